@@ -1,0 +1,32 @@
+#include "TestDirs.h"
+#include <QFile>
+
+namespace vorntest {
+
+std::unique_ptr<QTemporaryDir> makeTempDir()
+{
+    auto d = std::make_unique<QTemporaryDir>();
+    d->setAutoRemove(true);
+    return d;
+}
+
+QString testDataDir() { return qEnvironmentVariable("VORN_TEST_DATA"); }
+QString sharedDataDir() { return qEnvironmentVariable("VORN_SHARED_DATA"); }
+
+bool writeTextFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return f.write(bytes) == bytes.size();
+}
+
+QByteArray readFileBytes(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+} // namespace vorntest

@@ -1,0 +1,20 @@
+// Small helpers shared by tests: a fresh temporary folder per test and the paths of checked-in test data.
+#pragma once
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace vorntest {
+
+// A temporary folder that lives as long as the returned object.
+std::unique_ptr<QTemporaryDir> makeTempDir();
+
+// Folder of checked-in fixtures (tests/data) and of shipped data (data/).
+QString testDataDir();
+QString sharedDataDir();
+
+// Writes text to a file (UTF-8, exactly as given); returns false on failure.
+bool writeTextFile(const QString &path, const QByteArray &bytes);
+QByteArray readFileBytes(const QString &path);
+
+} // namespace vorntest
