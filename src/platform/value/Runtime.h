@@ -48,8 +48,10 @@ bool Like(const QString &s, const QString &pattern, bool caseBlind = false);
 Variant Now();
 QString FormatDate(double serial, const QString &pattern);
 
-// Cell equality used by the array routines: two Empty cells are equal; numbers compare by value whatever
-// their type; texts compare exactly; Null equals nothing; a number and a numeric text compare as numbers.
+// Cell equality of the array routines: numbers by value (Boolean True is -1); texts character for character;
+// a number never equals a text; Empty equals "", 0 and Empty; Null equals nothing, not even Null.
+// A cell is blank when it is Empty, "" or Null (isBlank).
 bool cellEquals(const Variant &a, const Variant &b);
+bool isBlank(const Variant &v);
 
 } // namespace vb
