@@ -5,7 +5,9 @@
 #include <QString>
 #include <cstdint>
 #include <initializer_list>
+#include <concepts>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace vb {
@@ -30,6 +32,19 @@ public:
     Variant(int i) noexcept;                    // Long
     Variant(float f) noexcept;                  // Single
     Variant(double d) noexcept;                 // Double
+    // Other integer types (sizes, counts, 64-bit values): Long when they fit, Double otherwise.
+    template <std::integral T>
+        requires(!std::same_as<T, bool> && !std::same_as<T, int16_t> && !std::same_as<T, int>)
+    Variant(T v) noexcept : m_type(VarType::Long)
+    {
+        m_u.cy = 0;
+        if (std::in_range<int32_t>(v)) {
+            m_u.i32 = int32_t(v);
+        } else {
+            m_type = VarType::Double;
+            m_u.d = double(v);
+        }
+    }
     Variant(const QString &s);
     Variant(const char *s);
     Variant(const VArray &a);
@@ -66,7 +81,8 @@ public:
     double toDateSerial() const;
     int64_t toCurrencyScaled() const;
     const VArray &array() const;    // the nested array; error 13 when not an array
-    VArray &array();                // detaches a shared array before it is changed
+    VArray &array();                // detaches a shared array before it is changed (read through const to
+                                    // avoid the copy)
 
     // Strict equality of kind and value (for tests and containers; not the runtime's "=").
     bool sameAs(const Variant &o) const;
@@ -99,7 +115,9 @@ struct Dim {
 
 // N-dimensional array of cells, any rank, any lower bounds. As in the old runtime the first index varies
 // fastest in storage, which is what makes ReDim Preserve of the last dimension cheap.
-// Shared with copy-on-write: after `b = a` the first change to either copies.
+// Shared with copy-on-write: after `b = a` the first change to either copies. The non-const accessors count as
+// changes, so loops that only read a shared array should read through a const reference. A reference into a
+// cell stays valid until the array is next copied, re-dimensioned or erased.
 class VArray
 {
 public:
@@ -143,6 +161,7 @@ private:
     struct Impl;
     std::shared_ptr<Impl> m_d;
     void detach();
+    size_t flatIndex(const int *idx, size_t count) const;
 };
 
 } // namespace vb
