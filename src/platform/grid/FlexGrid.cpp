@@ -1,0 +1,491 @@
+// FlexGrid: paints a FlexGridModel and hands the user's keys and mouse actions to it.
+#include "platform/grid/FlexGrid.h"
+#include "platform/value/Runtime.h"
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <cmath>
+#include <vector>
+
+namespace vorn::grid {
+
+namespace {
+
+// Pointer distance (pixels) from a grid line within which the fixed area offers resizing.
+constexpr int ResizeGrip = 3;
+
+struct Span {
+    int index;
+    int from; // pixels, inclusive
+    int to;   // pixels, exclusive
+};
+
+Qt::Alignment qtAlignment(int code, const QString &text)
+{
+    if (code == flex::AlignGeneral) {
+        double ignored = 0;
+        const bool number = !text.trimmed().isEmpty() && vb::parseNumber(text, ignored);
+        return (number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+    }
+    Qt::Alignment h = code <= flex::AlignLeftBottom ? Qt::AlignLeft
+                      : code <= flex::AlignCenterBottom ? Qt::AlignHCenter
+                                                          : Qt::AlignRight;
+    Qt::Alignment v = code % 3 == 0 ? Qt::AlignTop : code % 3 == 1 ? Qt::AlignVCenter : Qt::AlignBottom;
+    return h | v;
+}
+
+int mouseButtonOf(Qt::MouseButton b)
+{
+    switch (b) {
+    case Qt::LeftButton: return flex::LeftButton;
+    case Qt::RightButton: return flex::RightButton;
+    case Qt::MiddleButton: return flex::MiddleButton;
+    default: return 0;
+    }
+}
+
+// Window handlers run inside these calls; whatever they fail to catch stops here, not in the event loop.
+template <typename F> void guarded(const char *what, F f)
+{
+    try {
+        f();
+    } catch (const std::exception &e) {
+        qWarning("FlexGrid %s: uncaught error: %s", what, e.what());
+    }
+}
+
+int mouseButtonsOf(Qt::MouseButtons b)
+{
+    return (b & Qt::LeftButton ? flex::LeftButton : 0) | (b & Qt::RightButton ? flex::RightButton : 0)
+           | (b & Qt::MiddleButton ? flex::MiddleButton : 0);
+}
+
+} // namespace
+
+FlexGrid::FlexGrid(QWidget *parent)
+    : QAbstractScrollArea(parent),
+      m_model(new FlexGridModel(this))
+{
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setMouseTracking(true); // MouseMove with no button held, for MouseRow/MouseCol and tooltips
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    connect(m_model, &FlexGridModel::changed, this, &FlexGrid::scheduleSync);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int v) {
+        if (!m_syncing)
+            guarded("scroll", [&] { m_model->userScroll(v, m_model->leftCol()); });
+    });
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int v) {
+        if (!m_syncing)
+            guarded("scroll", [&] { m_model->userScroll(m_model->topRow(), v); });
+    });
+    syncFromModel();
+}
+
+double FlexGrid::twipsPerPixelX() const
+{
+    return 1440.0 / std::max(1, logicalDpiX());
+}
+
+double FlexGrid::twipsPerPixelY() const
+{
+    return 1440.0 / std::max(1, logicalDpiY());
+}
+
+int FlexGrid::xPx(double twips) const
+{
+    return int(std::lround(twips / twipsPerPixelX()));
+}
+
+int FlexGrid::yPx(double twips) const
+{
+    return int(std::lround(twips / twipsPerPixelY()));
+}
+
+// Model changes arrive per cell while a window fills a grid; the view catches up once, afterwards.
+void FlexGrid::scheduleSync()
+{
+    if (m_syncPending)
+        return;
+    m_syncPending = true;
+    QMetaObject::invokeMethod(this, &FlexGrid::syncFromModel, Qt::QueuedConnection);
+}
+
+void FlexGrid::syncFromModel()
+{
+    m_syncPending = false;
+    FlexGridModel &m = *m_model;
+    if (m.fontName() != m_appliedFontName || m.fontSize() != m_appliedFontSize) {
+        m_appliedFontName = m.fontName();
+        m_appliedFontSize = m.fontSize();
+        QFont f = font();
+        if (!m_appliedFontName.isEmpty())
+            f.setFamily(m_appliedFontName);
+        f.setPointSizeF(m_appliedFontSize);
+        setFont(f);
+        // The control's rows are as high as its font needs.
+        const int px = QFontMetrics(f).height() + 3;
+        m.setDefaultRowHeight(int(std::lround(px * twipsPerPixelY())));
+    }
+    m_syncing = true;
+    QScrollBar *v = verticalScrollBar();
+    v->setRange(m.fixedRows(), std::max(m.fixedRows(), m.maxTopRow()));
+    v->setValue(m.topRow());
+    v->setPageStep(m.pageRows());
+    QScrollBar *h = horizontalScrollBar();
+    h->setRange(m.fixedCols(), std::max(m.fixedCols(), m.maxLeftCol()));
+    h->setValue(m.leftCol());
+    h->setPageStep(1);
+    m_syncing = false;
+    viewport()->update();
+}
+
+void FlexGrid::reportClientSize()
+{
+    m_model->setClientSize(int(std::lround(viewport()->width() * twipsPerPixelX())),
+                           int(std::lround(viewport()->height() * twipsPerPixelY())));
+}
+
+void FlexGrid::resizeEvent(QResizeEvent *event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    reportClientSize();
+}
+
+QRect FlexGrid::cellRect(int row, int col) const
+{
+    const FlexGridModel &m = *m_model;
+    if (row < 0 || row >= m.rows() || col < 0 || col >= m.cols())
+        return {};
+    if ((row >= m.fixedRows() && row < m.topRow()) || (col >= m.fixedCols() && col < m.leftCol()))
+        return {};
+    const int y = m.rowPos(row), x = m.colPos(col);
+    const int top = yPx(y), left = xPx(x);
+    return QRect(QPoint(left, top), QPoint(xPx(x + m.colWidth(col)) - 1, yPx(y + m.rowHeight(row)) - 1));
+}
+
+QColor FlexGrid::colorOf(uint32_t ole, const QPalette &pal)
+{
+    if (ole & 0x80000000u) {
+        switch (ole & 0xFFu) {
+        case 5: return pal.color(QPalette::Base);
+        case 8: return pal.color(QPalette::Text);
+        case 13: return pal.color(QPalette::Highlight);
+        case 14: return pal.color(QPalette::HighlightedText);
+        case 15: return pal.color(QPalette::Button);
+        case 16: return pal.color(QPalette::Dark);
+        case 17: return pal.color(QPalette::Disabled, QPalette::Text);
+        case 18: return pal.color(QPalette::ButtonText);
+        case 20: return pal.color(QPalette::Light);
+        case 21: return pal.color(QPalette::Shadow);
+        case 22: return pal.color(QPalette::Midlight);
+        case 23: return pal.color(QPalette::ToolTipText);
+        case 24: return pal.color(QPalette::ToolTipBase);
+        default: return pal.color(QPalette::Window);
+        }
+    }
+    return QColor(int(ole & 0xFF), int((ole >> 8) & 0xFF), int((ole >> 16) & 0xFF));
+}
+
+void FlexGrid::paintEvent(QPaintEvent *)
+{
+    const FlexGridModel &m = *m_model;
+    QPainter p(viewport());
+    const QPalette &pal = palette();
+    const int width = viewport()->width(), height = viewport()->height();
+    p.fillRect(viewport()->rect(), pal.color(QPalette::Dark)); // the empty area beyond the cells
+
+    std::vector<Span> rowSpans, colSpans;
+    double acc = 0;
+    auto addRow = [&](int r) {
+        const int h = m.rowHeight(r);
+        rowSpans.push_back({r, yPx(acc), yPx(acc + h)});
+        acc += h;
+    };
+    for (int r = 0; r < m.fixedRows(); ++r)
+        addRow(r);
+    for (int r = m.topRow(); r < m.rows() && yPx(acc) < height; ++r)
+        addRow(r);
+    acc = 0;
+    auto addCol = [&](int c) {
+        const int w = m.colWidth(c);
+        colSpans.push_back({c, xPx(acc), xPx(acc + w)});
+        acc += w;
+    };
+    for (int c = 0; c < m.fixedCols(); ++c)
+        addCol(c);
+    for (int c = m.leftCol(); c < m.cols() && xPx(acc) < width; ++c)
+        addCol(c);
+
+    const bool multiSel = m.selTop() != m.selBottom() || m.selLeft() != m.selRight();
+    const QFont baseFont = font();
+    QFont boldFont = baseFont;
+    boldFont.setBold(true);
+    for (const Span &rs : rowSpans) {
+        if (rs.to <= rs.from)
+            continue;
+        for (const Span &cs : colSpans) {
+            if (cs.to <= cs.from)
+                continue;
+            const int r = rs.index, c = cs.index;
+            const QRect rect(QPoint(cs.from, rs.from), QPoint(cs.to - 1, rs.to - 1));
+            const bool fixed = r < m.fixedRows() || c < m.fixedCols();
+            const bool current = r == m.row() && c == m.col();
+            const bool highlighted = !fixed && multiSel && !current && m.isSelected(r, c);
+            const uint32_t back = m.backColorAt(r, c), fore = m.foreColorAt(r, c);
+            QColor bg = back ? colorOf(back, pal) : pal.color(fixed ? QPalette::Button : QPalette::Base);
+            QColor fg = fore ? colorOf(fore, pal) : pal.color(fixed ? QPalette::ButtonText : QPalette::Text);
+            if (highlighted) {
+                bg = pal.color(QPalette::Highlight);
+                fg = pal.color(QPalette::HighlightedText);
+            }
+            p.fillRect(rect, bg);
+            p.setPen(pal.color(fixed ? QPalette::Shadow : QPalette::Mid));
+            p.drawLine(rect.topRight(), rect.bottomRight());
+            p.drawLine(rect.bottomLeft(), rect.bottomRight());
+            const QString text = m.textMatrix(r, c);
+            if (!text.isEmpty()) {
+                p.save();
+                p.setClipRect(rect);
+                p.setFont(m.boldAt(r, c) ? boldFont : baseFont);
+                p.setPen(fg);
+                p.drawText(rect.adjusted(2, 0, -3, -1), int(qtAlignment(m.alignmentAt(r, c), text)), text);
+                p.restore();
+            }
+            if (current && !fixed) {
+                QPen focus(pal.color(QPalette::Text));
+                focus.setStyle(hasFocus() ? Qt::DotLine : Qt::SolidLine);
+                p.setPen(focus);
+                p.drawRect(rect.adjusted(1, 1, -2, -2));
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------- keys
+
+int FlexGrid::keyCodeOf(int k, Qt::KeyboardModifiers mods)
+{
+    if (mods & Qt::KeypadModifier) {
+        if (k >= Qt::Key_0 && k <= Qt::Key_9)
+            return 96 + (k - Qt::Key_0);
+        switch (k) {
+        case Qt::Key_Asterisk: return 106;
+        case Qt::Key_Plus: return 107;
+        case Qt::Key_Minus: return 109;
+        case Qt::Key_Period: return 110;
+        case Qt::Key_Slash: return 111;
+        default: break;
+        }
+    }
+    if ((k >= Qt::Key_A && k <= Qt::Key_Z) || (k >= Qt::Key_0 && k <= Qt::Key_9))
+        return k; // the same codes
+    if (k >= Qt::Key_F1 && k <= Qt::Key_F24)
+        return flex::key::F1 + (k - Qt::Key_F1);
+    switch (k) {
+    case Qt::Key_Backspace: return flex::key::Back;
+    case Qt::Key_Tab: case Qt::Key_Backtab: return flex::key::Tab;
+    case Qt::Key_Return: case Qt::Key_Enter: return flex::key::Return;
+    case Qt::Key_Shift: return 16;
+    case Qt::Key_Control: return 17;
+    case Qt::Key_Alt: return 18;
+    case Qt::Key_Pause: return 19;
+    case Qt::Key_CapsLock: return 20;
+    case Qt::Key_Escape: return flex::key::Escape;
+    case Qt::Key_Space: return flex::key::Space;
+    case Qt::Key_PageUp: return flex::key::PageUp;
+    case Qt::Key_PageDown: return flex::key::PageDown;
+    case Qt::Key_End: return flex::key::End;
+    case Qt::Key_Home: return flex::key::Home;
+    case Qt::Key_Left: return flex::key::Left;
+    case Qt::Key_Up: return flex::key::Up;
+    case Qt::Key_Right: return flex::key::Right;
+    case Qt::Key_Down: return flex::key::Down;
+    case Qt::Key_Insert: return flex::key::Insert;
+    case Qt::Key_Delete: return flex::key::Delete;
+    case Qt::Key_NumLock: return 144;
+    case Qt::Key_ScrollLock: return 145;
+    case Qt::Key_Semicolon: case Qt::Key_Colon: return 186;
+    case Qt::Key_Equal: case Qt::Key_Plus: return 187;
+    case Qt::Key_Comma: case Qt::Key_Less: return 188;
+    case Qt::Key_Minus: case Qt::Key_Underscore: return 189;
+    case Qt::Key_Period: case Qt::Key_Greater: return 190;
+    case Qt::Key_Slash: case Qt::Key_Question: return 191;
+    case Qt::Key_QuoteLeft: case Qt::Key_AsciiTilde: return 192;
+    case Qt::Key_BracketLeft: case Qt::Key_BraceLeft: return 219;
+    case Qt::Key_Backslash: case Qt::Key_Bar: return 220;
+    case Qt::Key_BracketRight: case Qt::Key_BraceRight: return 221;
+    case Qt::Key_Apostrophe: case Qt::Key_QuoteDbl: return 222;
+    default: return 0;
+    }
+}
+
+int FlexGrid::shiftStateOf(Qt::KeyboardModifiers mods)
+{
+    return (mods & Qt::ShiftModifier ? flex::ShiftMask : 0) | (mods & Qt::ControlModifier ? flex::CtrlMask : 0)
+           | (mods & Qt::AltModifier ? flex::AltMask : 0);
+}
+
+void FlexGrid::keyPressEvent(QKeyEvent *e)
+{
+    const int code = keyCodeOf(e->key(), e->modifiers());
+    const int shift = shiftStateOf(e->modifiers());
+    guarded("key", [&] { deliverKey(e, code, shift); });
+    e->accept();
+}
+
+void FlexGrid::deliverKey(QKeyEvent *e, int code, int shift)
+{
+    if (code)
+        m_model->userKeyDown(code, shift);
+    // The characters the old key-press event delivered: Enter 13, Backspace 8, Escape 27, Ctrl+letter 1..26,
+    // printable characters by their code point. Delete and the movement keys bring none.
+    switch (e->key()) {
+    case Qt::Key_Return: case Qt::Key_Enter: m_model->userKeyPress(flex::key::Return); break;
+    case Qt::Key_Backspace: m_model->userKeyPress(flex::key::Back); break;
+    case Qt::Key_Escape: m_model->userKeyPress(flex::key::Escape); break;
+    case Qt::Key_Delete: break;
+    default: {
+        const QString text = e->text();
+        if (text.isEmpty() && (shift & flex::CtrlMask) && e->key() >= Qt::Key_A && e->key() <= Qt::Key_Z) {
+            m_model->userKeyPress(e->key() - Qt::Key_A + 1);
+            break;
+        }
+        for (const QChar ch : text) {
+            const int a = ch.unicode();
+            if (a != 0 && a != 127)
+                m_model->userKeyPress(a);
+        }
+        break;
+    }
+    }
+}
+
+void FlexGrid::keyReleaseEvent(QKeyEvent *e)
+{
+    if (!e->isAutoRepeat()) {
+        const int code = keyCodeOf(e->key(), e->modifiers());
+        if (code)
+            guarded("key", [&] { m_model->userKeyUp(code, shiftStateOf(e->modifiers())); });
+    }
+    e->accept();
+}
+
+// ---------------------------------------------------------------- mouse
+
+int FlexGrid::resizableColAt(const QPoint &pt) const
+{
+    const FlexGridModel &m = *m_model;
+    if (!(m.allowUserResizing() & flex::ResizeColumns) || m.fixedRows() == 0)
+        return -1;
+    if (pt.y() >= yPx(m.rowPos(m.fixedRows() - 1) + m.rowHeight(m.fixedRows() - 1)))
+        return -1;
+    auto check = [&](int c) { return std::abs(pt.x() - xPx(m.colPos(c) + m.colWidth(c))) <= ResizeGrip; };
+    for (int c = 0; c < m.fixedCols(); ++c)
+        if (check(c))
+            return c;
+    for (int c = m.leftCol(); c < m.cols() && xPx(m.colPos(c)) < viewport()->width(); ++c)
+        if (check(c))
+            return c;
+    return -1;
+}
+
+int FlexGrid::resizableRowAt(const QPoint &pt) const
+{
+    const FlexGridModel &m = *m_model;
+    if (!(m.allowUserResizing() & flex::ResizeRows) || m.fixedCols() == 0)
+        return -1;
+    if (pt.x() >= xPx(m.colPos(m.fixedCols() - 1) + m.colWidth(m.fixedCols() - 1)))
+        return -1;
+    auto check = [&](int r) { return std::abs(pt.y() - yPx(m.rowPos(r) + m.rowHeight(r))) <= ResizeGrip; };
+    for (int r = 0; r < m.fixedRows(); ++r)
+        if (check(r))
+            return r;
+    for (int r = m.topRow(); r < m.rows() && yPx(m.rowPos(r)) < viewport()->height(); ++r)
+        if (check(r))
+            return r;
+    return -1;
+}
+
+void FlexGrid::mousePressEvent(QMouseEvent *e)
+{
+    const QPoint pt = e->position().toPoint();
+    if (e->button() == Qt::LeftButton) {
+        m_resizingCol = resizableColAt(pt);
+        m_resizingRow = m_resizingCol < 0 ? resizableRowAt(pt) : -1;
+        if (m_resizingCol >= 0 || m_resizingRow >= 0)
+            return;
+    }
+    guarded("mouse", [&] {
+        m_model->userMouseDown(mouseButtonOf(e->button()), shiftStateOf(e->modifiers()),
+                               e->position().x() * twipsPerPixelX(), e->position().y() * twipsPerPixelY());
+    });
+}
+
+void FlexGrid::mouseMoveEvent(QMouseEvent *e)
+{
+    const QPoint pt = e->position().toPoint();
+    FlexGridModel &m = *m_model;
+    if (m_resizingCol >= 0) {
+        const int left = m.colPos(m_resizingCol);
+        m.setColWidth(m_resizingCol, std::max(0, int(std::lround(pt.x() * twipsPerPixelX())) - left));
+        return;
+    }
+    if (m_resizingRow >= 0) {
+        const int top = m.rowPos(m_resizingRow);
+        m.setRowHeight(m_resizingRow, std::max(0, int(std::lround(pt.y() * twipsPerPixelY())) - top));
+        return;
+    }
+    if (e->buttons() == Qt::NoButton) {
+        if (resizableColAt(pt) >= 0)
+            viewport()->setCursor(Qt::SplitHCursor);
+        else if (resizableRowAt(pt) >= 0)
+            viewport()->setCursor(Qt::SplitVCursor);
+        else
+            viewport()->unsetCursor();
+    }
+    guarded("mouse", [&] {
+        m.userMouseMove(mouseButtonsOf(e->buttons()), shiftStateOf(e->modifiers()),
+                        e->position().x() * twipsPerPixelX(), e->position().y() * twipsPerPixelY());
+    });
+}
+
+void FlexGrid::mouseReleaseEvent(QMouseEvent *e)
+{
+    if (e->button() == Qt::LeftButton && (m_resizingCol >= 0 || m_resizingRow >= 0)) {
+        m_resizingCol = m_resizingRow = -1;
+        return;
+    }
+    guarded("mouse", [&] {
+        m_model->userMouseUp(mouseButtonOf(e->button()), shiftStateOf(e->modifiers()),
+                             e->position().x() * twipsPerPixelX(), e->position().y() * twipsPerPixelY());
+    });
+}
+
+void FlexGrid::mouseDoubleClickEvent(QMouseEvent *e)
+{
+    if (e->button() == Qt::LeftButton && (resizableColAt(e->position().toPoint()) >= 0
+                                          || resizableRowAt(e->position().toPoint()) >= 0))
+        return;
+    guarded("mouse", [&] {
+        m_model->userDblClick(mouseButtonOf(e->button()), shiftStateOf(e->modifiers()),
+                              e->position().x() * twipsPerPixelX(), e->position().y() * twipsPerPixelY());
+    });
+}
+
+void FlexGrid::focusInEvent(QFocusEvent *e)
+{
+    QAbstractScrollArea::focusInEvent(e);
+    viewport()->update();
+}
+
+void FlexGrid::focusOutEvent(QFocusEvent *e)
+{
+    QAbstractScrollArea::focusOutEvent(e);
+    viewport()->update();
+    guarded("focus", [&] { emit lostFocus(); });
+}
+
+} // namespace vorn::grid

@@ -1,0 +1,70 @@
+// FlexGrid: the Qt widget that shows a FlexGridModel: fixed cells as grey headers, no editors, input to the model.
+#pragma once
+#include "platform/grid/FlexGridModel.h"
+#include <QAbstractScrollArea>
+#include <QColor>
+#include <QPalette>
+#include <QRect>
+
+namespace vorn::grid {
+
+// The widget owns its model; windows read and write the grid through model() and connect to its events.
+// The widget paints the model, reports its visible size to it, and turns keys and mouse actions into the
+// model's user* calls: every rule about cells, selection and event order lives in the model.
+// Scrolling is by whole rows and columns; fixed rows and columns stay in place.
+class FlexGrid : public QAbstractScrollArea
+{
+    Q_OBJECT
+public:
+    explicit FlexGrid(QWidget *parent = nullptr);
+
+    FlexGridModel &model() { return *m_model; }
+    const FlexGridModel &model() const { return *m_model; }
+
+    // A cell's rectangle in viewport pixels; empty when the cell is scrolled out of the fixed area's reach.
+    QRect cellRect(int row, int col) const;
+    double twipsPerPixelX() const;
+    double twipsPerPixelY() const;
+
+    // The key code of a Qt key as the old key events numbered it (vbKeyA = 65, vbKeyF2 = 113, ...); 0: none.
+    static int keyCodeOf(int qtKey, Qt::KeyboardModifiers modifiers);
+    static int shiftStateOf(Qt::KeyboardModifiers modifiers);
+    // An OLE colour (0x00BBGGRR, or a system colour 0x800000nn taken from the palette).
+    static QColor colorOf(uint32_t oleColor, const QPalette &palette);
+
+signals:
+    void lostFocus();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    void deliverKey(QKeyEvent *event, int code, int shift);
+    void scheduleSync();
+    void syncFromModel();
+    void reportClientSize();
+    int xPx(double twips) const;
+    int yPx(double twips) const;
+    // The column whose right edge (or the row whose bottom edge) is under the pointer in the fixed area,
+    // when the grid lets the user resize it; -1 otherwise.
+    int resizableColAt(const QPoint &p) const;
+    int resizableRowAt(const QPoint &p) const;
+
+    FlexGridModel *m_model;
+    bool m_syncPending = false;
+    bool m_syncing = false;
+    int m_resizingCol = -1, m_resizingRow = -1;
+    QString m_appliedFontName;
+    double m_appliedFontSize = 0;
+};
+
+} // namespace vorn::grid

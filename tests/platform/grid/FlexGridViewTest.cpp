@@ -1,0 +1,99 @@
+// Offscreen test of the FlexGrid widget: clicks and keys reach the model, widths follow twips.
+#include "platform/grid/FlexGrid.h"
+#include <QApplication>
+#include <QScrollBar>
+#include <QStringList>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace vorn::grid;
+
+TEST(FlexGridView, ClickAndTypingReachTheModelAndMoveTheCell)
+{
+    FlexGrid grid;
+    grid.resize(600, 300);
+    FlexGridModel &m = grid.model();
+    m.setRows(6);
+    m.setCols(4);
+    m.setColWidth(-1, 1440);                 // one logical inch
+    for (int r = 0; r < 6; ++r)
+        for (int c = 0; c < 4; ++c)
+            m.setTextMatrix(r, c, QStringLiteral("%1.%2").arg(r).arg(c));
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    QApplication::processEvents();
+
+    const QRect cell = grid.cellRect(3, 2);
+    ASSERT_FALSE(cell.isEmpty());
+    EXPECT_EQ(cell.width(), grid.logicalDpiX());   // ColWidth in twips, 1440 per inch
+
+    QStringList events;
+    QObject::connect(&m, &FlexGridModel::mouseDown, [&](int b, int, float, float) {
+        events << QStringLiteral("MouseDown %1 col %2").arg(b).arg(m.mouseCol());
+    });
+    QObject::connect(&m, &FlexGridModel::click, [&] { events << QStringLiteral("Click"); });
+    QObject::connect(&m, &FlexGridModel::dblClick, [&] { events << QStringLiteral("DblClick"); });
+    QObject::connect(&m, &FlexGridModel::enterCell, [&] {
+        events << QStringLiteral("Enter %1,%2").arg(m.row()).arg(m.col());
+    });
+    // Typing arrives as KeyPress; this handler types into the cell as the windows do and drops '-'.
+    QObject::connect(&m, &FlexGridModel::keyPress, [&](int &k) {
+        events << QStringLiteral("KeyPress %1").arg(k);
+        if (k == '-')
+            k = 0;
+        else if (k >= '0' && k <= '9')
+            m.setText(m.text() + QChar(k));
+    });
+
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    EXPECT_EQ(m.row(), 3);
+    EXPECT_EQ(m.col(), 2);
+    EXPECT_TRUE(grid.hasFocus());
+
+    m.setText(QString());
+    QTest::keyClicks(&grid, QStringLiteral("4-2"));
+    EXPECT_EQ(m.textMatrix(3, 2), QStringLiteral("42"));
+    QTest::keyClick(&grid, Qt::Key_Down);
+    EXPECT_EQ(m.row(), 4);
+    QTest::keyClick(&grid, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(m.col(), 2);
+    EXPECT_EQ(m.colSel(), 3);
+    QTest::keyClick(&grid, Qt::Key_Return);
+    EXPECT_EQ(m.row(), 4);                     // Enter is left to the window's KeyPress handler
+
+    // A double click comes as press, release, double click, release, as the window system sends it.
+    const QPoint first = grid.cellRect(1, 1).center();
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, first);
+    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, first);
+    EXPECT_EQ(events.join(QStringLiteral(" | ")).toStdString(),
+              "Enter 3,2 | MouseDown 1 col 2 | Click | KeyPress 52 | KeyPress 45 | KeyPress 50 | Enter 4,2 | "
+              "KeyPress 13 | Enter 1,1 | MouseDown 1 col 1 | Click | DblClick");
+
+    // The right button leaves the cell where it is.
+    QTest::mouseClick(grid.viewport(), Qt::RightButton, Qt::NoModifier, grid.cellRect(2, 3).center());
+    EXPECT_EQ(m.row(), 1);
+    EXPECT_EQ(m.mouseCol(), 3);
+}
+
+TEST(FlexGridView, ScrollBarFollowsTopRowAndKeepsTheFixedRow)
+{
+    FlexGrid grid;
+    grid.resize(400, 200);
+    FlexGridModel &m = grid.model();
+    m.setRows(100);
+    m.setTextMatrix(0, 1, QStringLiteral("Head"));
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    QApplication::processEvents();
+    int scrolls = 0;
+    QObject::connect(&m, &FlexGridModel::scroll, [&] { ++scrolls; });
+    m.setTopRow(40);
+    QApplication::processEvents();
+    EXPECT_EQ(grid.verticalScrollBar()->value(), 40);
+    grid.verticalScrollBar()->setValue(50);     // the user drags the bar
+    EXPECT_EQ(m.topRow(), 50);
+    EXPECT_EQ(scrolls, 2);
+    EXPECT_EQ(grid.cellRect(0, 1).top(), 0);    // the fixed row stays on top
+    EXPECT_EQ(grid.cellRect(50, 1).top(), grid.cellRect(0, 1).bottom() + 1);
+    EXPECT_TRUE(grid.cellRect(10, 1).isEmpty());
+}
