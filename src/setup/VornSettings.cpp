@@ -1,0 +1,83 @@
+// Derived paths and start values of the settings.
+#include "setup/VornSettings.h"
+#include <QDir>
+
+namespace vorn {
+
+void setColumnWidthDefaults(VornSettings &s)
+{
+    s.vwc1 = 900; s.vwc2 = 4000; s.vwc3 = 800;
+    s.vdc1 = 900; s.vdc2 = 4000; s.vdc3 = 800;
+    s.Rdc1 = 900; s.Rdc2 = 4000; s.Rdc3 = 800;
+    s.Rsc1 = 900; s.Rsc2 = 4000; s.Rsc3 = 800;
+    s.sicc1 = 900; s.sicc2 = 4000; s.sicc3 = 800;
+    s.siec1 = 1000; s.siec2 = 1550; s.siec3 = 1550;
+    s.vpc1 = 450; s.vpc2 = 450; s.vpc3 = 1200;
+    s.sscc1 = 700; s.sscc2 = 4500; s.sscc3 = 700;
+}
+
+bool applyColumnWidthStartValues(VornSettings &s)
+{
+    if (s.vwc1 != 0 && s.vdc1 != 0)
+        return false;
+    setColumnWidthDefaults(s);
+    return true;
+}
+
+vb::Variant standardLifeTable(const VornSettings &s, int type)
+{
+    switch (type) {
+    case 1: return s.MtxLTSTAV;
+    case 2: return s.DatLts;
+    case 3: return s.MtxLTSZEV;
+    default: return {};
+    }
+}
+
+QString normaliseFolder(const QString &folder)
+{
+    QString f = QDir::fromNativeSeparators(folder.trimmed());
+    while (f.size() > 1 && f.endsWith(QLatin1Char('/')))
+        f.chop(1);
+    return f;
+}
+
+static QString joinIn(const QString &folder, const QString &fileName)
+{
+    const QString f = normaliseFolder(folder);
+    if (f.isEmpty())
+        return fileName;
+    return QDir(f).filePath(fileName);
+}
+
+QString setupFilePath(const VornSettings &s)
+{
+    return joinIn(s.sCurDir, QString::fromLatin1(kSetupFileName));
+}
+
+QString studyDatabasePath(const VornSettings &s)
+{
+    const QString folder = normaliseFolder(s.txtwklocation);
+    const QString name = s.txtVORNObj.trimmed();
+    if (folder.isEmpty() || name.isEmpty())
+        return {};
+    return QDir(folder).filePath(name);
+}
+
+QString statOutFilePath(const VornSettings &s, const QString &fileName)
+{
+    const QString f = normaliseFolder(s.sStatOutPath);
+    return joinIn(f.isEmpty() ? s.sCurDir : f, fileName);
+}
+
+QString impDataFilePath(const VornSettings &s, const QString &fileName)
+{
+    return joinIn(s.sImpDataPath, fileName);
+}
+
+QString tempAreaFilePath(const VornSettings &s, const QString &fileName)
+{
+    return joinIn(s.txtTempArea, fileName);
+}
+
+} // namespace vorn

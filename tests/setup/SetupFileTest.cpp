@@ -1,0 +1,405 @@
+// openfile and Write_To_Vorn_Stp: the round trip of every setting, the substitutions, and damaged files.
+#include "setup/SetupFile.h"
+#include "setup/StpBlockReaders.h"
+#include "platform/value/Runtime.h"
+#include "TestDirs.h"
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace vorn;
+
+namespace {
+
+QString shippedSetupFile()
+{
+    return QDir(vorntest::sharedDataDir()).filePath(QStringLiteral("Vorn.stp"));
+}
+
+QString text(const vb::Variant &v)
+{
+    return v.isEmpty() ? QStringLiteral("<Empty>") : vb::CStr(v);
+}
+
+// A folder holding a copy of the shipped setup file, and the settings pointing at it.
+struct Fixture
+{
+    std::unique_ptr<QTemporaryDir> dir = vorntest::makeTempDir();
+    VornSettings s;
+    QString stp;
+
+    Fixture()
+    {
+        s.sCurDir = dir->path();
+        stp = setupFilePath(s);
+        QFile::copy(shippedSetupFile(), stp);
+        QFile::setPermissions(stp, QFile::ReadOwner | QFile::WriteOwner);
+    }
+    void writeStp(const QString &content) const { vorntest::writeTextFile(stp, content.toUtf8()); }
+    QString readStp() const { return QString::fromUtf8(vorntest::readFileBytes(stp)); }
+};
+
+vb::Variant table(std::initializer_list<std::initializer_list<const char *>> rows)
+{
+    vb::VArray a = vb::VArray::make2D(int(rows.size()), int(rows.begin()->size()));
+    int r = 0;
+    for (const auto &row : rows) {
+        int c = 0;
+        for (const char *cell : row)
+            a(r, c++) = vb::Variant(cell);
+        ++r;
+    }
+    return vb::Variant(a);
+}
+
+void expectSameTable(const vb::Variant &a, const vb::Variant &b, const char *what)
+{
+    SCOPED_TRACE(what);
+    ASSERT_EQ(a.isArray(), b.isArray());
+    if (!a.isArray())
+        return;
+    const vb::VArray &x = a.array(), &y = b.array();
+    ASSERT_EQ(x.dims().size(), y.dims().size());
+    ASSERT_EQ(x.ubound(1), y.ubound(1));
+    ASSERT_EQ(x.ubound(2), y.ubound(2));
+    for (int r = 0; r <= x.ubound(1); ++r)
+        for (int c = 0; c <= x.ubound(2); ++c)
+            EXPECT_EQ(text(x(r, c)), text(y(r, c))) << r << "," << c;
+}
+
+// Every stored setting, compared as the file holds it (any-type values by their text).
+void expectSameSettings(const VornSettings &a, const VornSettings &b)
+{
+#define SAME(m) EXPECT_EQ(a.m, b.m) << #m
+#define SAMEV(m) EXPECT_EQ(text(a.m), text(b.m)) << #m
+    SAME(txtwklocation); SAME(txtVORNObj); SAME(sWkLocation); SAME(sStatOutPath); SAME(sImpDataPath);
+    SAME(txtTempArea);
+    SAMEV(NleadingCauses); SAMEV(LSumDecPlcs); SAMEV(RsltDecPlcs); SAMEV(RptDecPlcs); SAMEV(LDthDecPlcs);
+    SAMEV(LfTbDecPlcs); SAMEV(LDaleDecPlcs); SAMEV(ToolDecPlcs);
+    SAME(sLBussy); SAME(sLSuccess); SAME(sLFailure); SAME(cmbVORNADW);
+    SAME(vwc1); SAME(vwc2); SAME(vwc3); SAME(vdc1); SAME(vdc2); SAME(vdc3); SAME(Rdc1); SAME(Rdc2); SAME(Rdc3);
+    SAME(Rsc1); SAME(Rsc2); SAME(Rsc3); SAME(sicc1); SAME(sicc2); SAME(sicc3); SAME(siec1); SAME(siec2);
+    SAME(siec3); SAME(vpc1); SAME(vpc2); SAME(vpc3); SAME(sscc1); SAME(sscc2); SAME(sscc3);
+    SAME(iLTSType);
+    SAME(LtRadix); SAME(iLtMethod); SAMEV(vKFlwrlmt); SAMEV(vKFupprlmt); SAMEV(vGreval);
+    SAME(SCALE); SAME(XMAJTICKS); SAME(XMAX);
+    SAME(GRPDCTTBLNM); SAME(SGRPDCTTBLNM); SAME(CLSTRDCTTBLNM); SAME(COBDCTTBLNM); SAME(SQLADCTTBLNM);
+    SAME(MAPDCTTBLNM); SAME(BPUTBLNM); SAME(PAG1TBLNM); SAME(PAG2TBLNM); SAME(USRLTSTBLNM); SAME(POPTBLNM);
+    SAME(DTHSTBLNM); SAME(BOTHTBLNM);
+    SAME(IMINMAXAGE); SAME(IMAXMAXAGE); SAMEV(vFiveYrChoice); SAMEV(vUprAgeIntvl);
+#undef SAME
+#undef SAMEV
+    expectSameTable(a.MtxLTSTAV, b.MtxLTSTAV, "MtxLTSTAV");
+    expectSameTable(a.MtxLTSZEV, b.MtxLTSZEV, "MtxLTSZEV");
+    expectSameTable(a.DatLts, b.DatLts, "DatLts");
+    expectSameTable(a.ArrOAIGD, b.ArrOAIGD, "ArrOAIGD");
+}
+
+// Every stored setting changed away from the shipped file's value.
+void changeEverySetting(VornSettings &s, const QString &dir)
+{
+    s.txtwklocation = dir + QStringLiteral("/Studies");
+    s.sWkLocation = s.txtwklocation;
+    s.txtVORNObj = QStringLiteral("MyStudy.MDB");
+    s.sStatOutPath = dir + QStringLiteral("/out put");
+    s.sImpDataPath = dir + QStringLiteral("/in");
+    s.txtTempArea = dir + QStringLiteral("/tmp");
+    s.NleadingCauses = vb::Variant("7");
+    s.LSumDecPlcs = vb::Variant(int16_t(1));
+    s.RsltDecPlcs = vb::Variant("3");
+    s.RptDecPlcs = vb::Variant("4");
+    s.LDthDecPlcs = vb::Variant("1");
+    s.LfTbDecPlcs = vb::Variant();        // stays empty: each consumer has its own default
+    s.LDaleDecPlcs = vb::Variant("5");
+    s.ToolDecPlcs = vb::Variant("abc");   // any text the calculators' box held
+    s.sLBussy = dir + QStringLiteral("/busy.wav");
+    s.sLSuccess = dir + QStringLiteral("/ok.wav");
+    s.sLFailure = dir + QStringLiteral("/fail.wav");
+    s.cmbVORNADW = QStringLiteral("DatADW");
+    int32_t w = 101;
+    for (int32_t *p : {&s.vwc1, &s.vwc2, &s.vwc3, &s.vdc1, &s.vdc2, &s.vdc3, &s.Rdc1, &s.Rdc2, &s.Rdc3, &s.Rsc1,
+                       &s.Rsc2, &s.Rsc3, &s.sicc1, &s.sicc2, &s.sicc3, &s.siec1, &s.siec2, &s.siec3, &s.vpc1,
+                       &s.vpc2, &s.vpc3, &s.sscc1, &s.sscc2, &s.sscc3})
+        *p = w++;
+    s.iLTSType = 2;
+    s.DatLts = table({{"0", "81.5", "79.25"}, {"1", "80.7", "78.5"}, {"5", "76.8", "74.6"}});
+    s.LtRadix = 100000;
+    s.iLtMethod = 1;
+    s.vKFlwrlmt = vb::Variant("10");
+    s.vKFupprlmt = vb::Variant("70");
+    s.SCALE = QStringLiteral("0.5");
+    s.XMAJTICKS = 4;
+    s.XMAX = 60;
+    int n = 0;
+    for (QString *p : {&s.GRPDCTTBLNM, &s.SGRPDCTTBLNM, &s.CLSTRDCTTBLNM, &s.COBDCTTBLNM, &s.SQLADCTTBLNM,
+                       &s.MAPDCTTBLNM, &s.BPUTBLNM, &s.PAG1TBLNM, &s.PAG2TBLNM, &s.USRLTSTBLNM, &s.POPTBLNM,
+                       &s.DTHSTBLNM, &s.BOTHTBLNM})
+        *p = QStringLiteral("Range%1").arg(++n);
+    s.IMINMAXAGE = 50;
+    s.IMAXMAXAGE = 80;
+    s.vFiveYrChoice = vb::Variant("2");
+    s.vUprAgeIntvl = vb::Variant("0");
+}
+
+} // namespace
+
+TEST(SetupFile, ShippedFileReadsCompletely)
+{
+    Fixture f;
+    const OpenFileResult r = openfile(f.s);
+    EXPECT_TRUE(r.complete);
+    EXPECT_TRUE(f.s.stpLoaded);
+    EXPECT_FALSE(r.reply);   // the shipped file names no study database yet
+    ASSERT_EQ(r.notices.size(), 1u);
+    EXPECT_EQ(r.notices[0].text, " Check VORN path in the File - Setup,Wrong format reported from VORN.stp");
+    EXPECT_EQ(r.notices[0].title, "VORN");
+    EXPECT_EQ(r.notices[0].style, kMsgExclamation);
+    EXPECT_EQ(firstLineOfSetupFile(f.s), "[VORN]");
+    EXPECT_TRUE(f.s.MtxLTSTAV.isArray());
+    EXPECT_TRUE(f.s.MtxLTSZEV.isArray());
+    EXPECT_TRUE(f.s.ArrOAIGD.isArray());
+    EXPECT_FALSE(f.s.DatLts.isArray());
+    EXPECT_EQ(f.s.iLTSType, 1);
+    EXPECT_EQ(f.s.IMINMAXAGE, 45);
+    EXPECT_EQ(f.s.sscc2, 4500);
+    EXPECT_EQ(f.s.USRLTSTBLNM, "USRLTS");
+
+    // Read and rewritten unchanged, the shipped file comes back byte for byte.
+    const QByteArray shipped = vorntest::readFileBytes(f.stp);
+    ASSERT_TRUE(Write_To_Vorn_Stp(f.s).written);
+    EXPECT_EQ(QString::fromUtf8(vorntest::readFileBytes(f.stp)).toStdString(), QString::fromUtf8(shipped).toStdString());
+}
+
+TEST(SetupFile, RoundTripOfEverySetting)
+{
+    Fixture f;
+    ASSERT_TRUE(openfile(f.s).complete);
+    changeEverySetting(f.s, f.dir->path());
+    QDir().mkpath(f.s.txtwklocation);
+    ASSERT_TRUE(vorntest::writeTextFile(studyDatabasePath(f.s), "x"));
+
+    const WriteResult w = Write_To_Vorn_Stp(f.s);
+    ASSERT_TRUE(w.written) << (w.notices.empty() ? std::string() : w.notices[0].text.toStdString());
+    EXPECT_TRUE(w.notices.empty());
+
+    const QString written = f.readStp();
+    EXPECT_TRUE(written.startsWith("[VORN]\r\n"));
+    EXPECT_FALSE(written.contains(QRegularExpression("[^\r]\n")));   // every line ends with CR LF
+    EXPECT_TRUE(written.contains("[IMINMAXAGE] =50\r\n[IMAXMAXAGE] =80\r\n"));
+    EXPECT_TRUE(written.contains("[Choice For Five Years] =2\r\n[Upper Age Interval] =0\r\n"));
+    EXPECT_TRUE(written.contains("Method=1\r\nvKFlwrlmt=10\r\nvKFupprlmt=70\r\n"));
+    EXPECT_TRUE(written.contains("[User Defined Life Table]\r\n[BAI]:0|1|5\r\n[EXM]:79.25|78.5|74.6\r\n[EXF]:81.5|80.7|76.8\r\n"));
+    // The constant blocks come back unchanged.
+    for (int k = 0; k < 5; ++k)
+        expectSameTable(LoadPanel(k, f.stp), LoadPanel(k, shippedSetupFile()), "panel");
+
+    VornSettings back;
+    back.sCurDir = f.s.sCurDir;
+    const OpenFileResult r = openfile(back);
+    EXPECT_TRUE(r.complete);
+    EXPECT_TRUE(r.reply);    // case of "MyStudy.MDB" kept, so the file is found
+    EXPECT_TRUE(r.notices.empty());
+    expectSameSettings(f.s, back);
+}
+
+TEST(SetupFile, DefaultsAndSubstitutions)
+{
+    Fixture f;
+    ASSERT_TRUE(openfile(f.s).complete);
+    f.s.IMINMAXAGE = 0;
+    f.s.IMAXMAXAGE = 0;
+    f.s.vFiveYrChoice = vb::Variant();
+    f.s.vUprAgeIntvl = vb::Variant("");
+    f.s.NleadingCauses = vb::Variant("");   // a report window's N box left empty
+    f.s.LtRadix = 0;
+    f.s.XMAX = 0;
+    f.s.GRPDCTTBLNM.clear();
+    f.s.USRLTSTBLNM = QStringLiteral("  ");
+    f.s.iLtMethod = 3;
+    f.s.vGreval = vb::Variant(1.099658856);
+    f.s.sStatOutPath = f.dir->path() + QStringLiteral("/out/");   // a trailing separator is not kept
+    f.s.DatLts = vb::Variant();                                     // no user table: no block
+
+    ASSERT_TRUE(Write_To_Vorn_Stp(f.s).written);
+    // The writer's substitutions hold in memory too.
+    EXPECT_EQ(f.s.IMINMAXAGE, 45);
+    EXPECT_EQ(f.s.IMAXMAXAGE, 85);
+    EXPECT_EQ(text(f.s.vFiveYrChoice), "0");
+    EXPECT_EQ(text(f.s.vUprAgeIntvl), "1");
+    const QString written = f.readStp();
+    EXPECT_FALSE(written.contains("[User Defined Life Table]"));
+    EXPECT_TRUE(written.contains("Method=3\r\nvGreval=1.099658856\r\n"));
+    EXPECT_FALSE(written.contains("vKFlwrlmt"));
+
+    VornSettings back;
+    back.sCurDir = f.s.sCurDir;
+    back.DatLts = vb::Variant("kept");   // a missing user block leaves DatLts as it was
+    openfile(back);
+    EXPECT_TRUE(back.stpLoaded);
+    EXPECT_EQ(back.IMINMAXAGE, 45);
+    EXPECT_EQ(back.IMAXMAXAGE, 85);
+    EXPECT_EQ(text(back.vFiveYrChoice), "0");
+    EXPECT_EQ(text(back.vUprAgeIntvl), "1");
+    EXPECT_EQ(text(back.NleadingCauses), "10");
+    EXPECT_EQ(back.LtRadix, 1.0);
+    EXPECT_EQ(back.XMAX, 100);
+    EXPECT_EQ(back.GRPDCTTBLNM, "_DctBDMGrps");
+    EXPECT_EQ(back.USRLTSTBLNM, "USRLTS");
+    EXPECT_DOUBLE_EQ(vb::CDbl(back.vGreval), 1.099658856);
+    EXPECT_EQ(back.sStatOutPath, f.dir->path() + QStringLiteral("/out"));
+    EXPECT_EQ(statOutFilePath(back, "vrnstru.log"), f.dir->path() + QStringLiteral("/out/vrnstru.log"));
+    EXPECT_TRUE(back.DatLts.sameAs(vb::Variant("kept")));
+    EXPECT_TRUE(text(back.LfTbDecPlcs) == text(f.s.LfTbDecPlcs));
+}
+
+TEST(SetupFile, SectionsAndKeysInAnyOrderAndCase)
+{
+    Fixture f;
+    QString t = f.readStp();
+    // Move [MINMAX] to the end and change the case of headers and keys.
+    const qsizetype a = t.indexOf("[MINMAX]");
+    const qsizetype b = t.indexOf("[OPNCLSAGEINTVL]");
+    const QString minmax = t.mid(a, b - a);
+    t.remove(a, b - a);
+    t += minmax.toLower().replace("[iminmaxage] =45", "[IMINMAXAGE] =47");
+    t.replace("[COLUMN WIDTH]\r\nvwc1=900", "[column width]\r\nVWC1=901");
+    f.writeStp(t);
+    ASSERT_TRUE(openfile(f.s).complete);
+    EXPECT_EQ(f.s.IMINMAXAGE, 47);
+    EXPECT_EQ(f.s.IMAXMAXAGE, 85);
+    EXPECT_EQ(f.s.vwc1, 901);
+}
+
+// A damaged or partly read file is reported, leaves the settings "not loaded", and is never written over.
+TEST(SetupFile, DamagedFileIsReportedAndNotOverwritten)
+{
+    struct Damage
+    {
+        const char *name;
+        std::function<QString(QString)> damage;
+        QString expectNotice;
+        bool readComplete;   // openfile itself sees nothing wrong (panels are read by the writer)
+    };
+    const std::vector<Damage> damages = {
+        {"[OAIGD] row missing",
+         [](QString t) { return t.remove(QRegularExpression("W\\|50\\|[^\r]*\r\n")); },
+         "Some Values are missed in the STP file,LTS values are not loaded.You can use the copy of STP  ", false},
+        {"TAV life table cut",
+         [](QString t) { return t.replace("[Standard Life Table-TAV]\r\n[BAI]:", "[Standard Life Table-TAV]\r\n\r\n[BAI]:"); },
+         "Some Values are missing in the STP file,Panel values are not loaded.You can use the copy of STP", false},
+        {"value that is not a number",
+         [](QString t) { return t.replace("vdc2=4000", "vdc2=4O00"); }, "Type mismatch", false},
+        {"file cut in the middle of the life tables",
+         [](QString t) { return t.left(t.indexOf("[EXF]:", t.indexOf("[Standard Life Table-ZEV]"))); },
+         "Input past end of file", false},
+        {"panel 3 row missing",
+         [](QString t) {
+             const qsizetype p = t.indexOf("[PANEL 3]\r\n") + 11;
+             return t.remove(p, t.indexOf("\r\n", p) + 2 - p);
+         },
+         "Some Values are missing  in the STP file,Interpolator coefficients are not loaded.You can use the copy of VORN.STP  ",
+         true},
+        {"panel block without its end line",
+         [](QString t) { return t.left(t.lastIndexOf("---------------------------")); }, "Input past end of file",
+         true},
+        {"[OAIGD] row of another width (dropped by its reader, so the table is short)",
+         [](QString t) { return t.replace("W|50|-4.56424|45.3165|11.5924", "W|50|-4.56424|45.3165"); },
+         "Some Values are missed in the STP file,LTS values are not loaded.You can use the copy of STP  ", true},
+        {"panel row of another width",
+         [](QString t) { return t.replace("-0.0016|0.0144|0.2224|-0.0416|0.0064", "-0.0016|0.0144|0.2224|-0.0416"); },
+         "Some Values are missing in the STP file,Interpolator coefficients are not loaded.You can use the copy of VORN.STP  ",
+         true},
+        {"panel 1 header missing",
+         [](QString t) { return t.replace("[PANEL 1]", "[PANEL l]"); },
+         "Some Values are missing in the STP file,Interpolator coefficients are not loaded.You can use the copy of VORN.STP  ",
+         true},
+    };
+    for (const Damage &d : damages) {
+        SCOPED_TRACE(d.name);
+        Fixture f;
+        f.s.vwc1 = 1234;   // a value the file would overwrite if it were read past the damage
+        f.writeStp(d.damage(f.readStp()));
+        const QByteArray before = vorntest::readFileBytes(f.stp);
+
+        const OpenFileResult r = openfile(f.s);
+        EXPECT_EQ(r.complete, d.readComplete);
+        EXPECT_EQ(f.s.stpLoaded, d.readComplete);
+        QStringList texts;
+        for (const StpNotice &n : r.notices)
+            texts << n.text;
+
+        WriteResult w;
+        f.s.txtVORNObj = QStringLiteral("changed.mdb");
+        w = Write_To_Vorn_Stp(f.s);
+        for (const StpNotice &n : w.notices)
+            texts << n.text;
+        EXPECT_TRUE(texts.contains(d.expectNotice)) << texts.join(" / ").toStdString();
+        EXPECT_FALSE(w.written);
+        EXPECT_EQ(vorntest::readFileBytes(f.stp), before);
+        EXPECT_EQ(QDir(f.dir->path()).entryList(QDir::Files).size(), 1) << "no temporary file left behind";
+    }
+}
+
+TEST(SetupFile, ReadErrorKeepsEarlierSettingsAndLeavesLaterOnesAlone)
+{
+    Fixture f;
+    QString t = f.readStp();
+    t.replace("txtTempArea=/tmp", "txtTempArea=/scratch");
+    t.replace("vdc2=4000", "vdc2=x");
+    t.replace("sscc2=4500", "sscc2=4501");
+    f.writeStp(t);
+    f.s.sscc2 = 77;
+    const OpenFileResult r = openfile(f.s);
+    EXPECT_FALSE(r.complete);
+    EXPECT_EQ(f.s.txtTempArea, "/scratch");   // read before the bad value
+    EXPECT_EQ(f.s.vdc1, 900);
+    EXPECT_EQ(f.s.sscc2, 77);                 // after it: unchanged
+    ASSERT_FALSE(r.notices.empty());
+    EXPECT_EQ(r.notices[0].text, "Type mismatch");
+}
+
+TEST(SetupFile, MissingFileIsReported)
+{
+    auto dir = vorntest::makeTempDir();
+    VornSettings s;
+    s.sCurDir = dir->path();
+    const OpenFileResult r = openfile(s);
+    EXPECT_FALSE(r.complete);
+    ASSERT_FALSE(r.notices.empty());
+    EXPECT_EQ(r.notices[0].text, "File not found");
+    EXPECT_FALSE(Write_To_Vorn_Stp(s).written);
+    EXPECT_FALSE(QFile::exists(setupFilePath(s)));
+}
+
+TEST(SetupFile, DatabaseNameForm)
+{
+    EXPECT_TRUE(hasDatabaseNameForm("study.mdb"));
+    EXPECT_TRUE(hasDatabaseNameForm("a.b.MDB"));
+    EXPECT_FALSE(hasDatabaseNameForm("study.db"));
+    EXPECT_FALSE(hasDatabaseNameForm("study"));
+    EXPECT_FALSE(hasDatabaseNameForm(""));
+}
+
+TEST(SetupFile, DerivedPathsAreJoined)
+{
+    VornSettings s;
+    s.sCurDir = "/opt/vorn";
+    s.txtwklocation = "/data/studies/";
+    s.txtVORNObj = " Demo.mdb ";
+    EXPECT_EQ(studyDatabasePath(s), "/data/studies/Demo.mdb");
+    EXPECT_EQ(setupFilePath(s), "/opt/vorn/Vorn.stp");
+    EXPECT_EQ(statOutFilePath(s, "Time.stp"), "/opt/vorn/Time.stp");   // empty output folder: program folder
+    s.sStatOutPath = "/out";
+    EXPECT_EQ(statOutFilePath(s, "Time.stp"), "/out/Time.stp");
+    s.txtwklocation.clear();
+    EXPECT_EQ(studyDatabasePath(s), "");
+    EXPECT_EQ(normaliseFolder("/"), "/");
+    EXPECT_TRUE(applyColumnWidthStartValues(s));
+    EXPECT_EQ(s.siec1, 1000);
+    EXPECT_EQ(s.vpc3, 1200);
+    s.vwc2 = 5;
+    EXPECT_FALSE(applyColumnWidthStartValues(s));
+    EXPECT_EQ(s.vwc2, 5);
+}
