@@ -1,0 +1,53 @@
+// Clipboard service: text and pictures on the system clipboard, and a recording double for tests.
+#pragma once
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+namespace vorn::ui {
+
+class Clipboard
+{
+public:
+    virtual ~Clipboard() = default;
+    virtual QString text() const = 0;
+    virtual void setText(const QString &text) = 0;
+    virtual QImage image() const = 0;
+    virtual void setImage(const QImage &image) = 0;
+    virtual void clear() = 0;
+};
+
+// The system clipboard (QGuiApplication::clipboard()); without a gui application it holds nothing.
+class SystemClipboard : public Clipboard
+{
+public:
+    QString text() const override;
+    void setText(const QString &text) override;
+    QImage image() const override;
+    void setImage(const QImage &image) override;
+    void clear() override;
+};
+
+// Holds what was put on it in memory and keeps every text set, in order.
+class RecordingClipboard : public Clipboard
+{
+public:
+    QString text() const override { return m_text; }
+    void setText(const QString &text) override;
+    QImage image() const override { return m_image; }
+    void setImage(const QImage &image) override;
+    void clear() override;
+
+    const QStringList &textsSet() const { return m_texts; }
+    int imagesSet() const { return m_imagesSet; }
+    int clears() const { return m_clears; }
+
+private:
+    QString m_text;
+    QImage m_image;
+    QStringList m_texts;
+    int m_imagesSet = 0;
+    int m_clears = 0;
+};
+
+} // namespace vorn::ui

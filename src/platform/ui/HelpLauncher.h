@@ -1,0 +1,47 @@
+// Help launcher: starts a viewer on the help file and reports a failure in the help error box; with a recording double.
+#pragma once
+#include <QString>
+#include <QStringList>
+
+namespace vorn::ui {
+
+class HelpLauncher
+{
+public:
+    virtual ~HelpLauncher() = default;
+    // Starts the viewer on helpFile; on failure returns false and says why in *error.
+    virtual bool launch(const QString &helpFile, QString *error) = 0;
+};
+
+// With a viewer program set, runs it with the help file as its one argument (QProcess, no shell, so blanks in
+// the path are safe); without one, opens the file with the desktop's handler (QDesktopServices).
+class ProcessHelpLauncher : public HelpLauncher
+{
+public:
+    explicit ProcessHelpLauncher(QString viewer = {}) : m_viewer(std::move(viewer)) {}
+    void setViewer(const QString &viewer) { m_viewer = viewer; }
+    QString viewer() const { return m_viewer; }
+    bool launch(const QString &helpFile, QString *error) override;
+
+private:
+    QString m_viewer;
+};
+
+class RecordingHelpLauncher : public HelpLauncher
+{
+public:
+    bool launch(const QString &helpFile, QString *error) override;
+    // Makes the next launches fail with this description ("" succeeds again).
+    void setFailure(const QString &description) { m_failure = description; }
+    const QStringList &launched() const { return m_launched; }
+
+private:
+    QStringList m_launched;
+    QString m_failure;
+};
+
+// Starts the help through helpLauncher(); a failure shows "Error while showing Help and it is " followed by
+// the description (information icon, OK only, title "Error in Help"). Returns whether the viewer started.
+bool showHelp(const QString &helpFile);
+
+} // namespace vorn::ui

@@ -1,0 +1,347 @@
+#include "platform/ui/Printer.h"
+#include "platform/ui/QtPrompter.h"
+#include "platform/value/VbError.h"
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <cmath>
+
+namespace vorn::ui {
+
+namespace {
+
+constexpr int kPrinterError = 482;
+
+[[noreturn]] void printerError()
+{
+    throw vb::VbError(kPrinterError, QStringLiteral("Printer error"));
+}
+
+QStringList linesOf(const QString &text)
+{
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return t.split(QLatin1Char('\n'));
+}
+
+QFont qfont(const PrinterFont &f)
+{
+    QFont q(f.name);
+    q.setPointSizeF(f.size > 0 ? f.size : 10);
+    q.setBold(f.bold);
+    q.setItalic(f.italic);
+    q.setUnderline(f.underline);
+    return q;
+}
+
+} // namespace
+
+// ---- Printer: the old object's position and font rules, shared by every backend ----
+
+Printer::~Printer() = default;
+
+void Printer::ensureDocument()
+{
+    if (m_open)
+        return;
+    beginDocument();
+    m_open = true;
+    m_page = 1;
+}
+
+void Printer::print(const QString &text, bool newLine)
+{
+    ensureDocument();
+    const QStringList lines = linesOf(text);
+    for (int i = 0; i < lines.size(); ++i) {
+        if (!lines[i].isEmpty())
+            drawText(m_x - m_scaleLeft, m_y - m_scaleTop, lines[i], m_font);
+        if (i + 1 < lines.size() || newLine) {
+            m_x = m_scaleLeft;
+            m_y += textHeight();
+        } else {
+            m_x += textWidth(lines[i]);
+        }
+    }
+}
+
+double Printer::textWidth(const QString &text) const
+{
+    return measureWidth(text, m_font);
+}
+
+double Printer::textHeight() const
+{
+    return measureHeight(m_font);
+}
+
+void Printer::paintPicture(const QImage &picture, double x, double y, double width, double height)
+{
+    ensureDocument();
+    const double dpiX = picture.dotsPerMeterX() > 0 ? picture.dotsPerMeterX() * 0.0254 : 96.0;
+    const double dpiY = picture.dotsPerMeterY() > 0 ? picture.dotsPerMeterY() * 0.0254 : 96.0;
+    if (width < 0)
+        width = picture.width() * 1440.0 / dpiX;
+    if (height < 0)
+        height = picture.height() * 1440.0 / dpiY;
+    drawPicture(picture, x - m_scaleLeft, y - m_scaleTop, width, height);
+}
+
+void Printer::newPage()
+{
+    ensureDocument();
+    beginNewPage();
+    ++m_page;
+    m_x = m_scaleLeft;
+    m_y = m_scaleTop;
+}
+
+void Printer::endDoc()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    m_page = 1;
+    m_x = m_scaleLeft;
+    m_y = m_scaleTop;
+    finishDocument();
+}
+
+void Printer::killDoc()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    m_page = 1;
+    m_x = m_scaleLeft;
+    m_y = m_scaleTop;
+    abortDocument();
+}
+
+// ---- PaperPrinter ----
+
+PaperPrinter::PaperPrinter(const QString &pdfFile)
+    : m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution)), m_pdfFile(pdfFile)
+{
+    if (!pdfFile.isEmpty()) {
+        m_printer->setOutputFormat(QPrinter::PdfFormat);
+        m_printer->setOutputFileName(pdfFile);
+    } else {
+        const QPrinterInfo def = QPrinterInfo::defaultPrinter();
+        if (!def.isNull())
+            m_printer->setPrinterName(def.printerName());
+    }
+}
+
+PaperPrinter::~PaperPrinter()
+{
+    if (m_painter && m_painter->isActive())
+        m_painter->end();
+}
+
+bool PaperPrinter::available() const
+{
+    return !m_pdfFile.isEmpty() || !QPrinterInfo::defaultPrinter().isNull();
+}
+
+void PaperPrinter::checkAvailable() const
+{
+    if (!available())
+        printerError();
+}
+
+double PaperPrinter::toDevice(double twips) const
+{
+    return twips * m_printer->resolution() / 1440.0;
+}
+
+double PaperPrinter::scaleWidth() const
+{
+    return m_printer->pageLayout().paintRectPixels(m_printer->resolution()).width() * 1440.0 / m_printer->resolution();
+}
+
+double PaperPrinter::scaleHeight() const
+{
+    return m_printer->pageLayout().paintRectPixels(m_printer->resolution()).height() * 1440.0 / m_printer->resolution();
+}
+
+double PaperPrinter::paperWidth() const
+{
+    return m_printer->pageLayout().fullRectPixels(m_printer->resolution()).width() * 1440.0 / m_printer->resolution();
+}
+
+double PaperPrinter::paperHeight() const
+{
+    return m_printer->pageLayout().fullRectPixels(m_printer->resolution()).height() * 1440.0 / m_printer->resolution();
+}
+
+bool PaperPrinter::showPrinterDialog()
+{
+    QPrintDialog dlg(m_printer.get(), dialogParent());
+    return dlg.exec() == QDialog::Accepted;
+}
+
+void PaperPrinter::beginDocument()
+{
+    checkAvailable();
+    m_printer->setPageOrientation(orientation() == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+    m_painter = std::make_unique<QPainter>();
+    if (!m_painter->begin(m_printer.get())) {
+        m_painter.reset();
+        printerError();
+    }
+}
+
+void PaperPrinter::beginNewPage()
+{
+    if (!m_printer->newPage())
+        printerError();
+}
+
+void PaperPrinter::finishDocument()
+{
+    if (m_painter) {
+        const bool ok = m_painter->end();
+        m_painter.reset();
+        if (!ok)
+            printerError();
+    }
+}
+
+void PaperPrinter::abortDocument()
+{
+    m_printer->abort();
+    if (m_painter) {
+        m_painter->end();
+        m_painter.reset();
+    }
+}
+
+void PaperPrinter::drawText(double x, double y, const QString &text, const PrinterFont &font)
+{
+    if (!m_painter)
+        printerError();
+    const QFont f = qfont(font);
+    m_painter->setFont(f);
+    m_painter->setPen(font.color);
+    const QFontMetricsF fm(f, m_printer.get());
+    // The position names the top of the text; Qt draws from the baseline.
+    m_painter->drawText(QPointF(toDevice(x), toDevice(y) + fm.ascent()), text);
+}
+
+void PaperPrinter::drawPicture(const QImage &picture, double x, double y, double w, double h)
+{
+    if (!m_painter)
+        printerError();
+    m_painter->drawImage(QRectF(toDevice(x), toDevice(y), toDevice(w), toDevice(h)), picture);
+}
+
+double PaperPrinter::measureWidth(const QString &text, const PrinterFont &font) const
+{
+    const QFontMetricsF fm(qfont(font), m_printer.get());
+    return fm.horizontalAdvance(text) * 1440.0 / m_printer->resolution();
+}
+
+double PaperPrinter::measureHeight(const PrinterFont &font) const
+{
+    const QFontMetricsF fm(qfont(font), m_printer.get());
+    return fm.height() * 1440.0 / m_printer->resolution();
+}
+
+// ---- RecordingPrinter ----
+
+QString RecordingPrinter::Page::text() const
+{
+    QStringList lines;
+    for (const Item &i : items) {
+        if (!i.picture)
+            lines << i.text;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+RecordingPrinter::RecordingPrinter(double printableWidth, double printableHeight, double paperWidth,
+                                   double paperHeight)
+    : m_w(printableWidth), m_h(printableHeight), m_pw(paperWidth), m_ph(paperHeight)
+{
+}
+
+std::vector<RecordingPrinter::Document> RecordingPrinter::endedDocuments() const
+{
+    std::vector<Document> out;
+    for (const Document &d : m_docs) {
+        if (d.ended)
+            out.push_back(d);
+    }
+    return out;
+}
+
+void RecordingPrinter::check() const
+{
+    if (!m_attached)
+        printerError();
+}
+
+void RecordingPrinter::beginDocument()
+{
+    check();
+    Document d;
+    d.orientation = orientation();
+    d.pages.emplace_back();
+    m_docs.push_back(d);
+}
+
+void RecordingPrinter::beginNewPage()
+{
+    check();
+    m_docs.back().pages.emplace_back();
+}
+
+void RecordingPrinter::finishDocument()
+{
+    check();
+    m_docs.back().ended = true;
+}
+
+void RecordingPrinter::abortDocument()
+{
+}
+
+void RecordingPrinter::drawText(double x, double y, const QString &text, const PrinterFont &font)
+{
+    check();
+    Item i;
+    i.x = x;
+    i.y = y;
+    i.text = text;
+    i.font = font;
+    m_docs.back().pages.back().items.push_back(i);
+}
+
+void RecordingPrinter::drawPicture(const QImage &picture, double x, double y, double w, double h)
+{
+    check();
+    Item i;
+    i.picture = true;
+    i.x = x;
+    i.y = y;
+    i.width = w;
+    i.height = h;
+    i.text = QStringLiteral("[picture %1x%2]").arg(picture.width()).arg(picture.height());
+    m_docs.back().pages.back().items.push_back(i);
+}
+
+double RecordingPrinter::measureWidth(const QString &text, const PrinterFont &font) const
+{
+    return std::round(font.size * 10.0) * text.size();
+}
+
+double RecordingPrinter::measureHeight(const PrinterFont &font) const
+{
+    return std::round(font.size * 23.0);
+}
+
+} // namespace vorn::ui

@@ -1,0 +1,44 @@
+// Sound service: wave files played asynchronously, stopped by an empty name, silent without audio; and a double.
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class QSoundEffect;
+
+namespace vorn::ui {
+
+class SoundPlayer
+{
+public:
+    virtual ~SoundPlayer() = default;
+    // Starts waveFile and returns at once, replacing a sound still playing; "" stops the sound.
+    // Returns whether a sound was started (false for "", a missing file or no audio device); never raises.
+    virtual bool play(const QString &waveFile) = 0;
+};
+
+class WaveSoundPlayer : public SoundPlayer
+{
+public:
+    WaveSoundPlayer();
+    ~WaveSoundPlayer() override;
+    bool play(const QString &waveFile) override;
+    static bool hasAudioOutput();
+
+private:
+    std::unique_ptr<QSoundEffect> m_effect;
+};
+
+class RecordingSoundPlayer : public SoundPlayer
+{
+public:
+    bool play(const QString &waveFile) override;
+    const QStringList &calls() const { return m_calls; }   // every name played, "" for a stop
+    QString playing() const { return m_playing; }          // what would be sounding now ("" when stopped)
+
+private:
+    QStringList m_calls;
+    QString m_playing;
+};
+
+} // namespace vorn::ui
