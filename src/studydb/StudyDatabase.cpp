@@ -1,0 +1,285 @@
+// Creating, opening and checking the study database; the program-folder step.
+#include "studydb/StudyDatabase.h"
+#include "platform/db/EngineError.h"
+#include "platform/ui/Prompter.h"
+#include "studydb/StudySchema.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSet>
+#include <filesystem>
+#include <system_error>
+
+namespace vorn {
+
+namespace {
+
+const QString kNotPresent = QStringLiteral(
+    "Database not present in the location specified,please check the database path in the File - Setup.");
+
+QString joinedOrNone(const QStringList &names)
+{
+    return names.isEmpty() ? QStringLiteral("none") : QStringLiteral("(%1)").arg(names.join(QStringLiteral(", ")));
+}
+
+bool sameNames(const QStringList &a, const QStringList &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (a[i].compare(b[i], Qt::CaseInsensitive) != 0)
+            return false;
+    return true;
+}
+
+void compareTable(const SchemaTable &expected, const db::TableDef &actual, QStringList &out)
+{
+    const QString t = QString::fromLatin1(expected.name);
+    const bool studyColumns = t == QLatin1StringView("_DctBDM");
+
+    QStringList expectedPresent;   // expected fields found, in built-in order
+    for (const SchemaField &f : expected.fields) {
+        const QString name = QString::fromLatin1(f.name);
+        const db::FieldDef *a = actual.field(name);
+        if (!a) {
+            out << QStringLiteral("Table %1: field %2 is missing").arg(t, name);
+            continue;
+        }
+        expectedPresent << name;
+        if (a->type != f.type)
+            out << QStringLiteral("Table %1: field %2 is %3, expected %4")
+                       .arg(t, name, db::fieldTypeName(a->type), db::fieldTypeName(f.type));
+        else if (f.type == db::FieldType::Text && a->size != f.size)
+            out << QStringLiteral("Table %1: field %2 has width %3, expected %4")
+                       .arg(t, name).arg(a->size).arg(f.size);
+    }
+
+    QStringList actualKnown;       // the same fields, in the database's order
+    for (const db::FieldDef &a : actual.fields) {
+        if (expected.field(a.name)) {
+            actualKnown << a.name;
+            continue;
+        }
+        // Every study adds a Yes/No column named by its id to the cause dictionary.
+        if (studyColumns && a.type == db::FieldType::Boolean)
+            continue;
+        out << QStringLiteral("Table %1: field %2 is not in the built-in schema").arg(t, a.name);
+    }
+    if (!sameNames(expectedPresent, actualKnown))
+        out << QStringLiteral("Table %1: fields are not in the built-in order").arg(t);
+
+    const QStringList wantKey = expected.keyFields();
+    const db::IndexDef *pk = actual.primaryKey();
+    const QStringList haveKey = pk ? pk->fields : QStringList();
+    if (!sameNames(wantKey, haveKey))
+        out << QStringLiteral("Table %1: primary key is %2, expected %3").arg(t, joinedOrNone(haveKey), joinedOrNone(wantKey));
+}
+
+bool writeLog(const QString &path, const QString &checkedFile, const QStringList &lines)
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray text = QStringLiteral("Structure check of %1: %2 difference(s)\n")
+                          .arg(QDir::toNativeSeparators(checkedFile)).arg(lines.size()).toUtf8();
+    for (const QString &l : lines)
+        text += l.toUtf8() + '\n';
+    f.write(text);
+    return f.commit();
+}
+
+// A free name beside target for building the new file.
+QString scratchPathFor(const QString &target)
+{
+    const QFileInfo fi(target);
+    for (int n = 0;; ++n) {
+        const QString candidate = fi.dir().filePath(QStringLiteral(".%1.new%2").arg(fi.fileName()).arg(n));
+        if (!QFileInfo::exists(candidate))
+            return candidate;
+    }
+}
+
+bool samePath(const QString &a, const QString &b)
+{
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    const QFileInfo fa(a), fb(b);
+    const QString ca = fa.canonicalFilePath(), cb = fb.canonicalFilePath();
+    if (!ca.isEmpty() && !cb.isEmpty())
+        return ca == cb;
+    return fa.absoluteFilePath() == fb.absoluteFilePath();
+}
+
+} // namespace
+
+// ---- creating and opening
+
+void createStudyDatabase(const QString &path)
+{
+    const QString scratch = scratchPathFor(path);
+    try {
+        db::Database d;
+        d.create(scratch);
+        d.createSchema(studyTableDefs(), studyRelationDefs());
+        d.close();
+    } catch (...) {
+        QFile::remove(scratch);
+        throw;
+    }
+    std::error_code ec;
+    std::filesystem::rename(std::filesystem::path(scratch.toStdString()), std::filesystem::path(path.toStdString()), ec);
+    if (ec) {
+        QFile::remove(scratch);
+        throw vb::VbError(vb::err::PathFileAccess, vb::errorText(vb::err::PathFileAccess) + QStringLiteral(": ")
+                                                       + QDir::toNativeSeparators(path));
+    }
+}
+
+bool CreateNewDatabase(StudyDbState &state, VornSettings &settings, ui::Prompter &prompter,
+                       const std::function<void()> &okClick)
+{
+    ui::FileDialogRequest request;
+    request.title = QStringLiteral("New Database");
+    request.filter = QStringLiteral("Mdb (*.mdb) |*.mdb|");
+    request.initialDir = settings.sWkLocation;
+    const ui::FileDialogResult chosen = prompter.getSaveFileName(request);
+    if (chosen.cancelled || chosen.fileName.isEmpty()) {
+        state.bNewDB = false;
+        return false;
+    }
+    const QString path = chosen.fileName;
+    try {
+        if (QFileInfo::exists(path)) {
+            if (prompter.msgBox(QStringLiteral("File Already Exists.Do you want to Replace"), ui::vbYesNo) != ui::vbYes) {
+                state.bNewDB = false;
+                return false;
+            }
+            // Replacing the file in use would delete the open study under the program's feet.
+            if (state.dbMain.isOpen() && samePath(state.dbMain.path(), path))
+                throw vb::VbError(vb::err::PermissionDenied,
+                                  QStringLiteral("The database %1 is in use and cannot be replaced.")
+                                      .arg(QDir::toNativeSeparators(path)));
+        }
+        createStudyDatabase(path);
+        const QFileInfo fi(path);
+        settings.txtwklocation = normaliseFolder(fi.absolutePath());
+        settings.txtVORNObj = fi.fileName();
+    } catch (const vb::VbError &e) {
+        prompter.msgBox(QStringLiteral("Error from New Database Creation:") + e.description());
+        state.bNewDB = false;
+        return false;
+    }
+    if (okClick)
+        okClick();
+    return true;
+}
+
+void OpenStudyDatabase(StudyDbState &state, const QString &path)
+{
+    state.sDBFile.clear();
+    state.dbMain.close();
+    state.dbMain.open(path);
+    state.sDBFile = state.dbMain.path();
+}
+
+void CloseStudyDatabase(StudyDbState &state)
+{
+    state.dbMain.close();
+    state.sDBFile.clear();
+}
+
+// ---- the structure check
+
+QStringList compareWithSchema(const db::Database &db)
+{
+    QStringList out;
+    int found = 0;
+    for (const SchemaTable &t : studySchema())
+        if (db.tableExists(QString::fromLatin1(t.name)))
+            ++found;
+    if (found == 0) {
+        out << QStringLiteral("The database holds none of the tables of a VORN study database");
+        return out;
+    }
+    for (const SchemaTable &t : studySchema()) {
+        const QString name = QString::fromLatin1(t.name);
+        if (!db.tableExists(name)) {
+            out << QStringLiteral("Table %1 is missing").arg(name);
+            continue;
+        }
+        compareTable(t, db.tableDef(name), out);
+    }
+    return out;
+}
+
+bool isAccessDatabaseFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = f.read(20);
+    return head.size() >= 19
+        && (head.mid(4, 15) == QByteArrayLiteral("Standard Jet DB") || head.mid(4, 15) == QByteArrayLiteral("Standard ACE DB"));
+}
+
+StructureCheck ChkDBStructure(const QString &path, VornSettings &settings)
+{
+    StructureCheck result;
+    if (path.trimmed().isEmpty() || !QFileInfo(path).isFile()) {
+        result.report.say(kNotPresent, ui::vbExclamation);
+        return result;
+    }
+    if (normaliseFolder(settings.sStatOutPath).isEmpty())
+        settings.sStatOutPath = normaliseFolder(settings.sCurDir);
+
+    if (isAccessDatabaseFile(path)) {
+        result.differences << QStringLiteral("The file %1 is a Microsoft Access database, not a VORN study database")
+                                  .arg(QDir::toNativeSeparators(path));
+    } else {
+        try {
+            db::Database d;
+            d.open(path);
+            result.differences = compareWithSchema(d);
+        } catch (const vb::VbError &e) {
+            result.differences << e.description();
+        }
+    }
+    result.passed = result.differences.isEmpty();
+
+    const QString logPath = statOutFilePath(settings, QString::fromLatin1(kStructureLogName));
+    if (writeLog(logPath, path, result.differences))
+        result.logPath = logPath;
+    for (const QString &d : std::as_const(result.differences))
+        result.report.say(d, ui::vbExclamation);
+    if (result.logPath.isEmpty())
+        result.report.say(QStringLiteral("The log %1 could not be written.").arg(QDir::toNativeSeparators(logPath)),
+                          ui::vbExclamation);
+    return result;
+}
+
+// ---- the program-folder step
+
+bool InitVORNFilePath(VornSettings &settings, const QString &programDir, const std::function<void()> &openfile,
+                      const std::function<void()> &trapini, StudyReport &report)
+{
+    bool found = false;
+    try {
+        settings.sCurDir = normaliseFolder(programDir);
+        settings.iSampPct = 100;
+        found = QFileInfo(setupFilePath(settings)).isFile();
+        if (found) {
+            if (openfile)
+                openfile();
+        } else if (trapini) {
+            trapini();
+        }
+    } catch (const vb::VbError &e) {
+        report.say(QStringLiteral("Error from InitVORNFilePath : ") + e.description());
+    } catch (const std::exception &e) {
+        report.say(QStringLiteral("Error from InitVORNFilePath : ") + QString::fromLocal8Bit(e.what()));
+    }
+    return found;
+}
+
+} // namespace vorn

@@ -1,0 +1,85 @@
+// StudyDatabase: the open study database dbMain, CreateNewDatabase, opening, ChkDBStructure and InitVORNFilePath.
+// (a new database is made from the built-in schema; the structure check writes vrnstru.log)
+#pragma once
+#include "platform/db/Database.h"
+#include "setup/VornSettings.h"
+#include "studydb/StudyReport.h"
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace vorn {
+
+namespace ui {
+class Prompter;
+}
+
+// The one open study database and what goes with it.
+struct StudyDbState
+{
+    db::Database dbMain;   // closed when no database is open
+    QString sDBFile;       // full path of the open database file; empty when none
+    bool bNewDB = false;   // True from File > New until the first study is applied or the database abandoned
+};
+
+// Name of the structure-check log in the statistical-output folder.
+inline constexpr const char *kStructureLogName = "vrnstru.log";
+
+// ---- creating and opening
+
+// Creates a study database with the built-in schema at path. The file is built beside the target under a
+// temporary name and moved over it only when complete, so a failure never leaves a half-made database and
+// never loses the file that was there. Throws vb::VbError.
+void createStudyDatabase(const QString &path);
+
+// File > New's creation step: asks for the file ("New Database", "Mdb (*.mdb) |*.mdb|", starting in
+// sWkLocation), asks "File Already Exists.Do you want to Replace" for an existing file, creates the database,
+// enters its folder and file name in the settings and calls okClick (the Preferences' Ok_Click, which rewrites
+// the setup file, opens dbMain and arms the initialiser). A cancelled choice, a refused replacement, the file
+// in use or a failed creation set bNewDB False; failures show "Error from New Database Creation:" and the
+// description. Returns true when a database was created.
+bool CreateNewDatabase(StudyDbState &state, VornSettings &settings, ui::Prompter &prompter,
+                       const std::function<void()> &okClick);
+
+// Opens the study database at path as dbMain (closing any open one) and records its path in sDBFile.
+// Throws vb::VbError (3024 missing, 3343 not a database ...); on failure nothing stays open.
+void OpenStudyDatabase(StudyDbState &state, const QString &path);
+// Closes dbMain (File > Close and the toolbar's Close Database).
+void CloseStudyDatabase(StudyDbState &state);
+
+// ---- the structure check
+
+struct StructureCheck
+{
+    bool passed = false;
+    QStringList differences;   // one line per difference, as written to the log
+    QString logPath;           // the log written; empty when none was
+    StudyReport report;        // the boxes to show: one per difference, or the refusal
+};
+
+// Compares an open database with the built-in schema: missing tables, missing, extra or misplaced fields,
+// types, text widths and primary keys. Extra tables and the per-study Boolean columns of _DctBDM are
+// accepted. Returns one line per difference (empty when the database matches).
+QStringList compareWithSchema(const db::Database &db);
+
+// ChkDBStructure(path): a missing file gives "Database not present in the location specified,please check
+// the database path in the File - Setup." and fails. Otherwise the file is read (never changed): a file that
+// is not a study database (not SQLite, an Access file) is refused with its message; a database is compared
+// with the built-in schema. The differences, or the refusal, are written to vrnstru.log in the
+// statistical-output folder (rewritten each time; when that setting is empty it becomes the program folder)
+// and each is reported in a box. dbMain is not touched.
+StructureCheck ChkDBStructure(const QString &path, VornSettings &settings);
+
+// True when the file starts with the header of a Microsoft Access (Jet or ACE) database.
+bool isAccessDatabaseFile(const QString &path);
+
+// ---- the program-folder step
+
+// InitVORNFilePath: sets sCurDir to the program folder and the sample percentage to 100, then reads the setup
+// file (openfile) when "Vorn.stp" exists there, otherwise asks the setup-file question (trapini). An error
+// (also from either callback) gives "Error from InitVORNFilePath : " and its description.
+// Returns true when the setup file was found (whether or not reading it went well).
+bool InitVORNFilePath(VornSettings &settings, const QString &programDir, const std::function<void()> &openfile,
+                      const std::function<void()> &trapini, StudyReport &report);
+
+} // namespace vorn

@@ -1,0 +1,67 @@
+// StudySchema: the built-in schema of the study database and the schema table ArrDBStructure built from it.
+// (23 tables with their fields, types, widths and keys, and the three dictionary relations)
+#pragma once
+#include "platform/db/Schema.h"
+#include "platform/value/Variant.h"
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace vorn {
+
+// One field of a built-in table. size counts characters for Text and is 0 otherwise; key is the field's
+// position in the primary key from 1, 0 when it is not a key field.
+struct SchemaField {
+    const char *name;
+    db::FieldType type;
+    int size = 0;
+    bool required = false;
+    int key = 0;
+    const char *defaultValue = nullptr;   // SQL literal, or null
+};
+
+// One built-in table: name, category ("Dct", "Dat", "Rslt" or "Map") and fields in their order.
+struct SchemaTable {
+    const char *name;
+    const char *category;
+    std::vector<SchemaField> fields;
+
+    QStringList keyFields() const;              // primary key fields in key order (empty: no key)
+    const SchemaField *field(const QString &fieldName) const;   // case-blind; null when absent
+};
+
+// A relation of the dictionary: child.field must name an existing parent.field; parents with children cannot
+// be deleted (no cascade).
+struct SchemaRelation {
+    const char *name;
+    const char *parentTable;
+    const char *parentField;
+    const char *childTable;
+    const char *childField;
+};
+
+// The built-in tables, parents before children (the order tables are created in).
+const std::vector<SchemaTable> &studySchema();
+const std::vector<SchemaRelation> &studyRelations();
+// The table of that name (case-blind), or null.
+const SchemaTable *schemaTable(const QString &tableName);
+
+// The definitions the database layer creates and reads back.
+db::TableDef tableDef(const SchemaTable &table);
+std::vector<db::TableDef> studyTableDefs();
+std::vector<db::RelationDef> studyRelationDefs();
+
+// A field type numbered as the old data-access layer numbered it (Boolean 1, Byte 2, Integer 3, Long 4,
+// Currency 5, Single 6, Double 7, Date 8, Text 10, Memo 12).
+int fieldTypeNumber(db::FieldType type);
+
+// The schema table as other parts read it: (table 0..24, slot 0..13, property 0..10). Slot 0 holds the
+// table: property 0 its name, 1 its category. Slots 1.. hold its fields: property 0 the name, 1 the type
+// number, 2 the size, 3 required, 4 the key position (0: not a key field), 5 the default. Rows past the
+// built-in tables and unused slots stay Empty. Filled afresh on each call.
+vb::VArray BuildDBStructure();
+
+// The five input tables the initialiser lists ("DatADW", "DatADWSqla", "DatASDR", "DatCSM", "DatPOP").
+QStringList inputTableNames();
+
+} // namespace vorn

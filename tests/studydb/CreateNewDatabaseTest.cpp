@@ -1,0 +1,108 @@
+// File > New's creation step: the file dialog, the replace question and what is created and applied.
+#include "StudyFixture.h"
+#include "TestDirs.h"
+#include "platform/ui/GTestServices.h"
+#include "platform/ui/ScriptedPrompter.h"
+#include "studydb/StudyDatabase.h"
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace vorn;
+
+namespace {
+
+struct NewDb {
+    std::unique_ptr<QTemporaryDir> dir;
+    VornSettings settings;
+    StudyDbState state;
+    ui::ScriptedPrompter prompter{&ui::gtestFailure};
+    int applied = 0;
+
+    NewDb()
+    {
+        dir = vorntest::makeTempDir();
+        settings = studytest::settingsIn(dir->path(), QStringLiteral("old.mdb"));
+        state.bNewDB = true;
+    }
+    QString file(const char *name) const { return QDir(dir->path()).filePath(QString::fromLatin1(name)); }
+    bool create() { return CreateNewDatabase(state, settings, prompter, [this] { ++applied; }); }
+};
+
+} // namespace
+
+TEST(CreateNewDatabase, ANewFileIsCreatedEnteredInTheSettingsAndApplied)
+{
+    NewDb t;
+    t.prompter.answerFile(t.file("Fresh.mdb"));
+    EXPECT_TRUE(t.create());
+    const auto &box = t.prompter.boxes().at(0);
+    EXPECT_EQ(box.file.title, "New Database");
+    EXPECT_EQ(box.file.filter, "Mdb (*.mdb) |*.mdb|");
+    EXPECT_EQ(box.file.initialDir, t.dir->path());
+    EXPECT_EQ(t.applied, 1);
+    EXPECT_TRUE(t.state.bNewDB);
+    EXPECT_EQ(t.settings.txtwklocation, t.dir->path());
+    EXPECT_EQ(t.settings.txtVORNObj, "Fresh.mdb");   // case kept as chosen
+    EXPECT_TRUE(ChkDBStructure(studyDatabasePath(t.settings), t.settings).passed);
+}
+
+TEST(CreateNewDatabase, ACancelledOrRefusedChoiceChangesNothing)
+{
+    {
+        NewDb t;
+        t.prompter.cancelFile();
+        EXPECT_FALSE(t.create());
+        EXPECT_FALSE(t.state.bNewDB);
+        EXPECT_EQ(t.applied, 0);
+        EXPECT_EQ(t.settings.txtVORNObj, "old.mdb");
+    }
+    {
+        NewDb t;
+        const QString path = t.file("kept.mdb");
+        ASSERT_TRUE(vorntest::writeTextFile(path, "precious"));
+        t.prompter.answerFile(path).answerMsg(ui::vbNo, QStringLiteral("File Already Exists.Do you want to Replace"));
+        EXPECT_FALSE(t.create());
+        EXPECT_EQ(t.prompter.boxes().at(1).buttons, ui::vbYesNo);
+        EXPECT_FALSE(t.state.bNewDB);
+        EXPECT_EQ(t.applied, 0);
+        EXPECT_EQ(vorntest::readFileBytes(path), "precious");
+    }
+}
+
+TEST(CreateNewDatabase, AnExistingFileIsReplacedAfterYes)
+{
+    NewDb t;
+    const QString path = t.file("again.mdb");
+    ASSERT_TRUE(vorntest::writeTextFile(path, "old"));
+    t.prompter.answerFile(path).answerMsg(ui::vbYes);
+    EXPECT_TRUE(t.create());
+    EXPECT_EQ(t.applied, 1);
+    EXPECT_TRUE(ChkDBStructure(path, t.settings).passed);
+}
+
+TEST(CreateNewDatabase, TheDatabaseInUseIsNotReplaced)
+{
+    NewDb t;
+    const QString path = t.file("inuse.mdb");
+    studytest::buildFixture(path);
+    OpenStudyDatabase(t.state, path);
+    const QByteArray before = vorntest::readFileBytes(path);
+    t.prompter.answerFile(path).answerMsg(ui::vbYes).answerMsg(ui::vbOK, QStringLiteral("Error from New Database Creation:"));
+    EXPECT_FALSE(t.create());
+    EXPECT_TRUE(t.prompter.boxes().at(2).text.contains(QStringLiteral("is in use and cannot be replaced")));
+    EXPECT_FALSE(t.state.bNewDB);
+    EXPECT_EQ(t.applied, 0);
+    EXPECT_EQ(vorntest::readFileBytes(path), before);
+    EXPECT_TRUE(t.state.dbMain.tableExists(QStringLiteral("_DctBDS")));
+}
+
+TEST(CreateNewDatabase, AFailedCreationIsReportedAndNotApplied)
+{
+    NewDb t;
+    t.prompter.answerFile(t.file("no/such/folder/x.mdb")).answerMsg(ui::vbOK, QStringLiteral("Error from New Database Creation:"));
+    EXPECT_FALSE(t.create());
+    EXPECT_FALSE(t.state.bNewDB);
+    EXPECT_EQ(t.applied, 0);
+    EXPECT_EQ(t.settings.txtVORNObj, "old.mdb");
+}

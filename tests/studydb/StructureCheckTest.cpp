@@ -1,0 +1,307 @@
+// The built-in schema, database creation and the structure check with its log.
+#include "StudyFixture.h"
+#include "TestDirs.h"
+#include "platform/db/Database.h"
+#include "platform/db/EngineError.h"
+#include "studydb/StudyDatabase.h"
+#include "studydb/StudySchema.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace vorn;
+
+namespace {
+
+QStringList logLines(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return lines;
+}
+
+// Difference lines of the log (the first line names the file checked).
+QStringList logDifferences(const QString &path)
+{
+    QStringList lines = logLines(path);
+    if (!lines.isEmpty())
+        lines.removeFirst();
+    return lines;
+}
+
+db::TableDef *find(std::vector<db::TableDef> &defs, const char *name)
+{
+    for (db::TableDef &t : defs)
+        if (t.name == QLatin1StringView(name))
+            return &t;
+    return nullptr;
+}
+
+// A database made from the built-in schema after `damage` changed the definitions.
+void createDamaged(const QString &path, const std::function<void(std::vector<db::TableDef> &)> &damage)
+{
+    std::vector<db::TableDef> defs = studyTableDefs();
+    damage(defs);
+    db::Database d;
+    d.create(path);
+    d.createSchema(defs, studyRelationDefs());
+    d.close();
+}
+
+void removeField(db::TableDef &t, const char *name)
+{
+    std::erase_if(t.fields, [&](const db::FieldDef &f) { return f.name == QLatin1StringView(name); });
+}
+
+} // namespace
+
+TEST(StudySchema, HoldsTheNamedTablesWithTheirCategoriesAndInputTablesInOrder)
+{
+    EXPECT_EQ(studySchema().size(), 23u);
+    const vb::VArray a = BuildDBStructure();
+    EXPECT_EQ(a.ubound(1), 24);
+    EXPECT_EQ(a.ubound(2), 13);
+    EXPECT_EQ(a.ubound(3), 10);
+    QStringList dat;
+    for (int t = 0; t <= a.ubound(1); ++t)
+        if (!a.at({t, 0, 0}).isEmpty() && a.at({t, 0, 1}).toString() == QLatin1StringView("Dat"))
+            dat << a.at({t, 0, 0}).toString();
+    // The cascade and the zap functions walk the input tables in this order.
+    EXPECT_EQ(dat, (QStringList{"DatADW", "DatASDR", "DatCSM", "DatDmgphyPrmtrs", "DatPOP", "DatADWSqla", "DatDwt"}));
+    EXPECT_TRUE(a.at({23, 0, 0}).isEmpty());
+    // The widest table fits the field slots.
+    for (const SchemaTable &t : studySchema())
+        EXPECT_LE(t.fields.size(), 13u) << t.name;
+}
+
+TEST(StructureCheck, ACreatedDatabasePassesAndStudyColumnsAreTolerated)
+{
+    auto dir = vorntest::makeTempDir();
+    VornSettings s = studytest::settingsIn(dir->path());
+    const QString path = studyDatabasePath(s);
+    createStudyDatabase(path);
+
+    StructureCheck c = ChkDBStructure(path, s);
+    EXPECT_TRUE(c.passed) << c.differences.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(c.report.messages.empty());
+    EXPECT_EQ(c.logPath, QDir(dir->path()).filePath(QStringLiteral("out/vrnstru.log")));
+    EXPECT_EQ(logLines(c.logPath).size(), 1);   // only the line naming the file
+
+    // Each study adds its Yes/No column to the cause dictionary.
+    studytest::run(path, {QStringLiteral("ALTER TABLE _DctBDM ADD COLUMN S1 BOOLEAN NOT NULL DEFAULT 0")});
+    {
+        db::Database d;
+        d.open(path);
+        d.addBooleanColumn(QStringLiteral("_DctBDM"), QStringLiteral("S2"));
+    }
+    c = ChkDBStructure(path, s);
+    EXPECT_TRUE(c.passed) << c.differences.join(QLatin1Char('\n')).toStdString();
+
+    // A column of another type is not a study column.
+    studytest::run(path, {QStringLiteral("ALTER TABLE _DctBDM ADD COLUMN Note TEXT(10)")});
+    c = ChkDBStructure(path, s);
+    EXPECT_FALSE(c.passed);
+    EXPECT_EQ(c.differences, QStringList{"Table _DctBDM: field Note is not in the built-in schema"});
+}
+
+TEST(StructureCheck, ADamagedDatabaseFailsWithOneLogLinePerDifference)
+{
+    struct Case {
+        const char *name;
+        std::function<void(std::vector<db::TableDef> &)> damage;
+        QStringList expected;
+    };
+    const std::vector<Case> cases = {
+        {"missing field", [](auto &d) { removeField(*find(d, "_DctBPU"), "PAG1Id"); },
+         {"Table _DctBPU: field PAG1Id is missing"}},
+        {"wrong width", [](auto &d) { find(d, "_DctBDS")->fields[0].size = 10; },
+         {"Table _DctBDS: field BDSId has width 10, expected 5"}},
+        {"missing table", [](auto &d) { std::erase_if(d, [](auto &t) { return t.name == "UserComments"; }); },
+         {"Table UserComments is missing"}},
+        {"wrong type", [](auto &d) { find(d, "DatPOP")->fields[3].type = db::FieldType::Double; },
+         {"Table DatPOP: field M is Double, expected Long"}},
+        {"short key", [](auto &d) { find(d, "DatCSM")->indexes[0].fields.removeLast(); },
+         {"Table DatCSM: primary key is (BPUID, YEAR, COBCd), expected (BPUID, YEAR, COBCd, ASG)"}},
+        {"key on a keyless table", [](auto &d) {
+             db::IndexDef pk;
+             pk.name = QStringLiteral("PrimaryKey");
+             pk.fields = QStringList{"SqlaCd"};
+             pk.primary = true;
+             find(d, "_DctBDMSqla")->indexes.push_back(pk);
+             find(d, "_DctBDMSqla")->fields[0].required = true;
+         },
+         {"Table _DctBDMSqla: primary key is (SqlaCd), expected none"}},
+        {"extra field", [](auto &d) {
+             db::FieldDef f;
+             f.name = QStringLiteral("Note");
+             f.size = 10;
+             find(d, "RsltYLD")->fields.push_back(f);
+         },
+         {"Table RsltYLD: field Note is not in the built-in schema"}},
+        {"field order", [](auto &d) {
+             auto &f = find(d, "RsltYLL")->fields;
+             std::rotate(f.begin(), f.begin() + 1, f.end());   // EstDt last
+         },
+         {"Table RsltYLL: fields are not in the built-in order"}},
+        {"three at once", [](auto &d) {
+             removeField(*find(d, "_DctBPU"), "PAG1Id");
+             find(d, "_DctBDS")->fields[0].size = 10;
+             std::erase_if(d, [](auto &t) { return t.name == "UserComments"; });
+         },
+         {"Table _DctBDS: field BDSId has width 10, expected 5", "Table _DctBPU: field PAG1Id is missing",
+          "Table UserComments is missing"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto dir = vorntest::makeTempDir();
+        VornSettings s = studytest::settingsIn(dir->path());
+        const QString path = studyDatabasePath(s);
+        createDamaged(path, c.damage);
+        const QByteArray before = vorntest::readFileBytes(path);
+
+        const StructureCheck r = ChkDBStructure(path, s);
+        EXPECT_FALSE(r.passed);
+        EXPECT_EQ(r.differences, c.expected);
+        EXPECT_EQ(logDifferences(r.logPath), c.expected);
+        ASSERT_EQ(r.report.messages.size(), size_t(c.expected.size()));
+        EXPECT_EQ(r.report.texts(), c.expected);
+        EXPECT_EQ(r.report.messages[0].style, ui::vbExclamation);
+        EXPECT_EQ(vorntest::readFileBytes(path), before);
+    }
+}
+
+TEST(StructureCheck, TheLogIsRewrittenEachTime)
+{
+    auto dir = vorntest::makeTempDir();
+    VornSettings s = studytest::settingsIn(dir->path());
+    const QString bad = QDir(dir->path()).filePath(QStringLiteral("bad.mdb"));
+    createDamaged(bad, [](auto &d) { std::erase_if(d, [](auto &t) { return t.name == "UserComments"; }); });
+    const QString good = studyDatabasePath(s);
+    createStudyDatabase(good);
+
+    EXPECT_FALSE(ChkDBStructure(bad, s).passed);
+    const StructureCheck r = ChkDBStructure(good, s);
+    EXPECT_TRUE(r.passed);
+    EXPECT_TRUE(logDifferences(r.logPath).isEmpty());
+}
+
+TEST(StructureCheck, FilesThatAreNotStudyDatabasesAreRefusedUnchanged)
+{
+    auto dir = vorntest::makeTempDir();
+    VornSettings s = studytest::settingsIn(dir->path());
+    const QString folder = dir->path();
+
+    // An Access file: the header of a Jet 4 database followed by page data.
+    QByteArray jet(4096, '\0');
+    jet.replace(0, 20, QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 20));
+    const QString access = QDir(folder).filePath(QStringLiteral("access.mdb"));
+    ASSERT_TRUE(vorntest::writeTextFile(access, jet));
+    const QString text = QDir(folder).filePath(QStringLiteral("notes.mdb"));
+    ASSERT_TRUE(vorntest::writeTextFile(text, "BPUID;YEAR\r\nB1;2000\r\n"));
+    const QString empty = QDir(folder).filePath(QStringLiteral("empty.mdb"));
+    ASSERT_TRUE(vorntest::writeTextFile(empty, {}));
+    const QString foreign = QDir(folder).filePath(QStringLiteral("other.mdb"));
+    {
+        db::Database d;
+        d.create(foreign);
+        d.execute(QStringLiteral("CREATE TABLE Customers (Id INTEGER PRIMARY KEY, Name TEXT)"));
+    }
+
+    struct Case { QString path; QString expected; };
+    const std::vector<Case> cases = {
+        {access, QStringLiteral("is a Microsoft Access database, not a VORN study database")},
+        {text, QStringLiteral("Unrecognized database format")},
+        {empty, QStringLiteral("Unrecognized database format")},
+        {foreign, QStringLiteral("The database holds none of the tables of a VORN study database")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        const QByteArray before = vorntest::readFileBytes(c.path);
+        const StructureCheck r = ChkDBStructure(c.path, s);
+        EXPECT_FALSE(r.passed);
+        ASSERT_EQ(r.differences.size(), 1);
+        EXPECT_TRUE(r.differences[0].contains(c.expected)) << r.differences[0].toStdString();
+        ASSERT_EQ(r.report.messages.size(), 1u);
+        EXPECT_EQ(logDifferences(r.logPath), r.differences);
+        EXPECT_EQ(vorntest::readFileBytes(c.path), before);
+        EXPECT_EQ(QDir(folder).entryList(QStringList{"*-journal", "*-wal", "*-shm"}, QDir::Files | QDir::Hidden), QStringList());
+    }
+}
+
+TEST(StructureCheck, AMissingFileIsReportedWithoutALog)
+{
+    auto dir = vorntest::makeTempDir();
+    VornSettings s = studytest::settingsIn(dir->path());
+    for (const QString &path : {QDir(dir->path()).filePath(QStringLiteral("none.mdb")), QString(), dir->path()}) {
+        const StructureCheck r = ChkDBStructure(path, s);
+        EXPECT_FALSE(r.passed);
+        EXPECT_EQ(r.report.texts(), QStringList{"Database not present in the location specified,please check the "
+                                                "database path in the File - Setup."});
+        EXPECT_TRUE(r.logPath.isEmpty());
+        EXPECT_FALSE(QFile::exists(path) && QFileInfo(path).isFile());
+    }
+    EXPECT_FALSE(QFile::exists(QDir(dir->path()).filePath(QStringLiteral("out/vrnstru.log"))));
+}
+
+TEST(StructureCheck, AnEmptyOutputFolderSettingBecomesTheProgramFolder)
+{
+    auto dir = vorntest::makeTempDir();
+    VornSettings s = studytest::settingsIn(dir->path());
+    s.sStatOutPath.clear();
+    const QString path = studyDatabasePath(s);
+    createStudyDatabase(path);
+    const StructureCheck r = ChkDBStructure(path, s);
+    EXPECT_TRUE(r.passed);
+    EXPECT_EQ(s.sStatOutPath, dir->path());
+    // Joined as a path, not glued to the folder name.
+    EXPECT_EQ(r.logPath, QDir(dir->path()).filePath(QStringLiteral("vrnstru.log")));
+    EXPECT_TRUE(QFile::exists(r.logPath));
+}
+
+TEST(StudySchema, TheDictionaryRelationsRefuseOrphansAndParentDeletes)
+{
+    auto dir = vorntest::makeTempDir();
+    const QString path = QDir(dir->path()).filePath(QStringLiteral("rel.mdb"));
+    createStudyDatabase(path);
+    db::Database d;
+    d.open(path);
+    d.execute(QStringLiteral("INSERT INTO _DctBDMGrps (GrpCd, \"Group\") VALUES ('1', 'G')"));
+    d.execute(QStringLiteral("INSERT INTO _DctBDMSGrps (SGrpCd, Subgroup, GrpCd) VALUES ('11', 'S', '1')"));
+    auto errorOf = [&](const char *sql) {
+        try {
+            d.execute(QString::fromLatin1(sql));
+        } catch (const vb::VbError &e) {
+            return e.number();
+        }
+        return 0;
+    };
+    EXPECT_EQ(errorOf("INSERT INTO _DctBDMSGrps (SGrpCd, Subgroup, GrpCd) VALUES ('12', 'S', '9')"),
+              db::err::RelatedRecordRequired);
+    EXPECT_EQ(errorOf("INSERT INTO _DctBDMClstr (ClstrCd, Cluster, SGrpCd) VALUES ('1201', 'C', '12')"),
+              db::err::RelatedRecordRequired);
+    EXPECT_EQ(errorOf("INSERT INTO _DctBDM (CobCd, Disease, ClstrCd) VALUES ('A01', 'D', '9999')"),
+              db::err::RelatedRecordRequired);
+    EXPECT_EQ(errorOf("DELETE FROM _DctBDMGrps WHERE GrpCd = '1'"), db::err::RelatedRecordsExist);
+    // A study id wider than the field is refused.
+    EXPECT_EQ(errorOf("INSERT INTO _DctBDS (BDSId, Year) VALUES ('ABCDEF', 2000)"), db::err::FieldTooSmall);
+}
+
+TEST(StudySchema, CreatingReplacesAnExistingFileOnlyWhenComplete)
+{
+    auto dir = vorntest::makeTempDir();
+    const QString path = QDir(dir->path()).filePath(QStringLiteral("study.mdb"));
+    ASSERT_TRUE(vorntest::writeTextFile(path, "old content"));
+    createStudyDatabase(path);
+    VornSettings s = studytest::settingsIn(dir->path());
+    EXPECT_TRUE(ChkDBStructure(path, s).passed);
+    EXPECT_EQ(QDir(dir->path()).entryList(QStringList{"*.new*"}, QDir::Files | QDir::Hidden), QStringList());
+
+    // A folder that does not exist: an error, and nothing is left behind.
+    const QString nowhere = QDir(dir->path()).filePath(QStringLiteral("missing/study.mdb"));
+    EXPECT_THROW(createStudyDatabase(nowhere), vb::VbError);
+    EXPECT_FALSE(QFile::exists(nowhere));
+}
