@@ -1,0 +1,309 @@
+// Connection: the SQLite handle, its statement cache, and how SQLite's failures become engine errors.
+#include "platform/db/Connection.h"
+#include "platform/db/EngineError.h"
+#include "platform/db/SchemaSql.h"
+#include "platform/db/SqlText.h"
+#include "platform/db/Values.h"
+#include <sqlite3.h>
+
+static_assert(SQLITE_VERSION_NUMBER >= 3035000, "SQLite 3.35 or later is needed (ALTER TABLE DROP COLUMN)");
+
+namespace vorn::db::detail {
+
+namespace {
+
+constexpr int CacheLimit = 200;
+constexpr int BusyTimeoutMs = 3000;
+
+QString afterPrefix(const QString &msg, QStringView prefix)
+{
+    const int at = msg.indexOf(prefix);
+    return at < 0 ? QString() : msg.mid(at + prefix.size()).trimmed();
+}
+
+QString stripQuotes(QString s)
+{
+    if (s.size() >= 2 && (s.front() == u'"' || s.front() == u'\'') && s.back() == s.front())
+        s = s.mid(1, s.size() - 2);
+    return s;
+}
+
+// "main.T" -> "T"
+QString withoutSchema(const QString &name)
+{
+    return name.startsWith(QStringLiteral("main."), Qt::CaseInsensitive) ? name.mid(5) : name;
+}
+
+} // namespace
+
+// ---- Statement
+
+Statement::Statement(Connection *conn, sqlite3_stmt *stmt, bool cached, QString sql)
+    : m_conn(conn), m_stmt(stmt), m_cached(cached), m_sql(std::move(sql))
+{
+}
+
+Statement::Statement(Statement &&o) noexcept
+    : m_conn(o.m_conn), m_stmt(o.m_stmt), m_cached(o.m_cached), m_sql(std::move(o.m_sql))
+{
+    o.m_stmt = nullptr;
+}
+
+Statement::~Statement()
+{
+    if (!m_stmt)
+        return;
+    if (m_cached) {
+        sqlite3_reset(m_stmt);
+        sqlite3_clear_bindings(m_stmt);
+    } else {
+        sqlite3_finalize(m_stmt);
+    }
+}
+
+void Statement::bind(const Params &params)
+{
+    const int expected = sqlite3_bind_parameter_count(m_stmt);
+    if (int(params.size()) < expected)
+        throw engineError(err::TooFewParameters, QString::number(expected - int(params.size())), m_sql);
+    if (int(params.size()) > expected)
+        throw engineError(err::InvalidArgument,
+                          QStringLiteral("the statement takes %1 parameters, %2 were given.")
+                              .arg(expected)
+                              .arg(params.size()),
+                          m_sql);
+    for (int i = 0; i < expected; ++i)
+        bindValue(m_stmt, i + 1, params[size_t(i)]);
+}
+
+bool Statement::step(const QString &table)
+{
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    m_conn->raise(rc, m_sql, table);
+}
+
+// ---- Connection
+
+Connection::Connection(sqlite3 *db, QString path) : m_db(db), m_path(std::move(path)) {}
+
+Connection::~Connection() { close(); }
+
+std::shared_ptr<Connection> Connection::open(const QString &path, bool create)
+{
+    sqlite3 *db = nullptr;
+    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_EXRESCODE;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
+    std::shared_ptr<Connection> conn(new Connection(db, path));
+    if (rc != SQLITE_OK) {
+        if (!db)
+            throw vb::VbError(vb::err::OutOfMemory, vb::errorText(vb::err::OutOfMemory));
+        conn->raise(rc, {});
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, BusyTimeoutMs);
+    // A double-quoted name must never turn into a text literal when the column is missing.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    // Files from elsewhere are read too: their schema may not run anything unsafe.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    // Reading the schema is what tells a damaged or foreign file.
+    conn->strings(QStringLiteral("SELECT count(*) FROM sqlite_schema"));
+    conn->run(QStringLiteral("PRAGMA foreign_keys = ON"));
+    return conn;
+}
+
+sqlite3 *Connection::handle() const
+{
+    if (!m_db)
+        throw engineError(err::ObjectInvalid);
+    return m_db;
+}
+
+void Connection::close()
+{
+    for (sqlite3_stmt *s : std::as_const(m_cache))
+        sqlite3_finalize(s);
+    m_cache.clear();
+    if (m_db)
+        sqlite3_close_v2(m_db);
+    m_db = nullptr;
+    transactionDepth = 0;
+}
+
+Statement Connection::prepare(const QString &sql)
+{
+    sqlite3 *db = handle();
+    if (sqlite3_stmt *cached = m_cache.value(sql); cached && !sqlite3_stmt_busy(cached)) {
+        sqlite3_reset(cached);
+        sqlite3_clear_bindings(cached);
+        return Statement(this, cached, true, sql);
+    }
+    const QByteArray utf8 = sql.toUtf8();
+    sqlite3_stmt *stmt = nullptr;
+    const char *tail = nullptr;
+    const int rc = sqlite3_prepare_v3(db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &stmt, &tail);
+    if (rc != SQLITE_OK)
+        raise(rc, sql);
+    if (!stmt)
+        throw engineError(err::InvalidStatement, {}, sql);
+    const QString rest = QString::fromUtf8(tail, int(utf8.constData() + utf8.size() - tail));
+    for (const Token &t : tokenize(rest)) {
+        if (!(t.kind == TokenKind::Punct && rest[t.pos] == u';')) {
+            sqlite3_finalize(stmt);
+            throw engineError(err::TextAfterStatement, {}, sql);
+        }
+    }
+    const bool cache = !m_cache.contains(sql) && m_cache.size() < CacheLimit;
+    if (cache)
+        m_cache.insert(sql, stmt);
+    return Statement(this, stmt, cache, sql);
+}
+
+int Connection::run(const QString &sql, const Params &params, const QString &table)
+{
+    Statement st = prepare(sql);
+    st.bind(params);
+    while (st.step(table)) {
+    }
+    return sqlite3_changes(m_db);
+}
+
+QStringList Connection::strings(const QString &sql, const Params &params)
+{
+    Statement st = prepare(sql);
+    st.bind(params);
+    QStringList out;
+    while (st.step()) {
+        const void *p = sqlite3_column_text16(st.get(), 0);
+        out << (p ? QString::fromUtf16(static_cast<const char16_t *>(p), sqlite3_column_bytes16(st.get(), 0) / 2)
+                  : QString());
+    }
+    return out;
+}
+
+// For the lookups made while an error is being reported: never throws, never disturbs the cache.
+QStringList Connection::quietStrings(const char *sql, const QString &arg)
+{
+    QStringList out;
+    sqlite3_stmt *stmt = nullptr;
+    if (!m_db || sqlite3_prepare_v2(m_db, sql, -1, &stmt, nullptr) != SQLITE_OK)
+        return out;
+    const QByteArray a = arg.toUtf8();
+    sqlite3_bind_text(stmt, 1, a.constData(), int(a.size()), SQLITE_TRANSIENT);
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        out << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
+    sqlite3_finalize(stmt);
+    out.removeDuplicates();
+    return out;
+}
+
+void Connection::raise(int rc, const QString &sql, const QString &tableHint)
+{
+    const int ext = m_db ? sqlite3_extended_errcode(m_db) : rc;
+    const QString msg = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    const QString source = QStringLiteral("SQLite: ") + msg;
+    const QString kind = firstKeyword(sql);
+    const QString table = tableHint.isEmpty() ? targetTable(sql) : tableHint;
+
+    switch (ext) {
+    case SQLITE_CONSTRAINT_PRIMARYKEY:
+    case SQLITE_CONSTRAINT_UNIQUE:
+        throw engineError(err::DuplicateKey, {}, source);
+    case SQLITE_CONSTRAINT_NOTNULL:
+        throw engineError(err::RequiredIsNull, afterPrefix(msg, u"failed:"), source);
+    case SQLITE_CONSTRAINT_FOREIGNKEY:
+        if (kind == u"DELETE") {
+            const QStringList children = quietStrings(
+                "SELECT m.name FROM sqlite_schema AS m, pragma_foreign_key_list(m.name) AS f "
+                "WHERE m.type = 'table' AND f.\"table\" = ?1 COLLATE NOCASE AND m.name <> ?1 COLLATE NOCASE",
+                table);
+            throw engineError(err::RelatedRecordsExist, children.size() == 1 ? children[0] : QString(), source);
+        } else {
+            const QStringList parents = quietStrings("SELECT \"table\" FROM pragma_foreign_key_list(?1)", table);
+            throw engineError(err::RelatedRecordRequired, parents.size() == 1 ? parents[0] : QString(), source);
+        }
+    case SQLITE_CONSTRAINT_CHECK: {
+        const QString name = afterPrefix(msg, u"failed:");
+        auto field = [&](QStringView prefix) { return name.startsWith(prefix) ? name.mid(prefix.size()) : QString(); };
+        if (name.startsWith(LenPrefix))
+            throw engineError(err::FieldTooSmall, {}, source);
+        if (name.startsWith(EmptyPrefix)) {
+            const QString f = table.isEmpty() ? field(EmptyPrefix) : table + u'.' + field(EmptyPrefix);
+            throw vb::VbError(err::FieldTooSmall, QStringLiteral("Field '%1' cannot be a zero-length string.").arg(f),
+                              source);
+        }
+        if (name.startsWith(BoolPrefix) || name.startsWith(NumberPrefix))
+            throw engineError(err::ConversionError, {}, source);
+        if (name.startsWith(RangePrefix))
+            throw engineError(err::NumericOverflow, {}, source);
+        if (name.startsWith(KeyPrefix))
+            throw engineError(err::NullInKey, {}, source);
+        throw engineError(err::ValidationRule, table, source);
+    }
+    default:
+        break;
+    }
+
+    switch (ext & 0xff) {
+    case SQLITE_CONSTRAINT:
+        throw engineError(err::ValidationRule, table, source);
+    case SQLITE_ERROR: {
+        if (msg.startsWith(u"no such table:"))
+            throw engineError(err::TableNotFound, withoutSchema(afterPrefix(msg, u"no such table:")), source);
+        if (msg.startsWith(u"no such column:")) {
+            if (kind == u"ALTER")
+                throw engineError(err::ItemNotFound, {}, source);
+            throw engineError(err::TooFewParameters, QStringLiteral("1"), source);
+        }
+        if (msg.contains(u"has no column named"))
+            throw engineError(err::UnknownInsertField, afterPrefix(msg, u"has no column named"), source);
+        if (msg.startsWith(u"table ") && msg.endsWith(u"already exists"))
+            throw engineError(err::TableExists, stripQuotes(msg.mid(6, msg.size() - 6 - 15).trimmed()), source);
+        if (msg.startsWith(u"duplicate column name"))
+            throw engineError(err::FieldDefinedTwice, {}, source);
+        if (msg.startsWith(u"cannot drop"))
+            throw engineError(err::FieldInIndex, {}, source);
+        if (msg.contains(u"syntax error") || msg.contains(u"incomplete input")) {
+            QString nearText;
+            if (msg.startsWith(u"near \"")) {
+                const int end = msg.indexOf(u'"', 6);
+                nearText = msg.mid(6, end - 6);
+            }
+            throw engineError(err::SyntaxError, nearText, source);
+        }
+        throw engineError(err::Reserved, msg, source);
+    }
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        throw engineError(err::TableLocked, table, source);
+    case SQLITE_READONLY:
+        throw engineError(err::ReadOnly, {}, source);
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        throw engineError(err::CannotOpenFile, m_path, source);
+    case SQLITE_NOTADB:
+        throw engineError(err::NotADatabase, m_path, source);
+    case SQLITE_CORRUPT:
+        throw engineError(err::CorruptDatabase, m_path, source);
+    case SQLITE_FULL:
+        throw engineError(err::DiskFull, {}, source);
+    case SQLITE_IOERR:
+        throw engineError(err::DiskError, {}, source);
+    case SQLITE_NOMEM:
+        throw vb::VbError(vb::err::OutOfMemory, vb::errorText(vb::err::OutOfMemory), source);
+    case SQLITE_MISMATCH:
+        throw engineError(err::ConversionError, {}, source);
+    case SQLITE_RANGE:
+        throw engineError(err::InvalidArgument, msg, source);
+    default:
+        throw engineError(err::Reserved, msg, source);
+    }
+}
+
+} // namespace vorn::db::detail

@@ -1,0 +1,76 @@
+// Connection (internal to the db layer): one SQLite connection shared by a Database and its recordsets, with a
+// cache of prepared statements and the translation of SQLite failures into engine errors.
+#pragma once
+#include "platform/db/Params.h"
+#include <QHash>
+#include <QString>
+#include <memory>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace vorn::db::detail {
+
+class Connection;
+
+// A statement ready to run; reset (or finalized, when not cached) when it goes out of scope.
+class Statement
+{
+public:
+    Statement(Connection *conn, sqlite3_stmt *stmt, bool cached, QString sql);
+    Statement(Statement &&o) noexcept;
+    Statement &operator=(Statement &&) = delete;
+    ~Statement();
+
+    sqlite3_stmt *get() const { return m_stmt; }
+    const QString &sql() const { return m_sql; }
+    // Binds the parameters (their number must match the placeholders: 3061 when too few, 3001 when too many).
+    void bind(const Params &params);
+    // One step: true when a row is ready, false when done. Failures throw the mapped engine error; `table`
+    // names the table written to, for the messages that name one.
+    bool step(const QString &table = {});
+
+private:
+    Connection *m_conn;
+    sqlite3_stmt *m_stmt;
+    bool m_cached;
+    QString m_sql;
+};
+
+class Connection
+{
+public:
+    // Opens (or creates) the file; `path` must be absolute. Throws the mapped engine error.
+    static std::shared_ptr<Connection> open(const QString &path, bool create);
+    ~Connection();
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    bool isOpen() const { return m_db != nullptr; }
+    const QString &path() const { return m_path; }
+    // The handle; throws 3420 once closed.
+    sqlite3 *handle() const;
+    void close();
+
+    // Prepares one statement (a second statement in the text is refused with 3142).
+    Statement prepare(const QString &sql);
+    // Runs a statement that returns no rows; returns the rows it changed.
+    int run(const QString &sql, const Params &params = {}, const QString &table = {});
+    // The first column of every row, as text (schema queries).
+    QStringList strings(const QString &sql, const Params &params = {});
+
+    // Throws the engine error for a failed SQLite call (reads the connection's current error).
+    [[noreturn]] void raise(int rc, const QString &sql, const QString &table = {});
+
+    int transactionDepth = 0;
+    int recordsAffected = 0;
+
+private:
+    Connection(sqlite3 *db, QString path);
+    QStringList quietStrings(const char *sql, const QString &arg);
+    sqlite3 *m_db;
+    QString m_path;
+    QHash<QString, sqlite3_stmt *> m_cache;
+};
+
+} // namespace vorn::db::detail

@@ -1,0 +1,84 @@
+// Database: a Jet-like database over one SQLite file — open/create, statements with bound parameters,
+// recordsets, transactions, and the schema (tables, fields, indexes, relations).
+#pragma once
+#include "platform/db/Params.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/Schema.h"
+#include <QStringList>
+#include <memory>
+
+namespace vorn::db {
+
+namespace detail {
+class Connection;
+}
+
+// Conventions the rest of the program relies on:
+// - Values reach SQL only as bound "?" parameters (Params, in order): Empty and Null bind as NULL, Boolean
+//   as -1/0, Date as its day serial (days since 1899-12-30, a number: dates compare and sort as numbers),
+//   Currency as its value. Names that must be written into SQL go through Identifier.h.
+// - Text compares without case (text columns are COLLATE NOCASE): WHERE code = 'abc' finds 'ABC', and keys
+//   differing only in case collide (3022). Only ASCII letters are folded.
+// - Booleans are stored as -1 and 0. The words TRUE and FALSE in a statement mean -1 and 0 here, as in the
+//   old dialect (SQLite alone would read TRUE as 1).
+// - Every failure is a vb::VbError with the old engine's number and message; SQLite's own text is its
+//   source. Each statement is all or nothing.
+// - Foreign keys are enforced (PRAGMA foreign_keys=ON).
+class Database
+{
+public:
+    Database();
+    ~Database();
+    Database(Database &&) noexcept;
+    Database &operator=(Database &&) noexcept;
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    // Opens an existing database file. Never creates or changes a file: a missing file is 3024, a file that
+    // is not an SQLite database (an empty file too) is 3343, one that cannot be read 3051. Closes any open one.
+    void open(const QString &path);
+    // Creates a new, empty database file; an existing file is 3204 (the caller asks and deletes first).
+    void create(const QString &path);
+    // Closes the file (an open transaction is rolled back); recordsets still around become invalid (3420).
+    void close();
+    bool isOpen() const;
+    QString path() const;             // full path of the open file; empty when none
+
+    // Runs one statement that returns no rows (3065 for a SELECT, 3142 for a second statement in the text).
+    void execute(const QString &sql, const Params &params = {});
+    // Rows the last execute() inserted, changed or deleted.
+    int recordsAffected() const;
+    // A recordset on a table name (the whole table in its own order, writable) or on a SELECT statement.
+    Recordset openRecordset(const QString &source, const Params &params = {});
+
+    // Transactions nest; commit/rollback without begin is 3034. Closing rolls back what is not committed.
+    void begin();
+    void commit();
+    void rollback();
+    int transactionDepth() const;
+
+    // Schema. Table names compare without case.
+    QStringList tables() const;       // user tables, sorted by name without case
+    bool tableExists(const QString &name) const;
+    // A table as stored: fields (type, width, required, empty text allowed, default), primary key, further
+    // indexes and the validation rule. Unknown table: 3011.
+    TableDef tableDef(const QString &name) const;
+    // Every relation (foreign key) in the database.
+    std::vector<RelationDef> relations() const;
+    // Creates a table with its indexes, and the relations given in which it is the child (SQLite declares a
+    // relation with its child table). The parents must exist already, or be the table itself. All or nothing.
+    void createTable(const TableDef &def, const std::vector<RelationDef> &relations = {});
+    // Creates tables and relations together, parents first. All or nothing.
+    void createSchema(const std::vector<TableDef> &tables, const std::vector<RelationDef> &relations);
+    // Adds a Boolean column (-1/0, never Null) to every row of a table with the given value; drops a column
+    // keeping the other data. A name already used by a field is 3191; a bad name 3125; an unknown field 3265.
+    void addBooleanColumn(const QString &table, const QString &column, bool defaultValue = false);
+    void dropColumn(const QString &table, const QString &column);
+
+private:
+    detail::Connection &conn() const;
+    QString storedTableName(const QString &name) const;   // as the database spells it; 3011 when absent
+    std::shared_ptr<detail::Connection> m_conn;
+};
+
+} // namespace vorn::db

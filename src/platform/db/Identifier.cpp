@@ -1,0 +1,57 @@
+// Identifier: the two name rules and the quoting that lets a checked name into SQL text.
+#include "platform/db/Identifier.h"
+#include "platform/db/EngineError.h"
+
+namespace vorn::db {
+
+namespace {
+
+bool isAsciiLetter(QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
+bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+} // namespace
+
+bool isValidIdentifier(QStringView name)
+{
+    if (name.isEmpty() || name.size() > MaxNameLength || !isAsciiLetter(name[0]))
+        return false;
+    for (QChar c : name)
+        if (!isAsciiLetter(c) && !isAsciiDigit(c))
+            return false;
+    return true;
+}
+
+bool isValidTableName(QStringView name)
+{
+    if (name.isEmpty() || name.size() > MaxNameLength)
+        return false;
+    qsizetype i = name[0] == u'_' ? 1 : 0;
+    if (i >= name.size() || !isAsciiLetter(name[i]))
+        return false;
+    for (++i; i < name.size(); ++i)
+        if (!isAsciiLetter(name[i]) && !isAsciiDigit(name[i]) && name[i] != u'_')
+            return false;
+    return true;
+}
+
+QString quoteIdentifier(QStringView name)
+{
+    if (!isValidIdentifier(name))
+        throw engineError(err::InvalidName, name.toString());
+    return u'"' + name.toString() + u'"';
+}
+
+QString quoteTableName(QStringView name)
+{
+    if (!isValidTableName(name))
+        throw engineError(err::InvalidName, name.toString());
+    return u'"' + name.toString() + u'"';
+}
+
+bool isReservedColumnName(QStringView name)
+{
+    return name.compare(u"rowid", Qt::CaseInsensitive) == 0 || name.compare(u"oid", Qt::CaseInsensitive) == 0
+        || name.compare(u"_rowid_", Qt::CaseInsensitive) == 0;
+}
+
+} // namespace vorn::db

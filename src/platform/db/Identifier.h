@@ -1,0 +1,27 @@
+// Identifier: checks and quotes the names that have to be written into SQL text (tables, fields, study ids).
+#pragma once
+#include <QString>
+
+namespace vorn::db {
+
+// Longest name accepted, as the old engine allowed.
+constexpr int MaxNameLength = 64;
+
+// A strict identifier: an ASCII letter followed by ASCII letters and digits, at most 64 characters.
+// This is the rule for names that come from data, such as a study id used as a column name.
+bool isValidIdentifier(QStringView name);
+
+// A schema name: one optional leading "_", then an ASCII letter, then letters, digits and "_", at most 64
+// characters ("_DctBDM", "DatPOP", "Cmt_Dt_tm"). The rule for table names (also configured ones) and for the
+// names in table definitions.
+bool isValidTableName(QStringView name);
+
+// The name in double quotes, ready for SQL. Throws VbError 3125 (not a valid name) unless the name passes
+// isValidIdentifier / isValidTableName.
+QString quoteIdentifier(QStringView name);
+QString quoteTableName(QStringView name);
+
+// The names SQLite gives the row id; a column may not take them.
+bool isReservedColumnName(QStringView name);
+
+} // namespace vorn::db

@@ -1,0 +1,238 @@
+// Values: the conversions between Variant cells and SQLite values.
+#include "platform/db/Values.h"
+#include "platform/db/EngineError.h"
+#include <QDateTime>
+#include <cmath>
+#include <limits>
+#include <sqlite3.h>
+
+namespace vorn::db::detail {
+
+void bindValue(sqlite3_stmt *stmt, int index, const vb::Variant &v)
+{
+    int rc = SQLITE_OK;
+    switch (v.type()) {
+    case vb::VarType::Empty:
+    case vb::VarType::Null:
+        rc = sqlite3_bind_null(stmt, index);
+        break;
+    case vb::VarType::Boolean:
+        rc = sqlite3_bind_int(stmt, index, v.toBool() ? -1 : 0);
+        break;
+    case vb::VarType::Integer:
+    case vb::VarType::Long:
+        rc = sqlite3_bind_int(stmt, index, v.toLong());
+        break;
+    case vb::VarType::Single:
+        rc = sqlite3_bind_double(stmt, index, double(v.toSingle()));
+        break;
+    case vb::VarType::Double:
+        rc = sqlite3_bind_double(stmt, index, v.toDouble());
+        break;
+    case vb::VarType::Currency:
+        rc = sqlite3_bind_double(stmt, index, double(v.toCurrencyScaled()) / 10000.0);
+        break;
+    case vb::VarType::Date:
+        rc = sqlite3_bind_double(stmt, index, v.toDateSerial());
+        break;
+    case vb::VarType::String: {
+        const QString s = v.toString();
+        rc = sqlite3_bind_text16(stmt, index, s.utf16(), int(s.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
+        break;
+    }
+    default:
+        throw engineError(err::ConversionError);
+    }
+    if (rc == SQLITE_NOMEM)
+        throw vb::VbError(vb::err::OutOfMemory, vb::errorText(vb::err::OutOfMemory));
+}
+
+ColumnType columnTypeFromDeclared(const char *decl)
+{
+    if (!decl)
+        return {};
+    return {fieldTypeFromDeclared(QString::fromUtf8(decl)), true};
+}
+
+namespace {
+
+QString columnText(sqlite3_stmt *stmt, int col)
+{
+    const void *p = sqlite3_column_text16(stmt, col);
+    const int bytes = sqlite3_column_bytes16(stmt, col);
+    return p ? QString::fromUtf16(static_cast<const char16_t *>(p), bytes / 2) : QString();
+}
+
+vb::Variant natural(sqlite3_stmt *stmt, int col)
+{
+    switch (sqlite3_column_type(stmt, col)) {
+    case SQLITE_INTEGER: {
+        const sqlite3_int64 i = sqlite3_column_int64(stmt, col);
+        if (i >= std::numeric_limits<int32_t>::min() && i <= std::numeric_limits<int32_t>::max())
+            return vb::Variant(int(i));
+        return vb::Variant(double(i));
+    }
+    case SQLITE_FLOAT:
+        return vb::Variant(sqlite3_column_double(stmt, col));
+    case SQLITE_NULL:
+        return vb::Variant::null();
+    default:
+        return vb::Variant(columnText(stmt, col));
+    }
+}
+
+// Whole-number reading with the engine's rounding (half to even, the default floating-point mode).
+bool wholeNumber(sqlite3_stmt *stmt, int col, int64_t lo, int64_t hi, int64_t *out)
+{
+    const int t = sqlite3_column_type(stmt, col);
+    if (t == SQLITE_INTEGER) {
+        *out = sqlite3_column_int64(stmt, col);
+    } else if (t == SQLITE_FLOAT) {
+        const double d = std::nearbyint(sqlite3_column_double(stmt, col));
+        if (!(d >= double(lo) && d <= double(hi)))
+            return false;
+        *out = int64_t(d);
+    } else {
+        return false;
+    }
+    return *out >= lo && *out <= hi;
+}
+
+bool isNumeric(sqlite3_stmt *stmt, int col)
+{
+    const int t = sqlite3_column_type(stmt, col);
+    return t == SQLITE_INTEGER || t == SQLITE_FLOAT;
+}
+
+} // namespace
+
+vb::Variant readValue(sqlite3_stmt *stmt, int col, const ColumnType &ct)
+{
+    if (sqlite3_column_type(stmt, col) == SQLITE_NULL)
+        return vb::Variant::null();
+    if (!ct.declared)
+        return natural(stmt, col);
+    int64_t i = 0;
+    switch (ct.type) {
+    case FieldType::Boolean:
+        if (isNumeric(stmt, col))
+            return vb::Variant(sqlite3_column_double(stmt, col) != 0.0);
+        break;
+    case FieldType::Byte:
+        if (wholeNumber(stmt, col, 0, 255, &i))
+            return vb::Variant(int16_t(i));
+        break;
+    case FieldType::Integer:
+        if (wholeNumber(stmt, col, -32768, 32767, &i))
+            return vb::Variant(int16_t(i));
+        break;
+    case FieldType::Long:
+        if (wholeNumber(stmt, col, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), &i))
+            return vb::Variant(int(i));
+        break;
+    case FieldType::Currency:
+        if (sqlite3_column_type(stmt, col) == SQLITE_INTEGER)
+            return vb::Variant::currency(int64_t(sqlite3_column_int64(stmt, col)) * 10000);
+        if (isNumeric(stmt, col))
+            return vb::Variant::currency(std::llround(sqlite3_column_double(stmt, col) * 10000.0));
+        break;
+    case FieldType::Single:
+        if (isNumeric(stmt, col))
+            return vb::Variant(float(sqlite3_column_double(stmt, col)));
+        break;
+    case FieldType::Double:
+        if (isNumeric(stmt, col))
+            return vb::Variant(sqlite3_column_double(stmt, col));
+        break;
+    case FieldType::Date:
+        if (isNumeric(stmt, col))
+            return vb::Variant::date(sqlite3_column_double(stmt, col));
+        if (sqlite3_column_type(stmt, col) == SQLITE_TEXT) {
+            // dates written as ISO text by other programs
+            const QString s = columnText(stmt, col).trimmed();
+            QDateTime dt = QDateTime::fromString(s, Qt::ISODateWithMs);
+            if (!dt.isValid())
+                dt = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            if (dt.isValid())
+                return vb::Variant::date(dt);
+        }
+        break;
+    case FieldType::Text:
+    case FieldType::Memo:
+        return vb::Variant(columnText(stmt, col));
+    }
+    return natural(stmt, col);
+}
+
+vb::Variant coerceToField(const vb::Variant &v, FieldType type)
+{
+    if (v.isEmpty() || v.isNull())
+        return type == FieldType::Boolean ? vb::Variant(false) : vb::Variant::null();
+    if (v.isArray() || v.isError())
+        throw engineError(err::ConversionError);
+    try {
+        switch (type) {
+        case FieldType::Boolean:
+            return vb::Variant(v.toBool());
+        case FieldType::Byte: {
+            const int16_t i = v.toInt();
+            if (i < 0 || i > 255)
+                throw engineError(err::NumericOverflow);
+            return vb::Variant(i);
+        }
+        case FieldType::Integer:
+            return vb::Variant(v.toInt());
+        case FieldType::Long:
+            return vb::Variant(int(v.toLong()));
+        case FieldType::Currency:
+            return vb::Variant::currency(v.toCurrencyScaled());
+        case FieldType::Single:
+            return vb::Variant(v.toSingle());
+        case FieldType::Double:
+            return vb::Variant(v.toDouble());
+        case FieldType::Date:
+            return vb::Variant::date(v.toDateSerial());
+        case FieldType::Text:
+        case FieldType::Memo:
+            return vb::Variant(v.toString());
+        }
+    } catch (const vb::VbError &e) {
+        if (e.number() == vb::err::TypeMismatch)
+            throw engineError(err::ConversionError);
+        if (e.number() == vb::err::Overflow)
+            throw engineError(err::NumericOverflow);
+        throw;
+    }
+    return v;
+}
+
+QString sqlLiteral(const vb::Variant &v)
+{
+    switch (v.type()) {
+    case vb::VarType::Empty:
+    case vb::VarType::Null:
+        return QStringLiteral("NULL");
+    case vb::VarType::Boolean:
+        return v.toBool() ? QStringLiteral("-1") : QStringLiteral("0");
+    case vb::VarType::Integer:
+    case vb::VarType::Long:
+        return QString::number(v.toLong());
+    case vb::VarType::Single:
+        return QString::number(double(v.toSingle()), 'g', 17);
+    case vb::VarType::Double:
+        return QString::number(v.toDouble(), 'g', 17);
+    case vb::VarType::Currency:
+        return QString::number(double(v.toCurrencyScaled()) / 10000.0, 'g', 17);
+    case vb::VarType::Date:
+        return QString::number(v.toDateSerial(), 'g', 17);
+    case vb::VarType::String: {
+        QString s = v.toString();
+        s.replace(u'\'', QStringLiteral("''"));
+        return u'\'' + s + u'\'';
+    }
+    default:
+        throw engineError(err::ConversionError);
+    }
+}
+
+} // namespace vorn::db::detail

@@ -1,0 +1,486 @@
+#include "DbFixture.h"
+#include "platform/db/Identifier.h"
+#include "platform/db/Transaction.h"
+#include <QFile>
+#include <QFileInfo>
+
+using namespace dbtest;
+
+namespace {
+
+void insertGroup(Database &db, const QString &code, const QString &name = "g")
+{
+    db.execute("INSERT INTO _DctBDMGrps (GrpCd, [Group]) VALUES (?, ?)", {code, name});
+}
+
+} // namespace
+
+// ---- opening and creating
+
+TEST(DatabaseFile, RefusesFilesThatAreNotDatabasesAndLeavesThemAlone)
+{
+    auto dir = vorntest::makeTempDir();
+    const QByteArray contents[] = {
+        QByteArray(),
+        QByteArray("Standard Jet DB\0\0\0\0 not really", 31),
+        QByteArray("SQLite format 2\0 and more bytes here", 36),
+        QByteArray(2048, '\x5a'),
+        QByteArray("SQLite format 3", 15),   // a header cut short
+    };
+    int n = 0;
+    for (const QByteArray &bytes : contents) {
+        const QString p = dir->filePath(QString("f%1.mdb").arg(n++));
+        ASSERT_TRUE(vorntest::writeTextFile(p, bytes));
+        const QDateTime before = QFileInfo(p).lastModified();
+        Database db;
+        QString text;
+        EXPECT_EQ(errorOf([&] { db.open(p); }, &text), err::NotADatabase) << n;
+        EXPECT_EQ(text, QString("Unrecognized database format '%1'.").arg(QFileInfo(p).absoluteFilePath()));
+        EXPECT_FALSE(db.isOpen());
+        EXPECT_EQ(vorntest::readFileBytes(p), bytes);
+        EXPECT_EQ(QFileInfo(p).lastModified(), before);
+        EXPECT_FALSE(QFileInfo::exists(p + "-journal"));
+    }
+}
+
+TEST(DatabaseFile, DamagedFileBehindAGoodHeaderIsRefusedAndLeftAlone)
+{
+    auto dir = vorntest::makeTempDir();
+    const QString p = dir->filePath("damaged.mdb");
+    QByteArray bytes("SQLite format 3\0", 16);
+    bytes += QByteArray(4096 - 16, '\x7f');
+    ASSERT_TRUE(vorntest::writeTextFile(p, bytes));
+    Database db;
+    const int number = errorOf([&] { db.open(p); });
+    EXPECT_TRUE(number == err::NotADatabase || number == err::CorruptDatabase) << number;
+    EXPECT_FALSE(db.isOpen());
+    EXPECT_EQ(vorntest::readFileBytes(p), bytes);
+}
+
+TEST(DatabaseFile, MissingFileIsNotCreatedAndAFolderCannotBeOpened)
+{
+    auto dir = vorntest::makeTempDir();
+    Database db;
+    const QString p = dir->filePath("none.mdb");
+    QString text;
+    EXPECT_EQ(errorOf([&] { db.open(p); }, &text), err::FileNotFoundDb);
+    EXPECT_EQ(text, QString("Could not find file '%1'.").arg(p));
+    EXPECT_FALSE(QFileInfo::exists(p));
+    EXPECT_EQ(errorOf([&] { db.open(dir->path()); }), err::CannotOpenFile);
+}
+
+TEST(DatabaseFile, CreateWritesAnOpenableFileAndRefusesAnExistingOne)
+{
+    auto dir = vorntest::makeTempDir();
+    const QString p = dir->filePath("new.mdb");
+    {
+        Database db;
+        db.create(p);
+        EXPECT_TRUE(db.isOpen());
+        EXPECT_EQ(db.path(), QFileInfo(p).absoluteFilePath());
+        EXPECT_TRUE(db.tables().isEmpty());
+    }
+    EXPECT_TRUE(vorntest::readFileBytes(p).startsWith(QByteArray("SQLite format 3\0", 16)));
+    const QByteArray made = vorntest::readFileBytes(p);
+    Database db;
+    db.open(p);
+    EXPECT_TRUE(db.isOpen());
+    db.close();
+    EXPECT_EQ(vorntest::readFileBytes(p), made);   // opening changes nothing
+    EXPECT_FALSE(db.isOpen());
+    EXPECT_EQ(db.path(), QString());
+    EXPECT_EQ(errorOf([&] { db.execute("DELETE FROM x"); }), err::ObjectInvalid);
+
+    const QByteArray before = vorntest::readFileBytes(p);
+    EXPECT_EQ(errorOf([&] { db.create(p); }), err::DatabaseExists);
+    EXPECT_EQ(vorntest::readFileBytes(p), before);
+}
+
+// ---- engine error numbers
+
+TEST_F(DbTest, EngineErrorNumbers)
+{
+    insertGroup(db, "1");
+    db.execute("INSERT INTO _DctBDMSGrps (SGrpCd, Subgroup, GrpCd) VALUES ('11', 's', '1')");
+    db.execute("INSERT INTO DatPOP (BPUID, YEAR, Bai, M, F) VALUES ('B1', 1990, 0, 10, 12)");
+    db.execute("INSERT INTO _DctBDM (CobCd) VALUES ('A01')");
+
+    struct Case { const char *what; std::function<void()> run; int number; };
+    const Case cases[] = {
+        {"missing table in a query", [&] { db.openRecordset("SELECT * FROM Nosuch"); }, err::TableNotFound},
+        {"missing table by name", [&] { db.openRecordset("Nosuch"); }, err::TableNotFound},
+        {"missing table in a statement", [&] { db.execute("DELETE FROM Nosuch WHERE a = ?", {1}); }, err::TableNotFound},
+        {"duplicate primary key", [&] { insertGroup(db, "1"); }, err::DuplicateKey},
+        {"duplicate key of three fields",
+         [&] { db.execute("INSERT INTO DatPOP (BPUID, YEAR, Bai) VALUES ('b1', 1990, 0)"); }, err::DuplicateKey},
+        {"missing parent", [&] { db.execute("INSERT INTO _DctBDMSGrps VALUES ('21', 's', '2')"); },
+         err::RelatedRecordRequired},
+        {"parent with children", [&] { db.execute("DELETE FROM _DctBDMGrps WHERE GrpCd = '1'"); },
+         err::RelatedRecordsExist},
+        {"text too long", [&] { db.execute("INSERT INTO _DctBDMSGrps VALUES ('123', 's', '1')"); }, err::FieldTooSmall},
+        {"empty text", [&] { db.execute("INSERT INTO _DctBDMSGrps VALUES ('12', '', '1')"); }, err::FieldTooSmall},
+        {"unknown field in a condition", [&] { db.execute("DELETE FROM DatPOP WHERE COBCd = ?", {"A01"}); },
+         err::TooFewParameters},
+        {"parameter missing", [&] { db.openRecordset("SELECT * FROM DatPOP WHERE BPUID = ?"); }, err::TooFewParameters},
+        {"unknown field in an insert", [&] { db.execute("INSERT INTO DatPOP (Nope) VALUES (1)"); },
+         err::UnknownInsertField},
+        {"table validation rule", [&] { insertGroup(db, "4"); }, err::ValidationRule},
+        {"required field Null", [&] { db.execute("INSERT INTO DatPOP (BPUID, YEAR) VALUES ('B2', 1990)"); },
+         err::RequiredIsNull},
+        {"key field Null", [&] { db.execute("INSERT INTO DatPOP (YEAR, Bai) VALUES (1990, 1)"); }, err::NullInKey},
+        {"Integer out of range", [&] { db.execute("UPDATE DatPOP SET YEAR = 40000"); }, err::NumericOverflow},
+        {"Byte out of range", [&] { db.execute("UPDATE DatPOP SET Bai = ?", {256}); }, err::NumericOverflow},
+        {"text in a number field", [&] { db.execute("UPDATE DatPOP SET M = 'many'"); }, err::ConversionError},
+        {"Boolean other than -1/0", [&] { db.execute("UPDATE _DctBDM SET Sqla = 1"); }, err::ConversionError},
+        {"second statement", [&] { db.execute("DELETE FROM DatPOP; DROP TABLE DatPOP"); }, err::TextAfterStatement},
+        {"select executed", [&] { db.execute("SELECT * FROM DatPOP"); }, err::CannotExecuteSelect},
+        {"action query as recordset", [&] { db.openRecordset("DELETE FROM DatPOP"); }, err::InvalidOperation},
+        {"syntax", [&] { db.execute("DELETE FORM DatPOP"); }, err::SyntaxError},
+        {"table exists", [&] { db.createTable(studyTables()[3]); }, err::TableExists},
+        {"field defined twice", [&] { db.addBooleanColumn("_DctBDM", "cobcd"); }, err::FieldDefinedTwice},
+        {"bad column name", [&] { db.addBooleanColumn("_DctBDM", "a; DROP TABLE x"); }, err::InvalidName},
+        {"drop unknown field", [&] { db.dropColumn("_DctBDM", "Nope"); }, err::ItemNotFound},
+        {"drop key field", [&] { db.dropColumn("_DctBDM", "CobCd"); }, err::FieldInIndex},
+        {"commit without begin", [&] { db.commit(); }, err::NoTransaction},
+        {"transaction by statement", [&] { db.execute("BEGIN"); }, err::InvalidOperation},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(errorOf(c.run), c.number) << c.what;
+    // nothing of the refused statements stayed
+    EXPECT_TRUE(db.tableExists("DatPOP"));
+    EXPECT_EQ(count("DatPOP"), 1);
+    EXPECT_EQ(count("_DctBDMGrps"), 1);
+}
+
+TEST_F(DbTest, EngineMessagesNameWhatFailedAndKeepSQLiteText)
+{
+    try {
+        db.openRecordset("SELECT * FROM Nosuch");
+        FAIL();
+    } catch (const vb::VbError &e) {
+        EXPECT_EQ(e.description(), "Could not find the table 'Nosuch'.");
+        EXPECT_TRUE(e.source().startsWith("SQLite: no such table"));
+    }
+    QString text;
+    errorOf([&] { db.execute("DELETE FROM DatPOP WHERE COBCd = ?", {"x"}); }, &text);
+    EXPECT_EQ(text, "Too few parameters. Expected 1.");
+    errorOf([&] { db.execute("INSERT INTO _DctBDMSGrps VALUES ('21', 's', '2')"); }, &text);
+    EXPECT_EQ(text, "You cannot add or change a record because a related record is required in table '_DctBDMGrps'.");
+    errorOf([&] { db.execute("INSERT INTO _DctBDMGrps VALUES ('1', '')"); }, &text);
+    EXPECT_EQ(text, "Field '_DctBDMGrps.Group' cannot be a zero-length string.");
+    errorOf([&] { db.execute("INSERT INTO _DctBDMGrps VALUES ('12', 'x')"); }, &text);
+    EXPECT_TRUE(text.startsWith("The field is too small to accept the amount of data"));
+    insertGroup(db, "1");
+    db.execute("INSERT INTO _DctBDMSGrps VALUES ('11', 's', '1')");
+    errorOf([&] { db.execute("DELETE FROM _DctBDMGrps"); }, &text);
+    EXPECT_EQ(text, "The record cannot be deleted or changed because table '_DctBDMSGrps' includes related records.");
+}
+
+// ---- text compares without case, as the old engine did
+
+TEST_F(DbTest, TextComparesAndCollidesWithoutCase)
+{
+    db.execute("INSERT INTO _DctBDM (CobCd, Disease) VALUES (?, ?)", {"ABC01", "Malaria"});
+    EXPECT_EQ(db.openRecordset("SELECT * FROM _DctBDM WHERE CobCd = 'abc01'").recordCount(), 1);
+    EXPECT_EQ(db.openRecordset("SELECT * FROM _DctBDM WHERE CobCd = ?", {"Abc01"}).recordCount(), 1);
+    EXPECT_EQ(db.openRecordset("SELECT * FROM _DctBDM WHERE ? = Disease", {"MALARIA"}).recordCount(), 1);
+    EXPECT_EQ(db.openRecordset("SELECT * FROM _DctBDM WHERE CobCd IN ('x', 'abc01')").recordCount(), 1);
+    EXPECT_EQ(errorOf([&] { db.execute("INSERT INTO _DctBDM (CobCd) VALUES ('abc01')"); }), err::DuplicateKey);
+    db.execute("UPDATE _DctBDM SET Disease = 'm' WHERE CobCd = ?", {"aBc01"});
+    EXPECT_EQ(db.recordsAffected(), 1);
+    // table names too
+    EXPECT_TRUE(db.tableExists("datpop"));
+    EXPECT_EQ(db.tableDef("_dctbdm").name, "_DctBDM");
+}
+
+// ---- Booleans are -1/0
+
+TEST_F(DbTest, BooleansRoundTripAsMinusOneAndZero)
+{
+    db.execute("INSERT INTO _DctBDM (CobCd, Sqla) VALUES (?, ?)", {"A01", true});
+    db.execute("INSERT INTO _DctBDM (CobCd, Sqla) VALUES (?, ?)", {"A02", false});
+    db.execute("INSERT INTO _DctBDM (CobCd, Disease) VALUES ('A03', 'TRUE')");   // default False; text untouched
+    auto raw = db.openRecordset("SELECT CobCd, Sqla + 0 AS raw, Sqla, Disease FROM _DctBDM ORDER BY CobCd");
+    const int expectRaw[] = {-1, 0, 0};
+    for (int i = 0; i < 3; ++i, raw.moveNext()) {
+        EXPECT_EQ(raw.value("raw").toLong(), expectRaw[i]);
+        EXPECT_EQ(raw.value("Sqla").type(), vb::VarType::Boolean);
+        EXPECT_EQ(raw.value("Sqla").toBool(), expectRaw[i] != 0);
+    }
+    raw.moveLast();
+    EXPECT_EQ(raw.value("Disease").toString(), "TRUE");
+    // the old dialect's True and False
+    EXPECT_EQ(db.openRecordset("SELECT * FROM _DctBDM WHERE Sqla = True").recordCount(), 1);
+    EXPECT_EQ(db.openRecordset("SELECT * FROM _DctBDM WHERE Sqla = false").recordCount(), 2);
+    EXPECT_EQ(db.openRecordset("SELECT * FROM _DctBDM WHERE Sqla = ?", {true}).recordCount(), 1);
+    EXPECT_EQ(db.openRecordset("SELECT * FROM _DctBDM WHERE Disease = 'TRUE'").recordCount(), 1);
+}
+
+TEST(DatabaseFile, NonZeroIsTrueInBooleanColumnsWrittenElsewhere)
+{
+    auto dir = vorntest::makeTempDir();
+    Database db;
+    db.create(dir->filePath("x.db"));
+    db.execute("CREATE TABLE t (id INTEGER, flag BOOLEAN)");
+    db.execute("INSERT INTO t VALUES (1, 1), (2, 5), (3, 0), (4, NULL)");
+    auto rs = db.openRecordset("SELECT flag FROM t ORDER BY id");
+    std::vector<QString> seen;
+    for (; !rs.eof(); rs.moveNext())
+        seen.push_back(rs.value(0).debugText());
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_TRUE(rs.isOpen());
+    EXPECT_EQ(seen[0], vb::Variant(true).debugText());
+    EXPECT_EQ(seen[1], vb::Variant(true).debugText());
+    EXPECT_EQ(seen[2], vb::Variant(false).debugText());
+    EXPECT_EQ(seen[3], vb::Variant::null().debugText());
+}
+
+// ---- transactions
+
+TEST_F(DbTest, RolledBackTransactionLeavesNothing)
+{
+    db.begin();
+    insertGroup(db, "1");
+    db.execute("INSERT INTO DatPOP (BPUID, YEAR, Bai) VALUES ('B1', 1990, 0)");
+    EXPECT_EQ(count("DatPOP"), 1);
+    db.rollback();
+    EXPECT_EQ(count("DatPOP"), 0);
+    EXPECT_EQ(count("_DctBDMGrps"), 0);
+    EXPECT_EQ(db.transactionDepth(), 0);
+    EXPECT_EQ(errorOf([&] { db.rollback(); }), err::NoTransaction);
+}
+
+TEST_F(DbTest, TransactionGuardRollsBackUnlessCommittedAndNests)
+{
+    {
+        Transaction t(db);
+        insertGroup(db, "1");
+    }
+    EXPECT_EQ(count("_DctBDMGrps"), 0);
+    try {
+        Transaction t(db);
+        insertGroup(db, "1");
+        insertGroup(db, "1");   // fails: the guard undoes the first row as well
+        t.commit();
+    } catch (const vb::VbError &e) {
+        EXPECT_EQ(e.number(), err::DuplicateKey);
+    }
+    EXPECT_EQ(count("_DctBDMGrps"), 0);
+    {
+        Transaction outer(db);
+        insertGroup(db, "1");
+        {
+            Transaction inner(db);
+            insertGroup(db, "2");
+        }
+        EXPECT_EQ(db.transactionDepth(), 1);
+        outer.commit();
+    }
+    auto rs = db.openRecordset("SELECT GrpCd FROM _DctBDMGrps");
+    ASSERT_EQ(rs.recordCount(), 1);
+    EXPECT_EQ(rs.value(0).toString(), "1");
+    EXPECT_EQ(db.transactionDepth(), 0);
+}
+
+TEST_F(DbTest, ClosingRollsBackWhatIsNotCommitted)
+{
+    db.begin();
+    insertGroup(db, "1");
+    db.close();
+    db.open(path);
+    EXPECT_EQ(count("_DctBDMGrps"), 0);
+}
+
+// ---- schema
+
+TEST_F(DbTest, TableDefinitionsReadBackAsCreated)
+{
+    for (const TableDef &t : studyTables()) {
+        const TableDef back = db.tableDef(t.name);
+        EXPECT_TRUE(back == t) << t.name.toStdString();
+    }
+    const TableDef pop = db.tableDef("DatPOP");
+    ASSERT_EQ(pop.fields.size(), 6u);
+    EXPECT_EQ(pop.fields[2].name, "Bai");
+    EXPECT_EQ(pop.fields[2].type, FieldType::Byte);
+    EXPECT_TRUE(pop.fields[2].required);
+    EXPECT_EQ(pop.fields[0].size, 5);
+    ASSERT_NE(pop.primaryKey(), nullptr);
+    EXPECT_EQ(pop.primaryKey()->fields, QStringList({"BPUID", "YEAR", "Bai"}));
+    EXPECT_EQ(db.tableDef("_DctBDMGrps").validationRule, "GrpCd BETWEEN '1' AND '3'");
+    EXPECT_TRUE(db.tableDef("UserComments").field("FldValue")->allowZeroLength);
+    EXPECT_FALSE(db.tableDef("UserComments").field("FldName")->allowZeroLength);
+    EXPECT_EQ(db.tableDef("UserComments").primaryKey(), nullptr);
+    EXPECT_EQ(db.tables(), QStringList({"_DctBDM", "_DctBDMGrps", "_DctBDMSGrps", "DatPOP", "UserComments"}));
+
+    // a difference is seen
+    TableDef changed = studyTables()[3];
+    changed.fields[0].size = 6;
+    EXPECT_FALSE(db.tableDef("DatPOP") == changed);
+    EXPECT_EQ(errorOf([&] { db.tableDef("Nosuch"); }), err::TableNotFound);
+}
+
+TEST_F(DbTest, RelationsReadBackAndUniqueIndexes)
+{
+    const auto back = db.relations();
+    const auto made = studyRelations();
+    ASSERT_EQ(back.size(), made.size());
+    for (const RelationDef &r : made)
+        EXPECT_TRUE(std::any_of(back.begin(), back.end(), [&](const RelationDef &b) { return b == r; }))
+            << r.name.toStdString();
+
+    TableDef t{"Codes",
+               {{"Id", FieldType::Long}, {"Code", FieldType::Text, 10}, {"Parent", FieldType::Long}},
+               {{"PrimaryKey", {"Id"}, true}, {"ByCode", {"Code"}, false, true}},
+               {}};
+    RelationDef self{"Tree", "Codes", {"Id"}, "Codes", {"Parent"}, false, true};
+    db.createTable(t, {self});
+    EXPECT_TRUE(db.tableDef("Codes") == t);
+    db.execute("INSERT INTO Codes VALUES (1, 'ab', NULL), (2, 'cd', 1)");
+    EXPECT_EQ(errorOf([&] { db.execute("INSERT INTO Codes VALUES (3, 'AB', NULL)"); }), err::DuplicateKey);
+    db.execute("DELETE FROM Codes WHERE Id = 1");   // cascades to the child
+    EXPECT_EQ(count("Codes"), 0);
+}
+
+TEST(Schema, CreationOrderPutsParentsFirstAndChecksRelations)
+{
+    const auto ordered = tablesInCreationOrder(studyTables(), studyRelations());
+    QStringList names;
+    for (const TableDef &t : ordered)
+        names << t.name;
+    EXPECT_LT(names.indexOf("_DctBDMGrps"), names.indexOf("_DctBDMSGrps"));
+    EXPECT_LT(names.indexOf("_DctBDMSGrps"), names.indexOf("_DctBDM"));
+    EXPECT_EQ(names.size(), 5);
+
+    auto withRelation = [](RelationDef r) { return errorOf([&] { tablesInCreationOrder(studyTables(), {r}); }); };
+    EXPECT_EQ(withRelation({"ToNonKey", "_DctBDMSGrps", {"Subgroup"}, "_DctBDM", {"Disease"}}), err::InvalidRelation);
+    EXPECT_EQ(withRelation({"NoTable", "Nosuch", {"a"}, "_DctBDM", {"SGrpCd"}}), err::InvalidRelation);
+    EXPECT_EQ(withRelation({"NoField", "_DctBDMSGrps", {"SGrpCd"}, "_DctBDM", {"Nope"}}), err::InvalidRelation);
+    EXPECT_EQ(withRelation({"Counts", "_DctBDMSGrps", {"SGrpCd"}, "_DctBDM", {"SGrpCd", "CobCd"}}), err::InvalidRelation);
+}
+
+TEST(Schema, FailedSchemaCreatesNothingAndBadDefinitionsAreRefused)
+{
+    auto dir = vorntest::makeTempDir();
+    Database db;
+    db.create(dir->filePath("s.mdb"));
+    auto tables = studyTables();
+    tables.push_back({"Bad Name", {{"a", FieldType::Long}}, {}, {}});
+    EXPECT_EQ(errorOf([&] { db.createSchema(tables, studyRelations()); }), err::InvalidName);
+    EXPECT_TRUE(db.tables().isEmpty());
+
+    struct Case { const char *what; TableDef def; int number; };
+    const Case cases[] = {
+        {"injection in a field name", {"T", {{"a\" TEXT); DROP TABLE x; --", FieldType::Long}}, {}, {}}, err::InvalidName},
+        {"row id name", {"T", {{"rowid", FieldType::Long}}, {}, {}}, err::InvalidName},
+        {"field twice", {"T", {{"a", FieldType::Long}, {"A", FieldType::Text, 3}}, {}, {}}, err::FieldDefinedTwice},
+        {"text without width", {"T", {{"a", FieldType::Text}}, {}, {}}, vb::err::InvalidCall},
+        {"index on unknown field", {"T", {{"a", FieldType::Long}}, {{"ix", {"b"}}}, {}}, vb::err::InvalidCall},
+        {"no fields", {"T", {}, {}, {}}, vb::err::InvalidCall},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(errorOf([&] { db.createTable(c.def); }), c.number) << c.what;
+    EXPECT_TRUE(db.tables().isEmpty());
+}
+
+TEST_F(DbTest, AddAndDropBooleanColumnKeepData)
+{
+    db.execute("INSERT INTO _DctBDM (CobCd, Disease, Sqla) VALUES ('A01', 'Malaria', -1)");
+    db.execute("INSERT INTO _DctBDM (CobCd, Disease) VALUES ('A02', 'Measles')");
+    db.addBooleanColumn("_DctBDM", "BDS01");
+    const FieldDef *f = db.tableDef("_DctBDM").field("bds01");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->type, FieldType::Boolean);
+    EXPECT_EQ(db.openRecordset("SELECT * FROM _DctBDM WHERE BDS01 = False").recordCount(), 2);
+    db.execute("UPDATE _DctBDM SET " + quoteIdentifier(u"BDS01") + " = ? WHERE CobCd = 'A02'", {true});
+    db.addBooleanColumn("_DctBDM", "BDS02", true);
+    EXPECT_EQ(db.openRecordset("SELECT * FROM _DctBDM WHERE BDS02 = True").recordCount(), 2);
+
+    db.dropColumn("_DctBDM", "bds01");
+    const TableDef after = db.tableDef("_DctBDM");
+    EXPECT_EQ(after.field("BDS01"), nullptr);
+    EXPECT_NE(after.field("BDS02"), nullptr);
+    ASSERT_NE(after.primaryKey(), nullptr);
+    auto rs = db.openRecordset("SELECT CobCd, Disease, Sqla, BDS02 FROM _DctBDM ORDER BY CobCd");
+    ASSERT_EQ(rs.recordCount(), 2);
+    EXPECT_EQ(rs.value("Disease").toString(), "Malaria");
+    EXPECT_TRUE(rs.value("Sqla").toBool());
+    rs.moveNext();
+    EXPECT_EQ(rs.value("Disease").toString(), "Measles");
+    EXPECT_FALSE(rs.value("Sqla").toBool());
+    // the relation to the subgroups survived the rebuild of the table
+    EXPECT_EQ(errorOf([&] { db.execute("UPDATE _DctBDM SET SGrpCd = 'zz'"); }), err::RelatedRecordRequired);
+    db.dropColumn("_DctBDM", "BDS02");
+    EXPECT_TRUE(db.tableDef("_DctBDM") == studyTables()[0]);
+}
+
+TEST_F(DbTest, ValuesComeBackTypedByTheFieldType)
+{
+    const vb::Variant when = vb::Variant::date(36526.75);   // 2000-01-01 18:00
+    db.execute("INSERT INTO DatPOP VALUES (?, ?, ?, ?, ?, ?)", {"B1", "1990", 5, 1234567, vb::Variant(), when});
+    db.execute("INSERT INTO UserComments (Cmt_Dt_tm, FldName, Comment, Wt, Cost) VALUES (?, ?, ?, ?, ?)",
+               {when, "x", QString(1000, u'm'), vb::Variant(0.1f), vb::Variant::currency(123456)});
+    auto pop = db.openRecordset("DatPOP");
+    EXPECT_TRUE(pop.value("BPUID").sameAs(vb::Variant("B1")));
+    EXPECT_TRUE(pop.value("YEAR").sameAs(vb::Variant(int16_t(1990))));
+    EXPECT_TRUE(pop.value("Bai").sameAs(vb::Variant(int16_t(5))));
+    EXPECT_TRUE(pop.value("M").sameAs(vb::Variant(1234567)));
+    EXPECT_TRUE(pop.value("F").isNull());
+    EXPECT_EQ(pop.value("UpdDt").type(), vb::VarType::Date);
+    EXPECT_DOUBLE_EQ(pop.value("UpdDt").toDateSerial(), 36526.75);
+    auto c = db.openRecordset("UserComments");
+    EXPECT_EQ(c.value("Comment").toString().size(), 1000);
+    EXPECT_TRUE(c.value("Wt").sameAs(vb::Variant(0.1f)));
+    EXPECT_TRUE(c.value("Rate").sameAs(vb::Variant(0.5)));   // the field's default
+    EXPECT_TRUE(c.value("Cost").sameAs(vb::Variant::currency(123456)));
+    EXPECT_TRUE(c.value("FldValue").isNull());
+    // dates sort and compare as numbers
+    EXPECT_EQ(db.openRecordset("SELECT * FROM DatPOP WHERE UpdDt > ?", {vb::Variant::date(36526.5)}).recordCount(), 1);
+    // a computed column comes as its value
+    auto n = db.openRecordset("SELECT count(*), max(M) * 1.5, 'x' || BPUID FROM DatPOP");
+    EXPECT_TRUE(n.value(0).sameAs(vb::Variant(1)));
+    EXPECT_TRUE(n.value(1).sameAs(vb::Variant(1234567 * 1.5)));
+    EXPECT_TRUE(n.value(2).sameAs(vb::Variant("xB1")));
+}
+
+TEST_F(DbTest, RecordsAffectedCountsTheLastStatement)
+{
+    for (int bai = 0; bai < 3; ++bai)
+        db.execute("INSERT INTO DatPOP (BPUID, YEAR, Bai) VALUES ('B1', 1990, ?)", {bai});
+    EXPECT_EQ(db.recordsAffected(), 1);
+    db.execute("UPDATE DatPOP SET M = 1 WHERE Bai < ?", {2});
+    EXPECT_EQ(db.recordsAffected(), 2);
+    db.execute("DELETE FROM DatPOP");
+    EXPECT_EQ(db.recordsAffected(), 3);
+    errorOf([&] { db.execute("DELETE FROM Nosuch"); });
+    EXPECT_EQ(db.recordsAffected(), 0);
+}
+
+TEST(DatabaseFile, TablesWrittenByOtherProgramsReadBack)
+{
+    auto dir = vorntest::makeTempDir();
+    Database db;
+    db.create(dir->filePath("other.db"));
+    db.execute("CREATE TABLE \"My Data\" (id INTEGER PRIMARY KEY, name VARCHAR(10), v REAL, note TEXT, n NUMERIC, "
+               "d DATE DEFAULT 'x')");
+    db.execute("INSERT INTO \"My Data\" (name, v, d) VALUES ('a', 1.5, '2000-01-01T12:00:00')");
+    const TableDef t = db.tableDef("my data");
+    ASSERT_EQ(t.fields.size(), 6u);
+    EXPECT_EQ(t.fields[0].type, FieldType::Long);
+    EXPECT_EQ(t.fields[1].type, FieldType::Text);
+    EXPECT_EQ(t.fields[1].size, 10);
+    EXPECT_TRUE(t.fields[1].allowZeroLength);
+    EXPECT_EQ(t.fields[2].type, FieldType::Double);
+    EXPECT_EQ(t.fields[3].type, FieldType::Memo);
+    EXPECT_EQ(t.fields[5].type, FieldType::Date);
+    ASSERT_NE(t.primaryKey(), nullptr);
+    EXPECT_EQ(t.primaryKey()->fields, QStringList{"id"});
+    // its rows can be read and written by table name
+    auto rs = db.openRecordset("My Data");
+    EXPECT_TRUE(rs.updatable());
+    EXPECT_DOUBLE_EQ(rs.value("d").toDateSerial(), 36526.5);
+    rs.edit();
+    rs.setValue("name", "b");
+    rs.update();
+    EXPECT_EQ(db.openRecordset("SELECT name FROM \"My Data\"").value(0).toString(), "b");
+}
