@@ -1,0 +1,284 @@
+// ExportArr: form selection, create and append modes, the text form and the engine's error messages.
+#include "util/ExportArr.h"
+#include "platform/formats/ExchangeDriver.h"
+#include "platform/formats/FieldInference.h"
+#include "platform/formats/SafeSave.h"
+#include "platform/formats/TextCodec.h"
+#include "platform/formats/TextDriver.h"
+#include "platform/ui/Prompter.h"
+#include "platform/ui/UiServices.h"
+#include "platform/value/Runtime.h"
+#include "util/DelimitedText.h"
+#include "util/UtilErrors.h"
+#include <QDir>
+#include <QFileInfo>
+
+namespace vorn {
+
+namespace fmt = vorn::formats;
+
+QString exchangeDialogFilter()
+{
+    return fmt::exchangeFileFilter();
+}
+
+namespace {
+
+// A refusal: the call answers false and shows nothing.
+struct Refused {};
+
+bool fileExists(const QString &path)
+{
+    return QFileInfo(path).isFile();
+}
+
+std::unique_ptr<fmt::ExchangeDatabase> openTarget(fmt::Kind kind, const QString &path, bool create)
+{
+    fmt::OpenMode mode = fmt::OpenMode::ReadWrite;
+    if (kind == fmt::Kind::Dbf) {
+        if (!QFileInfo(path).isDir())
+            throw Refused();
+    } else if (!fileExists(path)) {
+        if (!create)
+            throw Refused();
+        mode = fmt::OpenMode::Create;
+    }
+    return fmt::makeDriver(kind)->open(path, mode);
+}
+
+QStringList listNames(const vb::Variant &list)
+{
+    const vb::VArray &l = list.array();
+    if (l.rank() != 1)
+        throw vb::VbError(vb::err::SubscriptOutOfRange);
+    QStringList names;
+    for (int i = l.lbound(1); i <= l.ubound(1); ++i)
+        names << util::cellText(l(i));
+    return names;
+}
+
+int columnCount(const vb::VArray &a)
+{
+    return a.ubound(2) - a.lbound(2) + 1;
+}
+
+// The columns of a from its first one, count of them (a copy only when some are left out).
+vb::VArray firstColumns(const vb::VArray &a, int count)
+{
+    if (count >= columnCount(a))
+        return a;
+    vb::VArray out({a.dims()[0], vb::Dim{a.lbound(2), a.lbound(2) + count - 1}});
+    for (int r = a.lbound(1); r <= a.ubound(1); ++r)
+        for (int c = 0; c < count; ++c)
+            out(r, a.lbound(2) + c) = a(r, a.lbound(2) + c);
+    return out;
+}
+
+// "Yes" and "No" cells as the Booleans the dictionary tables hold.
+vb::VArray yesNoAsBooleans(const vb::VArray &a)
+{
+    vb::VArray out = a;
+    const vb::VArray &in = a;
+    for (int r = in.lbound(1); r <= in.ubound(1); ++r)
+        for (int c = in.lbound(2); c <= in.ubound(2); ++c) {
+            const vb::Variant &v = in(r, c);
+            if (!v.isString())
+                continue;
+            const QString t = vb::Trim(v.toString());
+            if (t.compare(QLatin1String("Yes"), Qt::CaseInsensitive) == 0)
+                out(r, c) = vb::Variant(true);
+            else if (t.compare(QLatin1String("No"), Qt::CaseInsensitive) == 0)
+                out(r, c) = vb::Variant(false);
+        }
+    return out;
+}
+
+void tellSkipped(const QString &table, int skipped)
+{
+    if (skipped <= 0)
+        return;
+    ui::prompter().msgBox(
+        QStringLiteral("%1 row(s) were not added to the table %2 because rows with the same key are already there.")
+            .arg(skipped)
+            .arg(table),
+        ui::vbOKOnly + ui::vbExclamation);
+}
+
+void createAndFill(fmt::ExchangeDatabase &db, const vb::VArray &a, const QString &table,
+                   const vb::Variant &fieldNames, ExportReport &rep)
+{
+    const bool haveList = fieldNames.isArray();
+    std::vector<fmt::FieldDef> fields = fmt::inferFields(a, !haveList);
+    if (haveList) {
+        const QStringList names = listNames(fieldNames);
+        for (size_t k = 0; k < fields.size(); ++k)
+            fields[k].name = names[qsizetype(k)];
+    }
+    db.createTable(table, fields);
+    fmt::AppendOptions opt;
+    opt.firstRow = a.lbound(1) + (haveList ? 0 : 1);
+    if (opt.firstRow <= a.ubound(1))
+        rep.written += db.appendRows(table, a, opt).written;
+}
+
+void appendTo(fmt::ExchangeDatabase &db, fmt::Kind kind, const vb::VArray &a, const QString &table,
+              const vb::Variant &fieldNames, ExportReport &rep)
+{
+    fmt::AppendOptions opt;
+    opt.firstRow = a.lbound(1);
+    vb::VArray rows = a;
+    const int nfields = int(db.fields(table).size());   // 3011 when the table is missing
+    if (fieldNames.isArray()) {
+        const QStringList names = listNames(fieldNames);
+        if (kind != fmt::Kind::Database && names.size() != columnCount(a))
+            throw Refused();
+        if (names.size() > columnCount(a))
+            throw vb::VbError(vb::err::SubscriptOutOfRange);
+        rows = firstColumns(a, int(names.size()));
+        opt.fieldNames = names;
+    } else {
+        const bool dictionary = kind == fmt::Kind::Database
+                                && table.trimmed().compare(QLatin1String("_DctBDM"), Qt::CaseInsensitive) == 0;
+        const bool checked = kind != fmt::Kind::Dbf && !dictionary;
+        if (checked && columnCount(a) != nfields)
+            throw Refused();
+        if (kind == fmt::Kind::Database)
+            rows = yesNoAsBooleans(a);
+    }
+    opt.skipDuplicateKeys = kind == fmt::Kind::Database;
+    const fmt::AppendResult r = db.appendRows(table, rows, opt);
+    rep.written += r.written;
+    rep.skippedDuplicates += r.skippedDuplicates;
+    tellSkipped(table, r.skippedDuplicates);
+}
+
+void writeDatabaseForm(fmt::Kind kind, const vb::VArray &a, const QString &path, const QString &table, bool create,
+                       const vb::Variant &fieldNames, ExportReport &rep)
+{
+    if (create && fieldNames.isArray()) {
+        const vb::VArray &l = fieldNames.array();
+        if (l.rank() != 1 || l.ubound(1) != a.ubound(2))
+            throw Refused();
+    }
+    std::unique_ptr<fmt::ExchangeDatabase> db = openTarget(kind, path, create);
+    if (create)
+        createAndFill(*db, a, table, fieldNames, rep);
+    else
+        appendTo(*db, kind, a, table, fieldNames, rep);
+}
+
+// Rows joined by CR LF, the last one ended by a CR alone, as the text reader of the imports expects.
+void writeTextForm(const vb::VArray &a, const QString &path, ExportReport &rep)
+{
+    QString text;
+    for (int r = a.lbound(1); r <= a.ubound(1); ++r) {
+        QStringList cells;
+        for (int c = a.lbound(2); c <= a.ubound(2); ++c)
+            cells << util::cellText(a(r, c));
+        text += fmt::TextDriver::formatLine(cells, QLatin1Char(';'));
+        text += QStringLiteral("\r\n");
+        ++rep.written;
+    }
+    text.chop(1);
+    fmt::SafeSave::writeFile(path, fmt::encodeText(text, fmt::chooseEncoding(text)));
+}
+
+bool reportFailure(const vb::VbError &e)
+{
+    switch (e.number()) {
+    case vb::err::TableNotFound:
+        ui::prompter().msgBox(QStringLiteral("Specified table not found.\rplease specify a valid name:"),
+                              ui::vbOKOnly);
+        break;
+    case vb::err::RelatedRecordRequired:
+        ui::prompter().msgBox(
+            QStringLiteral("The Data  you are trying to import is a part of hirearchy of dictionaries. Some entries "
+                           "do not have corresponding entries in linked dictionaries"),
+            ui::vbOKOnly + ui::vbInformation);
+        break;
+    default:
+        if (e.number() > 0)
+            ui::prompter().msgBox(util::errorDescription(e), ui::vbOKOnly,
+                                  QStringLiteral("VORN%1").arg(e.number()));
+        break;
+    }
+    return false;
+}
+
+} // namespace
+
+bool ExportArr(const vb::Variant &arr, const QString &path, const QString &table, bool create,
+               const vb::Variant &fieldNames, ExportReport *report)
+{
+    ExportReport local;
+    ExportReport &rep = report ? *report : local;
+    rep = ExportReport();
+    if (path.isEmpty() || table.isEmpty() || !arr.isArray() || arr.array().rank() != 2)
+        return false;
+    const vb::VArray &a = arr.array();
+
+    const bool isDatabase = vb::Like(path, QStringLiteral("*.mdb"), true);
+    const bool isLotus = vb::Like(path, QStringLiteral("*.WK1"), true);
+    const bool isDbf = vb::Like(table, QStringLiteral("*.DBF"), true);
+    const bool isText = vb::Like(vb::Trim(path), QStringLiteral("*.TXT"), true);
+    const bool isExcel = vb::Like(path, QStringLiteral("*.XLS"), true);
+    if (!isDatabase && !isLotus && !isDbf && !isText && !isExcel) {
+        // Nothing can be written: saying so beats answering as if the file had been written.
+        ui::prompter().msgBox(QStringLiteral("The file %1 is not of a kind that can be written: choose a WK1, XLS, "
+                                             "MDB, DBF or TXT file.")
+                                  .arg(QDir::toNativeSeparators(path)),
+                              ui::vbOKOnly + ui::vbExclamation);
+        return false;
+    }
+    try {
+        if (isDatabase)
+            writeDatabaseForm(fmt::Kind::Database, a, path, table, create, fieldNames, rep);
+        if (isLotus)
+            writeDatabaseForm(fmt::Kind::Wk1, a, path, table, create, fieldNames, rep);
+        if (isDbf)
+            writeDatabaseForm(fmt::Kind::Dbf, a, path, table, create, fieldNames, rep);
+        if (isText) {
+            writeTextForm(a, vb::Trim(path), rep);
+            return true;
+        }
+        if (isExcel)
+            writeDatabaseForm(fmt::Kind::Xls, a, path, table, create, fieldNames, rep);
+    } catch (const Refused &) {
+        return false;
+    } catch (const std::exception &e) {
+        return reportFailure(util::asVbError(e));
+    }
+    return true;
+}
+
+vb::Variant FnColTypes(const vb::Variant &arr, int16_t startRow)
+{
+    try {
+        const vb::VArray &a = arr.array();
+        if (a.rank() != 2)
+            throw vb::VbError(vb::err::SubscriptOutOfRange);
+        const int first = std::max<int>(startRow, a.lbound(1));
+        const int n = a.ubound(1) - first + 1;
+        std::vector<fmt::FieldDef> fields;
+        if (n > 0) {
+            vb::VArray rows({vb::Dim{0, n - 1}, a.dims()[1]});
+            for (int r = 0; r < n; ++r)
+                for (int c = a.lbound(2); c <= a.ubound(2); ++c)
+                    rows(r, c) = a(first + r, c);
+            fields = fmt::inferFields(rows, false);
+        } else {
+            fields.assign(size_t(columnCount(a)), fmt::FieldDef{QString(), fmt::FieldType::String, 1, -1});
+        }
+        vb::VArray out({vb::Dim{0, a.ubound(2) - a.lbound(2)}, vb::Dim{0, 1}});
+        for (size_t k = 0; k < fields.size(); ++k) {
+            out(int(k), 0) = vb::Variant(fmt::fieldTypeWord(fields[k].type));
+            out(int(k), 1) = vb::Variant(fields[k].width);
+        }
+        return vb::Variant(out);
+    } catch (const std::exception &e) {
+        util::showError(util::asVbError(e));
+        return vb::Variant(QString());
+    }
+}
+
+} // namespace vorn

@@ -1,0 +1,44 @@
+// ExportArr: the export engine that writes a two-dimensional array into an exchange file (database, Lotus
+// worksheet, Excel workbook, dBase table or ";"-separated text), creating the table or appending to it; and
+// FnColTypes, the column types and widths worked out from an array.
+#pragma once
+#include "platform/value/Variant.h"
+#include <QString>
+#include <cstdint>
+
+namespace vorn {
+
+// What one ExportArr call wrote.
+struct ExportReport {
+    int written = 0;             // records added (text form: rows written)
+    int skippedDuplicates = 0;   // database appends: rows whose key was already in the table
+};
+
+// The file-dialog filter shared by the export and import commands.
+QString exchangeDialogFilter();
+
+// ExportArr(array, file path, table name, create, field names)
+// The form is chosen by these tests, each made in turn (case-blind): the path ends in ".mdb" (database), ".WK1"
+// (Lotus), the table name ends in ".DBF" (dBase: the path is the folder), the trimmed path ends in ".TXT" (text:
+// the table name is not used otherwise; the call ends after it), the path ends in ".XLS" (Excel).
+// Create mode: the table is made from the array (names from the field-name list, else from row 0, whose cells
+// are then not data; types and widths from the data cells) and every data row is added. Append mode: the rows
+// are added to the existing table, by position, or by the names of the list. A database append without a list
+// needs as many array columns as the table has fields (except into _DctBDM, whose extra per-study columns stay
+// unset) and stores cells reading "Yes"/"No" (blanks around, any case) as True/False; rows whose key is already
+// in the table are skipped and the user is told how many. Other forms store cells as they are; the worksheet
+// forms check the column count too.
+// False, without a message, for an empty path or table name, a value that is not an array, a field-name list of
+// another length than the array's columns, a missing file or folder to append to or open, a column-count
+// mismatch; false with a message for a path that matches no form and for every failure of the target (table not
+// found, related record missing, any other error titled "VORN<number>"). True when the writing ended normally.
+bool ExportArr(const vb::Variant &arr, const QString &path, const QString &table, bool create,
+               const vb::Variant &fieldNames = {}, ExportReport *report = nullptr);
+
+// One row per array column from start row on: entry 0 the type word ("Integer", "Long", "Single", "Double",
+// "Date", "Logical", "String"), entry 1 the width (for "String" the longest text, at least 1). Blank cells take no
+// part; columns mixing number types get the wider type, any other mix "String". The empty text (after a message)
+// when the value is not a two-dimensional array.
+vb::Variant FnColTypes(const vb::Variant &arr, int16_t startRow);
+
+} // namespace vorn

@@ -1,0 +1,145 @@
+// GridEdit: typing rules, the floating editor and Delete for every editable grid.
+#include "util/GridEdit.h"
+#include "platform/grid/FlexGrid.h"
+#include "platform/grid/FlexGridModel.h"
+#include "platform/ui/Prompter.h"
+#include "platform/ui/Twips.h"
+#include "platform/ui/UiServices.h"
+#include "platform/value/Runtime.h"
+#include <QCoreApplication>
+#include <QLineEdit>
+
+namespace vorn {
+
+void WriteKeyOnGrid(int &keyAscii, grid::FlexGridModel &grid, bool numeric)
+{
+    if (grid.rows() == 0 || grid.cols() == 0)
+        return;
+    const int r = grid.row(), c = grid.col();
+    QString text = grid.textMatrix(r, c);
+    const int key = keyAscii;
+    if (key == grid::flex::key::Back) {
+        if (!text.isEmpty()) {
+            text.chop(1);
+            grid.setTextMatrix(r, c, text);
+        }
+        return;
+    }
+    if (key == grid::flex::key::Return) {
+        if (numeric && !text.isEmpty())
+            grid.setTextMatrix(r, c, vb::CStr(vb::Variant(vb::Val(text))));
+        if (c + 1 == grid.cols()) {
+            if (r == grid.rows() - 1) {
+                grid.setRows(grid.rows() + 1);
+                grid.refresh();
+            }
+            grid.setRow(r + 1);
+            grid.setCol(grid.fixedCols());
+            if (!grid.rowIsVisible(grid.row()))
+                grid.setTopRow(grid.row());
+        } else {
+            grid.setCol(c + 1);
+        }
+        return;
+    }
+    if (key <= 0 || key > 0xFFFF)
+        return;
+    const QChar ch{char16_t(key)};
+    if (numeric) {
+        if ((ch >= QLatin1Char('0') && ch <= QLatin1Char('9'))
+            || (ch == QLatin1Char('.') && !text.contains(QLatin1Char('.'))))
+            grid.setTextMatrix(r, c, text + ch);
+        return;
+    }
+    // Control characters (Escape, Ctrl+letters) would go into the data unseen.
+    if (key < 32)
+        return;
+    grid.setTextMatrix(r, c, text + ch);
+}
+
+void FnPlaceEditBox(grid::FlexGrid &grid, QLineEdit &box, int32_t topOffset, int32_t leftOffset)
+{
+    grid::FlexGridModel &m = grid.model();
+    QFont f = box.font();
+    f.setFamily(m.fontName());
+    f.setPointSizeF(m.fontSize());
+    box.setFont(f);
+    m.cellLeft();   // scrolls the cell into view
+    m.cellTop();
+    const QRect cell = grid.cellRect(m.row(), m.col());
+    const QPoint inGrid = grid.viewport()->mapTo(&grid, cell.topLeft());
+    const QPoint at = grid.pos() + inGrid + ui::twipsToPixelsPoint(leftOffset, topOffset);
+    box.setGeometry(QRect(at, cell.size()));
+    box.setText(m.text());
+    box.show();
+    box.raise();
+    box.setCursorPosition(int(box.text().size()));
+    box.setFocus();
+}
+
+bool FnEditBoxKey(grid::FlexGrid &grid, QLineEdit &box, int keyAscii)
+{
+    grid::FlexGridModel &m = grid.model();
+    if (keyAscii == grid::flex::key::Return) {
+        box.hide();
+        if (m.rows() > 0 && m.cols() > 0)
+            m.setTextMatrix(m.row(), m.col(), QString());
+        QCoreApplication::processEvents();
+        grid.setFocus();
+        QCoreApplication::processEvents();
+        const QString typed = box.text();
+        for (const QChar ch : typed)
+            m.userKeyPress(ch.unicode());
+        QCoreApplication::processEvents();
+        box.clear();
+        return true;
+    }
+    if (keyAscii == grid::flex::key::Escape) {
+        box.clear();
+        box.hide();
+        grid.setFocus();
+        return true;
+    }
+    return false;
+}
+
+namespace {
+
+void emptyCells(grid::FlexGridModel &g, int top, int bottom, int left, int right)
+{
+    for (int r = top; r <= bottom; ++r)
+        for (int c = left; c <= right; ++c)
+            g.setTextMatrix(r, c, QString());
+}
+
+} // namespace
+
+bool FnClearGridSel(grid::FlexGridModel &grid, bool removeRows)
+{
+    try {
+        const int fc = grid.fixedCols(), last = grid.cols() - 1;
+        const bool wholeRows = grid.selLeft() <= fc && grid.selRight() == last && last >= fc;
+        if (wholeRows) {
+            if (!removeRows)
+                return true;
+            const int top = std::max(grid.selTop(), grid.fixedRows());
+            for (int r = grid.selBottom(); r >= top; --r) {
+                try {
+                    grid.removeItem(r);
+                } catch (const vb::VbError &e) {
+                    if (e.number() != grid::flex::ErrLastRow)
+                        throw;
+                    emptyCells(grid, r, r, fc, last);
+                }
+            }
+            return false;
+        }
+        emptyCells(grid, grid.selTop(), grid.selBottom(), grid.selLeft(), grid.selRight());
+        return false;
+    } catch (const vb::VbError &e) {
+        ui::prompter().msgBox(QString::number(e.number()) + QStringLiteral("  ") + e.description(), ui::vbOKOnly);
+        return false;
+    }
+}
+
+} // namespace vorn

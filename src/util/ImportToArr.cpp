@@ -1,0 +1,125 @@
+// ImportToArr: kind by extension, existence tests, reading through the drivers or the text splitter.
+#include "util/ImportToArr.h"
+#include "platform/formats/DriverSupport.h"
+#include "platform/formats/ExchangeDriver.h"
+#include "platform/formats/TextCodec.h"
+#include "platform/ui/Prompter.h"
+#include "platform/ui/UiServices.h"
+#include "platform/value/Runtime.h"
+#include "util/ArrayManager.h"
+#include "util/UtilErrors.h"
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace vorn {
+
+namespace fmt = vorn::formats;
+
+namespace {
+
+// The records of a table read with its header row, from (0, 0); the empty text when it has none.
+vb::Variant withoutHeader(const vb::VArray &t)
+{
+    if (t.rank() != 2 || t.ubound(1) - t.lbound(1) < 1)
+        return vb::Variant(QString());
+    const int n = t.ubound(1) - t.lbound(1), m = t.ubound(2) - t.lbound(2) + 1;
+    vb::VArray out = vb::VArray::make2D(n, m);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < m; ++j)
+            out(i, j) = t(t.lbound(1) + 1 + i, t.lbound(2) + j);
+    return vb::Variant(out);
+}
+
+// "select * from <name>" (the only statement a worksheet or dBase table answers) gives the name; anything else
+// is taken as the name itself.
+QString tableOfStatement(const QString &name, bool *isStatement)
+{
+    static const QRegularExpression star(QStringLiteral("^\\s*select\\s+\\*\\s+from\\s+\\[?([^\\]]+?)\\]?\\s*;?\\s*$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression select(QStringLiteral("^\\s*select\\s"), QRegularExpression::CaseInsensitiveOption);
+    *isStatement = select.match(name).hasMatch();
+    const QRegularExpressionMatch m = star.match(name);
+    return m.hasMatch() ? m.captured(1).trimmed() : name.trimmed();
+}
+
+// Table files are found without regard to case, as the dBase driver finds them.
+bool hasFileNamed(const QString &folder, const QString &file)
+{
+    const QStringList files = QDir(folder).entryList(QDir::Files);
+    return files.contains(file, Qt::CaseInsensitive);
+}
+
+vb::Variant readDatabaseKind(fmt::Kind kind, const QString &location, const QString &name)
+{
+    std::unique_ptr<fmt::ExchangeDatabase> db = fmt::makeDriver(kind)->open(location, fmt::OpenMode::ReadOnly);
+    bool statement = false;
+    const QString table = tableOfStatement(name, &statement);
+    if (kind == fmt::Kind::Database && statement)
+        return withoutHeader(db->readQuery(name));
+    if (statement && table == name.trimmed())
+        throw vb::VbError(fmt::err::NotSupported, QStringLiteral("Only \"select * from <name>\" can be read from ") +
+                                                      QDir::toNativeSeparators(location) + QLatin1Char('.'));
+    if (!db->hasTable(table))
+        throw vb::VbError(vb::err::TableNotFound);
+    return withoutHeader(db->readTable(kind == fmt::Kind::Xls ? table.toUpper() : table));
+}
+
+vb::Variant readText(const QString &path, const QString &name)
+{
+    if (!QFileInfo(path).isFile())
+        return vb::Variant(QString());
+    if (name.size() < 2) {
+        // Without both separators the text cannot be split.
+        util::showError(vb::VbError(vb::err::InvalidCall));
+        return vb::Variant(QString());
+    }
+    const QString text = fmt::decodeExchangeText(fmt::detail::readWholeFile(path));
+    if (text.isEmpty())
+        return vb::Variant(QString());
+    return FnTextToArr(text, name.mid(1, 1), name.left(1));
+}
+
+} // namespace
+
+vb::Variant ImportToArr(const QString &path, const QString &name)
+{
+    const QString p = vb::Trim(path), n = vb::Trim(name);
+    if (p.isEmpty() || n.isEmpty())
+        return vb::Variant(QString());
+    try {
+        const QString up = p.toUpper();
+        if (vb::Like(up, QStringLiteral("*.MDB"))) {
+            if (!QFileInfo(p).isFile())
+                return vb::Variant(QString());
+            return readDatabaseKind(fmt::Kind::Database, p, n);
+        }
+        if (vb::Like(n.toUpper(), QStringLiteral("*.DBF"))) {
+            if (!QFileInfo(p).isDir() || !hasFileNamed(p, n))
+                return vb::Variant(QString());
+            return readDatabaseKind(fmt::Kind::Dbf, p, n);
+        }
+        if (vb::Like(up, QStringLiteral("*.WK1")) || vb::Like(up, QStringLiteral("*.XLS"))) {
+            if (!QFileInfo(p).isFile())
+                return vb::Variant(QString());
+            return readDatabaseKind(up.endsWith(QLatin1String(".WK1")) ? fmt::Kind::Wk1 : fmt::Kind::Xls, p, n);
+        }
+        if (vb::Like(up, QStringLiteral("*.TXT")))
+            return readText(p, name);
+        return vb::Variant();
+    } catch (const std::exception &ex) {
+        const vb::VbError e = util::asVbError(ex);
+        if (e.number() == vb::err::TableNotFound) {
+            ui::prompter().msgBox(QStringLiteral("Specified table/ Range name not found. Make sure that the table "
+                                                 "exists or the range is named appropriately and try again. Click "
+                                                 "Ok to continue "),
+                                  ui::vbOKOnly + ui::vbInformation, QStringLiteral("VORN Message"));
+            return vb::Variant(QString());
+        }
+        ui::prompter().msgBox(util::errorDescription(e), ui::vbOKOnly,
+                              ui::applicationTitle() + QString::number(e.number()));
+        return vb::Variant();
+    }
+}
+
+} // namespace vorn

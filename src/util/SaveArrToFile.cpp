@@ -1,0 +1,154 @@
+// SaveArrToFile: the replace question, the four writers (through a temporary file) and the confirmation.
+#include "util/SaveArrToFile.h"
+#include "platform/formats/ExchangeDriver.h"
+#include "platform/formats/SafeSave.h"
+#include "platform/formats/TextCodec.h"
+#include "platform/formats/TextDriver.h"
+#include "platform/ui/Prompter.h"
+#include "platform/ui/UiServices.h"
+#include "platform/value/Runtime.h"
+#include "util/DelimitedText.h"
+#include "util/UtilErrors.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+namespace vorn {
+
+namespace fmt = vorn::formats;
+
+namespace {
+
+// The array as rows of text cells (a one-dimensional one as one column); Empty and Null stay Null.
+vb::VArray textRows(const vb::VArray &a, int dims)
+{
+    const int rows = a.ubound(1) - a.lbound(1) + 1;
+    const int cols = dims == 1 ? 1 : a.ubound(2) - a.lbound(2) + 1;
+    vb::VArray out = vb::VArray::make2D(rows, cols);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) {
+            const vb::Variant &v = dims == 1 ? a(a.lbound(1) + r) : a(a.lbound(1) + r, a.lbound(2) + c);
+            out(r, c) = (v.isEmpty() || v.isNull()) ? vb::Variant::null() : vb::Variant(vb::CStr(v));
+        }
+    return out;
+}
+
+std::vector<fmt::FieldDef> textFields(int cols, int width, const QString &singleName)
+{
+    std::vector<fmt::FieldDef> f;
+    for (int j = 0; j < cols; ++j)
+        f.push_back(fmt::FieldDef{cols == 1 && !singleName.isEmpty() ? singleName : QStringLiteral("Field%1").arg(j),
+                                  fmt::FieldType::String, width, -1});
+    return f;
+}
+
+void writeText(const vb::VArray &a, int dims, const QString &path)
+{
+    QString text;
+    if (dims == 1) {
+        for (int i = a.lbound(1); i <= a.ubound(1); ++i)
+            text += vb::Trim(util::cellText(a(i))) + QStringLiteral("\r\n");
+    } else {
+        for (int r = a.lbound(1); r <= a.ubound(1); ++r) {
+            QStringList cells;
+            for (int c = a.lbound(2); c <= a.ubound(2); ++c)
+                cells << util::cellText(a(r, c));
+            text += fmt::TextDriver::formatLine(cells, QLatin1Char(';')) + QStringLiteral("\r\n");
+        }
+    }
+    fmt::SafeSave::writeFile(path, fmt::encodeText(text, fmt::chooseEncoding(text)));
+}
+
+// Writes one table into a new file at `file` (for dBase, the folder is the file's folder).
+void writeTable(fmt::Kind kind, const vb::VArray &a, int dims, const QString &file, const QString &table)
+{
+    const vb::VArray rows = textRows(a, dims);
+    const int cols = rows.ubound(2) + 1;
+    QString name = table.isEmpty() ? QStringLiteral("ArrFileData") : table;
+    QString singleName;
+    int width = 255;
+    QString location = file;
+    switch (kind) {
+    case fmt::Kind::Wk1:
+        singleName = dims == 1 ? QStringLiteral("ArrData") : QString();
+        break;
+    case fmt::Kind::Dbf:
+        width = 254;
+        name = QFileInfo(file).fileName();
+        location = QFileInfo(file).absolutePath();
+        break;
+    default:
+        singleName = dims == 1 ? (table.isEmpty() ? QStringLiteral("ArrData") : table) : QString();
+        break;
+    }
+    std::unique_ptr<fmt::ExchangeDatabase> db =
+        fmt::makeDriver(kind)->open(location, kind == fmt::Kind::Dbf ? fmt::OpenMode::ReadWrite : fmt::OpenMode::Create);
+    db->createTable(name, textFields(cols, width, singleName));
+    fmt::AppendOptions opt;
+    opt.firstRow = 0;
+    db->appendRows(name, rows, opt);
+}
+
+// The new file is made beside the old one and only then put in its place, with any file the driver wrote
+// beside it (a dBase table's code-page file); a code-page file the new table does not have is removed.
+void writeThroughTemporary(fmt::Kind kind, const vb::VArray &a, int dims, const QString &path, const QString &table)
+{
+    const QFileInfo target(path);
+    QTemporaryDir tmp(target.absolutePath() + QStringLiteral("/.vornsave-XXXXXX"));
+    if (!tmp.isValid())
+        throw vb::VbError(vb::err::PathFileAccess);
+    writeTable(kind, a, dims, tmp.filePath(target.fileName()), table);
+    const QDir made(tmp.path());
+    QDir into(target.absolutePath());
+    const QStringList files = made.entryList(QDir::Files | QDir::Hidden);
+    if (kind == fmt::Kind::Dbf) {
+        for (const char *ext : {".cpg", ".CPG"}) {
+            const QString side = target.completeBaseName() + QLatin1String(ext);
+            if (!files.contains(side, Qt::CaseInsensitive) && into.exists(side) && !into.remove(side))
+                throw vb::VbError(vb::err::PermissionDenied);
+        }
+    }
+    for (const QString &f : files) {
+        if (into.exists(f) && !into.remove(f))
+            throw vb::VbError(vb::err::PermissionDenied);
+        if (!QFile::rename(made.filePath(f), into.filePath(f)))
+            throw vb::VbError(vb::err::PathFileAccess);
+    }
+}
+
+} // namespace
+
+bool SaveArrToFile(const vb::Variant &arr, int16_t dims, int16_t kind, const QString &path, const QString &table)
+{
+    if ((dims != 1 && dims != 2) || kind < savekind::Text || kind > savekind::Database)
+        return false;
+    try {
+        const vb::VArray &a = arr.array();
+        if (a.rank() != dims)
+            throw vb::VbError(vb::err::SubscriptOutOfRange);
+        if (QFileInfo::exists(path)) {
+            const int answer = ui::prompter().msgBox(
+                QStringLiteral("The file mentioned in the path string already exists. Do you want to replace the "
+                               "existing file?"),
+                ui::vbYesNo + ui::vbQuestion);
+            if (answer != ui::vbYes)
+                return false;
+        }
+        switch (kind) {
+        case savekind::Text: writeText(a, dims, path); break;
+        case savekind::Lotus: writeThroughTemporary(fmt::Kind::Wk1, a, dims, path, table); break;
+        case savekind::DBase: writeThroughTemporary(fmt::Kind::Dbf, a, dims, path, table); break;
+        default: writeThroughTemporary(fmt::Kind::Database, a, dims, path, table); break;
+        }
+        ui::prompter().msgBox(QStringLiteral("The data is successfully stored in the file ") + path,
+                              ui::vbOKOnly + ui::vbInformation);
+        return true;
+    } catch (const std::exception &e) {
+        const vb::VbError err = util::asVbError(e);
+        ui::prompter().msgBox(util::errorDescription(err), ui::vbOKOnly);
+        return false;
+    }
+}
+
+} // namespace vorn
