@@ -1,0 +1,481 @@
+// BIFF2-BIFF8 record walking for names and Booleans; BIFF3 writing.
+#include "platform/formats/BiffFormat.h"
+#include "platform/formats/DriverSupport.h"
+#include "platform/formats/TextCodec.h"
+#include <QtEndian>
+#include <cmath>
+#include <cstring>
+
+namespace vorn::formats {
+
+namespace {
+
+enum : uint16_t {
+    kBof2 = 0x0009, kBof3 = 0x0209, kBof4 = 0x0409, kBof58 = 0x0809, kEof = 0x000A,
+    kDimensions2 = 0x0000, kDimensions = 0x0200, kBoolErr2 = 0x0005, kBoolErr = 0x0205,
+    kFormula2 = 0x0006, kFormula3 = 0x0206, kFormula4 = 0x0406, kArray = 0x0221, kShrFmla = 0x04BC,
+    kName2 = 0x0018, kName3 = 0x0218, kExternSheet = 0x0017, kSupBook = 0x01AE, kBoundSheet = 0x0085,
+    kCodePage = 0x0042, kFont3 = 0x0231, kFormat = 0x001E, kXf3 = 0x0243, kNumber3 = 0x0203, kLabel3 = 0x0204,
+    kWindow2 = 0x023E
+};
+
+struct Cursor
+{
+    const uchar *p;
+    int n;
+    int at = 0;
+    bool ok = true;
+    bool has(int k) const { return ok && at + k <= n; }
+    int u8() { if (!has(1)) { ok = false; return 0; } return p[at++]; }
+    int u16() { if (!has(2)) { ok = false; at = n; return 0; } const int v = qFromLittleEndian<uint16_t>(p + at); at += 2; return v; }
+    void skip(int k) { if (!has(k)) { ok = false; at = n; } else at += k; }
+};
+
+QString decodeBiffBytes(QByteArrayView b, int version)
+{
+    // BIFF2-5 texts are in the file's code page, in practice Windows-1252.
+    Q_UNUSED(version);
+    return decodeCp1252(b);
+}
+
+// The area a name formula stands for, when it is one plain (3-D) reference.
+bool parseNameFormula(Cursor c, int version, const std::vector<int> &xtiSheets, NamedRange &out)
+{
+    const int tok = c.u8();
+    const int base = tok & 0x1F;   // class bits 5-6 differ between reference, value and array forms
+    if (version >= 8) {
+        if (base != 0x1B && base != 0x1A)
+            return false;
+        const int ixti = c.u16();
+        const int r1 = c.u16();
+        const int r2 = base == 0x1B ? c.u16() : r1;
+        const int c1 = c.u16() & 0xFF;
+        const int c2 = base == 0x1B ? (c.u16() & 0xFF) : c1;
+        if (!c.ok || ixti >= int(xtiSheets.size()) || xtiSheets[ixti] < 0)
+            return false;
+        out.sheet = xtiSheets[ixti];
+        out.rect = {std::min(r1, r2), std::min(c1, c2), std::max(r1, r2), std::max(c1, c2)};
+        return true;
+    }
+    if (version == 5) {
+        if (base != 0x1B && base != 0x1A)
+            return false;
+        c.skip(2 + 8);
+        const int t1 = c.u16();
+        c.u16();
+        const int r1 = c.u16() & 0x3FFF;
+        const int r2 = base == 0x1B ? (c.u16() & 0x3FFF) : r1;
+        const int c1 = c.u8();
+        const int c2 = base == 0x1B ? c.u8() : c1;
+        if (!c.ok || t1 >= 0x8000)
+            return false;
+        out.sheet = t1;
+        out.rect = {std::min(r1, r2), std::min(c1, c2), std::max(r1, r2), std::max(c1, c2)};
+        return true;
+    }
+    if (base != 0x05 && base != 0x04)
+        return false;
+    const int r1 = c.u16() & 0x3FFF;
+    const int r2 = base == 0x05 ? (c.u16() & 0x3FFF) : r1;
+    const int c1 = c.u8();
+    const int c2 = base == 0x05 ? c.u8() : c1;
+    if (!c.ok)
+        return false;
+    out.sheet = 0;
+    out.rect = {std::min(r1, r2), std::min(c1, c2), std::max(r1, r2), std::max(c1, c2)};
+    return true;
+}
+
+void put16(QByteArray &o, int v) { const uint16_t x = qToLittleEndian(uint16_t(v)); o.append(reinterpret_cast<const char *>(&x), 2); }
+void put32(QByteArray &o, uint32_t v) { const uint32_t x = qToLittleEndian(v); o.append(reinterpret_cast<const char *>(&x), 4); }
+void putDouble(QByteArray &o, double v) { const double x = qToLittleEndian(v); o.append(reinterpret_cast<const char *>(&x), 8); }
+void record(QByteArray &o, uint16_t id, const QByteArray &d) { put16(o, id); put16(o, int(d.size())); o.append(d); }
+
+} // namespace
+
+BiffScan scanBiff(QByteArrayView stream, const QString &path)
+{
+    const QString kind = QStringLiteral("Excel worksheet");
+    const auto *p = reinterpret_cast<const uchar *>(stream.data());
+    const qsizetype n = stream.size();
+    BiffScan scan;
+    if (n < 4)
+        detail::raiseDamaged(path, kind, QStringLiteral("it is cut short (truncated)"));
+    const uint16_t firstId = qFromLittleEndian<uint16_t>(p);
+    switch (firstId) {
+    case kBof2: scan.version = 2; break;
+    case kBof3: scan.version = 3; break;
+    case kBof4: scan.version = 4; break;
+    case kBof58: {
+        if (n < 6)
+            detail::raiseDamaged(path, kind, QStringLiteral("it is cut short (truncated)"));
+        const uint16_t v = qFromLittleEndian<uint16_t>(p + 4);
+        scan.version = v == 0x0600 ? 8 : 5;
+        break;
+    }
+    default:
+        detail::raiseWrongKind(path, QStringLiteral("an Excel worksheet"), stream);
+    }
+    const bool multi = scan.version >= 5;
+    std::vector<uint32_t> sheetOffsets;
+    std::vector<bool> sheetIsWorksheet;
+    std::vector<int> supbookInternal;   // per SUPBOOK: 1 when it is this workbook
+    std::vector<int> xtiSheets;
+    struct PendingName { QString name; QByteArray formula; int itab; };
+    std::vector<PendingName> pending;
+    int depth = 0;
+    qint64 dimRows = -1, dimCols = -1;   // the current sheet's DIMENSIONS (last row + 1, last column + 1)
+    std::set<uint64_t> seenCells;          // of the current sheet
+    int currentSheet = multi ? -1 : 0;
+    int nextSheet = 0;
+    bool sawEnd = false;
+    if (!multi) {
+        scan.booleans.resize(1);
+        scan.worksheets = 1;
+    }
+    qsizetype pos = 0;
+    while (pos < n) {
+        if (n - pos < 4)
+            detail::raiseDamaged(path, kind, QStringLiteral("it ends inside a record (truncated)"));
+        const uint16_t id = qFromLittleEndian<uint16_t>(p + pos);
+        const int len = qFromLittleEndian<uint16_t>(p + pos + 2);
+        if (n - pos - 4 < len)
+            detail::raiseDamaged(path, kind, QStringLiteral("a record runs past the end of the data (truncated)"));
+        const uchar *d = p + pos + 4;
+        const qsizetype recordPos = pos;
+        pos += 4 + len;
+        Cursor c{d, len};
+        if (id == kBof2 || id == kBof3 || id == kBof4 || id == kBof58) {
+            ++depth;
+            if (depth == 1) {
+                dimRows = dimCols = -1;
+                seenCells.clear();
+            }
+            if (multi && depth == 1 && len >= 4) {
+                const int type = qFromLittleEndian<uint16_t>(d + 2);
+                currentSheet = -1;
+                if (type == 0x0010) {
+                    for (size_t i = 0; i < sheetOffsets.size(); ++i)
+                        if (sheetOffsets[i] == uint32_t(recordPos))
+                            currentSheet = int(i);
+                    if (currentSheet < 0) {
+                        while (nextSheet < int(sheetIsWorksheet.size()) && !sheetIsWorksheet[nextSheet])
+                            ++nextSheet;
+                        currentSheet = nextSheet < int(sheetOffsets.size()) ? nextSheet : -1;
+                    }
+                    nextSheet = std::max(nextSheet, currentSheet + 1);
+                    ++scan.worksheets;
+                }
+            }
+            continue;
+        }
+        if (id == kEof) {
+            if (--depth <= 0) {
+                depth = 0;
+                if (!multi) {
+                    sawEnd = true;
+                    break;
+                }
+                sawEnd = true;
+                currentSheet = -1;
+            }
+            continue;
+        }
+        if (multi && depth == 0) {
+            // Padding after the last sheet; anything else means the stream is not what its BOF says.
+            if (id == 0)
+                break;
+            detail::raiseDamaged(path, kind, QStringLiteral("a record stands outside any sheet"));
+        }
+        sawEnd = false;
+        // Cell records: a cell outside the sheet's declared size is damage (and FreeXL would leak on it).
+        switch (id) {
+        case 0x0201: case 0x0203: case 0x0204: case 0x0205: case 0x027E: case 0x00FD: case 0x00BD: case 0x00BE:
+        case 0x0006: case 0x0206: case 0x0406: case 0x00D6:
+            if (scan.version >= 3 && dimRows >= 0 && len >= 4
+                && (qFromLittleEndian<uint16_t>(d) >= dimRows || qFromLittleEndian<uint16_t>(d + 2) >= dimCols))
+                detail::raiseDamaged(path, kind, QStringLiteral("a cell lies outside the sheet's declared size"));
+            if (scan.version >= 3 && len >= 4 && depth == 1) {
+                // Two records for one cell: damage (FreeXL would lose track of the first one's text).
+                const int row = qFromLittleEndian<uint16_t>(d);
+                const int first = qFromLittleEndian<uint16_t>(d + 2);
+                int last = first;
+                if ((id == 0x00BD || id == 0x00BE) && len >= 6)
+                    last = qFromLittleEndian<uint16_t>(d + len - 2);
+                if (last < first || last - first > 256)
+                    detail::raiseDamaged(path, kind, QStringLiteral("a row of cells is not valid"));
+                for (int c = first; c <= last; ++c)
+                    if (!seenCells.insert(Sheet::key(row, c)).second)
+                        detail::raiseDamaged(path, kind, QStringLiteral("a cell is given twice"));
+            }
+            break;
+        default:
+            break;
+        }
+        switch (id) {
+        case kBoundSheet: {
+            if (!multi || len < 7)
+                break;
+            sheetOffsets.push_back(qFromLittleEndian<uint32_t>(d));
+            sheetIsWorksheet.push_back((d[5] & 0x0F) == 0);
+            QString name;
+            const int cch = d[6];
+            if (scan.version >= 8) {
+                if (len < 8)
+                    break;
+                const bool wide = d[7] & 1;
+                const int bytes = wide ? 2 * cch : cch;
+                if (8 + bytes > len)
+                    detail::raiseDamaged(path, kind, QStringLiteral("a sheet name is cut short"));
+                for (int i = 0; i < cch; ++i)
+                    name += wide ? QChar(qFromLittleEndian<uint16_t>(d + 8 + 2 * i)) : QChar(d[8 + i]);
+            } else {
+                if (7 + cch > len)
+                    detail::raiseDamaged(path, kind, QStringLiteral("a sheet name is cut short"));
+                name = decodeBiffBytes(QByteArrayView(reinterpret_cast<const char *>(d + 7), cch), scan.version);
+            }
+            scan.sheetNames << name;
+            scan.booleans.resize(scan.sheetNames.size());
+            break;
+        }
+        case kSupBook:
+            supbookInternal.push_back(len == 4 && qFromLittleEndian<uint16_t>(d + 2) == 0x0401);
+            break;
+        case kExternSheet:
+            if (scan.version >= 8) {
+                const int count = c.u16();
+                for (int i = 0; i < count && c.has(6); ++i) {
+                    const int book = c.u16();
+                    const int first = c.u16();
+                    c.u16();
+                    const bool internal = book < int(supbookInternal.size()) ? supbookInternal[book] != 0 : true;
+                    xtiSheets.push_back(internal && first < 0xFFFE ? first : -1);
+                }
+            }
+            break;
+        case kName2:
+        case kName3: {
+            if (id == kName2 && !multi)
+                break;   // BIFF2 names are rare and laid out differently
+            const int grbit = c.u16();
+            c.u8();
+            const int cch = c.u8();
+            const int cce = c.u16();
+            int itab = 0;
+            if (multi) {
+                c.u16();
+                itab = c.u16();
+                c.skip(4);
+            }
+            QString name;
+            if (scan.version >= 8) {
+                const bool wide = c.u8() & 1;
+                for (int i = 0; i < cch && c.ok; ++i)
+                    name += wide ? QChar(c.u16()) : QChar(c.u8());
+            } else if (c.has(cch)) {
+                name = decodeBiffBytes(QByteArrayView(reinterpret_cast<const char *>(d + c.at), cch), scan.version);
+                c.skip(cch);
+            } else {
+                c.ok = false;
+            }
+            if (!c.ok || !c.has(cce))
+                detail::raiseDamaged(path, kind, QStringLiteral("a NAME record is cut short"));
+            // Built-in names (print areas and the like) and hidden ones are no tables.
+            if ((grbit & 0x0020) || (grbit & 0x0001) || name.trimmed().isEmpty())
+                break;
+            pending.push_back({name.trimmed(), QByteArray(reinterpret_cast<const char *>(d + c.at), cce), itab});
+            break;
+        }
+        case kBoolErr2:
+        case kBoolErr: {
+            if (id == kBoolErr2 && scan.version != 2)
+                break;
+            const int need = id == kBoolErr2 ? 9 : 8;
+            if (len < need || currentSheet < 0 || currentSheet >= int(scan.booleans.size()))
+                break;
+            const int row = qFromLittleEndian<uint16_t>(d);
+            const int col = qFromLittleEndian<uint16_t>(d + 2);
+            const int isError = d[need - 1];
+            if (!isError)
+                scan.booleans[currentSheet].insert(Sheet::key(row, col));
+            break;
+        }
+        case kLabel3: {
+            // A text cell whose length runs past its record: damaged (and FreeXL would leak on it).
+            int need = 8;
+            if (len >= 8) {
+                const int cch = qFromLittleEndian<uint16_t>(d + 6);
+                need = scan.version >= 8 ? (len >= 9 ? 9 + cch * ((d[8] & 1) ? 2 : 1) : 9) : 8 + cch;
+            }
+            if (need > len)
+                detail::raiseDamaged(path, kind, QStringLiteral("a text cell is cut short"));
+            break;
+        }
+        case kFormula2:
+        case kFormula3:
+        case kFormula4:
+        case kArray:
+        case kShrFmla:
+            if (id != kFormula2 || scan.version != 3)
+                scan.formulas = true;
+            break;
+        case kDimensions2:
+        case kDimensions: {
+            if (id == kDimensions2 && scan.version != 2)
+                break;
+            qint64 rows, cols;
+            if (scan.version >= 8) {
+                if (len < 12)
+                    break;
+                rows = qint64(qFromLittleEndian<uint32_t>(d + 4)) - qFromLittleEndian<uint32_t>(d);
+                cols = qint64(qFromLittleEndian<uint16_t>(d + 10)) - qFromLittleEndian<uint16_t>(d + 8);
+            } else {
+                if (len < 8)
+                    break;
+                rows = qint64(qFromLittleEndian<uint16_t>(d + 2)) - qFromLittleEndian<uint16_t>(d);
+                cols = qint64(qFromLittleEndian<uint16_t>(d + 6)) - qFromLittleEndian<uint16_t>(d + 4);
+            }
+            const qint64 maxRows = scan.version >= 8 ? 65536 : 16384;
+            if (depth == 1 && dimRows >= 0)
+                detail::raiseDamaged(path, kind, QStringLiteral("a sheet gives its size twice"));
+            if (depth == 1) {
+                dimRows = scan.version >= 8 ? qint64(qFromLittleEndian<uint32_t>(d + 4)) : qint64(qFromLittleEndian<uint16_t>(d + 2));
+                dimCols = scan.version >= 8 ? qint64(qFromLittleEndian<uint16_t>(d + 10)) : qint64(qFromLittleEndian<uint16_t>(d + 6));
+            }
+            if (rows < 0 || cols < 0 || rows > maxRows || cols > 256 || rows * std::max<qint64>(cols, 1) > detail::kMaxCells)
+                detail::raiseDamaged(path, kind, QStringLiteral("a sheet claims %1 rows by %2 columns").arg(rows).arg(cols));
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    if (!sawEnd)
+        detail::raiseDamaged(path, kind, QStringLiteral("it has no end record (truncated)"));
+    for (const PendingName &pn : pending) {
+        NamedRange r;
+        r.name = pn.name;
+        Cursor fc{reinterpret_cast<const uchar *>(pn.formula.constData()), int(pn.formula.size())};
+        if (!parseNameFormula(fc, scan.version, xtiSheets, r))
+            continue;
+        if (!multi)
+            r.sheet = 0;
+        scan.names.push_back(r);
+    }
+    return scan;
+}
+
+QByteArray writeBiff3(const Workbook &book)
+{
+    static const Sheet empty;
+    const Sheet &sheet = book.sheets.empty() ? empty : book.sheets[0];
+    QByteArray out, d;
+    put16(d, 0);
+    put16(d, 0x0010);
+    put16(d, 0);
+    record(out, kBof3, d);
+    d.clear();
+    put16(d, 1252);
+    record(out, kCodePage, d);
+    for (const NamedRange &r : book.names) {
+        if (r.sheet != 0)
+            continue;
+        const QByteArray nm = encodeCp1252(r.name).left(255);
+        d.clear();
+        put16(d, 0);
+        d.append(char(0));
+        d.append(char(nm.size()));
+        put16(d, 7);
+        d.append(nm);
+        d.append(char(0x25));   // tArea, absolute
+        put16(d, r.rect.row1);
+        put16(d, r.rect.row2);
+        d.append(char(r.rect.col1));
+        d.append(char(r.rect.col2));
+        record(out, kName3, d);
+    }
+    d.clear();
+    put16(d, 200);
+    put16(d, 0);
+    put16(d, 0x7FFF);
+    d.append(char(5));
+    d.append("Arial");
+    record(out, kFont3, d);
+    for (const char *f : {"General", "dd/mm/yyyy", "dd/mm/yyyy hh:mm:ss"}) {
+        d.clear();
+        d.append(char(std::strlen(f)));
+        d.append(f);
+        record(out, kFormat, d);
+    }
+    // Fifteen style XFs, then the cell XFs 15 (general), 16 (date) and 17 (date and time).
+    auto xf = [&](int format, bool style) {
+        d.clear();
+        d.append(char(0));
+        d.append(char(format));
+        d.append(char(style ? 0x05 : 0x01));
+        d.append(char(style ? 0x00 : 0xFC));
+        put16(d, style ? 0xFFF0 : 0x0000);
+        put16(d, 0x0000);
+        put32(d, 0);
+        record(out, kXf3, d);
+    };
+    for (int i = 0; i < 15; ++i)
+        xf(0, true);
+    xf(0, false);
+    xf(1, false);
+    xf(2, false);
+    const CellRect used = sheet.usedArea();
+    d.clear();
+    put16(d, used.isEmpty() ? 0 : used.row1);
+    put16(d, used.isEmpty() ? 0 : used.row2 + 1);
+    put16(d, used.isEmpty() ? 0 : used.col1);
+    put16(d, used.isEmpty() ? 0 : used.col2 + 1);
+    put16(d, 0);
+    record(out, kDimensions, d);
+    for (const auto &[k, v] : sheet.cells) {
+        const int row = int(k / 65536u), col = int(k % 65536u);
+        d.clear();
+        put16(d, row);
+        put16(d, col);
+        switch (v.type()) {
+        case vb::VarType::String: {
+            const QByteArray t = encodeCp1252(v.toString()).left(255);
+            put16(d, 15);
+            put16(d, int(t.size()));
+            d.append(t);
+            record(out, kLabel3, d);
+            break;
+        }
+        case vb::VarType::Boolean:
+            put16(d, 15);
+            d.append(char(v.toBool() ? 1 : 0));
+            d.append(char(0));
+            record(out, kBoolErr, d);
+            break;
+        case vb::VarType::Date: {
+            const double s = v.toDateSerial();
+            put16(d, s == std::floor(s) ? 16 : 17);
+            putDouble(d, s);
+            record(out, kNumber3, d);
+            break;
+        }
+        default:
+            if (!v.isNumberType())
+                continue;
+            put16(d, 15);
+            putDouble(d, v.toDouble());
+            record(out, kNumber3, d);
+            break;
+        }
+    }
+    d.clear();
+    put16(d, 0x00B6);   // grid lines, headers and zeros shown
+    put16(d, 0);
+    put16(d, 0);
+    put32(d, 0);
+    record(out, kWindow2, d);
+    record(out, kEof, {});
+    return out;
+}
+
+} // namespace vorn::formats

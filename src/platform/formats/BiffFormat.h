@@ -1,0 +1,35 @@
+// Excel BIFF record streams: the scan that finds what FreeXL does not report (named ranges, Boolean cells,
+// formulas, sheet sizes), and the writer of single-sheet "Excel 3.0" (BIFF3) worksheets.
+#pragma once
+#include "platform/formats/Workbook.h"
+#include <QByteArray>
+#include <QStringList>
+#include <set>
+
+namespace vorn::formats {
+
+struct BiffLimits
+{
+    static constexpr int maxRows = 16384;    // Excel 3.0
+    static constexpr int maxCols = 256;
+    static constexpr int maxLabel = 255;
+};
+
+struct BiffScan
+{
+    int version = 0;                          // 2, 3, 4, 5 or 8
+    QStringList sheetNames;                   // BOUNDSHEET order (BIFF5/8); empty for single-sheet files
+    std::vector<NamedRange> names;            // sheet = index into sheetNames (0 for single-sheet files)
+    std::vector<std::set<uint64_t>> booleans; // per sheet, Sheet::key of the Boolean cells
+    bool formulas = false;
+    int worksheets = 0;
+};
+
+// Walks the records; throws vb::VbError 3274 when they are damaged, cut short or describe a sheet larger than a
+// reader will build. path is for messages.
+BiffScan scanBiff(QByteArrayView stream, const QString &path);
+
+// The first sheet with its named ranges as a BIFF3 worksheet (texts in Windows-1252).
+QByteArray writeBiff3(const Workbook &book);
+
+} // namespace vorn::formats

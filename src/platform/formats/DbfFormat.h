@@ -1,0 +1,48 @@
+// dBase tables (.dbf) through shapelib's DBF functions, run over memory so that reading never touches the disk
+// and writing reaches it only through SafeSave.
+#pragma once
+#include "platform/formats/ExchangeTypes.h"
+#include "platform/formats/TextCodec.h"
+#include <QByteArray>
+#include <optional>
+
+namespace vorn::formats {
+
+struct DbfField
+{
+    QString name;
+    char type = 'C';    // dBase type letter
+    int width = 0;
+    int decimals = 0;
+};
+
+struct DbfTable
+{
+    std::vector<DbfField> fields;
+    vb::VArray rows;        // records only (no header row), deleted records left out
+    int records = 0;        // records in the file, deleted ones included
+};
+
+struct DbfLimits
+{
+    static constexpr int maxFields = 255;
+    static constexpr int maxNameLength = 10;
+    static constexpr int maxCharWidth = 254;
+    static constexpr int maxNumberWidth = 20;
+};
+
+// Checks the header against the file and reads every record. encoding is the table's code page when known (from
+// its .cpg file); otherwise the header's language byte or, failing that, the content decides.
+// Throws vb::VbError 3274 (damaged, truncated, unsupported field type) or 3421 (a value that its field type cannot
+// hold, such as letters in a number field).
+DbfTable readDbf(QByteArrayView bytes, const QString &path, std::optional<TextEncoding> encoding = std::nullopt);
+
+// An empty table file with these fields (names shortened to 10 characters and kept unique).
+QByteArray createDbf(const std::vector<FieldDef> &fields, const QString &path);
+
+// The table with rows added; column k of the rows goes to field map[k]. A text that Windows-1252 cannot hold turns
+// an empty table into a UTF-8 one (encoding is updated) and is an error in a table that has records.
+QByteArray appendDbf(QByteArrayView bytes, const QString &path, const vb::VArray &rows, int firstRow,
+                     const std::vector<int> &map, TextEncoding &encoding, int &written);
+
+} // namespace vorn::formats

@@ -1,0 +1,42 @@
+// Helpers the drivers share: whole-file reading with limits, content sniffing, header names and column mapping.
+#pragma once
+#include "platform/formats/ExchangeTypes.h"
+#include <QByteArray>
+#include <QString>
+#include <vector>
+
+namespace vorn::formats::detail {
+
+// Largest exchange file read into memory (the old formats cannot grow near it).
+constexpr qint64 kMaxFileBytes = 256LL * 1024 * 1024;
+// Largest table area (rows x columns) a reader will build.
+constexpr qint64 kMaxCells = 4LL * 1024 * 1024;
+
+QString nativePath(const QString &path);
+QString fileBaseName(const QString &path);
+bool hasExtension(const QString &path, const char *ext);   // ext without the dot, compared without case
+
+// The whole file; 3024 when missing, 3051 when unreadable, 3274 when beyond kMaxFileBytes.
+QByteArray readWholeFile(const QString &path);
+
+// What the bytes look like, for messages ("a Lotus 1-2-3 worksheet", "a text file", ...).
+QString describeContent(QByteArrayView bytes);
+[[noreturn]] void raiseWrongKind(const QString &path, const QString &expected, QByteArrayView bytes);
+[[noreturn]] void raiseDamaged(const QString &path, const QString &expected, const QString &why);
+
+// Field name from a header cell: its text, or "F<n>" (n counted from 1) when blank.
+QString headerName(const vb::Variant &cell, int column);
+
+// For each array column, the index of the field it goes to (3265 when a name or position has no field).
+std::vector<int> mapColumns(const vb::VArray &rows, const AppendOptions &options, const QStringList &fieldNames,
+                            const QString &table);
+int firstRowOf(const vb::VArray &rows, const AppendOptions &options);
+
+// Checks names given for a new table: non-empty, no control characters, unique without regard to case.
+void checkFieldNames(const std::vector<FieldDef> &fields, bool allowEmpty);
+void checkTableName(const QString &name, int maxLength);
+
+// The text a cell is stored as where only texts can be stored (the runtime's CStr; Empty and Null give "").
+QString cellText(const vb::Variant &v);
+
+} // namespace vorn::formats::detail

@@ -1,0 +1,94 @@
+// The guarded entry points of every exchange database: one place turns any failure into a VbError.
+#include "platform/formats/ExchangeDatabase.h"
+#include <new>
+
+namespace vorn::formats {
+
+ExchangeDatabase::ExchangeDatabase(Kind kind, QString location, bool writable)
+    : m_kind(kind), m_location(std::move(location)), m_writable(writable)
+{
+}
+
+ExchangeDatabase::~ExchangeDatabase() = default;
+
+template <class F> auto ExchangeDatabase::guarded(F &&fn) -> decltype(fn())
+{
+    m_errorString.clear();
+    try {
+        return fn();
+    } catch (const vb::VbError &e) {
+        m_errorString = e.description();
+        throw;
+    } catch (const std::bad_alloc &) {
+        m_errorString = vb::errorText(vb::err::OutOfMemory);
+        throw vb::VbError(vb::err::OutOfMemory, m_errorString, QStringLiteral("formats"));
+    } catch (const std::exception &e) {
+        m_errorString = QString::fromLocal8Bit(e.what());
+        throw vb::VbError(vb::err::InvalidCall, m_errorString, QStringLiteral("formats"));
+    }
+}
+
+QStringList ExchangeDatabase::tables()
+{
+    return guarded([&] { return doTables(); });
+}
+
+bool ExchangeDatabase::hasTable(const QString &name)
+{
+    return guarded([&] { return !findTable(name).isEmpty(); });
+}
+
+std::vector<FieldDef> ExchangeDatabase::fields(const QString &table)
+{
+    return guarded([&] { return doFields(table); });
+}
+
+vb::VArray ExchangeDatabase::readTable(const QString &table)
+{
+    return guarded([&] { return doReadTable(table); });
+}
+
+vb::VArray ExchangeDatabase::readQuery(const QString &select)
+{
+    return guarded([&] { return doReadQuery(select); });
+}
+
+void ExchangeDatabase::createTable(const QString &table, const std::vector<FieldDef> &fields)
+{
+    guarded([&] {
+        requireWritable();
+        doCreateTable(table, fields);
+    });
+}
+
+AppendResult ExchangeDatabase::appendRows(const QString &table, const vb::VArray &rows, const AppendOptions &options)
+{
+    return guarded([&] {
+        requireWritable();
+        if (rows.rank() != 2)
+            raise(vb::err::InvalidCall, QStringLiteral("The rows to add must be a two-dimensional array."));
+        return doAppendRows(table, rows, options);
+    });
+}
+
+vb::VArray ExchangeDatabase::doReadQuery(const QString &)
+{
+    raise(err::NotSupported, QStringLiteral("Only a database file can answer a query."));
+}
+
+QString ExchangeDatabase::findTable(const QString &name)
+{
+    const QString wanted = name.trimmed();
+    for (const QString &t : doTables())
+        if (t.compare(wanted, Qt::CaseInsensitive) == 0)
+            return t;
+    return {};
+}
+
+void ExchangeDatabase::requireWritable() const
+{
+    if (!m_writable)
+        raise(err::ReadOnly, QStringLiteral("'%1' was opened for reading only.").arg(m_location));
+}
+
+} // namespace vorn::formats

@@ -1,0 +1,79 @@
+// Shared vocabulary of the exchange-file drivers: kinds, field definitions, append options and error numbers.
+#pragma once
+#include "platform/value/Variant.h"
+#include "platform/value/VbError.h"
+#include <QFlags>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace vorn::formats {
+
+// The five kinds of exchange file. A "database" is a file, except for dBase, where it is a folder of .dbf files.
+enum class Kind { Text, Wk1, Xls, Dbf, Database };
+
+enum class Capability { Read = 1, Write = 2 };
+Q_DECLARE_FLAGS(Capabilities, Capability)
+
+// Column types, named as the export's type words are ("Integer", "Long", ..., "Logical", "String").
+enum class FieldType { Integer, Long, Single, Double, Date, Logical, String };
+
+QString fieldTypeWord(FieldType t);
+
+struct FieldDef
+{
+    QString name;
+    FieldType type = FieldType::String;
+    int width = 0;      // characters for String; total digits for dBase numbers; 0 = the driver's default
+    int decimals = -1;  // dBase numbers only; -1 = the driver's default
+};
+
+struct AppendOptions
+{
+    // First row of the array to write; -1 = its lower bound. Columns always run over the whole second dimension.
+    int firstRow = -1;
+    // When given, column k of the array goes to the field named fieldNames[k]; otherwise column k goes to field k.
+    QStringList fieldNames;
+    // Database kind: a row whose key already exists is skipped and counted instead of failing the append.
+    bool skipDuplicateKeys = false;
+};
+
+struct AppendResult
+{
+    int written = 0;
+    int skippedDuplicates = 0;
+};
+
+// Engine-style error numbers raised by the drivers, beside those of vb::err.
+namespace err {
+constexpr int TableExists = 3010;
+constexpr int TableNotFound = vb::err::TableNotFound;   // 3011
+constexpr int DuplicateKey = vb::err::DuplicateKey;     // 3022
+constexpr int FileNotFound = 3024;
+constexpr int ReadOnly = 3027;
+constexpr int InvalidPath = 3044;
+constexpr int CannotOpenFile = vb::err::CannotOpenFile; // 3051
+constexpr int InvalidName = 3125;
+constexpr int FieldTooSmall = vb::err::FieldTooSmall;   // 3163
+constexpr int TooManyFields = 3190;
+constexpr int DuplicateField = 3191;
+constexpr int RelatedRecordRequired = vb::err::RelatedRecordRequired; // 3201
+constexpr int TableLocked = vb::err::TableLocked;       // 3211
+constexpr int NotSupported = 3251;
+constexpr int ItemNotFound = vb::err::ItemNotFound;     // 3265
+constexpr int ExternalFormat = 3274;                    // damaged file or wrong kind behind the extension
+constexpr int NullNotAllowed = 3314;
+constexpr int ValidationRule = vb::err::ValidationRule; // 3316
+constexpr int NotADatabase = vb::err::NotADatabase;     // 3343
+constexpr int NumericOverflow = 3349;
+constexpr int ConversionError = 3421;
+} // namespace err
+
+// The standard sentence of each number above, for messages built by the drivers.
+QString errorSentence(int number);
+// A VbError whose description is the standard sentence followed by the detail, source "formats".
+[[noreturn]] void raise(int number, const QString &detail = {});
+
+} // namespace vorn::formats
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(vorn::formats::Capabilities)

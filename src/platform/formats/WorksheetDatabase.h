@@ -1,0 +1,56 @@
+// WorksheetDatabase: tables of a worksheet file (named ranges, else whole sheets) over a Workbook, shared by the
+// WK1 and XLS drivers.
+#pragma once
+#include "platform/formats/ExchangeDatabase.h"
+#include "platform/formats/Workbook.h"
+#include <functional>
+#include <optional>
+
+namespace vorn::formats {
+
+struct WorksheetCodec
+{
+    QString kindName;       // "a Lotus 1-2-3 worksheet"
+    int maxRows = 0;
+    int maxCols = 0;
+    int maxLabel = 0;       // characters in one text cell
+    // The range name a table name is stored under (Lotus keeps 15 characters; Excel names take no blanks).
+    std::function<QString(const QString &)> storedName;
+    bool textMustFitCp1252 = false;
+    std::function<QByteArray(const Workbook &)> write;
+};
+
+class WorksheetDatabase : public ExchangeDatabase
+{
+public:
+    WorksheetDatabase(Kind kind, const QString &path, bool writable, WorksheetCodec codec, Workbook book);
+
+    const Workbook &workbook() const { return m_book; }
+
+protected:
+    QStringList doTables() override;
+    std::vector<FieldDef> doFields(const QString &table) override;
+    vb::VArray doReadTable(const QString &table) override;
+    QString findTable(const QString &name) override;
+    void doCreateTable(const QString &table, const std::vector<FieldDef> &fields) override;
+    AppendResult doAppendRows(const QString &table, const vb::VArray &rows, const AppendOptions &options) override;
+
+private:
+    struct TableRef
+    {
+        int sheet = 0;
+        CellRect rect;      // the range as stored, or the sheet's used area
+        int range = -1;     // index into the names, -1 for a whole sheet
+    };
+    std::optional<TableRef> resolve(const QString &name) const;
+    TableRef require(const QString &name) const;
+    CellRect readArea(const TableRef &ref) const;
+    QStringList headerNames(const TableRef &ref) const;
+    vb::Variant storable(const vb::Variant &v, const QString &table) const;
+    void save();
+
+    WorksheetCodec m_codec;
+    Workbook m_book;
+};
+
+} // namespace vorn::formats

@@ -1,0 +1,145 @@
+// Worksheet files as databases: several named ranges in one file, whole sheets, long names, formulas.
+#include "FormatsTestSupport.h"
+#include "TestDirs.h"
+#include "platform/value/Runtime.h"
+#include <QDir>
+#include <QtEndian>
+#include <freexl.h>
+#include <gtest/gtest.h>
+
+using namespace formatstest;
+using namespace vorn::formats;
+
+namespace {
+
+VArray dictionary(int n, int cols)
+{
+    std::vector<std::vector<Variant>> rows;
+    std::vector<Variant> head;
+    for (int c = 0; c < cols; ++c)
+        head.push_back(Variant(QStringLiteral("Fld%1").arg(c)));
+    rows.push_back(head);
+    for (int r = 0; r < n; ++r) {
+        std::vector<Variant> row;
+        for (int c = 0; c < cols; ++c)
+            row.push_back(c == 0 ? Variant(QStringLiteral("K%1").arg(r)) : Variant(r * 10 + c));
+        rows.push_back(row);
+    }
+    return table(rows);
+}
+
+QByteArray rec(int op, const QByteArray &d)
+{
+    QByteArray o(4, '\0');
+    qToLittleEndian<uint16_t>(uint16_t(op), o.data());
+    qToLittleEndian<uint16_t>(uint16_t(d.size()), o.data() + 2);
+    return o + d;
+}
+QByteArray le16(int v) { QByteArray b(2, '\0'); qToLittleEndian<uint16_t>(uint16_t(v), b.data()); return b; }
+QByteArray wk1Label(int row, int col, const QByteArray &t) { return rec(0x0F, QByteArray(1, char(0xFF)) + le16(col) + le16(row) + "'" + t + QByteArray(1, '\0')); }
+QByteArray wk1Number(int op, int row, int col, double v, const QByteArray &tail = {})
+{
+    QByteArray d = QByteArray(1, char(0xFF)) + le16(col) + le16(row);
+    d.append(reinterpret_cast<const char *>(&v), 8);
+    return rec(op, d + tail);
+}
+
+const char *kNames[] = {"_DctBDMGrps", "_DctBDMSGrps", "_DctBDMClstr", "_DctBDM", "_DctSqla", "_MapBDMSqla"};
+
+} // namespace
+
+TEST(Worksheets, SixTablesInOneFileEachFoundByItsName)
+{
+    for (Kind kind : {Kind::Wk1, Kind::Xls}) {
+        auto dir = vorntest::makeTempDir();
+        const QString path = QDir(dir->path()).filePath(kind == Kind::Wk1 ? "all.wk1" : "all.xls");
+        for (int i = 0; i < 6; ++i)
+            writeTable(kind, path, QString::fromLatin1(kNames[i]), dictionary(3 + i, 2 + i % 3));
+        auto db = makeDriver(kind)->open(path);
+        EXPECT_EQ(db->tables().size(), 7);   // six ranges and the sheet as a whole
+        for (int i = 0; i < 6; ++i) {
+            SCOPED_TRACE(kNames[i]);
+            const VArray want = dictionary(3 + i, 2 + i % 3);
+            const VArray got = db->readTable(QString::fromLatin1(kNames[i]).toUpper());
+            ASSERT_EQ(got.ubound(1), want.ubound(1));
+            ASSERT_EQ(got.ubound(2), want.ubound(2));
+            for (int r = 0; r <= want.ubound(1); ++r)
+                for (int c = 0; c <= want.ubound(2); ++c)
+                    EXPECT_TRUE(vb::cellEquals(got(r, c), want(r, c))) << r << "," << c;
+        }
+        if (kind == Kind::Xls) {
+            const void *h = nullptr;
+            ASSERT_EQ(freexl_open(QFile::encodeName(path).constData(), &h), FREEXL_OK);
+            freexl_select_active_worksheet(h, 0);
+            FreeXL_CellValue v;
+            freexl_get_cell_value(h, 0, 0, &v);
+            EXPECT_STREQ(v.value.text_value, "Fld0");
+            freexl_close(h);
+        }
+    }
+}
+
+TEST(Worksheets, AppendGrowsTheRangeAndNamesAreTakenOnce)
+{
+    auto dir = vorntest::makeTempDir();
+    const QString path = QDir(dir->path()).filePath("t.wk1");
+    writeTable(Kind::Wk1, path, "PopulationByYear2024", dictionary(2, 3));   // longer than a Lotus name
+    auto db = makeDriver(Kind::Wk1)->open(path, OpenMode::ReadWrite);
+    EXPECT_TRUE(db->hasTable("PopulationByYear2024"));
+    EXPECT_EQ(db->tables().first(), QStringLiteral("PopulationByYea"));
+    db->appendRows("populationbyyear2024", table({{Variant("K9"), Variant(1), Variant(2)}}));
+    const VArray got = readTable(Kind::Wk1, path, "PopulationByYear2024");
+    ASSERT_EQ(got.ubound(1), 3);
+    EXPECT_EQ(got(3, 0).toString(), QStringLiteral("K9"));
+    EXPECT_EQ(errorNumber([&] { db->createTable("PopulationByYear2024", {FieldDef{QStringLiteral("A")}}); }),
+              err::TableExists);
+    // By field name: the columns land under their own headers.
+    AppendOptions byName;
+    byName.fieldNames = {QStringLiteral("Fld2"), QStringLiteral("Fld0")};
+    db->appendRows("PopulationByYear2024", table({{Variant(99), Variant("K10")}}), byName);
+    const VArray again = readTable(Kind::Wk1, path, "PopulationByYear2024");
+    EXPECT_EQ(again(4, 0).toString(), QStringLiteral("K10"));
+    EXPECT_TRUE(again(4, 1).isNull());
+    EXPECT_EQ(again(4, 2).toDouble(), 99);
+}
+
+TEST(Worksheets, WholeSheetWithoutNamesAndFormulasKeepTheFileReadOnly)
+{
+    auto dir = vorntest::makeTempDir();
+    const QString path = QDir(dir->path()).filePath("Sheet.wk1");
+    // Data from B2, a formula with its cached number and one with a cached text (STRING record).
+    QByteArray f = rec(0, le16(0x0406));
+    f += wk1Label(1, 1, "Age") + wk1Label(1, 2, "Pop");
+    f += wk1Number(0x0E, 2, 1, 0) + wk1Number(0x10, 2, 2, 1500, le16(0));
+    f += wk1Number(0x0E, 3, 1, 5) + wk1Number(0x10, 3, 2, 0, le16(0));
+    f += rec(0x33, QByteArray(1, char(0xFF)) + le16(2) + le16(3) + "n/a" + QByteArray(1, '\0'));
+    f += rec(1, {});
+    vorntest::writeTextFile(path, f);
+    auto db = makeDriver(Kind::Wk1)->open(path, OpenMode::ReadWrite);
+    ASSERT_EQ(db->tables(), QStringList{QStringLiteral("Sheet")});
+    const VArray got = db->readTable("sheet");
+    ASSERT_EQ(got.ubound(1), 2);
+    EXPECT_EQ(got(0, 1).toString(), QStringLiteral("Pop"));
+    EXPECT_EQ(got(1, 1).toDouble(), 1500);
+    EXPECT_EQ(got(2, 1).toString(), QStringLiteral("n/a"));
+    // Writing would turn the formulas into plain values: refused, file unchanged.
+    EXPECT_EQ(errorNumber([&] { db->createTable("New", {FieldDef{QStringLiteral("A")}}); }), err::ReadOnly);
+    EXPECT_EQ(fileBytes(path), f);
+}
+
+TEST(Worksheets, TheWorksheetLimitsAreKept)
+{
+    auto dir = vorntest::makeTempDir();
+    const QString path = QDir(dir->path()).filePath("t.xls");
+    std::vector<FieldDef> many(257, FieldDef{QStringLiteral("x")});
+    for (int i = 0; i < 257; ++i)
+        many[i].name = QStringLiteral("c%1").arg(i);
+    auto db = makeDriver(Kind::Xls)->open(path, OpenMode::Create);
+    EXPECT_EQ(errorNumber([&] { db->createTable("T", many); }), err::TooManyFields);
+    EXPECT_FALSE(QFile::exists(path));
+    // Names that Excel does not take are stored in a form it does, and still found by the caller's name.
+    writeTable(Kind::Xls, path, "2024 results", dictionary(1, 2));
+    auto again = makeDriver(Kind::Xls)->open(path);
+    EXPECT_EQ(again->tables().first(), QStringLiteral("_2024_results"));
+    EXPECT_EQ(again->readTable("2024 results").ubound(1), 1);
+}
