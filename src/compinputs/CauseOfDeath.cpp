@@ -1,0 +1,218 @@
+#include "compinputs/CauseOfDeath.h"
+#include "compinputs/AgeSexGroups.h"
+#include "compinputs/InputDetail.h"
+#include "compinputs/SingleYears.h"
+
+namespace vorn {
+
+using vb::Variant;
+using vb::VArray;
+using vb::VbError;
+using namespace inputdetail;
+
+namespace {
+
+struct CsmRecord {
+    Variant asg;
+    Variant csmp;
+};
+
+// Pairs stored records with the study's groups by label. Returns false when the labels differ, with the labels
+// missing and those not in the study.
+bool pairByLabel(const std::vector<Variant> &recordLabels, const QHash<QString, int> &groups, const VArray &groupLabels,
+                 std::vector<int> &index, QString &difference)
+{
+    index.clear();
+    QStringList extra, missing;
+    std::vector<bool> seen(size_t(groupLabels.ubound(1) - groupLabels.lbound(1) + 1), false);
+    for (const Variant &l : recordLabels) {
+        const auto it = groups.constFind(labelKey(l));
+        if (it == groups.constEnd()) {
+            extra << textOf(l);
+            index.push_back(-1);
+        } else {
+            index.push_back(*it);
+            seen[size_t(*it - groupLabels.lbound(1))] = true;
+        }
+    }
+    for (size_t g = 0; g < seen.size(); ++g)
+        if (!seen[g])
+            missing << textOf(groupLabels.at({groupLabels.lbound(1) + int(g)}));
+    QStringList parts;
+    if (!missing.isEmpty())
+        parts << QStringLiteral("missing ") + joinLabels(missing);
+    if (!extra.isEmpty())
+        parts << QStringLiteral("not in the study ") + joinLabels(extra);
+    difference = parts.join(QStringLiteral("; "));
+    return parts.isEmpty();
+}
+
+} // namespace
+
+void FnChkCSMTotals(db::Database &db, const StudyContext &ctx, vb::ErrorSink *errors)
+{
+    if (!ctx.VctrBPULst.isArray() || !ctx.VctrYrLst.isArray() || !ctx.ArrAsgYll.isArray() || !ctx.MtxCobCd.isArray())
+        return;
+    try {
+        const VArray &bpus = ctx.VctrBPULst.array();
+        const VArray &years = ctx.VctrYrLst.array();
+        const VArray &labels = ctx.ArrAsgYll.array();
+        const VArray &causes = ctx.MtxCobCd.array();
+        db::Params causeParams;
+        for (int c = causes.lbound(1); c <= causes.ubound(1); ++c)
+            causeParams.push_back(causes.at({c, 0}));
+        const QString sql = QStringLiteral("SELECT ASG, SUM(CSMP) AS csmptot FROM DatCSM WHERE BPUID = ? AND YEAR = ? "
+                                           "AND COBCd IN (%1) GROUP BY ASG")
+                                .arg(placeholders(int(causeParams.size())));
+        for (int b = bpus.lbound(1); b <= bpus.ubound(1); ++b) {
+            for (int y = years.lbound(1); y <= years.ubound(1); ++y) {
+                db::Params params{bpus.at({b}), years.at({y})};
+                params.insert(params.end(), causeParams.begin(), causeParams.end());
+                db::Recordset rs = db.openRecordset(sql, params);
+                QHash<QString, Variant> sums;
+                for (; !rs.eof(); rs.moveNext())
+                    sums.insert(labelKey(rs.value(0)), rs.value(1));
+                const QString bpu = textOf(bpus.at({b}));
+                for (int j = labels.lbound(1); j <= labels.ubound(1); ++j) {
+                    const Variant total = sums.value(labelKey(labels.at({j})));
+                    if (total.isEmpty() || total.isNull() || numericValue(total) <= 1)
+                        continue;
+                    recordInputError(errors, inputerr::CsmpAboveOne,
+                                     QStringLiteral("CSMP sum for ") + bpu + QStringLiteral("[") +
+                                         textOf(labels.at({j})) + QStringLiteral("] is greater than 1") +
+                                         inputWhere(bpu, years.at({y}), QStringLiteral("DatCSM")),
+                                     QStringLiteral("FnChkCSMTotals"));
+                }
+            }
+        }
+    } catch (const VbError &) {
+        // Any other error ends the check without an entry; it never stops the computation.
+    }
+}
+
+bool DBCProc(db::Database &db, StudyContext &ctx, CompInputs &inputs, const InputRun &run)
+{
+    const QString source = QStringLiteral("DBCProc");
+    VArray dbc;
+    bool started = false;
+    try {
+        if (!ctx.VctrYrLst.isArray()) {
+            showMessageBox(run.messages,
+                           QStringLiteral("The Input arrays for the current study  ") + ctx.sBDSId +
+                               QStringLiteral("  are not defined. Please fill the study year in the Setup of the Study menu"),
+                           ui::vbOKOnly);
+            return false;
+        }
+        if (!ctx.VctrBPULst.isArray()) {
+            showMessageBox(run.messages,
+                           QStringLiteral("The Input arrays for the current study  ") + ctx.sBDSId +
+                               QStringLiteral("  are not defined. Please fill the BPUs in the Population of the Study menu"),
+                           ui::vbOKOnly);
+            return false;
+        }
+        if (!ctx.MtxCobCd.isArray()) {
+            showMessageBox(run.messages,
+                           QStringLiteral("The Input data for DBC array for the current study  ") + ctx.sBDSId +
+                               QStringLiteral("  is not available."),
+                           ui::vbOKOnly);
+            return false;
+        }
+        if (!ctx.ArrAsgYll.isArray())
+            ASGDfn(ctx.ArrAgeDfn, 0, ctx.ArrAsgYll, Variant(), run.messages);
+        const VArray &labels = ctx.ArrAsgYll.array();
+        const VArray &years = ctx.VctrYrLst.array();
+        const VArray &bpus = ctx.VctrBPULst.array();
+        const VArray &causes = ctx.MtxCobCd.array();
+        const int nl = labels.ubound(1) - labels.lbound(1) + 1;
+
+        const Variant R = FnRegroupByAsg(ctx.ArrDth4D, 0, ctx, run.messages);
+        QHash<QString, int> regrouped;
+        if (R.isArray())
+            for (int g = 0; g <= R.array().ubound(3); ++g)
+                regrouped.insert(labelKey(R.array().at({0, 0, g, 0})), g);
+
+        const int steps = countOf(ctx.VctrYrLst) * countOf(ctx.VctrBPULst) * (causes.ubound(1) + 1);
+        StepProgress progress(run, QStringLiteral("Loading Cause of Death data into Memory.."), QStringLiteral("  Secs"),
+                              QStringLiteral("  Secs"), steps, false);
+        int counter = 1;
+
+        dbc = VArray({{0, years.ubound(1)}, {0, bpus.ubound(1)}, {0, 0}, {0, causes.ubound(1)}, {0, nl - 1}, {0, 2}});
+        started = true;
+        const QHash<QString, int> groups = labelIndex(ctx.ArrAsgYll);
+        bool mismatch = false;
+        bool placed = false;
+        for (int y = 0; y <= years.ubound(1); ++y) {
+            for (int b = 0; b <= bpus.ubound(1); ++b) {
+                const QString bpu = textOf(bpus.at({b}));
+                const QString where = inputWhere(bpu, years.at({y}), QStringLiteral("DatCSM"));
+                db::Recordset rs = db.openRecordset(
+                    QStringLiteral("SELECT COBCd, ASG, CSMP FROM DatCSM WHERE YEAR = ? AND BPUID = ? ORDER BY ASG"),
+                    {years.at({y}), bpus.at({b})});
+                QHash<QString, std::vector<CsmRecord>> byCause;
+                for (; !rs.eof(); rs.moveNext())
+                    byCause[labelKey(rs.value(0))].push_back({rs.value(1), rs.value(2)});
+
+                for (int c = 0; c <= causes.ubound(1); ++c) {
+                    progress.step(counter++);
+                    const Variant &code = causes.at({c, 0});
+                    const auto found = byCause.constFind(labelKey(code));
+                    if (found == byCause.constEnd())
+                        continue;
+                    const std::vector<CsmRecord> &records = *found;
+                    std::vector<Variant> recordLabels;
+                    for (const CsmRecord &r : records)
+                        recordLabels.push_back(r.asg);
+                    std::vector<int> index;
+                    QString difference;
+                    if (!pairByLabel(recordLabels, groups, labels, index, difference)) {
+                        recordInputError(run.errors, inputerr::RowsMismatch,
+                                         QStringLiteral("The cause-of-death rows of cause %1 do not match the study's "
+                                                        "YLL age-sex groups: ")
+                                                 .arg(textOf(code)) +
+                                             difference + where,
+                                         source);
+                        mismatch = true;
+                        continue;
+                    }
+                    for (size_t r = 0; r < records.size(); ++r) {
+                        const int k = index[r] - labels.lbound(1);
+                        const Variant csmp =
+                            checkedValue(records[r].csmp, 0, 1,
+                                         QStringLiteral("CSMP of cause %1, group %2").arg(textOf(code), textOf(records[r].asg)),
+                                         where, run.errors, source);
+                        Variant deaths;
+                        if (R.isArray()) {
+                            const auto g = regrouped.constFind(labelKey(records[r].asg));
+                            if (g != regrouped.constEnd())
+                                deaths = R.array().at({y, b, *g, 1});
+                        }
+                        dbc.at({y, b, 0, c, k, 0}) = Variant::null();
+                        dbc.at({y, b, 0, c, k, 1}) = records[r].asg;
+                        if (csmp.isNull())
+                            dbc.at({y, b, 0, c, k, 2}) = Variant::null();
+                        else if (!deaths.isEmpty() && !deaths.isNull())
+                            dbc.at({y, b, 0, c, k, 2}) = Variant(numericValue(deaths) * numericValue(csmp));
+                        placed = true;
+                    }
+                }
+            }
+        }
+        inputs.ArrDBC = Variant(dbc);
+        if (mismatch) {
+            showMessageBox(run.messages,
+                           QStringLiteral("The Age Sex Group of Cause of Death Data Do not match with Age Sex Groups "
+                                          "(ASG) defined in Study Setup."),
+                           ui::vbOKOnly);
+            return false;
+        }
+        return placed;
+    } catch (const VbError &e) {
+        if (started)
+            inputs.ArrDBC = Variant(dbc);
+        if (e.number() > 0)
+            showMessageBox(run.messages, QStringLiteral(" Error from DBCProc ") + e.description(), ui::vbOKOnly);
+        return false;
+    }
+}
+
+} // namespace vorn

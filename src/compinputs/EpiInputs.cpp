@@ -1,0 +1,380 @@
+#include "compinputs/EpiInputs.h"
+#include "compinputs/AgeSexGroups.h"
+#include "compinputs/InputDetail.h"
+#include "compinputs/SingleYears.h"
+#include <QSet>
+#include <limits>
+
+namespace vorn {
+
+using vb::Variant;
+using vb::VArray;
+using vb::VbError;
+using namespace inputdetail;
+
+namespace {
+
+constexpr double kNoLimit = std::numeric_limits<double>::infinity();
+
+// "U" and the label without its sex letter.
+QString weightColumnOf(const Variant &label)
+{
+    return QStringLiteral("U") + textOf(label).trimmed().mid(1);
+}
+
+struct WeightRow {
+    Variant code;   // COBCd as read
+    Variant dwt;
+};
+
+using WeightsOfCode = QHash<QString, WeightRow>;   // by the upper-cased ASG
+
+struct EpiRecord {
+    Variant sqlaCd;
+    Variant asg;
+    Variant i, P, ago, DURN, agp;
+};
+
+std::vector<EpiRecord> readEpiRecords(db::Database &db, const QString &sql, const db::Params &params, bool sequela)
+{
+    db::Recordset rs = db.openRecordset(sql, params);
+    std::vector<EpiRecord> out;
+    for (; !rs.eof(); rs.moveNext()) {
+        EpiRecord r;
+        r.sqlaCd = sequela ? rs.value(QStringLiteral("SqlaCd")) : Variant();
+        r.asg = rs.value(QStringLiteral("ASG"));
+        r.i = rs.value(QStringLiteral("i"));
+        r.P = rs.value(QStringLiteral("P"));
+        r.ago = rs.value(QStringLiteral("ago"));
+        r.DURN = rs.value(QStringLiteral("DURN"));
+        r.agp = rs.value(QStringLiteral("agp"));
+        out.push_back(r);
+    }
+    return out;
+}
+
+// Labels of the records that name no study group, and the study groups without a record.
+QString labelDifference(const std::vector<EpiRecord> &records, const QHash<QString, int> &groups, const VArray &labels)
+{
+    QStringList extra, missing;
+    QSet<int> seen;
+    for (const EpiRecord &r : records) {
+        const auto it = groups.constFind(labelKey(r.asg));
+        if (it == groups.constEnd())
+            extra << textOf(r.asg);
+        else
+            seen.insert(*it);
+    }
+    for (int k = labels.lbound(1); k <= labels.ubound(1); ++k)
+        if (!seen.contains(k))
+            missing << textOf(labels.at({k}));
+    QStringList parts;
+    if (!missing.isEmpty())
+        parts << QStringLiteral("missing ") + joinLabels(missing);
+    if (!extra.isEmpty())
+        parts << QStringLiteral("not in the study ") + joinLabels(extra);
+    return parts.join(QStringLiteral("; "));
+}
+
+} // namespace
+
+QStringList weightColumns(const Variant &ArrAsgYld)
+{
+    QStringList columns;
+    if (!ArrAsgYld.isArray())
+        return columns;
+    const VArray &labels = ArrAsgYld.array();
+    if (!labels.isAllocated() || labels.size() == 0)
+        return columns;
+    const QString firstSex = textOf(labels.at({labels.lbound(1)})).trimmed().left(1).toUpper();
+    for (int k = labels.lbound(1); k <= labels.ubound(1); ++k) {
+        const Variant &l = labels.at({k});
+        if (textOf(l).trimmed().left(1).toUpper() != firstSex)
+            continue;
+        const QString column = weightColumnOf(l);
+        if (!columns.contains(column, Qt::CaseInsensitive))
+            columns << column;
+    }
+    return columns;
+}
+
+Variant FnArrDwt(db::Database &db, StudyContext &ctx, CompInputs &inputs, const InputRun &run)
+{
+    const QString source = QStringLiteral("FnArrDwt");
+    try {
+        if (!ctx.ArrAsgYld.isArray())
+            ASGDfn(ctx.ArrAgeDfn, 1, ctx.ArrAsgYld, Variant(), run.messages);
+        const QStringList columns = weightColumns(ctx.ArrAsgYld);
+        const int G = int(columns.size());
+        const VArray &causes = ctx.MtxCobCd.array();
+        const VArray &years = ctx.VctrYrLst.array();
+
+        // The weights belong to the study and the year; they are looked up by code and age group.
+        db::Params params{Variant(ctx.sBDSId)};
+        appendParams(params, ctx.VctrYrLst);
+        db::Recordset rs = db.openRecordset(
+            QStringLiteral("SELECT YEAR, COBCd, ASG, Dwt FROM DatDwt WHERE BDSId = ? AND YEAR IN (%1)")
+                .arg(placeholders(countOf(ctx.VctrYrLst))),
+            params);
+        if (rs.eof())
+            rs.moveFirst();   // no weight at all: the engine's "no current record"
+        QHash<QString, WeightsOfCode> stored;   // by "year|CODE"
+        auto keyOf = [](const Variant &year, const Variant &code) {
+            return vb::CStr(Variant(year.toDouble())) + QLatin1Char('|') + labelKey(code);
+        };
+        for (; !rs.eof(); rs.moveNext())
+            stored[keyOf(rs.value(0), rs.value(1))].insert(labelKey(rs.value(2)), {rs.value(1), rs.value(3)});
+
+        VArray out = VArray::make1D(years.ubound(1) + 1);
+        for (int y = 0; y <= years.ubound(1); ++y) {
+            const Variant &year = years.at({y});
+            const QString where = inputWhere(QString(), year, QStringLiteral("DatDwt"));
+            // Fills one weight row (code in column 0, weights from column 1) of the table given.
+            auto fillRow = [&](VArray &table, int row, const Variant &code) {
+                const auto found = stored.constFind(keyOf(year, code));
+                if (found == stored.constEnd()) {
+                    recordInputError(run.errors, inputerr::NoWeight,
+                                     QStringLiteral("There are no disability weights for ") + textOf(code) + where,
+                                     source);
+                    return;
+                }
+                const WeightsOfCode &w = *found;
+                table.at({row, 0}) = w.cbegin()->code;
+                QStringList missing;
+                for (int j = 1; j <= G; ++j) {
+                    const QString column = columns[j - 1];
+                    const auto cell = w.constFind(column.toUpper());
+                    if (cell == w.constEnd() || cell->dwt.isNull() || cell->dwt.isEmpty()) {
+                        missing << column;
+                        continue;
+                    }
+                    table.at({row, j}) =
+                        checkedValue(cell->dwt, 0, 1,
+                                     QStringLiteral("the weight of %1, group %2").arg(textOf(code), column), where,
+                                     run.errors, source);
+                }
+                QStringList extra;
+                for (auto it = w.cbegin(); it != w.cend(); ++it)
+                    if (!columns.contains(it.key(), Qt::CaseInsensitive))
+                        extra << it.key();
+                if (!extra.isEmpty()) {
+                    extra.sort();
+                    recordInputError(run.errors, inputerr::RowsMismatch,
+                                     QStringLiteral("The disability weights of %1 name age groups that are not in the "
+                                                    "study: ")
+                                             .arg(textOf(code)) +
+                                         joinLabels(extra) + where,
+                                     source);
+                }
+                if (!missing.isEmpty())
+                    recordInputError(run.errors, inputerr::NoWeight,
+                                     QStringLiteral("There is no disability weight for %1 in the age groups ")
+                                             .arg(textOf(code)) +
+                                         joinLabels(missing) + where,
+                                     source);
+            };
+
+            VArray table = VArray::make2D(causes.ubound(1) + 1, G + 1);
+            for (int c = 0; c <= causes.ubound(1); ++c) {
+                const Variant &code = causes.at({c, 0});
+                const Variant &sequelae = causes.at({c, 1});
+                if (!sequelae.isArray()) {
+                    fillRow(table, c, code);
+                    continue;
+                }
+                const VArray &seq = sequelae.array();
+                VArray nested = VArray::make2D(seq.ubound(1) - seq.lbound(1) + 1, G + 1);
+                for (int s = seq.lbound(1); s <= seq.ubound(1); ++s)
+                    fillRow(nested, s - seq.lbound(1), seq.at({s}));
+                table.at({c, 0}) = code;
+                table.at({c, 1}) = Variant(nested);
+            }
+            out.at({y}) = Variant(table);
+        }
+        inputs.ArrDwt = Variant(out);
+        return inputs.ArrDwt;
+    } catch (const VbError &e) {
+        if (e.number() > 0)
+            showMessageBox(run.messages, QStringLiteral("Error in Dwt formation  ") + e.description(), ui::vbOKOnly,
+                           QStringLiteral("Daly Computation"));
+        return Variant();
+    }
+}
+
+bool FnArrADW(db::Database &db, StudyContext &ctx, CompInputs &inputs, const Variant &W, const InputRun &run)
+{
+    const QString source = QStringLiteral("FnArrADW");
+    if (!ctx.VctrBPULst.isArray() || !ctx.VctrYrLst.isArray() || !ctx.MtxCobCd.isArray()) {
+        showMessageBox(run.messages,
+                       QStringLiteral("The study year for the ") + ctx.sBDSId +
+                           QStringLiteral(" is not defined. Please fill the study year in the Setup of Study menu"),
+                       ui::vbOKOnly);
+        return false;
+    }
+    if (!ctx.ArrAsgYld.isArray())
+        ASGDfn(ctx.ArrAgeDfn, 1, ctx.ArrAsgYld, Variant(), run.messages);
+    const VArray &years = ctx.VctrYrLst.array();
+    const VArray &bpus = ctx.VctrBPULst.array();
+    const VArray &causes = ctx.MtxCobCd.array();
+    const VArray &labels = ctx.ArrAsgYld.array();
+    const int nk = labels.ubound(1) - labels.lbound(1) + 1;
+
+    const int steps = countOf(ctx.VctrYrLst) * countOf(ctx.VctrBPULst) * (causes.ubound(1) + 1);
+    StepProgress progress(run, QStringLiteral("Loading Epidemiological Data into Memory.."), QStringLiteral("   Secs"),
+                          QStringLiteral("  Secs"), steps, true);
+
+    const Variant R = FnRegroupByAsg(ctx.ArrPop4D, 1, ctx, run.messages);
+    QHash<QString, int> regrouped;
+    if (R.isArray())
+        for (int g = 0; g <= R.array().ubound(3); ++g)
+            regrouped.insert(labelKey(R.array().at({0, 0, g, 0})), g);
+
+    const QHash<QString, int> groups = labelIndex(ctx.ArrAsgYld);
+    const QStringList columns = weightColumns(ctx.ArrAsgYld);
+    std::vector<int> weightColumn(size_t(nk), -1);
+    for (int k = 0; k < nk; ++k) {
+        const int j = int(columns.indexOf(weightColumnOf(labels.at({labels.lbound(1) + k})), 0));
+        weightColumn[size_t(k)] = j < 0 ? -1 : j + 1;
+    }
+
+    VArray adw({{0, years.ubound(1)}, {0, bpus.ubound(1)}, {0, 0}, {0, causes.ubound(1)}, {0, nk - 1}, {0, 7}});
+    bool mismatch = false;
+    bool placed = false;
+    int counter = 1;
+
+    // Measures 1 to 7 of one record of group k, through set(measure, value).
+    auto fillMeasures = [&](const EpiRecord &r, int y, int b, int k, const Variant &weight, const QString &where,
+                            const QString &what, const auto &set) {
+        const QString field = what + QStringLiteral(", group ") + textOf(r.asg);
+        const Variant i = checkedValue(r.i, 0, kNoLimit, QStringLiteral("i of ") + field, where, run.errors, source);
+        const Variant P = checkedValue(r.P, 0, 1, QStringLiteral("P of ") + field, where, run.errors, source);
+        Variant pop;
+        if (R.isArray()) {
+            const auto g = regrouped.constFind(labelKey(r.asg));
+            if (g != regrouped.constEnd())
+                pop = R.array().at({y, b, *g, 1});
+        }
+        auto cases = [&](const Variant &rate) {
+            if (pop.isEmpty() || pop.isNull())
+                return Variant();
+            if (rate.isNull() || rate.isEmpty())
+                return Variant::null();
+            return Variant(numericValue(pop) * numericValue(rate));
+        };
+        set(k, 1, r.asg);
+        set(k, 2, checkedValue(r.ago, 0, 150, QStringLiteral("ago of ") + field, where, run.errors, source));
+        set(k, 3, checkedValue(r.DURN, 0, kNoLimit, QStringLiteral("DURN of ") + field, where, run.errors, source));
+        set(k, 4, weight);
+        set(k, 5, cases(i));
+        set(k, 6, checkedValue(r.agp, 0, 150, QStringLiteral("agp of ") + field, where, run.errors, source));
+        set(k, 7, cases(P));
+    };
+    auto weightOf = [&](const Variant &row, int k) {
+        const int j = weightColumn[size_t(k)];
+        if (j < 0 || !row.isArray())
+            return Variant();
+        return row.array().at({0, j});
+    };
+
+    for (int y = 0; y <= years.ubound(1); ++y) {
+        for (int b = 0; b <= bpus.ubound(1); ++b) {
+            const QString bpu = textOf(bpus.at({b}));
+            for (int c = 0; c <= causes.ubound(1); ++c) {
+                progress.step(counter++);
+                const Variant &code = causes.at({c, 0});
+                const Variant &sequelae = causes.at({c, 1});
+                if (!sequelae.isArray()) {
+                    const QString where = inputWhere(bpu, years.at({y}), QStringLiteral("DatADW"));
+                    const std::vector<EpiRecord> records = readEpiRecords(
+                        db,
+                        QStringLiteral("SELECT ASG, i, P, ago, DURN, agp FROM DatADW WHERE BPUID = ? AND COBCd = ? "
+                                       "AND YEAR = ? ORDER BY ASG"),
+                        {bpus.at({b}), code, years.at({y})}, false);
+                    if (records.empty())
+                        continue;
+                    const QString difference = labelDifference(records, groups, labels);
+                    if (!difference.isEmpty()) {
+                        recordInputError(run.errors, inputerr::RowsMismatch,
+                                         QStringLiteral("The epidemiological rows of cause %1 do not match the study's "
+                                                        "YLD age-sex groups: ")
+                                                 .arg(textOf(code)) +
+                                             difference + where,
+                                         source);
+                        mismatch = true;
+                        continue;
+                    }
+                    const VArray &table = W.array().at({y}).array();
+                    VArray row = VArray::make2D(1, table.ubound(2) + 1);
+                    for (int j = 0; j <= table.ubound(2); ++j)
+                        row.at({0, j}) = table.at({c, j});
+                    for (const EpiRecord &r : records) {
+                        const int k = groups.value(labelKey(r.asg)) - labels.lbound(1);
+                        fillMeasures(r, y, b, k, weightOf(Variant(row), k), where, QStringLiteral("cause ") + textOf(code),
+                                     [&](int kk, int m, const Variant &v) { adw.at({y, b, 0, c, kk, m}) = v; });
+                    }
+                    placed = true;
+                    continue;
+                }
+
+                const QString where = inputWhere(bpu, years.at({y}), QStringLiteral("DatADWSqla"));
+                const VArray &seq = sequelae.array();
+                const int ns = seq.ubound(1) - seq.lbound(1) + 1;
+                VArray nested({{0, ns - 1}, {0, nk - 1}, {0, 7}});
+                for (int s = 0; s < ns; ++s) {
+                    const Variant &sqla = seq.at({seq.lbound(1) + s});
+                    const std::vector<EpiRecord> records = readEpiRecords(
+                        db,
+                        QStringLiteral("SELECT SqlaCd, ASG, i, P, ago, DURN, agp FROM DatADWSqla WHERE BPUID = ? AND "
+                                       "COBCd = ? AND SqlaCd = ? AND YEAR = ? ORDER BY ASG"),
+                        {bpus.at({b}), code, sqla, years.at({y})}, true);
+                    QString difference;
+                    if (!records.empty())
+                        difference = labelDifference(records, groups, labels);
+                    if (records.empty() || !difference.isEmpty()) {
+                        nested.at({s, 0, 0}) = sqla;
+                        for (int k = 0; k < nk; ++k)
+                            nested.at({s, k, 1}) = labels.at({labels.lbound(1) + k});
+                        if (!difference.isEmpty()) {
+                            recordInputError(run.errors, inputerr::RowsMismatch,
+                                             QStringLiteral("The epidemiological rows of sequela %1 of cause %2 do not "
+                                                            "match the study's YLD age-sex groups: ")
+                                                     .arg(textOf(sqla), textOf(code)) +
+                                                 difference + where,
+                                             source);
+                            mismatch = true;
+                        }
+                        continue;
+                    }
+                    const Variant &nestedWeights = W.array().at({y}).array().at({c, 1});
+                    Variant row;
+                    if (nestedWeights.isArray()) {
+                        const VArray &nw = nestedWeights.array();
+                        VArray r1 = VArray::make2D(1, nw.ubound(2) + 1);
+                        for (int j = 0; j <= nw.ubound(2); ++j)
+                            r1.at({0, j}) = nw.at({s, j});
+                        row = Variant(r1);
+                    }
+                    nested.at({s, 0, 0}) = records.front().sqlaCd;
+                    for (const EpiRecord &r : records) {
+                        const int k = groups.value(labelKey(r.asg)) - labels.lbound(1);
+                        fillMeasures(r, y, b, k, weightOf(row, k), where,
+                                     QStringLiteral("sequela ") + textOf(sqla),
+                                     [&](int kk, int m, const Variant &v) { nested.at({s, kk, m}) = v; });
+                    }
+                    placed = true;
+                }
+                adw.at({y, b, 0, c, 0, 0}) = Variant(nested);
+            }
+        }
+    }
+    inputs.ArrADWIP = Variant(adw);
+    if (mismatch) {
+        showMessageBox(run.messages,
+                       QStringLiteral("The ASG defined in Study setup Don't Match With Existing Data in Datadw Table"),
+                       ui::vbOKOnly);
+        return false;
+    }
+    return placed;
+}
+
+} // namespace vorn

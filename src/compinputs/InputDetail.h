@@ -1,0 +1,124 @@
+// Small helpers the input builders share (internal to the computation inputs): list access, texts of cells,
+// labels keyed without case, the IN-list of a query.
+#pragma once
+#include "compinputs/InputRun.h"
+#include "platform/db/Params.h"
+#include "platform/value/Runtime.h"
+#include "platform/value/Variant.h"
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+namespace vorn::inputdetail {
+
+// Number of entries of a one-dimensional list (0 when it holds no array).
+inline int countOf(const vb::Variant &list)
+{
+    return list.isArray() && list.array().isAllocated() ? list.array().ubound(1) - list.array().lbound(1) + 1 : 0;
+}
+
+// The text of a cell: "" for Empty and Null, CStr otherwise.
+inline QString textOf(const vb::Variant &v)
+{
+    return v.isEmpty() || v.isNull() ? QString() : vb::CStr(v);
+}
+
+// Labels compare as the database compares text: without case.
+inline QString labelKey(const vb::Variant &v)
+{
+    return textOf(v).trimmed().toUpper();
+}
+
+// Index of every label of a list by labelKey.
+inline QHash<QString, int> labelIndex(const vb::Variant &labels)
+{
+    QHash<QString, int> index;
+    if (!labels.isArray())
+        return index;
+    const vb::VArray &a = labels.array();
+    for (int i = a.lbound(1); i <= a.ubound(1); ++i)
+        index.insert(labelKey(a.at({i})), i);
+    return index;
+}
+
+// "?,?,?" for n values.
+inline QString placeholders(int n)
+{
+    QStringList marks;
+    for (int i = 0; i < n; ++i)
+        marks << QStringLiteral("?");
+    return marks.join(QLatin1Char(','));
+}
+
+// Every entry of a one-dimensional list as a parameter.
+inline void appendParams(db::Params &params, const vb::Variant &list)
+{
+    if (!list.isArray())
+        return;
+    const vb::VArray &a = list.array();
+    for (int i = a.lbound(1); i <= a.ubound(1); ++i)
+        params.push_back(a.at({i}));
+}
+
+// Labels joined for a message: "M05-9, F0".
+inline QString joinLabels(const QStringList &labels)
+{
+    return labels.join(QStringLiteral(", "));
+}
+
+// A cell's numeric value as the builders multiply it: numbers as they are, texts as Val reads them, Empty 0.
+inline double numericValue(const vb::Variant &v)
+{
+    if (v.isString())
+        return vb::Val(v.toString());
+    return v.toDouble();
+}
+
+// The progress an input builder shows while it walks its steps: the computation window's bar and label in modes
+// 1 and 2, the main window's bar in mode 0, nothing in other modes.
+class StepProgress
+{
+public:
+    // caption: the label's text before the seconds; setupTail / stepTail: what follows the seconds when the display
+    // is set up and at each step. valueAtSetup: the bar starts at 1.
+    StepProgress(const InputRun &run, QString caption, QString setupTail, QString stepTail, int maximum,
+                 bool valueAtSetup)
+        : m_run(run), m_caption(std::move(caption)), m_stepTail(std::move(stepTail))
+    {
+        if (computeMode() && m_run.computeWindow) {
+            m_run.computeWindow->setMaximum(maximum);
+            if (valueAtSetup)
+                m_run.computeWindow->setValue(1);
+            m_run.computeWindow->setCaption(text(setupTail));
+        } else if (m_run.CalChos == 0 && m_run.mainWindow) {
+            m_run.mainWindow->makeVisible();
+            m_run.mainWindow->setMaximum(maximum);
+            if (valueAtSetup)
+                m_run.mainWindow->setValue(1);
+        }
+    }
+
+    void step(int counter)
+    {
+        if (computeMode() && m_run.computeWindow) {
+            m_run.computeWindow->setValue(counter);
+            m_run.computeWindow->setCaption(text(m_stepTail));
+        } else if (m_run.CalChos == 0 && m_run.mainWindow) {
+            m_run.mainWindow->setValue(counter);
+        }
+    }
+
+private:
+    bool computeMode() const { return m_run.CalChos == 1 || m_run.CalChos == 2; }
+    QString text(const QString &tail) const
+    {
+        const double secs = m_run.computeWindow ? m_run.computeWindow->secondsSinceStageStart() : 0.0;
+        return m_caption + QStringLiteral("   ") + vb::CStr(vb::Variant(vb::Round(secs, 2))) + tail;
+    }
+
+    const InputRun &m_run;
+    QString m_caption;
+    QString m_stepTail;
+};
+
+} // namespace vorn::inputdetail

@@ -1,0 +1,86 @@
+// InputRun: what the computation-input builders report to while they run (error list, message boxes, computation
+// mode, progress displays), the input arrays they fill (CompInputs) and the numbers of the errors they record.
+#pragma once
+#include "compinputs/MessageSink.h"
+#include "platform/ui/MsgBoxCodes.h"
+#include "platform/value/Step.h"
+#include "platform/value/Variant.h"
+#include <QString>
+#include <cstdint>
+
+namespace vorn {
+
+// A message sink that also takes the box's style (the runtime's button and icon codes) and its title (empty: the
+// application's title). Boxes sent to a plain MessageSink arrive as their text alone.
+class MessageBoxSink : public MessageSink
+{
+public:
+    virtual void showMessageBox(const QString &text, int style, const QString &title) = 0;
+    void showMessage(const QString &text) override { showMessageBox(text, ui::vbOKOnly, QString()); }
+};
+
+// Shows a box with its style and title where the sink can take them, else its text.
+void showMessageBox(MessageSink *sink, const QString &text, int style, const QString &title = QString());
+
+// One progress display: the computation window's bar with its status label, or the main window's bar.
+class InputProgress
+{
+public:
+    virtual ~InputProgress() = default;
+    virtual void setMaximum(int maximum) = 0;
+    virtual void setValue(int value) = 0;
+    virtual void setCaption(const QString &) {}          // the computation window's status label
+    virtual void makeVisible() {}                         // the main window's bar
+    // Seconds since the start of the current stage of the DALY computation (frmCompDALY.aStart).
+    virtual double secondsSinceStageStart() const { return 0.0; }
+};
+
+// The side effects of one builder run. Every pointer may be null.
+struct InputRun
+{
+    vb::ErrorSink *errors = nullptr;        // the error list
+    MessageSink *messages = nullptr;        // the builders' message boxes
+    int16_t CalChos = 0;                    // computation mode: 1 quick, 2 sensitivity, 0 the main window's views
+    InputProgress *computeWindow = nullptr; // frmCompDALY: PbrCmpDly and Label1 (modes 1 and 2)
+    InputProgress *mainWindow = nullptr;    // FRMMAINMENU.ProgressBar1 (mode 0)
+};
+
+// The computation-input arrays this subsystem owns between runs (each builder replaces its own).
+//   ArrAGD   (year, BPU, 0, 0, YLL group, 0..1): label, average age at death
+//   ArrDBC   (year, BPU, 0, cause, YLL group, 0..2): Null, label, deaths from the cause
+//   ArrDwt   one element per year of VctrYrLst: (cause, 0..G) disability weights, see FnArrDwt
+//   ArrADWIP (year, BPU, 0, cause, YLD group, 0..7): epidemiological inputs, see FnArrADW
+struct CompInputs
+{
+    vb::Variant ArrAGD;
+    vb::Variant ArrDBC;
+    vb::Variant ArrDwt;
+    vb::Variant ArrADWIP;
+};
+
+// Numbers of the errors the builders record in the error list (the program's own errors are small negatives).
+namespace inputerr {
+constexpr int NoPopulation = -6;        // no population rows for a BPU and year
+constexpr int CsmpAboveOne = -20;       // cause-of-death proportions of a BPU, year and group add up to more than 1
+constexpr int RowsMismatch = -31;       // stored rows do not match the study's age groups
+constexpr int NotNumeric = -32;         // a stored value that is not a number
+constexpr int OutOfRange = -33;         // a stored value outside its range
+constexpr int NoDeathRates = -34;       // no death-rate rows for a BPU and year
+constexpr int NoSingleYears = -35;      // a BPU and year that could not be turned into single years of age
+constexpr int NoAgeAtDeath = -36;       // an average age at death that cannot be estimated
+constexpr int NoWeight = -37;           // disability weights missing for a code
+} // namespace inputerr
+
+// " (BPU B1, year 2001, table DatPOP)": where a recorded error was met. An empty BPU is left out.
+QString inputWhere(const QString &bpu, const vb::Variant &year, const QString &table);
+
+// Records an error in the sink (nothing happens without one).
+void recordInputError(vb::ErrorSink *errors, int number, const QString &description, const QString &source);
+
+// A stored value as the builders use it: numbers (and Empty, Null) as they are, a numeric text as its Double.
+// A text that is not a number, or a number outside [low, high], gives Null and records NotNumeric or OutOfRange,
+// naming the field and the place. With errors null nothing is recorded.
+vb::Variant checkedValue(const vb::Variant &v, double low, double high, const QString &field, const QString &where,
+                         vb::ErrorSink *errors, const QString &source);
+
+} // namespace vorn

@@ -1,0 +1,215 @@
+#include "compinputs/SingleYears.h"
+#include "compinputs/AgeSexGroups.h"
+#include "compinputs/ArraySort.h"
+#include "compinputs/InputDetail.h"
+#include "platform/value/Arith.h"
+
+namespace vorn {
+
+using vb::Variant;
+using vb::VArray;
+using vb::VbError;
+using namespace inputdetail;
+
+namespace {
+
+bool isBlankCell(const Variant &v)
+{
+    return v.isEmpty() || v.isNull();
+}
+
+Variant listEntry(const Variant &list, int i)
+{
+    if (!list.isArray())
+        return Variant();
+    const VArray &a = list.array();
+    return i >= a.lbound(1) && i <= a.ubound(1) ? a.at({i}) : Variant();
+}
+
+} // namespace
+
+Variant Build4DArrSnglYr(const Variant &byGroup, const VornSettings &settings, const StudyContext &ctx,
+                         const SpragueCoefficients &panels, const InputRun &run, const QString &table)
+{
+    if (!byGroup.isArray()) {
+        showMessageBox(run.messages, QStringLiteral("Input Data is not an Array"), ui::vbOKOnly);
+        return Variant();
+    }
+    const VArray &in = byGroup.array();
+    const double choiceValue = settings.vFiveYrChoice.isEmpty() ? 0.0 : settings.vFiveYrChoice.toDouble();
+    if (choiceValue != 0 && choiceValue != 1 && choiceValue != 2)
+        throw VbError(vb::err::InvalidCall,
+                      QStringLiteral("The first-interval choice %1 is not 0, 1 or 2").arg(vb::CStr(Variant(choiceValue))));
+    const int choice = int(choiceValue);
+    const int16_t openFlag = int16_t(vb::Val(textOf(settings.vUprAgeIntvl)));
+    const QString source = QStringLiteral("Build4DArrSnglYr");
+
+    VArray out;
+    int lastAge = -1;
+    for (int y = 0; y <= in.ubound(1); ++y) {
+        for (int b = 0; b <= in.ubound(2); ++b) {
+            if (isBlankCell(in.at({y, b, 0, 0})))
+                continue;
+            const QString where = inputWhere(textOf(listEntry(ctx.VctrBPULst, b)), listEntry(ctx.VctrYrLst, y), table);
+            auto fail = [&](const QString &reason) {
+                recordInputError(run.errors, inputerr::NoSingleYears,
+                                 QStringLiteral("The age groups could not be turned into single years of age: ") +
+                                     reason + where,
+                                 source);
+            };
+
+            // The pair's own rows: trailing rows of a shorter population list are no groups.
+            int rows = 0;
+            while (rows <= in.ubound(3) && !isBlankCell(in.at({y, b, rows, 0})))
+                ++rows;
+            const int count = rows - choice;
+            if (count < 6) {
+                fail(QStringLiteral("fewer than six age groups"));
+                continue;
+            }
+            bool missing = false;
+            for (int r = 0; r < rows; ++r)
+                for (int col = 2; col <= 3; ++col)
+                    if (in.at({y, b, r, col}).isNull())
+                        missing = true;
+            if (missing) {
+                fail(QStringLiteral("a value is missing"));
+                continue;
+            }
+
+            VArray starts = VArray::make1D(count);
+            VArray series[2] = {VArray::make1D(count), VArray::make1D(count)};   // females, males
+            bool fiveYear = true;
+            for (int g = 0; g < count; ++g) {
+                starts.at({g}) = g == 0 ? in.at({y, b, 0, 0}) : in.at({y, b, g + choice, 0});
+                if (starts.at({g}).toDouble() != 5.0 * g)
+                    fiveYear = false;
+                for (int s = 0; s < 2; ++s) {
+                    const int col = 2 + s;
+                    if (g == 0) {
+                        double sum = 0;
+                        for (int r = 0; r <= choice; ++r)
+                            sum += in.at({y, b, r, col}).toDouble();
+                        series[s].at({0}) = Variant(sum);
+                    } else {
+                        series[s].at({g}) = in.at({y, b, g + choice, col});
+                    }
+                }
+            }
+
+            // Sprague needs five-year groups from 0; a negative single year or other groups are spread evenly
+            // over the series' own starts.
+            Variant result[2];
+            QString reason;
+            for (int s = 0; s < 2 && reason.isEmpty(); ++s) {
+                try {
+                    Variant r;
+                    if (fiveYear) {
+                        Variant output;
+                        r = SpragueInterpolate(series[s], openFlag, output, panels, run.messages);
+                        if (!r.isArray() && r.type() == vb::VarType::Integer && r.toInt() == 1)
+                            r = FnSpreadAgeGrp(Variant(series[s]), openFlag, Variant(starts));
+                    } else {
+                        r = FnSpreadAgeGrp(Variant(series[s]), openFlag, Variant(starts));
+                    }
+                    if (!r.isArray())
+                        reason = QStringLiteral("the interpolation failed");
+                    result[s] = r;
+                } catch (const VbError &e) {
+                    reason = e.description();
+                }
+            }
+            if (!reason.isEmpty()) {
+                fail(reason);
+                continue;
+            }
+            const VArray &f = result[0].array();
+            const VArray &m = result[1].array();
+            const int u = f.ubound(1);
+            if (m.ubound(1) != u) {
+                fail(QStringLiteral("the two sexes give different ages"));
+                continue;
+            }
+            if (lastAge < 0) {
+                out = VArray({{0, in.ubound(1)}, {0, in.ubound(2)}, {0, u}, {0, 4}});
+                lastAge = u;
+            } else if (u != lastAge) {
+                fail(QStringLiteral("its ages run to %1, those of the units before it to %2").arg(u).arg(lastAge));
+                continue;
+            }
+            for (int a = 0; a <= u; ++a) {
+                out.at({y, b, a, 0}) = Variant(int16_t(a));
+                out.at({y, b, a, 1}) = a == u ? Variant(QStringLiteral("W")) : Variant(int16_t(1));
+                out.at({y, b, a, 2}) = f.at({a});
+                out.at({y, b, a, 3}) = m.at({a});
+                out.at({y, b, a, 4}) = vb::add(f.at({a}), m.at({a}));
+            }
+        }
+    }
+    return lastAge < 0 ? Variant() : Variant(out);
+}
+
+Variant FnRegroupByAsg(const Variant &singleYears, int code, const StudyContext &ctx, MessageSink *messages)
+{
+    try {
+        Variant labels;
+        if (!ASGDfn(ctx.ArrAgeDfn, code, labels, Variant(), messages) || !labels.isArray())
+            return Variant(QString());
+        SortArray(labels, -1, 1);
+        const VArray &in = singleYears.array();
+        const VArray &lab = labels.array();
+        const int nl = lab.ubound(1) + 1;
+
+        struct Group {
+            Variant label;
+            double lower = 0;
+            bool open = false;
+            double upper = 0;
+            int column = 0;   // 0: a label of no sex, which adds nothing
+        };
+        std::vector<Group> groups;
+        for (int g = 0; g < nl; ++g) {
+            Group gr;
+            gr.label = lab.at({g});
+            gr.lower = FnGetLwrAge(gr.label);
+            const Variant up = FnGetUprAge(gr.label);
+            gr.open = up.isString();
+            if (!gr.open)
+                gr.upper = up.toDouble();
+            const QString first = textOf(gr.label).left(1).toUpper();
+            gr.column = first == QLatin1String("F") ? 2 : first == QLatin1String("M") ? 3 : first == QLatin1String("P") ? 4 : 0;
+            groups.push_back(gr);
+        }
+
+        VArray out({{0, in.ubound(1)}, {0, in.ubound(2)}, {0, nl - 1}, {0, 1}});
+        for (int y = 0; y <= in.ubound(1); ++y) {
+            for (int b = 0; b <= in.ubound(2); ++b) {
+                // A BPU and year without single years has no sums: its groups' values are missing, not 0.
+                const bool hasData = !isBlankCell(in.at({y, b, 0, 0}));
+                for (int g = 0; g < nl; ++g) {
+                    const Group &gr = groups[size_t(g)];
+                    out.at({y, b, g, 0}) = gr.label;
+                    if (!hasData || gr.column == 0)
+                        continue;
+                    Variant sum;
+                    for (int a = 0; a <= in.ubound(3); ++a) {
+                        const Variant &ageCell = in.at({y, b, a, 0});
+                        if (isBlankCell(ageCell))
+                            break;
+                        const double age = vb::Val(vb::CStr(ageCell));
+                        if (!gr.open && age >= gr.upper)
+                            break;
+                        if (age >= gr.lower)
+                            sum = vb::add(in.at({y, b, a, gr.column}), sum);
+                    }
+                    out.at({y, b, g, 1}) = sum;
+                }
+            }
+        }
+        return Variant(out);
+    } catch (const VbError &) {
+        return Variant(QString());
+    }
+}
+
+} // namespace vorn

@@ -1,0 +1,289 @@
+#include "kernel/BurdenFormulas.h"
+#include "platform/value/Runtime.h"
+#include <cfloat>
+#include <cmath>
+
+namespace vorn {
+
+using vb::Variant;
+using vb::VArray;
+using vb::VbError;
+
+namespace {
+
+const QString kRText = QStringLiteral("Invalid parameter value, r must be >=0 and <1");
+const QString kKText = QStringLiteral("Invalid parameter value, K must be >=0 and <=1");
+const QString kBetaText = QStringLiteral("Invalid parameter value, Beta must be >=0 and <1");
+const QString kCPositiveText = QStringLiteral("Invalid parameter value, C must be >0");
+const QString kCNonNegativeText = QStringLiteral("Invalid parameter value, C must be >=0");
+
+// One formula's evaluation: records into the sink under the formula's name and runs "steps" that either give a
+// value or fail (recorded, value 0), as the old program's resume-next handlers did.
+class Steps
+{
+public:
+    Steps(vb::ErrorSink *errors, const QString &source) : m_errors(errors), m_source(source) {}
+
+    void record(int number, const QString &description) const
+    {
+        if (m_errors)
+            m_errors->record(number, description, m_source);
+    }
+
+    template <typename F>
+    double run(F &&f) const
+    {
+        try {
+            const double v = f();
+            if (!std::isfinite(v))
+                throw VbError(vb::err::Overflow);
+            return v;
+        } catch (const VbError &e) {
+            record(e.number(), e.description());
+            return 0.0;
+        }
+    }
+
+    // A step whose result is kept in a single-precision variable.
+    template <typename F>
+    float runSingle(F &&f) const
+    {
+        return float(run([&] { return toSingle(f()); }));
+    }
+
+    static double toSingle(double v)
+    {
+        if (!std::isfinite(v) || std::fabs(v) > double(FLT_MAX))
+            throw VbError(vb::err::Overflow);
+        return double(float(v));
+    }
+
+private:
+    vb::ErrorSink *m_errors;
+    const QString &m_source;
+};
+
+// The values the formulas use, raising what their conversion raised.
+double betaOf(const AgeWeight &w)
+{
+    if (w.betaError != 0)
+        throw VbError(w.betaError, w.betaErrorText);
+    return w.beta;
+}
+
+double cOf(const AgeWeight &w)
+{
+    if (w.cError != 0)
+        throw VbError(w.cError, w.cErrorText);
+    return w.c;
+}
+
+double quotient(double x, double y)
+{
+    if (y == 0.0)
+        throw VbError(x == 0.0 ? vb::err::Overflow : vb::err::DivisionByZero);
+    return x / y;
+}
+
+double expOf(double x)
+{
+    const double e = std::exp(x);
+    if (!std::isfinite(e))
+        throw VbError(vb::err::Overflow);
+    return e;
+}
+
+struct CheckCodes {
+    int r;      // 0: no discount-rate check
+    int k;
+    int beta;
+    int c;
+    bool cStrict;   // C > 0 rather than C >= 0
+};
+
+void runChecks(const Steps &st, const CheckCodes &codes, float r, float K, const AgeWeight &w)
+{
+    if (codes.r != 0 && !(r >= 0.0f && r < 1.0f))
+        st.record(codes.r, kRText);
+    if (!(K >= 0.0f && K <= 1.0f))
+        st.record(codes.k, kKText);
+    if (!w.given)
+        return;
+    if (w.betaError != 0)
+        st.record(w.betaError, w.betaErrorText);
+    else if (!(w.beta >= 0.0 && w.beta < 1.0))
+        st.record(codes.beta, kBetaText);
+    if (w.cError != 0)
+        st.record(w.cError, w.cErrorText);
+    else if (codes.cStrict ? !(w.c > 0.0) : !(w.c >= 0.0))
+        st.record(codes.c, codes.cStrict ? kCPositiveText : kCNonNegativeText);
+}
+
+const QString kYllSource = QStringLiteral("FnYLLF");
+const QString kIyldSource = QStringLiteral("FnlYLD");
+const QString kPyldSource = QStringLiteral("FnPYLD");
+
+} // namespace
+
+AgeWeight AgeWeight::from(const Variant &Beta, const Variant &C)
+{
+    AgeWeight w;
+    w.given = !(Beta.isEmpty() || Beta.isNull() || (Beta.isString() && Beta.toString().isEmpty()));
+    try {
+        w.beta = Beta.toDouble();
+    } catch (const VbError &e) {
+        w.betaError = e.number();
+        w.betaErrorText = e.description();
+    }
+    try {
+        w.c = C.toDouble();
+    } catch (const VbError &e) {
+        w.cError = e.number();
+        w.cErrorText = e.description();
+    }
+    return w;
+}
+
+double FnYLLF(float a, float L, float r, float K, const AgeWeight &w, vb::ErrorSink *errors)
+{
+    const Steps st(errors, kYllSource);
+    runChecks(st, CheckCodes{-10, -11, -13, -14, true}, r, K, w);
+
+    if (r == 0.0f) {
+        if (K == 0.0f)
+            return double(L);
+        if (K < 0.0f)
+            return 0.0;
+        return st.run([&] {
+            const double c = cOf(w);
+            const double b = betaOf(w);
+            const float aL = a + L;             // kept in single precision
+            const float unweighted = (1.0f - K) * L;
+            const double weight = quotient(double(K) * c * expOf(-b * a), b * b);
+            const double bracket = expOf(-b * L) * (-b * double(aL) - 1.0) - (-b * a - 1.0);
+            return weight * bracket + double(unweighted);
+        });
+    }
+    if (K == 0.0f)
+        return st.run([&] { return quotient(1.0 - expOf(-double(r) * L), r); });
+    return st.run([&] {
+        const double c = cOf(w);
+        const double s = double(r) + betaOf(w);
+        const float aL = a + L;
+        const double weight = quotient(double(K) * c * expOf(double(r) * a), s * s);
+        const double bracket = expOf(-s * aL) * (-s * aL - 1.0) - expOf(-s * a) * (-s * a - 1.0);
+        return weight * bracket + quotient(1.0 - double(K), r) * (1.0 - expOf(-double(r) * L));
+    });
+}
+
+float FnlYLD(float a, float L, float D, float r, float K, const AgeWeight &w, float I, vb::ErrorSink *errors)
+{
+    const Steps st(errors, kIyldSource);
+    runChecks(st, CheckCodes{-1, -2, -3, -4, true}, r, K, w);
+
+    if (r == 0.0f && K == 0.0f)
+        return st.runSingle([&] { return double(D * L * I); });
+    if (r == 0.0f) {
+        const float W = st.runSingle([&] {
+            const double c = cOf(w);
+            const double b = betaOf(w);
+            return quotient(double(K) * c * expOf(-b * a), b * b);
+        });
+        const float B = st.runSingle([&] {
+            const double b = betaOf(w);
+            const float aL = L + a;
+            return expOf(-b * L) * (-b * double(aL) - 1.0) - (-b * a - 1.0);
+        });
+        const float N = st.runSingle([&] { return double((1.0f - K) * L); });
+        return st.runSingle([&] { return double(D * (W * B + N) * I); });
+    }
+    if (K == 0.0f)
+        return st.runSingle([&] { return quotient(1.0 - expOf(-double(r) * L), r) * D * I; });
+
+    const float aL = L + a;
+    const float E1 = st.runSingle([&] { return expOf(double(r) * a); });
+    const float E2 = st.runSingle([&] { return expOf(-(double(r) + betaOf(w)) * aL); });
+    const float E3 = st.runSingle([&] { return expOf(-(double(r) + betaOf(w)) * a); });
+    const float E4 = st.runSingle([&] { return expOf(-double(r) * L); });
+    return st.runSingle([&] {
+        const double c = cOf(w);
+        const double s = double(r) + betaOf(w);
+        const double weighted = quotient(double(K) * c * E1, s * s)
+                                * (double(E2) * (-s * aL - 1.0) - double(E3) * (-s * a - 1.0));
+        return double(D) * (weighted + quotient(1.0 - double(K), r) * (1.0 - double(E4))) * double(I);
+    });
+}
+
+float FnPYLD(float a, float D, float K, const AgeWeight &w, float P, vb::ErrorSink *errors)
+{
+    const Steps st(errors, kPyldSource);
+    runChecks(st, CheckCodes{0, -5, -6, -7, false}, 0.0f, K, w);
+
+    if (K == 0.0f)
+        return st.runSingle([&] { return double(D * P); });
+    // One year lived at age a without discounting; the same closed form holds for every K of (0, 1].
+    if (!(K > 0.0f && K <= 1.0f))
+        return 0.0f;
+    return st.runSingle([&] {
+        const double c = cOf(w);
+        const double b = betaOf(w);
+        const float a1 = a + 1.0f;
+        const double weight = quotient(double(K) * c * expOf(-b * a), b * b);
+        const double bracket = expOf(-b) * (-b * double(a1) - 1.0) - (-b * a - 1.0);
+        return double(D) * (weight * bracket + (1.0 - double(K))) * double(P);
+    });
+}
+
+double FnYLLF(float a, float L, float r, float K, const Variant &Beta, const Variant &C, vb::ErrorSink *errors)
+{
+    return FnYLLF(a, L, r, K, AgeWeight::from(Beta, C), errors);
+}
+
+float FnlYLD(float a, float L, float D, float r, float K, const Variant &Beta, const Variant &C, float I,
+             vb::ErrorSink *errors)
+{
+    return FnlYLD(a, L, D, r, K, AgeWeight::from(Beta, C), I, errors);
+}
+
+float FnPYLD(float a, float D, float K, const Variant &Beta, const Variant &C, float P, vb::ErrorSink *errors)
+{
+    return FnPYLD(a, D, K, AgeWeight::from(Beta, C), P, errors);
+}
+
+float FnGetLE(const VArray &MtxLTS, float age, const QString &sex)
+{
+    const QString s = sex.toUpper();
+    int col = 0;
+    if (s == QLatin1String("F")) col = 1;
+    else if (s == QLatin1String("M")) col = 2;
+    else if (s == QLatin1String("P")) col = 3;
+
+    if (MtxLTS.rank() != 2)
+        throw VbError(vb::err::SubscriptOutOfRange);
+    const int r0 = MtxLTS.lbound(1), n = MtxLTS.ubound(1);
+    const int c0 = MtxLTS.lbound(2), c1 = MtxLTS.ubound(2);
+    const size_t rows = size_t(n - r0 + 1);
+    const Variant *d = MtxLTS.data();
+    auto cell = [&](int i, int c) -> const Variant & {
+        if (i < r0 || i > n || c < c0 || c > c1)
+            throw VbError(vb::err::SubscriptOutOfRange);
+        return d[size_t(i - r0) + size_t(c - c0) * rows];
+    };
+
+    const double A = std::floor(double(age));
+    const double lastAge = cell(n, 0).toDouble();
+    // Ages past the table keep its last life expectancy: a death there still loses that many years.
+    if (lastAge == A || A > lastAge)
+        return float(cell(n, col).toDouble());
+    for (int i = r0; i <= n; ++i) {
+        if (cell(i, 0).toDouble() != A)
+            continue;
+        const double v0 = cell(i, col).toDouble();
+        const double v1 = cell(i + 1, col).toDouble();
+        const float fraction = float(double(age) - A);
+        return float(v0 + (v1 - v0) * double(fraction));
+    }
+    return 0.0f;
+}
+
+} // namespace vorn

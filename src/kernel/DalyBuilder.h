@@ -1,0 +1,19 @@
+// DALY builder: FnBuildDaly adds the YLL to the YLD on the coarser of the two age schemes.
+#pragma once
+#include "compinputs/MessageSink.h"
+#include "platform/value/Variant.h"
+
+namespace vorn {
+
+// IDALY = IYLD + YLL and PDALY = PYLD + YLL per year, BPU, DAP set and cause, the groups of the finer scheme
+// summed into the coarser group that contains them (the YLD groups when both schemes have as many groups). A
+// Null value on one side leaves the other side's value; Null on both stays Null. A DALY cell holds a sequela
+// array when either side has one: the YLD sequela values laid on the DALY groups.
+//
+// ArrAsgYld and ArrAsgYll are the study's label lists; they label a sequela array that only the other side has.
+// Returns the DALY array (year, BPU, DAP set, cause, DALY group, 0..3); Empty when the alignment gave no result;
+// Null when the two schemes could not be aligned. Errors (a result array that holds none) are raised as VbError.
+vb::Variant FnBuildDaly(const vb::VArray &ArrYld, const vb::VArray &ArrYll, const vb::VArray &ArrAsgYld,
+                        const vb::VArray &ArrAsgYll, MessageSink *messages = nullptr);
+
+} // namespace vorn

@@ -1,0 +1,112 @@
+#include "kernel/ResultArrays.h"
+#include "kernel/AgeGroupAlign.h"
+#include <initializer_list>
+
+namespace vorn {
+
+using vb::Variant;
+using vb::VArray;
+using vb::VbError;
+
+int16_t FnNoOfDims(const VArray &a)
+{
+    return int16_t(a.rank());
+}
+
+int16_t FnNoOfDims(const Variant &v)
+{
+    return v.isArray() ? FnNoOfDims(v.array()) : int16_t(0);
+}
+
+Variant FnLblShell(const VArray &arr, MessageSink *messages)
+{
+    try {
+        const int n = FnNoOfDims(arr) - 1;
+        if (n < 0)
+            throw VbError(vb::err::SubscriptOutOfRange);   // a shell of (0 To -1) cannot be made
+        VArray shell = VArray::make1D(n + 1);
+        for (int k = 0; k <= n; ++k)
+            shell.at({k}) = Variant(VArray::make1D(arr.ubound(k + 1) + 1));
+        return Variant(shell);
+    } catch (const VbError &e) {
+        showMessage(messages, QString::number(e.number()) + e.description());
+        return Variant();
+    }
+}
+
+namespace {
+
+VArray &structureOf(VArray &target, const Variant &shell)
+{
+    if (!shell.isArray()) {
+        target.erase();
+        throw VbError(vb::err::TypeMismatch);
+    }
+    target = shell.array();
+    return target;
+}
+
+// A list as a cell: Empty when it holds no array.
+Variant cellOf(const VArray &a)
+{
+    return a.isAllocated() ? Variant(a) : Variant();
+}
+
+// Element k of a structure, itself a vector.
+VArray &vectorOf(VArray &structure, int k)
+{
+    return structure.at({k}).array();
+}
+
+void fillDapIds(VArray &structure, const VArray &MtxDAP)
+{
+    // Filled in every mode, so readers find the DAP sets also after results were loaded outside a computation.
+    if (!MtxDAP.isAllocated())
+        return;
+    VArray &dap = vectorOf(structure, 2);
+    for (int i = 0; i <= MtxDAP.ubound(1); ++i)
+        dap.at({i}) = MtxDAP.at({i, 0});
+}
+
+void fillMeasureNames(VArray &structure, std::initializer_list<const char *> names)
+{
+    VArray &m = vectorOf(structure, 5);
+    int i = 0;
+    for (const char *n : names)
+        m.at({i++}) = Variant(QString::fromLatin1(n));
+}
+
+} // namespace
+
+void BuildLabels(ResultArrays &results, const LabelSources &sources, MessageSink *messages)
+{
+    VArray &yld = structureOf(results.VctrYldLbls, FnLblShell(results.ArrYld, messages));
+    yld.at({0}) = cellOf(sources.VctrYrLst);
+    yld.at({1}) = cellOf(sources.VctrBPULst);
+    fillDapIds(yld, sources.MtxDAP);
+    const VArray &cob = sources.MtxCobCd;
+    VArray causes = VArray::make1D(cob.ubound(1) + 1);
+    for (int i = 0; i <= cob.ubound(1); ++i)
+        causes.at({i}) = cob.at({i, 0});
+    yld.at({3}) = Variant(causes);
+    yld.at({4}) = cellOf(sources.ArrAsgYld);
+    fillMeasureNames(yld, {"Sqla", "ASG", "IYLD", "PYLD"});
+
+    VArray &yll = structureOf(results.VctrYllLbls, FnLblShell(results.ArrYll, messages));
+    yll.at({0}) = cellOf(sources.VctrYrLst);
+    yll.at({1}) = cellOf(sources.VctrBPULst);
+    fillDapIds(yll, sources.MtxDAP);
+    yll.at({3}) = Variant(causes);
+    yll.at({4}) = cellOf(sources.ArrAsgYll);
+    fillMeasureNames(yll, {"Sqla", "ASG", "YLL"});
+
+    VArray &daly = structureOf(results.VctrDalyLbls, FnLblShell(results.ArrDaly, messages));
+    daly.at({0}) = cellOf(sources.VctrYrLst);
+    daly.at({1}) = cellOf(sources.VctrBPULst);
+    fillDapIds(daly, sources.MtxDAP);
+    daly.at({3}) = Variant(causes);
+    daly.at({4}) = FnGetAsgLbls(results.ArrDaly, 1);
+    fillMeasureNames(daly, {"Sqla", "ASG", "IDALY", "PDALY"});
+}
+
+} // namespace vorn

@@ -1,0 +1,64 @@
+// Result arrays ArrYld, ArrYll, ArrDaly and their label structures; BuildLabels, FnLblShell, FnNoOfDims.
+#pragma once
+#include "compinputs/MessageSink.h"
+#include "platform/value/Variant.h"
+
+namespace vorn {
+
+// Layout shared by every writer and reader. Each result array, when it holds one, is six-dimensional from 0:
+// (year, BPU, DAP set, cause, age-sex group, measure).
+//   dimension 1: year index into VctrYrLst      dimension 2: BPU index into VctrBPULst
+//   dimension 3: row of MtxDAP                  dimension 4: row of MtxCobCd
+//   dimension 5: age-sex group: YLD groups (ArrYld), YLL groups (ArrYll), the scheme with fewer groups (ArrDaly)
+//   dimension 6: measure  0 "Sqla": at age-sex index 0 only, the cause's sequela array or Empty
+//                         1 "ASG":  the age-sex label
+//                         2 "IYLD" / "YLL" / "IDALY", 3 "PYLD" / - / "PDALY": a number, Null (no value) or Empty
+// A sequela array is three-dimensional (sequela row, age-sex index, field): field 0 the sequela code (at age-sex
+// index 0 only), 1 the label, 2 and 3 the values; rows follow the cause's sequela list.
+//
+// A label structure is a one-dimensional array (0 To 5); element k is the label vector of dimension k + 1:
+// years, BPU ids, DAP ids, cause codes, age-sex labels, measure names.
+enum Measure { MeasureSqla = 0, MeasureAsg = 1, MeasureFirst = 2, MeasureSecond = 3 };
+
+// The burden computation's results; an unallocated array means Empty (nothing computed or loaded).
+struct ResultArrays {
+    vb::VArray ArrYld;
+    vb::VArray ArrYll;
+    vb::VArray ArrDaly;
+    vb::VArray VctrYldLbls;
+    vb::VArray VctrYllLbls;
+    vb::VArray VctrDalyLbls;
+
+    // Empties the three arrays; the label structures keep what they hold until the next BuildLabels.
+    void clearArrays()
+    {
+        ArrYld.erase();
+        ArrYll.erase();
+        ArrDaly.erase();
+    }
+};
+
+// The study lists the labels are taken from.
+struct LabelSources {
+    vb::VArray VctrYrLst;
+    vb::VArray VctrBPULst;
+    vb::VArray MtxDAP;
+    vb::VArray MtxCobCd;
+    vb::VArray ArrAsgYld;
+    vb::VArray ArrAsgYll;
+};
+
+// Number of dimensions of the array a value holds, 0 when it holds none.
+int16_t FnNoOfDims(const vb::Variant &v);
+int16_t FnNoOfDims(const vb::VArray &a);
+
+// A one-dimensional array with one Empty-filled vector per dimension of arr (vector k sized like dimension
+// k + 1). After an error (arr holds no array) "<number><description>" goes to messages and the result is Empty.
+vb::Variant FnLblShell(const vb::VArray &arr, MessageSink *messages = nullptr);
+
+// Rebuilds VctrYldLbls, VctrYllLbls and VctrDalyLbls from the three arrays and the study lists. Raises the
+// first error (a result array that holds none, more DAP rows than the array's DAP dimension) as VbError;
+// structures rebuilt before it keep their new content, the later ones what they held.
+void BuildLabels(ResultArrays &results, const LabelSources &sources, MessageSink *messages = nullptr);
+
+} // namespace vorn

@@ -1,0 +1,205 @@
+#include "kernel/BurdenFormulas.h"
+#include "KernelTestHelpers.h"
+#include <gtest/gtest.h>
+
+using namespace vorn;
+using namespace kerneltest;
+using vb::Variant;
+using vb::VArray;
+
+namespace {
+
+// Cases of the burden integral: age a, length L, discount r, modulation K, Beta, C. The formulas take a, L, r and
+// K in single precision, so the reference integrates with those rounded values.
+struct Case {
+    float a, L, r, K;
+    double beta, C;
+};
+
+const Case kCases[] = {
+    {30, 50, 0.03f, 1, 0.04, 0.1658},     // the worked value, about 29.56
+    {30, 50, 0, 1, 0.04, 0.1658},         // the same undiscounted, about 50.92
+    {30, 50, 0.03f, 0, 0.04, 0.1658},     // (1 - e^-1.5) / 0.03
+    {10, 40, 0, 0, 0.04, 0.1658},         // L itself
+    {0, 80, 0.03f, 1, 0.04, 0.1658},
+    {0.5f, 1.5f, 0.03f, 0.5f, 0.04, 0.1658},
+    {65, 12.5f, 0.06f, 0.25f, 0.04, 0.1658},
+    {5, 2, 0, 0.5f, 0.04, 0.1658},
+    {45, 30, 0.03f, 0.75f, 0.05, 0.2},
+    {85.3f, 6.2f, 0.1f, 1, 0.04, 0.1658},
+    {2, 75, 0.015f, 0.9f, 0.03, 0.12},
+    {20, 0, 0.03f, 1, 0.04, 0.1658},
+};
+
+double reference(const Case &c, float L, float r)
+{
+    return burdenIntegral(c.a, L, r, c.K, c.beta, c.C);
+}
+
+std::string describe(const Case &c)
+{
+    return QStringLiteral("a=%1 L=%2 r=%3 K=%4 beta=%5 C=%6")
+        .arg(c.a).arg(c.L).arg(c.r).arg(c.K).arg(c.beta).arg(c.C).toStdString();
+}
+
+VArray quadraticTable(int lastAge, int skip = -1)
+{
+    VArray t = VArray::make2D(lastAge + 1, 3);
+    int row = 0;
+    for (int age = 0; age <= lastAge + (skip >= 0 ? 1 : 0); ++age) {
+        if (age == skip)
+            continue;
+        t.at({row, 0}) = Variant(int16_t(age));
+        t.at({row, 1}) = Variant(90.0 - age + 0.01 * age * age);
+        t.at({row, 2}) = Variant(85.0 - 0.9 * age + 0.005 * age * age);
+        ++row;
+    }
+    return t;
+}
+
+} // namespace
+
+TEST(BurdenFormulas, YllOfOneDeathEqualsTheIntegral)
+{
+    for (const Case &c : kCases) {
+        ErrorRecorder errors;
+        const double v = FnYLLF(c.a, c.L, c.r, c.K, Variant(c.beta), Variant(c.C), &errors);
+        const double ref = reference(c, c.L, c.r);
+        // a + L is rounded to single precision before use: the upper limit moves by up to half a float step.
+        EXPECT_NEAR(v, ref, 2e-5 + 2e-6 * std::fabs(ref)) << describe(c);
+        EXPECT_TRUE(errors.errors.empty()) << describe(c);
+    }
+    EXPECT_NEAR(FnYLLF(30, 50, 0.03f, 1, Variant("0.04"), Variant("0.1658"), nullptr), 29.56, 0.005);
+    EXPECT_NEAR(FnYLLF(30, 50, 0, 1, Variant("0.04"), Variant("0.1658"), nullptr), 50.92, 0.005);
+    EXPECT_EQ(FnYLLF(30, 50, 0, 0, Variant(""), Variant(""), nullptr), 50.0);
+}
+
+TEST(BurdenFormulas, IncidenceAndPrevalenceYldEqualTheIntegralTimesWeightAndCases)
+{
+    const float D = 0.25f, I = 1200, P = 340;
+    for (const Case &c : kCases) {
+        ErrorRecorder errors;
+        const float iyld = FnlYLD(c.a, c.L, D, c.r, c.K, Variant(c.beta), Variant(c.C), I, &errors);
+        const double iref = reference(c, c.L, c.r) * D * I;
+        // Single-precision terms: a few units of the float's last place, more where the bracket cancels.
+        EXPECT_NEAR(iyld, iref, 2e-5 * std::fabs(iref) + 1e-4) << describe(c);
+
+        // Prevalence-based: one year lived at age a, undiscounted; every K of [0, 1] is evaluated.
+        const float pyld = FnPYLD(c.a, D, c.K, Variant(c.beta), Variant(c.C), P, &errors);
+        const double pref = reference(c, 1, 0) * D * P;
+        EXPECT_NEAR(pyld, pref, 2e-6 * std::fabs(pref) + 1e-5) << describe(c);
+        EXPECT_TRUE(errors.errors.empty()) << describe(c);
+    }
+    // Age weight over the first year of life.
+    EXPECT_NEAR(FnPYLD(0, 1, 1, Variant(0.04), Variant(0.1658), 1, nullptr), 0.080722, 2e-6);
+}
+
+TEST(BurdenFormulas, ParameterChecksRecordAndTheFormulaGoesOn)
+{
+    enum Fn { YLL, IYLD, PYLD };
+    struct Check {
+        Fn fn;
+        float r, K;
+        Variant beta, C;
+        std::vector<int> expected;
+    } checks[] = {
+        {YLL, 0.03f, 1, Variant("0.04"), Variant("0.1658"), {}},
+        {YLL, 1, 1, Variant(0.04), Variant(0.1658), {-10}},
+        {YLL, 0.03f, 1.0001f, Variant(0.04), Variant(0.1658), {-11}},
+        {YLL, 0.03f, 0, Variant(0.0), Variant(0.0), {-14}},           // numeric 0s fail C > 0 even with K = 0
+        {YLL, 0.03f, 0, Variant(""), Variant(""), {}},               // no Beta: no Beta and C checks
+        {YLL, 0.03f, 0, Variant(), Variant(), {}},
+        {YLL, -0.01f, 0, Variant(1.0), Variant(-1.0), {-10, -13, -14}},
+        {YLL, 0.03f, 0, Variant("abc"), Variant(0.1658), {13}},        // compared as a number: type mismatch
+        {IYLD, 1, 1.5f, Variant(0.04), Variant(0.1658), {-1, -2}},
+        {IYLD, 0.03f, 0, Variant(1.0), Variant(0.0), {-3, -4}},
+        {IYLD, 0, 0, Variant(""), Variant(""), {}},
+        {PYLD, 0, -0.1f, Variant(0.04), Variant(0.1658), {-5}},
+        {PYLD, 0, 0, Variant(1.0), Variant(-0.5), {-6, -7}},
+        {PYLD, 0, 1, Variant(0.04), Variant(0.0), {}},                // C = 0 is accepted here
+    };
+    const char *sources[] = {"FnYLLF", "FnlYLD", "FnPYLD"};
+    for (const Check &c : checks) {
+        ErrorRecorder errors;
+        switch (c.fn) {
+        case YLL: FnYLLF(30, 20, c.r, c.K, c.beta, c.C, &errors); break;
+        case IYLD: FnlYLD(30, 20, 0.2f, c.r, c.K, c.beta, c.C, 10, &errors); break;
+        case PYLD: FnPYLD(30, 0.2f, c.K, c.beta, c.C, 10, &errors); break;
+        }
+        EXPECT_EQ(errors.numbers(), c.expected) << sources[c.fn] << " r=" << c.r << " K=" << c.K << " Beta="
+                                                << c.beta.debugText().toStdString();
+        for (const RecordedError &e : errors.errors) {
+            EXPECT_EQ(e.source, QString::fromLatin1(sources[c.fn]));
+            if (e.number == -10 || e.number == -1) {
+                EXPECT_EQ(e.description, QStringLiteral("Invalid parameter value, r must be >=0 and <1"));
+            }
+            if (e.number == -13 || e.number == -3 || e.number == -6) {
+                EXPECT_EQ(e.description, QStringLiteral("Invalid parameter value, Beta must be >=0 and <1"));
+            }
+        }
+    }
+}
+
+TEST(BurdenFormulas, InvalidParametersAndFailingSteps)
+{
+    const Variant beta(0.04), C(0.1658);
+    ErrorRecorder e1;
+    EXPECT_EQ(FnYLLF(30, 50, 0, -0.5f, beta, C, &e1), 0.0);
+    EXPECT_EQ(e1.numbers(), std::vector<int>({-11}));
+    ErrorRecorder e2;
+    EXPECT_NEAR(FnYLLF(30, 50, 0.03f, -0.5f, beta, C, &e2), burdenIntegral(30, 50, 0.03f, -0.5, 0.04, 0.1658), 1e-4);
+    EXPECT_EQ(e2.numbers(), std::vector<int>({-11}));
+    ErrorRecorder e3;
+    EXPECT_NEAR(FnYLLF(30, 50, 1, 1, beta, C, &e3), burdenIntegral(30, 50, 1, 1, 0.04, 0.1658), 1e-5);
+    EXPECT_EQ(e3.numbers(), std::vector<int>({-10}));
+
+    // Beta 0 with age weighting: the weight's step divides by zero and is recorded.
+    ErrorRecorder e4;
+    EXPECT_EQ(FnYLLF(30, 50, 0, 1, Variant(0.0), C, &e4), 0.0);
+    EXPECT_EQ(e4.numbers(), std::vector<int>({11}));
+    ErrorRecorder e5;
+    EXPECT_EQ(FnlYLD(30, 10, 0.2f, 0, 1, Variant(0.0), C, 100, &e5), 0.0f);
+    EXPECT_EQ(e5.numbers(), std::vector<int>({11}));
+    EXPECT_EQ(e5.errors[0].description, QStringLiteral("Division by zero"));
+    // Only the weight fails; the unweighted half still counts.
+    ErrorRecorder e6;
+    EXPECT_FLOAT_EQ(FnlYLD(30, 10, 0.2f, 0, 0.5f, Variant(0.0), C, 100, &e6), 0.2f * 0.5f * 10 * 100);
+    EXPECT_EQ(e6.numbers(), std::vector<int>({11}));
+
+    // Overflow of a single-precision term.
+    ErrorRecorder e7;
+    EXPECT_EQ(FnlYLD(100, 10, 0.2f, 0.99f, 1, beta, C, 100, &e7), 0.0f);
+    EXPECT_FALSE(e7.errors.empty());
+    EXPECT_EQ(e7.errors[0].number, vb::err::Overflow);
+
+    ErrorRecorder e8;
+    EXPECT_FLOAT_EQ(FnPYLD(30, 0.2f, 0, Variant("abc"), Variant(), 50, &e8), 0.2f * 50);
+    ErrorRecorder e9;
+    EXPECT_EQ(FnPYLD(30, 0.2f, 1, beta, Variant(0.0), 50, &e9), 0.0f);
+    EXPECT_TRUE(e9.errors.empty());
+    // Null arguments count as nothing given in the checks; evaluating them is recorded, not thrown.
+    ErrorRecorder e10;
+    EXPECT_EQ(FnYLLF(30, 50, 0.03f, 1, Variant::null(), C, &e10), 0.0);
+    EXPECT_EQ(e10.numbers(), std::vector<int>({vb::err::InvalidUseOfNull}));
+}
+
+TEST(BurdenFormulas, StandardLifeExpectancy)
+{
+    const VArray t = quadraticTable(100);
+    auto f = [](double age) { return 90.0 - age + 0.01 * age * age; };
+    auto m = [](double age) { return 85.0 - 0.9 * age + 0.005 * age * age; };
+    EXPECT_FLOAT_EQ(FnGetLE(t, 10.25f, "F"), float(f(10) + 0.25 * (f(11) - f(10))));
+    EXPECT_FLOAT_EQ(FnGetLE(t, 10.25f, "f"), float(f(10) + 0.25 * (f(11) - f(10))));
+    EXPECT_FLOAT_EQ(FnGetLE(t, 42.5f, "m"), float(m(42) + 0.5 * (m(43) - m(42))));
+    EXPECT_FLOAT_EQ(FnGetLE(t, 42, "M"), float(m(42)));
+    EXPECT_FLOAT_EQ(FnGetLE(t, 10.25f, "X"), 10.25f);
+    EXPECT_FLOAT_EQ(FnGetLE(t, 100.6f, "F"), float(f(100)));
+    // Past the table the last life expectancy holds, rather than no loss at all.
+    EXPECT_FLOAT_EQ(FnGetLE(t, 101.0f, "F"), float(f(100)));
+    EXPECT_FLOAT_EQ(FnGetLE(t, 107.3f, "M"), float(m(100)));
+    EXPECT_EQ(FnGetLE(t, -0.5f, "F"), 0.0f);
+    EXPECT_EQ(FnGetLE(quadraticTable(100, 11), 11.5f, "F"), 0.0f);
+
+    EXPECT_THROW(FnGetLE(t, 30, "P"), vb::VbError);
+    EXPECT_THROW(FnGetLE(VArray(), 30, "F"), vb::VbError);
+}

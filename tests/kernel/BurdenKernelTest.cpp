@@ -1,0 +1,306 @@
+#include "kernel/BurdenKernel.h"
+#include "kernel/YldBuilder.h"
+#include "KernelTestHelpers.h"
+#include <gtest/gtest.h>
+
+using namespace vorn;
+using namespace kerneltest;
+using vb::Variant;
+using vb::VArray;
+
+namespace {
+
+const QStringList kYld{"F0-4", "F05-14", "F15-w", "M0-4", "M05-14", "M15-w"};
+const QStringList kYll{"F0-14", "F15-w", "M0-14", "M15-w"};
+const QStringList kCauses{"A0101", "A0102", "A0103"};
+
+struct ProgressRecorder : KernelProgress {
+    QStringList calls;
+    void setStage(const QString &t) override { calls << QStringLiteral("stage ") + t; }
+    void setBar(int v) override { calls << QStringLiteral("bar %1").arg(v); }
+    void repaintStage() override { calls << QStringLiteral("repaint"); }
+};
+
+// A study of one year, two BPUs, three causes (the second with two sequelae) and two DAP sets.
+KernelInputs smallStudy()
+{
+    KernelInputs in;
+    in.VctrYrLst = VArray::make1D(1);
+    in.VctrYrLst.at({0}) = Variant(int16_t(2020));
+    in.VctrBPULst = textList({"B01", "B02"});
+    in.MtxCobCd = VArray::make2D(3, 2);
+    for (int c = 0; c < 3; ++c)
+        in.MtxCobCd.at({c, 0}) = Variant(kCauses[c]);
+    in.MtxCobCd.at({1, 1}) = Variant(textList({"S01", "S02"}));
+    in.ArrAsgYld = textList(kYld);
+    in.ArrAsgYll = textList(kYll);
+    in.MtxDAP = dapMatrix({{"1", "0.03", "1", "0.04", "0.1658"}, {"4", "0", "0.5", "0.04", "0.1658"}});
+    in.MtxLTS = lifeTable(100);
+
+    in.ArrADWIP = sixD(0, 1, 0, 2, 5, 7);
+    for (int b = 0; b < 2; ++b) {
+        for (int c = 0; c < 3; ++c)
+            for (int m = 0; m < 6; ++m)
+                setEpi(in.ArrADWIP, 0, b, c, m,
+                       epi(kYld[m].toLatin1().constData(), 3 + 12 * (m % 3), 4, 0.2 + 0.1 * c, 100 + b, 5 + 12 * (m % 3), 40));
+        VArray x({vb::Dim{0, 1}, vb::Dim{0, 5}, vb::Dim{0, 7}});
+        for (int s = 0; s < 2; ++s) {
+            x.at({s, 0, 0}) = in.MtxCobCd.at({1, 1}).array().at({s});
+            for (int m = 0; m < 6; ++m)
+                setEpi(x, s, m, epi(kYld[m].toLatin1().constData(), 2 + m, 1 + s, 0.3, 20, 3 + m, 10));
+        }
+        in.ArrADWIP.at({0, b, 0, 1, 0, 0}) = Variant(x);
+    }
+    in.ArrAGD = sixD(0, 1, 0, 0, 3, 1);
+    in.ArrDBC = sixD(0, 1, 0, 2, 3, 2);
+    for (int b = 0; b < 2; ++b)
+        for (int m = 0; m < 4; ++m) {
+            in.ArrAGD.at({0, b, 0, 0, m, 0}) = Variant(kYll[m]);
+            in.ArrAGD.at({0, b, 0, 0, m, 1}) = Variant(m % 2 ? 72.5 : 4.25);
+            for (int c = 0; c < 3; ++c) {
+                in.ArrDBC.at({0, b, 0, c, m, 0}) = Variant::null();
+                in.ArrDBC.at({0, b, 0, c, m, 1}) = Variant(kYll[m]);
+                in.ArrDBC.at({0, b, 0, c, m, 2}) = Variant(double(1 + c + m + b));
+            }
+        }
+    return in;
+}
+
+VArray withRank(int rank)
+{
+    std::vector<vb::Dim> dims(size_t(rank), vb::Dim{0, 0});
+    return VArray(dims);
+}
+
+int checkError(const KernelInputs &in, VArray &table, QString *source = nullptr)
+{
+    try {
+        ChkKernelInputs(in, table);
+    } catch (const vb::VbError &e) {
+        if (source)
+            *source = e.source() + QLatin1Char('|') + e.description();
+        return e.number();
+    }
+    return 0;
+}
+
+} // namespace
+
+TEST(BdnKernal, FillsTheResultArraysAndLabelsAndReportsItsStages)
+{
+    const KernelInputs in = smallStudy();
+    ResultArrays r;
+    VArray check;
+    ProgressRecorder progress;
+    ErrorRecorder errors;
+    BdnKernal(in, r, check, KernelContext{&errors, nullptr, &progress, 1});
+
+    EXPECT_EQ(progress.calls, QStringList({"bar 6", "stage Computing YLDs...", "repaint", "bar 7",
+                                           "stage Computing YLLs...", "repaint", "bar 8", "stage Computing DALYs...",
+                                           "repaint", "bar 9", "stage Building Labels...", "repaint"}));
+    EXPECT_TRUE(errors.errors.empty());
+    ASSERT_EQ(r.ArrYld.rank(), 6);
+    ASSERT_EQ(r.ArrYll.rank(), 6);
+    ASSERT_EQ(r.ArrDaly.rank(), 6);
+    const int yldBounds[] = {0, 1, 1, 2, 5, 3}, yllBounds[] = {0, 1, 1, 2, 3, 2}, dalyBounds[] = {0, 1, 1, 2, 3, 3};
+    for (int d = 0; d < 6; ++d) {
+        EXPECT_EQ(r.ArrYld.ubound(d + 1), yldBounds[d]);
+        EXPECT_EQ(r.ArrYll.ubound(d + 1), yllBounds[d]);
+        EXPECT_EQ(r.ArrDaly.ubound(d + 1), dalyBounds[d]);
+    }
+    // The DALY array is laid on the coarser YLL groups: F0-14 takes F0-4 and F05-14.
+    for (int k = 0; k < 2; ++k) {
+        const double expected = r.ArrYll.at({0, 1, k, 2, 0, 2}).toDouble() + r.ArrYld.at({0, 1, k, 2, 0, 2}).toDouble()
+                                + r.ArrYld.at({0, 1, k, 2, 1, 2}).toDouble();
+        EXPECT_NEAR(r.ArrDaly.at({0, 1, k, 2, 0, 2}).toDouble(), expected, 1e-9 * expected);
+        EXPECT_TRUE(r.ArrDaly.at({0, 1, k, 1, 0, 0}).isArray());
+    }
+
+    EXPECT_EQ(textsOf(r.VctrYldLbls.at({0})), QStringList({"2020"}));
+    EXPECT_EQ(textsOf(r.VctrYldLbls.at({1})), QStringList({"B01", "B02"}));
+    for (const VArray *labels : {&r.VctrYldLbls, &r.VctrYllLbls, &r.VctrDalyLbls}) {
+        EXPECT_EQ(textsOf(labels->at({2})), QStringList({"1", "4"}));
+        EXPECT_EQ(textsOf(labels->at({3})), kCauses);
+    }
+    EXPECT_EQ(textsOf(r.VctrYldLbls.at({4})), kYld);
+    EXPECT_EQ(textsOf(r.VctrYllLbls.at({4})), kYll);
+    EXPECT_EQ(textsOf(r.VctrDalyLbls.at({4})), kYll);   // taken from the DALY cells themselves
+    EXPECT_EQ(textsOf(r.VctrYldLbls.at({5})), QStringList({"Sqla", "ASG", "IYLD", "PYLD"}));
+    EXPECT_EQ(textsOf(r.VctrYllLbls.at({5})), QStringList({"Sqla", "ASG", "YLL"}));
+    EXPECT_EQ(textsOf(r.VctrDalyLbls.at({5})), QStringList({"Sqla", "ASG", "IDALY", "PDALY"}));
+
+    // Outside the two computation modes the label and bar are left alone; the results are the same.
+    ResultArrays again;
+    ProgressRecorder quiet;
+    BdnKernal(in, again, check, KernelContext{nullptr, nullptr, &quiet, 0});
+    EXPECT_EQ(quiet.calls, QStringList({"repaint", "repaint", "repaint", "repaint"}));
+    EXPECT_TRUE(again.ArrDaly.sameAs(r.ArrDaly));
+    EXPECT_TRUE(again.VctrDalyLbls.sameAs(r.VctrDalyLbls));
+}
+
+TEST(ChkKernelInputs, ShapesOfTheNineInputs)
+{
+    struct Case {
+        const char *what;
+        std::function<void(KernelInputs &)> change;
+        bool fails;
+    } cases[] = {
+        {"valid", [](KernelInputs &) {}, false},
+        {"IOrP b", [](KernelInputs &in) { in.IOrP = "b"; }, false},
+        {"IOrP p", [](KernelInputs &in) { in.IOrP = "p"; }, false},
+        {"IOrP I", [](KernelInputs &in) { in.IOrP = "I"; }, false},
+        {"IOrP empty", [](KernelInputs &in) { in.IOrP = ""; }, true},
+        {"IOrP X", [](KernelInputs &in) { in.IOrP = "X"; }, true},
+        {"IOrP BP", [](KernelInputs &in) { in.IOrP = "BP"; }, true},
+        {"MtxLTS 1-D", [](KernelInputs &in) { in.MtxLTS = withRank(1); }, true},
+        {"MtxLTS 3-D", [](KernelInputs &in) { in.MtxLTS = withRank(3); }, true},
+        {"ArrADWIP 7-D", [](KernelInputs &in) { in.ArrADWIP = withRank(7); }, true},
+        {"ArrAGD 7-D", [](KernelInputs &in) { in.ArrAGD = withRank(7); }, true},
+        {"ArrDBC 7-D", [](KernelInputs &in) { in.ArrDBC = withRank(7); }, true},
+        {"MtxDAP 7-D", [](KernelInputs &in) { in.MtxDAP = withRank(7); }, true},
+        {"MtxDAP 1-D", [](KernelInputs &in) { in.MtxDAP = withRank(1); }, false},
+        {"ArrAGD empty", [](KernelInputs &in) { in.ArrAGD = VArray(); }, true},
+        {"VctrYrLst 2-D", [](KernelInputs &in) { in.VctrYrLst = VArray::make2D(1, 1); }, true},
+        {"VctrBPULst empty", [](KernelInputs &in) { in.VctrBPULst = VArray(); }, true},
+        {"one cause", [](KernelInputs &in) { in.MtxCobCd = VArray::make2D(1, 2); }, false},
+    };
+    for (const Case &c : cases) {
+        KernelInputs in = smallStudy();
+        c.change(in);
+        VArray table;
+        QString source;
+        const int number = checkError(in, table, &source);
+        EXPECT_EQ(number, c.fails ? kKernelCheckError : 0) << c.what;
+        if (QString::fromLatin1(c.what).startsWith(QStringLiteral("IOrP")) && c.fails) {
+            EXPECT_EQ(source, QStringLiteral("BdnKernal|an error")) << c.what;
+        }
+        ASSERT_EQ(table.ubound(1), 9);
+        ASSERT_EQ(table.ubound(2), 5);
+    }
+    EXPECT_EQ(kKernelCheckError, -2147221484);
+}
+
+TEST(ChkKernelInputs, TheTableShowsEveryRowAndTheErrorTheFirstBadOne)
+{
+    KernelInputs in = smallStudy();
+    in.ArrAGD = VArray();
+    in.IOrP = "X";
+    VArray t;
+    QString source;
+    EXPECT_EQ(checkError(in, t, &source), kKernelCheckError);
+    EXPECT_EQ(source, QStringLiteral("|Application-defined or object-defined error")) << "row 2 fails before row 5";
+    EXPECT_EQ(textsOf(Variant([&] {
+                  VArray row = VArray::make1D(6);
+                  for (int c = 0; c < 6; ++c)
+                      row.at({c}) = t.at({0, c});
+                  return row;
+              }())),
+              QStringList({"Parameter", "Parameter Address", "IsArray", "Dimensions", "DNLblMatch", "Remarks"}));
+    EXPECT_EQ(t.at({2, 0}).toString(), QStringLiteral("ArrAGD"));
+    EXPECT_TRUE(t.at({2, 2}).sameAs(Variant(false)));
+    EXPECT_TRUE(t.at({2, 3}).sameAs(Variant(int16_t(0))));
+    EXPECT_TRUE(t.at({2, 4}).sameAs(Variant(false)));
+    EXPECT_EQ(t.at({5, 1}).toString(), QStringLiteral("X"));
+    EXPECT_TRUE(t.at({4, 3}).sameAs(Variant(int16_t(2))));
+    EXPECT_TRUE(t.at({4, 4}).sameAs(Variant(false)));      // informational only
+    EXPECT_TRUE(t.at({1, 4}).sameAs(Variant(true)));
+    EXPECT_EQ(textsOf(t.at({9, 1})), kCauses);             // the cause codes, not MtxCobCd
+    for (int r = 1; r <= 9; ++r)
+        EXPECT_TRUE(t.at({r, 5}).isEmpty());
+
+    in = smallStudy();
+    in.MtxCobCd = withRank(1);
+    const int number = checkError(in, t);
+    EXPECT_NE(number, kKernelCheckError);
+    EXPECT_NE(number, 0);
+}
+
+TEST(BdnKernal, NoEarlierResultsSurviveAFailedComputation)
+{
+    const KernelInputs good = smallStudy();
+    ResultArrays r;
+    VArray check;
+    BdnKernal(good, r, check, KernelContext{});
+    ASSERT_TRUE(r.ArrDaly.isAllocated());
+    const VArray earlierDaly = r.ArrDaly;
+
+    // A failed input check changes nothing.
+    KernelInputs badShape = good;
+    badShape.MtxLTS = withRank(1);
+    EXPECT_THROW(BdnKernal(badShape, r, check, KernelContext{}), vb::VbError);
+    EXPECT_TRUE(r.ArrDaly.sameAs(earlierDaly));
+
+    // Age schemes that cannot be aligned: the DALY and label stages fail. Nothing of the earlier run may be left
+    // to be stored as this run's results.
+    KernelInputs unaligned = good;
+    for (int b = 0; b < 2; ++b)
+        for (int m = 0; m < 4; ++m)
+            for (int c = 0; c < 3; ++c)
+                unaligned.ArrDBC.at({0, b, 0, c, m, 1}) = Variant(QStringList({"F0-2", "F3-w", "M0-2", "M3-w"})[m]);
+    MessageRecorder messages;
+    EXPECT_THROW(BdnKernal(unaligned, r, check, KernelContext{nullptr, &messages, nullptr, 1}), vb::VbError);
+    EXPECT_FALSE(r.ArrYld.isAllocated());
+    EXPECT_FALSE(r.ArrYll.isAllocated());
+    EXPECT_FALSE(r.ArrDaly.isAllocated());
+
+    // A DAP set the YLD builder cannot read: its message, and again no arrays.
+    BdnKernal(good, r, check, KernelContext{});
+    KernelInputs badDap = good;
+    badDap.MtxDAP.at({1, 1}) = Variant("three percent");
+    messages.texts.clear();
+    EXPECT_THROW(BdnKernal(badDap, r, check, KernelContext{nullptr, &messages, nullptr, 1}), vb::VbError);
+    EXPECT_EQ(messages.texts.value(0), QStringLiteral("13Type mismatch"));
+    EXPECT_FALSE(r.ArrYld.isAllocated());
+    EXPECT_FALSE(r.ArrDaly.isAllocated());
+}
+
+TEST(BuildLabels, LayoutOfALargerStudyAndAFailureMidway)
+{
+    // One year, two BPUs, two DAP sets, ten causes and 34 YLD groups.
+    QStringList groups;
+    for (int i = 0; i < 17; ++i) {
+        groups << QStringLiteral("F%1-%2").arg(i * 5).arg(i * 5 + 4);
+        groups << QStringLiteral("M%1-%2").arg(i * 5).arg(i * 5 + 4);
+    }
+    VArray adwip = sixD(0, 1, 0, 9, 33, 7);
+    for (int b = 0; b < 2; ++b)
+        for (int c = 0; c < 10; ++c)
+            for (int m = 0; m < 34; ++m)
+                adwip.at({0, b, 0, c, m, 1}) = Variant(groups[m]);
+    ResultArrays r;
+    r.ArrYld = FnBuildYld(adwip, dapMatrix({{"0", "0", "0", "", ""}, {"3", "0.03", "0", "", ""}}), "B");
+    const int bounds[] = {0, 1, 1, 9, 33, 3};
+    for (int d = 0; d < 6; ++d)
+        EXPECT_EQ(r.ArrYld.ubound(d + 1), bounds[d]);
+
+    LabelSources s;
+    s.VctrYrLst = textList({"2020"});
+    s.VctrBPULst = textList({"B01", "B02"});
+    s.MtxCobCd = VArray::make2D(10, 2);
+    s.ArrAsgYld = textList(groups);
+    // More DAP rows than the array has DAP sets: the YLD structure fails midway, the others keep what they had.
+    s.MtxDAP = dapMatrix({{"0", "0", "0", "", ""}, {"1", "0", "0", "", ""}, {"2", "0", "0", "", ""}});
+    r.VctrYllLbls = textList({"kept"});
+    EXPECT_THROW(BuildLabels(r, s), vb::VbError);
+    EXPECT_EQ(textsOf(Variant(r.VctrYllLbls)), QStringList({"kept"}));
+
+    s.MtxDAP = dapMatrix({{"0", "0", "0", "", ""}, {"3", "0.03", "0", "", ""}});
+    MessageRecorder messages;
+    EXPECT_THROW(BuildLabels(r, s, &messages), vb::VbError);     // ArrYll holds no array
+    EXPECT_EQ(messages.texts, QStringList({"9Subscript out of range"}));
+    EXPECT_EQ(r.VctrYldLbls.at({4}).array().ubound(1), 33);
+    EXPECT_EQ(textsOf(r.VctrYldLbls.at({2})), QStringList({"0", "3"}));
+    EXPECT_FALSE(r.VctrYllLbls.isAllocated());
+}
+
+TEST(FnNoOfDims, CountsDimensionsOfWhatAValueHolds)
+{
+    EXPECT_EQ(FnNoOfDims(Variant(VArray::make1D(3))), 1);
+    EXPECT_EQ(FnNoOfDims(Variant(sixD(0, 0, 0, 0, 0, 0))), 6);
+    for (const Variant &v : {Variant(), Variant::null(), Variant(5), Variant("text")})
+        EXPECT_EQ(FnNoOfDims(v), 0);
+    const Variant shell = FnLblShell(sixD(0, 1, 0, 2, 3, 3));
+    ASSERT_EQ(shell.array().ubound(1), 5);
+    EXPECT_EQ(shell.array().at({3}).array().ubound(1), 2);
+    EXPECT_TRUE(shell.array().at({3}).array().at({2}).isEmpty());
+}

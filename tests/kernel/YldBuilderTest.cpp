@@ -1,0 +1,205 @@
+#include "kernel/BurdenFormulas.h"
+#include "kernel/YldBuilder.h"
+#include "KernelTestHelpers.h"
+#include <gtest/gtest.h>
+
+using namespace vorn;
+using namespace kerneltest;
+using vb::Variant;
+using vb::VArray;
+
+namespace {
+
+const QStringList kGroups{"F0-4", "F5-w", "M0-4", "M5-w"};
+
+// The DAP sets used throughout: discounted and age weighted, and undiscounted with K = 0.5.
+VArray twoDapSets()
+{
+    return dapMatrix({{"1", "0.03", "1", "0.04", "0.1658"}, {"4", "0", "0.5", "0.04", "0.1658"}});
+}
+
+float iyldOf(const Epi &e, const VArray &dap, int k)
+{
+    return FnlYLD(e.ago.toSingle(), e.durn.toSingle(), e.dwt.toSingle(), dap.at({k, 1}).toSingle(),
+                  dap.at({k, 2}).toSingle(), dap.at({k, 3}), dap.at({k, 4}), e.inc.toSingle(), nullptr);
+}
+
+float pyldOf(const Epi &e, const VArray &dap, int k)
+{
+    return FnPYLD(e.agp.toSingle(), e.dwt.toSingle(), dap.at({k, 2}).toSingle(), dap.at({k, 3}), dap.at({k, 4}),
+                  e.prev.toSingle(), nullptr);
+}
+
+bool isSingle(const Variant &v, float expected)
+{
+    return v.type() == vb::VarType::Single && v.toSingle() == expected;
+}
+
+} // namespace
+
+TEST(FnBuildYld, CauseLevelValuesMissingInputsAndLayout)
+{
+    VArray adwip = sixD(0, 0, 0, 2, 3, 7);
+    const Epi complete = epi("F0-4", 2, 3.5, 0.2, 150, 2.5, 40);
+    Epi noDuration = epi("F5-w", 30, 0, 0.3, 80, 35, 60);
+    noDuration.durn = Variant::null();
+    Epi noPopulation = epi("M0-4", 1, 2, 0.2, 0, 1.5, 0);
+    noPopulation.inc = Variant();
+    noPopulation.prev = Variant();
+    Epi noPrevalentAge = epi("M5-w", 40, 10, 0.1, 20, 0, 90);
+    noPrevalentAge.agp = Variant::null();
+    setEpi(adwip, 0, 0, 0, 0, complete);
+    setEpi(adwip, 0, 0, 0, 1, noDuration);
+    setEpi(adwip, 0, 0, 0, 2, noPopulation);
+    setEpi(adwip, 0, 0, 0, 3, noPrevalentAge);
+    // Cause 1 has no stored rows at all; cause 2 only its labels.
+    for (int m = 0; m < 4; ++m)
+        adwip.at({0, 0, 0, 2, m, 1}) = Variant(kGroups[m]);
+
+    const VArray dap = twoDapSets();
+    ErrorRecorder errors;
+    const VArray yld = FnBuildYld(adwip, dap, "B", &errors);
+    ASSERT_EQ(yld.rank(), 6);
+    const int bounds[] = {0, 0, 1, 2, 3, 3};
+    for (int d = 0; d < 6; ++d)
+        EXPECT_EQ(yld.ubound(d + 1), bounds[d]);
+    EXPECT_TRUE(errors.errors.empty());
+
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_TRUE(isSingle(yld.at({0, 0, k, 0, 0, 2}), iyldOf(complete, dap, k)));
+        EXPECT_TRUE(isSingle(yld.at({0, 0, k, 0, 0, 3}), pyldOf(complete, dap, k)));
+        // Inputs given only in part have no value (not "no burden"); the other measure is still computed.
+        EXPECT_TRUE(yld.at({0, 0, k, 0, 1, 2}).isNull());
+        EXPECT_TRUE(isSingle(yld.at({0, 0, k, 0, 1, 3}), pyldOf(noDuration, dap, k)));
+        EXPECT_TRUE(yld.at({0, 0, k, 0, 2, 2}).isNull());
+        EXPECT_TRUE(yld.at({0, 0, k, 0, 2, 3}).isNull());
+        EXPECT_TRUE(isSingle(yld.at({0, 0, k, 0, 3, 2}), iyldOf(noPrevalentAge, dap, k)));
+        EXPECT_TRUE(yld.at({0, 0, k, 0, 3, 3}).isNull());
+        for (int m = 0; m < 4; ++m) {
+            EXPECT_EQ(yld.at({0, 0, k, 0, m, 1}).toString(), kGroups[m]);
+            EXPECT_TRUE(yld.at({0, 0, k, 1, m, 1}).isEmpty());
+            EXPECT_EQ(yld.at({0, 0, k, 2, m, 1}).toString(), kGroups[m]);
+            for (int c : {1, 2}) {
+                // A cause without inputs carries no burden.
+                EXPECT_TRUE(yld.at({0, 0, k, c, m, 2}).sameAs(Variant(int16_t(0))));
+                EXPECT_TRUE(yld.at({0, 0, k, c, m, 3}).sameAs(Variant(int16_t(0))));
+            }
+            for (int c = 0; c < 3; ++c)
+                EXPECT_TRUE(yld.at({0, 0, k, c, m, 0}).isEmpty());
+        }
+    }
+    // K = 0.5 reaches the prevalence formula and gives a value.
+    EXPECT_GT(yld.at({0, 0, 1, 0, 0, 3}).toSingle(), 0.0f);
+}
+
+TEST(FnBuildYld, CausesWithSequelaeSumTheirRowsInOrder)
+{
+    VArray adwip = sixD(0, 0, 0, 1, 3, 7);
+    // Cause 0: three sequelae; cause 1: two sequelae without complete incidence in group 0.
+    VArray x({vb::Dim{0, 2}, vb::Dim{0, 3}, vb::Dim{0, 7}});
+    const char *codes[] = {"S01", "S02", "S03"};
+    for (int s = 0; s < 3; ++s) {
+        x.at({s, 0, 0}) = Variant(codes[s]);
+        for (int m = 0; m < 4; ++m)
+            x.at({s, m, 1}) = Variant(kGroups[m]);
+    }
+    Epi rows[2][4];
+    for (int m = 0; m < 4; ++m) {
+        rows[0][m] = epi(kGroups[m].toLatin1().constData(), 5 + 10 * m, 2 + m, 0.15, 100 + m, 6 + 10 * m, 30 + m);
+        rows[1][m] = epi(kGroups[m].toLatin1().constData(), 7 + 10 * m, 1.5, 0.4, 50, 8 + 10 * m, 12);
+        setEpi(x, 0, m, rows[0][m]);
+        setEpi(x, 1, m, rows[1][m]);
+    }
+    x.at({1, 1, 3}) = Variant();      // sequela 2 lacks the duration of group 1
+    rows[1][1].durn = Variant();
+    adwip.at({0, 0, 0, 0, 0, 0}) = Variant(x);
+
+    VArray y({vb::Dim{0, 1}, vb::Dim{0, 3}, vb::Dim{0, 7}});
+    for (int s = 0; s < 2; ++s) {
+        y.at({s, 0, 0}) = Variant(codes[s]);
+        for (int m = 0; m < 4; ++m) {
+            Epi e = epi(kGroups[m].toLatin1().constData(), 3, 2, 0.3, 10, 4, 20);
+            if (m == 0)
+                e.inc = Variant::null();
+            setEpi(y, s, m, e);
+        }
+    }
+    adwip.at({0, 0, 0, 1, 0, 0}) = Variant(y);
+
+    const VArray dap = twoDapSets();
+    const VArray yld = FnBuildYld(adwip, dap, "B");
+    ASSERT_EQ(yld.rank(), 6);
+    for (int k = 0; k < 2; ++k) {
+        const Variant &cell = yld.at({0, 0, k, 0, 0, 0});
+        ASSERT_TRUE(cell.isArray());
+        const VArray &S = cell.array();
+        ASSERT_EQ(S.ubound(1), 2);
+        ASSERT_EQ(S.ubound(2), 3);
+        ASSERT_EQ(S.ubound(3), 3);
+        for (int s = 0; s < 3; ++s) {
+            EXPECT_EQ(S.at({s, 0, 0}).toString(), QString::fromLatin1(codes[s]));
+            for (int m = 1; m < 4; ++m)
+                EXPECT_TRUE(S.at({s, m, 0}).isEmpty());
+        }
+        for (int m = 0; m < 4; ++m) {
+            EXPECT_EQ(S.at({0, m, 1}).toString(), kGroups[m]);
+            EXPECT_EQ(yld.at({0, 0, k, 0, m, 1}).toString(), kGroups[m]);
+            const float i0 = iyldOf(rows[0][m], dap, k), p0 = pyldOf(rows[0][m], dap, k);
+            const float p1 = pyldOf(rows[1][m], dap, k);
+            EXPECT_TRUE(isSingle(S.at({0, m, 2}), i0));
+            EXPECT_TRUE(isSingle(S.at({1, m, 3}), p1));
+            // The third sequela has no stored inputs: no burden, and it makes the cause's cells numbers.
+            EXPECT_TRUE(S.at({2, m, 2}).sameAs(Variant(int16_t(0))));
+            EXPECT_TRUE(S.at({2, m, 3}).sameAs(Variant(int16_t(0))));
+            EXPECT_EQ(yld.at({0, 0, k, 0, m, 3}).toSingle(), (p0 + p1) + 0.0f);
+            if (m == 1) {
+                EXPECT_TRUE(S.at({1, m, 2}).isNull());
+                EXPECT_EQ(yld.at({0, 0, k, 0, m, 2}).toSingle(), i0);
+            } else {
+                const float i1 = iyldOf(rows[1][m], dap, k);
+                EXPECT_EQ(yld.at({0, 0, k, 0, m, 2}).toSingle(), (i0 + i1) + 0.0f);
+            }
+        }
+        // Cause 1: no sequela has complete incidence inputs for group 0, so nothing fills that cell.
+        EXPECT_TRUE(yld.at({0, 0, k, 1, 0, 2}).isEmpty());
+        EXPECT_EQ(yld.at({0, 0, k, 1, 0, 1}).toString(), kGroups[0]);
+        EXPECT_GT(yld.at({0, 0, k, 1, 0, 3}).toSingle(), 0.0f);
+    }
+    // Each DAP set has its own sequela array.
+    EXPECT_NE(yld.at({0, 0, 0, 0, 0, 0}).array().at({0, 0, 2}).toSingle(),
+              yld.at({0, 0, 1, 0, 0, 0}).array().at({0, 0, 2}).toSingle());
+}
+
+TEST(FnBuildYld, DapProblemsAndSingleMeasureModes)
+{
+    VArray adwip = sixD(0, 1, 0, 1, 3, 7);
+    for (int b = 0; b < 2; ++b)
+        for (int c = 0; c < 2; ++c)
+            for (int m = 0; m < 4; ++m)
+                setEpi(adwip, 0, b, c, m, epi(kGroups[m].toLatin1().constData(), 10, 5, 0.2, 100, 12, 50));
+
+    MessageRecorder messages;
+    const VArray broken = FnBuildYld(adwip, dapMatrix({{"0", "x", "0", "", ""}}), "B", nullptr, &messages);
+    EXPECT_FALSE(broken.isAllocated());
+    EXPECT_EQ(messages.texts, QStringList({"13Type mismatch"}));
+
+    // Beta and C held as 0 fail the C check of the incidence formula at every call; the list gets it once per set.
+    ErrorRecorder errors;
+    const VArray yld = FnBuildYld(adwip, dapMatrix({{"5", "0.03", "0", "0", "0"}, {"6", "0", "0", "0", "0"}}),
+                                  "b", &errors);
+    ASSERT_TRUE(yld.isAllocated());
+    EXPECT_EQ(errors.numbers(), std::vector<int>({-4, -4}));
+    // Empty texts for Beta and C reach the formulas and are no error there.
+    ErrorRecorder none;
+    FnBuildYld(adwip, dapMatrix({{"0", "0", "0", "", ""}}), "B", &none);
+    EXPECT_TRUE(none.errors.empty());
+
+    const VArray incidence = FnBuildYld(adwip, twoDapSets(), "I");
+    const VArray prevalence = FnBuildYld(adwip, twoDapSets(), "p");
+    EXPECT_GT(incidence.at({0, 1, 1, 1, 2, 2}).toSingle(), 0.0f);
+    EXPECT_TRUE(incidence.at({0, 1, 1, 1, 2, 3}).isNull());
+    EXPECT_TRUE(prevalence.at({0, 1, 1, 1, 2, 2}).isNull());
+    EXPECT_GT(prevalence.at({0, 1, 1, 1, 2, 3}).toSingle(), 0.0f);
+
+    EXPECT_THROW(FnBuildYld(VArray::make2D(2, 2), twoDapSets(), "B"), vb::VbError);
+}
