@@ -1,0 +1,321 @@
+// AgeGroupSets: age-group grids, stored sets and the age-group tab's Apply.
+#include "study/AgeGroupSets.h"
+#include "compinputs/AgeSexGroups.h"
+#include "compinputs/MessageSink.h"
+#include "kernel/AgeGroupAlign.h"
+#include "platform/db/Database.h"
+#include "platform/db/Transaction.h"
+#include "platform/grid/FlexGridModel.h"
+#include "platform/ui/Prompter.h"
+#include "platform/value/Runtime.h"
+#include "util/GridArray.h"
+
+namespace vorn {
+
+namespace {
+
+using vb::Variant;
+
+class PrompterSink : public MessageSink
+{
+public:
+    explicit PrompterSink(ui::Prompter &p) : m_p(p) {}
+    void showMessage(const QString &text) override { m_p.msgBox(text); }
+
+private:
+    ui::Prompter &m_p;
+};
+
+QStringList nonBlank(const QList<Variant> &cells)
+{
+    QStringList out;
+    for (const Variant &v : cells)
+        if (!vb::isBlank(v))
+            out << vb::CStr(v);
+    return out;
+}
+
+// The combined table: one row per PND entry, YLL and YLD beside it ("" past their ends); all-empty rows dropped.
+vb::Variant combinedTable(const AgeSets &s)
+{
+    QList<QStringList> rows;
+    for (qsizetype i = 0; i < s.pnd.size(); ++i) {
+        QStringList r{i < s.yll.size() ? s.yll[i] : QString(), i < s.yld.size() ? s.yld[i] : QString(), s.pnd[i]};
+        if (!(r[0].isEmpty() && r[1].isEmpty() && r[2].isEmpty()))
+            rows << r;
+    }
+    if (rows.isEmpty())
+        return {};
+    vb::VArray a = vb::VArray::make2D(int(rows.size()), 3);
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        for (int c = 0; c < 3; ++c)
+            a(int(i), c) = Variant(rows[i][c]);
+    return Variant(a);
+}
+
+bool wholeNumbers(const QStringList &set)
+{
+    for (const QString &e : set) {
+        bool ok = false;
+        e.trimmed().toInt(&ok);
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+bool rising(const QStringList &set)
+{
+    for (qsizetype i = 1; i < set.size(); ++i)
+        if (set[i].trimmed().toInt() <= set[i - 1].trimmed().toInt())
+            return false;
+    return true;
+}
+
+bool feasible(const Variant &combined, ui::Prompter &prompter, Variant *yll = nullptr, Variant *yld = nullptr)
+{
+    PrompterSink sink(prompter);
+    Variant asgYll, asgYld;
+    ASGDfn(combined, 0, asgYll, Variant(), &sink);
+    ASGDfn(combined, 1, asgYld, Variant(), &sink);
+    bool ok = false;
+    if (asgYll.isArray() && asgYld.isArray()) {
+        const bool sameLength = asgYll.array().ubound(1) == asgYld.array().ubound(1);
+        const Variant result =
+            sameLength ? FnMapAgeGrps(asgYld, asgYll, &sink) : FnMatchAgeGrps(asgYld, asgYll, &sink);
+        ok = result.isArray() && !vb::isBlank(result.array()(0)) && result.array()(0).toBool();
+    }
+    if (yll)
+        *yll = asgYll;
+    if (yld)
+        *yld = asgYld;
+    return ok;
+}
+
+void refuseAgeSets(ui::Prompter &prompter, const QString &text)
+{
+    prompter.msgBox(text, ui::vbCritical, QStringLiteral("Feesability Check"));
+}
+
+} // namespace
+
+vb::Variant WriteToArray(const grid::FlexGridModel &grid)
+{
+    const int n = grid.rows() - grid.fixedRows(), m = grid.cols() - grid.fixedCols();
+    if (n < 1 || m < 1)
+        return {};
+    vb::VArray a = vb::VArray::make2D(n, m);
+    for (int r = 0; r < n; ++r)
+        for (int c = 0; c < m; ++c)
+            a(r, c) = Variant(grid.textMatrix(grid.fixedRows() + r, grid.fixedCols() + c));
+    return Variant(a);
+}
+
+QStringList ageGridEntries(const grid::FlexGridModel &grid)
+{
+    QStringList out;
+    if (grid.cols() <= grid.fixedCols())
+        return out;
+    for (int r = grid.fixedRows(); r < grid.rows(); ++r) {
+        const QString t = grid.textMatrix(r, grid.fixedCols());
+        if (!t.trimmed().isEmpty())
+            out << t;
+    }
+    return out;
+}
+
+void layoutAgeGrid(grid::FlexGridModel &grid)
+{
+    grid.setRows(2);
+    grid.setCols(1);
+    grid.setFixedRows(1);
+    grid.setFixedCols(0);
+    grid.setColAlignment(0, grid::flex::AlignCenterCenter);
+}
+
+void resetAgeGrid(grid::FlexGridModel &grid, const QString &header)
+{
+    grid.clear();
+    grid.setRows(2);
+    grid.setTextMatrix(0, 0, header);
+}
+
+void fillAgeGrid(grid::FlexGridModel &grid, const QStringList &entries, const QString &header)
+{
+    if (!entries.isEmpty()) {
+        vb::VArray a = vb::VArray::make2D(int(entries.size()), 1);
+        for (qsizetype i = 0; i < entries.size(); ++i)
+            a(int(i), 0) = Variant(entries[i]);
+        FnFillGrid(Variant(a), grid);
+    }
+    grid.setTextMatrix(0, 0, header);
+}
+
+AgeSets storedAgeSets(db::Database &db, const QString &studyId, bool orderByPnd)
+{
+    QString sql = QStringLiteral("SELECT YLL, YLD, PND FROM _DfnAgeGrps WHERE BDSId = ?");
+    if (orderByPnd)
+        sql += QStringLiteral(" ORDER BY PND");
+    db::Recordset rs = db.openRecordset(sql, {Variant(studyId)});
+    QList<Variant> yll, yld, pnd;
+    for (; !rs.eof(); rs.moveNext()) {
+        yll << rs.value(0);
+        yld << rs.value(1);
+        pnd << rs.value(2);
+    }
+    return {nonBlank(yll), nonBlank(yld), nonBlank(pnd)};
+}
+
+QStringList studiesWithAgeGroups(db::Database &db)
+{
+    QStringList ids;
+    db::Recordset rs =
+        db.openRecordset(QStringLiteral("SELECT DISTINCT BDSId FROM _DfnAgeGrps WHERE BDSId IS NOT NULL"));
+    for (; !rs.eof(); rs.moveNext())
+        ids << vb::CStr(rs.value(0));
+    return ids;
+}
+
+void WriteOnGrid(int keyAscii, grid::FlexGridModel &grid)
+{
+    const QString text = grid.text();
+    if (keyAscii >= '0' && keyAscii <= '9') {
+        grid.setText(text + QChar(keyAscii));
+    } else if (keyAscii == '.') {
+        if (!text.contains(u'.'))
+            grid.setText(text + QChar(u'.'));
+    } else if (keyAscii == 8) {
+        if (!text.isEmpty())
+            grid.setText(text.left(text.size() - 1));
+    } else if (keyAscii == 13) {
+        if (grid.col() == grid.cols() - 1) {
+            if (grid.row() == grid.rows() - 1) {
+                grid.setRows(grid.rows() + 1);
+                grid.refresh();
+            }
+            grid.setRow(grid.row() + 1);
+            grid.setCol(grid.fixedCols());
+        } else {
+            grid.setCol(grid.col() + 1);
+        }
+    }
+}
+
+void deleteAgeGridRow(grid::FlexGridModel &grid, const QString &header)
+{
+    if (grid.rows() >= 3)
+        grid.removeItem(grid.row());
+    else
+        grid.setText(QString());
+    const Variant cells = FnGridToArr(grid);
+    FnFillGrid(cells, grid);
+    grid.setTextMatrix(0, 0, header);
+}
+
+bool ChkRedefineAgeGrps(StudySetupEnv &env, ui::Prompter &prompter, bool &BRemoveRow)
+{
+    const vb::VArray flags = FnCanModifyAsg(env.db.dbMain, env.ctx, env.settings);
+    const bool stored = flags(0).toBool() || flags(1).toBool();
+    if (!stored)
+        return true;
+    if (prompter.msgBox(QStringLiteral("For ") + env.ctx.sBDSId.toUpper() +
+                            QStringLiteral(" age definitions already exists do you want to redefine "),
+                        ui::vbYesNo, QStringLiteral("vorn")) != ui::vbYes)
+        return false;
+    if (prompter.msgBox(QStringLiteral(" Are sure you want to redefine it"), ui::vbOKCancel + ui::vbDefaultButton2,
+                        QStringLiteral("vorn")) != ui::vbOK) {
+        BRemoveRow = false;
+        return false;
+    }
+    return true;
+}
+
+bool ageSetsFeasible(const AgeSets &sets, ui::Prompter &prompter)
+{
+    return feasible(combinedTable(sets), prompter);
+}
+
+bool applyAgeTab(StudySetupEnv &env, const AgeTabInput &in, ui::Prompter &prompter, bool &BRemoveRow,
+                 StudyReport &report)
+{
+    const AgeSets &s = in.sets;
+    if (s.yll.isEmpty() || s.yld.isEmpty() || s.pnd.isEmpty()) {
+        prompter.msgBox(QStringLiteral("Please enter Age sex group definitions for  YLL,YLD,PND in Age Groups Tab "));
+        return false;
+    }
+    // Stored sets sit side by side, one row per PND entry: longer YLL or YLD sets would lose groups.
+    if (s.yll.size() > s.pnd.size() || s.yld.size() > s.pnd.size()) {
+        refuseAgeSets(prompter, QStringLiteral("The YLL and YLD Age Groups cannot have more groups than the PND "
+                                               "Age Groups, Please enter again"));
+        return false;
+    }
+    if (!wholeNumbers(s.yll) || !wholeNumbers(s.yld) || !wholeNumbers(s.pnd)) {
+        refuseAgeSets(prompter, QStringLiteral("The Age Groups must be entered as whole numbers of years, "
+                                               "Please enter again"));
+        return false;
+    }
+    if (!rising(s.yll) || !rising(s.yld) || !rising(s.pnd)) {
+        refuseAgeSets(prompter, QStringLiteral("The ages of each Age Group set must rise from row to row, "
+                                               "Please enter again"));
+        return false;
+    }
+    const Variant combined = combinedTable(s);
+    if (!combined.isArray())
+        return false;
+    if (!feasible(combined, prompter)) {
+        refuseAgeSets(prompter, QStringLiteral("The Age Groups Entered are not Feesable for maping, Please enter again"));
+        return false;
+    }
+
+    db::Database &db = env.db.dbMain;
+    if (env.ctx.ArrAgeDfn.isArray() && in.BRemoveRow) {
+        // The flag that covers the table the warning names: cause-of-death inputs for the YLL grid,
+        // epidemiological inputs for the YLD grid, either for the others.
+        const vb::VArray flags = FnCanModifyAsg(db, env.ctx, env.settings);
+        QString table;
+        bool stored = false;
+        if (in.gridname.toUpper() == QStringLiteral("RPTGRID")) {
+            table = QStringLiteral("Datcsm");
+            stored = flags(1).toBool();
+        } else if (in.gridname == QLatin1String(kYldGridName)) {
+            table = QStringLiteral("Datadw");
+            stored = flags(0).toBool();
+        } else {
+            table = QStringLiteral("Datpop & DatAsdr");
+            stored = flags(0).toBool() || flags(1).toBool();
+        }
+        if (stored) {
+            const QString text = QStringLiteral("For ") + env.ctx.sBDSId +
+                                 QStringLiteral(" There exist data for these Asg in the ") + table +
+                                 QStringLiteral("\r") + QStringLiteral(" please refer to the ") + table +
+                                 QStringLiteral(" Table in ") + db.path() + QStringLiteral(".");
+            if (prompter.msgBox(text, ui::vbYesNo, QStringLiteral("vorn")) == ui::vbYes)
+                return false;
+            if (prompter.msgBox(QStringLiteral("Are you sure you want to Redefine the Age Defination "),
+                                ui::vbOKCancel + ui::vbDefaultButton2, QStringLiteral("vorn")) != ui::vbOK) {
+                BRemoveRow = false;
+                return false;
+            }
+        }
+    }
+
+    // The old sets go only when the new ones are in.
+    {
+        db::Transaction tx(db);
+        db.execute(QStringLiteral("DELETE FROM _DfnAgeGrps WHERE BDSId = ?"), {Variant(env.ctx.sBDSId)});
+        const vb::VArray &a = combined.array();
+        for (int r = 0; r <= a.ubound(1); ++r) {
+            db::Params p{Variant(env.ctx.sBDSId)};
+            for (int c = 0; c < 3; ++c) {
+                const QString cell = a(r, c).toString();
+                p.push_back(cell.isEmpty() ? Variant::null() : Variant(int16_t(vb::Val(cell))));
+            }
+            db.execute(QStringLiteral("INSERT INTO _DfnAgeGrps (BDSId, YLL, YLD, PND) VALUES (?, ?, ?, ?)"), p);
+        }
+        tx.commit();
+    }
+    InitAgeGrps(db, env.ctx.sBDSId, env.ctx, studyAsgBuilder(prompter), report, nullptr);
+    return true;
+}
+
+} // namespace vorn

@@ -1,0 +1,90 @@
+// StudyCauses: the causes a study includes (its Boolean column of _DctBDM): the table model behind the causes
+// tab's grid, which writes a tick through at once, the whole-column commands, the causes tab's Apply, and the
+// sequela viewer's queries.
+#pragma once
+#include "study/StudySetupEnv.h"
+#include <QAbstractTableModel>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace vorn {
+
+namespace db {
+class Database;
+}
+namespace ui {
+class Prompter;
+}
+
+// The study's selection column as SQL (checked and quoted); throws vb::VbError 3265 naming the column when the
+// study id cannot name one or _DctBDM has no Boolean column of that name.
+QString studySelectionColumn(db::Database &db, const QString &studyId);
+
+// Rows of _DctBDM in table order: cause code, cause name and the study's tick. Column 2 is checkable; a change
+// is written to the database at once (UPDATE of that cause's row), as the bound grid saved each edit. A write
+// that fails shows its number and description (title "Definestudy") and leaves the tick as stored.
+class StudyCauseModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    StudyCauseModel(db::Database &db, ui::Prompter &prompter, QObject *parent = nullptr);
+
+    // Connects the model to the study's column and reads the rows; throws vb::VbError when the study has no
+    // column (the model is then empty).
+    void bind(const QString &studyId);
+    // Releases the rows (the tab is left).
+    void release();
+    bool isBound() const { return !m_column.isEmpty(); }
+    QString studyId() const { return m_studyId; }
+    // Reads the rows again.
+    void refresh();
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+
+    QString code(int row) const;
+    bool ticked(int row) const;
+    // Writes one tick (double-click: toggle). Throws vb::VbError.
+    void setTicked(int row, bool on);
+    void toggle(int row);
+    // Select all, unselect all, swap (-1 becomes False, 0 True), one statement each over every cause.
+    void selectAll();
+    void unselectAll();
+    void swapAll();
+
+private:
+    struct Row {
+        QString code;
+        QString name;
+        bool ticked = false;
+    };
+    db::Database &m_db;
+    ui::Prompter &m_prompter;
+    QString m_studyId;
+    QString m_column;   // quoted
+    std::vector<Row> m_rows;
+};
+
+// The causes tab's Apply: the six study items of the main window on when the study has at least one cause
+// ticked, off otherwise; the study context's cause list rebuilt (InitCobcd). Returns the number ticked.
+int applyCausesTab(StudySetupEnv &env);
+
+// The sequela viewer.
+struct SequelaEntry
+{
+    QString code;
+    QString name;
+    QString text() const { return code + QStringLiteral("    ") + name; }   // the list's entry
+};
+std::vector<SequelaEntry> sequelaList(db::Database &db);
+QString sequelaName(db::Database &db, const QString &code);
+// The causes mapped to a sequela present in _DctBDMSqla, as (Cobcd, Disease); a mapped code missing from
+// _DctBDM is told with "<code>This COBcd doesnot exist" (OK, default title) and skipped.
+std::vector<std::pair<QString, QString>> sequelaCauses(db::Database &db, const QString &code, ui::Prompter &prompter);
+
+} // namespace vorn

@@ -1,0 +1,75 @@
+// StudyRecords: the studies of _DctBDS as the study tab lists and changes them: the list of the studies grid,
+// the years of a study, making a study or one of its years current, and adding a new study (the study tab's Apply).
+#pragma once
+#include "platform/value/Variant.h"
+#include "study/StudySetupEnv.h"
+#include <QString>
+#include <QStringList>
+
+namespace vorn {
+
+namespace db {
+class Database;
+}
+namespace ui {
+class Prompter;
+}
+
+// FnStudyNotInDB: True when _DctBDS has no row of the id (trimmed, compared without case); an empty id asks
+// whether the table is empty.
+bool FnStudyNotInDB(db::Database &db, const QString &id);
+
+// The years stored for a study, in table order (the year list of the studies grid).
+QList<int> studyYears(db::Database &db, const QString &id);
+
+// The current row of _DctBDS (the one marked Slct), when there is one.
+struct StudyRow
+{
+    QString id;
+    int year = 0;
+    QString title;
+    QString scheme;
+    bool current = false;
+};
+bool currentStudyRow(db::Database &db, StudyRow &row);
+
+// "Pick an existing Study": the rows of _DctBDS for the studies grid as a 2-D array (row, field in table
+// order), the studies in order of first appearance; with a current row, the current study's rows are left out
+// and the current row is put last. Empty when the table has no row.
+vb::Variant studiesGridList(db::Database &db);
+// The captions of the studies grid's five columns.
+QStringList studiesGridHeaders();
+
+// Moves the current mark to (id, year): every row loses it, then that row gets it, in one transaction so the
+// database never stays without a current study. False (nothing changed) when the row does not exist.
+bool makeStudyCurrent(db::Database &db, const QString &id, int year);
+
+// What the study tab's Apply is given.
+struct NewStudyInput
+{
+    bool pickExisting = false;   // "Pick an existing Study" is selected: nothing is added
+    bool markCurrent = false;    // "Mark as Current" is ticked
+    bool idBoxEnabled = true;
+    QString id;
+    QString yearText;
+    QString title;
+    vb::Variant years;           // VctrStudyYears
+};
+
+enum class NewStudyOutcome {
+    NothingToDo,       // picking an existing study
+    Refused,           // a message said why; nothing was written
+    RefusedDefineNew,  // the same, and "Define new Study" is to be selected
+    Added,             // the study's rows and its selection column are stored
+};
+
+// The study tab's Apply. Checks the boxes (blank id, year or title, an id already stored, an id that cannot name
+// a column), then writes the study's rows (one per year; with "Mark as Current" the first year is made the
+// current study and every other row loses its mark) and adds its Boolean column to _DctBDM, all in one
+// transaction. The study context then works on the new study (sBDSId, iBDSYear; with "Mark as Current" also
+// VctrYrLst, the emptied study arrays and the scheme reload, whose report goes to `report`). Database errors
+// are thrown (nothing is then written).
+NewStudyOutcome applyStudyTab(StudySetupEnv &env, const NewStudyInput &in, ui::Prompter &prompter,
+                              StudyReport &report);
+
+} // namespace vorn

@@ -1,0 +1,58 @@
+// StudySetupEnv: the shared state Study Setup works on and the shell effects it asks for, with helpers to show
+// a step's boxes and menu switches.
+#pragma once
+#include "setup/VornSettings.h"
+#include "studydb/StudyContext.h"
+#include "studydb/StudyDatabase.h"
+#include "studydb/StudyLoaders.h"
+#include "studydb/StudyReport.h"
+#include <QString>
+#include <functional>
+
+namespace vorn {
+
+namespace ui {
+class Prompter;
+}
+
+// What Study Setup asks of the main window. An empty hook does nothing (a test may leave it out or record it).
+struct StudySetupHooks
+{
+    // Enables the main window's Timer1: the initialiser runs next and reloads the current study.
+    std::function<void()> armInitialiser;
+    // Switches a main-window menu item (named as the main window names it: mnu_res, mnu_study, ...).
+    std::function<void(const QString &item, bool enabled)> setMenuEnabled;
+    // Switches a toolbar button by its key ("Setup", "Dictionaries", "Close Database").
+    std::function<void(const QString &key, bool enabled)> setToolbarButtonEnabled;
+    // Captions the Results menu's level items (SetPAGCaptions).
+    std::function<void(const PagCaptions &captions)> setPagCaptions;
+    // Empties the result arrays ArrYld, ArrYll, ArrDaly (held by the computation), beside ResetStudyArrays.
+    std::function<void()> resetResultArrays;
+    // Abandons a new database (setup file copied back, dbMain closed, file deleted, initialiser re-armed,
+    // bNewDB cleared). Returns false when a step failed; the window then stays open.
+    std::function<bool()> abandonNewDatabase;
+    // The window's sTxtNameforInputs when it closes (the inputs window's caption reads it).
+    std::function<void(const QString &title)> setNameForInputs;
+};
+
+struct StudySetupEnv
+{
+    VornSettings &settings;
+    StudyDbState &db;
+    StudyContext &ctx;
+    StudySetupHooks hooks;
+};
+
+// Shows the report's boxes through the prompter, in order, and hands its menu switches to the hooks.
+void presentReport(const StudyReport &report, const StudySetupEnv &env, ui::Prompter &prompter);
+
+// ResetStudyArrays on the study context, and the result arrays through the hook.
+void resetStudyArrays(StudySetupEnv &env);
+
+// The age-sex label builder (ASGDfn) the loaders take; its messages go to the prompter.
+AsgBuilder studyAsgBuilder(ui::Prompter &prompter);
+
+// The title of the boxes the window's handlers show for their run-time errors.
+inline constexpr const char *kDefinestudyTitle = "Definestudy";
+
+} // namespace vorn

@@ -1,0 +1,80 @@
+// frmComments: the comments editor and the UserComments writer.
+#include "util/frmComments.h"
+#include "platform/db/Database.h"
+#include "platform/ui/Twips.h"
+#include "platform/value/Runtime.h"
+#include <QCloseEvent>
+#include <QPushButton>
+#include <QTextEdit>
+
+namespace vorn {
+
+frmDocument::frmDocument(QString &sCommentText, QWidget *parent) : QDialog(parent), m_text(sCommentText)
+{
+    setObjectName(QString::fromLatin1(kFrmDocumentForm));
+    setWindowTitle(QStringLiteral("Comments"));
+    setWindowFlags(windowFlags() | Qt::Tool | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(ui::twipsToPixels(4005, 2895));
+    txtText = new QTextEdit(this);
+    txtText->setObjectName(QStringLiteral("txtText"));
+    txtText->setGeometry(ui::twipsToPixelsRect(120, 135, 3840, 2085));
+    Command1 = new QPushButton(QStringLiteral("&Save"), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->setGeometry(ui::twipsToPixelsRect(765, 2475, 1005, 375));
+    Command2 = new QPushButton(QStringLiteral("&Close"), this);
+    Command2->setObjectName(QStringLiteral("Command2"));
+    Command2->setGeometry(ui::twipsToPixelsRect(2265, 2475, 1005, 375));
+    connect(Command1, &QPushButton::clicked, this, &frmDocument::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &frmDocument::Command2_Click);
+    // Each showing starts empty and unsaved.
+    m_text.clear();
+}
+
+void frmDocument::Command1_Click()
+{
+    m_text = txtText->toPlainText().trimmed();
+    m_saved = true;
+    close();
+}
+
+void frmDocument::Command2_Click()
+{
+    m_text.clear();
+    close();
+}
+
+void frmDocument::reject()
+{
+    close();
+}
+
+void frmDocument::closeEvent(QCloseEvent *event)
+{
+    // Close, Escape and the close box all come here; only a saved comment is handed over. The dialog's own close
+    // handling would go through reject() again, so the window closes here.
+    if (!m_saved)
+        m_text.clear();
+    event->accept();
+    QWidget::closeEvent(event);
+}
+
+CommentStore storeUserComment(db::Database &db, const QString &fldName, const QString &fldValue,
+                              const QString &comment)
+{
+    CommentStore r;
+    const QString name = fldName.left(kFldNameSize);
+    const QString value = fldValue.left(kFldValueSize);
+    r.shortened = name.size() < fldName.size() || value.size() < fldValue.size();
+    db::Recordset rs = db.openRecordset(QStringLiteral("UserComments"));
+    rs.addNew();
+    rs.setValue(QStringLiteral("Cmt_Dt_tm"), vb::Now());
+    // Empty texts are stored as Null: the text fields refuse the empty text.
+    rs.setValue(QStringLiteral("FldName"), name.isEmpty() ? vb::Variant::null() : vb::Variant(name));
+    rs.setValue(QStringLiteral("FldValue"), value.isEmpty() ? vb::Variant::null() : vb::Variant(value));
+    rs.setValue(QStringLiteral("Comment"), vb::Variant(comment));
+    rs.update();
+    r.stored = true;
+    return r;
+}
+
+} // namespace vorn
