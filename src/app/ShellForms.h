@@ -1,0 +1,52 @@
+// ShellForms: the names of the program's windows, the registration of the shell's own, and the program's start.
+#pragma once
+#include <QString>
+
+namespace vorn {
+
+class frmVORNSetup;
+
+// Window names, as the form registry knows them. Windows of later subsystems register under these names (with
+// FormOptions{true} for the multiple-document children); a command whose window is not registered does nothing.
+namespace formname {
+inline constexpr const char *frmSplash = "frmSplash";
+inline constexpr const char *frmAbout = "frmAbout";
+inline constexpr const char *frmgridtest = "frmgridtest";
+inline constexpr const char *frmVORNSetup = "frmVORNSetup";
+inline constexpr const char *FRMBULDMAINCLDIC = "FRMBULDMAINCLDIC";   // dictionary editor, modal
+inline constexpr const char *DEFINESTUDY1 = "DEFINESTUDY1";           // Study Setup, modal from the menu
+inline constexpr const char *defpopunits = "defpopunits";
+inline constexpr const char *NewFrmInputs = "NewFrmInputs";           // inputs workbench, modal
+inline constexpr const char *frmCOB = "frmCOB";
+inline constexpr const char *frmShowRslt = "frmShowRslt";
+inline constexpr const char *frmPopDthAS = "frmPopDthAS";
+inline constexpr const char *frmCompDALY = "frmCompDALY";
+inline constexpr const char *frmLoadStatus = "frmLoadStatus";
+inline constexpr const char *FrmShwCntMem = "FrmShwCntMem";
+inline constexpr const char *frmPopPrymd = "frmPopPrymd";
+inline constexpr const char *frmDale = "frmDale";
+inline constexpr const char *FrmLifeTableEntry = "FrmLifeTableEntry";
+inline constexpr const char *frmYLLCal = "frmYLLCal";
+inline constexpr const char *frmDALYCal = "frmDALYCal";
+inline constexpr const char *frmInterpolate = "frmInterpolate";
+inline constexpr const char *frmoiagd = "frmoiagd";
+inline constexpr const char *frmToolsPP = "frmToolsPP";
+} // namespace formname
+
+// Registers the shell's windows (About, error list, Preferences) with ui::forms(); the Preferences dialog is
+// bound to appState()'s settings and its Apply opens the database and re-arms the main window's initialiser.
+void registerShellForms();
+// Registers the windows of the other subsystems linked into the program (those built so far).
+void registerProgramForms();
+
+// The Preferences dialog, loaded (hidden) when it is not yet.
+frmVORNSetup *preferences();
+
+// Opens the study database the Preferences' Apply names as dbMain. A failure closes dbMain silently: the
+// initialiser that runs next reports the database in its structure check.
+void openAppliedDatabase(const QString &path);
+
+// The program's start: registers the windows and shows the splash, whose timer shows the main window.
+void startProgram();
+
+} // namespace vorn

@@ -1,0 +1,54 @@
+// ShellHost: what the shell's procedures (initialiser, File and menu commands) ask of the main window.
+#pragma once
+#include "app/MenuTree.h"
+#include "studydb/StudyLoaders.h"
+#include "studydb/StudyReport.h"
+#include <QString>
+
+namespace vorn {
+
+// The main window implements it; tests may use a recording one. Boxes are not here: they go through
+// ui::prompter(), windows through ui::forms().
+class ShellHost
+{
+public:
+    virtual ~ShellHost() = default;
+
+    // ProgressBar1, the program's one progress bar.
+    virtual void setProgressRange(int minimum, int maximum) = 0;
+    virtual void setProgressValue(int value) = 0;
+    virtual void setProgressVisible(bool visible) = 0;
+
+    // Menus and toolbar buttons by name (toolbar buttons as toolbarItemName(key)).
+    virtual void setItemEnabled(const QString &item, bool enabled) = 0;
+    virtual void setItemCaption(const QString &item, const QString &caption) = 0;
+
+    // The initialiser's timer Timer1.
+    virtual void setInitialiserArmed(bool armed) = 0;
+
+    // Ends the program at once: no question, no unload handler.
+    virtual void endProgram() = 0;
+
+    // Places a loaded child window (twips; a negative value leaves that coordinate as it is).
+    virtual void placeForm(const QString &form, double top, double left, double width, double height) = 0;
+    // The main window's width in twips.
+    virtual double widthTwips() const = 0;
+
+    // Helpers built on the above.
+    void applyPattern(MenuPattern pattern)
+    {
+        for (const MenuSwitch &s : patternSwitches(pattern))
+            setItemEnabled(s.item, s.enabled);
+    }
+    void setPagCaptions(const PagCaptions &c)
+    {
+        setItemCaption(QString::fromLatin1(kLevelItemPag2), c.mnu_pag2);
+        setItemCaption(QString::fromLatin1(kLevelItemPag1), c.mnu_Pag1Results);
+        setItemCaption(QString::fromLatin1(kLevelItemBpu), c.mnu_bpu);
+    }
+};
+
+// Shows a step's boxes in order through the prompter and applies its menu switches.
+void presentReport(const StudyReport &report, ShellHost &host);
+
+} // namespace vorn

@@ -1,0 +1,144 @@
+// The initialiser without a window: its progress values, when the bar shows, where it stops and what it says.
+#include "ShellFixture.h"
+#include "TestDirs.h"
+#include "app/Initialiser.h"
+#include "app/ShellForms.h"
+#include "platform/db/Database.h"
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace vorn;
+using namespace shelltest;
+
+namespace {
+
+void runSql(const QString &path, const QStringList &statements)
+{
+    db::Database db;
+    db.open(path);
+    for (const QString &sql : statements)
+        db.execute(sql);
+    db.close();
+}
+
+void replaceFirstLine(const QString &path, const QByteArray &line)
+{
+    QByteArray bytes = vorntest::readFileBytes(path);
+    bytes = line + bytes.mid(bytes.indexOf("\r\n"));
+    ASSERT_TRUE(vorntest::writeTextFile(path, bytes));
+}
+
+} // namespace
+
+TEST(Initialiser, ProgressBarStopRulesAndMessages)
+{
+    struct Case {
+        const char *name;
+        QByteArray firstLine;           // empty: as written
+        bool dialogShown, unapplied;    // frmVrnsetupLoaded, anyChangeforApply
+        QStringList sql;                // changes to the fixture study
+        QString dbFile;                 // empty: study.mdb
+        std::vector<int> values;
+        bool barShown;
+        QStringList boxes;              // in order; answered OK, the setup question Yes
+    };
+    const Case cases[] = {
+        {"complete study", {}, false, false, {}, {}, {1, 2, 3, 4, 5, 6, 7}, true, {}},
+        {"first line not exactly [VORN]", "[VORN] ", false, false, {}, {}, {2, 3, 4, 5, 6, 7}, false, {}},
+        {"dialog shown, nothing to apply", {}, true, false, {}, {}, {2, 3, 4, 5, 6, 7}, false, {}},
+        {"dialog shown with changes", {}, true, true, {}, {}, {1, 2, 3, 4, 5, 6, 7}, true, {}},
+        {"no current study", {}, false, false, {"UPDATE _DctBDS SET Slct = 0"}, {}, {1, 2, 3, 6, 7}, true,
+         {"At least one Study has been defined in the currently open database."}},
+        {"no cause ticked", {}, false, false, {"UPDATE _DctBDM SET S1 = 0"}, {}, {1, 2, 3, 4, 6, 7}, true,
+         {"There are no Records in the BDM Dictionary"}},
+        {"database name not of the form *.???", {}, false, false, {}, "study", {1, 2, 3, 6, 7}, true,
+         {"Check VORN path in the File - Setup,Wrong format reported from VORN.stp", "The VORN.STP file containing the paths"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramFolder pf;
+        const QString dbFile = c.dbFile.isEmpty() ? QStringLiteral("study.mdb") : c.dbFile;
+        pf.writeSetup(pf.dbDir, dbFile);
+        ProgramFolder::buildStudy(pf.dbPath(dbFile));
+        if (!c.sql.isEmpty())
+            runSql(pf.dbPath(dbFile), c.sql);
+        if (!c.firstLine.isEmpty())
+            replaceFirstLine(pf.setupFile(), c.firstLine);
+
+        ui::GTestServices services;
+        AppState state;
+        ScopedAppState scope(state);
+        state.programFolder = pf.path;
+        state.settings.frmVrnsetupLoaded = c.dialogShown;
+        state.settings.anyChangeforApply = c.unapplied;
+        registerShellForms();
+        for (const QString &text : c.boxes)
+            services.prompter.answerMsg(text.startsWith("The VORN.STP file") ? ui::vbYes : ui::vbOK, text);
+        RecordingHost host;
+        host.armed = true;
+        Timer1_Timer(state, host);
+
+        EXPECT_EQ(host.range, (std::pair<int, int>{0, 7}));
+        EXPECT_EQ(host.values, c.values);
+        ASSERT_FALSE(host.shown.empty());
+        EXPECT_EQ(host.shown.front(), c.barShown);
+        EXPECT_FALSE(host.shown.back());
+        EXPECT_FALSE(host.armed);
+        EXPECT_FALSE(state.settings.anyChangeforApply);
+        EXPECT_EQ(services.prompter.boxes().size(), size_t(c.boxes.size())) << services.prompter.texts().join(" | ").toStdString();
+        // The busy sound is named by the setup file, which this first run reads only after starting it.
+        EXPECT_EQ(services.sounds.calls(), QStringList({"", ""}));
+        EXPECT_EQ(host.ended, 0);
+    }
+}
+
+TEST(Initialiser, StudyWithoutCausesSwitchesTheStudyItemsOffAndKeepsTheCaptions)
+{
+    ProgramFolder pf;
+    pf.writeSetup();
+    ProgramFolder::buildStudy(pf.dbPath());
+    runSql(pf.dbPath(), {QStringLiteral("UPDATE _DctBDM SET S1 = 0")});
+    ui::GTestServices services;
+    AppState state;
+    ScopedAppState scope(state);
+    state.programFolder = pf.path;
+    registerShellForms();
+    services.prompter.answerMsg(ui::vbOK, QStringLiteral("There are no Records in the BDM Dictionary"));
+    RecordingHost host;
+    Timer1_Timer(state, host);
+
+    for (const char *item : {"mnu_BPUES", "mnu_studyInp", "mnu_Daly", "mns_lsr", "mnu_Compute", "mnu_res"})
+        EXPECT_FALSE(host.items[QString::fromLatin1(item)]) << item;
+    EXPECT_TRUE(host.items["mnu_study"]);
+    EXPECT_EQ(host.captions["mnu_pag2"], "Country");
+    EXPECT_FALSE(state.ctx.VctrBPULst.isArray()) << "the loading stopped before the BPUs";
+}
+
+TEST(Initialiser, PopulationArraysAreBuiltOnlyWithPopulationAndDeathRates)
+{
+    for (const bool withPopulation : {false, true}) {
+        ProgramFolder pf;
+        pf.writeSetup();
+        ProgramFolder::buildStudy(pf.dbPath(), withPopulation);
+        ui::GTestServices services;
+        AppState state;
+        ScopedAppState scope(state);
+        state.programFolder = pf.path;
+        registerShellForms();
+        std::vector<std::string> calls;
+        state.hooks.Build4DArrPopData = [&] { calls.push_back("pop"); return vb::Variant(vb::VArray::make1D(1)); };
+        state.hooks.InitPndAgeCode = [&] { calls.push_back("pnd"); };
+        state.hooks.Build4DArrSnglYr = [&](const vb::Variant &v) { calls.push_back("single"); return v; };
+        state.hooks.Build4DArrDthData = [&] { calls.push_back("deaths"); return vb::Variant(vb::VArray::make1D(2)); };
+        RecordingHost host;
+        Timer1_Timer(state, host);
+        if (withPopulation) {
+            EXPECT_EQ(calls, (std::vector<std::string>{"pop", "pnd", "single", "deaths", "single"}));
+            EXPECT_TRUE(state.ctx.ArrPop4D.isArray());
+            EXPECT_TRUE(state.ctx.ArrDth4D.isArray());
+        } else {
+            EXPECT_TRUE(calls.empty());
+            EXPECT_FALSE(state.ctx.ArrPop4D.isArray());
+        }
+    }
+}
