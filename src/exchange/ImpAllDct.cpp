@@ -1,0 +1,186 @@
+// ImpAllDct: the six sources are appended into a scratch database with the study database's own table
+// definitions, and only a complete set is moved into the study database, in one transaction.
+#include "exchange/ImpAllDct.h"
+#include "platform/db/Identifier.h"
+#include "platform/db/Transaction.h"
+#include "platform/ui/Prompter.h"
+#include "platform/value/VbError.h"
+#include "util/ExportArr.h"
+#include "util/ImportToArr.h"
+#include "util/UtilErrors.h"
+#include <QDir>
+#include <QSet>
+#include <QTemporaryDir>
+
+namespace vorn {
+
+namespace {
+
+const QString kNothingChanged = QStringLiteral("The dictionaries of the study database have not been changed.");
+
+QString orDefault(const QString &value, const char *fallback)
+{
+    const QString v = value.trimmed();
+    return v.isEmpty() ? QString::fromLatin1(fallback) : v;
+}
+
+bool tableHasRows(db::Database &dbMain, const QString &table)
+{
+    return dbMain.openRecordset(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(db::quoteTableName(table)))
+               .recordCount()
+           > 0;
+}
+
+// A scratch database holding only the six tables, exactly as the study database defines them (fields,
+// widths, keys, rules and the relations among them, _DctBDM's per-study columns included), so that ExportArr
+// meets there the refusals it would meet in the study database.
+void createScratch(const QString &path, db::Database &dbMain, const std::vector<DictionaryImportStep> &steps)
+{
+    QSet<QString> names;
+    std::vector<db::TableDef> defs;
+    for (const DictionaryImportStep &s : steps) {
+        defs.push_back(dbMain.tableDef(s.target));
+        names.insert(s.target.toCaseFolded());
+    }
+    std::vector<db::RelationDef> relations;
+    for (const db::RelationDef &r : dbMain.relations())
+        if (names.contains(r.parentTable.toCaseFolded()) && names.contains(r.childTable.toCaseFolded()))
+            relations.push_back(r);
+    db::Database scratch;
+    scratch.create(path);
+    scratch.createSchema(defs, relations);
+}
+
+// Every row of table in from, added to the same table of to by field name.
+void copyRows(db::Database &from, db::Database &to, const QString &table)
+{
+    db::Recordset rs = from.openRecordset(table);
+    const QStringList fields = rs.fieldNames();
+    QStringList quoted, marks;
+    for (const QString &f : fields) {
+        quoted << db::quoteTableName(f);
+        marks << QStringLiteral("?");
+    }
+    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                            .arg(db::quoteTableName(table), quoted.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    for (; !rs.eof(); rs.moveNext()) {
+        db::Params values;
+        for (int i = 0; i < int(fields.size()); ++i)
+            values.push_back(rs.value(i));
+        to.execute(sql, values);
+    }
+}
+
+} // namespace
+
+std::vector<DictionaryImportStep> dictionaryImportSteps(const VornSettings &s)
+{
+    return {
+        {QStringLiteral("GRPDCTTBLNM"), orDefault(s.GRPDCTTBLNM, "_DctBDMGrps"), QStringLiteral("_DctBDMGrps"), 2},
+        {QStringLiteral("SGRPDCTTBLNM"), orDefault(s.SGRPDCTTBLNM, "_DctBDMSGrps"), QStringLiteral("_DctBDMSGrps"), 4},
+        {QStringLiteral("CLSTRDCTTBLNM"), orDefault(s.CLSTRDCTTBLNM, "_DctBDMClstr"), QStringLiteral("_DctBDMClstr"), 6},
+        {QStringLiteral("COBDCTTBLNM"), orDefault(s.COBDCTTBLNM, "_DctBDM"), QStringLiteral("_DctBDM"), 8},
+        {QStringLiteral("SQLADCTTBLNM"), orDefault(s.SQLADCTTBLNM, "_DctBDMSqla"), QStringLiteral("_DctBDMSqla"), 10},
+        {QStringLiteral("MAPDCTTBLNM"), orDefault(s.MAPDCTTBLNM, "_MapBDMSqla"), QStringLiteral("_MapBDMSqla"), 12},
+    };
+}
+
+ImpAllDctResult ImpAllDct(const QString &FlImptNm, db::Database &dbMain, const VornSettings &settings,
+                          ui::Prompter &prompter, const ImportProgress &progress)
+{
+    ImpAllDctResult result;
+    const std::vector<DictionaryImportStep> steps = dictionaryImportSteps(settings);
+    auto fail = [&](const QString &table, const QString &text, int style, const QString &title = {}) {
+        prompter.msgBox(text, style, title);
+        result.outcome = ImpAllDctResult::Outcome::Failed;
+        result.failedTable = table;
+        return result;
+    };
+    auto setValue = [&](int v) {
+        if (progress.setValue)
+            progress.setValue(v);
+    };
+
+    try {
+        if (!dbMain.isOpen())
+            throw vb::VbError(91, QStringLiteral("No study database is open."));
+
+        // A source name goes into the readers' statements; only plain names are let through.
+        for (const DictionaryImportStep &s : steps)
+            if (!db::isValidTableName(s.source))
+                return fail(s.target,
+                            QStringLiteral("The name \"%1\" set for %2 in the Preferences is not a valid table or "
+                                           "range name: use letters, digits and \"_\" only.\r\n%3")
+                                .arg(s.source, s.setting, kNothingChanged),
+                            ui::vbOKOnly + ui::vbExclamation);
+
+        // Any filled table is the user's dictionary: the question is asked for all six, not only the groups,
+        // so that no new rows are mixed into old children.
+        bool filled = false;
+        for (const DictionaryImportStep &s : steps)
+            filled = filled || tableHasRows(dbMain, s.target);
+        if (filled
+            && prompter.msgBox(QStringLiteral("The Data exists for these tables. Deleting data in this table deletes "
+                                              "the data in the related tables. Do You want to overwrite the Data? "),
+                               ui::vbYesNo)
+                   != ui::vbYes) {
+            result.outcome = ImpAllDctResult::Outcome::Declined;
+            return result;
+        }
+
+        if (progress.setMaximum)
+            progress.setMaximum(12);
+
+        QTemporaryDir scratchDir;
+        if (!scratchDir.isValid())
+            throw vb::VbError(75, QStringLiteral("No temporary folder can be made for the import: %1.")
+                                      .arg(scratchDir.errorString()));
+        const QString scratchPath = QDir(scratchDir.path()).filePath(QStringLiteral("dictionaries.mdb"));
+        createScratch(scratchPath, dbMain, steps);
+
+        for (size_t i = 0; i < steps.size(); ++i) {
+            const DictionaryImportStep &s = steps[i];
+            const vb::Variant rows = ImportToArr(FlImptNm, s.source);
+            ExportReport written;
+            if (!ExportArr(rows, scratchPath, s.target, false, {}, &written))
+                return fail(s.target, QStringLiteral("Unable to update the table %1\r\n%2").arg(s.target, kNothingChanged),
+                            ui::vbOKOnly + ui::vbInformation);
+            result.tables.push_back({s.target, written.written, written.skippedDuplicates});
+            if (i + 1 < steps.size())
+                setValue(s.progress);
+        }
+
+        db::Database scratch;
+        scratch.open(scratchPath);
+        QString current;
+        try {
+            db::Transaction tx(dbMain);
+            for (auto it = steps.rbegin(); it != steps.rend(); ++it) {
+                current = it->target;
+                dbMain.execute(QStringLiteral("DELETE FROM %1").arg(db::quoteTableName(it->target)));
+            }
+            for (const DictionaryImportStep &s : steps) {
+                current = s.target;
+                copyRows(scratch, dbMain, s.target);
+            }
+            tx.commit();
+        } catch (const std::exception &e) {
+            const vb::VbError err = util::asVbError(e);
+            return fail(current, QStringLiteral("Unable to update the table %1\r\n%2\r\n%3")
+                                     .arg(current, util::errorDescription(err), kNothingChanged),
+                        ui::vbOKOnly + ui::vbInformation);
+        }
+    } catch (const std::exception &e) {
+        const vb::VbError err = util::asVbError(e);
+        return fail(QString(), QStringLiteral("Import Dictionaries Failed\r\n%1\r\n%2")
+                                   .arg(util::errorDescription(err), kNothingChanged),
+                    ui::vbOKOnly + ui::vbCritical, QStringLiteral("VORN"));
+    }
+
+    prompter.msgBox(QStringLiteral("Updated all the Tables sucessfully "), ui::vbOKOnly + ui::vbInformation);
+    setValue(12);
+    result.outcome = ImpAllDctResult::Outcome::Imported;
+    return result;
+}
+
+} // namespace vorn

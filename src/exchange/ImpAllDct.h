@@ -1,0 +1,73 @@
+// ImpAllDct: replaces the six cause-of-burden dictionaries of the study database by the tables or named ranges
+// of an Access database, Lotus worksheet or Excel workbook, all of them or none.
+#pragma once
+#include "platform/db/Database.h"
+#include "setup/VornSettings.h"
+#include <QString>
+#include <functional>
+#include <vector>
+
+namespace vorn {
+
+namespace ui {
+class Prompter;
+}
+
+// One step of the import: where its rows come from and where they go, in hierarchy order (parents first).
+struct DictionaryImportStep
+{
+    QString setting;    // name of the setting that names the source ("GRPDCTTBLNM", ...)
+    QString source;     // table or named range in the exchange file (the setting's value, its default when blank)
+    QString target;     // dictionary table of the study database
+    int progress = 0;   // value of the progress bar after the step
+};
+
+// The six steps: groups, subgroups, clusters, causes, sequelae, sequela-cause map.
+std::vector<DictionaryImportStep> dictionaryImportSteps(const VornSettings &settings);
+
+// The main window's progress bar ProgressBar1, as the import drives it (its visibility stays with the caller).
+struct ImportProgress
+{
+    std::function<void(int maximum)> setMaximum;
+    std::function<void(int value)> setValue;
+};
+
+struct ImpAllDctResult
+{
+    enum class Outcome {
+        Declined,   // the user kept the existing dictionaries; nothing was read or changed
+        Imported,   // the six tables hold the file's rows
+        Failed      // nothing was changed (the message said why)
+    };
+    struct Table
+    {
+        QString target;
+        int written = 0;             // rows the table received
+        int skippedDuplicates = 0;   // rows left out because their key came earlier in the same source
+    };
+
+    Outcome outcome = Outcome::Failed;
+    QString failedTable;             // target table of the step that failed; empty otherwise
+    std::vector<Table> tables;       // the steps that ran, in order
+};
+
+// ImpAllDct: File > Import > Dictionaries and Maps > All Dictionaries for a database, worksheet or workbook
+// file (FlImptNm, the main window's variable).
+// 1. When any of the six dictionary tables holds rows, asks "The Data exists for these tables. Deleting data in
+//    this table deletes the data in the related tables. Do You want to overwrite the Data? " (Yes/No); No ends
+//    it with nothing changed.
+// 2. Sets the progress maximum to 12. Reads each step's source with ImportToArr and appends it with ExportArr
+//    (append mode, no field list) to an empty copy of its dictionary table; progress 2, 4, ... 10 after steps
+//    1 to 5. A source that cannot be read or appended ends the import with "Unable to update the table "
+//    followed by the table's name, after the readers' and writers' own messages.
+// 3. After the sixth step, one transaction of the study database deletes the six tables (children first) and
+//    puts the new rows in (parents first); then "Updated all the Tables sucessfully " and progress 12.
+// The study database is changed only by that transaction: a failure at any point leaves the user's
+// dictionaries exactly as they were. Rows whose key repeats within a source are left out and reported by
+// ExportArr's message; their count is in the result. Source names from the settings must be plain table names
+// (letters, digits, "_"). Nothing escapes as an exception: an unexpected error shows "Import Dictionaries
+// Failed" with its description.
+ImpAllDctResult ImpAllDct(const QString &FlImptNm, db::Database &dbMain, const VornSettings &settings,
+                          ui::Prompter &prompter, const ImportProgress &progress = {});
+
+} // namespace vorn

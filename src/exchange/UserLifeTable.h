@@ -1,0 +1,36 @@
+// UserLifeTable: reading a user standard life table from a dBase file or a database (RtvValuesDBF) and the
+// consistency checks every life-table import applies (DoChk).
+#pragma once
+#include "platform/value/Variant.h"
+#include "setup/VornSettings.h"
+#include <QString>
+
+namespace vorn {
+
+namespace ui {
+class Prompter;
+}
+
+// The message every life-table import shows when DoChk fails (no icon, default title).
+QString lifeTableConsistencyMessage();
+
+// DoChk: True when the table is a two-dimensional array of at least one row and three columns (age, female and
+// male life expectancy) whose last age is 100, whose ages rise by exactly 1 from row to row and in which
+// neither life expectancy rises from one row to the next. Cells are compared as numbers: a text by its leading
+// number, the empty text, Empty and Null as 0.
+bool DoChk(const vb::Variant &table);
+
+// RtvValuesDBF(fileName): the user standard life table of a ".dbf" or ".mdb" file (extension in any case).
+// - ".dbf": the chosen dBase file itself.
+// - ".mdb": the table named by USRLTSTBLNM ("USRLTS" when blank) in that database (our own database files,
+//   and files made by Microsoft Access).
+// The result has one row per record in stored order and one column per field, each cell as stored. When DoChk
+// passes it is returned after "The User defined life table Data is imported succesfully"; when it fails the
+// consistency message is shown and the result is Empty.
+// Errors are thrown as vb::VbError with a description that names the file and what is wrong, and show nothing:
+// another extension (5), a missing or unreadable file or folder, a file of another kind (the drivers' numbers),
+// an invalid table-name setting (3125), a missing table (3011), a table without records (3021), fewer than
+// three fields (3265), a cell of the first three fields that is not a number (13).
+vb::Variant RtvValuesDBF(const QString &fileName, const VornSettings &settings, ui::Prompter &prompter);
+
+} // namespace vorn

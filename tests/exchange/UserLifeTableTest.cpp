@@ -1,0 +1,213 @@
+// The user standard life table read from dBase files and databases, the consistency checks, and the errors
+// that must say clearly what is wrong.
+#include "TestDirs.h"
+#include "exchange/UserLifeTable.h"
+#include "platform/formats/ExchangeDriver.h"
+#include "platform/ui/GTestServices.h"
+#include "platform/value/Runtime.h"
+#include "platform/value/VbError.h"
+#include "util/ExportArr.h"
+#include <QDir>
+#include <gtest/gtest.h>
+#include <functional>
+
+using namespace vorn;
+using vb::Variant;
+
+namespace {
+
+Variant s(const QString &t) { return Variant(t); }
+
+// A life table with a header row: ages 0..lastAge by `step`, both life expectancies falling; edit may change
+// cells (row 1 is age 0) before it is written.
+vb::VArray lifeTable(int lastAge = 100, int step = 1, const QStringList &header = {"AGE", "EXF", "EXM"})
+{
+    const int n = lastAge / step + 1;
+    vb::VArray a = vb::VArray::make2D(n + 1, int(header.size()));
+    for (int c = 0; c < header.size(); ++c)
+        a(0, c) = s(header[c]);
+    for (int i = 0; i < n; ++i) {
+        const int age = i * step;
+        const Variant cells[] = {Variant(age), Variant(82.5 - 0.8 * age), Variant(80.0 - 0.78 * age)};
+        for (int c = 0; c < header.size(); ++c)
+            a(i + 1, c) = c < 3 ? cells[c] : s(QStringLiteral("note %1").arg(age));
+    }
+    return a;
+}
+
+// The data rows of a table with a header, as DoChk takes them.
+Variant rowsOf(const vb::VArray &withHeader)
+{
+    vb::VArray out = vb::VArray::make2D(withHeader.ubound(1), withHeader.ubound(2) + 1);
+    for (int r = 1; r <= withHeader.ubound(1); ++r)
+        for (int c = 0; c <= withHeader.ubound(2); ++c)
+            out(r - 1, c) = withHeader(r, c);
+    return Variant(out);
+}
+
+int thrownNumber(const std::function<void()> &fn, QString *description)
+{
+    try {
+        fn();
+    } catch (const vb::VbError &e) {
+        *description = e.description();
+        return e.number();
+    }
+    return 0;
+}
+
+class UserLifeTableTest : public ::testing::Test
+{
+protected:
+    QString path(const QString &name) const { return QDir(dir->path()).filePath(name); }
+    QString folder() const { return dir->path(); }
+
+    std::unique_ptr<QTemporaryDir> dir = vorntest::makeTempDir();
+    ui::GTestServices ui;
+    VornSettings settings;
+};
+
+const char *kSuccess = "The User defined life table Data is imported succesfully";
+
+} // namespace
+
+// ---------------------------------------------------------------- DoChk
+
+TEST(DoChk, TheThreeChecks)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(vb::VArray &)> edit;
+        bool passes;
+    };
+    const Case cases[] = {
+        {"ages 0 to 100 by single years, falling", {}, true},
+        {"equal neighbours do not rise", [](vb::VArray &a) { a(51, 1) = a(50, 1); a(51, 2) = a(50, 2); }, true},
+        {"cells as texts are read as numbers", [](vb::VArray &a) { for (int r = 1; r <= a.ubound(1); ++r) a(r, 0) = s(vb::CStr(a(r, 0))); }, true},
+        {"last age 99", [](vb::VArray &a) { a(101, 0) = Variant(99); }, false},
+        {"an age skipped", [](vb::VArray &a) { for (int r = 30; r <= 101; ++r) a(r, 0) = Variant(r); }, false},
+        {"female expectancy rises", [](vb::VArray &a) { a(41, 1) = Variant(90.0); }, false},
+        {"male expectancy rises", [](vb::VArray &a) { a(101, 2) = Variant(7.0); a(100, 2) = Variant(2.0); }, false},
+        {"a text that is no number counts as 0", [](vb::VArray &a) { a(60, 1) = s("n/a"); }, false},
+    };
+    for (const Case &c : cases) {
+        vb::VArray t = lifeTable();
+        if (c.edit)
+            c.edit(t);
+        EXPECT_EQ(DoChk(rowsOf(t)), c.passes) << c.name;
+    }
+    EXPECT_FALSE(DoChk(Variant()));
+    EXPECT_FALSE(DoChk(s("USRLTS")));
+    EXPECT_FALSE(DoChk(rowsOf(lifeTable(100, 1, {"AGE", "EXF"})))) << "two columns only";
+    vb::VArray one = vb::VArray::make2D(1, 3);
+    one(0, 0) = Variant(100);
+    EXPECT_TRUE(DoChk(Variant(one))) << "a single row at age 100";
+}
+
+// ---------------------------------------------------------------- reading
+
+TEST_F(UserLifeTableTest, FromTheChosenDbaseFileEvenWhenAnotherIsNamedBySetting)
+{
+    // The folder also holds a file under the setting's name; the user chose the other one.
+    ASSERT_TRUE(ExportArr(Variant(lifeTable(99)), folder(), "USRLTS.dbf", true));
+    ASSERT_TRUE(ExportArr(Variant(lifeTable(100, 1, {"AGE", "EXF", "EXM", "NOTE"})), folder(), "MyTable.DBF", true));
+    ui.prompter.answerMsg(ui::vbOK, kSuccess);
+
+    const Variant got = RtvValuesDBF(path("MyTable.DBF"), settings, ui.prompter);
+
+    ASSERT_TRUE(got.isArray());
+    const vb::VArray &a = got.array();
+    EXPECT_EQ(a.ubound(1), 100);
+    EXPECT_EQ(a.ubound(2), 3) << "further fields are copied too";
+    EXPECT_DOUBLE_EQ(a(100, 0).toDouble(), 100);
+    EXPECT_DOUBLE_EQ(a(10, 1).toDouble(), 74.5);
+    EXPECT_DOUBLE_EQ(a(10, 2).toDouble(), 72.2);
+    EXPECT_EQ(a(7, 3).toString(), "note 7");
+    ASSERT_EQ(ui.prompter.boxes().size(), 1u);
+    EXPECT_EQ(ui.prompter.boxes()[0].icon, 0);
+}
+
+TEST_F(UserLifeTableTest, FromTheTableNamedBySettingInADatabase)
+{
+    settings.USRLTSTBLNM = "MyLifeTable";
+    ASSERT_TRUE(ExportArr(Variant(lifeTable(99)), path("tables.MDB"), "USRLTS", true));
+    ASSERT_TRUE(ExportArr(Variant(lifeTable()), path("tables.MDB"), "MyLifeTable", true));
+    ui.prompter.answerMsg(ui::vbOK, kSuccess);
+
+    const Variant got = RtvValuesDBF(path("tables.MDB"), settings, ui.prompter);
+
+    ASSERT_TRUE(got.isArray());
+    EXPECT_EQ(got.array().ubound(1), 100);
+    EXPECT_TRUE(DoChk(got));
+}
+
+TEST_F(UserLifeTableTest, AFailedCheckShowsTheConsistencyMessageAndGivesNothing)
+{
+    ASSERT_TRUE(ExportArr(Variant(lifeTable(99)), path("lt.mdb"), "USRLTS", true));
+    ASSERT_TRUE(ExportArr(Variant(lifeTable(99)), folder(), "lt.dbf", true));
+    for (const QString &file : {path("lt.mdb"), path("lt.dbf")}) {
+        ui.prompter.answerMsg(ui::vbOK, "The User defined Life table failed to satisfy the following Consistency "
+                                        "Checks \r\n The age is Increasing and by Single Year ? \r\n The Ex of "
+                                        "Males and Females are decreasing ? \r\n The last age is 100 ? ");
+        const Variant got = RtvValuesDBF(file, settings, ui.prompter);
+        EXPECT_TRUE(got.isEmpty()) << file.toStdString();
+    }
+}
+
+// ---------------------------------------------------------------- errors
+
+TEST_F(UserLifeTableTest, ErrorsNameTheFileAndWhatIsWrongAndShowNothing)
+{
+    vb::VArray badText = lifeTable();
+    badText(31, 1) = s("abc");
+    vb::VArray blank = lifeTable();
+    blank(12, 2) = Variant();
+    vb::VArray header = vb::VArray::make2D(1, 3);
+    header(0, 0) = s("AGE");
+    header(0, 1) = s("EXF");
+    header(0, 2) = s("EXM");
+
+    ASSERT_TRUE(ExportArr(Variant(lifeTable()), path("other.mdb"), "LIFE", true));
+    ASSERT_TRUE(ExportArr(Variant(badText), path("badtext.mdb"), "USRLTS", true));
+    ASSERT_TRUE(ExportArr(Variant(badText), folder(), "badtext.dbf", true));
+    ASSERT_TRUE(ExportArr(Variant(blank), folder(), "blank.dbf", true));
+    ASSERT_TRUE(ExportArr(Variant(lifeTable(100, 1, {"AGE", "EXF"})), folder(), "narrow.dbf", true));
+    ASSERT_TRUE(ExportArr(Variant(header), path("empty.mdb"), "USRLTS", true));
+    ASSERT_TRUE(vorntest::writeTextFile(path("text.mdb"), "AGE;EXF;EXM\r\n0;80;78\r\n"));
+
+    struct Case
+    {
+        QString file;
+        QString tableSetting;
+        int number;
+        QStringList saying;   // parts the description must hold
+    };
+    const Case cases[] = {
+        {path("other.mdb"), "", vb::err::TableNotFound, {"USRLTS", "other.mdb"}},
+        {path("badtext.mdb"), "", vb::err::TypeMismatch, {"badtext.mdb", "record 31", "EXF", "\"abc\""}},
+        {path("badtext.dbf"), "", vb::err::TypeMismatch, {"badtext.dbf", "record 31", "EXF", "\"abc\""}},
+        {path("blank.dbf"), "", vb::err::TypeMismatch, {"blank.dbf", "record 12", "EXM", "empty"}},
+        {path("narrow.dbf"), "", vb::err::ItemNotFound, {"narrow.dbf", "2 field(s)"}},
+        {path("empty.mdb"), "", vb::err::NoCurrentRecord, {"empty.mdb", "no records"}},
+        {path("missing.dbf"), "", 3024, {"missing.dbf", "does not exist"}},
+        {path("missing.mdb"), "", 3024, {"missing.mdb"}},
+        {path("text.mdb"), "", vb::err::NotADatabase, {"text.mdb"}},
+        {path("other.mdb"), "LIFE; DROP TABLE LIFE", 3125, {"LIFE; DROP TABLE LIFE", "Preferences"}},
+        {path("lt.xls"), "", vb::err::InvalidCall, {"lt.xls"}},
+    };
+    for (const Case &c : cases) {
+        settings.USRLTSTBLNM = c.tableSetting;
+        QString description;
+        const int n = thrownNumber([&] { RtvValuesDBF(c.file, settings, ui.prompter); }, &description);
+        EXPECT_EQ(n, c.number) << c.file.toStdString() << ": " << description.toStdString();
+        for (const QString &part : c.saying)
+            EXPECT_TRUE(description.contains(part))
+                << c.file.toStdString() << ": \"" << description.toStdString() << "\" lacks " << part.toStdString();
+    }
+    EXPECT_TRUE(ui.prompter.boxes().empty());
+    // The table that was there is still readable: nothing was written while reading.
+    settings.USRLTSTBLNM = "LIFE";
+    ui.prompter.answerMsg(ui::vbOK, kSuccess);
+    EXPECT_TRUE(RtvValuesDBF(path("other.mdb"), settings, ui.prompter).isArray());
+}
