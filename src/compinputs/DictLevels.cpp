@@ -1,6 +1,7 @@
 #include "compinputs/DictLevels.h"
 #include "compinputs/InputDetail.h"
 #include "platform/db/Identifier.h"
+#include <functional>
 
 namespace vorn {
 

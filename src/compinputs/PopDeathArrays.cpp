@@ -1,6 +1,7 @@
 #include "compinputs/PopDeathArrays.h"
 #include "compinputs/InputDetail.h"
 #include "platform/value/Arith.h"
+#include <algorithm>
 #include <limits>
 
 namespace vorn {

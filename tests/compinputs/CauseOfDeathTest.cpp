@@ -1,0 +1,148 @@
+// Cause-of-death inputs over the fixture study: the totals check per BPU, year and group, and the deaths by cause
+// paired with the YLL groups by label.
+#include "InputsFixture.h"
+#include "compinputs/CauseOfDeath.h"
+#include <gtest/gtest.h>
+
+using namespace vorn;
+using namespace inputstest;
+using vb::Variant;
+
+namespace {
+
+const Variant &dbc(const CompInputs &in, int y, int b, int c, int k, int m)
+{
+    return in.ArrDBC.array().at({y, b, 0, c, k, m});
+}
+
+// Deaths of YLL group k (sorted labels F0, F01-4, F05-14, F15-44, F45-w, then M) from the reference deaths.
+double groupDeaths(int b, int y, int k)
+{
+    const int lo[] = {0, 1, 5, 15, 45}, hi[] = {0, 4, 14, 44, 50};
+    const std::vector<double> d = referenceDeaths(k / 5, b, y);
+    double sum = 0;
+    for (int x = lo[k % 5]; x <= hi[k % 5]; ++x)
+        sum += d[size_t(x)];
+    return sum;
+}
+
+} // namespace
+
+// Proportions summing to exactly 1 pass, a little more is recorded; the two years are checked apart and rows of a
+// cause outside the study do not count.
+TEST(CauseOfDeath, TotalsCheck)
+{
+    InputsFixture f;
+    FnChkCSMTotals(f.db, f.ctx, &f.errors);
+    EXPECT_TRUE(f.errors.entries.empty());   // each year sums to at most 0.97; both years together would exceed 1
+
+    f.exec(QStringLiteral("UPDATE DatCSM SET CSMP = 0.5 WHERE BPUID = 'B1' AND YEAR = 2000 AND ASG = 'F45-w' AND COBCd = 'A01'"));
+    f.exec(QStringLiteral("UPDATE DatCSM SET CSMP = 0.25 WHERE BPUID = 'B1' AND YEAR = 2000 AND ASG = 'F45-w' AND COBCd <> 'A01'"));
+    f.exec(QStringLiteral("INSERT INTO DatCSM (BPUID, YEAR, COBCd, ASG, CSMP) VALUES ('B1', 2000, 'C09', 'F45-w', 0.9)"));
+    FnChkCSMTotals(f.db, f.ctx, &f.errors);
+    EXPECT_TRUE(f.errors.entries.empty());
+
+    f.exec(QStringLiteral("UPDATE DatCSM SET CSMP = 0.5000001 WHERE BPUID = 'B1' AND YEAR = 2000 AND ASG = 'F45-w' AND COBCd = 'A01'"));
+    FnChkCSMTotals(f.db, f.ctx, &f.errors);
+    ASSERT_EQ(f.errors.entries.size(), 1u);
+    EXPECT_EQ(f.errors.entries[0].number, -20);
+    EXPECT_EQ(f.errors.entries[0].description,
+              QStringLiteral("CSMP sum for B1[F45-w] is greater than 1 (BPU B1, year 2000, table DatCSM)"));
+    EXPECT_EQ(f.errors.entries[0].source, QStringLiteral("FnChkCSMTotals"));
+
+    f.errors.entries.clear();
+    f.ctx.ArrAsgYll = Variant();
+    FnChkCSMTotals(f.db, f.ctx, &f.errors);
+    EXPECT_TRUE(f.errors.entries.empty());
+}
+
+// Deaths by cause for both years and every BPU, against the regrouped reference deaths times the proportions.
+TEST(CauseOfDeath, DeathsByCause)
+{
+    InputsFixture f;
+    f.buildSingleYears();
+    RecordingProgress window;
+    f.run.CalChos = 1;
+    f.run.computeWindow = &window;
+    ASSERT_TRUE(DBCProc(f.db, f.ctx, f.inputs, f.run));
+    const vb::VArray &a = f.inputs.ArrDBC.array();
+    EXPECT_EQ(a.ubound(1), 1);
+    EXPECT_EQ(a.ubound(2), 2);
+    EXPECT_EQ(a.ubound(3), 0);
+    EXPECT_EQ(a.ubound(4), 2);
+    EXPECT_EQ(a.ubound(5), 9);
+    EXPECT_EQ(a.ubound(6), 2);
+    const QStringList labels = {"F0", "F01-4", "F05-14", "F15-44", "F45-w", "M0", "M01-4", "M05-14", "M15-44", "M45-w"};
+    for (int y = 0; y < 2; ++y) {
+        for (int b = 0; b < 3; ++b) {
+            for (int c = 0; c < 3; ++c) {
+                for (int k = 0; k < 10; ++k) {
+                    if (b == 2 && y == 1) {
+                        EXPECT_TRUE(dbc(f.inputs, y, b, c, k, 1).isEmpty());
+                        continue;
+                    }
+                    EXPECT_TRUE(dbc(f.inputs, y, b, c, k, 0).isNull());
+                    EXPECT_EQ(dbc(f.inputs, y, b, c, k, 1).toString(), labels[k]);
+                    EXPECT_NEAR(dbc(f.inputs, y, b, c, k, 2).toDouble(), groupDeaths(b, y, k) * fixtureCsmp(c, k), 1e-9)
+                        << y << b << c << k;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(window.maximum, 18);   // years x BPUs x causes
+    EXPECT_EQ(window.values.back(), 18);
+    EXPECT_EQ(window.captions.back(), QStringLiteral("Loading Cause of Death data into Memory..   1.23  Secs"));
+    EXPECT_TRUE(f.messages.boxes.empty());
+}
+
+// Records are paired by label: labels in another letter case still pair; a label that is not the study's (F5-14
+// for F05-14, which sorts elsewhere) is recorded and stops the build with the mismatch message after all are
+// recorded. A proportion outside 0 to 1 is recorded and gives Null; a BPU and year without deaths gets its records
+// with the deaths left Empty.
+TEST(CauseOfDeath, BadRows)
+{
+    InputsFixture f;
+    f.buildSingleYears();
+    f.errors.entries.clear();
+    f.exec(QStringLiteral("UPDATE DatCSM SET ASG = 'm45-W' WHERE BPUID = 'B1' AND YEAR = 2000 AND ASG = 'M45-w'"));
+    f.exec(QStringLiteral("UPDATE DatCSM SET CSMP = 1.2 WHERE BPUID = 'B1' AND YEAR = 2001 AND ASG = 'F0' AND COBCd = 'B02'"));
+    for (const char *asg : {"F0", "F01-4", "F05-14", "F15-44", "F45-w", "M0", "M01-4", "M05-14", "M15-44", "M45-w"})
+        f.exec(QStringLiteral("INSERT INTO DatCSM (BPUID, YEAR, COBCd, ASG, CSMP) VALUES ('B3', 2001, 'A01', ?, 0.1)"),
+               {Variant(asg)});
+    ASSERT_TRUE(DBCProc(f.db, f.ctx, f.inputs, f.run));
+    EXPECT_NEAR(dbc(f.inputs, 0, 0, 0, 9, 2).toDouble(), groupDeaths(0, 0, 9) * fixtureCsmp(0, 9), 1e-9);
+    EXPECT_TRUE(dbc(f.inputs, 1, 0, 2, 0, 2).isNull());
+    EXPECT_EQ(dbc(f.inputs, 1, 2, 0, 3, 1).toString(), QStringLiteral("F15-44"));
+    EXPECT_TRUE(dbc(f.inputs, 1, 2, 0, 3, 2).isEmpty());
+    ASSERT_EQ(f.errors.entries.size(), 1u);
+    EXPECT_EQ(f.errors.entries[0].description,
+              QStringLiteral("The value 1.2 of CSMP of cause B02, group F0 is outside 0 to 1 (BPU B1, year 2001, table "
+                             "DatCSM)"));
+
+    f.errors.entries.clear();
+    f.exec(QStringLiteral("UPDATE DatCSM SET ASG = 'F5-14' WHERE BPUID = 'B2' AND YEAR = 2000 AND ASG = 'F05-14' AND COBCd = 'A01'"));
+    f.exec(QStringLiteral("UPDATE DatCSM SET ASG = 'F5-14' WHERE BPUID = 'B1' AND YEAR = 2001 AND ASG = 'F05-14' AND COBCd = 'B01'"));
+    EXPECT_FALSE(DBCProc(f.db, f.ctx, f.inputs, f.run));
+    const auto mismatch = f.errors.withNumber(inputerr::RowsMismatch);
+    ASSERT_EQ(mismatch.size(), 2u);
+    EXPECT_EQ(mismatch[0].description,
+              QStringLiteral("The cause-of-death rows of cause A01 do not match the study's YLL age-sex groups: missing "
+                             "F05-14; not in the study F5-14 (BPU B2, year 2000, table DatCSM)"));
+    EXPECT_EQ(f.messages.texts().back(),
+              QStringLiteral("The Age Sex Group of Cause of Death Data Do not match with Age Sex Groups (ASG) defined in "
+                             "Study Setup."));
+}
+
+TEST(CauseOfDeath, MissingStudyLists)
+{
+    InputsFixture f;
+    f.ctx.MtxCobCd = Variant();
+    EXPECT_FALSE(DBCProc(f.db, f.ctx, f.inputs, f.run));
+    EXPECT_EQ(f.messages.texts().back(),
+              QStringLiteral("The Input data for DBC array for the current study  S1  is not available."));
+    f.ctx.VctrBPULst = Variant();
+    EXPECT_FALSE(DBCProc(f.db, f.ctx, f.inputs, f.run));
+    EXPECT_EQ(f.messages.texts().back(),
+              QStringLiteral("The Input arrays for the current study  S1  are not defined. Please fill the BPUs in the "
+                             "Population of the Study menu"));
+}

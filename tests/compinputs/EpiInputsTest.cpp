@@ -1,0 +1,206 @@
+// Disability weights and epidemiological inputs over the fixture study: weights looked up by study, year, code and
+// age group; cases from the regrouped population; causes with sequelae; bad rows.
+#include "InputsFixture.h"
+#include "compinputs/EpiInputs.h"
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace vorn;
+using namespace inputstest;
+using vb::Variant;
+using vb::VArray;
+
+namespace {
+
+const Variant &adw(const CompInputs &in, int y, int b, int c, int k, int m)
+{
+    return in.ArrADWIP.array().at({y, b, 0, c, k, m});
+}
+
+// Stored population of YLD group k (F0-14, F15-44, F45-w, M0-14, M15-44, M45-w).
+double groupPopulation(int b, int y, int k)
+{
+    const int first[] = {0, 4, 10}, last[] = {3, 9, 11};
+    double sum = 0;
+    for (int r = first[k % 3]; r <= last[k % 3]; ++r)
+        sum += fixturePopulation(k / 3, b, y, r);
+    return sum;
+}
+
+const int kLower[] = {0, 15, 45, 0, 15, 45};
+
+// Measures 1 to 7 of one group of a cause (kind 0) or sequela (kinds 1 to 3) as the fixture stored them.
+void expectMeasures(const std::function<const Variant &(int)> &m, int kind, int b, int y, int k, const char *label)
+{
+    const bool sequela = kind > 0;
+    const double pop = groupPopulation(b, y, k);
+    EXPECT_EQ(m(1).toString(), QString::fromLatin1(label));
+    EXPECT_EQ(m(2).toDouble(), kLower[k] + (sequela ? 1 : 2));
+    EXPECT_EQ(m(3).toDouble(), sequela ? 2 + k : 5 + k);
+    EXPECT_FLOAT_EQ(float(m(4).toDouble()), float(fixtureWeight(kind, k % 3, y)));
+    EXPECT_NEAR(m(5).toDouble(), pop * fixtureIncidence(kind, k), 1e-9);
+    EXPECT_EQ(m(6).toDouble(), kLower[k] + (sequela ? 4 : 3));
+    EXPECT_NEAR(m(7).toDouble(), pop * fixturePrevalence(kind, k), 1e-9);
+}
+
+const char *const kYld[] = {"F0-14", "F15-44", "F45-w", "M0-14", "M15-44", "M45-w"};
+
+} // namespace
+
+TEST(EpiInputs, WeightColumns)
+{
+    InputsFixture f;
+    EXPECT_EQ(weightColumns(f.ctx.ArrAsgYld), (QStringList{"U0-14", "U15-44", "U45-w"}));
+}
+
+// The weights of the study and each year, by code and age group, whatever the order of the table and whatever
+// another study stored for the same codes.
+TEST(EpiInputs, DisabilityWeights)
+{
+    InputsFixture f;
+    const Variant w = FnArrDwt(f.db, f.ctx, f.inputs, f.run);
+    ASSERT_TRUE(w.isArray());
+    ASSERT_EQ(w.array().ubound(1), 1);
+    for (int y = 0; y < 2; ++y) {
+        const VArray &t = w.array().at({y}).array();
+        ASSERT_EQ(t.ubound(1), 2);
+        ASSERT_EQ(t.ubound(2), 3);
+        EXPECT_EQ(t.at({0, 0}).toString(), QStringLiteral("A01"));
+        for (int j = 1; j <= 3; ++j)
+            EXPECT_FLOAT_EQ(float(t.at({0, j}).toDouble()), float(fixtureWeight(0, j - 1, y)));
+        EXPECT_EQ(t.at({1, 0}).toString(), QStringLiteral("B01"));
+        const VArray &b01 = t.at({1, 1}).array();
+        EXPECT_EQ(b01.ubound(1), 1);
+        EXPECT_EQ(b01.at({0, 0}).toString(), QStringLiteral("S1A"));
+        EXPECT_EQ(b01.at({1, 0}).toString(), QStringLiteral("S1B"));
+        EXPECT_FLOAT_EQ(float(b01.at({1, 2}).toDouble()), float(fixtureWeight(2, 1, y)));
+        const VArray &b02 = t.at({2, 1}).array();
+        EXPECT_FLOAT_EQ(float(b02.at({0, 3}).toDouble()), float(fixtureWeight(3, 2, y)));
+    }
+    EXPECT_TRUE(f.errors.entries.empty());
+    EXPECT_TRUE(f.inputs.ArrDwt.array().sameAs(w.array()));
+}
+
+TEST(EpiInputs, EpidemiologicalInputs)
+{
+    InputsFixture f;
+    f.buildSingleYears();
+    f.errors.entries.clear();
+    RecordingProgress bar;
+    f.run.CalChos = 0;
+    f.run.mainWindow = &bar;
+    ASSERT_TRUE(FnArrADW(f.db, f.ctx, f.inputs, FnArrDwt(f.db, f.ctx, f.inputs, f.run), f.run));
+    const VArray &a = f.inputs.ArrADWIP.array();
+    EXPECT_EQ(a.ubound(1), 1);
+    EXPECT_EQ(a.ubound(2), 2);
+    EXPECT_EQ(a.ubound(4), 2);
+    EXPECT_EQ(a.ubound(5), 5);
+    EXPECT_EQ(a.ubound(6), 7);
+    for (int y = 0; y < 2; ++y) {
+        for (int b = 0; b < 3; ++b) {
+            const bool data = !(b == 2 && y == 1);
+            for (int k = 0; k < 6; ++k) {
+                if (!data) {
+                    EXPECT_TRUE(adw(f.inputs, y, b, 0, k, 1).isEmpty());
+                    continue;
+                }
+                EXPECT_TRUE(adw(f.inputs, y, b, 0, k, 0).isEmpty());
+                expectMeasures([&](int m) -> const Variant & { return adw(f.inputs, y, b, 0, k, m); }, 0, b, y, k, kYld[k]);
+            }
+            const VArray &b01 = adw(f.inputs, y, b, 1, 0, 0).array();
+            ASSERT_EQ(b01.ubound(1), 1);
+            ASSERT_EQ(b01.ubound(2), 5);
+            EXPECT_EQ(b01.at({0, 0, 0}).toString(), QStringLiteral("S1A"));
+            EXPECT_EQ(b01.at({1, 0, 0}).toString(), QStringLiteral("S1B"));
+            EXPECT_TRUE(adw(f.inputs, y, b, 1, 1, 1).isEmpty());   // the cause's own cells stay Empty
+            const VArray &b02 = adw(f.inputs, y, b, 2, 0, 0).array();
+            EXPECT_EQ(b02.at({0, 0, 0}).toString(), QStringLiteral("S2A"));
+            for (int k = 0; k < 6; ++k) {
+                if (!data || (b == 1)) {
+                    // No rows: the code and the labels, nothing else.
+                    EXPECT_EQ(b02.at({0, k, 1}).toString(), QString::fromLatin1(kYld[k]));
+                    for (int m = 2; m <= 7; ++m)
+                        EXPECT_TRUE(b02.at({0, k, m}).isEmpty());
+                }
+                if (!data)
+                    continue;
+                for (int s = 0; s < 2; ++s)
+                    expectMeasures([&](int m) -> const Variant & { return b01.at({s, k, m}); }, s + 1, b, y, k, kYld[k]);
+                if (b != 1)
+                    expectMeasures([&](int m) -> const Variant & { return b02.at({0, k, m}); }, 3, b, y, k, kYld[k]);
+            }
+        }
+    }
+    EXPECT_TRUE(bar.visible);
+    EXPECT_EQ(bar.maximum, 18);
+    EXPECT_EQ(bar.values.front(), 1);
+    EXPECT_EQ(bar.values.back(), 18);
+    EXPECT_TRUE(f.errors.entries.empty());
+    EXPECT_TRUE(f.messages.boxes.empty());
+}
+
+// A missing weight and a weight outside 0 to 1 are recorded and leave the measure without a value; rows whose age
+// groups are not the study's stop the build after being recorded; a population that is missing leaves the cases
+// Empty.
+TEST(EpiInputs, BadRows)
+{
+    InputsFixture f;
+    f.buildSingleYears();
+    f.errors.entries.clear();
+    f.exec(QStringLiteral("DELETE FROM DatDwt WHERE BDSId = 'S1' AND YEAR = 2001 AND COBCd = 'A01' AND ASG = 'U15-44'"));
+    f.exec(QStringLiteral("UPDATE DatDwt SET Dwt = 1.5 WHERE BDSId = 'S1' AND YEAR = 2000 AND COBCd = 'S1B' AND ASG = 'U0-14'"));
+    f.exec(QStringLiteral("INSERT INTO DatADW (BPUID, YEAR, COBCd, ASG, i, P, ago, DURN, agp) "
+                          "SELECT 'B3', 2001, COBCd, ASG, i, P, ago, DURN, agp FROM DatADW WHERE BPUID = 'B3' AND YEAR = 2000"));
+    const Variant w = FnArrDwt(f.db, f.ctx, f.inputs, f.run);
+    ASSERT_EQ(f.errors.entries.size(), 2u);
+    EXPECT_EQ(f.errors.entries[0].description,
+              QStringLiteral("The value 1.5 of the weight of S1B, group U0-14 is outside 0 to 1 (year 2000, table DatDwt)"));
+    EXPECT_EQ(f.errors.entries[1].description,
+              QStringLiteral("There is no disability weight for A01 in the age groups U15-44 (year 2001, table DatDwt)"));
+    ASSERT_TRUE(FnArrADW(f.db, f.ctx, f.inputs, w, f.run));
+    EXPECT_TRUE(adw(f.inputs, 1, 0, 0, 1, 4).isEmpty());
+    EXPECT_TRUE(adw(f.inputs, 1, 0, 0, 4, 4).isEmpty());
+    EXPECT_FALSE(adw(f.inputs, 1, 0, 0, 0, 4).isEmpty());
+    EXPECT_TRUE(adw(f.inputs, 0, 0, 1, 0, 0).array().at({1, 0, 4}).isNull());
+    // B3 has no population in 2001: its records are placed, its case counts are Empty.
+    EXPECT_EQ(adw(f.inputs, 1, 2, 0, 0, 1).toString(), QStringLiteral("F0-14"));
+    EXPECT_TRUE(adw(f.inputs, 1, 2, 0, 0, 5).isEmpty());
+    EXPECT_TRUE(adw(f.inputs, 1, 2, 0, 0, 7).isEmpty());
+
+    f.errors.entries.clear();
+    f.exec(QStringLiteral("UPDATE DatADW SET ASG = 'F0-15' WHERE BPUID = 'B1' AND YEAR = 2000 AND ASG = 'F0-14'"));
+    EXPECT_FALSE(FnArrADW(f.db, f.ctx, f.inputs, w, f.run));
+    ASSERT_EQ(f.errors.entries.size(), 1u);
+    EXPECT_EQ(f.errors.entries[0].description,
+              QStringLiteral("The epidemiological rows of cause A01 do not match the study's YLD age-sex groups: missing "
+                             "F0-14; not in the study F0-15 (BPU B1, year 2000, table DatADW)"));
+    EXPECT_EQ(f.messages.texts().back(),
+              QStringLiteral("The ASG defined in Study setup Don't Match With Existing Data in Datadw Table"));
+}
+
+// A study whose causes all have sequelae builds its inputs and says so.
+TEST(EpiInputs, OnlyCausesWithSequelae)
+{
+    InputsFixture f;
+    f.buildSingleYears();
+    const VArray &all = f.ctx.MtxCobCd.array();
+    VArray two = VArray::make2D(2, 2);
+    for (int c = 0; c < 2; ++c)
+        for (int k = 0; k < 2; ++k)
+            two.at({c, k}) = all.at({c + 1, k});
+    f.ctx.MtxCobCd = Variant(two);
+    EXPECT_TRUE(FnArrADW(f.db, f.ctx, f.inputs, FnArrDwt(f.db, f.ctx, f.inputs, f.run), f.run));
+}
+
+// No weight at all for the study: the engine's missing-record error in the computation's message, and nothing to
+// build the inputs with.
+TEST(EpiInputs, NoWeights)
+{
+    InputsFixture f;
+    f.exec(QStringLiteral("DELETE FROM DatDwt WHERE BDSId = 'S1'"));
+    EXPECT_TRUE(FnArrDwt(f.db, f.ctx, f.inputs, f.run).isEmpty());
+    ASSERT_EQ(f.messages.boxes.size(), 1u);
+    EXPECT_EQ(f.messages.boxes[0].text, QStringLiteral("Error in Dwt formation  No current record."));
+    EXPECT_EQ(f.messages.boxes[0].title, QStringLiteral("Daly Computation"));
+    EXPECT_THROW(FnArrADW(f.db, f.ctx, f.inputs, Variant(), f.run), vb::VbError);
+}
