@@ -1,0 +1,32 @@
+// The benchmark's study shape.
+#include "StudyGen.h"
+#include <algorithm>
+
+namespace vorn::bench {
+
+demo::StudyShape benchShape(const StudySize &size)
+{
+    demo::StudyShape s;
+    s.studyId = QStringLiteral("BENCH");
+    s.title = QStringLiteral("Benchmark study");
+    s.years.clear();
+    for (int y = 0; y < size.years; ++y)
+        s.years.push_back(2000 + y);
+    s.currentYear = s.years.back();
+    s.bpus = size.bpus;
+    s.pag1 = std::max(1, std::min(10, size.bpus));
+    s.pag2 = std::max(1, std::min(2, s.pag1));
+    // 0, 1, 2, then five-year groups: with 20 groups the open one starts at 85, the last start the open-interval
+    // coefficients cover.
+    std::vector<int> starts;
+    for (int g = 0; g < size.groupsPerSex; ++g)
+        starts.push_back(g < 3 ? g : 5 * (g - 2));
+    s.pndStarts = starts;
+    s.yldStarts = starts;
+    s.yllStarts = starts;
+    s.generatedCauses = size.causes;
+    s.sequelae = size.sequelae;
+    return s;
+}
+
+} // namespace vorn::bench

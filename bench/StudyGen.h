@@ -1,0 +1,19 @@
+// StudyGen: the synthetic study of configurable size the pipeline benchmark runs on.
+#pragma once
+#include "StudyGenerator.h"
+
+namespace vorn::bench {
+
+struct StudySize {
+    int years = 1;
+    int bpus = 200;
+    int causes = 100;
+    int sequelae = 2;       // per cause
+    int groupsPerSex = 20;  // ages 0, 1, 2, then five-year groups; the last one open
+};
+
+// One study (the last year current) with the size's BPUs in ten PAG1 and two PAG2, generated causes each with
+// `sequelae` sequelae, and the same five-year groups for population, YLD and YLL.
+demo::StudyShape benchShape(const StudySize &size);
+
+} // namespace vorn::bench

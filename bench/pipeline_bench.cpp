@@ -1,0 +1,309 @@
+// Pipeline benchmark: the whole DALY computation run headless on a synthetic study database (inputs from the
+// database, kernel, storing), with the step times as Time.stp logs them, the rows stored per second against a plain
+// prepared-statement insert of the same rows into the same tables, and the peak memory.
+//
+//   pipeline_bench [--bpus N] [--causes N] [--sequelae N] [--groups N] [--dir FOLDER]
+// Defaults: 1 year x 200 BPUs x 4 DAP sets x 100 causes (2 sequelae each) x 20 age groups x 2 sexes.
+#include "StudyGen.h"
+#include "compinputs/AgeSexGroups.h"
+#include "compinputs/PopDeathArrays.h"
+#include "platform/grid/FlexGridModel.h"
+#include "platform/ui/Prompter.h"
+#include "platform/ui/Sounds.h"
+#include "platform/ui/UiServices.h"
+#include "platform/value/Runtime.h"
+#include "results/ComputeRun.h"
+#include "results/DapGrid.h"
+#include "results/StudyInputBuilders.h"
+#include "results/TimeLog.h"
+#include "setup/SetupFile.h"
+#include "studydb/StudyLoaders.h"
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <sqlite3.h>
+#include <sys/resource.h>
+
+using namespace vorn;
+using vb::Variant;
+using vb::VArray;
+
+namespace {
+
+double peakRssGiB()
+{
+    struct rusage u {};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_maxrss) / (1024.0 * 1024.0);
+}
+
+// Answers every box with OK (No to questions) and prints it.
+class AutoPrompter : public ui::Prompter
+{
+public:
+    int msgBox(const QString &prompt, int style, const QString &) override
+    {
+        std::printf("  [box] %s\n", qPrintable(QString(prompt).replace("\r\n", " / ")));
+        return ui::msgButtons(style) == ui::vbYesNo ? ui::vbNo : ui::vbOK;
+    }
+    QString inputBox(const QString &, const QString &, const QString &, bool *cancelled) override
+    {
+        if (cancelled)
+            *cancelled = true;
+        return {};
+    }
+    ui::FileDialogResult getOpenFileName(const ui::FileDialogRequest &) override { return {}; }
+    ui::FileDialogResult getSaveFileName(const ui::FileDialogRequest &) override { return {}; }
+};
+
+struct HeadlessWindow : ComputeRunWindow {
+    NullComputeProgress bar;
+    ComputeSession *session = nullptr;
+    ComputeProgress &progress() override { return bar; }
+    void showComputingFace() override {}
+    void hideFrame() override {}
+    void unloadWindow() override { computeWindowUnload(*session); }
+};
+
+// The same rows the writers store, inserted with one prepared statement per table through the SQLite API.
+qint64 plainInsert(const QString &path, const ResultArrays &r, const LabelSources &s, double &seconds)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open(path.toUtf8().constData(), &db);
+    QElapsedTimer t;
+    t.start();
+    if (sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+        std::fprintf(stderr, "plain insert: BEGIN: %s\n", sqlite3_errmsg(db));
+    sqlite3_stmt *yld = nullptr, *yll = nullptr, *daly = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO RsltYLD (BPUID, YEAR, DAPID, COBCd, SqlaCd, ASG, IYLD, PYLD) VALUES (?,?,?,?,?,?,?,?)",
+                       -1, &yld, nullptr);
+    sqlite3_prepare_v2(db, "INSERT INTO RsltYLL (BPUID, YEAR, DAPID, COBCd, ASG, IYLL) VALUES (?,?,?,?,?,?)", -1, &yll, nullptr);
+    sqlite3_prepare_v2(db, "INSERT INTO RsltDALY (BPUID, YEAR, DAPID, COBCd, ASG, IDALY, PDALY) VALUES (?,?,?,?,?,?,?)",
+                       -1, &daly, nullptr);
+    auto text = [](sqlite3_stmt *st, int i, const Variant &v) {
+        const QByteArray q = v.toString().toUtf8();
+        sqlite3_bind_text(st, i, q.constData(), int(q.size()), SQLITE_TRANSIENT);
+    };
+    auto number = [](sqlite3_stmt *st, int i, const Variant &v) {
+        if (v.isNull())
+            sqlite3_bind_null(st, i);
+        else
+            sqlite3_bind_double(st, i, v.toDouble());
+    };
+    auto run = [&](sqlite3_stmt *st) {
+        if (sqlite3_step(st) != SQLITE_DONE)
+            std::fprintf(stderr, "plain insert: %s\n", sqlite3_errmsg(db));
+        sqlite3_reset(st);
+    };
+    qint64 rows = 0;
+    const VArray &A = r.ArrYld;
+    for (int b = 0; b <= A.ubound(2); ++b)
+        for (int k = 0; k <= A.ubound(3); ++k)
+            for (int c = 0; c <= A.ubound(4); ++c) {
+                const Variant &bpu = s.VctrBPULst.at({b});
+                const int year = s.VctrYrLst.at({0}).toLong(), dap = s.MtxDAP.at({k, 0}).toLong();
+                const Variant &code = s.MtxCobCd.at({c, 0});
+                const Variant &list = s.MtxCobCd.at({c, 1});
+                const VArray &S = A.at({0, b, k, c, 0, 0}).array();
+                for (int q = 0; q <= S.ubound(1); ++q)
+                    for (int a = 0; a <= S.ubound(2); ++a, ++rows) {
+                        text(yld, 1, bpu);
+                        sqlite3_bind_int(yld, 2, year);
+                        sqlite3_bind_int(yld, 3, dap);
+                        text(yld, 4, code);
+                        text(yld, 5, list.array().at({q}));
+                        text(yld, 6, S.at({q, a, 1}));
+                        number(yld, 7, S.at({q, a, 2}));
+                        number(yld, 8, S.at({q, a, 3}));
+                        run(yld);
+                    }
+                for (int a = 0; a <= r.ArrYll.ubound(5); ++a, ++rows) {
+                    text(yll, 1, bpu);
+                    sqlite3_bind_int(yll, 2, year);
+                    sqlite3_bind_int(yll, 3, dap);
+                    text(yll, 4, code);
+                    text(yll, 5, r.ArrYll.at({0, b, k, c, a, 1}));
+                    number(yll, 6, r.ArrYll.at({0, b, k, c, a, 2}));
+                    run(yll);
+                }
+                for (int a = 0; a <= r.ArrDaly.ubound(5); ++a, ++rows) {
+                    text(daly, 1, bpu);
+                    sqlite3_bind_int(daly, 2, year);
+                    sqlite3_bind_int(daly, 3, dap);
+                    text(daly, 4, code);
+                    text(daly, 5, r.ArrDaly.at({0, b, k, c, a, 1}));
+                    number(daly, 6, r.ArrDaly.at({0, b, k, c, a, 2}));
+                    number(daly, 7, r.ArrDaly.at({0, b, k, c, a, 3}));
+                    run(daly);
+                }
+            }
+    if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        std::fprintf(stderr, "plain insert: COMMIT: %s\n", sqlite3_errmsg(db));
+    seconds = t.nsecsElapsed() / 1e9;
+    for (sqlite3_stmt *st : {yld, yll, daly})
+        sqlite3_finalize(st);
+    sqlite3_close(db);
+    return rows;
+}
+
+double secondsOf(const QString &line)
+{
+    return vb::Val(line.mid(line.lastIndexOf(QLatin1Char('=')) + 1));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    bench::StudySize size;
+    QString folder;
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); i += 2) {
+        const QString &a = args[i];
+        const int v = args[i + 1].toInt();
+        if (a == "--bpus") size.bpus = v;
+        else if (a == "--causes") size.causes = v;
+        else if (a == "--sequelae") size.sequelae = v;
+        else if (a == "--groups") size.groupsPerSex = v;
+        else if (a == "--dir") folder = args[i + 1];
+    }
+    QTemporaryDir temp(folder.isEmpty() ? QDir::tempPath() + "/pipeline_bench-XXXXXX" : folder + "/pipeline_bench-XXXXXX");
+    const QString dir = temp.path();
+    std::printf("pipeline_bench: %d year x %d BPUs x 4 DAP sets x %d causes (%d sequelae each) x %d age groups x 2 sexes\n",
+                size.years, size.bpus, size.causes, size.sequelae, size.groupsPerSex);
+    std::printf("folder: %s\n", qPrintable(dir));
+
+    // The program folder: the shipped setup file naming the generated study.
+    const QString shipped = QDir(QStringLiteral(VORN_DATA_DIR)).filePath("Vorn.stp");
+    QByteArray stp;
+    {
+        QFile f(shipped);
+        f.open(QIODevice::ReadOnly);
+        stp = f.readAll();
+    }
+    stp.replace("txtwklocation=.", "txtwklocation=" + dir.toUtf8());
+    stp.replace("txtVORNObj=demo.mdb", "txtVORNObj=bench.mdb");
+    {
+        QFile f(QDir(dir).filePath("Vorn.stp"));
+        f.open(QIODevice::WriteOnly);
+        f.write(stp);
+    }
+
+    QElapsedTimer t;
+    t.start();
+    const demo::GeneratedCounts generated = demo::generateStudy(QDir(dir).filePath("bench.mdb"), bench::benchShape(size));
+    std::printf("study generated: %lld input rows in %.2f s\n", static_cast<long long>(generated.total()), t.nsecsElapsed() / 1e9);
+
+    AutoPrompter prompter;
+    ui::RecordingSoundPlayer sounds;
+    ui::setPrompter(&prompter);
+    ui::setSounds(&sounds);
+
+    VornSettings settings;
+    settings.sCurDir = dir;
+    openfile(settings);
+    settings.sStatOutPath = dir;
+    StudyDbState db;
+    StudyContext ctx;
+    ErrList errors;
+    errors.setStatOutPath(dir);
+    StudyReport report;
+    const AsgBuilder asg = [](const Variant &def, int code, Variant &out) { return ASGDfn(def, code, out); };
+    if (LoadCurrentStudy(db, settings, ctx, asg, report, &errors).stop != StudyLoadStop::Loaded) {
+        std::fprintf(stderr, "the study did not load: %s\n", qPrintable(report.texts().join(" / ")));
+        return 1;
+    }
+    InitPndAgeCode(db.dbMain, ctx, settings);
+
+    ResultArrays results;
+    ComputeFlags flags;
+    flags.CalChos = kModeSensitivity;
+    CompInputs inputs;
+    SpragueCoefficients panels;
+    PrompterMessageBoxes boxes;
+    ComputeSession session;
+    session.settings = &settings;
+    session.studyDb = &db;
+    session.study = &ctx;
+    session.results = &results;
+    session.errors = &errors;
+    session.bindFlags(flags);
+    StudyInputBuilders builders(session, inputs, panels, &boxes);
+    session.builders = &builders;
+
+    grid::FlexGridModel grid;
+    grid.setRows(5);
+    grid.setCols(6);
+    BuldDapArray(grid);
+    for (int r = 1; r <= 4; ++r)
+        grid.setTextMatrix(r, 5, "True");
+    HeadlessWindow window;
+    window.session = &session;
+
+    t.restart();
+    const RunResult run = ID_COMPUTE_Click(session, grid, window);
+    const double whole = t.nsecsElapsed() / 1e9;
+    const double runPeak = peakRssGiB();
+    if (run.end != RunEnd::Computed || !run.store.committed) {
+        std::fprintf(stderr, "the computation did not store its results\n");
+        return 1;
+    }
+
+    std::printf("\nTime.stp:\n");
+    QFile log(QDir(dir).filePath(QString::fromLatin1(kTimeLogName)));
+    log.open(QIODevice::ReadOnly);
+    const QStringList lines = QString::fromUtf8(log.readAll()).split("\r\n", Qt::SkipEmptyParts);
+    double storing = 0, kernelStep = 0;
+    for (const QString &l : lines) {
+        std::printf("  %s\n", qPrintable(l));
+        if (l.startsWith("Storing"))
+            storing += secondsOf(l);
+        if (l.startsWith("Computing YLD"))
+            kernelStep = secondsOf(l);
+    }
+    const qint64 stored = run.store.rowsWritten();
+    std::printf("\nwhole run (ID_COMPUTE_Click)      : %8.2f s\n", whole);
+    std::printf("rows stored                        : %lld (RsltYLD %lld, RsltYLL %lld, RsltDALY %lld)\n",
+                static_cast<long long>(stored), static_cast<long long>(run.store.yld.rowsWritten),
+                static_cast<long long>(run.store.yll.rowsWritten), static_cast<long long>(run.store.daly.rowsWritten));
+    std::printf("storing                            : %8.2f s, %10.0f rows/s\n", storing, stored / storing);
+
+    // The plain insert of the same rows into the same (empty) tables of a second study database.
+    const QString plainPath = QDir(dir).filePath("plain.mdb");
+    createStudyDatabase(plainPath);
+    double plainSeconds = 0;
+    const qint64 plainRows = plainInsert(plainPath, results, labelSources(ctx), plainSeconds);
+    std::printf("plain prepared-statement insert    : %8.2f s, %10.0f rows/s (%lld rows)\n", plainSeconds,
+                plainRows / plainSeconds, static_cast<long long>(plainRows));
+    std::printf("storing rate / plain insert rate   : %8.2f   (target >= 0.5)\n",
+                (stored / storing) / (plainRows / plainSeconds));
+
+    // The kernel alone on the same inputs, as the computation-core benchmark times it.
+    KernelInputs kin;
+    builders.kernelArrays(kin);
+    kin.VctrYrLst = arrayOf(ctx.VctrYrLst);
+    kin.VctrBPULst = arrayOf(ctx.VctrBPULst);
+    kin.MtxDAP = arrayOf(ctx.MtxDAP);
+    kin.MtxCobCd = arrayOf(ctx.MtxCobCd);
+    kin.ArrAsgYld = arrayOf(ctx.ArrAsgYld);
+    kin.ArrAsgYll = arrayOf(ctx.ArrAsgYll);
+    kin.MtxLTS = arrayOf(standardLifeTable(settings, settings.iLTSType));
+    results = ResultArrays();
+    ResultArrays again;
+    VArray check;
+    t.restart();
+    BdnKernal(kin, again, check, KernelContext{nullptr, nullptr, nullptr, kModeSensitivity});
+    const double kernel = t.nsecsElapsed() / 1e9;
+    std::printf("kernel alone (BdnKernal)           : %8.2f s (the run's kernel step: %.2f s)\n", kernel, kernelStep);
+    std::printf("whole run / (plain insert + kernel): %8.2f   (target <= 2)\n", whole / (plainSeconds + kernel));
+    std::printf("peak memory (RSS) of the run       : %8.2f GiB (target < 4)\n", runPeak);
+    std::printf("errors recorded                    : %d\n", errors.count());
+    ui::setPrompter(nullptr);
+    ui::setSounds(nullptr);
+    return 0;
+}

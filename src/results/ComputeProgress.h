@@ -1,0 +1,40 @@
+// ComputeProgress: the DALY computation window's shared status label, progress bar and step clock (aStart, aEnd).
+#pragma once
+#include "kernel/KernelProgress.h"
+#include <QString>
+
+namespace vorn {
+
+// The kernel, the input builders and the result writers all report into the computation window through this.
+// The clock is monotonic (seconds since an arbitrary start), so a step that runs across midnight still gets its
+// true length.
+class ComputeProgress : public KernelProgress
+{
+public:
+    virtual void setBarMax(int max) = 0;
+
+    // The window's public step clock: aStart when the current step began, aEnd when it ended.
+    double aStart = 0;
+    double aEnd = 0;
+    static double now();
+    void startStep() { aStart = now(); }
+    void endStep() { aEnd = now(); }
+    // Seconds since aStart.
+    double elapsed() const { return now() - aStart; }
+    // aEnd - aStart rounded to 2 decimals, in the shortest general form ("0", "2.5", "13.27").
+    QString stepSeconds() const;
+};
+
+// Progress that goes nowhere (headless runs and benchmarks).
+class NullComputeProgress : public ComputeProgress
+{
+public:
+    void setStage(const QString &) override {}
+    void setBar(int) override {}
+    void setBarMax(int) override {}
+};
+
+// Seconds rounded to 2 decimals in the shortest general form, as the step texts and the timing log show them.
+QString secondsText(double seconds);
+
+} // namespace vorn

@@ -1,0 +1,70 @@
+// ComputeRun: the DALY computation run behind "Compute DALYs" (ID_COMPUTE_Click): the DAP choice, every input
+// build, the kernel, the storing of the results, the timing log, the sounds and the closing message.
+#pragma once
+#include "platform/grid/FlexGridModel.h"
+#include "results/ComputeProgress.h"
+#include "results/ComputeSession.h"
+#include "results/ResultStore.h"
+#include <QString>
+
+namespace vorn {
+
+// What the run does to the computation window; the window implements it, tests record it.
+class ComputeRunWindow
+{
+public:
+    virtual ~ComputeRunWindow() = default;
+    virtual ComputeProgress &progress() = 0;
+    virtual void showComputingFace() = 0;   // grid and buttons hidden, the progress frame shown
+    virtual void hideFrame() = 0;
+    virtual void unloadWindow() = 0;        // the window closes (its unload asks about the error list)
+};
+
+enum class RunEnd {
+    NoSelection,   // the DAP choice was refused; the window stays open
+    InputFailed,   // an input could not be built (failures A to D)
+    CheckFailed,   // the kernel's input check failed; the check table goes to the error window
+    Computed,      // DALY results were computed (see store for what was stored)
+    NotComputed,   // no DALY results
+};
+
+struct RunResult {
+    RunEnd end = RunEnd::NoSelection;
+    char failure = 0;          // 'A' to 'D' for InputFailed
+    StoreOutcome store;
+    QString message;           // the last message shown
+};
+
+// Runs the computation for the DAP sets marked in the grid, in the current mode (session.flags->CalChos).
+// Boxes go through the program's prompter and sounds through its sound service.
+// The run ends the window in every case but a refused DAP choice. The chosen sets become MtxDAP, and earlier
+// results are emptied, when the kernel is about to run (an input that fails to build leaves both as they were);
+// nothing is stored unless the kernel completed: results never go to the tables under a DAP selection
+// they were not computed for. Storing is one transaction: all of this run's rows, or none. The closing message
+// says what was stored, which (year, BPU, DAP) combinations kept their earlier results instead, or that nothing
+// was stored. The busy sound is stopped on every way out.
+RunResult ID_COMPUTE_Click(ComputeSession &session, const grid::FlexGridModel &dapGrid, ComputeRunWindow &window);
+
+// The closing message of a computation that produced DALY results.
+QString completionMessage(const StoreOutcome &store);
+
+// The window's unload: the Sprague panels are released, then the error list is offered ("Few errors occured
+// during DALY calculation, do you wish to view them" for several, "An error occured during DALY calculation, do you
+// wish to view it" for one; Yes and No, title "DALY Calculation"); Yes shows the error window. The list is emptied.
+void computeWindowUnload(ComputeSession &session);
+
+// Messages of the run, exactly as shown.
+namespace runmsg {
+inline constexpr const char *Complete = "Calculation of DALY is complete.  Results are stored in tables ";
+inline constexpr const char *NotComputed = "Calculation of Daly are not computed ";
+inline constexpr const char *Title = "Daly Computation";
+inline constexpr const char *FailureA = "Demographic Inputs could not be built as data for Population Or ASDR(Mortality "
+                                        "Rate) may not be present. Computation of DALY cannot proceed further";
+inline constexpr const char *FailureB = "AGD Array could not be built. Computation of DALY cannot proceed further";
+inline constexpr const char *FailureC = "DBC Array could not be built. Computation of DALY cannot proceed further";
+inline constexpr const char *FailureD = "ADWIP Array could not be built. Computation of DALY cannot proceed further";
+inline constexpr const char *StoreFailed = "Calculation of DALY is complete, but the results could not be stored. "
+                                           "Nothing of this computation was stored in the result tables.";
+} // namespace runmsg
+
+} // namespace vorn

@@ -1,0 +1,43 @@
+// DapGrid: the DAP grids of the computation and loader windows: BuldDapArray, choosing DAP sets, typing new sets,
+// and the DAP matrix MtxDAP taken from the marked rows.
+#pragma once
+#include "platform/grid/FlexGridModel.h"
+#include "platform/value/Variant.h"
+#include <QString>
+#include <cstdint>
+
+namespace vorn {
+
+// Computation modes of FRMMAINMENU.CalChos.
+inline constexpr int16_t kModeQuick = 1;
+inline constexpr int16_t kModeSensitivity = 2;
+
+// Headers "DAP Id", "r", "K", "Beta", "C", "Select" and the four built-in DAP sets in rows 1 to 4, "False" in
+// their selection cells. The caller sizes the grid (5 rows, 6 columns); a cell outside it raises the grid's error.
+void BuldDapArray(grid::FlexGridModel &grid);
+
+// The computation window's double-click: only in column 5. Quick mode marks the current row alone; any other mode
+// toggles the cell ("False" -> "True", anything else -> "False").
+void dapGridDblClick(grid::FlexGridModel &grid, int16_t CalChos);
+// The loader window's click: column 5 toggles as above, other cells change nothing.
+void dapGridClick(grid::FlexGridModel &grid);
+// The computation window's key press, in sensitivity mode only: Enter appends a row; every key then gives the last
+// row its id (row index - 1) and "False"; outside column 5 the key is typed into the cell (digits, one point).
+void dapGridKeyPress(grid::FlexGridModel &grid, int &keyAscii, int16_t CalChos);
+
+// The DAP sets the run computes, from the marked rows ("True" in column 5), columns 0 to 4 as texts, in grid
+// order. Quick mode: the last marked row. Sensitivity mode: every marked row; none gives message
+// "please select atleast one dap for computation to proceed further". Other modes choose nothing. No set at all:
+// "Please select DAP ". Both messages have the information icon and the title "Select DAP".
+struct DapChoice {
+    vb::VArray MtxDAP;   // unallocated when nothing was chosen
+    QString message;     // the refusal to show, empty when a choice was made
+};
+DapChoice dapChoiceForCompute(const grid::FlexGridModel &grid, int16_t CalChos);
+
+// The loader's choice: every marked row in grid order; unallocated when none is marked.
+vb::VArray dapChoiceForLoad(const grid::FlexGridModel &grid);
+
+inline constexpr const char *kSelectDapTitle = "Select DAP";
+
+} // namespace vorn

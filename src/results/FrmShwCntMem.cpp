@@ -1,0 +1,49 @@
+// The content-in-memory view: a read-only grid of the lists the results in memory were made for.
+#include "results/FrmShwCntMem.h"
+#include "platform/ui/Twips.h"
+#include "results/ContentInMemory.h"
+#include "util/GridArray.h"
+#include <QKeyEvent>
+#include <QVBoxLayout>
+
+namespace vorn {
+
+FrmShwCntMem::FrmShwCntMem(const ComputeSession &session, QWidget *parent) : QWidget(parent)
+{
+    setWindowTitle(QStringLiteral("Content In Memory"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    move(ui::twipsToPixelsPoint(0, 10));
+    resize(ui::twipsToPixels(5500, 1800));
+    m_grid = new grid::FlexGrid(this);
+    m_grid->setMinimumSize(ui::twipsToPixels(5300, 1400));
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_grid);
+
+    const vb::VArray table =
+        contentInMemoryTable(session.study->VctrYrLst, session.study->VctrBPULst, session.study->MtxDAP);
+    grid::FlexGridModel &g = m_grid->model();
+    FnArrToGrid(vb::Variant(table), g, 1, 1);
+    const int widths[] = {1000, 1000, 1500, 1650};
+    for (int c = 0; c < 4; ++c)
+        g.setColWidth(c, widths[c]);
+    const auto doPop = session.doPop;
+    connect(&g, &grid::FlexGridModel::mouseDown, this, [this, doPop](int button, int, float, float) {
+        if (button == grid::flex::RightButton && doPop)
+            doPop(*m_grid, button);
+    });
+    connect(&g, &grid::FlexGridModel::keyDown, this, [this](int &key, int) {
+        if (key == grid::flex::key::Escape)
+            close();
+    });
+}
+
+void FrmShwCntMem::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+} // namespace vorn

@@ -1,0 +1,348 @@
+// The result writers: rows of the result arrays added to RsltYLD, RsltYLL and RsltDALY, combination by combination.
+#include "results/ResultStore.h"
+#include "platform/db/Identifier.h"
+#include "platform/db/Transaction.h"
+#include "results/BatchInsert.h"
+#include "platform/value/Runtime.h"
+#include <QMap>
+#include <array>
+
+namespace vorn {
+
+using vb::Variant;
+using vb::VArray;
+using vb::VbError;
+
+namespace {
+
+// Flat positions of a six-dimensional result array (first index fastest), bounds-checked once per loop.
+struct Flat6 {
+    std::array<size_t, 6> stride{};
+    std::array<int, 6> count{};
+    explicit Flat6(const VArray &a)
+    {
+        if (a.rank() != 6)
+            throw VbError(vb::err::SubscriptOutOfRange, vb::errorText(vb::err::SubscriptOutOfRange));
+        size_t s = 1;
+        for (int d = 0; d < 6; ++d) {
+            if (a.lbound(d + 1) != 0)
+                throw VbError(vb::err::SubscriptOutOfRange, vb::errorText(vb::err::SubscriptOutOfRange));
+            count[size_t(d)] = a.ubound(d + 1) + 1;
+            stride[size_t(d)] = s;
+            s *= size_t(count[size_t(d)]);
+        }
+    }
+    size_t at(int y, int b, int k, int c, int a, int m) const
+    {
+        return size_t(y) * stride[0] + size_t(b) * stride[1] + size_t(k) * stride[2] + size_t(c) * stride[3]
+               + size_t(a) * stride[4] + size_t(m) * stride[5];
+    }
+    void check(int d, int i) const
+    {
+        if (i < 0 || i >= count[size_t(d)])
+            throw VbError(vb::err::SubscriptOutOfRange, vb::errorText(vb::err::SubscriptOutOfRange));
+    }
+};
+
+const Variant &checkedAt(const VArray &list, int i)
+{
+    return list.at({i});
+}
+
+// A value cell as it is stored: Empty as 0, everything else as it is.
+Variant storedValue(const Variant &v)
+{
+    return v.isEmpty() ? Variant(int16_t(0)) : v;
+}
+
+Variant storedLabel(const Variant &label, const VArray &fallback, int a)
+{
+    return label.isEmpty() || label.isNull() ? checkedAt(fallback, a) : label;
+}
+
+// The writers' progress: bar maximum, and the label with the seconds since the step began.
+class WriterProgress
+{
+public:
+    WriterProgress(ComputeProgress *p, const QString &text) : m_p(p), m_text(text) {}
+    void begin(int max)
+    {
+        if (!m_p)
+            return;
+        m_p->setBarMax(max);
+        label(m_text);
+    }
+    void step(int value, const QString &refreshText)
+    {
+        if (!m_p)
+            return;
+        m_p->setBar(value);
+        label(refreshText);
+    }
+
+private:
+    void label(const QString &text)
+    {
+        m_p->setStage(text + QStringLiteral("   ") + secondsText(m_p->elapsed()) + QStringLiteral("Secs"));
+    }
+    ComputeProgress *m_p;
+    QString m_text;
+};
+
+// Whether the table already holds a row of the combination.
+bool combinationStored(db::Database &db, const QString &table, const Variant &year, const Variant &dapId,
+                       const Variant &bpu)
+{
+    db::Recordset rs = db.openRecordset(
+        QStringLiteral("SELECT YEAR FROM %1 WHERE YEAR = ? AND DAPID = ? AND BPUID = ? LIMIT 1")
+            .arg(db::quoteTableName(table)),
+        {year, dapId, bpu});
+    return !rs.eof();
+}
+
+// The three study lists every writer walks, and the DAP ids as stored.
+struct Walk {
+    const VArray &years;
+    const VArray &bpus;
+    const VArray &MtxDAP;
+    std::vector<Variant> dapIds;     // Integer, as the DAPID field holds them
+    std::vector<QString> dapTexts;   // as MtxDAP holds them, for the report
+
+    Walk(const LabelSources &study, const VArray &dap, int dapCount)
+        : years(study.VctrYrLst), bpus(study.VctrBPULst), MtxDAP(dap)
+    {
+        for (int k = 0; k < dapCount; ++k) {
+            const Variant &id = MtxDAP.at({k, 0});
+            dapIds.emplace_back(vb::CInt(id));
+            dapTexts.push_back(id.isEmpty() || id.isNull() ? QString() : vb::CStr(id));
+        }
+    }
+};
+
+// The common loop of the three writers: for every (year, BPU, DAP set) not yet stored, writeCause(y, b, k, c)
+// for every cause, with the progress step before each cause.
+template <typename WriteCause>
+void writeCombinations(db::Database &db, const QString &table, const Flat6 &f, const Walk &w, WriterProgress &progress,
+                       const QString &refreshText, TableStoreResult &result, WriteCause writeCause)
+{
+    const int nYears = f.count[0], nBpus = f.count[1], nDaps = f.count[2], nCauses = f.count[3];
+    progress.begin(nDaps * nBpus * nCauses);
+    int counter = 0;
+    for (int y = 0; y < nYears; ++y)
+        for (int b = 0; b < nBpus; ++b)
+            for (int k = 0; k < nDaps; ++k) {
+                const Variant &year = w.years.at({y});
+                const Variant &bpu = w.bpus.at({b});
+                if (combinationStored(db, table, year, w.dapIds[size_t(k)], bpu)) {
+                    result.kept.push_back({table, year, bpu.isNull() ? QString() : vb::CStr(bpu),
+                                           w.dapTexts[size_t(k)]});
+                    continue;
+                }
+                for (int c = 0; c < nCauses; ++c) {
+                    progress.step(counter++, refreshText);
+                    writeCause(y, b, k, c, year, bpu);
+                }
+                ++result.combinationsWritten;
+            }
+}
+
+} // namespace
+
+void LoadTables(db::Database &db, const QString &table, const VArray &arr, const VArray &MtxDAP, const QString &kind,
+                const LabelSources &study, ComputeProgress *progress, TableStoreResult &result)
+{
+    result.table = table;
+    const Flat6 f(arr);
+    const db::TableDef def = db.tableDef(table);
+    const int nFields = int(def.fields.size());
+    const int nMeasures = nFields - 6;   // fields 5 .. nFields-2 take measures 1 .. nFields-6
+    if (nMeasures < 1 || f.count[5] < nMeasures + 1)
+        throw VbError(vb::err::SubscriptOutOfRange, vb::errorText(vb::err::SubscriptOutOfRange));
+    QStringList columns = {QStringLiteral("YEAR"), QStringLiteral("BPUID"), QStringLiteral("DAPID"),
+                           QStringLiteral("COBCd"), QStringLiteral("SqlaCd")};
+    for (int p = 5; p <= nFields - 2; ++p)
+        columns << def.fields[size_t(p)].name;
+    const QString text = QStringLiteral("Loading ") + kind + QStringLiteral(" results into Table...");
+    WriterProgress bar(progress, text);
+    const Walk w(study, MtxDAP, f.count[2]);
+    const VArray &cob = study.MtxCobCd;
+    const VArray &asg = study.ArrAsgYld;
+    const Variant *cells = arr.data();
+    const Variant placeholder(QStringLiteral("xxxxxxx"));
+    BatchInsert insert(db, table, columns);
+    const int nAsg = f.count[4];
+
+    writeCombinations(db, table, f, w, bar, text, result,
+                      [&](int y, int b, int k, int c, const Variant &year, const Variant &bpu) {
+        const Variant &code = cob.at({c, 0});
+        const Variant &list = cob.at({c, 1});
+        if (list.isArray()) {
+            // One row per sequela row and age-sex index of the cause's sequela array; no cause-level rows.
+            const VArray &codes = list.array();
+            const VArray &S = cells[f.at(y, b, k, c, 0, 0)].array();
+            for (int s = 0; s <= S.ubound(1); ++s) {
+                const Variant &sqla = codes.at({s + codes.lbound(1)});
+                for (int a = 0; a <= S.ubound(2); ++a) {
+                    Variant *row = insert.row();
+                    row[0] = year;
+                    row[1] = bpu;
+                    row[2] = w.dapIds[size_t(k)];
+                    row[3] = code;
+                    row[4] = sqla;
+                    row[5] = storedLabel(S.at({s, a, 1}), asg, a);
+                    for (int m = 2; m <= nMeasures; ++m)
+                        row[4 + m] = storedValue(S.at({s, a, m}));
+                    insert.rowDone();
+                }
+            }
+        } else {
+            for (int a = 0; a < nAsg; ++a) {
+                Variant *row = insert.row();
+                row[0] = year;
+                row[1] = bpu;
+                row[2] = w.dapIds[size_t(k)];
+                row[3] = code;
+                row[4] = placeholder;
+                row[5] = storedLabel(cells[f.at(y, b, k, c, a, 1)], asg, a);
+                for (int m = 2; m <= nMeasures; ++m)
+                    row[4 + m] = storedValue(cells[f.at(y, b, k, c, a, m)]);
+                insert.rowDone();
+            }
+        }
+    });
+    insert.flush();
+    result.rowsWritten += insert.written();
+}
+
+namespace {
+
+// YLL and DALY: cause-level rows, the label and `values` measures from measure 2 on.
+void writeCauseRows(db::Database &db, const QString &table, const QStringList &valueFields, const VArray &arr,
+                    const VArray &MtxDAP, const QString &text, const QString &refreshText, const VArray &asg,
+                    const LabelSources &study, ComputeProgress *progress, TableStoreResult &result)
+{
+    result.table = table;
+    const Flat6 f(arr);
+    const int nValues = int(valueFields.size());
+    if (f.count[5] < 2 + nValues)
+        throw VbError(vb::err::SubscriptOutOfRange, vb::errorText(vb::err::SubscriptOutOfRange));
+    WriterProgress bar(progress, text);
+    const Walk w(study, MtxDAP, f.count[2]);
+    const VArray &cob = study.MtxCobCd;
+    const Variant *cells = arr.data();
+    BatchInsert insert(db, table,
+                       QStringList{QStringLiteral("BPUID"), QStringLiteral("YEAR"), QStringLiteral("DAPID"),
+                                   QStringLiteral("COBCd"), QStringLiteral("ASG")}
+                           + valueFields);
+    const int nAsg = f.count[4];
+    writeCombinations(db, table, f, w, bar, refreshText, result,
+                      [&](int y, int b, int k, int c, const Variant &year, const Variant &bpu) {
+        const Variant &code = cob.at({c, 0});
+        for (int a = 0; a < nAsg; ++a) {
+            Variant *row = insert.row();
+            row[0] = bpu;
+            row[1] = year;
+            row[2] = w.dapIds[size_t(k)];
+            row[3] = code;
+            row[4] = storedLabel(cells[f.at(y, b, k, c, a, 1)], asg, a);
+            for (int v = 0; v < nValues; ++v)
+                row[5 + v] = storedValue(cells[f.at(y, b, k, c, a, 2 + v)]);
+            insert.rowDone();
+        }
+    });
+    insert.flush();
+    result.rowsWritten += insert.written();
+}
+
+} // namespace
+
+void LoadTblYll(db::Database &db, const VArray &ArrYll, const VArray &MtxDAP, const LabelSources &study,
+                ComputeProgress *progress, TableStoreResult &result)
+{
+    const QString text = QStringLiteral("Loading YLL results into Table...");
+    writeCauseRows(db, QStringLiteral("RsltYLL"), {QStringLiteral("IYLL")}, ArrYll, MtxDAP, text, text,
+                   study.ArrAsgYll, study, progress, result);
+}
+
+void LoadTblDaly(db::Database &db, const VArray &ArrDaly, const VArray &MtxDAP, const LabelSources &study,
+                 ComputeProgress *progress, TableStoreResult &result)
+{
+    writeCauseRows(db, QStringLiteral("RsltDALY"), {QStringLiteral("IDALY"), QStringLiteral("PDALY")}, ArrDaly,
+                   MtxDAP, QStringLiteral("Loading DALY results into Table..."),
+                   QStringLiteral("Loading Daly results into Table..."), study.ArrAsgYld, study, progress, result);
+}
+
+QString writerErrorText(const VbError &e)
+{
+    const QString description = e.description().isEmpty() ? vb::errorText(e.number()) : e.description();
+    return QString::number(e.number()) + QStringLiteral("     ") + description;
+}
+
+QStringList StoreOutcome::keptLines() const
+{
+    // Combinations in the order first met, each with the tables that kept it.
+    QStringList order;
+    QMap<QString, QStringList> tables;
+    for (const TableStoreResult *t : {&yld, &yll, &daly})
+        for (const StoredCombination &k : t->kept) {
+            const QString key = QStringLiteral("Year %1, BPU %2, DAP %3").arg(vb::CStr(k.year), k.bpu, k.dapId);
+            if (!tables.contains(key))
+                order << key;
+            tables[key] << k.table;
+        }
+    QStringList lines;
+    for (const QString &key : order)
+        lines << key + QStringLiteral(" (") + tables[key].join(QStringLiteral(", ")) + u')';
+    return lines;
+}
+
+StoreOutcome storeResults(db::Database &db, const ResultArrays &results, const VArray &MtxDAP,
+                          const LabelSources &study, ComputeProgress *progress, MessageSink *messages,
+                          const StoreSteps &steps)
+{
+    StoreOutcome out;
+    out.attempted = true;
+    out.yld.table = QStringLiteral("RsltYLD");
+    out.yll.table = QStringLiteral("RsltYLL");
+    out.daly.table = QStringLiteral("RsltDALY");
+    try {
+        db::Transaction tx(db);
+        for (int writer = 0; writer < 3; ++writer) {
+            if (steps.before)
+                steps.before(writer);
+            switch (writer) {
+            case 0:
+                LoadTables(db, out.yld.table, results.ArrYld, MtxDAP, QStringLiteral("YLD"), study, progress, out.yld);
+                break;
+            case 1:
+                LoadTblYll(db, results.ArrYll, MtxDAP, study, progress, out.yll);
+                break;
+            default:
+                LoadTblDaly(db, results.ArrDaly, MtxDAP, study, progress, out.daly);
+                break;
+            }
+            // The last step's time includes the commit: storing is done when the rows are in the file.
+            if (writer == 2) {
+                tx.commit();
+                out.committed = true;
+            }
+            if (steps.after)
+                steps.after(writer);
+        }
+    } catch (const VbError &e) {
+        out.errorBox = writerErrorText(e);
+    } catch (const std::exception &e) {
+        out.errorBox = writerErrorText(VbError(vb::err::InvalidCall, QString::fromLocal8Bit(e.what())));
+    }
+    if (!out.committed) {
+        // Nothing of this run is in the tables: the counts describe what the rolled-back writers had done.
+        for (TableStoreResult *t : {&out.yld, &out.yll, &out.daly}) {
+            t->rowsWritten = 0;
+            t->combinationsWritten = 0;
+        }
+        showMessage(messages, out.errorBox);
+    }
+    return out;
+}
+
+} // namespace vorn

@@ -1,0 +1,58 @@
+// StoredResultsLoader: LoadStroedResults, which rebuilds ArrYld, ArrYll and ArrDaly from RsltYLD, RsltYLL and RsltDALY
+// for chosen DAP sets, and the progress it shows on the loader window.
+#pragma once
+#include "compinputs/MessageSink.h"
+#include "kernel/ResultArrays.h"
+#include "platform/db/Database.h"
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace vorn {
+
+// The loader window's status label (repainted at once), its progress bar and its list of finished kinds.
+class LoadProgress
+{
+public:
+    virtual ~LoadProgress() = default;
+    virtual void setLabel(const QString &text) = 0;
+    virtual void setBarMax(int max) = 0;
+    virtual void setBar(int value) = 0;
+    virtual void addLine(const QString &line) = 0;
+};
+
+enum class LoadEnd {
+    Loaded,       // all three arrays rebuilt and labelled
+    Declined,     // "No" to the missing-data question
+    NotPresent,   // a result kind has no rows for the study (the lines say which)
+    Failed,       // an error (errorDescription)
+};
+
+struct LoadOutcome {
+    LoadEnd end = LoadEnd::Failed;
+    QStringList lines;            // what List1 shows, in order
+    QString errorDescription;
+};
+
+// The question asked at the first (year, BPU, DAP set) without RsltDALY rows; true to go on.
+using AskContinue = std::function<bool(const QString &question)>;
+
+inline constexpr const char *kMissingDataQuestion =
+    "There is no data existing for some or all the Bpu or Dap Or year. Do you still want to continue loading the Data? ";
+
+// Loads the stored results of the study's years, BPUs and causes for the DAP sets of study.MtxDAP (its column 0
+// against DAPID; every query takes its keys as bound parameters). The rows of one cause (or sequela) are read in
+// ascending order of ASG and the k-th row goes to age-sex index k, with its own label in measure 1; a cause with
+// a sequela list gets its sequela array in measure 0 of age-sex index 0 and the sums of its sequelae as its values
+// (a Null adds nothing). ArrDaly is dimensioned on the YLD groups.
+// The three arrays are built aside and replace those in results, with BuildLabels, only when all three were
+// loaded; on every other end results stays as it was, so memory never mixes loaded and earlier arrays.
+LoadOutcome LoadStroedResults(db::Database &db, const LabelSources &study, const QString &sBDSId,
+                              ResultArrays &results, LoadProgress *progress, const AskContinue &ask,
+                              MessageSink *messages = nullptr);
+
+// The text of the error report: "There is an error in loading the stored Results. The error is: " and the
+// description.
+QString loadErrorText(const QString &description);
+
+} // namespace vorn

@@ -1,0 +1,112 @@
+// The computation run's input steps over the program's input builders.
+#include "results/StudyInputBuilders.h"
+#include "compinputs/AgeAtDeath.h"
+#include "compinputs/CauseOfDeath.h"
+#include "compinputs/EpiInputs.h"
+#include "compinputs/PopDeathArrays.h"
+#include "compinputs/SingleYears.h"
+#include "platform/ui/Prompter.h"
+#include "platform/ui/UiServices.h"
+#include "results/ComputeProgress.h"
+#include "studydb/StudyLoaders.h"
+
+namespace vorn {
+
+namespace {
+
+// The computation window's label, bar and step clock as the builders see them.
+class WindowProgress : public InputProgress
+{
+public:
+    explicit WindowProgress(ComputeProgress *p) : m_p(p) {}
+    void setMaximum(int maximum) override { m_p->setBarMax(maximum); }
+    void setValue(int value) override { m_p->setBar(value); }
+    void setCaption(const QString &text) override { m_p->setStage(text); }
+    double secondsSinceStageStart() const override { return m_p->elapsed(); }
+
+private:
+    ComputeProgress *m_p;
+};
+
+} // namespace
+
+void PrompterMessageBoxes::showMessageBox(const QString &text, int style, const QString &title)
+{
+    ui::prompter().msgBox(text, style, title);
+}
+
+StudyInputBuilders::StudyInputBuilders(ComputeSession &session, CompInputs &inputs, SpragueCoefficients &panels,
+                                       MessageSink *messages)
+    : m_session(session), m_inputs(inputs), m_panels(panels), m_messages(messages)
+{
+}
+
+InputRun StudyInputBuilders::run(InputProgress *window) const
+{
+    InputRun r;
+    r.errors = m_session.errors;
+    r.messages = m_messages;
+    r.CalChos = m_session.CalChos ? *m_session.CalChos : int16_t(0);
+    r.computeWindow = window;
+    return r;
+}
+
+bool StudyInputBuilders::CheckDatpop()
+{
+    StudyReport report;
+    const bool ok = vorn::CheckDatpop(m_session.studyDb->dbMain, *m_session.study, report);
+    for (const StudyMessage &m : report.messages)
+        showMessageBox(m_messages, m.text, m.style, m.title);
+    return ok;
+}
+
+bool StudyInputBuilders::buildPopulationAndDeaths()
+{
+    StudyContext &ctx = *m_session.study;
+    db::Database &db = m_session.studyDb->dbMain;
+    const vb::Variant byGroup = Build4DArrPopData(db, ctx, m_session.errors);
+    if (!byGroup.isArray())
+        return false;
+    if (!m_panels.loaded()
+        && LoadSpragueCoefficients(setupFilePath(*m_session.settings), m_panels, m_messages) != PanelLoad::Loaded)
+        return false;
+    const InputRun r = run(nullptr);
+    ctx.ArrPop4D = Build4DArrSnglYr(byGroup, *m_session.settings, ctx, m_panels, r, QStringLiteral("DatPOP"));
+    const vb::Variant deaths = Build4DArrDthData(db, ctx, r);
+    ctx.ArrDth4D = Build4DArrSnglYr(deaths, *m_session.settings, ctx, m_panels, r, QStringLiteral("DatASDR"));
+    return ctx.ArrPop4D.isArray();
+}
+
+bool StudyInputBuilders::FnArrAgd()
+{
+    StudyContext &ctx = *m_session.study;
+    return vorn::FnArrAgd(ctx.ArrDth4D, ctx, *m_session.settings, m_inputs, run(nullptr));
+}
+
+void StudyInputBuilders::FnChkCSMTotals()
+{
+    vorn::FnChkCSMTotals(m_session.studyDb->dbMain, *m_session.study, m_session.errors);
+}
+
+bool StudyInputBuilders::DBCProc(ComputeProgress *progress)
+{
+    WindowProgress window(progress);
+    return vorn::DBCProc(m_session.studyDb->dbMain, *m_session.study, m_inputs, run(progress ? &window : nullptr));
+}
+
+bool StudyInputBuilders::FnArrADW(ComputeProgress *progress)
+{
+    WindowProgress window(progress);
+    const InputRun r = run(progress ? &window : nullptr);
+    const vb::Variant W = FnArrDwt(m_session.studyDb->dbMain, *m_session.study, m_inputs, r);
+    return vorn::FnArrADW(m_session.studyDb->dbMain, *m_session.study, m_inputs, W, r);
+}
+
+void StudyInputBuilders::kernelArrays(KernelInputs &in)
+{
+    in.ArrADWIP = arrayOf(m_inputs.ArrADWIP);
+    in.ArrAGD = arrayOf(m_inputs.ArrAGD);
+    in.ArrDBC = arrayOf(m_inputs.ArrDBC);
+}
+
+} // namespace vorn

@@ -1,0 +1,52 @@
+// Time.stp: appended lines of the DALY computation's step times.
+#include "results/TimeLog.h"
+#include <QLocale>
+#include <QRegularExpression>
+
+namespace vorn {
+
+bool TimeLog::open(const QString &path)
+{
+    close();
+    m_file.setFileName(path);
+    return m_file.open(QIODevice::WriteOnly | QIODevice::Append);
+}
+
+QString TimeLog::startLine(const QDateTime &when)
+{
+    const QLocale loc = QLocale::system();
+    // The time of day with seconds and without a time zone, as the system shows it.
+    QString fmt = loc.timeFormat(QLocale::LongFormat);
+    fmt.remove(QRegularExpression(QStringLiteral("\\s*\\bt+\\b")));
+    fmt = fmt.trimmed();
+    if (fmt.isEmpty())
+        fmt = QStringLiteral("HH:mm:ss");
+    return QStringLiteral("Start Application  = [Date: ") + loc.toString(when.date(), QLocale::ShortFormat)
+           + QStringLiteral(" And Time: ") + loc.toString(when.time(), fmt) + QStringLiteral(" ]");
+}
+
+bool TimeLog::writeStart(const QDateTime &when)
+{
+    return writeLine(startLine(when));
+}
+
+bool TimeLog::writeStep(const QString &text, const QString &seconds)
+{
+    return writeLine(text + seconds);
+}
+
+bool TimeLog::writeLine(const QString &line)
+{
+    if (!m_file.isOpen())
+        return false;
+    const QByteArray bytes = (line + QStringLiteral("\r\n")).toUtf8();
+    return m_file.write(bytes) == bytes.size() && m_file.flush();
+}
+
+void TimeLog::close()
+{
+    if (m_file.isOpen())
+        m_file.close();
+}
+
+} // namespace vorn

@@ -1,0 +1,135 @@
+// The DALY computation window: its handlers move the DAP grid and the progress between the controls and the run.
+#include "results/frmCompDALY.h"
+#include "platform/ui/GuardHandler.h"
+#include "platform/ui/Twips.h"
+#include "results/DapGrid.h"
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vorn {
+
+frmCompDALY::frmCompDALY(ComputeSession &session, QWidget *parent) : QWidget(parent), m_session(session)
+{
+    setWindowTitle(QStringLiteral("DALY Computation "));
+    setAttribute(Qt::WA_DeleteOnClose);
+    resize(ui::twipsToPixels(6615, 3420));
+    move(ui::twipsToPixelsPoint(0, 10));
+
+    m_label = new QLabel(QStringLiteral("Press Compute DALY Button For Computation"), this);
+    m_label->setMinimumWidth(ui::twipsToPixelsX(4695));
+    m_grid = new grid::FlexGrid(this);
+    grid::FlexGridModel &g = m_grid->model();
+    g.setCols(6);
+    m_frame = new QGroupBox(QStringLiteral("Progress Status"), this);
+    QFont serif = m_frame->font();
+    serif.setFamily(QStringLiteral("Times New Roman"));
+    m_frame->setFont(serif);
+    m_bar = new QProgressBar(m_frame);
+    m_bar->setRange(0, 13);
+    m_bar->setValue(0);
+    auto *frameLayout = new QVBoxLayout(m_frame);
+    frameLayout->addWidget(m_bar);
+    m_frame->hide();
+    m_compute = new QPushButton(QStringLiteral("Compute DALYs"), this);
+    m_close = new QPushButton(QStringLiteral("Close"), this);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(m_compute);
+    buttons->addStretch();
+    buttons->addWidget(m_close);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_label);
+    layout->addWidget(m_grid, 1);
+    layout->addWidget(m_frame, 1);
+    layout->addLayout(buttons);
+
+    // The selection in memory is not emptied here: it changes only when a computation starts, so results in
+    // memory stay viewable when the window is opened and closed again.
+    const int16_t mode = *m_session.CalChos;
+    if (mode == kModeQuick || mode == kModeSensitivity) {
+        m_label->setText(QStringLiteral("Choose\\Define DAPs for Computation Of DALYs "));
+        g.setRows(5);
+        BuldDapArray(g);
+    }
+
+    connect(&g, &grid::FlexGridModel::dblClick, this, [this] {
+        ui::guardHandler([this] { dapGridDblClick(m_grid->model(), *m_session.CalChos); }, ui::plainError());
+    });
+    connect(&g, &grid::FlexGridModel::keyPress, this, [this](int &key) {
+        ui::guardHandler([&] { dapGridKeyPress(m_grid->model(), key, *m_session.CalChos); }, ui::plainError());
+    });
+    connect(m_compute, &QPushButton::clicked, this, [this] { ID_COMPUTE_Click(); });
+    connect(m_close, &QPushButton::clicked, this, [this] { close(); });
+}
+
+frmCompDALY::~frmCompDALY() = default;
+
+void frmCompDALY::ID_COMPUTE_Click()
+{
+    ui::guardHandler([this] { m_lastRun = vorn::ID_COMPUTE_Click(m_session, m_grid->model(), *this); },
+                     ui::plainError());
+}
+
+void frmCompDALY::showComputingFace()
+{
+    m_grid->hide();
+    m_compute->hide();
+    m_close->hide();
+    m_frame->show();
+}
+
+void frmCompDALY::hideFrame()
+{
+    m_frame->hide();
+}
+
+void frmCompDALY::unloadWindow()
+{
+    close();
+}
+
+void frmCompDALY::closeEvent(QCloseEvent *event)
+{
+    if (!m_unloaded) {
+        m_unloaded = true;
+        ui::guardHandler([this] { computeWindowUnload(m_session); }, ui::plainError());
+    }
+    event->accept();
+}
+
+void frmCompDALY::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void frmCompDALY::setStage(const QString &text)
+{
+    m_label->setText(text);
+}
+
+void frmCompDALY::setBar(int value)
+{
+    m_bar->setValue(std::clamp(value, m_bar->minimum(), m_bar->maximum()));
+}
+
+void frmCompDALY::setBarMax(int max)
+{
+    m_bar->setMaximum(std::max(max, 1));
+}
+
+void frmCompDALY::repaintStage()
+{
+    m_label->repaint();
+}
+
+} // namespace vorn

@@ -1,0 +1,61 @@
+// frmCompDALY: the DALY computation window: the DAP grid, "Compute DALYs" and the progress of the run.
+#pragma once
+#include "platform/grid/FlexGrid.h"
+#include "results/ComputeRun.h"
+#include <QWidget>
+
+class QGroupBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+namespace vorn {
+
+class frmCompDALY : public QWidget, public ComputeRunWindow, private ComputeProgress
+{
+    Q_OBJECT
+public:
+    static constexpr const char *kFormName = "frmCompDALY";
+
+    // Form_Load: size and place, the label and the four built-in DAP sets in modes 1 and 2.
+    explicit frmCompDALY(ComputeSession &session, QWidget *parent = nullptr);
+    ~frmCompDALY() override;
+
+    grid::FlexGridModel &dapGrid() { return m_grid->model(); }
+    QLabel *Label1() const { return m_label; }
+    QProgressBar *PbrCmpDly() const { return m_bar; }
+    QGroupBox *fmecompdaly() const { return m_frame; }
+    QPushButton *ID_COMPUTE() const { return m_compute; }
+    QPushButton *cmdClose() const { return m_close; }
+    const RunResult &lastRun() const { return m_lastRun; }
+
+    // ComputeRunWindow
+    ComputeProgress &progress() override { return *this; }
+    void showComputingFace() override;
+    void hideFrame() override;
+    void unloadWindow() override;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void ID_COMPUTE_Click();
+    // ComputeProgress
+    void setStage(const QString &text) override;
+    void setBar(int value) override;
+    void setBarMax(int max) override;
+    void repaintStage() override;
+
+    ComputeSession &m_session;
+    QLabel *m_label;
+    grid::FlexGrid *m_grid;
+    QGroupBox *m_frame;
+    QProgressBar *m_bar;
+    QPushButton *m_compute;
+    QPushButton *m_close;
+    RunResult m_lastRun;
+    bool m_unloaded = false;
+};
+
+} // namespace vorn

@@ -1,0 +1,188 @@
+// The stored-results loader window: the DAP choice, then LoadStroedResults with its progress.
+#include "results/frmLoadStatus.h"
+#include "platform/ui/GuardHandler.h"
+#include "platform/ui/Prompter.h"
+#include "platform/ui/Sounds.h"
+#include "platform/ui/Twips.h"
+#include "platform/ui/UiServices.h"
+#include "results/DapGrid.h"
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vorn {
+
+frmLoadStatus::frmLoadStatus(ComputeSession &session, QWidget *parent) : QWidget(parent), m_session(session)
+{
+    setWindowTitle(QStringLiteral("Loading"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    move(ui::twipsToPixelsPoint(0, 10));
+    m_label2 = new QLabel(QStringLiteral("Choose/Define  DAPs  For Loading Desired Results"), this);
+    m_grid = new grid::FlexGrid(this);
+    m_grid->model().setCols(6);
+    m_ok = new QPushButton(QStringLiteral("OK"), this);
+    m_label1 = new QLabel(this);
+    m_bar = new QProgressBar(this);
+    m_list = new QListWidget(this);
+    m_close = new QPushButton(QStringLiteral("Close"), this);
+    auto *layout = new QVBoxLayout(this);
+    for (QWidget *w : std::initializer_list<QWidget *>{m_label2, m_grid, m_label1, m_bar, m_list, m_ok, m_close})
+        layout->addWidget(w, w == m_grid || w == m_list ? 1 : 0);
+    m_label1->hide();
+    m_bar->hide();
+    m_list->hide();
+    m_close->hide();
+    m_timer.setInterval(5);
+    m_timer.setHandler([this] { Timer1_Timer(); });
+
+    connect(&m_grid->model(), &grid::FlexGridModel::click, this,
+            [this] { ui::guardHandler([this] { dapGridClick(m_grid->model()); }, ui::plainError()); });
+    connect(m_ok, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    connect(m_close, &QPushButton::clicked, this, [this] {
+        ui::sounds().play(QString());
+        close();
+    });
+}
+
+frmLoadStatus::~frmLoadStatus() = default;
+
+bool frmLoadStatus::choiceFaceShown() const
+{
+    return !m_grid->isHidden();
+}
+
+void frmLoadStatus::showChoiceFace()
+{
+    m_label2->show();
+    m_grid->show();
+    m_ok->show();
+    m_label1->hide();
+    m_bar->hide();
+    m_list->hide();
+    m_close->hide();
+    grid::FlexGridModel &g = m_grid->model();
+    g.setRows(5);
+    BuldDapArray(g);
+}
+
+void frmLoadStatus::showProgressFace()
+{
+    m_label2->hide();
+    m_grid->hide();
+    m_label1->show();
+    m_bar->show();
+    m_list->show();
+    m_close->show();
+}
+
+void frmLoadStatus::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Set up once per opening: a second activation would throw away the marks the user has made.
+    if (!m_activated) {
+        m_activated = true;
+        Form_Activate();
+    }
+}
+
+void frmLoadStatus::Form_Activate()
+{
+    ui::guardHandler([this] {
+        m_previousDAP = m_session.study->MtxDAP;
+        if (m_session.study->MtxDAP.isArray()) {
+            showProgressFace();
+            m_ok->hide();
+            m_timer.setEnabled(true);
+        } else {
+            showChoiceFace();
+        }
+    }, ui::plainError());
+}
+
+void frmLoadStatus::cmdOK_Click()
+{
+    ui::guardHandler([this] {
+        showProgressFace();
+        m_ok->show();
+        const vb::VArray chosen = dapChoiceForLoad(m_grid->model());
+        m_session.study->MtxDAP = vb::Variant();
+        if (chosen.isAllocated()) {
+            m_session.study->MtxDAP = vb::Variant(chosen);
+            m_ok->hide();
+            m_timer.setEnabled(true);
+            return;
+        }
+        hide();
+        ui::prompter().msgBox(QStringLiteral("Please Select the DAP for loading Stored Results"), ui::vbOKOnly);
+        showChoiceFace();
+        show();
+    }, ui::plainError());
+}
+
+void frmLoadStatus::Timer1_Timer()
+{
+    if (!m_timer.isEnabled())
+        return;
+    m_timer.setEnabled(false);
+    ui::guardHandler([this] {
+        ComputeSession &s = m_session;
+        ui::sounds().play(s.settings->sLBussy);
+        m_outcome = LoadStroedResults(s.studyDb->dbMain, labelSources(*s.study), s.study->sBDSId, *s.results, this,
+                                      [](const QString &q) { return ui::prompter().msgBox(q, ui::vbYesNo) == ui::vbYes; });
+        ui::sounds().play(QString());
+        if (m_outcome.end != LoadEnd::Loaded)
+            s.study->MtxDAP = m_previousDAP;   // memory keeps results and the selection they belong to
+        close();
+        switch (m_outcome.end) {
+        case LoadEnd::Loaded:
+            ui::prompter().msgBox(QStringLiteral(" The Results have been loaded"), ui::vbInformation);
+            break;
+        case LoadEnd::NotPresent:
+            ui::prompter().msgBox(QStringLiteral("The stored results could not be loaded:\r\n")
+                                      + m_outcome.lines.join(QStringLiteral("\r\n"))
+                                      + QStringLiteral("\r\nThe results in memory are unchanged."),
+                                  ui::vbInformation);
+            break;
+        case LoadEnd::Failed:
+            ui::prompter().msgBox(loadErrorText(m_outcome.errorDescription), ui::vbOKOnly);
+            break;
+        case LoadEnd::Declined:
+            break;
+        }
+    }, ui::plainError());
+}
+
+void frmLoadStatus::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void frmLoadStatus::setLabel(const QString &text)
+{
+    m_label1->setText(text);
+    m_label1->repaint();
+}
+
+void frmLoadStatus::setBarMax(int max)
+{
+    m_bar->setMaximum(std::max(max, 1));
+}
+
+void frmLoadStatus::setBar(int value)
+{
+    m_bar->setValue(std::clamp(value, 0, m_bar->maximum()));
+}
+
+void frmLoadStatus::addLine(const QString &line)
+{
+    m_list->addItem(line);
+}
+
+} // namespace vorn

@@ -1,0 +1,72 @@
+// frmLoadStatus: the loader of stored results ("Loading"): the DAP choice face, then the progress face while
+// LoadStroedResults runs on its timer.
+#pragma once
+#include "platform/grid/FlexGrid.h"
+#include "platform/ui/VbTimer.h"
+#include "results/ComputeSession.h"
+#include "results/StoredResultsLoader.h"
+#include <QWidget>
+
+class QLabel;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+
+namespace vorn {
+
+class frmLoadStatus : public QWidget, private LoadProgress
+{
+    Q_OBJECT
+public:
+    static constexpr const char *kFormName = "frmLoadStatus";
+
+    explicit frmLoadStatus(ComputeSession &session, QWidget *parent = nullptr);
+    ~frmLoadStatus() override;
+
+    grid::FlexGridModel &dapGrid() { return m_grid->model(); }
+    QLabel *Label1() const { return m_label1; }
+    QLabel *Label2() const { return m_label2; }
+    QListWidget *List1() const { return m_list; }
+    QPushButton *cmdOK() const { return m_ok; }
+    QPushButton *cmdClose() const { return m_close; }
+    ui::VbTimer &Timer1() { return m_timer; }
+    bool choiceFaceShown() const;
+    const LoadOutcome &lastLoad() const { return m_outcome; }
+
+    // The DAP selection to put back when the loading does not complete (the menu empties MtxDAP before it opens
+    // the window, so it hands over the selection the results in memory belong to).
+    void setSelectionToRestore(const vb::Variant &MtxDAP) { m_previousDAP = MtxDAP; }
+
+    // Form_Activate: with a DAP selection in memory the loading starts at once, else the DAP choice face.
+    void Form_Activate();
+    void cmdOK_Click();
+    void Timer1_Timer();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void showChoiceFace();
+    void showProgressFace();
+    // LoadProgress
+    void setLabel(const QString &text) override;
+    void setBarMax(int max) override;
+    void setBar(int value) override;
+    void addLine(const QString &line) override;
+
+    ComputeSession &m_session;
+    QLabel *m_label2;
+    grid::FlexGrid *m_grid;
+    QPushButton *m_ok;
+    QLabel *m_label1;
+    QProgressBar *m_bar;
+    QListWidget *m_list;
+    QPushButton *m_close;
+    ui::VbTimer m_timer;
+    vb::Variant m_previousDAP;    // the selection before OK, put back when the loading does not complete
+    LoadOutcome m_outcome;
+    bool m_activated = false;
+};
+
+} // namespace vorn

@@ -1,0 +1,143 @@
+#include "ResultsTestSupport.h"
+#include "results/ResultStore.h"
+
+using namespace vorn;
+using namespace resultstest;
+
+namespace {
+
+struct Messages : MessageSink {
+    QStringList texts;
+    void showMessage(const QString &t) override { texts << t; }
+};
+
+ResultArrays compute(const VArray &MtxDAP)
+{
+    KernelInputs in = smallInputs();
+    in.MtxDAP = MtxDAP;
+    ResultArrays r;
+    VArray check;
+    BdnKernal(in, r, check, KernelContext{});
+    return r;
+}
+
+LabelSources sources(const VArray &MtxDAP)
+{
+    const KernelInputs in = smallInputs();
+    return LabelSources{in.VctrYrLst, in.VctrBPULst, MtxDAP, in.MtxCobCd, in.ArrAsgYld, in.ArrAsgYll};
+}
+
+const VArray kDap1 = dapRows({{"1", "0.03", "1", "0.04", "0.1658"}});
+const VArray kDap13 = dapRows({{"1", "0.03", "1", "0.04", "0.1658"}, {"3", "0.03", "0", "", ""}});
+
+} // namespace
+
+TEST(StoreResults, WritesEveryRowOnceAndNeverReplacesStoredCombinations)
+{
+    StudyDbFixture f;
+    ResultArrays r = compute(kDap1);
+    r.ArrYld.at({0, 0, 0, 0, 0, 2}) = Variant();              // Empty IYLD is stored as 0
+    r.ArrYld.at({0, 0, 0, 0, 1, 3}) = Variant::null();        // Null PYLD stays Null
+    r.ArrYll.at({0, 1, 0, 2, 3, 1}) = Variant();              // no label: the study's YLL list gives it
+    Messages messages;
+    RecordingProgress progress;
+
+    const StoreOutcome first = storeResults(f.db(), r, kDap1, sources(kDap1), &progress, &messages);
+    ASSERT_TRUE(first.committed) << first.errorBox.toStdString();
+    EXPECT_TRUE(messages.texts.isEmpty());
+    EXPECT_FALSE(first.anyKept());
+    // Per BPU: causes 1 and 3 six cause rows each, cause 2 two sequelae of six groups and no cause rows.
+    EXPECT_EQ(first.yld.rowsWritten, 48);
+    EXPECT_EQ(f.count("SELECT COUNT(*) FROM RsltYLD WHERE SqlaCd = 'xxxxxxx'"), 24);
+    EXPECT_EQ(f.count("SELECT COUNT(*) FROM RsltYLD WHERE COBCd = 'A0102' AND SqlaCd = 'xxxxxxx'"), 0);
+    EXPECT_EQ(f.count("SELECT COUNT(*) FROM RsltYLD WHERE COBCd = 'A0102' AND SqlaCd = 'S02'"), 12);
+    EXPECT_EQ(first.yll.rowsWritten, 24);
+    EXPECT_EQ(first.daly.rowsWritten, 24);   // DALY on the four coarser YLL groups
+    EXPECT_EQ(f.count("SELECT COUNT(*) FROM RsltYLL WHERE PYLL IS NOT NULL OR EstDt IS NOT NULL"), 0);
+    EXPECT_EQ(f.count("SELECT COUNT(*) FROM RsltYLD WHERE EstDt IS NOT NULL"), 0);
+
+    db::Recordset rs = f.db().openRecordset(
+        "SELECT IYLD, PYLD FROM RsltYLD WHERE BPUID = 'B01' AND COBCd = 'A0101' AND ASG = ?", {Variant(kYld[0])});
+    EXPECT_EQ(rs.value(0).toDouble(), 0.0);
+    rs = f.db().openRecordset("SELECT PYLD FROM RsltYLD WHERE BPUID = 'B01' AND COBCd = 'A0101' AND ASG = ?",
+                              {Variant(kYld[1])});
+    EXPECT_TRUE(rs.value(0).isNull());
+    rs = f.db().openRecordset("SELECT IYLL FROM RsltYLL WHERE BPUID = 'B02' AND COBCd = 'A0103' AND ASG = 'M15-w'");
+    EXPECT_DOUBLE_EQ(rs.value(0).toDouble(), r.ArrYll.at({0, 1, 0, 2, 3, 2}).toDouble());
+    const VArray &S = r.ArrYld.at({0, 1, 0, 1, 0, 0}).array();
+    rs = f.db().openRecordset(
+        "SELECT IYLD, PYLD FROM RsltYLD WHERE BPUID = 'B02' AND COBCd = 'A0102' AND SqlaCd = 'S02' AND ASG = ?",
+        {Variant(kYld[5])});
+    EXPECT_DOUBLE_EQ(rs.value(0).toDouble(), S.at({1, 5, 2}).toDouble());
+    EXPECT_DOUBLE_EQ(rs.value(1).toDouble(), S.at({1, 5, 3}).toDouble());
+
+    // Progress: one step per DAP set, BPU and cause; the DALY writer refreshes with its own spelling.
+    EXPECT_EQ(progress.max, 6);
+    EXPECT_TRUE(progress.stages.first().startsWith("Loading YLD results into Table...   "));
+    EXPECT_TRUE(progress.stages.first().endsWith("Secs"));
+    EXPECT_TRUE(progress.stages.last().startsWith("Loading Daly results into Table...   "));
+
+    // A second run with the stored DAP set and a new one: only the new set is written, the stored rows stay.
+    const QStringList yldBefore = f.dump("RsltYLD");
+    ResultArrays again = compute(kDap13);
+    again.ArrYld.at({0, 0, 0, 0, 0, 2}) = Variant(99999.0);   // a recomputed value that must not replace the stored one
+    const StoreOutcome second = storeResults(f.db(), again, kDap13, sources(kDap13), nullptr, &messages);
+    ASSERT_TRUE(second.committed);
+    EXPECT_EQ(second.yld.rowsWritten, 48);
+    EXPECT_EQ(second.yld.kept.size(), 2u);
+    for (const QString &row : yldBefore)
+        EXPECT_TRUE(f.dump("RsltYLD").contains(row)) << row.toStdString();
+    EXPECT_EQ(f.count("SELECT COUNT(*) FROM RsltYLD WHERE IYLD = 99999"), 0);
+    EXPECT_EQ(second.keptLines(), (QStringList{"Year 2020, BPU B01, DAP 1 (RsltYLD, RsltYLL, RsltDALY)",
+                                               "Year 2020, BPU B02, DAP 1 (RsltYLD, RsltYLL, RsltDALY)"}));
+    EXPECT_TRUE(completionMessage(second).startsWith(
+        "Calculation of DALY is complete.  Results are stored in tables \r\n\r\nResults stored earlier were kept and "
+        "not replaced"));
+
+    // A third run of the same sets stores nothing, and says so.
+    const StoreOutcome third = storeResults(f.db(), again, kDap13, sources(kDap13), nullptr, &messages);
+    EXPECT_TRUE(third.committed);
+    EXPECT_EQ(third.rowsWritten(), 0);
+    EXPECT_EQ(third.keptLines().size(), 4);
+    EXPECT_TRUE(completionMessage(third).startsWith("Calculation of DALY is complete.  No results were stored"));
+    EXPECT_FALSE(completionMessage(third).contains("Results are stored in tables"));
+}
+
+TEST(StoreResults, AFailureWhileStoringLeavesTheResultTablesAsTheyWere)
+{
+    struct Case {
+        const char *name;
+        std::function<void(ResultArrays &, VArray &)> spoil;
+        const char *box;   // the start of the writer's error box
+    };
+    const std::vector<Case> cases = {
+        // the last writer fails after the first two wrote their rows
+        {"DALY value that is not a number",
+         [](ResultArrays &r, VArray &) { r.ArrDaly.at({0, 1, 1, 2, 3, 3}) = Variant("not a number"); }, "3421     "},
+        {"sequela cause without its sequela array",
+         [](ResultArrays &r, VArray &) { r.ArrYld.at({0, 1, 1, 1, 0, 0}) = Variant(); }, "13     "},
+        {"DAP id that is no number", [](ResultArrays &, VArray &dap) { dap.at({1, 0}) = Variant("x"); }, "13     "},
+        {"no DALY array", [](ResultArrays &r, VArray &) { r.ArrDaly.erase(); }, "9     "},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        StudyDbFixture f;
+        ASSERT_TRUE(storeResults(f.db(), compute(kDap1), kDap1, sources(kDap1), nullptr, nullptr).committed);
+        const QStringList before[] = {f.dump("RsltYLD"), f.dump("RsltYLL"), f.dump("RsltDALY")};
+
+        ResultArrays r = compute(kDap13);
+        VArray dap = kDap13;
+        c.spoil(r, dap);
+        Messages messages;
+        const StoreOutcome out = storeResults(f.db(), r, dap, sources(dap), nullptr, &messages);
+        EXPECT_FALSE(out.committed);
+        EXPECT_EQ(out.rowsWritten(), 0);
+        ASSERT_EQ(messages.texts.size(), 1);
+        EXPECT_TRUE(messages.texts[0].startsWith(c.box)) << messages.texts[0].toStdString();
+        EXPECT_EQ(f.dump("RsltYLD"), before[0]);
+        EXPECT_EQ(f.dump("RsltYLL"), before[1]);
+        EXPECT_EQ(f.dump("RsltDALY"), before[2]);
+        EXPECT_EQ(completionMessage(out), QString::fromLatin1(runmsg::StoreFailed));
+        EXPECT_EQ(f.db().transactionDepth(), 0);
+    }
+}

@@ -1,0 +1,359 @@
+// The windows of the computation and the stored results, driven as the user drives them (offscreen).
+#include "ResultsTestSupport.h"
+#include "platform/ui/GTestServices.h"
+#include "results/ContentInMemory.h"
+#include "results/DapGrid.h"
+#include "results/FrmShwCntMem.h"
+#include "results/ResultsMenu.h"
+#include "results/frmCompDALY.h"
+#include "results/frmLoadStatus.h"
+#include "results/frmShowRslt.h"
+#include "platform/value/Runtime.h"
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+
+using namespace vorn;
+using namespace resultstest;
+using ui::vbNo;
+using ui::vbOK;
+using ui::vbYes;
+
+namespace {
+
+QStringList column(const grid::FlexGridModel &g, int c)
+{
+    QStringList out;
+    for (int r = 0; r < g.rows(); ++r)
+        out << g.textMatrix(r, c);
+    return out;
+}
+
+QStringList row(const grid::FlexGridModel &g, int r)
+{
+    QStringList out;
+    for (int c = 0; c < g.cols(); ++c)
+        out << g.textMatrix(r, c);
+    return out;
+}
+
+void dblClickAt(grid::FlexGridModel &g, int r, int c)
+{
+    g.setRow(r);
+    g.setCol(c);
+    emit g.dblClick();
+}
+
+// A double-click with the mouse on a cell of the first column.
+void mouseDblClickCode(grid::FlexGridModel &g, int r)
+{
+    const double y = g.rowPos(r) + 10;
+    g.userMouseDown(grid::flex::LeftButton, 0, 10, y);
+    g.userMouseUp(grid::flex::LeftButton, 0, 10, y);
+    g.userDblClick(grid::flex::LeftButton, 0, 10, y);
+}
+
+// The session with results of smallInputs() computed for DAP sets 1 and 3, names in the dictionary.
+struct Computed : SessionFixture {
+    Computed()
+    {
+        KernelInputs in = smallInputs();
+        in.MtxDAP = dapRows({{"1", "0.03", "1", "0.04", "0.1658"}, {"3", "0.03", "0", "", ""}});
+        VArray check;
+        BdnKernal(in, results, check, KernelContext{});
+        study.MtxDAP = Variant(in.MtxDAP);
+        db::Database &db = dbf.db();
+        db.execute("INSERT INTO _DctBDMGrps (GrpCd, \"Group\") VALUES ('A', 'Group A')");
+        db.execute("INSERT INTO _DctBDMSGrps (SGrpCd, Subgroup, GrpCd) VALUES ('A1', 'Subgroup', 'A')");
+        db.execute("INSERT INTO _DctBDMClstr (ClstrCd, Cluster, SGrpCd) VALUES ('A101', 'Cluster', 'A1')");
+        for (int c = 0; c < 3; ++c)
+            db.execute("INSERT INTO _DctBDM (CobCd, Disease, ClstrCd) VALUES (?, ?, 'A101')",
+                       {Variant(kCauses[c]), Variant(QStringLiteral("Disease %1").arg(c + 1))});
+        db.execute("INSERT INTO _DctBDMSqla (SqlaCd, Sequela) VALUES ('S01', 'First sequela')");
+        db.execute("INSERT INTO _DctBDMSqla (SqlaCd, Sequela) VALUES ('S02', 'Second sequela')");
+        settings.Rdc1 = 900;
+        settings.Rdc2 = 4000;
+        settings.Rdc3 = 800;
+    }
+};
+
+} // namespace
+
+TEST(frmCompDALY, ChoosingDapSetsInBothModes)
+{
+    ui::GTestServices ui;
+    SessionFixture s;
+    const VArray held = dapRows({{"2", "0", "1", "0.04", "0.1658"}});
+    s.study.MtxDAP = Variant(held);
+    registerResultForms(ui.forms, s.session);
+
+    mnu_Daly_Click(s.session);
+    auto *w = ui.forms.form<frmCompDALY>(frmCompDALY::kFormName);
+    grid::FlexGridModel &g = w->dapGrid();
+    EXPECT_EQ(w->windowTitle(), "DALY Computation ");
+    EXPECT_EQ(w->Label1()->text(), "Choose\\Define DAPs for Computation Of DALYs ");
+    EXPECT_EQ(row(g, 0), (QStringList{"DAP Id", "r", "K", "Beta", "C", "Select"}));
+    EXPECT_EQ(row(g, 2), (QStringList{"1", "0.03", "1", "0.04", "0.1658", "False"}));
+    EXPECT_EQ(row(g, 4), (QStringList{"3", "0.03", "0", "", "", "False"}));
+    // Quick mode: one set only; outside the selection column nothing happens.
+    dblClickAt(g, 2, 5);
+    dblClickAt(g, 3, 5);
+    dblClickAt(g, 1, 3);
+    EXPECT_EQ(column(g, 5), (QStringList{"Select", "False", "False", "True", "False"}));
+    // Closing without computing keeps the selection the results in memory belong to.
+    w->cmdClose()->click();
+    EXPECT_FALSE(ui.forms.isLoaded(frmCompDALY::kFormName));
+    EXPECT_TRUE(s.study.MtxDAP.array().sameAs(held));
+
+    // Sensitivity mode: toggles, and typed rows with their ids.
+    mnu_sens_Click(s.session);
+    w = ui.forms.form<frmCompDALY>(frmCompDALY::kFormName);
+    grid::FlexGridModel &g2 = w->dapGrid();
+    dblClickAt(g2, 2, 5);
+    dblClickAt(g2, 4, 5);
+    dblClickAt(g2, 4, 5);
+    EXPECT_EQ(column(g2, 5), (QStringList{"Select", "False", "True", "False", "False"}));
+    g2.setRow(2);
+    g2.setCol(1);
+    g2.userKeyPress(13);   // Enter: a new row with id 4
+    ASSERT_EQ(g2.rows(), 6);
+    EXPECT_EQ(g2.textMatrix(5, 0), "4");
+    EXPECT_EQ(g2.textMatrix(5, 5), "False");
+    dblClickAt(g2, 5, 5);
+    EXPECT_EQ(g2.textMatrix(5, 5), "True");
+    g2.setRow(5);
+    g2.setCol(1);
+    g2.userKeyPress('5');  // any key resets the last row's mark
+    EXPECT_EQ(g2.textMatrix(5, 5), "False");
+    EXPECT_EQ(g2.textMatrix(5, 1), "5");
+}
+
+TEST(frmCompDALY, ClosingOffersTheErrorList)
+{
+    struct Case {
+        std::vector<QString> sources;
+        const char *question;
+        int answer;
+    };
+    const std::vector<Case> cases = {
+        {{}, nullptr, 0},
+        {{""}, "An error occured during DALY calculation, do you wish to view it", vbNo},   // an error without source too
+        {{"FnYLLF"}, "An error occured during DALY calculation, do you wish to view it", vbYes},
+        {{"a", "b"}, "Few errors occured during DALY calculation, do you wish to view them", vbYes},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sources.size());
+        ui::GTestServices ui;
+        SessionFixture s;
+        int released = 0;
+        s.session.releaseSpraguePanels = [&] { ++released; };
+        for (const QString &src : c.sources)
+            s.errors.StoreError(-10, "Invalid parameter value", src);
+        registerResultForms(ui.forms, s.session);
+        s.flags.CalChos = kModeQuick;
+        ui.forms.show(frmCompDALY::kFormName);
+        if (c.question)
+            ui.prompter.answerMsg(c.answer, c.question);
+        ui.forms.unload(frmCompDALY::kFormName);
+        EXPECT_EQ(released, 1);
+        if (c.question) {
+            EXPECT_EQ(ui.prompter.last()->title, "DALY Calculation");
+            EXPECT_EQ(s.errorWindowShown.size(), c.answer == vbYes ? 1u : 0u);
+        }
+        EXPECT_TRUE(s.errors.isEmpty());
+    }
+}
+
+TEST(FrmShwCntMem, ListsYearsRegionsAndDapSets)
+{
+    ui::GTestServices ui;
+    Computed s;
+    s.study.VctrBPULst = Variant(textList({"B01", "B02", "B03"}));
+    s.study.MtxDAP = Variant(dapRows({{"1", "0.03", "1", "0.04", "0.1658"}}));
+    registerResultForms(ui.forms, s.session);
+    mnu_ShCntMem_Click(s.session);
+    auto *w = ui.forms.form<FrmShwCntMem>(FrmShwCntMem::kFormName);
+    grid::FlexGridModel &g = w->FlxShwCntMem();
+    ASSERT_EQ(g.rows(), 4);
+    EXPECT_EQ(row(g, 0), (QStringList{"Column No", "Years", "Regions", "Dap Ids"}));
+    EXPECT_EQ(row(g, 1), (QStringList{"1", "2020", "B01", "1[0.03,1,0.04,0.1658]"}));
+    EXPECT_EQ(row(g, 3), (QStringList{"3", "", "B03", ""}));
+    EXPECT_EQ(g.colWidth(3), 1650);
+
+    s.results.ArrYll.erase();
+    ui.prompter.answerMsg(vbOK, "No results in memory ");
+    mnu_ShCntMem_Click(s.session);
+    EXPECT_EQ(ui.prompter.last()->title, "Content in memory");
+}
+
+TEST(frmShowRslt, BpuViewNavigationAndDecimals)
+{
+    ui::GTestServices ui;
+    Computed s;
+    s.results.ArrYld.at({0, 0, 0, 0, 1, 2}) = Variant::null();
+    s.results.ArrYld.at({0, 0, 0, 0, 2, 2}) = Variant(0.0);
+    registerResultForms(ui.forms, s.session);
+    showBpuDetail(s.session, rsltkind::IYLD);
+    auto *w = ui.forms.form<frmShowRslt>(frmShowRslt::kFormName);
+    grid::FlexGridModel &g = w->msflgADW();
+    EXPECT_EQ(w->windowTitle(), "S1 - 2020 : IYLDs by Age,Sex and Cause");
+    EXPECT_EQ(row(g, 0), (QStringList{"Causes", "Description"} + kYld));
+    EXPECT_EQ(column(g, 0), (QStringList{"Causes", "A0101", "A0102", "A0103"}));
+    EXPECT_EQ(g.textMatrix(1, 1), "Disease 1");
+    EXPECT_EQ(g.textMatrix(1, 3), "");    // Null shows blank
+    EXPECT_EQ(g.textMatrix(1, 4), "0");   // 0 shows as 0
+    const double v = s.results.ArrYld.at({0, 0, 0, 2, 5, 2}).toDouble();
+    EXPECT_EQ(g.textMatrix(3, 7), vb::CStr(Variant(vb::Round(v, 2))));
+    EXPECT_EQ(w->lblBPU()->text(), "B01");
+    EXPECT_EQ(w->cmvorn()->count(), 2);
+    EXPECT_EQ(w->cmvorn()->itemText(1), "(0.03,0,,)");
+
+    // No wrap at either end; the button pressed at the end disables itself.
+    w->cmdNext_Click();
+    EXPECT_EQ(w->lblBPU()->text(), "B02");
+    EXPECT_TRUE(w->cmdNext()->isEnabled());
+    w->cmdNext_Click();
+    EXPECT_EQ(w->lblBPU()->text(), "B02");
+    EXPECT_FALSE(w->cmdNext()->isEnabled());
+    EXPECT_TRUE(w->cmdPrev()->isEnabled());
+    // Another DAP set keeps the BPU.
+    w->setListIndex(w->cmvorn(), 1);
+    EXPECT_EQ(w->lblBPU()->text(), "B02");
+    EXPECT_EQ(g.textMatrix(3, 7), vb::CStr(Variant(vb::Round(s.results.ArrYld.at({0, 1, 1, 2, 5, 2}).toDouble(), 2))));
+    w->cmdFirst_Click();
+    EXPECT_EQ(w->lblBPU()->text(), "B01");
+    EXPECT_FALSE(w->cmdPrev()->isEnabled());
+
+    // Decimals 0: whole numbers.
+    s.settings.RsltDecPlcs = Variant(int16_t(0));
+    showBpuDetail(s.session, rsltkind::IYLD);
+    EXPECT_EQ(g.textMatrix(3, 7), vb::CStr(Variant(vb::Round(v, 0))));
+
+    // A kind whose array is missing is refused.
+    s.results.ArrDaly.erase();
+    ui.prompter.answerMsg(vbOK);
+    showBpuDetail(s.session, rsltkind::IDALY);
+    EXPECT_EQ(ui.prompter.last()->text, "This Result cannot be shown as ArrDaly is not Formed");
+    EXPECT_EQ(ui.prompter.last()->title, "Vorn Results");
+}
+
+TEST(frmShowRslt, SequelaRowsOpenAndCloseInBothViews)
+{
+    ui::GTestServices ui;
+    Computed s;
+    registerResultForms(ui.forms, s.session);
+    showBpuDetail(s.session, rsltkind::IYLD);
+    auto *w = ui.forms.form<frmShowRslt>(frmShowRslt::kFormName);
+    grid::FlexGridModel &g = w->msflgADW();
+    const QStringList before = column(g, 1);
+    w->cmdNext_Click();   // BPU B02: the sequela rows are those of the BPU shown
+    mouseDblClickCode(g, 2);
+    ASSERT_EQ(g.rows(), 6);
+    EXPECT_EQ(column(g, 0), (QStringList{"Causes", "A0101", "A0102", "", "", "A0103"}));
+    EXPECT_EQ(g.textMatrix(3, 1), "S01(First sequela)");
+    EXPECT_EQ(g.textMatrix(4, 1), "S02(Second sequela)");
+    const VArray &S = s.results.ArrYld.at({0, 1, 0, 1, 0, 0}).array();
+    EXPECT_EQ(g.textMatrix(4, 2 + 3), vb::CStr(Variant(vb::Round(S.at({1, 3, 2}).toDouble(), 2))));
+    // A double-click elsewhere, or on a sequela row, changes nothing; on the code again it closes.
+    g.userDblClick(grid::flex::LeftButton, 0, 1500, g.rowPos(2) + 10);
+    mouseDblClickCode(g, 3);
+    EXPECT_EQ(g.rows(), 6);
+    mouseDblClickCode(g, 2);
+    EXPECT_EQ(column(g, 1), before);
+    // The last cause opens too; it has no sequelae here.
+    ui.prompter.answerMsg(vbOK, "There is no Sqla Existing for this Cobcode");
+    mouseDblClickCode(g, 3);
+    EXPECT_EQ(g.rows(), 4);
+
+    // YLL: the switch is off, double-clicks do nothing.
+    showBpuDetail(s.session, rsltkind::YLL);
+    mouseDblClickCode(g, 2);
+    EXPECT_EQ(g.rows(), 4);
+
+    // The PAG2 view sums every BPU; its sequela rows are summed too.
+    showPag2Detail(s.session, 2);
+    EXPECT_EQ(w->windowTitle(), "YLDs By Age Sex and Cause In the order of PAG2 Level");
+    EXPECT_TRUE(w->cmdNext()->isHidden());
+    const double sum = s.results.ArrYld.at({0, 0, 0, 2, 0, 2}).toDouble() + s.results.ArrYld.at({0, 1, 0, 2, 0, 2}).toDouble();
+    EXPECT_EQ(g.textMatrix(3, 2), vb::CStr(Variant(vb::Round(sum, 2))));
+    mouseDblClickCode(g, 2);
+    ASSERT_EQ(g.rows(), 6);
+    const double seq = S.at({0, 0, 2}).toDouble() + s.results.ArrYld.at({0, 0, 0, 1, 0, 0}).array().at({0, 0, 2}).toDouble();
+    EXPECT_EQ(g.textMatrix(3, 2), vb::CStr(Variant(vb::Round(seq, 2))));
+    // A BPU view after the PAG2 view opens the sequelae of its own BPU again.
+    showBpuDetail(s.session, rsltkind::IYLD);
+    EXPECT_FALSE(w->bPag2View());
+    mouseDblClickCode(g, 2);
+    const VArray &S0 = s.results.ArrYld.at({0, 0, 0, 1, 0, 0}).array();
+    EXPECT_EQ(g.textMatrix(3, 2), vb::CStr(Variant(vb::Round(S0.at({0, 0, 2}).toDouble(), 2))));
+    w->close();
+    EXPECT_FALSE(s.flags.SqlaDblClk);
+}
+
+TEST(frmShowRslt, InputViewsSumSequelaeAndPag2CountsFirstNullAsZero)
+{
+    ui::GTestServices ui;
+    Computed s;
+    const KernelInputs in = smallInputs();
+    const Variant adwip(in.ArrADWIP);
+    s.session.ArrADWIP = &adwip;
+    s.flags.iRsltKind = rsltkind::DisabilityWeights;
+    s.settings.RptDecPlcs = Variant(int16_t(3));
+    registerResultForms(ui.forms, s.session);
+    auto *w = ui.forms.form<frmShowRslt>(frmShowRslt::kFormName);
+    w->Adwbpucollapse(in.ArrADWIP, 0, 4, 0);
+    EXPECT_TRUE(w->cmvorn()->isHidden());
+    EXPECT_EQ(w->windowTitle(), "Age Specific Disability Weights");
+    // Cause 2 has two sequelae of weight 0.3: the view shows their sum.
+    EXPECT_EQ(w->msflgADW().textMatrix(2, 2), "0.6");
+
+    // PAG2: a Null of the first BPU counts 0, a Null of a later BPU adds nothing.
+    s.results.ArrDaly.at({0, 0, 0, 0, 0, 2}) = Variant::null();
+    s.results.ArrDaly.at({0, 1, 0, 0, 1, 2}) = Variant::null();
+    showPag2Detail(s.session, 3);
+    grid::FlexGridModel &g = w->msflgADW();
+    EXPECT_EQ(g.textMatrix(1, 2), vb::CStr(Variant(vb::Round(s.results.ArrDaly.at({0, 1, 0, 0, 0, 2}).toDouble(), 2))));
+    EXPECT_EQ(g.textMatrix(1, 3), vb::CStr(Variant(vb::Round(s.results.ArrDaly.at({0, 0, 0, 0, 1, 2}).toDouble(), 2))));
+}
+
+TEST(frmLoadStatus, TheDapChoiceAndTheOverwriteQuestion)
+{
+    ui::GTestServices ui;
+    Computed s;
+    registerResultForms(ui.forms, s.session);
+    const Variant held = s.study.MtxDAP;
+
+    // Results in memory: the content view and the question; No changes nothing.
+    ui.prompter.answerMsg(vbNo, "Data Already exists for the Following Specifications. \r\n  Do You wish to overwrite ");
+    mns_lsr_Click(s.session);
+    EXPECT_FALSE(ui.forms.isLoaded(FrmShwCntMem::kFormName));
+    EXPECT_FALSE(ui.forms.isLoaded(frmLoadStatus::kFormName));
+
+    // Yes: the choice face; OK without a mark asks again with a fresh grid.
+    ui.prompter.answerMsg(vbYes).answerMsg(vbOK, "Please Select the DAP for loading Stored Results");
+    mns_lsr_Click(s.session);
+    auto *w = ui.forms.form<frmLoadStatus>(frmLoadStatus::kFormName);
+    ASSERT_TRUE(w->choiceFaceShown());
+    grid::FlexGridModel &g = w->dapGrid();
+    g.setRow(3);
+    g.setCol(2);
+    emit g.click();   // not the selection column
+    g.setCol(5);
+    emit g.click();
+    emit g.click();   // twice: back to False
+    EXPECT_EQ(g.textMatrix(3, 5), "False");
+    w->cmdOK()->click();
+    EXPECT_TRUE(w->choiceFaceShown());
+    EXPECT_FALSE(s.study.MtxDAP.isArray());
+
+    // Nothing was stored: the loading reports what is missing, and memory keeps its results and their selection.
+    emit g.click();
+    ui.prompter.answerMsg(vbYes, kMissingDataQuestion).answerMsg(vbOK, "The stored results could not be loaded:");
+    w->cmdOK()->click();
+    EXPECT_EQ(s.study.MtxDAP.array().at({0, 0}).toString(), "2");
+    w->Timer1().fireNow();
+    EXPECT_TRUE(s.study.MtxDAP.array().sameAs(held.array()));
+    EXPECT_TRUE(s.results.ArrYld.isAllocated());
+    EXPECT_EQ(ui.sounds.calls().last(), "");
+}

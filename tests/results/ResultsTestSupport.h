@@ -1,0 +1,245 @@
+// Shared fixtures of the stored-results tests: a study database with two BPUs, a small study context with its
+// kernel inputs, fake input builders and a recording computation window.
+#pragma once
+#include "TestDirs.h"
+#include "kernel/BurdenKernel.h"
+#include "platform/db/Database.h"
+#include "results/ComputeRun.h"
+#include "results/ComputeSession.h"
+#include "studydb/StudyDatabase.h"
+#include <QDir>
+#include <QStringList>
+#include <gtest/gtest.h>
+#include <map>
+#include <ostream>
+
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace resultstest {
+
+using vb::Dim;
+using vb::Variant;
+using vb::VArray;
+
+inline const QStringList kYld{"F0-4", "F05-14", "F15-w", "M0-4", "M05-14", "M15-w"};
+inline const QStringList kYll{"F0-14", "F15-w", "M0-14", "M15-w"};
+inline const QStringList kCauses{"A0101", "A0102", "A0103"};
+
+inline VArray textList(const QStringList &items)
+{
+    VArray a = VArray::make1D(int(items.size()));
+    for (int i = 0; i < items.size(); ++i)
+        a.at({i}) = Variant(items[i]);
+    return a;
+}
+
+inline VArray dapRows(std::initializer_list<std::initializer_list<const char *>> rows)
+{
+    VArray m = VArray::make2D(int(rows.size()), 5);
+    int r = 0;
+    for (const auto &row : rows) {
+        int c = 0;
+        for (const char *cell : row)
+            m.at({r, c++}) = Variant(QString::fromLatin1(cell));
+        ++r;
+    }
+    return m;
+}
+
+inline VArray lifeTable(int lastAge)
+{
+    VArray t = VArray::make2D(lastAge + 1, 3);
+    for (int age = 0; age <= lastAge; ++age) {
+        t.at({age, 0}) = Variant(int16_t(age));
+        t.at({age, 1}) = Variant(82.5 - 0.95 * age + 0.0025 * age * age);
+        t.at({age, 2}) = Variant(80.0 - 0.97 * age + 0.0028 * age * age);
+    }
+    return t;
+}
+
+// Kernel inputs of one year, two BPUs (B01, B02) and three causes, the second with sequelae S01 and S02; six YLD
+// groups and four YLL groups.
+inline vorn::KernelInputs smallInputs()
+{
+    vorn::KernelInputs in;
+    in.VctrYrLst = VArray::make1D(1);
+    in.VctrYrLst.at({0}) = Variant(int16_t(2020));
+    in.VctrBPULst = textList({"B01", "B02"});
+    in.MtxCobCd = VArray::make2D(3, 2);
+    for (int c = 0; c < 3; ++c)
+        in.MtxCobCd.at({c, 0}) = Variant(kCauses[c]);
+    in.MtxCobCd.at({1, 1}) = Variant(textList({"S01", "S02"}));
+    in.ArrAsgYld = textList(kYld);
+    in.ArrAsgYll = textList(kYll);
+    in.MtxLTS = lifeTable(100);
+    in.ArrADWIP = VArray({Dim{0, 0}, Dim{0, 1}, Dim{0, 0}, Dim{0, 2}, Dim{0, 5}, Dim{0, 7}});
+    for (int b = 0; b < 2; ++b) {
+        for (int c = 0; c < 3; ++c)
+            for (int m = 0; m < 6; ++m) {
+                const double fields[] = {3.0 + 12 * (m % 3), 4, 0.2 + 0.1 * c, 100.0 + b, 5.0 + 12 * (m % 3), 40};
+                in.ArrADWIP.at({0, b, 0, c, m, 1}) = Variant(kYld[m]);
+                for (int f = 0; f < 6; ++f)
+                    in.ArrADWIP.at({0, b, 0, c, m, 2 + f}) = Variant(float(fields[f]));
+            }
+        VArray x({Dim{0, 1}, Dim{0, 5}, Dim{0, 7}});
+        for (int s = 0; s < 2; ++s) {
+            x.at({s, 0, 0}) = in.MtxCobCd.at({1, 1}).array().at({s});
+            for (int m = 0; m < 6; ++m) {
+                const double fields[] = {2.0 + m, 1.0 + s, 0.3, 20, 3.0 + m, 10};
+                x.at({s, m, 1}) = Variant(kYld[m]);
+                for (int f = 0; f < 6; ++f)
+                    x.at({s, m, 2 + f}) = Variant(float(fields[f]));
+            }
+        }
+        in.ArrADWIP.at({0, b, 0, 1, 0, 0}) = Variant(x);
+    }
+    in.ArrAGD = VArray({Dim{0, 0}, Dim{0, 1}, Dim{0, 0}, Dim{0, 0}, Dim{0, 3}, Dim{0, 1}});
+    in.ArrDBC = VArray({Dim{0, 0}, Dim{0, 1}, Dim{0, 0}, Dim{0, 2}, Dim{0, 3}, Dim{0, 2}});
+    for (int b = 0; b < 2; ++b)
+        for (int m = 0; m < 4; ++m) {
+            in.ArrAGD.at({0, b, 0, 0, m, 0}) = Variant(kYll[m]);
+            in.ArrAGD.at({0, b, 0, 0, m, 1}) = Variant(m % 2 ? 72.5 : 4.25);
+            for (int c = 0; c < 3; ++c) {
+                in.ArrDBC.at({0, b, 0, c, m, 0}) = Variant::null();
+                in.ArrDBC.at({0, b, 0, c, m, 1}) = Variant(kYll[m]);
+                in.ArrDBC.at({0, b, 0, c, m, 2}) = Variant(double(1 + c + m + b));
+            }
+        }
+    return in;
+}
+
+// A study database in a temporary folder: study S1 (2020) with BPUs B01 and B02, and study S2 with B09.
+struct StudyDbFixture {
+    std::unique_ptr<QTemporaryDir> dir = vorntest::makeTempDir();
+    QString path = QDir(dir->path()).filePath(QStringLiteral("study.mdb"));
+    vorn::StudyDbState state;
+
+    StudyDbFixture()
+    {
+        vorn::createStudyDatabase(path);
+        vorn::OpenStudyDatabase(state, path);
+        vorn::db::Database &db = state.dbMain;
+        db.execute("INSERT INTO _DctBDS (BDSId, Year, BDSTi, Slct) VALUES ('S1', 2020, 'Test study', -1)");
+        db.execute("INSERT INTO _DctBDS (BDSId, Year, BDSTi, Slct) VALUES ('S2', 2020, 'Other study', 0)");
+        for (const char *b : {"B01", "B02"})
+            db.execute("INSERT INTO _DctBPU (BDSId, BPUID, BPUName) VALUES ('S1', ?, ?)",
+                       {Variant(QString::fromLatin1(b)), Variant(QStringLiteral("Unit ") + QString::fromLatin1(b))});
+        db.execute("INSERT INTO _DctBPU (BDSId, BPUID, BPUName) VALUES ('S2', 'B09', 'Elsewhere')");
+    }
+    vorn::db::Database &db() { return state.dbMain; }
+
+    // Every row of a table as text, in key order, to compare a table before and after.
+    QStringList dump(const QString &table)
+    {
+        vorn::db::Recordset rs = db().openRecordset(QStringLiteral("SELECT * FROM ") + table + " ORDER BY 1, 2, 3, 4, 5, 6");
+        QStringList rows;
+        for (; !rs.eof(); rs.moveNext()) {
+            QStringList cells;
+            for (int f = 0; f < rs.fieldCount(); ++f)
+                cells << rs.value(f).debugText();
+            rows << cells.join('|');
+        }
+        return rows;
+    }
+    int count(const QString &sql, const vorn::db::Params &params = {})
+    {
+        vorn::db::Recordset rs = db().openRecordset(sql, params);
+        return rs.eof() ? 0 : rs.value(0).toLong();
+    }
+};
+
+// Progress that records what the window would show.
+struct RecordingProgress : vorn::ComputeProgress {
+    QStringList stages;
+    std::vector<int> bars;
+    int max = 13;
+    void setStage(const QString &t) override { stages << t; }
+    void setBar(int v) override { bars.push_back(v); }
+    void setBarMax(int m) override { max = m; }
+};
+
+// The computation window as the run sees it.
+struct RecordingWindow : vorn::ComputeRunWindow {
+    RecordingProgress bar;
+    QStringList calls;
+    std::function<void()> onUnload;
+    vorn::ComputeProgress &progress() override { return bar; }
+    void showComputingFace() override { calls << "computing"; }
+    void hideFrame() override { calls << "hideFrame"; }
+    void unloadWindow() override
+    {
+        calls << "unload";
+        if (onUnload)
+            onUnload();
+    }
+};
+
+// Input builders that hand out smallInputs() (or what a test puts in `inputs`), with a switch per step.
+struct FakeBuilders : vorn::ComputeInputBuilders {
+    vorn::KernelInputs inputs = smallInputs();
+    std::map<QString, bool> result{{"CheckDatpop", true}, {"pop", true}, {"FnArrAgd", true}, {"DBCProc", true},
+                                   {"FnArrADW", true}};
+    QStringList calls;
+    QString throwIn;   // a step that raises instead of answering
+    bool answer(const QString &step)
+    {
+        calls << step;
+        if (throwIn == step)
+            throw vb::VbError(3021, QStringLiteral("No current record."), step);
+        return result[step];
+    }
+    bool CheckDatpop() override { return answer("CheckDatpop"); }
+    bool buildPopulationAndDeaths() override { return answer("pop"); }
+    bool FnArrAgd() override { return answer("FnArrAgd"); }
+    void FnChkCSMTotals() override { calls << "FnChkCSMTotals"; }
+    bool DBCProc(vorn::ComputeProgress *) override { return answer("DBCProc"); }
+    bool FnArrADW(vorn::ComputeProgress *) override { return answer("FnArrADW"); }
+    void kernelArrays(vorn::KernelInputs &in) override
+    {
+        in.ArrADWIP = inputs.ArrADWIP;
+        in.ArrAGD = inputs.ArrAGD;
+        in.ArrDBC = inputs.ArrDBC;
+    }
+};
+
+// Program state around the fixture database: study S1 with the lists of smallInputs().
+struct SessionFixture {
+    StudyDbFixture dbf;
+    vorn::VornSettings settings;
+    vorn::StudyContext study;
+    vorn::ResultArrays results;
+    vorn::ErrList errors;
+    vorn::ComputeFlags flags;
+    FakeBuilders builders;
+    vorn::ComputeSession session;
+    std::vector<const VArray *> errorWindowShown;
+
+    SessionFixture()
+    {
+        settings.sStatOutPath = dbf.dir->path();
+        settings.sLBussy = "busy.wav";
+        settings.sLSuccess = "success.wav";
+        settings.sLFailure = "failure.wav";
+        settings.iLTSType = 1;
+        settings.MtxLTSTAV = Variant(lifeTable(100));
+        settings.RsltDecPlcs = Variant(int16_t(2));
+        const vorn::KernelInputs in = smallInputs();
+        study.sBDSId = "S1";
+        study.iBDSYear = 2020;
+        study.VctrYrLst = Variant(in.VctrYrLst);
+        study.VctrBPULst = Variant(in.VctrBPULst);
+        study.MtxCobCd = Variant(in.MtxCobCd);
+        study.ArrAsgYld = Variant(in.ArrAsgYld);
+        study.ArrAsgYll = Variant(in.ArrAsgYll);
+        session.settings = &settings;
+        session.studyDb = &dbf.state;
+        session.study = &study;
+        session.results = &results;
+        session.errors = &errors;
+        session.bindFlags(flags);
+        session.builders = &builders;
+        session.showErrorWindow = [this](const VArray *t) { errorWindowShown.push_back(t); };
+    }
+};
+
+} // namespace resultstest

@@ -1,0 +1,205 @@
+#include "ResultsTestSupport.h"
+#include "results/ResultStore.h"
+#include "results/StoredResultsLoader.h"
+
+using namespace vorn;
+using namespace resultstest;
+
+namespace {
+
+const VArray kDap13 = dapRows({{"1", "0.03", "1", "0.04", "0.1658"}, {"3", "0.03", "0", "", ""}});
+const VArray kDap1 = dapRows({{"1", "0.03", "1", "0.04", "0.1658"}});
+
+LabelSources sources(const VArray &MtxDAP)
+{
+    const KernelInputs in = smallInputs();
+    return LabelSources{in.VctrYrLst, in.VctrBPULst, MtxDAP, in.MtxCobCd, in.ArrAsgYld, in.ArrAsgYll};
+}
+
+ResultArrays computeAndStore(StudyDbFixture &f, const VArray &MtxDAP)
+{
+    KernelInputs in = smallInputs();
+    in.MtxDAP = MtxDAP;
+    ResultArrays r;
+    VArray check;
+    BdnKernal(in, r, check, KernelContext{});
+    EXPECT_TRUE(storeResults(f.db(), r, MtxDAP, sources(MtxDAP), nullptr, nullptr).committed);
+    return r;
+}
+
+struct Progress : LoadProgress {
+    QStringList labels, lines;
+    int max = -1;
+    void setLabel(const QString &t) override { labels << t; }
+    void setBarMax(int m) override { max = m; }
+    void setBar(int) override {}
+    void addLine(const QString &l) override { lines << l; }
+};
+
+void expectNear(const Variant &a, const Variant &b, const std::string &where)
+{
+    if (a.isEmpty() || a.isNull() || b.isEmpty() || b.isNull()) {
+        EXPECT_EQ(a.type(), b.type()) << where;
+        return;
+    }
+    EXPECT_NEAR(a.toDouble(), b.toDouble(), 1e-4 * std::max(1.0, std::fabs(a.toDouble()))) << where;
+}
+
+// Results that stand for what memory held before a load.
+ResultArrays earlier()
+{
+    ResultArrays r;
+    r.ArrYld = VArray::make1D(1);
+    r.ArrYll = VArray::make1D(2);
+    r.ArrDaly = VArray::make1D(3);
+    return r;
+}
+
+void expectUnchanged(const ResultArrays &r)
+{
+    EXPECT_EQ(r.ArrYld.rank(), 1);
+    EXPECT_EQ(r.ArrYll.ubound(1), 1);
+    EXPECT_EQ(r.ArrDaly.ubound(1), 2);
+}
+
+} // namespace
+
+TEST(LoadStroedResults, BringsBackWhatWasStoredWithLabelsAndSequelaSums)
+{
+    StudyDbFixture f;
+    const ResultArrays computed = computeAndStore(f, kDap13);
+    ResultArrays loaded;
+    Progress progress;
+    int asked = 0;
+    const LoadOutcome out = LoadStroedResults(f.db(), sources(kDap13), "S1", loaded, &progress,
+                                              [&](const QString &) { ++asked; return true; });
+    ASSERT_EQ(out.end, LoadEnd::Loaded) << out.errorDescription.toStdString();
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(progress.max, 1 * 2 * 2 * 3);
+    EXPECT_EQ(out.lines, (QStringList{"YLD results Loaded ", "YLL results Loaded", "DALY results Loaded"}));
+
+    for (int b = 0; b < 2; ++b)
+        for (int k = 0; k < 2; ++k)
+            for (int c = 0; c < 3; ++c) {
+                for (int a = 0; a < 6; ++a)
+                    for (int m = 1; m <= 3; ++m) {
+                        const std::string at = "YLD b" + std::to_string(b) + " k" + std::to_string(k) + " c" +
+                                               std::to_string(c) + " a" + std::to_string(a) + " m" + std::to_string(m);
+                        const Variant &want = computed.ArrYld.at({0, b, k, c, a, m});
+                        if (m == 1)
+                            EXPECT_EQ(loaded.ArrYld.at({0, b, k, c, a, 1}).toString(), want.toString()) << at;
+                        else
+                            expectNear(loaded.ArrYld.at({0, b, k, c, a, m}), want, at);
+                    }
+                for (int a = 0; a < 4; ++a) {
+                    EXPECT_EQ(loaded.ArrYll.at({0, b, k, c, a, 1}).toString(), kYll[a]);
+                    expectNear(loaded.ArrYll.at({0, b, k, c, a, 2}), computed.ArrYll.at({0, b, k, c, a, 2}), "YLL");
+                    for (int m = 2; m <= 3; ++m)
+                        expectNear(loaded.ArrDaly.at({0, b, k, c, a, m}), computed.ArrDaly.at({0, b, k, c, a, m}),
+                                   "DALY");
+                }
+                // DALY is laid on the YLD groups: the two groups beyond the stored rows stay Empty.
+                EXPECT_TRUE(loaded.ArrDaly.at({0, b, k, c, 4, 1}).isEmpty());
+            }
+    // The sequela arrays come back with codes, labels and values; the cause holds their sums.
+    const VArray &S = loaded.ArrYld.at({0, 1, 1, 1, 0, 0}).array();
+    const VArray &want = computed.ArrYld.at({0, 1, 1, 1, 0, 0}).array();
+    EXPECT_EQ(S.at({1, 0, 0}).toString(), "S02");
+    for (int s = 0; s < 2; ++s)
+        for (int a = 0; a < 6; ++a)
+            for (int m = 2; m <= 3; ++m)
+                expectNear(S.at({s, a, m}), want.at({s, a, m}), "sequela");
+    EXPECT_FALSE(loaded.ArrYld.at({0, 0, 0, 0, 0, 0}).isArray());
+    // Labels are rebuilt for the loaded DAP sets.
+    EXPECT_EQ(loaded.VctrDalyLbls.at({2}).array().at({1}).toString(), "3");
+}
+
+TEST(LoadStroedResults, TextOrderOfLabelsAndSumsOverSequelaeWithNull)
+{
+    StudyDbFixture f;
+    db::Database &db = f.db();
+    // A study of one cause with two sequelae and one without, three YLD groups.
+    for (const char *asg : {"M0-4", "M5-14", "M15-29"}) {
+        const Variant label(QString::fromLatin1(asg));
+        const bool second = QByteArray(asg) == "M5-14";
+        db.execute("INSERT INTO RsltYLD (BPUID, YEAR, DAPID, COBCd, SqlaCd, ASG, IYLD, PYLD) VALUES ('B01', 2020, 1, 'C1', 'S1', ?, 1.5, 2)",
+                   {label});
+        db.execute("INSERT INTO RsltYLD (BPUID, YEAR, DAPID, COBCd, SqlaCd, ASG, IYLD, PYLD) VALUES ('B01', 2020, 1, 'C1', 'S2', ?, ?, 1)",
+                   {label, second ? Variant::null() : Variant(0.25)});
+        db.execute("INSERT INTO RsltYLD (BPUID, YEAR, DAPID, COBCd, SqlaCd, ASG, IYLD, PYLD) VALUES ('B01', 2020, 1, 'C2', 'xxxxxxx', ?, ?, 3)",
+                   {label, second ? Variant::null() : Variant(7.0)});
+        for (const char *c : {"C1", "C2"}) {
+            db.execute("INSERT INTO RsltYLL (BPUID, YEAR, DAPID, COBCd, ASG, IYLL) VALUES ('B01', 2020, 1, ?, ?, 4)",
+                       {Variant(QString::fromLatin1(c)), label});
+            db.execute("INSERT INTO RsltDALY (BPUID, YEAR, DAPID, COBCd, ASG, IDALY, PDALY) VALUES ('B01', 2020, 1, ?, ?, 5, 6)",
+                       {Variant(QString::fromLatin1(c)), label});
+        }
+    }
+    VArray cob = VArray::make2D(2, 2);
+    cob.at({0, 0}) = Variant("C1");
+    cob.at({0, 1}) = Variant(textList({"S1", "S2"}));
+    cob.at({1, 0}) = Variant("C2");
+    VArray years = VArray::make1D(1);
+    years.at({0}) = Variant(int16_t(2020));
+    const VArray asg = textList({"M0-4", "M15-29", "M5-14"});
+    const LabelSources study{years, textList({"B01"}), kDap1, cob, asg, asg};
+
+    ResultArrays r;
+    ASSERT_EQ(LoadStroedResults(db, study, "S1", r, nullptr, {}).end, LoadEnd::Loaded);
+    // ORDER BY ASG: M0-4, M15-29, M5-14 at indexes 0, 1, 2, each with its own label.
+    for (int a = 0; a < 3; ++a)
+        EXPECT_EQ(r.ArrYld.at({0, 0, 0, 0, a, 1}).toString(), asg.at({a}).toString());
+    const VArray &S = r.ArrYld.at({0, 0, 0, 0, 0, 0}).array();
+    EXPECT_TRUE(S.at({1, 2, 2}).isNull());                              // the Null stays in the sequela array
+    EXPECT_DOUBLE_EQ(r.ArrYld.at({0, 0, 0, 0, 2, 2}).toDouble(), 1.5);  // and adds nothing to the cause
+    EXPECT_DOUBLE_EQ(r.ArrYld.at({0, 0, 0, 0, 0, 2}).toDouble(), 1.75);
+    EXPECT_TRUE(r.ArrYld.at({0, 0, 0, 1, 2, 2}).isNull());              // a cause without sequelae keeps its Null
+    EXPECT_DOUBLE_EQ(r.ArrYll.at({0, 0, 0, 1, 1, 2}).toDouble(), 4);
+    EXPECT_DOUBLE_EQ(r.ArrDaly.at({0, 0, 0, 1, 1, 3}).toDouble(), 6);
+}
+
+TEST(LoadStroedResults, MissingOrBrokenResultsLeaveMemoryAsItWas)
+{
+    StudyDbFixture f;
+    computeAndStore(f, kDap1);
+
+    // A combination without DALY rows: the question, once; No ends the loading.
+    {
+        ResultArrays r = earlier();
+        QStringList questions;
+        const LoadOutcome out = LoadStroedResults(f.db(), sources(kDap13), "S1", r, nullptr, [&](const QString &q) {
+            questions << q;
+            return false;
+        });
+        EXPECT_EQ(out.end, LoadEnd::Declined);
+        EXPECT_EQ(questions, QStringList{QString::fromLatin1(kMissingDataQuestion)});
+        expectUnchanged(r);
+    }
+    // Yes: YLD and YLL load, DALY set 3 has no rows; nothing replaces the arrays in memory.
+    {
+        ResultArrays r = earlier();
+        const LoadOutcome out = LoadStroedResults(f.db(), sources(kDap13), "S1", r, nullptr, [](const QString &) { return true; });
+        EXPECT_EQ(out.end, LoadEnd::NotPresent);
+        EXPECT_EQ(out.lines, (QStringList{"YLD results Loaded ", "YLL results Loaded",
+                                          "No DALY results present in the Table for the study S1"}));
+        expectUnchanged(r);
+    }
+    // Results of another study's BPUs only: not present for this study.
+    {
+        ResultArrays r = earlier();
+        const LoadOutcome out = LoadStroedResults(f.db(), sources(kDap1), "S2", r, nullptr, {});
+        EXPECT_EQ(out.end, LoadEnd::NotPresent);
+        EXPECT_EQ(out.lines.first(), "No YLD results present in the Table for the study S2");
+        expectUnchanged(r);
+    }
+    // A sequela with fewer rows than the study has groups: the error report.
+    {
+        f.db().execute("DELETE FROM RsltYLD WHERE BPUID = 'B02' AND SqlaCd = 'S01' AND ASG = 'M15-w'");
+        ResultArrays r = earlier();
+        const LoadOutcome out = LoadStroedResults(f.db(), sources(kDap1), "S1", r, nullptr, {});
+        EXPECT_EQ(out.end, LoadEnd::Failed);
+        EXPECT_FALSE(out.errorDescription.isEmpty());
+        expectUnchanged(r);
+        EXPECT_EQ(loadErrorText("x"), "There is an error in loading the stored Results. The error is: x");
+    }
+}
