@@ -42,6 +42,16 @@ QString normaliseFolder(const QString &folder)
     return f;
 }
 
+// A relative folder setting (the shipped "." for instance) means a folder below the program folder, never the
+// working directory the program happened to be started from.
+static QString resolveFolder(const VornSettings &s, const QString &folder)
+{
+    const QString f = normaliseFolder(folder);
+    if (f.isEmpty() || !QDir::isRelativePath(f) || s.sCurDir.isEmpty())
+        return f;
+    return QDir::cleanPath(QDir(s.sCurDir).filePath(f));
+}
+
 static QString joinIn(const QString &folder, const QString &fileName)
 {
     const QString f = normaliseFolder(folder);
@@ -57,7 +67,7 @@ QString setupFilePath(const VornSettings &s)
 
 QString studyDatabasePath(const VornSettings &s)
 {
-    const QString folder = normaliseFolder(s.txtwklocation);
+    const QString folder = resolveFolder(s, s.txtwklocation);
     const QString name = s.txtVORNObj.trimmed();
     if (folder.isEmpty() || name.isEmpty())
         return {};
@@ -66,18 +76,18 @@ QString studyDatabasePath(const VornSettings &s)
 
 QString statOutFilePath(const VornSettings &s, const QString &fileName)
 {
-    const QString f = normaliseFolder(s.sStatOutPath);
+    const QString f = resolveFolder(s, s.sStatOutPath);
     return joinIn(f.isEmpty() ? s.sCurDir : f, fileName);
 }
 
 QString impDataFilePath(const VornSettings &s, const QString &fileName)
 {
-    return joinIn(s.sImpDataPath, fileName);
+    return joinIn(resolveFolder(s, s.sImpDataPath), fileName);
 }
 
 QString tempAreaFilePath(const VornSettings &s, const QString &fileName)
 {
-    return joinIn(s.txtTempArea, fileName);
+    return joinIn(resolveFolder(s, s.txtTempArea), fileName);
 }
 
 } // namespace vorn

@@ -393,6 +393,11 @@ TEST(SetupFile, DerivedPathsAreJoined)
     EXPECT_EQ(statOutFilePath(s, "Time.stp"), "/opt/vorn/Time.stp");   // empty output folder: program folder
     s.sStatOutPath = "/out";
     EXPECT_EQ(statOutFilePath(s, "Time.stp"), "/out/Time.stp");
+    // Relative folders lie below the program folder, whatever the working directory.
+    s.txtwklocation = ".";
+    EXPECT_EQ(studyDatabasePath(s), "/opt/vorn/Demo.mdb");
+    s.sStatOutPath = "out";
+    EXPECT_EQ(statOutFilePath(s, "Time.stp"), "/opt/vorn/out/Time.stp");
     s.txtwklocation.clear();
     EXPECT_EQ(studyDatabasePath(s), "");
     EXPECT_EQ(normaliseFolder("/"), "/");
