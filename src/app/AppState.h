@@ -13,8 +13,11 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 
 namespace vorn {
+
+class ComputeHost;
 
 // The main window's public variables and the mode variables its menu handlers pass to the windows they open.
 struct MainMenuVars
@@ -30,6 +33,12 @@ struct MainMenuVars
     int16_t iPopDth = 0;           // frmPopDthAS: 1 population, 2 deaths by age and sex
     int16_t iCrntBpu = 0;          // frmPopPrymd: position in VctrBPULst of the BPU drawn
     ui::CommonDialog CommonDialog1; // the main window's file dialog; its settings persist between shows
+};
+
+// Study Setup's public variable read by other windows after it has closed.
+struct StudySetupVars
+{
+    QString sTxtNameforInputs;     // the study title as Study Setup left it (the inputs window's caption)
 };
 
 // Arrays built on demand by the View and Compute commands (owned by the computation inputs and DALE).
@@ -84,7 +93,10 @@ struct AppState
     ComputedArrays arrays;
     GridClipState clip;            // ArrLocalClip, the grids' local copy buffer
     MainMenuVars menu;
+    StudySetupVars studySetup;
     ShellHooks hooks;
+    // The computation and result windows' session over this state, made when they are registered.
+    std::shared_ptr<ComputeHost> computeHost;
 };
 
 // The program's state. Until a test installs its own, one instance whose program folder is the executable's.

@@ -136,8 +136,12 @@ void mnu_SSetup_Click(AppState &state)
     }
     if (!registered(formname::DEFINESTUDY1))
         return;
-    // A fresh instance every time: nothing of an earlier opening's state is reused.
-    ui::forms().unload(name(formname::DEFINESTUDY1));
+    // A fresh instance every time: nothing of an earlier opening's state is reused. The modeless one File > New
+    // opened may refuse to go (its first study not yet defined): it is brought to the front instead.
+    if (!ui::forms().unload(name(formname::DEFINESTUDY1))) {
+        ui::forms().activate(name(formname::DEFINESTUDY1));
+        return;
+    }
     ui::forms().showModal(name(formname::DEFINESTUDY1));
 }
 

@@ -1,15 +1,27 @@
 // The shell's windows in the form registry, the Preferences dialog's wiring, and the program's start.
 #include "app/ShellForms.h"
 #include "app/AppState.h"
+#include "app/FileCommands.h"
 #include "app/FRMMAINMENU.h"
 #include "app/frmAbout.h"
 #include "app/frmSplash.h"
 #include "app/frmgridtest.h"
+#include "platform/grid/FlexGrid.h"
 #include "platform/ui/FormRegistry.h"
+#include "results/ComputeHost.h"
+#include "results/FrmShwCntMem.h"
+#include "results/ResultsMenu.h"
+#include "results/frmCompDALY.h"
+#include "results/frmLoadStatus.h"
+#include "results/frmShowRslt.h"
 #include "platform/ui/UiServices.h"
 #include "setup/frmVORNSetup.h"
+#include "study/DEFINESTUDY1.h"
+#include "study/StudySetupEnv.h"
+#include "util/GridArray.h"
 #include "util/mnupopup.h"
 #include <QFileInfo>
+#include <QTabWidget>
 
 namespace vorn {
 
@@ -27,6 +39,116 @@ void openAppliedDatabase(const QString &path)
     } catch (const vb::VbError &) {
         CloseStudyDatabase(db);
     }
+}
+
+namespace {
+
+// What the shell procedures need of a main window when there is none: nothing is shown or switched.
+class NoWindowHost : public ShellHost
+{
+public:
+    void setProgressRange(int, int) override {}
+    void setProgressValue(int) override {}
+    void setProgressVisible(bool) override {}
+    void setItemEnabled(const QString &, bool) override {}
+    void setItemCaption(const QString &, const QString &) override {}
+    void setInitialiserArmed(bool) override {}
+    void endProgram() override {}
+    void placeForm(const QString &, double, double, double, double) override {}
+    double widthTwips() const override { return 0; }
+};
+
+ShellHost &mainHost()
+{
+    static NoWindowHost none;
+    if (FRMMAINMENU *m = FRMMAINMENU::instance())
+        return *m;
+    return none;
+}
+
+// ProgressBar1 as the computation windows drive it.
+class MainWindowProgress : public MainProgressBar
+{
+public:
+    void setVisible(bool on) override { mainHost().setProgressVisible(on); }
+    void setMaximum(int max) override { m_max = max; mainHost().setProgressRange(0, max); }
+    int maximum() const override { return m_max; }
+    void setValue(int value) override { mainHost().setProgressValue(value); }
+
+private:
+    int m_max = 100;
+};
+
+// The computation, stored-results and result windows, children of the main window, over one session.
+void registerResultWindows(AppState &state)
+{
+    if (!state.computeHost) {
+        state.computeHost = std::make_shared<ComputeHost>(ComputeHost::Program{
+            state.settings, state.db, state.ctx, state.results, state.errors, state.menu.CalChos,
+            state.menu.SqlaDblClk, state.menu.iRsltKind});
+        static MainWindowProgress progress;
+        ComputeSession &session = state.computeHost->session;
+        session.mainProgress = &progress;
+        // The error window with the error list, or with the kernel's table of failed input checks.
+        session.showErrorWindow = [](const vb::VArray *table) {
+            const QString name = QString::fromLatin1(formname::frmgridtest);
+            if (table) {
+                if (auto *w = ui::forms().form<frmgridtest>(name))
+                    FnFillGrid(vb::Variant(*table), w->MSFlexGrid1->model());
+            }
+            ui::forms().show(name);
+        };
+        session.doPop = [](grid::FlexGrid &grid, int) {
+            if (mnupopup *menus = popupMenus())
+                menus->doPop(grid);
+        };
+    }
+    ComputeSession *session = &state.computeHost->session;
+    ui::FormRegistry &f = ui::forms();
+    auto name = [](const char *n) { return QString::fromLatin1(n); };
+    f.registerForm(name(formname::frmCompDALY), [session] { return new frmCompDALY(*session); }, {true});
+    f.registerForm(name(formname::frmLoadStatus), [session] { return new frmLoadStatus(*session); }, {true});
+    f.registerForm(name(formname::FrmShwCntMem), [session] { return new FrmShwCntMem(*session); }, {true});
+    f.registerForm(name(formname::frmShowRslt), [session] { return new frmShowRslt(*session); }, {true});
+    if (!state.hooks.Adwbpucollapse)
+        state.hooks.Adwbpucollapse = [](vb::Variant &arr, int16_t bpu, int16_t measure, int32_t dap) {
+            Adwbpucollapse(arr, bpu, measure, dap);
+        };
+}
+
+} // namespace
+
+StudySetupEnv studySetupEnv(AppState &state)
+{
+    StudySetupHooks h;
+    h.armInitialiser = [] { mainHost().setInitialiserArmed(true); };
+    h.setMenuEnabled = [](const QString &item, bool enabled) { mainHost().setItemEnabled(item, enabled); };
+    h.setToolbarButtonEnabled = [](const QString &key, bool enabled) {
+        mainHost().setItemEnabled(toolbarItemName(key), enabled);
+    };
+    h.setPagCaptions = [](const PagCaptions &c) { mainHost().setPagCaptions(c); };
+    // The state is the one the window was made for: a test's state outlives the windows it opens.
+    h.resetResultArrays = [&state] { state.results.clearArrays(); };
+    h.abandonNewDatabase = [&state] { return AbandonNewDatabase(state, mainHost()); };
+    h.setNameForInputs = [&state](const QString &title) { state.studySetup.sTxtNameforInputs = title; };
+    return StudySetupEnv{state.settings, state.db, state.ctx, std::move(h)};
+}
+
+void showStudySetupForNewDatabase()
+{
+    ui::FormRegistry &f = ui::forms();
+    const QString name = QString::fromLatin1(formname::DEFINESTUDY1);
+    if (!f.isRegistered(name))
+        return;
+    // A fresh instance for the new database's first study.
+    if (!f.unload(name))
+        return;
+    auto *w = f.form<DEFINESTUDY1>(name);
+    if (!w)
+        return;
+    for (int tab = 0; tab < w->SSTabDstudy->count(); ++tab)
+        w->SSTabDstudy->setTabEnabled(tab, tab <= 2);
+    f.show(name);
 }
 
 void registerShellForms()
@@ -58,6 +180,13 @@ void registerProgramForms()
         };
         return menus;
     });
+    // Study Setup: a separate top-level window, modal from the Study menu, modeless after File > New.
+    ui::forms().registerForm(QString::fromLatin1(formname::DEFINESTUDY1),
+                             [] { return new DEFINESTUDY1(studySetupEnv(appState()), ui::mainWindow()); });
+    // A test may have put its own recorder in first.
+    if (!appState().hooks.showStudySetupForNewDatabase)
+        appState().hooks.showStudySetupForNewDatabase = [] { showStudySetupForNewDatabase(); };
+    registerResultWindows(appState());
     // The windows of the subsystems built later register here under their names in formname.
 }
 

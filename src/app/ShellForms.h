@@ -5,6 +5,8 @@
 namespace vorn {
 
 class frmVORNSetup;
+struct AppState;
+struct StudySetupEnv;
 
 // Window names, as the form registry knows them. Windows of later subsystems register under these names (with
 // FormOptions{true} for the multiple-document children); a command whose window is not registered does nothing.
@@ -36,8 +38,18 @@ inline constexpr const char *frmToolsPP = "frmToolsPP";
 // Registers the shell's windows (About, error list, Preferences) with ui::forms(); the Preferences dialog is
 // bound to appState()'s settings and its Apply opens the database and re-arms the main window's initialiser.
 void registerShellForms();
-// Registers the windows of the other subsystems linked into the program (those built so far).
+// Registers the windows of the other subsystems linked into the program (those built so far): the grids' pop-up
+// menus, Study Setup (and File > New's hook that opens it), the computation, stored-results, content-in-memory and
+// result windows over appState()'s computation session (and the result grid's Adwbpucollapse hook).
 void registerProgramForms();
+
+// Study Setup's view of the program's state (settings, database, study context) with its effects sent to the
+// main window (Timer1, menu items and toolbar buttons, level captions), the result arrays, the abandoning of a
+// new database and sTxtNameforInputs. Without a main window the window effects do nothing.
+StudySetupEnv studySetupEnv(AppState &state);
+
+// File > New's last step: a fresh Study Setup, tabs 0 to 2 on and 3 and 4 off, shown modeless.
+void showStudySetupForNewDatabase();
 
 // The Preferences dialog, loaded (hidden) when it is not yet.
 frmVORNSetup *preferences();
