@@ -61,6 +61,8 @@ frmShowRslt::frmShowRslt(ComputeSession &session, QWidget *parent)
     m_next = navButton(this, Qt::RightArrow, QStringLiteral("Move Next "), QStringLiteral(">"));
     m_last = navButton(this, Qt::NoArrow, QStringLiteral("Move Last"), QStringLiteral(">|"));
     m_close = new QPushButton(QStringLiteral("&Close"), this);
+    m_savAs = new QPushButton(QStringLiteral("&Save As..."), this);
+    m_print = new QPushButton(QStringLiteral("Print"), this);
 
     auto *top = new QHBoxLayout;
     top->addWidget(m_label2);
@@ -75,6 +77,8 @@ frmShowRslt::frmShowRslt(ComputeSession &session, QWidget *parent)
     top->addStretch();
     auto *bottom = new QHBoxLayout;
     bottom->addStretch();
+    bottom->addWidget(m_savAs);
+    bottom->addWidget(m_print);
     bottom->addWidget(m_close);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
@@ -88,6 +92,8 @@ frmShowRslt::frmShowRslt(ComputeSession &session, QWidget *parent)
     connect(m_next, &QToolButton::clicked, this, [this] { cmdNext_Click(); });
     connect(m_prev, &QToolButton::clicked, this, [this] { cmdPrev_Click(); });
     connect(m_close, &QPushButton::clicked, this, [this] { close(); });
+    connect(m_savAs, &QPushButton::clicked, this, [this] { cmdSavAs_Click(); });
+    connect(m_print, &QPushButton::clicked, this, [this] { print_Click(); });
     connect(&g, &grid::FlexGridModel::dblClick, this, [this] { msflgADW_DblClick(); });
     connect(&g, &grid::FlexGridModel::mouseDown, this, [this](int button, int, float, float) {
         if (button == grid::flex::RightButton && m_session.doPop)
@@ -100,6 +106,16 @@ frmShowRslt::frmShowRslt(ComputeSession &session, QWidget *parent)
 }
 
 frmShowRslt::~frmShowRslt() = default;
+
+void frmShowRslt::cmdSavAs_Click()
+{
+    rsltSaveAs(msflgADW(), m_export, m_session.settings ? m_session.settings->sStatOutPath : QString());
+}
+
+void frmShowRslt::print_Click()
+{
+    rsltPrintGrid(msflgADW(), ui::printer());
+}
 
 void frmShowRslt::bar(bool visible, int max)
 {

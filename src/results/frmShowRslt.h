@@ -4,6 +4,7 @@
 #include "platform/grid/FlexGrid.h"
 #include "results/ComputeSession.h"
 #include "results/ResultGridData.h"
+#include "results/RsltGridExport.h"
 #include <QWidget>
 
 class QComboBox;
@@ -46,6 +47,8 @@ public:
     void cmdNext_Click();
     void cmdPrev_Click();
     void msflgADW_DblClick();
+    void cmdSavAs_Click();
+    void print_Click();
 
     grid::FlexGridModel &msflgADW() { return m_grid->model(); }
     grid::FlexGrid *gridView() const { return m_grid; }
@@ -57,6 +60,9 @@ public:
     QToolButton *cmdPrev() const { return m_prev; }
     QToolButton *cmdNext() const { return m_next; }
     QToolButton *cmdLast() const { return m_last; }
+    QPushButton *cmdSavAs() const { return m_savAs; }
+    QPushButton *print() const { return m_print; }
+    RsltExportState &exportState() { return m_export; }
     int16_t iCurBpu() const { return m_iCurBpu; }
     bool bPag2View() const { return m_bPag2View; }
 
@@ -84,6 +90,9 @@ private:
     QLabel *m_lblBPU;
     QToolButton *m_first, *m_prev, *m_next, *m_last;
     QPushButton *m_close;
+    QPushButton *m_savAs;
+    QPushButton *m_print;
+    RsltExportState m_export;
     int16_t m_iCurBpu = 0;
     bool m_bPag2View = false;
     vb::VArray m_vPag2Rslt;

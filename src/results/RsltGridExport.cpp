@@ -1,0 +1,255 @@
+// The result grid's Save As and printout: the export goes through ExportArr / SaveArrToFile, the printout through
+// the program's printer.
+#include "results/RsltGridExport.h"
+#include "platform/grid/FlexGridModel.h"
+#include "platform/ui/Printer.h"
+#include "platform/ui/Prompter.h"
+#include "platform/ui/UiServices.h"
+#include "platform/value/Runtime.h"
+#include "platform/value/VbError.h"
+#include "util/ArrayManager.h"
+#include "util/ExportArr.h"
+#include "util/GridArray.h"
+#include "util/SaveArrToFile.h"
+#include "util/UtilErrors.h"
+#include <QFile>
+#include <QFileInfo>
+#include <cstdint>
+
+namespace vorn {
+
+namespace {
+
+const QString kWarningTitle = QStringLiteral("Vorn warning");
+
+// A file about to be replaced, moved aside rather than deleted: a failed export must not cost the user the
+// file they had. The old file comes back unless keep() is called.
+class ReplacedFile
+{
+public:
+    ReplacedFile() = default;
+    ReplacedFile(const ReplacedFile &) = delete;
+    ReplacedFile &operator=(const ReplacedFile &) = delete;
+    ~ReplacedFile() { restore(); }
+
+    void moveAside(const QString &path)
+    {
+        QString aside = path + QStringLiteral(".old");
+        for (int n = 1; QFileInfo::exists(aside); ++n)
+            aside = path + QStringLiteral(".old%1").arg(n);
+        if (!QFile::rename(path, aside))
+            throw vb::VbError(vb::err::PathFileAccess);
+        m_path = path;
+        m_aside = aside;
+    }
+    // The new file is written: the old one goes.
+    void keep()
+    {
+        if (!m_aside.isEmpty())
+            QFile::remove(m_aside);
+        m_aside.clear();
+    }
+    void restore()
+    {
+        if (m_aside.isEmpty())
+            return;
+        QFile::remove(m_path);
+        QFile::rename(m_aside, m_path);
+        m_aside.clear();
+    }
+
+private:
+    QString m_path, m_aside;
+};
+
+bool fileExists(const QString &path)
+{
+    return QFileInfo(path).isFile();
+}
+
+// OK to the overwrite question: true; the file is moved aside.
+bool askOverwrite(const QString &path, ReplacedFile &old)
+{
+    if (!fileExists(path))
+        return true;
+    const int answer = ui::prompter().msgBox(
+        QStringLiteral("The specified file already exists do you want to Overwrite it ?"),
+        ui::vbOKCancel + ui::vbDefaultButton2, kWarningTitle);
+    if (answer != ui::vbOK)
+        return false;
+    old.moveAside(path);
+    return true;
+}
+
+QString titleToFirstDot(const QString &title)
+{
+    const qsizetype dot = title.indexOf(QLatin1Char('.'));
+    return dot < 0 ? title : title.left(dot);
+}
+
+QString folderOf(const QString &path)
+{
+    const qsizetype sep = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    return sep < 0 ? QString() : path.left(sep);
+}
+
+// The outcome of ExportArr as the user sees it; the replaced file is dropped only after a good write.
+void exportAndReport(const vb::Variant &arr, const QString &target, const QString &table,
+                     const grid::FlexGridModel &grid, ReplacedFile &old)
+{
+    const bool ok = ExportArr(arr, target, table, true, rsltFieldNames(grid));
+    if (ok) {
+        old.keep();
+        ui::prompter().msgBox(QStringLiteral("Data exported successfully:"), ui::vbInformation);
+    } else {
+        old.restore();
+        ui::prompter().msgBox(QStringLiteral("Unable to save data"), ui::vbOKOnly);
+    }
+}
+
+void saveMdb(const vb::Variant &arr, const QString &name, const QString &title, const grid::FlexGridModel &grid)
+{
+    ReplacedFile old;
+    QString table = titleToFirstDot(title);
+    if (fileExists(name)) {
+        const int answer = ui::prompter().msgBox(
+            QStringLiteral("The specified Database already exists in the directory. Click \r[Yes] to Overwrite it\r"
+                           "[No] to Add a new table in then same Database\r[Cancel] to cancel the operation."),
+            ui::vbYesNoCancel + ui::vbDefaultButton3, kWarningTitle);
+        if (answer == ui::vbYes)
+            old.moveAside(name);
+        else if (answer == ui::vbNo)
+            table = ui::prompter().inputBox(QStringLiteral("Enter a destination table name"),
+                                            QStringLiteral("Vorn Save menu"));
+        else
+            return;
+    }
+    exportAndReport(arr, name, table, grid, old);
+}
+
+int16_t add16(int16_t a, int b)
+{
+    const int v = a + b;
+    if (v > INT16_MAX || v < INT16_MIN)
+        throw vb::VbError(vb::err::Overflow);
+    return int16_t(v);
+}
+
+} // namespace
+
+RsltFileKind rsltFileKind(const QString &fileName)
+{
+    const QString name = vb::Trim(fileName);
+    if (vb::Like(name, QStringLiteral("*.txt"), true))
+        return RsltFileKind::Text;
+    if (vb::Like(name, QStringLiteral("*.dbf"), true))
+        return RsltFileKind::Dbf;
+    if (vb::Like(name, QStringLiteral("*.wk1"), true))
+        return RsltFileKind::Wk1;
+    if (vb::Like(name, QStringLiteral("*.xls"), true))
+        return RsltFileKind::Xls;
+    if (vb::Like(name, QStringLiteral("*.mdb"), true))
+        return RsltFileKind::Mdb;
+    return RsltFileKind::None;
+}
+
+vb::Variant rsltSaveArray(const grid::FlexGridModel &grid)
+{
+    return FnRmvBlanks(FnGridToArr(grid), 2);
+}
+
+vb::Variant rsltFieldNames(const grid::FlexGridModel &grid)
+{
+    vb::VArray names({vb::Dim{0, grid.cols() - 2}});
+    for (int c = 1; c < grid.cols(); ++c)
+        names(c - 1) = vb::Variant(grid.textMatrix(0, c));
+    return vb::Variant(names);
+}
+
+void rsltSaveAs(const grid::FlexGridModel &grid, RsltExportState &state, const QString &statOutFolder)
+{
+    try {
+        state.vSaveArr = rsltSaveArray(grid);
+        if (!state.vSaveArr.isArray()) {
+            ui::prompter().msgBox(QStringLiteral("Please check the data on the grid before saving it."),
+                                  ui::vbExclamation);
+            return;
+        }
+        ui::CommonDialog &dlg = state.CDlgRslt;
+        dlg.fileName.clear();
+        dlg.dialogTitle = QStringLiteral("Save Results As");
+        dlg.flags = ui::cdlOFNHideReadOnly + ui::cdlOFNFileMustExist;
+        dlg.filter = exchangeDialogFilter();
+        dlg.initDir = statOutFolder;
+        dlg.showSave();
+        // A cancelled dialog leaves the empty name, which matches no kind.
+        const QString name = vb::Trim(dlg.fileName);
+        const QString title = dlg.fileTitle;
+        ReplacedFile old;
+        switch (rsltFileKind(name)) {
+        case RsltFileKind::None:
+            return;
+        case RsltFileKind::Text:
+            SaveArrToFile(state.vSaveArr, 2, savekind::Text, name, QString());
+            return;
+        case RsltFileKind::Dbf:
+            if (!askOverwrite(name, old))
+                return;
+            exportAndReport(state.vSaveArr, folderOf(name), title, grid, old);
+            return;
+        case RsltFileKind::Wk1:
+        case RsltFileKind::Xls:
+            if (!askOverwrite(name, old))
+                return;
+            exportAndReport(state.vSaveArr, name, titleToFirstDot(title), grid, old);
+            return;
+        case RsltFileKind::Mdb:
+            saveMdb(state.vSaveArr, name, title, grid);
+            return;
+        }
+    } catch (const std::exception &ex) {
+        const vb::VbError e = util::asVbError(ex);
+        if (e.number() == vb::err::PathFileAccess)
+            ui::prompter().msgBox(QStringLiteral("Specified File is already open by some other Application\r"
+                                                 "try to close it and then save the data"),
+                                  ui::vbInformation, QStringLiteral("Vorn Reports"));
+        else if (e.number() > 0)
+            ui::prompter().msgBox(util::errorDescription(e) + QStringLiteral("\rOperation Terminated:"),
+                                  ui::vbOKOnly);
+    }
+}
+
+bool rsltPrintGrid(const grid::FlexGridModel &grid, ui::Printer &printer)
+{
+    try {
+        int16_t x = 500, y = 1000;
+        printer.setCurrentX(x);
+        printer.setCurrentY(y);
+        const int rows = grid.rows();
+        for (int i = 0; i < rows; ++i) {
+            for (int j = 0; j < grid.cols(); ++j) {
+                printer.setCurrentX(x);
+                printer.setCurrentY(y);
+                x = add16(x, 800);
+                printer.print(grid.textMatrix(i, j));
+            }
+            x = 500;
+            y = add16(y, 200);
+        }
+        printer.endDoc();
+        ui::prompter().msgBox(QStringLiteral("Printed Succesfully"), ui::vbOKOnly);
+        return true;
+    } catch (const std::exception &ex) {
+        // A half-printed listing left open would come out later on its own: drop it.
+        try {
+            if (printer.documentOpen())
+                printer.killDoc();
+        } catch (const std::exception &) {
+        }
+        ui::prompter().msgBox(QStringLiteral("Error while printing ") + util::errorDescription(util::asVbError(ex)),
+                              ui::vbOKOnly);
+        return false;
+    }
+}
+
+} // namespace vorn

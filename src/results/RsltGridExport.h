@@ -1,0 +1,42 @@
+// RsltGridExport: the result grid's Save As (an exchange file chosen by its extension) and its fixed-position printout.
+#pragma once
+#include "platform/ui/CommonDialog.h"
+#include "platform/value/Variant.h"
+#include <QString>
+
+namespace vorn::grid {
+class FlexGridModel;
+}
+namespace vorn::ui {
+class Printer;
+}
+
+namespace vorn {
+
+// The result grid window's export state: the array last exported and its save dialog.
+struct RsltExportState {
+    vb::Variant vSaveArr;      // the grid's data cells without all-empty rows; no array when nothing is left
+    ui::CommonDialog CDlgRslt;
+};
+
+// The kind of file a chosen name asks for (trimmed, case-blind on its extension).
+enum class RsltFileKind { None, Text, Dbf, Wk1, Xls, Mdb };
+RsltFileKind rsltFileKind(const QString &fileName);
+
+// The grid's cells outside the heading row and the cause column, rows (from 0) whose cells are all empty left out;
+// "" when no row is left. Errors of reading the grid pass to the caller.
+vb::Variant rsltSaveArray(const grid::FlexGridModel &grid);
+// The headings of grid columns 1 to the last, from 0: the column names of the table forms.
+vb::Variant rsltFieldNames(const grid::FlexGridModel &grid);
+
+// Save As: builds vSaveArr, shows CDlgRslt in statOutFolder and writes the file the name asks for, with the
+// questions about an existing file and the outcome message. A replaced file is kept aside until the new one is
+// written and comes back when the export fails. Every error is shown; nothing is retried.
+void rsltSaveAs(const grid::FlexGridModel &grid, RsltExportState &state, const QString &statOutFolder);
+
+// Prints every cell (row i, column j, heading row and cause column included) at x = 500 + 800 j,
+// y = 1000 + 200 i twips in the printer's font, then ends the document and says so. A position past 32767
+// raises Overflow; any error is shown and the document begun is abandoned. True when the document was ended.
+bool rsltPrintGrid(const grid::FlexGridModel &grid, ui::Printer &printer);
+
+} // namespace vorn
