@@ -1,22 +1,9 @@
 // Variant arithmetic: result types, Empty and Null, overflow and division by zero.
 #include "platform/value/Arith.h"
+#include "QtPrint.h"
 #include <gtest/gtest.h>
 
 using namespace vb;
-
-namespace {
-
-int errorOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const VbError &e) {
-        return e.number();
-    }
-    return 0;
-}
-
-} // namespace
 
 TEST(Arith, ResultTypesAndValues)
 {

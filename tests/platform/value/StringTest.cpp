@@ -5,20 +5,6 @@
 
 using namespace vb;
 
-namespace {
-
-int errorOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const VbError &e) {
-        return e.number();
-    }
-    return 0;
-}
-
-} // namespace
-
 TEST(Text, TrimCaseAndSlices)
 {
     EXPECT_EQ(Trim("  a b  "), "a b");

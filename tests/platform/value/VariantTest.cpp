@@ -5,20 +5,6 @@
 
 using namespace vb;
 
-namespace {
-
-int errorOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const VbError &e) {
-        return e.number();
-    }
-    return 0;
-}
-
-} // namespace
-
 TEST(Variant, KindsAreDistinct)
 {
     static_assert(sizeof(Variant) == 16);
