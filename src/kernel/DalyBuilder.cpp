@@ -90,48 +90,47 @@ VArray dalyOnYld(const VArray &ArrYld, const VArray &ArrYll, const VArray &ArrAs
     const int nl = li.upper(5);
     if (yi.upper(6) < 3 || li.upper(6) < 2)
         throw VbError(vb::err::SubscriptOutOfRange);
-    VArray D({Dim{0, ny}, Dim{0, nb}, Dim{0, nk}, Dim{0, nc}, Dim{0, nm}, Dim{0, 3}});
-    const CellIndex di(D);
+    checkCounts({ny, nb, nk, nc, nm});
     const Variant *yd = ArrYld.data();
     const Variant *ld = ArrYll.data();
-    Variant *dd = D.data();
-    const size_t dF = di.stride(6), yF = yi.stride(6), lF = li.stride(6);
+    const size_t yF = yi.stride(6), lF = li.stride(6);
     const std::vector<int> target = baseIndexes(mapping, nl);
+    // The results of one year, DAP set and cause; D takes them in runs once all BPUs are done.
+    Slab slab(nb + 1, nm + 1, 4);
+    const size_t oF = slab.fieldStride();
+    vb::CellCopier copier;
 
-    // BPU innermost among the outer loops: it varies fastest in storage.
-    for (int y = 0; y <= ny; ++y)
-        for (int c = 0; c <= nc; ++c)
-            for (int k = 0; k <= nk; ++k)
-                for (int b = 0; b <= nb; ++b) {
-                    const size_t yBase = yi(y, b, k, c, 0, 0);
-                    const size_t lBase = li(y, b, k, c, 0, 0);
-                    const size_t dBase = di(y, b, k, c, 0, 0);
-                    const Variant &ySeq = yd[yBase];
-                    const Variant &lSeq = ld[lBase];
-                    if (ySeq.isArray())
-                        dd[dBase] = ySeq;   // shared until someone changes it
-                    else if (lSeq.isArray())
-                        dd[dBase] = Variant(relabelledSequelae(lSeq.array(), ArrAsgYld));
-                    for (int a = 0; a <= nm; ++a) {
-                        const Variant *src = yd + yBase + size_t(a) * yi.stride(5);
-                        Variant *dst = dd + dBase + size_t(a) * di.stride(5);
-                        dst[dF] = src[yF];
-                        dst[2 * dF] = src[2 * yF];
-                        dst[3 * dF] = src[3 * yF];
-                    }
-                    for (int a = 0; a <= nl; ++a) {
-                        const int t = target[size_t(a)];
-                        if (t < 0 || t > nm)
-                            throw VbError(vb::err::SubscriptOutOfRange);
-                        const Variant &o = ld[lBase + size_t(a) * li.stride(5) + 2 * lF];
-                        Variant *dst = dd + dBase + size_t(t) * di.stride(5);
-                        mergeValue(dst[2 * dF], o);
-                        mergeValue(dst[3 * dF], o);
-                    }
-                    if (dd[dBase].isArray() && lSeq.isArray())
-                        mergeSequelae(dd[dBase], lSeq.array(), target, true);
-                }
-    return D;
+    return buildInBlocks({ny, nb, nk, nc, nm, 3}, slab, [&](int y, int c, int k) {
+        for (int b = 0; b <= nb; ++b) {
+            const size_t yBase = yi(y, b, k, c, 0, 0);
+            const size_t lBase = li(y, b, k, c, 0, 0);
+            Variant &sequelae = slab.at(b, 0)[0];
+            const Variant &ySeq = yd[yBase];
+            const Variant &lSeq = ld[lBase];
+            if (ySeq.isArray())
+                sequelae = ySeq;   // shared until someone changes it
+            else if (lSeq.isArray())
+                sequelae = Variant(relabelledSequelae(lSeq.array(), ArrAsgYld));
+            for (int a = 0; a <= nm; ++a) {
+                const Variant *src = yd + yBase + size_t(a) * yi.stride(5);
+                Variant *dst = slab.at(b, a);
+                copier.assign(dst[oF], src[yF]);
+                dst[2 * oF] = src[2 * yF];
+                dst[3 * oF] = src[3 * yF];
+            }
+            for (int a = 0; a <= nl; ++a) {
+                const int t = target[size_t(a)];
+                if (t < 0 || t > nm)
+                    throw VbError(vb::err::SubscriptOutOfRange);
+                const Variant &o = ld[lBase + size_t(a) * li.stride(5) + 2 * lF];
+                Variant *dst = slab.at(b, t);
+                mergeValue(dst[2 * oF], o);
+                mergeValue(dst[3 * oF], o);
+            }
+            if (sequelae.isArray() && lSeq.isArray())
+                mergeSequelae(sequelae, lSeq.array(), target, true);
+        }
+    });
 }
 
 VArray dalyOnYll(const VArray &ArrYld, const VArray &ArrYll, const VArray &ArrAsgYll, const VArray &mapping)
@@ -141,48 +140,47 @@ VArray dalyOnYll(const VArray &ArrYld, const VArray &ArrYll, const VArray &ArrAs
     const int nm = yi.upper(5);
     if (yi.upper(6) < 3 || li.upper(6) < 2)
         throw VbError(vb::err::SubscriptOutOfRange);
-    VArray D({Dim{0, ny}, Dim{0, nb}, Dim{0, nk}, Dim{0, nc}, Dim{0, nl}, Dim{0, 3}});
-    const CellIndex di(D);
+    checkCounts({ny, nb, nk, nc, nl});
     const Variant *yd = ArrYld.data();
     const Variant *ld = ArrYll.data();
-    Variant *dd = D.data();
-    const size_t dF = di.stride(6), yF = yi.stride(6), lF = li.stride(6);
+    const size_t yF = yi.stride(6), lF = li.stride(6);
     const std::vector<int> target = baseIndexes(mapping, nm);
+    // The results of one year, DAP set and cause; D takes them in runs once all BPUs are done.
+    Slab slab(nb + 1, nl + 1, 4);
+    const size_t oF = slab.fieldStride();
+    vb::CellCopier copier;
 
-    // BPU innermost among the outer loops: it varies fastest in storage.
-    for (int y = 0; y <= ny; ++y)
-        for (int c = 0; c <= nc; ++c)
-            for (int k = 0; k <= nk; ++k)
-                for (int b = 0; b <= nb; ++b) {
-                    const size_t yBase = yi(y, b, k, c, 0, 0);
-                    const size_t lBase = li(y, b, k, c, 0, 0);
-                    const size_t dBase = di(y, b, k, c, 0, 0);
-                    for (int a = 0; a <= nl; ++a) {
-                        const Variant *src = ld + lBase + size_t(a) * li.stride(5);
-                        Variant *dst = dd + dBase + size_t(a) * di.stride(5);
-                        dst[dF] = src[lF];
-                        dst[2 * dF] = src[2 * lF];
-                        dst[3 * dF] = src[2 * lF];
-                    }
-                    const Variant &ySeq = yd[yBase];
-                    const Variant &lSeq = ld[lBase];
-                    if (lSeq.isArray())
-                        dd[dBase] = Variant(fourFieldCopy(lSeq.array()));
-                    else if (ySeq.isArray())
-                        dd[dBase] = Variant(relabelledSequelae(ySeq.array(), ArrAsgYll));
-                    for (int a = 0; a <= nm; ++a) {
-                        const int t = target[size_t(a)];
-                        if (t < 0 || t > nl)
-                            throw VbError(vb::err::SubscriptOutOfRange);
-                        const Variant *src = yd + yBase + size_t(a) * yi.stride(5);
-                        Variant *dst = dd + dBase + size_t(t) * di.stride(5);
-                        mergeValue(dst[2 * dF], src[2 * yF]);
-                        mergeValue(dst[3 * dF], src[3 * yF]);
-                    }
-                    if (dd[dBase].isArray() && ySeq.isArray())
-                        mergeSequelae(dd[dBase], ySeq.array(), target, false);
-                }
-    return D;
+    return buildInBlocks({ny, nb, nk, nc, nl, 3}, slab, [&](int y, int c, int k) {
+        for (int b = 0; b <= nb; ++b) {
+            const size_t yBase = yi(y, b, k, c, 0, 0);
+            const size_t lBase = li(y, b, k, c, 0, 0);
+            for (int a = 0; a <= nl; ++a) {
+                const Variant *src = ld + lBase + size_t(a) * li.stride(5);
+                Variant *dst = slab.at(b, a);
+                copier.assign(dst[oF], src[lF]);
+                dst[2 * oF] = src[2 * lF];
+                dst[3 * oF] = src[2 * lF];
+            }
+            Variant &sequelae = slab.at(b, 0)[0];
+            const Variant &ySeq = yd[yBase];
+            const Variant &lSeq = ld[lBase];
+            if (lSeq.isArray())
+                sequelae = Variant(fourFieldCopy(lSeq.array()));
+            else if (ySeq.isArray())
+                sequelae = Variant(relabelledSequelae(ySeq.array(), ArrAsgYll));
+            for (int a = 0; a <= nm; ++a) {
+                const int t = target[size_t(a)];
+                if (t < 0 || t > nl)
+                    throw VbError(vb::err::SubscriptOutOfRange);
+                const Variant *src = yd + yBase + size_t(a) * yi.stride(5);
+                Variant *dst = slab.at(b, t);
+                mergeValue(dst[2 * oF], src[2 * yF]);
+                mergeValue(dst[3 * oF], src[3 * yF]);
+            }
+            if (sequelae.isArray() && ySeq.isArray())
+                mergeSequelae(sequelae, ySeq.array(), target, false);
+        }
+    });
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include "platform/value/Variant.h"
 #include <QSet>
 #include <QString>
+#include <array>
+#include <initializer_list>
 #include <vector>
 
 namespace vorn::kernel_detail {
@@ -39,16 +41,14 @@ class DapRow
 public:
     DapRow(const vb::VArray &MtxDAP, int row, vb::ErrorSink *errors) : m_dap(&MtxDAP), m_row(row), m_errors(errors) {}
 
-    float r() { convert(); return m_r; }
-    float K() { convert(); return m_K; }
-    const AgeWeight &weight() { convert(); return m_w; }
+    float r() { if (!m_converted) convert(); return m_r; }
+    float K() { if (!m_converted) convert(); return m_K; }
+    const AgeWeight &weight() { if (!m_converted) convert(); return m_w; }
     vb::ErrorSink *errors() { return &m_errors; }
 
 private:
     void convert()
     {
-        if (m_converted)
-            return;
         m_r = m_dap->at({m_row, 1}).toSingle();
         m_K = m_dap->at({m_row, 2}).toSingle();
         m_w = AgeWeight::from(m_dap->at({m_row, 3}), m_dap->at({m_row, 4}));
@@ -80,5 +80,77 @@ inline void reportBuilderError(MessageSink *messages, const vb::VbError &e)
 }
 
 inline bool isMissing(const vb::Variant &v) { return v.isEmpty() || v.isNull(); }
+
+// The cells of one block of a result array (one year, DAP set and cause: every BPU, age-sex group and measure),
+// BPU fastest, then group, then measure. A builder fills the block in its own order; buildInBlocks then moves
+// the cells into the result in runs of consecutive cells, where written straight into the result each cell would
+// land on another page than the one before.
+class Slab
+{
+public:
+    Slab(int bpus, int groups, int fields)
+        : m_bpus(size_t(bpus)), m_groups(size_t(groups)), m_cells(m_bpus * m_groups * size_t(fields))
+    {
+    }
+
+    // Measure f of group m for BPU b is at(b, m)[f * fieldStride()].
+    vb::Variant *at(int b, int m) { return m_cells.data() + size_t(m) * m_bpus + size_t(b); }
+    size_t fieldStride() const { return m_bpus * m_groups; }
+    vb::Variant *data() { return m_cells.data(); }
+    size_t size() const { return m_cells.size(); }
+
+private:
+    size_t m_bpus, m_groups;
+    std::vector<vb::Variant> m_cells;
+};
+
+// A result array (0 To uppers[0], ..., 0 To uppers[5]) of (year, BPU, DAP set, cause, group, measure), built block
+// by block in the builders' loop order (year, then cause, then DAP set): computeBlock(y, c, k) fills slab with the
+// block's cells, which go into the result once each, without the result being filled with Empty first. An
+// upper bound below -1 raises error 9, as making the array would. With no cells at all the blocks are still
+// computed, for the errors they raise.
+template <typename F>
+vb::VArray buildInBlocks(const std::array<int, 6> &uppers, Slab &slab, F &&computeBlock)
+{
+    for (int u : uppers)
+        if (u < -1)
+            throw vb::VbError(vb::err::SubscriptOutOfRange);
+    const int ny = uppers[0], nk = uppers[2], nc = uppers[3];
+    vb::Variant *cells = slab.data();
+    const size_t blockCells = slab.size();
+    size_t pos = blockCells;
+    int y = 0, c = 0, k = -1;
+    vb::VArray out = vb::VArray::generate(
+        {vb::Dim{0, uppers[0]}, vb::Dim{0, uppers[1]}, vb::Dim{0, uppers[2]}, vb::Dim{0, uppers[3]},
+         vb::Dim{0, uppers[4]}, vb::Dim{0, uppers[5]}},
+        {2, 5, 6, 3, 4, 1}, [&](size_t) {
+            if (pos == blockCells) {
+                if (++k > nk) {
+                    k = 0;
+                    if (++c > nc) {
+                        c = 0;
+                        ++y;
+                    }
+                }
+                computeBlock(y, c, k);
+                pos = 0;
+            }
+            return std::move(cells[pos++]);
+        });
+    if (out.size() == 0)
+        for (y = 0; y <= ny; ++y)
+            for (c = 0; c <= nc; ++c)
+                for (k = 0; k <= nk; ++k)
+                    computeBlock(y, c, k);
+    return out;
+}
+
+// The bounds a builder takes from ubound() make an array: raises error 9 where making it would.
+inline void checkCounts(std::initializer_list<int> uppers)
+{
+    for (int u : uppers)
+        if (u < -1)
+            throw vb::VbError(vb::err::SubscriptOutOfRange);
+}
 
 } // namespace vorn::kernel_detail

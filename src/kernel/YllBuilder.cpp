@@ -59,29 +59,38 @@ VArray FnBuildYll(const VArray &ArrDBC, const VArray &yllPerDeath, MessageSink *
     try {
         const int ny = ArrDBC.ubound(1), nb = ArrDBC.ubound(2), nc = ArrDBC.ubound(4), nm = ArrDBC.ubound(5);
         const int nk = yllPerDeath.ubound(3);
-        VArray yll({Dim{0, ny}, Dim{0, nb}, Dim{0, nk}, Dim{0, nc}, Dim{0, nm}, Dim{0, 2}});
+        checkCounts({ny, nb, nk, nc, nm});
         const CellIndex in(ArrDBC);
         const CellIndex pd(yllPerDeath);
-        const CellIndex out(yll);
         const Variant *deaths = ArrDBC.data();
         const Variant *perDeath = yllPerDeath.data();
-        Variant *dst = yll.data();
-        const size_t inF = in.stride(6), outF = out.stride(6);
+        const size_t inF = in.stride(6);
         if (in.rank() != 6 || in.upper(6) < 2 || pd.rank() != 6 || pd.upper(6) < 1)
             throw VbError(vb::err::SubscriptOutOfRange);
 
-        // BPU innermost among the outer loops: it varies fastest in storage.
-        for (int y = 0; y <= ny; ++y)
-            for (int c = 0; c <= nc; ++c)
-                for (int k = 0; k <= nk; ++k)
-                    for (int b = 0; b <= nb; ++b)
-                        for (int m = 0; m <= nm; ++m) {
-                            const Variant *d = deaths + in(y, b, 0, c, m, 0);
-                            Variant *o = dst + out(y, b, k, c, m, 0);
-                            o[outF] = d[inF];
-                            o[2 * outF] = cellProduct(d[2 * inF], perDeath[pd(y, b, k, 0, m, 1)]);
-                        }
-        return yll;
+        // The results of one year, DAP set and cause; yll takes them in runs once all BPUs are done.
+        Slab slab(nb + 1, nm + 1, 3);
+        const size_t oF = slab.fieldStride();
+        const size_t inM = in.stride(5), pdM = pd.stride(5);
+        const int pdLast = pd.upper(5);
+        vb::CellCopier copier;
+        return buildInBlocks({ny, nb, nk, nc, nm, 2}, slab, [&](int y, int c, int k) {
+            for (int b = 0; b <= nb; ++b) {
+                // Once group 0 is in range, so are the later groups of ArrDBC; yllPerDeath may have fewer.
+                const Variant *d = nullptr;
+                const Variant *p = nullptr;
+                for (int m = 0; m <= nm; ++m) {
+                    d = m == 0 ? deaths + in(y, b, 0, c, 0, 0) : d + inM;
+                    Variant *o = slab.at(b, m);
+                    copier.assign(o[oF], d[inF]);
+                    if (m == 0)
+                        p = perDeath + pd(y, b, k, 0, 0, 1);
+                    else if (m > pdLast)
+                        throw VbError(vb::err::SubscriptOutOfRange);
+                    o[2 * oF] = cellProduct(d[2 * inF], p[size_t(m) * pdM]);
+                }
+            }
+        });
     } catch (const VbError &e) {
         reportBuilderError(messages, e);
         return VArray();

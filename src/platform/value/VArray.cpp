@@ -1,26 +1,20 @@
 #include "platform/value/Variant.h"
+#include <algorithm>
+#include <memory>
 
 namespace vb {
 
-struct VArray::Impl {
-    std::vector<Dim> dims;
-    std::vector<Variant> cells;
-};
+namespace detail {
+void throwSubscriptOutOfRange() { throw VbError(err::SubscriptOutOfRange); }
+} // namespace detail
 
 namespace {
 
-[[noreturn]] void outOfRange() { throw VbError(err::SubscriptOutOfRange); }
+using detail::throwSubscriptOutOfRange;
 
-size_t cellCount(const std::vector<Dim> &dims)
-{
-    if (dims.empty()) return 0;
-    size_t n = 1;
-    for (const Dim &d : dims) {
-        if (d.count() < 0) outOfRange();
-        n *= size_t(d.count());
-    }
-    return n;
-}
+size_t roundUp16(size_t bytes) { return (bytes + 15) / 16 * 16; }
+
+size_t dimsBytes(size_t rank) { return roundUp16(rank * sizeof(Dim)); }
 
 const std::vector<Dim> &noDims()
 {
@@ -30,14 +24,114 @@ const std::vector<Dim> &noDims()
 
 } // namespace
 
-VArray::VArray() = default;
+size_t VArray::cellCount(const Dim *dims, size_t rank)
+{
+    if (rank == 0) return 0;
+    size_t n = 1;
+    for (size_t i = 0; i < rank; ++i) {
+        if (dims[i].count() < 0) throwSubscriptOutOfRange();
+        n *= size_t(dims[i].count());
+    }
+    return n;
+}
+
+VArray::Impl *VArray::allocate(const Dim *dims, size_t rank, Cells cells)
+{
+    const size_t n = cellCount(dims, rank);
+    size_t cellBytes = 0;
+    if (cells != Cells::NoCells) {
+        cellBytes = n * sizeof(Variant);
+        if (n != 0 && cellBytes / n != sizeof(Variant)) throw VbError(err::OutOfMemory);
+    }
+    // Block layout: the header, the bounds, then the cells (when they live in the block).
+    static_assert(alignof(Impl) <= 16 && alignof(Variant) <= 16 && alignof(Dim) <= 16);
+    const size_t headerBytes = roundUp16(sizeof(Impl));
+    char *block = static_cast<char *>(::operator new(headerBytes + dimsBytes(rank) + cellBytes));
+    auto *d = new (block) Impl;
+    d->rank = int(rank);
+    d->dims = reinterpret_cast<Dim *>(block + headerBytes);
+    std::copy(dims, dims + rank, d->dims);
+    if (cells == Cells::NoCells) {
+        d->inBlock = false;
+        return d;
+    }
+    d->cells = reinterpret_cast<Variant *>(block + headerBytes + dimsBytes(rank));
+    if (cells == Cells::Empty) {
+        std::uninitialized_value_construct_n(d->cells, n);
+        d->count = n;
+    }
+    return d;
+}
+
+void VArray::destroy(Impl *d) noexcept
+{
+    if (d->inBlock)
+        std::destroy_n(d->cells, d->count);
+    delete d->dimsList.load(std::memory_order_acquire);
+    d->~Impl();
+    ::operator delete(static_cast<void *>(d));
+}
+
+bool VArray::orderedStrides(const Dim *dims, size_t rank, const int *order, size_t *counts, size_t *strides)
+{
+    uint64_t seen = 0;
+    for (size_t i = 0; i < rank; ++i) {
+        const int d = order[i];
+        if (d < 1 || size_t(d) > rank || (seen >> (d - 1)) & 1u)
+            return false;
+        seen |= uint64_t(1) << (d - 1);
+        size_t stride = 1;
+        for (int j = 0; j + 1 < d; ++j)
+            stride *= size_t(std::max(dims[j].count(), 0));
+        counts[i] = size_t(std::max(dims[d - 1].count(), 0));
+        strides[i] = stride;
+    }
+    return true;
+}
+
+// Destroys the first `visited` cells of an ordered generate that failed; the block holds no live cells after.
+void VArray::destroyVisited(Impl *d, size_t rank, const size_t *counts, const size_t *strides,
+                            size_t visited) noexcept
+{
+    size_t index[32] = {};
+    size_t flat = 0;
+    for (size_t v = 0; v < visited; ++v) {
+        std::destroy_at(d->cells + flat);
+        for (size_t i = 0; i < rank; ++i) {
+            flat += strides[i];
+            if (++index[i] < counts[i])
+                break;
+            flat -= strides[i] * counts[i];
+            index[i] = 0;
+        }
+    }
+    d->count = 0;
+}
 
 VArray::VArray(std::vector<Dim> dims)
 {
     redim(std::move(dims));
 }
 
-VArray::VArray(std::initializer_list<Dim> dims) : VArray(std::vector<Dim>(dims)) {}
+VArray::VArray(std::initializer_list<Dim> dims)
+{
+    if (dims.size() != 0)
+        m_d = allocate(dims.begin(), dims.size(), Cells::Empty);
+}
+
+VArray::VArray(std::vector<Dim> dims, std::vector<Variant> &&cells)
+{
+    if (dims.empty()) {
+        if (!cells.empty()) throwSubscriptOutOfRange();
+        return;
+    }
+    if (cellCount(dims.data(), dims.size()) != cells.size()) throwSubscriptOutOfRange();
+    VArray out(allocate(dims.data(), dims.size(), Cells::NoCells));
+    out.m_d->grown = std::move(cells);
+    out.m_d->cells = out.m_d->grown.data();
+    out.m_d->count = out.m_d->grown.size();
+    *this = std::move(out);
+}
 
 VArray VArray::make2D(int rows, int cols)
 {
@@ -49,35 +143,35 @@ VArray VArray::make1D(int count, int lower)
     return VArray({Dim{lower, lower + count - 1}});
 }
 
-int VArray::rank() const { return m_d ? int(m_d->dims.size()) : 0; }
-
-int VArray::lbound(int dimension) const
+const std::vector<Dim> &VArray::dims() const
 {
-    if (dimension < 1 || dimension > rank()) outOfRange();
-    return m_d->dims[size_t(dimension - 1)].lower;
+    if (!m_d)
+        return noDims();
+    if (std::vector<Dim> *list = m_d->dimsList.load(std::memory_order_acquire))
+        return *list;
+    auto *made = new std::vector<Dim>(m_d->dims, m_d->dims + m_d->rank);
+    std::vector<Dim> *expected = nullptr;
+    if (m_d->dimsList.compare_exchange_strong(expected, made, std::memory_order_acq_rel)) return *made;
+    delete made;   // another reader made it first
+    return *expected;
 }
-
-int VArray::ubound(int dimension) const
-{
-    if (dimension < 1 || dimension > rank()) outOfRange();
-    return m_d->dims[size_t(dimension - 1)].upper;
-}
-
-const std::vector<Dim> &VArray::dims() const { return m_d ? m_d->dims : noDims(); }
-
-size_t VArray::size() const { return m_d ? m_d->cells.size() : 0; }
 
 void VArray::redim(std::vector<Dim> dims)
 {
     if (dims.empty()) {
-        m_d.reset();
+        erase();
         return;
     }
-    const size_t n = cellCount(dims);
-    auto d = std::make_shared<Impl>();
-    d->dims = std::move(dims);
-    d->cells.resize(n);
-    m_d = std::move(d);
+    *this = VArray(allocate(dims.data(), dims.size(), Cells::Empty));
+}
+
+void VArray::assignDims(const Dim *dims, size_t rank)
+{
+    std::copy(dims, dims + rank, m_d->dims);
+    // A list handed out by dims() stays the same object and follows the new bounds (no reader can be on
+    // another thread: the array is not shared once detached).
+    if (std::vector<Dim> *list = m_d->dimsList.load(std::memory_order_acquire))
+        list->assign(dims, dims + rank);
 }
 
 void VArray::redimPreserve(std::vector<Dim> dims)
@@ -86,86 +180,56 @@ void VArray::redimPreserve(std::vector<Dim> dims)
         redim(std::move(dims));
         return;
     }
-    const auto &old = m_d->dims;
-    if (dims.size() != old.size()) outOfRange();
+    const Dim *old = m_d->dims;
+    if (dims.size() != size_t(m_d->rank)) throwSubscriptOutOfRange();
     for (size_t i = 0; i + 1 < dims.size(); ++i)
-        if (dims[i].lower != old[i].lower || dims[i].upper != old[i].upper) outOfRange();
-    const size_t n = cellCount(dims);
+        if (dims[i].lower != old[i].lower || dims[i].upper != old[i].upper) throwSubscriptOutOfRange();
+    const size_t n = cellCount(dims.data(), dims.size());
     // The last dimension varies slowest, so the surviving cells are a prefix of the storage once the lower bound
     // of the last dimension is unchanged; a moved lower bound keeps the cells in storage order, as the runtime did.
     detach();
-    m_d->cells.resize(n);
-    m_d->dims = std::move(dims);
-}
-
-void VArray::erase() { m_d.reset(); }
-
-void VArray::detach()
-{
-    if (!m_d)
-        return;
-    if (m_d.use_count() != 1)
-        m_d = std::make_shared<Impl>(*m_d);
-}
-
-size_t VArray::flatIndex(const std::vector<int> &idx) const
-{
-    return flatIndex(idx.data(), idx.size());
-}
-
-size_t VArray::flatIndex(const int *idx, size_t count) const
-{
-    if (!m_d || count != m_d->dims.size()) outOfRange();
-    size_t flat = 0;
-    size_t stride = 1;
-    for (size_t i = 0; i < count; ++i) {
-        const Dim &d = m_d->dims[i];
-        if (idx[i] < d.lower || idx[i] > d.upper) outOfRange();
-        flat += size_t(idx[i] - d.lower) * stride;
-        stride *= size_t(d.count());
+    Impl *d = m_d;
+    if (!d->inBlock) {
+        d->grown.resize(n);
+        d->cells = d->grown.data();
+    } else if (n <= d->count) {
+        std::destroy(d->cells + n, d->cells + d->count);
+    } else {
+        // Growing beyond the block: the cells move to a vector with room to spare, so a loop that adds one row
+        // at a time does not copy the whole array each time.
+        std::vector<Variant> grown;
+        grown.reserve(std::max(n, d->count * 2));
+        for (size_t i = 0; i < d->count; ++i)
+            grown.push_back(std::move(d->cells[i]));
+        grown.resize(n);
+        std::destroy_n(d->cells, d->count);
+        d->grown = std::move(grown);
+        d->cells = d->grown.data();
+        d->inBlock = false;
     }
-    return flat;
+    d->count = n;
+    assignDims(dims.data(), dims.size());
 }
 
-const Variant &VArray::at(const std::vector<int> &idx) const
-{
-    return m_d->cells[flatIndex(idx.data(), idx.size())];
-}
+void VArray::erase() { *this = VArray(); }
 
-Variant &VArray::at(const std::vector<int> &idx)
+void VArray::detachShared()
 {
-    const size_t flat = flatIndex(idx);
-    detach();
-    return m_d->cells[flat];
-}
-
-const Variant &VArray::at(std::initializer_list<int> idx) const
-{
-    return m_d->cells[flatIndex(idx.begin(), idx.size())];
-}
-
-Variant &VArray::at(std::initializer_list<int> idx)
-{
-    const size_t flat = flatIndex(idx.begin(), idx.size());
-    detach();
-    return m_d->cells[flat];
-}
-
-const Variant *VArray::data() const { return m_d ? m_d->cells.data() : nullptr; }
-
-Variant *VArray::data()
-{
-    detach();
-    return m_d ? m_d->cells.data() : nullptr;
+    Impl *src = m_d;
+    VArray copy(allocate(src->dims, size_t(src->rank), Cells::Room));
+    Impl *d = copy.m_d;
+    const size_t n = src->count;
+    for (size_t i = 0; i < n; ++i)
+        new (d->cells + i) Variant(src->cells[i]);
+    d->count = n;
+    *this = std::move(copy);
 }
 
 bool VArray::sameAs(const VArray &o) const
 {
-    const auto &a = dims();
-    const auto &b = o.dims();
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (a[i].lower != b[i].lower || a[i].upper != b[i].upper) return false;
+    if (rank() != o.rank()) return false;
+    for (int i = 0; i < rank(); ++i)
+        if (m_d->dims[i].lower != o.m_d->dims[i].lower || m_d->dims[i].upper != o.m_d->dims[i].upper) return false;
     if (m_d == o.m_d) return true;
     for (size_t i = 0; i < size(); ++i)
         if (!m_d->cells[i].sameAs(o.m_d->cells[i])) return false;

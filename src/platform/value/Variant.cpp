@@ -6,132 +6,45 @@
 
 namespace vb {
 
-// Payload of String and Array cells. QString and VArray share their own data already; this layer only keeps the
-// cell itself at 16 bytes.
-struct Variant::Shared {
-    std::atomic<int> ref{1};
-    QString s;
-    VArray a;
-};
-
-Variant::Variant() noexcept : m_type(VarType::Empty) { m_u.cy = 0; }
-Variant::Variant(bool b) noexcept : m_type(VarType::Boolean) { m_u.cy = 0; m_u.b = b; }
-Variant::Variant(int16_t i) noexcept : m_type(VarType::Integer) { m_u.cy = 0; m_u.i16 = i; }
-Variant::Variant(int i) noexcept : m_type(VarType::Long) { m_u.cy = 0; m_u.i32 = i; }
-Variant::Variant(float f) noexcept : m_type(VarType::Single) { m_u.cy = 0; m_u.f = f; }
-Variant::Variant(double d) noexcept : m_type(VarType::Double) { m_u.d = d; }
 Variant::Variant(const QString &s) : m_type(VarType::String)
 {
-    m_u.p = new Shared;
-    m_u.p->s = s;
+    m_u.s = new StringBox;
+    m_u.s->s = s;
 }
 Variant::Variant(const char *s) : Variant(QString::fromUtf8(s)) {}
-Variant::Variant(const VArray &a) : m_type(VarType::Array)
+
+void Variant::freeString(StringBox *s) noexcept { delete s; }
+
+void CellCopier::giveBack(Slot &slot) noexcept
 {
-    m_u.p = new Shared;
-    m_u.p->a = a;
+    if (slot.box && slot.credit > 0
+        && slot.box->ref.fetch_sub(slot.credit, std::memory_order_acq_rel) == slot.credit)
+        Variant::freeString(slot.box);
+    slot = Slot();
 }
 
-Variant::Variant(const Variant &o) : m_type(o.m_type), m_u(o.m_u)
+void CellCopier::flush() noexcept
 {
-    if (m_type == VarType::String || m_type == VarType::Array)
-        m_u.p->ref.fetch_add(1, std::memory_order_relaxed);
+    for (Slot &slot : m_slots)
+        giveBack(slot);
 }
 
-Variant::Variant(Variant &&o) noexcept : m_type(o.m_type), m_u(o.m_u)
-{
-    o.m_type = VarType::Empty;
-    o.m_u.cy = 0;
-}
-
-Variant &Variant::operator=(const Variant &o)
-{
-    if (this != &o) {
-        Variant tmp(o);
-        *this = std::move(tmp);
-    }
-    return *this;
-}
-
-Variant &Variant::operator=(Variant &&o) noexcept
-{
-    if (this != &o) {
-        release();
-        m_type = o.m_type;
-        m_u = o.m_u;
-        o.m_type = VarType::Empty;
-        o.m_u.cy = 0;
-    }
-    return *this;
-}
-
-Variant::~Variant() { release(); }
-
-void Variant::release() noexcept
-{
-    if ((m_type == VarType::String || m_type == VarType::Array)
-        && m_u.p->ref.fetch_sub(1, std::memory_order_acq_rel) == 1)
-        delete m_u.p;
-    m_type = VarType::Empty;
-    m_u.cy = 0;
-}
-
-Variant Variant::null()
-{
-    Variant v;
-    v.m_type = VarType::Null;
-    return v;
-}
-
-Variant Variant::currency(int64_t scaledBy10000)
-{
-    Variant v;
-    v.m_type = VarType::Currency;
-    v.m_u.cy = scaledBy10000;
-    return v;
-}
-
-Variant Variant::date(double serial)
-{
-    Variant v;
-    v.m_type = VarType::Date;
-    v.m_u.d = serial;
-    return v;
-}
+void Variant::mismatch() { throw VbError(err::TypeMismatch); }
 
 Variant Variant::date(const QDateTime &dt)
 {
     return date(dateTimeToSerial(dt));
 }
 
-Variant Variant::error(int number)
-{
-    Variant v;
-    v.m_type = VarType::Error;
-    v.m_u.errnum = number;
-    return v;
-}
-
-bool Variant::isNumberType() const noexcept
-{
-    switch (m_type) {
-    case VarType::Boolean: case VarType::Integer: case VarType::Long: case VarType::Single:
-    case VarType::Double: case VarType::Currency: case VarType::Date:
-        return true;
-    default:
-        return false;
-    }
-}
-
 namespace {
 
-[[noreturn]] void mismatch() { throw VbError(err::TypeMismatch); }
 [[noreturn]] void overflow() { throw VbError(err::Overflow); }
 
 } // namespace
 
-// The value as a double for every kind that has one; strings are parsed as CDbl does.
-double Variant::toDouble() const
+// The value as a double for every kind that has one; strings are parsed as CDbl does. The header handles the
+// plain number kinds.
+double Variant::toDoubleOther() const
 {
     switch (m_type) {
     case VarType::Empty: return 0.0;
@@ -143,7 +56,7 @@ double Variant::toDouble() const
     case VarType::Double: return m_u.d;
     case VarType::Currency: return double(m_u.cy) / 10000.0;
     case VarType::Date: return m_u.d;
-    case VarType::String: return textToDouble(m_u.p->s);
+    case VarType::String: return textToDouble(m_u.s->s);
     default:
         mismatch();
     }
@@ -154,7 +67,7 @@ bool Variant::toBool() const
     switch (m_type) {
     case VarType::Boolean: return m_u.b;
     case VarType::String: {
-        const QString t = m_u.p->s.trimmed();
+        const QString t = m_u.s->s.trimmed();
         if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) return true;
         if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) return false;
         return toDouble() != 0.0;
@@ -183,9 +96,8 @@ int32_t Variant::toLong() const
     return int32_t(r);
 }
 
-float Variant::toSingle() const
+float Variant::toSingleOther() const
 {
-    if (m_type == VarType::Single) return m_u.f;
     const double d = toDouble();
     if (std::isfinite(d) && std::fabs(d) > double(std::numeric_limits<float>::max())) overflow();
     return float(d);
@@ -203,7 +115,7 @@ QString Variant::toString() const
     case VarType::Double: return formatDouble(m_u.d);
     case VarType::Currency: return formatCurrency(m_u.cy);
     case VarType::Date: return formatDateGeneral(m_u.d);
-    case VarType::String: return m_u.p->s;
+    case VarType::String: return m_u.s->s;
     case VarType::Error: return QStringLiteral("Error %1").arg(m_u.errnum);
     default: mismatch();
     }
@@ -215,7 +127,7 @@ double Variant::toDateSerial() const
     case VarType::Date: return m_u.d;
     case VarType::String: {
         double serial = 0;
-        if (parseDate(m_u.p->s, serial))
+        if (parseDate(m_u.s->s, serial))
             return serial;
         return toDouble();
     }
@@ -232,25 +144,6 @@ int64_t Variant::toCurrencyScaled() const
     return int64_t(scaled);
 }
 
-const VArray &Variant::array() const
-{
-    if (m_type != VarType::Array) mismatch();
-    return m_u.p->a;
-}
-
-VArray &Variant::array()
-{
-    if (m_type != VarType::Array) mismatch();
-    if (m_u.p->ref.load(std::memory_order_acquire) != 1) {
-        auto *copy = new Shared;
-        copy->a = m_u.p->a;
-        if (m_u.p->ref.fetch_sub(1, std::memory_order_acq_rel) == 1)
-            delete m_u.p;
-        m_u.p = copy;
-    }
-    return m_u.p->a;
-}
-
 bool Variant::sameAs(const Variant &o) const
 {
     if (m_type != o.m_type) return false;
@@ -262,9 +155,9 @@ bool Variant::sameAs(const Variant &o) const
     case VarType::Single: return m_u.f == o.m_u.f;
     case VarType::Double: case VarType::Date: return m_u.d == o.m_u.d;
     case VarType::Currency: return m_u.cy == o.m_u.cy;
-    case VarType::String: return m_u.p->s == o.m_u.p->s;
+    case VarType::String: return m_u.s == o.m_u.s || m_u.s->s == o.m_u.s->s;
     case VarType::Error: return m_u.errnum == o.m_u.errnum;
-    case VarType::Array: return m_u.p->a.sameAs(o.m_u.p->a);
+    case VarType::Array: return m_u.a.sameAs(o.m_u.a);
     }
     return false;
 }
@@ -281,13 +174,16 @@ QString Variant::debugText() const
     case VarType::Double: return QStringLiteral("Double(%1)").arg(toString());
     case VarType::Currency: return QStringLiteral("Currency(%1)").arg(toString());
     case VarType::Date: return QStringLiteral("Date(%1)").arg(toString());
-    case VarType::String: return QStringLiteral("String(\"%1\")").arg(m_u.p->s);
+    case VarType::String: return QStringLiteral("String(\"%1\")").arg(m_u.s->s);
     case VarType::Error: return QStringLiteral("Error(%1)").arg(m_u.errnum);
     case VarType::Array: {
         QString t = QStringLiteral("Array(");
-        const auto &d = m_u.p->a.dims();
-        for (size_t i = 0; i < d.size(); ++i)
-            t += QStringLiteral("%1%2 To %3").arg(i ? QStringLiteral(", ") : QString()).arg(d[i].lower).arg(d[i].upper);
+        const VArray &a = m_u.a;
+        for (int i = 1; i <= a.rank(); ++i)
+            t += QStringLiteral("%1%2 To %3")
+                     .arg(i > 1 ? QStringLiteral(", ") : QString())
+                     .arg(a.lbound(i))
+                     .arg(a.ubound(i));
         return t + QLatin1Char(')');
     }
     }

@@ -3,12 +3,21 @@
 #include "VbError.h"
 #include <QDateTime>
 #include <QString>
+#include <atomic>
+#include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
-#include <concepts>
-#include <memory>
+#include <new>
 #include <utility>
 #include <vector>
+
+// The cell's copy, move and release are a few instructions each and run billions of times: keep them inline.
+#if defined(__GNUC__)
+#define VB_ALWAYS_INLINE inline __attribute__((always_inline))
+#else
+#define VB_ALWAYS_INLINE inline
+#endif
 
 namespace vb {
 
@@ -18,93 +27,7 @@ enum class VarType : int {
     String = 8, Error = 10, Boolean = 11, Array = 0x2000
 };
 
-class VArray;
-
-// One cell: Empty, Null, Boolean, Integer (16-bit), Long (32-bit), Single, Double, Currency (scaled by 10,000),
-// Date (days since 1899-12-30 as a double), String, Error (a number), or a nested Array.
-// 16 bytes: a tag and a payload; strings and arrays are shared and copied on write, so assignment copies.
-class Variant
-{
-public:
-    Variant() noexcept;                         // Empty
-    Variant(bool b) noexcept;
-    Variant(int16_t i) noexcept;                // Integer
-    Variant(int i) noexcept;                    // Long
-    Variant(float f) noexcept;                  // Single
-    Variant(double d) noexcept;                 // Double
-    // Other integer types (sizes, counts, 64-bit values): Long when they fit, Double otherwise.
-    template <std::integral T>
-        requires(!std::same_as<T, bool> && !std::same_as<T, int16_t> && !std::same_as<T, int>)
-    Variant(T v) noexcept : m_type(VarType::Long)
-    {
-        m_u.cy = 0;
-        if (std::in_range<int32_t>(v)) {
-            m_u.i32 = int32_t(v);
-        } else {
-            m_type = VarType::Double;
-            m_u.d = double(v);
-        }
-    }
-    Variant(const QString &s);
-    Variant(const char *s);
-    Variant(const VArray &a);
-    Variant(const Variant &o);
-    Variant(Variant &&o) noexcept;
-    Variant &operator=(const Variant &o);
-    Variant &operator=(Variant &&o) noexcept;
-    ~Variant();
-
-    static Variant null();
-    static Variant currency(int64_t scaledBy10000);
-    static Variant date(double serial);
-    static Variant date(const QDateTime &dt);
-    static Variant error(int number);
-    static Variant fromLong(int32_t v) { return Variant(int(v)); }
-
-    VarType type() const noexcept { return m_type; }
-    bool isEmpty() const noexcept { return m_type == VarType::Empty; }
-    bool isNull() const noexcept { return m_type == VarType::Null; }
-    bool isString() const noexcept { return m_type == VarType::String; }
-    bool isArray() const noexcept { return m_type == VarType::Array; }
-    bool isError() const noexcept { return m_type == VarType::Error; }
-    // A number type (Boolean counts, as in the runtime's arithmetic; Empty does not).
-    bool isNumberType() const noexcept;
-
-    // Conversions with the runtime's rules (CBool, CInt, CLng, CSng, CDbl, CStr). Strings are parsed
-    // locale-free; failures throw VbError 13 (type mismatch), 6 (overflow) or 94 (Null).
-    bool toBool() const;
-    int16_t toInt() const;      // CInt: round half to even, range check
-    int32_t toLong() const;     // CLng
-    float toSingle() const;     // CSng
-    double toDouble() const;    // CDbl; Empty -> 0
-    QString toString() const;   // CStr; Empty -> "", Null -> error 94, Boolean -> "True"/"False"
-    double toDateSerial() const;
-    int64_t toCurrencyScaled() const;
-    const VArray &array() const;    // the nested array; error 13 when not an array
-    VArray &array();                // detaches a shared array before it is changed (read through const to
-                                    // avoid the copy)
-
-    // Strict equality of kind and value (for tests and containers; not the runtime's "=").
-    bool sameAs(const Variant &o) const;
-    // Debug text: type and value, e.g. "Single(1.5)".
-    QString debugText() const;
-
-private:
-    struct Shared;
-    void release() noexcept;
-    VarType m_type;
-    union {
-        bool b;
-        int16_t i16;
-        int32_t i32;
-        float f;
-        double d;
-        int64_t cy;
-        Shared *p;    // String and Array payloads, reference counted
-        int32_t errnum;
-    } m_u;
-};
-static_assert(sizeof(void *) != 8 || sizeof(Variant) == 16, "Variant must stay 16 bytes");
+class Variant;
 
 // Bounds of one dimension (inclusive), as Dim a(lower To upper).
 struct Dim {
@@ -113,20 +36,46 @@ struct Dim {
     int count() const { return upper - lower + 1; }
 };
 
+namespace detail {
+[[noreturn]] void throwSubscriptOutOfRange();
+} // namespace detail
+
 // N-dimensional array of cells, any rank, any lower bounds. As in the old runtime the first index varies
 // fastest in storage, which is what makes ReDim Preserve of the last dimension cheap.
 // Shared with copy-on-write: after `b = a` the first change to either copies. The non-const accessors count as
 // changes, so loops that only read a shared array should read through a const reference. A reference into a
 // cell stays valid until the array is next copied, re-dimensioned or erased.
+// An allocated array is one heap block holding its bounds and its cells.
 class VArray
 {
 public:
-    VArray();                                    // no dimensions (an unallocated dynamic array)
+    VArray() noexcept = default;                 // no dimensions (an unallocated dynamic array)
     explicit VArray(std::vector<Dim> dims);      // every cell Empty
     VArray(std::initializer_list<Dim> dims);
+    // Takes ready cells in storage order (first index fastest) without writing them again; error 9 when their
+    // number is not the number the bounds give.
+    VArray(std::vector<Dim> dims, std::vector<Variant> &&cells);
+    // Builds each cell once, in storage order, as cellAt(flat index) returns it. An exception from cellAt
+    // leaves nothing behind and propagates.
+    template <typename F>
+    static VArray generate(std::initializer_list<Dim> dims, F &&cellAt);
+    template <typename F>
+    static VArray generate(const std::vector<Dim> &dims, F &&cellAt);
+    // The same, visiting the cells with the dimensions in the given order instead (1-based numbers, the
+    // fastest-varying first; each dimension once), for builders whose natural order is not storage order.
+    // cellAt still receives the flat index in storage order. Error 5 when order is not such a list (or the rank
+    // is above 32).
+    template <typename F>
+    static VArray generate(std::initializer_list<Dim> dims, std::initializer_list<int> order, F &&cellAt);
     // Common shorthand: a(0 To rows-1, 0 To cols-1).
     static VArray make2D(int rows, int cols);
     static VArray make1D(int count, int lower = 0);
+
+    VArray(const VArray &o) noexcept;
+    VArray(VArray &&o) noexcept : m_d(std::exchange(o.m_d, nullptr)) {}
+    VArray &operator=(const VArray &o) noexcept;
+    VArray &operator=(VArray &&o) noexcept;
+    ~VArray();
 
     int rank() const;                            // 0 when unallocated
     bool isAllocated() const { return rank() > 0; }
@@ -140,15 +89,22 @@ public:
     void redimPreserve(std::vector<Dim> dims);
     void erase();                                // Erase: back to unallocated
 
-    // Element access with bounds check (error 9). Index count must equal rank (error 9).
+    // Element access with bounds check (error 9). Index count must equal rank (error 9). None of them allocates.
     const Variant &at(std::initializer_list<int> idx) const;
     Variant &at(std::initializer_list<int> idx);  // detaches
     const Variant &at(const std::vector<int> &idx) const;
     Variant &at(const std::vector<int> &idx);
-    const Variant &operator()(int i) const { return at({i}); }
-    Variant &operator()(int i) { return at({i}); }
-    const Variant &operator()(int i, int j) const { return at({i, j}); }
-    Variant &operator()(int i, int j) { return at({i, j}); }
+    const Variant &operator()(int i) const;
+    Variant &operator()(int i);
+    const Variant &operator()(int i, int j) const;
+    Variant &operator()(int i, int j);
+    // Any number of indexes: a(i, j, k, ...).
+    template <std::integral... I>
+        requires(sizeof...(I) >= 3)
+    const Variant &operator()(I... idx) const;
+    template <std::integral... I>
+        requires(sizeof...(I) >= 3)
+    Variant &operator()(I... idx);
 
     // Flat access in storage order (first index fastest), for fast loops.
     const Variant *data() const;
@@ -159,9 +115,505 @@ public:
 
 private:
     struct Impl;
-    std::shared_ptr<Impl> m_d;
+    Impl *m_d = nullptr;
+
+    explicit VArray(Impl *d) noexcept : m_d(d) {}
     void detach();
+    void detachShared();
     size_t flatIndex(const int *idx, size_t count) const;
+    static size_t cellCount(const Dim *dims, size_t rank);
+    // A block for the bounds and, unless cells go elsewhere (NoCells), room for the cells the bounds give: Empty
+    // cells (Empty) or none built yet (Room, count 0).
+    enum class Cells { Empty, Room, NoCells };
+    static Impl *allocate(const Dim *dims, size_t rank, Cells cells);
+    static void destroy(Impl *d) noexcept;
+    void assignDims(const Dim *dims, size_t rank);
+    template <typename F>
+    static VArray generateFrom(const Dim *dims, size_t rank, F &cellAt);
+    // Storage strides of dims taken in order, checked; false when order is not a permutation of 1..rank.
+    static bool orderedStrides(const Dim *dims, size_t rank, const int *order, size_t *counts, size_t *strides);
+    static void destroyVisited(Impl *d, size_t rank, const size_t *counts, const size_t *strides,
+                               size_t visited) noexcept;
 };
+
+// One cell: Empty, Null, Boolean, Integer (16-bit), Long (32-bit), Single, Double, Currency (scaled by 10,000),
+// Date (days since 1899-12-30 as a double), String, Error (a number), or a nested Array.
+// 16 bytes: a tag and a payload; strings and arrays are shared and copied on write, so assignment copies.
+class Variant
+{
+public:
+    Variant() noexcept : m_type(VarType::Empty) {}     // Empty
+    Variant(bool b) noexcept : m_type(VarType::Boolean) { m_u.b = b; }
+    Variant(int16_t i) noexcept : m_type(VarType::Integer) { m_u.i16 = i; }                // Integer
+    Variant(int i) noexcept : m_type(VarType::Long) { m_u.i32 = i; }                       // Long
+    Variant(float f) noexcept : m_type(VarType::Single) { m_u.f = f; }                     // Single
+    Variant(double d) noexcept : m_type(VarType::Double) { m_u.d = d; }                    // Double
+    // Other integer types (sizes, counts, 64-bit values): Long when they fit, Double otherwise.
+    template <std::integral T>
+        requires(!std::same_as<T, bool> && !std::same_as<T, int16_t> && !std::same_as<T, int>)
+    Variant(T v) noexcept : m_type(VarType::Long)
+    {
+        if (std::in_range<int32_t>(v)) {
+            m_u.i32 = int32_t(v);
+        } else {
+            m_type = VarType::Double;
+            m_u.d = double(v);
+        }
+    }
+    Variant(const QString &s);
+    Variant(const char *s);
+    Variant(const VArray &a) noexcept : m_type(VarType::Array) { new (&m_u.a) VArray(a); }
+    Variant(VArray &&a) noexcept : m_type(VarType::Array) { new (&m_u.a) VArray(std::move(a)); }
+    Variant(const Variant &o) noexcept : m_type(o.m_type) { copyPayload(o); }
+    Variant(Variant &&o) noexcept : m_type(o.m_type) { takePayload(o); }
+    Variant &operator=(const Variant &o) noexcept
+    {
+        if (!holdsShared()) {
+            // Nothing to let go, so o cannot live inside this cell.
+            m_type = o.m_type;
+            copyPayload(o);
+            return *this;
+        }
+        // Copied first: o may live inside what this cell is about to let go.
+        Variant tmp(o);
+        return *this = std::move(tmp);
+    }
+    Variant &operator=(Variant &&o) noexcept
+    {
+        if (this == &o)
+            return *this;
+        if (!holdsShared()) {
+            m_type = o.m_type;
+            takePayload(o);
+            return *this;
+        }
+        Variant tmp(std::move(o));
+        release();
+        m_type = tmp.m_type;
+        takePayload(tmp);
+        return *this;
+    }
+    VB_ALWAYS_INLINE ~Variant() { release(); }
+
+    static Variant null() noexcept { return Variant(VarType::Null); }
+    static Variant currency(int64_t scaledBy10000) noexcept
+    {
+        Variant v(VarType::Currency);
+        v.m_u.cy = scaledBy10000;
+        return v;
+    }
+    static Variant date(double serial) noexcept
+    {
+        Variant v(VarType::Date);
+        v.m_u.d = serial;
+        return v;
+    }
+    static Variant date(const QDateTime &dt);
+    static Variant error(int number) noexcept
+    {
+        Variant v(VarType::Error);
+        v.m_u.errnum = number;
+        return v;
+    }
+    static Variant fromLong(int32_t v) { return Variant(int(v)); }
+
+    VarType type() const noexcept { return m_type; }
+    bool isEmpty() const noexcept { return m_type == VarType::Empty; }
+    bool isNull() const noexcept { return m_type == VarType::Null; }
+    bool isString() const noexcept { return m_type == VarType::String; }
+    bool isArray() const noexcept { return m_type == VarType::Array; }
+    bool isError() const noexcept { return m_type == VarType::Error; }
+    // A number type (Boolean counts, as in the runtime's arithmetic; Empty does not).
+    bool isNumberType() const noexcept
+    {
+        switch (m_type) {
+        case VarType::Boolean: case VarType::Integer: case VarType::Long: case VarType::Single:
+        case VarType::Double: case VarType::Currency: case VarType::Date:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    // Conversions with the runtime's rules (CBool, CInt, CLng, CSng, CDbl, CStr). Strings are parsed
+    // locale-free; failures throw VbError 13 (type mismatch), 6 (overflow) or 94 (Null).
+    bool toBool() const;
+    int16_t toInt() const;      // CInt: round half to even, range check
+    int32_t toLong() const;     // CLng
+    float toSingle() const      // CSng
+    {
+        switch (m_type) {
+        case VarType::Single: return m_u.f;
+        case VarType::Integer: return float(m_u.i16);
+        case VarType::Empty: return 0.0f;
+        default: return toSingleOther();
+        }
+    }
+    double toDouble() const     // CDbl; Empty -> 0
+    {
+        switch (m_type) {
+        case VarType::Empty: return 0.0;
+        case VarType::Integer: return m_u.i16;
+        case VarType::Long: return m_u.i32;
+        case VarType::Single: return m_u.f;
+        case VarType::Double: case VarType::Date: return m_u.d;
+        default: return toDoubleOther();
+        }
+    }
+    QString toString() const;   // CStr; Empty -> "", Null -> error 94, Boolean -> "True"/"False"
+    double toDateSerial() const;
+    int64_t toCurrencyScaled() const;
+    const VArray &array() const    // the nested array; error 13 when not an array
+    {
+        if (m_type != VarType::Array) mismatch();
+        return m_u.a;
+    }
+    VArray &array()                 // changes to it detach a shared array first (read through const to
+    {                               // avoid the copy)
+        if (m_type != VarType::Array) mismatch();
+        return m_u.a;
+    }
+
+    // Strict equality of kind and value (for tests and containers; not the runtime's "=").
+    bool sameAs(const Variant &o) const;
+    // Debug text: type and value, e.g. "Single(1.5)".
+    QString debugText() const;
+
+private:
+    friend class CellCopier;
+    // String payload, reference counted; the text itself is shared by QString as well.
+    struct StringBox {
+        std::atomic<int> ref{1};
+        QString s;
+    };
+
+    explicit Variant(VarType t) noexcept : m_type(t) {}
+    [[noreturn]] static void mismatch();
+    double toDoubleOther() const;
+    float toSingleOther() const;
+    static void freeString(StringBox *s) noexcept;
+
+    bool holdsShared() const noexcept { return m_type == VarType::String || m_type == VarType::Array; }
+    // Payload copy for a cell whose m_type is already set to o's.
+    VB_ALWAYS_INLINE void copyPayload(const Variant &o) noexcept
+    {
+        if (m_type == VarType::Array) {
+            new (&m_u.a) VArray(o.m_u.a);
+        } else {
+            m_u.raw = o.m_u.raw;
+            if (m_type == VarType::String)
+                m_u.s->ref.fetch_add(1, std::memory_order_relaxed);
+        }
+    }
+    // Payload move; o is left Empty.
+    VB_ALWAYS_INLINE void takePayload(Variant &o) noexcept
+    {
+        if (m_type == VarType::Array) {
+            new (&m_u.a) VArray(std::move(o.m_u.a));
+            o.m_u.a.~VArray();
+            o.m_u.raw = 0;
+        } else {
+            m_u.raw = o.m_u.raw;
+        }
+        o.m_type = VarType::Empty;
+    }
+    VB_ALWAYS_INLINE void release() noexcept
+    {
+        if (m_type == VarType::String) {
+            if (m_u.s->ref.fetch_sub(1, std::memory_order_acq_rel) == 1)
+                freeString(m_u.s);
+        } else if (m_type == VarType::Array) {
+            m_u.a.~VArray();
+        }
+        m_type = VarType::Empty;
+        m_u.raw = 0;
+    }
+
+    VarType m_type;
+    union Payload {
+        int64_t raw;    // the whole payload, for copies of the plain kinds
+        bool b;
+        int16_t i16;
+        int32_t i32;
+        float f;
+        double d;
+        int64_t cy;
+        int32_t errnum;
+        StringBox *s;
+        VArray a;       // a pointer to the array's shared block
+        Payload() noexcept : raw(0) {}
+        ~Payload() {}
+    } m_u;
+};
+static_assert(sizeof(void *) != 8 || sizeof(Variant) == 16, "Variant must stay 16 bytes");
+
+// Copies cells the way `dst = src` does, for loops that copy the same texts many times (the labels of a large
+// array). Each copy of a text costs an atomic update of its reference count, and those updates stall the writes
+// around them; the copier takes references for a text in growing batches instead and hands the unused ones back
+// when it is flushed or destroyed. Reference counts are never lower than the true number of holders, so
+// the copies may be read, copied, changed or released at any time, also before the flush. One copier belongs to
+// one thread.
+class CellCopier
+{
+public:
+    CellCopier() = default;
+    CellCopier(const CellCopier &) = delete;
+    CellCopier &operator=(const CellCopier &) = delete;
+    ~CellCopier() { flush(); }
+
+    // A copy of src, as Variant(src) gives it.
+    Variant copy(const Variant &src)
+    {
+        if (src.m_type != VarType::String)
+            return src;
+        Variant copy;
+        copy.m_type = VarType::String;
+        copy.m_u.s = src.m_u.s;
+        take(src.m_u.s);
+        return copy;
+    }
+    // dst = src.
+    void assign(Variant &dst, const Variant &src) { dst = copy(src); }
+    // Hands back the references taken ahead.
+    void flush() noexcept;
+
+private:
+    struct Slot {
+        Variant::StringBox *box = nullptr;
+        int credit = 0;     // references taken and not yet given to a copy
+        int batch = 2;      // size of the next batch
+    };
+    static constexpr int kSetBits = 8;
+    static constexpr size_t kSlots = 2u << kSetBits;
+
+    void take(Variant::StringBox *box)
+    {
+        // Two slots per set, the one used last first; a text that finds neither gets the older one.
+        const uint64_t hash = uint64_t(reinterpret_cast<uintptr_t>(box)) * 0x9E3779B97F4A7C15ull;
+        Slot *set = m_slots + 2 * (hash >> (64 - kSetBits));
+        if (set[0].box != box) {
+            if (set[1].box != box) {
+                giveBack(set[1]);
+                set[1].box = box;
+                box->ref.fetch_add(1, std::memory_order_relaxed);
+                std::swap(set[0], set[1]);
+                return;
+            }
+            std::swap(set[0], set[1]);
+        }
+        Slot &slot = set[0];
+        if (slot.credit == 0) {
+            box->ref.fetch_add(slot.batch, std::memory_order_relaxed);
+            slot.credit = slot.batch;
+            if (slot.batch < 4096)
+                slot.batch *= 2;
+        }
+        --slot.credit;
+    }
+    static void giveBack(Slot &slot) noexcept;
+
+    Slot m_slots[kSlots];
+};
+
+// The shared block of an allocated array. The bounds and, normally, the cells follow this header in the same
+// allocation; an array that grew by ReDim Preserve, or took ready cells, keeps its cells in `grown` instead.
+struct VArray::Impl {
+    std::atomic<int> ref{1};
+    int rank = 0;
+    size_t count = 0;                   // cells alive
+    Variant *cells = nullptr;
+    Dim *dims = nullptr;
+    bool inBlock = true;                // the cells follow the bounds in this block; otherwise they are `grown`
+    std::vector<Variant> grown;
+    mutable std::atomic<std::vector<Dim> *> dimsList{nullptr};   // dims() as a vector, made when asked for
+};
+
+inline VArray::VArray(const VArray &o) noexcept : m_d(o.m_d)
+{
+    if (m_d)
+        m_d->ref.fetch_add(1, std::memory_order_relaxed);
+}
+
+inline VArray &VArray::operator=(const VArray &o) noexcept
+{
+    VArray tmp(o);
+    return *this = std::move(tmp);
+}
+
+inline VArray &VArray::operator=(VArray &&o) noexcept
+{
+    if (this != &o) {
+        Impl *old = std::exchange(m_d, std::exchange(o.m_d, nullptr));
+        if (old && old->ref.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            destroy(old);
+    }
+    return *this;
+}
+
+inline VArray::~VArray()
+{
+    if (m_d && m_d->ref.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        destroy(m_d);
+}
+
+inline int VArray::rank() const { return m_d ? m_d->rank : 0; }
+
+inline int VArray::lbound(int dimension) const
+{
+    if (dimension < 1 || dimension > rank()) detail::throwSubscriptOutOfRange();
+    return m_d->dims[dimension - 1].lower;
+}
+
+inline int VArray::ubound(int dimension) const
+{
+    if (dimension < 1 || dimension > rank()) detail::throwSubscriptOutOfRange();
+    return m_d->dims[dimension - 1].upper;
+}
+
+inline size_t VArray::size() const { return m_d ? m_d->count : 0; }
+
+inline void VArray::detach()
+{
+    if (m_d && m_d->ref.load(std::memory_order_acquire) != 1)
+        detachShared();
+}
+
+inline size_t VArray::flatIndex(const int *idx, size_t count) const
+{
+    if (!m_d || count != size_t(m_d->rank)) detail::throwSubscriptOutOfRange();
+    const Dim *d = m_d->dims;
+    size_t flat = 0;
+    size_t stride = 1;
+    for (size_t i = 0; i < count; ++i) {
+        if (idx[i] < d[i].lower || idx[i] > d[i].upper) detail::throwSubscriptOutOfRange();
+        flat += size_t(idx[i] - d[i].lower) * stride;
+        stride *= size_t(d[i].count());
+    }
+    return flat;
+}
+
+inline size_t VArray::flatIndex(const std::vector<int> &idx) const { return flatIndex(idx.data(), idx.size()); }
+
+inline const Variant &VArray::at(std::initializer_list<int> idx) const
+{
+    const size_t flat = flatIndex(idx.begin(), idx.size());   // first: it checks that there are cells
+    return m_d->cells[flat];
+}
+
+inline Variant &VArray::at(std::initializer_list<int> idx)
+{
+    const size_t flat = flatIndex(idx.begin(), idx.size());
+    detach();
+    return m_d->cells[flat];
+}
+
+inline const Variant &VArray::at(const std::vector<int> &idx) const
+{
+    const size_t flat = flatIndex(idx.data(), idx.size());
+    return m_d->cells[flat];
+}
+
+inline Variant &VArray::at(const std::vector<int> &idx)
+{
+    const size_t flat = flatIndex(idx.data(), idx.size());
+    detach();
+    return m_d->cells[flat];
+}
+
+inline const Variant &VArray::operator()(int i) const { return at({i}); }
+inline Variant &VArray::operator()(int i) { return at({i}); }
+inline const Variant &VArray::operator()(int i, int j) const { return at({i, j}); }
+inline Variant &VArray::operator()(int i, int j) { return at({i, j}); }
+
+template <std::integral... I>
+    requires(sizeof...(I) >= 3)
+const Variant &VArray::operator()(I... idx) const
+{
+    const int list[] = {int(idx)...};
+    const size_t flat = flatIndex(list, sizeof...(I));
+    return m_d->cells[flat];
+}
+
+template <std::integral... I>
+    requires(sizeof...(I) >= 3)
+Variant &VArray::operator()(I... idx)
+{
+    const int list[] = {int(idx)...};
+    const size_t flat = flatIndex(list, sizeof...(I));
+    detach();
+    return m_d->cells[flat];
+}
+
+inline const Variant *VArray::data() const { return m_d ? m_d->cells : nullptr; }
+
+inline Variant *VArray::data()
+{
+    detach();
+    return m_d ? m_d->cells : nullptr;
+}
+
+template <typename F>
+VArray VArray::generateFrom(const Dim *dims, size_t rank, F &cellAt)
+{
+    if (rank == 0)
+        return VArray();
+    const size_t n = cellCount(dims, rank);
+    VArray out(allocate(dims, rank, Cells::Room));
+    // count grows with each cell built, so an exception leaves only built cells to destroy.
+    Impl *d = out.m_d;
+    for (size_t i = 0; i < n; ++i) {
+        new (d->cells + i) Variant(cellAt(i));
+        ++d->count;
+    }
+    return out;
+}
+
+template <typename F>
+VArray VArray::generate(std::initializer_list<Dim> dims, std::initializer_list<int> order, F &&cellAt)
+{
+    const size_t rank = dims.size();
+    if (rank == 0 && order.size() == 0)
+        return VArray();
+    constexpr size_t kMaxRank = 32;
+    size_t counts[kMaxRank], strides[kMaxRank];
+    if (rank > kMaxRank || order.size() != rank
+        || !orderedStrides(dims.begin(), rank, order.begin(), counts, strides))
+        throw VbError(err::InvalidCall);
+    const size_t n = cellCount(dims.begin(), rank);
+    VArray out(allocate(dims.begin(), rank, Cells::Room));
+    Impl *d = out.m_d;
+    size_t index[kMaxRank] = {};
+    size_t flat = 0, visited = 0;
+    try {
+        for (; visited < n; ++visited) {
+            new (d->cells + flat) Variant(cellAt(flat));
+            // Next position: the odometer over the ordered dimensions.
+            for (size_t i = 0; i < rank; ++i) {
+                flat += strides[i];
+                if (++index[i] < counts[i])
+                    break;
+                flat -= strides[i] * counts[i];
+                index[i] = 0;
+            }
+        }
+    } catch (...) {
+        destroyVisited(d, rank, counts, strides, visited);
+        throw;
+    }
+    d->count = n;
+    return out;
+}
+
+template <typename F>
+VArray VArray::generate(std::initializer_list<Dim> dims, F &&cellAt)
+{
+    return generateFrom(dims.begin(), dims.size(), cellAt);
+}
+
+template <typename F>
+VArray VArray::generate(const std::vector<Dim> &dims, F &&cellAt)
+{
+    return generateFrom(dims.data(), dims.size(), cellAt);
+}
 
 } // namespace vb
