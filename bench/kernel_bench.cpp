@@ -2,7 +2,8 @@
 // plain loop over flat float arrays calling the same formula functions, and the memory the result arrays hold
 // with 8 bytes per stored number.
 //
-//   kernel_bench [--bpus N] [--causes N] [--groups N]      defaults 200 BPUs, 100 causes, 40 age-sex groups
+//   kernel_bench [--bpus N] [--causes N] [--groups N] [--rounds N]
+//   defaults 200 BPUs, 100 causes, 40 age-sex groups, 4 rounds (one on fresh memory, the rest on reused memory)
 #include "kernel/BurdenFormulas.h"
 #include "kernel/BurdenKernel.h"
 #include "kernel/DalyBuilder.h"
@@ -29,6 +30,7 @@ namespace {
 
 struct Sizes {
     int years = 1, bpus = 200, daps = 4, causes = 100, sequelae = 2, groups = 40;
+    int rounds = 4;
 };
 
 // Heap bytes in use (small blocks and mapped blocks).
@@ -273,6 +275,7 @@ int main(int argc, char **argv)
         if (args[i] == QLatin1String("--bpus")) z.bpus = v;
         else if (args[i] == QLatin1String("--causes")) z.causes = v;
         else if (args[i] == QLatin1String("--groups")) z.groups = v;
+        else if (args[i] == QLatin1String("--rounds")) z.rounds = std::max(2, v);
     }
     std::printf("kernel_bench: %d year x %d BPUs x %d DAP sets x %d causes (%d sequelae each) x %d age-sex groups\n",
                 z.years, z.bpus, z.daps, z.causes, z.sequelae, z.groups);
@@ -289,49 +292,33 @@ int main(int argc, char **argv)
     ResultArrays results;
     VArray check;
     Flat flat;
-    for (int round = 0; round < 2; ++round) {
+    // Round 0 runs on fresh memory; the later rounds reuse it, and the fastest of them is the one least
+    // disturbed by other work on the machine.
+    for (int round = 0; round < z.rounds; ++round) {
         results.clearArrays();
         flat = Flat();
         const size_t heapBefore = heapInUse();
-        Timing &tk = round == 0 ? kernelCold : kernelWarm;
+        Timing tk, tp;
         tk.start();
         BdnKernal(in.kernel, results, check, KernelContext{nullptr, nullptr, nullptr, 1});
         tk.stop();
         held = heapInUse() - heapBefore;
-        Timing &tp = round == 0 ? plainCold : plainWarm;
         tp.start();
         flat = plainLoop(in, z);
         tp.stop();
         if (round == 0) {
-            // Release both before the second round so each finds its memory already mapped.
+            kernelCold = tk;
+            plainCold = tp;
+        } else {
+            if (round == 1 || tk.cpu < kernelWarm.cpu) kernelWarm = tk;
+            if (round == 1 || tp.cpu < plainWarm.cpu) plainWarm = tp;
+        }
+        if (round + 1 < z.rounds) {
+            // Release both before the next round so each finds its memory already mapped.
             const ResultArrays keep;
             results = keep;
             flat = Flat();
         }
-    }
-
-    // The kernel's stages one by one, on memory already mapped (the second round's arrays are still held).
-    {
-        const KernelInputs &k = in.kernel;
-        Timing t[5];
-        t[0].start();
-        const VArray yld = FnBuildYld(k.ArrADWIP, k.MtxDAP, k.IOrP);
-        t[0].stop();
-        t[1].start();
-        const VArray perDeath = FnYllPerDth(k.ArrAGD, k.MtxDAP, k.MtxLTS);
-        t[1].stop();
-        t[2].start();
-        const VArray yll = FnBuildYll(k.ArrDBC, perDeath);
-        t[2].stop();
-        t[3].start();
-        const Variant daly = FnBuildDaly(yld, yll, k.ArrAsgYld, k.ArrAsgYll);
-        t[3].stop();
-        ResultArrays r{yld, yll, daly.array(), {}, {}, {}};
-        t[4].start();
-        BuildLabels(r, LabelSources{k.VctrYrLst, k.VctrBPULst, k.MtxDAP, k.MtxCobCd, k.ArrAsgYld, k.ArrAsgYll});
-        t[4].stop();
-        std::printf("stages (cpu s)                    : YLD %.3f, YLL per death %.3f, YLL %.3f, DALY %.3f, labels %.3f\n",
-                    t[0].cpu, t[1].cpu, t[2].cpu, t[3].cpu, t[4].cpu);
     }
 
     // The two runs must agree on what they computed.
@@ -358,7 +345,7 @@ int main(int argc, char **argv)
     const size_t numbersDalySequelae = groupCells * z.sequelae * 2;
     const size_t stored = numbersYld + numbersYll + numbersDalyCause + numbersDalySequelae;
 
-    std::printf("                                    wall s  (cpu s)   fresh memory  |  wall s  (cpu s)   memory reused\n");
+    std::printf("                                    wall s  (cpu s)   fresh memory  |  wall s  (cpu s)   memory reused (fastest)\n");
     std::printf("kernel (BdnKernal)                : %7.3f (%7.3f)                |  %7.3f (%7.3f)\n", kernelCold.wall,
                 kernelCold.cpu, kernelWarm.wall, kernelWarm.cpu);
     std::printf("plain loop over flat floats       : %7.3f (%7.3f)                |  %7.3f (%7.3f)\n", plainCold.wall,
@@ -376,5 +363,31 @@ int main(int argc, char **argv)
     std::printf("held / flat                       : %8.2f   (target <= 4)\n", double(held) / double(stored * 8));
     std::printf("held / flat, DALY sequela rows not counted as stored: %.2f\n",
                 double(held) / double((stored - numbersDalySequelae) * 8));
+    // The kernel's stages one by one, on memory already mapped: the round's results are released first.
+    results = ResultArrays();
+    flat = Flat();
+    {
+        const KernelInputs &k = in.kernel;
+        Timing t[5];
+        t[0].start();
+        const VArray yld = FnBuildYld(k.ArrADWIP, k.MtxDAP, k.IOrP);
+        t[0].stop();
+        t[1].start();
+        const VArray perDeath = FnYllPerDth(k.ArrAGD, k.MtxDAP, k.MtxLTS);
+        t[1].stop();
+        t[2].start();
+        const VArray yll = FnBuildYll(k.ArrDBC, perDeath);
+        t[2].stop();
+        t[3].start();
+        const Variant daly = FnBuildDaly(yld, yll, k.ArrAsgYld, k.ArrAsgYll);
+        t[3].stop();
+        ResultArrays r{yld, yll, daly.array(), {}, {}, {}};
+        t[4].start();
+        BuildLabels(r, LabelSources{k.VctrYrLst, k.VctrBPULst, k.MtxDAP, k.MtxCobCd, k.ArrAsgYld, k.ArrAsgYll});
+        t[4].stop();
+        std::printf("stages (cpu s)                    : YLD %.3f, YLL per death %.3f, YLL %.3f, DALY %.3f, labels %.3f\n",
+                    t[0].cpu, t[1].cpu, t[2].cpu, t[3].cpu, t[4].cpu);
+    }
+
     return 0;
 }

@@ -46,8 +46,18 @@ VArray fourFieldCopy(const VArray &x)
 }
 
 // The other side's value joins the base group's: Null adds nothing, a Null base takes it, Empty counts 0.
-void mergeValue(Variant &base, const Variant &other)
+inline void mergeValue(Variant &base, const Variant &other)
 {
+    using vb::VarType;
+    const VarType tb = base.type(), to = other.type();
+    // The cells a run holds nearly always: a Single YLD and a Double YLL, which add as Doubles.
+    if ((tb == VarType::Single || tb == VarType::Double) && (to == VarType::Single || to == VarType::Double)) {
+        if (tb == VarType::Single && to == VarType::Single)
+            base = Variant(base.toSingle() + other.toSingle());
+        else
+            base = Variant(base.toDouble() + other.toDouble());
+        return;
+    }
     if (other.isNull())
         return;
     if (base.isNull())
@@ -83,102 +93,153 @@ std::vector<int> baseIndexes(const VArray &mapping, int otherLast)
     return t;
 }
 
-VArray dalyOnYld(const VArray &ArrYld, const VArray &ArrYll, const VArray &ArrAsgYld, const VArray &mapping)
+// Six dimensions from 0, the last at least 0 To lastField.
+bool fromZero(const VArray &a, int lastField)
 {
-    const CellIndex yi(ArrYld), li(ArrYll);
-    const int ny = yi.upper(1), nb = yi.upper(2), nk = yi.upper(3), nc = yi.upper(4), nm = yi.upper(5);
-    const int nl = li.upper(5);
-    if (yi.upper(6) < 3 || li.upper(6) < 2)
-        throw VbError(vb::err::SubscriptOutOfRange);
-    checkCounts({ny, nb, nk, nc, nm});
-    const Variant *yd = ArrYld.data();
-    const Variant *ld = ArrYll.data();
-    const size_t yF = yi.stride(6), lF = li.stride(6);
-    const std::vector<int> target = baseIndexes(mapping, nl);
-    // The results of one year, DAP set and cause; D takes them in runs once all BPUs are done.
-    Slab slab(nb + 1, nm + 1, 4);
-    const size_t oF = slab.fieldStride();
-    vb::CellCopier copier;
+    if (a.rank() != 6 || a.ubound(6) < lastField)
+        return false;
+    for (int d = 1; d <= 6; ++d)
+        if (a.lbound(d) != 0)
+            return false;
+    return true;
+}
 
-    return buildInBlocks({ny, nb, nk, nc, nm, 3}, slab, [&](int y, int c, int k) {
-        for (int b = 0; b <= nb; ++b) {
-            const size_t yBase = yi(y, b, k, c, 0, 0);
-            const size_t lBase = li(y, b, k, c, 0, 0);
-            Variant &sequelae = slab.at(b, 0)[0];
-            const Variant &ySeq = yd[yBase];
-            const Variant &lSeq = ld[lBase];
-            if (ySeq.isArray())
-                sequelae = ySeq;   // shared until someone changes it
-            else if (lSeq.isArray())
-                sequelae = Variant(relabelledSequelae(lSeq.array(), ArrAsgYld));
-            for (int a = 0; a <= nm; ++a) {
-                const Variant *src = yd + yBase + size_t(a) * yi.stride(5);
-                Variant *dst = slab.at(b, a);
-                copier.assign(dst[oF], src[yF]);
-                dst[2 * oF] = src[2 * yF];
-                dst[3 * oF] = src[3 * yF];
+// The YLD as FnBuildYld makes it (four fields) and a YLL of the same years, BPUs, DAP sets and causes: the DALY on
+// the YLD groups is then made in one pass in storage order, each cell from the cells in the same place of the two
+// arrays. Same result as dalyOnBase.
+bool streamable(const VArray &ArrYld, const VArray &ArrYll)
+{
+    if (!fromZero(ArrYld, 3) || ArrYld.ubound(6) != 3 || !fromZero(ArrYll, 2))
+        return false;
+    for (int d = 1; d <= 4; ++d)
+        if (ArrYld.ubound(d) != ArrYll.ubound(d))
+            return false;
+    return true;
+}
+
+VArray dalyOnYldStream(const VArray &ArrYld, const VArray &ArrYll, const VArray &ArrAsgYld, const VArray &mapping)
+{
+    const CellIndex bi(ArrYld), oi(ArrYll);
+    const int nm = bi.upper(5), no = oi.upper(5);
+    const size_t bM = bi.stride(5), oM = oi.stride(5), oF = oi.stride(6);
+    const std::vector<int> target = baseIndexes(mapping, no);
+    // The YLL groups that join each YLD group, in order.
+    std::vector<std::vector<size_t>> joining(size_t(nm + 1));
+    for (int a = 0; a <= no; ++a) {
+        const int t = target[size_t(a)];
+        if (t < 0 || t > nm) {
+            if (ArrYld.size() != 0)
+                throw VbError(vb::err::SubscriptOutOfRange);
+            continue;
+        }
+        joining[size_t(t)].push_back(size_t(a) * oM + 2 * oF);
+    }
+    const Variant *yd = ArrYld.data();
+    const Variant *od = ArrYll.data();
+    vb::CellCopier copier;
+    // Position of the next cell: q over (year, BPU, DAP set, cause), then group m, then field f.
+    size_t q = 0, m = 0, f = 0;
+    return VArray::generate(ArrYld.dims(), [&](size_t flat) {
+        const size_t at = q, group = m, field = f;
+        if (++q == bM) {
+            q = 0;
+            if (++m > size_t(nm)) {
+                m = 0;
+                ++f;
             }
-            for (int a = 0; a <= nl; ++a) {
-                const int t = target[size_t(a)];
-                if (t < 0 || t > nm)
-                    throw VbError(vb::err::SubscriptOutOfRange);
-                const Variant &o = ld[lBase + size_t(a) * li.stride(5) + 2 * lF];
-                Variant *dst = slab.at(b, t);
-                mergeValue(dst[2 * oF], o);
-                mergeValue(dst[3 * oF], o);
-            }
-            if (sequelae.isArray() && lSeq.isArray())
-                mergeSequelae(sequelae, lSeq.array(), target, true);
+        }
+        switch (field) {
+        case 0: {
+            if (group != 0)
+                return Variant();
+            const Variant &oSeq = od[at];
+            Variant sequelae = yd[flat].isArray() ? yd[flat]   // shared until changed
+                               : oSeq.isArray()   ? Variant(relabelledSequelae(oSeq.array(), ArrAsgYld))
+                                                  : Variant();
+            if (sequelae.isArray() && oSeq.isArray())
+                mergeSequelae(sequelae, oSeq.array(), target, true);
+            return sequelae;
+        }
+        case 1:
+            return copier.copy(yd[flat]);
+        default: {
+            Variant v = yd[flat];
+            for (size_t offset : joining[group])
+                mergeValue(v, od[at + offset]);
+            return v;
+        }
         }
     });
 }
 
-VArray dalyOnYll(const VArray &ArrYld, const VArray &ArrYll, const VArray &ArrAsgYll, const VArray &mapping)
+// The DALY on the base side's groups (YLD when baseIsYld, else YLL), the other side's groups merged into the
+// base groups that contain them. A YLL array holds one value (field 2) for both DALY measures.
+VArray dalyOnBase(const VArray &base, const VArray &other, bool baseIsYld, const VArray &baseLabels,
+                  const VArray &mapping)
 {
-    const CellIndex yi(ArrYld), li(ArrYll);
-    const int ny = li.upper(1), nb = li.upper(2), nk = li.upper(3), nc = li.upper(4), nl = li.upper(5);
-    const int nm = yi.upper(5);
-    if (yi.upper(6) < 3 || li.upper(6) < 2)
+    const CellIndex bi(base), oi(other);
+    const int ny = bi.upper(1), nb = bi.upper(2), nk = bi.upper(3), nc = bi.upper(4), nm = bi.upper(5);
+    const int no = oi.upper(5);
+    if (bi.upper(6) < (baseIsYld ? 3 : 2) || oi.upper(6) < (baseIsYld ? 2 : 3))
         throw VbError(vb::err::SubscriptOutOfRange);
-    checkCounts({ny, nb, nk, nc, nl});
-    const Variant *yd = ArrYld.data();
-    const Variant *ld = ArrYll.data();
-    const size_t yF = yi.stride(6), lF = li.stride(6);
-    const std::vector<int> target = baseIndexes(mapping, nm);
-    // The results of one year, DAP set and cause; D takes them in runs once all BPUs are done.
-    Slab slab(nb + 1, nl + 1, 4);
-    const size_t oF = slab.fieldStride();
+    checkCounts({ny, nb, nk, nc, nm});
+    const Variant *bd = base.data();
+    const Variant *od = other.data();
+    const size_t bB = bi.stride(2), bM = bi.stride(5), bF = bi.stride(6);
+    const size_t oB = oi.stride(2), oM = oi.stride(5), oF = oi.stride(6);
+    // Where the two DALY measures come from on each side.
+    const size_t baseField[2] = {2, baseIsYld ? 3u : 2u};
+    const size_t otherField[2] = {2, baseIsYld ? 2u : 3u};
+    const std::vector<int> target = baseIndexes(mapping, no);
+    // The results of one year, DAP set and cause; the result takes them in runs once all BPUs are done.
+    Slab slab(nb + 1, nm + 1, 4);
+    const size_t sF = slab.fieldStride();
     vb::CellCopier copier;
+    std::vector<size_t> baseAt(size_t(nb + 1)), otherAt(size_t(nb + 1));
 
-    return buildInBlocks({ny, nb, nk, nc, nl, 3}, slab, [&](int y, int c, int k) {
+    return buildInBlocks({ny, nb, nk, nc, nm, 3}, slab, [&](int y, int c, int k) {
         for (int b = 0; b <= nb; ++b) {
-            const size_t yBase = yi(y, b, k, c, 0, 0);
-            const size_t lBase = li(y, b, k, c, 0, 0);
-            for (int a = 0; a <= nl; ++a) {
-                const Variant *src = ld + lBase + size_t(a) * li.stride(5);
-                Variant *dst = slab.at(b, a);
-                copier.assign(dst[oF], src[lF]);
-                dst[2 * oF] = src[2 * lF];
-                dst[3 * oF] = src[2 * lF];
-            }
+            baseAt[size_t(b)] = bi(y, b, k, c, 0, 0);
+            otherAt[size_t(b)] = oi(y, b, k, c, 0, 0);
+        }
+        // Group by group with the BPU innermost: BPUs lie next to each other on both sides and in the slab.
+        for (int a = 0; a <= nm && nb >= 0; ++a) {
+            const Variant *src = bd + baseAt[0] + size_t(a) * bM;
+            Variant *dst = slab.at(0, a);
+            if (a < nm)
+                for (size_t f : {bF, baseField[0] * bF, baseField[1] * bF})
+                    for (size_t b = 0; b <= size_t(nb); b += 4)
+                        __builtin_prefetch(src + bM + f + b * bB);
+            for (size_t b = 0; b <= size_t(nb); ++b)
+                copier.assign(dst[sF + b], src[b * bB + bF]);
+            for (int m = 0; m < 2; ++m)
+                for (size_t b = 0; b <= size_t(nb); ++b)
+                    dst[size_t(2 + m) * sF + b] = src[b * bB + baseField[m] * bF];
+        }
+        for (int a = 0; a <= no && nb >= 0; ++a) {
+            const int t = target[size_t(a)];
+            if (t < 0 || t > nm)
+                throw VbError(vb::err::SubscriptOutOfRange);
+            const Variant *src = od + otherAt[0] + size_t(a) * oM;
+            Variant *dst = slab.at(0, t);
+            if (a < no)
+                for (size_t f : {otherField[0] * oF, otherField[1] * oF})
+                    for (size_t b = 0; b <= size_t(nb); b += 4)
+                        __builtin_prefetch(src + oM + f + b * oB);
+            for (int m = 0; m < 2; ++m)
+                for (size_t b = 0; b <= size_t(nb); ++b)
+                    mergeValue(dst[size_t(2 + m) * sF + b], src[b * oB + otherField[m] * oF]);
+        }
+        for (int b = 0; b <= nb; ++b) {
             Variant &sequelae = slab.at(b, 0)[0];
-            const Variant &ySeq = yd[yBase];
-            const Variant &lSeq = ld[lBase];
-            if (lSeq.isArray())
-                sequelae = Variant(fourFieldCopy(lSeq.array()));
-            else if (ySeq.isArray())
-                sequelae = Variant(relabelledSequelae(ySeq.array(), ArrAsgYll));
-            for (int a = 0; a <= nm; ++a) {
-                const int t = target[size_t(a)];
-                if (t < 0 || t > nl)
-                    throw VbError(vb::err::SubscriptOutOfRange);
-                const Variant *src = yd + yBase + size_t(a) * yi.stride(5);
-                Variant *dst = slab.at(b, t);
-                mergeValue(dst[2 * oF], src[2 * yF]);
-                mergeValue(dst[3 * oF], src[3 * yF]);
-            }
-            if (sequelae.isArray() && ySeq.isArray())
-                mergeSequelae(sequelae, ySeq.array(), target, false);
+            const Variant &bSeq = bd[baseAt[size_t(b)]];
+            const Variant &oSeq = od[otherAt[size_t(b)]];
+            if (bSeq.isArray())
+                sequelae = baseIsYld ? bSeq : Variant(fourFieldCopy(bSeq.array()));   // YLD shared until changed
+            else if (oSeq.isArray())
+                sequelae = Variant(relabelledSequelae(oSeq.array(), baseLabels));
+            if (sequelae.isArray() && oSeq.isArray())
+                mergeSequelae(sequelae, oSeq.array(), target, baseIsYld);
         }
     });
 }
@@ -204,9 +265,10 @@ Variant FnBuildDaly(const VArray &ArrYld, const VArray &ArrYll, const VArray &Ar
     const VArray &mapping = r.at({3}).array();
     const double side = base.toDouble();
     if (side == 0)
-        return Variant(dalyOnYld(ArrYld, ArrYll, ArrAsgYld, mapping));
+        return Variant(streamable(ArrYld, ArrYll) ? dalyOnYldStream(ArrYld, ArrYll, ArrAsgYld, mapping)
+                                                  : dalyOnBase(ArrYld, ArrYll, true, ArrAsgYld, mapping));
     if (side == 1)
-        return Variant(dalyOnYll(ArrYld, ArrYll, ArrAsgYll, mapping));
+        return Variant(dalyOnBase(ArrYll, ArrYld, false, ArrAsgYll, mapping));
     return Variant::null();
 }
 

@@ -83,8 +83,7 @@ inline bool isMissing(const vb::Variant &v) { return v.isEmpty() || v.isNull(); 
 
 // The cells of one block of a result array (one year, DAP set and cause: every BPU, age-sex group and measure),
 // BPU fastest, then group, then measure. A builder fills the block in its own order; buildInBlocks then moves
-// the cells into the result in runs of consecutive cells, where written straight into the result each cell would
-// land on another page than the one before.
+// the cells into the result a BPU run at a time, leaving the slab Empty for the next block.
 class Slab
 {
 public:
@@ -96,8 +95,6 @@ public:
     // Measure f of group m for BPU b is at(b, m)[f * fieldStride()].
     vb::Variant *at(int b, int m) { return m_cells.data() + size_t(m) * m_bpus + size_t(b); }
     size_t fieldStride() const { return m_bpus * m_groups; }
-    vb::Variant *data() { return m_cells.data(); }
-    size_t size() const { return m_cells.size(); }
 
 private:
     size_t m_bpus, m_groups;
@@ -115,27 +112,29 @@ vb::VArray buildInBlocks(const std::array<int, 6> &uppers, Slab &slab, F &&compu
     for (int u : uppers)
         if (u < -1)
             throw vb::VbError(vb::err::SubscriptOutOfRange);
-    const int ny = uppers[0], nk = uppers[2], nc = uppers[3];
-    vb::Variant *cells = slab.data();
-    const size_t blockCells = slab.size();
-    size_t pos = blockCells;
-    int y = 0, c = 0, k = -1;
-    vb::VArray out = vb::VArray::generate(
+    const int ny = uppers[0], nk = uppers[2], nc = uppers[3], nm = uppers[4], nf = uppers[5];
+    const size_t fieldStride = slab.fieldStride();
+    // The runs come group by group, then measure by measure, then block by block.
+    int y = 0, c = 0, k = -1, m = nm, f = nf;
+    vb::VArray out = vb::VArray::generateRuns(
         {vb::Dim{0, uppers[0]}, vb::Dim{0, uppers[1]}, vb::Dim{0, uppers[2]}, vb::Dim{0, uppers[3]},
          vb::Dim{0, uppers[4]}, vb::Dim{0, uppers[5]}},
-        {2, 5, 6, 3, 4, 1}, [&](size_t) {
-            if (pos == blockCells) {
-                if (++k > nk) {
-                    k = 0;
-                    if (++c > nc) {
-                        c = 0;
-                        ++y;
+        {2, 5, 6, 3, 4, 1}, [&](vb::Variant *first, size_t, size_t stride, size_t count) {
+            if (++m > nm) {
+                m = 0;
+                if (++f > nf) {
+                    f = 0;
+                    if (++k > nk) {
+                        k = 0;
+                        if (++c > nc) {
+                            c = 0;
+                            ++y;
+                        }
                     }
+                    computeBlock(y, c, k);
                 }
-                computeBlock(y, c, k);
-                pos = 0;
             }
-            return std::move(cells[pos++]);
+            vb::Variant::relocate(first, stride, slab.at(0, m) + size_t(f) * fieldStride, count);
         });
     if (out.size() == 0)
         for (y = 0; y <= ny; ++y)

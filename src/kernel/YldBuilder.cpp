@@ -139,6 +139,8 @@ public:
                 continue;
             }
             const Variant &sequelae = src[inBase];
+            if (b < nb)
+                prefetchSequelae(src[inBase + in.stride(2)]);
             m_first[size_t(b)] = m_states.size();
             if (!sequelae.isArray()) {
                 for (int m = 0; m <= nm; ++m)
@@ -167,6 +169,18 @@ public:
     }
 
 private:
+    // The next BPU's inputs lie elsewhere in memory; asking for them early hides the wait.
+    static void prefetchSequelae(const Variant &next)
+    {
+        if (!next.isArray())
+            return;
+        const VArray &X = next.array();
+        const char *p = reinterpret_cast<const char *>(X.data());
+        const size_t bytes = X.size() * sizeof(Variant);
+        for (size_t off = 0; off < bytes; off += 64)
+            __builtin_prefetch(p + off);
+    }
+
     static constexpr size_t kNone = size_t(-1);
     std::vector<size_t> m_first;
     std::vector<GroupState> m_states;
@@ -310,26 +324,38 @@ VArray FnBuildYld(const VArray &ArrADWIP, const VArray &MtxDAP, const QString &I
                         }
                     }
                 }
-                // The sequela array (0 To ns, 0 To nxm, 0 To 3), built cell by cell in storage order: the
-                // codes (at group 0), the labels, the incidence and the prevalence values.
-                size_t row = 0, group = 0, field = 0;
-                VArray S = VArray::generate({Dim{0, ns}, Dim{0, nxm}, Dim{0, 3}}, [&](size_t) {
-                    const size_t r = row, m = group, f = field;
-                    if (++row > size_t(ns)) {
-                        row = 0;
-                        if (++group > size_t(nxm)) {
-                            group = 0;
+                // The sequela array (0 To ns, 0 To nxm, 0 To 3), built a row's groups at a time: the codes (at
+                // group 0), the labels, the incidence and the prevalence values.
+                size_t row = 0, field = 0;
+                VArray S = VArray::generateRuns(
+                    {Dim{0, ns}, Dim{0, nxm}, Dim{0, 3}}, {2, 1, 3},
+                    [&](Variant *o, size_t, size_t stride, size_t count) {
+                        const size_t r = row, f = field;
+                        if (++row > size_t(ns)) {
+                            row = 0;
                             ++field;
                         }
-                    }
-                    const SequelaValues &sv = values[r * size_t(nxm + 1) + m];
-                    switch (f) {
-                    case 0: return m == 0 ? copier.copy(rows[r][0]) : Variant();
-                    case 1: return copier.copy(rows[r][m * xM + xF]);
-                    case 2: return sv.cell(sv.incidenceKind, sv.incidence, zero);
-                    default: return sv.cell(sv.prevalenceKind, sv.prevalence, zero);
-                    }
-                });
+                        const SequelaValues *sv = values.data() + r * count;
+                        const Variant *in = rows[r];
+                        switch (f) {
+                        case 0:
+                            new (o) Variant(copier.copy(in[0]));
+                            for (size_t m = 1; m < count; ++m)
+                                new (o + m * stride) Variant();
+                            break;
+                        case 1:
+                            for (size_t m = 0; m < count; ++m)
+                                new (o + m * stride) Variant(copier.copy(in[m * xM + xF]));
+                            break;
+                        case 2:
+                            for (size_t m = 0; m < count; ++m, ++sv)
+                                new (o + m * stride) Variant(sv->cell(sv->incidenceKind, sv->incidence, zero));
+                            break;
+                        default:
+                            for (size_t m = 0; m < count; ++m, ++sv)
+                                new (o + m * stride) Variant(sv->cell(sv->prevalenceKind, sv->prevalence, zero));
+                        }
+                    });
                 // The cause's labels are those of its first sequela row.
                 const Variant *labels = nxm >= 0 ? xd + xi(0, 0, 1) : nullptr;
                 for (int m = 0; m <= nxm; ++m) {

@@ -3,6 +3,7 @@
 #include "kernel/YllBuilder.h"
 #include "KernelTestHelpers.h"
 #include <gtest/gtest.h>
+#include <utility>
 
 using namespace vorn;
 using namespace kerneltest;
@@ -187,4 +188,65 @@ TEST(FnBuildDaly, SchemesThatCannotBeAlignedGiveNull)
     const VArray yll3 = resultArray({"F0-2", "F3-9", "F10-w"}, {Variant(1.0), Variant(1.0), Variant(1.0)}, {}, 3);
     EXPECT_TRUE(FnBuildDaly(yld, yll3, VArray(), VArray()).isNull());
     EXPECT_THROW(FnBuildDaly(VArray(), yll, VArray(), VArray()), vb::VbError);
+}
+
+// A YLD as the builder makes it takes a quicker way to the DALY (a copy of the YLD with the YLL joined in place);
+// it must give exactly what the general way gives, here on a YLD with one field more, which takes the general way.
+TEST(FnBuildDaly, QuickWayOnABuiltYldAgreesWithTheGeneralWay)
+{
+    const QStringList yldGroups{"F0-14", "F15-w", "M0-14", "M15-w"};
+    const QStringList finer{"F0-4", "F5-14", "F15-w", "M0-4", "M5-14", "M15-w"};
+    for (const QStringList *yllGroups : {&yldGroups, &finer}) {
+        const int ny = 1, nb = 2, nk = 1, nc = 2, nm = int(yldGroups.size()) - 1, nl = int(yllGroups->size()) - 1;
+        VArray yld = sixD(ny, nb, nk, nc, nm, 3);
+        VArray wide = sixD(ny, nb, nk, nc, nm, 4);
+        VArray yll = sixD(ny, nb, nk, nc, nl, 2);
+        int n = 0;
+        auto value = [&](int salt) -> Variant {
+            switch ((++n * 7 + salt) % 6) {
+            case 0: return Variant::null();
+            case 1: return Variant();
+            case 2: return Variant(float(n) / 4);
+            case 3: return Variant(double(n) / 3);
+            case 4: return Variant(int16_t(n % 50));
+            default: return Variant(float(n));
+            }
+        };
+        for (int y = 0; y <= ny; ++y)
+            for (int b = 0; b <= nb; ++b)
+                for (int k = 0; k <= nk; ++k)
+                    for (int c = 0; c <= nc; ++c) {
+                        for (int m = 0; m <= nm; ++m) {
+                            yld.at({y, b, k, c, m, 1}) = Variant(yldGroups[m]);
+                            yld.at({y, b, k, c, m, 2}) = value(0);
+                            yld.at({y, b, k, c, m, 3}) = value(1);
+                        }
+                        if ((b + c) % 2 == 0)
+                            yld.at({y, b, k, c, 0, 0}) = Variant(sequelae(yldGroups, 2, n));
+                        else if (c == 1)
+                            yld.at({y, b, k, c, 1, 0}) = Variant(9.5f);   // not a sequela array: no DALY
+                        for (int a = 0; a <= nl; ++a) {
+                            yll.at({y, b, k, c, a, 1}) = Variant((*yllGroups)[a]);
+                            yll.at({y, b, k, c, a, 2}) = value(2);
+                        }
+                        if ((b + k) % 2 == 0)
+                            yll.at({y, b, k, c, 0, 0}) = Variant(sequelae(*yllGroups, 2, 3 * n));
+                    }
+        const Variant *from = std::as_const(yld).data();
+        for (int y = 0; y <= ny; ++y)
+            for (int b = 0; b <= nb; ++b)
+                for (int k = 0; k <= nk; ++k)
+                    for (int c = 0; c <= nc; ++c)
+                        for (int m = 0; m <= nm; ++m)
+                            for (int f = 0; f <= 3; ++f)
+                                wide.at({y, b, k, c, m, f}) = yld.at({y, b, k, c, m, f});
+        const VArray yldBefore = yld;
+        const Variant quick = FnBuildDaly(yld, yll, textList(yldGroups), textList(*yllGroups));
+        const Variant general = FnBuildDaly(wide, yll, textList(yldGroups), textList(*yllGroups));
+        ASSERT_TRUE(quick.isArray());
+        ASSERT_TRUE(general.isArray());
+        EXPECT_TRUE(quick.array().sameAs(general.array())) << "YLL groups " << yllGroups->size();
+        EXPECT_TRUE(yld.sameAs(yldBefore));
+        EXPECT_EQ(std::as_const(yld).data(), from);   // the YLD was read, not copied
+    }
 }

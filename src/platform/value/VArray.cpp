@@ -1,6 +1,7 @@
 #include "platform/value/Variant.h"
 #include <algorithm>
 #include <memory>
+#include <sys/mman.h>
 
 namespace vb {
 
@@ -15,6 +16,24 @@ using detail::throwSubscriptOutOfRange;
 size_t roundUp16(size_t bytes) { return (bytes + 15) / 16 * 16; }
 
 size_t dimsBytes(size_t rank) { return roundUp16(rank * sizeof(Dim)); }
+
+// A large array is filled right after it is made: on huge pages that costs one page fault per 2 MB instead of
+// one per 4 KB, which on some machines is most of the time spent filling it.
+void adviseLarge(char *block, size_t bytes)
+{
+#if defined(MADV_HUGEPAGE)
+    constexpr uintptr_t kHuge = uintptr_t(2) << 20;
+    if (bytes < 4 * kHuge)
+        return;
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(block) + kHuge - 1) & ~(kHuge - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(kHuge - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);   // advice only: failure is harmless
+#else
+    (void)block;
+    (void)bytes;
+#endif
+}
 
 const std::vector<Dim> &noDims()
 {
@@ -46,7 +65,9 @@ VArray::Impl *VArray::allocate(const Dim *dims, size_t rank, Cells cells)
     // Block layout: the header, the bounds, then the cells (when they live in the block).
     static_assert(alignof(Impl) <= 16 && alignof(Variant) <= 16 && alignof(Dim) <= 16);
     const size_t headerBytes = roundUp16(sizeof(Impl));
-    char *block = static_cast<char *>(::operator new(headerBytes + dimsBytes(rank) + cellBytes));
+    const size_t blockBytes = headerBytes + dimsBytes(rank) + cellBytes;
+    char *block = static_cast<char *>(::operator new(blockBytes));
+    adviseLarge(block, blockBytes);
     auto *d = new (block) Impl;
     d->rank = int(rank);
     d->dims = reinterpret_cast<Dim *>(block + headerBytes);
@@ -219,8 +240,9 @@ void VArray::detachShared()
     VArray copy(allocate(src->dims, size_t(src->rank), Cells::Room));
     Impl *d = copy.m_d;
     const size_t n = src->count;
+    CellCopier copier;   // arrays repeat a few texts many times
     for (size_t i = 0; i < n; ++i)
-        new (d->cells + i) Variant(src->cells[i]);
+        new (d->cells + i) Variant(copier.copy(src->cells[i]));
     d->count = n;
     *this = std::move(copy);
 }

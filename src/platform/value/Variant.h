@@ -7,6 +7,8 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <initializer_list>
 #include <new>
 #include <utility>
@@ -67,6 +69,11 @@ public:
     // is above 32).
     template <typename F>
     static VArray generate(std::initializer_list<Dim> dims, std::initializer_list<int> order, F &&cellAt);
+    // The same a run at a time: fillRun(first, flat, stride, count) builds the cells of one run of the first
+    // dimension in order, at first, first + stride, ... (flat: the storage position of first). It builds all
+    // count cells, or none and throws.
+    template <typename F>
+    static VArray generateRuns(std::initializer_list<Dim> dims, std::initializer_list<int> order, F &&fillRun);
     // Common shorthand: a(0 To rows-1, 0 To cols-1).
     static VArray make2D(int rows, int cols);
     static VArray make1D(int count, int lower = 0);
@@ -217,6 +224,19 @@ public:
     }
     static Variant fromLong(int32_t v) { return Variant(int(v)); }
 
+    // Moves count cells from src onwards into the unbuilt places dst, dst + stride, ...; the src cells are left
+    // Empty. No cell points into itself, so moving its bytes moves it; Empty is all zero bits.
+    static void relocate(Variant *dst, size_t stride, Variant *src, size_t count) noexcept
+    {
+        if (stride == 1) {
+            std::memcpy(static_cast<void *>(dst), src, count * sizeof(Variant));
+        } else {
+            for (size_t i = 0; i < count; ++i)
+                std::memcpy(static_cast<void *>(dst + i * stride), src + i, sizeof(Variant));
+        }
+        std::memset(static_cast<void *>(src), 0, count * sizeof(Variant));
+    }
+
     VarType type() const noexcept { return m_type; }
     bool isEmpty() const noexcept { return m_type == VarType::Empty; }
     bool isNull() const noexcept { return m_type == VarType::Null; }
@@ -346,6 +366,7 @@ private:
     } m_u;
 };
 static_assert(sizeof(void *) != 8 || sizeof(Variant) == 16, "Variant must stay 16 bytes");
+static_assert(int(VarType::Empty) == 0, "relocate leaves zero bits as Empty");
 
 // Copies cells the way `dst = src` does, for loops that copy the same texts many times (the labels of a large
 // array). Each copy of a text costs an atomic update of its reference count, and those updates stall the writes
@@ -388,9 +409,15 @@ private:
 
     void take(Variant::StringBox *box)
     {
+        // Runs of copies of one text are the common case.
+        if (box == m_slots[m_last].box && m_slots[m_last].credit > 0) {
+            --m_slots[m_last].credit;
+            return;
+        }
         // Two slots per set, the one used last first; a text that finds neither gets the older one.
         const uint64_t hash = uint64_t(reinterpret_cast<uintptr_t>(box)) * 0x9E3779B97F4A7C15ull;
         Slot *set = m_slots + 2 * (hash >> (64 - kSetBits));
+        m_last = size_t(set - m_slots);
         if (set[0].box != box) {
             if (set[1].box != box) {
                 giveBack(set[1]);
@@ -413,6 +440,7 @@ private:
     static void giveBack(Slot &slot) noexcept;
 
     Slot m_slots[kSlots];
+    size_t m_last = 0;      // the slot of the text copied last (always the first of its set)
 };
 
 // The shared block of an allocated array. The bounds and, normally, the cells follow this header in the same
@@ -569,7 +597,7 @@ VArray VArray::generateFrom(const Dim *dims, size_t rank, F &cellAt)
 }
 
 template <typename F>
-VArray VArray::generate(std::initializer_list<Dim> dims, std::initializer_list<int> order, F &&cellAt)
+VArray VArray::generateRuns(std::initializer_list<Dim> dims, std::initializer_list<int> order, F &&fillRun)
 {
     const size_t rank = dims.size();
     if (rank == 0 && order.size() == 0)
@@ -582,13 +610,14 @@ VArray VArray::generate(std::initializer_list<Dim> dims, std::initializer_list<i
     const size_t n = cellCount(dims.begin(), rank);
     VArray out(allocate(dims.begin(), rank, Cells::Room));
     Impl *d = out.m_d;
+    const size_t runCount = counts[0], runStride = strides[0];
     size_t index[kMaxRank] = {};
     size_t flat = 0, visited = 0;
     try {
-        for (; visited < n; ++visited) {
-            new (d->cells + flat) Variant(cellAt(flat));
-            // Next position: the odometer over the ordered dimensions.
-            for (size_t i = 0; i < rank; ++i) {
+        for (; visited < n; visited += runCount) {
+            fillRun(d->cells + flat, flat, runStride, runCount);
+            // Start of the next run: the odometer over the other ordered dimensions.
+            for (size_t i = 1; i < rank; ++i) {
                 flat += strides[i];
                 if (++index[i] < counts[i])
                     break;
@@ -602,6 +631,22 @@ VArray VArray::generate(std::initializer_list<Dim> dims, std::initializer_list<i
     }
     d->count = n;
     return out;
+}
+
+template <typename F>
+VArray VArray::generate(std::initializer_list<Dim> dims, std::initializer_list<int> order, F &&cellAt)
+{
+    return generateRuns(dims, order, [&](Variant *first, size_t flat, size_t stride, size_t count) {
+        size_t built = 0;
+        try {
+            for (; built < count; ++built)
+                new (first + built * stride) Variant(cellAt(flat + built * stride));
+        } catch (...) {
+            for (size_t i = 0; i < built; ++i)
+                std::destroy_at(first + i * stride);
+            throw;
+        }
+    });
 }
 
 template <typename F>
