@@ -93,17 +93,6 @@ std::vector<int> baseIndexes(const VArray &mapping, int otherLast)
     return t;
 }
 
-// Six dimensions from 0, the last at least 0 To lastField.
-bool fromZero(const VArray &a, int lastField)
-{
-    if (a.rank() != 6 || a.ubound(6) < lastField)
-        return false;
-    for (int d = 1; d <= 6; ++d)
-        if (a.lbound(d) != 0)
-            return false;
-    return true;
-}
-
 // The YLD as FnBuildYld makes it (four fields) and a YLL of the same years, BPUs, DAP sets and causes: the DALY on
 // the YLD groups is then made in one pass in storage order, each cell from the cells in the same place of the two
 // arrays. Same result as dalyOnBase.

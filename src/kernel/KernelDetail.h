@@ -144,6 +144,17 @@ vb::VArray buildInBlocks(const std::array<int, 6> &uppers, Slab &slab, F &&compu
     return out;
 }
 
+// Six dimensions from 0, the last at least 0 To lastField: an array as the builders make them.
+inline bool fromZero(const vb::VArray &a, int lastField)
+{
+    if (a.rank() != 6 || a.ubound(6) < lastField)
+        return false;
+    for (int d = 1; d <= 6; ++d)
+        if (a.lbound(d) != 0)
+            return false;
+    return true;
+}
+
 // The bounds a builder takes from ubound() make an array: raises error 9 where making it would.
 inline void checkCounts(std::initializer_list<int> uppers)
 {

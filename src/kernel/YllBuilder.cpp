@@ -68,12 +68,49 @@ VArray FnBuildYll(const VArray &ArrDBC, const VArray &yllPerDeath, MessageSink *
         if (in.rank() != 6 || in.upper(6) < 2 || pd.rank() != 6 || pd.upper(6) < 1)
             throw VbError(vb::err::SubscriptOutOfRange);
 
+        vb::CellCopier copier;
+        if (fromZero(ArrDBC, 2) && ArrDBC.ubound(3) >= 0 && fromZero(yllPerDeath, 1) && pd.upper(1) >= ny
+            && pd.upper(2) >= nb && pd.upper(4) >= 0 && pd.upper(5) >= nm) {
+            // Every cell the result needs is there: the result is made in one pass in storage order.
+            const size_t s1 = in.stride(1), s2 = in.stride(2), s4 = in.stride(4), s5 = in.stride(5);
+            const size_t p1 = pd.stride(1), p2 = pd.stride(2), p3 = pd.stride(3), p5 = pd.stride(5);
+            const size_t pF = pd.stride(6);
+            int y = 0, b = 0, k = 0, c = 0, m = 0, f = 0;
+            return VArray::generate({Dim{0, ny}, Dim{0, nb}, Dim{0, nk}, Dim{0, nc}, Dim{0, nm}, Dim{0, 2}},
+                                    [&](size_t) {
+                const size_t at = size_t(y) * s1 + size_t(b) * s2 + size_t(c) * s4 + size_t(m) * s5;
+                const size_t perAt = size_t(y) * p1 + size_t(b) * p2 + size_t(k) * p3 + size_t(m) * p5 + pF;
+                const int field = f;
+                // Next place: the year varies fastest.
+                if (++y > ny) {
+                    y = 0;
+                    if (++b > nb) {
+                        b = 0;
+                        if (++k > nk) {
+                            k = 0;
+                            if (++c > nc) {
+                                c = 0;
+                                if (++m > nm) {
+                                    m = 0;
+                                    ++f;
+                                }
+                            }
+                        }
+                    }
+                }
+                switch (field) {
+                case 0: return Variant();
+                case 1: return copier.copy(deaths[at + inF]);
+                default: return cellProduct(deaths[at + 2 * inF], perDeath[perAt]);
+                }
+            });
+        }
+
         // The results of one year, DAP set and cause; yll takes them in runs once all BPUs are done.
         Slab slab(nb + 1, nm + 1, 3);
         const size_t oF = slab.fieldStride();
         const size_t inM = in.stride(5), pdM = pd.stride(5);
         const int pdLast = pd.upper(5);
-        vb::CellCopier copier;
         return buildInBlocks({ny, nb, nk, nc, nm, 2}, slab, [&](int y, int c, int k) {
             for (int b = 0; b <= nb; ++b) {
                 // Once group 0 is in range, so are the later groups of ArrDBC; yllPerDeath may have fewer.

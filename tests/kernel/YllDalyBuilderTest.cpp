@@ -250,3 +250,34 @@ TEST(FnBuildDaly, QuickWayOnABuiltYldAgreesWithTheGeneralWay)
         EXPECT_EQ(std::as_const(yld).data(), from);   // the YLD was read, not copied
     }
 }
+
+// Every place of a larger YLL holds the deaths and the per-death YLL of its own year, BPU, DAP set, cause and group.
+TEST(FnBuildYll, EachPlaceTakesItsOwnInputs)
+{
+    const int ny = 1, nb = 2, nk = 1, nc = 2, nm = 3;
+    VArray dbc = sixD(ny, nb, 0, nc, nm, 2);
+    VArray perDeath = sixD(ny, nb, nk, 0, nm, 2);
+    for (int y = 0; y <= ny; ++y)
+        for (int b = 0; b <= nb; ++b)
+            for (int m = 0; m <= nm; ++m) {
+                for (int c = 0; c <= nc; ++c) {
+                    dbc.at({y, b, 0, c, m, 1}) = Variant(QStringLiteral("L%1%2%3%4").arg(y).arg(b).arg(c).arg(m));
+                    dbc.at({y, b, 0, c, m, 2}) = Variant(float(1 + y + 10 * b + 100 * c + 1000 * m));
+                }
+                for (int k = 0; k <= nk; ++k)
+                    perDeath.at({y, b, k, 0, m, 1}) = Variant(0.5 + y + 2 * b + 4 * k + 8 * m);
+            }
+    const VArray yll = FnBuildYll(dbc, perDeath);
+    ASSERT_EQ(yll.rank(), 6);
+    for (int y = 0; y <= ny; ++y)
+        for (int b = 0; b <= nb; ++b)
+            for (int k = 0; k <= nk; ++k)
+                for (int c = 0; c <= nc; ++c)
+                    for (int m = 0; m <= nm; ++m) {
+                        EXPECT_TRUE(yll.at({y, b, k, c, m, 0}).isEmpty());
+                        EXPECT_TRUE(yll.at({y, b, k, c, m, 1}).sameAs(dbc.at({y, b, 0, c, m, 1})));
+                        EXPECT_DOUBLE_EQ(num(yll.at({y, b, k, c, m, 2})),
+                                         num(dbc.at({y, b, 0, c, m, 2})) * num(perDeath.at({y, b, k, 0, m, 1})))
+                            << y << b << k << c << m;
+                    }
+}
