@@ -75,33 +75,22 @@ VArray FnBuildYll(const VArray &ArrDBC, const VArray &yllPerDeath, MessageSink *
             const size_t s1 = in.stride(1), s2 = in.stride(2), s4 = in.stride(4), s5 = in.stride(5);
             const size_t p1 = pd.stride(1), p2 = pd.stride(2), p3 = pd.stride(3), p5 = pd.stride(5);
             const size_t pF = pd.stride(6);
-            int y = 0, b = 0, k = 0, c = 0, m = 0, f = 0;
+            // The place of the next cell: year, BPU, DAP set, cause, group, field; the year varies fastest.
+            int at[6] = {};
+            const int last[6] = {ny, nb, nk, nc, nm, 2};
             return VArray::generate({Dim{0, ny}, Dim{0, nb}, Dim{0, nk}, Dim{0, nc}, Dim{0, nm}, Dim{0, 2}},
                                     [&](size_t) {
-                const size_t at = size_t(y) * s1 + size_t(b) * s2 + size_t(c) * s4 + size_t(m) * s5;
-                const size_t perAt = size_t(y) * p1 + size_t(b) * p2 + size_t(k) * p3 + size_t(m) * p5 + pF;
-                const int field = f;
-                // Next place: the year varies fastest.
-                if (++y > ny) {
-                    y = 0;
-                    if (++b > nb) {
-                        b = 0;
-                        if (++k > nk) {
-                            k = 0;
-                            if (++c > nc) {
-                                c = 0;
-                                if (++m > nm) {
-                                    m = 0;
-                                    ++f;
-                                }
-                            }
-                        }
-                    }
-                }
+                const size_t y = size_t(at[0]), b = size_t(at[1]), k = size_t(at[2]), c = size_t(at[3]);
+                const size_t m = size_t(at[4]);
+                const size_t cell = y * s1 + b * s2 + c * s4 + m * s5;
+                const size_t perAt = y * p1 + b * p2 + k * p3 + m * p5 + pF;
+                const int field = at[5];
+                for (int d = 0; d < 6 && ++at[d] > last[d]; ++d)
+                    at[d] = 0;
                 switch (field) {
                 case 0: return Variant();
-                case 1: return copier.copy(deaths[at + inF]);
-                default: return cellProduct(deaths[at + 2 * inF], perDeath[perAt]);
+                case 1: return copier.copy(deaths[cell + inF]);
+                default: return cellProduct(deaths[cell + 2 * inF], perDeath[perAt]);
                 }
             });
         }

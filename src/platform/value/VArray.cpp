@@ -118,13 +118,7 @@ void VArray::destroyVisited(Impl *d, size_t rank, const size_t *counts, const si
     size_t flat = 0;
     for (size_t v = 0; v < visited; ++v) {
         std::destroy_at(d->cells + flat);
-        for (size_t i = 0; i < rank; ++i) {
-            flat += strides[i];
-            if (++index[i] < counts[i])
-                break;
-            flat -= strides[i] * counts[i];
-            index[i] = 0;
-        }
+        step(index, counts, strides, 0, rank, flat);
     }
     d->count = 0;
 }

@@ -141,6 +141,18 @@ private:
     static bool orderedStrides(const Dim *dims, size_t rank, const int *order, size_t *counts, size_t *strides);
     static void destroyVisited(Impl *d, size_t rank, const size_t *counts, const size_t *strides,
                                size_t visited) noexcept;
+    // One step of the odometer over the ordered dimensions from..rank-1: the next index and its flat position.
+    static void step(size_t *index, const size_t *counts, const size_t *strides, size_t from, size_t rank,
+                     size_t &flat) noexcept
+    {
+        for (size_t i = from; i < rank; ++i) {
+            flat += strides[i];
+            if (++index[i] < counts[i])
+                return;
+            flat -= strides[i] * counts[i];
+            index[i] = 0;
+        }
+    }
 };
 
 // One cell: Empty, Null, Boolean, Integer (16-bit), Long (32-bit), Single, Double, Currency (scaled by 10,000),
@@ -616,14 +628,7 @@ VArray VArray::generateRuns(std::initializer_list<Dim> dims, std::initializer_li
     try {
         for (; visited < n; visited += runCount) {
             fillRun(d->cells + flat, flat, runStride, runCount);
-            // Start of the next run: the odometer over the other ordered dimensions.
-            for (size_t i = 1; i < rank; ++i) {
-                flat += strides[i];
-                if (++index[i] < counts[i])
-                    break;
-                flat -= strides[i] * counts[i];
-                index[i] = 0;
-            }
+            step(index, counts, strides, 1, rank, flat);   // start of the next run
         }
     } catch (...) {
         destroyVisited(d, rank, counts, strides, visited);
