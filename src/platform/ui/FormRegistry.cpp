@@ -141,8 +141,18 @@ QWidget *FormRegistry::load(const QString &name)
             forget(it->second);
     });
     if (e.options.mdiChild && m_mdiArea) {
+        // The form's own size and place are those of its inside; the frame comes around them.
+        const bool sized = w->testAttribute(Qt::WA_Resized), placed = w->testAttribute(Qt::WA_Moved);
+        const QSize size = w->size();
+        const QPoint pos = w->pos();
         e.sub = m_mdiArea->addSubWindow(w);
         e.sub->setAttribute(Qt::WA_DeleteOnClose);
+        if (sized) {
+            const QMargins frame = e.sub->contentsMargins();
+            e.sub->resize(size.grownBy(frame).expandedTo(e.sub->minimumSizeHint()));
+        }
+        if (placed)
+            e.sub->move(pos);
         e.sub->installEventFilter(this);
         // Loading an MDI child shows it inside the main window.
         showEntry(e);

@@ -218,3 +218,25 @@ TEST(FormRegistry, MdiChildrenLiveInTheAreaAndUnloadAllKeepsLoadOrder)
     flushDeletes();
     EXPECT_TRUE(area.subWindowList().isEmpty());
 }
+
+// A child that sizes and places itself keeps that size inside its frame, and its frame stands where it asked.
+TEST(FormRegistry, MdiChildKeepsTheSizeAndPlaceItAskedFor)
+{
+    GTestServices ui;
+    QMdiArea area;
+    area.resize(900, 700);
+    area.show();
+    forms().setMdiArea(&area);
+    forms().registerForm("frmSized", [] {
+        auto *w = new QWidget;
+        w->resize(441, 228);
+        w->move(0, 1);
+        return w;
+    }, {true});
+
+    QWidget *sized = forms().load("frmSized");
+    EXPECT_EQ(sized->size(), QSize(441, 228));
+    EXPECT_EQ(forms().subWindow("frmSized")->pos(), QPoint(0, 1));
+    forms().unloadAll();
+    flushDeletes();
+}
