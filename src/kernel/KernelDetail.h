@@ -81,6 +81,14 @@ inline void reportBuilderError(MessageSink *messages, const vb::VbError &e)
 
 inline bool isMissing(const vb::Variant &v) { return v.isEmpty() || v.isNull(); }
 
+// The bounds a builder takes from ubound() make an array: raises error 9 where making it would.
+inline void checkCounts(std::initializer_list<int> uppers)
+{
+    for (int u : uppers)
+        if (u < -1)
+            throw vb::VbError(vb::err::SubscriptOutOfRange);
+}
+
 // The cells of one block of a result array (one year, DAP set and cause: every BPU, age-sex group and measure),
 // BPU fastest, then group, then measure. A builder fills the block in its own order; buildInBlocks then moves
 // the cells into the result a BPU run at a time, leaving the slab Empty for the next block.
@@ -109,9 +117,7 @@ private:
 template <typename F>
 vb::VArray buildInBlocks(const std::array<int, 6> &uppers, Slab &slab, F &&computeBlock)
 {
-    for (int u : uppers)
-        if (u < -1)
-            throw vb::VbError(vb::err::SubscriptOutOfRange);
+    checkCounts({uppers[0], uppers[1], uppers[2], uppers[3], uppers[4], uppers[5]});
     const int ny = uppers[0], nk = uppers[2], nc = uppers[3], nm = uppers[4], nf = uppers[5];
     const size_t fieldStride = slab.fieldStride();
     // The runs come group by group, then measure by measure, then block by block.
@@ -153,14 +159,6 @@ inline bool fromZero(const vb::VArray &a, int lastField)
         if (a.lbound(d) != 0)
             return false;
     return true;
-}
-
-// The bounds a builder takes from ubound() make an array: raises error 9 where making it would.
-inline void checkCounts(std::initializer_list<int> uppers)
-{
-    for (int u : uppers)
-        if (u < -1)
-            throw vb::VbError(vb::err::SubscriptOutOfRange);
 }
 
 } // namespace vorn::kernel_detail
