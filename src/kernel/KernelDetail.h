@@ -1,4 +1,5 @@
-// Pieces the builders share: per-DAP-set error de-duplication and the DAP row as the formulas take it.
+// Pieces the builders share: per-DAP-set error de-duplication, the DAP row as the formulas take it, and the
+// building of result arrays block by block and run by run.
 #pragma once
 #include "compinputs/MessageSink.h"
 #include "kernel/BurdenFormulas.h"
@@ -8,6 +9,7 @@
 #include <QString>
 #include <array>
 #include <initializer_list>
+#include <new>
 #include <vector>
 
 namespace vorn::kernel_detail {
@@ -109,6 +111,38 @@ private:
     std::vector<vb::Variant> m_cells;
 };
 
+// The unbuilt places of one run that VArray::generateRuns hands out (first, first + stride, ...): each is built
+// once, in run order. No write fails (make must not throw), so a run is always built whole, as generateRuns asks.
+class RunWriter
+{
+public:
+    RunWriter(vb::Variant *first, size_t stride) noexcept : m_next(first), m_stride(stride) {}
+
+    // Builds the next cell as make() returns it, in its place: a cell passed in would be built on the stack
+    // first and copied, which costs more than the rest of the write.
+    template <typename Make>
+    void put(Make &&make) noexcept
+    {
+        new (m_next) vb::Variant(make());
+        m_next += m_stride;
+    }
+    void putEmpty(size_t count) noexcept
+    {
+        for (size_t i = 0; i < count; ++i, m_next += m_stride)
+            new (m_next) vb::Variant();
+    }
+    // Moves count cells from src onwards into the next places; the src cells are left Empty.
+    void moveFrom(vb::Variant *src, size_t count) noexcept
+    {
+        vb::Variant::relocate(m_next, m_stride, src, count);
+        m_next += count * m_stride;
+    }
+
+private:
+    vb::Variant *m_next;
+    size_t m_stride;
+};
+
 // A result array (0 To uppers[0], ..., 0 To uppers[5]) of (year, BPU, DAP set, cause, group, measure), built block
 // by block in the builders' loop order (year, then cause, then DAP set): computeBlock(y, c, k) fills slab with the
 // block's cells, which go into the result once each, without the result being filled with Empty first. An
@@ -140,7 +174,7 @@ vb::VArray buildInBlocks(const std::array<int, 6> &uppers, Slab &slab, F &&compu
                     computeBlock(y, c, k);
                 }
             }
-            vb::Variant::relocate(first, stride, slab.at(0, m) + size_t(f) * fieldStride, count);
+            RunWriter(first, stride).moveFrom(slab.at(0, m) + size_t(f) * fieldStride, count);
         });
     if (out.size() == 0)
         for (y = 0; y <= ny; ++y)

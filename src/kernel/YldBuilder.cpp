@@ -108,18 +108,6 @@ inline float prevalenceYld(const GroupInputs &in, const GroupState &state, DapRo
     return FnPYLD(v[4], v[2], dap.K(), dap.weight(), v[5], dap.errors());
 }
 
-// One sequela row's values for one group, before they go into the sequela array.
-struct SequelaValues {
-    enum Kind : uint8_t { Value, Null, Zero };
-    Kind incidenceKind = Null, prevalenceKind = Null;
-    float incidence = 0, prevalence = 0;
-
-    static Variant cell(Kind kind, float value, const Variant &zero)
-    {
-        return kind == Value ? Variant(value) : kind == Zero ? zero : Variant::null();
-    }
-};
-
 // The states of every group of one year and cause, for all BPUs: each DAP set reads them again. A BPU whose
 // inputs do not have the shape the build expects gets none (the build meets the error on its own path).
 class CauseStates
@@ -209,6 +197,214 @@ struct CauseSum {
     }
 };
 
+// One measure of one group of a sequela row, before it goes into the sequela array.
+struct SequelaValue {
+    enum Kind : uint8_t { Value, Null, Zero };
+    Kind kind = Null;
+    float value = 0;
+
+    Variant cell(const Variant &zero) const
+    {
+        return kind == Value ? Variant(value) : kind == Zero ? zero : Variant::null();
+    }
+};
+
+struct SequelaValues {
+    SequelaValue incidence, prevalence;
+};
+
+// A measure of a group of a cause without sequelae: Null when it is not asked for, the formula's value when its
+// inputs are complete; otherwise no burden (0) for a group without any input and no value (Null) for one with
+// only part of its inputs.
+template <typename Formula>
+inline Variant groupMeasure(bool asked, const GroupState &state, bool complete, const Variant &zero,
+                            Formula &&formula)
+{
+    if (!asked)
+        return Variant::null();
+    if (complete)
+        return Variant(formula());
+    return state.anyGiven() ? Variant::null() : zero;
+}
+
+// A measure of a group of one sequela row, added to the cause's sum: no value when it is not asked for or its
+// inputs are only partly given; a row without any stored input has no burden, and the cause's cell holds a
+// number from then on.
+template <typename Formula>
+inline SequelaValue sequelaMeasure(bool asked, const GroupState &state, bool complete, CauseSum &sum,
+                                   Formula &&formula)
+{
+    if (!asked)
+        return {SequelaValue::Null, 0};
+    if (!state.anyGiven()) {
+        sum.addZero();
+        return {SequelaValue::Zero, 0};
+    }
+    if (!complete)
+        return {SequelaValue::Null, 0};
+    const float v = formula();
+    sum.add(v);
+    return {SequelaValue::Value, v};
+}
+
+// FnBuildYld's work one block (year, cause and DAP set) at a time: each BPU's cells of the block go into the
+// slab, and a cause given per sequela gets its sequela array at group 0.
+class YldBlocks
+{
+public:
+    YldBlocks(const VArray &ArrADWIP, const VArray &MtxDAP, const QString &IOrP, vb::ErrorSink *errors, int nb,
+              int nk, int nm)
+        : m_inputs(ArrADWIP), m_in(ArrADWIP), m_mode(modeOf(IOrP)), m_nb(nb), m_nm(nm),
+          m_daps(dapRows(MtxDAP, nk, errors)), m_slab(nb + 1, nm + 1, 4)
+    {
+    }
+
+    Slab &slab() { return m_slab; }
+    void compute(int y, int c, int k);
+
+private:
+    void causeWithoutSequelae(int b, const Variant *inputs, const GroupState *states, DapRow &dap);
+    void causeWithSequelae(int b, const VArray &X, const GroupState *states, DapRow &dap);
+    void sequelaValues(const VArray &X, const CellIndex &xi, int ns, int nxm, const GroupState *states,
+                       DapRow &dap);
+    VArray sequelaArray(int ns, int nxm, size_t xM, size_t xF);
+
+    const VArray &m_inputs;
+    const CellIndex m_in;
+    const Mode m_mode;
+    const int m_nb, m_nm;
+    std::vector<DapRow> m_daps;
+    const Variant m_zero{int16_t(0)};
+    Slab m_slab;
+    vb::CellCopier m_copier;   // the labels repeat in every DAP set and cause
+    CauseStates m_states;
+    // The cause being built: where its sequela rows start, their values and the sums over them.
+    std::vector<const Variant *> m_rows;
+    std::vector<SequelaValues> m_values;
+    std::vector<CauseSum> m_sumI, m_sumP;
+};
+
+void YldBlocks::compute(int y, int c, int k)
+{
+    if (k == 0)
+        m_states.read(m_inputs, m_in, y, c, m_nm);
+    DapRow &dap = m_daps[size_t(k)];
+    const Variant *src = m_inputs.data();
+    for (int b = 0; b <= m_nb; ++b) {
+        const Variant *inputs = src + m_in(y, b, 0, c, 0, 0);   // group 0, measure 0: the sequela array if any
+        if (inputs->isArray())
+            causeWithSequelae(b, inputs->array(), m_states.of(b), dap);
+        else
+            causeWithoutSequelae(b, inputs, m_states.of(b), dap);
+    }
+}
+
+// Each group's values from its own measures.
+void YldBlocks::causeWithoutSequelae(int b, const Variant *inputs, const GroupState *states, DapRow &dap)
+{
+    const size_t inM = m_in.stride(5), inF = m_in.stride(6), oF = m_slab.fieldStride();
+    const Mode mode = m_mode;
+    const int nm = m_nm;
+    for (int m = 0; m <= nm; ++m) {
+        const GroupInputs g{inputs + size_t(m) * inM, inF};
+        const GroupState &state = states[m];
+        Variant *o = m_slab.at(b, m);
+        m_copier.assign(o[oF], g[1]);
+        o[2 * oF] = groupMeasure(mode.incidence, state, state.incidenceComplete(), m_zero,
+                                 [&] { return incidenceYld(g, state, dap); });
+        o[3 * oF] = groupMeasure(mode.prevalence, state, state.prevalenceComplete(), m_zero,
+                                 [&] { return prevalenceYld(g, state, dap); });
+    }
+}
+
+// The sequela array of the rows' values; each group's value is the sum over the rows, its label the first row's.
+void YldBlocks::causeWithSequelae(int b, const VArray &X, const GroupState *states, DapRow &dap)
+{
+    const CellIndex xi(X);
+    if (xi.rank() != 3 || xi.upper(3) < 7)
+        throw VbError(vb::err::SubscriptOutOfRange);
+    const int ns = X.ubound(1), nxm = X.ubound(2);
+    // No sequela array of that shape, or more groups than the cause has.
+    if (ns < -1 || nxm < -1 || nxm > m_nm)
+        throw VbError(vb::err::SubscriptOutOfRange);
+    // In X, once row s is in range, so are its groups 0..nxm and fields 0..7.
+    const size_t xM = xi.stride(2), xF = xi.stride(3);
+    sequelaValues(X, xi, ns, nxm, states, dap);
+    VArray S = sequelaArray(ns, nxm, xM, xF);
+
+    const Variant *labels = nxm >= 0 ? X.data() + xi(0, 0, 1) : nullptr;
+    const size_t oF = m_slab.fieldStride();
+    for (int m = 0; m <= nxm; ++m) {
+        Variant *o = m_slab.at(b, m);
+        m_copier.assign(o[oF], labels[size_t(m) * xM]);
+        o[2 * oF] = m_mode.incidence ? m_sumI[size_t(m)].value(m_zero) : Variant::null();
+        o[3 * oF] = m_mode.prevalence ? m_sumP[size_t(m)].value(m_zero) : Variant::null();
+    }
+    *m_slab.at(b, 0) = Variant(std::move(S));
+}
+
+// The values of every row's groups, into m_values row by row, and their sums by group.
+void YldBlocks::sequelaValues(const VArray &X, const CellIndex &xi, int ns, int nxm, const GroupState *states,
+                              DapRow &dap)
+{
+    const size_t xM = xi.stride(2), xF = xi.stride(3);
+    const Mode mode = m_mode;
+    m_sumI.assign(size_t(nxm + 1), CauseSum());
+    m_sumP.assign(size_t(nxm + 1), CauseSum());
+    m_rows.resize(size_t(ns + 1));
+    m_values.resize(size_t(ns + 1) * size_t(nxm + 1));
+    CauseSum *sumI = m_sumI.data(), *sumP = m_sumP.data();
+    SequelaValues *v = m_values.data();
+    const Variant *xd = X.data();
+    for (int s = 0; s <= ns; ++s) {
+        const Variant *xs = xd + xi(s, 0, 0);
+        m_rows[size_t(s)] = xs;
+        for (int m = 0; m <= nxm; ++m, ++v) {
+            const GroupInputs g{xs + size_t(m) * xM, xF};
+            const GroupState &state = *states++;
+            v->incidence = sequelaMeasure(mode.incidence, state, state.incidenceComplete(), sumI[m],
+                                          [&] { return incidenceYld(g, state, dap); });
+            v->prevalence = sequelaMeasure(mode.prevalence, state, state.prevalenceComplete(), sumP[m],
+                                           [&] { return prevalenceYld(g, state, dap); });
+        }
+    }
+}
+
+// The sequela array (0 To ns, 0 To nxm, 0 To 3), built a row's groups at a time: the codes (at group 0), the
+// labels, the incidence and the prevalence values.
+VArray YldBlocks::sequelaArray(int ns, int nxm, size_t xM, size_t xF)
+{
+    size_t row = 0, field = 0;
+    return VArray::generateRuns(
+        {Dim{0, ns}, Dim{0, nxm}, Dim{0, 3}}, {2, 1, 3}, [&](Variant *first, size_t, size_t stride, size_t count) {
+            const size_t r = row, f = field;
+            if (++row > size_t(ns)) {
+                row = 0;
+                ++field;
+            }
+            RunWriter out(first, stride);
+            const Variant *in = m_rows[r];
+            const SequelaValues *sv = m_values.data() + r * count;
+            switch (f) {
+            case 0:
+                out.put([&] { return m_copier.copy(in[0]); });
+                out.putEmpty(count - 1);
+                break;
+            case 1:
+                for (size_t m = 0; m < count; ++m)
+                    out.put([&] { return m_copier.copy(in[m * xM + xF]); });
+                break;
+            case 2:
+                for (size_t m = 0; m < count; ++m)
+                    out.put([&] { return sv[m].incidence.cell(m_zero); });
+                break;
+            default:
+                for (size_t m = 0; m < count; ++m)
+                    out.put([&] { return sv[m].prevalence.cell(m_zero); });
+            }
+        });
+}
+
 } // namespace
 
 VArray FnBuildYld(const VArray &ArrADWIP, const VArray &MtxDAP, const QString &IOrP, vb::ErrorSink *errors,
@@ -220,155 +416,12 @@ VArray FnBuildYld(const VArray &ArrADWIP, const VArray &MtxDAP, const QString &I
     checkCounts({ny, nb, nk, nc, nm});
 
     try {
-        const Mode mode = modeOf(IOrP);
-        const CellIndex in(ArrADWIP);
-        const Variant *src = ArrADWIP.data();
-        const size_t inM = in.stride(5), inF = in.stride(6);
-        std::vector<DapRow> daps = dapRows(MtxDAP, nk, errors);
-        const Variant zero(int16_t(0));
-        std::vector<CauseSum> sumI, sumP;
-        if (in.rank() != 6 || in.upper(6) < 7)
+        YldBlocks blocks(ArrADWIP, MtxDAP, IOrP, errors, nb, nk, nm);
+        // Every group's measures 0..7 are read without a check of their own.
+        if (ArrADWIP.rank() != 6 || ArrADWIP.ubound(6) < 7)
             throw VbError(vb::err::SubscriptOutOfRange);
-        // The results of one year, DAP set and cause; yld takes them in runs once all BPUs are done.
-        Slab slab(nb + 1, nm + 1, 4);
-        const size_t oF = slab.fieldStride();
-        // The labels repeat in every DAP set and cause.
-        vb::CellCopier copier;
-
-        CauseStates states;
-        std::vector<const Variant *> rows;
-        std::vector<SequelaValues> values;
-
-        auto computeBlock = [&](int y, int c, int k) {
-            if (k == 0)
-                states.read(ArrADWIP, in, y, c, nm);
-            DapRow &dap = daps[size_t(k)];
-            for (int b = 0; b <= nb; ++b) {
-                const size_t inBase = in(y, b, 0, c, 0, 0);
-                const Variant &sequelae = src[inBase];
-                const GroupState *st = states.of(b);
-                if (!sequelae.isArray()) {
-                    for (int m = 0; m <= nm; ++m) {
-                        const GroupInputs g{src + inBase + size_t(m) * inM, inF};
-                        const GroupState &state = st[m];
-                        Variant *o = slab.at(b, m);
-                        copier.assign(o[1 * oF], g[1]);
-                        // A group without any input has no burden; one with only part of its inputs has
-                        // no value.
-                        const Variant none = state.anyGiven() ? Variant::null() : zero;
-                        if (mode.incidence)
-                            o[2 * oF] = state.incidenceComplete() ? Variant(incidenceYld(g, state, dap)) : none;
-                        else
-                            o[2 * oF] = Variant::null();
-                        if (mode.prevalence)
-                            o[3 * oF] = state.prevalenceComplete() ? Variant(prevalenceYld(g, state, dap)) : none;
-                        else
-                            o[3 * oF] = Variant::null();
-                    }
-                    continue;
-                }
-
-                const VArray &X = sequelae.array();
-                const CellIndex xi(X);
-                if (xi.rank() != 3 || xi.upper(3) < 7)
-                    throw VbError(vb::err::SubscriptOutOfRange);
-                const int ns = X.ubound(1), nxm = X.ubound(2);
-                if (ns < -1 || nxm < -1)
-                    throw VbError(vb::err::SubscriptOutOfRange);   // no sequela array of that shape
-                const Variant *xd = X.data();
-                if (nxm > nm)
-                    throw VbError(vb::err::SubscriptOutOfRange);
-                // In X, once row s is in range, so are its groups 0..nxm and fields 0..7.
-                const size_t xM = xi.stride(2), xF = xi.stride(3);
-                sumI.assign(size_t(nxm + 1), CauseSum());
-                sumP.assign(size_t(nxm + 1), CauseSum());
-                rows.resize(size_t(ns + 1));
-                values.resize(size_t(ns + 1) * size_t(nxm + 1));
-                SequelaValues *v = values.data();
-                for (int s = 0; s <= ns; ++s) {
-                    const Variant *xs = xd + xi(s, 0, 0);
-                    rows[size_t(s)] = xs;
-                    for (int m = 0; m <= nxm; ++m, ++v) {
-                        const GroupInputs g{xs + size_t(m) * xM, xF};
-                        const GroupState &state = *st++;
-                        if (state.anyGiven()) {
-                            if (mode.incidence && state.incidenceComplete()) {
-                                v->incidence = incidenceYld(g, state, dap);
-                                v->incidenceKind = SequelaValues::Value;
-                                sumI[size_t(m)].add(v->incidence);
-                            } else {
-                                v->incidenceKind = SequelaValues::Null;
-                            }
-                            if (mode.prevalence && state.prevalenceComplete()) {
-                                v->prevalence = prevalenceYld(g, state, dap);
-                                v->prevalenceKind = SequelaValues::Value;
-                                sumP[size_t(m)].add(v->prevalence);
-                            } else {
-                                v->prevalenceKind = SequelaValues::Null;
-                            }
-                        } else {
-                            // A sequela without stored inputs: no burden, and the cause's cell holds a
-                            // number from now on.
-                            if (mode.incidence) {
-                                v->incidenceKind = SequelaValues::Zero;
-                                sumI[size_t(m)].addZero();
-                            } else {
-                                v->incidenceKind = SequelaValues::Null;
-                            }
-                            if (mode.prevalence) {
-                                v->prevalenceKind = SequelaValues::Zero;
-                                sumP[size_t(m)].addZero();
-                            } else {
-                                v->prevalenceKind = SequelaValues::Null;
-                            }
-                        }
-                    }
-                }
-                // The sequela array (0 To ns, 0 To nxm, 0 To 3), built a row's groups at a time: the codes (at
-                // group 0), the labels, the incidence and the prevalence values.
-                size_t row = 0, field = 0;
-                VArray S = VArray::generateRuns(
-                    {Dim{0, ns}, Dim{0, nxm}, Dim{0, 3}}, {2, 1, 3},
-                    [&](Variant *o, size_t, size_t stride, size_t count) {
-                        const size_t r = row, f = field;
-                        if (++row > size_t(ns)) {
-                            row = 0;
-                            ++field;
-                        }
-                        const SequelaValues *sv = values.data() + r * count;
-                        const Variant *in = rows[r];
-                        switch (f) {
-                        case 0:
-                            new (o) Variant(copier.copy(in[0]));
-                            for (size_t m = 1; m < count; ++m)
-                                new (o + m * stride) Variant();
-                            break;
-                        case 1:
-                            for (size_t m = 0; m < count; ++m)
-                                new (o + m * stride) Variant(copier.copy(in[m * xM + xF]));
-                            break;
-                        case 2:
-                            for (size_t m = 0; m < count; ++m, ++sv)
-                                new (o + m * stride) Variant(sv->cell(sv->incidenceKind, sv->incidence, zero));
-                            break;
-                        default:
-                            for (size_t m = 0; m < count; ++m, ++sv)
-                                new (o + m * stride) Variant(sv->cell(sv->prevalenceKind, sv->prevalence, zero));
-                        }
-                    });
-                // The cause's labels are those of its first sequela row.
-                const Variant *labels = nxm >= 0 ? xd + xi(0, 0, 1) : nullptr;
-                for (int m = 0; m <= nxm; ++m) {
-                    Variant *o = slab.at(b, m);
-                    copier.assign(o[oF], labels[size_t(m) * xM]);
-                    o[2 * oF] = mode.incidence ? sumI[size_t(m)].value(zero) : Variant::null();
-                    o[3 * oF] = mode.prevalence ? sumP[size_t(m)].value(zero) : Variant::null();
-                }
-                *slab.at(b, 0) = Variant(std::move(S));
-            }
-        };
-        VArray yld = buildInBlocks({ny, nb, nk, nc, nm, 3}, slab, computeBlock);
-        return yld;
+        return buildInBlocks({ny, nb, nk, nc, nm, 3}, blocks.slab(),
+                             [&](int y, int c, int k) { blocks.compute(y, c, k); });
     } catch (const VbError &e) {
         reportBuilderError(messages, e);
         return VArray();

@@ -203,3 +203,117 @@ TEST(FnBuildYld, DapProblemsAndSingleMeasureModes)
 
     EXPECT_THROW(FnBuildYld(VArray::make2D(2, 2), twoDapSets(), "B"), vb::VbError);
 }
+
+namespace {
+
+// Two BPUs: cause 0 with inputs per group (BPU 1 lacks the duration of group 3), cause 1 with two sequela rows.
+// Every number is exact in binary and in text, so it reads back the same from any number type.
+VArray exactInputs()
+{
+    VArray adwip = sixD(0, 1, 0, 1, 3, 7);
+    for (int b = 0; b < 2; ++b) {
+        VArray x({vb::Dim{0, 1}, vb::Dim{0, 3}, vb::Dim{0, 7}});
+        for (int s = 0; s < 2; ++s) {
+            x.at({s, 0, 0}) = Variant(QStringLiteral("S0%1").arg(s + 1));
+            for (int m = 0; m < 4; ++m)
+                setEpi(x, s, m, epi(kGroups[m].toLatin1().constData(), 2.5 + 10 * m + s, 1.5 + b, 0.125, 64 + m,
+                                    3.5 + 10 * m, 256 + s));
+        }
+        adwip.at({0, b, 0, 1, 0, 0}) = Variant(x);
+        for (int m = 0; m < 4; ++m) {
+            setEpi(adwip, 0, b, 0, m, epi(kGroups[m].toLatin1().constData(), 1.25 + 10 * m, 4 + b, 0.25, 100,
+                                          2.75 + 10 * m, 512));
+            adwip.at({0, b, 0, 1, m, 1}) = Variant(kGroups[m]);
+        }
+    }
+    adwip.at({0, 1, 0, 0, 3, 3}) = Variant::null();
+    return adwip;
+}
+
+// a with every number cell, also inside the sequela arrays, given as as(its value) instead.
+VArray retyped(const VArray &a, const std::function<Variant(float)> &as)
+{
+    VArray out = a;
+    Variant *cells = out.data();
+    for (size_t i = 0; i < out.size(); ++i) {
+        if (cells[i].isArray())
+            cells[i] = Variant(retyped(cells[i].array(), as));
+        else if (cells[i].isNumberType())
+            cells[i] = as(cells[i].toSingle());
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(FnBuildYld, InputsOfAnyNumberTypeGiveTheSameCells)
+{
+    const VArray dap = twoDapSets();
+    const VArray asSingles = retyped(exactInputs(), [](float f) { return Variant(f); });
+    const VArray reference = FnBuildYld(asSingles, dap, "B");
+    ASSERT_EQ(reference.rank(), 6);
+    // Sanity of the reference: values, the missing duration, and the sequela arrays are there.
+    EXPECT_EQ(reference.at({0, 1, 1, 0, 2, 2}).type(), vb::VarType::Single);
+    EXPECT_TRUE(reference.at({0, 1, 1, 0, 3, 2}).isNull());
+    EXPECT_EQ(reference.at({0, 1, 1, 0, 3, 3}).type(), vb::VarType::Single);
+    ASSERT_TRUE(reference.at({0, 0, 1, 1, 0, 0}).isArray());
+
+    const struct {
+        const char *name;
+        std::function<Variant(float)> as;
+    } kinds[] = {
+        {"Double", [](float f) { return Variant(double(f)); }},
+        {"text", [](float f) { return Variant(QString::number(double(f))); }},
+        {"Integer or Currency",
+         [](float f) {
+             return f == std::floor(f) ? Variant(int16_t(f)) : Variant::currency(std::llround(double(f) * 10000));
+         }},
+    };
+    for (const auto &kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        for (const char *mode : {"B", "I", "P"}) {
+            SCOPED_TRACE(mode);
+            const VArray expected = mode == QLatin1String("B") ? reference : FnBuildYld(asSingles, dap, mode);
+            EXPECT_TRUE(FnBuildYld(retyped(asSingles, kind.as), dap, mode).sameAs(expected));
+        }
+    }
+}
+
+TEST(FnBuildYld, AnInputThatDoesNotConvertFailsOnlyTheMeasuresThatUseIt)
+{
+    const VArray dap = twoDapSets();
+    const VArray clean = FnBuildYld(exactInputs(), dap, "B");
+    const struct {
+        int cause, measure;   // cause 1 holds the input in its second sequela row
+        const char *mode;
+        bool fails;
+    } cases[] = {
+        {0, 7, "I", false}, {0, 7, "B", true},  {0, 3, "P", false}, {0, 4, "P", true},
+        {1, 5, "P", false}, {1, 6, "I", false}, {1, 2, "I", true},  {1, 4, "B", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "cause " << c.cause << " measure " << c.measure << " mode " << c.mode);
+        VArray adwip = exactInputs();
+        const Variant bad(QStringLiteral("x"));
+        if (c.cause == 0)
+            adwip.at({0, 1, 0, 0, 2, c.measure}) = bad;
+        else
+            adwip.at({0, 1, 0, 1, 0, 0}).array().at({1, 2, c.measure}) = bad;
+        MessageRecorder messages;
+        const VArray yld = FnBuildYld(adwip, dap, c.mode, nullptr, &messages);
+        if (c.fails) {
+            EXPECT_FALSE(yld.isAllocated());
+            EXPECT_EQ(messages.texts, QStringList({"13Type mismatch"}));
+            continue;
+        }
+        EXPECT_TRUE(messages.texts.isEmpty());
+        ASSERT_EQ(yld.rank(), 6);
+        // The measure asked for is the one of the clean inputs, in the group and in its cause.
+        const int f = c.mode == QLatin1String("I") ? 2 : 3;
+        EXPECT_TRUE(yld.at({0, 1, 1, c.cause, 2, f}).sameAs(clean.at({0, 1, 1, c.cause, 2, f})));
+        if (c.cause == 1) {
+            EXPECT_TRUE(yld.at({0, 1, 1, 1, 0, 0}).array().at({1, 2, f}).sameAs(
+                clean.at({0, 1, 1, 1, 0, 0}).array().at({1, 2, f})));
+        }
+    }
+}
