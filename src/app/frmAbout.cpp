@@ -1,8 +1,8 @@
 // The About window.
 #include "app/frmAbout.h"
-#include "app/KeyPreview.h"
 #include "app/ProductInfo.h"
 #include "app/frmSplash.h"
+#include "platform/ui/KeyPreview.h"
 #include "platform/ui/Twips.h"
 #include <QLabel>
 #include <QLinearGradient>
@@ -78,12 +78,7 @@ frmAbout::frmAbout(QWidget *parent) : QWidget(parent)
     connect(cmdOK, &QPushButton::clicked, this, &QWidget::close);
 
     // Esc closes the window whichever control has the focus; every other key is ignored.
-    new KeyPreview(this, [this](int key, Qt::KeyboardModifiers) {
-        if (key != Qt::Key_Escape)
-            return false;
-        close();
-        return true;
-    });
+    ui::KeyPreview::closeOnEscape(this);
 }
 
 void frmAbout::showEvent(QShowEvent *event)

@@ -2,8 +2,8 @@
 #include "app/frmgridtest.h"
 #include "app/AppState.h"
 #include "app/ErrorListGrid.h"
-#include "app/KeyPreview.h"
 #include "platform/grid/FlexGrid.h"
+#include "platform/ui/KeyPreview.h"
 #include "platform/ui/Twips.h"
 #include "util/GridEdit.h"
 #include "util/mnupopup.h"
@@ -34,12 +34,7 @@ frmgridtest::frmgridtest(QWidget *parent) : QWidget(parent, Qt::Window)
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
 
     // Esc closes the window whichever control has the focus; other keys go on to the control.
-    new KeyPreview(this, [this](int key, Qt::KeyboardModifiers) {
-        if (key != Qt::Key_Escape)
-            return false;
-        close();
-        return true;
-    });
+    ui::KeyPreview::closeOnEscape(this);
 
     connect(&g, &grid::FlexGridModel::keyDown, this, &frmgridtest::MSFlexGrid1_KeyDown);
     connect(&g, &grid::FlexGridModel::keyPress, this, &frmgridtest::MSFlexGrid1_KeyPress);

@@ -1,9 +1,9 @@
 // The content-in-memory view: a read-only grid of the lists the results in memory were made for.
 #include "results/FrmShwCntMem.h"
+#include "platform/ui/KeyPreview.h"
 #include "platform/ui/Twips.h"
 #include "results/ContentInMemory.h"
 #include "util/GridArray.h"
-#include <QKeyEvent>
 #include <QVBoxLayout>
 
 namespace vorn {
@@ -35,15 +35,8 @@ FrmShwCntMem::FrmShwCntMem(const ComputeSession &session, QWidget *parent) : QWi
         if (key == grid::flex::key::Escape)
             close();
     });
-}
-
-void FrmShwCntMem::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    // Esc closes the window when the window itself gets it.
+    ui::KeyPreview::closeOnEscape(this, ui::KeyPreview::Scope::Window);
 }
 
 } // namespace vorn

@@ -16,9 +16,6 @@ public:
     explicit FrmShwCntMem(const ComputeSession &session, QWidget *parent = nullptr);
     grid::FlexGridModel &FlxShwCntMem() { return m_grid->model(); }
 
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-
 private:
     grid::FlexGrid *m_grid;
 };

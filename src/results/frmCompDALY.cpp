@@ -1,12 +1,12 @@
 // The DALY computation window: its handlers move the DAP grid and the progress between the controls and the run.
 #include "results/frmCompDALY.h"
 #include "platform/ui/GuardHandler.h"
+#include "platform/ui/KeyPreview.h"
 #include "platform/ui/Twips.h"
 #include "results/DapGrid.h"
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -66,6 +66,8 @@ frmCompDALY::frmCompDALY(ComputeSession &session, QWidget *parent) : QWidget(par
     });
     connect(m_compute, &QPushButton::clicked, this, [this] { ID_COMPUTE_Click(); });
     connect(m_close, &QPushButton::clicked, this, [this] { close(); });
+    // Esc closes the window when the window itself gets it.
+    ui::KeyPreview::closeOnEscape(this, ui::KeyPreview::Scope::Window);
 }
 
 frmCompDALY::~frmCompDALY() = default;
@@ -101,15 +103,6 @@ void frmCompDALY::closeEvent(QCloseEvent *event)
         ui::guardHandler([this] { computeWindowUnload(m_session); }, ui::plainError());
     }
     event->accept();
-}
-
-void frmCompDALY::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 void frmCompDALY::setStage(const QString &text)

@@ -1,12 +1,12 @@
 // The stored-results loader window: the DAP choice, then LoadStroedResults with its progress.
 #include "results/frmLoadStatus.h"
 #include "platform/ui/GuardHandler.h"
+#include "platform/ui/KeyPreview.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/Sounds.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/UiServices.h"
 #include "results/DapGrid.h"
-#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
@@ -45,6 +45,8 @@ frmLoadStatus::frmLoadStatus(ComputeSession &session, QWidget *parent) : QWidget
         ui::sounds().play(QString());
         close();
     });
+    // Esc closes the window when the window itself gets it.
+    ui::KeyPreview::closeOnEscape(this, ui::KeyPreview::Scope::Window);
 }
 
 frmLoadStatus::~frmLoadStatus() = default;
@@ -153,15 +155,6 @@ void frmLoadStatus::Timer1_Timer()
             break;
         }
     }, ui::plainError());
-}
-
-void frmLoadStatus::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 void frmLoadStatus::setLabel(const QString &text)

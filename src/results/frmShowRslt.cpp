@@ -1,6 +1,7 @@
 // The result grid window: its handlers choose the array, BPU and DAP set and show the tables ResultGridData builds.
 #include "results/frmShowRslt.h"
 #include "platform/ui/GuardHandler.h"
+#include "platform/ui/KeyPreview.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/Sounds.h"
 #include "platform/ui/UiServices.h"
@@ -10,7 +11,6 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -103,6 +103,8 @@ frmShowRslt::frmShowRslt(ComputeSession &session, QWidget *parent)
         if (key == grid::flex::key::Escape)
             close();
     });
+    // Esc closes the window when the window itself gets it.
+    ui::KeyPreview::closeOnEscape(this, ui::KeyPreview::Scope::Window);
 }
 
 frmShowRslt::~frmShowRslt() = default;
@@ -401,15 +403,6 @@ void frmShowRslt::closeEvent(QCloseEvent *event)
     m_bPag2View = false;
     *m_session.SqlaDblClk = false;
     event->accept();
-}
-
-void frmShowRslt::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 } // namespace vorn

@@ -68,7 +68,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     // The array and measure of the current iRsltKind (BPU view) or AdwOrDbcPag2Cpl (PAG2 view); null for others.

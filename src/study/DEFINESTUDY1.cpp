@@ -3,6 +3,7 @@
 #include "platform/db/Database.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/ui/FormRegistry.h"
+#include "platform/ui/KeyCodes.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/UiServices.h"
@@ -586,8 +587,8 @@ bool DEFINESTUDY1::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress) {
         auto *ke = static_cast<QKeyEvent *>(event);
         if (watched == lstYear) {
-            lstYear_KeyDown(grid::FlexGrid::keyCodeOf(ke->key(), ke->modifiers()),
-                            grid::FlexGrid::shiftStateOf(ke->modifiers()));
+            lstYear_KeyDown(ui::keyCodeOf(ke->key(), ke->modifiers()),
+                            ui::shiftStateOf(ke->modifiers()));
             return ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter || ke->key() == Qt::Key_Escape;
         }
         const QString t = ke->text();

@@ -1,6 +1,7 @@
 // frmComments: the comments editor and the UserComments writer.
 #include "util/frmComments.h"
 #include "platform/db/Database.h"
+#include "platform/ui/KeyPreview.h"
 #include "platform/ui/Twips.h"
 #include "platform/value/Runtime.h"
 #include <QCloseEvent>
@@ -26,6 +27,8 @@ frmDocument::frmDocument(QString &sCommentText, QWidget *parent) : QDialog(paren
     Command2->setGeometry(ui::twipsToPixelsRect(2265, 2475, 1005, 375));
     connect(Command1, &QPushButton::clicked, this, &frmDocument::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &frmDocument::Command2_Click);
+    // Esc closes the window as "&Close" does (the text box passes it on).
+    ui::KeyPreview::closeOnEscape(this, ui::KeyPreview::Scope::Window);
     // Each showing starts empty and unsaved.
     m_text.clear();
 }

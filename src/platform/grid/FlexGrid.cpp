@@ -266,72 +266,10 @@ void FlexGrid::paintEvent(QPaintEvent *)
 
 // ---------------------------------------------------------------- keys
 
-int FlexGrid::keyCodeOf(int k, Qt::KeyboardModifiers mods)
-{
-    if (mods & Qt::KeypadModifier) {
-        if (k >= Qt::Key_0 && k <= Qt::Key_9)
-            return 96 + (k - Qt::Key_0);
-        switch (k) {
-        case Qt::Key_Asterisk: return 106;
-        case Qt::Key_Plus: return 107;
-        case Qt::Key_Minus: return 109;
-        case Qt::Key_Period: return 110;
-        case Qt::Key_Slash: return 111;
-        default: break;
-        }
-    }
-    if ((k >= Qt::Key_A && k <= Qt::Key_Z) || (k >= Qt::Key_0 && k <= Qt::Key_9))
-        return k; // the same codes
-    if (k >= Qt::Key_F1 && k <= Qt::Key_F24)
-        return flex::key::F1 + (k - Qt::Key_F1);
-    switch (k) {
-    case Qt::Key_Backspace: return flex::key::Back;
-    case Qt::Key_Tab: case Qt::Key_Backtab: return flex::key::Tab;
-    case Qt::Key_Return: case Qt::Key_Enter: return flex::key::Return;
-    case Qt::Key_Shift: return 16;
-    case Qt::Key_Control: return 17;
-    case Qt::Key_Alt: return 18;
-    case Qt::Key_Pause: return 19;
-    case Qt::Key_CapsLock: return 20;
-    case Qt::Key_Escape: return flex::key::Escape;
-    case Qt::Key_Space: return flex::key::Space;
-    case Qt::Key_PageUp: return flex::key::PageUp;
-    case Qt::Key_PageDown: return flex::key::PageDown;
-    case Qt::Key_End: return flex::key::End;
-    case Qt::Key_Home: return flex::key::Home;
-    case Qt::Key_Left: return flex::key::Left;
-    case Qt::Key_Up: return flex::key::Up;
-    case Qt::Key_Right: return flex::key::Right;
-    case Qt::Key_Down: return flex::key::Down;
-    case Qt::Key_Insert: return flex::key::Insert;
-    case Qt::Key_Delete: return flex::key::Delete;
-    case Qt::Key_NumLock: return 144;
-    case Qt::Key_ScrollLock: return 145;
-    case Qt::Key_Semicolon: case Qt::Key_Colon: return 186;
-    case Qt::Key_Equal: case Qt::Key_Plus: return 187;
-    case Qt::Key_Comma: case Qt::Key_Less: return 188;
-    case Qt::Key_Minus: case Qt::Key_Underscore: return 189;
-    case Qt::Key_Period: case Qt::Key_Greater: return 190;
-    case Qt::Key_Slash: case Qt::Key_Question: return 191;
-    case Qt::Key_QuoteLeft: case Qt::Key_AsciiTilde: return 192;
-    case Qt::Key_BracketLeft: case Qt::Key_BraceLeft: return 219;
-    case Qt::Key_Backslash: case Qt::Key_Bar: return 220;
-    case Qt::Key_BracketRight: case Qt::Key_BraceRight: return 221;
-    case Qt::Key_Apostrophe: case Qt::Key_QuoteDbl: return 222;
-    default: return 0;
-    }
-}
-
-int FlexGrid::shiftStateOf(Qt::KeyboardModifiers mods)
-{
-    return (mods & Qt::ShiftModifier ? flex::ShiftMask : 0) | (mods & Qt::ControlModifier ? flex::CtrlMask : 0)
-           | (mods & Qt::AltModifier ? flex::AltMask : 0);
-}
-
 void FlexGrid::keyPressEvent(QKeyEvent *e)
 {
-    const int code = keyCodeOf(e->key(), e->modifiers());
-    const int shift = shiftStateOf(e->modifiers());
+    const int code = ui::keyCodeOf(e->key(), e->modifiers());
+    const int shift = ui::shiftStateOf(e->modifiers());
     guarded("key", [&] { deliverKey(e, code, shift); });
     e->accept();
 }
@@ -366,9 +304,9 @@ void FlexGrid::deliverKey(QKeyEvent *e, int code, int shift)
 void FlexGrid::keyReleaseEvent(QKeyEvent *e)
 {
     if (!e->isAutoRepeat()) {
-        const int code = keyCodeOf(e->key(), e->modifiers());
+        const int code = ui::keyCodeOf(e->key(), e->modifiers());
         if (code)
-            guarded("key", [&] { m_model->userKeyUp(code, shiftStateOf(e->modifiers())); });
+            guarded("key", [&] { m_model->userKeyUp(code, ui::shiftStateOf(e->modifiers())); });
     }
     e->accept();
 }
@@ -419,7 +357,7 @@ void FlexGrid::mousePressEvent(QMouseEvent *e)
             return;
     }
     guarded("mouse", [&] {
-        m_model->userMouseDown(mouseButtonOf(e->button()), shiftStateOf(e->modifiers()),
+        m_model->userMouseDown(mouseButtonOf(e->button()), ui::shiftStateOf(e->modifiers()),
                                e->position().x() * twipsPerPixelX(), e->position().y() * twipsPerPixelY());
     });
 }
@@ -447,7 +385,7 @@ void FlexGrid::mouseMoveEvent(QMouseEvent *e)
             viewport()->unsetCursor();
     }
     guarded("mouse", [&] {
-        m.userMouseMove(mouseButtonsOf(e->buttons()), shiftStateOf(e->modifiers()),
+        m.userMouseMove(mouseButtonsOf(e->buttons()), ui::shiftStateOf(e->modifiers()),
                         e->position().x() * twipsPerPixelX(), e->position().y() * twipsPerPixelY());
     });
 }
@@ -459,7 +397,7 @@ void FlexGrid::mouseReleaseEvent(QMouseEvent *e)
         return;
     }
     guarded("mouse", [&] {
-        m_model->userMouseUp(mouseButtonOf(e->button()), shiftStateOf(e->modifiers()),
+        m_model->userMouseUp(mouseButtonOf(e->button()), ui::shiftStateOf(e->modifiers()),
                              e->position().x() * twipsPerPixelX(), e->position().y() * twipsPerPixelY());
     });
 }
@@ -470,7 +408,7 @@ void FlexGrid::mouseDoubleClickEvent(QMouseEvent *e)
                                           || resizableRowAt(e->position().toPoint()) >= 0))
         return;
     guarded("mouse", [&] {
-        m_model->userDblClick(mouseButtonOf(e->button()), shiftStateOf(e->modifiers()),
+        m_model->userDblClick(mouseButtonOf(e->button()), ui::shiftStateOf(e->modifiers()),
                               e->position().x() * twipsPerPixelX(), e->position().y() * twipsPerPixelY());
     });
 }

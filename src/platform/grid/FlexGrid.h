@@ -26,9 +26,6 @@ public:
     double twipsPerPixelX() const;
     double twipsPerPixelY() const;
 
-    // The key code of a Qt key as the old key events numbered it (vbKeyA = 65, vbKeyF2 = 113, ...); 0: none.
-    static int keyCodeOf(int qtKey, Qt::KeyboardModifiers modifiers);
-    static int shiftStateOf(Qt::KeyboardModifiers modifiers);
     // An OLE colour (0x00BBGGRR, or a system colour 0x800000nn taken from the palette).
     static QColor colorOf(uint32_t oleColor, const QPalette &palette);
 

@@ -1,5 +1,6 @@
 // FlexGridModel: a widget-free grid with the flexible-grid control's cells, selection, geometry and events.
 #pragma once
+#include "platform/ui/KeyCodes.h"
 #include <QObject>
 #include <QString>
 #include <algorithm>
@@ -29,15 +30,12 @@ constexpr uint32_t SysButtonFace = 0x8000000F;
 
 // Mouse buttons and shift states of the mouse and key events.
 constexpr int LeftButton = 1, RightButton = 2, MiddleButton = 4;
-constexpr int ShiftMask = 1, CtrlMask = 2, AltMask = 4;
+using ui::AltMask;
+using ui::CtrlMask;
+using ui::ShiftMask;
 
-// Key codes (KeyDown / KeyUp) and character codes (KeyPress) the grids deal with.
-namespace key {
-constexpr int Back = 8, Tab = 9, Return = 13, Escape = 27, Space = 32;
-constexpr int PageUp = 33, PageDown = 34, End = 35, Home = 36;
-constexpr int Left = 37, Up = 38, Right = 39, Down = 40, Insert = 45, Delete = 46;
-constexpr int F1 = 112, F2 = 113;
-} // namespace key
+// Key codes (KeyDown / KeyUp) and character codes (KeyPress): the shared ones.
+namespace key = ui::key;
 
 // Error numbers raised as vb::VbError.
 constexpr int ErrInvalidPropertyValue = 380;  // "Invalid property value"

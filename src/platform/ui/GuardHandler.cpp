@@ -17,6 +17,13 @@ ErrorFormatter plainError()
     return [](const vb::VbError &e) { return ErrorBox{e.description(), vbOKOnly, {}}; };
 }
 
+ErrorFormatter numberedError(const QString &title)
+{
+    return [title](const vb::VbError &e) {
+        return ErrorBox{QString::number(e.number()) + e.description(), vbOKOnly, title};
+    };
+}
+
 namespace {
 
 void showError(const vb::VbError &e, const ErrorFormatter &format)

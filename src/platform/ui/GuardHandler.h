@@ -20,6 +20,9 @@ using ErrorFormatter = std::function<ErrorBox(const vb::VbError &error)>;
 ErrorFormatter errorFrom(const QString &procName);
 // The description alone, OK only, application title (the plain box for handlers that say nothing else).
 ErrorFormatter plainError();
+// The number followed at once by the description ("3022The changes ..."), OK only, with title (empty: the
+// application title).
+ErrorFormatter numberedError(const QString &title = {});
 
 // Runs fn. A vb::VbError, a std::exception (as error 5 with its text) or anything else thrown ends fn and is
 // shown through the prompter with format. Returns true when fn ran to its end.

@@ -1,0 +1,60 @@
+// KeyPreview: an application event filter for previewing windows, a window event filter for the others.
+#include "platform/ui/KeyPreview.h"
+#include "platform/ui/KeyCodes.h"
+#include <QCoreApplication>
+#include <QKeyEvent>
+
+namespace vorn::ui {
+
+KeyPreview::KeyPreview(QWidget *window, Handler handler, Scope scope)
+    : QObject(window), m_window(window), m_handler(std::move(handler)), m_scope(scope)
+{
+    if (m_scope == Scope::Window)
+        window->installEventFilter(this);
+    else if (QCoreApplication::instance())
+        QCoreApplication::instance()->installEventFilter(this);
+}
+
+KeyPreview::~KeyPreview()
+{
+    if (m_scope == Scope::Controls && QCoreApplication::instance())
+        QCoreApplication::instance()->removeEventFilter(this);
+}
+
+KeyPreview *KeyPreview::closeOnEscape(QWidget *window, Scope scope, std::initializer_list<QWidget *> keepEscape)
+{
+    auto *preview = new KeyPreview(
+        window,
+        [window](int keyCode, int) {
+            if (keyCode != key::Escape)
+                return false;
+            window->close();
+            return true;
+        },
+        scope);
+    for (QWidget *w : keepEscape)
+        preview->m_keepEscape.emplace_back(w);
+    return preview;
+}
+
+bool KeyPreview::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress || !m_window || !m_handler || !watched->isWidgetType())
+        return false;
+    auto *target = static_cast<QWidget *>(watched);
+    if (m_scope == Scope::Window ? target != m_window.data()
+                                 : target != m_window && !m_window->isAncestorOf(target))
+        return false;
+    auto *keyEvent = static_cast<QKeyEvent *>(event);
+    const int code = keyCodeOf(keyEvent->key(), keyEvent->modifiers());
+    if (code == key::Escape)
+        for (const QPointer<QWidget> &w : m_keepEscape)
+            if (w && (w == target || w->isAncestorOf(target)))
+                return false;
+    if (!m_handler(code, shiftStateOf(keyEvent->modifiers())))
+        return false;
+    keyEvent->accept();
+    return true;
+}
+
+} // namespace vorn::ui

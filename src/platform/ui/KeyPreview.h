@@ -1,0 +1,43 @@
+// KeyPreview: lets a window see key presses before whichever of its controls has the focus, as forms with key
+// preview did, and the one way a window closes on Esc.
+#pragma once
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <initializer_list>
+#include <vector>
+
+namespace vorn::ui {
+
+// Installed while the window lives. The handler gets the key code (ui::key numbering) and shift state of a key
+// press; returning true consumes the key.
+class KeyPreview : public QObject
+{
+public:
+    using Handler = std::function<bool(int keyCode, int shift)>;
+
+    enum class Scope {
+        Controls,   // every key aimed at the window or one of its controls, before the control sees it
+        Window,     // only keys the window itself receives (its controls' own keys stay theirs)
+    };
+
+    KeyPreview(QWidget *window, Handler handler, Scope scope = Scope::Controls);
+    ~KeyPreview() override;
+
+    // Esc closes the window. With Scope::Controls whichever control has the focus, except the controls in
+    // keepEscape, which use Esc themselves (a dropped list hides on it).
+    static KeyPreview *closeOnEscape(QWidget *window, Scope scope = Scope::Controls,
+                                     std::initializer_list<QWidget *> keepEscape = {});
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QPointer<QWidget> m_window;
+    Handler m_handler;
+    Scope m_scope;
+    std::vector<QPointer<QWidget>> m_keepEscape;
+};
+
+} // namespace vorn::ui
