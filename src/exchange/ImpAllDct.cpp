@@ -5,6 +5,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/ui/Prompter.h"
 #include "platform/value/VbError.h"
+#include "study/StudyRecords.h"
 #include "util/ExportArr.h"
 #include "util/ImportToArr.h"
 #include "util/UtilErrors.h"
@@ -22,13 +23,6 @@ QString orDefault(const QString &value, const char *fallback)
 {
     const QString v = value.trimmed();
     return v.isEmpty() ? QString::fromLatin1(fallback) : v;
-}
-
-bool tableHasRows(db::Database &dbMain, const QString &table)
-{
-    return dbMain.openRecordset(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(db::quoteTableName(table)))
-               .recordCount()
-           > 0;
 }
 
 // A scratch database holding only the six tables, exactly as the study database defines them (fields,

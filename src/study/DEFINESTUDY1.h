@@ -1,6 +1,7 @@
 // DEFINESTUDY1: the Study Setup window ("Define Study"): studies and the current study, the three age-group sets,
 // the aggregation scheme, the study's causes, the sequela viewer and the DAP grids, on five tabs with one Apply.
 #pragma once
+#include "platform/ui/GuardHandler.h"
 #include "study/AgeGroupSets.h"
 #include "study/StudyCauses.h"
 #include "study/StudySetupEnv.h"
@@ -179,27 +180,33 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Layout: the controls of the frame and of each tab, and their connections to the handlers.
+    void buildControls();
     void buildStudyTab(QWidget *page);
     void buildAgeTab(QWidget *page);
     void buildSchemeTab(QWidget *page);
     void buildCausesTab(QWidget *page);
     void buildSequelaTab(QWidget *page);
+    // Frame and Apply.
     void applyTab();
     void applyCommonEnd();
-    void showApplyError(const vb::VbError &e);
     void writeSetupFile();
+    void selectOption(QRadioButton *option, void (DEFINESTUDY1::*handler)());
+    // Study tab.
     void reloadStudiesGrid();
     void showStudiesList(const vb::Variant &list);
-    void selectOption(QRadioButton *option, void (DEFINESTUDY1::*handler)());
+    // Age-group tab.
     void clearAgeGrids();
     void showAgeSets(const AgeSets &sets);
     QString gridHeader(const grid::FlexGrid &grid) const;
     bool isAgeGrid(const grid::FlexGrid *grid) const;
-    bool dictionaryHasRows(const char *table);
     void ageGroupPresetApplied(grid::FlexGrid *grid, const QString &gridName);
     void showCurrentStudyOnAgeTab(const QString &missingMessage, int style, const QString &title);
-    // Runs a handler; an error is shown as "<number><description>" with the given title (empty: the default).
-    void guarded(const std::function<void()> &fn, const QString &title = {});
+    // The box of a handler's run-time error: its number and description, title "Definestudy".
+    static ui::ErrorFormatter handlerError();
+    // Causes tab: the grid bound to the current study, its columns as the settings give them.
+    void bindCauseGrid();
+    void sizeCauseColumns();
 
     StudySetupEnv m_env;
     int m_currentTab = 0;

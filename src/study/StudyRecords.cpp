@@ -42,6 +42,14 @@ bool sameStudy(const Variant &a, const Variant &b)
 
 } // namespace
 
+bool tableHasRows(db::Database &db, const QString &table)
+{
+    if (!db.isOpen() || !db.tableExists(table))
+        return false;
+    return db.openRecordset(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(db::quoteTableName(table))).recordCount() >
+           0;
+}
+
 bool FnStudyNotInDB(db::Database &db, const QString &id)
 {
     const QString t = id.trimmed();
@@ -112,6 +120,18 @@ vb::Variant studiesGridList(db::Database &db)
     for (qsizetype i = 0; i < list.size(); ++i)
         for (int c = 0; c < cols; ++c)
             a(int(i), c) = list[i]->cells[c];
+    return Variant(a);
+}
+
+vb::Variant studiesTable(db::Database &db)
+{
+    db::Recordset rs = db.openRecordset(QStringLiteral("SELECT * FROM _DctBDS"));
+    if (rs.recordCount() == 0)
+        return {};
+    vb::VArray a = vb::VArray::make2D(rs.recordCount(), rs.fieldCount());
+    for (int r = 0; !rs.eof(); rs.moveNext(), ++r)
+        for (int c = 0; c < rs.fieldCount(); ++c)
+            a(r, c) = rs.value(c);
     return Variant(a);
 }
 

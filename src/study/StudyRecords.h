@@ -1,5 +1,6 @@
 // StudyRecords: the studies of _DctBDS as the study tab lists and changes them: the list of the studies grid,
-// the years of a study, making a study or one of its years current, and adding a new study (the study tab's Apply).
+// the years of a study, making a study or one of its years current, and adding a new study (the study tab's Apply);
+// and whether a dictionary table holds any row.
 #pragma once
 #include "platform/value/Variant.h"
 #include "study/StudySetupEnv.h"
@@ -14,6 +15,10 @@ class Database;
 namespace ui {
 class Prompter;
 }
+
+// True when the table holds at least one row; false when the database is closed or has no such table. The
+// name is checked and quoted (a configured name may come from the settings).
+bool tableHasRows(db::Database &db, const QString &table);
 
 // FnStudyNotInDB: True when _DctBDS has no row of the id (trimmed, compared without case); an empty id asks
 // whether the table is empty.
@@ -37,6 +42,8 @@ bool currentStudyRow(db::Database &db, StudyRow &row);
 // order), the studies in order of first appearance; with a current row, the current study's rows are left out
 // and the current row is put last. Empty when the table has no row.
 vb::Variant studiesGridList(db::Database &db);
+// Every row of _DctBDS in table order as a 2-D array (row, field in table order); Empty when there is none.
+vb::Variant studiesTable(db::Database &db);
 // The captions of the studies grid's five columns.
 QStringList studiesGridHeaders();
 

@@ -148,6 +148,23 @@ TEST(StudyList, TheCurrentRowComesLastAndTheCurrentStudysOtherYearsAreLeftOut)
     EXPECT_EQ(studyYears(bed.db.dbMain, QStringLiteral("a")), (QList<int>{2000, 2001}));
 }
 
+TEST(TableRows, AClosedDatabaseAMissingOrUnsafeNameAndAnEmptyTableHaveNoRows)
+{
+    StudyTestBed bed;
+    bed.addStudy(QStringLiteral("A"), 2000, true);
+    const struct
+    {
+        const char *table;
+        bool rows;
+    } cases[] = {{"_DctBDS", true}, {"_dctbds", true}, {"_DctBDM", false}, {"NoSuchTable", false},
+                 {"_DctBDS; DELETE FROM _DctBDS", false}};
+    for (const auto &c : cases)
+        EXPECT_EQ(tableHasRows(bed.db.dbMain, QString::fromLatin1(c.table)), c.rows) << c.table;
+    EXPECT_EQ(bed.count(QStringLiteral("SELECT COUNT(*) FROM _DctBDS")), 1);
+    bed.db.dbMain.close();
+    EXPECT_FALSE(tableHasRows(bed.db.dbMain, QStringLiteral("_DctBDS")));
+}
+
 TEST(StudyCurrent, TheMarkMovesAsAWholeOrNotAtAll)
 {
     StudyTestBed bed;

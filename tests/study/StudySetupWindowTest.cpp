@@ -20,6 +20,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -289,6 +290,30 @@ TEST(StudySetupWindow, ClosingANewDatabaseShortOfTheMinimumAsksAndNoAbandonsIt)
     EXPECT_FALSE(bed.db.bNewDB);
     EXPECT_EQ(bed.nameForInputs, "Draft");
     EXPECT_FALSE(w->isVisible());
+}
+
+TEST(StudySetupWindow, EscClosesTheWindowFromAnyControlButInTheDroppedYearListOnlyHidesTheList)
+{
+    ui::GTestServices svc;
+    StudyTestBed bed;
+    bed.addStudy(QStringLiteral("ST1"), 2000, true);
+    bed.addStudy(QStringLiteral("ST1"), 2001, false);
+    auto w = openWindow(bed);
+    w->show();
+    grid::FlexGridModel &g = w->dbgrid2->model();
+    g.setRow(gridRowOf(w->dbgrid2, QStringLiteral("ST1")));
+    g.setCol(2);
+    int key = 32;
+    w->dbgrid2_KeyDown(key, 2);
+    ASSERT_TRUE(w->lstYear->isVisibleTo(w.get()));
+    QTest::keyClick(w->lstYear, Qt::Key_Escape);
+    EXPECT_FALSE(w->lstYear->isVisibleTo(w.get()));
+    EXPECT_TRUE(w->isVisible());
+    // A grid keeps every other key, but the window sees Esc first.
+    w->SSTabDstudy->setCurrentIndex(1);
+    QTest::keyClick(w->rptgrid, Qt::Key_Escape);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(bed.nameForInputs, "Study ST1");
 }
 
 TEST(StudySetupWindow, TheYearListChangesOnlyTheCurrentStudysYear)

@@ -1,0 +1,223 @@
+// DEFINESTUDY1: the age-group tab: the three sets shown, defined afresh, picked from another study and edited.
+#include "study/DEFINESTUDY1.h"
+#include "platform/grid/FlexGrid.h"
+#include "platform/ui/GuardHandler.h"
+#include "platform/ui/KeyCodes.h"
+#include "platform/ui/Prompter.h"
+#include "platform/ui/UiServices.h"
+#include "platform/value/Runtime.h"
+#include "study/StudyRecords.h"
+#include "util/mnupopup.h"
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+
+namespace vorn {
+
+namespace {
+bool hasBpu(const vb::Variant &list)
+{
+    if (!list.isArray())
+        return false;
+    const vb::VArray &a = list.array();
+    for (int i = a.lbound(1); i <= a.ubound(1); ++i)
+        if (!vb::isBlank(a(i)))
+            return true;
+    return false;
+}
+} // namespace
+
+void DEFINESTUDY1::SetAgeGrpHeaders()
+{
+    rptgrid->model().setTextMatrix(0, 0, QStringLiteral("YLL"));
+    Rptgrid2->model().setTextMatrix(0, 0, QStringLiteral("YLD"));
+    Rptgrid3->model().setTextMatrix(0, 0, QStringLiteral("PND"));
+}
+
+QString DEFINESTUDY1::gridHeader(const grid::FlexGrid &g) const
+{
+    if (&g == rptgrid)
+        return QStringLiteral("YLL");
+    if (&g == Rptgrid2)
+        return QStringLiteral("YLD");
+    return QStringLiteral("PND");
+}
+
+bool DEFINESTUDY1::isAgeGrid(const grid::FlexGrid *g) const
+{
+    return g && (g == rptgrid || g == Rptgrid2 || g == Rptgrid3);
+}
+
+void DEFINESTUDY1::clearAgeGrids()
+{
+    for (grid::FlexGrid *g : {rptgrid, Rptgrid2, Rptgrid3})
+        resetAgeGrid(g->model(), gridHeader(*g));
+}
+
+void DEFINESTUDY1::showAgeSets(const AgeSets &sets)
+{
+    clearAgeGrids();
+    fillAgeGrid(rptgrid->model(), sets.yll, QStringLiteral("YLL"));
+    fillAgeGrid(Rptgrid2->model(), sets.yld, QStringLiteral("YLD"));
+    fillAgeGrid(Rptgrid3->model(), sets.pnd, QStringLiteral("PND"));
+    SetAgeGrpHeaders();
+}
+
+void DEFINESTUDY1::showCurrentStudyOnAgeTab(const QString &missingMessage, int style, const QString &title)
+{
+    StudyRow row;
+    if (currentStudyRow(m_env.db.dbMain, row)) {
+        txtstudid->setText(row.id);
+        txtStudTitle->setText(row.title);
+    } else {
+        ui::prompter().msgBox(missingMessage, style, title);
+    }
+}
+
+void DEFINESTUDY1::OPTDISPEXISAGDFN_Click()
+{
+    ui::guardHandler([this] {
+        lblstdcombo->hide();
+        Combo1->hide();
+        if (m_env.ctx.sBDSId.isEmpty())
+            return;
+        const AgeSets sets = storedAgeSets(m_env.db.dbMain, m_env.ctx.sBDSId, true);
+        showCurrentStudyOnAgeTab(QStringLiteral("No current records"), ui::vbOKOnly, QString());
+        if (!sets.pnd.isEmpty() || !sets.yll.isEmpty() || !sets.yld.isEmpty()) {
+            showAgeSets(sets);
+            st.bAgeDfnShown = true;
+        } else {
+            OPTUFES->setEnabled(true);
+            Optdfnage->setEnabled(true);
+            selectOption(Optdfnage, &DEFINESTUDY1::Optdfnage_Click);
+        }
+    }, handlerError());
+}
+
+bool DEFINESTUDY1::ChkRedefineAgeGrps()
+{
+    if (!vorn::ChkRedefineAgeGrps(m_env, ui::prompter(), st.BRemoveRow))
+        return false;
+    resetAgeGrid(rptgrid->model(), QStringLiteral("YLL"));
+    return true;
+}
+
+void DEFINESTUDY1::Optdfnage_Click()
+{
+    ui::guardHandler([this] {
+        st.bPendingChanges = true;
+        lblstdcombo->hide();
+        Combo1->hide();
+        if (hasBpu(m_env.ctx.VctrBPULst) && st.bAgeDfnShown && !ChkRedefineAgeGrps())
+            return;
+        clearAgeGrids();
+    }, handlerError());
+}
+
+void DEFINESTUDY1::OPTUFES_Click()
+{
+    ui::guardHandler([this] {
+        st.bPendingChanges = true;
+        if (hasBpu(m_env.ctx.VctrBPULst) && st.bAgeDfnShown && !ChkRedefineAgeGrps())
+            return;
+        clearAgeGrids();
+        showCurrentStudyOnAgeTab(QStringLiteral("No Age Defination in Database"), ui::vbInformation,
+                                 QStringLiteral("vorn"));
+        lblstdcombo->show();
+        Combo1->show();
+        Combo1->clear();
+        const QStringList ids = studiesWithAgeGroups(m_env.db.dbMain);
+        Combo1->addItems(ids);
+        Combo1->setCurrentIndex(-1);
+        if (ids.isEmpty()) {
+            ui::prompter().msgBox(QStringLiteral("No Age Defination defined Previously"), ui::vbInformation,
+                                  QStringLiteral("VORN"));
+            selectOption(Optdfnage, &DEFINESTUDY1::Optdfnage_Click);
+        }
+    }, handlerError());
+}
+
+void DEFINESTUDY1::Combo1_Click()
+{
+    ui::guardHandler([this] {
+        if (!OPTUFES->isChecked() || Combo1->currentIndex() < 0)
+            return;
+        // Nothing is stored here: Apply stores the picked sets under the study the window works on.
+        const AgeSets sets = storedAgeSets(m_env.db.dbMain, Combo1->currentText(), false);
+        if (!sets.pnd.isEmpty() || !sets.yll.isEmpty() || !sets.yld.isEmpty())
+            showAgeSets(sets);
+        SetAgeGrpHeaders();
+    }, handlerError());
+}
+
+vb::Variant DEFINESTUDY1::WriteToArray(grid::FlexGrid &g)
+{
+    return vorn::WriteToArray(g.model());
+}
+
+void DEFINESTUDY1::WriteOnGrid(int &keyAscii, grid::FlexGrid &g)
+{
+    vorn::WriteOnGrid(keyAscii, g.model());
+}
+
+void DEFINESTUDY1::ageGrid_KeyPress(grid::FlexGrid &g, int &keyAscii)
+{
+    ui::guardHandler([&] {
+        if (&g != rptgrid)
+            st.bPendingChanges = true;
+        WriteOnGrid(keyAscii, g);
+    }, handlerError());
+}
+
+void DEFINESTUDY1::rptGrid_KeyDown(int &keyCode, int shift)
+{
+    ageGrid_KeyDown(*rptgrid, keyCode, shift);
+}
+
+void DEFINESTUDY1::ageGrid_KeyDown(grid::FlexGrid &g, int &keyCode, int)
+{
+    ui::guardHandler([&] {
+        st.bPendingChanges = true;
+        bool deleted = false;
+        if (keyCode == ui::key::Delete &&
+            ui::prompter().msgBox(QStringLiteral("Are you sure to delete the row ?"), ui::vbOKCancel,
+                                  QStringLiteral("Vorn")) == ui::vbOK) {
+            deleteAgeGridRow(g.model(), gridHeader(g));
+            st.BRemoveRow = true;
+            deleted = true;
+        }
+        if (&g == rptgrid || deleted)
+            g.setFocus();
+    }, handlerError());
+}
+
+void DEFINESTUDY1::ageGrid_MouseDown(grid::FlexGrid &g, int button)
+{
+    if (button != grid::flex::RightButton)
+        return;
+    ui::guardHandler([&] {
+        mnupopup *menus = popupMenus();
+        if (&g == Rptgrid3) {
+            if (menus)
+                menus->doFiveYear(g, 0);
+            st.bPendingChanges = true;
+            st.BRemoveRow = true;
+        } else {
+            st.gridmousecol = g.model().mouseCol();
+            if (menus)
+                menus->DoAgeGrp(g, int16_t(button));
+            st.bPendingChanges = true;
+        }
+    }, handlerError());
+}
+
+void DEFINESTUDY1::ageGroupPresetApplied(grid::FlexGrid *g, const QString &name)
+{
+    if (!isAgeGrid(g))
+        return;
+    st.BRemoveRow = true;
+    st.gridname = name;
+}
+
+} // namespace vorn

@@ -1,0 +1,317 @@
+// DEFINESTUDY1: the study tab: a new study's boxes, the studies grid with its year list and deletion, the DAP grids.
+#include "study/DEFINESTUDY1.h"
+#include "platform/db/Database.h"
+#include "platform/grid/FlexGrid.h"
+#include "platform/ui/GuardHandler.h"
+#include "platform/ui/KeyCodes.h"
+#include "platform/ui/Prompter.h"
+#include "platform/ui/Twips.h"
+#include "platform/ui/UiServices.h"
+#include "platform/value/Runtime.h"
+#include "study/DapSets.h"
+#include "study/StudyDeletion.h"
+#include "study/StudyIds.h"
+#include "study/StudyRecords.h"
+#include "util/GridArray.h"
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+
+namespace vorn {
+
+namespace {
+
+vb::Variant headerArray(const QStringList &captions)
+{
+    vb::VArray h = vb::VArray::make1D(int(captions.size()));
+    for (qsizetype i = 0; i < captions.size(); ++i)
+        h(int(i)) = vb::Variant(captions[i]);
+    return vb::Variant(h);
+}
+
+} // namespace
+
+void DEFINESTUDY1::OPTDEFNSTD_Click()
+{
+    lblselpro->show();
+    chk->show();
+    chkcurstud->show();
+    txtstdid->clear();
+    txtryear->clear();
+    txtstdtitle->clear();
+    dbgrid2->hide();
+    txtstdid->setEnabled(true);
+    st.bPendingChanges = true;
+    st.bJustLoaded = false;
+}
+
+void DEFINESTUDY1::OpTEXSTD_Click()
+{
+    ui::guardHandler([this] {
+        lblselpro->hide();
+        chk->hide();
+        chkcurstud->hide();
+        db::Database &db = m_env.db.dbMain;
+        if (FnStudyNotInDB(db, QString()))
+            return;
+        StudyRow row;
+        if (currentStudyRow(db, row)) {
+            txtryear->setText(QString::number(row.year));
+            txtstdid->setText(row.id);
+            txtstdtitle->setText(row.title);
+        } else {
+            ui::prompter().msgBox(QStringLiteral("Please select a Study from -Pick an existing study "));
+        }
+        const vb::Variant list = studiesGridList(db);
+        txtryear->setEnabled(false);
+        txtstdid->setEnabled(false);
+        txtstdtitle->setEnabled(false);
+        chkcurstud->setEnabled(false);
+        showStudiesList(list);
+        const int widths[6] = {400, 750, 700, 2800, 700, 600};
+        for (int c = 0; c < 6 && c < dbgrid2->model().cols(); ++c)
+            dbgrid2->model().setColWidth(c, widths[c]);
+        dbgrid2->setMinimumWidth(ui::twipsToPixelsX(6400));
+        dbgrid2->model().refresh();
+    }, ui::numberedError());
+}
+
+void DEFINESTUDY1::showStudiesList(const vb::Variant &list)
+{
+    grid::FlexGridModel &m = dbgrid2->model();
+    m.setFixedRows(1);
+    m.setFixedCols(1);
+    if (list.isArray()) {
+        FnArrToGrid(list, m, 0, 0, headerArray(studiesGridHeaders()));
+    } else {
+        // No study left: the grid shows its headers only.
+        m.clear();
+        m.setRows(2);
+        m.setCols(6);
+        const QStringList h = studiesGridHeaders();
+        for (int c = 0; c < h.size(); ++c)
+            m.setTextMatrix(0, c + 1, h[c]);
+    }
+    dbgrid2->show();
+}
+
+void DEFINESTUDY1::reloadStudiesGrid()
+{
+    showStudiesList(studiesTable(m_env.db.dbMain));
+}
+
+void DEFINESTUDY1::txtstdid_KeyPress(int &keyAscii)
+{
+    ui::guardHandler([&] {
+        const KeyVerdict v = studyIdKeyPress(txtstdid->text(), keyAscii, ui::prompter());
+        if (v.clearBox)
+            txtstdid->clear();
+        keyAscii = v.keyAscii;
+    }, handlerError());
+}
+
+void DEFINESTUDY1::txtstdid_LostFocus()
+{
+    ui::guardHandler([this] {
+        if (txtstdid->text().isEmpty()) {
+            if (ui::prompter().msgBox(QStringLiteral("Study Id Cannot Be Blank:"), ui::vbOKCancel,
+                                      QStringLiteral("vorn")) == ui::vbOK)
+                txtstdid->setFocus();
+            return;
+        }
+        if (FnStudyNotInDB(m_env.db.dbMain, txtstdid->text())) {
+            txtryear->setEnabled(true);
+            txtryear->setFocus();
+        }
+    }, handlerError());
+}
+
+void DEFINESTUDY1::txtryear_KeyPress(int &keyAscii)
+{
+    keyAscii = studyYearKeyPress(keyAscii).keyAscii;
+}
+
+void DEFINESTUDY1::txtryear_LostFocus()
+{
+    const YearEntry e = parseStudyYears(txtryear->text());
+    if (e.valid) {
+        st.VctrStudyYears = e.years;
+        return;
+    }
+    if (e.clearBox)
+        txtryear->clear();
+    if (e.showMessage)
+        ui::prompter().msgBox(QString::fromLatin1(kNotValidDate));
+}
+
+void DEFINESTUDY1::txtstdtitle_KeyPress(int &keyAscii)
+{
+    ui::guardHandler([&] {
+        const KeyVerdict v = studyTitleKeyPress(txtstdtitle->text(), keyAscii, ui::prompter());
+        if (v.clearBox)
+            txtstdtitle->clear();
+        keyAscii = v.keyAscii;
+    }, handlerError());
+}
+
+void DEFINESTUDY1::txtstdtitle_Change()
+{
+    if (!m_env.db.bNewDB)
+        chkcurstud->setEnabled(true);
+}
+
+void DEFINESTUDY1::txtstdtitle_LostFocus()
+{
+    lblselpro->show();
+    chkcurstud->show();
+    if (txtstdtitle->text().isEmpty() && txtstdtitle->isEnabled() && isVisible())
+        txtstdtitle->setFocus();
+}
+
+void DEFINESTUDY1::dbgrid2_KeyDown(int &keyCode, int shift)
+{
+    ui::guardHandler([&] {
+        grid::FlexGridModel &m = dbgrid2->model();
+        lstYear->clear();
+        if (m.col() >= 1)
+            for (int y : studyYears(m_env.db.dbMain, m.textMatrix(m.row(), m.col() - 1)))
+                lstYear->addItem(QString::number(y));
+        if (m.col() == 2 && shift == ui::CtrlMask && keyCode == ui::key::Space) {
+            const QRect cell = dbgrid2->cellRect(m.row(), m.col());
+            const QPoint at = dbgrid2->viewport()->mapTo(this, cell.topLeft());
+            lstYear->setGeometry(at.x(), at.y(), cell.width(), lstYear->sizeHintForRow(0) * 4 + 4);
+            lstYear->show();
+            lstYear->raise();
+            lstYear->setFocus();
+        } else if (m.col() == 1 && keyCode == ui::key::Delete) {
+            if (ui::prompter().msgBox(QStringLiteral(" Do U want to delete the selected study"), ui::vbYesNo) !=
+                ui::vbYes)
+                return;
+            const QString id = m.textMatrix(m.row(), 1);
+            m.setCol(5);
+            if (m.text() == QLatin1String("True")) {
+                ui::prompter().msgBox(QStringLiteral("Please select the current study the current study should be "
+                                                     "different from the study to be deleted"),
+                                      ui::vbInformation, QStringLiteral("Study Deletion"));
+                return;
+            }
+            m.setCol(2);
+            DeleteStudy(id, vb::CInt(vb::Variant(m.text())));
+            reloadStudiesGrid();
+        }
+    }, ui::numberedError());
+}
+
+void DEFINESTUDY1::DeleteStudy(const QString &id, int year)
+{
+    vorn::DeleteStudy(m_env.db.dbMain, id, year, ui::prompter());
+}
+
+void DEFINESTUDY1::dbgrid2_Click()
+{
+    grid::FlexGridModel &m = dbgrid2->model();
+    if (m.mouseCol() == 2) {
+        int k = ui::key::Control;
+        dbgrid2_KeyDown(k, ui::CtrlMask);
+    }
+}
+
+void DEFINESTUDY1::dbgrid2_MouseDown(int button, int, float, float)
+{
+    if (button == grid::flex::LeftButton && dbgrid2->model().mouseCol() == 2) {
+        int k = ui::key::Space;
+        dbgrid2_KeyDown(k, ui::CtrlMask);
+    }
+}
+
+void DEFINESTUDY1::dbgrid2_MouseMove(int, int, float, float)
+{
+    if (dbgrid2->model().mouseCol() != 2)
+        lstYear->hide();
+}
+
+void DEFINESTUDY1::dbgrid2_DblClick()
+{
+    ui::guardHandler([this] {
+        grid::FlexGridModel &m = dbgrid2->model();
+        if (m.row() < m.fixedRows() || m.cols() < 6)
+            return;
+        m.refresh();
+        m.setCol(4);
+        const int row = m.row();
+        const QString id = m.textMatrix(row, 1);
+        const int year = vb::CInt(vb::Variant(m.textMatrix(row, 2)));
+        if (!makeStudyCurrent(m_env.db.dbMain, id, year))
+            return;
+        const int last = m.cols() - 1;
+        for (int r = m.fixedRows(); r < m.rows(); ++r)
+            m.setTextMatrix(r, last, r == row ? QStringLiteral("True") : QStringLiteral("False"));
+        txtstdid->setText(id);
+        txtryear->setText(m.textMatrix(row, 2));
+        txtstdtitle->setText(m.textMatrix(row, 3));
+        m.refresh();
+        resetStudyArrays(m_env);
+        if (m_env.hooks.armInitialiser)
+            m_env.hooks.armInitialiser();
+        InitDAP(m_env.ctx);
+    }, ui::numberedError());
+}
+
+void DEFINESTUDY1::lstYear_Click()
+{
+    ui::guardHandler([this] {
+        grid::FlexGridModel &m = dbgrid2->model();
+        if (!lstYear->currentItem() || m.cols() < 6)
+            return;
+        const QString id = m.textMatrix(m.row(), 1);
+        const int year = vb::CInt(vb::Variant(lstYear->currentItem()->text()));
+        if (m.textMatrix(m.row(), 5) != QLatin1String("True")) {
+            lstYear->hide();
+            return;
+        }
+        m.setText(QString::number(year));
+        lstYear->hide();
+        // Ids compare without case in the database, as the upper-cased comparison did.
+        makeStudyCurrent(m_env.db.dbMain, id, year);
+        if (m_env.hooks.armInitialiser)
+            m_env.hooks.armInitialiser();
+    }, handlerError());
+}
+
+void DEFINESTUDY1::lstYear_KeyDown(int keyCode, int)
+{
+    grid::FlexGridModel &m = dbgrid2->model();
+    if (m.cols() < 6 || m.textMatrix(m.row(), 5) != QLatin1String("True")) {
+        lstYear->hide();
+        return;
+    }
+    if (keyCode == ui::key::Return)
+        lstYear_Click();
+    else if (keyCode == ui::key::Escape)
+        lstYear->hide();
+}
+
+// ---------------------------------------------------------------------- DAP grids
+
+void DEFINESTUDY1::filbuildandaddldap()
+{
+    ui::guardHandler([this] { vorn::filbuildandaddldap(flexBuiltInDAP->model(), flexAddlDAP->model()); },
+                     [](const vb::VbError &e) {
+                         return e.number() > 0 ? ui::ErrorBox{e.description(), ui::vbOKOnly, {}} : ui::ErrorBox{};
+                     });
+}
+
+void DEFINESTUDY1::flexBuiltInDAP_Click()
+{
+    ui::guardHandler([this] { chooseBuiltInDap(flexBuiltInDAP->model(), m_env.ctx.MtxDAP); }, ui::numberedError());
+}
+
+void DEFINESTUDY1::flexAddlDAP_Click()
+{
+    ui::prompter().msgBox(QString::fromLatin1(kYetToBeDeveloped));
+}
+
+} // namespace vorn
