@@ -204,7 +204,7 @@ private:
     void showCurrentStudyOnAgeTab(const QString &missingMessage, int style, const QString &title);
     // The box of a handler's run-time error: its number and description, title "Definestudy".
     static ui::ErrorFormatter handlerError();
-    // Causes tab: the grid bound to the current study, its columns as the settings give them.
+    // Causes tab: the grid bound to the current study, its columns wide enough for their text.
     void bindCauseGrid();
     void sizeCauseColumns();
 

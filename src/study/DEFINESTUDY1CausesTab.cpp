@@ -21,9 +21,13 @@ void DEFINESTUDY1::bindCauseGrid()
 
 void DEFINESTUDY1::sizeCauseColumns()
 {
+    // The settings' widths (code, name, every further column), widened where the header or a cell would be cut.
     const VornSettings &s = m_env.settings;
-    for (int c = 0; c < Data3->columnCount(); ++c)
-        DbGridCauseGrps->setColumnWidth(c, ui::twipsToPixelsX(c == 0 ? s.sscc1 : c == 1 ? s.sscc2 : s.sscc3));
+    for (int c = 0; c < Data3->columnCount(); ++c) {
+        const int twips = c == 0 ? s.sscc1 : c == 1 ? s.sscc2 : s.sscc3;
+        DbGridCauseGrps->resizeColumnToContents(c);
+        DbGridCauseGrps->setColumnWidth(c, std::max(ui::twipsToPixelsX(twips), DbGridCauseGrps->columnWidth(c)));
+    }
 }
 
 void DEFINESTUDY1::CmdSlctCauseGrps_Click()

@@ -1,7 +1,6 @@
 // DEFINESTUDY1: the Study Setup window's controls, placed on the frame and its five tabs, and wired to the handlers.
 #include "study/DEFINESTUDY1.h"
 #include "platform/grid/FlexGrid.h"
-#include "platform/ui/UiServices.h"
 #include "study/StudyIds.h"
 #include <QCheckBox>
 #include <QComboBox>
@@ -255,7 +254,7 @@ void DEFINESTUDY1::buildCausesTab(QWidget *page)
 {
     txtcstudy = makeBox("txtcstudy", page);
     txtcstudy->setEnabled(false);
-    Data3 = new StudyCauseModel(m_env.db.dbMain, ui::prompter(), this);
+    Data3 = new StudyCauseModel(m_env.db.dbMain, this);
     Data3->setObjectName(QStringLiteral("Data3"));
     DbGridCauseGrps = new QTableView(page);
     DbGridCauseGrps->setObjectName(QStringLiteral("DbGridCauseGrps"));

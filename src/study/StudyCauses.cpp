@@ -35,8 +35,7 @@ QString studySelectionColumn(db::Database &db, const QString &studyId)
     return db::quoteIdentifier(id);
 }
 
-StudyCauseModel::StudyCauseModel(db::Database &db, ui::Prompter &prompter, QObject *parent)
-    : QAbstractTableModel(parent), m_db(db), m_prompter(prompter)
+StudyCauseModel::StudyCauseModel(db::Database &db, QObject *parent) : QAbstractTableModel(parent), m_db(db)
 {
 }
 
@@ -125,24 +124,8 @@ Qt::ItemFlags StudyCauseModel::flags(const QModelIndex &index) const
 {
     if (!index.isValid())
         return Qt::NoItemFlags;
-    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (index.column() == 2)
-        f |= Qt::ItemIsUserCheckable;
-    return f;
-}
-
-bool StudyCauseModel::setData(const QModelIndex &index, const QVariant &value, int role)
-{
-    if (!index.isValid() || index.column() != 2 || role != Qt::CheckStateRole)
-        return false;
-    try {
-        setTicked(index.row(), value.toInt() == Qt::Checked);
-        return true;
-    } catch (const vb::VbError &e) {
-        m_prompter.msgBox(QString::number(e.number()) + e.description(), ui::vbOKOnly,
-                          QString::fromLatin1(kDefinestudyTitle));
-        return false;
-    }
+    // Not user-checkable: a tick changes only through the double-click, which also runs Apply.
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
 }
 
 QString StudyCauseModel::code(int row) const

@@ -21,14 +21,14 @@ class Prompter;
 // study id cannot name one or _DctBDM has no Boolean column of that name.
 QString studySelectionColumn(db::Database &db, const QString &studyId);
 
-// Rows of _DctBDM in table order: cause code, cause name and the study's tick. Column 2 is checkable; a change
-// is written to the database at once (UPDATE of that cause's row), as the bound grid saved each edit. A write
-// that fails shows its number and description (title "Definestudy") and leaves the tick as stored.
+// Rows of _DctBDM in table order: cause code, cause name and the study's tick. The view shows the tick but cannot
+// change it: a click or Space on it writes nothing. The double-click's toggle and the whole-column commands write
+// at once (UPDATE of the cause's rows), as the bound grid saved each edit; their errors are thrown.
 class StudyCauseModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
-    StudyCauseModel(db::Database &db, ui::Prompter &prompter, QObject *parent = nullptr);
+    StudyCauseModel(db::Database &db, QObject *parent = nullptr);
 
     // Connects the model to the study's column and reads the rows; throws vb::VbError when the study has no
     // column (the model is then empty).
@@ -45,7 +45,6 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
-    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
     QString code(int row) const;
     bool ticked(int row) const;
@@ -64,7 +63,6 @@ private:
         bool ticked = false;
     };
     db::Database &m_db;
-    ui::Prompter &m_prompter;
     QString m_studyId;
     QString m_column;   // quoted
     std::vector<Row> m_rows;

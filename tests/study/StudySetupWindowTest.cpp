@@ -6,6 +6,7 @@
 #include "platform/db/Database.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/ui/GTestServices.h"
+#include "platform/ui/Twips.h"
 #include "platform/value/Runtime.h"
 #include "setup/SetupFile.h"
 #include "study/DEFINESTUDY1.h"
@@ -13,11 +14,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOptionViewItem>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -65,6 +68,18 @@ std::unique_ptr<DEFINESTUDY1> openWindow(StudyTestBed &bed)
 {
     auto w = std::make_unique<DEFINESTUDY1>(bed.env());
     w->Form_Activate();
+    return w;
+}
+
+// The window shown on its causes tab, over the small dictionary and the current study ST1.
+std::unique_ptr<DEFINESTUDY1> openOnCausesTab(StudyTestBed &bed)
+{
+    bed.addDictionary();
+    bed.addStudy(QStringLiteral("ST1"), 2000, true);
+    bed.ctx.sBDSId = QStringLiteral("ST1");
+    auto w = openWindow(bed);
+    w->show();
+    w->SSTabDstudy->setCurrentIndex(3);
     return w;
 }
 
@@ -313,7 +328,66 @@ TEST(StudySetupWindow, EscClosesTheWindowFromAnyControlButInTheDroppedYearListOn
     w->SSTabDstudy->setCurrentIndex(1);
     QTest::keyClick(w->rptgrid, Qt::Key_Escape);
     EXPECT_FALSE(w->isVisible());
-    EXPECT_EQ(bed.nameForInputs, "Study ST1");
+    EXPECT_EQ(bed.nameForInputs, QStringLiteral("Study ST1"));
+}
+
+TEST(StudySetupWindow, AClickOrSpaceOnACauseTickWritesNothingTheDoubleClickTogglesAndApplies)
+{
+    ui::GTestServices svc;
+    StudyTestBed bed;
+    auto w = openOnCausesTab(bed);
+    QTableView *view = w->DbGridCauseGrps;
+    const QModelIndex tick = w->Data3->index(0, 2);
+    const QRect cell = view->visualRect(tick);
+    ASSERT_FALSE(cell.isEmpty());
+    auto ticked = [&] { return bed.column(QStringLiteral("SELECT CobCd FROM _DctBDM WHERE ST1 <> 0")); };
+    // Across the whole cell, the check box included.
+    for (int x = cell.left() + 1; x < cell.right(); x += 2) {
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(x, cell.center().y()));
+        ASSERT_TRUE(ticked().isEmpty()) << "a click at x " << x - cell.left() << " in the cell wrote a tick";
+    }
+    view->setCurrentIndex(tick);
+    QTest::keyClick(view, Qt::Key_Space);
+    EXPECT_TRUE(ticked().isEmpty());
+    EXPECT_EQ(w->Data3->data(tick, Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    EXPECT_TRUE(bed.menus.empty());
+
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(ticked(), QStringList{QStringLiteral("A01")});
+    EXPECT_EQ(w->Data3->data(tick, Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    EXPECT_TRUE(bed.menus.at(QStringLiteral("mnu_res")));   // Apply ran
+    ASSERT_TRUE(bed.ctx.MtxCobCd.isArray());
+}
+
+TEST(StudySetupWindow, TheCauseGridKeepsTheSettingsWidthsAndWidensOnlyWhatWouldCutItsText)
+{
+    ui::GTestServices svc;
+    StudyTestBed bed;
+    auto w = openOnCausesTab(bed);
+    QTableView *view = w->DbGridCauseGrps;
+    // The short names fit the setting's width: it stays.
+    EXPECT_EQ(view->columnWidth(1), ui::twipsToPixelsX(bed.settings.sscc2));
+
+    // A full-length code and a long name, shown again when the tab is entered.
+    bed.exec(QStringLiteral("INSERT INTO _DctBDM (CobCd, Disease, ClstrCd, Sqla) VALUES ('W0905', ?, '1101', 0)"),
+             {V(QStringLiteral("Road traffic accidents: pedestrians injured by motor vehicles"))});
+    w->SSTabDstudy->setCurrentIndex(0);
+    w->SSTabDstudy->setCurrentIndex(3);
+    ASSERT_EQ(w->Data3->rowCount(), 4);
+    QStyleOptionViewItem option;
+    option.initFrom(view->viewport());
+    option.widget = view;
+    const int twips[3] = {bed.settings.sscc1, bed.settings.sscc2, bed.settings.sscc3};
+    for (int c = 0; c < 3; ++c) {
+        const int width = view->columnWidth(c);
+        EXPECT_GE(width, ui::twipsToPixelsX(twips[c])) << "column " << c;
+        EXPECT_GE(width, view->horizontalHeader()->sectionSizeHint(c)) << "header of column " << c;
+        for (int r = 0; r < w->Data3->rowCount(); ++r) {
+            const QModelIndex i = w->Data3->index(r, c);
+            EXPECT_GE(width, view->itemDelegate()->sizeHint(option, i).width())
+                << "cell " << r << ", " << c << ": " << i.data().toString().toStdString();
+        }
+    }
 }
 
 TEST(StudySetupWindow, TheYearListChangesOnlyTheCurrentStudysYear)

@@ -199,14 +199,14 @@ TEST(Scheme, ApplyChecksItsBoxesThenStoresTheSchemeForEveryYearOfTheStudy)
     EXPECT_TRUE(schemeIdTaken(bed.db.dbMain, QStringLiteral("RG2")).isEmpty());
 }
 
-TEST(Causes, TheModelWritesEachTickThroughAndTheCommandsActOnEveryCause)
+TEST(Causes, TheModelWritesEachToggleThroughAndTheCommandsActOnEveryCause)
 {
     ui::GTestServices svc;
     StudyTestBed bed;
     bed.addDictionary();
     bed.addStudy(QStringLiteral("ST1"), 2000, true);
     bed.addStudy(QStringLiteral("ST2"), 2000, false);
-    StudyCauseModel model(bed.db.dbMain, svc.prompter);
+    StudyCauseModel model(bed.db.dbMain);
     try {
         model.bind(QStringLiteral("NOCOL"));
         ADD_FAILURE() << "bound a study without column";
@@ -220,7 +220,11 @@ TEST(Causes, TheModelWritesEachTickThroughAndTheCommandsActOnEveryCause)
     // A new study has nothing ticked.
     EXPECT_EQ(model.data(model.index(0, 2), Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
 
-    ASSERT_TRUE(model.setData(model.index(1, 2), int(Qt::Checked), Qt::CheckStateRole));
+    // A view cannot tick a cause (that would write without Apply); the double-click's toggle does.
+    EXPECT_FALSE(model.flags(model.index(1, 2)) & Qt::ItemIsUserCheckable);
+    EXPECT_FALSE(model.setData(model.index(1, 2), int(Qt::Checked), Qt::CheckStateRole));
+    EXPECT_EQ(bed.count(QStringLiteral("SELECT COUNT(*) FROM _DctBDM WHERE \"ST1\" <> 0")), 0);
+    model.toggle(1);
     EXPECT_EQ(bed.column(QStringLiteral("SELECT CobCd FROM _DctBDM WHERE \"ST1\" = -1")), QStringList{"A02"});
     model.swapAll();
     EXPECT_EQ(bed.column(QStringLiteral("SELECT CobCd FROM _DctBDM WHERE \"ST1\" = -1 ORDER BY CobCd")),
