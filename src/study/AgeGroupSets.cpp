@@ -6,6 +6,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
 #include "platform/grid/FlexGridModel.h"
+#include "platform/ui/KeyCodes.h"
 #include "platform/ui/Prompter.h"
 #include "platform/value/Runtime.h"
 #include "util/GridArray.h"
@@ -184,10 +185,10 @@ void WriteOnGrid(int keyAscii, grid::FlexGridModel &grid)
     } else if (keyAscii == '.') {
         if (!text.contains(u'.'))
             grid.setText(text + QChar(u'.'));
-    } else if (keyAscii == 8) {
+    } else if (keyAscii == ui::key::Back) {
         if (!text.isEmpty())
             grid.setText(text.left(text.size() - 1));
-    } else if (keyAscii == 13) {
+    } else if (keyAscii == ui::key::Return) {
         if (grid.col() == grid.cols() - 1) {
             if (grid.row() == grid.rows() - 1) {
                 grid.setRows(grid.rows() + 1);

@@ -43,7 +43,7 @@ struct StudySetupState
     vb::Variant VctrStudyYears;     // the years typed for a new study
 };
 
-// Every handler catches its errors and shows them as its Part says; none lets an exception out.
+// Every handler runs under the shared guard and shows its errors in its own box; none lets an exception out.
 // The window registers its "&Del Row" handler and listens to the age-group presets of the grid pop-up menu
 // (popupMenus()) when the program has it.
 class DEFINESTUDY1 : public QDialog

@@ -2,6 +2,7 @@
 #include "study/StudyIds.h"
 #include "platform/db/Database.h"
 #include "platform/db/Identifier.h"
+#include "platform/ui/KeyCodes.h"
 #include "platform/ui/Prompter.h"
 #include "platform/value/Runtime.h"
 #include <QSet>
@@ -78,7 +79,7 @@ KeyVerdict studyTitleKeyPress(const QString &boxText, int keyAscii, ui::Prompter
 
 KeyVerdict studyYearKeyPress(int keyAscii)
 {
-    if ((keyAscii >= '0' && keyAscii <= '9') || keyAscii == ',' || keyAscii == '-' || keyAscii == 8)
+    if ((keyAscii >= '0' && keyAscii <= '9') || keyAscii == ',' || keyAscii == '-' || keyAscii == ui::key::Back)
         return {keyAscii, false};
     return {0, false};
 }
