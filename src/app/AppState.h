@@ -2,6 +2,7 @@
 // variables) reached through one accessor, and the hooks through which later subsystems plug into the shell.
 #pragma once
 #include "compinputs/ErrList.h"
+#include "compinputs/InputRun.h"
 #include "kernel/ResultArrays.h"
 #include "platform/ui/CommonDialog.h"
 #include "platform/value/Variant.h"
@@ -41,16 +42,15 @@ struct StudySetupVars
     QString sTxtNameforInputs;     // the study title as Study Setup left it (the inputs window's caption)
 };
 
-// Arrays built on demand by the View and Compute commands (owned by the computation inputs and DALE).
+// Arrays of DALE, built on demand by the Compute menu.
 struct ComputedArrays
 {
-    vb::Variant ArrADWIP;          // epidemiological inputs per sequela
-    vb::Variant ArrDBC;            // deaths by cause
     vb::Variant ArrDale;           // DALE results
 };
 
 // Procedures of other subsystems the shell calls. An empty hook means the subsystem is not built yet: the command
-// that needs it then does nothing (after its own checks and the state it sets first).
+// that needs it then says "This function is not available yet" (after its own checks and the state it sets first).
+// registerProgramForms() plugs the ones built so far; a hook a test has set first is kept.
 struct ShellHooks
 {
     // Menu items served by other subsystems (imports, exports, zap, result reports, charts), by item name.
@@ -59,9 +59,11 @@ struct ShellHooks
     // Computation inputs: the initialiser's population and death arrays.
     std::function<vb::Variant()> Build4DArrPopData;
     std::function<void()> InitPndAgeCode;
-    std::function<vb::Variant(const vb::Variant &byAgeGroup)> Build4DArrSnglYr;
+    // table names the source in the errors it records ("DatPOP" or "DatASDR").
+    std::function<vb::Variant(const vb::Variant &byAgeGroup, const QString &table)> Build4DArrSnglYr;
     std::function<vb::Variant()> Build4DArrDthData;
-    // Computation inputs: the View menu's builders (disability weights, epidemiological inputs, deaths by cause).
+    // Computation inputs: the View menu's builders (disability weights, epidemiological inputs, deaths by cause),
+    // into AppState::inputs.
     std::function<void(vb::Variant &dwt)> FnArrDwt;
     std::function<bool(const vb::Variant &dwt)> FnArrADW;
     std::function<bool()> DBCProc;
@@ -90,6 +92,8 @@ struct AppState
     StudyContext ctx;              // the current study as the loaders left it
     ErrList errors;                // ArrErrStore
     ResultArrays results;          // ArrYld, ArrYll, ArrDaly and their labels
+    CompInputs inputs;             // ArrAGD, ArrDBC, ArrDwt, ArrADWIP: the computation inputs the View menu and the
+                                   // DALY run build and the result grid shows
     ComputedArrays arrays;
     GridClipState clip;            // ArrLocalClip, the grids' local copy buffer
     MainMenuVars menu;

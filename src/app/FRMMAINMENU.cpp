@@ -5,6 +5,7 @@
 #include "app/Initialiser.h"
 #include "app/MenuCommands.h"
 #include "app/ProductInfo.h"
+#include "app/ShellForms.h"
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/UiServices.h"
@@ -203,15 +204,7 @@ void FRMMAINMENU::setInitialiserArmed(bool armed)
 void FRMMAINMENU::endProgram()
 {
     m_timer.setEnabled(false);
-    const auto &end = appState().hooks.endProgram;
-    if (end) {
-        end();
-        return;
-    }
-    // At once: no window's unload handler runs.
-    for (QWidget *w : QApplication::topLevelWidgets())
-        w->hide();
-    QCoreApplication::exit(0);
+    endProgramAtOnce();
 }
 
 void FRMMAINMENU::placeForm(const QString &form, double top, double left, double width, double height)

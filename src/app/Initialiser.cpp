@@ -43,7 +43,7 @@ void readSetupFile(AppState &state)
     showNotices(r.notices);
     if (!r.reply)
         state.menu.reply = false;
-    state.errors.setStatOutPath(state.settings.sStatOutPath);
+    followErrorLogFolder(state);
 }
 
 // What the initialiser needs of the program-folder step: whether the setup-file question was asked and how it
@@ -86,11 +86,12 @@ void buildPopulationArrays(AppState &state)
     const vb::Variant pop = h.Build4DArrPopData();
     if (!pop.isArray())
         return;
+    // The population age starts choose how the first groups are merged before the Sprague interpolation.
     if (h.InitPndAgeCode)
         h.InitPndAgeCode();
-    state.ctx.ArrPop4D = h.Build4DArrSnglYr(pop);
+    state.ctx.ArrPop4D = h.Build4DArrSnglYr(pop, QStringLiteral("DatPOP"));
     const vb::Variant deaths = h.Build4DArrDthData();
-    state.ctx.ArrDth4D = h.Build4DArrSnglYr(deaths);
+    state.ctx.ArrDth4D = h.Build4DArrSnglYr(deaths, QStringLiteral("DatASDR"));
 }
 
 // Step 5 with reply True: the current study, stopping at the first failed test.
@@ -234,6 +235,7 @@ void Timer1_Timer(AppState &state, ShellHost &host)
             // 4.
             const QString path = studyDatabasePath(state.settings);
             const StructureCheck check = ChkDBStructure(path, state.settings);
+            followErrorLogFolder(state);   // the check gives an unset output folder the program folder
             presentReport(check.report, host);
             state.menu.bChkDB = check.passed;
             host.setProgressValue(2);

@@ -1,12 +1,17 @@
 // The menu commands of the main window and their dispatch by item name.
 #include "app/MenuCommands.h"
 #include "app/FileCommands.h"
+#include "app/ImportCommands.h"
 #include "app/ShellForms.h"
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/GuardHandler.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/UiServices.h"
+#include "results/ComputeHost.h"
+#include "results/ResultGridData.h"
+#include "results/ResultsMenu.h"
 #include <QMdiSubWindow>
+#include <QSet>
 #include <map>
 
 namespace vorn {
@@ -25,11 +30,13 @@ bool registered(const char *form)
     return ui::forms().isRegistered(name(form));
 }
 
-// Shows a modeless window when it is built; false when it is not.
+// Shows a modeless window when it is built; when it is not, says so and returns false.
 bool showForm(const char *form)
 {
-    if (!registered(form))
+    if (!registered(form)) {
+        showNotAvailable();
         return false;
+    }
     ui::forms().show(name(form));
     return true;
 }
@@ -38,6 +45,26 @@ void showModalForm(const char *form)
 {
     if (registered(form))
         ui::forms().showModal(name(form));
+    else
+        showNotAvailable();
+}
+
+// The session the computation and result commands work on: the program's, or a view of this state's own
+// variables while the result windows are not registered (the commands then refuse or say what is missing).
+ComputeSession menuSession(AppState &state)
+{
+    if (state.computeHost)
+        return state.computeHost->session;
+    ComputeSession s;
+    s.settings = &state.settings;
+    s.studyDb = &state.db;
+    s.study = &state.ctx;
+    s.results = &state.results;
+    s.errors = &state.errors;
+    s.CalChos = &state.menu.CalChos;
+    s.SqlaDblClk = &state.menu.SqlaDblClk;
+    s.iRsltKind = &state.menu.iRsltKind;
+    return s;
 }
 
 bool inMemory(const vb::Variant &v)
@@ -115,6 +142,11 @@ void showCalculator(AppState &state, ShellHost &host, int16_t mode)
 
 } // namespace
 
+void showNotAvailable()
+{
+    ui::prompter().msgBox(QStringLiteral("This function is not available yet"), ui::vbOKOnly + ui::vbInformation);
+}
+
 void mnu_cgroups_Click(AppState &)
 {
     showModalForm(formname::FRMBULDMAINCLDIC);
@@ -134,8 +166,10 @@ void mnu_SSetup_Click(AppState &state)
         ui::forms().show(name(formname::frmVORNSetup));
         return;
     }
-    if (!registered(formname::DEFINESTUDY1))
+    if (!registered(formname::DEFINESTUDY1)) {
+        showNotAvailable();
         return;
+    }
     // A fresh instance every time: nothing of an earlier opening's state is reused. The modeless one File > New
     // opened may refuse to go (its first study not yet defined): it is brought to the front instead.
     if (!ui::forms().unload(name(formname::DEFINESTUDY1))) {
@@ -177,12 +211,16 @@ void mnu_ADW_Click(AppState &state, ShellHost &host)
     state.menu.CalChos = 0;
     state.menu.iRsltKind = 0;
     const ShellHooks &h = state.hooks;
-    if (!h.Adwbpucollapse)
+    if (!h.Adwbpucollapse) {
+        showNotAvailable();
         return;
+    }
     // Shown as held when it is in memory already: it is built once.
-    if (!inMemory(state.arrays.ArrADWIP)) {
-        if (!h.FnArrDwt || !h.FnArrADW)
+    if (!inMemory(state.inputs.ArrADWIP)) {
+        if (!h.FnArrDwt || !h.FnArrADW) {
+            showNotAvailable();
             return;
+        }
         vb::Variant dwt;
         h.FnArrDwt(dwt);
         if (!h.FnArrADW(dwt)) {
@@ -192,7 +230,7 @@ void mnu_ADW_Click(AppState &state, ShellHost &host)
             return;
         }
     }
-    h.Adwbpucollapse(state.arrays.ArrADWIP, 0, 4, 0);
+    h.Adwbpucollapse(state.inputs.ArrADWIP, 0, 4, 0);
 }
 
 void mnu_DthASG_Click(AppState &state, ShellHost &host)
@@ -200,8 +238,10 @@ void mnu_DthASG_Click(AppState &state, ShellHost &host)
     state.menu.CalChos = 0;
     state.menu.iRsltKind = 1;
     const ShellHooks &h = state.hooks;
-    if (!h.Adwbpucollapse || !h.DBCProc)
+    if (!h.Adwbpucollapse || !h.DBCProc) {
+        showNotAvailable();
         return;
+    }
     // Rebuilt every time.
     if (!h.DBCProc()) {
         refuse(QStringLiteral("This Result cannot be shown as ArrDbc is not Formed"), ui::vbOKOnly + ui::vbInformation,
@@ -209,7 +249,7 @@ void mnu_DthASG_Click(AppState &state, ShellHost &host)
         host.setProgressVisible(false);
         return;
     }
-    h.Adwbpucollapse(state.arrays.ArrDBC, 0, 2, 0);
+    h.Adwbpucollapse(state.inputs.ArrDBC, 0, 2, 0);
     if (QWidget *w = ui::forms().loaded(name(formname::frmShowRslt))) {
         w->setWindowTitle(QStringLiteral("Deaths By Age, Sex and Cause"));
         if (QMdiSubWindow *sub = ui::forms().subWindow(name(formname::frmShowRslt)))
@@ -234,14 +274,16 @@ void showPopulationView(AppState &state, ShellHost &host, int16_t what)
 
 void showComputation(AppState &state, int16_t mode)
 {
-    // The mode is set before the check, so a refused command leaves it too.
-    state.menu.CalChos = mode;
-    if (!inMemory(state.ctx.VctrBPULst)) {
-        refuse(QStringLiteral("No population units to compute DALYs, Define population units first and supply "
-                              "inputs before computing DALYs"));
+    if (!registered(formname::frmCompDALY)) {
+        state.menu.CalChos = mode;
+        showNotAvailable();
         return;
     }
-    showForm(formname::frmCompDALY);
+    ComputeSession session = menuSession(state);
+    if (mode == 1)
+        vorn::mnu_Daly_Click(session);
+    else
+        vorn::mnu_sens_Click(session);
 }
 
 } // namespace
@@ -278,44 +320,50 @@ void mnu_CmpDale_Click(AppState &state)
     }
     if (state.hooks.CompDale)
         state.hooks.CompDale();
+    else
+        showNotAvailable();
 }
 
 void mns_lsr_Click(AppState &state)
 {
     // Nothing is asked or emptied while there is no loader to load with.
-    if (!registered(formname::frmLoadStatus))
+    if (!registered(formname::frmLoadStatus)) {
+        showNotAvailable();
         return;
-    const ResultArrays &r = state.results;
-    const bool anyResult = inMemory(r.ArrYll) || inMemory(r.ArrYld) || inMemory(r.ArrDaly);
-    if (inMemory(state.ctx.MtxDAP) && anyResult) {
-        showForm(formname::FrmShwCntMem);
-        const int answer = ui::prompter().msgBox(QStringLiteral("Data Already exists for the Following Specifications. ") +
-                                                     QStringLiteral("\r\n") + QStringLiteral("  Do You wish to overwrite "),
-                                                 ui::vbYesNo);
-        if (answer != ui::vbYes) {
-            ui::forms().unload(name(formname::FrmShwCntMem));
-            return;
-        }
-        state.ctx.MtxDAP = vb::Variant();
-        ui::forms().unload(name(formname::FrmShwCntMem));
     }
-    showForm(formname::frmLoadStatus);
+    ComputeSession session = menuSession(state);
+    vorn::mns_lsr_Click(session);
 }
 
 void mnu_ShCntMem_Click(AppState &state)
 {
-    const ResultArrays &r = state.results;
-    if (!inMemory(r.ArrDaly) || !inMemory(r.ArrYld) || !inMemory(r.ArrYll) || !inMemory(state.ctx.MtxDAP)) {
-        refuse(QStringLiteral("No results in memory "), ui::vbOKOnly + ui::vbInformation, QStringLiteral("Content in memory"));
+    if (!registered(formname::FrmShwCntMem)) {
+        showNotAvailable();
         return;
     }
-    showForm(formname::FrmShwCntMem);
+    ComputeSession session = menuSession(state);
+    vorn::mnu_ShCntMem_Click(session);
+}
+
+void showResultDetail(AppState &state, const ResultDetail &detail)
+{
+    if (!registered(formname::frmShowRslt)) {
+        showNotAvailable();
+        return;
+    }
+    ComputeSession session = menuSession(state);
+    if (detail.pag2)
+        showPag2Detail(session, detail.code, detail.yllUnderPdaly);
+    else
+        showBpuDetail(session, detail.code, detail.yllUnderIdaly);
 }
 
 void mnu_popPryd_Click(AppState &state)
 {
-    if (!registered(formname::frmPopPrymd))
+    if (!registered(formname::frmPopPrymd)) {
+        showNotAvailable();
         return;
+    }
     // Loading the window shows it; the pyramid of the first BPU is drawn into it.
     ui::forms().load(name(formname::frmPopPrymd));
     state.menu.iCrntBpu = 0;
@@ -379,6 +427,89 @@ void mnu_avorn_Click(AppState &, ShellHost &)
     showForm(formname::frmAbout);
 }
 
+namespace {
+
+using Command = std::function<void(AppState &, ShellHost &)>;
+
+struct Entry {
+    Command run;
+    ui::ErrorFormatter box;
+};
+
+Command detail(ResultDetail d)
+{
+    return [d](AppState &s, ShellHost &) { showResultDetail(s, d); };
+}
+
+// The shell's commands by item name, made once: they reach the program's state through their arguments.
+const std::map<QString, Entry> &shellCommands()
+{
+    using S = AppState &;
+    using H = ShellHost &;
+    static const std::map<QString, Entry> commands = {
+        {QStringLiteral("mnu_New"), {[](S s, H h) { mnu_New_Click(s, h); }, boxD()}},
+        {QStringLiteral("mnu_Open"), {[](S s, H h) { mnu_Open_Click(s, h); }, boxD()}},
+        {QStringLiteral("mnu_All_Dic"), {[](S s, H h) { mnu_All_Dic_Click(s, h); }, boxD()}},
+        {QStringLiteral("Mnu_SubMnu_UsrStdLftbl"), {[](S s, H h) { Mnu_SubMnu_UsrStdLftbl_Click(s, h); }, boxD()}},
+        {QStringLiteral("Cls"), {[](S s, H h) { Cls_Click(s, h); }, boxD()}},
+        {QStringLiteral("mnu_exit"), {[](S, H h) { mnu_exit_Click(h); }, boxD()}},
+        {QStringLiteral("mnu_vornh"), {[](S s, H) { mnu_vornh_Click(s); }, boxD()}},
+        {QStringLiteral("mnu_cgroups"), {[](S s, H) { mnu_cgroups_Click(s); }, boxB()}},
+        {QStringLiteral("mnu_setup"), {[](S s, H) { mnu_setup_Click(s); }, boxE()}},
+        {QStringLiteral("mnu_SSetup"), {[](S s, H) { mnu_SSetup_Click(s); }, boxB()}},
+        {QStringLiteral("mnu_BPUES"), {[](S s, H) { mnu_BPUES_Click(s); }, boxB()}},
+        {QStringLiteral("mnu_studyInp"), {[](S s, H) { mnu_studyInp_Click(s); }, boxB()}},
+        {QStringLiteral("mnu_CauseGrps"), {[](S s, H) { mnu_CauseGrps_Click(s); }, boxD()}},
+        {QStringLiteral("mnu_popunits_outline"), {[](S s, H) { mnu_popunits_outline_Click(s); }, boxD()}},
+        {QStringLiteral("mnu_ADW"), {[](S s, H h) { mnu_ADW_Click(s, h); }, boxD()}},
+        {QStringLiteral("mnu_Population"), {[](S s, H h) { mnu_Population_Click(s, h); }, boxC()}},
+        {QStringLiteral("mnu_DthsByAgeSex"), {[](S s, H h) { mnu_DthsByAgeSex_Click(s, h); }, boxC()}},
+        {QStringLiteral("mnu_DthASG"), {[](S s, H h) { mnu_DthASG_Click(s, h); }, boxD()}},
+        {QStringLiteral("mnu_Daly"), {[](S s, H) { mnu_Daly_Click(s); }, boxD()}},
+        {QStringLiteral("mnu_sens"), {[](S s, H) { mnu_sens_Click(s); }, boxD()}},
+        {QStringLiteral("mnu_CmpDale"), {[](S s, H) { mnu_CmpDale_Click(s); }, boxD()}},
+        {QStringLiteral("mns_lsr"), {[](S s, H) { mns_lsr_Click(s); }, boxE()}},
+        {QStringLiteral("mnu_ShCntMem"), {[](S s, H) { mnu_ShCntMem_Click(s); }, boxF()}},
+        // The result grid's detail tables: BPU kinds 3 IYLD, 4 PYLD, 5 YLL, 6 IDALY, 7 PDALY; PAG2 codes
+        // 1 YLL, 2 IYLD, 3 IDALY, 4 PYLD, 5 PDALY. Their launchers show their own failure boxes.
+        {QStringLiteral("mnu_IdYllAgSxCa"), {detail({false, rsltkind::YLL, true, false}), boxD()}},
+        {QStringLiteral("mnu_idalyYldAgSxCu"), {detail({false, rsltkind::IYLD, false, false}), boxD()}},
+        {QStringLiteral("mnu_iDalyAgSxCa"), {detail({false, rsltkind::IDALY, false, false}), boxD()}},
+        {QStringLiteral("mnu_BpPYllAgSxCa"), {detail({false, rsltkind::YLL, false, false}), boxD()}},
+        {QStringLiteral("mnu_BpPYldAgSxCa"), {detail({false, rsltkind::PYLD, false, false}), boxD()}},
+        {QStringLiteral("mnu_BpPDalyAgSxCa"), {detail({false, rsltkind::PDALY, false, false}), boxD()}},
+        {QStringLiteral("mnu_Pg2yllAgSxCa"), {detail({true, 1, false, false}), boxD()}},
+        {QStringLiteral("mnu_Pg2YldAgSxCa"), {detail({true, 2, false, false}), boxD()}},
+        {QStringLiteral("mnu_Pg2DalyAgSxCa"), {detail({true, 3, false, false}), boxD()}},
+        {QStringLiteral("mnu_pg2PYllAgSxCa"), {detail({true, 1, false, true}), boxD()}},
+        {QStringLiteral("mnu_pg2PYldAgSxCa"), {detail({true, 4, false, false}), boxD()}},
+        {QStringLiteral("mnu_pg2PDalyAgSxCa"), {detail({true, 5, false, false}), boxD()}},
+        {QStringLiteral("mnu_popPryd"), {[](S s, H) { mnu_popPryd_Click(s); }, boxD()}},
+        {QStringLiteral("mnu_DaleShow"), {[](S s, H h) { mnu_DaleShow_Click(s, h); }, boxD()}},
+        {QStringLiteral("mnu_lt"), {[](S s, H) { mnu_lt_Click(s); }, boxA()}},
+        {QStringLiteral("mnu_yllcal"), {[](S s, H h) { mnu_yllcal_Click(s, h); }, boxAPlus()}},
+        {QStringLiteral("mnu_yldcal"), {[](S s, H h) { mnu_yldcal_Click(s, h); }, boxA()}},
+        {QStringLiteral("mnu_pyldcal"), {[](S s, H h) { mnu_pyldcal_Click(s, h); }, boxA()}},
+        {QStringLiteral("mnu_dcal"), {[](S s, H h) { mnu_dcal_Click(s, h); }, boxA()}},
+        {QStringLiteral("Interpolation"), {[](S s, H) { Interpolation_Click(s); }, boxA()}},
+        {QStringLiteral("mnu_FiAGAtDthinOpInt"), {[](S s, H) { mnu_FiAGAtDthinOpInt_Click(s); }, boxA()}},
+        {QStringLiteral("mnu_toolsPP"), {[](S s, H) { mnu_toolsPP_Click(s); }, boxD()}},
+        {QStringLiteral("mnu_avorn"), {[](S s, H h) { mnu_avorn_Click(s, h); }, boxD()}},
+    };
+    return commands;
+}
+
+bool isMenuLeaf(const QString &item)
+{
+    static const QSet<QString> leaves = [] {
+        const QStringList names = menuLeafNames();
+        return QSet<QString>(names.begin(), names.end());
+    }();
+    return leaves.contains(item);
+}
+
+} // namespace
+
 bool runMenuCommand(AppState &state, ShellHost &host, const QString &item)
 {
     auto plugged = state.hooks.menuCommands.find(item);
@@ -387,52 +518,16 @@ bool runMenuCommand(AppState &state, ShellHost &host, const QString &item)
         ui::guardHandler(command, boxD());
         return true;
     }
-
-    using Command = std::function<void()>;
-    struct Entry {
-        Command run;
-        ui::ErrorFormatter box;
-    };
-    AppState &s = state;
-    ShellHost &h = host;
-    const std::map<QString, Entry> commands = {
-        {"mnu_New", {[&] { mnu_New_Click(s, h); }, boxD()}},
-        {"mnu_Open", {[&] { mnu_Open_Click(s, h); }, boxD()}},
-        {"Cls", {[&] { Cls_Click(s, h); }, boxD()}},
-        {"mnu_exit", {[&] { mnu_exit_Click(h); }, boxD()}},
-        {"mnu_vornh", {[&] { mnu_vornh_Click(s); }, boxD()}},
-        {"mnu_cgroups", {[&] { mnu_cgroups_Click(s); }, boxB()}},
-        {"mnu_setup", {[&] { mnu_setup_Click(s); }, boxE()}},
-        {"mnu_SSetup", {[&] { mnu_SSetup_Click(s); }, boxB()}},
-        {"mnu_BPUES", {[&] { mnu_BPUES_Click(s); }, boxB()}},
-        {"mnu_studyInp", {[&] { mnu_studyInp_Click(s); }, boxB()}},
-        {"mnu_CauseGrps", {[&] { mnu_CauseGrps_Click(s); }, boxD()}},
-        {"mnu_popunits_outline", {[&] { mnu_popunits_outline_Click(s); }, boxD()}},
-        {"mnu_ADW", {[&] { mnu_ADW_Click(s, h); }, boxD()}},
-        {"mnu_Population", {[&] { mnu_Population_Click(s, h); }, boxC()}},
-        {"mnu_DthsByAgeSex", {[&] { mnu_DthsByAgeSex_Click(s, h); }, boxC()}},
-        {"mnu_DthASG", {[&] { mnu_DthASG_Click(s, h); }, boxD()}},
-        {"mnu_Daly", {[&] { mnu_Daly_Click(s); }, boxD()}},
-        {"mnu_sens", {[&] { mnu_sens_Click(s); }, boxD()}},
-        {"mnu_CmpDale", {[&] { mnu_CmpDale_Click(s); }, boxD()}},
-        {"mns_lsr", {[&] { mns_lsr_Click(s); }, boxE()}},
-        {"mnu_ShCntMem", {[&] { mnu_ShCntMem_Click(s); }, boxF()}},
-        {"mnu_popPryd", {[&] { mnu_popPryd_Click(s); }, boxD()}},
-        {"mnu_DaleShow", {[&] { mnu_DaleShow_Click(s, h); }, boxD()}},
-        {"mnu_lt", {[&] { mnu_lt_Click(s); }, boxA()}},
-        {"mnu_yllcal", {[&] { mnu_yllcal_Click(s, h); }, boxAPlus()}},
-        {"mnu_yldcal", {[&] { mnu_yldcal_Click(s, h); }, boxA()}},
-        {"mnu_pyldcal", {[&] { mnu_pyldcal_Click(s, h); }, boxA()}},
-        {"mnu_dcal", {[&] { mnu_dcal_Click(s, h); }, boxA()}},
-        {"Interpolation", {[&] { Interpolation_Click(s); }, boxA()}},
-        {"mnu_FiAGAtDthinOpInt", {[&] { mnu_FiAGAtDthinOpInt_Click(s); }, boxA()}},
-        {"mnu_toolsPP", {[&] { mnu_toolsPP_Click(s); }, boxD()}},
-        {"mnu_avorn", {[&] { mnu_avorn_Click(s, h); }, boxD()}},
-    };
+    const std::map<QString, Entry> &commands = shellCommands();
     auto it = commands.find(item);
-    if (it == commands.end())
+    if (it != commands.end()) {
+        const Entry &e = it->second;
+        ui::guardHandler([&] { e.run(state, host); }, e.box);
+        return true;
+    }
+    if (!isMenuLeaf(item))
         return false;
-    ui::guardHandler(it->second.run, it->second.box);
+    showNotAvailable();
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/FileCommands.h"
 #include "app/FRMMAINMENU.h"
+#include "app/ProgramHooks.h"
 #include "app/frmAbout.h"
 #include "app/frmSplash.h"
 #include "app/frmgridtest.h"
@@ -20,6 +21,7 @@
 #include "study/StudySetupEnv.h"
 #include "util/GridArray.h"
 #include "util/mnupopup.h"
+#include <QApplication>
 #include <QFileInfo>
 #include <QTabWidget>
 
@@ -85,7 +87,7 @@ void registerResultWindows(AppState &state)
     if (!state.computeHost) {
         state.computeHost = std::make_shared<ComputeHost>(ComputeHost::Program{
             state.settings, state.db, state.ctx, state.results, state.errors, state.menu.CalChos,
-            state.menu.SqlaDblClk, state.menu.iRsltKind});
+            state.menu.SqlaDblClk, state.menu.iRsltKind, state.inputs});
         static MainWindowProgress progress;
         ComputeSession &session = state.computeHost->session;
         session.mainProgress = &progress;
@@ -110,13 +112,32 @@ void registerResultWindows(AppState &state)
     f.registerForm(name(formname::frmLoadStatus), [session] { return new frmLoadStatus(*session); }, {true});
     f.registerForm(name(formname::FrmShwCntMem), [session] { return new FrmShwCntMem(*session); }, {true});
     f.registerForm(name(formname::frmShowRslt), [session] { return new frmShowRslt(*session); }, {true});
-    if (!state.hooks.Adwbpucollapse)
-        state.hooks.Adwbpucollapse = [](vb::Variant &arr, int16_t bpu, int16_t measure, int32_t dap) {
-            Adwbpucollapse(arr, bpu, measure, dap);
-        };
 }
 
 } // namespace
+
+void followErrorLogFolder(AppState &state)
+{
+    const VornSettings &s = state.settings;
+    if (normaliseFolder(s.sStatOutPath).isEmpty() && normaliseFolder(s.sCurDir).isEmpty()) {
+        state.errors.setStatOutPath(QString());
+        return;
+    }
+    state.errors.setStatOutPath(QFileInfo(statOutFilePath(s, QStringLiteral("errorsrec.stp"))).absolutePath());
+}
+
+void endProgramAtOnce()
+{
+    const auto &end = appState().hooks.endProgram;
+    if (end) {
+        end();
+        return;
+    }
+    // No window's unload handler runs.
+    for (QWidget *w : QApplication::topLevelWidgets())
+        w->hide();
+    QCoreApplication::exit(0);
+}
 
 StudySetupEnv studySetupEnv(AppState &state)
 {
@@ -154,13 +175,18 @@ void showStudySetupForNewDatabase()
 void registerShellForms()
 {
     ui::FormRegistry &f = ui::forms();
+    // A click on the splash ends the program: no other window is open yet.
     f.registerForm(QString::fromLatin1(formname::frmSplash),
-                   [] { return new frmSplash([] { FRMMAINMENU::showMainWindow(); }); });
+                   [] { return new frmSplash([] { FRMMAINMENU::showMainWindow(); }, [] { endProgramAtOnce(); }); });
     f.registerForm(QString::fromLatin1(formname::frmAbout), [] { return new frmAbout; }, {true});
     f.registerForm(QString::fromLatin1(formname::frmgridtest), [] { return new frmgridtest(ui::mainWindow()); });
     f.registerForm(QString::fromLatin1(formname::frmVORNSetup), [] {
         auto *dlg = new frmVORNSetup(appState().settings, ui::mainWindow());
-        QObject::connect(dlg, &frmVORNSetup::databaseOpenRequested, dlg, [](const QString &path) { openAppliedDatabase(path); });
+        QObject::connect(dlg, &frmVORNSetup::databaseOpenRequested, dlg, [](const QString &path) {
+            // Applied settings: the error list's log goes where they now say.
+            followErrorLogFolder(appState());
+            openAppliedDatabase(path);
+        });
         QObject::connect(dlg, &frmVORNSetup::initialiserArmRequested, dlg, [] {
             if (FRMMAINMENU *m = FRMMAINMENU::instance())
                 m->setInitialiserArmed(true);
@@ -187,6 +213,7 @@ void registerProgramForms()
     if (!appState().hooks.showStudySetupForNewDatabase)
         appState().hooks.showStudySetupForNewDatabase = [] { showStudySetupForNewDatabase(); };
     registerResultWindows(appState());
+    plugProgramHooks(appState());
     // The windows of the subsystems built later register here under their names in formname.
 }
 

@@ -40,8 +40,17 @@ inline constexpr const char *frmToolsPP = "frmToolsPP";
 void registerShellForms();
 // Registers the windows of the other subsystems linked into the program (those built so far): the grids' pop-up
 // menus, Study Setup (and File > New's hook that opens it), the computation, stored-results, content-in-memory and
-// result windows over appState()'s computation session (and the result grid's Adwbpucollapse hook).
+// result windows over appState()'s computation session; then plugs the computation inputs and the result grid
+// into the shell's hooks (plugProgramHooks).
 void registerProgramForms();
+
+// The error list writes its log errorsrec.stp into the statistical-output folder the settings name (the program
+// folder while they name none). Called whenever settings are read or applied.
+void followErrorLogFolder(AppState &state);
+
+// Ends the program at once, no question and no unload handler: appState()'s endProgram hook when set (tests),
+// else every window hidden and the event loop told to exit.
+void endProgramAtOnce();
 
 // Study Setup's view of the program's state (settings, database, study context) with its effects sent to the
 // main window (Timer1, menu items and toolbar buttons, level captions), the result arrays, the abandoning of a

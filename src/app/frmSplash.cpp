@@ -32,8 +32,9 @@ QPixmap productLogo()
     return pm;
 }
 
-frmSplash::frmSplash(std::function<void()> showMainWindow, QWidget *parent)
-    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint), m_showMainWindow(std::move(showMainWindow))
+frmSplash::frmSplash(std::function<void()> showMainWindow, std::function<void()> endProgram, QWidget *parent)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint), m_showMainWindow(std::move(showMainWindow)),
+      m_endProgram(std::move(endProgram))
 {
     setObjectName(QStringLiteral("frmSplash"));
     setWindowTitle(productShortName());
@@ -84,7 +85,12 @@ void frmSplash::Timer1_Timer()
 void frmSplash::Frame1_Click()
 {
     Timer1.setEnabled(false);
+    // Unloading deletes this window: keep what is to run after it.
+    const std::function<void()> end = m_endProgram;
     ui::forms().unload(QString::fromLatin1(formname::frmSplash));
+    // With no window left the program ends (an unloaded window does not end the event loop by itself).
+    if (end)
+        end();
 }
 
 bool frmSplash::eventFilter(QObject *watched, QEvent *event)

@@ -13,8 +13,10 @@ class frmSplash : public QWidget
 {
     Q_OBJECT
 public:
-    // showMainWindow runs when the timer fires, before the splash unloads itself.
-    explicit frmSplash(std::function<void()> showMainWindow, QWidget *parent = nullptr);
+    // showMainWindow runs when the timer fires, before the splash unloads itself; endProgram after a click has
+    // unloaded it.
+    explicit frmSplash(std::function<void()> showMainWindow, std::function<void()> endProgram = {},
+                       QWidget *parent = nullptr);
 
     ui::VbTimer Timer1;
     QFrame *Frame1 = nullptr;
@@ -33,6 +35,7 @@ protected:
 
 private:
     std::function<void()> m_showMainWindow;
+    std::function<void()> m_endProgram;
 };
 
 // The product logo (drawn, 93 x 88 pixels).

@@ -4,7 +4,7 @@
 
 namespace vorn {
 
-ComputeHost::ComputeHost(const Program &p)
+ComputeHost::ComputeHost(const Program &p) : inputs(p.inputs)
 {
     session.settings = &p.settings;
     session.studyDb = &p.db;

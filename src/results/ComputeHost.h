@@ -26,6 +26,7 @@ public:
         int16_t &CalChos;      // FRMMAINMENU.CalChos
         bool &SqlaDblClk;      // FRMMAINMENU.SqlaDblClk
         int16_t &iRsltKind;
+        CompInputs &inputs;    // ArrAGD, ArrDBC, ArrDwt, ArrADWIP, shared with the View menu's input views
     };
     explicit ComputeHost(const Program &program);
     ComputeHost(const ComputeHost &) = delete;
@@ -35,7 +36,7 @@ public:
     void registerForms(ui::FormRegistry &forms);
 
     ComputeSession session;      // set showErrorWindow and mainProgress as the shell provides them
-    CompInputs inputs;           // ArrAGD, ArrDBC, ArrDwt, ArrADWIP as the last run built them
+    CompInputs &inputs;          // ArrAGD, ArrDBC, ArrDwt, ArrADWIP as the last build left them
     SpragueCoefficients panels;  // loaded on first use, released when the computation window closes
     vb::VArray MtxKrnlChk;
 

@@ -107,7 +107,7 @@ void mnu_ShCntMem_Click(ComputeSession &session)
 void showBpuDetail(ComputeSession &session, int16_t kind, bool yllUnderIdaly)
 {
     ui::guardHandler([&] {
-                const ResultArrays &r = *session.results;
+        const ResultArrays &r = *session.results;
         *session.iRsltKind = kind;
         *session.SqlaDblClk = kind == 3 || kind == 4;
         const vb::VArray *arr = kind <= 4 ? &r.ArrYld : kind == 5 ? &r.ArrYll : &r.ArrDaly;
@@ -138,29 +138,70 @@ void Adwbpucollapse(const vb::Variant &arr, int16_t bpu, int16_t measure, int32_
                      ui::plainError());
 }
 
-void showPag2Detail(ComputeSession &session, int16_t code)
+namespace {
+
+// The PAG2 entries' failure boxes. A and B give an index out of range (error 9) their own text; C, D and E put the
+// number after the description.
+ui::ErrorFormatter pag2FailureBox(char variant)
 {
+    return [variant](const vb::VbError &e) -> ui::ErrorBox {
+        const QString number = QString::number(e.number());
+        switch (variant) {
+        case 'A':
+        case 'B':
+            if (e.number() == vb::err::SubscriptOutOfRange)
+                return {variant == 'A' ? QStringLiteral("Results are not Loaded, Please select [Compute DALYs] or "
+                                                        "[Load stored results] from the Compute menu item")
+                                       : QStringLiteral("Results are not Loaded, Please select [Load stored results] "
+                                                        "from the Compute menu item"),
+                        ui::vbInformation, {}};
+            return {descriptionOf(e), ui::vbOKOnly, {}};
+        case 'C':
+            return {QStringLiteral("The Result cannot be shown ") + descriptionOf(e) + QStringLiteral(" ") + number,
+                    ui::vbInformation, {}};
+        case 'D':
+            return {QStringLiteral("The result cannot be shown  ") + descriptionOf(e) + QStringLiteral(" ") + number,
+                    ui::vbOKOnly, {}};
+        default:
+            return {QStringLiteral("Result cannot be shown because of  ") + descriptionOf(e) + number, ui::vbOKOnly, {}};
+        }
+    };
+}
+
+} // namespace
+
+void showPag2Detail(ComputeSession &session, int16_t code, bool yllUnderPdaly)
+{
+    static const char *const captions[] = {
+        "YLLs By Age Sex and Cause In the order of PAG2 Level", "YLDs By Age Sex and Cause In the order of PAG2 Level",
+        "IDALYs By Age Sex and Cause In the order of PAG2 Level", "PYLDs By Age Sex and Cause In the order of PAG2 Level",
+        "PDALYs By Age Sex and Cause In the order of PAG2 Level"};
+    static const char *const refusals[] = {
+        "ArrYlL is not formed. Please compute the daly again", "ArrYld is not formed. Please compute the daly again",
+        "Arrdaly is not formed. Please compute the daly again", "ArrYlD is not formed. Please compute the daly again",
+        "ArrDALY is not formed. Please compute the daly again"};
+    static const char failures[] = {'B', 'B', 'A', 'D', 'C'};
+    const int i = std::clamp<int>(code - 1, 0, 4);
     ui::guardHandler([&] {
-        static const char *const captions[] = {
-            "YLLs By Age Sex and Cause In the order of PAG2 Level", "YLDs By Age Sex and Cause In the order of PAG2 Level",
-            "IDALYs By Age Sex and Cause In the order of PAG2 Level", "PYLDs By Age Sex and Cause In the order of PAG2 Level",
-            "PDALYs By Age Sex and Cause In the order of PAG2 Level"};
-        static const char *const refusals[] = {
-            "ArrYlL is not formed. Please compute the daly again", "ArrYld is not formed. Please compute the daly again",
-            "Arrdaly is not formed. Please compute the daly again", "ArrYlD is not formed. Please compute the daly again",
-            "ArrDALY is not formed. Please compute the daly again"};
-        const int i = std::clamp<int>(code - 1, 0, 4);
         const ResultArrays &r = *session.results;
         const vb::VArray *arr = code == 1 ? &r.ArrYll : code == 2 || code == 4 ? &r.ArrYld : &r.ArrDaly;
         const int16_t measure = code == 4 || code == 5 ? 3 : 2;
         const int16_t family = code == 1 ? 1 : code == 2 || code == 4 ? 2 : 3;
+        const bool held = session.study->MtxDAP.isArray() && arr->isAllocated();
+        auto refuse = [&] { ui::prompter().msgBox(name(refusals[i]), ui::vbInformation); };
+        // The IYLD entry prepares the window before its check, so a refusal still leaves it changed; the others
+        // check first and open nothing when they refuse.
+        if (code != 2 && !held) {
+            refuse();
+            return;
+        }
         frmShowRslt *w = resultGrid();
         w->setWindowTitle(name(captions[i]));
         w->lblBPU()->clear();
         for (QToolButton *b : {w->cmdFirst(), w->cmdLast(), w->cmdNext(), w->cmdPrev()})
             b->hide();
-        if (!session.study->MtxDAP.isArray() || !arr->isAllocated()) {
-            ui::prompter().msgBox(name(refusals[i]), ui::vbInformation);
+        if (!held) {
+            refuse();
             return;
         }
         *session.SqlaDblClk = code == 2 || code == 4;
@@ -171,7 +212,7 @@ void showPag2Detail(ComputeSession &session, int16_t code)
         w->fillDapList(w->cmVORN_PAG2());
         w->AdwPag2collapse(*arr, measure, family);
         w->setListIndex(w->cmVORN_PAG2(), 0);
-    }, ui::plainError());
+    }, pag2FailureBox(yllUnderPdaly ? 'E' : failures[i]));
 }
 
 } // namespace vorn

@@ -24,11 +24,12 @@ void mnu_ShCntMem_Click(ComputeSession &session);
 
 // The Results menu's detail entries of the result grid. BPU view: iRsltKind 3 IYLD, 4 PYLD, 5 YLL, 6 IDALY,
 // 7 PDALY (yllUnderIdaly: the YLL entry listed under IDALY, which only raises the DAP box's click).
-// PAG2 view: 1 YLL, 2 IYLD, 3 IDALY, 4 PYLD, 5 PDALY.
 void showBpuDetail(ComputeSession &session, int16_t iRsltKind, bool yllUnderIdaly = false);
 // frmShowRslt.Adwbpucollapse on the form's shared instance (the View menu's input views call it after setting
 // iRsltKind to 0 or 1); an argument that holds no array shows the grid's error box.
 void Adwbpucollapse(const vb::Variant &arr, int16_t bpu, int16_t measure, int32_t dap);
-void showPag2Detail(ComputeSession &session, int16_t AdwOrDbcPag2Cpl);
+// The Results menu's PAG2 detail entries: 1 YLL, 2 IYLD, 3 IDALY, 4 PYLD, 5 PDALY (yllUnderPdaly: the YLL entry
+// listed under PDALY, whose failure box differs from the one under IDALY).
+void showPag2Detail(ComputeSession &session, int16_t AdwOrDbcPag2Cpl, bool yllUnderPdaly = false);
 
 } // namespace vorn

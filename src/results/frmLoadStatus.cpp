@@ -7,6 +7,7 @@
 #include "platform/ui/Twips.h"
 #include "platform/ui/UiServices.h"
 #include "results/DapGrid.h"
+#include <QCloseEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
@@ -155,6 +156,13 @@ void frmLoadStatus::Timer1_Timer()
             break;
         }
     }, ui::plainError());
+}
+
+void frmLoadStatus::closeEvent(QCloseEvent *event)
+{
+    if (!m_session.study->MtxDAP.isArray())
+        m_session.study->MtxDAP = m_previousDAP;
+    QWidget::closeEvent(event);
 }
 
 void frmLoadStatus::setLabel(const QString &text)

@@ -44,6 +44,9 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // Closed before a loading completed (the choice face closed, Esc): the selection is put back, so memory never
+    // holds results without the DAP sets they belong to.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void showChoiceFace();

@@ -148,7 +148,11 @@ bool CreateNewDatabase(StudyDbState &state, VornSettings &settings, ui::Prompter
         state.bNewDB = false;
         return false;
     }
-    const QString path = chosen.fileName;
+    QString path = chosen.fileName;
+    // A bare name ("mystudy") gets the extension the dialog offers: the setup file, the structure check and
+    // File > Open all expect it.
+    if (QFileInfo(path).suffix().isEmpty())
+        path += path.endsWith(QLatin1Char('.')) ? QStringLiteral("mdb") : QStringLiteral(".mdb");
     try {
         if (QFileInfo::exists(path)) {
             if (prompter.msgBox(QStringLiteral("File Already Exists.Do you want to Replace"), ui::vbYesNo) != ui::vbYes) {

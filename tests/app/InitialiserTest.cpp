@@ -128,12 +128,18 @@ TEST(Initialiser, PopulationArraysAreBuiltOnlyWithPopulationAndDeathRates)
         std::vector<std::string> calls;
         state.hooks.Build4DArrPopData = [&] { calls.push_back("pop"); return vb::Variant(vb::VArray::make1D(1)); };
         state.hooks.InitPndAgeCode = [&] { calls.push_back("pnd"); };
-        state.hooks.Build4DArrSnglYr = [&](const vb::Variant &v) { calls.push_back("single"); return v; };
+        std::vector<QString> tables;
+        state.hooks.Build4DArrSnglYr = [&](const vb::Variant &v, const QString &table) {
+            calls.push_back("single");
+            tables.push_back(table);
+            return v;
+        };
         state.hooks.Build4DArrDthData = [&] { calls.push_back("deaths"); return vb::Variant(vb::VArray::make1D(2)); };
         RecordingHost host;
         Timer1_Timer(state, host);
         if (withPopulation) {
             EXPECT_EQ(calls, (std::vector<std::string>{"pop", "pnd", "single", "deaths", "single"}));
+            EXPECT_EQ(tables, (std::vector<QString>{"DatPOP", "DatASDR"})) << "the errors name the table converted";
             EXPECT_TRUE(state.ctx.ArrPop4D.isArray());
             EXPECT_TRUE(state.ctx.ArrDth4D.isArray());
         } else {

@@ -231,10 +231,10 @@ TEST(MenuCommands, ViewResultsBuildTheirArraysAndShowTheResultGrid)
     f.state.hooks.FnArrDwt = [&](vb::Variant &dwt) { ++dwtBuilt; dwt = anArray(); };
     f.state.hooks.FnArrADW = [&](const vb::Variant &) {
         if (adwOk)
-            appState().arrays.ArrADWIP = anArray();
+            appState().inputs.ArrADWIP = anArray();
         return adwOk;
     };
-    f.state.hooks.DBCProc = [&] { ++dbcBuilt; appState().arrays.ArrDBC = anArray(); return true; };
+    f.state.hooks.DBCProc = [&] { ++dbcBuilt; appState().inputs.ArrDBC = anArray(); return true; };
     f.state.hooks.Adwbpucollapse = [&](vb::Variant &, int16_t bpu, int16_t measure, int32_t dap) {
         collapsed.insert(collapsed.end(), {bpu, measure, dap});
         ui::forms().show(QStringLiteral("frmShowRslt"));
@@ -313,21 +313,31 @@ TEST(MenuCommands, ErrorsEndACommandInItsOwnBox)
     }
 }
 
-TEST(MenuCommands, ItemsOfUnbuiltWindowsDoNothingAndPluggedCommandsRun)
+TEST(MenuCommands, LeavesOfUnbuiltWindowsSayNotAvailableAndPluggedCommandsRun)
 {
     CommandFixture f(false);
     f.state.ctx.VctrBPULst = anArray();
     f.state.ctx.MtxDAP = anArray();
+    f.state.ctx.ArrPop4D = anArray();
+    f.state.results.ArrYld = aResult();
     f.state.results.ArrDaly = aResult();
+    // Leaves whose window or builder is not there, past their own checks, and one no command serves at all.
     for (const char *item : {"mnu_Daly", "mnu_lt", "mnu_cgroups", "mnu_BPUES", "mns_lsr", "mnu_popPryd", "mnu_ADW",
-                             "mnu_DthASG", "mnu_CauseGrps"})
+                             "mnu_DthASG", "mnu_CauseGrps", "mnu_Population", "mnu_CmpDale", "mnu_iDalyAgSxCa",
+                             "mnu_Pg2DalyAgSxCa", "mnu_GrpDic", "mnu_bpuGraphs"}) {
+        f.ui.prompter.answerMsg(vbOK, QStringLiteral("This function is not available yet"));
         EXPECT_TRUE(f.run(item)) << item;
-    EXPECT_TRUE(f.ui.prompter.boxes().empty());
+        ASSERT_NE(f.box(), nullptr) << item;
+        EXPECT_EQ(f.box()->icon, ui::vbInformation) << item;
+        EXPECT_EQ(f.box()->buttons, ui::vbOKOnly) << item;
+    }
+    EXPECT_EQ(f.ui.prompter.boxes().size(), 15u) << "one box each";
     EXPECT_TRUE(f.state.ctx.MtxDAP.isArray());
+    EXPECT_FALSE(f.run("mnu_res")) << "a menu, not a leaf";
 
-    EXPECT_FALSE(f.run("mnu_GrpDic")) << "an import item nobody has plugged in yet";
     int imported = 0;
     f.state.hooks.menuCommands[QStringLiteral("mnu_GrpDic")] = [&] { ++imported; };
     EXPECT_TRUE(f.run("mnu_GrpDic"));
     EXPECT_EQ(imported, 1);
+    EXPECT_EQ(f.ui.prompter.boxes().size(), 15u);
 }

@@ -454,7 +454,7 @@ TEST(Initialiser, AnErrorRaisedInsideEndsItWithOneBox)
         ++built;
         throw vb::VbError(vb::err::TypeMismatch, QStringLiteral("Type mismatch"));
     };
-    run.state.hooks.Build4DArrSnglYr = [](const vb::Variant &v) { return v; };
+    run.state.hooks.Build4DArrSnglYr = [](const vb::Variant &v, const QString &) { return v; };
     run.state.hooks.Build4DArrDthData = [] { return vb::Variant(); };
     run.state.errors.StoreError(9, QStringLiteral("Subscript out of range"), QStringLiteral("test"));
     run.ui.prompter.answerMsg(vbOK);

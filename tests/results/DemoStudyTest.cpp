@@ -30,6 +30,7 @@ struct Program {
     ResultArrays results;
     ErrList errors;
     ComputeFlags flags;
+    CompInputs inputs;
     std::unique_ptr<ComputeHost> host;
     ComputeSession &session() { return host->session; }
 
@@ -47,7 +48,7 @@ struct Program {
         EXPECT_EQ(loaded.stop, StudyLoadStop::Loaded) << report.texts().join('\n').toStdString();
         InitPndAgeCode(db.dbMain, ctx, settings);
         host = std::make_unique<ComputeHost>(ComputeHost::Program{settings, db, ctx, results, errors, flags.CalChos,
-                                                                  flags.SqlaDblClk, flags.iRsltKind});
+                                                                  flags.SqlaDblClk, flags.iRsltKind, inputs});
     }
 };
 
