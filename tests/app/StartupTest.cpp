@@ -522,4 +522,5 @@ TEST(Startup, AClickOnTheSplashEndsTheProgramBeforeTheMainWindow)
     EXPECT_FALSE(run.ui.forms.isLoaded(QString::fromLatin1(formname::frmSplash)));
     QTest::qWait(50);
     EXPECT_EQ(run.main(), nullptr);
+    EXPECT_EQ(run.programEnded, 1) << "no window is left: the program ends";
 }

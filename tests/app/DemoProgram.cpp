@@ -1,0 +1,124 @@
+// The demonstration study's program folder and the user's steps on it.
+#include "DemoProgram.h"
+#include "TestDirs.h"
+#include "platform/db/Database.h"
+#include "platform/grid/FlexGrid.h"
+#include "platform/ui/FormRegistry.h"
+#include "platform/ui/UiServices.h"
+#include "results/frmCompDALY.h"
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace demotest {
+
+namespace {
+
+QString plain(QString caption)
+{
+    return caption.remove(QLatin1Char('&'));
+}
+
+QAction *findIn(const QList<QAction *> &actions, const QString &caption)
+{
+    for (QAction *a : actions)
+        if (plain(a->text()) == caption)
+            return a;
+    return nullptr;
+}
+
+} // namespace
+
+DemoFolder::DemoFolder() : dir(vorntest::makeTempDir()), path(dir->path())
+{
+    QByteArray stp = vorntest::readFileBytes(QDir(vorntest::sharedDataDir()).filePath(QStringLiteral("Vorn.stp")));
+    QDir(path).mkpath(QStringLiteral("tmp"));
+    stp.replace("txtTempArea=/tmp", "txtTempArea=" + QDir(path).filePath(QStringLiteral("tmp")).toUtf8());
+    EXPECT_TRUE(vorntest::writeTextFile(QDir(path).filePath(QStringLiteral("Vorn.stp")), stp));
+    const QString demo = QStringLiteral(VORN_DEMO_STUDY);
+    EXPECT_TRUE(QFile::copy(demo, database())) << "the build makes " << demo.toStdString();
+    QFile::setPermissions(database(), QFile::ReadOwner | QFile::WriteOwner);
+    // The program folder's demo keeps what its user stored; the copy starts without stored results, so a run
+    // stores its own (stored rows are never replaced).
+    vorn::db::Database db;
+    db.open(database());
+    for (const char *table : {"RsltYLD", "RsltYLL", "RsltDALY"})
+        db.execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+    db.close();
+}
+
+QString DemoFolder::database() const
+{
+    return QDir(path).filePath(QStringLiteral("demo.mdb"));
+}
+
+QAction *menuPath(const vorn::FRMMAINMENU &w, const QStringList &captions)
+{
+    QList<QAction *> level = w.menuBar()->actions();
+    QAction *a = nullptr;
+    for (const QString &caption : captions) {
+        a = findIn(level, caption);
+        if (!a)
+            return nullptr;
+        level = a->menu() ? a->menu()->actions() : QList<QAction *>();
+    }
+    return a;
+}
+
+QStringList captionPath(const vorn::FRMMAINMENU &w, const QString &item)
+{
+    QStringList path;
+    const QList<QAction *> bar = w.menuBar()->actions();
+    for (QAction *a = w.item(item); a;) {
+        path.prepend(plain(a->text()));
+        if (bar.contains(a))
+            break;
+        QAction *parent = nullptr;
+        for (QMenu *m : w.findChildren<QMenu *>())
+            if (m->actions().contains(a) && m->menuAction() != a)
+                parent = m->menuAction();
+        a = parent;
+    }
+    return path;
+}
+
+QString computeDalysThroughTheWindow(vorn::FRMMAINMENU &w, int dapRow)
+{
+    QAction *quick = menuPath(w, {QStringLiteral("Compute"), QStringLiteral("DALYs - Quick")});
+    EXPECT_NE(quick, nullptr);
+    if (!quick)
+        return {};
+    quick->trigger();
+    auto *win = qobject_cast<vorn::frmCompDALY *>(vorn::ui::forms().loaded(QString::fromLatin1(vorn::frmCompDALY::kFormName)));
+    EXPECT_NE(win, nullptr);
+    if (!win)
+        return {};
+    auto *grid = win->findChild<vorn::grid::FlexGrid *>();
+    EXPECT_NE(grid, nullptr);
+    if (!grid)
+        return {};
+    vorn::grid::FlexGridModel &g = grid->model();
+    int select = -1;
+    for (int c = 0; c < g.cols(); ++c)
+        if (g.textMatrix(0, c) == QLatin1String("Select"))
+            select = c;
+    EXPECT_GE(select, 0) << "the DAP grid's Select column";
+    if (select < 0)
+        return {};
+    const QString dapId = g.textMatrix(dapRow, 0);
+    // A double-click as the mouse gives it: the first press moves to the cell, the second is the double-click.
+    const QPoint cell = grid->cellRect(dapRow, select).center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell);
+    EXPECT_EQ(g.textMatrix(dapRow, select), QStringLiteral("True"));
+    EXPECT_EQ(win->ID_COMPUTE()->text(), QStringLiteral("Compute DALYs"));
+    QTest::mouseClick(win->ID_COMPUTE(), Qt::LeftButton);
+    return dapId;
+}
+
+} // namespace demotest

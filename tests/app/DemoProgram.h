@@ -1,0 +1,34 @@
+// The program on a copy of the demonstration study the build lays out in its program folder, and the user's steps
+// the end-to-end tests share: menu items reached by their captions, the DALY window's grid clicked with the mouse.
+#pragma once
+#include "app/FRMMAINMENU.h"
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+
+class QAction;
+
+namespace demotest {
+
+// A program folder holding the shipped Vorn.stp (its temporary folder moved inside this folder, so File > New's
+// backup stays here) and a copy of the demo study without stored results.
+struct DemoFolder
+{
+    std::unique_ptr<QTemporaryDir> dir;
+    QString path;
+    QString database() const;
+    DemoFolder();
+};
+
+// The menu leaf reached from the menu bar through these captions (access-key "&" left out); null when a caption
+// on the way is missing.
+QAction *menuPath(const vorn::FRMMAINMENU &w, const QStringList &captions);
+// The caption path of a menu leaf by its item name, as the user reads it.
+QStringList captionPath(const vorn::FRMMAINMENU &w, const QString &item);
+
+// Compute > DALYs - Quick, the Select cell of DAP set row dapRow double-clicked, "Compute DALYs" clicked. The
+// caller queues the answer to the completion message. Returns the DAP Id marked, or empty when a step failed.
+QString computeDalysThroughTheWindow(vorn::FRMMAINMENU &w, int dapRow = 1);
+
+} // namespace demotest
