@@ -1,6 +1,6 @@
 // The README's "To try it" as a user follows it, on the demonstration study: Compute > DALYs - Quick, one DAP set
 // marked in the Select column, Compute DALYs, then Results > District (the BPU level) > IDALY > Detail Tables; the grid the user
-// sees is read against the rows the run stored.
+// sees is read against the rows the run stored, then saved, printed and opened at a cause's sequela rows.
 #include "DemoProgram.h"
 #include "ShellFixture.h"
 #include "platform/db/Database.h"
@@ -9,8 +9,12 @@
 #include "platform/ui/FormRegistry.h"
 #include "platform/value/Runtime.h"
 #include "results/frmShowRslt.h"
+#include "TestDirs.h"
 #include <QAction>
+#include <QDir>
 #include <QLabel>
+#include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -83,5 +87,33 @@ TEST(ReadmePath, TheResultGridShowsTheStoredIdalyOfTheFirstDistrict)
             ++cells;
         }
     }
-    EXPECT_EQ(size_t(cells), stored.size()) << "every stored row of the region is on the grid";
+    EXPECT_EQ(size_t(cells), stored.size()) << "every stored row of the district is on the grid";
+
+    // The grid's Save As and Print buttons, as the window shows them.
+    const QString saved = QDir(demo.path).filePath("idaly.txt");
+    run.ui.prompter.answerFile(saved).answerMsg(ui::vbOK, QStringLiteral("The data is successfully stored in the file"));
+    QTest::mouseClick(grid->cmdSavAs(), Qt::LeftButton);
+    EXPECT_EQ(run.ui.prompter.boxes().front().file.title, "Save Results As");
+    const QString text = QString::fromUtf8(vorntest::readFileBytes(saved));
+    EXPECT_TRUE(text.contains(g.textMatrix(1, 1))) << "the first cause's row is in the file";
+    EXPECT_TRUE(text.contains(g.textMatrix(1, 2)));
+    run.ui.prompter.answerMsg(ui::vbOK, QStringLiteral("Printed Succesfully"));
+    QTest::mouseClick(grid->print(), Qt::LeftButton);
+    ASSERT_EQ(run.ui.printer.endedDocuments().size(), 1u);
+    const QString printed = run.ui.printer.endedDocuments()[0].pages[0].text();
+    EXPECT_TRUE(printed.contains(g.textMatrix(1, 0)) && printed.contains(g.textMatrix(0, 2)));
+
+    // The IYLD table of the same menu: a double-click on a cause with sequelae opens their rows below it.
+    menuPath(*w, {"Results", "District", "IDALY", "Detail Tables", "IYLD by Age,Sex and Cause"})->trigger();
+    const int before = g.rows();
+    int ihd = -1;
+    for (int r = 1; r < g.rows(); ++r)
+        if (g.textMatrix(r, 0) == "B0101")
+            ihd = r;
+    ASSERT_GT(ihd, 0) << "the demo's ischaemic heart disease has sequelae";
+    const QPoint code = grid->gridView()->cellRect(ihd, 0).center();
+    QTest::mouseClick(grid->gridView()->viewport(), Qt::LeftButton, {}, code);
+    QTest::mouseDClick(grid->gridView()->viewport(), Qt::LeftButton, {}, code);
+    EXPECT_GT(g.rows(), before);
+    EXPECT_TRUE(g.textMatrix(ihd + 1, 1).startsWith("B0101S1(")) << g.textMatrix(ihd + 1, 1).toStdString();
 }
