@@ -11,7 +11,6 @@
 #include "platform/ui/FormRegistry.h"
 #include "results/ComputeHost.h"
 #include "results/FrmShwCntMem.h"
-#include "results/ResultsMenu.h"
 #include "results/frmCompDALY.h"
 #include "results/frmLoadStatus.h"
 #include "results/frmShowRslt.h"
