@@ -1,4 +1,4 @@
-// Help launcher: starts a viewer on the help file and reports a failure in the help error box; with a recording double.
+// Help launcher: starts a viewer on the help document and reports a failure in the help error box; with a recording double.
 #pragma once
 #include <QString>
 #include <QStringList>
@@ -13,8 +13,17 @@ public:
     virtual bool launch(const QString &helpFile, QString *error) = 0;
 };
 
-// With a viewer program set, runs it with the help file as its one argument (QProcess, no shell, so blanks in
-// the path are safe); without one, opens the file with the desktop's handler (QDesktopServices).
+// The document that a help-file name stands for: the program keeps the old help-file name ("vornhelp.hlp"),
+// and its help is the HTML document of the same name beside it ("vornhelp.html"). Other names are kept.
+QString helpDocumentFor(const QString &helpFile);
+
+// Shows an HTML document in the program's own help window, one window raised again by the next call; for a
+// desktop with no program set up for HTML files. Fails, saying why, when the document cannot be read.
+bool showHelpWindow(const QString &document, QString *error);
+
+// Shows helpDocumentFor(helpFile). With a viewer program set, runs it with the document as its one argument
+// (QProcess, no shell, so blanks in the path are safe); without one, opens the document with the desktop's
+// handler (QDesktopServices), the user's web browser for HTML, or where the desktop has none, in the help window.
 class ProcessHelpLauncher : public HelpLauncher
 {
 public:

@@ -1,5 +1,7 @@
 #include "platform/ui/Sounds.h"
 #include <QAudioDevice>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QMediaDevices>
 #include <QSoundEffect>
@@ -7,8 +9,18 @@
 
 namespace vorn::ui {
 
-WaveSoundPlayer::WaveSoundPlayer() = default;
+WaveSoundPlayer::WaveSoundPlayer(QString programFolder) : m_programFolder(std::move(programFolder)) {}
 WaveSoundPlayer::~WaveSoundPlayer() = default;
+
+QString WaveSoundPlayer::resolve(const QString &waveFile) const
+{
+    if (waveFile.isEmpty() || QDir::isAbsolutePath(waveFile))
+        return waveFile;
+    const QString folder = m_programFolder.isEmpty() && QCoreApplication::instance()
+                               ? QCoreApplication::applicationDirPath()
+                               : m_programFolder;
+    return QDir::cleanPath(QDir(folder).filePath(waveFile));
+}
 
 bool WaveSoundPlayer::hasAudioOutput()
 {
@@ -20,11 +32,12 @@ bool WaveSoundPlayer::play(const QString &waveFile)
     // Sounds only accompany the work: every failure here is silent by design.
     if (m_effect)
         m_effect->stop();
-    if (waveFile.isEmpty() || !QFileInfo(waveFile).isFile() || !hasAudioOutput())
+    const QString file = resolve(waveFile);
+    if (file.isEmpty() || !QFileInfo(file).isFile() || !hasAudioOutput())
         return false;
     // A fresh effect per sound: switching the source of a playing one is not reliable on every backend.
     m_effect = std::make_unique<QSoundEffect>();
-    m_effect->setSource(QUrl::fromLocalFile(QFileInfo(waveFile).absoluteFilePath()));
+    m_effect->setSource(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()));
     m_effect->play();
     return true;
 }

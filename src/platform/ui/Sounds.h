@@ -17,15 +17,20 @@ public:
     virtual bool play(const QString &waveFile) = 0;
 };
 
+// Plays through QSoundEffect. A relative name (the shipped setup file says "busy.wav") is a file of the program
+// folder, wherever the program was started from.
 class WaveSoundPlayer : public SoundPlayer
 {
 public:
-    WaveSoundPlayer();
+    // programFolder empty: the folder of the executable.
+    explicit WaveSoundPlayer(QString programFolder = {});
     ~WaveSoundPlayer() override;
     bool play(const QString &waveFile) override;
+    QString resolve(const QString &waveFile) const;   // the file a name plays
     static bool hasAudioOutput();
 
 private:
+    QString m_programFolder;
     std::unique_ptr<QSoundEffect> m_effect;
 };
 

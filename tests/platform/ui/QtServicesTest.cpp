@@ -1,6 +1,7 @@
 // The real services under the offscreen platform: Qt's boxes and file dialog, twips, printing to PDF, clipboard.
 #include "TestDirs.h"
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/HelpLauncher.h"
 #include "platform/ui/Printer.h"
 #include "platform/ui/QtPrompter.h"
 #include "platform/ui/Twips.h"
@@ -14,6 +15,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTextBrowser>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -205,4 +207,32 @@ TEST(SystemClipboard, TextRoundTrip)
     EXPECT_EQ(c.text(), "a\tb\t\r\n1\t2\t\r\n");
     c.clear();
     EXPECT_EQ(c.text(), "");
+}
+
+TEST(HelpWindow, ShowsTheDocumentInOneWindowAndSaysWhenItCannot)
+{
+    auto dir = vorntest::makeTempDir();
+    const QString document = dir->filePath(QStringLiteral("vornhelp.html"));
+    ASSERT_TRUE(vorntest::writeTextFile(document, "<html><body><h1>The guide</h1><p>Starting VORN</p></body></html>"));
+    auto helpWindows = [] {
+        QList<QTextBrowser *> found;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *b = qobject_cast<QTextBrowser *>(w); b && b->objectName() == QLatin1String("vornHelpWindow"))
+                found << b;
+        return found;
+    };
+
+    QString error;
+    ASSERT_TRUE(showHelpWindow(document, &error)) << error.toStdString();
+    ASSERT_TRUE(showHelpWindow(document, &error));   // raised again, not a second window
+    const auto windows = helpWindows();
+    ASSERT_EQ(windows.size(), 1);
+    EXPECT_TRUE(windows[0]->isVisible());
+    EXPECT_EQ(windows[0]->windowTitle(), QStringLiteral("VORN Help"));
+    EXPECT_TRUE(windows[0]->toPlainText().contains(QStringLiteral("Starting VORN")));
+
+    const QString missing = dir->filePath(QStringLiteral("gone.html"));
+    EXPECT_FALSE(showHelpWindow(missing, &error));
+    EXPECT_EQ(error, QStringLiteral("the help document %1 could not be read").arg(missing));
+    windows[0]->close();
 }

@@ -202,23 +202,41 @@ TEST(HelpLauncher, FailureShowsTheHelpErrorBox)
     EXPECT_TRUE(showHelp("/app/vornhelp.hlp"));
 }
 
-TEST(HelpLauncher, ProcessLauncherChecksFileAndViewerAndPassesThePathWhole)
+TEST(HelpLauncher, TheOldHelpFileNameOpensTheHtmlDocumentBesideIt)
+{
+    struct Case {
+        const char *given, *shown;
+    };
+    const Case cases[] = {
+        {"/app/vornhelp.hlp", "/app/vornhelp.html"},
+        {"/app/VORNHELP.HLP", "/app/VORNHELP.html"},
+        {"/my folder/vorn.help.hlp", "/my folder/vorn.help.html"},
+        {"/app/guide.html", "/app/guide.html"},   // a document already is one
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(helpDocumentFor(QString::fromUtf8(c.given)), QString::fromUtf8(c.shown)) << c.given;
+}
+
+TEST(HelpLauncher, ProcessLauncherChecksDocumentAndViewerAndPassesThePathWhole)
 {
     auto dir = vorntest::makeTempDir();
     const QString folder = dir->filePath("program folder");   // blanks in the path
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString help = folder + "/vorn help.hlp";
+    const QString document = folder + "/vorn help.html";
     const QString out = dir->filePath("args.txt");
     const QString viewer = dir->filePath("viewer.sh");
     ASSERT_TRUE(vorntest::writeTextFile(viewer, ("#!/bin/sh\nprintf '%s|' \"$@\" > '" + out + "'\n").toUtf8()));
     QFile(viewer).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
+    // The old help file itself is no help here: without the document beside it the user is told which is missing.
+    ASSERT_TRUE(vorntest::writeTextFile(help, "old help"));
     QString error;
     ProcessHelpLauncher launcher(viewer);
     EXPECT_FALSE(launcher.launch(help, &error));
-    EXPECT_EQ(error, "the help file " + help + " was not found");
+    EXPECT_EQ(error, "the help document " + document + " was not found");
 
-    ASSERT_TRUE(vorntest::writeTextFile(help, "help"));
+    ASSERT_TRUE(vorntest::writeTextFile(document, "<html></html>"));
     ProcessHelpLauncher noViewer(dir->filePath("no-such-viewer"));
     EXPECT_FALSE(noViewer.launch(help, &error));
     EXPECT_TRUE(error.contains("no-such-viewer"));
@@ -228,5 +246,5 @@ TEST(HelpLauncher, ProcessLauncherChecksFileAndViewerAndPassesThePathWhole)
     while (!QFile::exists(out) && !deadline.hasExpired())
         QThread::msleep(20);
     QThread::msleep(50);
-    EXPECT_EQ(vorntest::readFileBytes(out), (help + "|").toUtf8());   // one argument, not split at the blanks
+    EXPECT_EQ(vorntest::readFileBytes(out), (document + "|").toUtf8());   // one argument, not split at the blanks
 }
