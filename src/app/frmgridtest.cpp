@@ -3,11 +3,15 @@
 #include "app/AppState.h"
 #include "app/ErrorListGrid.h"
 #include "platform/grid/FlexGrid.h"
+#include "platform/grid/GridFit.h"
 #include "platform/ui/KeyPreview.h"
 #include "platform/ui/Twips.h"
 #include "util/GridEdit.h"
 #include "util/mnupopup.h"
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QScreen>
+#include <algorithm>
 
 namespace vorn {
 
@@ -41,6 +45,39 @@ frmgridtest::frmgridtest(QWidget *parent) : QWidget(parent, Qt::Window)
     connect(&g, &grid::FlexGridModel::mouseDown, this, &frmgridtest::MSFlexGrid1_MouseDown);
 
     fillErrorGrid(g, vb::Variant(appState().errors.ArrErrStore()));
+}
+
+void frmgridtest::showEvent(QShowEvent *event)
+{
+    if (!m_fitted) {
+        m_fitted = true;
+        fitAndPlace();
+    }
+    QWidget::showEvent(event);
+}
+
+void frmgridtest::fitAndPlace()
+{
+    // The widths of the error list hold where the text fits ("Error Number" does not in every font). Long
+    // descriptions get up to this much room; beyond it they are cut rather than making the window huge.
+    constexpr int kMaxColTwips = 9000;
+    grid::widenColsToText(*MSFlexGrid1, kMaxColTwips);
+
+    const QSize designGrid = ui::twipsToPixels(7200, 5190);
+    const QRect screen = (this->screen() ? this->screen() : QGuiApplication::primaryScreen())->availableGeometry();
+    const bool rowsScroll = grid::heightToShowRows(*MSFlexGrid1, MSFlexGrid1->model().rows()) > designGrid.height();
+    const int gridWidth = std::min(std::max(designGrid.width(), grid::widthToShowAllCols(*MSFlexGrid1, rowsScroll)),
+                                   screen.width());
+    MSFlexGrid1->setGeometry(0, 0, gridWidth, designGrid.height());
+    resize(std::max(width(), gridWidth), height());
+
+    // Over the middle of the main window, or of the screen without one; never off the screen.
+    const QWidget *over = parentWidget() && parentWidget()->isVisible() ? parentWidget()->window() : nullptr;
+    QRect place(QPoint(0, 0), frameGeometry().size());
+    place.moveCenter(over ? over->frameGeometry().center() : screen.center());
+    place.moveLeft(std::clamp(place.left(), screen.left(), std::max(screen.left(), screen.right() - place.width())));
+    place.moveTop(std::clamp(place.top(), screen.top(), std::max(screen.top(), screen.bottom() - place.height())));
+    move(place.topLeft());
 }
 
 void frmgridtest::MSFlexGrid1_KeyDown(int &keyCode, int)

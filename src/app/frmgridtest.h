@@ -21,10 +21,19 @@ public:
     grid::FlexGrid *MSFlexGrid1 = nullptr;
     QPushButton *cmdClose = nullptr;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
+    // Widens the columns whose text is cut and the window with them (within the screen), then places the window
+    // over the main window; done when first shown, so the computation's check table is fitted too.
+    void fitAndPlace();
+
     void MSFlexGrid1_KeyDown(int &keyCode, int shift);
     void MSFlexGrid1_KeyPress(int &keyAscii);
     void MSFlexGrid1_MouseDown(int button, int shift, float x, float y);
+
+    bool m_fitted = false;
 };
 
 } // namespace vorn

@@ -1,5 +1,6 @@
 // The DALY computation window: its handlers move the DAP grid and the progress between the controls and the run.
 #include "results/frmCompDALY.h"
+#include "platform/grid/GridFit.h"
 #include "platform/ui/GuardHandler.h"
 #include "platform/ui/KeyPreview.h"
 #include "platform/ui/Twips.h"
@@ -18,7 +19,6 @@ frmCompDALY::frmCompDALY(ComputeSession &session, QWidget *parent) : QWidget(par
 {
     setWindowTitle(QStringLiteral("DALY Computation "));
     setAttribute(Qt::WA_DeleteOnClose);
-    resize(ui::twipsToPixels(6615, 3420));
     move(ui::twipsToPixelsPoint(0, 10));
 
     m_label = new QLabel(QStringLiteral("Press Compute DALY Button For Computation"), this);
@@ -57,6 +57,10 @@ frmCompDALY::frmCompDALY(ComputeSession &session, QWidget *parent) : QWidget(par
         g.setRows(5);
         BuldDapArray(g);
     }
+    // Every column stays in view, also with the vertical scroll bar that rows added in sensitivity mode bring.
+    grid::widenColsToText(*m_grid);
+    m_grid->setMinimumSize(grid::widthToShowAllCols(*m_grid, true), grid::heightToShowRows(*m_grid, 5));
+    resize(ui::twipsToPixels(6615, 3420).expandedTo(minimumSizeHint()));
 
     connect(&g, &grid::FlexGridModel::dblClick, this, [this] {
         ui::guardHandler([this] { dapGridDblClick(m_grid->model(), *m_session.CalChos); }, ui::plainError());

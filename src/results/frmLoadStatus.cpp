@@ -1,5 +1,6 @@
 // The stored-results loader window: the DAP choice, then LoadStroedResults with its progress.
 #include "results/frmLoadStatus.h"
+#include "platform/grid/GridFit.h"
 #include "platform/ui/GuardHandler.h"
 #include "platform/ui/KeyPreview.h"
 #include "platform/ui/Prompter.h"
@@ -38,6 +39,15 @@ frmLoadStatus::frmLoadStatus(ComputeSession &session, QWidget *parent) : QWidget
     m_close->hide();
     m_timer.setInterval(5);
     m_timer.setHandler([this] { Timer1_Timer(); });
+
+    // Sized for the DAP grid whole, its Select column included: the grid is filled here as the choice face
+    // fills it, so the window has its size before it is first shown.
+    grid::FlexGridModel &g = m_grid->model();
+    g.setRows(5);
+    BuldDapArray(g);
+    grid::widenColsToText(*m_grid);
+    m_grid->setMinimumSize(grid::widthToShowAllCols(*m_grid, false), grid::heightToShowRows(*m_grid, g.rows()));
+    resize(minimumSizeHint());
 
     connect(&m_grid->model(), &grid::FlexGridModel::click, this,
             [this] { ui::guardHandler([this] { dapGridClick(m_grid->model()); }, ui::plainError()); });

@@ -1,6 +1,7 @@
 // The program started through its splash on a fixture program folder: the menu patterns the initialiser and the
 // File commands leave (ready, database failed, no setup file, closed, open refused, open accepted), File > New
 // and its abandoning, and the error-list offer.
+#include "GridTextCheck.h"
 #include "ShellFixture.h"
 #include "TestDirs.h"
 #include "app/FileCommands.h"
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProgressBar>
+#include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -417,6 +419,42 @@ TEST(ErrorList, OfferedAfterInitialisationAndShownInTheErrorWindow)
     EXPECT_EQ(g.rows(), 2);
     QTest::keyClick(win->MSFlexGrid1, Qt::Key_Escape);
     EXPECT_FALSE(run.ui.forms.isLoaded(QString::fromLatin1(formname::frmgridtest)));
+}
+
+TEST(ErrorList, TheErrorWindowShowsItsTextWholeOverTheMainWindow)
+{
+    ProgramFolder pf;
+    pf.writeSetup();
+    ProgramFolder::buildStudy(pf.dbPath());
+    ShellRun run(pf.path);
+    // More entries than the window's height shows, and a description longer than its column's 4000 twips.
+    run.state.errors.StoreError(-20, QStringLiteral("Error from FnArrADW : the epidemiological inputs are incomplete"),
+                                QStringLiteral("FnArrADW"));
+    for (int i = 0; i < 30; ++i)
+        run.state.errors.StoreError(3022 + i, QStringLiteral("Duplicate key"), QStringLiteral("InitCobcd"));
+    run.ui.prompter.answerMsg(vbYes, QStringLiteral("Few errors occured during Initalization of Vorn Data, do you wish to view them"));
+    FRMMAINMENU *w = run.start();
+    ASSERT_NE(w, nullptr);
+    auto *win = qobject_cast<frmgridtest *>(run.ui.forms.loaded(QString::fromLatin1(formname::frmgridtest)));
+    ASSERT_NE(win, nullptr);
+    for (int i = 0; i < 3; ++i)   // the grid view catches up with its model, then the scroll area with the view
+        QCoreApplication::processEvents();
+    ASSERT_TRUE(win->isVisible());
+    EXPECT_EQ(vorntest::cutTexts(*win->MSFlexGrid1), "");
+    EXPECT_TRUE(win->MSFlexGrid1->verticalScrollBar()->isVisible());
+    EXPECT_EQ(win->MSFlexGrid1->model().colWidth(3), 2000);   // wide enough as it was
+
+    // The window opens over the middle of the main window, not at the screen's corner, and inside the screen.
+    const QRect screen = win->screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(win->frameGeometry()));
+    const QString name = QString::fromLatin1(formname::frmgridtest);
+    run.ui.forms.unload(name);
+    w->setGeometry(QRect(screen.topLeft() + QPoint(40, 30), QSize(screen.width() - 60, screen.height() - 50)));
+    run.ui.forms.show(name);
+    win = qobject_cast<frmgridtest *>(run.ui.forms.loaded(name));
+    ASSERT_NE(win, nullptr);
+    const QPoint off = win->frameGeometry().center() - w->frameGeometry().center();
+    EXPECT_LE(off.manhattanLength(), 2) << off.x() << "," << off.y();
 }
 
 TEST(ErrorList, OneEntryAskedInTheSingularAndAnEmptyEntryNotAtAll)

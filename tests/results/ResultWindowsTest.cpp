@@ -1,4 +1,5 @@
 // The windows of the computation and the stored results, driven as the user drives them (offscreen).
+#include "GridTextCheck.h"
 #include "ResultsTestSupport.h"
 #include "platform/ui/GTestServices.h"
 #include "results/ContentInMemory.h"
@@ -10,6 +11,7 @@
 #include "results/frmShowRslt.h"
 #include "platform/value/Runtime.h"
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
@@ -179,12 +181,78 @@ TEST(FrmShwCntMem, ListsYearsRegionsAndDapSets)
     EXPECT_EQ(row(g, 0), (QStringList{"Column No", "Years", "Regions", "Dap Ids"}));
     EXPECT_EQ(row(g, 1), (QStringList{"1", "2020", "B01", "1[0.03,1,0.04,0.1658]"}));
     EXPECT_EQ(row(g, 3), (QStringList{"3", "", "B03", ""}));
-    EXPECT_EQ(g.colWidth(3), 1650);
+    EXPECT_GE(g.colWidth(3), 1650);   // wider where its text needs it
 
     s.results.ArrYll.erase();
     ui.prompter.answerMsg(vbOK, "No results in memory ");
     mnu_ShCntMem_Click(s.session);
     EXPECT_EQ(ui.prompter.last()->title, "Content in memory");
+}
+
+// The grid of a shown window, laid out as the user sees it.
+static const grid::FlexGrid &shownGrid(QWidget *w)
+{
+    // The grid view catches up with its model, then the scroll area with the grid view.
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    auto *view = w->findChild<grid::FlexGrid *>();
+    EXPECT_NE(view, nullptr);
+    EXPECT_TRUE(view->isVisible());
+    return *view;
+}
+
+TEST(ResultWindows, DapGridsAndTheContentViewShowTheirTextWhole)
+{
+    ui::GTestServices ui;
+    Computed s;
+    registerResultForms(ui.forms, s.session);
+    s.flags.CalChos = kModeQuick;
+    ui.forms.show(frmCompDALY::kFormName);
+    auto *daly = ui.forms.form<frmCompDALY>(frmCompDALY::kFormName);
+    EXPECT_EQ(vorntest::cutTexts(shownGrid(daly)), "");
+    ui.forms.unload(frmCompDALY::kFormName);
+
+    // Sensitivity mode with typed sets below the grid's bottom: the vertical scroll bar hides no column.
+    s.flags.CalChos = kModeSensitivity;
+    ui.forms.show(frmCompDALY::kFormName);
+    daly = ui.forms.form<frmCompDALY>(frmCompDALY::kFormName);
+    grid::FlexGridModel &g = daly->dapGrid();
+    g.setRow(4);
+    g.setCol(4);
+    for (int i = 0; i < 12; ++i)
+        g.userKeyPress(13);
+    for (char key : QByteArrayLiteral("0.1658"))
+        if (key)
+            g.userKeyPress(key);
+    ASSERT_EQ(g.rows(), 17);
+    const grid::FlexGrid &sens = shownGrid(daly);
+    EXPECT_TRUE(sens.verticalScrollBar()->isVisible());
+    EXPECT_EQ(vorntest::cutTexts(sens), "");
+    ui.forms.unload(frmCompDALY::kFormName);
+
+    // The loader's choice face: the Select column is in view.
+    const Variant held = s.study.MtxDAP;
+    s.study.MtxDAP = Variant();
+    mns_lsr_Click(s.session);
+    auto *loading = ui.forms.form<frmLoadStatus>(frmLoadStatus::kFormName);
+    ASSERT_TRUE(loading->choiceFaceShown());
+    EXPECT_EQ(vorntest::cutTexts(shownGrid(loading)), "");
+    ui.forms.unload(frmLoadStatus::kFormName);
+
+    // The content view with more units than its height shows, and a DAP set wider than its column's 1650 twips.
+    s.study.MtxDAP = held;
+    QStringList bpus;
+    for (int i = 1; i <= 12; ++i)
+        bpus << QStringLiteral("B%1").arg(i, 2, 10, QLatin1Char('0'));
+    s.study.VctrBPULst = Variant(textList(bpus));
+    mnu_ShCntMem_Click(s.session);
+    auto *content = ui.forms.form<FrmShwCntMem>(FrmShwCntMem::kFormName);
+    const grid::FlexGrid &view = shownGrid(content);
+    EXPECT_EQ(view.model().textMatrix(1, 3), QStringLiteral("1[0.03,1,0.04,0.1658]"));
+    EXPECT_EQ(vorntest::cutTexts(view), "");
+    // Columns whose text fits keep their widths.
+    EXPECT_EQ(view.model().colWidth(1), 1000);
+    EXPECT_EQ(view.model().colWidth(2), 1500);
 }
 
 TEST(frmShowRslt, BpuViewNavigationAndDecimals)
