@@ -1,5 +1,6 @@
 // The result grid window: its handlers choose the array, BPU and DAP set and show the tables ResultGridData builds.
 #include "results/frmShowRslt.h"
+#include "platform/grid/GridFit.h"
 #include "platform/ui/GuardHandler.h"
 #include "platform/ui/KeyPreview.h"
 #include "platform/ui/Prompter.h"
@@ -12,8 +13,11 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScreen>
+#include <QShowEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -55,6 +59,9 @@ frmShowRslt::frmShowRslt(ComputeSession &session, QWidget *parent)
     m_label2 = new QLabel(QStringLiteral("DAP ID"), this);
     m_cmvorn = new QComboBox(this);
     m_cmPag2 = new QComboBox(this);
+    // A DAP set reads as (r,K,Beta,C): the boxes follow the longest entry of each refill.
+    m_cmvorn->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    m_cmPag2->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_lblBPU = new QLabel(this);
     m_first = navButton(this, Qt::NoArrow, QStringLiteral("Move First"), QStringLiteral("|<"));
     m_prev = navButton(this, Qt::LeftArrow, QString(), QStringLiteral("<"));
@@ -176,6 +183,26 @@ void frmShowRslt::showTable(const Variant &table, const std::array<int32_t, 3> &
     g.setTextMatrix(0, 1, QStringLiteral("Description"));
     for (int c = 0; c < 3 && c < g.cols(); ++c)
         g.setColWidth(c, widths[size_t(c)]);
+    fitColumns();
+}
+
+void frmShowRslt::fitColumns()
+{
+    // The configured widths stay wherever they suffice; a heading, name or sum they would cut widens its column.
+    grid::widenColsToText(*m_grid);
+}
+
+void frmShowRslt::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_placed)
+        return;
+    m_placed = true;
+    // The window takes the whole of what it opens in: the screen, or inside the main window the MDI area, so its
+    // frame and buttons are never beyond the main window's edge. A grid wider than that scrolls.
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        if (QMdiArea *area = sub->mdiArea())
+            sub->setGeometry(area->viewport()->rect());
 }
 
 void frmShowRslt::Adwbpucollapse(const VArray &arr, int16_t bpu, int16_t measure, int32_t dap)
@@ -370,7 +397,9 @@ void frmShowRslt::InsSqla()
     const Variant table = arr ? guardedTable([&] {
         return AdwbpucollapseSqla(*arr, m_iCurBpu, measure, ci, iCrntYear, iCurDAP, m_names);
     }) : Variant();
-    if (!insertSequelaRows(g, table, m_session.settings->RsltDecPlcs))
+    if (insertSequelaRows(g, table, m_session.settings->RsltDecPlcs))
+        fitColumns();
+    else
         noSequela();
 }
 
@@ -393,7 +422,9 @@ void frmShowRslt::InsSqlaPag2()
         return t;
     }) : Variant();
     bar(false);
-    if (!insertSequelaRows(g, table, m_session.settings->RsltDecPlcs))
+    if (insertSequelaRows(g, table, m_session.settings->RsltDecPlcs))
+        fitColumns();
+    else
         noSequela();
 }
 

@@ -68,6 +68,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     // The array and measure of the current iRsltKind (BPU view) or AdwOrDbcPag2Cpl (PAG2 view); null for others.
@@ -77,6 +78,8 @@ private:
     void InsSqla();
     void InsSqlaPag2();
     void showTable(const vb::Variant &table, const std::array<int32_t, 3> &widths);
+    // Widens the columns whose texts the grid would cut.
+    void fitColumns();
     void bar(bool visible, int max = -1);
     void barAt(int value);
 
@@ -97,6 +100,7 @@ private:
     vb::VArray m_vPag2Rslt;
     int16_t m_iPag2Measure = 0;
     int16_t m_iPag2Kind = 0;
+    bool m_placed = false;
 };
 
 } // namespace vorn

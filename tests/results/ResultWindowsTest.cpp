@@ -12,7 +12,10 @@
 #include "platform/value/Runtime.h"
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -383,6 +386,95 @@ TEST(frmShowRslt, InputViewsSumSequelaeAndPag2CountsFirstNullAsZero)
     grid::FlexGridModel &g = w->msflgADW();
     EXPECT_EQ(g.textMatrix(1, 2), vb::CStr(Variant(vb::Round(s.results.ArrDaly.at({0, 1, 0, 0, 0, 2}).toDouble(), 2))));
     EXPECT_EQ(g.textMatrix(1, 3), vb::CStr(Variant(vb::Round(s.results.ArrDaly.at({0, 0, 0, 0, 1, 2}).toDouble(), 2))));
+}
+
+namespace {
+
+// The cells whose text the grid cuts, as "row,col 'text'"; measured in the view's font with the 2 + 3 pixels the
+// view keeps clear beside a text and one pixel for the rounding of column edges. Unlike cutTexts, for a grid that
+// may scroll: columns scrolled out of view count too.
+QStringList cutCells(const grid::FlexGrid &view)
+{
+    const grid::FlexGridModel &m = view.model();
+    QFont bold = view.font();
+    bold.setBold(true);
+    QStringList cut;
+    for (int c = 0; c < m.cols(); ++c) {
+        const double px = m.colWidth(c) / view.twipsPerPixelX() - 1;
+        for (int r = 0; r < m.rows(); ++r) {
+            const QString text = m.textMatrix(r, c);
+            if (QFontMetrics(m.boldAt(r, c) ? bold : view.font()).horizontalAdvance(text) + 5 > px)
+                cut << QStringLiteral("%1,%2 '%3'").arg(r).arg(c).arg(text);
+        }
+    }
+    return cut;
+}
+
+} // namespace
+
+TEST(frmShowRslt, OpensInsideTheMdiAreaWithColumnsThatFitTheirTexts)
+{
+    ui::GTestServices ui;
+    Computed s;
+    // An MDI area smaller than the screen, as the main window's is.
+    QMdiArea area;
+    area.resize(640, 420);
+    area.show();
+    ui.forms.setMdiArea(&area);
+    registerResultForms(ui.forms, s.session);
+    // The grid as the program registers it: a child of the main window's MDI area.
+    ComputeSession *session = &s.session;
+    ui.forms.registerForm(QString::fromLatin1(frmShowRslt::kFormName), [session] { return new frmShowRslt(*session); },
+                          {true});
+    s.dbf.db().execute("UPDATE _DctBDM SET Disease = ? WHERE CobCd = 'A0102'",
+                       {Variant(QStringLiteral("Lower respiratory infections and other diseases of the chest"))});
+    s.dbf.db().execute("UPDATE _DctBDMSqla SET Sequela = ? WHERE SqlaCd = 'S02'",
+                       {Variant(QStringLiteral("Chronic sequela of the lower respiratory infections, long form"))});
+    s.results.ArrYld.at({0, 0, 0, 0, 1, 2}) = Variant(123456789.25);
+    s.settings.Rdc1 = 300;   // narrower than "Causes"
+    // The first refill lists one short DAP set; the next one the long set too.
+    const Variant bothDaps = s.study.MtxDAP;
+    s.study.MtxDAP = Variant(dapRows({{"3", "0.03", "0", "", ""}}));
+    showBpuDetail(s.session, rsltkind::IYLD);
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();   // the window is up before the next refill
+    s.study.MtxDAP = bothDaps;
+    showBpuDetail(s.session, rsltkind::IYLD);
+
+    auto *w = ui.forms.form<frmShowRslt>(frmShowRslt::kFormName);
+    QMdiSubWindow *sub = ui.forms.subWindow(QString::fromLatin1(frmShowRslt::kFormName));
+    ASSERT_NE(sub, nullptr);
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    const QRect inside = area.viewport()->rect();
+    EXPECT_TRUE(inside.contains(sub->geometry())) << "window at " << sub->x() << "," << sub->y() << " size "
+                                                  << sub->width() << "x" << sub->height();
+    EXPECT_TRUE(inside.contains(sub->mapTo(&area, w->cmdSavAs()->geometry().bottomRight())));
+    EXPECT_GE(sub->width(), inside.width() * 9 / 10) << "the window takes the area, as it takes the screen alone";
+
+    const grid::FlexGrid &view = *w->gridView();
+    const grid::FlexGridModel &g = view.model();
+    EXPECT_EQ(cutCells(view).join("; ").toStdString(), "");
+    EXPECT_GT(g.colWidth(0), 300);
+    EXPECT_GT(g.colWidth(1), 4000);
+    EXPECT_EQ(g.colWidth(2), 800);   // wide enough: kept
+    EXPECT_GT(g.colWidth(3), g.colWidth(4));
+    const QComboBox *dap = w->cmvorn();
+    EXPECT_GE(dap->width(), QFontMetrics(dap->font()).horizontalAdvance(dap->itemText(0)))
+        << dap->itemText(0).toStdString();
+
+    // The sequela rows' "code(name)" widens the description again; the window stays where it opened.
+    mouseDblClickCode(w->msflgADW(), 2);
+    ASSERT_EQ(g.textMatrix(4, 1).left(4), "S02(");
+    EXPECT_EQ(cutCells(view).join("; ").toStdString(), "");
+    EXPECT_TRUE(inside.contains(sub->geometry()));
+
+    // The PAG2 view sums into larger numbers: they fit as well.
+    s.results.ArrYld.at({0, 1, 0, 0, 1, 2}) = Variant(987654321.25);
+    showPag2Detail(s.session, 2);
+    EXPECT_EQ(g.textMatrix(1, 3), "1111111110.5");
+    EXPECT_EQ(cutCells(view).join("; ").toStdString(), "");
+    EXPECT_TRUE(inside.contains(sub->geometry()));
 }
 
 TEST(frmLoadStatus, TheDapChoiceAndTheOverwriteQuestion)
