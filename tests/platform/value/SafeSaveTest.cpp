@@ -1,0 +1,232 @@
+// Safe saving: a write that fails at any point leaves the old file and its folder exactly as they were.
+#include "TestDirs.h"
+#include "platform/value/SafeSave.h"
+#include <QDir>
+#include <QFile>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+using vb::SafeReplace;
+using vb::SafeSave;
+
+namespace {
+
+// Writes past `bytes` fail for as long as this lives (EFBIG; the signal is ignored). Root is bound by it too,
+// unlike by a folder's permissions.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit l = m_old;
+        l.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &l);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldSignal);
+    }
+
+private:
+    rlimit m_old{};
+    void (*m_oldSignal)(int) = nullptr;
+};
+
+QString entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name).join(',');
+}
+
+QByteArray bytesOf(const QString &path) { return vorntest::readFileBytes(path); }
+
+// What a library does: opens the name it is given and writes to it, perhaps failing half-way.
+bool libraryWrites(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    const bool ok = f.write(bytes) == bytes.size() && f.flush();
+    f.close();
+    return ok;
+}
+
+// Folders no file can be made in, for root too.
+const char *const kUnwritable = "/proc/vorn-no-such-folder/f.txt";
+
+} // namespace
+
+TEST(SafeSave, ReplacesTheWholeFileOrLeavesItAsItWas)
+{
+    auto dir = vorntest::makeTempDir();
+    const QString path = dir->filePath("f.txt");
+    ASSERT_TRUE(SafeSave::writeFile(path, "old"));
+    ASSERT_TRUE(SafeSave::writeFile(path, "new content"));
+    EXPECT_EQ(bytesOf(path), "new content");
+
+    {   // never committed
+        SafeSave s(path);
+        s.write("half");
+    }
+    EXPECT_EQ(bytesOf(path), "new content");
+
+    {   // a write error (the disk full, a quota): commit refuses and says why
+        const QByteArray big(256 * 1024, 'x');
+        FileSizeLimit limit(4096);
+        SafeSave s(path);
+        s.write(big);
+        EXPECT_FALSE(s.commit());
+        EXPECT_FALSE(s.errorString().isEmpty());
+    }
+    EXPECT_EQ(bytesOf(path), "new content");
+    EXPECT_EQ(entries(dir->path()), "f.txt") << "no temporary file left behind";
+
+    // A folder that is missing, or one where no file can be made: false, a reason, nothing made.
+    for (const QString &bad : {dir->filePath("missing/f.txt"), QString::fromLatin1(kUnwritable)}) {
+        QString why;
+        EXPECT_FALSE(SafeSave::writeFile(bad, "x", &why)) << bad.toStdString();
+        EXPECT_FALSE(why.isEmpty());
+        EXPECT_FALSE(QFile::exists(bad));
+    }
+    // A folder where the file should be is not replaced.
+    ASSERT_TRUE(QDir(dir->path()).mkdir("sub"));
+    EXPECT_FALSE(SafeSave::writeFile(dir->filePath("sub"), "x"));
+    EXPECT_TRUE(QFileInfo(dir->filePath("sub")).isDir());
+}
+
+TEST(SafeReplace, TheLibraryWritesBesideAndTheNewFileIsRenamedOver)
+{
+    auto dir = vorntest::makeTempDir();
+    const QString target = dir->filePath("t.mdb");
+    ASSERT_TRUE(vorntest::writeTextFile(target, "old"));
+    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+
+    {   // a good write
+        SafeReplace r(target);
+        ASSERT_TRUE(r.isReady());
+        EXPECT_NE(r.writePath(), target);
+        EXPECT_EQ(QFileInfo(r.writePath()).fileName(), "t.mdb");
+        ASSERT_TRUE(libraryWrites(r.writePath(), "new"));
+        EXPECT_EQ(bytesOf(target), "old") << "the old file is untouched until commit";
+        EXPECT_TRUE(r.commit()) << r.errorString().toStdString();
+    }
+    EXPECT_EQ(bytesOf(target), "new");
+    EXPECT_EQ(int(QFile::permissions(target) & 0x7077), int(QFile::ReadOwner | QFile::WriteOwner)) << "the old file's permissions";
+    EXPECT_EQ(entries(dir->path()), "t.mdb");
+
+    {   // the library fails half-way (a write error), or the caller gives up: no commit
+        const QByteArray big(256 * 1024, 'y');
+        SafeReplace r(target);
+        ASSERT_TRUE(r.isReady());
+        {
+            FileSizeLimit limit(4096);
+            EXPECT_FALSE(libraryWrites(r.writePath(), big));
+        }
+    }
+    EXPECT_EQ(bytesOf(target), "new");
+    EXPECT_EQ(entries(dir->path()), "t.mdb");
+
+    {   // nothing written: commit refuses
+        SafeReplace r(target);
+        EXPECT_FALSE(r.commit());
+        EXPECT_FALSE(r.errorString().isEmpty());
+    }
+    EXPECT_EQ(bytesOf(target), "new");
+    EXPECT_EQ(entries(dir->path()), "t.mdb");
+
+    // No scratch folder can be made: not ready, nothing changed.
+    SafeReplace nowhere(QString::fromLatin1(kUnwritable));
+    EXPECT_FALSE(nowhere.isReady());
+    EXPECT_FALSE(nowhere.errorString().isEmpty());
+    EXPECT_FALSE(nowhere.commit());
+}
+
+TEST(SafeReplace, CompanionFilesMoveWithTheTableAndComeBackOnFailure)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray newCpg;     // empty: the new version has no code-page file
+        const char *expected;  // folder afterwards
+        QByteArray cpgAfter;
+    };
+    const Case cases[] = {
+        {"new code page replaces the old", "UTF-8", "t.cpg,t.dbf", "UTF-8"},
+        {"old code page the new table lacks goes", "", "t.dbf", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto dir = vorntest::makeTempDir();
+        const QString dbf = dir->filePath("t.dbf"), cpg = dir->filePath("t.cpg");
+        ASSERT_TRUE(vorntest::writeTextFile(dbf, "old table"));
+        ASSERT_TRUE(vorntest::writeTextFile(cpg, "1252"));
+        SafeReplace r(dbf);
+        r.addCompanion("t.cpg");
+        r.addCompanion("t.CPG");
+        ASSERT_TRUE(libraryWrites(r.writePath(), "new table"));
+        if (!c.newCpg.isEmpty()) {
+            ASSERT_TRUE(libraryWrites(QFileInfo(r.writePath()).dir().filePath("t.cpg"), c.newCpg));
+        }
+        ASSERT_TRUE(r.commit()) << r.errorString().toStdString();
+        EXPECT_EQ(entries(dir->path()), c.expected);
+        EXPECT_EQ(bytesOf(dbf), "new table");
+        if (!c.cpgAfter.isEmpty()) {
+            EXPECT_EQ(bytesOf(cpg), c.cpgAfter);
+        }
+    }
+
+    // The table's name is taken by a folder holding a file: the rename over it fails after the companion was
+    // placed, and the old companion comes back.
+    auto dir = vorntest::makeTempDir();
+    const QString dbf = dir->filePath("t.dbf"), cpg = dir->filePath("t.cpg");
+    ASSERT_TRUE(QDir(dir->path()).mkpath("t.dbf"));
+    ASSERT_TRUE(vorntest::writeTextFile(QDir(dbf).filePath("inside"), "keep"));
+    ASSERT_TRUE(vorntest::writeTextFile(cpg, "1252"));
+    SafeReplace r(dbf);
+    r.addCompanion("t.cpg");
+    ASSERT_TRUE(libraryWrites(r.writePath(), "new table"));
+    ASSERT_TRUE(libraryWrites(QFileInfo(r.writePath()).dir().filePath("t.cpg"), "UTF-8"));
+    EXPECT_FALSE(r.commit());
+    EXPECT_FALSE(r.errorString().isEmpty());
+    EXPECT_EQ(entries(dir->path()), "t.cpg,t.dbf");
+    EXPECT_EQ(bytesOf(cpg), "1252");
+    EXPECT_EQ(bytesOf(QDir(dbf).filePath("inside")), "keep");
+}
+
+TEST(SafeReplace, MovedAsideTheOldFileComesBackUnlessCommitted)
+{
+    auto dir = vorntest::makeTempDir();
+    const QString target = dir->filePath("r.xls");
+    ASSERT_TRUE(vorntest::writeTextFile(target, "old workbook"));
+    {
+        SafeReplace r(target, SafeReplace::Mode::MoveAside);
+        ASSERT_TRUE(r.isReady());
+        EXPECT_EQ(r.writePath(), target);
+        EXPECT_FALSE(QFile::exists(target)) << "the library finds the name free";
+        ASSERT_TRUE(libraryWrites(target, "half"));
+        r.rollback();
+    }
+    EXPECT_EQ(bytesOf(target), "old workbook");
+    EXPECT_EQ(entries(dir->path()), "r.xls");
+
+    {
+        SafeReplace r(target, SafeReplace::Mode::MoveAside);
+        ASSERT_TRUE(libraryWrites(target, "new workbook"));
+        EXPECT_TRUE(r.commit());
+    }
+    EXPECT_EQ(bytesOf(target), "new workbook");
+    EXPECT_EQ(entries(dir->path()), "r.xls");
+
+    // No old file: what a failed write left at the name is removed.
+    const QString fresh = dir->filePath("n.xls");
+    {
+        SafeReplace r(fresh, SafeReplace::Mode::MoveAside);
+        ASSERT_TRUE(r.isReady());
+        ASSERT_TRUE(libraryWrites(fresh, "half"));
+    }
+    EXPECT_FALSE(QFile::exists(fresh));
+    EXPECT_EQ(entries(dir->path()), "r.xls");
+}
