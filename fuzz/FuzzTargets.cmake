@@ -5,7 +5,7 @@ function(vorn_add_fuzz_targets formats_sources)
   add_library(vorn_formats_fuzzing STATIC ${formats_sources})
   target_compile_options(vorn_formats_fuzzing PRIVATE ${flags})
   target_include_directories(vorn_formats_fuzzing PUBLIC ${VORN_ROOT}/src)
-  target_link_libraries(vorn_formats_fuzzing PUBLIC vorn_value Qt6::Core SQLite::SQLite3
+  target_link_libraries(vorn_formats_fuzzing PUBLIC vorn_value vorn_db Qt6::Core SQLite::SQLite3
     PkgConfig::VORN_FREEXL PkgConfig::VORN_SHAPELIB PkgConfig::VORN_LIBMDB)
   foreach(reader wk1 xls dbf)
     add_executable(fuzz_${reader} ${VORN_ROOT}/fuzz/fuzz_${reader}.cpp)

@@ -2,7 +2,6 @@
 #include "util/ExportArr.h"
 #include "platform/formats/ExchangeDriver.h"
 #include "platform/formats/FieldInference.h"
-#include "platform/formats/SafeSave.h"
 #include "platform/formats/TextCodec.h"
 #include "platform/formats/TextDriver.h"
 #include "platform/ui/Prompter.h"
@@ -180,7 +179,7 @@ void writeTextForm(const vb::VArray &a, const QString &path, ExportReport &rep)
         ++rep.written;
     }
     text.chop(1);
-    fmt::SafeSave::writeFile(path, fmt::encodeText(text, fmt::chooseEncoding(text)));
+    fmt::saveFile(path, fmt::encodeText(text, fmt::chooseEncoding(text)));
 }
 
 bool reportFailure(const vb::VbError &e)

@@ -1,7 +1,6 @@
 // SaveArrToFile: the replace question, the four writers (through a temporary file) and the confirmation.
 #include "util/SaveArrToFile.h"
 #include "platform/formats/ExchangeDriver.h"
-#include "platform/formats/SafeSave.h"
 #include "platform/formats/TextCodec.h"
 #include "platform/formats/TextDriver.h"
 #include "platform/ui/Prompter.h"
@@ -57,7 +56,7 @@ void writeText(const vb::VArray &a, int dims, const QString &path)
             text += fmt::TextDriver::formatLine(cells, QLatin1Char(';')) + QStringLiteral("\r\n");
         }
     }
-    fmt::SafeSave::writeFile(path, fmt::encodeText(text, fmt::chooseEncoding(text)));
+    fmt::saveFile(path, fmt::encodeText(text, fmt::chooseEncoding(text)));
 }
 
 // Writes one table into a new file at `file` (for dBase, the folder is the file's folder).

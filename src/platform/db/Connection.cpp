@@ -92,10 +92,11 @@ Connection::Connection(sqlite3 *db, QString path) : m_db(db), m_path(std::move(p
 
 Connection::~Connection() { close(); }
 
-std::shared_ptr<Connection> Connection::open(const QString &path, bool create)
+std::shared_ptr<Connection> Connection::open(const QString &path, bool create, bool readOnly)
 {
     sqlite3 *db = nullptr;
-    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_EXRESCODE;
+    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0))
+        | SQLITE_OPEN_EXRESCODE;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
     std::shared_ptr<Connection> conn(new Connection(db, path));
     if (rc != SQLITE_OK) {
@@ -230,7 +231,8 @@ void Connection::raise(int rc, const QString &sql, const QString &tableHint)
     case SQLITE_CONSTRAINT_CHECK: {
         const QString name = afterPrefix(msg, u"failed:");
         auto field = [&](QStringView prefix) { return name.startsWith(prefix) ? name.mid(prefix.size()) : QString(); };
-        if (name.startsWith(LenPrefix))
+        // An unnamed width check, as other programs write it: "length(x) <= n".
+        if (name.startsWith(LenPrefix) || name.startsWith(u"length("))
             throw engineError(err::FieldTooSmall, {}, source);
         if (name.startsWith(EmptyPrefix)) {
             const QString f = table.isEmpty() ? field(EmptyPrefix) : table + u'.' + field(EmptyPrefix);

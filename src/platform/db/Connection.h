@@ -41,7 +41,7 @@ class Connection
 {
 public:
     // Opens (or creates) the file; `path` must be absolute. Throws the mapped engine error.
-    static std::shared_ptr<Connection> open(const QString &path, bool create);
+    static std::shared_ptr<Connection> open(const QString &path, bool create, bool readOnly = false);
     ~Connection();
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;

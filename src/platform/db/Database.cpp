@@ -49,7 +49,7 @@ detail::Connection &Database::conn() const
     return *m_conn;
 }
 
-void Database::open(const QString &path)
+void Database::open(const QString &path, Access access)
 {
     close();
     const QFileInfo fi(path);
@@ -67,7 +67,7 @@ void Database::open(const QString &path)
     f.close();
     if (head != QByteArray("SQLite format 3\0", 16))
         throw engineError(err::NotADatabase, abs);
-    m_conn = detail::Connection::open(abs, false);
+    m_conn = detail::Connection::open(abs, false, access == Access::ReadOnly);
 }
 
 void Database::create(const QString &path)

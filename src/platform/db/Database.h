@@ -34,9 +34,12 @@ public:
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;
 
+    enum class Access { ReadWrite, ReadOnly };
+
     // Opens an existing database file. Never creates or changes a file: a missing file is 3024, a file that
     // is not an SQLite database (an empty file too) is 3343, one that cannot be read 3051. Closes any open one.
-    void open(const QString &path);
+    // Opened ReadOnly, every write is refused (3027) and the file is never locked for writing.
+    void open(const QString &path, Access access = Access::ReadWrite);
     // Creates a new, empty database file; an existing file is 3204 (the caller asks and deletes first).
     void create(const QString &path);
     // Closes the file (an open transaction is rolled back); recordsets still around become invalid (3420).

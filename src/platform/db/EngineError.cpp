@@ -31,6 +31,9 @@ QString engineMessage(int number, const QString &name)
         return QStringLiteral("You tried to commit or rollback a transaction without first beginning a transaction.");
     case err::DiskError:
         return QStringLiteral("Disk or network error.");
+    case err::InvalidPath:
+        return QStringLiteral("%1 is not a valid path. Make sure that the path name is spelled correctly and that you "
+                              "are connected to the server on which the file resides.").arg(q);
     case err::CorruptDatabase:
         return QStringLiteral("Cannot open database %1. It may not be a database that your application recognizes, "
                               "or the file may be corrupt.").arg(q);
@@ -64,6 +67,8 @@ QString engineMessage(int number, const QString &name)
         return QStringLiteral("Field cannot be updated.");
     case err::RecordDeleted:
         return QStringLiteral("Record is deleted.");
+    case err::TooManyFields:
+        return QStringLiteral("Too many fields defined.");
     case err::FieldDefinedTwice:
         return QStringLiteral("Cannot define field more than once.");
     case err::RelatedRecordsExist:
@@ -85,6 +90,10 @@ QString engineMessage(int number, const QString &name)
                                       "by another person or process.");
     case err::InvalidOperation:
         return QStringLiteral("Invalid operation.");
+    case err::NotSupported:
+        return QStringLiteral("Operation is not supported for this type of object.");
+    case err::ExternalFormat:
+        return QStringLiteral("External table isn't in the expected format.");
     case err::ItemNotFound:
         return QStringLiteral("Item not found in this collection.");
     case err::FieldInIndex:

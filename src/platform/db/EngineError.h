@@ -1,4 +1,5 @@
 // EngineError: the database engine's error numbers and their messages, as VbError values the db layer throws.
+// This is the one table of engine numbers: the exchange drivers' numbers alias these.
 #pragma once
 #include "platform/value/VbError.h"
 #include <QString>
@@ -16,6 +17,7 @@ constexpr int DiskFull = 3026;
 constexpr int ReadOnly = 3027;
 constexpr int NoTransaction = 3034;
 constexpr int DiskError = 3043;
+constexpr int InvalidPath = 3044;         // a folder that does not exist
 constexpr int CorruptDatabase = 3049;
 constexpr int NullInKey = 3058;           // a primary-key field left Null
 constexpr int CannotExecuteSelect = 3065;
@@ -25,10 +27,13 @@ constexpr int InvalidStatement = 3129;
 constexpr int TextAfterStatement = 3142;
 constexpr int FieldNotUpdatable = 3164;
 constexpr int RecordDeleted = 3167;
+constexpr int TooManyFields = 3190;
 constexpr int FieldDefinedTwice = 3191;
 constexpr int RelatedRecordsExist = 3200; // deleting a parent that still has children
 constexpr int DatabaseExists = 3204;
 constexpr int InvalidOperation = 3219;
+constexpr int NotSupported = 3251;        // an operation this kind of object does not offer
+constexpr int ExternalFormat = 3274;      // an exchange file damaged, or of another kind than its name says
 constexpr int FieldInIndex = 3280;
 constexpr int RequiredIsNull = 3314;
 constexpr int NumericOverflow = 3349;

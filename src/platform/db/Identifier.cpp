@@ -48,6 +48,15 @@ QString quoteTableName(QStringView name)
     return u'"' + name.toString() + u'"';
 }
 
+QString quoteName(QStringView name)
+{
+    if (name.isEmpty() || name.contains(QChar(0)))
+        throw engineError(err::InvalidName, name.toString());
+    QString s = name.toString();
+    s.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + s + u'"';
+}
+
 bool isReservedColumnName(QStringView name)
 {
     return name.compare(u"rowid", Qt::CaseInsensitive) == 0 || name.compare(u"oid", Qt::CaseInsensitive) == 0

@@ -21,6 +21,11 @@ bool isValidTableName(QStringView name);
 QString quoteIdentifier(QStringView name);
 QString quoteTableName(QStringView name);
 
+// Any other name in double quotes, inner quotes doubled: for names the database already holds (read back from
+// it) and names of exchange tables and fields, which follow no pattern. Quoting keeps any text a name; an empty
+// name or one holding a zero character is 3125.
+QString quoteName(QStringView name);
+
 // The names SQLite gives the row id; a column may not take them.
 bool isReservedColumnName(QStringView name);
 

@@ -49,7 +49,8 @@ void bindValue(sqlite3_stmt *stmt, int index, const vb::Variant &v)
 
 ColumnType columnTypeFromDeclared(const char *decl)
 {
-    if (!decl)
+    // A BLOB column has no affinity: its values are read as what they are, like an expression's.
+    if (!decl || QLatin1StringView(decl).trimmed().compare(QLatin1StringView("BLOB"), Qt::CaseInsensitive) == 0)
         return {};
     return {fieldTypeFromDeclared(QString::fromUtf8(decl)), true};
 }
@@ -110,6 +111,10 @@ vb::Variant readValue(sqlite3_stmt *stmt, int col, const ColumnType &ct)
 {
     if (sqlite3_column_type(stmt, col) == SQLITE_NULL)
         return vb::Variant::null();
+    // Binary data (only files from elsewhere hold it) has no cell value; as text it would be garbage.
+    if (sqlite3_column_type(stmt, col) == SQLITE_BLOB)
+        throw engineError(err::ConversionError, {}, QStringLiteral("binary data in column '%1'")
+                                                        .arg(QString::fromUtf8(sqlite3_column_name(stmt, col))));
     if (!ct.declared)
         return natural(stmt, col);
     int64_t i = 0;

@@ -12,7 +12,7 @@ namespace vorn::db::detail {
 // Currency as its value. Error and Array cells cannot be stored (VbError 3421).
 void bindValue(sqlite3_stmt *stmt, int index, const vb::Variant &v);
 
-// What a result column holds: its declared type when it has one, else whatever its value is.
+// What a result column holds: its declared type when it has one (BLOB is none), else whatever its value is.
 struct ColumnType
 {
     FieldType type = FieldType::Memo;
@@ -21,7 +21,8 @@ struct ColumnType
 ColumnType columnTypeFromDeclared(const char *decltype_);
 
 // The value of column `col` of the current row, typed by the column's type. A stored value that does not
-// fit the type (from a file another program wrote) comes back as what it is rather than failing.
+// fit the type (from a file another program wrote) comes back as what it is rather than failing; binary data
+// is 3421.
 vb::Variant readValue(sqlite3_stmt *stmt, int col, const ColumnType &type);
 
 // A value converted to a field's type as the old engine converted on assignment: Empty and Null become Null

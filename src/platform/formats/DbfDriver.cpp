@@ -2,7 +2,6 @@
 #include "platform/formats/DbfDriver.h"
 #include "platform/formats/DbfFormat.h"
 #include "platform/formats/DriverSupport.h"
-#include "platform/formats/SafeSave.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -108,7 +107,7 @@ protected:
         const QString path = tablePath(table, false);
         if (QFileInfo::exists(path))
             raise(err::TableExists, QStringLiteral("'%1'").arg(detail::nativePath(path)));
-        SafeSave::writeFile(path, createDbf(fields, path));
+        saveFile(path, createDbf(fields, path));
     }
 
     AppendResult doAppendRows(const QString &table, const vb::VArray &rows, const AppendOptions &options) override
@@ -125,10 +124,10 @@ protected:
         const TextEncoding before = enc;
         int written = 0;
         const QByteArray out = appendDbf(bytes, path, rows, detail::firstRowOf(rows, options), map, enc, written);
-        SafeSave::writeFile(path, out);
+        saveFile(path, out);
         if (enc != before) {
             const QFileInfo fi(path);
-            SafeSave::writeFile(fi.dir().filePath(fi.completeBaseName() + QStringLiteral(".cpg")), "UTF-8");
+            saveFile(fi.dir().filePath(fi.completeBaseName() + QStringLiteral(".cpg")), "UTF-8");
         }
         AppendResult res;
         res.written = written;

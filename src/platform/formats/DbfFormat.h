@@ -1,5 +1,5 @@
 // dBase tables (.dbf) through shapelib's DBF functions, run over memory so that reading never touches the disk
-// and writing reaches it only through SafeSave.
+// and writing reaches it only through saveFile (over vb::SafeSave).
 #pragma once
 #include "platform/formats/ExchangeTypes.h"
 #include "platform/formats/TextCodec.h"

@@ -9,7 +9,7 @@ namespace vorn::formats {
 
 // Every operation throws vb::VbError with an engine-style number (ExchangeTypes.h) and keeps its text in
 // errorString(); no other exception leaves it. Reading never changes a file; each write reaches the file
-// through SafeSave (or one transaction for the database kind), so a failed call leaves the file as it was.
+// through vb::SafeSave (or one transaction for the database kind), so a failed call leaves the file as it was.
 class ExchangeDatabase
 {
 public:

@@ -1,5 +1,7 @@
 // Error sentences and type words of the exchange drivers.
 #include "platform/formats/ExchangeTypes.h"
+#include "platform/value/SafeSave.h"
+#include <QDir>
 
 namespace vorn::formats {
 
@@ -43,7 +45,7 @@ QString errorSentence(int number)
     case err::ConversionError: return QStringLiteral("Data type conversion error.");
     default: break;
     }
-    return vb::errorText(number);
+    return number >= 3000 && number < 4000 ? db::engineMessage(number) : vb::errorText(number);
 }
 
 void raise(int number, const QString &detail)
@@ -52,6 +54,13 @@ void raise(int number, const QString &detail)
     if (!detail.isEmpty())
         text += QLatin1Char(' ') + detail;
     throw vb::VbError(number, text, QStringLiteral("formats"));
+}
+
+void saveFile(const QString &path, QByteArrayView bytes)
+{
+    QString why;
+    if (!vb::SafeSave::writeFile(path, bytes, &why))
+        raise(err::CannotOpenFile, QStringLiteral("'%1' could not be written: %2.").arg(QDir::toNativeSeparators(path), why));
 }
 
 } // namespace vorn::formats

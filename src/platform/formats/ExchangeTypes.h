@@ -1,7 +1,7 @@
 // Shared vocabulary of the exchange-file drivers: kinds, field definitions, append options and error numbers.
 #pragma once
+#include "platform/db/EngineError.h"
 #include "platform/value/Variant.h"
-#include "platform/value/VbError.h"
 #include <QFlags>
 #include <QString>
 #include <QStringList>
@@ -44,35 +44,41 @@ struct AppendResult
     int skippedDuplicates = 0;
 };
 
-// Engine-style error numbers raised by the drivers, beside those of vb::err.
+// The drivers' error numbers: the database engine's own (platform/db/EngineError.h), under the drivers' names.
 namespace err {
-constexpr int TableExists = 3010;
-constexpr int TableNotFound = vb::err::TableNotFound;   // 3011
-constexpr int DuplicateKey = vb::err::DuplicateKey;     // 3022
-constexpr int FileNotFound = 3024;
-constexpr int ReadOnly = 3027;
-constexpr int InvalidPath = 3044;
-constexpr int CannotOpenFile = vb::err::CannotOpenFile; // 3051
-constexpr int InvalidName = 3125;
-constexpr int FieldTooSmall = vb::err::FieldTooSmall;   // 3163
-constexpr int TooManyFields = 3190;
-constexpr int DuplicateField = 3191;
-constexpr int RelatedRecordRequired = vb::err::RelatedRecordRequired; // 3201
-constexpr int TableLocked = vb::err::TableLocked;       // 3211
-constexpr int NotSupported = 3251;
-constexpr int ItemNotFound = vb::err::ItemNotFound;     // 3265
-constexpr int ExternalFormat = 3274;                    // damaged file or wrong kind behind the extension
-constexpr int NullNotAllowed = 3314;
-constexpr int ValidationRule = vb::err::ValidationRule; // 3316
-constexpr int NotADatabase = vb::err::NotADatabase;     // 3343
-constexpr int NumericOverflow = 3349;
-constexpr int ConversionError = 3421;
+constexpr int TableExists = db::err::TableExists;                     // 3010
+constexpr int TableNotFound = db::err::TableNotFound;                 // 3011
+constexpr int DuplicateKey = db::err::DuplicateKey;                   // 3022
+constexpr int FileNotFound = db::err::FileNotFoundDb;                 // 3024
+constexpr int DiskFull = db::err::DiskFull;                           // 3026
+constexpr int ReadOnly = db::err::ReadOnly;                           // 3027
+constexpr int DiskError = db::err::DiskError;                         // 3043
+constexpr int InvalidPath = db::err::InvalidPath;                     // 3044
+constexpr int CorruptDatabase = db::err::CorruptDatabase;             // 3049
+constexpr int CannotOpenFile = db::err::CannotOpenFile;               // 3051
+constexpr int InvalidName = db::err::InvalidName;                     // 3125
+constexpr int FieldTooSmall = db::err::FieldTooSmall;                 // 3163
+constexpr int TooManyFields = db::err::TooManyFields;                 // 3190
+constexpr int DuplicateField = db::err::FieldDefinedTwice;            // 3191
+constexpr int RelatedRecordRequired = db::err::RelatedRecordRequired; // 3201
+constexpr int TableLocked = db::err::TableLocked;                     // 3211
+constexpr int NotSupported = db::err::NotSupported;                   // 3251
+constexpr int ItemNotFound = db::err::ItemNotFound;                   // 3265
+constexpr int ExternalFormat = db::err::ExternalFormat;               // 3274
+constexpr int NullNotAllowed = db::err::RequiredIsNull;               // 3314
+constexpr int ValidationRule = db::err::ValidationRule;               // 3316
+constexpr int NotADatabase = db::err::NotADatabase;                   // 3343
+constexpr int NumericOverflow = db::err::NumericOverflow;             // 3349
+constexpr int ConversionError = db::err::ConversionError;             // 3421
 } // namespace err
 
 // The standard sentence of each number above, for messages built by the drivers.
 QString errorSentence(int number);
 // A VbError whose description is the standard sentence followed by the detail, source "formats".
 [[noreturn]] void raise(int number, const QString &detail = {});
+// Writes a whole exchange file through vb::SafeSave: 3051 when it cannot be written, and then the old file is as
+// it was.
+void saveFile(const QString &path, QByteArrayView bytes);
 
 } // namespace vorn::formats
 

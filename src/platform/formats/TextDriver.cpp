@@ -1,7 +1,6 @@
 // The text kind: reading with quote handling and every line-end convention; appending keeps the file's encoding.
 #include "platform/formats/TextDriver.h"
 #include "platform/formats/DriverSupport.h"
-#include "platform/formats/SafeSave.h"
 #include "platform/formats/TextCodec.h"
 #include <QFileInfo>
 #include <algorithm>
@@ -78,7 +77,7 @@ protected:
         for (const FieldDef &f : fields)
             names << f.name;
         const QString line = TextDriver::formatLine(names, m_sep) + QStringLiteral("\r\n");
-        SafeSave::writeFile(location(), encodeText(line, chooseEncoding(line)));
+        saveFile(location(), encodeText(line, chooseEncoding(line)));
     }
 
     AppendResult doAppendRows(const QString &table, const vb::VArray &rows, const AppendOptions &options) override
@@ -122,7 +121,7 @@ protected:
         if (!out.isEmpty() && !out.endsWith('\n') && !out.endsWith('\r'))
             out += "\r\n";
         out += encodeText(added, enc);
-        SafeSave::writeFile(location(), out);
+        saveFile(location(), out);
         AppendResult res;
         res.written = count;
         return res;

@@ -1,7 +1,6 @@
 // Worksheet tables: a named range (or a whole sheet) whose first row holds the field names.
 #include "platform/formats/WorksheetDatabase.h"
 #include "platform/formats/DriverSupport.h"
-#include "platform/formats/SafeSave.h"
 #include "platform/formats/TextCodec.h"
 #include <QSet>
 #include <algorithm>
@@ -283,7 +282,7 @@ AppendResult WorksheetDatabase::doAppendRows(const QString &table, const vb::VAr
 
 void WorksheetDatabase::save()
 {
-    SafeSave::writeFile(location(), m_codec.write(m_book));
+    saveFile(location(), m_codec.write(m_book));
 }
 
 } // namespace vorn::formats

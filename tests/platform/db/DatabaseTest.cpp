@@ -96,6 +96,31 @@ TEST(DatabaseFile, CreateWritesAnOpenableFileAndRefusesAnExistingOne)
     EXPECT_EQ(vorntest::readFileBytes(p), before);
 }
 
+TEST(DatabaseFile, OpenedReadOnlyEveryWriteIsRefusedAndTheFileStaysAsItWas)
+{
+    auto dir = vorntest::makeTempDir();
+    const QString p = dir->filePath("ro.mdb");
+    {
+        Database db;
+        db.create(p);
+        db.createTable(TableDef{"G", {{"Code", FieldType::Text, 5}}, {{"PrimaryKey", {"Code"}, true}}});
+        db.execute("INSERT INTO G (Code) VALUES ('1')");
+    }
+    const QByteArray before = vorntest::readFileBytes(p);
+    Database db;
+    db.open(p, Database::Access::ReadOnly);
+    Recordset rs = db.openRecordset("G");
+    EXPECT_EQ(rs.recordCount(), 1);
+    EXPECT_EQ(errorOf([&] { db.execute("DELETE FROM G"); }), err::ReadOnly);
+    EXPECT_EQ(errorOf([&] { db.addBooleanColumn("G", "S1"); }), err::ReadOnly);
+    rs.addNew();
+    rs.setValue("Code", "2");
+    EXPECT_EQ(errorOf([&] { rs.update(); }), err::ReadOnly);
+    db.close();
+    EXPECT_EQ(vorntest::readFileBytes(p), before);
+    EXPECT_FALSE(QFileInfo::exists(p + "-journal"));
+}
+
 // ---- engine error numbers
 
 TEST_F(DbTest, EngineErrorNumbers)

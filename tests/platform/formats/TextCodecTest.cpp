@@ -1,7 +1,7 @@
 // The Windows-1252 codec, the exchange-text encoding rule, and safe saving.
 #include "FormatsTestSupport.h"
 #include "TestDirs.h"
-#include "platform/formats/SafeSave.h"
+#include "platform/value/SafeSave.h"
 #include "platform/formats/TextCodec.h"
 #include <QDir>
 #include <gtest/gtest.h>
@@ -57,20 +57,20 @@ TEST(ExchangeText, ReadRuleAndWriteRule)
     EXPECT_EQ(chooseEncoding(QStringList{QStringLiteral("a"), QStringLiteral("Łódź")}), TextEncoding::Utf8);
 }
 
-TEST(SafeSave, ReplacesWholeOrNotAtAll)
+TEST(SaveFile, ReplacesWholeOrNotAtAll)
 {
     auto dir = vorntest::makeTempDir();
     const QString path = QDir(dir->path()).filePath("f.txt");
-    SafeSave::writeFile(path, "old");
-    SafeSave::writeFile(path, "new content");
+    saveFile(path, "old");
+    saveFile(path, "new content");
     EXPECT_EQ(formatstest::fileBytes(path), QByteArray("new content"));
     // A folder that does not exist: the error says so and no file appears.
     const QString bad = QDir(dir->path()).filePath("missing/f.txt");
-    EXPECT_EQ(formatstest::errorNumber([&] { SafeSave::writeFile(bad, "x"); }), err::CannotOpenFile);
+    EXPECT_EQ(formatstest::errorNumber([&] { saveFile(bad, "x"); }), err::CannotOpenFile);
     EXPECT_FALSE(QFile::exists(bad));
     // A save that is never committed leaves the old content.
     {
-        SafeSave s(path);
+        vb::SafeSave s(path);
         s.write("half");
     }
     EXPECT_EQ(formatstest::fileBytes(path), QByteArray("new content"));
