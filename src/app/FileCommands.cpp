@@ -7,12 +7,12 @@
 #include "platform/ui/Prompter.h"
 #include "platform/ui/Sounds.h"
 #include "platform/ui/UiServices.h"
+#include "platform/value/SafeSave.h"
 #include "setup/SetupFile.h"
 #include "setup/frmVORNSetup.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QLineEdit>
 
 namespace vorn {
@@ -54,10 +54,10 @@ void copyOver(const QString &from, const QString &to)
         throw vb::VbError(vb::err::FileNotFound, QStringLiteral("%1 could not be read: %2")
                                                      .arg(QDir::toNativeSeparators(from), in.errorString()));
     const QByteArray bytes = in.readAll();
-    QSaveFile out(to);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+    QString why;
+    if (!vb::SafeSave::writeFile(to, bytes, &why))
         throw vb::VbError(vb::err::PathFileAccess, QStringLiteral("%1 could not be written: %2")
-                                                       .arg(QDir::toNativeSeparators(to), out.errorString()));
+                                                       .arg(QDir::toNativeSeparators(to), why));
 }
 
 // Makes the backup File > New restores from. Refuses a temporary folder that would put the live file at risk.

@@ -6,15 +6,16 @@
 #include "platform/ui/Prompter.h"
 #include "platform/ui/UiServices.h"
 #include "platform/value/Runtime.h"
+#include "platform/value/SafeSave.h"
 #include "platform/value/VbError.h"
 #include "util/ArrayManager.h"
 #include "util/ExportArr.h"
 #include "util/GridArray.h"
 #include "util/SaveArrToFile.h"
 #include "util/UtilErrors.h"
-#include <QFile>
 #include <QFileInfo>
 #include <cstdint>
+#include <optional>
 
 namespace vorn {
 
@@ -22,45 +23,16 @@ namespace {
 
 const QString kWarningTitle = QStringLiteral("Vorn warning");
 
-// A file about to be replaced, moved aside rather than deleted: a failed export must not cost the user the
-// file they had. The old file comes back unless keep() is called.
-class ReplacedFile
+// A file about to be replaced is moved aside rather than deleted: a failed export must not cost the user the
+// file they had. The old file comes back unless the export succeeds.
+using ReplacedFile = std::optional<vb::SafeReplace>;
+
+void moveAside(ReplacedFile &old, const QString &path)
 {
-public:
-    ReplacedFile() = default;
-    ReplacedFile(const ReplacedFile &) = delete;
-    ReplacedFile &operator=(const ReplacedFile &) = delete;
-    ~ReplacedFile() { restore(); }
-
-    void moveAside(const QString &path)
-    {
-        QString aside = path + QStringLiteral(".old");
-        for (int n = 1; QFileInfo::exists(aside); ++n)
-            aside = path + QStringLiteral(".old%1").arg(n);
-        if (!QFile::rename(path, aside))
-            throw vb::VbError(vb::err::PathFileAccess);
-        m_path = path;
-        m_aside = aside;
-    }
-    // The new file is written: the old one goes.
-    void keep()
-    {
-        if (!m_aside.isEmpty())
-            QFile::remove(m_aside);
-        m_aside.clear();
-    }
-    void restore()
-    {
-        if (m_aside.isEmpty())
-            return;
-        QFile::remove(m_path);
-        QFile::rename(m_aside, m_path);
-        m_aside.clear();
-    }
-
-private:
-    QString m_path, m_aside;
-};
+    old.emplace(path, vb::SafeReplace::Mode::MoveAside);
+    if (!old->isReady())
+        throw vb::VbError(vb::err::PathFileAccess);
+}
 
 bool fileExists(const QString &path)
 {
@@ -77,7 +49,7 @@ bool askOverwrite(const QString &path, ReplacedFile &old)
         ui::vbOKCancel + ui::vbDefaultButton2, kWarningTitle);
     if (answer != ui::vbOK)
         return false;
-    old.moveAside(path);
+    moveAside(old, path);
     return true;
 }
 
@@ -99,10 +71,12 @@ void exportAndReport(const vb::Variant &arr, const QString &target, const QStrin
 {
     const bool ok = ExportArr(arr, target, table, true, rsltFieldNames(grid));
     if (ok) {
-        old.keep();
+        if (old)
+            old->commit();
         ui::prompter().msgBox(QStringLiteral("Data exported successfully:"), ui::vbInformation);
     } else {
-        old.restore();
+        if (old)
+            old->rollback();
         ui::prompter().msgBox(QStringLiteral("Unable to save data"), ui::vbOKOnly);
     }
 }
@@ -117,7 +91,7 @@ void saveMdb(const vb::Variant &arr, const QString &name, const QString &title, 
                            "[No] to Add a new table in then same Database\r[Cancel] to cancel the operation."),
             ui::vbYesNoCancel + ui::vbDefaultButton3, kWarningTitle);
         if (answer == ui::vbYes)
-            old.moveAside(name);
+            moveAside(old, name);
         else if (answer == ui::vbNo)
             table = ui::prompter().inputBox(QStringLiteral("Enter a destination table name"),
                                             QStringLiteral("Vorn Save menu"));

@@ -3,9 +3,9 @@
 #include "setup/StpBlockReaders.h"
 #include "setup/StpLineReader.h"
 #include "platform/value/Runtime.h"
+#include "platform/value/SafeSave.h"
 #include "platform/value/VbError.h"
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 #include <variant>
 
@@ -484,9 +484,9 @@ WriteResult Write_To_Vorn_Stp(VornSettings &s)
         s.vUprAgeIntvl = vb::Variant(int16_t(1));
 
     const QByteArray bytes = composeSetupText(s, panels).toUtf8();
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-        res.notices.push_back({kMsgCannotWrite.arg(f.errorString()), kVornTitle, kMsgExclamation});
+    QString why;
+    if (!vb::SafeSave::writeFile(path, bytes, &why)) {
+        res.notices.push_back({kMsgCannotWrite.arg(why), kVornTitle, kMsgExclamation});
         return res;
     }
     res.written = true;

@@ -2,14 +2,12 @@
 #include "studydb/StudyDatabase.h"
 #include "platform/db/EngineError.h"
 #include "platform/ui/Prompter.h"
+#include "platform/value/SafeSave.h"
 #include "studydb/StudySchema.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
-#include <filesystem>
-#include <system_error>
 
 namespace vorn {
 
@@ -78,26 +76,11 @@ void compareTable(const SchemaTable &expected, const db::TableDef &actual, QStri
 
 bool writeLog(const QString &path, const QString &checkedFile, const QStringList &lines)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
     QByteArray text = QStringLiteral("Structure check of %1: %2 difference(s)\n")
                           .arg(QDir::toNativeSeparators(checkedFile)).arg(lines.size()).toUtf8();
     for (const QString &l : lines)
         text += l.toUtf8() + '\n';
-    f.write(text);
-    return f.commit();
-}
-
-// A free name beside target for building the new file.
-QString scratchPathFor(const QString &target)
-{
-    const QFileInfo fi(target);
-    for (int n = 0;; ++n) {
-        const QString candidate = fi.dir().filePath(QStringLiteral(".%1.new%2").arg(fi.fileName()).arg(n));
-        if (!QFileInfo::exists(candidate))
-            return candidate;
-    }
+    return vb::SafeSave::writeFile(path, text);
 }
 
 bool samePath(const QString &a, const QString &b)
@@ -117,23 +100,21 @@ bool samePath(const QString &a, const QString &b)
 
 void createStudyDatabase(const QString &path)
 {
-    const QString scratch = scratchPathFor(path);
-    try {
+    // Built beside the target and renamed over it: a failure leaves the old file (if any) as it was.
+    vb::SafeReplace replace(path);
+    auto cannotWrite = [&] {
+        return vb::VbError(vb::err::PathFileAccess, vb::errorText(vb::err::PathFileAccess) + QStringLiteral(": ")
+                                                        + QDir::toNativeSeparators(path));
+    };
+    if (!replace.isReady())
+        throw cannotWrite();
+    {
         db::Database d;
-        d.create(scratch);
+        d.create(replace.writePath());
         d.createSchema(studyTableDefs(), studyRelationDefs());
-        d.close();
-    } catch (...) {
-        QFile::remove(scratch);
-        throw;
     }
-    std::error_code ec;
-    std::filesystem::rename(std::filesystem::path(scratch.toStdString()), std::filesystem::path(path.toStdString()), ec);
-    if (ec) {
-        QFile::remove(scratch);
-        throw vb::VbError(vb::err::PathFileAccess, vb::errorText(vb::err::PathFileAccess) + QStringLiteral(": ")
-                                                       + QDir::toNativeSeparators(path));
-    }
+    if (!replace.commit())
+        throw cannotWrite();
 }
 
 bool CreateNewDatabase(StudyDbState &state, VornSettings &settings, ui::Prompter &prompter,

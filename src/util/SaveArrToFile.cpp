@@ -6,12 +6,10 @@
 #include "platform/ui/Prompter.h"
 #include "platform/ui/UiServices.h"
 #include "platform/value/Runtime.h"
+#include "platform/value/SafeSave.h"
 #include "util/DelimitedText.h"
 #include "util/UtilErrors.h"
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 namespace vorn {
 
@@ -89,31 +87,19 @@ void writeTable(fmt::Kind kind, const vb::VArray &a, int dims, const QString &fi
     db->appendRows(name, rows, opt);
 }
 
-// The new file is made beside the old one and only then put in its place, with any file the driver wrote
-// beside it (a dBase table's code-page file); a code-page file the new table does not have is removed.
+// The new file is made beside the old one and only then put in its place, with the code-page file the driver
+// wrote beside a dBase table; a code-page file the new table does not have is removed.
 void writeThroughTemporary(fmt::Kind kind, const vb::VArray &a, int dims, const QString &path, const QString &table)
 {
-    const QFileInfo target(path);
-    QTemporaryDir tmp(target.absolutePath() + QStringLiteral("/.vornsave-XXXXXX"));
-    if (!tmp.isValid())
+    vb::SafeReplace replace(path);
+    if (!replace.isReady())
         throw vb::VbError(vb::err::PathFileAccess);
-    writeTable(kind, a, dims, tmp.filePath(target.fileName()), table);
-    const QDir made(tmp.path());
-    QDir into(target.absolutePath());
-    const QStringList files = made.entryList(QDir::Files | QDir::Hidden);
-    if (kind == fmt::Kind::Dbf) {
-        for (const char *ext : {".cpg", ".CPG"}) {
-            const QString side = target.completeBaseName() + QLatin1String(ext);
-            if (!files.contains(side, Qt::CaseInsensitive) && into.exists(side) && !into.remove(side))
-                throw vb::VbError(vb::err::PermissionDenied);
-        }
-    }
-    for (const QString &f : files) {
-        if (into.exists(f) && !into.remove(f))
-            throw vb::VbError(vb::err::PermissionDenied);
-        if (!QFile::rename(made.filePath(f), into.filePath(f)))
-            throw vb::VbError(vb::err::PathFileAccess);
-    }
+    if (kind == fmt::Kind::Dbf)
+        for (const char *ext : {".cpg", ".CPG"})
+            replace.addCompanion(QFileInfo(path).completeBaseName() + QLatin1String(ext));
+    writeTable(kind, a, dims, replace.writePath(), table);
+    if (!replace.commit())
+        throw vb::VbError(vb::err::PathFileAccess, replace.errorString());
 }
 
 } // namespace

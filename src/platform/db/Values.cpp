@@ -109,10 +109,11 @@ bool isNumeric(sqlite3_stmt *stmt, int col)
 
 vb::Variant readValue(sqlite3_stmt *stmt, int col, const ColumnType &ct)
 {
-    if (sqlite3_column_type(stmt, col) == SQLITE_NULL)
+    const int storage = sqlite3_column_type(stmt, col);
+    if (storage == SQLITE_NULL)
         return vb::Variant::null();
     // Binary data (only files from elsewhere hold it) has no cell value; as text it would be garbage.
-    if (sqlite3_column_type(stmt, col) == SQLITE_BLOB)
+    if (storage == SQLITE_BLOB)
         throw engineError(err::ConversionError, {}, QStringLiteral("binary data in column '%1'")
                                                         .arg(QString::fromUtf8(sqlite3_column_name(stmt, col))));
     if (!ct.declared)
