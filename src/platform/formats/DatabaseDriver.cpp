@@ -389,7 +389,7 @@ std::unique_ptr<ExchangeDatabase> DatabaseDriver::doOpen(const QString &path, Op
         raise(err::NotADatabase, QStringLiteral("'%1' is not a database file; it looks like %2.")
                                      .arg(detail::nativePath(path), detail::describeContent(h)));
     db::Database db;
-    if (!h.isEmpty())
+    if (exists && fi.size() > 0)
         db.open(path, mode == OpenMode::ReadOnly ? db::Database::Access::ReadOnly : db::Database::Access::ReadWrite);
     return std::make_unique<SqliteDatabase>(path, std::move(db), mode != OpenMode::ReadOnly);
 }

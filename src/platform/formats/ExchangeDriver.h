@@ -25,7 +25,8 @@ public:
     virtual bool supportsFile(const QString &path) const = 0;
 
     // Opens a file (a folder for dBase). Throws vb::VbError: 3024 missing file, 3044 missing folder,
-    // 3274 / 3343 content of another kind or damaged, 3027 writing a kind that can only be read.
+    // 3274 / 3343 content of another kind or damaged (3049 a damaged database), 3027 writing a kind that can only
+    // be read.
     std::unique_ptr<ExchangeDatabase> open(const QString &location, OpenMode mode = OpenMode::ReadOnly);
 
     // Text of the last failure of open(); empty after an open that succeeded.
