@@ -187,6 +187,18 @@ QStringList Connection::strings(const QString &sql, const Params &params)
     return out;
 }
 
+Connection::StatementText Connection::statementText(const QString &text)
+{
+    if (const auto it = m_texts.constFind(text); it != m_texts.cend())
+        return *it;
+    StatementText st;
+    st.sql = rewriteJetBooleans(text);
+    st.keyword = firstKeyword(st.sql);
+    if (m_texts.size() < CacheLimit)
+        m_texts.insert(text, st);
+    return st;
+}
+
 // For the lookups made while an error is being reported: never throws, never disturbs the cache.
 QStringList Connection::quietStrings(const char *sql, const QString &arg)
 {

@@ -62,6 +62,15 @@ public:
     // Throws the engine error for a failed SQLite call (reads the connection's current error).
     [[noreturn]] void raise(int rc, const QString &sql, const QString &table = {});
 
+    // A statement text as execute() runs it: the old dialect's Booleans rewritten, and its first keyword. Kept
+    // per text, so a statement run once a row is read once.
+    struct StatementText
+    {
+        QString sql;
+        QString keyword;
+    };
+    StatementText statementText(const QString &text);
+
     int transactionDepth = 0;
     int recordsAffected = 0;
 
@@ -71,6 +80,7 @@ private:
     sqlite3 *m_db;
     QString m_path;
     QHash<QString, sqlite3_stmt *> m_cache;
+    QHash<QString, StatementText> m_texts;
 };
 
 } // namespace vorn::db::detail

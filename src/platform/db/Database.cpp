@@ -102,8 +102,7 @@ void Database::execute(const QString &sqlIn, const Params &params)
 {
     detail::Connection &c = conn();
     c.recordsAffected = 0;
-    const QString sql = detail::rewriteJetBooleans(sqlIn);
-    const QString kind = detail::firstKeyword(sql);
+    const auto [sql, kind] = c.statementText(sqlIn);
     // transactions go through begin/commit/rollback, which keep count of them
     static const char *const control[] = {"BEGIN", "COMMIT", "END", "ROLLBACK", "SAVEPOINT", "RELEASE"};
     for (const char *k : control)
