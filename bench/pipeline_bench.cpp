@@ -225,7 +225,7 @@ int main(int argc, char **argv)
     flags.CalChos = kModeSensitivity;
     CompInputs inputs;
     SpragueCoefficients panels;
-    PrompterMessageBoxes boxes;
+    ui::PrompterNotices boxes;
     ComputeSession session;
     session.settings = &settings;
     session.studyDb = &db;

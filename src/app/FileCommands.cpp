@@ -92,8 +92,7 @@ void rereadSetupFile(AppState &state, ShellHost &host)
         state.settings, state.programFolder,
         [&] {
             const OpenFileResult r = openfile(state.settings);
-            for (const StpNotice &n : r.notices)
-                ui::prompter().msgBox(n.text, n.style, n.title);
+            ui::showNotices(r.notices);
             if (!r.reply)
                 state.menu.reply = false;
         },

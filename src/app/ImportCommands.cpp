@@ -60,10 +60,8 @@ void mnu_All_Dic_Click(AppState &state, ShellHost &host)
     if (!hasExtension(file, ".mdb") && !hasExtension(file, ".wk1") && !hasExtension(file, ".xls"))
         return;
     state.menu.FlImptNm = file;
-    ImportProgress progress;
-    progress.setMaximum = [&host](int maximum) { host.setProgressRange(0, maximum); };
-    progress.setValue = [&host](int value) { host.setProgressValue(value); };
-    ImpAllDct(state.menu.FlImptNm, state.db.dbMain, state.settings, ui::prompter(), progress);
+    HostProgress progress(&host);
+    ImpAllDct(state.menu.FlImptNm, state.db.dbMain, state.settings, ui::prompter(), &progress);
     host.setProgressVisible(false);
 }
 

@@ -2,8 +2,8 @@
 #include "app/Initialiser.h"
 #include "app/ShellForms.h"
 #include "compinputs/AgeSexGroups.h"
-#include "compinputs/MessageSink.h"
 #include "platform/ui/FormRegistry.h"
+#include "platform/ui/Notice.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/Sounds.h"
 #include "platform/ui/UiServices.h"
@@ -24,23 +24,11 @@ const QString kTrapiniText = QStringLiteral(
     "Configure your application using New or Open under the File Menu of the VORN application.Select 'YES' to "
     "generate/update a 'VORN.STP' file and 'NO' to abort the application.");
 
-class PrompterMessages : public MessageSink
-{
-public:
-    void showMessage(const QString &text) override { ui::prompter().msgBox(text); }
-};
-
-void showNotices(const std::vector<StpNotice> &notices)
-{
-    for (const StpNotice &n : notices)
-        ui::prompter().msgBox(n.text, n.style, n.title);
-}
-
 // Reads the setup file into the settings, as openfile does for the program-folder step.
 void readSetupFile(AppState &state)
 {
     const OpenFileResult r = openfile(state.settings);
-    showNotices(r.notices);
+    ui::showNotices(r.notices);
     if (!r.reply)
         state.menu.reply = false;
     followErrorLogFolder(state);
@@ -144,8 +132,7 @@ bool samePath(const QString &a, const QString &b)
 
 void presentReport(const StudyReport &report, ShellHost &host)
 {
-    for (const StudyMessage &m : report.messages)
-        ui::prompter().msgBox(m.text, m.style, m.title);
+    ui::showNotices(report.messages);
     for (const MenuEffect &e : report.menus)
         host.setItemEnabled(e.item, e.enabled);
 }
@@ -153,7 +140,7 @@ void presentReport(const StudyReport &report, ShellHost &host)
 AsgBuilder asgBuilder()
 {
     return [](const vb::Variant &ArrAgeDfn, int code, vb::Variant &result) {
-        PrompterMessages messages;
+        ui::PrompterNotices messages;
         return ASGDfn(ArrAgeDfn, code, result, vb::Variant(), &messages);
     };
 }

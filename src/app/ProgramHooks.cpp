@@ -1,7 +1,7 @@
 // The builders of the computation inputs and the result grid behind the shell's hooks.
 #include "app/ProgramHooks.h"
 #include "app/AppState.h"
-#include "app/FRMMAINMENU.h"
+#include "app/ShellHost.h"
 #include "compinputs/CauseOfDeath.h"
 #include "compinputs/EpiInputs.h"
 #include "compinputs/PopDeathArrays.h"
@@ -14,36 +14,15 @@ namespace vorn {
 
 namespace {
 
-// ProgressBar1 as the builders drive it in the View menu's mode (CalChos 0).
-class MainBarProgress : public InputProgress
+ui::PrompterNotices &boxes()
 {
-public:
-    void setMaximum(int maximum) override
-    {
-        if (FRMMAINMENU *m = FRMMAINMENU::instance())
-            m->setProgressRange(0, maximum);
-    }
-    void setValue(int value) override
-    {
-        if (FRMMAINMENU *m = FRMMAINMENU::instance())
-            m->setProgressValue(value);
-    }
-    void makeVisible() override
-    {
-        if (FRMMAINMENU *m = FRMMAINMENU::instance())
-            m->setProgressVisible(true);
-    }
-};
-
-PrompterMessageBoxes &boxes()
-{
-    static PrompterMessageBoxes sink;
+    static ui::PrompterNotices sink;
     return sink;
 }
 
 InputRun runOf(AppState &state)
 {
-    static MainBarProgress bar;
+    static HostProgress bar;   // ProgressBar1, in the View menu's mode (CalChos 0)
     InputRun r;
     r.errors = &state.errors;
     r.messages = &boxes();

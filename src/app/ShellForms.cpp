@@ -67,19 +67,6 @@ ShellHost &mainHost()
     return none;
 }
 
-// ProgressBar1 as the computation windows drive it.
-class MainWindowProgress : public MainProgressBar
-{
-public:
-    void setVisible(bool on) override { mainHost().setProgressVisible(on); }
-    void setMaximum(int max) override { m_max = max; mainHost().setProgressRange(0, max); }
-    int maximum() const override { return m_max; }
-    void setValue(int value) override { mainHost().setProgressValue(value); }
-
-private:
-    int m_max = 100;
-};
-
 // The computation, stored-results and result windows, children of the main window, over one session.
 void registerResultWindows(AppState &state)
 {
@@ -87,7 +74,7 @@ void registerResultWindows(AppState &state)
         state.computeHost = std::make_shared<ComputeHost>(ComputeHost::Program{
             state.settings, state.db, state.ctx, state.results, state.errors, state.menu.CalChos,
             state.menu.SqlaDblClk, state.menu.iRsltKind, state.inputs});
-        static MainWindowProgress progress;
+        static HostProgress progress;
         ComputeSession &session = state.computeHost->session;
         session.mainProgress = &progress;
         // The error window with the error list, or with the kernel's table of failed input checks.
@@ -114,6 +101,11 @@ void registerResultWindows(AppState &state)
 }
 
 } // namespace
+
+ShellHost &HostProgress::host() const
+{
+    return m_host ? *m_host : mainHost();
+}
 
 void followErrorLogFolder(AppState &state)
 {

@@ -1,6 +1,7 @@
 // ShellHost: what the shell's procedures (initialiser, File and menu commands) ask of the main window.
 #pragma once
 #include "app/MenuTree.h"
+#include "platform/ui/Progress.h"
 #include "studydb/StudyLoaders.h"
 #include "studydb/StudyReport.h"
 #include <QString>
@@ -46,6 +47,21 @@ public:
         setItemCaption(QString::fromLatin1(kLevelItemPag1), c.mnu_Pag1Results);
         setItemCaption(QString::fromLatin1(kLevelItemBpu), c.mnu_bpu);
     }
+};
+
+// ProgressBar1 as work drives it, over a host; with none, over the main window of the moment (nothing happens
+// while there is none).
+class HostProgress : public ui::Progress
+{
+public:
+    explicit HostProgress(ShellHost *host = nullptr) : m_host(host) {}
+    void setMaximum(int maximum) override { host().setProgressRange(0, maximum); }
+    void setValue(int value) override { host().setProgressValue(value); }
+    void setShown(bool on) override { host().setProgressVisible(on); }
+
+private:
+    ShellHost &host() const;
+    ShellHost *m_host;
 };
 
 // Shows a step's boxes in order through the prompter and applies its menu switches.

@@ -204,16 +204,16 @@ bool FnArrAgd(const Variant &ArrDth4D, StudyContext &ctx, const VornSettings &se
     bool started = false;
     try {
         if (!ctx.VctrYrLst.isArray() || !ctx.VctrBPULst.isArray()) {
-            showMessageBox(run.messages,
-                           QStringLiteral("The study year for the ") + ctx.sBDSId +
-                               QStringLiteral(" is not defined. Please fill the study year in the Setup of Study menu"),
-                           ui::vbOKOnly);
+            ui::notify(run.messages,
+                       {QStringLiteral("The study year for the ") + ctx.sBDSId +
+                            QStringLiteral(" is not defined. Please fill the study year in the Setup of Study menu"),
+                        ui::vbOKOnly});
             return false;
         }
         if (!ASGDfn(ctx.ArrAgeDfn, 0, ctx.ArrAsgYll, Variant(), run.messages)) {
-            showMessageBox(run.messages,
-                           QStringLiteral("Message from AGDARR : Could not build Age Sex groups, Check ASGDfn function"),
-                           ui::vbOKOnly);
+            ui::notify(run.messages,
+                       {QStringLiteral("Message from AGDARR : Could not build Age Sex groups, Check ASGDfn function"),
+                        ui::vbOKOnly});
             return false;
         }
         if (!ArrDth4D.isArray())
@@ -244,11 +244,11 @@ bool FnArrAgd(const Variant &ArrDth4D, StudyContext &ctx, const VornSettings &se
                 DemographicParameters params;
                 if (!haveParameters && !parametersReported) {
                     // Said once per run, not once per BPU and year.
-                    showMessageBox(run.messages,
-                                   QStringLiteral("Message from AGD procedure : Demographic parameters are not set for "
-                                                  "the BPUs under ") +
-                                       ctx.sBDSId,
-                                   ui::vbOKOnly);
+                    ui::notify(run.messages,
+                               {QStringLiteral("Message from AGD procedure : Demographic parameters are not set for "
+                                               "the BPUs under ") +
+                                    ctx.sBDSId,
+                                ui::vbOKOnly});
                     parametersReported = true;
                 }
                 if (haveParameters) {
@@ -273,9 +273,9 @@ bool FnArrAgd(const Variant &ArrDth4D, StudyContext &ctx, const VornSettings &se
         if (started)
             inputs.ArrAGD = Variant(agd);
         if (e.number() > 0)
-            showMessageBox(run.messages,
-                           QStringLiteral("Error from FnArrAgd ") + QString::number(e.number()) + e.description(),
-                           ui::vbOKOnly);
+            ui::notify(run.messages,
+                       {QStringLiteral("Error from FnArrAgd ") + QString::number(e.number()) + e.description(),
+                        ui::vbOKOnly});
         return false;
     }
 }

@@ -13,10 +13,10 @@ using vb::VbError;
 
 namespace {
 
-void report(MessageSink *messages, const VbError &e)
+void report(ui::NoticeSink *messages, const VbError &e)
 {
     if (e.number() > 0)
-        showMessageBox(messages, e.description(), ui::vbOKOnly);
+        ui::notify(messages, {e.description(), ui::vbOKOnly});
 }
 
 bool isBlankText(const Variant &v)
@@ -55,7 +55,7 @@ int16_t integerOf(const Variant &cell)
 
 } // namespace
 
-Variant CnvArrToInt(Variant &table, MessageSink *messages)
+Variant CnvArrToInt(Variant &table, ui::NoticeSink *messages)
 {
     try {
         table = withoutBlankRows(table);
@@ -71,7 +71,7 @@ Variant CnvArrToInt(Variant &table, MessageSink *messages)
     }
 }
 
-Variant FnMapAgeIntervals(Variant &target, Variant &source, MessageSink *messages)
+Variant FnMapAgeIntervals(Variant &target, Variant &source, ui::NoticeSink *messages)
 {
     if (!target.isArray() || !source.isArray())
         return Variant();
@@ -111,7 +111,7 @@ Variant FnMapAgeIntervals(Variant &target, Variant &source, MessageSink *message
     }
 }
 
-int16_t FnDissimilarity(const Variant &a, const Variant &b, MessageSink *messages)
+int16_t FnDissimilarity(const Variant &a, const Variant &b, ui::NoticeSink *messages)
 {
     try {
         if (!a.isArray() || !b.isArray() || a.array().ubound(1) != b.array().ubound(1))
@@ -128,7 +128,7 @@ int16_t FnDissimilarity(const Variant &a, const Variant &b, MessageSink *message
     }
 }
 
-Variant FnCompareArrays(const Variant &reference, const Variant &compared, MessageSink *messages)
+Variant FnCompareArrays(const Variant &reference, const Variant &compared, ui::NoticeSink *messages)
 {
     if (!compared.isArray())
         return Variant();
@@ -154,7 +154,7 @@ Variant FnCompareArrays(const Variant &reference, const Variant &compared, Messa
     }
 }
 
-Variant FnSplitHeader(Variant &table, bool headerFlag, MessageSink *messages)
+Variant FnSplitHeader(Variant &table, bool headerFlag, ui::NoticeSink *messages)
 {
     if (!table.isArray())
         return Variant();
@@ -220,7 +220,7 @@ Variant GetColumns(const Variant &table, int16_t &first, Variant &last)
     return Variant(out);
 }
 
-int16_t FnColMin(const Variant &table, int16_t column, MessageSink *messages)
+int16_t FnColMin(const Variant &table, int16_t column, ui::NoticeSink *messages)
 {
     try {
         const VArray &t = table.array();

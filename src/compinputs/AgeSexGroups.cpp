@@ -133,7 +133,7 @@ void ASGDfnP(const Variant &ArrAgeDfn, int column, Variant &result)
     result = sortedList(labels);
 }
 
-bool ASGDfn(const Variant &ArrAgeDfn, int code, Variant &result, const Variant &labelList, MessageSink *messages)
+bool ASGDfn(const Variant &ArrAgeDfn, int code, Variant &result, const Variant &labelList, ui::NoticeSink *messages)
 {
     try {
         switch (code) {
@@ -151,7 +151,7 @@ bool ASGDfn(const Variant &ArrAgeDfn, int code, Variant &result, const Variant &
         }
         return true;
     } catch (const VbError &e) {
-        showMessage(messages, QStringLiteral("Error from ASGDfn :  ") + e.description());
+        ui::notify(messages, {QStringLiteral("Error from ASGDfn :  ") + e.description()});
         return false;
     }
 }

@@ -1,7 +1,7 @@
 // Age-sex groups: the label readers FnGetLwrAge / FnGetUprAge, the label-list builders ASGDfn, ASGDfnMF, ASGDfnP
 // and FnAgeGrpWidth.
 #pragma once
-#include "compinputs/MessageSink.h"
+#include "platform/ui/Notice.h"
 #include "platform/value/Variant.h"
 
 namespace vorn {
@@ -29,6 +29,6 @@ void ASGDfnP(const vb::Variant &ArrAgeDfn, int column, vb::Variant &result);
 // True when it ends without error; on error "Error from ASGDfn :  " and the description go to messages and the
 // result is false.
 bool ASGDfn(const vb::Variant &ArrAgeDfn, int code, vb::Variant &result, const vb::Variant &labelList = vb::Variant(),
-            MessageSink *messages = nullptr);
+            ui::NoticeSink *messages = nullptr);
 
 } // namespace vorn

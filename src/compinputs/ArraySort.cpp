@@ -139,7 +139,7 @@ void SortArray(Variant &arr, int key, int order)
     SortArray(arr.array(), key, order);
 }
 
-void SortArrayNum(VArray &arr, int key, int order, MessageSink *messages)
+void SortArrayNum(VArray &arr, int key, int order, ui::NoticeSink *messages)
 {
     try {
         RowView rows(arr, key);
@@ -147,7 +147,7 @@ void SortArrayNum(VArray &arr, int key, int order, MessageSink *messages)
             return numericKey(x) > numericKey(y);
         });
     } catch (const VbError &e) {
-        showMessage(messages, QString::number(e.number()) + QStringLiteral("     ") + e.description());
+        ui::notify(messages, {QString::number(e.number()) + QStringLiteral("     ") + e.description()});
     }
 }
 
@@ -156,7 +156,7 @@ void LetVar(Variant &dst, const Variant &src)
     dst = src;
 }
 
-Variant FnSelectRows(const Variant &table, const Variant &value, int col, MessageSink *messages)
+Variant FnSelectRows(const Variant &table, const Variant &value, int col, ui::NoticeSink *messages)
 {
     if (!table.isArray())
         return Variant(QString());
@@ -174,7 +174,7 @@ Variant FnSelectRows(const Variant &table, const Variant &value, int col, Messag
         }
         return Variant();
     } catch (const VbError &e) {
-        showMessage(messages, e.description());
+        ui::notify(messages, {e.description()});
         return Variant();
     }
 }

@@ -1,7 +1,7 @@
 // Array sorting and table-row helpers: SortArray, SortArrayNum, LetVar, FnSelectRows, AppendArrayRows and the
 // any-type ordering they share.
 #pragma once
-#include "compinputs/MessageSink.h"
+#include "platform/ui/Notice.h"
 #include "platform/value/Variant.h"
 
 namespace vorn {
@@ -20,7 +20,7 @@ void SortArray(vb::Variant &arr, int key, int order);
 
 // The same sort keyed by the number read from each cell's text (Val). Catches its own errors: the message
 // "<number>     <description>" goes to messages and the array keeps the exchanges made so far.
-void SortArrayNum(vb::VArray &arr, int key, int order, MessageSink *messages = nullptr);
+void SortArrayNum(vb::VArray &arr, int key, int order, ui::NoticeSink *messages = nullptr);
 
 // dst becomes a full copy of src (cells share nothing observable: arrays copy on write).
 void LetVar(vb::Variant &dst, const vb::Variant &src);
@@ -28,7 +28,8 @@ void LetVar(vb::Variant &dst, const vb::Variant &src);
 // The first row of a table whose cell in column col equals value, as a one-row table (0 To 0, 0 To last column);
 // Empty when no row matches; "" when table holds no array or the matching row is blank. Errors: message with the
 // description alone, result Empty.
-vb::Variant FnSelectRows(const vb::Variant &table, const vb::Variant &value, int col, MessageSink *messages = nullptr);
+vb::Variant FnSelectRows(const vb::Variant &table, const vb::Variant &value, int col,
+                         ui::NoticeSink *messages = nullptr);
 
 // A copy of table a with one more row holding b's row (b's last row when it has several); a without an array
 // gives a one-row table. Errors are raised (b without an array, b wider than a, a not based at 0).

@@ -97,24 +97,24 @@ bool DBCProc(db::Database &db, StudyContext &ctx, CompInputs &inputs, const Inpu
     bool started = false;
     try {
         if (!ctx.VctrYrLst.isArray()) {
-            showMessageBox(run.messages,
-                           QStringLiteral("The Input arrays for the current study  ") + ctx.sBDSId +
-                               QStringLiteral("  are not defined. Please fill the study year in the Setup of the Study menu"),
-                           ui::vbOKOnly);
+            ui::notify(run.messages,
+                       {QStringLiteral("The Input arrays for the current study  ") + ctx.sBDSId +
+                            QStringLiteral("  are not defined. Please fill the study year in the Setup of the Study menu"),
+                        ui::vbOKOnly});
             return false;
         }
         if (!ctx.VctrBPULst.isArray()) {
-            showMessageBox(run.messages,
-                           QStringLiteral("The Input arrays for the current study  ") + ctx.sBDSId +
-                               QStringLiteral("  are not defined. Please fill the BPUs in the Population of the Study menu"),
-                           ui::vbOKOnly);
+            ui::notify(run.messages,
+                       {QStringLiteral("The Input arrays for the current study  ") + ctx.sBDSId +
+                            QStringLiteral("  are not defined. Please fill the BPUs in the Population of the Study menu"),
+                        ui::vbOKOnly});
             return false;
         }
         if (!ctx.MtxCobCd.isArray()) {
-            showMessageBox(run.messages,
-                           QStringLiteral("The Input data for DBC array for the current study  ") + ctx.sBDSId +
-                               QStringLiteral("  is not available."),
-                           ui::vbOKOnly);
+            ui::notify(run.messages,
+                       {QStringLiteral("The Input data for DBC array for the current study  ") + ctx.sBDSId +
+                            QStringLiteral("  is not available."),
+                        ui::vbOKOnly});
             return false;
         }
         if (!ctx.ArrAsgYll.isArray())
@@ -199,10 +199,10 @@ bool DBCProc(db::Database &db, StudyContext &ctx, CompInputs &inputs, const Inpu
         }
         inputs.ArrDBC = Variant(dbc);
         if (mismatch) {
-            showMessageBox(run.messages,
-                           QStringLiteral("The Age Sex Group of Cause of Death Data Do not match with Age Sex Groups "
-                                          "(ASG) defined in Study Setup."),
-                           ui::vbOKOnly);
+            ui::notify(run.messages,
+                       {QStringLiteral("The Age Sex Group of Cause of Death Data Do not match with Age Sex Groups "
+                                       "(ASG) defined in Study Setup."),
+                        ui::vbOKOnly});
             return false;
         }
         return placed;
@@ -210,7 +210,7 @@ bool DBCProc(db::Database &db, StudyContext &ctx, CompInputs &inputs, const Inpu
         if (started)
             inputs.ArrDBC = Variant(dbc);
         if (e.number() > 0)
-            showMessageBox(run.messages, QStringLiteral(" Error from DBCProc ") + e.description(), ui::vbOKOnly);
+            ui::notify(run.messages, {QStringLiteral(" Error from DBCProc ") + e.description(), ui::vbOKOnly});
         return false;
     }
 }

@@ -53,7 +53,7 @@ std::vector<QString> causeLevelCodes(const StudyContext &ctx, const DictLevels &
 
 // The summation both procedures share; column p + 1 of the result totals the BPU indexes of members[p].
 Variant sumByLevel(db::Database &db, const StudyContext &ctx, const VArray &burden, int level, int measure,
-                   int yearIndex, DictLevels &levels, MessageSink *messages, int columns,
+                   int yearIndex, DictLevels &levels, ui::NoticeSink *messages, int columns,
                    const std::function<std::vector<int>(int)> &members)
 {
     LoadDictionary(db, ctx.sBDSId, level, levels, messages);
@@ -85,7 +85,7 @@ Variant sumByLevel(db::Database &db, const StudyContext &ctx, const VArray &burd
 
 } // namespace
 
-void LoadDictionary(db::Database &db, const QString &studyId, int level, DictLevels &levels, MessageSink *messages)
+void LoadDictionary(db::Database &db, const QString &studyId, int level, DictLevels &levels, ui::NoticeSink *messages)
 {
     try {
         db::Recordset rs = db.openRecordset(levelQuery(level));
@@ -103,14 +103,14 @@ void LoadDictionary(db::Database &db, const QString &studyId, int level, DictLev
                 .arg(column));
         if (map.eof()) {
             levels.MtxCobLvlMap = Variant();
-            showMessageBox(messages, QStringLiteral("Please fill up the Required Level dictionary"), ui::vbOKOnly);
+            ui::notify(messages, {QStringLiteral("Please fill up the Required Level dictionary"), ui::vbOKOnly});
             return;
         }
         levels.MtxCobLvlMap = Variant(tableOf(
             map, {QStringLiteral("CODCd"), QStringLiteral("GCd"), QStringLiteral("SGpCd"), QStringLiteral("ClstCd")}));
     } catch (const VbError &e) {
-        showMessageBox(messages, QStringLiteral("Error from LoadDictionary of DALYDist module : ") + e.description(),
-                       ui::vbOKOnly);
+        ui::notify(messages, {QStringLiteral("Error from LoadDictionary of DALYDist module : ") + e.description(),
+                              ui::vbOKOnly});
     }
 }
 
@@ -130,23 +130,23 @@ QString FnGetCobLvlCd(const DictLevels &levels, const QString &causeCode, int le
 }
 
 Variant FnGrpBDNPnl(db::Database &db, const StudyContext &ctx, const VArray &burden, int level, int measure,
-                    int yearIndex, DictLevels &levels, MessageSink *messages)
+                    int yearIndex, DictLevels &levels, ui::NoticeSink *messages)
 {
     try {
         const int lastBpu = burden.ubound(2);
         return sumByLevel(db, ctx, burden, level, measure, yearIndex, levels, messages, countOf(ctx.VctrBPULst),
                           [&](int p) { return p <= lastBpu ? std::vector<int>{p} : std::vector<int>{}; });
     } catch (const VbError &e) {
-        showMessageBox(messages,
-                       QStringLiteral("Error from FnGrpBDNPnl procedure : ") + QString::number(e.number()) +
-                           QStringLiteral("     ") + e.description(),
-                       ui::vbOKOnly);
+        ui::notify(messages,
+                   {QStringLiteral("Error from FnGrpBDNPnl procedure : ") + QString::number(e.number()) +
+                        QStringLiteral("     ") + e.description(),
+                    ui::vbOKOnly});
         return Variant();
     }
 }
 
 Variant FnGrpBDNPnlpag1(db::Database &db, const StudyContext &ctx, const VArray &burden, int level, int measure,
-                        const Variant &memberLists, int yearIndex, DictLevels &levels, MessageSink *messages)
+                        const Variant &memberLists, int yearIndex, DictLevels &levels, ui::NoticeSink *messages)
 {
     try {
         const VArray &lists = memberLists.array();
@@ -162,10 +162,10 @@ Variant FnGrpBDNPnlpag1(db::Database &db, const StudyContext &ctx, const VArray 
             return bpus;
         });
     } catch (const VbError &e) {
-        showMessageBox(messages,
-                       QStringLiteral("Error from FnGrpBDNPnlpag1 procedure : ") + QString::number(e.number()) +
-                           QStringLiteral("     ") + e.description(),
-                       ui::vbOKOnly);
+        ui::notify(messages,
+                   {QStringLiteral("Error from FnGrpBDNPnlpag1 procedure : ") + QString::number(e.number()) +
+                        QStringLiteral("     ") + e.description(),
+                    ui::vbOKOnly});
         return Variant();
     }
 }

@@ -22,7 +22,7 @@ struct DictLevels
 // dictionary" is shown and the map is emptied (so is a level table without rows). Any error shows
 // "Error from LoadDictionary of DALYDist module : " and its description.
 void LoadDictionary(db::Database &db, const QString &studyId, int level, DictLevels &levels,
-                    MessageSink *messages = nullptr);
+                    ui::NoticeSink *messages = nullptr);
 
 // The trimmed code of the level for a cause (column 3, 2 or 1 of the map for levels 1, 2, 3); "" for a cause not
 // in the map, an unknown level or a code the hierarchy lacks.
@@ -34,13 +34,13 @@ QString FnGetCobLvlCd(const DictLevels &levels, const QString &causeCode, int le
 // makes the total a number). Loads the level first. After an error "Error from FnGrpBDNPnl procedure : <number>
 // <five blanks><description>" and Empty.
 vb::Variant FnGrpBDNPnl(db::Database &db, const StudyContext &ctx, const vb::VArray &burden, int level, int measure,
-                        int yearIndex, DictLevels &levels, MessageSink *messages = nullptr);
+                        int yearIndex, DictLevels &levels, ui::NoticeSink *messages = nullptr);
 
 // The same per PAG1: memberLists has one entry per PAG1, an array of BPU indexes (second dimension of the burden
 // array) or a non-array for a PAG1 without BPU, whose column stays Empty. Result (DAP, level row, 0 .. number of
 // PAG1s). Errors as above with "Error from FnGrpBDNPnlpag1 procedure : ".
 vb::Variant FnGrpBDNPnlpag1(db::Database &db, const StudyContext &ctx, const vb::VArray &burden, int level,
                             int measure, const vb::Variant &memberLists, int yearIndex, DictLevels &levels,
-                            MessageSink *messages = nullptr);
+                            ui::NoticeSink *messages = nullptr);
 
 } // namespace vorn

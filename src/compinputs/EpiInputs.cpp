@@ -195,8 +195,8 @@ Variant FnArrDwt(db::Database &db, StudyContext &ctx, CompInputs &inputs, const 
         return inputs.ArrDwt;
     } catch (const VbError &e) {
         if (e.number() > 0)
-            showMessageBox(run.messages, QStringLiteral("Error in Dwt formation  ") + e.description(), ui::vbOKOnly,
-                           QStringLiteral("Daly Computation"));
+            ui::notify(run.messages, {QStringLiteral("Error in Dwt formation  ") + e.description(), ui::vbOKOnly,
+                                      QStringLiteral("Daly Computation")});
         return Variant();
     }
 }
@@ -205,10 +205,10 @@ bool FnArrADW(db::Database &db, StudyContext &ctx, CompInputs &inputs, const Var
 {
     const QString source = QStringLiteral("FnArrADW");
     if (!ctx.VctrBPULst.isArray() || !ctx.VctrYrLst.isArray() || !ctx.MtxCobCd.isArray()) {
-        showMessageBox(run.messages,
-                       QStringLiteral("The study year for the ") + ctx.sBDSId +
-                           QStringLiteral(" is not defined. Please fill the study year in the Setup of Study menu"),
-                       ui::vbOKOnly);
+        ui::notify(run.messages,
+                   {QStringLiteral("The study year for the ") + ctx.sBDSId +
+                        QStringLiteral(" is not defined. Please fill the study year in the Setup of Study menu"),
+                    ui::vbOKOnly});
         return false;
     }
     if (!ctx.ArrAsgYld.isArray())
@@ -369,9 +369,9 @@ bool FnArrADW(db::Database &db, StudyContext &ctx, CompInputs &inputs, const Var
     }
     inputs.ArrADWIP = Variant(adw);
     if (mismatch) {
-        showMessageBox(run.messages,
-                       QStringLiteral("The ASG defined in Study setup Don't Match With Existing Data in Datadw Table"),
-                       ui::vbOKOnly);
+        ui::notify(run.messages,
+                   {QStringLiteral("The ASG defined in Study setup Don't Match With Existing Data in Datadw Table"),
+                    ui::vbOKOnly});
         return false;
     }
     return placed;

@@ -3,8 +3,6 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
-#include <QLocale>
-#include <QRegularExpression>
 #include <QTime>
 
 namespace vorn {
@@ -21,18 +19,6 @@ QByteArray encodeLogText(const QString &text)
             return text.toUtf8();
     }
     return text.toLatin1();
-}
-
-// The system's time format with seconds, as the old runtime printed the time of day (no time zone).
-QString systemTimeText(const QTime &t)
-{
-    const QLocale loc = QLocale::system();
-    QString fmt = loc.timeFormat(QLocale::LongFormat);
-    fmt.remove(QRegularExpression(QStringLiteral("\\s*\\bt+\\b")));
-    fmt = fmt.trimmed();
-    if (fmt.isEmpty())
-        fmt = QStringLiteral("HH:mm:ss");
-    return loc.toString(t, fmt);
 }
 
 QString cellText(const vb::Variant &v)
@@ -84,9 +70,8 @@ bool ErrList::appendLogBlock()
         m_logError = QStringLiteral("No statistical-output folder is set; errorsrec.stp was not written.");
         return false;
     }
-    const QLocale loc = QLocale::system();
-    QString block = QStringLiteral("[Date : ") + loc.toString(QDate::currentDate(), QLocale::ShortFormat)
-                    + QStringLiteral("   Time : ") + systemTimeText(QTime::currentTime()) + QStringLiteral("]\r\n");
+    QString block = QStringLiteral("[Date : ") + vb::systemDateText(QDate::currentDate())
+                    + QStringLiteral("   Time : ") + vb::systemTimeText(QTime::currentTime()) + QStringLiteral("]\r\n");
     for (const Row &r : m_rows) {
         block += QStringLiteral("       ") + cellText(r.number) + QLatin1Char(',') + cellText(r.description)
                  + QLatin1Char(',') + cellText(r.source) + QStringLiteral("\r\n");

@@ -89,9 +89,9 @@ public:
             m_run.computeWindow->setMaximum(maximum);
             if (valueAtSetup)
                 m_run.computeWindow->setValue(1);
-            m_run.computeWindow->setCaption(text(setupTail));
+            m_run.computeWindow->setText(text(setupTail));
         } else if (m_run.CalChos == 0 && m_run.mainWindow) {
-            m_run.mainWindow->makeVisible();
+            m_run.mainWindow->setShown(true);
             m_run.mainWindow->setMaximum(maximum);
             if (valueAtSetup)
                 m_run.mainWindow->setValue(1);
@@ -102,7 +102,7 @@ public:
     {
         if (computeMode() && m_run.computeWindow) {
             m_run.computeWindow->setValue(counter);
-            m_run.computeWindow->setCaption(text(m_stepTail));
+            m_run.computeWindow->setText(text(m_stepTail));
         } else if (m_run.CalChos == 0 && m_run.mainWindow) {
             m_run.mainWindow->setValue(counter);
         }
@@ -112,7 +112,7 @@ private:
     bool computeMode() const { return m_run.CalChos == 1 || m_run.CalChos == 2; }
     QString text(const QString &tail) const
     {
-        const double secs = m_run.computeWindow ? m_run.computeWindow->secondsSinceStageStart() : 0.0;
+        const double secs = m_run.computeWindow ? m_run.computeWindow->elapsed() : 0.0;
         return m_caption + QStringLiteral("   ") + vb::CStr(vb::Variant(vb::Round(secs, 2))) + tail;
     }
 

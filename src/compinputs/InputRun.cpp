@@ -4,16 +4,6 @@
 
 namespace vorn {
 
-void showMessageBox(MessageSink *sink, const QString &text, int style, const QString &title)
-{
-    if (!sink)
-        return;
-    if (auto *boxes = dynamic_cast<MessageBoxSink *>(sink))
-        boxes->showMessageBox(text, style, title);
-    else
-        sink->showMessage(text);
-}
-
 QString inputWhere(const QString &bpu, const vb::Variant &year, const QString &table)
 {
     QString s = QStringLiteral(" (");

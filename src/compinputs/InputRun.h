@@ -1,8 +1,9 @@
 // InputRun: what the computation-input builders report to while they run (error list, message boxes, computation
 // mode, progress displays), the input arrays they fill (CompInputs) and the numbers of the errors they record.
 #pragma once
-#include "compinputs/MessageSink.h"
 #include "platform/ui/MsgBoxCodes.h"
+#include "platform/ui/Notice.h"
+#include "platform/ui/Progress.h"
 #include "platform/value/Step.h"
 #include "platform/value/Variant.h"
 #include <QString>
@@ -10,39 +11,14 @@
 
 namespace vorn {
 
-// A message sink that also takes the box's style (the runtime's button and icon codes) and its title (empty: the
-// application's title). Boxes sent to a plain MessageSink arrive as their text alone.
-class MessageBoxSink : public MessageSink
-{
-public:
-    virtual void showMessageBox(const QString &text, int style, const QString &title) = 0;
-    void showMessage(const QString &text) override { showMessageBox(text, ui::vbOKOnly, QString()); }
-};
-
-// Shows a box with its style and title where the sink can take them, else its text.
-void showMessageBox(MessageSink *sink, const QString &text, int style, const QString &title = QString());
-
-// One progress display: the computation window's bar with its status label, or the main window's bar.
-class InputProgress
-{
-public:
-    virtual ~InputProgress() = default;
-    virtual void setMaximum(int maximum) = 0;
-    virtual void setValue(int value) = 0;
-    virtual void setCaption(const QString &) {}          // the computation window's status label
-    virtual void makeVisible() {}                         // the main window's bar
-    // Seconds since the start of the current stage of the DALY computation (frmCompDALY.aStart).
-    virtual double secondsSinceStageStart() const { return 0.0; }
-};
-
 // The side effects of one builder run. Every pointer may be null.
 struct InputRun
 {
     vb::ErrorSink *errors = nullptr;        // the error list
-    MessageSink *messages = nullptr;        // the builders' message boxes
+    ui::NoticeSink *messages = nullptr;        // the builders' message boxes
     int16_t CalChos = 0;                    // computation mode: 1 quick, 2 sensitivity, 0 the main window's views
-    InputProgress *computeWindow = nullptr; // frmCompDALY: PbrCmpDly and Label1 (modes 1 and 2)
-    InputProgress *mainWindow = nullptr;    // FRMMAINMENU.ProgressBar1 (mode 0)
+    ui::Progress *computeWindow = nullptr;  // frmCompDALY: PbrCmpDly and Label1, its clock (modes 1 and 2)
+    ui::Progress *mainWindow = nullptr;     // FRMMAINMENU.ProgressBar1 (mode 0)
 };
 
 // The computation-input arrays this subsystem owns between runs (each builder replaces its own).

@@ -204,12 +204,12 @@ Variant Build4DArrDthData(db::Database &db, const StudyContext &ctx, const Input
         }
         return Variant(arr);
     } catch (const VbError &e) {
-        showMessageBox(run.messages, e.description(), ui::vbOKOnly);
+        ui::notify(run.messages, {e.description(), ui::vbOKOnly});
         return Variant();
     }
 }
 
-void InitPndAgeCode(db::Database &db, const StudyContext &ctx, VornSettings &settings, MessageSink *messages)
+void InitPndAgeCode(db::Database &db, const StudyContext &ctx, VornSettings &settings, ui::NoticeSink *messages)
 {
     try {
         // Rows without a population start (a PND list shorter than another list) are not starts.
@@ -232,11 +232,11 @@ void InitPndAgeCode(db::Database &db, const StudyContext &ctx, VornSettings &set
             choice = 1;
         settings.vFiveYrChoice = Variant(choice);
     } catch (const VbError &e) {
-        showMessageBox(messages, QString::number(e.number()) + QStringLiteral(" ") + e.description(), ui::vbOKOnly);
+        ui::notify(messages, {QString::number(e.number()) + QStringLiteral(" ") + e.description(), ui::vbOKOnly});
     }
 }
 
-Variant Build3DArrPopData(const Variant &byGroup, int16_t mode, const StudyContext &ctx, MessageSink *messages)
+Variant Build3DArrPopData(const Variant &byGroup, int16_t mode, const StudyContext &ctx, ui::NoticeSink *messages)
 {
     if ((mode != 0 && mode != 1) || !byGroup.isArray())
         return Variant();
@@ -262,7 +262,7 @@ Variant Build3DArrPopData(const Variant &byGroup, int16_t mode, const StudyConte
         }
         return Variant(out);
     } catch (const VbError &e) {
-        showMessageBox(messages, e.description(), ui::vbOKOnly);
+        ui::notify(messages, {e.description(), ui::vbOKOnly});
         return Variant();
     }
 }

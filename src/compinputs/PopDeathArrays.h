@@ -29,13 +29,14 @@ vb::Variant Build4DArrDthData(db::Database &db, const StudyContext &ctx, const I
 
 // vFiveYrChoice from the study's lowest three population age starts: 0, 1, 2 give 2; 0, 1, 5 give 1; anything
 // else 0. No start: unchanged. An error shows "<number> <description>" and leaves the choice unchanged.
-void InitPndAgeCode(db::Database &db, const StudyContext &ctx, VornSettings &settings, MessageSink *messages = nullptr);
+void InitPndAgeCode(db::Database &db, const StudyContext &ctx, VornSettings &settings,
+                    ui::NoticeSink *messages = nullptr);
 
 // Totals per year and BPU of an array by age group: mode 1 (year, BPU, 0..1) = BPU id, persons; mode 0
 // (year, BPU, 0..3) = BPU id, females, males, persons. Empty for another mode or without an array; after an error
 // its description goes to messages and the result is Empty.
 vb::Variant Build3DArrPopData(const vb::Variant &byGroup, int16_t mode, const StudyContext &ctx,
-                              MessageSink *messages = nullptr);
+                              ui::NoticeSink *messages = nullptr);
 
 // The study's population age starts: the numeric entries of VctrPndAge, in order.
 std::vector<double> pndStarts(const StudyContext &ctx);

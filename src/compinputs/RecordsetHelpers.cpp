@@ -5,7 +5,7 @@ namespace vorn {
 using vb::Variant;
 using vb::VArray;
 
-Variant RecordsetToArray(db::Recordset &rs, MessageSink *messages)
+Variant RecordsetToArray(db::Recordset &rs, ui::NoticeSink *messages)
 {
     try {
         rs.moveLast();
@@ -19,7 +19,7 @@ Variant RecordsetToArray(db::Recordset &rs, MessageSink *messages)
         }
         return Variant(out);
     } catch (const vb::VbError &e) {
-        showMessage(messages, QString::number(e.number()) + e.description());
+        ui::notify(messages, {QString::number(e.number()) + e.description()});
         return Variant();
     }
 }

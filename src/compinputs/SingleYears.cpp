@@ -32,7 +32,7 @@ Variant Build4DArrSnglYr(const Variant &byGroup, const VornSettings &settings, c
                          const SpragueCoefficients &panels, const InputRun &run, const QString &table)
 {
     if (!byGroup.isArray()) {
-        showMessageBox(run.messages, QStringLiteral("Input Data is not an Array"), ui::vbOKOnly);
+        ui::notify(run.messages, {QStringLiteral("Input Data is not an Array"), ui::vbOKOnly});
         return Variant();
     }
     const VArray &in = byGroup.array();
@@ -149,7 +149,7 @@ Variant Build4DArrSnglYr(const Variant &byGroup, const VornSettings &settings, c
     return lastAge < 0 ? Variant() : Variant(out);
 }
 
-Variant FnRegroupByAsg(const Variant &singleYears, int code, const StudyContext &ctx, MessageSink *messages)
+Variant FnRegroupByAsg(const Variant &singleYears, int code, const StudyContext &ctx, ui::NoticeSink *messages)
 {
     try {
         Variant labels;

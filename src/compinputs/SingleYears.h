@@ -28,6 +28,6 @@ vb::Variant Build4DArrSnglYr(const vb::Variant &byGroup, const VornSettings &set
 // open label from its start on). A BPU and year without single years keeps its sums Empty. The empty text after
 // any error.
 vb::Variant FnRegroupByAsg(const vb::Variant &singleYears, int code, const StudyContext &ctx,
-                           MessageSink *messages = nullptr);
+                           ui::NoticeSink *messages = nullptr);
 
 } // namespace vorn

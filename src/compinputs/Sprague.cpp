@@ -29,7 +29,7 @@ Variant &SpragueCoefficients::panel(int k)
     return const_cast<Variant &>(static_cast<const SpragueCoefficients *>(this)->panel(k));
 }
 
-PanelLoad LoadSpragueCoefficients(const QString &stpPath, SpragueCoefficients &coefficients, MessageSink *messages)
+PanelLoad LoadSpragueCoefficients(const QString &stpPath, SpragueCoefficients &coefficients, ui::NoticeSink *messages)
 {
     for (int k = 0; k < 5; ++k) {
         try {
@@ -40,15 +40,15 @@ PanelLoad LoadSpragueCoefficients(const QString &stpPath, SpragueCoefficients &c
                                             "loaded.You can use the copy of VORN.STP  ")
                            : QStringLiteral("Some Values are missing in the STP file,Interpolator coefficients are not "
                                             "loaded.You can use the copy of VORN.STP  ");
-                showMessageBox(messages, text, ui::vbExclamation);
+                ui::notify(messages, {text, ui::vbExclamation});
                 return PanelLoad::Missing;
             }
             coefficients.panel(k) = std::move(block);
         } catch (const VbError &e) {
             if (e.number() == vb::err::BadFileNameOrNumber)
-                showMessageBox(messages, QStringLiteral("Please check Path"), ui::vbExclamation, QStringLiteral("VORN"));
+                ui::notify(messages, {QStringLiteral("Please check Path"), ui::vbExclamation, QStringLiteral("VORN")});
             else
-                showMessageBox(messages, e.description(), ui::vbOKOnly);
+                ui::notify(messages, {e.description(), ui::vbOKOnly});
             return PanelLoad::ReadFailed;
         }
     }
@@ -81,7 +81,7 @@ Panel numericPanel(const Variant &p)
 } // namespace
 
 Variant SpragueInterpolate(const VArray &values, int16_t openFlag, Variant &output,
-                           const SpragueCoefficients &coefficients, MessageSink *messages)
+                           const SpragueCoefficients &coefficients, ui::NoticeSink *messages)
 {
     VArray out;
     try {
@@ -141,7 +141,7 @@ Variant SpragueInterpolate(const VArray &values, int16_t openFlag, Variant &outp
         if (out.isAllocated())
             output = Variant(out);
         if (e.number() > 0)
-            showMessageBox(messages, QStringLiteral("Error from Sprague Interpolator ") + e.description(), ui::vbOKOnly);
+            ui::notify(messages, {QStringLiteral("Error from Sprague Interpolator ") + e.description(), ui::vbOKOnly});
         return Variant();
     }
 }

@@ -1,7 +1,7 @@
 // Sprague interpolation of five-year age groups into single years of age (SpragueInterpolate), the even-spreading
 // fallback (FnSpreadAgeGrp) and the five coefficient panels read from the setup file (LoadSpragueCoefficients).
 #pragma once
-#include "compinputs/MessageSink.h"
+#include "platform/ui/Notice.h"
 #include "platform/value/Variant.h"
 #include <QString>
 #include <cstdint>
@@ -38,7 +38,7 @@ enum class PanelLoad {
 // the program. A read error shows "Please check Path" (error 52; exclamation, title "VORN") or its description
 // and gives ReadFailed.
 PanelLoad LoadSpragueCoefficients(const QString &stpPath, SpragueCoefficients &coefficients,
-                                  MessageSink *messages = nullptr);
+                                  ui::NoticeSink *messages = nullptr);
 // Releases the five panels.
 void EraseSpragueCoefficients(SpragueCoefficients &coefficients);
 
@@ -50,7 +50,7 @@ void EraseSpragueCoefficients(SpragueCoefficients &coefficients);
 // that is not a number, panels not loaded), when "Error from Sprague Interpolator " and the description go to
 // messages.
 vb::Variant SpragueInterpolate(const vb::VArray &values, int16_t openFlag, vb::Variant &output,
-                               const SpragueCoefficients &coefficients, MessageSink *messages = nullptr);
+                               const SpragueCoefficients &coefficients, ui::NoticeSink *messages = nullptr);
 
 // Even spreading: each group's value (read from its text) divided equally among the single years from its start
 // to the next start - 1. mode 1 adds the last value whole as the last element (index = the last start); mode 0

@@ -80,7 +80,7 @@ std::vector<DictionaryImportStep> dictionaryImportSteps(const VornSettings &s)
 }
 
 ImpAllDctResult ImpAllDct(const QString &FlImptNm, db::Database &dbMain, const VornSettings &settings,
-                          ui::Prompter &prompter, const ImportProgress &progress)
+                          ui::Prompter &prompter, ui::Progress *progress)
 {
     ImpAllDctResult result;
     const std::vector<DictionaryImportStep> steps = dictionaryImportSteps(settings);
@@ -91,8 +91,8 @@ ImpAllDctResult ImpAllDct(const QString &FlImptNm, db::Database &dbMain, const V
         return result;
     };
     auto setValue = [&](int v) {
-        if (progress.setValue)
-            progress.setValue(v);
+        if (progress)
+            progress->setValue(v);
     };
 
     try {
@@ -122,8 +122,8 @@ ImpAllDctResult ImpAllDct(const QString &FlImptNm, db::Database &dbMain, const V
             return result;
         }
 
-        if (progress.setMaximum)
-            progress.setMaximum(12);
+        if (progress)
+            progress->setMaximum(12);
 
         QTemporaryDir scratchDir;
         if (!scratchDir.isValid())
@@ -159,15 +159,15 @@ ImpAllDctResult ImpAllDct(const QString &FlImptNm, db::Database &dbMain, const V
             }
             tx.commit();
         } catch (const std::exception &e) {
-            const vb::VbError err = util::asVbError(e);
+            const vb::VbError err = vb::asVbError(e);
             return fail(current, QStringLiteral("Unable to update the table %1\r\n%2\r\n%3")
-                                     .arg(current, util::errorDescription(err), kNothingChanged),
+                                     .arg(current, vb::errorDescription(err), kNothingChanged),
                         ui::vbOKOnly + ui::vbInformation);
         }
     } catch (const std::exception &e) {
-        const vb::VbError err = util::asVbError(e);
+        const vb::VbError err = vb::asVbError(e);
         return fail(QString(), QStringLiteral("Import Dictionaries Failed\r\n%1\r\n%2")
-                                   .arg(util::errorDescription(err), kNothingChanged),
+                                   .arg(vb::errorDescription(err), kNothingChanged),
                     ui::vbOKOnly + ui::vbCritical, QStringLiteral("VORN"));
     }
 

@@ -2,6 +2,7 @@
 // of an Access database, Lotus worksheet or Excel workbook, all of them or none.
 #pragma once
 #include "platform/db/Database.h"
+#include "platform/ui/Progress.h"
 #include "setup/VornSettings.h"
 #include <QString>
 #include <functional>
@@ -24,13 +25,6 @@ struct DictionaryImportStep
 
 // The six steps: groups, subgroups, clusters, causes, sequelae, sequela-cause map.
 std::vector<DictionaryImportStep> dictionaryImportSteps(const VornSettings &settings);
-
-// The main window's progress bar ProgressBar1, as the import drives it (its visibility stays with the caller).
-struct ImportProgress
-{
-    std::function<void(int maximum)> setMaximum;
-    std::function<void(int value)> setValue;
-};
 
 struct ImpAllDctResult
 {
@@ -56,8 +50,9 @@ struct ImpAllDctResult
 // 1. When any of the six dictionary tables holds rows, asks "The Data exists for these tables. Deleting data in
 //    this table deletes the data in the related tables. Do You want to overwrite the Data? " (Yes/No); No ends
 //    it with nothing changed.
-// 2. Sets the progress maximum to 12. Reads each step's source with ImportToArr and appends it with ExportArr
-//    (append mode, no field list) to an empty copy of its dictionary table; progress 2, 4, ... 10 after steps
+// 2. Sets the progress maximum to 12 (the main window's bar ProgressBar1; its visibility stays with the
+//    caller). Reads each step's source with ImportToArr and appends it with ExportArr (append mode, no field
+//    list) to an empty copy of its dictionary table; progress 2, 4, ... 10 after steps
 //    1 to 5. A source that cannot be read or appended ends the import with "Unable to update the table "
 //    followed by the table's name, after the readers' and writers' own messages.
 // 3. After the sixth step, one transaction of the study database deletes the six tables (children first) and
@@ -68,6 +63,6 @@ struct ImpAllDctResult
 // (letters, digits, "_"). Nothing escapes as an exception: an unexpected error shows "Import Dictionaries
 // Failed" with its description.
 ImpAllDctResult ImpAllDct(const QString &FlImptNm, db::Database &dbMain, const VornSettings &settings,
-                          ui::Prompter &prompter, const ImportProgress &progress = {});
+                          ui::Prompter &prompter, ui::Progress *progress = nullptr);
 
 } // namespace vorn

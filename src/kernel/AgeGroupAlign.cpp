@@ -41,10 +41,10 @@ Variant FnGetAsgLbls(const VArray &arr, int /*measure*/)
 
 namespace {
 
-void reportError(MessageSink *messages, const VbError &e)
+void reportError(ui::NoticeSink *messages, const VbError &e)
 {
     if (e.number() > 0)
-        showMessage(messages, QString::number(e.number()) + e.description());
+        ui::notify(messages, {QString::number(e.number()) + e.description()});
 }
 
 // One row of a working table: a label of a list as passed, its index there and its bounds.
@@ -109,7 +109,7 @@ bool hasAmbiguousNeighbours(const VArray &list, bool bySex)
 
 } // namespace
 
-Variant FnDelRowCol(const Variant &arr, int index, int mode, MessageSink *messages)
+Variant FnDelRowCol(const Variant &arr, int index, int mode, ui::NoticeSink *messages)
 {
     const VArray &a = arr.array();
     const int n = a.ubound(1);
@@ -143,7 +143,7 @@ Variant FnDelRowCol(const Variant &arr, int index, int mode, MessageSink *messag
     }
 }
 
-Variant FnMapAgeGrps(const Variant &first, const Variant &second, MessageSink *messages)
+Variant FnMapAgeGrps(const Variant &first, const Variant &second, ui::NoticeSink *messages)
 {
     try {
         const VArray &l1 = first.array();
@@ -205,7 +205,7 @@ Variant FnMapAgeGrps(const Variant &first, const Variant &second, MessageSink *m
     }
 }
 
-Variant FnMatchAgeGrps(const Variant &first, const Variant &second, MessageSink *messages)
+Variant FnMatchAgeGrps(const Variant &first, const Variant &second, ui::NoticeSink *messages)
 {
     try {
         const VArray &l1 = first.array();

@@ -33,15 +33,17 @@ public:
     template <typename F>
     double run(F &&f) const
     {
-        try {
-            const double v = f();
-            if (!std::isfinite(v))
-                throw VbError(vb::err::Overflow);
-            return v;
-        } catch (const VbError &e) {
-            record(e.number(), e.description());
-            return 0.0;
-        }
+        double out = 0.0;
+        vb::step(
+            m_errors,
+            [&] {
+                const double v = f();
+                if (!std::isfinite(v))
+                    throw VbError(vb::err::Overflow);
+                out = v;
+            },
+            m_source, vb::StepSource::Callers);
+        return out;
     }
 
     // A step whose result is kept in a single-precision variable.

@@ -21,10 +21,10 @@ void showStage(const KernelContext &ctx, int bar, const QString &text)
     if (!ctx.progress)
         return;
     if (ctx.CalChos == 1 || ctx.CalChos == 2) {
-        ctx.progress->setBar(bar);
-        ctx.progress->setStage(text);
+        ctx.progress->setValue(bar);
+        ctx.progress->setText(text);
     }
-    ctx.progress->repaintStage();
+    ctx.progress->repaintText();
 }
 
 bool isMode(const QString &IOrP)

@@ -1,9 +1,9 @@
 // Burden kernel: BdnKernal checks the shapes of its inputs (ChkKernelInputs, check table MtxKrnlChk) and fills
 // ArrYld, ArrYll, ArrDaly and their labels.
 #pragma once
-#include "compinputs/MessageSink.h"
-#include "kernel/KernelProgress.h"
 #include "kernel/ResultArrays.h"
+#include "platform/ui/Notice.h"
+#include "platform/ui/Progress.h"
 #include "platform/value/Step.h"
 #include "platform/value/Variant.h"
 #include <QString>
@@ -33,8 +33,8 @@ struct KernelInputs {
 // Where the kernel's side effects go; every member may be null.
 struct KernelContext {
     vb::ErrorSink *errors = nullptr;       // the error list (the formulas' recorded errors)
-    MessageSink *messages = nullptr;       // the builders' message boxes
-    KernelProgress *progress = nullptr;    // the computation window's label and bar
+    ui::NoticeSink *messages = nullptr;    // the builders' message boxes
+    ui::Progress *progress = nullptr;      // the computation window's label and bar
     int16_t CalChos = 0;                   // computation mode: 1 quick, 2 sensitivity, 0 otherwise
 };
 

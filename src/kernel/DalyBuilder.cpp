@@ -236,7 +236,7 @@ VArray dalyOnBase(const VArray &base, const VArray &other, bool baseIsYld, const
 } // namespace
 
 Variant FnBuildDaly(const VArray &ArrYld, const VArray &ArrYll, const VArray &ArrAsgYld, const VArray &ArrAsgYll,
-                    MessageSink *messages)
+                    ui::NoticeSink *messages)
 {
     const Variant yldLabels = FnGetAsgLbls(ArrYld, 1);
     const Variant yllLabels = FnGetAsgLbls(ArrYll, 1);

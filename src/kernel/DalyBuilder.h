@@ -1,6 +1,6 @@
 // DALY builder: FnBuildDaly adds the YLL to the YLD on the coarser of the two age schemes.
 #pragma once
-#include "compinputs/MessageSink.h"
+#include "platform/ui/Notice.h"
 #include "platform/value/Variant.h"
 
 namespace vorn {
@@ -14,6 +14,6 @@ namespace vorn {
 // Returns the DALY array (year, BPU, DAP set, cause, DALY group, 0..3); Empty when the alignment gave no result;
 // Null when the two schemes could not be aligned. Errors (a result array that holds none) are raised as VbError.
 vb::Variant FnBuildDaly(const vb::VArray &ArrYld, const vb::VArray &ArrYll, const vb::VArray &ArrAsgYld,
-                        const vb::VArray &ArrAsgYll, MessageSink *messages = nullptr);
+                        const vb::VArray &ArrAsgYll, ui::NoticeSink *messages = nullptr);
 
 } // namespace vorn

@@ -1,8 +1,8 @@
 // Pieces the builders share: per-DAP-set error de-duplication, the DAP row as the formulas take it, and the
 // building of result arrays block by block and run by run.
 #pragma once
-#include "compinputs/MessageSink.h"
 #include "kernel/BurdenFormulas.h"
+#include "platform/ui/Notice.h"
 #include "platform/value/Step.h"
 #include "platform/value/Variant.h"
 #include <QSet>
@@ -75,10 +75,10 @@ inline std::vector<DapRow> dapRows(const vb::VArray &MtxDAP, int lastRow, vb::Er
 }
 
 // The builders' error box: the number followed directly by the description, for positive numbers.
-inline void reportBuilderError(MessageSink *messages, const vb::VbError &e)
+inline void reportBuilderError(ui::NoticeSink *messages, const vb::VbError &e)
 {
     if (e.number() > 0)
-        showMessage(messages, QString::number(e.number()) + e.description());
+        ui::notify(messages, {QString::number(e.number()) + e.description()});
 }
 
 inline bool isMissing(const vb::Variant &v) { return v.isEmpty() || v.isNull(); }

@@ -18,7 +18,7 @@ int16_t FnNoOfDims(const Variant &v)
     return v.isArray() ? FnNoOfDims(v.array()) : int16_t(0);
 }
 
-Variant FnLblShell(const VArray &arr, MessageSink *messages)
+Variant FnLblShell(const VArray &arr, ui::NoticeSink *messages)
 {
     try {
         const int n = FnNoOfDims(arr) - 1;
@@ -29,7 +29,7 @@ Variant FnLblShell(const VArray &arr, MessageSink *messages)
             shell.at({k}) = Variant(VArray::make1D(arr.ubound(k + 1) + 1));
         return Variant(shell);
     } catch (const VbError &e) {
-        showMessage(messages, QString::number(e.number()) + e.description());
+        ui::notify(messages, {QString::number(e.number()) + e.description()});
         return Variant();
     }
 }
@@ -78,7 +78,7 @@ void fillMeasureNames(VArray &structure, std::initializer_list<const char *> nam
 
 } // namespace
 
-void BuildLabels(ResultArrays &results, const LabelSources &sources, MessageSink *messages)
+void BuildLabels(ResultArrays &results, const LabelSources &sources, ui::NoticeSink *messages)
 {
     VArray &yld = structureOf(results.VctrYldLbls, FnLblShell(results.ArrYld, messages));
     yld.at({0}) = cellOf(sources.VctrYrLst);

@@ -1,6 +1,6 @@
 // Result arrays ArrYld, ArrYll, ArrDaly and their label structures; BuildLabels, FnLblShell, FnNoOfDims.
 #pragma once
-#include "compinputs/MessageSink.h"
+#include "platform/ui/Notice.h"
 #include "platform/value/Variant.h"
 
 namespace vorn {
@@ -54,11 +54,11 @@ int16_t FnNoOfDims(const vb::VArray &a);
 
 // A one-dimensional array with one Empty-filled vector per dimension of arr (vector k sized like dimension
 // k + 1). After an error (arr holds no array) "<number><description>" goes to messages and the result is Empty.
-vb::Variant FnLblShell(const vb::VArray &arr, MessageSink *messages = nullptr);
+vb::Variant FnLblShell(const vb::VArray &arr, ui::NoticeSink *messages = nullptr);
 
 // Rebuilds VctrYldLbls, VctrYllLbls and VctrDalyLbls from the three arrays and the study lists. Raises the
 // first error (a result array that holds none, more DAP rows than the array's DAP dimension) as VbError;
 // structures rebuilt before it keep their new content, the later ones what they held.
-void BuildLabels(ResultArrays &results, const LabelSources &sources, MessageSink *messages = nullptr);
+void BuildLabels(ResultArrays &results, const LabelSources &sources, ui::NoticeSink *messages = nullptr);
 
 } // namespace vorn

@@ -408,7 +408,7 @@ VArray YldBlocks::sequelaArray(int ns, int nxm, size_t xM, size_t xF)
 } // namespace
 
 VArray FnBuildYld(const VArray &ArrADWIP, const VArray &MtxDAP, const QString &IOrP, vb::ErrorSink *errors,
-                  MessageSink *messages)
+                  ui::NoticeSink *messages)
 {
     // Taking the bounds is not covered by the build's handler: its errors go to the caller.
     const int ny = ArrADWIP.ubound(1), nb = ArrADWIP.ubound(2), nc = ArrADWIP.ubound(4), nm = ArrADWIP.ubound(5);

@@ -1,6 +1,6 @@
 // YLD builder: FnBuildYld fills the YLD result array from the epidemiological inputs and the DAP sets.
 #pragma once
-#include "compinputs/MessageSink.h"
+#include "platform/ui/Notice.h"
 #include "platform/value/Step.h"
 #include "platform/value/Variant.h"
 #include <QString>
@@ -20,6 +20,6 @@ namespace vorn {
 // An error while taking the bounds (an input that is not an array of that shape) is raised as VbError. Any later
 // error ends the build: "<number><description>" goes to messages and the result holds no array.
 vb::VArray FnBuildYld(const vb::VArray &ArrADWIP, const vb::VArray &MtxDAP, const QString &IOrP,
-                      vb::ErrorSink *errors = nullptr, MessageSink *messages = nullptr);
+                      vb::ErrorSink *errors = nullptr, ui::NoticeSink *messages = nullptr);
 
 } // namespace vorn

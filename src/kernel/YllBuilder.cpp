@@ -13,7 +13,7 @@ using vb::VbError;
 using namespace kernel_detail;
 
 VArray FnYllPerDth(const VArray &ArrAGD, const VArray &MtxDAP, const VArray &MtxLTS, vb::ErrorSink *errors,
-                   MessageSink *messages)
+                   ui::NoticeSink *messages)
 {
     try {
         const int ny = ArrAGD.ubound(1), nb = ArrAGD.ubound(2), nm = ArrAGD.ubound(5);
@@ -54,7 +54,7 @@ VArray FnYllPerDth(const VArray &ArrAGD, const VArray &MtxDAP, const VArray &Mtx
     }
 }
 
-VArray FnBuildYll(const VArray &ArrDBC, const VArray &yllPerDeath, MessageSink *messages)
+VArray FnBuildYll(const VArray &ArrDBC, const VArray &yllPerDeath, ui::NoticeSink *messages)
 {
     try {
         const int ny = ArrDBC.ubound(1), nb = ArrDBC.ubound(2), nc = ArrDBC.ubound(4), nm = ArrDBC.ubound(5);

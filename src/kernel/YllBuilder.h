@@ -1,7 +1,7 @@
 // YLL builder: FnYllPerDth (YLL of one death per year, BPU, DAP set and age-sex group) and FnBuildYll (times the
 // deaths of every cause).
 #pragma once
-#include "compinputs/MessageSink.h"
+#include "platform/ui/Notice.h"
 #include "platform/value/Step.h"
 #include "platform/value/Variant.h"
 
@@ -12,11 +12,11 @@ namespace vorn {
 // gives Null. The formula's errors go to errors, each distinct error once per DAP set. Any other error:
 // "<number><description>" to messages and no array.
 vb::VArray FnYllPerDth(const vb::VArray &ArrAGD, const vb::VArray &MtxDAP, const vb::VArray &MtxLTS,
-                       vb::ErrorSink *errors = nullptr, MessageSink *messages = nullptr);
+                       vb::ErrorSink *errors = nullptr, ui::NoticeSink *messages = nullptr);
 
 // ArrDBC: (year, BPU, 0, cause, YLL group, 1 label / 2 deaths). Returns ArrYll (year, BPU, DAP set, cause, group,
 // 0 Empty / 1 label / 2 deaths times the YLL of one death: Null when either is Null, Empty deaths counting 0).
 // Errors as FnYllPerDth.
-vb::VArray FnBuildYll(const vb::VArray &ArrDBC, const vb::VArray &yllPerDeath, MessageSink *messages = nullptr);
+vb::VArray FnBuildYll(const vb::VArray &ArrDBC, const vb::VArray &yllPerDeath, ui::NoticeSink *messages = nullptr);
 
 } // namespace vorn

@@ -41,7 +41,7 @@ public:
     vb::VArray MtxKrnlChk;
 
 private:
-    PrompterMessageBoxes m_boxes;
+    ui::PrompterNotices m_boxes;
     std::unique_ptr<StudyInputBuilders> m_builders;
 };
 

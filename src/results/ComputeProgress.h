@@ -1,6 +1,6 @@
-// ComputeProgress: the DALY computation window's shared status label, progress bar and step clock (aStart, aEnd).
+// ComputeProgress: the DALY computation window's progress display with its step clock (aStart, aEnd).
 #pragma once
-#include "kernel/KernelProgress.h"
+#include "platform/ui/Progress.h"
 #include <QString>
 
 namespace vorn {
@@ -8,11 +8,9 @@ namespace vorn {
 // The kernel, the input builders and the result writers all report into the computation window through this.
 // The clock is monotonic (seconds since an arbitrary start), so a step that runs across midnight still gets its
 // true length.
-class ComputeProgress : public KernelProgress
+class ComputeProgress : public ui::Progress
 {
 public:
-    virtual void setBarMax(int max) = 0;
-
     // The window's public step clock: aStart when the current step began, aEnd when it ended.
     double aStart = 0;
     double aEnd = 0;
@@ -20,7 +18,7 @@ public:
     void startStep() { aStart = now(); }
     void endStep() { aEnd = now(); }
     // Seconds since aStart.
-    double elapsed() const { return now() - aStart; }
+    double elapsed() const override { return now() - aStart; }
     // aEnd - aStart rounded to 2 decimals, in the shortest general form ("0", "2.5", "13.27").
     QString stepSeconds() const;
 };
@@ -29,9 +27,8 @@ public:
 class NullComputeProgress : public ComputeProgress
 {
 public:
-    void setStage(const QString &) override {}
-    void setBar(int) override {}
-    void setBarMax(int) override {}
+    void setMaximum(int) override {}
+    void setValue(int) override {}
 };
 
 // Seconds rounded to 2 decimals in the shortest general form, as the step texts and the timing log show them.

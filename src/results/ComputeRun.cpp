@@ -1,11 +1,13 @@
 // The DALY computation run: DAP choice, input builds, kernel, storing, timing log, sounds and the closing message.
 #include "results/ComputeRun.h"
+#include "platform/ui/Notice.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/Sounds.h"
 #include "platform/ui/UiServices.h"
 #include "platform/value/Runtime.h"
 #include "results/DapGrid.h"
 #include "results/TimeLog.h"
+#include <utility>
 
 namespace vorn {
 
@@ -26,36 +28,16 @@ LabelSources labelSources(const StudyContext &study)
 
 namespace {
 
-// The builders' and the kernel's message boxes: OK only, the application's title.
-class PrompterMessages : public MessageSink
-{
-public:
-    void showMessage(const QString &text) override { ui::prompter().msgBox(text, ui::vbOKOnly); }
-};
-
-QString description(const VbError &e)
-{
-    return e.description().isEmpty() ? vb::errorText(e.number()) : e.description();
-}
+const QString kSource = QStringLiteral("ID_COMPUTE_Click");
 
 // One statement of the run: an error is recorded in the error list and the run goes on.
-bool recorded(ErrList *errors, const std::function<void()> &fn)
+template <class F> bool recorded(ErrList *errors, F &&fn)
 {
-    try {
-        fn();
-        return true;
-    } catch (const VbError &e) {
-        if (errors)
-            errors->StoreError(e.number(), description(e), e.source());
-    } catch (const std::exception &e) {
-        if (errors)
-            errors->StoreError(vb::err::InvalidCall, QString::fromLocal8Bit(e.what()), QStringLiteral("ID_COMPUTE_Click"));
-    }
-    return false;
+    return vb::step(errors, std::forward<F>(fn), kSource);
 }
 
 // A build step: false when it says so or raises (the error is recorded).
-bool built(ErrList *errors, const std::function<bool()> &fn)
+template <class F> bool built(ErrList *errors, F &&fn)
 {
     bool ok = false;
     recorded(errors, [&] { ok = fn(); });
@@ -107,186 +89,255 @@ void computeWindowUnload(ComputeSession &session)
     errors->clear();
 }
 
+namespace {
+
+// What the run's steps share: the session, the window with its progress and clock, the timing log and the result.
+struct Run {
+    ComputeSession &session;
+    ComputeRunWindow &window;
+    ComputeProgress &p;
+    ui::Prompter &prompter;
+    ui::SoundPlayer &sounds;
+    TimeLog log;
+    RunResult result;
+
+    ErrList *errors() const { return session.errors; }
+    // The timing log's line of the step that just ended.
+    void line(const char *text) { log.writeStep(QString::fromLatin1(text), p.stepSeconds()); }
+    // The window closes after the log and the busy sound are stopped.
+    void close()
+    {
+        log.close();
+        sounds.play(QString());
+        window.unloadWindow();
+    }
+    bool modeShown() const { return *session.CalChos == kModeQuick || *session.CalChos == kModeSensitivity; }
+};
+
+// Step 2: the computing face, the log's start line, the busy sound, the first step's label.
+void startRun(Run &run)
+{
+    const VornSettings &settings = *run.session.settings;
+    run.window.showComputingFace();
+    run.p.setValue(1);
+    recorded(run.errors(), [&] {
+        if (!run.log.open(statOutFilePath(settings, QString::fromLatin1(kTimeLogName))))
+            throw VbError(vb::err::PathFileAccess, QStringLiteral("%1 could not be opened: %2")
+                                                        .arg(QString::fromLatin1(kTimeLogName), run.log.errorString()),
+                          kSource);
+        run.log.writeStart(QDateTime::currentDateTime());
+    });
+    run.sounds.play(settings.sLBussy);
+    run.p.startStep();
+    run.p.setText(QStringLiteral("Loading population and Mortality data to Memory..."));
+}
+
+// Steps 3 to 7: every input the kernel needs, in the run's order. 0 when all were built, else the failure's
+// letter ('A' to 'D').
+char buildInputs(Run &run)
+{
+    ErrList *errors = run.errors();
+    ComputeProgress &p = run.p;
+    ComputeInputBuilders &in = *run.session.builders;
+
+    // Population and deaths. A study without a population array stops here too, rather than computing with the
+    // arrays of an earlier study.
+    if (!built(errors, [&] { return in.CheckDatpop(); }))
+        return 'A';
+    if (!built(errors, [&] { return in.buildPopulationAndDeaths(); }))
+        return 'A';
+    p.endStep();
+    run.line(timelog::Population);
+
+    // Average age at death (not timed).
+    p.setValue(2);
+    p.setText(QStringLiteral("Computing  Age At Death Data..."));
+    if (!built(errors, [&] { return in.FnArrAgd(); }))
+        return 'B';
+
+    // The cause-of-death totals check and deaths by cause.
+    p.setValue(3);
+    p.setText(QStringLiteral("Computing  Age At Death Data..."));
+    p.startStep();
+    recorded(errors, [&] { in.FnChkCSMTotals(); });
+    ui::Progress *shown = run.modeShown() ? &p : nullptr;
+    if (!built(errors, [&] { return in.DBCProc(shown); }))
+        return 'C';
+    p.endStep();
+    run.line(timelog::CauseOfDeath);
+
+    // Disability weights and epidemiological inputs.
+    p.setMaximum(13);
+    p.setValue(4);
+    p.startStep();
+    if (!built(errors, [&] { return in.FnArrADW(shown); }))
+        return 'D';
+    p.endStep();
+    run.line(timelog::Epidemiology);
+
+    p.setMaximum(13);
+    p.setValue(5);
+    p.setText(QStringLiteral("Completed Laoding Epidemological Data... "));
+    p.setText(QStringLiteral("Mapping Asgs ..."));
+    p.repaintText();
+    return 0;
+}
+
+// The failure box of an input that could not be built; the window closes.
+void inputFailed(Run &run, char which)
+{
+    const char *text = which == 'A' ? runmsg::FailureA
+                       : which == 'B' ? runmsg::FailureB
+                       : which == 'C' ? runmsg::FailureC
+                                      : runmsg::FailureD;
+    run.prompter.msgBox(QString::fromLatin1(text), ui::vbCritical, QString::fromLatin1(runmsg::Title));
+    run.close();
+    run.result.end = RunEnd::InputFailed;
+    run.result.failure = which;
+    run.result.message = QString::fromLatin1(text);
+}
+
+// The kernel's inputs: the builders' arrays, the study's lists under the chosen DAP sets and the standard life
+// table of the settings (error 5 when the setting is not 1, 2 or 3).
+KernelInputs kernelInputs(ComputeInputBuilders &in, const StudyContext &study, const VornSettings &settings,
+                          const VArray &MtxDAP)
+{
+    KernelInputs kin;
+    in.kernelArrays(kin);
+    kin.IOrP = QStringLiteral("B");
+    kin.VctrYrLst = arrayOf(study.VctrYrLst);
+    kin.VctrBPULst = arrayOf(study.VctrBPULst);
+    kin.MtxDAP = MtxDAP;
+    kin.MtxCobCd = arrayOf(study.MtxCobCd);
+    kin.ArrAsgYld = arrayOf(study.ArrAsgYld);
+    kin.ArrAsgYll = arrayOf(study.ArrAsgYll);
+    const int16_t type = settings.iLTSType;
+    if (type < 1 || type > 3)
+        throw VbError(vb::err::InvalidCall,
+                      QStringLiteral("The standard life table setting (%1) is not 1, 2 or 3").arg(type), kSource);
+    kin.MtxLTS = arrayOf(standardLifeTable(settings, type));
+    return kin;
+}
+
+// Step 8: the kernel, on emptied result arrays, under the chosen DAP sets (they become MtxDAP now). True when it
+// completed; a failed input check ends the run with the check table shown.
+bool runKernel(Run &run, const VArray &MtxDAP)
+{
+    ComputeSession &session = run.session;
+    run.p.startStep();
+    ResultArrays &results = *session.results;
+    session.study->MtxDAP = Variant(MtxDAP);
+    results.clearArrays();
+    bool done = false;
+    recorded(run.errors(), [&] {
+        const KernelInputs kin = kernelInputs(*session.builders, *session.study, *session.settings, MtxDAP);
+        ui::PrompterNotices messages;
+        try {
+            const KernelContext context{run.errors(), &messages, &run.p, *session.CalChos};
+            BdnKernal(kin, results, *session.MtxKrnlChk, context);
+            done = true;
+        } catch (const VbError &e) {
+            if (e.number() != kKernelCheckError)
+                throw;
+            run.result.end = RunEnd::CheckFailed;
+        }
+    });
+    if (run.result.end == RunEnd::CheckFailed) {
+        run.close();
+        if (session.showErrorWindow)
+            session.showErrorWindow(&*session.MtxKrnlChk);
+        return false;
+    }
+    run.p.endStep();
+    run.line(timelog::Kernel);
+    if (!done)
+        results.clearArrays();   // whatever the kernel left is not a result of this selection
+    return done;
+}
+
+// Steps 9 to 11: the three kinds of results stored in one transaction, each step timed in the log.
+StoreOutcome storeRun(Run &run, const VArray &MtxDAP)
+{
+    static const char *const stepText[] = {"Loading Yld results into Table...", "Loading YlL results into Table...",
+                                           "Loading Daly results into Table..."};
+    static const char *const stepLine[] = {timelog::StoreYld, timelog::StoreYll, timelog::StoreDaly};
+    ComputeProgress &p = run.p;
+    StoreSteps steps;
+    steps.before = [&](int w) {
+        if (w > 0)
+            p.setMaximum(13);
+        p.setValue(10 + w);
+        p.setText(QString::fromLatin1(stepText[w]));
+        p.startStep();
+    };
+    steps.after = [&](int w) {
+        p.endStep();
+        run.line(stepLine[w]);
+    };
+    ui::PrompterNotices messages;
+    return storeResults(run.session.studyDb->dbMain, *run.session.results, MtxDAP, labelSources(*run.session.study),
+                        &p, &messages, steps);
+}
+
+// Steps 12 and 13: the window closes, the outcome's sound plays and the closing message is shown.
+void finishRun(Run &run)
+{
+    const VornSettings &settings = *run.session.settings;
+    RunResult &result = run.result;
+    run.p.setMaximum(13);
+    run.p.setValue(13);
+    if (run.session.results->ArrDaly.isAllocated()) {
+        run.window.hideFrame();
+        run.sounds.play(QString());
+        run.window.unloadWindow();
+        const bool stored = !result.store.attempted || result.store.committed;
+        run.sounds.play(stored ? settings.sLSuccess : settings.sLFailure);
+        result.message = completionMessage(result.store);
+        run.prompter.msgBox(result.message, ui::vbOKOnly);
+        result.end = RunEnd::Computed;
+    } else {
+        run.sounds.play(QString());
+        run.sounds.play(settings.sLFailure);
+        result.message = QString::fromLatin1(runmsg::NotComputed);
+        run.prompter.msgBox(result.message, ui::vbOKOnly);
+        run.window.unloadWindow();
+        result.end = RunEnd::NotComputed;
+    }
+}
+
+} // namespace
+
 RunResult ID_COMPUTE_Click(ComputeSession &session, const grid::FlexGridModel &dapGrid, ComputeRunWindow &window)
 {
-    RunResult result;
-    StudyContext &study = *session.study;
-    VornSettings &settings = *session.settings;
-    ErrList *errors = session.errors;
-        ui::Prompter &prompter = ui::prompter();
-    ui::SoundPlayer &sounds = ui::sounds();
+    Run run{session, window, window.progress(), ui::prompter(), ui::sounds(), {}, {}};
 
     // 1. The DAP sets. They replace the selection in memory only when the kernel runs, together with the
     // results: memory never pairs results with a selection they were not computed for.
     const DapChoice choice = dapChoiceForCompute(dapGrid, *session.CalChos);
     if (!choice.message.isEmpty()) {
-        prompter.msgBox(choice.message, ui::vbInformation, QString::fromLatin1(kSelectDapTitle));
-        result.message = choice.message;
-        return result;
+        run.prompter.msgBox(choice.message, ui::vbInformation, QString::fromLatin1(kSelectDapTitle));
+        run.result.message = choice.message;
+        return run.result;
     }
 
-    // 2. The computing face, the log's start line, the busy sound, the first step.
-    ComputeProgress &p = window.progress();
-    window.showComputingFace();
-    p.setBar(1);
-    TimeLog log;
-    recorded(errors, [&] {
-        if (!log.open(statOutFilePath(settings, QString::fromLatin1(kTimeLogName))))
-            throw VbError(vb::err::PathFileAccess, QStringLiteral("%1 could not be opened: %2")
-                                                        .arg(QString::fromLatin1(kTimeLogName), log.errorString()),
-                          QStringLiteral("ID_COMPUTE_Click"));
-        log.writeStart(QDateTime::currentDateTime());
-    });
-    auto line = [&](const char *text) { log.writeStep(QString::fromLatin1(text), p.stepSeconds()); };
-    sounds.play(settings.sLBussy);
-    p.startStep();
-    p.setStage(QStringLiteral("Loading population and Mortality data to Memory..."));
-
-    auto fail = [&](char which, const char *text) {
-        prompter.msgBox(QString::fromLatin1(text), ui::vbCritical, QString::fromLatin1(runmsg::Title));
-        log.close();
-        sounds.play(QString());
-        window.unloadWindow();
-        result.end = RunEnd::InputFailed;
-        result.failure = which;
-        result.message = QString::fromLatin1(text);
-        return result;
-    };
-    ComputeInputBuilders &in = *session.builders;
-
-    // 3. Population and deaths. A study without a population array stops here too, rather than computing
-    // with the arrays of an earlier study.
-    if (!built(errors, [&] { return in.CheckDatpop(); }))
-        return fail('A', runmsg::FailureA);
-    if (!built(errors, [&] { return in.buildPopulationAndDeaths(); }))
-        return fail('A', runmsg::FailureA);
-    p.endStep();
-    line(timelog::Population);
-
-    // 4. Average age at death (not timed).
-    p.setBar(2);
-    p.setStage(QStringLiteral("Computing  Age At Death Data..."));
-    if (!built(errors, [&] { return in.FnArrAgd(); }))
-        return fail('B', runmsg::FailureB);
-
-    // 5. The cause-of-death totals check and deaths by cause.
-    p.setBar(3);
-    p.setStage(QStringLiteral("Computing  Age At Death Data..."));
-    p.startStep();
-    recorded(errors, [&] { in.FnChkCSMTotals(); });
-    const bool modeShown = *session.CalChos == kModeQuick || *session.CalChos == kModeSensitivity;
-    if (!built(errors, [&] { return in.DBCProc(modeShown ? &p : nullptr); }))
-        return fail('C', runmsg::FailureC);
-    p.endStep();
-    line(timelog::CauseOfDeath);
-
-    // 6. Disability weights and epidemiological inputs.
-    p.setBarMax(13);
-    p.setBar(4);
-    p.startStep();
-    if (!built(errors, [&] { return in.FnArrADW(modeShown ? &p : nullptr); }))
-        return fail('D', runmsg::FailureD);
-    p.endStep();
-    line(timelog::Epidemiology);
-
-    // 7.
-    p.setBarMax(13);
-    p.setBar(5);
-    p.setStage(QStringLiteral("Completed Laoding Epidemological Data... "));
-    p.setStage(QStringLiteral("Mapping Asgs ..."));
-    p.repaintStage();
-
-    // 8. The kernel, on emptied result arrays.
-    p.startStep();
-    ResultArrays &results = *session.results;
-    study.MtxDAP = Variant(choice.MtxDAP);
-    results.clearArrays();
-    bool kernelDone = false;
-    KernelInputs kin;
-    recorded(errors, [&] {
-        in.kernelArrays(kin);
-        kin.IOrP = QStringLiteral("B");
-        kin.VctrYrLst = arrayOf(study.VctrYrLst);
-        kin.VctrBPULst = arrayOf(study.VctrBPULst);
-        kin.MtxDAP = choice.MtxDAP;
-        kin.MtxCobCd = arrayOf(study.MtxCobCd);
-        kin.ArrAsgYld = arrayOf(study.ArrAsgYld);
-        kin.ArrAsgYll = arrayOf(study.ArrAsgYll);
-        const int16_t type = settings.iLTSType;
-        if (type < 1 || type > 3)
-            throw VbError(vb::err::InvalidCall,
-                          QStringLiteral("The standard life table setting (%1) is not 1, 2 or 3").arg(type),
-                          QStringLiteral("ID_COMPUTE_Click"));
-        kin.MtxLTS = arrayOf(standardLifeTable(settings, type));
-        PrompterMessages messages;
-        try {
-            BdnKernal(kin, results, *session.MtxKrnlChk, KernelContext{errors, &messages, &p, *session.CalChos});
-            kernelDone = true;
-        } catch (const VbError &e) {
-            if (e.number() != kKernelCheckError)
-                throw;
-            result.end = RunEnd::CheckFailed;
-        }
-    });
-    if (result.end == RunEnd::CheckFailed) {
-        log.close();
-        sounds.play(QString());
-        window.unloadWindow();
-        if (session.showErrorWindow)
-            session.showErrorWindow(&*session.MtxKrnlChk);
-        return result;
+    startRun(run);
+    if (const char failure = buildInputs(run)) {
+        inputFailed(run, failure);
+        return run.result;
     }
-    p.endStep();
-    line(timelog::Kernel);
-    if (!kernelDone)
-        results.clearArrays();   // whatever the kernel left is not a result of this selection
+    const bool kernelDone = runKernel(run, choice.MtxDAP);
+    if (run.result.end == RunEnd::CheckFailed)
+        return run.result;
 
-    // 9 to 11. Storing, in one transaction.
-    p.setBar(10);
-    p.setStage(QStringLiteral("Completed  DALY Computation..."));
-    if (kernelDone && results.ArrYld.isAllocated() && results.ArrYll.isAllocated() && results.ArrDaly.isAllocated()) {
-        static const char *const stepText[] = {"Loading Yld results into Table...", "Loading YlL results into Table...",
-                                               "Loading Daly results into Table..."};
-        static const char *const stepLine[] = {timelog::StoreYld, timelog::StoreYll, timelog::StoreDaly};
-        StoreSteps steps;
-        steps.before = [&](int w) {
-            if (w > 0)
-                p.setBarMax(13);
-            p.setBar(10 + w);
-            p.setStage(QString::fromLatin1(stepText[w]));
-            p.startStep();
-        };
-        steps.after = [&](int w) {
-            p.endStep();
-            line(stepLine[w]);
-        };
-        PrompterMessages messages;
-        result.store = storeResults(session.studyDb->dbMain, results, choice.MtxDAP, labelSources(study), &p,
-                                    &messages, steps);
-    }
-    log.close();
+    run.p.setValue(10);
+    run.p.setText(QStringLiteral("Completed  DALY Computation..."));
+    const ResultArrays &results = *session.results;
+    if (kernelDone && results.ArrYld.isAllocated() && results.ArrYll.isAllocated() && results.ArrDaly.isAllocated())
+        run.result.store = storeRun(run, choice.MtxDAP);
+    run.log.close();
 
-    // 12, 13.
-    p.setBarMax(13);
-    p.setBar(13);
-    if (results.ArrDaly.isAllocated()) {
-        window.hideFrame();
-        sounds.play(QString());
-        window.unloadWindow();
-        const bool stored = !result.store.attempted || result.store.committed;
-        sounds.play(stored ? settings.sLSuccess : settings.sLFailure);
-        result.message = completionMessage(result.store);
-        prompter.msgBox(result.message, ui::vbOKOnly);
-        result.end = RunEnd::Computed;
-    } else {
-        sounds.play(QString());
-        sounds.play(settings.sLFailure);
-        result.message = QString::fromLatin1(runmsg::NotComputed);
-        prompter.msgBox(result.message, ui::vbOKOnly);
-        window.unloadWindow();
-        result.end = RunEnd::NotComputed;
-    }
-    return result;
+    finishRun(run);
+    return run.result;
 }
 
 } // namespace vorn

@@ -4,6 +4,7 @@
 #include "compinputs/ErrList.h"
 #include "kernel/BurdenKernel.h"
 #include "kernel/ResultArrays.h"
+#include "platform/ui/Progress.h"
 #include "setup/VornSettings.h"
 #include "studydb/StudyContext.h"
 #include "studydb/StudyDatabase.h"
@@ -15,8 +16,6 @@ namespace vorn {
 namespace grid {
 class FlexGrid;
 }
-
-class ComputeProgress;
 
 // Storage for the main window's switches where no main window holds them (tests, headless runs); a session points
 // at the program's own variables, or at one of these through bindFlags().
@@ -42,21 +41,10 @@ public:
     virtual bool FnArrAgd() = 0;
     virtual void FnChkCSMTotals() = 0;
     // DBCProc and FnArrADW(FnArrDwt()) report on the computation window in modes 1 and 2.
-    virtual bool DBCProc(ComputeProgress *progress) = 0;
-    virtual bool FnArrADW(ComputeProgress *progress) = 0;
+    virtual bool DBCProc(ui::Progress *progress) = 0;
+    virtual bool FnArrADW(ui::Progress *progress) = 0;
     // The kernel's input arrays as the builders left them (ArrADWIP, ArrAGD, ArrDBC).
     virtual void kernelArrays(KernelInputs &in) = 0;
-};
-
-// The main window's program-wide progress bar ProgressBar1.
-class MainProgressBar
-{
-public:
-    virtual ~MainProgressBar() = default;
-    virtual void setVisible(bool on) = 0;
-    virtual void setMaximum(int max) = 0;
-    virtual int maximum() const = 0;
-    virtual void setValue(int value) = 0;
 };
 
 // What the windows of the computation and of the stored results are given. Every pointer must be set, except
@@ -74,7 +62,7 @@ struct ComputeSession {
     bool *SqlaDblClk = nullptr;
     int16_t *iRsltKind = nullptr;
     vb::VArray *MtxKrnlChk = nullptr;
-    MainProgressBar *mainProgress = nullptr;
+    ui::Progress *mainProgress = nullptr;   // the main window's program-wide bar ProgressBar1
     // The computation inputs the result grid's input views show (kinds 0 and 1); may be null.
     const vb::Variant *ArrADWIP = nullptr;
     const vb::Variant *ArrDBC = nullptr;

@@ -3,6 +3,7 @@
 #include "platform/db/Identifier.h"
 #include "platform/db/Transaction.h"
 #include "results/BatchInsert.h"
+#include "results/ComputeProgress.h"
 #include "platform/value/Runtime.h"
 #include <QMap>
 #include <array>
@@ -64,28 +65,28 @@ Variant storedLabel(const Variant &label, const VArray &fallback, int a)
 class WriterProgress
 {
 public:
-    WriterProgress(ComputeProgress *p, const QString &text) : m_p(p), m_text(text) {}
+    WriterProgress(ui::Progress *p, const QString &text) : m_p(p), m_text(text) {}
     void begin(int max)
     {
         if (!m_p)
             return;
-        m_p->setBarMax(max);
+        m_p->setMaximum(max);
         label(m_text);
     }
     void step(int value, const QString &refreshText)
     {
         if (!m_p)
             return;
-        m_p->setBar(value);
+        m_p->setValue(value);
         label(refreshText);
     }
 
 private:
     void label(const QString &text)
     {
-        m_p->setStage(text + QStringLiteral("   ") + secondsText(m_p->elapsed()) + QStringLiteral("Secs"));
+        m_p->setText(text + QStringLiteral("   ") + secondsText(m_p->elapsed()) + QStringLiteral("Secs"));
     }
-    ComputeProgress *m_p;
+    ui::Progress *m_p;
     QString m_text;
 };
 
@@ -149,7 +150,7 @@ void writeCombinations(db::Database &db, const QString &table, const Flat6 &f, c
 } // namespace
 
 void LoadTables(db::Database &db, const QString &table, const VArray &arr, const VArray &MtxDAP, const QString &kind,
-                const LabelSources &study, ComputeProgress *progress, TableStoreResult &result)
+                const LabelSources &study, ui::Progress *progress, TableStoreResult &result)
 {
     result.table = table;
     const Flat6 f(arr);
@@ -219,7 +220,7 @@ namespace {
 // YLL and DALY: cause-level rows, the label and `values` measures from measure 2 on.
 void writeCauseRows(db::Database &db, const QString &table, const QStringList &valueFields, const VArray &arr,
                     const VArray &MtxDAP, const QString &text, const QString &refreshText, const VArray &asg,
-                    const LabelSources &study, ComputeProgress *progress, TableStoreResult &result)
+                    const LabelSources &study, ui::Progress *progress, TableStoreResult &result)
 {
     result.table = table;
     const Flat6 f(arr);
@@ -257,7 +258,7 @@ void writeCauseRows(db::Database &db, const QString &table, const QStringList &v
 } // namespace
 
 void LoadTblYll(db::Database &db, const VArray &ArrYll, const VArray &MtxDAP, const LabelSources &study,
-                ComputeProgress *progress, TableStoreResult &result)
+                ui::Progress *progress, TableStoreResult &result)
 {
     const QString text = QStringLiteral("Loading YLL results into Table...");
     writeCauseRows(db, QStringLiteral("RsltYLL"), {QStringLiteral("IYLL")}, ArrYll, MtxDAP, text, text,
@@ -265,7 +266,7 @@ void LoadTblYll(db::Database &db, const VArray &ArrYll, const VArray &MtxDAP, co
 }
 
 void LoadTblDaly(db::Database &db, const VArray &ArrDaly, const VArray &MtxDAP, const LabelSources &study,
-                 ComputeProgress *progress, TableStoreResult &result)
+                 ui::Progress *progress, TableStoreResult &result)
 {
     writeCauseRows(db, QStringLiteral("RsltDALY"), {QStringLiteral("IDALY"), QStringLiteral("PDALY")}, ArrDaly,
                    MtxDAP, QStringLiteral("Loading DALY results into Table..."),
@@ -274,8 +275,7 @@ void LoadTblDaly(db::Database &db, const VArray &ArrDaly, const VArray &MtxDAP, 
 
 QString writerErrorText(const VbError &e)
 {
-    const QString description = e.description().isEmpty() ? vb::errorText(e.number()) : e.description();
-    return QString::number(e.number()) + QStringLiteral("     ") + description;
+    return QString::number(e.number()) + QStringLiteral("     ") + vb::errorDescription(e);
 }
 
 QStringList StoreOutcome::keptLines() const
@@ -297,7 +297,7 @@ QStringList StoreOutcome::keptLines() const
 }
 
 StoreOutcome storeResults(db::Database &db, const ResultArrays &results, const VArray &MtxDAP,
-                          const LabelSources &study, ComputeProgress *progress, MessageSink *messages,
+                          const LabelSources &study, ui::Progress *progress, ui::NoticeSink *messages,
                           const StoreSteps &steps)
 {
     StoreOutcome out;
@@ -340,7 +340,7 @@ StoreOutcome storeResults(db::Database &db, const ResultArrays &results, const V
             t->rowsWritten = 0;
             t->combinationsWritten = 0;
         }
-        showMessage(messages, out.errorBox);
+        ui::notify(messages, {out.errorBox});
     }
     return out;
 }

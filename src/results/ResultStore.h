@@ -1,10 +1,10 @@
 // ResultStore: writes ArrYld, ArrYll and ArrDaly to RsltYLD, RsltYLL and RsltDALY (LoadTables, LoadTblYll,
 // LoadTblDaly), and the run's storing of all three in one transaction.
 #pragma once
-#include "compinputs/MessageSink.h"
 #include "kernel/ResultArrays.h"
 #include "platform/db/Database.h"
-#include "results/ComputeProgress.h"
+#include "platform/ui/Notice.h"
+#include "platform/ui/Progress.h"
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -42,13 +42,13 @@ struct TableStoreResult {
 // LoadTables: the YLD writer, parameterised by table, array and kind name. Fields 5 to (number of fields - 2) of
 // the table take measures 1 to (number of fields - 6) of the array, by position.
 void LoadTables(db::Database &db, const QString &table, const vb::VArray &arr, const vb::VArray &MtxDAP,
-                const QString &kind, const LabelSources &study, ComputeProgress *progress, TableStoreResult &result);
+                const QString &kind, const LabelSources &study, ui::Progress *progress, TableStoreResult &result);
 // ArrYll into RsltYLL (the value into IYLL).
 void LoadTblYll(db::Database &db, const vb::VArray &ArrYll, const vb::VArray &MtxDAP, const LabelSources &study,
-                ComputeProgress *progress, TableStoreResult &result);
+                ui::Progress *progress, TableStoreResult &result);
 // ArrDaly into RsltDALY.
 void LoadTblDaly(db::Database &db, const vb::VArray &ArrDaly, const vb::VArray &MtxDAP, const LabelSources &study,
-                 ComputeProgress *progress, TableStoreResult &result);
+                 ui::Progress *progress, TableStoreResult &result);
 
 // The run's storing: the three writers inside one transaction, committed only when all three ended without error.
 struct StoreOutcome {
@@ -76,7 +76,7 @@ struct StoreSteps {
 // The first error rolls everything back (nothing of this run is stored), shows its box through messages and
 // skips the writers after it.
 StoreOutcome storeResults(db::Database &db, const ResultArrays &results, const vb::VArray &MtxDAP,
-                          const LabelSources &study, ComputeProgress *progress, MessageSink *messages,
+                          const LabelSources &study, ui::Progress *progress, ui::NoticeSink *messages,
                           const StoreSteps &steps = {});
 
 } // namespace vorn

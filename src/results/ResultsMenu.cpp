@@ -20,11 +20,6 @@ namespace {
 
 QString name(const char *n) { return QString::fromLatin1(n); }
 
-QString descriptionOf(const vb::VbError &e)
-{
-    return e.description().isEmpty() ? vb::errorText(e.number()) : e.description();
-}
-
 void openComputeWindow(ComputeSession &session, int16_t mode)
 {
     *session.CalChos = mode;
@@ -85,7 +80,9 @@ void mns_lsr_Click(ComputeSession &session)
         if (overwrite)
             if (auto *w = ui::forms().form<frmLoadStatus>(name(frmLoadStatus::kFormName)))
                 w->setSelectionToRestore(held);
-    }, [](const vb::VbError &e) { return ui::ErrorBox{QStringLiteral("The error can be ") + descriptionOf(e), ui::vbOKOnly, {}}; });
+    }, [](const vb::VbError &e) {
+        return ui::ErrorBox{QStringLiteral("The error can be ") + vb::errorDescription(e)};
+    });
 }
 
 void mnu_ShCntMem_Click(ComputeSession &session)
@@ -100,7 +97,7 @@ void mnu_ShCntMem_Click(ComputeSession &session)
         }
         ui::forms().show(name(FrmShwCntMem::kFormName));
     }, [](const vb::VbError &e) {
-        return ui::ErrorBox{QStringLiteral("Error from Show content in memory      ") + descriptionOf(e), ui::vbOKOnly, {}};
+        return ui::ErrorBox{QStringLiteral("Error from Show content in memory      ") + vb::errorDescription(e)};
     });
 }
 
@@ -155,15 +152,15 @@ ui::ErrorFormatter pag2FailureBox(char variant)
                                        : QStringLiteral("Results are not Loaded, Please select [Load stored results] "
                                                         "from the Compute menu item"),
                         ui::vbInformation, {}};
-            return {descriptionOf(e), ui::vbOKOnly, {}};
+            return {vb::errorDescription(e), ui::vbOKOnly, {}};
         case 'C':
-            return {QStringLiteral("The Result cannot be shown ") + descriptionOf(e) + QStringLiteral(" ") + number,
+            return {QStringLiteral("The Result cannot be shown ") + vb::errorDescription(e) + QStringLiteral(" ") + number,
                     ui::vbInformation, {}};
         case 'D':
-            return {QStringLiteral("The result cannot be shown  ") + descriptionOf(e) + QStringLiteral(" ") + number,
+            return {QStringLiteral("The result cannot be shown  ") + vb::errorDescription(e) + QStringLiteral(" ") + number,
                     ui::vbOKOnly, {}};
         default:
-            return {QStringLiteral("Result cannot be shown because of  ") + descriptionOf(e) + number, ui::vbOKOnly, {}};
+            return {QStringLiteral("Result cannot be shown because of  ") + vb::errorDescription(e) + number, ui::vbOKOnly, {}};
         }
     };
 }

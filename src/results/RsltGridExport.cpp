@@ -182,13 +182,13 @@ void rsltSaveAs(const grid::FlexGridModel &grid, RsltExportState &state, const Q
             return;
         }
     } catch (const std::exception &ex) {
-        const vb::VbError e = util::asVbError(ex);
+        const vb::VbError e = vb::asVbError(ex);
         if (e.number() == vb::err::PathFileAccess)
             ui::prompter().msgBox(QStringLiteral("Specified File is already open by some other Application\r"
                                                  "try to close it and then save the data"),
                                   ui::vbInformation, QStringLiteral("Vorn Reports"));
         else if (e.number() > 0)
-            ui::prompter().msgBox(util::errorDescription(e) + QStringLiteral("\rOperation Terminated:"),
+            ui::prompter().msgBox(vb::errorDescription(e) + QStringLiteral("\rOperation Terminated:"),
                                   ui::vbOKOnly);
     }
 }
@@ -220,7 +220,7 @@ bool rsltPrintGrid(const grid::FlexGridModel &grid, ui::Printer &printer)
                 printer.killDoc();
         } catch (const std::exception &) {
         }
-        ui::prompter().msgBox(QStringLiteral("Error while printing ") + util::errorDescription(util::asVbError(ex)),
+        ui::prompter().msgBox(QStringLiteral("Error while printing ") + vb::errorDescription(vb::asVbError(ex)),
                               ui::vbOKOnly);
         return false;
     }

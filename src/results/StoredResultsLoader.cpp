@@ -17,7 +17,7 @@ QString lbl(const char *s) { return QString::fromLatin1(s); }
 class Loader
 {
 public:
-    Loader(db::Database &db, const LabelSources &study, const QString &id, LoadProgress *progress)
+    Loader(db::Database &db, const LabelSources &study, const QString &id, ui::Progress *progress)
         : m_db(db), m_s(study), m_id(id), m_p(progress)
     {
         nYears = m_s.VctrYrLst.ubound(1) + 1;
@@ -34,8 +34,8 @@ public:
 
     int nYears, nBpus, nDaps, nCauses, nYld, nYll;
 
-    void label(const QString &t) { if (m_p) m_p->setLabel(t); }
-    void bar(int v) { if (m_p) m_p->setBar(v); }
+    void label(const QString &t) { if (m_p) m_p->setText(t); }
+    void bar(int v) { if (m_p) m_p->setValue(v); }
     void line(const QString &t, LoadOutcome &out)
     {
         out.lines << t;
@@ -194,7 +194,7 @@ private:
     db::Database &m_db;
     const LabelSources &m_s;
     QString m_id;
-    LoadProgress *m_p;
+    ui::Progress *m_p;
     std::vector<Variant> m_dapIds;
 };
 
@@ -206,14 +206,14 @@ QString loadErrorText(const QString &description)
 }
 
 LoadOutcome LoadStroedResults(db::Database &db, const LabelSources &study, const QString &sBDSId,
-                              ResultArrays &results, LoadProgress *progress, const AskContinue &ask,
-                              MessageSink *messages)
+                              ResultArrays &results, ui::Progress *progress, const AskContinue &ask,
+                              ui::NoticeSink *messages)
 {
     LoadOutcome out;
     try {
         Loader L(db, study, sBDSId, progress);
         if (progress)
-            progress->setBarMax(L.nYears * L.nBpus * L.nDaps * L.nCauses);
+            progress->setMaximum(L.nYears * L.nBpus * L.nDaps * L.nCauses);
         if (!L.missingDataCheck(ask)) {
             out.end = LoadEnd::Declined;
             return out;
@@ -284,7 +284,7 @@ LoadOutcome LoadStroedResults(db::Database &db, const LabelSources &study, const
         out.end = LoadEnd::Loaded;
     } catch (const VbError &e) {
         out.end = LoadEnd::Failed;
-        out.errorDescription = e.description().isEmpty() ? vb::errorText(e.number()) : e.description();
+        out.errorDescription = vb::errorDescription(e);
     } catch (const std::exception &e) {
         out.end = LoadEnd::Failed;
         out.errorDescription = QString::fromLocal8Bit(e.what());

@@ -1,25 +1,15 @@
 // StoredResultsLoader: LoadStroedResults, which rebuilds ArrYld, ArrYll and ArrDaly from RsltYLD, RsltYLL and RsltDALY
-// for chosen DAP sets, and the progress it shows on the loader window.
+// for chosen DAP sets, and the progress it shows on the loader window (its label, bar and list of finished kinds).
 #pragma once
-#include "compinputs/MessageSink.h"
 #include "kernel/ResultArrays.h"
 #include "platform/db/Database.h"
+#include "platform/ui/Notice.h"
+#include "platform/ui/Progress.h"
 #include <QString>
 #include <QStringList>
 #include <functional>
 
 namespace vorn {
-
-// The loader window's status label (repainted at once), its progress bar and its list of finished kinds.
-class LoadProgress
-{
-public:
-    virtual ~LoadProgress() = default;
-    virtual void setLabel(const QString &text) = 0;
-    virtual void setBarMax(int max) = 0;
-    virtual void setBar(int value) = 0;
-    virtual void addLine(const QString &line) = 0;
-};
 
 enum class LoadEnd {
     Loaded,       // all three arrays rebuilt and labelled
@@ -48,8 +38,8 @@ inline constexpr const char *kMissingDataQuestion =
 // The three arrays are built aside and replace those in results, with BuildLabels, only when all three were
 // loaded; on every other end results stays as it was, so memory never mixes loaded and earlier arrays.
 LoadOutcome LoadStroedResults(db::Database &db, const LabelSources &study, const QString &sBDSId,
-                              ResultArrays &results, LoadProgress *progress, const AskContinue &ask,
-                              MessageSink *messages = nullptr);
+                              ResultArrays &results, ui::Progress *progress, const AskContinue &ask,
+                              ui::NoticeSink *messages = nullptr);
 
 // The text of the error report: "There is an error in loading the stored Results. The error is: " and the
 // description.

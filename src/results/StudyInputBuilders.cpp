@@ -12,36 +12,13 @@
 
 namespace vorn {
 
-namespace {
-
-// The computation window's label, bar and step clock as the builders see them.
-class WindowProgress : public InputProgress
-{
-public:
-    explicit WindowProgress(ComputeProgress *p) : m_p(p) {}
-    void setMaximum(int maximum) override { m_p->setBarMax(maximum); }
-    void setValue(int value) override { m_p->setBar(value); }
-    void setCaption(const QString &text) override { m_p->setStage(text); }
-    double secondsSinceStageStart() const override { return m_p->elapsed(); }
-
-private:
-    ComputeProgress *m_p;
-};
-
-} // namespace
-
-void PrompterMessageBoxes::showMessageBox(const QString &text, int style, const QString &title)
-{
-    ui::prompter().msgBox(text, style, title);
-}
-
 StudyInputBuilders::StudyInputBuilders(ComputeSession &session, CompInputs &inputs, SpragueCoefficients &panels,
-                                       MessageSink *messages)
+                                       ui::NoticeSink *messages)
     : m_session(session), m_inputs(inputs), m_panels(panels), m_messages(messages)
 {
 }
 
-InputRun StudyInputBuilders::run(InputProgress *window) const
+InputRun StudyInputBuilders::run(ui::Progress *window) const
 {
     InputRun r;
     r.errors = m_session.errors;
@@ -55,8 +32,8 @@ bool StudyInputBuilders::CheckDatpop()
 {
     StudyReport report;
     const bool ok = vorn::CheckDatpop(m_session.studyDb->dbMain, *m_session.study, report);
-    for (const StudyMessage &m : report.messages)
-        showMessageBox(m_messages, m.text, m.style, m.title);
+    for (const ui::Notice &n : report.messages)
+        ui::notify(m_messages, n);
     return ok;
 }
 
@@ -88,16 +65,14 @@ void StudyInputBuilders::FnChkCSMTotals()
     vorn::FnChkCSMTotals(m_session.studyDb->dbMain, *m_session.study, m_session.errors);
 }
 
-bool StudyInputBuilders::DBCProc(ComputeProgress *progress)
+bool StudyInputBuilders::DBCProc(ui::Progress *progress)
 {
-    WindowProgress window(progress);
-    return vorn::DBCProc(m_session.studyDb->dbMain, *m_session.study, m_inputs, run(progress ? &window : nullptr));
+    return vorn::DBCProc(m_session.studyDb->dbMain, *m_session.study, m_inputs, run(progress));
 }
 
-bool StudyInputBuilders::FnArrADW(ComputeProgress *progress)
+bool StudyInputBuilders::FnArrADW(ui::Progress *progress)
 {
-    WindowProgress window(progress);
-    const InputRun r = run(progress ? &window : nullptr);
+    const InputRun r = run(progress);
     const vb::Variant W = FnArrDwt(m_session.studyDb->dbMain, *m_session.study, m_inputs, r);
     return vorn::FnArrADW(m_session.studyDb->dbMain, *m_session.study, m_inputs, W, r);
 }

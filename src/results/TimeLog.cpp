@@ -1,7 +1,6 @@
 // Time.stp: appended lines of the DALY computation's step times.
 #include "results/TimeLog.h"
-#include <QLocale>
-#include <QRegularExpression>
+#include "platform/value/Runtime.h"
 
 namespace vorn {
 
@@ -14,15 +13,8 @@ bool TimeLog::open(const QString &path)
 
 QString TimeLog::startLine(const QDateTime &when)
 {
-    const QLocale loc = QLocale::system();
-    // The time of day with seconds and without a time zone, as the system shows it.
-    QString fmt = loc.timeFormat(QLocale::LongFormat);
-    fmt.remove(QRegularExpression(QStringLiteral("\\s*\\bt+\\b")));
-    fmt = fmt.trimmed();
-    if (fmt.isEmpty())
-        fmt = QStringLiteral("HH:mm:ss");
-    return QStringLiteral("Start Application  = [Date: ") + loc.toString(when.date(), QLocale::ShortFormat)
-           + QStringLiteral(" And Time: ") + loc.toString(when.time(), fmt) + QStringLiteral(" ]");
+    return QStringLiteral("Start Application  = [Date: ") + vb::systemDateText(when.date())
+           + QStringLiteral(" And Time: ") + vb::systemTimeText(when.time()) + QStringLiteral(" ]");
 }
 
 bool TimeLog::writeStart(const QDateTime &when)

@@ -109,22 +109,22 @@ void frmCompDALY::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-void frmCompDALY::setStage(const QString &text)
+void frmCompDALY::setText(const QString &text)
 {
     m_label->setText(text);
 }
 
-void frmCompDALY::setBar(int value)
+void frmCompDALY::setValue(int value)
 {
     m_bar->setValue(std::clamp(value, m_bar->minimum(), m_bar->maximum()));
 }
 
-void frmCompDALY::setBarMax(int max)
+void frmCompDALY::setMaximum(int max)
 {
     m_bar->setMaximum(std::max(max, 1));
 }
 
-void frmCompDALY::repaintStage()
+void frmCompDALY::repaintText()
 {
     m_label->repaint();
 }

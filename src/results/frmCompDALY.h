@@ -40,11 +40,11 @@ protected:
 
 private:
     void ID_COMPUTE_Click();
-    // ComputeProgress
-    void setStage(const QString &text) override;
-    void setBar(int value) override;
-    void setBarMax(int max) override;
-    void repaintStage() override;
+    // ui::Progress
+    void setText(const QString &text) override;
+    void setValue(int value) override;
+    void setMaximum(int max) override;
+    void repaintText() override;
 
     ComputeSession &m_session;
     QLabel *m_label;

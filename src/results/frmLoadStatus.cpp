@@ -175,18 +175,18 @@ void frmLoadStatus::closeEvent(QCloseEvent *event)
     QWidget::closeEvent(event);
 }
 
-void frmLoadStatus::setLabel(const QString &text)
+void frmLoadStatus::setText(const QString &text)
 {
     m_label1->setText(text);
     m_label1->repaint();
 }
 
-void frmLoadStatus::setBarMax(int max)
+void frmLoadStatus::setMaximum(int max)
 {
     m_bar->setMaximum(std::max(max, 1));
 }
 
-void frmLoadStatus::setBar(int value)
+void frmLoadStatus::setValue(int value)
 {
     m_bar->setValue(std::clamp(value, 0, m_bar->maximum()));
 }

@@ -14,7 +14,7 @@ class QPushButton;
 
 namespace vorn {
 
-class frmLoadStatus : public QWidget, private LoadProgress
+class frmLoadStatus : public QWidget, private ui::Progress
 {
     Q_OBJECT
 public:
@@ -51,10 +51,10 @@ protected:
 private:
     void showChoiceFace();
     void showProgressFace();
-    // LoadProgress
-    void setLabel(const QString &text) override;
-    void setBarMax(int max) override;
-    void setBar(int value) override;
+    // ui::Progress
+    void setText(const QString &text) override;
+    void setMaximum(int max) override;
+    void setValue(int value) override;
     void addLine(const QString &line) override;
 
     ComputeSession &m_session;

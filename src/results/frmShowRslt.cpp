@@ -28,11 +28,6 @@ using vb::VArray;
 
 namespace {
 
-QString descriptionOf(const vb::VbError &e)
-{
-    return e.description().isEmpty() ? vb::errorText(e.number()) : e.description();
-}
-
 QToolButton *navButton(QWidget *parent, Qt::ArrowType arrow, const QString &tip, const QString &text)
 {
     auto *b = new QToolButton(parent);
@@ -128,19 +123,21 @@ void frmShowRslt::print_Click()
 
 void frmShowRslt::bar(bool visible, int max)
 {
-    if (MainProgressBar *p = m_session.mainProgress) {
+    if (max >= 0)
+        m_barMax = max;
+    if (ui::Progress *p = m_session.mainProgress) {
         if (max >= 0) {
             p->setMaximum(max);
             p->setValue(0);
         }
-        p->setVisible(visible);
+        p->setShown(visible);
     }
 }
 
 void frmShowRslt::barAt(int value)
 {
-    if (MainProgressBar *p = m_session.mainProgress)
-        p->setValue(std::clamp(value, 0, p->maximum()));
+    if (ui::Progress *p = m_session.mainProgress)
+        p->setValue(std::clamp(value, 0, m_barMax));
 }
 
 const VArray *frmShowRslt::kindArray(int16_t &measure) const
@@ -227,7 +224,7 @@ void frmShowRslt::Adwbpucollapse(const VArray &arr, int16_t bpu, int16_t measure
         bar(false);
     }, [this](const vb::VbError &e) {
         bar(false);
-        return ui::ErrorBox{descriptionOf(e), ui::vbOKOnly, {}};
+        return ui::ErrorBox{vb::errorDescription(e), ui::vbOKOnly, {}};
     });
 }
 
@@ -257,7 +254,7 @@ void frmShowRslt::AdwPag2collapse(const VArray &arr, int16_t measure, int16_t fa
     }, [this](const vb::VbError &e) {
         bar(false);
         ui::sounds().play(QString());
-        return ui::ErrorBox{descriptionOf(e), ui::vbOKOnly, {}};
+        return ui::ErrorBox{vb::errorDescription(e), ui::vbOKOnly, {}};
     });
 }
 
@@ -364,7 +361,9 @@ void frmShowRslt::msflgADW_DblClick()
             else
                 InsSqla();
         }
-    }, [](const vb::VbError &e) { return ui::ErrorBox{QStringLiteral(" The error can be ") + descriptionOf(e), ui::vbOKOnly, {}}; });
+    }, [](const vb::VbError &e) {
+        return ui::ErrorBox{QStringLiteral(" The error can be ") + vb::errorDescription(e)};
+    });
 }
 
 namespace {
@@ -374,7 +373,7 @@ Variant guardedTable(const std::function<Variant()> &build)
 {
     Variant table;
     ui::guardHandler([&] { table = build(); }, [](const vb::VbError &e) {
-        return ui::ErrorBox{QStringLiteral("The error can be ") + descriptionOf(e), ui::vbOKOnly, {}};
+        return ui::ErrorBox{QStringLiteral("The error can be ") + vb::errorDescription(e), ui::vbOKOnly, {}};
     });
     return table;
 }

@@ -85,6 +85,7 @@ private:
 
     ComputeSession &m_session;
     NameLookup m_names;
+    int m_barMax = 100;   // the main window's bar starts at 100
     grid::FlexGrid *m_grid;
     QComboBox *m_cmvorn;
     QComboBox *m_cmPag2;

@@ -274,9 +274,9 @@ void appendTableRows(QString &out, const vb::Variant &table)
         out += tableRow(a, r) + kCRLF;
 }
 
-void addNotice(std::vector<StpNotice> &notices, StpNotice n)
+void addNotice(std::vector<ui::Notice> &notices, ui::Notice n)
 {
-    for (const StpNotice &old : notices)
+    for (const ui::Notice &old : notices)
         if (old.text == n.text && old.style == n.style)
             return;
     notices.push_back(std::move(n));
@@ -284,11 +284,11 @@ void addNotice(std::vector<StpNotice> &notices, StpNotice n)
 
 } // namespace
 
-StpNotice noticeForReadError(int number, const QString &description)
+ui::Notice noticeForReadError(int number, const QString &description)
 {
     if (number == vb::err::BadFileNameOrNumber)
-        return {QStringLiteral("Please check Path"), kVornTitle, kMsgExclamation};
-    return {description.isEmpty() ? vb::errorText(number) : description, QString(), 0};
+        return {QStringLiteral("Please check Path"), kMsgExclamation, kVornTitle};
+    return {description.isEmpty() ? vb::errorText(number) : description, 0};
 }
 
 bool hasDatabaseNameForm(const QString &fileName)
@@ -324,7 +324,7 @@ OpenFileResult openfile(VornSettings &s)
             s.MtxLTSZEV = zev;
         if (!tav.isArray() || !zev.isArray()) {
             tablesOk = false;
-            addNotice(res.notices, {kMsgLifeTableMissing, QString(), kMsgCritical});
+            addNotice(res.notices, {kMsgLifeTableMissing, kMsgCritical});
         }
         const vb::Variant usr = LoadStdLifeExp(path, QString::fromLatin1(kHdrLifeTableUser));
         if (usr.isArray())
@@ -337,7 +337,7 @@ OpenFileResult openfile(VornSettings &s)
             s.ArrOAIGD = oaigd;
         } else {
             tablesOk = false;
-            addNotice(res.notices, {kMsgOAIGDMissing, QString(), kMsgExclamation});
+            addNotice(res.notices, {kMsgOAIGDMissing, kMsgExclamation});
         }
 
         StpLineReader in(path);
@@ -383,7 +383,7 @@ OpenFileResult openfile(VornSettings &s)
         addNotice(res.notices, noticeForReadError(e.number(), e.description()));
     } catch (const std::exception &e) {
         readOk = false;
-        addNotice(res.notices, {QString::fromLocal8Bit(e.what()), QString(), 0});
+        addNotice(res.notices, {QString::fromLocal8Bit(e.what()), 0});
     }
 
     if (s.LtRadix == 0.0)
@@ -396,7 +396,7 @@ OpenFileResult openfile(VornSettings &s)
     const QString dbPath = studyDatabasePath(s);
     res.reply = hasDatabaseNameForm(dbName) && !dbPath.isEmpty() && QFileInfo(dbPath).isFile();
     if (!res.reply)
-        addNotice(res.notices, {kMsgCheckVornPath, kVornTitle, kMsgExclamation});
+        addNotice(res.notices, {kMsgCheckVornPath, kMsgExclamation, kVornTitle});
 
     res.complete = readOk && tablesOk;
     s.stpLoaded = res.complete;
@@ -437,14 +437,14 @@ WriteResult Write_To_Vorn_Stp(VornSettings &s)
     WriteResult res;
     const QString path = setupFilePath(s);
     if (!s.stpLoaded || !isTable(s.ArrOAIGD) || !isTable(s.MtxLTSTAV) || !isTable(s.MtxLTSZEV)) {
-        res.notices.push_back({kMsgNotRewritten, kVornTitle, kMsgExclamation});
+        res.notices.push_back({kMsgNotRewritten, kMsgExclamation, kVornTitle});
         return res;
     }
 
     // A block its reader returned short (a row of another width is dropped) would be written back short and
     // refused at the next start; the file keeps the block as it is instead.
     if (rowCount(s.ArrOAIGD) != 36) {
-        res.notices.push_back({kMsgOAIGDMissing, QString(), kMsgExclamation});
+        res.notices.push_back({kMsgOAIGDMissing, kMsgExclamation});
         return res;
     }
 
@@ -454,7 +454,7 @@ WriteResult Write_To_Vorn_Stp(VornSettings &s)
         for (int k = 0; k < 5; ++k) {
             const vb::Variant p = LoadPanel(k, path);
             if (!isTable(p) || rowCount(p) != 5) {
-                res.notices.push_back({k == 3 ? kMsgPanel3Missing : kMsgPanelMissing, QString(), kMsgExclamation});
+                res.notices.push_back({k == 3 ? kMsgPanel3Missing : kMsgPanelMissing, kMsgExclamation});
                 return res;
             }
             panels.push_back(p);
@@ -469,7 +469,7 @@ WriteResult Write_To_Vorn_Stp(VornSettings &s)
         {kHdrOAIGD, &s.ArrOAIGD}};
     for (const auto &[header, table] : tables) {
         if (isTable(*table) && !cellsFit(*table)) {
-            res.notices.push_back({kMsgBadCell.arg(QString::fromLatin1(header)), kVornTitle, kMsgExclamation});
+            res.notices.push_back({kMsgBadCell.arg(QString::fromLatin1(header)), kMsgExclamation, kVornTitle});
             return res;
         }
     }
@@ -486,7 +486,7 @@ WriteResult Write_To_Vorn_Stp(VornSettings &s)
     const QByteArray bytes = composeSetupText(s, panels).toUtf8();
     QString why;
     if (!vb::SafeSave::writeFile(path, bytes, &why)) {
-        res.notices.push_back({kMsgCannotWrite.arg(why), kVornTitle, kMsgExclamation});
+        res.notices.push_back({kMsgCannotWrite.arg(why), kMsgExclamation, kVornTitle});
         return res;
     }
     res.written = true;

@@ -1,23 +1,16 @@
 // The setup file Vorn.stp as a whole: openfile reads every section into the settings, Write_To_Vorn_Stp rewrites it.
 #pragma once
+#include "platform/ui/Notice.h"
 #include "setup/VornSettings.h"
 #include <QString>
 #include <vector>
 
 namespace vorn {
 
-// A message box the caller is to show: text, title (empty: the application's title) and the runtime's
-// MsgBox style code (buttons + icon: 16 critical, 48 exclamation, 64 information).
-struct StpNotice
-{
-    QString text;
-    QString title;
-    int style = 0;
-};
-
-inline constexpr int kMsgCritical = 16;
-inline constexpr int kMsgExclamation = 48;
-inline constexpr int kMsgInformation = 64;
+// The icons of the setup file's notices.
+inline constexpr int kMsgCritical = ui::vbCritical;
+inline constexpr int kMsgExclamation = ui::vbExclamation;
+inline constexpr int kMsgInformation = ui::vbInformation;
 
 struct OpenFileResult
 {
@@ -26,7 +19,7 @@ struct OpenFileResult
     bool complete = false;
     // The study database named in [VORN] exists and its name has the form "*.???" (the main window's reply).
     bool reply = true;
-    std::vector<StpNotice> notices;   // in the order they arose
+    std::vector<ui::Notice> notices;   // in the order they arose
 };
 
 // Reads setupFilePath(s) into s. The constant tables come first ([OAIGD]), the life tables when the
@@ -39,7 +32,7 @@ OpenFileResult openfile(VornSettings &s);
 struct WriteResult
 {
     bool written = false;
-    std::vector<StpNotice> notices;
+    std::vector<ui::Notice> notices;
 };
 
 // Rewrites the whole setup file from s, first line "[VORN]", lines ended by CR LF, through a temporary
@@ -58,7 +51,7 @@ QString composeSetupText(const VornSettings &s, const std::vector<vb::Variant> &
 QString firstLineOfSetupFile(const VornSettings &s);
 
 // The notice of a run-time error met while reading: error 52 "Please check Path", any other its description.
-StpNotice noticeForReadError(int number, const QString &description);
+ui::Notice noticeForReadError(int number, const QString &description);
 
 // Name test of openfile: the database name has the form "*.???".
 bool hasDatabaseNameForm(const QString &fileName);

@@ -445,16 +445,10 @@ void frmVORNSetup::storeGraphEntry()
     m_s.sGphFlNm = txtFlname->text();
 }
 
-void frmVORNSetup::showNotices(const std::vector<StpNotice> &notices)
-{
-    for (const StpNotice &n : notices)
-        ui::prompter().msgBox(n.text, n.style, n.title);
-}
-
 bool frmVORNSetup::Write_To_Vorn_Stp()
 {
     const WriteResult w = vorn::Write_To_Vorn_Stp(m_s);
-    showNotices(w.notices);
+    ui::showNotices(w.notices);
     return w.written;
 }
 
@@ -468,7 +462,7 @@ bool frmVORNSetup::cmdApply_Click()
     VornSettings candidate = m_s;
     applyControls(candidate);
     const WriteResult w = vorn::Write_To_Vorn_Stp(candidate);
-    showNotices(w.notices);
+    ui::showNotices(w.notices);
     if (!w.written)
         return false;
     m_s = candidate;

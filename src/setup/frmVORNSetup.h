@@ -117,7 +117,6 @@ private:
     void fillFlexLftTable();
     void showGraphEntry(int k);
     void storeGraphEntry();
-    void showNotices(const std::vector<StpNotice> &notices);
 
     VornSettings &m_s;
     bool m_loading = false;

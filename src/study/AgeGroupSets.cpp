@@ -1,12 +1,12 @@
 // AgeGroupSets: age-group grids, stored sets and the age-group tab's Apply.
 #include "study/AgeGroupSets.h"
 #include "compinputs/AgeSexGroups.h"
-#include "compinputs/MessageSink.h"
 #include "kernel/AgeGroupAlign.h"
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
 #include "platform/grid/FlexGridModel.h"
 #include "platform/ui/KeyCodes.h"
+#include "platform/ui/Notice.h"
 #include "platform/ui/Prompter.h"
 #include "platform/value/Runtime.h"
 #include "util/GridArray.h"
@@ -17,15 +17,6 @@ namespace {
 
 using vb::Variant;
 
-class PrompterSink : public MessageSink
-{
-public:
-    explicit PrompterSink(ui::Prompter &p) : m_p(p) {}
-    void showMessage(const QString &text) override { m_p.msgBox(text); }
-
-private:
-    ui::Prompter &m_p;
-};
 
 QStringList nonBlank(const QList<Variant> &cells)
 {
@@ -75,7 +66,7 @@ bool rising(const QStringList &set)
 
 bool feasible(const Variant &combined, ui::Prompter &prompter, Variant *yll = nullptr, Variant *yld = nullptr)
 {
-    PrompterSink sink(prompter);
+    ui::PrompterNotices sink(prompter);
     Variant asgYll, asgYld;
     ASGDfn(combined, 0, asgYll, Variant(), &sink);
     ASGDfn(combined, 1, asgYld, Variant(), &sink);

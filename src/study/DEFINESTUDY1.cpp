@@ -99,8 +99,7 @@ void DEFINESTUDY1::selectOption(QRadioButton *option, void (DEFINESTUDY1::*handl
 void DEFINESTUDY1::writeSetupFile()
 {
     const WriteResult r = Write_To_Vorn_Stp(m_env.settings);
-    for (const StpNotice &n : r.notices)
-        ui::prompter().msgBox(n.text, n.style, n.title);
+    ui::showNotices(r.notices);
 }
 
 // ====================================================================== frame
@@ -407,8 +406,7 @@ void DEFINESTUDY1::applyCommonEnd()
                               ui::vbInformation, QStringLiteral("New Database Created"));
         writeSetupFile();
         const OpenFileResult read = openfile(m_env.settings);
-        for (const StpNotice &n : read.notices)
-            ui::prompter().msgBox(n.text, n.style, n.title);
+        ui::showNotices(read.notices);
         SSTabDstudy->setTabEnabled(3, true);
         SSTabDstudy->setTabEnabled(4, true);
         if (m_env.hooks.setMenuEnabled) {

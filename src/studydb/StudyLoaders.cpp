@@ -29,19 +29,9 @@ const QString kMissingTable = QStringLiteral(
 
 // Runs one loader step; an error goes to the error list under the loader's name (the database layer's own
 // text, which it keeps as the error's source, is no use to the user) and the caller goes on.
-bool guard(vb::ErrorSink *errors, const QString &source, const std::function<void()> &fn)
+template <class F> bool guard(vb::ErrorSink *errors, const QString &source, F &&fn)
 {
-    try {
-        fn();
-        return true;
-    } catch (const vb::VbError &e) {
-        if (errors)
-            errors->record(e.number(), e.description(), source);
-    } catch (const std::exception &e) {
-        if (errors)
-            errors->record(vb::err::InvalidCall, QString::fromUtf8(e.what()), source);
-    }
-    return false;
+    return vb::step(errors, std::forward<F>(fn), source, vb::StepSource::Callers);
 }
 
 QString text(const vb::Variant &v)

@@ -1,19 +1,11 @@
 // StudyReport: the messages and menu switches a study-database step produces, handed to the shell to show and apply.
 #pragma once
-#include "platform/ui/MsgBoxCodes.h"
+#include "platform/ui/Notice.h"
 #include <QString>
 #include <QStringList>
 #include <vector>
 
 namespace vorn {
-
-// One message box as the step would show it: text, style (buttons + icon, vb codes) and title (empty: the
-// application title).
-struct StudyMessage {
-    QString text;
-    int style = ui::vbOKOnly;
-    QString title;
-};
 
 // One main-window menu item switched on or off, named as the main window names it (mnu_Daly, mns_lsr, ...).
 struct MenuEffect {
@@ -24,7 +16,7 @@ struct MenuEffect {
 // What a step asks the shell to show and switch, in order. Steps never show boxes themselves, so tests and
 // the initialiser can run them without a window.
 struct StudyReport {
-    std::vector<StudyMessage> messages;
+    std::vector<ui::Notice> messages;   // the boxes, as the step would show them
     std::vector<MenuEffect> menus;
 
     void say(const QString &text, int style = ui::vbOKOnly, const QString &title = {})
@@ -44,7 +36,7 @@ struct StudyReport {
     QStringList texts() const
     {
         QStringList t;
-        for (const StudyMessage &m : messages)
+        for (const ui::Notice &m : messages)
             t << m.text;
         return t;
     }

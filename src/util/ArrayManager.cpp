@@ -16,7 +16,7 @@ template <class F> vb::Variant guarded(const vb::Variant &onError, F &&fn)
     try {
         return fn();
     } catch (const std::exception &e) {
-        util::showError(util::asVbError(e));
+        util::showError(vb::asVbError(e));
         return onError;
     }
 }
@@ -220,7 +220,7 @@ bool FnAppendRow(vb::Variant &arr, const vb::Variant &row)
         arr = vb::Variant(out);
         return true;
     } catch (const std::exception &e) {
-        util::showError(util::asVbError(e));
+        util::showError(vb::asVbError(e));
         return false;
     }
 }
@@ -269,7 +269,7 @@ int32_t FnCountChar(const QString &text, const QString &ch)
                 ++n;
         return n;
     } catch (const std::exception &e) {
-        util::showError(util::asVbError(e));
+        util::showError(vb::asVbError(e));
         return 0;
     }
 }

@@ -197,7 +197,7 @@ bool reportFailure(const vb::VbError &e)
         break;
     default:
         if (e.number() > 0)
-            ui::prompter().msgBox(util::errorDescription(e), ui::vbOKOnly,
+            ui::prompter().msgBox(vb::errorDescription(e), ui::vbOKOnly,
                                   QStringLiteral("VORN%1").arg(e.number()));
         break;
     }
@@ -245,7 +245,7 @@ bool ExportArr(const vb::Variant &arr, const QString &path, const QString &table
     } catch (const Refused &) {
         return false;
     } catch (const std::exception &e) {
-        return reportFailure(util::asVbError(e));
+        return reportFailure(vb::asVbError(e));
     }
     return true;
 }
@@ -275,7 +275,7 @@ vb::Variant FnColTypes(const vb::Variant &arr, int16_t startRow)
         }
         return vb::Variant(out);
     } catch (const std::exception &e) {
-        util::showError(util::asVbError(e));
+        util::showError(vb::asVbError(e));
         return vb::Variant(QString());
     }
 }

@@ -60,8 +60,8 @@ void CopyArrToClipboard(const vb::Variant &arr)
         ui::clipboard().clear();
         ui::clipboard().setText(text);
     } catch (const std::exception &ex) {
-        const vb::VbError e = util::asVbError(ex);
-        ui::prompter().msgBox(util::errorDescription(e), ui::vbOKOnly, QStringLiteral("vorn: %1").arg(e.number()));
+        const vb::VbError e = vb::asVbError(ex);
+        ui::prompter().msgBox(vb::errorDescription(e), ui::vbOKOnly, QStringLiteral("vorn: %1").arg(e.number()));
     }
 }
 

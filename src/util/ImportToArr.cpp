@@ -108,7 +108,7 @@ vb::Variant ImportToArr(const QString &path, const QString &name)
             return readText(p, name);
         return vb::Variant();
     } catch (const std::exception &ex) {
-        const vb::VbError e = util::asVbError(ex);
+        const vb::VbError e = vb::asVbError(ex);
         if (e.number() == vb::err::TableNotFound) {
             ui::prompter().msgBox(QStringLiteral("Specified table/ Range name not found. Make sure that the table "
                                                  "exists or the range is named appropriately and try again. Click "
@@ -116,7 +116,7 @@ vb::Variant ImportToArr(const QString &path, const QString &name)
                                   ui::vbOKOnly + ui::vbInformation, QStringLiteral("VORN Message"));
             return vb::Variant(QString());
         }
-        ui::prompter().msgBox(util::errorDescription(e), ui::vbOKOnly,
+        ui::prompter().msgBox(vb::errorDescription(e), ui::vbOKOnly,
                               ui::applicationTitle() + QString::number(e.number()));
         return vb::Variant();
     }

@@ -95,7 +95,7 @@ void PrintArr(const grid::FlexGridModel &grid, const QString &title)
     } catch (const std::exception &e) {
         if (p.documentOpen())
             p.killDoc();
-        util::showError(util::asVbError(e));
+        util::showError(vb::asVbError(e));
     }
     p.setScaleLeft(oldLeft);
     p.setScaleTop(oldTop);

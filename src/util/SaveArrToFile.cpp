@@ -130,8 +130,8 @@ bool SaveArrToFile(const vb::Variant &arr, int16_t dims, int16_t kind, const QSt
                               ui::vbOKOnly + ui::vbInformation);
         return true;
     } catch (const std::exception &e) {
-        const vb::VbError err = util::asVbError(e);
-        ui::prompter().msgBox(util::errorDescription(err), ui::vbOKOnly);
+        const vb::VbError err = vb::asVbError(e);
+        ui::prompter().msgBox(vb::errorDescription(err), ui::vbOKOnly);
         return false;
     }
 }

@@ -6,10 +6,6 @@
 
 namespace vorn::util {
 
-// Any exception as a runtime error: VbError as it is; out of memory as 7; anything else as 5 with its text.
-vb::VbError asVbError(const std::exception &e);
-// The error's description (or the standard text of its number when it has none).
-QString errorDescription(const vb::VbError &e);
 // Shows the description in an OK box titled `title` (the application's title when empty) when the number is
 // positive; errors without a positive number pass silently, as the old handlers let them.
 void showError(const vb::VbError &e, const QString &title = {});

@@ -9,9 +9,9 @@ using vorntest::textsOf;
 
 namespace {
 
-struct Recorder : MessageSink {
+struct Recorder : ui::NoticeSink {
     QStringList texts;
-    void showMessage(const QString &t) override { texts << t; }
+    void notify(const ui::Notice &n) override { texts << n.text; }
 };
 
 // An age-group definition with the given start ages per column (YLL, YLD, PND); shorter columns leave Empty.

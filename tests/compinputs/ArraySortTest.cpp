@@ -11,9 +11,9 @@ using vorntest::textsOf;
 
 namespace {
 
-struct Recorder : MessageSink {
+struct Recorder : ui::NoticeSink {
     QStringList texts;
-    void showMessage(const QString &t) override { texts << t; }
+    void notify(const ui::Notice &n) override { texts << n.text; }
 };
 
 VArray cells(std::initializer_list<Variant> items)

@@ -27,7 +27,7 @@ std::vector<Entry> RecordingErrors::withNumber(int number) const
 QStringList RecordingMessages::texts() const
 {
     QStringList t;
-    for (const Box &b : boxes)
+    for (const vorn::ui::Notice &b : boxes)
         t << b.text;
     return t;
 }

@@ -32,24 +32,15 @@ public:
     std::vector<Entry> entries;
 };
 
-struct Box {
-    QString text;
-    int style;
-    QString title;
-};
-
-class RecordingMessages : public vorn::MessageBoxSink
+class RecordingMessages : public vorn::ui::NoticeSink
 {
 public:
-    void showMessageBox(const QString &text, int style, const QString &title) override
-    {
-        boxes.push_back({text, style, title});
-    }
+    void notify(const vorn::ui::Notice &n) override { boxes.push_back(n); }
     QStringList texts() const;
-    std::vector<Box> boxes;
+    std::vector<vorn::ui::Notice> boxes;
 };
 
-class RecordingProgress : public vorn::InputProgress
+class RecordingProgress : public vorn::ui::Progress
 {
 public:
     void setMaximum(int m) override { maximum = m; }
@@ -58,9 +49,9 @@ public:
         value = v;
         values.push_back(v);
     }
-    void setCaption(const QString &c) override { captions << c; }
-    void makeVisible() override { visible = true; }
-    double secondsSinceStageStart() const override { return 1.234; }
+    void setText(const QString &c) override { captions << c; }
+    void setShown(bool on) override { visible = on; }
+    double elapsed() const override { return 1.234; }
     int maximum = -1;
     int value = -1;
     std::vector<int> values;

@@ -8,9 +8,9 @@ using namespace vorn;
 
 namespace {
 
-struct Recorder : MessageSink {
+struct Recorder : ui::NoticeSink {
     QStringList texts;
-    void showMessage(const QString &t) override { texts << t; }
+    void notify(const ui::Notice &n) override { texts << n.text; }
 };
 
 } // namespace

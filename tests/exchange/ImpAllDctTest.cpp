@@ -179,8 +179,6 @@ protected:
         studyPath = QDir(dir->path()).filePath("study.mdb");
         createStudyDatabase(studyPath);
         dbMain.open(studyPath);
-        progress.setMaximum = [this](int m) { maximum = m; };
-        progress.setValue = [this](int v) { values.push_back(v); };
     }
 
     // The source file of a kind, with the dictionaries edited and one source left out when asked.
@@ -213,16 +211,22 @@ protected:
         return path;
     }
 
-    ImpAllDctResult run(const QString &file) { return ImpAllDct(file, dbMain, settings, ui.prompter, progress); }
+    ImpAllDctResult run(const QString &file) { return ImpAllDct(file, dbMain, settings, ui.prompter, &progress); }
 
     std::unique_ptr<QTemporaryDir> dir = vorntest::makeTempDir();
     ui::GTestServices ui;
     QString studyPath;
     db::Database dbMain;
     VornSettings settings;
-    ImportProgress progress;
     int maximum = -1;
     std::vector<int> values;
+    // The main window's bar as the import drives it.
+    struct Bar : ui::Progress {
+        explicit Bar(ImpAllDctTest &t) : t(t) {}
+        void setMaximum(int m) override { t.maximum = m; }
+        void setValue(int v) override { t.values.push_back(v); }
+        ImpAllDctTest &t;
+    } progress{*this};
 };
 
 const char *kQuestion = "The Data exists for these tables. Deleting data in this table deletes the data in the "

@@ -14,11 +14,12 @@ const QStringList kYld{"F0-4", "F05-14", "F15-w", "M0-4", "M05-14", "M15-w"};
 const QStringList kYll{"F0-14", "F15-w", "M0-14", "M15-w"};
 const QStringList kCauses{"A0101", "A0102", "A0103"};
 
-struct ProgressRecorder : KernelProgress {
+struct ProgressRecorder : ui::Progress {
     QStringList calls;
-    void setStage(const QString &t) override { calls << QStringLiteral("stage ") + t; }
-    void setBar(int v) override { calls << QStringLiteral("bar %1").arg(v); }
-    void repaintStage() override { calls << QStringLiteral("repaint"); }
+    void setText(const QString &t) override { calls << QStringLiteral("stage ") + t; }
+    void setMaximum(int m) override { calls << QStringLiteral("max %1").arg(m); }
+    void setValue(int v) override { calls << QStringLiteral("bar %1").arg(v); }
+    void repaintText() override { calls << QStringLiteral("repaint"); }
 };
 
 // A study of one year, two BPUs, three causes (the second with two sequelae) and two DAP sets.

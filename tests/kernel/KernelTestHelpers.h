@@ -1,7 +1,7 @@
 // Helpers of the burden-computation tests: recording sinks, small arrays, and an independent quadrature of the
 // burden integral.
 #pragma once
-#include "compinputs/MessageSink.h"
+#include "platform/ui/Notice.h"
 #include "platform/value/Step.h"
 #include "platform/value/Variant.h"
 #include <QStringList>
@@ -36,9 +36,9 @@ struct ErrorRecorder : vb::ErrorSink {
     }
 };
 
-struct MessageRecorder : vorn::MessageSink {
+struct MessageRecorder : vorn::ui::NoticeSink {
     QStringList texts;
-    void showMessage(const QString &t) override { texts << t; }
+    void notify(const vorn::ui::Notice &n) override { texts << n.text; }
 };
 
 inline vb::VArray textList(const QStringList &items)

@@ -38,7 +38,7 @@ struct Program {
     {
         settings.sCurDir = folder;
         const OpenFileResult read = openfile(settings);
-        for (const StpNotice &n : read.notices)
+        for (const ui::Notice &n : read.notices)
             ADD_FAILURE() << "setup file: " << n.text.toStdString();
         settings.sStatOutPath = folder;
         errors.setStatOutPath(folder);

@@ -6,9 +6,9 @@ using namespace resultstest;
 
 namespace {
 
-struct Messages : MessageSink {
+struct Messages : ui::NoticeSink {
     QStringList texts;
-    void showMessage(const QString &t) override { texts << t; }
+    void notify(const ui::Notice &n) override { texts << n.text; }
 };
 
 ResultArrays compute(const VArray &MtxDAP)

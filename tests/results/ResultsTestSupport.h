@@ -153,9 +153,9 @@ struct RecordingProgress : vorn::ComputeProgress {
     QStringList stages;
     std::vector<int> bars;
     int max = 13;
-    void setStage(const QString &t) override { stages << t; }
-    void setBar(int v) override { bars.push_back(v); }
-    void setBarMax(int m) override { max = m; }
+    void setText(const QString &t) override { stages << t; }
+    void setValue(int v) override { bars.push_back(v); }
+    void setMaximum(int m) override { max = m; }
 };
 
 // The computation window as the run sees it.
@@ -192,8 +192,8 @@ struct FakeBuilders : vorn::ComputeInputBuilders {
     bool buildPopulationAndDeaths() override { return answer("pop"); }
     bool FnArrAgd() override { return answer("FnArrAgd"); }
     void FnChkCSMTotals() override { calls << "FnChkCSMTotals"; }
-    bool DBCProc(vorn::ComputeProgress *) override { return answer("DBCProc"); }
-    bool FnArrADW(vorn::ComputeProgress *) override { return answer("FnArrADW"); }
+    bool DBCProc(vorn::ui::Progress *) override { return answer("DBCProc"); }
+    bool FnArrADW(vorn::ui::Progress *) override { return answer("FnArrADW"); }
     void kernelArrays(vorn::KernelInputs &in) override
     {
         in.ArrADWIP = inputs.ArrADWIP;

@@ -27,12 +27,12 @@ ResultArrays computeAndStore(StudyDbFixture &f, const VArray &MtxDAP)
     return r;
 }
 
-struct Progress : LoadProgress {
+struct Progress : ui::Progress {
     QStringList labels, lines;
     int max = -1;
-    void setLabel(const QString &t) override { labels << t; }
-    void setBarMax(int m) override { max = m; }
-    void setBar(int) override {}
+    void setText(const QString &t) override { labels << t; }
+    void setMaximum(int m) override { max = m; }
+    void setValue(int) override {}
     void addLine(const QString &l) override { lines << l; }
 };
 

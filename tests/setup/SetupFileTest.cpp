@@ -327,13 +327,13 @@ TEST(SetupFile, DamagedFileIsReportedAndNotOverwritten)
         EXPECT_EQ(r.complete, d.readComplete);
         EXPECT_EQ(f.s.stpLoaded, d.readComplete);
         QStringList texts;
-        for (const StpNotice &n : r.notices)
+        for (const ui::Notice &n : r.notices)
             texts << n.text;
 
         WriteResult w;
         f.s.txtVORNObj = QStringLiteral("changed.mdb");
         w = Write_To_Vorn_Stp(f.s);
-        for (const StpNotice &n : w.notices)
+        for (const ui::Notice &n : w.notices)
             texts << n.text;
         EXPECT_TRUE(texts.contains(d.expectNotice)) << texts.join(" / ").toStdString();
         EXPECT_FALSE(w.written);

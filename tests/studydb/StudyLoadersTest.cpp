@@ -165,7 +165,7 @@ TEST(StudyLoaders, StudyStatesGiveTheInitialisersMessagesMenusAndStops)
             EXPECT_EQ(l->report.menuState(item), state) << item.toStdString();
         EXPECT_EQ(l->result.buildPopulation, c.buildPopulation);
         EXPECT_TRUE(l->errors.errors.empty()) << l->errors.errors[0].description.toStdString();
-        for (const StudyMessage &m : l->report.messages)
+        for (const ui::Notice &m : l->report.messages)
             EXPECT_EQ(m.style, ui::vbExclamation);
     }
 }

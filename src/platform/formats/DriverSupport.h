@@ -1,11 +1,29 @@
 // Helpers the drivers share: whole-file reading with limits, content sniffing, header names and column mapping.
 #pragma once
 #include "platform/formats/ExchangeTypes.h"
+#include "platform/value/VbError.h"
 #include <QByteArray>
 #include <QString>
 #include <vector>
 
 namespace vorn::formats::detail {
+
+// Runs fn so that every failure leaves it as a VbError (vb::asVbError, source "formats"); errorString is emptied
+// first and then holds the failure's description.
+template <class F> auto guardedCall(QString &errorString, F &&fn) -> decltype(fn())
+{
+    errorString.clear();
+    try {
+        return fn();
+    } catch (const vb::VbError &e) {
+        errorString = vb::errorDescription(e);
+        throw;
+    } catch (const std::exception &e) {
+        const vb::VbError error = vb::asVbError(e, QStringLiteral("formats"));
+        errorString = vb::errorDescription(error);
+        throw error;
+    }
+}
 
 // Largest exchange file read into memory (the old formats cannot grow near it).
 constexpr qint64 kMaxFileBytes = 256LL * 1024 * 1024;

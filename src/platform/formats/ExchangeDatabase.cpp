@@ -1,6 +1,7 @@
 // The guarded entry points of every exchange database: one place turns any failure into a VbError.
 #include "platform/formats/ExchangeDatabase.h"
-#include <new>
+#include "platform/formats/DriverSupport.h"
+#include <utility>
 
 namespace vorn::formats {
 
@@ -13,19 +14,7 @@ ExchangeDatabase::~ExchangeDatabase() = default;
 
 template <class F> auto ExchangeDatabase::guarded(F &&fn) -> decltype(fn())
 {
-    m_errorString.clear();
-    try {
-        return fn();
-    } catch (const vb::VbError &e) {
-        m_errorString = e.description();
-        throw;
-    } catch (const std::bad_alloc &) {
-        m_errorString = vb::errorText(vb::err::OutOfMemory);
-        throw vb::VbError(vb::err::OutOfMemory, m_errorString, QStringLiteral("formats"));
-    } catch (const std::exception &e) {
-        m_errorString = QString::fromLocal8Bit(e.what());
-        throw vb::VbError(vb::err::InvalidCall, m_errorString, QStringLiteral("formats"));
-    }
+    return detail::guardedCall(m_errorString, std::forward<F>(fn));
 }
 
 QStringList ExchangeDatabase::tables()

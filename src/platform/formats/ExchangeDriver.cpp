@@ -2,9 +2,9 @@
 #include "platform/formats/ExchangeDriver.h"
 #include "platform/formats/DatabaseDriver.h"
 #include "platform/formats/DbfDriver.h"
+#include "platform/formats/DriverSupport.h"
 #include "platform/formats/TextDriver.h"
 #include "platform/formats/WorksheetDrivers.h"
-#include <new>
 
 namespace vorn::formats {
 
@@ -17,18 +17,7 @@ std::unique_ptr<ExchangeDatabase> ExchangeDriver::open(const QString &location, 
         m_errorString = errorSentence(err::ReadOnly);
         throw vb::VbError(err::ReadOnly, m_errorString, QStringLiteral("formats"));
     }
-    try {
-        return doOpen(location, mode);
-    } catch (const vb::VbError &e) {
-        m_errorString = e.description();
-        throw;
-    } catch (const std::bad_alloc &) {
-        m_errorString = vb::errorText(vb::err::OutOfMemory);
-        throw vb::VbError(vb::err::OutOfMemory, m_errorString, QStringLiteral("formats"));
-    } catch (const std::exception &e) {
-        m_errorString = QString::fromLocal8Bit(e.what());
-        throw vb::VbError(vb::err::InvalidCall, m_errorString, QStringLiteral("formats"));
-    }
+    return detail::guardedCall(m_errorString, [&] { return doOpen(location, mode); });
 }
 
 std::unique_ptr<ExchangeDriver> makeDriver(Kind kind)

@@ -1,6 +1,4 @@
 #include "platform/ui/GuardHandler.h"
-#include "platform/ui/Prompter.h"
-#include "platform/ui/UiServices.h"
 #include <exception>
 
 namespace vorn::ui {
@@ -32,7 +30,7 @@ void showError(const vb::VbError &e, const ErrorFormatter &format)
     try {
         const ErrorBox box = format ? format(e) : plainError()(e);
         if (!box.text.isEmpty())
-            prompter().msgBox(box.text, box.style, box.title);
+            PrompterNotices().notify(box);
     } catch (const std::exception &inner) {
         qWarning("error box failed: %s (original error %d: %s)", inner.what(), e.number(),
                  qPrintable(e.description()));
@@ -51,7 +49,7 @@ bool guardHandler(const std::function<void()> &fn, const ErrorFormatter &format)
     } catch (const vb::VbError &e) {
         showError(e, format);
     } catch (const std::exception &e) {
-        showError(vb::VbError(vb::err::InvalidCall, QString::fromLocal8Bit(e.what())), format);
+        showError(vb::asVbError(e), format);
     } catch (...) {
         showError(vb::VbError(vb::err::InvalidCall, QStringLiteral("Unexpected error")), format);
     }

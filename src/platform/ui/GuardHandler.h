@@ -1,18 +1,15 @@
 // guardHandler: runs an event handler so that no exception leaves it; an error is shown in the caller's error box.
 #pragma once
-#include "platform/ui/MsgBoxCodes.h"
+#include "platform/ui/Notice.h"
 #include "platform/value/VbError.h"
 #include <QString>
 #include <functional>
 
 namespace vorn::ui {
 
-// The box an error produces. An empty text shows nothing (for handlers that stay silent on some errors).
-struct ErrorBox {
-    QString text;
-    int style = vbOKOnly;
-    QString title;   // empty: the application title
-};
+// The box an error produces, a notice like any other. An empty text shows nothing (for handlers that stay
+// silent on some errors).
+using ErrorBox = Notice;
 
 using ErrorFormatter = std::function<ErrorBox(const vb::VbError &error)>;
 

@@ -1,4 +1,5 @@
 #include "platform/value/Runtime.h"
+#include <QLocale>
 #include <QRegularExpression>
 #include <charconv>
 #include <cmath>
@@ -345,6 +346,22 @@ bool Like(const QString &text, const QString &pattern, bool caseBlind)
 }
 
 Variant Now() { return Variant::date(QDateTime::currentDateTime()); }
+
+QString systemDateText(const QDate &d)
+{
+    return QLocale::system().toString(d, QLocale::ShortFormat);
+}
+
+QString systemTimeText(const QTime &t)
+{
+    const QLocale loc = QLocale::system();
+    QString fmt = loc.timeFormat(QLocale::LongFormat);
+    fmt.remove(QRegularExpression(QStringLiteral("\\s*\\bt+\\b")));
+    fmt = fmt.trimmed();
+    if (fmt.isEmpty())
+        fmt = QStringLiteral("HH:mm:ss");
+    return loc.toString(t, fmt);
+}
 
 bool parseDate(const QString &text, double &serial)
 {

@@ -58,6 +58,11 @@ bool Like(const QString &s, const QString &pattern, bool caseBlind = false);
 // mmm mmmm yy yyyy h hh n nn s ss AM/PM ...; "m" right after "h" is the minute). English names, '/' and ':'.
 Variant Now();
 QString FormatDate(double serial, const QString &pattern);
+// The runtime's Date and Time texts as the logs print them: the system's short date, and its time of day with
+// seconds and without a time zone ("HH:mm:ss" when the system gives no format). These follow the system's
+// settings, as the old runtime's did; nothing that is read back is written with them.
+QString systemDateText(const QDate &d);
+QString systemTimeText(const QTime &t);
 
 // Cell equality of the array routines: numbers by value (Boolean True is -1); texts character for character;
 // a number never equals a text; Empty equals "", 0 and Empty; Null equals nothing, not even Null.

@@ -2,20 +2,21 @@
 
 namespace vb {
 
-bool step(ErrorSink *sink, const std::function<void()> &fn, const QString &source)
+bool recordCurrentError(ErrorSink *sink, const QString &source, StepSource rule)
 {
     try {
-        fn();
-        return true;
+        throw;
     } catch (const VbError &e) {
         if (sink)
-            sink->record(e.number(), e.description(),
-                         e.source().isEmpty() ? source : e.source());
+            sink->record(e.number(), errorDescription(e),
+                         rule == StepSource::Callers || e.source().isEmpty() ? source : e.source());
     } catch (const std::exception &e) {
         if (sink)
             sink->record(err::InvalidCall, QString::fromUtf8(e.what()), source);
+    } catch (...) {
+        return false;
     }
-    return false;
+    return true;
 }
 
 } // namespace vb

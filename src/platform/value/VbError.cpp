@@ -1,4 +1,5 @@
 #include "platform/value/VbError.h"
+#include <new>
 
 namespace vb {
 
@@ -41,6 +42,20 @@ VbError::VbError(int number, QString description, QString source)
       m_source(std::move(source))
 {
     m_what = QStringLiteral("Error %1: %2").arg(m_number).arg(m_description).toUtf8();
+}
+
+QString errorDescription(const VbError &e)
+{
+    return e.description().isEmpty() ? errorText(e.number()) : e.description();
+}
+
+VbError asVbError(const std::exception &e, const QString &source)
+{
+    if (auto *v = dynamic_cast<const VbError *>(&e))
+        return *v;
+    if (dynamic_cast<const std::bad_alloc *>(&e))
+        return VbError(err::OutOfMemory, {}, source);
+    return VbError(err::InvalidCall, QString::fromLocal8Bit(e.what()), source);
 }
 
 } // namespace vb

@@ -58,4 +58,11 @@ private:
     QByteArray m_what;
 };
 
+// The text the user is shown for an error: its description, or the runtime's text for its number when it has none.
+QString errorDescription(const VbError &e);
+
+// Any exception as a runtime error: a VbError as it is; out of memory as 7; anything else as 5 with its text.
+// source names the place for the errors it makes.
+VbError asVbError(const std::exception &e, const QString &source = {});
+
 } // namespace vb

@@ -3,6 +3,7 @@
 #include "platform/value/Variant.h"
 #include "QtPrint.h"
 #include <gtest/gtest.h>
+#include <new>
 #include <stdexcept>
 
 using namespace vb;
@@ -81,4 +82,31 @@ TEST(Step, FailingSinkPassesItsErrorOn)
     }
     ASSERT_EQ(sink.entries.size(), 1u);
     EXPECT_EQ(sink.entries[0].number, 13);
+}
+
+// Callers whose lower layers name themselves record every error under their own name; what is no exception of
+// the standard library is not theirs to swallow.
+TEST(Step, CallersSourceAndForeignThrows)
+{
+    ListSink sink;
+    EXPECT_FALSE(step(&sink, [] { throw VbError(3022, "duplicate", "db"); }, "InitBPU", StepSource::Callers));
+    ASSERT_EQ(sink.entries.size(), 1u);
+    EXPECT_EQ(sink.entries[0].source, "InitBPU");
+    EXPECT_EQ(sink.entries[0].description, "duplicate");
+    EXPECT_THROW(step(&sink, [] { throw 42; }, "InitBPU"), int);
+    EXPECT_EQ(sink.entries.size(), 1u);
+}
+
+TEST(VbError, AnyExceptionAsRuntimeError)
+{
+    const VbError own = asVbError(VbError(-7, "own text", "Loader"), "formats");
+    EXPECT_EQ(own.number(), -7);
+    EXPECT_EQ(own.source(), "Loader");
+    const VbError memory = asVbError(std::bad_alloc(), "formats");
+    EXPECT_EQ(memory.number(), err::OutOfMemory);
+    EXPECT_EQ(errorDescription(memory), "Out of memory");
+    EXPECT_EQ(memory.source(), "formats");
+    const VbError other = asVbError(std::runtime_error("disk gone"));
+    EXPECT_EQ(other.number(), err::InvalidCall);
+    EXPECT_EQ(errorDescription(other), "disk gone");
 }

@@ -1,6 +1,7 @@
 // Format's number and date patterns.
 #include "platform/value/Runtime.h"
 #include "QtPrint.h"
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace vb;
@@ -140,4 +141,16 @@ TEST(Format, DateSerials)
     const double now = Now().toDateSerial();
     EXPECT_NEAR(now, dateTimeToSerial(QDateTime::currentDateTime()), 1.0 / 86400.0 * 5);
     EXPECT_EQ(Now().type(), VarType::Date);
+}
+
+// The logs' time of day: the system's format, always with seconds and never with a time zone.
+TEST(Format, SystemTimeOfDayText)
+{
+    const QString t = systemTimeText(QTime(13, 5, 9));
+    EXPECT_TRUE(t.contains(QRegularExpression(QStringLiteral("05\\D09")))) << t.toStdString();
+    QString letters = t;
+    letters.remove(QRegularExpression(QStringLiteral("[^A-Za-z]")));
+    EXPECT_TRUE(letters.isEmpty() || letters.compare(QStringLiteral("pm"), Qt::CaseInsensitive) == 0)
+        << t.toStdString();
+    EXPECT_FALSE(systemDateText(QDate(2024, 3, 5)).isEmpty());
 }
