@@ -112,6 +112,15 @@ struct Run {
         window.unloadWindow();
     }
     bool modeShown() const { return *session.CalChos == kModeQuick || *session.CalChos == kModeSensitivity; }
+    // A timed build: when it built its array, the step ends and its log line is written.
+    template <class F> bool builtAndLogged(F &&build, const char *logLine)
+    {
+        if (!built(errors(), std::forward<F>(build)))
+            return false;
+        p.endStep();
+        line(logLine);
+        return true;
+    }
 };
 
 // Step 2: the computing face, the log's start line, the busy sound, the first step's label.
@@ -144,10 +153,8 @@ char buildInputs(Run &run)
     // arrays of an earlier study.
     if (!built(errors, [&] { return in.CheckDatpop(); }))
         return 'A';
-    if (!built(errors, [&] { return in.buildPopulationAndDeaths(); }))
+    if (!run.builtAndLogged([&] { return in.buildPopulationAndDeaths(); }, timelog::Population))
         return 'A';
-    p.endStep();
-    run.line(timelog::Population);
 
     // Average age at death (not timed).
     p.setValue(2);
@@ -161,19 +168,15 @@ char buildInputs(Run &run)
     p.startStep();
     recorded(errors, [&] { in.FnChkCSMTotals(); });
     ui::Progress *shown = run.modeShown() ? &p : nullptr;
-    if (!built(errors, [&] { return in.DBCProc(shown); }))
+    if (!run.builtAndLogged([&] { return in.DBCProc(shown); }, timelog::CauseOfDeath))
         return 'C';
-    p.endStep();
-    run.line(timelog::CauseOfDeath);
 
     // Disability weights and epidemiological inputs.
     p.setMaximum(13);
     p.setValue(4);
     p.startStep();
-    if (!built(errors, [&] { return in.FnArrADW(shown); }))
+    if (!run.builtAndLogged([&] { return in.FnArrADW(shown); }, timelog::Epidemiology))
         return 'D';
-    p.endStep();
-    run.line(timelog::Epidemiology);
 
     p.setMaximum(13);
     p.setValue(5);
