@@ -2,6 +2,7 @@
 #include "app/FRMMAINMENU.h"
 #include "app/ProductInfo.h"
 #include "app/ShellForms.h"
+#include "platform/ui/QtServices.h"
 #include "platform/ui/UiServices.h"
 #include <QApplication>
 
@@ -9,6 +10,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(vorn::productShortName());
+    vorn::ui::installQtServices();
     vorn::ui::setApplicationTitle(vorn::productShortName());
     vorn::startProgram();
     const int rc = app.exec();

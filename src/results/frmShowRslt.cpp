@@ -3,6 +3,7 @@
 #include "platform/grid/GridFit.h"
 #include "platform/ui/GuardHandler.h"
 #include "platform/ui/KeyPreview.h"
+#include "platform/ui/Printer.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/Sounds.h"
 #include "platform/ui/UiServices.h"

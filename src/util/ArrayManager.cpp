@@ -1,6 +1,5 @@
 // ArrayManager: row filters, column moves, row appends and text splitting on the program's any-type arrays.
 #include "util/ArrayManager.h"
-#include "platform/ui/Clipboard.h"
 #include "platform/ui/UiServices.h"
 #include "platform/value/Runtime.h"
 #include "util/DelimitedText.h"
@@ -230,7 +229,7 @@ vb::Variant FnTextToArr(const QString &text, const QString &rowSeparator, const 
     return guarded(vb::Variant(QString()), [&]() -> vb::Variant {
         if (rowSeparator.isEmpty() || columnSeparator.isEmpty())
             throw vb::VbError(vb::err::InvalidCall);
-        const QString source = text.isEmpty() ? ui::clipboard().text() : text;
+        const QString source = text.isEmpty() ? ui::clipboardText() : text;
         const bool tabs = columnSeparator == QLatin1String("\t");
         const std::vector<QStringList> rows = util::splitDelimited(source, rowSeparator, columnSeparator, tabs);
         std::vector<const QStringList *> kept;

@@ -1,10 +1,8 @@
-// GridArray: array <-> grid filling, recordset reading, column widths and alignment.
+// GridArray: array <-> grid filling, recordset reading and column alignment (column widths are in GridView).
 #include "util/GridArray.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/FlexGridModel.h"
-#include "platform/ui/Twips.h"
 #include "platform/value/Runtime.h"
-#include <QWidget>
 #include <cmath>
 
 namespace vorn {
@@ -133,40 +131,6 @@ vb::Variant FnRsToArr(db::Recordset &rs)
     result(0) = vb::Variant(data);
     result(1) = vb::Variant(names);
     return vb::Variant(result);
-}
-
-void FnAutoColWidth(grid::FlexGridModel &grid, bool fit, QWidget *view)
-{
-    grid.setAllowUserResizing(grid::flex::ResizeBoth);
-    grid.setFontSize(10);
-    const double fs = grid.fontSize();
-    int total = 0;
-    for (int c = 0; c < grid.cols(); ++c) {
-        qsizetype h = grid.rows() > 0 ? grid.textMatrix(0, c).size() : 0;
-        if (h == 0)
-            h = 3;
-        qsizetype d = 0;
-        for (int r = 1; r < grid.rows(); ++r)
-            d = std::max(d, grid.textMatrix(r, c).size());
-        // A header wider than its values sets the width; the doubled factor for long values under a wide header
-        // is what the program's layouts were made with.
-        double w;
-        if (h > d && d > 1)
-            w = fs * std::floor(fs + fs) * double(h + 1) + 75;
-        else if (h > d)
-            w = fs * std::floor(fs) * double(h + 2) + 75;
-        else
-            w = fs * std::floor(fs) * double(d) + 100;
-        const int twips = int(std::lround(w));
-        grid.setColWidth(c, twips);
-        total += twips;
-    }
-    if (fit && view) {
-        const int wanted = ui::twipsToPixelsX(total + 300);
-        const QWidget *container = view->parentWidget();
-        if (!container || wanted <= container->width())
-            view->resize(wanted, view->height());
-    }
 }
 
 void SetGridColAlign(grid::FlexGridModel &grid, int16_t code)

@@ -1,10 +1,8 @@
-// GridArray: moving data between grids and two-dimensional arrays, reading a recordset into an array, and sizing
-// and aligning grid columns.
+// GridArray: moving data between grids and two-dimensional arrays, reading a recordset into an array, and aligning
+// grid columns (sizing them to a view is in GridView.h).
 #pragma once
 #include "platform/value/Variant.h"
 #include <cstdint>
-
-class QWidget;
 
 namespace vorn::grid {
 class FlexGridModel;
@@ -33,11 +31,6 @@ vb::Variant FnGridToArr(const grid::FlexGridModel &grid);
 // False when the recordset holds no record; otherwise the two-element array (data (record, field), field names).
 // The recordset is left after its last record.
 vb::Variant FnRsToArr(db::Recordset &rs);
-
-// Sizes every column to its header (row 0) and its longest text at FontSize 10 (twips; see the formula in the
-// implementation). With fit and a view, the view is made as wide as its columns plus 300 twips unless that is
-// wider than the widget that holds it.
-void FnAutoColWidth(grid::FlexGridModel &grid, bool fit, QWidget *view = nullptr);
 
 // ColAlignment = code for every column, fixed ones included (callers pass 7, right and centred).
 void SetGridColAlign(grid::FlexGridModel &grid, int16_t code);

@@ -1,13 +1,9 @@
-// GridEdit: typing rules, the floating editor and Delete for every editable grid.
+// GridEdit: the typing rules and Delete for every editable grid (the floating editor is in GridView).
 #include "util/GridEdit.h"
-#include "platform/grid/FlexGrid.h"
 #include "platform/grid/FlexGridModel.h"
 #include "platform/ui/Prompter.h"
-#include "platform/ui/Twips.h"
 #include "platform/ui/UiServices.h"
 #include "platform/value/Runtime.h"
-#include <QCoreApplication>
-#include <QLineEdit>
 
 namespace vorn {
 
@@ -55,52 +51,6 @@ void WriteKeyOnGrid(int &keyAscii, grid::FlexGridModel &grid, bool numeric)
     if (key < 32)
         return;
     grid.setTextMatrix(r, c, text + ch);
-}
-
-void FnPlaceEditBox(grid::FlexGrid &grid, QLineEdit &box, int32_t topOffset, int32_t leftOffset)
-{
-    grid::FlexGridModel &m = grid.model();
-    QFont f = box.font();
-    f.setFamily(m.fontName());
-    f.setPointSizeF(m.fontSize());
-    box.setFont(f);
-    m.cellLeft();   // scrolls the cell into view
-    m.cellTop();
-    const QRect cell = grid.cellRect(m.row(), m.col());
-    const QPoint inGrid = grid.viewport()->mapTo(&grid, cell.topLeft());
-    const QPoint at = grid.pos() + inGrid + ui::twipsToPixelsPoint(leftOffset, topOffset);
-    box.setGeometry(QRect(at, cell.size()));
-    box.setText(m.text());
-    box.show();
-    box.raise();
-    box.setCursorPosition(int(box.text().size()));
-    box.setFocus();
-}
-
-bool FnEditBoxKey(grid::FlexGrid &grid, QLineEdit &box, int keyAscii)
-{
-    grid::FlexGridModel &m = grid.model();
-    if (keyAscii == grid::flex::key::Return) {
-        box.hide();
-        if (m.rows() > 0 && m.cols() > 0)
-            m.setTextMatrix(m.row(), m.col(), QString());
-        QCoreApplication::processEvents();
-        grid.setFocus();
-        QCoreApplication::processEvents();
-        const QString typed = box.text();
-        for (const QChar ch : typed)
-            m.userKeyPress(ch.unicode());
-        QCoreApplication::processEvents();
-        box.clear();
-        return true;
-    }
-    if (keyAscii == grid::flex::key::Escape) {
-        box.clear();
-        box.hide();
-        grid.setFocus();
-        return true;
-    }
-    return false;
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include "platform/ui/Twips.h"
 #include "platform/grid/FlexGridModel.h"
 #include "util/GridArray.h"
+#include "util/GridView.h"
 #include <QWidget>
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 #include "platform/grid/FlexGridModel.h"
 #include "platform/ui/GTestServices.h"
 #include "util/GridEdit.h"
+#include "util/GridView.h"
 #include <QLineEdit>
 #include <QWidget>
 #include <gtest/gtest.h>

@@ -50,4 +50,7 @@ private:
     int m_clears = 0;
 };
 
+// The clipboard in use: the one a test installed (setClipboard), else the system clipboard.
+Clipboard &clipboard();
+
 } // namespace vorn::ui

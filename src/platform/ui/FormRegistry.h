@@ -101,4 +101,10 @@ private:
     bool m_requireHooks = false;
 };
 
+// The registry in use: the one a test installed (setForms), else the program's own.
+FormRegistry &forms();
+// The main window, parent of dialogs when no window is active.
+void setMainWindow(QWidget *w);
+QWidget *mainWindow();
+
 } // namespace vorn::ui

@@ -53,4 +53,7 @@ private:
 // the description (information icon, OK only, title "Error in Help"). Returns whether the viewer started.
 bool showHelp(const QString &helpFile);
 
+// The launcher in use: the one a test installed (setHelpLauncher), else the process launcher.
+HelpLauncher &helpLauncher();
+
 } // namespace vorn::ui

@@ -191,4 +191,7 @@ private:
     std::vector<Document> m_docs;
 };
 
+// The printer in use: the one a test installed (setPrinter), else the paper printer.
+Printer &printer();
+
 } // namespace vorn::ui

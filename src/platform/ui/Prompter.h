@@ -42,6 +42,11 @@ public:
     virtual FileDialogResult getSaveFileName(const FileDialogRequest &request) = 0;
 };
 
+// The prompter in use: the one a test installed, else the real one (see UiServices.h).
+Prompter &prompter();
+// Installs a replacement the caller keeps alive (null goes back to the real one); returns the one displaced.
+Prompter *setPrompter(Prompter *p);
+
 // The results of a button set in the order the buttons appear (vbYesNoCancel -> Yes, No, Cancel).
 std::vector<int> msgButtonResults(int buttons);
 // The result Enter gives: the default button's, or the first button's when the default is out of range.

@@ -1,5 +1,6 @@
 #include "platform/ui/QtPrompter.h"
 #include "platform/ui/FileFilter.h"
+#include "platform/ui/FormRegistry.h"
 #include "platform/ui/UiServices.h"
 #include <QApplication>
 #include <QDir>

@@ -42,11 +42,4 @@ bool WaveSoundPlayer::play(const QString &waveFile)
     return true;
 }
 
-bool RecordingSoundPlayer::play(const QString &waveFile)
-{
-    m_calls << waveFile;
-    m_playing = waveFile;
-    return !waveFile.isEmpty();
-}
-
 } // namespace vorn::ui

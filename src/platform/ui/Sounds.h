@@ -17,8 +17,8 @@ public:
     virtual bool play(const QString &waveFile) = 0;
 };
 
-// Plays through QSoundEffect. A relative name (the shipped setup file says "busy.wav") is a file of the program
-// folder, wherever the program was started from.
+// Plays through QSoundEffect (gui library). A relative name (the shipped setup file says "busy.wav") is a file of
+// the program folder, wherever the program was started from.
 class WaveSoundPlayer : public SoundPlayer
 {
 public:
@@ -34,6 +34,7 @@ private:
     std::unique_ptr<QSoundEffect> m_effect;
 };
 
+// Needs no gui: core code and its tests use it (defined with the services in UiServices.cpp).
 class RecordingSoundPlayer : public SoundPlayer
 {
 public:

@@ -1,4 +1,5 @@
 #include "platform/ui/TestServices.h"
+#include "platform/ui/QtServices.h"
 #include <QCoreApplication>
 #include <QEvent>
 
@@ -6,6 +7,8 @@ namespace vorn::ui {
 
 TestServices::TestServices(FailureHandler failure) : prompter(failure)
 {
+    // A test that ends its doubles early falls back to the real services, as the program would.
+    installQtServices();
     m_saved = uiServices();
     UiServices &s = uiServices();
     s.prompter = &prompter;

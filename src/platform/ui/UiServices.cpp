@@ -1,9 +1,6 @@
+// The headless half of the ui services: the registry of installed services, the prompter and sound accessors with
+// their gui-free defaults, the recording sound double, the application title and the test-failure channel.
 #include "platform/ui/UiServices.h"
-#include "platform/ui/Clipboard.h"
-#include "platform/ui/FormRegistry.h"
-#include "platform/ui/HelpLauncher.h"
-#include "platform/ui/Printer.h"
-#include "platform/ui/QtPrompter.h"
 #include "platform/ui/Sounds.h"
 #include <QtGlobal>
 
@@ -11,30 +8,49 @@ namespace vorn::ui {
 
 namespace {
 
-// The real implementations, made on first use. Never destroyed: at program end they may outlive the
-// application object, and deleting a printer or a window then would be unsafe.
+// Without the gui library nobody can answer a box: it goes to the log and gets the answer Enter would give.
+class LogPrompter : public Prompter
+{
+public:
+    int msgBox(const QString &prompt, int style, const QString &title) override
+    {
+        qWarning("%s: %s", qPrintable(effectiveTitle(title)), qPrintable(prompt));
+        return msgDefaultResult(style);
+    }
+    QString inputBox(const QString &prompt, const QString &title, const QString &, bool *cancelled) override
+    {
+        qWarning("%s: %s", qPrintable(effectiveTitle(title)), qPrintable(prompt));
+        if (cancelled)
+            *cancelled = true;
+        return {};
+    }
+    FileDialogResult getOpenFileName(const FileDialogRequest &) override { return {}; }
+    FileDialogResult getSaveFileName(const FileDialogRequest &) override { return {}; }
+};
+
+class SilentSoundPlayer : public SoundPlayer
+{
+public:
+    bool play(const QString &) override { return false; }
+};
+
+Prompter *makeLogPrompter() { return new LogPrompter; }
+SoundPlayer *makeSilentPlayer() { return new SilentSoundPlayer; }
+
+// The defaults, made on first use. Never destroyed: at program end they may outlive the application object, and
+// deleting a window-backed one then would be unsafe.
 struct Defaults {
-    QtPrompter *prompter = nullptr;
-    SystemClipboard *clipboard = nullptr;
-    PaperPrinter *printer = nullptr;
-    WaveSoundPlayer *sounds = nullptr;
-    ProcessHelpLauncher *help = nullptr;
-    FormRegistry *forms = nullptr;
+    PrompterMaker makePrompter = &makeLogPrompter;
+    SoundPlayerMaker makeSounds = &makeSilentPlayer;
+    Prompter *prompter = nullptr;
+    SoundPlayer *sounds = nullptr;
+    ClipboardTextReader clipboardText = nullptr;
 };
 
 Defaults &defaults()
 {
     static Defaults *d = new Defaults;
     return *d;
-}
-
-template <class T, class D> T &current(T *installed, D *&made)
-{
-    if (installed)
-        return *installed;
-    if (!made)
-        made = new D;
-    return *made;
 }
 
 template <class T> T *swap(T *&slot, T *value)
@@ -52,12 +68,42 @@ UiServices &uiServices()
     return *s;
 }
 
-Prompter &prompter() { return current<Prompter>(uiServices().prompter, defaults().prompter); }
-Clipboard &clipboard() { return current<Clipboard>(uiServices().clipboard, defaults().clipboard); }
-Printer &printer() { return current<Printer>(uiServices().printer, defaults().printer); }
-SoundPlayer &sounds() { return current<SoundPlayer>(uiServices().sounds, defaults().sounds); }
-HelpLauncher &helpLauncher() { return current<HelpLauncher>(uiServices().help, defaults().help); }
-FormRegistry &forms() { return current<FormRegistry>(uiServices().forms, defaults().forms); }
+Prompter &prompter()
+{
+    if (Prompter *p = uiServices().prompter)
+        return *p;
+    Defaults &d = defaults();
+    if (!d.prompter)
+        d.prompter = d.makePrompter();
+    return *d.prompter;
+}
+
+SoundPlayer &sounds()
+{
+    if (SoundPlayer *s = uiServices().sounds)
+        return *s;
+    Defaults &d = defaults();
+    if (!d.sounds)
+        d.sounds = d.makeSounds();
+    return *d.sounds;
+}
+
+void setDefaultMakers(PrompterMaker prompter, SoundPlayerMaker sounds)
+{
+    Defaults &d = defaults();
+    d.makePrompter = prompter ? prompter : &makeLogPrompter;
+    d.makeSounds = sounds ? sounds : &makeSilentPlayer;
+    d.prompter = nullptr;   // left alive on purpose, as above
+    d.sounds = nullptr;
+}
+
+void setClipboardTextReader(ClipboardTextReader reader) { defaults().clipboardText = reader; }
+
+QString clipboardText()
+{
+    const ClipboardTextReader read = defaults().clipboardText;
+    return read ? read() : QString();
+}
 
 Prompter *setPrompter(Prompter *p) { return swap(uiServices().prompter, p); }
 Clipboard *setClipboard(Clipboard *c) { return swap(uiServices().clipboard, c); }
@@ -68,8 +114,6 @@ FormRegistry *setForms(FormRegistry *f) { return swap(uiServices().forms, f); }
 
 QString applicationTitle() { return uiServices().applicationTitle; }
 void setApplicationTitle(const QString &title) { uiServices().applicationTitle = title; }
-void setMainWindow(QWidget *w) { uiServices().mainWindow = w; }
-QWidget *mainWindow() { return uiServices().mainWindow; }
 
 FailureHandler setTestFailureHandler(FailureHandler handler)
 {
@@ -84,6 +128,13 @@ void reportTestFailure(const QString &message)
         uiServices().testFailure(message);
     else
         qWarning("ui test failure: %s", qPrintable(message));
+}
+
+bool RecordingSoundPlayer::play(const QString &waveFile)
+{
+    m_calls << waveFile;
+    m_playing = waveFile;
+    return !waveFile.isEmpty();
 }
 
 } // namespace vorn::ui

@@ -1,13 +1,15 @@
 // The program-wide ui services (prompter, clipboard, printer, sounds, help, forms, title) and how tests swap them.
+// This part needs no gui: the Qt implementations live in the gui library, which installs its defaults with
+// installQtServices() (QtServices.h); the gui services' accessors are declared beside their interfaces.
 #pragma once
+#include "platform/ui/Prompter.h"
+#include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QWidget>
 #include <functional>
 
 namespace vorn::ui {
 
-class Prompter;
 class Clipboard;
 class Printer;
 class SoundPlayer;
@@ -18,7 +20,7 @@ class FormRegistry;
 // expected, an answer never asked for, a modal form with no test hook). Tests route it into their framework.
 using FailureHandler = std::function<void(const QString &message)>;
 
-// The services in use. Each pointer is null until first asked for; the accessors below then create the real
+// The services in use. Each pointer is null until first asked for; the accessors then create the real
 // implementation. A setter installs a replacement the caller keeps alive (null goes back to the real one).
 struct UiServices {
     Prompter *prompter = nullptr;
@@ -28,31 +30,36 @@ struct UiServices {
     HelpLauncher *help = nullptr;
     FormRegistry *forms = nullptr;
     QString applicationTitle = QStringLiteral("VORN");   // the title of boxes that name none
-    QPointer<QWidget> mainWindow;                        // parent of dialogs when no window is active
+    QPointer<QObject> mainWindow;                        // parent of dialogs when no window is active (a QWidget)
     FailureHandler testFailure;                          // empty outside tests
 };
 
 UiServices &uiServices();
 
-Prompter &prompter();
-Clipboard &clipboard();
-Printer &printer();
 SoundPlayer &sounds();
-HelpLauncher &helpLauncher();
-FormRegistry &forms();
 
 // Each setter returns the replacement it displaced (null when the real one was in use).
-Prompter *setPrompter(Prompter *p);
 Clipboard *setClipboard(Clipboard *c);
 Printer *setPrinter(Printer *p);
 SoundPlayer *setSounds(SoundPlayer *s);
 HelpLauncher *setHelpLauncher(HelpLauncher *h);
 FormRegistry *setForms(FormRegistry *f);
 
+// What prompter() and sounds() make when nothing is installed. Without makers (a program without the gui
+// library) a box is written to the warning log and answered with its default button, and sounds are silent.
+// Installing makers drops the defaults made so far, so the next use makes the new kind.
+using PrompterMaker = Prompter *(*)();
+using SoundPlayerMaker = SoundPlayer *(*)();
+void setDefaultMakers(PrompterMaker prompter, SoundPlayerMaker sounds);
+
+// The clipboard's text for code without a gui (an array read from the clipboard): the clipboard service's text
+// once the gui library has installed its reader (installQtServices), else "".
+using ClipboardTextReader = QString (*)();
+void setClipboardTextReader(ClipboardTextReader reader);
+QString clipboardText();
+
 QString applicationTitle();
 void setApplicationTitle(const QString &title);
-void setMainWindow(QWidget *w);
-QWidget *mainWindow();
 
 FailureHandler setTestFailureHandler(FailureHandler handler);
 // Reports through the installed handler; without one the message goes to the warning log.
