@@ -1,9 +1,57 @@
 # vorn_library(NAME SOURCES ... [DEPS ...]): one library per source folder, headers reached as "folder/Header.h".
+# A folder with windows builds two: NAME (core) and NAME_gui. Core libraries may reach Qt6::Core only, so a widget
+# include there fails to compile; vorn_check_core_libraries() enforces that at configure time.
 function(vorn_library name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   add_library(${name} STATIC ${A_SOURCES})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${A_DEPS})
+  set_property(GLOBAL APPEND PROPERTY VORN_LIBRARIES ${name})
+endfunction()
+
+# The libraries a core library must not reach, directly or through another of ours.
+set(VORN_GUI_ONLY_DEPS Qt6::Gui Qt6::Widgets Qt6::PrintSupport Qt6::Multimedia Qt6::Charts Qt6::Test)
+
+# Sets out_var to the first gui dependency reachable from target ("" when none), the chain leading to it in
+# out_var_CHAIN.
+function(_vorn_find_gui_dep target out_var)
+  set(todo ${target})
+  set(seen)
+  while(todo)
+    list(POP_FRONT todo t)
+    if(t IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${t})
+    get_target_property(deps ${t} LINK_LIBRARIES)
+    if(NOT deps)
+      continue()
+    endif()
+    foreach(d IN LISTS deps)
+      if(d IN_LIST VORN_GUI_ONLY_DEPS OR d MATCHES "^vorn_.*_gui$" OR d STREQUAL "vorn_app")
+        set(${out_var} "${t} -> ${d}" PARENT_SCOPE)
+        return()
+      endif()
+      if(d MATCHES "^vorn_" AND TARGET ${d})
+        list(APPEND todo ${d})
+      endif()
+    endforeach()
+  endwhile()
+  set(${out_var} "" PARENT_SCOPE)
+endfunction()
+
+# Every library made by vorn_library whose name does not end in _gui (and is not the shell) is core.
+function(vorn_check_core_libraries)
+  get_property(libs GLOBAL PROPERTY VORN_LIBRARIES)
+  foreach(lib IN LISTS libs)
+    if(lib MATCHES "_gui$" OR lib STREQUAL "vorn_app")
+      continue()
+    endif()
+    _vorn_find_gui_dep(${lib} found)
+    if(found)
+      message(FATAL_ERROR "core library ${lib} reaches a gui library (${found}); move the window code into ${lib}_gui")
+    endif()
+  endforeach()
 endfunction()
 
 # vorn_test(NAME SOURCES ... [DEPS ...] [GUI]): a GoogleTest executable registered with CTest.
