@@ -66,7 +66,7 @@ QStringList groupLabels(int groups)
     // groups / 2 five-year starts per sex, the last one open; sorted as text like the study's lists.
     const int n = groups / 2;
     QStringList labels;
-    for (const char *sex : {"F", "M"})
+    for (const QString &sex : {QStringLiteral("F"), QStringLiteral("M")})
         for (int j = 0; j < n; ++j) {
             const int s = 5 * j;
             const QString start = s > 0 && s < 10 ? QStringLiteral("0%1").arg(s) : QString::number(s);
@@ -77,7 +77,7 @@ QStringList groupLabels(int groups)
     return labels;
 }
 
-double startOf(const QString &label) { return label.mid(1, label.indexOf('-') - 1).toDouble(); }
+double startOf(const QString &label) { return label.mid(1, label.indexOf(QLatin1Char('-')) - 1).toDouble(); }
 
 // The inputs of both runs: the kernel's arrays of cells and the same numbers as flat floats.
 struct Inputs {

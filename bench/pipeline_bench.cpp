@@ -46,7 +46,7 @@ class AutoPrompter : public ui::Prompter
 public:
     int msgBox(const QString &prompt, int style, const QString &) override
     {
-        std::printf("  [box] %s\n", qPrintable(QString(prompt).replace("\r\n", " / ")));
+        std::printf("  [box] %s\n", qPrintable(QString(prompt).replace(QLatin1String("\r\n"), QLatin1String(" / "))));
         return ui::msgButtons(style) == ui::vbYesNo ? ui::vbNo : ui::vbOK;
     }
     QString inputBox(const QString &, const QString &, const QString &, bool *cancelled) override
@@ -166,20 +166,20 @@ int main(int argc, char **argv)
     for (int i = 1; i + 1 < args.size(); i += 2) {
         const QString &a = args[i];
         const int v = args[i + 1].toInt();
-        if (a == "--bpus") size.bpus = v;
-        else if (a == "--causes") size.causes = v;
-        else if (a == "--sequelae") size.sequelae = v;
-        else if (a == "--groups") size.groupsPerSex = v;
-        else if (a == "--dir") folder = args[i + 1];
+        if (a == QLatin1String("--bpus")) size.bpus = v;
+        else if (a == QLatin1String("--causes")) size.causes = v;
+        else if (a == QLatin1String("--sequelae")) size.sequelae = v;
+        else if (a == QLatin1String("--groups")) size.groupsPerSex = v;
+        else if (a == QLatin1String("--dir")) folder = args[i + 1];
     }
-    QTemporaryDir temp(folder.isEmpty() ? QDir::tempPath() + "/pipeline_bench-XXXXXX" : folder + "/pipeline_bench-XXXXXX");
+    QTemporaryDir temp(folder.isEmpty() ? QDir::tempPath() + QLatin1String("/pipeline_bench-XXXXXX") : folder + QLatin1String("/pipeline_bench-XXXXXX"));
     const QString dir = temp.path();
     std::printf("pipeline_bench: %d year x %d BPUs x 4 DAP sets x %d causes (%d sequelae each) x %d age groups x 2 sexes\n",
                 size.years, size.bpus, size.causes, size.sequelae, size.groupsPerSex);
     std::printf("folder: %s\n", qPrintable(dir));
 
     // The program folder: the shipped setup file naming the generated study.
-    const QString shipped = QDir(QStringLiteral(VORN_DATA_DIR)).filePath("Vorn.stp");
+    const QString shipped = QDir(QStringLiteral(VORN_DATA_DIR)).filePath(QStringLiteral("Vorn.stp"));
     QByteArray stp;
     {
         QFile f(shipped);
@@ -189,14 +189,14 @@ int main(int argc, char **argv)
     stp.replace("txtwklocation=.", "txtwklocation=" + dir.toUtf8());
     stp.replace("txtVORNObj=demo.mdb", "txtVORNObj=bench.mdb");
     {
-        QFile f(QDir(dir).filePath("Vorn.stp"));
+        QFile f(QDir(dir).filePath(QStringLiteral("Vorn.stp")));
         f.open(QIODevice::WriteOnly);
         f.write(stp);
     }
 
     QElapsedTimer t;
     t.start();
-    const demo::GeneratedCounts generated = demo::generateStudy(QDir(dir).filePath("bench.mdb"), bench::benchShape(size));
+    const demo::GeneratedCounts generated = demo::generateStudy(QDir(dir).filePath(QStringLiteral("bench.mdb")), bench::benchShape(size));
     std::printf("study generated: %lld input rows in %.2f s\n", static_cast<long long>(generated.total()), t.nsecsElapsed() / 1e9);
 
     AutoPrompter prompter;
@@ -215,7 +215,7 @@ int main(int argc, char **argv)
     StudyReport report;
     const AsgBuilder asg = [](const Variant &def, int code, Variant &out) { return ASGDfn(def, code, out); };
     if (LoadCurrentStudy(db, settings, ctx, asg, report, &errors).stop != StudyLoadStop::Loaded) {
-        std::fprintf(stderr, "the study did not load: %s\n", qPrintable(report.texts().join(" / ")));
+        std::fprintf(stderr, "the study did not load: %s\n", qPrintable(report.texts().join(QLatin1String(" / "))));
         return 1;
     }
     InitPndAgeCode(db.dbMain, ctx, settings);
@@ -241,7 +241,7 @@ int main(int argc, char **argv)
     grid.setCols(6);
     BuldDapArray(grid);
     for (int r = 1; r <= 4; ++r)
-        grid.setTextMatrix(r, 5, "True");
+        grid.setTextMatrix(r, 5, QStringLiteral("True"));
     HeadlessWindow window;
     window.session = &session;
 
@@ -257,13 +257,13 @@ int main(int argc, char **argv)
     std::printf("\nTime.stp:\n");
     QFile log(QDir(dir).filePath(QString::fromLatin1(kTimeLogName)));
     log.open(QIODevice::ReadOnly);
-    const QStringList lines = QString::fromUtf8(log.readAll()).split("\r\n", Qt::SkipEmptyParts);
+    const QStringList lines = QString::fromUtf8(log.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     double storing = 0, kernelStep = 0;
     for (const QString &l : lines) {
         std::printf("  %s\n", qPrintable(l));
-        if (l.startsWith("Storing"))
+        if (l.startsWith(QLatin1String("Storing")))
             storing += secondsOf(l);
-        if (l.startsWith("Computing YLD"))
+        if (l.startsWith(QLatin1String("Computing YLD")))
             kernelStep = secondsOf(l);
     }
     const qint64 stored = run.store.rowsWritten();
@@ -274,7 +274,7 @@ int main(int argc, char **argv)
     std::printf("storing                            : %8.2f s, %10.0f rows/s\n", storing, stored / storing);
 
     // The plain insert of the same rows into the same (empty) tables of a second study database.
-    const QString plainPath = QDir(dir).filePath("plain.mdb");
+    const QString plainPath = QDir(dir).filePath(QStringLiteral("plain.mdb"));
     createStudyDatabase(plainPath);
     double plainSeconds = 0;
     const qint64 plainRows = plainInsert(plainPath, results, labelSources(ctx), plainSeconds);

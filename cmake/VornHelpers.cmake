@@ -6,6 +6,7 @@ function(vorn_library name)
   add_library(${name} STATIC ${A_SOURCES})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${A_DEPS})
+  target_compile_definitions(${name} PRIVATE ${VORN_PRODUCT_DEFINITIONS})
   set_property(GLOBAL APPEND PROPERTY VORN_LIBRARIES ${name})
 endfunction()
 

@@ -228,7 +228,7 @@ BiffScan scanBiff(QByteArrayView stream, const QString &path)
                 if (8 + bytes > len)
                     detail::raiseDamaged(path, kind, QStringLiteral("a sheet name is cut short"));
                 for (int i = 0; i < cch; ++i)
-                    name += wide ? QChar(qFromLittleEndian<uint16_t>(d + 8 + 2 * i)) : QChar(d[8 + i]);
+                    name += wide ? QChar(qFromLittleEndian<uint16_t>(d + 8 + 2 * i)) : QChar(char16_t(d[8 + i]));
             } else {
                 if (7 + cch > len)
                     detail::raiseDamaged(path, kind, QStringLiteral("a sheet name is cut short"));

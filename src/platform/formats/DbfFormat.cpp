@@ -93,7 +93,7 @@ void memError(const char *message)
     if (MemScope::current)
         MemScope::current->messages += QString::fromLocal8Bit(message) + QLatin1Char(' ');
 }
-double memAtof(const char *s) { return QLocale::c().toDouble(QByteArray(s).trimmed()); }
+double memAtof(const char *s) { return QLocale::c().toDouble(QString::fromUtf8(QByteArray(s).trimmed())); }
 
 SAHooks memHooks()
 {
@@ -202,7 +202,7 @@ bool isCp1252LanguageId(uint8_t id) { return id == 0x03 || id == 0x57 || id == 0
 bool parseStrictNumber(const QByteArray &t, double &out)
 {
     bool ok = false;
-    out = QLocale::c().toDouble(t, &ok);
+    out = QLocale::c().toDouble(QString::fromUtf8(t), &ok);
     return ok && std::isfinite(out);
 }
 
