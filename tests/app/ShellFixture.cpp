@@ -38,7 +38,7 @@ void ProgramFolder::writeSetup(const QString &dbFolder, const QString &dbFile)
 {
     // The writer needs the constant tables and Sprague panels: they come from the shipped defaults.
     QFile::remove(setupFile());
-    ASSERT_TRUE(QFile::copy(QDir(vorntest::sharedDataDir()).filePath(QStringLiteral("Vorn.stp")), setupFile()));
+    ASSERT_TRUE(QFile::copy(vorntest::shippedSetupFile(), setupFile()));
     QFile::setPermissions(setupFile(), QFile::ReadOwner | QFile::WriteOwner);
     vorn::VornSettings s;
     s.sCurDir = path;

@@ -1,4 +1,5 @@
 #include "TestDirs.h"
+#include <QDir>
 #include <QFile>
 
 namespace vorntest {
@@ -12,6 +13,14 @@ std::unique_ptr<QTemporaryDir> makeTempDir()
 
 QString testDataDir() { return qEnvironmentVariable("VORN_TEST_DATA"); }
 QString sharedDataDir() { return qEnvironmentVariable("VORN_SHARED_DATA"); }
+
+QString shippedSetupFile() { return QDir(sharedDataDir()).filePath(QStringLiteral("Vorn.stp")); }
+
+bool copyShippedSetup(const QString &path)
+{
+    // The source may be read-only (a packaged tree); the copy is the test's to rewrite.
+    return QFile::copy(shippedSetupFile(), path) && QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+}
 
 bool writeTextFile(const QString &path, const QByteArray &bytes)
 {

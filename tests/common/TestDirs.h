@@ -1,4 +1,5 @@
-// Small helpers shared by tests: a fresh temporary folder per test and the paths of checked-in test data.
+// Small helpers shared by tests: a fresh temporary folder per test, the paths of checked-in test data and the
+// shipped setup file.
 #pragma once
 #include <QString>
 #include <QTemporaryDir>
@@ -12,6 +13,11 @@ std::unique_ptr<QTemporaryDir> makeTempDir();
 // Folder of checked-in fixtures (tests/data) and of shipped data (data/).
 QString testDataDir();
 QString sharedDataDir();
+
+// The setup file shipped with the program (data/Vorn.stp).
+QString shippedSetupFile();
+// Copies the shipped setup file to path as a writable file; false when it cannot.
+bool copyShippedSetup(const QString &path);
 
 // Writes text to a file (UTF-8, exactly as given); returns false on failure.
 bool writeTextFile(const QString &path, const QByteArray &bytes);

@@ -87,7 +87,7 @@ TEST(AgeAtDeath, FixtureStudy)
         EXPECT_FALSE(agd(f.inputs, 1, 2, j, 0).isEmpty());
         EXPECT_TRUE(agd(f.inputs, 1, 2, j, 1).isNull());
     }
-    EXPECT_EQ(f.errors.entries.size(), 2u);   // the missing population and death rates of B3 in 2001
+    EXPECT_EQ(f.errors.errors.size(), 2u);   // the missing population and death rates of B3 in 2001
     EXPECT_TRUE(f.messages.boxes.empty());
 }
 
@@ -125,7 +125,7 @@ TEST(AgeAtDeath, WhatCannotBeEstimated)
 {
     InputsFixture f;
     f.buildSingleYears();
-    f.errors.entries.clear();
+    f.errors.errors.clear();
     // B2 has no parameters for 2001, B1's model for 2000 is unknown.
     VArray &p = f.ctx.ArrDmgphyPrmtrs.array();
     for (int r = 0; r <= p.ubound(1); ++r) {
@@ -149,7 +149,7 @@ TEST(AgeAtDeath, WhatCannotBeEstimated)
               QStringLiteral("There are no demographic parameters for B2 (BPU B2, year 2001, table DatDmgphyPrmtrs)"));
 
     // An open group starting below 45 cannot be estimated either; the closed groups still are.
-    f.errors.entries.clear();
+    f.errors.errors.clear();
     VArray &def = f.ctx.ArrAgeDfn.array();
     def.at({4, 0}) = Variant(int16_t(40));
     ASSERT_TRUE(FnArrAgd(f.ctx.ArrDth4D, f.ctx, f.settings, f.inputs, f.run));

@@ -34,26 +34,26 @@ TEST(CauseOfDeath, TotalsCheck)
 {
     InputsFixture f;
     FnChkCSMTotals(f.db, f.ctx, &f.errors);
-    EXPECT_TRUE(f.errors.entries.empty());   // each year sums to at most 0.97; both years together would exceed 1
+    EXPECT_TRUE(f.errors.errors.empty());   // each year sums to at most 0.97; both years together would exceed 1
 
     f.exec(QStringLiteral("UPDATE DatCSM SET CSMP = 0.5 WHERE BPUID = 'B1' AND YEAR = 2000 AND ASG = 'F45-w' AND COBCd = 'A01'"));
     f.exec(QStringLiteral("UPDATE DatCSM SET CSMP = 0.25 WHERE BPUID = 'B1' AND YEAR = 2000 AND ASG = 'F45-w' AND COBCd <> 'A01'"));
     f.exec(QStringLiteral("INSERT INTO DatCSM (BPUID, YEAR, COBCd, ASG, CSMP) VALUES ('B1', 2000, 'C09', 'F45-w', 0.9)"));
     FnChkCSMTotals(f.db, f.ctx, &f.errors);
-    EXPECT_TRUE(f.errors.entries.empty());
+    EXPECT_TRUE(f.errors.errors.empty());
 
     f.exec(QStringLiteral("UPDATE DatCSM SET CSMP = 0.5000001 WHERE BPUID = 'B1' AND YEAR = 2000 AND ASG = 'F45-w' AND COBCd = 'A01'"));
     FnChkCSMTotals(f.db, f.ctx, &f.errors);
-    ASSERT_EQ(f.errors.entries.size(), 1u);
-    EXPECT_EQ(f.errors.entries[0].number, -20);
-    EXPECT_EQ(f.errors.entries[0].description,
+    ASSERT_EQ(f.errors.errors.size(), 1u);
+    EXPECT_EQ(f.errors.errors[0].number, -20);
+    EXPECT_EQ(f.errors.errors[0].description,
               QStringLiteral("CSMP sum for B1[F45-w] is greater than 1 (BPU B1, year 2000, table DatCSM)"));
-    EXPECT_EQ(f.errors.entries[0].source, QStringLiteral("FnChkCSMTotals"));
+    EXPECT_EQ(f.errors.errors[0].source, QStringLiteral("FnChkCSMTotals"));
 
-    f.errors.entries.clear();
+    f.errors.errors.clear();
     f.ctx.ArrAsgYll = Variant();
     FnChkCSMTotals(f.db, f.ctx, &f.errors);
-    EXPECT_TRUE(f.errors.entries.empty());
+    EXPECT_TRUE(f.errors.errors.empty());
 }
 
 // Deaths by cause for both years and every BPU, against the regrouped reference deaths times the proportions.
@@ -103,7 +103,7 @@ TEST(CauseOfDeath, BadRows)
 {
     InputsFixture f;
     f.buildSingleYears();
-    f.errors.entries.clear();
+    f.errors.errors.clear();
     f.exec(QStringLiteral("UPDATE DatCSM SET ASG = 'm45-W' WHERE BPUID = 'B1' AND YEAR = 2000 AND ASG = 'M45-w'"));
     f.exec(QStringLiteral("UPDATE DatCSM SET CSMP = 1.2 WHERE BPUID = 'B1' AND YEAR = 2001 AND ASG = 'F0' AND COBCd = 'B02'"));
     for (const char *asg : {"F0", "F01-4", "F05-14", "F15-44", "F45-w", "M0", "M01-4", "M05-14", "M15-44", "M45-w"})
@@ -114,12 +114,12 @@ TEST(CauseOfDeath, BadRows)
     EXPECT_TRUE(dbc(f.inputs, 1, 0, 2, 0, 2).isNull());
     EXPECT_EQ(dbc(f.inputs, 1, 2, 0, 3, 1).toString(), QStringLiteral("F15-44"));
     EXPECT_TRUE(dbc(f.inputs, 1, 2, 0, 3, 2).isEmpty());
-    ASSERT_EQ(f.errors.entries.size(), 1u);
-    EXPECT_EQ(f.errors.entries[0].description,
+    ASSERT_EQ(f.errors.errors.size(), 1u);
+    EXPECT_EQ(f.errors.errors[0].description,
               QStringLiteral("The value 1.2 of CSMP of cause B02, group F0 is outside 0 to 1 (BPU B1, year 2001, table "
                              "DatCSM)"));
 
-    f.errors.entries.clear();
+    f.errors.errors.clear();
     f.exec(QStringLiteral("UPDATE DatCSM SET ASG = 'F5-14' WHERE BPUID = 'B2' AND YEAR = 2000 AND ASG = 'F05-14' AND COBCd = 'A01'"));
     f.exec(QStringLiteral("UPDATE DatCSM SET ASG = 'F5-14' WHERE BPUID = 'B1' AND YEAR = 2001 AND ASG = 'F05-14' AND COBCd = 'B01'"));
     EXPECT_FALSE(DBCProc(f.db, f.ctx, f.inputs, f.run));

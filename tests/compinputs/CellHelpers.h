@@ -1,12 +1,10 @@
 // Small builders of cells and arrays for the computation-input tests.
 #pragma once
+#include "QtPrint.h"
 #include "platform/value/Variant.h"
 #include <QStringList>
 #include <initializer_list>
 #include <ostream>
-
-// Readable QString values in test failure output.
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace vorntest {
 

@@ -77,7 +77,7 @@ TEST(EpiInputs, DisabilityWeights)
         const VArray &b02 = t.at({2, 1}).array();
         EXPECT_FLOAT_EQ(float(b02.at({0, 3}).toDouble()), float(fixtureWeight(3, 2, y)));
     }
-    EXPECT_TRUE(f.errors.entries.empty());
+    EXPECT_TRUE(f.errors.errors.empty());
     EXPECT_TRUE(f.inputs.ArrDwt.array().sameAs(w.array()));
 }
 
@@ -85,7 +85,7 @@ TEST(EpiInputs, EpidemiologicalInputs)
 {
     InputsFixture f;
     f.buildSingleYears();
-    f.errors.entries.clear();
+    f.errors.errors.clear();
     RecordingProgress bar;
     f.run.CalChos = 0;
     f.run.mainWindow = &bar;
@@ -135,7 +135,7 @@ TEST(EpiInputs, EpidemiologicalInputs)
     EXPECT_EQ(bar.maximum, 18);
     EXPECT_EQ(bar.values.front(), 1);
     EXPECT_EQ(bar.values.back(), 18);
-    EXPECT_TRUE(f.errors.entries.empty());
+    EXPECT_TRUE(f.errors.errors.empty());
     EXPECT_TRUE(f.messages.boxes.empty());
 }
 
@@ -146,16 +146,16 @@ TEST(EpiInputs, BadRows)
 {
     InputsFixture f;
     f.buildSingleYears();
-    f.errors.entries.clear();
+    f.errors.errors.clear();
     f.exec(QStringLiteral("DELETE FROM DatDwt WHERE BDSId = 'S1' AND YEAR = 2001 AND COBCd = 'A01' AND ASG = 'U15-44'"));
     f.exec(QStringLiteral("UPDATE DatDwt SET Dwt = 1.5 WHERE BDSId = 'S1' AND YEAR = 2000 AND COBCd = 'S1B' AND ASG = 'U0-14'"));
     f.exec(QStringLiteral("INSERT INTO DatADW (BPUID, YEAR, COBCd, ASG, i, P, ago, DURN, agp) "
                           "SELECT 'B3', 2001, COBCd, ASG, i, P, ago, DURN, agp FROM DatADW WHERE BPUID = 'B3' AND YEAR = 2000"));
     const Variant w = FnArrDwt(f.db, f.ctx, f.inputs, f.run);
-    ASSERT_EQ(f.errors.entries.size(), 2u);
-    EXPECT_EQ(f.errors.entries[0].description,
+    ASSERT_EQ(f.errors.errors.size(), 2u);
+    EXPECT_EQ(f.errors.errors[0].description,
               QStringLiteral("The value 1.5 of the weight of S1B, group U0-14 is outside 0 to 1 (year 2000, table DatDwt)"));
-    EXPECT_EQ(f.errors.entries[1].description,
+    EXPECT_EQ(f.errors.errors[1].description,
               QStringLiteral("There is no disability weight for A01 in the age groups U15-44 (year 2001, table DatDwt)"));
     ASSERT_TRUE(FnArrADW(f.db, f.ctx, f.inputs, w, f.run));
     EXPECT_TRUE(adw(f.inputs, 1, 0, 0, 1, 4).isEmpty());
@@ -167,11 +167,11 @@ TEST(EpiInputs, BadRows)
     EXPECT_TRUE(adw(f.inputs, 1, 2, 0, 0, 5).isEmpty());
     EXPECT_TRUE(adw(f.inputs, 1, 2, 0, 0, 7).isEmpty());
 
-    f.errors.entries.clear();
+    f.errors.errors.clear();
     f.exec(QStringLiteral("UPDATE DatADW SET ASG = 'F0-15' WHERE BPUID = 'B1' AND YEAR = 2000 AND ASG = 'F0-14'"));
     EXPECT_FALSE(FnArrADW(f.db, f.ctx, f.inputs, w, f.run));
-    ASSERT_EQ(f.errors.entries.size(), 1u);
-    EXPECT_EQ(f.errors.entries[0].description,
+    ASSERT_EQ(f.errors.errors.size(), 1u);
+    EXPECT_EQ(f.errors.errors[0].description,
               QStringLiteral("The epidemiological rows of cause A01 do not match the study's YLD age-sex groups: missing "
                              "F0-14; not in the study F0-15 (BPU B1, year 2000, table DatADW)"));
     EXPECT_EQ(f.messages.texts().back(),

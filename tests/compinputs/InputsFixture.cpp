@@ -15,15 +15,6 @@ namespace inputstest {
 
 using vb::Variant;
 
-std::vector<Entry> RecordingErrors::withNumber(int number) const
-{
-    std::vector<Entry> out;
-    for (const Entry &e : entries)
-        if (e.number == number)
-            out.push_back(e);
-    return out;
-}
-
 QStringList RecordingMessages::texts() const
 {
     QStringList t;
@@ -271,9 +262,9 @@ InputsFixture::InputsFixture() : m_dir(vorntest::makeTempDir())
     years.at({0}) = i16(2000);
     years.at({1}) = i16(2001);
     ctx.VctrYrLst = Variant(years);
-    EXPECT_TRUE(errors.entries.empty());
+    EXPECT_TRUE(errors.errors.empty());
 
-    const QString stp = QDir(vorntest::sharedDataDir()).filePath(QStringLiteral("Vorn.stp"));
+    const QString stp = vorntest::shippedSetupFile();
     settings.ArrOAIGD = vorn::LoadOAIGD(stp);
     settings.vUprAgeIntvl = V(int16_t(1));
     EXPECT_EQ(vorn::LoadSpragueCoefficients(stp, panels, &messages), vorn::PanelLoad::Loaded);

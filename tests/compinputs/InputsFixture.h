@@ -2,6 +2,7 @@
 // from the published multiplier table, and the fixture study database (two years, three BPUs, causes with sequelae)
 // made with the program's own schema code.
 #pragma once
+#include "TestErrors.h"
 #include "compinputs/InputRun.h"
 #include "compinputs/Sprague.h"
 #include "platform/db/Database.h"
@@ -14,23 +15,8 @@
 
 namespace inputstest {
 
-struct Entry {
-    int number;
-    QString description;
-    QString source;
-};
-
-class RecordingErrors : public vb::ErrorSink
-{
-public:
-    void record(int number, const QString &description, const QString &source) override
-    {
-        entries.push_back({number, description, source});
-    }
-    // Entries with this number.
-    std::vector<Entry> withNumber(int number) const;
-    std::vector<Entry> entries;
-};
+using Entry = vorntest::RecordedError;
+using RecordingErrors = vorntest::RecordingErrorSink;
 
 class RecordingMessages : public vorn::ui::NoticeSink
 {

@@ -29,7 +29,7 @@ TEST(KernelShapes, InputsFeedTheKernel)
     in.ArrADWIP = f.inputs.ArrADWIP.array();
     in.ArrAGD = f.inputs.ArrAGD.array();
     in.ArrDBC = f.inputs.ArrDBC.array();
-    in.MtxLTS = LoadStdLifeExp(QDir(vorntest::sharedDataDir()).filePath(QStringLiteral("Vorn.stp")),
+    in.MtxLTS = LoadStdLifeExp(vorntest::shippedSetupFile(),
                                QString::fromLatin1(kHdrLifeTableTAV))
                     .array();
     in.VctrYrLst = f.ctx.VctrYrLst.array();

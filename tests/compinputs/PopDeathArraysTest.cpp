@@ -46,11 +46,11 @@ TEST(PopDeathArrays, PopulationFromTheStudyDatabase)
     for (int r = 0; r < 12; ++r)
         EXPECT_TRUE(cell(pop, 1, 2, r, 0).isEmpty());
 
-    ASSERT_EQ(f.errors.entries.size(), 1u);
-    EXPECT_EQ(f.errors.entries[0].number, -6);
-    EXPECT_EQ(f.errors.entries[0].description,
+    ASSERT_EQ(f.errors.errors.size(), 1u);
+    EXPECT_EQ(f.errors.errors[0].number, -6);
+    EXPECT_EQ(f.errors.errors[0].description,
               QStringLiteral("There is no population available for B3 (BPU B3, year 2001, table DatPOP)"));
-    EXPECT_EQ(f.errors.entries[0].source, QStringLiteral("Build4DArrPopData"));
+    EXPECT_EQ(f.errors.errors[0].source, QStringLiteral("Build4DArrPopData"));
 }
 
 // Rows that do not match the study's population age groups leave the pair empty; counts that are negative or not

@@ -61,9 +61,9 @@ TEST(SingleYears, FixturePopulationAndDeaths)
         }
     }
     // Only the missing population and death rates of B3 in 2001 are recorded.
-    ASSERT_EQ(f.errors.entries.size(), 2u);
-    EXPECT_EQ(f.errors.entries[0].number, inputerr::NoPopulation);
-    EXPECT_EQ(f.errors.entries[1].number, inputerr::NoDeathRates);
+    ASSERT_EQ(f.errors.errors.size(), 2u);
+    EXPECT_EQ(f.errors.errors[0].number, inputerr::NoPopulation);
+    EXPECT_EQ(f.errors.errors[1].number, inputerr::NoDeathRates);
 }
 
 // With a closed last group the open value is left out and the last single year carries "W".
@@ -108,7 +108,7 @@ TEST(SingleYears, EvenSpreadingFallbacks)
     EXPECT_EQ(u.array().ubound(3), 50);
     EXPECT_DOUBLE_EQ(cell(u, 0, 0, 12, 2).toDouble(), 10.0);
     EXPECT_DOUBLE_EQ(cell(u, 0, 0, 50, 3).toDouble(), 70.0);
-    EXPECT_TRUE(f.errors.entries.empty());
+    EXPECT_TRUE(f.errors.errors.empty());
 }
 
 // Too few groups: recorded with BPU, year and table, and the result holds no array; no array at all: the message.
@@ -119,9 +119,9 @@ TEST(SingleYears, UnconvertibleInput)
     const Variant s = Build4DArrSnglYr(byGroup({0, 1, 5, 10, 15, 20}, {1, 2, 3, 4, 5, 6}, {1, 2, 3, 4, 5, 6}),
                                        f.settings, f.ctx, f.panels, f.run);
     EXPECT_TRUE(s.isEmpty());
-    ASSERT_EQ(f.errors.entries.size(), 1u);
-    EXPECT_EQ(f.errors.entries[0].number, inputerr::NoSingleYears);
-    EXPECT_EQ(f.errors.entries[0].description,
+    ASSERT_EQ(f.errors.errors.size(), 1u);
+    EXPECT_EQ(f.errors.errors[0].number, inputerr::NoSingleYears);
+    EXPECT_EQ(f.errors.errors[0].description,
               QStringLiteral("The age groups could not be turned into single years of age: fewer than six age groups "
                              "(BPU B1, year 2000, table DatPOP)"));
 

@@ -13,7 +13,7 @@ using vb::VArray;
 
 namespace {
 
-QString shippedStp() { return QDir(vorntest::sharedDataDir()).filePath(QStringLiteral("Vorn.stp")); }
+QString shippedStp() { return vorntest::shippedSetupFile(); }
 
 SpragueCoefficients shippedPanels()
 {

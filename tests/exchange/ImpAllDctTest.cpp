@@ -3,7 +3,7 @@
 #include "TestDirs.h"
 #include "exchange/ImpAllDct.h"
 #include "platform/db/Database.h"
-#include "platform/ui/GTestServices.h"
+#include "ScriptedUi.h"
 #include "platform/value/Runtime.h"
 #include "studydb/StudyDatabase.h"
 #include "util/ExportArr.h"
@@ -214,7 +214,7 @@ protected:
     ImpAllDctResult run(const QString &file) { return ImpAllDct(file, dbMain, settings, ui.prompter, &progress); }
 
     std::unique_ptr<QTemporaryDir> dir = vorntest::makeTempDir();
-    ui::GTestServices ui;
+    vorntest::ScriptedUi ui;
     QString studyPath;
     db::Database dbMain;
     VornSettings settings;

@@ -3,7 +3,7 @@
 #include "TestDirs.h"
 #include "exchange/UserLifeTable.h"
 #include "platform/formats/ExchangeDriver.h"
-#include "platform/ui/GTestServices.h"
+#include "ScriptedUi.h"
 #include "platform/value/Runtime.h"
 #include "platform/value/VbError.h"
 #include "util/ExportArr.h"
@@ -63,7 +63,7 @@ protected:
     QString folder() const { return dir->path(); }
 
     std::unique_ptr<QTemporaryDir> dir = vorntest::makeTempDir();
-    ui::GTestServices ui;
+    vorntest::ScriptedUi ui;
     VornSettings settings;
 };
 

@@ -1,6 +1,7 @@
 // Helpers of the burden-computation tests: recording sinks, small arrays, and an independent quadrature of the
 // burden integral.
 #pragma once
+#include "QtPrint.h"
 #include "platform/ui/Notice.h"
 #include "platform/value/Step.h"
 #include "platform/value/Variant.h"
@@ -10,8 +11,6 @@
 #include <initializer_list>
 #include <ostream>
 #include <vector>
-
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace kerneltest {
 

@@ -58,7 +58,7 @@ struct ProgramFolder {
     ProgramFolder()
     {
         // The shipped setup file names demo.mdb in the program folder.
-        QFile::copy(QDir(vorntest::sharedDataDir()).filePath("Vorn.stp"), QDir(path).filePath("Vorn.stp"));
+        QFile::copy(vorntest::shippedSetupFile(), QDir(path).filePath("Vorn.stp"));
         QByteArray stp = vorntest::readFileBytes(QDir(path).filePath("Vorn.stp"));
         stp.replace("txtwklocation=.", "txtwklocation=" + path.toUtf8());
         vorntest::writeTextFile(QDir(path).filePath("Vorn.stp"), stp);

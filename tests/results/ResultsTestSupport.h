@@ -1,6 +1,7 @@
 // Shared fixtures of the stored-results tests: a study database with two BPUs, a small study context with its
 // kernel inputs, fake input builders and a recording computation window.
 #pragma once
+#include "QtPrint.h"
 #include "TestDirs.h"
 #include "kernel/BurdenKernel.h"
 #include "platform/db/Database.h"
@@ -12,8 +13,6 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <ostream>
-
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace resultstest {
 

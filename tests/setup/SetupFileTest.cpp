@@ -13,10 +13,7 @@ using namespace vorn;
 
 namespace {
 
-QString shippedSetupFile()
-{
-    return QDir(vorntest::sharedDataDir()).filePath(QStringLiteral("Vorn.stp"));
-}
+using vorntest::shippedSetupFile;
 
 QString text(const vb::Variant &v)
 {

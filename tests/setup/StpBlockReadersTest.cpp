@@ -204,7 +204,7 @@ TEST(StpBlockReaders, LineEndsAndMissingFile)
 
 TEST(StpBlockReaders, ShippedSetupFileHoldsEveryConstantTable)
 {
-    const QString path = QDir(vorntest::sharedDataDir()).filePath(QStringLiteral("Vorn.stp"));
+    const QString path = vorntest::shippedSetupFile();
     const vb::Variant o = LoadOAIGD(path);
     ASSERT_TRUE(o.isArray());
     EXPECT_EQ(o.array().ubound(1), 35);

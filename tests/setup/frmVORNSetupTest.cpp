@@ -31,8 +31,7 @@ struct DialogFixture
     {
         s.sCurDir = dir->path();
         stp = setupFilePath(s);
-        QFile::copy(QDir(vorntest::sharedDataDir()).filePath(QStringLiteral("Vorn.stp")), stp);
-        QFile::setPermissions(stp, QFile::ReadOwner | QFile::WriteOwner);
+        vorntest::copyShippedSetup(stp);
         if (readFile)
             openfile(s);
     }

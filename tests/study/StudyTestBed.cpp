@@ -19,9 +19,7 @@ StudyTestBed::StudyTestBed(bool newDatabase)
 {
     dir = vorntest::makeTempDir();
     const QDir d(dir->path());
-    EXPECT_TRUE(QFile::copy(QDir(vorntest::sharedDataDir()).filePath(QStringLiteral("Vorn.stp")),
-                            d.filePath(QStringLiteral("Vorn.stp"))));
-    QFile(d.filePath(QStringLiteral("Vorn.stp"))).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_TRUE(vorntest::copyShippedSetup(d.filePath(QStringLiteral("Vorn.stp"))));
     d.mkpath(QStringLiteral("out"));
     d.mkpath(QStringLiteral("tmp"));
     dbPath = d.filePath(QStringLiteral("study.mdb"));

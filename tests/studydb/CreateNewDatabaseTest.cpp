@@ -1,7 +1,7 @@
 // File > New's creation step: the file dialog, the replace question and what is created and applied.
 #include "StudyFixture.h"
 #include "TestDirs.h"
-#include "platform/ui/GTestServices.h"
+#include "ScriptedUi.h"
 #include "platform/ui/ScriptedPrompter.h"
 #include "studydb/StudyDatabase.h"
 #include <QDir>
@@ -16,7 +16,7 @@ struct NewDb {
     std::unique_ptr<QTemporaryDir> dir;
     VornSettings settings;
     StudyDbState state;
-    ui::ScriptedPrompter prompter{&ui::gtestFailure};
+    ui::ScriptedPrompter prompter{&vorntest::gtestFailure};
     int applied = 0;
 
     NewDb()

@@ -1,8 +1,8 @@
 // Helpers of the study-database tests: a recording error list, settings pointing into a temporary folder, and
 // the fixture study database built with the program's own schema code.
 #pragma once
+#include "TestErrors.h"
 #include "platform/db/Database.h"
-#include "platform/value/Step.h"
 #include "setup/VornSettings.h"
 #include <QString>
 #include <QStringList>
@@ -10,21 +10,8 @@
 
 namespace studytest {
 
-struct RecordedError {
-    int number;
-    QString description;
-    QString source;
-};
-
-class RecordingSink : public vb::ErrorSink
-{
-public:
-    void record(int number, const QString &description, const QString &source) override
-    {
-        errors.push_back({number, description, source});
-    }
-    std::vector<RecordedError> errors;
-};
+using RecordedError = vorntest::RecordedError;
+using RecordingSink = vorntest::RecordingErrorSink;
 
 // Settings whose program folder, output folder and database live in dir.
 vorn::VornSettings settingsIn(const QString &dir, const QString &dbFile = QStringLiteral("study.mdb"));

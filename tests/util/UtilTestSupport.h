@@ -1,5 +1,6 @@
 // Small builders for the util tests: arrays from rows of cells, and array text for failure messages.
 #pragma once
+#include "QtPrint.h"
 #include "platform/value/Runtime.h"
 #include "platform/value/Variant.h"
 #include <QString>
@@ -7,8 +8,6 @@
 #include <initializer_list>
 #include <ostream>
 #include <vector>
-
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace utiltest {
 

@@ -1,4 +1,5 @@
 #include "FormatsTestSupport.h"
+#include "TestErrors.h"
 #include "platform/formats/FieldInference.h"
 #include <QFile>
 
@@ -34,15 +35,7 @@ VArray readTable(Kind kind, const QString &location, const QString &name)
     return driver->open(location, OpenMode::ReadOnly)->readTable(name);
 }
 
-int errorNumber(const std::function<void()> &fn)
-{
-    try {
-        fn();
-    } catch (const vb::VbError &e) {
-        return e.number();
-    }
-    return 0;
-}
+int errorNumber(const std::function<void()> &fn) { return vorntest::errorOf(fn); }
 
 QString errorText(const std::function<void()> &fn)
 {

@@ -1,10 +1,12 @@
 // Tests of FlexGridModel without a display: sizes, selection, events, keys, mouse, rows, Clip and geometry.
+#include "TestErrors.h"
 #include "platform/grid/FlexGridModel.h"
 #include "platform/value/VbError.h"
 #include <QStringList>
 #include <gtest/gtest.h>
 
 using namespace vorn::grid;
+using vorntest::errorOf;
 
 namespace {
 
@@ -41,16 +43,6 @@ struct Recorder {
     FlexGridModel &m;
     QStringList log;
 };
-
-int errorOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const vb::VbError &e) {
-        return e.number();
-    }
-    return 0;
-}
 
 // A grid of rows x cols whose cell (r, c) holds "r.c".
 void fill(FlexGridModel &m, int rows, int cols)

@@ -1,4 +1,5 @@
 // The form registry: single instances, load/show/hide/unload, modal loops driven by hooks, MDI children.
+#include "TestErrors.h"
 #include "platform/ui/GTestServices.h"
 #include "platform/value/VbError.h"
 #include <QCloseEvent>
@@ -41,16 +42,6 @@ void flushDeletes()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-int vbErrorNumber(const std::function<void()> &fn)
-{
-    try {
-        fn();
-    } catch (const vb::VbError &e) {
-        return e.number();
-    }
-    return 0;
-}
-
 } // namespace
 
 TEST(FormRegistry, OneInstanceUntilUnloadedThenAFreshOne)
@@ -79,7 +70,7 @@ TEST(FormRegistry, OneInstanceUntilUnloadedThenAFreshOne)
     EXPECT_NE(forms().load("frmAbout"), nullptr);
     EXPECT_EQ(made, 2);
 
-    EXPECT_EQ(vbErrorNumber([] { forms().load("frmNoSuch"); }), 5);
+    EXPECT_EQ(vorntest::errorOf([] { forms().load("frmNoSuch"); }), 5);
 }
 
 TEST(FormRegistry, CloseButtonUnloadsAndARefusedCloseKeepsTheForm)
@@ -158,13 +149,13 @@ TEST(FormRegistry, ModalRulesAndTestFailures)
     forms().registerForm("frmCOB", [] { return new QWidget; });
 
     forms().show("frmAbout");
-    EXPECT_EQ(vbErrorNumber([] { forms().showModal("frmAbout"); }), 400);
-    EXPECT_EQ(vbErrorNumber([] { forms().showModal("frmShowRslt"); }), 404);
+    EXPECT_EQ(vorntest::errorOf([] { forms().showModal("frmAbout"); }), 400);
+    EXPECT_EQ(vorntest::errorOf([] { forms().showModal("frmShowRslt"); }), 404);
 
     // A modeless show while a modal form is up is refused (401), as before.
     int inHook = 0;
     forms().setModalHook("FiveYrAg", [&](QWidget *w) {
-        inHook = vbErrorNumber([] { forms().show("frmCOB"); });
+        inHook = vorntest::errorOf([] { forms().show("frmCOB"); });
         w->hide();
     });
     forms().showModal("FiveYrAg");

@@ -1,9 +1,11 @@
 // Variant arithmetic: result types, Empty and Null, overflow and division by zero.
 #include "platform/value/Arith.h"
 #include "QtPrint.h"
+#include "TestErrors.h"
 #include <gtest/gtest.h>
 
 using namespace vb;
+using vorntest::errorOf;
 
 TEST(Arith, ResultTypesAndValues)
 {

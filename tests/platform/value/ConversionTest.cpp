@@ -3,9 +3,11 @@
 #include <QLocale>
 #include <clocale>
 #include "QtPrint.h"
+#include "TestErrors.h"
 #include <gtest/gtest.h>
 
 using namespace vb;
+using vorntest::errorOf;
 
 namespace {
 

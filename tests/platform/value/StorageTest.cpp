@@ -2,6 +2,7 @@
 // Preserve growth, and the batched reference counts of CellCopier.
 #include "platform/value/Variant.h"
 #include "QtPrint.h"
+#include "TestErrors.h"
 #include <gtest/gtest.h>
 #include <atomic>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <thread>
 
 using namespace vb;
+using vorntest::errorOf;
 
 // Counts heap allocations while a test asks for it (all threads of the test binary share the counter).
 namespace {

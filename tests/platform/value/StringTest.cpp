@@ -1,9 +1,11 @@
 // Text functions, Like and the array routines' cell equality.
 #include "platform/value/Runtime.h"
 #include "QtPrint.h"
+#include "TestErrors.h"
 #include <gtest/gtest.h>
 
 using namespace vb;
+using vorntest::errorOf;
 
 TEST(Text, TrimCaseAndSlices)
 {

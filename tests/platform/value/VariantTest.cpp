@@ -1,9 +1,11 @@
 // The cell and the array: kinds, sharing, bounds, ReDim.
 #include "platform/value/Runtime.h"
 #include "QtPrint.h"
+#include "TestErrors.h"
 #include <gtest/gtest.h>
 
 using namespace vb;
+using vorntest::errorOf;
 
 TEST(Variant, KindsAreDistinct)
 {
