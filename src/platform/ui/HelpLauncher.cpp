@@ -1,4 +1,5 @@
 #include "platform/ui/HelpLauncher.h"
+#include "platform/ui/FormRegistry.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/UiServices.h"
 #include <QDesktopServices>
