@@ -36,7 +36,7 @@ QAction *findIn(const QList<QAction *> &actions, const QString &caption)
 
 DemoFolder::DemoFolder() : dir(vorntest::makeTempDir()), path(dir->path())
 {
-    QByteArray stp = vorntest::readFileBytes(QDir(vorntest::sharedDataDir()).filePath(QStringLiteral("Vorn.stp")));
+    QByteArray stp = vorntest::readFileBytes(vorntest::shippedSetupFile());
     QDir(path).mkpath(QStringLiteral("tmp"));
     stp.replace("txtTempArea=/tmp", "txtTempArea=" + QDir(path).filePath(QStringLiteral("tmp")).toUtf8());
     EXPECT_TRUE(vorntest::writeTextFile(QDir(path).filePath(QStringLiteral("Vorn.stp")), stp));
