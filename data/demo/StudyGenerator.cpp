@@ -35,26 +35,32 @@ struct Cluster {
 };
 
 const std::vector<Cluster> kClusters = {
-    {"A", "Communicable, maternal, perinatal and nutritional conditions", "A1", "Infectious and parasitic diseases",
-     "A101", "Respiratory and enteric infections"},
-    {"B", "Noncommunicable diseases", "B1", "Chronic diseases", "B101", "Cardiovascular and metabolic diseases"},
-    {"B", "Noncommunicable diseases", "B2", "Mental disorders", "B201", "Neuropsychiatric conditions"},
-    {"C", "Injuries", "C1", "Unintentional injuries", "C101", "Transport injuries"},
+    {QStringLiteral("A"), QStringLiteral("Communicable, maternal, perinatal and nutritional conditions"),
+     QStringLiteral("A1"), QStringLiteral("Infectious and parasitic diseases"), QStringLiteral("A101"),
+     QStringLiteral("Respiratory and enteric infections")},
+    {QStringLiteral("B"), QStringLiteral("Noncommunicable diseases"), QStringLiteral("B1"),
+     QStringLiteral("Chronic diseases"), QStringLiteral("B101"),
+     QStringLiteral("Cardiovascular and metabolic diseases")},
+    {QStringLiteral("B"), QStringLiteral("Noncommunicable diseases"), QStringLiteral("B2"),
+     QStringLiteral("Mental disorders"), QStringLiteral("B201"), QStringLiteral("Neuropsychiatric conditions")},
+    {QStringLiteral("C"), QStringLiteral("Injuries"), QStringLiteral("C1"), QStringLiteral("Unintentional injuries"),
+     QStringLiteral("C101"), QStringLiteral("Transport injuries")},
 };
 
 std::vector<CauseSpec> demoCauses()
 {
+    auto q = [](const char *text) { return QString::fromLatin1(text); };
     return {
-        {"A0101", "Tuberculosis", "A101", {"Pulmonary tuberculosis", "Extrapulmonary tuberculosis"}, CauseSpec::Adult,
-         0.06, 0.0012, 1.5, 0.27},
-        {"A0102", "Diarrhoeal diseases", "A101", {}, CauseSpec::Young, 0.05, 0.35, 0.02, 0.11},
-        {"B0101", "Ischaemic heart disease", "B101",
-         {"Acute myocardial infarction", "Angina pectoris", "Congestive heart failure"}, CauseSpec::Old, 0.22, 0.004,
-         8, 0.12},
-        {"B0102", "Diabetes mellitus", "B101", {"Diabetic foot", "Diabetic retinopathy"}, CauseSpec::Old, 0.05, 0.003,
-         15, 0.07},
-        {"B0201", "Unipolar depressive disorders", "B201", {}, CauseSpec::Adult, 0.005, 0.02, 0.6, 0.35},
-        {"C0101", "Road traffic injuries", "C101", {}, CauseSpec::Adult, 0.04, 0.006, 0.3, 0.21},
+        {q("A0101"), q("Tuberculosis"), q("A101"), {q("Pulmonary tuberculosis"), q("Extrapulmonary tuberculosis")},
+         CauseSpec::Adult, 0.06, 0.0012, 1.5, 0.27},
+        {q("A0102"), q("Diarrhoeal diseases"), q("A101"), {}, CauseSpec::Young, 0.05, 0.35, 0.02, 0.11},
+        {q("B0101"), q("Ischaemic heart disease"), q("B101"),
+         {q("Acute myocardial infarction"), q("Angina pectoris"), q("Congestive heart failure")}, CauseSpec::Old, 0.22,
+         0.004, 8, 0.12},
+        {q("B0102"), q("Diabetes mellitus"), q("B101"), {q("Diabetic foot"), q("Diabetic retinopathy")},
+         CauseSpec::Old, 0.05, 0.003, 15, 0.07},
+        {q("B0201"), q("Unipolar depressive disorders"), q("B201"), {}, CauseSpec::Adult, 0.005, 0.02, 0.6, 0.35},
+        {q("C0101"), q("Road traffic injuries"), q("C101"), {}, CauseSpec::Adult, 0.04, 0.006, 0.3, 0.21},
     };
 }
 
@@ -192,38 +198,45 @@ GeneratedCounts generateStudy(const QString &path, const StudyShape &shape)
 
         // ---- dictionaries
         for (const Cluster &c : kClusters) {
-            db.execute("INSERT OR IGNORE INTO \"_DctBDMGrps\" (GrpCd, \"Group\") VALUES (?, ?)",
+            db.execute(QStringLiteral("INSERT OR IGNORE INTO \"_DctBDMGrps\" (GrpCd, \"Group\") VALUES (?, ?)"),
                        {text(c.group), text(c.groupName)});
-            db.execute("INSERT OR IGNORE INTO \"_DctBDMSGrps\" (SGrpCd, Subgroup, GrpCd) VALUES (?, ?, ?)",
-                       {text(c.subgroup), text(c.subgroupName), text(c.group)});
-            db.execute("INSERT INTO \"_DctBDMClstr\" (ClstrCd, Cluster, SGrpCd) VALUES (?, ?, ?)",
+            db.execute(
+                QStringLiteral("INSERT OR IGNORE INTO \"_DctBDMSGrps\" (SGrpCd, Subgroup, GrpCd) VALUES (?, ?, ?)"),
+                {text(c.subgroup), text(c.subgroupName), text(c.group)});
+            db.execute(QStringLiteral("INSERT INTO \"_DctBDMClstr\" (ClstrCd, Cluster, SGrpCd) VALUES (?, ?, ?)"),
                        {text(c.code), text(c.name), text(c.subgroup)});
         }
         for (const CauseSpec &c : causes) {
-            db.execute(QStringLiteral("INSERT INTO \"_DctBDM\" (CobCd, Disease, ClstrCd, Sqla, %1) VALUES (?, ?, ?, ?, -1)")
-                           .arg(db::quoteIdentifier(id)),
-                       {text(c.code), text(c.name), text(c.cluster), Variant(!c.sequelaNames.isEmpty())});
+            db.execute(
+                QStringLiteral("INSERT INTO \"_DctBDM\" (CobCd, Disease, ClstrCd, Sqla, %1) VALUES (?, ?, ?, ?, -1)")
+                    .arg(db::quoteIdentifier(id)),
+                {text(c.code), text(c.name), text(c.cluster), Variant(!c.sequelaNames.isEmpty())});
             for (int s = 0; s < c.sequelaNames.size(); ++s) {
-                db.execute("INSERT INTO \"_DctBDMSqla\" (SqlaCd, Sequela) VALUES (?, ?)",
+                db.execute(QStringLiteral("INSERT INTO \"_DctBDMSqla\" (SqlaCd, Sequela) VALUES (?, ?)"),
                            {text(sequelaCode(c, s)), text(c.sequelaNames[s])});
-                db.execute("INSERT INTO \"_MapBDMSqla\" (SqlaCd, cobcd) VALUES (?, ?)",
+                db.execute(QStringLiteral("INSERT INTO \"_MapBDMSqla\" (SqlaCd, cobcd) VALUES (?, ?)"),
                            {text(sequelaCode(c, s)), text(c.code)});
             }
         }
 
         // ---- the study, its aggregation scheme, units and age groups
         for (int y : shape.years)
-            db.execute("INSERT INTO \"_DctBDS\" (BDSId, Year, BDSTi, PAGSch, Slct) VALUES (?, ?, ?, ?, ?)",
-                       {text(id), year16(y), text(shape.title), text(id), Variant(y == shape.currentYear)});
-        db.execute("INSERT INTO \"_DfnBPUPAGDscrptrs\" (PAGSch, BPU, PAG1, PAG2) VALUES (?, 'District', 'Province', "
-                   "'Region')",
-                   {text(id)});
+            db.execute(
+                QStringLiteral("INSERT INTO \"_DctBDS\" (BDSId, Year, BDSTi, PAGSch, Slct) VALUES (?, ?, ?, ?, ?)"),
+                {text(id), year16(y), text(shape.title), text(id), Variant(y == shape.currentYear)});
+        db.execute(
+            QStringLiteral(
+                "INSERT INTO \"_DfnBPUPAGDscrptrs\" (PAGSch, BPU, PAG1, PAG2) VALUES (?, 'District', 'Province', "
+                "'Region')"),
+            {text(id)});
         for (int r = 0; r < shape.pag2; ++r)
-            db.execute("INSERT INTO \"_DctPAG2\" (BDSId, PAG2Id, PAG2Name) VALUES (?, ?, ?)",
-                       {text(id), text(QStringLiteral("R%1").arg(r + 1)), text(QStringLiteral("Region %1").arg(r + 1))});
+            db.execute(QStringLiteral("INSERT INTO \"_DctPAG2\" (BDSId, PAG2Id, PAG2Name) VALUES (?, ?, ?)"),
+                       {text(id), text(QStringLiteral("R%1").arg(r + 1)),
+                        text(QStringLiteral("Region %1").arg(r + 1))});
         for (int p = 0; p < shape.pag1; ++p)
-            db.execute("INSERT INTO \"_DctPAG1\" (BDSId, PAG1Id, PAG1Name, PAG2Id) VALUES (?, ?, ?, ?)",
-                       {text(id), text(QStringLiteral("P%1").arg(p + 1)), text(QStringLiteral("Province %1").arg(p + 1)),
+            db.execute(QStringLiteral("INSERT INTO \"_DctPAG1\" (BDSId, PAG1Id, PAG1Name, PAG2Id) VALUES (?, ?, ?, ?)"),
+                       {text(id), text(QStringLiteral("P%1").arg(p + 1)),
+                        text(QStringLiteral("Province %1").arg(p + 1)),
                         text(QStringLiteral("R%1").arg(p % shape.pag2 + 1))});
         QStringList bpuIds;
         const int digits = shape.bpus > 99 ? 3 : 2;
@@ -231,31 +244,32 @@ GeneratedCounts generateStudy(const QString &path, const StudyShape &shape)
             const QString bpu = QStringLiteral("B%1").arg(b + 1, digits, 10, QLatin1Char('0'));
             bpuIds << bpu;
             const int pag1 = int(std::min<qint64>(qint64(b) * shape.pag1 / shape.bpus, shape.pag1 - 1));
-            db.execute("INSERT INTO \"_DctBPU\" (BDSId, BPUID, BPUName, Prty, PAG1Id) VALUES (?, ?, ?, ?, ?)",
-                       {text(id), text(bpu), text(QStringLiteral("District %1").arg(b + 1)), Variant(int16_t(b + 1)),
-                        text(QStringLiteral("P%1").arg(pag1 + 1))});
+            db.execute(
+                QStringLiteral("INSERT INTO \"_DctBPU\" (BDSId, BPUID, BPUName, Prty, PAG1Id) VALUES (?, ?, ?, ?, ?)"),
+                {text(id), text(bpu), text(QStringLiteral("District %1").arg(b + 1)), Variant(int16_t(b + 1)),
+                 text(QStringLiteral("P%1").arg(pag1 + 1))});
         }
         const VArray def = ageDefinition(shape);
         for (int r = 0; r <= def.ubound(1); ++r)
-            db.execute("INSERT INTO \"_DfnAgeGrps\" (BDSId, YLL, YLD, PND) VALUES (?, ?, ?, ?)",
+            db.execute(QStringLiteral("INSERT INTO \"_DfnAgeGrps\" (BDSId, YLL, YLD, PND) VALUES (?, ?, ?, ?)"),
                        {text(id), def.at({r, 0}), def.at({r, 1}), def.at({r, 2})});
 
         // ---- inputs per BPU and year
         const QStringList yll = labelsOf(shape, 0);
         const QStringList yld = labelsOf(shape, 1);
-        BatchInsert pop(db, "DatPOP", {"BPUID", "YEAR", "Bai", "M", "F"});
-        BatchInsert asdr(db, "DatASDR", {"BPUID", "YEAR", "Bai", "F", "M", "P"});
-        BatchInsert dmg(db, "DatDmgphyPrmtrs", {"BPUID", "YEAR", "Cdmdl", "PGR", "IMR"});
-        BatchInsert csm(db, "DatCSM", {"BPUID", "YEAR", "COBCd", "ASG", "CSMP"});
-        BatchInsert adw(db, "DatADW", {"BPUID", "YEAR", "COBCd", "ASG", "i", "P", "ago", "DURN", "agp"});
-        BatchInsert adwSqla(db, "DatADWSqla",
-                            {"BPUID", "YEAR", "COBCd", "SqlaCd", "ASG", "i", "P", "ago", "DURN", "agp"});
-        BatchInsert dwt(db, "DatDwt", {"BDSId", "YEAR", "COBCd", "ASG", "Dwt"});
+        auto cols = [](const char *names) { return QString::fromLatin1(names).split(QLatin1Char(' ')); };
+        BatchInsert pop(db, QStringLiteral("DatPOP"), cols("BPUID YEAR Bai M F"));
+        BatchInsert asdr(db, QStringLiteral("DatASDR"), cols("BPUID YEAR Bai F M P"));
+        BatchInsert dmg(db, QStringLiteral("DatDmgphyPrmtrs"), cols("BPUID YEAR Cdmdl PGR IMR"));
+        BatchInsert csm(db, QStringLiteral("DatCSM"), cols("BPUID YEAR COBCd ASG CSMP"));
+        BatchInsert adw(db, QStringLiteral("DatADW"), cols("BPUID YEAR COBCd ASG i P ago DURN agp"));
+        BatchInsert adwSqla(db, QStringLiteral("DatADWSqla"), cols("BPUID YEAR COBCd SqlaCd ASG i P ago DURN agp"));
+        BatchInsert dwt(db, QStringLiteral("DatDwt"), cols("BDSId YEAR COBCd ASG Dwt"));
 
         for (int b = 0; b < shape.bpus; ++b) {
             const QString &bpu = bpuIds[b];
-            const double size = 20000 + 180000 * u(rng);   // people in the unit
-            const double risk = 0.8 + 0.4 * u(rng);          // the unit's level of ill health
+            const double size = 20000 + 180000 * u(rng); // people in the unit
+            const double risk = 0.8 + 0.4 * u(rng);      // the unit's level of ill health
             for (size_t yi = 0; yi < shape.years.size(); ++yi) {
                 const int y = shape.years[yi];
                 const double grown = size * std::pow(1.012, double(yi));
