@@ -13,6 +13,7 @@
 #include "results/FrmShwCntMem.h"
 #include "results/frmCompDALY.h"
 #include "results/frmLoadStatus.h"
+#include "reports/ReportsMenu.h"
 #include "results/frmShowRslt.h"
 #include "platform/ui/UiServices.h"
 #include "setup/frmVORNSetup.h"
@@ -204,6 +205,7 @@ void registerProgramForms()
     if (!appState().hooks.showStudySetupForNewDatabase)
         appState().hooks.showStudySetupForNewDatabase = [] { showStudySetupForNewDatabase(); };
     registerResultWindows(appState());
+    registerReportForms(ui::forms(), appState().computeHost->session, appState().hooks.menuCommands);
     plugProgramHooks(appState());
     // The windows of the subsystems built later register here under their names in formname.
 }

@@ -1,0 +1,276 @@
+// Per-cause totals and shares, ranking, column rounding and the grouping of unit results.
+#include "reports/NLeadCause6D.h"
+#include "platform/value/Runtime.h"
+#include "platform/value/VbError.h"
+
+namespace vorn::reports {
+
+using vb::Variant;
+using vb::VArray;
+
+namespace {
+
+// A value cell as the totals read it: a number as itself, Empty as 0, a text by its leading number.
+double cellValue(const Variant &v)
+{
+    if (v.isEmpty())
+        return 0.0;
+    if (v.isString())
+        return vb::Val(v.toString());
+    return v.toDouble();
+}
+
+bool isBlankLabel(const Variant &v)
+{
+    return v.isEmpty() || v.isNull() || (v.isString() && v.toString().isEmpty());
+}
+
+// A copy of a three-axis sequela table with one more sequela row, the new row Empty.
+VArray withExtraRow(const VArray &t)
+{
+    std::vector<vb::Dim> dims = t.dims();
+    dims[0].upper += 1;
+    VArray out(dims);
+    for (int p = t.lbound(1); p <= t.ubound(1); ++p)
+        for (int q = t.lbound(2); q <= t.ubound(2); ++q)
+            for (int r = t.lbound(3); r <= t.ubound(3); ++r)
+                out.at({p, q, r}) = t.at({p, q, r});
+    return out;
+}
+
+// Adds one member's sequela table into the group's, sequela rows matched by code and age-sex columns by label.
+void addSequelaTable(VArray &o, const VArray &v, const Variant &cause)
+{
+    auto mismatch = [&cause] {
+        throw vb::VbError(vb::err::TypeMismatch,
+                          QStringLiteral("The sequela tables of cause %1 differ between the units of a group")
+                              .arg(vb::CStr(cause)));
+    };
+    if (v.rank() != 3 || o.rank() != 3 || v.ubound(3) > o.ubound(3))
+        mismatch();
+    for (int p = v.lbound(1); p <= v.ubound(1); ++p) {
+        const Variant &code = v.at({p, v.lbound(2), 0});
+        int row = -1;
+        for (int s = o.lbound(1); s <= o.ubound(1) && row < 0; ++s)
+            if (vb::cellEquals(o.at({s, o.lbound(2), 0}), code))
+                row = s;
+        if (row < 0) {
+            o = withExtraRow(o);
+            row = o.ubound(1);
+        }
+        for (int q = v.lbound(2); q <= v.ubound(2); ++q) {
+            const Variant &label = v.at({p, q, 1});
+            int col = -1;
+            if (q <= o.ubound(2)
+                && (isBlankLabel(label) || isBlankLabel(o.at({row, q, 1})) || vb::cellEquals(o.at({row, q, 1}), label)))
+                col = q;
+            for (int t = o.lbound(2); t <= o.ubound(2) && col < 0; ++t)
+                if (vb::cellEquals(o.at({row, t, 1}), label))
+                    col = t;
+            if (col < 0)
+                mismatch();
+            for (int r = v.lbound(3); r <= v.ubound(3); ++r) {
+                const Variant &x = v.at({p, q, r});
+                if (x.isNull())
+                    continue;
+                Variant &y = o.at({row, col, r});
+                if (r <= 1)
+                    y = x;
+                else
+                    y = Variant(cellValue(y) + cellValue(x));
+            }
+        }
+    }
+}
+
+} // namespace
+
+int FnFindInList(const VArray &list, int position, const Variant &value)
+{
+    if (!list.isAllocated())
+        return -1;
+    const VArray *searched = &list;
+    if (position >= list.lbound(1) && position <= list.ubound(1) && list.at({position}).isArray())
+        searched = &list.at({position}).array();
+    if (searched->rank() != 1)
+        return -1;
+    for (int i = searched->lbound(1); i <= searched->ubound(1); ++i)
+        if (vb::cellEquals(searched->at({i}), value))
+            return i;
+    return -1;
+}
+
+Variant FnNLeadCause6D(const VArray &arr, const VArray &labels, int measure, const Variant &unit, const Variant &year,
+                       const VArray &VctrYrLst, int dap, ui::Progress *progress)
+{
+    auto refuse = [progress] {
+        if (progress)
+            progress->setShown(false);
+        return Variant(QString());
+    };
+    if (arr.rank() != 6 || !labels.isAllocated())
+        return refuse();
+    if (measure != 2 && measure != 3)
+        return refuse();
+    int firstUnit = arr.lbound(2), lastUnit = arr.ubound(2);
+    if (!unit.isEmpty()) {
+        const int j = FnFindInList(labels, 1, unit);
+        if (j < 0)
+            return refuse();
+        firstUnit = lastUnit = j;
+    }
+    const int k = FnFindInList(VctrYrLst, 0, year);
+    if (k < 0)
+        return refuse();
+    // A year the list holds but the array does not, a DAP row or measure outside it: error 9.
+    if (k > arr.ubound(1) || dap < arr.lbound(3) || dap > arr.ubound(3) || measure > arr.ubound(6))
+        throw vb::VbError(vb::err::SubscriptOutOfRange);
+    const VArray *causeCodes = labels.ubound(1) >= 3 && labels.at({3}).isArray() ? &labels.at({3}).array() : nullptr;
+
+    const int causes = arr.ubound(4) - arr.lbound(4) + 1;
+    VArray table = VArray::make2D(causes, 3);
+    if (progress) {
+        progress->setMaximum(lastUnit - firstUnit + 1);
+        progress->setShown(true);
+    }
+    const int asgLo = arr.lbound(5), asgHi = arr.ubound(5);
+    for (int b = firstUnit; b <= lastUnit; ++b) {
+        if (progress)
+            progress->setValue(b - firstUnit + 1);
+        for (int c = arr.lbound(4); c <= arr.ubound(4); ++c) {
+            const int row = c - arr.lbound(4);
+            table(row, 0) = causeCodes && c <= causeCodes->ubound(1) ? causeCodes->at({c}) : Variant();
+            const Variant &first = arr.at({k, b, dap, c, asgLo, 0});
+            double sum = 0.0;
+            bool any = false;
+            if (first.isArray()) {
+                const VArray &x = first.array();
+                if (x.rank() == 3 && measure <= x.ubound(3))
+                    for (int s = x.lbound(1); s <= x.ubound(1); ++s)
+                        for (int t = x.lbound(2); t <= x.ubound(2); ++t) {
+                            const Variant &v = x.at({s, t, measure});
+                            if (!v.isNull()) {
+                                sum += cellValue(v);
+                                any = true;
+                            }
+                        }
+            } else {
+                for (int t = asgLo; t <= asgHi; ++t) {
+                    const Variant &v = arr.at({k, b, dap, c, t, measure});
+                    if (!v.isNull()) {
+                        sum += cellValue(v);
+                        any = true;
+                    }
+                }
+            }
+            if (any) {
+                table(row, 1) = Variant(cellValue(table(row, 1)) + sum);
+                table(row, 2) = Variant(0.0);
+            }
+        }
+    }
+    double grand = 0.0;
+    for (int r = 0; r < causes; ++r)
+        grand += cellValue(table(r, 1));
+    if (grand > 0)
+        for (int r = 0; r < causes; ++r)
+            if (!table(r, 2).isEmpty())
+                table(r, 2) = Variant(cellValue(table(r, 1)) / grand * 100.0);
+    if (progress)
+        progress->setShown(false);
+    return Variant(std::move(table));
+}
+
+void rankDescending(VArray &table, int key)
+{
+    if (table.rank() != 2)
+        throw vb::VbError(vb::err::SubscriptOutOfRange);
+    const int lo = table.lbound(1), hi = table.ubound(1);
+    std::vector<double> keys;
+    for (int r = lo; r <= hi; ++r)
+        keys.push_back(cellValue(table.at({r, key})));
+    for (int i = lo; i <= hi; ++i)
+        for (int j = i + 1; j <= hi; ++j)
+            if (keys[size_t(j - lo)] > keys[size_t(i - lo)]) {
+                std::swap(keys[size_t(j - lo)], keys[size_t(i - lo)]);
+                for (int c = table.lbound(2); c <= table.ubound(2); ++c)
+                    std::swap(table.at({i, c}), table.at({j, c}));
+            }
+}
+
+void FormtDctplcs(VArray &table, int col, int decimals)
+{
+    for (int r = table.lbound(1); r <= table.ubound(1); ++r) {
+        Variant &v = table.at({r, col});
+        if (v.isNull())
+            continue;
+        if (v.isEmpty()) {
+            v = Variant(0.0);
+            continue;
+        }
+        double x = 0;
+        if (v.isString()) {
+            if (!vb::parseNumber(vb::Trim(v.toString()), x))
+                throw vb::VbError(vb::err::TypeMismatch);
+        } else {
+            x = v.toDouble();
+        }
+        v = Variant(vb::Round(x, decimals));
+    }
+}
+
+int summaryDecimals(const Variant &setting)
+{
+    if (setting.isEmpty() || setting.isNull())
+        return 2;
+    const double d = setting.isString() ? vb::Val(setting.toString()) : setting.toDouble();
+    return d > 0 ? int(vb::Round(d, 0)) : 2;
+}
+
+VArray FnAggr6DByGrp(const VArray &arr, const std::vector<std::vector<int>> &groups)
+{
+    if (arr.rank() != 6 || groups.empty())
+        return {};
+    for (const auto &g : groups) {
+        if (g.empty())
+            return {};
+        for (int b : g)
+            if (b < arr.lbound(2) || b > arr.ubound(2))
+                return {};
+    }
+    std::vector<vb::Dim> dims = arr.dims();
+    dims[1] = vb::Dim{0, int(groups.size()) - 1};
+    VArray out(dims);
+    const std::vector<vb::Dim> &d = arr.dims();
+    for (int y = d[0].lower; y <= d[0].upper; ++y)
+        for (int g = 0; g < int(groups.size()); ++g)
+            for (int b : groups[size_t(g)])
+                for (int p = d[2].lower; p <= d[2].upper; ++p)
+                    for (int c = d[3].lower; c <= d[3].upper; ++c)
+                        for (int t = d[4].lower; t <= d[4].upper; ++t)
+                            for (int k = d[5].lower; k <= d[5].upper; ++k) {
+                                const Variant &v = arr.at({y, b, p, c, t, k});
+                                if (v.isNull())
+                                    continue;
+                                if (k == 0) {
+                                    if (!v.isArray())
+                                        continue;
+                                    Variant &o = out.at({y, g, p, c, t, k});
+                                    if (!o.isArray()) {
+                                        o = v;
+                                    } else {
+                                        VArray merged = o.array();
+                                        addSequelaTable(merged, v.array(), c);
+                                        o = Variant(std::move(merged));
+                                    }
+                                } else if (k == 1) {
+                                    out.at({y, g, p, c, t, k}) = v;
+                                } else {
+                                    Variant &o = out.at({y, g, p, c, t, k});
+                                    o = Variant(cellValue(o) + cellValue(v));
+                                }
+                            }
+    return out;
+}
+
+} // namespace vorn::reports

@@ -1,0 +1,327 @@
+// The summary report windows: their handlers pick the unit, DAP set and N and show what SummaryReport builds.
+#include "reports/frmSummaryReport.h"
+#include "platform/grid/GridFit.h"
+#include "platform/ui/GuardHandler.h"
+#include "platform/ui/KeyPreview.h"
+#include "platform/ui/Printer.h"
+#include "platform/ui/Prompter.h"
+#include "platform/ui/Sounds.h"
+#include "platform/ui/UiServices.h"
+#include "platform/value/Runtime.h"
+#include "reports/NLeadCause6D.h"
+#include "reports/SummaryReport.h"
+#include "util/GridArray.h"
+#include <QComboBox>
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+namespace vorn {
+
+using vb::Variant;
+using vb::VArray;
+
+namespace {
+
+QPushButton *button(QWidget *parent, const QString &text, const QString &tip)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setToolTip(tip);
+    return b;
+}
+
+ui::ErrorBox describe(const vb::VbError &e)
+{
+    return ui::ErrorBox{vb::errorDescription(e), ui::vbOKOnly, {}};
+}
+
+} // namespace
+
+frmSummaryReport::frmSummaryReport(ComputeSession &session, QWidget *parent)
+    : QWidget(parent), m_session(session), m_names(&session.studyDb->dbMain)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    m_grid = new grid::FlexGrid(this);
+    grid::FlexGridModel &g = m_grid->model();
+    g.setRows(2);
+    g.setCols(4);
+    g.setFixedRows(1);
+    g.setFixedCols(0);
+    m_close = button(this, QStringLiteral("Close"), QStringLiteral("Closes the Form"));
+    m_print = button(this, QStringLiteral("Print"), QString());
+    m_frameNav = new QFrame(this);
+    m_top = button(m_frameNav, QStringLiteral("<<"), QStringLiteral("First"));
+    m_prev = button(m_frameNav, QStringLiteral("<"), QStringLiteral("Previous"));
+    m_next = button(m_frameNav, QStringLiteral(">"), QStringLiteral("Next"));
+    m_last = button(m_frameNav, QStringLiteral(">>"), QStringLiteral("Last"));
+    m_lblslcRgn = new QLabel(m_frameNav);
+    QFont bold = m_lblslcRgn->font();
+    bold.setBold(true);
+    m_lblslcRgn->setFont(bold);
+    auto *nav = new QHBoxLayout(m_frameNav);
+    nav->setContentsMargins(0, 0, 0, 0);
+    for (QWidget *w : {static_cast<QWidget *>(m_top), static_cast<QWidget *>(m_prev), static_cast<QWidget *>(m_next),
+                       static_cast<QWidget *>(m_last), static_cast<QWidget *>(m_lblslcRgn)})
+        nav->addWidget(w);
+    m_label1 = new QLabel(QStringLiteral("N Leading Causes"), this);
+    m_txtN = new QLineEdit(this);
+    m_txtN->setMaxLength(3);
+    m_txtN->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}")), m_txtN));
+    m_txtN->setMaximumWidth(60);
+    m_label1->hide();
+    m_txtN->hide();
+    auto *dapLabel = new QLabel(QStringLiteral("DAP ID"), this);
+    m_cmvorn = new QComboBox(this);
+    m_cmvorn->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(m_close);
+    top->addWidget(m_print);
+    top->addWidget(m_frameNav);
+    top->addSpacing(20);
+    top->addWidget(m_label1);
+    top->addWidget(m_txtN);
+    top->addSpacing(20);
+    top->addWidget(dapLabel);
+    top->addWidget(m_cmvorn);
+    top->addStretch();
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(m_grid, 1);
+
+    connect(m_close, &QPushButton::clicked, this, [this] { close(); });
+    connect(m_print, &QPushButton::clicked, this, [this] { cmdPrint_Click(); });
+    connect(m_top, &QPushButton::clicked, this, [this] { cmdTop_Click(); });
+    connect(m_prev, &QPushButton::clicked, this, [this] { cmdPrev_Click(); });
+    connect(m_next, &QPushButton::clicked, this, [this] { cmdNxt_Click(); });
+    connect(m_last, &QPushButton::clicked, this, [this] { cmdlast_Click(); });
+    connect(m_cmvorn, &QComboBox::activated, this, [this] { cmvorn_Click(); });
+    connect(m_txtN, &QLineEdit::returnPressed, this, [this] { applyN(); });
+    m_txtN->installEventFilter(this);
+    connect(&g, &grid::FlexGridModel::mouseDown, this, [this](int b, int, float, float) {
+        if (b == grid::flex::RightButton && m_session.doPop)
+            m_session.doPop(*m_grid, b);
+    });
+    connect(&g, &grid::FlexGridModel::keyPress, this, [this](int &key) {
+        if (key == grid::flex::key::Escape)
+            close();
+    });
+    ui::KeyPreview::closeOnEscape(this, ui::KeyPreview::Scope::Window);
+}
+
+bool frmSummaryReport::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_txtN && event->type() == QEvent::FocusOut)
+        storeN();
+    return QWidget::eventFilter(watched, event);
+}
+
+int frmSummaryReport::unitCount() const
+{
+    if (m_spec.units == SummarySpec::Units::All || !m_spec.labels.isAllocated() || !m_spec.labels(1).isArray())
+        return 1;
+    return m_spec.labels(1).array().ubound(1) + 1;
+}
+
+int frmSummaryReport::causeCount() const
+{
+    const VArray cob = arrayOf(m_session.study->MtxCobCd);
+    return cob.isAllocated() ? cob.ubound(1) + 1 : 0;
+}
+
+void frmSummaryReport::launch(const SummarySpec &spec)
+{
+    m_spec = spec;
+    m_unit = 0;
+    setWindowTitle(spec.caption);
+    m_frameNav->setVisible(spec.units == SummarySpec::Units::One);
+    // The N box belongs to the N reports only; the N shown is the N in effect.
+    m_label1->setVisible(spec.nLeading);
+    m_txtN->setVisible(spec.nLeading);
+    if (spec.nLeading) {
+        m_n = reports::effectiveN(std::max(1, int(vb::Val(vb::CStr(m_session.settings->NleadingCauses)))), causeCount());
+        m_txtN->setText(QString::number(m_n));
+    }
+    {
+        const QSignalBlocker block(m_cmvorn);
+        m_cmvorn->clear();
+        const VArray dap = arrayOf(m_session.study->MtxDAP);
+        for (int i = 0; dap.isAllocated() && i <= dap.ubound(1); ++i)
+            m_cmvorn->addItem(GetDap(dap, i));
+        m_cmvorn->setCurrentIndex(0);
+    }
+    setButtons(true, true);
+    rebuild();
+    show();
+}
+
+void frmSummaryReport::rebuild()
+{
+    ui::guardHandler([&] {
+        ui::sounds().play(m_session.settings->sLBussy);
+        reports::SummaryRequest req;
+        req.arr = &m_spec.arr;
+        req.labels = &m_spec.labels;
+        req.measure = m_spec.measure;
+        if (m_spec.units == SummarySpec::Units::One) {
+            req.unit = m_spec.labels(1).array().at({m_unit});
+            m_lblslcRgn->setText(vb::CStr(req.unit));
+        }
+        const VArray years = arrayOf(m_session.study->VctrYrLst);
+        req.year = years.isAllocated() ? years(0) : Variant();
+        req.dap = std::max(0, m_cmvorn->currentIndex());
+        req.ranked = m_spec.nLeading || m_spec.ranked;
+        req.n = m_spec.nLeading ? m_n : 0;
+        req.decimals = reports::summaryDecimals(m_session.settings->LSumDecPlcs);
+        const Variant table = reports::buildSummaryTable(
+            req, years, [this](const Variant &code) { return m_names.FnGetDisease(code); }, m_session.mainProgress);
+        ui::sounds().play(QString());
+        if (!table.isArray()) {
+            ui::prompter().msgBox(QStringLiteral("Results are not Loaded, Please select [Load stored results] from "
+                                                 "the Compute menu item"),
+                                  ui::vbInformation);
+            return;
+        }
+        grid::FlexGridModel &g = m_grid->model();
+        g.setRows(1);
+        VArray head = VArray::make1D(4);
+        const QStringList h = reports::summaryHeadings(m_spec.valueHeading, m_spec.percentageHeading);
+        for (int i = 0; i < 4; ++i)
+            head(i) = Variant(h[i]);
+        FnArrToGrid(table, g, 0, 0, Variant(head));
+        const VornSettings &s = *m_session.settings;
+        const bool unitReport = m_spec.units == SummarySpec::Units::One && !m_spec.ranked;
+        g.setColWidth(0, unitReport || m_spec.units == SummarySpec::Units::All ? s.Rsc1 : s.Rdc1);
+        g.setColWidth(1, unitReport || m_spec.units == SummarySpec::Units::All ? s.Rsc2 : s.Rdc2);
+        g.setColWidth(2, unitReport || m_spec.units == SummarySpec::Units::All ? s.Rsc3 : s.Rdc3);
+        grid::widenColsToText(*m_grid);
+    }, [](const vb::VbError &e) {
+        ui::sounds().play(QString());
+        return describe(e);
+    });
+}
+
+void frmSummaryReport::setButtons(bool prevOn, bool nextOn)
+{
+    m_prev->setEnabled(prevOn);
+    m_next->setEnabled(nextOn);
+}
+
+void frmSummaryReport::cmdTop_Click()
+{
+    m_unit = 0;
+    setButtons(false, true);
+    rebuild();
+}
+
+void frmSummaryReport::cmdPrev_Click()
+{
+    if (m_unit > 0)
+        --m_unit;
+    setButtons(m_unit > 0, true);
+    rebuild();
+}
+
+void frmSummaryReport::cmdNxt_Click()
+{
+    if (m_unit < unitCount() - 1)
+        ++m_unit;
+    setButtons(true, m_unit < unitCount() - 1);
+    rebuild();
+}
+
+void frmSummaryReport::cmdlast_Click()
+{
+    m_unit = unitCount() - 1;
+    setButtons(true, false);
+    rebuild();
+}
+
+void frmSummaryReport::cmvorn_Click()
+{
+    // The unit shown stays: a DAP change rebuilds the same unit or aggregate.
+    rebuild();
+}
+
+void frmSummaryReport::applyN()
+{
+    const int n = reports::parseN(m_txtN->text());
+    if (n < 1) {
+        ui::prompter().msgBox(QStringLiteral("Enter number greater than or equal to 1"), ui::vbInformation,
+                              QStringLiteral("Restriction"));
+        return;
+    }
+    m_n = reports::effectiveN(n, causeCount());
+    m_txtN->setText(QString::number(m_n));
+    m_session.settings->NleadingCauses = Variant(int16_t(n));
+    rebuild();
+}
+
+void frmSummaryReport::storeN()
+{
+    const int n = reports::parseN(m_txtN->text());
+    if (n >= 1)
+        m_session.settings->NleadingCauses = Variant(int16_t(n));
+}
+
+void frmSummaryReport::cmdPrint_Click()
+{
+    printReportGrid(m_grid->model(), ui::printer());
+}
+
+bool printReportGrid(const grid::FlexGridModel &grid, ui::Printer &printer)
+{
+    try {
+        const double left = 500, top = 1000, step = 200;
+        std::vector<double> xs;
+        double x = left;
+        for (int c = 0; c < grid.cols(); ++c) {
+            xs.push_back(x);
+            x += std::max(800, grid.colWidth(c));
+        }
+        xs.push_back(x);
+        auto fitted = [&printer](QString text, double width) {
+            while (!text.isEmpty() && printer.textWidth(text) > width - 60)
+                text.chop(1);
+            return text;
+        };
+        auto printRow = [&](int r, double y) {
+            for (int c = 0; c < grid.cols(); ++c) {
+                printer.setCurrentX(xs[size_t(c)]);
+                printer.setCurrentY(y);
+                printer.print(fitted(grid.textMatrix(r, c), xs[size_t(c) + 1] - xs[size_t(c)]));
+            }
+        };
+        double y = top;
+        for (int r = 0; r < grid.rows(); ++r) {
+            if (r > 0 && y + step > printer.scaleHeight()) {
+                printer.newPage();
+                y = top;
+                printRow(0, y);
+                y += step;
+            }
+            printRow(r, y);
+            y += step;
+        }
+        printer.endDoc();
+        ui::prompter().msgBox(QStringLiteral("Printed Succesfully"), ui::vbOKOnly);
+        return true;
+    } catch (const std::exception &ex) {
+        try {
+            if (printer.documentOpen())
+                printer.killDoc();
+        } catch (const std::exception &) {
+        }
+        ui::prompter().msgBox(QStringLiteral("Error while printing ") + vb::errorDescription(vb::asVbError(ex)),
+                              ui::vbOKOnly);
+        return false;
+    }
+}
+
+} // namespace vorn

@@ -1,0 +1,101 @@
+// frmSummaryReport: the summary report windows frmDetailsForBpu (one BPU at a time) and frmDetails (all BPUs
+// together, or one first-level aggregate at a time): a table of causes with the measure's total and share,
+// stepped through the units, rebuilt for another DAP set or N, printed.
+#pragma once
+#include "platform/grid/FlexGrid.h"
+#include "results/ComputeSession.h"
+#include "results/ResultLookups.h"
+#include <QStringList>
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QFrame;
+
+namespace vorn::ui {
+class Printer;
+}
+
+namespace vorn {
+
+// What a report shows; the window keeps it for its rebuilds.
+struct SummarySpec {
+    enum class Units { One, All };
+    QString caption;
+    vb::VArray arr;          // result array, or the group array of the aggregates
+    vb::VArray labels;       // its label set; vector 1 names the units stepped through
+    int measure = 2;
+    Units units = Units::One;
+    bool nLeading = false;   // ranked and cut to N
+    bool ranked = false;     // ranked by share (the aggregate tables)
+    QString valueHeading, percentageHeading;
+};
+
+class frmSummaryReport : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr const char *kUnitForm = "frmDetailsForBpu";
+    static constexpr const char *kAggregateForm = "frmDetails";
+
+    frmSummaryReport(ComputeSession &session, QWidget *parent = nullptr);
+
+    // Shows the report from the first unit and DAP set; the N of an N report is the preference, at most the
+    // number of causes (the preference itself is left as it is).
+    void launch(const SummarySpec &spec);
+
+    void cmdTop_Click();
+    void cmdPrev_Click();
+    void cmdNxt_Click();
+    void cmdlast_Click();
+    void cmvorn_Click();
+    // Enter in the N box.
+    void applyN();
+    // The N box losing the focus: a valid N becomes the preference.
+    void storeN();
+    void cmdPrint_Click();
+
+    grid::FlexGridModel &MSFlexGrid1() { return m_grid->model(); }
+    grid::FlexGrid *gridView() const { return m_grid; }
+    QComboBox *cmvorn() const { return m_cmvorn; }
+    QLabel *lblslcRgn() const { return m_lblslcRgn; }
+    QLineEdit *txtnldCausDts() const { return m_txtN; }
+    QFrame *frameNav() const { return m_frameNav; }
+    QPushButton *cmdTop() const { return m_top; }
+    QPushButton *cmdPrevButton() const { return m_prev; }
+    QPushButton *cmdNxtButton() const { return m_next; }
+    QPushButton *cmdlastButton() const { return m_last; }
+    QPushButton *cmdPrint() const { return m_print; }
+    int currentUnit() const { return m_unit; }
+    int currentN() const { return m_n; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    int unitCount() const;
+    int causeCount() const;
+    void rebuild();
+    void setButtons(bool prevOn, bool nextOn);
+
+    ComputeSession &m_session;
+    NameLookup m_names;
+    SummarySpec m_spec;
+    int m_unit = 0;
+    int m_n = 0;
+    grid::FlexGrid *m_grid;
+    QComboBox *m_cmvorn;
+    QLabel *m_lblslcRgn, *m_label1;
+    QLineEdit *m_txtN;
+    QFrame *m_frameNav;
+    QPushButton *m_top, *m_prev, *m_next, *m_last, *m_close, *m_print;
+};
+
+// Prints a grid's rows at 200-twip steps, its columns at their own widths (texts clipped to them), starting a new
+// page, with the heading row again, when a row would fall below the printable area; then ends the document and
+// says "Printed Succesfully". Any failure abandons the document and says "Error while printing " and why.
+bool printReportGrid(const grid::FlexGridModel &grid, ui::Printer &printer);
+
+} // namespace vorn
