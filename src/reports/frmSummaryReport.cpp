@@ -64,6 +64,8 @@ frmSummaryReport::frmSummaryReport(ComputeSession &session, QWidget *parent)
     QFont bold = m_lblslcRgn->font();
     bold.setBold(true);
     m_lblslcRgn->setFont(bold);
+    // Room for a unit or aggregate id whatever the frame was sized for when it was last shown.
+    m_lblslcRgn->setMinimumWidth(140);
     auto *nav = new QHBoxLayout(m_frameNav);
     nav->setContentsMargins(0, 0, 0, 0);
     for (QWidget *w : {static_cast<QWidget *>(m_top), static_cast<QWidget *>(m_prev), static_cast<QWidget *>(m_next),
