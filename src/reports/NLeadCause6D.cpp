@@ -259,9 +259,8 @@ VArray FnAggr6DByGrp(const VArray &arr, const std::vector<std::vector<int>> &gro
                                     if (!o.isArray()) {
                                         o = v;
                                     } else {
-                                        VArray merged = o.array();
-                                        addSequelaTable(merged, v.array(), c);
-                                        o = Variant(std::move(merged));
+                                        // In place: the first write detaches the group's table from the member's.
+                                        addSequelaTable(o.array(), v.array(), c);
                                     }
                                 } else if (k == 1) {
                                     out.at({y, g, p, c, t, k}) = v;
