@@ -7,6 +7,7 @@
 #include "StudyGen.h"
 #include "compinputs/AgeSexGroups.h"
 #include "compinputs/PopDeathArrays.h"
+#include "lifetable/DaleComputation.h"
 #include "platform/grid/FlexGridModel.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/Sounds.h"
@@ -293,6 +294,46 @@ int main(int argc, char **argv)
     kin.ArrAsgYld = arrayOf(ctx.ArrAsgYld);
     kin.ArrAsgYll = arrayOf(ctx.ArrAsgYll);
     kin.MtxLTS = arrayOf(standardLifeTable(settings, settings.iLTSType));
+    // DALE over the run's results, against one pass of the life-table arithmetic over the same tables.
+    {
+        ErrList daleErrors;
+        t.restart();
+        const Variant dale = computeDale(db.dbMain, ctx, results, &daleErrors, nullptr);
+        const double daleSeconds = t.nsecsElapsed() / 1e9;
+        const Variant asdr = Build5DArrAsdr(db.dbMain, ctx, nullptr);
+        std::vector<LtInput> tables;
+        if (asdr.isArray()) {
+            const VArray &a = asdr.array();
+            for (int i = 0; i <= a.ubound(1); ++i)
+                for (int j = 0; j <= a.ubound(3); ++j)
+                    for (int k = 0; k <= a.ubound(2); ++k)
+                        for (const char *sex : {"F", "M", "P"}) {
+                            const Variant rows = FnGetAsdrBySex(asdr, i, k, j, QString::fromLatin1(sex));
+                            LtInput in;
+                            in.hasImr = false;
+                            for (int r = 0; r <= rows.array().ubound(1); ++r) {
+                                in.x.push_back(vb::CDbl(rows.array()(r, 0)));
+                                in.M.push_back(vb::CDbl(rows.array()(r, 1)));
+                                in.yldPc.push_back(0.1);
+                            }
+                            tables.push_back(std::move(in));
+                        }
+        }
+        LtTable lt;
+        double e0 = 0;
+        t.restart();
+        for (const LtInput &in : tables) {
+            computeLifeTable(in, LtStandard, LifeTableSettings{}, lt);
+            e0 += lt.E[0];
+        }
+        const double ltSeconds = t.nsecsElapsed() / 1e9;
+        std::printf("DALE (computeDale)                 : %8.4f s, %zu life tables, %d errors, filled %s\n", daleSeconds,
+                    tables.size(), daleErrors.count(), dale.isArray() ? "yes" : "no");
+        std::printf("life-table arithmetic, same tables : %8.4f s (mean e0 %.2f)\n", ltSeconds,
+                    tables.empty() ? 0.0 : e0 / double(tables.size()));
+        std::printf("DALE / life-table arithmetic       : %8.2f   (target <= 3)\n",
+                    ltSeconds > 0 ? daleSeconds / ltSeconds : 0.0);
+    }
     results = ResultArrays();
     ResultArrays again;
     VArray check;

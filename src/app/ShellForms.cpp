@@ -9,6 +9,7 @@
 #include "app/frmgridtest.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/ui/FormRegistry.h"
+#include "lifetable/DaleComputation.h"
 #include "results/ComputeHost.h"
 #include "results/FrmShwCntMem.h"
 #include "results/frmCompDALY.h"
@@ -141,7 +142,10 @@ StudySetupEnv studySetupEnv(AppState &state)
     };
     h.setPagCaptions = [](const PagCaptions &c) { mainHost().setPagCaptions(c); };
     // The state is the one the window was made for: a test's state outlives the windows it opens.
-    h.resetResultArrays = [&state] { state.results.clearArrays(); };
+    h.resetResultArrays = [&state] {
+        state.results.clearArrays();
+        state.arrays.ArrDale = vb::Variant();   // no other study's DALE stays on show
+    };
     h.abandonNewDatabase = [&state] { return AbandonNewDatabase(state, mainHost()); };
     h.setNameForInputs = [&state](const QString &title) { state.studySetup.sTxtNameforInputs = title; };
     return StudySetupEnv{state.settings, state.db, state.ctx, std::move(h)};
@@ -206,6 +210,14 @@ void registerProgramForms()
         appState().hooks.showStudySetupForNewDatabase = [] { showStudySetupForNewDatabase(); };
     registerResultWindows(appState());
     registerReportForms(ui::forms(), appState().computeHost->session, appState().hooks.menuCommands);
+    if (!appState().hooks.CompDale)
+        appState().hooks.CompDale = [] {
+            AppState &s = appState();
+            ui::PrompterNotices notices;
+            DaleEnv env{s.db.dbMain, s.ctx, s.results, s.errors, s.arrays.ArrDale, &notices,
+                        [] { ui::forms().show(QString::fromLatin1(formname::frmgridtest)); }};
+            CompDale(env);
+        };
     plugProgramHooks(appState());
     // The windows of the subsystems built later register here under their names in formname.
 }

@@ -1,0 +1,271 @@
+// The life-table methods against computations written here and a published worked abridged life table.
+#include "lifetable/LifeTable.h"
+#include "platform/value/Runtime.h"
+#include <gtest/gtest.h>
+#include <cmath>
+
+using namespace vorn;
+
+namespace {
+
+struct Collect : ui::NoticeSink {
+    std::vector<ui::Notice> seen;
+    void notify(const ui::Notice &n) override { seen.push_back(n); }
+};
+
+// Preston, Heuveline and Guillot, "Demography: Measuring and Modeling Population Processes" (Blackwell 2001),
+// Box 3.1 (p. 49): Austria, males, 1992 (data of the United Nations 1994). Deaths and mid-year population by
+// age group 0, 1-4, 5-9, ..., 85+, and the published survivors lx (radix 100,000) and e0 = 72.889.
+const double kAge[] = {0, 1, 5, 10, 15, 20, 25, 30, 35, 40, 45, 50, 55, 60, 65, 70, 75, 80, 85};
+const double kPop[] = {47925, 189127, 234793, 238790, 254996, 326831, 355086, 324222, 269963, 261971,
+                       238011, 261612, 181385, 187962, 153832, 105169, 73694,  57512,  32248};
+const double kDeaths[] = {419, 70, 36, 46, 249, 420, 403, 441, 508, 769, 1154, 1866, 2043, 3496, 4366, 4337, 5279,
+                          6460, 6146};
+const double kLx[] = {100000, 99133, 98986, 98910, 98815, 98334, 97704, 97151, 96492, 95588,
+                      94195,  91937, 88711, 83845, 76377, 66225, 53803, 37441, 21134};
+constexpr int kRows = 19;
+constexpr double kPublishedE0 = 72.889;
+
+LtInput austria(bool withImr)
+{
+    LtInput in;
+    for (int i = 0; i < kRows; ++i) {
+        in.x.push_back(kAge[i]);
+        in.M.push_back(kDeaths[i] / kPop[i]);
+        in.pop.push_back(kPop[i]);
+    }
+    in.hasImr = withImr;
+    in.imr = 8.67;          // the table's 1q0 per 1,000 births
+    in.imrDenominator = 1000;
+    return in;
+}
+
+vb::Variant inputArray(const LtInput &in, bool withPop)
+{
+    vb::VArray a({{0, int(in.x.size()) - 1}, {0, withPop ? 2 : 1}});
+    for (size_t i = 0; i < in.x.size(); ++i) {
+        a(int(i), 0) = vb::Variant(QString::number(in.x[i]));
+        a(int(i), 1) = vb::Variant(in.M[i]);
+        if (withPop)
+            a(int(i), 2) = vb::Variant(in.pop[i]);
+    }
+    return vb::Variant(a);
+}
+
+} // namespace
+
+// Every method lands near the published table (e0 within 0.15 to 0.3 years, lx within 0.5 to 1%: the published
+// table uses observed nax where the methods use their own).
+TEST(LifeTable, AustriaMales1992ByEveryMethod)
+{
+    LifeTableSettings s;
+    s.LtRadix = 100000;
+    s.vKFlwrlmt = 5;
+    s.vKFupprlmt = 75;
+    struct Case { int method; double e0Tolerance; double lxShare; } cases[] = {
+        {LtStandard, 0.15, 0.005}, {LtKeyfitz, 0.3, 0.01}, {LtReedMerrell, 0.3, 0.01}, {LtGreville, 0.3, 0.01}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.method);
+        LtTable t;
+        computeLifeTable(austria(true), c.method, s, t);
+        EXPECT_NEAR(t.E[0], kPublishedE0, c.e0Tolerance);
+        for (int i = 0; i < kRows; ++i)
+            EXPECT_NEAR(t.l[size_t(i)], kLx[i], kLx[i] * c.lxShare) << "age " << kAge[i];
+    }
+}
+
+// The Standard method written out here from its formulas, on a short table with an infant row.
+TEST(LifeTable, StandardMatchesHandComputation)
+{
+    const double x[] = {0, 1, 5, 10};
+    const double M[] = {0.03, 0.004, 0.002, 0.05};
+    LtInput in;
+    in.x.assign(x, x + 4);
+    in.M.assign(M, M + 4);
+    in.imr = 30;
+    in.imrDenominator = 1000;
+    in.pgr = 0.02;
+    LtTable t;
+    computeLifeTable(in, LtStandard, LifeTableSettings{}, t);
+
+    const double f = 0.80;   // q0 0.03 lies in the band above 0.025 up to 0.05
+    double q[4], l[4], L[4];
+    const double a[] = {0.15, 0.4, 0.5, 0.5};   // a0 for 30 per 1,000 births
+    q[0] = 0.03 / ((1 - f) * std::exp(-0.02) + f);
+    q[1] = 4 * M[1] / (1 + (1 - a[1]) * 4 * M[1]);
+    q[2] = 5 * M[2] / (1 + (1 - a[2]) * 5 * M[2]);
+    q[3] = 1;
+    l[0] = 1;
+    for (int i = 1; i < 4; ++i)
+        l[i] = l[i - 1] * (1 - q[i - 1]);
+    const double n[] = {1, 4, 5};
+    for (int i = 0; i < 3; ++i)
+        L[i] = n[i] * (l[i + 1] + a[i] * q[i] * l[i]);
+    L[3] = l[3] / M[3];
+    double T = 0;
+    for (int i = 3; i >= 0; --i) {
+        T += L[i];
+        EXPECT_NEAR(t.q[size_t(i)], q[i], 1e-12);
+        EXPECT_NEAR(t.L[size_t(i)], L[i], 1e-12);
+        EXPECT_NEAR(t.E[size_t(i)], T / l[i], 1e-12);
+    }
+    EXPECT_NEAR(t.E[3], 1 / M[3], 1e-12);   // open row: Ex = 1 / Mx
+}
+
+TEST(LifeTable, InfantSeparationFactorBands)
+{
+    const std::pair<double, double> cases[] = {{0.0, 0.95}, {0.015, 0.95}, {0.0151, 0.85}, {0.025, 0.85},
+                                               {0.05, 0.80}, {0.10, 0.75}, {0.15, 0.67}, {0.2, 0.60}};
+    for (auto [q0, f] : cases)
+        EXPECT_EQ(FnInfantSepFactor(q0), f) << q0;
+}
+
+// The frame's worked cases: q0 from the IMR, a decimal IMR, refusals, failures and the method outside 0..3.
+TEST(LifeTable, FrameThroughCellArrays)
+{
+    LtInput in;
+    for (double a = 0; a <= 85; a += (a == 0 ? 1 : (a == 1 ? 4 : 5))) {
+        in.x.push_back(a);
+        in.M.push_back(0.002 + a * 0.001);
+    }
+    const vb::Variant input = inputArray(in, false);
+    Collect msgs;
+    LifeTableSettings s;
+    auto q0Of = [&](const vb::Variant &imr, const vb::Variant &den, double pgr) {
+        vb::Variant r = FnLifeTable(input, imr, den, pgr, LtStandard, {}, s, &msgs);
+        return r.array()(0, LtQx).toDouble();
+    };
+    EXPECT_NEAR(q0Of(vb::Variant(50), vb::Variant(1000), 0), 0.05, 1e-15);
+    EXPECT_NEAR(q0Of(vb::Variant(50), vb::Variant(1000), 0.02), 0.0501988, 1e-7);
+    // A decimal IMR with denominator 1 is the same rate, not a truncated 0.
+    EXPECT_NEAR(q0Of(vb::Variant(0.05), vb::Variant(1), 0), 0.05, 1e-15);
+    // Without an IMR the first year's own rate gives its probability.
+    const vb::Variant noImr = FnLifeTable(input, {}, {}, 0, LtStandard, {}, s, &msgs);
+    EXPECT_GT(noImr.array()(0, LtQx).toDouble(), 0.0019);
+    EXPECT_TRUE(msgs.seen.empty());
+
+    const vb::VArray &t = noImr.array();
+    EXPECT_EQ(t.ubound(2), 14);
+    EXPECT_EQ(vb::CStr(t(t.ubound(1), LtN)), QStringLiteral("W"));
+    EXPECT_EQ(vb::CStr(t(0, LtX)), QStringLiteral("0"));   // the age is carried as given
+
+    EXPECT_FALSE(FnLifeTable(vb::Variant(3), {}, {}, 0, LtStandard, {}, s, &msgs).toBool());
+    EXPECT_FALSE(FnLifeTable(input, {}, {}, 0, LtKeyfitz, {}, s, &msgs).toBool());
+    const vb::Variant copy = FnLifeTable(input, {}, {}, 0, 4, {}, s, &msgs);
+    EXPECT_EQ(copy.array().ubound(2), 1);
+
+    // Failures show one critical box and give Empty.
+    vb::VArray twins = input.array();
+    twins(1, 0) = vb::Variant(QStringLiteral("0"));
+    EXPECT_TRUE(FnLifeTable(vb::Variant(twins), {}, {}, 0, LtStandard, {}, s, &msgs).isEmpty());
+    vb::VArray steep = input.array();
+    steep(3, 1) = vb::Variant(0.9);   // 5 x 0.9 with a = 0.5 gives q = 4.5 / 3.25 > 1
+    EXPECT_TRUE(FnLifeTable(vb::Variant(steep), {}, {}, 0, LtStandard, {}, s, &msgs).isEmpty());
+    ASSERT_EQ(msgs.seen.size(), 2u);
+    for (const ui::Notice &n : msgs.seen) {
+        EXPECT_EQ(n.title, QStringLiteral("Error generating Life Table"));
+        EXPECT_EQ(n.style, ui::vbCritical);
+    }
+    EXPECT_TRUE(msgs.seen[1].text.contains(QStringLiteral("above")) || msgs.seen[1].text.contains(QStringLiteral("between 0 and 1")));
+}
+
+// Keyfitz: a flat population removes the correction; the open row's ax is "NA" and POP repeats the input.
+TEST(LifeTable, KeyfitzAndGreville)
+{
+    LtInput in = austria(true);
+    std::fill(in.pop.begin(), in.pop.end(), 1000.0);
+    LifeTableSettings s;
+    s.vKFlwrlmt = 5;
+    s.vKFupprlmt = 60;
+    LtTable t;
+    computeLifeTable(in, LtKeyfitz, s, t);
+    for (int i = 2; i <= 12; ++i)
+        EXPECT_NEAR(t.q[size_t(i)], 1 - std::exp(-5 * in.M[size_t(i)]), 1e-14) << kAge[i];
+    // The recomputed ax reproduces each row's own probability.
+    for (int i = 0; i < kRows - 1; ++i) {
+        const double n = kAge[i + 1] - kAge[i], M = in.M[size_t(i)];
+        EXPECT_NEAR(n * M / (1 + (1 - t.ax[size_t(i)]) * n * M), t.q[size_t(i)], 1e-12);
+    }
+    const vb::Variant cells = FnLifeTable(inputArray(in, true), vb::Variant(8.67), vb::Variant(1000), 0, LtKeyfitz,
+                                          {}, s, nullptr);
+    ASSERT_TRUE(cells.isArray());
+    EXPECT_EQ(vb::CStr(cells.array()(kRows - 1, LtAx)), QStringLiteral("NA"));
+    EXPECT_EQ(cells.array()(3, LtExtra).toDouble(), 1000.0);
+
+    // Greville with c = 1: q = M / (1/n + M (1/2 + n M / 12)); first year L0 = 0.05 l0 + 0.95 l1 (f 0.95).
+    s.vGreval = 1;
+    computeLifeTable(in, LtGreville, s, t);
+    const double M = in.M[5];
+    EXPECT_NEAR(t.q[5], M / (0.2 + M * (0.5 + 5 * M / 12)), 1e-14);
+    EXPECT_NEAR(t.L[0], 0.05 * t.l[0] + 0.95 * t.l[1], 1e-14);
+    EXPECT_NEAR(t.m[5], M, 1e-14);
+    // The published constant e^0.095 and c = 1 give nearly the same table.
+    LtTable published;
+    s.vGreval = std::exp(0.095);
+    computeLifeTable(in, LtGreville, s, published);
+    EXPECT_NEAR(published.E[0], t.E[0], 0.15);
+}
+
+// Reed-Merrell: with (almost) no deaths every row's person-years equal its width, and with exponential survival
+// the totals equal the integral of the survivors.
+TEST(LifeTable, ReedMerrellIntegratesSurvivors)
+{
+    LtInput in;
+    const double ages[] = {0, 1, 2, 5, 10, 15, 20, 30, 40, 50, 55, 60, 65, 70, 75, 80, 85};
+    for (double a : ages) {
+        in.x.push_back(a);
+        in.M.push_back(1e-9);
+    }
+    in.imr = 0;
+    LtTable t;
+    computeLifeTable(in, LtReedMerrell, LifeTableSettings{}, t);
+    for (size_t i = 0; i + 1 < in.x.size(); ++i)
+        EXPECT_NEAR(t.L[i], in.x[i + 1] - in.x[i], 1e-6) << in.x[i];
+
+    // l(x) = exp(-k x): the rate that gives q = 1 - exp(-n k) by Reed-Merrell's formula, and k on the open row.
+    const double k = 0.05;
+    LtInput e;
+    for (double a = 0; a <= 100; a += 5) {
+        e.x.push_back(a);
+        const double n = 5;   // solve n M + 0.008 n^3 M^2 = n k
+        const double c = 0.008 * n * n * n;
+        e.M.push_back(a == 100 ? k : (-n + std::sqrt(n * n + 4 * c * n * k)) / (2 * c));
+    }
+    computeLifeTable(e, LtReedMerrell, LifeTableSettings{}, t);
+    const int row50 = 10;
+    EXPECT_NEAR(t.l[row50], std::exp(-2.5), 1e-9);
+    EXPECT_NEAR(t.T[row50], 1.6417, 0.0005);
+    EXPECT_NEAR(t.RS.back(), t.l.back(), 0);
+    EXPECT_NEAR(t.RS[t.RS.size() - 2], t.l.back() + t.l[t.l.size() - 2], 1e-15);
+}
+
+// Sullivan's DALE: with one YLD share at every age it is E0 (1 - y); with shares by age it is the person-years
+// lived in health summed to the open row, per survivor.
+TEST(LifeTable, HealthAdjustedBySullivan)
+{
+    LtInput in = austria(true);
+    LtTable t;
+    in.yldPc.assign(kRows, 0.12);
+    computeLifeTable(in, LtStandard, LifeTableSettings{}, t);
+    EXPECT_NEAR(t.daleE[0], t.E[0] * 0.88, 1e-12);
+
+    for (int i = 0; i < kRows; ++i)
+        in.yldPc[size_t(i)] = 0.01 * i;
+    computeLifeTable(in, LtStandard, LifeTableSettings{}, t);
+    double healthy = 0;
+    for (int i = 0; i < kRows; ++i)
+        healthy += t.L[size_t(i)] * (1 - 0.01 * i);
+    EXPECT_NEAR(t.daleE[0], healthy / t.l[0], 1e-12);
+    EXPECT_LT(t.daleE[0], t.E[0] * (1 - 0.0) - 1);   // the older ages' YLD counts, not only the first row's
+}
+
+TEST(LifeTable, ColumnPartialSum)
+{
+    vb::VArray a({{0, 2}, {0, 0}});
+    a(0, 0) = vb::Variant(0.25);
+    a(1, 0) = vb::Variant(0.25);
+    a(2, 0) = vb::Variant(0.5);
+    EXPECT_EQ(FnColPartialSum(a, 0, 0, 1), 1.0);
+    EXPECT_EQ(FnColPartialSum(a, 0, 1, 0), 0.5);
+    EXPECT_EQ(FnColPartialSum(a, 0, 0, 2), 0.0);
+}
