@@ -7,9 +7,11 @@
 #include "platform/ui/Prompter.h"
 #include "platform/ui/UiServices.h"
 #include "platform/value/Runtime.h"
+#include "platform/value/SafeSave.h"
 #include "util/DelimitedText.h"
 #include "util/UtilErrors.h"
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace vorn {
@@ -92,6 +94,42 @@ vb::VArray yesNoAsBooleans(const vb::VArray &a)
     return out;
 }
 
+// The copy an export writes: the file (with its companions) copied into a scratch folder beside it, put back in
+// its place by commit(); without a commit the file stays as it was and the copy goes.
+class StagedCopy
+{
+public:
+    StagedCopy(const QString &target, const QStringList &companions) : m_replace(target)
+    {
+        if (!m_replace.isReady())
+            throw vb::VbError(vb::err::PathFileAccess, m_replace.errorString());
+        const QDir from = QFileInfo(target).absoluteDir();
+        for (const QString &c : companions) {
+            m_replace.addCompanion(c);
+            if (from.exists(c))
+                copy(from.filePath(c), QDir(folder()).filePath(c));
+        }
+        if (QFileInfo(target).isFile())
+            copy(target, file());
+    }
+    QString file() const { return m_replace.writePath(); }
+    QString folder() const { return QFileInfo(file()).absolutePath(); }
+    void commit()
+    {
+        if (!m_replace.commit())
+            throw vb::VbError(vb::err::PathFileAccess, m_replace.errorString());
+    }
+
+private:
+    static void copy(const QString &from, const QString &to)
+    {
+        if (!QFile::copy(from, to))
+            throw vb::VbError(vb::err::PathFileAccess,
+                              QStringLiteral("'%1' cannot be copied to be written.").arg(QDir::toNativeSeparators(from)));
+    }
+    vb::SafeReplace m_replace;
+};
+
 void tellSkipped(const QString &table, int skipped)
 {
     if (skipped <= 0)
@@ -116,6 +154,7 @@ void createAndFill(fmt::ExchangeDatabase &db, const vb::VArray &a, const QString
     db.createTable(table, fields);
     fmt::AppendOptions opt;
     opt.firstRow = a.lbound(1) + (haveList ? 0 : 1);
+    opt.exactNumbers = true;
     if (opt.firstRow <= a.ubound(1))
         rep.written += db.appendRows(table, a, opt).written;
 }
@@ -159,11 +198,53 @@ void writeDatabaseForm(fmt::Kind kind, const vb::VArray &a, const QString &path,
         if (l.rank() != 1 || l.ubound(1) != a.ubound(2))
             throw Refused();
     }
-    std::unique_ptr<fmt::ExchangeDatabase> db = openTarget(kind, path, create);
-    if (create)
-        createAndFill(*db, a, table, fieldNames, rep);
-    else
-        appendTo(*db, kind, a, table, fieldNames, rep);
+    auto fill = [&](fmt::ExchangeDatabase &db, const QString &name) {
+        if (create)
+            createAndFill(db, a, name, fieldNames, rep);
+        else
+            appendTo(db, kind, a, name, fieldNames, rep);
+    };
+    // A table made and then refused halfway would stay as a file of field names only: the export works on a copy
+    // beside the file (or the dBase table) and puts it in place only once every row is written.
+    if (kind == fmt::Kind::Dbf) {
+        std::unique_ptr<fmt::ExchangeDatabase> folder = openTarget(kind, path, create);
+        QString name = table.trimmed();
+        if (!name.endsWith(QLatin1String(".dbf"), Qt::CaseInsensitive))
+            name += QStringLiteral(".dbf");
+        QString existing;
+        for (const QString &t : folder->tables())
+            if (t.compare(name, Qt::CaseInsensitive) == 0)
+                existing = t;
+        if (existing.isEmpty() == !create) {
+            fill(*folder, table);   // a table to make that is there, or one to add to that is not: the driver's error
+            return;
+        }
+        if (!existing.isEmpty())
+            name = existing;
+        const QString base = QFileInfo(name).completeBaseName();
+        StagedCopy stage(QDir(path).filePath(name), {base + QStringLiteral(".cpg"), base + QStringLiteral(".CPG")});
+        std::unique_ptr<fmt::ExchangeDatabase> db = fmt::makeDriver(kind)->open(stage.folder(), fmt::OpenMode::ReadWrite);
+        fill(*db, name);
+        db.reset();
+        stage.commit();
+        return;
+    }
+    const bool exists = fileExists(path);
+    if (!exists && !create)
+        throw Refused();
+    if (kind == fmt::Kind::Database && (QFileInfo::exists(path + QStringLiteral("-journal"))
+                                        || QFileInfo::exists(path + QStringLiteral("-wal")))) {
+        // A database in use elsewhere cannot be copied; each of its writes is one transaction of its own.
+        std::unique_ptr<fmt::ExchangeDatabase> db = openTarget(kind, path, create);
+        fill(*db, table);
+        return;
+    }
+    StagedCopy stage(path, {});
+    std::unique_ptr<fmt::ExchangeDatabase> db =
+        fmt::makeDriver(kind)->open(stage.file(), exists ? fmt::OpenMode::ReadWrite : fmt::OpenMode::Create);
+    fill(*db, table);
+    db.reset();
+    stage.commit();
 }
 
 // Rows joined by CR LF, the last one ended by a CR alone, as the text reader of the imports expects.

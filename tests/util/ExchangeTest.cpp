@@ -353,3 +353,32 @@ TEST(ImportToArr, TextFiles)
     ui.prompter.answerMsg(ui::vbOK, "Invalid procedure call");
     EXPECT_TRUE(ImportToArr(dir->filePath("t0.txt"), ";").sameAs(Variant(QString())));   // no line-end character
 }
+
+TEST(ExportArr, AFailedExportLeavesNoNewFileAndTheOldOneAsItWas)
+{
+    ui::GTestServices ui;
+    auto dir = vorntest::makeTempDir();
+    // A dBase number that cannot keep its digits beside the column's other values, and a text longer than a
+    // worksheet cell: each fails after the table is made, which used to leave a file of field names only.
+    const Variant badNumber = arr({{"X"}, {1e18}, {0.3}});
+    const Variant badText = arr({{"Name"}, {QString(300, QLatin1Char('x'))}});
+    ui.prompter.answerMsg(ui::vbOK);
+    EXPECT_FALSE(ExportArr(badNumber, dir->path(), "big.dbf", true));
+    ASSERT_NE(ui.prompter.last(), nullptr);
+    EXPECT_TRUE(ui.prompter.last()->text.contains(QLatin1String("0.3"))) << ui.prompter.last()->text.toStdString();
+    for (const char *file : {"new.wk1", "new.xls"}) {
+        SCOPED_TRACE(file);
+        ui.prompter.answerMsg(ui::vbOK);
+        EXPECT_FALSE(ExportArr(badText, dir->filePath(file), "T", true));
+    }
+    EXPECT_TRUE(QDir(dir->path()).isEmpty()) << QDir(dir->path()).entryList().join(' ').toStdString();
+
+    // An existing file keeps its bytes when a second table is refused halfway.
+    const QString wk1 = dir->filePath("old.wk1");
+    ASSERT_TRUE(ExportArr(arr({{"A"}, {1}}), wk1, "first", true));
+    const QByteArray before = vorntest::readFileBytes(wk1);
+    ui.prompter.answerMsg(ui::vbOK);
+    EXPECT_FALSE(ExportArr(badText, wk1, "second", true));
+    EXPECT_EQ(vorntest::readFileBytes(wk1), before);
+    EXPECT_EQ(QDir(dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"old.wk1"});
+}

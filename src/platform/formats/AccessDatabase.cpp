@@ -4,6 +4,8 @@
 #include "platform/value/Runtime.h"
 #include <QDateTime>
 #include <QFile>
+#include <QtEndian>
+#include <cmath>
 #include <QLocale>
 #include <mdbtools.h>
 
@@ -126,6 +128,9 @@ protected:
             const double d = number(ok);
             return ok ? vb::Variant(d) : vb::Variant(s);
         }
+        case MDB_OLE:
+        case MDB_BINARY:
+            return vb::Variant::null();   // pictures and documents: no text to give
         case MDB_DATETIME: {
             const double serial = parseIsoDate(s.trimmed(), ok);
             return ok ? vb::Variant::date(serial) : vb::Variant(s);
@@ -156,10 +161,21 @@ protected:
         std::vector<std::vector<vb::Variant>> rows;
         while (mdb_fetch_row(def)) {
             std::vector<vb::Variant> row;
-            for (int i = 0; i < n; ++i)
+            for (int i = 0; i < n; ++i) {
+                if (types[i] == MDB_DATETIME) {
+                    // The stored double, not libmdb's text of it.
+                    auto *c = static_cast<MdbColumn *>(g_ptr_array_index(def->columns, i));
+                    const bool inPage = lengths[i] > 0 && c->cur_value_len == 8 && c->cur_value_start >= 0
+                                        && c->cur_value_start + 8 <= int(sizeof m_mdb->pg_buf);
+                    row.push_back(inPage ? accessDateValue(QByteArrayView(reinterpret_cast<const char *>(m_mdb->pg_buf)
+                                                                              + c->cur_value_start, 8))
+                                         : vb::Variant::null());
+                    continue;
+                }
                 row.push_back(lengths[i] > 0 || types[i] == MDB_BOOL
                                   ? convert(buffers[i].constData(), std::min(lengths[i], MDB_BIND_SIZE), types[i])
                                   : vb::Variant::null());
+            }
             rows.push_back(std::move(row));
             if (qint64(rows.size()) * n > detail::kMaxCells)
                 break;
@@ -183,6 +199,17 @@ private:
 };
 
 } // namespace
+
+vb::Variant accessDateValue(QByteArrayView stored)
+{
+    if (stored.size() != 8)
+        return vb::Variant::null();
+    const double serial = qFromLittleEndian<double>(stored.data());
+    if (!std::isfinite(serial) || serial < -657434.0 || serial >= 2958466.0)
+        raise(err::ConversionError, QStringLiteral("A date field holds %1, which is not a date between the years 100 "
+                                                   "and 9999.").arg(serial));
+    return vb::Variant::date(serial);
+}
 
 bool isAccessHeader(QByteArrayView h)
 {

@@ -13,6 +13,11 @@ bool isAccessHeader(QByteArrayView head);
 // (3027); a file libmdb cannot read is 3343.
 std::unique_ptr<ExchangeDatabase> openAccessDatabase(const QString &path);
 
+// A date as Access stores it: the 8-byte double of days since 1899-12-30 (the runtime's own date serial, also
+// before 1900 and in the year 9999, which libmdb's text form gets wrong). Empty bytes are Null; a value outside
+// the years 100-9999 is 3421.
+vb::Variant accessDateValue(QByteArrayView stored);
+
 // The refusal to write an Access file (3027).
 [[noreturn]] void refuseAccessWrite(const QString &path);
 

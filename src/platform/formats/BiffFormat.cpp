@@ -16,7 +16,7 @@ enum : uint16_t {
     kFormula2 = 0x0006, kFormula3 = 0x0206, kFormula4 = 0x0406, kArray = 0x0221, kShrFmla = 0x04BC,
     kName2 = 0x0018, kName3 = 0x0218, kExternSheet = 0x0017, kSupBook = 0x01AE, kBoundSheet = 0x0085,
     kCodePage = 0x0042, kFont3 = 0x0231, kFormat = 0x001E, kXf3 = 0x0243, kNumber3 = 0x0203, kLabel3 = 0x0204,
-    kWindow2 = 0x023E
+    kWindow2 = 0x023E, kString2 = 0x0007, kString = 0x0207
 };
 
 struct Cursor
@@ -30,6 +30,54 @@ struct Cursor
     int u16() { if (!has(2)) { ok = false; at = n; return 0; } const int v = qFromLittleEndian<uint16_t>(p + at); at += 2; return v; }
     void skip(int k) { if (!has(k)) { ok = false; at = n; } else at += k; }
 };
+
+// The smallest length of each cell record (BIFF3 and later): shorter ones are damage that FreeXL reads past.
+int minCellLength(uint16_t id, int version)
+{
+    switch (id) {
+    case 0x0201: return 6;                   // BLANK
+    case 0x0203: return 14;                  // NUMBER
+    case 0x0204: case 0x0205: return 8;      // LABEL, BOOLERR
+    case 0x027E: case 0x00FD: return 10;     // RK, LABELSST
+    case 0x00BD: return 12;                  // MULRK
+    case 0x00BE: case 0x00D6: return 8;      // MULBLANK, RSTRING
+    case 0x0206: case 0x0406: return 18;     // FORMULA (BIFF3, BIFF4)
+    case 0x0006: return version >= 5 ? 22 : 4;
+    default: return 4;
+    }
+}
+
+// The text of a STRING record (a formula's text result).
+bool stringRecordText(const uchar *d, int len, int version, QString &out)
+{
+    Cursor c{d, len};
+    if (version == 2) {
+        const int cch = c.u8();
+        if (!c.has(cch))
+            return false;
+        out = decodeCp1252(QByteArrayView(reinterpret_cast<const char *>(d + c.at), cch));
+        return true;
+    }
+    const int cch = c.u16();
+    if (version < 8) {
+        if (!c.has(cch))
+            return false;
+        out = decodeCp1252(QByteArrayView(reinterpret_cast<const char *>(d + c.at), cch));
+        return true;
+    }
+    const int flags = c.u8();
+    if (flags & 0x08)
+        c.skip(2);   // formatting runs, after the text
+    if (flags & 0x04)
+        c.skip(4);   // phonetic data, after the text
+    const bool wide = flags & 0x01;
+    if (!c.ok || !c.has(wide ? 2 * cch : cch))
+        return false;   // a text continued in a CONTINUE record keeps what this one holds
+    out.clear();
+    for (int i = 0; i < cch; ++i)
+        out += wide ? QChar(char16_t(c.u16())) : QChar(char16_t(c.u8()));
+    return true;
+}
 
 QString decodeBiffBytes(QByteArrayView b, int version)
 {
@@ -129,7 +177,9 @@ BiffScan scanBiff(QByteArrayView stream, const QString &path)
     int currentSheet = multi ? -1 : 0;
     int nextSheet = 0;
     bool sawEnd = false;
+    int64_t pendingText = -1;              // the formula cell whose text result the next STRING record holds
     if (!multi) {
+        scan.formulaResults.resize(1);
         scan.booleans.resize(1);
         scan.worksheets = 1;
     }
@@ -146,6 +196,9 @@ BiffScan scanBiff(QByteArrayView stream, const QString &path)
         pos += 4 + len;
         Cursor c{d, len};
         if (id == kBof2 || id == kBof3 || id == kBof4 || id == kBof58) {
+            // A single-sheet file holds no embedded streams; FreeXL would start over inside the sheet.
+            if (!multi && depth >= 1)
+                detail::raiseDamaged(path, kind, QStringLiteral("a sheet begins inside another"));
             ++depth;
             if (depth == 1) {
                 dimRows = dimCols = -1;
@@ -188,10 +241,21 @@ BiffScan scanBiff(QByteArrayView stream, const QString &path)
             detail::raiseDamaged(path, kind, QStringLiteral("a record stands outside any sheet"));
         }
         sawEnd = false;
+        // Record 0 is a size record to FreeXL in every version: a short one is read past its end.
+        if (id == kDimensions2 && len < 8)
+            detail::raiseDamaged(path, kind, QStringLiteral("the sheet's size record is cut short"));
         // Cell records: a cell outside the sheet's declared size is damage (and FreeXL would leak on it).
         switch (id) {
         case 0x0201: case 0x0203: case 0x0204: case 0x0205: case 0x027E: case 0x00FD: case 0x00BD: case 0x00BE:
         case 0x0006: case 0x0206: case 0x0406: case 0x00D6:
+            if (scan.version >= 3 && depth == 1) {
+                if (len < minCellLength(id, scan.version))
+                    detail::raiseDamaged(path, kind, QStringLiteral("a cell record is cut short"));
+                if (dimRows < 0)
+                    detail::raiseDamaged(path, kind, QStringLiteral("a cell comes before the sheet's size is given"));
+                if (qFromLittleEndian<uint16_t>(d + 2) >= BiffLimits::maxCols)
+                    detail::raiseDamaged(path, kind, QStringLiteral("a cell lies beyond the last column"));
+            }
             if (scan.version >= 3 && dimRows >= 0 && len >= 4
                 && (qFromLittleEndian<uint16_t>(d) >= dimRows || qFromLittleEndian<uint16_t>(d + 2) >= dimCols))
                 detail::raiseDamaged(path, kind, QStringLiteral("a cell lies outside the sheet's declared size"));
@@ -236,6 +300,7 @@ BiffScan scanBiff(QByteArrayView stream, const QString &path)
             }
             scan.sheetNames << name;
             scan.booleans.resize(scan.sheetNames.size());
+            scan.formulaResults.resize(scan.sheetNames.size());
             break;
         }
         case kSupBook:
@@ -313,12 +378,46 @@ BiffScan scanBiff(QByteArrayView stream, const QString &path)
         }
         case kFormula2:
         case kFormula3:
-        case kFormula4:
-        case kArray:
-        case kShrFmla:
+        case kFormula4: {
             if (id != kFormula2 || scan.version != 3)
                 scan.formulas = true;
+            const bool isFormula = id == (scan.version == 2 || scan.version >= 5 ? kFormula2 : scan.version == 3 ? kFormula3 : kFormula4);
+            const int at = scan.version == 2 ? 7 : 6;   // BIFF2 keeps three attribute bytes where later ones keep an XF index
+            pendingText = -1;
+            if (!isFormula || len < at + 8 || currentSheet < 0 || currentSheet >= int(scan.formulaResults.size()))
+                break;
+            const uint64_t key = Sheet::key(qFromLittleEndian<uint16_t>(d), qFromLittleEndian<uint16_t>(d + 2));
+            const uchar *r = d + at;
+            if (qFromLittleEndian<uint16_t>(r + 6) != 0xFFFF) {
+                double v;
+                std::memcpy(&v, r, 8);
+                v = qFromLittleEndian(v);
+                if (std::isfinite(v))
+                    scan.formulaResults[currentSheet][key] = vb::Variant(v);
+            } else if (r[0] == 0) {
+                pendingText = int64_t(key);   // the text follows in a STRING record
+            } else if (r[0] == 1) {
+                scan.formulaResults[currentSheet][key] = vb::Variant(r[2] != 0);
+            } else if (r[0] == 3) {
+                scan.formulaResults[currentSheet][key] = vb::Variant(QString());
+            }
             break;
+        }
+        case kArray:
+        case kShrFmla:
+            scan.formulas = true;
+            break;
+        case kString2:
+        case kString: {
+            if ((id == kString2) != (scan.version == 2) || pendingText < 0 || currentSheet < 0
+                || currentSheet >= int(scan.formulaResults.size()))
+                break;
+            QString text;
+            if (stringRecordText(d, len, scan.version, text))
+                scan.formulaResults[currentSheet][uint64_t(pendingText)] = vb::Variant(text);
+            pendingText = -1;
+            break;
+        }
         case kDimensions2:
         case kDimensions: {
             if (id == kDimensions2 && scan.version != 2)
@@ -326,12 +425,12 @@ BiffScan scanBiff(QByteArrayView stream, const QString &path)
             qint64 rows, cols;
             if (scan.version >= 8) {
                 if (len < 12)
-                    break;
+                    detail::raiseDamaged(path, kind, QStringLiteral("the sheet's size record is cut short"));
                 rows = qint64(qFromLittleEndian<uint32_t>(d + 4)) - qFromLittleEndian<uint32_t>(d);
                 cols = qint64(qFromLittleEndian<uint16_t>(d + 10)) - qFromLittleEndian<uint16_t>(d + 8);
             } else {
                 if (len < 8)
-                    break;
+                    detail::raiseDamaged(path, kind, QStringLiteral("the sheet's size record is cut short"));
                 rows = qint64(qFromLittleEndian<uint16_t>(d + 2)) - qFromLittleEndian<uint16_t>(d);
                 cols = qint64(qFromLittleEndian<uint16_t>(d + 6)) - qFromLittleEndian<uint16_t>(d + 4);
             }
@@ -342,7 +441,8 @@ BiffScan scanBiff(QByteArrayView stream, const QString &path)
                 dimRows = scan.version >= 8 ? qint64(qFromLittleEndian<uint32_t>(d + 4)) : qint64(qFromLittleEndian<uint16_t>(d + 2));
                 dimCols = scan.version >= 8 ? qint64(qFromLittleEndian<uint16_t>(d + 10)) : qint64(qFromLittleEndian<uint16_t>(d + 6));
             }
-            if (rows < 0 || cols < 0 || rows > maxRows || cols > 256 || rows * std::max<qint64>(cols, 1) > detail::kMaxCells)
+            if (rows < 0 || cols < 0 || rows > maxRows || cols > 256 || rows * std::max<qint64>(cols, 1) > detail::kMaxCells
+                || (depth == 1 && dimCols > BiffLimits::maxCols))
                 detail::raiseDamaged(path, kind, QStringLiteral("a sheet claims %1 rows by %2 columns").arg(rows).arg(cols));
             break;
         }

@@ -4,6 +4,7 @@
 #include "platform/formats/Workbook.h"
 #include <QByteArray>
 #include <QStringList>
+#include <map>
 #include <set>
 
 namespace vorn::formats {
@@ -21,6 +22,9 @@ struct BiffScan
     QStringList sheetNames;                   // BOUNDSHEET order (BIFF5/8); empty for single-sheet files
     std::vector<NamedRange> names;            // sheet = index into sheetNames (0 for single-sheet files)
     std::vector<std::set<uint64_t>> booleans; // per sheet, Sheet::key of the Boolean cells
+    // Per sheet, the last results the file keeps for its formula cells (number, text or Boolean; errors left out),
+    // by Sheet::key. FreeXL reports such cells as empty.
+    std::vector<std::map<uint64_t, vb::Variant>> formulaResults;
     bool formulas = false;
     int worksheets = 0;
 };

@@ -123,7 +123,8 @@ protected:
         TextEncoding enc = sidecar.value_or(TextEncoding::Cp1252);
         const TextEncoding before = enc;
         int written = 0;
-        const QByteArray out = appendDbf(bytes, path, rows, detail::firstRowOf(rows, options), map, enc, written);
+        const QByteArray out = appendDbf(bytes, path, rows, detail::firstRowOf(rows, options), map, enc, written,
+                                         options.exactNumbers);
         saveFile(path, out);
         if (enc != before) {
             const QFileInfo fi(path);

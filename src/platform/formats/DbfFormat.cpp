@@ -274,7 +274,12 @@ vb::Variant decodeField(const DbfField &f, QByteArrayView raw, TextEncoding enc,
         const int32_t ms = qFromLittleEndian<int32_t>(raw.data() + 4);
         if (julian == 0)
             return vb::Variant::null();
-        // Julian day 2415019 is 1899-12-30, serial 0.
+        // Julian day 2415019 is 1899-12-30, serial 0. A date cell runs from the year 100 to 9999; anything else
+        // (or a time of day beyond one day) is damage, found before the arithmetic can overflow.
+        constexpr int32_t kJulian100 = 1757585, kJulian9999 = 5373484;
+        if (julian < kJulian100 || julian > kJulian9999 || ms < 0 || ms >= 86400000)
+            badValue(path, f.name, record, QByteArray::number(julian) + ' ' + QByteArray::number(ms),
+                     "a date and time between the years 100 and 9999");
         return vb::Variant::date(double(julian - 2415019) + ms / 86400000.0);
     }
     default:
@@ -399,6 +404,27 @@ QByteArray numberText(double v, int width, int decimals, bool &ok)
     return t.rightJustified(width, ' ');
 }
 
+// An empty cell. shapelib fills an empty number with asterisks, which other programs read as 0: blanks are the
+// empty number every reader agrees on.
+int writeEmpty(DBFHandle h, int rec, int field, char type)
+{
+    if (type == 'N' || type == 'F') {
+        char blank[1] = {'\0'};
+        return DBFWriteAttributeDirectly(h, rec, field, blank);
+    }
+    return DBFWriteNULLAttribute(h, rec, field);
+}
+
+// True when the field's decimals keep the number as its type holds it: a Single to its own precision, any other
+// number to nine significant digits (text of a field that rounds 0.3 to 0 is refused, not written).
+bool keepsDigits(double d, const QByteArray &written, bool single)
+{
+    const double back = QLocale::c().toDouble(written.trimmed());
+    if (single)
+        return float(back) == float(d);
+    return std::fabs(back - d) <= std::fabs(d) * 1e-9;
+}
+
 } // namespace
 
 QByteArray createDbf(const std::vector<FieldDef> &fields, const QString &path)
@@ -425,7 +451,7 @@ QByteArray createDbf(const std::vector<FieldDef> &fields, const QString &path)
 }
 
 QByteArray appendDbf(QByteArrayView bytes, const QString &path, const vb::VArray &rows, int firstRow,
-                     const std::vector<int> &map, TextEncoding &encoding, int &written)
+                     const std::vector<int> &map, TextEncoding &encoding, int &written, bool exactNumbers)
 {
     const HeaderInfo info = checkHeader(bytes, path);
     for (const DbfField &f : info.fields)
@@ -492,7 +518,7 @@ QByteArray appendDbf(QByteArrayView bytes, const QString &path, const vb::VArray
             };
             int ok = 1;
             if (v.isEmpty() || v.isNull() || v.isError() || (v.isString() && v.toString().isEmpty())) {
-                ok = DBFWriteNULLAttribute(h.h, rec, fi);
+                ok = writeEmpty(h.h, rec, fi, f.type);
             } else if (v.isArray()) {
                 fail(err::ConversionError, QStringLiteral("an array cannot be stored."));
             } else if (f.type == 'C') {
@@ -515,6 +541,10 @@ QByteArray appendDbf(QByteArrayView bytes, const QString &path, const vb::VArray
                 const QByteArray t = numberText(d, f.width, f.decimals, fits);
                 if (!fits || !std::isfinite(d))
                     fail(err::NumericOverflow, QStringLiteral("%1 does not fit in %2 digits.").arg(vb::CStr(v)).arg(f.width));
+                if (exactNumbers && !keepsDigits(d, t, v.type() == vb::VarType::Single))
+                    fail(err::NumericOverflow, QStringLiteral("%1 cannot keep its digits in a field of %2 digits with %3 "
+                                                              "decimals beside the other values of its column.")
+                                                   .arg(vb::CStr(v)).arg(f.width).arg(f.decimals));
                 QByteArray buf = t;
                 ok = DBFWriteAttributeDirectly(h.h, rec, fi, buf.data());
             } else if (f.type == 'D') {
@@ -551,7 +581,7 @@ QByteArray appendDbf(QByteArrayView bytes, const QString &path, const vb::VArray
                 fail(err::CannotOpenFile, scope.messages.trimmed());
         }
         for (size_t fi = 0; fi < fields.size(); ++fi)
-            if (!done[fi] && !DBFWriteNULLAttribute(h.h, rec, int(fi)))
+            if (!done[fi] && !writeEmpty(h.h, rec, int(fi), fields[fi].type))
                 raise(err::CannotOpenFile, scope.messages.trimmed());
     }
     h.close();

@@ -42,7 +42,9 @@ QByteArray createDbf(const std::vector<FieldDef> &fields, const QString &path);
 
 // The table with rows added; column k of the rows goes to field map[k]. A text that Windows-1252 cannot hold turns
 // an empty table into a UTF-8 one (encoding is updated) and is an error in a table that has records.
+// With exactNumbers a number that the field's decimals would round away is an error (3349) naming it; without,
+// it is rounded to the field's decimals as an existing table defines them.
 QByteArray appendDbf(QByteArrayView bytes, const QString &path, const vb::VArray &rows, int firstRow,
-                     const std::vector<int> &map, TextEncoding &encoding, int &written);
+                     const std::vector<int> &map, TextEncoding &encoding, int &written, bool exactNumbers = false);
 
 } // namespace vorn::formats

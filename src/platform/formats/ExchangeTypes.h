@@ -36,6 +36,8 @@ struct AppendOptions
     QStringList fieldNames;
     // Database kind: a row whose key already exists is skipped and counted instead of failing the append.
     bool skipDuplicateKeys = false;
+    // dBase: the table was just made for these rows, so a number its field would round is refused, not rounded.
+    bool exactNumbers = false;
 };
 
 struct AppendResult

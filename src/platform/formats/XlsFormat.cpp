@@ -109,6 +109,8 @@ Workbook readXls(QByteArrayView bytes, const QString &path, const QString &sheet
         int scanIndex = scan.version < 5 ? 0 : int(scan.sheetNames.indexOf(sheet.name));
         const std::set<uint64_t> *booleans =
             (scanIndex >= 0 && scanIndex < int(scan.booleans.size())) ? &scan.booleans[scanIndex] : nullptr;
+        const std::map<uint64_t, vb::Variant> *results =
+            (scanIndex >= 0 && scanIndex < int(scan.formulaResults.size())) ? &scan.formulaResults[scanIndex] : nullptr;
         for (unsigned int r = 0; r < rows; ++r)
             for (unsigned int c = 0; c < cols; ++c) {
                 FreeXL_CellValue v;
@@ -137,6 +139,12 @@ Workbook readXls(QByteArrayView bytes, const QString &path, const QString &sheet
                     break;
                 default:
                     break;
+                }
+                if (v.type == FREEXL_CELL_NULL && results) {
+                    // FreeXL has nothing for a formula cell; the file keeps its last result.
+                    const auto found = results->find(Sheet::key(int(r), int(c)));
+                    if (found != results->end())
+                        cell = found->second;
                 }
                 if (booleans && cell.isNumberType() && booleans->count(Sheet::key(int(r), int(c))))
                     cell = vb::Variant(cell.toDouble() != 0);

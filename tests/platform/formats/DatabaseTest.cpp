@@ -1,5 +1,8 @@
 // The database kind: quoted names, bound values, one transaction per append, engine error numbers.
 #include "FormatsTestSupport.h"
+#include "platform/formats/AccessDatabase.h"
+#include <QtEndian>
+#include <cmath>
 #include "TestDirs.h"
 #include "platform/db/Database.h"
 #include "platform/value/Runtime.h"
@@ -190,4 +193,24 @@ TEST(Database, ValuesOfFilesFromElsewhere)
     EXPECT_EQ(vb::serialToDateTime(got(1, 2).toDouble()).date(), QDate(2020, 1, 2));
     EXPECT_EQ(got(1, 3).toString(), QStringLiteral("x"));
     EXPECT_EQ(errorNumber([&] { readTable(Kind::Database, path, "g"); }), err::ConversionError);
+}
+
+// No Access writer is at hand here, so the stored form of an Access date is checked directly: the double itself,
+// before 1900 and in 9999 too, where libmdb's text form reads "1900-01-00 00:00:00".
+TEST(AccessDates, TheStoredDoubleIsTheDate)
+{
+    auto stored = [](double d) {
+        QByteArray b(8, '\0');
+        qToLittleEndian<double>(d, b.data());
+        return b;
+    };
+    for (const double serial : {-693593.0 + 365 * 1700, -1.25, 0.0, 36526.5, 2958465.75}) {
+        SCOPED_TRACE(serial);
+        const Variant v = accessDateValue(stored(serial));
+        EXPECT_EQ(v.type(), vb::VarType::Date);
+        EXPECT_EQ(v.toDouble(), serial);
+    }
+    EXPECT_TRUE(accessDateValue({}).isNull());
+    for (const double bad : {-657435.0, 2958466.0, std::nan("")})
+        EXPECT_EQ(errorNumber([&] { accessDateValue(stored(bad)); }), err::ConversionError);
 }

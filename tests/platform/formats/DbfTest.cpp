@@ -1,7 +1,11 @@
 // dBase specifics: the folder as database, field names of ten characters, widths and code pages.
 #include "FormatsTestSupport.h"
 #include "TestDirs.h"
+#include "platform/formats/FieldInference.h"
 #include <QDir>
+#include <QtEndian>
+#include <climits>
+#include <utility>
 #include <gtest/gtest.h>
 
 using namespace formatstest;
@@ -39,4 +43,82 @@ TEST(Dbf, AnEmptyTableTakesUtf8WhenItsFirstRowsNeedIt)
     writeTable(Kind::Dbf, dir->path(), "q.dbf", table({{Variant("Place")}, {Variant("Zoë")}}));
     auto db = makeDriver(Kind::Dbf)->open(dir->path(), OpenMode::ReadWrite);
     EXPECT_EQ(errorNumber([&] { db->appendRows("q.dbf", table({{Variant("Łó")}})); }), err::ConversionError);
+}
+
+namespace {
+
+// A one-field table of type letter `type` whose single record holds raw.
+QByteArray oneFieldTable(char type, int width, const QByteArray &raw)
+{
+    QByteArray h(32, '\0');
+    h[0] = 0x30;
+    qToLittleEndian<uint32_t>(1, h.data() + 4);
+    qToLittleEndian<uint16_t>(uint16_t(32 + 32 + 1), h.data() + 8);
+    qToLittleEndian<uint16_t>(uint16_t(1 + width), h.data() + 10);
+    QByteArray f(32, '\0');
+    f.replace(0, 4, "WHEN");
+    f[11] = type;
+    f[16] = char(width);
+    return h + f + "\r" + " " + raw + "\x1a";
+}
+
+QByteArray dateTime(int32_t julian, int32_t ms)
+{
+    QByteArray b(8, '\0');
+    qToLittleEndian<int32_t>(julian, b.data());
+    qToLittleEndian<int32_t>(ms, b.data() + 4);
+    return b;
+}
+
+} // namespace
+
+TEST(Dbf, DateTimeFieldsOutsideTheDateRangeAreAnError)
+{
+    auto dir = vorntest::makeTempDir();
+    const QString path = QDir(dir->path()).filePath("d.dbf");
+    vorntest::writeTextFile(path, oneFieldTable('T', 8, dateTime(2451545, 43200000)));   // 2000-01-01 12:00
+    EXPECT_DOUBLE_EQ(readTable(Kind::Dbf, dir->path(), "d.dbf")(1, 0).toDouble(), 36526.5);
+    for (const auto &[julian, ms] : {std::pair{INT32_MIN + 1, 0}, std::pair{INT32_MAX, 0}, std::pair{1757584, 0},
+                                     std::pair{5373485, 0}, std::pair{2451545, -1}, std::pair{2451545, 86400000}}) {
+        SCOPED_TRACE(julian);
+        vorntest::writeTextFile(path, oneFieldTable('T', 8, dateTime(julian, ms)));
+        EXPECT_EQ(errorNumber([&] { readTable(Kind::Dbf, dir->path(), "d.dbf"); }), err::ConversionError);
+    }
+}
+
+TEST(Dbf, EmptyNumbersAreBlankAndEveryNumberKeepsItsDigits)
+{
+    auto dir = vorntest::makeTempDir();
+    writeTable(Kind::Dbf, dir->path(), "n.dbf",
+               table({{Variant("Value"), Variant("Count")},
+                      {Variant(123456789.5), Variant()},
+                      {Variant(0.125), Variant(int16_t(3))},
+                      {Variant(), Variant(int16_t(-4))}}));
+    const QByteArray bytes = fileBytes(QDir(dir->path()).filePath("n.dbf"));
+    EXPECT_FALSE(bytes.contains('*'));   // other programs read asterisks as 0
+    const VArray got = readTable(Kind::Dbf, dir->path(), "n.dbf");
+    EXPECT_EQ(got(1, 0).toDouble(), 123456789.5);
+    EXPECT_EQ(got(2, 0).toDouble(), 0.125);
+    EXPECT_TRUE(got(1, 1).isNull());
+    EXPECT_TRUE(got(3, 0).isNull());
+    EXPECT_EQ(got(3, 1).toDouble(), -4);
+
+    // A value too large to share 20 digits with 0.3's decimals: refused with the value named, not 0.3 written as 0.
+    auto db = makeDriver(Kind::Dbf)->open(dir->path(), OpenMode::ReadWrite);
+    const VArray rows = table({{Variant("X")}, {Variant(1e18)}, {Variant(0.3)}});
+    db->createTable("big.dbf", inferFields(rows, true));
+    AppendOptions exact;
+    exact.firstRow = 1;
+    exact.exactNumbers = true;
+    int number = 0;
+    QString text;
+    try {
+        db->appendRows("big.dbf", rows, exact);
+    } catch (const vb::VbError &e) {
+        number = e.number();
+        text = e.description();
+    }
+    EXPECT_EQ(number, err::NumericOverflow);
+    EXPECT_TRUE(text.contains(QLatin1String("0.3"))) << text.toStdString();
+    EXPECT_EQ(readTable(Kind::Dbf, dir->path(), "big.dbf").ubound(1), 0);
 }
