@@ -419,7 +419,7 @@ int writeEmpty(DBFHandle h, int rec, int field, char type)
 // number to nine significant digits (text of a field that rounds 0.3 to 0 is refused, not written).
 bool keepsDigits(double d, const QByteArray &written, bool single)
 {
-    const double back = QLocale::c().toDouble(written.trimmed());
+    const double back = QLocale::c().toDouble(QString::fromLatin1(written.trimmed()));
     if (single)
         return float(back) == float(d);
     return std::fabs(back - d) <= std::fabs(d) * 1e-9;
