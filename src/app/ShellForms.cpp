@@ -1,5 +1,6 @@
 // The shell's windows in the form registry, the Preferences dialog's wiring, and the program's start.
 #include "app/ShellForms.h"
+#include "dictionary/DictionaryForms.h"
 #include "app/AppState.h"
 #include "app/FileCommands.h"
 #include "app/FRMMAINMENU.h"
@@ -204,6 +205,9 @@ void registerProgramForms()
     if (!appState().hooks.showStudySetupForNewDatabase)
         appState().hooks.showStudySetupForNewDatabase = [] { showStudySetupForNewDatabase(); };
     registerResultWindows(appState());
+    registerDictionaryForms({[]() -> db::Database * { return appState().db.dbMain.isOpen() ? &appState().db.dbMain : nullptr; }},
+                            {[]() -> db::Database * { return appState().db.dbMain.isOpen() ? &appState().db.dbMain : nullptr; },
+                             [] { return appState().ctx.sBDSId; }, [] { return int(appState().menu.iselectrpt); }});
     plugProgramHooks(appState());
     // The windows of the subsystems built later register here under their names in formname.
 }
