@@ -6,6 +6,11 @@
 #include "platform/grid/FlexGrid.h"
 #include "platform/ui/FormRegistry.h"
 #include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include "platform/ui/UiServices.h"
 #include <QComboBox>
 #include <QPushButton>
 #include <QTabWidget>
@@ -125,6 +130,11 @@ TEST(DictionaryEditor, AHierarchyTypedInTheTabsIsAppendedAndSeenOnReopening)
         cob.setCol(1);
         ed.MsflxdtCobcd_DblClick();
         EXPECT_EQ(ed.MSFlxAntdCob->model().textMatrix(1, 1), "X0101");
+        if (qEnvironmentVariableIsSet("VORN_SHOT_DIR")) {
+            ed.grab().save(QDir(qEnvironmentVariable("VORN_SHOT_DIR")).filePath("editor-sequela.png"));
+            ed.SSTab1->setCurrentIndex(3);
+            ed.grab().save(QDir(qEnvironmentVariable("VORN_SHOT_DIR")).filePath("editor-causes.png"));
+        }
     });
     EXPECT_EQ(count("SELECT Sqla FROM _DctBDM WHERE CobCd = 'X0101'"), -1);
 }
@@ -160,6 +170,11 @@ TEST(OutlineWindow, ShowsTheHierarchyAndTheSchemaAndPrintsEveryNodeAcrossPages)
     EXPECT_EQ(root->child(0)->child(0)->child(0)->text(0), "Vector borne;(1101)");
     const int causes = root->child(0)->child(0)->child(0)->childCount();
     EXPECT_GE(causes, 120);
+    if (qEnvironmentVariableIsSet("VORN_SHOT_DIR")) {
+        cob->cmbExpand1Lvl_Click();
+        cob->resize(700, 450);
+        cob->grab().save(QDir(qEnvironmentVariable("VORN_SHOT_DIR")).filePath("outline.png"));
+    }
     p.run->ui.prompter.answerMsg(ui::vbOK, "printed Sucessfully");
     cob->CmbPrint_Click();
     const auto docs = p.run->ui.printer.endedDocuments();
@@ -172,6 +187,20 @@ TEST(OutlineWindow, ShowsTheHierarchyAndTheSchemaAndPrintsEveryNodeAcrossPages)
     for (const auto &page : docs[0].pages)
         for (const auto &item : page.items)
             EXPECT_LT(item.y, p.run->ui.printer.scaleHeight());
+    // The same printout as a PDF file: several pages.
+    {
+        QTemporaryDir pdfDir;
+        const QString pdf = pdfDir.filePath("outline.pdf");
+        ui::PaperPrinter paper(pdf);
+        ui::Printer *was = ui::setPrinter(&paper);
+        p.run->ui.prompter.answerMsg(ui::vbOK, "printed Sucessfully");
+        cob->CmbPrint_Click();
+        ui::setPrinter(was);
+        QFile f(pdf);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        EXPECT_GT(QString::fromLatin1(bytes).count(QRegularExpression("/Type\\s*/Page[^s]")), 1);
+    }
     p.run->ui.forms.unload(QString::fromLatin1(formname::frmCOB));
 
     p.w->item(QStringLiteral("mnu_popunits_outline"))->trigger();
