@@ -1,5 +1,6 @@
 // The shell's windows in the form registry, the Preferences dialog's wiring, and the program's start.
 #include "app/ShellForms.h"
+#include "dictionary/DictionaryForms.h"
 #include "app/AppState.h"
 #include "app/FileCommands.h"
 #include "app/FRMMAINMENU.h"
@@ -218,6 +219,9 @@ void registerProgramForms()
                         [] { ui::forms().show(QString::fromLatin1(formname::frmgridtest)); }};
             CompDale(env);
         };
+    registerDictionaryForms({[]() -> db::Database * { return appState().db.dbMain.isOpen() ? &appState().db.dbMain : nullptr; }},
+                            {[]() -> db::Database * { return appState().db.dbMain.isOpen() ? &appState().db.dbMain : nullptr; },
+                             [] { return appState().ctx.sBDSId; }, [] { return int(appState().menu.iselectrpt); }});
     plugProgramHooks(appState());
     // The windows of the subsystems built later register here under their names in formname.
 }

@@ -231,6 +231,9 @@ TEST(MenuWalk, EveryLeafOpensAWindowShowsAMessageOrDoesItsJob)
         {"mnu_pg2PYldAgSxCa", formname::frmShowRslt, nullptr},
         {"mnu_pg2PDalyAgSxCa", formname::frmShowRslt, nullptr},
         {"mnu_avorn", formname::frmAbout, nullptr},
+        {"mnu_cgroups", formname::FRMBULDMAINCLDIC, nullptr},
+        {"mnu_CauseGrps", formname::frmCOB, nullptr},
+        {"mnu_popunits_outline", formname::frmCOB, nullptr},
     };
     for (const Expected &e : built) {
         const Outcome &o = outcomes[QString::fromLatin1(e.leaf)];
