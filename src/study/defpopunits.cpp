@@ -136,6 +136,9 @@ void defpopunits::buildControls()
     l2->addWidget(bpuset, 2, 2, Qt::AlignTop);
     l2->addWidget(Label1, 0, 3);
     l2->addWidget(MapGrid, 1, 3, 2, 1);
+    for (UnitList *l : {lstbpu, List1})
+        l->setMaximumWidth(ui::twipsToPixelsX(2400));
+    MapGrid->setMinimumWidth(ui::twipsToPixelsX(3400));
     l2->setColumnStretch(3, 1);
 
     // Tab 3: the PAG2.

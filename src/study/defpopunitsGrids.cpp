@@ -143,6 +143,9 @@ void defpopunits::showMap()
         m.setTextMatrix(i + 1, 0, units.map[i].bpu);
         m.setTextMatrix(i + 1, 1, units.map[i].pag1);
     }
+    m.setRow(1);
+    m.setCol(0);
+    m.setLeftCol(0);
 }
 
 void defpopunits::showLists()
