@@ -8,6 +8,7 @@
 #include "platform/ui/Prompter.h"
 #include "platform/ui/UiServices.h"
 #include "util/GridEdit.h"
+#include "util/GridView.h"
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
