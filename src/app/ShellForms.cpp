@@ -20,6 +20,7 @@
 #include "platform/ui/UiServices.h"
 #include "setup/frmVORNSetup.h"
 #include "study/DEFINESTUDY1.h"
+#include "study/PopUnitsForms.h"
 #include "study/StudySetupEnv.h"
 #include "util/GridArray.h"
 #include "util/mnupopup.h"
@@ -209,6 +210,7 @@ void registerProgramForms()
     // A test may have put its own recorder in first.
     if (!appState().hooks.showStudySetupForNewDatabase)
         appState().hooks.showStudySetupForNewDatabase = [] { showStudySetupForNewDatabase(); };
+    registerPopUnitsForms([] { return studySetupEnv(appState()); });
     registerResultWindows(appState());
     registerReportForms(ui::forms(), appState().computeHost->session, appState().hooks.menuCommands);
     if (!appState().hooks.CompDale)

@@ -212,6 +212,7 @@ TEST(MenuWalk, EveryLeafOpensAWindowShowsAMessageOrDoesItsJob)
         {"Mnu_SubMnu_UsrStdLftbl", nullptr, "[file dialog] Import User Defined Life Table data  from"},
         {"mnu_setup", formname::frmVORNSetup, nullptr},
         {"mnu_SSetup", formname::DEFINESTUDY1, nullptr},
+        {"mnu_BPUES", formname::defpopunits, nullptr},
         {"mnu_ADW", formname::frmShowRslt, nullptr},
         {"mnu_DthASG", formname::frmShowRslt, nullptr},
         {"mnu_Daly", formname::frmCompDALY, nullptr},

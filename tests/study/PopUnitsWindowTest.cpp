@@ -1,0 +1,129 @@
+// The population units and age-interval windows in the running program: Study > Population Units opens the
+// window on the current study; a unit typed, mapped by a drop and applied is stored and reloaded; the presets
+// window fills the grid the pop-up menu was opened on.
+#include "ShellFixture.h"
+#include "app/ShellForms.h"
+#include "platform/db/Database.h"
+#include "platform/grid/FlexGrid.h"
+#include "platform/ui/FormRegistry.h"
+#include "study/FiveYrAg.h"
+#include "study/defpopunits.h"
+#include "util/mnupopup.h"
+#include <QAction>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace vorn;
+using namespace shelltest;
+
+namespace {
+
+void type(grid::FlexGridModel &m, int row, int col, const QString &text)
+{
+    m.setRow(row);
+    m.setCol(col);
+    for (QChar c : text)
+        m.userKeyPress(c.unicode());
+}
+
+std::unique_ptr<QMimeData> dragOf(UnitList *list, const QString &id)
+{
+    const auto items = list->findItems(id, Qt::MatchExactly);
+    return std::unique_ptr<QMimeData>(items.isEmpty() ? nullptr : list->mimeData(items));
+}
+
+} // namespace
+
+TEST(PopUnitsWindow, OpensFromTheMenuAndAppliesAUnitMappedByADrop)
+{
+    ProgramFolder pf;
+    pf.writeSetup();
+    ProgramFolder::buildStudy(pf.dbPath());
+    ShellRun run(pf.path);
+    FRMMAINMENU *w = run.start();
+    ASSERT_NE(w, nullptr);
+    QAction *item = w->item(QStringLiteral("mnu_BPUES"));
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    auto *u = qobject_cast<defpopunits *>(run.ui.forms.loaded(QString::fromLatin1(formname::defpopunits)));
+    ASSERT_NE(u, nullptr);
+    EXPECT_TRUE(u->isVisible());
+    EXPECT_FALSE(u->isModal());
+    grid::FlexGridModel &bpus = u->MSFGBPU->model();
+    EXPECT_EQ(bpus.textMatrix(1, 0), "B1");
+    EXPECT_EQ(bpus.textMatrix(2, 0), "B2");
+    EXPECT_EQ(u->TXTPAG2id->text(), "P2");
+    EXPECT_EQ(u->MapGrid->model().textMatrix(2, 1), "A1");
+
+    // A new unit typed at the end; coming back to the window keeps it.
+    bpus.setRows(4);
+    type(bpus, 3, 0, "B3");
+    type(bpus, 3, 1, "Unit three");
+    type(bpus, 3, 0, "456");
+    EXPECT_EQ(bpus.textMatrix(3, 0), "B3456") << "typing stops at five characters";
+    u->Form_Activate();
+    EXPECT_EQ(bpus.textMatrix(3, 0), "B3456");
+
+    u->SSBPU->setCurrentIndex(2);
+    EXPECT_EQ(u->lstbpu->count(), 1) << "only the unmapped unit";
+    EXPECT_FALSE(u->txtbpu->dropUnit(dragOf(u->List1, "A1").get())) << "a PAG1 is no BPU";
+    EXPECT_TRUE(u->txtbpu->dropUnit(dragOf(u->lstbpu, "B3456").get()));
+    EXPECT_TRUE(u->pag1->dropUnit(dragOf(u->List1, "A1").get()));
+    EXPECT_EQ(u->txtbpu->text(), "B3456");
+    u->bpuset->click();
+    EXPECT_EQ(u->MapGrid->model().textMatrix(3, 0), "B3456");
+
+    run.ui.prompter.answerMsg(ui::vbOK, QStringLiteral("Population Units updated successfully"));
+    u->cmdApply->click();
+    db::Recordset rs = run.state.db.dbMain.openRecordset(
+        QStringLiteral("SELECT BPUName, PAG1Id FROM _DctBPU WHERE BDSId = 'S1' AND BPUID = 'B3456'"));
+    ASSERT_FALSE(rs.eof());
+    EXPECT_EQ(rs.value(1).toString(), "A1");
+    ASSERT_TRUE(run.state.ctx.VctrBPULst.isArray());
+    EXPECT_EQ(run.state.ctx.VctrBPULst.array().ubound(1), 2) << "InitBPU sees the three units";
+    EXPECT_FALSE(u->dirty());
+}
+
+TEST(PopUnitsWindow, PresetsFillTheGridThePopupMenuWasOpenedOn)
+{
+    ProgramFolder pf;
+    pf.writeSetup();
+    ProgramFolder::buildStudy(pf.dbPath());
+    ShellRun run(pf.path);
+    ASSERT_NE(run.start(), nullptr);
+    mnupopup *menus = popupMenus();
+    ASSERT_NE(menus, nullptr);
+    grid::FlexGrid target;
+    target.setObjectName(QStringLiteral("Rptgrid3"));
+    target.model().setObjectName(QStringLiteral("Rptgrid3"));
+    target.model().setCols(1);
+    target.model().setFixedCols(0);
+    target.model().setTextMatrix(0, 0, QStringLiteral("PND"));
+    menus->setMenuChooser([](QMenu &m) -> QAction * {
+        for (QAction *a : m.actions())
+            if (a->objectName() == QLatin1String("mnu_five_agegroup"))
+                return a;
+        return nullptr;
+    });
+    int shown = 0;
+    run.ui.forms.setModalHook(QString::fromLatin1(kFiveYrAgForm), [&](QWidget *w) {
+        ++shown;
+        auto *f = qobject_cast<FiveYrAg *>(w);
+        ASSERT_NE(f, nullptr);
+        f->Opt014->setChecked(true);
+        f->cMDaGEAPPLY->click();
+    });
+    menus->doFiveYear(target, 0);
+    EXPECT_EQ(shown, 1);
+    const grid::FlexGridModel &m = target.model();
+    EXPECT_EQ(m.rows(), 20) << "header and 0, 1, 5, ..., 85";
+    EXPECT_EQ(m.textMatrix(0, 0), "PND");
+    EXPECT_EQ(m.textMatrix(2, 0), "1");
+    EXPECT_EQ(m.textMatrix(19, 0), "85");
+    EXPECT_EQ(run.state.settings.vFiveYrChoice.toDouble(), 1);
+}
