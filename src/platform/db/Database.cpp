@@ -308,8 +308,10 @@ std::vector<RelationDef> Database::relations() const
         for (qsizetype i = 0; i < qsizetype(mine.size()); ++i) {
             RelationDef &r = mine[size_t(i)];
             if (implicitParent[i] && tableExists(r.parentTable)) {
-                // REFERENCES parent without columns means the parent's primary key
-                if (const IndexDef *pk = tableDef(r.parentTable).primaryKey())
+                // REFERENCES parent without columns means the parent's primary key; the definition is kept
+                // while its key is read
+                const TableDef parent = tableDef(r.parentTable);
+                if (const IndexDef *pk = parent.primaryKey())
                     r.parentFields = pk->fields;
             }
             r.name = detail::foreignKeyName(sql, r.childFields);

@@ -367,6 +367,21 @@ TEST_F(DbTest, RelationsReadBackAndUniqueIndexes)
     EXPECT_EQ(count("Codes"), 0);
 }
 
+TEST_F(DbTest, RelationWithoutParentColumnsReadsTheParentsPrimaryKey)
+{
+    // Written by another program: the parent's key is implied, and its definition is read to find it.
+    db.execute("CREATE TABLE Parent (A TEXT, B INTEGER, Note TEXT, PRIMARY KEY (A, B))");
+    db.execute("CREATE TABLE Child (Id INTEGER PRIMARY KEY, PA TEXT, PB INTEGER, "
+               "FOREIGN KEY (PA, PB) REFERENCES Parent ON DELETE CASCADE)");
+    const auto back = db.relations();
+    const auto r = std::find_if(back.begin(), back.end(), [](const RelationDef &d) { return d.childTable == "Child"; });
+    ASSERT_NE(r, back.end());
+    EXPECT_EQ(r->parentTable, "Parent");
+    EXPECT_EQ(r->parentFields, QStringList({"A", "B"}));
+    EXPECT_EQ(r->childFields, QStringList({"PA", "PB"}));
+    EXPECT_TRUE(r->cascadeDelete);
+}
+
 TEST(Schema, CreationOrderPutsParentsFirstAndChecksRelations)
 {
     const auto ordered = tablesInCreationOrder(studyTables(), studyRelations());
@@ -413,7 +428,8 @@ TEST_F(DbTest, AddAndDropBooleanColumnKeepData)
     db.execute("INSERT INTO _DctBDM (CobCd, Disease, Sqla) VALUES ('A01', 'Malaria', -1)");
     db.execute("INSERT INTO _DctBDM (CobCd, Disease) VALUES ('A02', 'Measles')");
     db.addBooleanColumn("_DctBDM", "BDS01");
-    const FieldDef *f = db.tableDef("_DctBDM").field("bds01");
+    const TableDef withColumn = db.tableDef("_DctBDM");
+    const FieldDef *f = withColumn.field("bds01");
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->type, FieldType::Boolean);
     EXPECT_EQ(db.openRecordset("SELECT * FROM _DctBDM WHERE BDS01 = False").recordCount(), 2);
