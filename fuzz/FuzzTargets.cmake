@@ -1,11 +1,16 @@
-# vorn_add_fuzz_targets(SOURCES): an instrumented copy of the formats library and one libFuzzer executable per
-# reader; needs clang.
+# vorn_add_fuzz_targets(SOURCES): instrumented copies of the value layer and the formats library and one libFuzzer
+# executable per reader; needs clang. The readers hand every cell to the value layer, so faults there count too.
 function(vorn_add_fuzz_targets formats_sources)
   set(flags -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  file(GLOB value_sources ${VORN_ROOT}/src/platform/value/*.cpp)
+  add_library(vorn_value_fuzzing STATIC ${value_sources})
+  target_compile_options(vorn_value_fuzzing PRIVATE ${flags})
+  target_include_directories(vorn_value_fuzzing PUBLIC ${VORN_ROOT}/src)
+  target_link_libraries(vorn_value_fuzzing PUBLIC Qt6::Core)
   add_library(vorn_formats_fuzzing STATIC ${formats_sources})
   target_compile_options(vorn_formats_fuzzing PRIVATE ${flags})
   target_include_directories(vorn_formats_fuzzing PUBLIC ${VORN_ROOT}/src)
-  target_link_libraries(vorn_formats_fuzzing PUBLIC vorn_value vorn_db Qt6::Core SQLite::SQLite3
+  target_link_libraries(vorn_formats_fuzzing PUBLIC vorn_value_fuzzing vorn_db Qt6::Core SQLite::SQLite3
     PkgConfig::VORN_FREEXL PkgConfig::VORN_SHAPELIB PkgConfig::VORN_LIBMDB)
   foreach(reader wk1 xls dbf)
     add_executable(fuzz_${reader} ${VORN_ROOT}/fuzz/fuzz_${reader}.cpp)
