@@ -22,7 +22,10 @@ const QString kCNonNegativeText = QStringLiteral("Invalid parameter value, C mus
 class Steps
 {
 public:
-    Steps(vb::ErrorSink *errors, const QString &source) : m_errors(errors), m_source(source) {}
+    Steps(vb::ErrorSink *errors, const QString &source, FormulaStatus *status = nullptr)
+        : m_errors(errors), m_source(source), m_status(status)
+    {
+    }
 
     void record(int number, const QString &description) const
     {
@@ -37,10 +40,16 @@ public:
         vb::step(
             m_errors,
             [&] {
-                const double v = f();
-                if (!std::isfinite(v))
-                    throw VbError(vb::err::Overflow);
-                out = v;
+                try {
+                    const double v = f();
+                    if (!std::isfinite(v))
+                        throw VbError(vb::err::Overflow);
+                    out = v;
+                } catch (const VbError &e) {
+                    if (m_status && e.number() == vb::err::Overflow)
+                        m_status->overflow = true;
+                    throw;
+                }
             },
             m_source, vb::StepSource::Callers);
         return out;
@@ -63,7 +72,36 @@ public:
 private:
     vb::ErrorSink *m_errors;
     const QString &m_source;
+    FormulaStatus *m_status;
 };
+
+// The age-weight bracket e^(-sL) (-s(a + L) - 1) - (-sa - 1), that is s^2 e^(sa) times the integral of
+// x e^(-sx) from a to a + L, as s a (1 - e^(-sL)) + (1 - e^(-sL) (1 + sL)): a + L is never formed. For small sL
+// the second term's parts cancel, so there it is its series u^2/2 - u^3/3 + ... (term n is
+// (-1)^n (n - 1) u^n / n!; at |u| = 1/4 term 14 is below 1e-16 of the sum).
+// 1 - e^(-x); in double precision only a tiny x loses digits to the difference.
+inline double oneMinusExp(double x)
+{
+    return std::fabs(x) >= 1e-3 ? 1.0 - std::exp(-x) : -std::expm1(-x);
+}
+
+double weightBracket(double s, double a, double L)
+{
+    const double u = s * L;
+    if (std::fabs(u) >= 0.25) {
+        const double e = std::exp(-u);
+        return s * a * (1.0 - e) + (1.0 - e * (1.0 + u));
+    }
+    static constexpr double c[] = {1.0 / 2,          -1.0 / 3,          1.0 / 8,
+                                   -1.0 / 30,        1.0 / 144,         -1.0 / 840,
+                                   1.0 / 5760,       -1.0 / 45360,      1.0 / 403200,
+                                   -10.0 / 39916800, 11.0 / 479001600,  -12.0 / 6227020800.0,
+                                   13.0 / 87178291200.0};
+    double p = c[12];
+    for (int i = 11; i >= 0; --i)
+        p = p * u + c[i];
+    return s * a * oneMinusExp(u) + p * u * u;
+}
 
 // The values the formulas use, raising what their conversion raised.
 double betaOf(const AgeWeight &w)
@@ -146,9 +184,9 @@ AgeWeight AgeWeight::from(const Variant &Beta, const Variant &C)
     return w;
 }
 
-double FnYLLF(float a, float L, float r, float K, const AgeWeight &w, vb::ErrorSink *errors)
+double FnYLLF(float a, float L, float r, float K, const AgeWeight &w, vb::ErrorSink *errors, FormulaStatus *status)
 {
-    const Steps st(errors, kYllSource);
+    const Steps st(errors, kYllSource, status);
     runChecks(st, CheckCodes{-10, -11, -13, -14, true}, r, K, w);
 
     if (r == 0.0f) {
@@ -178,47 +216,44 @@ double FnYLLF(float a, float L, float r, float K, const AgeWeight &w, vb::ErrorS
     });
 }
 
-float FnlYLD(float a, float L, float D, float r, float K, const AgeWeight &w, float I, vb::ErrorSink *errors)
+float FnlYLD(float a, float L, float D, float r, float K, const AgeWeight &w, float I, vb::ErrorSink *errors,
+             FormulaStatus *status)
 {
-    const Steps st(errors, kIyldSource);
+    const Steps st(errors, kIyldSource, status);
     runChecks(st, CheckCodes{-1, -2, -3, -4, true}, r, K, w);
 
+    // Every term is kept in double precision and the result is rounded once: for the short conditions of early
+    // childhood the closed form's terms nearly cancel, and single-precision terms lose most of the digits.
     if (r == 0.0f && K == 0.0f)
-        return st.runSingle([&] { return double(D * L * I); });
+        return st.runSingle([&] { return double(D) * double(L) * double(I); });
     if (r == 0.0f) {
-        const float W = st.runSingle([&] {
+        const double W = st.run([&] {
             const double c = cOf(w);
             const double b = betaOf(w);
             return quotient(double(K) * c * expOf(-b * a), b * b);
         });
-        const float B = st.runSingle([&] {
-            const double b = betaOf(w);
-            const float aL = L + a;
-            return expOf(-b * L) * (-b * double(aL) - 1.0) - (-b * a - 1.0);
-        });
-        const float N = st.runSingle([&] { return double((1.0f - K) * L); });
-        return st.runSingle([&] { return double(D * (W * B + N) * I); });
+        const double B = st.run([&] { return weightBracket(betaOf(w), a, L); });
+        const double N = (1.0 - double(K)) * double(L);
+        return st.runSingle([&] { return double(D) * (W * B + N) * double(I); });
     }
     if (K == 0.0f)
-        return st.runSingle([&] { return quotient(1.0 - expOf(-double(r) * L), r) * D * I; });
+        return st.runSingle([&] { return quotient(oneMinusExp(double(r) * L), r) * D * I; });
 
-    const float aL = L + a;
-    const float E1 = st.runSingle([&] { return expOf(double(r) * a); });
-    const float E2 = st.runSingle([&] { return expOf(-(double(r) + betaOf(w)) * aL); });
-    const float E3 = st.runSingle([&] { return expOf(-(double(r) + betaOf(w)) * a); });
-    const float E4 = st.runSingle([&] { return expOf(-double(r) * L); });
-    return st.runSingle([&] {
+    // The weighted term is K C e^(ra) / s^2 [e^(-s(a+L)) (-s(a+L) - 1) - e^(-sa) (-sa - 1)]; with e^(ra) e^(-sa)
+    // = e^(-Beta a) it is K C e^(-Beta a) / s^2 times the bracket at s, which neither overflows nor cancels.
+    const double weighted = st.run([&] {
         const double c = cOf(w);
-        const double s = double(r) + betaOf(w);
-        const double weighted = quotient(double(K) * c * E1, s * s)
-                                * (double(E2) * (-s * aL - 1.0) - double(E3) * (-s * a - 1.0));
-        return double(D) * (weighted + quotient(1.0 - double(K), r) * (1.0 - double(E4))) * double(I);
+        const double b = betaOf(w);
+        const double s = double(r) + b;
+        return quotient(double(K) * c * expOf(-b * a), s * s) * weightBracket(s, a, L);
     });
+    const double unweighted = st.run([&] { return quotient(1.0 - double(K), r) * oneMinusExp(double(r) * L); });
+    return st.runSingle([&] { return double(D) * (weighted + unweighted) * double(I); });
 }
 
-float FnPYLD(float a, float D, float K, const AgeWeight &w, float P, vb::ErrorSink *errors)
+float FnPYLD(float a, float D, float K, const AgeWeight &w, float P, vb::ErrorSink *errors, FormulaStatus *status)
 {
-    const Steps st(errors, kPyldSource);
+    const Steps st(errors, kPyldSource, status);
     runChecks(st, CheckCodes{0, -5, -6, -7, false}, 0.0f, K, w);
 
     if (K == 0.0f)
@@ -238,18 +273,18 @@ float FnPYLD(float a, float D, float K, const AgeWeight &w, float P, vb::ErrorSi
 
 double FnYLLF(float a, float L, float r, float K, const Variant &Beta, const Variant &C, vb::ErrorSink *errors)
 {
-    return FnYLLF(a, L, r, K, AgeWeight::from(Beta, C), errors);
+    return FnYLLF(a, L, r, K, AgeWeight::from(Beta, C), errors, nullptr);
 }
 
 float FnlYLD(float a, float L, float D, float r, float K, const Variant &Beta, const Variant &C, float I,
              vb::ErrorSink *errors)
 {
-    return FnlYLD(a, L, D, r, K, AgeWeight::from(Beta, C), I, errors);
+    return FnlYLD(a, L, D, r, K, AgeWeight::from(Beta, C), I, errors, nullptr);
 }
 
 float FnPYLD(float a, float D, float K, const Variant &Beta, const Variant &C, float P, vb::ErrorSink *errors)
 {
-    return FnPYLD(a, D, K, AgeWeight::from(Beta, C), P, errors);
+    return FnPYLD(a, D, K, AgeWeight::from(Beta, C), P, errors, nullptr);
 }
 
 float FnGetLE(const VArray &MtxLTS, float age, const QString &sex)

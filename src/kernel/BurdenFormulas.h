@@ -31,9 +31,19 @@ struct AgeWeight {
     static AgeWeight from(const vb::Variant &Beta, const vb::Variant &C);
 };
 
-double FnYLLF(float a, float L, float r, float K, const AgeWeight &w, vb::ErrorSink *errors);
-float FnlYLD(float a, float L, float D, float r, float K, const AgeWeight &w, float I, vb::ErrorSink *errors);
-float FnPYLD(float a, float D, float K, const AgeWeight &w, float P, vb::ErrorSink *errors);
+// What an evaluation met besides the errors it recorded; the builders give an overflowed cell no value rather
+// than the 0 its failed step leaves. Set by the formulas, never cleared by them.
+struct FormulaStatus {
+    bool overflow = false;
+};
+
+double FnYLLF(float a, float L, float r, float K, const AgeWeight &w, vb::ErrorSink *errors,
+              FormulaStatus *status = nullptr);
+// The incidence YLD keeps its terms in double precision and rounds the result once to single precision.
+float FnlYLD(float a, float L, float D, float r, float K, const AgeWeight &w, float I, vb::ErrorSink *errors,
+             FormulaStatus *status = nullptr);
+float FnPYLD(float a, float D, float K, const AgeWeight &w, float P, vb::ErrorSink *errors,
+             FormulaStatus *status = nullptr);
 
 // The same with Beta and C as the DAP matrix holds them.
 double FnYLLF(float a, float L, float r, float K, const vb::Variant &Beta, const vb::Variant &C, vb::ErrorSink *errors);

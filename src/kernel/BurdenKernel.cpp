@@ -93,12 +93,17 @@ void BdnKernal(const KernelInputs &in, ResultArrays &results, VArray &MtxKrnlChk
     // stored under this run's DAP sets.
     results.clearArrays();
     try {
+        CellNames names;
+        names.years = in.VctrYrLst;
+        names.bpus = in.VctrBPULst;
+        names.causes = in.MtxCobCd;
+        names.daps = in.MtxDAP;
         showStage(ctx, 6, QStringLiteral("Computing YLDs..."));
-        results.ArrYld = FnBuildYld(in.ArrADWIP, in.MtxDAP, in.IOrP, ctx.errors, ctx.messages);
+        results.ArrYld = FnBuildYld(in.ArrADWIP, in.MtxDAP, in.IOrP, ctx.errors, ctx.messages, &names);
 
         showStage(ctx, 7, QStringLiteral("Computing YLLs..."));
         {
-            const VArray perDeath = FnYllPerDth(in.ArrAGD, in.MtxDAP, in.MtxLTS, ctx.errors, ctx.messages);
+            const VArray perDeath = FnYllPerDth(in.ArrAGD, in.MtxDAP, in.MtxLTS, ctx.errors, ctx.messages, &names);
             results.ArrYll = FnBuildYll(in.ArrDBC, perDeath, ctx.messages);
         }
 

@@ -1,7 +1,9 @@
 #include "kernel/YldBuilder.h"
 #include "kernel/BurdenFormulas.h"
 #include "kernel/CellIndex.h"
+#include "kernel/CellNames.h"
 #include "kernel/KernelDetail.h"
+#include "platform/value/Runtime.h"
 
 namespace vorn {
 
@@ -80,33 +82,40 @@ struct GroupState {
 };
 
 // The formulas on the cells themselves: the path of inputs that do not convert, kept out of the loops.
-[[gnu::noinline]] float incidenceYld(const GroupInputs &in, DapRow &dap)
+[[gnu::noinline]] float incidenceYld(const GroupInputs &in, DapRow &dap, FormulaStatus *status)
 {
     return FnlYLD(in[2].toSingle(), in[3].toSingle(), in[4].toSingle(), dap.r(), dap.K(), dap.weight(),
-                  in[5].toSingle(), dap.errors());
+                  in[5].toSingle(), dap.errors(), status);
 }
 
-[[gnu::noinline]] float prevalenceYld(const GroupInputs &in, DapRow &dap)
+[[gnu::noinline]] float prevalenceYld(const GroupInputs &in, DapRow &dap, FormulaStatus *status)
 {
-    return FnPYLD(in[6].toSingle(), in[4].toSingle(), dap.K(), dap.weight(), in[7].toSingle(), dap.errors());
+    return FnPYLD(in[6].toSingle(), in[4].toSingle(), dap.K(), dap.weight(), in[7].toSingle(), dap.errors(),
+                  status);
 }
 
 // The same from the converted measures.
-inline float incidenceYld(const GroupInputs &in, const GroupState &state, DapRow &dap)
+inline float incidenceYld(const GroupInputs &in, const GroupState &state, DapRow &dap, FormulaStatus *status)
 {
     if (state.unconverted & GroupState::kIncidence)
-        return incidenceYld(in, dap);
+        return incidenceYld(in, dap, status);
     const float *v = state.value;   // measures 2..7
-    return FnlYLD(v[0], v[1], v[2], dap.r(), dap.K(), dap.weight(), v[3], dap.errors());
+    return FnlYLD(v[0], v[1], v[2], dap.r(), dap.K(), dap.weight(), v[3], dap.errors(), status);
 }
 
-inline float prevalenceYld(const GroupInputs &in, const GroupState &state, DapRow &dap)
+inline float prevalenceYld(const GroupInputs &in, const GroupState &state, DapRow &dap, FormulaStatus *status)
 {
     if (state.unconverted & GroupState::kPrevalence)
-        return prevalenceYld(in, dap);
+        return prevalenceYld(in, dap, status);
     const float *v = state.value;
-    return FnPYLD(v[4], v[2], dap.K(), dap.weight(), v[5], dap.errors());
+    return FnPYLD(v[4], v[2], dap.K(), dap.weight(), v[5], dap.errors(), status);
 }
+
+// A formula's value, or none when its evaluation overflowed (the 0 of the failed step is no burden).
+struct Computed {
+    float value;
+    bool overflow;
+};
 
 // The states of every group of one year and cause, for all BPUs: each DAP set reads them again. A BPU whose
 // inputs do not have the shape the build expects gets none (the build meets the error on its own path).
@@ -222,8 +231,10 @@ inline Variant groupMeasure(bool asked, const GroupState &state, bool complete, 
 {
     if (!asked)
         return Variant::null();
-    if (complete)
-        return Variant(formula());
+    if (complete) {
+        const Computed v = formula();
+        return v.overflow ? Variant::null() : Variant(v.value);
+    }
     return state.anyGiven() ? Variant::null() : zero;
 }
 
@@ -242,9 +253,11 @@ inline SequelaValue sequelaMeasure(bool asked, const GroupState &state, bool com
     }
     if (!complete)
         return {SequelaValue::Null, 0};
-    const float v = formula();
-    sum.add(v);
-    return {SequelaValue::Value, v};
+    const Computed v = formula();
+    if (v.overflow)
+        return {SequelaValue::Null, 0};
+    sum.add(v.value);
+    return {SequelaValue::Value, v.value};
 }
 
 // FnBuildYld's work one block (year, cause and DAP set) at a time: each BPU's cells of the block go into the
@@ -252,15 +265,17 @@ inline SequelaValue sequelaMeasure(bool asked, const GroupState &state, bool com
 class YldBlocks
 {
 public:
-    YldBlocks(const VArray &ArrADWIP, const VArray &MtxDAP, const QString &IOrP, vb::ErrorSink *errors, int nb,
-              int nk, int nm)
+    YldBlocks(const VArray &ArrADWIP, const VArray &MtxDAP, const QString &IOrP, vb::ErrorSink *errors,
+              const CellNames *names, int nb, int nk, int nm)
         : m_inputs(ArrADWIP), m_in(ArrADWIP), m_mode(modeOf(IOrP)), m_nb(nb), m_nm(nm),
-          m_daps(dapRows(MtxDAP, nk, errors)), m_slab(nb + 1, nm + 1, 4)
+          m_daps(dapRows(MtxDAP, nk, errors)), m_slab(nb + 1, nm + 1, 4),
+          m_overflows(errors, names, QStringLiteral("FnBuildYld"))
     {
     }
 
     Slab &slab() { return m_slab; }
     void compute(int y, int c, int k);
+    void finish() { m_overflows.finish(); }
 
 private:
     void causeWithoutSequelae(int b, const Variant *inputs, const GroupState *states, DapRow &dap);
@@ -268,6 +283,9 @@ private:
     void sequelaValues(const VArray &X, const CellIndex &xi, int ns, int nxm, const GroupState *states,
                        DapRow &dap);
     VArray sequelaArray(int ns, int nxm, size_t xM, size_t xF);
+    // Evaluates a measure of group m of BPU b (sequela row s, or -1), naming the cell when it overflows.
+    template <typename Formula>
+    Computed evaluate(bool incidence, int b, const GroupInputs &g, int s, Formula &&formula);
 
     const VArray &m_inputs;
     const CellIndex m_in;
@@ -282,10 +300,31 @@ private:
     std::vector<const Variant *> m_rows;
     std::vector<SequelaValues> m_values;
     std::vector<CauseSum> m_sumI, m_sumP;
+    OverflowLog m_overflows;
+    int m_y = 0, m_c = 0, m_k = 0;   // the block being computed
+    int m_bpu = 0;                   // the BPU whose sequela rows are evaluated
 };
+
+template <typename Formula>
+Computed YldBlocks::evaluate(bool incidence, int b, const GroupInputs &g, int s, Formula &&formula)
+{
+    FormulaStatus status;
+    const float v = formula(&status);
+    if (status.overflow) [[unlikely]] {
+        QString what = (incidence ? QStringLiteral("the IYLD of group ") : QStringLiteral("the PYLD of group "))
+                       + vb::CStr(g[1]);
+        if (s >= 0)
+            what += QStringLiteral(", sequela %1").arg(s + 1);
+        m_overflows.record(what, m_y, b, m_c, m_k);
+    }
+    return {v, status.overflow};
+}
 
 void YldBlocks::compute(int y, int c, int k)
 {
+    m_y = y;
+    m_c = c;
+    m_k = k;
     if (k == 0)
         m_states.read(m_inputs, m_in, y, c, m_nm);
     DapRow &dap = m_daps[size_t(k)];
@@ -310,10 +349,12 @@ void YldBlocks::causeWithoutSequelae(int b, const Variant *inputs, const GroupSt
         const GroupState &state = states[m];
         Variant *o = m_slab.at(b, m);
         m_copier.assign(o[oF], g[1]);
-        o[2 * oF] = groupMeasure(mode.incidence, state, state.incidenceComplete(), m_zero,
-                                 [&] { return incidenceYld(g, state, dap); });
-        o[3 * oF] = groupMeasure(mode.prevalence, state, state.prevalenceComplete(), m_zero,
-                                 [&] { return prevalenceYld(g, state, dap); });
+        o[2 * oF] = groupMeasure(mode.incidence, state, state.incidenceComplete(), m_zero, [&] {
+            return evaluate(true, b, g, -1, [&](FormulaStatus *st) { return incidenceYld(g, state, dap, st); });
+        });
+        o[3 * oF] = groupMeasure(mode.prevalence, state, state.prevalenceComplete(), m_zero, [&] {
+            return evaluate(false, b, g, -1, [&](FormulaStatus *st) { return prevalenceYld(g, state, dap, st); });
+        });
     }
 }
 
@@ -329,6 +370,7 @@ void YldBlocks::causeWithSequelae(int b, const VArray &X, const GroupState *stat
         throw VbError(vb::err::SubscriptOutOfRange);
     // In X, once row s is in range, so are its groups 0..nxm and fields 0..7.
     const size_t xM = xi.stride(2), xF = xi.stride(3);
+    m_bpu = b;
     sequelaValues(X, xi, ns, nxm, states, dap);
     VArray S = sequelaArray(ns, nxm, xM, xF);
 
@@ -362,10 +404,13 @@ void YldBlocks::sequelaValues(const VArray &X, const CellIndex &xi, int ns, int 
         for (int m = 0; m <= nxm; ++m, ++v) {
             const GroupInputs g{xs + size_t(m) * xM, xF};
             const GroupState &state = *states++;
-            v->incidence = sequelaMeasure(mode.incidence, state, state.incidenceComplete(), sumI[m],
-                                          [&] { return incidenceYld(g, state, dap); });
-            v->prevalence = sequelaMeasure(mode.prevalence, state, state.prevalenceComplete(), sumP[m],
-                                           [&] { return prevalenceYld(g, state, dap); });
+            v->incidence = sequelaMeasure(mode.incidence, state, state.incidenceComplete(), sumI[m], [&] {
+                return evaluate(true, m_bpu, g, s, [&](FormulaStatus *st) { return incidenceYld(g, state, dap, st); });
+            });
+            v->prevalence = sequelaMeasure(mode.prevalence, state, state.prevalenceComplete(), sumP[m], [&] {
+                return evaluate(false, m_bpu, g, s,
+                                [&](FormulaStatus *st) { return prevalenceYld(g, state, dap, st); });
+            });
         }
     }
 }
@@ -408,7 +453,7 @@ VArray YldBlocks::sequelaArray(int ns, int nxm, size_t xM, size_t xF)
 } // namespace
 
 VArray FnBuildYld(const VArray &ArrADWIP, const VArray &MtxDAP, const QString &IOrP, vb::ErrorSink *errors,
-                  ui::NoticeSink *messages)
+                  ui::NoticeSink *messages, const CellNames *names)
 {
     // Taking the bounds is not covered by the build's handler: its errors go to the caller.
     const int ny = ArrADWIP.ubound(1), nb = ArrADWIP.ubound(2), nc = ArrADWIP.ubound(4), nm = ArrADWIP.ubound(5);
@@ -416,12 +461,14 @@ VArray FnBuildYld(const VArray &ArrADWIP, const VArray &MtxDAP, const QString &I
     checkCounts({ny, nb, nk, nc, nm});
 
     try {
-        YldBlocks blocks(ArrADWIP, MtxDAP, IOrP, errors, nb, nk, nm);
+        YldBlocks blocks(ArrADWIP, MtxDAP, IOrP, errors, names, nb, nk, nm);
         // Every group's measures 0..7 are read without a check of their own.
         if (ArrADWIP.rank() != 6 || ArrADWIP.ubound(6) < 7)
             throw VbError(vb::err::SubscriptOutOfRange);
-        return buildInBlocks({ny, nb, nk, nc, nm, 3}, blocks.slab(),
-                             [&](int y, int c, int k) { blocks.compute(y, c, k); });
+        VArray yld = buildInBlocks({ny, nb, nk, nc, nm, 3}, blocks.slab(),
+                                   [&](int y, int c, int k) { blocks.compute(y, c, k); });
+        blocks.finish();
+        return yld;
     } catch (const VbError &e) {
         reportBuilderError(messages, e);
         return VArray();

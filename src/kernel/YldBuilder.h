@@ -1,6 +1,7 @@
 // YLD builder: FnBuildYld fills the YLD result array from the epidemiological inputs and the DAP sets.
 #pragma once
 #include "platform/ui/Notice.h"
+#include "kernel/CellNames.h"
 #include "platform/value/Step.h"
 #include "platform/value/Variant.h"
 #include <QString>
@@ -17,9 +18,13 @@ namespace vorn {
 // missing population) gets Null, at cause and at sequela level alike, and adds nothing to its cause. The formulas'
 // own errors go to errors, each distinct error once per DAP set.
 //
+// A formula whose evaluation overflows gives Null, not the 0 of its failed step, and the cell is named in errors
+// (names gives the years, BPUs, causes and DAP sets; without it the cell is named by its indexes).
+//
 // An error while taking the bounds (an input that is not an array of that shape) is raised as VbError. Any later
 // error ends the build: "<number><description>" goes to messages and the result holds no array.
 vb::VArray FnBuildYld(const vb::VArray &ArrADWIP, const vb::VArray &MtxDAP, const QString &IOrP,
-                      vb::ErrorSink *errors = nullptr, ui::NoticeSink *messages = nullptr);
+                      vb::ErrorSink *errors = nullptr, ui::NoticeSink *messages = nullptr,
+                      const CellNames *names = nullptr);
 
 } // namespace vorn

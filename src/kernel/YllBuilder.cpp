@@ -13,8 +13,9 @@ using vb::VbError;
 using namespace kernel_detail;
 
 VArray FnYllPerDth(const VArray &ArrAGD, const VArray &MtxDAP, const VArray &MtxLTS, vb::ErrorSink *errors,
-                   ui::NoticeSink *messages)
+                   ui::NoticeSink *messages, const CellNames *names)
 {
+    OverflowLog overflows(errors, names, QStringLiteral("FnYllPerDth"));
     try {
         const int ny = ArrAGD.ubound(1), nb = ArrAGD.ubound(2), nm = ArrAGD.ubound(5);
         const int nk = MtxDAP.ubound(1);
@@ -44,11 +45,21 @@ VArray FnYllPerDth(const VArray &ArrAGD, const VArray &MtxDAP, const VArray &Mtx
                         const QString sex = vb::Left(vb::Trim(vb::CStr(label)), 1);
                         const float a = age.toSingle();
                         const float L = FnGetLE(MtxLTS, a, sex);
-                        o[out.stride(6)] = Variant(FnYLLF(a, L, dap.r(), dap.K(), dap.weight(), dap.errors()));
+                        FormulaStatus status;
+                        const double v = FnYLLF(a, L, dap.r(), dap.K(), dap.weight(), dap.errors(), &status);
+                        if (status.overflow) {
+                            overflows.record(QStringLiteral("the YLL of one death in group ") + vb::CStr(label), y,
+                                             b, -1, k);
+                            o[out.stride(6)] = Variant::null();
+                        } else {
+                            o[out.stride(6)] = Variant(v);
+                        }
                     }
                 }
+        overflows.finish();
         return perDeath;
     } catch (const VbError &e) {
+        overflows.finish();
         reportBuilderError(messages, e);
         return VArray();
     }

@@ -94,6 +94,23 @@ TEST(BurdenFormulas, IncidenceAndPrevalenceYldEqualTheIntegralTimesWeightAndCase
     EXPECT_NEAR(FnPYLD(0, 1, 1, Variant(0.04), Variant(0.1658), 1, nullptr), 0.080722, 2e-6);
 }
 
+TEST(BurdenFormulas, IncidenceYldOfShortConditionsInEarlyChildhoodKeepsItsDigits)
+{
+    // Acute childhood illness: durations of days to weeks from onset ages 0 to 5, where the closed form's terms
+    // nearly cancel. Each case is checked against the integral to single-precision rounding of the result.
+    const float D = 0.2f, I = 5000;
+    for (const float a : {0.0f, 0.1f, 0.5f, 1.0f, 2.5f, 5.0f})
+        for (const float L : {0.005f, 0.01f, 0.02f, 0.05f})
+            for (const float r : {0.0f, 0.03f})
+                for (const float K : {1.0f, 0.5f}) {
+                    ErrorRecorder errors;
+                    const float v = FnlYLD(a, L, D, r, K, Variant(0.04), Variant(0.1658), I, &errors);
+                    const double ref = burdenIntegral(a, L, r, K, 0.04, 0.1658) * D * I;
+                    EXPECT_NEAR(v, ref, 1e-6 * ref) << "a=" << a << " L=" << L << " r=" << r << " K=" << K;
+                    EXPECT_TRUE(errors.errors.empty());
+                }
+}
+
 TEST(BurdenFormulas, ParameterChecksRecordAndTheFormulaGoesOn)
 {
     enum Fn { YLL, IYLD, PYLD };
@@ -166,11 +183,28 @@ TEST(BurdenFormulas, InvalidParametersAndFailingSteps)
     EXPECT_FLOAT_EQ(FnlYLD(30, 10, 0.2f, 0, 0.5f, Variant(0.0), C, 100, &e6), 0.2f * 0.5f * 10 * 100);
     EXPECT_EQ(e6.numbers(), std::vector<int>({11}));
 
-    // Overflow of a single-precision term.
+    // e^(ra) alone exceeds single precision at a = 100, r = 0.99; the value it is part of does not.
     ErrorRecorder e7;
-    EXPECT_EQ(FnlYLD(100, 10, 0.2f, 0.99f, 1, beta, C, 100, &e7), 0.0f);
-    EXPECT_FALSE(e7.errors.empty());
-    EXPECT_EQ(e7.errors[0].number, vb::err::Overflow);
+    const AgeWeight w = AgeWeight::from(beta, C);
+    FormulaStatus fine;
+    EXPECT_NEAR(FnlYLD(100, 10, 0.2f, 0.99f, 1, w, 100, &e7, &fine),
+                burdenIntegral(100, 10, 0.99f, 1, 0.04, 0.1658) * 0.2f * 100, 1e-5);
+    EXPECT_TRUE(e7.errors.empty());
+    EXPECT_FALSE(fine.overflow);
+    // A result beyond single precision is an overflow, recorded and flagged; each branch rounds once at the end.
+    for (const float K : {0.0f, 0.5f}) {
+        for (const float r : {0.0f, 0.03f}) {
+            ErrorRecorder e;
+            FormulaStatus status;
+            EXPECT_EQ(FnlYLD(30, 50, 1, r, K, w, 3e38f, &e, &status), 0.0f) << r << " " << K;
+            EXPECT_EQ(e.numbers(), std::vector<int>({vb::err::Overflow})) << r << " " << K;
+            EXPECT_TRUE(status.overflow);
+        }
+    }
+    // Division by zero is no overflow: the builders keep its 0, as the unweighted half shows above.
+    FormulaStatus divided;
+    FnlYLD(30, 10, 0.2f, 0, 1, AgeWeight::from(Variant(0.0), C), 100, nullptr, &divided);
+    EXPECT_FALSE(divided.overflow);
 
     ErrorRecorder e8;
     EXPECT_FLOAT_EQ(FnPYLD(30, 0.2f, 0, Variant("abc"), Variant(), 50, &e8), 0.2f * 50);
