@@ -317,3 +317,65 @@ TEST(FnBuildYld, AnInputThatDoesNotConvertFailsOnlyTheMeasuresThatUseIt)
         }
     }
 }
+
+TEST(FnBuildYld, AnOverflowingCellHasNoValueAndIsNamed)
+{
+    // Cause 0 without sequelae: group 1's cases make its incidence YLD too large for single precision. Cause 1
+    // with two sequelae: the same in the second row, which then adds nothing to the cause.
+    VArray adwip = sixD(0, 1, 0, 1, 1, 7);
+    const Epi fine = epi("F0-4", 2, 3.5, 0.2, 150, 2.5, 40);
+    const Epi huge = epi("F5-w", 30, 40, 1, 3e38, 35, 60);
+    for (int b = 0; b < 2; ++b) {
+        setEpi(adwip, 0, b, 0, 0, fine);
+        setEpi(adwip, 0, b, 0, 1, b == 1 ? huge : fine);
+    }
+    VArray x({vb::Dim{0, 1}, vb::Dim{0, 1}, vb::Dim{0, 7}});
+    x.at({0, 0, 0}) = Variant("S01");
+    x.at({1, 0, 0}) = Variant("S02");
+    for (int m = 0; m < 2; ++m) {
+        setEpi(x, 0, m, fine);
+        setEpi(x, 1, m, m == 1 ? huge : fine);
+    }
+    adwip.at({0, 0, 0, 1, 0, 0}) = Variant(x);
+
+    const VArray dap = dapMatrix({{"7", "0", "0", "", ""}});
+    CellNames names;
+    names.years = textList({"2001"});
+    names.bpus = textList({"B1", "B2"});
+    names.causes = VArray::make2D(2, 2);
+    names.causes.at({0, 0}) = Variant("A01");
+    names.causes.at({1, 0}) = Variant("A02");
+    names.daps = dap;
+    ErrorRecorder errors;
+    const VArray yld = FnBuildYld(adwip, dap, "B", &errors, nullptr, &names);
+    ASSERT_EQ(yld.rank(), 6);
+
+    EXPECT_TRUE(isSingle(yld.at({0, 1, 0, 0, 0, 2}), iyldOf(fine, dap, 0)));
+    EXPECT_TRUE(yld.at({0, 1, 0, 0, 1, 2}).isNull());
+    EXPECT_TRUE(isSingle(yld.at({0, 0, 0, 0, 1, 2}), iyldOf(fine, dap, 0)));
+    EXPECT_TRUE(isSingle(yld.at({0, 1, 0, 0, 1, 3}), pyldOf(huge, dap, 0)));   // the other measure is fine
+    const VArray &S = yld.at({0, 0, 0, 1, 0, 0}).array();
+    EXPECT_TRUE(S.at({1, 1, 2}).isNull());
+    EXPECT_TRUE(isSingle(yld.at({0, 0, 0, 1, 1, 2}), iyldOf(fine, dap, 0)));   // sequela S01 alone
+
+    QStringList named;
+    for (const RecordedError &e : errors.errors)
+        if (e.source == "FnBuildYld") {
+            EXPECT_EQ(e.number, vb::err::Overflow);
+            named << e.description;
+        }
+    EXPECT_EQ(named, QStringList({"Overflow: the IYLD of group F5-w (BPU B2, year 2001, cause A01, DAP set 7) has no value",
+                                  "Overflow: the IYLD of group F5-w, sequela 2 (BPU B1, year 2001, cause A02, DAP set 7) "
+                                  "has no value"}));
+
+    // Past the limit the cells are counted, not named one by one.
+    names.namedLimit = 1;
+    ErrorRecorder few;
+    FnBuildYld(adwip, dap, "I", &few, nullptr, &names);
+    QStringList fewNamed;
+    for (const RecordedError &e : few.errors)
+        if (e.source == "FnBuildYld")
+            fewNamed << e.description;
+    ASSERT_EQ(fewNamed.size(), 2);
+    EXPECT_EQ(fewNamed[1], "Overflow: 1 more cells have no value");
+}

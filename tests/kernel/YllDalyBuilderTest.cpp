@@ -281,3 +281,29 @@ TEST(FnBuildYll, EachPlaceTakesItsOwnInputs)
                             << y << b << k << c << m;
                     }
 }
+
+TEST(FnYllPerDth, AnOverflowingYllHasNoValueAndIsNamed)
+{
+    // A Beta this small passes its check, but the age weight's 1/Beta^2 is beyond double precision.
+    const VArray lts = lifeTable(100);
+    const VArray dap = dapMatrix({{"0", "0", "0", "", ""}, {"9", "0", "1", "1e-160", "0.1658"}});
+    const VArray agd = averageAgeAtDeath({Variant(7.5), Variant::null(), Variant(), Variant(70.25f)});
+    CellNames names;
+    names.years = textList({"2001"});
+    names.bpus = textList({"B1"});
+    names.daps = dap;
+    ErrorRecorder errors;
+    const VArray perDeath = FnYllPerDth(agd, dap, lts, &errors, nullptr, &names);
+    ASSERT_EQ(perDeath.rank(), 6);
+    EXPECT_DOUBLE_EQ(num(perDeath.at({0, 0, 0, 0, 0, 1})), FnGetLE(lts, 7.5f, "F"));
+    EXPECT_TRUE(perDeath.at({0, 0, 1, 0, 0, 1}).isNull());
+    EXPECT_TRUE(perDeath.at({0, 0, 1, 0, 3, 1}).isNull());
+    QStringList named;
+    for (const RecordedError &e : errors.errors)
+        if (e.source == "FnYllPerDth")
+            named << e.description;
+    EXPECT_EQ(named, QStringList({"Overflow: the YLL of one death in group " + agd.at({0, 0, 0, 0, 0, 0}).toString()
+                                      + " (BPU B1, year 2001, DAP set 9) has no value",
+                                  "Overflow: the YLL of one death in group " + agd.at({0, 0, 0, 0, 3, 0}).toString()
+                                      + " (BPU B1, year 2001, DAP set 9) has no value"}));
+}
