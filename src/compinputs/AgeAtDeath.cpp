@@ -26,6 +26,27 @@ int sexColumn(const QString &sex, bool withPersons)
     return 0;
 }
 
+// Without a model family (or growth rate) the open age group has no average age at death, without an IMR the
+// first year of life drops out of the youngest group's: the results would quietly lack them.
+void recordMissingParameters(const DemographicParameters &p, const QString &bpu, const QString &where,
+                             vb::ErrorSink *errors)
+{
+    const struct {
+        const Variant &value;
+        const char *what;
+    } needed[] = {
+        {p.CDMdl, "the model family (CDMdl)"},
+        {p.PGR, "the population growth rate (PGR)"},
+        {p.IMR, "the infant mortality rate (IMR)"},
+    };
+    for (const auto &n : needed)
+        if (n.value.isNull() || n.value.isEmpty() || (n.value.isString() && n.value.toString().trimmed().isEmpty()))
+            recordInputError(errors, inputerr::MissingInput,
+                             QStringLiteral("The demographic parameters of %1 lack %2").arg(bpu, QLatin1String(n.what))
+                                 + where,
+                             kSource);
+}
+
 // The demographic parameters of one BPU and year: the first row of the BPU (trimmed id, exact) for that year.
 DemographicParameters parametersFor(const VArray &rows, const QString &bpu, const Variant &year, const QString &where,
                                     vb::ErrorSink *errors, bool &found)
@@ -40,6 +61,8 @@ DemographicParameters parametersFor(const VArray &rows, const QString &bpu, cons
         if (ry.isNull() || ry.isEmpty() || ry.toDouble() != y)
             continue;
         found = true;
+        recordMissingParameters(DemographicParameters{rows.at({r, 2}), rows.at({r, 3}), rows.at({r, 4})}, bpu, where,
+                                errors);
         p.CDMdl = rows.at({r, 2}).isEmpty() ? Variant::null() : rows.at({r, 2});
         p.PGR = checkedValue(rows.at({r, 3}), -1, 1, QStringLiteral("PGR"), where, errors, kSource);
         p.IMR = checkedValue(rows.at({r, 4}), 0, 1000, QStringLiteral("IMR"), where, errors, kSource);
@@ -259,6 +282,7 @@ bool FnArrAgd(const Variant &ArrDth4D, StudyContext &ctx, const VornSettings &se
                         recordInputError(run.errors, inputerr::NoAgeAtDeath,
                                          QStringLiteral("There are no demographic parameters for ") + bpu + where,
                                          kSource);
+
                 }
                 const VArray r = AGD(y, bpu, b, labels, singleYears, params, settings.ArrOAIGD, year, run);
                 for (int j = 0; j <= r.ubound(1); ++j) {

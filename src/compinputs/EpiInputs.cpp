@@ -53,6 +53,22 @@ std::vector<EpiRecord> readEpiRecords(db::Database &db, const QString &sql, cons
     return out;
 }
 
+bool isGiven(const Variant &v) { return !(v.isEmpty() || v.isNull()); }
+
+// Whether any record holds any epidemiological value: a cause without one has no YLD, which the user must know.
+bool anyInput(const std::vector<EpiRecord> &records)
+{
+    for (const EpiRecord &r : records)
+        if (isGiven(r.i) || isGiven(r.P) || isGiven(r.ago) || isGiven(r.DURN) || isGiven(r.agp))
+            return true;
+    return false;
+}
+
+QString missingWhat(const std::vector<EpiRecord> &records)
+{
+    return records.empty() ? QStringLiteral("there are no rows") : QStringLiteral("its rows hold no values");
+}
+
 // Labels of the records that name no study group, and the study groups without a record.
 QString labelDifference(const std::vector<EpiRecord> &records, const QHash<QString, int> &groups, const VArray &labels)
 {
@@ -254,20 +270,21 @@ bool FnArrADW(db::Database &db, StudyContext &ctx, CompInputs &inputs, const Var
             if (g != regrouped.constEnd())
                 pop = R.array().at({y, b, *g, 1});
         }
-        auto cases = [&](const Variant &rate) {
+        auto cases = [&](const Variant &rate, const QString &name) {
             if (pop.isEmpty() || pop.isNull())
                 return Variant();
             if (rate.isNull() || rate.isEmpty())
                 return Variant::null();
-            return Variant(numericValue(pop) * numericValue(rate));
+            return checkedProduct(numericValue(pop), numericValue(rate), name + QStringLiteral(" times the population of ")
+                                  + field, where, run.errors, source);
         };
         set(k, 1, r.asg);
-        set(k, 2, checkedValue(r.ago, 0, 150, QStringLiteral("ago of ") + field, where, run.errors, source));
-        set(k, 3, checkedValue(r.DURN, 0, kNoLimit, QStringLiteral("DURN of ") + field, where, run.errors, source));
+        set(k, 2, checkedValue(r.ago, 0, kMaxYears, QStringLiteral("ago of ") + field, where, run.errors, source));
+        set(k, 3, checkedValue(r.DURN, 0, kMaxYears, QStringLiteral("DURN of ") + field, where, run.errors, source));
         set(k, 4, weight);
-        set(k, 5, cases(i));
-        set(k, 6, checkedValue(r.agp, 0, 150, QStringLiteral("agp of ") + field, where, run.errors, source));
-        set(k, 7, cases(P));
+        set(k, 5, cases(i, QStringLiteral("i")));
+        set(k, 6, checkedValue(r.agp, 0, kMaxYears, QStringLiteral("agp of ") + field, where, run.errors, source));
+        set(k, 7, cases(P, QStringLiteral("P")));
     };
     auto weightOf = [&](const Variant &row, int k) {
         const int j = weightColumn[size_t(k)];
@@ -290,8 +307,15 @@ bool FnArrADW(db::Database &db, StudyContext &ctx, CompInputs &inputs, const Var
                         QStringLiteral("SELECT ASG, i, P, ago, DURN, agp FROM DatADW WHERE BPUID = ? AND COBCd = ? "
                                        "AND YEAR = ? ORDER BY ASG"),
                         {bpus.at({b}), code, years.at({y})}, false);
-                    if (records.empty())
-                        continue;
+                    if (!anyInput(records)) {
+                        recordInputError(run.errors, inputerr::MissingInput,
+                                         QStringLiteral("The epidemiological inputs of cause %1 are missing: ")
+                                                 .arg(textOf(code)) +
+                                             missingWhat(records) + where,
+                                         source);
+                        if (records.empty())
+                            continue;
+                    }
                     const QString difference = labelDifference(records, groups, labels);
                     if (!difference.isEmpty()) {
                         recordInputError(run.errors, inputerr::RowsMismatch,
@@ -320,6 +344,7 @@ bool FnArrADW(db::Database &db, StudyContext &ctx, CompInputs &inputs, const Var
                 const VArray &seq = sequelae.array();
                 const int ns = seq.ubound(1) - seq.lbound(1) + 1;
                 VArray nested({{0, ns - 1}, {0, nk - 1}, {0, 7}});
+                bool sequelaInput = false;
                 for (int s = 0; s < ns; ++s) {
                     const Variant &sqla = seq.at({seq.lbound(1) + s});
                     const std::vector<EpiRecord> records = readEpiRecords(
@@ -327,6 +352,7 @@ bool FnArrADW(db::Database &db, StudyContext &ctx, CompInputs &inputs, const Var
                         QStringLiteral("SELECT SqlaCd, ASG, i, P, ago, DURN, agp FROM DatADWSqla WHERE BPUID = ? AND "
                                        "COBCd = ? AND SqlaCd = ? AND YEAR = ? ORDER BY ASG"),
                         {bpus.at({b}), code, sqla, years.at({y})}, true);
+                    sequelaInput |= anyInput(records);
                     QString difference;
                     if (!records.empty())
                         difference = labelDifference(records, groups, labels);
@@ -363,6 +389,13 @@ bool FnArrADW(db::Database &db, StudyContext &ctx, CompInputs &inputs, const Var
                     }
                     placed = true;
                 }
+                if (!sequelaInput)
+                    recordInputError(run.errors, inputerr::MissingInput,
+                                     QStringLiteral("The epidemiological inputs of cause %1 are missing for each of its "
+                                                    "sequelae")
+                                             .arg(textOf(code)) +
+                                         where,
+                                     source);
                 adw.at({y, b, 0, c, 0, 0}) = Variant(nested);
             }
         }

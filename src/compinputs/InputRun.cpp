@@ -1,5 +1,6 @@
 #include "compinputs/InputRun.h"
 #include "platform/value/Runtime.h"
+#include <cfloat>
 #include <cmath>
 
 namespace vorn {
@@ -28,9 +29,13 @@ vb::Variant checkedValue(const vb::Variant &v, double low, double high, const QS
     double x = 0;
     vb::Variant value = v;
     if (v.isString()) {
-        if (!vb::parseNumber(v.toString(), x)) {
+        try {
+            x = vb::textToDouble(v.toString());
+        } catch (const vb::VbError &e) {
+            const QString what = e.number() == vb::err::Overflow ? QStringLiteral("is too large to be a number")
+                                                                 : QStringLiteral("is not a number");
             recordInputError(errors, inputerr::NotNumeric,
-                             QStringLiteral("The value \"%1\" of %2 is not a number").arg(v.toString(), field) + where,
+                             QStringLiteral("The value \"%1\" of %2 %3").arg(v.toString(), field, what) + where,
                              source);
             return vb::Variant::null();
         }
@@ -40,6 +45,25 @@ vb::Variant checkedValue(const vb::Variant &v, double low, double high, const QS
     } else {
         recordInputError(errors, inputerr::NotNumeric,
                          QStringLiteral("The value of %1 is not a number").arg(field) + where, source);
+        return vb::Variant::null();
+    }
+    // Infinities and NaN come from files other programs wrote; the computation keeps its values in single
+    // precision, so a larger magnitude would only overflow there.
+    if (!std::isfinite(x)) {
+        recordInputError(errors, inputerr::NotNumeric,
+                         QStringLiteral("The value %1 of %2 is not a finite number")
+                                 .arg(std::isnan(x) ? QStringLiteral("NaN")
+                                      : x < 0        ? QStringLiteral("-Infinity")
+                                                     : QStringLiteral("Infinity"),
+                                      field) +
+                             where,
+                         source);
+        return vb::Variant::null();
+    }
+    if (std::fabs(x) > double(FLT_MAX)) {
+        recordInputError(errors, inputerr::OutOfRange,
+                         QStringLiteral("The value %1 of %2 is too large").arg(vb::CStr(vb::Variant(x)), field) + where,
+                         source);
         return vb::Variant::null();
     }
     if (!(x >= low && x <= high)) {
@@ -52,6 +76,20 @@ vb::Variant checkedValue(const vb::Variant &v, double low, double high, const QS
         return vb::Variant::null();
     }
     return value;
+}
+
+vb::Variant checkedProduct(double x, double y, const QString &field, const QString &where, vb::ErrorSink *errors,
+                           const QString &source)
+{
+    const double p = x * y;
+    if (std::isfinite(p) && std::fabs(p) <= double(FLT_MAX))
+        return vb::Variant(p);
+    recordInputError(errors, inputerr::OutOfRange,
+                     QStringLiteral("The value of %1 is too large (%2 times %3)")
+                             .arg(field, vb::CStr(vb::Variant(x)), vb::CStr(vb::Variant(y))) +
+                         where,
+                     source);
+    return vb::Variant::null();
 }
 
 } // namespace vorn

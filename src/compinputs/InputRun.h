@@ -45,7 +45,12 @@ constexpr int NoDeathRates = -34;       // no death-rate rows for a BPU and year
 constexpr int NoSingleYears = -35;      // a BPU and year that could not be turned into single years of age
 constexpr int NoAgeAtDeath = -36;       // an average age at death that cannot be estimated
 constexpr int NoWeight = -37;           // disability weights missing for a code
+constexpr int MissingInput = -38;       // an input the computation needs is missing (model family, IMR, a cause's
+                                        // epidemiological inputs)
 } // namespace inputerr
+
+// The upper limit of ages and durations, in years: no one lives longer.
+constexpr double kMaxYears = 150;
 
 // " (BPU B1, year 2001, table DatPOP)": where a recorded error was met. An empty BPU is left out.
 QString inputWhere(const QString &bpu, const vb::Variant &year, const QString &table);
@@ -54,9 +59,14 @@ QString inputWhere(const QString &bpu, const vb::Variant &year, const QString &t
 void recordInputError(vb::ErrorSink *errors, int number, const QString &description, const QString &source);
 
 // A stored value as the builders use it: numbers (and Empty, Null) as they are, a numeric text as its Double.
-// A text that is not a number, or a number outside [low, high], gives Null and records NotNumeric or OutOfRange,
-// naming the field and the place. With errors null nothing is recorded.
+// A text that is not a number (or too large to be one), an infinity or NaN, a magnitude beyond single precision,
+// or a number outside [low, high], gives Null and records NotNumeric or OutOfRange, naming the field and the
+// place. With errors null nothing is recorded.
 vb::Variant checkedValue(const vb::Variant &v, double low, double high, const QString &field, const QString &where,
                          vb::ErrorSink *errors, const QString &source);
+
+// x times y as a Double; a product beyond single precision gives Null and records OutOfRange, naming the field.
+vb::Variant checkedProduct(double x, double y, const QString &field, const QString &where, vb::ErrorSink *errors,
+                           const QString &source);
 
 } // namespace vorn

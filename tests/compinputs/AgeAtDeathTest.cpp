@@ -159,6 +159,36 @@ TEST(AgeAtDeath, WhatCannotBeEstimated)
     EXPECT_FALSE(f.errors.withNumber(inputerr::NoAgeAtDeath).empty());
 }
 
+// A row that lacks the model family or the IMR is said, naming what is missing: the open group then has no value,
+// and the youngest group is averaged without its first year.
+TEST(AgeAtDeath, MissingModelFamilyAndIMRAreRecorded)
+{
+    InputsFixture f;
+    f.buildSingleYears();
+    f.errors.errors.clear();
+    VArray &p = f.ctx.ArrDmgphyPrmtrs.array();
+    for (int r = 0; r <= p.ubound(1); ++r) {
+        if (p.at({r, 0}).toString() == QLatin1String("B1") && p.at({r, 1}).toDouble() == 2000)
+            p.at({r, 2}) = Variant::null();
+        if (p.at({r, 0}).toString() == QLatin1String("B2") && p.at({r, 1}).toDouble() == 2001) {
+            p.at({r, 2}) = Variant(QStringLiteral(" "));
+            p.at({r, 4}) = Variant();
+        }
+    }
+    ASSERT_TRUE(FnArrAgd(f.ctx.ArrDth4D, f.ctx, f.settings, f.inputs, f.run));
+    EXPECT_TRUE(agd(f.inputs, 0, 0, 4, 1).isNull());
+    QStringList missing;
+    for (const Entry &e : f.errors.withNumber(inputerr::MissingInput))
+        missing << e.description;
+    EXPECT_EQ(missing,
+              QStringList({"The demographic parameters of B1 lack the model family (CDMdl) (BPU B1, year 2000, table "
+                           "DatDmgphyPrmtrs)",
+                           "The demographic parameters of B2 lack the model family (CDMdl) (BPU B2, year 2001, table "
+                           "DatDmgphyPrmtrs)",
+                           "The demographic parameters of B2 lack the infant mortality rate (IMR) (BPU B2, year 2001, "
+                           "table DatDmgphyPrmtrs)"}));
+}
+
 TEST(AgeAtDeath, EarlyStops)
 {
     InputsFixture f;

@@ -3,6 +3,7 @@
 #include "InputsFixture.h"
 #include "compinputs/EpiInputs.h"
 #include <functional>
+#include <sqlite3.h>
 #include <gtest/gtest.h>
 
 using namespace vorn;
@@ -135,7 +136,23 @@ TEST(EpiInputs, EpidemiologicalInputs)
     EXPECT_EQ(bar.maximum, 18);
     EXPECT_EQ(bar.values.front(), 1);
     EXPECT_EQ(bar.values.back(), 18);
-    EXPECT_TRUE(f.errors.errors.empty());
+    // B3 has no inputs in 2001, B2 none for the one sequela of B02: said, not left to show as a smaller burden.
+    QStringList missing;
+    for (const Entry &e : f.errors.errors) {
+        EXPECT_EQ(e.number, inputerr::MissingInput);
+        missing << e.description;
+    }
+    EXPECT_EQ(missing,
+              QStringList({"The epidemiological inputs of cause B02 are missing for each of its sequelae (BPU B2, year "
+                           "2000, table DatADWSqla)",
+                           "The epidemiological inputs of cause B02 are missing for each of its sequelae (BPU B2, year "
+                           "2001, table DatADWSqla)",
+                           "The epidemiological inputs of cause A01 are missing: there are no rows (BPU B3, year 2001, "
+                           "table DatADW)",
+                           "The epidemiological inputs of cause B01 are missing for each of its sequelae (BPU B3, year "
+                           "2001, table DatADWSqla)",
+                           "The epidemiological inputs of cause B02 are missing for each of its sequelae (BPU B3, year "
+                           "2001, table DatADWSqla)"}));
     EXPECT_TRUE(f.messages.boxes.empty());
 }
 
@@ -170,12 +187,82 @@ TEST(EpiInputs, BadRows)
     f.errors.errors.clear();
     f.exec(QStringLiteral("UPDATE DatADW SET ASG = 'F0-15' WHERE BPUID = 'B1' AND YEAR = 2000 AND ASG = 'F0-14'"));
     EXPECT_FALSE(FnArrADW(f.db, f.ctx, f.inputs, w, f.run));
-    ASSERT_EQ(f.errors.errors.size(), 1u);
-    EXPECT_EQ(f.errors.errors[0].description,
+    const auto mismatch = f.errors.withNumber(inputerr::RowsMismatch);
+    ASSERT_EQ(mismatch.size(), 1u);
+    EXPECT_EQ(mismatch[0].description,
               QStringLiteral("The epidemiological rows of cause A01 do not match the study's YLD age-sex groups: missing "
                              "F0-14; not in the study F0-15 (BPU B1, year 2000, table DatADW)"));
     EXPECT_EQ(f.messages.texts().back(),
               QStringLiteral("The ASG defined in Study setup Don't Match With Existing Data in Datadw Table"));
+}
+
+// Values another program stored: infinities, NaN, texts beyond any number, magnitudes beyond single precision,
+// negative counts, rates and durations and a duration longer than a life. Each leaves its measure without a value
+// and is named with its field, cause, group, BPU and year; the other measures of the row are kept.
+TEST(EpiInputs, ImplausibleValuesHaveNoValueAndAreNamed)
+{
+    InputsFixture f;
+    f.buildSingleYears();
+    f.errors.errors.clear();
+    f.db.close();
+    sqlite3 *raw = nullptr;
+    ASSERT_EQ(sqlite3_open(f.path.toUtf8().constData(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw, "PRAGMA ignore_check_constraints = ON", nullptr, nullptr, nullptr), SQLITE_OK);
+    struct Bad {
+        const char *set;   // an assignment to the row of group ASG of A01, B1, 2000
+        const char *asg;
+        int measure;
+        const char *description;
+    } bad[] = {
+        {"DURN = 1e999", "F0-14", 3, "The value Infinity of DURN of cause A01, group F0-14 is not a finite number"},
+        {"ago = -1e999", "F15-44", 2, "The value -Infinity of ago of cause A01, group F15-44 is not a finite number"},
+        {"DURN = 1000", "F45-w", 3, "The value 1000 of DURN of cause A01, group F45-w is outside 0 to 150"},
+        {"P = -0.1", "M0-14", 7, "The value -0.1 of P of cause A01, group M0-14 is outside 0 to 1"},
+        {"i = 1e300", "M15-44", 5, "The value 1E+300 of i of cause A01, group M15-44 is too large"},
+        {"DURN = -0.5", "M45-w", 3, "The value -0.5 of DURN of cause A01, group M45-w is outside 0 to 150"},
+    };
+    for (const Bad &b : bad) {
+        const QByteArray sql = QByteArray("UPDATE DatADW SET ") + b.set +
+                               " WHERE BPUID = 'B1' AND YEAR = 2000 AND COBCd = 'A01' AND ASG = '" + b.asg + "'";
+        ASSERT_EQ(sqlite3_exec(raw, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK) << b.set;
+    }
+    sqlite3_close(raw);
+    f.db.open(f.path);
+
+    ASSERT_TRUE(FnArrADW(f.db, f.ctx, f.inputs, FnArrDwt(f.db, f.ctx, f.inputs, f.run), f.run));
+    QStringList recorded;
+    for (const Entry &e : f.errors.errors)
+        if (e.number == inputerr::NotNumeric || e.number == inputerr::OutOfRange)
+            recorded << e.description;
+    QStringList expected;
+    for (int k = 0; k < 6; ++k) {
+        const Bad &b = bad[k];
+        expected << QString::fromLatin1(b.description) + " (BPU B1, year 2000, table DatADW)";
+        EXPECT_TRUE(adw(f.inputs, 0, 0, 0, k, b.measure).isNull()) << b.set;
+        EXPECT_FALSE(adw(f.inputs, 0, 0, 0, k, 4).isNull()) << b.set;   // the weight is kept
+    }
+    EXPECT_EQ(recorded.join("\n").toStdString(), expected.join("\n").toStdString());
+
+    // Texts and NaN reach the builders from files and imports rather than from the database's number columns.
+    RecordingErrors direct;
+    EXPECT_TRUE(checkedValue(Variant("1e999"), 0, 1, "i", " (here)", &direct, "T").isNull());
+    EXPECT_TRUE(checkedValue(Variant(std::nan("")), 0, 1, "i", " (here)", &direct, "T").isNull());
+    EXPECT_EQ(checkedValue(Variant(" 0.25 "), 0, 1, "i", " (here)", &direct, "T").toDouble(), 0.25);
+    ASSERT_EQ(direct.errors.size(), 2u);
+    EXPECT_EQ(direct.errors[0].description, "The value \"1e999\" of i is too large to be a number (here)");
+    EXPECT_EQ(direct.errors[1].description, "The value NaN of i is not a finite number (here)");
+
+    // Cases beyond single precision from a large but valid rate and population.
+    f.errors.errors.clear();
+    f.exec(QStringLiteral("UPDATE DatADW SET i = 1e36 WHERE BPUID = 'B1' AND YEAR = 2000 AND COBCd = 'A01' AND "
+                          "ASG = 'F0-14'"));
+    ASSERT_TRUE(FnArrADW(f.db, f.ctx, f.inputs, FnArrDwt(f.db, f.ctx, f.inputs, f.run), f.run));
+    EXPECT_TRUE(adw(f.inputs, 0, 0, 0, 0, 5).isNull());
+    const auto range = f.errors.withNumber(inputerr::OutOfRange);
+    ASSERT_FALSE(range.empty());
+    EXPECT_TRUE(range[0].description.startsWith("The value of i times the population of cause A01, group F0-14 is too "
+                                                "large"))
+        << range[0].description.toStdString();
 }
 
 // A study whose causes all have sequelae builds its inputs and says so.
