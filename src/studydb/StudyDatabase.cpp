@@ -208,6 +208,53 @@ bool isAccessDatabaseFile(const QString &path)
         && (head.mid(4, 15) == QByteArrayLiteral("Standard Jet DB") || head.mid(4, 15) == QByteArrayLiteral("Standard ACE DB"));
 }
 
+namespace {
+
+// SQLite's findings on a damaged file, as one difference.
+QStringList damage(const QString &path, const QStringList &problems)
+{
+    if (problems.isEmpty())
+        return {};
+    return {QStringLiteral("The database %1 is damaged and cannot be used (%2)")
+                .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), problems.first())};
+}
+
+// quick_check's findings; a file too damaged for the check itself to run has one finding.
+QStringList pageProblems(db::Database &d)
+{
+    try {
+        return d.quickCheck();
+    } catch (const vb::VbError &) {
+        return {QStringLiteral("its pages cannot be read")};
+    }
+}
+
+// The checks of a candidate study database. It is read without being changed until it is accepted: a journal
+// left beside it by a program that stopped in the middle of a change would otherwise be rolled back by simply
+// reading the file, and that file may not be ours. Once the structure shows a study database, such a journal
+// is an interrupted change of VORN's own, and opening the file for writing completes its rollback before the
+// file's pages are checked.
+QStringList checkCandidate(const QString &path)
+{
+    const QString abs = QFileInfo(path).absoluteFilePath();
+    const bool leftOver = QFileInfo(abs + QStringLiteral("-journal")).size() > 0
+                          || QFileInfo::exists(abs + QStringLiteral("-wal"));
+    db::Database d;
+    d.open(abs, leftOver ? db::Database::Access::ReadAsStored : db::Database::Access::ReadOnly);
+    if (!leftOver) {
+        const QStringList damaged = damage(abs, pageProblems(d));
+        if (!damaged.isEmpty())
+            return damaged;
+    }
+    const QStringList differences = compareWithSchema(d);
+    if (!differences.isEmpty() || !leftOver)
+        return differences;
+    d.open(abs);
+    return damage(abs, pageProblems(d));
+}
+
+} // namespace
+
 StructureCheck ChkDBStructure(const QString &path, VornSettings &settings)
 {
     StructureCheck result;
@@ -223,9 +270,7 @@ StructureCheck ChkDBStructure(const QString &path, VornSettings &settings)
                                   .arg(QDir::toNativeSeparators(path));
     } else {
         try {
-            db::Database d;
-            d.open(path);
-            result.differences = compareWithSchema(d);
+            result.differences = checkCandidate(path);
         } catch (const vb::VbError &e) {
             result.differences << e.description();
         }

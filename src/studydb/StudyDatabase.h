@@ -63,9 +63,12 @@ struct StructureCheck
 QStringList compareWithSchema(const db::Database &db);
 
 // ChkDBStructure(path): a missing file gives "Database not present in the location specified,please check
-// the database path in the File - Setup." and fails. Otherwise the file is read (never changed): a file that
-// is not a study database (not SQLite, an Access file) is refused with its message; a database is compared
-// with the built-in schema. The differences, or the refusal, are written to vrnstru.log in the
+// the database path in the File - Setup." and fails. Otherwise the file is read only (never changed, a journal
+// left beside it neither read nor rolled back): a file that is not a study database (not SQLite, an Access
+// file) is refused with its message, a damaged one (SQLite's quick_check) with "The database <path> is damaged
+// and cannot be used (<first finding>)"; a database is compared with the built-in schema. A study database
+// with an interrupted change of its own is opened for writing only once its structure is accepted, which rolls
+// the change back, and its pages are checked then. The differences, or the refusal, are written to vrnstru.log in the
 // statistical-output folder (rewritten each time; when that setting is empty it becomes the program folder)
 // and each is reported in a box. dbMain is not touched.
 StructureCheck ChkDBStructure(const QString &path, VornSettings &settings);

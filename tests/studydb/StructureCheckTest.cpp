@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using namespace vorn;
 
@@ -55,6 +56,33 @@ void createDamaged(const QString &path, const std::function<void(std::vector<db:
 void removeField(db::TableDef &t, const char *name)
 {
     std::erase_if(t.fields, [&](const db::FieldDef &f) { return f.name == QLatin1StringView(name); });
+}
+
+// Runs statements on a file with SQLite itself (for states the program never writes).
+void rawExec(sqlite3 *db, const char *sql)
+{
+    char *message = nullptr;
+    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
+}
+
+// A copy of file (with a table Scratch of 200 committed rows) as a program leaves it that stopped in the middle of
+// a change: the file partly rewritten and the journal that undoes it beside it.
+void copyInterrupted(const QString &file, const QString &copy)
+{
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &db), SQLITE_OK);
+    rawExec(db, "CREATE TABLE Scratch (Id INTEGER PRIMARY KEY, Note TEXT)");
+    rawExec(db, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
+                "INSERT INTO Scratch SELECT i, printf('%0500d', i) FROM n");
+    rawExec(db, "PRAGMA cache_size = 2");
+    rawExec(db, "BEGIN");
+    rawExec(db, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                "INSERT INTO Scratch SELECT i + 1000, printf('%0500d', i) FROM n");
+    rawExec(db, "UPDATE Scratch SET Note = 'changed' WHERE Id <= 200");
+    ASSERT_TRUE(QFile::copy(file, copy));
+    ASSERT_TRUE(QFile::copy(file + "-journal", copy + "-journal"));
+    rawExec(db, "ROLLBACK");
+    sqlite3_close(db);
 }
 
 } // namespace
@@ -230,6 +258,76 @@ TEST(StructureCheck, FilesThatAreNotStudyDatabasesAreRefusedUnchanged)
         EXPECT_EQ(vorntest::readFileBytes(c.path), before);
         EXPECT_EQ(QDir(folder).entryList(QStringList{"*-journal", "*-wal", "*-shm"}, QDir::Files | QDir::Hidden), QStringList());
     }
+}
+
+TEST(StructureCheck, AForeignFileLeftInTheMiddleOfAChangeIsRefusedWithItsJournalUntouched)
+{
+    auto dir = vorntest::makeTempDir();
+    VornSettings s = studytest::settingsIn(dir->path());
+    const QString original = QDir(dir->path()).filePath(QStringLiteral("original.db"));
+    const QString copy = QDir(dir->path()).filePath(QStringLiteral("other.mdb"));
+    {
+        db::Database d;
+        d.create(original);
+    }
+    copyInterrupted(original, copy);
+    const QByteArray file = vorntest::readFileBytes(copy), journal = vorntest::readFileBytes(copy + "-journal");
+    ASSERT_FALSE(journal.isEmpty());
+
+    const StructureCheck r = ChkDBStructure(copy, s);
+    EXPECT_FALSE(r.passed);
+    EXPECT_EQ(r.differences, QStringList{"The database holds none of the tables of a VORN study database"});
+    EXPECT_EQ(vorntest::readFileBytes(copy), file);
+    EXPECT_EQ(vorntest::readFileBytes(copy + "-journal"), journal);
+}
+
+TEST(StructureCheck, AStudyDatabaseLeftInTheMiddleOfAChangeIsAcceptedAndRolledBack)
+{
+    auto dir = vorntest::makeTempDir();
+    VornSettings s = studytest::settingsIn(dir->path());
+    const QString original = QDir(dir->path()).filePath(QStringLiteral("original.mdb"));
+    const QString path = studyDatabasePath(s);
+    createStudyDatabase(original);
+    copyInterrupted(original, path);
+
+    const StructureCheck r = ChkDBStructure(path, s);
+    EXPECT_TRUE(r.passed) << r.differences.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(QFileInfo(path + "-journal").size() > 0);
+    db::Database d;
+    d.open(path);
+    EXPECT_EQ(d.openRecordset(QStringLiteral("SELECT count(*) FROM Scratch WHERE Note <> 'changed'")).value(0).toLong(),
+              200);
+}
+
+TEST(StructureCheck, ADatabaseDamagedOutsideItsSchemaIsRefusedAtTheCheck)
+{
+    auto dir = vorntest::makeTempDir();
+    VornSettings s = studytest::settingsIn(dir->path());
+    const QString path = studyDatabasePath(s);
+    createStudyDatabase(path);
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+    rawExec(db, "CREATE TABLE Scratch (Id INTEGER PRIMARY KEY, Note TEXT)");
+    rawExec(db, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
+                "INSERT INTO Scratch SELECT i, printf('%0500d', i) FROM n");
+    sqlite3_close(db);
+    ASSERT_TRUE(ChkDBStructure(path, s).passed);
+
+    // The last page (Scratch's data) overwritten, as a failing disk or a copy cut short leaves it.
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek(f.size() - 4096));
+    f.write(QByteArray(4096, '\x5a'));
+    f.close();
+    const QByteArray before = vorntest::readFileBytes(path);
+    const StructureCheck r = ChkDBStructure(path, s);
+    EXPECT_FALSE(r.passed);
+    ASSERT_EQ(r.differences.size(), 1);
+    EXPECT_TRUE(r.differences[0].startsWith(
+        QStringLiteral("The database %1 is damaged and cannot be used (").arg(QDir::toNativeSeparators(path))))
+        << r.differences[0].toStdString();
+    EXPECT_EQ(logDifferences(r.logPath), r.differences);
+    EXPECT_EQ(vorntest::readFileBytes(path), before);
 }
 
 TEST(StructureCheck, AMissingFileIsReportedWithoutALog)

@@ -4,6 +4,7 @@
 #include "platform/db/SchemaSql.h"
 #include "platform/db/SqlText.h"
 #include "platform/db/Values.h"
+#include <QUrl>
 #include <sqlite3.h>
 
 static_assert(SQLITE_VERSION_NUMBER >= 3035000, "SQLite 3.35 or later is needed (ALTER TABLE DROP COLUMN)");
@@ -92,12 +93,23 @@ Connection::Connection(sqlite3 *db, QString path) : m_db(db), m_path(std::move(p
 
 Connection::~Connection() { close(); }
 
-std::shared_ptr<Connection> Connection::open(const QString &path, bool create, bool readOnly)
+std::shared_ptr<Connection> Connection::open(const QString &path, bool create, bool readOnly, bool ignoreJournal)
 {
-    sqlite3 *db = nullptr;
+    if (readOnly && ignoreJournal) {
+        // The URI form carries the option; the path is percent-encoded, so no character of it is read as one.
+        const QByteArray uri =
+            QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded).toUtf8() + "?mode=ro&immutable=1";
+        return openWith(path, uri, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_EXRESCODE);
+    }
     const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0))
         | SQLITE_OPEN_EXRESCODE;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
+    return openWith(path, path.toUtf8(), flags);
+}
+
+std::shared_ptr<Connection> Connection::openWith(const QString &path, const QByteArray &name, int flags)
+{
+    sqlite3 *db = nullptr;
+    const int rc = sqlite3_open_v2(name.constData(), &db, flags, nullptr);
     std::shared_ptr<Connection> conn(new Connection(db, path));
     if (rc != SQLITE_OK) {
         if (!db)

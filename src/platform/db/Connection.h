@@ -41,7 +41,10 @@ class Connection
 {
 public:
     // Opens (or creates) the file; `path` must be absolute. Throws the mapped engine error.
-    static std::shared_ptr<Connection> open(const QString &path, bool create, bool readOnly = false);
+    // With readOnly every write is refused; with ignoreJournal as well a journal left beside the file is neither
+    // read nor rolled back, and no lock is taken: the file is read as it stands.
+    static std::shared_ptr<Connection> open(const QString &path, bool create, bool readOnly = false,
+                                            bool ignoreJournal = false);
     ~Connection();
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
@@ -76,6 +79,7 @@ public:
 
 private:
     Connection(sqlite3 *db, QString path);
+    static std::shared_ptr<Connection> openWith(const QString &path, const QByteArray &name, int flags);
     QStringList quietStrings(const char *sql, const QString &arg);
     sqlite3 *m_db;
     QString m_path;

@@ -49,6 +49,14 @@ detail::Connection &Database::conn() const
     return *m_conn;
 }
 
+QStringList Database::quickCheck()
+{
+    QStringList problems = conn().strings(QStringLiteral("PRAGMA quick_check"));
+    if (problems == QStringList{QStringLiteral("ok")})
+        problems.clear();
+    return problems;
+}
+
 void Database::open(const QString &path, Access access)
 {
     close();
@@ -67,7 +75,7 @@ void Database::open(const QString &path, Access access)
     f.close();
     if (head != QByteArray("SQLite format 3\0", 16))
         throw engineError(err::NotADatabase, abs);
-    m_conn = detail::Connection::open(abs, false, access == Access::ReadOnly);
+    m_conn = detail::Connection::open(abs, false, access != Access::ReadWrite, access == Access::ReadAsStored);
 }
 
 void Database::create(const QString &path)

@@ -34,12 +34,16 @@ public:
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;
 
-    enum class Access { ReadWrite, ReadOnly };
+    enum class Access { ReadWrite, ReadOnly, ReadAsStored };
 
     // Opens an existing database file. Never creates or changes a file: a missing file is 3024, a file that
     // is not an SQLite database (an empty file too) is 3343, one that cannot be read 3051. Closes any open one.
-    // Opened ReadOnly, every write is refused (3027) and the file is never locked for writing.
+    // Opened ReadOnly, every write is refused (3027) and the file is never locked for writing. ReadAsStored is
+    // ReadOnly that also leaves a journal beside the file unread and unrolled-back, and takes no locks: the file
+    // is read as it stands.
     void open(const QString &path, Access access = Access::ReadWrite);
+    // SQLite's quick_check of the open file: the problems it finds, none when the file is sound.
+    QStringList quickCheck();
     // Creates a new, empty database file; an existing file is 3204 (the caller asks and deletes first).
     void create(const QString &path);
     // Closes the file (an open transaction is rolled back); recordsets still around become invalid (3420).
