@@ -87,8 +87,9 @@ struct Computed : SessionFixture {
 
 TEST(frmCompDALY, ChoosingDapSetsInBothModes)
 {
-    ui::GTestServices ui;
+    // The session outlives the forms: the window still loaded at the end unloads into it.
     SessionFixture s;
+    ui::GTestServices ui;
     const VArray held = dapRows({{"2", "0", "1", "0.04", "0.1658"}});
     s.study.MtxDAP = Variant(held);
     registerResultForms(ui.forms, s.session);
