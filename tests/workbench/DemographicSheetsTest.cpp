@@ -4,6 +4,7 @@
 #include "compinputs/PopDeathArrays.h"
 #include "platform/db/Recordset.h"
 #include "platform/value/Step.h"
+#include "platform/ui/Notice.h"
 #include "studydb/StudyDatabase.h"
 #include "workbench/CauseOfDeathSheet.h"
 #include "workbench/DemographicSheets.h"
@@ -153,9 +154,9 @@ TEST(AsdrSheet, ConfirmDividesByTheDenominatorOnceAndWeighsPersonsUnrounded)
     EXPECT_EQ(t[3], (std::vector<QString>{"30", "0.1", "0.1", "0.1"}));
 
     // Deaths of the computation come from what was confirmed: rate times population.
-    struct Sink : vb::ErrorSink, MessageSink {
+    struct Sink : vb::ErrorSink, ui::NoticeSink {
         void record(int n, const QString &d, const QString &) override { ADD_FAILURE() << n << " " << d.toStdString(); }
-        void showMessage(const QString &t) override { ADD_FAILURE() << t.toStdString(); }
+        void notify(const ui::Notice &n) override { ADD_FAILURE() << n.text.toStdString(); }
     } sink;
     InputRun run;
     run.errors = &sink;
