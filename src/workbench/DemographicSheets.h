@@ -1,0 +1,89 @@
+// DemographicSheets: the population, death-rate (ASDR) and demographic-parameter sheets of the inputs window as
+// plain code: their layout from the study's age groups, the stored rows of a BPU and year, the checks of what was
+// typed or imported, and Confirm, each in one transaction with rows matched by key (BPU, year, beginning age).
+#pragma once
+#include "platform/db/Database.h"
+#include "studydb/StudyContext.h"
+#include "workbench/SheetValues.h"
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace vorn {
+
+// One row of the population or ASDR sheet: beginning age, width ("w" for an open last group), the two values
+// as the cells show them.
+struct AgeRow
+{
+    QString bai;
+    QString size;
+    QString male;
+    QString female;
+};
+
+// The sheet's rows for the study's population-and-deaths groups (VctrPndAge), values empty. The last group's
+// size is "w" when openLast, else the width of the group before it.
+std::vector<AgeRow> ageRowsLayout(const StudyContext &ctx, bool openLast);
+
+// What is stored for a BPU and year, laid over the study's groups. mismatch: rows are stored but their beginning
+// ages are not exactly the study's (then no value is shown); stored lists the ages found.
+struct StoredRows
+{
+    std::vector<AgeRow> rows;
+    bool mismatch = false;
+    QStringList stored;
+};
+StoredRows loadPopulation(db::Database &db, const StudyContext &ctx, const QString &bpu, int16_t year, bool openLast);
+StoredRows loadAsdr(db::Database &db, const StudyContext &ctx, const QString &bpu, int16_t year, bool openLast);
+// Deletes the BPU's rows of the year in DatPOP or DatASDR; returns how many went.
+int deleteStoredRows(db::Database &db, const QString &table, const QString &bpu, int16_t year);
+// The stored-input question: it says that Yes deletes; the caller asks it with No as the default.
+QString storedMismatchQuestion(const QString &table, const QStringList &stored, const StudyContext &ctx);
+
+// The persons rate of two rates weighted by the population of the same group; one rate alone is itself; none
+// or no population gives 0. Unrounded.
+double personsRate(const QString &male, const QString &female, double popMale, double popFemale);
+
+// Confirm's answer to the caller.
+enum class ConfirmOutcome { Stored, Declined, Refused };
+struct ConfirmResult
+{
+    ConfirmOutcome outcome = ConfirmOutcome::Refused;
+    int written = 0;
+    std::optional<CellFault> fault;   // Refused: the cell and its message
+};
+
+// Asked once, before anything is written, when some of the rows to write are stored already; false keeps the
+// table as it was.
+using AskOverwrite = std::function<bool()>;
+
+// Population: every Male and Female cell a positive whole number once multiplied; the multiplier is applied here
+// and only here (the cells show what was typed or imported).
+std::optional<CellFault> checkPopulation(const std::vector<AgeRow> &rows, const QString &multiplier);
+ConfirmResult confirmPopulation(db::Database &db, const QString &bpu, int16_t year, const std::vector<AgeRow> &rows,
+                                const QString &multiplier, const AskOverwrite &askOverwrite);
+
+// ASDR: an empty denominator counts 1; every rate a number from 0 to the denominator; both rates given on every
+// row, the open last one included. P is computed unrounded from the rates and the
+// population of the same beginning age on the population sheet.
+std::optional<CellFault> checkAsdr(const std::vector<AgeRow> &rows, const QString &denominator);
+ConfirmResult confirmAsdr(db::Database &db, const QString &bpu, int16_t year, const std::vector<AgeRow> &rows,
+                          const std::vector<AgeRow> &population, const QString &denominator,
+                          const AskOverwrite &askOverwrite);
+
+// Demographic parameters of one BPU and year.
+struct DemogParams
+{
+    QString model;   // "West", "South", "North" or "East"
+    QString pgr;     // growth rate, a decimal fraction, may be negative
+    QString imr;     // infant deaths per 1000 live births
+};
+std::optional<DemogParams> loadDemogParams(db::Database &db, const QString &bpu, int16_t year);
+std::optional<CellFault> checkDemogParams(const DemogParams &p);
+// Writes the row (the update question only when one is stored) and puts it into ctx.ArrDmgphyPrmtrs at once.
+ConfirmResult confirmDemogParams(db::Database &db, StudyContext &ctx, const QString &bpu, int16_t year,
+                                 const DemogParams &p, const AskOverwrite &askUpdate);
+
+} // namespace vorn
