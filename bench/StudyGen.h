@@ -8,8 +8,8 @@ struct StudySize {
     int years = 1;
     int bpus = 200;
     int causes = 100;
-    int sequelae = 2;       // per cause
-    int groupsPerSex = 20;  // ages 0, 1, 2, then five-year groups; the last one open
+    int sequelae = 2;      // per cause
+    int groupsPerSex = 20; // ages 0, 1, 2, then five-year groups; the last one open
 };
 
 // One study (the last year current) with the size's BPUs in ten PAG1 and two PAG2, generated causes each with

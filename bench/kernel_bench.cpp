@@ -57,8 +57,16 @@ struct Timing {
     double wall = 0, cpu = 0;
     std::chrono::steady_clock::time_point w0;
     double c0 = 0;
-    void start() { w0 = std::chrono::steady_clock::now(); c0 = threadCpu(); }
-    void stop() { wall = seconds(w0, std::chrono::steady_clock::now()); cpu = threadCpu() - c0; }
+    void start()
+    {
+        w0 = std::chrono::steady_clock::now();
+        c0 = threadCpu();
+    }
+    void stop()
+    {
+        wall = seconds(w0, std::chrono::steady_clock::now());
+        cpu = threadCpu() - c0;
+    }
 };
 
 QStringList groupLabels(int groups)
@@ -77,7 +85,10 @@ QStringList groupLabels(int groups)
     return labels;
 }
 
-double startOf(const QString &label) { return label.mid(1, label.indexOf(QLatin1Char('-')) - 1).toDouble(); }
+double startOf(const QString &label)
+{
+    return label.mid(1, label.indexOf(QLatin1Char('-')) - 1).toDouble();
+}
 
 // The inputs of both runs: the kernel's arrays of cells and the same numbers as flat floats.
 struct Inputs {
@@ -118,8 +129,10 @@ Inputs makeInputs(const Sizes &z)
     k.ArrAsgYld = asg;
     k.ArrAsgYll = asg;
     k.MtxDAP = VArray::make2D(4, 5);
-    const char *dap[4][5] = {{"0", "0", "0", "", ""}, {"1", "0.03", "1", "0.04", "0.1658"},
-                             {"2", "0", "1", "0.04", "0.1658"}, {"3", "0.03", "0", "", ""}};
+    const char *dap[4][5] = {{"0", "0", "0", "", ""},
+                             {"1", "0.03", "1", "0.04", "0.1658"},
+                             {"2", "0", "1", "0.04", "0.1658"},
+                             {"3", "0.03", "0", "", ""}};
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 5; ++c)
             k.MtxDAP.at({r, c}) = Variant(QString::fromLatin1(dap[r][c]));
@@ -138,9 +151,11 @@ Inputs makeInputs(const Sizes &z)
     for (const QString &l : labels)
         in.sex.push_back(l.left(1));
 
-    k.ArrADWIP = VArray({Dim{0, 0}, Dim{0, z.bpus - 1}, Dim{0, 0}, Dim{0, z.causes - 1}, Dim{0, z.groups - 1}, Dim{0, 7}});
+    k.ArrADWIP = VArray({Dim{0, 0}, Dim{0, z.bpus - 1}, Dim{0, 0}, Dim{0, z.causes - 1}, Dim{0, z.groups - 1},
+                         Dim{0, 7}});
     k.ArrAGD = VArray({Dim{0, 0}, Dim{0, z.bpus - 1}, Dim{0, 0}, Dim{0, 0}, Dim{0, z.groups - 1}, Dim{0, 1}});
-    k.ArrDBC = VArray({Dim{0, 0}, Dim{0, z.bpus - 1}, Dim{0, 0}, Dim{0, z.causes - 1}, Dim{0, z.groups - 1}, Dim{0, 2}});
+    k.ArrDBC = VArray({Dim{0, 0}, Dim{0, z.bpus - 1}, Dim{0, 0}, Dim{0, z.causes - 1}, Dim{0, z.groups - 1},
+                       Dim{0, 2}});
     for (int b = 0; b < z.bpus; ++b) {
         for (int m = 0; m < z.groups; ++m) {
             const float a = float(startOf(labels[m]) + 1 + 3 * u(rng));
@@ -234,9 +249,9 @@ Flat plainLoop(const Inputs &in, const Sizes &z)
 
 // Cells and nested arrays reachable from a result array, each shared block counted once.
 struct Census {
-    size_t cells = 0;          // 16-byte cells, top level and nested
+    size_t cells = 0; // 16-byte cells, top level and nested
     size_t nestedArrays = 0;
-    size_t numbers = 0;        // cells holding a number
+    size_t numbers = 0; // cells holding a number
     std::unordered_set<const void *> seen;
 
     void walk(const VArray &a, bool countCells)
@@ -246,7 +261,7 @@ struct Census {
         const Variant *d = a.data();
         if (countCells) {
             if (!seen.insert(d).second)
-                countCells = false;      // storage shared with an array already counted
+                countCells = false; // storage shared with an array already counted
             else
                 cells += a.size();
         }
@@ -272,10 +287,14 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); i += 2) {
         const int v = args[i + 1].toInt();
-        if (args[i] == QLatin1String("--bpus")) z.bpus = v;
-        else if (args[i] == QLatin1String("--causes")) z.causes = v;
-        else if (args[i] == QLatin1String("--groups")) z.groups = v;
-        else if (args[i] == QLatin1String("--rounds")) z.rounds = std::max(2, v);
+        if (args[i] == QLatin1String("--bpus"))
+            z.bpus = v;
+        else if (args[i] == QLatin1String("--causes"))
+            z.causes = v;
+        else if (args[i] == QLatin1String("--groups"))
+            z.groups = v;
+        else if (args[i] == QLatin1String("--rounds"))
+            z.rounds = std::max(2, v);
     }
     std::printf("kernel_bench: %d year x %d BPUs x %d DAP sets x %d causes (%d sequelae each) x %d age-sex groups\n",
                 z.years, z.bpus, z.daps, z.causes, z.sequelae, z.groups);
@@ -310,8 +329,10 @@ int main(int argc, char **argv)
             kernelCold = tk;
             plainCold = tp;
         } else {
-            if (round == 1 || tk.cpu < kernelWarm.cpu) kernelWarm = tk;
-            if (round == 1 || tp.cpu < plainWarm.cpu) plainWarm = tp;
+            if (round == 1 || tk.cpu < kernelWarm.cpu)
+                kernelWarm = tk;
+            if (round == 1 || tp.cpu < plainWarm.cpu)
+                plainWarm = tp;
         }
         if (round + 1 < z.rounds) {
             // Release both before the next round so each finds its memory already mapped.
@@ -345,7 +366,8 @@ int main(int argc, char **argv)
     const size_t numbersDalySequelae = groupCells * z.sequelae * 2;
     const size_t stored = numbersYld + numbersYll + numbersDalyCause + numbersDalySequelae;
 
-    std::printf("                                    wall s  (cpu s)   fresh memory  |  wall s  (cpu s)   memory reused (fastest)\n");
+    std::printf(
+        "                                    wall s  (cpu s)   fresh memory  |  wall s  (cpu s)   memory reused (fastest)\n");
     std::printf("kernel (BdnKernal)                : %7.3f (%7.3f)                |  %7.3f (%7.3f)\n", kernelCold.wall,
                 kernelCold.cpu, kernelWarm.wall, kernelWarm.cpu);
     std::printf("plain loop over flat floats       : %7.3f (%7.3f)                |  %7.3f (%7.3f)\n", plainCold.wall,
@@ -356,8 +378,8 @@ int main(int argc, char **argv)
     std::printf("largest difference kernel - plain : %.3g\n", worst);
     std::printf("stored numbers                    : %zu (YLD %zu, YLL %zu, DALY %zu + sequela rows %zu)\n", stored,
                 numbersYld, numbersYll, numbersDalyCause, numbersDalySequelae);
-    std::printf("cells (16 bytes) held             : %zu in %zu nested arrays; number cells seen %zu\n",
-                census.cells, census.nestedArrays, census.numbers);
+    std::printf("cells (16 bytes) held             : %zu in %zu nested arrays; number cells seen %zu\n", census.cells,
+                census.nestedArrays, census.numbers);
     std::printf("heap held by the result arrays    : %8.1f MB\n", held / 1e6);
     std::printf("8 bytes per stored number         : %8.1f MB\n", stored * 8 / 1e6);
     std::printf("held / flat                       : %8.2f   (target <= 4)\n", double(held) / double(stored * 8));
@@ -385,8 +407,9 @@ int main(int argc, char **argv)
         t[4].start();
         BuildLabels(r, LabelSources{k.VctrYrLst, k.VctrBPULst, k.MtxDAP, k.MtxCobCd, k.ArrAsgYld, k.ArrAsgYll});
         t[4].stop();
-        std::printf("stages (cpu s)                    : YLD %.3f, YLL per death %.3f, YLL %.3f, DALY %.3f, labels %.3f\n",
-                    t[0].cpu, t[1].cpu, t[2].cpu, t[3].cpu, t[4].cpu);
+        std::printf(
+            "stages (cpu s)                    : YLD %.3f, YLL per death %.3f, YLL %.3f, DALY %.3f, labels %.3f\n",
+            t[0].cpu, t[1].cpu, t[2].cpu, t[3].cpu, t[4].cpu);
     }
 
     return 0;

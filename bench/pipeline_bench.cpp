@@ -36,7 +36,8 @@ namespace {
 
 double peakRssGiB()
 {
-    struct rusage u {};
+    struct rusage u {
+    };
     getrusage(RUSAGE_SELF, &u);
     return double(u.ru_maxrss) / (1024.0 * 1024.0);
 }
@@ -79,9 +80,11 @@ qint64 plainInsert(const QString &path, const ResultArrays &r, const LabelSource
     if (sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
         std::fprintf(stderr, "plain insert: BEGIN: %s\n", sqlite3_errmsg(db));
     sqlite3_stmt *yld = nullptr, *yll = nullptr, *daly = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO RsltYLD (BPUID, YEAR, DAPID, COBCd, SqlaCd, ASG, IYLD, PYLD) VALUES (?,?,?,?,?,?,?,?)",
-                       -1, &yld, nullptr);
-    sqlite3_prepare_v2(db, "INSERT INTO RsltYLL (BPUID, YEAR, DAPID, COBCd, ASG, IYLL) VALUES (?,?,?,?,?,?)", -1, &yll, nullptr);
+    sqlite3_prepare_v2(
+        db, "INSERT INTO RsltYLD (BPUID, YEAR, DAPID, COBCd, SqlaCd, ASG, IYLD, PYLD) VALUES (?,?,?,?,?,?,?,?)", -1,
+        &yld, nullptr);
+    sqlite3_prepare_v2(db, "INSERT INTO RsltYLL (BPUID, YEAR, DAPID, COBCd, ASG, IYLL) VALUES (?,?,?,?,?,?)", -1, &yll,
+                       nullptr);
     sqlite3_prepare_v2(db, "INSERT INTO RsltDALY (BPUID, YEAR, DAPID, COBCd, ASG, IDALY, PDALY) VALUES (?,?,?,?,?,?,?)",
                        -1, &daly, nullptr);
     auto text = [](sqlite3_stmt *st, int i, const Variant &v) {
@@ -167,16 +170,23 @@ int main(int argc, char **argv)
     for (int i = 1; i + 1 < args.size(); i += 2) {
         const QString &a = args[i];
         const int v = args[i + 1].toInt();
-        if (a == QLatin1String("--bpus")) size.bpus = v;
-        else if (a == QLatin1String("--causes")) size.causes = v;
-        else if (a == QLatin1String("--sequelae")) size.sequelae = v;
-        else if (a == QLatin1String("--groups")) size.groupsPerSex = v;
-        else if (a == QLatin1String("--dir")) folder = args[i + 1];
+        if (a == QLatin1String("--bpus"))
+            size.bpus = v;
+        else if (a == QLatin1String("--causes"))
+            size.causes = v;
+        else if (a == QLatin1String("--sequelae"))
+            size.sequelae = v;
+        else if (a == QLatin1String("--groups"))
+            size.groupsPerSex = v;
+        else if (a == QLatin1String("--dir"))
+            folder = args[i + 1];
     }
-    QTemporaryDir temp(folder.isEmpty() ? QDir::tempPath() + QLatin1String("/pipeline_bench-XXXXXX") : folder + QLatin1String("/pipeline_bench-XXXXXX"));
+    QTemporaryDir temp(folder.isEmpty() ? QDir::tempPath() + QLatin1String("/pipeline_bench-XXXXXX")
+                                        : folder + QLatin1String("/pipeline_bench-XXXXXX"));
     const QString dir = temp.path();
-    std::printf("pipeline_bench: %d year x %d BPUs x 4 DAP sets x %d causes (%d sequelae each) x %d age groups x 2 sexes\n",
-                size.years, size.bpus, size.causes, size.sequelae, size.groupsPerSex);
+    std::printf(
+        "pipeline_bench: %d year x %d BPUs x 4 DAP sets x %d causes (%d sequelae each) x %d age groups x 2 sexes\n",
+        size.years, size.bpus, size.causes, size.sequelae, size.groupsPerSex);
     std::printf("folder: %s\n", qPrintable(dir));
 
     // The program folder: the shipped setup file naming the generated study.
@@ -197,8 +207,10 @@ int main(int argc, char **argv)
 
     QElapsedTimer t;
     t.start();
-    const demo::GeneratedCounts generated = demo::generateStudy(QDir(dir).filePath(QStringLiteral("bench.mdb")), bench::benchShape(size));
-    std::printf("study generated: %lld input rows in %.2f s\n", static_cast<long long>(generated.total()), t.nsecsElapsed() / 1e9);
+    const demo::GeneratedCounts generated = demo::generateStudy(QDir(dir).filePath(QStringLiteral("bench.mdb")),
+                                                                bench::benchShape(size));
+    std::printf("study generated: %lld input rows in %.2f s\n", static_cast<long long>(generated.total()),
+                t.nsecsElapsed() / 1e9);
 
     AutoPrompter prompter;
     ui::RecordingSoundPlayer sounds;
@@ -327,8 +339,8 @@ int main(int argc, char **argv)
             e0 += lt.E[0];
         }
         const double ltSeconds = t.nsecsElapsed() / 1e9;
-        std::printf("DALE (computeDale)                 : %8.4f s, %zu life tables, %d errors, filled %s\n", daleSeconds,
-                    tables.size(), daleErrors.count(), dale.isArray() ? "yes" : "no");
+        std::printf("DALE (computeDale)                 : %8.4f s, %zu life tables, %d errors, filled %s\n",
+                    daleSeconds, tables.size(), daleErrors.count(), dale.isArray() ? "yes" : "no");
         std::printf("life-table arithmetic, same tables : %8.4f s (mean e0 %.2f)\n", ltSeconds,
                     tables.empty() ? 0.0 : e0 / double(tables.size()));
         std::printf("DALE / life-table arithmetic       : %8.2f   (target <= 3)\n",

@@ -17,7 +17,9 @@ inline QString scratchDir()
     static const QString dir = [] {
         const QString d = QDir::temp().filePath(QStringLiteral("vorn-fuzz-%1").arg(getpid()));
         QDir().mkpath(d);
-        std::atexit([] { QDir(QDir::temp().filePath(QStringLiteral("vorn-fuzz-%1").arg(getpid()))).removeRecursively(); });
+        std::atexit([] {
+            QDir(QDir::temp().filePath(QStringLiteral("vorn-fuzz-%1").arg(getpid()))).removeRecursively();
+        });
         return d;
     }();
     return dir;

@@ -21,38 +21,34 @@ namespace vorn {
 class ComputeHost;
 
 // The main window's public variables and the mode variables its menu handlers pass to the windows they open.
-struct MainMenuVars
-{
-    int16_t iselectrpt = 0;        // outline shown by frmCOB: 1 causes of burden, 2 population-unit schema
-    bool reply = true;             // the setup file names a usable study database
-    bool bChkDB = true;            // result of the initialiser's structure check
-    QString FlImptNm;              // exchange file chosen for importing all dictionaries
-    int16_t CalChos = 0;           // 0 a View result view, 1 DALYs - Quick, 2 DALYs - Sensitivity Analysis
-    bool SqlaDblClk = false;       // a double-click in a result grid may open the sequela detail
-    int16_t iRsltKind = 0;         // result kind shown by the result grid (0 disability weights, 1 deaths, 3..7)
-    int16_t iCalMode = 0;          // calculator shown by frmYLLCal: 0 YLL, 1 IYLD, 2 PYLD
-    int16_t iPopDth = 0;           // frmPopDthAS: 1 population, 2 deaths by age and sex
-    int16_t iCrntBpu = 0;          // frmPopPrymd: position in VctrBPULst of the BPU drawn
+struct MainMenuVars {
+    int16_t iselectrpt = 0;         // outline shown by frmCOB: 1 causes of burden, 2 population-unit schema
+    bool reply = true;              // the setup file names a usable study database
+    bool bChkDB = true;             // result of the initialiser's structure check
+    QString FlImptNm;               // exchange file chosen for importing all dictionaries
+    int16_t CalChos = 0;            // 0 a View result view, 1 DALYs - Quick, 2 DALYs - Sensitivity Analysis
+    bool SqlaDblClk = false;        // a double-click in a result grid may open the sequela detail
+    int16_t iRsltKind = 0;          // result kind shown by the result grid (0 disability weights, 1 deaths, 3..7)
+    int16_t iCalMode = 0;           // calculator shown by frmYLLCal: 0 YLL, 1 IYLD, 2 PYLD
+    int16_t iPopDth = 0;            // frmPopDthAS: 1 population, 2 deaths by age and sex
+    int16_t iCrntBpu = 0;           // frmPopPrymd: position in VctrBPULst of the BPU drawn
     ui::CommonDialog CommonDialog1; // the main window's file dialog; its settings persist between shows
 };
 
 // Study Setup's public variable read by other windows after it has closed.
-struct StudySetupVars
-{
-    QString sTxtNameforInputs;     // the study title as Study Setup left it (the inputs window's caption)
+struct StudySetupVars {
+    QString sTxtNameforInputs; // the study title as Study Setup left it (the inputs window's caption)
 };
 
 // Arrays of DALE, built on demand by the Compute menu.
-struct ComputedArrays
-{
-    vb::Variant ArrDale;           // DALE results
+struct ComputedArrays {
+    vb::Variant ArrDale; // DALE results
 };
 
 // Procedures of other subsystems the shell calls. An empty hook means the subsystem is not built yet: the command
 // that needs it then says "This function is not available yet" (after its own checks and the state it sets first).
 // registerProgramForms() plugs the ones built so far; a hook a test has set first is kept.
-struct ShellHooks
-{
+struct ShellHooks {
     // Menu items served by other subsystems (imports, exports, zap, result reports, charts), by item name.
     std::map<QString, std::function<void()>> menuCommands;
 
@@ -82,20 +78,19 @@ struct ShellHooks
     std::function<void()> endProgram;
 };
 
-struct AppState
-{
+struct AppState {
     // The program folder: the executable's, or a test's fixture folder.
     QString programFolder;
 
-    VornSettings settings;         // the applied settings of Vorn.stp (the Preferences dialog is their view)
-    StudyDbState db;               // dbMain, sDBFile, bNewDB
-    StudyContext ctx;              // the current study as the loaders left it
-    ErrList errors;                // ArrErrStore
-    ResultArrays results;          // ArrYld, ArrYll, ArrDaly and their labels
-    CompInputs inputs;             // ArrAGD, ArrDBC, ArrDwt, ArrADWIP: the computation inputs the View menu and the
-                                   // DALY run build and the result grid shows
+    VornSettings settings; // the applied settings of Vorn.stp (the Preferences dialog is their view)
+    StudyDbState db;       // dbMain, sDBFile, bNewDB
+    StudyContext ctx;      // the current study as the loaders left it
+    ErrList errors;        // ArrErrStore
+    ResultArrays results;  // ArrYld, ArrYll, ArrDaly and their labels
+    CompInputs inputs;     // ArrAGD, ArrDBC, ArrDwt, ArrADWIP: the computation inputs the View menu and the
+                           // DALY run build and the result grid shows
     ComputedArrays arrays;
-    GridClipState clip;            // ArrLocalClip, the grids' local copy buffer
+    GridClipState clip; // ArrLocalClip, the grids' local copy buffer
     MainMenuVars menu;
     StudySetupVars studySetup;
     ShellHooks hooks;

@@ -71,7 +71,7 @@ QString FRMMAINMENU::caption()
 
 void FRMMAINMENU::buildMenus()
 {
-    std::vector<QMenu *> parents;   // the open menu at each depth
+    std::vector<QMenu *> parents; // the open menu at each depth
     const auto &tree = menuTree();
     for (size_t i = 0; i < tree.size(); ++i) {
         const MenuItemDef &d = tree[i];

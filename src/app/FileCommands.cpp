@@ -51,13 +51,14 @@ void copyOver(const QString &from, const QString &to)
 {
     QFile in(from);
     if (!in.open(QIODevice::ReadOnly))
-        throw vb::VbError(vb::err::FileNotFound, QStringLiteral("%1 could not be read: %2")
-                                                     .arg(QDir::toNativeSeparators(from), in.errorString()));
+        throw vb::VbError(
+            vb::err::FileNotFound,
+            QStringLiteral("%1 could not be read: %2").arg(QDir::toNativeSeparators(from), in.errorString()));
     const QByteArray bytes = in.readAll();
     QString why;
     if (!vb::SafeSave::writeFile(to, bytes, &why))
-        throw vb::VbError(vb::err::PathFileAccess, QStringLiteral("%1 could not be written: %2")
-                                                       .arg(QDir::toNativeSeparators(to), why));
+        throw vb::VbError(vb::err::PathFileAccess,
+                          QStringLiteral("%1 could not be written: %2").arg(QDir::toNativeSeparators(to), why));
 }
 
 // Makes the backup File > New restores from. Refuses a temporary folder that would put the live file at risk.
@@ -74,8 +75,9 @@ bool backUpSetupFile(const AppState &state)
     }
     try {
         if (!QFileInfo(liveSetupFile(state)).isFile())
-            throw vb::VbError(vb::err::FileNotFound, QStringLiteral("The setup file %1 is missing.")
-                                                         .arg(QDir::toNativeSeparators(liveSetupFile(state))));
+            throw vb::VbError(
+                vb::err::FileNotFound,
+                QStringLiteral("The setup file %1 is missing.").arg(QDir::toNativeSeparators(liveSetupFile(state))));
         copyOver(liveSetupFile(state), backupSetupFile(state));
     } catch (const vb::VbError &e) {
         ui::prompter().msgBox(e.description());
@@ -91,10 +93,10 @@ void rereadSetupFile(AppState &state, ShellHost &host)
     InitVORNFilePath(
         state.settings, state.programFolder,
         [&] {
-            const OpenFileResult r = openfile(state.settings);
-            ui::showNotices(r.notices);
-            if (!r.reply)
-                state.menu.reply = false;
+        const OpenFileResult r = openfile(state.settings);
+        ui::showNotices(r.notices);
+        if (!r.reply)
+            state.menu.reply = false;
         },
         [&] { trapini(host); }, report);
     presentReport(report, host);
@@ -129,9 +131,8 @@ void mnu_New_Click(AppState &state, ShellHost &host)
 
     const DatabaseNames before = currentNames(state.settings);
     bool applied = false;
-    const bool created = CreateNewDatabase(state.db, state.settings, ui::prompter(), [&] {
-        applied = preferences()->Ok_Click();
-    });
+    const bool created = CreateNewDatabase(state.db, state.settings, ui::prompter(),
+                                           [&] { applied = preferences()->Ok_Click(); });
     if (created && !applied) {
         // The setup file could not name the new database: the program stays on the old one.
         restoreNames(state.settings, before);
@@ -167,8 +168,9 @@ bool AbandonNewDatabase(AppState &state, ShellHost &host)
     const QString newDatabase = state.db.dbMain.isOpen() ? state.db.dbMain.path() : studyDatabasePath(state.settings);
     CloseStudyDatabase(state.db);
     if (QFileInfo::exists(newDatabase) && !QFile::remove(newDatabase))
-        return fail(vb::VbError(vb::err::PermissionDenied,
-                                QStringLiteral("The database %1 could not be deleted.").arg(QDir::toNativeSeparators(newDatabase))));
+        return fail(vb::VbError(
+            vb::err::PermissionDenied,
+            QStringLiteral("The database %1 could not be deleted.").arg(QDir::toNativeSeparators(newDatabase))));
     state.db.bNewDB = false;
     host.setInitialiserArmed(true);
     return true;

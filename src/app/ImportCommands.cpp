@@ -35,9 +35,10 @@ QString chooseImportFile(AppState &state, const QString &title, int flags)
 
 bool confirmFormat(const QString &kind, const QString &layout)
 {
-    return ui::prompter().msgBox(QStringLiteral("Are you sure the Data in the %1 File is in the Format: ").arg(kind) +
-                                     QStringLiteral("\r\n") + layout,
-                                 ui::vbYesNo) == ui::vbYes;
+    return ui::prompter().msgBox(QStringLiteral("Are you sure the Data in the %1 File is in the Format: ").arg(kind)
+                                     + QStringLiteral("\r\n") + layout,
+                                 ui::vbYesNo)
+           == ui::vbYes;
 }
 
 } // namespace

@@ -49,17 +49,17 @@ FolderStep programFolderStep(AppState &state, ShellHost &host)
     out.setupFound = InitVORNFilePath(
         state.settings, state.programFolder,
         [&] {
-            preferences();   // loaded hidden: it stays loaded as the view of the settings
-            readSetupFile(state);
+        preferences(); // loaded hidden: it stays loaded as the view of the settings
+        readSetupFile(state);
         },
         [&] {
-            preferences();
-            if (trapini(host))
-                out.questionAnsweredYes = true;
-            else
-                out.programEnded = true;
-        },
-        report);
+        preferences();
+        if (trapini(host))
+            out.questionAnsweredYes = true;
+        else
+            out.programEnded = true;
+    },
+    report);
     presentReport(report, host);
     return out;
 }
@@ -184,7 +184,7 @@ bool offerErrorList(AppState &state, const QString &during, const QString &title
     if (afterAnswer)
         afterAnswer();
     if (yes)
-        ui::forms().show(QString::fromLatin1(formname::frmgridtest));   // may raise 401: the list then stays
+        ui::forms().show(QString::fromLatin1(formname::frmgridtest)); // may raise 401: the list then stays
     state.errors.clear();
     return yes;
 }
@@ -222,7 +222,7 @@ void Timer1_Timer(AppState &state, ShellHost &host)
             // 4.
             const QString path = studyDatabasePath(state.settings);
             const StructureCheck check = ChkDBStructure(path, state.settings);
-            followErrorLogFolder(state);   // the check gives an unset output folder the program folder
+            followErrorLogFolder(state); // the check gives an unset output folder the program folder
             presentReport(check.report, host);
             state.menu.bChkDB = check.passed;
             host.setProgressValue(2);
@@ -256,8 +256,8 @@ void Timer1_Timer(AppState &state, ShellHost &host)
         host.setPagCaptions(SetPAGCaptions(state.ctx));
 
         // 7.
-        offerErrorList(state, QStringLiteral("Initalization of Vorn Data"), QStringLiteral("Initalization of Vorn Data"),
-                       [&] { host.setProgressVisible(false); });
+        offerErrorList(state, QStringLiteral("Initalization of Vorn Data"),
+                       QStringLiteral("Initalization of Vorn Data"), [&] { host.setProgressVisible(false); });
 
         // 8.
         ui::sounds().play(QString());
@@ -269,13 +269,13 @@ void Timer1_Timer(AppState &state, ShellHost &host)
         if (e.number() == kModelessUnderModal)
             ui::forms().hide(QString::fromLatin1(formname::frmVORNSetup));
         else
-            ui::prompter().msgBox(QStringLiteral("Err number : ") + QString::number(e.number()) +
-                                  QStringLiteral("     ") + e.description());
+            ui::prompter().msgBox(QStringLiteral("Err number : ") + QString::number(e.number())
+                                  + QStringLiteral("     ") + e.description());
         host.setInitialiserArmed(false);
         host.setProgressVisible(false);
     } catch (const std::exception &e) {
-        ui::prompter().msgBox(QStringLiteral("Err number : ") + QString::number(vb::err::InvalidCall) +
-                              QStringLiteral("     ") + QString::fromLocal8Bit(e.what()));
+        ui::prompter().msgBox(QStringLiteral("Err number : ") + QString::number(vb::err::InvalidCall)
+                              + QStringLiteral("     ") + QString::fromLocal8Bit(e.what()));
         host.setInitialiserArmed(false);
         host.setProgressVisible(false);
     }

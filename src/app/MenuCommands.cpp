@@ -92,16 +92,17 @@ ui::ErrorFormatter boxA()
 ui::ErrorFormatter boxAPlus()
 {
     return [](const vb::VbError &e) {
-        return ui::ErrorBox{QString::number(e.number()) + kFiveBlanks + e.description() + kFiveBlanks +
-                                QStringLiteral("Error from Yll calculator"),
-                            ui::vbOKOnly, {}};
+        return ui::ErrorBox{QString::number(e.number()) + kFiveBlanks + e.description() + kFiveBlanks
+                                + QStringLiteral("Error from Yll calculator"),
+                            ui::vbOKOnly,
+                            {}};
     };
 }
 ui::ErrorFormatter boxB()
 {
     return [](const vb::VbError &e) {
-        return ui::ErrorBox{e.description() + kFiveBlanks + QString::number(e.number()), ui::vbOKOnly + ui::vbInformation,
-                            QStringLiteral("Error ")};
+        return ui::ErrorBox{e.description() + kFiveBlanks + QString::number(e.number()),
+                            ui::vbOKOnly + ui::vbInformation, QStringLiteral("Error ")};
     };
 }
 ui::ErrorFormatter boxC()
@@ -123,8 +124,8 @@ ui::ErrorFormatter boxE()
 ui::ErrorFormatter boxF()
 {
     return [](const vb::VbError &e) {
-        return ui::ErrorBox{QStringLiteral("Error from Show content in memory ") + kFiveBlanks + e.description(),
-                            ui::vbOKOnly, {}};
+        return ui::ErrorBox{
+            QStringLiteral("Error from Show content in memory ") + kFiveBlanks + e.description(), ui::vbOKOnly, {}};
     };
 }
 
@@ -187,8 +188,8 @@ void mnu_BPUES_Click(AppState &)
 void mnu_studyInp_Click(AppState &state)
 {
     if (state.ctx.sBDSId.isEmpty()) {
-        refuse(QStringLiteral("You must set up the minimum study parameters, before you can input data.") +
-               QStringLiteral("\r") + QStringLiteral("To define study parameters go to Study - Set up."));
+        refuse(QStringLiteral("You must set up the minimum study parameters, before you can input data.")
+               + QStringLiteral("\r") + QStringLiteral("To define study parameters go to Study - Set up."));
         return;
     }
     showModalForm(formname::NewFrmInputs);
@@ -224,8 +225,8 @@ void mnu_ADW_Click(AppState &state, ShellHost &host)
         vb::Variant dwt;
         h.FnArrDwt(dwt);
         if (!h.FnArrADW(dwt)) {
-            refuse(QStringLiteral("This Result cannot be shown as ArrDwip is not Formed"), ui::vbOKOnly + ui::vbInformation,
-                   QStringLiteral("Vorn Results"));
+            refuse(QStringLiteral("This Result cannot be shown as ArrDwip is not Formed"),
+                   ui::vbOKOnly + ui::vbInformation, QStringLiteral("Vorn Results"));
             host.setProgressVisible(false);
             return;
         }

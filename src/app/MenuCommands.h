@@ -41,8 +41,8 @@ void mnu_ShCntMem_Click(AppState &state);
 struct ResultDetail {
     bool pag2 = false;
     int16_t code = 0;
-    bool yllUnderIdaly = false;   // BPU > IDALY > YLL: the DAP box's click draws it
-    bool yllUnderPdaly = false;   // PAG2 > PDALY > YLL: its own failure box
+    bool yllUnderIdaly = false; // BPU > IDALY > YLL: the DAP box's click draws it
+    bool yllUnderPdaly = false; // PAG2 > PDALY > YLL: its own failure box
 };
 void showResultDetail(AppState &state, const ResultDetail &detail);
 void mnu_popPryd_Click(AppState &state);

@@ -202,7 +202,7 @@ std::vector<MenuSwitch> patternSwitches(MenuPattern pattern)
     // One row per switched item; the columns follow MenuPattern's order. '+' on, '-' off, '.' unchanged.
     struct Row {
         const char *item;
-        const char *states;   // Load Ready Failed NoSetup Closed ToolbarClosed OpenRefused OpenAccepted
+        const char *states; // Load Ready Failed NoSetup Closed ToolbarClosed OpenRefused OpenAccepted
     };
     static const Row rows[] = {
         {"mnu_study", ".+----++"},

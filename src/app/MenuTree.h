@@ -10,9 +10,9 @@ namespace vorn {
 // and no action of its own.
 struct MenuItemDef {
     int depth;
-    const char *caption;    // with "&" before the access key, exactly as shown
-    const char *name;       // the item's name, also the QAction's objectName
-    const char *shortcut;   // QKeySequence text, or "" for none
+    const char *caption;  // with "&" before the access key, exactly as shown
+    const char *name;     // the item's name, also the QAction's objectName
+    const char *shortcut; // QKeySequence text, or "" for none
 };
 
 const std::vector<MenuItemDef> &menuTree();
@@ -31,14 +31,14 @@ const std::vector<ToolbarButtonDef> &toolbarButtons();
 QString toolbarItemName(const QString &key);
 
 enum class MenuPattern {
-    Load,            // the main window's load handler
-    Ready,           // the initialiser after a passed structure check
-    Failed,          // the initialiser after a failed structure check
-    NoSetup,         // Yes to the setup-file question
-    Closed,          // File > Close
-    ToolbarClosed,   // the toolbar's "Close Database"
-    OpenRefused,     // File > Open of a file that fails the structure check
-    OpenAccepted,    // File > Open of a file that passes it
+    Load,          // the main window's load handler
+    Ready,         // the initialiser after a passed structure check
+    Failed,        // the initialiser after a failed structure check
+    NoSetup,       // Yes to the setup-file question
+    Closed,        // File > Close
+    ToolbarClosed, // the toolbar's "Close Database"
+    OpenRefused,   // File > Open of a file that fails the structure check
+    OpenAccepted,  // File > Open of a file that passes it
 };
 
 struct MenuSwitch {

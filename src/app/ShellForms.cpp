@@ -33,8 +33,8 @@ namespace vorn {
 void openAppliedDatabase(const QString &path)
 {
     StudyDbState &db = appState().db;
-    if (db.dbMain.isOpen() && !path.isEmpty() &&
-        QFileInfo(db.dbMain.path()).absoluteFilePath() == QFileInfo(path).absoluteFilePath())
+    if (db.dbMain.isOpen() && !path.isEmpty()
+        && QFileInfo(db.dbMain.path()).absoluteFilePath() == QFileInfo(path).absoluteFilePath())
         return;
     try {
         if (path.isEmpty())
@@ -76,8 +76,8 @@ void registerResultWindows(AppState &state)
 {
     if (!state.computeHost) {
         state.computeHost = std::make_shared<ComputeHost>(ComputeHost::Program{
-            state.settings, state.db, state.ctx, state.results, state.errors, state.menu.CalChos,
-            state.menu.SqlaDblClk, state.menu.iRsltKind, state.inputs});
+            state.settings, state.db, state.ctx, state.results, state.errors, state.menu.CalChos, state.menu.SqlaDblClk,
+            state.menu.iRsltKind, state.inputs});
         static HostProgress progress;
         ComputeSession &session = state.computeHost->session;
         session.mainProgress = &progress;
@@ -146,7 +146,7 @@ StudySetupEnv studySetupEnv(AppState &state)
     // The state is the one the window was made for: a test's state outlives the windows it opens.
     h.resetResultArrays = [&state] {
         state.results.clearArrays();
-        state.arrays.ArrDale = vb::Variant();   // no other study's DALE stays on show
+        state.arrays.ArrDale = vb::Variant(); // no other study's DALE stays on show
     };
     h.abandonNewDatabase = [&state] { return AbandonNewDatabase(state, mainHost()); };
     h.setNameForInputs = [&state](const QString &title) { state.studySetup.sTxtNameforInputs = title; };
@@ -217,13 +217,15 @@ void registerProgramForms()
         appState().hooks.CompDale = [] {
             AppState &s = appState();
             ui::PrompterNotices notices;
-            DaleEnv env{s.db.dbMain, s.ctx, s.results, s.errors, s.arrays.ArrDale, &notices,
-                        [] { ui::forms().show(QString::fromLatin1(formname::frmgridtest)); }};
+            DaleEnv env{s.db.dbMain, s.ctx, s.results, s.errors, s.arrays.ArrDale, &notices, [] {
+                            ui::forms().show(QString::fromLatin1(formname::frmgridtest));
+                        }};
             CompDale(env);
         };
-    registerDictionaryForms({[]() -> db::Database * { return appState().db.dbMain.isOpen() ? &appState().db.dbMain : nullptr; }},
-                            {[]() -> db::Database * { return appState().db.dbMain.isOpen() ? &appState().db.dbMain : nullptr; },
-                             [] { return appState().ctx.sBDSId; }, [] { return int(appState().menu.iselectrpt); }});
+    registerDictionaryForms(
+        {[]() -> db::Database * { return appState().db.dbMain.isOpen() ? &appState().db.dbMain : nullptr; }},
+        {[]() -> db::Database * { return appState().db.dbMain.isOpen() ? &appState().db.dbMain : nullptr; },
+         [] { return appState().ctx.sBDSId; }, [] { return int(appState().menu.iselectrpt); }});
     plugProgramHooks(appState());
     // The windows of the subsystems built later register here under their names in formname.
 }

@@ -57,7 +57,9 @@ frmAbout::frmAbout(QWidget *parent) : QWidget(parent)
         return l;
     };
     lblTitle = label("lblTitle", QStringLiteral("VORN - Version ") + productVersion(), 14, true);
-    lblDescription = label("lblDescription", productFullName() + QStringLiteral(" (") + productShortName() + QStringLiteral(")"), 11, true);
+    lblDescription = label("lblDescription",
+                           productFullName() + QStringLiteral(" (") + productShortName() + QStringLiteral(")"), 11,
+                           true);
     lblVersion = label("lblVersion", productFunderName());
     label("Label1", productFunderLine());
     label("Label2", QStringLiteral("Developed by:"), 9, true);

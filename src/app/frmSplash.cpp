@@ -61,10 +61,12 @@ frmSplash::frmSplash(std::function<void()> showMainWindow, std::function<void()>
     };
     imgLogo = label("imgLogo", QString(), QStringLiteral("Sans Serif"), 8, false, 360, 360, 1395, 1320);
     imgLogo->setPixmap(productLogo());
-    lblProductName = label("lblProductName", productFullName(), QStringLiteral("Arial"), 20, true, 2000, 480, 5000, 900);
+    lblProductName = label("lblProductName", productFullName(), QStringLiteral("Arial"), 20, true, 2000, 480, 5000,
+                           900);
     Label2 = label("Label2", QStringLiteral("Version ") + productVersion(), QStringLiteral("Sans Serif"), 10, false,
                    2000, 1440, 3000, 300);
-    Label3 = label("Label3", QStringLiteral("Developed By "), QStringLiteral("Sans Serif"), 9, false, 360, 2400, 2000, 300);
+    Label3 = label("Label3", QStringLiteral("Developed By "), QStringLiteral("Sans Serif"), 9, false, 360, 2400, 2000,
+                   300);
     Label1 = label("Label1", productMakerLines(), QStringLiteral("Arial"), 9, false, 360, 2760, 4800, 1200);
     Label4 = label("Label4", QStringLiteral("ZEV"), QStringLiteral("Arial"), 24, true, 5400, 2760, 1600, 900);
 

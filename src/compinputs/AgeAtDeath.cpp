@@ -198,16 +198,16 @@ VArray AGD(int y, const QString &bpu, int b, const VArray &labels, const VArray 
                                  QStringLiteral("The average age at death of the open age group %1 cannot be "
                                                 "estimated: it starts at %2, not at 45, 50, ..., 85")
                                          .arg(textOf(label))
-                                         .arg(start) +
-                                     inputWhere(bpu, year, QStringLiteral("_DfnAgeGrps")),
+                                         .arg(start)
+                                     + inputWhere(bpu, year, QStringLiteral("_DfnAgeGrps")),
                                  kSource);
                 result.at({j, 1}) = Variant::null();
             } else if (add.isEmpty()) {
                 recordInputError(run.errors, inputerr::NoAgeAtDeath,
                                  QStringLiteral("There are no open-interval coefficients for the model family \"%1\" "
                                                 "and the open age group %2")
-                                         .arg(textOf(params.CDMdl), textOf(label)) +
-                                     inputWhere(bpu, year, QStringLiteral("DatDmgphyPrmtrs")),
+                                         .arg(textOf(params.CDMdl), textOf(label))
+                                     + inputWhere(bpu, year, QStringLiteral("DatDmgphyPrmtrs")),
                                  kSource);
                 result.at({j, 1}) = Variant::null();
             } else {
@@ -228,8 +228,8 @@ bool FnArrAgd(const Variant &ArrDth4D, StudyContext &ctx, const VornSettings &se
     try {
         if (!ctx.VctrYrLst.isArray() || !ctx.VctrBPULst.isArray()) {
             ui::notify(run.messages,
-                       {QStringLiteral("The study year for the ") + ctx.sBDSId +
-                            QStringLiteral(" is not defined. Please fill the study year in the Setup of Study menu"),
+                       {QStringLiteral("The study year for the ") + ctx.sBDSId
+                            + QStringLiteral(" is not defined. Please fill the study year in the Setup of Study menu"),
                         ui::vbOKOnly});
             return false;
         }
@@ -269,8 +269,8 @@ bool FnArrAgd(const Variant &ArrDth4D, StudyContext &ctx, const VornSettings &se
                     // Said once per run, not once per BPU and year.
                     ui::notify(run.messages,
                                {QStringLiteral("Message from AGD procedure : Demographic parameters are not set for "
-                                               "the BPUs under ") +
-                                    ctx.sBDSId,
+                                               "the BPUs under ")
+                                    + ctx.sBDSId,
                                 ui::vbOKOnly});
                     parametersReported = true;
                 }
@@ -282,7 +282,6 @@ bool FnArrAgd(const Variant &ArrDth4D, StudyContext &ctx, const VornSettings &se
                         recordInputError(run.errors, inputerr::NoAgeAtDeath,
                                          QStringLiteral("There are no demographic parameters for ") + bpu + where,
                                          kSource);
-
                 }
                 const VArray r = AGD(y, bpu, b, labels, singleYears, params, settings.ArrOAIGD, year, run);
                 for (int j = 0; j <= r.ubound(1); ++j) {

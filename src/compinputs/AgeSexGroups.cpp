@@ -137,17 +137,16 @@ bool ASGDfn(const Variant &ArrAgeDfn, int code, Variant &result, const Variant &
 {
     try {
         switch (code) {
-        case 0: case 1: case 2:
-            ASGDfnMF(ArrAgeDfn, code, result);
-            break;
-        case 3: case 4: case 5:
-            result = boundsTable(labelList);
-            break;
-        case 7: case 8: case 9:
-            ASGDfnP(ArrAgeDfn, code - 7, result);
-            break;
-        default:
-            break;
+        case 0:
+        case 1:
+        case 2: ASGDfnMF(ArrAgeDfn, code, result); break;
+        case 3:
+        case 4:
+        case 5: result = boundsTable(labelList); break;
+        case 7:
+        case 8:
+        case 9: ASGDfnP(ArrAgeDfn, code - 7, result); break;
+        default: break;
         }
         return true;
     } catch (const VbError &e) {

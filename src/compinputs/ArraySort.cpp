@@ -11,12 +11,17 @@ using vb::VbError;
 
 namespace {
 
-bool isTextLike(const Variant &v) { return v.type() == VarType::String; }
+bool isTextLike(const Variant &v)
+{
+    return v.type() == VarType::String;
+}
 
 CellOrder orderOf(double a, double b)
 {
-    if (a < b) return CellOrder::Less;
-    if (a > b) return CellOrder::Greater;
+    if (a < b)
+        return CellOrder::Less;
+    if (a > b)
+        return CellOrder::Greater;
     return CellOrder::Equal;
 }
 
@@ -35,22 +40,23 @@ struct RowView {
 
     RowView(VArray &a, int k) : arr(&a), key(k)
     {
-        if (!a.isAllocated()) throw VbError(vb::err::SubscriptOutOfRange);
+        if (!a.isAllocated())
+            throw VbError(vb::err::SubscriptOutOfRange);
         first = a.lbound(1);
         last = a.ubound(1);
         if (key == -1) {
-            if (a.rank() != 1) throw VbError(vb::err::SubscriptOutOfRange);
+            if (a.rank() != 1)
+                throw VbError(vb::err::SubscriptOutOfRange);
         } else {
-            if (a.rank() != 2) throw VbError(vb::err::SubscriptOutOfRange);
+            if (a.rank() != 2)
+                throw VbError(vb::err::SubscriptOutOfRange);
             colFirst = a.lbound(2);
             colLast = a.ubound(2);
-            if (key < colFirst || key > colLast) throw VbError(vb::err::SubscriptOutOfRange);
+            if (key < colFirst || key > colLast)
+                throw VbError(vb::err::SubscriptOutOfRange);
         }
     }
-    const Variant &keyOf(int r) const
-    {
-        return key == -1 ? arr->at({r}) : arr->at({r, key});
-    }
+    const Variant &keyOf(int r) const { return key == -1 ? arr->at({r}) : arr->at({r, key}); }
     void exchange(int i, int j)
     {
         if (key == -1) {
@@ -62,8 +68,7 @@ struct RowView {
     }
 };
 
-template <typename Less>
-void exchangeSort(RowView &rows, int order, Less greaterThan)
+template <typename Less> void exchangeSort(RowView &rows, int order, Less greaterThan)
 {
     for (int i = rows.first; i <= rows.last; ++i) {
         for (int j = i + 1; j <= rows.last; ++j) {
@@ -119,8 +124,10 @@ CellOrder compareCells(const Variant &a, const Variant &b)
         return orderOf(a.toString(), b.toString());
     if (aText || bText) {
         // Empty counts as "" against a text; a number is below every text.
-        if (a.isEmpty()) return orderOf(QString(), b.toString());
-        if (b.isEmpty()) return orderOf(a.toString(), QString());
+        if (a.isEmpty())
+            return orderOf(QString(), b.toString());
+        if (b.isEmpty())
+            return orderOf(a.toString(), QString());
         return aText ? CellOrder::Greater : CellOrder::Less;
     }
     return orderOf(a.toDouble(), b.toDouble());
@@ -129,9 +136,8 @@ CellOrder compareCells(const Variant &a, const Variant &b)
 void SortArray(VArray &arr, int key, int order)
 {
     RowView rows(arr, key);
-    exchangeSort(rows, order, [](const Variant &x, const Variant &y) {
-        return compareCells(x, y) == CellOrder::Greater;
-    });
+    exchangeSort(rows, order,
+                 [](const Variant &x, const Variant &y) { return compareCells(x, y) == CellOrder::Greater; });
 }
 
 void SortArray(Variant &arr, int key, int order)
@@ -143,9 +149,7 @@ void SortArrayNum(VArray &arr, int key, int order, ui::NoticeSink *messages)
 {
     try {
         RowView rows(arr, key);
-        exchangeSort(rows, order, [](const Variant &x, const Variant &y) {
-            return numericKey(x) > numericKey(y);
-        });
+        exchangeSort(rows, order, [](const Variant &x, const Variant &y) { return numericKey(x) > numericKey(y); });
     } catch (const VbError &e) {
         ui::notify(messages, {QString::number(e.number()) + QStringLiteral("     ") + e.description()});
     }

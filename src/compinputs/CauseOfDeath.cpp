@@ -78,9 +78,9 @@ void FnChkCSMTotals(db::Database &db, const StudyContext &ctx, vb::ErrorSink *er
                     if (total.isEmpty() || total.isNull() || numericValue(total) <= 1)
                         continue;
                     recordInputError(errors, inputerr::CsmpAboveOne,
-                                     QStringLiteral("CSMP sum for ") + bpu + QStringLiteral("[") +
-                                         textOf(labels.at({j})) + QStringLiteral("] is greater than 1") +
-                                         inputWhere(bpu, years.at({y}), QStringLiteral("DatCSM")),
+                                     QStringLiteral("CSMP sum for ") + bpu + QStringLiteral("[")
+                                         + textOf(labels.at({j})) + QStringLiteral("] is greater than 1")
+                                         + inputWhere(bpu, years.at({y}), QStringLiteral("DatCSM")),
                                      QStringLiteral("FnChkCSMTotals"));
                 }
             }
@@ -97,24 +97,25 @@ bool DBCProc(db::Database &db, StudyContext &ctx, CompInputs &inputs, const Inpu
     bool started = false;
     try {
         if (!ctx.VctrYrLst.isArray()) {
-            ui::notify(run.messages,
-                       {QStringLiteral("The Input arrays for the current study  ") + ctx.sBDSId +
-                            QStringLiteral("  are not defined. Please fill the study year in the Setup of the Study menu"),
-                        ui::vbOKOnly});
+            ui::notify(
+                run.messages,
+                {QStringLiteral("The Input arrays for the current study  ") + ctx.sBDSId
+                     + QStringLiteral("  are not defined. Please fill the study year in the Setup of the Study menu"),
+                 ui::vbOKOnly});
             return false;
         }
         if (!ctx.VctrBPULst.isArray()) {
-            ui::notify(run.messages,
-                       {QStringLiteral("The Input arrays for the current study  ") + ctx.sBDSId +
-                            QStringLiteral("  are not defined. Please fill the BPUs in the Population of the Study menu"),
-                        ui::vbOKOnly});
+            ui::notify(
+                run.messages,
+                {QStringLiteral("The Input arrays for the current study  ") + ctx.sBDSId
+                     + QStringLiteral("  are not defined. Please fill the BPUs in the Population of the Study menu"),
+                 ui::vbOKOnly});
             return false;
         }
         if (!ctx.MtxCobCd.isArray()) {
-            ui::notify(run.messages,
-                       {QStringLiteral("The Input data for DBC array for the current study  ") + ctx.sBDSId +
-                            QStringLiteral("  is not available."),
-                        ui::vbOKOnly});
+            ui::notify(run.messages, {QStringLiteral("The Input data for DBC array for the current study  ")
+                                          + ctx.sBDSId + QStringLiteral("  is not available."),
+                                      ui::vbOKOnly});
             return false;
         }
         if (!ctx.ArrAsgYll.isArray())
@@ -132,8 +133,8 @@ bool DBCProc(db::Database &db, StudyContext &ctx, CompInputs &inputs, const Inpu
                 regrouped.insert(labelKey(R.array().at({0, 0, g, 0})), g);
 
         const int steps = countOf(ctx.VctrYrLst) * countOf(ctx.VctrBPULst) * (causes.ubound(1) + 1);
-        StepProgress progress(run, QStringLiteral("Loading Cause of Death data into Memory.."), QStringLiteral("  Secs"),
-                              QStringLiteral("  Secs"), steps, false);
+        StepProgress progress(run, QStringLiteral("Loading Cause of Death data into Memory.."),
+                              QStringLiteral("  Secs"), QStringLiteral("  Secs"), steps, false);
         int counter = 1;
 
         dbc = VArray({{0, years.ubound(1)}, {0, bpus.ubound(1)}, {0, 0}, {0, causes.ubound(1)}, {0, nl - 1}, {0, 2}});
@@ -168,18 +169,18 @@ bool DBCProc(db::Database &db, StudyContext &ctx, CompInputs &inputs, const Inpu
                         recordInputError(run.errors, inputerr::RowsMismatch,
                                          QStringLiteral("The cause-of-death rows of cause %1 do not match the study's "
                                                         "YLL age-sex groups: ")
-                                                 .arg(textOf(code)) +
-                                             difference + where,
+                                                 .arg(textOf(code))
+                                             + difference + where,
                                          source);
                         mismatch = true;
                         continue;
                     }
                     for (size_t r = 0; r < records.size(); ++r) {
                         const int k = index[r] - labels.lbound(1);
-                        const Variant csmp =
-                            checkedValue(records[r].csmp, 0, 1,
-                                         QStringLiteral("CSMP of cause %1, group %2").arg(textOf(code), textOf(records[r].asg)),
-                                         where, run.errors, source);
+                        const Variant csmp = checkedValue(
+                            records[r].csmp, 0, 1,
+                            QStringLiteral("CSMP of cause %1, group %2").arg(textOf(code), textOf(records[r].asg)),
+                            where, run.errors, source);
                         Variant deaths;
                         if (R.isArray()) {
                             const auto g = regrouped.constFind(labelKey(records[r].asg));

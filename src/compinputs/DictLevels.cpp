@@ -90,7 +90,8 @@ void LoadDictionary(db::Database &db, const QString &studyId, int level, DictLev
     try {
         db::Recordset rs = db.openRecordset(levelQuery(level));
         // A level without rows leaves no stale codes of an earlier call behind.
-        levels.MtxLvlDct = rs.eof() ? Variant() : Variant(tableOf(rs, {QStringLiteral("COBCd"), QStringLiteral("Descr")}));
+        levels.MtxLvlDct = rs.eof() ? Variant()
+                                    : Variant(tableOf(rs, {QStringLiteral("COBCd"), QStringLiteral("Descr")}));
         rs.close();
 
         const QString column = db::quoteIdentifier(studyId.trimmed());
@@ -106,11 +107,11 @@ void LoadDictionary(db::Database &db, const QString &studyId, int level, DictLev
             ui::notify(messages, {QStringLiteral("Please fill up the Required Level dictionary"), ui::vbOKOnly});
             return;
         }
-        levels.MtxCobLvlMap = Variant(tableOf(
-            map, {QStringLiteral("CODCd"), QStringLiteral("GCd"), QStringLiteral("SGpCd"), QStringLiteral("ClstCd")}));
+        levels.MtxCobLvlMap = Variant(tableOf(map, {QStringLiteral("CODCd"), QStringLiteral("GCd"),
+                                                    QStringLiteral("SGpCd"), QStringLiteral("ClstCd")}));
     } catch (const VbError &e) {
-        ui::notify(messages, {QStringLiteral("Error from LoadDictionary of DALYDist module : ") + e.description(),
-                              ui::vbOKOnly});
+        ui::notify(messages,
+                   {QStringLiteral("Error from LoadDictionary of DALYDist module : ") + e.description(), ui::vbOKOnly});
     }
 }
 
@@ -137,10 +138,9 @@ Variant FnGrpBDNPnl(db::Database &db, const StudyContext &ctx, const VArray &bur
         return sumByLevel(db, ctx, burden, level, measure, yearIndex, levels, messages, countOf(ctx.VctrBPULst),
                           [&](int p) { return p <= lastBpu ? std::vector<int>{p} : std::vector<int>{}; });
     } catch (const VbError &e) {
-        ui::notify(messages,
-                   {QStringLiteral("Error from FnGrpBDNPnl procedure : ") + QString::number(e.number()) +
-                        QStringLiteral("     ") + e.description(),
-                    ui::vbOKOnly});
+        ui::notify(messages, {QStringLiteral("Error from FnGrpBDNPnl procedure : ") + QString::number(e.number())
+                                  + QStringLiteral("     ") + e.description(),
+                              ui::vbOKOnly});
         return Variant();
     }
 }
@@ -162,10 +162,9 @@ Variant FnGrpBDNPnlpag1(db::Database &db, const StudyContext &ctx, const VArray 
             return bpus;
         });
     } catch (const VbError &e) {
-        ui::notify(messages,
-                   {QStringLiteral("Error from FnGrpBDNPnlpag1 procedure : ") + QString::number(e.number()) +
-                        QStringLiteral("     ") + e.description(),
-                    ui::vbOKOnly});
+        ui::notify(messages, {QStringLiteral("Error from FnGrpBDNPnlpag1 procedure : ") + QString::number(e.number())
+                                  + QStringLiteral("     ") + e.description(),
+                              ui::vbOKOnly});
         return Variant();
     }
 }

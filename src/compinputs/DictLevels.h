@@ -12,8 +12,7 @@ namespace vorn {
 // MtxLvlDct (row, 0..1): the level's codes and descriptions, as the database returns them.
 // MtxCobLvlMap (row, 0..3): cause code, group code, subgroup code, cluster code, for every cause of the current
 // study that has a cluster; Null where the hierarchy is incomplete.
-struct DictLevels
-{
+struct DictLevels {
     vb::Variant MtxLvlDct;
     vb::Variant MtxCobLvlMap;
 };
@@ -39,8 +38,8 @@ vb::Variant FnGrpBDNPnl(db::Database &db, const StudyContext &ctx, const vb::VAr
 // The same per PAG1: memberLists has one entry per PAG1, an array of BPU indexes (second dimension of the burden
 // array) or a non-array for a PAG1 without BPU, whose column stays Empty. Result (DAP, level row, 0 .. number of
 // PAG1s). Errors as above with "Error from FnGrpBDNPnlpag1 procedure : ".
-vb::Variant FnGrpBDNPnlpag1(db::Database &db, const StudyContext &ctx, const vb::VArray &burden, int level,
-                            int measure, const vb::Variant &memberLists, int yearIndex, DictLevels &levels,
+vb::Variant FnGrpBDNPnlpag1(db::Database &db, const StudyContext &ctx, const vb::VArray &burden, int level, int measure,
+                            const vb::Variant &memberLists, int yearIndex, DictLevels &levels,
                             ui::NoticeSink *messages = nullptr);
 
 } // namespace vorn

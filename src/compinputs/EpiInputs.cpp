@@ -23,11 +23,11 @@ QString weightColumnOf(const Variant &label)
 }
 
 struct WeightRow {
-    Variant code;   // COBCd as read
+    Variant code; // COBCd as read
     Variant dwt;
 };
 
-using WeightsOfCode = QHash<QString, WeightRow>;   // by the upper-cased ASG
+using WeightsOfCode = QHash<QString, WeightRow>; // by the upper-cased ASG
 
 struct EpiRecord {
     Variant sqlaCd;
@@ -53,7 +53,10 @@ std::vector<EpiRecord> readEpiRecords(db::Database &db, const QString &sql, cons
     return out;
 }
 
-bool isGiven(const Variant &v) { return !(v.isEmpty() || v.isNull()); }
+bool isGiven(const Variant &v)
+{
+    return !(v.isEmpty() || v.isNull());
+}
 
 // Whether any record holds any epidemiological value: a cause without one has no YLD, which the user must know.
 bool anyInput(const std::vector<EpiRecord> &records)
@@ -133,8 +136,8 @@ Variant FnArrDwt(db::Database &db, StudyContext &ctx, CompInputs &inputs, const 
                 .arg(placeholders(countOf(ctx.VctrYrLst))),
             params);
         if (rs.eof())
-            rs.moveFirst();   // no weight at all: the engine's "no current record"
-        QHash<QString, WeightsOfCode> stored;   // by "year|CODE"
+            rs.moveFirst();                   // no weight at all: the engine's "no current record"
+        QHash<QString, WeightsOfCode> stored; // by "year|CODE"
         auto keyOf = [](const Variant &year, const Variant &code) {
             return vb::CStr(Variant(year.toDouble())) + QLatin1Char('|') + labelKey(code);
         };
@@ -164,10 +167,9 @@ Variant FnArrDwt(db::Database &db, StudyContext &ctx, CompInputs &inputs, const 
                         missing << column;
                         continue;
                     }
-                    table.at({row, j}) =
-                        checkedValue(cell->dwt, 0, 1,
-                                     QStringLiteral("the weight of %1, group %2").arg(textOf(code), column), where,
-                                     run.errors, source);
+                    table.at({row, j}) = checkedValue(
+                        cell->dwt, 0, 1, QStringLiteral("the weight of %1, group %2").arg(textOf(code), column), where,
+                        run.errors, source);
                 }
                 QStringList extra;
                 for (auto it = w.cbegin(); it != w.cend(); ++it)
@@ -178,16 +180,16 @@ Variant FnArrDwt(db::Database &db, StudyContext &ctx, CompInputs &inputs, const 
                     recordInputError(run.errors, inputerr::RowsMismatch,
                                      QStringLiteral("The disability weights of %1 name age groups that are not in the "
                                                     "study: ")
-                                             .arg(textOf(code)) +
-                                         joinLabels(extra) + where,
+                                             .arg(textOf(code))
+                                         + joinLabels(extra) + where,
                                      source);
                 }
                 if (!missing.isEmpty())
-                    recordInputError(run.errors, inputerr::NoWeight,
-                                     QStringLiteral("There is no disability weight for %1 in the age groups ")
-                                             .arg(textOf(code)) +
-                                         joinLabels(missing) + where,
-                                     source);
+                    recordInputError(
+                        run.errors, inputerr::NoWeight,
+                        QStringLiteral("There is no disability weight for %1 in the age groups ").arg(textOf(code))
+                            + joinLabels(missing) + where,
+                        source);
             };
 
             VArray table = VArray::make2D(causes.ubound(1) + 1, G + 1);
@@ -222,8 +224,8 @@ bool FnArrADW(db::Database &db, StudyContext &ctx, CompInputs &inputs, const Var
     const QString source = QStringLiteral("FnArrADW");
     if (!ctx.VctrBPULst.isArray() || !ctx.VctrYrLst.isArray() || !ctx.MtxCobCd.isArray()) {
         ui::notify(run.messages,
-                   {QStringLiteral("The study year for the ") + ctx.sBDSId +
-                        QStringLiteral(" is not defined. Please fill the study year in the Setup of Study menu"),
+                   {QStringLiteral("The study year for the ") + ctx.sBDSId
+                        + QStringLiteral(" is not defined. Please fill the study year in the Setup of Study menu"),
                     ui::vbOKOnly});
         return false;
     }
@@ -275,8 +277,9 @@ bool FnArrADW(db::Database &db, StudyContext &ctx, CompInputs &inputs, const Var
                 return Variant();
             if (rate.isNull() || rate.isEmpty())
                 return Variant::null();
-            return checkedProduct(numericValue(pop), numericValue(rate), name + QStringLiteral(" times the population of ")
-                                  + field, where, run.errors, source);
+            return checkedProduct(numericValue(pop), numericValue(rate),
+                                  name + QStringLiteral(" times the population of ") + field, where, run.errors,
+                                  source);
         };
         set(k, 1, r.asg);
         set(k, 2, checkedValue(r.ago, 0, kMaxYears, QStringLiteral("ago of ") + field, where, run.errors, source));
@@ -308,11 +311,11 @@ bool FnArrADW(db::Database &db, StudyContext &ctx, CompInputs &inputs, const Var
                                        "AND YEAR = ? ORDER BY ASG"),
                         {bpus.at({b}), code, years.at({y})}, false);
                     if (!anyInput(records)) {
-                        recordInputError(run.errors, inputerr::MissingInput,
-                                         QStringLiteral("The epidemiological inputs of cause %1 are missing: ")
-                                                 .arg(textOf(code)) +
-                                             missingWhat(records) + where,
-                                         source);
+                        recordInputError(
+                            run.errors, inputerr::MissingInput,
+                            QStringLiteral("The epidemiological inputs of cause %1 are missing: ").arg(textOf(code))
+                                + missingWhat(records) + where,
+                            source);
                         if (records.empty())
                             continue;
                     }
@@ -321,8 +324,8 @@ bool FnArrADW(db::Database &db, StudyContext &ctx, CompInputs &inputs, const Var
                         recordInputError(run.errors, inputerr::RowsMismatch,
                                          QStringLiteral("The epidemiological rows of cause %1 do not match the study's "
                                                         "YLD age-sex groups: ")
-                                                 .arg(textOf(code)) +
-                                             difference + where,
+                                                 .arg(textOf(code))
+                                             + difference + where,
                                          source);
                         mismatch = true;
                         continue;
@@ -333,8 +336,10 @@ bool FnArrADW(db::Database &db, StudyContext &ctx, CompInputs &inputs, const Var
                         row.at({0, j}) = table.at({c, j});
                     for (const EpiRecord &r : records) {
                         const int k = groups.value(labelKey(r.asg)) - labels.lbound(1);
-                        fillMeasures(r, y, b, k, weightOf(Variant(row), k), where, QStringLiteral("cause ") + textOf(code),
-                                     [&](int kk, int m, const Variant &v) { adw.at({y, b, 0, c, kk, m}) = v; });
+                        fillMeasures(r, y, b, k, weightOf(Variant(row), k), where,
+                                     QStringLiteral("cause ") + textOf(code), [&](int kk, int m, const Variant &v) {
+                                         adw.at({y, b, 0, c, kk, m}) = v;
+                                     });
                     }
                     placed = true;
                     continue;
@@ -364,8 +369,8 @@ bool FnArrADW(db::Database &db, StudyContext &ctx, CompInputs &inputs, const Var
                             recordInputError(run.errors, inputerr::RowsMismatch,
                                              QStringLiteral("The epidemiological rows of sequela %1 of cause %2 do not "
                                                             "match the study's YLD age-sex groups: ")
-                                                     .arg(textOf(sqla), textOf(code)) +
-                                                 difference + where,
+                                                     .arg(textOf(sqla), textOf(code))
+                                                 + difference + where,
                                              source);
                             mismatch = true;
                         }
@@ -383,19 +388,21 @@ bool FnArrADW(db::Database &db, StudyContext &ctx, CompInputs &inputs, const Var
                     nested.at({s, 0, 0}) = records.front().sqlaCd;
                     for (const EpiRecord &r : records) {
                         const int k = groups.value(labelKey(r.asg)) - labels.lbound(1);
-                        fillMeasures(r, y, b, k, weightOf(row, k), where,
-                                     QStringLiteral("sequela ") + textOf(sqla),
-                                     [&](int kk, int m, const Variant &v) { nested.at({s, kk, m}) = v; });
+                        fillMeasures(r, y, b, k, weightOf(row, k), where, QStringLiteral("sequela ") + textOf(sqla),
+                                     [&](int kk, int m, const Variant &v) {
+                            nested.at({s, kk, m}) = v;
+                        });
                     }
                     placed = true;
                 }
                 if (!sequelaInput)
-                    recordInputError(run.errors, inputerr::MissingInput,
-                                     QStringLiteral("The epidemiological inputs of cause %1 are missing for each of its "
-                                                    "sequelae")
-                                             .arg(textOf(code)) +
-                                         where,
-                                     source);
+                    recordInputError(
+                        run.errors, inputerr::MissingInput,
+                        QStringLiteral("The epidemiological inputs of cause %1 are missing for each of its "
+                                       "sequelae")
+                                .arg(textOf(code))
+                            + where,
+                        source);
                 adw.at({y, b, 0, c, 0, 0}) = Variant(nested);
             }
         }

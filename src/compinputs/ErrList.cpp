@@ -70,8 +70,8 @@ bool ErrList::appendLogBlock()
         m_logError = QStringLiteral("No statistical-output folder is set; errorsrec.stp was not written.");
         return false;
     }
-    QString block = QStringLiteral("[Date : ") + vb::systemDateText(QDate::currentDate())
-                    + QStringLiteral("   Time : ") + vb::systemTimeText(QTime::currentTime()) + QStringLiteral("]\r\n");
+    QString block = QStringLiteral("[Date : ") + vb::systemDateText(QDate::currentDate()) + QStringLiteral("   Time : ")
+                    + vb::systemTimeText(QTime::currentTime()) + QStringLiteral("]\r\n");
     for (const Row &r : m_rows) {
         block += QStringLiteral("       ") + cellText(r.number) + QLatin1Char(',') + cellText(r.description)
                  + QLatin1Char(',') + cellText(r.source) + QStringLiteral("\r\n");

@@ -40,7 +40,7 @@ public:
 
 private:
     struct Row {
-        vb::Variant number;    // Long, or Empty for a row recorded with number 0
+        vb::Variant number; // Long, or Empty for a row recorded with number 0
         vb::Variant description;
         vb::Variant source;
     };

@@ -53,10 +53,10 @@ vb::Variant checkedValue(const vb::Variant &v, double low, double high, const QS
         recordInputError(errors, inputerr::NotNumeric,
                          QStringLiteral("The value %1 of %2 is not a finite number")
                                  .arg(std::isnan(x) ? QStringLiteral("NaN")
-                                      : x < 0        ? QStringLiteral("-Infinity")
-                                                     : QStringLiteral("Infinity"),
-                                      field) +
-                             where,
+                                      : x < 0       ? QStringLiteral("-Infinity")
+                                                    : QStringLiteral("Infinity"),
+                                      field)
+                             + where,
                          source);
         return vb::Variant::null();
     }
@@ -68,8 +68,9 @@ vb::Variant checkedValue(const vb::Variant &v, double low, double high, const QS
     }
     if (!(x >= low && x <= high)) {
         const QString lowText = vb::CStr(vb::Variant(low));
-        const QString range = std::isinf(high) ? QStringLiteral("below ") + lowText
-                                               : QStringLiteral("outside %1 to %2").arg(lowText, vb::CStr(vb::Variant(high)));
+        const QString range = std::isinf(high)
+                                  ? QStringLiteral("below ") + lowText
+                                  : QStringLiteral("outside %1 to %2").arg(lowText, vb::CStr(vb::Variant(high)));
         recordInputError(errors, inputerr::OutOfRange,
                          QStringLiteral("The value %1 of %2 is %3").arg(vb::CStr(vb::Variant(x)), field, range) + where,
                          source);
@@ -86,8 +87,8 @@ vb::Variant checkedProduct(double x, double y, const QString &field, const QStri
         return vb::Variant(p);
     recordInputError(errors, inputerr::OutOfRange,
                      QStringLiteral("The value of %1 is too large (%2 times %3)")
-                             .arg(field, vb::CStr(vb::Variant(x)), vb::CStr(vb::Variant(y))) +
-                         where,
+                             .arg(field, vb::CStr(vb::Variant(x)), vb::CStr(vb::Variant(y)))
+                         + where,
                      source);
     return vb::Variant::null();
 }

@@ -12,13 +12,12 @@
 namespace vorn {
 
 // The side effects of one builder run. Every pointer may be null.
-struct InputRun
-{
-    vb::ErrorSink *errors = nullptr;        // the error list
-    ui::NoticeSink *messages = nullptr;        // the builders' message boxes
-    int16_t CalChos = 0;                    // computation mode: 1 quick, 2 sensitivity, 0 the main window's views
-    ui::Progress *computeWindow = nullptr;  // frmCompDALY: PbrCmpDly and Label1, its clock (modes 1 and 2)
-    ui::Progress *mainWindow = nullptr;     // FRMMAINMENU.ProgressBar1 (mode 0)
+struct InputRun {
+    vb::ErrorSink *errors = nullptr;       // the error list
+    ui::NoticeSink *messages = nullptr;    // the builders' message boxes
+    int16_t CalChos = 0;                   // computation mode: 1 quick, 2 sensitivity, 0 the main window's views
+    ui::Progress *computeWindow = nullptr; // frmCompDALY: PbrCmpDly and Label1, its clock (modes 1 and 2)
+    ui::Progress *mainWindow = nullptr;    // FRMMAINMENU.ProgressBar1 (mode 0)
 };
 
 // The computation-input arrays this subsystem owns between runs (each builder replaces its own).
@@ -26,8 +25,7 @@ struct InputRun
 //   ArrDBC   (year, BPU, 0, cause, YLL group, 0..2): Null, label, deaths from the cause
 //   ArrDwt   one element per year of VctrYrLst: (cause, 0..G) disability weights, see FnArrDwt
 //   ArrADWIP (year, BPU, 0, cause, YLD group, 0..7): epidemiological inputs, see FnArrADW
-struct CompInputs
-{
+struct CompInputs {
     vb::Variant ArrAGD;
     vb::Variant ArrDBC;
     vb::Variant ArrDwt;
@@ -36,17 +34,17 @@ struct CompInputs
 
 // Numbers of the errors the builders record in the error list (the program's own errors are small negatives).
 namespace inputerr {
-constexpr int NoPopulation = -6;        // no population rows for a BPU and year
-constexpr int CsmpAboveOne = -20;       // cause-of-death proportions of a BPU, year and group add up to more than 1
-constexpr int RowsMismatch = -31;       // stored rows do not match the study's age groups
-constexpr int NotNumeric = -32;         // a stored value that is not a number
-constexpr int OutOfRange = -33;         // a stored value outside its range
-constexpr int NoDeathRates = -34;       // no death-rate rows for a BPU and year
-constexpr int NoSingleYears = -35;      // a BPU and year that could not be turned into single years of age
-constexpr int NoAgeAtDeath = -36;       // an average age at death that cannot be estimated
-constexpr int NoWeight = -37;           // disability weights missing for a code
-constexpr int MissingInput = -38;       // an input the computation needs is missing (model family, IMR, a cause's
-                                        // epidemiological inputs)
+constexpr int NoPopulation = -6;   // no population rows for a BPU and year
+constexpr int CsmpAboveOne = -20;  // cause-of-death proportions of a BPU, year and group add up to more than 1
+constexpr int RowsMismatch = -31;  // stored rows do not match the study's age groups
+constexpr int NotNumeric = -32;    // a stored value that is not a number
+constexpr int OutOfRange = -33;    // a stored value outside its range
+constexpr int NoDeathRates = -34;  // no death-rate rows for a BPU and year
+constexpr int NoSingleYears = -35; // a BPU and year that could not be turned into single years of age
+constexpr int NoAgeAtDeath = -36;  // an average age at death that cannot be estimated
+constexpr int NoWeight = -37;      // disability weights missing for a code
+constexpr int MissingInput = -38;  // an input the computation needs is missing (model family, IMR, a cause's
+                                   // epidemiological inputs)
 } // namespace inputerr
 
 // The upper limit of ages and durations, in years: no one lives longer.

@@ -98,8 +98,7 @@ std::vector<double> pndStarts(const StudyContext &ctx)
 
 Variant Build4DArrPopData(db::Database &db, const StudyContext &ctx, vb::ErrorSink *errors)
 {
-    if (!ctx.VctrYrLst.isArray() || !ctx.VctrBPULst.isArray() || !ctx.ArrAsgYld.isArray() ||
-        !ctx.VctrPndAge.isArray())
+    if (!ctx.VctrYrLst.isArray() || !ctx.VctrBPULst.isArray() || !ctx.ArrAsgYld.isArray() || !ctx.VctrPndAge.isArray())
         return Variant();
     const VArray &years = ctx.VctrYrLst.array();
     const VArray &bpus = ctx.VctrBPULst.array();
@@ -111,7 +110,9 @@ Variant Build4DArrPopData(db::Database &db, const StudyContext &ctx, vb::ErrorSi
     bool found = false;
     for (int y = 0; y <= years.ubound(1); ++y) {
         for (int b = 0; b <= bpus.ubound(1); ++b) {
-            vb::step(errors, [&] {
+            vb::step(
+                errors,
+                [&] {
                 const Variant &year = years.at({y});
                 const QString bpu = textOf(bpus.at({b}));
                 const QString where = inputWhere(bpu, year, table);
@@ -125,8 +126,8 @@ Variant Build4DArrPopData(db::Database &db, const StudyContext &ctx, vb::ErrorSi
                 if (stored != study) {
                     recordInputError(errors, inputerr::RowsMismatch,
                                      QStringLiteral("The population rows do not match the study's population age "
-                                                    "groups: ") +
-                                         startDifference(stored, study) + where,
+                                                    "groups: ")
+                                         + startDifference(stored, study) + where,
                                      source);
                     return;
                 }
@@ -138,7 +139,8 @@ Variant Build4DArrPopData(db::Database &db, const StudyContext &ctx, vb::ErrorSi
                     m.push_back(checkedValue(r.m, 0, kNoLimit, QStringLiteral("M") + age, where, errors, source));
                 }
                 placeRows(arr, y, b, rows, f, m);
-            }, source);
+                },
+                source);
         }
     }
     return found ? Variant(arr) : Variant();
@@ -180,8 +182,8 @@ Variant Build4DArrDthData(db::Database &db, const StudyContext &ctx, const Input
                 if (!study.empty() && stored != study) {
                     recordInputError(run.errors, inputerr::RowsMismatch,
                                      QStringLiteral("The death-rate rows do not match the study's population age "
-                                                    "groups: ") +
-                                         startDifference(stored, study) + where,
+                                                    "groups: ")
+                                         + startDifference(stored, study) + where,
                                      source);
                     continue;
                 }
@@ -192,8 +194,10 @@ Variant Build4DArrDthData(db::Database &db, const StudyContext &ctx, const Input
                 std::vector<Variant> f, mm;
                 for (size_t r = 0; r < rates.size(); ++r) {
                     const QString age = QStringLiteral(" at age ") + textOf(rates[r].bai);
-                    const Variant rf = checkedValue(rates[r].f, 0, 1, QStringLiteral("F") + age, where, run.errors, source);
-                    const Variant rm = checkedValue(rates[r].m, 0, 1, QStringLiteral("M") + age, where, run.errors, source);
+                    const Variant rf = checkedValue(rates[r].f, 0, 1, QStringLiteral("F") + age, where, run.errors,
+                                                    source);
+                    const Variant rm = checkedValue(rates[r].m, 0, 1, QStringLiteral("M") + age, where, run.errors,
+                                                    source);
                     const Variant pf = checkedValue(pop[r].f, 0, kNoLimit, QString(), QString(), nullptr, source);
                     const Variant pm = checkedValue(pop[r].m, 0, kNoLimit, QString(), QString(), nullptr, source);
                     f.push_back(rf.isNull() || pf.isNull() ? Variant::null() : Variant(rf.toDouble() * pf.toDouble()));

@@ -38,8 +38,9 @@ Variant Build4DArrSnglYr(const Variant &byGroup, const VornSettings &settings, c
     const VArray &in = byGroup.array();
     const double choiceValue = settings.vFiveYrChoice.isEmpty() ? 0.0 : settings.vFiveYrChoice.toDouble();
     if (choiceValue != 0 && choiceValue != 1 && choiceValue != 2)
-        throw VbError(vb::err::InvalidCall,
-                      QStringLiteral("The first-interval choice %1 is not 0, 1 or 2").arg(vb::CStr(Variant(choiceValue))));
+        throw VbError(
+            vb::err::InvalidCall,
+            QStringLiteral("The first-interval choice %1 is not 0, 1 or 2").arg(vb::CStr(Variant(choiceValue))));
     const int choice = int(choiceValue);
     const int16_t openFlag = int16_t(vb::Val(textOf(settings.vUprAgeIntvl)));
     const QString source = QStringLiteral("Build4DArrSnglYr");
@@ -53,8 +54,8 @@ Variant Build4DArrSnglYr(const Variant &byGroup, const VornSettings &settings, c
             const QString where = inputWhere(textOf(listEntry(ctx.VctrBPULst, b)), listEntry(ctx.VctrYrLst, y), table);
             auto fail = [&](const QString &reason) {
                 recordInputError(run.errors, inputerr::NoSingleYears,
-                                 QStringLiteral("The age groups could not be turned into single years of age: ") +
-                                     reason + where,
+                                 QStringLiteral("The age groups could not be turned into single years of age: ")
+                                     + reason + where,
                                  source);
             };
 
@@ -78,7 +79,7 @@ Variant Build4DArrSnglYr(const Variant &byGroup, const VornSettings &settings, c
             }
 
             VArray starts = VArray::make1D(count);
-            VArray series[2] = {VArray::make1D(count), VArray::make1D(count)};   // females, males
+            VArray series[2] = {VArray::make1D(count), VArray::make1D(count)}; // females, males
             bool fiveYear = true;
             for (int g = 0; g < count; ++g) {
                 starts.at({g}) = g == 0 ? in.at({y, b, 0, 0}) : in.at({y, b, g + choice, 0});
@@ -165,7 +166,7 @@ Variant FnRegroupByAsg(const Variant &singleYears, int code, const StudyContext 
             double lower = 0;
             bool open = false;
             double upper = 0;
-            int column = 0;   // 0: a label of no sex, which adds nothing
+            int column = 0; // 0: a label of no sex, which adds nothing
         };
         std::vector<Group> groups;
         for (int g = 0; g < nl; ++g) {
@@ -177,7 +178,10 @@ Variant FnRegroupByAsg(const Variant &singleYears, int code, const StudyContext 
             if (!gr.open)
                 gr.upper = up.toDouble();
             const QString first = textOf(gr.label).left(1).toUpper();
-            gr.column = first == QLatin1String("F") ? 2 : first == QLatin1String("M") ? 3 : first == QLatin1String("P") ? 4 : 0;
+            gr.column = first == QLatin1String("F")   ? 2
+                        : first == QLatin1String("M") ? 3
+                        : first == QLatin1String("P") ? 4
+                                                      : 0;
             groups.push_back(gr);
         }
 

@@ -35,11 +35,12 @@ PanelLoad LoadSpragueCoefficients(const QString &stpPath, SpragueCoefficients &c
         try {
             Variant block = LoadPanel(k, stpPath);
             if (!block.isArray()) {
-                const QString text =
-                    k == 3 ? QStringLiteral("Some Values are missing  in the STP file,Interpolator coefficients are not "
-                                            "loaded.You can use the copy of VORN.STP  ")
-                           : QStringLiteral("Some Values are missing in the STP file,Interpolator coefficients are not "
-                                            "loaded.You can use the copy of VORN.STP  ");
+                const QString text
+                    = k == 3
+                          ? QStringLiteral("Some Values are missing  in the STP file,Interpolator coefficients are not "
+                                           "loaded.You can use the copy of VORN.STP  ")
+                          : QStringLiteral("Some Values are missing in the STP file,Interpolator coefficients are not "
+                                           "loaded.You can use the copy of VORN.STP  ");
                 ui::notify(messages, {text, ui::vbExclamation});
                 return PanelLoad::Missing;
             }
@@ -106,8 +107,8 @@ Variant SpragueInterpolate(const VArray &values, int16_t openFlag, Variant &outp
 
         for (int g = 0; g < n; ++g) {
             const Panel *panel = nullptr;
-            int first = 0;     // first window column read
-            int start = 0;     // group of window column 0
+            int first = 0; // first window column read
+            int start = 0; // group of window column 0
             if (g == 0) {
                 panel = &panels[0];
             } else if (g == 1) {

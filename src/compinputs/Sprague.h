@@ -13,8 +13,7 @@ namespace vorn {
 // five-group window. Roles: ArrPanel0 the first group, ArrPanel1 the second, ArrPanel2 every middle group g
 // (window g-2 .. g+2), ArrPanel4 the next-to-last split group and ArrPanel3 the last one (column 0 unused,
 // columns 1 to 4 the groups n-4 .. n-1).
-struct SpragueCoefficients
-{
+struct SpragueCoefficients {
     vb::Variant ArrPanel0;
     vb::Variant ArrPanel1;
     vb::Variant ArrPanel2;
@@ -27,9 +26,9 @@ struct SpragueCoefficients
 };
 
 enum class PanelLoad {
-    Loaded,        // all five panels are in memory
-    Missing,       // a panel block is missing or incomplete: its message was shown and the program is to end
-    ReadFailed,    // reading the file failed: its message was shown; the panels read before stay
+    Loaded,     // all five panels are in memory
+    Missing,    // a panel block is missing or incomplete: its message was shown and the program is to end
+    ReadFailed, // reading the file failed: its message was shown; the panels read before stay
 };
 
 // Loads all five panels afresh from the setup file at stpPath. A panel that is missing or incomplete shows

@@ -18,8 +18,7 @@ QString textOf(const vb::Variant &v)
 LevelTable levelTable(Level level)
 {
     switch (level) {
-    case Level::Group:
-        return {QStringLiteral("_DctBDMGrps"), QStringLiteral("GrpCd"), QStringLiteral("Group"), {}};
+    case Level::Group: return {QStringLiteral("_DctBDMGrps"), QStringLiteral("GrpCd"), QStringLiteral("Group"), {}};
     case Level::Subgroup:
         return {QStringLiteral("_DctBDMSGrps"), QStringLiteral("SGrpCd"), QStringLiteral("Subgroup"),
                 QStringLiteral("GrpCd")};
@@ -27,7 +26,8 @@ LevelTable levelTable(Level level)
         return {QStringLiteral("_DctBDMClstr"), QStringLiteral("ClstrCd"), QStringLiteral("Cluster"),
                 QStringLiteral("SGrpCd")};
     case Level::Cause:
-        return {QStringLiteral("_DctBDM"), QStringLiteral("CobCd"), QStringLiteral("Disease"), QStringLiteral("ClstrCd")};
+        return {QStringLiteral("_DctBDM"), QStringLiteral("CobCd"), QStringLiteral("Disease"),
+                QStringLiteral("ClstrCd")};
     case Level::Sequela:
         return {QStringLiteral("_DctBDMSqla"), QStringLiteral("SqlaCd"), QStringLiteral("Sequela"), {}};
     }
@@ -167,8 +167,8 @@ QString Getclstrcode(const CauseDictionary &dict, const QString &code)
 
 QString Getccobcode(db::Database &db, const QString &clusterCode)
 {
-    db::Recordset rs = db.openRecordset(
-        QStringLiteral("SELECT CobCd FROM _DctBDM WHERE ClstrCd = ? ORDER BY rowid"), {vb::Variant(clusterCode)});
+    db::Recordset rs = db.openRecordset(QStringLiteral("SELECT CobCd FROM _DctBDM WHERE ClstrCd = ? ORDER BY rowid"),
+                                        {vb::Variant(clusterCode)});
     return rs.eof() ? QString() : textOf(rs.value(0));
 }
 

@@ -15,8 +15,7 @@ namespace vorn::dict {
 enum class Level { Group = 0, Subgroup = 1, Cluster = 2, Cause = 3, Sequela = 4 };
 
 // One row of a level: its code, description and parent code (empty for groups and sequelae).
-struct DictRow
-{
+struct DictRow {
     QString code;
     QString desc;
     QString parent;
@@ -25,26 +24,24 @@ struct DictRow
 using DictRows = std::vector<DictRow>;
 
 // The in-memory dictionary. Codes compare without case, as the database's keys do.
-struct CauseDictionary
-{
-    DictRows ArrGrps;      // _DctBDMGrps
-    DictRows ArrSGrps;     // _DctBDMSGrps, by code
-    DictRows ArrClstrs;    // _DctBDMClstr, by code
-    DictRows ArrCob;       // _DctBDM: the causes as stored, with the ones taken into memory
-    DictRows ArrSqla;      // _DctBDMSqla
-    DictRows ArrCobEdit;   // cause rows taken into memory and not yet appended
+struct CauseDictionary {
+    DictRows ArrGrps;    // _DctBDMGrps
+    DictRows ArrSGrps;   // _DctBDMSGrps, by code
+    DictRows ArrClstrs;  // _DctBDMClstr, by code
+    DictRows ArrCob;     // _DctBDM: the causes as stored, with the ones taken into memory
+    DictRows ArrSqla;    // _DctBDMSqla
+    DictRows ArrCobEdit; // cause rows taken into memory and not yet appended
     bool bMemChanged = false;
 };
 
 // ---- the rules of each level
 
 // The table, its code, description and parent fields.
-struct LevelTable
-{
+struct LevelTable {
     QString table;
     QString codeField;
     QString descField;
-    QString parentField;   // empty: no parent
+    QString parentField; // empty: no parent
 };
 LevelTable levelTable(Level level);
 // The exact code length of a hierarchy level (1, 2, 4, 5); the longest sequela code (7).

@@ -61,10 +61,12 @@ CascadePlan planCascade(db::Database &db, const QString &code, Level level)
     p.level = level;
     p.code = code;
     const LevelTable t = levelTable(level);
-    const QString where = level == Level::Group ? QStringLiteral("%1 = ?") : QStringLiteral("UPPER(TRIM(%1)) = UPPER(TRIM(?))");
+    const QString where = level == Level::Group ? QStringLiteral("%1 = ?")
+                                                : QStringLiteral("UPPER(TRIM(%1)) = UPPER(TRIM(?))");
     const QStringList own = codesWhere(
-        db, QStringLiteral("SELECT %1 FROM %2 WHERE ").arg(db::quoteIdentifier(t.codeField), db::quoteTableName(t.table)) +
-                where.arg(db::quoteIdentifier(t.codeField)),
+        db,
+        QStringLiteral("SELECT %1 FROM %2 WHERE ").arg(db::quoteIdentifier(t.codeField), db::quoteTableName(t.table))
+            + where.arg(db::quoteIdentifier(t.codeField)),
         code);
     if (own.isEmpty())
         return p;
@@ -79,17 +81,22 @@ CascadePlan planCascade(db::Database &db, const QString &code, Level level)
     else
         for (const QString &s : p.subgroups)
             p.clusters << codesWhere(
-                db, QStringLiteral("SELECT ClstrCd FROM _DctBDMClstr WHERE UPPER(TRIM(SGrpCd)) = UPPER(TRIM(?)) ORDER BY ClstrCd"), s);
+                db,
+                QStringLiteral(
+                    "SELECT ClstrCd FROM _DctBDMClstr WHERE UPPER(TRIM(SGrpCd)) = UPPER(TRIM(?)) ORDER BY ClstrCd"),
+                s);
     for (const QString &c : p.clusters)
         p.causes << codesWhere(
-            db, QStringLiteral("SELECT CobCd FROM _DctBDM WHERE UPPER(TRIM(ClstrCd)) = UPPER(TRIM(?)) ORDER BY rowid"), c);
+            db, QStringLiteral("SELECT CobCd FROM _DctBDM WHERE UPPER(TRIM(ClstrCd)) = UPPER(TRIM(?)) ORDER BY rowid"),
+            c);
     if (level == Level::Subgroup)
         p.subgroups.clear();
     for (const QString &table : causeTables(db)) {
         int n = 0;
         for (const QString &cause : p.causes) {
             db::Recordset rs = db.openRecordset(
-                QStringLiteral("SELECT COUNT(*) FROM %1 WHERE COBCd = ?").arg(db::quoteName(table)), {vb::Variant(cause)});
+                QStringLiteral("SELECT COUNT(*) FROM %1 WHERE COBCd = ?").arg(db::quoteName(table)),
+                {vb::Variant(cause)});
             n += rs.value(0).toLong();
         }
         if (n > 0)
@@ -124,7 +131,8 @@ void executeCascade(db::Database &db, const CascadePlan &plan)
     const QStringList tables = causeTables(db);
     for (const QString &cause : plan.causes)
         for (const QString &table : tables)
-            db.execute(QStringLiteral("DELETE FROM %1 WHERE COBCd = ?").arg(db::quoteName(table)), {vb::Variant(cause)});
+            db.execute(QStringLiteral("DELETE FROM %1 WHERE COBCd = ?").arg(db::quoteName(table)),
+                       {vb::Variant(cause)});
     for (const QString &cause : plan.causes)
         db.execute(QStringLiteral("DELETE FROM _DctBDM WHERE CobCd = ?"), {vb::Variant(cause)});
     for (const QString &c : plan.clusters)
@@ -147,23 +155,28 @@ bool levelWarning(const CascadePlan &p, ui::Prompter &prompter)
     const QString n = QString::number(p.childCount());
     switch (p.level) {
     case Level::Cluster:
-        return prompter.msgBox(QStringLiteral("There are ") + n + QStringLiteral(" CobCds mapped to this Cluster Code(") +
-                                   p.code + QStringLiteral("),") + kCr +
-                                   QStringLiteral("these may be lost if this Cluster Code is deleted.") + kCr +
-                                   QStringLiteral("Are you sure want to delete them all ?"),
-                               ui::vbOKCancel + ui::vbDefaultButton2, QStringLiteral("Vorn : warning")) == ui::vbOK;
+        return prompter.msgBox(QStringLiteral("There are ") + n + QStringLiteral(" CobCds mapped to this Cluster Code(")
+                                   + p.code + QStringLiteral("),") + kCr
+                                   + QStringLiteral("these may be lost if this Cluster Code is deleted.") + kCr
+                                   + QStringLiteral("Are you sure want to delete them all ?"),
+                               ui::vbOKCancel + ui::vbDefaultButton2, QStringLiteral("Vorn : warning"))
+               == ui::vbOK;
     case Level::Subgroup:
-        return prompter.msgBox(QStringLiteral("There are ") + n + QStringLiteral(" cluster codes mapped") + kCr +
-                                   QStringLiteral("to this sub group code (") + p.code +
-                                   QStringLiteral(") these data will be lost if the sub group code is deleted.") + kCr +
-                                   QStringLiteral("Do you want to continue?"),
-                               ui::vbOKCancel + ui::vbDefaultButton2, QStringLiteral("Vorn : warning")) == ui::vbOK;
+        return prompter.msgBox(QStringLiteral("There are ") + n + QStringLiteral(" cluster codes mapped") + kCr
+                                   + QStringLiteral("to this sub group code (") + p.code
+                                   + QStringLiteral(") these data will be lost if the sub group code is deleted.") + kCr
+                                   + QStringLiteral("Do you want to continue?"),
+                               ui::vbOKCancel + ui::vbDefaultButton2, QStringLiteral("Vorn : warning"))
+               == ui::vbOK;
     default:
         return prompter.msgBox(
-                   QStringLiteral("YOU ARE AT THE TOP LEVEL OF HIERARCHY OF DISEASE GROUP CODE.") + kCr +
-                       QStringLiteral("THERE ARE MANY SUB GROUP CODES , CLUSTER CODES AND COBCD's REFERING TO THIS GROUP CODE") +
-                       kCr + QStringLiteral("THESE WILL BE LOST IF YOU DELETE THIS GROUP CODE. DO YOU WANT TO CONTINUE?"),
-                   ui::vbYesNo + ui::vbDefaultButton2, QStringLiteral("Vorn : Warning")) == ui::vbYes;
+                   QStringLiteral("YOU ARE AT THE TOP LEVEL OF HIERARCHY OF DISEASE GROUP CODE.") + kCr
+                       + QStringLiteral(
+                           "THERE ARE MANY SUB GROUP CODES , CLUSTER CODES AND COBCD's REFERING TO THIS GROUP CODE")
+                       + kCr
+                       + QStringLiteral("THESE WILL BE LOST IF YOU DELETE THIS GROUP CODE. DO YOU WANT TO CONTINUE?"),
+                   ui::vbYesNo + ui::vbDefaultButton2, QStringLiteral("Vorn : Warning"))
+               == ui::vbYes;
     }
 }
 
@@ -179,7 +192,8 @@ bool DelBDMCascade(db::Database &db, const QString &code, Level level, ui::Promp
             if (!levelWarning(plan, prompter))
                 return false;
             if (prompter.msgBox(cascadeSummary(plan), ui::vbYesNo + ui::vbDefaultButton2,
-                                QStringLiteral("Vorn : warning message")) != ui::vbYes)
+                                QStringLiteral("Vorn : warning message"))
+                != ui::vbYes)
                 return false;
         }
         executeCascade(db, plan);

@@ -14,17 +14,16 @@ class Prompter;
 namespace vorn::dict {
 
 // What deleting a code takes with it, as stored (codes exactly as the database holds them).
-struct CascadePlan
-{
+struct CascadePlan {
     Level level = Level::Group;
-    QString code;           // as asked
-    QString storedCode;     // as stored; empty when the database has no such row
+    QString code;       // as asked
+    QString storedCode; // as stored; empty when the database has no such row
     QStringList subgroups, clusters, causes;
     // The other tables with a cause column and how many of their rows name one of the causes (tables with none
     // are left out), in the database's table order.
     std::vector<std::pair<QString, int>> dataRows;
     bool found() const { return !storedCode.isEmpty(); }
-    int childCount() const;  // the direct children the first question names
+    int childCount() const; // the direct children the first question names
 };
 
 // The tables, other than the cause dictionary itself, that have a cause-code column ("COBCd", any case), read

@@ -26,7 +26,8 @@ QString lengthRule(Level level)
     case Level::Cluster: return QStringLiteral("Cluster Code should be 4 characters");
     case Level::Cause: return QStringLiteral("CoBCd should be 5 characters");
     default:
-        return levelName(level) + QStringLiteral(" Code should be %1 character%2").arg(n).arg(QLatin1String(n == 1 ? "" : "s"));
+        return levelName(level)
+               + QStringLiteral(" Code should be %1 character%2").arg(n).arg(QLatin1String(n == 1 ? "" : "s"));
     }
 }
 
@@ -47,7 +48,8 @@ EditOutcome check(const CauseDictionary &dict, Level level, const std::vector<Gr
             return refuse(row, QStringLiteral("the description of %1 cannot be empty").arg(code));
         if (desc.size() > descriptionWidth(level))
             return refuse(row, QStringLiteral("the description of %1 is longer than %2 characters")
-                                   .arg(code).arg(descriptionWidth(level)));
+                                   .arg(code)
+                                   .arg(descriptionWidth(level)));
         for (const QString &s : seen)
             if (sameCode(s, code))
                 return refuse(row, QStringLiteral("the code %1 is entered twice").arg(code));
@@ -60,8 +62,8 @@ EditOutcome check(const CauseDictionary &dict, Level level, const std::vector<Gr
             return refuse(row, QStringLiteral("%1 %2 has no %3 \"%4\" in the dictionary")
                                    .arg(levelName(level), code, levelName(up), parent));
         if (const DictRow *k = findRow(known, code); k && !sameCode(k->parent, parent))
-            return refuse(row, QStringLiteral("the code %1 is already used under %2 %3")
-                                   .arg(code, levelName(up), k->parent));
+            return refuse(
+                row, QStringLiteral("the code %1 is already used under %2 %3").arg(code, levelName(up), k->parent));
     }
     return {};
 }
@@ -89,7 +91,8 @@ EditOutcome updateMemory(CauseDictionary &dict, Level level, const std::vector<G
             const QString code = r.code.trimmed();
             if (code.isEmpty())
                 continue;
-            const DictRow row{code, r.desc.trimmed(), level == Level::Cause ? r.parent.trimmed() : parentCode.trimmed()};
+            const DictRow row{code, r.desc.trimmed(),
+                              level == Level::Cause ? r.parent.trimmed() : parentCode.trimmed()};
             DictRow *k = findRow(known, code);
             if (k && *k == row)
                 continue;
@@ -145,8 +148,7 @@ bool storedHas(db::Database &db, Level level, const QString &code)
     return !rs.eof();
 }
 
-struct Pass
-{
+struct Pass {
     Level level;
     const DictRows *rows;
     const char *caption;
@@ -209,7 +211,8 @@ EditOutcome appendDictionary(db::Database &db, CauseDictionary &dict, ui::Progre
         }
         out.ok = false;
         out.message = e.number() == 3316
-                          ? QStringLiteral("The groups cannot be greater than 3, The record cannot be updated at present")
+                          ? QStringLiteral(
+                              "The groups cannot be greater than 3, The record cannot be updated at present")
                           : vb::errorDescription(e) + QStringLiteral("\r") + QStringLiteral(" Operation Terminated.");
         return out;
     }

@@ -13,20 +13,18 @@ namespace vorn::dict {
 
 // One data row of a tab's grid as typed. For causes parent is the row's cluster code; elsewhere the parent comes
 // from the tab's picker.
-struct GridRow
-{
+struct GridRow {
     QString code;
     QString desc;
     QString parent;
 };
 
 // What a step did: ok, or the message naming the row (grid row from 1) that stopped it, nothing changed.
-struct EditOutcome
-{
+struct EditOutcome {
     bool ok = true;
     QString message;
     int row = 0;
-    int changed = 0;   // rows added or changed
+    int changed = 0; // rows added or changed
 };
 
 // Update Memory for one level. Blank rows (no code, no description) are skipped. Each row needs a code of the

@@ -125,7 +125,8 @@ QString codeOf(const QComboBox *picker, int length)
 
 } // namespace
 
-FRMBULDMAINCLDIC::FRMBULDMAINCLDIC(DictionaryEnv env, QWidget *parent) : QWidget(parent, Qt::Window), m_env(std::move(env))
+FRMBULDMAINCLDIC::FRMBULDMAINCLDIC(DictionaryEnv env, QWidget *parent)
+    : QWidget(parent, Qt::Window), m_env(std::move(env))
 {
     setObjectName(QStringLiteral("FRMBULDMAINCLDIC"));
     setWindowTitle(QStringLiteral("Build dictionary of Cause of Burden and their Hierarchy"));
@@ -133,10 +134,10 @@ FRMBULDMAINCLDIC::FRMBULDMAINCLDIC(DictionaryEnv env, QWidget *parent) : QWidget
     ui::KeyPreview::closeOnEscape(this, ui::KeyPreview::Scope::Window);
     ui::guardHandler(
         [&] {
-            if (db::Database *db = database())
-                dict::loadDictionary(*db, dict);
-            FormatDctGrids();
-            showGroups();
+        if (db::Database *db = database())
+            dict::loadDictionary(*db, dict);
+        FormatDctGrids();
+        showGroups();
         },
         ui::plainError());
     refreshButtons();
@@ -286,20 +287,20 @@ void FRMBULDMAINCLDIC::buildControls()
     connect(cmdApply, &QPushButton::clicked, this, guard(&FRMBULDMAINCLDIC::cmdApply_Click));
     connect(cmd_ok, &QPushButton::clicked, this, guard(&FRMBULDMAINCLDIC::cmd_ok_Click));
     connect(cmdCancel, &QPushButton::clicked, this, guard(&FRMBULDMAINCLDIC::cmdCancel_Click));
-    connect(SSTab1, &QTabWidget::currentChanged, this, [this](int tab) {
-        ui::guardHandler([&] { SSTab1_Click(tab); }, ui::plainError());
-    });
+    connect(SSTab1, &QTabWidget::currentChanged, this,
+            [this](int tab) { ui::guardHandler([&] { SSTab1_Click(tab); }, ui::plainError()); });
     for (QComboBox *c : {CombGrpCod, cmbGrpcod, CmbSubGrpCod, cmbgrpcode, cmbSgrpcode, cmbclstrcode})
-        connect(c, &QComboBox::activated, this, [this, c](int) {
-            ui::guardHandler([&] { runPickerHandler(c); }, ui::plainError());
-        });
+        connect(c, &QComboBox::activated, this,
+                [this, c](int) { ui::guardHandler([&] { runPickerHandler(c); }, ui::plainError()); });
     const QString noGroups = QStringLiteral("Groups are not formed. Please enter the groups and update the memory");
     const QString noSub = QStringLiteral("SubGroups are not formed. Please enter the SubGroups and update the memory");
-    const QString noClusters = QStringLiteral("Clusters are not formed. Please enter the Clusters and update the memory");
+    const QString noClusters = QStringLiteral(
+        "Clusters are not formed. Please enter the Clusters and update the memory");
     auto stepper = [&](QToolButton *b, QComboBox *picker, int how, QToolButton *prev, QToolButton *next, Level level,
                        const QString &msg) {
         connect(b, &QToolButton::clicked, this, [=, this] {
-            ui::guardHandler([&] { step(picker, how, prev, next, dict::levelRows(dict, level), msg); }, ui::plainError());
+            ui::guardHandler([&] { step(picker, how, prev, next, dict::levelRows(dict, level), msg); },
+                             ui::plainError());
         });
     };
     stepper(cmdfst, CombGrpCod, 0, cmdPrev, cmdNext, Level::Group, noGroups);
@@ -320,9 +321,8 @@ void FRMBULDMAINCLDIC::buildControls()
         connect(&g->model(), &grid::FlexGridModel::keyDown, this, [this, g](int &key, int shift) {
             ui::guardHandler([&] { gridKeyDown(g, key, shift); }, ui::plainError());
         });
-        connect(&g->model(), &grid::FlexGridModel::keyPress, this, [this, g](int &key) {
-            ui::guardHandler([&] { gridKeyPress(g, key); }, ui::plainError());
-        });
+        connect(&g->model(), &grid::FlexGridModel::keyPress, this,
+                [this, g](int &key) { ui::guardHandler([&] { gridKeyPress(g, key); }, ui::plainError()); });
         if (g != MSFlexsgrptab)
             connect(&g->model(), &grid::FlexGridModel::mouseDown, this, [g](int button, int, float, float) {
                 if (button == grid::flex::RightButton)
@@ -330,15 +330,12 @@ void FRMBULDMAINCLDIC::buildControls()
                         ui::guardHandler([&] { menus->DodelRow(*g, int16_t(button)); }, ui::plainError());
             });
     }
-    connect(&MSFlxSequelaDct->model(), &grid::FlexGridModel::click, this, [this] {
-        ui::guardHandler([&] { MSFlxSequelaDct_Click(); }, ui::plainError());
-    });
-    connect(&MsflxdtCobcd->model(), &grid::FlexGridModel::dblClick, this, [this] {
-        ui::guardHandler([&] { MsflxdtCobcd_DblClick(); }, ui::plainError());
-    });
-    connect(&MSFlxAntdCob->model(), &grid::FlexGridModel::dblClick, this, [this] {
-        ui::guardHandler([&] { MSFlxAntdCob_DblClick(); }, ui::plainError());
-    });
+    connect(&MSFlxSequelaDct->model(), &grid::FlexGridModel::click, this,
+            [this] { ui::guardHandler([&] { MSFlxSequelaDct_Click(); }, ui::plainError()); });
+    connect(&MsflxdtCobcd->model(), &grid::FlexGridModel::dblClick, this,
+            [this] { ui::guardHandler([&] { MsflxdtCobcd_DblClick(); }, ui::plainError()); });
+    connect(&MSFlxAntdCob->model(), &grid::FlexGridModel::dblClick, this,
+            [this] { ui::guardHandler([&] { MSFlxAntdCob_DblClick(); }, ui::plainError()); });
     txtGrid->installEventFilter(this);
     connect(txtGrid, &QLineEdit::returnPressed, this, [this] { editBoxKey(ui::key::Return); });
     connect(txtGrid, &QLineEdit::editingFinished, this, [this] {
@@ -446,7 +443,8 @@ bool FRMBULDMAINCLDIC::confirmDiscard(int tab)
         return true;
     return ui::prompter().msgBox(QStringLiteral("The changes typed on this tab are not in memory yet (Update Memory "
                                                 "takes them in). Do you want to discard them?"),
-                                 ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2, QStringLiteral("VORN")) == ui::vbYes;
+                                 ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2, QStringLiteral("VORN"))
+           == ui::vbYes;
 }
 
 // ---- pickers
@@ -628,7 +626,8 @@ bool FRMBULDMAINCLDIC::takeIntoMemory(int tab)
     if (tab < 0 || tab > 3)
         return true;
     static FlexGrid *FRMBULDMAINCLDIC::*const grids[] = {&FRMBULDMAINCLDIC::MsbdmGrps, &FRMBULDMAINCLDIC::MSFlexsubgrps,
-                                                        &FRMBULDMAINCLDIC::MSFlexbdmclstr, &FRMBULDMAINCLDIC::MSFlexsgrptab};
+                                                         &FRMBULDMAINCLDIC::MSFlexbdmclstr,
+                                                         &FRMBULDMAINCLDIC::MSFlexsgrptab};
     FlexGrid *g = this->*grids[tab];
     const Level level = Level(tab);
     const QString parent = tab == 1 ? codeOf(CombGrpCod, 1) : tab == 2 ? codeOf(CmbSubGrpCod, 2) : QString();
@@ -739,7 +738,7 @@ void FRMBULDMAINCLDIC::cmd_ok_Click()
     if (dict.bMemChanged || m_dirty[size_t(m_tab)]) {
         cmdApply_Click();
         if (dict.bMemChanged || m_dirty[size_t(m_tab)])
-            return;   // the write failed or was refused: stay open with the changes
+            return; // the write failed or was refused: stay open with the changes
     }
     m_dirty.fill(false);
     close();
@@ -753,10 +752,12 @@ void FRMBULDMAINCLDIC::cmdCancel_Click()
 void FRMBULDMAINCLDIC::closeEvent(QCloseEvent *event)
 {
     const bool typed = std::find(m_dirty.begin(), m_dirty.end(), true) != m_dirty.end();
-    if ((dict.bMemChanged || typed) &&
-        ui::prompter().msgBox(QStringLiteral("The dictionary holds changes that are not in the database. Do you want "
-                                             "to close and discard them?"),
-                              ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2, QStringLiteral("VORN")) != ui::vbYes) {
+    if ((dict.bMemChanged || typed)
+        && ui::prompter().msgBox(
+               QStringLiteral("The dictionary holds changes that are not in the database. Do you want "
+                              "to close and discard them?"),
+               ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2, QStringLiteral("VORN"))
+               != ui::vbYes) {
         event->ignore();
         return;
     }
@@ -773,9 +774,9 @@ void FRMBULDMAINCLDIC::gridKeyPress(FlexGrid *g, int &keyAscii)
     const int key = keyAscii;
     keyAscii = 0;
     if (level == Level::Cause && m.col() < 3)
-        return;   // the parent codes come from the pickers
-    if (key != ui::key::Back && key != ui::key::Return && m.col() == codeCol &&
-        m.text().size() >= dict::codeLength(level))
+        return; // the parent codes come from the pickers
+    if (key != ui::key::Back && key != ui::key::Return && m.col() == codeCol
+        && m.text().size() >= dict::codeLength(level))
         return;
     int k = key;
     const int rowsBefore = m.rows();
@@ -805,7 +806,8 @@ void FRMBULDMAINCLDIC::gridKeyDown(FlexGrid *g, int &keyCode, int)
     if (g == MSFlxSequelaDct) {
         const QString code = m.textMatrix(m.row(), 1).trimmed();
         if (ui::prompter().msgBox(QStringLiteral("Are you sure you want to delete the selected Sequela"),
-                                  ui::vbYesNo + ui::vbQuestion, QStringLiteral("VORN")) != ui::vbYes)
+                                  ui::vbYesNo + ui::vbQuestion, QStringLiteral("VORN"))
+            != ui::vbYes)
             return;
         if (db && !code.isEmpty())
             dict::deleteSequela(*db, code);
@@ -884,8 +886,8 @@ void FRMBULDMAINCLDIC::editBoxKey(int keyAscii)
 
 bool FRMBULDMAINCLDIC::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == txtGrid && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+    if (watched == txtGrid && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
         editBoxKey(ui::key::Escape);
         return true;
     }
@@ -941,7 +943,8 @@ void FRMBULDMAINCLDIC::MsflxdtCobcd_DblClick()
         break;
     case dict::MapResult::UnsavedSequela:
         ui::prompter().msgBox(QStringLiteral("The Sequela \"%1\" is not saved yet: press Append to save it before "
-                                             "mapping causes to it").arg(sqla),
+                                             "mapping causes to it")
+                                  .arg(sqla),
                               ui::vbOKOnly + ui::vbInformation);
         break;
     case dict::MapResult::UnknownCause:

@@ -23,8 +23,7 @@ class FlexGrid;
 }
 
 // The database the editor works on (null: none open).
-struct DictionaryEnv
-{
+struct DictionaryEnv {
     std::function<db::Database *()> database;
 };
 
@@ -45,7 +44,8 @@ public:
     grid::FlexGrid *MSFlxSequelaDct = nullptr, *MsflxdtCobcd = nullptr, *MSFlxAntdCob = nullptr;
     QComboBox *CombGrpCod = nullptr, *cmbGrpcod = nullptr, *CmbSubGrpCod = nullptr;
     QComboBox *cmbgrpcode = nullptr, *cmbSgrpcode = nullptr, *cmbclstrcode = nullptr;
-    QPushButton *cmd_Commit = nullptr, *cmd_Reset = nullptr, *cmdApply = nullptr, *cmd_ok = nullptr, *cmdCancel = nullptr;
+    QPushButton *cmd_Commit = nullptr, *cmd_Reset = nullptr, *cmdApply = nullptr, *cmd_ok = nullptr,
+                *cmdCancel = nullptr;
     QToolButton *cmdfst = nullptr, *cmdPrev = nullptr, *cmdNext = nullptr, *cmdlst = nullptr;
     QToolButton *Id_top = nullptr, *Id_prev = nullptr, *Id_nxt = nullptr, *Id_bot = nullptr;
     QToolButton *cmdFirst = nullptr, *cmdprevi = nullptr, *cmdNxt = nullptr, *cmdlast = nullptr;

@@ -8,8 +8,7 @@ namespace vorn::dict {
 
 namespace {
 
-struct Row
-{
+struct Row {
     QString name;
     QString code;
 };
@@ -40,8 +39,7 @@ QString studyColumn(db::Database &db, const QString &studyId)
 }
 
 // The levels of an outline: the query of each level's rows under a parent code (the first level takes none).
-struct LevelQuery
-{
+struct LevelQuery {
     QString sql;
     bool withParent = true;
 };
@@ -91,12 +89,13 @@ OutlineNode buildTree(db::Database &db, const QString &rootText, const std::vect
 {
     OutlineNode root{rootText, {}, {}};
     std::vector<OutlineNode *> path{&root};
-    walk(db, levels, extra, 0, {},
-         [&](int, const Row &r) {
-             path.back()->children.push_back({r.name + QStringLiteral(";(") + r.code + QStringLiteral(")"), r.code, {}});
-             path.push_back(&path.back()->children.back());
-         },
-         [&] { path.pop_back(); });
+    walk(
+        db, levels, extra, 0, {},
+        [&](int, const Row &r) {
+        path.back()->children.push_back({r.name + QStringLiteral(";(") + r.code + QStringLiteral(")"), r.code, {}});
+        path.push_back(&path.back()->children.back());
+        },
+        [&] { path.pop_back(); });
     return root;
 }
 
@@ -106,12 +105,13 @@ std::vector<PrintLine> printLines(db::Database &db, const QString &title, const 
     static const double kIndent[] = {300, 500, 900, 1300, 1700};
     static const double kSize[] = {18, 16, 14, 12, 10};
     std::vector<PrintLine> out{{0, kIndent[0], kSize[0], true, title}};
-    walk(db, levels, extra, 0, {},
-         [&](int depth, const Row &r) {
-             out.push_back({depth, kIndent[depth], kSize[depth], depth == 1,
-                            r.name + QStringLiteral("(") + r.code + QStringLiteral(")")});
-         },
-         [] {});
+    walk(
+        db, levels, extra, 0, {},
+        [&](int depth, const Row &r) {
+        out.push_back({depth, kIndent[depth], kSize[depth], depth == 1,
+                       r.name + QStringLiteral("(") + r.code + QStringLiteral(")")});
+        },
+        [] {});
     return out;
 }
 
@@ -127,9 +127,9 @@ int OutlineNode::count() const
 
 QString outlineCaption(OutlineKind kind, const QString &studyId)
 {
-    return studyId + QStringLiteral(":") +
-           (kind == OutlineKind::Causes ? QStringLiteral(" Causes of Burden Outline")
-                                        : QStringLiteral(" Population Schema Outline"));
+    return studyId + QStringLiteral(":")
+           + (kind == OutlineKind::Causes ? QStringLiteral(" Causes of Burden Outline")
+                                          : QStringLiteral(" Population Schema Outline"));
 }
 
 OutlineNode buildCauseOutline(db::Database &db, const QString &studyId)

@@ -13,12 +13,11 @@ namespace vorn::dict {
 // A node of an outline: the text shown ("Injuries;(3)"), the code it stands for (empty for the root) and its
 // children in the order read. Children hang under their parent node itself, so two rows with the same name or
 // code never attach the rows after them to the wrong parent.
-struct OutlineNode
-{
+struct OutlineNode {
     QString text;
     QString code;
     std::vector<OutlineNode> children;
-    int count() const;   // this node and every node below it
+    int count() const; // this node and every node below it
 };
 
 enum class OutlineKind { Causes = 1, Population = 2 };
@@ -33,8 +32,7 @@ OutlineNode buildCauseOutline(db::Database &db, const QString &studyId);
 OutlineNode buildPopulationOutline(db::Database &db, const QString &studyId);
 
 // One printed line: depth 0 the title, 1.. the levels; indent in twips, font size in points.
-struct PrintLine
-{
+struct PrintLine {
     int depth = 0;
     double indent = 0;
     double fontSize = 10;

@@ -48,8 +48,9 @@ EditOutcome SaveSqlaDct(db::Database &db, const std::vector<GridRow> &rows)
         if (desc.isEmpty())
             return refuse(row, QStringLiteral(" The Description cannot be null"));
         if (desc.size() > descriptionWidth(Level::Sequela))
-            return refuse(row, QStringLiteral(" The Description is longer than %1 characters")
-                                   .arg(descriptionWidth(Level::Sequela)));
+            return refuse(
+                row,
+                QStringLiteral(" The Description is longer than %1 characters").arg(descriptionWidth(Level::Sequela)));
         for (const QString &s : seen)
             if (sameCode(s, code))
                 return refuse(row, QStringLiteral(" The Sequela cd %1 is entered twice").arg(code));
@@ -118,8 +119,8 @@ void deleteSequela(db::Database &db, const QString &sqlaCd)
 {
     QStringList causes;
     {
-        db::Recordset rs =
-            db.openRecordset(QStringLiteral("SELECT cobcd FROM _MapBDMSqla WHERE SqlaCd = ?"), {vb::Variant(sqlaCd)});
+        db::Recordset rs = db.openRecordset(QStringLiteral("SELECT cobcd FROM _MapBDMSqla WHERE SqlaCd = ?"),
+                                            {vb::Variant(sqlaCd)});
         for (; !rs.eof(); rs.moveNext())
             causes << rs.value(0).toString();
     }

@@ -165,19 +165,27 @@ void frmCOB::ProcCOBPrn()
 {
     db::Database *db = m_env.database ? m_env.database() : nullptr;
     const QString title = COB->topLevelItemCount() ? COB->topLevelItem(0)->text(0) : QStringLiteral("Cause of Burden");
-    ui::guardHandler([&] { printLines(db ? dict::causePrintLines(*db, title) : std::vector<dict::PrintLine>{{0, 300, 18, true, title}},
-                                      QStringLiteral("printed Sucessfully")); },
-                     ui::plainError());
+    ui::guardHandler(
+        [&] {
+        printLines(db ? dict::causePrintLines(*db, title) : std::vector<dict::PrintLine>{{0, 300, 18, true, title}},
+                   QStringLiteral("printed Sucessfully"));
+        },
+        ui::plainError());
 }
 
 void frmCOB::ProcPOPPrn()
 {
     db::Database *db = m_env.database ? m_env.database() : nullptr;
     const QString id = m_env.studyId ? m_env.studyId() : QString();
-    const QString title = COB->topLevelItemCount() ? COB->topLevelItem(0)->text(0) : QStringLiteral("Population Schema");
-    ui::guardHandler([&] { printLines(db ? dict::populationPrintLines(*db, id, title) : std::vector<dict::PrintLine>{{0, 300, 18, true, title}},
-                                      QStringLiteral("Printed Sucessfully")); },
-                     ui::plainError());
+    const QString title = COB->topLevelItemCount() ? COB->topLevelItem(0)->text(0)
+                                                   : QStringLiteral("Population Schema");
+    ui::guardHandler(
+        [&] {
+        printLines(db ? dict::populationPrintLines(*db, id, title)
+                      : std::vector<dict::PrintLine>{{0, 300, 18, true, title}},
+                   QStringLiteral("Printed Sucessfully"));
+        },
+        ui::plainError());
 }
 
 void frmCOB::resizeEvent(QResizeEvent *event)

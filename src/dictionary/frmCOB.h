@@ -16,11 +16,10 @@ namespace ui {
 class Printer;
 }
 
-struct OutlineEnv
-{
+struct OutlineEnv {
     std::function<db::Database *()> database;
-    std::function<QString()> studyId;      // sBDSId
-    std::function<int()> outlineKind;      // iselectrpt: 1 causes, 2 population schema
+    std::function<QString()> studyId; // sBDSId
+    std::function<int()> outlineKind; // iselectrpt: 1 causes, 2 population schema
 };
 
 class frmCOB : public QWidget

@@ -56,7 +56,8 @@ void copyRows(db::Database &from, db::Database &to, const QString &table)
         marks << QStringLiteral("?");
     }
     const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                            .arg(db::quoteTableName(table), quoted.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+                            .arg(db::quoteTableName(table), quoted.join(QLatin1Char(',')),
+                                 marks.join(QLatin1Char(',')));
     for (; !rs.eof(); rs.moveNext()) {
         db::Params values;
         for (int i = 0; i < int(fields.size()); ++i)
@@ -72,7 +73,8 @@ std::vector<DictionaryImportStep> dictionaryImportSteps(const VornSettings &s)
     return {
         {QStringLiteral("GRPDCTTBLNM"), orDefault(s.GRPDCTTBLNM, "_DctBDMGrps"), QStringLiteral("_DctBDMGrps"), 2},
         {QStringLiteral("SGRPDCTTBLNM"), orDefault(s.SGRPDCTTBLNM, "_DctBDMSGrps"), QStringLiteral("_DctBDMSGrps"), 4},
-        {QStringLiteral("CLSTRDCTTBLNM"), orDefault(s.CLSTRDCTTBLNM, "_DctBDMClstr"), QStringLiteral("_DctBDMClstr"), 6},
+        {QStringLiteral("CLSTRDCTTBLNM"), orDefault(s.CLSTRDCTTBLNM, "_DctBDMClstr"), QStringLiteral("_DctBDMClstr"),
+         6},
         {QStringLiteral("COBDCTTBLNM"), orDefault(s.COBDCTTBLNM, "_DctBDM"), QStringLiteral("_DctBDM"), 8},
         {QStringLiteral("SQLADCTTBLNM"), orDefault(s.SQLADCTTBLNM, "_DctBDMSqla"), QStringLiteral("_DctBDMSqla"), 10},
         {QStringLiteral("MAPDCTTBLNM"), orDefault(s.MAPDCTTBLNM, "_MapBDMSqla"), QStringLiteral("_MapBDMSqla"), 12},
@@ -127,8 +129,9 @@ ImpAllDctResult ImpAllDct(const QString &FlImptNm, db::Database &dbMain, const V
 
         QTemporaryDir scratchDir;
         if (!scratchDir.isValid())
-            throw vb::VbError(75, QStringLiteral("No temporary folder can be made for the import: %1.")
-                                      .arg(scratchDir.errorString()));
+            throw vb::VbError(
+                75,
+                QStringLiteral("No temporary folder can be made for the import: %1.").arg(scratchDir.errorString()));
         const QString scratchPath = QDir(scratchDir.path()).filePath(QStringLiteral("dictionaries.mdb"));
         createScratch(scratchPath, dbMain, steps);
 
@@ -137,7 +140,8 @@ ImpAllDctResult ImpAllDct(const QString &FlImptNm, db::Database &dbMain, const V
             const vb::Variant rows = ImportToArr(FlImptNm, s.source);
             ExportReport written;
             if (!ExportArr(rows, scratchPath, s.target, false, {}, &written))
-                return fail(s.target, QStringLiteral("Unable to update the table %1\r\n%2").arg(s.target, kNothingChanged),
+                return fail(s.target,
+                            QStringLiteral("Unable to update the table %1\r\n%2").arg(s.target, kNothingChanged),
                             ui::vbOKOnly + ui::vbInformation);
             result.tables.push_back({s.target, written.written, written.skippedDuplicates});
             if (i + 1 < steps.size())
@@ -160,15 +164,17 @@ ImpAllDctResult ImpAllDct(const QString &FlImptNm, db::Database &dbMain, const V
             tx.commit();
         } catch (const std::exception &e) {
             const vb::VbError err = vb::asVbError(e);
-            return fail(current, QStringLiteral("Unable to update the table %1\r\n%2\r\n%3")
-                                     .arg(current, vb::errorDescription(err), kNothingChanged),
+            return fail(current,
+                        QStringLiteral("Unable to update the table %1\r\n%2\r\n%3")
+                            .arg(current, vb::errorDescription(err), kNothingChanged),
                         ui::vbOKOnly + ui::vbInformation);
         }
     } catch (const std::exception &e) {
         const vb::VbError err = vb::asVbError(e);
-        return fail(QString(), QStringLiteral("Import Dictionaries Failed\r\n%1\r\n%2")
-                                   .arg(vb::errorDescription(err), kNothingChanged),
-                    ui::vbOKOnly + ui::vbCritical, QStringLiteral("VORN"));
+        return fail(
+            QString(),
+            QStringLiteral("Import Dictionaries Failed\r\n%1\r\n%2").arg(vb::errorDescription(err), kNothingChanged),
+            ui::vbOKOnly + ui::vbCritical, QStringLiteral("VORN"));
     }
 
     prompter.msgBox(QStringLiteral("Updated all the Tables sucessfully "), ui::vbOKOnly + ui::vbInformation);

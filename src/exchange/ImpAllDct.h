@@ -15,34 +15,31 @@ class Prompter;
 }
 
 // One step of the import: where its rows come from and where they go, in hierarchy order (parents first).
-struct DictionaryImportStep
-{
-    QString setting;    // name of the setting that names the source ("GRPDCTTBLNM", ...)
-    QString source;     // table or named range in the exchange file (the setting's value, its default when blank)
-    QString target;     // dictionary table of the study database
-    int progress = 0;   // value of the progress bar after the step
+struct DictionaryImportStep {
+    QString setting;  // name of the setting that names the source ("GRPDCTTBLNM", ...)
+    QString source;   // table or named range in the exchange file (the setting's value, its default when blank)
+    QString target;   // dictionary table of the study database
+    int progress = 0; // value of the progress bar after the step
 };
 
 // The six steps: groups, subgroups, clusters, causes, sequelae, sequela-cause map.
 std::vector<DictionaryImportStep> dictionaryImportSteps(const VornSettings &settings);
 
-struct ImpAllDctResult
-{
+struct ImpAllDctResult {
     enum class Outcome {
-        Declined,   // the user kept the existing dictionaries; nothing was read or changed
-        Imported,   // the six tables hold the file's rows
-        Failed      // nothing was changed (the message said why)
+        Declined, // the user kept the existing dictionaries; nothing was read or changed
+        Imported, // the six tables hold the file's rows
+        Failed    // nothing was changed (the message said why)
     };
-    struct Table
-    {
+    struct Table {
         QString target;
-        int written = 0;             // rows the table received
-        int skippedDuplicates = 0;   // rows left out because their key came earlier in the same source
+        int written = 0;           // rows the table received
+        int skippedDuplicates = 0; // rows left out because their key came earlier in the same source
     };
 
     Outcome outcome = Outcome::Failed;
-    QString failedTable;             // target table of the step that failed; empty otherwise
-    std::vector<Table> tables;       // the steps that ran, in order
+    QString failedTable;       // target table of the step that failed; empty otherwise
+    std::vector<Table> tables; // the steps that ran, in order
 };
 
 // ImpAllDct: File > Import > Dictionaries and Maps > All Dictionaries for a database, worksheet or workbook

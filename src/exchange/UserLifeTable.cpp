@@ -34,12 +34,9 @@ bool isNumberCell(const vb::Variant &v)
     case vb::VarType::Long:
     case vb::VarType::Single:
     case vb::VarType::Double:
-    case vb::VarType::Currency:
-        return true;
-    case vb::VarType::String:
-        return !vb::Trim(v.toString()).isEmpty() && vb::IsNumeric(v);
-    default:
-        return false;
+    case vb::VarType::Currency: return true;
+    case vb::VarType::String: return !vb::Trim(v.toString()).isEmpty() && vb::IsNumeric(v);
+    default: return false;
     }
 }
 
@@ -117,7 +114,7 @@ vb::Variant RtvValuesDBF(const QString &fileName, const VornSettings &settings, 
                           QStringLiteral("There is no table %1 in %2: the user defined life table is looked for under "
                                          "the name set in the Preferences.")
                               .arg(table, native(path)));
-    const vb::VArray read = source->readTable(table);   // row 0: the field names
+    const vb::VArray read = source->readTable(table); // row 0: the field names
     const int records = read.ubound(1) - read.lbound(1);
     const int fields = read.ubound(2) - read.lbound(2) + 1;
     if (records < 1)

@@ -69,7 +69,10 @@ std::vector<Group> workingTable(const VArray &list)
     return t;
 }
 
-bool sameUpper(const Variant &a, const Variant &b) { return compareCells(a, b) == CellOrder::Equal; }
+bool sameUpper(const Variant &a, const Variant &b)
+{
+    return compareCells(a, b) == CellOrder::Equal;
+}
 
 VArray alignmentResult()
 {
@@ -83,10 +86,19 @@ void writeMapping(VArray &mapping, const Group &fine, const Group &coarse)
     mapping.at({fine.index, 2}) = Variant(int16_t(coarse.index));
 }
 
-double wholeNumber(double x) { return vb::roundHalfEven(x); }
-double wholeNumber(const Variant &x) { return vb::roundHalfEven(x.toDouble()); }
+double wholeNumber(double x)
+{
+    return vb::roundHalfEven(x);
+}
+double wholeNumber(const Variant &x)
+{
+    return vb::roundHalfEven(x.toDouble());
+}
 
-QString sexLetter(const Variant &label) { return label.toString().left(1).toUpper(); }
+QString sexLetter(const Variant &label)
+{
+    return label.toString().left(1).toUpper();
+}
 
 // Two neighbours of the text-sorted list that cannot both belong to one age scheme.
 bool hasAmbiguousNeighbours(const VArray &list, bool bySex)
@@ -117,7 +129,7 @@ Variant FnDelRowCol(const Variant &arr, int index, int mode, ui::NoticeSink *mes
         return Variant();
     try {
         if (n == 0)
-            throw VbError(vb::err::SubscriptOutOfRange);   // an array of no elements cannot be made
+            throw VbError(vb::err::SubscriptOutOfRange); // an array of no elements cannot be made
         if (mode == 1) {
             VArray out = VArray::make1D(n);
             int k = 0;

@@ -33,31 +33,29 @@ public:
             m_errors->record(number, description, m_source);
     }
 
-    template <typename F>
-    double run(F &&f) const
+    template <typename F> double run(F &&f) const
     {
         double out = 0.0;
         vb::step(
             m_errors,
             [&] {
-                try {
-                    const double v = f();
-                    if (!std::isfinite(v))
-                        throw VbError(vb::err::Overflow);
-                    out = v;
-                } catch (const VbError &e) {
-                    if (m_status && e.number() == vb::err::Overflow)
-                        m_status->overflow = true;
-                    throw;
-                }
+            try {
+                const double v = f();
+                if (!std::isfinite(v))
+                    throw VbError(vb::err::Overflow);
+                out = v;
+            } catch (const VbError &e) {
+                if (m_status && e.number() == vb::err::Overflow)
+                    m_status->overflow = true;
+                throw;
+            }
             },
             m_source, vb::StepSource::Callers);
         return out;
     }
 
     // A step whose result is kept in a single-precision variable.
-    template <typename F>
-    float runSingle(F &&f) const
+    template <typename F> float runSingle(F &&f) const
     {
         return float(run([&] { return toSingle(f()); }));
     }
@@ -92,10 +90,18 @@ double weightBracket(double s, double a, double L)
         const double e = std::exp(-u);
         return s * a * (1.0 - e) + (1.0 - e * (1.0 + u));
     }
-    static constexpr double c[] = {1.0 / 2,          -1.0 / 3,          1.0 / 8,
-                                   -1.0 / 30,        1.0 / 144,         -1.0 / 840,
-                                   1.0 / 5760,       -1.0 / 45360,      1.0 / 403200,
-                                   -10.0 / 39916800, 11.0 / 479001600,  -12.0 / 6227020800.0,
+    static constexpr double c[] = {1.0 / 2,
+                                   -1.0 / 3,
+                                   1.0 / 8,
+                                   -1.0 / 30,
+                                   1.0 / 144,
+                                   -1.0 / 840,
+                                   1.0 / 5760,
+                                   -1.0 / 45360,
+                                   1.0 / 403200,
+                                   -10.0 / 39916800,
+                                   11.0 / 479001600,
+                                   -12.0 / 6227020800.0,
                                    13.0 / 87178291200.0};
     double p = c[12];
     for (int i = 11; i >= 0; --i)
@@ -134,11 +140,11 @@ double expOf(double x)
 }
 
 struct CheckCodes {
-    int r;      // 0: no discount-rate check
+    int r; // 0: no discount-rate check
     int k;
     int beta;
     int c;
-    bool cStrict;   // C > 0 rather than C >= 0
+    bool cStrict; // C > 0 rather than C >= 0
 };
 
 void runChecks(const Steps &st, const CheckCodes &codes, float r, float K, const AgeWeight &w)
@@ -197,7 +203,7 @@ double FnYLLF(float a, float L, float r, float K, const AgeWeight &w, vb::ErrorS
         return st.run([&] {
             const double c = cOf(w);
             const double b = betaOf(w);
-            const float aL = a + L;             // kept in single precision
+            const float aL = a + L; // kept in single precision
             const float unweighted = (1.0f - K) * L;
             const double weight = quotient(double(K) * c * expOf(-b * a), b * b);
             const double bracket = expOf(-b * L) * (-b * double(aL) - 1.0) - (-b * a - 1.0);
@@ -291,9 +297,12 @@ float FnGetLE(const VArray &MtxLTS, float age, const QString &sex)
 {
     const QString s = sex.toUpper();
     int col = 0;
-    if (s == QLatin1String("F")) col = 1;
-    else if (s == QLatin1String("M")) col = 2;
-    else if (s == QLatin1String("P")) col = 3;
+    if (s == QLatin1String("F"))
+        col = 1;
+    else if (s == QLatin1String("M"))
+        col = 2;
+    else if (s == QLatin1String("P"))
+        col = 3;
 
     if (MtxLTS.rank() != 2)
         throw VbError(vb::err::SubscriptOutOfRange);

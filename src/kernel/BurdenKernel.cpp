@@ -42,12 +42,12 @@ void ChkKernelInputs(const KernelInputs &in, VArray &MtxKrnlChk)
     const char *headers[] = {"Parameter", "Parameter Address", "IsArray", "Dimensions", "DNLblMatch", "Remarks"};
     for (int c = 0; c < 6; ++c)
         t.at({0, c}) = Variant(QString::fromLatin1(headers[c]));
-    const char *names[] = {"ArrADWIP", "ArrAGD", "ArrDBC", "MtxLTS", "IOrP",
+    const char *names[] = {"ArrADWIP",  "ArrAGD",     "ArrDBC", "MtxLTS",  "IOrP",
                            "VctrYrLst", "VctrBPULst", "MtxDAP", "MtxCobCd"};
     for (int r = 1; r <= 9; ++r)
         t.at({r, 0}) = Variant(QString::fromLatin1(names[r - 1]));
-    const VArray *arrays[] = {&in.ArrADWIP, &in.ArrAGD, &in.ArrDBC, &in.MtxLTS, nullptr,
-                              &in.VctrYrLst, &in.VctrBPULst, &in.MtxDAP};
+    const VArray *arrays[] = {&in.ArrADWIP, &in.ArrAGD,    &in.ArrDBC,     &in.MtxLTS,
+                              nullptr,      &in.VctrYrLst, &in.VctrBPULst, &in.MtxDAP};
     for (int r = 1; r <= 8; ++r)
         t.at({r, 1}) = r == 5 ? Variant(in.IOrP) : cellOf(*arrays[r - 1]);
     // Row 9 holds the cause codes, not MtxCobCd itself.
@@ -74,9 +74,12 @@ void ChkKernelInputs(const KernelInputs &in, VArray &MtxKrnlChk)
         const bool isArray = t.at({r, 2}).toBool();
         const int dims = t.at({r, 3}).toInt();
         bool fails = (r != 5 && !isArray) || dims >= 7;
-        if (r == 4 && dims != 2) fails = true;
-        if (r == 5 && !isMode(in.IOrP)) fails = true;
-        if ((r == 6 || r == 7 || r == 9) && dims != 1) fails = true;
+        if (r == 4 && dims != 2)
+            fails = true;
+        if (r == 5 && !isMode(in.IOrP))
+            fails = true;
+        if ((r == 6 || r == 7 || r == 9) && dims != 1)
+            fails = true;
         if (!fails)
             continue;
         if (r == 5)

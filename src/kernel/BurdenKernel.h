@@ -17,25 +17,25 @@ constexpr int kKernelCheckError = vb::err::ObjectDefined + 20;
 // The kernel's inputs, built from the study database by the computation-input builders. An unallocated array
 // stands for a value that holds no array.
 struct KernelInputs {
-    vb::VArray ArrADWIP;    // epidemiological inputs (year, BPU, 0, cause, YLD group, 0..7)
-    vb::VArray ArrAGD;      // average age at death (year, BPU, 0, 0, YLL group, 0..1)
-    vb::VArray ArrDBC;      // deaths by cause (year, BPU, 0, cause, YLL group, 0..2)
-    vb::VArray MtxLTS;      // the standard life table in use: age, female, male life expectancy
+    vb::VArray ArrADWIP; // epidemiological inputs (year, BPU, 0, cause, YLD group, 0..7)
+    vb::VArray ArrAGD;   // average age at death (year, BPU, 0, 0, YLL group, 0..1)
+    vb::VArray ArrDBC;   // deaths by cause (year, BPU, 0, cause, YLL group, 0..2)
+    vb::VArray MtxLTS;   // the standard life table in use: age, female, male life expectancy
     QString IOrP = QStringLiteral("B");
-    vb::VArray VctrYrLst;   // the study's years
-    vb::VArray VctrBPULst;  // the study's BPU ids
-    vb::VArray MtxDAP;      // chosen DAP sets: id, r, K, Beta, C
-    vb::VArray MtxCobCd;    // the study's causes: code, sequela codes
-    vb::VArray ArrAsgYld;   // the study's YLD and YLL age-sex labels
+    vb::VArray VctrYrLst;  // the study's years
+    vb::VArray VctrBPULst; // the study's BPU ids
+    vb::VArray MtxDAP;     // chosen DAP sets: id, r, K, Beta, C
+    vb::VArray MtxCobCd;   // the study's causes: code, sequela codes
+    vb::VArray ArrAsgYld;  // the study's YLD and YLL age-sex labels
     vb::VArray ArrAsgYll;
 };
 
 // Where the kernel's side effects go; every member may be null.
 struct KernelContext {
-    vb::ErrorSink *errors = nullptr;       // the error list (the formulas' recorded errors)
-    ui::NoticeSink *messages = nullptr;    // the builders' message boxes
-    ui::Progress *progress = nullptr;      // the computation window's label and bar
-    int16_t CalChos = 0;                   // computation mode: 1 quick, 2 sensitivity, 0 otherwise
+    vb::ErrorSink *errors = nullptr;    // the error list (the formulas' recorded errors)
+    ui::NoticeSink *messages = nullptr; // the builders' message boxes
+    ui::Progress *progress = nullptr;   // the computation window's label and bar
+    int16_t CalChos = 0;                // computation mode: 1 quick, 2 sensitivity, 0 otherwise
 };
 
 // Rebuilds MtxKrnlChk (rows 0 to 9, columns "Parameter", "Parameter Address", "IsArray", "Dimensions",

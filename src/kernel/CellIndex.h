@@ -26,11 +26,10 @@ public:
     }
 
     int rank() const { return m_rank; }
-    int lower(int d) const { return m_lower[size_t(d - 1)]; }   // 1-based dimension numbers
+    int lower(int d) const { return m_lower[size_t(d - 1)]; } // 1-based dimension numbers
     int upper(int d) const { return m_upper[size_t(d - 1)]; }
 
-    template <typename... I>
-    size_t operator()(I... idx) const
+    template <typename... I> size_t operator()(I... idx) const
     {
         static_assert(sizeof...(I) >= 1 && sizeof...(I) <= 6);
         if (int(sizeof...(I)) != m_rank)
@@ -61,8 +60,10 @@ private:
 inline vb::Variant cellSum(const vb::Variant &a, const vb::Variant &b)
 {
     using vb::VarType;
-    if (a.isEmpty()) return b.isEmpty() ? vb::Variant(int16_t(0)) : b;
-    if (b.isEmpty()) return a;
+    if (a.isEmpty())
+        return b.isEmpty() ? vb::Variant(int16_t(0)) : b;
+    if (b.isEmpty())
+        return a;
     const VarType ta = a.type(), tb = b.type();
     if (ta == VarType::Single && tb == VarType::Single)
         return vb::Variant(a.toSingle() + b.toSingle());
@@ -85,10 +86,12 @@ inline vb::Variant cellSum(const vb::Variant &a, const vb::Variant &b)
 inline vb::Variant cellProduct(const vb::Variant &a, const vb::Variant &b)
 {
     using vb::VarType;
-    if (a.isNull() || b.isNull()) return vb::Variant::null();
+    if (a.isNull() || b.isNull())
+        return vb::Variant::null();
     if (b.type() == VarType::Double && (a.isNumberType() || a.isEmpty()) && a.type() != VarType::Currency)
         return vb::Variant(a.toDouble() * b.toDouble());
-    if (a.isEmpty() && b.isEmpty()) return vb::Variant(int16_t(0));
+    if (a.isEmpty() && b.isEmpty())
+        return vb::Variant(int16_t(0));
     return vb::mul(a, b);
 }
 

@@ -9,10 +9,10 @@ namespace vorn {
 // The study's lists the result dimensions index (any of them may be unallocated: the cell is then named by its
 // index), and how many cells a build names one by one before it only counts them.
 struct CellNames {
-    vb::VArray years;    // VctrYrLst
-    vb::VArray bpus;     // VctrBPULst
-    vb::VArray causes;   // MtxCobCd: code in column 0
-    vb::VArray daps;     // MtxDAP: id in column 0
+    vb::VArray years;  // VctrYrLst
+    vb::VArray bpus;   // VctrBPULst
+    vb::VArray causes; // MtxCobCd: code in column 0
+    vb::VArray daps;   // MtxDAP: id in column 0
     int namedLimit = 100;
 
     // " (BPU B1, year 2001, cause A01, DAP set 1)"; cause < 0 leaves the cause out.

@@ -142,15 +142,14 @@ VArray dalyOnYldStream(const VArray &ArrYld, const VArray &ArrYll, const VArray 
             if (group != 0)
                 return Variant();
             const Variant &oSeq = od[at];
-            Variant sequelae = yd[flat].isArray() ? yd[flat]   // shared until changed
+            Variant sequelae = yd[flat].isArray() ? yd[flat] // shared until changed
                                : oSeq.isArray()   ? Variant(relabelledSequelae(oSeq.array(), ArrAsgYld))
                                                   : Variant();
             if (sequelae.isArray() && oSeq.isArray())
                 mergeSequelae(sequelae, oSeq.array(), target, true);
             return sequelae;
         }
-        case 1:
-            return copier.copy(yd[flat]);
+        case 1: return copier.copy(yd[flat]);
         default: {
             Variant v = yd[flat];
             for (size_t offset : joining[group])
@@ -224,7 +223,7 @@ VArray dalyOnBase(const VArray &base, const VArray &other, bool baseIsYld, const
             const Variant &bSeq = bd[baseAt[size_t(b)]];
             const Variant &oSeq = od[otherAt[size_t(b)]];
             if (bSeq.isArray())
-                sequelae = baseIsYld ? bSeq : Variant(fourFieldCopy(bSeq.array()));   // YLD shared until changed
+                sequelae = baseIsYld ? bSeq : Variant(fourFieldCopy(bSeq.array())); // YLD shared until changed
             else if (oSeq.isArray())
                 sequelae = Variant(relabelledSequelae(oSeq.array(), baseLabels));
             if (sequelae.isArray() && oSeq.isArray())

@@ -43,9 +43,24 @@ class DapRow
 public:
     DapRow(const vb::VArray &MtxDAP, int row, vb::ErrorSink *errors) : m_dap(&MtxDAP), m_row(row), m_errors(errors) {}
 
-    float r() { if (!m_converted) convert(); return m_r; }
-    float K() { if (!m_converted) convert(); return m_K; }
-    const AgeWeight &weight() { if (!m_converted) convert(); return m_w; }
+    float r()
+    {
+        if (!m_converted)
+            convert();
+        return m_r;
+    }
+    float K()
+    {
+        if (!m_converted)
+            convert();
+        return m_K;
+    }
+    const AgeWeight &weight()
+    {
+        if (!m_converted)
+            convert();
+        return m_w;
+    }
     vb::ErrorSink *errors() { return &m_errors; }
 
 private:
@@ -81,7 +96,10 @@ inline void reportBuilderError(ui::NoticeSink *messages, const vb::VbError &e)
         ui::notify(messages, {QString::number(e.number()) + e.description()});
 }
 
-inline bool isMissing(const vb::Variant &v) { return v.isEmpty() || v.isNull(); }
+inline bool isMissing(const vb::Variant &v)
+{
+    return v.isEmpty() || v.isNull();
+}
 
 // The bounds a builder takes from ubound() make an array: raises error 9 where making it would.
 inline void checkCounts(std::initializer_list<int> uppers)
@@ -120,8 +138,7 @@ public:
 
     // Builds the next cell as make() returns it, in its place: a cell passed in would be built on the stack
     // first and copied, which costs more than the rest of the write.
-    template <typename Make>
-    void put(Make &&make) noexcept
+    template <typename Make> void put(Make &&make) noexcept
     {
         new (m_next) vb::Variant(make());
         m_next += m_stride;
@@ -148,34 +165,33 @@ private:
 // block's cells, which go into the result once each, without the result being filled with Empty first. An
 // upper bound below -1 raises error 9, as making the array would. With no cells at all the blocks are still
 // computed, for the errors they raise.
-template <typename F>
-vb::VArray buildInBlocks(const std::array<int, 6> &uppers, Slab &slab, F &&computeBlock)
+template <typename F> vb::VArray buildInBlocks(const std::array<int, 6> &uppers, Slab &slab, F &&computeBlock)
 {
     checkCounts({uppers[0], uppers[1], uppers[2], uppers[3], uppers[4], uppers[5]});
     const int ny = uppers[0], nk = uppers[2], nc = uppers[3], nm = uppers[4], nf = uppers[5];
     const size_t fieldStride = slab.fieldStride();
     // The runs come group by group, then measure by measure, then block by block.
     int y = 0, c = 0, k = -1, m = nm, f = nf;
-    vb::VArray out = vb::VArray::generateRuns(
-        {vb::Dim{0, uppers[0]}, vb::Dim{0, uppers[1]}, vb::Dim{0, uppers[2]}, vb::Dim{0, uppers[3]},
-         vb::Dim{0, uppers[4]}, vb::Dim{0, uppers[5]}},
-        {2, 5, 6, 3, 4, 1}, [&](vb::Variant *first, size_t, size_t stride, size_t count) {
-            if (++m > nm) {
-                m = 0;
-                if (++f > nf) {
-                    f = 0;
-                    if (++k > nk) {
-                        k = 0;
-                        if (++c > nc) {
-                            c = 0;
-                            ++y;
-                        }
+    vb::VArray out = vb::VArray::generateRuns({vb::Dim{0, uppers[0]}, vb::Dim{0, uppers[1]}, vb::Dim{0, uppers[2]},
+                                               vb::Dim{0, uppers[3]}, vb::Dim{0, uppers[4]}, vb::Dim{0, uppers[5]}},
+                                              {2, 5, 6, 3, 4, 1},
+                                              [&](vb::Variant *first, size_t, size_t stride, size_t count) {
+        if (++m > nm) {
+            m = 0;
+            if (++f > nf) {
+                f = 0;
+                if (++k > nk) {
+                    k = 0;
+                    if (++c > nc) {
+                        c = 0;
+                        ++y;
                     }
-                    computeBlock(y, c, k);
                 }
+                computeBlock(y, c, k);
             }
-            RunWriter(first, stride).moveFrom(slab.at(0, m) + size_t(f) * fieldStride, count);
-        });
+        }
+        RunWriter(first, stride).moveFrom(slab.at(0, m) + size_t(f) * fieldStride, count);
+    });
     if (out.size() == 0)
         for (y = 0; y <= ny; ++y)
             for (c = 0; c <= nc; ++c)

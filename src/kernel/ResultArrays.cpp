@@ -23,7 +23,7 @@ Variant FnLblShell(const VArray &arr, ui::NoticeSink *messages)
     try {
         const int n = FnNoOfDims(arr) - 1;
         if (n < 0)
-            throw VbError(vb::err::SubscriptOutOfRange);   // a shell of (0 To -1) cannot be made
+            throw VbError(vb::err::SubscriptOutOfRange); // a shell of (0 To -1) cannot be made
         VArray shell = VArray::make1D(n + 1);
         for (int k = 0; k <= n; ++k)
             shell.at({k}) = Variant(VArray::make1D(arr.ubound(k + 1) + 1));

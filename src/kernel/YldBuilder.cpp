@@ -23,8 +23,10 @@ struct Mode {
 Mode modeOf(const QString &IOrP)
 {
     const QString m = IOrP.trimmed().toUpper();
-    if (m == QLatin1String("I")) return Mode{true, false};
-    if (m == QLatin1String("P")) return Mode{false, true};
+    if (m == QLatin1String("I"))
+        return Mode{true, false};
+    if (m == QLatin1String("P"))
+        return Mode{false, true};
     return Mode{true, true};
 }
 
@@ -39,11 +41,11 @@ struct GroupInputs {
 // their values as Single, with the measures whose conversion fails marked (those take the cells' own path, so
 // that they raise their error where and as they always did).
 struct GroupState {
-    static constexpr unsigned kAll = 0xfcu;                                   // measures 2..7
+    static constexpr unsigned kAll = 0xfcu; // measures 2..7
     static constexpr unsigned kIncidence = (1u << 2) | (1u << 3) | (1u << 4) | (1u << 5);
     static constexpr unsigned kPrevalence = (1u << 6) | (1u << 7) | (1u << 4);
 
-    float value[6];     // measures 2..7
+    float value[6]; // measures 2..7
     uint8_t empty = 0;
     uint8_t missing = 0;
     uint8_t unconverted = 0;
@@ -90,8 +92,7 @@ struct GroupState {
 
 [[gnu::noinline]] float prevalenceYld(const GroupInputs &in, DapRow &dap, FormulaStatus *status)
 {
-    return FnPYLD(in[6].toSingle(), in[4].toSingle(), dap.K(), dap.weight(), in[7].toSingle(), dap.errors(),
-                  status);
+    return FnPYLD(in[6].toSingle(), in[4].toSingle(), dap.K(), dap.weight(), in[7].toSingle(), dap.errors(), status);
 }
 
 // The same from the converted measures.
@@ -99,7 +100,7 @@ inline float incidenceYld(const GroupInputs &in, const GroupState &state, DapRow
 {
     if (state.unconverted & GroupState::kIncidence)
         return incidenceYld(in, dap, status);
-    const float *v = state.value;   // measures 2..7
+    const float *v = state.value; // measures 2..7
     return FnlYLD(v[0], v[1], v[2], dap.r(), dap.K(), dap.weight(), v[3], dap.errors(), status);
 }
 
@@ -226,8 +227,7 @@ struct SequelaValues {
 // inputs are complete; otherwise no burden (0) for a group without any input and no value (Null) for one with
 // only part of its inputs.
 template <typename Formula>
-inline Variant groupMeasure(bool asked, const GroupState &state, bool complete, const Variant &zero,
-                            Formula &&formula)
+inline Variant groupMeasure(bool asked, const GroupState &state, bool complete, const Variant &zero, Formula &&formula)
 {
     if (!asked)
         return Variant::null();
@@ -242,8 +242,7 @@ inline Variant groupMeasure(bool asked, const GroupState &state, bool complete, 
 // inputs are only partly given; a row without any stored input has no burden, and the cause's cell holds a
 // number from then on.
 template <typename Formula>
-inline SequelaValue sequelaMeasure(bool asked, const GroupState &state, bool complete, CauseSum &sum,
-                                   Formula &&formula)
+inline SequelaValue sequelaMeasure(bool asked, const GroupState &state, bool complete, CauseSum &sum, Formula &&formula)
 {
     if (!asked)
         return {SequelaValue::Null, 0};
@@ -280,8 +279,7 @@ public:
 private:
     void causeWithoutSequelae(int b, const Variant *inputs, const GroupState *states, DapRow &dap);
     void causeWithSequelae(int b, const VArray &X, const GroupState *states, DapRow &dap);
-    void sequelaValues(const VArray &X, const CellIndex &xi, int ns, int nxm, const GroupState *states,
-                       DapRow &dap);
+    void sequelaValues(const VArray &X, const CellIndex &xi, int ns, int nxm, const GroupState *states, DapRow &dap);
     VArray sequelaArray(int ns, int nxm, size_t xM, size_t xF);
     // Evaluates a measure of group m of BPU b (sequela row s, or -1), naming the cell when it overflows.
     template <typename Formula>
@@ -294,15 +292,15 @@ private:
     std::vector<DapRow> m_daps;
     const Variant m_zero{int16_t(0)};
     Slab m_slab;
-    vb::CellCopier m_copier;   // the labels repeat in every DAP set and cause
+    vb::CellCopier m_copier; // the labels repeat in every DAP set and cause
     CauseStates m_states;
     // The cause being built: where its sequela rows start, their values and the sums over them.
     std::vector<const Variant *> m_rows;
     std::vector<SequelaValues> m_values;
     std::vector<CauseSum> m_sumI, m_sumP;
     OverflowLog m_overflows;
-    int m_y = 0, m_c = 0, m_k = 0;   // the block being computed
-    int m_bpu = 0;                   // the BPU whose sequela rows are evaluated
+    int m_y = 0, m_c = 0, m_k = 0; // the block being computed
+    int m_bpu = 0;                 // the BPU whose sequela rows are evaluated
 };
 
 template <typename Formula>
@@ -330,7 +328,7 @@ void YldBlocks::compute(int y, int c, int k)
     DapRow &dap = m_daps[size_t(k)];
     const Variant *src = m_inputs.data();
     for (int b = 0; b <= m_nb; ++b) {
-        const Variant *inputs = src + m_in(y, b, 0, c, 0, 0);   // group 0, measure 0: the sequela array if any
+        const Variant *inputs = src + m_in(y, b, 0, c, 0, 0); // group 0, measure 0: the sequela array if any
         if (inputs->isArray())
             causeWithSequelae(b, inputs->array(), m_states.of(b), dap);
         else
@@ -420,34 +418,34 @@ void YldBlocks::sequelaValues(const VArray &X, const CellIndex &xi, int ns, int 
 VArray YldBlocks::sequelaArray(int ns, int nxm, size_t xM, size_t xF)
 {
     size_t row = 0, field = 0;
-    return VArray::generateRuns(
-        {Dim{0, ns}, Dim{0, nxm}, Dim{0, 3}}, {2, 1, 3}, [&](Variant *first, size_t, size_t stride, size_t count) {
-            const size_t r = row, f = field;
-            if (++row > size_t(ns)) {
-                row = 0;
-                ++field;
-            }
-            RunWriter out(first, stride);
-            const Variant *in = m_rows[r];
-            const SequelaValues *sv = m_values.data() + r * count;
-            switch (f) {
-            case 0:
-                out.put([&] { return m_copier.copy(in[0]); });
-                out.putEmpty(count - 1);
-                break;
-            case 1:
-                for (size_t m = 0; m < count; ++m)
-                    out.put([&] { return m_copier.copy(in[m * xM + xF]); });
-                break;
-            case 2:
-                for (size_t m = 0; m < count; ++m)
-                    out.put([&] { return sv[m].incidence.cell(m_zero); });
-                break;
-            default:
-                for (size_t m = 0; m < count; ++m)
-                    out.put([&] { return sv[m].prevalence.cell(m_zero); });
-            }
-        });
+    return VArray::generateRuns({Dim{0, ns}, Dim{0, nxm}, Dim{0, 3}}, {2, 1, 3},
+                                [&](Variant *first, size_t, size_t stride, size_t count) {
+        const size_t r = row, f = field;
+        if (++row > size_t(ns)) {
+            row = 0;
+            ++field;
+        }
+        RunWriter out(first, stride);
+        const Variant *in = m_rows[r];
+        const SequelaValues *sv = m_values.data() + r * count;
+        switch (f) {
+        case 0:
+            out.put([&] { return m_copier.copy(in[0]); });
+            out.putEmpty(count - 1);
+            break;
+        case 1:
+            for (size_t m = 0; m < count; ++m)
+                out.put([&] { return m_copier.copy(in[m * xM + xF]); });
+            break;
+        case 2:
+            for (size_t m = 0; m < count; ++m)
+                out.put([&] { return sv[m].incidence.cell(m_zero); });
+            break;
+        default:
+            for (size_t m = 0; m < count; ++m)
+                out.put([&] { return sv[m].prevalence.cell(m_zero); });
+        }
+    });
 }
 
 } // namespace

@@ -48,8 +48,8 @@ VArray FnYllPerDth(const VArray &ArrAGD, const VArray &MtxDAP, const VArray &Mtx
                         FormulaStatus status;
                         const double v = FnYLLF(a, L, dap.r(), dap.K(), dap.weight(), dap.errors(), &status);
                         if (status.overflow) {
-                            overflows.record(QStringLiteral("the YLL of one death in group ") + vb::CStr(label), y,
-                                             b, -1, k);
+                            overflows.record(QStringLiteral("the YLL of one death in group ") + vb::CStr(label), y, b,
+                                             -1, k);
                             o[out.stride(6)] = Variant::null();
                         } else {
                             o[out.stride(6)] = Variant(v);

@@ -188,7 +188,7 @@ vb::Variant FnYldPcByLtAge(const vb::Variant &perCapita, int year, int bpu, int 
         if (label.isEmpty())
             continue;
         const double lower = vb::roundHalfEven(FnGetLwrAge(label));
-        const vb::Variant up = FnGetUprAge(label);   // exclusive: one past the group's last year
+        const vb::Variant up = FnGetUprAge(label); // exclusive: one past the group's last year
         const vb::Variant &cell = pc(year, bpu, dap, 0, a, col);
         const vb::Variant value = cell.isNull() || cell.isEmpty() ? cell : vb::Variant(vb::Round(cell.toDouble(), 4));
         const bool open = !vb::IsNumeric(up);
@@ -218,25 +218,31 @@ vb::Variant computeDale(db::Database &db, const StudyContext &ctx, const ResultA
                         ui::NoticeSink *messages)
 {
     vb::Variant asdr, allCauses, regrouped, perCapita;
-    vb::step(errors, [&] { asdr = Build5DArrAsdr(db, ctx, messages); }, kDaleSource);
-    vb::step(errors, [&] { allCauses = FnYldAllCauses(results.ArrYld); }, kDaleSource);
-    vb::step(errors, [&] { regrouped = FnRegroupByAsg(ctx.ArrPop4D, 1, ctx, messages); }, kDaleSource);
-    vb::step(errors, [&] {
+    vb::step(
+        errors, [&] { asdr = Build5DArrAsdr(db, ctx, messages); }, kDaleSource);
+    vb::step(
+        errors, [&] { allCauses = FnYldAllCauses(results.ArrYld); }, kDaleSource);
+    vb::step(
+        errors, [&] { regrouped = FnRegroupByAsg(ctx.ArrPop4D, 1, ctx, messages); }, kDaleSource);
+    vb::step(
+        errors,
+        [&] {
         if (!allCauses.isArray() || !regrouped.isArray())
             throw vb::VbError(vb::err::TypeMismatch,
                               QStringLiteral("Error from Dale computation: the YLD results or the population by YLD "
                                              "age group are not in memory"));
         perCapita = FnYldPerCapita(allCauses, regrouped);
-    }, kDaleSource);
+        },
+        kDaleSource);
     if (!asdr.isArray())
         return {};
 
     const vb::VArray &a = asdr.array();
     const int years = a.ubound(1), bpus = a.ubound(2), daps = a.ubound(3);
     vb::VArray dale({{0, years}, {0, daps}, {0, bpus}, {0, 6}});
-    const LifeTableSettings settings;   // radix 1: expectancies do not depend on it
+    const LifeTableSettings settings; // radix 1: expectancies do not depend on it
     LtInput in;
-    in.hasImr = false;                  // the first year's probability comes from its own stored rate
+    in.hasImr = false; // the first year's probability comes from its own stored rate
     LtTable table;
     const QString sexes[3] = {QStringLiteral("F"), QStringLiteral("M"), QStringLiteral("P")};
     for (int i = 0; i <= years; ++i)
@@ -245,7 +251,9 @@ vb::Variant computeDale(db::Database &db, const StudyContext &ctx, const ResultA
                 const vb::Variant id = ctx.VctrBPULst.array()(k);
                 dale(i, j, k, int(DaleId)) = id;
                 for (int s = 0; s < 3; ++s) {
-                    vb::step(errors, [&] {
+                    vb::step(
+                        errors,
+                        [&] {
                         const vb::Variant input = FnGetAsdrBySex(asdr, i, k, j, sexes[s]);
                         if (!perCapita.isArray())
                             throw vb::VbError(vb::err::TypeMismatch,
@@ -259,10 +267,10 @@ vb::Variant computeDale(db::Database &db, const StudyContext &ctx, const ResultA
                         for (int r = 0; r <= rows.ubound(1); ++r) {
                             if (y(r).isNull())
                                 throw vb::VbError(vb::err::DivisionByZero,
-                                                  QStringLiteral("The population of an age group of ") +
-                                                      vb::CStr(id) + QStringLiteral(" is 0 or missing in year ") +
-                                                      vb::CStr(ctx.VctrYrLst.array()(i)) +
-                                                      QStringLiteral(": its DALE is not computed"));
+                                                  QStringLiteral("The population of an age group of ") + vb::CStr(id)
+                                                      + QStringLiteral(" is 0 or missing in year ")
+                                                      + vb::CStr(ctx.VctrYrLst.array()(i))
+                                                      + QStringLiteral(": its DALE is not computed"));
                             in.x.push_back(vb::CDbl(rows(r, 0)));
                             in.M.push_back(vb::CDbl(rows(r, 1)));
                             in.yldPc.push_back(vb::CDbl(y(r)));
@@ -271,13 +279,14 @@ vb::Variant computeDale(db::Database &db, const StudyContext &ctx, const ResultA
                             errors->record(-25,
                                            QStringLiteral("Please Check the incidence and population rate. Either the "
                                                           "population data could be an underestimate or incidence "
-                                                          "rate or prevelance figures might have been inflated for ") +
-                                               vb::CStr(id),
+                                                          "rate or prevelance figures might have been inflated for ")
+                                               + vb::CStr(id),
                                            kDaleSource);
                         computeLifeTable(in, LtStandard, settings, table);
                         dale(i, j, k, int(DaleE0F) + 2 * s) = vb::Variant(table.E[0]);
                         dale(i, j, k, int(DaleDaleF) + 2 * s) = vb::Variant(table.daleE[0]);
-                    }, kDaleSource);
+                        },
+                        kDaleSource);
                 }
             }
     return vb::Variant(std::move(dale));
@@ -294,10 +303,10 @@ void CompDale(DaleEnv &env)
             p.msgBox(QStringLiteral("DALE Computation is done Succesfully"), ui::vbInformation);
         return;
     }
-    const QString question =
-        env.errors.count() > 1
-            ? QStringLiteral("Few errors occured during DALE calculation, do you wish to view them ?")
-            : QStringLiteral("An error occured during DALE calculation, do you wish to view it ?");
+    const QString question = env.errors.count() > 1
+                                 ? QStringLiteral(
+                                     "Few errors occured during DALE calculation, do you wish to view them ?")
+                                 : QStringLiteral("An error occured during DALE calculation, do you wish to view it ?");
     if (p.msgBox(question, ui::vbYesNo, QStringLiteral("DALE Calculation")) == ui::vbYes && env.showErrorWindow)
         env.showErrorWindow();
     env.errors.clear();

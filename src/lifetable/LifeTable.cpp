@@ -377,9 +377,7 @@ void computeLifeTable(const LtInput &in, int method, const LifeTableSettings &s,
         t.n[size_t(i)] = in.x[size_t(i + 1)] - in.x[size_t(i)];
     const double q0 = in.hasImr ? (in.imrDenominator == 0 ? 0.0 : in.imr / in.imrDenominator) : 0.0;
     switch (method) {
-    case LtStandard:
-        standard(in, q0, s, t);
-        break;
+    case LtStandard: standard(in, q0, s, t); break;
     case LtKeyfitz:
         if (int(in.pop.size()) < R)
             throw vb::VbError(vb::err::SubscriptOutOfRange);
@@ -389,11 +387,8 @@ void computeLifeTable(const LtInput &in, int method, const LifeTableSettings &s,
         t.RS.assign(rows, kUnset);
         reedMerrell(in, q0, s, t);
         break;
-    case LtGreville:
-        greville(in, q0, s, t);
-        break;
-    default:
-        throw vb::VbError(vb::err::InvalidCall);
+    case LtGreville: greville(in, q0, s, t); break;
+    default: throw vb::VbError(vb::err::InvalidCall);
     }
     if (!in.yldPc.empty())
         healthAdjust(in, t);
@@ -492,8 +487,8 @@ vb::Variant FnLifeTable(const vb::Variant &ArrInput, const vb::Variant &IMR, con
         }
         return vb::Variant(out);
     } catch (const vb::VbError &e) {
-        ui::notify(messages, ui::Notice(vb::errorDescription(e), ui::vbCritical,
-                                        QStringLiteral("Error generating Life Table")));
+        ui::notify(messages,
+                   ui::Notice(vb::errorDescription(e), ui::vbCritical, QStringLiteral("Error generating Life Table")));
         return {};
     }
 }

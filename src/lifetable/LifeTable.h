@@ -10,9 +10,7 @@ namespace vorn {
 enum LtMethod : int16_t { LtStandard = 0, LtKeyfitz = 1, LtReedMerrell = 2, LtGreville = 3 };
 
 // Result columns shared by every method; column 12 onward depend on the method (see ltDaleColumn).
-enum LtColumn {
-    LtX = 0, LtMx, LtN, LtAx, LtQx, LtPx, LtLx, LtDx, LtLLx, LtMmx, LtTx, LtEx, LtExtra = 12
-};
+enum LtColumn { LtX = 0, LtMx, LtN, LtAx, LtQx, LtPx, LtLx, LtDx, LtLLx, LtMmx, LtTx, LtEx, LtExtra = 12 };
 
 // The settings the methods read: the radix, Keyfitz's age range and Greville's constant.
 struct LifeTableSettings {
@@ -28,8 +26,8 @@ struct LifeTableSettings {
 struct LtInput {
     std::vector<double> x;
     std::vector<double> M;
-    std::vector<double> pop;       // Keyfitz only
-    std::vector<double> yldPc;     // per-capita YLD of each row (empty: no health-adjusted columns)
+    std::vector<double> pop;   // Keyfitz only
+    std::vector<double> yldPc; // per-capita YLD of each row (empty: no health-adjusted columns)
     bool hasImr = true;
     double imr = 0;
     double imrDenominator = 1000;
@@ -40,8 +38,8 @@ struct LtInput {
 // Greville, empty elsewhere). n is NaN on the open row.
 struct LtTable {
     std::vector<double> n, ax, q, p, l, d, L, m, T, E;
-    std::vector<double> RS;                        // Reed-Merrell: lx summed from the row to the open row
-    std::vector<double> daleL, daleT, daleE;       // health-adjusted, when per-capita YLD is given
+    std::vector<double> RS;                  // Reed-Merrell: lx summed from the row to the open row
+    std::vector<double> daleL, daleT, daleE; // health-adjusted, when per-capita YLD is given
     int rows() const { return int(l.size()); }
 };
 

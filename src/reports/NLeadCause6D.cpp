@@ -42,9 +42,9 @@ VArray withExtraRow(const VArray &t)
 void addSequelaTable(VArray &o, const VArray &v, const Variant &cause)
 {
     auto mismatch = [&cause] {
-        throw vb::VbError(vb::err::TypeMismatch,
-                          QStringLiteral("The sequela tables of cause %1 differ between the units of a group")
-                              .arg(vb::CStr(cause)));
+        throw vb::VbError(
+            vb::err::TypeMismatch,
+            QStringLiteral("The sequela tables of cause %1 differ between the units of a group").arg(vb::CStr(cause)));
     };
     if (v.rank() != 3 || o.rank() != 3 || v.ubound(3) > o.ubound(3))
         mismatch();

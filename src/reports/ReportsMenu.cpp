@@ -34,28 +34,53 @@ const char kNotLoaded[] = "Results are not Loaded, Please select [Load stored re
 constexpr int kInfo = ui::vbInformation;
 
 const SummaryItem kItems[] = {
-    {"mnu_bpuPDYllSpcauses", Level::Bpu, Result::Yll, 2, false, "Percentage Distribution Of YLL By Specific Cause", "YLL", "YLL Percentage", kCalcAgain, kInfo, ""},
-    {"mnu_bpuIDalyPdYldspcauses", Level::Bpu, Result::Yld, 2, false, "Percentage Distribution Of YLD By Specific Cause", "IYLD", "IYLD Percentage", kCalcAgain, kInfo, ""},
-    {"mnu_bpuiDalyPdDalyspcauses", Level::Bpu, Result::Daly, 2, false, "Percentage Distribution Of DALY By Specific Cause", "IDALY", "IDALY Percentage", kCalcAgain, kInfo, ""},
-    {"mnu_nLdCauses", Level::Bpu, Result::Daly, 2, true, "N Leading Causes", "IDALY", "IDALY Percentage", kCalcAgain, kInfo, ""},
-    {"mnu_BpuPYllPdSpCa", Level::Bpu, Result::Yll, 2, false, "Percentage Distribution Of YLL By Specific Cause", "YLL", "YLL Percentage", kCalcAgain, kInfo, ""},
-    {"mnu_BpPYldPAgCa", Level::Bpu, Result::Yld, 3, false, "Percentage Distribution Of YLD By Specific Cause", "PYLD", "PYLD Percentage", kCalcAgain, kInfo, ""},
-    {"mnu_BpPPdAgSx", Level::Bpu, Result::Daly, 3, false, "Percentage Distribution Of PDALY By Specific Cause", "PDALY", "PDALY Percentage", kCalcAgain, kInfo, ""},
-    {"mnu_BpPNLdCauses", Level::Bpu, Result::Daly, 3, true, "N Leading Causes", "PDALY", "PDALY Percentage", "The present result cannot be shown. Please Calculate the daly again", kInfo, ""},
-    {"mnu_Pag2IdPdYll", Level::Pag2, Result::Yll, 2, false, "Percentage Distribution Of YLL By Specific Cause", "IYLL", "IYLL Percentage", kCalcAgain, kInfo, ""},
-    {"mnu_Pag2YldSpCa", Level::Pag2, Result::Yld, 2, false, "Percentage Distribution Of IYLDs By Specific Cause", "IYLD", "IYLD Percentage", kCalcAgain, kInfo, ""},
-    {"mnu_pag2DalySpCa", Level::Pag2, Result::Daly, 2, false, "Percentage Distribution Of IDALYs By Specific Cause", "IDALY", "IDALY Percentage", kCalcAgain, kInfo, ""},
-    {"mnu_Pag2nLdCauses", Level::Pag2, Result::Daly, 2, true, "N Leading Causes", "IDALY", "IDALY Percentage", kCalcAgain, kInfo, ""},
-    {"mnu_Pag2YllAsSpCauses", Level::Pag2, Result::Yll, 2, false, "Percentage Distribution Of YLL By Specific Cause", "YLL", "YLL Percentage", "The present Result cannot be shown. Please calculate the results agaim", ui::vbOKOnly, ""},
-    {"mnu_Pg2PYldAgSpCa", Level::Pag2, Result::Yld, 3, false, "Percentage Distribution Of PYLDs By Specific Cause", "PYLD", "PYLD Percentage", "Please Calculate the daly or load results from Load Stored Results of Compute menu item ", kInfo, "Compute Daly"},
-    {"mnu_Pg2PDalyAgSpCa", Level::Pag2, Result::Daly, 3, false, "Percentage Distribution Of PDALYs By Specific Cause", "PDALY", "PDALY Percentage", "The present result cannot be shown. Please Calculate the daly again", kInfo, ""},
-    {"mnu_Pg2NLdCauses", Level::Pag2, Result::Daly, 3, true, "N Leading Causes", "PDALY", "PDALY Percentage", "The present result cannot be shown. Please Calculate the daly again", kInfo, ""},
-    {"mnu_pg1YllSpCa", Level::Pag1, Result::Yll, 2, false, "Percentage Distribution of YLLs among Specific causes ", "IYLL", "IYLL Percentage", kCalcAgain, kInfo, ""},
-    {"mnu_Pg1YldSpCa", Level::Pag1, Result::Yld, 2, false, "Percentage Distribution of IYLDs among Specific causes  ", "IYLD", "IYLD Percentage", kCalcAgain, kInfo, ""},
-    {"mnu_pg1DalySpCa", Level::Pag1, Result::Daly, 2, false, "Percentage Distribution of IDALYs among Specific causes ", "IDALY", "IDALY Percentage", kCalcAgain, kInfo, ""},
-    {"mnu_pg1YllPSpCa", Level::Pag1, Result::Yll, 2, false, "Percentage Distribution of YLLs among Specific causes ", "IYLL", "IYLL Percentage", " The Present result cannot be shown. Please calculate the results again", ui::vbOKOnly, ""},
-    {"mnu_Pg1PYldSpCa", Level::Pag1, Result::Yld, 3, false, "Percentage Distribution of PYLDs among Specific causes ", "PYLD", "PYLD Percentage", kNotLoaded, kInfo, ""},
-    {"mnu_PPg1DalySpCa", Level::Pag1, Result::Daly, 3, false, "Percentage Distribution of PDALYs among Specific causes ", "PDALY", "PDALY Percentage", kNotLoaded, kInfo, ""},
+    {"mnu_bpuPDYllSpcauses", Level::Bpu, Result::Yll, 2, false, "Percentage Distribution Of YLL By Specific Cause",
+     "YLL", "YLL Percentage", kCalcAgain, kInfo, ""},
+    {"mnu_bpuIDalyPdYldspcauses", Level::Bpu, Result::Yld, 2, false, "Percentage Distribution Of YLD By Specific Cause",
+     "IYLD", "IYLD Percentage", kCalcAgain, kInfo, ""},
+    {"mnu_bpuiDalyPdDalyspcauses", Level::Bpu, Result::Daly, 2, false,
+     "Percentage Distribution Of DALY By Specific Cause", "IDALY", "IDALY Percentage", kCalcAgain, kInfo, ""},
+    {"mnu_nLdCauses", Level::Bpu, Result::Daly, 2, true, "N Leading Causes", "IDALY", "IDALY Percentage", kCalcAgain,
+     kInfo, ""},
+    {"mnu_BpuPYllPdSpCa", Level::Bpu, Result::Yll, 2, false, "Percentage Distribution Of YLL By Specific Cause", "YLL",
+     "YLL Percentage", kCalcAgain, kInfo, ""},
+    {"mnu_BpPYldPAgCa", Level::Bpu, Result::Yld, 3, false, "Percentage Distribution Of YLD By Specific Cause", "PYLD",
+     "PYLD Percentage", kCalcAgain, kInfo, ""},
+    {"mnu_BpPPdAgSx", Level::Bpu, Result::Daly, 3, false, "Percentage Distribution Of PDALY By Specific Cause", "PDALY",
+     "PDALY Percentage", kCalcAgain, kInfo, ""},
+    {"mnu_BpPNLdCauses", Level::Bpu, Result::Daly, 3, true, "N Leading Causes", "PDALY", "PDALY Percentage",
+     "The present result cannot be shown. Please Calculate the daly again", kInfo, ""},
+    {"mnu_Pag2IdPdYll", Level::Pag2, Result::Yll, 2, false, "Percentage Distribution Of YLL By Specific Cause", "IYLL",
+     "IYLL Percentage", kCalcAgain, kInfo, ""},
+    {"mnu_Pag2YldSpCa", Level::Pag2, Result::Yld, 2, false, "Percentage Distribution Of IYLDs By Specific Cause",
+     "IYLD", "IYLD Percentage", kCalcAgain, kInfo, ""},
+    {"mnu_pag2DalySpCa", Level::Pag2, Result::Daly, 2, false, "Percentage Distribution Of IDALYs By Specific Cause",
+     "IDALY", "IDALY Percentage", kCalcAgain, kInfo, ""},
+    {"mnu_Pag2nLdCauses", Level::Pag2, Result::Daly, 2, true, "N Leading Causes", "IDALY", "IDALY Percentage",
+     kCalcAgain, kInfo, ""},
+    {"mnu_Pag2YllAsSpCauses", Level::Pag2, Result::Yll, 2, false, "Percentage Distribution Of YLL By Specific Cause",
+     "YLL", "YLL Percentage", "The present Result cannot be shown. Please calculate the results agaim", ui::vbOKOnly,
+     ""},
+    {"mnu_Pg2PYldAgSpCa", Level::Pag2, Result::Yld, 3, false, "Percentage Distribution Of PYLDs By Specific Cause",
+     "PYLD", "PYLD Percentage",
+     "Please Calculate the daly or load results from Load Stored Results of Compute menu item ", kInfo, "Compute Daly"},
+    {"mnu_Pg2PDalyAgSpCa", Level::Pag2, Result::Daly, 3, false, "Percentage Distribution Of PDALYs By Specific Cause",
+     "PDALY", "PDALY Percentage", "The present result cannot be shown. Please Calculate the daly again", kInfo, ""},
+    {"mnu_Pg2NLdCauses", Level::Pag2, Result::Daly, 3, true, "N Leading Causes", "PDALY", "PDALY Percentage",
+     "The present result cannot be shown. Please Calculate the daly again", kInfo, ""},
+    {"mnu_pg1YllSpCa", Level::Pag1, Result::Yll, 2, false, "Percentage Distribution of YLLs among Specific causes ",
+     "IYLL", "IYLL Percentage", kCalcAgain, kInfo, ""},
+    {"mnu_Pg1YldSpCa", Level::Pag1, Result::Yld, 2, false, "Percentage Distribution of IYLDs among Specific causes  ",
+     "IYLD", "IYLD Percentage", kCalcAgain, kInfo, ""},
+    {"mnu_pg1DalySpCa", Level::Pag1, Result::Daly, 2, false, "Percentage Distribution of IDALYs among Specific causes ",
+     "IDALY", "IDALY Percentage", kCalcAgain, kInfo, ""},
+    {"mnu_pg1YllPSpCa", Level::Pag1, Result::Yll, 2, false, "Percentage Distribution of YLLs among Specific causes ",
+     "IYLL", "IYLL Percentage", " The Present result cannot be shown. Please calculate the results again", ui::vbOKOnly,
+     ""},
+    {"mnu_Pg1PYldSpCa", Level::Pag1, Result::Yld, 3, false, "Percentage Distribution of PYLDs among Specific causes ",
+     "PYLD", "PYLD Percentage", kNotLoaded, kInfo, ""},
+    {"mnu_PPg1DalySpCa", Level::Pag1, Result::Daly, 3, false,
+     "Percentage Distribution of PDALYs among Specific causes ", "PDALY", "PDALY Percentage", kNotLoaded, kInfo, ""},
 };
 
 QString latin(const char *s)
@@ -73,7 +98,7 @@ void run(ComputeSession &session, const SummaryItem &it)
     }
     if (!r.VctrYllLbls.isAllocated() || !r.VctrYldLbls.isAllocated() || !r.VctrDalyLbls.isAllocated())
         BuildLabels(r, labelSources(*session.study));
-    const vb::VArray &labels = it.result == Result::Yll ? r.VctrYllLbls
+    const vb::VArray &labels = it.result == Result::Yll   ? r.VctrYllLbls
                                : it.result == Result::Yld ? r.VctrYldLbls
                                                           : r.VctrDalyLbls;
     SummarySpec spec;
@@ -86,11 +111,11 @@ void run(ComputeSession &session, const SummaryItem &it)
     spec.labels = labels;
     spec.units = it.level == Level::Pag2 ? SummarySpec::Units::All : SummarySpec::Units::One;
     if (it.level == Level::Pag1) {
-        std::optional<reports::Pag1Report> groups =
-            reports::MKPag1Rpt(arr, labels, session.studyDb->dbMain, session.study->sBDSId);
+        std::optional<reports::Pag1Report> groups = reports::MKPag1Rpt(arr, labels, session.studyDb->dbMain,
+                                                                       session.study->sBDSId);
         if (!groups) {
-            ui::prompter().msgBox(QStringLiteral("No PAG1 ") + session.study->sPAG1Dscrptr + QStringLiteral(" Available"),
-                                  ui::vbOKOnly);
+            ui::prompter().msgBox(
+                QStringLiteral("No PAG1 ") + session.study->sPAG1Dscrptr + QStringLiteral(" Available"), ui::vbOKOnly);
             return;
         }
         if (!groups->missingUnits.isEmpty())
@@ -112,7 +137,8 @@ ui::ErrorBox failureBox(const vb::VbError &e)
         return {latin(kNotLoaded), ui::vbInformation, {}};
     return {QStringLiteral("Err number : ") + QString::number(e.number()) + QStringLiteral("     ")
                 + vb::errorDescription(e),
-            ui::vbOKOnly, {}};
+            ui::vbOKOnly,
+            {}};
 }
 
 } // namespace

@@ -9,15 +9,15 @@
 namespace vorn::reports {
 
 struct SummaryRequest {
-    const vb::VArray *arr = nullptr;      // six-axis result or group array
-    const vb::VArray *labels = nullptr;   // its label set
+    const vb::VArray *arr = nullptr;    // six-axis result or group array
+    const vb::VArray *labels = nullptr; // its label set
     int measure = 2;
-    vb::Variant unit;                     // a label of vector 1; Empty: every unit summed
-    vb::Variant year;                     // a value of VctrYrLst
+    vb::Variant unit; // a label of vector 1; Empty: every unit summed
+    vb::Variant year; // a value of VctrYrLst
     int dap = 0;
-    bool ranked = false;                  // largest share first
-    int n = 0;                            // rows kept when above 0
-    int decimals = 2;                     // of the share column
+    bool ranked = false; // largest share first
+    int n = 0;           // rows kept when above 0
+    int decimals = 2;    // of the share column
 };
 
 // The table: rows from 0, columns code, description, total (0 decimals), share (`decimals` places); Empty when

@@ -147,7 +147,8 @@ void frmSummaryReport::launch(const SummarySpec &spec)
     m_label1->setVisible(spec.nLeading);
     m_txtN->setVisible(spec.nLeading);
     if (spec.nLeading) {
-        m_n = reports::effectiveN(std::max(1, int(vb::Val(vb::CStr(m_session.settings->NleadingCauses)))), causeCount());
+        m_n = reports::effectiveN(std::max(1, int(vb::Val(vb::CStr(m_session.settings->NleadingCauses)))),
+                                  causeCount());
         m_txtN->setText(QString::number(m_n));
     }
     {
@@ -165,7 +166,8 @@ void frmSummaryReport::launch(const SummarySpec &spec)
 
 void frmSummaryReport::rebuild()
 {
-    ui::guardHandler([&] {
+    ui::guardHandler(
+        [&] {
         ui::sounds().play(m_session.settings->sLBussy);
         reports::SummaryRequest req;
         req.arr = &m_spec.arr;
@@ -203,7 +205,8 @@ void frmSummaryReport::rebuild()
         g.setColWidth(1, unitReport || m_spec.units == SummarySpec::Units::All ? s.Rsc2 : s.Rdc2);
         g.setColWidth(2, unitReport || m_spec.units == SummarySpec::Units::All ? s.Rsc3 : s.Rdc3);
         grid::widenColsToText(*m_grid);
-    }, [](const vb::VbError &e) {
+        },
+        [](const vb::VbError &e) {
         ui::sounds().play(QString());
         return describe(e);
     });

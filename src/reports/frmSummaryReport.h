@@ -24,12 +24,12 @@ namespace vorn {
 struct SummarySpec {
     enum class Units { One, All };
     QString caption;
-    vb::VArray arr;          // result array, or the group array of the aggregates
-    vb::VArray labels;       // its label set; vector 1 names the units stepped through
+    vb::VArray arr;    // result array, or the group array of the aggregates
+    vb::VArray labels; // its label set; vector 1 names the units stepped through
     int measure = 2;
     Units units = Units::One;
-    bool nLeading = false;   // ranked and cut to N
-    bool ranked = false;     // ranked by share (the aggregate tables)
+    bool nLeading = false; // ranked and cut to N
+    bool ranked = false;   // ranked by share (the aggregate tables)
     QString valueHeading, percentageHeading;
 };
 

@@ -23,10 +23,10 @@ public:
         StudyContext &ctx;
         ResultArrays &results;
         ErrList &errors;
-        int16_t &CalChos;      // FRMMAINMENU.CalChos
-        bool &SqlaDblClk;      // FRMMAINMENU.SqlaDblClk
+        int16_t &CalChos; // FRMMAINMENU.CalChos
+        bool &SqlaDblClk; // FRMMAINMENU.SqlaDblClk
         int16_t &iRsltKind;
-        CompInputs &inputs;    // ArrAGD, ArrDBC, ArrDwt, ArrADWIP, shared with the View menu's input views
+        CompInputs &inputs; // ArrAGD, ArrDBC, ArrDwt, ArrADWIP, shared with the View menu's input views
     };
     explicit ComputeHost(const Program &program);
     ComputeHost(const ComputeHost &) = delete;
@@ -35,9 +35,9 @@ public:
     // Registers frmCompDALY, frmLoadStatus, FrmShwCntMem and frmShowRslt over the session.
     void registerForms(ui::FormRegistry &forms);
 
-    ComputeSession session;      // set showErrorWindow and mainProgress as the shell provides them
-    CompInputs &inputs;          // ArrAGD, ArrDBC, ArrDwt, ArrADWIP as the last build left them
-    SpragueCoefficients panels;  // loaded on first use, released when the computation window closes
+    ComputeSession session;     // set showErrorWindow and mainProgress as the shell provides them
+    CompInputs &inputs;         // ArrAGD, ArrDBC, ArrDwt, ArrADWIP as the last build left them
+    SpragueCoefficients panels; // loaded on first use, released when the computation window closes
     vb::VArray MtxKrnlChk;
 
 private:

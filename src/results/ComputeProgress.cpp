@@ -20,7 +20,7 @@ QString secondsText(double seconds)
 {
     double r = vb::Round(seconds, 2);
     if (r == 0)
-        r = 0;   // no "-0"
+        r = 0; // no "-0"
     return vb::CStr(vb::Variant(r));
 }
 

@@ -81,7 +81,8 @@ void computeWindowUnload(ComputeSession &session)
         return;
     // A single error is offered too, whatever its source: an error the user never sees is an error lost.
     const QString question = errors->count() >= 2
-                                 ? QStringLiteral("Few errors occured during DALY calculation, do you wish to view them")
+                                 ? QStringLiteral(
+                                     "Few errors occured during DALY calculation, do you wish to view them")
                                  : QStringLiteral("An error occured during DALY calculation, do you wish to view it");
     const int answer = ui::prompter().msgBox(question, ui::vbYesNo, QStringLiteral("DALY Calculation"));
     if (answer == ui::vbYes && session.showErrorWindow)
@@ -131,8 +132,9 @@ void startRun(Run &run)
     run.p.setValue(1);
     recorded(run.errors(), [&] {
         if (!run.log.open(statOutFilePath(settings, QString::fromLatin1(kTimeLogName))))
-            throw VbError(vb::err::PathFileAccess, QStringLiteral("%1 could not be opened: %2")
-                                                        .arg(QString::fromLatin1(kTimeLogName), run.log.errorString()),
+            throw VbError(vb::err::PathFileAccess,
+                          QStringLiteral("%1 could not be opened: %2")
+                              .arg(QString::fromLatin1(kTimeLogName), run.log.errorString()),
                           kSource);
         run.log.writeStart(QDateTime::currentDateTime());
     });
@@ -189,7 +191,7 @@ char buildInputs(Run &run)
 // The failure box of an input that could not be built; the window closes.
 void inputFailed(Run &run, char which)
 {
-    const char *text = which == 'A' ? runmsg::FailureA
+    const char *text = which == 'A'   ? runmsg::FailureA
                        : which == 'B' ? runmsg::FailureB
                        : which == 'C' ? runmsg::FailureC
                                       : runmsg::FailureD;
@@ -254,7 +256,7 @@ bool runKernel(Run &run, const VArray &MtxDAP)
     run.p.endStep();
     run.line(timelog::Kernel);
     if (!done)
-        results.clearArrays();   // whatever the kernel left is not a result of this selection
+        results.clearArrays(); // whatever the kernel left is not a result of this selection
     return done;
 }
 
@@ -278,8 +280,8 @@ StoreOutcome storeRun(Run &run, const VArray &MtxDAP)
         run.line(stepLine[w]);
     };
     ui::PrompterNotices messages;
-    return storeResults(run.session.studyDb->dbMain, *run.session.results, MtxDAP, labelSources(*run.session.study),
-                        &p, &messages, steps);
+    return storeResults(run.session.studyDb->dbMain, *run.session.results, MtxDAP, labelSources(*run.session.study), &p,
+                        &messages, steps);
 }
 
 // Steps 12 and 13: the window closes, the outcome's sound plays and the closing message is shown.

@@ -15,24 +15,24 @@ class ComputeRunWindow
 public:
     virtual ~ComputeRunWindow() = default;
     virtual ComputeProgress &progress() = 0;
-    virtual void showComputingFace() = 0;   // grid and buttons hidden, the progress frame shown
+    virtual void showComputingFace() = 0; // grid and buttons hidden, the progress frame shown
     virtual void hideFrame() = 0;
-    virtual void unloadWindow() = 0;        // the window closes (its unload asks about the error list)
+    virtual void unloadWindow() = 0; // the window closes (its unload asks about the error list)
 };
 
 enum class RunEnd {
-    NoSelection,   // the DAP choice was refused; the window stays open
-    InputFailed,   // an input could not be built (failures A to D)
-    CheckFailed,   // the kernel's input check failed; the check table goes to the error window
-    Computed,      // DALY results were computed (see store for what was stored)
-    NotComputed,   // no DALY results
+    NoSelection, // the DAP choice was refused; the window stays open
+    InputFailed, // an input could not be built (failures A to D)
+    CheckFailed, // the kernel's input check failed; the check table goes to the error window
+    Computed,    // DALY results were computed (see store for what was stored)
+    NotComputed, // no DALY results
 };
 
 struct RunResult {
     RunEnd end = RunEnd::NoSelection;
-    char failure = 0;          // 'A' to 'D' for InputFailed
+    char failure = 0; // 'A' to 'D' for InputFailed
     StoreOutcome store;
-    QString message;           // the last message shown
+    QString message; // the last message shown
 };
 
 // Runs the computation for the DAP sets marked in the grid, in the current mode (session.flags->CalChos).
@@ -58,8 +58,9 @@ namespace runmsg {
 inline constexpr const char *Complete = "Calculation of DALY is complete.  Results are stored in tables ";
 inline constexpr const char *NotComputed = "Calculation of Daly are not computed ";
 inline constexpr const char *Title = "Daly Computation";
-inline constexpr const char *FailureA = "Demographic Inputs could not be built as data for Population Or ASDR(Mortality "
-                                        "Rate) may not be present. Computation of DALY cannot proceed further";
+inline constexpr const char *FailureA
+    = "Demographic Inputs could not be built as data for Population Or ASDR(Mortality "
+      "Rate) may not be present. Computation of DALY cannot proceed further";
 inline constexpr const char *FailureB = "AGD Array could not be built. Computation of DALY cannot proceed further";
 inline constexpr const char *FailureC = "DBC Array could not be built. Computation of DALY cannot proceed further";
 inline constexpr const char *FailureD = "ADWIP Array could not be built. Computation of DALY cannot proceed further";

@@ -20,10 +20,10 @@ class FlexGrid;
 // Storage for the main window's switches where no main window holds them (tests, headless runs); a session points
 // at the program's own variables, or at one of these through bindFlags().
 struct ComputeFlags {
-    int16_t CalChos = 0;        // 1 quick, 2 sensitivity, 0 otherwise
-    bool SqlaDblClk = false;    // the result grid's sequela double-click is on
-    int16_t iRsltKind = 0;      // what the result grid's BPU view shows (0, 1, 3 to 7)
-    vb::VArray MtxKrnlChk;      // the kernel's input check table of the last run
+    int16_t CalChos = 0;     // 1 quick, 2 sensitivity, 0 otherwise
+    bool SqlaDblClk = false; // the result grid's sequela double-click is on
+    int16_t iRsltKind = 0;   // what the result grid's BPU view shows (0, 1, 3 to 7)
+    vb::VArray MtxKrnlChk;   // the kernel's input check table of the last run
 };
 
 // The computation inputs, built from the study database in the run's order. The program's builders implement
@@ -62,7 +62,7 @@ struct ComputeSession {
     bool *SqlaDblClk = nullptr;
     int16_t *iRsltKind = nullptr;
     vb::VArray *MtxKrnlChk = nullptr;
-    ui::Progress *mainProgress = nullptr;   // the main window's program-wide bar ProgressBar1
+    ui::Progress *mainProgress = nullptr; // the main window's program-wide bar ProgressBar1
     // The computation inputs the result grid's input views show (kinds 0 and 1); may be null.
     const vb::Variant *ArrADWIP = nullptr;
     const vb::Variant *ArrDBC = nullptr;

@@ -40,8 +40,8 @@ VArray contentInMemoryTable(const Variant &VctrYrLst, const Variant &VctrBPULst,
         t.at({i + 1, 2}) = Variant(text(bpus.at({i})));
     const VArray &dap = MtxDAP.array();
     for (int i = 0; i <= dap.ubound(1); ++i)
-        t.at({i + 1, 3}) = Variant(text(dap.at({i, 0})) + u'[' + text(dap.at({i, 1})) + u',' + text(dap.at({i, 2})) + u','
-                                   + text(dap.at({i, 3})) + u',' + text(dap.at({i, 4})) + u']');
+        t.at({i + 1, 3}) = Variant(text(dap.at({i, 0})) + u'[' + text(dap.at({i, 1})) + u',' + text(dap.at({i, 2}))
+                                   + u',' + text(dap.at({i, 3})) + u',' + text(dap.at({i, 4})) + u']');
     return t;
 }
 

@@ -34,10 +34,8 @@ std::vector<int> markedRows(const grid::FlexGridModel &grid)
 void BuldDapArray(grid::FlexGridModel &grid)
 {
     static const char *const cells[5][6] = {
-        {"DAP Id", "r", "K", "Beta", "C", "Select"},
-        {"0", "0", "0", "", "", "False"},
-        {"1", "0.03", "1", "0.04", "0.1658", "False"},
-        {"2", "0", "1", "0.04", "0.1658", "False"},
+        {"DAP Id", "r", "K", "Beta", "C", "Select"},   {"0", "0", "0", "", "", "False"},
+        {"1", "0.03", "1", "0.04", "0.1658", "False"}, {"2", "0", "1", "0.04", "0.1658", "False"},
         {"3", "0.03", "0", "", "", "False"},
     };
     for (int r = 0; r < 5; ++r)

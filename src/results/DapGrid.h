@@ -30,8 +30,8 @@ void dapGridKeyPress(grid::FlexGridModel &grid, int &keyAscii, int16_t CalChos);
 // "please select atleast one dap for computation to proceed further". Other modes choose nothing. No set at all:
 // "Please select DAP ". Both messages have the information icon and the title "Select DAP".
 struct DapChoice {
-    vb::VArray MtxDAP;   // unallocated when nothing was chosen
-    QString message;     // the refusal to show, empty when a choice was made
+    vb::VArray MtxDAP; // unallocated when nothing was chosen
+    QString message;   // the refusal to show, empty when a choice was made
 };
 DapChoice dapChoiceForCompute(const grid::FlexGridModel &grid, int16_t CalChos);
 

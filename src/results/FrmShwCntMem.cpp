@@ -19,8 +19,8 @@ FrmShwCntMem::FrmShwCntMem(const ComputeSession &session, QWidget *parent) : QWi
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_grid);
 
-    const vb::VArray table =
-        contentInMemoryTable(session.study->VctrYrLst, session.study->VctrBPULst, session.study->MtxDAP);
+    const vb::VArray table = contentInMemoryTable(session.study->VctrYrLst, session.study->VctrBPULst,
+                                                  session.study->MtxDAP);
     grid::FlexGridModel &g = m_grid->model();
     FnArrToGrid(vb::Variant(table), g, 1, 1);
     const int widths[] = {1000, 1000, 1500, 1650};

@@ -85,19 +85,14 @@ ResultKindView resultKindView(int16_t kind, const VornSettings &s, const StudyCo
         v.sumSequelae = true;
         break;
     case rsltkind::IYLD:
-    case rsltkind::PYLD:
-        v.labels = listOf(study.ArrAsgYld);
-        break;
-    case rsltkind::YLL:
-        v.labels = listOf(study.ArrAsgYll);
-        break;
+    case rsltkind::PYLD: v.labels = listOf(study.ArrAsgYld); break;
+    case rsltkind::YLL: v.labels = listOf(study.ArrAsgYll); break;
     case rsltkind::IDALY:
     case rsltkind::PDALY:
         if (r.ArrDaly.rank() == 6)
             v.labels = listOf(FnGetAsgLbls(r.ArrDaly));
         break;
-    default:
-        break;
+    default: break;
     }
     return v;
 }
@@ -157,7 +152,7 @@ Variant pag2WorkingTable(const VArray &arr, int measure, int dap, const VArray &
         typeMismatch();
     const int nAsg = arr.ubound(5) + 1, nCauses = arr.ubound(4) + 1;
     VArray t = VArray::make2D(nAsg * nCauses, 4);
-    QHash<QString, int> rowOf;   // (cause code, label) -> first row written with them
+    QHash<QString, int> rowOf; // (cause code, label) -> first row written with them
     int r = 0, p = 0;
     for (int y = 0; y <= arr.ubound(1); ++y)
         for (int b = 0; b <= arr.ubound(2); ++b)

@@ -15,8 +15,8 @@ namespace vorn {
 
 // Result kinds (iRsltKind) of the BPU view.
 namespace rsltkind {
-inline constexpr int16_t DisabilityWeights = 0;   // ArrADWIP, measure 4
-inline constexpr int16_t Deaths = 1;              // ArrDBC, measure 2
+inline constexpr int16_t DisabilityWeights = 0; // ArrADWIP, measure 4
+inline constexpr int16_t Deaths = 1;            // ArrDBC, measure 2
 inline constexpr int16_t IYLD = 3, PYLD = 4, YLL = 5, IDALY = 6, PDALY = 7;
 } // namespace rsltkind
 

@@ -106,8 +106,8 @@ struct Walk {
     const VArray &years;
     const VArray &bpus;
     const VArray &MtxDAP;
-    std::vector<Variant> dapIds;     // Integer, as the DAPID field holds them
-    std::vector<QString> dapTexts;   // as MtxDAP holds them, for the report
+    std::vector<Variant> dapIds;   // Integer, as the DAPID field holds them
+    std::vector<QString> dapTexts; // as MtxDAP holds them, for the report
 
     Walk(const LabelSources &study, const VArray &dap, int dapCount)
         : years(study.VctrYrLst), bpus(study.VctrBPULst), MtxDAP(dap)
@@ -156,7 +156,7 @@ void LoadTables(db::Database &db, const QString &table, const VArray &arr, const
     const Flat6 f(arr);
     const db::TableDef def = db.tableDef(table);
     const int nFields = int(def.fields.size());
-    const int nMeasures = nFields - 6;   // fields 5 .. nFields-2 take measures 1 .. nFields-6
+    const int nMeasures = nFields - 6; // fields 5 .. nFields-2 take measures 1 .. nFields-6
     if (nMeasures < 1 || f.count[5] < nMeasures + 1)
         throw VbError(vb::err::SubscriptOutOfRange, vb::errorText(vb::err::SubscriptOutOfRange));
     QStringList columns = {QStringLiteral("YEAR"), QStringLiteral("BPUID"), QStringLiteral("DAPID"),
@@ -261,15 +261,15 @@ void LoadTblYll(db::Database &db, const VArray &ArrYll, const VArray &MtxDAP, co
                 ui::Progress *progress, TableStoreResult &result)
 {
     const QString text = QStringLiteral("Loading YLL results into Table...");
-    writeCauseRows(db, QStringLiteral("RsltYLL"), {QStringLiteral("IYLL")}, ArrYll, MtxDAP, text, text,
-                   study.ArrAsgYll, study, progress, result);
+    writeCauseRows(db, QStringLiteral("RsltYLL"), {QStringLiteral("IYLL")}, ArrYll, MtxDAP, text, text, study.ArrAsgYll,
+                   study, progress, result);
 }
 
 void LoadTblDaly(db::Database &db, const VArray &ArrDaly, const VArray &MtxDAP, const LabelSources &study,
                  ui::Progress *progress, TableStoreResult &result)
 {
-    writeCauseRows(db, QStringLiteral("RsltDALY"), {QStringLiteral("IDALY"), QStringLiteral("PDALY")}, ArrDaly,
-                   MtxDAP, QStringLiteral("Loading DALY results into Table..."),
+    writeCauseRows(db, QStringLiteral("RsltDALY"), {QStringLiteral("IDALY"), QStringLiteral("PDALY")}, ArrDaly, MtxDAP,
+                   QStringLiteral("Loading DALY results into Table..."),
                    QStringLiteral("Loading Daly results into Table..."), study.ArrAsgYld, study, progress, result);
 }
 
@@ -314,12 +314,8 @@ StoreOutcome storeResults(db::Database &db, const ResultArrays &results, const V
             case 0:
                 LoadTables(db, out.yld.table, results.ArrYld, MtxDAP, QStringLiteral("YLD"), study, progress, out.yld);
                 break;
-            case 1:
-                LoadTblYll(db, results.ArrYll, MtxDAP, study, progress, out.yll);
-                break;
-            default:
-                LoadTblDaly(db, results.ArrDaly, MtxDAP, study, progress, out.daly);
-                break;
+            case 1: LoadTblYll(db, results.ArrYll, MtxDAP, study, progress, out.yll); break;
+            default: LoadTblDaly(db, results.ArrDaly, MtxDAP, study, progress, out.daly); break;
             }
             // The last step's time includes the commit: storing is done when the rows are in the file.
             if (writer == 2) {

@@ -54,7 +54,7 @@ void LoadTblDaly(db::Database &db, const vb::VArray &ArrDaly, const vb::VArray &
 struct StoreOutcome {
     bool attempted = false;
     bool committed = false;
-    QString errorBox;            // "<number>     <description>" of the error that stopped the storing
+    QString errorBox; // "<number>     <description>" of the error that stopped the storing
     TableStoreResult yld, yll, daly;
 
     qint64 rowsWritten() const { return yld.rowsWritten + yll.rowsWritten + daly.rowsWritten; }
@@ -68,7 +68,7 @@ QString writerErrorText(const vb::VbError &e);
 
 // Hooks the run calls around each writer (its label, clock and timing line); may be empty.
 struct StoreSteps {
-    std::function<void(int writer)> before;   // 0 YLD, 1 YLL, 2 DALY
+    std::function<void(int writer)> before; // 0 YLD, 1 YLL, 2 DALY
     std::function<void(int writer)> after;
 };
 

@@ -18,7 +18,10 @@ namespace vorn {
 
 namespace {
 
-QString name(const char *n) { return QString::fromLatin1(n); }
+QString name(const char *n)
+{
+    return QString::fromLatin1(n);
+}
 
 void openComputeWindow(ComputeSession &session, int16_t mode)
 {
@@ -60,7 +63,8 @@ void mnu_sens_Click(ComputeSession &session)
 
 void mns_lsr_Click(ComputeSession &session)
 {
-    ui::guardHandler([&] {
+    ui::guardHandler(
+        [&] {
         StudyContext &study = *session.study;
         const ResultArrays &r = *session.results;
         const vb::Variant held = study.MtxDAP;
@@ -80,14 +84,16 @@ void mns_lsr_Click(ComputeSession &session)
         if (overwrite)
             if (auto *w = ui::forms().form<frmLoadStatus>(name(frmLoadStatus::kFormName)))
                 w->setSelectionToRestore(held);
-    }, [](const vb::VbError &e) {
+        },
+        [](const vb::VbError &e) {
         return ui::ErrorBox{QStringLiteral("The error can be ") + vb::errorDescription(e)};
     });
 }
 
 void mnu_ShCntMem_Click(ComputeSession &session)
 {
-    ui::guardHandler([&] {
+    ui::guardHandler(
+        [&] {
         const ResultArrays &r = *session.results;
         if (!r.ArrDaly.isAllocated() || !r.ArrYld.isAllocated() || !r.ArrYll.isAllocated()
             || !session.study->MtxDAP.isArray()) {
@@ -96,14 +102,16 @@ void mnu_ShCntMem_Click(ComputeSession &session)
             return;
         }
         ui::forms().show(name(FrmShwCntMem::kFormName));
-    }, [](const vb::VbError &e) {
+        },
+        [](const vb::VbError &e) {
         return ui::ErrorBox{QStringLiteral("Error from Show content in memory      ") + vb::errorDescription(e)};
     });
 }
 
 void showBpuDetail(ComputeSession &session, int16_t kind, bool yllUnderIdaly)
 {
-    ui::guardHandler([&] {
+    ui::guardHandler(
+        [&] {
         const ResultArrays &r = *session.results;
         *session.iRsltKind = kind;
         *session.SqlaDblClk = kind == 3 || kind == 4;
@@ -126,13 +134,15 @@ void showBpuDetail(ComputeSession &session, int16_t kind, bool yllUnderIdaly)
                                                " : PDALYs by Age,Sex and Cause"};
         w->setWindowTitle(session.study->sBDSId + QStringLiteral(" - ") + QString::number(session.study->iBDSYear)
                           + name(captions[std::clamp(kind - 3, 0, 4)]));
-    }, ui::plainError());
+        },
+        ui::plainError());
 }
 
 void Adwbpucollapse(const vb::Variant &arr, int16_t bpu, int16_t measure, int32_t dap)
 {
-    ui::guardHandler([&] { resultGrid()->Adwbpucollapse(arr.isArray() ? arr.array() : vb::VArray(), bpu, measure, dap); },
-                     ui::plainError());
+    ui::guardHandler(
+        [&] { resultGrid()->Adwbpucollapse(arr.isArray() ? arr.array() : vb::VArray(), bpu, measure, dap); },
+        ui::plainError());
 }
 
 namespace {
@@ -151,16 +161,23 @@ ui::ErrorFormatter pag2FailureBox(char variant)
                                                         "[Load stored results] from the Compute menu item")
                                        : QStringLiteral("Results are not Loaded, Please select [Load stored results] "
                                                         "from the Compute menu item"),
-                        ui::vbInformation, {}};
+                        ui::vbInformation,
+                        {}};
             return {vb::errorDescription(e), ui::vbOKOnly, {}};
         case 'C':
-            return {QStringLiteral("The Result cannot be shown ") + vb::errorDescription(e) + QStringLiteral(" ") + number,
-                    ui::vbInformation, {}};
+            return {QStringLiteral("The Result cannot be shown ") + vb::errorDescription(e) + QStringLiteral(" ")
+                        + number,
+                    ui::vbInformation,
+                    {}};
         case 'D':
-            return {QStringLiteral("The result cannot be shown  ") + vb::errorDescription(e) + QStringLiteral(" ") + number,
-                    ui::vbOKOnly, {}};
+            return {QStringLiteral("The result cannot be shown  ") + vb::errorDescription(e) + QStringLiteral(" ")
+                        + number,
+                    ui::vbOKOnly,
+                    {}};
         default:
-            return {QStringLiteral("Result cannot be shown because of  ") + vb::errorDescription(e) + number, ui::vbOKOnly, {}};
+            return {QStringLiteral("Result cannot be shown because of  ") + vb::errorDescription(e) + number,
+                    ui::vbOKOnly,
+                    {}};
         }
     };
 }
@@ -169,17 +186,19 @@ ui::ErrorFormatter pag2FailureBox(char variant)
 
 void showPag2Detail(ComputeSession &session, int16_t code, bool yllUnderPdaly)
 {
-    static const char *const captions[] = {
-        "YLLs By Age Sex and Cause In the order of PAG2 Level", "YLDs By Age Sex and Cause In the order of PAG2 Level",
-        "IDALYs By Age Sex and Cause In the order of PAG2 Level", "PYLDs By Age Sex and Cause In the order of PAG2 Level",
-        "PDALYs By Age Sex and Cause In the order of PAG2 Level"};
+    static const char *const captions[] = {"YLLs By Age Sex and Cause In the order of PAG2 Level",
+                                           "YLDs By Age Sex and Cause In the order of PAG2 Level",
+                                           "IDALYs By Age Sex and Cause In the order of PAG2 Level",
+                                           "PYLDs By Age Sex and Cause In the order of PAG2 Level",
+                                           "PDALYs By Age Sex and Cause In the order of PAG2 Level"};
     static const char *const refusals[] = {
         "ArrYlL is not formed. Please compute the daly again", "ArrYld is not formed. Please compute the daly again",
         "Arrdaly is not formed. Please compute the daly again", "ArrYlD is not formed. Please compute the daly again",
         "ArrDALY is not formed. Please compute the daly again"};
     static const char failures[] = {'B', 'B', 'A', 'D', 'C'};
     const int i = std::clamp<int>(code - 1, 0, 4);
-    ui::guardHandler([&] {
+    ui::guardHandler(
+        [&] {
         const ResultArrays &r = *session.results;
         const vb::VArray *arr = code == 1 ? &r.ArrYll : code == 2 || code == 4 ? &r.ArrYld : &r.ArrDaly;
         const int16_t measure = code == 4 || code == 5 ? 3 : 2;
@@ -209,7 +228,8 @@ void showPag2Detail(ComputeSession &session, int16_t code, bool yllUnderPdaly)
         w->fillDapList(w->cmVORN_PAG2());
         w->AdwPag2collapse(*arr, measure, family);
         w->setListIndex(w->cmVORN_PAG2(), 0);
-    }, pag2FailureBox(yllUnderPdaly ? 'E' : failures[i]));
+        },
+        pag2FailureBox(yllUnderPdaly ? 'E' : failures[i]));
 }
 
 } // namespace vorn

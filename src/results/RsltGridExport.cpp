@@ -161,11 +161,8 @@ void rsltSaveAs(const grid::FlexGridModel &grid, RsltExportState &state, const Q
         const QString title = dlg.fileTitle;
         ReplacedFile old;
         switch (rsltFileKind(name)) {
-        case RsltFileKind::None:
-            return;
-        case RsltFileKind::Text:
-            SaveArrToFile(state.vSaveArr, 2, savekind::Text, name, QString());
-            return;
+        case RsltFileKind::None: return;
+        case RsltFileKind::Text: SaveArrToFile(state.vSaveArr, 2, savekind::Text, name, QString()); return;
         case RsltFileKind::Dbf:
             if (!askOverwrite(name, old))
                 return;
@@ -177,9 +174,7 @@ void rsltSaveAs(const grid::FlexGridModel &grid, RsltExportState &state, const Q
                 return;
             exportAndReport(state.vSaveArr, name, titleToFirstDot(title), grid, old);
             return;
-        case RsltFileKind::Mdb:
-            saveMdb(state.vSaveArr, name, title, grid);
-            return;
+        case RsltFileKind::Mdb: saveMdb(state.vSaveArr, name, title, grid); return;
         }
     } catch (const std::exception &ex) {
         const vb::VbError e = vb::asVbError(ex);
@@ -188,8 +183,7 @@ void rsltSaveAs(const grid::FlexGridModel &grid, RsltExportState &state, const Q
                                                  "try to close it and then save the data"),
                                   ui::vbInformation, QStringLiteral("Vorn Reports"));
         else if (e.number() > 0)
-            ui::prompter().msgBox(vb::errorDescription(e) + QStringLiteral("\rOperation Terminated:"),
-                                  ui::vbOKOnly);
+            ui::prompter().msgBox(vb::errorDescription(e) + QStringLiteral("\rOperation Terminated:"), ui::vbOKOnly);
     }
 }
 

@@ -15,7 +15,7 @@ namespace vorn {
 
 // The result grid window's export state: the array last exported and its save dialog.
 struct RsltExportState {
-    vb::Variant vSaveArr;      // the grid's data cells without all-empty rows; no array when nothing is left
+    vb::Variant vSaveArr; // the grid's data cells without all-empty rows; no array when nothing is left
     ui::CommonDialog CDlgRslt;
 };
 

@@ -12,7 +12,10 @@ using vb::VbError;
 
 namespace {
 
-QString lbl(const char *s) { return QString::fromLatin1(s); }
+QString lbl(const char *s)
+{
+    return QString::fromLatin1(s);
+}
 
 class Loader
 {
@@ -34,8 +37,16 @@ public:
 
     int nYears, nBpus, nDaps, nCauses, nYld, nYll;
 
-    void label(const QString &t) { if (m_p) m_p->setText(t); }
-    void bar(int v) { if (m_p) m_p->setValue(v); }
+    void label(const QString &t)
+    {
+        if (m_p)
+            m_p->setText(t);
+    }
+    void bar(int v)
+    {
+        if (m_p)
+            m_p->setValue(v);
+    }
     void line(const QString &t, LoadOutcome &out)
     {
         out.lines << t;
@@ -124,7 +135,7 @@ public:
             const Variant &code = codes.at({codes.lbound(1) + s});
             db::Recordset rs = causeRows("RsltYLD", "ASG, IYLD, PYLD", y, b, k, c, &code);
             if (rs.eof())
-                continue;   // the sequela's row of S stays Empty
+                continue; // the sequela's row of S stays Empty
             S.at({s, 0, 0}) = code;
             for (int a = 0; a < nYld; ++a) {
                 if (rs.eof())
@@ -144,8 +155,8 @@ public:
         arr.at({y, b, k, c, 0, 0}) = Variant(S);
     }
 
-    void loadCauseRows(VArray &arr, const char *table, const char *fields, int values, int groups, int y, int b,
-                       int k, int c)
+    void loadCauseRows(VArray &arr, const char *table, const char *fields, int values, int groups, int y, int b, int k,
+                       int c)
     {
         db::Recordset rs = causeRows(table, fields, y, b, k, c);
         for (int row = 0; !rs.eof(); ++row, rs.moveNext()) {
@@ -205,9 +216,8 @@ QString loadErrorText(const QString &description)
     return QStringLiteral("There is an error in loading the stored Results. The error is: ") + description;
 }
 
-LoadOutcome LoadStroedResults(db::Database &db, const LabelSources &study, const QString &sBDSId,
-                              ResultArrays &results, ui::Progress *progress, const AskContinue &ask,
-                              ui::NoticeSink *messages)
+LoadOutcome LoadStroedResults(db::Database &db, const LabelSources &study, const QString &sBDSId, ResultArrays &results,
+                              ui::Progress *progress, const AskContinue &ask, ui::NoticeSink *messages)
 {
     LoadOutcome out;
     try {

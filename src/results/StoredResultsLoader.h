@@ -12,23 +12,23 @@
 namespace vorn {
 
 enum class LoadEnd {
-    Loaded,       // all three arrays rebuilt and labelled
-    Declined,     // "No" to the missing-data question
-    NotPresent,   // a result kind has no rows for the study (the lines say which)
-    Failed,       // an error (errorDescription)
+    Loaded,     // all three arrays rebuilt and labelled
+    Declined,   // "No" to the missing-data question
+    NotPresent, // a result kind has no rows for the study (the lines say which)
+    Failed,     // an error (errorDescription)
 };
 
 struct LoadOutcome {
     LoadEnd end = LoadEnd::Failed;
-    QStringList lines;            // what List1 shows, in order
+    QStringList lines; // what List1 shows, in order
     QString errorDescription;
 };
 
 // The question asked at the first (year, BPU, DAP set) without RsltDALY rows; true to go on.
 using AskContinue = std::function<bool(const QString &question)>;
 
-inline constexpr const char *kMissingDataQuestion =
-    "There is no data existing for some or all the Bpu or Dap Or year. Do you still want to continue loading the Data? ";
+inline constexpr const char *kMissingDataQuestion
+    = "There is no data existing for some or all the Bpu or Dap Or year. Do you still want to continue loading the Data? ";
 
 // Loads the stored results of the study's years, BPUs and causes for the DAP sets of study.MtxDAP (its column 0
 // against DAPID; every query takes its keys as bound parameters). The rows of one cause (or sequela) are read in
@@ -37,9 +37,8 @@ inline constexpr const char *kMissingDataQuestion =
 // (a Null adds nothing). ArrDaly is dimensioned on the YLD groups.
 // The three arrays are built aside and replace those in results, with BuildLabels, only when all three were
 // loaded; on every other end results stays as it was, so memory never mixes loaded and earlier arrays.
-LoadOutcome LoadStroedResults(db::Database &db, const LabelSources &study, const QString &sBDSId,
-                              ResultArrays &results, ui::Progress *progress, const AskContinue &ask,
-                              ui::NoticeSink *messages = nullptr);
+LoadOutcome LoadStroedResults(db::Database &db, const LabelSources &study, const QString &sBDSId, ResultArrays &results,
+                              ui::Progress *progress, const AskContinue &ask, ui::NoticeSink *messages = nullptr);
 
 // The text of the error report: "There is an error in loading the stored Results. The error is: " and the
 // description.

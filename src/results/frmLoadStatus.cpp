@@ -103,7 +103,8 @@ void frmLoadStatus::showEvent(QShowEvent *event)
 
 void frmLoadStatus::Form_Activate()
 {
-    ui::guardHandler([this] {
+    ui::guardHandler(
+        [this] {
         m_previousDAP = m_session.study->MtxDAP;
         if (m_session.study->MtxDAP.isArray()) {
             showProgressFace();
@@ -112,12 +113,14 @@ void frmLoadStatus::Form_Activate()
         } else {
             showChoiceFace();
         }
-    }, ui::plainError());
+        },
+        ui::plainError());
 }
 
 void frmLoadStatus::cmdOK_Click()
 {
-    ui::guardHandler([this] {
+    ui::guardHandler(
+        [this] {
         showProgressFace();
         m_ok->show();
         const vb::VArray chosen = dapChoiceForLoad(m_grid->model());
@@ -132,7 +135,8 @@ void frmLoadStatus::cmdOK_Click()
         ui::prompter().msgBox(QStringLiteral("Please Select the DAP for loading Stored Results"), ui::vbOKOnly);
         showChoiceFace();
         show();
-    }, ui::plainError());
+        },
+        ui::plainError());
 }
 
 void frmLoadStatus::Timer1_Timer()
@@ -140,14 +144,17 @@ void frmLoadStatus::Timer1_Timer()
     if (!m_timer.isEnabled())
         return;
     m_timer.setEnabled(false);
-    ui::guardHandler([this] {
+    ui::guardHandler(
+        [this] {
         ComputeSession &s = m_session;
         ui::sounds().play(s.settings->sLBussy);
         m_outcome = LoadStroedResults(s.studyDb->dbMain, labelSources(*s.study), s.study->sBDSId, *s.results, this,
-                                      [](const QString &q) { return ui::prompter().msgBox(q, ui::vbYesNo) == ui::vbYes; });
+                                      [](const QString &q) {
+            return ui::prompter().msgBox(q, ui::vbYesNo) == ui::vbYes;
+        });
         ui::sounds().play(QString());
         if (m_outcome.end != LoadEnd::Loaded)
-            s.study->MtxDAP = m_previousDAP;   // memory keeps results and the selection they belong to
+            s.study->MtxDAP = m_previousDAP; // memory keeps results and the selection they belong to
         close();
         switch (m_outcome.end) {
         case LoadEnd::Loaded:
@@ -159,13 +166,11 @@ void frmLoadStatus::Timer1_Timer()
                                       + QStringLiteral("\r\nThe results in memory are unchanged."),
                                   ui::vbInformation);
             break;
-        case LoadEnd::Failed:
-            ui::prompter().msgBox(loadErrorText(m_outcome.errorDescription), ui::vbOKOnly);
-            break;
-        case LoadEnd::Declined:
-            break;
+        case LoadEnd::Failed: ui::prompter().msgBox(loadErrorText(m_outcome.errorDescription), ui::vbOKOnly); break;
+        case LoadEnd::Declined: break;
         }
-    }, ui::plainError());
+        },
+        ui::plainError());
 }
 
 void frmLoadStatus::closeEvent(QCloseEvent *event)

@@ -66,7 +66,7 @@ private:
     QListWidget *m_list;
     QPushButton *m_close;
     ui::VbTimer m_timer;
-    vb::Variant m_previousDAP;    // the selection before OK, put back when the loading does not complete
+    vb::Variant m_previousDAP; // the selection before OK, put back when the loading does not complete
     LoadOutcome m_outcome;
     bool m_activated = false;
 };

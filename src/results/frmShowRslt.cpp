@@ -205,7 +205,8 @@ void frmShowRslt::showEvent(QShowEvent *event)
 
 void frmShowRslt::Adwbpucollapse(const VArray &arr, int16_t bpu, int16_t measure, int32_t dap)
 {
-    ui::guardHandler([&] {
+    ui::guardHandler(
+        [&] {
         const int16_t kind = *m_session.iRsltKind;
         const ResultKindView view = resultKindView(kind, *m_session.settings, *m_session.study, *m_session.results);
         m_cmvorn->setVisible(view.showDap);
@@ -217,13 +218,15 @@ void frmShowRslt::Adwbpucollapse(const VArray &arr, int16_t bpu, int16_t measure
         m_iCurBpu = bpu;
         iCurDAP = dap;
         m_bPag2View = false;
-        const Variant working = bpuWorkingTable(arr, bpu, measure, dap, view, cob, m_names, [this](int p) { barAt(p); });
+        const Variant working = bpuWorkingTable(arr, bpu, measure, dap, view, cob, m_names,
+                                                [this](int p) { barAt(p); });
         barAt(std::max(causes - 3, 0));
         showTable(resultGridTable(working, view.decimals), view.widths);
         m_lblBPU->setText(vb::CStr(arrayOf(m_session.study->VctrBPULst).at({bpu})));
         show();
         bar(false);
-    }, [this](const vb::VbError &e) {
+        },
+        [this](const vb::VbError &e) {
         bar(false);
         return ui::ErrorBox{vb::errorDescription(e), ui::vbOKOnly, {}};
     });
@@ -231,7 +234,8 @@ void frmShowRslt::Adwbpucollapse(const VArray &arr, int16_t bpu, int16_t measure
 
 void frmShowRslt::AdwPag2collapse(const VArray &arr, int16_t measure, int16_t family)
 {
-    ui::guardHandler([&] {
+    ui::guardHandler(
+        [&] {
         m_cmvorn->hide();
         m_cmPag2->show();
         m_bPag2View = true;
@@ -242,9 +246,11 @@ void frmShowRslt::AdwPag2collapse(const VArray &arr, int16_t measure, int16_t fa
         const VArray labels = pag2Labels(family, *m_session.study, *m_session.results);
         const VArray cob = arrayOf(m_session.study->MtxCobCd);
         const VArray bpus = arrayOf(m_session.study->VctrBPULst);
-        const int max = (bpus.isAllocated() ? bpus.ubound(1) + 1 : 0) * (cob.isAllocated() ? cob.ubound(1) + 1 : 0) + 10;
+        const int max = (bpus.isAllocated() ? bpus.ubound(1) + 1 : 0) * (cob.isAllocated() ? cob.ubound(1) + 1 : 0)
+                        + 10;
         bar(true, max);
-        const Variant working = pag2WorkingTable(arr, measure, iCurDAP, labels, cob, m_names, [this](int p) { barAt(p); });
+        const Variant working = pag2WorkingTable(arr, measure, iCurDAP, labels, cob, m_names,
+                                                 [this](int p) { barAt(p); });
         const Variant &decimals = m_session.settings->RsltDecPlcs;
         showTable(resultGridTable(working, decimals),
                   {m_session.settings->Rdc1, m_session.settings->Rdc2, m_session.settings->Rdc3});
@@ -252,7 +258,8 @@ void frmShowRslt::AdwPag2collapse(const VArray &arr, int16_t measure, int16_t fa
         barAt(max);
         bar(false);
         ui::sounds().play(QString());
-    }, [this](const vb::VbError &e) {
+        },
+        [this](const vb::VbError &e) {
         bar(false);
         ui::sounds().play(QString());
         return ui::ErrorBox{vb::errorDescription(e), ui::vbOKOnly, {}};
@@ -283,20 +290,24 @@ void frmShowRslt::setListIndex(QComboBox *box, int index)
 
 void frmShowRslt::cmvorn_Click()
 {
-    ui::guardHandler([this] {
+    ui::guardHandler(
+        [this] {
         iCurDAP = m_cmvorn->currentIndex();
         int16_t measure = 0;
         if (const VArray *arr = kindArray(measure))
             Adwbpucollapse(*arr, m_iCurBpu, measure, iCurDAP);
-    }, ui::plainError());
+        },
+        ui::plainError());
 }
 
 void frmShowRslt::cmVORN_PAG2_Click()
 {
-    ui::guardHandler([this] {
+    ui::guardHandler(
+        [this] {
         iCurDAP = m_cmPag2->currentIndex();
         AdwPag2collapse(m_vPag2Rslt, m_iPag2Measure, m_iPag2Kind);
-    }, ui::plainError());
+        },
+        ui::plainError());
 }
 
 void frmShowRslt::navigate(int16_t index)
@@ -313,48 +324,57 @@ void frmShowRslt::navigate(int16_t index)
 
 void frmShowRslt::cmdFirst_Click()
 {
-    ui::guardHandler([this] {
+    ui::guardHandler(
+        [this] {
         m_prev->setEnabled(false);
         m_next->setEnabled(true);
         navigate(int16_t(arrayOf(m_session.study->VctrBPULst).lbound(1)));
-    }, ui::plainError());
+        },
+        ui::plainError());
 }
 
 void frmShowRslt::cmdLast_Click()
 {
-    ui::guardHandler([this] {
+    ui::guardHandler(
+        [this] {
         m_prev->setEnabled(true);
         m_next->setEnabled(false);
         navigate(int16_t(arrayOf(m_session.study->VctrBPULst).ubound(1)));
-    }, ui::plainError());
+        },
+        ui::plainError());
 }
 
 void frmShowRslt::cmdNext_Click()
 {
-    ui::guardHandler([this] {
+    ui::guardHandler(
+        [this] {
         const int16_t upper = int16_t(arrayOf(m_session.study->VctrBPULst).ubound(1));
         m_prev->setEnabled(true);
         if (m_iCurBpu >= upper)
             m_next->setEnabled(false);
         navigate(m_iCurBpu >= upper ? m_iCurBpu : int16_t(m_iCurBpu + 1));
-    }, ui::plainError());
+        },
+        ui::plainError());
 }
 
 void frmShowRslt::cmdPrev_Click()
 {
-    ui::guardHandler([this] {
+    ui::guardHandler(
+        [this] {
         m_next->setEnabled(true);
         if (m_iCurBpu <= 0)
             m_prev->setEnabled(false);
         navigate(m_iCurBpu <= 0 ? m_iCurBpu : int16_t(m_iCurBpu - 1));
-    }, ui::plainError());
+        },
+        ui::plainError());
 }
 
 void frmShowRslt::msflgADW_DblClick()
 {
     if (!*m_session.SqlaDblClk)
         return;
-    ui::guardHandler([this] {
+    ui::guardHandler(
+        [this] {
         const SequelaClick click = sequelaClick(m_grid->model(), m_grid->model().mouseCol());
         if (click.open) {
             if (m_bPag2View)
@@ -362,7 +382,8 @@ void frmShowRslt::msflgADW_DblClick()
             else
                 InsSqla();
         }
-    }, [](const vb::VbError &e) {
+        },
+        [](const vb::VbError &e) {
         return ui::ErrorBox{QStringLiteral(" The error can be ") + vb::errorDescription(e)};
     });
 }
@@ -373,7 +394,8 @@ namespace {
 Variant guardedTable(const std::function<Variant()> &build)
 {
     Variant table;
-    ui::guardHandler([&] { table = build(); }, [](const vb::VbError &e) {
+    ui::guardHandler([&] { table = build(); },
+                     [](const vb::VbError &e) {
         return ui::ErrorBox{QStringLiteral("The error can be ") + vb::errorDescription(e), ui::vbOKOnly, {}};
     });
     return table;
@@ -396,7 +418,8 @@ void frmShowRslt::InsSqla()
     const VArray *arr = kindArray(measure);
     const Variant table = arr ? guardedTable([&] {
         return AdwbpucollapseSqla(*arr, m_iCurBpu, measure, ci, iCrntYear, iCurDAP, m_names);
-    }) : Variant();
+    })
+                              : Variant();
     if (insertSequelaRows(g, table, m_session.settings->RsltDecPlcs))
         fitColumns();
     else
@@ -420,7 +443,8 @@ void frmShowRslt::InsSqlaPag2()
                                                  [this](int p) { barAt(p); });
         bar(false);
         return t;
-    }) : Variant();
+    })
+                              : Variant();
     bar(false);
     if (insertSequelaRows(g, table, m_session.settings->RsltDecPlcs))
         fitColumns();

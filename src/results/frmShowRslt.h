@@ -24,9 +24,9 @@ public:
     ~frmShowRslt() override;
 
     // Public variables other windows set and read.
-    int16_t AdwOrDbcPag2Cpl = 0;   // the PAG2 view's result: 1 YLL, 2 IYLD, 3 IDALY, 4 PYLD, 5 PDALY
-    int32_t iCurDAP = 0;           // the DAP set shown (row of MtxDAP)
-    int32_t iCrntYear = 0;         // the year index of the sequela rows
+    int16_t AdwOrDbcPag2Cpl = 0; // the PAG2 view's result: 1 YLL, 2 IYLD, 3 IDALY, 4 PYLD, 5 PDALY
+    int32_t iCurDAP = 0;         // the DAP set shown (row of MtxDAP)
+    int32_t iCrntYear = 0;       // the year index of the sequela rows
 
     // One BPU and DAP set of arr, shown with the settings of the current result kind (flags->iRsltKind). The view
     // then works from that BPU and DAP set (navigation, DAP choice, sequela rows).
@@ -85,7 +85,7 @@ private:
 
     ComputeSession &m_session;
     NameLookup m_names;
-    int m_barMax = 100;   // the main window's bar starts at 100
+    int m_barMax = 100; // the main window's bar starts at 100
     grid::FlexGrid *m_grid;
     QComboBox *m_cmvorn;
     QComboBox *m_cmPag2;

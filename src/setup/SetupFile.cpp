@@ -17,16 +17,16 @@ const QString kVornTitle = QStringLiteral("VORN");
 const QString kCRLF = QStringLiteral("\r\n");
 
 // Texts of the messages (exact, as the users know them).
-const QString kMsgOAIGDMissing =
-    QStringLiteral("Some Values are missed in the STP file,LTS values are not loaded.You can use the copy of STP  ");
-const QString kMsgLifeTableMissing =
-    QStringLiteral("Some Values are missing in the STP file,Panel values are not loaded.You can use the copy of STP");
+const QString kMsgOAIGDMissing = QStringLiteral(
+    "Some Values are missed in the STP file,LTS values are not loaded.You can use the copy of STP  ");
+const QString kMsgLifeTableMissing = QStringLiteral(
+    "Some Values are missing in the STP file,Panel values are not loaded.You can use the copy of STP");
 const QString kMsgPanelMissing = QStringLiteral(
     "Some Values are missing in the STP file,Interpolator coefficients are not loaded.You can use the copy of VORN.STP  ");
 const QString kMsgPanel3Missing = QStringLiteral(
     "Some Values are missing  in the STP file,Interpolator coefficients are not loaded.You can use the copy of VORN.STP  ");
-const QString kMsgCheckVornPath =
-    QStringLiteral(" Check VORN path in the File - Setup,Wrong format reported from VORN.stp");
+const QString kMsgCheckVornPath = QStringLiteral(
+    " Check VORN path in the File - Setup,Wrong format reported from VORN.stp");
 const QString kMsgNotRewritten = QStringLiteral(
     "The setup file Vorn.stp was not read completely, so it is not rewritten and your changes are not saved. "
     "Restore Vorn.stp from its copy and start VORN again.");
@@ -36,27 +36,43 @@ const QString kMsgBadCell = QStringLiteral(
 
 enum class Kind { Text, Folder, TableName, Any, Long, Int16, Real };
 
-struct Item
-{
+struct Item {
     QString key;
     Kind kind;
     std::variant<QString *, vb::Variant *, int32_t *, int16_t *, double *> target;
-    QString defaultName;     // TableName: what an empty value stands for
-    int onlyForMethod = -1;  // [ABGLTBL]: written only for this life-table method
+    QString defaultName;    // TableName: what an empty value stands for
+    int onlyForMethod = -1; // [ABGLTBL]: written only for this life-table method
 };
 
-struct Section
-{
-    QString header;          // without brackets
+struct Section {
+    QString header; // without brackets
     std::vector<Item> items;
 };
 
-Item text(const char *key, QString &v) { return {QString::fromLatin1(key), Kind::Text, &v, {}, -1}; }
-Item folder(const char *key, QString &v) { return {QString::fromLatin1(key), Kind::Folder, &v, {}, -1}; }
-Item any(const char *key, vb::Variant &v, int method = -1) { return {QString::fromLatin1(key), Kind::Any, &v, {}, method}; }
-Item lng(const char *key, int32_t &v) { return {QString::fromLatin1(key), Kind::Long, &v, {}, -1}; }
-Item i16(const char *key, int16_t &v) { return {QString::fromLatin1(key), Kind::Int16, &v, {}, -1}; }
-Item real(const char *key, double &v) { return {QString::fromLatin1(key), Kind::Real, &v, {}, -1}; }
+Item text(const char *key, QString &v)
+{
+    return {QString::fromLatin1(key), Kind::Text, &v, {}, -1};
+}
+Item folder(const char *key, QString &v)
+{
+    return {QString::fromLatin1(key), Kind::Folder, &v, {}, -1};
+}
+Item any(const char *key, vb::Variant &v, int method = -1)
+{
+    return {QString::fromLatin1(key), Kind::Any, &v, {}, method};
+}
+Item lng(const char *key, int32_t &v)
+{
+    return {QString::fromLatin1(key), Kind::Long, &v, {}, -1};
+}
+Item i16(const char *key, int16_t &v)
+{
+    return {QString::fromLatin1(key), Kind::Int16, &v, {}, -1};
+}
+Item real(const char *key, double &v)
+{
+    return {QString::fromLatin1(key), Kind::Real, &v, {}, -1};
+}
 Item name(const char *key, QString &v, const char *dflt)
 {
     return {QString::fromLatin1(key), Kind::TableName, &v, QString::fromLatin1(dflt), -1};
@@ -72,18 +88,17 @@ std::vector<Section> layout(VornSettings &s)
         {QStringLiteral("ImportData Location Path"), {folder("sImpDataPath", s.sImpDataPath)}},
         {QStringLiteral("TEMPORARY AREA"), {folder("txtTempArea", s.txtTempArea)}},
         {QStringLiteral("Prefer"),
-         {any("NleadingCauses", s.NleadingCauses), any("LSumDecPlcs", s.LSumDecPlcs),
-          any("RsltDecPlcs", s.RsltDecPlcs), any("RptDecPlcs", s.RptDecPlcs), any("LDthDecPlcs", s.LDthDecPlcs),
-          any("LfTbDecPlcs", s.LfTbDecPlcs), any("LDaleDecPlcs", s.LDaleDecPlcs),
-          any("ToolDecPlcs", s.ToolDecPlcs), text("sLBussy", s.sLBussy), text("sLSuccess", s.sLSuccess),
-          text("sLFailure", s.sLFailure), text("cmbVORNADW", s.cmbVORNADW)}},
+         {any("NleadingCauses", s.NleadingCauses), any("LSumDecPlcs", s.LSumDecPlcs), any("RsltDecPlcs", s.RsltDecPlcs),
+          any("RptDecPlcs", s.RptDecPlcs), any("LDthDecPlcs", s.LDthDecPlcs), any("LfTbDecPlcs", s.LfTbDecPlcs),
+          any("LDaleDecPlcs", s.LDaleDecPlcs), any("ToolDecPlcs", s.ToolDecPlcs), text("sLBussy", s.sLBussy),
+          text("sLSuccess", s.sLSuccess), text("sLFailure", s.sLFailure), text("cmbVORNADW", s.cmbVORNADW)}},
         {QStringLiteral("COLUMN WIDTH"),
-         {lng("vwc1", s.vwc1), lng("vwc2", s.vwc2), lng("vwc3", s.vwc3), lng("vdc1", s.vdc1), lng("vdc2", s.vdc2),
-          lng("vdc3", s.vdc3), lng("Rdc1", s.Rdc1), lng("Rdc2", s.Rdc2), lng("Rdc3", s.Rdc3), lng("Rsc1", s.Rsc1),
-          lng("Rsc2", s.Rsc2), lng("Rsc3", s.Rsc3), lng("sicc1", s.sicc1), lng("sicc2", s.sicc2),
-          lng("sicc3", s.sicc3), lng("siec1", s.siec1), lng("siec2", s.siec2), lng("siec3", s.siec3),
-          lng("vpc1", s.vpc1), lng("vpc2", s.vpc2), lng("vpc3", s.vpc3), lng("sscc1", s.sscc1),
-          lng("sscc2", s.sscc2), lng("sscc3", s.sscc3)}},
+         {lng("vwc1", s.vwc1),   lng("vwc2", s.vwc2),   lng("vwc3", s.vwc3),   lng("vdc1", s.vdc1),
+          lng("vdc2", s.vdc2),   lng("vdc3", s.vdc3),   lng("Rdc1", s.Rdc1),   lng("Rdc2", s.Rdc2),
+          lng("Rdc3", s.Rdc3),   lng("Rsc1", s.Rsc1),   lng("Rsc2", s.Rsc2),   lng("Rsc3", s.Rsc3),
+          lng("sicc1", s.sicc1), lng("sicc2", s.sicc2), lng("sicc3", s.sicc3), lng("siec1", s.siec1),
+          lng("siec2", s.siec2), lng("siec3", s.siec3), lng("vpc1", s.vpc1),   lng("vpc2", s.vpc2),
+          lng("vpc3", s.vpc3),   lng("sscc1", s.sscc1), lng("sscc2", s.sscc2), lng("sscc3", s.sscc3)}},
         {QStringLiteral("LIFE TABLE"), {i16("iLTSType", s.iLTSType)}},
         {QStringLiteral("ABGLTBL"),
          {real("Radix", s.LtRadix), i16("Method", s.iLtMethod), any("vKFlwrlmt", s.vKFlwrlmt, 1),
@@ -147,27 +162,13 @@ vb::Variant numericValue(const QString &value, const QString &where)
 void readItem(const Item &it, const QString &value, const QString &where)
 {
     switch (it.kind) {
-    case Kind::Text:
-        *std::get<QString *>(it.target) = value;
-        break;
-    case Kind::Folder:
-        *std::get<QString *>(it.target) = normaliseFolder(value);
-        break;
-    case Kind::TableName:
-        *std::get<QString *>(it.target) = value.trimmed().isEmpty() ? it.defaultName : value;
-        break;
-    case Kind::Any:
-        *std::get<vb::Variant *>(it.target) = value.isEmpty() ? vb::Variant() : vb::Variant(value);
-        break;
-    case Kind::Long:
-        *std::get<int32_t *>(it.target) = vb::CLng(numericValue(value, where));
-        break;
-    case Kind::Int16:
-        *std::get<int16_t *>(it.target) = vb::CInt(numericValue(value, where));
-        break;
-    case Kind::Real:
-        *std::get<double *>(it.target) = vb::CDbl(numericValue(value, where));
-        break;
+    case Kind::Text: *std::get<QString *>(it.target) = value; break;
+    case Kind::Folder: *std::get<QString *>(it.target) = normaliseFolder(value); break;
+    case Kind::TableName: *std::get<QString *>(it.target) = value.trimmed().isEmpty() ? it.defaultName : value; break;
+    case Kind::Any: *std::get<vb::Variant *>(it.target) = value.isEmpty() ? vb::Variant() : vb::Variant(value); break;
+    case Kind::Long: *std::get<int32_t *>(it.target) = vb::CLng(numericValue(value, where)); break;
+    case Kind::Int16: *std::get<int16_t *>(it.target) = vb::CInt(numericValue(value, where)); break;
+    case Kind::Real: *std::get<double *>(it.target) = vb::CDbl(numericValue(value, where)); break;
     }
 }
 
@@ -175,20 +176,15 @@ QString writeItem(const Item &it)
 {
     switch (it.kind) {
     case Kind::Text:
-    case Kind::Folder:
-        return oneLine(*std::get<QString *>(it.target));
+    case Kind::Folder: return oneLine(*std::get<QString *>(it.target));
     case Kind::TableName: {
         const QString v = oneLine(*std::get<QString *>(it.target));
         return v.trimmed().isEmpty() ? it.defaultName : v;
     }
-    case Kind::Any:
-        return oneLine(cellText(*std::get<vb::Variant *>(it.target)));
-    case Kind::Long:
-        return QString::number(*std::get<int32_t *>(it.target));
-    case Kind::Int16:
-        return QString::number(*std::get<int16_t *>(it.target));
-    case Kind::Real:
-        return vb::CStr(vb::Variant(*std::get<double *>(it.target)));
+    case Kind::Any: return oneLine(cellText(*std::get<vb::Variant *>(it.target)));
+    case Kind::Long: return QString::number(*std::get<int32_t *>(it.target));
+    case Kind::Int16: return QString::number(*std::get<int16_t *>(it.target));
+    case Kind::Real: return vb::CStr(vb::Variant(*std::get<double *>(it.target)));
     }
     return {};
 }
@@ -197,7 +193,8 @@ QString writeItem(const Item &it)
 bool sectionName(const QString &line, QString *out)
 {
     const QString t = line.trimmed();
-    if (t.size() < 2 || !t.startsWith(QLatin1Char('[')) || !t.endsWith(QLatin1Char(']')) || t.contains(QLatin1Char('=')))
+    if (t.size() < 2 || !t.startsWith(QLatin1Char('[')) || !t.endsWith(QLatin1Char(']'))
+        || t.contains(QLatin1Char('=')))
         return false;
     *out = t.mid(1, t.size() - 2).trimmed();
     return true;
@@ -405,7 +402,7 @@ OpenFileResult openfile(VornSettings &s)
 
 QString composeSetupText(const VornSettings &settings, const std::vector<vb::Variant> &panels)
 {
-    VornSettings s = settings;    // layout() needs addressable members; the copy shares the tables
+    VornSettings s = settings; // layout() needs addressable members; the copy shares the tables
     QString out;
     for (const Section &sec : layout(s)) {
         out += QLatin1Char('[') + sec.header + QLatin1Char(']') + kCRLF;
@@ -417,7 +414,7 @@ QString composeSetupText(const VornSettings &settings, const std::vector<vb::Var
         if (sec.header == QLatin1String("LIFE TABLE")) {
             appendLifeTable(out, kHdrLifeTableTAV, s.MtxLTSTAV);
             appendLifeTable(out, kHdrLifeTableZEV, s.MtxLTSZEV);
-            appendLifeTable(out, kHdrLifeTableUser, s.DatLts);   // only while it holds a table
+            appendLifeTable(out, kHdrLifeTableUser, s.DatLts); // only while it holds a table
         }
     }
     out += QString::fromLatin1(kHdrOAIGD) + kCRLF;
@@ -464,9 +461,10 @@ WriteResult Write_To_Vorn_Stp(VornSettings &s)
         return res;
     }
 
-    const std::pair<const char *, const vb::Variant *> tables[] = {
-        {kHdrLifeTableTAV, &s.MtxLTSTAV}, {kHdrLifeTableZEV, &s.MtxLTSZEV}, {kHdrLifeTableUser, &s.DatLts},
-        {kHdrOAIGD, &s.ArrOAIGD}};
+    const std::pair<const char *, const vb::Variant *> tables[] = {{kHdrLifeTableTAV, &s.MtxLTSTAV},
+                                                                   {kHdrLifeTableZEV, &s.MtxLTSZEV},
+                                                                   {kHdrLifeTableUser, &s.DatLts},
+                                                                   {kHdrOAIGD, &s.ArrOAIGD}};
     for (const auto &[header, table] : tables) {
         if (isTable(*table) && !cellsFit(*table)) {
             res.notices.push_back({kMsgBadCell.arg(QString::fromLatin1(header)), kMsgExclamation, kVornTitle});

@@ -12,14 +12,13 @@ inline constexpr int kMsgCritical = ui::vbCritical;
 inline constexpr int kMsgExclamation = ui::vbExclamation;
 inline constexpr int kMsgInformation = ui::vbInformation;
 
-struct OpenFileResult
-{
+struct OpenFileResult {
     // Every section was read and the constant tables ([OAIGD], the TAV and ZEV life tables) were loaded.
     // Equal to the settings' stpLoaded after the call.
     bool complete = false;
     // The study database named in [VORN] exists and its name has the form "*.???" (the main window's reply).
     bool reply = true;
-    std::vector<ui::Notice> notices;   // in the order they arose
+    std::vector<ui::Notice> notices; // in the order they arose
 };
 
 // Reads setupFilePath(s) into s. The constant tables come first ([OAIGD]), the life tables when the
@@ -29,8 +28,7 @@ struct OpenFileResult
 // file gives none, LtRadix 1.0 when empty or 0, XMAX 100 when 0, an empty table-name setting its default.
 OpenFileResult openfile(VornSettings &s);
 
-struct WriteResult
-{
+struct WriteResult {
     bool written = false;
     std::vector<ui::Notice> notices;
 };

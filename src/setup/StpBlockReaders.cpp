@@ -108,8 +108,8 @@ vb::Variant LoadStdLifeExp(const QString &stpPath, const QString &header)
 
     int recognised = 0;
     bool haveTable = false;
-    int width = 0;                                   // 2 after "[BAI]:", 3 once "[EXM]:" widened it
-    std::vector<std::array<vb::Variant, 3>> table;   // rows of (age, female, male)
+    int width = 0;                                 // 2 after "[BAI]:", 3 once "[EXM]:" widened it
+    std::vector<std::array<vb::Variant, 3>> table; // rows of (age, female, male)
     for (int k = 0; k < 3; ++k) {
         const QString line = in.next();
         const QString prefix = line.left(6).trimmed().toUpper();
@@ -157,7 +157,7 @@ vb::Variant LoadOAIGD(const QString &stpPath)
     while (!in.atEnd()) {
         if (!isStpHeader(in.next(), header))
             continue;
-        in.next();                                  // the 28-hyphen line, unread
+        in.next(); // the 28-hyphen line, unread
         for (QString line = in.next(); line != end; line = in.next()) {
             if (line.isEmpty())
                 continue;
@@ -210,10 +210,25 @@ vb::Variant LoadPanel(int k, const QString &stpPath)
     return result;
 }
 
-vb::Variant LoadPanel0(const QString &stpPath) { return LoadPanel(0, stpPath); }
-vb::Variant LoadPanel1(const QString &stpPath) { return LoadPanel(1, stpPath); }
-vb::Variant LoadPanel2(const QString &stpPath) { return LoadPanel(2, stpPath); }
-vb::Variant LoadPanel3(const QString &stpPath) { return LoadPanel(3, stpPath); }
-vb::Variant LoadPanel4(const QString &stpPath) { return LoadPanel(4, stpPath); }
+vb::Variant LoadPanel0(const QString &stpPath)
+{
+    return LoadPanel(0, stpPath);
+}
+vb::Variant LoadPanel1(const QString &stpPath)
+{
+    return LoadPanel(1, stpPath);
+}
+vb::Variant LoadPanel2(const QString &stpPath)
+{
+    return LoadPanel(2, stpPath);
+}
+vb::Variant LoadPanel3(const QString &stpPath)
+{
+    return LoadPanel(3, stpPath);
+}
+vb::Variant LoadPanel4(const QString &stpPath)
+{
+    return LoadPanel(4, stpPath);
+}
 
 } // namespace vorn

@@ -37,7 +37,7 @@ vb::Variant LoadPanel1(const QString &stpPath);
 vb::Variant LoadPanel2(const QString &stpPath);
 vb::Variant LoadPanel3(const QString &stpPath);
 vb::Variant LoadPanel4(const QString &stpPath);
-vb::Variant LoadPanel(int k, const QString &stpPath);   // k = 0..4
+vb::Variant LoadPanel(int k, const QString &stpPath); // k = 0..4
 
 // Shared row syntax: cut at each "|"; a trailing "|" adds no cell; a line without "|" throws error 5.
 QStringList splitStpRow(const QString &line);

@@ -6,14 +6,30 @@ namespace vorn {
 
 void setColumnWidthDefaults(VornSettings &s)
 {
-    s.vwc1 = 900; s.vwc2 = 4000; s.vwc3 = 800;
-    s.vdc1 = 900; s.vdc2 = 4000; s.vdc3 = 800;
-    s.Rdc1 = 900; s.Rdc2 = 4000; s.Rdc3 = 800;
-    s.Rsc1 = 900; s.Rsc2 = 4000; s.Rsc3 = 800;
-    s.sicc1 = 900; s.sicc2 = 4000; s.sicc3 = 800;
-    s.siec1 = 1000; s.siec2 = 1550; s.siec3 = 1550;
-    s.vpc1 = 450; s.vpc2 = 450; s.vpc3 = 1200;
-    s.sscc1 = 700; s.sscc2 = 4500; s.sscc3 = 700;
+    s.vwc1 = 900;
+    s.vwc2 = 4000;
+    s.vwc3 = 800;
+    s.vdc1 = 900;
+    s.vdc2 = 4000;
+    s.vdc3 = 800;
+    s.Rdc1 = 900;
+    s.Rdc2 = 4000;
+    s.Rdc3 = 800;
+    s.Rsc1 = 900;
+    s.Rsc2 = 4000;
+    s.Rsc3 = 800;
+    s.sicc1 = 900;
+    s.sicc2 = 4000;
+    s.sicc3 = 800;
+    s.siec1 = 1000;
+    s.siec2 = 1550;
+    s.siec3 = 1550;
+    s.vpc1 = 450;
+    s.vpc2 = 450;
+    s.vpc3 = 1200;
+    s.sscc1 = 700;
+    s.sscc2 = 4500;
+    s.sscc3 = 700;
 }
 
 bool applyColumnWidthStartValues(VornSettings &s)

@@ -13,66 +13,65 @@ inline constexpr const char *kSetupFileName = "Vorn.stp";
 // Settings held in memory. The Preferences dialog edits a copy in its controls and applies it here;
 // this struct is the live store, never the dialog. Members are named as the program names the setup
 // variables (and, for the paths, the dialog boxes that show them).
-struct VornSettings
-{
+struct VornSettings {
     // ---- not stored: where the setup file lives
-    QString sCurDir;                 // program folder (no trailing separator)
+    QString sCurDir; // program folder (no trailing separator)
 
     // ---- [VORN]: the study database
-    QString txtwklocation;           // database folder, kept without a trailing separator
-    QString txtVORNObj;              // database file name, case kept as chosen
-    QString sWkLocation;             // working folder (initial folder of File > Open); mirrors txtwklocation
+    QString txtwklocation; // database folder, kept without a trailing separator
+    QString txtVORNObj;    // database file name, case kept as chosen
+    QString sWkLocation;   // working folder (initial folder of File > Open); mirrors txtwklocation
 
     // ---- folders
-    QString sStatOutPath;            // [Statistical Output Path]; no trailing separator, joined, never concatenated
-    QString sImpDataPath;            // [ImportData Location Path]
-    QString txtTempArea;             // [TEMPORARY AREA] temporary folder (backup of Vorn.stp by File > New)
+    QString sStatOutPath; // [Statistical Output Path]; no trailing separator, joined, never concatenated
+    QString sImpDataPath; // [ImportData Location Path]
+    QString txtTempArea;  // [TEMPORARY AREA] temporary folder (backup of Vorn.stp by File > New)
 
     // ---- [Prefer]: any-type values, stored as read; each consumer applies its own default
-    vb::Variant NleadingCauses = vb::Variant(int16_t(10));   // 10 when the file gives none
-    vb::Variant LSumDecPlcs;         // summary percentage column; consumer: above 0 its value, else 2
-    vb::Variant RsltDecPlcs;         // result grids
-    vb::Variant RptDecPlcs;          // disability-weights view
-    vb::Variant LDthDecPlcs;         // deaths view
-    vb::Variant LfTbDecPlcs;         // life tables (stored as read; empty stays empty)
-    vb::Variant LDaleDecPlcs = vb::Variant(int16_t(2));      // DALE grid, default 2
-    vb::Variant ToolDecPlcs;         // calculators; consumer: empty gives 2
-    QString sLBussy;                 // wave files; empty plays nothing
+    vb::Variant NleadingCauses = vb::Variant(int16_t(10)); // 10 when the file gives none
+    vb::Variant LSumDecPlcs; // summary percentage column; consumer: above 0 its value, else 2
+    vb::Variant RsltDecPlcs; // result grids
+    vb::Variant RptDecPlcs;  // disability-weights view
+    vb::Variant LDthDecPlcs; // deaths view
+    vb::Variant LfTbDecPlcs; // life tables (stored as read; empty stays empty)
+    vb::Variant LDaleDecPlcs = vb::Variant(int16_t(2)); // DALE grid, default 2
+    vb::Variant ToolDecPlcs;                            // calculators; consumer: empty gives 2
+    QString sLBussy;                                    // wave files; empty plays nothing
     QString sLSuccess;
     QString sLFailure;
-    QString cmbVORNADW = QStringLiteral("DatADW");           // epidemiological input table
+    QString cmbVORNADW = QStringLiteral("DatADW"); // epidemiological input table
 
     // ---- [COLUMN WIDTH] (Long, twips); start values when vwc1 or vdc1 is 0 after reading
-    int32_t vwc1 = 0, vwc2 = 0, vwc3 = 0;        // disability weights view        900/4000/800
-    int32_t vdc1 = 0, vdc2 = 0, vdc3 = 0;        // deaths view                    900/4000/800
-    int32_t Rdc1 = 0, Rdc2 = 0, Rdc3 = 0;        // result grids                   900/4000/800
-    int32_t Rsc1 = 0, Rsc2 = 0, Rsc3 = 0;        // summary report grids           900/4000/800
-    int32_t sicc1 = 0, sicc2 = 0, sicc3 = 0;     // inputs: cause-of-death grid    900/4000/800
-    int32_t siec1 = 0, siec2 = 0, siec3 = 0;     // inputs: epidemiological grid   1000/1550/1550
-    int32_t vpc1 = 0, vpc2 = 0, vpc3 = 0;        // population and deaths viewer   450/450/1200
-    int32_t sscc1 = 0, sscc2 = 0, sscc3 = 0;     // Study Setup grids              700/4500/700
+    int32_t vwc1 = 0, vwc2 = 0, vwc3 = 0;    // disability weights view        900/4000/800
+    int32_t vdc1 = 0, vdc2 = 0, vdc3 = 0;    // deaths view                    900/4000/800
+    int32_t Rdc1 = 0, Rdc2 = 0, Rdc3 = 0;    // result grids                   900/4000/800
+    int32_t Rsc1 = 0, Rsc2 = 0, Rsc3 = 0;    // summary report grids           900/4000/800
+    int32_t sicc1 = 0, sicc2 = 0, sicc3 = 0; // inputs: cause-of-death grid    900/4000/800
+    int32_t siec1 = 0, siec2 = 0, siec3 = 0; // inputs: epidemiological grid   1000/1550/1550
+    int32_t vpc1 = 0, vpc2 = 0, vpc3 = 0;    // population and deaths viewer   450/450/1200
+    int32_t sscc1 = 0, sscc2 = 0, sscc3 = 0; // Study Setup grids              700/4500/700
 
     // ---- [LIFE TABLE]
-    int16_t iLTSType = 1;            // 1 TAV, 2 user-defined, 3 ZEV
-    vb::Variant MtxLTSTAV;           // (0..n-1, 0..2): age, female, male; cells as text
+    int16_t iLTSType = 1;  // 1 TAV, 2 user-defined, 3 ZEV
+    vb::Variant MtxLTSTAV; // (0..n-1, 0..2): age, female, male; cells as text
     vb::Variant MtxLTSZEV;
-    vb::Variant DatLts;              // user-defined standard life table, or not an array
+    vb::Variant DatLts; // user-defined standard life table, or not an array
 
     // ---- [OAIGD]: open-interval coefficients (36 x 5, cells as text); the Sprague panels are not kept here,
     // their readers load them on demand
     vb::Variant ArrOAIGD;
 
     // ---- [ABGLTBL]: life-table tool
-    double LtRadix = 1.0;            // 1.0 when empty or 0
-    int16_t iLtMethod = 0;           // 0 Standard, 1 Keyfitz, 2 Reed-Merrell, 3 Greville
-    vb::Variant vKFlwrlmt;           // Keyfitz limits (method 1)
+    double LtRadix = 1.0;  // 1.0 when empty or 0
+    int16_t iLtMethod = 0; // 0 Standard, 1 Keyfitz, 2 Reed-Merrell, 3 Greville
+    vb::Variant vKFlwrlmt; // Keyfitz limits (method 1)
     vb::Variant vKFupprlmt;
-    vb::Variant vGreval;             // Greville's c (method 3)
+    vb::Variant vGreval; // Greville's c (method 3)
 
     // ---- [POPULATION PYRAMID]
-    QString SCALE;                   // text, converted by the pyramid
+    QString SCALE; // text, converted by the pyramid
     int32_t XMAJTICKS = 0;
-    int32_t XMAX = 100;              // 100 when 0
+    int32_t XMAX = 100; // 100 when 0
 
     // ---- exchange table names ([DCTTBLNM], [POPDCTTBLNM], [USRLTS], [INTPLTRTBLNM]); defaults when empty
     QString GRPDCTTBLNM = QStringLiteral("_DctBDMGrps");
@@ -94,19 +93,19 @@ struct VornSettings
     int16_t IMAXMAXAGE = 0;
 
     // ---- [OPNCLSAGEINTVL], empty until set; the writer replaces empty by 0 / 1 (in memory too)
-    vb::Variant vFiveYrChoice;       // 0 "0 - 4", 1 "0 , 1 -4 ", 2 "0 , 1 , 2-4 "
-    vb::Variant vUprAgeIntvl;        // 1 open last age group, 0 closed
+    vb::Variant vFiveYrChoice; // 0 "0 - 4", 1 "0 , 1 -4 ", 2 "0 , 1 , 2-4 "
+    vb::Variant vUprAgeIntvl;  // 1 open last age group, 0 closed
 
     // ---- not stored
-    int16_t iSampPct = 100;          // sample percentage, 100 at every initialisation
-    bool frmVrnsetupLoaded = false;  // the Preferences dialog has been shown at least once
-    bool anyChangeforApply = false;  // the dialog holds edits not yet applied; the initialiser resets it
-    bool bAskShtNames = false;       // chart export asks the dialog to open its export page
+    int16_t iSampPct = 100;         // sample percentage, 100 at every initialisation
+    bool frmVrnsetupLoaded = false; // the Preferences dialog has been shown at least once
+    bool anyChangeforApply = false; // the dialog holds edits not yet applied; the initialiser resets it
+    bool bAskShtNames = false;      // chart export asks the dialog to open its export page
     static constexpr int kGraphCount = 9;
-    std::array<QString, kGraphCount> ArrGphShtNm;   // chart export: sheet, start row, start column per chart
+    std::array<QString, kGraphCount> ArrGphShtNm; // chart export: sheet, start row, start column per chart
     std::array<int16_t, kGraphCount> ArrGphStRow{};
     std::array<int16_t, kGraphCount> ArrGphStCol{};
-    QString sGphFlNm;                // chart export workbook
+    QString sGphFlNm; // chart export workbook
 
     // True only after a complete, clean read of the setup file (or a complete set of defaults): the writer
     // refuses to rewrite the file otherwise, so a damaged or half-read file is never written over.

@@ -37,14 +37,19 @@ const std::array<std::pair<DecMember, const char *>, 7> kDecimals = {{
 
 using WidthMember = int32_t VornSettings::*;
 const std::array<WidthMember, 24> kWidths = {
-    &VornSettings::vwc1, &VornSettings::vwc2, &VornSettings::vwc3, &VornSettings::vdc1, &VornSettings::vdc2,
-    &VornSettings::vdc3, &VornSettings::Rdc1, &VornSettings::Rdc2, &VornSettings::Rdc3, &VornSettings::Rsc1,
-    &VornSettings::Rsc2, &VornSettings::Rsc3, &VornSettings::sicc1, &VornSettings::sicc2, &VornSettings::sicc3,
-    &VornSettings::siec1, &VornSettings::siec2, &VornSettings::siec3, &VornSettings::vpc1, &VornSettings::vpc2,
-    &VornSettings::vpc3, &VornSettings::sscc1, &VornSettings::sscc2, &VornSettings::sscc3};
-const std::array<const char *, 8> kWidthAreas = {
-    "Disability weights view", "Deaths view", "Result grids", "Summary reports",
-    "Inputs: causes of death", "Inputs: epidemiology by cause", "Population and deaths viewer", "Study Setup"};
+    &VornSettings::vwc1,  &VornSettings::vwc2,  &VornSettings::vwc3,  &VornSettings::vdc1,  &VornSettings::vdc2,
+    &VornSettings::vdc3,  &VornSettings::Rdc1,  &VornSettings::Rdc2,  &VornSettings::Rdc3,  &VornSettings::Rsc1,
+    &VornSettings::Rsc2,  &VornSettings::Rsc3,  &VornSettings::sicc1, &VornSettings::sicc2, &VornSettings::sicc3,
+    &VornSettings::siec1, &VornSettings::siec2, &VornSettings::siec3, &VornSettings::vpc1,  &VornSettings::vpc2,
+    &VornSettings::vpc3,  &VornSettings::sscc1, &VornSettings::sscc2, &VornSettings::sscc3};
+const std::array<const char *, 8> kWidthAreas = {"Disability weights view",
+                                                 "Deaths view",
+                                                 "Result grids",
+                                                 "Summary reports",
+                                                 "Inputs: causes of death",
+                                                 "Inputs: epidemiology by cause",
+                                                 "Population and deaths viewer",
+                                                 "Study Setup"};
 
 using NameMember = QString VornSettings::*;
 const std::array<std::pair<NameMember, const char *>, 13> kNames = {{
@@ -91,10 +96,14 @@ template <class T> T *named(T *w, const char *name)
 
 QStringList graphExportNames()
 {
-    return {QStringLiteral("IYLD share by unit"), QStringLiteral("YLL share by unit"),
-            QStringLiteral("IDALY share by unit"), QStringLiteral("PDALY share by unit"),
-            QStringLiteral("YLD and YLL rates per 1,000"), QStringLiteral("IDALY by age group"),
-            QStringLiteral("Male-female ratios of YLD and YLL"), QStringLiteral("IDALY share by cause group"),
+    return {QStringLiteral("IYLD share by unit"),
+            QStringLiteral("YLL share by unit"),
+            QStringLiteral("IDALY share by unit"),
+            QStringLiteral("PDALY share by unit"),
+            QStringLiteral("YLD and YLL rates per 1,000"),
+            QStringLiteral("IDALY by age group"),
+            QStringLiteral("Male-female ratios of YLD and YLL"),
+            QStringLiteral("IDALY share by cause group"),
             QStringLiteral("PDALY share by cause group")};
 }
 
@@ -136,7 +145,7 @@ void frmVORNSetup::buildPathsPage(QWidget *page)
     auto *form = new QFormLayout(page);
     form->addRow(QStringLiteral("Database folder"), txtwklocation = named(new QLineEdit, "txtwklocation"));
     form->addRow(QStringLiteral("Database file"), txtVORNObj = named(new QLineEdit, "txtVORNObj"));
-    txtVORNObj->setEnabled(false);   // entered by File > Open and File > New
+    txtVORNObj->setEnabled(false); // entered by File > Open and File > New
     form->addRow(QStringLiteral("Statistical output folder"), txtStatOut = named(new QLineEdit, "txtStatOut"));
     form->addRow(QStringLiteral("Import data folder"), txtImpData = named(new QLineEdit, "txtImpData"));
     form->addRow(QStringLiteral("Temporary folder"), txtTempArea = named(new QLineEdit, "txtTempArea"));
@@ -148,7 +157,7 @@ void frmVORNSetup::buildPathsPage(QWidget *page)
     form->addRow(QStringLiteral("Success sound"), txtSuccess = named(new QLineEdit, "txtSuccess"));
     form->addRow(QStringLiteral("Failure sound"), txtFailure = named(new QLineEdit, "txtFailure"));
     for (QWidget *c : std::initializer_list<QWidget *>{txtwklocation, txtVORNObj, txtStatOut, txtImpData, txtTempArea,
-                                                        txtSampPct, txtBussy, txtSuccess, txtFailure})
+                                                       txtSampPct, txtBussy, txtSuccess, txtFailure})
         watch(c);
 }
 
@@ -211,7 +220,7 @@ void frmVORNSetup::buildMiscPage(QWidget *page)
     box->addWidget(lt);
     box->addStretch();
     for (QWidget *c : std::initializer_list<QWidget *>{txtMinMaxAge, txtMaxMaxAge, txtScale, txtXMajTicks, txtXMax,
-                                                        cmbLtMethod, txtRadix, txtKFlwrlmt, txtKFupprlmt, txtGreval})
+                                                       cmbLtMethod, txtRadix, txtKFlwrlmt, txtKFupprlmt, txtGreval})
         watch(c);
 }
 
@@ -466,7 +475,7 @@ bool frmVORNSetup::cmdApply_Click()
     if (!w.written)
         return false;
     m_s = candidate;
-    showSettings();    // the writer's substitutions (0 -> 45 ...) show at once
+    showSettings(); // the writer's substitutions (0 -> 45 ...) show at once
     emit databaseOpenRequested(studyDatabasePath(m_s));
     emit initialiserArmRequested();
     return true;

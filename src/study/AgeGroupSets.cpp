@@ -17,7 +17,6 @@ namespace {
 
 using vb::Variant;
 
-
 QStringList nonBlank(const QList<Variant> &cells)
 {
     QStringList out;
@@ -73,8 +72,7 @@ bool feasible(const Variant &combined, ui::Prompter &prompter, Variant *yll = nu
     bool ok = false;
     if (asgYll.isArray() && asgYld.isArray()) {
         const bool sameLength = asgYll.array().ubound(1) == asgYld.array().ubound(1);
-        const Variant result =
-            sameLength ? FnMapAgeGrps(asgYld, asgYll, &sink) : FnMatchAgeGrps(asgYld, asgYll, &sink);
+        const Variant result = sameLength ? FnMapAgeGrps(asgYld, asgYll, &sink) : FnMatchAgeGrps(asgYld, asgYll, &sink);
         ok = result.isArray() && !vb::isBlank(result.array()(0)) && result.array()(0).toBool();
     }
     if (yll)
@@ -161,8 +159,8 @@ AgeSets storedAgeSets(db::Database &db, const QString &studyId, bool orderByPnd)
 QStringList studiesWithAgeGroups(db::Database &db)
 {
     QStringList ids;
-    db::Recordset rs =
-        db.openRecordset(QStringLiteral("SELECT DISTINCT BDSId FROM _DfnAgeGrps WHERE BDSId IS NOT NULL"));
+    db::Recordset rs = db.openRecordset(
+        QStringLiteral("SELECT DISTINCT BDSId FROM _DfnAgeGrps WHERE BDSId IS NOT NULL"));
     for (; !rs.eof(); rs.moveNext())
         ids << vb::CStr(rs.value(0));
     return ids;
@@ -210,12 +208,14 @@ bool ChkRedefineAgeGrps(StudySetupEnv &env, ui::Prompter &prompter, bool &BRemov
     const bool stored = flags(0).toBool() || flags(1).toBool();
     if (!stored)
         return true;
-    if (prompter.msgBox(QStringLiteral("For ") + env.ctx.sBDSId.toUpper() +
-                            QStringLiteral(" age definitions already exists do you want to redefine "),
-                        ui::vbYesNo, QStringLiteral("vorn")) != ui::vbYes)
+    if (prompter.msgBox(QStringLiteral("For ") + env.ctx.sBDSId.toUpper()
+                            + QStringLiteral(" age definitions already exists do you want to redefine "),
+                        ui::vbYesNo, QStringLiteral("vorn"))
+        != ui::vbYes)
         return false;
     if (prompter.msgBox(QStringLiteral(" Are sure you want to redefine it"), ui::vbOKCancel + ui::vbDefaultButton2,
-                        QStringLiteral("vorn")) != ui::vbOK) {
+                        QStringLiteral("vorn"))
+        != ui::vbOK) {
         BRemoveRow = false;
         return false;
     }
@@ -255,7 +255,8 @@ bool applyAgeTab(StudySetupEnv &env, const AgeTabInput &in, ui::Prompter &prompt
     if (!combined.isArray())
         return false;
     if (!feasible(combined, prompter)) {
-        refuseAgeSets(prompter, QStringLiteral("The Age Groups Entered are not Feesable for maping, Please enter again"));
+        refuseAgeSets(prompter,
+                      QStringLiteral("The Age Groups Entered are not Feesable for maping, Please enter again"));
         return false;
     }
 
@@ -277,14 +278,15 @@ bool applyAgeTab(StudySetupEnv &env, const AgeTabInput &in, ui::Prompter &prompt
             stored = flags(0).toBool() || flags(1).toBool();
         }
         if (stored) {
-            const QString text = QStringLiteral("For ") + env.ctx.sBDSId +
-                                 QStringLiteral(" There exist data for these Asg in the ") + table +
-                                 QStringLiteral("\r") + QStringLiteral(" please refer to the ") + table +
-                                 QStringLiteral(" Table in ") + db.path() + QStringLiteral(".");
+            const QString text = QStringLiteral("For ") + env.ctx.sBDSId
+                                 + QStringLiteral(" There exist data for these Asg in the ") + table
+                                 + QStringLiteral("\r") + QStringLiteral(" please refer to the ") + table
+                                 + QStringLiteral(" Table in ") + db.path() + QStringLiteral(".");
             if (prompter.msgBox(text, ui::vbYesNo, QStringLiteral("vorn")) == ui::vbYes)
                 return false;
             if (prompter.msgBox(QStringLiteral("Are you sure you want to Redefine the Age Defination "),
-                                ui::vbOKCancel + ui::vbDefaultButton2, QStringLiteral("vorn")) != ui::vbOK) {
+                                ui::vbOKCancel + ui::vbDefaultButton2, QStringLiteral("vorn"))
+                != ui::vbOK) {
                 BRemoveRow = false;
                 return false;
             }

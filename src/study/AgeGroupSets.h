@@ -25,8 +25,7 @@ inline constexpr const char *kYldGridName = "Rptgrid2";
 inline constexpr const char *kPndGridName = "Rptgrid3";
 
 // The three sets, each the list of its non-empty entries from the top.
-struct AgeSets
-{
+struct AgeSets {
     QStringList yll, yld, pnd;
 };
 
@@ -61,8 +60,7 @@ void deleteAgeGridRow(grid::FlexGridModel &grid, const QString &header);
 bool ChkRedefineAgeGrps(StudySetupEnv &env, ui::Prompter &prompter, bool &BRemoveRow);
 
 // What the age-group tab's Apply reads from the window.
-struct AgeTabInput
-{
+struct AgeTabInput {
     AgeSets sets;
     bool BRemoveRow = false;
     QString gridname;

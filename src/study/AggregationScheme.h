@@ -14,8 +14,7 @@ namespace ui {
 class Prompter;
 }
 
-struct SchemeRow
-{
+struct SchemeRow {
     QString PAGSch;
     QString BPU;
     QString PAG1;
@@ -34,12 +33,11 @@ QStringList schemeIds(db::Database &db);
 QString schemeIdTaken(db::Database &db, const QString &boxText);
 
 // What the scheme tab's Apply reads.
-struct SchemeInput
-{
-    QString PAGSch;   // Txtpagsch
-    QString BPU;      // txtbpu
-    QString PAG1;     // tXTPAG1
-    QString PAG2;     // TXTPAG2
+struct SchemeInput {
+    QString PAGSch; // Txtpagsch
+    QString BPU;    // txtbpu
+    QString PAG1;   // tXTPAG1
+    QString PAG2;   // TXTPAG2
 };
 
 // The scheme tab's Apply for the study sBDSId. Refuses an empty box with its message ("PAGSch is blank Append

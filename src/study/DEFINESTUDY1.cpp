@@ -39,7 +39,8 @@ DEFINESTUDY1::DEFINESTUDY1(StudySetupEnv env, QWidget *parent) : QDialog(parent)
     // The window sees every key first: Esc closes it from any tab, except in the dropped year list, which hides.
     ui::KeyPreview::closeOnEscape(this, ui::KeyPreview::Scope::Controls, {lstYear});
 
-    ui::guardHandler([this] {
+    ui::guardHandler(
+        [this] {
         // Centred over the main window.
         if (QWidget *m = ui::mainWindow()) {
             const QRect r = m->geometry();
@@ -63,7 +64,8 @@ DEFINESTUDY1::DEFINESTUDY1(StudySetupEnv env, QWidget *parent) : QDialog(parent)
             chkcurstud->setEnabled(false);
         }
         st.bJustLoaded = true;
-    }, ui::numberedError());
+        },
+        ui::numberedError());
 
     if (mnupopup *menus = popupMenus()) {
         connect(menus, &mnupopup::ageGroupPresetApplied, this,
@@ -115,7 +117,8 @@ void DEFINESTUDY1::Form_Activate()
     if (m_activating)
         return;
     m_activating = true;
-    ui::guardHandler([this] {
+    ui::guardHandler(
+        [this] {
         StudyRow row;
         db::Database &db = m_env.db.dbMain;
         const bool any = db.isOpen() && (currentStudyRow(db, row) || !FnStudyNotInDB(db, QString()));
@@ -127,14 +130,16 @@ void DEFINESTUDY1::Form_Activate()
         chkcurstud->setEnabled(false);
         filbuildandaddldap();
         markDapSet(flexBuiltInDAP->model(), m_env.ctx.MtxDAP);
-    }, ui::plainError());
+        },
+        ui::plainError());
     m_activating = false;
 }
 
 void DEFINESTUDY1::SSTabDstudy_Click(int previousTab)
 {
     const int t = SSTabDstudy->currentIndex();
-    ui::guardHandler([&] {
+    ui::guardHandler(
+        [&] {
         if (t != 3 && st.bCauseDbOpen) {
             Data3->release();
             st.bCauseDbOpen = false;
@@ -161,7 +166,8 @@ void DEFINESTUDY1::SSTabDstudy_Click(int previousTab)
         if (!st.bJustLoaded && previousTab >= 0 && previousTab <= 3 && st.bPendingChanges) {
             st.bPendingChanges = false;
             if (ui::prompter().msgBox(QStringLiteral("              Apply Changes"), ui::vbYesNo,
-                                      QStringLiteral("VORN")) == ui::vbYes) {
+                                      QStringLiteral("VORN"))
+                == ui::vbYes) {
                 const bool applied[4] = {st.bStudyTabApplied, st.bAgeTabApplied, st.bSchemeTabApplied,
                                          st.bCauseTabApplied};
                 if (!applied[previousTab])
@@ -201,13 +207,14 @@ void DEFINESTUDY1::SSTabDstudy_Click(int previousTab)
             st.bCauseTabApplied = false;
             bindCauseGrid();
             break;
-        default:
-            break;
+        default: break;
         }
-    }, [t](const vb::VbError &e) {
-        return ui::ErrorBox{QString::number(e.number()) + e.description() + QStringLiteral(" in tab ") +
-                                QString::number(t),
-                            ui::vbOKOnly, {}};
+        },
+        [t](const vb::VbError &e) {
+        return ui::ErrorBox{QString::number(e.number()) + e.description() + QStringLiteral(" in tab ")
+                                + QString::number(t),
+                            ui::vbOKOnly,
+                            {}};
     });
 }
 
@@ -264,15 +271,18 @@ bool DEFINESTUDY1::eventFilter(QObject *watched, QEvent *event)
 void DEFINESTUDY1::closeEvent(QCloseEvent *event)
 {
     bool keepOpen = false;
-    ui::guardHandler([&] {
+    ui::guardHandler(
+        [&] {
         if (m_env.db.bNewDB && !FnChkMinStdParameter()) {
-            const QString text =
-                QStringLiteral("You have not entered the minimum parameters required to conduct a study") +
-                QStringLiteral("\r") + QString(42, u' ') + QStringLiteral("Do you want to do it now?") +
-                QStringLiteral("\r") +
-                QStringLiteral("Click YES to continue with the study or NO to cancel the study and delete the database");
+            const QString text
+                = QStringLiteral("You have not entered the minimum parameters required to conduct a study")
+                  + QStringLiteral("\r") + QString(42, u' ') + QStringLiteral("Do you want to do it now?")
+                  + QStringLiteral("\r")
+                  + QStringLiteral(
+                      "Click YES to continue with the study or NO to cancel the study and delete the database");
             if (ui::prompter().msgBox(text, ui::vbYesNo + ui::vbExclamation,
-                                      QStringLiteral("Insufficient information to create new database")) == ui::vbYes) {
+                                      QStringLiteral("Insufficient information to create new database"))
+                == ui::vbYes) {
                 keepOpen = true;
                 return;
             }
@@ -289,7 +299,8 @@ void DEFINESTUDY1::closeEvent(QCloseEvent *event)
         st.sTxtNameforInputs = txtstdtitle->text();
         if (m_env.hooks.setNameForInputs)
             m_env.hooks.setNameForInputs(st.sTxtNameforInputs);
-    }, ui::numberedError());
+        },
+        ui::numberedError());
     if (keepOpen) {
         event->ignore();
         return;
@@ -309,8 +320,8 @@ bool DEFINESTUDY1::FnChkMinStdParameter()
     for (grid::FlexGrid *g : {rptgrid, Rptgrid2, Rptgrid3})
         if (ageGridEntries(g->model()).size() < 2)
             return false;
-    return !(Txtpagsch->text().isEmpty() || txtbpu->text().isEmpty() || tXTPAG1->text().isEmpty() ||
-             TXTPAG2->text().isEmpty());
+    return !(Txtpagsch->text().isEmpty() || txtbpu->text().isEmpty() || tXTPAG1->text().isEmpty()
+             || TXTPAG2->text().isEmpty());
 }
 
 // ====================================================================== Apply
@@ -318,22 +329,27 @@ bool DEFINESTUDY1::FnChkMinStdParameter()
 void DEFINESTUDY1::CmdApply_Click()
 {
     bool locked = false;
-    ui::guardHandler([this] { applyTab(); }, [&locked](const vb::VbError &e) -> ui::ErrorBox {
-        if (e.number() <= 0)
-            return {};
-        if (e.number() == vb::err::FieldTooSmall)
-            return {QStringLiteral("Please check Actual  field size less than the data what you are entering on the "
+    ui::guardHandler(
+        [this] { applyTab(); },
+        [&locked](const vb::VbError &e) -> ui::ErrorBox {
+            if (e.number() <= 0)
+                return {};
+            if (e.number() == vb::err::FieldTooSmall)
+                return {
+                    QStringLiteral("Please check Actual  field size less than the data what you are entering on the "
                                    "screen"),
                     ui::vbCritical, QStringLiteral("Vorn : warning")};
-        if (e.number() == vb::err::TableLocked) {
-            // The branch's transaction has already taken back what it wrote.
-            locked = true;
-            return {e.description() +
-                        QStringLiteral(" Please Close the form and open again inorder to append the changes you made"),
-                    ui::vbOKOnly, {}};
-        }
-        return {QString::number(e.number()) + e.description(), ui::vbOKOnly, {}};
-    });
+            if (e.number() == vb::err::TableLocked) {
+                // The branch's transaction has already taken back what it wrote.
+                locked = true;
+                return {e.description()
+                            + QStringLiteral(
+                                " Please Close the form and open again inorder to append the changes you made"),
+                        ui::vbOKOnly,
+                        {}};
+            }
+            return {QString::number(e.number()) + e.description(), ui::vbOKOnly, {}};
+        });
     if (locked)
         close();
 }
@@ -389,8 +405,7 @@ void DEFINESTUDY1::applyTab()
         applyCausesTab(m_env);
         st.bCauseTabApplied = true;
         break;
-    default:
-        break;
+    default: break;
     }
     applyCommonEnd();
 }
@@ -398,11 +413,11 @@ void DEFINESTUDY1::applyTab()
 void DEFINESTUDY1::applyCommonEnd()
 {
     if (FnChkMinStdParameter() && m_env.db.bNewDB) {
-        ui::prompter().msgBox(QStringLiteral("New Database Created.") + QStringLiteral("\r") +
-                                  QStringLiteral("You need to build up causes of burden dictionaries and maps.") +
-                                  QStringLiteral("\r") +
-                                  QStringLiteral("You can either build it up manually using File-Dictionaries or "
-                                                 "Import using File-Import."),
+        ui::prompter().msgBox(QStringLiteral("New Database Created.") + QStringLiteral("\r")
+                                  + QStringLiteral("You need to build up causes of burden dictionaries and maps.")
+                                  + QStringLiteral("\r")
+                                  + QStringLiteral("You can either build it up manually using File-Dictionaries or "
+                                                   "Import using File-Import."),
                               ui::vbInformation, QStringLiteral("New Database Created"));
         writeSetupFile();
         const OpenFileResult read = openfile(m_env.settings);

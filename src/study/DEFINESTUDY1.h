@@ -27,20 +27,19 @@ class FlexGrid;
 }
 
 // The window's state besides its controls (its public variables first).
-struct StudySetupState
-{
-    bool BRemoveRow = false;        // age-group rows removed or replaced since the last Apply
-    QString gridname;               // the age-group grid the pop-up menu last acted on
-    int gridmousecol = 0;           // column under the mouse at the last right press on rptgrid / Rptgrid2
-    QString sTxtNameforInputs;      // the study title as it stood when the window closed
-    bool bPendingChanges = false;   // a tab holds changes not applied
-    bool bJustLoaded = false;       // loaded, no tab switch yet
+struct StudySetupState {
+    bool BRemoveRow = false;      // age-group rows removed or replaced since the last Apply
+    QString gridname;             // the age-group grid the pop-up menu last acted on
+    int gridmousecol = 0;         // column under the mouse at the last right press on rptgrid / Rptgrid2
+    QString sTxtNameforInputs;    // the study title as it stood when the window closed
+    bool bPendingChanges = false; // a tab holds changes not applied
+    bool bJustLoaded = false;     // loaded, no tab switch yet
     bool bStudyTabApplied = false, bAgeTabApplied = false, bSchemeTabApplied = false, bCauseTabApplied = false;
-    int iApplyTab = 0;              // the tab Apply writes
-    bool bCauseDbOpen = false;      // the cause grid is connected to the database
-    bool bSqlaRsOpen = false;       // the sequela tab has listed a sequela's causes
-    bool bAgeDfnShown = false;      // the stored sets were displayed
-    vb::Variant VctrStudyYears;     // the years typed for a new study
+    int iApplyTab = 0;          // the tab Apply writes
+    bool bCauseDbOpen = false;  // the cause grid is connected to the database
+    bool bSqlaRsOpen = false;   // the sequela tab has listed a sequela's causes
+    bool bAgeDfnShown = false;  // the stored sets were displayed
+    vb::Variant VctrStudyYears; // the years typed for a new study
 };
 
 // Every handler runs under the shared guard and shows its errors in its own box; none lets an exception out.
@@ -211,7 +210,7 @@ private:
     StudySetupEnv m_env;
     int m_currentTab = 0;
     bool m_activating = false;
-    QString m_schemeShown;   // the scheme the scheme box shows from the database (displayed or picked)
+    QString m_schemeShown; // the scheme the scheme box shows from the database (displayed or picked)
 };
 
 } // namespace vorn

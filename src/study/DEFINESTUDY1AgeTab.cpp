@@ -77,7 +77,8 @@ void DEFINESTUDY1::showCurrentStudyOnAgeTab(const QString &missingMessage, int s
 
 void DEFINESTUDY1::OPTDISPEXISAGDFN_Click()
 {
-    ui::guardHandler([this] {
+    ui::guardHandler(
+        [this] {
         lblstdcombo->hide();
         Combo1->hide();
         if (m_env.ctx.sBDSId.isEmpty())
@@ -92,7 +93,8 @@ void DEFINESTUDY1::OPTDISPEXISAGDFN_Click()
             Optdfnage->setEnabled(true);
             selectOption(Optdfnage, &DEFINESTUDY1::Optdfnage_Click);
         }
-    }, handlerError());
+        },
+        handlerError());
 }
 
 bool DEFINESTUDY1::ChkRedefineAgeGrps()
@@ -105,19 +107,22 @@ bool DEFINESTUDY1::ChkRedefineAgeGrps()
 
 void DEFINESTUDY1::Optdfnage_Click()
 {
-    ui::guardHandler([this] {
+    ui::guardHandler(
+        [this] {
         st.bPendingChanges = true;
         lblstdcombo->hide();
         Combo1->hide();
         if (hasBpu(m_env.ctx.VctrBPULst) && st.bAgeDfnShown && !ChkRedefineAgeGrps())
             return;
         clearAgeGrids();
-    }, handlerError());
+        },
+        handlerError());
 }
 
 void DEFINESTUDY1::OPTUFES_Click()
 {
-    ui::guardHandler([this] {
+    ui::guardHandler(
+        [this] {
         st.bPendingChanges = true;
         if (hasBpu(m_env.ctx.VctrBPULst) && st.bAgeDfnShown && !ChkRedefineAgeGrps())
             return;
@@ -135,12 +140,14 @@ void DEFINESTUDY1::OPTUFES_Click()
                                   QStringLiteral("VORN"));
             selectOption(Optdfnage, &DEFINESTUDY1::Optdfnage_Click);
         }
-    }, handlerError());
+        },
+        handlerError());
 }
 
 void DEFINESTUDY1::Combo1_Click()
 {
-    ui::guardHandler([this] {
+    ui::guardHandler(
+        [this] {
         if (!OPTUFES->isChecked() || Combo1->currentIndex() < 0)
             return;
         // Nothing is stored here: Apply stores the picked sets under the study the window works on.
@@ -148,7 +155,8 @@ void DEFINESTUDY1::Combo1_Click()
         if (!sets.pnd.isEmpty() || !sets.yll.isEmpty() || !sets.yld.isEmpty())
             showAgeSets(sets);
         SetAgeGrpHeaders();
-    }, handlerError());
+        },
+        handlerError());
 }
 
 vb::Variant DEFINESTUDY1::WriteToArray(grid::FlexGrid &g)
@@ -163,11 +171,13 @@ void DEFINESTUDY1::WriteOnGrid(int &keyAscii, grid::FlexGrid &g)
 
 void DEFINESTUDY1::ageGrid_KeyPress(grid::FlexGrid &g, int &keyAscii)
 {
-    ui::guardHandler([&] {
+    ui::guardHandler(
+        [&] {
         if (&g != rptgrid)
             st.bPendingChanges = true;
         WriteOnGrid(keyAscii, g);
-    }, handlerError());
+        },
+        handlerError());
 }
 
 void DEFINESTUDY1::rptGrid_KeyDown(int &keyCode, int shift)
@@ -177,26 +187,30 @@ void DEFINESTUDY1::rptGrid_KeyDown(int &keyCode, int shift)
 
 void DEFINESTUDY1::ageGrid_KeyDown(grid::FlexGrid &g, int &keyCode, int)
 {
-    ui::guardHandler([&] {
+    ui::guardHandler(
+        [&] {
         st.bPendingChanges = true;
         bool deleted = false;
-        if (keyCode == ui::key::Delete &&
-            ui::prompter().msgBox(QStringLiteral("Are you sure to delete the row ?"), ui::vbOKCancel,
-                                  QStringLiteral("Vorn")) == ui::vbOK) {
+        if (keyCode == ui::key::Delete
+            && ui::prompter().msgBox(QStringLiteral("Are you sure to delete the row ?"), ui::vbOKCancel,
+                                     QStringLiteral("Vorn"))
+                   == ui::vbOK) {
             deleteAgeGridRow(g.model(), gridHeader(g));
             st.BRemoveRow = true;
             deleted = true;
         }
         if (&g == rptgrid || deleted)
             g.setFocus();
-    }, handlerError());
+        },
+        handlerError());
 }
 
 void DEFINESTUDY1::ageGrid_MouseDown(grid::FlexGrid &g, int button)
 {
     if (button != grid::flex::RightButton)
         return;
-    ui::guardHandler([&] {
+    ui::guardHandler(
+        [&] {
         mnupopup *menus = popupMenus();
         if (&g == Rptgrid3) {
             if (menus)
@@ -209,7 +223,8 @@ void DEFINESTUDY1::ageGrid_MouseDown(grid::FlexGrid &g, int button)
                 menus->DoAgeGrp(g, int16_t(button));
             st.bPendingChanges = true;
         }
-    }, handlerError());
+        },
+        handlerError());
 }
 
 void DEFINESTUDY1::ageGroupPresetApplied(grid::FlexGrid *g, const QString &name)

@@ -32,35 +32,43 @@ void DEFINESTUDY1::sizeCauseColumns()
 
 void DEFINESTUDY1::CmdSlctCauseGrps_Click()
 {
-    ui::guardHandler([this] {
+    ui::guardHandler(
+        [this] {
         Data3->selectAll();
         CmdApply_Click();
-    }, handlerError());
+        },
+        handlerError());
 }
 
 void DEFINESTUDY1::CmdUnSlctCauseGrps_Click()
 {
-    ui::guardHandler([this] {
+    ui::guardHandler(
+        [this] {
         Data3->unselectAll();
         CmdApply_Click();
-    }, handlerError());
+        },
+        handlerError());
 }
 
 void DEFINESTUDY1::CmdSwpCauses_Click()
 {
-    ui::guardHandler([this] {
+    ui::guardHandler(
+        [this] {
         Data3->swapAll();
         CmdApply_Click();
-    }, handlerError());
+        },
+        handlerError());
 }
 
 void DEFINESTUDY1::DbGridCauseGrps_DblClick(const QModelIndex &index)
 {
-    ui::guardHandler([&] {
+    ui::guardHandler(
+        [&] {
         if (index.isValid() && index.column() == 2)
             Data3->toggle(index.row());
         CmdApply_Click();
-    }, handlerError());
+        },
+        handlerError());
 }
 
 } // namespace vorn

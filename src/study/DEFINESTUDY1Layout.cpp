@@ -227,8 +227,8 @@ void DEFINESTUDY1::buildSchemeTab(QWidget *page)
     g->addWidget(optDispExst, 0, 0);
     g->addWidget(Option2, 0, 1);
     g->addWidget(OptPOPDN, 0, 2);
-    g->addWidget(new QLabel(QStringLiteral("Here Give Generic Terms for    Population Units and Aggregates"), page),
-                 1, 0, 1, 3);
+    g->addWidget(new QLabel(QStringLiteral("Here Give Generic Terms for    Population Units and Aggregates"), page), 1,
+                 0, 1, 3);
     g->addWidget(new QLabel(QStringLiteral("PAGSch"), page), 2, 0);
     g->addWidget(Txtpagsch, 2, 1);
     g->addWidget(CMBPAGSCH, 2, 2);
@@ -261,8 +261,9 @@ void DEFINESTUDY1::buildCausesTab(QWidget *page)
     DbGridCauseGrps->setModel(Data3);
     CmdSlctCauseGrps = makeButton("CmdSlctCauseGrps",
                                   QStringLiteral("Select all causes in the dictionaries for the current study"), page);
-    CmdUnSlctCauseGrps = makeButton(
-        "CmdUnSlctCauseGrps", QStringLiteral("Unselect all causes in the dictionaries for the current study"), page);
+    CmdUnSlctCauseGrps = makeButton("CmdUnSlctCauseGrps",
+                                    QStringLiteral("Unselect all causes in the dictionaries for the current study"),
+                                    page);
     CmdSwpCauses = makeButton("CmdSwpCauses", QStringLiteral("Swap"), page);
 
     auto *g = new QGridLayout(page);

@@ -12,7 +12,8 @@ namespace vorn {
 
 void DEFINESTUDY1::optDispExst_Click()
 {
-    ui::guardHandler([this] {
+    ui::guardHandler(
+        [this] {
         SchemeRow row;
         if (studyScheme(m_env.db.dbMain, m_env.ctx.sBDSId, row)) {
             Txtpagsch->setText(row.PAGSch);
@@ -24,7 +25,8 @@ void DEFINESTUDY1::optDispExst_Click()
             selectOption(OptPOPDN, &DEFINESTUDY1::OptPOPDN_Click);
         }
         CMBPAGSCH->hide();
-    }, handlerError());
+        },
+        handlerError());
 }
 
 void DEFINESTUDY1::OptPOPDN_Click()
@@ -41,7 +43,8 @@ void DEFINESTUDY1::OptPOPDN_Click()
 
 void DEFINESTUDY1::Option2_Click()
 {
-    ui::guardHandler([this] {
+    ui::guardHandler(
+        [this] {
         st.bPendingChanges = true;
         Txtpagsch->setEnabled(false);
         CMBPAGSCH->show();
@@ -53,12 +56,14 @@ void DEFINESTUDY1::Option2_Click()
             ui::prompter().msgBox(QStringLiteral("No Population Aggregate Schema in the Database"));
             selectOption(OptPOPDN, &DEFINESTUDY1::OptPOPDN_Click);
         }
-    }, handlerError());
+        },
+        handlerError());
 }
 
 void DEFINESTUDY1::CMBPAGSCH_Click()
 {
-    ui::guardHandler([this] {
+    ui::guardHandler(
+        [this] {
         SchemeRow row;
         if (!findScheme(m_env.db.dbMain, CMBPAGSCH->currentText(), row)) {
             ui::prompter().msgBox(QStringLiteral("NO RECORDS"));
@@ -69,12 +74,14 @@ void DEFINESTUDY1::CMBPAGSCH_Click()
         tXTPAG1->setText(row.PAG1);
         txtbpu->setText(row.BPU);
         m_schemeShown = row.PAGSch;
-    }, handlerError());
+        },
+        handlerError());
 }
 
 void DEFINESTUDY1::Txtpagsch_LostFocus()
 {
-    ui::guardHandler([this] {
+    ui::guardHandler(
+        [this] {
         const QString text = Txtpagsch->text();
         if (text.isEmpty())
             return;
@@ -87,7 +94,8 @@ void DEFINESTUDY1::Txtpagsch_LostFocus()
             ui::prompter().msgBox(taken);
             Txtpagsch->clear();
         }
-    }, handlerError());
+        },
+        handlerError());
 }
 
 } // namespace vorn

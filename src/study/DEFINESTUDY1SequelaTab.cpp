@@ -23,7 +23,8 @@ void DEFINESTUDY1::ListFill()
 
 void DEFINESTUDY1::LstSqlacd_Click()
 {
-    ui::guardHandler([this] {
+    ui::guardHandler(
+        [this] {
         grid::FlexGridModel &m = MsflxdtCobcd->model();
         m.clear();
         m.setRows(1);
@@ -48,7 +49,8 @@ void DEFINESTUDY1::LstSqlacd_Click()
         for (const auto &c : causes)
             m.addItem(c.first + QStringLiteral("\t") + c.second);
         st.bSqlaRsOpen = true;
-    }, handlerError());
+        },
+        handlerError());
 }
 
 void DEFINESTUDY1::CmdMvfst_Click()

@@ -50,7 +50,8 @@ void DEFINESTUDY1::OPTDEFNSTD_Click()
 
 void DEFINESTUDY1::OpTEXSTD_Click()
 {
-    ui::guardHandler([this] {
+    ui::guardHandler(
+        [this] {
         lblselpro->hide();
         chk->hide();
         chkcurstud->hide();
@@ -76,7 +77,8 @@ void DEFINESTUDY1::OpTEXSTD_Click()
             dbgrid2->model().setColWidth(c, widths[c]);
         dbgrid2->setMinimumWidth(ui::twipsToPixelsX(6400));
         dbgrid2->model().refresh();
-    }, ui::numberedError());
+        },
+        ui::numberedError());
 }
 
 void DEFINESTUDY1::showStudiesList(const vb::Variant &list)
@@ -105,20 +107,24 @@ void DEFINESTUDY1::reloadStudiesGrid()
 
 void DEFINESTUDY1::txtstdid_KeyPress(int &keyAscii)
 {
-    ui::guardHandler([&] {
+    ui::guardHandler(
+        [&] {
         const KeyVerdict v = studyIdKeyPress(txtstdid->text(), keyAscii, ui::prompter());
         if (v.clearBox)
             txtstdid->clear();
         keyAscii = v.keyAscii;
-    }, handlerError());
+        },
+        handlerError());
 }
 
 void DEFINESTUDY1::txtstdid_LostFocus()
 {
-    ui::guardHandler([this] {
+    ui::guardHandler(
+        [this] {
         if (txtstdid->text().isEmpty()) {
             if (ui::prompter().msgBox(QStringLiteral("Study Id Cannot Be Blank:"), ui::vbOKCancel,
-                                      QStringLiteral("vorn")) == ui::vbOK)
+                                      QStringLiteral("vorn"))
+                == ui::vbOK)
                 txtstdid->setFocus();
             return;
         }
@@ -126,7 +132,8 @@ void DEFINESTUDY1::txtstdid_LostFocus()
             txtryear->setEnabled(true);
             txtryear->setFocus();
         }
-    }, handlerError());
+        },
+        handlerError());
 }
 
 void DEFINESTUDY1::txtryear_KeyPress(int &keyAscii)
@@ -149,12 +156,14 @@ void DEFINESTUDY1::txtryear_LostFocus()
 
 void DEFINESTUDY1::txtstdtitle_KeyPress(int &keyAscii)
 {
-    ui::guardHandler([&] {
+    ui::guardHandler(
+        [&] {
         const KeyVerdict v = studyTitleKeyPress(txtstdtitle->text(), keyAscii, ui::prompter());
         if (v.clearBox)
             txtstdtitle->clear();
         keyAscii = v.keyAscii;
-    }, handlerError());
+        },
+        handlerError());
 }
 
 void DEFINESTUDY1::txtstdtitle_Change()
@@ -173,7 +182,8 @@ void DEFINESTUDY1::txtstdtitle_LostFocus()
 
 void DEFINESTUDY1::dbgrid2_KeyDown(int &keyCode, int shift)
 {
-    ui::guardHandler([&] {
+    ui::guardHandler(
+        [&] {
         grid::FlexGridModel &m = dbgrid2->model();
         lstYear->clear();
         if (m.col() >= 1)
@@ -187,8 +197,8 @@ void DEFINESTUDY1::dbgrid2_KeyDown(int &keyCode, int shift)
             lstYear->raise();
             lstYear->setFocus();
         } else if (m.col() == 1 && keyCode == ui::key::Delete) {
-            if (ui::prompter().msgBox(QStringLiteral(" Do U want to delete the selected study"), ui::vbYesNo) !=
-                ui::vbYes)
+            if (ui::prompter().msgBox(QStringLiteral(" Do U want to delete the selected study"), ui::vbYesNo)
+                != ui::vbYes)
                 return;
             const QString id = m.textMatrix(m.row(), 1);
             m.setCol(5);
@@ -202,7 +212,8 @@ void DEFINESTUDY1::dbgrid2_KeyDown(int &keyCode, int shift)
             DeleteStudy(id, vb::CInt(vb::Variant(m.text())));
             reloadStudiesGrid();
         }
-    }, ui::numberedError());
+        },
+        ui::numberedError());
 }
 
 void DEFINESTUDY1::DeleteStudy(const QString &id, int year)
@@ -235,7 +246,8 @@ void DEFINESTUDY1::dbgrid2_MouseMove(int, int, float, float)
 
 void DEFINESTUDY1::dbgrid2_DblClick()
 {
-    ui::guardHandler([this] {
+    ui::guardHandler(
+        [this] {
         grid::FlexGridModel &m = dbgrid2->model();
         if (m.row() < m.fixedRows() || m.cols() < 6)
             return;
@@ -257,12 +269,14 @@ void DEFINESTUDY1::dbgrid2_DblClick()
         if (m_env.hooks.armInitialiser)
             m_env.hooks.armInitialiser();
         InitDAP(m_env.ctx);
-    }, ui::numberedError());
+        },
+        ui::numberedError());
 }
 
 void DEFINESTUDY1::lstYear_Click()
 {
-    ui::guardHandler([this] {
+    ui::guardHandler(
+        [this] {
         grid::FlexGridModel &m = dbgrid2->model();
         if (!lstYear->currentItem() || m.cols() < 6)
             return;
@@ -278,7 +292,8 @@ void DEFINESTUDY1::lstYear_Click()
         makeStudyCurrent(m_env.db.dbMain, id, year);
         if (m_env.hooks.armInitialiser)
             m_env.hooks.armInitialiser();
-    }, handlerError());
+        },
+        handlerError());
 }
 
 void DEFINESTUDY1::lstYear_KeyDown(int keyCode, int)
@@ -300,8 +315,8 @@ void DEFINESTUDY1::filbuildandaddldap()
 {
     ui::guardHandler([this] { vorn::filbuildandaddldap(flexBuiltInDAP->model(), flexAddlDAP->model()); },
                      [](const vb::VbError &e) {
-                         return e.number() > 0 ? ui::ErrorBox{e.description(), ui::vbOKOnly, {}} : ui::ErrorBox{};
-                     });
+        return e.number() > 0 ? ui::ErrorBox{e.description(), ui::vbOKOnly, {}} : ui::ErrorBox{};
+    });
 }
 
 void DEFINESTUDY1::flexBuiltInDAP_Click()

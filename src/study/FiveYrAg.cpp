@@ -156,18 +156,21 @@ void FiveYrAg::Cmbfill_KeyPress(int &keyAscii)
 
 void FiveYrAg::Cmbfill_LostFocus()
 {
-    ui::guardHandler([this] {
+    ui::guardHandler(
+        [this] {
         const QString problem = lastAgeProblem(Cmbfill->currentText(), m_settings.IMINMAXAGE, m_settings.IMAXMAXAGE);
         if (problem.isEmpty())
             return;
         ui::prompter().msgBox(problem);
         Cmbfill->setEditText(QString());
-    }, ui::plainError());
+        },
+        ui::plainError());
 }
 
 void FiveYrAg::cMDaGEAPPLY_Click()
 {
-    ui::guardHandler([this] {
+    ui::guardHandler(
+        [this] {
         const QString t = Cmbfill->currentText();
         if (t.isEmpty()) {
             ui::prompter().msgBox(QStringLiteral("please fill  Upper/Last Age Group"));
@@ -194,7 +197,8 @@ void FiveYrAg::cMDaGEAPPLY_Click()
         m_settings.vUprAgeIntvl = vb::Variant(int16_t(Optopen->isChecked() ? 1 : 0));
         ui::showNotices(Write_To_Vorn_Stp(m_settings).notices);
         close();
-    }, ui::plainError());
+        },
+        ui::plainError());
 }
 
 void FiveYrAg::Command1_Click()

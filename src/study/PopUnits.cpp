@@ -206,7 +206,8 @@ QStringList checkPopUnits(const PopUnitsInput &in, const PopLevelCaptions &capti
         if (id.isEmpty())
             problems << where + QStringLiteral(": the Id is blank.");
         else if (id.size() > kPagIdWidth)
-            problems << QStringLiteral("%1: the Id \"%2\" is longer than %3 characters.").arg(where, id).arg(kPagIdWidth);
+            problems
+                << QStringLiteral("%1: the Id \"%2\" is longer than %3 characters.").arg(where, id).arg(kPagIdWidth);
         else if (pag1Ids.contains(key(id)))
             problems << QStringLiteral("%1: the Id \"%2\" is used twice.").arg(where, id);
         if (r.name.trimmed().size() > kUnitNameWidth)
@@ -226,7 +227,8 @@ QStringList checkPopUnits(const PopUnitsInput &in, const PopLevelCaptions &capti
         if (id.isEmpty())
             problems << where + QStringLiteral(": the Id is blank.");
         else if (id.size() > kBpuIdWidth)
-            problems << QStringLiteral("%1: the Id \"%2\" is longer than %3 characters.").arg(where, id).arg(kBpuIdWidth);
+            problems
+                << QStringLiteral("%1: the Id \"%2\" is longer than %3 characters.").arg(where, id).arg(kBpuIdWidth);
         else if (bpuIds.contains(key(id)))
             problems << QStringLiteral("%1: the Id \"%2\" is used twice.").arg(where, id);
         if (r.name.trimmed().size() > kUnitNameWidth)
@@ -273,12 +275,13 @@ PopUnitsApplyResult applyPopUnits(db::Database &db, StudyContext &ctx, const Pop
     const QStringList problems = checkPopUnits(in, captions);
     if (!problems.isEmpty()) {
         // The two checks the window always made keep their own box; the others say that nothing was saved.
-        if (problems.size() == 1 && (problems.first() == QLatin1String(" bpu-pag1 map not set:") ||
-                                     problems.first().endsWith(QLatin1String(" Id should not be blank."))))
+        if (problems.size() == 1
+            && (problems.first() == QLatin1String(" bpu-pag1 map not set:")
+                || problems.first().endsWith(QLatin1String(" Id should not be blank."))))
             result.report.say(problems.first());
         else
-            result.report.say(QStringLiteral("Nothing was saved:") + QStringLiteral("\r") +
-                                  problems.join(QStringLiteral("\r")),
+            result.report.say(QStringLiteral("Nothing was saved:") + QStringLiteral("\r")
+                                  + problems.join(QStringLiteral("\r")),
                               ui::vbExclamation, QStringLiteral("Vorn"));
         return result;
     }
@@ -342,21 +345,27 @@ PopUnitsApplyResult applyPopUnits(db::Database &db, StudyContext &ctx, const Pop
             step = QStringLiteral("%1 %2").arg(named(captions.bpu, "BPU"), id);
             const Variant name = r.name.trimmed().isEmpty() ? Variant::null() : Variant(r.name.trimmed());
             const Variant prty(vb::CInt(Variant(vb::Val(r.priority))));
-            db.execute(QStringLiteral("UPDATE _DctBPU SET BPUName = ?, Prty = ?, PAG1Id = ? WHERE BDSId = ? AND BPUID = ?"),
-                       {name, prty, Variant(pag1), Variant(study), Variant(id)});
+            db.execute(
+                QStringLiteral("UPDATE _DctBPU SET BPUName = ?, Prty = ?, PAG1Id = ? WHERE BDSId = ? AND BPUID = ?"),
+                {name, prty, Variant(pag1), Variant(study), Variant(id)});
             if (db.recordsAffected() == 0)
-                db.execute(QStringLiteral("INSERT INTO _DctBPU (BDSId, BPUID, BPUName, Prty, PAG1Id) VALUES (?, ?, ?, ?, ?)"),
-                           {Variant(study), Variant(id), name, prty, Variant(pag1)});
+                db.execute(
+                    QStringLiteral("INSERT INTO _DctBPU (BDSId, BPUID, BPUName, Prty, PAG1Id) VALUES (?, ?, ?, ?, ?)"),
+                    {Variant(study), Variant(id), name, prty, Variant(pag1)});
         }
         tx.commit();
     } catch (const vb::VbError &e) {
         result.status = ApplyStatus::Failed;
         result.unmapped.clear();
-        QString box = e.number() == vb::err::FieldTooSmall
-            ? QStringLiteral("Please check Actual  field size less than the data what you are entering on the screen") +
-                  QStringLiteral("\r") + QStringLiteral("Population Aggregation Scheme id should be maximum of 3 char") +
-                  QStringLiteral("\r") + QStringLiteral("Basic Population  unit id should contain maximun of 5 characters")
-            : QString::number(e.number()) + e.description();
+        QString box
+            = e.number() == vb::err::FieldTooSmall
+                  ? QStringLiteral(
+                        "Please check Actual  field size less than the data what you are entering on the screen")
+                        + QStringLiteral("\r")
+                        + QStringLiteral("Population Aggregation Scheme id should be maximum of 3 char")
+                        + QStringLiteral("\r")
+                        + QStringLiteral("Basic Population  unit id should contain maximun of 5 characters")
+                  : QString::number(e.number()) + e.description();
         box += QStringLiteral("\r") + QStringLiteral("Failed at ") + step + QStringLiteral("; nothing was saved.");
         result.report.say(box);
         return result;
@@ -366,9 +375,10 @@ PopUnitsApplyResult applyPopUnits(db::Database &db, StudyContext &ctx, const Pop
         QString list;
         for (const QString &id : result.unmapped)
             list += id + QStringLiteral(",") + QStringLiteral("\r\n");
-        result.report.say(QStringLiteral("The Following ") + captions.bpu + QStringLiteral(" were not mapped with any of the ") +
-                              captions.pag1 + QStringLiteral("\r") +
-                              QStringLiteral("these wil not be saved if they are not mapped.") + QStringLiteral("\r") + list,
+        result.report.say(QStringLiteral("The Following ") + captions.bpu
+                              + QStringLiteral(" were not mapped with any of the ") + captions.pag1
+                              + QStringLiteral("\r") + QStringLiteral("these wil not be saved if they are not mapped.")
+                              + QStringLiteral("\r") + list,
                           ui::vbOKOnly + ui::vbInformation, QStringLiteral("Vorn"));
     }
     result.report.menu({QStringLiteral("mnu_studyInp"), QStringLiteral("mnu_Compute"), QStringLiteral("mnu_res"),
@@ -549,9 +559,9 @@ QString lastAgeProblem(const QString &text, int16_t minAge, int16_t maxAge)
     const int lo = minAge == 0 ? 45 : minAge, hi = maxAge == 0 ? 85 : maxAge;
     const double v = vb::Val(text);
     if (v < lo || v > hi)
-        return QStringLiteral("Entered value should be Greater than ") + QString::number(lo) +
-               QStringLiteral(" less than ") + QString::number(hi) + QStringLiteral("\r") +
-               QStringLiteral(" Please check Misc Tab/Preferences form for MinmaxAge or MaxMaxAge");
+        return QStringLiteral("Entered value should be Greater than ") + QString::number(lo)
+               + QStringLiteral(" less than ") + QString::number(hi) + QStringLiteral("\r")
+               + QStringLiteral(" Please check Misc Tab/Preferences form for MinmaxAge or MaxMaxAge");
     if (std::lround(v) % 5 != 0)
         return QStringLiteral(" The entered value should be divisble by 5");
     return {};

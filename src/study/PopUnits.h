@@ -19,24 +19,20 @@ inline constexpr int kPagIdWidth = 3;
 inline constexpr int kUnitNameWidth = 75;
 
 // The captions of the three levels (sBPUDscrptr, sPAG1Dscrptr, sPAG2Dscrptr); may be empty.
-struct PopLevelCaptions
-{
+struct PopLevelCaptions {
     QString bpu, pag1, pag2;
 };
 PopLevelCaptions popLevelCaptions(const StudyContext &ctx);
 
-struct BpuRow
-{
+struct BpuRow {
     QString id, name, priority;
     bool operator==(const BpuRow &) const = default;
 };
-struct Pag1Row
-{
+struct Pag1Row {
     QString id, name;
     bool operator==(const Pag1Row &) const = default;
 };
-struct MapPair
-{
+struct MapPair {
     QString bpu, pag1;
     bool operator==(const MapPair &) const = default;
 };
@@ -57,8 +53,7 @@ QStringList studiesWithUnits(db::Database &db, const QString &unitTable);
 // ---- checking and writing
 
 // What Apply is given: the three tabs as the user left them (rows taken as typed; blank rows are skipped).
-struct PopUnitsInput
-{
+struct PopUnitsInput {
     QString pag2Id, pag2Name;
     QList<Pag1Row> pag1s;
     QList<BpuRow> bpus;
@@ -70,16 +65,15 @@ struct PopUnitsInput
 QStringList checkPopUnits(const PopUnitsInput &in, const PopLevelCaptions &captions);
 
 enum class ApplyStatus {
-    Refused,   // a check failed; nothing was written
-    Failed,    // the database refused a statement; everything was taken back
-    Applied,   // the hierarchy is stored and the study's BPU and PAG1 lists reloaded
+    Refused, // a check failed; nothing was written
+    Failed,  // the database refused a statement; everything was taken back
+    Applied, // the hierarchy is stored and the study's BPU and PAG1 lists reloaded
 };
 
-struct PopUnitsApplyResult
-{
+struct PopUnitsApplyResult {
     ApplyStatus status = ApplyStatus::Refused;
-    QStringList unmapped;   // BPUs of the grid that no map row takes (not written)
-    StudyReport report;     // the boxes to show and the main-window menus to switch, in order
+    QStringList unmapped; // BPUs of the grid that no map row takes (not written)
+    StudyReport report;   // the boxes to show and the main-window menus to switch, in order
 };
 
 // Apply: checks the input (checkPopUnits) and then, in one transaction, stores the study's one PAG2 (a changed id

@@ -23,8 +23,8 @@ QString studySelectionColumn(db::Database &db, const QString &studyId)
 {
     const QString id = studyId.trimmed();
     const SchemaTable *bdm = schemaTable(QStringLiteral("_DctBDM"));
-    bool ok = id.size() <= kStudyIdMaxLength && db::isValidIdentifier(id) && !db::isReservedColumnName(id) &&
-              !(bdm && bdm->field(id));
+    bool ok = id.size() <= kStudyIdMaxLength && db::isValidIdentifier(id) && !db::isReservedColumnName(id)
+              && !(bdm && bdm->field(id));
     if (ok) {
         const db::TableDef def = db.tableDef(QStringLiteral("_DctBDM"));
         const db::FieldDef *f = def.field(id);
@@ -35,9 +35,7 @@ QString studySelectionColumn(db::Database &db, const QString &studyId)
     return db::quoteIdentifier(id);
 }
 
-StudyCauseModel::StudyCauseModel(db::Database &db, QObject *parent) : QAbstractTableModel(parent), m_db(db)
-{
-}
+StudyCauseModel::StudyCauseModel(db::Database &db, QObject *parent) : QAbstractTableModel(parent), m_db(db) {}
 
 void StudyCauseModel::bind(const QString &studyId)
 {
@@ -91,18 +89,15 @@ QVariant StudyCauseModel::data(const QModelIndex &index, int role) const
         return {};
     const Row &r = m_rows[size_t(index.row())];
     switch (index.column()) {
-    case 0:
-        return role == Qt::DisplayRole ? QVariant(r.code) : QVariant();
-    case 1:
-        return role == Qt::DisplayRole ? QVariant(r.name) : QVariant();
+    case 0: return role == Qt::DisplayRole ? QVariant(r.code) : QVariant();
+    case 1: return role == Qt::DisplayRole ? QVariant(r.name) : QVariant();
     case 2:
         if (role == Qt::CheckStateRole)
             return r.ticked ? Qt::Checked : Qt::Unchecked;
         if (role == Qt::DisplayRole)
             return r.ticked ? QStringLiteral("True") : QStringLiteral("False");
         return {};
-    default:
-        return {};
+    default: return {};
     }
 }
 
@@ -203,8 +198,8 @@ std::vector<SequelaEntry> sequelaList(db::Database &db)
 
 QString sequelaName(db::Database &db, const QString &code)
 {
-    db::Recordset rs =
-        db.openRecordset(QStringLiteral("SELECT Sequela FROM _DctBDMSqla WHERE SqlaCd = ?"), {vb::Variant(code)});
+    db::Recordset rs = db.openRecordset(QStringLiteral("SELECT Sequela FROM _DctBDMSqla WHERE SqlaCd = ?"),
+                                        {vb::Variant(code)});
     return rs.eof() ? QString() : text(rs.value(0));
 }
 
@@ -216,8 +211,8 @@ std::vector<std::pair<QString, QString>> sequelaCauses(db::Database &db, const Q
         {vb::Variant(code)});
     for (; !map.eof(); map.moveNext()) {
         const QString cobcd = text(map.value(0));
-        db::Recordset cause = db.openRecordset(
-            QStringLiteral("SELECT CobCd, Disease FROM _DctBDM WHERE CobCd = ?"), {vb::Variant(cobcd)});
+        db::Recordset cause = db.openRecordset(QStringLiteral("SELECT CobCd, Disease FROM _DctBDM WHERE CobCd = ?"),
+                                               {vb::Variant(cobcd)});
         if (cause.eof()) {
             prompter.msgBox(cobcd + QStringLiteral("This COBcd doesnot exist"));
             continue;

@@ -64,7 +64,7 @@ private:
     };
     db::Database &m_db;
     QString m_studyId;
-    QString m_column;   // quoted
+    QString m_column; // quoted
     std::vector<Row> m_rows;
 };
 
@@ -73,11 +73,10 @@ private:
 int applyCausesTab(StudySetupEnv &env);
 
 // The sequela viewer.
-struct SequelaEntry
-{
+struct SequelaEntry {
     QString code;
     QString name;
-    QString text() const { return code + QStringLiteral("    ") + name; }   // the list's entry
+    QString text() const { return code + QStringLiteral("    ") + name; } // the list's entry
 };
 std::vector<SequelaEntry> sequelaList(db::Database &db);
 QString sequelaName(db::Database &db, const QString &code);

@@ -38,11 +38,11 @@ DeletionSummary deletionSummary(db::Database &db, const QString &id)
 
 QString deletionQuestion(const QString &id, const DeletionSummary &summary)
 {
-    return QStringLiteral("The BDSID- ") + id + QStringLiteral(" you have selected have the following details") +
-           QStringLiteral("\r") + QStringLiteral(" Following BPUS are mapped - ") + summary.mapped +
-           QStringLiteral("\r") + QStringLiteral(" Following BPUS are not mapped - ") + summary.unmapped +
-           QStringLiteral("\r") +
-           QStringLiteral(" Do You want to proceed further with the data for the mapped been deleted? ");
+    return QStringLiteral("The BDSID- ") + id + QStringLiteral(" you have selected have the following details")
+           + QStringLiteral("\r") + QStringLiteral(" Following BPUS are mapped - ") + summary.mapped
+           + QStringLiteral("\r") + QStringLiteral(" Following BPUS are not mapped - ") + summary.unmapped
+           + QStringLiteral("\r")
+           + QStringLiteral(" Do You want to proceed further with the data for the mapped been deleted? ");
 }
 
 void deleteStudyData(db::Database &db, const QString &id)

@@ -14,8 +14,7 @@ class Prompter;
 
 // The two lists of the question: the BPUs of other studies whose ids the study also has ("mapped") and those it
 // has not ("unmapped"); each row gives its study id, "-", its BPU id and two blanks.
-struct DeletionSummary
-{
+struct DeletionSummary {
     QString mapped;
     QString unmapped;
 };

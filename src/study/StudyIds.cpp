@@ -12,8 +12,14 @@ namespace vorn {
 
 namespace {
 
-bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
-bool isAsciiLetter(int k) { return (k >= 'A' && k <= 'Z') || (k >= 'a' && k <= 'z'); }
+bool isAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+bool isAsciiLetter(int k)
+{
+    return (k >= 'A' && k <= 'Z') || (k >= 'a' && k <= 'z');
+}
 
 bool allDigits(const QString &s)
 {
@@ -159,18 +165,18 @@ QString studyIdColumnProblem(db::Database &db, const QString &id)
 {
     const QString name = id.trimmed();
     if (name.size() > kStudyIdMaxLength || !db::isValidIdentifier(name))
-        return QStringLiteral("The Study Id ") + name +
-               QStringLiteral(" is not valid: it must begin with a letter and hold only letters and digits, "
-                              "at most 5 characters");
+        return QStringLiteral("The Study Id ") + name
+               + QStringLiteral(" is not valid: it must begin with a letter and hold only letters and digits, "
+                                "at most 5 characters");
     if (isReservedStudyWord(name))
-        return QStringLiteral("The Study Id ") + name +
-               QStringLiteral(" is a reserved word of the database, please choose another Study Id");
+        return QStringLiteral("The Study Id ") + name
+               + QStringLiteral(" is a reserved word of the database, please choose another Study Id");
     if (db.isOpen() && db.tableExists(QStringLiteral("_DctBDM"))) {
         const db::TableDef def = db.tableDef(QStringLiteral("_DctBDM"));
         if (def.field(name))
-            return QStringLiteral("The Study Id ") + name +
-                   QStringLiteral(" is already the name of a column of the causes dictionary _DctBDM, "
-                                  "please choose another Study Id");
+            return QStringLiteral("The Study Id ") + name
+                   + QStringLiteral(" is already the name of a column of the causes dictionary _DctBDM, "
+                                    "please choose another Study Id");
     }
     return {};
 }

@@ -17,10 +17,9 @@ class Prompter;
 inline constexpr int kStudyIdMaxLength = 5;
 
 // What a key press in one of the boxes comes to.
-struct KeyVerdict
-{
-    int keyAscii = 0;        // the key to let through; 0 when it is discarded
-    bool clearBox = false;   // the box is to be emptied
+struct KeyVerdict {
+    int keyAscii = 0;      // the key to let through; 0 when it is discarded
+    bool clearBox = false; // the box is to be emptied
 };
 
 // Id box: a box whose text already begins with a digit shows "The StudyId should start with a character",
@@ -34,8 +33,7 @@ KeyVerdict studyTitleKeyPress(const QString &boxText, int keyAscii, ui::Prompter
 KeyVerdict studyYearKeyPress(int keyAscii);
 
 // The years typed for a new study, as the year box reads them when it loses the focus.
-struct YearEntry
-{
+struct YearEntry {
     bool valid = false;       // years holds the list
     bool clearBox = false;    // the box is to be emptied
     bool showMessage = false; // with "Not a valid Entry for Date"

@@ -13,9 +13,8 @@ namespace {
 
 using vb::Variant;
 
-struct RawRow
-{
-    QList<Variant> cells;   // the fields in table order
+struct RawRow {
+    QList<Variant> cells; // the fields in table order
     bool current = false;
 };
 
@@ -46,16 +45,16 @@ bool tableHasRows(db::Database &db, const QString &table)
 {
     if (!db.isOpen() || !db.tableExists(table))
         return false;
-    return db.openRecordset(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(db::quoteTableName(table))).recordCount() >
-           0;
+    return db.openRecordset(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(db::quoteTableName(table))).recordCount()
+           > 0;
 }
 
 bool FnStudyNotInDB(db::Database &db, const QString &id)
 {
     const QString t = id.trimmed();
-    db::Recordset rs = t.isEmpty()
-        ? db.openRecordset(QStringLiteral("SELECT BDSId FROM _DctBDS"))
-        : db.openRecordset(QStringLiteral("SELECT BDSId FROM _DctBDS WHERE BDSId = ?"), {Variant(t)});
+    db::Recordset rs = t.isEmpty() ? db.openRecordset(QStringLiteral("SELECT BDSId FROM _DctBDS"))
+                                   : db.openRecordset(QStringLiteral("SELECT BDSId FROM _DctBDS WHERE BDSId = ?"),
+                                                      {Variant(t)});
     return rs.recordCount() == 0;
 }
 
@@ -142,13 +141,12 @@ bool makeStudyCurrent(db::Database &db, const QString &id, int year)
     db.execute(QStringLiteral("UPDATE _DctBDS SET Slct = TRUE WHERE BDSId = ? AND Year = ?"),
                {Variant(id), Variant(int16_t(year))});
     if (db.recordsAffected() == 0)
-        return false;   // rolled back: the old mark stays
+        return false; // rolled back: the old mark stays
     tx.commit();
     return true;
 }
 
-NewStudyOutcome applyStudyTab(StudySetupEnv &env, const NewStudyInput &in, ui::Prompter &prompter,
-                              StudyReport &report)
+NewStudyOutcome applyStudyTab(StudySetupEnv &env, const NewStudyInput &in, ui::Prompter &prompter, StudyReport &report)
 {
     if (in.pickExisting)
         return NewStudyOutcome::NothingToDo;

@@ -28,8 +28,7 @@ bool FnStudyNotInDB(db::Database &db, const QString &id);
 QList<int> studyYears(db::Database &db, const QString &id);
 
 // The current row of _DctBDS (the one marked Slct), when there is one.
-struct StudyRow
-{
+struct StudyRow {
     QString id;
     int year = 0;
     QString title;
@@ -52,22 +51,21 @@ QStringList studiesGridHeaders();
 bool makeStudyCurrent(db::Database &db, const QString &id, int year);
 
 // What the study tab's Apply is given.
-struct NewStudyInput
-{
-    bool pickExisting = false;   // "Pick an existing Study" is selected: nothing is added
-    bool markCurrent = false;    // "Mark as Current" is ticked
+struct NewStudyInput {
+    bool pickExisting = false; // "Pick an existing Study" is selected: nothing is added
+    bool markCurrent = false;  // "Mark as Current" is ticked
     bool idBoxEnabled = true;
     QString id;
     QString yearText;
     QString title;
-    vb::Variant years;           // VctrStudyYears
+    vb::Variant years; // VctrStudyYears
 };
 
 enum class NewStudyOutcome {
-    NothingToDo,       // picking an existing study
-    Refused,           // a message said why; nothing was written
-    RefusedDefineNew,  // the same, and "Define new Study" is to be selected
-    Added,             // the study's rows and its selection column are stored
+    NothingToDo,      // picking an existing study
+    Refused,          // a message said why; nothing was written
+    RefusedDefineNew, // the same, and "Define new Study" is to be selected
+    Added,            // the study's rows and its selection column are stored
 };
 
 // The study tab's Apply. Checks the boxes (blank id, year or title, an id already stored, an id that cannot name
@@ -76,7 +74,6 @@ enum class NewStudyOutcome {
 // transaction. The study context then works on the new study (sBDSId, iBDSYear; with "Mark as Current" also
 // VctrYrLst, the emptied study arrays and the scheme reload, whose report goes to `report`). Database errors
 // are thrown (nothing is then written).
-NewStudyOutcome applyStudyTab(StudySetupEnv &env, const NewStudyInput &in, ui::Prompter &prompter,
-                              StudyReport &report);
+NewStudyOutcome applyStudyTab(StudySetupEnv &env, const NewStudyInput &in, ui::Prompter &prompter, StudyReport &report);
 
 } // namespace vorn

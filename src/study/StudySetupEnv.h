@@ -16,8 +16,7 @@ class Prompter;
 }
 
 // What Study Setup asks of the main window. An empty hook does nothing (a test may leave it out or record it).
-struct StudySetupHooks
-{
+struct StudySetupHooks {
     // Enables the main window's Timer1: the initialiser runs next and reloads the current study.
     std::function<void()> armInitialiser;
     // Switches a main-window menu item (named as the main window names it: mnu_res, mnu_study, ...).
@@ -35,8 +34,7 @@ struct StudySetupHooks
     std::function<void(const QString &title)> setNameForInputs;
 };
 
-struct StudySetupEnv
-{
+struct StudySetupEnv {
     VornSettings &settings;
     StudyDbState &db;
     StudyContext &ctx;

@@ -215,14 +215,16 @@ void defpopunits::buildControls()
         connect(&g->model(), &grid::FlexGridModel::mouseDown, this, [this, g](int button, int, float, float) {
             if (button != grid::flex::RightButton)
                 return;
-            ui::guardHandler([&] {
+            ui::guardHandler(
+                [&] {
                 if (mnupopup *menus = popupMenus()) {
                     if (g == MapGrid)
                         menus->DodelRow(*g, int16_t(button));
                     else
                         menus->doPop(*g);
                 }
-            }, ui::plainError());
+                },
+                ui::plainError());
         });
     }
     connect(lstbpu, &QListWidget::itemDoubleClicked, this, [this] { lstbpu_DblClick(); });
@@ -337,17 +339,19 @@ void defpopunits::Form_Activate()
     if (m_activating)
         return;
     m_activating = true;
-    ui::guardHandler([this] {
+    ui::guardHandler(
+        [this] {
         const bool otherStudy = m_loaded && m_study.compare(m_env.ctx.sBDSId, Qt::CaseInsensitive) != 0;
         if (m_loaded && !otherStudy && (m_dirty || snapshot() == m_snapshot))
             return;
         if (otherStudy && m_dirty)
-            ui::prompter().msgBox(QStringLiteral("The current study is now ") + m_env.ctx.sBDSId +
-                                      QStringLiteral(": the changes not applied for ") + m_study +
-                                      QStringLiteral(" are discarded."),
+            ui::prompter().msgBox(QStringLiteral("The current study is now ") + m_env.ctx.sBDSId
+                                      + QStringLiteral(": the changes not applied for ") + m_study
+                                      + QStringLiteral(" are discarded."),
                                   ui::vbInformation, QStringLiteral("Vorn"));
         reloadFromDatabase();
-    }, ui::plainError());
+        },
+        ui::plainError());
     m_activating = false;
 }
 
@@ -405,16 +409,19 @@ void defpopunits::reloadFromDatabase()
 
 void defpopunits::BPUDNS_Click()
 {
-    ui::guardHandler([this] {
+    ui::guardHandler(
+        [this] {
         CMBBPU->hide();
         fillBpuGrid({});
         touched();
-    }, ui::plainError());
+        },
+        ui::plainError());
 }
 
 void defpopunits::BPUUEXISTING_Click()
 {
-    ui::guardHandler([this] {
+    ui::guardHandler(
+        [this] {
         CMBBPU->show();
         const QStringList ids = studiesWithUnits(m_env.db.dbMain, QStringLiteral("_DctBPU"));
         if (!ids.isEmpty()) {
@@ -424,21 +431,25 @@ void defpopunits::BPUUEXISTING_Click()
         } else if (CMBBPU->count() == 0) {
             ui::prompter().msgBox(QStringLiteral("NO study exist"));
         }
-    }, ui::plainError());
+        },
+        ui::plainError());
 }
 
 void defpopunits::OPTPAGDNS_Click()
 {
-    ui::guardHandler([this] {
+    ui::guardHandler(
+        [this] {
         CMBPAG1->hide();
         fillPag1Grid({});
         touched();
-    }, ui::plainError());
+        },
+        ui::plainError());
 }
 
 void defpopunits::PAGUFEXIST_Click()
 {
-    ui::guardHandler([this] {
+    ui::guardHandler(
+        [this] {
         CMBPAG1->show();
         CMBPAG1->clear();
         const QStringList ids = studiesWithUnits(m_env.db.dbMain, QStringLiteral("_DctPAG1"));
@@ -446,12 +457,14 @@ void defpopunits::PAGUFEXIST_Click()
         CMBPAG1->setCurrentIndex(-1);
         if (ids.isEmpty())
             ui::prompter().msgBox(QStringLiteral("NO PAG1id exist"));
-    }, ui::plainError());
+        },
+        ui::plainError());
 }
 
 void defpopunits::OPTUFEXISPAG2_Click()
 {
-    ui::guardHandler([this] {
+    ui::guardHandler(
+        [this] {
         Cmbpag2->show();
         Cmbpag2->clear();
         const QStringList ids = studiesWithUnits(m_env.db.dbMain, QStringLiteral("_DctPAG2"));
@@ -459,12 +472,14 @@ void defpopunits::OPTUFEXISPAG2_Click()
         Cmbpag2->setCurrentIndex(-1);
         if (ids.isEmpty())
             ui::prompter().msgBox(QStringLiteral("NO PAG2id exist"));
-    }, ui::plainError());
+        },
+        ui::plainError());
 }
 
 void defpopunits::CMBBPU_Click()
 {
-    ui::guardHandler([this] {
+    ui::guardHandler(
+        [this] {
         if (CMBBPU->currentIndex() < 0)
             return;
         const QList<BpuRow> rows = storedBpus(m_env.db.dbMain, CMBBPU->currentText().trimmed());
@@ -474,12 +489,14 @@ void defpopunits::CMBBPU_Click()
         }
         fillBpuGrid(rows);
         touched();
-    }, ui::plainError());
+        },
+        ui::plainError());
 }
 
 void defpopunits::CMBPAG1_Click()
 {
-    ui::guardHandler([this] {
+    ui::guardHandler(
+        [this] {
         if (CMBPAG1->currentIndex() < 0)
             return;
         const QList<Pag1Row> rows = storedPag1s(m_env.db.dbMain, CMBPAG1->currentText().trimmed());
@@ -489,12 +506,14 @@ void defpopunits::CMBPAG1_Click()
         }
         fillPag1Grid(rows);
         touched();
-    }, ui::plainError());
+        },
+        ui::plainError());
 }
 
 void defpopunits::Cmbpag2_Click()
 {
-    ui::guardHandler([this] {
+    ui::guardHandler(
+        [this] {
         if (Cmbpag2->currentIndex() < 0)
             return;
         QString id, name;
@@ -505,7 +524,8 @@ void defpopunits::Cmbpag2_Click()
         TXTPAG2id->setText(id);
         txtpag2desc->setText(name);
         touched();
-    }, ui::plainError());
+        },
+        ui::plainError());
 }
 
 // ====================================================================== closing

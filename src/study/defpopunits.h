@@ -90,7 +90,7 @@ public:
     void Command2_Click();
 
     // What the window holds besides its controls.
-    PopUnitsMap units;       // the lists, the two boxes and ArrBpuPag1Map
+    PopUnitsMap units; // the lists, the two boxes and ArrBpuPag1Map
     bool bUnitsFound = false;
     bool dirty() const { return m_dirty; }
 
@@ -156,8 +156,8 @@ private:
 
     StudySetupEnv m_env;
     PopLevelCaptions m_caps;
-    QString m_study;          // the study the tabs were filled for
-    QString m_snapshot;       // the stored units as they were filled or last applied
+    QString m_study;    // the study the tabs were filled for
+    QString m_snapshot; // the stored units as they were filled or last applied
     bool m_loaded = false;
     bool m_dirty = false;
     bool m_activating = false;

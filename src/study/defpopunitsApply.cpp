@@ -26,7 +26,8 @@ bool hasText(const grid::FlexGridModel &m)
 
 void defpopunits::SSBPU_Click(int)
 {
-    ui::guardHandler([this] {
+    ui::guardHandler(
+        [this] {
         switch (SSBPU->currentIndex()) {
         case 0:
             // The option follows the grid; choosing it from here leaves the rows as they are.
@@ -47,20 +48,22 @@ void defpopunits::SSBPU_Click(int)
             break;
         case 3:
             Cmbpag2->hide();
-            OPTDNPAG2->setText(QStringLiteral("Define fresh ") + m_caps.pag2 + QStringLiteral("s for the current study"));
+            OPTDNPAG2->setText(QStringLiteral("Define fresh ") + m_caps.pag2
+                               + QStringLiteral("s for the current study"));
             OPTUFEXISPAG2->setText(QStringLiteral("Pick ") + m_caps.pag2 + QStringLiteral("s from an existing study"));
             lblpag2id->setText(m_caps.pag2 + QStringLiteral(" id"));
             lblpag2desc->setText(m_caps.pag2 + QStringLiteral(" Name"));
             break;
-        default:
-            break;
+        default: break;
         }
-    }, ui::plainError());
+        },
+        ui::plainError());
 }
 
 void defpopunits::cmdApply_Click()
 {
-    ui::guardHandler([this] {
+    ui::guardHandler(
+        [this] {
         mapFromGrid();
         const PopUnitsApplyResult r = applyPopUnits(m_env.db.dbMain, m_env.ctx, input(), m_caps);
         presentReport(r.report, m_env, ui::prompter());
@@ -68,7 +71,8 @@ void defpopunits::cmdApply_Click()
             m_dirty = false;
             m_snapshot = snapshot();
         }
-    }, ui::numberedError());
+        },
+        ui::numberedError());
 }
 
 } // namespace vorn

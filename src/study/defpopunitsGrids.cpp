@@ -179,8 +179,8 @@ namespace {
 // Typing stops at the stored width of an id column; Backspace and Enter always pass.
 void typeLimited(grid::FlexGridModel &m, int &keyAscii, int limitedCol, int width, bool numeric)
 {
-    if ((limitedCol < 0 || m.col() == limitedCol) && m.text().size() >= width && keyAscii != ui::key::Back &&
-        keyAscii != ui::key::Return)
+    if ((limitedCol < 0 || m.col() == limitedCol) && m.text().size() >= width && keyAscii != ui::key::Back
+        && keyAscii != ui::key::Return)
         return;
     WriteKeyOnGrid(keyAscii, m, numeric);
 }
@@ -189,30 +189,36 @@ void typeLimited(grid::FlexGridModel &m, int &keyAscii, int limitedCol, int widt
 
 void defpopunits::MSFGBPU_KeyPress(int &keyAscii)
 {
-    ui::guardHandler([&] {
+    ui::guardHandler(
+        [&] {
         grid::FlexGridModel &m = MSFGBPU->model();
         touched();
         typeLimited(m, keyAscii, 0, kBpuIdWidth, m.col() == 2);
-    }, ui::plainError());
+        },
+        ui::plainError());
 }
 
 void defpopunits::MSFLPAG1_KeyPress(int &keyAscii)
 {
-    ui::guardHandler([&] {
+    ui::guardHandler(
+        [&] {
         touched();
         typeLimited(MSFLPAG1->model(), keyAscii, 0, kPagIdWidth, false);
-    }, ui::plainError());
+        },
+        ui::plainError());
 }
 
 void defpopunits::MapGrid_KeyPress(int &keyAscii)
 {
-    ui::guardHandler([&] {
+    ui::guardHandler(
+        [&] {
         grid::FlexGridModel &m = MapGrid->model();
         touched();
         // The BPU column takes a BPU id (5 characters), the PAG1 column a PAG1 id (3).
         typeLimited(m, keyAscii, -1, m.col() == 0 ? kBpuIdWidth : kPagIdWidth, false);
         mapFromGrid();
-    }, ui::plainError());
+        },
+        ui::plainError());
 }
 
 void defpopunits::MSFGBPU_LeaveCell()
@@ -273,14 +279,15 @@ bool defpopunits::eventFilter(QObject *watched, QEvent *event)
         if (event->type() == QEvent::KeyPress && grdEdit) {
             auto *ke = static_cast<QKeyEvent *>(event);
             const int code = ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter ? ui::key::Return
-                : ke->key() == Qt::Key_Escape                                         ? ui::key::Escape
-                                                                                      : 0;
+                             : ke->key() == Qt::Key_Escape                             ? ui::key::Escape
+                                                                                       : 0;
             if (code && FnEditBoxKey(*grdEdit, *txtGrid, code))
                 return true;
         } else if (event->type() == QEvent::FocusOut && grdEdit != MSFGBPU) {
             txtGrid->hide();
         }
-    } else if (event->type() == QEvent::MouseButtonPress && (watched == lstbpu->viewport() || watched == List1->viewport())) {
+    } else if (event->type() == QEvent::MouseButtonPress
+               && (watched == lstbpu->viewport() || watched == List1->viewport())) {
         UnitList *list = watched == lstbpu->viewport() ? lstbpu : List1;
         if (list->count() == 0) {
             ui::prompter().msgBox(QStringLiteral("Values are not there"));
@@ -311,7 +318,8 @@ void defpopunits::removeGridRow(grid::FlexGrid &g)
 
 void defpopunits::MSFGBPU_KeyDown(int &keyCode, int)
 {
-    ui::guardHandler([&] {
+    ui::guardHandler(
+        [&] {
         if (keyCode == kF2) {
             openEditBox(*MSFGBPU);
         } else if (keyCode == ui::key::Delete) {
@@ -319,7 +327,8 @@ void defpopunits::MSFGBPU_KeyDown(int &keyCode, int)
             if (wholeRows(*MSFGBPU))
                 deleteBpuRow();
         }
-    }, ui::plainError());
+        },
+        ui::plainError());
 }
 
 void defpopunits::deleteBpuRow()
@@ -330,10 +339,11 @@ void defpopunits::deleteBpuRow()
     const int inputs = id.isEmpty() ? 0 : bpuInputRowsOfStudy(db, m_env.ctx.sBDSId, id);
     QString question = QStringLiteral("Are you sure to delete the row ?");
     if (inputs > 0)
-        question += QStringLiteral("\r") + QStringLiteral("%1 input row(s) of %2 for this study's years will be deleted "
-                                                          "with it.")
-                                               .arg(inputs)
-                                               .arg(id);
+        question += QStringLiteral("\r")
+                    + QStringLiteral("%1 input row(s) of %2 for this study's years will be deleted "
+                                     "with it.")
+                          .arg(inputs)
+                          .arg(id);
     if (ui::prompter().msgBox(question, ui::vbOKCancel, QStringLiteral("Vorn")) != ui::vbOK)
         return;
     // The grid row goes only once the database has let the unit go.
@@ -349,7 +359,8 @@ void defpopunits::deleteBpuRow()
 
 void defpopunits::MSFLPAG1_KeyDown(int &keyCode, int)
 {
-    ui::guardHandler([&] {
+    ui::guardHandler(
+        [&] {
         if (keyCode == kF2) {
             openEditBox(*MSFLPAG1);
         } else if (keyCode == ui::key::Delete) {
@@ -357,25 +368,27 @@ void defpopunits::MSFLPAG1_KeyDown(int &keyCode, int)
             if (wholeRows(*MSFLPAG1))
                 deletePag1Row();
         }
-    }, ui::plainError());
+        },
+        ui::plainError());
 }
 
 void defpopunits::deletePag1Row()
 {
     if (ui::prompter().msgBox(QStringLiteral("Do you want to delete the Row ?"),
-                              ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2, QStringLiteral("Vorn")) != ui::vbYes)
+                              ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2, QStringLiteral("Vorn"))
+        != ui::vbYes)
         return;
     grid::FlexGridModel &m = MSFLPAG1->model();
     const QString id = m.textMatrix(m.row(), 0).trimmed();
     db::Database &db = m_env.db.dbMain;
     const QStringList bpus = id.isEmpty() ? QStringList() : bpusOfPag1(db, m_env.ctx.sBDSId, id);
     if (!bpus.isEmpty()) {
-        const QString q = QStringLiteral("There are ") + QString::number(bpus.size()) +
-                          QStringLiteral(" Row(s) of data in Bpu Dictionary Mapped to the current PAG1 id ") +
-                          QStringLiteral("\r") + QStringLiteral("These will be lost if the current pagid is deleted.") +
-                          QStringLiteral("\r") + QStringLiteral("Do you still want to continue ?");
-        if (ui::prompter().msgBox(q, ui::vbOKCancel + ui::vbQuestion + ui::vbDefaultButton2, QStringLiteral("vorn")) !=
-            ui::vbOK)
+        const QString q = QStringLiteral("There are ") + QString::number(bpus.size())
+                          + QStringLiteral(" Row(s) of data in Bpu Dictionary Mapped to the current PAG1 id ")
+                          + QStringLiteral("\r") + QStringLiteral("These will be lost if the current pagid is deleted.")
+                          + QStringLiteral("\r") + QStringLiteral("Do you still want to continue ?");
+        if (ui::prompter().msgBox(q, ui::vbOKCancel + ui::vbQuestion + ui::vbDefaultButton2, QStringLiteral("vorn"))
+            != ui::vbOK)
             return;
     }
     if (!id.isEmpty())
@@ -398,7 +411,8 @@ void defpopunits::deletePag1Row()
 
 void defpopunits::MapGrid_KeyDown(int &keyCode, int)
 {
-    ui::guardHandler([&] {
+    ui::guardHandler(
+        [&] {
         grid::FlexGridModel &m = MapGrid->model();
         if (keyCode == kF2) {
             openEditBox(*MapGrid);
@@ -417,53 +431,63 @@ void defpopunits::MapGrid_KeyDown(int &keyCode, int)
         removeGridRow(*MapGrid);
         mapFromGrid();
         showLists();
-    }, ui::plainError());
+        },
+        ui::plainError());
 }
 
 // ====================================================================== the map tab
 
 void defpopunits::lstbpu_DblClick()
 {
-    ui::guardHandler([this] {
+    ui::guardHandler(
+        [this] {
         if (lstbpu->currentItem() && units.takeBpu(lstbpu->currentItem()->text()))
             showLists();
-    }, ui::plainError());
+        },
+        ui::plainError());
 }
 
 void defpopunits::List1_DblClick()
 {
-    ui::guardHandler([this] {
+    ui::guardHandler(
+        [this] {
         if (List1->currentItem() && units.takePag1(List1->currentItem()->text()))
             showLists();
-    }, ui::plainError());
+        },
+        ui::plainError());
 }
 
 bool defpopunits::txtbpu_DragDrop(const QString &source, const QString &id)
 {
     bool taken = false;
-    ui::guardHandler([&] {
+    ui::guardHandler(
+        [&] {
         // Only a BPU dragged from the BPU list, by its value.
         taken = source == lstbpu->objectName() && units.takeBpu(id);
         if (taken)
             showLists();
-    }, ui::plainError());
+        },
+        ui::plainError());
     return taken;
 }
 
 bool defpopunits::pag1_DragDrop(const QString &source, const QString &id)
 {
     bool taken = false;
-    ui::guardHandler([&] {
+    ui::guardHandler(
+        [&] {
         taken = source == List1->objectName() && units.takePag1(id);
         if (taken)
             showLists();
-    }, ui::plainError());
+        },
+        ui::plainError());
     return taken;
 }
 
 void defpopunits::bpuset_Click()
 {
-    ui::guardHandler([this] {
+    ui::guardHandler(
+        [this] {
         if (units.txtbpu.isEmpty() || units.pag1.isEmpty())
             return;
         const QString refused = units.set();
@@ -474,7 +498,8 @@ void defpopunits::bpuset_Click()
         touched();
         showMap();
         showLists();
-    }, ui::plainError());
+        },
+        ui::plainError());
 }
 
 } // namespace vorn

@@ -36,7 +36,7 @@ void compareTable(const SchemaTable &expected, const db::TableDef &actual, QStri
     const QString t = QString::fromLatin1(expected.name);
     const bool studyColumns = t == QLatin1StringView("_DctBDM");
 
-    QStringList expectedPresent;   // expected fields found, in built-in order
+    QStringList expectedPresent; // expected fields found, in built-in order
     for (const SchemaField &f : expected.fields) {
         const QString name = QString::fromLatin1(f.name);
         const db::FieldDef *a = actual.field(name);
@@ -49,11 +49,10 @@ void compareTable(const SchemaTable &expected, const db::TableDef &actual, QStri
             out << QStringLiteral("Table %1: field %2 is %3, expected %4")
                        .arg(t, name, db::fieldTypeName(a->type), db::fieldTypeName(f.type));
         else if (f.type == db::FieldType::Text && a->size != f.size)
-            out << QStringLiteral("Table %1: field %2 has width %3, expected %4")
-                       .arg(t, name).arg(a->size).arg(f.size);
+            out << QStringLiteral("Table %1: field %2 has width %3, expected %4").arg(t, name).arg(a->size).arg(f.size);
     }
 
-    QStringList actualKnown;       // the same fields, in the database's order
+    QStringList actualKnown; // the same fields, in the database's order
     for (const db::FieldDef &a : actual.fields) {
         if (expected.field(a.name)) {
             actualKnown << a.name;
@@ -71,13 +70,16 @@ void compareTable(const SchemaTable &expected, const db::TableDef &actual, QStri
     const db::IndexDef *pk = actual.primaryKey();
     const QStringList haveKey = pk ? pk->fields : QStringList();
     if (!sameNames(wantKey, haveKey))
-        out << QStringLiteral("Table %1: primary key is %2, expected %3").arg(t, joinedOrNone(haveKey), joinedOrNone(wantKey));
+        out << QStringLiteral("Table %1: primary key is %2, expected %3")
+                   .arg(t, joinedOrNone(haveKey), joinedOrNone(wantKey));
 }
 
 bool writeLog(const QString &path, const QString &checkedFile, const QStringList &lines)
 {
     QByteArray text = QStringLiteral("Structure check of %1: %2 difference(s)\n")
-                          .arg(QDir::toNativeSeparators(checkedFile)).arg(lines.size()).toUtf8();
+                          .arg(QDir::toNativeSeparators(checkedFile))
+                          .arg(lines.size())
+                          .toUtf8();
     for (const QString &l : lines)
         text += l.toUtf8() + '\n';
     return vb::SafeSave::writeFile(path, text);
@@ -136,7 +138,8 @@ bool CreateNewDatabase(StudyDbState &state, VornSettings &settings, ui::Prompter
         path += path.endsWith(QLatin1Char('.')) ? QStringLiteral("mdb") : QStringLiteral(".mdb");
     try {
         if (QFileInfo::exists(path)) {
-            if (prompter.msgBox(QStringLiteral("File Already Exists.Do you want to Replace"), ui::vbYesNo) != ui::vbYes) {
+            if (prompter.msgBox(QStringLiteral("File Already Exists.Do you want to Replace"), ui::vbYesNo)
+                != ui::vbYes) {
                 state.bNewDB = false;
                 return false;
             }
@@ -205,7 +208,8 @@ bool isAccessDatabaseFile(const QString &path)
         return false;
     const QByteArray head = f.read(20);
     return head.size() >= 19
-        && (head.mid(4, 15) == QByteArrayLiteral("Standard Jet DB") || head.mid(4, 15) == QByteArrayLiteral("Standard ACE DB"));
+           && (head.mid(4, 15) == QByteArrayLiteral("Standard Jet DB")
+               || head.mid(4, 15) == QByteArrayLiteral("Standard ACE DB"));
 }
 
 namespace {

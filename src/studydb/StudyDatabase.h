@@ -15,11 +15,10 @@ class Prompter;
 }
 
 // The one open study database and what goes with it.
-struct StudyDbState
-{
-    db::Database dbMain;   // closed when no database is open
-    QString sDBFile;       // full path of the open database file; empty when none
-    bool bNewDB = false;   // True from File > New until the first study is applied or the database abandoned
+struct StudyDbState {
+    db::Database dbMain; // closed when no database is open
+    QString sDBFile;     // full path of the open database file; empty when none
+    bool bNewDB = false; // True from File > New until the first study is applied or the database abandoned
 };
 
 // Name of the structure-check log in the statistical-output folder.
@@ -49,12 +48,11 @@ void CloseStudyDatabase(StudyDbState &state);
 
 // ---- the structure check
 
-struct StructureCheck
-{
+struct StructureCheck {
     bool passed = false;
-    QStringList differences;   // one line per difference, as written to the log
-    QString logPath;           // the log written; empty when none was
-    StudyReport report;        // the boxes to show: one per difference, or the refusal
+    QStringList differences; // one line per difference, as written to the log
+    QString logPath;         // the log written; empty when none was
+    StudyReport report;      // the boxes to show: one per difference, or the refusal
 };
 
 // Compares an open database with the built-in schema: missing tables, missing, extra or misplaced fields,

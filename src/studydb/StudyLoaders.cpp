@@ -10,9 +10,8 @@ namespace vorn {
 
 namespace {
 
-const QString kNoCurrentStudy = QStringLiteral(
-    "At least one Study has been defined in the currently open database. "
-    "Please select one of them as the current Study in Study - Setup.");
+const QString kNoCurrentStudy = QStringLiteral("At least one Study has been defined in the currently open database. "
+                                               "Please select one of them as the current Study in Study - Setup.");
 const QString kNoStudies = QStringLiteral("No entry in the Dictionary of Studies");
 const QString kTooMany = QStringLiteral(
     "Too many studies were selected as current. Deselecting all. You will have to select one study to be current "
@@ -125,7 +124,7 @@ vb::Variant countsPerGroup(db::Database &db, const QString &table, const vb::Var
 QStringList studyMenuItems()
 {
     return {QStringLiteral("mnu_BPUES"), QStringLiteral("mnu_studyInp"), QStringLiteral("mnu_Daly"),
-            QStringLiteral("mns_lsr"), QStringLiteral("mnu_Compute"), QStringLiteral("mnu_res")};
+            QStringLiteral("mns_lsr"),   QStringLiteral("mnu_Compute"),  QStringLiteral("mnu_res")};
 }
 
 void InitDAP(StudyContext &ctx)
@@ -186,7 +185,8 @@ void InitStudyYear(db::Database &db, StudyContext &ctx, StudyReport &report, vb:
 {
     guard(errors, QStringLiteral("InitStudyYear"), [&] {
         ctx.VctrYrLst = firstColumn(
-            db, QStringLiteral("SELECT Year FROM _DctBDS WHERE BDSId = ? AND Slct <> 0 AND Year IS NOT NULL ORDER BY Year"),
+            db,
+            QStringLiteral("SELECT Year FROM _DctBDS WHERE BDSId = ? AND Slct <> 0 AND Year IS NOT NULL ORDER BY Year"),
             {vb::Variant(ctx.sBDSId)});
         if (!ctx.VctrYrLst.isArray())
             report.say(QStringLiteral("No Year defined for the Study ") + ctx.sBDSId, ui::vbExclamation);
@@ -292,16 +292,15 @@ void InitCobcd(db::Database &db, StudyContext &ctx, vb::ErrorSink *errors)
             // A cause marked with sequelae but without map rows is kept as a cause without sequelae: an
             // empty list would break every builder that walks the sequelae.
             guard(errors, QStringLiteral("InitCobcd"), [&] {
-                m(row, 1) = firstColumn(db, QStringLiteral("SELECT SqlaCd FROM _MapBDMSqla WHERE cobcd = ? ORDER BY SqlaCd"),
-                                        {code});
+                m(row, 1) = firstColumn(
+                    db, QStringLiteral("SELECT SqlaCd FROM _MapBDMSqla WHERE cobcd = ? ORDER BY SqlaCd"), {code});
             });
         }
         ctx.MtxCobCd = vb::Variant(m);
     });
 }
 
-void InitBPU(db::Database &db, const QString &tableName, StudyContext &ctx, StudyReport &report,
-             vb::ErrorSink *errors)
+void InitBPU(db::Database &db, const QString &tableName, StudyContext &ctx, StudyReport &report, vb::ErrorSink *errors)
 {
     guard(errors, QStringLiteral("InitBPU"), [&] {
         if (!db::isValidTableName(tableName) || !db.tableExists(tableName)) {
@@ -309,9 +308,10 @@ void InitBPU(db::Database &db, const QString &tableName, StudyContext &ctx, Stud
             report.say(kMissingTable, ui::vbExclamation);
             return;
         }
-        ctx.VctrBPULst = firstColumn(
-            db, QStringLiteral("SELECT BPUID FROM %1 WHERE BDSId = ? ORDER BY Prty, BPUID").arg(db::quoteTableName(tableName)),
-            {vb::Variant(ctx.sBDSId)});
+        ctx.VctrBPULst = firstColumn(db,
+                                     QStringLiteral("SELECT BPUID FROM %1 WHERE BDSId = ? ORDER BY Prty, BPUID")
+                                         .arg(db::quoteTableName(tableName)),
+                                     {vb::Variant(ctx.sBDSId)});
         if (!ctx.VctrBPULst.isArray()) {
             report.say(kNoBPUs + ctx.sBDSId, ui::vbExclamation);
             report.menu({QStringLiteral("mnu_studyInp"), QStringLiteral("mnu_Daly"), QStringLiteral("mns_lsr"),
@@ -321,8 +321,7 @@ void InitBPU(db::Database &db, const QString &tableName, StudyContext &ctx, Stud
     });
 }
 
-void InitPAG1(db::Database &db, const QString &tableName, StudyContext &ctx, StudyReport &report,
-              vb::ErrorSink *errors)
+void InitPAG1(db::Database &db, const QString &tableName, StudyContext &ctx, StudyReport &report, vb::ErrorSink *errors)
 {
     guard(errors, QStringLiteral("InitPAG1"), [&] {
         if (!db::isValidTableName(tableName) || !db.tableExists(tableName)) {
@@ -331,8 +330,9 @@ void InitPAG1(db::Database &db, const QString &tableName, StudyContext &ctx, Stu
             return;
         }
         ctx.VctrPAG1Lst = firstColumn(
-            db, QStringLiteral("SELECT DISTINCT PAG1Id FROM %1 WHERE BDSId = ? AND PAG1Id IS NOT NULL ORDER BY PAG1Id")
-                    .arg(db::quoteTableName(tableName)),
+            db,
+            QStringLiteral("SELECT DISTINCT PAG1Id FROM %1 WHERE BDSId = ? AND PAG1Id IS NOT NULL ORDER BY PAG1Id")
+                .arg(db::quoteTableName(tableName)),
             {vb::Variant(ctx.sBDSId)});
         if (!ctx.VctrPAG1Lst.isArray()) {
             report.say(kNoPAGs + ctx.sBDSId, ui::vbExclamation);
@@ -370,7 +370,8 @@ bool CheckDatpop(db::Database &db, const StudyContext &ctx, StudyReport &report)
         for (const char *table : {"DatPOP", "DatASDR"}) {
             const int n = countOf(
                 db,
-                QStringLiteral("SELECT COUNT(*) FROM %1 WHERE YEAR = ? AND BPUID IN (SELECT BPUID FROM _DctBPU WHERE BDSId = ?)")
+                QStringLiteral(
+                    "SELECT COUNT(*) FROM %1 WHERE YEAR = ? AND BPUID IN (SELECT BPUID FROM _DctBPU WHERE BDSId = ?)")
                     .arg(QLatin1StringView(table)),
                 {vb::Variant(ctx.iBDSYear), vb::Variant(ctx.sBDSId)});
             if (n == 0)
@@ -411,7 +412,8 @@ bool FnBPUHasData(db::Database &db, const QString &bpuId)
 {
     const vb::Variant id(bpuId.trimmed());
     for (const char *table : {"DatADW", "DatASDR", "DatCSM", "DatDmgphyPrmtrs", "DatPOP"})
-        if (countOf(db, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE BPUID = ?").arg(QLatin1StringView(table)), {id}) > 0)
+        if (countOf(db, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE BPUID = ?").arg(QLatin1StringView(table)), {id})
+            > 0)
             return true;
     return false;
 }

@@ -52,8 +52,7 @@ bool FnChkBDMDct(db::Database &db, const StudyContext &ctx, StudyReport &report,
 void InitCobcd(db::Database &db, StudyContext &ctx, vb::ErrorSink *errors);
 // VctrBPULst from the named table (the study's rows, by Prty). None: "No BPUs defined for the Study " & id and
 // mnu_studyInp, mnu_Daly, mns_lsr, mnu_Compute, mnu_res off. A missing table has its own message.
-void InitBPU(db::Database &db, const QString &tableName, StudyContext &ctx, StudyReport &report,
-             vb::ErrorSink *errors);
+void InitBPU(db::Database &db, const QString &tableName, StudyContext &ctx, StudyReport &report, vb::ErrorSink *errors);
 // VctrPAG1Lst: the distinct PAG1 ids of the study's rows of the named table. None: "No PAGs defined for the
 // Study " & id and mnu_studyInp, mns_lsr off.
 void InitPAG1(db::Database &db, const QString &tableName, StudyContext &ctx, StudyReport &report,
@@ -88,9 +87,9 @@ vb::VArray FnCanModifyAsg(db::Database &db, const StudyContext &ctx, const VornS
 // ---- the initialiser's loading of the current study, in its order and with its stop rules
 
 enum class StudyLoadStop {
-    NoCurrentStudy,   // InitBDS gave false
-    NoCauses,         // FnChkBDMDct gave false
-    Loaded,           // the study context is loaded
+    NoCurrentStudy, // InitBDS gave false
+    NoCauses,       // FnChkBDMDct gave false
+    Loaded,         // the study context is loaded
 };
 
 struct StudyLoadResult {

@@ -16,7 +16,7 @@ struct MenuEffect {
 // What a step asks the shell to show and switch, in order. Steps never show boxes themselves, so tests and
 // the initialiser can run them without a window.
 struct StudyReport {
-    std::vector<ui::Notice> messages;   // the boxes, as the step would show them
+    std::vector<ui::Notice> messages; // the boxes, as the step would show them
     std::vector<MenuEffect> menus;
 
     void say(const QString &text, int style = ui::vbOKOnly, const QString &title = {})

@@ -17,7 +17,7 @@ struct SchemaField {
     int size = 0;
     bool required = false;
     int key = 0;
-    const char *defaultValue = nullptr;   // SQL literal, or null
+    const char *defaultValue = nullptr; // SQL literal, or null
 };
 
 // One built-in table: name, category ("Dct", "Dat", "Rslt" or "Map") and fields in their order.
@@ -26,8 +26,8 @@ struct SchemaTable {
     const char *category;
     std::vector<SchemaField> fields;
 
-    QStringList keyFields() const;              // primary key fields in key order (empty: no key)
-    const SchemaField *field(const QString &fieldName) const;   // case-blind; null when absent
+    QStringList keyFields() const;                            // primary key fields in key order (empty: no key)
+    const SchemaField *field(const QString &fieldName) const; // case-blind; null when absent
 };
 
 // A relation of the dictionary: child.field must name an existing parent.field; parents with children cannot

@@ -22,7 +22,7 @@ template <class F> vb::Variant guarded(const vb::Variant &onError, F &&fn)
 
 const vb::VArray &need2D(const vb::Variant &v)
 {
-    const vb::VArray &a = v.array();   // 13 when not an array
+    const vb::VArray &a = v.array(); // 13 when not an array
     if (a.rank() != 2)
         throw vb::VbError(vb::err::SubscriptOutOfRange);
     return a;

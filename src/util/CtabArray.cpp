@@ -15,11 +15,11 @@ struct CtabWork {
     const vb::VArray *in = nullptr;
     int keyCol = 0, headerCol = 0, dataCol = 0;
     std::vector<vb::Variant> keys;
-    std::vector<std::vector<int>> keyRows;       // input rows of each key, in order
-    std::vector<vb::Variant> headers;            // the first key's header values
-    std::vector<std::vector<int>> placement;     // per key and row: the output column (1..n)
-    QStringList admittedText;                    // the extra column items as given
-    std::vector<int> admitted;                   // and as numbers
+    std::vector<std::vector<int>> keyRows;   // input rows of each key, in order
+    std::vector<vb::Variant> headers;        // the first key's header values
+    std::vector<std::vector<int>> placement; // per key and row: the output column (1..n)
+    QStringList admittedText;                // the extra column items as given
+    std::vector<int> admitted;               // and as numbers
 };
 
 void collectKeys(CtabWork &w)
@@ -91,7 +91,7 @@ void AddCtabCols(CtabWork &w, const QString &list)
 {
     const QStringList items = list.split(QLatin1Char(','));
     for (const QString &item : items) {
-        const int col = vb::Variant(item).toInt();   // 13 for an item that is not a number, as CInt
+        const int col = vb::Variant(item).toInt(); // 13 for an item that is not a number, as CInt
         const vb::VArray &a = *w.in;
         if (col < a.lbound(2) || col > a.ubound(2))
             throw vb::VbError(vb::err::SubscriptOutOfRange);

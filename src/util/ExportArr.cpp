@@ -26,7 +26,8 @@ QString exchangeDialogFilter()
 namespace {
 
 // A refusal: the call answers false and shows nothing.
-struct Refused {};
+struct Refused {
+};
 
 bool fileExists(const QString &path)
 {
@@ -124,8 +125,9 @@ private:
     static void copy(const QString &from, const QString &to)
     {
         if (!QFile::copy(from, to))
-            throw vb::VbError(vb::err::PathFileAccess,
-                              QStringLiteral("'%1' cannot be copied to be written.").arg(QDir::toNativeSeparators(from)));
+            throw vb::VbError(
+                vb::err::PathFileAccess,
+                QStringLiteral("'%1' cannot be copied to be written.").arg(QDir::toNativeSeparators(from)));
     }
     vb::SafeReplace m_replace;
 };
@@ -141,8 +143,8 @@ void tellSkipped(const QString &table, int skipped)
         ui::vbOKOnly + ui::vbExclamation);
 }
 
-void createAndFill(fmt::ExchangeDatabase &db, const vb::VArray &a, const QString &table,
-                   const vb::Variant &fieldNames, ExportReport &rep)
+void createAndFill(fmt::ExchangeDatabase &db, const vb::VArray &a, const QString &table, const vb::Variant &fieldNames,
+                   ExportReport &rep)
 {
     const bool haveList = fieldNames.isArray();
     std::vector<fmt::FieldDef> fields = fmt::inferFields(a, !haveList);
@@ -165,7 +167,7 @@ void appendTo(fmt::ExchangeDatabase &db, fmt::Kind kind, const vb::VArray &a, co
     fmt::AppendOptions opt;
     opt.firstRow = a.lbound(1);
     vb::VArray rows = a;
-    const int nfields = int(db.fields(table).size());   // 3011 when the table is missing
+    const int nfields = int(db.fields(table).size()); // 3011 when the table is missing
     if (fieldNames.isArray()) {
         const QStringList names = listNames(fieldNames);
         if (kind != fmt::Kind::Database && names.size() != columnCount(a))
@@ -216,14 +218,15 @@ void writeDatabaseForm(fmt::Kind kind, const vb::VArray &a, const QString &path,
             if (t.compare(name, Qt::CaseInsensitive) == 0)
                 existing = t;
         if (existing.isEmpty() == !create) {
-            fill(*folder, table);   // a table to make that is there, or one to add to that is not: the driver's error
+            fill(*folder, table); // a table to make that is there, or one to add to that is not: the driver's error
             return;
         }
         if (!existing.isEmpty())
             name = existing;
         const QString base = QFileInfo(name).completeBaseName();
         StagedCopy stage(QDir(path).filePath(name), {base + QStringLiteral(".cpg"), base + QStringLiteral(".CPG")});
-        std::unique_ptr<fmt::ExchangeDatabase> db = fmt::makeDriver(kind)->open(stage.folder(), fmt::OpenMode::ReadWrite);
+        std::unique_ptr<fmt::ExchangeDatabase> db = fmt::makeDriver(kind)->open(stage.folder(),
+                                                                                fmt::OpenMode::ReadWrite);
         fill(*db, name);
         db.reset();
         stage.commit();
@@ -232,16 +235,17 @@ void writeDatabaseForm(fmt::Kind kind, const vb::VArray &a, const QString &path,
     const bool exists = fileExists(path);
     if (!exists && !create)
         throw Refused();
-    if (kind == fmt::Kind::Database && (QFileInfo::exists(path + QStringLiteral("-journal"))
-                                        || QFileInfo::exists(path + QStringLiteral("-wal")))) {
+    if (kind == fmt::Kind::Database
+        && (QFileInfo::exists(path + QStringLiteral("-journal")) || QFileInfo::exists(path + QStringLiteral("-wal")))) {
         // A database in use elsewhere cannot be copied; each of its writes is one transaction of its own.
         std::unique_ptr<fmt::ExchangeDatabase> db = openTarget(kind, path, create);
         fill(*db, table);
         return;
     }
     StagedCopy stage(path, {});
-    std::unique_ptr<fmt::ExchangeDatabase> db =
-        fmt::makeDriver(kind)->open(stage.file(), exists ? fmt::OpenMode::ReadWrite : fmt::OpenMode::Create);
+    std::unique_ptr<fmt::ExchangeDatabase> db = fmt::makeDriver(kind)->open(stage.file(), exists
+                                                                                              ? fmt::OpenMode::ReadWrite
+                                                                                              : fmt::OpenMode::Create);
     fill(*db, table);
     db.reset();
     stage.commit();
@@ -267,8 +271,7 @@ bool reportFailure(const vb::VbError &e)
 {
     switch (e.number()) {
     case vb::err::TableNotFound:
-        ui::prompter().msgBox(QStringLiteral("Specified table not found.\rplease specify a valid name:"),
-                              ui::vbOKOnly);
+        ui::prompter().msgBox(QStringLiteral("Specified table not found.\rplease specify a valid name:"), ui::vbOKOnly);
         break;
     case vb::err::RelatedRecordRequired:
         ui::prompter().msgBox(
@@ -278,8 +281,7 @@ bool reportFailure(const vb::VbError &e)
         break;
     default:
         if (e.number() > 0)
-            ui::prompter().msgBox(vb::errorDescription(e), ui::vbOKOnly,
-                                  QStringLiteral("VORN%1").arg(e.number()));
+            ui::prompter().msgBox(vb::errorDescription(e), ui::vbOKOnly, QStringLiteral("VORN%1").arg(e.number()));
         break;
     }
     return false;

@@ -10,8 +10,8 @@ namespace vorn {
 
 // What one ExportArr call wrote.
 struct ExportReport {
-    int written = 0;             // records added (text form: rows written)
-    int skippedDuplicates = 0;   // database appends: rows whose key was already in the table
+    int written = 0;           // records added (text form: rows written)
+    int skippedDuplicates = 0; // database appends: rows whose key was already in the table
 };
 
 // The file-dialog filter shared by the export and import commands.

@@ -51,7 +51,7 @@ void FnPlaceEditBox(grid::FlexGrid &grid, QLineEdit &box, int32_t topOffset, int
     f.setFamily(m.fontName());
     f.setPointSizeF(m.fontSize());
     box.setFont(f);
-    m.cellLeft();   // scrolls the cell into view
+    m.cellLeft(); // scrolls the cell into view
     m.cellTop();
     const QRect cell = grid.cellRect(m.row(), m.col());
     const QPoint inGrid = grid.viewport()->mapTo(&grid, cell.topLeft());

@@ -58,8 +58,8 @@ vb::Variant readDatabaseKind(fmt::Kind kind, const QString &location, const QStr
     if (kind == fmt::Kind::Database && statement)
         return withoutHeader(db->readQuery(name));
     if (statement && table == name.trimmed())
-        throw vb::VbError(fmt::err::NotSupported, QStringLiteral("Only \"select * from <name>\" can be read from ") +
-                                                      QDir::toNativeSeparators(location) + QLatin1Char('.'));
+        throw vb::VbError(fmt::err::NotSupported, QStringLiteral("Only \"select * from <name>\" can be read from ")
+                                                      + QDir::toNativeSeparators(location) + QLatin1Char('.'));
     if (!db->hasTable(table))
         throw vb::VbError(vb::err::TableNotFound);
     return withoutHeader(db->readTable(kind == fmt::Kind::Xls ? table.toUpper() : table));

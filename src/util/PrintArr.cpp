@@ -18,7 +18,7 @@ struct Listing {
     ui::Printer &p;
     QString title;
     double h = 0;
-    std::vector<double> x;   // left edge of each column
+    std::vector<double> x; // left edge of each column
 
     void titleLine()
     {
@@ -36,7 +36,7 @@ struct Listing {
     {
         if (r == 0) {
             p.setFontSize(10);
-            p.setFontBold(true);   // the title's underline stays on
+            p.setFontBold(true); // the title's underline stays on
         } else {
             p.setFontSize(8);
             p.setFontBold(false);

@@ -67,20 +67,17 @@ void writeTable(fmt::Kind kind, const vb::VArray &a, int dims, const QString &fi
     int width = 255;
     QString location = file;
     switch (kind) {
-    case fmt::Kind::Wk1:
-        singleName = dims == 1 ? QStringLiteral("ArrData") : QString();
-        break;
+    case fmt::Kind::Wk1: singleName = dims == 1 ? QStringLiteral("ArrData") : QString(); break;
     case fmt::Kind::Dbf:
         width = 254;
         name = QFileInfo(file).fileName();
         location = QFileInfo(file).absolutePath();
         break;
-    default:
-        singleName = dims == 1 ? (table.isEmpty() ? QStringLiteral("ArrData") : table) : QString();
-        break;
+    default: singleName = dims == 1 ? (table.isEmpty() ? QStringLiteral("ArrData") : table) : QString(); break;
     }
-    std::unique_ptr<fmt::ExchangeDatabase> db =
-        fmt::makeDriver(kind)->open(location, kind == fmt::Kind::Dbf ? fmt::OpenMode::ReadWrite : fmt::OpenMode::Create);
+    std::unique_ptr<fmt::ExchangeDatabase> db = fmt::makeDriver(kind)->open(location, kind == fmt::Kind::Dbf
+                                                                                          ? fmt::OpenMode::ReadWrite
+                                                                                          : fmt::OpenMode::Create);
     db->createTable(name, textFields(cols, width, singleName));
     fmt::AppendOptions opt;
     opt.firstRow = 0;

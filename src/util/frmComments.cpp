@@ -61,8 +61,7 @@ void frmDocument::closeEvent(QCloseEvent *event)
     QWidget::closeEvent(event);
 }
 
-CommentStore storeUserComment(db::Database &db, const QString &fldName, const QString &fldValue,
-                              const QString &comment)
+CommentStore storeUserComment(db::Database &db, const QString &fldName, const QString &fldValue, const QString &comment)
 {
     CommentStore r;
     const QString name = fldName.left(kFldNameSize);

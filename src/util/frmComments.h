@@ -25,15 +25,15 @@ public:
     explicit frmDocument(QString &sCommentText, QWidget *parent = nullptr);
 
     QTextEdit *txtText = nullptr;
-    QPushButton *Command1 = nullptr;   // "&Save"
-    QPushButton *Command2 = nullptr;   // "&Close"
+    QPushButton *Command1 = nullptr; // "&Save"
+    QPushButton *Command2 = nullptr; // "&Close"
 
     void Command1_Click();
     void Command2_Click();
     bool saved() const { return m_saved; }
 
 public slots:
-    void reject() override;   // Escape: as "&Close"
+    void reject() override; // Escape: as "&Close"
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -47,10 +47,9 @@ private:
 inline constexpr int kFldNameSize = 20;
 inline constexpr int kFldValueSize = 50;
 
-struct CommentStore
-{
+struct CommentStore {
     bool stored = false;
-    bool shortened = false;   // the header or the cell text was cut to the field's size
+    bool shortened = false; // the header or the cell text was cut to the field's size
 };
 
 // Adds one UserComments row: now, the column header, the cell's text and the comment. A header or cell text

@@ -19,8 +19,8 @@ namespace {
 constexpr int kDeleteKey = 46;
 
 // The grids whose "&Del Row" reaches their window's key handler.
-const char *const kDelRowGrids[] = {"MAPGRID", "MSFLEXBDMCLSTR", "MSFLEXSUBGRPS", "MSBDMGRPS", "RPTGRID",
-                                    "MSFLXSEQUELADCT"};
+const char *const kDelRowGrids[] = {"MAPGRID",   "MSFLEXBDMCLSTR", "MSFLEXSUBGRPS",
+                                    "MSBDMGRPS", "RPTGRID",        "MSFLXSEQUELADCT"};
 
 QString nameOf(const grid::FlexGrid &g)
 {
@@ -231,7 +231,7 @@ void mnupopup::pop_comment_Click()
     const QString form = QString::fromLatin1(kFrmDocumentForm);
     if (!forms.isRegistered(form))
         forms.registerForm(form, [this] { return new frmDocument(sCommentText); });
-    forms.unload(form);   // a fresh editor for each comment
+    forms.unload(form); // a fresh editor for each comment
     forms.showModal(form);
     forms.unload(form);
     if (sCommentText.isEmpty() || !g)

@@ -92,8 +92,8 @@ public:
     QMenu *mnuoutputagegrps = nullptr;
 
     // Grid Names whose age-group grid belongs to a calculator window and so keeps that window's layout.
-    static bool isYllCalculatorAgeGrid(const QString &gridName);   // frmYLLCal.AgeDef: no header row
-    static bool isDalyCalculatorAgeGrid(const QString &gridName);  // frmDALYCal.AgeDefYllCal, AgeDefYldCal
+    static bool isYllCalculatorAgeGrid(const QString &gridName);  // frmYLLCal.AgeDef: no header row
+    static bool isDalyCalculatorAgeGrid(const QString &gridName); // frmDALYCal.AgeDefYllCal, AgeDefYldCal
 
 signals:
     // An age-group preset was written into a grid that is not a calculator's (Study Setup's age-group grids,
@@ -107,7 +107,7 @@ private:
 
     GridClipState &m_clip;
     MenuChooser m_chooser;
-    std::map<QString, KeyDownHandler> m_delRow;   // by upper-cased Name
+    std::map<QString, KeyDownHandler> m_delRow; // by upper-cased Name
     bool m_busy = false;
 };
 

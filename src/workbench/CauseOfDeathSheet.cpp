@@ -29,7 +29,8 @@ CodSheet loadCauseOfDeath(db::Database &db, const QString &bpu, int16_t year, co
         sortedLabels.sort(Qt::CaseInsensitive);
         QStringList sortedStored = stored;
         sortedStored.sort(Qt::CaseInsensitive);
-        if (!stored.isEmpty() && sortedStored.join(QLatin1Char('|')).toUpper() != sortedLabels.join(QLatin1Char('|')).toUpper())
+        if (!stored.isEmpty()
+            && sortedStored.join(QLatin1Char('|')).toUpper() != sortedLabels.join(QLatin1Char('|')).toUpper())
             s.mismatchedCauses << cause;
         else
             for (int i = 0; i < stored.size(); ++i)
@@ -72,8 +73,9 @@ std::optional<CellFault> checkCauseOfDeath(const CodSheet &sheet)
             if (!v || *v < 0 || *v > 1)
                 return CellFault{int(r), k,
                                  QStringLiteral("Value should be less than or equal to 1 or greater than or equal to "
-                                                "0\rCause ") + sheet.causes[int(r)] + QStringLiteral(", ") +
-                                     sheet.labels[k] + QStringLiteral(": \"") + t + QStringLiteral("\"")};
+                                                "0\rCause ")
+                                     + sheet.causes[int(r)] + QStringLiteral(", ") + sheet.labels[k]
+                                     + QStringLiteral(": \"") + t + QStringLiteral("\"")};
         }
     return std::nullopt;
 }

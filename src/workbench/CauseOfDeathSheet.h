@@ -9,12 +9,11 @@
 
 namespace vorn {
 
-struct CodSheet
-{
-    QStringList labels;                   // the value columns: YLL age-sex labels sorted as text
-    QStringList causes;                   // one row per cause code
-    std::vector<QStringList> cells;       // cells[cause][label]: the proportion as text, empty when not given
-    QStringList mismatchedCauses;         // causes whose stored rows are not exactly the study's labels
+struct CodSheet {
+    QStringList labels;             // the value columns: YLL age-sex labels sorted as text
+    QStringList causes;             // one row per cause code
+    std::vector<QStringList> cells; // cells[cause][label]: the proportion as text, empty when not given
+    QStringList mismatchedCauses;   // causes whose stored rows are not exactly the study's labels
 };
 
 // The sheet of the causes over the labels, filled from DatCSM; a cause whose stored labels differ from labels

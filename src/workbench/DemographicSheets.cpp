@@ -20,13 +20,18 @@ std::vector<int> pndAges(const StudyContext &ctx)
     return out;
 }
 
-QString ageText(int age) { return QString::number(age); }
+QString ageText(int age)
+{
+    return QString::number(age);
+}
 
-vb::Variant today() { return vb::Variant::date(QDateTime(QDate::currentDate(), QTime(0, 0))); }
+vb::Variant today()
+{
+    return vb::Variant::date(QDateTime(QDate::currentDate(), QTime(0, 0)));
+}
 
 // Runs the writes in one transaction: a failure or a No leaves the table as it was.
-template <class F>
-void inTransaction(db::Database &db, F &&writes)
+template <class F> void inTransaction(db::Database &db, F &&writes)
 {
     db.begin();
     try {
@@ -40,14 +45,14 @@ void inTransaction(db::Database &db, F &&writes)
 
 bool rowStored(db::Database &db, const QString &table, const QString &bpu, int16_t year, const QString &bai)
 {
-    db::Recordset rs = db.openRecordset(
-        QStringLiteral("SELECT Bai FROM ") + table + QStringLiteral(" WHERE BPUID = ? AND YEAR = ? AND Bai = ?"),
-        {vb::Variant(bpu), vb::Variant(year), vb::Variant(int(bai.toInt()))});
+    db::Recordset rs = db.openRecordset(QStringLiteral("SELECT Bai FROM ") + table
+                                            + QStringLiteral(" WHERE BPUID = ? AND YEAR = ? AND Bai = ?"),
+                                        {vb::Variant(bpu), vb::Variant(year), vb::Variant(int(bai.toInt()))});
     return !rs.eof();
 }
 
-StoredRows loadStored(db::Database &db, const StudyContext &ctx, const QString &sql, const QString &bpu,
-                      int16_t year, bool openLast, bool asdr)
+StoredRows loadStored(db::Database &db, const StudyContext &ctx, const QString &sql, const QString &bpu, int16_t year,
+                      bool openLast, bool asdr)
 {
     StoredRows out;
     out.rows = ageRowsLayout(ctx, openLast);
@@ -120,9 +125,8 @@ std::vector<AgeRow> ageRowsLayout(const StudyContext &ctx, bool openLast)
 
 StoredRows loadPopulation(db::Database &db, const StudyContext &ctx, const QString &bpu, int16_t year, bool openLast)
 {
-    return loadStored(db, ctx,
-                      QStringLiteral("SELECT Bai, M, F FROM DatPOP WHERE BPUID = ? AND YEAR = ? ORDER BY Bai"), bpu,
-                      year, openLast, false);
+    return loadStored(db, ctx, QStringLiteral("SELECT Bai, M, F FROM DatPOP WHERE BPUID = ? AND YEAR = ? ORDER BY Bai"),
+                      bpu, year, openLast, false);
 }
 
 StoredRows loadAsdr(db::Database &db, const StudyContext &ctx, const QString &bpu, int16_t year, bool openLast)
@@ -147,12 +151,12 @@ QString storedMismatchQuestion(const QString &table, const QStringList &stored, 
     QStringList expected;
     for (const AgeRow &r : ageRowsLayout(ctx, false))
         expected << r.bai;
-    return QStringLiteral("The rows stored in ") + table +
-           QStringLiteral(" for this unit and year begin at the ages ") + stored.join(QStringLiteral(", ")) +
-           QStringLiteral(", while the study's population and death age groups begin at ") +
-           expected.join(QStringLiteral(", ")) +
-           QStringLiteral(".\rYes deletes these stored rows; No keeps them and opens Study Setup to change the age "
-                          "groups.");
+    return QStringLiteral("The rows stored in ") + table + QStringLiteral(" for this unit and year begin at the ages ")
+           + stored.join(QStringLiteral(", "))
+           + QStringLiteral(", while the study's population and death age groups begin at ")
+           + expected.join(QStringLiteral(", "))
+           + QStringLiteral(".\rYes deletes these stored rows; No keeps them and opens Study Setup to change the age "
+                            "groups.");
 }
 
 double personsRate(const QString &male, const QString &female, double popMale, double popFemale)
@@ -185,9 +189,10 @@ std::optional<CellFault> checkPopulation(const std::vector<AgeRow> &rows, const 
                 return CellFault{int(r), c,
                                  QStringLiteral("Invalid Data. Population must be a positive integer. Either revise "
                                                 "population number or collapse age groups to have a positive number "
-                                                "of people in each age sex group.\rAge-x ") +
-                                     rows[r].bai + (c == 2 ? QStringLiteral(", Male: \"") : QStringLiteral(", Female: \"")) +
-                                     t + QStringLiteral("\"")};
+                                                "of people in each age sex group.\rAge-x ")
+                                     + rows[r].bai
+                                     + (c == 2 ? QStringLiteral(", Male: \"") : QStringLiteral(", Female: \"")) + t
+                                     + QStringLiteral("\"")};
         }
     }
     return std::nullopt;
@@ -230,21 +235,22 @@ std::optional<CellFault> checkAsdr(const std::vector<AgeRow> &rows, const QStrin
     for (size_t r = 0; r < rows.size(); ++r) {
         for (int c : {2, 3}) {
             const QString &t = c == 2 ? rows[r].male : rows[r].female;
-            const QString where = QStringLiteral("\rAge-x ") + rows[r].bai +
-                                  (c == 2 ? QStringLiteral(", Male: \"") : QStringLiteral(", Female: \"")) + t +
-                                  QStringLiteral("\"");
+            const QString where = QStringLiteral("\rAge-x ") + rows[r].bai
+                                  + (c == 2 ? QStringLiteral(", Male: \"") : QStringLiteral(", Female: \"")) + t
+                                  + QStringLiteral("\"");
             if (t.trimmed().isEmpty()) {
                 // An empty rate would reach the deaths as 0 or break their build: every row needs both.
                 return CellFault{int(r), c,
                                  QStringLiteral("Please check the data input.Number of rows which are totally filled "
                                                 "in, are not to be less than the age intervals specified in the "
-                                                "grid.") + where};
+                                                "grid.")
+                                     + where};
             }
             const auto v = sheetNumber(t);
             if (!v || *v < 0 || *v > d)
                 return CellFault{int(r), c,
-                                 QStringLiteral("A death rate must be a number from 0 to the denominator ") +
-                                     sheetText(d) + QStringLiteral(".") + where};
+                                 QStringLiteral("A death rate must be a number from 0 to the denominator ")
+                                     + sheetText(d) + QStringLiteral(".") + where};
         }
     }
     return std::nullopt;
@@ -304,15 +310,19 @@ std::optional<DemogParams> loadDemogParams(db::Database &db, const QString &bpu,
 std::optional<CellFault> checkDemogParams(const DemogParams &p)
 {
     if (!regionWords().contains(p.model.trimmed()))
-        return CellFault{0, 0, QStringLiteral("CDMdl must be one of West, South, North or East, not \"") + p.model +
-                                   QStringLiteral("\".")};
+        return CellFault{0, 0,
+                         QStringLiteral("CDMdl must be one of West, South, North or East, not \"") + p.model
+                             + QStringLiteral("\".")};
     if (!sheetNumber(p.pgr))
-        return CellFault{0, 1, QStringLiteral("PGR must be a number (a decimal fraction, negative for a shrinking "
-                                              "population), not \"") + p.pgr + QStringLiteral("\".")};
+        return CellFault{0, 1,
+                         QStringLiteral("PGR must be a number (a decimal fraction, negative for a shrinking "
+                                        "population), not \"")
+                             + p.pgr + QStringLiteral("\".")};
     const auto imr = sheetNumber(p.imr);
     if (!imr || *imr < 0 || *imr > 1000)
-        return CellFault{0, 2, QStringLiteral("IMR must be a number from 0 to 1000 (per 1000 live births), not \"") +
-                                   p.imr + QStringLiteral("\".")};
+        return CellFault{0, 2,
+                         QStringLiteral("IMR must be a number from 0 to 1000 (per 1000 live births), not \"") + p.imr
+                             + QStringLiteral("\".")};
     return std::nullopt;
 }
 
@@ -341,8 +351,8 @@ ConfirmResult confirmDemogParams(db::Database &db, StudyContext &ctx, const QStr
     int row = -1;
     if (a.isAllocated())
         for (int i = a.lbound(1); i <= a.ubound(1); ++i)
-            if (a(i, 0).toString().trimmed().compare(bpu.trimmed(), Qt::CaseInsensitive) == 0 &&
-                a(i, 1).toDouble() == year)
+            if (a(i, 0).toString().trimmed().compare(bpu.trimmed(), Qt::CaseInsensitive) == 0
+                && a(i, 1).toDouble() == year)
                 row = i;
     if (row < 0) {
         vb::VArray b = vb::VArray::make2D(a.isAllocated() ? a.ubound(1) + 2 : 1, 5);

@@ -15,8 +15,7 @@ namespace vorn {
 
 // One row of the population or ASDR sheet: beginning age, width ("w" for an open last group), the two values
 // as the cells show them.
-struct AgeRow
-{
+struct AgeRow {
     QString bai;
     QString size;
     QString male;
@@ -29,8 +28,7 @@ std::vector<AgeRow> ageRowsLayout(const StudyContext &ctx, bool openLast);
 
 // What is stored for a BPU and year, laid over the study's groups. mismatch: rows are stored but their beginning
 // ages are not exactly the study's (then no value is shown); stored lists the ages found.
-struct StoredRows
-{
+struct StoredRows {
     std::vector<AgeRow> rows;
     bool mismatch = false;
     QStringList stored;
@@ -48,11 +46,10 @@ double personsRate(const QString &male, const QString &female, double popMale, d
 
 // Confirm's answer to the caller.
 enum class ConfirmOutcome { Stored, Declined, Refused };
-struct ConfirmResult
-{
+struct ConfirmResult {
     ConfirmOutcome outcome = ConfirmOutcome::Refused;
     int written = 0;
-    std::optional<CellFault> fault;   // Refused: the cell and its message
+    std::optional<CellFault> fault; // Refused: the cell and its message
 };
 
 // Asked once, before anything is written, when some of the rows to write are stored already; false keeps the
@@ -74,11 +71,10 @@ ConfirmResult confirmAsdr(db::Database &db, const QString &bpu, int16_t year, co
                           const AskOverwrite &askOverwrite);
 
 // Demographic parameters of one BPU and year.
-struct DemogParams
-{
-    QString model;   // "West", "South", "North" or "East"
-    QString pgr;     // growth rate, a decimal fraction, may be negative
-    QString imr;     // infant deaths per 1000 live births
+struct DemogParams {
+    QString model; // "West", "South", "North" or "East"
+    QString pgr;   // growth rate, a decimal fraction, may be negative
+    QString imr;   // infant deaths per 1000 live births
 };
 std::optional<DemogParams> loadDemogParams(db::Database &db, const QString &bpu, int16_t year);
 std::optional<CellFault> checkDemogParams(const DemogParams &p);

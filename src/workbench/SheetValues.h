@@ -14,8 +14,7 @@ QString sheetText(double value);
 QString storedText(const vb::Variant &value);
 
 // A check that refused a cell: the message names the cell; row and column are the sheet's (data rows from 0).
-struct CellFault
-{
+struct CellFault {
     int row = -1;
     int col = -1;
     QString message;

@@ -94,7 +94,8 @@ QString computeDalysThroughTheWindow(vorn::FRMMAINMENU &w, int dapRow)
     if (!quick)
         return {};
     quick->trigger();
-    auto *win = qobject_cast<vorn::frmCompDALY *>(vorn::ui::forms().loaded(QString::fromLatin1(vorn::frmCompDALY::kFormName)));
+    auto *win = qobject_cast<vorn::frmCompDALY *>(
+        vorn::ui::forms().loaded(QString::fromLatin1(vorn::frmCompDALY::kFormName)));
     EXPECT_NE(win, nullptr);
     if (!win)
         return {};

@@ -13,8 +13,7 @@ namespace demotest {
 
 // A program folder holding the shipped Vorn.stp (its temporary folder moved inside this folder, so File > New's
 // backup stays here) and a copy of the demo study without stored results.
-struct DemoFolder
-{
+struct DemoFolder {
     std::unique_ptr<QTemporaryDir> dir;
     QString path;
     QString database() const;

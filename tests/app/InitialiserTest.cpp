@@ -34,25 +34,47 @@ TEST(Initialiser, ProgressBarStopRulesAndMessages)
 {
     struct Case {
         const char *name;
-        QByteArray firstLine;           // empty: as written
-        bool dialogShown, unapplied;    // frmVrnsetupLoaded, anyChangeforApply
-        QStringList sql;                // changes to the fixture study
-        QString dbFile;                 // empty: study.mdb
+        QByteArray firstLine;        // empty: as written
+        bool dialogShown, unapplied; // frmVrnsetupLoaded, anyChangeforApply
+        QStringList sql;             // changes to the fixture study
+        QString dbFile;              // empty: study.mdb
         std::vector<int> values;
         bool barShown;
-        QStringList boxes;              // in order; answered OK, the setup question Yes
+        QStringList boxes; // in order; answered OK, the setup question Yes
     };
     const Case cases[] = {
         {"complete study", {}, false, false, {}, {}, {1, 2, 3, 4, 5, 6, 7}, true, {}},
         {"first line not exactly [VORN]", "[VORN] ", false, false, {}, {}, {2, 3, 4, 5, 6, 7}, false, {}},
         {"dialog shown, nothing to apply", {}, true, false, {}, {}, {2, 3, 4, 5, 6, 7}, false, {}},
         {"dialog shown with changes", {}, true, true, {}, {}, {1, 2, 3, 4, 5, 6, 7}, true, {}},
-        {"no current study", {}, false, false, {"UPDATE _DctBDS SET Slct = 0"}, {}, {1, 2, 3, 6, 7}, true,
+        {"no current study",
+         {},
+         false,
+         false,
+         {"UPDATE _DctBDS SET Slct = 0"},
+         {},
+         {1, 2, 3, 6, 7},
+         true,
          {"At least one Study has been defined in the currently open database."}},
-        {"no cause ticked", {}, false, false, {"UPDATE _DctBDM SET S1 = 0"}, {}, {1, 2, 3, 4, 6, 7}, true,
+        {"no cause ticked",
+         {},
+         false,
+         false,
+         {"UPDATE _DctBDM SET S1 = 0"},
+         {},
+         {1, 2, 3, 4, 6, 7},
+         true,
          {"There are no Records in the BDM Dictionary"}},
-        {"database name not of the form *.???", {}, false, false, {}, "study", {1, 2, 3, 6, 7}, true,
-         {"Check VORN path in the File - Setup,Wrong format reported from VORN.stp", "The VORN.STP file containing the paths"}},
+        {"database name not of the form *.???",
+         {},
+         false,
+         false,
+         {},
+         "study",
+         {1, 2, 3, 6, 7},
+         true,
+         {"Check VORN path in the File - Setup,Wrong format reported from VORN.stp",
+          "The VORN.STP file containing the paths"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -85,7 +107,8 @@ TEST(Initialiser, ProgressBarStopRulesAndMessages)
         EXPECT_FALSE(host.shown.back());
         EXPECT_FALSE(host.armed);
         EXPECT_FALSE(state.settings.anyChangeforApply);
-        EXPECT_EQ(services.prompter.boxes().size(), size_t(c.boxes.size())) << services.prompter.texts().join(" | ").toStdString();
+        EXPECT_EQ(services.prompter.boxes().size(), size_t(c.boxes.size()))
+            << services.prompter.texts().join(" | ").toStdString();
         // The busy sound is named by the setup file, which this first run reads only after starting it.
         EXPECT_EQ(services.sounds.calls(), QStringList({"", ""}));
         EXPECT_EQ(host.ended, 0);
@@ -126,7 +149,10 @@ TEST(Initialiser, PopulationArraysAreBuiltOnlyWithPopulationAndDeathRates)
         state.programFolder = pf.path;
         registerShellForms();
         std::vector<std::string> calls;
-        state.hooks.Build4DArrPopData = [&] { calls.push_back("pop"); return vb::Variant(vb::VArray::make1D(1)); };
+        state.hooks.Build4DArrPopData = [&] {
+            calls.push_back("pop");
+            return vb::Variant(vb::VArray::make1D(1));
+        };
         state.hooks.InitPndAgeCode = [&] { calls.push_back("pnd"); };
         std::vector<QString> tables;
         state.hooks.Build4DArrSnglYr = [&](const vb::Variant &v, const QString &table) {
@@ -134,7 +160,10 @@ TEST(Initialiser, PopulationArraysAreBuiltOnlyWithPopulationAndDeathRates)
             tables.push_back(table);
             return v;
         };
-        state.hooks.Build4DArrDthData = [&] { calls.push_back("deaths"); return vb::Variant(vb::VArray::make1D(2)); };
+        state.hooks.Build4DArrDthData = [&] {
+            calls.push_back("deaths");
+            return vb::Variant(vb::VArray::make1D(2));
+        };
         RecordingHost host;
         Timer1_Timer(state, host);
         if (withPopulation) {

@@ -45,9 +45,9 @@ TEST(FRMMAINMENU, MenuTreeAndToolbarAsDesigned)
     }
     EXPECT_EQ(names.size(), 148);
     const std::pair<const char *, const char *> shortcuts[] = {
-        {"mnu_New", "Ctrl+N"}, {"mnu_Open", "Ctrl+O"}, {"mnu_cgroups", "Ctrl+D"}, {"mnu_setup", "Ctrl+F"},
-        {"mnu_exit", "Ctrl+X"}, {"mnu_SSetup", "Ctrl+S"}, {"mnu_BPUES", "Ctrl+U"}, {"mnu_studyInp", "Ctrl+I"},
-        {"mnu_Daly", "F9"}, {"mnu_vornh", "F1"}};
+        {"mnu_New", "Ctrl+N"},  {"mnu_Open", "Ctrl+O"},   {"mnu_cgroups", "Ctrl+D"}, {"mnu_setup", "Ctrl+F"},
+        {"mnu_exit", "Ctrl+X"}, {"mnu_SSetup", "Ctrl+S"}, {"mnu_BPUES", "Ctrl+U"},   {"mnu_studyInp", "Ctrl+I"},
+        {"mnu_Daly", "F9"},     {"mnu_vornh", "F1"}};
     int withShortcut = 0;
     for (const MenuItemDef &d : menuTree())
         withShortcut += *d.shortcut ? 1 : 0;
@@ -116,7 +116,8 @@ TEST(FRMMAINMENU, HelpStartsTheViewerOnTheHelpFileOrSaysWhy)
     EXPECT_EQ(run.ui.help.launched()[0], pf.file("vornhelp.hlp"));
 
     run.ui.help.setFailure(QStringLiteral("the help file was not found"));
-    run.ui.prompter.answerMsg(ui::vbOK, QStringLiteral("Error while showing Help and it is the help file was not found"));
+    run.ui.prompter.answerMsg(ui::vbOK,
+                              QStringLiteral("Error while showing Help and it is the help file was not found"));
     w->menuClicked("mnu_vornh");
     EXPECT_EQ(run.ui.prompter.last()->title, "Error in Help");
     EXPECT_EQ(run.ui.prompter.last()->icon, ui::vbInformation);
@@ -159,8 +160,9 @@ TEST(FRMMAINMENU, Screenshot)
     pf.writeSetup();
     ProgramFolder::buildStudy(pf.dbPath());
     ShellRun run(pf.path);
-    run.state.errors.StoreError(3201, QStringLiteral("You cannot add or change a record because a related record is required"),
-                                QStringLiteral("InitCobcd"));
+    run.state.errors.StoreError(
+        3201, QStringLiteral("You cannot add or change a record because a related record is required"),
+        QStringLiteral("InitCobcd"));
     run.state.errors.StoreError(13, QStringLiteral("Type mismatch"), QStringLiteral("LoadDmgphyPrmtrs"));
     run.ui.prompter.answerMsg(ui::vbYes, QStringLiteral("Few errors occured"));
     FRMMAINMENU *w = run.start();

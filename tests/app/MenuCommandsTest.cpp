@@ -8,21 +8,20 @@
 
 using namespace vorn;
 using namespace shelltest;
+using vorn::ui::vbNo;
 using vorn::ui::vbOK;
 using vorn::ui::vbYes;
-using vorn::ui::vbNo;
 
 namespace {
 
 // The commands' windows stand in as labels until their subsystems register them.
-const char *const kWindows[] = {formname::defpopunits, formname::frmCOB,     formname::frmShowRslt,
-                                formname::frmPopDthAS, formname::frmCompDALY, formname::frmLoadStatus,
-                                formname::FrmShwCntMem, formname::frmPopPrymd, formname::frmDale,
-                                formname::FrmLifeTableEntry, formname::frmYLLCal, formname::frmDALYCal,
-                                formname::frmInterpolate, formname::frmoiagd, formname::frmToolsPP};
+const char *const kWindows[] = {formname::defpopunits,       formname::frmCOB,      formname::frmShowRslt,
+                                formname::frmPopDthAS,       formname::frmCompDALY, formname::frmLoadStatus,
+                                formname::FrmShwCntMem,      formname::frmPopPrymd, formname::frmDale,
+                                formname::FrmLifeTableEntry, formname::frmYLLCal,   formname::frmDALYCal,
+                                formname::frmInterpolate,    formname::frmoiagd,    formname::frmToolsPP};
 
-struct CommandFixture
-{
+struct CommandFixture {
     ui::GTestServices ui;
     AppState state;
     ScopedAppState scope{state};
@@ -37,11 +36,20 @@ struct CommandFixture
             return;
         for (const char *name : kWindows) {
             const QString n = QString::fromLatin1(name);
-            ui.forms.registerForm(n, [this, n] { ++created[n]; return new QLabel(n); }, {true});
+            ui.forms.registerForm(
+                n,
+                [this, n] {
+                ++created[n];
+                return new QLabel(n);
+                },
+                {true});
         }
         for (const char *name : {formname::DEFINESTUDY1, formname::NewFrmInputs, formname::FRMBULDMAINCLDIC}) {
             const QString n = QString::fromLatin1(name);
-            ui.forms.registerForm(n, [this, n] { ++created[n]; return new QLabel(n); });
+            ui.forms.registerForm(n, [this, n] {
+                ++created[n];
+                return new QLabel(n);
+            });
         }
     }
     bool run(const char *item) { return runMenuCommand(state, host, QString::fromLatin1(item)); }
@@ -69,15 +77,25 @@ TEST(MenuCommands, RefusalsWhenWhatTheyNeedIsNotInMemory)
         const char *text;
         int icon;
         const char *title;
-        const char *window;   // must stay unopened
+        const char *window; // must stay unopened
     };
     const Case cases[] = {
-        {"mnu_Daly", "No population units to compute DALYs, Define population units first and supply inputs before computing DALYs", 0, "VORN", formname::frmCompDALY},
-        {"mnu_sens", "No population units to compute DALYs, Define population units first and supply inputs before computing DALYs", 0, "VORN", formname::frmCompDALY},
-        {"mnu_studyInp", "You must set up the minimum study parameters, before you can input data.\rTo define study parameters go to Study - Set up.", 0, "VORN", formname::NewFrmInputs},
-        {"mnu_Population", "This screen cannot be shown now, Please enter population and ASDR values first", ui::vbInformation, "VORN", formname::frmPopDthAS},
-        {"mnu_DthsByAgeSex", "This screen cannot be shown now, Please enter population and ASDR values first", ui::vbInformation, "VORN", formname::frmPopDthAS},
-        {"mnu_CmpDale", "Either Compute DALY from Compute DALY or For Sentivity Analysis Menu items or Load Stored Results from Load Stored Results Menu for Proceeding further. The Array Mtxdap may not be formed.", ui::vbInformation, "DALE Computation", nullptr},
+        {"mnu_Daly",
+         "No population units to compute DALYs, Define population units first and supply inputs before computing DALYs",
+         0, "VORN", formname::frmCompDALY},
+        {"mnu_sens",
+         "No population units to compute DALYs, Define population units first and supply inputs before computing DALYs",
+         0, "VORN", formname::frmCompDALY},
+        {"mnu_studyInp",
+         "You must set up the minimum study parameters, before you can input data.\rTo define study parameters go to Study - Set up.",
+         0, "VORN", formname::NewFrmInputs},
+        {"mnu_Population", "This screen cannot be shown now, Please enter population and ASDR values first",
+         ui::vbInformation, "VORN", formname::frmPopDthAS},
+        {"mnu_DthsByAgeSex", "This screen cannot be shown now, Please enter population and ASDR values first",
+         ui::vbInformation, "VORN", formname::frmPopDthAS},
+        {"mnu_CmpDale",
+         "Either Compute DALY from Compute DALY or For Sentivity Analysis Menu items or Load Stored Results from Load Stored Results Menu for Proceeding further. The Array Mtxdap may not be formed.",
+         ui::vbInformation, "DALE Computation", nullptr},
         {"mnu_ShCntMem", "No results in memory ", ui::vbInformation, "Content in memory", formname::FrmShwCntMem},
         {"mnu_DaleShow", "Compute DALE to Proceed Further", ui::vbInformation, "VORN", formname::frmDale},
     };
@@ -125,7 +143,7 @@ TEST(MenuCommands, WindowsOpenWithTheModesTheyRead)
     f.run("mnu_popunits_outline");
     EXPECT_EQ(f.state.menu.iselectrpt, 2);
 
-    f.state.ctx.ArrPop4D = anArray();   // population only: the deaths view opens too
+    f.state.ctx.ArrPop4D = anArray(); // population only: the deaths view opens too
     f.run("mnu_DthsByAgeSex");
     EXPECT_EQ(f.state.menu.iPopDth, 2);
     EXPECT_TRUE(f.shown(formname::frmPopDthAS));
@@ -157,7 +175,10 @@ TEST(MenuCommands, WindowsOpenWithTheModesTheyRead)
 
     int drawn = 0;
     f.state.menu.iCrntBpu = 3;
-    f.state.hooks.FnDrawPP = [&] { ++drawn; EXPECT_EQ(appState().menu.iCrntBpu, 0); };
+    f.state.hooks.FnDrawPP = [&] {
+        ++drawn;
+        EXPECT_EQ(appState().menu.iCrntBpu, 0);
+    };
     f.run("mnu_popPryd");
     EXPECT_TRUE(f.shown(formname::frmPopPrymd));
     EXPECT_EQ(drawn, 1);
@@ -183,7 +204,10 @@ TEST(MenuCommands, StudySetupNeedsAUsableDatabasePathAndIsAFreshInstanceEachTime
 
     f.state.menu.reply = true;
     int modal = 0;
-    f.ui.forms.setModalHook(QString::fromLatin1(formname::DEFINESTUDY1), [&](QWidget *w) { ++modal; w->hide(); });
+    f.ui.forms.setModalHook(QString::fromLatin1(formname::DEFINESTUDY1), [&](QWidget *w) {
+        ++modal;
+        w->hide();
+    });
     f.run("mnu_SSetup");
     f.run("mnu_SSetup");
     EXPECT_EQ(modal, 2);
@@ -192,7 +216,7 @@ TEST(MenuCommands, StudySetupNeedsAUsableDatabasePathAndIsAFreshInstanceEachTime
 
 TEST(MenuCommands, LoadStoredResultsAsksBeforeReplacingWhatIsInMemory)
 {
-    {   // DAP sets but no results: the loader at once, no question.
+    { // DAP sets but no results: the loader at once, no question.
         CommandFixture f;
         f.state.ctx.MtxDAP = anArray();
         f.run("mns_lsr");
@@ -200,7 +224,7 @@ TEST(MenuCommands, LoadStoredResultsAsksBeforeReplacingWhatIsInMemory)
         EXPECT_TRUE(f.state.ctx.MtxDAP.isArray());
         EXPECT_TRUE(f.ui.prompter.boxes().empty());
     }
-    {   // Results without DAP sets: no question either.
+    { // Results without DAP sets: no question either.
         CommandFixture f;
         f.state.results.ArrYld = aResult();
         f.run("mns_lsr");
@@ -211,7 +235,9 @@ TEST(MenuCommands, LoadStoredResultsAsksBeforeReplacingWhatIsInMemory)
         CommandFixture f;
         f.state.ctx.MtxDAP = anArray();
         f.state.results.ArrDaly = aResult();
-        f.ui.prompter.answerMsg(answer, QStringLiteral("Data Already exists for the Following Specifications. \r\n  Do You wish to overwrite "));
+        f.ui.prompter.answerMsg(
+            answer,
+            QStringLiteral("Data Already exists for the Following Specifications. \r\n  Do You wish to overwrite "));
         f.run("mns_lsr");
         EXPECT_EQ(f.created["FrmShwCntMem"], 1) << "the content in memory is shown with the question";
         EXPECT_FALSE(f.loaded(formname::FrmShwCntMem));
@@ -228,13 +254,20 @@ TEST(MenuCommands, ViewResultsBuildTheirArraysAndShowTheResultGrid)
     int dwtBuilt = 0, dbcBuilt = 0;
     std::vector<int> collapsed;
     bool adwOk = false;
-    f.state.hooks.FnArrDwt = [&](vb::Variant &dwt) { ++dwtBuilt; dwt = anArray(); };
+    f.state.hooks.FnArrDwt = [&](vb::Variant &dwt) {
+        ++dwtBuilt;
+        dwt = anArray();
+    };
     f.state.hooks.FnArrADW = [&](const vb::Variant &) {
         if (adwOk)
             appState().inputs.ArrADWIP = anArray();
         return adwOk;
     };
-    f.state.hooks.DBCProc = [&] { ++dbcBuilt; appState().inputs.ArrDBC = anArray(); return true; };
+    f.state.hooks.DBCProc = [&] {
+        ++dbcBuilt;
+        appState().inputs.ArrDBC = anArray();
+        return true;
+    };
     f.state.hooks.Adwbpucollapse = [&](vb::Variant &, int16_t bpu, int16_t measure, int32_t dap) {
         collapsed.insert(collapsed.end(), {bpu, measure, dap});
         ui::forms().show(QStringLiteral("frmShowRslt"));
@@ -303,7 +336,8 @@ TEST(MenuCommands, ErrorsEndACommandInItsOwnBox)
         CommandFixture f(false);
         f.state.ctx.ArrPop4D = anArray();
         f.state.ctx.VctrBPULst = anArray();
-        f.ui.forms.registerForm(QString::fromLatin1(c.window), []() -> QWidget * { throw vb::VbError(61, QStringLiteral("Disk full")); });
+        f.ui.forms.registerForm(QString::fromLatin1(c.window),
+                                []() -> QWidget * { throw vb::VbError(61, QStringLiteral("Disk full")); });
         f.ui.prompter.answerMsg(vbOK);
         f.run(c.item);
         ASSERT_NE(f.box(), nullptr) << c.item;

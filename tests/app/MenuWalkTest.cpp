@@ -62,12 +62,15 @@ private:
 };
 
 struct Outcome {
-    QStringList windows;    // forms shown (modal ones included)
-    QStringList messages;   // boxes other than the not-available one
-    QStringList jobs;       // what changed without a window or a box
+    QStringList windows;  // forms shown (modal ones included)
+    QStringList messages; // boxes other than the not-available one
+    QStringList jobs;     // what changed without a window or a box
     bool notAvailable = false;
     bool disabled = false;
-    bool silent() const { return !disabled && !notAvailable && windows.isEmpty() && messages.isEmpty() && jobs.isEmpty(); }
+    bool silent() const
+    {
+        return !disabled && !notAvailable && windows.isEmpty() && messages.isEmpty() && jobs.isEmpty();
+    }
     QString describe() const
     {
         if (disabled)
@@ -117,8 +120,8 @@ TEST(MenuWalk, EveryLeafOpensAWindowShowsAMessageOrDoesItsJob)
     ui::Prompter *scripted = ui::setPrompter(&prompter);
     int modalShows = 0;
     QStringList modalNames;
-    for (const char *form : {formname::frmVORNSetup, formname::DEFINESTUDY1, formname::FRMBULDMAINCLDIC,
-                             formname::NewFrmInputs}) {
+    for (const char *form :
+         {formname::frmVORNSetup, formname::DEFINESTUDY1, formname::FRMBULDMAINCLDIC, formname::NewFrmInputs}) {
         const QString n = QString::fromLatin1(form);
         run.ui.forms.setModalHook(n, [&, n](QWidget *w) {
             ++modalShows;
@@ -202,8 +205,8 @@ TEST(MenuWalk, EveryLeafOpensAWindowShowsAMessageOrDoesItsJob)
     // What the program has built, each leaf as a user would see it.
     struct Expected {
         const char *leaf;
-        const char *window;    // null: a message
-        const char *text;      // contained in the first message, when no window
+        const char *window; // null: a message
+        const char *text;   // contained in the first message, when no window
     };
     const Expected built[] = {
         {"mnu_New", nullptr, "[file dialog] New Database"},
@@ -240,7 +243,8 @@ TEST(MenuWalk, EveryLeafOpensAWindowShowsAMessageOrDoesItsJob)
         const Outcome &o = outcomes[QString::fromLatin1(e.leaf)];
         EXPECT_FALSE(o.notAvailable) << e.leaf;
         if (e.window)
-            EXPECT_TRUE(o.windows.contains(QString::fromLatin1(e.window))) << e.leaf << ": " << o.describe().toStdString();
+            EXPECT_TRUE(o.windows.contains(QString::fromLatin1(e.window)))
+                << e.leaf << ": " << o.describe().toStdString();
         else
             EXPECT_TRUE(!o.messages.isEmpty() && o.messages.first().contains(QString::fromLatin1(e.text)))
                 << e.leaf << ": " << o.describe().toStdString();
@@ -259,7 +263,8 @@ TEST(MenuWalk, EveryLeafOpensAWindowShowsAMessageOrDoesItsJob)
         }
         if (o.notAvailable) {
             ++unavailable;
-            std::printf("  %-28s %s\n", qPrintable(leaf), qPrintable(captionPath(*w, leaf).join(QStringLiteral(" > "))));
+            std::printf("  %-28s %s\n", qPrintable(leaf),
+                        qPrintable(captionPath(*w, leaf).join(QStringLiteral(" > "))));
         }
     }
     EXPECT_EQ(silent, 0);

@@ -91,7 +91,8 @@ TEST(ReadmePath, TheResultGridShowsTheStoredIdalyOfTheFirstDistrict)
 
     // The grid's Save As and Print buttons, as the window shows them.
     const QString saved = QDir(demo.path).filePath("idaly.txt");
-    run.ui.prompter.answerFile(saved).answerMsg(ui::vbOK, QStringLiteral("The data is successfully stored in the file"));
+    run.ui.prompter.answerFile(saved).answerMsg(ui::vbOK,
+                                                QStringLiteral("The data is successfully stored in the file"));
     QTest::mouseClick(grid->cmdSavAs(), Qt::LeftButton);
     EXPECT_EQ(run.ui.prompter.boxes().front().file.title, "Save Results As");
     const QString text = QString::fromUtf8(vorntest::readFileBytes(saved));

@@ -67,7 +67,8 @@ void ProgramFolder::buildStudy(const QString &path, bool withPopulation, const Q
     ins("INSERT INTO _DfnBPUPAGDscrptrs (PAGSch, BPU, PAG1, PAG2) VALUES (?, ?, ?, ?)",
         {V("SC1"), V("Region"), V("Province"), V("Country")});
     ins("INSERT INTO _DctPAG2 (BDSId, PAG2Id, PAG2Name) VALUES (?, ?, ?)", {id, V("P2"), V("Country")});
-    ins("INSERT INTO _DctPAG1 (BDSId, PAG1Id, PAG1Name, PAG2Id) VALUES (?, ?, ?, ?)", {id, V("A1"), V("Province"), V("P2")});
+    ins("INSERT INTO _DctPAG1 (BDSId, PAG1Id, PAG1Name, PAG2Id) VALUES (?, ?, ?, ?)",
+        {id, V("A1"), V("Province"), V("P2")});
     ins("INSERT INTO _DctBPU (BDSId, BPUID, BPUName, Prty, PAG1Id) VALUES (?, ?, ?, ?, ?)",
         {id, V("B1"), V("Unit one"), V(int16_t(1)), V("A1")});
     ins("INSERT INTO _DctBPU (BDSId, BPUID, BPUName, Prty, PAG1Id) VALUES (?, ?, ?, ?, ?)",
@@ -77,7 +78,8 @@ void ProgramFolder::buildStudy(const QString &path, bool withPopulation, const Q
             {id, V(int16_t(age)), V(int16_t(age)), V(int16_t(age))});
     ins("INSERT INTO _DctBDMGrps (GrpCd, \"Group\") VALUES (?, ?)", {V("1"), V("Communicable")});
     ins("INSERT INTO _DctBDMSGrps (SGrpCd, Subgroup, GrpCd) VALUES (?, ?, ?)", {V("11"), V("Infections"), V("1")});
-    ins("INSERT INTO _DctBDMClstr (ClstrCd, Cluster, SGrpCd) VALUES (?, ?, ?)", {V("1101"), V("Vector borne"), V("11")});
+    ins("INSERT INTO _DctBDMClstr (ClstrCd, Cluster, SGrpCd) VALUES (?, ?, ?)",
+        {V("1101"), V("Vector borne"), V("11")});
     for (const char *code : {"A01", "A02"})
         ins("INSERT INTO _DctBDM (CobCd, Disease, ClstrCd, Sqla) VALUES (?, ?, ?, ?)",
             {V(code), V("Disease"), V("1101"), V(false)});

@@ -14,16 +14,15 @@ namespace shelltest {
 
 // A temporary program folder. The setup file names the study database db/study.mdb (or what it is told to),
 // the output folder out/ and the temporary folder tmp/; the busy sound is "busy.wav".
-struct ProgramFolder
-{
+struct ProgramFolder {
     std::unique_ptr<QTemporaryDir> dir;
-    QString path;      // the program folder
-    QString dbDir;     // where the study databases live
-    QString temp;      // the temporary folder of the settings
-    QString out;       // the statistical-output folder
+    QString path;  // the program folder
+    QString dbDir; // where the study databases live
+    QString temp;  // the temporary folder of the settings
+    QString out;   // the statistical-output folder
 
     ProgramFolder();
-    QString file(const QString &name) const;      // a path in the program folder
+    QString file(const QString &name) const; // a path in the program folder
     QString dbPath(const QString &name = QStringLiteral("study.mdb")) const;
     QString setupFile() const { return file(QStringLiteral("Vorn.stp")); }
 
@@ -32,7 +31,8 @@ struct ProgramFolder
     void writeSetup() { writeSetup(dbDir, QStringLiteral("study.mdb")); }
     // Builds a study database at path: study S1 (2000, current) with scheme SC1 ("Region"/"Province"/"Country"),
     // BPUs B1 and B2 in PAG1 A1, age groups, causes A01 and A02 ticked; with population rows for B1 when asked.
-    static void buildStudy(const QString &path, bool withPopulation = false, const QString &studyId = QStringLiteral("S1"));
+    static void buildStudy(const QString &path, bool withPopulation = false,
+                           const QString &studyId = QStringLiteral("S1"));
 };
 
 // The program started through its splash on a program folder, with the ui doubles installed, ending recorded.

@@ -22,49 +22,119 @@
 
 using namespace vorn;
 using namespace shelltest;
+using vorn::ui::vbNo;
 using vorn::ui::vbOK;
 using vorn::ui::vbYes;
-using vorn::ui::vbNo;
 
 namespace {
 
-const std::vector<ItemState> kReady = {
-    {"mnu_study", true}, {"mnu_Reports", true}, {"mnu_Compute", true}, {"mnu_res", true}, {"mnu_tools", true},
-    {"mnu_help", true}, {"mnu_cgroups", true}, {"Mnu_import", true}, {"mnu_exp", true}, {"Mnu_Purge", true},
-    {"mnu_setup", true}, {"Cls", true}, {"Toolbar1:Setup", true}, {"Toolbar1:Dictionaries", true},
-    {"Toolbar1:Close Database", true}, {"mnu_New", true}, {"mnu_Open", true}, {"mnu_exit", true},
-    {"Toolbar1:Open File", true}, {"Toolbar1:Exit", true}};
+const std::vector<ItemState> kReady = {{"mnu_study", true},
+                                       {"mnu_Reports", true},
+                                       {"mnu_Compute", true},
+                                       {"mnu_res", true},
+                                       {"mnu_tools", true},
+                                       {"mnu_help", true},
+                                       {"mnu_cgroups", true},
+                                       {"Mnu_import", true},
+                                       {"mnu_exp", true},
+                                       {"Mnu_Purge", true},
+                                       {"mnu_setup", true},
+                                       {"Cls", true},
+                                       {"Toolbar1:Setup", true},
+                                       {"Toolbar1:Dictionaries", true},
+                                       {"Toolbar1:Close Database", true},
+                                       {"mnu_New", true},
+                                       {"mnu_Open", true},
+                                       {"mnu_exit", true},
+                                       {"Toolbar1:Open File", true},
+                                       {"Toolbar1:Exit", true}};
 
-const std::vector<ItemState> kFailed = {
-    {"mnu_study", false}, {"mnu_Reports", false}, {"mnu_Compute", false}, {"mnu_res", false}, {"mnu_tools", true},
-    {"mnu_help", true}, {"mnu_cgroups", false}, {"Mnu_import", false}, {"mnu_exp", false}, {"Mnu_Purge", false},
-    {"mnu_setup", true}, {"Cls", false}, {"Toolbar1:Setup", true}, {"Toolbar1:Dictionaries", false},
-    {"Toolbar1:Close Database", false}, {"mnu_New", true}, {"mnu_Open", true}, {"mnu_exit", true}};
+const std::vector<ItemState> kFailed = {{"mnu_study", false},
+                                        {"mnu_Reports", false},
+                                        {"mnu_Compute", false},
+                                        {"mnu_res", false},
+                                        {"mnu_tools", true},
+                                        {"mnu_help", true},
+                                        {"mnu_cgroups", false},
+                                        {"Mnu_import", false},
+                                        {"mnu_exp", false},
+                                        {"Mnu_Purge", false},
+                                        {"mnu_setup", true},
+                                        {"Cls", false},
+                                        {"Toolbar1:Setup", true},
+                                        {"Toolbar1:Dictionaries", false},
+                                        {"Toolbar1:Close Database", false},
+                                        {"mnu_New", true},
+                                        {"mnu_Open", true},
+                                        {"mnu_exit", true}};
 
-const std::vector<ItemState> kNoSetup = {
-    {"mnu_study", false}, {"mnu_Reports", false}, {"mnu_Compute", false}, {"mnu_res", false}, {"mnu_tools", false},
-    {"mnu_help", false}, {"mnu_cgroups", false}, {"Mnu_import", false}, {"mnu_exp", false}, {"Mnu_Purge", false},
-    {"mnu_setup", false}, {"Cls", false}, {"Toolbar1:Dictionaries", false}, {"mnu_New", true}, {"mnu_Open", true},
-    {"mnu_exit", true}, {"Toolbar1:Open File", true}, {"Toolbar1:Exit", true}};
+const std::vector<ItemState> kNoSetup = {{"mnu_study", false},
+                                         {"mnu_Reports", false},
+                                         {"mnu_Compute", false},
+                                         {"mnu_res", false},
+                                         {"mnu_tools", false},
+                                         {"mnu_help", false},
+                                         {"mnu_cgroups", false},
+                                         {"Mnu_import", false},
+                                         {"mnu_exp", false},
+                                         {"Mnu_Purge", false},
+                                         {"mnu_setup", false},
+                                         {"Cls", false},
+                                         {"Toolbar1:Dictionaries", false},
+                                         {"mnu_New", true},
+                                         {"mnu_Open", true},
+                                         {"mnu_exit", true},
+                                         {"Toolbar1:Open File", true},
+                                         {"Toolbar1:Exit", true}};
 
 // Closed: the database items off, Tools, Help and Preferences as they were (on after Ready).
-const std::vector<ItemState> kClosedAfterReady = {
-    {"mnu_study", false}, {"mnu_Reports", false}, {"mnu_Compute", false}, {"mnu_res", false}, {"mnu_tools", true},
-    {"mnu_help", true}, {"mnu_cgroups", false}, {"Mnu_import", false}, {"mnu_exp", false}, {"Mnu_Purge", false},
-    {"mnu_setup", true}, {"Cls", false}, {"Toolbar1:Setup", true}, {"Toolbar1:Dictionaries", false},
-    {"Toolbar1:Close Database", false}};
+const std::vector<ItemState> kClosedAfterReady = {{"mnu_study", false},
+                                                  {"mnu_Reports", false},
+                                                  {"mnu_Compute", false},
+                                                  {"mnu_res", false},
+                                                  {"mnu_tools", true},
+                                                  {"mnu_help", true},
+                                                  {"mnu_cgroups", false},
+                                                  {"Mnu_import", false},
+                                                  {"mnu_exp", false},
+                                                  {"Mnu_Purge", false},
+                                                  {"mnu_setup", true},
+                                                  {"Cls", false},
+                                                  {"Toolbar1:Setup", true},
+                                                  {"Toolbar1:Dictionaries", false},
+                                                  {"Toolbar1:Close Database", false}};
 
-const std::vector<ItemState> kOpenRefusedAfterReady = {
-    {"mnu_study", true}, {"mnu_Reports", false}, {"mnu_Compute", false}, {"mnu_res", false}, {"mnu_tools", true},
-    {"mnu_help", true}, {"mnu_cgroups", false}, {"Mnu_import", false}, {"mnu_exp", false}, {"Mnu_Purge", false},
-    {"mnu_setup", true}, {"Cls", false}, {"Toolbar1:Setup", false}, {"Toolbar1:Dictionaries", false},
-    {"Toolbar1:Close Database", true}};
+const std::vector<ItemState> kOpenRefusedAfterReady = {{"mnu_study", true},
+                                                       {"mnu_Reports", false},
+                                                       {"mnu_Compute", false},
+                                                       {"mnu_res", false},
+                                                       {"mnu_tools", true},
+                                                       {"mnu_help", true},
+                                                       {"mnu_cgroups", false},
+                                                       {"Mnu_import", false},
+                                                       {"mnu_exp", false},
+                                                       {"Mnu_Purge", false},
+                                                       {"mnu_setup", true},
+                                                       {"Cls", false},
+                                                       {"Toolbar1:Setup", false},
+                                                       {"Toolbar1:Dictionaries", false},
+                                                       {"Toolbar1:Close Database", true}};
 
-const std::vector<ItemState> kOpenAccepted = {
-    {"mnu_study", true}, {"mnu_Reports", false}, {"mnu_Compute", false}, {"mnu_res", false}, {"mnu_tools", true},
-    {"mnu_help", true}, {"mnu_cgroups", true}, {"Mnu_import", true}, {"mnu_exp", true}, {"Mnu_Purge", true},
-    {"mnu_setup", true}, {"Cls", true}, {"Toolbar1:Setup", true}, {"Toolbar1:Dictionaries", true},
-    {"Toolbar1:Close Database", true}};
+const std::vector<ItemState> kOpenAccepted = {{"mnu_study", true},
+                                              {"mnu_Reports", false},
+                                              {"mnu_Compute", false},
+                                              {"mnu_res", false},
+                                              {"mnu_tools", true},
+                                              {"mnu_help", true},
+                                              {"mnu_cgroups", true},
+                                              {"Mnu_import", true},
+                                              {"mnu_exp", true},
+                                              {"Mnu_Purge", true},
+                                              {"mnu_setup", true},
+                                              {"Cls", true},
+                                              {"Toolbar1:Setup", true},
+                                              {"Toolbar1:Dictionaries", true},
+                                              {"Toolbar1:Close Database", true}};
 
 const QString kDbMissing = QStringLiteral("Database not present in the location specified");
 
@@ -95,8 +165,14 @@ TEST(Startup, SplashThenLoadPatternThenReadyWithTheStudyLoaded)
     EXPECT_FALSE(run.ui.forms.isLoaded(QString::fromLatin1(formname::frmSplash)));
     if (w->Timer1().isEnabled()) {
         // Before the initialiser: only View, Compute and Results are off.
-        expectItems(*w, {{"mnu_Reports", false}, {"mnu_Compute", false}, {"mnu_res", false}, {"mnu_study", true},
-                         {"mnu_tools", true}, {"Cls", true}, {"Toolbar1:Close Database", true}},
+        expectItems(*w,
+                    {{"mnu_Reports", false},
+                     {"mnu_Compute", false},
+                     {"mnu_res", false},
+                     {"mnu_study", true},
+                     {"mnu_tools", true},
+                     {"Cls", true},
+                     {"Toolbar1:Close Database", true}},
                     "after load");
     }
     run.runArmedInitialiser();
@@ -109,7 +185,7 @@ TEST(Startup, SplashThenLoadPatternThenReadyWithTheStudyLoaded)
     EXPECT_EQ(run.state.ctx.sBDSId, "S1");
     EXPECT_TRUE(run.state.ctx.VctrBPULst.isArray());
     EXPECT_TRUE(run.state.ctx.ArrBltInDAP.isArray());
-    EXPECT_EQ(run.state.settings.vwc1, 900);   // the shipped widths, or their start values
+    EXPECT_EQ(run.state.settings.vwc1, 900); // the shipped widths, or their start values
     EXPECT_TRUE(run.state.db.dbMain.isOpen());
     EXPECT_FALSE(w->isProgressShown());
     EXPECT_EQ(w->ProgressBar1()->value(), 7);
@@ -125,10 +201,9 @@ TEST(Startup, DatabaseFailedSwitchesTheDatabaseMenusOff)
     pf.writeSetup(pf.dbDir, QStringLiteral("gone.mdb"));
     ShellRun run(pf.path);
     run.state.ctx.MtxDAP = vb::Variant(vb::VArray::make2D(1, 5));
-    run.state.settings.sLBussy = QStringLiteral("busy.wav");   // as an earlier run left it
+    run.state.settings.sLBussy = QStringLiteral("busy.wav"); // as an earlier run left it
     run.state.errors.StoreError(5, QStringLiteral("an earlier error"), QStringLiteral("test"));
-    run.ui.prompter.answerMsg(vbOK, QStringLiteral("Check VORN path in the File - Setup"))
-        .answerMsg(vbOK, kDbMissing);
+    run.ui.prompter.answerMsg(vbOK, QStringLiteral("Check VORN path in the File - Setup")).answerMsg(vbOK, kDbMissing);
 
     FRMMAINMENU *w = run.start();
     ASSERT_NE(w, nullptr);
@@ -155,7 +230,8 @@ TEST(Startup, NoSetupFileAsksTheSetupQuestion)
         EXPECT_EQ(box.title, "VORN Setup Error");
         EXPECT_EQ(box.buttons, ui::vbYesNo);
         EXPECT_EQ(box.icon, ui::vbExclamation);
-        EXPECT_TRUE(box.text.endsWith("VORN application.Select 'YES' to generate/update a 'VORN.STP' file and 'NO' to abort the application."));
+        EXPECT_TRUE(box.text.endsWith(
+            "VORN application.Select 'YES' to generate/update a 'VORN.STP' file and 'NO' to abort the application."));
         expectItems(*w, kNoSetup, "no setup");
         EXPECT_FALSE(w->isProgressShown());
         EXPECT_FALSE(w->Timer1().isEnabled());
@@ -209,14 +285,19 @@ TEST(FileClose, ToolbarCloseLeavesTheSetupFileSoTheNextStartOpensTheDatabase)
         ASSERT_NE(w, nullptr);
         const QByteArray before = bytesOf(pf.setupFile());
         w->Toolbar1_ButtonClick("Close Database");
-        expectItems(*w, {{"mnu_study", false}, {"mnu_setup", false}, {"Toolbar1:Setup", false}, {"Cls", false},
-                         {"Toolbar1:Close Database", false}, {"mnu_tools", true}},
+        expectItems(*w,
+                    {{"mnu_study", false},
+                     {"mnu_setup", false},
+                     {"Toolbar1:Setup", false},
+                     {"Cls", false},
+                     {"Toolbar1:Close Database", false},
+                     {"mnu_tools", true}},
                     "toolbar closed");
         EXPECT_TRUE(run.state.settings.txtwklocation.isEmpty());
         EXPECT_TRUE(run.state.settings.txtVORNObj.isEmpty());
         EXPECT_FALSE(run.state.db.dbMain.isOpen());
         EXPECT_EQ(bytesOf(pf.setupFile()), before);
-        w->Toolbar1_ButtonClick("No such key");   // does nothing
+        w->Toolbar1_ButtonClick("No such key"); // does nothing
     }
     ShellRun run(pf.path);
     FRMMAINMENU *w = run.start();
@@ -239,9 +320,11 @@ TEST(FileOpen, RefusedFileLeavesSettingsAndDatabase)
     run.state.ctx.MtxDAP = vb::Variant(vb::VArray::make2D(1, 5));
 
     run.ui.prompter.answerFile(bogus)
-        .answerMsg(vbOK)   // the structure check's own refusal
-        .answerMsg(vbOK, QStringLiteral("The file chosen by you does not appear to be a VORN Database. Please open a "
-                                        "valid VORN Database or use File->New menu to create a valid database. Click OK to continue"));
+        .answerMsg(vbOK) // the structure check's own refusal
+        .answerMsg(vbOK,
+                   QStringLiteral(
+                       "The file chosen by you does not appear to be a VORN Database. Please open a "
+                       "valid VORN Database or use File->New menu to create a valid database. Click OK to continue"));
     w->menuClicked("mnu_Open");
 
     const auto &file = run.ui.prompter.boxes().front();
@@ -369,7 +452,8 @@ TEST(ErrorList, OfferedAfterInitialisationAndShownInTheErrorWindow)
     ShellRun run(pf.path);
     run.state.errors.StoreError(3022, QStringLiteral("Duplicate key"), QStringLiteral("InitCobcd"));
     run.state.errors.StoreError(13, QStringLiteral("Type mismatch"), QStringLiteral("InitBPU"));
-    run.ui.prompter.answerMsg(vbYes, QStringLiteral("Few errors occured during Initalization of Vorn Data, do you wish to view them"));
+    run.ui.prompter.answerMsg(
+        vbYes, QStringLiteral("Few errors occured during Initalization of Vorn Data, do you wish to view them"));
 
     FRMMAINMENU *w = run.start();
     ASSERT_NE(w, nullptr);
@@ -405,7 +489,10 @@ TEST(ErrorList, OfferedAfterInitialisationAndShownInTheErrorWindow)
     EXPECT_EQ(g.textMatrix(2, 1), "137");
     QStringList menus;
     ASSERT_NE(popupMenus(), nullptr);
-    popupMenus()->setMenuChooser([&](QMenu &m) -> QAction * { menus << m.objectName(); return nullptr; });
+    popupMenus()->setMenuChooser([&](QMenu &m) -> QAction * {
+        menus << m.objectName();
+        return nullptr;
+    });
     g.userMouseDown(grid::flex::LeftButton, 0, 100, 300);
     g.userMouseDown(grid::flex::RightButton, 0, 100, 300);
     EXPECT_EQ(menus, QStringList({"mnu_pop"}));
@@ -432,17 +519,18 @@ TEST(ErrorList, TheErrorWindowShowsItsTextWholeOverTheMainWindow)
                                 QStringLiteral("FnArrADW"));
     for (int i = 0; i < 30; ++i)
         run.state.errors.StoreError(3022 + i, QStringLiteral("Duplicate key"), QStringLiteral("InitCobcd"));
-    run.ui.prompter.answerMsg(vbYes, QStringLiteral("Few errors occured during Initalization of Vorn Data, do you wish to view them"));
+    run.ui.prompter.answerMsg(
+        vbYes, QStringLiteral("Few errors occured during Initalization of Vorn Data, do you wish to view them"));
     FRMMAINMENU *w = run.start();
     ASSERT_NE(w, nullptr);
     auto *win = qobject_cast<frmgridtest *>(run.ui.forms.loaded(QString::fromLatin1(formname::frmgridtest)));
     ASSERT_NE(win, nullptr);
-    for (int i = 0; i < 3; ++i)   // the grid view catches up with its model, then the scroll area with the view
+    for (int i = 0; i < 3; ++i) // the grid view catches up with its model, then the scroll area with the view
         QCoreApplication::processEvents();
     ASSERT_TRUE(win->isVisible());
     EXPECT_EQ(vorntest::cutTexts(*win->MSFlexGrid1), "");
     EXPECT_TRUE(win->MSFlexGrid1->verticalScrollBar()->isVisible());
-    EXPECT_EQ(win->MSFlexGrid1->model().colWidth(3), 2000);   // wide enough as it was
+    EXPECT_EQ(win->MSFlexGrid1->model().colWidth(3), 2000); // wide enough as it was
 
     // The window opens over the middle of the main window, not at the screen's corner, and inside the screen.
     const QRect screen = win->screen()->availableGeometry();
@@ -470,7 +558,8 @@ TEST(ErrorList, OneEntryAskedInTheSingularAndAnEmptyEntryNotAtAll)
         ShellRun run(pf.path);
         run.state.errors.StoreError(c.number, QStringLiteral("Bad file name or number"), QStringLiteral("test"));
         if (c.asked)
-            run.ui.prompter.answerMsg(vbNo, QStringLiteral("An error occured during Initalization of Vorn Data, do you wish to view it"));
+            run.ui.prompter.answerMsg(
+                vbNo, QStringLiteral("An error occured during Initalization of Vorn Data, do you wish to view it"));
         FRMMAINMENU *w = run.start();
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(run.ui.prompter.boxes().size(), c.asked ? 1u : 0u);

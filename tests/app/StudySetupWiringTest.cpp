@@ -54,8 +54,7 @@ void typeSet(grid::FlexGrid *g, const QStringList &entries)
 }
 
 // A started program on the fixture study, File > New answered with a fresh database file.
-struct NewDatabaseRun
-{
+struct NewDatabaseRun {
     ProgramFolder pf;
     std::unique_ptr<ShellRun> run;
     FRMMAINMENU *w = nullptr;
@@ -126,10 +125,22 @@ TEST(StudySetupInShell, FileNewOpensItModelessAndTheFirstStudySwitchesTheMainWin
     EXPECT_TRUE(QFileInfo::exists(r.fresh));
     EXPECT_TRUE(QString::fromUtf8(bytesOf(r.pf.setupFile())).contains("txtVORNObj=fresh.mdb"));
     expectItems(*r.w,
-                {{"mnu_study", true}, {"mnu_tools", true}, {"mnu_help", true}, {"mnu_setup", true}, {"Mnu_import", true},
-                 {"mnu_exp", true}, {"Mnu_Purge", true}, {"Cls", true}, {"mnu_cgroups", true}, {"mnu_Reports", true},
-                 {"mnu_studyInp", false}, {"mnu_Compute", false}, {"mnu_res", false}, {"Toolbar1:Setup", true},
-                 {"Toolbar1:Dictionaries", true}, {"Toolbar1:Close Database", true}},
+                {{"mnu_study", true},
+                 {"mnu_tools", true},
+                 {"mnu_help", true},
+                 {"mnu_setup", true},
+                 {"Mnu_import", true},
+                 {"mnu_exp", true},
+                 {"Mnu_Purge", true},
+                 {"Cls", true},
+                 {"mnu_cgroups", true},
+                 {"mnu_Reports", true},
+                 {"mnu_studyInp", false},
+                 {"mnu_Compute", false},
+                 {"mnu_res", false},
+                 {"Toolbar1:Setup", true},
+                 {"Toolbar1:Dictionaries", true},
+                 {"Toolbar1:Close Database", true}},
                 "after the first study");
     EXPECT_EQ(r.w->itemCaption(QString::fromLatin1(kLevelItemPag1)), "Province");
     EXPECT_EQ(r.w->itemCaption(QString::fromLatin1(kLevelItemBpu)), "District");
@@ -225,8 +236,9 @@ TEST(StudySetupInShell, Screenshot)
     ASSERT_FALSE(shot.isNull());
 
     auto dir = vorntest::makeTempDir();
-    const QString path = qEnvironmentVariableIsSet("VORN_SCREENSHOT_STUDY") ? qEnvironmentVariable("VORN_SCREENSHOT_STUDY")
-                                                                            : dir->filePath("studysetup.png");
+    const QString path = qEnvironmentVariableIsSet("VORN_SCREENSHOT_STUDY")
+                             ? qEnvironmentVariable("VORN_SCREENSHOT_STUDY")
+                             : dir->filePath("studysetup.png");
     EXPECT_TRUE(shot.save(path, "PNG"));
     if (QGuiApplication::platformName() == "xcb" && qEnvironmentVariableIsSet("VORN_SCREENSHOT_STUDY_SCREEN")) {
         EXPECT_TRUE(s->screen()->grabWindow(0).save(qEnvironmentVariable("VORN_SCREENSHOT_STUDY_SCREEN"), "PNG"));

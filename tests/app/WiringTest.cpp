@@ -200,7 +200,8 @@ TEST(Imports, TheChosenFileGoesToItsReader)
     writeLifeTable(pf.file("short.mdb"), 99);
     run.ui.prompter.reset();
     run.ui.prompter.answerFile(pf.file("good.mdb"))
-        .answerMsg(vbYes, QStringLiteral("Are you sure the Data in the MDB File is in the Format: \r\n[Age] [EXF] [EXM] "))
+        .answerMsg(vbYes,
+                   QStringLiteral("Are you sure the Data in the MDB File is in the Format: \r\n[Age] [EXF] [EXM] "))
         .answerMsg(vbOK, QStringLiteral("The User defined life table Data is imported succesfully"));
     trigger(*w, "Mnu_SubMnu_UsrStdLftbl");
     EXPECT_EQ(run.ui.prompter.boxes().front().file.title, "Import User Defined Life Table data  from");
@@ -209,7 +210,8 @@ TEST(Imports, TheChosenFileGoesToItsReader)
 
     run.ui.prompter.answerFile(pf.file("short.mdb"))
         .answerMsg(vbYes)
-        .answerMsg(vbOK, QStringLiteral("The User defined Life table failed to satisfy the following Consistency Checks"));
+        .answerMsg(vbOK,
+                   QStringLiteral("The User defined Life table failed to satisfy the following Consistency Checks"));
     trigger(*w, "Mnu_SubMnu_UsrStdLftbl");
     EXPECT_FALSE(run.state.settings.DatLts.isArray()) << "a table that fails the checks leaves none";
 

@@ -8,7 +8,10 @@
 
 namespace vorntest {
 
-inline void gtestFailure(const QString &message) { ADD_FAILURE() << message.toStdString(); }
+inline void gtestFailure(const QString &message)
+{
+    ADD_FAILURE() << message.toStdString();
+}
 
 class ScriptedUi
 {

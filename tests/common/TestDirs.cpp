@@ -11,10 +11,19 @@ std::unique_ptr<QTemporaryDir> makeTempDir()
     return d;
 }
 
-QString testDataDir() { return qEnvironmentVariable("VORN_TEST_DATA"); }
-QString sharedDataDir() { return qEnvironmentVariable("VORN_SHARED_DATA"); }
+QString testDataDir()
+{
+    return qEnvironmentVariable("VORN_TEST_DATA");
+}
+QString sharedDataDir()
+{
+    return qEnvironmentVariable("VORN_SHARED_DATA");
+}
 
-QString shippedSetupFile() { return QDir(sharedDataDir()).filePath(QStringLiteral("Vorn.stp")); }
+QString shippedSetupFile()
+{
+    return QDir(sharedDataDir()).filePath(QStringLiteral("Vorn.stp"));
+}
 
 bool copyShippedSetup(const QString &path)
 {

@@ -12,9 +12,15 @@ using vb::VArray;
 
 namespace {
 
-const Variant &agd(const CompInputs &in, int y, int b, int j, int m) { return in.ArrAGD.array().at({y, b, 0, 0, j, m}); }
+const Variant &agd(const CompInputs &in, int y, int b, int j, int m)
+{
+    return in.ArrAGD.array().at({y, b, 0, 0, j, m});
+}
 
-double a0(double imr) { return imr < 20 ? 0.09 : imr <= 40 ? 0.15 : imr <= 60 ? 0.23 : 0.30; }
+double a0(double imr)
+{
+    return imr < 20 ? 0.09 : imr <= 40 ? 0.15 : imr <= 60 ? 0.23 : 0.30;
+}
 
 // Sum of (x + a(x)) D(x) / sum of D(x) over ages lo..hi of the reference deaths.
 double closedMean(const std::vector<double> &d, int lo, int hi, double imr)
@@ -29,7 +35,9 @@ double closedMean(const std::vector<double> &d, int lo, int hi, double imr)
 }
 
 // The [OAIGD] rows for an open interval starting at 45 (the shipped coefficients).
-struct Coefficients { double c2, c3, c4; };
+struct Coefficients {
+    double c2, c3, c4;
+};
 Coefficients at45(char family)
 {
     switch (family) {
@@ -44,16 +52,25 @@ double openMean(const std::vector<double> &d, char family, double pgr)
 {
     double s10 = 0, s45 = 0;
     for (size_t x = 0; x < d.size(); ++x) {
-        if (x >= 10) s10 += d[x];
-        if (x >= 45) s45 += d[x];
+        if (x >= 10)
+            s10 += d[x];
+        if (x >= 45)
+            s45 += d[x];
     }
     const Coefficients c = at45(family);
     return 45 + c.c2 + c.c3 * pgr + c.c4 * std::exp(s45 / s10);
 }
 
-struct PairParams { int b, y; char family; double pgr, imr; };
-const PairParams kPairs[] = {{0, 0, 'W', 0.02, 30}, {0, 1, 'N', 0.015, 50}, {1, 0, 'S', 0.01, 15},
-                             {1, 1, 'E', 0.012, 65}, {2, 0, 'W', 0.02, 45}};
+struct PairParams {
+    int b, y;
+    char family;
+    double pgr, imr;
+};
+const PairParams kPairs[] = {{0, 0, 'W', 0.02, 30},
+                             {0, 1, 'N', 0.015, 50},
+                             {1, 0, 'S', 0.01, 15},
+                             {1, 1, 'E', 0.012, 65},
+                             {2, 0, 'W', 0.02, 45}};
 
 } // namespace
 
@@ -73,27 +90,32 @@ TEST(AgeAtDeath, FixtureStudy)
         for (int sex = 0; sex < 2; ++sex) {
             const std::vector<double> d = referenceDeaths(sex, p.b, p.y);
             for (int g = 0; g < 4; ++g)
-                EXPECT_NEAR(agd(f.inputs, p.y, p.b, 5 * sex + g, 1).toDouble(), closedMean(d, lo[g], hi[g], p.imr), 1e-9)
+                EXPECT_NEAR(agd(f.inputs, p.y, p.b, 5 * sex + g, 1).toDouble(), closedMean(d, lo[g], hi[g], p.imr),
+                            1e-9)
                     << "BPU " << p.b << " year " << p.y << " group " << 5 * sex + g;
             EXPECT_NEAR(agd(f.inputs, p.y, p.b, 5 * sex + 4, 1).toDouble(), openMean(d, p.family, p.pgr), 1e-9)
                 << "BPU " << p.b << " year " << p.y;
         }
     }
     EXPECT_EQ(agd(f.inputs, 0, 0, 4, 0).toString(), QStringLiteral("F45-w"));
-    EXPECT_NEAR(agd(f.inputs, 0, 0, 0, 1).toDouble(), 0.15, 1e-12);   // F0 with IMR 30
-    EXPECT_NEAR(agd(f.inputs, 1, 0, 0, 1).toDouble(), 0.23, 1e-12);   // the same BPU in 2001, IMR 50
+    EXPECT_NEAR(agd(f.inputs, 0, 0, 0, 1).toDouble(), 0.15, 1e-12); // F0 with IMR 30
+    EXPECT_NEAR(agd(f.inputs, 1, 0, 0, 1).toDouble(), 0.23, 1e-12); // the same BPU in 2001, IMR 50
     // B3 has no data in 2001: labels with Null averages.
     for (int j = 0; j < 10; ++j) {
         EXPECT_FALSE(agd(f.inputs, 1, 2, j, 0).isEmpty());
         EXPECT_TRUE(agd(f.inputs, 1, 2, j, 1).isNull());
     }
-    EXPECT_EQ(f.errors.errors.size(), 2u);   // the missing population and death rates of B3 in 2001
+    EXPECT_EQ(f.errors.errors.size(), 2u); // the missing population and death rates of B3 in 2001
     EXPECT_TRUE(f.messages.boxes.empty());
 }
 
 TEST(AgeAtDeath, FractionOfTheYearLived)
 {
-    struct Case { int age; Variant imr; Variant expected; };
+    struct Case {
+        int age;
+        Variant imr;
+        Variant expected;
+    };
     const Case cases[] = {{0, Variant::null(), Variant::null()}, {0, Variant(19.9), Variant(0.09)},
                           {0, Variant(20.0), Variant(0.15)},     {0, Variant(40.0), Variant(0.15)},
                           {0, Variant(40.1), Variant(0.23)},     {0, Variant(60.0), Variant(0.23)},
@@ -135,9 +157,9 @@ TEST(AgeAtDeath, WhatCannotBeEstimated)
             p.at({r, 2}) = Variant(QStringLiteral("Xyz"));
     }
     ASSERT_TRUE(FnArrAgd(f.ctx.ArrDth4D, f.ctx, f.settings, f.inputs, f.run));
-    EXPECT_TRUE(agd(f.inputs, 1, 1, 0, 1).isNull());    // F0 without the infant mortality rate
-    EXPECT_TRUE(agd(f.inputs, 1, 1, 4, 1).isNull());    // F45-w without model and growth
-    EXPECT_FALSE(agd(f.inputs, 1, 1, 2, 1).isNull());   // F05-14 needs neither
+    EXPECT_TRUE(agd(f.inputs, 1, 1, 0, 1).isNull());  // F0 without the infant mortality rate
+    EXPECT_TRUE(agd(f.inputs, 1, 1, 4, 1).isNull());  // F45-w without model and growth
+    EXPECT_FALSE(agd(f.inputs, 1, 1, 2, 1).isNull()); // F05-14 needs neither
     EXPECT_TRUE(agd(f.inputs, 0, 0, 4, 1).isNull());
     EXPECT_FALSE(agd(f.inputs, 0, 0, 0, 1).isNull());
     const auto entries = f.errors.withNumber(inputerr::NoAgeAtDeath);
@@ -198,7 +220,7 @@ TEST(AgeAtDeath, EarlyStops)
 
     f.ctx.ArrDmgphyPrmtrs = Variant();
     ASSERT_TRUE(FnArrAgd(f.ctx.ArrDth4D, f.ctx, f.settings, f.inputs, f.run));
-    ASSERT_EQ(f.messages.boxes.size(), 1u);   // once per run
+    ASSERT_EQ(f.messages.boxes.size(), 1u); // once per run
     EXPECT_EQ(f.messages.boxes[0].text,
               QStringLiteral("Message from AGD procedure : Demographic parameters are not set for the BPUs under S1"));
 

@@ -27,25 +27,28 @@ VArray vec(std::initializer_list<double> v)
 TEST(AgeIntervalCompare, MapAgeIntervals)
 {
     Variant target(table({{Variant(10), Variant(0)}, {Variant(0), Variant(0)}}));
-    Variant source(table({{Variant(0), Variant(1)}, {Variant(5), Variant(2)}, {Variant(10), Variant(3)},
-                          {Variant(15), Variant(4)}, {Variant("20"), Variant(5)}}));
+    Variant source(table({{Variant(0), Variant(1)},
+                          {Variant(5), Variant(2)},
+                          {Variant(10), Variant(3)},
+                          {Variant(15), Variant(4)},
+                          {Variant("20"), Variant(5)}}));
     const Variant r = FnMapAgeIntervals(target, source);
     ASSERT_TRUE(r.isArray());
     EXPECT_EQ(r.array().at({0, 0}).toDouble(), 0);
     EXPECT_EQ(r.array().at({0, 1}).toDouble(), 3);
     EXPECT_EQ(r.array().at({1, 0}).toDouble(), 10);
     EXPECT_EQ(r.array().at({1, 1}).toDouble(), 12);
-    EXPECT_TRUE(target.array().at({0, 0}).sameAs(Variant(int16_t(0))));   // sorted and made Integer
+    EXPECT_TRUE(target.array().at({0, 0}).sameAs(Variant(int16_t(0)))); // sorted and made Integer
     EXPECT_TRUE(source.array().at({4, 0}).sameAs(Variant(int16_t(20))));
 
     Variant later(table({{Variant(5), Variant(0)}, {Variant(15), Variant(0)}}));
     const Variant r2 = FnMapAgeIntervals(later, source);
-    EXPECT_EQ(r2.array().at({0, 1}).toDouble(), 5);    // 5 and 10
-    EXPECT_EQ(r2.array().at({1, 1}).toDouble(), 9);    // 15 and 20 (open)
+    EXPECT_EQ(r2.array().at({0, 1}).toDouble(), 5); // 5 and 10
+    EXPECT_EQ(r2.array().at({1, 1}).toDouble(), 9); // 15 and 20 (open)
 
     Variant gap(table({{Variant(0), Variant(0)}, {Variant(2), Variant(0)}, {Variant(5), Variant(0)}}));
     const Variant r3 = FnMapAgeIntervals(gap, source);
-    EXPECT_TRUE(r3.array().at({1, 0}).isEmpty());      // nothing starts in 2..4
+    EXPECT_TRUE(r3.array().at({1, 0}).isEmpty()); // nothing starts in 2..4
 
     Variant below(table({{Variant(-5), Variant(0)}, {Variant(10), Variant(0)}}));
     EXPECT_TRUE(FnMapAgeIntervals(below, source).isEmpty());
@@ -56,7 +59,7 @@ TEST(AgeIntervalCompare, MapAgeIntervals)
 TEST(AgeIntervalCompare, Dissimilarity)
 {
     EXPECT_EQ(FnDissimilarity(Variant(vec({50, 30, 20})), Variant(vec({40, 40, 20}))), 10);
-    EXPECT_EQ(FnDissimilarity(Variant(vec({1, 2})), Variant(vec({2, 3.5}))), 1);   // 1, then CInt(2.5) = 2
+    EXPECT_EQ(FnDissimilarity(Variant(vec({1, 2})), Variant(vec({2, 3.5}))), 1); // 1, then CInt(2.5) = 2
     EXPECT_EQ(FnDissimilarity(Variant(vec({1, 2})), Variant(vec({1}))), 0);
     EXPECT_EQ(FnDissimilarity(Variant(), Variant(vec({1}))), 0);
 
@@ -74,12 +77,14 @@ TEST(AgeIntervalCompare, Dissimilarity)
 
 TEST(AgeIntervalCompare, HeadersIntegersColumns)
 {
-    Variant t(table({{Variant("Age"), Variant("M")}, {Variant(""), Variant()}, {Variant(0), Variant("12.5")},
+    Variant t(table({{Variant("Age"), Variant("M")},
+                     {Variant(""), Variant()},
+                     {Variant(0), Variant("12.5")},
                      {Variant(5), Variant(13.5)}}));
     Variant copy = t;
     const Variant header = FnSplitHeader(copy, true);
     EXPECT_EQ(vorntest::textsOf(header), (QStringList{"Age", "M"}));
-    EXPECT_EQ(copy.array().ubound(1), 2);                // the blank row is gone
+    EXPECT_EQ(copy.array().ubound(1), 2); // the blank row is gone
     Variant copy2 = t;
     const Variant data = FnSplitHeader(copy2, false);
     EXPECT_EQ(data.array().ubound(1), 1);
@@ -90,7 +95,7 @@ TEST(AgeIntervalCompare, HeadersIntegersColumns)
 
     Variant d = data;
     const Variant ints = CnvArrToInt(d);
-    EXPECT_TRUE(ints.array().at({0, 1}).sameAs(Variant(int16_t(12))));   // 12.5 rounds to even
+    EXPECT_TRUE(ints.array().at({0, 1}).sameAs(Variant(int16_t(12)))); // 12.5 rounds to even
     EXPECT_TRUE(ints.array().at({1, 1}).sameAs(Variant(int16_t(14))));
 
     const Variant three(table({{Variant(1), Variant(2), Variant(3)}, {Variant(4), Variant::null(), Variant(6)}}));

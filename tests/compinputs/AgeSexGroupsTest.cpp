@@ -39,16 +39,16 @@ QList<Variant> starts(std::initializer_list<int> ages)
 
 TEST(AgeLabels, LowerAndUpperBounds)
 {
-    struct Case { const char *label; double lower; Variant upper; } cases[] = {
-        {"M15-29", 15, Variant(30.0)},
-        {"M05-9", 5, Variant(10.0)},
-        {"F85-w", 85, Variant("W")},
-        {"F85-W", 85, Variant("W")},
-        {"M5", 5, Variant(6.0)},
-        {"M0", 0, Variant(1.0)},
-        {"M5-", 5, Variant()},
-        {"M5-x", 5, Variant()},
-        {"15-29", 5, Variant(30.0)},     // the first character is always the sex letter
+    struct Case {
+        const char *label;
+        double lower;
+        Variant upper;
+    } cases[] = {
+        {"M15-29", 15, Variant(30.0)}, {"M05-9", 5, Variant(10.0)},
+        {"F85-w", 85, Variant("W")},   {"F85-W", 85, Variant("W")},
+        {"M5", 5, Variant(6.0)},       {"M0", 0, Variant(1.0)},
+        {"M5-", 5, Variant()},         {"M5-x", 5, Variant()},
+        {"15-29", 5, Variant(30.0)}, // the first character is always the sex letter
     };
     for (const Case &c : cases) {
         EXPECT_EQ(FnGetLwrAge(Variant(c.label)), c.lower) << c.label;
@@ -64,15 +64,21 @@ TEST(AgeLabels, LowerAndUpperBounds)
 
 TEST(ASGDfn, LabelListsOfEachScheme)
 {
-    struct Case { QList<QList<Variant>> columns; int code; QStringList expected; } cases[] = {
-        {{starts({0, 1, 5, 10, 80})}, 0,
+    struct Case {
+        QList<QList<Variant>> columns;
+        int code;
+        QStringList expected;
+    } cases[] = {
+        {{starts({0, 1, 5, 10, 80})},
+         0,
          {"F0", "F01-4", "F05-9", "F10-79", "F80-w", "M0", "M01-4", "M05-9", "M10-79", "M80-w"}},
         {{starts({0, 5, 10})}, 0, {"F0-4", "F05-9", "F10-w", "M0-4", "M05-9", "M10-w"}},
         // The open label takes no leading zero (F80-w, F10-w): the last start 5 gives P5-w.
         {{{}, {}, starts({0, 1, 2, 5})}, 9, {"P0", "P01-1", "P02-4", "P5-w"}},
         {{starts({0})}, 0, {"F0-w", "M0-w"}},
         // A YLD column shorter than the YLL column, and cells that are not starts.
-        {{starts({0, 5, 15, 30}), {Variant(int16_t(0)), Variant(), Variant("x"), Variant("15")}}, 1,
+        {{starts({0, 5, 15, 30}), {Variant(int16_t(0)), Variant(), Variant("x"), Variant("15")}},
+         1,
          {"F0-14", "F15-w", "M0-14", "M15-w"}},
         {{starts({0, 15, 100})}, 7, {"P0-14", "P100-w", "P15-99"}},
     };

@@ -37,13 +37,16 @@ QString dump(const VArray &a)
 
 TEST(CompareCells, AnyTypeOrderingRules)
 {
-    struct Case { Variant a, b; CellOrder expected; } cases[] = {
+    struct Case {
+        Variant a, b;
+        CellOrder expected;
+    } cases[] = {
         {Variant(3), Variant(2.5), CellOrder::Greater},
-        {Variant("B"), Variant("a"), CellOrder::Less},          // by character code: capitals first
-        {Variant("10"), Variant("9"), CellOrder::Less},         // digits compare as characters
-        {Variant("M1"), Variant("M10"), CellOrder::Less},       // a beginning is the smaller
-        {Variant(1000), Variant("A"), CellOrder::Less},         // a number is below any text
-        {Variant(5), Variant("5"), CellOrder::Less},            // and never equal to one
+        {Variant("B"), Variant("a"), CellOrder::Less},    // by character code: capitals first
+        {Variant("10"), Variant("9"), CellOrder::Less},   // digits compare as characters
+        {Variant("M1"), Variant("M10"), CellOrder::Less}, // a beginning is the smaller
+        {Variant(1000), Variant("A"), CellOrder::Less},   // a number is below any text
+        {Variant(5), Variant("5"), CellOrder::Less},      // and never equal to one
         {Variant(), Variant(0), CellOrder::Equal},
         {Variant(), Variant(""), CellOrder::Equal},
         {Variant(), Variant(-1), CellOrder::Greater},
@@ -52,8 +55,8 @@ TEST(CompareCells, AnyTypeOrderingRules)
         {Variant(1), Variant::null(), CellOrder::Unordered},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(compareCells(c.a, c.b), c.expected) << c.a.debugText().toStdString() << " vs "
-                                                      << c.b.debugText().toStdString();
+        EXPECT_EQ(compareCells(c.a, c.b), c.expected)
+            << c.a.debugText().toStdString() << " vs " << c.b.debugText().toStdString();
 }
 
 TEST(SortArray, OneDimensionalByTextAndMixedKinds)
@@ -69,7 +72,7 @@ TEST(SortArray, OneDimensionalByTextAndMixedKinds)
     EXPECT_EQ(dump(mixed), dump(cells({Variant("A"), Variant(3), Variant(1)})));
 
     VArray withNull = cells({Variant(2), Variant::null(), Variant(1)});
-    SortArray(withNull, -1, 1);   // Null never compares, so it never moves through a comparison with itself
+    SortArray(withNull, -1, 1); // Null never compares, so it never moves through a comparison with itself
     EXPECT_EQ(dump(withNull), dump(cells({Variant(1), Variant::null(), Variant(2)})));
 }
 

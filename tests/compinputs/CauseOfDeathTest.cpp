@@ -34,15 +34,19 @@ TEST(CauseOfDeath, TotalsCheck)
 {
     InputsFixture f;
     FnChkCSMTotals(f.db, f.ctx, &f.errors);
-    EXPECT_TRUE(f.errors.errors.empty());   // each year sums to at most 0.97; both years together would exceed 1
+    EXPECT_TRUE(f.errors.errors.empty()); // each year sums to at most 0.97; both years together would exceed 1
 
-    f.exec(QStringLiteral("UPDATE DatCSM SET CSMP = 0.5 WHERE BPUID = 'B1' AND YEAR = 2000 AND ASG = 'F45-w' AND COBCd = 'A01'"));
-    f.exec(QStringLiteral("UPDATE DatCSM SET CSMP = 0.25 WHERE BPUID = 'B1' AND YEAR = 2000 AND ASG = 'F45-w' AND COBCd <> 'A01'"));
-    f.exec(QStringLiteral("INSERT INTO DatCSM (BPUID, YEAR, COBCd, ASG, CSMP) VALUES ('B1', 2000, 'C09', 'F45-w', 0.9)"));
+    f.exec(QStringLiteral(
+        "UPDATE DatCSM SET CSMP = 0.5 WHERE BPUID = 'B1' AND YEAR = 2000 AND ASG = 'F45-w' AND COBCd = 'A01'"));
+    f.exec(QStringLiteral(
+        "UPDATE DatCSM SET CSMP = 0.25 WHERE BPUID = 'B1' AND YEAR = 2000 AND ASG = 'F45-w' AND COBCd <> 'A01'"));
+    f.exec(
+        QStringLiteral("INSERT INTO DatCSM (BPUID, YEAR, COBCd, ASG, CSMP) VALUES ('B1', 2000, 'C09', 'F45-w', 0.9)"));
     FnChkCSMTotals(f.db, f.ctx, &f.errors);
     EXPECT_TRUE(f.errors.errors.empty());
 
-    f.exec(QStringLiteral("UPDATE DatCSM SET CSMP = 0.5000001 WHERE BPUID = 'B1' AND YEAR = 2000 AND ASG = 'F45-w' AND COBCd = 'A01'"));
+    f.exec(QStringLiteral(
+        "UPDATE DatCSM SET CSMP = 0.5000001 WHERE BPUID = 'B1' AND YEAR = 2000 AND ASG = 'F45-w' AND COBCd = 'A01'"));
     FnChkCSMTotals(f.db, f.ctx, &f.errors);
     ASSERT_EQ(f.errors.errors.size(), 1u);
     EXPECT_EQ(f.errors.errors[0].number, -20);
@@ -89,7 +93,7 @@ TEST(CauseOfDeath, DeathsByCause)
             }
         }
     }
-    EXPECT_EQ(window.maximum, 18);   // years x BPUs x causes
+    EXPECT_EQ(window.maximum, 18); // years x BPUs x causes
     EXPECT_EQ(window.values.back(), 18);
     EXPECT_EQ(window.captions.back(), QStringLiteral("Loading Cause of Death data into Memory..   1.23  Secs"));
     EXPECT_TRUE(f.messages.boxes.empty());
@@ -105,7 +109,8 @@ TEST(CauseOfDeath, BadRows)
     f.buildSingleYears();
     f.errors.errors.clear();
     f.exec(QStringLiteral("UPDATE DatCSM SET ASG = 'm45-W' WHERE BPUID = 'B1' AND YEAR = 2000 AND ASG = 'M45-w'"));
-    f.exec(QStringLiteral("UPDATE DatCSM SET CSMP = 1.2 WHERE BPUID = 'B1' AND YEAR = 2001 AND ASG = 'F0' AND COBCd = 'B02'"));
+    f.exec(QStringLiteral(
+        "UPDATE DatCSM SET CSMP = 1.2 WHERE BPUID = 'B1' AND YEAR = 2001 AND ASG = 'F0' AND COBCd = 'B02'"));
     for (const char *asg : {"F0", "F01-4", "F05-14", "F15-44", "F45-w", "M0", "M01-4", "M05-14", "M15-44", "M45-w"})
         f.exec(QStringLiteral("INSERT INTO DatCSM (BPUID, YEAR, COBCd, ASG, CSMP) VALUES ('B3', 2001, 'A01', ?, 0.1)"),
                {Variant(asg)});
@@ -120,17 +125,21 @@ TEST(CauseOfDeath, BadRows)
                              "DatCSM)"));
 
     f.errors.errors.clear();
-    f.exec(QStringLiteral("UPDATE DatCSM SET ASG = 'F5-14' WHERE BPUID = 'B2' AND YEAR = 2000 AND ASG = 'F05-14' AND COBCd = 'A01'"));
-    f.exec(QStringLiteral("UPDATE DatCSM SET ASG = 'F5-14' WHERE BPUID = 'B1' AND YEAR = 2001 AND ASG = 'F05-14' AND COBCd = 'B01'"));
+    f.exec(QStringLiteral(
+        "UPDATE DatCSM SET ASG = 'F5-14' WHERE BPUID = 'B2' AND YEAR = 2000 AND ASG = 'F05-14' AND COBCd = 'A01'"));
+    f.exec(QStringLiteral(
+        "UPDATE DatCSM SET ASG = 'F5-14' WHERE BPUID = 'B1' AND YEAR = 2001 AND ASG = 'F05-14' AND COBCd = 'B01'"));
     EXPECT_FALSE(DBCProc(f.db, f.ctx, f.inputs, f.run));
     const auto mismatch = f.errors.withNumber(inputerr::RowsMismatch);
     ASSERT_EQ(mismatch.size(), 2u);
-    EXPECT_EQ(mismatch[0].description,
-              QStringLiteral("The cause-of-death rows of cause A01 do not match the study's YLL age-sex groups: missing "
-                             "F05-14; not in the study F5-14 (BPU B2, year 2000, table DatCSM)"));
-    EXPECT_EQ(f.messages.texts().back(),
-              QStringLiteral("The Age Sex Group of Cause of Death Data Do not match with Age Sex Groups (ASG) defined in "
-                             "Study Setup."));
+    EXPECT_EQ(
+        mismatch[0].description,
+        QStringLiteral("The cause-of-death rows of cause A01 do not match the study's YLL age-sex groups: missing "
+                       "F05-14; not in the study F5-14 (BPU B2, year 2000, table DatCSM)"));
+    EXPECT_EQ(
+        f.messages.texts().back(),
+        QStringLiteral("The Age Sex Group of Cause of Death Data Do not match with Age Sex Groups (ASG) defined in "
+                       "Study Setup."));
 }
 
 TEST(CauseOfDeath, MissingStudyLists)

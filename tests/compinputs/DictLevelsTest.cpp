@@ -25,7 +25,10 @@ VArray burden()
     return a;
 }
 
-double cellValue(int y, int b, int d, int c, int g) { return 1000.0 * y + 100 * b + 10 * d + c + 0.1 * g; }
+double cellValue(int y, int b, int d, int c, int g)
+{
+    return 1000.0 * y + 100 * b + 10 * d + c + 0.1 * g;
+}
 
 } // namespace
 
@@ -38,10 +41,14 @@ TEST(DictLevels, LevelsAndCauseMap)
     ASSERT_EQ(lvl.ubound(1), 2);
     EXPECT_EQ(lvl.at({1, 0}).toString(), QStringLiteral("2"));
     EXPECT_EQ(lvl.at({1, 1}).toString(), QStringLiteral("Group two"));
-    EXPECT_EQ(levels.MtxCobLvlMap.array().ubound(1), 2);   // A01, B01, B02; C09 is not in the study
-    struct Case { const char *cause; int level; const char *code; };
-    const Case cases[] = {{"A01", 1, "1101"}, {"A01", 2, "11"}, {"B02", 3, "2"}, {" B01 ", 3, "1"},
-                          {"C09", 3, ""},     {"A01", 4, ""}};
+    EXPECT_EQ(levels.MtxCobLvlMap.array().ubound(1), 2); // A01, B01, B02; C09 is not in the study
+    struct Case {
+        const char *cause;
+        int level;
+        const char *code;
+    };
+    const Case cases[] = {{"A01", 1, "1101"}, {"A01", 2, "11"}, {"B02", 3, "2"},
+                          {" B01 ", 3, "1"},  {"C09", 3, ""},   {"A01", 4, ""}};
     for (const Case &c : cases)
         EXPECT_EQ(FnGetCobLvlCd(levels, QString::fromLatin1(c.cause), c.level), QString::fromLatin1(c.code))
             << c.cause << " " << c.level;

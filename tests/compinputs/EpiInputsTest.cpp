@@ -106,14 +106,15 @@ TEST(EpiInputs, EpidemiologicalInputs)
                     continue;
                 }
                 EXPECT_TRUE(adw(f.inputs, y, b, 0, k, 0).isEmpty());
-                expectMeasures([&](int m) -> const Variant & { return adw(f.inputs, y, b, 0, k, m); }, 0, b, y, k, kYld[k]);
+                expectMeasures([&](int m) -> const Variant & { return adw(f.inputs, y, b, 0, k, m); }, 0, b, y, k,
+                               kYld[k]);
             }
             const VArray &b01 = adw(f.inputs, y, b, 1, 0, 0).array();
             ASSERT_EQ(b01.ubound(1), 1);
             ASSERT_EQ(b01.ubound(2), 5);
             EXPECT_EQ(b01.at({0, 0, 0}).toString(), QStringLiteral("S1A"));
             EXPECT_EQ(b01.at({1, 0, 0}).toString(), QStringLiteral("S1B"));
-            EXPECT_TRUE(adw(f.inputs, y, b, 1, 1, 1).isEmpty());   // the cause's own cells stay Empty
+            EXPECT_TRUE(adw(f.inputs, y, b, 1, 1, 1).isEmpty()); // the cause's own cells stay Empty
             const VArray &b02 = adw(f.inputs, y, b, 2, 0, 0).array();
             EXPECT_EQ(b02.at({0, 0, 0}).toString(), QStringLiteral("S2A"));
             for (int k = 0; k < 6; ++k) {
@@ -126,7 +127,11 @@ TEST(EpiInputs, EpidemiologicalInputs)
                 if (!data)
                     continue;
                 for (int s = 0; s < 2; ++s)
-                    expectMeasures([&](int m) -> const Variant & { return b01.at({s, k, m}); }, s + 1, b, y, k, kYld[k]);
+                    expectMeasures(
+                        [&](int m) -> const Variant & {
+                            return b01.at({s, k, m});
+                        },
+                        s + 1, b, y, k, kYld[k]);
                 if (b != 1)
                     expectMeasures([&](int m) -> const Variant & { return b02.at({0, k, m}); }, 3, b, y, k, kYld[k]);
             }
@@ -164,16 +169,21 @@ TEST(EpiInputs, BadRows)
     InputsFixture f;
     f.buildSingleYears();
     f.errors.errors.clear();
-    f.exec(QStringLiteral("DELETE FROM DatDwt WHERE BDSId = 'S1' AND YEAR = 2001 AND COBCd = 'A01' AND ASG = 'U15-44'"));
-    f.exec(QStringLiteral("UPDATE DatDwt SET Dwt = 1.5 WHERE BDSId = 'S1' AND YEAR = 2000 AND COBCd = 'S1B' AND ASG = 'U0-14'"));
-    f.exec(QStringLiteral("INSERT INTO DatADW (BPUID, YEAR, COBCd, ASG, i, P, ago, DURN, agp) "
-                          "SELECT 'B3', 2001, COBCd, ASG, i, P, ago, DURN, agp FROM DatADW WHERE BPUID = 'B3' AND YEAR = 2000"));
+    f.exec(
+        QStringLiteral("DELETE FROM DatDwt WHERE BDSId = 'S1' AND YEAR = 2001 AND COBCd = 'A01' AND ASG = 'U15-44'"));
+    f.exec(QStringLiteral(
+        "UPDATE DatDwt SET Dwt = 1.5 WHERE BDSId = 'S1' AND YEAR = 2000 AND COBCd = 'S1B' AND ASG = 'U0-14'"));
+    f.exec(QStringLiteral(
+        "INSERT INTO DatADW (BPUID, YEAR, COBCd, ASG, i, P, ago, DURN, agp) "
+        "SELECT 'B3', 2001, COBCd, ASG, i, P, ago, DURN, agp FROM DatADW WHERE BPUID = 'B3' AND YEAR = 2000"));
     const Variant w = FnArrDwt(f.db, f.ctx, f.inputs, f.run);
     ASSERT_EQ(f.errors.errors.size(), 2u);
-    EXPECT_EQ(f.errors.errors[0].description,
-              QStringLiteral("The value 1.5 of the weight of S1B, group U0-14 is outside 0 to 1 (year 2000, table DatDwt)"));
-    EXPECT_EQ(f.errors.errors[1].description,
-              QStringLiteral("There is no disability weight for A01 in the age groups U15-44 (year 2001, table DatDwt)"));
+    EXPECT_EQ(
+        f.errors.errors[0].description,
+        QStringLiteral("The value 1.5 of the weight of S1B, group U0-14 is outside 0 to 1 (year 2000, table DatDwt)"));
+    EXPECT_EQ(
+        f.errors.errors[1].description,
+        QStringLiteral("There is no disability weight for A01 in the age groups U15-44 (year 2001, table DatDwt)"));
     ASSERT_TRUE(FnArrADW(f.db, f.ctx, f.inputs, w, f.run));
     EXPECT_TRUE(adw(f.inputs, 1, 0, 0, 1, 4).isEmpty());
     EXPECT_TRUE(adw(f.inputs, 1, 0, 0, 4, 4).isEmpty());
@@ -189,9 +199,10 @@ TEST(EpiInputs, BadRows)
     EXPECT_FALSE(FnArrADW(f.db, f.ctx, f.inputs, w, f.run));
     const auto mismatch = f.errors.withNumber(inputerr::RowsMismatch);
     ASSERT_EQ(mismatch.size(), 1u);
-    EXPECT_EQ(mismatch[0].description,
-              QStringLiteral("The epidemiological rows of cause A01 do not match the study's YLD age-sex groups: missing "
-                             "F0-14; not in the study F0-15 (BPU B1, year 2000, table DatADW)"));
+    EXPECT_EQ(
+        mismatch[0].description,
+        QStringLiteral("The epidemiological rows of cause A01 do not match the study's YLD age-sex groups: missing "
+                       "F0-14; not in the study F0-15 (BPU B1, year 2000, table DatADW)"));
     EXPECT_EQ(f.messages.texts().back(),
               QStringLiteral("The ASG defined in Study setup Don't Match With Existing Data in Datadw Table"));
 }
@@ -209,7 +220,7 @@ TEST(EpiInputs, ImplausibleValuesHaveNoValueAndAreNamed)
     ASSERT_EQ(sqlite3_open(f.path.toUtf8().constData(), &raw), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(raw, "PRAGMA ignore_check_constraints = ON", nullptr, nullptr, nullptr), SQLITE_OK);
     struct Bad {
-        const char *set;   // an assignment to the row of group ASG of A01, B1, 2000
+        const char *set; // an assignment to the row of group ASG of A01, B1, 2000
         const char *asg;
         int measure;
         const char *description;
@@ -222,8 +233,8 @@ TEST(EpiInputs, ImplausibleValuesHaveNoValueAndAreNamed)
         {"DURN = -0.5", "M45-w", 3, "The value -0.5 of DURN of cause A01, group M45-w is outside 0 to 150"},
     };
     for (const Bad &b : bad) {
-        const QByteArray sql = QByteArray("UPDATE DatADW SET ") + b.set +
-                               " WHERE BPUID = 'B1' AND YEAR = 2000 AND COBCd = 'A01' AND ASG = '" + b.asg + "'";
+        const QByteArray sql = QByteArray("UPDATE DatADW SET ") + b.set
+                               + " WHERE BPUID = 'B1' AND YEAR = 2000 AND COBCd = 'A01' AND ASG = '" + b.asg + "'";
         ASSERT_EQ(sqlite3_exec(raw, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK) << b.set;
     }
     sqlite3_close(raw);
@@ -239,7 +250,7 @@ TEST(EpiInputs, ImplausibleValuesHaveNoValueAndAreNamed)
         const Bad &b = bad[k];
         expected << QString::fromLatin1(b.description) + " (BPU B1, year 2000, table DatADW)";
         EXPECT_TRUE(adw(f.inputs, 0, 0, 0, k, b.measure).isNull()) << b.set;
-        EXPECT_FALSE(adw(f.inputs, 0, 0, 0, k, 4).isNull()) << b.set;   // the weight is kept
+        EXPECT_FALSE(adw(f.inputs, 0, 0, 0, k, 4).isNull()) << b.set; // the weight is kept
     }
     EXPECT_EQ(recorded.join("\n").toStdString(), expected.join("\n").toStdString());
 

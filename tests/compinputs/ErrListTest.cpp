@@ -23,7 +23,7 @@ TEST(ErrList, EveryRecordAppendsTheWholeListUnderADateHeader)
 {
     auto dir = vorntest::makeTempDir();
     ErrList list;
-    list.setStatOutPath(dir->path());    // no trailing separator: the log still lands inside the folder
+    list.setStatOutPath(dir->path()); // no trailing separator: the log still lands inside the folder
     EXPECT_EQ(list.logPath(), QDir(dir->path()).filePath("errorsrec.stp"));
 
     EXPECT_TRUE(list.StoreError(-6, "There is no population available for B01", "Build4DArrPopData"));
@@ -83,7 +83,8 @@ TEST(ErrList, RecordsWhatStepCatchesAndEmptiesOnRequest)
     auto dir = vorntest::makeTempDir();
     ErrList list;
     list.setStatOutPath(dir->path());
-    EXPECT_FALSE(vb::step(&list, [] { throw vb::VbError(vb::err::DivisionByZero); }, "FnlYLD"));
+    EXPECT_FALSE(vb::step(
+        &list, [] { throw vb::VbError(vb::err::DivisionByZero); }, "FnlYLD"));
     ASSERT_EQ(list.count(), 1);
     EXPECT_EQ(list.ArrErrStore().at({0, 1}).toString(), QStringLiteral("Division by zero"));
     EXPECT_EQ(list.ArrErrStore().at({0, 2}).toString(), QStringLiteral("FnlYLD"));

@@ -28,20 +28,30 @@ namespace {
 // The published fifth-difference multipliers, each panel a 5 x 5 block: row = single year of the group split,
 // column = the group of the panel's window (first and second group: groups 0-4; middle: g-2 .. g+2; next-to-last
 // and last: the last five groups N-4 .. N).
-const double kFirst[5][5] = {{0.3616, -0.2768, 0.1488, -0.0336, 0}, {0.2640, -0.0960, 0.0400, -0.0080, 0},
-                             {0.1840, 0.0400, -0.0320, 0.0080, 0},   {0.1200, 0.1360, -0.0720, 0.0160, 0},
+const double kFirst[5][5] = {{0.3616, -0.2768, 0.1488, -0.0336, 0},
+                             {0.2640, -0.0960, 0.0400, -0.0080, 0},
+                             {0.1840, 0.0400, -0.0320, 0.0080, 0},
+                             {0.1200, 0.1360, -0.0720, 0.0160, 0},
                              {0.0704, 0.1968, -0.0848, 0.0176, 0}};
-const double kSecond[5][5] = {{0.0336, 0.2272, -0.0752, 0.0144, 0}, {0.0080, 0.2320, -0.0480, 0.0080, 0},
-                              {-0.0080, 0.2160, -0.0080, 0, 0},     {-0.0160, 0.1840, 0.0400, -0.0080, 0},
+const double kSecond[5][5] = {{0.0336, 0.2272, -0.0752, 0.0144, 0},
+                              {0.0080, 0.2320, -0.0480, 0.0080, 0},
+                              {-0.0080, 0.2160, -0.0080, 0, 0},
+                              {-0.0160, 0.1840, 0.0400, -0.0080, 0},
                               {-0.0176, 0.1408, 0.0912, -0.0144, 0}};
-const double kMiddle[5][5] = {{-0.0128, 0.0848, 0.1504, -0.0240, 0.0016}, {-0.0016, 0.0144, 0.2224, -0.0416, 0.0064},
-                              {0.0064, -0.0336, 0.2544, -0.0336, 0.0064},  {0.0064, -0.0416, 0.2224, 0.0144, -0.0016},
+const double kMiddle[5][5] = {{-0.0128, 0.0848, 0.1504, -0.0240, 0.0016},
+                              {-0.0016, 0.0144, 0.2224, -0.0416, 0.0064},
+                              {0.0064, -0.0336, 0.2544, -0.0336, 0.0064},
+                              {0.0064, -0.0416, 0.2224, 0.0144, -0.0016},
                               {0.0016, -0.0240, 0.1504, 0.0848, -0.0128}};
-const double kNextToLast[5][5] = {{0, -0.0144, 0.0912, 0.1408, -0.0176}, {0, -0.0080, 0.0400, 0.1840, -0.0160},
-                                  {0, 0, -0.0080, 0.2160, -0.0080},      {0, 0.0080, -0.0480, 0.2320, 0.0080},
+const double kNextToLast[5][5] = {{0, -0.0144, 0.0912, 0.1408, -0.0176},
+                                  {0, -0.0080, 0.0400, 0.1840, -0.0160},
+                                  {0, 0, -0.0080, 0.2160, -0.0080},
+                                  {0, 0.0080, -0.0480, 0.2320, 0.0080},
                                   {0, 0.0144, -0.0752, 0.2272, 0.0336}};
-const double kLast[5][5] = {{0, 0.0176, -0.0848, 0.1968, 0.0704}, {0, 0.0160, -0.0720, 0.1360, 0.1200},
-                            {0, 0.0080, -0.0320, 0.0400, 0.1840}, {0, -0.0080, 0.0400, -0.0960, 0.2640},
+const double kLast[5][5] = {{0, 0.0176, -0.0848, 0.1968, 0.0704},
+                            {0, 0.0160, -0.0720, 0.1360, 0.1200},
+                            {0, 0.0080, -0.0320, 0.0400, 0.1840},
+                            {0, -0.0080, 0.0400, -0.0960, 0.2640},
                             {0, -0.0336, 0.1488, -0.2768, 0.3616}};
 
 struct Params {
@@ -51,8 +61,10 @@ struct Params {
     double pgr;
     double imr;
 };
-const Params kParams[] = {{"B1", 2000, "West", 0.02, 30}, {"B1", 2001, "North", 0.015, 50},
-                          {"B2", 2000, "South", 0.01, 15}, {"B2", 2001, "East", 0.012, 65},
+const Params kParams[] = {{"B1", 2000, "West", 0.02, 30},
+                          {"B1", 2001, "North", 0.015, 50},
+                          {"B2", 2000, "South", 0.01, 15},
+                          {"B2", 2001, "East", 0.012, 65},
                           {"B3", 2000, "West", 0.02, 45}};
 
 const char *const kBpus[] = {"B1", "B2", "B3"};
@@ -61,7 +73,10 @@ const char *const kYll[] = {"F0", "F01-4", "F05-14", "F15-44", "F45-w", "M0", "M
 const char *const kYld[] = {"F0-14", "F15-44", "F45-w", "M0-14", "M15-44", "M45-w"};
 const int kYldLower[] = {0, 15, 45, 0, 15, 45};
 
-bool hasData(int b, int y) { return !(b == 2 && y == 1); }
+bool hasData(int b, int y)
+{
+    return !(b == 2 && y == 1);
+}
 
 } // namespace
 
@@ -69,18 +84,29 @@ const std::vector<int> kPndStarts = {0, 1, 5, 10, 15, 20, 25, 30, 35, 40, 45, 50
 
 std::vector<double> referenceSingleYears(const std::vector<double> &groups, bool open)
 {
-    const int n = int(groups.size()) - 1;   // groups split: 0 .. n-1
+    const int n = int(groups.size()) - 1; // groups split: 0 .. n-1
     std::vector<std::vector<double>> M(size_t(5 * n), std::vector<double>(size_t(n), 0.0));
     for (int g = 0; g < n; ++g) {
         for (int r = 0; r < 5; ++r) {
             for (int c = 0; c < 5; ++c) {
                 int col = 0;
                 double w = 0;
-                if (g == 0) { col = c; w = kFirst[r][c]; }
-                else if (g == 1) { col = c; w = kSecond[r][c]; }
-                else if (g == n - 2) { col = n - 5 + c; w = kNextToLast[r][c]; }
-                else if (g == n - 1) { col = n - 5 + c; w = kLast[r][c]; }
-                else { col = g - 2 + c; w = kMiddle[r][c]; }
+                if (g == 0) {
+                    col = c;
+                    w = kFirst[r][c];
+                } else if (g == 1) {
+                    col = c;
+                    w = kSecond[r][c];
+                } else if (g == n - 2) {
+                    col = n - 5 + c;
+                    w = kNextToLast[r][c];
+                } else if (g == n - 1) {
+                    col = n - 5 + c;
+                    w = kLast[r][c];
+                } else {
+                    col = g - 2 + c;
+                    w = kMiddle[r][c];
+                }
                 M[size_t(5 * g + r)][size_t(col)] += w;
             }
         }
@@ -122,10 +148,22 @@ double fixtureRate(int sex, int row)
     return 0.0005 * std::exp(0.06 * kPndStarts[size_t(row)]) * factor;
 }
 
-double fixtureCsmp(int c, int k) { return (c == 0 ? 0.30 : c == 1 ? 0.25 : 0.15) + 0.01 * k; }
-double fixtureIncidence(int kind, int k) { return 0.001 * (kind + 1) * (k + 1); }
-double fixturePrevalence(int kind, int k) { return 0.01 * (kind + 1) * (k % 3 + 1); }
-double fixtureWeight(int kind, int j, int y) { return 0.1 * (kind + 1) + 0.02 * j + 0.005 * y; }
+double fixtureCsmp(int c, int k)
+{
+    return (c == 0 ? 0.30 : c == 1 ? 0.25 : 0.15) + 0.01 * k;
+}
+double fixtureIncidence(int kind, int k)
+{
+    return 0.001 * (kind + 1) * (k + 1);
+}
+double fixturePrevalence(int kind, int k)
+{
+    return 0.01 * (kind + 1) * (k % 3 + 1);
+}
+double fixtureWeight(int kind, int j, int y)
+{
+    return 0.1 * (kind + 1) + 0.02 * j + 0.005 * y;
+}
 
 namespace {
 
@@ -224,11 +262,12 @@ InputsFixture::InputsFixture() : m_dir(vorntest::makeTempDir())
                 const char *const seqs[] = {"S1A", "S1B", "S2A"};
                 for (int s = 0; s < 3; ++s) {
                     if (s == 2 && b == 1)
-                        continue;   // B2 has no rows for S2A
-                    exec(QStringLiteral("INSERT INTO DatADWSqla (BPUID, YEAR, COBCd, SqlaCd, ASG, i, P, ago, DURN, agp) "
-                                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                         {bpu, year, V(s < 2 ? "B01" : "B02"), V(seqs[s]), asg, V(fixtureIncidence(s + 1, k)),
-                          V(fixturePrevalence(s + 1, k)), V(float(lo + 1)), V(float(2 + k)), V(float(lo + 4))});
+                        continue; // B2 has no rows for S2A
+                    exec(
+                        QStringLiteral("INSERT INTO DatADWSqla (BPUID, YEAR, COBCd, SqlaCd, ASG, i, P, ago, DURN, agp) "
+                                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                        {bpu, year, V(s < 2 ? "B01" : "B02"), V(seqs[s]), asg, V(fixtureIncidence(s + 1, k)),
+                         V(fixturePrevalence(s + 1, k)), V(float(lo + 1)), V(float(2 + k)), V(float(lo + 4))});
                 }
             }
         }

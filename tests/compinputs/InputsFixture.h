@@ -75,8 +75,8 @@ class InputsFixture
 public:
     InputsFixture();
     vorn::db::Database db;
-    vorn::StudyContext ctx;          // loaded by the study loaders, VctrYrLst = 2000, 2001
-    vorn::VornSettings settings;     // the shipped setup file's tables, vUprAgeIntvl 1
+    vorn::StudyContext ctx;      // loaded by the study loaders, VctrYrLst = 2000, 2001
+    vorn::VornSettings settings; // the shipped setup file's tables, vUprAgeIntvl 1
     vorn::SpragueCoefficients panels;
     vorn::CompInputs inputs;
     RecordingErrors errors;

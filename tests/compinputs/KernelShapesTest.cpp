@@ -29,9 +29,7 @@ TEST(KernelShapes, InputsFeedTheKernel)
     in.ArrADWIP = f.inputs.ArrADWIP.array();
     in.ArrAGD = f.inputs.ArrAGD.array();
     in.ArrDBC = f.inputs.ArrDBC.array();
-    in.MtxLTS = LoadStdLifeExp(vorntest::shippedSetupFile(),
-                               QString::fromLatin1(kHdrLifeTableTAV))
-                    .array();
+    in.MtxLTS = LoadStdLifeExp(vorntest::shippedSetupFile(), QString::fromLatin1(kHdrLifeTableTAV)).array();
     in.VctrYrLst = f.ctx.VctrYrLst.array();
     in.VctrBPULst = f.ctx.VctrBPULst.array();
     in.MtxCobCd = f.ctx.MtxCobCd.array();

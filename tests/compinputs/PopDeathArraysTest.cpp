@@ -10,7 +10,10 @@ using vb::Variant;
 
 namespace {
 
-const Variant &cell(const Variant &a, int y, int b, int r, int c) { return a.array().at({y, b, r, c}); }
+const Variant &cell(const Variant &a, int y, int b, int r, int c)
+{
+    return a.array().at({y, b, r, c});
+}
 
 } // namespace
 
@@ -67,8 +70,8 @@ TEST(PopDeathArrays, BadPopulationRowsAreRecorded)
     sqlite3 *raw = nullptr;
     ASSERT_EQ(sqlite3_open(f.path.toUtf8().constData(), &raw), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(raw, "PRAGMA ignore_check_constraints = ON", nullptr, nullptr, nullptr), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(raw, "UPDATE DatPOP SET M = 'many' WHERE BPUID = 'B1' AND YEAR = 2001 AND Bai = 25",
-                           nullptr, nullptr, nullptr),
+    ASSERT_EQ(sqlite3_exec(raw, "UPDATE DatPOP SET M = 'many' WHERE BPUID = 'B1' AND YEAR = 2001 AND Bai = 25", nullptr,
+                           nullptr, nullptr),
               SQLITE_OK);
     sqlite3_close(raw);
     f.db.open(f.path);
@@ -156,7 +159,8 @@ TEST(PopDeathArrays, InitPndAgeCode)
         InputsFixture f;
         f.exec(QStringLiteral("DELETE FROM _DfnAgeGrps"));
         for (int s : c.starts)
-            f.exec(QStringLiteral("INSERT INTO _DfnAgeGrps (BDSId, YLL, PND) VALUES ('S1', 0, ?)"), {Variant(int16_t(s))});
+            f.exec(QStringLiteral("INSERT INTO _DfnAgeGrps (BDSId, YLL, PND) VALUES ('S1', 0, ?)"),
+                   {Variant(int16_t(s))});
         f.exec(QStringLiteral("INSERT INTO _DfnAgeGrps (BDSId, YLL, PND) VALUES ('S1', 80, NULL)"));
         f.settings.vFiveYrChoice = Variant(int16_t(7));
         InitPndAgeCode(f.db, f.ctx, f.settings, &f.messages);

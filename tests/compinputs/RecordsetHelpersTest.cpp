@@ -25,7 +25,7 @@ TEST(RecordsetToArray, CopiesEveryRecordAndReportsAnEmptyRecordset)
     d.execute("CREATE TABLE Empty (Code TEXT)");
 
     db::Recordset rs = d.openRecordset("SELECT Code, Amount FROM T ORDER BY Code");
-    rs.moveNext();   // anywhere: the copy starts from the first record
+    rs.moveNext(); // anywhere: the copy starts from the first record
     const vb::Variant a = RecordsetToArray(rs);
     ASSERT_TRUE(a.isArray());
     const vb::VArray &t = a.array();

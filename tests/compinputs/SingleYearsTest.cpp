@@ -12,7 +12,10 @@ using vb::VArray;
 
 namespace {
 
-const Variant &cell(const Variant &a, int y, int b, int r, int c) { return a.array().at({y, b, r, c}); }
+const Variant &cell(const Variant &a, int y, int b, int r, int c)
+{
+    return a.array().at({y, b, r, c});
+}
 
 // An array by group of one year and BPU: Bai, width, F, M, persons.
 Variant byGroup(const std::vector<int> &starts, const std::vector<double> &f, const std::vector<double> &m)
@@ -50,8 +53,8 @@ TEST(SingleYears, FixturePopulationAndDeaths)
             const std::vector<double> df = referenceDeaths(0, b, y), dm = referenceDeaths(1, b, y);
             for (int a = 0; a <= 50; ++a) {
                 EXPECT_TRUE(cell(f.ctx.ArrPop4D, y, b, a, 0).sameAs(Variant(int16_t(a))));
-                EXPECT_TRUE(cell(f.ctx.ArrPop4D, y, b, a, 1).sameAs(a == 50 ? Variant(QStringLiteral("W"))
-                                                                            : Variant(int16_t(1))));
+                EXPECT_TRUE(cell(f.ctx.ArrPop4D, y, b, a, 1)
+                                .sameAs(a == 50 ? Variant(QStringLiteral("W")) : Variant(int16_t(1))));
                 EXPECT_NEAR(cell(f.ctx.ArrPop4D, y, b, a, 2).toDouble(), pf[size_t(a)], 1e-7) << y << b << a;
                 EXPECT_NEAR(cell(f.ctx.ArrPop4D, y, b, a, 3).toDouble(), pm[size_t(a)], 1e-7);
                 EXPECT_NEAR(cell(f.ctx.ArrPop4D, y, b, a, 4).toDouble(), pf[size_t(a)] + pm[size_t(a)], 1e-7);
@@ -91,7 +94,7 @@ TEST(SingleYears, EvenSpreadingFallbacks)
     ASSERT_TRUE(s.isArray());
     EXPECT_EQ(s.array().ubound(3), 30);
     for (int a = 0; a < 5; ++a)
-        EXPECT_DOUBLE_EQ(cell(s, 0, 0, a, 2).toDouble(), 20.0);   // (20 + 80) / 5
+        EXPECT_DOUBLE_EQ(cell(s, 0, 0, a, 2).toDouble(), 20.0); // (20 + 80) / 5
     for (int a = 15; a < 20; ++a)
         EXPECT_DOUBLE_EQ(cell(s, 0, 0, a, 2).toDouble(), 60.0);
     EXPECT_DOUBLE_EQ(cell(s, 0, 0, 30, 2).toDouble(), 40.0);
@@ -129,8 +132,8 @@ TEST(SingleYears, UnconvertibleInput)
     EXPECT_EQ(f.messages.texts().back(), QStringLiteral("Input Data is not an Array"));
 
     f.settings.vFiveYrChoice = Variant(int16_t(3));
-    EXPECT_THROW(Build4DArrSnglYr(byGroup({0, 5, 10, 15, 20, 25}, {1, 2, 3, 4, 5, 6}, {1, 2, 3, 4, 5, 6}),
-                                  f.settings, f.ctx, f.panels, f.run),
+    EXPECT_THROW(Build4DArrSnglYr(byGroup({0, 5, 10, 15, 20, 25}, {1, 2, 3, 4, 5, 6}, {1, 2, 3, 4, 5, 6}), f.settings,
+                                  f.ctx, f.panels, f.run),
                  vb::VbError);
 }
 

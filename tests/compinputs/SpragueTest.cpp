@@ -13,7 +13,10 @@ using vb::VArray;
 
 namespace {
 
-QString shippedStp() { return vorntest::shippedSetupFile(); }
+QString shippedStp()
+{
+    return vorntest::shippedSetupFile();
+}
 
 SpragueCoefficients shippedPanels()
 {
@@ -67,7 +70,7 @@ TEST(Sprague, PreservesGroupTotalsAndSpreadsConstants)
 TEST(Sprague, ReproducesAQuadraticInTheMiddlePanel)
 {
     const SpragueCoefficients c = shippedPanels();
-    auto integral = [](double a, double b) {   // of f(x) = 2 + 0.3x + 0.01x^2
+    auto integral = [](double a, double b) { // of f(x) = 2 + 0.3x + 0.01x^2
         auto F = [](double x) { return 2 * x + 0.15 * x * x + 0.01 * x * x * x / 3; };
         return F(b) - F(a);
     };
@@ -76,7 +79,7 @@ TEST(Sprague, ReproducesAQuadraticInTheMiddlePanel)
         groups.push_back(integral(5 * g, 5 * g + 5));
     Variant out;
     const std::vector<double> single = numbers(SpragueInterpolate(series(groups), 0, out, c));
-    for (int x = 10; x < 35; ++x)   // groups 2 .. n-3 (n = 9)
+    for (int x = 10; x < 35; ++x) // groups 2 .. n-3 (n = 9)
         EXPECT_NEAR(single[size_t(x)], integral(x, x + 1), 1e-9) << "age " << x;
 }
 
@@ -171,8 +174,8 @@ TEST(Sprague, EvenSpreading)
 TEST(Sprague, PanelLoading)
 {
     const SpragueCoefficients c = shippedPanels();
-    EXPECT_EQ(c.ArrPanel3.array().at({4, 4}).toDouble(), 0.3616);   // the last group's last year
-    EXPECT_EQ(c.ArrPanel4.array().at({0, 3}).toDouble(), 0.1408);   // the next-to-last group's first year
+    EXPECT_EQ(c.ArrPanel3.array().at({4, 4}).toDouble(), 0.3616); // the last group's last year
+    EXPECT_EQ(c.ArrPanel4.array().at({0, 3}).toDouble(), 0.1408); // the next-to-last group's first year
 
     auto dir = vorntest::makeTempDir();
     const QString stp = QDir(dir->path()).filePath(QStringLiteral("Vorn.stp"));

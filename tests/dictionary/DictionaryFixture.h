@@ -9,8 +9,7 @@
 
 namespace dicttest {
 
-struct DictDb
-{
+struct DictDb {
     QTemporaryDir dir;
     vorn::db::Database db;
     QString path;
@@ -30,8 +29,9 @@ struct DictDb
         using vb::Variant;
         db.addBooleanColumn(QStringLiteral("_DctBDM"), QStringLiteral("S1"), true);
         exec("INSERT INTO _DctBDMGrps (GrpCd, \"Group\") VALUES ('A', 'Communicable'), ('B', 'Noncommunicable')");
-        exec("INSERT INTO _DctBDMSGrps (SGrpCd, Subgroup, GrpCd) VALUES ('A1', 'Infections', 'A'), ('A2', 'Maternal', 'A'), "
-             "('B1', 'Chronic', 'B')");
+        exec(
+            "INSERT INTO _DctBDMSGrps (SGrpCd, Subgroup, GrpCd) VALUES ('A1', 'Infections', 'A'), ('A2', 'Maternal', 'A'), "
+            "('B1', 'Chronic', 'B')");
         exec("INSERT INTO _DctBDMClstr (ClstrCd, Cluster, SGrpCd) VALUES ('A101', 'Respiratory', 'A1'), "
              "('A102', 'Respiratory', 'A1'), ('A201', 'Births', 'A2'), ('B101', 'Heart', 'B1')");
         exec("INSERT INTO _DctBDM (CobCd, Disease, ClstrCd, Sqla) VALUES ('A0101', 'Tuberculosis', 'A101', -1), "
@@ -40,11 +40,14 @@ struct DictDb
         exec("INSERT INTO _DctBDMSqla (SqlaCd, Sequela) VALUES ('S01', 'Pulmonary'), ('S02', 'Angina')");
         exec("INSERT INTO _MapBDMSqla (SqlaCd, cobcd) VALUES ('S01', 'A0101'), ('S02', 'B0101'), ('S02', 'A0102')");
         for (const char *cob : {"A0101", "A0102", "A0201", "B0101"}) {
-            exec("INSERT INTO DatADW (BPUID, YEAR, COBCd, ASG, i) VALUES ('B1', 2000, ?, 'M00-4', 0.5)", {Variant(cob)});
-            exec("INSERT INTO DatCSM (BPUID, YEAR, COBCd, ASG, CSMP) VALUES ('B1', 2000, ?, 'M00-4', 0.1)", {Variant(cob)});
+            exec("INSERT INTO DatADW (BPUID, YEAR, COBCd, ASG, i) VALUES ('B1', 2000, ?, 'M00-4', 0.5)",
+                 {Variant(cob)});
+            exec("INSERT INTO DatCSM (BPUID, YEAR, COBCd, ASG, CSMP) VALUES ('B1', 2000, ?, 'M00-4', 0.1)",
+                 {Variant(cob)});
             exec("INSERT INTO RsltYLL (BPUID, YEAR, DAPID, COBCd, ASG, IYLL) VALUES ('B1', 2000, 1, ?, 'M00-4', 3)",
                  {Variant(cob)});
-            exec("INSERT INTO DatDwt (BDSId, YEAR, COBCd, ASG, Dwt) VALUES ('S1', 2000, ?, 'M00-4', 0.2)", {Variant(cob)});
+            exec("INSERT INTO DatDwt (BDSId, YEAR, COBCd, ASG, Dwt) VALUES ('S1', 2000, ?, 'M00-4', 0.2)",
+                 {Variant(cob)});
         }
         exec("INSERT INTO DatPOP (BPUID, YEAR, Bai, M, F) VALUES ('B1', 2000, 0, 100, 90)");
     }

@@ -64,8 +64,9 @@ TEST(UpdateMemory, BlankRowsAreSkippedAndEditedDescriptionsOfKnownRowsAreKept)
     d.fill();
     CauseDictionary dict = loaded(d);
     // A trailing blank row, a changed description of A1, and a new code whose description is its own.
-    const EditOutcome o = updateMemory(
-        dict, Level::Subgroup, {{"A1", "Infectious diseases", ""}, {"A3", "Nutritional", ""}, {"", "", ""}}, "A");
+    const EditOutcome o = updateMemory(dict, Level::Subgroup,
+                                       {{"A1", "Infectious diseases", ""}, {"A3", "Nutritional", ""}, {"", "", ""}},
+                                       "A");
     ASSERT_TRUE(o.ok) << o.message.toStdString();
     EXPECT_EQ(o.changed, 2);
     EXPECT_TRUE(dict.bMemChanged);
@@ -112,8 +113,10 @@ TEST(Append, AParentMissingEverywhereStopsItBeforeAnyWrite)
     DictDb d;
     d.fill();
     CauseDictionary dict = loaded(d);
-    ASSERT_TRUE(updateMemory(dict, Level::Group, {{"A", "Communicable", ""}, {"B", "Noncommunicable", ""}, {"C", "New", ""}}).ok);
-    dict.ArrSGrps.push_back({"Q1", "Lost parent", "Q"});   // memory edited by hand: no group Q anywhere
+    ASSERT_TRUE(updateMemory(dict, Level::Group,
+                             {{"A", "Communicable", ""}, {"B", "Noncommunicable", ""}, {"C", "New", ""}})
+                    .ok);
+    dict.ArrSGrps.push_back({"Q1", "Lost parent", "Q"}); // memory edited by hand: no group Q anywhere
     const auto before = d.dump();
     const EditOutcome o = appendDictionary(d.db, dict);
     EXPECT_FALSE(o.ok);
@@ -183,7 +186,9 @@ TEST(Sequelae, SavingChecksEveryRowFirstAndTheFlagsFollowTheMap)
 {
     DictDb d;
     d.fill();
-    auto flag = [&](const char *cob) { return d.count("SELECT Sqla FROM _DctBDM WHERE CobCd = ?", {vb::Variant(cob)}) != 0; };
+    auto flag = [&](const char *cob) {
+        return d.count("SELECT Sqla FROM _DctBDM WHERE CobCd = ?", {vb::Variant(cob)}) != 0;
+    };
     const auto before = d.dump();
     EditOutcome o = SaveSqlaDct(d.db, {{"S03", "Cough", ""}, {"S0400001", "Too long", ""}});
     EXPECT_FALSE(o.ok);
@@ -217,7 +222,7 @@ TEST(Outline, TreesFollowParentsEvenWithDuplicateNamesAndTheStudyColumn)
     DictDb d;
     d.fill();
     d.exec("UPDATE _DctBDM SET S1 = 0 WHERE CobCd = 'A0102'");
-    const OutlineNode all = buildCauseOutline(d.db, "S2");   // no such column: every cause
+    const OutlineNode all = buildCauseOutline(d.db, "S2"); // no such column: every cause
     const OutlineNode s1 = buildCauseOutline(d.db, "S1");
     ASSERT_EQ(all.children.size(), 2u);
     const OutlineNode &a1 = all.children[0].children[0];
@@ -232,9 +237,11 @@ TEST(Outline, TreesFollowParentsEvenWithDuplicateNamesAndTheStudyColumn)
     EXPECT_EQ(buildCauseOutline(d.db, "S1\"; DROP TABLE _DctBDM; --").count(), all.count()) << "not a column name";
 
     d.exec("INSERT INTO _DctPAG2 (BDSId, PAG2Id, PAG2Name) VALUES ('S1', 'P2', 'Country')");
-    d.exec("INSERT INTO _DctPAG1 (BDSId, PAG1Id, PAG1Name, PAG2Id) VALUES ('S1', 'A2', 'North', 'P2'), ('S1', 'A1', 'South', 'P2')");
-    d.exec("INSERT INTO _DctBPU (BDSId, BPUID, BPUName, PAG1Id) VALUES ('S1', 'B1', 'Town', 'A1'), ('S1', 'B2', 'Town', 'A2'), "
-           "('S2', 'B3', 'Other', 'A1')");
+    d.exec(
+        "INSERT INTO _DctPAG1 (BDSId, PAG1Id, PAG1Name, PAG2Id) VALUES ('S1', 'A2', 'North', 'P2'), ('S1', 'A1', 'South', 'P2')");
+    d.exec(
+        "INSERT INTO _DctBPU (BDSId, BPUID, BPUName, PAG1Id) VALUES ('S1', 'B1', 'Town', 'A1'), ('S1', 'B2', 'Town', 'A2'), "
+        "('S2', 'B3', 'Other', 'A1')");
     const OutlineNode pop = buildPopulationOutline(d.db, "S1");
     ASSERT_EQ(pop.children.size(), 1u);
     ASSERT_EQ(pop.children[0].children.size(), 2u);

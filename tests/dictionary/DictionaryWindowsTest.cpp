@@ -33,8 +33,7 @@ void type(grid::FlexGrid *g, int row, int col, const QString &text)
         m.userKeyPress(c.unicode());
 }
 
-struct Program
-{
+struct Program {
     ProgramFolder folder;
     std::unique_ptr<ShellRun> run;
     FRMMAINMENU *w = nullptr;
@@ -158,11 +157,13 @@ TEST(OutlineWindow, ShowsTheHierarchyAndTheSchemaAndPrintsEveryNodeAcrossPages)
     db::Database &db = p.run->state.db.dbMain;
     for (int i = 0; i < 120; ++i)
         db.execute(QStringLiteral("INSERT INTO _DctBDM (CobCd, Disease, ClstrCd, S1) VALUES (?, ?, '1101', -1)"),
-                   {vb::Variant(QStringLiteral("Z%1").arg(i, 4, 10, QLatin1Char('0'))), vb::Variant(QStringLiteral("Cause %1").arg(i))});
+                   {vb::Variant(QStringLiteral("Z%1").arg(i, 4, 10, QLatin1Char('0'))),
+                    vb::Variant(QStringLiteral("Cause %1").arg(i))});
     p.w->item(QStringLiteral("mnu_CauseGrps"))->trigger();
     auto *cob = qobject_cast<frmCOB *>(p.run->ui.forms.loaded(QString::fromLatin1(formname::frmCOB)));
     ASSERT_NE(cob, nullptr);
-    EXPECT_TRUE(cob->windowTitle().endsWith(":" " Causes of Burden Outline"));
+    EXPECT_TRUE(cob->windowTitle().endsWith(":"
+                                            " Causes of Burden Outline"));
     QTreeWidgetItem *root = cob->COB->topLevelItem(0);
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->text(0), "Cause of Burden");

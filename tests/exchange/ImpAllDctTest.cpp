@@ -34,7 +34,10 @@ Variant table(const Rows &rows)
     return Variant(a);
 }
 
-Variant s(const char *t) { return Variant(QString::fromUtf8(t)); }
+Variant s(const char *t)
+{
+    return Variant(QString::fromUtf8(t));
+}
 
 // The dictionaries a file brings, each with its header row (the field names of the study database).
 std::map<QString, Rows> fileDictionaries()
@@ -42,7 +45,9 @@ std::map<QString, Rows> fileDictionaries()
     return {
         {"_DctBDMGrps", {{s("GrpCd"), s("Group")}, {s("2"), s("Noncommunicable")}, {s("3"), s("Injuries")}}},
         {"_DctBDMSGrps",
-         {{s("SGrpCd"), s("Subgroup"), s("GrpCd")}, {s("21"), s("Cancers"), s("2")}, {s("31"), s("Unintentional"), s("3")}}},
+         {{s("SGrpCd"), s("Subgroup"), s("GrpCd")},
+          {s("21"), s("Cancers"), s("2")},
+          {s("31"), s("Unintentional"), s("3")}}},
         {"_DctBDMClstr",
          {{s("ClstrCd"), s("Cluster"), s("SGrpCd")}, {s("2101"), s("Lung"), s("21")}, {s("3101"), s("Road"), s("31")}}},
         {"_DctBDM",
@@ -144,17 +149,16 @@ void writeExportedSource(const QString &path, const std::map<QString, QString> &
 {
     for (const QString &t : kTables) {
         if (names.at(t).isEmpty())
-            continue;   // left out of the file
+            continue; // left out of the file
         ASSERT_TRUE(ExportArr(table(dicts.at(t)), path, names.at(t), true)) << names.at(t).toStdString();
     }
 }
 
-struct Kind
-{
+struct Kind {
     const char *name;
     const char *file;
     bool studyDatabase;
-    bool customNames;   // the settings name the sources "GRPS", "SGRPS", ...
+    bool customNames; // the settings name the sources "GRPS", "SGRPS", ...
 };
 
 const Kind kKinds[] = {
@@ -167,7 +171,7 @@ const Kind kKinds[] = {
 std::map<QString, QString> customNames()
 {
     return {{"_DctBDMGrps", "GRPS"}, {"_DctBDMSGrps", "SGRPS"}, {"_DctBDMClstr", "CLSTRS"},
-            {"_DctBDM", "CAUSES"}, {"_DctBDMSqla", "SQLAS"}, {"_MapBDMSqla", "MAPS"}};
+            {"_DctBDM", "CAUSES"},   {"_DctBDMSqla", "SQLAS"},  {"_MapBDMSqla", "MAPS"}};
 }
 
 class ImpAllDctTest : public ::testing::Test
@@ -306,15 +310,14 @@ TEST_F(ImpAllDctTest, FilledChildTablesAreAskedForAndReplacedNotMixed)
 
 // ---------------------------------------------------------------- failures half-way change nothing
 
-struct HalfWay
-{
+struct HalfWay {
     const char *name;
-    int kind;              // index into kKinds
+    int kind; // index into kKinds
     Edit edit;
-    const char *leftOut;   // dictionary table whose source the file lacks, or null
-    const char *engineMessage;   // the readers' or writers' own box before ours ("": any text), or null
+    const char *leftOut;       // dictionary table whose source the file lacks, or null
+    const char *engineMessage; // the readers' or writers' own box before ours ("": any text), or null
     const char *failedTable;
-    std::vector<int> bar;  // progress values reached
+    std::vector<int> bar; // progress values reached
 };
 
 class ImpAllDctHalfWay : public ImpAllDctTest, public ::testing::WithParamInterface<HalfWay>
@@ -373,7 +376,7 @@ TEST_F(ImpAllDctTest, RepeatedKeysInASourceAreReportedAndCounted)
 {
     fillUserDictionaries(dbMain);
     const QString file = makeSource(kKinds[2], [](std::map<QString, Rows> &d) {
-        d["_DctBDM"].push_back({s("c34"), s("Lung cancer again"), s("2101"), s("No")});   // keys ignore case
+        d["_DctBDM"].push_back({s("c34"), s("Lung cancer again"), s("2101"), s("No")}); // keys ignore case
     });
     ui.prompter.answerMsg(ui::vbYes, kQuestion)
         .answerMsg(ui::vbOK, "1 row(s) were not added to the table _DctBDM because rows with the same key")

@@ -16,7 +16,10 @@ using vb::Variant;
 
 namespace {
 
-Variant s(const QString &t) { return Variant(t); }
+Variant s(const QString &t)
+{
+    return Variant(t);
+}
 
 // A life table with a header row: ages 0..lastAge by `step`, both life expectancies falling; edit may change
 // cells (row 1 is age 0) before it is written.
@@ -75,8 +78,7 @@ const char *kSuccess = "The User defined life table Data is imported succesfully
 
 TEST(DoChk, TheThreeChecks)
 {
-    struct Case
-    {
+    struct Case {
         const char *name;
         std::function<void(vb::VArray &)> edit;
         bool passes;
@@ -176,12 +178,11 @@ TEST_F(UserLifeTableTest, ErrorsNameTheFileAndWhatIsWrongAndShowNothing)
     ASSERT_TRUE(ExportArr(Variant(header), path("empty.mdb"), "USRLTS", true));
     ASSERT_TRUE(vorntest::writeTextFile(path("text.mdb"), "AGE;EXF;EXM\r\n0;80;78\r\n"));
 
-    struct Case
-    {
+    struct Case {
         QString file;
         QString tableSetting;
         int number;
-        QStringList saying;   // parts the description must hold
+        QStringList saying; // parts the description must hold
     };
     const Case cases[] = {
         {path("other.mdb"), "", vb::err::TableNotFound, {"USRLTS", "other.mdb"}},

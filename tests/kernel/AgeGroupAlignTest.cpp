@@ -23,9 +23,15 @@ std::vector<MappingRow> mappingOf(const Variant &result)
     return rows;
 }
 
-bool aligned(const Variant &result) { return result.array().at({0}).toBool(); }
+bool aligned(const Variant &result)
+{
+    return result.array().at({0}).toBool();
+}
 
-Variant list(const QStringList &labels) { return Variant(textList(labels)); }
+Variant list(const QStringList &labels)
+{
+    return Variant(textList(labels));
+}
 
 } // namespace
 
@@ -70,8 +76,10 @@ TEST(FnMapAgeGrps, PairsEqualListsGroupByGroup)
 
 TEST(FnMapAgeGrps, ListsThatDoNotPairAreReportedAsNotAligned)
 {
-    struct Case { QStringList first, second; } cases[] = {
-        {{"M0-4", "M5-w"}, {"M0-4", "M5-9", "M10-w"}},   // lengths differ
+    struct Case {
+        QStringList first, second;
+    } cases[] = {
+        {{"M0-4", "M5-w"}, {"M0-4", "M5-9", "M10-w"}}, // lengths differ
         {{"M0-4", "M5-w"}, {"M0-9", "M10-w"}},
         // The second group's bounds match no group: the list must not pass as aligned with a row unmapped.
         {{"M0-4", "M5-w"}, {"M0-4", "M5-9"}},
@@ -92,8 +100,8 @@ TEST(FnMatchAgeGrps, MapsFineGroupsIntoTheCoarseGroupsThatHoldThem)
 {
     const QStringList coarse{"F0-14", "F15-w", "M0-14", "M15-w"};
     const QStringList fine{"F0-4", "F5-14", "F15-w", "M0-4", "M5-14", "M15-w"};
-    const std::vector<MappingRow> expected{{"F0-4", "F0-14", 0},  {"F5-14", "F0-14", 0}, {"F15-w", "F15-w", 1},
-                                           {"M0-4", "M0-14", 2},  {"M5-14", "M0-14", 2}, {"M15-w", "M15-w", 3}};
+    const std::vector<MappingRow> expected{{"F0-4", "F0-14", 0}, {"F5-14", "F0-14", 0}, {"F15-w", "F15-w", 1},
+                                           {"M0-4", "M0-14", 2}, {"M5-14", "M0-14", 2}, {"M15-w", "M15-w", 3}};
     for (bool coarseFirst : {true, false}) {
         const Variant r = coarseFirst ? FnMatchAgeGrps(list(coarse), list(fine))
                                       : FnMatchAgeGrps(list(fine), list(coarse));
@@ -112,10 +120,12 @@ TEST(FnMatchAgeGrps, MapsFineGroupsIntoTheCoarseGroupsThatHoldThem)
 
 TEST(FnMatchAgeGrps, SchemesThatDoNotNestAreReportedAsNotAligned)
 {
-    struct Case { QStringList coarse, fine; } cases[] = {
-        {{"M0-9", "M10-w"}, {"M0-4", "M5-14", "M15-w"}},            // 5-14 crosses the coarse bound 10
-        {{"M0-4", "M0-9"}, {"M0-1", "M2-4", "M5-9"}},               // one list holds M0-4 and M0-9
-        {{"M0-9", "M10-w"}, {"M0-4", "M5-9", "M10-19"}},            // the open group is never closed
+    struct Case {
+        QStringList coarse, fine;
+    } cases[] = {
+        {{"M0-9", "M10-w"}, {"M0-4", "M5-14", "M15-w"}}, // 5-14 crosses the coarse bound 10
+        {{"M0-4", "M0-9"}, {"M0-1", "M2-4", "M5-9"}},    // one list holds M0-4 and M0-9
+        {{"M0-9", "M10-w"}, {"M0-4", "M5-9", "M10-19"}}, // the open group is never closed
         // Every fine group left over starts where the coarse one does but reaches beyond it: not aligned,
         // although the last pairing before succeeded.
         {{"M0-4", "M5-9"}, {"M0-4", "F5-19", "M5-14"}},
@@ -134,7 +144,7 @@ TEST(FnGetAsgLbls, TakesTheLabelsOfTheFirstFilledCell)
     VArray a({vb::Dim{0, 1}, vb::Dim{0, 1}, vb::Dim{0, 0}, vb::Dim{0, 1}, vb::Dim{0, 2}, vb::Dim{0, 3}});
     const QStringList labels{"F0-4", "F5-w", "M0-4"};
     for (int m = 0; m < 3; ++m)
-        a.at({1, 0, 0, 1, m, 1}) = Variant(labels[m]);   // year 1, BPU 0, cause 1: the first filled
+        a.at({1, 0, 0, 1, m, 1}) = Variant(labels[m]); // year 1, BPU 0, cause 1: the first filled
     a.at({1, 1, 0, 0, 0, 1}) = Variant("later");
     EXPECT_EQ(textsOf(FnGetAsgLbls(a)), labels);
 

@@ -17,18 +17,13 @@ struct Case {
 };
 
 const Case kCases[] = {
-    {30, 50, 0.03f, 1, 0.04, 0.1658},     // the worked value, about 29.56
-    {30, 50, 0, 1, 0.04, 0.1658},         // the same undiscounted, about 50.92
-    {30, 50, 0.03f, 0, 0.04, 0.1658},     // (1 - e^-1.5) / 0.03
-    {10, 40, 0, 0, 0.04, 0.1658},         // L itself
-    {0, 80, 0.03f, 1, 0.04, 0.1658},
-    {0.5f, 1.5f, 0.03f, 0.5f, 0.04, 0.1658},
-    {65, 12.5f, 0.06f, 0.25f, 0.04, 0.1658},
-    {5, 2, 0, 0.5f, 0.04, 0.1658},
-    {45, 30, 0.03f, 0.75f, 0.05, 0.2},
-    {85.3f, 6.2f, 0.1f, 1, 0.04, 0.1658},
-    {2, 75, 0.015f, 0.9f, 0.03, 0.12},
-    {20, 0, 0.03f, 1, 0.04, 0.1658},
+    {30, 50, 0.03f, 1, 0.04, 0.1658}, // the worked value, about 29.56
+    {30, 50, 0, 1, 0.04, 0.1658},     // the same undiscounted, about 50.92
+    {30, 50, 0.03f, 0, 0.04, 0.1658}, // (1 - e^-1.5) / 0.03
+    {10, 40, 0, 0, 0.04, 0.1658},     // L itself
+    {0, 80, 0.03f, 1, 0.04, 0.1658},   {0.5f, 1.5f, 0.03f, 0.5f, 0.04, 0.1658}, {65, 12.5f, 0.06f, 0.25f, 0.04, 0.1658},
+    {5, 2, 0, 0.5f, 0.04, 0.1658},     {45, 30, 0.03f, 0.75f, 0.05, 0.2},       {85.3f, 6.2f, 0.1f, 1, 0.04, 0.1658},
+    {2, 75, 0.015f, 0.9f, 0.03, 0.12}, {20, 0, 0.03f, 1, 0.04, 0.1658},
 };
 
 double reference(const Case &c, float L, float r)
@@ -39,7 +34,13 @@ double reference(const Case &c, float L, float r)
 std::string describe(const Case &c)
 {
     return QStringLiteral("a=%1 L=%2 r=%3 K=%4 beta=%5 C=%6")
-        .arg(c.a).arg(c.L).arg(c.r).arg(c.K).arg(c.beta).arg(c.C).toStdString();
+        .arg(c.a)
+        .arg(c.L)
+        .arg(c.r)
+        .arg(c.K)
+        .arg(c.beta)
+        .arg(c.C)
+        .toStdString();
 }
 
 VArray quadraticTable(int lastAge, int skip = -1)
@@ -123,17 +124,17 @@ TEST(BurdenFormulas, ParameterChecksRecordAndTheFormulaGoesOn)
         {YLL, 0.03f, 1, Variant("0.04"), Variant("0.1658"), {}},
         {YLL, 1, 1, Variant(0.04), Variant(0.1658), {-10}},
         {YLL, 0.03f, 1.0001f, Variant(0.04), Variant(0.1658), {-11}},
-        {YLL, 0.03f, 0, Variant(0.0), Variant(0.0), {-14}},           // numeric 0s fail C > 0 even with K = 0
-        {YLL, 0.03f, 0, Variant(""), Variant(""), {}},               // no Beta: no Beta and C checks
+        {YLL, 0.03f, 0, Variant(0.0), Variant(0.0), {-14}}, // numeric 0s fail C > 0 even with K = 0
+        {YLL, 0.03f, 0, Variant(""), Variant(""), {}},      // no Beta: no Beta and C checks
         {YLL, 0.03f, 0, Variant(), Variant(), {}},
         {YLL, -0.01f, 0, Variant(1.0), Variant(-1.0), {-10, -13, -14}},
-        {YLL, 0.03f, 0, Variant("abc"), Variant(0.1658), {13}},        // compared as a number: type mismatch
+        {YLL, 0.03f, 0, Variant("abc"), Variant(0.1658), {13}}, // compared as a number: type mismatch
         {IYLD, 1, 1.5f, Variant(0.04), Variant(0.1658), {-1, -2}},
         {IYLD, 0.03f, 0, Variant(1.0), Variant(0.0), {-3, -4}},
         {IYLD, 0, 0, Variant(""), Variant(""), {}},
         {PYLD, 0, -0.1f, Variant(0.04), Variant(0.1658), {-5}},
         {PYLD, 0, 0, Variant(1.0), Variant(-0.5), {-6, -7}},
-        {PYLD, 0, 1, Variant(0.04), Variant(0.0), {}},                // C = 0 is accepted here
+        {PYLD, 0, 1, Variant(0.04), Variant(0.0), {}}, // C = 0 is accepted here
     };
     const char *sources[] = {"FnYLLF", "FnlYLD", "FnPYLD"};
     for (const Check &c : checks) {
@@ -143,8 +144,8 @@ TEST(BurdenFormulas, ParameterChecksRecordAndTheFormulaGoesOn)
         case IYLD: FnlYLD(30, 20, 0.2f, c.r, c.K, c.beta, c.C, 10, &errors); break;
         case PYLD: FnPYLD(30, 0.2f, c.K, c.beta, c.C, 10, &errors); break;
         }
-        EXPECT_EQ(errors.numbers(), c.expected) << sources[c.fn] << " r=" << c.r << " K=" << c.K << " Beta="
-                                                << c.beta.debugText().toStdString();
+        EXPECT_EQ(errors.numbers(), c.expected)
+            << sources[c.fn] << " r=" << c.r << " K=" << c.K << " Beta=" << c.beta.debugText().toStdString();
         for (const RecordedError &e : errors.errors) {
             EXPECT_EQ(e.source, QString::fromLatin1(sources[c.fn]));
             if (e.number == -10 || e.number == -1) {

@@ -43,7 +43,8 @@ KernelInputs smallStudy()
         for (int c = 0; c < 3; ++c)
             for (int m = 0; m < 6; ++m)
                 setEpi(in.ArrADWIP, 0, b, c, m,
-                       epi(kYld[m].toLatin1().constData(), 3 + 12 * (m % 3), 4, 0.2 + 0.1 * c, 100 + b, 5 + 12 * (m % 3), 40));
+                       epi(kYld[m].toLatin1().constData(), 3 + 12 * (m % 3), 4, 0.2 + 0.1 * c, 100 + b,
+                           5 + 12 * (m % 3), 40));
         VArray x({vb::Dim{0, 1}, vb::Dim{0, 5}, vb::Dim{0, 7}});
         for (int s = 0; s < 2; ++s) {
             x.at({s, 0, 0}) = in.MtxCobCd.at({1, 1}).array().at({s});
@@ -125,7 +126,7 @@ TEST(BdnKernal, FillsTheResultArraysAndLabelsAndReportsItsStages)
     }
     EXPECT_EQ(textsOf(r.VctrYldLbls.at({4})), kYld);
     EXPECT_EQ(textsOf(r.VctrYllLbls.at({4})), kYll);
-    EXPECT_EQ(textsOf(r.VctrDalyLbls.at({4})), kYll);   // taken from the DALY cells themselves
+    EXPECT_EQ(textsOf(r.VctrDalyLbls.at({4})), kYll); // taken from the DALY cells themselves
     EXPECT_EQ(textsOf(r.VctrYldLbls.at({5})), QStringList({"Sqla", "ASG", "IYLD", "PYLD"}));
     EXPECT_EQ(textsOf(r.VctrYllLbls.at({5})), QStringList({"Sqla", "ASG", "YLL"}));
     EXPECT_EQ(textsOf(r.VctrDalyLbls.at({5})), QStringList({"Sqla", "ASG", "IDALY", "PDALY"}));
@@ -203,9 +204,9 @@ TEST(ChkKernelInputs, TheTableShowsEveryRowAndTheErrorTheFirstBadOne)
     EXPECT_TRUE(t.at({2, 4}).sameAs(Variant(false)));
     EXPECT_EQ(t.at({5, 1}).toString(), QStringLiteral("X"));
     EXPECT_TRUE(t.at({4, 3}).sameAs(Variant(int16_t(2))));
-    EXPECT_TRUE(t.at({4, 4}).sameAs(Variant(false)));      // informational only
+    EXPECT_TRUE(t.at({4, 4}).sameAs(Variant(false))); // informational only
     EXPECT_TRUE(t.at({1, 4}).sameAs(Variant(true)));
-    EXPECT_EQ(textsOf(t.at({9, 1})), kCauses);             // the cause codes, not MtxCobCd
+    EXPECT_EQ(textsOf(t.at({9, 1})), kCauses); // the cause codes, not MtxCobCd
     for (int r = 1; r <= 9; ++r)
         EXPECT_TRUE(t.at({r, 5}).isEmpty());
 
@@ -287,7 +288,7 @@ TEST(BuildLabels, LayoutOfALargerStudyAndAFailureMidway)
 
     s.MtxDAP = dapMatrix({{"0", "0", "0", "", ""}, {"3", "0.03", "0", "", ""}});
     MessageRecorder messages;
-    EXPECT_THROW(BuildLabels(r, s, &messages), vb::VbError);     // ArrYll holds no array
+    EXPECT_THROW(BuildLabels(r, s, &messages), vb::VbError); // ArrYll holds no array
     EXPECT_EQ(messages.texts, QStringList({"9Subscript out of range"}));
     EXPECT_EQ(r.VctrYldLbls.at({4}).array().ubound(1), 33);
     EXPECT_EQ(textsOf(r.VctrYldLbls.at({2})), QStringList({"0", "3"}));

@@ -94,8 +94,8 @@ inline double simpson(const std::function<double(double)> &f, double a, double b
 // The burden integral: from a to a + L of [K C x e^(-beta x) + (1 - K)] e^(-r (x - a)) dx.
 inline double burdenIntegral(double a, double L, double r, double K, double beta, double C)
 {
-    return simpson([=](double x) { return (K * C * x * std::exp(-beta * x) + (1 - K)) * std::exp(-r * (x - a)); },
-                   a, a + L);
+    return simpson([=](double x) { return (K * C * x * std::exp(-beta * x) + (1 - K)) * std::exp(-r * (x - a)); }, a,
+                   a + L);
 }
 
 } // namespace kerneltest
@@ -117,8 +117,13 @@ struct Epi {
 
 inline Epi epi(const char *label, double ago, double durn, double dwt, double inc, double agp, double prev)
 {
-    return {vb::Variant(QString::fromLatin1(label)), vb::Variant(float(ago)), vb::Variant(float(durn)),
-            vb::Variant(float(dwt)), vb::Variant(inc), vb::Variant(float(agp)), vb::Variant(prev)};
+    return {vb::Variant(QString::fromLatin1(label)),
+            vb::Variant(float(ago)),
+            vb::Variant(float(durn)),
+            vb::Variant(float(dwt)),
+            vb::Variant(inc),
+            vb::Variant(float(agp)),
+            vb::Variant(prev)};
 }
 
 inline void setEpi(vb::VArray &adwip, int y, int b, int c, int m, const Epi &e)

@@ -110,7 +110,7 @@ TEST(FnBuildYld, CausesWithSequelaeSumTheirRowsInOrder)
         setEpi(x, 0, m, rows[0][m]);
         setEpi(x, 1, m, rows[1][m]);
     }
-    x.at({1, 1, 3}) = Variant();      // sequela 2 lacks the duration of group 1
+    x.at({1, 1, 3}) = Variant(); // sequela 2 lacks the duration of group 1
     rows[1][1].durn = Variant();
     adwip.at({0, 0, 0, 0, 0, 0}) = Variant(x);
 
@@ -185,8 +185,8 @@ TEST(FnBuildYld, DapProblemsAndSingleMeasureModes)
 
     // Beta and C held as 0 fail the C check of the incidence formula at every call; the list gets it once per set.
     ErrorRecorder errors;
-    const VArray yld = FnBuildYld(adwip, dapMatrix({{"5", "0.03", "0", "0", "0"}, {"6", "0", "0", "0", "0"}}),
-                                  "b", &errors);
+    const VArray yld = FnBuildYld(adwip, dapMatrix({{"5", "0.03", "0", "0", "0"}, {"6", "0", "0", "0", "0"}}), "b",
+                                  &errors);
     ASSERT_TRUE(yld.isAllocated());
     EXPECT_EQ(errors.numbers(), std::vector<int>({-4, -4}));
     // Empty texts for Beta and C reach the formulas and are no error there.
@@ -216,13 +216,14 @@ VArray exactInputs()
         for (int s = 0; s < 2; ++s) {
             x.at({s, 0, 0}) = Variant(QStringLiteral("S0%1").arg(s + 1));
             for (int m = 0; m < 4; ++m)
-                setEpi(x, s, m, epi(kGroups[m].toLatin1().constData(), 2.5 + 10 * m + s, 1.5 + b, 0.125, 64 + m,
-                                    3.5 + 10 * m, 256 + s));
+                setEpi(x, s, m,
+                       epi(kGroups[m].toLatin1().constData(), 2.5 + 10 * m + s, 1.5 + b, 0.125, 64 + m, 3.5 + 10 * m,
+                           256 + s));
         }
         adwip.at({0, b, 0, 1, 0, 0}) = Variant(x);
         for (int m = 0; m < 4; ++m) {
-            setEpi(adwip, 0, b, 0, m, epi(kGroups[m].toLatin1().constData(), 1.25 + 10 * m, 4 + b, 0.25, 100,
-                                          2.75 + 10 * m, 512));
+            setEpi(adwip, 0, b, 0, m,
+                   epi(kGroups[m].toLatin1().constData(), 1.25 + 10 * m, 4 + b, 0.25, 100, 2.75 + 10 * m, 512));
             adwip.at({0, b, 0, 1, m, 1}) = Variant(kGroups[m]);
         }
     }
@@ -284,7 +285,7 @@ TEST(FnBuildYld, AnInputThatDoesNotConvertFailsOnlyTheMeasuresThatUseIt)
     const VArray dap = twoDapSets();
     const VArray clean = FnBuildYld(exactInputs(), dap, "B");
     const struct {
-        int cause, measure;   // cause 1 holds the input in its second sequela row
+        int cause, measure; // cause 1 holds the input in its second sequela row
         const char *mode;
         bool fails;
     } cases[] = {
@@ -312,8 +313,10 @@ TEST(FnBuildYld, AnInputThatDoesNotConvertFailsOnlyTheMeasuresThatUseIt)
         const int f = c.mode == QLatin1String("I") ? 2 : 3;
         EXPECT_TRUE(yld.at({0, 1, 1, c.cause, 2, f}).sameAs(clean.at({0, 1, 1, c.cause, 2, f})));
         if (c.cause == 1) {
-            EXPECT_TRUE(yld.at({0, 1, 1, 1, 0, 0}).array().at({1, 2, f}).sameAs(
-                clean.at({0, 1, 1, 1, 0, 0}).array().at({1, 2, f})));
+            EXPECT_TRUE(yld.at({0, 1, 1, 1, 0, 0})
+                            .array()
+                            .at({1, 2, f})
+                            .sameAs(clean.at({0, 1, 1, 1, 0, 0}).array().at({1, 2, f})));
         }
     }
 }
@@ -353,10 +356,10 @@ TEST(FnBuildYld, AnOverflowingCellHasNoValueAndIsNamed)
     EXPECT_TRUE(isSingle(yld.at({0, 1, 0, 0, 0, 2}), iyldOf(fine, dap, 0)));
     EXPECT_TRUE(yld.at({0, 1, 0, 0, 1, 2}).isNull());
     EXPECT_TRUE(isSingle(yld.at({0, 0, 0, 0, 1, 2}), iyldOf(fine, dap, 0)));
-    EXPECT_TRUE(isSingle(yld.at({0, 1, 0, 0, 1, 3}), pyldOf(huge, dap, 0)));   // the other measure is fine
+    EXPECT_TRUE(isSingle(yld.at({0, 1, 0, 0, 1, 3}), pyldOf(huge, dap, 0))); // the other measure is fine
     const VArray &S = yld.at({0, 0, 0, 1, 0, 0}).array();
     EXPECT_TRUE(S.at({1, 1, 2}).isNull());
-    EXPECT_TRUE(isSingle(yld.at({0, 0, 0, 1, 1, 2}), iyldOf(fine, dap, 0)));   // sequela S01 alone
+    EXPECT_TRUE(isSingle(yld.at({0, 0, 0, 1, 1, 2}), iyldOf(fine, dap, 0))); // sequela S01 alone
 
     QStringList named;
     for (const RecordedError &e : errors.errors)
@@ -364,9 +367,10 @@ TEST(FnBuildYld, AnOverflowingCellHasNoValueAndIsNamed)
             EXPECT_EQ(e.number, vb::err::Overflow);
             named << e.description;
         }
-    EXPECT_EQ(named, QStringList({"Overflow: the IYLD of group F5-w (BPU B2, year 2001, cause A01, DAP set 7) has no value",
-                                  "Overflow: the IYLD of group F5-w, sequela 2 (BPU B1, year 2001, cause A02, DAP set 7) "
-                                  "has no value"}));
+    EXPECT_EQ(named,
+              QStringList({"Overflow: the IYLD of group F5-w (BPU B2, year 2001, cause A01, DAP set 7) has no value",
+                           "Overflow: the IYLD of group F5-w, sequela 2 (BPU B1, year 2001, cause A02, DAP set 7) "
+                           "has no value"}));
 
     // Past the limit the cells are counted, not named one by one.
     names.namedLimit = 1;

@@ -52,7 +52,10 @@ VArray sequelae(const QStringList &labels, int rows, double base)
     return s;
 }
 
-double num(const Variant &v) { return v.toDouble(); }
+double num(const Variant &v)
+{
+    return v.toDouble();
+}
 
 } // namespace
 
@@ -72,7 +75,8 @@ TEST(FnBuildYll, YllOfOneDeathTimesTheDeathsOfEachCause)
     EXPECT_DOUBLE_EQ(num(perDeath.at({0, 0, 0, 0, 0, 1})), FnGetLE(lts, 7.5f, "F"));
     EXPECT_DOUBLE_EQ(num(perDeath.at({0, 0, 0, 0, 3, 1})), FnGetLE(lts, 70.25f, "M"));
     const float le = FnGetLE(lts, 7.5f, "F");
-    EXPECT_DOUBLE_EQ(num(perDeath.at({0, 0, 1, 0, 0, 1})), FnYLLF(7.5f, le, 0.03f, 1, Variant("0.04"), Variant("0.1658"), nullptr));
+    EXPECT_DOUBLE_EQ(num(perDeath.at({0, 0, 1, 0, 0, 1})),
+                     FnYLLF(7.5f, le, 0.03f, 1, Variant("0.04"), Variant("0.1658"), nullptr));
     EXPECT_EQ(perDeath.at({0, 0, 1, 0, 0, 1}).type(), vb::VarType::Double);
     // No average age at death (Null, or never filled) gives no YLL; an empty one is not age 0.
     for (int k = 0; k < 2; ++k) {
@@ -102,7 +106,7 @@ TEST(FnBuildYll, YllOfOneDeathTimesTheDeathsOfEachCause)
         EXPECT_TRUE(yll.at({0, 0, k, 0, 1, 2}).isNull());
         EXPECT_TRUE(yll.at({0, 0, k, 0, 2, 2}).isNull());
         EXPECT_TRUE(yll.at({0, 0, k, 0, 3, 2}).sameAs(Variant(0.0)));
-        EXPECT_TRUE(yll.at({0, 0, k, 1, 0, 2}).sameAs(Variant(0.0)));   // no deaths recorded: none lost
+        EXPECT_TRUE(yll.at({0, 0, k, 1, 0, 2}).sameAs(Variant(0.0))); // no deaths recorded: none lost
         EXPECT_TRUE(yll.at({0, 0, k, 1, 1, 2}).isNull());
         EXPECT_DOUBLE_EQ(num(yll.at({0, 0, k, 1, 3, 2})), 4 * pd3);
         for (int c = 0; c < 2; ++c)
@@ -149,7 +153,7 @@ TEST(FnBuildDaly, FinerYldGroupsAddIntoTheYllGroups)
         EXPECT_DOUBLE_EQ(num(s.at({r, 0, 2})), (100 + 10 * r) + (101 + 10 * r));
         EXPECT_DOUBLE_EQ(num(s.at({r, 1, 2})), (102 + 10 * r) + (103 + 10 * r));
     }
-    EXPECT_DOUBLE_EQ(num(s.at({1, 0, 3})), 50 + 1 + 1);   // the Null of group F0-4 adds nothing
+    EXPECT_DOUBLE_EQ(num(s.at({1, 0, 3})), 50 + 1 + 1); // the Null of group F0-4 adds nothing
 }
 
 TEST(FnBuildDaly, FinerYllGroupsAddIntoTheYldGroupsAndSequelaeStayAsTheyAre)
@@ -167,9 +171,9 @@ TEST(FnBuildDaly, FinerYllGroupsAddIntoTheYldGroupsAndSequelaeStayAsTheyAre)
     EXPECT_EQ(d.ubound(5), 1);
     EXPECT_EQ(d.at({0, 0, 0, 0, 1, 1}).toString(), QStringLiteral("M0-14"));
     EXPECT_DOUBLE_EQ(num(d.at({0, 0, 0, 0, 0, 2})), 1 + 10 + 20);
-    EXPECT_DOUBLE_EQ(num(d.at({0, 0, 0, 0, 0, 3})), 10 + 20);     // a Null PYLD takes the YLL
-    EXPECT_TRUE(d.at({0, 0, 0, 0, 1, 2}).isNull());                 // Null YLD and Null YLL stay Null
-    EXPECT_DOUBLE_EQ(num(d.at({0, 0, 0, 0, 1, 3})), 2);              // Null YLL leaves the YLD
+    EXPECT_DOUBLE_EQ(num(d.at({0, 0, 0, 0, 0, 3})), 10 + 20); // a Null PYLD takes the YLL
+    EXPECT_TRUE(d.at({0, 0, 0, 0, 1, 2}).isNull());           // Null YLD and Null YLL stay Null
+    EXPECT_DOUBLE_EQ(num(d.at({0, 0, 0, 0, 1, 3})), 2);       // Null YLL leaves the YLD
     EXPECT_TRUE(d.at({0, 0, 0, 0, 0, 0}).array().sameAs(seq));
 
     // Equal schemes pair group by group on the YLD groups.
@@ -224,7 +228,7 @@ TEST(FnBuildDaly, QuickWayOnABuiltYldAgreesWithTheGeneralWay)
                         if ((b + c) % 2 == 0)
                             yld.at({y, b, k, c, 0, 0}) = Variant(sequelae(yldGroups, 2, n));
                         else if (c == 1)
-                            yld.at({y, b, k, c, 1, 0}) = Variant(9.5f);   // not a sequela array: no DALY
+                            yld.at({y, b, k, c, 1, 0}) = Variant(9.5f); // not a sequela array: no DALY
                         for (int a = 0; a <= nl; ++a) {
                             yll.at({y, b, k, c, a, 1}) = Variant((*yllGroups)[a]);
                             yll.at({y, b, k, c, a, 2}) = value(2);
@@ -247,7 +251,7 @@ TEST(FnBuildDaly, QuickWayOnABuiltYldAgreesWithTheGeneralWay)
         ASSERT_TRUE(general.isArray());
         EXPECT_TRUE(quick.array().sameAs(general.array())) << "YLL groups " << yllGroups->size();
         EXPECT_TRUE(yld.sameAs(yldBefore));
-        EXPECT_EQ(std::as_const(yld).data(), from);   // the YLD was read, not copied
+        EXPECT_EQ(std::as_const(yld).data(), from); // the YLD was read, not copied
     }
 }
 

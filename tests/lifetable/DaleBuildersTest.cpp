@@ -41,10 +41,10 @@ TEST(DaleBuilders, PerCapitaPairsGroupsByLabel)
     const vb::Variant pc = FnYldPerCapita(f.allCauses, f.pop);
     const vb::VArray &a = pc.array();
     EXPECT_EQ(vb::CStr(a(0, 0, 0, 0, 0, 0)), QStringLiteral("A0-4"));
-    EXPECT_DOUBLE_EQ(a(0, 0, 0, 0, 0, 1).toDouble(), 5.0 / 50);    // F0-4
-    EXPECT_DOUBLE_EQ(a(0, 0, 0, 0, 0, 2).toDouble(), 10.0 / 100);  // M0-4
+    EXPECT_DOUBLE_EQ(a(0, 0, 0, 0, 0, 1).toDouble(), 5.0 / 50);   // F0-4
+    EXPECT_DOUBLE_EQ(a(0, 0, 0, 0, 0, 2).toDouble(), 10.0 / 100); // M0-4
     EXPECT_DOUBLE_EQ(a(0, 0, 0, 0, 0, 3).toDouble(), 15.0 / 150);
-    EXPECT_DOUBLE_EQ(a(0, 0, 0, 0, 1, 2).toDouble(), 40.0 / 400);  // M5-w
+    EXPECT_DOUBLE_EQ(a(0, 0, 0, 0, 1, 2).toDouble(), 40.0 / 400); // M5-w
 
     // A group without population is unknown (Null), not a failure of the whole array.
     const vb::Variant zero = FnYldPerCapita(Fixture(0).allCauses, Fixture(0).pop);
@@ -64,7 +64,7 @@ TEST(DaleBuilders, RowsTakeTheGroupHoldingTheirAge)
     const vb::Variant rows = FnYldPcByLtAge(pc, 0, 0, 0, QStringLiteral("F"), vb::Variant(lt));
     EXPECT_DOUBLE_EQ(rows.array()(0).toDouble(), 0.1);
     EXPECT_DOUBLE_EQ(rows.array()(2).toDouble(), 0.1);
-    EXPECT_DOUBLE_EQ(rows.array()(3).toDouble(), 0.1);   // 30 / 300
+    EXPECT_DOUBLE_EQ(rows.array()(3).toDouble(), 0.1); // 30 / 300
     EXPECT_TRUE(FnChkYldPerCapita(rows));
     vb::VArray high({{0, 0}});
     high(0) = vb::Variant(1.2);

@@ -17,10 +17,10 @@ struct Collect : ui::NoticeSink {
 // Box 3.1 (p. 49): Austria, males, 1992 (data of the United Nations 1994). Deaths and mid-year population by
 // age group 0, 1-4, 5-9, ..., 85+, and the published survivors lx (radix 100,000) and e0 = 72.889.
 const double kAge[] = {0, 1, 5, 10, 15, 20, 25, 30, 35, 40, 45, 50, 55, 60, 65, 70, 75, 80, 85};
-const double kPop[] = {47925, 189127, 234793, 238790, 254996, 326831, 355086, 324222, 269963, 261971,
+const double kPop[] = {47925,  189127, 234793, 238790, 254996, 326831, 355086, 324222, 269963, 261971,
                        238011, 261612, 181385, 187962, 153832, 105169, 73694,  57512,  32248};
-const double kDeaths[] = {419, 70, 36, 46, 249, 420, 403, 441, 508, 769, 1154, 1866, 2043, 3496, 4366, 4337, 5279,
-                          6460, 6146};
+const double kDeaths[] = {419,  70,   36,   46,   249,  420,  403,  441,  508, 769,
+                          1154, 1866, 2043, 3496, 4366, 4337, 5279, 6460, 6146};
 const double kLx[] = {100000, 99133, 98986, 98910, 98815, 98334, 97704, 97151, 96492, 95588,
                       94195,  91937, 88711, 83845, 76377, 66225, 53803, 37441, 21134};
 constexpr int kRows = 19;
@@ -35,7 +35,7 @@ LtInput austria(bool withImr)
         in.pop.push_back(kPop[i]);
     }
     in.hasImr = withImr;
-    in.imr = 8.67;          // the table's 1q0 per 1,000 births
+    in.imr = 8.67; // the table's 1q0 per 1,000 births
     in.imrDenominator = 1000;
     return in;
 }
@@ -62,7 +62,11 @@ TEST(LifeTable, AustriaMales1992ByEveryMethod)
     s.LtRadix = 100000;
     s.vKFlwrlmt = 5;
     s.vKFupprlmt = 75;
-    struct Case { int method; double e0Tolerance; double lxShare; } cases[] = {
+    struct Case {
+        int method;
+        double e0Tolerance;
+        double lxShare;
+    } cases[] = {
         {LtStandard, 0.15, 0.005}, {LtKeyfitz, 0.3, 0.01}, {LtReedMerrell, 0.3, 0.01}, {LtGreville, 0.3, 0.01}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.method);
@@ -88,9 +92,9 @@ TEST(LifeTable, StandardMatchesHandComputation)
     LtTable t;
     computeLifeTable(in, LtStandard, LifeTableSettings{}, t);
 
-    const double f = 0.80;   // q0 0.03 lies in the band above 0.025 up to 0.05
+    const double f = 0.80; // q0 0.03 lies in the band above 0.025 up to 0.05
     double q[4], l[4], L[4];
-    const double a[] = {0.15, 0.4, 0.5, 0.5};   // a0 for 30 per 1,000 births
+    const double a[] = {0.15, 0.4, 0.5, 0.5}; // a0 for 30 per 1,000 births
     q[0] = 0.03 / ((1 - f) * std::exp(-0.02) + f);
     q[1] = 4 * M[1] / (1 + (1 - a[1]) * 4 * M[1]);
     q[2] = 5 * M[2] / (1 + (1 - a[2]) * 5 * M[2]);
@@ -109,13 +113,13 @@ TEST(LifeTable, StandardMatchesHandComputation)
         EXPECT_NEAR(t.L[size_t(i)], L[i], 1e-12);
         EXPECT_NEAR(t.E[size_t(i)], T / l[i], 1e-12);
     }
-    EXPECT_NEAR(t.E[3], 1 / M[3], 1e-12);   // open row: Ex = 1 / Mx
+    EXPECT_NEAR(t.E[3], 1 / M[3], 1e-12); // open row: Ex = 1 / Mx
 }
 
 TEST(LifeTable, InfantSeparationFactorBands)
 {
-    const std::pair<double, double> cases[] = {{0.0, 0.95}, {0.015, 0.95}, {0.0151, 0.85}, {0.025, 0.85},
-                                               {0.05, 0.80}, {0.10, 0.75}, {0.15, 0.67}, {0.2, 0.60}};
+    const std::pair<double, double> cases[] = {{0.0, 0.95},  {0.015, 0.95}, {0.0151, 0.85}, {0.025, 0.85},
+                                               {0.05, 0.80}, {0.10, 0.75},  {0.15, 0.67},   {0.2, 0.60}};
     for (auto [q0, f] : cases)
         EXPECT_EQ(FnInfantSepFactor(q0), f) << q0;
 }
@@ -147,7 +151,7 @@ TEST(LifeTable, FrameThroughCellArrays)
     const vb::VArray &t = noImr.array();
     EXPECT_EQ(t.ubound(2), 14);
     EXPECT_EQ(vb::CStr(t(t.ubound(1), LtN)), QStringLiteral("W"));
-    EXPECT_EQ(vb::CStr(t(0, LtX)), QStringLiteral("0"));   // the age is carried as given
+    EXPECT_EQ(vb::CStr(t(0, LtX)), QStringLiteral("0")); // the age is carried as given
 
     EXPECT_FALSE(FnLifeTable(vb::Variant(3), {}, {}, 0, LtStandard, {}, s, &msgs).toBool());
     EXPECT_FALSE(FnLifeTable(input, {}, {}, 0, LtKeyfitz, {}, s, &msgs).toBool());
@@ -159,14 +163,15 @@ TEST(LifeTable, FrameThroughCellArrays)
     twins(1, 0) = vb::Variant(QStringLiteral("0"));
     EXPECT_TRUE(FnLifeTable(vb::Variant(twins), {}, {}, 0, LtStandard, {}, s, &msgs).isEmpty());
     vb::VArray steep = input.array();
-    steep(3, 1) = vb::Variant(0.9);   // 5 x 0.9 with a = 0.5 gives q = 4.5 / 3.25 > 1
+    steep(3, 1) = vb::Variant(0.9); // 5 x 0.9 with a = 0.5 gives q = 4.5 / 3.25 > 1
     EXPECT_TRUE(FnLifeTable(vb::Variant(steep), {}, {}, 0, LtStandard, {}, s, &msgs).isEmpty());
     ASSERT_EQ(msgs.seen.size(), 2u);
     for (const ui::Notice &n : msgs.seen) {
         EXPECT_EQ(n.title, QStringLiteral("Error generating Life Table"));
         EXPECT_EQ(n.style, ui::vbCritical);
     }
-    EXPECT_TRUE(msgs.seen[1].text.contains(QStringLiteral("above")) || msgs.seen[1].text.contains(QStringLiteral("between 0 and 1")));
+    EXPECT_TRUE(msgs.seen[1].text.contains(QStringLiteral("above"))
+                || msgs.seen[1].text.contains(QStringLiteral("between 0 and 1")));
 }
 
 // Keyfitz: a flat population removes the correction; the open row's ax is "NA" and POP repeats the input.
@@ -186,8 +191,8 @@ TEST(LifeTable, KeyfitzAndGreville)
         const double n = kAge[i + 1] - kAge[i], M = in.M[size_t(i)];
         EXPECT_NEAR(n * M / (1 + (1 - t.ax[size_t(i)]) * n * M), t.q[size_t(i)], 1e-12);
     }
-    const vb::Variant cells = FnLifeTable(inputArray(in, true), vb::Variant(8.67), vb::Variant(1000), 0, LtKeyfitz,
-                                          {}, s, nullptr);
+    const vb::Variant cells = FnLifeTable(inputArray(in, true), vb::Variant(8.67), vb::Variant(1000), 0, LtKeyfitz, {},
+                                          s, nullptr);
     ASSERT_TRUE(cells.isArray());
     EXPECT_EQ(vb::CStr(cells.array()(kRows - 1, LtAx)), QStringLiteral("NA"));
     EXPECT_EQ(cells.array()(3, LtExtra).toDouble(), 1000.0);
@@ -227,7 +232,7 @@ TEST(LifeTable, ReedMerrellIntegratesSurvivors)
     LtInput e;
     for (double a = 0; a <= 100; a += 5) {
         e.x.push_back(a);
-        const double n = 5;   // solve n M + 0.008 n^3 M^2 = n k
+        const double n = 5; // solve n M + 0.008 n^3 M^2 = n k
         const double c = 0.008 * n * n * n;
         e.M.push_back(a == 100 ? k : (-n + std::sqrt(n * n + 4 * c * n * k)) / (2 * c));
     }
@@ -256,7 +261,7 @@ TEST(LifeTable, HealthAdjustedBySullivan)
     for (int i = 0; i < kRows; ++i)
         healthy += t.L[size_t(i)] * (1 - 0.01 * i);
     EXPECT_NEAR(t.daleE[0], healthy / t.l[0], 1e-12);
-    EXPECT_LT(t.daleE[0], t.E[0] * (1 - 0.0) - 1);   // the older ages' YLD counts, not only the first row's
+    EXPECT_LT(t.daleE[0], t.E[0] * (1 - 0.0) - 1); // the older ages' YLD counts, not only the first row's
 }
 
 TEST(LifeTable, ColumnPartialSum)

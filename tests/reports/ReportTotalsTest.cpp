@@ -84,7 +84,7 @@ TEST(ReportTotals, NullCellsAndSequelaTablesAndZeroTotals)
     f.arr.at({0, 0, 0, 1, 0, 0}) = Variant(sq);
     const Variant t = FnNLeadCause6D(f.arr, f.labels, 2, Variant("B0"), Variant(int16_t(2000)), f.years, 0);
     EXPECT_TRUE(t.array()(0, 1).isEmpty());
-    EXPECT_DOUBLE_EQ(t.array()(1, 1).toDouble(), 2.0);   // the sequela table, not the outer cells
+    EXPECT_DOUBLE_EQ(t.array()(1, 1).toDouble(), 2.0); // the sequela table, not the outer cells
     VArray zero = f.arr;
     for (int c = 0; c < 3; ++c)
         for (int k = 0; k < 2; ++k) {
@@ -182,10 +182,11 @@ TEST(ReportTotals, SummaryTableRanksCutsToNAndRounds)
     req.ranked = true;
     req.n = 2;
     req.decimals = 1;
-    const Variant t = buildSummaryTable(req, f.years, [](const Variant &c) { return QStringLiteral("d") + c.toString(); });
+    const Variant t = buildSummaryTable(req, f.years,
+                                        [](const Variant &c) { return QStringLiteral("d") + c.toString(); });
     ASSERT_TRUE(t.isArray());
     EXPECT_EQ(t.array().ubound(1), 1);
-    EXPECT_EQ(t.array()(0, 0).toString(), QStringLiteral("C2"));   // the largest cause first
+    EXPECT_EQ(t.array()(0, 0).toString(), QStringLiteral("C2")); // the largest cause first
     EXPECT_EQ(t.array()(0, 1).toString(), QStringLiteral("dC2"));
     EXPECT_DOUBLE_EQ(t.array()(0, 2).toDouble(), 15.0);
     EXPECT_DOUBLE_EQ(t.array()(0, 3).toDouble(), vb::Round(15.0 / 27.0 * 100, 1));

@@ -72,7 +72,8 @@ TEST(ComputeRun, QuickRunComputesStoresLogsAndSaysSo)
         EXPECT_EQ(dap.at({0, c}).toString(), (QStringList{"2", "0", "1", "0.04", "0.1658"})[c]);
     EXPECT_EQ(w.calls, (QStringList{"computing", "hideFrame", "unload"}));
     EXPECT_EQ(ui.sounds.calls(), (QStringList{"busy.wav", "", "success.wav"}));
-    EXPECT_EQ(s.builders.calls, (QStringList{"CheckDatpop", "pop", "FnArrAgd", "FnChkCSMTotals", "DBCProc", "FnArrADW"}));
+    EXPECT_EQ(s.builders.calls,
+              (QStringList{"CheckDatpop", "pop", "FnArrAgd", "FnChkCSMTotals", "DBCProc", "FnArrADW"}));
     EXPECT_EQ(s.dbf.count("SELECT COUNT(*) FROM RsltYLD WHERE DAPID = 2"), 48);
     EXPECT_EQ(s.dbf.count("SELECT COUNT(*) FROM RsltDALY WHERE DAPID = 2"), 24);
     EXPECT_TRUE(s.results.ArrDaly.isAllocated());
@@ -94,7 +95,7 @@ TEST(ComputeRun, TheDapChoiceDecidesWhetherTheRunStarts)
     struct Case {
         int16_t mode;
         std::vector<int> marked;
-        const char *refusal;   // null: the run goes ahead
+        const char *refusal; // null: the run goes ahead
         QStringList ids;
     };
     const std::vector<Case> cases = {
@@ -125,7 +126,7 @@ TEST(ComputeRun, TheDapChoiceDecidesWhetherTheRunStarts)
             EXPECT_EQ(ui.prompter.last()->title, "Select DAP");
             EXPECT_EQ(ui.prompter.last()->icon, vbInformation);
             EXPECT_TRUE(w.calls.isEmpty());
-            EXPECT_TRUE(s.study.MtxDAP.array().sameAs(before));   // the selection in memory is kept
+            EXPECT_TRUE(s.study.MtxDAP.array().sameAs(before)); // the selection in memory is kept
             EXPECT_TRUE(s.builders.calls.isEmpty());
         } else {
             EXPECT_EQ(r.end, RunEnd::Computed);
@@ -148,7 +149,7 @@ TEST(ComputeRun, AnInputThatCannotBeBuiltStopsTheRunWithItsMessage)
     };
     const std::vector<Case> cases = {
         {"CheckDatpop", false, runmsg::FailureA, 1},
-        {"pop", false, runmsg::FailureA, 1},   // no population array for this study
+        {"pop", false, runmsg::FailureA, 1}, // no population array for this study
         {"FnArrAgd", false, runmsg::FailureB, 2},
         {"DBCProc", false, runmsg::FailureC, 2},
         {"FnArrADW", false, runmsg::FailureD, 3},
@@ -159,7 +160,7 @@ TEST(ComputeRun, AnInputThatCannotBeBuiltStopsTheRunWithItsMessage)
         ui::GTestServices ui;
         SessionFixture s;
         s.flags.CalChos = kModeQuick;
-        s.results.ArrDaly = VArray::make1D(2);   // results of an earlier computation stay, with their selection
+        s.results.ArrDaly = VArray::make1D(2); // results of an earlier computation stay, with their selection
         const VArray held = dapRows({{"7", "0", "0", "", ""}});
         s.study.MtxDAP = Variant(held);
         if (c.raises)
@@ -185,7 +186,7 @@ TEST(ComputeRun, AnInputThatCannotBeBuiltStopsTheRunWithItsMessage)
         EXPECT_TRUE(s.study.MtxDAP.array().sameAs(held));
         EXPECT_EQ(s.dbf.count("SELECT COUNT(*) FROM RsltYLD"), 0);
         if (c.raises) {
-            EXPECT_EQ(s.errorWindowShown.size(), 1u);   // Yes shows the error list
+            EXPECT_EQ(s.errorWindowShown.size(), 1u); // Yes shows the error list
             EXPECT_TRUE(s.errors.isEmpty());
         }
     }

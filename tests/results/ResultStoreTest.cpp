@@ -36,9 +36,9 @@ TEST(StoreResults, WritesEveryRowOnceAndNeverReplacesStoredCombinations)
 {
     StudyDbFixture f;
     ResultArrays r = compute(kDap1);
-    r.ArrYld.at({0, 0, 0, 0, 0, 2}) = Variant();              // Empty IYLD is stored as 0
-    r.ArrYld.at({0, 0, 0, 0, 1, 3}) = Variant::null();        // Null PYLD stays Null
-    r.ArrYll.at({0, 1, 0, 2, 3, 1}) = Variant();              // no label: the study's YLL list gives it
+    r.ArrYld.at({0, 0, 0, 0, 0, 2}) = Variant();       // Empty IYLD is stored as 0
+    r.ArrYld.at({0, 0, 0, 0, 1, 3}) = Variant::null(); // Null PYLD stays Null
+    r.ArrYll.at({0, 1, 0, 2, 3, 1}) = Variant();       // no label: the study's YLL list gives it
     Messages messages;
     RecordingProgress progress;
 
@@ -52,7 +52,7 @@ TEST(StoreResults, WritesEveryRowOnceAndNeverReplacesStoredCombinations)
     EXPECT_EQ(f.count("SELECT COUNT(*) FROM RsltYLD WHERE COBCd = 'A0102' AND SqlaCd = 'xxxxxxx'"), 0);
     EXPECT_EQ(f.count("SELECT COUNT(*) FROM RsltYLD WHERE COBCd = 'A0102' AND SqlaCd = 'S02'"), 12);
     EXPECT_EQ(first.yll.rowsWritten, 24);
-    EXPECT_EQ(first.daly.rowsWritten, 24);   // DALY on the four coarser YLL groups
+    EXPECT_EQ(first.daly.rowsWritten, 24); // DALY on the four coarser YLL groups
     EXPECT_EQ(f.count("SELECT COUNT(*) FROM RsltYLL WHERE PYLL IS NOT NULL OR EstDt IS NOT NULL"), 0);
     EXPECT_EQ(f.count("SELECT COUNT(*) FROM RsltYLD WHERE EstDt IS NOT NULL"), 0);
 
@@ -80,7 +80,7 @@ TEST(StoreResults, WritesEveryRowOnceAndNeverReplacesStoredCombinations)
     // A second run with the stored DAP set and a new one: only the new set is written, the stored rows stay.
     const QStringList yldBefore = f.dump("RsltYLD");
     ResultArrays again = compute(kDap13);
-    again.ArrYld.at({0, 0, 0, 0, 0, 2}) = Variant(99999.0);   // a recomputed value that must not replace the stored one
+    again.ArrYld.at({0, 0, 0, 0, 0, 2}) = Variant(99999.0); // a recomputed value that must not replace the stored one
     const StoreOutcome second = storeResults(f.db(), again, kDap13, sources(kDap13), nullptr, &messages);
     ASSERT_TRUE(second.committed);
     EXPECT_EQ(second.yld.rowsWritten, 48);
@@ -108,7 +108,7 @@ TEST(StoreResults, AFailureWhileStoringLeavesTheResultTablesAsTheyWere)
     struct Case {
         const char *name;
         std::function<void(ResultArrays &, VArray &)> spoil;
-        const char *box;   // the start of the writer's error box
+        const char *box; // the start of the writer's error box
     };
     const std::vector<Case> cases = {
         // the last writer fails after the first two wrote their rows

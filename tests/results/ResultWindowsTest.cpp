@@ -122,7 +122,7 @@ TEST(frmCompDALY, ChoosingDapSetsInBothModes)
     EXPECT_EQ(column(g2, 5), (QStringList{"Select", "False", "True", "False", "False"}));
     g2.setRow(2);
     g2.setCol(1);
-    g2.userKeyPress(13);   // Enter: a new row with id 4
+    g2.userKeyPress(13); // Enter: a new row with id 4
     ASSERT_EQ(g2.rows(), 6);
     EXPECT_EQ(g2.textMatrix(5, 0), "4");
     EXPECT_EQ(g2.textMatrix(5, 5), "False");
@@ -130,7 +130,7 @@ TEST(frmCompDALY, ChoosingDapSetsInBothModes)
     EXPECT_EQ(g2.textMatrix(5, 5), "True");
     g2.setRow(5);
     g2.setCol(1);
-    g2.userKeyPress('5');  // any key resets the last row's mark
+    g2.userKeyPress('5'); // any key resets the last row's mark
     EXPECT_EQ(g2.textMatrix(5, 5), "False");
     EXPECT_EQ(g2.textMatrix(5, 1), "5");
 }
@@ -144,7 +144,7 @@ TEST(frmCompDALY, ClosingOffersTheErrorList)
     };
     const std::vector<Case> cases = {
         {{}, nullptr, 0},
-        {{""}, "An error occured during DALY calculation, do you wish to view it", vbNo},   // an error without source too
+        {{""}, "An error occured during DALY calculation, do you wish to view it", vbNo}, // an error without source too
         {{"FnYLLF"}, "An error occured during DALY calculation, do you wish to view it", vbYes},
         {{"a", "b"}, "Few errors occured during DALY calculation, do you wish to view them", vbYes},
     };
@@ -185,7 +185,7 @@ TEST(FrmShwCntMem, ListsYearsRegionsAndDapSets)
     EXPECT_EQ(row(g, 0), (QStringList{"Column No", "Years", "Regions", "Dap Ids"}));
     EXPECT_EQ(row(g, 1), (QStringList{"1", "2020", "B01", "1[0.03,1,0.04,0.1658]"}));
     EXPECT_EQ(row(g, 3), (QStringList{"3", "", "B03", ""}));
-    EXPECT_GE(g.colWidth(3), 1650);   // wider where its text needs it
+    EXPECT_GE(g.colWidth(3), 1650); // wider where its text needs it
 
     s.results.ArrYll.erase();
     ui.prompter.answerMsg(vbOK, "No results in memory ");
@@ -273,8 +273,8 @@ TEST(frmShowRslt, BpuViewNavigationAndDecimals)
     EXPECT_EQ(row(g, 0), (QStringList{"Causes", "Description"} + kYld));
     EXPECT_EQ(column(g, 0), (QStringList{"Causes", "A0101", "A0102", "A0103"}));
     EXPECT_EQ(g.textMatrix(1, 1), "Disease 1");
-    EXPECT_EQ(g.textMatrix(1, 3), "");    // Null shows blank
-    EXPECT_EQ(g.textMatrix(1, 4), "0");   // 0 shows as 0
+    EXPECT_EQ(g.textMatrix(1, 3), "");  // Null shows blank
+    EXPECT_EQ(g.textMatrix(1, 4), "0"); // 0 shows as 0
     const double v = s.results.ArrYld.at({0, 0, 0, 2, 5, 2}).toDouble();
     EXPECT_EQ(g.textMatrix(3, 7), vb::CStr(Variant(vb::Round(v, 2))));
     EXPECT_EQ(w->lblBPU()->text(), "B01");
@@ -319,7 +319,7 @@ TEST(frmShowRslt, SequelaRowsOpenAndCloseInBothViews)
     auto *w = ui.forms.form<frmShowRslt>(frmShowRslt::kFormName);
     grid::FlexGridModel &g = w->msflgADW();
     const QStringList before = column(g, 1);
-    w->cmdNext_Click();   // BPU B02: the sequela rows are those of the BPU shown
+    w->cmdNext_Click(); // BPU B02: the sequela rows are those of the BPU shown
     mouseDblClickCode(g, 2);
     ASSERT_EQ(g.rows(), 6);
     EXPECT_EQ(column(g, 0), (QStringList{"Causes", "A0101", "A0102", "", "", "A0103"}));
@@ -347,11 +347,13 @@ TEST(frmShowRslt, SequelaRowsOpenAndCloseInBothViews)
     showPag2Detail(s.session, 2);
     EXPECT_EQ(w->windowTitle(), "YLDs By Age Sex and Cause In the order of PAG2 Level");
     EXPECT_TRUE(w->cmdNext()->isHidden());
-    const double sum = s.results.ArrYld.at({0, 0, 0, 2, 0, 2}).toDouble() + s.results.ArrYld.at({0, 1, 0, 2, 0, 2}).toDouble();
+    const double sum = s.results.ArrYld.at({0, 0, 0, 2, 0, 2}).toDouble()
+                       + s.results.ArrYld.at({0, 1, 0, 2, 0, 2}).toDouble();
     EXPECT_EQ(g.textMatrix(3, 2), vb::CStr(Variant(vb::Round(sum, 2))));
     mouseDblClickCode(g, 2);
     ASSERT_EQ(g.rows(), 6);
-    const double seq = S.at({0, 0, 2}).toDouble() + s.results.ArrYld.at({0, 0, 0, 1, 0, 0}).array().at({0, 0, 2}).toDouble();
+    const double seq = S.at({0, 0, 2}).toDouble()
+                       + s.results.ArrYld.at({0, 0, 0, 1, 0, 0}).array().at({0, 0, 2}).toDouble();
     EXPECT_EQ(g.textMatrix(3, 2), vb::CStr(Variant(vb::Round(seq, 2))));
     // A BPU view after the PAG2 view opens the sequelae of its own BPU again.
     showBpuDetail(s.session, rsltkind::IYLD);
@@ -432,13 +434,13 @@ TEST(frmShowRslt, OpensInsideTheMdiAreaWithColumnsThatFitTheirTexts)
     s.dbf.db().execute("UPDATE _DctBDMSqla SET Sequela = ? WHERE SqlaCd = 'S02'",
                        {Variant(QStringLiteral("Chronic sequela of the lower respiratory infections, long form"))});
     s.results.ArrYld.at({0, 0, 0, 0, 1, 2}) = Variant(123456789.25);
-    s.settings.Rdc1 = 300;   // narrower than "Causes"
+    s.settings.Rdc1 = 300; // narrower than "Causes"
     // The first refill lists one short DAP set; the next one the long set too.
     const Variant bothDaps = s.study.MtxDAP;
     s.study.MtxDAP = Variant(dapRows({{"3", "0.03", "0", "", ""}}));
     showBpuDetail(s.session, rsltkind::IYLD);
     for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents();   // the window is up before the next refill
+        QCoreApplication::processEvents(); // the window is up before the next refill
     s.study.MtxDAP = bothDaps;
     showBpuDetail(s.session, rsltkind::IYLD);
 
@@ -448,8 +450,8 @@ TEST(frmShowRslt, OpensInsideTheMdiAreaWithColumnsThatFitTheirTexts)
     for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents();
     const QRect inside = area.viewport()->rect();
-    EXPECT_TRUE(inside.contains(sub->geometry())) << "window at " << sub->x() << "," << sub->y() << " size "
-                                                  << sub->width() << "x" << sub->height();
+    EXPECT_TRUE(inside.contains(sub->geometry()))
+        << "window at " << sub->x() << "," << sub->y() << " size " << sub->width() << "x" << sub->height();
     EXPECT_TRUE(inside.contains(sub->mapTo(&area, w->cmdSavAs()->geometry().bottomRight())));
     EXPECT_GE(sub->width(), inside.width() * 9 / 10) << "the window takes the area, as it takes the screen alone";
 
@@ -458,7 +460,7 @@ TEST(frmShowRslt, OpensInsideTheMdiAreaWithColumnsThatFitTheirTexts)
     EXPECT_EQ(cutCells(view).join("; ").toStdString(), "");
     EXPECT_GT(g.colWidth(0), 300);
     EXPECT_GT(g.colWidth(1), 4000);
-    EXPECT_EQ(g.colWidth(2), 800);   // wide enough: kept
+    EXPECT_EQ(g.colWidth(2), 800); // wide enough: kept
     EXPECT_GT(g.colWidth(3), g.colWidth(4));
     const QComboBox *dap = w->cmvorn();
     EXPECT_GE(dap->width(), QFontMetrics(dap->font()).horizontalAdvance(dap->itemText(0)))
@@ -486,7 +488,8 @@ TEST(frmLoadStatus, TheDapChoiceAndTheOverwriteQuestion)
     const Variant held = s.study.MtxDAP;
 
     // Results in memory: the content view and the question; No changes nothing.
-    ui.prompter.answerMsg(vbNo, "Data Already exists for the Following Specifications. \r\n  Do You wish to overwrite ");
+    ui.prompter.answerMsg(vbNo,
+                          "Data Already exists for the Following Specifications. \r\n  Do You wish to overwrite ");
     mns_lsr_Click(s.session);
     EXPECT_FALSE(ui.forms.isLoaded(FrmShwCntMem::kFormName));
     EXPECT_FALSE(ui.forms.isLoaded(frmLoadStatus::kFormName));
@@ -499,10 +502,10 @@ TEST(frmLoadStatus, TheDapChoiceAndTheOverwriteQuestion)
     grid::FlexGridModel &g = w->dapGrid();
     g.setRow(3);
     g.setCol(2);
-    emit g.click();   // not the selection column
+    emit g.click(); // not the selection column
     g.setCol(5);
     emit g.click();
-    emit g.click();   // twice: back to False
+    emit g.click(); // twice: back to False
     EXPECT_EQ(g.textMatrix(3, 5), "False");
     w->cmdOK()->click();
     EXPECT_TRUE(w->choiceFaceShown());

@@ -130,7 +130,8 @@ struct StudyDbFixture {
     // Every row of a table as text, in key order, to compare a table before and after.
     QStringList dump(const QString &table)
     {
-        vorn::db::Recordset rs = db().openRecordset(QStringLiteral("SELECT * FROM ") + table + " ORDER BY 1, 2, 3, 4, 5, 6");
+        vorn::db::Recordset rs = db().openRecordset(QStringLiteral("SELECT * FROM ") + table
+                                                    + " ORDER BY 1, 2, 3, 4, 5, 6");
         QStringList rows;
         for (; !rs.eof(); rs.moveNext()) {
             QStringList cells;
@@ -176,10 +177,10 @@ struct RecordingWindow : vorn::ComputeRunWindow {
 // Input builders that hand out smallInputs() (or what a test puts in `inputs`), with a switch per step.
 struct FakeBuilders : vorn::ComputeInputBuilders {
     vorn::KernelInputs inputs = smallInputs();
-    std::map<QString, bool> result{{"CheckDatpop", true}, {"pop", true}, {"FnArrAgd", true}, {"DBCProc", true},
-                                   {"FnArrADW", true}};
+    std::map<QString, bool> result{
+        {"CheckDatpop", true}, {"pop", true}, {"FnArrAgd", true}, {"DBCProc", true}, {"FnArrADW", true}};
     QStringList calls;
-    QString throwIn;   // a step that raises instead of answering
+    QString throwIn; // a step that raises instead of answering
     bool answer(const QString &step)
     {
         calls << step;

@@ -58,10 +58,12 @@ QByteArray readAll(const QString &path)
 struct KindCase {
     const char *file;
     fmt::Kind kind;
-    const char *table;   // the name the file is read back by; the folder is the location for dBase
+    const char *table; // the name the file is read back by; the folder is the location for dBase
 };
 
-class RsltSaveAsKinds : public ::testing::TestWithParam<KindCase> {};
+class RsltSaveAsKinds : public ::testing::TestWithParam<KindCase>
+{
+};
 
 } // namespace
 
@@ -93,7 +95,7 @@ TEST_P(RsltSaveAsKinds, WritesTheGridAndReadsBack)
     grid::FlexGridModel g;
     fillGrid(g);
     RsltExportState st;
-    st.CDlgRslt.fileName = "stale.txt";   // the name is reset before every show
+    st.CDlgRslt.fileName = "stale.txt"; // the name is reset before every show
     ui.prompter.answerFile(path);
     if (k.kind == fmt::Kind::Text)
         ui.prompter.answerMsg(ui::vbOK, "The data is successfully stored in the file");
@@ -290,7 +292,11 @@ TEST(RsltGridPrint, EveryCellAtItsFixedPosition)
 // after the last row. Either way the begun document is dropped, not left to come out later.
 TEST(RsltGridPrint, PositionsPastTheIntegerRangeStopWithAMessage)
 {
-    struct Case { int rows, cols; bool ok; size_t printed; };
+    struct Case {
+        int rows, cols;
+        bool ok;
+        size_t printed;
+    };
     for (const Case c : {Case{158, 40, true, 158u * 40u}, Case{1, 41, false, 40u}, Case{159, 1, false, 159u}}) {
         ui::GTestServices ui;
         grid::FlexGridModel g;

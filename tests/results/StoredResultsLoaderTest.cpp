@@ -71,8 +71,10 @@ TEST(LoadStroedResults, BringsBackWhatWasStoredWithLabelsAndSequelaSums)
     ResultArrays loaded;
     Progress progress;
     int asked = 0;
-    const LoadOutcome out = LoadStroedResults(f.db(), sources(kDap13), "S1", loaded, &progress,
-                                              [&](const QString &) { ++asked; return true; });
+    const LoadOutcome out = LoadStroedResults(f.db(), sources(kDap13), "S1", loaded, &progress, [&](const QString &) {
+        ++asked;
+        return true;
+    });
     ASSERT_EQ(out.end, LoadEnd::Loaded) << out.errorDescription.toStdString();
     EXPECT_EQ(asked, 0);
     EXPECT_EQ(progress.max, 1 * 2 * 2 * 3);
@@ -83,8 +85,9 @@ TEST(LoadStroedResults, BringsBackWhatWasStoredWithLabelsAndSequelaSums)
             for (int c = 0; c < 3; ++c) {
                 for (int a = 0; a < 6; ++a)
                     for (int m = 1; m <= 3; ++m) {
-                        const std::string at = "YLD b" + std::to_string(b) + " k" + std::to_string(k) + " c" +
-                                               std::to_string(c) + " a" + std::to_string(a) + " m" + std::to_string(m);
+                        const std::string at = "YLD b" + std::to_string(b) + " k" + std::to_string(k) + " c"
+                                               + std::to_string(c) + " a" + std::to_string(a) + " m"
+                                               + std::to_string(m);
                         const Variant &want = computed.ArrYld.at({0, b, k, c, a, m});
                         if (m == 1)
                             EXPECT_EQ(loaded.ArrYld.at({0, b, k, c, a, 1}).toString(), want.toString()) << at;
@@ -122,17 +125,21 @@ TEST(LoadStroedResults, TextOrderOfLabelsAndSumsOverSequelaeWithNull)
     for (const char *asg : {"M0-4", "M5-14", "M15-29"}) {
         const Variant label(QString::fromLatin1(asg));
         const bool second = QByteArray(asg) == "M5-14";
-        db.execute("INSERT INTO RsltYLD (BPUID, YEAR, DAPID, COBCd, SqlaCd, ASG, IYLD, PYLD) VALUES ('B01', 2020, 1, 'C1', 'S1', ?, 1.5, 2)",
-                   {label});
-        db.execute("INSERT INTO RsltYLD (BPUID, YEAR, DAPID, COBCd, SqlaCd, ASG, IYLD, PYLD) VALUES ('B01', 2020, 1, 'C1', 'S2', ?, ?, 1)",
-                   {label, second ? Variant::null() : Variant(0.25)});
-        db.execute("INSERT INTO RsltYLD (BPUID, YEAR, DAPID, COBCd, SqlaCd, ASG, IYLD, PYLD) VALUES ('B01', 2020, 1, 'C2', 'xxxxxxx', ?, ?, 3)",
-                   {label, second ? Variant::null() : Variant(7.0)});
+        db.execute(
+            "INSERT INTO RsltYLD (BPUID, YEAR, DAPID, COBCd, SqlaCd, ASG, IYLD, PYLD) VALUES ('B01', 2020, 1, 'C1', 'S1', ?, 1.5, 2)",
+            {label});
+        db.execute(
+            "INSERT INTO RsltYLD (BPUID, YEAR, DAPID, COBCd, SqlaCd, ASG, IYLD, PYLD) VALUES ('B01', 2020, 1, 'C1', 'S2', ?, ?, 1)",
+            {label, second ? Variant::null() : Variant(0.25)});
+        db.execute(
+            "INSERT INTO RsltYLD (BPUID, YEAR, DAPID, COBCd, SqlaCd, ASG, IYLD, PYLD) VALUES ('B01', 2020, 1, 'C2', 'xxxxxxx', ?, ?, 3)",
+            {label, second ? Variant::null() : Variant(7.0)});
         for (const char *c : {"C1", "C2"}) {
             db.execute("INSERT INTO RsltYLL (BPUID, YEAR, DAPID, COBCd, ASG, IYLL) VALUES ('B01', 2020, 1, ?, ?, 4)",
                        {Variant(QString::fromLatin1(c)), label});
-            db.execute("INSERT INTO RsltDALY (BPUID, YEAR, DAPID, COBCd, ASG, IDALY, PDALY) VALUES ('B01', 2020, 1, ?, ?, 5, 6)",
-                       {Variant(QString::fromLatin1(c)), label});
+            db.execute(
+                "INSERT INTO RsltDALY (BPUID, YEAR, DAPID, COBCd, ASG, IDALY, PDALY) VALUES ('B01', 2020, 1, ?, ?, 5, 6)",
+                {Variant(QString::fromLatin1(c)), label});
         }
     }
     VArray cob = VArray::make2D(2, 2);
@@ -150,10 +157,10 @@ TEST(LoadStroedResults, TextOrderOfLabelsAndSumsOverSequelaeWithNull)
     for (int a = 0; a < 3; ++a)
         EXPECT_EQ(r.ArrYld.at({0, 0, 0, 0, a, 1}).toString(), asg.at({a}).toString());
     const VArray &S = r.ArrYld.at({0, 0, 0, 0, 0, 0}).array();
-    EXPECT_TRUE(S.at({1, 2, 2}).isNull());                              // the Null stays in the sequela array
-    EXPECT_DOUBLE_EQ(r.ArrYld.at({0, 0, 0, 0, 2, 2}).toDouble(), 1.5);  // and adds nothing to the cause
+    EXPECT_TRUE(S.at({1, 2, 2}).isNull());                             // the Null stays in the sequela array
+    EXPECT_DOUBLE_EQ(r.ArrYld.at({0, 0, 0, 0, 2, 2}).toDouble(), 1.5); // and adds nothing to the cause
     EXPECT_DOUBLE_EQ(r.ArrYld.at({0, 0, 0, 0, 0, 2}).toDouble(), 1.75);
-    EXPECT_TRUE(r.ArrYld.at({0, 0, 0, 1, 2, 2}).isNull());              // a cause without sequelae keeps its Null
+    EXPECT_TRUE(r.ArrYld.at({0, 0, 0, 1, 2, 2}).isNull()); // a cause without sequelae keeps its Null
     EXPECT_DOUBLE_EQ(r.ArrYll.at({0, 0, 0, 1, 1, 2}).toDouble(), 4);
     EXPECT_DOUBLE_EQ(r.ArrDaly.at({0, 0, 0, 1, 1, 3}).toDouble(), 6);
 }
@@ -178,7 +185,8 @@ TEST(LoadStroedResults, MissingOrBrokenResultsLeaveMemoryAsItWas)
     // Yes: YLD and YLL load, DALY set 3 has no rows; nothing replaces the arrays in memory.
     {
         ResultArrays r = earlier();
-        const LoadOutcome out = LoadStroedResults(f.db(), sources(kDap13), "S1", r, nullptr, [](const QString &) { return true; });
+        const LoadOutcome out = LoadStroedResults(f.db(), sources(kDap13), "S1", r, nullptr,
+                                                  [](const QString &) { return true; });
         EXPECT_EQ(out.end, LoadEnd::NotPresent);
         EXPECT_EQ(out.lines, (QStringList{"YLD results Loaded ", "YLL results Loaded",
                                           "No DALY results present in the Table for the study S1"}));

@@ -21,8 +21,7 @@ QString text(const vb::Variant &v)
 }
 
 // A folder holding a copy of the shipped setup file, and the settings pointing at it.
-struct Fixture
-{
+struct Fixture {
     std::unique_ptr<QTemporaryDir> dir = vorntest::makeTempDir();
     VornSettings s;
     QString stp;
@@ -71,21 +70,74 @@ void expectSameSettings(const VornSettings &a, const VornSettings &b)
 {
 #define SAME(m) EXPECT_EQ(a.m, b.m) << #m
 #define SAMEV(m) EXPECT_EQ(text(a.m), text(b.m)) << #m
-    SAME(txtwklocation); SAME(txtVORNObj); SAME(sWkLocation); SAME(sStatOutPath); SAME(sImpDataPath);
+    SAME(txtwklocation);
+    SAME(txtVORNObj);
+    SAME(sWkLocation);
+    SAME(sStatOutPath);
+    SAME(sImpDataPath);
     SAME(txtTempArea);
-    SAMEV(NleadingCauses); SAMEV(LSumDecPlcs); SAMEV(RsltDecPlcs); SAMEV(RptDecPlcs); SAMEV(LDthDecPlcs);
-    SAMEV(LfTbDecPlcs); SAMEV(LDaleDecPlcs); SAMEV(ToolDecPlcs);
-    SAME(sLBussy); SAME(sLSuccess); SAME(sLFailure); SAME(cmbVORNADW);
-    SAME(vwc1); SAME(vwc2); SAME(vwc3); SAME(vdc1); SAME(vdc2); SAME(vdc3); SAME(Rdc1); SAME(Rdc2); SAME(Rdc3);
-    SAME(Rsc1); SAME(Rsc2); SAME(Rsc3); SAME(sicc1); SAME(sicc2); SAME(sicc3); SAME(siec1); SAME(siec2);
-    SAME(siec3); SAME(vpc1); SAME(vpc2); SAME(vpc3); SAME(sscc1); SAME(sscc2); SAME(sscc3);
+    SAMEV(NleadingCauses);
+    SAMEV(LSumDecPlcs);
+    SAMEV(RsltDecPlcs);
+    SAMEV(RptDecPlcs);
+    SAMEV(LDthDecPlcs);
+    SAMEV(LfTbDecPlcs);
+    SAMEV(LDaleDecPlcs);
+    SAMEV(ToolDecPlcs);
+    SAME(sLBussy);
+    SAME(sLSuccess);
+    SAME(sLFailure);
+    SAME(cmbVORNADW);
+    SAME(vwc1);
+    SAME(vwc2);
+    SAME(vwc3);
+    SAME(vdc1);
+    SAME(vdc2);
+    SAME(vdc3);
+    SAME(Rdc1);
+    SAME(Rdc2);
+    SAME(Rdc3);
+    SAME(Rsc1);
+    SAME(Rsc2);
+    SAME(Rsc3);
+    SAME(sicc1);
+    SAME(sicc2);
+    SAME(sicc3);
+    SAME(siec1);
+    SAME(siec2);
+    SAME(siec3);
+    SAME(vpc1);
+    SAME(vpc2);
+    SAME(vpc3);
+    SAME(sscc1);
+    SAME(sscc2);
+    SAME(sscc3);
     SAME(iLTSType);
-    SAME(LtRadix); SAME(iLtMethod); SAMEV(vKFlwrlmt); SAMEV(vKFupprlmt); SAMEV(vGreval);
-    SAME(SCALE); SAME(XMAJTICKS); SAME(XMAX);
-    SAME(GRPDCTTBLNM); SAME(SGRPDCTTBLNM); SAME(CLSTRDCTTBLNM); SAME(COBDCTTBLNM); SAME(SQLADCTTBLNM);
-    SAME(MAPDCTTBLNM); SAME(BPUTBLNM); SAME(PAG1TBLNM); SAME(PAG2TBLNM); SAME(USRLTSTBLNM); SAME(POPTBLNM);
-    SAME(DTHSTBLNM); SAME(BOTHTBLNM);
-    SAME(IMINMAXAGE); SAME(IMAXMAXAGE); SAMEV(vFiveYrChoice); SAMEV(vUprAgeIntvl);
+    SAME(LtRadix);
+    SAME(iLtMethod);
+    SAMEV(vKFlwrlmt);
+    SAMEV(vKFupprlmt);
+    SAMEV(vGreval);
+    SAME(SCALE);
+    SAME(XMAJTICKS);
+    SAME(XMAX);
+    SAME(GRPDCTTBLNM);
+    SAME(SGRPDCTTBLNM);
+    SAME(CLSTRDCTTBLNM);
+    SAME(COBDCTTBLNM);
+    SAME(SQLADCTTBLNM);
+    SAME(MAPDCTTBLNM);
+    SAME(BPUTBLNM);
+    SAME(PAG1TBLNM);
+    SAME(PAG2TBLNM);
+    SAME(USRLTSTBLNM);
+    SAME(POPTBLNM);
+    SAME(DTHSTBLNM);
+    SAME(BOTHTBLNM);
+    SAME(IMINMAXAGE);
+    SAME(IMAXMAXAGE);
+    SAMEV(vFiveYrChoice);
+    SAMEV(vUprAgeIntvl);
 #undef SAME
 #undef SAMEV
     expectSameTable(a.MtxLTSTAV, b.MtxLTSTAV, "MtxLTSTAV");
@@ -108,17 +160,17 @@ void changeEverySetting(VornSettings &s, const QString &dir)
     s.RsltDecPlcs = vb::Variant("3");
     s.RptDecPlcs = vb::Variant("4");
     s.LDthDecPlcs = vb::Variant("1");
-    s.LfTbDecPlcs = vb::Variant();        // stays empty: each consumer has its own default
+    s.LfTbDecPlcs = vb::Variant(); // stays empty: each consumer has its own default
     s.LDaleDecPlcs = vb::Variant("5");
-    s.ToolDecPlcs = vb::Variant("abc");   // any text the calculators' box held
+    s.ToolDecPlcs = vb::Variant("abc"); // any text the calculators' box held
     s.sLBussy = dir + QStringLiteral("/busy.wav");
     s.sLSuccess = dir + QStringLiteral("/ok.wav");
     s.sLFailure = dir + QStringLiteral("/fail.wav");
     s.cmbVORNADW = QStringLiteral("DatADW");
     int32_t w = 101;
-    for (int32_t *p : {&s.vwc1, &s.vwc2, &s.vwc3, &s.vdc1, &s.vdc2, &s.vdc3, &s.Rdc1, &s.Rdc2, &s.Rdc3, &s.Rsc1,
-                       &s.Rsc2, &s.Rsc3, &s.sicc1, &s.sicc2, &s.sicc3, &s.siec1, &s.siec2, &s.siec3, &s.vpc1,
-                       &s.vpc2, &s.vpc3, &s.sscc1, &s.sscc2, &s.sscc3})
+    for (int32_t *p : {&s.vwc1,  &s.vwc2,  &s.vwc3, &s.vdc1, &s.vdc2,  &s.vdc3,  &s.Rdc1,  &s.Rdc2,
+                       &s.Rdc3,  &s.Rsc1,  &s.Rsc2, &s.Rsc3, &s.sicc1, &s.sicc2, &s.sicc3, &s.siec1,
+                       &s.siec2, &s.siec3, &s.vpc1, &s.vpc2, &s.vpc3,  &s.sscc1, &s.sscc2, &s.sscc3})
         *p = w++;
     s.iLTSType = 2;
     s.DatLts = table({{"0", "81.5", "79.25"}, {"1", "80.7", "78.5"}, {"5", "76.8", "74.6"}});
@@ -130,9 +182,9 @@ void changeEverySetting(VornSettings &s, const QString &dir)
     s.XMAJTICKS = 4;
     s.XMAX = 60;
     int n = 0;
-    for (QString *p : {&s.GRPDCTTBLNM, &s.SGRPDCTTBLNM, &s.CLSTRDCTTBLNM, &s.COBDCTTBLNM, &s.SQLADCTTBLNM,
-                       &s.MAPDCTTBLNM, &s.BPUTBLNM, &s.PAG1TBLNM, &s.PAG2TBLNM, &s.USRLTSTBLNM, &s.POPTBLNM,
-                       &s.DTHSTBLNM, &s.BOTHTBLNM})
+    for (QString *p :
+         {&s.GRPDCTTBLNM, &s.SGRPDCTTBLNM, &s.CLSTRDCTTBLNM, &s.COBDCTTBLNM, &s.SQLADCTTBLNM, &s.MAPDCTTBLNM,
+          &s.BPUTBLNM, &s.PAG1TBLNM, &s.PAG2TBLNM, &s.USRLTSTBLNM, &s.POPTBLNM, &s.DTHSTBLNM, &s.BOTHTBLNM})
         *p = QStringLiteral("Range%1").arg(++n);
     s.IMINMAXAGE = 50;
     s.IMAXMAXAGE = 80;
@@ -148,7 +200,7 @@ TEST(SetupFile, ShippedFileReadsCompletely)
     const OpenFileResult r = openfile(f.s);
     EXPECT_TRUE(r.complete);
     EXPECT_TRUE(f.s.stpLoaded);
-    EXPECT_FALSE(r.reply);   // the shipped file names no study database yet
+    EXPECT_FALSE(r.reply); // the shipped file names no study database yet
     ASSERT_EQ(r.notices.size(), 1u);
     EXPECT_EQ(r.notices[0].text, " Check VORN path in the File - Setup,Wrong format reported from VORN.stp");
     EXPECT_EQ(r.notices[0].title, "VORN");
@@ -166,7 +218,8 @@ TEST(SetupFile, ShippedFileReadsCompletely)
     // Read and rewritten unchanged, the shipped file comes back byte for byte.
     const QByteArray shipped = vorntest::readFileBytes(f.stp);
     ASSERT_TRUE(Write_To_Vorn_Stp(f.s).written);
-    EXPECT_EQ(QString::fromUtf8(vorntest::readFileBytes(f.stp)).toStdString(), QString::fromUtf8(shipped).toStdString());
+    EXPECT_EQ(QString::fromUtf8(vorntest::readFileBytes(f.stp)).toStdString(),
+              QString::fromUtf8(shipped).toStdString());
 }
 
 TEST(SetupFile, RoundTripOfEverySetting)
@@ -183,11 +236,12 @@ TEST(SetupFile, RoundTripOfEverySetting)
 
     const QString written = f.readStp();
     EXPECT_TRUE(written.startsWith("[VORN]\r\n"));
-    EXPECT_FALSE(written.contains(QRegularExpression("[^\r]\n")));   // every line ends with CR LF
+    EXPECT_FALSE(written.contains(QRegularExpression("[^\r]\n"))); // every line ends with CR LF
     EXPECT_TRUE(written.contains("[IMINMAXAGE] =50\r\n[IMAXMAXAGE] =80\r\n"));
     EXPECT_TRUE(written.contains("[Choice For Five Years] =2\r\n[Upper Age Interval] =0\r\n"));
     EXPECT_TRUE(written.contains("Method=1\r\nvKFlwrlmt=10\r\nvKFupprlmt=70\r\n"));
-    EXPECT_TRUE(written.contains("[User Defined Life Table]\r\n[BAI]:0|1|5\r\n[EXM]:79.25|78.5|74.6\r\n[EXF]:81.5|80.7|76.8\r\n"));
+    EXPECT_TRUE(written.contains(
+        "[User Defined Life Table]\r\n[BAI]:0|1|5\r\n[EXM]:79.25|78.5|74.6\r\n[EXF]:81.5|80.7|76.8\r\n"));
     // The constant blocks come back unchanged.
     for (int k = 0; k < 5; ++k)
         expectSameTable(LoadPanel(k, f.stp), LoadPanel(k, shippedSetupFile()), "panel");
@@ -196,7 +250,7 @@ TEST(SetupFile, RoundTripOfEverySetting)
     back.sCurDir = f.s.sCurDir;
     const OpenFileResult r = openfile(back);
     EXPECT_TRUE(r.complete);
-    EXPECT_TRUE(r.reply);    // case of "MyStudy.MDB" kept, so the file is found
+    EXPECT_TRUE(r.reply); // case of "MyStudy.MDB" kept, so the file is found
     EXPECT_TRUE(r.notices.empty());
     expectSameSettings(f.s, back);
 }
@@ -209,15 +263,15 @@ TEST(SetupFile, DefaultsAndSubstitutions)
     f.s.IMAXMAXAGE = 0;
     f.s.vFiveYrChoice = vb::Variant();
     f.s.vUprAgeIntvl = vb::Variant("");
-    f.s.NleadingCauses = vb::Variant("");   // a report window's N box left empty
+    f.s.NleadingCauses = vb::Variant(""); // a report window's N box left empty
     f.s.LtRadix = 0;
     f.s.XMAX = 0;
     f.s.GRPDCTTBLNM.clear();
     f.s.USRLTSTBLNM = QStringLiteral("  ");
     f.s.iLtMethod = 3;
     f.s.vGreval = vb::Variant(1.099658856);
-    f.s.sStatOutPath = f.dir->path() + QStringLiteral("/out/");   // a trailing separator is not kept
-    f.s.DatLts = vb::Variant();                                     // no user table: no block
+    f.s.sStatOutPath = f.dir->path() + QStringLiteral("/out/"); // a trailing separator is not kept
+    f.s.DatLts = vb::Variant();                                 // no user table: no block
 
     ASSERT_TRUE(Write_To_Vorn_Stp(f.s).written);
     // The writer's substitutions hold in memory too.
@@ -232,7 +286,7 @@ TEST(SetupFile, DefaultsAndSubstitutions)
 
     VornSettings back;
     back.sCurDir = f.s.sCurDir;
-    back.DatLts = vb::Variant("kept");   // a missing user block leaves DatLts as it was
+    back.DatLts = vb::Variant("kept"); // a missing user block leaves DatLts as it was
     openfile(back);
     EXPECT_TRUE(back.stpLoaded);
     EXPECT_EQ(back.IMINMAXAGE, 45);
@@ -272,12 +326,11 @@ TEST(SetupFile, SectionsAndKeysInAnyOrderAndCase)
 // A damaged or partly read file is reported, leaves the settings "not loaded", and is never written over.
 TEST(SetupFile, DamagedFileIsReportedAndNotOverwritten)
 {
-    struct Damage
-    {
+    struct Damage {
         const char *name;
         std::function<QString(QString)> damage;
         QString expectNotice;
-        bool readComplete;   // openfile itself sees nothing wrong (panels are read by the writer)
+        bool readComplete; // openfile itself sees nothing wrong (panels are read by the writer)
     };
     const std::vector<Damage> damages = {
         {"[OAIGD] row missing",
@@ -316,7 +369,7 @@ TEST(SetupFile, DamagedFileIsReportedAndNotOverwritten)
     for (const Damage &d : damages) {
         SCOPED_TRACE(d.name);
         Fixture f;
-        f.s.vwc1 = 1234;   // a value the file would overwrite if it were read past the damage
+        f.s.vwc1 = 1234; // a value the file would overwrite if it were read past the damage
         f.writeStp(d.damage(f.readStp()));
         const QByteArray before = vorntest::readFileBytes(f.stp);
 
@@ -350,9 +403,9 @@ TEST(SetupFile, ReadErrorKeepsEarlierSettingsAndLeavesLaterOnesAlone)
     f.s.sscc2 = 77;
     const OpenFileResult r = openfile(f.s);
     EXPECT_FALSE(r.complete);
-    EXPECT_EQ(f.s.txtTempArea, "/scratch");   // read before the bad value
+    EXPECT_EQ(f.s.txtTempArea, "/scratch"); // read before the bad value
     EXPECT_EQ(f.s.vdc1, 900);
-    EXPECT_EQ(f.s.sscc2, 77);                 // after it: unchanged
+    EXPECT_EQ(f.s.sscc2, 77); // after it: unchanged
     ASSERT_FALSE(r.notices.empty());
     EXPECT_EQ(r.notices[0].text, "Type mismatch");
 }
@@ -387,7 +440,7 @@ TEST(SetupFile, DerivedPathsAreJoined)
     s.txtVORNObj = " Demo.mdb ";
     EXPECT_EQ(studyDatabasePath(s), "/data/studies/Demo.mdb");
     EXPECT_EQ(setupFilePath(s), "/opt/vorn/Vorn.stp");
-    EXPECT_EQ(statOutFilePath(s, "Time.stp"), "/opt/vorn/Time.stp");   // empty output folder: program folder
+    EXPECT_EQ(statOutFilePath(s, "Time.stp"), "/opt/vorn/Time.stp"); // empty output folder: program folder
     s.sStatOutPath = "/out";
     EXPECT_EQ(statOutFilePath(s, "Time.stp"), "/out/Time.stp");
     // Relative folders lie below the program folder, whatever the working directory.

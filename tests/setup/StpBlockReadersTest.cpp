@@ -45,19 +45,27 @@ QStringList oaigd(int rows, const QString &end = k27)
 
 enum class Want { Table, Count, Empty, Error };
 
-struct Case
-{
+struct Case {
     const char *name;
     QStringList lines;
     std::function<vb::Variant(const QString &)> read;
     Want want;
-    int number = 0;                       // count or error number
-    std::vector<QStringList> rows = {};   // expected table, by rows
+    int number = 0;                     // count or error number
+    std::vector<QStringList> rows = {}; // expected table, by rows
 };
 
-auto lifeTable(const char *header) { return [h = QString::fromLatin1(header)](const QString &p) { return LoadStdLifeExp(p, h); }; }
-auto panel(int k) { return [k](const QString &p) { return LoadPanel(k, p); }; }
-auto oaigdReader() { return [](const QString &p) { return LoadOAIGD(p); }; }
+auto lifeTable(const char *header)
+{
+    return [h = QString::fromLatin1(header)](const QString &p) { return LoadStdLifeExp(p, h); };
+}
+auto panel(int k)
+{
+    return [k](const QString &p) { return LoadPanel(k, p); };
+}
+auto oaigdReader()
+{
+    return [](const QString &p) { return LoadOAIGD(p); };
+}
 
 std::vector<QStringList> panelTable(int k)
 {
@@ -88,34 +96,67 @@ TEST(StpBlockReaders, CasesOfTheSetupFileGrammar)
     const QString tav = QStringLiteral("[Standard Life Table-TAV]");
     std::vector<Case> cases = {
         {"life table: short [EXM]: repeats its last cell, extra [EXF]: cells are ignored",
-         {tav, "[BAI]:0|1|5|", "[EXM]:70|69", "[EXF]:72|71|67|60"}, lifeTable(vorn::kHdrLifeTableTAV), Want::Table, 0,
+         {tav, "[BAI]:0|1|5|", "[EXM]:70|69", "[EXF]:72|71|67|60"},
+         lifeTable(vorn::kHdrLifeTableTAV),
+         Want::Table,
+         0,
          {{"0", "72", "70"}, {"1", "71", "69"}, {"5", "67", "69"}}},
         {"life table: two lines then an empty line gives the count 2",
-         {tav, "[BAI]:0|1|5", "[EXM]:70|69|60", "", "[EXF]:1|2|3"}, lifeTable(vorn::kHdrLifeTableTAV), Want::Count, 2},
-        {"life table: header absent gives 0", {"[Standard Life Table-ZEV]", "[BAI]:0|1", "[EXM]:1|2", "[EXF]:1|2"},
-         lifeTable(vorn::kHdrLifeTableTAV), Want::Count, 0},
+         {tav, "[BAI]:0|1|5", "[EXM]:70|69|60", "", "[EXF]:1|2|3"},
+         lifeTable(vorn::kHdrLifeTableTAV),
+         Want::Count,
+         2},
+        {"life table: header absent gives 0",
+         {"[Standard Life Table-ZEV]", "[BAI]:0|1", "[EXM]:1|2", "[EXF]:1|2"},
+         lifeTable(vorn::kHdrLifeTableTAV),
+         Want::Count,
+         0},
         {"life table: header in small letters between blanks, prefixes in any case",
          {"  [standard life table-tav]  ", "[bai]:0|1", "[Exf]:80|79", "[EXM]:75|74"},
-         lifeTable(vorn::kHdrLifeTableTAV), Want::Table, 0, {{"0", "80", "75"}, {"1", "79", "74"}}},
-        {"life table: cells are kept untrimmed", {tav, "[BAI]: 0 | 1", "[EXM]: 70|69 ", "[EXF]:72 |71"},
-         lifeTable(vorn::kHdrLifeTableTAV), Want::Table, 0, {{" 0 ", "72 ", " 70"}, {" 1", "71", "69 "}}},
-        {"life table: [EXF]: before [BAI]: is a type mismatch", {tav, "[EXF]:72|71", "[BAI]:0|1", "[EXM]:70|69"},
-         lifeTable(vorn::kHdrLifeTableTAV), Want::Error, vb::err::TypeMismatch},
-        {"life table: [BAI]: without ages is a type mismatch", {tav, "[BAI]:", "[EXM]:70|69", "[EXF]:72|71"},
-         lifeTable(vorn::kHdrLifeTableTAV), Want::Error, vb::err::TypeMismatch},
-        {"life table: a single age without \"|\" is an invalid argument", {tav, "[BAI]:0", "[EXM]:70|", "[EXF]:72|"},
-         lifeTable(vorn::kHdrLifeTableTAV), Want::Error, vb::err::InvalidCall},
-        {"life table: fewer than three lines after the header reads past the end", {tav, "[BAI]:0|1", "[EXM]:70|69"},
-         lifeTable(vorn::kHdrLifeTableTAV), Want::Error, 62},
+         lifeTable(vorn::kHdrLifeTableTAV),
+         Want::Table,
+         0,
+         {{"0", "80", "75"}, {"1", "79", "74"}}},
+        {"life table: cells are kept untrimmed",
+         {tav, "[BAI]: 0 | 1", "[EXM]: 70|69 ", "[EXF]:72 |71"},
+         lifeTable(vorn::kHdrLifeTableTAV),
+         Want::Table,
+         0,
+         {{" 0 ", "72 ", " 70"}, {" 1", "71", "69 "}}},
+        {"life table: [EXF]: before [BAI]: is a type mismatch",
+         {tav, "[EXF]:72|71", "[BAI]:0|1", "[EXM]:70|69"},
+         lifeTable(vorn::kHdrLifeTableTAV),
+         Want::Error,
+         vb::err::TypeMismatch},
+        {"life table: [BAI]: without ages is a type mismatch",
+         {tav, "[BAI]:", "[EXM]:70|69", "[EXF]:72|71"},
+         lifeTable(vorn::kHdrLifeTableTAV),
+         Want::Error,
+         vb::err::TypeMismatch},
+        {"life table: a single age without \"|\" is an invalid argument",
+         {tav, "[BAI]:0", "[EXM]:70|", "[EXF]:72|"},
+         lifeTable(vorn::kHdrLifeTableTAV),
+         Want::Error,
+         vb::err::InvalidCall},
+        {"life table: fewer than three lines after the header reads past the end",
+         {tav, "[BAI]:0|1", "[EXM]:70|69"},
+         lifeTable(vorn::kHdrLifeTableTAV),
+         Want::Error,
+         62},
         {"life table: an unknown prefix counts as a line but is not recognised",
-         {tav, "[BAI]:0|1", "[EXP]:70|69", "[EXF]:72|71"}, lifeTable(vorn::kHdrLifeTableTAV), Want::Count, 2},
+         {tav, "[BAI]:0|1", "[EXP]:70|69", "[EXF]:72|71"},
+         lifeTable(vorn::kHdrLifeTableTAV),
+         Want::Count,
+         2},
 
         {"[OAIGD]: 36 rows give the table", oaigd(36), oaigdReader(), Want::Table, 0},
         {"[OAIGD]: 35 rows give the count", oaigd(35), oaigdReader(), Want::Count, 35},
         {"[OAIGD]: 37 rows give the count", oaigd(37), oaigdReader(), Want::Count, 37},
         {"[OAIGD]: a 27-hyphen end between blanks is taken as a row and fails",
-         oaigd(36, QStringLiteral(" ") + k27 + QStringLiteral(" ")) << k27, oaigdReader(), Want::Error, vb::err::InvalidCall},
-        {"[OAIGD]: the header twice gives the count of both blocks", oaigd(36) + oaigd(36), oaigdReader(), Want::Count, 72},
+         oaigd(36, QStringLiteral(" ") + k27 + QStringLiteral(" ")) << k27, oaigdReader(), Want::Error,
+         vb::err::InvalidCall},
+        {"[OAIGD]: the header twice gives the count of both blocks", oaigd(36) + oaigd(36), oaigdReader(), Want::Count,
+         72},
         {"[OAIGD]: block missing gives 0", allPanels(), oaigdReader(), Want::Count, 0},
         {"[OAIGD]: no end line reads past the end of the file", oaigd(36).mid(0, 38), oaigdReader(), Want::Error, 62},
 
@@ -123,17 +164,27 @@ TEST(StpBlockReaders, CasesOfTheSetupFileGrammar)
         {"panel: a lower-case header between blanks is that header",
          QStringList{"[PANEL 1]"} << panelRows(1) << "  [panel 2]  " << panelRows(2) << "[PANEL 3]", panel(2),
          Want::Table, 0, panelTable(2)},
-        {"panel: four rows give the count 4",
-         QStringList{"[PANEL 0]"} << panelRows(0).mid(0, 4) << "[PANEL 1]", panel(0), Want::Count, 4},
+        {"panel: four rows give the count 4", QStringList{"[PANEL 0]"} << panelRows(0).mid(0, 4) << "[PANEL 1]",
+         panel(0), Want::Count, 4},
         {"panel: six rows give the count 6",
-         QStringList{"[PANEL 0]"} << panelRows(0) << "9|9|9|9|9" << "[PANEL 1]", panel(0), Want::Count, 6},
+         QStringList{"[PANEL 0]"} << panelRows(0) << "9|9|9|9|9"
+                                  << "[PANEL 1]",
+         panel(0), Want::Count, 6},
         {"panel: a trailing \"|\" gives the same row",
-         QStringList{"[PANEL 0]", "0.0|0.1|0.2|0.3|0.4|"} << panelRows(0).mid(1) << "[PANEL 1]", panel(0), Want::Table, 0,
-         {{"0.0", "0.1", "0.2", "0.3", "0.4"}, {"0.1", "0.1", "0.2", "0.3", "0.4"}, {"0.2", "0.1", "0.2", "0.3", "0.4"},
-          {"0.3", "0.1", "0.2", "0.3", "0.4"}, {"0.4", "0.1", "0.2", "0.3", "0.4"}}},
+         QStringList{"[PANEL 0]", "0.0|0.1|0.2|0.3|0.4|"} << panelRows(0).mid(1) << "[PANEL 1]",
+         panel(0),
+         Want::Table,
+         0,
+         {{"0.0", "0.1", "0.2", "0.3", "0.4"},
+          {"0.1", "0.1", "0.2", "0.3", "0.4"},
+          {"0.2", "0.1", "0.2", "0.3", "0.4"},
+          {"0.3", "0.1", "0.2", "0.3", "0.4"},
+          {"0.4", "0.1", "0.2", "0.3", "0.4"}}},
         {"panel: a row of four cells after five is dropped but counted",
-         QStringList{"[PANEL 0]"} << panelRows(0).mid(0, 2) << "1|2|3|4" << panelRows(0).mid(3) << "[PANEL 1]", panel(0),
-         Want::Table, 0,
+         QStringList{"[PANEL 0]"} << panelRows(0).mid(0, 2) << "1|2|3|4" << panelRows(0).mid(3) << "[PANEL 1]",
+         panel(0),
+         Want::Table,
+         0,
          {panelTable(0)[0], panelTable(0)[1], panelTable(0)[3], panelTable(0)[4]}},
         {"panel: an empty line between rows is skipped and not counted",
          QStringList{"[PANEL 0]"} << panelRows(0).mid(0, 2) << "" << panelRows(0).mid(2) << "[PANEL 1]", panel(0),
@@ -147,8 +198,9 @@ TEST(StpBlockReaders, CasesOfTheSetupFileGrammar)
         {"panel 4: a 28-hyphen line never ends the block", QStringList{"[PANEL 4]"} << panelRows(4) << k28 << k27,
          panel(4), Want::Error, vb::err::InvalidCall},
         {"panel: the header twice gives the count of both blocks",
-         QStringList{"[PANEL 0]"} << panelRows(0) << "[PANEL 1]" << "[PANEL 0]" << panelRows(0) << "[PANEL 1]", panel(0),
-         Want::Count, 10},
+         QStringList{"[PANEL 0]"} << panelRows(0) << "[PANEL 1]"
+                                  << "[PANEL 0]" << panelRows(0) << "[PANEL 1]",
+         panel(0), Want::Count, 10},
         {"panel: a row without \"|\" is an invalid argument", QStringList{"[PANEL 0]", "0.5"} << "[PANEL 1]", panel(0),
          Want::Error, vb::err::InvalidCall},
     };
@@ -170,12 +222,8 @@ TEST(StpBlockReaders, CasesOfTheSetupFileGrammar)
             case Want::Count:
                 EXPECT_TRUE(v.sameAs(vb::Variant(int16_t(c.number)))) << v.debugText().toStdString();
                 break;
-            case Want::Empty:
-                EXPECT_TRUE(v.isEmpty()) << v.debugText().toStdString();
-                break;
-            case Want::Error:
-                ADD_FAILURE() << "no error raised; got " << v.debugText().toStdString();
-                break;
+            case Want::Empty: EXPECT_TRUE(v.isEmpty()) << v.debugText().toStdString(); break;
+            case Want::Error: ADD_FAILURE() << "no error raised; got " << v.debugText().toStdString(); break;
             }
         } catch (const vb::VbError &e) {
             EXPECT_EQ(c.want, Want::Error) << "raised " << e.number() << " " << e.description().toStdString();
@@ -213,7 +261,7 @@ TEST(StpBlockReaders, ShippedSetupFileHoldsEveryConstantTable)
         SCOPED_TRACE(h);
         const vb::Variant t = LoadStdLifeExp(path, QString::fromLatin1(h));
         ASSERT_TRUE(t.isArray());
-        EXPECT_EQ(t.array().ubound(1), 100);   // ages 0..100
+        EXPECT_EQ(t.array().ubound(1), 100); // ages 0..100
         EXPECT_EQ(t.array().ubound(2), 2);
         EXPECT_TRUE(t.array()(100, 0).sameAs(vb::Variant("100")));
     }

@@ -20,8 +20,7 @@ using namespace vorn;
 
 namespace {
 
-struct DialogFixture
-{
+struct DialogFixture {
     ui::GTestServices services;
     std::unique_ptr<QTemporaryDir> dir = vorntest::makeTempDir();
     VornSettings s;
@@ -62,12 +61,12 @@ TEST(frmVORNSetup, EditApplyAndFindItInTheFile)
     typeInto(dlg.txtStatOut, f.dir->path() + QStringLiteral("/results/"));
     EXPECT_TRUE(dlg.anyChangeforApply());
     typeInto(dlg.txtNleadingCauses, QStringLiteral("15"));
-    dlg.txtColWidth[21]->setValue(650);      // sscc1
-    dlg.txtMinMaxAge->setValue(0);           // written as 45
+    dlg.txtColWidth[21]->setValue(650); // sscc1
+    dlg.txtMinMaxAge->setValue(0);      // written as 45
     dlg.optBltZEV->setChecked(true);
     dlg.cmbLtMethod->setCurrentIndex(3);
     typeInto(dlg.txtGreval, QStringLiteral("1.2"));
-    typeInto(dlg.txtTblNm[9], QStringLiteral("MYLTS"));   // USRLTSTBLNM
+    typeInto(dlg.txtTblNm[9], QStringLiteral("MYLTS")); // USRLTSTBLNM
 
     QTest::mouseClick(dlg.cmdApply, Qt::LeftButton);
 
@@ -90,7 +89,7 @@ TEST(frmVORNSetup, EditApplyAndFindItInTheFile)
     ASSERT_EQ(opened.count(), 1);
     EXPECT_EQ(opened.at(0).at(0).toString(), f.dir->path() + "/Demo.MDB");
     EXPECT_EQ(armed.count(), 1);
-    EXPECT_TRUE(dlg.anyChangeforApply());    // the initialiser reads and clears it
+    EXPECT_TRUE(dlg.anyChangeforApply()); // the initialiser reads and clears it
 
     // A fresh read of the file gives the same settings back.
     VornSettings back;
@@ -131,13 +130,13 @@ TEST(frmVORNSetup, ApplyIsRefusedWhenTheFileWasNotReadCompletely)
     QTest::mouseClick(dlg.cmdApply, Qt::LeftButton);
 
     EXPECT_EQ(vorntest::readFileBytes(f.stp), before);
-    EXPECT_EQ(f.s.txtTempArea, "/tmp");                 // not applied
-    EXPECT_EQ(dlg.txtTempArea->text(), "/var/tmp");     // the edit is still there
+    EXPECT_EQ(f.s.txtTempArea, "/tmp");             // not applied
+    EXPECT_EQ(dlg.txtTempArea->text(), "/var/tmp"); // the edit is still there
     EXPECT_EQ(armed.count(), 0);
     ASSERT_NE(f.services.prompter.last(), nullptr);
     EXPECT_EQ(f.services.prompter.last()->icon, ui::vbExclamation);
     f.services.prompter.answerMsg(ui::vbOK, QStringLiteral("not rewritten"));
-    EXPECT_FALSE(dlg.Ok_Click());                       // OK refuses the same way and stays open
+    EXPECT_FALSE(dlg.Ok_Click()); // OK refuses the same way and stays open
     EXPECT_TRUE(dlg.isVisible());
 }
 
@@ -164,10 +163,10 @@ TEST(frmVORNSetup, ShowsTheSettingsAndDropsEditsWhenClosed)
     // The option buttons mirror iLTSType and the grid shows the chosen table.
     EXPECT_TRUE(dlg.OptBltStd->isChecked());
     EXPECT_EQ(dlg.FlexLftTable->rowCount(), 101);
-    EXPECT_EQ(dlg.FlexLftTable->item(0, 1)->text(), "82.50");   // TAV female e(0)
+    EXPECT_EQ(dlg.FlexLftTable->item(0, 1)->text(), "82.50"); // TAV female e(0)
     dlg.optBltZEV->setChecked(true);
     EXPECT_EQ(dlg.FlexLftTable->item(0, 2)->text(), "91.94");
-    dlg.OptUsrdf->setChecked(true);                             // no user table loaded
+    dlg.OptUsrdf->setChecked(true); // no user table loaded
     EXPECT_EQ(dlg.FlexLftTable->rowCount(), 0);
     EXPECT_EQ(dlg.chosenLifeTableType(), 2);
 

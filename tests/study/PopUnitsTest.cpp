@@ -20,8 +20,7 @@ PopUnitsInput goodInput()
     return in;
 }
 
-struct Bed : StudyTestBed
-{
+struct Bed : StudyTestBed {
     Bed()
     {
         addStudy("ST1", 2000, true);
@@ -70,7 +69,7 @@ TEST(PopUnits, BadInputIsRefusedWithAMessageAndNothingWritten)
     struct Case {
         const char *what;
         void (*change)(PopUnitsInput &);
-        const char *expected;   // contained in the box
+        const char *expected; // contained in the box
     };
     const Case cases[] = {
         {"no map", [](PopUnitsInput &in) { in.map.clear(); }, " bpu-pag1 map not set:"},

@@ -16,12 +16,11 @@ using namespace vorn;
 
 namespace {
 
-struct PopupBed
-{
+struct PopupBed {
     ui::GTestServices svc;
     GridClipState clip;
     mnupopup *menus = nullptr;
-    QString pick;   // the item the user chooses
+    QString pick; // the item the user chooses
 
     PopupBed()
     {
@@ -85,8 +84,7 @@ TEST(PopupPresets, TheLayoutFollowsTheTargetGridNotTheWindowsThatAreOpen)
     study = ageGrid("rptgrid", 12);
     bed.pick = QStringLiteral("mnu_seven_age");
     bed.menus->DoAgeGrp(*study, 2);
-    EXPECT_EQ(cells(*study, 0),
-              (QStringList{"YLL", "0", "5", "15", "30", "45", "60", "70", "", "", "", ""}));
+    EXPECT_EQ(cells(*study, 0), (QStringList{"YLL", "0", "5", "15", "30", "45", "60", "70", "", "", "", ""}));
 
     // The YLL calculator's age grid has no header row; the DALY calculator's have one.
     auto yllCalc = ageGrid("AgeDef", 3);
@@ -166,7 +164,7 @@ TEST(PopupEdit, CutAndRemoveOfSomeColumnsKeepTheOthersAndPasteKeepsTheCellBeyond
     auto g = dataGrid();
     grid::FlexGridModel &m = g->model();
     bed.pick = QStringLiteral("mnu_PasteLocal");
-    bed.menus->doPop(*g);   // nothing copied yet: nothing happens
+    bed.menus->doPop(*g); // nothing copied yet: nothing happens
     EXPECT_EQ(m.textMatrix(1, 1), "a1");
 
     // Column a of rows 1-2 only: the cells are emptied, the rows and columns b, c stay.

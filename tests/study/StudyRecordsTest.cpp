@@ -15,7 +15,8 @@ using V = vb::Variant;
 
 namespace {
 
-NewStudyInput newStudy(const QString &id, const QString &years, bool current, const QString &title = QStringLiteral("A title"))
+NewStudyInput newStudy(const QString &id, const QString &years, bool current,
+                       const QString &title = QStringLiteral("A title"))
 {
     NewStudyInput in;
     in.markCurrent = current;
@@ -49,7 +50,8 @@ TEST(StudyApply, AMarkedStudyGetsOneRowPerYearItsColumnAndTheOnlyCurrentMark)
     EXPECT_EQ(bed.ctx.VctrYrLst.array()(0).toInt(), 1999);
     EXPECT_EQ(bed.resets, 1);
     // The new study has no scheme yet: the loader's message and the six items off.
-    EXPECT_TRUE(report.texts().contains(QStringLiteral(" There are no records defined in Population Aggregate Scheme")));
+    EXPECT_TRUE(
+        report.texts().contains(QStringLiteral(" There are no records defined in Population Aggregate Scheme")));
     EXPECT_EQ(report.menuState(QStringLiteral("mnu_Daly")), 0);
 }
 
@@ -142,8 +144,8 @@ TEST(StudyList, TheCurrentRowComesLastAndTheCurrentStudysOtherYearsAreLeftOut)
     ASSERT_TRUE(list.isArray());
     QStringList rows;
     for (int r = 0; r <= list.array().ubound(1); ++r)
-        rows << vb::CStr(list.array()(r, 0)) + QLatin1Char('/') + vb::CStr(list.array()(r, 1)) + QLatin1Char('/') +
-                    vb::CStr(list.array()(r, 4));
+        rows << vb::CStr(list.array()(r, 0)) + QLatin1Char('/') + vb::CStr(list.array()(r, 1)) + QLatin1Char('/')
+                    + vb::CStr(list.array()(r, 4));
     EXPECT_EQ(rows, (QStringList{"B/2000/False", "B/2001/False", "C/2000/False", "A/2000/True"}));
     EXPECT_EQ(studyYears(bed.db.dbMain, QStringLiteral("a")), (QList<int>{2000, 2001}));
 }
@@ -152,11 +154,13 @@ TEST(TableRows, AClosedDatabaseAMissingOrUnsafeNameAndAnEmptyTableHaveNoRows)
 {
     StudyTestBed bed;
     bed.addStudy(QStringLiteral("A"), 2000, true);
-    const struct
-    {
+    const struct {
         const char *table;
         bool rows;
-    } cases[] = {{"_DctBDS", true}, {"_dctbds", true}, {"_DctBDM", false}, {"NoSuchTable", false},
+    } cases[] = {{"_DctBDS", true},
+                 {"_dctbds", true},
+                 {"_DctBDM", false},
+                 {"NoSuchTable", false},
                  {"_DctBDS; DELETE FROM _DctBDS", false}};
     for (const auto &c : cases)
         EXPECT_EQ(tableHasRows(bed.db.dbMain, QString::fromLatin1(c.table)), c.rows) << c.table;
@@ -179,8 +183,7 @@ TEST(StudyCurrent, TheMarkMovesAsAWholeOrNotAtAll)
 }
 
 // S1 (2000, 2001; BPUs B1 shared with S2, B2 its own), S2 (2000, current; B1 and B9), S3 (2001; B1).
-struct DeletionBed : StudyTestBed
-{
+struct DeletionBed : StudyTestBed {
     DeletionBed()
     {
         addStudy(QStringLiteral("S1"), 2000, false);
@@ -201,7 +204,8 @@ struct DeletionBed : StudyTestBed
         for (const char *s : {"S1", "S2"})
             exec(QStringLiteral("INSERT INTO _DfnAgeGrps (BDSId, YLL, YLD, PND) VALUES (?, 0, 0, 0)"),
                  {V(QString::fromLatin1(s))});
-        exec(QStringLiteral("INSERT INTO DatDwt (BDSId, YEAR, COBCd, ASG, Dwt) VALUES ('S2', 2000, 'A01', 'M0-4', 0.2)"));
+        exec(QStringLiteral(
+            "INSERT INTO DatDwt (BDSId, YEAR, COBCd, ASG, Dwt) VALUES ('S2', 2000, 'A01', 'M0-4', 0.2)"));
     }
 };
 
@@ -211,10 +215,11 @@ TEST(StudyDeletion, TheQuestionNamesTheSharedAndTheOtherUnits)
     const DeletionSummary s = deletionSummary(bed.db.dbMain, QStringLiteral("S1"));
     EXPECT_EQ(s.mapped, "S2-B1  S3-B1  ");
     EXPECT_EQ(s.unmapped, "S2-B9  ");
-    EXPECT_EQ(deletionQuestion(QStringLiteral("S1"), s),
-              "The BDSID- S1 you have selected have the following details\r Following BPUS are mapped - S2-B1  S3-B1  "
-              "\r Following BPUS are not mapped - S2-B9  \r Do You want to proceed further with the data for the mapped "
-              "been deleted? ");
+    EXPECT_EQ(
+        deletionQuestion(QStringLiteral("S1"), s),
+        "The BDSID- S1 you have selected have the following details\r Following BPUS are mapped - S2-B1  S3-B1  "
+        "\r Following BPUS are not mapped - S2-B9  \r Do You want to proceed further with the data for the mapped "
+        "been deleted? ");
 }
 
 TEST(StudyDeletion, OnlyTheStudysOwnDataGoesAndEveryOtherStudyKeepsAllOfIts)
@@ -235,7 +240,8 @@ TEST(StudyDeletion, OnlyTheStudysOwnDataGoesAndEveryOtherStudyKeepsAllOfIts)
     EXPECT_EQ(bed.inputRows(QStringLiteral("B9"), 2001), 5);
 
     for (const char *table : {"_DctBDS", "_DctBPU", "_DfnAgeGrps"})
-        EXPECT_EQ(bed.count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE BDSId = 'S1'").arg(QString::fromLatin1(table))), 0);
+        EXPECT_EQ(
+            bed.count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE BDSId = 'S1'").arg(QString::fromLatin1(table))), 0);
     EXPECT_FALSE(bed.hasColumn(QStringLiteral("_DctBDM"), QStringLiteral("S1")));
     EXPECT_TRUE(bed.hasColumn(QStringLiteral("_DctBDM"), QStringLiteral("S2")));
     EXPECT_TRUE(bed.hasColumn(QStringLiteral("_DctBDM"), QStringLiteral("S3")));

@@ -27,7 +27,7 @@ TEST(StudyYears, EntriesGiveTheirListsOrAreRefused)
 {
     struct Case {
         const char *text;
-        QStringList years;   // empty: refused
+        QStringList years; // empty: refused
         bool message;
     };
     const Case cases[] = {
@@ -36,16 +36,16 @@ TEST(StudyYears, EntriesGiveTheirListsOrAreRefused)
         {"1999,2001", {"1999", "2001"}, false},
         {"1996-2000", {"1996", "1997", "1998", "1999", "2000"}, false},
         {"1996-1998-2000", {"1996", "1998", "2000"}, false},
-        {"02000,1999", {"02000", "1999"}, false},   // its value has four digits
+        {"02000,1999", {"02000", "1999"}, false}, // its value has four digits
         {"2000-1996", {}, true},
         {"2000-2000", {}, true},
         {"1999,2001-2003", {}, true},
         {"20001", {}, true},
         {"199", {}, true},
         {"", {}, true},
-        {"1999,1999", {}, true},                    // the same year twice would collide on the key
+        {"1999,1999", {}, true}, // the same year twice would collide on the key
         {"1996-1996-2000", {}, true},
-        {"19a9", {}, true},                         // pasted past the key filter
+        {"19a9", {}, true}, // pasted past the key filter
         {"1999,19x9", {}, true},
     };
     for (const Case &c : cases) {
@@ -111,18 +111,18 @@ TEST(StudyIdColumn, OnlyIdsThatCanNameTheirOwnColumnPass)
     bed.addStudy(QStringLiteral("OLD1"), 2000, true);
     struct Case {
         const char *id;
-        const char *problem;   // a part of the message; null: accepted
+        const char *problem; // a part of the message; null: accepted
     };
     const Case cases[] = {
         {"S1", nullptr},
         {"Abc12", nullptr},
         {"1S", "is not valid"},
-        {"AB12X3", "is not valid"},       // six characters
-        {"A\xc3\x97", "is not valid"},    // a code from 128 up passes the keys, not the column rule
+        {"AB12X3", "is not valid"},    // six characters
+        {"A\xc3\x97", "is not valid"}, // a code from 128 up passes the keys, not the column rule
         {"Sqla", "already the name of a column"},
         {"cobcd", "already the name of a column"},
-        {"Disease", "is not valid"},      // seven characters
-        {"old1", "already the name of a column"},   // another study's column
+        {"Disease", "is not valid"},              // seven characters
+        {"old1", "already the name of a column"}, // another study's column
         {"Year", "reserved word"},
         {"Order", "reserved word"},
         {"SELEC", nullptr},

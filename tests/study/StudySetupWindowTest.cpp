@@ -102,13 +102,13 @@ TEST(StudySetupWindow, ANewDatabaseFromFirstStudyToCausesThenAnotherCurrentStudy
     w->txtryear->setText(QStringLiteral("2000,2001"));
     w->txtryear_LostFocus();
     w->txtstdtitle->setText(QStringLiteral("First study"));
-    EXPECT_FALSE(w->chkcurstud->isEnabled());   // a new database's first study is always current
+    EXPECT_FALSE(w->chkcurstud->isEnabled()); // a new database's first study is always current
     p.answerMsg(ui::vbOK, QStringLiteral(" There are no records defined in Population Aggregate Scheme"));
     w->CmdApply_Click();
     EXPECT_EQ(bed.column(QStringLiteral("SELECT Year || ':' || Slct FROM _DctBDS WHERE BDSId = 'ST1' ORDER BY Year")),
               (QStringList{"2000:-1", "2001:0"}));
     EXPECT_TRUE(bed.hasColumn(QStringLiteral("_DctBDM"), QStringLiteral("ST1")));
-    EXPECT_TRUE(bed.db.bNewDB);   // not yet complete
+    EXPECT_TRUE(bed.db.bNewDB); // not yet complete
 
     // ---- Its three age-group sets; a YLD set that cannot be mapped onto the YLL set is refused first.
     w->SSTabDstudy->setCurrentIndex(1);
@@ -125,9 +125,10 @@ TEST(StudySetupWindow, ANewDatabaseFromFirstStudyToCausesThenAnotherCurrentStudy
     w->Rptgrid2->model().setRows(2);
     typeSet(w->Rptgrid2, {"0", "5", "15"});
     w->CmdApply_Click();
-    EXPECT_EQ(bed.column(QStringLiteral("SELECT IFNULL(YLL,'-') || '/' || IFNULL(YLD,'-') || '/' || PND FROM _DfnAgeGrps "
-                                        "WHERE BDSId = 'ST1' ORDER BY PND")),
-              (QStringList{"0/0/0", "5/5/5", "15/15/10", "-/-/15"}));
+    EXPECT_EQ(
+        bed.column(QStringLiteral("SELECT IFNULL(YLL,'-') || '/' || IFNULL(YLD,'-') || '/' || PND FROM _DfnAgeGrps "
+                                  "WHERE BDSId = 'ST1' ORDER BY PND")),
+        (QStringList{"0/0/0", "5/5/5", "15/15/10", "-/-/15"}));
     EXPECT_TRUE(bed.ctx.ArrAsgYld.isArray());
 
     // ---- The scheme with its level names completes the new database and closes the window.
@@ -141,7 +142,8 @@ TEST(StudySetupWindow, ANewDatabaseFromFirstStudyToCausesThenAnotherCurrentStudy
     w->CmdApply_Click();
     EXPECT_EQ(p.last()->title, "New Database Created");
     EXPECT_FALSE(bed.db.bNewDB);
-    EXPECT_EQ(bed.column(QStringLiteral("SELECT PAGSch FROM _DctBDS WHERE BDSId = 'ST1'")), (QStringList{"RG1", "RG1"}));
+    EXPECT_EQ(bed.column(QStringLiteral("SELECT PAGSch FROM _DctBDS WHERE BDSId = 'ST1'")),
+              (QStringList{"RG1", "RG1"}));
     EXPECT_EQ(bed.column(QStringLiteral("SELECT BPU || PAG1 || PAG2 FROM _DfnBPUPAGDscrptrs WHERE PAGSch = 'RG1'")),
               QStringList{"DistrictProvinceCountry"});
     ASSERT_FALSE(bed.captions.empty());
@@ -167,8 +169,8 @@ TEST(StudySetupWindow, ANewDatabaseFromFirstStudyToCausesThenAnotherCurrentStudy
     ASSERT_EQ(w->Data3->rowCount(), 3);
     EXPECT_TRUE(w->CmdSwpCauses->isEnabled());
     w->CmdSlctCauseGrps_Click();
-    w->DbGridCauseGrps_DblClick(w->Data3->index(2, 2));   // A03 off again
-    w->DbGridCauseGrps_DblClick(w->Data3->index(2, 1));   // the name column: nothing changes, Apply runs
+    w->DbGridCauseGrps_DblClick(w->Data3->index(2, 2)); // A03 off again
+    w->DbGridCauseGrps_DblClick(w->Data3->index(2, 1)); // the name column: nothing changes, Apply runs
     EXPECT_EQ(bed.column(QStringLiteral("SELECT CobCd FROM _DctBDM WHERE ST1 = -1 ORDER BY CobCd")),
               (QStringList{"A01", "A02"}));
     EXPECT_TRUE(bed.menus.at(QStringLiteral("mnu_res")));
@@ -187,7 +189,7 @@ TEST(StudySetupWindow, ANewDatabaseFromFirstStudyToCausesThenAnotherCurrentStudy
     w->CmdApply_Click();
     EXPECT_EQ(bed.column(QStringLiteral("SELECT BDSId FROM _DctBDS WHERE Slct <> 0")), QStringList{"ST1"});
     w->OPTEXSTD->click();
-    EXPECT_EQ(gridColumn(w->dbgrid2, 1), (QStringList{"ST2", "ST1"}));   // the current row last
+    EXPECT_EQ(gridColumn(w->dbgrid2, 1), (QStringList{"ST2", "ST1"})); // the current row last
     const int row = gridRowOf(w->dbgrid2, QStringLiteral("ST2"));
     w->dbgrid2->model().setRow(row);
     w->dbgrid2->model().setCol(1);
@@ -239,8 +241,8 @@ TEST(StudySetupWindow, ANewDatabaseFromFirstStudyToCausesThenAnotherCurrentStudy
     EXPECT_EQ(bed.inputRows(QStringLiteral("B2"), 2000) + bed.inputRows(QStringLiteral("B2"), 2001), 0);
     EXPECT_EQ(bed.inputRows(QStringLiteral("B1"), 2001), 0);
     // Every other study keeps all of its data.
-    EXPECT_EQ(bed.inputRows(QStringLiteral("B1"), 2000), 5);   // ST3's
-    EXPECT_EQ(bed.inputRows(QStringLiteral("B1"), 2005), 5);   // ST2's
+    EXPECT_EQ(bed.inputRows(QStringLiteral("B1"), 2000), 5); // ST3's
+    EXPECT_EQ(bed.inputRows(QStringLiteral("B1"), 2005), 5); // ST2's
     EXPECT_EQ(bed.column(QStringLiteral("SELECT BDSId || Year || Slct FROM _DctBDS ORDER BY BDSId")),
               (QStringList{"ST22005-1", "ST320000"}));
     EXPECT_EQ(bed.column(QStringLiteral("SELECT BDSId || BPUID FROM _DctBPU ORDER BY BDSId")),
@@ -259,7 +261,7 @@ TEST(StudySetupWindow, TheFirstTabSwitchAsksNothingLaterOnesAskOnceForPendingCha
     auto w = openWindow(bed);
     EXPECT_TRUE(w->st.bJustLoaded);
     w->st.bPendingChanges = true;
-    w->SSTabDstudy->setCurrentIndex(2);   // the first switch: no question
+    w->SSTabDstudy->setCurrentIndex(2); // the first switch: no question
     EXPECT_FALSE(w->st.bJustLoaded);
     // The study has no scheme: the tab falls to "Define New Schema", a pending change; leaving asks once.
     EXPECT_TRUE(w->OptPOPDN->isChecked());
@@ -295,7 +297,7 @@ TEST(StudySetupWindow, ClosingANewDatabaseShortOfTheMinimumAsksAndNoAbandonsIt)
     // A failed abandon keeps the window open and the database new.
     bed.abandonSucceeds = false;
     svc.prompter.answerMsg(ui::vbNo, question);
-    w->reject();   // Esc
+    w->reject(); // Esc
     EXPECT_TRUE(bed.db.bNewDB);
     EXPECT_TRUE(w->isVisible());
     bed.abandonSucceeds = true;
@@ -355,7 +357,7 @@ TEST(StudySetupWindow, AClickOrSpaceOnACauseTickWritesNothingTheDoubleClickToggl
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cell.center());
     EXPECT_EQ(ticked(), QStringList{QStringLiteral("A01")});
     EXPECT_EQ(w->Data3->data(tick, Qt::CheckStateRole).toInt(), int(Qt::Checked));
-    EXPECT_TRUE(bed.menus.at(QStringLiteral("mnu_res")));   // Apply ran
+    EXPECT_TRUE(bed.menus.at(QStringLiteral("mnu_res"))); // Apply ran
     ASSERT_TRUE(bed.ctx.MtxCobCd.isArray());
 }
 
@@ -483,7 +485,8 @@ TEST(StudySetupWindow, TheSchemeBoxShowingTheStudysSchemeCanBeLeftAndItsLevelsRe
     w->txtbpu->setText(QStringLiteral("Ward"));
     w->CmdApply_Click();
     EXPECT_EQ(bed.column(QStringLiteral("SELECT PAGSch FROM _DctBDS")), QStringList{"RG2"});
-    EXPECT_EQ(bed.column(QStringLiteral("SELECT BPU FROM _DfnBPUPAGDscrptrs WHERE PAGSch = 'RG2'")), QStringList{"Ward"});
+    EXPECT_EQ(bed.column(QStringLiteral("SELECT BPU FROM _DfnBPUPAGDscrptrs WHERE PAGSch = 'RG2'")),
+              QStringList{"Ward"});
 }
 
 TEST(StudySetupWindow, TheBuiltInDapGridChoosesTheDapMatrixAndShowsItAgain)

@@ -31,8 +31,7 @@ QStringList storedRows(StudyTestBed &bed, const QString &study)
                       {V(study)});
 }
 
-struct AgeBed : StudyTestBed
-{
+struct AgeBed : StudyTestBed {
     ui::GTestServices svc;
     StudySetupEnv e;
     AgeBed() : e(env())
@@ -59,7 +58,8 @@ TEST(AgeGroupApply, SetsThatCannotBeStoredOrMappedAreRefusedWithTheirMessage)
         const char *message;
     };
     const Case cases[] = {
-        {{list({0, 5}), {}, list({0, 5})}, "Please enter Age sex group definitions for  YLL,YLD,PND in Age Groups Tab "},
+        {{list({0, 5}), {}, list({0, 5})},
+         "Please enter Age sex group definitions for  YLL,YLD,PND in Age Groups Tab "},
         {{list({0, 5, 15}), list({0, 10, 15}), list({0, 5, 10, 15})},
          "The Age Groups Entered are not Feesable for maping, Please enter again"},
         {{list({0, 5, 15}), list({0, 5, 15}), list({0, 5})}, "cannot have more groups than the PND"},
@@ -94,7 +94,7 @@ TEST(AgeGroupApply, StoredSetsSitSideBySideOneRowPerPndEntry)
     ASSERT_TRUE(bed.ctx.ArrAgeDfn.isArray());
     EXPECT_EQ(bed.ctx.ArrAgeDfn.array().ubound(1), 16);
     ASSERT_TRUE(bed.ctx.ArrAsgYll.isArray());
-    EXPECT_EQ(bed.ctx.ArrAsgYll.array().ubound(1) + 1, 10);   // 5 groups, both sexes
+    EXPECT_EQ(bed.ctx.ArrAsgYll.array().ubound(1) + 1, 10); // 5 groups, both sexes
 
     // Applying again replaces the study's sets and touches no other study's.
     bed.exec(QStringLiteral("INSERT INTO _DfnAgeGrps (BDSId, YLL, YLD, PND) VALUES ('OTHER', 0, 0, 0)"));
@@ -134,7 +134,7 @@ TEST(AgeGroupGrids, TypingEnterAndDeletingRows)
     for (int k : {'1', '.', '5', '.', 'x'})
         WriteOnGrid(k, g);
     EXPECT_EQ(g.textMatrix(1, 0), "1.5");
-    WriteOnGrid(13, g);   // the last row: one more row, the cell moves down
+    WriteOnGrid(13, g); // the last row: one more row, the cell moves down
     EXPECT_EQ(g.rows(), 3);
     EXPECT_EQ(g.row(), 2);
     WriteOnGrid(8, g);
@@ -145,7 +145,7 @@ TEST(AgeGroupGrids, TypingEnterAndDeletingRows)
     EXPECT_EQ(g.rows(), 2);
     EXPECT_EQ(g.textMatrix(1, 0), "1.5");
     g.setRow(1);
-    deleteAgeGridRow(g, QStringLiteral("YLL"));   // the only data row is emptied, never removed
+    deleteAgeGridRow(g, QStringLiteral("YLL")); // the only data row is emptied, never removed
     EXPECT_EQ(g.rows(), 2);
     EXPECT_EQ(g.textMatrix(1, 0), "");
     EXPECT_EQ(g.textMatrix(0, 0), "YLL");
@@ -303,6 +303,6 @@ TEST(DapGrids, FillingMarkingAndChoosingABuiltInSet)
     EXPECT_EQ(built.textMatrix(1, 5), "True");
     EXPECT_EQ(built.textMatrix(4, 5), "False");
     filbuildandaddldap(built, addl);
-    markDapSet(built, MtxDAP);   // the text id marks the same row as a number would
+    markDapSet(built, MtxDAP); // the text id marks the same row as a number would
     EXPECT_EQ(built.textMatrix(1, 5), "True");
 }

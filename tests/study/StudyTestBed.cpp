@@ -121,7 +121,8 @@ void StudyTestBed::addInputs(const QString &bpu, int year)
                         "'M0-4', 1)"),
          {b, y});
     exec(QStringLiteral("INSERT INTO DatASDR (BPUID, YEAR, Bai, F, M) VALUES (?, ?, 0, 0.1, 0.1)"), {b, y});
-    exec(QStringLiteral("INSERT INTO DatCSM (BPUID, YEAR, COBCd, ASG, CSMP) VALUES (?, ?, 'A01', 'M0-4', 0.5)"), {b, y});
+    exec(QStringLiteral("INSERT INTO DatCSM (BPUID, YEAR, COBCd, ASG, CSMP) VALUES (?, ?, 'A01', 'M0-4', 0.5)"),
+         {b, y});
     exec(QStringLiteral("INSERT INTO DatPOP (BPUID, YEAR, Bai, M, F) VALUES (?, ?, 0, 10, 10)"), {b, y});
 }
 

@@ -10,8 +10,7 @@
 
 namespace studytest {
 
-struct StudyTestBed
-{
+struct StudyTestBed {
     std::unique_ptr<QTemporaryDir> dir;
     QString dbPath;
     vorn::VornSettings settings;

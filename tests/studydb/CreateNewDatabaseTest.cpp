@@ -26,7 +26,10 @@ struct NewDb {
         state.bNewDB = true;
     }
     QString file(const char *name) const { return QDir(dir->path()).filePath(QString::fromLatin1(name)); }
-    bool create() { return CreateNewDatabase(state, settings, prompter, [this] { ++applied; }); }
+    bool create()
+    {
+        return CreateNewDatabase(state, settings, prompter, [this] { ++applied; });
+    }
 };
 
 } // namespace
@@ -43,7 +46,7 @@ TEST(CreateNewDatabase, ANewFileIsCreatedEnteredInTheSettingsAndApplied)
     EXPECT_EQ(t.applied, 1);
     EXPECT_TRUE(t.state.bNewDB);
     EXPECT_EQ(t.settings.txtwklocation, t.dir->path());
-    EXPECT_EQ(t.settings.txtVORNObj, "Fresh.mdb");   // case kept as chosen
+    EXPECT_EQ(t.settings.txtVORNObj, "Fresh.mdb"); // case kept as chosen
     EXPECT_TRUE(ChkDBStructure(studyDatabasePath(t.settings), t.settings).passed);
 }
 
@@ -88,7 +91,8 @@ TEST(CreateNewDatabase, TheDatabaseInUseIsNotReplaced)
     studytest::buildFixture(path);
     OpenStudyDatabase(t.state, path);
     const QByteArray before = vorntest::readFileBytes(path);
-    t.prompter.answerFile(path).answerMsg(ui::vbYes).answerMsg(ui::vbOK, QStringLiteral("Error from New Database Creation:"));
+    t.prompter.answerFile(path).answerMsg(ui::vbYes).answerMsg(ui::vbOK,
+                                                               QStringLiteral("Error from New Database Creation:"));
     EXPECT_FALSE(t.create());
     EXPECT_TRUE(t.prompter.boxes().at(2).text.contains(QStringLiteral("is in use and cannot be replaced")));
     EXPECT_FALSE(t.state.bNewDB);
@@ -100,7 +104,8 @@ TEST(CreateNewDatabase, TheDatabaseInUseIsNotReplaced)
 TEST(CreateNewDatabase, AFailedCreationIsReportedAndNotApplied)
 {
     NewDb t;
-    t.prompter.answerFile(t.file("no/such/folder/x.mdb")).answerMsg(ui::vbOK, QStringLiteral("Error from New Database Creation:"));
+    t.prompter.answerFile(t.file("no/such/folder/x.mdb"))
+        .answerMsg(ui::vbOK, QStringLiteral("Error from New Database Creation:"));
     EXPECT_FALSE(t.create());
     EXPECT_FALSE(t.state.bNewDB);
     EXPECT_EQ(t.applied, 0);

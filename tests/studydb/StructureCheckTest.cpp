@@ -117,7 +117,7 @@ TEST(StructureCheck, ACreatedDatabasePassesAndStudyColumnsAreTolerated)
     EXPECT_TRUE(c.passed) << c.differences.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(c.report.messages.empty());
     EXPECT_EQ(c.logPath, QDir(dir->path()).filePath(QStringLiteral("out/vrnstru.log")));
-    EXPECT_EQ(logLines(c.logPath).size(), 1);   // only the line naming the file
+    EXPECT_EQ(logLines(c.logPath).size(), 1); // only the line naming the file
 
     // Each study adds its Yes/No column to the cause dictionary.
     studytest::run(path, {QStringLiteral("ALTER TABLE _DctBDM ADD COLUMN S1 BOOLEAN NOT NULL DEFAULT 0")});
@@ -239,7 +239,10 @@ TEST(StructureCheck, FilesThatAreNotStudyDatabasesAreRefusedUnchanged)
         d.execute(QStringLiteral("CREATE TABLE Customers (Id INTEGER PRIMARY KEY, Name TEXT)"));
     }
 
-    struct Case { QString path; QString expected; };
+    struct Case {
+        QString path;
+        QString expected;
+    };
     const std::vector<Case> cases = {
         {access, QStringLiteral("is a Microsoft Access database, not a VORN study database")},
         {text, QStringLiteral("Unrecognized database format")},
@@ -256,7 +259,8 @@ TEST(StructureCheck, FilesThatAreNotStudyDatabasesAreRefusedUnchanged)
         ASSERT_EQ(r.report.messages.size(), 1u);
         EXPECT_EQ(logDifferences(r.logPath), r.differences);
         EXPECT_EQ(vorntest::readFileBytes(c.path), before);
-        EXPECT_EQ(QDir(folder).entryList(QStringList{"*-journal", "*-wal", "*-shm"}, QDir::Files | QDir::Hidden), QStringList());
+        EXPECT_EQ(QDir(folder).entryList(QStringList{"*-journal", "*-wal", "*-shm"}, QDir::Files | QDir::Hidden),
+                  QStringList());
     }
 }
 

@@ -45,20 +45,31 @@ void buildFixture(const QString &path)
     for (const char *pag1 : {"A1", "A2"})
         ins("INSERT INTO _DctPAG1 (BDSId, PAG1Id, PAG1Name, PAG2Id) VALUES (?, ?, ?, ?)",
             {V("S1"), V(pag1), V("Province"), V("P2")});
-    struct Bpu { const char *study, *id; int prty; const char *pag1; };
-    for (const Bpu &b : {Bpu{"S1", "B3", 1, "A1"}, Bpu{"S1", "B1", 2, "A1"}, Bpu{"S1", "B2", 3, "A2"},
-                         Bpu{"S2", "B9", 1, "A1"}})
+    struct Bpu {
+        const char *study, *id;
+        int prty;
+        const char *pag1;
+    };
+    for (const Bpu &b :
+         {Bpu{"S1", "B3", 1, "A1"}, Bpu{"S1", "B1", 2, "A1"}, Bpu{"S1", "B2", 3, "A2"}, Bpu{"S2", "B9", 1, "A1"}})
         ins("INSERT INTO _DctBPU (BDSId, BPUID, BPUName, Prty, PAG1Id) VALUES (?, ?, ?, ?, ?)",
             {V(b.study), V(b.id), V("Unit"), V(int16_t(b.prty)), V(b.pag1)});
     // Stored in Study Setup's order: one row per PND start; the shorter lists leave Null.
-    ins("INSERT INTO _DfnAgeGrps (BDSId, YLL, YLD, PND) VALUES (?, ?, ?, ?)", {V("S1"), V(int16_t(0)), V(int16_t(0)), V(int16_t(0))});
-    ins("INSERT INTO _DfnAgeGrps (BDSId, YLL, YLD, PND) VALUES (?, ?, ?, ?)", {V("S1"), V(int16_t(5)), V::null(), V(int16_t(5))});
-    ins("INSERT INTO _DfnAgeGrps (BDSId, YLL, YLD, PND) VALUES (?, ?, ?, ?)", {V("S1"), V::null(), V::null(), V(int16_t(10))});
+    ins("INSERT INTO _DfnAgeGrps (BDSId, YLL, YLD, PND) VALUES (?, ?, ?, ?)",
+        {V("S1"), V(int16_t(0)), V(int16_t(0)), V(int16_t(0))});
+    ins("INSERT INTO _DfnAgeGrps (BDSId, YLL, YLD, PND) VALUES (?, ?, ?, ?)",
+        {V("S1"), V(int16_t(5)), V::null(), V(int16_t(5))});
+    ins("INSERT INTO _DfnAgeGrps (BDSId, YLL, YLD, PND) VALUES (?, ?, ?, ?)",
+        {V("S1"), V::null(), V::null(), V(int16_t(10))});
 
     ins("INSERT INTO _DctBDMGrps (GrpCd, \"Group\") VALUES (?, ?)", {V("1"), V("Communicable")});
     ins("INSERT INTO _DctBDMSGrps (SGrpCd, Subgroup, GrpCd) VALUES (?, ?, ?)", {V("11"), V("Infections"), V("1")});
-    ins("INSERT INTO _DctBDMClstr (ClstrCd, Cluster, SGrpCd) VALUES (?, ?, ?)", {V("1101"), V("Vector borne"), V("11")});
-    struct Cause { const char *code; bool sqla; };
+    ins("INSERT INTO _DctBDMClstr (ClstrCd, Cluster, SGrpCd) VALUES (?, ?, ?)",
+        {V("1101"), V("Vector borne"), V("11")});
+    struct Cause {
+        const char *code;
+        bool sqla;
+    };
     for (const Cause &c : {Cause{"A02", true}, Cause{"A01", false}, Cause{"A03", true}, Cause{"A04", false}})
         ins("INSERT INTO _DctBDM (CobCd, Disease, ClstrCd, Sqla) VALUES (?, ?, ?, ?)",
             {V(c.code), V("Disease"), V("1101"), V(c.sqla)});

@@ -81,7 +81,7 @@ TEST(StudyLoaders, TheFixtureStudyLoadsCompletely)
 
     ASSERT_TRUE(c.ArrAgeDfn.isArray());
     EXPECT_EQ(c.ArrAgeDfn.array().ubound(1), 2);
-    EXPECT_TRUE(c.ArrAgeDfn.array()(1, 1).isNull());   // the YLD list is shorter
+    EXPECT_TRUE(c.ArrAgeDfn.array()(1, 1).isNull()); // the YLD list is shorter
     EXPECT_EQ(texts(c.VctrPndAge), (QStringList{"0", "5", "10"}));
     EXPECT_EQ(texts(c.ArrAsgYll), (QStringList{"F0-4", "F5-w", "M0-4", "M5-w"}));
     EXPECT_EQ(texts(c.ArrAsgYld), (QStringList{"F0-w", "M0-w"}));
@@ -97,11 +97,11 @@ TEST(StudyLoaders, TheFixtureStudyLoadsCompletely)
     EXPECT_EQ(m(2, 0).toString(), "A03");
     EXPECT_FALSE(m(2, 1).isArray());
 
-    EXPECT_EQ(texts(c.VctrBPULst), (QStringList{"B3", "B1", "B2"}));   // by priority
+    EXPECT_EQ(texts(c.VctrBPULst), (QStringList{"B3", "B1", "B2"})); // by priority
     EXPECT_EQ(texts(c.VctrPAG1Lst), (QStringList{"A1", "A2"}));
     ASSERT_TRUE(c.ArrDmgphyPrmtrs.isArray());
     const vb::VArray &d = c.ArrDmgphyPrmtrs.array();
-    ASSERT_EQ(d.ubound(1), 1);   // B9 belongs to the other study
+    ASSERT_EQ(d.ubound(1), 1); // B9 belongs to the other study
     EXPECT_EQ(d.ubound(2), 4);
     EXPECT_EQ(d(0, 0).toString(), "B3");
     EXPECT_EQ(d(0, 2).toString(), "South");
@@ -116,8 +116,8 @@ TEST(StudyLoaders, StudyStatesGiveTheInitialisersMessagesMenusAndStops)
         const char *name;
         QStringList changes;
         StudyLoadStop stop;
-        QStringList messages;               // in order
-        std::vector<std::pair<QString, int>> menus;   // item, expected final state (-1: untouched)
+        QStringList messages;                       // in order
+        std::vector<std::pair<QString, int>> menus; // item, expected final state (-1: untouched)
         bool buildPopulation;
     };
     const QString noCurrent = QStringLiteral(
@@ -127,33 +127,66 @@ TEST(StudyLoaders, StudyStatesGiveTheInitialisersMessagesMenusAndStops)
         "Too many studies were selected as current. Deselecting all. You will have to select one study to be current "
         "at a time.");
     const std::vector<Case> cases = {
-        {"no current study", {"UPDATE _DctBDS SET Slct = 0"}, StudyLoadStop::NoCurrentStudy, {noCurrent},
-         {{"mnu_Daly", -1}}, false},
-        {"no study at all", {"DELETE FROM _DctBDS"}, StudyLoadStop::NoCurrentStudy,
-         {"No entry in the Dictionary of Studies"}, {{"mnu_Daly", -1}}, false},
-        {"two current studies", {"UPDATE _DctBDS SET Slct = -1"}, StudyLoadStop::NoCurrentStudy, {tooMany},
-         {{"mnu_Daly", -1}}, false},
-        {"no scheme", {"DELETE FROM _DfnBPUPAGDscrptrs"}, StudyLoadStop::Loaded,
+        {"no current study",
+         {"UPDATE _DctBDS SET Slct = 0"},
+         StudyLoadStop::NoCurrentStudy,
+         {noCurrent},
+         {{"mnu_Daly", -1}},
+         false},
+        {"no study at all",
+         {"DELETE FROM _DctBDS"},
+         StudyLoadStop::NoCurrentStudy,
+         {"No entry in the Dictionary of Studies"},
+         {{"mnu_Daly", -1}},
+         false},
+        {"two current studies",
+         {"UPDATE _DctBDS SET Slct = -1"},
+         StudyLoadStop::NoCurrentStudy,
+         {tooMany},
+         {{"mnu_Daly", -1}},
+         false},
+        {"no scheme",
+         {"DELETE FROM _DfnBPUPAGDscrptrs"},
+         StudyLoadStop::Loaded,
          {" There are no records defined in Population Aggregate Scheme"},
          {{"mnu_BPUES", 0}, {"mnu_studyInp", 0}, {"mnu_Daly", 0}, {"mns_lsr", 0}, {"mnu_Compute", 0}, {"mnu_res", 0}},
          true},
-        {"no age groups", {"DELETE FROM _DfnAgeGrps"}, StudyLoadStop::Loaded,
-         {"Please define Age definitions for Current Study"}, {{"mnu_Daly", 1}}, true},
-        {"no cause ticked", {"UPDATE _DctBDM SET S1 = 0"}, StudyLoadStop::NoCauses,
+        {"no age groups",
+         {"DELETE FROM _DfnAgeGrps"},
+         StudyLoadStop::Loaded,
+         {"Please define Age definitions for Current Study"},
+         {{"mnu_Daly", 1}},
+         true},
+        {"no cause ticked",
+         {"UPDATE _DctBDM SET S1 = 0"},
+         StudyLoadStop::NoCauses,
          {"There are no Records in the BDM Dictionary"},
          {{"mnu_BPUES", 0}, {"mnu_studyInp", 0}, {"mnu_Daly", 0}, {"mns_lsr", 0}, {"mnu_Compute", 0}, {"mnu_res", 0}},
          false},
-        {"no cause column", {"ALTER TABLE _DctBDM DROP COLUMN S1"}, StudyLoadStop::NoCauses,
-         {"There are no Records in the BDM Dictionary"}, {{"mnu_res", 0}}, false},
-        {"no BPU", {"DELETE FROM _DctBPU WHERE BDSId = 'S1'"}, StudyLoadStop::Loaded,
+        {"no cause column",
+         {"ALTER TABLE _DctBDM DROP COLUMN S1"},
+         StudyLoadStop::NoCauses,
+         {"There are no Records in the BDM Dictionary"},
+         {{"mnu_res", 0}},
+         false},
+        {"no BPU",
+         {"DELETE FROM _DctBPU WHERE BDSId = 'S1'"},
+         StudyLoadStop::Loaded,
          {"No BPUs defined for the Study S1"},
          {{"mnu_BPUES", 1}, {"mnu_studyInp", 0}, {"mnu_Daly", 0}, {"mns_lsr", 0}, {"mnu_Compute", 0}, {"mnu_res", 0}},
          false},
-        {"no PAG1", {"DELETE FROM _DctPAG1"}, StudyLoadStop::Loaded, {"No PAGs defined for the Study S1"},
-         {{"mnu_studyInp", 0}, {"mns_lsr", 0}, {"mnu_Daly", 1}, {"mnu_res", 1}}, true},
+        {"no PAG1",
+         {"DELETE FROM _DctPAG1"},
+         StudyLoadStop::Loaded,
+         {"No PAGs defined for the Study S1"},
+         {{"mnu_studyInp", 0}, {"mns_lsr", 0}, {"mnu_Daly", 1}, {"mnu_res", 1}},
+         true},
         {"population of another study only",
          {"DELETE FROM DatPOP", "INSERT INTO DatPOP (BPUID, YEAR, Bai, M, F) VALUES ('B9', 2001, 0, 1, 1)"},
-         StudyLoadStop::Loaded, {}, {{"mnu_Daly", 1}}, false},
+         StudyLoadStop::Loaded,
+         {},
+         {{"mnu_Daly", 1}},
+         false},
         {"deaths missing", {"DELETE FROM DatASDR"}, StudyLoadStop::Loaded, {}, {{"mnu_Daly", 1}}, false},
     };
     for (const Case &c : cases) {
@@ -248,7 +281,7 @@ TEST(StudyLoaders, DatabaseErrorsGoToTheErrorListAndLoadingGoesOn)
     l->state.dbMain.execute(QStringLiteral("DROP TABLE DatDmgphyPrmtrs"));
     InitCobcd(l->state.dbMain, l->ctx, &l->errors);
     LoadDmgphyPrmtrs(l->state.dbMain, l->ctx.sBDSId, l->ctx.ArrDmgphyPrmtrs, &l->errors);
-    ASSERT_EQ(l->errors.errors.size(), 3u);   // A02 and A03 ask the map; then the parameters
+    ASSERT_EQ(l->errors.errors.size(), 3u); // A02 and A03 ask the map; then the parameters
     EXPECT_EQ(l->errors.errors[0].number, db::err::TableNotFound);
     EXPECT_EQ(l->errors.errors[0].source, "InitCobcd");
     EXPECT_EQ(l->errors.errors[2].source, "LoadDmgphyPrmtrs");
@@ -290,14 +323,14 @@ TEST(StudyLoaders, InputDataTestsOfStudySetup)
                    "INSERT INTO DatCSM (BPUID, YEAR, COBCd, ASG, CSMP) VALUES ('B9', 2001, 'A01', 'F0-4', 0.5)"});
     db::Database &db = l->state.dbMain;
     EXPECT_TRUE(FnBPUHasData(db, QStringLiteral(" B1 ")));
-    EXPECT_TRUE(FnBPUHasData(db, QStringLiteral("B3")));   // demographic parameters only
+    EXPECT_TRUE(FnBPUHasData(db, QStringLiteral("B3"))); // demographic parameters only
     EXPECT_FALSE(FnBPUHasData(db, QStringLiteral("B2")));
 
     VornSettings s = l->settings;
     const vb::VArray a = FnCanModifyAsg(db, l->ctx, s);
-    EXPECT_FALSE(a(0).toBool());   // no epidemiological rows
+    EXPECT_FALSE(a(0).toBool()); // no epidemiological rows
     EXPECT_TRUE(a(1).toBool());
-    EXPECT_EQ(texts(a(3)), (QStringList{"0", "0", "2", "0"}));   // F0-4, F5-w, M0-4, M5-w; B9 is not the study's
+    EXPECT_EQ(texts(a(3)), (QStringList{"0", "0", "2", "0"})); // F0-4, F5-w, M0-4, M5-w; B9 is not the study's
     EXPECT_EQ(texts(a(2)), (QStringList{"0", "0"}));
 
     s.cmbVORNADW = QStringLiteral("DatADW; DROP TABLE DatCSM");
@@ -317,16 +350,19 @@ TEST(StudyLoaders, TheProgramFolderStepReadsTheSetupFileOrAsks)
     s.iSampPct = 5;
     int read = 0, asked = 0;
     StudyReport r;
-    EXPECT_FALSE(InitVORNFilePath(s, dir->path() + QStringLiteral("/"), [&] { ++read; }, [&] { ++asked; }, r));
+    EXPECT_FALSE(InitVORNFilePath(
+        s, dir->path() + QStringLiteral("/"), [&] { ++read; }, [&] { ++asked; }, r));
     EXPECT_EQ(s.sCurDir, dir->path());
     EXPECT_EQ(s.iSampPct, 100);
     EXPECT_EQ(asked, 1);
 
     ASSERT_TRUE(vorntest::writeTextFile(QDir(dir->path()).filePath(QStringLiteral("Vorn.stp")), "[VORN]\r\n"));
-    EXPECT_TRUE(InitVORNFilePath(s, dir->path(), [&] { ++read; }, [&] { ++asked; }, r));
+    EXPECT_TRUE(InitVORNFilePath(
+        s, dir->path(), [&] { ++read; }, [&] { ++asked; }, r));
     EXPECT_EQ(read, 1);
     EXPECT_TRUE(r.messages.empty());
 
-    InitVORNFilePath(s, dir->path(), [] { throw vb::VbError(52, QStringLiteral("Bad file name or number")); }, {}, r);
+    InitVORNFilePath(
+        s, dir->path(), [] { throw vb::VbError(52, QStringLiteral("Bad file name or number")); }, {}, r);
     EXPECT_EQ(r.texts(), QStringList{"Error from InitVORNFilePath : Bad file name or number"});
 }

@@ -9,9 +9,9 @@ using namespace utiltest;
 using vb::Variant;
 
 namespace {
-const Variant E;                      // Empty
+const Variant E; // Empty
 const Variant N = Variant::null();
-const Variant S(QString(""));         // the empty text
+const Variant S(QString("")); // the empty text
 }
 
 TEST(FnRmvBlanks, KeepsRowsWithAnyNonBlankCell)
@@ -27,7 +27,7 @@ TEST(FnRmvBlanks, KeepsRowsWithAnyNonBlankCell)
 TEST(FnRmvBlanks, OneDimensionalMode)
 {
     EXPECT_EQ(show(FnRmvBlanks(vec({E, "a", N, S, 0, "b"}), 1)), show(vec({"a", 0, "b"})));
-    EXPECT_TRUE(FnRmvBlanks(vec({E, S, N}), 1).isEmpty());   // the empty value, not the empty text
+    EXPECT_TRUE(FnRmvBlanks(vec({E, S, N}), 1).isEmpty()); // the empty value, not the empty text
 }
 
 TEST(FnDistinctVals, UsesCellEquality)
@@ -40,12 +40,15 @@ TEST(FnDistinctVals, UsesCellEquality)
 TEST(FnSelRowsByVal, TableOfCases)
 {
     Variant a = arr({{"k1", 1}, {"k2", 2}, {"k1", 3}, {N, 4}, {S, 5}, {E, E}, {1, 6}});
-    struct Case { Variant value; QString expect; } cases[] = {
+    struct Case {
+        Variant value;
+        QString expect;
+    } cases[] = {
         {"k1", "k1,1/k1,3"},
-        {"K1", "<String(\"\")>"},             // case matters; nothing kept gives the empty text
-        {S, ",5"},                        // "" selects empty cells; the all-blank row is dropped
-        {N, "<String(\"\")>"},                // Null selects nothing
-        {1, "1,6"},                       // a number does not equal the text "1"
+        {"K1", "<String(\"\")>"}, // case matters; nothing kept gives the empty text
+        {S, ",5"},                // "" selects empty cells; the all-blank row is dropped
+        {N, "<String(\"\")>"},    // Null selects nothing
+        {1, "1,6"},               // a number does not equal the text "1"
     };
     for (const Case &c : cases)
         EXPECT_EQ(texts(FnSelRowsByVal(a, c.value, 0)), c.expect) << c.value.debugText().toStdString();
@@ -55,7 +58,7 @@ TEST(FnRmvRowsByVal, RemovesMatchesAndBlankRows)
 {
     Variant a = arr({{"k1", 1}, {E, E}, {"k2", 2}, {"k1", 3}, {N, 4}});
     EXPECT_EQ(texts(FnRmvRowsByVal(a, 0, "k1")), "k2,2/#,4");
-    EXPECT_EQ(texts(FnRmvRowsByVal(a, 0, N)), "k1,1/k2,2/k1,3/#,4");   // Null removes nothing
+    EXPECT_EQ(texts(FnRmvRowsByVal(a, 0, N)), "k1,1/k2,2/k1,3/#,4"); // Null removes nothing
     EXPECT_TRUE(FnRmvRowsByVal(arr({{"k1"}}), 0, "k1").sameAs(Variant(QString())));
 }
 
@@ -84,7 +87,7 @@ TEST(FnAppendRow, AppendsOrRefuses)
     EXPECT_TRUE(FnAppendRow(a, vec({"a", 1})));
     EXPECT_TRUE(FnAppendRow(a, vec({"b", 2})));
     EXPECT_EQ(texts(a), "a,1/b,2");
-    EXPECT_FALSE(FnAppendRow(a, vec({"c", 3, 4})));   // three elements into two columns
+    EXPECT_FALSE(FnAppendRow(a, vec({"c", 3, 4}))); // three elements into two columns
     EXPECT_FALSE(FnAppendRow(a, Variant("c")));
     EXPECT_EQ(texts(a), "a,1/b,2");
 }
@@ -92,18 +95,22 @@ TEST(FnAppendRow, AppendsOrRefuses)
 TEST(FnTextToArr, SplitsLinesAndFields)
 {
     vorn::ui::GTestServices ui;
-    struct Case { QString text; QString col; const char *expect; } cases[] = {
+    struct Case {
+        QString text;
+        QString col;
+        const char *expect;
+    } cases[] = {
         {"a;b;c\r\nd;e\r\n", ";", "a,b,c/d,e,~"},
-        {"a;b\r\nc;d;e;f\r\n", ";", "a,b,~,~/c,d,e,f"},        // the widest row decides the width
-        {"a;b\r\nc;d", ";", "a,b/c,d"},                        // a last line without a line end is read
-        {"a;b\nc;d\n", ";", "a,b/c,d"},                        // LF-only line ends
-        {"a;b\rc;d\r", ";", "a,b/c,d"},                        // CR-only line ends
-        {"\r\n\r\n  ;  \r\nx\r\n\r\n", ";", "x"},               // blank lines dropped anywhere
-        {"  a  ; b \r\n", ";", "a,b"},                          // fields trimmed
-        {"a;;c\r\n", ";", "a,,c"},                              // an empty field is an empty text
-        {"\"a;b\";\"x\"\"y\"\r\n\"l1\r\nl2\";z\r\n", ";", "a;b,x\"y/l1\r\nl2,z"},   // quoted fields
-        {"\"open;b\r\n", ";", "\"open,b"},                      // an unclosed quote is literal
-        {"a\tb\t\r\nc\t\t\r\n", "\t", "a,b/c,"},               // clipboard text: the closing TAB adds no column
+        {"a;b\r\nc;d;e;f\r\n", ";", "a,b,~,~/c,d,e,f"}, // the widest row decides the width
+        {"a;b\r\nc;d", ";", "a,b/c,d"},                 // a last line without a line end is read
+        {"a;b\nc;d\n", ";", "a,b/c,d"},                 // LF-only line ends
+        {"a;b\rc;d\r", ";", "a,b/c,d"},                 // CR-only line ends
+        {"\r\n\r\n  ;  \r\nx\r\n\r\n", ";", "x"},       // blank lines dropped anywhere
+        {"  a  ; b \r\n", ";", "a,b"},                  // fields trimmed
+        {"a;;c\r\n", ";", "a,,c"},                      // an empty field is an empty text
+        {"\"a;b\";\"x\"\"y\"\r\n\"l1\r\nl2\";z\r\n", ";", "a;b,x\"y/l1\r\nl2,z"}, // quoted fields
+        {"\"open;b\r\n", ";", "\"open,b"},                                        // an unclosed quote is literal
+        {"a\tb\t\r\nc\t\t\r\n", "\t", "a,b/c,"}, // clipboard text: the closing TAB adds no column
     };
     for (const Case &c : cases)
         EXPECT_EQ(texts(FnTextToArr(c.text, "\r\n", c.col)), c.expect) << c.text.toStdString();

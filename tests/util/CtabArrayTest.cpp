@@ -16,21 +16,31 @@ TEST(FnCtabArray, WorkedExample)
     FnCtabArray(in, 0, 2, 3, Variant(1), out);
     EXPECT_EQ(texts(out), "0,A,B,1/c1,5,6,d1/c2,7,8,d2");
     const vb::VArray &o = out.array();
-    EXPECT_EQ(o(0, 0).type(), vb::VarType::Integer);   // the key-column number
-    EXPECT_TRUE(o(0, 3).sameAs(Variant("1")));         // the extra column number, as a text
+    EXPECT_EQ(o(0, 0).type(), vb::VarType::Integer); // the key-column number
+    EXPECT_TRUE(o(0, 3).sameAs(Variant("1")));       // the extra column number, as a text
 }
 
 TEST(FnCtabArray, PlacesValuesUnderTheirOwnHeader)
 {
     ui::GTestServices ui;
-    struct Case { Variant in; const char *expect; } cases[] = {
+    struct Case {
+        Variant in;
+        const char *expect;
+    } cases[] = {
         // A later key with its age groups in another order.
-        {arr({{"c1", "d", "0-4", 1}, {"c1", "d", "5-14", 2}, {"c1", "d", "15+", 3},
-              {"c2", "e", "15+", 30}, {"c2", "e", "0-4", 10}, {"c2", "e", "5-14", 20}}),
+        {arr({{"c1", "d", "0-4", 1},
+              {"c1", "d", "5-14", 2},
+              {"c1", "d", "15+", 3},
+              {"c2", "e", "15+", 30},
+              {"c2", "e", "0-4", 10},
+              {"c2", "e", "5-14", 20}}),
          "0,0-4,5-14,15+,1/c1,1,2,3,d/c2,10,20,30,e"},
         // A later key lacking a header gets an empty cell there, wherever it is.
-        {arr({{"c1", "d", "A", 1}, {"c1", "d", "B", 2}, {"c1", "d", "C", 3},
-              {"c2", "e", "C", 30}, {"c2", "e", "A", 10}}),
+        {arr({{"c1", "d", "A", 1},
+              {"c1", "d", "B", 2},
+              {"c1", "d", "C", 3},
+              {"c2", "e", "C", 30},
+              {"c2", "e", "A", 10}}),
          "0,A,B,C,1/c1,1,2,3,d/c2,10,~,30,e"},
         // Keys in order of first appearance, not sorted.
         {arr({{"z", "d", "A", 1}, {"a", "e", "A", 2}, {"m", "f", "A", 3}}), "0,A,1/z,1,d/a,2,e/m,3,f"},
@@ -51,8 +61,10 @@ TEST(FnCtabArray, RefusesHeadersTheFirstKeyLacks)
 {
     ui::GTestServices ui;
     Variant before("untouched");
-    struct Case { Variant in; } cases[] = {
-        {arr({{"c1", "d", "A", 1}, {"c2", "e", "B", 2}})},                     // unknown header
+    struct Case {
+        Variant in;
+    } cases[] = {
+        {arr({{"c1", "d", "A", 1}, {"c2", "e", "B", 2}})},                      // unknown header
         {arr({{"c1", "d", "A", 1}, {"c2", "e", "A", 2}, {"c2", "e", "A", 3}})}, // more rows than the first key
     };
     for (const Case &c : cases) {
@@ -84,7 +96,7 @@ TEST(FnCtabArray, ErrorsPassToTheCaller)
     ui::GTestServices ui;
     Variant in = arr({{"c1", "d1", "A", 5}});
     Variant out;
-    EXPECT_THROW(FnCtabArray(in, 0, 2, 3, Variant(""), out), vb::VbError);    // empty extra list
-    EXPECT_THROW(FnCtabArray(in, 0, 2, 3, Variant("x"), out), vb::VbError);   // not a number
-    EXPECT_THROW(FnCtabArray(in, 0, 2, 9, Variant(1), out), vb::VbError);     // column outside the bounds
+    EXPECT_THROW(FnCtabArray(in, 0, 2, 3, Variant(""), out), vb::VbError);  // empty extra list
+    EXPECT_THROW(FnCtabArray(in, 0, 2, 3, Variant("x"), out), vb::VbError); // not a number
+    EXPECT_THROW(FnCtabArray(in, 0, 2, 9, Variant(1), out), vb::VbError);   // column outside the bounds
 }

@@ -63,12 +63,17 @@ QString makeStudyDb(const QString &path)
     vorn::db::Database db;
     db.create(path);
     using vorn::db::FieldType;
-    db.createTable({"_DctBDMSGrps", {{"SGrpCd", FieldType::Text, 2}, {"Subgroup", FieldType::Text, 50}},
-                    {{"PrimaryKey", {"SGrpCd"}, true}}, {}});
+    db.createTable({"_DctBDMSGrps",
+                    {{"SGrpCd", FieldType::Text, 2}, {"Subgroup", FieldType::Text, 50}},
+                    {{"PrimaryKey", {"SGrpCd"}, true}},
+                    {}});
     db.createTable({"_DctBDM",
-                    {{"CobCd", FieldType::Text, 5}, {"Disease", FieldType::Text, 50},
-                     {"SGrpCd", FieldType::Text, 2}, {"Sqla", FieldType::Boolean}},
-                    {{"PrimaryKey", {"CobCd"}, true}}, {}},
+                    {{"CobCd", FieldType::Text, 5},
+                     {"Disease", FieldType::Text, 50},
+                     {"SGrpCd", FieldType::Text, 2},
+                     {"Sqla", FieldType::Boolean}},
+                    {{"PrimaryKey", {"CobCd"}, true}},
+                    {}},
                    {{"SGrpsBDM", "_DctBDMSGrps", {"SGrpCd"}, "_DctBDM", {"SGrpCd"}}});
     db.execute("INSERT INTO _DctBDMSGrps VALUES ('A1', 'Infections')");
     db.addBooleanColumn("_DctBDM", "ST1", false);
@@ -81,10 +86,12 @@ QString makeStudyDb(const QString &path)
 
 struct KindCase {
     const char *name;
-    const char *file;    // file name, or the dBase table name (then the folder is the path)
+    const char *file; // file name, or the dBase table name (then the folder is the path)
 };
 
-class ExportImportRoundTrip : public ::testing::TestWithParam<KindCase> {};
+class ExportImportRoundTrip : public ::testing::TestWithParam<KindCase>
+{
+};
 
 TEST_P(ExportImportRoundTrip, CreateThenImportGivesTheDataBack)
 {
@@ -106,9 +113,10 @@ TEST_P(ExportImportRoundTrip, CreateThenImportGivesTheDataBack)
         EXPECT_EQ(texts(back), "Code,Age,Name,Rate/c1,1,a;b,0.25/c2,45,Zürich éà,1.5/c3,80,,-3.75");
     } else {
         expectSameCells(back, dataRows(a), k.name);
-        fmt::Kind kind = dbf ? fmt::Kind::Dbf
+        fmt::Kind kind = dbf                                ? fmt::Kind::Dbf
                          : QString(k.file).endsWith(".mdb") ? fmt::Kind::Database
-                         : QString(k.file).endsWith(".wk1") ? fmt::Kind::Wk1 : fmt::Kind::Xls;
+                         : QString(k.file).endsWith(".wk1") ? fmt::Kind::Wk1
+                                                            : fmt::Kind::Xls;
         EXPECT_EQ(fieldNames(kind, path, table).join(","), "Code,Age,Name,Rate");
     }
     EXPECT_TRUE(ui.prompter.boxes().empty());
@@ -159,9 +167,9 @@ TEST(ExportArr, RefusalsWriteNothingAndShowNothing)
     EXPECT_FALSE(ExportArr(a, "", "T", true));
     EXPECT_FALSE(ExportArr(a, mdb, "", true));
     EXPECT_FALSE(ExportArr(Variant("x"), mdb, "T", true));
-    EXPECT_FALSE(ExportArr(a, mdb, "T", true, vec({"OnlyOne"})));           // list of another length
-    EXPECT_FALSE(ExportArr(a, dir->filePath("none.wk1"), "T", false));      // nothing to append to
-    EXPECT_FALSE(ExportArr(a, dir->filePath("nofolder"), "t.dbf", true));   // no such folder
+    EXPECT_FALSE(ExportArr(a, mdb, "T", true, vec({"OnlyOne"})));         // list of another length
+    EXPECT_FALSE(ExportArr(a, dir->filePath("none.wk1"), "T", false));    // nothing to append to
+    EXPECT_FALSE(ExportArr(a, dir->filePath("nofolder"), "t.dbf", true)); // no such folder
     EXPECT_TRUE(ui.prompter.boxes().empty());
     EXPECT_FALSE(QFile::exists(mdb));
 }
@@ -183,7 +191,7 @@ TEST(ExportArr, OtherFailuresAreShownTitledByTheirNumber)
     Variant a = arr({{"A"}, {1}});
     ASSERT_TRUE(ExportArr(a, wk1, "x", true));
     ui.prompter.answerMsg(ui::vbOK);
-    EXPECT_FALSE(ExportArr(a, wk1, "x", true));   // the table is there already
+    EXPECT_FALSE(ExportArr(a, wk1, "x", true)); // the table is there already
     ASSERT_NE(ui.prompter.last(), nullptr);
     EXPECT_EQ(ui.prompter.last()->title, QString("VORN%1").arg(fmt::err::TableExists));
 }
@@ -210,9 +218,9 @@ TEST(ExportArr, DatabaseAppendYesNoCountCheckAndTheDictionaryExemption)
     const QString mdb = makeStudyDb(dir->filePath("study.mdb"));
 
     // _DctBDM carries a study column beyond the array's four: accepted; Yes/No become Booleans.
-    ASSERT_TRUE(ExportArr(arr({{"B01", "Cholera", "A1", " yes "}, {"B02", "Typhoid", "A1", "NO"},
-                               {"B03", "Polio", "A1", "Yes"}}),
-                          mdb, "_dctbdm", false));
+    ASSERT_TRUE(ExportArr(
+        arr({{"B01", "Cholera", "A1", " yes "}, {"B02", "Typhoid", "A1", "NO"}, {"B03", "Polio", "A1", "Yes"}}), mdb,
+        "_dctbdm", false));
     vorn::db::Database db;
     db.open(mdb);
     vorn::db::Recordset rs = db.openRecordset("SELECT CobCd, Sqla, ST1 FROM _DctBDM ORDER BY CobCd");
@@ -241,8 +249,8 @@ TEST(ExportArr, DuplicateKeysAreSkippedAndReported)
     const QString mdb = makeStudyDb(dir->filePath("study.mdb"));
     ui.prompter.answerMsg(ui::vbOK, "2 row(s) were not added to the table _DctBDMSGrps");
     ExportReport rep;
-    EXPECT_TRUE(ExportArr(arr({{"A1", "Again"}, {"B1", "Cancers"}, {"a1", "Case differs only"}}), mdb,
-                          "_DctBDMSGrps", false, Variant(), &rep));
+    EXPECT_TRUE(ExportArr(arr({{"A1", "Again"}, {"B1", "Cancers"}, {"a1", "Case differs only"}}), mdb, "_DctBDMSGrps",
+                          false, Variant(), &rep));
     EXPECT_EQ(rep.written, 1);
     EXPECT_EQ(rep.skippedDuplicates, 2);
     EXPECT_EQ(ui.prompter.last()->icon, ui::vbExclamation);
@@ -278,7 +286,7 @@ TEST(ExportArr, WorksheetAppendChecksTheColumnCountDbaseDoesNot)
     EXPECT_EQ(texts(ImportToArr(wk1, "w")), "1,2/3,4");
 
     ASSERT_TRUE(ExportArr(arr({{"A", "B"}, {"1", "2"}}), dir->path(), "t.dbf", true));
-    ASSERT_TRUE(ExportArr(arr({{"3"}}), dir->path(), "T.DBF", false));   // fewer columns: the rest stays blank
+    ASSERT_TRUE(ExportArr(arr({{"3"}}), dir->path(), "T.DBF", false)); // fewer columns: the rest stays blank
     EXPECT_EQ(texts(ImportToArr(dir->path(), "t.dbf")).left(5), "1,2/3");
     EXPECT_TRUE(ui.prompter.boxes().empty());
 }
@@ -292,7 +300,7 @@ TEST(FnColTypes, TypesAndWidthsFromTheDataCells)
                      {"x", 3, "t", 12345.25, true, Variant::null()}});
     Variant t = FnColTypes(a, 1);
     EXPECT_EQ(texts(t), "String,8/Long,0/String,3/Double,8/Logical,0/String,1");
-    EXPECT_TRUE(FnColTypes(arr({{"H"}}), 1).isArray());   // no data rows: text of width 1
+    EXPECT_TRUE(FnColTypes(arr({{"H"}}), 1).isArray()); // no data rows: text of width 1
     ui.prompter.answerMsg(ui::vbOK, "Type mismatch");
     EXPECT_TRUE(FnColTypes(Variant(1), 0).sameAs(Variant(QString())));
 }
@@ -308,13 +316,13 @@ TEST(ImportToArr, KindsBlanksAndMissingThings)
     ASSERT_TRUE(ExportArr(arr({{"A"}}), mdb, "Empty", true));
     ASSERT_TRUE(ExportArr(arr({{"A", "B"}, {1, "a"}}), dir->path(), "x.dbf", true));
 
-    EXPECT_EQ(texts(ImportToArr(" " + mdb + " ", "T")), "1,a");   // any case, blanks around
+    EXPECT_EQ(texts(ImportToArr(" " + mdb + " ", "T")), "1,a"); // any case, blanks around
     EXPECT_EQ(texts(ImportToArr(dir->path(), "X.DBF")), "1,a");
-    EXPECT_TRUE(ImportToArr(mdb, "Empty").sameAs(Variant(QString())));    // no records, no message
+    EXPECT_TRUE(ImportToArr(mdb, "Empty").sameAs(Variant(QString()))); // no records, no message
     EXPECT_TRUE(ImportToArr(dir->filePath("none.mdb"), "T").sameAs(Variant(QString())));
     EXPECT_TRUE(ImportToArr(dir->path(), "none.dbf").sameAs(Variant(QString())));
     EXPECT_TRUE(ImportToArr(mdb, "  ").sameAs(Variant(QString())));
-    EXPECT_TRUE(ImportToArr(dir->filePath("x.csv"), "T").isEmpty());      // no kind: the empty value
+    EXPECT_TRUE(ImportToArr(dir->filePath("x.csv"), "T").isEmpty()); // no kind: the empty value
     EXPECT_TRUE(ui.prompter.boxes().empty());
 
     ui.prompter.answerMsg(ui::vbOK, "Specified table/ Range name not found.");
@@ -334,10 +342,13 @@ TEST(ImportToArr, TextFiles)
 {
     ui::GTestServices ui;
     auto dir = vorntest::makeTempDir();
-    struct Case { QByteArray bytes; const char *expect; } cases[] = {
+    struct Case {
+        QByteArray bytes;
+        const char *expect;
+    } cases[] = {
         {"a;b;c\r\n\r\nd;e\r\nf;g;h;i\r\nlast;line", "a,b,c,~/d,e,~,~/f,g,h,i/last,line,~,~"},
         {"x;y\ny;z\n", "x,y/y,z"},
-        {"caf\xe9;ok\r\n", "café,ok"},                       // Windows-1252 text
+        {"caf\xe9;ok\r\n", "café,ok"}, // Windows-1252 text
     };
     int i = 0;
     for (const Case &c : cases) {
@@ -351,7 +362,7 @@ TEST(ImportToArr, TextFiles)
     vorntest::writeTextFile(empty, "");
     EXPECT_TRUE(ImportToArr(empty, ";\r\n").sameAs(Variant(QString())));
     ui.prompter.answerMsg(ui::vbOK, "Invalid procedure call");
-    EXPECT_TRUE(ImportToArr(dir->filePath("t0.txt"), ";").sameAs(Variant(QString())));   // no line-end character
+    EXPECT_TRUE(ImportToArr(dir->filePath("t0.txt"), ";").sameAs(Variant(QString()))); // no line-end character
 }
 
 TEST(ExportArr, AFailedExportLeavesNoNewFileAndTheOldOneAsItWas)
@@ -380,5 +391,6 @@ TEST(ExportArr, AFailedExportLeavesNoNewFileAndTheOldOneAsItWas)
     ui.prompter.answerMsg(ui::vbOK);
     EXPECT_FALSE(ExportArr(badText, wk1, "second", true));
     EXPECT_EQ(vorntest::readFileBytes(wk1), before);
-    EXPECT_EQ(QDir(dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"old.wk1"});
+    EXPECT_EQ(QDir(dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"old.wk1"});
 }

@@ -42,7 +42,11 @@ TEST(FnArrToGrid, WholeArrayWithHeaderCells)
 
 TEST(FnArrToGrid, FixedCountsAreCappedAndNonArraysIgnored)
 {
-    struct Case { Variant a; int16_t fc, fr; int wantFr, wantFc; } cases[] = {
+    struct Case {
+        Variant a;
+        int16_t fc, fr;
+        int wantFr, wantFc;
+    } cases[] = {
         {arr({{"a"}, {"b"}, {"c"}}), 0, 5, 2, 0},
         {arr({{"a"}}), 1, 1, 0, 0},
     };
@@ -74,7 +78,7 @@ TEST(FnFillGrid, KeepsFixedCellsNumbersRowsAndWritesHeader)
     FlexGridModel plain;
     plain.setFixedRows(0);
     plain.setFixedCols(0);
-    FnFillGrid(arr({{"a", "b"}}), plain, vec({"H1", "H2"}));   // no fixed row: the header is overwritten
+    FnFillGrid(arr({{"a", "b"}}), plain, vec({"H1", "H2"})); // no fixed row: the header is overwritten
     EXPECT_EQ(gridTexts(plain), "a,b");
 }
 
@@ -122,9 +126,9 @@ TEST(FnAutoColWidth, WidthsFromHeaderAndValues)
         g.setTextMatrix(1, c, value[c]);
     }
     FnAutoColWidth(g, false);
-    EXPECT_EQ(g.colWidth(0), 500);    // 10 * 10 * 4 + 100
-    EXPECT_EQ(g.colWidth(1), 2275);   // 10 * 20 * 11 + 75
-    EXPECT_EQ(g.colWidth(2), 575);    // empty header counts 3: 10 * 10 * 5 + 75
+    EXPECT_EQ(g.colWidth(0), 500);  // 10 * 10 * 4 + 100
+    EXPECT_EQ(g.colWidth(1), 2275); // 10 * 20 * 11 + 75
+    EXPECT_EQ(g.colWidth(2), 575);  // empty header counts 3: 10 * 10 * 5 + 75
     EXPECT_EQ(g.colWidth(3), 700);
     EXPECT_EQ(g.fontSize(), 10);
 }

@@ -66,7 +66,11 @@ TEST(FnGridSelToArr, CopyInEitherDirection)
 
 TEST(FnGridSelToArr, CutAndRemoveOfSomeColumnsKeepTheOthers)
 {
-    struct Case { int16_t mode; int row, col, rowSel, colSel; QString expect; } cases[] = {
+    struct Case {
+        int16_t mode;
+        int row, col, rowSel, colSel;
+        QString expect;
+    } cases[] = {
         // Two of three columns over three rows: only those cells go.
         {1, 1, 1, 3, 2, ",,c1/,,c2/,,c3"},
         {2, 3, 3, 2, 2, "a1,b1,c1/a2,,/a3,,"},
@@ -82,8 +86,7 @@ TEST(FnGridSelToArr, CutAndRemoveOfSomeColumnsKeepTheOthers)
         GridClipState st;
         select(g, c.row, c.col, c.rowSel, c.colSel);
         Variant r = FnGridSelToArr(g, c.mode, st);
-        EXPECT_EQ(data(g), c.expect) << c.mode << ": " << c.row << "," << c.col << " - " << c.rowSel << ","
-                                     << c.colSel;
+        EXPECT_EQ(data(g), c.expect) << c.mode << ": " << c.row << "," << c.col << " - " << c.rowSel << "," << c.colSel;
         EXPECT_EQ(r.isArray(), c.mode == 1);
     }
 }
@@ -149,12 +152,12 @@ TEST(PasteArrToGrid, CutAtTheEdgesFiresCellEventsAndRefusesBadArrays)
     g.setRow(1);
     g.setCol(2);
     entered = 0;
-    EXPECT_TRUE(PasteArrToGrid(arr({{"x", "y", "z"}}), g));   // 1 x 3 at the second-to-last column
+    EXPECT_TRUE(PasteArrToGrid(arr({{"x", "y", "z"}}), g)); // 1 x 3 at the second-to-last column
     EXPECT_EQ(data(g), "a1,x,y/a2,b2,c2/a3,b3,c3");
     EXPECT_GE(entered, 1);
     g.setRow(3);
     g.setCol(1);
-    EXPECT_TRUE(PasteArrToGrid(arr({{"p"}, {"q"}, {"r"}}), g));   // 3 x 1 on the last row
+    EXPECT_TRUE(PasteArrToGrid(arr({{"p"}, {"q"}, {"r"}}), g)); // 3 x 1 on the last row
     EXPECT_EQ(g.rows(), 4);
     EXPECT_EQ(g.textMatrix(3, 1), "p");
     // A Null leaves its cell as it was.

@@ -49,15 +49,16 @@ QString cells(const FlexGridModel &g)
 
 TEST(WriteKeyOnGrid, TypingRules)
 {
-    struct Case { QString keys; bool numeric; QString expect; } cases[] = {
-        {"1.5.", true, "1.5"},
-        {"a-7", true, "7"},
-        {"007\r", true, "7"},        // Enter gives the number's text (and moves on)
-        {".\r", true, "0"},
-        {"Ab c-\b", false, "Ab c"},
-        {"x\x1b\x03", false, "x"},   // Escape and Ctrl+C do not reach the data
-        {"\b", false, ""},
-        {"\r", true, ""},            // an empty cell stays empty
+    struct Case {
+        QString keys;
+        bool numeric;
+        QString expect;
+    } cases[] = {
+        {"1.5.", true, "1.5"},     {"a-7", true, "7"},
+        {"007\r", true, "7"}, // Enter gives the number's text (and moves on)
+        {".\r", true, "0"},        {"Ab c-\b", false, "Ab c"},
+        {"x\x1b\x03", false, "x"},                   // Escape and Ctrl+C do not reach the data
+        {"\b", false, ""},         {"\r", true, ""}, // an empty cell stays empty
     };
     for (const Case &c : cases) {
         FlexGridModel g;
@@ -71,11 +72,11 @@ TEST(WriteKeyOnGrid, EnterMovesRightThenToTheNextRowAppendingOne)
 {
     FlexGridModel g;
     shape(g, 2, 3);
-    g.setClientSize(3000, 500);   // two rows visible
+    g.setClientSize(3000, 500); // two rows visible
     int enter = 13;
     WriteKeyOnGrid(enter, g, false);
     EXPECT_EQ(g.col(), 2);
-    WriteKeyOnGrid(enter, g, false);   // last column of the last row
+    WriteKeyOnGrid(enter, g, false); // last column of the last row
     EXPECT_EQ(g.rows(), 3);
     EXPECT_EQ(g.row(), 2);
     EXPECT_EQ(g.col(), 1);
@@ -140,7 +141,7 @@ TEST(FnClearGridSel, TheOnlyDataRowIsEmptiedNotRemoved)
     EXPECT_FALSE(FnClearGridSel(g, true));
     EXPECT_EQ(g.rows(), 2);
     EXPECT_EQ(cells(g), ",");
-    EXPECT_EQ(g.textMatrix(1, 0), "1");   // the fixed cell stays
+    EXPECT_EQ(g.textMatrix(1, 0), "1"); // the fixed cell stays
 }
 
 TEST(FloatingEditor, EnterReplaysThroughTheGridAndEscapeCancels)
@@ -168,7 +169,7 @@ TEST(FloatingEditor, EnterReplaysThroughTheGridAndEscapeCancels)
     box->setText("3a.4.5");
     EXPECT_TRUE(FnEditBoxKey(*view, *box, 13));
     EXPECT_EQ(g.textMatrix(1, 1), "3.45");
-    EXPECT_EQ(g.col(), 1);   // the cell does not move
+    EXPECT_EQ(g.col(), 1); // the cell does not move
     EXPECT_FALSE(box->isVisible());
     EXPECT_TRUE(box->text().isEmpty());
 

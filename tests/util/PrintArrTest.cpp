@@ -71,7 +71,7 @@ TEST(PrintArr, PositionsAndFonts)
 
     const auto *age = find(page, "Age");
     ASSERT_TRUE(age);
-    EXPECT_EQ(age->x, 500);              // column 0 is not printed; its width is the indent
+    EXPECT_EQ(age->x, 500); // column 0 is not printed; its width is the indent
     EXPECT_EQ(age->y, 1000 + 2 * h);
     EXPECT_TRUE(age->font.bold && age->font.underline);
     EXPECT_EQ(age->font.size, 10);
@@ -162,7 +162,7 @@ TEST(PrintArr, APdfWhoseTextReadsBack)
         ui::PaperPrinter paper(pdf);
         ui::setPrinter(&paper);
         FlexGridModel g;
-        lifeTableGrid(g, 70);   // two pages
+        lifeTableGrid(g, 70); // two pages
         PrintArr(g, "        Life Table");
         ui::setPrinter(&ui.printer);
     }

@@ -16,7 +16,8 @@ namespace fmt = vorn::formats;
 namespace {
 
 const char *kDone = "The data is successfully stored in the file ";
-const char *kReplace = "The file mentioned in the path string already exists. Do you want to replace the existing file?";
+const char *kReplace
+    = "The file mentioned in the path string already exists. Do you want to replace the existing file?";
 
 vb::VArray readBack(fmt::Kind kind, const QString &location, const QString &table)
 {
@@ -69,7 +70,10 @@ TEST(SaveArrToFile, TableKindsNameTheirColumnsAndKeepRowZero)
     ui::GTestServices ui;
     auto dir = vorntest::makeTempDir();
     Variant a = arr({{"h1", "h2"}, {1, Variant::null()}});
-    struct Case { int16_t dims, kind; QString file, table, readTable, expect; } cases[] = {
+    struct Case {
+        int16_t dims, kind;
+        QString file, table, readTable, expect;
+    } cases[] = {
         {2, savekind::Lotus, "a.wk1", "", "ArrFileData", "Field0,Field1/h1,h2/1,#"},
         {1, savekind::Lotus, "b.wk1", "", "ArrFileData", "ArrData/x/2"},
         {2, savekind::DBase, "res.dbf", "Unused", "res.dbf", "Field0,Field1/h1,h2/1,#"},
@@ -81,13 +85,14 @@ TEST(SaveArrToFile, TableKindsNameTheirColumnsAndKeepRowZero)
         const QString p = dir->filePath(c.file);
         ui.prompter.answerMsg(ui::vbOK, kDone);
         ASSERT_TRUE(SaveArrToFile(c.dims == 1 ? vec({"x", 2}) : a, c.dims, c.kind, p, c.table)) << c.file.toStdString();
-        const fmt::Kind kind = c.kind == savekind::Lotus ? fmt::Kind::Wk1
-                               : c.kind == savekind::DBase ? fmt::Kind::Dbf : fmt::Kind::Database;
+        const fmt::Kind kind = c.kind == savekind::Lotus   ? fmt::Kind::Wk1
+                               : c.kind == savekind::DBase ? fmt::Kind::Dbf
+                                                           : fmt::Kind::Database;
         const vb::VArray t = readBack(kind, c.kind == savekind::DBase ? dir->path() : p, c.readTable);
         EXPECT_EQ(texts(Variant(t)), c.expect) << c.file.toStdString();
         // Every column is text.
-        for (const fmt::FieldDef &f : fmt::makeDriver(kind)->open(c.kind == savekind::DBase ? dir->path() : p)
-                                          ->fields(c.readTable))
+        for (const fmt::FieldDef &f :
+             fmt::makeDriver(kind)->open(c.kind == savekind::DBase ? dir->path() : p)->fields(c.readTable))
             EXPECT_EQ(f.type, fmt::FieldType::String);
     }
     EXPECT_FALSE(QFile::exists(dir->filePath("Unused")));

@@ -16,8 +16,7 @@ using namespace vorn;
 
 namespace {
 
-struct Bed
-{
+struct Bed {
     std::unique_ptr<QTemporaryDir> dir = vorntest::makeTempDir();
     db::Database db;
     StudyContext ctx;
@@ -30,7 +29,7 @@ struct Bed
         ctx.sBDSId = QStringLiteral("S1");
         ctx.iBDSYear = 2000;
         vb::VArray pnd = vb::VArray::make1D(4);
-        const int ages[] = {0, 5, 15, 30};   // not five-year groups
+        const int ages[] = {0, 5, 15, 30}; // not five-year groups
         for (int i = 0; i < 4; ++i)
             pnd(i) = vb::Variant(ages[i]);
         ctx.VctrPndAge = vb::Variant(pnd);
@@ -77,13 +76,18 @@ TEST(PopulationSheet, ConfirmStoresTheTypedRowsScaledOnceAndAsksBeforeReplacing)
 {
     Bed b;
     int asked = 0;
-    auto yes = [&] { ++asked; return true; };
+    auto yes = [&] {
+        ++asked;
+        return true;
+    };
     ConfirmResult r = confirmPopulation(b.db, QStringLiteral("B1"), 2000, population(), QStringLiteral("10"), yes);
     ASSERT_EQ(r.outcome, ConfirmOutcome::Stored);
     EXPECT_EQ(asked, 0);
     EXPECT_EQ(b.rows(QStringLiteral("SELECT BPUID, YEAR, Bai, M, F FROM DatPOP ORDER BY Bai")),
-              (Table{{"B1", "2000", "0", "1000", "3000"}, {"B1", "2000", "5", "2000", "2000"},
-                     {"B1", "2000", "15", "1500", "500"}, {"B1", "2000", "30", "800", "900"}}));
+              (Table{{"B1", "2000", "0", "1000", "3000"},
+                     {"B1", "2000", "5", "2000", "2000"},
+                     {"B1", "2000", "15", "1500", "500"},
+                     {"B1", "2000", "30", "800", "900"}}));
     EXPECT_EQ(b.rows(QStringLiteral("SELECT COUNT(*) FROM DatPOP WHERE UpdDt IS NULL")), (Table{{"0"}}));
 
     // A No to the overwrite question writes nothing at all; the stored rows show unscaled as stored.
@@ -131,7 +135,7 @@ TEST(PopulationSheet, StoredRowsForOtherAgesAreAMismatchAndOnlyThoseGo)
                                 "('B1', 2000, 5, 1, 1), ('B1', 2000, 10, 1, 1), ('B1', 2000, 30, 1, 1), "
                                 "('B1', 1999, 0, 4, 4)"));
     StoredRows s = loadPopulation(b.db, b.ctx, QStringLiteral("B1"), 2000, true);
-    EXPECT_TRUE(s.mismatch);   // same count as the study's groups, other ages
+    EXPECT_TRUE(s.mismatch); // same count as the study's groups, other ages
     EXPECT_TRUE(s.rows[0].male.isEmpty());
     EXPECT_TRUE(storedMismatchQuestion(QStringLiteral("DatPOP"), s.stored, b.ctx).contains(QStringLiteral("deletes")));
     EXPECT_EQ(deleteStoredRows(b.db, QStringLiteral("DatPOP"), QStringLiteral("B1"), 2000), 4);
@@ -143,8 +147,8 @@ TEST(AsdrSheet, ConfirmDividesByTheDenominatorOnceAndWeighsPersonsUnrounded)
     Bed b;
     ASSERT_EQ(confirmPopulation(b.db, QStringLiteral("B1"), 2000, population(), QStringLiteral("1"), {}).outcome,
               ConfirmOutcome::Stored);
-    std::vector<AgeRow> rates = {{"0", "5", "10", "20"}, {"5", "10", "2", "4"}, {"15", "15", "3", "3"},
-                                 {"30", "w", "100", "100"}};
+    std::vector<AgeRow> rates = {
+        {"0", "5", "10", "20"}, {"5", "10", "2", "4"}, {"15", "15", "3", "3"}, {"30", "w", "100", "100"}};
     ConfirmResult r = confirmAsdr(b.db, QStringLiteral("B1"), 2000, rates, population(), QStringLiteral("1000"), {});
     ASSERT_EQ(r.outcome, ConfirmOutcome::Stored) << (r.fault ? r.fault->message.toStdString() : "");
     const Table t = b.rows(QStringLiteral("SELECT Bai, M, F, P FROM DatASDR ORDER BY Bai"));
@@ -179,12 +183,13 @@ TEST(AsdrSheet, RefusalsComeBeforeAnyWrite)
         int row, col;
         const char *text;
     };
-    const Case cases[] = {{"", 0, 2, "1.5"},      // an empty box means 1, so 1.5 is out of range
-                          {"1000", 1, 3, "1250"}, {"1", 2, 2, "x"}, {"1", 1, 2, ""}, {"1", 3, 3, ""}, {"0", -1, -1, nullptr}};
+    const Case cases[] = {{"", 0, 2, "1.5"}, // an empty box means 1, so 1.5 is out of range
+                          {"1000", 1, 3, "1250"}, {"1", 2, 2, "x"},      {"1", 1, 2, ""},
+                          {"1", 3, 3, ""},        {"0", -1, -1, nullptr}};
     for (const Case &c : cases) {
         Bed b;
-        std::vector<AgeRow> rates = {{"0", "5", "0.1", "0.2"}, {"5", "10", "0.2", "0.4"}, {"15", "15", "0.3", "0.3"},
-                                     {"30", "w", "0.5", "0.5"}};
+        std::vector<AgeRow> rates = {
+            {"0", "5", "0.1", "0.2"}, {"5", "10", "0.2", "0.4"}, {"15", "15", "0.3", "0.3"}, {"30", "w", "0.5", "0.5"}};
         if (c.text)
             (c.col == 2 ? rates[size_t(c.row)].male : rates[size_t(c.row)].female) = QString::fromLatin1(c.text);
         ConfirmResult r = confirmAsdr(b.db, QStringLiteral("B1"), 2000, rates, population(),
@@ -203,7 +208,8 @@ TEST(DemogParamsSheet, ConfirmStoresTheRowAndTheComputationSeesItAtOnce)
 {
     Bed b;
     ConfirmResult r = confirmDemogParams(b.db, b.ctx, QStringLiteral("B1"), 2000,
-                                         {QStringLiteral("West"), QStringLiteral("-0.012"), QStringLiteral("45.5")}, {});
+                                         {QStringLiteral("West"), QStringLiteral("-0.012"), QStringLiteral("45.5")},
+                                         {});
     ASSERT_EQ(r.outcome, ConfirmOutcome::Stored);
     EXPECT_EQ(b.rows(QStringLiteral("SELECT BPUID, YEAR, Cdmdl, PGR, IMR FROM DatDmgphyPrmtrs")),
               (Table{{"B1", "2000", "West", "-0.012", "45.5"}}));
@@ -212,16 +218,19 @@ TEST(DemogParamsSheet, ConfirmStoresTheRowAndTheComputationSeesItAtOnce)
 
     int asked = 0;
     r = confirmDemogParams(b.db, b.ctx, QStringLiteral("B1"), 2000,
-                           {QStringLiteral("South"), QStringLiteral("0.02"), QStringLiteral("30")},
-                           [&] { ++asked; return true; });
+                           {QStringLiteral("South"), QStringLiteral("0.02"), QStringLiteral("30")}, [&] {
+                               ++asked;
+                               return true;
+                           });
     EXPECT_EQ(asked, 1);
-    EXPECT_EQ(b.ctx.ArrDmgphyPrmtrs.array().ubound(1), 0);   // replaced, not appended
+    EXPECT_EQ(b.ctx.ArrDmgphyPrmtrs.array().ubound(1), 0); // replaced, not appended
     EXPECT_EQ(b.ctx.ArrDmgphyPrmtrs.array()(0, 2).toString(), "South");
 
     for (const DemogParams &bad : {DemogParams{"Wes", "0.1", "3"}, DemogParams{"East", "", "3"},
                                    DemogParams{"East", "0.1", "-1"}, DemogParams{"East", "0.1.2", "3"}}) {
         EXPECT_EQ(confirmDemogParams(b.db, b.ctx, QStringLiteral("B1"), 2000, bad, [] { return true; }).outcome,
-                  ConfirmOutcome::Refused) << bad.model.toStdString();
+                  ConfirmOutcome::Refused)
+            << bad.model.toStdString();
     }
     EXPECT_EQ(b.rows(QStringLiteral("SELECT Cdmdl FROM DatDmgphyPrmtrs")), (Table{{"South"}}));
 }
@@ -242,8 +251,16 @@ TEST(CauseOfDeathSheet, ConfirmStoresCellsAsTypedAndZeroAsZero)
     // Totals are recomputed, not accumulated: a column not adding to 1 needs the question's Yes.
     s.cells[0][0] = "0.3";
     int totalsAsked = 0, overwriteAsked = 0;
-    r = confirmCauseOfDeath(b.db, QStringLiteral("B1"), 2000, s, [&] { ++totalsAsked; return false; },
-                            [&] { ++overwriteAsked; return true; });
+    r = confirmCauseOfDeath(
+        b.db, QStringLiteral("B1"), 2000, s,
+        [&] {
+        ++totalsAsked;
+        return false;
+        },
+        [&] {
+        ++overwriteAsked;
+        return true;
+    });
     EXPECT_EQ(r.outcome, ConfirmOutcome::Declined);
     EXPECT_EQ(totalsAsked, 1);
     EXPECT_EQ(overwriteAsked, 0);
@@ -251,10 +268,12 @@ TEST(CauseOfDeathSheet, ConfirmStoresCellsAsTypedAndZeroAsZero)
 
     // A value above 1 is refused at Confirm, whatever way it reached the cell.
     s.cells[1][1] = "1.2";
-    r = confirmCauseOfDeath(b.db, QStringLiteral("B1"), 2000, s, [] { return true; }, [] { return true; });
+    r = confirmCauseOfDeath(
+        b.db, QStringLiteral("B1"), 2000, s, [] { return true; }, [] { return true; });
     ASSERT_EQ(r.outcome, ConfirmOutcome::Refused);
     EXPECT_TRUE(r.fault->message.contains(QStringLiteral("A02, F5-w")));
-    EXPECT_EQ(b.rows(QStringLiteral("SELECT CSMP FROM DatCSM WHERE COBCd = 'A01' AND ASG = 'F0-4'")), (Table{{"0.25"}}));
+    EXPECT_EQ(b.rows(QStringLiteral("SELECT CSMP FROM DatCSM WHERE COBCd = 'A01' AND ASG = 'F0-4'")),
+              (Table{{"0.25"}}));
 }
 
 TEST(CauseOfDeathSheet, AMismatchOfOneCauseDeletesThatCauseOnly)
@@ -262,11 +281,13 @@ TEST(CauseOfDeathSheet, AMismatchOfOneCauseDeletesThatCauseOnly)
     Bed b;
     const QStringList labels = {"F0-4", "F5-w", "M0-4", "M5-w"};
     for (const char *asg : {"F0-4", "F5-w", "M0-4", "M5-w"})
-        b.db.execute(QStringLiteral("INSERT INTO DatCSM (BPUID, YEAR, COBCd, ASG, CSMP) VALUES ('B1', 2000, 'A01', ?, 0.5)"),
-                     {vb::Variant(QString::fromLatin1(asg))});
-    for (const char *asg : {"F0-14", "F15-w", "M0-14", "M15-w"})   // stored under an older age scheme
-        b.db.execute(QStringLiteral("INSERT INTO DatCSM (BPUID, YEAR, COBCd, ASG, CSMP) VALUES ('B1', 2000, 'A02', ?, 0.5)"),
-                     {vb::Variant(QString::fromLatin1(asg))});
+        b.db.execute(
+            QStringLiteral("INSERT INTO DatCSM (BPUID, YEAR, COBCd, ASG, CSMP) VALUES ('B1', 2000, 'A01', ?, 0.5)"),
+            {vb::Variant(QString::fromLatin1(asg))});
+    for (const char *asg : {"F0-14", "F15-w", "M0-14", "M15-w"}) // stored under an older age scheme
+        b.db.execute(
+            QStringLiteral("INSERT INTO DatCSM (BPUID, YEAR, COBCd, ASG, CSMP) VALUES ('B1', 2000, 'A02', ?, 0.5)"),
+            {vb::Variant(QString::fromLatin1(asg))});
     CodSheet s = loadCauseOfDeath(b.db, QStringLiteral("B1"), 2000, {"A01", "A02"}, labels);
     EXPECT_EQ(s.mismatchedCauses, QStringList{"A02"});
     EXPECT_EQ(s.cells[0], (QStringList{"0.5", "0.5", "0.5", "0.5"}));

@@ -68,11 +68,10 @@ void Statement::bind(const Params &params)
     if (int(params.size()) < expected)
         throw engineError(err::TooFewParameters, QString::number(expected - int(params.size())), m_sql);
     if (int(params.size()) > expected)
-        throw engineError(err::InvalidArgument,
-                          QStringLiteral("the statement takes %1 parameters, %2 were given.")
-                              .arg(expected)
-                              .arg(params.size()),
-                          m_sql);
+        throw engineError(
+            err::InvalidArgument,
+            QStringLiteral("the statement takes %1 parameters, %2 were given.").arg(expected).arg(params.size()),
+            m_sql);
     for (int i = 0; i < expected; ++i)
         bindValue(m_stmt, i + 1, params[size_t(i)]);
 }
@@ -91,18 +90,20 @@ bool Statement::step(const QString &table)
 
 Connection::Connection(sqlite3 *db, QString path) : m_db(db), m_path(std::move(path)) {}
 
-Connection::~Connection() { close(); }
+Connection::~Connection()
+{
+    close();
+}
 
 std::shared_ptr<Connection> Connection::open(const QString &path, bool create, bool readOnly, bool ignoreJournal)
 {
     if (readOnly && ignoreJournal) {
         // The URI form carries the option; the path is percent-encoded, so no character of it is read as one.
-        const QByteArray uri =
-            QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded).toUtf8() + "?mode=ro&immutable=1";
+        const QByteArray uri = QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded).toUtf8() + "?mode=ro&immutable=1";
         return openWith(path, uri, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_EXRESCODE);
     }
     const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0))
-        | SQLITE_OPEN_EXRESCODE;
+                      | SQLITE_OPEN_EXRESCODE;
     return openWith(path, path.toUtf8(), flags);
 }
 
@@ -237,10 +238,8 @@ void Connection::raise(int rc, const QString &sql, const QString &tableHint)
 
     switch (ext) {
     case SQLITE_CONSTRAINT_PRIMARYKEY:
-    case SQLITE_CONSTRAINT_UNIQUE:
-        throw engineError(err::DuplicateKey, {}, source);
-    case SQLITE_CONSTRAINT_NOTNULL:
-        throw engineError(err::RequiredIsNull, afterPrefix(msg, u"failed:"), source);
+    case SQLITE_CONSTRAINT_UNIQUE: throw engineError(err::DuplicateKey, {}, source);
+    case SQLITE_CONSTRAINT_NOTNULL: throw engineError(err::RequiredIsNull, afterPrefix(msg, u"failed:"), source);
     case SQLITE_CONSTRAINT_FOREIGNKEY:
         if (kind == u"DELETE") {
             const QStringList children = quietStrings(
@@ -271,13 +270,11 @@ void Connection::raise(int rc, const QString &sql, const QString &tableHint)
             throw engineError(err::NullInKey, {}, source);
         throw engineError(err::ValidationRule, table, source);
     }
-    default:
-        break;
+    default: break;
     }
 
     switch (ext & 0xff) {
-    case SQLITE_CONSTRAINT:
-        throw engineError(err::ValidationRule, table, source);
+    case SQLITE_CONSTRAINT: throw engineError(err::ValidationRule, table, source);
     case SQLITE_ERROR: {
         if (msg.startsWith(u"no such table:"))
             throw engineError(err::TableNotFound, withoutSchema(afterPrefix(msg, u"no such table:")), source);
@@ -305,30 +302,19 @@ void Connection::raise(int rc, const QString &sql, const QString &tableHint)
         throw engineError(err::Reserved, msg, source);
     }
     case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        throw engineError(err::TableLocked, table, source);
-    case SQLITE_READONLY:
-        throw engineError(err::ReadOnly, {}, source);
+    case SQLITE_LOCKED: throw engineError(err::TableLocked, table, source);
+    case SQLITE_READONLY: throw engineError(err::ReadOnly, {}, source);
     case SQLITE_CANTOPEN:
     case SQLITE_PERM:
-    case SQLITE_AUTH:
-        throw engineError(err::CannotOpenFile, m_path, source);
-    case SQLITE_NOTADB:
-        throw engineError(err::NotADatabase, m_path, source);
-    case SQLITE_CORRUPT:
-        throw engineError(err::CorruptDatabase, m_path, source);
-    case SQLITE_FULL:
-        throw engineError(err::DiskFull, {}, source);
-    case SQLITE_IOERR:
-        throw engineError(err::DiskError, {}, source);
-    case SQLITE_NOMEM:
-        throw vb::VbError(vb::err::OutOfMemory, vb::errorText(vb::err::OutOfMemory), source);
-    case SQLITE_MISMATCH:
-        throw engineError(err::ConversionError, {}, source);
-    case SQLITE_RANGE:
-        throw engineError(err::InvalidArgument, msg, source);
-    default:
-        throw engineError(err::Reserved, msg, source);
+    case SQLITE_AUTH: throw engineError(err::CannotOpenFile, m_path, source);
+    case SQLITE_NOTADB: throw engineError(err::NotADatabase, m_path, source);
+    case SQLITE_CORRUPT: throw engineError(err::CorruptDatabase, m_path, source);
+    case SQLITE_FULL: throw engineError(err::DiskFull, {}, source);
+    case SQLITE_IOERR: throw engineError(err::DiskError, {}, source);
+    case SQLITE_NOMEM: throw vb::VbError(vb::err::OutOfMemory, vb::errorText(vb::err::OutOfMemory), source);
+    case SQLITE_MISMATCH: throw engineError(err::ConversionError, {}, source);
+    case SQLITE_RANGE: throw engineError(err::InvalidArgument, msg, source);
+    default: throw engineError(err::Reserved, msg, source);
     }
 }
 

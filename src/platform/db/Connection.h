@@ -67,8 +67,7 @@ public:
 
     // A statement text as execute() runs it: the old dialect's Booleans rewritten, and its first keyword. Kept
     // per text, so a statement run once a row is read once.
-    struct StatementText
-    {
+    struct StatementText {
         QString sql;
         QString keyword;
     };

@@ -24,14 +24,23 @@ QString textColumn(sqlite3_stmt *s, int col)
     return p ? QString::fromUtf16(static_cast<const char16_t *>(p), sqlite3_column_bytes16(s, col) / 2) : QString();
 }
 
-QString savepointName(int depth) { return QStringLiteral("vorn_sp%1").arg(depth); }
+QString savepointName(int depth)
+{
+    return QStringLiteral("vorn_sp%1").arg(depth);
+}
 
-bool sameName(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool sameName(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
 
 } // namespace
 
 Database::Database() = default;
-Database::~Database() { close(); }
+Database::~Database()
+{
+    close();
+}
 Database::Database(Database &&) noexcept = default;
 Database &Database::operator=(Database &&o) noexcept
 {
@@ -102,9 +111,15 @@ void Database::close()
     m_conn.reset();
 }
 
-bool Database::isOpen() const { return m_conn && m_conn->isOpen(); }
+bool Database::isOpen() const
+{
+    return m_conn && m_conn->isOpen();
+}
 
-QString Database::path() const { return isOpen() ? m_conn->path() : QString(); }
+QString Database::path() const
+{
+    return isOpen() ? m_conn->path() : QString();
+}
 
 void Database::execute(const QString &sqlIn, const Params &params)
 {
@@ -126,7 +141,10 @@ void Database::execute(const QString &sqlIn, const Params &params)
         c.recordsAffected = sqlite3_changes(c.handle());
 }
 
-int Database::recordsAffected() const { return isOpen() ? m_conn->recordsAffected : 0; }
+int Database::recordsAffected() const
+{
+    return isOpen() ? m_conn->recordsAffected : 0;
+}
 
 Recordset Database::openRecordset(const QString &source, const Params &params)
 {
@@ -144,7 +162,8 @@ Recordset Database::openRecordset(const QString &source, const Params &params)
 void Database::begin()
 {
     detail::Connection &c = conn();
-    c.run(c.transactionDepth == 0 ? QStringLiteral("BEGIN") : QStringLiteral("SAVEPOINT ") + savepointName(c.transactionDepth));
+    c.run(c.transactionDepth == 0 ? QStringLiteral("BEGIN")
+                                  : QStringLiteral("SAVEPOINT ") + savepointName(c.transactionDepth));
     ++c.transactionDepth;
 }
 
@@ -184,7 +203,10 @@ void Database::rollback()
     --c.transactionDepth;
 }
 
-int Database::transactionDepth() const { return isOpen() ? m_conn->transactionDepth : 0; }
+int Database::transactionDepth() const
+{
+    return isOpen() ? m_conn->transactionDepth : 0;
+}
 
 QStringList Database::tables() const
 {
@@ -197,8 +219,9 @@ QStringList Database::tables() const
 bool Database::tableExists(const QString &name) const
 {
     return !conn()
-                .strings(QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'table' AND name = ? COLLATE NOCASE"),
-                         {vb::Variant(name)})
+                .strings(
+                    QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'table' AND name = ? COLLATE NOCASE"),
+                    {vb::Variant(name)})
                 .isEmpty();
 }
 
@@ -217,14 +240,14 @@ TableDef Database::tableDef(const QString &name) const
     detail::Connection &c = conn();
     TableDef def;
     def.name = storedTableName(name);
-    const QString sql =
-        c.strings(QStringLiteral("SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = ?"), {vb::Variant(def.name)})
-            .value(0);
+    const QString sql = c.strings(QStringLiteral("SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = ?"),
+                                  {vb::Variant(def.name)})
+                            .value(0);
 
     std::map<int, QString> keyFields;
     {
-        Statement st = c.prepare(QStringLiteral(
-            "SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?) ORDER BY cid"));
+        Statement st = c.prepare(
+            QStringLiteral("SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?) ORDER BY cid"));
         st.bind({vb::Variant(def.name)});
         while (st.step()) {
             sqlite3_stmt *s = st.get();
@@ -233,7 +256,8 @@ TableDef Database::tableDef(const QString &name) const
             f.type = fieldTypeFromDeclared(textColumn(s, 1), &f.size);
             f.required = sqlite3_column_int(s, 2) != 0;
             const bool text = f.type == FieldType::Text || f.type == FieldType::Memo;
-            f.allowZeroLength = text && !detail::hasConstraint(sql, QStringView(detail::EmptyPrefix).toString() + f.name);
+            f.allowZeroLength = text
+                                && !detail::hasConstraint(sql, QStringView(detail::EmptyPrefix).toString() + f.name);
             if (sqlite3_column_type(s, 3) != SQLITE_NULL)
                 f.defaultValue = detail::parseDefault(textColumn(s, 3), f.type);
             if (const int pk = sqlite3_column_int(s, 4); pk > 0)
@@ -285,9 +309,9 @@ std::vector<RelationDef> Database::relations() const
     detail::Connection &c = conn();
     std::vector<RelationDef> out;
     for (const QString &table : tables()) {
-        const QString sql =
-            c.strings(QStringLiteral("SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = ?"), {vb::Variant(table)})
-                .value(0);
+        const QString sql = c.strings(QStringLiteral("SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = ?"),
+                                      {vb::Variant(table)})
+                                .value(0);
         Statement st = c.prepare(QStringLiteral(
             "SELECT id, \"table\", \"from\", \"to\", on_update, on_delete FROM pragma_foreign_key_list(?) ORDER BY id, seq"));
         st.bind({vb::Variant(table)});
@@ -379,7 +403,8 @@ void Database::addBooleanColumn(const QString &table, const QString &column, boo
     f.name = column;
     f.type = FieldType::Boolean;
     f.defaultValue = vb::Variant(defaultValue);
-    c.run(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(quoteStored(stored), detail::columnSql(f, false)), {}, stored);
+    c.run(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(quoteStored(stored), detail::columnSql(f, false)), {},
+          stored);
 }
 
 void Database::dropColumn(const QString &table, const QString &column)
@@ -393,7 +418,8 @@ void Database::dropColumn(const QString &table, const QString &column)
         throw engineError(err::Reserved,
                           QStringLiteral("SQLite %1 cannot drop a column; version 3.35 or later is needed.")
                               .arg(QString::fromUtf8(sqlite3_libversion())));
-    c.run(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(quoteStored(def.name), quoteStored(f->name)), {}, def.name);
+    c.run(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(quoteStored(def.name), quoteStored(f->name)), {},
+          def.name);
 }
 
 } // namespace vorn::db

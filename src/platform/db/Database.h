@@ -49,7 +49,7 @@ public:
     // Closes the file (an open transaction is rolled back); recordsets still around become invalid (3420).
     void close();
     bool isOpen() const;
-    QString path() const;             // full path of the open file; empty when none
+    QString path() const; // full path of the open file; empty when none
 
     // Runs one statement that returns no rows (3065 for a SELECT, 3142 for a second statement in the text).
     void execute(const QString &sql, const Params &params = {});
@@ -65,7 +65,7 @@ public:
     int transactionDepth() const;
 
     // Schema. Table names compare without case.
-    QStringList tables() const;       // user tables, sorted by name without case
+    QStringList tables() const; // user tables, sorted by name without case
     bool tableExists(const QString &name) const;
     // A table as stored: fields (type, width, required, empty text allowed, default), primary key, further
     // indexes and the validation rule. Unknown table: 3011.
@@ -84,7 +84,7 @@ public:
 
 private:
     detail::Connection &conn() const;
-    QString storedTableName(const QString &name) const;   // as the database spells it; 3011 when absent
+    QString storedTableName(const QString &name) const; // as the database spells it; 3011 when absent
     std::shared_ptr<detail::Connection> m_conn;
 };
 

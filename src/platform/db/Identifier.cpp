@@ -6,8 +6,14 @@ namespace vorn::db {
 
 namespace {
 
-bool isAsciiLetter(QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
-bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool isAsciiLetter(QChar c)
+{
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+}
+bool isAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
 
 } // namespace
 
@@ -60,7 +66,7 @@ QString quoteName(QStringView name)
 bool isReservedColumnName(QStringView name)
 {
     return name.compare(u"rowid", Qt::CaseInsensitive) == 0 || name.compare(u"oid", Qt::CaseInsensitive) == 0
-        || name.compare(u"_rowid_", Qt::CaseInsensitive) == 0;
+           || name.compare(u"_rowid_", Qt::CaseInsensitive) == 0;
 }
 
 } // namespace vorn::db

@@ -16,15 +16,13 @@ using detail::Statement;
 
 namespace {
 
-struct Column
-{
+struct Column {
     QString name;
     ColumnType type;
-    QString origin;     // the table column it reads, empty for a computed column
+    QString origin; // the table column it reads, empty for a computed column
 };
 
-struct Row
-{
+struct Row {
     sqlite3_int64 rowid = 0;
     std::vector<vb::Variant> values;
 };
@@ -33,12 +31,11 @@ constexpr char RowIdAlias[] = "vorn_rowid";
 
 } // namespace
 
-struct Recordset::Impl
-{
+struct Recordset::Impl {
     std::shared_ptr<Connection> conn;
-    QString querySql;           // gives the rows; when writable its first column is the row id
+    QString querySql; // gives the rows; when writable its first column is the row id
     Params params;
-    QString table;              // stored name of the table written to; empty: read-only
+    QString table; // stored name of the table written to; empty: read-only
     std::vector<Column> cols;
     QHash<QString, int> byName; // case-folded name -> first column of that name
     std::vector<Row> rows;
@@ -86,7 +83,7 @@ struct Recordset::Impl
         rows.clear();
         while (st.step()) {
             if (writable() && sqlite3_column_type(st.get(), 0) == SQLITE_NULL)
-                table.clear();   // no row id after all: read-only
+                table.clear(); // no row id after all: read-only
             rows.push_back(readRow(st.get(), !table.isEmpty()));
         }
         cur = 0;
@@ -136,8 +133,14 @@ Recordset::Impl &Recordset::impl() const
     return *d;
 }
 
-bool Recordset::isOpen() const { return d && d->conn && d->conn->isOpen(); }
-void Recordset::close() { d.reset(); }
+bool Recordset::isOpen() const
+{
+    return d && d->conn && d->conn->isOpen();
+}
+void Recordset::close()
+{
+    d.reset();
+}
 
 Recordset Recordset::openTable(const std::shared_ptr<Connection> &conn, const QString &storedName)
 {
@@ -146,7 +149,8 @@ Recordset Recordset::openTable(const std::shared_ptr<Connection> &conn, const QS
     Impl &m = *rs.d;
     m.conn = conn;
     const QString t = detail::quoteStored(storedName);
-    const QString writableSql = QStringLiteral("SELECT _rowid_ AS %1, * FROM %2 ORDER BY _rowid_").arg(QLatin1StringView(RowIdAlias), t);
+    const QString writableSql
+        = QStringLiteral("SELECT _rowid_ AS %1, * FROM %2 ORDER BY _rowid_").arg(QLatin1StringView(RowIdAlias), t);
     try {
         Statement st = conn->prepare(writableSql);
         m.querySql = writableSql;
@@ -155,7 +159,7 @@ Recordset Recordset::openTable(const std::shared_ptr<Connection> &conn, const QS
         m.fill(st);
         return rs;
     } catch (const vb::VbError &e) {
-        if (e.number() != err::TooFewParameters)   // only a table without row ids is read another way
+        if (e.number() != err::TooFewParameters) // only a table without row ids is read another way
             throw;
     }
     m.querySql = QStringLiteral("SELECT * FROM %1").arg(t);
@@ -184,7 +188,7 @@ Recordset Recordset::openQuery(const std::shared_ptr<Connection> &conn, const QS
     // Writable when every column reads the same table of the main database and the row id can be added.
     QString table;
     bool single = n > 0 && detail::afterLeadingSelect(sql) >= 0
-        && !detail::hasKeyword(sql, {"DISTINCT", "GROUP", "HAVING", "UNION", "INTERSECT", "EXCEPT", "WITH"});
+                  && !detail::hasKeyword(sql, {"DISTINCT", "GROUP", "HAVING", "UNION", "INTERSECT", "EXCEPT", "WITH"});
     for (int i = 0; single && i < n; ++i) {
         const char *tn = sqlite3_column_table_name(s, i);
         const char *dn = sqlite3_column_database_name(s, i);
@@ -198,12 +202,14 @@ Recordset Recordset::openQuery(const std::shared_ptr<Connection> &conn, const QS
     }
     if (single) {
         const int at = detail::afterLeadingSelect(sql);
-        const QString withRowId = sql.left(at) + QStringLiteral(" _rowid_ AS %1,").arg(QLatin1StringView(RowIdAlias)) + sql.mid(at);
+        const QString withRowId = sql.left(at) + QStringLiteral(" _rowid_ AS %1,").arg(QLatin1StringView(RowIdAlias))
+                                  + sql.mid(at);
         try {
             Statement st = conn->prepare(withRowId);
             // a view's or a subquery's row id is Null and has no table behind it
             const char *idTable = sqlite3_column_table_name(st.get(), 0);
-            if (sqlite3_column_count(st.get()) == n + 1 && idTable && table.compare(QString::fromUtf8(idTable), Qt::CaseInsensitive) == 0) {
+            if (sqlite3_column_count(st.get()) == n + 1 && idTable
+                && table.compare(QString::fromUtf8(idTable), Qt::CaseInsensitive) == 0) {
                 m.table = table;
                 m.querySql = withRowId;
                 m.describe(st.get(), 1);
@@ -284,7 +290,7 @@ void Recordset::moveNext()
         throw engineError(err::NoCurrentRecord);
     m.leaveEdit();
     if (m.onDeleted)
-        m.onDeleted = false;   // already on the row after the deleted one
+        m.onDeleted = false; // already on the row after the deleted one
     else
         ++m.cur;
 }
@@ -299,9 +305,15 @@ void Recordset::movePrevious()
     --m.cur;
 }
 
-int Recordset::recordCount() const { return int(impl().rows.size()); }
+int Recordset::recordCount() const
+{
+    return int(impl().rows.size());
+}
 
-int Recordset::fieldCount() const { return int(impl().cols.size()); }
+int Recordset::fieldCount() const
+{
+    return int(impl().cols.size());
+}
 
 int Recordset::checkedIndex(int index) const
 {
@@ -310,7 +322,10 @@ int Recordset::checkedIndex(int index) const
     return index;
 }
 
-int Recordset::fieldIndex(const QString &name) const { return impl().byName.value(name.toCaseFolded(), -1); }
+int Recordset::fieldIndex(const QString &name) const
+{
+    return impl().byName.value(name.toCaseFolded(), -1);
+}
 
 int Recordset::indexOf(const QString &name) const
 {
@@ -320,7 +335,10 @@ int Recordset::indexOf(const QString &name) const
     return i;
 }
 
-QString Recordset::fieldName(int index) const { return impl().cols[size_t(checkedIndex(index))].name; }
+QString Recordset::fieldName(int index) const
+{
+    return impl().cols[size_t(checkedIndex(index))].name;
+}
 
 QStringList Recordset::fieldNames() const
 {
@@ -330,7 +348,10 @@ QStringList Recordset::fieldNames() const
     return out;
 }
 
-FieldType Recordset::fieldType(int index) const { return impl().cols[size_t(checkedIndex(index))].type.type; }
+FieldType Recordset::fieldType(int index) const
+{
+    return impl().cols[size_t(checkedIndex(index))].type.type;
+}
 
 vb::Variant Recordset::value(int index) const
 {
@@ -342,11 +363,23 @@ vb::Variant Recordset::value(int index) const
     return m.rows[size_t(m.cur)].values[i];
 }
 
-vb::Variant Recordset::value(const QString &name) const { return value(indexOf(name)); }
+vb::Variant Recordset::value(const QString &name) const
+{
+    return value(indexOf(name));
+}
 
-bool Recordset::updatable() const { return impl().writable(); }
-QString Recordset::tableName() const { return impl().table; }
-Recordset::EditMode Recordset::editMode() const { return impl().mode; }
+bool Recordset::updatable() const
+{
+    return impl().writable();
+}
+QString Recordset::tableName() const
+{
+    return impl().table;
+}
+Recordset::EditMode Recordset::editMode() const
+{
+    return impl().mode;
+}
 
 void Recordset::addNew()
 {
@@ -381,7 +414,10 @@ void Recordset::setValue(int index, const vb::Variant &v)
     m.dirty[i] = 1;
 }
 
-void Recordset::setValue(const QString &name, const vb::Variant &v) { setValue(indexOf(name), v); }
+void Recordset::setValue(const QString &name, const vb::Variant &v)
+{
+    setValue(indexOf(name), v);
+}
 
 void Recordset::update()
 {
@@ -439,7 +475,7 @@ void Recordset::update()
         const bool wasEof = m.cur >= int(m.rows.size());
         m.rows.push_back(std::move(row));
         if (wasEof)
-            m.cur = int(m.rows.size());   // the current position stays past the end
+            m.cur = int(m.rows.size()); // the current position stays past the end
     }
     m.leaveEdit();
 }

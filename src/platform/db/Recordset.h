@@ -25,7 +25,7 @@ class Recordset
 public:
     enum class EditMode { None, Edit, AddNew };
 
-    Recordset();                    // closed
+    Recordset(); // closed
     ~Recordset();
     Recordset(Recordset &&) noexcept;
     Recordset &operator=(Recordset &&) noexcept;
@@ -49,7 +49,7 @@ public:
     int fieldCount() const;
     QString fieldName(int index) const;
     QStringList fieldNames() const;
-    int fieldIndex(const QString &name) const;   // -1 when absent
+    int fieldIndex(const QString &name) const; // -1 when absent
     FieldType fieldType(int index) const;
     vb::Variant value(int index) const;
     vb::Variant value(const QString &name) const;
@@ -61,7 +61,7 @@ public:
     // writing to a read-only recordset is 3027. After deleteRecord() there is no current record (3167)
     // until the next move, which goes on from where the deleted row was.
     bool updatable() const;
-    QString tableName() const;                   // the table written to; empty when read-only
+    QString tableName() const; // the table written to; empty when read-only
     EditMode editMode() const;
     void addNew();
     void edit();

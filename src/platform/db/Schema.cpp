@@ -56,15 +56,18 @@ FieldType fieldTypeFromDeclared(const QString &declared, int *size)
         const int close = d.indexOf(u')', paren);
         width = d.mid(paren + 1, close < 0 ? -1 : close - paren - 1).section(u',', 0, 0).trimmed().toInt();
     }
-    static const struct { const char *name; FieldType type; } exact[] = {
-        {"BOOLEAN", FieldType::Boolean}, {"BOOL", FieldType::Boolean}, {"BIT", FieldType::Boolean},
-        {"YESNO", FieldType::Boolean}, {"TINYINT", FieldType::Byte}, {"BYTE", FieldType::Byte},
-        {"SMALLINT", FieldType::Integer}, {"SHORT", FieldType::Integer}, {"INT", FieldType::Long},
-        {"INTEGER", FieldType::Long}, {"LONG", FieldType::Long}, {"CURRENCY", FieldType::Currency},
-        {"MONEY", FieldType::Currency}, {"FLOAT", FieldType::Single}, {"SINGLE", FieldType::Single},
-        {"DOUBLE", FieldType::Double}, {"REAL", FieldType::Double}, {"DATETIME", FieldType::Date},
-        {"DATE", FieldType::Date}, {"TIMESTAMP", FieldType::Date}, {"MEMO", FieldType::Memo},
-        {"LONGTEXT", FieldType::Memo}, {"CLOB", FieldType::Memo}, {"", FieldType::Memo},
+    static const struct {
+        const char *name;
+        FieldType type;
+    } exact[] = {
+        {"BOOLEAN", FieldType::Boolean},  {"BOOL", FieldType::Boolean},   {"BIT", FieldType::Boolean},
+        {"YESNO", FieldType::Boolean},    {"TINYINT", FieldType::Byte},   {"BYTE", FieldType::Byte},
+        {"SMALLINT", FieldType::Integer}, {"SHORT", FieldType::Integer},  {"INT", FieldType::Long},
+        {"INTEGER", FieldType::Long},     {"LONG", FieldType::Long},      {"CURRENCY", FieldType::Currency},
+        {"MONEY", FieldType::Currency},   {"FLOAT", FieldType::Single},   {"SINGLE", FieldType::Single},
+        {"DOUBLE", FieldType::Double},    {"REAL", FieldType::Double},    {"DATETIME", FieldType::Date},
+        {"DATE", FieldType::Date},        {"TIMESTAMP", FieldType::Date}, {"MEMO", FieldType::Memo},
+        {"LONGTEXT", FieldType::Memo},    {"CLOB", FieldType::Memo},      {"", FieldType::Memo},
     };
     for (const auto &e : exact)
         if (base == QLatin1StringView(e.name))
@@ -104,7 +107,10 @@ const IndexDef *TableDef::primaryKey() const
 
 namespace {
 
-bool sameName(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool sameName(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
 
 bool sameNames(const QStringList &a, const QStringList &b)
 {
@@ -133,7 +139,10 @@ QString indexName(const IndexDef &i)
     return i.primary && i.name.isEmpty() ? QStringLiteral("PrimaryKey") : i.name;
 }
 
-[[noreturn]] void badDefinition(const QString &text) { throw vb::VbError(vb::err::InvalidCall, text); }
+[[noreturn]] void badDefinition(const QString &text)
+{
+    throw vb::VbError(vb::err::InvalidCall, text);
+}
 
 } // namespace
 
@@ -159,7 +168,7 @@ bool operator==(const FieldDef &a, const FieldDef &b)
 bool operator==(const IndexDef &a, const IndexDef &b)
 {
     return sameName(indexName(a), indexName(b)) && a.primary == b.primary
-        && (a.unique || a.primary) == (b.unique || b.primary) && sameNames(a.fields, b.fields);
+           && (a.unique || a.primary) == (b.unique || b.primary) && sameNames(a.fields, b.fields);
 }
 
 bool operator==(const TableDef &a, const TableDef &b)
@@ -178,8 +187,8 @@ bool operator==(const TableDef &a, const TableDef &b)
 bool operator==(const RelationDef &a, const RelationDef &b)
 {
     return sameName(a.name, b.name) && sameName(a.parentTable, b.parentTable) && sameName(a.childTable, b.childTable)
-        && sameNames(a.parentFields, b.parentFields) && sameNames(a.childFields, b.childFields)
-        && a.cascadeUpdate == b.cascadeUpdate && a.cascadeDelete == b.cascadeDelete;
+           && sameNames(a.parentFields, b.parentFields) && sameNames(a.childFields, b.childFields)
+           && a.cascadeUpdate == b.cascadeUpdate && a.cascadeDelete == b.cascadeDelete;
 }
 
 std::vector<TableDef> tablesInCreationOrder(const std::vector<TableDef> &tables,
@@ -224,7 +233,7 @@ std::vector<TableDef> tablesInCreationOrder(const std::vector<TableDef> &tables,
                 done[i] = 1;
                 out.push_back(tables[i]);
                 progressed = true;
-                break;  // restart so the original order is kept where it can be
+                break; // restart so the original order is kept where it can be
             }
         }
         if (!progressed)
@@ -279,29 +288,16 @@ QString columnSql(const FieldDef &f, bool inPrimaryKey)
         s += check(RangePrefix, f.name, QStringLiteral("%1 BETWEEN %2 AND %3").arg(q).arg(lo).arg(hi));
     };
     switch (f.type) {
-    case FieldType::Boolean:
-        s += check(BoolPrefix, f.name, QStringLiteral("%1 IS -1 OR %1 IS 0").arg(q));
-        break;
-    case FieldType::Byte:
-        range(0, 255);
-        break;
-    case FieldType::Integer:
-        range(-32768, 32767);
-        break;
-    case FieldType::Long:
-        range(-2147483648LL, 2147483647LL);
-        break;
+    case FieldType::Boolean: s += check(BoolPrefix, f.name, QStringLiteral("%1 IS -1 OR %1 IS 0").arg(q)); break;
+    case FieldType::Byte: range(0, 255); break;
+    case FieldType::Integer: range(-32768, 32767); break;
+    case FieldType::Long: range(-2147483648LL, 2147483647LL); break;
     case FieldType::Currency:
     case FieldType::Single:
     case FieldType::Double:
-    case FieldType::Date:
-        s += check(NumberPrefix, f.name, isNumber);
-        break;
-    case FieldType::Text:
-        s += check(LenPrefix, f.name, QStringLiteral("length(%1) <= %2").arg(q).arg(f.size));
-        break;
-    case FieldType::Memo:
-        break;
+    case FieldType::Date: s += check(NumberPrefix, f.name, isNumber); break;
+    case FieldType::Text: s += check(LenPrefix, f.name, QStringLiteral("length(%1) <= %2").arg(q).arg(f.size)); break;
+    case FieldType::Memo: break;
     }
     if (text && !f.allowZeroLength)
         s += check(EmptyPrefix, f.name, q + QStringLiteral(" <> ''"));
@@ -342,12 +338,14 @@ QStringList createTableStatements(const TableDef &def, const std::vector<Relatio
 
     QStringList parts;
     for (const FieldDef &f : def.fields) {
-        const bool inKey = pk && std::any_of(pk->fields.begin(), pk->fields.end(),
-                                             [&](const QString &n) { return sameName(n, f.name); });
+        const bool inKey = pk && std::any_of(pk->fields.begin(), pk->fields.end(), [&](const QString &n) {
+                               return sameName(n, f.name);
+                           });
         parts << columnSql(f, inKey);
     }
     if (pk)
-        parts << QStringLiteral("CONSTRAINT %1 PRIMARY KEY (%2)").arg(quoteTableName(indexName(*pk)), quotedList(pk->fields));
+        parts << QStringLiteral("CONSTRAINT %1 PRIMARY KEY (%2)")
+                     .arg(quoteTableName(indexName(*pk)), quotedList(pk->fields));
     for (const RelationDef &r : childRelations) {
         if (!sameName(r.childTable, def.name) || r.childFields.isEmpty()
             || r.childFields.size() != r.parentFields.size())
@@ -374,8 +372,8 @@ QStringList createTableStatements(const TableDef &def, const std::vector<Relatio
             continue;
         // index names are per database in SQLite, per table in the old engine
         out << QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-                   .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(),
-                        quoteStored(def.name + u'_' + indexName(ix)), table, quotedList(ix.fields));
+                   .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), quoteStored(def.name + u'_' + indexName(ix)),
+                        table, quotedList(ix.fields));
     }
     return out;
 }
@@ -425,7 +423,8 @@ QString primaryKeyName(const QString &tableSql)
     static const QRegularExpression re(QString::fromLatin1(R"re(CONSTRAINT\s+"((?:[^"]|"")+)"\s+PRIMARY\s+KEY)re"),
                                        QRegularExpression::CaseInsensitiveOption);
     const auto m = re.match(tableSql);
-    return m.hasMatch() ? m.captured(1).replace(QStringLiteral("\"\""), QStringLiteral("\"")) : QStringLiteral("PrimaryKey");
+    return m.hasMatch() ? m.captured(1).replace(QStringLiteral("\"\""), QStringLiteral("\""))
+                        : QStringLiteral("PrimaryKey");
 }
 
 QString foreignKeyName(const QString &tableSql, const QStringList &childFields)
@@ -459,7 +458,7 @@ vb::Variant parseDefault(const QString &literal, FieldType type)
     else if (bool okd = false; (void)s.toDouble(&okd), okd)
         v = vb::Variant(s.toDouble());
     else
-        v = vb::Variant(s);   // an expression another program wrote: kept as its text
+        v = vb::Variant(s); // an expression another program wrote: kept as its text
     try {
         return coerceToField(v, type);
     } catch (const vb::VbError &) {

@@ -24,8 +24,7 @@ QString declaredType(FieldType type, int size);
 // Long, "REAL" Double, "VARCHAR(n)" Text, "" Memo, ...). `size` receives the text width, 0 when none.
 FieldType fieldTypeFromDeclared(const QString &declared, int *size = nullptr);
 
-struct FieldDef
-{
+struct FieldDef {
     FieldDef() = default;
     FieldDef(QString name, FieldType type, int size = 0, bool required = false, bool allowZeroLength = false,
              vb::Variant defaultValue = {})
@@ -36,30 +35,29 @@ struct FieldDef
 
     QString name;
     FieldType type = FieldType::Text;
-    int size = 0;                   // Text: width 1..255; ignored for the other types
-    bool required = false;          // NOT NULL
-    bool allowZeroLength = false;   // Text/Memo: accept the empty text
-    vb::Variant defaultValue;       // Empty: none (a Boolean then defaults to False)
+    int size = 0;                 // Text: width 1..255; ignored for the other types
+    bool required = false;        // NOT NULL
+    bool allowZeroLength = false; // Text/Memo: accept the empty text
+    vb::Variant defaultValue;     // Empty: none (a Boolean then defaults to False)
 };
 
-struct IndexDef
-{
+struct IndexDef {
     IndexDef() = default;
     IndexDef(QString name, QStringList fields, bool primary = false, bool unique = false)
         : name(std::move(name)), fields(std::move(fields)), primary(primary), unique(unique)
     {
     }
 
-    QString name;                   // the primary key's name is kept; "PrimaryKey" when empty
+    QString name; // the primary key's name is kept; "PrimaryKey" when empty
     QStringList fields;
     bool primary = false;
-    bool unique = false;            // implied by primary
+    bool unique = false; // implied by primary
 };
 
-struct TableDef
-{
+struct TableDef {
     TableDef() = default;
-    TableDef(QString name, std::vector<FieldDef> fields, std::vector<IndexDef> indexes = {}, QString validationRule = {})
+    TableDef(QString name, std::vector<FieldDef> fields, std::vector<IndexDef> indexes = {},
+             QString validationRule = {})
         : name(std::move(name)), fields(std::move(fields)), indexes(std::move(indexes)),
           validationRule(std::move(validationRule))
     {
@@ -68,19 +66,18 @@ struct TableDef
     QString name;
     std::vector<FieldDef> fields;
     std::vector<IndexDef> indexes;
-    QString validationRule;         // a table-level rule (SQL expression, a program constant); refusals are 3316
+    QString validationRule; // a table-level rule (SQL expression, a program constant); refusals are 3316
 
-    const FieldDef *field(const QString &name) const;   // case-blind; nullptr when absent
+    const FieldDef *field(const QString &name) const; // case-blind; nullptr when absent
     const IndexDef *primaryKey() const;               // nullptr when the table has none
 };
 
 // A relation: every child row's childFields must match a parent row's parentFields (a foreign key). The
 // parent fields must be the parent's primary key or a unique index.
-struct RelationDef
-{
+struct RelationDef {
     RelationDef() = default;
-    RelationDef(QString name, QString parentTable, QStringList parentFields, QString childTable, QStringList childFields,
-                bool cascadeUpdate = false, bool cascadeDelete = false)
+    RelationDef(QString name, QString parentTable, QStringList parentFields, QString childTable,
+                QStringList childFields, bool cascadeUpdate = false, bool cascadeDelete = false)
         : name(std::move(name)), parentTable(std::move(parentTable)), parentFields(std::move(parentFields)),
           childTable(std::move(childTable)), childFields(std::move(childFields)), cascadeUpdate(cascadeUpdate),
           cascadeDelete(cascadeDelete)

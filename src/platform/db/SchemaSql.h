@@ -7,13 +7,13 @@ namespace vorn::db::detail {
 
 // Names of the CHECK constraints the layer writes; a refusal names the constraint, which tells the error
 // number and the field ("vorn_len_BDSId" -> 3163 on BDSId).
-inline constexpr char16_t LenPrefix[] = u"vorn_len_";      // text longer than its width     -> 3163
-inline constexpr char16_t EmptyPrefix[] = u"vorn_nz_";     // empty text not allowed         -> 3163
-inline constexpr char16_t BoolPrefix[] = u"vorn_bool_";    // not -1 or 0                    -> 3421
-inline constexpr char16_t NumberPrefix[] = u"vorn_num_";   // not a number                   -> 3421
-inline constexpr char16_t RangePrefix[] = u"vorn_range_";  // outside the type's range       -> 3349
-inline constexpr char16_t KeyPrefix[] = u"vorn_key_";      // Null in a primary-key field    -> 3058
-inline constexpr char16_t RuleName[] = u"vorn_rule";       // the table's validation rule    -> 3316
+inline constexpr char16_t LenPrefix[] = u"vorn_len_";     // text longer than its width     -> 3163
+inline constexpr char16_t EmptyPrefix[] = u"vorn_nz_";    // empty text not allowed         -> 3163
+inline constexpr char16_t BoolPrefix[] = u"vorn_bool_";   // not -1 or 0                    -> 3421
+inline constexpr char16_t NumberPrefix[] = u"vorn_num_";  // not a number                   -> 3421
+inline constexpr char16_t RangePrefix[] = u"vorn_range_"; // outside the type's range       -> 3349
+inline constexpr char16_t KeyPrefix[] = u"vorn_key_";     // Null in a primary-key field    -> 3058
+inline constexpr char16_t RuleName[] = u"vorn_rule";      // the table's validation rule    -> 3316
 
 // Checks a definition (names, widths, indexes, the relations it is the child of) and returns the CREATE TABLE
 // statement followed by one CREATE INDEX per further index. Throws 3125 for a bad name, 5 for a bad definition,
@@ -25,8 +25,8 @@ QString columnSql(const FieldDef &f, bool inPrimaryKey);
 
 // Reading the stored CREATE TABLE text.
 bool hasConstraint(const QString &tableSql, QStringView constraintName);
-QString checkExpression(const QString &tableSql, QStringView constraintName);   // empty when absent
-QString primaryKeyName(const QString &tableSql);                               // "PrimaryKey" when unnamed
+QString checkExpression(const QString &tableSql, QStringView constraintName); // empty when absent
+QString primaryKeyName(const QString &tableSql);                              // "PrimaryKey" when unnamed
 // The name of the FOREIGN KEY constraint on these child fields, empty when unnamed.
 QString foreignKeyName(const QString &tableSql, const QStringList &childFields);
 

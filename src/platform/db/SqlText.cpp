@@ -5,8 +5,14 @@ namespace vorn::db::detail {
 
 namespace {
 
-bool isWordStart(QChar c) { return c.isLetter() || c == u'_'; }
-bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; }
+bool isWordStart(QChar c)
+{
+    return c.isLetter() || c == u'_';
+}
+bool isWordChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_' || c == u'$';
+}
 
 // Skips to the closing quote; a doubled quote stays inside. Returns the index after the closing quote.
 int skipQuoted(const QString &s, int i, QChar close, bool doubling)
@@ -158,7 +164,8 @@ QString targetTable(const QString &sql)
     const auto tokens = tokenize(sql);
     auto wordAt = [&](size_t k, const char *w) {
         return k < tokens.size() && tokens[k].kind == TokenKind::Word
-            && QStringView(sql).mid(tokens[k].pos, tokens[k].len).compare(QLatin1StringView(w), Qt::CaseInsensitive) == 0;
+               && QStringView(sql).mid(tokens[k].pos, tokens[k].len).compare(QLatin1StringView(w), Qt::CaseInsensitive)
+                      == 0;
     };
     size_t k = 0;
     if (wordAt(0, "INSERT") || wordAt(0, "REPLACE")) {

@@ -8,8 +8,7 @@ namespace vorn::db::detail {
 
 enum class TokenKind { Word, QuotedName, String, Number, Parameter, Punct };
 
-struct Token
-{
+struct Token {
     TokenKind kind;
     int pos;
     int len;

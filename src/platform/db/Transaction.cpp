@@ -4,7 +4,10 @@
 
 namespace vorn::db {
 
-Transaction::Transaction(Database &db) : m_db(db) { m_db.begin(); }
+Transaction::Transaction(Database &db) : m_db(db)
+{
+    m_db.begin();
+}
 
 Transaction::~Transaction()
 {

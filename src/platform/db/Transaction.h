@@ -9,7 +9,7 @@ class Transaction
 {
 public:
     explicit Transaction(Database &db);
-    ~Transaction();               // rolls back when not committed; never throws
+    ~Transaction(); // rolls back when not committed; never throws
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;
 

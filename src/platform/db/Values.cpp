@@ -13,35 +13,20 @@ void bindValue(sqlite3_stmt *stmt, int index, const vb::Variant &v)
     int rc = SQLITE_OK;
     switch (v.type()) {
     case vb::VarType::Empty:
-    case vb::VarType::Null:
-        rc = sqlite3_bind_null(stmt, index);
-        break;
-    case vb::VarType::Boolean:
-        rc = sqlite3_bind_int(stmt, index, v.toBool() ? -1 : 0);
-        break;
+    case vb::VarType::Null: rc = sqlite3_bind_null(stmt, index); break;
+    case vb::VarType::Boolean: rc = sqlite3_bind_int(stmt, index, v.toBool() ? -1 : 0); break;
     case vb::VarType::Integer:
-    case vb::VarType::Long:
-        rc = sqlite3_bind_int(stmt, index, v.toLong());
-        break;
-    case vb::VarType::Single:
-        rc = sqlite3_bind_double(stmt, index, double(v.toSingle()));
-        break;
-    case vb::VarType::Double:
-        rc = sqlite3_bind_double(stmt, index, v.toDouble());
-        break;
-    case vb::VarType::Currency:
-        rc = sqlite3_bind_double(stmt, index, double(v.toCurrencyScaled()) / 10000.0);
-        break;
-    case vb::VarType::Date:
-        rc = sqlite3_bind_double(stmt, index, v.toDateSerial());
-        break;
+    case vb::VarType::Long: rc = sqlite3_bind_int(stmt, index, v.toLong()); break;
+    case vb::VarType::Single: rc = sqlite3_bind_double(stmt, index, double(v.toSingle())); break;
+    case vb::VarType::Double: rc = sqlite3_bind_double(stmt, index, v.toDouble()); break;
+    case vb::VarType::Currency: rc = sqlite3_bind_double(stmt, index, double(v.toCurrencyScaled()) / 10000.0); break;
+    case vb::VarType::Date: rc = sqlite3_bind_double(stmt, index, v.toDateSerial()); break;
     case vb::VarType::String: {
         const QString s = v.toString();
         rc = sqlite3_bind_text16(stmt, index, s.utf16(), int(s.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
         break;
     }
-    default:
-        throw engineError(err::ConversionError);
+    default: throw engineError(err::ConversionError);
     }
     if (rc == SQLITE_NOMEM)
         throw vb::VbError(vb::err::OutOfMemory, vb::errorText(vb::err::OutOfMemory));
@@ -73,12 +58,9 @@ vb::Variant natural(sqlite3_stmt *stmt, int col)
             return vb::Variant(int(i));
         return vb::Variant(double(i));
     }
-    case SQLITE_FLOAT:
-        return vb::Variant(sqlite3_column_double(stmt, col));
-    case SQLITE_NULL:
-        return vb::Variant::null();
-    default:
-        return vb::Variant(columnText(stmt, col));
+    case SQLITE_FLOAT: return vb::Variant(sqlite3_column_double(stmt, col));
+    case SQLITE_NULL: return vb::Variant::null();
+    default: return vb::Variant(columnText(stmt, col));
     }
 }
 
@@ -114,8 +96,9 @@ vb::Variant readValue(sqlite3_stmt *stmt, int col, const ColumnType &ct)
         return vb::Variant::null();
     // Binary data (only files from elsewhere hold it) has no cell value; as text it would be garbage.
     if (storage == SQLITE_BLOB)
-        throw engineError(err::ConversionError, {}, QStringLiteral("binary data in column '%1'")
-                                                        .arg(QString::fromUtf8(sqlite3_column_name(stmt, col))));
+        throw engineError(
+            err::ConversionError, {},
+            QStringLiteral("binary data in column '%1'").arg(QString::fromUtf8(sqlite3_column_name(stmt, col))));
     if (!ct.declared)
         return natural(stmt, col);
     int64_t i = 0;
@@ -164,8 +147,7 @@ vb::Variant readValue(sqlite3_stmt *stmt, int col, const ColumnType &ct)
         }
         break;
     case FieldType::Text:
-    case FieldType::Memo:
-        return vb::Variant(columnText(stmt, col));
+    case FieldType::Memo: return vb::Variant(columnText(stmt, col));
     }
     return natural(stmt, col);
 }
@@ -178,29 +160,21 @@ vb::Variant coerceToField(const vb::Variant &v, FieldType type)
         throw engineError(err::ConversionError);
     try {
         switch (type) {
-        case FieldType::Boolean:
-            return vb::Variant(v.toBool());
+        case FieldType::Boolean: return vb::Variant(v.toBool());
         case FieldType::Byte: {
             const int16_t i = v.toInt();
             if (i < 0 || i > 255)
                 throw engineError(err::NumericOverflow);
             return vb::Variant(i);
         }
-        case FieldType::Integer:
-            return vb::Variant(v.toInt());
-        case FieldType::Long:
-            return vb::Variant(int(v.toLong()));
-        case FieldType::Currency:
-            return vb::Variant::currency(v.toCurrencyScaled());
-        case FieldType::Single:
-            return vb::Variant(v.toSingle());
-        case FieldType::Double:
-            return vb::Variant(v.toDouble());
-        case FieldType::Date:
-            return vb::Variant::date(v.toDateSerial());
+        case FieldType::Integer: return vb::Variant(v.toInt());
+        case FieldType::Long: return vb::Variant(int(v.toLong()));
+        case FieldType::Currency: return vb::Variant::currency(v.toCurrencyScaled());
+        case FieldType::Single: return vb::Variant(v.toSingle());
+        case FieldType::Double: return vb::Variant(v.toDouble());
+        case FieldType::Date: return vb::Variant::date(v.toDateSerial());
         case FieldType::Text:
-        case FieldType::Memo:
-            return vb::Variant(v.toString());
+        case FieldType::Memo: return vb::Variant(v.toString());
         }
     } catch (const vb::VbError &e) {
         if (e.number() == vb::err::TypeMismatch)
@@ -216,28 +190,20 @@ QString sqlLiteral(const vb::Variant &v)
 {
     switch (v.type()) {
     case vb::VarType::Empty:
-    case vb::VarType::Null:
-        return QStringLiteral("NULL");
-    case vb::VarType::Boolean:
-        return v.toBool() ? QStringLiteral("-1") : QStringLiteral("0");
+    case vb::VarType::Null: return QStringLiteral("NULL");
+    case vb::VarType::Boolean: return v.toBool() ? QStringLiteral("-1") : QStringLiteral("0");
     case vb::VarType::Integer:
-    case vb::VarType::Long:
-        return QString::number(v.toLong());
-    case vb::VarType::Single:
-        return QString::number(double(v.toSingle()), 'g', 17);
-    case vb::VarType::Double:
-        return QString::number(v.toDouble(), 'g', 17);
-    case vb::VarType::Currency:
-        return QString::number(double(v.toCurrencyScaled()) / 10000.0, 'g', 17);
-    case vb::VarType::Date:
-        return QString::number(v.toDateSerial(), 'g', 17);
+    case vb::VarType::Long: return QString::number(v.toLong());
+    case vb::VarType::Single: return QString::number(double(v.toSingle()), 'g', 17);
+    case vb::VarType::Double: return QString::number(v.toDouble(), 'g', 17);
+    case vb::VarType::Currency: return QString::number(double(v.toCurrencyScaled()) / 10000.0, 'g', 17);
+    case vb::VarType::Date: return QString::number(v.toDateSerial(), 'g', 17);
     case vb::VarType::String: {
         QString s = v.toString();
         s.replace(u'\'', QStringLiteral("''"));
         return u'\'' + s + u'\'';
     }
-    default:
-        throw engineError(err::ConversionError);
+    default: throw engineError(err::ConversionError);
     }
 }
 

@@ -13,8 +13,7 @@ namespace vorn::db::detail {
 void bindValue(sqlite3_stmt *stmt, int index, const vb::Variant &v);
 
 // What a result column holds: its declared type when it has one (BLOB is none), else whatever its value is.
-struct ColumnType
-{
+struct ColumnType {
     FieldType type = FieldType::Memo;
     bool declared = false;
 };

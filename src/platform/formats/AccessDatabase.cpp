@@ -38,7 +38,8 @@ protected:
         QStringList out;
         GPtrArray *cat = mdb_read_catalog(m_mdb, MDB_TABLE);
         if (!cat)
-            raise(err::NotADatabase, QStringLiteral("The tables of '%1' cannot be read.").arg(detail::nativePath(location())));
+            raise(err::NotADatabase,
+                  QStringLiteral("The tables of '%1' cannot be read.").arg(detail::nativePath(location())));
         for (guint i = 0; i < m_mdb->num_catalog; ++i) {
             auto *e = static_cast<MdbCatalogEntry *>(g_ptr_array_index(m_mdb->catalog, i));
             if (e->object_type == MDB_TABLE && !mdb_is_system_table(e))
@@ -51,7 +52,9 @@ protected:
     {
         const QString t = findTable(name);
         if (t.isEmpty())
-            raise(err::TableNotFound, QStringLiteral("There is no table '%1' in '%2'.").arg(name.trimmed(), detail::nativePath(location())));
+            raise(
+                err::TableNotFound,
+                QStringLiteral("There is no table '%1' in '%2'.").arg(name.trimmed(), detail::nativePath(location())));
         for (guint i = 0; i < m_mdb->num_catalog; ++i) {
             auto *e = static_cast<MdbCatalogEntry *>(g_ptr_array_index(m_mdb->catalog, i));
             if (e->object_type == MDB_TABLE && QString::fromUtf8(e->object_name) == t)
@@ -107,8 +110,7 @@ protected:
         };
         bool ok = false;
         switch (colType) {
-        case MDB_BOOL:
-            return vb::Variant(s.trimmed() != QLatin1String("0") && !s.trimmed().isEmpty());
+        case MDB_BOOL: return vb::Variant(s.trimmed() != QLatin1String("0") && !s.trimmed().isEmpty());
         case MDB_BYTE:
         case MDB_INT: {
             const double d = number(ok);
@@ -129,14 +131,12 @@ protected:
             return ok ? vb::Variant(d) : vb::Variant(s);
         }
         case MDB_OLE:
-        case MDB_BINARY:
-            return vb::Variant::null();   // pictures and documents: no text to give
+        case MDB_BINARY: return vb::Variant::null(); // pictures and documents: no text to give
         case MDB_DATETIME: {
             const double serial = parseIsoDate(s.trimmed(), ok);
             return ok ? vb::Variant::date(serial) : vb::Variant(s);
         }
-        default:
-            return vb::Variant(s);
+        default: return vb::Variant(s);
         }
     }
 
@@ -167,8 +167,8 @@ protected:
                     auto *c = static_cast<MdbColumn *>(g_ptr_array_index(def->columns, i));
                     const bool inPage = lengths[i] > 0 && c->cur_value_len == 8 && c->cur_value_start >= 0
                                         && c->cur_value_start + 8 <= int(sizeof m_mdb->pg_buf);
-                    row.push_back(inPage ? accessDateValue(QByteArrayView(reinterpret_cast<const char *>(m_mdb->pg_buf)
-                                                                              + c->cur_value_start, 8))
+                    row.push_back(inPage ? accessDateValue(QByteArrayView(
+                                      reinterpret_cast<const char *>(m_mdb->pg_buf) + c->cur_value_start, 8))
                                          : vb::Variant::null());
                     continue;
                 }
@@ -207,7 +207,8 @@ vb::Variant accessDateValue(QByteArrayView stored)
     const double serial = qFromLittleEndian<double>(stored.data());
     if (!std::isfinite(serial) || serial < -657434.0 || serial >= 2958466.0)
         raise(err::ConversionError, QStringLiteral("A date field holds %1, which is not a date between the years 100 "
-                                                   "and 9999.").arg(serial));
+                                                   "and 9999.")
+                                        .arg(serial));
     return vb::Variant::date(serial);
 }
 
@@ -226,7 +227,8 @@ std::unique_ptr<ExchangeDatabase> openAccessDatabase(const QString &path)
 {
     MdbHandle *mdb = mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS);
     if (!mdb)
-        raise(err::NotADatabase, QStringLiteral("'%1' cannot be read as a Microsoft Access database.").arg(detail::nativePath(path)));
+        raise(err::NotADatabase,
+              QStringLiteral("'%1' cannot be read as a Microsoft Access database.").arg(detail::nativePath(path)));
     mdb_set_date_fmt(mdb, "%Y-%m-%d %H:%M:%S");
     mdb_set_boolean_fmt_numbers(mdb);
     if (!mdb_read_catalog(mdb, MDB_ANY)) {

@@ -11,37 +11,86 @@ namespace vorn::formats {
 namespace {
 
 enum : uint16_t {
-    kBof2 = 0x0009, kBof3 = 0x0209, kBof4 = 0x0409, kBof58 = 0x0809, kEof = 0x000A,
-    kDimensions2 = 0x0000, kDimensions = 0x0200, kBoolErr2 = 0x0005, kBoolErr = 0x0205,
-    kFormula2 = 0x0006, kFormula3 = 0x0206, kFormula4 = 0x0406, kArray = 0x0221, kShrFmla = 0x04BC,
-    kName2 = 0x0018, kName3 = 0x0218, kExternSheet = 0x0017, kSupBook = 0x01AE, kBoundSheet = 0x0085,
-    kCodePage = 0x0042, kFont3 = 0x0231, kFormat = 0x001E, kXf3 = 0x0243, kNumber3 = 0x0203, kLabel3 = 0x0204,
-    kWindow2 = 0x023E, kString2 = 0x0007, kString = 0x0207
+    kBof2 = 0x0009,
+    kBof3 = 0x0209,
+    kBof4 = 0x0409,
+    kBof58 = 0x0809,
+    kEof = 0x000A,
+    kDimensions2 = 0x0000,
+    kDimensions = 0x0200,
+    kBoolErr2 = 0x0005,
+    kBoolErr = 0x0205,
+    kFormula2 = 0x0006,
+    kFormula3 = 0x0206,
+    kFormula4 = 0x0406,
+    kArray = 0x0221,
+    kShrFmla = 0x04BC,
+    kName2 = 0x0018,
+    kName3 = 0x0218,
+    kExternSheet = 0x0017,
+    kSupBook = 0x01AE,
+    kBoundSheet = 0x0085,
+    kCodePage = 0x0042,
+    kFont3 = 0x0231,
+    kFormat = 0x001E,
+    kXf3 = 0x0243,
+    kNumber3 = 0x0203,
+    kLabel3 = 0x0204,
+    kWindow2 = 0x023E,
+    kString2 = 0x0007,
+    kString = 0x0207
 };
 
-struct Cursor
-{
+struct Cursor {
     const uchar *p;
     int n;
     int at = 0;
     bool ok = true;
     bool has(int k) const { return ok && at + k <= n; }
-    int u8() { if (!has(1)) { ok = false; return 0; } return p[at++]; }
-    int u16() { if (!has(2)) { ok = false; at = n; return 0; } const int v = qFromLittleEndian<uint16_t>(p + at); at += 2; return v; }
-    void skip(int k) { if (!has(k)) { ok = false; at = n; } else at += k; }
+    int u8()
+    {
+        if (!has(1)) {
+            ok = false;
+            return 0;
+        }
+        return p[at++];
+    }
+    int u16()
+    {
+        if (!has(2)) {
+            ok = false;
+            at = n;
+            return 0;
+        }
+        const int v = qFromLittleEndian<uint16_t>(p + at);
+        at += 2;
+        return v;
+    }
+    void skip(int k)
+    {
+        if (!has(k)) {
+            ok = false;
+            at = n;
+        } else
+            at += k;
+    }
 };
 
 // The smallest length of each cell record (BIFF3 and later): shorter ones are damage that FreeXL reads past.
 int minCellLength(uint16_t id, int version)
 {
     switch (id) {
-    case 0x0201: return 6;                   // BLANK
-    case 0x0203: return 14;                  // NUMBER
-    case 0x0204: case 0x0205: return 8;      // LABEL, BOOLERR
-    case 0x027E: case 0x00FD: return 10;     // RK, LABELSST
-    case 0x00BD: return 12;                  // MULRK
-    case 0x00BE: case 0x00D6: return 8;      // MULBLANK, RSTRING
-    case 0x0206: case 0x0406: return 18;     // FORMULA (BIFF3, BIFF4)
+    case 0x0201: return 6;  // BLANK
+    case 0x0203: return 14; // NUMBER
+    case 0x0204:
+    case 0x0205: return 8; // LABEL, BOOLERR
+    case 0x027E:
+    case 0x00FD: return 10; // RK, LABELSST
+    case 0x00BD: return 12; // MULRK
+    case 0x00BE:
+    case 0x00D6: return 8; // MULBLANK, RSTRING
+    case 0x0206:
+    case 0x0406: return 18; // FORMULA (BIFF3, BIFF4)
     case 0x0006: return version >= 5 ? 22 : 4;
     default: return 4;
     }
@@ -67,12 +116,12 @@ bool stringRecordText(const uchar *d, int len, int version, QString &out)
     }
     const int flags = c.u8();
     if (flags & 0x08)
-        c.skip(2);   // formatting runs, after the text
+        c.skip(2); // formatting runs, after the text
     if (flags & 0x04)
-        c.skip(4);   // phonetic data, after the text
+        c.skip(4); // phonetic data, after the text
     const bool wide = flags & 0x01;
     if (!c.ok || !c.has(wide ? 2 * cch : cch))
-        return false;   // a text continued in a CONTINUE record keeps what this one holds
+        return false; // a text continued in a CONTINUE record keeps what this one holds
     out.clear();
     for (int i = 0; i < cch; ++i)
         out += wide ? QChar(char16_t(c.u16())) : QChar(char16_t(c.u8()));
@@ -90,7 +139,7 @@ QString decodeBiffBytes(QByteArrayView b, int version)
 bool parseNameFormula(Cursor c, int version, const std::vector<int> &xtiSheets, NamedRange &out)
 {
     const int tok = c.u8();
-    const int base = tok & 0x1F;   // class bits 5-6 differ between reference, value and array forms
+    const int base = tok & 0x1F; // class bits 5-6 differ between reference, value and array forms
     if (version >= 8) {
         if (base != 0x1B && base != 0x1A)
             return false;
@@ -134,10 +183,27 @@ bool parseNameFormula(Cursor c, int version, const std::vector<int> &xtiSheets, 
     return true;
 }
 
-void put16(QByteArray &o, int v) { const uint16_t x = qToLittleEndian(uint16_t(v)); o.append(reinterpret_cast<const char *>(&x), 2); }
-void put32(QByteArray &o, uint32_t v) { const uint32_t x = qToLittleEndian(v); o.append(reinterpret_cast<const char *>(&x), 4); }
-void putDouble(QByteArray &o, double v) { const double x = qToLittleEndian(v); o.append(reinterpret_cast<const char *>(&x), 8); }
-void record(QByteArray &o, uint16_t id, const QByteArray &d) { put16(o, id); put16(o, int(d.size())); o.append(d); }
+void put16(QByteArray &o, int v)
+{
+    const uint16_t x = qToLittleEndian(uint16_t(v));
+    o.append(reinterpret_cast<const char *>(&x), 2);
+}
+void put32(QByteArray &o, uint32_t v)
+{
+    const uint32_t x = qToLittleEndian(v);
+    o.append(reinterpret_cast<const char *>(&x), 4);
+}
+void putDouble(QByteArray &o, double v)
+{
+    const double x = qToLittleEndian(v);
+    o.append(reinterpret_cast<const char *>(&x), 8);
+}
+void record(QByteArray &o, uint16_t id, const QByteArray &d)
+{
+    put16(o, id);
+    put16(o, int(d.size()));
+    o.append(d);
+}
 
 } // namespace
 
@@ -161,23 +227,26 @@ BiffScan scanBiff(QByteArrayView stream, const QString &path)
         scan.version = v == 0x0600 ? 8 : 5;
         break;
     }
-    default:
-        detail::raiseWrongKind(path, QStringLiteral("an Excel worksheet"), stream);
+    default: detail::raiseWrongKind(path, QStringLiteral("an Excel worksheet"), stream);
     }
     const bool multi = scan.version >= 5;
     std::vector<uint32_t> sheetOffsets;
     std::vector<bool> sheetIsWorksheet;
-    std::vector<int> supbookInternal;   // per SUPBOOK: 1 when it is this workbook
+    std::vector<int> supbookInternal; // per SUPBOOK: 1 when it is this workbook
     std::vector<int> xtiSheets;
-    struct PendingName { QString name; QByteArray formula; int itab; };
+    struct PendingName {
+        QString name;
+        QByteArray formula;
+        int itab;
+    };
     std::vector<PendingName> pending;
     int depth = 0;
-    qint64 dimRows = -1, dimCols = -1;   // the current sheet's DIMENSIONS (last row + 1, last column + 1)
-    std::set<uint64_t> seenCells;          // of the current sheet
+    qint64 dimRows = -1, dimCols = -1; // the current sheet's DIMENSIONS (last row + 1, last column + 1)
+    std::set<uint64_t> seenCells;      // of the current sheet
     int currentSheet = multi ? -1 : 0;
     int nextSheet = 0;
     bool sawEnd = false;
-    int64_t pendingText = -1;              // the formula cell whose text result the next STRING record holds
+    int64_t pendingText = -1; // the formula cell whose text result the next STRING record holds
     if (!multi) {
         scan.formulaResults.resize(1);
         scan.booleans.resize(1);
@@ -246,8 +315,18 @@ BiffScan scanBiff(QByteArrayView stream, const QString &path)
             detail::raiseDamaged(path, kind, QStringLiteral("the sheet's size record is cut short"));
         // Cell records: a cell outside the sheet's declared size is damage (and FreeXL would leak on it).
         switch (id) {
-        case 0x0201: case 0x0203: case 0x0204: case 0x0205: case 0x027E: case 0x00FD: case 0x00BD: case 0x00BE:
-        case 0x0006: case 0x0206: case 0x0406: case 0x00D6:
+        case 0x0201:
+        case 0x0203:
+        case 0x0204:
+        case 0x0205:
+        case 0x027E:
+        case 0x00FD:
+        case 0x00BD:
+        case 0x00BE:
+        case 0x0006:
+        case 0x0206:
+        case 0x0406:
+        case 0x00D6:
             if (scan.version >= 3 && depth == 1) {
                 if (len < minCellLength(id, scan.version))
                     detail::raiseDamaged(path, kind, QStringLiteral("a cell record is cut short"));
@@ -273,8 +352,7 @@ BiffScan scanBiff(QByteArrayView stream, const QString &path)
                         detail::raiseDamaged(path, kind, QStringLiteral("a cell is given twice"));
             }
             break;
-        default:
-            break;
+        default: break;
         }
         switch (id) {
         case kBoundSheet: {
@@ -303,9 +381,7 @@ BiffScan scanBiff(QByteArrayView stream, const QString &path)
             scan.formulaResults.resize(scan.sheetNames.size());
             break;
         }
-        case kSupBook:
-            supbookInternal.push_back(len == 4 && qFromLittleEndian<uint16_t>(d + 2) == 0x0401);
-            break;
+        case kSupBook: supbookInternal.push_back(len == 4 && qFromLittleEndian<uint16_t>(d + 2) == 0x0401); break;
         case kExternSheet:
             if (scan.version >= 8) {
                 const int count = c.u16();
@@ -321,7 +397,7 @@ BiffScan scanBiff(QByteArrayView stream, const QString &path)
         case kName2:
         case kName3: {
             if (id == kName2 && !multi)
-                break;   // BIFF2 names are rare and laid out differently
+                break; // BIFF2 names are rare and laid out differently
             const int grbit = c.u16();
             c.u8();
             const int cch = c.u8();
@@ -381,8 +457,12 @@ BiffScan scanBiff(QByteArrayView stream, const QString &path)
         case kFormula4: {
             if (id != kFormula2 || scan.version != 3)
                 scan.formulas = true;
-            const bool isFormula = id == (scan.version == 2 || scan.version >= 5 ? kFormula2 : scan.version == 3 ? kFormula3 : kFormula4);
-            const int at = scan.version == 2 ? 7 : 6;   // BIFF2 keeps three attribute bytes where later ones keep an XF index
+            const bool isFormula = id
+                                   == (scan.version == 2 || scan.version >= 5 ? kFormula2
+                                       : scan.version == 3                    ? kFormula3
+                                                                              : kFormula4);
+            const int at = scan.version == 2 ? 7
+                                             : 6; // BIFF2 keeps three attribute bytes where later ones keep an XF index
             pendingText = -1;
             if (!isFormula || len < at + 8 || currentSheet < 0 || currentSheet >= int(scan.formulaResults.size()))
                 break;
@@ -395,7 +475,7 @@ BiffScan scanBiff(QByteArrayView stream, const QString &path)
                 if (std::isfinite(v))
                     scan.formulaResults[currentSheet][key] = vb::Variant(v);
             } else if (r[0] == 0) {
-                pendingText = int64_t(key);   // the text follows in a STRING record
+                pendingText = int64_t(key); // the text follows in a STRING record
             } else if (r[0] == 1) {
                 scan.formulaResults[currentSheet][key] = vb::Variant(r[2] != 0);
             } else if (r[0] == 3) {
@@ -404,9 +484,7 @@ BiffScan scanBiff(QByteArrayView stream, const QString &path)
             break;
         }
         case kArray:
-        case kShrFmla:
-            scan.formulas = true;
-            break;
+        case kShrFmla: scan.formulas = true; break;
         case kString2:
         case kString: {
             if ((id == kString2) != (scan.version == 2) || pendingText < 0 || currentSheet < 0
@@ -438,16 +516,19 @@ BiffScan scanBiff(QByteArrayView stream, const QString &path)
             if (depth == 1 && dimRows >= 0)
                 detail::raiseDamaged(path, kind, QStringLiteral("a sheet gives its size twice"));
             if (depth == 1) {
-                dimRows = scan.version >= 8 ? qint64(qFromLittleEndian<uint32_t>(d + 4)) : qint64(qFromLittleEndian<uint16_t>(d + 2));
-                dimCols = scan.version >= 8 ? qint64(qFromLittleEndian<uint16_t>(d + 10)) : qint64(qFromLittleEndian<uint16_t>(d + 6));
+                dimRows = scan.version >= 8 ? qint64(qFromLittleEndian<uint32_t>(d + 4))
+                                            : qint64(qFromLittleEndian<uint16_t>(d + 2));
+                dimCols = scan.version >= 8 ? qint64(qFromLittleEndian<uint16_t>(d + 10))
+                                            : qint64(qFromLittleEndian<uint16_t>(d + 6));
             }
-            if (rows < 0 || cols < 0 || rows > maxRows || cols > 256 || rows * std::max<qint64>(cols, 1) > detail::kMaxCells
+            if (rows < 0 || cols < 0 || rows > maxRows || cols > 256
+                || rows * std::max<qint64>(cols, 1) > detail::kMaxCells
                 || (depth == 1 && dimCols > BiffLimits::maxCols))
-                detail::raiseDamaged(path, kind, QStringLiteral("a sheet claims %1 rows by %2 columns").arg(rows).arg(cols));
+                detail::raiseDamaged(path, kind,
+                                     QStringLiteral("a sheet claims %1 rows by %2 columns").arg(rows).arg(cols));
             break;
         }
-        default:
-            break;
+        default: break;
         }
     }
     if (!sawEnd)
@@ -487,7 +568,7 @@ QByteArray writeBiff3(const Workbook &book)
         d.append(char(nm.size()));
         put16(d, 7);
         d.append(nm);
-        d.append(char(0x25));   // tArea, absolute
+        d.append(char(0x25)); // tArea, absolute
         put16(d, r.rect.row1);
         put16(d, r.rect.row2);
         d.append(char(r.rect.col1));
@@ -569,7 +650,7 @@ QByteArray writeBiff3(const Workbook &book)
         }
     }
     d.clear();
-    put16(d, 0x00B6);   // grid lines, headers and zeros shown
+    put16(d, 0x00B6); // grid lines, headers and zeros shown
     put16(d, 0);
     put16(d, 0);
     put32(d, 0);

@@ -9,15 +9,13 @@
 
 namespace vorn::formats {
 
-struct BiffLimits
-{
-    static constexpr int maxRows = 16384;    // Excel 3.0
+struct BiffLimits {
+    static constexpr int maxRows = 16384; // Excel 3.0
     static constexpr int maxCols = 256;
     static constexpr int maxLabel = 255;
 };
 
-struct BiffScan
-{
+struct BiffScan {
     int version = 0;                          // 2, 3, 4, 5 or 8
     QStringList sheetNames;                   // BOUNDSHEET order (BIFF5/8); empty for single-sheet files
     std::vector<NamedRange> names;            // sheet = index into sheetNames (0 for single-sheet files)

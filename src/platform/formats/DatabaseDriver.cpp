@@ -19,8 +19,7 @@ namespace {
 // a number stays a number there.
 enum class ColKind { Integer, Long, Single, Double, Date, Logical, Text, Other };
 
-struct Column
-{
+struct Column {
     QString name;
     QString declared;
     db::FieldType type;
@@ -110,7 +109,8 @@ vb::Variant storedValue(const vb::Variant &v, ColKind kind, const QString &field
             const double r = vb::Round(d, 0);
             const double lim = kind == ColKind::Integer ? 32767.0 : 2147483647.0;
             if (r > lim || r < -lim - 1)
-                raise(err::NumericOverflow, QStringLiteral("Row %1, field '%2': %3 is out of range.").arg(row).arg(field, vb::CStr(v)));
+                raise(err::NumericOverflow,
+                      QStringLiteral("Row %1, field '%2': %3 is out of range.").arg(row).arg(field, vb::CStr(v)));
             return vb::Variant(int(r));
         }
         return vb::Variant(d);
@@ -121,8 +121,7 @@ vb::Variant storedValue(const vb::Variant &v, ColKind kind, const QString &field
             bad(QStringLiteral("'%1' is not a date.").arg(v.toString()));
         return vb::Variant(isoText(d));
     case ColKind::Text:
-    case ColKind::Other:
-        break;
+    case ColKind::Other: break;
     }
     if (v.type() == vb::VarType::Date)
         return vb::Variant(isoText(v.toDouble()));
@@ -175,13 +174,16 @@ protected:
     {
         const QString t = findTable(name);
         if (t.isEmpty())
-            raise(err::TableNotFound, QStringLiteral("There is no table '%1' in '%2'.").arg(name.trimmed(), detail::nativePath(location())));
+            raise(
+                err::TableNotFound,
+                QStringLiteral("There is no table '%1' in '%2'.").arg(name.trimmed(), detail::nativePath(location())));
         return t;
     }
 
     std::vector<Column> columns(const QString &table)
     {
-        db::Recordset rs = m_db.openRecordset(QStringLiteral("SELECT name, type FROM pragma_table_info(?)"), {vb::Variant(table)});
+        db::Recordset rs = m_db.openRecordset(QStringLiteral("SELECT name, type FROM pragma_table_info(?)"),
+                                              {vb::Variant(table)});
         std::vector<Column> out;
         for (; !rs.eof(); rs.moveNext()) {
             Column c;
@@ -226,7 +228,8 @@ protected:
             raise(err::TableNotFound, QStringLiteral("'%1' holds no tables.").arg(detail::nativePath(location())));
         // Counted first, like a table. A text that does not fit the count is left to the query itself to report.
         try {
-            const qint64 rows = qint64(m_db.openRecordset(QStringLiteral("SELECT count(*) FROM (%1)").arg(select)).value(0).toDouble());
+            const qint64 rows = qint64(
+                m_db.openRecordset(QStringLiteral("SELECT count(*) FROM (%1)").arg(select)).value(0).toDouble());
             if (rows > detail::kMaxCells)
                 raise(err::NotSupported, QStringLiteral("The table is too large to be read at once."));
         } catch (const vb::VbError &e) {
@@ -287,7 +290,8 @@ protected:
             }
             }
         }
-        const QString sql = QStringLiteral("CREATE TABLE %1 (%2)").arg(db::quoteName(table.trimmed()), defs.join(QStringLiteral(", ")));
+        const QString sql = QStringLiteral("CREATE TABLE %1 (%2)")
+                                .arg(db::quoteName(table.trimmed()), defs.join(QStringLiteral(", ")));
         const bool made = makeFileIfNeeded();
         try {
             m_db.execute(sql);

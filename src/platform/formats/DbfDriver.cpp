@@ -73,12 +73,14 @@ protected:
             d.decimals = f.decimals;
             switch (f.type) {
             case 'C': d.type = FieldType::String; break;
-            case 'D': case 'T': d.type = FieldType::Date; break;
+            case 'D':
+            case 'T': d.type = FieldType::Date; break;
             case 'L': d.type = FieldType::Logical; break;
             case 'I': d.type = FieldType::Long; break;
             default:
-                d.type = f.decimals == 0 && f.width <= 4 ? FieldType::Integer
-                         : f.decimals == 0 && f.width <= 9 ? FieldType::Long : FieldType::Double;
+                d.type = f.decimals == 0 && f.width <= 4   ? FieldType::Integer
+                         : f.decimals == 0 && f.width <= 9 ? FieldType::Long
+                                                           : FieldType::Double;
                 break;
             }
             out.push_back(d);
@@ -102,7 +104,8 @@ protected:
     void doCreateTable(const QString &table, const std::vector<FieldDef> &fields) override
     {
         detail::checkTableName(table, 255);
-        if (table.contains(QLatin1Char('/')) || table.contains(QLatin1Char('\\')) || table.trimmed().startsWith(QLatin1Char('.')))
+        if (table.contains(QLatin1Char('/')) || table.contains(QLatin1Char('\\'))
+            || table.trimmed().startsWith(QLatin1Char('.')))
             raise(err::InvalidName, QStringLiteral("'%1' is not a file name.").arg(table.trimmed()));
         const QString path = tablePath(table, false);
         if (QFileInfo::exists(path))

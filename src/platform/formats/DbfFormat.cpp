@@ -15,15 +15,13 @@ namespace vorn::formats {
 
 namespace {
 
-struct MemFile
-{
+struct MemFile {
     QByteArray data;
     qint64 pos = 0;
 };
 
 // shapelib's hooks carry no user pointer, so the buffers are found by name; one scope at a time per thread.
-struct MemScope
-{
+struct MemScope {
     static thread_local MemScope *current;
     std::map<std::string, MemFile *> files;
     QString messages;
@@ -84,16 +82,31 @@ SAOffset memSeek(SAFile file, SAOffset offset, int whence)
     return 0;
 }
 
-SAOffset memTell(SAFile file) { return SAOffset(reinterpret_cast<MemFile *>(file)->pos); }
-int memFlush(SAFile) { return 0; }
-int memClose(SAFile) { return 0; }
-int memRemove(const char *) { return 0; }
+SAOffset memTell(SAFile file)
+{
+    return SAOffset(reinterpret_cast<MemFile *>(file)->pos);
+}
+int memFlush(SAFile)
+{
+    return 0;
+}
+int memClose(SAFile)
+{
+    return 0;
+}
+int memRemove(const char *)
+{
+    return 0;
+}
 void memError(const char *message)
 {
     if (MemScope::current)
         MemScope::current->messages += QString::fromLocal8Bit(message) + QLatin1Char(' ');
 }
-double memAtof(const char *s) { return QLocale::c().toDouble(QString::fromUtf8(QByteArray(s).trimmed())); }
+double memAtof(const char *s)
+{
+    return QLocale::c().toDouble(QString::fromUtf8(QByteArray(s).trimmed()));
+}
 
 SAHooks memHooks()
 {
@@ -114,8 +127,7 @@ SAHooks memHooks()
 
 constexpr const char *kMemName = "table.dbf";
 
-struct DbfHandle
-{
+struct DbfHandle {
     DBFHandle h = nullptr;
     ~DbfHandle()
     {
@@ -132,8 +144,7 @@ struct DbfHandle
 
 const QString kKind = QStringLiteral("dBase table");
 
-struct HeaderInfo
-{
+struct HeaderInfo {
     std::vector<DbfField> fields;
     std::vector<QByteArray> rawNames;
     int records = 0;
@@ -148,7 +159,8 @@ HeaderInfo checkHeader(QByteArrayView b, const QString &path)
     const auto *p = reinterpret_cast<const uchar *>(b.data());
     if (b.size() < 32)
         detail::raiseWrongKind(path, QStringLiteral("a dBase table"), b);
-    static const QSet<int> versions = {0x03, 0x04, 0x05, 0x30, 0x31, 0x32, 0x43, 0x63, 0x83, 0x8B, 0x8E, 0xCB, 0xF5, 0xFB};
+    static const QSet<int> versions = {0x03, 0x04, 0x05, 0x30, 0x31, 0x32, 0x43,
+                                       0x63, 0x83, 0x8B, 0x8E, 0xCB, 0xF5, 0xFB};
     if (!versions.contains(p[0]))
         detail::raiseWrongKind(path, QStringLiteral("a dBase table"), b);
     HeaderInfo h;
@@ -170,7 +182,7 @@ HeaderInfo checkHeader(QByteArrayView b, const QString &path)
         f.width = p[off + 16];
         f.decimals = p[off + 17];
         if (f.type == 'C')
-            f.width += 256 * p[off + 17], f.decimals = 0;   // FoxPro keeps long text widths in the decimals byte
+            f.width += 256 * p[off + 17], f.decimals = 0; // FoxPro keeps long text widths in the decimals byte
         if (f.width == 0)
             detail::raiseDamaged(path, kKind, QStringLiteral("a field has no width"));
         sum += f.width;
@@ -190,12 +202,17 @@ HeaderInfo checkHeader(QByteArrayView b, const QString &path)
     return h;
 }
 
-bool isCp1252LanguageId(uint8_t id) { return id == 0x03 || id == 0x57 || id == 0x58 || id == 0x59; }
+bool isCp1252LanguageId(uint8_t id)
+{
+    return id == 0x03 || id == 0x57 || id == 0x58 || id == 0x59;
+}
 
-[[noreturn]] void badValue(const QString &path, const QString &field, int record, const QByteArray &raw, const char *what)
+[[noreturn]] void badValue(const QString &path, const QString &field, int record, const QByteArray &raw,
+                           const char *what)
 {
     raise(err::ConversionError, QStringLiteral("In '%1', field '%2' of record %3 holds '%4', which is not %5.")
-                                    .arg(detail::nativePath(path), field).arg(record + 1)
+                                    .arg(detail::nativePath(path), field)
+                                    .arg(record + 1)
                                     .arg(QString::fromLatin1(raw.trimmed()), QLatin1String(what)));
 }
 
@@ -282,8 +299,7 @@ vb::Variant decodeField(const DbfField &f, QByteArrayView raw, TextEncoding enc,
                      "a date and time between the years 100 and 9999");
         return vb::Variant::date(double(julian - 2415019) + ms / 86400000.0);
     }
-    default:
-        break;
+    default: break;
     }
     raise(err::ExternalFormat, QStringLiteral("In '%1', field '%2' is of type '%3', which cannot be read (memo and "
                                               "picture fields are not supported).")
@@ -303,8 +319,9 @@ DbfTable readDbf(QByteArrayView bytes, const QString &path, std::optional<TextEn
     DbfHandle h;
     h.h = DBFOpenLL(kMemName, "rb", &hooks);
     if (!h.h)
-        detail::raiseDamaged(path, kKind, scope.messages.trimmed().isEmpty() ? QStringLiteral("it cannot be opened")
-                                                                              : scope.messages.trimmed());
+        detail::raiseDamaged(path, kKind,
+                             scope.messages.trimmed().isEmpty() ? QStringLiteral("it cannot be opened")
+                                                                : scope.messages.trimmed());
     if (DBFGetFieldCount(h.h) != int(info.fields.size()) || h.h->nRecordLength != info.recordLength
         || DBFGetRecordCount(h.h) != info.records)
         detail::raiseDamaged(path, kKind, QStringLiteral("its header does not hold together"));
@@ -334,7 +351,7 @@ DbfTable readDbf(QByteArrayView bytes, const QString &path, std::optional<TextEn
         if (!rec)
             detail::raiseDamaged(path, kKind, QStringLiteral("record %1 cannot be read").arg(r + 1));
         if (rec[0] == '*')
-            continue;   // deleted
+            continue; // deleted
         std::vector<vb::Variant> row;
         for (size_t i = 0; i < table.fields.size(); ++i) {
             const QByteArrayView raw(rec + h.h->panFieldOffset[i], h.h->panFieldSize[i]);
@@ -357,16 +374,31 @@ DbfField toDbfField(const FieldDef &f)
 {
     DbfField d;
     switch (f.type) {
-    case FieldType::Integer: d.type = 'N'; d.width = 6; d.decimals = 0; break;
-    case FieldType::Long: d.type = 'N'; d.width = 11; d.decimals = 0; break;
+    case FieldType::Integer:
+        d.type = 'N';
+        d.width = 6;
+        d.decimals = 0;
+        break;
+    case FieldType::Long:
+        d.type = 'N';
+        d.width = 11;
+        d.decimals = 0;
+        break;
     case FieldType::Single:
     case FieldType::Double:
         d.type = 'N';
         d.width = f.width > 0 ? std::min(f.width, DbfLimits::maxNumberWidth) : DbfLimits::maxNumberWidth;
-        d.decimals = f.decimals >= 0 ? std::min(f.decimals, std::max(0, d.width - 2)) : (f.type == FieldType::Single ? 6 : 8);
+        d.decimals = f.decimals >= 0 ? std::min(f.decimals, std::max(0, d.width - 2))
+                                     : (f.type == FieldType::Single ? 6 : 8);
         break;
-    case FieldType::Date: d.type = 'D'; d.width = 8; break;
-    case FieldType::Logical: d.type = 'L'; d.width = 1; break;
+    case FieldType::Date:
+        d.type = 'D';
+        d.width = 8;
+        break;
+    case FieldType::Logical:
+        d.type = 'L';
+        d.width = 1;
+        break;
     case FieldType::String:
         d.type = 'C';
         d.width = f.width > 0 ? std::min(f.width, DbfLimits::maxCharWidth) : DbfLimits::maxCharWidth;
@@ -383,7 +415,8 @@ std::vector<QByteArray> shortNames(const std::vector<FieldDef> &fields)
     for (const FieldDef &f : fields) {
         const QString n = f.name.trimmed();
         if (!fitsCp1252(n))
-            raise(err::InvalidName, QStringLiteral("The field name '%1' holds characters a dBase table cannot store.").arg(n));
+            raise(err::InvalidName,
+                  QStringLiteral("The field name '%1' holds characters a dBase table cannot store.").arg(n));
         QByteArray b = encodeCp1252(n).left(DbfLimits::maxNameLength);
         for (int k = 1; used.contains(b.toUpper()); ++k) {
             const QByteArray suffix = QByteArray::number(k);
@@ -440,11 +473,13 @@ QByteArray createDbf(const std::vector<FieldDef> &fields, const QString &path)
     DbfHandle h;
     h.h = DBFCreateLL(kMemName, "LDID/3", &hooks);
     if (!h.h)
-        raise(err::CannotOpenFile, QStringLiteral("'%1' could not be made: %2").arg(detail::nativePath(path), scope.messages));
+        raise(err::CannotOpenFile,
+              QStringLiteral("'%1' could not be made: %2").arg(detail::nativePath(path), scope.messages));
     for (size_t i = 0; i < fields.size(); ++i) {
         const DbfField d = toDbfField(fields[i]);
         if (DBFAddNativeFieldType(h.h, names[i].constData(), d.type, d.width, d.decimals) < 0)
-            raise(err::InvalidName, QStringLiteral("The field '%1' cannot be added: %2").arg(fields[i].name, scope.messages));
+            raise(err::InvalidName,
+                  QStringLiteral("The field '%1' cannot be added: %2").arg(fields[i].name, scope.messages));
     }
     h.close();
     return file.data;
@@ -476,8 +511,10 @@ QByteArray appendDbf(QByteArrayView bytes, const QString &path, const vb::VArray
         }
     if (needUtf8 && encoding == TextEncoding::Cp1252) {
         if (info.records > 0)
-            raise(err::ConversionError, QStringLiteral("'%1' stores Windows-1252 texts, and some new texts have characters "
-                                                       "outside it.").arg(detail::nativePath(path)));
+            raise(err::ConversionError,
+                  QStringLiteral("'%1' stores Windows-1252 texts, and some new texts have characters "
+                                 "outside it.")
+                      .arg(detail::nativePath(path)));
         encoding = TextEncoding::Utf8;
     }
 
@@ -497,8 +534,9 @@ QByteArray appendDbf(QByteArrayView bytes, const QString &path, const vb::VArray
             if (fields[i].type == 'C' && utf8Need[i] > fields[i].width) {
                 fields[i].width = std::min(DbfLimits::maxCharWidth, utf8Need[i]);
                 if (!DBFAlterFieldDefn(h.h, int(i), info.rawNames[i].constData(), 'C', fields[i].width, 0))
-                    raise(err::CannotOpenFile, QStringLiteral("The field '%1' cannot be widened.")
-                                                   .arg(QString::fromLatin1(info.rawNames[i])));
+                    raise(
+                        err::CannotOpenFile,
+                        QStringLiteral("The field '%1' cannot be widened.").arg(QString::fromLatin1(info.rawNames[i])));
             }
     }
     for (size_t i = 0; i < fields.size(); ++i)
@@ -527,7 +565,8 @@ QByteArray appendDbf(QByteArrayView bytes, const QString &path, const vb::VArray
                     fail(err::ConversionError, QStringLiteral("the text holds a NUL character."));
                 const QByteArray b = encodeText(s, encoding);
                 if (b.size() > f.width)
-                    fail(err::FieldTooSmall, QStringLiteral("'%1' is longer than the field's %2 characters.").arg(s).arg(f.width));
+                    fail(err::FieldTooSmall,
+                         QStringLiteral("'%1' is longer than the field's %2 characters.").arg(s).arg(f.width));
                 ok = DBFWriteStringAttribute(h.h, rec, fi, b.constData());
             } else if (f.type == 'N' || f.type == 'F') {
                 double d = 0;
@@ -540,11 +579,15 @@ QByteArray appendDbf(QByteArrayView bytes, const QString &path, const vb::VArray
                 bool fits = true;
                 const QByteArray t = numberText(d, f.width, f.decimals, fits);
                 if (!fits || !std::isfinite(d))
-                    fail(err::NumericOverflow, QStringLiteral("%1 does not fit in %2 digits.").arg(vb::CStr(v)).arg(f.width));
+                    fail(err::NumericOverflow,
+                         QStringLiteral("%1 does not fit in %2 digits.").arg(vb::CStr(v)).arg(f.width));
                 if (exactNumbers && !keepsDigits(d, t, v.type() == vb::VarType::Single))
-                    fail(err::NumericOverflow, QStringLiteral("%1 cannot keep its digits in a field of %2 digits with %3 "
-                                                              "decimals beside the other values of its column.")
-                                                   .arg(vb::CStr(v)).arg(f.width).arg(f.decimals));
+                    fail(err::NumericOverflow,
+                         QStringLiteral("%1 cannot keep its digits in a field of %2 digits with %3 "
+                                        "decimals beside the other values of its column.")
+                             .arg(vb::CStr(v))
+                             .arg(f.width)
+                             .arg(f.decimals));
                 QByteArray buf = t;
                 ok = DBFWriteAttributeDirectly(h.h, rec, fi, buf.data());
             } else if (f.type == 'D') {
@@ -562,14 +605,17 @@ QByteArray appendDbf(QByteArrayView bytes, const QString &path, const vb::VArray
                 bool b = false;
                 if (v.isString()) {
                     const QString s = v.toString().trimmed().toLower();
-                    if (s == QLatin1String("true") || s == QLatin1String("yes") || s == QLatin1String("t") || s == QLatin1String("y"))
+                    if (s == QLatin1String("true") || s == QLatin1String("yes") || s == QLatin1String("t")
+                        || s == QLatin1String("y"))
                         b = true;
-                    else if (s == QLatin1String("false") || s == QLatin1String("no") || s == QLatin1String("f") || s == QLatin1String("n"))
+                    else if (s == QLatin1String("false") || s == QLatin1String("no") || s == QLatin1String("f")
+                             || s == QLatin1String("n"))
                         b = false;
                     else {
                         double d;
                         if (!vb::parseNumber(s, d))
-                            fail(err::ConversionError, QStringLiteral("'%1' is not a logical value.").arg(v.toString()));
+                            fail(err::ConversionError,
+                                 QStringLiteral("'%1' is not a logical value.").arg(v.toString()));
                         b = d != 0;
                     }
                 } else {
@@ -586,7 +632,7 @@ QByteArray appendDbf(QByteArrayView bytes, const QString &path, const vb::VArray
     }
     h.close();
     if (switchToUtf8 && file.data.size() > 29)
-        file.data[29] = 0;   // no Windows code page any more; the .cpg file names UTF-8
+        file.data[29] = 0; // no Windows code page any more; the .cpg file names UTF-8
     return file.data;
 }
 

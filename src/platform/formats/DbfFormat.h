@@ -8,23 +8,20 @@
 
 namespace vorn::formats {
 
-struct DbfField
-{
+struct DbfField {
     QString name;
-    char type = 'C';    // dBase type letter
+    char type = 'C'; // dBase type letter
     int width = 0;
     int decimals = 0;
 };
 
-struct DbfTable
-{
+struct DbfTable {
     std::vector<DbfField> fields;
-    vb::VArray rows;        // records only (no header row), deleted records left out
-    int records = 0;        // records in the file, deleted ones included
+    vb::VArray rows; // records only (no header row), deleted records left out
+    int records = 0; // records in the file, deleted ones included
 };
 
-struct DbfLimits
-{
+struct DbfLimits {
     static constexpr int maxFields = 255;
     static constexpr int maxNameLength = 10;
     static constexpr int maxCharWidth = 254;

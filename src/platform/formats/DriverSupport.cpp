@@ -70,8 +70,8 @@ QString describeContent(QByteArrayView b)
 
 void raiseWrongKind(const QString &path, const QString &expected, QByteArrayView bytes)
 {
-    raise(err::ExternalFormat, QStringLiteral("'%1' is not %2; it looks like %3.")
-                                   .arg(nativePath(path), expected, describeContent(bytes)));
+    raise(err::ExternalFormat,
+          QStringLiteral("'%1' is not %2; it looks like %3.").arg(nativePath(path), expected, describeContent(bytes)));
 }
 
 void raiseDamaged(const QString &path, const QString &expected, const QString &why)
@@ -97,8 +97,9 @@ std::vector<int> mapColumns(const vb::VArray &rows, const AppendOptions &options
     std::vector<int> map(ncols);
     if (!options.fieldNames.isEmpty()) {
         if (options.fieldNames.size() != ncols)
-            raise(err::ItemNotFound, QStringLiteral("%1 field names were given for %2 columns.")
-                                         .arg(options.fieldNames.size()).arg(ncols));
+            raise(
+                err::ItemNotFound,
+                QStringLiteral("%1 field names were given for %2 columns.").arg(options.fieldNames.size()).arg(ncols));
         for (int k = 0; k < ncols; ++k) {
             int found = -1;
             for (int f = 0; f < fieldNames.size(); ++f)
@@ -107,14 +108,17 @@ std::vector<int> mapColumns(const vb::VArray &rows, const AppendOptions &options
                     break;
                 }
             if (found < 0)
-                raise(err::ItemNotFound, QStringLiteral("The table '%1' has no field '%2'.").arg(table, options.fieldNames[k]));
+                raise(err::ItemNotFound,
+                      QStringLiteral("The table '%1' has no field '%2'.").arg(table, options.fieldNames[k]));
             map[k] = found;
         }
         return map;
     }
     if (ncols > fieldNames.size())
         raise(err::ItemNotFound, QStringLiteral("The rows have %1 columns but the table '%2' has %3 fields.")
-                                     .arg(ncols).arg(table).arg(fieldNames.size()));
+                                     .arg(ncols)
+                                     .arg(table)
+                                     .arg(fieldNames.size()));
     for (int k = 0; k < ncols; ++k)
         map[k] = k;
     return map;

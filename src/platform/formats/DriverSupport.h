@@ -32,7 +32,7 @@ constexpr qint64 kMaxCells = 4LL * 1024 * 1024;
 
 QString nativePath(const QString &path);
 QString fileBaseName(const QString &path);
-bool hasExtension(const QString &path, const char *ext);   // ext without the dot, compared without case
+bool hasExtension(const QString &path, const char *ext); // ext without the dot, compared without case
 
 // The whole file; 3024 when missing, 3051 when unreadable, 3274 when beyond kMaxFileBytes.
 QByteArray readWholeFile(const QString &path);

@@ -7,9 +7,9 @@
 namespace vorn::formats {
 
 enum class OpenMode {
-    ReadOnly,   // the file (folder) must exist; nothing is ever written
-    ReadWrite,  // the file (folder) must exist
-    Create      // like ReadWrite, but a missing file is allowed and made by the first write
+    ReadOnly,  // the file (folder) must exist; nothing is ever written
+    ReadWrite, // the file (folder) must exist
+    Create     // like ReadWrite, but a missing file is allowed and made by the first write
 };
 
 class ExchangeDriver

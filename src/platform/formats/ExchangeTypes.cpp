@@ -24,22 +24,28 @@ QString errorSentence(int number)
     switch (number) {
     case err::TableExists: return QStringLiteral("The table already exists.");
     case err::TableNotFound: return QStringLiteral("Could not find the table or range.");
-    case err::DuplicateKey: return QStringLiteral("The changes you requested to the table were not successful because they would create duplicate values in the index, primary key, or relationship.");
+    case err::DuplicateKey:
+        return QStringLiteral(
+            "The changes you requested to the table were not successful because they would create duplicate values in the index, primary key, or relationship.");
     case err::FileNotFound: return QStringLiteral("Could not find file.");
     case err::ReadOnly: return QStringLiteral("Cannot update. Database or object is read-only.");
     case err::InvalidPath: return QStringLiteral("The path is not valid.");
     case err::CannotOpenFile: return QStringLiteral("Could not open or write the file.");
     case err::InvalidName: return QStringLiteral("The name is not valid.");
-    case err::FieldTooSmall: return QStringLiteral("The field is too small to accept the amount of data you attempted to add. Try inserting or pasting less data.");
+    case err::FieldTooSmall:
+        return QStringLiteral(
+            "The field is too small to accept the amount of data you attempted to add. Try inserting or pasting less data.");
     case err::TooManyFields: return QStringLiteral("Too many fields defined.");
     case err::DuplicateField: return QStringLiteral("Cannot define field more than once.");
-    case err::RelatedRecordRequired: return QStringLiteral("You cannot add or change a record because a related record is required.");
+    case err::RelatedRecordRequired:
+        return QStringLiteral("You cannot add or change a record because a related record is required.");
     case err::TableLocked: return QStringLiteral("The table is in use by another person or process.");
     case err::NotSupported: return QStringLiteral("Operation is not supported for this type of object.");
     case err::ItemNotFound: return QStringLiteral("Item not found in this collection.");
     case err::ExternalFormat: return QStringLiteral("External table is not in the expected format.");
     case err::NullNotAllowed: return QStringLiteral("The field cannot contain a Null value.");
-    case err::ValidationRule: return QStringLiteral("One or more values are prohibited by the validation rule set for the table.");
+    case err::ValidationRule:
+        return QStringLiteral("One or more values are prohibited by the validation rule set for the table.");
     case err::NotADatabase: return QStringLiteral("Unrecognized database format.");
     case err::NumericOverflow: return QStringLiteral("Numeric field overflow.");
     case err::ConversionError: return QStringLiteral("Data type conversion error.");
@@ -60,7 +66,8 @@ void saveFile(const QString &path, QByteArrayView bytes)
 {
     QString why;
     if (!vb::SafeSave::writeFile(path, bytes, &why))
-        raise(err::CannotOpenFile, QStringLiteral("'%1' could not be written: %2.").arg(QDir::toNativeSeparators(path), why));
+        raise(err::CannotOpenFile,
+              QStringLiteral("'%1' could not be written: %2.").arg(QDir::toNativeSeparators(path), why));
 }
 
 } // namespace vorn::formats

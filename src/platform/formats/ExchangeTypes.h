@@ -20,16 +20,14 @@ enum class FieldType { Integer, Long, Single, Double, Date, Logical, String };
 
 QString fieldTypeWord(FieldType t);
 
-struct FieldDef
-{
+struct FieldDef {
     QString name;
     FieldType type = FieldType::String;
-    int width = 0;      // characters for String; total digits for dBase numbers; 0 = the driver's default
-    int decimals = -1;  // dBase numbers only; -1 = the driver's default
+    int width = 0;     // characters for String; total digits for dBase numbers; 0 = the driver's default
+    int decimals = -1; // dBase numbers only; -1 = the driver's default
 };
 
-struct AppendOptions
-{
+struct AppendOptions {
     // First row of the array to write; -1 = its lower bound. Columns always run over the whole second dimension.
     int firstRow = -1;
     // When given, column k of the array goes to the field named fieldNames[k]; otherwise column k goes to field k.
@@ -40,8 +38,7 @@ struct AppendOptions
     bool exactNumbers = false;
 };
 
-struct AppendResult
-{
+struct AppendResult {
     int written = 0;
     int skippedDuplicates = 0;
 };

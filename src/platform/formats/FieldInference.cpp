@@ -65,7 +65,9 @@ std::vector<FieldDef> inferFields(const vb::VArray &rows, bool namesInFirstRow)
                 const bool numA = kind == Int || kind == Long || kind == Sgl || kind == Dbl;
                 const bool numB = k == Int || k == Long || k == Sgl || k == Dbl;
                 if (numA && numB)
-                    kind = (kind == Sgl && k == Sgl) ? Sgl : ((kind == Int || kind == Long) && (k == Int || k == Long)) ? Long : Dbl;
+                    kind = (kind == Sgl && k == Sgl)                                    ? Sgl
+                           : ((kind == Int || kind == Long) && (k == Int || k == Long)) ? Long
+                                                                                        : Dbl;
                 else
                     kind = Text;
             }

@@ -9,7 +9,10 @@ namespace vorn::formats {
 
 namespace {
 
-bool isLineEnd(QChar c) { return c == QLatin1Char('\r') || c == QLatin1Char('\n'); }
+bool isLineEnd(QChar c)
+{
+    return c == QLatin1Char('\r') || c == QLatin1Char('\n');
+}
 
 class TextDatabase : public ExchangeDatabase
 {

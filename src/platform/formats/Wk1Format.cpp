@@ -11,13 +11,23 @@ namespace vorn::formats {
 namespace {
 
 enum : uint16_t {
-    kBof = 0x0000, kEof = 0x0001, kCalcMode = 0x0002, kCalcOrder = 0x0003, kRange = 0x0006, kName = 0x000B,
-    kBlank = 0x000C, kInteger = 0x000D, kNumber = 0x000E, kLabel = 0x000F, kFormula = 0x0010, kString = 0x0033
+    kBof = 0x0000,
+    kEof = 0x0001,
+    kCalcMode = 0x0002,
+    kCalcOrder = 0x0003,
+    kRange = 0x0006,
+    kName = 0x000B,
+    kBlank = 0x000C,
+    kInteger = 0x000D,
+    kNumber = 0x000E,
+    kLabel = 0x000F,
+    kFormula = 0x0010,
+    kString = 0x0033
 };
 
 // Cell format byte: bits 4-6 the format class, 7 = "special"; its subtypes 2-4, 9, 10 are dates, 7, 8, 11, 12 times.
 constexpr uint8_t kFmtDefault = 0xFF;
-constexpr uint8_t kFmtDate = 0xF9;   // special D4, MM/DD/YY
+constexpr uint8_t kFmtDate = 0xF9; // special D4, MM/DD/YY
 
 bool isDateFormat(uint8_t f)
 {
@@ -28,11 +38,16 @@ bool isDateFormat(uint8_t f)
 }
 
 // Lotus counts 1900-02-29 as a day; the runtime's serials do not. They agree from 1900-03-01 (serial 61).
-double lotusToSerial(double d) { return d < 60 ? d + 1 : d; }
-double serialToLotus(double d) { return d < 61 ? d - 1 : d; }
-
-struct RawLabel
+double lotusToSerial(double d)
 {
+    return d < 60 ? d + 1 : d;
+}
+double serialToLotus(double d)
+{
+    return d < 61 ? d - 1 : d;
+}
+
+struct RawLabel {
     int row, col;
     QByteArray bytes;
 };
@@ -68,8 +83,9 @@ Workbook readWk1(QByteArrayView b, const QString &path, const QString &sheetName
         detail::raiseWrongKind(path, QStringLiteral("a Lotus 1-2-3 worksheet"), b);
     const uint16_t version = qFromLittleEndian<uint16_t>(p + 4);
     if (version < 0x0404 || version > 0x0406)
-        detail::raiseDamaged(path, kind, QStringLiteral("it is a later 1-2-3 version (%1); save it as WK1")
-                                              .arg(version, 4, 16, QLatin1Char('0')));
+        detail::raiseDamaged(
+            path, kind,
+            QStringLiteral("it is a later 1-2-3 version (%1); save it as WK1").arg(version, 4, 16, QLatin1Char('0')));
 
     Workbook book;
     Sheet sheet;
@@ -123,7 +139,7 @@ Workbook readWk1(QByteArrayView b, const QString &path, const QString &sheetName
                 pendingFormulaCol = col;
             }
             if (!std::isfinite(v))
-                sheet.set(row, col, vb::Variant());   // ERR and NA results
+                sheet.set(row, col, vb::Variant()); // ERR and NA results
             else if (isDateFormat(d[0]))
                 sheet.set(row, col, vb::Variant::date(lotusToSerial(v)));
             else
@@ -156,14 +172,15 @@ Workbook readWk1(QByteArrayView b, const QString &path, const QString &sheetName
             r.row1 = qFromLittleEndian<uint16_t>(d + 18);
             r.col2 = qFromLittleEndian<uint16_t>(d + 20);
             r.row2 = qFromLittleEndian<uint16_t>(d + 22);
-            if (r.col1 > r.col2) std::swap(r.col1, r.col2);
-            if (r.row1 > r.row2) std::swap(r.row1, r.row2);
+            if (r.col1 > r.col2)
+                std::swap(r.col1, r.col2);
+            if (r.row1 > r.row2)
+                std::swap(r.row1, r.row2);
             if (!nm.trimmed().isEmpty() && r.col2 < Wk1Limits::maxCols)
                 rawNames.emplace_back(nm.toByteArray(), r);
             break;
         }
-        default:
-            break;
+        default: break;
         }
         if (op != kFormula && op != kString)
             pendingFormulaRow = pendingFormulaCol = -1;

@@ -5,8 +5,7 @@
 
 namespace vorn::formats {
 
-struct Wk1Limits
-{
+struct Wk1Limits {
     static constexpr int maxRows = 8192;
     static constexpr int maxCols = 256;
     static constexpr int maxLabel = 240;

@@ -93,7 +93,8 @@ CellRect WorksheetDatabase::readArea(const TableRef &ref) const
         r.col2 = std::max(r.col1, std::min(r.col2, r.col1));
     }
     if (qint64(r.rows()) * r.cols() > detail::kMaxCells)
-        raise(err::ExternalFormat, QStringLiteral("The table is too large (%1 rows by %2 columns).").arg(r.rows()).arg(r.cols()));
+        raise(err::ExternalFormat,
+              QStringLiteral("The table is too large (%1 rows by %2 columns).").arg(r.rows()).arg(r.cols()));
     return r;
 }
 
@@ -167,24 +168,26 @@ vb::Variant WorksheetDatabase::storable(const vb::Variant &v, const QString &tab
     switch (v.type()) {
     case vb::VarType::Empty:
     case vb::VarType::Null:
-    case vb::VarType::Error:
-        return {};
+    case vb::VarType::Error: return {};
     case vb::VarType::String: {
         const QString s = v.toString();
         if (s.size() > m_codec.maxLabel)
-            raise(err::FieldTooSmall, QStringLiteral("A cell of %1 takes at most %2 characters; a text for '%3' has %4.")
-                                          .arg(m_codec.kindName).arg(m_codec.maxLabel).arg(table).arg(s.size()));
+            raise(err::FieldTooSmall,
+                  QStringLiteral("A cell of %1 takes at most %2 characters; a text for '%3' has %4.")
+                      .arg(m_codec.kindName)
+                      .arg(m_codec.maxLabel)
+                      .arg(table)
+                      .arg(s.size()));
         if (m_codec.textMustFitCp1252 && !fitsCp1252(s))
             raise(err::ConversionError, QStringLiteral("The text '%1' holds characters that %2 cannot store "
-                                                       "(Windows-1252 only).").arg(s, m_codec.kindName));
+                                                       "(Windows-1252 only).")
+                                            .arg(s, m_codec.kindName));
         return v;
     }
-    case vb::VarType::Currency:
-        return vb::Variant(v.toDouble());
+    case vb::VarType::Currency: return vb::Variant(v.toDouble());
     case vb::VarType::Array:
         raise(err::ConversionError, QStringLiteral("An array cannot be stored in a worksheet cell."));
-    default:
-        return v;
+    default: return v;
     }
 }
 
@@ -203,32 +206,34 @@ void WorksheetDatabase::doCreateTable(const QString &table, const std::vector<Fi
         raise(err::TableExists, QStringLiteral("'%1'").arg(table.trimmed()));
     Workbook before = m_book;
     try {
-    if (m_book.sheets.empty()) {
-        Sheet s;
-        s.name = detail::fileBaseName(location());
-        m_book.sheets.push_back(std::move(s));
-    }
-    Sheet &sheet = m_book.sheets[0];
-    const CellRect used = sheet.usedArea();
-    // New tables go to the right of everything, so each one can grow downwards without meeting another.
-    int col0 = 0;
-    if (!used.isEmpty())
-        col0 = used.col2 + 2;
-    for (const NamedRange &n : m_book.names)
-        if (n.sheet == 0)
-            col0 = std::max(col0, n.rect.col2 + 2);
-    const int n = int(fields.size());
-    if (col0 + n > m_codec.maxCols)
-        raise(err::TooManyFields, QStringLiteral("%1 has %2 columns; %3 more do not fit.")
-                                      .arg(m_codec.kindName).arg(m_codec.maxCols).arg(n));
-    for (int k = 0; k < n; ++k)
-        sheet.set(0, col0 + k, storable(vb::Variant(fields[k].name.trimmed()), table));
-    NamedRange range;
-    range.name = stored;
-    range.sheet = 0;
-    range.rect = {0, col0, 0, col0 + n - 1};
-    m_book.names.push_back(range);
-    save();
+        if (m_book.sheets.empty()) {
+            Sheet s;
+            s.name = detail::fileBaseName(location());
+            m_book.sheets.push_back(std::move(s));
+        }
+        Sheet &sheet = m_book.sheets[0];
+        const CellRect used = sheet.usedArea();
+        // New tables go to the right of everything, so each one can grow downwards without meeting another.
+        int col0 = 0;
+        if (!used.isEmpty())
+            col0 = used.col2 + 2;
+        for (const NamedRange &n : m_book.names)
+            if (n.sheet == 0)
+                col0 = std::max(col0, n.rect.col2 + 2);
+        const int n = int(fields.size());
+        if (col0 + n > m_codec.maxCols)
+            raise(err::TooManyFields, QStringLiteral("%1 has %2 columns; %3 more do not fit.")
+                                          .arg(m_codec.kindName)
+                                          .arg(m_codec.maxCols)
+                                          .arg(n));
+        for (int k = 0; k < n; ++k)
+            sheet.set(0, col0 + k, storable(vb::Variant(fields[k].name.trimmed()), table));
+        NamedRange range;
+        range.name = stored;
+        range.sheet = 0;
+        range.rect = {0, col0, 0, col0 + n - 1};
+        m_book.names.push_back(range);
+        save();
     } catch (...) {
         m_book = std::move(before);
         throw;
@@ -258,13 +263,17 @@ AppendResult WorksheetDatabase::doAppendRows(const QString &table, const vb::VAr
                 lastUsed = std::max(lastUsed, row);
     if (qint64(lastUsed) + count >= m_codec.maxRows)
         raise(err::FieldTooSmall, QStringLiteral("%1 holds %2 rows; %3 more rows do not fit below '%4'.")
-                                      .arg(m_codec.kindName).arg(m_codec.maxRows).arg(count).arg(table.trimmed()));
+                                      .arg(m_codec.kindName)
+                                      .arg(m_codec.maxRows)
+                                      .arg(count)
+                                      .arg(table.trimmed()));
     try {
         for (int i = 0; i < count; ++i) {
             const int target = lastUsed + 1 + i;
             for (int c = 0; c < names.size(); ++c)
                 if (sheet.cell(target, area.col1 + c) && target > ref.rect.row2)
-                    raise(err::ReadOnly, QStringLiteral("The cells below the table '%1' are not empty.").arg(table.trimmed()));
+                    raise(err::ReadOnly,
+                          QStringLiteral("The cells below the table '%1' are not empty.").arg(table.trimmed()));
             for (int k = 0; k < int(map.size()); ++k)
                 sheet.set(target, area.col1 + map[k], storable(rows(first + i, lbCol + k), table.trimmed()));
         }

@@ -8,12 +8,11 @@
 
 namespace vorn::formats {
 
-struct WorksheetCodec
-{
-    QString kindName;       // "a Lotus 1-2-3 worksheet"
+struct WorksheetCodec {
+    QString kindName; // "a Lotus 1-2-3 worksheet"
     int maxRows = 0;
     int maxCols = 0;
-    int maxLabel = 0;       // characters in one text cell
+    int maxLabel = 0; // characters in one text cell
     // The range name a table name is stored under (Lotus keeps 15 characters; Excel names take no blanks).
     std::function<QString(const QString &)> storedName;
     bool textMustFitCp1252 = false;
@@ -36,11 +35,10 @@ protected:
     AppendResult doAppendRows(const QString &table, const vb::VArray &rows, const AppendOptions &options) override;
 
 private:
-    struct TableRef
-    {
+    struct TableRef {
         int sheet = 0;
-        CellRect rect;      // the range as stored, or the sheet's used area
-        int range = -1;     // index into the names, -1 for a whole sheet
+        CellRect rect;  // the range as stored, or the sheet's used area
+        int range = -1; // index into the names, -1 for a whole sheet
     };
     std::optional<TableRef> resolve(const QString &name) const;
     TableRef require(const QString &name) const;

@@ -40,7 +40,8 @@ std::unique_ptr<ExchangeDatabase> openWorksheet(Kind kind, const QString &path, 
     const QFileInfo fi(path);
     Workbook book;
     if (fi.isDir())
-        raise(err::InvalidPath, QStringLiteral("'%1' is a folder, not a worksheet file.").arg(detail::nativePath(path)));
+        raise(err::InvalidPath,
+              QStringLiteral("'%1' is a folder, not a worksheet file.").arg(detail::nativePath(path)));
     if (!fi.exists()) {
         if (mode != OpenMode::Create)
             raise(err::FileNotFound, QStringLiteral("'%1'").arg(detail::nativePath(path)));
@@ -49,7 +50,8 @@ std::unique_ptr<ExchangeDatabase> openWorksheet(Kind kind, const QString &path, 
         if (!(bytes.isEmpty() && mode == OpenMode::Create))
             book = read(bytes);
     }
-    return std::make_unique<WorksheetDatabase>(kind, path, mode != OpenMode::ReadOnly, std::move(codec), std::move(book));
+    return std::make_unique<WorksheetDatabase>(kind, path, mode != OpenMode::ReadOnly, std::move(codec),
+                                               std::move(book));
 }
 
 } // namespace
@@ -73,9 +75,8 @@ std::unique_ptr<ExchangeDatabase> Wk1Driver::doOpen(const QString &path, OpenMod
     codec.maxLabel = Wk1Limits::maxLabel;
     codec.storedName = [](const QString &t) { return t.left(Wk1Limits::maxRangeName); };
     codec.write = [](const Workbook &b) { return writeWk1(b); };
-    return openWorksheet(Kind::Wk1, path, mode, std::move(codec), [&](const QByteArray &bytes) {
-        return readWk1(bytes, path, detail::fileBaseName(path));
-    });
+    return openWorksheet(Kind::Wk1, path, mode, std::move(codec),
+                         [&](const QByteArray &bytes) { return readWk1(bytes, path, detail::fileBaseName(path)); });
 }
 
 bool XlsDriver::supportsFile(const QString &path) const
@@ -85,7 +86,8 @@ bool XlsDriver::supportsFile(const QString &path) const
     if (!QFileInfo(path).isFile())
         return true;
     const QByteArray h = fileHead(path, 8);
-    return isCompoundDocument(h) || (h.size() >= 4 && h[0] == 0x09 && (h[1] == 0 || h[1] == 2 || h[1] == 4 || h[1] == 8));
+    return isCompoundDocument(h)
+           || (h.size() >= 4 && h[0] == 0x09 && (h[1] == 0 || h[1] == 2 || h[1] == 4 || h[1] == 8));
 }
 
 std::unique_ptr<ExchangeDatabase> XlsDriver::doOpen(const QString &path, OpenMode mode)
@@ -98,9 +100,8 @@ std::unique_ptr<ExchangeDatabase> XlsDriver::doOpen(const QString &path, OpenMod
     codec.textMustFitCp1252 = true;
     codec.storedName = excelName;
     codec.write = [](const Workbook &b) { return writeBiff3(b); };
-    return openWorksheet(Kind::Xls, path, mode, std::move(codec), [&](const QByteArray &bytes) {
-        return readXls(bytes, path, detail::fileBaseName(path));
-    });
+    return openWorksheet(Kind::Xls, path, mode, std::move(codec),
+                         [&](const QByteArray &bytes) { return readXls(bytes, path, detail::fileBaseName(path)); });
 }
 
 } // namespace vorn::formats

@@ -27,8 +27,7 @@ QString freexlProblem(int rc)
     return QStringLiteral("its content is damaged (code %1)").arg(rc);
 }
 
-struct FreexlHandle
-{
+struct FreexlHandle {
     const void *h = nullptr;
     ~FreexlHandle()
     {
@@ -74,7 +73,8 @@ Workbook readXls(QByteArrayView bytes, const QString &path, const QString &sheet
     }
     const BiffScan scan = scanBiff(stream, path);
     if (scan.version == 2)
-        detail::raiseDamaged(path, kind, QStringLiteral("Excel 2.1 worksheets cannot be read; save it as a later version"));
+        detail::raiseDamaged(path, kind,
+                             QStringLiteral("Excel 2.1 worksheets cannot be read; save it as a later version"));
     if (scan.version >= 5 && !container)
         detail::raiseDamaged(path, kind, QStringLiteral("its workbook stream is not inside a document container"));
 
@@ -105,12 +105,15 @@ Workbook readXls(QByteArrayView bytes, const QString &path, const QString &sheet
             detail::raiseDamaged(path, kind, QStringLiteral("the size of sheet %1 cannot be read").arg(s + 1));
         totalCells += qint64(rows) * cols;
         if (rows > 65536 || totalCells > detail::kMaxCells)
-            detail::raiseDamaged(path, kind, QStringLiteral("it is too large (%1 rows by %2 columns)").arg(rows).arg(cols));
+            detail::raiseDamaged(path, kind,
+                                 QStringLiteral("it is too large (%1 rows by %2 columns)").arg(rows).arg(cols));
         int scanIndex = scan.version < 5 ? 0 : int(scan.sheetNames.indexOf(sheet.name));
-        const std::set<uint64_t> *booleans =
-            (scanIndex >= 0 && scanIndex < int(scan.booleans.size())) ? &scan.booleans[scanIndex] : nullptr;
-        const std::map<uint64_t, vb::Variant> *results =
-            (scanIndex >= 0 && scanIndex < int(scan.formulaResults.size())) ? &scan.formulaResults[scanIndex] : nullptr;
+        const std::set<uint64_t> *booleans = (scanIndex >= 0 && scanIndex < int(scan.booleans.size()))
+                                                 ? &scan.booleans[scanIndex]
+                                                 : nullptr;
+        const std::map<uint64_t, vb::Variant> *results = (scanIndex >= 0 && scanIndex < int(scan.formulaResults.size()))
+                                                             ? &scan.formulaResults[scanIndex]
+                                                             : nullptr;
         for (unsigned int r = 0; r < rows; ++r)
             for (unsigned int c = 0; c < cols; ++c) {
                 FreeXL_CellValue v;
@@ -118,12 +121,8 @@ Workbook readXls(QByteArrayView bytes, const QString &path, const QString &sheet
                     detail::raiseDamaged(path, kind, QStringLiteral("a cell of sheet %1 cannot be read").arg(s + 1));
                 vb::Variant cell;
                 switch (v.type) {
-                case FREEXL_CELL_INT:
-                    cell = vb::Variant(int(v.value.int_value));
-                    break;
-                case FREEXL_CELL_DOUBLE:
-                    cell = vb::Variant(v.value.double_value);
-                    break;
+                case FREEXL_CELL_INT: cell = vb::Variant(int(v.value.int_value)); break;
+                case FREEXL_CELL_DOUBLE: cell = vb::Variant(v.value.double_value); break;
                 case FREEXL_CELL_TEXT:
                 case FREEXL_CELL_SST_TEXT:
                     cell = vb::Variant(QString::fromUtf8(v.value.text_value ? v.value.text_value : ""));
@@ -137,8 +136,7 @@ Workbook readXls(QByteArrayView bytes, const QString &path, const QString &sheet
                 case FREEXL_CELL_TIME:
                     cell = dateFromText(v.value.text_value ? v.value.text_value : "", false, true);
                     break;
-                default:
-                    break;
+                default: break;
                 }
                 if (v.type == FREEXL_CELL_NULL && results) {
                     // FreeXL has nothing for a formula cell; the file keeps its last result.
@@ -173,7 +171,8 @@ Workbook readXls(QByteArrayView bytes, const QString &path, const QString &sheet
         book.names.push_back(r);
     }
     if (container || scan.version != 3)
-        book.notRewritable = QStringLiteral("only Excel 3.0 worksheets can be written, and this file is of a later version");
+        book.notRewritable = QStringLiteral(
+            "only Excel 3.0 worksheets can be written, and this file is of a later version");
     else if (scan.formulas)
         book.notRewritable = QStringLiteral("it holds formulas");
     else if (book.sheets.size() > 1)

@@ -29,9 +29,9 @@ Qt::Alignment qtAlignment(int code, const QString &text)
         const bool number = !text.trimmed().isEmpty() && vb::parseNumber(text, ignored);
         return (number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
     }
-    Qt::Alignment h = code <= flex::AlignLeftBottom ? Qt::AlignLeft
+    Qt::Alignment h = code <= flex::AlignLeftBottom     ? Qt::AlignLeft
                       : code <= flex::AlignCenterBottom ? Qt::AlignHCenter
-                                                          : Qt::AlignRight;
+                                                        : Qt::AlignRight;
     Qt::Alignment v = code % 3 == 0 ? Qt::AlignTop : code % 3 == 1 ? Qt::AlignVCenter : Qt::AlignBottom;
     return h | v;
 }
@@ -64,9 +64,7 @@ int mouseButtonsOf(Qt::MouseButtons b)
 
 } // namespace
 
-FlexGrid::FlexGrid(QWidget *parent)
-    : QAbstractScrollArea(parent),
-      m_model(new FlexGridModel(this))
+FlexGrid::FlexGrid(QWidget *parent) : QAbstractScrollArea(parent), m_model(new FlexGridModel(this))
 {
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setMouseTracking(true); // MouseMove with no button held, for MouseRow/MouseCol and tooltips
@@ -281,7 +279,8 @@ void FlexGrid::deliverKey(QKeyEvent *e, int code, int shift)
     // The characters the old key-press event delivered: Enter 13, Backspace 8, Escape 27, Ctrl+letter 1..26,
     // printable characters by their code point. Delete and the movement keys bring none.
     switch (e->key()) {
-    case Qt::Key_Return: case Qt::Key_Enter: m_model->userKeyPress(flex::key::Return); break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: m_model->userKeyPress(flex::key::Return); break;
     case Qt::Key_Backspace: m_model->userKeyPress(flex::key::Back); break;
     case Qt::Key_Escape: m_model->userKeyPress(flex::key::Escape); break;
     case Qt::Key_Delete: break;
@@ -404,8 +403,8 @@ void FlexGrid::mouseReleaseEvent(QMouseEvent *e)
 
 void FlexGrid::mouseDoubleClickEvent(QMouseEvent *e)
 {
-    if (e->button() == Qt::LeftButton && (resizableColAt(e->position().toPoint()) >= 0
-                                          || resizableRowAt(e->position().toPoint()) >= 0))
+    if (e->button() == Qt::LeftButton
+        && (resizableColAt(e->position().toPoint()) >= 0 || resizableRowAt(e->position().toPoint()) >= 0))
         return;
     guarded("mouse", [&] {
         m_model->userDblClick(mouseButtonOf(e->button()), ui::shiftStateOf(e->modifiers()),

@@ -24,11 +24,8 @@ namespace {
 } // namespace
 
 FlexGridModel::FlexGridModel(QObject *parent)
-    : QObject(parent),
-      m_cells(size_t(m_rows) * size_t(m_cols)),
-      m_colWidths(size_t(m_cols), -1),
-      m_rowHeights(size_t(m_rows), -1),
-      m_colAlign(size_t(m_cols), int8_t(flex::AlignGeneral))
+    : QObject(parent), m_cells(size_t(m_rows) * size_t(m_cols)), m_colWidths(size_t(m_cols), -1),
+      m_rowHeights(size_t(m_rows), -1), m_colAlign(size_t(m_cols), int8_t(flex::AlignGeneral))
 {
 }
 
@@ -896,8 +893,7 @@ void FlexGridModel::userMouseMove(int buttons, int shift, double x, double y)
             ensureVisible(-1, c);
             break;
         case Drag::All:
-        case Drag::None:
-            break;
+        case Drag::None: break;
         }
     }
     emit mouseMove(buttons, shift, float(x), float(y));

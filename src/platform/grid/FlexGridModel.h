@@ -13,9 +13,15 @@ namespace vorn::grid {
 namespace flex {
 // ColAlignment / CellAlignment.
 enum Alignment : int {
-    AlignLeftTop = 0, AlignLeftCenter = 1, AlignLeftBottom = 2,
-    AlignCenterTop = 3, AlignCenterCenter = 4, AlignCenterBottom = 5,
-    AlignRightTop = 6, AlignRightCenter = 7, AlignRightBottom = 8,
+    AlignLeftTop = 0,
+    AlignLeftCenter = 1,
+    AlignLeftBottom = 2,
+    AlignCenterTop = 3,
+    AlignCenterCenter = 4,
+    AlignCenterBottom = 5,
+    AlignRightTop = 6,
+    AlignRightCenter = 7,
+    AlignRightBottom = 8,
     AlignGeneral = 9 // text left, numbers right, both vertically centred
 };
 // FillStyle: whether the Cell* properties and Text act on the current cell or on the whole selection.
@@ -38,11 +44,11 @@ using ui::ShiftMask;
 namespace key = ui::key;
 
 // Error numbers raised as vb::VbError.
-constexpr int ErrInvalidPropertyValue = 380;  // "Invalid property value"
-constexpr int ErrSubscript = 381;             // "Subscript out of range" (cell, column or row index)
-constexpr int ErrInvalidRow = 30009;          // "Invalid Row value"
-constexpr int ErrInvalidCol = 30010;          // "Invalid Col value"
-constexpr int ErrLastRow = 30015;             // "Cannot remove last non-fixed row"
+constexpr int ErrInvalidPropertyValue = 380; // "Invalid property value"
+constexpr int ErrSubscript = 381;            // "Subscript out of range" (cell, column or row index)
+constexpr int ErrInvalidRow = 30009;         // "Invalid Row value"
+constexpr int ErrInvalidCol = 30010;         // "Invalid Col value"
+constexpr int ErrLastRow = 30015;            // "Cannot remove last non-fixed row"
 } // namespace flex
 
 // The grid's data and behaviour without any widget; FlexGrid shows it, tests drive it directly.
@@ -78,16 +84,16 @@ public:
     int cols() const { return m_cols; }
     void setCols(int n);
     int fixedRows() const { return m_fixedRows; }
-    void setFixedRows(int n);   // 0..Rows
+    void setFixedRows(int n); // 0..Rows
     int fixedCols() const { return m_fixedCols; }
-    void setFixedCols(int n);   // 0..Cols
+    void setFixedCols(int n); // 0..Cols
 
     // ---- cells
     QString textMatrix(int row, int col) const;
     void setTextMatrix(int row, int col, const QString &text);
-    QString text() const;                   // the current cell
-    void setText(const QString &text);      // current cell, or the selection under FillRepeat
-    void clear();                           // every text and cell format; size, widths and alignments stay
+    QString text() const;              // the current cell
+    void setText(const QString &text); // current cell, or the selection under FillRepeat
+    void clear();                      // every text and cell format; size, widths and alignments stay
     // AddItem: a new row at index (-1: after the last), its cells from the tab-separated item, from column 0.
     void addItem(const QString &item, int index = -1);
     // RemoveItem: refuses (30015) to remove the last non-fixed row.
@@ -115,8 +121,8 @@ public:
 
     // ---- formats
     int colAlignment(int col) const;
-    void setColAlignment(int col, int code);    // col -1: every column
-    int cellAlignment() const;                  // the current cell's, else its column's
+    void setColAlignment(int col, int code); // col -1: every column
+    int cellAlignment() const;               // the current cell's, else its column's
     void setCellAlignment(int code);
     uint32_t cellBackColor() const;
     void setCellBackColor(uint32_t oleColor);
@@ -142,19 +148,19 @@ public:
     // Redraw False holds back repainting (changed() is not emitted) until it is set True again.
     bool redraw() const { return m_redraw; }
     void setRedraw(bool on);
-    void refresh();     // repaint now, whatever Redraw says
+    void refresh(); // repaint now, whatever Redraw says
 
     // ---- geometry, in twips
-    int colWidth(int col) const;                // -1 never comes back: an unset column has the default
-    void setColWidth(int col, int twips);       // twips -1: back to the default; col -1: every column
+    int colWidth(int col) const;          // -1 never comes back: an unset column has the default
+    void setColWidth(int col, int twips); // twips -1: back to the default; col -1: every column
     int rowHeight(int row) const;
     void setRowHeight(int row, int twips);
     int defaultColWidth() const { return m_defColWidth; }
     void setDefaultColWidth(int twips);
     int defaultRowHeight() const { return m_defRowHeight; }
-    void setDefaultRowHeight(int twips);        // the view sets it from the font
-    int topRow() const { return m_topRow; }     // first non-fixed row shown
-    void setTopRow(int row);                    // clamped to the scrollable range
+    void setDefaultRowHeight(int twips);    // the view sets it from the font
+    int topRow() const { return m_topRow; } // first non-fixed row shown
+    void setTopRow(int row);                // clamped to the scrollable range
     int leftCol() const { return m_leftCol; }
     void setLeftCol(int col);
     // The visible area (the view reports its size); 0 means unknown: then every row from TopRow on and every
@@ -164,11 +170,11 @@ public:
     int clientHeight() const { return m_clientHeight; }
     int maxTopRow() const;
     int maxLeftCol() const;
-    int pageRows() const;                       // whole non-fixed rows shown from TopRow (at least 1)
+    int pageRows() const; // whole non-fixed rows shown from TopRow (at least 1)
     // Distance of a row's top / a column's left edge from the grid's top-left corner as scrolled.
     int rowPos(int row) const;
     int colPos(int col) const;
-    bool rowIsVisible(int row) const;           // entirely inside the visible area
+    bool rowIsVisible(int row) const; // entirely inside the visible area
     bool colIsVisible(int col) const;
     // The current cell's place and size. Reading CellLeft or CellTop scrolls the cell into view first, so a
     // window can lay an editor over it.
@@ -176,22 +182,22 @@ public:
     int cellTop();
     int cellWidth() const;
     int cellHeight() const;
-    void ensureVisible(int row, int col);       // scroll so that a non-fixed cell is shown
+    void ensureVisible(int row, int col); // scroll so that a non-fixed cell is shown
     // The row / column under a point of the grid (twips), -1 over the empty area beyond the cells.
     int hitRow(double y) const;
     int hitCol(double x) const;
-    int mouseRow() const { return m_mouseRow; }  // under the mouse at the last mouse event
+    int mouseRow() const { return m_mouseRow; } // under the mouse at the last mouse event
     int mouseCol() const { return m_mouseCol; }
 
     // ---- what the user did (called by FlexGrid, or by a test in its place)
     void userKeyDown(int keyCode, int shift);
-    int userKeyPress(int keyAscii);             // returns the key as the handlers left it (0: cancelled)
+    int userKeyPress(int keyAscii); // returns the key as the handlers left it (0: cancelled)
     void userKeyUp(int keyCode, int shift);
     void userMouseDown(int button, int shift, double x, double y);
     void userMouseMove(int buttons, int shift, double x, double y);
     void userMouseUp(int button, int shift, double x, double y);
     void userDblClick(int button, int shift, double x, double y);
-    void userScroll(int topRow, int leftCol);   // scroll bars; out-of-range values are clamped
+    void userScroll(int topRow, int leftCol); // scroll bars; out-of-range values are clamped
 
 signals:
     // Mouse positions are twips from the grid's top-left corner; mouseMove's button is the set of buttons
@@ -241,7 +247,7 @@ private:
 
     int m_rows = 2, m_cols = 2, m_fixedRows = 1, m_fixedCols = 1;
     std::vector<Cell> m_cells;
-    std::vector<int> m_colWidths, m_rowHeights;     // -1: default
+    std::vector<int> m_colWidths, m_rowHeights; // -1: default
     std::vector<int8_t> m_colAlign;
     int m_row = 1, m_col = 1, m_rowSel = 1, m_colSel = 1;
     int m_topRow = 1, m_leftCol = 1;

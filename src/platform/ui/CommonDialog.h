@@ -16,9 +16,9 @@ struct CommonDialog {
     QString fileName;
     QString fileTitle;
     int flags = 0;
-    bool cancelled = false;   // the last show was cancelled
+    bool cancelled = false; // the last show was cancelled
 
-    bool showOpen();          // true when a file was chosen
+    bool showOpen(); // true when a file was chosen
     bool showSave();
 
     FileDialogRequest request() const;

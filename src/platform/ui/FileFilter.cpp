@@ -16,7 +16,7 @@ QList<FileFilterEntry> parseFileFilter(const QString &filter)
                 e.patterns << p.trimmed();
         }
         if (e.description.isEmpty() && e.patterns.isEmpty())
-            continue;   // the empty pair a trailing "|" leaves
+            continue; // the empty pair a trailing "|" leaves
         if (e.patterns.isEmpty())
             e.patterns << QStringLiteral("*");
         if (e.description.isEmpty())

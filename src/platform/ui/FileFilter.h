@@ -7,8 +7,8 @@
 namespace vorn::ui {
 
 struct FileFilterEntry {
-    QString description;   // as written, blanks trimmed
-    QStringList patterns;  // "*.txt", "*.WK1", ...
+    QString description;  // as written, blanks trimmed
+    QStringList patterns; // "*.txt", "*.WK1", ...
 };
 
 // Splits the old form into its description/pattern pairs. A trailing "|" and empty pairs are dropped;

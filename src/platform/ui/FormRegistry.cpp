@@ -182,7 +182,8 @@ void FormRegistry::showEntry(Entry &e)
 void FormRegistry::show(const QString &name)
 {
     if (m_modalDepth > 0)
-        throw vb::VbError(kModelessUnderModal, QStringLiteral("Can't show non-modal form when modal form is displayed"));
+        throw vb::VbError(kModelessUnderModal,
+                          QStringLiteral("Can't show non-modal form when modal form is displayed"));
     QWidget *w = load(name);
     Entry &e = entry(name);
     if (w->isWindow() && w->windowModality() != Qt::NonModal && !w->isVisible())
@@ -219,7 +220,8 @@ int FormRegistry::showModal(const QString &name)
             try {
                 run(w);
             } catch (const std::exception &ex) {
-                reportTestFailure(QStringLiteral("the modal hook of %1 raised: %2").arg(name, QString::fromLocal8Bit(ex.what())));
+                reportTestFailure(
+                    QStringLiteral("the modal hook of %1 raised: %2").arg(name, QString::fromLocal8Bit(ex.what())));
             } catch (...) {
                 reportTestFailure(QStringLiteral("the modal hook of %1 raised an unknown error").arg(name));
             }
@@ -233,7 +235,7 @@ int FormRegistry::showModal(const QString &name)
         loop.exec(QEventLoop::DialogExec);
 
     --m_modalDepth;
-    e.modalLoop = nullptr;   // entries are never erased, so e is still valid
+    e.modalLoop = nullptr; // entries are never erased, so e is still valid
     int result = 0;
     if (w) {
         w->setWindowModality(Qt::NonModal);
@@ -264,7 +266,7 @@ bool FormRegistry::unload(const QString &name)
     QWidget *top = e.sub ? static_cast<QWidget *>(e.sub.data()) : e.widget.data();
     if (!top->close())
         return false;
-    forget(e);   // already done by the close event; kept for a form that filters its own close
+    forget(e); // already done by the close event; kept for a form that filters its own close
     return true;
 }
 
@@ -275,7 +277,8 @@ void FormRegistry::unloadAll()
             // The program is ending (or a test is): a refusal cannot keep the form.
             auto it = m_entries.find(name);
             if (it != m_entries.end()) {
-                QWidget *top = it->second.sub ? static_cast<QWidget *>(it->second.sub.data()) : it->second.widget.data();
+                QWidget *top = it->second.sub ? static_cast<QWidget *>(it->second.sub.data())
+                                              : it->second.widget.data();
                 forget(it->second);
                 if (top)
                     top->deleteLater();
@@ -332,7 +335,7 @@ bool FormRegistry::eventFilter(QObject *watched, QEvent *event)
             QPointer<QMdiSubWindow> sub = e->sub;
             forget(*e);
             if (inner && sub)
-                sub->deleteLater();   // the child closed itself: its sub-window goes with it
+                sub->deleteLater(); // the child closed itself: its sub-window goes with it
         }
         return true;
     }

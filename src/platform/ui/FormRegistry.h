@@ -16,7 +16,7 @@ class QEventLoop;
 namespace vorn::ui {
 
 struct FormOptions {
-    bool mdiChild = false;   // lives in the MDI area; loading it shows it there
+    bool mdiChild = false; // lives in the MDI area; loading it shows it there
 };
 
 // Rules (those of the old runtime):
@@ -35,7 +35,7 @@ public:
     using ModalHook = std::function<void(QWidget *form)>;
 
     explicit FormRegistry(QObject *parent = nullptr);
-    ~FormRegistry() override;   // deletes the forms still loaded
+    ~FormRegistry() override; // deletes the forms still loaded
 
     void registerForm(const QString &name, Factory factory, FormOptions options = {});
     bool isRegistered(const QString &name) const;

@@ -6,7 +6,8 @@ namespace vorn::ui {
 ErrorFormatter errorFrom(const QString &procName)
 {
     return [procName](const vb::VbError &e) {
-        return ErrorBox{QStringLiteral("Error from ") + procName + QStringLiteral(" : ") + e.description(), vbOKOnly, {}};
+        return ErrorBox{
+            QStringLiteral("Error from ") + procName + QStringLiteral(" : ") + e.description(), vbOKOnly, {}};
     };
 }
 
@@ -32,8 +33,7 @@ void showError(const vb::VbError &e, const ErrorFormatter &format)
         if (!box.text.isEmpty())
             PrompterNotices().notify(box);
     } catch (const std::exception &inner) {
-        qWarning("error box failed: %s (original error %d: %s)", inner.what(), e.number(),
-                 qPrintable(e.description()));
+        qWarning("error box failed: %s (original error %d: %s)", inner.what(), e.number(), qPrintable(e.description()));
     } catch (...) {
         qWarning("error box failed (original error %d: %s)", e.number(), qPrintable(e.description()));
     }

@@ -37,8 +37,10 @@ constexpr int keyCodeOf(int k, Qt::KeyboardModifiers mods)
         return key::F1 + (k - Qt::Key_F1);
     switch (k) {
     case Qt::Key_Backspace: return key::Back;
-    case Qt::Key_Tab: case Qt::Key_Backtab: return key::Tab;
-    case Qt::Key_Return: case Qt::Key_Enter: return key::Return;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return key::Tab;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return key::Return;
     case Qt::Key_Shift: return key::Shift;
     case Qt::Key_Control: return key::Control;
     case Qt::Key_Alt: return key::Menu;
@@ -58,17 +60,28 @@ constexpr int keyCodeOf(int k, Qt::KeyboardModifiers mods)
     case Qt::Key_Delete: return key::Delete;
     case Qt::Key_NumLock: return 144;
     case Qt::Key_ScrollLock: return 145;
-    case Qt::Key_Semicolon: case Qt::Key_Colon: return 186;
-    case Qt::Key_Equal: case Qt::Key_Plus: return 187;
-    case Qt::Key_Comma: case Qt::Key_Less: return 188;
-    case Qt::Key_Minus: case Qt::Key_Underscore: return 189;
-    case Qt::Key_Period: case Qt::Key_Greater: return 190;
-    case Qt::Key_Slash: case Qt::Key_Question: return 191;
-    case Qt::Key_QuoteLeft: case Qt::Key_AsciiTilde: return 192;
-    case Qt::Key_BracketLeft: case Qt::Key_BraceLeft: return 219;
-    case Qt::Key_Backslash: case Qt::Key_Bar: return 220;
-    case Qt::Key_BracketRight: case Qt::Key_BraceRight: return 221;
-    case Qt::Key_Apostrophe: case Qt::Key_QuoteDbl: return 222;
+    case Qt::Key_Semicolon:
+    case Qt::Key_Colon: return 186;
+    case Qt::Key_Equal:
+    case Qt::Key_Plus: return 187;
+    case Qt::Key_Comma:
+    case Qt::Key_Less: return 188;
+    case Qt::Key_Minus:
+    case Qt::Key_Underscore: return 189;
+    case Qt::Key_Period:
+    case Qt::Key_Greater: return 190;
+    case Qt::Key_Slash:
+    case Qt::Key_Question: return 191;
+    case Qt::Key_QuoteLeft:
+    case Qt::Key_AsciiTilde: return 192;
+    case Qt::Key_BracketLeft:
+    case Qt::Key_BraceLeft: return 219;
+    case Qt::Key_Backslash:
+    case Qt::Key_Bar: return 220;
+    case Qt::Key_BracketRight:
+    case Qt::Key_BraceRight: return 221;
+    case Qt::Key_Apostrophe:
+    case Qt::Key_QuoteDbl: return 222;
     default: return 0;
     }
 }
@@ -76,8 +89,8 @@ constexpr int keyCodeOf(int k, Qt::KeyboardModifiers mods)
 // The shift state of Qt's modifiers.
 constexpr int shiftStateOf(Qt::KeyboardModifiers mods)
 {
-    return (mods & Qt::ShiftModifier ? ShiftMask : 0) | (mods & Qt::ControlModifier ? CtrlMask : 0) |
-           (mods & Qt::AltModifier ? AltMask : 0);
+    return (mods & Qt::ShiftModifier ? ShiftMask : 0) | (mods & Qt::ControlModifier ? CtrlMask : 0)
+           | (mods & Qt::AltModifier ? AltMask : 0);
 }
 
 } // namespace vorn::ui

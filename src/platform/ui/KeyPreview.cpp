@@ -26,10 +26,10 @@ KeyPreview *KeyPreview::closeOnEscape(QWidget *window, Scope scope, std::initial
     auto *preview = new KeyPreview(
         window,
         [window](int keyCode, int) {
-            if (keyCode != key::Escape)
-                return false;
-            window->close();
-            return true;
+        if (keyCode != key::Escape)
+            return false;
+        window->close();
+        return true;
         },
         scope);
     for (QWidget *w : keepEscape)
@@ -42,8 +42,7 @@ bool KeyPreview::eventFilter(QObject *watched, QEvent *event)
     if (event->type() != QEvent::KeyPress || !m_window || !m_handler || !watched->isWidgetType())
         return false;
     auto *target = static_cast<QWidget *>(watched);
-    if (m_scope == Scope::Window ? target != m_window.data()
-                                 : target != m_window && !m_window->isAncestorOf(target))
+    if (m_scope == Scope::Window ? target != m_window.data() : target != m_window && !m_window->isAncestorOf(target))
         return false;
     auto *keyEvent = static_cast<QKeyEvent *>(event);
     const int code = keyCodeOf(keyEvent->key(), keyEvent->modifiers());

@@ -18,8 +18,8 @@ public:
     using Handler = std::function<bool(int keyCode, int shift)>;
 
     enum class Scope {
-        Controls,   // every key aimed at the window or one of its controls, before the control sees it
-        Window,     // only keys the window itself receives (its controls' own keys stay theirs)
+        Controls, // every key aimed at the window or one of its controls, before the control sees it
+        Window,   // only keys the window itself receives (its controls' own keys stay theirs)
     };
 
     KeyPreview(QWidget *window, Handler handler, Scope scope = Scope::Controls);

@@ -41,10 +41,22 @@ constexpr int cdlOFNFileMustExist = 0x1000;
 constexpr int cdlOFNCreatePrompt = 0x2000;
 
 // Parts of a style value; bits the runtime had beyond these (modality, foreground) are ignored.
-constexpr int msgButtons(int style) { return style & 0x7; }
-constexpr int msgIcon(int style) { return style & 0x70; }
-constexpr int msgDefaultButton(int style) { return style & 0x300; }
+constexpr int msgButtons(int style)
+{
+    return style & 0x7;
+}
+constexpr int msgIcon(int style)
+{
+    return style & 0x70;
+}
+constexpr int msgDefaultButton(int style)
+{
+    return style & 0x300;
+}
 // 0-based position of the default button.
-constexpr int msgDefaultIndex(int style) { return msgDefaultButton(style) >> 8; }
+constexpr int msgDefaultIndex(int style)
+{
+    return msgDefaultButton(style) >> 8;
+}
 
 } // namespace vorn::ui

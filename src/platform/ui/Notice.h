@@ -11,8 +11,7 @@ namespace vorn::ui {
 class Prompter;
 
 // One box: text, style (the runtime's button and icon codes) and title (empty: the application's title).
-struct Notice
-{
+struct Notice {
     Notice() = default;
     Notice(QString text, int style = vbOKOnly, QString title = {})
         : text(std::move(text)), style(style), title(std::move(title))

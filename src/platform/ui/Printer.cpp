@@ -263,8 +263,7 @@ QString RecordingPrinter::Page::text() const
     return lines.join(QLatin1Char('\n'));
 }
 
-RecordingPrinter::RecordingPrinter(double printableWidth, double printableHeight, double paperWidth,
-                                   double paperHeight)
+RecordingPrinter::RecordingPrinter(double printableWidth, double printableHeight, double paperWidth, double paperHeight)
     : m_w(printableWidth), m_h(printableHeight), m_pw(paperWidth), m_ph(paperHeight)
 {
 }
@@ -306,9 +305,7 @@ void RecordingPrinter::finishDocument()
     m_docs.back().ended = true;
 }
 
-void RecordingPrinter::abortDocument()
-{
-}
+void RecordingPrinter::abortDocument() {}
 
 void RecordingPrinter::drawText(double x, double y, const QString &text, const PrinterFont &font)
 {

@@ -13,7 +13,7 @@ namespace vorn::ui {
 
 struct PrinterFont {
     QString name = QStringLiteral("Arial");
-    double size = 10;   // points
+    double size = 10; // points
     bool bold = false;
     bool italic = false;
     bool underline = false;
@@ -73,7 +73,7 @@ public:
     // Abandons the document begun.
     void killDoc();
     bool documentOpen() const { return m_open; }
-    int page() const { return m_page; }   // the page being printed, from 1
+    int page() const { return m_page; } // the page being printed, from 1
 
     // The system's printer dialog (the choice of printer); false when cancelled.
     virtual bool showPrinterDialog() = 0;
@@ -140,19 +140,19 @@ class RecordingPrinter : public Printer
 public:
     struct Item {
         bool picture = false;
-        double x = 0, y = 0;       // twips from the printable area's corner
+        double x = 0, y = 0; // twips from the printable area's corner
         QString text;
         PrinterFont font;
-        double width = 0, height = 0;  // pictures
+        double width = 0, height = 0; // pictures
     };
     struct Page {
         std::vector<Item> items;
-        QString text() const;      // the texts of the page, one per line, in printing order
+        QString text() const; // the texts of the page, one per line, in printing order
     };
     struct Document {
         std::vector<Page> pages;
         int orientation = 1;
-        bool ended = false;        // false: killed, or still open
+        bool ended = false; // false: killed, or still open
     };
 
     RecordingPrinter(double printableWidth = 11000, double printableHeight = 15500, double paperWidth = 11906,
@@ -162,14 +162,18 @@ public:
     double scaleHeight() const override { return m_h; }
     double paperWidth() const override { return m_pw; }
     double paperHeight() const override { return m_ph; }
-    bool showPrinterDialog() override { ++m_dialogs; return m_dialogAnswer; }
+    bool showPrinterDialog() override
+    {
+        ++m_dialogs;
+        return m_dialogAnswer;
+    }
 
     // Makes every operation raise error 482, as with no printer attached.
     void setAttached(bool attached) { m_attached = attached; }
     void setDialogAnswer(bool ok) { m_dialogAnswer = ok; }
     int dialogsShown() const { return m_dialogs; }
 
-    const std::vector<Document> &documents() const { return m_docs; }   // the open one included, last
+    const std::vector<Document> &documents() const { return m_docs; } // the open one included, last
     std::vector<Document> endedDocuments() const;
 
 protected:

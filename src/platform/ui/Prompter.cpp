@@ -11,7 +11,7 @@ std::vector<int> msgButtonResults(int buttons)
     case vbYesNoCancel: return {vbYes, vbNo, vbCancel};
     case vbYesNo: return {vbYes, vbNo};
     case vbRetryCancel: return {vbRetry, vbCancel};
-    default: return {vbOK};   // vbOKOnly, and the values 6 and 7 the runtime treated as OK only
+    default: return {vbOK}; // vbOKOnly, and the values 6 and 7 the runtime treated as OK only
     }
 }
 

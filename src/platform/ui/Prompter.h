@@ -13,16 +13,16 @@ struct FileDialogRequest {
     QString filter;
     int filterIndex = 0;
     QString initialDir;
-    QString fileName;      // a bare name, or a full path whose folder the dialog then starts in
+    QString fileName; // a bare name, or a full path whose folder the dialog then starts in
     int flags = 0;
 };
 
 // What the user chose. On Cancel, cancelled is true and the other fields are empty.
 struct FileDialogResult {
     bool cancelled = true;
-    QString fileName;      // full path
-    QString fileTitle;     // the name with its extension, without the folder
-    int filterIndex = 0;   // the filter entry left selected, from 1
+    QString fileName;    // full path
+    QString fileTitle;   // the name with its extension, without the folder
+    int filterIndex = 0; // the filter entry left selected, from 1
 };
 
 class Prompter
@@ -36,7 +36,8 @@ public:
 
     // InputBox: the text typed, or "" on Cancel (then *cancelled is set true, else false).
     virtual QString inputBox(const QString &prompt, const QString &title = {}, const QString &defaultText = {},
-                             bool *cancelled = nullptr) = 0;
+                             bool *cancelled = nullptr)
+        = 0;
 
     virtual FileDialogResult getOpenFileName(const FileDialogRequest &request) = 0;
     virtual FileDialogResult getSaveFileName(const FileDialogRequest &request) = 0;

@@ -78,7 +78,7 @@ QString displayText(const QString &text)
 void QtPrompter::setUpMessageBox(QMessageBox &box, const QString &prompt, int style, const QString &title)
 {
     box.setWindowTitle(effectiveTitle(title));
-    box.setTextFormat(Qt::PlainText);   // texts come from data and errors; never read them as markup
+    box.setTextFormat(Qt::PlainText); // texts come from data and errors; never read them as markup
     box.setText(displayText(prompt));
     box.setIcon(iconOf(style));
     const std::vector<int> results = msgButtonResults(style);
@@ -116,8 +116,7 @@ int QtPrompter::msgBox(const QString &prompt, int style, const QString &title)
     return messageBoxResult(box, style);
 }
 
-QString QtPrompter::inputBox(const QString &prompt, const QString &title, const QString &defaultText,
-                             bool *cancelled)
+QString QtPrompter::inputBox(const QString &prompt, const QString &title, const QString &defaultText, bool *cancelled)
 {
     QInputDialog dlg(dialogParent());
     dlg.setWindowTitle(effectiveTitle(title));
@@ -137,8 +136,7 @@ void QtPrompter::setUpFileDialog(QFileDialog &dlg, const FileDialogRequest &requ
     dlg.setWindowTitle(request.title.isEmpty() ? (save ? QStringLiteral("Save As") : QStringLiteral("Open"))
                                                : request.title);
     dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dlg.setFileMode(!save && (request.flags & cdlOFNFileMustExist) ? QFileDialog::ExistingFile
-                                                                    : QFileDialog::AnyFile);
+    dlg.setFileMode(!save && (request.flags & cdlOFNFileMustExist) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     // Most callers ask their own overwrite question; the dialog asks only when told to.
     dlg.setOption(QFileDialog::DontConfirmOverwrite, !(save && (request.flags & cdlOFNOverwritePrompt)));
 

@@ -24,9 +24,18 @@ template <class T, class D> T &current(T *installed)
     return *made;
 }
 
-Prompter *makeQtPrompter() { return new QtPrompter; }
-SoundPlayer *makeWavePlayer() { return new WaveSoundPlayer; }
-QString readClipboardText() { return clipboard().text(); }
+Prompter *makeQtPrompter()
+{
+    return new QtPrompter;
+}
+SoundPlayer *makeWavePlayer()
+{
+    return new WaveSoundPlayer;
+}
+QString readClipboardText()
+{
+    return clipboard().text();
+}
 
 } // namespace
 
@@ -36,12 +45,30 @@ void installQtServices()
     setClipboardTextReader(&readClipboardText);
 }
 
-Clipboard &clipboard() { return current<Clipboard, SystemClipboard>(uiServices().clipboard); }
-Printer &printer() { return current<Printer, PaperPrinter>(uiServices().printer); }
-HelpLauncher &helpLauncher() { return current<HelpLauncher, ProcessHelpLauncher>(uiServices().help); }
-FormRegistry &forms() { return current<FormRegistry, FormRegistry>(uiServices().forms); }
+Clipboard &clipboard()
+{
+    return current<Clipboard, SystemClipboard>(uiServices().clipboard);
+}
+Printer &printer()
+{
+    return current<Printer, PaperPrinter>(uiServices().printer);
+}
+HelpLauncher &helpLauncher()
+{
+    return current<HelpLauncher, ProcessHelpLauncher>(uiServices().help);
+}
+FormRegistry &forms()
+{
+    return current<FormRegistry, FormRegistry>(uiServices().forms);
+}
 
-void setMainWindow(QWidget *w) { uiServices().mainWindow = w; }
-QWidget *mainWindow() { return qobject_cast<QWidget *>(uiServices().mainWindow.data()); }
+void setMainWindow(QWidget *w)
+{
+    uiServices().mainWindow = w;
+}
+QWidget *mainWindow()
+{
+    return qobject_cast<QWidget *>(uiServices().mainWindow.data());
+}
 
 } // namespace vorn::ui

@@ -46,7 +46,9 @@ ScriptedPrompter::~ScriptedPrompter()
         return;
     for (const MsgAnswer &a : m_msg)
         fail(QStringLiteral("message answer %1 was queued but no message box appeared%2")
-                 .arg(resultName(a.result), a.expect.isEmpty() ? QString() : QStringLiteral(" (expected ") + quoted(a.expect) + QLatin1Char(')')));
+                 .arg(resultName(a.result), a.expect.isEmpty()
+                                                ? QString()
+                                                : QStringLiteral(" (expected ") + quoted(a.expect) + QLatin1Char(')')));
     for (const InputAnswer &a : m_input)
         fail(QStringLiteral("input answer %1 was queued but no input box appeared")
                  .arg(a.cancel ? QStringLiteral("Cancel") : quoted(a.text)));
@@ -114,7 +116,8 @@ int ScriptedPrompter::msgBox(const QString &prompt, int style, const QString &ti
             fail(QStringLiteral("message box %1 does not contain %2").arg(quoted(prompt), quoted(a.expect)));
         const std::vector<int> offered = msgButtonResults(style);
         if (std::find(offered.begin(), offered.end(), a.result) == offered.end())
-            fail(QStringLiteral("answer %1 is not a button of message box %2").arg(resultName(a.result), quoted(prompt)));
+            fail(QStringLiteral("answer %1 is not a button of message box %2")
+                     .arg(resultName(a.result), quoted(prompt)));
     }
     m_boxes.push_back(b);
     return b.result;

@@ -15,22 +15,22 @@ public:
     // One box as the user would have seen it, with the answer given.
     struct Box {
         Kind kind = Kind::Message;
-        QString text;          // prompt as given (CR LF kept)
-        QString title;         // the title shown: the application title when none was given
+        QString text;  // prompt as given (CR LF kept)
+        QString title; // the title shown: the application title when none was given
         int buttons = vbOKOnly;
         int icon = 0;
         int defaultButton = vbDefaultButton1;
-        QString defaultText;   // input boxes
+        QString defaultText;    // input boxes
         FileDialogRequest file; // file dialogs
-        int result = 0;        // message boxes
-        QString answer;        // input boxes: the text returned; file dialogs: the path returned
+        int result = 0;         // message boxes
+        QString answer;         // input boxes: the text returned; file dialogs: the path returned
         bool cancelled = false;
-        bool expected = true;  // false when no answer was queued
+        bool expected = true; // false when no answer was queued
     };
 
     // failure: where test failures go; empty uses the handler of UiServices.
     explicit ScriptedPrompter(FailureHandler failure = {});
-    ~ScriptedPrompter() override;   // reports answers never used
+    ~ScriptedPrompter() override; // reports answers never used
 
     // Queue answers. expect, when given, must be contained in the box's text (else a failure).
     ScriptedPrompter &answerMsg(int result, const QString &expect = {});
@@ -48,7 +48,7 @@ public:
 
     const std::vector<Box> &boxes() const { return m_boxes; }
     std::vector<Box> unexpected() const;
-    QStringList texts() const;              // the text of every box, in order
+    QStringList texts() const; // the text of every box, in order
     const Box *last() const { return m_boxes.empty() ? nullptr : &m_boxes.back(); }
     int pendingAnswers() const;
     // Forgets the record and drops the queued answers without reporting them.
@@ -57,9 +57,20 @@ public:
     void setReportUnusedAnswers(bool on) { m_reportUnused = on; }
 
 private:
-    struct MsgAnswer { int result; QString expect; };
-    struct InputAnswer { QString text; bool cancel; QString expect; };
-    struct FileAnswer { QString path; int filterIndex; bool cancel; };
+    struct MsgAnswer {
+        int result;
+        QString expect;
+    };
+    struct InputAnswer {
+        QString text;
+        bool cancel;
+        QString expect;
+    };
+    struct FileAnswer {
+        QString path;
+        int filterIndex;
+        bool cancel;
+    };
 
     void fail(const QString &message) const;
     FileDialogResult fileDialog(Kind kind, const FileDialogRequest &request);

@@ -26,7 +26,7 @@ public:
     explicit WaveSoundPlayer(QString programFolder = {});
     ~WaveSoundPlayer() override;
     bool play(const QString &waveFile) override;
-    QString resolve(const QString &waveFile) const;   // the file a name plays
+    QString resolve(const QString &waveFile) const; // the file a name plays
     static bool hasAudioOutput();
 
 private:
@@ -39,8 +39,8 @@ class RecordingSoundPlayer : public SoundPlayer
 {
 public:
     bool play(const QString &waveFile) override;
-    const QStringList &calls() const { return m_calls; }   // every name played, "" for a stop
-    QString playing() const { return m_playing; }          // what would be sounding now ("" when stopped)
+    const QStringList &calls() const { return m_calls; } // every name played, "" for a stop
+    QString playing() const { return m_playing; }        // what would be sounding now ("" when stopped)
 
 private:
     QStringList m_calls;

@@ -24,13 +24,31 @@ double logicalDpiY()
     return s && s->logicalDotsPerInchY() > 0 ? s->logicalDotsPerInchY() : 96.0;
 }
 
-double twipsPerPixelX() { return kTwipsPerInch / logicalDpiX(); }
-double twipsPerPixelY() { return kTwipsPerInch / logicalDpiY(); }
+double twipsPerPixelX()
+{
+    return kTwipsPerInch / logicalDpiX();
+}
+double twipsPerPixelY()
+{
+    return kTwipsPerInch / logicalDpiY();
+}
 
-int twipsToPixelsX(double twips) { return int(std::lround(twips / twipsPerPixelX())); }
-int twipsToPixelsY(double twips) { return int(std::lround(twips / twipsPerPixelY())); }
-double pixelsToTwipsX(int pixels) { return pixels * twipsPerPixelX(); }
-double pixelsToTwipsY(int pixels) { return pixels * twipsPerPixelY(); }
+int twipsToPixelsX(double twips)
+{
+    return int(std::lround(twips / twipsPerPixelX()));
+}
+int twipsToPixelsY(double twips)
+{
+    return int(std::lround(twips / twipsPerPixelY()));
+}
+double pixelsToTwipsX(int pixels)
+{
+    return pixels * twipsPerPixelX();
+}
+double pixelsToTwipsY(int pixels)
+{
+    return pixels * twipsPerPixelY();
+}
 
 QSize twipsToPixels(double widthTwips, double heightTwips)
 {

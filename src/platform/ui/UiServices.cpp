@@ -34,8 +34,14 @@ public:
     bool play(const QString &) override { return false; }
 };
 
-Prompter *makeLogPrompter() { return new LogPrompter; }
-SoundPlayer *makeSilentPlayer() { return new SilentSoundPlayer; }
+Prompter *makeLogPrompter()
+{
+    return new LogPrompter;
+}
+SoundPlayer *makeSilentPlayer()
+{
+    return new SilentSoundPlayer;
+}
 
 // The defaults, made on first use. Never destroyed: at program end they may outlive the application object, and
 // deleting a window-backed one then would be unsafe.
@@ -93,11 +99,14 @@ void setDefaultMakers(PrompterMaker prompter, SoundPlayerMaker sounds)
     Defaults &d = defaults();
     d.makePrompter = prompter ? prompter : &makeLogPrompter;
     d.makeSounds = sounds ? sounds : &makeSilentPlayer;
-    d.prompter = nullptr;   // left alive on purpose, as above
+    d.prompter = nullptr; // left alive on purpose, as above
     d.sounds = nullptr;
 }
 
-void setClipboardTextReader(ClipboardTextReader reader) { defaults().clipboardText = reader; }
+void setClipboardTextReader(ClipboardTextReader reader)
+{
+    defaults().clipboardText = reader;
+}
 
 QString clipboardText()
 {
@@ -105,15 +114,39 @@ QString clipboardText()
     return read ? read() : QString();
 }
 
-Prompter *setPrompter(Prompter *p) { return swap(uiServices().prompter, p); }
-Clipboard *setClipboard(Clipboard *c) { return swap(uiServices().clipboard, c); }
-Printer *setPrinter(Printer *p) { return swap(uiServices().printer, p); }
-SoundPlayer *setSounds(SoundPlayer *s) { return swap(uiServices().sounds, s); }
-HelpLauncher *setHelpLauncher(HelpLauncher *h) { return swap(uiServices().help, h); }
-FormRegistry *setForms(FormRegistry *f) { return swap(uiServices().forms, f); }
+Prompter *setPrompter(Prompter *p)
+{
+    return swap(uiServices().prompter, p);
+}
+Clipboard *setClipboard(Clipboard *c)
+{
+    return swap(uiServices().clipboard, c);
+}
+Printer *setPrinter(Printer *p)
+{
+    return swap(uiServices().printer, p);
+}
+SoundPlayer *setSounds(SoundPlayer *s)
+{
+    return swap(uiServices().sounds, s);
+}
+HelpLauncher *setHelpLauncher(HelpLauncher *h)
+{
+    return swap(uiServices().help, h);
+}
+FormRegistry *setForms(FormRegistry *f)
+{
+    return swap(uiServices().forms, f);
+}
 
-QString applicationTitle() { return uiServices().applicationTitle; }
-void setApplicationTitle(const QString &title) { uiServices().applicationTitle = title; }
+QString applicationTitle()
+{
+    return uiServices().applicationTitle;
+}
+void setApplicationTitle(const QString &title)
+{
+    uiServices().applicationTitle = title;
+}
 
 FailureHandler setTestFailureHandler(FailureHandler handler)
 {

@@ -29,9 +29,9 @@ struct UiServices {
     SoundPlayer *sounds = nullptr;
     HelpLauncher *help = nullptr;
     FormRegistry *forms = nullptr;
-    QString applicationTitle = QStringLiteral("VORN");   // the title of boxes that name none
-    QPointer<QObject> mainWindow;                        // parent of dialogs when no window is active (a QWidget)
-    FailureHandler testFailure;                          // empty outside tests
+    QString applicationTitle = QStringLiteral("VORN"); // the title of boxes that name none
+    QPointer<QObject> mainWindow;                      // parent of dialogs when no window is active (a QWidget)
+    FailureHandler testFailure;                        // empty outside tests
 };
 
 UiServices &uiServices();

@@ -38,7 +38,7 @@ bool VbTimer::fireNow()
     if (m_running || !m_handler)
         return false;
     m_running = true;
-    QPointer<VbTimer> self(this);          // the handler may delete the window that owns this timer
+    QPointer<VbTimer> self(this); // the handler may delete the window that owns this timer
     const std::function<void()> handler = m_handler;
     try {
         handler();

@@ -150,7 +150,7 @@ QString generalText(double x, int sig)
 enum class Tok { Zero, Hash, Point, Comma, Percent, ExpPlus, ExpMinus, Lit };
 struct Token {
     Tok t;
-    QString lit;   // Lit text, or the 'E'/'e' of an exponent
+    QString lit; // Lit text, or the 'E'/'e' of an exponent
 };
 
 std::vector<Token> tokenizeNumber(const QString &sec)
@@ -189,7 +189,10 @@ std::vector<Token> tokenizeNumber(const QString &sec)
     return out;
 }
 
-bool isDigitTok(Tok t) { return t == Tok::Zero || t == Tok::Hash; }
+bool isDigitTok(Tok t)
+{
+    return t == Tok::Zero || t == Tok::Hash;
+}
 
 // Formats |x| with one section; the caller adds a minus sign where one belongs. `isZero` tells whether
 // the shown value rounded to zero.
@@ -199,8 +202,10 @@ QString formatSection(double x, const QString &sec, bool &isZero)
     const int n = int(toks.size());
     int point = -1, exp = -1;
     for (int i = 0; i < n; ++i) {
-        if (toks[size_t(i)].t == Tok::Point && point < 0 && exp < 0) point = i;
-        if ((toks[size_t(i)].t == Tok::ExpPlus || toks[size_t(i)].t == Tok::ExpMinus) && exp < 0) exp = i;
+        if (toks[size_t(i)].t == Tok::Point && point < 0 && exp < 0)
+            point = i;
+        if ((toks[size_t(i)].t == Tok::ExpPlus || toks[size_t(i)].t == Tok::ExpMinus) && exp < 0)
+            exp = i;
     }
     const int intEnd = point >= 0 ? point : (exp >= 0 ? exp : n);
     const int fracEnd = exp >= 0 ? exp : n;
@@ -211,36 +216,47 @@ QString formatSection(double x, const QString &sec, bool &isZero)
     for (int i = 0; i < intEnd; ++i) {
         const Tok t = toks[size_t(i)].t;
         if (isDigitTok(t)) {
-            if (firstInt < 0) firstInt = i;
+            if (firstInt < 0)
+                firstInt = i;
             lastInt = i;
-            if (t == Tok::Zero) seenZero = true;
-            if (seenZero) ++minInt;
+            if (t == Tok::Zero)
+                seenZero = true;
+            if (seenZero)
+                ++minInt;
         }
     }
     bool grouping = false;
     int scale = 0;
     for (int i = 0; i < intEnd; ++i) {
-        if (toks[size_t(i)].t != Tok::Comma) continue;
-        if (firstInt >= 0 && i > firstInt && i < lastInt) grouping = true;
-        else if (lastInt >= 0 && i > lastInt) ++scale;
+        if (toks[size_t(i)].t != Tok::Comma)
+            continue;
+        if (firstInt >= 0 && i > firstInt && i < lastInt)
+            grouping = true;
+        else if (lastInt >= 0 && i > lastInt)
+            ++scale;
     }
     int nFrac = 0;
     for (int i = point >= 0 ? point + 1 : fracEnd; i < fracEnd; ++i)
-        if (isDigitTok(toks[size_t(i)].t)) ++nFrac;
+        if (isDigitTok(toks[size_t(i)].t))
+            ++nFrac;
     int percent = 0;
     for (const Token &t : toks)
-        if (t.t == Tok::Percent) ++percent;
+        if (t.t == Tok::Percent)
+            ++percent;
 
     double v = std::fabs(x);
-    for (int i = 0; i < percent; ++i) v *= 100.0;
-    for (int i = 0; i < scale; ++i) v /= 1000.0;
+    for (int i = 0; i < percent; ++i)
+        v *= 100.0;
+    for (int i = 0; i < scale; ++i)
+        v /= 1000.0;
 
     std::string ip, fp, ep;
     bool expNeg = false;
     if (exp >= 0) {
         int nInt = 0;
         for (int i = 0; i < intEnd; ++i)
-            if (isDigitTok(toks[size_t(i)].t)) ++nInt;
+            if (isDigitTok(toks[size_t(i)].t))
+                ++nInt;
         const int sig = std::max(1, nInt + nFrac);
         Dec d = roundAt(toDec(v, 15), sig, false);
         int e = 0;
@@ -250,14 +266,16 @@ QString formatSection(double x, const QString &sec, bool &isZero)
         }
         ip = intDigits(d);
         ip.insert(0, size_t(std::max(0, nInt - int(ip.size()))), '0');
-        if (nInt == 0) ip.clear();
+        if (nInt == 0)
+            ip.clear();
         fp = fracDigits(d, nFrac);
         isZero = d.zero();
         expNeg = e < 0;
         ep = std::to_string(std::abs(e));
         int minExp = 0;
         for (int i = exp + 1; i < n; ++i)
-            if (isDigitTok(toks[size_t(i)].t)) ++minExp;
+            if (isDigitTok(toks[size_t(i)].t))
+                ++minExp;
         ep.insert(0, size_t(std::max(0, minExp - int(ep.size()))), '0');
     } else {
         const Dec d = roundDecimals(toDec(v, 15), nFrac, false);
@@ -275,14 +293,16 @@ QString formatSection(double x, const QString &sec, bool &isZero)
     {
         std::vector<Tok> fracToks;
         for (int i = point >= 0 ? point + 1 : fracEnd; i < fracEnd; ++i)
-            if (isDigitTok(toks[size_t(i)].t)) fracToks.push_back(toks[size_t(i)].t);
+            if (isDigitTok(toks[size_t(i)].t))
+                fracToks.push_back(toks[size_t(i)].t);
         while (keepFrac > 0 && fracToks[size_t(keepFrac - 1)] == Tok::Hash && fp[size_t(keepFrac - 1)] == '0')
             --keepFrac;
     }
 
     bool hasExpDigits = false;
     for (int i = exp + 1; exp >= 0 && i < n; ++i)
-        if (isDigitTok(toks[size_t(i)].t)) hasExpDigits = true;
+        if (isDigitTok(toks[size_t(i)].t))
+            hasExpDigits = true;
     QString out;
     bool intDone = false, expDigitsDone = false;
     int fracIdx = 0;
@@ -290,39 +310,44 @@ QString formatSection(double x, const QString &sec, bool &isZero)
         const Token &t = toks[size_t(i)];
         const bool inInt = i < intEnd, inExp = exp >= 0 && i > exp;
         switch (t.t) {
-        case Tok::Zero: case Tok::Hash:
+        case Tok::Zero:
+        case Tok::Hash:
             if (inExp) {
-                if (!expDigitsDone) out += QString::fromLatin1(ep.c_str());
+                if (!expDigitsDone)
+                    out += QString::fromLatin1(ep.c_str());
                 expDigitsDone = true;
             } else if (inInt) {
-                if (!intDone) out += QString::fromLatin1(ip.c_str());
+                if (!intDone)
+                    out += QString::fromLatin1(ip.c_str());
                 intDone = true;
             } else {
-                if (fracIdx < keepFrac) out += QLatin1Char(fp[size_t(fracIdx)]);
+                if (fracIdx < keepFrac)
+                    out += QLatin1Char(fp[size_t(fracIdx)]);
                 ++fracIdx;
             }
             break;
         case Tok::Point:
-            if (!intDone) out += QString::fromLatin1(ip.c_str());
+            if (!intDone)
+                out += QString::fromLatin1(ip.c_str());
             intDone = true;
             out += QLatin1Char('.');
             break;
-        case Tok::Comma:
-            break;
-        case Tok::Percent:
-            out += QLatin1Char('%');
-            break;
-        case Tok::ExpPlus: case Tok::ExpMinus:
-            if (!intDone) out += QString::fromLatin1(ip.c_str());
+        case Tok::Comma: break;
+        case Tok::Percent: out += QLatin1Char('%'); break;
+        case Tok::ExpPlus:
+        case Tok::ExpMinus:
+            if (!intDone)
+                out += QString::fromLatin1(ip.c_str());
             intDone = true;
             out += t.lit;
-            if (expNeg) out += QLatin1Char('-');
-            else if (t.t == Tok::ExpPlus) out += QLatin1Char('+');
-            if (!hasExpDigits) out += QString::fromLatin1(ep.c_str());
+            if (expNeg)
+                out += QLatin1Char('-');
+            else if (t.t == Tok::ExpPlus)
+                out += QLatin1Char('+');
+            if (!hasExpDigits)
+                out += QString::fromLatin1(ep.c_str());
             break;
-        case Tok::Lit:
-            out += t.lit;
-            break;
+        case Tok::Lit: out += t.lit; break;
         }
     }
     return out;
@@ -335,7 +360,8 @@ QStringList splitSections(const QString &pattern)
     bool quoted = false;
     for (qsizetype i = 0; i < pattern.size(); ++i) {
         const QChar c = pattern[i];
-        if (c == QLatin1Char('"')) quoted = !quoted;
+        if (c == QLatin1Char('"'))
+            quoted = !quoted;
         if (c == QLatin1Char('\\') && !quoted && i + 1 < pattern.size()) {
             cur += c;
             cur += pattern[++i];
@@ -367,8 +393,8 @@ QString formatNumber(double x, const QString &pattern)
 
 // ---- Dates ----
 
-const char *const kMonths[] = {"January", "February", "March", "April", "May", "June", "July",
-                               "August", "September", "October", "November", "December"};
+const char *const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
+                               "July",    "August",   "September", "October", "November", "December"};
 const char *const kDays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
 const QDate kBase(1899, 12, 30);
 
@@ -385,15 +411,25 @@ void splitSerial(double serial, QDate &date, int &secs)
     secs = int(s);
 }
 
-QString two(int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); }
+QString two(int v)
+{
+    return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
+}
 
 bool isDatePatternChar(QChar c)
 {
     switch (c.toLower().unicode()) {
-    case 'd': case 'm': case 'y': case 'h': case 'n': case 's': case 'w': case 'q': case 't': case 'c':
-        return true;
-    default:
-        return false;
+    case 'd':
+    case 'm':
+    case 'y':
+    case 'h':
+    case 'n':
+    case 's':
+    case 'w':
+    case 'q':
+    case 't':
+    case 'c': return true;
+    default: return false;
     }
 }
 
@@ -402,11 +438,20 @@ bool looksLikeDatePattern(const QString &p)
     bool quoted = false, date = false;
     for (qsizetype i = 0; i < p.size(); ++i) {
         const QChar c = p[i];
-        if (c == QLatin1Char('"')) { quoted = !quoted; continue; }
-        if (quoted) continue;
-        if (c == QLatin1Char('\\')) { ++i; continue; }
-        if (c == QLatin1Char('0') || c == QLatin1Char('#')) return false;
-        if (isDatePatternChar(c)) date = true;
+        if (c == QLatin1Char('"')) {
+            quoted = !quoted;
+            continue;
+        }
+        if (quoted)
+            continue;
+        if (c == QLatin1Char('\\')) {
+            ++i;
+            continue;
+        }
+        if (c == QLatin1Char('0') || c == QLatin1Char('#'))
+            return false;
+        if (isDatePatternChar(c))
+            date = true;
     }
     return date;
 }
@@ -422,7 +467,8 @@ QString formatDateTokens(double serial, const QString &p)
     static const char *const ampmForms[] = {"AM/PM", "A/P", "AMPM"};
     bool twelve = false;
     for (const char *f : ampmForms)
-        if (p.contains(QLatin1String(f), Qt::CaseInsensitive)) twelve = true;
+        if (p.contains(QLatin1String(f), Qt::CaseInsensitive))
+            twelve = true;
 
     QString out;
     bool lastWasHour = false;
@@ -436,7 +482,8 @@ QString formatDateTokens(double serial, const QString &p)
             continue;
         }
         if (c == QLatin1Char('\\')) {
-            if (i + 1 < p.size()) out += p[i + 1];
+            if (i + 1 < p.size())
+                out += p[i + 1];
             i += 2;
             continue;
         }
@@ -459,7 +506,8 @@ QString formatDateTokens(double serial, const QString &p)
                 break;
             }
         }
-        if (matchedAmPm) continue;
+        if (matchedAmPm)
+            continue;
         if (!isDatePatternChar(c)) {
             out += c;
             ++i;
@@ -467,42 +515,49 @@ QString formatDateTokens(double serial, const QString &p)
         }
         const QChar lc = c.toLower();
         qsizetype run = 1;
-        while (i + run < p.size() && p[i + run].toLower() == lc) ++run;
+        while (i + run < p.size() && p[i + run].toLower() == lc)
+            ++run;
         i += run;
         const int h12 = hour % 12 == 0 ? 12 : hour % 12;
         switch (lc.unicode()) {
-        case 'c':
-            out += formatDateGeneral(serial);
-            break;
+        case 'c': out += formatDateGeneral(serial); break;
         case 'd':
-            if (run == 1) out += QString::number(date.day());
-            else if (run == 2) out += two(date.day());
-            else if (run == 3) out += QString::fromLatin1(kDays[date.dayOfWeek() % 7]).left(3);
-            else if (run == 4) out += QString::fromLatin1(kDays[date.dayOfWeek() % 7]);
-            else if (run == 5) out += formatDateTokens(serial, QStringLiteral("dd/mm/yyyy"));
-            else out += formatDateTokens(serial, QStringLiteral("dddd d mmmm yyyy"));
+            if (run == 1)
+                out += QString::number(date.day());
+            else if (run == 2)
+                out += two(date.day());
+            else if (run == 3)
+                out += QString::fromLatin1(kDays[date.dayOfWeek() % 7]).left(3);
+            else if (run == 4)
+                out += QString::fromLatin1(kDays[date.dayOfWeek() % 7]);
+            else if (run == 5)
+                out += formatDateTokens(serial, QStringLiteral("dd/mm/yyyy"));
+            else
+                out += formatDateTokens(serial, QStringLiteral("dddd d mmmm yyyy"));
             break;
         case 'm':
-            if (lastWasHour && run <= 2) out += run == 1 ? QString::number(minute) : two(minute);
-            else if (run == 1) out += QString::number(date.month());
-            else if (run == 2) out += two(date.month());
-            else if (run == 3) out += QString::fromLatin1(kMonths[date.month() - 1]).left(3);
-            else out += QString::fromLatin1(kMonths[date.month() - 1]);
+            if (lastWasHour && run <= 2)
+                out += run == 1 ? QString::number(minute) : two(minute);
+            else if (run == 1)
+                out += QString::number(date.month());
+            else if (run == 2)
+                out += two(date.month());
+            else if (run == 3)
+                out += QString::fromLatin1(kMonths[date.month() - 1]).left(3);
+            else
+                out += QString::fromLatin1(kMonths[date.month() - 1]);
             break;
         case 'y':
-            if (run == 1) out += QString::number(date.dayOfYear());
-            else if (run == 2) out += two(date.year() % 100);
-            else out += QStringLiteral("%1").arg(date.year(), 4, 10, QLatin1Char('0'));
+            if (run == 1)
+                out += QString::number(date.dayOfYear());
+            else if (run == 2)
+                out += two(date.year() % 100);
+            else
+                out += QStringLiteral("%1").arg(date.year(), 4, 10, QLatin1Char('0'));
             break;
-        case 'h':
-            out += run == 1 ? QString::number(twelve ? h12 : hour) : two(twelve ? h12 : hour);
-            break;
-        case 'n':
-            out += run == 1 ? QString::number(minute) : two(minute);
-            break;
-        case 's':
-            out += run == 1 ? QString::number(second) : two(second);
-            break;
+        case 'h': out += run == 1 ? QString::number(twelve ? h12 : hour) : two(twelve ? h12 : hour); break;
+        case 'n': out += run == 1 ? QString::number(minute) : two(minute); break;
+        case 's': out += run == 1 ? QString::number(second) : two(second); break;
         case 'w':
             if (run == 1) {
                 out += QString::number(date.dayOfWeek() % 7 + 1);
@@ -511,12 +566,12 @@ QString formatDateTokens(double serial, const QString &p)
                 out += QString::number((date.dayOfYear() + jan1.dayOfWeek() % 7 - 1) / 7 + 1);
             }
             break;
-        case 'q':
-            out += QString::number((date.month() - 1) / 3 + 1);
-            break;
+        case 'q': out += QString::number((date.month() - 1) / 3 + 1); break;
         case 't':
-            if (run == 5) out += formatDateTokens(serial, QStringLiteral("hh:nn:ss"));
-            else out += p.mid(i - run, run);
+            if (run == 5)
+                out += formatDateTokens(serial, QStringLiteral("hh:nn:ss"));
+            else
+                out += p.mid(i - run, run);
             break;
         }
         lastWasHour = lc == QLatin1Char('h');
@@ -527,18 +582,27 @@ QString formatDateTokens(double serial, const QString &p)
 QString namedDatePattern(const QString &name)
 {
     const QString n = name.toLower();
-    if (n == QLatin1String("long date")) return QStringLiteral("dddd d mmmm yyyy");
-    if (n == QLatin1String("medium date")) return QStringLiteral("dd-mmm-yy");
-    if (n == QLatin1String("short date")) return QStringLiteral("dd/mm/yyyy");
-    if (n == QLatin1String("long time")) return QStringLiteral("hh:nn:ss");
-    if (n == QLatin1String("medium time")) return QStringLiteral("hh:nn AMPM");
-    if (n == QLatin1String("short time")) return QStringLiteral("hh:nn");
+    if (n == QLatin1String("long date"))
+        return QStringLiteral("dddd d mmmm yyyy");
+    if (n == QLatin1String("medium date"))
+        return QStringLiteral("dd-mmm-yy");
+    if (n == QLatin1String("short date"))
+        return QStringLiteral("dd/mm/yyyy");
+    if (n == QLatin1String("long time"))
+        return QStringLiteral("hh:nn:ss");
+    if (n == QLatin1String("medium time"))
+        return QStringLiteral("hh:nn AMPM");
+    if (n == QLatin1String("short time"))
+        return QStringLiteral("hh:nn");
     return {};
 }
 
 } // namespace
 
-double roundHalfEven(double x) { return std::nearbyint(x); }
+double roundHalfEven(double x)
+{
+    return std::nearbyint(x);
+}
 
 double Round(double x, int decimals)
 {
@@ -558,7 +622,8 @@ Variant Round(const Variant &v, int decimals)
         throw VbError(err::InvalidCall);
     switch (v.type()) {
     case VarType::Null: return v;
-    case VarType::Integer: case VarType::Long: return v;
+    case VarType::Integer:
+    case VarType::Long: return v;
     case VarType::Empty: return Variant(int16_t(0));
     case VarType::Boolean: return Variant(int16_t(v.toBool() ? -1 : 0));
     case VarType::Single: {
@@ -568,9 +633,11 @@ Variant Round(const Variant &v, int decimals)
         return Variant(float(decToDouble(roundDecimals(toDec(f, 7), decimals, true), f < 0)));
     }
     case VarType::Currency: {
-        if (decimals >= 4) return v;
+        if (decimals >= 4)
+            return v;
         int64_t unit = 1;
-        for (int i = decimals; i < 4; ++i) unit *= 10;
+        for (int i = decimals; i < 4; ++i)
+            unit *= 10;
         const int64_t c = v.toCurrencyScaled();
         int64_t q = c / unit, r = c % unit;
         const int64_t twice = 2 * (r < 0 ? -r : r);
@@ -578,13 +645,18 @@ Variant Round(const Variant &v, int decimals)
             q += c < 0 ? -1 : 1;
         return Variant::currency(q * unit);
     }
-    default:
-        return Variant(Round(v.toDouble(), decimals));
+    default: return Variant(Round(v.toDouble(), decimals));
     }
 }
 
-QString formatSingle(float f) { return generalText(double(f), 7); }
-QString formatDouble(double d) { return generalText(d, 15); }
+QString formatSingle(float f)
+{
+    return generalText(double(f), 7);
+}
+QString formatDouble(double d)
+{
+    return generalText(d, 15);
+}
 
 QString formatCurrency(int64_t scaled)
 {
@@ -592,8 +664,10 @@ QString formatCurrency(int64_t scaled)
     const uint64_t mag = neg ? uint64_t(0) - uint64_t(scaled) : uint64_t(scaled);
     QString out = QString::number(mag / 10000u);
     QString frac = QStringLiteral("%1").arg(qulonglong(mag % 10000u), 4, 10, QLatin1Char('0'));
-    while (frac.endsWith(QLatin1Char('0'))) frac.chop(1);
-    if (!frac.isEmpty()) out += QLatin1Char('.') + frac;
+    while (frac.endsWith(QLatin1Char('0')))
+        frac.chop(1);
+    if (!frac.isEmpty())
+        out += QLatin1Char('.') + frac;
     return neg ? QLatin1Char('-') + out : out;
 }
 
@@ -650,11 +724,12 @@ QString Format(const Variant &v, const QString &pattern)
         return v.isEmpty() ? QString() : v.toString();
 
     const QString lower = pattern.toLower();
-    static const char *const namedNumbers[] = {"general number", "fixed", "standard", "percent", "scientific",
-                                               "yes/no", "true/false", "on/off"};
+    static const char *const namedNumbers[] = {"general number", "fixed",  "standard",   "percent",
+                                               "scientific",     "yes/no", "true/false", "on/off"};
     bool namedNumber = false;
     for (const char *n : namedNumbers)
-        if (lower == QLatin1String(n)) namedNumber = true;
+        if (lower == QLatin1String(n))
+            namedNumber = true;
     const bool namedDate = lower == QLatin1String("general date") || !namedDatePattern(pattern).isEmpty();
     if (!namedNumber && (namedDate || looksLikeDatePattern(pattern))) {
         double serial = 0;
@@ -674,14 +749,22 @@ QString Format(const Variant &v, const QString &pattern)
     } else {
         x = v.toDouble();
     }
-    if (lower == QLatin1String("general number")) return formatDouble(x);
-    if (lower == QLatin1String("fixed")) return formatNumber(x, QStringLiteral("0.00"));
-    if (lower == QLatin1String("standard")) return formatNumber(x, QStringLiteral("#,##0.00"));
-    if (lower == QLatin1String("percent")) return formatNumber(x, QStringLiteral("0.00%"));
-    if (lower == QLatin1String("scientific")) return formatNumber(x, QStringLiteral("0.00E+00"));
-    if (lower == QLatin1String("yes/no")) return x != 0 ? QStringLiteral("Yes") : QStringLiteral("No");
-    if (lower == QLatin1String("true/false")) return x != 0 ? QStringLiteral("True") : QStringLiteral("False");
-    if (lower == QLatin1String("on/off")) return x != 0 ? QStringLiteral("On") : QStringLiteral("Off");
+    if (lower == QLatin1String("general number"))
+        return formatDouble(x);
+    if (lower == QLatin1String("fixed"))
+        return formatNumber(x, QStringLiteral("0.00"));
+    if (lower == QLatin1String("standard"))
+        return formatNumber(x, QStringLiteral("#,##0.00"));
+    if (lower == QLatin1String("percent"))
+        return formatNumber(x, QStringLiteral("0.00%"));
+    if (lower == QLatin1String("scientific"))
+        return formatNumber(x, QStringLiteral("0.00E+00"));
+    if (lower == QLatin1String("yes/no"))
+        return x != 0 ? QStringLiteral("Yes") : QStringLiteral("No");
+    if (lower == QLatin1String("true/false"))
+        return x != 0 ? QStringLiteral("True") : QStringLiteral("False");
+    if (lower == QLatin1String("on/off"))
+        return x != 0 ? QStringLiteral("On") : QStringLiteral("Off");
     return formatNumber(x, pattern);
 }
 

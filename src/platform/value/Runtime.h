@@ -48,8 +48,8 @@ QString LCase(const QString &s);
 // Left, Right, Mid, InStr: a negative length or a start below 1 is error 5.
 QString Left(const QString &s, int n);
 QString Right(const QString &s, int n);
-QString Mid(const QString &s, int start1, int length = -1);   // 1-based start
-int InStr(const QString &s, const QString &find, int start1 = 1); // 0 when absent; case-sensitive
+QString Mid(const QString &s, int start1, int length = -1);           // 1-based start
+int InStr(const QString &s, const QString &find, int start1 = 1);     // 0 when absent; case-sensitive
 int InStrText(const QString &s, const QString &find, int start1 = 1); // case-blind
 // Like with ?, *, #, [list], [!list]; case-sensitive (Option Compare Binary) unless caseBlind. An unclosed '['
 // is error 93.
@@ -77,13 +77,13 @@ double roundHalfEven(double x);
 bool parseNumber(const QString &s, double &out);
 // The same rule as a conversion: error 6 for a number out of range, 13 for anything else.
 double textToDouble(const QString &s);
-QString formatSingle(float f);      // 7 significant digits
-QString formatDouble(double d);     // 15 significant digits
+QString formatSingle(float f);  // 7 significant digits
+QString formatDouble(double d); // 15 significant digits
 QString formatCurrency(int64_t scaledBy10000);
 // Date serials: days since 1899-12-30, the fraction being the time of day.
 double dateTimeToSerial(const QDateTime &dt);
 QDateTime serialToDateTime(double serial);
-QString formatDateGeneral(double serial);   // "dd/mm/yyyy", "hh:mm:ss" or both, as General Date shows them
+QString formatDateGeneral(double serial); // "dd/mm/yyyy", "hh:mm:ss" or both, as General Date shows them
 bool parseDate(const QString &s, double &serial);
 
 } // namespace vb

@@ -12,9 +12,15 @@ namespace vb {
 
 namespace {
 
-QString native(const QString &path) { return QDir::toNativeSeparators(path); }
+QString native(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
 
-std::filesystem::path fsPath(const QString &path) { return std::filesystem::path(QFile::encodeName(path).toStdString()); }
+std::filesystem::path fsPath(const QString &path)
+{
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
 
 // A name beside `path` that no file has yet, for the old file while the new one is written.
 QString freeAsideName(const QString &path)
@@ -102,8 +108,8 @@ SafeReplace::SafeReplace(const QString &target, Mode mode)
     if (m_mode == Mode::WriteBeside) {
         m_scratch = std::make_unique<QTemporaryDir>(fi.dir().filePath(QStringLiteral(".vornsave-XXXXXX")));
         if (!m_scratch->isValid()) {
-            fail(QStringLiteral("The folder '%1' cannot hold a new file: %2").arg(native(fi.absolutePath()),
-                                                                                 m_scratch->errorString()));
+            fail(QStringLiteral("The folder '%1' cannot hold a new file: %2")
+                     .arg(native(fi.absolutePath()), m_scratch->errorString()));
             m_scratch.reset();
             return;
         }
@@ -175,8 +181,7 @@ bool SafeReplace::commitBeside()
     if (!made.mkpath(backup))
         return fail(QStringLiteral("The folder '%1' cannot be written.").arg(native(made.path())));
 
-    struct Step
-    {
+    struct Step {
         QString name;
         bool hadOld = false;
         bool placed = false;
@@ -220,7 +225,8 @@ bool SafeReplace::commitBeside()
     std::filesystem::rename(fsPath(fresh), fsPath(m_target), ec);
     if (ec) {
         undo();
-        return fail(QStringLiteral("'%1' cannot be replaced: %2.").arg(native(m_target), QString::fromLocal8Bit(ec.message())));
+        return fail(
+            QStringLiteral("'%1' cannot be replaced: %2.").arg(native(m_target), QString::fromLocal8Bit(ec.message())));
     }
     return true;
 }

@@ -17,7 +17,7 @@ class SafeSave
 {
 public:
     explicit SafeSave(const QString &path);
-    ~SafeSave();   // without a successful commit() the target stays as it was
+    ~SafeSave(); // without a successful commit() the target stays as it was
     SafeSave(const SafeSave &) = delete;
     SafeSave &operator=(const SafeSave &) = delete;
 
@@ -85,7 +85,7 @@ private:
     bool m_ready = false;
     bool m_done = false;
     std::unique_ptr<QTemporaryDir> m_scratch;
-    QString m_aside;         // MoveAside: where the old file waits
+    QString m_aside; // MoveAside: where the old file waits
     QStringList m_companions;
     QString m_failure;
 };

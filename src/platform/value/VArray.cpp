@@ -6,16 +6,25 @@
 namespace vb {
 
 namespace detail {
-void throwSubscriptOutOfRange() { throw VbError(err::SubscriptOutOfRange); }
+void throwSubscriptOutOfRange()
+{
+    throw VbError(err::SubscriptOutOfRange);
+}
 } // namespace detail
 
 namespace {
 
 using detail::throwSubscriptOutOfRange;
 
-size_t roundUp16(size_t bytes) { return (bytes + 15) / 16 * 16; }
+size_t roundUp16(size_t bytes)
+{
+    return (bytes + 15) / 16 * 16;
+}
 
-size_t dimsBytes(size_t rank) { return roundUp16(rank * sizeof(Dim)); }
+size_t dimsBytes(size_t rank)
+{
+    return roundUp16(rank * sizeof(Dim));
+}
 
 // A large array is filled right after it is made: on huge pages that costs one page fault per 2 MB instead of
 // one per 4 KB, which on some machines is most of the time spent filling it.
@@ -28,7 +37,7 @@ void adviseLarge(char *block, size_t bytes)
     const uintptr_t begin = (reinterpret_cast<uintptr_t>(block) + kHuge - 1) & ~(kHuge - 1);
     const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(kHuge - 1);
     if (end > begin)
-        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);   // advice only: failure is harmless
+        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE); // advice only: failure is harmless
 #else
     (void)block;
     (void)bytes;
@@ -45,10 +54,12 @@ const std::vector<Dim> &noDims()
 
 size_t VArray::cellCount(const Dim *dims, size_t rank)
 {
-    if (rank == 0) return 0;
+    if (rank == 0)
+        return 0;
     size_t n = 1;
     for (size_t i = 0; i < rank; ++i) {
-        if (dims[i].count() < 0) throwSubscriptOutOfRange();
+        if (dims[i].count() < 0)
+            throwSubscriptOutOfRange();
         n *= size_t(dims[i].count());
     }
     return n;
@@ -60,7 +71,8 @@ VArray::Impl *VArray::allocate(const Dim *dims, size_t rank, Cells cells)
     size_t cellBytes = 0;
     if (cells != Cells::NoCells) {
         cellBytes = n * sizeof(Variant);
-        if (n != 0 && cellBytes / n != sizeof(Variant)) throw VbError(err::OutOfMemory);
+        if (n != 0 && cellBytes / n != sizeof(Variant))
+            throw VbError(err::OutOfMemory);
     }
     // Block layout: the header, the bounds, then the cells (when they live in the block).
     static_assert(alignof(Impl) <= 16 && alignof(Variant) <= 16 && alignof(Dim) <= 16);
@@ -111,8 +123,7 @@ bool VArray::orderedStrides(const Dim *dims, size_t rank, const int *order, size
 }
 
 // Destroys the first `visited` cells of an ordered generate that failed; the block holds no live cells after.
-void VArray::destroyVisited(Impl *d, size_t rank, const size_t *counts, const size_t *strides,
-                            size_t visited) noexcept
+void VArray::destroyVisited(Impl *d, size_t rank, const size_t *counts, const size_t *strides, size_t visited) noexcept
 {
     size_t index[32] = {};
     size_t flat = 0;
@@ -137,10 +148,12 @@ VArray::VArray(std::initializer_list<Dim> dims)
 VArray::VArray(std::vector<Dim> dims, std::vector<Variant> &&cells)
 {
     if (dims.empty()) {
-        if (!cells.empty()) throwSubscriptOutOfRange();
+        if (!cells.empty())
+            throwSubscriptOutOfRange();
         return;
     }
-    if (cellCount(dims.data(), dims.size()) != cells.size()) throwSubscriptOutOfRange();
+    if (cellCount(dims.data(), dims.size()) != cells.size())
+        throwSubscriptOutOfRange();
     VArray out(allocate(dims.data(), dims.size(), Cells::NoCells));
     out.m_d->grown = std::move(cells);
     out.m_d->cells = out.m_d->grown.data();
@@ -166,8 +179,9 @@ const std::vector<Dim> &VArray::dims() const
         return *list;
     auto *made = new std::vector<Dim>(m_d->dims, m_d->dims + m_d->rank);
     std::vector<Dim> *expected = nullptr;
-    if (m_d->dimsList.compare_exchange_strong(expected, made, std::memory_order_acq_rel)) return *made;
-    delete made;   // another reader made it first
+    if (m_d->dimsList.compare_exchange_strong(expected, made, std::memory_order_acq_rel))
+        return *made;
+    delete made; // another reader made it first
     return *expected;
 }
 
@@ -196,9 +210,11 @@ void VArray::redimPreserve(std::vector<Dim> dims)
         return;
     }
     const Dim *old = m_d->dims;
-    if (dims.size() != size_t(m_d->rank)) throwSubscriptOutOfRange();
+    if (dims.size() != size_t(m_d->rank))
+        throwSubscriptOutOfRange();
     for (size_t i = 0; i + 1 < dims.size(); ++i)
-        if (dims[i].lower != old[i].lower || dims[i].upper != old[i].upper) throwSubscriptOutOfRange();
+        if (dims[i].lower != old[i].lower || dims[i].upper != old[i].upper)
+            throwSubscriptOutOfRange();
     const size_t n = cellCount(dims.data(), dims.size());
     // The last dimension varies slowest, so the surviving cells are a prefix of the storage once the lower bound
     // of the last dimension is unchanged; a moved lower bound keeps the cells in storage order, as the runtime did.
@@ -226,7 +242,10 @@ void VArray::redimPreserve(std::vector<Dim> dims)
     assignDims(dims.data(), dims.size());
 }
 
-void VArray::erase() { *this = VArray(); }
+void VArray::erase()
+{
+    *this = VArray();
+}
 
 void VArray::detachShared()
 {
@@ -234,7 +253,7 @@ void VArray::detachShared()
     VArray copy(allocate(src->dims, size_t(src->rank), Cells::Room));
     Impl *d = copy.m_d;
     const size_t n = src->count;
-    CellCopier copier;   // arrays repeat a few texts many times
+    CellCopier copier; // arrays repeat a few texts many times
     for (size_t i = 0; i < n; ++i)
         new (d->cells + i) Variant(copier.copy(src->cells[i]));
     d->count = n;
@@ -243,12 +262,16 @@ void VArray::detachShared()
 
 bool VArray::sameAs(const VArray &o) const
 {
-    if (rank() != o.rank()) return false;
+    if (rank() != o.rank())
+        return false;
     for (int i = 0; i < rank(); ++i)
-        if (m_d->dims[i].lower != o.m_d->dims[i].lower || m_d->dims[i].upper != o.m_d->dims[i].upper) return false;
-    if (m_d == o.m_d) return true;
+        if (m_d->dims[i].lower != o.m_d->dims[i].lower || m_d->dims[i].upper != o.m_d->dims[i].upper)
+            return false;
+    if (m_d == o.m_d)
+        return true;
     for (size_t i = 0; i < size(); ++i)
-        if (!m_d->cells[i].sameAs(o.m_d->cells[i])) return false;
+        if (!m_d->cells[i].sameAs(o.m_d->cells[i]))
+            return false;
     return true;
 }
 

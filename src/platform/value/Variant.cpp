@@ -13,12 +13,14 @@ Variant::Variant(const QString &s) : m_type(VarType::String)
 }
 Variant::Variant(const char *s) : Variant(QString::fromUtf8(s)) {}
 
-void Variant::freeString(StringBox *s) noexcept { delete s; }
+void Variant::freeString(StringBox *s) noexcept
+{
+    delete s;
+}
 
 void CellCopier::giveBack(Slot &slot) noexcept
 {
-    if (slot.box && slot.credit > 0
-        && slot.box->ref.fetch_sub(slot.credit, std::memory_order_acq_rel) == slot.credit)
+    if (slot.box && slot.credit > 0 && slot.box->ref.fetch_sub(slot.credit, std::memory_order_acq_rel) == slot.credit)
         Variant::freeString(slot.box);
     slot = Slot();
 }
@@ -29,7 +31,10 @@ void CellCopier::flush() noexcept
         giveBack(slot);
 }
 
-void Variant::mismatch() { throw VbError(err::TypeMismatch); }
+void Variant::mismatch()
+{
+    throw VbError(err::TypeMismatch);
+}
 
 Variant Variant::date(const QDateTime &dt)
 {
@@ -38,7 +43,10 @@ Variant Variant::date(const QDateTime &dt)
 
 namespace {
 
-[[noreturn]] void overflow() { throw VbError(err::Overflow); }
+[[noreturn]] void overflow()
+{
+    throw VbError(err::Overflow);
+}
 
 } // namespace
 
@@ -57,8 +65,7 @@ double Variant::toDoubleOther() const
     case VarType::Currency: return double(m_u.cy) / 10000.0;
     case VarType::Date: return m_u.d;
     case VarType::String: return textToDouble(m_u.s->s);
-    default:
-        mismatch();
+    default: mismatch();
     }
 }
 
@@ -68,38 +75,47 @@ bool Variant::toBool() const
     case VarType::Boolean: return m_u.b;
     case VarType::String: {
         const QString t = m_u.s->s.trimmed();
-        if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) return true;
-        if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) return false;
+        if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+            return true;
+        if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+            return false;
         return toDouble() != 0.0;
     }
-    default:
-        return toDouble() != 0.0;
+    default: return toDouble() != 0.0;
     }
 }
 
 int16_t Variant::toInt() const
 {
-    if (m_type == VarType::Integer) return m_u.i16;
-    if (m_type == VarType::Boolean) return m_u.b ? -1 : 0;
+    if (m_type == VarType::Integer)
+        return m_u.i16;
+    if (m_type == VarType::Boolean)
+        return m_u.b ? -1 : 0;
     const double r = roundHalfEven(toDouble());
-    if (!(r >= -32768.0 && r <= 32767.0)) overflow();
+    if (!(r >= -32768.0 && r <= 32767.0))
+        overflow();
     return int16_t(r);
 }
 
 int32_t Variant::toLong() const
 {
-    if (m_type == VarType::Long) return m_u.i32;
-    if (m_type == VarType::Integer) return m_u.i16;
-    if (m_type == VarType::Boolean) return m_u.b ? -1 : 0;
+    if (m_type == VarType::Long)
+        return m_u.i32;
+    if (m_type == VarType::Integer)
+        return m_u.i16;
+    if (m_type == VarType::Boolean)
+        return m_u.b ? -1 : 0;
     const double r = roundHalfEven(toDouble());
-    if (!(r >= -2147483648.0 && r <= 2147483647.0)) overflow();
+    if (!(r >= -2147483648.0 && r <= 2147483647.0))
+        overflow();
     return int32_t(r);
 }
 
 float Variant::toSingleOther() const
 {
     const double d = toDouble();
-    if (std::isfinite(d) && std::fabs(d) > double(std::numeric_limits<float>::max())) overflow();
+    if (std::isfinite(d) && std::fabs(d) > double(std::numeric_limits<float>::max()))
+        overflow();
     return float(d);
 }
 
@@ -131,29 +147,33 @@ double Variant::toDateSerial() const
             return serial;
         return toDouble();
     }
-    default:
-        return toDouble();
+    default: return toDouble();
     }
 }
 
 int64_t Variant::toCurrencyScaled() const
 {
-    if (m_type == VarType::Currency) return m_u.cy;
+    if (m_type == VarType::Currency)
+        return m_u.cy;
     const double scaled = roundHalfEven(toDouble() * 10000.0);
-    if (!(scaled >= -9.2233720368547758e18 && scaled < 9.2233720368547758e18)) overflow();
+    if (!(scaled >= -9.2233720368547758e18 && scaled < 9.2233720368547758e18))
+        overflow();
     return int64_t(scaled);
 }
 
 bool Variant::sameAs(const Variant &o) const
 {
-    if (m_type != o.m_type) return false;
+    if (m_type != o.m_type)
+        return false;
     switch (m_type) {
-    case VarType::Empty: case VarType::Null: return true;
+    case VarType::Empty:
+    case VarType::Null: return true;
     case VarType::Boolean: return m_u.b == o.m_u.b;
     case VarType::Integer: return m_u.i16 == o.m_u.i16;
     case VarType::Long: return m_u.i32 == o.m_u.i32;
     case VarType::Single: return m_u.f == o.m_u.f;
-    case VarType::Double: case VarType::Date: return m_u.d == o.m_u.d;
+    case VarType::Double:
+    case VarType::Date: return m_u.d == o.m_u.d;
     case VarType::Currency: return m_u.cy == o.m_u.cy;
     case VarType::String: return m_u.s == o.m_u.s || m_u.s->s == o.m_u.s->s;
     case VarType::Error: return m_u.errnum == o.m_u.errnum;

@@ -25,8 +25,18 @@ namespace vb {
 
 // Type codes as the runtime's VarType returns them.
 enum class VarType : int {
-    Empty = 0, Null = 1, Integer = 2, Long = 3, Single = 4, Double = 5, Currency = 6, Date = 7,
-    String = 8, Error = 10, Boolean = 11, Array = 0x2000
+    Empty = 0,
+    Null = 1,
+    Integer = 2,
+    Long = 3,
+    Single = 4,
+    Double = 5,
+    Currency = 6,
+    Date = 7,
+    String = 8,
+    Error = 10,
+    Boolean = 11,
+    Array = 0x2000
 };
 
 class Variant;
@@ -51,18 +61,16 @@ namespace detail {
 class VArray
 {
 public:
-    VArray() noexcept = default;                 // no dimensions (an unallocated dynamic array)
-    explicit VArray(std::vector<Dim> dims);      // every cell Empty
+    VArray() noexcept = default;            // no dimensions (an unallocated dynamic array)
+    explicit VArray(std::vector<Dim> dims); // every cell Empty
     VArray(std::initializer_list<Dim> dims);
     // Takes ready cells in storage order (first index fastest) without writing them again; error 9 when their
     // number is not the number the bounds give.
     VArray(std::vector<Dim> dims, std::vector<Variant> &&cells);
     // Builds each cell once, in storage order, as cellAt(flat index) returns it. An exception from cellAt
     // leaves nothing behind and propagates.
-    template <typename F>
-    static VArray generate(std::initializer_list<Dim> dims, F &&cellAt);
-    template <typename F>
-    static VArray generate(const std::vector<Dim> &dims, F &&cellAt);
+    template <typename F> static VArray generate(std::initializer_list<Dim> dims, F &&cellAt);
+    template <typename F> static VArray generate(const std::vector<Dim> &dims, F &&cellAt);
     // The same, visiting the cells with the dimensions in the given order instead (1-based numbers, the
     // fastest-varying first; each dimension once), for builders whose natural order is not storage order.
     // cellAt still receives the flat index in storage order. Error 5 when order is not such a list (or the rank
@@ -84,21 +92,21 @@ public:
     VArray &operator=(VArray &&o) noexcept;
     ~VArray();
 
-    int rank() const;                            // 0 when unallocated
+    int rank() const; // 0 when unallocated
     bool isAllocated() const { return rank() > 0; }
-    int lbound(int dimension = 1) const;         // 1-based dimension numbers as LBound/UBound; error 9
+    int lbound(int dimension = 1) const; // 1-based dimension numbers as LBound/UBound; error 9
     int ubound(int dimension = 1) const;
     const std::vector<Dim> &dims() const;
-    size_t size() const;                         // number of cells
+    size_t size() const; // number of cells
 
     // ReDim (contents lost) and ReDim Preserve (only the last dimension may change; error 9 otherwise).
     void redim(std::vector<Dim> dims);
     void redimPreserve(std::vector<Dim> dims);
-    void erase();                                // Erase: back to unallocated
+    void erase(); // Erase: back to unallocated
 
     // Element access with bounds check (error 9). Index count must equal rank (error 9). None of them allocates.
     const Variant &at(std::initializer_list<int> idx) const;
-    Variant &at(std::initializer_list<int> idx);  // detaches
+    Variant &at(std::initializer_list<int> idx); // detaches
     const Variant &at(const std::vector<int> &idx) const;
     Variant &at(const std::vector<int> &idx);
     const Variant &operator()(int i) const;
@@ -107,18 +115,16 @@ public:
     Variant &operator()(int i, int j);
     // Any number of indexes: a(i, j, k, ...).
     template <std::integral... I>
-        requires(sizeof...(I) >= 3)
-    const Variant &operator()(I... idx) const;
+    requires(sizeof...(I) >= 3) const Variant &operator()(I... idx) const;
     template <std::integral... I>
-        requires(sizeof...(I) >= 3)
-    Variant &operator()(I... idx);
+    requires(sizeof...(I) >= 3) Variant &operator()(I... idx);
 
     // Flat access in storage order (first index fastest), for fast loops.
     const Variant *data() const;
-    Variant *data();                              // detaches
+    Variant *data(); // detaches
     size_t flatIndex(const std::vector<int> &idx) const;
 
-    bool sameAs(const VArray &o) const;           // same dims and every cell sameAs
+    bool sameAs(const VArray &o) const; // same dims and every cell sameAs
 
 private:
     struct Impl;
@@ -135,8 +141,7 @@ private:
     static Impl *allocate(const Dim *dims, size_t rank, Cells cells);
     static void destroy(Impl *d) noexcept;
     void assignDims(const Dim *dims, size_t rank);
-    template <typename F>
-    static VArray generateFrom(const Dim *dims, size_t rank, F &cellAt);
+    template <typename F> static VArray generateFrom(const Dim *dims, size_t rank, F &cellAt);
     // Storage strides of dims taken in order, checked; false when order is not a permutation of 1..rank.
     static bool orderedStrides(const Dim *dims, size_t rank, const int *order, size_t *counts, size_t *strides);
     static void destroyVisited(Impl *d, size_t rank, const size_t *counts, const size_t *strides,
@@ -161,16 +166,16 @@ private:
 class Variant
 {
 public:
-    Variant() noexcept : m_type(VarType::Empty) {}     // Empty
+    Variant() noexcept : m_type(VarType::Empty) {} // Empty
     Variant(bool b) noexcept : m_type(VarType::Boolean) { m_u.b = b; }
-    Variant(int16_t i) noexcept : m_type(VarType::Integer) { m_u.i16 = i; }                // Integer
-    Variant(int i) noexcept : m_type(VarType::Long) { m_u.i32 = i; }                       // Long
-    Variant(float f) noexcept : m_type(VarType::Single) { m_u.f = f; }                     // Single
-    Variant(double d) noexcept : m_type(VarType::Double) { m_u.d = d; }                    // Double
+    Variant(int16_t i) noexcept : m_type(VarType::Integer) { m_u.i16 = i; } // Integer
+    Variant(int i) noexcept : m_type(VarType::Long) { m_u.i32 = i; }        // Long
+    Variant(float f) noexcept : m_type(VarType::Single) { m_u.f = f; }      // Single
+    Variant(double d) noexcept : m_type(VarType::Double) { m_u.d = d; }     // Double
     // Other integer types (sizes, counts, 64-bit values): Long when they fit, Double otherwise.
     template <std::integral T>
-        requires(!std::same_as<T, bool> && !std::same_as<T, int16_t> && !std::same_as<T, int>)
-    Variant(T v) noexcept : m_type(VarType::Long)
+    requires(!std::same_as<T, bool> && !std::same_as<T, int16_t> && !std::same_as<T, int>) Variant(T v)
+    noexcept : m_type(VarType::Long)
     {
         if (std::in_range<int32_t>(v)) {
             m_u.i32 = int32_t(v);
@@ -259,20 +264,23 @@ public:
     bool isNumberType() const noexcept
     {
         switch (m_type) {
-        case VarType::Boolean: case VarType::Integer: case VarType::Long: case VarType::Single:
-        case VarType::Double: case VarType::Currency: case VarType::Date:
-            return true;
-        default:
-            return false;
+        case VarType::Boolean:
+        case VarType::Integer:
+        case VarType::Long:
+        case VarType::Single:
+        case VarType::Double:
+        case VarType::Currency:
+        case VarType::Date: return true;
+        default: return false;
         }
     }
 
     // Conversions with the runtime's rules (CBool, CInt, CLng, CSng, CDbl, CStr). Strings are parsed
     // locale-free; failures throw VbError 13 (type mismatch), 6 (overflow) or 94 (Null).
     bool toBool() const;
-    int16_t toInt() const;      // CInt: round half to even, range check
-    int32_t toLong() const;     // CLng
-    float toSingle() const      // CSng
+    int16_t toInt() const;  // CInt: round half to even, range check
+    int32_t toLong() const; // CLng
+    float toSingle() const  // CSng
     {
         switch (m_type) {
         case VarType::Single: return m_u.f;
@@ -281,28 +289,31 @@ public:
         default: return toSingleOther();
         }
     }
-    double toDouble() const     // CDbl; Empty -> 0
+    double toDouble() const // CDbl; Empty -> 0
     {
         switch (m_type) {
         case VarType::Empty: return 0.0;
         case VarType::Integer: return m_u.i16;
         case VarType::Long: return m_u.i32;
         case VarType::Single: return m_u.f;
-        case VarType::Double: case VarType::Date: return m_u.d;
+        case VarType::Double:
+        case VarType::Date: return m_u.d;
         default: return toDoubleOther();
         }
     }
-    QString toString() const;   // CStr; Empty -> "", Null -> error 94, Boolean -> "True"/"False"
+    QString toString() const; // CStr; Empty -> "", Null -> error 94, Boolean -> "True"/"False"
     double toDateSerial() const;
     int64_t toCurrencyScaled() const;
-    const VArray &array() const    // the nested array; error 13 when not an array
+    const VArray &array() const // the nested array; error 13 when not an array
     {
-        if (m_type != VarType::Array) mismatch();
+        if (m_type != VarType::Array)
+            mismatch();
         return m_u.a;
     }
-    VArray &array()                 // changes to it detach a shared array first (read through const to
-    {                               // avoid the copy)
-        if (m_type != VarType::Array) mismatch();
+    VArray &array() // changes to it detach a shared array first (read through const to
+    {               // avoid the copy)
+        if (m_type != VarType::Array)
+            mismatch();
         return m_u.a;
     }
 
@@ -363,7 +374,7 @@ private:
 
     VarType m_type;
     union Payload {
-        int64_t raw;    // the whole payload, for copies of the plain kinds
+        int64_t raw; // the whole payload, for copies of the plain kinds
         bool b;
         int16_t i16;
         int32_t i32;
@@ -372,7 +383,7 @@ private:
         int64_t cy;
         int32_t errnum;
         StringBox *s;
-        VArray a;       // a pointer to the array's shared block
+        VArray a; // a pointer to the array's shared block
         Payload() noexcept : raw(0) {}
         ~Payload() {}
     } m_u;
@@ -413,8 +424,8 @@ public:
 private:
     struct Slot {
         Variant::StringBox *box = nullptr;
-        int credit = 0;     // references taken and not yet given to a copy
-        int batch = 2;      // size of the next batch
+        int credit = 0; // references taken and not yet given to a copy
+        int batch = 2;  // size of the next batch
     };
     static constexpr int kSetBits = 8;
     static constexpr size_t kSlots = 2u << kSetBits;
@@ -452,7 +463,7 @@ private:
     static void giveBack(Slot &slot) noexcept;
 
     Slot m_slots[kSlots];
-    size_t m_last = 0;      // the slot of the text copied last (always the first of its set)
+    size_t m_last = 0; // the slot of the text copied last (always the first of its set)
 };
 
 // The shared block of an allocated array. The bounds and, normally, the cells follow this header in the same
@@ -460,12 +471,12 @@ private:
 struct VArray::Impl {
     std::atomic<int> ref{1};
     int rank = 0;
-    size_t count = 0;                   // cells alive
+    size_t count = 0; // cells alive
     Variant *cells = nullptr;
     Dim *dims = nullptr;
-    bool inBlock = true;                // the cells follow the bounds in this block; otherwise they are `grown`
+    bool inBlock = true; // the cells follow the bounds in this block; otherwise they are `grown`
     std::vector<Variant> grown;
-    mutable std::atomic<std::vector<Dim> *> dimsList{nullptr};   // dims() as a vector, made when asked for
+    mutable std::atomic<std::vector<Dim> *> dimsList{nullptr}; // dims() as a vector, made when asked for
 };
 
 inline VArray::VArray(const VArray &o) noexcept : m_d(o.m_d)
@@ -496,21 +507,29 @@ inline VArray::~VArray()
         destroy(m_d);
 }
 
-inline int VArray::rank() const { return m_d ? m_d->rank : 0; }
+inline int VArray::rank() const
+{
+    return m_d ? m_d->rank : 0;
+}
 
 inline int VArray::lbound(int dimension) const
 {
-    if (dimension < 1 || dimension > rank()) detail::throwSubscriptOutOfRange();
+    if (dimension < 1 || dimension > rank())
+        detail::throwSubscriptOutOfRange();
     return m_d->dims[dimension - 1].lower;
 }
 
 inline int VArray::ubound(int dimension) const
 {
-    if (dimension < 1 || dimension > rank()) detail::throwSubscriptOutOfRange();
+    if (dimension < 1 || dimension > rank())
+        detail::throwSubscriptOutOfRange();
     return m_d->dims[dimension - 1].upper;
 }
 
-inline size_t VArray::size() const { return m_d ? m_d->count : 0; }
+inline size_t VArray::size() const
+{
+    return m_d ? m_d->count : 0;
+}
 
 inline void VArray::detach()
 {
@@ -520,23 +539,28 @@ inline void VArray::detach()
 
 inline size_t VArray::flatIndex(const int *idx, size_t count) const
 {
-    if (!m_d || count != size_t(m_d->rank)) detail::throwSubscriptOutOfRange();
+    if (!m_d || count != size_t(m_d->rank))
+        detail::throwSubscriptOutOfRange();
     const Dim *d = m_d->dims;
     size_t flat = 0;
     size_t stride = 1;
     for (size_t i = 0; i < count; ++i) {
-        if (idx[i] < d[i].lower || idx[i] > d[i].upper) detail::throwSubscriptOutOfRange();
+        if (idx[i] < d[i].lower || idx[i] > d[i].upper)
+            detail::throwSubscriptOutOfRange();
         flat += size_t(idx[i] - d[i].lower) * stride;
         stride *= size_t(d[i].count());
     }
     return flat;
 }
 
-inline size_t VArray::flatIndex(const std::vector<int> &idx) const { return flatIndex(idx.data(), idx.size()); }
+inline size_t VArray::flatIndex(const std::vector<int> &idx) const
+{
+    return flatIndex(idx.data(), idx.size());
+}
 
 inline const Variant &VArray::at(std::initializer_list<int> idx) const
 {
-    const size_t flat = flatIndex(idx.begin(), idx.size());   // first: it checks that there are cells
+    const size_t flat = flatIndex(idx.begin(), idx.size()); // first: it checks that there are cells
     return m_d->cells[flat];
 }
 
@@ -560,14 +584,25 @@ inline Variant &VArray::at(const std::vector<int> &idx)
     return m_d->cells[flat];
 }
 
-inline const Variant &VArray::operator()(int i) const { return at({i}); }
-inline Variant &VArray::operator()(int i) { return at({i}); }
-inline const Variant &VArray::operator()(int i, int j) const { return at({i, j}); }
-inline Variant &VArray::operator()(int i, int j) { return at({i, j}); }
+inline const Variant &VArray::operator()(int i) const
+{
+    return at({i});
+}
+inline Variant &VArray::operator()(int i)
+{
+    return at({i});
+}
+inline const Variant &VArray::operator()(int i, int j) const
+{
+    return at({i, j});
+}
+inline Variant &VArray::operator()(int i, int j)
+{
+    return at({i, j});
+}
 
 template <std::integral... I>
-    requires(sizeof...(I) >= 3)
-const Variant &VArray::operator()(I... idx) const
+requires(sizeof...(I) >= 3) const Variant &VArray::operator()(I... idx) const
 {
     const int list[] = {int(idx)...};
     const size_t flat = flatIndex(list, sizeof...(I));
@@ -575,8 +610,7 @@ const Variant &VArray::operator()(I... idx) const
 }
 
 template <std::integral... I>
-    requires(sizeof...(I) >= 3)
-Variant &VArray::operator()(I... idx)
+requires(sizeof...(I) >= 3) Variant &VArray::operator()(I... idx)
 {
     const int list[] = {int(idx)...};
     const size_t flat = flatIndex(list, sizeof...(I));
@@ -584,7 +618,10 @@ Variant &VArray::operator()(I... idx)
     return m_d->cells[flat];
 }
 
-inline const Variant *VArray::data() const { return m_d ? m_d->cells : nullptr; }
+inline const Variant *VArray::data() const
+{
+    return m_d ? m_d->cells : nullptr;
+}
 
 inline Variant *VArray::data()
 {
@@ -592,8 +629,7 @@ inline Variant *VArray::data()
     return m_d ? m_d->cells : nullptr;
 }
 
-template <typename F>
-VArray VArray::generateFrom(const Dim *dims, size_t rank, F &cellAt)
+template <typename F> VArray VArray::generateFrom(const Dim *dims, size_t rank, F &cellAt)
 {
     if (rank == 0)
         return VArray();
@@ -616,8 +652,7 @@ VArray VArray::generateRuns(std::initializer_list<Dim> dims, std::initializer_li
         return VArray();
     constexpr size_t kMaxRank = 32;
     size_t counts[kMaxRank], strides[kMaxRank];
-    if (rank > kMaxRank || order.size() != rank
-        || !orderedStrides(dims.begin(), rank, order.begin(), counts, strides))
+    if (rank > kMaxRank || order.size() != rank || !orderedStrides(dims.begin(), rank, order.begin(), counts, strides))
         throw VbError(err::InvalidCall);
     const size_t n = cellCount(dims.begin(), rank);
     VArray out(allocate(dims.begin(), rank, Cells::Room));
@@ -628,7 +663,7 @@ VArray VArray::generateRuns(std::initializer_list<Dim> dims, std::initializer_li
     try {
         for (; visited < n; visited += runCount) {
             fillRun(d->cells + flat, flat, runStride, runCount);
-            step(index, counts, strides, 1, rank, flat);   // start of the next run
+            step(index, counts, strides, 1, rank, flat); // start of the next run
         }
     } catch (...) {
         destroyVisited(d, rank, counts, strides, visited);
@@ -654,14 +689,12 @@ VArray VArray::generate(std::initializer_list<Dim> dims, std::initializer_list<i
     });
 }
 
-template <typename F>
-VArray VArray::generate(std::initializer_list<Dim> dims, F &&cellAt)
+template <typename F> VArray VArray::generate(std::initializer_list<Dim> dims, F &&cellAt)
 {
     return generateFrom(dims.begin(), dims.size(), cellAt);
 }
 
-template <typename F>
-VArray VArray::generate(const std::vector<Dim> &dims, F &&cellAt)
+template <typename F> VArray VArray::generate(const std::vector<Dim> &dims, F &&cellAt)
 {
     return generateFrom(dims.data(), dims.size(), cellAt);
 }

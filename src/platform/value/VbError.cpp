@@ -37,8 +37,7 @@ QString errorText(int number)
 }
 
 VbError::VbError(int number, QString description, QString source)
-    : m_number(number),
-      m_description(description.isEmpty() ? errorText(number) : std::move(description)),
+    : m_number(number), m_description(description.isEmpty() ? errorText(number) : std::move(description)),
       m_source(std::move(source))
 {
     m_what = QStringLiteral("Error %1: %2").arg(m_number).arg(m_description).toUtf8();

@@ -25,7 +25,7 @@ TEST(DatabaseFile, RefusesFilesThatAreNotDatabasesAndLeavesThemAlone)
         QByteArray("Standard Jet DB\0\0\0\0 not really", 31),
         QByteArray("SQLite format 2\0 and more bytes here", 36),
         QByteArray(2048, '\x5a'),
-        QByteArray("SQLite format 3", 15),   // a header cut short
+        QByteArray("SQLite format 3", 15), // a header cut short
     };
     int n = 0;
     for (const QByteArray &bytes : contents) {
@@ -86,7 +86,7 @@ TEST(DatabaseFile, CreateWritesAnOpenableFileAndRefusesAnExistingOne)
     db.open(p);
     EXPECT_TRUE(db.isOpen());
     db.close();
-    EXPECT_EQ(vorntest::readFileBytes(p), made);   // opening changes nothing
+    EXPECT_EQ(vorntest::readFileBytes(p), made); // opening changes nothing
     EXPECT_FALSE(db.isOpen());
     EXPECT_EQ(db.path(), QString());
     EXPECT_EQ(errorOf([&] { db.execute("DELETE FROM x"); }), err::ObjectInvalid);
@@ -130,11 +130,16 @@ TEST_F(DbTest, EngineErrorNumbers)
     db.execute("INSERT INTO DatPOP (BPUID, YEAR, Bai, M, F) VALUES ('B1', 1990, 0, 10, 12)");
     db.execute("INSERT INTO _DctBDM (CobCd) VALUES ('A01')");
 
-    struct Case { const char *what; std::function<void()> run; int number; };
+    struct Case {
+        const char *what;
+        std::function<void()> run;
+        int number;
+    };
     const Case cases[] = {
         {"missing table in a query", [&] { db.openRecordset("SELECT * FROM Nosuch"); }, err::TableNotFound},
         {"missing table by name", [&] { db.openRecordset("Nosuch"); }, err::TableNotFound},
-        {"missing table in a statement", [&] { db.execute("DELETE FROM Nosuch WHERE a = ?", {1}); }, err::TableNotFound},
+        {"missing table in a statement", [&] { db.execute("DELETE FROM Nosuch WHERE a = ?", {1}); },
+         err::TableNotFound},
         {"duplicate primary key", [&] { insertGroup(db, "1"); }, err::DuplicateKey},
         {"duplicate key of three fields",
          [&] { db.execute("INSERT INTO DatPOP (BPUID, YEAR, Bai) VALUES ('b1', 1990, 0)"); }, err::DuplicateKey},
@@ -224,7 +229,7 @@ TEST_F(DbTest, BooleansRoundTripAsMinusOneAndZero)
 {
     db.execute("INSERT INTO _DctBDM (CobCd, Sqla) VALUES (?, ?)", {"A01", true});
     db.execute("INSERT INTO _DctBDM (CobCd, Sqla) VALUES (?, ?)", {"A02", false});
-    db.execute("INSERT INTO _DctBDM (CobCd, Disease) VALUES ('A03', 'TRUE')");   // default False; text untouched
+    db.execute("INSERT INTO _DctBDM (CobCd, Disease) VALUES ('A03', 'TRUE')"); // default False; text untouched
     auto raw = db.openRecordset("SELECT CobCd, Sqla + 0 AS raw, Sqla, Disease FROM _DctBDM ORDER BY CobCd");
     const int expectRaw[] = {-1, 0, 0};
     for (int i = 0; i < 3; ++i, raw.moveNext()) {
@@ -285,7 +290,7 @@ TEST_F(DbTest, TransactionGuardRollsBackUnlessCommittedAndNests)
     try {
         Transaction t(db);
         insertGroup(db, "1");
-        insertGroup(db, "1");   // fails: the guard undoes the first row as well
+        insertGroup(db, "1"); // fails: the guard undoes the first row as well
         t.commit();
     } catch (const vb::VbError &e) {
         EXPECT_EQ(e.number(), err::DuplicateKey);
@@ -363,7 +368,7 @@ TEST_F(DbTest, RelationsReadBackAndUniqueIndexes)
     EXPECT_TRUE(db.tableDef("Codes") == t);
     db.execute("INSERT INTO Codes VALUES (1, 'ab', NULL), (2, 'cd', 1)");
     EXPECT_EQ(errorOf([&] { db.execute("INSERT INTO Codes VALUES (3, 'AB', NULL)"); }), err::DuplicateKey);
-    db.execute("DELETE FROM Codes WHERE Id = 1");   // cascades to the child
+    db.execute("DELETE FROM Codes WHERE Id = 1"); // cascades to the child
     EXPECT_EQ(count("Codes"), 0);
 }
 
@@ -396,7 +401,8 @@ TEST(Schema, CreationOrderPutsParentsFirstAndChecksRelations)
     EXPECT_EQ(withRelation({"ToNonKey", "_DctBDMSGrps", {"Subgroup"}, "_DctBDM", {"Disease"}}), err::InvalidRelation);
     EXPECT_EQ(withRelation({"NoTable", "Nosuch", {"a"}, "_DctBDM", {"SGrpCd"}}), err::InvalidRelation);
     EXPECT_EQ(withRelation({"NoField", "_DctBDMSGrps", {"SGrpCd"}, "_DctBDM", {"Nope"}}), err::InvalidRelation);
-    EXPECT_EQ(withRelation({"Counts", "_DctBDMSGrps", {"SGrpCd"}, "_DctBDM", {"SGrpCd", "CobCd"}}), err::InvalidRelation);
+    EXPECT_EQ(withRelation({"Counts", "_DctBDMSGrps", {"SGrpCd"}, "_DctBDM", {"SGrpCd", "CobCd"}}),
+              err::InvalidRelation);
 }
 
 TEST(Schema, FailedSchemaCreatesNothingAndBadDefinitionsAreRefused)
@@ -409,9 +415,15 @@ TEST(Schema, FailedSchemaCreatesNothingAndBadDefinitionsAreRefused)
     EXPECT_EQ(errorOf([&] { db.createSchema(tables, studyRelations()); }), err::InvalidName);
     EXPECT_TRUE(db.tables().isEmpty());
 
-    struct Case { const char *what; TableDef def; int number; };
+    struct Case {
+        const char *what;
+        TableDef def;
+        int number;
+    };
     const Case cases[] = {
-        {"injection in a field name", {"T", {{"a\" TEXT); DROP TABLE x; --", FieldType::Long}}, {}, {}}, err::InvalidName},
+        {"injection in a field name",
+         {"T", {{"a\" TEXT); DROP TABLE x; --", FieldType::Long}}, {}, {}},
+         err::InvalidName},
         {"row id name", {"T", {{"rowid", FieldType::Long}}, {}, {}}, err::InvalidName},
         {"field twice", {"T", {{"a", FieldType::Long}, {"A", FieldType::Text, 3}}, {}, {}}, err::FieldDefinedTwice},
         {"text without width", {"T", {{"a", FieldType::Text}}, {}, {}}, vb::err::InvalidCall},
@@ -457,7 +469,7 @@ TEST_F(DbTest, AddAndDropBooleanColumnKeepData)
 
 TEST_F(DbTest, ValuesComeBackTypedByTheFieldType)
 {
-    const vb::Variant when = vb::Variant::date(36526.75);   // 2000-01-01 18:00
+    const vb::Variant when = vb::Variant::date(36526.75); // 2000-01-01 18:00
     db.execute("INSERT INTO DatPOP VALUES (?, ?, ?, ?, ?, ?)", {"B1", "1990", 5, 1234567, vb::Variant(), when});
     db.execute("INSERT INTO UserComments (Cmt_Dt_tm, FldName, Comment, Wt, Cost) VALUES (?, ?, ?, ?, ?)",
                {when, "x", QString(1000, u'm'), vb::Variant(0.1f), vb::Variant::currency(123456)});
@@ -472,7 +484,7 @@ TEST_F(DbTest, ValuesComeBackTypedByTheFieldType)
     auto c = db.openRecordset("UserComments");
     EXPECT_EQ(c.value("Comment").toString().size(), 1000);
     EXPECT_TRUE(c.value("Wt").sameAs(vb::Variant(0.1f)));
-    EXPECT_TRUE(c.value("Rate").sameAs(vb::Variant(0.5)));   // the field's default
+    EXPECT_TRUE(c.value("Rate").sameAs(vb::Variant(0.5))); // the field's default
     EXPECT_TRUE(c.value("Cost").sameAs(vb::Variant::currency(123456)));
     EXPECT_TRUE(c.value("FldValue").isNull());
     // dates sort and compare as numbers

@@ -34,7 +34,9 @@ inline std::vector<TableDef> studyTables()
                    {{"PrimaryKey", {"SGrpCd"}, true}},
                    {}};
     TableDef bdm{"_DctBDM",
-                 {{"CobCd", FieldType::Text, 5}, {"Disease", FieldType::Text, 255}, {"SGrpCd", FieldType::Text, 2},
+                 {{"CobCd", FieldType::Text, 5},
+                  {"Disease", FieldType::Text, 255},
+                  {"SGrpCd", FieldType::Text, 2},
                   {"Sqla", FieldType::Boolean}},
                  {{"PrimaryKey", {"CobCd"}, true}},
                  {}};

@@ -6,7 +6,11 @@ using namespace vorn::db;
 
 TEST(Identifier, StrictAndTableNameRules)
 {
-    struct Case { QString name; bool identifier; bool tableName; };
+    struct Case {
+        QString name;
+        bool identifier;
+        bool tableName;
+    };
     const Case cases[] = {
         {"BDS01", true, true},
         {"a", true, true},
@@ -38,7 +42,8 @@ TEST(Identifier, QuotingRefusesBadNamesWith3125)
 {
     EXPECT_EQ(quoteIdentifier(u"BDS01"), "\"BDS01\"");
     EXPECT_EQ(quoteTableName(u"_DctBDM"), "\"_DctBDM\"");
-    for (const QString &bad : {QString("a; DROP TABLE x"), QString("1abc"), QString(), QString("a b"), QString("_DctBDM")}) {
+    for (const QString &bad :
+         {QString("a; DROP TABLE x"), QString("1abc"), QString(), QString("a b"), QString("_DctBDM")}) {
         try {
             quoteIdentifier(bad);
             ADD_FAILURE() << "accepted " << bad.toStdString();

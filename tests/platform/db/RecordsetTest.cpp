@@ -39,7 +39,7 @@ TEST_F(RecordsetTest, NavigationLikeDao)
     EXPECT_EQ(errorOf([&] { empty.moveFirst(); }), err::NoCurrentRecord);
     EXPECT_EQ(errorOf([&] { empty.moveNext(); }), err::NoCurrentRecord);
     EXPECT_EQ(errorOf([&] { empty.value(0); }), err::NoCurrentRecord);
-    EXPECT_EQ(empty.fieldCount(), 4);   // the fields are known without rows
+    EXPECT_EQ(empty.fieldCount(), 4); // the fields are known without rows
 
     auto rs = db.openRecordset("_DctBDM");
     EXPECT_EQ(rs.recordCount(), 3);
@@ -87,7 +87,7 @@ TEST_F(RecordsetTest, EditUpdatesTheCurrentRowOnly)
     EXPECT_EQ(rs.editMode(), Recordset::EditMode::Edit);
     rs.setValue("Disease", "Malaria");
     rs.setValue("Sqla", -1);
-    EXPECT_EQ(rs.value("Disease").toString(), "Malaria");   // the edit buffer
+    EXPECT_EQ(rs.value("Disease").toString(), "Malaria"); // the edit buffer
     rs.update();
     EXPECT_EQ(rs.editMode(), Recordset::EditMode::None);
     EXPECT_TRUE(rs.value("Sqla").sameAs(vb::Variant(true)));
@@ -116,7 +116,7 @@ TEST_F(RecordsetTest, FailedUpdateKeepsTheEditSoItCanBeMendedOrCancelled)
     rs.setValue("CobCd", "TOOLONG");
     EXPECT_EQ(errorOf([&] { rs.update(); }), err::FieldTooSmall);
     EXPECT_EQ(rs.editMode(), Recordset::EditMode::Edit);
-    rs.setValue("CobCd", "a01");   // differs from another key only by case
+    rs.setValue("CobCd", "a01"); // differs from another key only by case
     EXPECT_EQ(errorOf([&] { rs.update(); }), err::DuplicateKey);
     rs.setValue("CobCd", "B01");
     rs.setValue("SGrpCd", "99");
@@ -132,7 +132,7 @@ TEST_F(RecordsetTest, AssignmentsConvertToTheFieldType)
     rs.addNew();
     rs.setValue("BPUID", "B1");
     rs.setValue("YEAR", "1990");
-    rs.setValue("Bai", 4.5);          // to the even neighbour, as the old runtime rounded
+    rs.setValue("Bai", 4.5); // to the even neighbour, as the old runtime rounded
     rs.setValue("M", vb::Variant(int16_t(12)));
     EXPECT_TRUE(rs.value("YEAR").sameAs(vb::Variant(int16_t(1990))));
     EXPECT_TRUE(rs.value("Bai").sameAs(vb::Variant(int16_t(4))));
@@ -146,7 +146,7 @@ TEST_F(RecordsetTest, AssignmentsConvertToTheFieldType)
 
     auto bdm = db.openRecordset("_DctBDM");
     bdm.edit();
-    bdm.setValue("Sqla", vb::Variant::null());   // a Boolean is never Null: False
+    bdm.setValue("Sqla", vb::Variant::null()); // a Boolean is never Null: False
     EXPECT_TRUE(bdm.value("Sqla").sameAs(vb::Variant(false)));
     bdm.setValue("Sqla", 5);
     EXPECT_TRUE(bdm.value("Sqla").sameAs(vb::Variant(true)));
@@ -158,7 +158,7 @@ TEST_F(RecordsetTest, AddNewTakesDefaultsAndKeepsThePosition)
 {
     auto rs = db.openRecordset("SELECT * FROM _DctBDM WHERE Sqla = False ORDER BY CobCd");
     ASSERT_TRUE(rs.updatable());
-    rs.moveNext();   // on A02
+    rs.moveNext(); // on A02
     rs.addNew();
     EXPECT_EQ(rs.editMode(), Recordset::EditMode::AddNew);
     rs.setValue("CobCd", "B01");
@@ -174,9 +174,9 @@ TEST_F(RecordsetTest, AddNewTakesDefaultsAndKeepsThePosition)
     auto c = db.openRecordset("UserComments");
     EXPECT_TRUE(c.eof());
     c.addNew();
-    c.update();   // every field its default
+    c.update(); // every field its default
     EXPECT_EQ(c.recordCount(), 1);
-    EXPECT_TRUE(c.eof());   // still where it was: past the end of the empty set
+    EXPECT_TRUE(c.eof()); // still where it was: past the end of the empty set
     c.moveFirst();
     EXPECT_TRUE(c.value("Rate").sameAs(vb::Variant(0.5)));
 }
@@ -184,14 +184,14 @@ TEST_F(RecordsetTest, AddNewTakesDefaultsAndKeepsThePosition)
 TEST_F(RecordsetTest, DeleteLeavesNoCurrentRecordUntilTheNextMove)
 {
     auto rs = db.openRecordset("SELECT * FROM _DctBDM ORDER BY CobCd");
-    rs.deleteRecord();   // A01
+    rs.deleteRecord(); // A01
     EXPECT_EQ(errorOf([&] { rs.value(0); }), err::RecordDeleted);
     EXPECT_EQ(errorOf([&] { rs.edit(); }), err::RecordDeleted);
     EXPECT_EQ(rs.recordCount(), 2);
     rs.moveNext();
     EXPECT_EQ(rs.value(0).toString(), "A02");
     rs.moveLast();
-    rs.deleteRecord();   // A03
+    rs.deleteRecord(); // A03
     rs.moveNext();
     EXPECT_TRUE(rs.eof());
     EXPECT_EQ(count("_DctBDM"), 1);
@@ -254,7 +254,7 @@ TEST_F(RecordsetTest, FilteredRecordsetIsASubsetThatCanStillBeWritten)
     some.setValue("Disease", "Typhoid");
     some.update();
     EXPECT_EQ(count("_DctBDM WHERE Disease = 'typhoid'"), 1);
-    EXPECT_EQ(all.recordCount(), 3);   // the first recordset is not changed by the second
+    EXPECT_EQ(all.recordCount(), 3); // the first recordset is not changed by the second
 }
 
 TEST_F(RecordsetTest, ClosedDatabaseInvalidatesItsRecordsets)

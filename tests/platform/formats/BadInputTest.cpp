@@ -25,14 +25,15 @@ void writeBytes(const QString &path, const QByteArray &b)
     f.write(b);
 }
 
-struct BinaryKind
-{
+struct BinaryKind {
     Kind kind;
-    const char *file;   // file written inside the folder
+    const char *file; // file written inside the folder
     const char *name;
 };
 
-const BinaryKind kBinary[] = {{Kind::Wk1, "t.wk1", "wk1"}, {Kind::Xls, "t.xls", "xls"}, {Kind::Dbf, "t.dbf", "dbf"},
+const BinaryKind kBinary[] = {{Kind::Wk1, "t.wk1", "wk1"},
+                              {Kind::Xls, "t.xls", "xls"},
+                              {Kind::Dbf, "t.dbf", "dbf"},
                               {Kind::Database, "t.mdb", "database"}};
 
 class Damaged : public ::testing::TestWithParam<BinaryKind>
@@ -43,7 +44,10 @@ QString locationOf(const BinaryKind &b, const QString &dir)
 {
     return b.kind == Kind::Dbf ? dir : QDir(dir).filePath(QString::fromLatin1(b.file));
 }
-QString tableOf(const BinaryKind &b) { return b.kind == Kind::Dbf ? QStringLiteral("t.dbf") : QStringLiteral("T"); }
+QString tableOf(const BinaryKind &b)
+{
+    return b.kind == Kind::Dbf ? QStringLiteral("t.dbf") : QStringLiteral("T");
+}
 
 int readError(const BinaryKind &b, const QString &dir)
 {
@@ -71,7 +75,7 @@ TEST_P(Damaged, EveryTruncationIsAnErrorAndNothingIsWritten)
     }
     for (int cut = 0; cut < whole.size(); ++cut) {
         if (b.kind == Kind::Dbf && cut == whole.size() - 1)
-            continue;   // only the optional end-of-file byte is missing: still a whole table
+            continue; // only the optional end-of-file byte is missing: still a whole table
         writeBytes(file, whole.left(cut));
         const int n = readError(b, dir->path());
         EXPECT_TRUE(n == err::ExternalFormat || (b.kind == Kind::Xls && cut == 0)) << "cut at " << cut << ": " << n;
@@ -91,7 +95,7 @@ TEST_P(Damaged, FlippedBytesNeverCrash)
             QByteArray bad = whole;
             bad[i] = x;
             writeBytes(file, bad);
-            readError(b, dir->path());   // a result or a VbError; anything else fails the test
+            readError(b, dir->path()); // a result or a VbError; anything else fails the test
             EXPECT_EQ(fileBytes(file), bad);
         }
     }
@@ -122,7 +126,8 @@ TEST_P(Damaged, MissingFileFolderAndTable)
     const BinaryKind b = GetParam();
     auto dir = vorntest::makeTempDir();
     if (b.kind == Kind::Dbf) {
-        EXPECT_EQ(errorNumber([&] { readTable(b.kind, QDir(dir->path()).filePath("nofolder"), "t.dbf"); }), err::InvalidPath);
+        EXPECT_EQ(errorNumber([&] { readTable(b.kind, QDir(dir->path()).filePath("nofolder"), "t.dbf"); }),
+                  err::InvalidPath);
         EXPECT_EQ(readError(b, dir->path()), err::TableNotFound);
     } else {
         EXPECT_EQ(readError(b, dir->path()), err::FileNotFound);
@@ -138,7 +143,11 @@ INSTANTIATE_TEST_SUITE_P(BinaryKinds, Damaged, ::testing::ValuesIn(kBinary),
 
 TEST(BadValues, TooWideTextsAreRefusedAndTheFileStaysAsItWas)
 {
-    struct Row { Kind kind; const char *file; int limit; };
+    struct Row {
+        Kind kind;
+        const char *file;
+        int limit;
+    };
     for (const Row r : {Row{Kind::Wk1, "t.wk1", 240}, Row{Kind::Xls, "t.xls", 255}}) {
         auto dir = vorntest::makeTempDir();
         const QString path = QDir(dir->path()).filePath(r.file);
@@ -164,9 +173,13 @@ TEST(BadValues, DbfTextLongerThanItsFieldAndLettersInANumberField)
     const QString path = QDir(dir->path()).filePath("t.dbf");
     const QByteArray before = fileBytes(path);
     auto db = makeDriver(Kind::Dbf)->open(dir->path(), OpenMode::ReadWrite);
-    EXPECT_EQ(errorNumber([&] { db->appendRows("t.dbf", table({{Variant("toolong"), Variant(1.0), Variant("x")}})); }),
+    EXPECT_EQ(errorNumber([&] {
+                  db->appendRows("t.dbf", table({{Variant("toolong"), Variant(1.0), Variant("x")}}));
+              }),
               err::FieldTooSmall);
-    EXPECT_EQ(errorNumber([&] { db->appendRows("t.dbf", table({{Variant("c"), Variant("abc"), Variant("x")}})); }),
+    EXPECT_EQ(errorNumber([&] {
+                  db->appendRows("t.dbf", table({{Variant("c"), Variant("abc"), Variant("x")}}));
+              }),
               err::ConversionError);
     EXPECT_EQ(fileBytes(path), before);
 

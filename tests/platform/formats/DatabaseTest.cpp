@@ -51,15 +51,18 @@ TEST(Database, DuplicateKeysRelationsAndRollback)
               "CREATE TABLE child (code TEXT PRIMARY KEY, parent TEXT REFERENCES parent(code));"
               "INSERT INTO parent VALUES ('P');");
     auto db = makeDriver(Kind::Database)->open(path, OpenMode::ReadWrite);
-    const VArray rows = table({{Variant("a"), Variant("P")}, {Variant("a"), Variant("P")}, {Variant("b"), Variant("P")}});
+    const VArray rows = table(
+        {{Variant("a"), Variant("P")}, {Variant("a"), Variant("P")}, {Variant("b"), Variant("P")}});
     EXPECT_EQ(errorNumber([&] { db->appendRows("child", rows); }), err::DuplicateKey);
-    EXPECT_EQ(readTable(Kind::Database, path, "child").ubound(1), 0);   // nothing was kept
+    EXPECT_EQ(readTable(Kind::Database, path, "child").ubound(1), 0); // nothing was kept
     AppendOptions skip;
     skip.skipDuplicateKeys = true;
     const AppendResult res = db->appendRows("child", rows, skip);
     EXPECT_EQ(res.written, 2);
     EXPECT_EQ(res.skippedDuplicates, 1);
-    EXPECT_EQ(errorNumber([&] { db->appendRows("child", table({{Variant("c"), Variant("P")}, {Variant("d"), Variant("nope")}})); }),
+    EXPECT_EQ(errorNumber([&] {
+                  db->appendRows("child", table({{Variant("c"), Variant("P")}, {Variant("d"), Variant("nope")}}));
+              }),
               err::RelatedRecordRequired);
     EXPECT_EQ(readTable(Kind::Database, path, "child").ubound(1), 2);
     EXPECT_EQ(errorNumber([&] { db->appendRows("nosuch", rows); }), err::TableNotFound);
@@ -69,17 +72,28 @@ TEST(Database, QueriesReadOnlyAndWidthsChecked)
 {
     auto dir = vorntest::makeTempDir();
     const QString path = QDir(dir->path()).filePath("q.mdb");
-    writeTable(Kind::Database, path, "_DctBDS", table({{Variant("BDSId"), Variant("Year")}, {Variant("S1"), Variant(int16_t(2020))}}));
+    writeTable(Kind::Database, path, "_DctBDS",
+               table({{Variant("BDSId"), Variant("Year")}, {Variant("S1"), Variant(int16_t(2020))}}));
     auto db = makeDriver(Kind::Database)->open(path, OpenMode::ReadWrite);
     EXPECT_EQ(db->readQuery("select * from _DctBDS").ubound(1), 1);
     EXPECT_EQ(errorNumber([&] { db->readQuery("delete from _DctBDS"); }), err::NotSupported);
     EXPECT_EQ(errorNumber([&] { db->readQuery("select 1; delete from _DctBDS"); }), err::NotSupported);
     EXPECT_EQ(db->readTable("_DctBDS").ubound(1), 1);
     // The inferred width (2) holds: a longer text is the engine's "field too small".
-    EXPECT_EQ(errorNumber([&] { db->appendRows("_dctbds", table({{Variant("S123"), Variant(2021)}})); }), err::FieldTooSmall);
-    EXPECT_EQ(errorNumber([&] { db->appendRows("_dctbds", table({{Variant("S2"), Variant("abc")}})); }), err::ConversionError);
-    EXPECT_EQ(errorNumber([&] { db->appendRows("_dctbds", table({{Variant("S2"), Variant(70000)}})); }), err::NumericOverflow);
-    EXPECT_EQ(errorNumber([&] { makeDriver(Kind::Database)->open(QDir(dir->path()).filePath("none.mdb")); }), err::FileNotFound);
+    EXPECT_EQ(errorNumber([&] {
+                  db->appendRows("_dctbds", table({{Variant("S123"), Variant(2021)}}));
+              }),
+              err::FieldTooSmall);
+    EXPECT_EQ(errorNumber([&] {
+                  db->appendRows("_dctbds", table({{Variant("S2"), Variant("abc")}}));
+              }),
+              err::ConversionError);
+    EXPECT_EQ(errorNumber([&] {
+                  db->appendRows("_dctbds", table({{Variant("S2"), Variant(70000)}}));
+              }),
+              err::NumericOverflow);
+    EXPECT_EQ(errorNumber([&] { makeDriver(Kind::Database)->open(QDir(dir->path()).filePath("none.mdb")); }),
+              err::FileNotFound);
 }
 
 // The database kind reports what the db layer maps: a damaged file, a write error and a width check written by
@@ -125,7 +139,8 @@ TEST(Database, AWriteErrorKeepsNothingOfTheAppend)
     auto dir = vorntest::makeTempDir();
     const QString path = QDir(dir->path()).filePath("full.mdb");
     const QString first(250, QLatin1Char('f'));
-    writeTable(Kind::Database, path, "T", table({{Variant("Code"), Variant("Note")}, {Variant("a0000"), Variant(first)}}));
+    writeTable(Kind::Database, path, "T",
+               table({{Variant("Code"), Variant("Note")}, {Variant("a0000"), Variant(first)}}));
     std::vector<std::vector<Variant>> many{{Variant("Code"), Variant("Note")}};
     for (int i = 0; i < 2000; ++i)
         many.push_back({Variant(QStringLiteral("c%1").arg(i)), Variant(QString(200, QLatin1Char('n')))});

@@ -24,12 +24,12 @@ TEST(Dbf, FolderTablesNamesWidthsAndLanguageByte)
     const std::vector<FieldDef> f = db->fields("results");
     ASSERT_EQ(f.size(), 3u);
     EXPECT_EQ(f[0].name, QStringLiteral("Descriptio"));
-    EXPECT_EQ(f[1].name, QStringLiteral("Descripti1"));   // shortened names stay unique
+    EXPECT_EQ(f[1].name, QStringLiteral("Descripti1")); // shortened names stay unique
     EXPECT_EQ(f[0].width, 8);
     EXPECT_EQ(f[2].type, FieldType::Double);
     EXPECT_EQ(f[2].decimals, 5);
     const QByteArray bytes = fileBytes(QDir(dir->path()).filePath("Results.dbf"));
-    EXPECT_EQ(uchar(bytes[29]), 0x03);   // Windows ANSI code page
+    EXPECT_EQ(uchar(bytes[29]), 0x03); // Windows ANSI code page
     EXPECT_DOUBLE_EQ(db->readTable("Results.dbf")(1, 2).toDouble(), 0.00012);
 }
 
@@ -76,7 +76,7 @@ TEST(Dbf, DateTimeFieldsOutsideTheDateRangeAreAnError)
 {
     auto dir = vorntest::makeTempDir();
     const QString path = QDir(dir->path()).filePath("d.dbf");
-    vorntest::writeTextFile(path, oneFieldTable('T', 8, dateTime(2451545, 43200000)));   // 2000-01-01 12:00
+    vorntest::writeTextFile(path, oneFieldTable('T', 8, dateTime(2451545, 43200000))); // 2000-01-01 12:00
     EXPECT_DOUBLE_EQ(readTable(Kind::Dbf, dir->path(), "d.dbf")(1, 0).toDouble(), 36526.5);
     for (const auto &[julian, ms] : {std::pair{INT32_MIN + 1, 0}, std::pair{INT32_MAX, 0}, std::pair{1757584, 0},
                                      std::pair{5373485, 0}, std::pair{2451545, -1}, std::pair{2451545, 86400000}}) {
@@ -95,7 +95,7 @@ TEST(Dbf, EmptyNumbersAreBlankAndEveryNumberKeepsItsDigits)
                       {Variant(0.125), Variant(int16_t(3))},
                       {Variant(), Variant(int16_t(-4))}}));
     const QByteArray bytes = fileBytes(QDir(dir->path()).filePath("n.dbf"));
-    EXPECT_FALSE(bytes.contains('*'));   // other programs read asterisks as 0
+    EXPECT_FALSE(bytes.contains('*')); // other programs read asterisks as 0
     const VArray got = readTable(Kind::Dbf, dir->path(), "n.dbf");
     EXPECT_EQ(got(1, 0).toDouble(), 123456789.5);
     EXPECT_EQ(got(2, 0).toDouble(), 0.125);

@@ -35,7 +35,10 @@ VArray readTable(Kind kind, const QString &location, const QString &name)
     return driver->open(location, OpenMode::ReadOnly)->readTable(name);
 }
 
-int errorNumber(const std::function<void()> &fn) { return vorntest::errorOf(fn); }
+int errorNumber(const std::function<void()> &fn)
+{
+    return vorntest::errorOf(fn);
+}
 
 QString errorText(const std::function<void()> &fn)
 {

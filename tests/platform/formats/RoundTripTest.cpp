@@ -16,8 +16,7 @@ using namespace vorn::formats;
 
 namespace {
 
-struct Target
-{
+struct Target {
     Kind kind;
     const char *name;
     QString location(const QString &dir) const
@@ -34,14 +33,19 @@ struct Target
     QString table() const { return kind == Kind::Dbf ? QStringLiteral("results.dbf") : QStringLiteral("Results"); }
 };
 
-const Target kTargets[] = {{Kind::Text, "text"}, {Kind::Wk1, "wk1"}, {Kind::Xls, "xls"}, {Kind::Dbf, "dbf"},
-                           {Kind::Database, "database"}};
+const Target kTargets[] = {
+    {Kind::Text, "text"}, {Kind::Wk1, "wk1"}, {Kind::Xls, "xls"}, {Kind::Dbf, "dbf"}, {Kind::Database, "database"}};
 
-Variant d(double v) { return Variant(v); }
-Variant s(const char *t) { return Variant(QString::fromUtf8(t)); }
-
-struct Case
+Variant d(double v)
 {
+    return Variant(v);
+}
+Variant s(const char *t)
+{
+    return Variant(QString::fromUtf8(t));
+}
+
+struct Case {
     const char *name;
     VArray rows;
 };
@@ -83,7 +87,10 @@ std::vector<Case> cases()
     return out;
 }
 
-bool isNumber(const Variant &v) { return v.isNumberType() && v.type() != vb::VarType::Boolean; }
+bool isNumber(const Variant &v)
+{
+    return v.isNumberType() && v.type() != vb::VarType::Boolean;
+}
 
 void expectCell(Kind kind, const Variant &w, const Variant &r, const QString &where)
 {
@@ -149,8 +156,14 @@ TextGrid freexlGrid(const QString &path)
             freexl_get_cell_value(h, r, c, &v);
             char buf[64];
             switch (v.type) {
-            case FREEXL_CELL_INT: snprintf(buf, sizeof buf, "%d", v.value.int_value); line.push_back(buf); break;
-            case FREEXL_CELL_DOUBLE: snprintf(buf, sizeof buf, "%.10g", v.value.double_value); line.push_back(buf); break;
+            case FREEXL_CELL_INT:
+                snprintf(buf, sizeof buf, "%d", v.value.int_value);
+                line.push_back(buf);
+                break;
+            case FREEXL_CELL_DOUBLE:
+                snprintf(buf, sizeof buf, "%.10g", v.value.double_value);
+                line.push_back(buf);
+                break;
             case FREEXL_CELL_NULL: line.push_back(""); break;
             default: line.push_back(v.value.text_value); break;
             }
@@ -184,8 +197,14 @@ TextGrid shapelibGrid(const QString &path)
             }
             char buf[64];
             switch (DBFGetFieldInfo(h, r >= 0 ? f : 0, nullptr, nullptr, nullptr)) {
-            case FTDouble: snprintf(buf, sizeof buf, "%.10g", DBFReadDoubleAttribute(h, r, f)); line.push_back(buf); break;
-            case FTInteger: snprintf(buf, sizeof buf, "%d", DBFReadIntegerAttribute(h, r, f)); line.push_back(buf); break;
+            case FTDouble:
+                snprintf(buf, sizeof buf, "%.10g", DBFReadDoubleAttribute(h, r, f));
+                line.push_back(buf);
+                break;
+            case FTInteger:
+                snprintf(buf, sizeof buf, "%d", DBFReadIntegerAttribute(h, r, f));
+                line.push_back(buf);
+                break;
             default: line.push_back(DBFReadStringAttribute(h, r, f)); break;
             }
         }
@@ -213,8 +232,14 @@ TextGrid sqliteGrid(const QString &path, const QString &tableName)
             char buf[64];
             switch (sqlite3_column_type(st, i)) {
             case SQLITE_NULL: line.push_back(""); break;
-            case SQLITE_INTEGER: snprintf(buf, sizeof buf, "%lld", sqlite3_column_int64(st, i)); line.push_back(buf); break;
-            case SQLITE_FLOAT: snprintf(buf, sizeof buf, "%.10g", sqlite3_column_double(st, i)); line.push_back(buf); break;
+            case SQLITE_INTEGER:
+                snprintf(buf, sizeof buf, "%lld", sqlite3_column_int64(st, i));
+                line.push_back(buf);
+                break;
+            case SQLITE_FLOAT:
+                snprintf(buf, sizeof buf, "%.10g", sqlite3_column_double(st, i));
+                line.push_back(buf);
+                break;
             default: line.push_back(reinterpret_cast<const char *>(sqlite3_column_text(st, i))); break;
             }
         }

@@ -32,21 +32,25 @@ TEST(Cp1252, CharactersOutsideAreFound)
 {
     EXPECT_TRUE(fitsCp1252(QStringLiteral("Zoë € Œ — …")));
     EXPECT_FALSE(fitsCp1252(QStringLiteral("Łódź")));
-    EXPECT_FALSE(fitsCp1252(QString(QChar(0x0080))));   // the C1 control U+0080 has no byte: 0x80 is the euro sign
+    EXPECT_FALSE(fitsCp1252(QString(QChar(0x0080)))); // the C1 control U+0080 has no byte: 0x80 is the euro sign
     EXPECT_EQ(encodeCp1252(QStringLiteral("Ł")), QByteArray("?"));
 }
 
 TEST(ExchangeText, ReadRuleAndWriteRule)
 {
-    struct Case { QByteArray bytes; TextEncoding enc; QString text; };
+    struct Case {
+        QByteArray bytes;
+        TextEncoding enc;
+        QString text;
+    };
     const Case cases[] = {
         {"plain", TextEncoding::Cp1252, QStringLiteral("plain")},
         {"Zo\xC3\xAB", TextEncoding::Utf8, QStringLiteral("Zoë")},
         {"Zo\xEB", TextEncoding::Cp1252, QStringLiteral("Zoë")},
         {"\xEF\xBB\xBFZo\xC3\xAB", TextEncoding::Utf8, QStringLiteral("Zoë")},
         {"\x80 5", TextEncoding::Cp1252, QStringLiteral("€ 5")},
-        {"\xC0\x80", TextEncoding::Cp1252, QStringLiteral("À€")},   // overlong form: not UTF-8
-        {"\xED\xA0\x80", TextEncoding::Cp1252, decodeCp1252("\xED\xA0\x80")},   // a surrogate: not UTF-8
+        {"\xC0\x80", TextEncoding::Cp1252, QStringLiteral("À€")},             // overlong form: not UTF-8
+        {"\xED\xA0\x80", TextEncoding::Cp1252, decodeCp1252("\xED\xA0\x80")}, // a surrogate: not UTF-8
     };
     for (const Case &c : cases) {
         EXPECT_EQ(detectEncoding(c.bytes), c.enc) << c.bytes.toHex().toStdString();

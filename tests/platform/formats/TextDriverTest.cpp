@@ -26,19 +26,22 @@ QString cells(const VArray &a)
 
 TEST(TextDriver, LineEndsEncodingsAndRaggedRows)
 {
-    struct Case { QByteArray bytes; const char *cells; };
+    struct Case {
+        QByteArray bytes;
+        const char *cells;
+    };
     const Case cases[] = {
         {"A;B\r\n1;2\r\n", "A|B/1|2"},
-        {"A;B\n1;2", "A|B/1|2"},          // LF only, last line without a line end
-        {"A;B\r1;2\r", "A|B/1|2"},        // CR only, as the old export ended its last row
-        {"A;B\r\n\r\n1;2\n\n", "A|B/1|2"},   // blank lines are no records
+        {"A;B\n1;2", "A|B/1|2"},           // LF only, last line without a line end
+        {"A;B\r1;2\r", "A|B/1|2"},         // CR only, as the old export ended its last row
+        {"A;B\r\n\r\n1;2\n\n", "A|B/1|2"}, // blank lines are no records
         {"A;B;C\r\n1\r\n", "A|B|C/1|<Empty>|<Empty>"},
-        {"A\r\n1;2;3\r\n", "A|<Empty>|<Empty>/1|2|3"},   // a longer row keeps its cells
-        {"N\r\nZo\xEB\r\n", "N/Zoë"},    // Windows-1252
-        {"N\r\nZo\xC3\xAB\r\n", "N/Zoë"},   // UTF-8
+        {"A\r\n1;2;3\r\n", "A|<Empty>|<Empty>/1|2|3"}, // a longer row keeps its cells
+        {"N\r\nZo\xEB\r\n", "N/Zoë"},                  // Windows-1252
+        {"N\r\nZo\xC3\xAB\r\n", "N/Zoë"},              // UTF-8
         {"N\r\n\"a;b\";\"say \"\"hi\"\"\"\r\n", "N|<Empty>/a;b|say \"hi\""},
         {"N\r\n\"multi\r\nline\";x\r\n", "N|<Empty>/multi\r\nline|x"},
-        {"N\r\n\"unclosed;x\r\n", "N|<Empty>/\"unclosed|x"},   // a lone quote is an ordinary character
+        {"N\r\n\"unclosed;x\r\n", "N|<Empty>/\"unclosed|x"}, // a lone quote is an ordinary character
         {"N\r\n5\" disk;x\r\n", "N|<Empty>/5\" disk|x"},
     };
     auto dir = vorntest::makeTempDir();
@@ -59,7 +62,8 @@ TEST(TextDriver, WritesWindows1252WhenItFitsElseUtf8AndKeepsTheFileEncodingOnApp
     auto db = makeDriver(Kind::Text)->open(path, OpenMode::ReadWrite);
     db->appendRows("t", table({{Variant("Łódź"), Variant(2)}}));
     // The whole file became UTF-8, so it still reads as one encoding.
-    EXPECT_EQ(fileBytes(path), QByteArray("Name;N\r\nZo\xC3\xAB;1\r\n\xC5\x81\xC3\xB3" "d\xC5\xBA;2\r\n"));
+    EXPECT_EQ(fileBytes(path), QByteArray("Name;N\r\nZo\xC3\xAB;1\r\n\xC5\x81\xC3\xB3"
+                                          "d\xC5\xBA;2\r\n"));
     EXPECT_EQ(cells(readTable(Kind::Text, path, "t")), QStringLiteral("Name|N/Zoë|1/Łódź|2"));
 
     // Appending to a file whose last line has no line end starts a new line.
@@ -76,5 +80,6 @@ TEST(TextDriver, CreatingOverAFileWithContentIsRefused)
     auto db = makeDriver(Kind::Text)->open(path, OpenMode::Create);
     EXPECT_EQ(errorNumber([&] { db->createTable("t", {FieldDef{QStringLiteral("A")}}); }), err::TableExists);
     EXPECT_EQ(fileBytes(path), QByteArray("keep me\r\n"));
-    EXPECT_EQ(errorNumber([&] { makeDriver(Kind::Text)->open(QDir(dir->path()).filePath("none.txt")); }), err::FileNotFound);
+    EXPECT_EQ(errorNumber([&] { makeDriver(Kind::Text)->open(QDir(dir->path()).filePath("none.txt")); }),
+              err::FileNotFound);
 }

@@ -35,8 +35,16 @@ QByteArray rec(int op, const QByteArray &d)
     qToLittleEndian<uint16_t>(uint16_t(d.size()), o.data() + 2);
     return o + d;
 }
-QByteArray le16(int v) { QByteArray b(2, '\0'); qToLittleEndian<uint16_t>(uint16_t(v), b.data()); return b; }
-QByteArray wk1Label(int row, int col, const QByteArray &t) { return rec(0x0F, QByteArray(1, char(0xFF)) + le16(col) + le16(row) + "'" + t + QByteArray(1, '\0')); }
+QByteArray le16(int v)
+{
+    QByteArray b(2, '\0');
+    qToLittleEndian<uint16_t>(uint16_t(v), b.data());
+    return b;
+}
+QByteArray wk1Label(int row, int col, const QByteArray &t)
+{
+    return rec(0x0F, QByteArray(1, char(0xFF)) + le16(col) + le16(row) + "'" + t + QByteArray(1, '\0'));
+}
 QByteArray wk1Number(int op, int row, int col, double v, const QByteArray &tail = {})
 {
     QByteArray d = QByteArray(1, char(0xFF)) + le16(col) + le16(row);
@@ -56,7 +64,7 @@ TEST(Worksheets, SixTablesInOneFileEachFoundByItsName)
         for (int i = 0; i < 6; ++i)
             writeTable(kind, path, QString::fromLatin1(kNames[i]), dictionary(3 + i, 2 + i % 3));
         auto db = makeDriver(kind)->open(path);
-        EXPECT_EQ(db->tables().size(), 7);   // six ranges and the sheet as a whole
+        EXPECT_EQ(db->tables().size(), 7); // six ranges and the sheet as a whole
         for (int i = 0; i < 6; ++i) {
             SCOPED_TRACE(kNames[i]);
             const VArray want = dictionary(3 + i, 2 + i % 3);
@@ -83,7 +91,7 @@ TEST(Worksheets, AppendGrowsTheRangeAndNamesAreTakenOnce)
 {
     auto dir = vorntest::makeTempDir();
     const QString path = QDir(dir->path()).filePath("t.wk1");
-    writeTable(Kind::Wk1, path, "PopulationByYear2024", dictionary(2, 3));   // longer than a Lotus name
+    writeTable(Kind::Wk1, path, "PopulationByYear2024", dictionary(2, 3)); // longer than a Lotus name
     auto db = makeDriver(Kind::Wk1)->open(path, OpenMode::ReadWrite);
     EXPECT_TRUE(db->hasTable("PopulationByYear2024"));
     EXPECT_EQ(db->tables().first(), QStringLiteral("PopulationByYea"));

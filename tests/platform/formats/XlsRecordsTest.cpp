@@ -16,13 +16,30 @@ using namespace vorn::formats;
 
 namespace {
 
-QByteArray le16(int v) { QByteArray b(2, '\0'); qToLittleEndian<uint16_t>(uint16_t(v), b.data()); return b; }
-QByteArray le32(uint32_t v) { QByteArray b(4, '\0'); qToLittleEndian<uint32_t>(v, b.data()); return b; }
-QByteArray leDouble(double v) { QByteArray b(8, '\0'); qToLittleEndian<double>(v, b.data()); return b; }
-QByteArray rec(int id, const QByteArray &d) { return le16(id) + le16(int(d.size())) + d; }
-
-struct Record
+QByteArray le16(int v)
 {
+    QByteArray b(2, '\0');
+    qToLittleEndian<uint16_t>(uint16_t(v), b.data());
+    return b;
+}
+QByteArray le32(uint32_t v)
+{
+    QByteArray b(4, '\0');
+    qToLittleEndian<uint32_t>(v, b.data());
+    return b;
+}
+QByteArray leDouble(double v)
+{
+    QByteArray b(8, '\0');
+    qToLittleEndian<double>(v, b.data());
+    return b;
+}
+QByteArray rec(int id, const QByteArray &d)
+{
+    return le16(id) + le16(int(d.size())) + d;
+}
+
+struct Record {
     int id;
     QByteArray data;
 };
@@ -94,14 +111,17 @@ VArray readSheet(const QString &path)
 TEST(XlsFormulas, StoredResultsAreReadForNumbersTextsAndBooleans)
 {
     auto dir = vorntest::makeTempDir();
-    for (const int id : {0x0206, 0x0406}) {   // BIFF3 and BIFF4 formula records in a BIFF3 sheet's stream
+    for (const int id : {0x0206, 0x0406}) { // BIFF3 and BIFF4 formula records in a BIFF3 sheet's stream
         SCOPED_TRACE(id);
         const QString path = QDir(dir->path()).filePath(QStringLiteral("Sheet%1.xls").arg(id));
-        QByteArray f = formula34(id, 1, 0, special(0)) + rec(0x0207, le16(4) + "Zo\xEB" "a");   // text (CP1252)
+        QByteArray f = formula34(id, 1, 0, special(0))
+                       + rec(0x0207, le16(4)
+                                         + "Zo\xEB"
+                                           "a"); // text (CP1252)
         f += formula34(id, 1, 1, leDouble(2.75));
-        f += formula34(id, 2, 0, special(1, 1));   // TRUE
-        f += formula34(id, 2, 1, special(1, 0));   // FALSE
-        f += formula34(id, 3, 0, special(2, 7));   // #DIV/0!: no value
+        f += formula34(id, 2, 0, special(1, 1)); // TRUE
+        f += formula34(id, 2, 1, special(1, 0)); // FALSE
+        f += formula34(id, 3, 0, special(2, 7)); // #DIV/0!: no value
         const QByteArray bytes = biff3With(f);
         // BIFF4 files begin with their own BOF.
         QByteArray file = bytes;
@@ -130,9 +150,11 @@ TEST(XlsFormulas, Biff8ResultsIncludingWideTextsAreFoundPerSheet)
     };
     auto dims = [] { return rec(0x0200, le32(0) + le32(2) + le16(0) + le16(2) + le16(0)); };
     auto formula8 = [](int row, int col, const QByteArray &result) {
-        return rec(0x0006, le16(row) + le16(col) + le16(15) + result + le16(0) + le32(0) + le16(1) + QByteArray(1, char(0x1D)));
+        return rec(0x0006,
+                   le16(row) + le16(col) + le16(15) + result + le16(0) + le32(0) + le16(1) + QByteArray(1, char(0x1D)));
     };
-    const QByteArray first = bof(0x0010) + dims() + rec(0x0203, le16(0) + le16(0) + le16(15) + leDouble(1)) + rec(0x000A, {});
+    const QByteArray first = bof(0x0010) + dims() + rec(0x0203, le16(0) + le16(0) + le16(15) + leDouble(1))
+                             + rec(0x000A, {});
     QByteArray wide;
     for (const char16_t ch : u"Łódź")
         if (ch)
@@ -142,7 +164,8 @@ TEST(XlsFormulas, Biff8ResultsIncludingWideTextsAreFoundPerSheet)
                               + formula8(1, 0, special(1, 1)) + formula8(1, 1, special(3)) + rec(0x000A, {});
     QByteArray globals = bof(0x0005);
     const int sheetsAt = int(globals.size()) + 2 * int(boundsheet(0, "A").size()) + 4;
-    globals += boundsheet(uint32_t(sheetsAt), "A") + boundsheet(uint32_t(sheetsAt + first.size()), "B") + rec(0x000A, {});
+    globals += boundsheet(uint32_t(sheetsAt), "A") + boundsheet(uint32_t(sheetsAt + first.size()), "B")
+               + rec(0x000A, {});
     const BiffScan scan = scanBiff(globals + first + second, QStringLiteral("b.xls"));
     ASSERT_EQ(scan.formulaResults.size(), 2u);
     EXPECT_TRUE(scan.formulaResults[0].empty());
@@ -159,8 +182,7 @@ TEST(XlsDamage, SizeRecordsColumnsAndCutCellsAreRefusedBeforeFreeXl)
 {
     auto dir = vorntest::makeTempDir();
     const std::vector<Record> good = records(biff3With({}));
-    struct Case
-    {
+    struct Case {
         const char *name;
         std::function<void(std::vector<Record> &)> damage;
     };

@@ -21,16 +21,23 @@ struct Recorder {
         QObject::connect(&m, &FlexGridModel::enterCell, [=, this] { log << at("Enter"); });
         QObject::connect(&m, &FlexGridModel::rowColChange, [=, this] { log << at("RowCol"); });
         QObject::connect(&m, &FlexGridModel::selChange, [&m, this] {
-            log << QStringLiteral("Sel(%1,%2-%3,%4)").arg(m.selTop()).arg(m.selLeft()).arg(m.selBottom()).arg(m.selRight());
+            log << QStringLiteral("Sel(%1,%2-%3,%4)")
+                       .arg(m.selTop())
+                       .arg(m.selLeft())
+                       .arg(m.selBottom())
+                       .arg(m.selRight());
         });
         QObject::connect(&m, &FlexGridModel::scroll, [this] { log << QStringLiteral("Scroll"); });
-        QObject::connect(&m, &FlexGridModel::keyDown, [this](int &k, int s) { log << QStringLiteral("KeyDown(%1,%2)").arg(k).arg(s); });
-        QObject::connect(&m, &FlexGridModel::keyPress, [this](int &k) { log << QStringLiteral("KeyPress(%1)").arg(k); });
+        QObject::connect(&m, &FlexGridModel::keyDown,
+                         [this](int &k, int s) { log << QStringLiteral("KeyDown(%1,%2)").arg(k).arg(s); });
+        QObject::connect(&m, &FlexGridModel::keyPress,
+                         [this](int &k) { log << QStringLiteral("KeyPress(%1)").arg(k); });
         QObject::connect(&m, &FlexGridModel::keyUp, [this](int &k, int) { log << QStringLiteral("KeyUp(%1)").arg(k); });
         QObject::connect(&m, &FlexGridModel::mouseDown, [&m, this](int b, int, float, float) {
             log << QStringLiteral("MouseDown(%1 at %2,%3)").arg(b).arg(m.mouseRow()).arg(m.mouseCol());
         });
-        QObject::connect(&m, &FlexGridModel::mouseUp, [this](int b, int, float, float) { log << QStringLiteral("MouseUp(%1)").arg(b); });
+        QObject::connect(&m, &FlexGridModel::mouseUp,
+                         [this](int b, int, float, float) { log << QStringLiteral("MouseUp(%1)").arg(b); });
         QObject::connect(&m, &FlexGridModel::click, [this] { log << QStringLiteral("Click"); });
         QObject::connect(&m, &FlexGridModel::dblClick, [this] { log << QStringLiteral("DblClick"); });
     }
@@ -237,15 +244,15 @@ TEST(FlexGridModel, ArrowKeysMoveTheCellAfterKeyDownUnlessTheHandlerCancels)
         int row, col, rowSel, colSel;
     } cases[] = {
         {flex::key::Right, 0, 2, 2, 2, 2},
-        {flex::key::Down, flex::ShiftMask, 2, 2, 3, 2},   // Shift extends from the anchor
+        {flex::key::Down, flex::ShiftMask, 2, 2, 3, 2}, // Shift extends from the anchor
         {flex::key::Right, flex::ShiftMask, 2, 2, 3, 3},
-        {flex::key::Up, 0, 1, 2, 1, 2},                    // a plain move collapses the range
-        {flex::key::Up, 0, 1, 2, 1, 2},                    // never into the fixed rows
+        {flex::key::Up, 0, 1, 2, 1, 2}, // a plain move collapses the range
+        {flex::key::Up, 0, 1, 2, 1, 2}, // never into the fixed rows
         {flex::key::Left, 0, 1, 1, 1, 1},
-        {flex::key::Left, 0, 1, 1, 1, 1},                  // nor into the fixed columns
+        {flex::key::Left, 0, 1, 1, 1, 1}, // nor into the fixed columns
         {flex::key::End, flex::CtrlMask, 4, 3, 4, 3},
         {flex::key::Home, 0, 4, 1, 4, 1},
-        {flex::key::Return, 0, 4, 1, 4, 1},                // Enter is the windows' business
+        {flex::key::Return, 0, 4, 1, 4, 1}, // Enter is the windows' business
     };
     for (const Case &k : cases) {
         m.userKeyDown(k.key, k.shift);
@@ -312,7 +319,7 @@ TEST(FlexGridModel, AddItemSplitsAtTabsAndInsertsAtTheIndex)
     ASSERT_EQ(m.rows(), 4);
     EXPECT_EQ(m.textMatrix(3, 0), QStringLiteral("a"));
     EXPECT_EQ(m.textMatrix(3, 2), QStringLiteral("c"));
-    m.addItem(QString(), 2);   // an empty row below row 1
+    m.addItem(QString(), 2); // an empty row below row 1
     ASSERT_EQ(m.rows(), 5);
     EXPECT_EQ(m.textMatrix(1, 1), QStringLiteral("1.1"));
     EXPECT_EQ(m.textMatrix(2, 1), QString());
@@ -346,7 +353,7 @@ TEST(FlexGridModel, ClipReadsAndFillsTheSelectionWhicheverWayItWasMade)
     EXPECT_EQ(m.textMatrix(3, 1), QStringLiteral("e"));
     EXPECT_EQ(m.textMatrix(3, 2), QStringLiteral("3.2"));
     EXPECT_EQ(m.textMatrix(2, 0), QStringLiteral("2.0"));
-    m.setClip(QStringLiteral("p\r\nq\r\nr"));   // text from other programs ends rows with CR LF
+    m.setClip(QStringLiteral("p\r\nq\r\nr")); // text from other programs ends rows with CR LF
     EXPECT_EQ(m.textMatrix(2, 1), QStringLiteral("p"));
     EXPECT_EQ(m.textMatrix(3, 1), QStringLiteral("q"));
 }
@@ -359,7 +366,7 @@ TEST(FlexGridModel, CellFormatsFollowFillStyleAndClearRemovesThem)
     m.setCol(1);
     m.setRowSel(2);
     m.setColSel(2);
-    m.setCellBackColor(flex::SysButtonFace);   // single: only the current cell
+    m.setCellBackColor(flex::SysButtonFace); // single: only the current cell
     EXPECT_EQ(m.backColorAt(1, 1), flex::SysButtonFace);
     EXPECT_EQ(m.backColorAt(2, 2), flex::DefaultColor);
     m.setFillStyle(flex::FillRepeat);
@@ -377,7 +384,7 @@ TEST(FlexGridModel, CellFormatsFollowFillStyleAndClearRemovesThem)
     EXPECT_EQ(m.alignmentAt(3, 3), flex::AlignGeneral);
     m.setColAlignment(-1, flex::AlignCenterCenter);
     EXPECT_EQ(m.alignmentAt(3, 3), flex::AlignCenterCenter);
-    EXPECT_EQ(m.alignmentAt(1, 1), flex::AlignRightCenter);   // the cell's own wins
+    EXPECT_EQ(m.alignmentAt(1, 1), flex::AlignRightCenter); // the cell's own wins
 
     m.setColWidth(2, 1500);
     m.clear();
@@ -414,8 +421,8 @@ TEST(FlexGridModel, ClicksSelectCellsRowsAndColumnsAndFireMouseEvents)
     // A data cell: the cell moves first, then MouseDown; release gives MouseUp and Click.
     m.userMouseDown(flex::LeftButton, 0, 2500, 650);
     m.userMouseUp(flex::LeftButton, 0, 2500, 650);
-    EXPECT_EQ(rec.take(), (QStringList{"Leave(1,1)", "Enter(3,2)", "RowCol(3,2)", "Sel(3,2-3,2)",
-                                       "MouseDown(1 at 3,2)", "MouseUp(1)", "Click"}));
+    EXPECT_EQ(rec.take(), (QStringList{"Leave(1,1)", "Enter(3,2)", "RowCol(3,2)", "Sel(3,2-3,2)", "MouseDown(1 at 3,2)",
+                                       "MouseUp(1)", "Click"}));
 
     // A row header selects the whole row left to right (Col = FixedCols, ColSel = Cols - 1).
     m.userMouseDown(flex::LeftButton, 0, 500, 450);
@@ -461,9 +468,9 @@ TEST(FlexGridModel, DragExtendsTheSelectionAndDoubleClickFiresOnce)
     fill(m, 6, 4);
     m.setColWidth(-1, 1000);
     m.setRowHeight(-1, 200);
-    m.userMouseDown(flex::LeftButton, 0, 1500, 250);   // cell (1, 1)
+    m.userMouseDown(flex::LeftButton, 0, 1500, 250); // cell (1, 1)
     Recorder rec(m);
-    m.userMouseMove(flex::LeftButton, 0, 2500, 650);   // over (3, 2)
+    m.userMouseMove(flex::LeftButton, 0, 2500, 650); // over (3, 2)
     m.userMouseUp(flex::LeftButton, 0, 2500, 650);
     EXPECT_EQ(m.row(), 1);
     EXPECT_EQ(m.col(), 1);
@@ -480,7 +487,8 @@ TEST(FlexGridModel, DragExtendsTheSelectionAndDoubleClickFiresOnce)
     m.userMouseUp(flex::LeftButton, 0, 1500, 250);
     m.userDblClick(flex::LeftButton, 0, 1500, 250);
     m.userMouseUp(flex::LeftButton, 0, 1500, 250);
-    EXPECT_EQ(rec.take(), (QStringList{"Sel(1,1-1,1)", "MouseDown(1 at 1,1)", "MouseUp(1)", "Click", "DblClick", "MouseUp(1)"}));
+    EXPECT_EQ(rec.take(),
+              (QStringList{"Sel(1,1-1,1)", "MouseDown(1 at 1,1)", "MouseUp(1)", "Click", "DblClick", "MouseUp(1)"}));
     EXPECT_EQ(m.mouseCol(), 1);
 }
 
@@ -490,16 +498,16 @@ TEST(FlexGridModel, GeometryScrollsByWholeRowsAndKeepsFixedRowsInPlace)
     fill(m, 20, 6);
     m.setRowHeight(-1, 200);
     m.setColWidth(-1, 1000);
-    m.setColWidth(2, -1);                       // back to the default
+    m.setColWidth(2, -1); // back to the default
     EXPECT_EQ(m.colWidth(2), m.defaultColWidth());
-    m.setClientSize(4000, 1000);                // a fixed row and four data rows
+    m.setClientSize(4000, 1000); // a fixed row and four data rows
     EXPECT_EQ(m.maxTopRow(), 16);
     EXPECT_EQ(m.pageRows(), 4);
     EXPECT_TRUE(m.rowIsVisible(4));
     EXPECT_FALSE(m.rowIsVisible(5));
-    m.setTopRow(19);                            // beyond the last page: clamped
+    m.setTopRow(19); // beyond the last page: clamped
     EXPECT_EQ(m.topRow(), 16);
-    m.setTopRow(0);                             // into the fixed rows: clamped
+    m.setTopRow(0); // into the fixed rows: clamped
     EXPECT_EQ(m.topRow(), 1);
     m.setTopRow(3);
     EXPECT_EQ(m.rowPos(0), 0);
@@ -520,7 +528,7 @@ TEST(FlexGridModel, GeometryScrollsByWholeRowsAndKeepsFixedRowsInPlace)
 
     // Reading CellTop brings the current cell into view, as an editor laid over it needs.
     m.setRow(12);
-    EXPECT_EQ(m.topRow(), 3);                   // setting Row does not scroll
+    EXPECT_EQ(m.topRow(), 3); // setting Row does not scroll
     EXPECT_EQ(m.cellTop(), 800);
     EXPECT_EQ(m.topRow(), 9);
     EXPECT_EQ(m.cellHeight(), 200);

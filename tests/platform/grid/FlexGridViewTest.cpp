@@ -15,7 +15,7 @@ TEST(FlexGridView, ClickAndTypingReachTheModelAndMoveTheCell)
     FlexGridModel &m = grid.model();
     m.setRows(6);
     m.setCols(4);
-    m.setColWidth(-1, 1440);                 // one logical inch
+    m.setColWidth(-1, 1440); // one logical inch
     for (int r = 0; r < 6; ++r)
         for (int c = 0; c < 4; ++c)
             m.setTextMatrix(r, c, QStringLiteral("%1.%2").arg(r).arg(c));
@@ -25,7 +25,7 @@ TEST(FlexGridView, ClickAndTypingReachTheModelAndMoveTheCell)
 
     const QRect cell = grid.cellRect(3, 2);
     ASSERT_FALSE(cell.isEmpty());
-    EXPECT_EQ(cell.width(), grid.logicalDpiX());   // ColWidth in twips, 1440 per inch
+    EXPECT_EQ(cell.width(), grid.logicalDpiX()); // ColWidth in twips, 1440 per inch
 
     QStringList events;
     QObject::connect(&m, &FlexGridModel::mouseDown, [&](int b, int, float, float) {
@@ -33,9 +33,8 @@ TEST(FlexGridView, ClickAndTypingReachTheModelAndMoveTheCell)
     });
     QObject::connect(&m, &FlexGridModel::click, [&] { events << QStringLiteral("Click"); });
     QObject::connect(&m, &FlexGridModel::dblClick, [&] { events << QStringLiteral("DblClick"); });
-    QObject::connect(&m, &FlexGridModel::enterCell, [&] {
-        events << QStringLiteral("Enter %1,%2").arg(m.row()).arg(m.col());
-    });
+    QObject::connect(&m, &FlexGridModel::enterCell,
+                     [&] { events << QStringLiteral("Enter %1,%2").arg(m.row()).arg(m.col()); });
     // Typing arrives as KeyPress; this handler types into the cell as the windows do and drops '-'.
     QObject::connect(&m, &FlexGridModel::keyPress, [&](int &k) {
         events << QStringLiteral("KeyPress %1").arg(k);
@@ -59,7 +58,7 @@ TEST(FlexGridView, ClickAndTypingReachTheModelAndMoveTheCell)
     EXPECT_EQ(m.col(), 2);
     EXPECT_EQ(m.colSel(), 3);
     QTest::keyClick(&grid, Qt::Key_Return);
-    EXPECT_EQ(m.row(), 4);                     // Enter is left to the window's KeyPress handler
+    EXPECT_EQ(m.row(), 4); // Enter is left to the window's KeyPress handler
 
     // A double click comes as press, release, double click, release, as the window system sends it.
     const QPoint first = grid.cellRect(1, 1).center();
@@ -90,10 +89,10 @@ TEST(FlexGridView, ScrollBarFollowsTopRowAndKeepsTheFixedRow)
     m.setTopRow(40);
     QApplication::processEvents();
     EXPECT_EQ(grid.verticalScrollBar()->value(), 40);
-    grid.verticalScrollBar()->setValue(50);     // the user drags the bar
+    grid.verticalScrollBar()->setValue(50); // the user drags the bar
     EXPECT_EQ(m.topRow(), 50);
     EXPECT_EQ(scrolls, 2);
-    EXPECT_EQ(grid.cellRect(0, 1).top(), 0);    // the fixed row stays on top
+    EXPECT_EQ(grid.cellRect(0, 1).top(), 0); // the fixed row stays on top
     EXPECT_EQ(grid.cellRect(50, 1).top(), grid.cellRect(0, 1).bottom() + 1);
     EXPECT_TRUE(grid.cellRect(10, 1).isEmpty());
 }

@@ -25,14 +25,14 @@ TEST(GridFit, WidensOnlyTheColumnsThatCutTheirTextAndShowsThemAll)
     m.setRow(2);
     m.setCol(1);
     m.setCellFontBold(true);
-    m.setText(QStringLiteral("Bold 1234567"));   // measured in the bold font it is drawn in
+    m.setText(QStringLiteral("Bold 1234567")); // measured in the bold font it is drawn in
 
     const int cap = 3000;
     widenColsToText(grid, cap);
     EXPECT_GT(m.colWidth(0), 500);
     EXPECT_GT(m.colWidth(1), 500);
-    EXPECT_EQ(m.colWidth(2), cap);    // no wider than allowed
-    EXPECT_EQ(m.colWidth(3), 900);    // wide enough already: kept
+    EXPECT_EQ(m.colWidth(2), cap); // no wider than allowed
+    EXPECT_EQ(m.colWidth(3), 900); // wide enough already: kept
     EXPECT_GE(m.colWidth(1), textWidthTwips(grid, QStringLiteral("Bold 1234567"), true));
     EXPECT_EQ(textWidthTwips(grid, QString()), 0);
     EXPECT_EQ(textWidthTwips(grid, QStringLiteral("ab\nabcdef")), textWidthTwips(grid, QStringLiteral("abcdef")));
@@ -45,5 +45,5 @@ TEST(GridFit, WidensOnlyTheColumnsThatCutTheirTextAndShowsThemAll)
         QApplication::processEvents();
     EXPECT_TRUE(grid.verticalScrollBar()->isVisible());
     EXPECT_EQ(vorntest::cutTexts(grid), "cell 5,2 cuts 'a description well longer than the room the column is given'");
-    EXPECT_EQ(m.pageRows(), 5);   // the header and five whole rows
+    EXPECT_EQ(m.pageRows(), 5); // the header and five whole rows
 }

@@ -48,17 +48,20 @@ TEST(FormRegistry, OneInstanceUntilUnloadedThenAFreshOne)
 {
     GTestServices ui;
     int made = 0;
-    forms().registerForm("frmAbout", [&] { ++made; return new QWidget; });
+    forms().registerForm("frmAbout", [&] {
+        ++made;
+        return new QWidget;
+    });
 
     EXPECT_FALSE(forms().isLoaded("frmAbout"));
     QWidget *a = forms().load("frmAbout");
     EXPECT_EQ(forms().load("frmAbout"), a);
     EXPECT_EQ(made, 1);
-    EXPECT_FALSE(forms().isVisible("frmAbout"));   // loading alone shows a top-level form not
+    EXPECT_FALSE(forms().isVisible("frmAbout")); // loading alone shows a top-level form not
 
     forms().show("frmAbout");
     EXPECT_TRUE(a->isVisible());
-    forms().hide("frmAbout");   // hidden, still loaded with its state
+    forms().hide("frmAbout"); // hidden, still loaded with its state
     EXPECT_TRUE(forms().isLoaded("frmAbout"));
     EXPECT_EQ(forms().load("frmAbout"), a);
 
@@ -82,7 +85,7 @@ TEST(FormRegistry, CloseButtonUnloadsAndARefusedCloseKeepsTheForm)
     forms().registerForm("DEFINESTUDY1", [&] { return keep = new LoggingForm(&log, "DEFINESTUDY1"); });
 
     forms().show("frmgridtest");
-    forms().loaded("frmgridtest")->close();   // what the window's close button does
+    forms().loaded("frmgridtest")->close(); // what the window's close button does
     EXPECT_FALSE(forms().isLoaded("frmgridtest"));
 
     forms().show("DEFINESTUDY1");
@@ -218,12 +221,15 @@ TEST(FormRegistry, MdiChildKeepsTheSizeAndPlaceItAskedFor)
     area.resize(900, 700);
     area.show();
     forms().setMdiArea(&area);
-    forms().registerForm("frmSized", [] {
+    forms().registerForm(
+        "frmSized",
+        [] {
         auto *w = new QWidget;
         w->resize(441, 228);
         w->move(0, 1);
         return w;
-    }, {true});
+        },
+        {true});
 
     QWidget *sized = forms().load("frmSized");
     EXPECT_EQ(sized->size(), QSize(441, 228));

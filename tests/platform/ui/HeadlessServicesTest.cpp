@@ -9,9 +9,13 @@ using namespace vorn::ui;
 
 TEST(HeadlessServices, BoxesGetTheAnswerEnterWouldGiveAndNothingPlays)
 {
-    struct Case { int style; int expect; };
-    for (const Case &c : {Case{vbOKOnly, vbOK}, Case{vbYesNo, vbYes}, Case{vbYesNo + vbDefaultButton2, vbNo},
-                          Case{vbYesNoCancel + vbDefaultButton3, vbCancel}, Case{vbRetryCancel + vbDefaultButton3, vbRetry}})
+    struct Case {
+        int style;
+        int expect;
+    };
+    for (const Case &c :
+         {Case{vbOKOnly, vbOK}, Case{vbYesNo, vbYes}, Case{vbYesNo + vbDefaultButton2, vbNo},
+          Case{vbYesNoCancel + vbDefaultButton3, vbCancel}, Case{vbRetryCancel + vbDefaultButton3, vbRetry}})
         EXPECT_EQ(prompter().msgBox(QStringLiteral("Replace it?"), c.style), c.expect) << c.style;
 
     bool cancelled = false;
@@ -28,7 +32,7 @@ TEST(HeadlessServices, InstalledMakersReplaceTheDefaultsAndAnInstalledDoubleWins
 {
     static ScriptedPrompter *made = nullptr;
     setDefaultMakers([]() -> Prompter * { return made = new ScriptedPrompter; }, nullptr);
-    EXPECT_EQ(made, nullptr);   // made on first use
+    EXPECT_EQ(made, nullptr); // made on first use
     Prompter &p = prompter();
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(&p, made);

@@ -30,12 +30,11 @@ protected:
     }
 };
 
-struct Window
-{
+struct Window {
     std::unique_ptr<QWidget> w = std::make_unique<QWidget>();
     KeyEater *eater = new KeyEater(w.get());
     KeyEater *list = new KeyEater(w.get());
-    QPushButton *button = new QPushButton(QStringLiteral("OK"), w.get());   // passes Esc on to its window
+    QPushButton *button = new QPushButton(QStringLiteral("OK"), w.get()); // passes Esc on to its window
     Window()
     {
         auto *l = new QVBoxLayout(w.get());
@@ -53,9 +52,9 @@ TEST(KeyPreview, TheHandlerSeesTheOldKeyCodesBeforeTheControl)
     Window win;
     std::vector<std::pair<int, int>> seen;
     new KeyPreview(win.w.get(), [&](int code, int shift) {
-        if (code != key::Shift && code != key::Control)   // the modifiers' own presses
+        if (code != key::Shift && code != key::Control) // the modifiers' own presses
             seen.emplace_back(code, shift);
-        return code == key::F2;   // consumed: the control never sees it
+        return code == key::F2; // consumed: the control never sees it
     });
     QTest::keyClick(win.eater, Qt::Key_F2);
     QTest::keyClick(win.eater, Qt::Key_A, Qt::ShiftModifier);
@@ -69,11 +68,10 @@ TEST(KeyPreview, TheHandlerSeesTheOldKeyCodesBeforeTheControl)
 
 TEST(KeyPreview, EscClosesFromAnyControlOrOnlyWhatTheWindowItselfGets)
 {
-    struct Case
-    {
+    struct Case {
         const char *name;
         KeyPreview::Scope scope;
-        int target;   // 0 the key-eating control, 1 the control that keeps Esc, 2 the button
+        int target; // 0 the key-eating control, 1 the control that keeps Esc, 2 the button
         bool closes;
     };
     const Case cases[] = {

@@ -9,9 +9,8 @@ TEST(Notice, ShownInOrderWithStyleAndTitle)
 {
     GTestServices ui;
     ui.prompter.answerMsg(vbOK).answerMsg(vbOK).answerMsg(vbOK).answerMsg(vbOK);
-    const std::vector<Notice> notices{{"Please check Path", vbExclamation, "VORN"},
-                                      {"Life table missing", vbCritical},
-                                      {"Plain"}};
+    const std::vector<Notice> notices{
+        {"Please check Path", vbExclamation, "VORN"}, {"Life table missing", vbCritical}, {"Plain"}};
     showNotices(notices);
 
     // A sink with no prompter of its own uses the program's at the time the box is shown.
@@ -25,7 +24,7 @@ TEST(Notice, ShownInOrderWithStyleAndTitle)
     EXPECT_EQ(b[0].icon, vbExclamation);
     EXPECT_EQ(b[0].title, "VORN");
     EXPECT_EQ(b[1].icon, vbCritical);
-    EXPECT_EQ(b[1].title, "VORN");   // no title: the application's
+    EXPECT_EQ(b[1].title, "VORN"); // no title: the application's
     EXPECT_EQ(b[2].icon, 0);
     EXPECT_EQ(b[2].buttons, vbOKOnly);
     EXPECT_EQ(b[3].title, "Daly Computation");

@@ -19,13 +19,17 @@ struct Collecting {
 
 TEST(MsgBoxCodes, ButtonsAndDefaultResult)
 {
-    struct Case { int style; std::vector<int> buttons; int defaultResult; };
+    struct Case {
+        int style;
+        std::vector<int> buttons;
+        int defaultResult;
+    };
     const Case cases[] = {
         {vbOKOnly, {vbOK}, vbOK},
-        {vbOKOnly + vbDefaultButton2, {vbOK}, vbOK},   // no second button: the first
-        {vbOKCancel + vbDefaultButton2, {vbOK, vbCancel}, vbCancel},   // the 257 of the overwrite question
+        {vbOKOnly + vbDefaultButton2, {vbOK}, vbOK},                 // no second button: the first
+        {vbOKCancel + vbDefaultButton2, {vbOK, vbCancel}, vbCancel}, // the 257 of the overwrite question
         {vbAbortRetryIgnore + vbDefaultButton3, {vbAbort, vbRetry, vbIgnore}, vbIgnore},
-        {vbYesNoCancel + vbDefaultButton3, {vbYes, vbNo, vbCancel}, vbCancel},   // 515
+        {vbYesNoCancel + vbDefaultButton3, {vbYes, vbNo, vbCancel}, vbCancel}, // 515
         {vbYesNo + vbExclamation, {vbYes, vbNo}, vbYes},
         {vbRetryCancel + vbCritical + vbDefaultButton2, {vbRetry, vbCancel}, vbCancel},
     };
@@ -43,8 +47,8 @@ TEST(ScriptedPrompter, AnswersFromQueuesAndRecordsWhatTheUserSaw)
     GTestServices ui;
     ui.prompter.answerMsg(vbNo, "overwrite").answerInput("results").cancelInput().answerMsg(vbOK);
 
-    EXPECT_EQ(prompter().msgBox("Data Already exists\r\n  Do You wish to overwrite ", vbYesNo + vbQuestion + vbDefaultButton2,
-                                "Vorn warning"),
+    EXPECT_EQ(prompter().msgBox("Data Already exists\r\n  Do You wish to overwrite ",
+                                vbYesNo + vbQuestion + vbDefaultButton2, "Vorn warning"),
               vbNo);
     bool cancelled = true;
     EXPECT_EQ(prompter().inputBox("Enter a destination table name", "Vorn Save menu", {}, &cancelled), "results");
@@ -64,7 +68,7 @@ TEST(ScriptedPrompter, AnswersFromQueuesAndRecordsWhatTheUserSaw)
     EXPECT_EQ(b[1].title, "Vorn Save menu");
     EXPECT_EQ(b[2].defaultText, "x");
     EXPECT_TRUE(b[2].cancelled);
-    EXPECT_EQ(b[2].title, "VORN");   // no title: the application's
+    EXPECT_EQ(b[2].title, "VORN"); // no title: the application's
     EXPECT_EQ(b[3].title, "VORN");
     EXPECT_EQ(b[3].buttons, vbOKOnly);
     EXPECT_EQ(b[3].icon, 0);
@@ -100,7 +104,11 @@ TEST(ScriptedPrompter, BoxWithoutAnswerIsAFailureAndGetsTheDefaultButton)
 
 TEST(ScriptedPrompter, WrongBoxesAndUnusedAnswersAreFailures)
 {
-    struct Case { const char *what; std::function<void(ScriptedPrompter &)> run; const char *failure; };
+    struct Case {
+        const char *what;
+        std::function<void(ScriptedPrompter &)> run;
+        const char *failure;
+    };
     const Case cases[] = {
         {"answer that is no button", [](ScriptedPrompter &p) { p.answerMsg(vbYes); p.msgBox("ok only"); },
          "is not a button"},
@@ -124,16 +132,21 @@ TEST(ScriptedPrompter, WrongBoxesAndUnusedAnswersAreFailures)
 
 TEST(FileFilter, OldFormsSplitIntoQtFilters)
 {
-    struct Case { QString filter; QStringList qt; };
+    struct Case {
+        QString filter;
+        QStringList qt;
+    };
     const Case cases[] = {
         {"Access Database (*.mdb)|*.mdb", {"Access Database (*.mdb)"}},
-        {"Mdb (*.mdb) |*.mdb|", {"Mdb (*.mdb)"}},   // trailing blank and "|"
+        {"Mdb (*.mdb) |*.mdb|", {"Mdb (*.mdb)"}}, // trailing blank and "|"
         {"Bitmap Files |*.bmp|Windows Meta File |*.wmf|JPG Files|*.jpg|GIF Files |*.gif|",
          {"Bitmap Files (*.bmp)", "Windows Meta File (*.wmf)", "JPG Files (*.jpg)", "GIF Files (*.gif)"}},
         {"Lotus Worksheet(*.WK1)|*.WK1|Excel Worksheet(*.xls)|*.xls|Access Database(*.mdb)|*.mdb|Database File(*.dbf)|*.dbf|Text Files(*.txt)|*.txt",
-         {"Lotus Worksheet(*.WK1)", "Excel Worksheet(*.xls)", "Access Database(*.mdb)", "Database File(*.dbf)", "Text Files(*.txt)"}},
+         {"Lotus Worksheet(*.WK1)", "Excel Worksheet(*.xls)", "Access Database(*.mdb)", "Database File(*.dbf)",
+          "Text Files(*.txt)"}},
         {"Pictures|*.bmp;*.jpg", {"Pictures (*.bmp *.jpg)"}},
-        {"Text (*.txt)|*.txt;*.csv", {"Text (*.txt) (*.txt *.csv)"}},   // shown patterns differ: Qt needs the real ones last
+        {"Text (*.txt)|*.txt;*.csv",
+         {"Text (*.txt) (*.txt *.csv)"}}, // shown patterns differ: Qt needs the real ones last
         {"", {}},
     };
     for (const Case &c : cases)
@@ -167,7 +180,7 @@ TEST(CommonDialog, KeepsItsStateBetweenShowsAndACancelChangesNothing)
     EXPECT_EQ(dlg.filterIndex, 2);
 
     ASSERT_TRUE(dlg.showOpen());
-    EXPECT_EQ(dlg.filterIndex, 2);   // the answer kept the request's index
+    EXPECT_EQ(dlg.filterIndex, 2); // the answer kept the request's index
 
     const auto &b = ui.prompter.boxes();
     ASSERT_EQ(b.size(), 3u);

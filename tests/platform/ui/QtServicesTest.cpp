@@ -44,18 +44,40 @@ template <class T> void whenModal(std::function<void(T *)> act)
 TEST(QtPrompter, MessageBoxShowsTheOldStyle)
 {
     setApplicationTitle("VORN");
-    struct Case { int style; QString title; QList<QMessageBox::StandardButton> buttons; QMessageBox::StandardButton def;
-                  QMessageBox::Icon icon; QString shownTitle; };
+    struct Case {
+        int style;
+        QString title;
+        QList<QMessageBox::StandardButton> buttons;
+        QMessageBox::StandardButton def;
+        QMessageBox::Icon icon;
+        QString shownTitle;
+    };
     const Case cases[] = {
         {vbOKOnly, "", {QMessageBox::Ok}, QMessageBox::Ok, QMessageBox::NoIcon, "VORN"},
-        {vbOKCancel + vbDefaultButton2, "Vorn warning", {QMessageBox::Ok, QMessageBox::Cancel}, QMessageBox::Cancel,
-         QMessageBox::NoIcon, "Vorn warning"},
-        {vbYesNoCancel + vbDefaultButton3 + vbExclamation, "VORN Setup Error",
-         {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel}, QMessageBox::Cancel, QMessageBox::Warning,
+        {vbOKCancel + vbDefaultButton2,
+         "Vorn warning",
+         {QMessageBox::Ok, QMessageBox::Cancel},
+         QMessageBox::Cancel,
+         QMessageBox::NoIcon,
+         "Vorn warning"},
+        {vbYesNoCancel + vbDefaultButton3 + vbExclamation,
+         "VORN Setup Error",
+         {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel},
+         QMessageBox::Cancel,
+         QMessageBox::Warning,
          "VORN Setup Error"},
-        {vbYesNo + vbCritical, "", {QMessageBox::Yes, QMessageBox::No}, QMessageBox::Yes, QMessageBox::Critical, "VORN"},
-        {vbAbortRetryIgnore + vbInformation, "", {QMessageBox::Abort, QMessageBox::Retry, QMessageBox::Ignore},
-         QMessageBox::Abort, QMessageBox::Information, "VORN"},
+        {vbYesNo + vbCritical,
+         "",
+         {QMessageBox::Yes, QMessageBox::No},
+         QMessageBox::Yes,
+         QMessageBox::Critical,
+         "VORN"},
+        {vbAbortRetryIgnore + vbInformation,
+         "",
+         {QMessageBox::Abort, QMessageBox::Retry, QMessageBox::Ignore},
+         QMessageBox::Abort,
+         QMessageBox::Information,
+         "VORN"},
     };
     for (const Case &c : cases) {
         QMessageBox box;
@@ -104,8 +126,12 @@ TEST(QtPrompter, FileDialogTakesTheRequestAndRemembersItsFolder)
     ASSERT_TRUE(vorntest::writeTextFile(dir->filePath("demo.mdb"), "x"));
     QtPrompter p;
 
-    FileDialogRequest open{"Open VORN Database...", "Access Database (*.mdb)|*.mdb|Text (*.txt)|*.txt", 2,
-                           dir->path(), "", cdlOFNHideReadOnly | cdlOFNFileMustExist};
+    FileDialogRequest open{"Open VORN Database...",
+                           "Access Database (*.mdb)|*.mdb|Text (*.txt)|*.txt",
+                           2,
+                           dir->path(),
+                           "",
+                           cdlOFNHideReadOnly | cdlOFNFileMustExist};
     {
         QFileDialog dlg;
         p.setUpFileDialog(dlg, open, false);
@@ -130,7 +156,7 @@ TEST(QtPrompter, FileDialogTakesTheRequestAndRemembersItsFolder)
     open.filterIndex = 1;
     whenModal<QFileDialog>([&](QFileDialog *d) {
         d->selectFile(dir->filePath("demo.mdb"));
-        static_cast<QDialog *>(d)->accept();   // what the Open button does
+        static_cast<QDialog *>(d)->accept(); // what the Open button does
     });
     const FileDialogResult r = p.getOpenFileName(open);
     ASSERT_FALSE(r.cancelled);
@@ -154,10 +180,10 @@ TEST(Twips, FifteenTwipsPerPixelAtNinetySixDpi)
     EXPECT_EQ(twipsPerPixelX(), 15.0);
     EXPECT_EQ(twipsPerPixelY(), 15.0);
     EXPECT_EQ(twipsToPixelsX(1440), 96);
-    EXPECT_EQ(twipsToPixels(7380, 4245), QSize(492, 283));   // the splash's client area
-    EXPECT_EQ(twipsToPixelsRect(9720, 120, 1935, 135), QRect(648, 8, 129, 9));   // the progress bar
+    EXPECT_EQ(twipsToPixels(7380, 4245), QSize(492, 283));                     // the splash's client area
+    EXPECT_EQ(twipsToPixelsRect(9720, 120, 1935, 135), QRect(648, 8, 129, 9)); // the progress bar
     EXPECT_EQ(twipsToPixelsX(7), 0);
-    EXPECT_EQ(twipsToPixelsX(8), 1);   // to the nearest pixel
+    EXPECT_EQ(twipsToPixelsX(8), 1); // to the nearest pixel
     EXPECT_EQ(pixelsToTwipsX(100), 1500.0);
 }
 
@@ -224,7 +250,7 @@ TEST(HelpWindow, ShowsTheDocumentInOneWindowAndSaysWhenItCannot)
 
     QString error;
     ASSERT_TRUE(showHelpWindow(document, &error)) << error.toStdString();
-    ASSERT_TRUE(showHelpWindow(document, &error));   // raised again, not a second window
+    ASSERT_TRUE(showHelpWindow(document, &error)); // raised again, not a second window
     const auto windows = helpWindows();
     ASSERT_EQ(windows.size(), 1);
     EXPECT_TRUE(windows[0]->isVisible());

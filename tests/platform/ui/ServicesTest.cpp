@@ -21,14 +21,18 @@ TEST(GuardHandler, ErrorsEndTheHandlerInTheirBox)
     ui.prompter.answerMsg(vbOK).answerMsg(vbOK).answerMsg(vbOK);
 
     int reached = 0;
-    EXPECT_FALSE(guardHandler([&] { throw vb::VbError(53, "File not found"); ++reached; }, "InitVORNFilePath"));
+    EXPECT_FALSE(guardHandler(
+        [&] {
+        throw vb::VbError(53, "File not found");
+        ++reached;
+        },
+        "InitVORNFilePath"));
     EXPECT_FALSE(guardHandler([] { throw std::runtime_error("bad_alloc-like"); }, "LoadDictionary of DALYDist module"));
     // A caller-made box: number, five spaces, description, with a title of its own.
     EXPECT_FALSE(guardHandler([] { throw vb::VbError(3022, "duplicate"); },
                               [](const vb::VbError &e) {
-                                  return ErrorBox{QString::number(e.number()) + "     " + e.description(),
-                                                  vbOKOnly + vbInformation, "Error "};
-                              }));
+        return ErrorBox{QString::number(e.number()) + "     " + e.description(), vbOKOnly + vbInformation, "Error "};
+    }));
     EXPECT_TRUE(guardHandler([&] { ++reached; }, "x"));
     EXPECT_EQ(reached, 1);
 
@@ -78,9 +82,9 @@ TEST(VbTimer, TicksDoNotReenterTheirHandler)
         ++entered;
         deepest = std::max(deepest, ++depth);
         if (entered == 1)
-            spin(60);   // a message box's loop: ticks keep coming meanwhile
+            spin(60); // a message box's loop: ticks keep coming meanwhile
         else
-            timer.setEnabled(false);   // the handler switches its timer off, as the initialiser does
+            timer.setEnabled(false); // the handler switches its timer off, as the initialiser does
         --depth;
     });
     timer.setInterval(1);
@@ -95,11 +99,14 @@ TEST(VbTimer, IntervalZeroNeverFiresAndFireNowRunsAtOnce)
 {
     VbTimer timer;
     int runs = 0;
-    timer.setHandler([&] { ++runs; throw vb::VbError(5, "escaping"); });
+    timer.setHandler([&] {
+        ++runs;
+        throw vb::VbError(5, "escaping");
+    });
     timer.setEnabled(true);
     spin(30);
     EXPECT_EQ(runs, 0);
-    EXPECT_TRUE(timer.fireNow());   // the synchronous entry; the error does not escape
+    EXPECT_TRUE(timer.fireNow()); // the synchronous entry; the error does not escape
     EXPECT_EQ(runs, 1);
     EXPECT_FALSE(timer.isRunning());
 }
@@ -107,7 +114,7 @@ TEST(VbTimer, IntervalZeroNeverFiresAndFireNowRunsAtOnce)
 TEST(RecordingPrinter, PositionsFollowTheOldPrinterRules)
 {
     RecordingPrinter p(10000, 14000, 11906, 16838);
-    p.setScaleLeft(-1000);   // coordinate 0 is 1000 twips inside the printable area
+    p.setScaleLeft(-1000); // coordinate 0 is 1000 twips inside the printable area
     p.setScaleTop(-1000);
     p.setFontSize(10);
     p.setCurrentX(500);
@@ -117,7 +124,7 @@ TEST(RecordingPrinter, PositionsFollowTheOldPrinterRules)
     EXPECT_EQ(p.currentX(), -1000);
     EXPECT_EQ(p.currentY(), 430);
     p.print("a", false);
-    EXPECT_EQ(p.currentX(), -900);   // 100 twips per character at 10 pt
+    EXPECT_EQ(p.currentX(), -900); // 100 twips per character at 10 pt
     p.newPage();
     EXPECT_EQ(p.page(), 2);
     p.setFontBold(true);
@@ -136,7 +143,7 @@ TEST(RecordingPrinter, PositionsFollowTheOldPrinterRules)
     EXPECT_EQ(pages[0].items[1].y, 1430);
     EXPECT_EQ(pages[0].text(), "Title\na");
     EXPECT_TRUE(pages[1].items[0].font.bold);
-    EXPECT_EQ(pages[1].items[0].x, 0);   // a new page starts at the corner
+    EXPECT_EQ(pages[1].items[0].x, 0); // a new page starts at the corner
     // Nothing printed, nothing sent.
     p.endDoc();
     EXPECT_EQ(p.documents().size(), 1u);
@@ -173,12 +180,29 @@ TEST(Sounds, WavePlayerIsSilentOnMissingFilesAndStops)
     EXPECT_FALSE(player.play(""));
     // A real (tiny, silent) wave file: plays only where there is an audio device, never raises.
     QByteArray wav;
-    auto le32 = [&](quint32 v) { for (int i = 0; i < 4; ++i) wav.append(char((v >> (8 * i)) & 0xff)); };
-    auto le16 = [&](quint16 v) { wav.append(char(v & 0xff)); wav.append(char(v >> 8)); };
+    auto le32 = [&](quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            wav.append(char((v >> (8 * i)) & 0xff));
+    };
+    auto le16 = [&](quint16 v) {
+        wav.append(char(v & 0xff));
+        wav.append(char(v >> 8));
+    };
     const quint32 samples = 800;
-    wav.append("RIFF"); le32(36 + samples * 2); wav.append("WAVE");
-    wav.append("fmt "); le32(16); le16(1); le16(1); le32(8000); le32(16000); le16(2); le16(16);
-    wav.append("data"); le32(samples * 2); wav.append(QByteArray(int(samples * 2), '\0'));
+    wav.append("RIFF");
+    le32(36 + samples * 2);
+    wav.append("WAVE");
+    wav.append("fmt ");
+    le32(16);
+    le16(1);
+    le16(1);
+    le32(8000);
+    le32(16000);
+    le16(2);
+    le16(16);
+    wav.append("data");
+    le32(samples * 2);
+    wav.append(QByteArray(int(samples * 2), '\0'));
     ASSERT_TRUE(vorntest::writeTextFile(dir->filePath("busy.wav"), wav));
     EXPECT_EQ(player.play(dir->filePath("busy.wav")), WaveSoundPlayer::hasAudioOutput());
     EXPECT_FALSE(player.play(""));
@@ -211,7 +235,7 @@ TEST(HelpLauncher, TheOldHelpFileNameOpensTheHtmlDocumentBesideIt)
         {"/app/vornhelp.hlp", "/app/vornhelp.html"},
         {"/app/VORNHELP.HLP", "/app/VORNHELP.html"},
         {"/my folder/vorn.help.hlp", "/my folder/vorn.help.html"},
-        {"/app/guide.html", "/app/guide.html"},   // a document already is one
+        {"/app/guide.html", "/app/guide.html"}, // a document already is one
     };
     for (const Case &c : cases)
         EXPECT_EQ(helpDocumentFor(QString::fromUtf8(c.given)), QString::fromUtf8(c.shown)) << c.given;
@@ -220,7 +244,7 @@ TEST(HelpLauncher, TheOldHelpFileNameOpensTheHtmlDocumentBesideIt)
 TEST(HelpLauncher, ProcessLauncherChecksDocumentAndViewerAndPassesThePathWhole)
 {
     auto dir = vorntest::makeTempDir();
-    const QString folder = dir->filePath("program folder");   // blanks in the path
+    const QString folder = dir->filePath("program folder"); // blanks in the path
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString help = folder + "/vorn help.hlp";
     const QString document = folder + "/vorn help.html";
@@ -246,5 +270,5 @@ TEST(HelpLauncher, ProcessLauncherChecksDocumentAndViewerAndPassesThePathWhole)
     while (!QFile::exists(out) && !deadline.hasExpired())
         QThread::msleep(20);
     QThread::msleep(50);
-    EXPECT_EQ(vorntest::readFileBytes(out), (document + "|").toUtf8());   // one argument, not split at the blanks
+    EXPECT_EQ(vorntest::readFileBytes(out), (document + "|").toUtf8()); // one argument, not split at the blanks
 }

@@ -16,7 +16,10 @@ using namespace vorn;
 
 namespace {
 
-QString programFolder() { return qEnvironmentVariable("VORN_PROGRAM_DIR"); }
+QString programFolder()
+{
+    return qEnvironmentVariable("VORN_PROGRAM_DIR");
+}
 
 QByteArray readAll(const QString &path)
 {
@@ -37,7 +40,7 @@ struct Wave {
     QString fault;
     int channels = 0, rate = 0;
     double seconds = 0;
-    int peak = 0;   // largest sample magnitude
+    int peak = 0; // largest sample magnitude
 };
 
 Wave readWave(const QByteArray &b)
@@ -62,7 +65,8 @@ Wave readWave(const QByteArray &b)
             w.rate = int(le(b, body + 4, 4));
             frame = int(le(b, body + 12, 2));
             bits = int(le(b, body + 14, 2));
-            if (bits != 16 || w.channels < 1 || frame != w.channels * 2 || le(b, body + 8, 4) != quint32(w.rate * frame))
+            if (bits != 16 || w.channels < 1 || frame != w.channels * 2
+                || le(b, body + 8, 4) != quint32(w.rate * frame))
                 return w.fault = QStringLiteral("inconsistent 16-bit format"), w;
             format = true;
         } else if (id == "data") {
@@ -89,7 +93,8 @@ TEST(ShippedFiles, TheSoundsTheSetupFileNamesAreShortAudibleWaveFiles)
     s.sCurDir = vorntest::sharedDataDir();
     ASSERT_TRUE(openfile(s).complete);
     const QStringList names = {s.sLBussy, s.sLSuccess, s.sLFailure};
-    EXPECT_EQ(names, QStringList({QStringLiteral("busy.wav"), QStringLiteral("success.wav"), QStringLiteral("failure.wav")}));
+    EXPECT_EQ(names,
+              QStringList({QStringLiteral("busy.wav"), QStringLiteral("success.wav"), QStringLiteral("failure.wav")}));
 
     // The player finds them in the program folder, as the program plays them.
     ui::WaveSoundPlayer player(programFolder());
@@ -103,9 +108,9 @@ TEST(ShippedFiles, TheSoundsTheSetupFileNamesAreShortAudibleWaveFiles)
         ASSERT_TRUE(w.fault.isEmpty()) << w.fault.toStdString();
         EXPECT_GE(w.rate, 8000);
         EXPECT_GT(w.seconds, 0.1);
-        EXPECT_LT(w.seconds, 1.5);           // a short tone, not a tune that outlasts the message after it
-        EXPECT_GT(w.peak, 32767 / 10);       // audible
-        EXPECT_LT(w.peak, 32767);            // and not clipped
+        EXPECT_LT(w.seconds, 1.5);     // a short tone, not a tune that outlasts the message after it
+        EXPECT_GT(w.peak, 32767 / 10); // audible
+        EXPECT_LT(w.peak, 32767);      // and not clipped
         distinct.insert(bytes);
     }
     EXPECT_EQ(distinct.size(), 3) << "busy, success and failure sound alike";

@@ -10,14 +10,17 @@ using vorntest::errorOf;
 TEST(Arith, ResultTypesAndValues)
 {
     const int16_t i2 = 2;
-    const struct { Variant r; Variant expected; } cases[] = {
+    const struct {
+        Variant r;
+        Variant expected;
+    } cases[] = {
         {add(Variant(i2), Variant(i2)), Variant(int16_t(4))},
         {add(Variant(), Variant(i2)), Variant(int16_t(2))},
         {add(Variant(), Variant()), Variant(int16_t(0))},
         {add(Variant(true), Variant(true)), Variant(int16_t(-2))},
         {add(Variant(i2), Variant(3)), Variant(5)},
         {add(Variant(i2), Variant(1.5f)), Variant(3.5f)},
-        {add(Variant(2), Variant(1.5f)), Variant(3.5)},     // Long with Single gives Double
+        {add(Variant(2), Variant(1.5f)), Variant(3.5)}, // Long with Single gives Double
         {add(Variant(1.5f), Variant(0.25)), Variant(1.75)},
         {add(Variant::currency(15000), Variant(1)), Variant::currency(25000)},
         {add(Variant::date(10.0), Variant(1)), Variant::date(11.0)},
@@ -52,7 +55,10 @@ TEST(Arith, NullAndErrors)
     EXPECT_TRUE(sub(Variant(1), Variant::null()).isNull());
     EXPECT_TRUE(mul(Variant::null(), Variant()).isNull());
     EXPECT_TRUE(div(Variant::null(), Variant(0)).isNull());
-    const struct { std::function<void()> f; int error; } cases[] = {
+    const struct {
+        std::function<void()> f;
+        int error;
+    } cases[] = {
         {[] { div(Variant(1), Variant(0)); }, err::DivisionByZero},
         {[] { div(Variant(1), Variant()); }, err::DivisionByZero},
         {[] { div(Variant(0), Variant(0.0)); }, err::Overflow},

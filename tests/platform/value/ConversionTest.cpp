@@ -73,12 +73,15 @@ TEST(Conversion, CStrAndStr)
 
 TEST(Conversion, Val)
 {
-    const struct { const char *text; double value; } cases[] = {
-        {" 12abc", 12}, {"1 2 3", 123}, {"\t1\n2", 12}, {"&HFF", 255}, {"&hff", 255}, {"&HFFFF", -1},
-        {"&H10000", 65536}, {"&O17", 15}, {"&17", 15}, {"&H", 0}, {"1e3", 1000}, {"1E-05", 1e-05},
-        {"2d2", 200}, {"1e", 1}, {"1e+", 1}, {".", 0}, {"-.5", -0.5}, {"- 5", -5}, {"+7", 7}, {"", 0},
-        {"abc", 0}, {"--5", 0}, {"1.2.3", 1.2}, {"1,5", 1}, {"12.50%", 12.5}, {"007", 7}, {"\r5", 0},
-        {"1e-400", 0},
+    const struct {
+        const char *text;
+        double value;
+    } cases[] = {
+        {" 12abc", 12},     {"1 2 3", 123}, {"\t1\n2", 12}, {"&HFF", 255}, {"&hff", 255},  {"&HFFFF", -1},
+        {"&H10000", 65536}, {"&O17", 15},   {"&17", 15},    {"&H", 0},     {"1e3", 1000},  {"1E-05", 1e-05},
+        {"2d2", 200},       {"1e", 1},      {"1e+", 1},     {".", 0},      {"-.5", -0.5},  {"- 5", -5},
+        {"+7", 7},          {"", 0},        {"abc", 0},     {"--5", 0},    {"1.2.3", 1.2}, {"1,5", 1},
+        {"12.50%", 12.5},   {"007", 7},     {"\r5", 0},     {"1e-400", 0},
     };
     for (const auto &c : cases)
         EXPECT_EQ(Val(QString::fromLatin1(c.text)), c.value) << c.text;
@@ -88,13 +91,32 @@ TEST(Conversion, Val)
 
 TEST(Conversion, IsNumeric)
 {
-    const struct { Variant v; bool numeric; } cases[] = {
-        {Variant(), true}, {Variant(""), false}, {Variant(" 12 "), true}, {Variant("12abc"), false},
-        {Variant("1E-05"), true}, {Variant("-.5"), true}, {Variant("1."), true}, {Variant("."), false},
-        {Variant("+"), false}, {Variant("&HFF"), true}, {Variant("1,000"), false}, {Variant("1 2"), false},
-        {Variant("1e"), false}, {Variant("   "), false}, {Variant("1e400"), false},
-        {Variant::null(), false}, {Variant(true), true}, {Variant(3), true}, {Variant(2.5f), true},
-        {Variant::currency(1), true}, {Variant::date(1.0), false}, {Variant::error(5), false},
+    const struct {
+        Variant v;
+        bool numeric;
+    } cases[] = {
+        {Variant(), true},
+        {Variant(""), false},
+        {Variant(" 12 "), true},
+        {Variant("12abc"), false},
+        {Variant("1E-05"), true},
+        {Variant("-.5"), true},
+        {Variant("1."), true},
+        {Variant("."), false},
+        {Variant("+"), false},
+        {Variant("&HFF"), true},
+        {Variant("1,000"), false},
+        {Variant("1 2"), false},
+        {Variant("1e"), false},
+        {Variant("   "), false},
+        {Variant("1e400"), false},
+        {Variant::null(), false},
+        {Variant(true), true},
+        {Variant(3), true},
+        {Variant(2.5f), true},
+        {Variant::currency(1), true},
+        {Variant::date(1.0), false},
+        {Variant::error(5), false},
         {Variant(VArray::make1D(1)), false},
     };
     for (const auto &c : cases)
@@ -112,7 +134,10 @@ TEST(Conversion, EmptyNullTextAndZero)
     EXPECT_EQ(CDbl(Variant("&H10")), 16.0);
     EXPECT_EQ(CDbl(Variant(true)), -1.0);
     EXPECT_EQ(Variant::date(2.25).toDouble(), 2.25);
-    const struct { std::function<void()> f; int error; } failures[] = {
+    const struct {
+        std::function<void()> f;
+        int error;
+    } failures[] = {
         {[] { CDbl(Variant("")); }, err::TypeMismatch},
         {[] { CDbl(Variant("12abc")); }, err::TypeMismatch},
         {[] { CDbl(Variant("1,5")); }, err::TypeMismatch},
@@ -135,9 +160,12 @@ TEST(Conversion, EmptyNullTextAndZero)
 
 TEST(Conversion, RoundingHalfToEven)
 {
-    const struct { double x; int cint; } cases[] = {
-        {0.5, 0}, {1.5, 2}, {2.5, 2}, {3.5, 4}, {-0.5, 0}, {-1.5, -2}, {-2.5, -2}, {2.4999, 2}, {2.5001, 3},
-        {32767.4, 32767}, {-32768.5, -32768},
+    const struct {
+        double x;
+        int cint;
+    } cases[] = {
+        {0.5, 0},   {1.5, 2},    {2.5, 2},    {3.5, 4},         {-0.5, 0},          {-1.5, -2},
+        {-2.5, -2}, {2.4999, 2}, {2.5001, 3}, {32767.4, 32767}, {-32768.5, -32768},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(CInt(Variant(c.x)), c.cint) << c.x;
@@ -151,10 +179,15 @@ TEST(Conversion, RoundingHalfToEven)
     EXPECT_EQ(errorOf([] { CLng(Variant(2147483647.5)); }), err::Overflow);
     EXPECT_EQ(errorOf([] { CInt(Variant("1e10")); }), err::Overflow);
 
-    const struct { double x; int decimals; double r; } rounds[] = {
-        {0.5, 0, 0}, {1.5, 0, 2}, {2.5, 0, 2}, {-2.5, 0, -2}, {0.125, 2, 0.12}, {0.135, 2, 0.14},
-        {2.675, 2, 2.68}, {1.005, 2, 1.0}, {0.285, 2, 0.28}, {1.23456, 3, 1.235}, {-1.23456, 3, -1.235},
-        {12.34, 5, 12.34}, {99.995, 2, 100.0}, {0.00004, 4, 0.0}, {0.00005, 4, 0.0}, {0.00015, 4, 0.0002},
+    const struct {
+        double x;
+        int decimals;
+        double r;
+    } rounds[] = {
+        {0.5, 0, 0},        {1.5, 0, 2},         {2.5, 0, 2},           {-2.5, 0, -2},
+        {0.125, 2, 0.12},   {0.135, 2, 0.14},    {2.675, 2, 2.68},      {1.005, 2, 1.0},
+        {0.285, 2, 0.28},   {1.23456, 3, 1.235}, {-1.23456, 3, -1.235}, {12.34, 5, 12.34},
+        {99.995, 2, 100.0}, {0.00004, 4, 0.0},   {0.00005, 4, 0.0},     {0.00015, 4, 0.0002},
     };
     for (const auto &c : rounds)
         EXPECT_EQ(Round(c.x, c.decimals), c.r) << c.x << " " << c.decimals;
@@ -162,7 +195,11 @@ TEST(Conversion, RoundingHalfToEven)
     EXPECT_EQ(Round(1e17 + 0.0, 2), 1e17);
 
     // On cells the kind stays; a Single rounds as it prints.
-    const struct { Variant v; int decimals; Variant r; } cells[] = {
+    const struct {
+        Variant v;
+        int decimals;
+        Variant r;
+    } cells[] = {
         {Variant(float(2.675)), 2, Variant(float(2.68))},
         {Variant(float(0.125)), 2, Variant(float(0.12))},
         {Variant(2.5), 0, Variant(2.0)},
@@ -175,8 +212,8 @@ TEST(Conversion, RoundingHalfToEven)
         {Variant::currency(25000), 0, Variant::currency(20000)},
     };
     for (const auto &c : cells)
-        EXPECT_TRUE(Round(c.v, c.decimals).sameAs(c.r)) << c.v.debugText().toStdString() << " -> "
-                                                        << Round(c.v, c.decimals).debugText().toStdString();
+        EXPECT_TRUE(Round(c.v, c.decimals).sameAs(c.r))
+            << c.v.debugText().toStdString() << " -> " << Round(c.v, c.decimals).debugText().toStdString();
     EXPECT_TRUE(Round(Variant::null(), 2).isNull());
 }
 

@@ -29,11 +29,21 @@ struct ListSink : ErrorSink {
 
 TEST(VbError, DefaultTexts)
 {
-    const struct { int number; const char *text; } cases[] = {
-        {5, "Invalid procedure call or argument"}, {6, "Overflow"}, {9, "Subscript out of range"},
-        {11, "Division by zero"}, {13, "Type mismatch"}, {52, "Bad file name or number"},
-        {53, "File not found"}, {75, "Path/File access error"}, {76, "Path not found"},
-        {94, "Invalid use of Null"}, {-20, "Application-defined or object-defined error"},
+    const struct {
+        int number;
+        const char *text;
+    } cases[] = {
+        {5, "Invalid procedure call or argument"},
+        {6, "Overflow"},
+        {9, "Subscript out of range"},
+        {11, "Division by zero"},
+        {13, "Type mismatch"},
+        {52, "Bad file name or number"},
+        {53, "File not found"},
+        {75, "Path/File access error"},
+        {76, "Path not found"},
+        {94, "Invalid use of Null"},
+        {-20, "Application-defined or object-defined error"},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(errorText(c.number), QString::fromLatin1(c.text));
@@ -52,16 +62,25 @@ TEST(Step, RecordsAndGoesOn)
 {
     ListSink sink;
     int ran = 0;
-    EXPECT_TRUE(step(&sink, [&] { ++ran; }, "Kernel"));
-    EXPECT_FALSE(step(&sink, [] { VArray a = VArray::make1D(1); a(5); }, "Kernel"));
-    EXPECT_FALSE(step(&sink, [] { throw VbError(-20, "check failed", "FnYLLF"); }, "Kernel"));
-    EXPECT_FALSE(step(&sink, [] { throw std::runtime_error("disk gone"); }, "Loader"));
+    EXPECT_TRUE(step(
+        &sink, [&] { ++ran; }, "Kernel"));
+    EXPECT_FALSE(step(
+        &sink,
+        [] {
+        VArray a = VArray::make1D(1);
+        a(5);
+        },
+        "Kernel"));
+    EXPECT_FALSE(step(
+        &sink, [] { throw VbError(-20, "check failed", "FnYLLF"); }, "Kernel"));
+    EXPECT_FALSE(step(
+        &sink, [] { throw std::runtime_error("disk gone"); }, "Loader"));
     EXPECT_TRUE(step(&sink, [&] { ++ran; }));
     EXPECT_EQ(ran, 2);
     ASSERT_EQ(sink.entries.size(), 3u);
     EXPECT_EQ(sink.entries[0].number, 9);
     EXPECT_EQ(sink.entries[0].description, "Subscript out of range");
-    EXPECT_EQ(sink.entries[0].source, "Kernel");       // the error had none of its own
+    EXPECT_EQ(sink.entries[0].source, "Kernel"); // the error had none of its own
     EXPECT_EQ(sink.entries[1].number, -20);
     EXPECT_EQ(sink.entries[1].source, "FnYLLF");
     EXPECT_EQ(sink.entries[2].number, 5);
@@ -89,11 +108,14 @@ TEST(Step, FailingSinkPassesItsErrorOn)
 TEST(Step, CallersSourceAndForeignThrows)
 {
     ListSink sink;
-    EXPECT_FALSE(step(&sink, [] { throw VbError(3022, "duplicate", "db"); }, "InitBPU", StepSource::Callers));
+    EXPECT_FALSE(step(
+        &sink, [] { throw VbError(3022, "duplicate", "db"); }, "InitBPU", StepSource::Callers));
     ASSERT_EQ(sink.entries.size(), 1u);
     EXPECT_EQ(sink.entries[0].source, "InitBPU");
     EXPECT_EQ(sink.entries[0].description, "duplicate");
-    EXPECT_THROW(step(&sink, [] { throw 42; }, "InitBPU"), int);
+    EXPECT_THROW(step(
+                     &sink, [] { throw 42; }, "InitBPU"),
+                 int);
     EXPECT_EQ(sink.entries.size(), 1u);
 }
 

@@ -8,20 +8,24 @@ using namespace vb;
 
 TEST(Format, NumberPatterns)
 {
-    const struct { Variant v; const char *pattern; const char *text; } cases[] = {
+    const struct {
+        Variant v;
+        const char *pattern;
+        const char *text;
+    } cases[] = {
         {Variant(0.5), "#.##", ".5"},
         {Variant(0.0), "#.##", "."},
         {Variant(5), "#.##", "5."},
         {Variant(1.255), "#.##", "1.26"},
         {Variant(-0.5), "#.##", "-.5"},
         {Variant(12.3456), "#.", "12."},
-        {Variant(2.5), "#.", "3."},            // Format rounds half away from zero
+        {Variant(2.5), "#.", "3."}, // Format rounds half away from zero
         {Variant(2.5), "0", "3"},
         {Variant(-2.5), "0", "-3"},
         {Variant(0.125), "0.00", "0.13"},
-        {Variant(1.005), "0.00", "1.01"},      // on the shown decimal form
+        {Variant(1.005), "0.00", "1.01"}, // on the shown decimal form
         {Variant(3.14159), "0.00", "3.14"},
-        {Variant(-0.001), "0.00", "0.00"},     // no "-0.00"
+        {Variant(-0.001), "0.00", "0.00"}, // no "-0.00"
         {Variant(0.25), "0.00000000", "0.25000000"},
         {Variant(1e-05), "0.00000", "0.00001"},
         {Variant(12.5), "0.000", "12.500"},
@@ -81,7 +85,10 @@ TEST(Format, DatePatterns)
     // 2024-03-05 14:07:09 (a Tuesday).
     const double serial = dateTimeToSerial(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)));
     EXPECT_EQ(serial, 45356.0 + (14 * 3600 + 7 * 60 + 9) / 86400.0);
-    const struct { const char *pattern; const char *text; } cases[] = {
+    const struct {
+        const char *pattern;
+        const char *text;
+    } cases[] = {
         {"dd/mm/yyyy", "05/03/2024"},
         {"d/m/yy", "5/3/24"},
         {"hh:mm:ss", "14:07:09"},

@@ -41,7 +41,10 @@ QString entries(const QString &folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name).join(',');
 }
 
-QByteArray bytesOf(const QString &path) { return vorntest::readFileBytes(path); }
+QByteArray bytesOf(const QString &path)
+{
+    return vorntest::readFileBytes(path);
+}
 
 // What a library does: opens the name it is given and writes to it, perhaps failing half-way.
 bool libraryWrites(const QString &path, const QByteArray &bytes)
@@ -67,13 +70,13 @@ TEST(SafeSave, ReplacesTheWholeFileOrLeavesItAsItWas)
     ASSERT_TRUE(SafeSave::writeFile(path, "new content"));
     EXPECT_EQ(bytesOf(path), "new content");
 
-    {   // never committed
+    { // never committed
         SafeSave s(path);
         s.write("half");
     }
     EXPECT_EQ(bytesOf(path), "new content");
 
-    {   // a write error (the disk full, a quota): commit refuses and says why
+    { // a write error (the disk full, a quota): commit refuses and says why
         const QByteArray big(256 * 1024, 'x');
         FileSizeLimit limit(4096);
         SafeSave s(path);
@@ -104,7 +107,7 @@ TEST(SafeReplace, TheLibraryWritesBesideAndTheNewFileIsRenamedOver)
     ASSERT_TRUE(vorntest::writeTextFile(target, "old"));
     QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
 
-    {   // a good write
+    { // a good write
         SafeReplace r(target);
         ASSERT_TRUE(r.isReady());
         EXPECT_NE(r.writePath(), target);
@@ -114,10 +117,11 @@ TEST(SafeReplace, TheLibraryWritesBesideAndTheNewFileIsRenamedOver)
         EXPECT_TRUE(r.commit()) << r.errorString().toStdString();
     }
     EXPECT_EQ(bytesOf(target), "new");
-    EXPECT_EQ(int(QFile::permissions(target) & 0x7077), int(QFile::ReadOwner | QFile::WriteOwner)) << "the old file's permissions";
+    EXPECT_EQ(int(QFile::permissions(target) & 0x7077), int(QFile::ReadOwner | QFile::WriteOwner))
+        << "the old file's permissions";
     EXPECT_EQ(entries(dir->path()), "t.mdb");
 
-    {   // the library fails half-way (a write error), or the caller gives up: no commit
+    { // the library fails half-way (a write error), or the caller gives up: no commit
         const QByteArray big(256 * 1024, 'y');
         SafeReplace r(target);
         ASSERT_TRUE(r.isReady());
@@ -129,7 +133,7 @@ TEST(SafeReplace, TheLibraryWritesBesideAndTheNewFileIsRenamedOver)
     EXPECT_EQ(bytesOf(target), "new");
     EXPECT_EQ(entries(dir->path()), "t.mdb");
 
-    {   // nothing written: commit refuses
+    { // nothing written: commit refuses
         SafeReplace r(target);
         EXPECT_FALSE(r.commit());
         EXPECT_FALSE(r.errorString().isEmpty());
@@ -146,11 +150,10 @@ TEST(SafeReplace, TheLibraryWritesBesideAndTheNewFileIsRenamedOver)
 
 TEST(SafeReplace, CompanionFilesMoveWithTheTableAndComeBackOnFailure)
 {
-    struct Case
-    {
+    struct Case {
         const char *name;
-        QByteArray newCpg;     // empty: the new version has no code-page file
-        const char *expected;  // folder afterwards
+        QByteArray newCpg;    // empty: the new version has no code-page file
+        const char *expected; // folder afterwards
         QByteArray cpgAfter;
     };
     const Case cases[] = {

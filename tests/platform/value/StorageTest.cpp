@@ -28,8 +28,14 @@ void *operator new(std::size_t size)
         return p;
     throw std::bad_alloc();
 }
-void operator delete(void *p) noexcept { std::free(p); }
-void operator delete(void *p, std::size_t) noexcept { std::free(p); }
+void operator delete(void *p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void *p, std::size_t) noexcept
+{
+    std::free(p);
+}
 
 namespace {
 
@@ -44,7 +50,10 @@ long allocationsOf(const std::function<void()> &f)
 }
 
 // A text whose data lives on the heap, so that QString::isDetached() tells whether any cell still holds it.
-QString heapText(int n) { return QStringLiteral("label ") + QString::number(n); }
+QString heapText(int n)
+{
+    return QStringLiteral("label ") + QString::number(n);
+}
 
 } // namespace
 
@@ -53,9 +62,9 @@ TEST(VArrayStorage, OneAllocationPerArrayAndNoneForAccess)
     // The bounds and the cells share one block; putting the array into a cell adds nothing.
     EXPECT_EQ(allocationsOf([] { VArray a({Dim{0, 1}, Dim{0, 39}, Dim{0, 3}}); }), 1);
     EXPECT_EQ(allocationsOf([] { Variant cell(VArray({Dim{0, 1}, Dim{0, 39}, Dim{0, 3}})); }), 1);
-    EXPECT_EQ(allocationsOf([] { Variant cell(VArray::generate({Dim{0, 1}, Dim{0, 3}}, [](size_t i) {
-                                     return Variant(int(i));
-                                 })); }),
+    EXPECT_EQ(allocationsOf([] {
+                  Variant cell(VArray::generate({Dim{0, 1}, Dim{0, 3}}, [](size_t i) { return Variant(int(i)); }));
+              }),
               1);
 
     VArray a({Dim{0, 3}, Dim{1, 4}, Dim{-1, 1}});
@@ -66,7 +75,7 @@ TEST(VArrayStorage, OneAllocationPerArrayAndNoneForAccess)
         a(0, 1, -1) = Variant(1.5);
         sum += c.at({3, 4, 1}).toDouble() + c(0, 1, -1).toDouble();
         sum += double(a.rank() + a.lbound(2) + a.ubound(3));
-        VArray m = VArray::make2D(2, 2);   // the one allocation of this block
+        VArray m = VArray::make2D(2, 2); // the one allocation of this block
         m(1, 1) = Variant(1);
         sum += c(3, 4, 1).toDouble() + m(1, 1).toDouble();
     });
@@ -83,7 +92,7 @@ TEST(VArrayStorage, ReadyCellsAndGeneratedCells)
         cells.emplace_back(i * 10);
     const VArray ready({Dim{1, 2}, Dim{0, 2}}, std::move(cells));
     EXPECT_EQ(ready.size(), 6u);
-    EXPECT_TRUE(ready(2, 0).sameAs(Variant(10)));   // first index fastest
+    EXPECT_TRUE(ready(2, 0).sameAs(Variant(10))); // first index fastest
     EXPECT_TRUE(ready(1, 2).sameAs(Variant(40)));
     EXPECT_EQ(errorOf([] { VArray({Dim{0, 2}}, std::vector<Variant>(2)); }), err::SubscriptOutOfRange);
     EXPECT_EQ(errorOf([] { VArray({}, std::vector<Variant>(1)); }), err::SubscriptOutOfRange);
@@ -114,9 +123,13 @@ TEST(VArrayStorage, ReadyCellsAndGeneratedCells)
     EXPECT_TRUE(t(0, 2).sameAs(Variant(3)));
     EXPECT_TRUE(t(1, 0).sameAs(Variant(4)));
     for (const std::initializer_list<int> &bad : {std::initializer_list<int>{1}, {1, 1}, {0, 1}, {1, 3}})
-        EXPECT_EQ(errorOf([&] { VArray::generate({Dim{0, 1}, Dim{0, 2}}, bad, [](size_t) { return Variant(); }); }),
+        EXPECT_EQ(errorOf([&] {
+                      VArray::generate({Dim{0, 1}, Dim{0, 2}}, bad, [](size_t) { return Variant(); });
+                  }),
                   err::InvalidCall);
-    EXPECT_EQ(errorOf([] { VArray::generate({Dim{0, -2}}, [](size_t) { return Variant(); }); }),
+    EXPECT_EQ(errorOf([] {
+                  VArray::generate({Dim{0, -2}}, [](size_t) { return Variant(); });
+              }),
               err::SubscriptOutOfRange);
     EXPECT_EQ(VArray::generate({Dim{0, 3}, Dim{0, -1}}, {2, 1}, [](size_t) { return Variant(1); }).size(), 0u);
 }
@@ -140,9 +153,9 @@ TEST(VArrayStorage, AFailedGenerateLetsGoOfWhatItBuilt)
                               VArray::generate({Dim{0, 2}, Dim{0, 2}}, cellAt);
                       }),
                       err::Overflow);
-            EXPECT_FALSE(text.isDetached());   // the source still holds it
+            EXPECT_FALSE(text.isDetached()); // the source still holds it
         }
-        EXPECT_TRUE(text.isDetached()) << "ordered " << ordered;   // and nothing else
+        EXPECT_TRUE(text.isDetached()) << "ordered " << ordered; // and nothing else
     }
 }
 

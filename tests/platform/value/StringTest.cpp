@@ -10,7 +10,7 @@ using vorntest::errorOf;
 TEST(Text, TrimCaseAndSlices)
 {
     EXPECT_EQ(Trim("  a b  "), "a b");
-    EXPECT_EQ(Trim("\ta\t"), "\ta\t");       // blanks only
+    EXPECT_EQ(Trim("\ta\t"), "\ta\t"); // blanks only
     EXPECT_EQ(LTrim("  a "), "a ");
     EXPECT_EQ(RTrim("  a "), "  a");
     EXPECT_EQ(Trim("   "), "");
@@ -38,7 +38,12 @@ TEST(Text, TrimCaseAndSlices)
 
 TEST(Text, Like)
 {
-    const struct { const char *s; const char *p; bool match; bool blind; } cases[] = {
+    const struct {
+        const char *s;
+        const char *p;
+        bool match;
+        bool blind;
+    } cases[] = {
         {"study.mdb", "*.mdb", true, false},
         {"study.MDB", "*.mdb", false, false},
         {"study.MDB", "*.mdb", true, true},
@@ -64,15 +69,18 @@ TEST(Text, Like)
         {"F0-4", "[MFP]#-#", true, false},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(Like(QString::fromLatin1(c.s), QString::fromLatin1(c.p), c.blind), c.match)
-            << c.s << " Like " << c.p;
+        EXPECT_EQ(Like(QString::fromLatin1(c.s), QString::fromLatin1(c.p), c.blind), c.match) << c.s << " Like " << c.p;
     EXPECT_EQ(errorOf([] { Like("a", "[a"); }), 93);
 }
 
 TEST(CellEquality, Rules)
 {
     const Variant empty, null = Variant::null();
-    const struct { Variant a; Variant b; bool equal; } cases[] = {
+    const struct {
+        Variant a;
+        Variant b;
+        bool equal;
+    } cases[] = {
         {Variant(1), Variant(1.0), true},
         {Variant(int16_t(2)), Variant::currency(20000), true},
         {Variant(true), Variant(-1), true},
@@ -98,7 +106,8 @@ TEST(CellEquality, Rules)
         {Variant(VArray::make1D(1)), Variant(VArray::make1D(1)), false},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(cellEquals(c.a, c.b), c.equal) << c.a.debugText().toStdString() << " = " << c.b.debugText().toStdString();
+        EXPECT_EQ(cellEquals(c.a, c.b), c.equal)
+            << c.a.debugText().toStdString() << " = " << c.b.debugText().toStdString();
         EXPECT_EQ(cellEquals(c.b, c.a), c.equal) << "swapped";
     }
     EXPECT_TRUE(isBlank(empty));

@@ -83,31 +83,44 @@ TEST(VArray, SubscriptErrorsAreNine)
     VArray a = VArray::make2D(2, 3);
     const VArray unallocated;
     const std::function<void()> cases[] = {
-        [&] { a(2, 0); },
-        [&] { a(0, 3); },
-        [&] { a(-1, 0); },
-        [&] { a(0); },                       // wrong number of indexes
-        [&] { a.at({0, 0, 0}); },
-        [&] { a.lbound(3); },
-        [&] { a.ubound(0); },
-        [&] { unallocated(0); },
-        [&] { unallocated.ubound(1); },
-        [&] { VArray({Dim{3, 1}}); },
-        [&] { a.redimPreserve({Dim{0, 2}, Dim{0, 2}}); },   // first dimension may not change
-        [&] { a.redimPreserve({Dim{0, 1}}); },              // nor the rank
-        [&] { a.redimPreserve({Dim{1, 2}, Dim{0, 2}}); },   // nor a lower bound other than the last
-    };
+        [&] {
+        a(2, 0);
+        },
+        [&] {
+        a(0, 3);
+    },
+                                [&] { a(-1, 0); }, [&] { a(0); }, // wrong number of indexes
+        [&] {
+        a.at({0, 0, 0});
+    },
+        [&] { a.lbound(3); }, [&] { a.ubound(0); }, [&] { unallocated(0); }, [&] { unallocated.ubound(1); },
+        [&] {
+        VArray({Dim{3, 1}});
+        },
+        [&] {
+        a.redimPreserve({Dim{0, 2}, Dim{0, 2}});
+        }, // first dimension may not change
+        [&] {
+        a.redimPreserve({Dim{0, 1}});
+        }, // nor the rank
+        [&] {
+        a.redimPreserve({Dim{1, 2}, Dim{0, 2}});
+        }, // nor a lower bound other than the last
+        };
     for (size_t i = 0; i < std::size(cases); ++i)
         EXPECT_EQ(errorOf(cases[i]), err::SubscriptOutOfRange) << "case " << i;
     EXPECT_EQ(unallocated.rank(), 0);
     EXPECT_FALSE(unallocated.isAllocated());
-    EXPECT_EQ(VArray::make1D(0).ubound(), -1);   // an empty list, as Split("") gives
+    EXPECT_EQ(VArray::make1D(0).ubound(), -1); // an empty list, as Split("") gives
 }
 
 TEST(VArray, RedimPreserveKeepsCellsOfLastDimension)
 {
     VArray a = VArray::make2D(2, 2);
-    a(0, 0) = Variant(1); a(1, 0) = Variant(2); a(0, 1) = Variant(3); a(1, 1) = Variant(4);
+    a(0, 0) = Variant(1);
+    a(1, 0) = Variant(2);
+    a(0, 1) = Variant(3);
+    a(1, 1) = Variant(4);
     VArray copy = a;
     a.redimPreserve({Dim{0, 1}, Dim{0, 3}});
     EXPECT_EQ(a.ubound(2), 3);
