@@ -314,18 +314,9 @@ bool printReportGrid(const grid::FlexGridModel &grid, ui::Printer &printer)
             printRow(r, y);
             y += step;
         }
-        printer.endDoc();
-        ui::prompter().msgBox(QStringLiteral("Printed Succesfully"), ui::vbOKOnly);
-        return true;
+        return ui::printFinished(printer);
     } catch (const std::exception &ex) {
-        try {
-            if (printer.documentOpen())
-                printer.killDoc();
-        } catch (const std::exception &) {
-        }
-        ui::prompter().msgBox(QStringLiteral("Error while printing ") + vb::errorDescription(vb::asVbError(ex)),
-                              ui::vbOKOnly);
-        return false;
+        return ui::printFailed(printer, ex);
     }
 }
 

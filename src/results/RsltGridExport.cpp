@@ -204,19 +204,9 @@ bool rsltPrintGrid(const grid::FlexGridModel &grid, ui::Printer &printer)
             x = 500;
             y = add16(y, 200);
         }
-        printer.endDoc();
-        ui::prompter().msgBox(QStringLiteral("Printed Succesfully"), ui::vbOKOnly);
-        return true;
+        return ui::printFinished(printer);
     } catch (const std::exception &ex) {
-        // A half-printed listing left open would come out later on its own: drop it.
-        try {
-            if (printer.documentOpen())
-                printer.killDoc();
-        } catch (const std::exception &) {
-        }
-        ui::prompter().msgBox(QStringLiteral("Error while printing ") + vb::errorDescription(vb::asVbError(ex)),
-                              ui::vbOKOnly);
-        return false;
+        return ui::printFailed(printer, ex);
     }
 }
 

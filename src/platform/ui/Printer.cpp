@@ -1,5 +1,6 @@
 #include "platform/ui/Printer.h"
 #include "platform/ui/QtPrompter.h"
+#include "platform/ui/Prompter.h"
 #include "platform/value/VbError.h"
 #include <QFontMetricsF>
 #include <QPainter>
@@ -339,6 +340,24 @@ double RecordingPrinter::measureWidth(const QString &text, const PrinterFont &fo
 double RecordingPrinter::measureHeight(const PrinterFont &font) const
 {
     return std::round(font.size * 23.0);
+}
+
+bool printFinished(Printer &printer)
+{
+    printer.endDoc();
+    prompter().msgBox(QStringLiteral("Printed Succesfully"), vbOKOnly);
+    return true;
+}
+
+bool printFailed(Printer &printer, const std::exception &error)
+{
+    try {
+        if (printer.documentOpen())
+            printer.killDoc();
+    } catch (const std::exception &) {
+    }
+    prompter().msgBox(QStringLiteral("Error while printing ") + vb::errorDescription(vb::asVbError(error)), vbOKOnly);
+    return false;
 }
 
 } // namespace vorn::ui

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QImage>
 #include <QString>
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -197,5 +198,11 @@ private:
 
 // The printer in use: the one a test installed (setPrinter), else the paper printer.
 Printer &printer();
+
+// The end of a listing printed with the old "Printed Succesfully" box: the document is ended, the box shown, and
+// true returned. printFailed drops a half-printed document (it would come out later on its own), shows "Error while
+// printing " with the error's description and returns false.
+bool printFinished(Printer &printer);
+bool printFailed(Printer &printer, const std::exception &error);
 
 } // namespace vorn::ui
