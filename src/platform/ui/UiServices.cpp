@@ -3,6 +3,7 @@
 #include "platform/ui/UiServices.h"
 #include "platform/ui/Sounds.h"
 #include <QtGlobal>
+#include <vector>
 
 namespace vorn::ui {
 
@@ -51,6 +52,9 @@ struct Defaults {
     Prompter *prompter = nullptr;
     SoundPlayer *sounds = nullptr;
     ClipboardTextReader clipboardText = nullptr;
+    // Defaults replaced by new makers: kept reachable, never destroyed, for the reason above.
+    std::vector<Prompter *> retiredPrompters;
+    std::vector<SoundPlayer *> retiredSounds;
 };
 
 Defaults &defaults()
@@ -99,7 +103,11 @@ void setDefaultMakers(PrompterMaker prompter, SoundPlayerMaker sounds)
     Defaults &d = defaults();
     d.makePrompter = prompter ? prompter : &makeLogPrompter;
     d.makeSounds = sounds ? sounds : &makeSilentPlayer;
-    d.prompter = nullptr; // left alive on purpose, as above
+    if (d.prompter)
+        d.retiredPrompters.push_back(d.prompter);
+    if (d.sounds)
+        d.retiredSounds.push_back(d.sounds);
+    d.prompter = nullptr;
     d.sounds = nullptr;
 }
 
