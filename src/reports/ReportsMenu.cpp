@@ -101,15 +101,15 @@ void run(ComputeSession &session, const SummaryItem &it)
     const vb::VArray &labels = it.result == Result::Yll   ? r.VctrYllLbls
                                : it.result == Result::Yld ? r.VctrYldLbls
                                                           : r.VctrDalyLbls;
-    SummarySpec spec;
-    spec.caption = latin(it.caption);
-    spec.measure = it.measure;
-    spec.nLeading = it.nLeading;
-    spec.valueHeading = latin(it.value);
-    spec.percentageHeading = latin(it.percentage);
-    spec.arr = arr;
-    spec.labels = labels;
-    spec.units = it.level == Level::Pag2 ? SummarySpec::Units::All : SummarySpec::Units::One;
+    SummaryLayout reportDef;
+    reportDef.caption = latin(it.caption);
+    reportDef.measure = it.measure;
+    reportDef.nLeading = it.nLeading;
+    reportDef.valueHeading = latin(it.value);
+    reportDef.percentageHeading = latin(it.percentage);
+    reportDef.arr = arr;
+    reportDef.labels = labels;
+    reportDef.units = it.level == Level::Pag2 ? SummaryLayout::Units::All : SummaryLayout::Units::One;
     if (it.level == Level::Pag1) {
         std::optional<reports::Pag1Report> groups = reports::MKPag1Rpt(arr, labels, session.studyDb->dbMain,
                                                                        session.study->sBDSId);
@@ -122,13 +122,13 @@ void run(ComputeSession &session, const SummaryItem &it)
             ui::prompter().msgBox(QStringLiteral("These units have no results in memory and are left out: ")
                                       + groups->missingUnits.join(QStringLiteral(", ")),
                                   ui::vbExclamation);
-        spec.arr = groups->arr;
-        spec.labels = groups->labels;
-        spec.ranked = true;
+        reportDef.arr = groups->arr;
+        reportDef.labels = groups->labels;
+        reportDef.ranked = true;
     }
     const QString form = latin(it.level == Level::Bpu ? frmSummaryReport::kUnitForm : frmSummaryReport::kAggregateForm);
     if (auto *w = ui::forms().form<frmSummaryReport>(form))
-        w->launch(spec);
+        w->launch(reportDef);
 }
 
 ui::ErrorBox failureBox(const vb::VbError &e)

@@ -126,9 +126,10 @@ bool frmSummaryReport::eventFilter(QObject *watched, QEvent *event)
 
 int frmSummaryReport::unitCount() const
 {
-    if (m_spec.units == SummarySpec::Units::All || !m_spec.labels.isAllocated() || !m_spec.labels(1).isArray())
+    if (m_reportDef.units == SummaryLayout::Units::All || !m_reportDef.labels.isAllocated()
+        || !m_reportDef.labels(1).isArray())
         return 1;
-    return m_spec.labels(1).array().ubound(1) + 1;
+    return m_reportDef.labels(1).array().ubound(1) + 1;
 }
 
 int frmSummaryReport::causeCount() const
@@ -137,16 +138,16 @@ int frmSummaryReport::causeCount() const
     return cob.isAllocated() ? cob.ubound(1) + 1 : 0;
 }
 
-void frmSummaryReport::launch(const SummarySpec &spec)
+void frmSummaryReport::launch(const SummaryLayout &reportDef)
 {
-    m_spec = spec;
+    m_reportDef = reportDef;
     m_unit = 0;
-    setWindowTitle(spec.caption);
-    m_frameNav->setVisible(spec.units == SummarySpec::Units::One);
+    setWindowTitle(reportDef.caption);
+    m_frameNav->setVisible(reportDef.units == SummaryLayout::Units::One);
     // The N box belongs to the N reports only; the N shown is the N in effect.
-    m_label1->setVisible(spec.nLeading);
-    m_txtN->setVisible(spec.nLeading);
-    if (spec.nLeading) {
+    m_label1->setVisible(reportDef.nLeading);
+    m_txtN->setVisible(reportDef.nLeading);
+    if (reportDef.nLeading) {
         m_n = reports::effectiveN(std::max(1, int(vb::Val(vb::CStr(m_session.settings->NleadingCauses)))),
                                   causeCount());
         m_txtN->setText(QString::number(m_n));
@@ -170,18 +171,18 @@ void frmSummaryReport::rebuild()
         [&] {
         ui::sounds().play(m_session.settings->sLBussy);
         reports::SummaryRequest req;
-        req.arr = &m_spec.arr;
-        req.labels = &m_spec.labels;
-        req.measure = m_spec.measure;
-        if (m_spec.units == SummarySpec::Units::One) {
-            req.unit = m_spec.labels(1).array().at({m_unit});
+        req.arr = &m_reportDef.arr;
+        req.labels = &m_reportDef.labels;
+        req.measure = m_reportDef.measure;
+        if (m_reportDef.units == SummaryLayout::Units::One) {
+            req.unit = m_reportDef.labels(1).array().at({m_unit});
             m_lblslcRgn->setText(vb::CStr(req.unit));
         }
         const VArray years = arrayOf(m_session.study->VctrYrLst);
         req.year = years.isAllocated() ? years(0) : Variant();
         req.dap = std::max(0, m_cmvorn->currentIndex());
-        req.ranked = m_spec.nLeading || m_spec.ranked;
-        req.n = m_spec.nLeading ? m_n : 0;
+        req.ranked = m_reportDef.nLeading || m_reportDef.ranked;
+        req.n = m_reportDef.nLeading ? m_n : 0;
         req.decimals = reports::summaryDecimals(m_session.settings->LSumDecPlcs);
         const Variant table = reports::buildSummaryTable(
             req, years, [this](const Variant &code) { return m_names.FnGetDisease(code); }, m_session.mainProgress);
@@ -195,15 +196,15 @@ void frmSummaryReport::rebuild()
         grid::FlexGridModel &g = m_grid->model();
         g.setRows(1);
         VArray head = VArray::make1D(4);
-        const QStringList h = reports::summaryHeadings(m_spec.valueHeading, m_spec.percentageHeading);
+        const QStringList h = reports::summaryHeadings(m_reportDef.valueHeading, m_reportDef.percentageHeading);
         for (int i = 0; i < 4; ++i)
             head(i) = Variant(h[i]);
         FnArrToGrid(table, g, 0, 0, Variant(head));
         const VornSettings &s = *m_session.settings;
-        const bool unitReport = m_spec.units == SummarySpec::Units::One && !m_spec.ranked;
-        g.setColWidth(0, unitReport || m_spec.units == SummarySpec::Units::All ? s.Rsc1 : s.Rdc1);
-        g.setColWidth(1, unitReport || m_spec.units == SummarySpec::Units::All ? s.Rsc2 : s.Rdc2);
-        g.setColWidth(2, unitReport || m_spec.units == SummarySpec::Units::All ? s.Rsc3 : s.Rdc3);
+        const bool unitReport = m_reportDef.units == SummaryLayout::Units::One && !m_reportDef.ranked;
+        g.setColWidth(0, unitReport || m_reportDef.units == SummaryLayout::Units::All ? s.Rsc1 : s.Rdc1);
+        g.setColWidth(1, unitReport || m_reportDef.units == SummaryLayout::Units::All ? s.Rsc2 : s.Rdc2);
+        g.setColWidth(2, unitReport || m_reportDef.units == SummaryLayout::Units::All ? s.Rsc3 : s.Rdc3);
         grid::widenColsToText(*m_grid);
         },
         [](const vb::VbError &e) {

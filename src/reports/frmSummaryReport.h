@@ -21,7 +21,7 @@ class Printer;
 namespace vorn {
 
 // What a report shows; the window keeps it for its rebuilds.
-struct SummarySpec {
+struct SummaryLayout {
     enum class Units { One, All };
     QString caption;
     vb::VArray arr;    // result array, or the group array of the aggregates
@@ -44,7 +44,7 @@ public:
 
     // Shows the report from the first unit and DAP set; the N of an N report is the preference, at most the
     // number of causes (the preference itself is left as it is).
-    void launch(const SummarySpec &spec);
+    void launch(const SummaryLayout &reportDef);
 
     void cmdTop_Click();
     void cmdPrev_Click();
@@ -82,7 +82,7 @@ private:
 
     ComputeSession &m_session;
     NameLookup m_names;
-    SummarySpec m_spec;
+    SummaryLayout m_reportDef;
     int m_unit = 0;
     int m_n = 0;
     grid::FlexGrid *m_grid;
