@@ -12,11 +12,7 @@ namespace {
 
 EditOutcome refuse(int row, const QString &text)
 {
-    EditOutcome o;
-    o.ok = false;
-    o.row = row;
-    o.message = QStringLiteral("Row %1: ").arg(row) + text;
-    return o;
+    return refusedRow(row, QLatin1Char(' ') + text);
 }
 
 QString lengthRule(Level level)

@@ -27,6 +27,16 @@ struct EditOutcome {
     int changed = 0; // rows added or changed
 };
 
+// A refusal naming its grid row: "Row n:" followed by text, which carries its own leading blank.
+inline EditOutcome refusedRow(int row, const QString &text)
+{
+    EditOutcome o;
+    o.ok = false;
+    o.row = row;
+    o.message = QStringLiteral("Row %1:").arg(row) + text;
+    return o;
+}
+
 // Update Memory for one level. Blank rows (no code, no description) are skipped. Each row needs a code of the
 // level's exact length, a description that fits the table, a code not entered twice and not used under another
 // parent, and (below groups) a parent in memory. Groups: the grid is the whole level, so it replaces ArrGrps;

@@ -7,15 +7,6 @@ namespace vorn::dict {
 
 namespace {
 
-EditOutcome refuse(int row, const QString &text)
-{
-    EditOutcome o;
-    o.ok = false;
-    o.row = row;
-    o.message = QStringLiteral("Row %1:").arg(row) + text;
-    return o;
-}
-
 bool exists(db::Database &db, const QString &sql, const db::Params &params)
 {
     db::Recordset rs = db.openRecordset(sql, params);
@@ -42,18 +33,18 @@ EditOutcome SaveSqlaDct(db::Database &db, const std::vector<GridRow> &rows)
         if (code.isEmpty() && desc.isEmpty())
             continue;
         if (code.isEmpty())
-            return refuse(row, QStringLiteral(" The Sequela cd cannot be null"));
+            return refusedRow(row, QStringLiteral(" The Sequela cd cannot be null"));
         if (code.size() > codeLength(Level::Sequela))
-            return refuse(row, QStringLiteral(" The Sequela cd should be less than or equal to 7"));
+            return refusedRow(row, QStringLiteral(" The Sequela cd should be less than or equal to 7"));
         if (desc.isEmpty())
-            return refuse(row, QStringLiteral(" The Description cannot be null"));
+            return refusedRow(row, QStringLiteral(" The Description cannot be null"));
         if (desc.size() > descriptionWidth(Level::Sequela))
-            return refuse(
+            return refusedRow(
                 row,
                 QStringLiteral(" The Description is longer than %1 characters").arg(descriptionWidth(Level::Sequela)));
         for (const QString &s : seen)
             if (sameCode(s, code))
-                return refuse(row, QStringLiteral(" The Sequela cd %1 is entered twice").arg(code));
+                return refusedRow(row, QStringLiteral(" The Sequela cd %1 is entered twice").arg(code));
         seen << code;
     }
     EditOutcome out;
