@@ -24,6 +24,7 @@
 #include "study/StudySetupEnv.h"
 #include "util/GridArray.h"
 #include "util/mnupopup.h"
+#include "workbench/WorkbenchForms.h"
 #include <QApplication>
 #include <QFileInfo>
 #include <QTabWidget>
@@ -227,6 +228,22 @@ void registerProgramForms()
         {[]() -> db::Database * { return appState().db.dbMain.isOpen() ? &appState().db.dbMain : nullptr; },
          [] { return appState().ctx.sBDSId; }, [] { return int(appState().menu.iselectrpt); }});
     plugProgramHooks(appState());
+    registerWorkbenchForms([] {
+        return WorkbenchEnv{[] { return appState().db.dbMain.isOpen() ? &appState().db.dbMain : nullptr; },
+                            &appState().ctx,
+                            &appState().settings,
+                            [] { return appState().studySetup.sTxtNameforInputs; },
+                            [] {
+            ShellHooks &h = appState().hooks;
+            if (h.Build4DArrPopData && h.Build4DArrSnglYr)
+                appState().ctx.ArrPop4D = h.Build4DArrSnglYr(h.Build4DArrPopData(), QStringLiteral("DatPOP"));
+                            },
+                            [] {
+            ShellHooks &h = appState().hooks;
+            if (h.Build4DArrDthData && h.Build4DArrSnglYr)
+                appState().ctx.ArrDth4D = h.Build4DArrSnglYr(h.Build4DArrDthData(), QStringLiteral("DatASDR"));
+        }};
+    });
     // The windows of the subsystems built later register here under their names in formname.
 }
 

@@ -216,6 +216,7 @@ TEST(MenuWalk, EveryLeafOpensAWindowShowsAMessageOrDoesItsJob)
         {"mnu_setup", formname::frmVORNSetup, nullptr},
         {"mnu_SSetup", formname::DEFINESTUDY1, nullptr},
         {"mnu_BPUES", formname::defpopunits, nullptr},
+        {"mnu_studyInp", formname::NewFrmInputs, nullptr},
         {"mnu_ADW", formname::frmShowRslt, nullptr},
         {"mnu_DthASG", formname::frmShowRslt, nullptr},
         {"mnu_Daly", formname::frmCompDALY, nullptr},

@@ -1,0 +1,56 @@
+// WorkbenchTabs: what the inputs window tells the pages of its epidemiological, sequelae and disability-weight
+// tabs, and the one factory function that builds each page.
+#pragma once
+#include "platform/db/Database.h"
+#include "setup/VornSettings.h"
+#include "studydb/StudyContext.h"
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+namespace vorn {
+
+// The inputs window's state as its pages see it. It lives as long as the window; the pages keep a reference.
+struct WorkbenchContext {
+    db::Database &db;       // the open study database
+    StudyContext &ctx;      // the current study (id, year, age groups, causes)
+    VornSettings &settings; // the applied settings (table names, column widths, import folder)
+    QString bpuId;          // the BPU chosen on the first tab; empty while none is
+    QString bpuName;
+    // The hold-in-memory switch: while it is on the epidemiological rows stay in memory until OK or Confirm.
+    bool holdInMem = false;
+    // Closes the inputs window and shows Study Setup on its first tab (a stored-input check answered No).
+    std::function<void()> sendToStudySetup;
+    // Makes the first tab (the BPU list) the current one.
+    std::function<void()> showSelectTab;
+
+    int16_t year() const { return ctx.iBDSYear; }
+};
+
+// A page of the inputs window. The window calls these; every one runs under the window's error guard.
+class WorkbenchPage : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit WorkbenchPage(WorkbenchContext &context, QWidget *parent = nullptr) : QWidget(parent), wb(context) {}
+
+    // The page's tab was selected: load the chosen BPU's rows for the study year (wb.bpuId is never empty here).
+    virtual void entered() {}
+    // Another BPU was chosen, or the choice was cleared: what the page shows is no longer current.
+    virtual void bpuChanged() {}
+    // The page is about to be left (another tab, OK or Close): false keeps the user on it, e.g. after No to a
+    // question about unsaved edits.
+    virtual bool mayLeave() { return true; }
+    // The window closes: accepted is true for OK, false for Close or Esc.
+    virtual void closing(bool accepted) { (void)accepted; }
+
+protected:
+    WorkbenchContext &wb;
+};
+
+// The pages of tabs 3 ("Epidemiological", with its "By Cause" and "Sequelae" sub-tabs) and 4 ("Disability
+// Weights"). The window owns what they return.
+WorkbenchPage *makeEpiTab(WorkbenchContext &context);
+WorkbenchPage *makeDwtTab(WorkbenchContext &context);
+
+} // namespace vorn

@@ -1,0 +1,273 @@
+// The inputs window reached through Study > Inputs in the program as main starts it: a BPU's sheets typed and
+// confirmed land in the input tables exactly as typed (scaled once), and the stored-input checks ask before they
+// delete.
+#include "../app/ShellFixture.h"
+#include "app/ShellForms.h"
+#include "platform/db/Recordset.h"
+#include "platform/grid/FlexGrid.h"
+#include "platform/ui/FormRegistry.h"
+#include "workbench/NewFrmInputs.h"
+#include "workbench/SheetValues.h"
+#include <QAction>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+using namespace vorn;
+using namespace shelltest;
+
+namespace {
+
+using Table = std::vector<std::vector<QString>>;
+
+// Types text into a cell through the grid's own key handling, then Enter.
+void type(grid::FlexGrid *g, int row, int col, const QString &text)
+{
+    auto &m = g->model();
+    m.setRow(row);
+    m.setCol(col);
+    for (QChar c : text)
+        m.userKeyPress(c.unicode());
+    m.userKeyPress(13);
+}
+
+struct Program {
+    ProgramFolder folder;
+    std::unique_ptr<ShellRun> run;
+    FRMMAINMENU *w = nullptr;
+    explicit Program(bool withPopulation = false)
+    {
+        folder.writeSetup();
+        ProgramFolder::buildStudy(folder.dbPath(), withPopulation);
+        // Six groups (0, 5, 15, 30, 45, 60 and over), enough for the single-year arrays of the computation.
+        db::Database db;
+        db.open(folder.dbPath());
+        for (int age : {30, 45, 60})
+            db.execute(QStringLiteral("INSERT INTO _DfnAgeGrps (BDSId, YLL, YLD, PND) VALUES ('S1', ?, ?, ?)"),
+                       {vb::Variant(int16_t(age)), vb::Variant(int16_t(age)), vb::Variant(int16_t(age))});
+        db.close();
+        run = std::make_unique<ShellRun>(folder.path);
+        // One stored age group where the study has three: the start-up check lists it.
+        if (withPopulation)
+            run->ui.prompter.answerMsg(ui::vbNo, "Few errors occured");
+        w = run->start();
+    }
+    // Study > Inputs with steps run while the window is up; the window is closed after them.
+    void openInputs(const std::function<void(NewFrmInputs &)> &steps)
+    {
+        run->ui.forms.setModalHook(QString::fromLatin1(formname::NewFrmInputs), [&](QWidget *form) {
+            auto *in = qobject_cast<NewFrmInputs *>(form);
+            ASSERT_NE(in, nullptr);
+            steps(*in);
+            if (in->isVisible())
+                in->close();
+        });
+        w->item(QStringLiteral("mnu_studyInp"))->trigger();
+        QCoreApplication::processEvents();
+    }
+    Table rows(const QString &sql)
+    {
+        Table out;
+        db::Recordset rs = run->state.db.dbMain.openRecordset(sql);
+        for (; !rs.eof(); rs.moveNext()) {
+            std::vector<QString> r;
+            for (int c = 0; c < rs.fieldCount(); ++c)
+                r.push_back(rs.value(c).isNull() ? QStringLiteral("NULL") : storedText(rs.value(c)));
+            out.push_back(r);
+        }
+        return out;
+    }
+};
+
+void chooseBpu(NewFrmInputs &in, int row)
+{
+    in.msflgBPU->model().setRow(row);
+    in.msflgBPU_DblClick();
+}
+
+} // namespace
+
+TEST(InputsWindow, TypedSheetsAreConfirmedIntoTheInputTablesExactlyAsTyped)
+{
+    Program p;
+    ASSERT_NE(p.w, nullptr);
+    auto &prompts = p.run->ui.prompter;
+    p.openInputs([&](NewFrmInputs &in) {
+        ASSERT_TRUE(in.opened());
+        EXPECT_EQ(in.windowTitle(), "Inputs: Study one (S1)");
+        EXPECT_EQ(in.SSTabInputs->tabText(0), "Select Region");
+        auto &bpu = in.msflgBPU->model();
+        ASSERT_EQ(bpu.rows(), 4); // heading, B1, B2, an empty row
+        EXPECT_EQ(bpu.textMatrix(1, 0), "B1");
+        EXPECT_EQ(bpu.textMatrix(2, 2), "0");
+        for (int t = 1; t <= 4; ++t)
+            EXPECT_FALSE(in.SSTabInputs->isTabEnabled(t)) << t;
+
+        chooseBpu(in, 1);
+        EXPECT_EQ(bpu.textMatrix(1, 2), "-1");
+        EXPECT_EQ(in.context().bpuId, "B1");
+        for (int t = 1; t <= 4; ++t)
+            EXPECT_TRUE(in.SSTabInputs->isTabEnabled(t)) << t;
+
+        // Population: typed as counts in tens; the multiplier scales them once, at Confirm.
+        in.SSTabInputs->setCurrentIndex(1);
+        auto *pop = in.msflgPop;
+        ASSERT_EQ(pop->model().rows(), 7);
+        EXPECT_EQ(pop->model().textMatrix(3, 0), "15");
+        EXPECT_EQ(pop->model().textMatrix(3, 1), "15");
+        const char *counts[6][2] = {{"10", "11"}, {"20", "21"}, {"30", "31"}, {"40", "41"}, {"50", "51"}, {"60", "61"}};
+        for (int r = 0; r < 6; ++r) {
+            type(pop, r + 1, 2, QString::fromLatin1(counts[r][0]));
+            type(pop, r + 1, 3, QString::fromLatin1(counts[r][1]));
+        }
+        EXPECT_EQ(pop->model().textMatrix(1, 2), "10"); // shown as typed, not scaled at Enter
+        EXPECT_EQ(pop->model().textMatrix(1, 4), "21");
+        in.txtMul->setText(QStringLiteral("10"));
+        prompts.answerMsg(ui::vbOK, "successfully stored in the DatPop Table");
+        in.cmdPopConfm_Click();
+        EXPECT_EQ(p.rows("SELECT Bai, M, F FROM DatPOP WHERE BPUID = 'B1' AND YEAR = 2000 ORDER BY Bai"),
+                  (Table{{"0", "100", "110"},
+                         {"5", "200", "210"},
+                         {"15", "300", "310"},
+                         {"30", "400", "410"},
+                         {"45", "500", "510"},
+                         {"60", "600", "610"}}));
+        EXPECT_TRUE(p.run->state.ctx.ArrPop4D.isArray());
+
+        // Death rates per 1000; the persons rate weighs them by the population shown.
+        in.DemogphSubtab->setCurrentIndex(1);
+        in.txtDmntr->setText(QStringLiteral("1000"));
+        auto *asdr = in.msflgASDR;
+        const char *rates[6][2] = {{"20", "10"}, {"2", "1.5"}, {"5", "4"}, {"6", "5"}, {"10", "8"}, {"80", "70"}};
+        for (int r = 0; r < 6; ++r) {
+            type(asdr, r + 1, 2, QString::fromLatin1(rates[r][0]));
+            type(asdr, r + 1, 3, QString::fromLatin1(rates[r][1]));
+        }
+        prompts.answerMsg(ui::vbOK, "successfully stored in the DatASDR Table");
+        in.cmdASDRConfm_Click();
+        const Table t = p.rows("SELECT Bai, M, F FROM DatASDR WHERE BPUID = 'B1' AND YEAR = 2000 ORDER BY Bai");
+        ASSERT_EQ(t.size(), 6u);
+        EXPECT_EQ(t[0], (std::vector<QString>{"0", "0.02", "0.01"}));
+        EXPECT_EQ(t[1], (std::vector<QString>{"5", "0.002", "0.0015"}));
+        EXPECT_EQ(t[5], (std::vector<QString>{"60", "0.08", "0.07"}));
+        // Persons: (0.02 * 100 + 0.01 * 110) / 210 per person, shown per 1000 rounded to five decimals.
+        EXPECT_EQ(asdr->model().textMatrix(1, 4), "14.7619");
+        EXPECT_TRUE(p.run->state.ctx.ArrDth4D.isArray());
+
+        // Demographic parameters: the region from the pop-up, a negative growth rate typed.
+        in.DemogphSubtab->setCurrentIndex(2);
+        in.chooseModelRegion(QStringLiteral("South"));
+        type(in.msflgDP, 1, 1, QStringLiteral("-0.012"));
+        type(in.msflgDP, 1, 2, QStringLiteral("45.5"));
+        prompts.answerMsg(ui::vbOK, "updated successfully");
+        in.cmdDPConfm_Click();
+        EXPECT_EQ(p.rows("SELECT BPUID, YEAR, Cdmdl, PGR, IMR FROM DatDmgphyPrmtrs"),
+                  (Table{{"B1", "2000", "South", "-0.012", "45.5"}}));
+
+        // Cause-of-death proportions: two causes over the twelve YLL groups.
+        in.SSTabInputs->setCurrentIndex(2);
+        auto *cod = in.msflgCOD;
+        auto &cm = cod->model();
+        ASSERT_EQ(cm.cols(), 16);
+        EXPECT_EQ(cm.textMatrix(0, 2), "F0-4");
+        EXPECT_EQ(cm.textMatrix(0, 3), "F05-14");
+        EXPECT_EQ(cm.textMatrix(0, 14), "F0-w");
+        EXPECT_EQ(cm.textMatrix(3, 0), "Total");
+        for (int c = 2; c < 14; ++c) {
+            type(cod, 1, c, QStringLiteral("0.25"));
+            type(cod, 2, c, QStringLiteral("0.75"));
+        }
+        type(cod, 2, 2, QStringLiteral("0.75")); // typed again: the total is recomputed, not added to
+        EXPECT_EQ(cm.textMatrix(3, 2), "1");
+        EXPECT_EQ(cm.textMatrix(1, 14), "1.5");
+        prompts.answerMsg(ui::vbOK, "successfully stored in the DatCSM Table");
+        in.cmdConfmCOD_Click();
+        EXPECT_EQ(p.rows("SELECT COUNT(*), SUM(CSMP) FROM DatCSM WHERE BPUID = 'B1' AND YEAR = 2000"),
+                  (Table{{"24", "12"}}));
+        EXPECT_EQ(p.rows("SELECT CSMP FROM DatCSM WHERE COBCd = 'A02' AND ASG = 'M05-14'"), (Table{{"0.75"}}));
+        prompts.answerMsg(ui::vbOK, "All the subtotals");
+        in.cmdChckTot_Click();
+    });
+    EXPECT_TRUE(prompts.unexpected().empty());
+}
+
+TEST(InputsWindow, StoredRowsForOtherAgeGroupsAreDeletedOnlyAfterYes)
+{
+    // One population and one ASDR row for B1 while the study has three groups.
+    Program p(true);
+    auto &prompts = p.run->ui.prompter;
+    p.openInputs([&](NewFrmInputs &in) {
+        chooseBpu(in, 1);
+        // No (the default) keeps the rows and sends the user to Study Setup.
+        prompts.answerMsg(ui::vbNo, "Yes deletes these stored rows");
+        prompts.answerMsg(ui::vbOK, "Please change PND values");
+        in.SSTabInputs->setCurrentIndex(1);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(in.isVisible());
+        ASSERT_FALSE(prompts.boxes().empty());
+        EXPECT_EQ(prompts.boxes()[prompts.boxes().size() - 2].defaultButton, ui::vbDefaultButton2);
+    });
+    EXPECT_EQ(p.rows("SELECT COUNT(*) FROM DatPOP"), (Table{{"1"}}));
+    EXPECT_EQ(p.rows("SELECT COUNT(*) FROM DatASDR"), (Table{{"1"}}));
+    p.run->ui.forms.unload(QString::fromLatin1(formname::DEFINESTUDY1));
+
+    p.openInputs([&](NewFrmInputs &in) {
+        chooseBpu(in, 1);
+        prompts.answerMsg(ui::vbYes, "DatPOP");
+        prompts.answerMsg(ui::vbYes, "DatASDR");
+        in.SSTabInputs->setCurrentIndex(1);
+        EXPECT_TRUE(in.msflgPop->model().textMatrix(1, 2).isEmpty());
+        EXPECT_EQ(in.msflgPop->model().rows(), 7);
+    });
+    EXPECT_EQ(p.rows("SELECT COUNT(*) FROM DatPOP"), (Table{{"0"}}));
+    EXPECT_EQ(p.rows("SELECT COUNT(*) FROM DatASDR"), (Table{{"0"}}));
+}
+
+TEST(InputsWindow, AMismatchOfOneCauseDeletesThatCauseOnly)
+{
+    Program p;
+    auto &prompts = p.run->ui.prompter;
+    db::Database &db = p.run->state.db.dbMain;
+    // A01 fits the twelve YLL groups; A02 was stored for an older age scheme.
+    for (const char *asg : {"F0-4", "F05-14", "F15-29", "F30-44", "F45-59", "F60-w", "M0-4", "M05-14", "M15-29",
+                            "M30-44", "M45-59", "M60-w"})
+        db.execute(QStringLiteral("INSERT INTO DatCSM (BPUID, YEAR, COBCd, ASG, CSMP) VALUES ('B1', 2000, 'A01', ?, "
+                                  "0.5)"),
+                   {vb::Variant(QString::fromLatin1(asg))});
+    db.execute(QStringLiteral("INSERT INTO DatCSM (BPUID, YEAR, COBCd, ASG, CSMP) VALUES ('B1', 2000, 'A02', "
+                              "'F0-w', 0.5)"));
+    p.openInputs([&](NewFrmInputs &in) {
+        chooseBpu(in, 1);
+        prompts.answerMsg(ui::vbYes, "A02");
+        in.SSTabInputs->setCurrentIndex(2);
+        EXPECT_EQ(in.msflgCOD->model().textMatrix(1, 2), "0.5");
+        EXPECT_EQ(in.msflgCOD->model().textMatrix(3, 2), "0.5");
+    });
+    EXPECT_EQ(p.rows("SELECT COBCd, COUNT(*) FROM DatCSM GROUP BY COBCd"), (Table{{"A01", "12"}}));
+}
+
+TEST(InputsWindow, UnconfirmedEditsAreNotLostWithoutAQuestion)
+{
+    Program p;
+    auto &prompts = p.run->ui.prompter;
+    p.openInputs([&](NewFrmInputs &in) {
+        chooseBpu(in, 1);
+        in.SSTabInputs->setCurrentIndex(1);
+        type(in.msflgPop, 1, 2, QStringLiteral("5"));
+        // Another BPU, then Close: each asks, and No keeps the typing.
+        prompts.answerMsg(ui::vbNo, "have not been confirmed");
+        chooseBpu(in, 2);
+        EXPECT_EQ(in.context().bpuId, "B1");
+        in.SSTabInputs->setCurrentIndex(0);
+        in.SSTabInputs->setCurrentIndex(1);
+        EXPECT_EQ(in.msflgPop->model().textMatrix(1, 2), "5");
+        prompts.answerMsg(ui::vbNo, "have not been confirmed");
+        in.cmdCancel_Click();
+        EXPECT_TRUE(in.isVisible());
+        prompts.answerMsg(ui::vbYes, "have not been confirmed");
+        in.cmdCancel_Click();
+        EXPECT_FALSE(in.isVisible());
+    });
+    EXPECT_EQ(p.rows("SELECT COUNT(*) FROM DatPOP"), (Table{{"0"}}));
+}
