@@ -1,0 +1,349 @@
+// Picture: PNG, BMP and JPEG through Qt's image writers, GIF through giflib, WMF written here from the published
+// metafile format. Every kind is encoded in memory first and then saved in one step, so a failure never leaves a
+// half-written picture or loses the old one.
+#include "platform/chart/Picture.h"
+#include "platform/value/SafeSave.h"
+#include <QBuffer>
+#include <QFileInfo>
+#include <QHash>
+#include <QImageWriter>
+#include <QPainter>
+#include <QtEndian>
+#include <gif_lib.h>
+#include <limits>
+#include <vector>
+
+namespace vorn::chart {
+
+namespace {
+
+void setError(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+}
+
+// Little-endian writer for the metafile's words and double words.
+class LeBytes
+{
+public:
+    void u16(quint16 v)
+    {
+        char b[2];
+        qToLittleEndian(v, b);
+        m_bytes.append(b, 2);
+    }
+    void i16(qint16 v) { u16(quint16(v)); }
+    void u32(quint32 v)
+    {
+        char b[4];
+        qToLittleEndian(v, b);
+        m_bytes.append(b, 4);
+    }
+    void i32(qint32 v) { u32(quint32(v)); }
+    void raw(const QByteArray &b) { m_bytes.append(b); }
+    const QByteArray &bytes() const { return m_bytes; }
+
+private:
+    QByteArray m_bytes;
+};
+
+// BITMAPINFOHEADER and 24-bit bottom-up pixel rows, each padded to four bytes.
+QByteArray packedDib(const QImage &rgb)
+{
+    const int w = rgb.width();
+    const int h = rgb.height();
+    const int stride = (w * 3 + 3) & ~3;
+    LeBytes dib;
+    dib.u32(40);
+    dib.i32(w);
+    dib.i32(h); // positive: the last row comes first
+    dib.u16(1);
+    dib.u16(24);
+    dib.u32(0); // no compression
+    dib.u32(quint32(stride * h));
+    dib.i32(3780); // 96 dots per inch
+    dib.i32(3780);
+    dib.u32(0);
+    dib.u32(0);
+    QByteArray bits(stride * h, '\0');
+    for (int y = 0; y < h; ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+        char *out = bits.data() + qsizetype(h - 1 - y) * stride;
+        for (int x = 0; x < w; ++x) {
+            out[3 * x] = char(qBlue(line[x]));
+            out[3 * x + 1] = char(qGreen(line[x]));
+            out[3 * x + 2] = char(qRed(line[x]));
+        }
+    }
+    dib.raw(bits);
+    return dib.bytes();
+}
+
+// BMP, JPEG, GIF and WMF hold no transparency: the picture is laid on white so a clear ground does not turn black.
+QImage opaque(const QImage &image)
+{
+    if (!image.hasAlphaChannel())
+        return image.convertToFormat(QImage::Format_RGB32);
+    QImage out(image.size(), QImage::Format_RGB32);
+    out.fill(Qt::white);
+    QImage source = image;
+    source.setDevicePixelRatio(1);
+    QPainter painter(&out);
+    painter.drawImage(0, 0, source);
+    return out;
+}
+
+int gifWrite(GifFileType *gif, const GifByteType *data, int length)
+{
+    static_cast<QByteArray *>(gif->UserData)->append(reinterpret_cast<const char *>(data), length);
+    return length;
+}
+
+QString gifError(int code)
+{
+    const char *text = GifErrorString(code);
+    return QStringLiteral("GIF encoding failed: %1").arg(text ? QString::fromLatin1(text) : QString::number(code));
+}
+
+} // namespace
+
+std::optional<PictureKind> pictureKindOf(const QString &path)
+{
+    const QString ext = QFileInfo(path).suffix().toLower();
+    if (ext == QLatin1String("png"))
+        return PictureKind::Png;
+    if (ext == QLatin1String("bmp"))
+        return PictureKind::Bmp;
+    if (ext == QLatin1String("jpg") || ext == QLatin1String("jpeg"))
+        return PictureKind::Jpeg;
+    if (ext == QLatin1String("gif"))
+        return PictureKind::Gif;
+    if (ext == QLatin1String("wmf"))
+        return PictureKind::Wmf;
+    return std::nullopt;
+}
+
+QString pictureExtension(PictureKind kind)
+{
+    switch (kind) {
+    case PictureKind::Png: return QStringLiteral(".png");
+    case PictureKind::Bmp: return QStringLiteral(".bmp");
+    case PictureKind::Jpeg: return QStringLiteral(".jpg");
+    case PictureKind::Gif: return QStringLiteral(".gif");
+    case PictureKind::Wmf: return QStringLiteral(".wmf");
+    }
+    return QString();
+}
+
+QString picturePath(const QString &path, PictureKind fallback)
+{
+    if (pictureKindOf(path))
+        return path;
+    return path + pictureExtension(fallback);
+}
+
+QByteArray encodeWmf(const QImage &image, QString *error)
+{
+    if (image.isNull()) {
+        setError(error, QStringLiteral("There is no picture to save."));
+        return {};
+    }
+    // Every size in a metafile is a signed 16-bit number.
+    if (image.width() > std::numeric_limits<qint16>::max() || image.height() > std::numeric_limits<qint16>::max()) {
+        setError(error, QStringLiteral("The picture is too large for a metafile."));
+        return {};
+    }
+    const QImage rgb = opaque(image);
+    const qint16 w = qint16(rgb.width());
+    const qint16 h = qint16(rgb.height());
+    const QByteArray dib = packedDib(rgb);
+
+    LeBytes records;
+    // META_SETWINDOWORG and META_SETWINDOWEXT: one logical unit per pixel.
+    records.u32(5);
+    records.u16(0x020B);
+    records.i16(0);
+    records.i16(0);
+    records.u32(5);
+    records.u16(0x020C);
+    records.i16(h);
+    records.i16(w);
+    // META_STRETCHDIB: the whole bitmap to the whole window, SRCCOPY, RGB colours.
+    const quint32 dibWords = quint32(28 + dib.size()) / 2;
+    records.u32(dibWords);
+    records.u16(0x0F43);
+    records.u32(0x00CC0020);
+    records.u16(0);
+    records.i16(h); // source height, width, y, x
+    records.i16(w);
+    records.i16(0);
+    records.i16(0);
+    records.i16(h); // destination height, width, y, x
+    records.i16(w);
+    records.i16(0);
+    records.i16(0);
+    records.raw(dib);
+    // META_EOF
+    records.u32(3);
+    records.u16(0x0000);
+
+    LeBytes file;
+    // Placeable header: key, handle, bounding box, units per inch (96: one unit per pixel), checksum.
+    LeBytes placeable;
+    placeable.u32(0x9AC6CDD7);
+    placeable.u16(0);
+    placeable.i16(0);
+    placeable.i16(0);
+    placeable.i16(w);
+    placeable.i16(h);
+    placeable.u16(96);
+    placeable.u32(0);
+    quint16 checksum = 0;
+    for (int i = 0; i < 20; i += 2)
+        checksum ^= qFromLittleEndian<quint16>(placeable.bytes().constData() + i);
+    placeable.u16(checksum);
+    file.raw(placeable.bytes());
+    // META_HEADER: a memory metafile of version 3.0 without objects.
+    const quint32 totalWords = quint32(18 + records.bytes().size()) / 2;
+    file.u16(1);
+    file.u16(9);
+    file.u16(0x0300);
+    file.u32(totalWords);
+    file.u16(0);
+    file.u32(dibWords);
+    file.u16(0);
+    file.raw(records.bytes());
+    return file.bytes();
+}
+
+QByteArray encodeGif(const QImage &image, QString *error)
+{
+    if (image.isNull()) {
+        setError(error, QStringLiteral("There is no picture to save."));
+        return {};
+    }
+    if (image.width() > 65535 || image.height() > 65535) {
+        setError(error, QStringLiteral("The picture is too large for a GIF file."));
+        return {};
+    }
+    const QImage rgb = opaque(image);
+    const int w = rgb.width();
+    const int h = rgb.height();
+    const size_t n = size_t(w) * size_t(h);
+
+    // A chart has few colours: an exact palette when they fit, giflib's median cut when they do not.
+    std::vector<GifByteType> indexes(n);
+    std::vector<GifColorType> palette;
+    QHash<QRgb, int> seen;
+    bool exact = true;
+    for (int y = 0; y < h && exact; ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const QRgb c = line[x] & 0xFFFFFF;
+            auto it = seen.constFind(c);
+            if (it == seen.constEnd()) {
+                if (seen.size() == 256) {
+                    exact = false;
+                    break;
+                }
+                it = seen.insert(c, int(palette.size()));
+                palette.push_back(GifColorType{GifByteType(qRed(c)), GifByteType(qGreen(c)), GifByteType(qBlue(c))});
+            }
+            indexes[size_t(y) * size_t(w) + size_t(x)] = GifByteType(*it);
+        }
+    }
+    if (!exact) {
+        std::vector<GifByteType> r(n), g(n), b(n);
+        for (int y = 0; y < h; ++y) {
+            const QRgb *line = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+            for (int x = 0; x < w; ++x) {
+                const size_t i = size_t(y) * size_t(w) + size_t(x);
+                r[i] = GifByteType(qRed(line[x]));
+                g[i] = GifByteType(qGreen(line[x]));
+                b[i] = GifByteType(qBlue(line[x]));
+            }
+        }
+        int size = 256;
+        palette.assign(256, GifColorType{0, 0, 0});
+        if (GifQuantizeBuffer(unsigned(w), unsigned(h), &size, r.data(), g.data(), b.data(), indexes.data(),
+                              palette.data())
+            != GIF_OK) {
+            setError(error, QStringLiteral("GIF encoding failed: the colours could not be reduced."));
+            return {};
+        }
+        palette.resize(size_t(size));
+    }
+    // A colour map holds a power of two entries, at least two.
+    int mapSize = 2;
+    while (mapSize < int(palette.size()))
+        mapSize *= 2;
+    palette.resize(size_t(mapSize), GifColorType{0, 0, 0});
+
+    QByteArray out;
+    int code = 0;
+    GifFileType *gif = EGifOpen(&out, gifWrite, &code);
+    if (!gif) {
+        setError(error, gifError(code));
+        return {};
+    }
+    ColorMapObject *map = GifMakeMapObject(mapSize, palette.data());
+    bool ok = map && EGifPutScreenDesc(gif, w, h, 8, 0, map) == GIF_OK
+              && EGifPutImageDesc(gif, 0, 0, w, h, false, nullptr) == GIF_OK;
+    for (int y = 0; ok && y < h; ++y)
+        ok = EGifPutLine(gif, indexes.data() + size_t(y) * size_t(w), w) == GIF_OK;
+    const int failure = gif->Error;
+    GifFreeMapObject(map);
+    if (EGifCloseFile(gif, &code) != GIF_OK && ok) {
+        setError(error, gifError(code));
+        return {};
+    }
+    if (!ok) {
+        setError(error, gifError(failure));
+        return {};
+    }
+    return out;
+}
+
+QByteArray encodePicture(const QImage &image, PictureKind kind, QString *error)
+{
+    if (kind == PictureKind::Wmf)
+        return encodeWmf(image, error);
+    if (kind == PictureKind::Gif)
+        return encodeGif(image, error);
+    if (image.isNull()) {
+        setError(error, QStringLiteral("There is no picture to save."));
+        return {};
+    }
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    const char *format = kind == PictureKind::Png ? "PNG" : kind == PictureKind::Bmp ? "BMP" : "JPEG";
+    QImageWriter writer(&buffer, format);
+    if (kind == PictureKind::Jpeg)
+        writer.setQuality(90);
+    const QImage picture = kind == PictureKind::Png ? image : opaque(image);
+    if (!writer.write(picture)) {
+        setError(error, QStringLiteral("The picture could not be encoded: %1").arg(writer.errorString()));
+        return {};
+    }
+    return out;
+}
+
+QString savePicture(const QImage &image, const QString &path, PictureKind fallback, QString *error)
+{
+    const QString target = picturePath(path, fallback);
+    QString why;
+    const QByteArray bytes = encodePicture(image, *pictureKindOf(target), &why);
+    if (bytes.isEmpty()) {
+        setError(error, why);
+        return QString();
+    }
+    if (!vb::SafeSave::writeFile(target, bytes, &why)) {
+        setError(error, why);
+        return QString();
+    }
+    return target;
+}
+
+} // namespace vorn::chart

@@ -1,0 +1,31 @@
+// Picture: writes an image to a file of the kind its extension names (PNG, BMP, JPEG, GIF, WMF).
+#pragma once
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <optional>
+
+namespace vorn::chart {
+
+enum class PictureKind { Png, Bmp, Jpeg, Gif, Wmf };
+
+// The kind a file name's extension names (case-blind: .png, .bmp, .jpg, .jpeg, .gif, .wmf); none for any other.
+std::optional<PictureKind> pictureKindOf(const QString &path);
+// The extension written for a kind, with its dot (".png", ".jpg", ...).
+QString pictureExtension(PictureKind kind);
+// path itself when its extension names a picture kind, else path with the extension of `fallback` added.
+QString picturePath(const QString &path, PictureKind fallback);
+
+// The whole content of a file of that kind. WMF is a placeable metafile holding the image as one
+// device-independent bitmap record (24 bits, bottom-up), GIF an 8-bit palette image through giflib.
+// Empty on failure, with *error (when given) saying why.
+QByteArray encodePicture(const QImage &image, PictureKind kind, QString *error = nullptr);
+QByteArray encodeWmf(const QImage &image, QString *error = nullptr);
+QByteArray encodeGif(const QImage &image, QString *error = nullptr);
+
+// Writes image to picturePath(path, fallback) in the kind that name's extension gives. The old file is replaced
+// only once the new content is complete. Returns the path written, or empty with *error saying why.
+QString savePicture(const QImage &image, const QString &path, PictureKind fallback = PictureKind::Png,
+                    QString *error = nullptr);
+
+} // namespace vorn::chart
