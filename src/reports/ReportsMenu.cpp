@@ -5,8 +5,10 @@
 #include "platform/ui/Prompter.h"
 #include "platform/ui/UiServices.h"
 #include "platform/value/VbError.h"
+#include "reports/Frm6DResults.h"
 #include "reports/Pag1Groups.h"
 #include "reports/frmSummaryReport.h"
+#include <memory>
 
 namespace vorn {
 
@@ -141,7 +143,76 @@ ui::ErrorBox failureBox(const vb::VbError &e)
             {}};
 }
 
+// The PAG1 detail leaves: each refuses without its result, then shows the aggregates in Frm6DResults.
+struct Pag1DetailItem {
+    const char *item;
+    Result result;
+    int16_t measure;
+    bool sqlaDblClk;
+    const char *caption;
+    const char *refusal;
+    int refusalStyle;
+    const char *refusalTitle;
+    const char *failurePrefix; // before the description
+    bool numberAfter;          // five blanks and the error number after it
+};
+
+const char kPag1Refusal[] = "Please either claculate the Results or load from the Compute -> Load Stored Results";
+
+const Pag1DetailItem kPag1Details[] = {
+    {"mnu_pg1YllAgSxCa", Result::Yll, 2, false, "YLLs By Age, Sex and Cause",
+     "Either Calcuate the ArrYll or Load Stored Results from Compute menu item", kInfo, "Results Pag1 wise", "", true},
+    {"mnu_pg1YldAgSxCa", Result::Yld, 2, true, "IYLDs By Age, Sex and Cause", kPag1Refusal, ui::vbOKOnly, "", "", true},
+    {"mnu_pg1DalyAgSxCa", Result::Daly, 2, false, "IDALYs By Age, Sex and Cause", kPag1Refusal, kInfo,
+     "Results Pag-wise", "Error ", true},
+    {"mnu_pg1PYllAgSxCa", Result::Yll, 2, false, "YLLs By Age, Sex and Cause", kPag1Refusal, kInfo, "Results Pag-wise",
+     "The Error can be ", false},
+    {"mnu_Pg1PyldAgSxCa", Result::Yld, 3, true, "PYLDs By Age, Sex and Cause", kPag1Refusal, kInfo, "Results Pag-wise",
+     "The error can be ", false},
+    {"mnu_Pg1PDalyAgSxCa", Result::Daly, 3, false, "PDALYs By Age, Sex and Cause", kPag1Refusal, kInfo,
+     "Results Pag-wise", "The Error can be ", false},
+};
+
+void runPag1Detail(ComputeSession &session, const Pag1DetailItem &it)
+{
+    ResultArrays &r = *session.results;
+    const vb::VArray &arr = it.result == Result::Yll ? r.ArrYll : it.result == Result::Yld ? r.ArrYld : r.ArrDaly;
+    if (!session.study->MtxDAP.isArray() || !arr.isAllocated()) {
+        ui::prompter().msgBox(latin(it.refusal), it.refusalStyle, latin(it.refusalTitle));
+        return;
+    }
+    *session.SqlaDblClk = it.sqlaDblClk;
+    if (!r.VctrYllLbls.isAllocated() || !r.VctrYldLbls.isAllocated() || !r.VctrDalyLbls.isAllocated())
+        BuildLabels(r, labelSources(*session.study));
+    const vb::VArray &labels = it.result == Result::Yll   ? r.VctrYllLbls
+                               : it.result == Result::Yld ? r.VctrYldLbls
+                                                          : r.VctrDalyLbls;
+    auto *w = ui::forms().form<Frm6DResults>(latin(Frm6DResults::kFormName));
+    if (w && w->ShowPag1Rpt(arr, labels, it.measure))
+        w->setWindowTitle(latin(it.caption));
+}
+
+ui::ErrorFormatter pag1DetailFailure(const Pag1DetailItem &it)
+{
+    return [&it](const vb::VbError &e) {
+        QString text = latin(it.failurePrefix) + vb::errorDescription(e);
+        if (it.numberAfter)
+            text += QStringLiteral("     ") + QString::number(e.number());
+        return ui::ErrorBox{text, ui::vbOKOnly, {}};
+    };
+}
+
 } // namespace
+
+bool runPag1DetailItem(ComputeSession &session, const QString &item)
+{
+    for (const Pag1DetailItem &it : kPag1Details)
+        if (item == latin(it.item)) {
+            ui::guardHandler([&] { runPag1Detail(session, it); }, pag1DetailFailure(it));
+            return true;
+        }
+    return false;
+}
 
 bool runSummaryItem(ComputeSession &session, const QString &item)
 {
@@ -162,6 +233,12 @@ void registerReportForms(ui::FormRegistry &forms, ComputeSession &session,
     for (const SummaryItem &it : kItems) {
         const QString item = latin(it.item);
         commands[item] = [s, item] { runSummaryItem(*s, item); };
+    }
+    auto kept = std::make_shared<Frm6DResults::Kept>();
+    forms.registerForm(latin(Frm6DResults::kFormName), [s, kept] { return new Frm6DResults(*s, kept); }, {true});
+    for (const Pag1DetailItem &it : kPag1Details) {
+        const QString item = latin(it.item);
+        commands[item] = [s, item] { runPag1DetailItem(*s, item); };
     }
 }
 

@@ -9,6 +9,7 @@
 #include "platform/ui/UiServices.h"
 #include "platform/value/Runtime.h"
 #include "reports/NLeadCause6D.h"
+#include "reports/ReportExport.h"
 #include "reports/SummaryReport.h"
 #include "util/GridArray.h"
 #include <QComboBox>
@@ -55,6 +56,7 @@ frmSummaryReport::frmSummaryReport(ComputeSession &session, QWidget *parent)
     g.setFixedCols(0);
     m_close = button(this, QStringLiteral("Close"), QStringLiteral("Closes the Form"));
     m_print = button(this, QStringLiteral("Print"), QString());
+    m_saveAs = button(this, QStringLiteral("Save As"), QStringLiteral("To Save As"));
     m_frameNav = new QFrame(this);
     m_top = button(m_frameNav, QStringLiteral("<<"), QStringLiteral("First"));
     m_prev = button(m_frameNav, QStringLiteral("<"), QStringLiteral("Previous"));
@@ -85,6 +87,7 @@ frmSummaryReport::frmSummaryReport(ComputeSession &session, QWidget *parent)
     auto *top = new QHBoxLayout;
     top->addWidget(m_close);
     top->addWidget(m_print);
+    top->addWidget(m_saveAs);
     top->addWidget(m_frameNav);
     top->addSpacing(20);
     top->addWidget(m_label1);
@@ -99,6 +102,7 @@ frmSummaryReport::frmSummaryReport(ComputeSession &session, QWidget *parent)
 
     connect(m_close, &QPushButton::clicked, this, [this] { close(); });
     connect(m_print, &QPushButton::clicked, this, [this] { cmdPrint_Click(); });
+    connect(m_saveAs, &QPushButton::clicked, this, [this] { cmdSaveAs_Click(); });
     connect(m_top, &QPushButton::clicked, this, [this] { cmdTop_Click(); });
     connect(m_prev, &QPushButton::clicked, this, [this] { cmdPrev_Click(); });
     connect(m_next, &QPushButton::clicked, this, [this] { cmdNxt_Click(); });
@@ -279,6 +283,14 @@ void frmSummaryReport::storeN()
 void frmSummaryReport::cmdPrint_Click()
 {
     printReportGrid(m_grid->model(), ui::printer());
+}
+
+void frmSummaryReport::cmdSaveAs_Click()
+{
+    // The BPU reports are the only ones stepped through single units unranked.
+    const bool unitWindow = m_reportDef.units == SummaryLayout::Units::One && !m_reportDef.ranked;
+    reports::saveReportAs(unitWindow ? reports::ReportWindow::Unit : reports::ReportWindow::Aggregate, m_grid->model(),
+                          m_dialog, m_session.settings->sStatOutPath);
 }
 
 bool printReportGrid(const grid::FlexGridModel &grid, ui::Printer &printer)

@@ -3,6 +3,7 @@
 // stepped through the units, rebuilt for another DAP set or N, printed.
 #pragma once
 #include "platform/grid/FlexGrid.h"
+#include "platform/ui/CommonDialog.h"
 #include "results/ComputeSession.h"
 #include "results/ResultLookups.h"
 #include <QStringList>
@@ -56,6 +57,8 @@ public:
     // The N box losing the focus: a valid N becomes the preference.
     void storeN();
     void cmdPrint_Click();
+    // Save As (Command1 in the unit window, Command2 in the aggregate window).
+    void cmdSaveAs_Click();
 
     grid::FlexGridModel &MSFlexGrid1() { return m_grid->model(); }
     grid::FlexGrid *gridView() const { return m_grid; }
@@ -68,6 +71,8 @@ public:
     QPushButton *cmdNxtButton() const { return m_next; }
     QPushButton *cmdlastButton() const { return m_last; }
     QPushButton *cmdPrint() const { return m_print; }
+    QPushButton *cmdSaveAs() const { return m_saveAs; }
+    ui::CommonDialog &CommonDialog1() { return m_dialog; }
     int currentUnit() const { return m_unit; }
     int currentN() const { return m_n; }
 
@@ -90,7 +95,8 @@ private:
     QLabel *m_lblslcRgn, *m_label1;
     QLineEdit *m_txtN;
     QFrame *m_frameNav;
-    QPushButton *m_top, *m_prev, *m_next, *m_last, *m_close, *m_print;
+    QPushButton *m_top, *m_prev, *m_next, *m_last, *m_close, *m_print, *m_saveAs;
+    ui::CommonDialog m_dialog;
 };
 
 // Prints a grid's rows at 200-twip steps, its columns at their own widths (texts clipped to them), starting a new
