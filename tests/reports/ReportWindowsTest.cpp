@@ -6,7 +6,19 @@
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/GTestServices.h"
 #include "platform/value/Runtime.h"
+#include "reports/DetailTable.h"
+#include "reports/Frm6DResults.h"
 #include "reports/frmSummaryReport.h"
+#include "results/ResultLookups.h"
+#include "platform/db/Database.h"
+#include "platform/ui/Printer.h"
+#include <QComboBox>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QToolButton>
+#include <map>
 #include <QAction>
 #include <QFrame>
 #include <QLabel>
@@ -117,4 +129,216 @@ TEST(ReportWindows, ALongReportIsPrintedWithEveryRowAcrossPages)
     for (int r = 0; r < 301; ++r)
         EXPECT_TRUE(all.contains(QStringLiteral("r%1c3\n").arg(r))) << r;
     EXPECT_EQ(services.prompter.texts().join(QLatin1Char('|')), QStringLiteral("Printed Succesfully"));
+}
+
+namespace {
+
+// A double-click with the mouse on a cell of the first column.
+void dblClickCode(grid::FlexGridModel &g, int r)
+{
+    const double y = g.rowPos(r) + 10;
+    g.userMouseDown(grid::flex::LeftButton, 0, 10, y);
+    g.userMouseUp(grid::flex::LeftButton, 0, 10, y);
+    g.userDblClick(grid::flex::LeftButton, 0, 10, y);
+}
+
+} // namespace
+
+TEST(ReportWindows, EachProvinceDetailLeafShowsEveryAggregateAsTheSumOfItsDistricts)
+{
+    DemoFolder demo;
+    shelltest::ShellRun run(demo.path);
+    FRMMAINMENU *w = run.start();
+    ASSERT_NE(w, nullptr);
+    run.ui.prompter.answerMsg(ui::vbOK, QStringLiteral("Calculation of DALY is complete."));
+    ASSERT_FALSE(computeDalysThroughTheWindow(*w).isEmpty());
+    run.ui.prompter.reset();
+    const vb::Variant nBefore = run.state.settings.NleadingCauses;
+
+    // Each aggregate's districts, read from the study as the user set them up.
+    std::map<QString, QStringList> members;
+    db::Recordset rs = run.state.db.dbMain.openRecordset(
+        "SELECT PAG1Id, BPUID FROM \"_DctBPU\" WHERE UPPER(bdsid) = UPPER(?) AND PAG1Id IS NOT NULL ORDER BY BPUID",
+        {vb::Variant(run.state.ctx.sBDSId)});
+    for (; !rs.eof(); rs.moveNext())
+        members[vb::CStr(rs.value(0))] << vb::CStr(rs.value(1));
+    ASSERT_EQ(members.size(), 2u) << "the demonstration study has two provinces";
+
+    const ResultArrays &r = run.state.results;
+    struct Leaf {
+        QStringList path;
+        const char *caption;
+        const vb::VArray *arr;
+        const vb::VArray *labels;
+        int measure;
+        bool sequelae;
+    };
+    const Leaf leaves[] = {
+        {{"Results", "Province", "IDALY", "Detail Tables", " YLLs by Age, Sex and Cause"},
+         "YLLs By Age, Sex and Cause",
+         &r.ArrYll,
+         &r.VctrYllLbls,
+         2,
+         false},
+        {{"Results", "Province", "IDALY", "Detail Tables", " IYLDs by Age, Sex and Cause"},
+         "IYLDs By Age, Sex and Cause",
+         &r.ArrYld,
+         &r.VctrYldLbls,
+         2,
+         true},
+        {{"Results", "Province", "IDALY", "Detail Tables", " IDALYs by Age, Sex and Causes"},
+         "IDALYs By Age, Sex and Cause",
+         &r.ArrDaly,
+         &r.VctrDalyLbls,
+         2,
+         false},
+        {{"Results", "Province", "PDALY", "Detail Tables", " YLLs by Age, Sex and Cause"},
+         "YLLs By Age, Sex and Cause",
+         &r.ArrYll,
+         &r.VctrYllLbls,
+         2,
+         false},
+        {{"Results", "Province", "PDALY", "Detail Tables", " PYLDs by Age, Sex and Cause"},
+         "PYLDs By Age, Sex and Cause",
+         &r.ArrYld,
+         &r.VctrYldLbls,
+         3,
+         true},
+        {{"Results", "Province", "PDALY", "Detail Tables", " PDALYs by Age, Sex and Cause"},
+         "PDALYs By Age, Sex and Cause",
+         &r.ArrDaly,
+         &r.VctrDalyLbls,
+         3,
+         false},
+    };
+    const int places = decimalPlaces(run.state.settings.RsltDecPlcs);
+    for (const Leaf &leaf : leaves) {
+        SCOPED_TRACE(leaf.path.join(" > ").toStdString());
+        QAction *a = menuPath(*w, leaf.path);
+        ASSERT_NE(a, nullptr);
+        a->trigger();
+        EXPECT_TRUE(run.ui.prompter.boxes().empty()) << run.ui.prompter.texts().join(" | ").toStdString();
+        auto *d = qobject_cast<Frm6DResults *>(run.ui.forms.loaded("Frm6DResults"));
+        ASSERT_NE(d, nullptr);
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(d->windowTitle(), QString(leaf.caption));
+        EXPECT_EQ(run.state.menu.SqlaDblClk, leaf.sequelae);
+        EXPECT_EQ(d->cmvorn()->currentIndex(), 0);
+        EXPECT_EQ(d->cmvorn()->count(), run.state.ctx.MtxDAP.array().ubound(1) + 1);
+
+        const vb::VArray &labels = *leaf.labels;
+        const vb::VArray &units = labels(1).array();
+        const vb::VArray &groups = labels(4).array();
+        const int year = reports::yearPosition(labels, vb::Variant(run.state.ctx.iBDSYear));
+        ASSERT_GE(year, 0);
+        EXPECT_EQ(d->cmbYear()->currentText(), QString::number(run.state.ctx.iBDSYear));
+        QStringList seen;
+        for (size_t u = 0; u < members.size(); ++u) {
+            if (u > 0)
+                d->cmdNext_Click();
+            const QString pag1 = d->lblBpuDscrptr()->text();
+            ASSERT_TRUE(members.count(pag1)) << pag1.toStdString();
+            seen << pag1;
+            std::vector<int> pos;
+            for (const QString &b : members[pag1]) {
+                int at = -1;
+                for (int i = 0; i <= units.ubound(1); ++i)
+                    if (vb::CStr(units(i)) == b)
+                        at = i;
+                ASSERT_GE(at, 0) << b.toStdString();
+                pos.push_back(at);
+            }
+            const grid::FlexGridModel &g = d->msflgADW();
+            EXPECT_EQ(g.textMatrix(0, 0), "CobCD");
+            EXPECT_EQ(g.textMatrix(0, 1), "Description");
+            EXPECT_EQ(g.rows() - 1, labels(3).array().ubound(1) + 1);
+            EXPECT_EQ(g.cols() - 2, groups.ubound(1) + 1);
+            for (int row = 1; row < g.rows(); ++row) {
+                const int c = getCobIndex(vb::Variant(g.textMatrix(row, 0)), labels, 3);
+                ASSERT_EQ(c, row - 1);
+                for (int col = 2; col < g.cols(); ++col) {
+                    EXPECT_EQ(g.textMatrix(0, col), vb::CStr(groups(col - 2)));
+                    double sum = 0;
+                    bool any = false;
+                    for (int b : pos) {
+                        const vb::Variant &v = leaf.arr->at({year, b, 0, c, col - 2, leaf.measure});
+                        if (!v.isNull() && !v.isEmpty()) {
+                            sum += v.toDouble();
+                            any = true;
+                        }
+                    }
+                    const QString expect = any ? vb::CStr(vb::Variant(vb::Round(sum, places))) : QString();
+                    EXPECT_EQ(g.textMatrix(row, col), expect) << pag1.toStdString() << " row " << row << " col " << col;
+                }
+            }
+        }
+        EXPECT_EQ(seen.size(), 2);
+        EXPECT_FALSE(d->cmdNext()->isEnabled()) << "the last aggregate";
+        d->cmdFirst_Click();
+        EXPECT_EQ(d->lblBpuDscrptr()->text(), seen.first());
+
+        if (leaf.sequelae) {
+            // A cause with sequelae opens into its sequela rows and closes again.
+            grid::FlexGridModel &g = d->msflgADW();
+            const int rows = g.rows();
+            int opened = -1;
+            for (int row = 1; row < g.rows() && opened < 0; ++row) {
+                g.setRow(row);
+                dblClickCode(g, row);
+                if (g.rows() > rows)
+                    opened = row;
+            }
+            ASSERT_GT(opened, 0) << "no cause of the demonstration study has sequelae";
+            EXPECT_TRUE(g.textMatrix(opened + 1, 0).isEmpty());
+            EXPECT_TRUE(g.textMatrix(opened + 1, 1).contains('('));
+            g.setRow(opened);
+            dblClickCode(g, opened);
+            EXPECT_EQ(g.rows(), rows);
+        }
+        d->close();
+        EXPECT_FALSE(run.state.menu.SqlaDblClk);
+    }
+    EXPECT_TRUE(vb::cellEquals(run.state.settings.NleadingCauses, nBefore));
+}
+
+TEST(ReportWindows, ALongReportPrintedToPdfReadsBackWithEveryRow)
+{
+    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+    if (pdftotext.isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    grid::FlexGridModel g;
+    g.setRows(241);
+    g.setCols(4);
+    g.setFixedCols(0);
+    for (int c = 0; c < 4; ++c)
+        g.setTextMatrix(0, c, QStringLiteral("Head%1").arg(c));
+    g.setColWidth(1, 2400); // as the window widens its columns to their texts
+    for (int row = 1; row < 241; ++row) {
+        g.setTextMatrix(row, 0, QStringLiteral("C%1").arg(row, 3, 10, QLatin1Char('0')));
+        g.setTextMatrix(row, 1, QStringLiteral("Cause number %1").arg(row));
+        g.setTextMatrix(row, 2, QString::number(row * 10));
+        g.setTextMatrix(row, 3, QStringLiteral("%1.5").arg(row));
+    }
+    ui::GTestServices services;
+    auto dir = std::make_unique<QTemporaryDir>();
+    const QString pdf = dir->filePath("report.pdf");
+    services.prompter.answerMsg(ui::vbOK, QStringLiteral("Printed Succesfully"));
+    {
+        ui::PaperPrinter paper(pdf);
+        ASSERT_TRUE(printReportGrid(g, paper));
+    }
+    QProcess proc;
+    proc.start(pdftotext, {"-layout", pdf, "-"});
+    ASSERT_TRUE(proc.waitForFinished(30000));
+    ASSERT_EQ(proc.exitCode(), 0);
+    const QString text = QString::fromUtf8(proc.readAllStandardOutput());
+    EXPECT_GE(text.count(QChar('\f')), 3) << "several pages";
+    EXPECT_GE(text.count("Head3"), 4) << "the heading row on every page";
+    for (int row = 1; row < 241; ++row)
+        EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("C%1\\s+Cause number %2\\s+%3\\s+%2\\.5")
+                                                         .arg(row, 3, 10, QLatin1Char('0'))
+                                                         .arg(row)
+                                                         .arg(row * 10))))
+            << "row " << row << "\n"
+            << (row == 1 ? text.toStdString() : std::string());
 }
