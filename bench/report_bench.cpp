@@ -1,7 +1,8 @@
 // Report benchmark: the benchmark study's result shape (1 year x 200 BPUs x 4 DAP sets x 100 causes x 2 sequelae
 // x 40 age-sex groups) filled in memory; times one pass summing the array against a BPU summary, an all-BPU
-// summary and the grouping of the BPUs into 20 aggregates.
+// summary, the grouping of the BPUs into 20 aggregates, and an aggregate's summary and detail table.
 #include "platform/value/Variant.h"
+#include "reports/DetailTable.h"
 #include "reports/NLeadCause6D.h"
 #include "reports/SummaryReport.h"
 #include <chrono>
@@ -46,13 +47,17 @@ int main()
                     arr.at({0, b, d, c, t, 3}) = Variant(double(b + t));
                 }
             }
-    VArray labels = VArray::make1D(6), units = VArray::make1D(bpus), codes = VArray::make1D(causes);
+    VArray labels = VArray::make1D(6), units = VArray::make1D(bpus), codes = VArray::make1D(causes),
+           groupLabels = VArray::make1D(asgs);
+    for (int t = 0; t < asgs; ++t)
+        groupLabels(t) = Variant(QStringLiteral("G%1").arg(t));
     for (int b = 0; b < bpus; ++b)
         units(b) = Variant(QStringLiteral("B%1").arg(b));
     for (int c = 0; c < causes; ++c)
         codes(c) = Variant(QStringLiteral("C%1").arg(c));
     labels(1) = Variant(units);
     labels(3) = Variant(codes);
+    labels(4) = Variant(groupLabels);
     VArray years = VArray::make1D(1);
     years(0) = Variant(int16_t(2000));
 
@@ -88,9 +93,27 @@ int main()
             groups[size_t(b % 20)].push_back(b);
         VArray grouped;
         const double agg = seconds([&] { grouped = reports::FnAggr6DByGrp(arr, groups); });
+        // The aggregates' reports read the group array: a PAG1 summary and a PAG1 detail table (grouping included,
+        // as opening either does).
+        VArray groupedLabels = labels, ids = VArray::make1D(20);
+        for (int g = 0; g < 20; ++g)
+            ids(g) = Variant(QStringLiteral("P%1").arg(g));
+        groupedLabels(1) = Variant(ids);
+        reports::SummaryRequest pag1 = req;
+        pag1.arr = &grouped;
+        pag1.labels = &groupedLabels;
+        pag1.unit = Variant(QStringLiteral("P3"));
+        pag1.n = 0;
+        const double pag1Summary = agg + seconds([&] { reports::buildSummaryTable(pag1, years, {}); });
+        NameLookup names;
+        const double detail = agg + seconds([&] {
+                                  reports::detailTable(grouped, groupedLabels, 0, 3, 1, 2, Variant(int16_t(2)), names);
+                              });
         std::printf("run %d: sum pass %.3f s; BPU summary %.4f s (%.2fx); all-BPU summary %.3f s (%.2fx); "
-                    "PAG1 aggregation %.3f s (%.2fx)  [%g]\n",
-                    run, pass, unit, unit / pass, all, all / pass, agg, agg / pass, total);
+                    "PAG1 aggregation %.3f s (%.2fx); PAG1 summary %.3f s (%.2fx); PAG1 detail table %.3f s "
+                    "(%.2fx)  [%g]\n",
+                    run, pass, unit, unit / pass, all, all / pass, agg, agg / pass, pag1Summary, pag1Summary / pass,
+                    detail, detail / pass, total);
     }
     return 0;
 }

@@ -38,9 +38,58 @@ VArray withExtraRow(const VArray &t)
     return out;
 }
 
+// True when v's sequela rows and age-sex columns sit where o has the same code and label, so the tables add up
+// cell by cell.
+bool sameLayout(const VArray &o, const VArray &v)
+{
+    if (v.rank() != 3 || o.rank() != 3 || v.lbound(3) != 0 || v.ubound(3) < 1)
+        return false;
+    for (size_t i = 0; i < 3; ++i)
+        if (o.dims()[i].lower != v.dims()[i].lower || o.dims()[i].upper != v.dims()[i].upper)
+            return false;
+    // Flat storage, first index fastest: (p, q, r) at p + rows * (q + cols * r).
+    const size_t rows = size_t(v.dims()[0].count()), cols = size_t(v.dims()[1].count());
+    const Variant *x = v.data();
+    const Variant *y = o.data();
+    // sameAs first: it compares without copying the texts, and the cells of one result mostly share them.
+    auto equal = [](const Variant &a, const Variant &b) {
+        return (!a.isNull() && a.sameAs(b)) || vb::cellEquals(a, b);
+    };
+    for (size_t p = 0; p < rows; ++p) {
+        const Variant &code = x[p];
+        if (!equal(y[p], code))
+            return false;
+        for (size_t s = 0; s < p; ++s)
+            if (equal(y[s], code))
+                return false;
+        for (size_t q = 0; q < cols; ++q) {
+            const Variant &label = x[p + rows * (q + cols)];
+            const Variant &mine = y[p + rows * (q + cols)];
+            if (!equal(mine, label) && !isBlankLabel(label) && !isBlankLabel(mine))
+                return false;
+        }
+    }
+    return true;
+}
+
 // Adds one member's sequela table into the group's, sequela rows matched by code and age-sex columns by label.
 void addSequelaTable(VArray &o, const VArray &v, const Variant &cause)
 {
+    if (sameLayout(o, v)) {
+        const size_t plane = size_t(v.dims()[0].count()) * size_t(v.dims()[1].count());
+        const Variant *x = v.data();
+        Variant *y = o.data();
+        for (int r = v.lbound(3); r <= v.ubound(3); ++r)
+            for (size_t i = size_t(r - v.lbound(3)) * plane, e = i + plane; i < e; ++i) {
+                if (x[i].isNull())
+                    continue;
+                if (r <= 1)
+                    y[i] = x[i];
+                else
+                    y[i] = Variant(cellValue(y[i]) + cellValue(x[i]));
+            }
+        return;
+    }
     auto mismatch = [&cause] {
         throw vb::VbError(
             vb::err::TypeMismatch,
@@ -241,34 +290,61 @@ VArray FnAggr6DByGrp(const VArray &arr, const std::vector<std::vector<int>> &gro
     std::vector<vb::Dim> dims = arr.dims();
     dims[1] = vb::Dim{0, int(groups.size()) - 1};
     VArray out(dims);
+    // Flat storage (first index fastest): the strides of the input and of the group array.
     const std::vector<vb::Dim> &d = arr.dims();
-    for (int y = d[0].lower; y <= d[0].upper; ++y)
-        for (int g = 0; g < int(groups.size()); ++g)
-            for (int b : groups[size_t(g)])
-                for (int p = d[2].lower; p <= d[2].upper; ++p)
-                    for (int c = d[3].lower; c <= d[3].upper; ++c)
-                        for (int t = d[4].lower; t <= d[4].upper; ++t)
-                            for (int k = d[5].lower; k <= d[5].upper; ++k) {
-                                const Variant &v = arr.at({y, b, p, c, t, k});
+    size_t n[6], in[6], os[6];
+    for (int i = 0; i < 6; ++i)
+        n[i] = size_t(d[size_t(i)].count());
+    in[0] = os[0] = 1;
+    for (int i = 1; i < 6; ++i) {
+        in[i] = in[i - 1] * n[i - 1];
+        os[i] = os[i - 1] * (i == 2 ? groups.size() : n[i - 1]);
+    }
+    const Variant *src = arr.data();
+    Variant *dst = out.data();
+    const int bLower = d[1].lower;
+    for (size_t k = 0; k < n[5]; ++k) {
+        const int measure = d[5].lower + int(k);
+        for (size_t t = 0; t < n[4]; ++t)
+            for (size_t c = 0; c < n[3]; ++c)
+                for (size_t p = 0; p < n[2]; ++p) {
+                    const size_t inBase = k * in[5] + t * in[4] + c * in[3] + p * in[2];
+                    const size_t outBase = k * os[5] + t * os[4] + c * os[3] + p * os[2];
+                    for (size_t g = 0; g < groups.size(); ++g) {
+                        const std::vector<int> &members = groups[g];
+                        for (size_t y = 0; y < n[0]; ++y) {
+                            Variant &o = dst[outBase + g * os[1] + y];
+                            if (measure >= 2) {
+                                double sum = 0.0;
+                                bool any = false;
+                                for (int b : members) {
+                                    const Variant &v = src[inBase + size_t(b - bLower) * in[1] + y];
+                                    if (v.isNull())
+                                        continue;
+                                    sum += cellValue(v);
+                                    any = true;
+                                }
+                                if (any)
+                                    o = Variant(sum);
+                                continue;
+                            }
+                            for (int b : members) {
+                                const Variant &v = src[inBase + size_t(b - bLower) * in[1] + y];
                                 if (v.isNull())
                                     continue;
-                                if (k == 0) {
-                                    if (!v.isArray())
-                                        continue;
-                                    Variant &o = out.at({y, g, p, c, t, k});
-                                    if (!o.isArray()) {
+                                if (measure == 1) {
+                                    o = v;
+                                } else if (v.isArray()) {
+                                    if (!o.isArray())
                                         o = v;
-                                    } else {
-                                        // In place: the first write detaches the group's table from the member's.
-                                        addSequelaTable(o.array(), v.array(), c);
-                                    }
-                                } else if (k == 1) {
-                                    out.at({y, g, p, c, t, k}) = v;
-                                } else {
-                                    Variant &o = out.at({y, g, p, c, t, k});
-                                    o = Variant(cellValue(o) + cellValue(v));
+                                    else // in place: the first write detaches the group's table from the member's
+                                        addSequelaTable(o.array(), v.array(), Variant(d[3].lower + int(c)));
                                 }
                             }
+                        }
+                    }
+                }
+    }
     return out;
 }
 
