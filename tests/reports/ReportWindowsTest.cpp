@@ -10,12 +10,15 @@
 #include "reports/Frm6DResults.h"
 #include "reports/frmSummaryReport.h"
 #include "results/ResultLookups.h"
+#include "util/DelimitedText.h"
+#include "util/ImportToArr.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Printer.h"
 #include <QComboBox>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QProcess>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QToolButton>
 #include <map>
@@ -277,6 +280,35 @@ TEST(ReportWindows, EachProvinceDetailLeafShowsEveryAggregateAsTheSumOfItsDistri
         d->cmdFirst_Click();
         EXPECT_EQ(d->lblBpuDscrptr()->text(), seen.first());
 
+        if (leaf.measure == 3 && !leaf.sequelae) {
+            // Save As from the window: each kind holds the table shown, codes included, and reads back equal.
+            const grid::FlexGridModel &g = d->msflgADW();
+            QStringList shown;
+            for (int row = 1; row < g.rows(); ++row) {
+                QStringList cells;
+                for (int col = 0; col < g.cols(); ++col)
+                    cells << g.textMatrix(row, col);
+                shown << cells.join(',');
+            }
+            QTemporaryDir out;
+            for (const char *file : {"p.wk1", "p.xls", "p.mdb", "p.dbf", "p.txt"}) {
+                const QString path = out.filePath(file);
+                run.ui.prompter.answerFile(path).answerMsg(ui::vbOK, "Data exported successfully:");
+                d->cmdSavAs()->click();
+                const bool dbf = QString(file).endsWith(".dbf"), txt = QString(file).endsWith(".txt");
+                const vb::Variant back = ImportToArr(dbf ? out.path() : path, dbf ? "p.dbf" : txt ? ";\r\n" : "p");
+                ASSERT_TRUE(back.isArray()) << file;
+                QStringList rows;
+                for (int i = 0; i <= back.array().ubound(1); ++i) {
+                    QStringList cells;
+                    for (int j = 0; j <= back.array().ubound(2); ++j)
+                        cells << (vb::isBlank(back.array()(i, j)) ? QString() : util::cellText(back.array()(i, j)));
+                    rows << cells.join(',');
+                }
+                EXPECT_EQ(rows.join('/').toStdString(), shown.join('/').toStdString()) << file;
+            }
+            run.ui.prompter.reset();
+        }
         if (leaf.sequelae) {
             // A cause with sequelae opens into its sequela rows and closes again.
             grid::FlexGridModel &g = d->msflgADW();
