@@ -1,21 +1,28 @@
-// The File > Import items served by the exchange readers.
+// The File > Import, Export and Zap items served by the exchange code.
 #include "app/ImportCommands.h"
-#include "app/MenuCommands.h"
+#include "exchange/DataExport.h"
+#include "exchange/DictionaryImport.h"
 #include "exchange/ImpAllDct.h"
+#include "exchange/PopUnitImport.h"
+#include "exchange/StudyDataExport.h"
+#include "exchange/StudyZaps.h"
 #include "exchange/UserLifeTable.h"
 #include "platform/ui/CommonDialog.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/UiServices.h"
 #include "util/ImportToArr.h"
+#include <map>
 
 namespace vorn {
 
 namespace {
 
+using Command = std::function<void(AppState &, ShellHost &)>;
+
 // The chosen file's kind by its extension, without regard to case.
 bool hasExtension(const QString &file, const char *ext)
 {
-    return file.endsWith(QLatin1String(ext), Qt::CaseInsensitive);
+    return file.trimmed().endsWith(QLatin1String(ext), Qt::CaseInsensitive);
 }
 
 // Shows the open dialog; the chosen path, or empty when it was cancelled.
@@ -33,12 +40,168 @@ QString chooseImportFile(AppState &state, const QString &title, int flags)
     return dlg.fileName;
 }
 
+// Shows the save dialog in the statistical-output folder; the chosen path, or empty when it was cancelled.
+QString chooseExportFile(AppState &state, const QString &title)
+{
+    ui::CommonDialog &dlg = state.menu.CommonDialog1;
+    dlg.fileName.clear();
+    dlg.dialogTitle = title;
+    dlg.filter = importFileFilter();
+    dlg.filterIndex = 0;
+    dlg.initDir = state.settings.sStatOutPath;
+    dlg.flags = 0;
+    if (!dlg.showSave())
+        return {};
+    return dlg.fileName.trimmed();
+}
+
 bool confirmFormat(const QString &kind, const QString &layout)
 {
     return ui::prompter().msgBox(QStringLiteral("Are you sure the Data in the %1 File is in the Format: ").arg(kind)
                                      + QStringLiteral("\r\n") + layout,
                                  ui::vbYesNo)
            == ui::vbYes;
+}
+
+// What the study context was loaded from has changed: the initialiser loads it again.
+void reloadStudyContext(ShellHost &host)
+{
+    host.setInitialiserArmed(true);
+}
+
+void importOneDictionary(const DictionaryMember &m, AppState &state, ShellHost &host)
+{
+    const QString file = chooseImportFile(state, m.title, ui::cdlOFNFileMustExist | ui::cdlOFNHideReadOnly);
+    if (file.isEmpty())
+        return;
+    if (importDictionary(m, file, state.db.dbMain, state.settings, ui::prompter()) == ImportOutcome::Imported)
+        reloadStudyContext(host);
+}
+
+void importPopUnits(PopUnitKind kind, const char *success, AppState &state, ShellHost &host)
+{
+    const QString file = chooseImportFile(state, QStringLiteral("Import Population Data from"),
+                                          ui::cdlOFNFileMustExist | ui::cdlOFNHideReadOnly);
+    if (file.isEmpty())
+        return;
+    if (!FnImpPopUntsAll(kind, file, state.db.dbMain, state.settings, state.ctx.sBDSId, ui::prompter()))
+        return;
+    if (kind == PopUnitKind::PAG2 || kind == PopUnitKind::ALL)
+        host.setItemEnabled(QStringLiteral("mnu_studyInp"), true);
+    ui::prompter().msgBox(QString::fromLatin1(success), ui::vbOKOnly + ui::vbExclamation, QStringLiteral("VORN"));
+    reloadStudyContext(host);
+}
+
+// FnExpShowDlg: the save dialog "Save As", then the export of the code.
+void FnExpShowDlg(const char *code, AppState &state)
+{
+    const QString file = chooseExportFile(state, QStringLiteral("Save As"));
+    if (file.isEmpty())
+        return;
+    exportByCode(QString::fromLatin1(code), file, state.db.dbMain, state.settings, state.ctx.sBDSId, ui::prompter());
+}
+
+void exportStudyData(StudyDataKind kind, AppState &state)
+{
+    const QString caption = studyDataCaption(kind);
+    if (!state.ctx.VctrBPULst.isArray()) {
+        ui::prompter().msgBox(QStringLiteral("The Basic Population Units are not defined.") + QStringLiteral("\r")
+                                  + QStringLiteral("Export of ") + caption + QStringLiteral(" is not possible"),
+                              ui::vbOKOnly + ui::vbInformation);
+        return;
+    }
+    const QString file = chooseExportFile(state, QStringLiteral("Save As ") + caption);
+    if (file.isEmpty())
+        return;
+    ExportStudyData(kind, file, state.db.dbMain, state.ctx, ui::prompter());
+}
+
+void mnu_expUstrLTS_Click(AppState &state)
+{
+    if (!state.settings.DatLts.isArray()) {
+        exportUserLifeTable(state.settings.DatLts, QString(), state.settings, ui::prompter());
+        return;
+    }
+    const QString file = chooseExportFile(state, QStringLiteral("Save As"));
+    if (file.isEmpty())
+        return;
+    exportUserLifeTable(state.settings.DatLts, file, state.settings, ui::prompter());
+}
+
+void zap(bool (*run)(db::Database &, ui::Prompter &), AppState &state, ShellHost &host)
+{
+    if (run(state.db.dbMain, ui::prompter()))
+        reloadStudyContext(host);
+}
+
+const std::map<QString, Command> &commands()
+{
+    using S = AppState &;
+    using H = ShellHost &;
+    static const std::map<QString, Command> table = [] {
+        std::map<QString, Command> t;
+        for (const DictionaryMember &m : dictionaryMembers()) {
+            const DictionaryMember *member = &m;
+            t[QString::fromLatin1(m.item)] = [member](S s, H h) { importOneDictionary(*member, s, h); };
+        }
+        t[QStringLiteral("mnu_All_Dic")] = [](S s, H h) { mnu_All_Dic_Click(s, h); };
+        t[QStringLiteral("Mnu_SubMnu_UsrStdLftbl")] = [](S s, H h) { Mnu_SubMnu_UsrStdLftbl_Click(s, h); };
+        const struct {
+            const char *item;
+            PopUnitKind kind;
+            const char *success;
+        } units[] = {
+            {"mnu_impbpu", PopUnitKind::BPU, "BPU data Imported successfully"},
+            {"mnu_imppag1", PopUnitKind::PAG1, "Population Aggregate Level 1 data Imported successfully"},
+            {"mnu_imppag2", PopUnitKind::PAG2, "Population Aggregate Level 2 data Imported successfully"},
+            {"mnu_popunits_all", PopUnitKind::ALL, "Population Aggregate Schema data Imported successfully"},
+        };
+        for (const auto &u : units) {
+            const PopUnitKind kind = u.kind;
+            const char *success = u.success;
+            t[QString::fromLatin1(u.item)] = [kind, success](S s, H h) { importPopUnits(kind, success, s, h); };
+        }
+        const struct {
+            const char *item;
+            const char *code;
+        } exports[] = {
+            {"mnu_ExpGDict", "GRPDCT"},   {"mnu_ExpSGDict", "SGRPDCT"},   {"mnu_ExpClstrDict", "CLSTRDCT"},
+            {"mnu_ExpCOBDict", "COBDCT"}, {"mnu_ExpSqlaDict", "SQLADCT"}, {"mnu_ExpMapDict", "MAPDCT"},
+            {"mnu_ExpAllDict", "ALLDCT"}, {"mnu_expBPU", "BPUDCT"},       {"mnu_expPAG1", "PAG1DCT"},
+            {"mnu_expPAG2", "PAG2DCT"},   {"mnu_expPopAll", "POPALL"},    {"mnu_expTAVLTS", "LTSTAV"},
+            {"mnu_expZEVLTS", "LTSZEV"},
+        };
+        for (const auto &e : exports) {
+            const char *code = e.code;
+            t[QString::fromLatin1(e.item)] = [code](S s, H) { FnExpShowDlg(code, s); };
+        }
+        t[QStringLiteral("mnu_expUstrLTS")] = [](S s, H) { mnu_expUstrLTS_Click(s); };
+        const struct {
+            const char *item;
+            StudyDataKind kind;
+        } data[] = {
+            {"mnu_exp_Pop", StudyDataKind::Population},    {"mnu_expASRD", StudyDataKind::DeathRates},
+            {"mnu_exp_CSMP", StudyDataKind::Proportions},  {"mnu_exp_epi", StudyDataKind::Estimates},
+            {"mnu_Dwt", StudyDataKind::DisabilityWeights},
+        };
+        for (const auto &d : data) {
+            const StudyDataKind kind = d.kind;
+            t[QString::fromLatin1(d.item)] = [kind](S s, H) { exportStudyData(kind, s); };
+        }
+        t[QStringLiteral("mnu_expAll")] = [](S s, H) {
+            for (StudyDataKind k : {StudyDataKind::Population, StudyDataKind::DeathRates, StudyDataKind::Proportions,
+                                    StudyDataKind::Estimates, StudyDataKind::DisabilityWeights})
+                exportStudyData(k, s);
+        };
+        t[QStringLiteral("Mnu_Submnu_DfltDicMps")] = [](S s, H h) {
+            if (Mnu_Submnu_DfltDicMps(s.db.dbMain, s.ctx.sBDSId, ui::prompter()))
+                reloadStudyContext(h);
+        };
+        t[QStringLiteral("Mnu_Submnu_ExtStDt")] = [](S s, H h) { zap(&Mnu_Submnu_ExtStDt, s, h); };
+        t[QStringLiteral("mnu_exStdSetup")] = [](S s, H h) { zap(&mnu_exStdSetup, s, h); };
+        return t;
+    }();
+    return table;
 }
 
 } // namespace
@@ -49,21 +212,34 @@ QString importFileFilter()
                           "Database File(*.dbf)|*.dbf|Text Files(*.txt)|*.txt");
 }
 
+std::function<void(AppState &, ShellHost &)> exchangeCommand(const QString &item)
+{
+    const auto &t = commands();
+    auto it = t.find(item);
+    return it == t.end() ? Command() : it->second;
+}
+
 void mnu_All_Dic_Click(AppState &state, ShellHost &host)
 {
     const QString file = chooseImportFile(state, QStringLiteral("Import From"), 0);
     if (file.isEmpty())
         return;
+    HostProgress progress(&host);
     if (hasExtension(file, ".txt")) {
-        showNotAvailable();
+        if (importAllDictionariesText(file, state.db.dbMain, state.settings, state.ctx.sBDSId, ui::prompter(),
+                                      &progress)
+            == ImportOutcome::Imported)
+            reloadStudyContext(host);
         return;
     }
     if (!hasExtension(file, ".mdb") && !hasExtension(file, ".wk1") && !hasExtension(file, ".xls"))
         return;
     state.menu.FlImptNm = file;
-    HostProgress progress(&host);
-    ImpAllDct(state.menu.FlImptNm, state.db.dbMain, state.settings, ui::prompter(), &progress);
+    const ImpAllDctResult r = ImpAllDct(state.menu.FlImptNm, state.db.dbMain, state.settings, ui::prompter(),
+                                        &progress);
     host.setProgressVisible(false);
+    if (r.outcome == ImpAllDctResult::Outcome::Imported)
+        reloadStudyContext(host);
 }
 
 void Mnu_SubMnu_UsrStdLftbl_Click(AppState &state, ShellHost &)
@@ -72,33 +248,42 @@ void Mnu_SubMnu_UsrStdLftbl_Click(AppState &state, ShellHost &)
                                           ui::cdlOFNFileMustExist | ui::cdlOFNHideReadOnly);
     if (file.isEmpty())
         return;
-    if (hasExtension(file, ".txt")) {
-        showNotAvailable();
-        return;
-    }
+    const bool text = hasExtension(file, ".txt");
     const bool sheet = hasExtension(file, ".wk1") || hasExtension(file, ".xls");
     const bool dbf = hasExtension(file, ".dbf");
     const bool mdb = hasExtension(file, ".mdb");
-    if (!sheet && !dbf && !mdb)
+    if (!text && !sheet && !dbf && !mdb)
         return;
-    const QString layout = sheet ? QStringLiteral("[Age] [Life Expectancy for Females] [Life Expectancy for Males] ")
-                                 : QStringLiteral("[Age] [EXF] [EXM] ");
-    if (!confirmFormat(sheet ? QStringLiteral("WK1") : dbf ? QStringLiteral("DBF") : QStringLiteral("MDB"), layout))
-        return;
+    if (text) {
+        if (!confirmFormat(QStringLiteral("Text"), QStringLiteral(" [User Defined Tables]\r\n[BAI] delimited by | \r\n"
+                                                                  "[EXM] delimited by | \r\n[EXF]  delimited by | ")))
+            return;
+    } else {
+        const QString layout = sheet
+                                   ? QStringLiteral("[Age] [Life Expectancy for Females] [Life Expectancy for Males] ")
+                                   : QStringLiteral("[Age] [EXF] [EXM] ");
+        if (!confirmFormat(sheet ? QStringLiteral("WK1") : dbf ? QStringLiteral("DBF") : QStringLiteral("MDB"), layout))
+            return;
+    }
     try {
-        if (sheet) {
-            const vb::Variant table = ImportToArr(file, state.settings.USRLTSTBLNM);
+        vb::Variant table;
+        if (text) {
+            table = RtvValues(file, ui::prompter());
+        } else if (sheet) {
+            table = ImportToArr(file, state.settings.USRLTSTBLNM);
             if (DoChk(table)) {
-                state.settings.DatLts = table;
                 ui::prompter().msgBox(QStringLiteral("The User defined life table Data is imported succesfully"));
             } else {
-                state.settings.DatLts = vb::Variant();
                 ui::prompter().msgBox(lifeTableConsistencyMessage());
+                table = vb::Variant();
             }
         } else {
             // The reader tells the outcome itself and gives no table when the checks fail.
-            state.settings.DatLts = RtvValuesDBF(file, state.settings, ui::prompter());
+            table = RtvValuesDBF(file, state.settings, ui::prompter());
         }
+        // A table that fails is no reason to lose the one held before.
+        if (table.isArray())
+            state.settings.DatLts = table;
     } catch (const vb::VbError &e) {
         ui::prompter().msgBox(QStringLiteral("The data could not be imported sucessfully because ") + e.description(),
                               ui::vbOKOnly + ui::vbInformation);

@@ -1,25 +1,27 @@
-// ImportCommands: the File > Import items that hand a chosen exchange file to the exchange readers: all
-// dictionaries from a database, worksheet or workbook, and the user standard life table.
+// ImportCommands: the File > Import, Export and Zap items: each asks for its file, hands it to the exchange
+// code and, after a change to the study database, re-arms the initialiser so no stale study context remains.
 #pragma once
 #include "app/AppState.h"
 #include "app/ShellHost.h"
+#include <functional>
 
 namespace vorn {
 
-// The filter both imports offer, five kinds.
+// The filter the imports and exports offer, five kinds.
 QString importFileFilter();
 
+// The command of an Import, Export or Zap leaf by item name; empty for another item.
+std::function<void(AppState &, ShellHost &)> exchangeCommand(const QString &item);
+
 // File > Import > Dictionaries and Maps > All Dictionaries: the open dialog "Import From" in the import-data
-// folder; a database, worksheet or workbook (".mdb", ".wk1", ".xls", any case) is named in FlImptNm and imported
-// by ImpAllDct, the main progress bar following it, then hidden. A text file is not read yet (the command says it
-// is not available); a cancelled dialog or another kind ends the command with nothing done.
+// folder; a text file is read by its sections; a database, worksheet or workbook (".mdb", ".wk1", ".xls", any
+// case) is named in FlImptNm and imported by ImpAllDct, the main progress bar following it, then hidden; a
+// cancelled dialog or another kind ends the command with nothing done.
 void mnu_All_Dic_Click(AppState &state, ShellHost &host);
 
 // File > Import > User Defined Standard Life Table: the open dialog "Import User Defined Life Table data  from";
-// for a worksheet, workbook, dBase file or database the format question (Yes/No), then the table is read
-// (ImportToArr of USRLTSTBLNM, or RtvValuesDBF) and checked; it becomes the settings' DatLts only when it
-// passes (a failed check leaves no user table). A read error shows "The data could not be imported sucessfully
-// because " and its description, the user table kept as it was. A text file is not read yet (not available).
+// the format question (Yes/No), then the table is read (RtvValues, ImportToArr of USRLTSTBLNM, or RtvValuesDBF)
+// and checked; it becomes the settings' DatLts only when it passes: any failure keeps the table held before.
 void Mnu_SubMnu_UsrStdLftbl_Click(AppState &state, ShellHost &host);
 
 } // namespace vorn

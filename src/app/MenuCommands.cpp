@@ -450,8 +450,6 @@ const std::map<QString, Entry> &shellCommands()
     static const std::map<QString, Entry> commands = {
         {QStringLiteral("mnu_New"), {[](S s, H h) { mnu_New_Click(s, h); }, boxD()}},
         {QStringLiteral("mnu_Open"), {[](S s, H h) { mnu_Open_Click(s, h); }, boxD()}},
-        {QStringLiteral("mnu_All_Dic"), {[](S s, H h) { mnu_All_Dic_Click(s, h); }, boxD()}},
-        {QStringLiteral("Mnu_SubMnu_UsrStdLftbl"), {[](S s, H h) { Mnu_SubMnu_UsrStdLftbl_Click(s, h); }, boxD()}},
         {QStringLiteral("Cls"), {[](S s, H h) { Cls_Click(s, h); }, boxD()}},
         {QStringLiteral("mnu_exit"), {[](S, H h) { mnu_exit_Click(h); }, boxD()}},
         {QStringLiteral("mnu_vornh"), {[](S s, H) { mnu_vornh_Click(s); }, boxD()}},
@@ -524,6 +522,10 @@ bool runMenuCommand(AppState &state, ShellHost &host, const QString &item)
     if (it != commands.end()) {
         const Entry &e = it->second;
         ui::guardHandler([&] { e.run(state, host); }, e.box);
+        return true;
+    }
+    if (const auto exchange = exchangeCommand(item)) {
+        ui::guardHandler([&] { exchange(state, host); }, boxD());
         return true;
     }
     if (!isMenuLeaf(item))

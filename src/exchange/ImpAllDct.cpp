@@ -1,6 +1,7 @@
 // ImpAllDct: the six sources are appended into a scratch database with the study database's own table
 // definitions, and only a complete set is moved into the study database, in one transaction.
 #include "exchange/ImpAllDct.h"
+#include "exchange/ExchangeRows.h"
 #include "platform/db/Identifier.h"
 #include "platform/db/Transaction.h"
 #include "platform/ui/Prompter.h"
@@ -64,6 +65,20 @@ void copyRows(db::Database &from, db::Database &to, const QString &table)
             values.push_back(rs.value(i));
         to.execute(sql, values);
     }
+}
+
+// The causes' columns after the fourth are the study choices of the database the file came from; this
+// database's studies keep their own.
+vb::Variant firstFourColumns(const vb::Variant &rows)
+{
+    if (exchange::columnCount(rows) <= 4)
+        return rows;
+    const vb::VArray &a = rows.array();
+    vb::VArray cut = vb::VArray::make2D(exchange::rowCount(rows), 4);
+    for (int r = 0; r < exchange::rowCount(rows); ++r)
+        for (int c = 0; c < 4; ++c)
+            cut(r, c) = a(a.lbound(1) + r, a.lbound(2) + c);
+    return vb::Variant(cut);
 }
 
 } // namespace
@@ -137,7 +152,9 @@ ImpAllDctResult ImpAllDct(const QString &FlImptNm, db::Database &dbMain, const V
 
         for (size_t i = 0; i < steps.size(); ++i) {
             const DictionaryImportStep &s = steps[i];
-            const vb::Variant rows = ImportToArr(FlImptNm, s.source);
+            vb::Variant rows = ImportToArr(FlImptNm, s.source);
+            if (s.target == QLatin1String("_DctBDM"))
+                rows = firstFourColumns(rows);
             ExportReport written;
             if (!ExportArr(rows, scratchPath, s.target, false, {}, &written))
                 return fail(s.target,
@@ -153,6 +170,7 @@ ImpAllDctResult ImpAllDct(const QString &FlImptNm, db::Database &dbMain, const V
         QString current;
         try {
             db::Transaction tx(dbMain);
+            const exchange::CauseSelections saved = exchange::saveCauseSelections(dbMain);
             for (auto it = steps.rbegin(); it != steps.rend(); ++it) {
                 current = it->target;
                 dbMain.execute(QStringLiteral("DELETE FROM %1").arg(db::quoteTableName(it->target)));
@@ -161,6 +179,9 @@ ImpAllDctResult ImpAllDct(const QString &FlImptNm, db::Database &dbMain, const V
                 current = s.target;
                 copyRows(scratch, dbMain, s.target);
             }
+            current = QStringLiteral("_DctBDM");
+            result.causeSelectionsKept = exchange::restoreCauseSelections(dbMain, saved);
+            result.studyColumns = int(saved.columns.size());
             tx.commit();
         } catch (const std::exception &e) {
             const vb::VbError err = vb::asVbError(e);
@@ -177,7 +198,12 @@ ImpAllDctResult ImpAllDct(const QString &FlImptNm, db::Database &dbMain, const V
             ui::vbOKOnly + ui::vbCritical, QStringLiteral("VORN"));
     }
 
-    prompter.msgBox(QStringLiteral("Updated all the Tables sucessfully "), ui::vbOKOnly + ui::vbInformation);
+    QString done = QStringLiteral("Updated all the Tables sucessfully ");
+    if (result.studyColumns > 0)
+        done += QStringLiteral("\r\nThe studies' cause selections were kept for the %1 selected cause code(s) still in "
+                               "the dictionary.")
+                    .arg(result.causeSelectionsKept);
+    prompter.msgBox(done, ui::vbOKOnly + ui::vbInformation);
     setValue(12);
     result.outcome = ImpAllDctResult::Outcome::Imported;
     return result;

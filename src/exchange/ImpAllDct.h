@@ -38,8 +38,10 @@ struct ImpAllDctResult {
     };
 
     Outcome outcome = Outcome::Failed;
-    QString failedTable;       // target table of the step that failed; empty otherwise
-    std::vector<Table> tables; // the steps that ran, in order
+    QString failedTable;         // target table of the step that failed; empty otherwise
+    std::vector<Table> tables;   // the steps that ran, in order
+    int studyColumns = 0;        // study columns of _DctBDM
+    int causeSelectionsKept = 0; // selected cause codes whose selections survived the replacement
 };
 
 // ImpAllDct: File > Import > Dictionaries and Maps > All Dictionaries for a database, worksheet or workbook
@@ -54,6 +56,8 @@ struct ImpAllDctResult {
 //    followed by the table's name, after the readers' and writers' own messages.
 // 3. After the sixth step, one transaction of the study database deletes the six tables (children first) and
 //    puts the new rows in (parents first); then "Updated all the Tables sucessfully " and progress 12.
+// The causes' columns after the fourth (another database's study choices) are not read; each study of this
+// database keeps its selection for the codes the new dictionary still has, and the success message says so.
 // The study database is changed only by that transaction: a failure at any point leaves the user's
 // dictionaries exactly as they were. Rows whose key repeats within a source are left out and reported by
 // ExportArr's message; their count is in the result. Source names from the settings must be plain table names

@@ -1,5 +1,9 @@
 // UserLifeTable: the dBase and database roads of the user-life-table import, read through the exchange drivers.
 #include "exchange/UserLifeTable.h"
+#include "exchange/DataExport.h"
+#include "exchange/ExchangeRows.h"
+#include "platform/formats/TextCodec.h"
+#include "util/ExportArr.h"
 #include "platform/db/Identifier.h"
 #include "platform/formats/ExchangeDriver.h"
 #include "platform/ui/Prompter.h"
@@ -147,6 +151,159 @@ vb::Variant RtvValuesDBF(const QString &fileName, const VornSettings &settings, 
     }
     prompter.msgBox(QStringLiteral("The User defined life table Data is imported succesfully"), ui::vbOKOnly);
     return vb::Variant(out);
+}
+
+namespace {
+
+// The values of a line after its prefix; a "|" after the last one closes it. Error 62 when the first value is
+// not followed by a "|".
+QStringList lineValues(const QString &line, int lineNo, const QString &file)
+{
+    const QString rest = line.mid(6);
+    if (!rest.contains(QLatin1Char('|')))
+        throw vb::VbError(62, QStringLiteral("line %1 of '%2': the first value is not followed by \"|\".")
+                                  .arg(lineNo)
+                                  .arg(QFileInfo(file).fileName()));
+    QStringList values = rest.split(QLatin1Char('|'));
+    if (values.last().trimmed().isEmpty())
+        values.removeLast();
+    return values;
+}
+
+} // namespace
+
+vb::Variant RtvValues(const QString &fileName, ui::Prompter &prompter)
+{
+    const QStringList lines = exchange::readTextLines(fileName);
+    QStringList ages, females, males;
+    bool haveAges = false, haveF = false, haveM = false;
+    for (int i = 0; i < int(lines.size()); ++i) {
+        const QString prefix = lines[i].left(6).trimmed().toUpper();
+        const bool isAges = prefix == QLatin1String("[BAI]:");
+        const bool isF = prefix == QLatin1String("[EXF]:");
+        const bool isM = prefix == QLatin1String("[EXM]:");
+        if (!isAges && !isF && !isM)
+            continue;
+        const QStringList values = lineValues(lines[i], i + 1, fileName);
+        if (isAges) {
+            ages = values;
+            haveAges = true;
+            continue;
+        }
+        if (!haveAges)
+            throw vb::VbError(62, QStringLiteral("line %1 of '%2' comes before the ages line \"[BAI]:\".")
+                                      .arg(i + 1)
+                                      .arg(QFileInfo(fileName).fileName()));
+        // A short line would repeat its last value down to age 100: one value per age is required.
+        if (values.size() != ages.size())
+            throw vb::VbError(62, QStringLiteral("line %1 of '%2' gives %3 life expectancies for %4 ages.")
+                                      .arg(i + 1)
+                                      .arg(QFileInfo(fileName).fileName())
+                                      .arg(values.size())
+                                      .arg(ages.size()));
+        (isF ? females : males) = values;
+        (isF ? haveF : haveM) = true;
+    }
+    if (!haveAges || !haveF || !haveM)
+        throw vb::VbError(62, QStringLiteral("'%1' lacks the line %2.")
+                                  .arg(QFileInfo(fileName).fileName(), !haveAges ? QStringLiteral("\"[BAI]:\"")
+                                                                       : !haveF  ? QStringLiteral("\"[EXF]:\"")
+                                                                                 : QStringLiteral("\"[EXM]:\"")));
+    vb::VArray out = vb::VArray::make2D(int(ages.size()), 3);
+    for (int r = 0; r < int(ages.size()); ++r) {
+        out(r, 0) = vb::Variant(ages[r]);
+        out(r, 1) = vb::Variant(females[r]);
+        out(r, 2) = vb::Variant(males[r]);
+    }
+    if (!DoChk(vb::Variant(out))) {
+        prompter.msgBox(lifeTableConsistencyMessage(), ui::vbOKOnly);
+        return {};
+    }
+    prompter.msgBox(QStringLiteral("The User defined life table Data is imported succesfully"), ui::vbOKOnly);
+    return vb::Variant(out);
+}
+
+QString userLifeTableText(const vb::Variant &table)
+{
+    const vb::VArray &t = table.array();
+    QString text = QStringLiteral(" [User Defined Tables]\r\n");
+    const struct {
+        const char *prefix;
+        int column;
+    } lines[] = {{"[BAI]:", 0}, {"[EXM]:", 2}, {"[EXF]:", 1}};
+    for (const auto &l : lines) {
+        text += QLatin1String(l.prefix);
+        for (int r = t.lbound(1); r <= t.ubound(1); ++r)
+            text += vb::CStr(t(r, t.lbound(2) + l.column)) + QLatin1Char('|');
+        text += QStringLiteral("\r\n");
+    }
+    return text;
+}
+
+bool exportUserLifeTable(const vb::Variant &DatLts, const QString &fileName, const VornSettings &settings,
+                         ui::Prompter &prompter)
+{
+    if (!DatLts.isArray() || DatLts.array().rank() != 2) {
+        prompter.msgBox(QStringLiteral("No User Defined Standard Life Table is available. To define go to\r"
+                                       "File->Preferences->Standard Life Table\r\tor\r"
+                                       "File->Import->User Defined Standard Life Table"),
+                        ui::vbOKOnly + ui::vbInformation);
+        return false;
+    }
+    const QString failure = QStringLiteral("The User Defined Standard Life Table couldn't be exported successfully");
+    try {
+        const exchange::FileKind kind = exchange::fileKindOf(fileName);
+        const QString name = settings.USRLTSTBLNM.trimmed().isEmpty() ? QStringLiteral("USRLTS")
+                                                                      : settings.USRLTSTBLNM.trimmed();
+        bool ok = false;
+        vb::VArray cols = vb::VArray::make1D(3);
+        cols(0) = vb::Variant(QStringLiteral("Age"));
+        cols(1) = vb::Variant(QStringLiteral("EXF"));
+        cols(2) = vb::Variant(QStringLiteral("EXM"));
+        // The first three columns are the table; anything beside them is not part of it.
+        const vb::VArray &t = DatLts.array();
+        vb::VArray rows = vb::VArray::make2D(t.ubound(1) - t.lbound(1) + 1, 3);
+        for (int r = 0; r <= t.ubound(1) - t.lbound(1); ++r)
+            for (int c = 0; c < 3; ++c)
+                rows(r, c) = t.lbound(2) + c <= t.ubound(2) ? t(t.lbound(1) + r, t.lbound(2) + c) : vb::Variant();
+        switch (kind) {
+        case exchange::FileKind::None:
+            prompter.msgBox(
+                failure
+                    + QStringLiteral("\r\n'%1' is not a kind of file VORN writes.").arg(QFileInfo(fileName).fileName()),
+                ui::vbOKOnly + ui::vbCritical, QStringLiteral("VORN"));
+            return false;
+        case exchange::FileKind::Text: {
+            if (!confirmReplaceText(fileName, prompter))
+                return false;
+            const QString text = userLifeTableText(vb::Variant(rows));
+            formats::saveFile(fileName, formats::encodeText(text, formats::chooseEncoding(text)));
+            ok = true;
+            break;
+        }
+        case exchange::FileKind::Dbf: {
+            const QFileInfo fi(fileName);
+            ok = ExportArr(vb::Variant(rows), fi.absolutePath(), fi.fileName(), true, vb::Variant(cols));
+            break;
+        }
+        default:
+            if (!db::isValidTableName(name))
+                throw vb::VbError(3125, QStringLiteral("the name \"%1\" set in the Preferences is not a valid table "
+                                                       "or range name.")
+                                            .arg(name));
+            ok = ExportArr(vb::Variant(rows), fileName, name, true, vb::Variant(cols));
+        }
+        if (ok)
+            prompter.msgBox(QStringLiteral("The User Defined Standard Life Table exported successfully"),
+                            ui::vbOKOnly + ui::vbInformation, QStringLiteral("VORN"));
+        else
+            prompter.msgBox(failure, ui::vbOKOnly + ui::vbCritical, QStringLiteral("VORN"));
+        return ok;
+    } catch (const std::exception &e) {
+        prompter.msgBox(failure + QStringLiteral("\r\n") + vb::errorDescription(vb::asVbError(e)),
+                        ui::vbOKOnly + ui::vbCritical, QStringLiteral("VORN"));
+        return false;
+    }
 }
 
 } // namespace vorn

@@ -1,5 +1,5 @@
-// UserLifeTable: reading a user standard life table from a dBase file or a database (RtvValuesDBF) and the
-// consistency checks every life-table import applies (DoChk).
+// UserLifeTable: reading a user standard life table from its text file (RtvValues), a dBase file or a database
+// (RtvValuesDBF), the consistency checks every life-table import applies (DoChk), and writing it again.
 #pragma once
 #include "platform/value/Variant.h"
 #include "setup/VornSettings.h"
@@ -32,5 +32,24 @@ bool DoChk(const vb::Variant &table);
 // an invalid table-name setting (3125), a missing table (3011), a table without records (3021), fewer than
 // three fields (3265), a cell of the first three fields that is not a number (13).
 vb::Variant RtvValuesDBF(const QString &fileName, const VornSettings &settings, ui::Prompter &prompter);
+
+// RtvValues(fileName): the user standard life table of a text file. A line whose first six characters, trimmed
+// and upper-cased, are "[BAI]:" holds the ages, "[EXF]:" the female and "[EXM]:" the male life expectancies,
+// values separated by "|" (one after the last is allowed); other lines are ignored. The ages come first; each
+// life-expectancy line must give exactly one value per age. Values are kept as text. When DoChk passes the
+// table is returned after the success message; when it fails the consistency message is shown and the result
+// is Empty. Format errors are thrown as vb::VbError naming the line, and show nothing.
+vb::Variant RtvValues(const QString &fileName, ui::Prompter &prompter);
+
+// The text the user-life-table export writes: a title line, then "[BAI]:", "[EXM]:" and "[EXF]:" lines, each
+// value followed by "|" (the layout of the setup file's user block), lines ended by CR LF.
+QString userLifeTableText(const vb::Variant &table);
+
+// Writes the user table to the chosen file, its kind told by its ending: the text above; a database or worksheet
+// the table or range named by USRLTSTBLNM with the columns Age, EXF, EXM; a dBase file the chosen file. Without
+// a table: "No User Defined Standard Life Table is available. ..." (information icon). A text file there already
+// is replaced after a Yes. True when written; the outcome is shown.
+bool exportUserLifeTable(const vb::Variant &DatLts, const QString &fileName, const VornSettings &settings,
+                         ui::Prompter &prompter);
 
 } // namespace vorn

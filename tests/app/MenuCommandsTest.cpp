@@ -358,7 +358,7 @@ TEST(MenuCommands, LeavesOfUnbuiltWindowsSayNotAvailableAndPluggedCommandsRun)
     // Leaves whose window or builder is not there, past their own checks, and one no command serves at all.
     for (const char *item : {"mnu_Daly", "mnu_lt", "mnu_cgroups", "mnu_BPUES", "mns_lsr", "mnu_popPryd", "mnu_ADW",
                              "mnu_DthASG", "mnu_CauseGrps", "mnu_Population", "mnu_CmpDale", "mnu_iDalyAgSxCa",
-                             "mnu_Pg2DalyAgSxCa", "mnu_GrpDic", "mnu_bpuGraphs"}) {
+                             "mnu_Pg2DalyAgSxCa", "mnu_pg1YllAgSxCa", "mnu_bpuGraphs"}) {
         f.ui.prompter.answerMsg(vbOK, QStringLiteral("This function is not available yet"));
         EXPECT_TRUE(f.run(item)) << item;
         ASSERT_NE(f.box(), nullptr) << item;

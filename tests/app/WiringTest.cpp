@@ -178,11 +178,12 @@ TEST(Imports, TheChosenFileGoesToItsReader)
     ASSERT_NE(w, nullptr);
     const int groups = rowsOf(pf.dbPath(), "_DctBDMGrps");
 
-    // All dictionaries: a database goes to the importer, which asks before replacing; a text file is not read yet.
+    // All dictionaries: a database goes to the importer, which asks before replacing; a text file is read by its
+    // sections (a missing one says it cannot be read).
     run.ui.prompter.answerFile(pf.dbPath("source.mdb"))
         .answerMsg(vbNo, QStringLiteral("The Data exists for these tables."))
         .answerFile(pf.file("dictionaries.txt"))
-        .answerMsg(vbOK, kNotAvailable)
+        .answerMsg(vbOK, QStringLiteral("Import Dictionaries Failed"))
         .answerFile(pf.file("groups.dbf"));
     trigger(*w, "mnu_All_Dic");
     const auto &dialog = run.ui.prompter.boxes().front();
@@ -213,7 +214,8 @@ TEST(Imports, TheChosenFileGoesToItsReader)
         .answerMsg(vbOK,
                    QStringLiteral("The User defined Life table failed to satisfy the following Consistency Checks"));
     trigger(*w, "Mnu_SubMnu_UsrStdLftbl");
-    EXPECT_FALSE(run.state.settings.DatLts.isArray()) << "a table that fails the checks leaves none";
+    ASSERT_TRUE(run.state.settings.DatLts.isArray()) << "a table that fails the checks keeps the one held before";
+    EXPECT_EQ(run.state.settings.DatLts.array().ubound(1), 100);
 
     run.ui.prompter.answerFile(pf.file("missing.dbf"))
         .answerMsg(vbYes, QStringLiteral("Are you sure the Data in the DBF File is in the Format: "))

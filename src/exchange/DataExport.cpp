@@ -1,0 +1,293 @@
+// DataExport: the rows are read whole, then each kind of file is written in one step beside its target and
+// swapped in (text through the safe save, the others through the export engine), never appended to.
+#include "exchange/DataExport.h"
+#include "exchange/ExchangeRows.h"
+#include "platform/db/Identifier.h"
+#include "platform/formats/ExchangeTypes.h"
+#include "platform/formats/TextCodec.h"
+#include "platform/ui/Prompter.h"
+#include "platform/value/Runtime.h"
+#include "platform/value/VbError.h"
+#include "util/ExportArr.h"
+#include <QDir>
+#include <QFileInfo>
+
+namespace vorn {
+
+namespace fmt = vorn::formats;
+using exchange::FileKind;
+
+namespace {
+
+bool isUnitsTable(const QString &t)
+{
+    return t.compare(QLatin1String("_DctBPU"), Qt::CaseInsensitive) == 0
+           || t.compare(QLatin1String("_DctPAG1"), Qt::CaseInsensitive) == 0
+           || t.compare(QLatin1String("_DctPAG2"), Qt::CaseInsensitive) == 0;
+}
+
+QString cell(const vb::Variant &v)
+{
+    if (v.isEmpty() || v.isNull() || v.isArray() || v.isError())
+        return {};
+    return vb::CStr(v);
+}
+
+struct CodeDef {
+    const char *code;
+    const char *table; // empty: a life-table matrix
+    QString VornSettings::*setting;
+    const char *fallback;
+    const char *success;
+    const char *failure;
+};
+
+const CodeDef kCodes[] = {
+    {"GRPDCT", "_DctBDMGrps", &VornSettings::GRPDCTTBLNM, "_DctBDMGrps", "Group dictionaries exported successfully",
+     "Group dictionaries couldn't be exported successfully"},
+    {"SGRPDCT", "_DctBDMSGrps", &VornSettings::SGRPDCTTBLNM, "_DctBDMSGrps",
+     "Sub group dictionaries exported successfully", "Sub group dictionaries couldn't be exported successfully"},
+    {"CLSTRDCT", "_DctBDMClstr", &VornSettings::CLSTRDCTTBLNM, "_DctBDMClstr",
+     "Cluster dictionaries exported successfully", "Cluster dictionaries couldn't be exported successfully"},
+    {"COBDCT", "_DctBDM", &VornSettings::COBDCTTBLNM, "_DctBDM", "Causes dictionaries exported successfully",
+     "Causes dictionaries couldn't be exported successfully"},
+    {"SQLADCT", "_DctBDMSqla", &VornSettings::SQLADCTTBLNM, "_DctBDMSqla", "Sequela dictionaries exported successfully",
+     "Sequela dictionaries couldn't be exported successfully"},
+    {"MAPDCT", "_MapBDMSqla", &VornSettings::MAPDCTTBLNM, "_MapBDMSqla", "Cause-Sequela map exported successfully",
+     "Cause-Sequela map couldn't be exported successfully"},
+    {"BPUDCT", "_DctBPU", &VornSettings::BPUTBLNM, "_DctBPU", "BPU dictionary exported successfully",
+     "BPU dictionary couldn't be exported successfully"},
+    {"PAG1DCT", "_DctPAG1", &VornSettings::PAG1TBLNM, "_DctPAG1", "PAG1 dictionary exported successfully",
+     "PAG1 dictionary couldn't be exported successfully"},
+    {"PAG2DCT", "_DctPAG2", &VornSettings::PAG2TBLNM, "_DctPAG2", "PAG2 dictionary exported successfully",
+     "PAG2 dictionary couldn't be exported successfully"},
+    {"LTSTAV", "", &VornSettings::USRLTSTBLNM, "USRLTS", "Standard Life Table - TAV  exported successfully",
+     "Standard Life Table - TAV couldn't be exported successfully"},
+    {"LTSZEV", "", &VornSettings::USRLTSTBLNM, "USRLTS", "Standard Life Table - ZEV exported successfully",
+     "Standard Life Table - ZEV couldn't be exported successfully"},
+};
+
+const CodeDef *codeDef(const QString &code)
+{
+    for (const CodeDef &d : kCodes)
+        if (code.compare(QLatin1String(d.code), Qt::CaseInsensitive) == 0)
+            return &d;
+    return nullptr;
+}
+
+QString exchangeName(const VornSettings &s, const CodeDef &d)
+{
+    const QString v = (s.*d.setting).trimmed();
+    return v.isEmpty() ? QString::fromLatin1(d.fallback) : v;
+}
+
+vb::Variant names(const QStringList &list)
+{
+    vb::VArray a = vb::VArray::make1D(int(list.size()));
+    for (int i = 0; i < int(list.size()); ++i)
+        a(i) = vb::Variant(list[i]);
+    return vb::Variant(a);
+}
+
+// The rows of one code, or a reason why there are none.
+ExportTable sourceOf(const CodeDef &d, db::Database &dbMain, const VornSettings &s, const QString &sBDSId)
+{
+    const QString name = exchangeName(s, d);
+    if (*d.table)
+        return exportSource(dbMain, QString::fromLatin1(d.table), name, sBDSId);
+    ExportTable t;
+    t.exchangeName = name;
+    t.rows = QLatin1String(d.code) == QLatin1String("LTSTAV") ? s.MtxLTSTAV : s.MtxLTSZEV;
+    t.fieldNames = names({QStringLiteral("Age"), QStringLiteral("EXF"), QStringLiteral("EXM")});
+    return t;
+}
+
+} // namespace
+
+ExportTable exportSource(db::Database &dbMain, const QString &table, const QString &exchangeName, const QString &sBDSId)
+{
+    ExportTable t;
+    t.exchangeName = exchangeName;
+    const bool units = isUnitsTable(table);
+    const db::TableDef def = dbMain.tableDef(table);
+    QStringList fields;
+    for (size_t i = units ? 1 : 0; i < def.fields.size(); ++i)
+        fields << def.fields[i].name;
+    QStringList quoted;
+    for (const QString &f : fields)
+        quoted << db::quoteName(f);
+    // Units belong to a study: another study's would merge into the one they are imported into.
+    db::Recordset rs = dbMain.openRecordset(QStringLiteral("SELECT %1 FROM %2%3 ORDER BY rowid")
+                                                .arg(quoted.join(QLatin1Char(',')), db::quoteName(def.name),
+                                                     units ? QStringLiteral(" WHERE BDSId = ?") : QString()),
+                                            units ? db::Params{vb::Variant(sBDSId)} : db::Params{});
+    std::vector<std::vector<vb::Variant>> rows;
+    for (; !rs.eof(); rs.moveNext()) {
+        std::vector<vb::Variant> r;
+        for (int i = 0; i < int(fields.size()); ++i)
+            r.push_back(rs.value(i));
+        rows.push_back(std::move(r));
+    }
+    t.fieldNames = names(fields);
+    if (rows.empty())
+        return t;
+    vb::VArray a = vb::VArray::make2D(int(rows.size()), int(fields.size()));
+    for (size_t r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < int(fields.size()); ++c)
+            a(int(r), c) = rows[r][size_t(c)];
+    t.rows = vb::Variant(a);
+    return t;
+}
+
+QString sectionedText(const std::vector<ExportTable> &tables)
+{
+    QString text;
+    for (const ExportTable &t : tables) {
+        if (!t.rows.isArray())
+            continue;
+        const vb::VArray &a = t.rows.array();
+        // The causes' study columns belong to the studies of this database.
+        bool causes = false;
+        if (t.fieldNames.isArray() && t.fieldNames.array().size() > 0)
+            causes = t.fieldNames.array()(0).isString()
+                     && t.fieldNames.array()(0).toString().compare(QLatin1String("CobCd"), Qt::CaseInsensitive) == 0;
+        const int cols = causes ? std::min(4, a.ubound(2) + 1) : a.ubound(2) + 1;
+        text += QLatin1Char('[') + t.exchangeName + QStringLiteral("]\r\n");
+        for (int r = a.lbound(1); r <= a.ubound(1); ++r) {
+            QStringList cells;
+            for (int c = 0; c < cols; ++c) {
+                const vb::Variant &v = a(r, a.lbound(2) + c);
+                if (causes && c == 3)
+                    cells << (!v.isNull() && !v.isEmpty() && v.toBool() ? QStringLiteral("Yes") : QStringLiteral("No"));
+                else
+                    cells << cell(v);
+            }
+            text += cells.join(QLatin1Char(';')) + QStringLiteral("\r\n");
+        }
+    }
+    return text;
+}
+
+QStringList writeExportTables(const QString &file, const std::vector<ExportTable> &tables)
+{
+    QStringList written;
+    const FileKind kind = exchange::fileKindOf(file);
+    if (kind == FileKind::Text) {
+        const QString text = sectionedText(tables);
+        fmt::saveFile(file, fmt::encodeText(text, fmt::chooseEncoding(text)));
+        for (const ExportTable &t : tables)
+            if (t.rows.isArray())
+                written << t.exchangeName;
+        return written;
+    }
+    const QFileInfo fi(file);
+    for (const ExportTable &t : tables) {
+        if (!t.rows.isArray())
+            continue;
+        bool ok = false;
+        if (kind == FileKind::Dbf) {
+            const QString name = tables.size() == 1 ? fi.fileName() : t.exchangeName + QStringLiteral(".dbf");
+            ok = ExportArr(t.rows, fi.absolutePath(), name, true, t.fieldNames);
+        } else {
+            ok = ExportArr(t.rows, file, t.exchangeName, true, t.fieldNames);
+        }
+        if (ok)
+            written << t.exchangeName;
+    }
+    return written;
+}
+
+bool confirmReplaceText(const QString &file, ui::Prompter &prompter)
+{
+    if (exchange::fileKindOf(file) != FileKind::Text || !QFileInfo::exists(file))
+        return true;
+    return prompter.msgBox(QStringLiteral("The file %1 already exists. Do you want to replace it?")
+                               .arg(QDir::toNativeSeparators(file)),
+                           ui::vbYesNo + ui::vbQuestion, QStringLiteral("VORN"))
+           == ui::vbYes;
+}
+
+bool exportByCode(const QString &code, const QString &file, db::Database &dbMain, const VornSettings &settings,
+                  const QString &sBDSId, ui::Prompter &prompter)
+{
+    const QString vorn = QStringLiteral("VORN");
+    std::vector<const CodeDef *> defs;
+    const QString upper = code.trimmed().toUpper();
+    if (upper == QLatin1String("ALLDCT")) {
+        for (const char *c : {"GRPDCT", "SGRPDCT", "CLSTRDCT", "COBDCT", "SQLADCT", "MAPDCT"})
+            defs.push_back(codeDef(QString::fromLatin1(c)));
+    } else if (upper == QLatin1String("POPALL")) {
+        for (const char *c : {"BPUDCT", "PAG1DCT", "PAG2DCT"})
+            defs.push_back(codeDef(QString::fromLatin1(c)));
+    } else if (const CodeDef *d = codeDef(upper)) {
+        defs.push_back(d);
+    } else {
+        return false;
+    }
+    const bool stopAtFirst = upper == QLatin1String("POPALL");
+    auto failed = [&](const CodeDef *d, const QString &why) {
+        prompter.msgBox(QString::fromLatin1(d->failure) + (why.isEmpty() ? QString() : QStringLiteral("\r\n") + why),
+                        ui::vbOKOnly + ui::vbCritical, vorn);
+    };
+
+    if (exchange::fileKindOf(file) == FileKind::None) {
+        failed(defs.front(),
+               QStringLiteral("'%1' is not a kind of file VORN writes: choose a name ending in .wk1, .xls, "
+                              ".mdb, .dbf or .txt.")
+                   .arg(QFileInfo(file).fileName()));
+        return false;
+    }
+    if (!confirmReplaceText(file, prompter))
+        return false;
+
+    std::vector<ExportTable> tables;
+    std::vector<const CodeDef *> kept;
+    bool all = true;
+    try {
+        for (const CodeDef *d : defs) {
+            ExportTable t = sourceOf(*d, dbMain, settings, sBDSId);
+            if (!db::isValidTableName(t.exchangeName)) {
+                failed(d, QStringLiteral("The name \"%1\" set in the Preferences is not a valid table or range name.")
+                              .arg(t.exchangeName));
+                all = false;
+            } else if (!t.rows.isArray()) {
+                prompter.msgBox(QStringLiteral("The table: ") + QString::fromLatin1(*d->table ? d->table : d->code)
+                                    + QStringLiteral(" does not contain any records"),
+                                ui::vbOKOnly + ui::vbInformation);
+                failed(d, {});
+                all = false;
+            } else {
+                tables.push_back(std::move(t));
+                kept.push_back(d);
+                continue;
+            }
+            if (stopAtFirst)
+                return false;
+        }
+        if (tables.empty())
+            return false;
+        const QStringList written = writeExportTables(file, tables);
+        for (size_t i = 0; i < tables.size(); ++i) {
+            if (written.contains(tables[i].exchangeName)) {
+                if (defs.size() == 1)
+                    prompter.msgBox(QString::fromLatin1(kept[i]->success), ui::vbOKOnly + ui::vbInformation, vorn);
+                continue;
+            }
+            failed(kept[i], {});
+            all = false;
+            if (stopAtFirst)
+                return false;
+        }
+    } catch (const std::exception &e) {
+        const vb::VbError err = vb::asVbError(e);
+        prompter.msgBox(QString::number(err.number()) + QStringLiteral("  ") + vb::errorDescription(err));
+        failed(defs.front(), {});
+        return false;
+    }
+    if (all && upper == QLatin1String("POPALL"))
+        prompter.msgBox(QStringLiteral("Population Schema exported successfully"), ui::vbOKOnly + ui::vbExclamation,
+                        vorn);
+    return all;
+}
+
+} // namespace vorn

@@ -1,0 +1,47 @@
+// DataExport: File > Export of a dictionary, the cause-sequela map, the population units of the current study
+// or a built-in standard life table, to any of the five kinds of exchange file.
+#pragma once
+#include "platform/db/Database.h"
+#include "platform/value/Variant.h"
+#include "setup/VornSettings.h"
+#include <QString>
+#include <QStringList>
+
+namespace vorn {
+
+namespace ui {
+class Prompter;
+}
+
+// One table of an export: its rows (no header), the names of their columns and its exchange name.
+struct ExportTable {
+    QString exchangeName; // table, range, dBase file or text section
+    vb::Variant rows;     // two-dimensional, or not an array when there are none
+    vb::Variant fieldNames;
+};
+
+// The source rows of one table of the study database in stored order: the units tables only the current
+// study's, without their study column; the causes as stored (the text form cuts them to four columns).
+ExportTable exportSource(db::Database &dbMain, const QString &table, const QString &exchangeName,
+                         const QString &sBDSId);
+
+// The sectioned text of tables: per table "[name]" then one line per row, cells joined by ";", lines ended by CR
+// LF. The causes' Sqla cell is written "Yes" or "No" and their study columns are left out.
+QString sectionedText(const std::vector<ExportTable> &tables);
+
+// Writes the tables into the file, its kind told by its ending: a text file as sections, replacing the file; a
+// database or worksheet one table or range per table, each named by its exchange name; a dBase file: a single
+// table is the chosen file, several go beside it named by their exchange names. Every file is written beside
+// and swapped in. The engine's refusals are shown by it; returns the names of the tables written.
+QStringList writeExportTables(const QString &file, const std::vector<ExportTable> &tables);
+
+// FnExpShowDlg's work once a file is chosen (code GRPDCT ... PAG2DCT, ALLDCT, POPALL, LTSTAV, LTSZEV): a text
+// file that is there already is replaced after a Yes; the tables are read, an empty one refused with "The table:
+// ... does not contain any records", the rest written, and each code's message shown. True when all was written.
+bool exportByCode(const QString &code, const QString &file, db::Database &dbMain, const VornSettings &settings,
+                  const QString &sBDSId, ui::Prompter &prompter);
+
+// A text file that already exists is replaced only after the user's Yes; true when it may be written.
+bool confirmReplaceText(const QString &file, ui::Prompter &prompter);
+
+} // namespace vorn

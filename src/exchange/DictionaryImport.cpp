@@ -1,0 +1,521 @@
+// DictionaryImport: every import reads and checks the whole source before it asks or writes, and writes in one
+// transaction, so a bad file never leaves the dictionaries emptied or half filled.
+#include "exchange/DictionaryImport.h"
+#include "exchange/ExchangeRows.h"
+#include "platform/db/Identifier.h"
+#include "platform/db/Transaction.h"
+#include "platform/ui/Prompter.h"
+#include "platform/value/Runtime.h"
+#include "platform/value/VbError.h"
+#include "study/StudyRecords.h"
+#include "util/ImportToArr.h"
+#include <QFileInfo>
+
+namespace vorn {
+
+using exchange::FileKind;
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+const QString kUnchanged = QStringLiteral("The dictionaries have not been changed.");
+
+// The six tables, parents first.
+const std::vector<const char *> kFillOrder = {"_DctBDMGrps", "_DctBDMSGrps", "_DctBDMClstr",
+                                              "_DctBDM",     "_DctBDMSqla",  "_MapBDMSqla"};
+// Children first, as the relations require.
+const std::vector<const char *> kPurgeOrder = {"_DctBDM",     "_DctBDMClstr", "_DctBDMSGrps",
+                                               "_DctBDMGrps", "_DctBDMSqla",  "_MapBDMSqla"};
+
+QString l1(const char *s)
+{
+    return QString::fromLatin1(s);
+}
+
+QString overwrite(const QStringList &parts)
+{
+    return (parts
+            + QStringList{QStringLiteral("You can delete the already existing data from all the Tables by the "
+                                         "menu : "),
+                          QStringLiteral(" File -> Zap -> Default Dictionaries and Maps ")})
+        .join(kCrLf);
+}
+
+QString settingOrDefault(const VornSettings &s, const DictionaryMember &m)
+{
+    const QString v = (s.*m.setting).trimmed();
+    return v.isEmpty() ? l1(m.target) : v;
+}
+
+void deleteAll(db::Database &db, const char *table)
+{
+    db.execute(QStringLiteral("DELETE FROM %1").arg(db::quoteTableName(l1(table))));
+}
+
+// The rows to put into a table, checked against it: its field count (the causes take their first four columns:
+// the study columns belong to this database's studies) and the keys the rows repeat. Empty when they fit; the
+// reason otherwise.
+QString checkRows(db::Database &db, const QString &table, vb::Variant &rows)
+{
+    const db::TableDef def = db.tableDef(table);
+    const int cols = exchange::columnCount(rows);
+    const bool causes = table.compare(QLatin1String("_DctBDM"), Qt::CaseInsensitive) == 0;
+    const int want = causes ? 4 : int(def.fields.size());
+    if (causes ? cols < want : cols != want)
+        return QStringLiteral("The data has %1 column(s); the table %2 takes %3.").arg(cols).arg(table).arg(want);
+    if (causes && cols > want) {
+        const vb::VArray &a = rows.array();
+        vb::VArray cut = vb::VArray::make2D(exchange::rowCount(rows), want);
+        for (int r = 0; r < exchange::rowCount(rows); ++r)
+            for (int c = 0; c < want; ++c)
+                cut(r, c) = a(a.lbound(1) + r, a.lbound(2) + c);
+        rows = vb::Variant(cut);
+    }
+    const QStringList dups = exchange::duplicateKeys(rows.array(), exchange::keyPositions(def));
+    if (!dups.isEmpty())
+        return QStringLiteral("These keys of the table %1 are given more than once: %2.")
+            .arg(table, dups.mid(0, 20).join(QStringLiteral(", ")));
+    return {};
+}
+
+QString selectionsNote(int kept, const exchange::CauseSelections &saved)
+{
+    if (saved.columns.isEmpty())
+        return {};
+    return kCrLf
+           + QStringLiteral("The studies' cause selections were kept for the %1 selected cause code(s) still in the "
+                            "dictionary.")
+                 .arg(kept);
+}
+
+} // namespace
+
+const std::vector<DictionaryMember> &dictionaryMembers()
+{
+    const QString zapQuestion = QStringLiteral("Deleting the Data in this table effects all the other dictionaries. "
+                                               "Do you want to delete all the data in the related Tables also.");
+    static const std::vector<DictionaryMember> members = {
+        {"mnu_GrpDic",
+         &VornSettings::GRPDCTTBLNM,
+         "GRPDCTTBLNM",
+         "_DctBDMGrps",
+         1,
+         QStringLiteral("Import User Defined Dictionaries for Groups data  from"),
+         QStringLiteral("GroupCode; Description "),
+         kCrLf + QStringLiteral(" and this range has the following two columns: ") + kCrLf
+             + QStringLiteral("GroupCode, Description ") + kCrLf
+             + QStringLiteral(" and the Group codes in the first column are single Digit Integers"),
+         QStringLiteral("GroupCode Description "),
+         {"_MapBDMSqla", "_DctBDM", "_DctBDMSqla", "_DctBDMClstr", "_DctBDMSGrps", "_DctBDMGrps"},
+         overwrite({QStringLiteral(" ") + zapQuestion}),
+         QStringLiteral("Data for Groups imported Successfully"),
+         QStringLiteral("Error while importing Groups Data and the error could be : ")},
+        {"mnu_SubGrpsDic",
+         &VornSettings::SGRPDCTTBLNM,
+         "SGRPDCTTBLNM",
+         "_DctBDMSGrps",
+         2,
+         QStringLiteral("Import User Defined Dictionaries for SubGroups data  from"),
+         QStringLiteral("SubGroup Code;Description;GroupCode"),
+         QStringLiteral(", this range has the following three columns: ") + kCrLf
+             + QStringLiteral("SubGroupCode, Description, GroupCode"),
+         QStringLiteral("SubGroupCode, Description, GroupCode"),
+         {"_MapBDMSqla", "_DctBDM", "_DctBDMSqla", "_DctBDMClstr", "_DctBDMSGrps"},
+         overwrite({QStringLiteral("The table _DctBDMSGrps already has data . Do U want to overwrite the Data? "),
+                    zapQuestion}),
+         QStringLiteral("Data for SubGroups imported Successfully"),
+         QString()},
+        {"mnu_ClusterDic",
+         &VornSettings::CLSTRDCTTBLNM,
+         "CLSTRDCTTBLNM",
+         "_DctBDMClstr",
+         2,
+         QStringLiteral("Import User Defined Dictionaries for Cluster Codes data  from"),
+         QStringLiteral("Cluster Code;Description;SubGroupCode"),
+         QStringLiteral(", this range has the following three columns: ") + kCrLf
+             + QStringLiteral("clusterCode, Description, SubGroupCode"),
+         QStringLiteral("clusterCode, Description, SubGroupCode"),
+         {"_MapBDMSqla", "_DctBDM", "_DctBDMSqla", "_DctBDMClstr"},
+         overwrite({QStringLiteral("The table _DctBDMClstr already has data . Do U want to overwrite the Data? "),
+                    QStringLiteral("Deleting the data in this table deletes all the data in the related tables ")}),
+         QStringLiteral("Data for Clusters imported Successfully"),
+         QStringLiteral("Error while importing clusters Data and the error could be : ")},
+        {"mnu_causeOfBurdenCodes",
+         &VornSettings::COBDCTTBLNM,
+         "COBDCTTBLNM",
+         "_DctBDM",
+         3,
+         QStringLiteral("Import User Defined Dictionaries for Cause of Burden Codes data  from"),
+         QStringLiteral("Cause of burden Code;Description;Cluster Code;Sequela Yes/No"),
+         kCrLf + QStringLiteral("Cause of burden Code;Description;Cluster Code;Sequela Yes/No"),
+         QStringLiteral("Cause of burden Code;Description;Cluster Code;Sequela Yes/No"),
+         {"_MapBDMSqla", "_DctBDM"},
+         overwrite({QStringLiteral("The table _DctBDM already has data . Do U want to overwrite the Data? ")}),
+         QStringLiteral("Data for Cause of burden imported Successfully"),
+         QStringLiteral("Error while importing cause of burden Data and the error could be : ")},
+        {"mnu_Squ_Dic",
+         &VornSettings::SQLADCTTBLNM,
+         "SQLADCTTBLNM",
+         "_DctBDMSqla",
+         1,
+         QStringLiteral("Import User Defined Dictionaries for Sequela Codes data  from"),
+         QStringLiteral("SequelaCode Description"),
+         QStringLiteral(", this range has the following two columns: ") + kCrLf
+             + QStringLiteral("SequelaCode, Description"),
+         QStringLiteral("SequelaCode, Description"),
+         {"_MapBDMSqla", "_DctBDMSqla"},
+         overwrite({QStringLiteral("The table _DctBDMSqla already has data . Do U want to overwrite the Data? ")}),
+         QStringLiteral("Data for Sequela imported Successfully"),
+         QStringLiteral("Error while importing Sequela Data and the error could be : ")},
+        {"mnu_Sql_Cobcd_map",
+         &VornSettings::MAPDCTTBLNM,
+         "MAPDCTTBLNM",
+         "_MapBDMSqla",
+         1,
+         QStringLiteral("Import User Defined Maps for Sequela Codes and Cobcd codes data  from"),
+         QStringLiteral("SequelaCode Cobcode"),
+         QStringLiteral(", this range has the following two columns: ") + kCrLf
+             + QStringLiteral("SequelaCode, Cobcode"),
+         QStringLiteral("SequelaCode, Cobcode"),
+         {"_MapBDMSqla"},
+         overwrite({QStringLiteral("The table _MapBdmSqla already has data . Do U want to overwrite the Data? ")}),
+         QStringLiteral("Data for Sequela-Cobcd Map imported Successfully"),
+         QStringLiteral("Error while importing Sequela cobcd map Data and the error could be : ")},
+    };
+    return members;
+}
+
+const DictionaryMember *dictionaryMember(const QString &item)
+{
+    for (const DictionaryMember &m : dictionaryMembers())
+        if (item == QLatin1String(m.item))
+            return &m;
+    return nullptr;
+}
+
+vb::Variant RtvValuesforGrps(const QString &file, int16_t lastColumn)
+{
+    QStringList lines = exchange::readTextLines(file);
+    int first = 0;
+    // Only a first line that is itself a bracketed title is a title: a data line never is.
+    if (!lines.isEmpty() && lines.first().startsWith(QLatin1Char('[')))
+        first = 1;
+    std::vector<QStringList> rows;
+    for (int i = first; i < int(lines.size()); ++i) {
+        const QString &line = lines[i];
+        if (line.trimmed().isEmpty())
+            continue;
+        QStringList fields;
+        int from = 0;
+        for (int k = 0; k < lastColumn; ++k) {
+            const int at = line.indexOf(QLatin1Char(';'), from);
+            if (at < 0)
+                throw vb::VbError(62, QStringLiteral("line %1 of '%2' has fewer than %3 fields separated by \";\".")
+                                          .arg(i + 1)
+                                          .arg(QFileInfo(file).fileName())
+                                          .arg(lastColumn + 1));
+            fields << line.mid(from, at - from);
+            from = at + 1;
+        }
+        fields << line.mid(from);
+        rows.push_back(fields);
+    }
+    if (rows.empty())
+        return vb::Variant();
+    vb::VArray a = vb::VArray::make2D(int(rows.size()), lastColumn + 1);
+    for (size_t r = 0; r < rows.size(); ++r)
+        for (int c = 0; c <= lastColumn; ++c)
+            a(int(r), c) = vb::Variant(rows[r][c]);
+    return vb::Variant(a);
+}
+
+vb::Variant ImpDctTxtAll(const QString &file, const QString &section)
+{
+    const QStringList lines = exchange::readTextLines(file);
+    const QString header = QLatin1Char('[') + section + QLatin1Char(']');
+    int at = -1;
+    for (int i = 0; i < int(lines.size()) && at < 0; ++i)
+        if (lines[i].compare(header, Qt::CaseInsensitive) == 0)
+            at = i;
+    if (at < 0)
+        return vb::Variant();
+    std::vector<QStringList> rows;
+    int width = -1;
+    for (int i = at + 1; i < int(lines.size()); ++i) {
+        const QString &line = lines[i];
+        if (line.isEmpty() || line.startsWith(QLatin1Char('[')))
+            break;
+        QStringList fields = line.split(QLatin1Char(';'));
+        if (width < 0)
+            width = int(fields.size());
+        bool blank = true;
+        for (QString &f : fields) {
+            f = f.trimmed();
+            blank = blank && f.isEmpty();
+        }
+        if (!blank)
+            rows.push_back(fields);
+    }
+    if (rows.empty())
+        return vb::Variant();
+    vb::VArray a = vb::VArray::make2D(int(rows.size()), width);
+    for (size_t r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < width; ++c)
+            a(int(r), c) = vb::Variant(c < int(rows[r].size()) ? rows[r][c] : QString());
+    return vb::Variant(a);
+}
+
+ImportOutcome importDictionary(const DictionaryMember &m, const QString &file, db::Database &dbMain,
+                               const VornSettings &settings, ui::Prompter &prompter)
+{
+    const FileKind kind = exchange::fileKindOf(file);
+    const QString target = l1(m.target);
+    const QString setting = settingOrDefault(settings, m);
+    try {
+        QString question;
+        switch (kind) {
+        case FileKind::None: return ImportOutcome::Declined;
+        case FileKind::Text:
+            question = QStringLiteral("Are you sure the Data in the Text File is in the Format: ") + kCrLf
+                       + m.textLayout;
+            break;
+        case FileKind::Worksheet:
+            question = QStringLiteral("Are you sure the Worksheet contains a Named range called ") + setting
+                       + m.sheetWording;
+            break;
+        default:
+            question = QStringLiteral("Are you sure the Data in the MDB/DBF File is in the Format: ") + kCrLf
+                       + m.databaseLayout;
+        }
+        if (prompter.msgBox(question, ui::vbYesNo) != ui::vbYes)
+            return ImportOutcome::Declined;
+        if (!dbMain.isOpen())
+            throw vb::VbError(91, QStringLiteral("no study database is open."));
+
+        vb::Variant rows;
+        if (kind == FileKind::Text) {
+            rows = RtvValuesforGrps(file, m.lastColumn);
+        } else if (kind == FileKind::Dbf) {
+            const QFileInfo fi(file);
+            rows = ImportToArr(fi.absolutePath(), fi.fileName());
+        } else {
+            if (!db::isValidTableName(setting))
+                throw vb::VbError(3125, QStringLiteral("the name \"%1\" set for %2 in the Preferences is not a valid "
+                                                       "table or range name.")
+                                            .arg(setting, l1(m.settingName)));
+            rows = ImportToArr(file, setting);
+        }
+        if (exchange::rowCount(rows) == 0) {
+            prompter.msgBox(m.errorText
+                                + QStringLiteral("no rows could be read from '%1'. ").arg(QFileInfo(file).fileName())
+                                + kUnchanged,
+                            ui::vbOKOnly + ui::vbInformation);
+            return ImportOutcome::Failed;
+        }
+        const QString bad = checkRows(dbMain, target, rows);
+        if (!bad.isEmpty()) {
+            prompter.msgBox(QStringLiteral("Unable to append to the table") + kCrLf + bad + kCrLf + kUnchanged,
+                            ui::vbOKOnly);
+            return ImportOutcome::Failed;
+        }
+
+        if (tableHasRows(dbMain, target) && prompter.msgBox(m.overwriteQuestion, ui::vbYesNo) != ui::vbYes)
+            return ImportOutcome::Declined;
+
+        const bool causes = target == QLatin1String("_DctBDM");
+        exchange::CauseSelections saved;
+        int kept = 0;
+        try {
+            db::Transaction tx(dbMain);
+            if (causes)
+                saved = exchange::saveCauseSelections(dbMain);
+            for (const char *t : m.deletes)
+                deleteAll(dbMain, t);
+            exchange::insertRows(dbMain, target, rows.array());
+            if (causes)
+                kept = exchange::restoreCauseSelections(dbMain, saved);
+            tx.commit();
+        } catch (const std::exception &e) {
+            prompter.msgBox(QStringLiteral("Unable to append to the table") + kCrLf + exchange::failureText(e) + kCrLf
+                                + kUnchanged,
+                            ui::vbOKOnly);
+            return ImportOutcome::Failed;
+        }
+        prompter.msgBox(m.success + (causes ? selectionsNote(kept, saved) : QString()),
+                        ui::vbOKOnly + ui::vbInformation);
+        return ImportOutcome::Imported;
+    } catch (const std::exception &e) {
+        prompter.msgBox(m.errorText + vb::errorDescription(vb::asVbError(e)) + kCrLf + kUnchanged,
+                        ui::vbOKOnly + ui::vbInformation);
+        return ImportOutcome::Failed;
+    }
+}
+
+namespace {
+
+const char *const kNotFound[] = {
+    "Data for Groups not found. Dictionary could not be imported. ",
+    "Data for sub groups not found. Dictionary could not be imported.",
+    "Data for Clusters not found. Dictionary could not be imported.",
+    "Data for Causes not found. Dictionary could not be imported.",
+    "Data for Sequela not found. Dictionary could not be imported.",
+    "Data for MapBDMSQla  not found. Dictionary could not be imported.",
+};
+
+QString sectionName(const VornSettings &s, int step)
+{
+    return settingOrDefault(s, dictionaryMembers()[size_t(step)]);
+}
+
+// The zap's warning about data that would lose their codes; false when the user cancels.
+bool acceptLinkedDataLoss(db::Database &dbMain, const QString &sBDSId, ui::Prompter &prompter)
+{
+    const QStringList bpus = bpusWithLinkedData(dbMain, sBDSId);
+    if (bpus.isEmpty())
+        return true;
+    QString text = QStringLiteral("There is data linked to these dictionaries for the following BPUs");
+    for (int i = 0; i < int(bpus.size()); ++i)
+        text += QStringLiteral("\r(%1)   %2").arg(i + 1).arg(bpus[i]);
+    text += QStringLiteral(
+        "\r\rAll these data will be lost if the dictionary is zapped. If you want to save the data assigned to the "
+        "same cause of burden codes, then Click cancel, export the data. The exported file will be your data back "
+        "up. You can then Zap the Dictionaries along with the data from the VORN database. Import a fresh "
+        "dictionary. There after you can import the data from the backup. Note that if the COB codes do not match "
+        "or relate to different cause groups, you would get erroneous results.\rClick OK to ZAP or Cancel to Abort");
+    return prompter.msgBox(text, ui::vbOKCancel + ui::vbQuestion, QStringLiteral("VORN")) == ui::vbOK;
+}
+
+bool anyDictionaryRows(db::Database &dbMain)
+{
+    for (const char *t : kFillOrder)
+        if (tableHasRows(dbMain, l1(t)))
+            return true;
+    return false;
+}
+
+} // namespace
+
+ImportOutcome importAllDictionariesText(const QString &file, db::Database &dbMain, const VornSettings &settings,
+                                        const QString &sBDSId, ui::Prompter &prompter, ui::Progress *progress)
+{
+    const QString vorn = QStringLiteral("VORN");
+    try {
+        if (!dbMain.isOpen())
+            throw vb::VbError(91, QStringLiteral("no study database is open."));
+        std::vector<vb::Variant> sections;
+        for (int step = 0; step < 6; ++step) {
+            vb::Variant rows = ImpDctTxtAll(file, sectionName(settings, step));
+            if (exchange::rowCount(rows) == 0) {
+                prompter.msgBox(l1(kNotFound[step]) + kCrLf + kUnchanged, ui::vbOKOnly + ui::vbCritical, vorn);
+                return ImportOutcome::Failed;
+            }
+            const QString bad = checkRows(dbMain, l1(kFillOrder[size_t(step)]), rows);
+            if (!bad.isEmpty()) {
+                prompter.msgBox(QStringLiteral("Unable to update the table ") + kCrLf + bad + kCrLf + kUnchanged,
+                                ui::vbOKOnly + ui::vbInformation);
+                return ImportOutcome::Failed;
+            }
+            sections.push_back(rows);
+        }
+        if (anyDictionaryRows(dbMain)) {
+            if (prompter.msgBox(
+                    QStringLiteral("Data in the tables already exists. Do You want to overwrite the already "
+                                   "existing Data ? "),
+                    ui::vbYesNo)
+                != ui::vbYes)
+                return ImportOutcome::Declined;
+            if (!acceptLinkedDataLoss(dbMain, sBDSId, prompter))
+                return ImportOutcome::Declined;
+        }
+        if (progress) {
+            progress->setMaximum(12);
+            progress->setShown(true);
+        }
+        exchange::CauseSelections saved;
+        int kept = 0;
+        try {
+            db::Transaction tx(dbMain);
+            saved = exchange::saveCauseSelections(dbMain);
+            for (const char *t : kPurgeOrder)
+                deleteAll(dbMain, t);
+            for (int step = 0; step < 6; ++step) {
+                exchange::insertRows(dbMain, l1(kFillOrder[size_t(step)]), sections[size_t(step)].array());
+                if (progress)
+                    progress->setValue(2 * (step + 1));
+            }
+            kept = exchange::restoreCauseSelections(dbMain, saved);
+            tx.commit();
+        } catch (const std::exception &e) {
+            if (progress)
+                progress->setShown(false);
+            prompter.msgBox(QStringLiteral("Import Dictionaries Failed") + kCrLf + exchange::failureText(e) + kCrLf
+                                + kUnchanged,
+                            ui::vbOKOnly + ui::vbCritical, vorn);
+            return ImportOutcome::Failed;
+        }
+        if (progress)
+            progress->setShown(false);
+        prompter.msgBox(QStringLiteral("Dictionary imported successfully") + selectionsNote(kept, saved),
+                        ui::vbOKOnly + ui::vbInformation, vorn);
+        return ImportOutcome::Imported;
+    } catch (const std::exception &e) {
+        if (progress)
+            progress->setShown(false);
+        prompter.msgBox(QStringLiteral("Import Dictionaries Failed") + kCrLf + vb::errorDescription(vb::asVbError(e)),
+                        ui::vbOKOnly + ui::vbCritical, vorn);
+        return ImportOutcome::Failed;
+    }
+}
+
+QStringList bpusWithLinkedData(db::Database &dbMain, const QString &sBDSId)
+{
+    QStringList out;
+    // Any one of the three is data that loses its codes, not only all three together.
+    db::Recordset rs = dbMain.openRecordset(
+        QStringLiteral("SELECT DISTINCT b.BPUName FROM _DctBPU b WHERE b.BDSId = ? AND ("
+                       "EXISTS (SELECT 1 FROM DatADWSqla d WHERE d.BPUID = b.BPUID) OR "
+                       "EXISTS (SELECT 1 FROM DatCSM d WHERE d.BPUID = b.BPUID) OR "
+                       "EXISTS (SELECT 1 FROM DatADW d WHERE d.BPUID = b.BPUID)) ORDER BY b.Prty, b.BPUID"),
+        {vb::Variant(sBDSId)});
+    for (; !rs.eof(); rs.moveNext())
+        out << vb::CStr(rs.value(0));
+    return out;
+}
+
+bool Mnu_Submnu_DfltDicMps(db::Database &dbMain, const QString &sBDSId, ui::Prompter &prompter)
+{
+    try {
+        if (!anyDictionaryRows(dbMain)) {
+            prompter.msgBox(QStringLiteral("Dictionaries are empty. There is no data to be purged."));
+            return false;
+        }
+        if (prompter.msgBox(QStringLiteral("Are you sure you want to purge the already existing dictionaries ? "),
+                            ui::vbYesNo)
+            != ui::vbYes)
+            return false;
+        if (!acceptLinkedDataLoss(dbMain, sBDSId, prompter))
+            return false;
+        db::Transaction tx(dbMain);
+        for (const char *t : kPurgeOrder)
+            deleteAll(dbMain, t);
+        tx.commit();
+    } catch (const std::exception &e) {
+        prompter.msgBox(QStringLiteral("The Error can be ") + vb::errorDescription(vb::asVbError(e)));
+        return false;
+    }
+    prompter.msgBox(QStringLiteral("Purging of dictionaries is completed Successfully"),
+                    ui::vbOKOnly + ui::vbInformation, QStringLiteral("Purging Of Data"));
+    return true;
+}
+
+bool fnChkCOBinDB(db::Database &dbMain)
+{
+    return tableHasRows(dbMain, QStringLiteral("_DctBDM"));
+}
+
+bool fnChkSqlainDB(db::Database &dbMain)
+{
+    return tableHasRows(dbMain, QStringLiteral("_DctBDMSqla"));
+}
+
+} // namespace vorn

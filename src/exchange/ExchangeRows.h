@@ -1,0 +1,59 @@
+// ExchangeRows: what the imports and exports of dictionaries, population units and study data share: the file
+// kind told by its ending, text lines of an exchange file, checks of rows read, and rows added to a table of the
+// study database inside the caller's transaction.
+#pragma once
+#include "platform/db/Database.h"
+#include "platform/value/Variant.h"
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace vorn::exchange {
+
+// The five kinds of exchange file, told by the ending of the name without regard to case.
+enum class FileKind { None, Text, Worksheet, Database, Dbf };
+FileKind fileKindOf(const QString &file);
+// True for ".wk1" and ".xls"
+bool isWorksheet(const QString &file);
+
+// The lines of a text file (UTF-8 when valid, else CP1252; CR LF, CR or LF end a line). Error 53 when it cannot
+// be read.
+QStringList readTextLines(const QString &path);
+
+// Rows and columns of a two-dimensional array (0 for anything else).
+int rowCount(const vb::Variant &rows);
+int columnCount(const vb::Variant &rows);
+
+// The keys that appear more than once among the rows, compared trimmed and without case as the database does;
+// keyColumns are positions in a row. Each key once, its parts joined by "/", in order of first repetition.
+QStringList duplicateKeys(const vb::VArray &rows, const std::vector<int> &keyColumns);
+
+// Positions in the target table's field list of its primary key (empty when it has none).
+std::vector<int> keyPositions(const db::TableDef &def);
+
+// Adds every row to the table: the prefix values, then the row's cells, matched to the table's fields in order
+// (a table with more fields leaves the rest at their defaults). A cell
+// that reads "Yes" or "No" (trimmed, any case) is stored as True or False when its field is a Boolean. Errors
+// are the database's (3022 a repeated key, 3201 a missing parent, 3163 a value too wide ...), thrown.
+void insertRows(db::Database &db, const QString &table, const vb::VArray &rows,
+                const std::vector<vb::Variant> &prefix = {});
+
+// A name read from data that is to become a file or table name: not empty, no path separator, no "..", no
+// character that a file name on any system refuses.
+bool isSafeFileName(const QString &name);
+
+// The text of a database error for a message: the hierarchy text for a missing parent, the description else.
+QString failureText(const std::exception &e);
+
+// The per-study cause selections of _DctBDM (its Boolean columns after the first four), kept across a
+// replacement of the causes.
+struct CauseSelections {
+    QStringList columns;                   // study columns, as the table spells them
+    std::vector<QString> codes;            // cause codes with at least one study choice
+    std::vector<std::vector<bool>> chosen; // per code, per column
+};
+CauseSelections saveCauseSelections(db::Database &db);
+// Puts the saved choices back on the codes that are in the table again; the number of such codes.
+int restoreCauseSelections(db::Database &db, const CauseSelections &saved);
+
+} // namespace vorn::exchange

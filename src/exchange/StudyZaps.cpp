@@ -1,0 +1,96 @@
+// StudyZaps: each zap tests every table it empties and empties them all or none.
+#include "exchange/StudyZaps.h"
+#include "platform/db/Identifier.h"
+#include "platform/db/Transaction.h"
+#include "platform/ui/Prompter.h"
+#include "platform/value/VbError.h"
+#include "study/StudyRecords.h"
+
+namespace vorn {
+
+namespace {
+
+bool anyRows(db::Database &db, const QStringList &tables)
+{
+    for (const QString &t : tables)
+        if (tableHasRows(db, t))
+            return true;
+    return false;
+}
+
+void emptyAll(db::Database &db, const QStringList &tables)
+{
+    db::Transaction tx(db);
+    for (const QString &t : tables)
+        db.execute(QStringLiteral("DELETE FROM %1").arg(db::quoteTableName(t)));
+    tx.commit();
+}
+
+} // namespace
+
+QStringList studyDataTablesZapped()
+{
+    return {QStringLiteral("DatADW"),   QStringLiteral("DatADWSqla"), QStringLiteral("DatCSM"),
+            QStringLiteral("DatPOP"),   QStringLiteral("DatASDR"),    QStringLiteral("DatDmgphyPrmtrs"),
+            QStringLiteral("RsltDALY"), QStringLiteral("RsltYLD"),    QStringLiteral("RsltYLL")};
+}
+
+QStringList studySetupTablesZapped()
+{
+    // The inputs and results of units that no longer exist would be orphans: they go with the setup.
+    return QStringList{QStringLiteral("_DctPAG1"),           QStringLiteral("_DctPAG2"), QStringLiteral("_DfnAgeGrps"),
+                       QStringLiteral("_DfnBPUPAGDscrptrs"), QStringLiteral("DatDwt"),   QStringLiteral("_DctBPU")}
+           + studyDataTablesZapped() + QStringList{QStringLiteral("_DctBDS")};
+}
+
+bool Mnu_Submnu_ExtStDt(db::Database &dbMain, ui::Prompter &prompter)
+{
+    try {
+        const QStringList tables = studyDataTablesZapped();
+        if (!anyRows(dbMain, tables)) {
+            prompter.msgBox(QStringLiteral("Data Tables and Result tables are empty. There is no data to be purged."));
+            return false;
+        }
+        if (prompter.msgBox(QStringLiteral("Are you sure you want to purge the already existing data tables and "
+                                           "Results ? "),
+                            ui::vbYesNo)
+            != ui::vbYes)
+            return false;
+        emptyAll(dbMain, tables);
+    } catch (const std::exception &e) {
+        prompter.msgBox(QStringLiteral("An error occured. The Error could be ")
+                        + vb::errorDescription(vb::asVbError(e)));
+        return false;
+    }
+    prompter.msgBox(QStringLiteral("Purging of Data Tables and Results is completed Successfully"),
+                    ui::vbOKOnly + ui::vbInformation, QStringLiteral("Purging Of Data"));
+    return true;
+}
+
+bool mnu_exStdSetup(db::Database &dbMain, ui::Prompter &prompter)
+{
+    try {
+        const QStringList tables = studySetupTablesZapped();
+        if (!anyRows(dbMain, tables)) {
+            prompter.msgBox(QStringLiteral("Study Defined Tables  are empty. There is no data to be purged."));
+            return false;
+        }
+        if (prompter.msgBox(QStringLiteral("Are you sure you want to purge the already existing Study Define tables ?")
+                                + QStringLiteral("\r")
+                                + QStringLiteral("This will remove the Study data also: the stored inputs (population, "
+                                                 "death rates, proportions, estimates, disability weights) and the "
+                                                 "stored results of every study."),
+                            ui::vbYesNo)
+            != ui::vbYes)
+            return false;
+        emptyAll(dbMain, tables);
+    } catch (const std::exception &e) {
+        prompter.msgBox(QStringLiteral("The Error can be ") + vb::errorDescription(vb::asVbError(e)));
+        return false;
+    }
+    prompter.msgBox(QStringLiteral("Purging of Study Defined tables and related data tables completed Successfully"),
+                    ui::vbOKOnly + ui::vbInformation, QStringLiteral("Purging Of data"));
+    return true;
+}
+
+} // namespace vorn
