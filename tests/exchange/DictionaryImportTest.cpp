@@ -1,0 +1,296 @@
+// Single and all-dictionaries imports, the population-unit import and the zaps, on the fixture study: what they
+// replace, what they keep, and that a failure anywhere leaves the database file as it was, byte for byte.
+#include "ExchangeFixture.h"
+#include "exchange/DictionaryImport.h"
+#include "exchange/PopUnitImport.h"
+#include "exchange/StudyZaps.h"
+#include <QDir>
+#include <gtest/gtest.h>
+#include <functional>
+
+using namespace vorn;
+using namespace exchangetest;
+
+namespace {
+
+const QStringList kAllTables = {"_DctBDS",     "_DctPAG1",    "_DctPAG2",        "_DfnAgeGrps",  "_DfnBPUPAGDscrptrs",
+                                "_DctBPU",     "_DctBDMGrps", "_DctBDMSGrps",    "_DctBDMClstr", "_DctBDM",
+                                "_DctBDMSqla", "_MapBDMSqla", "DatADW",          "DatADWSqla",   "DatCSM",
+                                "DatPOP",      "DatASDR",     "DatDmgphyPrmtrs", "DatDwt",       "RsltDALY",
+                                "RsltYLD",     "RsltYLL",     "UserComments"};
+
+// The six dictionaries as the all-dictionaries text file holds them; edit changes lines before writing.
+QStringList allDictionariesLines()
+{
+    return {"Title line of the file",
+            "[_DctBDMGrps]",
+            "1;Communicable",
+            "3;Injuries",
+            "[_DctBDMSGrps]",
+            "11;Infections;1",
+            "31;Unintentional;3",
+            "[_dctbdmclstr]",
+            "1101;Diarrhoea;11",
+            "3101;Road;31",
+            "[_DctBDM]",
+            "A01;Cholera;1101; yes ",
+            "V01;Road injury;3101;No",
+            "[_DctBDMSqla]",
+            "S01;Episode",
+            "[_MapBDMSqla]",
+            "S01;A01",
+            "S01;V01"};
+}
+
+struct DictionaryTest : ::testing::Test {
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir && dir->isValid());
+        study = path("study.mdb");
+        buildFixtureStudy(study);
+        dbMain.open(study);
+    }
+    QString path(const QString &name) const { return QDir(dir->path()).filePath(name); }
+    QString write(const QString &name, const QStringList &lines)
+    {
+        const QString p = path(name);
+        EXPECT_TRUE(vorntest::writeTextFile(p, (lines.join("\r\n") + "\r\n").toUtf8()));
+        return p;
+    }
+    ImportOutcome importItem(const char *item, const QString &file)
+    {
+        return importDictionary(*dictionaryMember(item), file, dbMain, settings, ui.prompter);
+    }
+
+    std::unique_ptr<QTemporaryDir> dir = vorntest::makeTempDir();
+    ScopedWilling ui;
+    QString study;
+    db::Database dbMain;
+    VornSettings settings;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------- a failure changes nothing
+
+TEST_F(DictionaryTest, AFailingImportLeavesTheDatabaseFileByteIdentical)
+{
+    QStringList repeatedInLast = allDictionariesLines();
+    repeatedInLast << "S01;A01";
+    QStringList tooWideInLast = allDictionariesLines();
+    tooWideInLast << "S0123456789012345;A01"; // wider than the sequela code takes: refused while writing
+    QStringList orphanInLast = allDictionariesLines();
+    orphanInLast.insert(13, "X99;Unknown;9999;No"); // a cause whose cluster is in no dictionary
+    QStringList withoutMap = allDictionariesLines().mid(0, 15);
+
+    struct Case {
+        const char *name;
+        std::function<ImportOutcome()> run;
+        const char *message; // start of the box that says why
+    };
+    const std::vector<Case> cases = {
+        {"causes: unknown cluster in the last line",
+         [&] {
+             return importItem("mnu_causeOfBurdenCodes",
+                               write("causes.txt", {"C01;New cause;1101;No", "C02;Orphan;9999;Yes"}));
+         },
+         "Unable to append to the table\r\nThe Data  you are trying to import is a part of hirearchy"},
+        {"causes: a key repeated in the last line",
+         [&] {
+             return importItem("mnu_causeOfBurdenCodes",
+                               write("causes.txt", {"C01;New cause;1101;No", "c01;Again;1101;No"}));
+         },
+         "Unable to append to the table\r\nThese keys of the table _DctBDM are given more than once: c01."},
+        {"groups: a line with too few fields", [&] { return importItem("mnu_GrpDic", write("g.txt", {"1;A", "2"})); },
+         "Error while importing Groups Data and the error could be : line 2 of 'g.txt' has fewer than 2 fields"},
+        {"all: the last section repeats a key",
+         [&] { return importAllDictionariesText(write("all.txt", repeatedInLast), dbMain, settings, "ST1", ui.prompter, nullptr); },
+         "Unable to update the table \r\nThese keys of the table _MapBDMSqla are given more than once: S01/A01."},
+        {"all: the last section's last row is too wide",
+         [&] { return importAllDictionariesText(write("all.txt", tooWideInLast), dbMain, settings, "ST1", ui.prompter, nullptr); },
+         "Import Dictionaries Failed"},
+        {"all: a cause without its cluster",
+         [&] { return importAllDictionariesText(write("all.txt", orphanInLast), dbMain, settings, "ST1", ui.prompter, nullptr); },
+         "Import Dictionaries Failed\r\nThe Data  you are trying"},
+        {"all: no map section",
+         [&] { return importAllDictionariesText(write("all.txt", withoutMap), dbMain, settings, "ST1", ui.prompter, nullptr); },
+         "Data for MapBDMSQla  not found. Dictionary could not be imported."},
+        {"units: a BPU id repeated in the last line",
+         [&] {
+             return FnImpPopUntsAll(PopUnitKind::BPU, write("u.txt", {"[_DctBPU]", "B7;Seven;1;A1", "B7;Again;2;A1"}),
+                                    dbMain, settings, "ST1", ui.prompter)
+                        ? ImportOutcome::Imported
+                        : ImportOutcome::Failed;
+         },
+         "Error while importing Population Data and the error could be : The section [_DctBPU] of u.txt gives these "
+         "ids more than once: B7."},
+        {"units: the last level's id is too wide",
+         [&] {
+             return FnImpPopUntsAll(PopUnitKind::ALL,
+                                    write("u.txt", {"[_DctBPU]", "B7;Seven;1;A1", "[_DctPAG1]", "A1;One;P2",
+                                                    "[_DctPAG2]", "P2345;Too wide"}),
+                                    dbMain, settings, "ST1", ui.prompter)
+                        ? ImportOutcome::Imported
+                        : ImportOutcome::Failed;
+         },
+         "Error while importing Population Data and the error could be : "},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray before = vorntest::readFileBytes(study);
+        ui.prompter.boxes.clear();
+        EXPECT_EQ(c.run(), ImportOutcome::Failed);
+        EXPECT_TRUE(ui.prompter.saw(QString::fromLatin1(c.message))) << ui.prompter.texts().toStdString();
+        EXPECT_EQ(vorntest::readFileBytes(study), before);
+    }
+}
+
+// ---------------------------------------------------------------- what an import replaces and keeps
+
+TEST_F(DictionaryTest, ReplacingTheCausesKeepsEachStudysSelectionForTheCodesThatSurvive)
+{
+    ASSERT_EQ(importItem("mnu_causeOfBurdenCodes",
+                         write("causes.txt", {"[Causes]", "A01;Cholera again;1101;NO", "C35;Other cancer;2101; Yes"})),
+              ImportOutcome::Imported);
+    EXPECT_EQ(dump(dbMain, {"_DctBDM"})["_DctBDM"],
+              (QStringList{"A01|Cholera again|1101|False|True", "C35|Other cancer|2101|True|False"}));
+    EXPECT_TRUE(ui.prompter.saw("Data for Cause of burden imported Successfully\r\nThe studies' cause selections were "
+                                "kept for the 1 selected cause code(s) still in the dictionary."));
+    // The map goes with the causes; the parents stay.
+    EXPECT_TRUE(dump(dbMain, {"_MapBDMSqla"})["_MapBDMSqla"].isEmpty());
+    EXPECT_EQ(dump(dbMain, {"_DctBDMClstr"})["_DctBDMClstr"].size(), 2);
+}
+
+TEST_F(DictionaryTest, GroupsReplaceTheWholeHierarchyAndOnlyABracketedFirstLineIsATitle)
+{
+    // A data line starting with "[" further down does not cost the first line.
+    ASSERT_EQ(importItem("mnu_GrpDic", write("g.txt", {"7;Seven", "8;[Eight]"})), ImportOutcome::Imported);
+    auto d = dump(dbMain, dictionaryTables());
+    EXPECT_EQ(d["_DctBDMGrps"], (QStringList{"7|Seven", "8|[Eight]"}));
+    for (const char *t : {"_DctBDMSGrps", "_DctBDMClstr", "_DctBDM", "_DctBDMSqla", "_MapBDMSqla"})
+        EXPECT_TRUE(d[t].isEmpty()) << t;
+    ASSERT_EQ(importItem("mnu_GrpDic", write("g.txt", {"[Groups]", "5;Five"})), ImportOutcome::Imported);
+    EXPECT_EQ(dump(dbMain, {"_DctBDMGrps"})["_DctBDMGrps"], QStringList{"5|Five"});
+}
+
+TEST_F(DictionaryTest, NoToTheOverwriteQuestionChangesNothing)
+{
+    const QByteArray before = vorntest::readFileBytes(study);
+    ui.prompter.answers["The table _DctBDMSqla already has data"] = ui::vbNo;
+    EXPECT_EQ(importItem("mnu_Squ_Dic", write("s.txt", {"S09;Other"})), ImportOutcome::Declined);
+    EXPECT_EQ(vorntest::readFileBytes(study), before);
+}
+
+TEST_F(DictionaryTest, AllDictionariesFromTextReplaceTheSixTables)
+{
+    int maximum = 0;
+    std::vector<int> values;
+    struct Bar : ui::Progress {
+        int &m;
+        std::vector<int> &v;
+        Bar(int &m, std::vector<int> &v) : m(m), v(v) {}
+        void setMaximum(int x) override { m = x; }
+        void setValue(int x) override { v.push_back(x); }
+    } bar(maximum, values);
+    ASSERT_EQ(importAllDictionariesText(write("all.txt", allDictionariesLines()), dbMain, settings, "ST1", ui.prompter,
+                                        &bar),
+              ImportOutcome::Imported)
+        << ui.prompter.texts().toStdString();
+    EXPECT_EQ(maximum, 12);
+    EXPECT_EQ(values, (std::vector<int>{2, 4, 6, 8, 10, 12}));
+    auto d = dump(dbMain, dictionaryTables());
+    EXPECT_EQ(d["_DctBDMClstr"], (QStringList{"1101|Diarrhoea|11", "3101|Road|31"}));
+    EXPECT_EQ(d["_DctBDM"], (QStringList{"A01|Cholera|1101|True|True", "V01|Road injury|3101|False|False"}));
+    EXPECT_EQ(d["_MapBDMSqla"], (QStringList{"S01|A01", "S01|V01"}));
+    // Asked first, then warned about the BPUs whose inputs use the dictionary.
+    EXPECT_TRUE(ui.prompter.saw("Data in the tables already exists."));
+    EXPECT_TRUE(ui.prompter.saw("There is data linked to these dictionaries for the following BPUs\r(1)   Unit one\r(2)"
+                                "   Unit two\r\r"));
+}
+
+// ---------------------------------------------------------------- population units
+
+TEST_F(DictionaryTest, ABpuImportReplacesTheStudysBpusOnly)
+{
+    const auto before = dump(dbMain, {"_DctPAG1", "_DctPAG2"});
+    // A name holding another level's marker is data, not a new section.
+    ASSERT_TRUE(FnImpPopUntsAll(PopUnitKind::BPU,
+                                write("u.txt", {"units", " [_dctbpu] ", "B5;Five _DctPAG1 here;3;A1", "B6;Six;4;A2"}),
+                                dbMain, settings, "ST1", ui.prompter))
+        << ui.prompter.texts().toStdString();
+    EXPECT_TRUE(ui.prompter.saw("A Population schema already existe for the study ST1. Do you want to purge this "
+                                "schema"));
+    EXPECT_EQ(dump(dbMain, {"_DctBPU"})["_DctBPU"],
+              (QStringList{"ST1|B5|Five _DctPAG1 here|3|A1", "ST1|B6|Six|4|A2", "ST2|C1|Other unit|1|Z1"}));
+    EXPECT_EQ(dump(dbMain, {"_DctPAG1", "_DctPAG2"}), before);
+}
+
+TEST_F(DictionaryTest, UnitsNeedACurrentStudy)
+{
+    const QByteArray before = vorntest::readFileBytes(study);
+    EXPECT_FALSE(FnImpPopUntsAll(PopUnitKind::PAG2, write("u.txt", {"[_DctPAG2]", "P9;Nine"}), dbMain, settings, "",
+                                 ui.prompter));
+    EXPECT_TRUE(ui.prompter.saw("Error while importing Population Data and the error could be : There is no current "
+                                "study"));
+    EXPECT_EQ(vorntest::readFileBytes(study), before);
+}
+
+// ---------------------------------------------------------------- zaps
+
+TEST_F(DictionaryTest, EachZapEmptiesExactlyWhatItSays)
+{
+    const QStringList dictionaries = dictionaryTables();
+    struct Case {
+        const char *name;
+        std::function<bool()> run;
+        QStringList emptied;
+    };
+    const std::vector<Case> cases = {
+        {"dictionaries", [&] { return Mnu_Submnu_DfltDicMps(dbMain, "ST1", ui.prompter); }, dictionaries},
+        {"study data", [&] { return Mnu_Submnu_ExtStDt(dbMain, ui.prompter); }, studyDataTablesZapped()},
+        {"study setup", [&] { return mnu_exStdSetup(dbMain, ui.prompter); }, studySetupTablesZapped()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        dbMain.close();
+        buildFixtureStudy(study);
+        dbMain.open(study);
+        const auto before = dump(dbMain, kAllTables);
+        ASSERT_TRUE(c.run()) << ui.prompter.texts().toStdString();
+        const auto after = dump(dbMain, kAllTables);
+        for (const QString &t : kAllTables) {
+            if (c.emptied.contains(t))
+                EXPECT_TRUE(after.at(t).isEmpty()) << t.toStdString();
+            else
+                EXPECT_EQ(after.at(t), before.at(t)) << t.toStdString();
+        }
+        // Empty now: the second run says so and asks nothing.
+        ui.prompter.boxes.clear();
+        EXPECT_FALSE(c.run());
+        ASSERT_EQ(ui.prompter.boxes.size(), 1u);
+        EXPECT_TRUE(ui.prompter.boxes[0].text.contains("empty")) << ui.prompter.texts().toStdString();
+    }
+}
+
+TEST_F(DictionaryTest, TheDictionaryZapLooksAtEveryTableAndWarnsOfDataInAnyInputTable)
+{
+    // Only sequelae left: still dictionaries to purge. Only B2 has proportions, none of the other two tables.
+    dbMain.execute("DELETE FROM _MapBDMSqla");
+    dbMain.execute("DELETE FROM _DctBDM");
+    dbMain.execute("DELETE FROM _DctBDMClstr");
+    dbMain.execute("DELETE FROM _DctBDMSGrps");
+    dbMain.execute("DELETE FROM _DctBDMGrps");
+    dbMain.execute("DELETE FROM DatADW");
+    dbMain.execute("DELETE FROM DatCSM WHERE BPUID = 'B1'");
+    EXPECT_FALSE(fnChkCOBinDB(dbMain));
+    EXPECT_TRUE(fnChkSqlainDB(dbMain));
+    EXPECT_EQ(bpusWithLinkedData(dbMain, "ST1"), QStringList{"Unit two"});
+
+    const QByteArray before = vorntest::readFileBytes(study);
+    ui.prompter.answers["There is data linked"] = ui::vbCancel;
+    EXPECT_FALSE(Mnu_Submnu_DfltDicMps(dbMain, "ST1", ui.prompter));
+    EXPECT_EQ(vorntest::readFileBytes(study), before);
+    ui.prompter.answers.clear();
+    EXPECT_TRUE(Mnu_Submnu_DfltDicMps(dbMain, "ST1", ui.prompter));
+    EXPECT_FALSE(fnChkSqlainDB(dbMain));
+}
