@@ -7,6 +7,7 @@
 #include "platform/value/Runtime.h"
 #include "platform/value/VbError.h"
 #include "util/ExportArr.h"
+#include "util/ImportToArr.h"
 #include <QDir>
 #include <gtest/gtest.h>
 #include <functional>
@@ -211,4 +212,113 @@ TEST_F(UserLifeTableTest, ErrorsNameTheFileAndWhatIsWrongAndShowNothing)
     settings.USRLTSTBLNM = "LIFE";
     ui.prompter.answerMsg(ui::vbOK, kSuccess);
     EXPECT_TRUE(RtvValuesDBF(path("other.mdb"), settings, ui.prompter).isArray());
+}
+
+// ---------------------------------------------------------------- text file and export
+
+namespace {
+
+QString lifeTableFile(const QString &folder, const QString &name, const QStringList &lines)
+{
+    const QString p = QDir(folder).filePath(name);
+    EXPECT_TRUE(vorntest::writeTextFile(p, lines.join("\r\n").toUtf8()));
+    return p;
+}
+
+// Ages 0..100, both expectancies falling by 0.5 and 0.25 a year.
+vb::Variant goodTable()
+{
+    vb::VArray a = vb::VArray::make2D(101, 3);
+    for (int age = 0; age <= 100; ++age) {
+        a(age, 0) = vb::Variant(age);
+        a(age, 1) = vb::Variant(82.5 - 0.5 * age);
+        a(age, 2) = vb::Variant(80.25 - 0.25 * age);
+    }
+    return vb::Variant(a);
+}
+
+QStringList numbers(const vb::Variant &t)
+{
+    QStringList out;
+    const vb::VArray &a = t.array();
+    for (int r = a.lbound(1); r <= a.ubound(1); ++r)
+        out << QStringLiteral("%1 %2 %3")
+                   .arg(vb::Val(vb::CStr(a(r, a.lbound(2)))))
+                   .arg(vb::Val(vb::CStr(a(r, a.lbound(2) + 1))))
+                   .arg(vb::Val(vb::CStr(a(r, a.lbound(2) + 2))));
+    return out;
+}
+
+} // namespace
+
+TEST(UserLifeTableText, RoundTripsThroughEveryKindItIsWrittenTo)
+{
+    auto dir = vorntest::makeTempDir();
+    vorntest::ScriptedUi ui;
+    VornSettings settings;
+    const vb::Variant table = goodTable();
+    for (const char *ext : {"txt", "mdb", "wk1", "xls", "dbf"}) {
+        SCOPED_TRACE(ext);
+        const QString file = QDir(dir->path()).filePath(QStringLiteral("lts.%1").arg(ext));
+        ui.prompter.answerMsg(ui::vbOK, "The User Defined Standard Life Table exported successfully");
+        ASSERT_TRUE(exportUserLifeTable(table, file, settings, ui.prompter));
+        vb::Variant back;
+        ui.prompter.answerMsg(ui::vbOK, "The User defined life table Data is imported succesfully");
+        if (QString(ext) == "txt")
+            back = RtvValues(file, ui.prompter);
+        else if (QString(ext) == "mdb" || QString(ext) == "dbf")
+            back = RtvValuesDBF(file, settings, ui.prompter);
+        else {
+            back = ImportToArr(file, settings.USRLTSTBLNM);
+            EXPECT_TRUE(DoChk(back));
+            ui.prompter.msgBox("The User defined life table Data is imported succesfully");
+        }
+        ASSERT_TRUE(back.isArray());
+        EXPECT_EQ(numbers(back), numbers(table));
+    }
+}
+
+TEST(UserLifeTableText, ReadsItsLinesAndRefusesAShortOne)
+{
+    auto dir = vorntest::makeTempDir();
+    vorntest::ScriptedUi ui;
+    QStringList ages, f, m;
+    for (int age = 0; age <= 100; ++age) {
+        ages << QString::number(age);
+        f << QString::number(80 - 0.5 * age);
+        m << QString::number(75 - 0.5 * age);
+    }
+    // A title and a blank line are skipped; the prefix is compared in capitals; males may come first.
+    const QString good = lifeTableFile(dir->path(), "good.txt",
+                                       {" [User Defined Tables]", "", "[bai]:" + ages.join('|') + "|",
+                                        "[EXM]:" + m.join('|'), "[EXF]:" + f.join('|') + "|"});
+    ui.prompter.answerMsg(ui::vbOK, "The User defined life table Data is imported succesfully");
+    const vb::Variant t = RtvValues(good, ui.prompter);
+    ASSERT_TRUE(t.isArray());
+    EXPECT_EQ(t.array().ubound(1), 100);
+    EXPECT_EQ(vb::CStr(t.array()(100, 1)), "30");
+
+    struct Bad {
+        const char *name;
+        QStringList lines;
+        const char *error;
+    };
+    const Bad bad[] = {
+        {"a short female line would repeat its last value",
+         {"[BAI]:" + ages.join('|'), "[EXF]:" + f.mid(0, 99).join('|'), "[EXM]:" + m.join('|')},
+         "gives 99 life expectancies for 101 ages"},
+        {"males before the ages", {"[EXM]:" + m.join('|'), "[BAI]:" + ages.join('|')}, "comes before the ages line"},
+        {"no separator after the first value", {"[BAI]:0"}, "the first value is not followed by"},
+        {"no male line", {"[BAI]:" + ages.join('|'), "[EXF]:" + f.join('|')}, "lacks the line \"[EXM]:\""},
+    };
+    for (const Bad &b : bad) {
+        SCOPED_TRACE(b.name);
+        const QString file = lifeTableFile(dir->path(), "bad.txt", b.lines);
+        try {
+            RtvValues(file, ui.prompter);
+            ADD_FAILURE() << "read";
+        } catch (const vb::VbError &e) {
+            EXPECT_TRUE(e.description().contains(b.error)) << e.description().toStdString();
+        }
+    }
 }
