@@ -63,9 +63,14 @@ bool confirmFormat(const QString &kind, const QString &layout)
            == ui::vbYes;
 }
 
-// What the study context was loaded from has changed: the initialiser loads it again.
-void reloadStudyContext(ShellHost &host)
+// What the study context was loaded from has changed: nothing of it stays in memory (the initialiser leaves
+// what it does not find as it was), and the initialiser loads it again.
+void reloadStudyContext(AppState &state, ShellHost &host)
 {
+    state.ctx = StudyContext();
+    state.inputs = CompInputs();
+    state.results.clearArrays();
+    state.arrays.ArrDale = vb::Variant();
     host.setInitialiserArmed(true);
 }
 
@@ -75,7 +80,7 @@ void importOneDictionary(const DictionaryMember &m, AppState &state, ShellHost &
     if (file.isEmpty())
         return;
     if (importDictionary(m, file, state.db.dbMain, state.settings, ui::prompter()) == ImportOutcome::Imported)
-        reloadStudyContext(host);
+        reloadStudyContext(state, host);
 }
 
 void importPopUnits(PopUnitKind kind, const char *success, AppState &state, ShellHost &host)
@@ -89,7 +94,7 @@ void importPopUnits(PopUnitKind kind, const char *success, AppState &state, Shel
     if (kind == PopUnitKind::PAG2 || kind == PopUnitKind::ALL)
         host.setItemEnabled(QStringLiteral("mnu_studyInp"), true);
     ui::prompter().msgBox(QString::fromLatin1(success), ui::vbOKOnly + ui::vbExclamation, QStringLiteral("VORN"));
-    reloadStudyContext(host);
+    reloadStudyContext(state, host);
 }
 
 // FnExpShowDlg: the save dialog "Save As", then the export of the code.
@@ -131,7 +136,7 @@ void mnu_expUstrLTS_Click(AppState &state)
 void zap(bool (*run)(db::Database &, ui::Prompter &), AppState &state, ShellHost &host)
 {
     if (run(state.db.dbMain, ui::prompter()))
-        reloadStudyContext(host);
+        reloadStudyContext(state, host);
 }
 
 const std::map<QString, Command> &commands()
@@ -195,7 +200,7 @@ const std::map<QString, Command> &commands()
         };
         t[QStringLiteral("Mnu_Submnu_DfltDicMps")] = [](S s, H h) {
             if (Mnu_Submnu_DfltDicMps(s.db.dbMain, s.ctx.sBDSId, ui::prompter()))
-                reloadStudyContext(h);
+                reloadStudyContext(s, h);
         };
         t[QStringLiteral("Mnu_Submnu_ExtStDt")] = [](S s, H h) { zap(&Mnu_Submnu_ExtStDt, s, h); };
         t[QStringLiteral("mnu_exStdSetup")] = [](S s, H h) { zap(&mnu_exStdSetup, s, h); };
@@ -229,7 +234,7 @@ void mnu_All_Dic_Click(AppState &state, ShellHost &host)
         if (importAllDictionariesText(file, state.db.dbMain, state.settings, state.ctx.sBDSId, ui::prompter(),
                                       &progress)
             == ImportOutcome::Imported)
-            reloadStudyContext(host);
+            reloadStudyContext(state, host);
         return;
     }
     if (!hasExtension(file, ".mdb") && !hasExtension(file, ".wk1") && !hasExtension(file, ".xls"))
@@ -239,7 +244,7 @@ void mnu_All_Dic_Click(AppState &state, ShellHost &host)
                                         &progress);
     host.setProgressVisible(false);
     if (r.outcome == ImpAllDctResult::Outcome::Imported)
-        reloadStudyContext(host);
+        reloadStudyContext(state, host);
 }
 
 void Mnu_SubMnu_UsrStdLftbl_Click(AppState &state, ShellHost &)
