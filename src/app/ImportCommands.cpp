@@ -239,6 +239,9 @@ void mnu_All_Dic_Click(AppState &state, ShellHost &host)
     }
     if (!hasExtension(file, ".mdb") && !hasExtension(file, ".wk1") && !hasExtension(file, ".xls"))
         return;
+    // Replacing the dictionaries leaves the study's inputs without their codes: the zap's warning first.
+    if (anyDictionaryRows(state.db.dbMain) && !acceptLinkedDataLoss(state.db.dbMain, state.ctx.sBDSId, ui::prompter()))
+        return;
     state.menu.FlImptNm = file;
     const ImpAllDctResult r = ImpAllDct(state.menu.FlImptNm, state.db.dbMain, state.settings, ui::prompter(),
                                         &progress);

@@ -367,7 +367,8 @@ QString sectionName(const VornSettings &s, int step)
     return settingOrDefault(s, dictionaryMembers()[size_t(step)]);
 }
 
-// The zap's warning about data that would lose their codes; false when the user cancels.
+} // namespace
+
 bool acceptLinkedDataLoss(db::Database &dbMain, const QString &sBDSId, ui::Prompter &prompter)
 {
     const QStringList bpus = bpusWithLinkedData(dbMain, sBDSId);
@@ -392,8 +393,6 @@ bool anyDictionaryRows(db::Database &dbMain)
             return true;
     return false;
 }
-
-} // namespace
 
 ImportOutcome importAllDictionariesText(const QString &file, db::Database &dbMain, const VornSettings &settings,
                                         const QString &sBDSId, ui::Prompter &prompter, ui::Progress *progress)

@@ -69,6 +69,13 @@ ImportOutcome importAllDictionariesText(const QString &file, db::Database &dbMai
 // Mnu_Submnu_DfltDicMps: File > Zap > Dictionaries and Maps. True when the six tables were emptied.
 bool Mnu_Submnu_DfltDicMps(db::Database &dbMain, const QString &sBDSId, ui::Prompter &prompter);
 
+// The zap's warning (OK/Cancel, title "VORN") naming the current study's BPUs whose inputs use the dictionary,
+// when there are any; false when the user cancels.
+bool acceptLinkedDataLoss(db::Database &dbMain, const QString &sBDSId, ui::Prompter &prompter);
+
+// Any of the six dictionary tables holds rows.
+bool anyDictionaryRows(db::Database &dbMain);
+
 // The names of the current study's BPUs that have rows in any of DatADWSqla, DatCSM and DatADW.
 QStringList bpusWithLinkedData(db::Database &dbMain, const QString &sBDSId);
 

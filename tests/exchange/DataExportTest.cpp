@@ -1,0 +1,73 @@
+// The dictionary and unit exports' text files: their sections, the causes' four cells, the current study's units
+// only, replacing rather than appending, and the refusal of an empty table.
+#include "ExchangeFixture.h"
+#include "exchange/DataExport.h"
+#include <QDir>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+using namespace vorn;
+using namespace exchangetest;
+
+namespace {
+
+struct DataExportTest : ::testing::Test {
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir && dir->isValid());
+        buildFixtureStudy(path("study.mdb"));
+        dbMain.open(path("study.mdb"));
+    }
+    QString path(const QString &name) const { return QDir(dir->path()).filePath(name); }
+    QString text(const QString &name) const { return QString::fromUtf8(vorntest::readFileBytes(path(name))); }
+    bool run(const char *code, const QString &file)
+    {
+        return exportByCode(code, file, dbMain, settings, "ST1", ui.prompter);
+    }
+
+    std::unique_ptr<QTemporaryDir> dir = vorntest::makeTempDir();
+    ScopedWilling ui;
+    db::Database dbMain;
+    VornSettings settings;
+};
+
+} // namespace
+
+TEST_F(DataExportTest, AllDictionariesAndUnitsAsSections)
+{
+    settings.SGRPDCTTBLNM = "SUBGROUPS";
+    ASSERT_TRUE(run("ALLDCT", path("all.txt")));
+    EXPECT_EQ(text("all.txt"), "[_DctBDMGrps]\r\n1;Communicable\r\n2;Noncommunicable\r\n"
+                               "[SUBGROUPS]\r\n11;Infections;1\r\n21;Cancers;2\r\n"
+                               "[_DctBDMClstr]\r\n1101;Diarrhoea;11\r\n2101;Lung;21\r\n"
+                               "[_DctBDM]\r\nA01;Cholera;1101;Yes\r\nA02;Typhoid, paratyphoid;1101;No\r\n"
+                               "C34;Lung cancer;2101;No\r\n"
+                               "[_DctBDMSqla]\r\nS01;Episode\r\nS02;Disability\r\n"
+                               "[_MapBDMSqla]\r\nS01;A01\r\nS02;A01\r\n");
+    // The other study's units stay out, and so does the study column.
+    ASSERT_TRUE(run("POPALL", path("units.txt")));
+    EXPECT_EQ(text("units.txt"), "[_DctBPU]\r\nB1;Unit one;1;A1\r\nB2;Unit two;2;A2\r\n"
+                                 "[_DctPAG1]\r\nA1;Province one;P2\r\nA2;Province two;P2\r\n"
+                                 "[_DctPAG2]\r\nP2;Country\r\n");
+}
+
+TEST_F(DataExportTest, ATextFileIsReplacedAfterAYesAndKeptAfterANo)
+{
+    ASSERT_TRUE(run("GRPDCT", path("g.txt")));
+    ASSERT_TRUE(run("GRPDCT", path("g.txt")));
+    EXPECT_EQ(text("g.txt"), "[_DctBDMGrps]\r\n1;Communicable\r\n2;Noncommunicable\r\n") << "not appended";
+    dbMain.execute("UPDATE _DctBDMGrps SET \"Group\" = 'Changed' WHERE GrpCd = '1'");
+    ui.prompter.answers["The file "] = ui::vbNo;
+    EXPECT_FALSE(run("GRPDCT", path("g.txt")));
+    EXPECT_EQ(text("g.txt"), "[_DctBDMGrps]\r\n1;Communicable\r\n2;Noncommunicable\r\n");
+}
+
+TEST_F(DataExportTest, AnEmptyTableIsRefusedAndTheUnitsStopThere)
+{
+    dbMain.execute("DELETE FROM _DctBPU WHERE BDSId = 'ST1'");
+    EXPECT_FALSE(run("POPALL", path("u.mdb")));
+    EXPECT_TRUE(ui.prompter.saw("The table: _DctBPU does not contain any records"));
+    EXPECT_TRUE(ui.prompter.saw("BPU dictionary couldn't be exported successfully"));
+    EXPECT_FALSE(QFileInfo::exists(path("u.mdb"))) << "the aggregates are not written either";
+    EXPECT_FALSE(ui.prompter.saw("Population Schema exported successfully"));
+}
