@@ -187,7 +187,7 @@ QStringList writeExportTables(const QString &file, const std::vector<ExportTable
         bool ok = false;
         if (kind == FileKind::Dbf) {
             const QString name = tables.size() == 1 ? fi.fileName() : t.exchangeName + QStringLiteral(".dbf");
-            ok = ExportArr(t.rows, fi.absolutePath(), name, true, t.fieldNames);
+            ok = exchange::writeDbfFile(t.rows, fi.dir().filePath(name), t.fieldNames);
         } else {
             ok = ExportArr(t.rows, file, t.exchangeName, true, t.fieldNames);
         }
@@ -197,9 +197,10 @@ QStringList writeExportTables(const QString &file, const std::vector<ExportTable
     return written;
 }
 
-bool confirmReplaceText(const QString &file, ui::Prompter &prompter)
+bool confirmReplace(const QString &file, ui::Prompter &prompter)
 {
-    if (exchange::fileKindOf(file) != FileKind::Text || !QFileInfo::exists(file))
+    const FileKind kind = exchange::fileKindOf(file);
+    if ((kind != FileKind::Text && kind != FileKind::Dbf) || !QFileInfo::exists(file))
         return true;
     return prompter.msgBox(QStringLiteral("The file %1 already exists. Do you want to replace it?")
                                .arg(QDir::toNativeSeparators(file)),
@@ -237,7 +238,7 @@ bool exportByCode(const QString &code, const QString &file, db::Database &dbMain
                    .arg(QFileInfo(file).fileName()));
         return false;
     }
-    if (!confirmReplaceText(file, prompter))
+    if (!confirmReplace(file, prompter))
         return false;
 
     std::vector<ExportTable> tables;

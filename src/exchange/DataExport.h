@@ -41,7 +41,7 @@ QStringList writeExportTables(const QString &file, const std::vector<ExportTable
 bool exportByCode(const QString &code, const QString &file, db::Database &dbMain, const VornSettings &settings,
                   const QString &sBDSId, ui::Prompter &prompter);
 
-// A text file that already exists is replaced only after the user's Yes; true when it may be written.
-bool confirmReplaceText(const QString &file, ui::Prompter &prompter);
+// A text or dBase file that already exists is replaced only after the user's Yes; true when it may be written.
+bool confirmReplace(const QString &file, ui::Prompter &prompter);
 
 } // namespace vorn

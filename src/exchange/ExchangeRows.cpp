@@ -3,6 +3,9 @@
 #include "platform/db/Identifier.h"
 #include "platform/formats/TextCodec.h"
 #include "platform/value/Runtime.h"
+#include "platform/value/SafeSave.h"
+#include "util/ExportArr.h"
+#include <QFileInfo>
 #include "platform/value/VbError.h"
 #include <QDir>
 #include <QFile>
@@ -134,6 +137,22 @@ void insertRows(db::Database &db, const QString &table, const vb::VArray &rows, 
         }
         db.execute(sql, p);
     }
+}
+
+bool writeDbfFile(const vb::Variant &rows, const QString &file, const vb::Variant &fieldNames)
+{
+    const QFileInfo fi(file);
+    if (!fi.exists())
+        return ExportArr(rows, fi.absolutePath(), fi.fileName(), true, fieldNames);
+    vb::SafeReplace replace(fi.absoluteFilePath());
+    if (!replace.isReady())
+        throw vb::VbError(vb::err::PathFileAccess, replace.errorString());
+    const QFileInfo scratch(replace.writePath());
+    if (!ExportArr(rows, scratch.absolutePath(), scratch.fileName(), true, fieldNames))
+        return false;
+    if (!replace.commit())
+        throw vb::VbError(vb::err::PathFileAccess, replace.errorString());
+    return true;
 }
 
 bool isSafeFileName(const QString &name)

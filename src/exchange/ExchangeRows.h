@@ -38,6 +38,11 @@ std::vector<int> keyPositions(const db::TableDef &def);
 void insertRows(db::Database &db, const QString &table, const vb::VArray &rows,
                 const std::vector<vb::Variant> &prefix = {});
 
+// Writes the rows as the dBase file `file` (created from the rows and the column names). A file that is there
+// already is replaced: the new one is written beside it and swapped in, so a failure keeps the old one. The
+// export engine shows its own failures; false then.
+bool writeDbfFile(const vb::Variant &rows, const QString &file, const vb::Variant &fieldNames);
+
 // A name read from data that is to become a file or table name: not empty, no path separator, no "..", no
 // character that a file name on any system refuses.
 bool isSafeFileName(const QString &name);

@@ -279,7 +279,7 @@ bool ExportStudyData(StudyDataKind kind, const QString &file, db::Database &dbMa
             return false;
         }
         if (target == FileKind::Text) {
-            if (!confirmReplaceText(file, prompter))
+            if (!confirmReplace(file, prompter))
                 return false;
             if (kind != StudyDataKind::DisabilityWeights)
                 tables = {joined(ctx.sBDSId, tables, crosstabHeads(kind))};
@@ -298,7 +298,8 @@ bool ExportStudyData(StudyDataKind kind, const QString &file, db::Database &dbMa
             bool ok = false;
             switch (target) {
             case FileKind::Dbf:
-                ok = ExportArr(t.rows, folder, t.name + QStringLiteral(".dbf"), true, namesOf(t.columns));
+                ok = exchange::writeDbfFile(t.rows, QDir(folder).filePath(t.name + QStringLiteral(".dbf")),
+                                            namesOf(t.columns));
                 break;
             case FileKind::Text: ok = ExportArr(t.rows, file, t.name, true); break;
             default: ok = ExportArr(t.rows, file, t.name, true, namesOf(t.columns));

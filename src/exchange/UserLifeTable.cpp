@@ -274,18 +274,18 @@ bool exportUserLifeTable(const vb::Variant &DatLts, const QString &fileName, con
                 ui::vbOKOnly + ui::vbCritical, QStringLiteral("VORN"));
             return false;
         case exchange::FileKind::Text: {
-            if (!confirmReplaceText(fileName, prompter))
+            if (!confirmReplace(fileName, prompter))
                 return false;
             const QString text = userLifeTableText(vb::Variant(rows));
             formats::saveFile(fileName, formats::encodeText(text, formats::chooseEncoding(text)));
             ok = true;
             break;
         }
-        case exchange::FileKind::Dbf: {
-            const QFileInfo fi(fileName);
-            ok = ExportArr(vb::Variant(rows), fi.absolutePath(), fi.fileName(), true, vb::Variant(cols));
+        case exchange::FileKind::Dbf:
+            if (!confirmReplace(fileName, prompter))
+                return false;
+            ok = exchange::writeDbfFile(vb::Variant(rows), fileName, vb::Variant(cols));
             break;
-        }
         default:
             if (!db::isValidTableName(name))
                 throw vb::VbError(3125, QStringLiteral("the name \"%1\" set in the Preferences is not a valid table "

@@ -2,6 +2,9 @@
 // only, replacing rather than appending, and the refusal of an empty table.
 #include "ExchangeFixture.h"
 #include "exchange/DataExport.h"
+#include "exchange/DictionaryImport.h"
+#include "platform/value/Runtime.h"
+#include "util/ImportToArr.h"
 #include <QDir>
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -51,15 +54,33 @@ TEST_F(DataExportTest, AllDictionariesAndUnitsAsSections)
                                  "[_DctPAG2]\r\nP2;Country\r\n");
 }
 
-TEST_F(DataExportTest, ATextFileIsReplacedAfterAYesAndKeptAfterANo)
+TEST_F(DataExportTest, ATextOrDBaseFileIsReplacedAfterAYesAndKeptAfterANo)
 {
-    ASSERT_TRUE(run("GRPDCT", path("g.txt")));
-    ASSERT_TRUE(run("GRPDCT", path("g.txt")));
-    EXPECT_EQ(text("g.txt"), "[_DctBDMGrps]\r\n1;Communicable\r\n2;Noncommunicable\r\n") << "not appended";
-    dbMain.execute("UPDATE _DctBDMGrps SET \"Group\" = 'Changed' WHERE GrpCd = '1'");
-    ui.prompter.answers["The file "] = ui::vbNo;
-    EXPECT_FALSE(run("GRPDCT", path("g.txt")));
-    EXPECT_EQ(text("g.txt"), "[_DctBDMGrps]\r\n1;Communicable\r\n2;Noncommunicable\r\n");
+    for (const char *ext : {"txt", "dbf"}) {
+        SCOPED_TRACE(ext);
+        const QString file = path(QStringLiteral("g.%1").arg(ext));
+        auto groups = [&] {
+            const vb::Variant rows = QString(ext) == "txt" ? ImpDctTxtAll(file, "_DctBDMGrps")
+                                                           : ImportToArr(dir->path(), QFileInfo(file).fileName());
+            QStringList out;
+            for (int r = 0; rows.isArray() && r <= rows.array().ubound(1); ++r)
+                out << vb::CStr(rows.array()(r, 0)) + "|" + vb::CStr(rows.array()(r, 1));
+            return out;
+        };
+        dbMain.execute("UPDATE _DctBDMGrps SET \"Group\" = 'Communicable' WHERE GrpCd = '1'");
+        ASSERT_TRUE(run("GRPDCT", file));
+        dbMain.execute("UPDATE _DctBDMGrps SET \"Group\" = 'Changed' WHERE GrpCd = '1'");
+        ASSERT_TRUE(run("GRPDCT", file)) << ui.prompter.texts().toStdString();
+        EXPECT_EQ(groups(), (QStringList{"1|Changed", "2|Noncommunicable"})) << "replaced, not appended";
+        if (QString(ext) == "txt") {
+            EXPECT_EQ(text("g.txt"), "[_DctBDMGrps]\r\n1;Changed\r\n2;Noncommunicable\r\n");
+        }
+        dbMain.execute("UPDATE _DctBDMGrps SET \"Group\" = 'Again' WHERE GrpCd = '1'");
+        ui.prompter.answers["The file "] = ui::vbNo;
+        EXPECT_FALSE(run("GRPDCT", file));
+        ui.prompter.answers.clear();
+        EXPECT_EQ(groups(), (QStringList{"1|Changed", "2|Noncommunicable"}));
+    }
 }
 
 TEST_F(DataExportTest, AnEmptyTableIsRefusedAndTheUnitsStopThere)
