@@ -82,4 +82,34 @@ TEST(ExchangeWiring, ImportsExportsAndZapsRunFromTheMenusAndReloadTheStudy)
                                                    "(Population) is not possible"));
     trigger(*w, "mnu_exp_Pop");
     EXPECT_EQ(run.ui.prompter.boxes().size(), 1u);
+
+    // The user life table from text; a bad file afterwards keeps it; the export writes the table held.
+    QStringList ages, ex;
+    for (int age = 0; age <= 100; ++age) {
+        ages << QString::number(age);
+        ex << QString::number(90 - 0.5 * age);
+    }
+    const QString good = pf.file("lts.txt"), bad = pf.file("bad.txt"), out = pf.file("out.txt");
+    ASSERT_TRUE(vorntest::writeTextFile(
+        good,
+        ("[BAI]:" + ages.join('|') + "|\r\n[EXF]:" + ex.join('|') + "|\r\n[EXM]:" + ex.join('|') + "|\r\n").toUtf8()));
+    ASSERT_TRUE(vorntest::writeTextFile(bad, ("[BAI]:" + ages.join('|') + "\r\n[EXF]:80|\r\n[EXM]:80|\r\n").toUtf8()));
+    run.ui.prompter.reset();
+    run.ui.prompter.answerFile(good)
+        .answerMsg(vbYes, QStringLiteral("Are you sure the Data in the Text File is in the Format: \r\n [User Defined "
+                                         "Tables]\r\n[BAI] delimited by | "))
+        .answerMsg(vbOK, QStringLiteral("The User defined life table Data is imported succesfully"))
+        .answerFile(bad)
+        .answerMsg(vbYes)
+        .answerMsg(vbOK,
+                   QStringLiteral("The data could not be imported sucessfully because line 2 of 'bad.txt' gives 1 "
+                                  "life expectancies for 101 ages."))
+        .answerFile(out)
+        .answerMsg(vbOK, QStringLiteral("The User Defined Standard Life Table exported successfully"));
+    trigger(*w, "Mnu_SubMnu_UsrStdLftbl");
+    trigger(*w, "Mnu_SubMnu_UsrStdLftbl");
+    ASSERT_TRUE(run.state.settings.DatLts.isArray());
+    EXPECT_EQ(run.state.settings.DatLts.array().ubound(1), 100);
+    trigger(*w, "mnu_expUstrLTS");
+    EXPECT_TRUE(QString::fromUtf8(vorntest::readFileBytes(out)).contains("[EXF]:" + ex.join('|') + "|\r\n"));
 }
