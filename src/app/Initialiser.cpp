@@ -235,6 +235,13 @@ void Timer1_Timer(AppState &state, ShellHost &host)
             }
             host.applyPattern(MenuPattern::Ready);
             applyColumnWidthStartValues(state.settings);
+            // The study's part of the context comes from the file: a study that is gone or not current leaves
+            // nothing. The DAP sets chosen for the results in memory stay with those results.
+            {
+                vb::Variant chosenDap = state.ctx.MtxDAP;
+                state.ctx = StudyContext();
+                state.ctx.MtxDAP = chosenDap;
+            }
             InitDatTables(state.ctx);
             InitDAP(state.ctx);
             host.setProgressValue(3);

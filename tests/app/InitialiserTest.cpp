@@ -177,3 +177,29 @@ TEST(Initialiser, PopulationArraysAreBuiltOnlyWithPopulationAndDeathRates)
         }
     }
 }
+
+TEST(Initialiser, ARunWithoutACurrentStudyLeavesNoneOfTheEarlierStudyInMemory)
+{
+    ProgramFolder pf;
+    pf.writeSetup();
+    ProgramFolder::buildStudy(pf.dbPath());
+    ui::GTestServices services;
+    AppState state;
+    ScopedAppState scope(state);
+    state.programFolder = pf.path;
+    registerShellForms();
+    RecordingHost host;
+    Timer1_Timer(state, host);
+    ASSERT_TRUE(state.ctx.VctrBPULst.isArray());
+    ASSERT_FALSE(state.ctx.sBDSId.isEmpty());
+
+    runSql(pf.dbPath(), {QStringLiteral("UPDATE _DctBDS SET Slct = 0")});
+    services.prompter.answerMsg(ui::vbOK,
+                                QStringLiteral("At least one Study has been defined in the currently open database."));
+    host.armed = true;
+    Timer1_Timer(state, host);
+    EXPECT_TRUE(state.ctx.sBDSId.isEmpty());
+    EXPECT_FALSE(state.ctx.VctrBPULst.isArray());
+    EXPECT_FALSE(state.ctx.ArrAgeDfn.isArray());
+    EXPECT_TRUE(state.ctx.ArrBltInDAP.isArray()) << "the built-in DAP sets are the program's, not the study's";
+}
