@@ -2,6 +2,8 @@
 // confirmed land in the input tables exactly as typed (scaled once), and the stored-input checks ask before they
 // delete.
 #include "../app/ShellFixture.h"
+#include "ImportFixtures.h"
+#include "TestDirs.h"
 #include "app/ShellForms.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/FlexGrid.h"
@@ -270,4 +272,104 @@ TEST(InputsWindow, UnconfirmedEditsAreNotLostWithoutAQuestion)
         EXPECT_FALSE(in.isVisible());
     });
     EXPECT_EQ(p.rows("SELECT COUNT(*) FROM DatPOP"), (Table{{"0"}}));
+}
+
+TEST(InputsWindow, EachSheetImportsFromEveryKindAndConfirmsTheSameRows)
+{
+    Program p;
+    auto &prompts = p.run->ui.prompter;
+    const int ages[] = {0, 5, 15, 30, 45, 60};
+    p.openInputs([&](NewFrmInputs &in) {
+        chooseBpu(in, 1);
+        in.SSTabInputs->setCurrentIndex(1);
+        const QStringList labels = {"F0-4", "F05-14", "F15-29", "F30-44", "F45-59", "F60-w",
+                                    "M0-4", "M05-14", "M15-29", "M30-44", "M45-59", "M60-w"};
+        int round = 0;
+        for (wbtest::fmt::Kind kind : wbtest::allKinds()) {
+            const char *ext = wbtest::extensionOf(kind);
+            const bool mdb = kind == wbtest::fmt::Kind::Database, text = kind == wbtest::fmt::Kind::Text;
+            auto dir = vorntest::makeTempDir();
+            QDir(dir->path()).mkdir("pop");
+            QDir(dir->path()).mkdir("asdr");
+            QDir(dir->path()).mkdir("cod");
+            const QString folder = dir->path();
+            // Population and death rates: BPU; year; age; male; female.
+            std::vector<wbtest::Row> pop, asdr;
+            for (int i = 0; i < 6; ++i) {
+                pop.push_back({vb::Variant("B1"), vb::Variant(2000.0), vb::Variant(double(ages[i])),
+                               vb::Variant(double(100 * (round + 1) + i)), vb::Variant(double(200 + i))});
+                asdr.push_back({vb::Variant("B1"), vb::Variant(2000.0), vb::Variant(double(ages[i])),
+                                vb::Variant(0.001 * (round + 1) + i / 1000.0), vb::Variant(0.0005 + i / 1000.0)});
+            }
+            const QStringList ageFields = {"BPUID", "YEAR", "BAI", "M", "F"};
+            const QString popFile = wbtest::writeTable(kind, folder + "/pop", "pop", "B1", ageFields, pop);
+            const QString asdrFile = wbtest::writeTable(kind, folder + "/asdr", "asdr", mdb ? "ASDR" : "B1", ageFields,
+                                                        asdr);
+            std::vector<wbtest::Row> cod;
+            for (const char *cause : {"A01", "A02"}) {
+                wbtest::Row r = {vb::Variant("B1"), vb::Variant(2000.0), vb::Variant(cause)};
+                if (text)
+                    std::swap(r[1], r[2]);
+                for (int k = 0; k < labels.size(); ++k)
+                    r.push_back(vb::Variant(QLatin1String(cause) == "A01" ? 0.25 - 0.01 * round : 0.75 + 0.01 * round));
+                cod.push_back(r);
+            }
+            QStringList codFields = QStringList{"BPUID", "Year", "COBCd"} + labels;
+            if (text)
+                codFields.swapItemsAt(1, 2);
+            const QString codFile = wbtest::writeTable(kind, folder + "/cod", "cod", mdb ? "CSM" : "B1", codFields,
+                                                       cod);
+
+            prompts.answerFile(popFile);
+            prompts.answerMsg(ui::vbYes, "Male Population(M)");
+            in.cmdPopImprt_Click();
+            if (round > 0)
+                prompts.answerMsg(ui::vbYes, "Do you wish to change the existing data?");
+            prompts.answerMsg(ui::vbOK, "DatPop Table");
+            in.cmdPopConfm_Click();
+            EXPECT_EQ(p.rows("SELECT M, F FROM DatPOP WHERE Bai = 45"),
+                      (Table{{QString::number(100 * (round + 1) + 4), "204"}}))
+                << ext;
+            EXPECT_EQ(p.rows("SELECT COUNT(*) FROM DatPOP"), (Table{{"6"}})) << ext;
+
+            in.DemogphSubtab->setCurrentIndex(1);
+            prompts.answerFile(asdrFile);
+            prompts.answerMsg(ui::vbYes, "Male ASDR(M)");
+            if (mdb)
+                prompts.answerInput("ASDR", "Enter the table name");
+            in.cmdASDRImprt_Click();
+            if (round > 0)
+                prompts.answerMsg(ui::vbYes, "Do you wish to change the existing data?");
+            prompts.answerMsg(ui::vbOK, "DatASDR Table");
+            in.cmdASDRConfm_Click();
+            const Table r = p.rows("SELECT M, F FROM DatASDR WHERE Bai = 60");
+            ASSERT_EQ(r.size(), 1u) << ext;
+            EXPECT_DOUBLE_EQ(r[0][0].toDouble(), 0.001 * (round + 1) + 0.005) << ext;
+            EXPECT_DOUBLE_EQ(r[0][1].toDouble(), 0.0055) << ext;
+
+            in.SSTabInputs->setCurrentIndex(2);
+            prompts.answerFile(codFile);
+            prompts.answerMsg(ui::vbYes, "COB Code");
+            if (mdb)
+                prompts.answerInput("CSM", "Enter the table name");
+            prompts.answerMsg(ui::vbOK, "Import successfully completed");
+            in.cmdCODImprt_Click();
+            if (round > 0)
+                prompts.answerMsg(ui::vbYes, "Do you wish to modify it?");
+            prompts.answerMsg(ui::vbOK, "DatCSM Table");
+            in.cmdConfmCOD_Click();
+            const Table c = p.rows("SELECT COUNT(*), MIN(CSMP), MAX(CSMP) FROM DatCSM");
+            ASSERT_EQ(c.size(), 1u);
+            EXPECT_EQ(c[0][0], "24") << ext;
+            EXPECT_DOUBLE_EQ(c[0][1].toDouble(), 0.25 - 0.01 * round) << ext;
+            EXPECT_DOUBLE_EQ(c[0][2].toDouble(), 0.75 + 0.01 * round) << ext;
+            in.SSTabInputs->setCurrentIndex(1);
+            in.DemogphSubtab->setCurrentIndex(0);
+            ++round;
+        }
+        // A cancelled file dialog ends the import with the sheet as it was.
+        prompts.cancelFile();
+        in.cmdPopImprt_Click();
+    });
+    EXPECT_TRUE(prompts.unexpected().empty());
 }
