@@ -48,6 +48,9 @@ protected:
     WorkbenchContext &wb;
 };
 
+// The age-fraction dialog that fills the by-cause grid's average age of the prevalent cases is opened with
+// showAgeFractionDialog (FrmAGFrctn.h), e.g. from a context-menu item on that column.
+
 // The pages of tabs 3 ("Epidemiological", with its "By Cause" and "Sequelae" sub-tabs) and 4 ("Disability
 // Weights"). The window owns what they return.
 WorkbenchPage *makeEpiTab(WorkbenchContext &context);

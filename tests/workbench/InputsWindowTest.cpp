@@ -8,6 +8,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/ui/FormRegistry.h"
+#include "workbench/FrmAGFrctn.h"
 #include "workbench/NewFrmInputs.h"
 #include "workbench/SheetValues.h"
 #include <QAction>
@@ -372,4 +373,69 @@ TEST(InputsWindow, EachSheetImportsFromEveryKindAndConfirmsTheSameRows)
         in.cmdPopImprt_Click();
     });
     EXPECT_TRUE(prompts.unexpected().empty());
+}
+
+TEST(AgeFractionDialog, OkWritesTheAgesOfTheFractionsGivenAndCloseWritesNothing)
+{
+    Program p;
+    auto &prompts = p.run->ui.prompter;
+    // A calling grid as the by-cause sheet lays it out: labels in column 0, the age in column 5.
+    grid::FlexGrid caller;
+    auto &c = caller.model();
+    c.setCols(6);
+    c.setRows(4);
+    const char *labels[] = {"M15-29", "F80-w", "M0-4"};
+    for (int i = 0; i < 3; ++i) {
+        c.setTextMatrix(i + 1, 0, QString::fromLatin1(labels[i]));
+        c.setTextMatrix(i + 1, 5, "old");
+    }
+    const QString name = "FrmAGFrctn";
+    auto run = [&](const std::function<void(FrmAGFrctn &)> &steps) {
+        p.run->ui.forms.setModalHook(name, [&](QWidget *w) {
+            auto *d = qobject_cast<FrmAGFrctn *>(w);
+            ASSERT_NE(d, nullptr);
+            steps(*d);
+        });
+        showAgeFractionDialog(caller);
+        QCoreApplication::processEvents();
+    };
+    auto typeKeys = [](FrmAGFrctn &d, int row, const char *keys) {
+        auto &g = d.grdFrction->model();
+        g.setRow(row);
+        g.setCol(1);
+        for (const char *k = keys; *k; ++k)
+            g.userKeyPress(*k == '\n' ? 13 : *k);
+    };
+    run([&](FrmAGFrctn &d) {
+        EXPECT_EQ(d.windowTitle(), "Fraction Of AgeInterval.");
+        EXPECT_EQ(d.grdFrction->model().textMatrix(1, 0), "M15-29");
+        typeKeys(d, 1, "1.5\n"); // out of range: cleared, the cursor stays
+        EXPECT_EQ(d.grdFrction->model().textMatrix(1, 1), "");
+        EXPECT_EQ(d.grdFrction->model().row(), 1);
+        typeKeys(d, 1, ".5\n");
+        EXPECT_EQ(d.grdFrction->model().textMatrix(1, 1), "0.5");
+        EXPECT_EQ(d.grdFrction->model().row(), 2);
+        typeKeys(d, 2, "0.3");
+        d.cmdCancel_Click();
+    });
+    EXPECT_EQ(c.textMatrix(1, 5), "old");
+
+    run([&](FrmAGFrctn &d) {
+        typeKeys(d, 1, "0.25\n");
+        typeKeys(d, 2, "0.9");
+        d.cmdOK_Click();
+    });
+    EXPECT_EQ(c.textMatrix(1, 5), "18.75");
+    EXPECT_EQ(c.textMatrix(2, 5), "80");
+    EXPECT_EQ(c.textMatrix(3, 5), "old"); // no fraction given
+
+    // A fraction typed without Enter is checked at OK all the same.
+    run([&](FrmAGFrctn &d) {
+        d.grdFrction->model().setTextMatrix(3, 1, "2");
+        prompts.answerMsg(ui::vbOK, "must be a number from 0 to 1");
+        d.cmdOK_Click();
+        EXPECT_TRUE(d.isVisible());
+        d.cmdCancel_Click();
+    });
+    EXPECT_EQ(c.textMatrix(3, 5), "old");
 }
