@@ -1,6 +1,7 @@
 // The age-fraction dialog.
 #include "workbench/FrmAGFrctn.h"
 #include "platform/grid/FlexGrid.h"
+#include "platform/grid/GridFit.h"
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/GuardHandler.h"
 #include "platform/ui/KeyCodes.h"
@@ -62,6 +63,7 @@ void FrmAGFrctn::MakeAgp(grid::FlexGrid &caller, int ageColumn)
     }
     g.setColWidth(0, 1400);
     g.setColWidth(1, 1200);
+    grid::widenColsToText(*grdFrction);
     g.setRow(1);
     g.setCol(1);
 }

@@ -2,6 +2,7 @@
 // cause-of-death sheets' grids over the core's loading, checks and Confirm.
 #include "workbench/NewFrmInputs.h"
 #include "platform/grid/FlexGrid.h"
+#include "platform/grid/GridFit.h"
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/GuardHandler.h"
 #include "platform/ui/KeyCodes.h"
@@ -397,6 +398,7 @@ void NewFrmInputs::activate()
     dp.setTextMatrix(0, 2, QStringLiteral("IMR"));
     layoutCod();
     m_loading = false;
+    fitColumns();
     if (!m_setup.causeWarning.isEmpty())
         ui::prompter().msgBox(m_setup.causeWarning, ui::vbExclamation);
 
@@ -438,6 +440,14 @@ void NewFrmInputs::layoutAgeSheet(grid::FlexGridModel &g, const std::vector<AgeR
         g.setCol(2);
     }
     m_loading = was;
+    fitColumns();
+}
+
+void NewFrmInputs::fitColumns()
+{
+    // Stored rates and proportions carry up to 15 digits: the columns grow rather than cut them.
+    for (grid::FlexGrid *g : {msflgBPU, msflgPop, msflgASDR, msflgDP, msflgCOD})
+        grid::widenColsToText(*g);
 }
 
 void NewFrmInputs::showAgeRows(grid::FlexGridModel &g, const std::vector<AgeRow> &rows, bool persons)
@@ -542,6 +552,7 @@ void NewFrmInputs::selectBpu(int row)
     dp.setTextMatrix(1, 2, p ? p->imr : QString());
     dp.setRow(1);
     dp.setCol(p ? 1 : 0);
+    fitColumns();
     txtMul->clear();
     txtDmntr->setText(QStringLiteral("1"));
     resetSheets();
@@ -719,6 +730,7 @@ void NewFrmInputs::enterCauseOfDeath()
         for (int k = 0; k < s.cells[size_t(r)].size(); ++k)
             g.setTextMatrix(r + 1, k + 2, s.cells[size_t(r)][k]);
     updateCodTotals();
+    fitColumns();
     m_codReload = false;
     msflgCOD->setFocus();
 }
@@ -768,7 +780,8 @@ void NewFrmInputs::updateCodTotals()
                 sum += *v;
                 any = true;
             }
-        g.setTextMatrix(last, c, any ? sheetText(sum) : QString());
+        // Shown to 12 decimals, so that adding up does not show as 0.750000000000001.
+        g.setTextMatrix(last, c, any ? sheetText(std::round(sum * 1e12) / 1e12) : QString());
     }
     for (int r = 1; r < last; ++r) {
         double f = 0, m = 0;
@@ -868,6 +881,7 @@ void NewFrmInputs::sheetKeyPress(Sheet sheet, int &keyAscii)
     m_fresh[sheet] = false;
     g.setTextMatrix(r, c, text);
     m_dirty[sheet] = true;
+    fitColumns();
     if (sheet == Pop) {
         updatePersons(r);
         updateSubtabs();
@@ -1185,6 +1199,7 @@ void NewFrmInputs::importAgeSheet(Sheet sheet, const std::optional<ImportRequest
     if (sheet == Pop)
         updateSubtabs();
     updateAsdrPersons();
+    fitColumns();
 }
 
 void NewFrmInputs::cmdPopImprt_Click()
@@ -1229,6 +1244,7 @@ void NewFrmInputs::cmdCODImprt_Click()
         for (int k = 0; k < in.cells[size_t(r)].size(); ++k)
             g.setTextMatrix(r + 1, k + 2, in.cells[size_t(r)][k]);
     updateCodTotals();
+    fitColumns();
     m_dirty[Cod] = true;
     ui::prompter().msgBox(
         QStringLiteral(

@@ -109,6 +109,7 @@ private:
     void updateAsdrPersons();
     void updateCodTotals();
     void updateSubtabs();
+    void fitColumns();
     void sheetKeyPress(Sheet sheet, int &keyAscii);
     void sheetKeyDown(Sheet sheet, int &keyCode, int shift);
     grid::FlexGrid *gridOf(Sheet sheet) const;
