@@ -115,7 +115,8 @@ NewFrmInputs::NewFrmInputs(WorkbenchEnv env, QWidget *parent) : QWidget(parent, 
     resize(ui::twipsToPixels(11775, 7450));
     if (QWidget *main = ui::mainWindow())
         move(main->geometry().center() - rect().center());
-    ui::KeyPreview::closeOnEscape(this, ui::KeyPreview::Scope::Window);
+    // Esc closes the window from its tab strips and sheets; the floating edit box keeps Esc to drop its text.
+    ui::KeyPreview::closeOnEscape(this, ui::KeyPreview::Scope::Controls, {txtGrid});
 }
 
 NewFrmInputs::~NewFrmInputs() = default;

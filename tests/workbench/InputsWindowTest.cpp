@@ -13,6 +13,7 @@
 #include "workbench/SheetValues.h"
 #include <QAction>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <gtest/gtest.h>
@@ -107,6 +108,9 @@ TEST(InputsWindow, TypedSheetsAreConfirmedIntoTheInputTablesExactlyAsTyped)
         for (int t = 1; t <= 4; ++t)
             EXPECT_FALSE(in.SSTabInputs->isTabEnabled(t)) << t;
 
+        chooseBpu(in, 3); // the empty last row is no BPU: nothing happens
+        EXPECT_TRUE(in.context().bpuId.isEmpty());
+        EXPECT_FALSE(in.SSTabInputs->isTabEnabled(1));
         chooseBpu(in, 1);
         EXPECT_EQ(bpu.textMatrix(1, 2), "-1");
         EXPECT_EQ(in.context().bpuId, "B1");
@@ -127,6 +131,9 @@ TEST(InputsWindow, TypedSheetsAreConfirmedIntoTheInputTablesExactlyAsTyped)
         EXPECT_EQ(pop->model().textMatrix(1, 2), "10"); // shown as typed, not scaled at Enter
         EXPECT_EQ(pop->model().textMatrix(1, 4), "21");
         in.txtMul->setText(QStringLiteral("10"));
+        EXPECT_FALSE(p.run->state.ctx.ArrPop4D.isArray());
+        // The hold-in-memory switch belongs to the epidemiological sheets: these rows are stored all the same.
+        in.setHoldInMem(true);
         prompts.answerMsg(ui::vbOK, "successfully stored in the DatPop Table");
         in.cmdPopConfm_Click();
         EXPECT_EQ(p.rows("SELECT Bai, M, F FROM DatPOP WHERE BPUID = 'B1' AND YEAR = 2000 ORDER BY Bai"),
@@ -167,6 +174,13 @@ TEST(InputsWindow, TypedSheetsAreConfirmedIntoTheInputTablesExactlyAsTyped)
         in.cmdDPConfm_Click();
         EXPECT_EQ(p.rows("SELECT BPUID, YEAR, Cdmdl, PGR, IMR FROM DatDmgphyPrmtrs"),
                   (Table{{"B1", "2000", "South", "-0.012", "45.5"}}));
+        // The computation reads the study's copy, which has the row at once.
+        const vb::Variant &dp = p.run->state.ctx.ArrDmgphyPrmtrs;
+        ASSERT_TRUE(dp.isArray());
+        bool found = false;
+        for (int i = dp.array().lbound(1); i <= dp.array().ubound(1); ++i)
+            found = found || (dp.array()(i, 0).toString() == "B1" && dp.array()(i, 3).toDouble() == -0.012);
+        EXPECT_TRUE(found);
 
         // Cause-of-death proportions: two causes over the twelve YLL groups.
         in.SSTabInputs->setCurrentIndex(2);
@@ -191,6 +205,11 @@ TEST(InputsWindow, TypedSheetsAreConfirmedIntoTheInputTablesExactlyAsTyped)
         EXPECT_EQ(p.rows("SELECT CSMP FROM DatCSM WHERE COBCd = 'A02' AND ASG = 'M05-14'"), (Table{{"0.75"}}));
         prompts.answerMsg(ui::vbOK, "All the subtotals");
         in.cmdChckTot_Click();
+        // Everything is confirmed: Esc on the tab strip closes the window without a question.
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(in.SSTabInputs, &esc);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(in.isVisible());
     });
     EXPECT_TRUE(prompts.unexpected().empty());
 }
@@ -257,7 +276,17 @@ TEST(InputsWindow, UnconfirmedEditsAreNotLostWithoutAQuestion)
     p.openInputs([&](NewFrmInputs &in) {
         chooseBpu(in, 1);
         in.SSTabInputs->setCurrentIndex(1);
-        type(in.msflgPop, 1, 2, QStringLiteral("5"));
+        // F2 edits the cell in the floating box; Enter types the box's text back into the cell.
+        auto &pm = in.msflgPop->model();
+        pm.setRow(1);
+        pm.setCol(2);
+        pm.userKeyDown(113, 0);
+        EXPECT_TRUE(in.txtGrid->isVisible());
+        in.txtGrid->setText(QStringLiteral("5"));
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(in.txtGrid, &enter);
+        EXPECT_FALSE(in.txtGrid->isVisible());
+        EXPECT_EQ(pm.textMatrix(1, 2), "5");
         // Another BPU, then Close: each asks, and No keeps the typing.
         prompts.answerMsg(ui::vbNo, "have not been confirmed");
         chooseBpu(in, 2);
