@@ -40,21 +40,26 @@ struct Program {
     ProgramFolder folder;
     std::unique_ptr<ShellRun> run;
     FRMMAINMENU *w = nullptr;
-    explicit Program(bool withPopulation = false)
+    explicit Program(bool withPopulation = false, const char *alter = nullptr, const char *startupBox = nullptr)
     {
         folder.writeSetup();
         ProgramFolder::buildStudy(folder.dbPath(), withPopulation);
-        // Six groups (0, 5, 15, 30, 45, 60 and over), enough for the single-year arrays of the computation.
+        // Six groups (0, 5, 15, 30, 45, 60 and over), enough for the single-year arrays of the computation; then
+        // what the test changes.
         db::Database db;
         db.open(folder.dbPath());
         for (int age : {30, 45, 60})
             db.execute(QStringLiteral("INSERT INTO _DfnAgeGrps (BDSId, YLL, YLD, PND) VALUES ('S1', ?, ?, ?)"),
                        {vb::Variant(int16_t(age)), vb::Variant(int16_t(age)), vb::Variant(int16_t(age))});
+        if (alter)
+            db.execute(QString::fromLatin1(alter));
         db.close();
         run = std::make_unique<ShellRun>(folder.path);
         // One stored age group where the study has three: the start-up check lists it.
         if (withPopulation)
             run->ui.prompter.answerMsg(ui::vbNo, "Few errors occured");
+        if (startupBox)
+            run->ui.prompter.answerMsg(ui::vbOK, QString::fromLatin1(startupBox));
         w = run->start();
     }
     // Study > Inputs with steps run while the window is up; the window is closed after them.
@@ -467,4 +472,18 @@ TEST(AgeFractionDialog, OkWritesTheAgesOfTheFractionsGivenAndCloseWritesNothing)
         d.cmdCancel_Click();
     });
     EXPECT_EQ(c.textMatrix(3, 5), "old");
+}
+
+TEST(InputsWindow, AStudyWithoutAgeGroupsIsRefusedAndTheWindowCloses)
+{
+    Program p(false, "DELETE FROM _DfnAgeGrps", "Please define Age definitions");
+    auto &prompts = p.run->ui.prompter;
+    prompts.answerMsg(ui::vbOK, "There are No Age Definitions Defined for the study S1");
+    bool shownAfter = true;
+    p.openInputs([&](NewFrmInputs &in) {
+        EXPECT_FALSE(in.opened());
+        QCoreApplication::processEvents();
+        shownAfter = in.isVisible();
+    });
+    EXPECT_FALSE(shownAfter);
 }
