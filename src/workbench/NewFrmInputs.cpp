@@ -519,6 +519,9 @@ bool NewFrmInputs::anyDirty() const
 
 bool NewFrmInputs::discardEdits(const QString &what)
 {
+    for (WorkbenchPage *page : {epiPage, dwtPage})
+        if (!page->mayLeave())
+            return false;
     if (!anyDirty())
         return true;
     const int answer = ui::prompter().msgBox(QStringLiteral("The values typed or imported on the sheets of ")
@@ -1272,11 +1275,6 @@ void NewFrmInputs::cmdCancel_Click()
 void NewFrmInputs::closeEvent(QCloseEvent *event)
 {
     if (!m_forceClose) {
-        for (WorkbenchPage *page : {epiPage, dwtPage})
-            if (!page->mayLeave()) {
-                event->ignore();
-                return;
-            }
         if (!discardEdits(QStringLiteral("Close the window"))) {
             m_accepted = false;
             event->ignore();
