@@ -2,6 +2,7 @@
 // cause-of-death sheets' grids over the core's loading, checks and Confirm.
 #include "workbench/NewFrmInputs.h"
 #include "platform/grid/FlexGrid.h"
+#include "platform/grid/GridFit.h"
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/GuardHandler.h"
 #include "platform/ui/KeyCodes.h"
@@ -14,7 +15,11 @@
 #include "util/mnupopup.h"
 #include "workbench/CauseOfDeathSheet.h"
 #include "workbench/DemographicSheets.h"
+#include "workbench/SheetImports.h"
+#include "platform/formats/ExchangeDriver.h"
+#include "platform/ui/Notice.h"
 #include <QCloseEvent>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -110,7 +115,8 @@ NewFrmInputs::NewFrmInputs(WorkbenchEnv env, QWidget *parent) : QWidget(parent, 
     resize(ui::twipsToPixels(11775, 7450));
     if (QWidget *main = ui::mainWindow())
         move(main->geometry().center() - rect().center());
-    ui::KeyPreview::closeOnEscape(this, ui::KeyPreview::Scope::Window);
+    // Esc closes the window from its tab strips and sheets; the floating edit box keeps Esc to drop its text.
+    ui::KeyPreview::closeOnEscape(this, ui::KeyPreview::Scope::Controls, {txtGrid});
 }
 
 NewFrmInputs::~NewFrmInputs() = default;
@@ -393,6 +399,7 @@ void NewFrmInputs::activate()
     dp.setTextMatrix(0, 2, QStringLiteral("IMR"));
     layoutCod();
     m_loading = false;
+    fitColumns();
     if (!m_setup.causeWarning.isEmpty())
         ui::prompter().msgBox(m_setup.causeWarning, ui::vbExclamation);
 
@@ -434,6 +441,14 @@ void NewFrmInputs::layoutAgeSheet(grid::FlexGridModel &g, const std::vector<AgeR
         g.setCol(2);
     }
     m_loading = was;
+    fitColumns();
+}
+
+void NewFrmInputs::fitColumns()
+{
+    // Stored rates and proportions carry up to 15 digits: the columns grow rather than cut them.
+    for (grid::FlexGrid *g : {msflgBPU, msflgPop, msflgASDR, msflgDP, msflgCOD})
+        grid::widenColsToText(*g);
 }
 
 void NewFrmInputs::showAgeRows(grid::FlexGridModel &g, const std::vector<AgeRow> &rows, bool persons)
@@ -504,6 +519,9 @@ bool NewFrmInputs::anyDirty() const
 
 bool NewFrmInputs::discardEdits(const QString &what)
 {
+    for (WorkbenchPage *page : {epiPage, dwtPage})
+        if (!page->mayLeave())
+            return false;
     if (!anyDirty())
         return true;
     const int answer = ui::prompter().msgBox(QStringLiteral("The values typed or imported on the sheets of ")
@@ -538,6 +556,7 @@ void NewFrmInputs::selectBpu(int row)
     dp.setTextMatrix(1, 2, p ? p->imr : QString());
     dp.setRow(1);
     dp.setCol(p ? 1 : 0);
+    fitColumns();
     txtMul->clear();
     txtDmntr->setText(QStringLiteral("1"));
     resetSheets();
@@ -715,6 +734,7 @@ void NewFrmInputs::enterCauseOfDeath()
         for (int k = 0; k < s.cells[size_t(r)].size(); ++k)
             g.setTextMatrix(r + 1, k + 2, s.cells[size_t(r)][k]);
     updateCodTotals();
+    fitColumns();
     m_codReload = false;
     msflgCOD->setFocus();
 }
@@ -764,7 +784,8 @@ void NewFrmInputs::updateCodTotals()
                 sum += *v;
                 any = true;
             }
-        g.setTextMatrix(last, c, any ? sheetText(sum) : QString());
+        // Shown to 12 decimals, so that adding up does not show as 0.750000000000001.
+        g.setTextMatrix(last, c, any ? sheetText(std::round(sum * 1e12) / 1e12) : QString());
     }
     for (int r = 1; r < last; ++r) {
         double f = 0, m = 0;
@@ -864,6 +885,7 @@ void NewFrmInputs::sheetKeyPress(Sheet sheet, int &keyAscii)
     m_fresh[sheet] = false;
     g.setTextMatrix(r, c, text);
     m_dirty[sheet] = true;
+    fitColumns();
     if (sheet == Pop) {
         updatePersons(r);
         updateSubtabs();
@@ -934,6 +956,21 @@ std::vector<AgeRow> NewFrmInputs::populationRows() const
     for (int r = 1; r < g.rows(); ++r)
         out.push_back({g.textMatrix(r, 0), g.textMatrix(r, 1), g.textMatrix(r, 2), g.textMatrix(r, 3)});
     return out;
+}
+
+CodSheet NewFrmInputs::codSheet() const
+{
+    CodSheet sheet;
+    sheet.labels = m_setup.codLabels;
+    sheet.causes = m_setup.causeCodes;
+    const grid::FlexGridModel &g = msflgCOD->model();
+    for (int r = 0; r < sheet.causes.size(); ++r) {
+        QStringList row;
+        for (int k = 0; k < sheet.labels.size(); ++k)
+            row << g.textMatrix(r + 1, k + 2);
+        sheet.cells.push_back(row);
+    }
+    return sheet;
 }
 
 std::vector<AgeRow> NewFrmInputs::asdrRows() const
@@ -1046,16 +1083,7 @@ void NewFrmInputs::cmdDPConfm_Click()
 void NewFrmInputs::cmdConfmCOD_Click()
 {
     const StudyContext &ctx = m_wb->ctx;
-    CodSheet sheet;
-    sheet.labels = m_setup.codLabels;
-    sheet.causes = m_setup.causeCodes;
-    const grid::FlexGridModel &g = msflgCOD->model();
-    for (int r = 0; r < sheet.causes.size(); ++r) {
-        QStringList row;
-        for (int k = 0; k < sheet.labels.size(); ++k)
-            row << g.textMatrix(r + 1, k + 2);
-        sheet.cells.push_back(row);
-    }
+    const CodSheet sheet = codSheet();
     updateCodTotals();
     const QString totals = QStringLiteral("The sum total for a particular age-sex group should be equal to 1.There "
                                           "are some columns for which the total is not equal to 1.Do you want to "
@@ -1099,19 +1127,135 @@ void NewFrmInputs::cmdChckTot_Click()
 
 // ---- imports
 
+namespace {
+
+QString kindWords(formats::Kind kind)
+{
+    switch (kind) {
+    case formats::Kind::Text: return QStringLiteral("Text File");
+    case formats::Kind::Wk1:
+    case formats::Kind::Xls: return QStringLiteral("Lotus/Excel Worksheet");
+    case formats::Kind::Dbf: return QStringLiteral("Database File");
+    case formats::Kind::Database: return QStringLiteral("Access Database");
+    }
+    return {};
+}
+
+} // namespace
+
+std::optional<ImportRequest> NewFrmInputs::askImport(const QString &what, const QString &format,
+                                                     const QString &tableTitle)
+{
+    const StudyContext &ctx = m_wb->ctx;
+    ui::FileDialogRequest d;
+    d.title = QStringLiteral("Import ") + what + QStringLiteral(" for the current  ") + ctx.sBPUDscrptr
+              + QStringLiteral(" from");
+    d.filter = formats::exchangeFileFilter();
+    d.initialDir = m_wb->settings.sImpDataPath;
+    d.fileName = m_lastImport;
+    d.flags = 4100;
+    const ui::FileDialogResult f = ui::prompter().getOpenFileName(d);
+    if (f.cancelled || f.fileName.isEmpty())
+        return std::nullopt;
+    m_lastImport = f.fileName;
+    const auto kind = importKindOf(f.fileName);
+    if (!kind) {
+        ui::prompter().msgBox(QDir::toNativeSeparators(f.fileName)
+                                  + QStringLiteral(" is not a text, WK1, XLS, dBase or database file."),
+                              ui::vbExclamation);
+        return std::nullopt;
+    }
+    QString question = format;
+    question.replace(QStringLiteral("%KIND%"), kindWords(*kind));
+    if (*kind == formats::Kind::Text)
+        question.replace(QLatin1Char(','), QLatin1Char(';'));
+    if (ui::prompter().msgBox(question, ui::vbYesNoCancel | ui::vbExclamation) != ui::vbYes)
+        return std::nullopt;
+    ImportRequest r{f.fileName, QString(), m_wb->bpuId, ctx.iBDSYear, ctx.sBPUDscrptr};
+    if (*kind == formats::Kind::Database && !tableTitle.isEmpty()) {
+        bool cancelled = false;
+        r.table = ui::prompter().inputBox(QStringLiteral("Enter the table name from which data is to be imported"),
+                                          tableTitle, QString(), &cancelled);
+        if (cancelled || r.table.trimmed().isEmpty())
+            return std::nullopt;
+    }
+    return r;
+}
+
+void NewFrmInputs::importAgeSheet(Sheet sheet, const std::optional<ImportRequest> &request)
+{
+    if (!request)
+        return;
+    grid::FlexGrid *grid = gridOf(sheet);
+    const AgeImport in = importAgeRows(*request, m_wb->ctx, sheet == Pop ? populationRows() : asdrRows());
+    if (in.fault) {
+        ui::showNotices({*in.fault});
+        return;
+    }
+    grid::FlexGridModel &g = grid->model();
+    for (size_t i = 0; i < in.rows.size() && int(i) + 1 < g.rows(); ++i) {
+        g.setTextMatrix(int(i) + 1, 2, in.rows[i].male);
+        g.setTextMatrix(int(i) + 1, 3, in.rows[i].female);
+        if (sheet == Pop)
+            updatePersons(int(i) + 1);
+    }
+    m_dirty[sheet] = true;
+    if (sheet == Pop)
+        updateSubtabs();
+    updateAsdrPersons();
+    fitColumns();
+}
+
 void NewFrmInputs::cmdPopImprt_Click()
 {
-    ui::prompter().msgBox(QStringLiteral("This function is not available yet"));
+    importAgeSheet(Pop, askImport(QStringLiteral("Population data"),
+                                  QStringLiteral("Are you sure that the Import file selected is in the format '")
+                                      + m_wb->ctx.sBPUDscrptr
+                                      + QStringLiteral(",Year,Beginning of Age Interval(BAI),Male Population(M),Female "
+                                                       "Population(F),Current Date(UpdDt) and the Age Groups match "
+                                                       "with those in the grid?"),
+                                  QString()));
 }
 
 void NewFrmInputs::cmdASDRImprt_Click()
 {
-    ui::prompter().msgBox(QStringLiteral("This function is not available yet"));
+    importAgeSheet(Asdr, askImport(QStringLiteral("ASDR data"),
+                                   QStringLiteral("Are you sure that the %KIND% selected is in the format '")
+                                       + m_wb->ctx.sBPUDscrptr
+                                       + QStringLiteral(",Year,Beginning of Age Interval(BAI),Male ASDR(M),Female "
+                                                        "ASDR(F),Current Date(UpdDt) and the Age Groups match with "
+                                                        "those in the grid?"),
+                                   QStringLiteral("Import ASDR Data from table")));
 }
 
 void NewFrmInputs::cmdCODImprt_Click()
 {
-    ui::prompter().msgBox(QStringLiteral("This function is not available yet"));
+    const std::optional<ImportRequest> request = askImport(
+        QStringLiteral("Cause of Death data"),
+        QStringLiteral("Are you sure that the %KIND% selected is in the format '") + m_wb->ctx.sBPUDscrptr
+            + QStringLiteral(",Year,COB Code,and CSMs with respect to the various ASGs as shown in the "
+                             "grid?"),
+        QStringLiteral("Import Cause of Death Data from table"));
+    if (!request)
+        return;
+    const CodImport in = importCauseOfDeath(*request, codSheet());
+    if (in.fault) {
+        ui::showNotices({*in.fault});
+        return;
+    }
+    grid::FlexGridModel &g = msflgCOD->model();
+    for (int r = 0; r < int(in.cells.size()); ++r)
+        for (int k = 0; k < in.cells[size_t(r)].size(); ++k)
+            g.setTextMatrix(r + 1, k + 2, in.cells[size_t(r)][k]);
+    updateCodTotals();
+    fitColumns();
+    m_dirty[Cod] = true;
+    ui::prompter().msgBox(
+        QStringLiteral(
+            "Import successfully completed.\rThe proportions of %1 of the %2 causes were read; confirm them to store them.")
+            .arg(in.causes)
+            .arg(m_setup.causeCodes.size()),
+        ui::vbInformation);
 }
 
 // ---- closing
@@ -1131,11 +1275,6 @@ void NewFrmInputs::cmdCancel_Click()
 void NewFrmInputs::closeEvent(QCloseEvent *event)
 {
     if (!m_forceClose) {
-        for (WorkbenchPage *page : {epiPage, dwtPage})
-            if (!page->mayLeave()) {
-                event->ignore();
-                return;
-            }
         if (!discardEdits(QStringLiteral("Close the window"))) {
             m_accepted = false;
             event->ignore();

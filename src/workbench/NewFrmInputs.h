@@ -4,6 +4,7 @@
 // (WorkbenchTabs.h). The sheets' reading, checks and storing are the core's (DemographicSheets.h,
 // CauseOfDeathSheet.h, SheetImports.h); the window shows and collects.
 #pragma once
+#include "workbench/SheetImports.h"
 #include "workbench/WorkbenchSetup.h"
 #include "workbench/WorkbenchTabs.h"
 #include <QWidget>
@@ -21,7 +22,6 @@ namespace grid {
 class FlexGrid;
 class FlexGridModel;
 }
-struct AgeRow;
 
 // What the window needs of the program.
 struct WorkbenchEnv {
@@ -79,6 +79,7 @@ public:
     // What the sheets hold, as the core reads them.
     std::vector<AgeRow> populationRows() const;
     std::vector<AgeRow> asdrRows() const;
+    CodSheet codSheet() const;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -108,12 +109,15 @@ private:
     void updateAsdrPersons();
     void updateCodTotals();
     void updateSubtabs();
+    void fitColumns();
     void sheetKeyPress(Sheet sheet, int &keyAscii);
     void sheetKeyDown(Sheet sheet, int &keyCode, int shift);
     grid::FlexGrid *gridOf(Sheet sheet) const;
     bool isValueCell(Sheet sheet, int row, int col) const;
     void showFault(Sheet sheet, int row, int col, const QString &message);
     bool openLast() const;
+    std::optional<ImportRequest> askImport(const QString &what, const QString &format, const QString &tableTitle);
+    void importAgeSheet(Sheet sheet, const std::optional<ImportRequest> &request);
 
     WorkbenchEnv m_env;
     db::Database *m_db = nullptr;
@@ -125,6 +129,7 @@ private:
     std::array<bool, SheetCount> m_dirty{};
     std::array<bool, SheetCount> m_fresh{}; // the next character typed replaces the cell's text
     grid::FlexGrid *m_editTarget = nullptr;
+    QString m_lastImport; // the dialog starts at the file chosen last
 };
 
 } // namespace vorn

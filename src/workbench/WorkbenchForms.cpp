@@ -1,6 +1,8 @@
 // Registration of the inputs window.
 #include "workbench/WorkbenchForms.h"
+#include <QApplication>
 #include "platform/ui/FormRegistry.h"
+#include "workbench/FrmAGFrctn.h"
 
 namespace vorn {
 
@@ -8,6 +10,7 @@ void registerWorkbenchForms(std::function<WorkbenchEnv()> env)
 {
     ui::forms().registerForm(QStringLiteral("NewFrmInputs"),
                              [env] { return new NewFrmInputs(env(), ui::mainWindow()); });
+    ui::forms().registerForm(QStringLiteral("FrmAGFrctn"), [] { return new FrmAGFrctn(QApplication::activeWindow()); });
 }
 
 } // namespace vorn

@@ -38,8 +38,8 @@ public:
     virtual void entered() {}
     // Another BPU was chosen, or the choice was cleared: what the page shows is no longer current.
     virtual void bpuChanged() {}
-    // The page is about to be left (another tab, OK or Close): false keeps the user on it, e.g. after No to a
-    // question about unsaved edits.
+    // The page is about to be left (another tab, another BPU, OK or Close): false keeps the user on it, e.g.
+    // after No to a question about unsaved edits.
     virtual bool mayLeave() { return true; }
     // The window closes: accepted is true for OK, false for Close or Esc.
     virtual void closing(bool accepted) { (void)accepted; }
@@ -47,6 +47,9 @@ public:
 protected:
     WorkbenchContext &wb;
 };
+
+// The age-fraction dialog that fills the by-cause grid's average age of the prevalent cases is opened with
+// showAgeFractionDialog (FrmAGFrctn.h), e.g. from a context-menu item on that column.
 
 // The pages of tabs 3 ("Epidemiological", with its "By Cause" and "Sequelae" sub-tabs) and 4 ("Disability
 // Weights"). The window owns what they return.

@@ -2,14 +2,18 @@
 // confirmed land in the input tables exactly as typed (scaled once), and the stored-input checks ask before they
 // delete.
 #include "../app/ShellFixture.h"
+#include "ImportFixtures.h"
+#include "TestDirs.h"
 #include "app/ShellForms.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/ui/FormRegistry.h"
+#include "workbench/FrmAGFrctn.h"
 #include "workbench/NewFrmInputs.h"
 #include "workbench/SheetValues.h"
 #include <QAction>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <gtest/gtest.h>
@@ -36,21 +40,26 @@ struct Program {
     ProgramFolder folder;
     std::unique_ptr<ShellRun> run;
     FRMMAINMENU *w = nullptr;
-    explicit Program(bool withPopulation = false)
+    explicit Program(bool withPopulation = false, const char *alter = nullptr, const char *startupBox = nullptr)
     {
         folder.writeSetup();
         ProgramFolder::buildStudy(folder.dbPath(), withPopulation);
-        // Six groups (0, 5, 15, 30, 45, 60 and over), enough for the single-year arrays of the computation.
+        // Six groups (0, 5, 15, 30, 45, 60 and over), enough for the single-year arrays of the computation; then
+        // what the test changes.
         db::Database db;
         db.open(folder.dbPath());
         for (int age : {30, 45, 60})
             db.execute(QStringLiteral("INSERT INTO _DfnAgeGrps (BDSId, YLL, YLD, PND) VALUES ('S1', ?, ?, ?)"),
                        {vb::Variant(int16_t(age)), vb::Variant(int16_t(age)), vb::Variant(int16_t(age))});
+        if (alter)
+            db.execute(QString::fromLatin1(alter));
         db.close();
         run = std::make_unique<ShellRun>(folder.path);
         // One stored age group where the study has three: the start-up check lists it.
         if (withPopulation)
             run->ui.prompter.answerMsg(ui::vbNo, "Few errors occured");
+        if (startupBox)
+            run->ui.prompter.answerMsg(ui::vbOK, QString::fromLatin1(startupBox));
         w = run->start();
     }
     // Study > Inputs with steps run while the window is up; the window is closed after them.
@@ -104,6 +113,9 @@ TEST(InputsWindow, TypedSheetsAreConfirmedIntoTheInputTablesExactlyAsTyped)
         for (int t = 1; t <= 4; ++t)
             EXPECT_FALSE(in.SSTabInputs->isTabEnabled(t)) << t;
 
+        chooseBpu(in, 3); // the empty last row is no BPU: nothing happens
+        EXPECT_TRUE(in.context().bpuId.isEmpty());
+        EXPECT_FALSE(in.SSTabInputs->isTabEnabled(1));
         chooseBpu(in, 1);
         EXPECT_EQ(bpu.textMatrix(1, 2), "-1");
         EXPECT_EQ(in.context().bpuId, "B1");
@@ -124,6 +136,9 @@ TEST(InputsWindow, TypedSheetsAreConfirmedIntoTheInputTablesExactlyAsTyped)
         EXPECT_EQ(pop->model().textMatrix(1, 2), "10"); // shown as typed, not scaled at Enter
         EXPECT_EQ(pop->model().textMatrix(1, 4), "21");
         in.txtMul->setText(QStringLiteral("10"));
+        EXPECT_FALSE(p.run->state.ctx.ArrPop4D.isArray());
+        // The hold-in-memory switch belongs to the epidemiological sheets: these rows are stored all the same.
+        in.setHoldInMem(true);
         prompts.answerMsg(ui::vbOK, "successfully stored in the DatPop Table");
         in.cmdPopConfm_Click();
         EXPECT_EQ(p.rows("SELECT Bai, M, F FROM DatPOP WHERE BPUID = 'B1' AND YEAR = 2000 ORDER BY Bai"),
@@ -164,6 +179,13 @@ TEST(InputsWindow, TypedSheetsAreConfirmedIntoTheInputTablesExactlyAsTyped)
         in.cmdDPConfm_Click();
         EXPECT_EQ(p.rows("SELECT BPUID, YEAR, Cdmdl, PGR, IMR FROM DatDmgphyPrmtrs"),
                   (Table{{"B1", "2000", "South", "-0.012", "45.5"}}));
+        // The computation reads the study's copy, which has the row at once.
+        const vb::Variant &dp = p.run->state.ctx.ArrDmgphyPrmtrs;
+        ASSERT_TRUE(dp.isArray());
+        bool found = false;
+        for (int i = dp.array().lbound(1); i <= dp.array().ubound(1); ++i)
+            found = found || (dp.array()(i, 0).toString() == "B1" && dp.array()(i, 3).toDouble() == -0.012);
+        EXPECT_TRUE(found);
 
         // Cause-of-death proportions: two causes over the twelve YLL groups.
         in.SSTabInputs->setCurrentIndex(2);
@@ -188,6 +210,11 @@ TEST(InputsWindow, TypedSheetsAreConfirmedIntoTheInputTablesExactlyAsTyped)
         EXPECT_EQ(p.rows("SELECT CSMP FROM DatCSM WHERE COBCd = 'A02' AND ASG = 'M05-14'"), (Table{{"0.75"}}));
         prompts.answerMsg(ui::vbOK, "All the subtotals");
         in.cmdChckTot_Click();
+        // Everything is confirmed: Esc on the tab strip closes the window without a question.
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(in.SSTabInputs, &esc);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(in.isVisible());
     });
     EXPECT_TRUE(prompts.unexpected().empty());
 }
@@ -254,7 +281,17 @@ TEST(InputsWindow, UnconfirmedEditsAreNotLostWithoutAQuestion)
     p.openInputs([&](NewFrmInputs &in) {
         chooseBpu(in, 1);
         in.SSTabInputs->setCurrentIndex(1);
-        type(in.msflgPop, 1, 2, QStringLiteral("5"));
+        // F2 edits the cell in the floating box; Enter types the box's text back into the cell.
+        auto &pm = in.msflgPop->model();
+        pm.setRow(1);
+        pm.setCol(2);
+        pm.userKeyDown(113, 0);
+        EXPECT_TRUE(in.txtGrid->isVisible());
+        in.txtGrid->setText(QStringLiteral("5"));
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(in.txtGrid, &enter);
+        EXPECT_FALSE(in.txtGrid->isVisible());
+        EXPECT_EQ(pm.textMatrix(1, 2), "5");
         // Another BPU, then Close: each asks, and No keeps the typing.
         prompts.answerMsg(ui::vbNo, "have not been confirmed");
         chooseBpu(in, 2);
@@ -270,4 +307,183 @@ TEST(InputsWindow, UnconfirmedEditsAreNotLostWithoutAQuestion)
         EXPECT_FALSE(in.isVisible());
     });
     EXPECT_EQ(p.rows("SELECT COUNT(*) FROM DatPOP"), (Table{{"0"}}));
+}
+
+TEST(InputsWindow, EachSheetImportsFromEveryKindAndConfirmsTheSameRows)
+{
+    Program p;
+    auto &prompts = p.run->ui.prompter;
+    const int ages[] = {0, 5, 15, 30, 45, 60};
+    p.openInputs([&](NewFrmInputs &in) {
+        chooseBpu(in, 1);
+        in.SSTabInputs->setCurrentIndex(1);
+        const QStringList labels = {"F0-4", "F05-14", "F15-29", "F30-44", "F45-59", "F60-w",
+                                    "M0-4", "M05-14", "M15-29", "M30-44", "M45-59", "M60-w"};
+        int round = 0;
+        for (wbtest::fmt::Kind kind : wbtest::allKinds()) {
+            const char *ext = wbtest::extensionOf(kind);
+            const bool mdb = kind == wbtest::fmt::Kind::Database, text = kind == wbtest::fmt::Kind::Text;
+            auto dir = vorntest::makeTempDir();
+            QDir(dir->path()).mkdir("pop");
+            QDir(dir->path()).mkdir("asdr");
+            QDir(dir->path()).mkdir("cod");
+            const QString folder = dir->path();
+            // Population and death rates: BPU; year; age; male; female.
+            std::vector<wbtest::Row> pop, asdr;
+            for (int i = 0; i < 6; ++i) {
+                pop.push_back({vb::Variant("B1"), vb::Variant(2000.0), vb::Variant(double(ages[i])),
+                               vb::Variant(double(100 * (round + 1) + i)), vb::Variant(double(200 + i))});
+                asdr.push_back({vb::Variant("B1"), vb::Variant(2000.0), vb::Variant(double(ages[i])),
+                                vb::Variant(0.001 * (round + 1) + i / 1000.0), vb::Variant(0.0005 + i / 1000.0)});
+            }
+            const QStringList ageFields = {"BPUID", "YEAR", "BAI", "M", "F"};
+            const QString popFile = wbtest::writeTable(kind, folder + "/pop", "pop", "B1", ageFields, pop);
+            const QString asdrFile = wbtest::writeTable(kind, folder + "/asdr", "asdr", mdb ? "ASDR" : "B1", ageFields,
+                                                        asdr);
+            std::vector<wbtest::Row> cod;
+            for (const char *cause : {"A01", "A02"}) {
+                wbtest::Row r = {vb::Variant("B1"), vb::Variant(2000.0), vb::Variant(cause)};
+                if (text)
+                    std::swap(r[1], r[2]);
+                for (int k = 0; k < labels.size(); ++k)
+                    r.push_back(vb::Variant(QLatin1String(cause) == "A01" ? 0.25 - 0.01 * round : 0.75 + 0.01 * round));
+                cod.push_back(r);
+            }
+            QStringList codFields = QStringList{"BPUID", "Year", "COBCd"} + labels;
+            if (text)
+                codFields.swapItemsAt(1, 2);
+            const QString codFile = wbtest::writeTable(kind, folder + "/cod", "cod", mdb ? "CSM" : "B1", codFields,
+                                                       cod);
+
+            prompts.answerFile(popFile);
+            prompts.answerMsg(ui::vbYes, "Male Population(M)");
+            in.cmdPopImprt_Click();
+            if (round > 0)
+                prompts.answerMsg(ui::vbYes, "Do you wish to change the existing data?");
+            prompts.answerMsg(ui::vbOK, "DatPop Table");
+            in.cmdPopConfm_Click();
+            EXPECT_EQ(p.rows("SELECT M, F FROM DatPOP WHERE Bai = 45"),
+                      (Table{{QString::number(100 * (round + 1) + 4), "204"}}))
+                << ext;
+            EXPECT_EQ(p.rows("SELECT COUNT(*) FROM DatPOP"), (Table{{"6"}})) << ext;
+
+            in.DemogphSubtab->setCurrentIndex(1);
+            prompts.answerFile(asdrFile);
+            prompts.answerMsg(ui::vbYes, "Male ASDR(M)");
+            if (mdb)
+                prompts.answerInput("ASDR", "Enter the table name");
+            in.cmdASDRImprt_Click();
+            if (round > 0)
+                prompts.answerMsg(ui::vbYes, "Do you wish to change the existing data?");
+            prompts.answerMsg(ui::vbOK, "DatASDR Table");
+            in.cmdASDRConfm_Click();
+            const Table r = p.rows("SELECT M, F FROM DatASDR WHERE Bai = 60");
+            ASSERT_EQ(r.size(), 1u) << ext;
+            EXPECT_DOUBLE_EQ(r[0][0].toDouble(), 0.001 * (round + 1) + 0.005) << ext;
+            EXPECT_DOUBLE_EQ(r[0][1].toDouble(), 0.0055) << ext;
+
+            in.SSTabInputs->setCurrentIndex(2);
+            prompts.answerFile(codFile);
+            prompts.answerMsg(ui::vbYes, "COB Code");
+            if (mdb)
+                prompts.answerInput("CSM", "Enter the table name");
+            prompts.answerMsg(ui::vbOK, "Import successfully completed");
+            in.cmdCODImprt_Click();
+            if (round > 0)
+                prompts.answerMsg(ui::vbYes, "Do you wish to modify it?");
+            prompts.answerMsg(ui::vbOK, "DatCSM Table");
+            in.cmdConfmCOD_Click();
+            const Table c = p.rows("SELECT COUNT(*), MIN(CSMP), MAX(CSMP) FROM DatCSM");
+            ASSERT_EQ(c.size(), 1u);
+            EXPECT_EQ(c[0][0], "24") << ext;
+            EXPECT_DOUBLE_EQ(c[0][1].toDouble(), 0.25 - 0.01 * round) << ext;
+            EXPECT_DOUBLE_EQ(c[0][2].toDouble(), 0.75 + 0.01 * round) << ext;
+            in.SSTabInputs->setCurrentIndex(1);
+            in.DemogphSubtab->setCurrentIndex(0);
+            ++round;
+        }
+        // A cancelled file dialog ends the import with the sheet as it was.
+        prompts.cancelFile();
+        in.cmdPopImprt_Click();
+    });
+    EXPECT_TRUE(prompts.unexpected().empty());
+}
+
+TEST(AgeFractionDialog, OkWritesTheAgesOfTheFractionsGivenAndCloseWritesNothing)
+{
+    Program p;
+    auto &prompts = p.run->ui.prompter;
+    // A calling grid as the by-cause sheet lays it out: labels in column 0, the age in column 5.
+    grid::FlexGrid caller;
+    auto &c = caller.model();
+    c.setCols(6);
+    c.setRows(4);
+    const char *labels[] = {"M15-29", "F80-w", "M0-4"};
+    for (int i = 0; i < 3; ++i) {
+        c.setTextMatrix(i + 1, 0, QString::fromLatin1(labels[i]));
+        c.setTextMatrix(i + 1, 5, "old");
+    }
+    const QString name = "FrmAGFrctn";
+    auto run = [&](const std::function<void(FrmAGFrctn &)> &steps) {
+        p.run->ui.forms.setModalHook(name, [&](QWidget *w) {
+            auto *d = qobject_cast<FrmAGFrctn *>(w);
+            ASSERT_NE(d, nullptr);
+            steps(*d);
+        });
+        showAgeFractionDialog(caller);
+        QCoreApplication::processEvents();
+    };
+    auto typeKeys = [](FrmAGFrctn &d, int row, const char *keys) {
+        auto &g = d.grdFrction->model();
+        g.setRow(row);
+        g.setCol(1);
+        for (const char *k = keys; *k; ++k)
+            g.userKeyPress(*k == '\n' ? 13 : *k);
+    };
+    run([&](FrmAGFrctn &d) {
+        EXPECT_EQ(d.windowTitle(), "Fraction Of AgeInterval.");
+        EXPECT_EQ(d.grdFrction->model().textMatrix(1, 0), "M15-29");
+        typeKeys(d, 1, "1.5\n"); // out of range: cleared, the cursor stays
+        EXPECT_EQ(d.grdFrction->model().textMatrix(1, 1), "");
+        EXPECT_EQ(d.grdFrction->model().row(), 1);
+        typeKeys(d, 1, ".5\n");
+        EXPECT_EQ(d.grdFrction->model().textMatrix(1, 1), "0.5");
+        EXPECT_EQ(d.grdFrction->model().row(), 2);
+        typeKeys(d, 2, "0.3");
+        d.cmdCancel_Click();
+    });
+    EXPECT_EQ(c.textMatrix(1, 5), "old");
+
+    run([&](FrmAGFrctn &d) {
+        typeKeys(d, 1, "0.25\n");
+        typeKeys(d, 2, "0.9");
+        d.cmdOK_Click();
+    });
+    EXPECT_EQ(c.textMatrix(1, 5), "18.75");
+    EXPECT_EQ(c.textMatrix(2, 5), "80");
+    EXPECT_EQ(c.textMatrix(3, 5), "old"); // no fraction given
+
+    // A fraction typed without Enter is checked at OK all the same.
+    run([&](FrmAGFrctn &d) {
+        d.grdFrction->model().setTextMatrix(3, 1, "2");
+        prompts.answerMsg(ui::vbOK, "must be a number from 0 to 1");
+        d.cmdOK_Click();
+        EXPECT_TRUE(d.isVisible());
+        d.cmdCancel_Click();
+    });
+    EXPECT_EQ(c.textMatrix(3, 5), "old");
+}
+
+TEST(InputsWindow, AStudyWithoutAgeGroupsIsRefusedAndTheWindowCloses)
+{
+    Program p(false, "DELETE FROM _DfnAgeGrps", "Please define Age definitions");
+    auto &prompts = p.run->ui.prompter;
+    prompts.answerMsg(ui::vbOK, "There are No Age Definitions Defined for the study S1");
+    bool shownAfter = true;
+    p.openInputs([&](NewFrmInputs &in) {
+        EXPECT_FALSE(in.opened());
+        QCoreApplication::processEvents();
+        shownAfter = in.isVisible();
+    });
+    EXPECT_FALSE(shownAfter);
 }

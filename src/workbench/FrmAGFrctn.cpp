@@ -1,0 +1,141 @@
+// The age-fraction dialog.
+#include "workbench/FrmAGFrctn.h"
+#include "platform/grid/FlexGrid.h"
+#include "platform/grid/GridFit.h"
+#include "platform/ui/FormRegistry.h"
+#include "platform/ui/GuardHandler.h"
+#include "platform/ui/KeyCodes.h"
+#include "platform/ui/KeyPreview.h"
+#include "platform/ui/Prompter.h"
+#include "platform/ui/Twips.h"
+#include "util/mnupopup.h"
+#include "workbench/AgeFraction.h"
+#include "workbench/SheetValues.h"
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vorn {
+
+FrmAGFrctn::FrmAGFrctn(QWidget *parent) : QWidget(parent, Qt::Dialog)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Fraction Of AgeInterval."));
+    auto *layout = new QVBoxLayout(this);
+    grdFrction = new grid::FlexGrid(this);
+    grdFrction->setObjectName(QStringLiteral("grdFrction"));
+    grdFrction->model().setFontSize(10);
+    layout->addWidget(grdFrction, 1);
+    auto *row = new QHBoxLayout;
+    row->addStretch(1);
+    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdCancel = new QPushButton(QStringLiteral("&Close"), this);
+    cmdOK->setAutoDefault(false);
+    cmdCancel->setAutoDefault(false);
+    row->addWidget(cmdOK);
+    row->addWidget(cmdCancel);
+    layout->addLayout(row);
+    resize(ui::twipsToPixels(3600, 4200));
+    connect(cmdOK, &QPushButton::clicked, this, [this] { ui::guardHandler([&] { cmdOK_Click(); }, ui::plainError()); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+    connect(&grdFrction->model(), &grid::FlexGridModel::keyPress, this, [this](int &key) { keyPress(key); });
+    connect(&grdFrction->model(), &grid::FlexGridModel::mouseDown, this, [this](int button, int, float, float) {
+        if (button == grid::flex::RightButton)
+            if (mnupopup *menus = popupMenus())
+                menus->doPop(*grdFrction);
+    });
+    ui::KeyPreview::closeOnEscape(this);
+}
+
+void FrmAGFrctn::MakeAgp(grid::FlexGrid &caller, int ageColumn)
+{
+    m_caller = &caller;
+    m_ageColumn = ageColumn;
+    grid::FlexGridModel &g = grdFrction->model();
+    const grid::FlexGridModel &c = caller.model();
+    g.setCols(2);
+    g.setRows(std::max(2, c.rows()));
+    g.setTextMatrix(0, 0, QStringLiteral("Age-sex group"));
+    g.setTextMatrix(0, 1, QStringLiteral("Fraction"));
+    for (int i = 1; i < c.rows(); ++i) {
+        g.setTextMatrix(i, 0, c.textMatrix(i, 0));
+        g.setTextMatrix(i, 1, QString());
+    }
+    g.setColWidth(0, 1400);
+    g.setColWidth(1, 1200);
+    grid::widenColsToText(*grdFrction);
+    g.setRow(1);
+    g.setCol(1);
+}
+
+void FrmAGFrctn::keyPress(int &keyAscii)
+{
+    grid::FlexGridModel &g = grdFrction->model();
+    const int key = keyAscii;
+    keyAscii = 0;
+    if (g.col() != 1 || g.row() < 1)
+        return;
+    if (key != ui::key::Return) {
+        g.setText(fractionKey(g.text(), key));
+        return;
+    }
+    const std::optional<QString> value = confirmFraction(g.text());
+    if (!value) {
+        // Out of range: the cell is cleared and the cursor stays for another try.
+        g.setText(QString());
+        return;
+    }
+    g.setText(*value);
+    if (g.row() + 1 < g.rows())
+        g.setRow(g.row() + 1);
+}
+
+void FrmAGFrctn::cmdOK_Click()
+{
+    if (!m_caller) {
+        close();
+        return;
+    }
+    grid::FlexGridModel &g = grdFrction->model();
+    grid::FlexGridModel &c = m_caller->model();
+    // Every fraction is checked before anything is written: a typed 1.5 never reached Enter's check.
+    std::vector<std::pair<int, double>> ages;
+    for (int i = 1; i < g.rows() && i < c.rows(); ++i) {
+        const QString text = g.textMatrix(i, 1);
+        if (text.trimmed().isEmpty())
+            continue;
+        const auto f = sheetNumber(text);
+        const auto age = f ? ageFromFraction(c.textMatrix(i, 0), *f) : std::nullopt;
+        if (!age) {
+            ui::prompter().msgBox(
+                QStringLiteral("The fraction \"%1\" of %2 must be a number from 0 to 1.").arg(text, c.textMatrix(i, 0)),
+                ui::vbExclamation);
+            g.setRow(i);
+            g.setCol(1);
+            grdFrction->setFocus();
+            return;
+        }
+        ages.push_back({i, *age});
+    }
+    if (m_ageColumn < c.cols())
+        for (const auto &[row, age] : ages)
+            c.setTextMatrix(row, m_ageColumn, sheetText(age));
+    close();
+}
+
+void FrmAGFrctn::cmdCancel_Click()
+{
+    close();
+}
+
+void showAgeFractionDialog(grid::FlexGrid &caller, int ageColumn)
+{
+    ui::FormRegistry &f = ui::forms();
+    const QString name = QStringLiteral("FrmAGFrctn");
+    if (auto *dlg = f.form<FrmAGFrctn>(name)) {
+        dlg->MakeAgp(caller, ageColumn);
+        f.showModal(name);
+    }
+}
+
+} // namespace vorn
