@@ -1,0 +1,189 @@
+// The By-Cause and Sequelae imports: reading the five kinds, selecting and checking the BPU's rows.
+#include "workbench/EpiImport.h"
+#include "platform/formats/DriverSupport.h"
+#include "platform/formats/ExchangeDriver.h"
+#include "platform/formats/TextCodec.h"
+#include "platform/value/VbError.h"
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <map>
+#include <set>
+
+namespace vorn {
+
+namespace fmt = vorn::formats;
+
+QString importFieldText(const vb::Variant &v)
+{
+    if (v.isNull() || v.isEmpty())
+        return QString();
+    if (v.isNumberType())
+        return sheetText(v.toDouble());
+    return v.toString().trimmed();
+}
+
+ImportKind importKind(const QString &path)
+{
+    const QString s = QFileInfo(path.trimmed()).suffix().toLower();
+    if (s == QLatin1String("txt"))
+        return ImportKind::Text;
+    if (s == QLatin1String("wk1"))
+        return ImportKind::Wk1;
+    if (s == QLatin1String("xls"))
+        return ImportKind::Xls;
+    if (s == QLatin1String("dbf"))
+        return ImportKind::Dbf;
+    if (s == QLatin1String("mdb"))
+        return ImportKind::Database;
+    return ImportKind::None;
+}
+
+std::vector<ImportRow> readImportRows(const QString &path, ImportKind kind, const QString &table,
+                                      QStringList *fieldNames)
+{
+    std::vector<ImportRow> out;
+    if (kind == ImportKind::Text) {
+        if (!QFileInfo(path).isFile())
+            throw vb::VbError(fmt::err::TableNotFound);
+        const QString text = fmt::decodeExchangeText(fmt::detail::readWholeFile(path));
+        static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
+        const QStringList lines = text.split(lineEnd);
+        for (int i = 0; i < lines.size(); ++i) {
+            if (lines[i].trimmed().isEmpty())
+                continue;
+            ImportRow row{i + 1, {}};
+            for (const QString &f : lines[i].split(QLatin1Char(';')))
+                row.fields << vb::Variant(f);
+            out.push_back(std::move(row));
+        }
+        return out;
+    }
+    fmt::Kind k = fmt::Kind::Database;
+    QString location = path;
+    QString name = table.trimmed();
+    switch (kind) {
+    case ImportKind::Wk1: k = fmt::Kind::Wk1; break;
+    case ImportKind::Xls: k = fmt::Kind::Xls; break;
+    case ImportKind::Dbf:
+        k = fmt::Kind::Dbf;
+        location = QFileInfo(path).absolutePath();
+        if (!name.endsWith(QLatin1String(".dbf"), Qt::CaseInsensitive))
+            name += QStringLiteral(".dbf");
+        break;
+    case ImportKind::Database: k = fmt::Kind::Database; break;
+    default: throw vb::VbError(fmt::err::TableNotFound);
+    }
+    if (name.isEmpty())
+        throw vb::VbError(fmt::err::TableNotFound);
+    std::unique_ptr<fmt::ExchangeDatabase> db = fmt::makeDriver(k)->open(location, fmt::OpenMode::ReadOnly);
+    if (!db->hasTable(name))
+        throw vb::VbError(fmt::err::TableNotFound);
+    const vb::VArray t = db->readTable(k == fmt::Kind::Xls ? name.toUpper() : name);
+    if (t.rank() != 2)
+        return out;
+    if (fieldNames)
+        for (int c = t.lbound(2); c <= t.ubound(2); ++c)
+            *fieldNames << importFieldText(t(t.lbound(1), c));
+    for (int r = t.lbound(1) + 1; r <= t.ubound(1); ++r) {
+        ImportRow row{r - t.lbound(1), {}};
+        for (int c = t.lbound(2); c <= t.ubound(2); ++c)
+            row.fields << t(r, c);
+        out.push_back(std::move(row));
+    }
+    return out;
+}
+
+QString epiImportTable(ImportKind kind, const QString &bpu, const QString &typedName)
+{
+    return kind == ImportKind::Database ? typedName.trimmed() : bpu.trimmed();
+}
+
+EpiImportResult epiImport(const std::vector<ImportRow> &source, const QString &bpu, int16_t year,
+                          const QStringList &labels, const std::vector<EpiCause> &causes, bool sequelae)
+{
+    EpiImportResult out;
+    const int first = sequelae ? 5 : 4; // index of the incidence field
+    const QStringList names = {QStringLiteral("i"), QStringLiteral("P"), QStringLiteral("ago"), QStringLiteral("DURN"),
+                               QStringLiteral("agp")};
+    const QString wanted = bpu.trimmed().toUpper();
+    std::map<EpiKey, EpiTable> tables;
+    std::map<EpiKey, std::set<int>> seen;
+    auto fail = [&](const ImportRow &r, const QString &why) {
+        out.tables.clear();
+        out.fault = QStringLiteral("Record %1: %2").arg(r.number).arg(why);
+        return out;
+    };
+    for (const ImportRow &r : source) {
+        if (r.fields.isEmpty() || importFieldText(r.fields[0]).toUpper() != wanted)
+            continue;
+        const QString yearText = r.fields.size() > 1 ? importFieldText(r.fields[1]) : QString();
+        const std::optional<double> y = sheetNumber(yearText);
+        if (!y || *y != year)
+            continue;
+        if (r.fields.size() < first + EpiMeasureCount)
+            return fail(r, QStringLiteral("has %1 fields; the layout needs %2 (BPU, year, cause, %3ASG, i, P, ago, "
+                                          "DURN, agp)")
+                               .arg(r.fields.size())
+                               .arg(first + EpiMeasureCount)
+                               .arg(sequelae ? QStringLiteral("sequela, ") : QString()));
+        const QString cause = importFieldText(r.fields[2]);
+        const auto c = std::find_if(causes.begin(), causes.end(),
+                                    [&](const EpiCause &e) { return e.code.compare(cause, Qt::CaseInsensitive) == 0; });
+        if (c == causes.end())
+            return fail(r, QStringLiteral("cause \"%1\" is not a cause of the study").arg(cause));
+        QString sequela;
+        if (sequelae) {
+            sequela = importFieldText(r.fields[3]);
+            const bool mapped = std::any_of(c->sequelae.begin(), c->sequelae.end(), [&](const EpiSequela &s) {
+                return s.code.compare(sequela, Qt::CaseInsensitive) == 0;
+            });
+            if (!mapped)
+                return fail(r, QStringLiteral("sequela \"%1\" is not a sequela of cause %2").arg(sequela, c->code));
+        }
+        const QString asg = importFieldText(r.fields[first - 1]);
+        const int k = labelIndex(labels, asg);
+        if (k < 0)
+            return fail(r, QStringLiteral("age-sex group \"%1\" is not one of the sheet's (%2)")
+                               .arg(asg, labels.join(QStringLiteral(", "))));
+        const EpiKey key = epiKey(bpu, year, cause, sequela);
+        if (!seen[key].insert(k).second)
+            return fail(r, QStringLiteral("age-sex group %1 of %2 is given twice").arg(asg, cause));
+        EpiTable &t = tables[key];
+        t.key = key;
+        t.rows.resize(size_t(labels.size()));
+        for (int m = 0; m < EpiMeasureCount; ++m) {
+            const vb::Variant &f = r.fields[first + m];
+            const QString text = importFieldText(f);
+            if (text.isEmpty())
+                continue;
+            const std::optional<double> v = f.isNumberType() ? std::optional<double>(f.toDouble()) : sheetNumber(text);
+            const QString why = !v ? QStringLiteral("is not a number") : epiValueFault(m, *v);
+            if (!why.isEmpty())
+                return fail(r, QStringLiteral("%1 \"%2\" %3").arg(names[m], text, why));
+            t.rows[size_t(k)][size_t(m)] = v;
+        }
+        ++out.rows;
+    }
+    if (tables.empty()) {
+        out.fault = QStringLiteral("No Records exists in source file");
+        return out;
+    }
+    for (const auto &[key, rows] : seen)
+        if (int(rows.size()) != labels.size()) {
+            QStringList missing;
+            for (int k = 0; k < labels.size(); ++k)
+                if (!rows.count(k))
+                    missing << labels[k];
+            out.fault = QStringLiteral("The  ASG in the source table dosenot corrospond to the given ASGs Operation "
+                                       "terminated:\r%1%2 lacks %3")
+                            .arg(key.cause, key.isSequela() ? QStringLiteral("/") + key.sequela : QString(),
+                                 missing.join(QStringLiteral(", ")));
+            out.rows = 0;
+            return out;
+        }
+    for (auto &[key, t] : tables)
+        out.tables.push_back(std::move(t));
+    return out;
+}
+
+} // namespace vorn

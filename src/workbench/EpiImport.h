@@ -1,0 +1,48 @@
+// EpiImport: the imports of the By-Cause and Sequelae sheets. Both read the rows of the selected BPU and the
+// study year from a Lotus worksheet or Excel workbook (the range named like the BPU), a dBase table (the table
+// named like the BPU in the chosen file's folder), an Access/database file (a table the user names) or a
+// ";"-separated text file, and give held tables, one per cause (or sequela): nothing is stored before Confirm.
+// Every row is checked (numbers, ranges, causes of the study, each cause's age-sex groups exactly the sheet's);
+// the first fault names the line or record, and then nothing is imported.
+#pragma once
+#include "workbench/EpiTables.h"
+#include <QList>
+
+namespace vorn {
+
+// The five kinds of import file by their extension (without regard to case); None for any other name.
+enum class ImportKind { None, Text, Wk1, Xls, Dbf, Database };
+ImportKind importKind(const QString &path);
+
+// One source row as read, with the number the messages give it (line of the text file, record of the table).
+struct ImportRow {
+    int number = 0;
+    QList<vb::Variant> fields;
+};
+
+// A source field as text: blanks around it removed, a number in its shortest form, Null and Empty as "".
+QString importFieldText(const vb::Variant &v);
+
+// The records of a table kind (table: the range, table or dBase file name without ".dbf"; a dBase table is
+// looked for in the folder of path) or every non-blank line of a text file split at ";". Throws vb::VbError:
+// 3011 when the table, range or file does not exist. fieldNames, when given, receives a table's field names.
+std::vector<ImportRow> readImportRows(const QString &path, ImportKind kind, const QString &table,
+                                      QStringList *fieldNames = nullptr);
+
+// The table a table kind reads for these sheets: the range (or dBase table) named like the BPU; for the
+// database kind the name the user typed.
+QString epiImportTable(ImportKind kind, const QString &bpu, const QString &typedName);
+
+struct EpiImportResult {
+    std::vector<EpiTable> tables;
+    QString fault; // empty when the import is good
+    int rows = 0;  // source rows of the BPU and year taken
+};
+
+// The cause rows (sequelae false: BPU, year, cause, ASG, i, P, ago, DURN, agp, further fields not read) or the
+// sequela rows (BPU, year, cause, sequela, ASG, i, P, ago, DURN, agp, ...) of the BPU and year among the
+// source rows, values in stored units (per person-year, per person).
+EpiImportResult epiImport(const std::vector<ImportRow> &source, const QString &bpu, int16_t year,
+                          const QStringList &labels, const std::vector<EpiCause> &causes, bool sequelae);
+
+} // namespace vorn

@@ -1,0 +1,344 @@
+// Held epidemiological tables, their cells in rate-box units, and loading and storing them by key and label.
+#include "workbench/EpiTables.h"
+#include "compinputs/InputRun.h"
+#include "platform/db/Identifier.h"
+#include "platform/db/Recordset.h"
+#include "platform/value/Runtime.h"
+#include <QDateTime>
+#include <cmath>
+
+namespace vorn {
+
+namespace {
+
+const char *const kFields[EpiMeasureCount] = {"i", "P", "ago", "DURN", "agp"};
+const char *const kHeadings[EpiMeasureCount] = {"Incidence", "Prevalence", "Age at Onset", "Duration",
+                                                "Av.Age of Prev Cases"};
+
+// A stored value as a cell shows it: single-precision fields with their own 7 digits.
+QString valueText(double v, bool single)
+{
+    if (single)
+        return vb::CStr(vb::Variant(float(v)));
+    return sheetText(v);
+}
+
+bool isSingle(int measure)
+{
+    return measure >= EpiAgo;
+}
+
+QString keyWhere(const EpiKey &key)
+{
+    QString w = QStringLiteral("UPPER(TRIM(BPUID)) = ? AND YEAR = ? AND UPPER(TRIM(COBCd)) = ?");
+    if (key.isSequela())
+        w += QStringLiteral(" AND UPPER(TRIM(SqlaCd)) = ?");
+    return w;
+}
+
+db::Params keyParams(const EpiKey &key)
+{
+    db::Params p = {vb::Variant(key.bpu), vb::Variant(key.year), vb::Variant(key.cause)};
+    if (key.isSequela())
+        p.push_back(vb::Variant(key.sequela));
+    return p;
+}
+
+} // namespace
+
+int labelIndex(const QStringList &labels, const QString &label)
+{
+    const QString t = label.trimmed();
+    for (int k = 0; k < labels.size(); ++k)
+        if (labels[k].compare(t, Qt::CaseInsensitive) == 0)
+            return k;
+    return -1;
+}
+
+QString epiField(int measure)
+{
+    return QString::fromLatin1(kFields[measure]);
+}
+
+QStringList epiHeadings()
+{
+    QStringList h{QStringLiteral("ASG")};
+    for (const char *t : kHeadings)
+        h << QString::fromLatin1(t);
+    return h;
+}
+
+EpiKey epiKey(const QString &bpu, int year, const QString &cause, const QString &sequela)
+{
+    return EpiKey{bpu.trimmed().toUpper(), int16_t(year), cause.trimmed().toUpper(), sequela.trimmed().toUpper()};
+}
+
+void EpiHeld::store(const EpiTable &table)
+{
+    m_tables[table.key] = table;
+}
+
+const EpiTable *EpiHeld::find(const EpiKey &key) const
+{
+    const auto it = m_tables.find(key);
+    return it == m_tables.end() ? nullptr : &it->second;
+}
+
+void EpiHeld::remove(const EpiKey &key)
+{
+    m_tables.erase(key);
+}
+
+std::vector<EpiTable> EpiHeld::tablesOf(const QString &bpu, int year) const
+{
+    const EpiKey k = epiKey(bpu, year, QString());
+    std::vector<EpiTable> out;
+    for (const auto &[key, t] : m_tables)
+        if (key.bpu == k.bpu && key.year == k.year)
+            out.push_back(t);
+    return out;
+}
+
+void EpiHeld::removeAllOf(const QString &bpu, int year)
+{
+    for (const EpiTable &t : tablesOf(bpu, year))
+        m_tables.erase(t.key);
+}
+
+QStringList epiLabels(const StudyContext &ctx)
+{
+    QStringList labels;
+    if (ctx.ArrAsgYld.isArray()) {
+        const vb::VArray &a = ctx.ArrAsgYld.array();
+        for (int i = a.lbound(1); i <= a.ubound(1); ++i) {
+            const vb::Variant &v = a(i);
+            if (!v.isNull() && !v.isEmpty() && !v.toString().trimmed().isEmpty())
+                labels << v.toString().trimmed();
+        }
+    }
+    labels.sort(Qt::CaseSensitive);
+    return labels;
+}
+
+std::optional<double> rateFactor(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return 1.0;
+    bool ok = false;
+    const qlonglong n = t.toLongLong(&ok);
+    if (!ok || n < 1 || n > 1000000000LL)
+        return std::nullopt;
+    return double(n);
+}
+
+EpiCells epiCells(const EpiTable &table, int labelCount, double incRate, double prvRate)
+{
+    EpiCells cells(size_t(labelCount), QStringList(EpiMeasureCount, QString()));
+    for (int k = 0; k < labelCount && k < int(table.rows.size()); ++k)
+        for (int m = 0; m < EpiMeasureCount; ++m) {
+            const std::optional<double> &v = table.rows[size_t(k)][size_t(m)];
+            if (!v)
+                continue;
+            const double shown = m == EpiI ? *v * incRate : m == EpiP ? *v * prvRate : *v;
+            cells[size_t(k)][m] = valueText(shown, isSingle(m));
+        }
+    return cells;
+}
+
+void rescaleCells(EpiCells &cells, int measure, double oldRate, double newRate)
+{
+    if (oldRate == newRate || oldRate == 0)
+        return;
+    for (QStringList &row : cells) {
+        const QString t = row.value(measure);
+        if (t.trimmed().isEmpty())
+            continue;
+        if (const auto v = sheetNumber(t))
+            row[measure] = sheetText(*v / oldRate * newRate);
+    }
+}
+
+QString epiValueFault(int measure, double value)
+{
+    if (!std::isfinite(value) || value < 0)
+        return QStringLiteral("must be a number from 0");
+    if (measure == EpiP && value > 1)
+        return QStringLiteral("must not exceed 1 per person");
+    if (measure >= EpiAgo && value > kMaxYears)
+        return QStringLiteral("must be from 0 to %1 years").arg(int(kMaxYears));
+    return QString();
+}
+
+EpiParsed epiTableFromCells(const EpiKey &key, const QStringList &labels, const EpiCells &cells, double incRate,
+                            double prvRate)
+{
+    EpiParsed out;
+    EpiTable t;
+    t.key = key;
+    t.rows.resize(size_t(labels.size()));
+    const QStringList headings = epiHeadings();
+    for (int k = 0; k < labels.size(); ++k)
+        for (int m = 0; m < EpiMeasureCount; ++m) {
+            const QString text = k < int(cells.size()) ? cells[size_t(k)].value(m) : QString();
+            if (text.trimmed().isEmpty())
+                continue;
+            const std::optional<double> v = sheetNumber(text);
+            const double stored = !v ? 0 : m == EpiI ? *v / incRate : m == EpiP ? *v / prvRate : *v;
+            const QString why = !v ? QStringLiteral("is not a number") : epiValueFault(m, stored);
+            if (!why.isEmpty()) {
+                out.fault = CellFault{k, m + 1,
+                                      headings[m + 1] + QStringLiteral(" for ") + labels[k] + QStringLiteral(": \"")
+                                          + text + QStringLiteral("\" ") + why};
+                return out;
+            }
+            t.rows[size_t(k)][size_t(m)] = stored;
+        }
+    out.table = std::move(t);
+    return out;
+}
+
+QString epiTableFor(const EpiKey &key, const QString &epiTable)
+{
+    if (key.isSequela())
+        return QStringLiteral("DatADWSqla");
+    return epiTable.trimmed().isEmpty() ? QStringLiteral("DatADW") : epiTable.trimmed();
+}
+
+EpiLoaded loadEpiTable(db::Database &db, const QString &epiTable, const EpiKey &key, const QStringList &labels)
+{
+    EpiLoaded out;
+    out.table.key = key;
+    out.table.rows.resize(size_t(labels.size()));
+    db::Recordset rs = db.openRecordset(QStringLiteral("SELECT ASG, i, P, ago, DURN, agp FROM %1 WHERE %2 ORDER BY ASG")
+                                            .arg(db::quoteTableName(epiTableFor(key, epiTable)), keyWhere(key)),
+                                        keyParams(key));
+    std::vector<std::pair<int, EpiValues>> placed;
+    for (; !rs.eof(); rs.moveNext()) {
+        out.found = true;
+        const QString asg = rs.value(0).isNull() ? QString() : rs.value(0).toString();
+        const int k = labelIndex(labels, asg);
+        if (k < 0) {
+            out.foreign << asg.trimmed();
+            continue;
+        }
+        EpiValues v;
+        for (int m = 0; m < EpiMeasureCount; ++m) {
+            const vb::Variant cell = rs.value(m + 1);
+            if (!cell.isNull() && !cell.isEmpty())
+                v[size_t(m)] = isSingle(m) ? double(cell.toSingle()) : cell.toDouble();
+        }
+        placed.emplace_back(k, v);
+    }
+    if (out.foreign.isEmpty())
+        for (const auto &[k, v] : placed)
+            out.table.rows[size_t(k)] = v;
+    return out;
+}
+
+int deleteEpiRows(db::Database &db, const QString &epiTable, const EpiKey &key)
+{
+    db.execute(
+        QStringLiteral("DELETE FROM %1 WHERE %2").arg(db::quoteTableName(epiTableFor(key, epiTable)), keyWhere(key)),
+        keyParams(key));
+    return db.recordsAffected();
+}
+
+int storeEpiTables(db::Database &db, const QString &epiTable, const std::vector<EpiTable> &tables,
+                   const QStringList &labels)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const vb::Variant today = vb::Variant::date(QDateTime(now.date(), QTime(0, 0)));
+    const vb::Variant stamp = vb::Variant::date(QDateTime(now.date(), QTime(now.time().hour(), now.time().minute(),
+                                                                            now.time().second())));
+    int written = 0;
+    db.begin();
+    try {
+        for (const EpiTable &t : tables) {
+            const QString table = db::quoteTableName(epiTableFor(t.key, epiTable));
+            for (int k = 0; k < labels.size() && k < int(t.rows.size()); ++k) {
+                db::Params values;
+                for (int m = 0; m < EpiMeasureCount; ++m) {
+                    const std::optional<double> &v = t.rows[size_t(k)][size_t(m)];
+                    values.push_back(!v ? vb::Variant::null() : isSingle(m) ? vb::Variant(float(*v)) : vb::Variant(*v));
+                }
+                values.push_back(t.key.isSequela() ? stamp : today);
+                db::Params where = keyParams(t.key);
+                where.push_back(vb::Variant(labels[k]));
+                const QString match = keyWhere(t.key) + QStringLiteral(" AND UPPER(TRIM(ASG)) = UPPER(?)");
+                db::Params upd = values;
+                upd.insert(upd.end(), where.begin(), where.end());
+                db.execute(QStringLiteral("UPDATE %1 SET i = ?, P = ?, ago = ?, DURN = ?, agp = ?, UpdDt = ? WHERE %2")
+                               .arg(table, match),
+                           upd);
+                if (db.recordsAffected() == 0) {
+                    db::Params ins = {vb::Variant(t.key.bpu), vb::Variant(t.key.year), vb::Variant(t.key.cause)};
+                    if (t.key.isSequela())
+                        ins.push_back(vb::Variant(t.key.sequela));
+                    ins.push_back(vb::Variant(labels[k]));
+                    ins.insert(ins.end(), values.begin(), values.end());
+                    db.execute(QStringLiteral("INSERT INTO %1 (BPUID, YEAR, COBCd, %2ASG, i, P, ago, DURN, agp, UpdDt) "
+                                              "VALUES (?, ?, ?, %3?, ?, ?, ?, ?, ?, ?)")
+                                   .arg(table, t.key.isSequela() ? QStringLiteral("SqlaCd, ") : QString(),
+                                        t.key.isSequela() ? QStringLiteral("?, ") : QString()),
+                               ins);
+                }
+                ++written;
+            }
+        }
+        db.commit();
+    } catch (...) {
+        db.rollback();
+        throw;
+    }
+    return written;
+}
+
+std::vector<EpiCause> epiCauses(db::Database &db, const StudyContext &ctx)
+{
+    std::vector<EpiCause> out;
+    if (!ctx.MtxCobCd.isArray())
+        return out;
+    const vb::VArray &m = ctx.MtxCobCd.array();
+    for (int i = m.lbound(1); i <= m.ubound(1); ++i) {
+        EpiCause c;
+        c.code = m(i, m.lbound(2)).toString().trimmed();
+        db::Recordset name = db.openRecordset(
+            QStringLiteral("SELECT Disease FROM _DctBDM WHERE UPPER(TRIM(CobCd)) = UPPER(?)"), {vb::Variant(c.code)});
+        if (!name.eof() && !name.value(0).isNull())
+            c.name = name.value(0).toString();
+        db::Recordset sq = db.openRecordset(
+            QStringLiteral("SELECT DISTINCT s.SqlaCd, s.Sequela FROM _DctBDMSqla s JOIN _MapBDMSqla m "
+                           "ON UPPER(TRIM(m.SqlaCd)) = UPPER(TRIM(s.SqlaCd)) "
+                           "WHERE UPPER(TRIM(m.cobcd)) = UPPER(?) ORDER BY s.SqlaCd"),
+            {vb::Variant(c.code)});
+        for (; !sq.eof(); sq.moveNext())
+            c.sequelae.push_back(EpiSequela{sq.value(0).toString().trimmed(),
+                                            sq.value(1).isNull() ? QString() : sq.value(1).toString()});
+        out.push_back(std::move(c));
+    }
+    return out;
+}
+
+bool SheetCursor::move(Move m)
+{
+    if (m_count <= 0)
+        return false;
+    switch (m) {
+    case First: m_index = 0; return true;
+    case Last: m_index = m_count - 1; return true;
+    case Previous:
+        if (m_index == 0)
+            return false;
+        --m_index;
+        return true;
+    case Next:
+        if (m_index + 1 >= m_count)
+            return false;
+        ++m_index;
+        return true;
+    }
+    return false;
+}
+
+} // namespace vorn
