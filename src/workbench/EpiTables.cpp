@@ -99,6 +99,14 @@ std::vector<EpiTable> EpiHeld::tablesOf(const QString &bpu, int year) const
     return out;
 }
 
+std::vector<EpiTable> EpiHeld::all() const
+{
+    std::vector<EpiTable> out;
+    for (const auto &[key, t] : m_tables)
+        out.push_back(t);
+    return out;
+}
+
 void EpiHeld::removeAllOf(const QString &bpu, int year)
 {
     for (const EpiTable &t : tablesOf(bpu, year))

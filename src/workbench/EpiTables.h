@@ -57,6 +57,8 @@ public:
     // The tables of one BPU and year, causes and sequelae, in key order.
     std::vector<EpiTable> tablesOf(const QString &bpu, int year) const;
     void removeAllOf(const QString &bpu, int year);
+    std::vector<EpiTable> all() const;
+    bool empty() const { return m_tables.empty(); }
     bool hasAnyOf(const QString &bpu, int year) const { return !tablesOf(bpu, year).empty(); }
 
 private:

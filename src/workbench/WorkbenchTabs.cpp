@@ -1,32 +1,18 @@
-// The epidemiological and disability-weight pages of the inputs window, until they are built.
+// The epidemiological and disability-weight pages of the inputs window.
 #include "workbench/WorkbenchTabs.h"
-#include <QLabel>
-#include <QVBoxLayout>
+#include "workbench/DwtPage.h"
+#include "workbench/EpiPage.h"
 
 namespace vorn {
 
-namespace {
-
-WorkbenchPage *placeholder(WorkbenchContext &context)
-{
-    auto *page = new WorkbenchPage(context);
-    auto *layout = new QVBoxLayout(page);
-    auto *label = new QLabel(QStringLiteral("This function is not available yet"), page);
-    label->setAlignment(Qt::AlignCenter);
-    layout->addWidget(label);
-    return page;
-}
-
-} // namespace
-
 WorkbenchPage *makeEpiTab(WorkbenchContext &context)
 {
-    return placeholder(context);
+    return new EpiPage(context);
 }
 
 WorkbenchPage *makeDwtTab(WorkbenchContext &context)
 {
-    return placeholder(context);
+    return new DwtPage(context);
 }
 
 } // namespace vorn

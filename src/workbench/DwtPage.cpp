@@ -1,0 +1,298 @@
+// The Disability Weights tab over DwtSheet and DwtImport.
+#include "workbench/DwtPage.h"
+#include "platform/grid/FlexGrid.h"
+#include "platform/grid/GridFit.h"
+#include "platform/ui/GuardHandler.h"
+#include "platform/ui/Prompter.h"
+#include "workbench/DwtImport.h"
+#include "workbench/EpiGridKeys.h"
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vorn {
+
+namespace {
+
+QPushButton *button(const char *text, const char *tip, const char *name)
+{
+    auto *b = new QPushButton(QString::fromLatin1(text));
+    if (tip)
+        b->setToolTip(QString::fromLatin1(tip));
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
+}
+
+} // namespace
+
+DwtPage::DwtPage(WorkbenchContext &context, QWidget *parent) : WorkbenchPage(context, parent)
+{
+    setObjectName(QStringLiteral("DwtPage"));
+    auto *v = new QVBoxLayout(this);
+    auto *head = new QGridLayout;
+    head->addWidget(new QLabel(QStringLiteral("Study ID:")), 0, 0);
+    head->addWidget(Txtstudyid = new QLineEdit, 0, 1);
+    head->addWidget(new QLabel(QStringLiteral("Year")), 0, 2);
+    head->addWidget(txtStudyyear = new QLineEdit, 0, 3);
+    head->addWidget(new QLabel(QStringLiteral("Cob Code :")), 1, 0);
+    head->addWidget(lblCobcd = new QLabel, 1, 1);
+    head->addWidget(new QLabel(QStringLiteral("Cob Name :")), 1, 2);
+    head->addWidget(lblcobname = new QLabel, 1, 3);
+    head->setColumnStretch(3, 1);
+    Txtstudyid->setObjectName(QStringLiteral("Txtstudyid"));
+    txtStudyyear->setObjectName(QStringLiteral("txtStudyyear"));
+    lblCobcd->setObjectName(QStringLiteral("lblCobcd"));
+    lblcobname->setObjectName(QStringLiteral("lblcobname"));
+    Txtstudyid->setReadOnly(true);
+    txtStudyyear->setReadOnly(true);
+    v->addLayout(head);
+    MSFlgDWT = new grid::FlexGrid;
+    MSFlgDWT->setObjectName(QStringLiteral("MSFlgDWT"));
+    v->addWidget(MSFlgDWT, 1);
+    m_keys = new EpiGridKeys(*MSFlgDWT, 2, [this] {
+        m_dirty = true;
+        updateButtons();
+    });
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(Command6 = button("|<", "Move First", "Command6"));
+    buttons->addWidget(Command1 = button("<", "Move Previous", "Command1"));
+    buttons->addWidget(Command2 = button(">", "Move Next", "Command2"));
+    buttons->addWidget(Command4 = button(">|", "Move Last", "Command4"));
+    buttons->addSpacing(12);
+    buttons->addWidget(cmdConfrm = button("Confirm", nullptr, "cmdConfrm"));
+    buttons->addWidget(CmdUpdateDwt = button("Update", nullptr, "CmdUpdateDwt"));
+    buttons->addWidget(cmdImportdwt = button(" Import", nullptr, "cmdImportdwt"));
+    buttons->addStretch(1);
+    v->addLayout(buttons);
+    cmdConfrm->setEnabled(false);
+    CmdUpdateDwt->setEnabled(false);
+    connect(Command6, &QPushButton::clicked, this, [this] { guarded([&] { move(SheetCursor::First); }); });
+    connect(Command1, &QPushButton::clicked, this, [this] { guarded([&] { move(SheetCursor::Previous); }); });
+    connect(Command2, &QPushButton::clicked, this, [this] { guarded([&] { move(SheetCursor::Next); }); });
+    connect(Command4, &QPushButton::clicked, this, [this] { guarded([&] { move(SheetCursor::Last); }); });
+    connect(cmdConfrm, &QPushButton::clicked, this, [this] { guarded([&] { cmdConfrm_Click(); }); });
+    connect(CmdUpdateDwt, &QPushButton::clicked, this, [this] { guarded([&] { CmdUpdateDwt_Click(); }); });
+    connect(cmdImportdwt, &QPushButton::clicked, this, [this] { guarded([&] { cmdImportdwt_Click(); }); });
+}
+
+void DwtPage::guarded(const std::function<void()> &fn)
+{
+    ui::guardHandler(fn, ui::plainError());
+}
+
+void DwtPage::entered()
+{
+    Txtstudyid->setText(wb.ctx.sBDSId);
+    txtStudyyear->setText(QString::number(wb.year()));
+    m_columns = dwtColumns(wb.ctx);
+    m_codes = dwtCauseCodes(wb.ctx);
+    grid::FlexGridModel &g = MSFlgDWT->model();
+    g.setCols(int(m_columns.size()) + 2);
+    g.setFixedCols(2);
+    for (int c = 0; c < m_columns.size(); ++c) {
+        g.setTextMatrix(0, c + 2, m_columns[c]);
+        g.setColWidth(c + 2, 900);
+    }
+    g.setColWidth(0, 1290);
+    g.setColWidth(1, 3200);
+    // The tab shows the first cause, and the buttons go on from there.
+    m_cursor.reset(int(m_codes.size()));
+    show();
+}
+
+bool DwtPage::mayLeave()
+{
+    keepShown();
+    return true;
+}
+
+void DwtPage::closing(bool)
+{
+    keepShown();
+    if (m_held.empty())
+        return;
+    if (ui::prompter().msgBox(QStringLiteral("The disability weights typed or imported have not been stored. Store "
+                                             "them in the database now?"),
+                              ui::vbYesNo + ui::vbQuestion)
+        == ui::vbYes)
+        guarded([&] { store(QString()); });
+    m_held.clear();
+}
+
+std::vector<DwtRow> DwtPage::shownRows() const
+{
+    std::vector<DwtRow> rows = m_shown.rows;
+    const grid::FlexGridModel &g = MSFlgDWT->model();
+    for (size_t r = 0; r < rows.size() && int(r) + 1 < g.rows(); ++r) {
+        rows[r].cells.clear();
+        for (int c = 0; c < m_columns.size(); ++c)
+            rows[r].cells << g.textMatrix(int(r) + 1, c + 2);
+    }
+    return rows;
+}
+
+void DwtPage::keepShown()
+{
+    if (!m_dirty)
+        return;
+    for (const DwtRow &row : shownRows())
+        m_held.store(row);
+    m_dirty = false;
+}
+
+void DwtPage::show()
+{
+    if (m_codes.isEmpty()) {
+        updateButtons();
+        return;
+    }
+    const QString code = m_codes[m_cursor.index()];
+    lblCobcd->setText(code);
+    DwtCause c = dwtCause(wb.db, code, int(m_columns.size()));
+    if (!c.known) {
+        ui::prompter().msgBox(QStringLiteral("No Cause Of Death  has been setup for the current Study"),
+                              ui::vbInformation);
+        return;
+    }
+    lblcobname->setText(c.name);
+    loadDwt(wb.db, wb.ctx.sBDSId, wb.year(), m_columns, c.rows);
+    m_held.overlay(c.rows);
+    m_shown = c;
+    grid::FlexGridModel &g = MSFlgDWT->model();
+    g.setRows(int(c.rows.size()) + 1);
+    g.setTextMatrix(0, 0, c.hasSequelae ? QStringLiteral("Sequla Code") : QStringLiteral("Cob Code"));
+    g.setTextMatrix(0, 1, c.hasSequelae ? QStringLiteral("Sequla Name") : QStringLiteral("Cob Name"));
+    for (size_t r = 0; r < c.rows.size(); ++r) {
+        g.setTextMatrix(int(r) + 1, 0, c.rows[r].code);
+        g.setTextMatrix(int(r) + 1, 1, c.rows[r].name);
+        for (int k = 0; k < m_columns.size(); ++k)
+            g.setTextMatrix(int(r) + 1, k + 2, c.rows[r].cells.value(k));
+    }
+    g.setRow(1);
+    g.setCol(2);
+    grid::widenColsToText(*MSFlgDWT);
+    m_keys->reset();
+    m_dirty = false;
+    updateButtons();
+}
+
+void DwtPage::move(SheetCursor::Move m)
+{
+    keepShown();
+    if (m_cursor.move(m))
+        show();
+    updateButtons();
+}
+
+bool DwtPage::store(const QString &success)
+{
+    keepShown();
+    const std::vector<DwtRow> rows = m_held.rows();
+    const DwtStoreResult r = storeDwt(wb.db, wb.ctx.sBDSId, wb.year(), m_columns, rows);
+    if (r.fault) {
+        ui::prompter().msgBox(r.fault->message, ui::vbExclamation);
+        return false;
+    }
+    m_held.clear();
+    if (!success.isEmpty())
+        ui::prompter().msgBox(success, ui::vbInformation);
+    show();
+    return true;
+}
+
+void DwtPage::cmdConfrm_Click()
+{
+    store(QStringLiteral("Data is stored in the table"));
+}
+
+void DwtPage::CmdUpdateDwt_Click()
+{
+    store(QStringLiteral("The data in the grid is successfully updated in the datdwt  Table of database  ")
+          + wb.db.path());
+}
+
+void DwtPage::cmdImportdwt_Click()
+{
+    keepShown();
+    const QString level = wb.ctx.sBPUDscrptr.isEmpty() ? QStringLiteral("BPU") : wb.ctx.sBPUDscrptr;
+    ui::FileDialogRequest req;
+    req.title = QStringLiteral("Import DWT  data for the current  ") + level + QStringLiteral(" from");
+    req.filter = QStringLiteral("Lotus Worksheet(*.WK1)|*.WK1|Excel Worksheet(*.xls)|*.xls|Access "
+                                "Database(*.mdb)|*.mdb|Database File(*.dbf)|*.dbf|Text Files(*.txt)|*.txt");
+    req.flags = ui::cdlOFNHideReadOnly | ui::cdlOFNFileMustExist;
+    req.initialDir = wb.settings.sImpDataPath;
+    req.fileName = m_lastImport;
+    const ui::FileDialogResult chosen = ui::prompter().getOpenFileName(req);
+    if (chosen.cancelled)
+        return;
+    m_lastImport = chosen.fileName;
+    const ImportKind kind = importKind(chosen.fileName);
+    const QString layout = QStringLiteral("SqlaCode, SqlaName and one weight for each of ")
+                           + m_columns.join(QStringLiteral(", "));
+    QString question;
+    switch (kind) {
+    case ImportKind::Dbf:
+        question = QStringLiteral("Are you sure that the Database File selected is in the format ") + layout
+                   + QStringLiteral(" match with those in the grid?");
+        break;
+    case ImportKind::Wk1:
+        question = QStringLiteral("Are you sure that the Lotus Worksheet selected is in the format ") + layout
+                   + QStringLiteral(" (range DWT) match with those in the grid?");
+        break;
+    case ImportKind::Xls:
+        question = QStringLiteral("Are you sure that the Excel Worksheet selected is in the format ") + layout
+                   + QStringLiteral(" (range DWT) match with those in the grid?");
+        break;
+    case ImportKind::Database:
+        question = QStringLiteral("Are you sure that the Access Database selected is in the format ") + layout
+                   + QStringLiteral(" (table DWT) match with those in the grid?");
+        break;
+    case ImportKind::Text:
+        question = QStringLiteral("Are you sure that the Text File selected is in the format dwsid;Sqlacd;Sequela "
+                                  "and the Age Groups(")
+                   + m_columns.join(QLatin1Char(';')) + QStringLiteral(") match with those in the grid?");
+        break;
+    case ImportKind::None:
+        ui::prompter().msgBox(QStringLiteral("The file chosen is not one of the kinds listed: nothing was imported."),
+                              ui::vbExclamation);
+        return;
+    }
+    if (ui::prompter().msgBox(question, ui::vbYesNoCancel + ui::vbExclamation) != ui::vbYes)
+        return;
+    QStringList names;
+    std::vector<ImportRow> source;
+    try {
+        source = readImportRows(chosen.fileName, kind, dwtImportTable(kind, chosen.fileName), &names);
+    } catch (const vb::VbError &e) {
+        if (e.number() == 3011) {
+            ui::prompter().msgBox(QStringLiteral("Specified Table, Range or file dose not exist.\r make sure the "
+                                                 "given name is right"),
+                                  ui::vbInformation, QStringLiteral(" VORN:File not found error "));
+            return;
+        }
+        throw;
+    }
+    const DwtImportResult got = dwtImport(source, names, kind, wb.ctx.sBDSId, m_columns);
+    if (!got.fault.isEmpty()) {
+        ui::prompter().msgBox(got.fault);
+        return;
+    }
+    for (const DwtRow &row : got.rows)
+        m_held.store(row);
+    show();
+}
+
+void DwtPage::updateButtons()
+{
+    Command1->setEnabled(m_cursor.canPrevious());
+    Command2->setEnabled(m_cursor.canNext());
+    const bool pending = m_dirty || !m_held.empty();
+    const bool stored = dwtStored(wb.db, wb.ctx.sBDSId, wb.year());
+    cmdConfrm->setEnabled(pending && !stored);
+    CmdUpdateDwt->setEnabled(pending && stored);
+}
+
+} // namespace vorn

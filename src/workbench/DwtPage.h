@@ -1,0 +1,61 @@
+// DwtPage: the "&Disability &Weights" tab of the inputs window: the weights of the current study and year, one
+// cause at a time (a row per sequela, or the cause's own row), one column per age group. Moving between causes
+// keeps what was typed; an import holds its rows by code; "Confirm" (nothing stored yet for the study and year)
+// and "Update" write the held and shown weights for the study and year. The storing is DwtSheet's.
+#pragma once
+#include "workbench/DwtSheet.h"
+#include "workbench/EpiTables.h"
+#include "workbench/WorkbenchTabs.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace vorn {
+
+namespace grid {
+class FlexGrid;
+}
+class EpiGridKeys;
+
+class DwtPage : public WorkbenchPage
+{
+public:
+    explicit DwtPage(WorkbenchContext &context, QWidget *parent = nullptr);
+
+    void entered() override;
+    bool mayLeave() override;
+    void closing(bool accepted) override;
+
+    // ---- controls, named as the window names them
+    grid::FlexGrid *MSFlgDWT = nullptr;
+    QLineEdit *Txtstudyid = nullptr, *txtStudyyear = nullptr;
+    QLabel *lblCobcd = nullptr, *lblcobname = nullptr;
+    QPushButton *Command6 = nullptr, *Command1 = nullptr, *Command2 = nullptr, *Command4 = nullptr,
+                *CmdUpdateDwt = nullptr, *cmdConfrm = nullptr, *cmdImportdwt = nullptr;
+
+    // ---- handlers (tests call them as a click would)
+    void move(SheetCursor::Move move);
+    void cmdConfrm_Click();
+    void CmdUpdateDwt_Click();
+    void cmdImportdwt_Click();
+
+    std::vector<DwtRow> shownRows() const;
+
+private:
+    void show();
+    void keepShown();
+    bool store(const QString &success);
+    void updateButtons();
+    void guarded(const std::function<void()> &fn);
+
+    QStringList m_columns, m_codes;
+    SheetCursor m_cursor;
+    DwtCause m_shown;
+    DwtHeld m_held;
+    bool m_dirty = false;
+    EpiGridKeys *m_keys = nullptr;
+    QString m_lastImport;
+};
+
+} // namespace vorn

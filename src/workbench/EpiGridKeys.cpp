@@ -1,0 +1,101 @@
+// Typing into the epidemiological and disability-weight grids.
+#include "workbench/EpiGridKeys.h"
+#include "platform/grid/FlexGrid.h"
+#include "platform/ui/KeyCodes.h"
+#include "platform/ui/Prompter.h"
+#include "workbench/SheetValues.h"
+
+namespace vorn {
+
+EpiGridKeys::EpiGridKeys(grid::FlexGrid &grid, int firstValueCol, std::function<void()> edited)
+    : QObject(&grid), m_grid(grid), m_first(firstValueCol), m_edited(std::move(edited))
+{
+    grid::FlexGridModel &g = grid.model();
+    connect(&g, &grid::FlexGridModel::enterCell, this, [this] { enterCell(); });
+    connect(&g, &grid::FlexGridModel::leaveCell, this, [this] { leaveCell(); });
+    connect(&g, &grid::FlexGridModel::keyPress, this, [this](int &key) { keyPress(key); });
+    reset();
+}
+
+void EpiGridKeys::reset()
+{
+    enterCell();
+}
+
+void EpiGridKeys::enterCell()
+{
+    m_oldText = m_grid.model().text();
+    m_fresh = !m_oldText.isEmpty();
+}
+
+void EpiGridKeys::leaveCell()
+{
+    grid::FlexGridModel &g = m_grid.model();
+    if (g.col() < m_first || g.row() < g.fixedRows())
+        return;
+    const QString t = g.text();
+    if (t.trimmed().isEmpty())
+        return;
+    // The number the text begins with, as the cell keeps it.
+    QString lead;
+    bool point = false;
+    for (QChar ch : t.trimmed()) {
+        if (ch.isDigit() || (ch == QLatin1Char('.') && !point)) {
+            point = point || ch == QLatin1Char('.');
+            lead += ch;
+        } else {
+            break;
+        }
+    }
+    const QString rewritten = sheetText(sheetNumber(QStringLiteral("0") + lead).value_or(0));
+    if (rewritten != t) {
+        g.setText(rewritten);
+        m_edited();
+    }
+}
+
+void EpiGridKeys::keyPress(int &key)
+{
+    grid::FlexGridModel &g = m_grid.model();
+    const int k = key;
+    key = 0;
+    const int r = g.row(), c = g.col();
+    if (k == ui::key::Return) {
+        if (c + 1 < g.cols())
+            g.setCol(c + 1);
+        else if (r + 1 < g.rows()) {
+            g.setRow(r + 1);
+            g.setCol(m_first);
+        }
+        g.ensureVisible(g.row(), g.col());
+        return;
+    }
+    if (c < m_first || r < g.fixedRows())
+        return;
+    QString text = g.text();
+    if (k == ui::key::Escape) {
+        text = m_oldText;
+    } else if (k == ui::key::Back) {
+        if (text.isEmpty())
+            return;
+        text.chop(1);
+    } else if ((k >= '0' && k <= '9') || k == '.') {
+        if (m_fresh)
+            text.clear();
+        m_fresh = false;
+        if (k == '.' && text.contains(QLatin1Char('.'))) {
+            ui::prompter().msgBox(QStringLiteral("Please enter valid input"), ui::vbInformation);
+            m_grid.setFocus();
+            return;
+        }
+        text += QChar(k);
+    } else {
+        return;
+    }
+    if (text != g.text()) {
+        g.setText(text);
+        m_edited();
+    }
+}
+
+} // namespace vorn

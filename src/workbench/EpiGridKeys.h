@@ -1,0 +1,37 @@
+// EpiGridKeys: the typing of the epidemiological and disability-weight grids. The first digit or point typed
+// into a cell that still shows its old text replaces it, later keys append; a second point is refused with
+// "Please enter valid input"; Backspace takes the last character; Escape brings the old text back; Enter moves
+// to the next cell (from the last column to the first value column of the next row); leaving a cell rewrites it
+// as its number (0.50 as 0.5, .5 as 0.5). Other keys, the minus sign included, change nothing.
+#pragma once
+#include <QObject>
+#include <QString>
+#include <functional>
+
+namespace vorn {
+
+namespace grid {
+class FlexGrid;
+}
+
+class EpiGridKeys : public QObject
+{
+public:
+    // firstValueCol: the first column that takes values; edited is called after every change of a cell.
+    EpiGridKeys(grid::FlexGrid &grid, int firstValueCol, std::function<void()> edited);
+    // Forget the text kept at the current cell (the grid was refilled).
+    void reset();
+
+private:
+    void enterCell();
+    void leaveCell();
+    void keyPress(int &key);
+
+    grid::FlexGrid &m_grid;
+    int m_first;
+    std::function<void()> m_edited;
+    QString m_oldText;
+    bool m_fresh = false;
+};
+
+} // namespace vorn

@@ -1,0 +1,243 @@
+// The Epidemiological and Disability Weights tabs reached through Study > Inputs in the program as main starts it:
+// two causes and a cause's sequelae typed across moves and confirmed land as exactly those rows; an import holds
+// its rows until Confirm; weights are stored for a second year next to the first, whatever other studies hold.
+#include "../app/ShellFixture.h"
+#include "EpiTestBed.h"
+#include "app/ShellForms.h"
+#include "platform/formats/ExchangeDriver.h"
+#include "platform/formats/FieldInference.h"
+#include "platform/grid/FlexGrid.h"
+#include "platform/ui/FormRegistry.h"
+#include "workbench/DwtPage.h"
+#include "workbench/EpiPage.h"
+#include "workbench/NewFrmInputs.h"
+#include <QAction>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+using namespace vorn;
+using namespace shelltest;
+using epitest::Table;
+
+namespace {
+
+// Types text into a cell through the grid's own key handling, then Enter.
+void type(grid::FlexGrid *g, int row, int col, const QString &text)
+{
+    auto &m = g->model();
+    m.setRow(row);
+    m.setCol(col);
+    for (QChar c : text)
+        m.userKeyPress(c.unicode());
+    m.userKeyPress(13);
+}
+
+struct Program {
+    ProgramFolder folder;
+    std::unique_ptr<ShellRun> run;
+    FRMMAINMENU *w = nullptr;
+    Program()
+    {
+        folder.writeSetup();
+        ProgramFolder::buildStudy(folder.dbPath(), false);
+        db::Database db;
+        db.open(folder.dbPath());
+        // Cause A02 has two sequelae; another study already holds weights.
+        for (const char *sql :
+             {"UPDATE _DctBDM SET Sqla = -1 WHERE CobCd = 'A02'",
+              "INSERT INTO _DctBDMSqla (SqlaCd, Sequela) VALUES ('A02S1', 'Acute')",
+              "INSERT INTO _DctBDMSqla (SqlaCd, Sequela) VALUES ('A02S2', 'Chronic')",
+              "INSERT INTO _MapBDMSqla (SqlaCd, cobcd) VALUES ('A02S1', 'A02')",
+              "INSERT INTO _MapBDMSqla (SqlaCd, cobcd) VALUES ('A02S2', 'A02')",
+              "INSERT INTO DatDwt (BDSId, YEAR, COBCd, ASG, Dwt) VALUES ('S9', 2000, 'A01', 'U0-4', 0.9)"})
+            db.execute(QString::fromLatin1(sql));
+        db.close();
+        run = std::make_unique<ShellRun>(folder.path);
+        w = run->start();
+    }
+    // Study > Inputs, BPU B1 chosen, with steps run while the window is up; the window is closed after them.
+    void openInputs(const std::function<void(NewFrmInputs &)> &steps)
+    {
+        run->ui.forms.setModalHook(QString::fromLatin1(formname::NewFrmInputs), [&](QWidget *form) {
+            auto *in = qobject_cast<NewFrmInputs *>(form);
+            ASSERT_NE(in, nullptr);
+            in->msflgBPU->model().setRow(1);
+            in->msflgBPU_DblClick();
+            steps(*in);
+            if (in->isVisible())
+                in->close();
+        });
+        w->item(QStringLiteral("mnu_studyInp"))->trigger();
+        QCoreApplication::processEvents();
+    }
+    Table rows(const QString &sql)
+    {
+        Table out;
+        db::Recordset rs = run->state.db.dbMain.openRecordset(sql);
+        for (; !rs.eof(); rs.moveNext()) {
+            std::vector<QString> r;
+            for (int c = 0; c < rs.fieldCount(); ++c) {
+                const vb::Variant v = rs.value(c);
+                r.push_back(v.isNull()                        ? QStringLiteral("NULL")
+                            : v.type() == vb::VarType::Single ? vb::CStr(v)
+                                                              : storedText(v));
+            }
+            out.push_back(r);
+        }
+        return out;
+    }
+};
+
+} // namespace
+
+TEST(EpiWindow, TwoCausesAndTheirSequelaeTypedAcrossMovesAreConfirmedAsExactlyThoseRows)
+{
+    Program p;
+    ASSERT_NE(p.w, nullptr);
+    auto &prompts = p.run->ui.prompter;
+    p.openInputs([&](NewFrmInputs &in) {
+        in.SSTabInputs->setCurrentIndex(3);
+        auto *epi = dynamic_cast<EpiPage *>(in.epiPage);
+        ASSERT_NE(epi, nullptr);
+        auto &g = epi->flex1->model();
+        ASSERT_EQ(g.rows(), 7);
+        EXPECT_EQ(g.textMatrix(0, 5), "Av.Age of Prev Cases");
+        EXPECT_EQ(g.textMatrix(2, 0), "F05-14");
+        EXPECT_EQ(epi->shownCause(), "A01");
+        EXPECT_FALSE(epi->ChkSqleOvrd->isChecked());
+        EXPECT_FALSE(epi->EpiTab->isTabEnabled(1));
+        EXPECT_FALSE(epi->cmdcommit->isEnabled());
+
+        // A01 per 1000 person-years; the average age of prevalent cases is an age, not a weight.
+        epi->txtIncRate->setText("1000");
+        type(epi->flex1, 1, 1, "2");
+        type(epi->flex1, 1, 3, "10");
+        type(epi->flex1, 1, 4, "3");
+        type(epi->flex1, 1, 5, "12");
+        type(epi->flex1, 4, 1, ".5");
+        EXPECT_EQ(g.textMatrix(4, 1), "0.5");
+        EXPECT_TRUE(epi->cmdcommit->isEnabled());
+
+        // Next cause: the typing of A01 is held, not dropped.
+        epi->cmdNext->click();
+        EXPECT_EQ(epi->shownCause(), "A02");
+        EXPECT_EQ(epi->EpiTab->tabText(0), "[A02] Disease");
+        EXPECT_FALSE(epi->cmdNext->isEnabled());
+        EXPECT_TRUE(epi->ChkSqleOvrd->isChecked());
+        EXPECT_EQ(g.textMatrix(1, 1), "");
+        type(epi->flex1, 6, 1, "4");
+        type(epi->flex1, 6, 2, "0.01");
+
+        // Its sequelae, one after the other.
+        epi->EpiTab->setCurrentIndex(1);
+        EXPECT_EQ(epi->lblSqleCD->text(), "A02S1");
+        type(epi->grdSqle, 1, 1, "0.1");
+        type(epi->grdSqle, 1, 5, "40");
+        epi->cmdSqNxt->click();
+        EXPECT_EQ(epi->lblSqleCD->text(), "A02S2");
+        EXPECT_EQ(epi->grdSqle->model().textMatrix(1, 1), "");
+        type(epi->grdSqle, 3, 2, "0.2");
+        epi->cmdSqPrev->click();
+        EXPECT_EQ(epi->grdSqle->model().textMatrix(1, 1), "0.1");
+        epi->EpiTab->setCurrentIndex(0);
+
+        epi->cmdPrev->click();
+        EXPECT_EQ(g.textMatrix(1, 1), "2");
+        EXPECT_TRUE(p.rows("SELECT * FROM DatADW").empty());
+        prompts.answerMsg(ui::vbOK, "Data stored into table successfully:");
+        epi->cmdcommit->click();
+        EXPECT_FALSE(epi->cmdcommit->isEnabled());
+        EXPECT_EQ(g.textMatrix(1, 1), "2"); // read back from the table
+    });
+    EXPECT_TRUE(prompts.unexpected().empty()) << prompts.texts().join('\n').toStdString();
+    EXPECT_EQ(p.rows("SELECT BPUID, YEAR, COBCd, ASG, i, P, ago, DURN, agp FROM DatADW WHERE i IS NOT NULL OR P "
+                     "IS NOT NULL OR ago IS NOT NULL ORDER BY COBCd, ASG"),
+              (Table{{"B1", "2000", "A01", "F0-4", "0.002", "NULL", "10", "3", "12"},
+                     {"B1", "2000", "A01", "M0-4", "0.0005", "NULL", "NULL", "NULL", "NULL"},
+                     {"B1", "2000", "A02", "M15-w", "0.004", "0.01", "NULL", "NULL", "NULL"}}));
+    EXPECT_EQ(p.rows("SELECT COUNT(*) FROM DatADW"), (Table{{"12"}}));
+    EXPECT_EQ(p.rows("SELECT COBCd, SqlaCd, ASG, i, P, agp FROM DatADWSqla WHERE i IS NOT NULL OR P IS NOT NULL "
+                     "ORDER BY SqlaCd"),
+              (Table{{"A02", "A02S1", "F0-4", "0.1", "NULL", "40"}, {"A02", "A02S2", "F15-w", "NULL", "0.2", "NULL"}}));
+}
+
+TEST(EpiWindow, AnImportIsHeldUntilConfirmAndABadFileLeavesConfirmOff)
+{
+    Program p;
+    auto &prompts = p.run->ui.prompter;
+    const QString good = QDir(p.folder.path).filePath("epi.txt");
+    QByteArray text;
+    for (const char *asg : {"F0-4", "F05-14", "F15-w", "M0-4", "M05-14", "M15-w"})
+        text += QByteArray("B1;2000;A01;") + asg + ";0.003;0.02;5;2;6;\r\n";
+    ASSERT_TRUE(vorntest::writeTextFile(good, text));
+    const QString bad = QDir(p.folder.path).filePath("bad.txt");
+    ASSERT_TRUE(vorntest::writeTextFile(bad, text.replace("A01;F05-14;0.003", "A01;F05-14;abc")));
+    p.openInputs([&](NewFrmInputs &in) {
+        in.SSTabInputs->setCurrentIndex(3);
+        auto *epi = dynamic_cast<EpiPage *>(in.epiPage);
+        ASSERT_NE(epi, nullptr);
+        prompts.answerFile(bad).answerMsg(ui::vbYes, "Text File").answerMsg(ui::vbOK, "Record 2: i \"abc\"");
+        epi->cmdImport->click();
+        EXPECT_FALSE(epi->cmdcommit->isEnabled());
+        prompts.answerFile(good).answerMsg(ui::vbNo, "Text File");
+        epi->cmdImport->click();
+        EXPECT_FALSE(epi->cmdcommit->isEnabled());
+
+        prompts.answerFile(good).answerMsg(ui::vbYes, "Text File").answerMsg(ui::vbOK, "Data Imported successfully:");
+        epi->cmdImport->click();
+        EXPECT_TRUE(epi->cmdcommit->isEnabled());
+        EXPECT_EQ(epi->flex1->model().textMatrix(2, 1), "0.003");
+        EXPECT_TRUE(p.rows("SELECT * FROM DatADW").empty());
+        prompts.answerMsg(ui::vbOK, "Data stored into table successfully:");
+        epi->cmdcommit->click();
+    });
+    EXPECT_TRUE(prompts.unexpected().empty()) << prompts.texts().join('\n').toStdString();
+    EXPECT_EQ(p.rows("SELECT COUNT(*), SUM(i) FROM DatADW WHERE COBCd = 'A01' AND P = 0.02"), (Table{{"6", "0.018"}}));
+}
+
+TEST(EpiWindow, WeightsOfASecondYearAreStoredNextToTheFirstWhateverOtherStudiesHold)
+{
+    Program p;
+    auto &prompts = p.run->ui.prompter;
+    auto enterWeights = [&](const char *a01, const char *acute) {
+        p.openInputs([&](NewFrmInputs &in) {
+            in.SSTabInputs->setCurrentIndex(4);
+            auto *dwt = dynamic_cast<DwtPage *>(in.dwtPage);
+            ASSERT_NE(dwt, nullptr);
+            auto &g = dwt->MSFlgDWT->model();
+            ASSERT_EQ(g.cols(), 5);
+            EXPECT_EQ(g.textMatrix(0, 0), "Cob Code");
+            EXPECT_EQ(g.textMatrix(0, 2), "U0-4");
+            EXPECT_EQ(g.textMatrix(0, 4), "U15-w");
+            EXPECT_EQ(g.textMatrix(1, 0), "A01");
+            type(dwt->MSFlgDWT, 1, 2, a01);
+            EXPECT_TRUE(dwt->cmdConfrm->isEnabled());
+            dwt->Command2->click();
+            EXPECT_EQ(g.textMatrix(0, 0), "Sequla Code");
+            ASSERT_EQ(g.rows(), 3);
+            EXPECT_EQ(g.textMatrix(2, 1), "Chronic");
+            type(dwt->MSFlgDWT, 1, 4, acute);
+            prompts.answerMsg(ui::vbOK, "Data is stored in the table");
+            dwt->cmdConfrm->click();
+            EXPECT_FALSE(dwt->cmdConfrm->isEnabled());
+            dwt->Command6->click();
+            EXPECT_EQ(g.textMatrix(1, 2), QString::fromLatin1(a01)); // read back from the table
+        });
+    };
+    enterWeights("0.25", "0.5");
+    p.run->state.ctx.iBDSYear = 2001;
+    enterWeights("0.3", "0.6");
+    EXPECT_TRUE(prompts.unexpected().empty()) << prompts.texts().join('\n').toStdString();
+    EXPECT_EQ(p.rows("SELECT BDSId, YEAR, COBCd, ASG, Dwt FROM DatDwt WHERE Dwt IS NOT NULL ORDER BY BDSId, YEAR, "
+                     "COBCd"),
+              (Table{{"S1", "2000", "A01", "U0-4", "0.25"},
+                     {"S1", "2000", "A02S1", "U15-w", "0.5"},
+                     {"S1", "2001", "A01", "U0-4", "0.3"},
+                     {"S1", "2001", "A02S1", "U15-w", "0.6"},
+                     {"S9", "2000", "A01", "U0-4", "0.9"}}));
+}
