@@ -60,7 +60,7 @@ DwtImportResult dwtImport(const std::vector<ImportRow> &source, const QStringLis
                                                                  : sheetNumber(text);
                 if (!v || *v < 0 || *v > 1)
                     return fail(r, QStringLiteral("%1 \"%2\" is not a weight between 0 and 1").arg(columns[c], text));
-                row.cells << sheetText(*v);
+                row.cells << epiNumberText(*v);
             } else {
                 row.cells << QString();
             }

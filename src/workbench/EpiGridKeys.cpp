@@ -3,7 +3,7 @@
 #include "platform/grid/FlexGrid.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Prompter.h"
-#include "workbench/SheetValues.h"
+#include "workbench/EpiTables.h"
 
 namespace vorn {
 
@@ -37,6 +37,13 @@ void EpiGridKeys::leaveCell()
     if (t.trimmed().isEmpty())
         return;
     // The number the text begins with, as the cell keeps it.
+    if (const auto whole = sheetNumber(t)) {
+        if (epiNumberText(*whole) != t) {
+            g.setText(epiNumberText(*whole));
+            m_edited();
+        }
+        return;
+    }
     QString lead;
     bool point = false;
     for (QChar ch : t.trimmed()) {
@@ -47,7 +54,7 @@ void EpiGridKeys::leaveCell()
             break;
         }
     }
-    const QString rewritten = sheetText(sheetNumber(QStringLiteral("0") + lead).value_or(0));
+    const QString rewritten = epiNumberText(sheetNumber(QStringLiteral("0") + lead).value_or(0));
     if (rewritten != t) {
         g.setText(rewritten);
         m_edited();

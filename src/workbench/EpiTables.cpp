@@ -5,6 +5,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/value/Runtime.h"
 #include <QDateTime>
+#include <algorithm>
 #include <cmath>
 
 namespace vorn {
@@ -20,7 +21,7 @@ QString valueText(double v, bool single)
 {
     if (single)
         return vb::CStr(vb::Variant(float(v)));
-    return sheetText(v);
+    return epiNumberText(v);
 }
 
 bool isSingle(int measure)
@@ -128,6 +129,24 @@ QStringList epiLabels(const StudyContext &ctx)
     return labels;
 }
 
+QString epiNumberText(double value)
+{
+    if (value == 0 || !std::isfinite(value))
+        return QStringLiteral("0");
+    QString t = QString::number(value, 'g', 15);
+    if (!t.contains(QLatin1Char('e')))
+        return t;
+    const int decimals = std::clamp(14 - int(std::floor(std::log10(std::abs(value)))), 0, 40);
+    t = QString::number(value, 'f', decimals);
+    if (t.contains(QLatin1Char('.'))) {
+        while (t.endsWith(QLatin1Char('0')))
+            t.chop(1);
+        if (t.endsWith(QLatin1Char('.')))
+            t.chop(1);
+    }
+    return t;
+}
+
 std::optional<double> rateFactor(const QString &text)
 {
     const QString t = text.trimmed();
@@ -163,7 +182,7 @@ void rescaleCells(EpiCells &cells, int measure, double oldRate, double newRate)
         if (t.trimmed().isEmpty())
             continue;
         if (const auto v = sheetNumber(t))
-            row[measure] = sheetText(*v / oldRate * newRate);
+            row[measure] = epiNumberText(*v / oldRate * newRate);
     }
 }
 

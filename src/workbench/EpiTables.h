@@ -71,6 +71,10 @@ QStringList epiLabels(const StudyContext &ctx);
 // Where a label (or heading) stands in a list, compared trimmed and without case; -1 when absent.
 int labelIndex(const QStringList &labels, const QString &label);
 
+// A number as the grids write it: at most 15 significant digits in plain decimals, never an exponent, since
+// the grids take digits and one point only.
+QString epiNumberText(double value);
+
 // A rate box's factor: an empty box counts 1; otherwise a whole number from 1. Nothing for other text.
 std::optional<double> rateFactor(const QString &text);
 

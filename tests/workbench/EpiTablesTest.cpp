@@ -64,6 +64,12 @@ TEST(EpiTables, RateBoxesScaleShownValuesAndAChangedBoxRescalesTheGrid)
     p = epiTableFromCells(stored.key, labels, shown, 100, 100);
     EXPECT_DOUBLE_EQ(*p.table->rows[0][EpiI], 0.003);
 
+    // The grids take digits and a point only, so no value is ever written with an exponent.
+    EXPECT_EQ(epiCells(EpiTable{stored.key, {EpiValues{0.000015, 1.5e-7, 0.1}}}, 1, 1, 1)[0],
+              (QStringList{"0.000015", "0.00000015", "0.1", "", ""}));
+    EXPECT_EQ(epiNumberText(123456.25), "123456.25");
+    EXPECT_EQ(epiNumberText(0.1 + 0.2), "0.3");
+
     struct Case {
         const char *text;
         std::optional<double> factor;

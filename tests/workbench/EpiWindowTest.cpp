@@ -8,7 +8,9 @@
 #include "platform/formats/FieldInference.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/ui/FormRegistry.h"
+#include "platform/ui/GTestServices.h"
 #include "workbench/DwtPage.h"
+#include "workbench/EpiGridKeys.h"
 #include "workbench/EpiPage.h"
 #include "workbench/NewFrmInputs.h"
 #include <QAction>
@@ -240,4 +242,40 @@ TEST(EpiWindow, WeightsOfASecondYearAreStoredNextToTheFirstWhateverOtherStudiesH
                      {"S1", "2001", "A01", "U0-4", "0.3"},
                      {"S1", "2001", "A02S1", "U15-w", "0.6"},
                      {"S9", "2000", "A01", "U0-4", "0.9"}}));
+}
+
+TEST(EpiGridKeys, TheFirstKeyReplacesEscapeRestoresAndLeavingRewritesTheNumber)
+{
+    ui::GTestServices ui;
+    grid::FlexGrid view;
+    auto &g = view.model();
+    g.setRows(3);
+    g.setCols(3);
+    int edits = 0;
+    EpiGridKeys keys(view, 1, [&] { ++edits; });
+    g.setTextMatrix(1, 1, "12");
+    g.setTextMatrix(2, 1, "0.00001");
+    g.setRow(1);
+    g.setCol(1);
+    keys.reset();
+    struct Step {
+        int key;
+        const char *cell;
+    };
+    for (const Step &s : {Step{'5', "5"}, Step{'5', "55"}, Step{27, "12"}, Step{'3', "123"}, Step{'-', "123"},
+                          Step{'a', "123"}, Step{8, "12"}, Step{'.', "12."}}) {
+        g.userKeyPress(s.key);
+        EXPECT_EQ(g.text(), s.cell) << s.key;
+    }
+    ui.prompter.answerMsg(ui::vbOK, "Please enter valid input");
+    g.userKeyPress('.');
+    EXPECT_EQ(g.text(), "12.");
+    g.setCol(2); // leaving rewrites the number
+    EXPECT_EQ(g.textMatrix(1, 1), "12");
+    // A small value shown in plain decimals survives entering and leaving its cell.
+    g.setRow(2);
+    g.setCol(1);
+    g.setCol(2);
+    EXPECT_EQ(g.textMatrix(2, 1), "0.00001");
+    EXPECT_GT(edits, 0);
 }
