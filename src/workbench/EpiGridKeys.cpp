@@ -3,6 +3,7 @@
 #include "platform/grid/FlexGrid.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Prompter.h"
+#include "util/mnupopup.h"
 #include "workbench/EpiTables.h"
 
 namespace vorn {
@@ -14,6 +15,16 @@ EpiGridKeys::EpiGridKeys(grid::FlexGrid &grid, int firstValueCol, std::function<
     connect(&g, &grid::FlexGridModel::enterCell, this, [this] { enterCell(); });
     connect(&g, &grid::FlexGridModel::leaveCell, this, [this] { leaveCell(); });
     connect(&g, &grid::FlexGridModel::keyPress, this, [this](int &key) { keyPress(key); });
+    connect(&g, &grid::FlexGridModel::keyDown, this, [this](int &key, int) { keyDown(key); });
+    connect(&g, &grid::FlexGridModel::mouseDown, this, [this](int button, int, float, float) {
+        if (button != grid::flex::RightButton)
+            return;
+        if (mnupopup *menus = popupMenus()) {
+            menus->doPop(m_grid);
+            // A paste or a removal may have changed cells.
+            m_edited();
+        }
+    });
     reset();
 }
 
@@ -59,6 +70,23 @@ void EpiGridKeys::leaveCell()
         g.setText(rewritten);
         m_edited();
     }
+}
+
+void EpiGridKeys::keyDown(int &key)
+{
+    if (key != ui::key::Delete)
+        return;
+    key = 0;
+    grid::FlexGridModel &g = m_grid.model();
+    bool changed = false;
+    for (int r = std::max(g.selTop(), g.fixedRows()); r <= g.selBottom(); ++r)
+        for (int c = std::max(g.selLeft(), m_first); c <= g.selRight(); ++c)
+            if (!g.textMatrix(r, c).isEmpty()) {
+                g.setTextMatrix(r, c, QString());
+                changed = true;
+            }
+    if (changed)
+        m_edited();
 }
 
 void EpiGridKeys::keyPress(int &key)

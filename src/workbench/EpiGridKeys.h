@@ -2,7 +2,9 @@
 // into a cell that still shows its old text replaces it, later keys append; a second point is refused with
 // "Please enter valid input"; Backspace takes the last character; Escape brings the old text back; Enter moves
 // to the next cell (from the last column to the first value column of the next row); leaving a cell rewrites it
-// as its number (0.50 as 0.5, .5 as 0.5). Other keys, the minus sign included, change nothing.
+// as its number (0.50 as 0.5, .5 as 0.5). Other keys, the minus sign included, change nothing. Delete empties
+// the selected value cells (rows stay, so every row keeps its age-sex group); the right button opens the grids'
+// shared edit menu.
 #pragma once
 #include <QObject>
 #include <QString>
@@ -26,6 +28,7 @@ private:
     void enterCell();
     void leaveCell();
     void keyPress(int &key);
+    void keyDown(int &key);
 
     grid::FlexGrid &m_grid;
     int m_first;

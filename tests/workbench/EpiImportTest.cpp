@@ -98,6 +98,30 @@ TEST(EpiImport, EachTableKindGivesHeldTablesOfTheBpuAndYearOnly)
     }
 }
 
+TEST(EpiImport, EachTableKindGivesTheSequelaRowsWithTheirCodes)
+{
+    for (ImportKind kind : {ImportKind::Wk1, ImportKind::Xls, ImportKind::Dbf, ImportKind::Database}) {
+        SCOPED_TRACE(int(kind));
+        Bed b;
+        std::vector<QList<vb::Variant>> rows;
+        for (const char *sq : {"B02S2", "b02s1"})
+            for (auto r : causeRows("B1", 2000, "B02", 0.01)) {
+                r.insert(3, vb::Variant(sq));
+                rows.push_back(r);
+            }
+        QStringList header = kEpiHeader;
+        header.insert(3, "sqlacd");
+        const QString path = writeSource(kind, b.dir->path(), "B1", sheet(header, rows));
+        const auto source = readImportRows(path, kind, epiImportTable(kind, "B1", "B1"));
+        const EpiImportResult got = epiImport(source, "B1", 2000, kLabels, epiCauses(b.db, b.ctx), true);
+        ASSERT_TRUE(got.fault.isEmpty()) << got.fault.toStdString();
+        ASSERT_EQ(got.tables.size(), 2u);
+        EXPECT_EQ(got.tables[0].key, epiKey("B1", 2000, "B02", "B02S1"));
+        EXPECT_EQ(got.tables[1].key, epiKey("B1", 2000, "B02", "B02S2"));
+        EXPECT_DOUBLE_EQ(*got.tables[1].rows[5][EpiI], 0.015);
+    }
+}
+
 TEST(EpiImport, TextLinesAndSequelaRowsCarryTheirOwnCodes)
 {
     Bed b;

@@ -278,4 +278,96 @@ TEST(EpiGridKeys, TheFirstKeyReplacesEscapeRestoresAndLeavingRewritesTheNumber)
     g.setCol(2);
     EXPECT_EQ(g.textMatrix(2, 1), "0.00001");
     EXPECT_GT(edits, 0);
+    // Delete empties the selected value cells and leaves the labels and the rows.
+    g.setTextMatrix(1, 0, "F0-4");
+    g.setRow(1);
+    g.setCol(0);
+    g.setRowSel(2);
+    g.setColSel(2);
+    g.userKeyDown(46, 0);
+    EXPECT_EQ(g.rows(), 3);
+    EXPECT_EQ(g.textMatrix(1, 0), "F0-4");
+    EXPECT_EQ(g.textMatrix(1, 1), "");
+    EXPECT_EQ(g.textMatrix(2, 1), "");
+}
+
+TEST(EpiWindow, HeldRowsWaitForConfirmAndOutliveOkWhileHoldInMemoryIsOn)
+{
+    Program p;
+    auto &prompts = p.run->ui.prompter;
+    p.openInputs([&](NewFrmInputs &in) {
+        in.setHoldInMem(true);
+        in.SSTabInputs->setCurrentIndex(3);
+        auto *epi = dynamic_cast<EpiPage *>(in.epiPage);
+        ASSERT_NE(epi, nullptr);
+        type(epi->flex1, 2, 1, "0.7");
+        epi->cmdAdd->click();
+        EXPECT_EQ(epi->lblhelp->text(), "Records Added:");
+        EXPECT_TRUE(p.rows("SELECT * FROM DatADW").empty());
+        in.cmdOK_Click();
+    });
+    p.openInputs([&](NewFrmInputs &in) {
+        in.setHoldInMem(true);
+        in.SSTabInputs->setCurrentIndex(3);
+        auto *epi = dynamic_cast<EpiPage *>(in.epiPage);
+        ASSERT_NE(epi, nullptr);
+        EXPECT_EQ(epi->flex1->model().textMatrix(2, 1), "0.7");
+        EXPECT_TRUE(epi->cmdcommit->isEnabled());
+        prompts.answerMsg(ui::vbOK, "Data stored into table successfully:");
+        epi->cmdcommit->click();
+    });
+    EXPECT_TRUE(prompts.unexpected().empty()) << prompts.texts().join('\n').toStdString();
+    EXPECT_EQ(p.rows("SELECT BPUID, COBCd, ASG, i FROM DatADW WHERE i IS NOT NULL"),
+              (Table{{"B1", "A01", "F05-14", "0.7"}}));
+}
+
+TEST(EpiWindow, WeightsImportedFromAWorkbookAreShownByCodeAndStoredByConfirm)
+{
+    Program p;
+    auto &prompts = p.run->ui.prompter;
+    const QString xls = QDir(p.folder.path).filePath("weights.xls");
+    {
+        vb::VArray rows = vb::VArray::make2D(3, 5);
+        const char *cells[3][5] = {{"SqlaCd", "SqlaName", "U0_4", "U05_14", "U15_w"},
+                                   {"A02S2", "Chronic", "0.1", "0.2", "0.3"},
+                                   {"A01", "Disease", "0.4", "", "0.6"}};
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 5; ++c)
+                rows(r, c) = r == 0 || c < 2 ? vb::Variant(QString::fromLatin1(cells[r][c]))
+                             : *cells[r][c]  ? vb::Variant(QString::fromLatin1(cells[r][c]).toDouble())
+                                             : vb::Variant();
+        auto db = formats::makeDriver(formats::Kind::Xls)->open(xls, formats::OpenMode::Create);
+        db->createTable("DWT", formats::inferFields(rows, true));
+        formats::AppendOptions opt;
+        opt.firstRow = 1;
+        db->appendRows("DWT", rows, opt);
+    }
+    p.openInputs([&](NewFrmInputs &in) {
+        in.SSTabInputs->setCurrentIndex(4);
+        auto *dwt = dynamic_cast<DwtPage *>(in.dwtPage);
+        ASSERT_NE(dwt, nullptr);
+        auto &g = dwt->MSFlgDWT->model();
+        prompts.answerFile(xls).answerMsg(ui::vbYes, "Excel Worksheet");
+        dwt->cmdImportdwt->click();
+        EXPECT_EQ(g.textMatrix(1, 2), "0.4");
+        EXPECT_EQ(g.textMatrix(1, 3), "");
+        EXPECT_TRUE(dwt->cmdConfrm->isEnabled());
+        // The file lacks A02S1: its row stays empty and the row after it still gets its weights.
+        dwt->Command2->click();
+        EXPECT_EQ(g.textMatrix(1, 0), "A02S1");
+        EXPECT_EQ(g.textMatrix(1, 2), "");
+        EXPECT_EQ(g.textMatrix(2, 4), "0.3");
+        EXPECT_TRUE(p.rows("SELECT * FROM DatDwt WHERE BDSId = 'S1'").empty());
+        prompts.answerMsg(ui::vbOK, "Data is stored in the table");
+        dwt->cmdConfrm->click();
+        EXPECT_FALSE(dwt->cmdConfrm->isEnabled());
+    });
+    EXPECT_TRUE(prompts.unexpected().empty()) << prompts.texts().join('\n').toStdString();
+    EXPECT_EQ(p.rows("SELECT COBCd, ASG, Dwt FROM DatDwt WHERE BDSId = 'S1' ORDER BY COBCd, ASG"),
+              (Table{{"A01", "U0-4", "0.4"},
+                     {"A01", "U05-14", "NULL"},
+                     {"A01", "U15-w", "0.6"},
+                     {"A02S2", "U0-4", "0.1"},
+                     {"A02S2", "U05-14", "0.2"},
+                     {"A02S2", "U15-w", "0.3"}}));
 }
