@@ -48,6 +48,8 @@ DwtPage::DwtPage(WorkbenchContext &context, QWidget *parent) : WorkbenchPage(con
     lblcobname->setObjectName(QStringLiteral("lblcobname"));
     Txtstudyid->setReadOnly(true);
     txtStudyyear->setReadOnly(true);
+    Txtstudyid->setMaximumWidth(120);
+    txtStudyyear->setMaximumWidth(120);
     v->addLayout(head);
     MSFlgDWT = new grid::FlexGrid;
     MSFlgDWT->setObjectName(QStringLiteral("MSFlgDWT"));

@@ -3,7 +3,11 @@
 #include "platform/grid/FlexGrid.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Prompter.h"
+#include "platform/ui/GuardHandler.h"
+#include "util/GridView.h"
 #include "util/mnupopup.h"
+#include <QKeyEvent>
+#include <QLineEdit>
 #include "workbench/EpiTables.h"
 
 namespace vorn {
@@ -74,10 +78,20 @@ void EpiGridKeys::leaveCell()
 
 void EpiGridKeys::keyDown(int &key)
 {
+    grid::FlexGridModel &g = m_grid.model();
+    if (key == ui::key::F2 && g.col() >= m_first && g.row() >= g.fixedRows()) {
+        key = 0;
+        if (!m_box) {
+            m_box = new QLineEdit(m_grid.parentWidget() ? m_grid.parentWidget() : &m_grid);
+            m_box->hide();
+            m_box->installEventFilter(this);
+        }
+        FnPlaceEditBox(m_grid, *m_box, 0, 0);
+        return;
+    }
     if (key != ui::key::Delete)
         return;
     key = 0;
-    grid::FlexGridModel &g = m_grid.model();
     bool changed = false;
     for (int r = std::max(g.selTop(), g.fixedRows()); r <= g.selBottom(); ++r)
         for (int c = std::max(g.selLeft(), m_first); c <= g.selRight(); ++c)
@@ -87,6 +101,24 @@ void EpiGridKeys::keyDown(int &key)
             }
     if (changed)
         m_edited();
+}
+
+bool EpiGridKeys::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_box && event->type() == QEvent::KeyPress) {
+        const int k = static_cast<QKeyEvent *>(event)->key();
+        const int code = k == Qt::Key_Return || k == Qt::Key_Enter ? ui::key::Return
+                         : k == Qt::Key_Escape                     ? ui::key::Escape
+                                                                   : 0;
+        if (code) {
+            ui::guardHandler([&] { FnEditBoxKey(m_grid, *m_box, code); }, ui::plainError());
+            m_grid.setFocus();
+            return true;
+        }
+    }
+    if (watched == m_box && event->type() == QEvent::FocusOut)
+        m_box->hide();
+    return QObject::eventFilter(watched, event);
 }
 
 void EpiGridKeys::keyPress(int &key)

@@ -3,12 +3,14 @@
 // "Please enter valid input"; Backspace takes the last character; Escape brings the old text back; Enter moves
 // to the next cell (from the last column to the first value column of the next row); leaving a cell rewrites it
 // as its number (0.50 as 0.5, .5 as 0.5). Other keys, the minus sign included, change nothing. Delete empties
-// the selected value cells (rows stay, so every row keeps its age-sex group); the right button opens the grids'
-// shared edit menu.
+// the selected value cells (rows stay, so every row keeps its age-sex group); F2 opens a text box over the cell
+// whose text Enter types into it; the right button opens the grids' shared edit menu.
 #pragma once
 #include <QObject>
 #include <QString>
 #include <functional>
+
+class QLineEdit;
 
 namespace vorn {
 
@@ -23,6 +25,11 @@ public:
     EpiGridKeys(grid::FlexGrid &grid, int firstValueCol, std::function<void()> edited);
     // Forget the text kept at the current cell (the grid was refilled).
     void reset();
+    // The F2 box, once opened.
+    QLineEdit *editBox() const { return m_box; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void enterCell();
@@ -33,6 +40,7 @@ private:
     grid::FlexGrid &m_grid;
     int m_first;
     std::function<void()> m_edited;
+    QLineEdit *m_box = nullptr;
     QString m_oldText;
     bool m_fresh = false;
 };

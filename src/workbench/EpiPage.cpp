@@ -141,6 +141,7 @@ void EpiPage::buildCausePage(QWidget *page)
     buttons->addWidget(cmdAdd = navButton("Add Records", "Add Records", "cmdAdd"));
     buttons->addWidget(cmdcommit = navButton("&Confirm", "Write the held rows to the database", "cmdcommit"));
     buttons->addWidget(cmdImport = navButton("&Import", "Import the rows of this BPU and year", "cmdImport"));
+    buttons->addWidget(cmdGoto = navButton("&Go To BPU", "Back to the choice of the BPU", "cmdGoto"));
     buttons->addSpacing(12);
     buttons->addWidget(ChkSqleOvrd = new QCheckBox(QStringLiteral("Sequelae   Override")));
     ChkSqleOvrd->setObjectName(QStringLiteral("ChkSqleOvrd"));
@@ -155,6 +156,10 @@ void EpiPage::buildCausePage(QWidget *page)
     connect(cmdAdd, &QPushButton::clicked, this, [this] { guarded([&] { cmdAdd_Click(); }); });
     connect(cmdcommit, &QPushButton::clicked, this, [this] { guarded([&] { cmdcommit_Click(); }); });
     connect(cmdImport, &QPushButton::clicked, this, [this] { guarded([&] { cmdImport_Click(); }); });
+    connect(cmdGoto, &QPushButton::clicked, this, [this] {
+        if (wb.showSelectTab)
+            wb.showSelectTab();
+    });
     connect(ChkSqleOvrd, &QCheckBox::toggled, this, [this](bool on) {
         EpiTab->setTabEnabled(1, on);
         EpiTab->setTabText(0, on ? QStringLiteral("[") + lblcode->text().trimmed() + QStringLiteral("]")
@@ -377,6 +382,8 @@ void EpiPage::showCause()
 {
     const EpiCause &c = m_causes[size_t(m_cause.index())];
     lblBDdec->setText(wb.ctx.sBPUDscrptr.isEmpty() ? QStringLiteral("BPU:") : wb.ctx.sBPUDscrptr + QLatin1Char(':'));
+    cmdGoto->setText(QStringLiteral("&Go To ")
+                     + (wb.ctx.sBPUDscrptr.isEmpty() ? QStringLiteral("BPU") : wb.ctx.sBPUDscrptr));
     lblBpuID->setText(wb.bpuId);
     lblYear->setText(QString::number(wb.year()));
     lblcode->setText(c.code);

@@ -41,7 +41,7 @@ public:
            *lblSQYear = nullptr, *lblSQHlp = nullptr;
     QLineEdit *txtIncRate = nullptr, *txtPrvlRate = nullptr, *txtSQIncRate = nullptr, *txtSQPrv = nullptr;
     QPushButton *cmdBgn = nullptr, *cmdPrev = nullptr, *cmdNext = nullptr, *cmdEnd = nullptr, *cmdAdd = nullptr,
-                *cmdcommit = nullptr, *cmdImport = nullptr;
+                *cmdcommit = nullptr, *cmdImport = nullptr, *cmdGoto = nullptr;
     QPushButton *cmdSqFst = nullptr, *cmdSqPrev = nullptr, *cmdSqNxt = nullptr, *cmdSqlst = nullptr,
                 *cmdSqAdd = nullptr, *cmdSqImport = nullptr;
     QCheckBox *ChkSqleOvrd = nullptr;

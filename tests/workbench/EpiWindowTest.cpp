@@ -20,6 +20,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 using namespace vorn;
@@ -155,6 +157,8 @@ TEST(EpiWindow, TwoCausesAndTheirSequelaeTypedAcrossMovesAreConfirmedAsExactlyTh
         epi->cmdcommit->click();
         EXPECT_FALSE(epi->cmdcommit->isEnabled());
         EXPECT_EQ(g.textMatrix(1, 1), "2"); // read back from the table
+        epi->cmdGoto->click();
+        EXPECT_EQ(in.SSTabInputs->currentIndex(), 0);
     });
     EXPECT_TRUE(prompts.unexpected().empty()) << prompts.texts().join('\n').toStdString();
     EXPECT_EQ(p.rows("SELECT BPUID, YEAR, COBCd, ASG, i, P, ago, DURN, agp FROM DatADW WHERE i IS NOT NULL OR P "
@@ -247,7 +251,12 @@ TEST(EpiWindow, WeightsOfASecondYearAreStoredNextToTheFirstWhateverOtherStudiesH
 TEST(EpiGridKeys, TheFirstKeyReplacesEscapeRestoresAndLeavingRewritesTheNumber)
 {
     ui::GTestServices ui;
-    grid::FlexGrid view;
+    QWidget frame;
+    auto *layout = new QVBoxLayout(&frame);
+    auto &view = *new grid::FlexGrid;
+    layout->addWidget(&view);
+    frame.resize(400, 300);
+    frame.show();
     auto &g = view.model();
     g.setRows(3);
     g.setCols(3);
@@ -278,6 +287,16 @@ TEST(EpiGridKeys, TheFirstKeyReplacesEscapeRestoresAndLeavingRewritesTheNumber)
     g.setCol(2);
     EXPECT_EQ(g.textMatrix(2, 1), "0.00001");
     EXPECT_GT(edits, 0);
+    // F2: the box's text typed into the cell by Enter.
+    g.setCol(1);
+    g.userKeyDown(113, 0);
+    ASSERT_NE(keys.editBox(), nullptr);
+    EXPECT_TRUE(keys.editBox()->isVisible());
+    EXPECT_EQ(keys.editBox()->text(), "0.00001");
+    keys.editBox()->setText("0.25");
+    QTest::keyClick(keys.editBox(), Qt::Key_Return);
+    EXPECT_FALSE(keys.editBox()->isVisible());
+    EXPECT_EQ(g.textMatrix(2, 1), "0.25");
     // Delete empties the selected value cells and leaves the labels and the rows.
     g.setTextMatrix(1, 0, "F0-4");
     g.setRow(1);
