@@ -41,7 +41,7 @@ DwtPage::DwtPage(WorkbenchContext &context, QWidget *parent) : WorkbenchPage(con
     head->addWidget(lblCobcd = new QLabel, 1, 1);
     head->addWidget(new QLabel(QStringLiteral("Cob Name :")), 1, 2);
     head->addWidget(lblcobname = new QLabel, 1, 3);
-    head->setColumnStretch(3, 1);
+    head->setColumnStretch(4, 1);
     Txtstudyid->setObjectName(QStringLiteral("Txtstudyid"));
     txtStudyyear->setObjectName(QStringLiteral("txtStudyyear"));
     lblCobcd->setObjectName(QStringLiteral("lblCobcd"));

@@ -50,6 +50,17 @@ QLineEdit *rateBox(const char *name)
     return e;
 }
 
+// The tooltip names the column and the age-sex group of the cell under the pointer.
+void showCellTips(grid::FlexGrid &view)
+{
+    QObject::connect(&view.model(), &grid::FlexGridModel::mouseMove, &view, [&view](int, int, float, float) {
+        const grid::FlexGridModel &g = view.model();
+        const int r = g.mouseRow(), c = g.mouseCol();
+        if (r >= 0 && c >= 0 && r < g.rows() && c < g.cols())
+            view.setToolTip(g.textMatrix(0, c) + QStringLiteral(" For Age Sex Group: ") + g.textMatrix(r, 0));
+    });
+}
+
 QLabel *label(const QString &text, const char *name = nullptr)
 {
     auto *l = new QLabel(text);
@@ -126,12 +137,7 @@ void EpiPage::buildCausePage(QWidget *page)
         lblhelp->clear();
         updateButtons();
     });
-    connect(&flex1->model(), &grid::FlexGridModel::mouseMove, this, [this](int, int, float, float) {
-        const grid::FlexGridModel &g = flex1->model();
-        const int r = g.mouseRow(), c = g.mouseCol();
-        if (r >= 0 && c >= 0 && r < g.rows() && c < g.cols())
-            flex1->setToolTip(g.textMatrix(0, c) + QStringLiteral(" For Age Sex Group: ") + g.textMatrix(r, 0));
-    });
+    showCellTips(*flex1);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(cmdBgn = navButton("|<", "Move First", "cmdBgn"));
     buttons->addWidget(cmdPrev = navButton("<", "Move Previous", "cmdPrev"));
@@ -201,6 +207,7 @@ void EpiPage::buildSequelaPage(QWidget *page)
     headings[5] = QStringLiteral("Av. Age of Prev. Cases");
     layoutGrid(*grdSqle, headings);
     v->addWidget(grdSqle, 1);
+    showCellTips(*grdSqle);
     m_sequelaKeys = new EpiGridKeys(*grdSqle, 1, [this] {
         m_sequelaDirty = true;
         lblSQHlp->clear();
