@@ -390,3 +390,31 @@ TEST(EpiWindow, WeightsImportedFromAWorkbookAreShownByCodeAndStoredByConfirm)
                      {"A02S2", "U05-14", "0.2"},
                      {"A02S2", "U15-w", "0.3"}}));
 }
+
+TEST(EpiWindow, StoredGroupsTheStudyNoLongerHasAreDeletedForTheShownCauseOnlyAfterOk)
+{
+    Program p;
+    auto &prompts = p.run->ui.prompter;
+    {
+        db::Database db;
+        db.open(p.folder.dbPath());
+        for (const char *sql :
+             {"INSERT INTO DatADW (BPUID, YEAR, COBCd, ASG, i) VALUES ('B1', 2000, 'A01', 'F0-14', 0.1)",
+              "INSERT INTO DatADW (BPUID, YEAR, COBCd, ASG, i) VALUES ('B1', 2000, 'A02', 'F0-4', 0.2)",
+              "INSERT INTO DatADW (BPUID, YEAR, COBCd, ASG, i) VALUES ('B2', 2000, 'A01', 'F0-14', 0.3)"})
+            db.execute(QString::fromLatin1(sql));
+    }
+    p.openInputs([&](NewFrmInputs &in) {
+        prompts.answerMsg(ui::vbOK, "OK deletes the rows of cause A01 for B1, 2000; stored groups F0-14");
+        in.SSTabInputs->setCurrentIndex(3);
+        auto *epi = dynamic_cast<EpiPage *>(in.epiPage);
+        ASSERT_NE(epi, nullptr);
+        EXPECT_EQ(prompts.last()->title, "vorn :warning");
+        EXPECT_EQ(epi->flex1->model().textMatrix(1, 1), "");
+        epi->cmdNext->click();
+        EXPECT_EQ(epi->flex1->model().textMatrix(1, 1), "0.2");
+    });
+    EXPECT_TRUE(prompts.unexpected().empty()) << prompts.texts().join('\n').toStdString();
+    EXPECT_EQ(p.rows("SELECT BPUID, COBCd, ASG FROM DatADW ORDER BY BPUID, COBCd"),
+              (Table{{"B1", "A02", "F0-4"}, {"B2", "A01", "F0-14"}}));
+}
