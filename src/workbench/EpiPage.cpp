@@ -387,6 +387,8 @@ bool EpiPage::keepShown(bool sequela)
 
 void EpiPage::showCause()
 {
+    if (m_causes.empty())
+        return;
     const EpiCause &c = m_causes[size_t(m_cause.index())];
     lblBDdec->setText(wb.ctx.sBPUDscrptr.isEmpty() ? QStringLiteral("BPU:") : wb.ctx.sBPUDscrptr + QLatin1Char(':'));
     cmdGoto->setText(QStringLiteral("&Go To ")
@@ -430,6 +432,8 @@ void EpiPage::showCause()
 
 void EpiPage::showSequela()
 {
+    if (m_causes.empty())
+        return;
     const EpiCause &c = m_causes[size_t(m_cause.index())];
     lblSQBddec->setText(lblBDdec->text());
     lblSqBpu->setText(wb.bpuId);
