@@ -23,6 +23,12 @@ EpiGridKeys::EpiGridKeys(grid::FlexGrid &grid, int firstValueCol, std::function<
     connect(&g, &grid::FlexGridModel::mouseDown, this, [this](int button, int, float, float) {
         if (button != grid::flex::RightButton)
             return;
+        const grid::FlexGridModel &m = m_grid.model();
+        if (m_rightPress && m.mouseCol() == m_actionCol && m.mouseRow() >= m.fixedRows()) {
+            m_rightPress();
+            m_edited();
+            return;
+        }
         if (mnupopup *menus = popupMenus()) {
             menus->doPop(m_grid);
             // A paste or a removal may have changed cells.
@@ -30,6 +36,12 @@ EpiGridKeys::EpiGridKeys(grid::FlexGrid &grid, int firstValueCol, std::function<
         }
     });
     reset();
+}
+
+void EpiGridKeys::setRightPressAction(int column, std::function<void()> action)
+{
+    m_actionCol = column;
+    m_rightPress = std::move(action);
 }
 
 void EpiGridKeys::reset()

@@ -4,7 +4,7 @@
 // to the next cell (from the last column to the first value column of the next row); leaving a cell rewrites it
 // as its number (0.50 as 0.5, .5 as 0.5). Other keys, the minus sign included, change nothing. Delete empties
 // the selected value cells (rows stay, so every row keeps its age-sex group); F2 opens a text box over the cell
-// whose text Enter types into it; the right button opens the grids' shared edit menu.
+// whose text Enter types into it; the right button opens the grids' shared edit menu, or a column's own helper.
 #pragma once
 #include <QObject>
 #include <QString>
@@ -27,6 +27,8 @@ public:
     void reset();
     // The F2 box, once opened.
     QLineEdit *editBox() const { return m_box; }
+    // A right-button press on this column runs action in place of the edit menu (the age column's helper).
+    void setRightPressAction(int column, std::function<void()> action);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -41,6 +43,8 @@ private:
     int m_first;
     std::function<void()> m_edited;
     QLineEdit *m_box = nullptr;
+    int m_actionCol = -1;
+    std::function<void()> m_rightPress;
     QString m_oldText;
     bool m_fresh = false;
 };

@@ -5,6 +5,7 @@
 #include "platform/ui/GuardHandler.h"
 #include "platform/ui/Prompter.h"
 #include "workbench/EpiGridKeys.h"
+#include "workbench/FrmAGFrctn.h"
 #include "workbench/EpiImport.h"
 #include <QCheckBox>
 #include <QGridLayout>
@@ -137,6 +138,8 @@ void EpiPage::buildCausePage(QWidget *page)
         lblhelp->clear();
         updateButtons();
     });
+    // The average age of the prevalent cases can be given as fractions of each age-sex interval.
+    m_causeKeys->setRightPressAction(5, [this] { showAgeFractionDialog(*flex1, 5); });
     showCellTips(*flex1);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(cmdBgn = navButton("|<", "Move First", "cmdBgn"));

@@ -12,6 +12,7 @@
 #include "workbench/DwtPage.h"
 #include "workbench/EpiGridKeys.h"
 #include "workbench/EpiPage.h"
+#include "workbench/FrmAGFrctn.h"
 #include "workbench/NewFrmInputs.h"
 #include <QAction>
 #include <QCheckBox>
@@ -417,4 +418,35 @@ TEST(EpiWindow, StoredGroupsTheStudyNoLongerHasAreDeletedForTheShownCauseOnlyAft
     EXPECT_TRUE(prompts.unexpected().empty()) << prompts.texts().join('\n').toStdString();
     EXPECT_EQ(p.rows("SELECT BPUID, COBCd, ASG FROM DatADW ORDER BY BPUID, COBCd"),
               (Table{{"B1", "A02", "F0-4"}, {"B2", "A01", "F0-14"}}));
+}
+
+TEST(EpiWindow, ARightPressOnTheAgeColumnOpensTheAgeFractionDialogAndItsAgesCountAsEdits)
+{
+    Program p;
+    p.openInputs([&](NewFrmInputs &in) {
+        in.SSTabInputs->setCurrentIndex(3);
+        auto *epi = dynamic_cast<EpiPage *>(in.epiPage);
+        ASSERT_NE(epi, nullptr);
+        auto &g = epi->flex1->model();
+        ASSERT_EQ(g.textMatrix(2, 0), "F05-14");
+        ASSERT_FALSE(epi->cmdcommit->isEnabled());
+        bool shown = false;
+        p.run->ui.forms.setModalHook(QStringLiteral("FrmAGFrctn"), [&](QWidget *w) {
+            auto *d = qobject_cast<FrmAGFrctn *>(w);
+            ASSERT_NE(d, nullptr);
+            shown = true;
+            EXPECT_EQ(d->grdFrction->model().textMatrix(2, 0), "F05-14");
+            d->grdFrction->model().setTextMatrix(2, 1, QStringLiteral("0.5"));
+            d->cmdOK_Click();
+        });
+        const double x = g.colPos(5) + g.colWidth(5) / 2.0, y = g.rowPos(2) + 10;
+        g.userMouseDown(grid::flex::RightButton, 0, x, y);
+        g.userMouseUp(grid::flex::RightButton, 0, x, y);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(g.textMatrix(2, 5), "10"); // 5 + 0.5 of the ten years 5 to 14
+        EXPECT_TRUE(epi->cmdcommit->isEnabled());
+        p.run->ui.prompter.answerMsg(ui::vbNo, "have not been confirmed");
+        in.cmdCancel_Click();
+    });
 }
