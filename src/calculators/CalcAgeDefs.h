@@ -1,0 +1,61 @@
+// Calculator age definitions: the starting-age grids' cell rules, the program-wide definitions and labels that
+// Build Age Intervals makes, and the check that the DALY calculator's YLL and YLD groups combine.
+#pragma once
+#include "platform/grid/FlexGridModel.h"
+#include "platform/value/Variant.h"
+#include <QString>
+#include <vector>
+
+namespace vorn {
+
+// What both calculator windows share for the whole run.
+struct CalculatorShared {
+    vb::Variant ArrAgeDfnCal; // (rows, 0 To 2): column 0 the YLL starting ages, 1 the YLD ones, as typed
+    vb::Variant ArrAsgCal;    // the YLL and YLD window's age-sex-group labels
+};
+
+// The cell rules of one starting-age grid: digits only, an age at most 1000, each row's age above the one before.
+// firstRow is the first data row (0 without a header row, 1 under one). A value the rules remove is told.
+class CalcAgeGridEditor
+{
+public:
+    CalcAgeGridEditor(grid::FlexGridModel &grid, int firstRow);
+
+    void EnterCell();
+    void KeyPress(int &keyAscii);
+    void LeaveCell();
+    // Delete: removes the current row, or empties the first data row's cell.
+    void KeyDown(int &keyCode);
+
+private:
+    // The row's value breaks a rule: the message, else empty.
+    QString refusal(int row) const;
+
+    grid::FlexGridModel &m_g;
+    int m_first;
+    QString m_old;
+    bool m_oldHeld = false;
+};
+
+// The texts of one grid column from firstRow on, into column col of a definitions array of rows rows.
+void copyAgeColumn(const grid::FlexGridModel &g, int firstRow, vb::VArray &defs, int col);
+// True when some data cell of the column holds text.
+bool hasAgeDefinition(const grid::FlexGridModel &g, int firstRow);
+
+// How the DALY calculator combines its two sets of groups (from FnMapAgeGrps or FnMatchAgeGrps).
+struct CalcAgeMap {
+    bool feasible = false;
+    bool yldIsTarget = true;         // the DALY rows are laid out on the YLD groups, else on the YLL groups
+    std::vector<int> sourceToTarget; // for each group of the other list (by position), its target group
+};
+// ArrAgeMapCal: FnMapAgeGrps for lists of one length, else FnMatchAgeGrps (YLD labels first).
+vb::Variant calcAgeMapArray(const vb::Variant &yldLabels, const vb::Variant &yllLabels);
+CalcAgeMap calcAgeMap(const vb::Variant &ArrAgeMapCal);
+
+// The one rule for a typed age: lower <= age < upper + 1 (the label's last year plus one), any age from the lower
+// bound on in the open group.
+bool ageInGroup(double age, const QString &label);
+// The group's ages as the messages say them: "0 to under 5", "60 and over".
+QString ageGroupText(const QString &label);
+
+} // namespace vorn

@@ -1,0 +1,204 @@
+#include "calculators/CalcDap.h"
+#include "calculators/CalcNumbers.h"
+#include "platform/ui/Prompter.h"
+#include "platform/ui/UiServices.h"
+#include "platform/value/Runtime.h"
+
+namespace vorn {
+
+namespace {
+
+constexpr int kCustomRow = 5;
+constexpr int kSelectCol = 5;
+
+const char *const kBuiltIn[4][4] = {
+    {"0", "0", "", ""}, {"0.03", "1", "0.04", "0.1658"}, {"0", "1", "0.04", "0.1658"}, {"0.03", "0", "", ""}};
+
+bool isDigit(int k)
+{
+    return k >= '0' && k <= '9';
+}
+
+QString setName(const grid::FlexGridModel &g, int row)
+{
+    return g.textMatrix(row, 0) + QStringLiteral(" DAP set");
+}
+
+} // namespace
+
+void fillCalcDapGrid(grid::FlexGridModel &g, bool dalyLabels)
+{
+    g.setRows(6);
+    g.setCols(6);
+    g.setFixedRows(1);
+    g.setFixedCols(1);
+    const char *const heads[] = {"DAP Id", "r", "K", "Beta", "C", "Select"};
+    for (int c = 0; c < 6; ++c)
+        g.setTextMatrix(0, c, QString::fromLatin1(heads[c]));
+    for (int k = 0; k < 4; ++k) {
+        g.setTextMatrix(k + 1, 0,
+                        (dalyLabels ? QStringLiteral("Built In-") : QStringLiteral("Built In ")) + QString::number(k));
+        for (int c = 0; c < 4; ++c)
+            g.setTextMatrix(k + 1, c + 1, QString::fromLatin1(kBuiltIn[k][c]));
+    }
+    g.setTextMatrix(kCustomRow, 0, QStringLiteral("Custom"));
+    for (int c = 1; c <= 4; ++c)
+        g.setTextMatrix(kCustomRow, c, QString());
+    for (int r = 1; r <= kCustomRow; ++r)
+        g.setTextMatrix(r, kSelectCol, QStringLiteral("False"));
+}
+
+CalcDapEditor::CalcDapEditor(grid::FlexGridModel &grid, int &pendingCol, bool dalyWindow)
+    : m_g(grid), m_pending(pendingCol), m_daly(dalyWindow)
+{
+}
+
+void CalcDapEditor::Click()
+{
+    if (m_g.col() != kSelectCol)
+        return;
+    const int r = m_g.row();
+    if (m_g.textMatrix(r, 1).isEmpty() || m_g.textMatrix(r, 2).isEmpty())
+        return;
+    const bool on = m_g.textMatrix(r, kSelectCol) == QLatin1String("False");
+    m_g.setTextMatrix(r, kSelectCol, on ? QStringLiteral("True") : QStringLiteral("False"));
+    selectionMade = true;
+}
+
+void CalcDapEditor::EnterCell()
+{
+    if (m_pending != 0) {
+        const int c = m_pending;
+        m_pending = 0;
+        m_g.setCol(c);
+    }
+    const QString t = m_g.text();
+    if (!t.isEmpty()) {
+        m_saved = t;
+        m_replace = true;
+    }
+}
+
+void CalcDapEditor::KeyPress(int &keyAscii)
+{
+    const int k = keyAscii;
+    const int r = m_g.row(), c = m_g.col();
+    if (k == ui::key::Escape && r == kCustomRow && c == kSelectCol) {
+        if (requestClose)
+            requestClose();
+        return;
+    }
+    if (r != kCustomRow || c < 1 || c > 4)
+        return;
+    QString t = m_g.text();
+    if (k == ui::key::Escape) {
+        m_g.setText(m_saved);
+    } else if (k == ui::key::Back) {
+        t.chop(1);
+        m_g.setText(t);
+    } else if (isDigit(k)) {
+        if (m_replace) {
+            t.clear();
+            m_replace = false;
+        }
+        m_g.setText(t + QChar(k));
+    } else if (k == '.') {
+        if (m_daly) {
+            if (!t.contains(QLatin1Char('.')))
+                m_g.setText(t + QLatin1Char('.'));
+        } else {
+            if (m_replace) {
+                t.clear();
+                m_replace = false;
+            }
+            if (!t.contains(QLatin1Char('.')))
+                m_g.setText(t + QLatin1Char('.'));
+        }
+    }
+}
+
+void CalcDapEditor::LeaveCell()
+{
+    const int r = m_g.row(), c = m_g.col();
+    if (r == kCustomRow && c >= 1 && c <= 4 && m_replace) {
+        m_saved.clear();
+        m_replace = false;
+    }
+    const QString t = m_g.textMatrix(r, c);
+    if (r == 0 || t.isEmpty() || m_g.textMatrix(0, c).toUpper() != QLatin1String("R"))
+        return;
+    const double v = vb::Val(t);
+    if (v < 0 || v >= 1) {
+        ui::prompter().msgBox(QStringLiteral("The value should be between 0 and 1"), ui::vbOKOnly + ui::vbInformation,
+                              QStringLiteral("VORN"));
+        m_g.setTextMatrix(r, c, QString());
+        m_pending = c;
+        if (takeFocus)
+            takeFocus();
+    }
+}
+
+CalcDapChoice chosenDapSets(const grid::FlexGridModel &g)
+{
+    CalcDapChoice out;
+    auto refuse = [&](int row, int col, const QString &why) {
+        out.sets.clear();
+        out.refusal = setName(g, row) + QStringLiteral(", ") + g.textMatrix(0, col) + QStringLiteral(": ") + why;
+        out.row = row;
+        out.col = col;
+    };
+    for (int row = 1; row < g.rows() && row <= kCustomRow; ++row) {
+        if (g.textMatrix(row, kSelectCol).toUpper() != QLatin1String("TRUE"))
+            continue;
+        double v[4] = {0, 0, 0, 0};
+        bool given[4] = {false, false, false, false};
+        for (int c = 1; c <= 4; ++c) {
+            const QString t = g.textMatrix(row, c);
+            if (t.trimmed().isEmpty())
+                continue;
+            if (!calcNumber(t, v[c - 1])) {
+                refuse(row, c, QStringLiteral("\"") + t + QStringLiteral("\" is not a number"));
+                return out;
+            }
+            given[c - 1] = true;
+        }
+        const double r = v[0], K = v[1], beta = v[2], C = v[3];
+        if (!given[0])
+            return refuse(row, 1, QStringLiteral("enter the discount rate")), out;
+        if (!given[1])
+            return refuse(row, 2, QStringLiteral("enter the age-weight modulation")), out;
+        if (r < 0 || r >= 1)
+            return refuse(row, 1, QStringLiteral("the value should be between 0 and 1")), out;
+        if (K < 0 || K > 1)
+            return refuse(row, 2, QStringLiteral("the value should be from 0 to 1")), out;
+        CalcDapSet set;
+        set.index = row - 1;
+        set.r = r;
+        set.K = K;
+        if (K > 0) {
+            // Age weighting needs both constants.
+            if (!given[2])
+                return refuse(row, 3, QStringLiteral("enter Beta (age weighting with K above 0 needs it)")), out;
+            if (!given[3])
+                return refuse(row, 4, QStringLiteral("enter C (age weighting with K above 0 needs it)")), out;
+            if (beta < 0 || beta >= 1 || (r == 0 && beta == 0))
+                return refuse(row, 3,
+                              r == 0 ? QStringLiteral("the value should be above 0 and below 1 when r is 0")
+                                     : QStringLiteral("the value should be from 0 to below 1")),
+                       out;
+            if (C <= 0)
+                return refuse(row, 4, QStringLiteral("the value should be above 0")), out;
+            set.Beta = vb::Variant(beta);
+            set.C = vb::Variant(C);
+        }
+        out.sets.push_back(set);
+    }
+    return out;
+}
+
+QString calcHeading(const QString &prefix, const CalcDapSet &set)
+{
+    return prefix + vb::CStr(vb::Variant(set.r)) + QLatin1Char(',') + vb::CStr(vb::Variant(set.K)) + QLatin1Char(']');
+}
+
+} // namespace vorn

@@ -1,0 +1,65 @@
+// The calculators' DAP grid: four built-in discounting and age-weighting sets and one custom set, their choice,
+// the editing of the custom row and the sets handed to a computation.
+#pragma once
+#include "platform/grid/FlexGridModel.h"
+#include "platform/value/Variant.h"
+#include <QString>
+#include <functional>
+#include <vector>
+
+namespace vorn {
+
+// One chosen DAP set as the computation takes it. Beta and C are Empty when their cells are empty.
+struct CalcDapSet {
+    int index = 0; // 0 to 3 the built-in sets, 4 the custom set
+    double r = 0;
+    double K = 0;
+    vb::Variant Beta;
+    vb::Variant C;
+};
+
+// Fills the grid as the window loads it: 6 x 6, one fixed row and column, headings "DAP Id" r K Beta C Select,
+// the built-in rows labelled "Built In 0".. (YLL and YLD window) or "Built In-0".. (DALY window), "Custom",
+// every set "False".
+void fillCalcDapGrid(grid::FlexGridModel &g, bool dalyLabels);
+
+// The DAP grid's handlers. The pending column is the window's (shared with its data grids).
+class CalcDapEditor
+{
+public:
+    CalcDapEditor(grid::FlexGridModel &grid, int &pendingCol, bool dalyWindow);
+
+    // Escape in the custom row's Select cell: asks the window to close (the window asks the user first).
+    std::function<void()> requestClose;
+    // The grid takes the focus again after a refused value.
+    std::function<void()> takeFocus;
+
+    void Click();
+    void EnterCell();
+    void KeyPress(int &keyAscii);
+    void LeaveCell();
+
+    // Set by every toggle of a selection.
+    bool selectionMade = false;
+
+private:
+    grid::FlexGridModel &m_g;
+    int &m_pending;
+    bool m_daly;
+    QString m_saved;
+    bool m_replace = false;
+};
+
+// The chosen sets, in grid order, read from the grid as it stands (so a value cleared after it was chosen is not
+// used). A chosen set whose values cannot be computed gives the message naming the cell, and no sets.
+struct CalcDapChoice {
+    std::vector<CalcDapSet> sets;
+    QString refusal;
+    int row = -1, col = -1; // the refused cell
+};
+CalcDapChoice chosenDapSets(const grid::FlexGridModel &g);
+
+// The heading of a result row: prefix r "," K "]" (YLL[0.03,1]).
+QString calcHeading(const QString &prefix, const CalcDapSet &set);
+
+} // namespace vorn

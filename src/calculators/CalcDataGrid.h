@@ -1,0 +1,37 @@
+// The calculators' data grids: typing figures into them, the age check when a cell of the age row is left, and
+// Delete, which empties cells and never removes a row.
+#pragma once
+#include "platform/grid/FlexGridModel.h"
+#include <QString>
+#include <functional>
+
+namespace vorn {
+
+class CalcDataGridEditor
+{
+public:
+    // replaceOnType: typing into a filled cell replaces its text and Esc gives it back (the YLL and YLD window);
+    // without it typing extends the text. invalidKeyText is the message a key that is no figure gets.
+    CalcDataGridEditor(grid::FlexGridModel &grid, int &pendingCol, bool replaceOnType, QString invalidKeyText);
+
+    // Whether the age row is checked when a cell is left (while entering data).
+    std::function<bool()> checking;
+    // Enter in the grid's last cell (the YLL and YLD window: the focus goes to the compute button).
+    std::function<void()> lastCellDone;
+    std::function<void()> takeFocus;
+
+    void EnterCell();
+    void KeyPress(int &keyAscii);
+    void LeaveCell();
+    void KeyDown(int &keyCode);
+
+private:
+    grid::FlexGridModel &m_g;
+    int &m_pending;
+    bool m_replace;
+    QString m_invalidKey;
+    QString m_old;
+    bool m_oldHeld = false;
+};
+
+} // namespace vorn

@@ -1,0 +1,57 @@
+#include "calculators/CalcNumbers.h"
+#include "platform/value/Runtime.h"
+#include <algorithm>
+
+namespace vorn {
+
+bool calcNumber(const QString &text, double &out)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return false;
+    int points = 0, digits = 0;
+    for (QChar ch : t) {
+        if (ch == QLatin1Char('.'))
+            ++points;
+        else if (ch.isDigit() && ch.unicode() < 128)
+            ++digits;
+        else
+            return false;
+    }
+    if (points > 1 || digits == 0)
+        return false;
+    return vb::parseNumber(t, out);
+}
+
+int calcDecimalPlaces(const vb::Variant &ToolDecPlcs)
+{
+    if (ToolDecPlcs.isEmpty() || ToolDecPlcs.isNull())
+        return 0;
+    const double v = ToolDecPlcs.isString() ? vb::Val(ToolDecPlcs.toString()) : vb::CDbl(ToolDecPlcs);
+    return std::clamp(int(vb::roundHalfEven(v)), 0, 15);
+}
+
+vb::Variant decimalsSetting(const QString &boxText)
+{
+    if (boxText.isEmpty())
+        return vb::Variant(int16_t(2));
+    return vb::Variant(vb::Val(boxText));
+}
+
+QString calcRoundedText(double value, int d)
+{
+    return vb::CStr(vb::Variant(vb::Round(value, d)));
+}
+
+double calcSingleValue(float value)
+{
+    double v = 0;
+    return vb::parseNumber(vb::formatSingle(value), v) ? v : double(value);
+}
+
+QString calcRoundedText(float value, int d)
+{
+    return calcRoundedText(calcSingleValue(value), d);
+}
+
+} // namespace vorn

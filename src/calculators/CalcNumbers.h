@@ -1,0 +1,25 @@
+// Calculator numbers: the strict reading of a typed figure, the decimal places of the Tools setting and the
+// rounded texts of the result rows.
+#pragma once
+#include "platform/value/Variant.h"
+#include <QString>
+
+namespace vorn {
+
+// A typed figure: digits with at most one decimal point (blanks around it allowed); "1.2.3", "." and text are
+// not numbers.
+bool calcNumber(const QString &text, double &out);
+
+// The decimal places of ToolDecPlcs: its whole-number value, 0 when it holds no number; at most 15.
+int calcDecimalPlaces(const vb::Variant &ToolDecPlcs);
+// What a decimals box leaves in ToolDecPlcs: 2 for an empty box, else the box's numeric value.
+vb::Variant decimalsSetting(const QString &boxText);
+
+// A double result rounded to d places (halves to the even digit), without trailing zeros: 12.3456 -> "12.35".
+QString calcRoundedText(double value, int d);
+// A single-precision result as the cell shows it: its own text (7 significant digits) read back and rounded.
+QString calcRoundedText(float value, int d);
+// The value a single-precision result stands for in further sums (its shown digits before rounding).
+double calcSingleValue(float value);
+
+} // namespace vorn
