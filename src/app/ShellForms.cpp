@@ -8,6 +8,7 @@
 #include "app/frmAbout.h"
 #include "app/frmSplash.h"
 #include "app/frmgridtest.h"
+#include "calculators/CalculatorForms.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/ui/FormRegistry.h"
 #include "lifetable/DaleComputation.h"
@@ -227,6 +228,8 @@ void registerProgramForms()
         {[]() -> db::Database * { return appState().db.dbMain.isOpen() ? &appState().db.dbMain : nullptr; }},
         {[]() -> db::Database * { return appState().db.dbMain.isOpen() ? &appState().db.dbMain : nullptr; },
          [] { return appState().ctx.sBDSId; }, [] { return int(appState().menu.iselectrpt); }});
+    registerCalculatorForms({appState().settings, appState().errors, appState().menu.iCalMode,
+                             [] { return preferences() ? preferences()->chosenLifeTableType() : 0; }});
     plugProgramHooks(appState());
     registerWorkbenchForms([] {
         return WorkbenchEnv{[] { return appState().db.dbMain.isOpen() ? &appState().db.dbMain : nullptr; },

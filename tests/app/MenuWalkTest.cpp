@@ -287,6 +287,10 @@ TEST(MenuWalk, EveryLeafOpensAWindowShowsAMessageOrDoesItsJob)
         {"mnu_cgroups", formname::FRMBULDMAINCLDIC, nullptr},
         {"mnu_CauseGrps", formname::frmCOB, nullptr},
         {"mnu_popunits_outline", formname::frmCOB, nullptr},
+        {"mnu_yllcal", formname::frmYLLCal, nullptr},
+        {"mnu_yldcal", formname::frmYLLCal, nullptr},
+        {"mnu_pyldcal", formname::frmYLLCal, nullptr},
+        {"mnu_dcal", formname::frmDALYCal, nullptr},
     };
     for (const Expected &e : built) {
         const Outcome &o = outcomes[QString::fromLatin1(e.leaf)];

@@ -1,0 +1,106 @@
+#include "calculators/CalcWindowParts.h"
+#include "platform/ui/MsgBoxCodes.h"
+#include "platform/ui/Prompter.h"
+#include "platform/ui/Twips.h"
+#include "platform/ui/UiServices.h"
+#include "util/GridView.h"
+#include <QEvent>
+#include <QKeyEvent>
+#include <QMdiSubWindow>
+#include <QStyle>
+
+namespace vorn::calcui {
+
+grid::FlexGrid *makeGrid(QWidget *parent, const char *name, double left, double top, double width, double height)
+{
+    auto *g = new grid::FlexGrid(parent);
+    g->setObjectName(QString::fromLatin1(name));
+    g->setGeometry(ui::twipsToPixelsRect(left, top, width, height));
+    return g;
+}
+
+QLabel *makeLabel(QWidget *parent, const QString &text, double left, double top)
+{
+    auto *l = new QLabel(text, parent);
+    l->move(ui::twipsToPixelsPoint(left, top));
+    l->adjustSize();
+    return l;
+}
+
+QPushButton *makeButton(QWidget *parent, const QString &text, double left, double top, double width, double height)
+{
+    auto *b = new QPushButton(text, parent);
+    QRect r = ui::twipsToPixelsRect(left, top, width, height);
+    r.setWidth(std::max(r.width(), b->sizeHint().width()));
+    b->setGeometry(r);
+    return b;
+}
+
+QLabel *makeMarker(QWidget *parent, double left, double top)
+{
+    auto *l = new QLabel(parent);
+    l->setPixmap(parent->style()->standardIcon(QStyle::SP_DialogApplyButton).pixmap(16, 16));
+    l->move(ui::twipsToPixelsPoint(left, top));
+    l->resize(16, 16);
+    l->hide();
+    return l;
+}
+
+void setWindowHeightTwips(QWidget *w, double twips)
+{
+    QWidget *frame = qobject_cast<QMdiSubWindow *>(w->parentWidget()) ? w->parentWidget() : w;
+    frame->resize(frame->width(), ui::twipsToPixelsY(twips));
+}
+
+void maximiseInMainWindow(QWidget *w)
+{
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget()))
+        sub->showMaximized();
+    else
+        w->showMaximized();
+}
+
+bool confirmClose()
+{
+    return ui::prompter().msgBox(QStringLiteral("Close the calculator? The figures typed into it will be lost."),
+                                 ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2)
+           == ui::vbYes;
+}
+
+FloatingEditor::FloatingEditor(QWidget *window) : QObject(window), m_window(window)
+{
+    m_box = new QLineEdit(window);
+    m_box->setObjectName(QStringLiteral("txtGrid"));
+    m_box->setStyleSheet(QStringLiteral("background: white"));
+    m_box->hide();
+    m_box->installEventFilter(this);
+}
+
+void FloatingEditor::open(grid::FlexGrid &g)
+{
+    m_grid = &g;
+    FnPlaceEditBox(g, *m_box, 0, 0);
+    // The grids lie inside the window's client area, the box on the window.
+    if (g.parentWidget() != m_window)
+        m_box->move(m_box->pos() + g.parentWidget()->mapTo(m_window, QPoint(0, 0)));
+    m_box->raise();
+}
+
+bool FloatingEditor::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_box && m_grid) {
+        if (event->type() == QEvent::KeyPress) {
+            auto *ke = static_cast<QKeyEvent *>(event);
+            const int code = ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter ? ui::key::Return
+                             : ke->key() == Qt::Key_Escape                             ? ui::key::Escape
+                                                                                       : 0;
+            if (code && FnEditBoxKey(*m_grid, *m_box, code))
+                return true;
+        } else if (event->type() == QEvent::FocusOut) {
+            m_box->hide();
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace vorn::calcui

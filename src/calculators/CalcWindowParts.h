@@ -1,0 +1,44 @@
+// What the two calculator windows build alike: grids placed in twips and wired to their editors, the floating
+// F2 editor, marker pictures, the window's height and the question before Escape closes it.
+#pragma once
+#include "platform/grid/FlexGrid.h"
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <functional>
+
+namespace vorn::calcui {
+
+grid::FlexGrid *makeGrid(QWidget *parent, const char *name, double left, double top, double width, double height);
+QLabel *makeLabel(QWidget *parent, const QString &text, double left, double top);
+QPushButton *makeButton(QWidget *parent, const QString &text, double left, double top, double width, double height);
+// A marker picture: hidden until its step is done.
+QLabel *makeMarker(QWidget *parent, double left, double top);
+
+// The height of the window as it stands in the main window (its frame's when it is a multiple-document child).
+void setWindowHeightTwips(QWidget *w, double twips);
+void maximiseInMainWindow(QWidget *w);
+
+// Asks before Escape closes a calculator and its figures; true when the user said Yes.
+bool confirmClose();
+
+// The floating editor of a window's grids: F2 opens it over the current cell, Enter types its text into the
+// grid through the grid's own key handling, Escape drops it.
+class FloatingEditor : public QObject
+{
+public:
+    explicit FloatingEditor(QWidget *window);
+    void open(grid::FlexGrid &grid);
+    QLineEdit *box() const { return m_box; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *m_window;
+    QLineEdit *m_box;
+    QPointer<grid::FlexGrid> m_grid;
+};
+
+} // namespace vorn::calcui

@@ -1,0 +1,389 @@
+// The DALY calculator window.
+#include "calculators/frmDALYCal.h"
+#include "calculators/CalcNumbers.h"
+#include "calculators/CalcWindowParts.h"
+#include "compinputs/AgeSexGroups.h"
+#include "platform/grid/GridFit.h"
+#include "platform/ui/GuardHandler.h"
+#include "platform/ui/KeyCodes.h"
+#include "platform/ui/Prompter.h"
+#include "platform/ui/Twips.h"
+#include "platform/ui/UiServices.h"
+#include "platform/value/Runtime.h"
+#include "util/mnupopup.h"
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+namespace vorn {
+
+using calcui::makeButton;
+using calcui::makeGrid;
+using calcui::makeLabel;
+using calcui::makeMarker;
+
+namespace {
+
+void setRowLabels(grid::FlexGridModel &g, std::initializer_list<const char *> labels)
+{
+    int r = 1;
+    for (const char *l : labels)
+        g.setTextMatrix(r++, 0, QString::fromLatin1(l));
+}
+
+void setHeadings(grid::FlexGridModel &g, const vb::Variant &labels)
+{
+    const vb::VArray &list = labels.array();
+    g.setCols(list.ubound(1) + 2);
+    for (int i = 0; i <= list.ubound(1); ++i)
+        g.setTextMatrix(0, i + 1, list.at({i}).toString());
+}
+
+} // namespace
+
+frmDALYCal::frmDALYCal(const CalculatorEnv &env, CalculatorShared &shared, QWidget *parent)
+    : QWidget(parent), m_env(env), m_shared(shared)
+{
+    setObjectName(QStringLiteral("frmDALYCal"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("DALY Calculator"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *bar = new QMenuBar(this);
+    layout->setMenuBar(bar);
+    mnu_File = bar->addMenu(QStringLiteral("File"));
+    mnu_File->setObjectName(QStringLiteral("mnu_File"));
+    mnu_File->addAction(QStringLiteral("Print.."))->setObjectName(QStringLiteral("mnu_File_Print"));
+    mnu_File->addAction(QStringLiteral("Save..."))->setObjectName(QStringLiteral("mnu_File_Save"));
+    mnu_File->addSeparator();
+    QAction *exit = mnu_File->addAction(QStringLiteral("Exit"));
+    exit->setObjectName(QStringLiteral("mnu_File_Exit"));
+    connect(exit, &QAction::triggered, this, [this] { close(); });
+    QAction *help = bar->addAction(QStringLiteral("Help"));
+    help->setObjectName(QStringLiteral("mnu_Help"));
+    connect(help, &QAction::triggered, this, [] { ui::prompter().msgBox(QStringLiteral("Option not available")); });
+
+    m_client = new QWidget(this);
+    m_client->setMinimumSize(ui::twipsToPixels(11400, 8200));
+    layout->addWidget(m_client, 1);
+    QWidget *c = m_client;
+    Label6 = makeLabel(c, QStringLiteral("Select Discounting, Age Weight Parameter(DAP) set"), 135, 45);
+    flexBuiltInDAP = makeGrid(c, "flexBuiltInDAP", 90, 360, 5955, 1455);
+    Label1 = makeLabel(c, QStringLiteral("Define Age intervals"), 6615, 45);
+    AgeDefYldCal = makeGrid(c, "AgeDefYldCal", 6480, 360, 1215, 1455);
+    AgeDefYllCal = makeGrid(c, "AgeDefYllCal", 7680, 360, 1215, 1455);
+    ID_BUILD = makeButton(c, QStringLiteral("Build Age Intervals"), 9450, 90, 1185, 465);
+    CmdInputData = makeButton(c, QStringLiteral("Input data"), 9450, 570, 1185, 420);
+    ID_COMPUTE = makeButton(c, QStringLiteral("Compute DALYs"), 9450, 1035, 1185, 465);
+    Label5 = makeLabel(c, QStringLiteral("Decimals"), 8310, 1935);
+    ID_DecPlcs = new QLineEdit(c);
+    ID_DecPlcs->setObjectName(QStringLiteral("ID_DecPlcs"));
+    ID_DecPlcs->setMaxLength(2);
+    ID_DecPlcs->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), ID_DecPlcs));
+    ID_DecPlcs->setGeometry(ui::twipsToPixelsRect(9480, 1875, 885, 345));
+    Label2 = makeLabel(c, QStringLiteral("Epidemiological Data Input Sheet for YLD"), 135, 2010);
+    flexData = makeGrid(c, "flexData", 90, 2280, 11265, 1755);
+    Label3 = makeLabel(c, QStringLiteral("Mortality Data Input Sheet for YLL"), 135, 4170);
+    flexYLLData = makeGrid(c, "flexYLLData", 90, 4440, 11265, 1200);
+    Label4 = makeLabel(c, QStringLiteral("DALY output"), 180, 5670);
+    flexDALYData = makeGrid(c, "flexDALYData", 135, 6030, 11265, 2070);
+    Image3 = makeMarker(c, 9200, 150);
+    Image4 = makeMarker(c, 9200, 630);
+    Image5 = makeMarker(c, 5400, 2010);
+    Image6 = makeMarker(c, 5400, 4170);
+    for (QWidget *w : std::initializer_list<QWidget *>{Label2, flexData, Label3, flexYLLData, Label4, flexDALYData})
+        w->hide();
+    CmdInputData->setEnabled(false);
+    ID_COMPUTE->setEnabled(false);
+    for (grid::FlexGrid *g : {AgeDefYldCal, AgeDefYllCal}) {
+        g->model().setRows(2);
+        g->model().setCols(1);
+        g->model().setFixedRows(1);
+        g->model().setFixedCols(0);
+        g->model().setColWidth(0, 900);
+    }
+    flexData->model().setRows(6);
+    flexData->model().setCols(6);
+    flexYLLData->model().setRows(4);
+    flexYLLData->model().setCols(6);
+    flexDALYData->model().setRows(2);
+    flexDALYData->model().setCols(2);
+    m_edit = new calcui::FloatingEditor(this);
+
+    connect(ID_BUILD, &QPushButton::clicked, this, [this] { ID_BUILD_Click(); });
+    connect(CmdInputData, &QPushButton::clicked, this, [this] { CmdInputData_Click(); });
+    connect(ID_COMPUTE, &QPushButton::clicked, this, [this] { ID_COMPUTE_Click(); });
+    ID_DecPlcs->installEventFilter(this);
+    ID_COMPUTE->installEventFilter(this);
+
+    grid::FlexGridModel &dap = flexBuiltInDAP->model();
+    m_dapEditor = std::make_unique<CalcDapEditor>(dap, m_pending, true);
+    m_dapEditor->requestClose = [this] { askToClose(); };
+    m_dapEditor->takeFocus = [this] { flexBuiltInDAP->setFocus(); };
+    CalcDapEditor *de = m_dapEditor.get();
+    connect(&dap, &grid::FlexGridModel::click, this, [de] { de->Click(); });
+    connect(&dap, &grid::FlexGridModel::enterCell, this, [de] { de->EnterCell(); });
+    connect(&dap, &grid::FlexGridModel::leaveCell, this, [de] { de->LeaveCell(); });
+    connect(&dap, &grid::FlexGridModel::keyPress, this, [de](int &k) { de->KeyPress(k); });
+    wireAgeGrid(AgeDefYldCal, m_yldAgeEditor);
+    wireAgeGrid(AgeDefYllCal, m_yllAgeEditor);
+    wireDataGrid(flexData, m_yldEditor, QStringLiteral("Not a Valid Entry"), Image5);
+    wireDataGrid(flexYLLData, m_yllEditor, QStringLiteral("Not a valid Entry"), Image6);
+    connect(&flexDALYData->model(), &grid::FlexGridModel::mouseDown, this, [this](int button, int, float, float) {
+        if (button == grid::flex::RightButton)
+            if (mnupopup *menus = popupMenus())
+                menus->doPop(*flexDALYData);
+    });
+    Form_Load();
+    resize(ui::twipsToPixels(11400, 2250));
+}
+
+frmDALYCal::~frmDALYCal() = default;
+
+void frmDALYCal::Form_Load()
+{
+    m_active = true;
+    m_pending = 0;
+    fillCalcDapGrid(flexBuiltInDAP->model(), true);
+    grid::widenColsToText(*flexBuiltInDAP);
+    Form_Activate();
+}
+
+bool frmDALYCal::event(QEvent *e)
+{
+    if (e->type() == QEvent::WindowActivate)
+        Form_Activate();
+    return QWidget::event(e);
+}
+
+void frmDALYCal::Form_Activate()
+{
+    // Data entry stays open: switching to another window and back changes nothing the user typed or can type.
+    AgeDefYllCal->model().setTextMatrix(0, 0, QStringLiteral("YLL"));
+    AgeDefYldCal->model().setTextMatrix(0, 0, QStringLiteral("YLD"));
+    for (grid::FlexGrid *g : {flexData, flexYLLData, flexDALYData})
+        g->model().setColWidth(0, 2000);
+    if (ID_DecPlcs->text().isEmpty()) {
+        const vb::Variant &d = m_env.settings.ToolDecPlcs;
+        ID_DecPlcs->setText(d.isEmpty() || d.isNull() ? QStringLiteral("2") : vb::CStr(d));
+    }
+    m_env.settings.ToolDecPlcs = decimalsSetting(ID_DecPlcs->text());
+}
+
+void frmDALYCal::ID_BUILD_Click()
+{
+    ui::guardHandler(
+        [this] {
+        grid::FlexGridModel &yll = AgeDefYllCal->model();
+        grid::FlexGridModel &yld = AgeDefYldCal->model();
+        // Room for the longer column: finer YLD groups are as welcome as finer YLL groups.
+        const int rows = std::max(yll.rows(), yld.rows());
+        vb::VArray defs = vb::VArray::make2D(rows, 2);
+        copyAgeColumn(yll, 1, defs, 0);
+        copyAgeColumn(yld, 1, defs, 1);
+        m_shared.ArrAgeDfnCal = vb::Variant(defs);
+        if (!hasAgeDefinition(yll, 1)) {
+            ui::prompter().msgBox(QStringLiteral("Please fill the Yll  ASG"));
+            return;
+        }
+        ui::PrompterNotices notices;
+        if (!ASGDfn(m_shared.ArrAgeDfnCal, 0, m_asgYll, vb::Variant(), &notices)) {
+            ui::prompter().msgBox(QStringLiteral("Please define Age Groups"));
+            return;
+        }
+        flexYLLData->setEnabled(true);
+        setHeadings(flexYLLData->model(), m_asgYll);
+        if (!hasAgeDefinition(yld, 1)) {
+            ui::prompter().msgBox(QStringLiteral("Please fill the YLD  ASG"));
+            return;
+        }
+        if (!ASGDfn(m_shared.ArrAgeDfnCal, 1, m_asgYld, vb::Variant(), &notices)) {
+            ui::prompter().msgBox(QStringLiteral("Please define Age Groups"));
+            return;
+        }
+        flexData->setEnabled(true);
+        setHeadings(flexData->model(), m_asgYld);
+        m_ageMap = calcAgeMapArray(m_asgYld, m_asgYll);
+        const CalcAgeMap map = calcAgeMap(m_ageMap);
+        if (!map.feasible) {
+            ui::prompter().msgBox(
+                QStringLiteral("The data you have entered in YLL and YLd do not map. Please enter the proper data"),
+                ui::vbOKOnly, QStringLiteral("Feesability Option"));
+            return;
+        }
+        flexData->model().setRows(5);
+        flexYLLData->model().setRows(3);
+        setRowLabels(flexData->model(), {"Age at onset", "Duration", "Disablity Weight", "Cases"});
+        setRowLabels(flexYLLData->model(), {"Age at Death", "Deaths"});
+        grid::FlexGridModel &out = flexDALYData->model();
+        setHeadings(out, map.yldIsTarget ? m_asgYld : m_asgYll);
+        out.setRows(1);
+        for (grid::FlexGrid *g : {flexData, flexYLLData, flexDALYData}) {
+            g->model().setColWidth(0, 2000);
+            grid::widenColsToText(*g);
+        }
+        Image3->show();
+        ID_COMPUTE->setEnabled(true);
+        CmdInputData->setEnabled(true);
+        },
+        [](const vb::VbError &e) {
+        return ui::ErrorBox{e.number() == vb::err::SubscriptOutOfRange ? QStringLiteral("Please define Age Groups")
+                                                                       : e.description(),
+                            ui::vbOKOnly,
+                            {}};
+    });
+}
+
+void frmDALYCal::CmdInputData_Click()
+{
+    for (QWidget *w : std::initializer_list<QWidget *>{Label2, flexData, Label3, flexYLLData, Image4})
+        w->show();
+    calcui::maximiseInMainWindow(this);
+    CmdInputData->setEnabled(false);
+    ID_BUILD->setEnabled(false);
+    m_entering = true;
+    grid::FlexGridModel &d = flexData->model();
+    if (d.rows() > 1 && d.cols() > 1) {
+        d.setRow(1);
+        d.setCol(1);
+    }
+    flexData->setFocus();
+}
+
+void frmDALYCal::cutResults()
+{
+    flexData->model().setRows(calcFirstResultRow(CalcKind::IYLD));
+    flexYLLData->model().setRows(calcFirstResultRow(CalcKind::YLL));
+    flexDALYData->model().setRows(1);
+}
+
+void frmDALYCal::ID_COMPUTE_Click()
+{
+    ui::guardHandler(
+        [this] {
+        m_env.settings.ToolDecPlcs = decimalsSetting(ID_DecPlcs->text());
+        const CalcAgeMap map = calcAgeMap(m_ageMap);
+        if (!map.feasible) {
+            ui::prompter().msgBox(
+                QStringLiteral("!!! The Asg you have entered are not feesable. Please Enter valid asgs  !!!"),
+                ui::vbOKOnly, QStringLiteral("Feesability Check"));
+            return;
+        }
+        const CalcDapChoice choice = chosenDapSets(flexBuiltInDAP->model());
+        if (!choice.refusal.isEmpty()) {
+            ui::prompter().msgBox(choice.refusal, ui::vbOKOnly + ui::vbExclamation);
+            flexBuiltInDAP->model().setRow(choice.row);
+            flexBuiltInDAP->model().setCol(choice.col);
+            flexBuiltInDAP->setFocus();
+            return;
+        }
+        if (choice.sets.empty()) {
+            cutResults();
+            ui::prompter().msgBox(QStringLiteral("Please select r,k,Beta and c values from the list"));
+            return;
+        }
+        const DalyResult res = computeDalyRows(flexData->model(), flexYLLData->model(), map, choice.sets,
+                                               {calculatorLifeTable(m_env), &m_env.errors});
+        if (!res.refusal().isEmpty()) {
+            // No row of a computation that did not complete is shown.
+            cutResults();
+            ui::prompter().msgBox(res.refusal(), ui::vbOKOnly + ui::vbExclamation, windowTitle());
+            const CalcResult &part = res.refusedInYld ? res.yld : res.yll;
+            grid::FlexGrid *g = res.refusedInYld ? flexData : flexYLLData;
+            if (!part.ok() && part.row >= 1 && part.col >= 1 && part.col < g->model().cols()) {
+                g->model().setRow(part.row);
+                g->model().setCol(part.col);
+                g->setFocus();
+            }
+            return;
+        }
+        const int d = calcDecimalPlaces(m_env.settings.ToolDecPlcs);
+        writeResultRows(flexData->model(), calcFirstResultRow(CalcKind::IYLD), QStringLiteral("IYLD["), choice.sets,
+                        res.yld.values, d, true, 300);
+        writeResultRows(flexYLLData->model(), calcFirstResultRow(CalcKind::YLL), QStringLiteral("YLL["), choice.sets,
+                        res.yll.values, d, false, 300);
+        grid::FlexGridModel &out = flexDALYData->model();
+        setHeadings(out, map.yldIsTarget ? m_asgYld : m_asgYll);
+        writeResultRows(out, 1, QStringLiteral("DALY["), choice.sets, res.daly.values, d, false, 0);
+        for (grid::FlexGrid *g : {flexData, flexYLLData, flexDALYData})
+            grid::widenColsToText(*g);
+        Label4->show();
+        flexDALYData->show();
+        },
+        ui::plainError());
+}
+
+void frmDALYCal::askToClose()
+{
+    if (calcui::confirmClose())
+        close();
+}
+
+void frmDALYCal::wireAgeGrid(grid::FlexGrid *grid, std::unique_ptr<CalcAgeGridEditor> &editor)
+{
+    grid::FlexGridModel &g = grid->model();
+    editor = std::make_unique<CalcAgeGridEditor>(g, 1);
+    CalcAgeGridEditor *e = editor.get();
+    connect(&g, &grid::FlexGridModel::enterCell, this, [e] { e->EnterCell(); });
+    connect(&g, &grid::FlexGridModel::leaveCell, this, [e] { e->LeaveCell(); });
+    connect(&g, &grid::FlexGridModel::keyPress, this, [e](int &k) { e->KeyPress(k); });
+    connect(&g, &grid::FlexGridModel::keyDown, this, [this, grid, e](int &k, int) {
+        if (k == ui::key::F2)
+            m_edit->open(*grid);
+        else
+            e->KeyDown(k);
+    });
+    connect(&g, &grid::FlexGridModel::mouseDown, this, [grid](int button, int, float, float) {
+        if (button != grid::flex::RightButton)
+            return;
+        ui::guardHandler(
+            [grid] {
+            if (mnupopup *menus = popupMenus())
+                menus->DoAgeGrp(*grid, 2);
+            },
+            ui::numberedError(QStringLiteral("DALY Calculator")));
+    });
+}
+
+void frmDALYCal::wireDataGrid(grid::FlexGrid *grid, std::unique_ptr<CalcDataGridEditor> &editor,
+                              const QString &invalidKey, QLabel *marker)
+{
+    grid::FlexGridModel &g = grid->model();
+    editor = std::make_unique<CalcDataGridEditor>(g, m_pending, false, invalidKey);
+    editor->checking = [this] { return m_entering; };
+    editor->takeFocus = [grid] { grid->setFocus(); };
+    CalcDataGridEditor *e = editor.get();
+    connect(&g, &grid::FlexGridModel::enterCell, this, [e] { e->EnterCell(); });
+    connect(&g, &grid::FlexGridModel::leaveCell, this, [e] { e->LeaveCell(); });
+    connect(&g, &grid::FlexGridModel::keyPress, this, [e](int &k) { e->KeyPress(k); });
+    connect(&g, &grid::FlexGridModel::keyDown, this, [this, grid, e](int &k, int) {
+        if (k == ui::key::F2)
+            m_edit->open(*grid);
+        else
+            e->KeyDown(k);
+    });
+    connect(&g, &grid::FlexGridModel::mouseDown, this, [grid](int button, int, float, float) {
+        if (button == grid::flex::RightButton)
+            if (mnupopup *menus = popupMenus())
+                menus->doPop(*grid);
+    });
+    connect(grid, &grid::FlexGrid::lostFocus, this, [marker] { marker->show(); });
+}
+
+bool frmDALYCal::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && watched == ID_COMPUTE
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        askToClose();
+        return true;
+    }
+    if (event->type() == QEvent::FocusOut && watched == ID_DecPlcs)
+        m_env.settings.ToolDecPlcs = decimalsSetting(ID_DecPlcs->text());
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace vorn

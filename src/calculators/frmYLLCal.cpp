@@ -1,0 +1,444 @@
+// The YLL and YLD calculator window.
+#include "calculators/frmYLLCal.h"
+#include "calculators/CalcNumbers.h"
+#include "calculators/CalcWindowParts.h"
+#include "compinputs/AgeSexGroups.h"
+#include "platform/grid/GridFit.h"
+#include "platform/ui/GuardHandler.h"
+#include "platform/ui/KeyCodes.h"
+#include "platform/ui/Prompter.h"
+#include "platform/ui/Twips.h"
+#include "platform/ui/UiServices.h"
+#include "platform/value/Runtime.h"
+#include "util/mnupopup.h"
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vorn {
+
+using calcui::makeButton;
+using calcui::makeGrid;
+using calcui::makeLabel;
+using calcui::makeMarker;
+
+namespace {
+
+struct ModeText {
+    const char *caption;
+    const char *sheetTitle;
+    const char *rows[4];
+    int rowCount;
+};
+
+const ModeText kModes[3] = {
+    {"YLL Calculator", "Data Inputs and Results", {"Age at Death", "Deaths", nullptr, nullptr}, 2},
+    {"IYLD Calculator",
+     "Epidemiological Data Input Sheet for YLD",
+     {"Age at onset", "Duration", "Disablity Weight", "Incident Cases"},
+     4},
+    {"PYLD Calculator",
+     "Epidemiological Data Input Sheet for YLD",
+     {"Age of Prevelant Cases", "Disablity Weight", "Prevalance Cases", nullptr},
+     3},
+};
+
+CalcKind kindOf(int mode)
+{
+    return mode == 1 ? CalcKind::IYLD : mode == 2 ? CalcKind::PYLD : CalcKind::YLL;
+}
+
+ui::ErrorFormatter computeError(const QString &text, const QString &title)
+{
+    return [text, title](const vb::VbError &e) { return ui::ErrorBox{text + e.description(), ui::vbOKOnly, title}; };
+}
+
+} // namespace
+
+frmYLLCal::frmYLLCal(const CalculatorEnv &env, CalculatorShared &shared, QWidget *parent)
+    : QWidget(parent), m_env(env), m_shared(shared)
+{
+    setObjectName(QStringLiteral("frmYLLCal"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Calculator"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *bar = new QMenuBar(this);
+    layout->setMenuBar(bar);
+    mnu_File = bar->addMenu(QStringLiteral("File"));
+    mnu_File->setObjectName(QStringLiteral("mnu_File"));
+    mnu_File->addAction(QStringLiteral("Print..."))->setObjectName(QStringLiteral("mnu_File_Print"));
+    mnu_File->addAction(QStringLiteral("Save..."))->setObjectName(QStringLiteral("mnu_File_Save"));
+    mnu_File->addSeparator();
+    QAction *exit = mnu_File->addAction(QStringLiteral("Exit"));
+    exit->setObjectName(QStringLiteral("mnu_File_Exit"));
+    connect(exit, &QAction::triggered, this, [this] { close(); });
+    QAction *help = bar->addAction(QStringLiteral("Help"));
+    help->setObjectName(QStringLiteral("mnu_Help"));
+    connect(help, &QAction::triggered, this, [] { ui::prompter().msgBox(QStringLiteral("Yet to be developed")); });
+
+    m_client = new QWidget(this);
+    m_client->setMinimumSize(ui::twipsToPixels(11400, 5445));
+    layout->addWidget(m_client, 1);
+    QWidget *c = m_client;
+    Label6 = makeLabel(c, QStringLiteral("Select Discounting, Age Weight Parameter(DAP) set"), 135, 90);
+    flexBuiltInDAP = makeGrid(c, "flexBuiltInDAP", 135, 360, 6045, 1770);
+    Label1 = makeLabel(c, QStringLiteral("Define Age intervals"), 7065, 90);
+    AgeDef = makeGrid(c, "AgeDef", 7155, 390, 1530, 1680);
+    ID_BUILD = makeButton(c, QStringLiteral("Build Age Intervals"), 9870, 75, 1320, 450);
+    CmdInputData = makeButton(c, QStringLiteral("Input Data"), 9870, 570, 1320, 420);
+    ID_COMPUTE_YLL = makeButton(c, QStringLiteral("Compute YLLs"), 9870, 1020, 1320, 450);
+    ID_COMPUTE_YLD = makeButton(c, QStringLiteral("Compute IYLDs"), 9870, 1020, 1320, 450);
+    ID_COMPUTE_PYLD = makeButton(c, QStringLiteral("Compute PYLDs"), 9880, 1040, 1320, 450);
+    Label3 = makeLabel(c, QStringLiteral("Cause"), 165, 2175);
+    cbCOBLst = new QComboBox(c);
+    cbCOBLst->setObjectName(QStringLiteral("cbCOBLst"));
+    cbCOBLst->setEditable(true);
+    cbCOBLst->setInsertPolicy(QComboBox::NoInsert);
+    cbCOBLst->setGeometry(ui::twipsToPixelsRect(165, 2490, 4905, 360));
+    Label4 = makeLabel(c, QStringLiteral("User Indentification"), 5445, 2175);
+    txtUserIden = new QLineEdit(c);
+    txtUserIden->setGeometry(ui::twipsToPixelsRect(5445, 2490, 3165, 345));
+    Label5 = makeLabel(c, QStringLiteral("Decimal Places"), 8910, 2175);
+    ID_DecPlcs = new QLineEdit(QStringLiteral("2"), c);
+    ID_DecPlcs->setObjectName(QStringLiteral("ID_DecPlcs"));
+    ID_DecPlcs->setMaxLength(2);
+    ID_DecPlcs->setGeometry(ui::twipsToPixelsRect(9240, 2490, 735, 345));
+    Label2 = makeLabel(c, QString(), 150, 2970);
+    flexData = makeGrid(c, "flexData", 120, 3360, 11265, 1905);
+    Image3 = makeMarker(c, 9600, 150);
+    Image4 = makeMarker(c, 9600, 630);
+    Image5 = makeMarker(c, 5100, 2520);
+    Image6 = makeMarker(c, 8640, 2520);
+    Image7 = makeMarker(c, 11200, 2970);
+    for (QWidget *w : std::initializer_list<QWidget *>{CmdInputData, ID_COMPUTE_YLL, ID_COMPUTE_YLD, ID_COMPUTE_PYLD})
+        w->setEnabled(false);
+    for (QWidget *w : std::initializer_list<QWidget *>{Label3, cbCOBLst, Label2, flexData})
+        w->hide();
+    grid::FlexGridModel &d = flexData->model();
+    d.setRows(4);
+    d.setCols(2);
+    AgeDef->model().setRows(5);
+    AgeDef->model().setCols(1);
+    AgeDef->model().setFixedRows(0);
+    AgeDef->model().setFixedCols(0);
+    AgeDef->model().setColWidth(0, 1200);
+    m_edit = new calcui::FloatingEditor(this);
+
+    connect(ID_BUILD, &QPushButton::clicked, this, [this] { ID_BUILD_Click(); });
+    connect(CmdInputData, &QPushButton::clicked, this, [this] { CmdInputData_Click(); });
+    connect(ID_COMPUTE_YLL, &QPushButton::clicked, this, [this] { ID_COMPUTE_YLL_Click(); });
+    connect(ID_COMPUTE_YLD, &QPushButton::clicked, this, [this] { ID_COMPUTE_YLD_Click(); });
+    connect(ID_COMPUTE_PYLD, &QPushButton::clicked, this, [this] { ID_COMPUTE_PYLD_Click(); });
+    for (QWidget *w : std::initializer_list<QWidget *>{ID_COMPUTE_YLL, ID_COMPUTE_YLD, ID_COMPUTE_PYLD, ID_DecPlcs,
+                                                       txtUserIden, cbCOBLst->lineEdit()})
+        w->installEventFilter(this);
+    wireDapGrid();
+    wireAgeGrid();
+    wireDataGrid();
+    Form_Load();
+    resize(ui::twipsToPixels(11400, 2600));
+}
+
+frmYLLCal::~frmYLLCal() = default;
+
+void frmYLLCal::Form_Load()
+{
+    m_active = true;
+    m_pending = 0;
+    fillCalcDapGrid(flexBuiltInDAP->model(), false);
+    grid::widenColsToText(*flexBuiltInDAP);
+    m_mode = m_env.iCalMode;
+    if (m_mode >= 0 && m_mode <= 2) {
+        setWindowTitle(QString::fromLatin1(kModes[m_mode].caption));
+        ID_COMPUTE_YLL->setVisible(m_mode == 0);
+        ID_COMPUTE_YLD->setVisible(m_mode == 1);
+        ID_COMPUTE_PYLD->setVisible(m_mode == 2);
+    }
+    SetAgeDefData();
+    ID_DecPlcs->setText(vb::CStr(m_env.settings.ToolDecPlcs));
+}
+
+void frmYLLCal::SetAgeDefData()
+{
+    if (!m_shared.ArrAgeDfnCal.isArray())
+        return;
+    const vb::VArray &a = m_shared.ArrAgeDfnCal.array();
+    grid::FlexGridModel &g = AgeDef->model();
+    g.setRows(a.ubound(1) + 2);
+    for (int r = 0; r <= a.ubound(1); ++r)
+        g.setTextMatrix(r, 0, vb::CStr(a.at({r, 0})));
+}
+
+QPushButton *frmYLLCal::computeButton() const
+{
+    return m_mode == 1 ? ID_COMPUTE_YLD : m_mode == 2 ? ID_COMPUTE_PYLD : ID_COMPUTE_YLL;
+}
+
+void frmYLLCal::ID_BUILD_Click()
+{
+    ui::guardHandler(
+        [this] {
+        grid::FlexGridModel &a = AgeDef->model();
+        if (a.textMatrix(0, 0).isEmpty()) {
+            ui::prompter().msgBox(QStringLiteral("Please fill the Age definition"), ui::vbOKOnly + ui::vbInformation);
+            return;
+        }
+        vb::VArray defs = vb::VArray::make2D(a.rows(), 3);
+        copyAgeColumn(a, 0, defs, 0);
+        m_shared.ArrAgeDfnCal = vb::Variant(defs);
+        vb::Variant labels;
+        ui::PrompterNotices notices;
+        if (!ASGDfn(m_shared.ArrAgeDfnCal, 0, labels, vb::Variant(), &notices)) {
+            ui::prompter().msgBox(QStringLiteral("Please define Age intervals"));
+            return;
+        }
+        m_shared.ArrAsgCal = labels;
+        m_mode = m_env.iCalMode >= 0 && m_env.iCalMode <= 2 ? m_env.iCalMode : 0;
+        const ModeText &mt = kModes[m_mode];
+        const vb::VArray &list = labels.array();
+        grid::FlexGridModel &d = flexData->model();
+        d.setCols(list.ubound(1) + 2);
+        d.setRows(mt.rowCount + 1);
+        flexData->setEnabled(true);
+        flexData->show();
+        setWindowTitle(QString::fromLatin1(mt.caption));
+        for (QPushButton *b : {ID_COMPUTE_YLL, ID_COMPUTE_YLD, ID_COMPUTE_PYLD}) {
+            b->setVisible(b == computeButton());
+            b->setEnabled(b == computeButton());
+        }
+        Label2->setText(QString::fromLatin1(mt.sheetTitle));
+        Label2->adjustSize();
+        for (int r = 0; r < mt.rowCount; ++r)
+            d.setTextMatrix(r + 1, 0, QString::fromLatin1(mt.rows[r]));
+        for (int i = 0; i <= list.ubound(1); ++i)
+            d.setTextMatrix(0, i + 1, list.at({i}).toString());
+        d.setColWidth(0, 2000);
+        grid::widenColsToText(*flexData);
+        CmdInputData->setEnabled(true);
+        Image3->show();
+        },
+        computeError(QString(), QString()));
+}
+
+void frmYLLCal::CmdInputData_Click()
+{
+    calcui::setWindowHeightTwips(this, 6220);
+    flexData->show();
+    flexData->setEnabled(true);
+    flexData->model().setColWidth(0, 2000);
+    for (QWidget *w : std::initializer_list<QWidget *>{cbCOBLst, Label3, Label2, Image4})
+        w->show();
+    CmdInputData->setEnabled(false);
+    ID_BUILD->setEnabled(false);
+    m_entering = true;
+    grid::FlexGridModel &d = flexData->model();
+    if (d.rows() > 1 && d.cols() > 1) {
+        d.setRow(1);
+        d.setCol(1);
+    }
+    flexData->setFocus();
+}
+
+void frmYLLCal::cbCOBLst_Commit()
+{
+    const QString text = cbCOBLst->currentText();
+    if (text.isEmpty())
+        return;
+    const int semi = text.indexOf(QLatin1Char(';'));
+    const QString name = semi >= 0 ? text.mid(semi + 1) : text;
+    const int row = m_mode == 0 ? 2 : m_mode == 1 ? 4 : 3;
+    const char *prefix = m_mode == 0 ? "Deaths for " : m_mode == 1 ? "Incident cases for " : "Prevalent cases for ";
+    grid::FlexGridModel &d = flexData->model();
+    if (row < d.rows())
+        d.setTextMatrix(row, 0, QString::fromLatin1(prefix) + name);
+    Image5->show();
+}
+
+void frmYLLCal::ID_DecPlcs_LostFocus()
+{
+    m_env.settings.ToolDecPlcs = decimalsSetting(ID_DecPlcs->text());
+}
+
+void frmYLLCal::askToClose()
+{
+    if (calcui::confirmClose())
+        close();
+}
+
+bool frmYLLCal::chooseSets(std::vector<CalcDapSet> &sets)
+{
+    const CalcDapChoice choice = chosenDapSets(flexBuiltInDAP->model());
+    if (!choice.refusal.isEmpty()) {
+        ui::prompter().msgBox(choice.refusal, ui::vbOKOnly + ui::vbExclamation);
+        flexBuiltInDAP->model().setRow(choice.row);
+        flexBuiltInDAP->model().setCol(choice.col);
+        flexBuiltInDAP->setFocus();
+        return false;
+    }
+    if (choice.sets.empty()) {
+        flexData->model().setRows(calcFirstResultRow(kindOf(m_mode)));
+        ui::prompter().msgBox(QStringLiteral("Please select the r,k, Beta,c values from the list"));
+        return false;
+    }
+    sets = choice.sets;
+    return true;
+}
+
+void frmYLLCal::refuse(CalcKind kind, const CalcResult &res)
+{
+    grid::FlexGridModel &d = flexData->model();
+    d.setRows(calcFirstResultRow(kind));
+    ui::prompter().msgBox(res.refusal, ui::vbOKOnly + ui::vbExclamation, windowTitle());
+    if (res.row >= 1 && res.row < d.rows() && res.col >= 1 && res.col < d.cols()) {
+        d.setRow(res.row);
+        d.setCol(res.col);
+        flexData->setFocus();
+    }
+}
+
+void frmYLLCal::ID_COMPUTE_YLL_Click()
+{
+    ui::guardHandler(
+        [this] {
+        m_env.settings.ToolDecPlcs = decimalsSetting(ID_DecPlcs->text());
+        std::vector<CalcDapSet> sets;
+        if (!chooseSets(sets))
+            return;
+        const CalcResult res = computeCalcRows(flexData->model(), CalcKind::YLL, sets,
+                                               {calculatorLifeTable(m_env), &m_env.errors});
+        if (!res.ok())
+            return refuse(CalcKind::YLL, res);
+        writeResultRows(flexData->model(), calcFirstResultRow(CalcKind::YLL), QStringLiteral("YLL["), sets, res.values,
+                        calcDecimalPlaces(m_env.settings.ToolDecPlcs), false, 300);
+        grid::widenColsToText(*flexData);
+        },
+        computeError(QStringLiteral("Error from Yll Calculator: "), QStringLiteral("YLL Calculator")));
+}
+
+void frmYLLCal::computeYld(CalcKind kind)
+{
+    m_env.settings.ToolDecPlcs = decimalsSetting(ID_DecPlcs->text());
+    std::vector<CalcDapSet> sets;
+    if (!chooseSets(sets))
+        return;
+    const CalcResult res = computeCalcRows(flexData->model(), kind, sets, {vb::Variant(), &m_env.errors});
+    if (!res.ok())
+        return refuse(kind, res);
+    writeResultRows(flexData->model(), calcFirstResultRow(kind),
+                    kind == CalcKind::IYLD ? QStringLiteral("IYLD[") : QStringLiteral("PYLD["), sets, res.values,
+                    calcDecimalPlaces(m_env.settings.ToolDecPlcs), true, 300);
+    grid::widenColsToText(*flexData);
+}
+
+void frmYLLCal::ID_COMPUTE_YLD_Click()
+{
+    ui::guardHandler([this] { computeYld(CalcKind::IYLD); },
+                     computeError(QStringLiteral("Error from YLD Calculator is : "),
+                                  QStringLiteral("IYld Calculator")));
+}
+
+void frmYLLCal::ID_COMPUTE_PYLD_Click()
+{
+    ui::guardHandler([this] { computeYld(CalcKind::PYLD); },
+                     computeError(QStringLiteral("Error from PYLD Calculator is: "),
+                                  QStringLiteral("PYLD Calculator")));
+}
+
+void frmYLLCal::wireDapGrid()
+{
+    grid::FlexGridModel &g = flexBuiltInDAP->model();
+    m_dapEditor = std::make_unique<CalcDapEditor>(g, m_pending, false);
+    m_dapEditor->requestClose = [this] { askToClose(); };
+    m_dapEditor->takeFocus = [this] { flexBuiltInDAP->setFocus(); };
+    CalcDapEditor *e = m_dapEditor.get();
+    connect(&g, &grid::FlexGridModel::click, this, [e] { e->Click(); });
+    connect(&g, &grid::FlexGridModel::enterCell, this, [e] { e->EnterCell(); });
+    connect(&g, &grid::FlexGridModel::leaveCell, this, [e] { e->LeaveCell(); });
+    connect(&g, &grid::FlexGridModel::keyPress, this, [e](int &k) { e->KeyPress(k); });
+}
+
+void frmYLLCal::wireAgeGrid()
+{
+    grid::FlexGridModel &g = AgeDef->model();
+    m_ageEditor = std::make_unique<CalcAgeGridEditor>(g, 0);
+    CalcAgeGridEditor *e = m_ageEditor.get();
+    connect(&g, &grid::FlexGridModel::enterCell, this, [e] { e->EnterCell(); });
+    connect(&g, &grid::FlexGridModel::leaveCell, this, [e] { e->LeaveCell(); });
+    connect(&g, &grid::FlexGridModel::keyPress, this, [e](int &k) { e->KeyPress(k); });
+    connect(&g, &grid::FlexGridModel::keyDown, this, [this, e](int &k, int) {
+        if (k == ui::key::F2)
+            m_edit->open(*AgeDef);
+        else
+            e->KeyDown(k);
+    });
+    connect(&g, &grid::FlexGridModel::mouseDown, this, [this](int button, int, float, float) {
+        if (button != grid::flex::RightButton)
+            return;
+        ui::guardHandler(
+            [this] {
+            if (mnupopup *menus = popupMenus())
+                menus->DoAgeGrp(*AgeDef, 2);
+            },
+            ui::numberedError(QStringLiteral("Definestudy")));
+    });
+}
+
+void frmYLLCal::wireDataGrid()
+{
+    grid::FlexGridModel &g = flexData->model();
+    m_dataEditor = std::make_unique<CalcDataGridEditor>(g, m_pending, true, QStringLiteral("Not a valid Entry"));
+    m_dataEditor->checking = [this] { return m_entering; };
+    m_dataEditor->lastCellDone = [this] { computeButton()->setFocus(); };
+    m_dataEditor->takeFocus = [this] { flexData->setFocus(); };
+    CalcDataGridEditor *e = m_dataEditor.get();
+    connect(&g, &grid::FlexGridModel::enterCell, this, [e] { e->EnterCell(); });
+    connect(&g, &grid::FlexGridModel::leaveCell, this, [e] { e->LeaveCell(); });
+    connect(&g, &grid::FlexGridModel::keyPress, this, [e](int &k) {
+        ui::guardHandler([&] { e->KeyPress(k); }, ui::errorFrom(QStringLiteral("flexdata_KeyPress")));
+    });
+    connect(&g, &grid::FlexGridModel::keyDown, this, [this, e](int &k, int) {
+        if (k == ui::key::F2)
+            m_edit->open(*flexData);
+        else
+            e->KeyDown(k);
+    });
+    connect(&g, &grid::FlexGridModel::mouseDown, this, [this](int button, int, float, float) {
+        if (button == grid::flex::RightButton)
+            if (mnupopup *menus = popupMenus())
+                menus->doPop(*flexData);
+    });
+    connect(flexData, &grid::FlexGrid::lostFocus, this, [this] { Image7->show(); });
+}
+
+bool frmYLLCal::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *ke = static_cast<QKeyEvent *>(event);
+        const bool enter = ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter;
+        if (ke->key() == Qt::Key_Escape
+            && (watched == ID_COMPUTE_YLL || watched == ID_COMPUTE_YLD || watched == ID_COMPUTE_PYLD)) {
+            askToClose();
+            return true;
+        }
+        // Enter in the cause box confirms the cause.
+        if (enter && watched == cbCOBLst->lineEdit()) {
+            cbCOBLst_Commit();
+            return true;
+        }
+    } else if (event->type() == QEvent::FocusOut) {
+        if (watched == ID_DecPlcs)
+            ID_DecPlcs_LostFocus();
+        else if (watched == txtUserIden)
+            Image6->show();
+        else if (watched == cbCOBLst->lineEdit())
+            cbCOBLst_Commit();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace vorn
