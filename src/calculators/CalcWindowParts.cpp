@@ -1,4 +1,5 @@
 #include "calculators/CalcWindowParts.h"
+#include "platform/grid/GridFit.h"
 #include "platform/ui/MsgBoxCodes.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/Twips.h"
@@ -44,6 +45,28 @@ QLabel *makeMarker(QWidget *parent, double left, double top)
     l->resize(16, 16);
     l->hide();
     return l;
+}
+
+void fitGrid(grid::FlexGrid *g, int maxWidth)
+{
+    const int wanted = grid::widthToShowAllCols(*g, false);
+    int height = grid::heightToShowRows(*g, g->model().rows());
+    if (wanted > maxWidth)
+        height += g->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, g);
+    g->resize(std::min(wanted, maxWidth), height);
+}
+
+void growToShow(QWidget *window, QWidget *client, int bottom)
+{
+    const int missing = bottom + 8 - client->height();
+    if (client->minimumHeight() < bottom + 8)
+        client->setMinimumHeight(bottom + 8);
+    if (missing <= 0)
+        return;
+    QWidget *frame = qobject_cast<QMdiSubWindow *>(window->parentWidget()) ? window->parentWidget() : window;
+    if (frame->isMaximized())
+        return;
+    frame->resize(frame->width(), frame->height() + missing);
 }
 
 void setWindowHeightTwips(QWidget *w, double twips)

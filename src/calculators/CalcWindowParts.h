@@ -16,6 +16,12 @@ QPushButton *makeButton(QWidget *parent, const QString &text, double left, doubl
 // A marker picture: hidden until its step is done.
 QLabel *makeMarker(QWidget *parent, double left, double top);
 
+// Sizes the grid to show every row and column, no wider than maxWidth pixels (beyond it the grid scrolls
+// sideways and keeps room for its scroll bar).
+void fitGrid(grid::FlexGrid *g, int maxWidth);
+// Makes the window taller when its client area must reach bottom (pixels in the client's coordinates).
+void growToShow(QWidget *window, QWidget *client, int bottom);
+
 // The height of the window as it stands in the main window (its frame's when it is a multiple-document child).
 void setWindowHeightTwips(QWidget *w, double twips);
 void maximiseInMainWindow(QWidget *w);

@@ -226,6 +226,7 @@ void frmDALYCal::ID_BUILD_Click()
             g->model().setColWidth(0, 2000);
             grid::widenColsToText(*g);
         }
+        layoutSheets();
         Image3->show();
         ID_COMPUTE->setEnabled(true);
         CmdInputData->setEnabled(true);
@@ -243,6 +244,7 @@ void frmDALYCal::CmdInputData_Click()
     for (QWidget *w : std::initializer_list<QWidget *>{Label2, flexData, Label3, flexYLLData, Image4})
         w->show();
     calcui::maximiseInMainWindow(this);
+    layoutSheets();
     CmdInputData->setEnabled(false);
     ID_BUILD->setEnabled(false);
     m_entering = true;
@@ -259,6 +261,23 @@ void frmDALYCal::cutResults()
     flexData->model().setRows(calcFirstResultRow(CalcKind::IYLD));
     flexYLLData->model().setRows(calcFirstResultRow(CalcKind::YLL));
     flexDALYData->model().setRows(1);
+    layoutSheets();
+}
+
+void frmDALYCal::layoutSheets()
+{
+    const int x = flexData->x();
+    const int maxWidth = std::max(m_client->width(), ui::twipsToPixelsX(11400)) - x - 8;
+    int y = Label2->y();
+    for (auto [label, g] :
+         {std::pair<QLabel *, grid::FlexGrid *>{Label2, flexData}, {Label3, flexYLLData}, {Label4, flexDALYData}}) {
+        label->move(label->x(), y);
+        y += label->height() + 4;
+        g->move(x, y);
+        calcui::fitGrid(g, maxWidth);
+        y += g->height() + 10;
+    }
+    m_client->setMinimumHeight(y);
 }
 
 void frmDALYCal::ID_COMPUTE_Click()
@@ -313,6 +332,7 @@ void frmDALYCal::ID_COMPUTE_Click()
             grid::widenColsToText(*g);
         Label4->show();
         flexDALYData->show();
+        layoutSheets();
         },
         ui::plainError());
 }

@@ -69,6 +69,8 @@ private:
     void wireDataGrid(grid::FlexGrid *g, std::unique_ptr<CalcDataGridEditor> &editor, const QString &invalidKey,
                       QLabel *marker);
     void cutResults();
+    // The three sheets one under the other, each showing all its rows and columns.
+    void layoutSheets();
 
     const CalculatorEnv &m_env;
     CalculatorShared &m_shared;

@@ -219,6 +219,7 @@ void frmYLLCal::ID_BUILD_Click()
             d.setTextMatrix(0, i + 1, list.at({i}).toString());
         d.setColWidth(0, 2000);
         grid::widenColsToText(*flexData);
+        fitSheet();
         CmdInputData->setEnabled(true);
         Image3->show();
         },
@@ -236,12 +237,20 @@ void frmYLLCal::CmdInputData_Click()
     CmdInputData->setEnabled(false);
     ID_BUILD->setEnabled(false);
     m_entering = true;
+    fitSheet();
     grid::FlexGridModel &d = flexData->model();
     if (d.rows() > 1 && d.cols() > 1) {
         d.setRow(1);
         d.setCol(1);
     }
     flexData->setFocus();
+}
+
+void frmYLLCal::fitSheet()
+{
+    calcui::fitGrid(flexData, std::max(m_client->width(), ui::twipsToPixelsX(11400)) - flexData->x() - 8);
+    if (m_entering)
+        calcui::growToShow(this, m_client, flexData->geometry().bottom());
 }
 
 void frmYLLCal::cbCOBLst_Commit()
@@ -316,6 +325,7 @@ void frmYLLCal::ID_COMPUTE_YLL_Click()
         writeResultRows(flexData->model(), calcFirstResultRow(CalcKind::YLL), QStringLiteral("YLL["), sets, res.values,
                         calcDecimalPlaces(m_env.settings.ToolDecPlcs), false, 300);
         grid::widenColsToText(*flexData);
+        fitSheet();
         },
         computeError(QStringLiteral("Error from Yll Calculator: "), QStringLiteral("YLL Calculator")));
 }
@@ -333,6 +343,7 @@ void frmYLLCal::computeYld(CalcKind kind)
                     kind == CalcKind::IYLD ? QStringLiteral("IYLD[") : QStringLiteral("PYLD["), sets, res.values,
                     calcDecimalPlaces(m_env.settings.ToolDecPlcs), true, 300);
     grid::widenColsToText(*flexData);
+    fitSheet();
 }
 
 void frmYLLCal::ID_COMPUTE_YLD_Click()

@@ -74,6 +74,8 @@ private:
     // A refused computation: the earlier result rows go (they belong to other figures), the message is shown
     // and the cell to correct becomes the current one.
     void refuse(CalcKind kind, const CalcResult &res);
+    // The data sheet shows all its rows and columns, the window grown to hold it while figures are entered.
+    void fitSheet();
     void wireDataGrid();
     void wireAgeGrid();
     void wireDapGrid();

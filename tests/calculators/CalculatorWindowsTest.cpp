@@ -14,6 +14,7 @@
 #include "util/mnupopup.h"
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -183,6 +184,12 @@ TEST_F(Calculators, YllCalculatorShowsTheIntegralForBuiltInAndFractionalCustomSe
     }
     // K = 0 sets carry no Beta or C: nothing went into the error list.
     EXPECT_TRUE(run.state.errors.isEmpty());
+    const QString shots = qEnvironmentVariable("VORN_SCREENSHOT_DIR");
+    if (!shots.isEmpty()) {
+        w->resize(1280, 900);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(w->grab().save(QDir(shots).filePath("yll-calculator.png")));
+    }
 }
 
 TEST_F(Calculators, IncidenceAndPrevalenceCalculatorsTakeAgesFromThePopupAndAFractionalK)
@@ -354,6 +361,15 @@ TEST_F(Calculators, DalyCalculatorAddsUnroundedIyldAndYllOnTheCoarserGroups)
             }
     }
     EXPECT_EQ(run.state.settings.ToolDecPlcs.toDouble(), 0.0);
+    // A picture of the window with a computed result, for a person to read (VORN_SCREENSHOT_DIR names its folder).
+    const QString shots = qEnvironmentVariable("VORN_SCREENSHOT_DIR");
+    if (!shots.isEmpty()) {
+        f->ID_DecPlcs->setText("2");
+        f->ID_COMPUTE->click();
+        w->resize(1280, 900);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(w->grab().save(QDir(shots).filePath("daly-calculator.png")));
+    }
 
     // Deaths without an age: refused naming the cell, and no DALY row is left on show.
     const int m04 = columnOf(yll, "M0-4");
