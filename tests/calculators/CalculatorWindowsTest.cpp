@@ -231,6 +231,19 @@ TEST_F(Calculators, IncidenceAndPrevalenceCalculatorsTakeAgesFromThePopupAndAFra
             typeAt(d, r + 1, c1, f1[r]);
             typeAt(d, r + 1, c2, f2[r]);
         }
+        // F2 opens the floating editor over a cell; Enter types its text in through the grid's own rules.
+        const int spare = columnOf(d, "F0-4");
+        d.setRow(2);
+        d.setCol(spare);
+        d.userKeyDown(ui::key::F2, 0);
+        QLineEdit *box = f->findChild<QLineEdit *>("txtGrid");
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(box->isVisibleTo(f));
+        box->setText("7");
+        QTest::keyClick(box, Qt::Key_Return);
+        EXPECT_EQ(d.textMatrix(2, spare), "7");
+        EXPECT_FALSE(box->isVisibleTo(f));
+        d.setTextMatrix(2, spare, QString());
         grid::FlexGridModel &dap = f->flexBuiltInDAP->model();
         clickCell(dap, 3, 5);
         chooseCustom(dap, {"0.04", "0.5", "0.035", "0.2"});
