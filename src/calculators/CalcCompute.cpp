@@ -3,6 +3,7 @@
 #include "kernel/BurdenFormulas.h"
 #include "platform/value/Runtime.h"
 #include "platform/value/VbError.h"
+#include <cmath>
 
 namespace vorn {
 

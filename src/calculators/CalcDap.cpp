@@ -140,13 +140,14 @@ void CalcDapEditor::LeaveCell()
 
 CalcDapChoice chosenDapSets(const grid::FlexGridModel &g)
 {
-    CalcDapChoice out;
-    auto refuse = [&](int row, int col, const QString &why) {
-        out.sets.clear();
+    auto refused = [&](int row, int col, const QString &why) {
+        CalcDapChoice out;
         out.refusal = setName(g, row) + QStringLiteral(", ") + g.textMatrix(0, col) + QStringLiteral(": ") + why;
         out.row = row;
         out.col = col;
+        return out;
     };
+    CalcDapChoice chosen;
     for (int row = 1; row < g.rows() && row <= kCustomRow; ++row) {
         if (g.textMatrix(row, kSelectCol).toUpper() != QLatin1String("TRUE"))
             continue;
@@ -156,21 +157,19 @@ CalcDapChoice chosenDapSets(const grid::FlexGridModel &g)
             const QString t = g.textMatrix(row, c);
             if (t.trimmed().isEmpty())
                 continue;
-            if (!calcNumber(t, v[c - 1])) {
-                refuse(row, c, QStringLiteral("\"") + t + QStringLiteral("\" is not a number"));
-                return out;
-            }
+            if (!calcNumber(t, v[c - 1]))
+                return refused(row, c, QStringLiteral("\"") + t + QStringLiteral("\" is not a number"));
             given[c - 1] = true;
         }
         const double r = v[0], K = v[1], beta = v[2], C = v[3];
         if (!given[0])
-            return refuse(row, 1, QStringLiteral("enter the discount rate")), out;
+            return refused(row, 1, QStringLiteral("enter the discount rate"));
         if (!given[1])
-            return refuse(row, 2, QStringLiteral("enter the age-weight modulation")), out;
+            return refused(row, 2, QStringLiteral("enter the age-weight modulation"));
         if (r < 0 || r >= 1)
-            return refuse(row, 1, QStringLiteral("the value should be between 0 and 1")), out;
+            return refused(row, 1, QStringLiteral("the value should be between 0 and 1"));
         if (K < 0 || K > 1)
-            return refuse(row, 2, QStringLiteral("the value should be from 0 to 1")), out;
+            return refused(row, 2, QStringLiteral("the value should be from 0 to 1"));
         CalcDapSet set;
         set.index = row - 1;
         set.r = r;
@@ -178,22 +177,21 @@ CalcDapChoice chosenDapSets(const grid::FlexGridModel &g)
         if (K > 0) {
             // Age weighting needs both constants.
             if (!given[2])
-                return refuse(row, 3, QStringLiteral("enter Beta (age weighting with K above 0 needs it)")), out;
+                return refused(row, 3, QStringLiteral("enter Beta (age weighting with K above 0 needs it)"));
             if (!given[3])
-                return refuse(row, 4, QStringLiteral("enter C (age weighting with K above 0 needs it)")), out;
-            if (beta < 0 || beta >= 1 || (r == 0 && beta == 0))
-                return refuse(row, 3,
-                              r == 0 ? QStringLiteral("the value should be above 0 and below 1 when r is 0")
-                                     : QStringLiteral("the value should be from 0 to below 1")),
-                       out;
+                return refused(row, 4, QStringLiteral("enter C (age weighting with K above 0 needs it)"));
+            if (r == 0 && (beta <= 0 || beta >= 1))
+                return refused(row, 3, QStringLiteral("the value should be above 0 and below 1 when r is 0"));
+            if (beta < 0 || beta >= 1)
+                return refused(row, 3, QStringLiteral("the value should be from 0 to below 1"));
             if (C <= 0)
-                return refuse(row, 4, QStringLiteral("the value should be above 0")), out;
+                return refused(row, 4, QStringLiteral("the value should be above 0"));
             set.Beta = vb::Variant(beta);
             set.C = vb::Variant(C);
         }
-        out.sets.push_back(set);
+        chosen.sets.push_back(set);
     }
-    return out;
+    return chosen;
 }
 
 QString calcHeading(const QString &prefix, const CalcDapSet &set)

@@ -184,6 +184,11 @@ TEST_F(Calculators, YllCalculatorShowsTheIntegralForBuiltInAndFractionalCustomSe
     }
     // K = 0 sets carry no Beta or C: nothing went into the error list.
     EXPECT_TRUE(run.state.errors.isEmpty());
+    // A cause typed as code;name labels the deaths row with the name; Enter confirms it.
+    f->cbCOBLst->setEditText("A01;Malaria");
+    QTest::keyClick(f->cbCOBLst->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(d.textMatrix(2, 0), "Deaths for Malaria");
+    EXPECT_EQ(f->cbCOBLst->currentText(), "A01;Malaria");
     const QString shots = qEnvironmentVariable("VORN_SCREENSHOT_DIR");
     if (!shots.isEmpty()) {
         w->resize(1280, 900);
