@@ -54,4 +54,12 @@ QString calcRoundedText(float value, int d)
     return calcRoundedText(calcSingleValue(value), d);
 }
 
+QString GetString(const QString &text, const QString &separator, int part)
+{
+    const int p = text.indexOf(separator);
+    if (text.isEmpty() || separator.isEmpty() || p < 0)
+        return text;
+    return part == 1 ? text.left(p) : text.mid(p + separator.size());
+}
+
 } // namespace vorn

@@ -1,5 +1,5 @@
-// Calculator numbers: the strict reading of a typed figure, the decimal places of the Tools setting and the
-// rounded texts of the result rows.
+// Calculator numbers and texts: the strict reading of a typed figure, the decimal places of the Tools setting,
+// the rounded texts of the result rows and the parts of a typed "code;name".
 #pragma once
 #include "platform/value/Variant.h"
 #include <QString>
@@ -21,5 +21,8 @@ QString calcRoundedText(double value, int d);
 QString calcRoundedText(float value, int d);
 // The value a single-precision result stands for in further sums (its shown digits before rounding).
 double calcSingleValue(float value);
+
+// The text before (part 1) or after (any other part) the first separator; the whole text without one.
+QString GetString(const QString &text, const QString &separator, int part);
 
 } // namespace vorn

@@ -258,8 +258,7 @@ void frmYLLCal::cbCOBLst_Commit()
     const QString text = cbCOBLst->currentText();
     if (text.isEmpty())
         return;
-    const int semi = text.indexOf(QLatin1Char(';'));
-    const QString name = semi >= 0 ? text.mid(semi + 1) : text;
+    const QString name = GetString(text, QStringLiteral(";"), 2);
     const int row = m_mode == 0 ? 2 : m_mode == 1 ? 4 : 3;
     const char *prefix = m_mode == 0 ? "Deaths for " : m_mode == 1 ? "Incident cases for " : "Prevalent cases for ";
     grid::FlexGridModel &d = flexData->model();

@@ -288,6 +288,10 @@ TEST(CalcCompute, ResultRowsAreHeadedByTheSetAndRoundedOnceToEven)
     EXPECT_EQ(g.rowHeight(3), 300);
     EXPECT_EQ(calcHeading("DALY[", sets[1]), "DALY[0.03,1]");
 
+    EXPECT_EQ(GetString("ab;cd", ";", 1), "ab");
+    EXPECT_EQ(GetString("ab;cd", ";", 2), "cd");
+    EXPECT_EQ(GetString("ab", ";", 2), "ab");
+    EXPECT_EQ(GetString("", ";", 1), "");
     EXPECT_EQ(calcDecimalPlaces(vb::Variant()), 0);
     EXPECT_EQ(calcDecimalPlaces(vb::Variant(QStringLiteral("3"))), 3);
     EXPECT_EQ(calcDecimalPlaces(decimalsSetting(QString())), 2);

@@ -401,6 +401,22 @@ TEST_F(Calculators, DalyCalculatorAddsUnroundedIyldAndYllOnTheCoarserGroups)
     EXPECT_EQ(yll.col(), m04);
 }
 
+TEST_F(Calculators, DalyCalculatorBuildsFinerYldGroupsThanYllGroups)
+{
+    frmDALYCal *f = open<frmDALYCal>("DALY Calculator", formname::frmDALYCal);
+    ASSERT_NE(f, nullptr);
+    typeAt(f->AgeDefYldCal->model(), 1, 0, "0\r5\r15\r45\r60\r");
+    typeAt(f->AgeDefYllCal->model(), 1, 0, "0\r15\r");
+    f->ID_BUILD->click();
+    EXPECT_TRUE(run.ui.prompter.boxes().empty()) << run.ui.prompter.texts().join(" | ");
+    const grid::FlexGridModel &out = f->flexDALYData->model();
+    ASSERT_EQ(out.cols(), 5) << "the DALY rows follow the coarser YLL groups";
+    EXPECT_EQ(out.textMatrix(0, 1), "F0-14");
+    EXPECT_EQ(out.textMatrix(0, 2), "F15-w");
+    EXPECT_EQ(f->flexData->model().cols(), 11);
+    EXPECT_TRUE(f->ID_COMPUTE->isEnabled());
+}
+
 TEST_F(Calculators, EscapeAsksBeforeClosingACalculatorAndItsFigures)
 {
     frmDALYCal *f = open<frmDALYCal>("DALY Calculator", formname::frmDALYCal);
