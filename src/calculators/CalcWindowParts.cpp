@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
+#include <QScrollBar>
 #include <QStyle>
 
 namespace vorn::calcui {
@@ -49,11 +50,16 @@ QLabel *makeMarker(QWidget *parent, double left, double top)
 
 void fitGrid(grid::FlexGrid *g, int maxWidth)
 {
-    const int wanted = grid::widthToShowAllCols(*g, false);
-    int height = grid::heightToShowRows(*g, g->model().rows());
+    // A pixel per column and row to spare: the view rounds each column and row to whole pixels on its own.
+    const int wanted = grid::widthToShowAllCols(*g, false) + g->model().cols();
+    int height = grid::heightToShowRows(*g, g->model().rows()) + g->model().rows();
     if (wanted > maxWidth)
         height += g->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, g);
+    // The bars of the old size go first, so the new size is measured without them; the grid sets them anew.
+    g->verticalScrollBar()->setRange(0, 0);
+    g->horizontalScrollBar()->setRange(0, 0);
     g->resize(std::min(wanted, maxWidth), height);
+    g->model().refresh();
 }
 
 void growToShow(QWidget *window, QWidget *client, int bottom)

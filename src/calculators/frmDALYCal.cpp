@@ -68,7 +68,8 @@ frmDALYCal::frmDALYCal(const CalculatorEnv &env, CalculatorShared &shared, QWidg
     connect(help, &QAction::triggered, this, [] { ui::prompter().msgBox(QStringLiteral("Option not available")); });
 
     m_client = new QWidget(this);
-    m_client->setMinimumSize(ui::twipsToPixels(11400, 8200));
+    // The DAP sets, the ages and the buttons at least; Input data lays the sheets out below them.
+    m_client->setMinimumSize(ui::twipsToPixels(11400, 2300));
     layout->addWidget(m_client, 1);
     QWidget *c = m_client;
     Label6 = makeLabel(c, QStringLiteral("Select Discounting, Age Weight Parameter(DAP) set"), 135, 45);
@@ -265,6 +266,12 @@ void frmDALYCal::cutResults()
 }
 
 void frmDALYCal::layoutSheets()
+{
+    // After the grids have taken their new rows and font (they do so from the event queue).
+    QMetaObject::invokeMethod(this, &frmDALYCal::layoutSheetsNow, Qt::QueuedConnection);
+}
+
+void frmDALYCal::layoutSheetsNow()
 {
     const int x = flexData->x();
     const int maxWidth = std::max(m_client->width(), ui::twipsToPixelsX(11400)) - x - 8;

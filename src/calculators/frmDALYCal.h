@@ -71,6 +71,7 @@ private:
     void cutResults();
     // The three sheets one under the other, each showing all its rows and columns.
     void layoutSheets();
+    void layoutSheetsNow();
 
     const CalculatorEnv &m_env;
     CalculatorShared &m_shared;

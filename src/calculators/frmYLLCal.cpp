@@ -82,7 +82,8 @@ frmYLLCal::frmYLLCal(const CalculatorEnv &env, CalculatorShared &shared, QWidget
     connect(help, &QAction::triggered, this, [] { ui::prompter().msgBox(QStringLiteral("Yet to be developed")); });
 
     m_client = new QWidget(this);
-    m_client->setMinimumSize(ui::twipsToPixels(11400, 5445));
+    // The first band (DAP sets, ages, buttons, cause and decimals) at least; Input Data makes room for the sheet.
+    m_client->setMinimumSize(ui::twipsToPixels(11400, 2900));
     layout->addWidget(m_client, 1);
     QWidget *c = m_client;
     Label6 = makeLabel(c, QStringLiteral("Select Discounting, Age Weight Parameter(DAP) set"), 135, 90);
@@ -247,6 +248,12 @@ void frmYLLCal::CmdInputData_Click()
 }
 
 void frmYLLCal::fitSheet()
+{
+    // After the grid has taken its new rows and font (it does so from the event queue).
+    QMetaObject::invokeMethod(this, &frmYLLCal::fitSheetNow, Qt::QueuedConnection);
+}
+
+void frmYLLCal::fitSheetNow()
 {
     calcui::fitGrid(flexData, std::max(m_client->width(), ui::twipsToPixelsX(11400)) - flexData->x() - 8);
     if (m_entering)

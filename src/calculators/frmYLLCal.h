@@ -76,6 +76,7 @@ private:
     void refuse(CalcKind kind, const CalcResult &res);
     // The data sheet shows all its rows and columns, the window grown to hold it while figures are entered.
     void fitSheet();
+    void fitSheetNow();
     void wireDataGrid();
     void wireAgeGrid();
     void wireDapGrid();

@@ -133,6 +133,13 @@ TEST_F(Calculators, YllCalculatorShowsTheIntegralForBuiltInAndFractionalCustomSe
     EXPECT_TRUE(f->ID_COMPUTE_YLL->isVisibleTo(f));
     EXPECT_FALSE(f->ID_COMPUTE_YLD->isVisibleTo(f));
 
+    const QString shots = qEnvironmentVariable("VORN_SCREENSHOT_DIR");
+    if (!shots.isEmpty()) {
+        w->resize(1280, 900);
+        tools("YLL Calculator")->trigger(); // placed as the menu places it in a window of that size
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(w->grab().save(QDir(shots).filePath("yll-opened.png")));
+    }
     grid::FlexGridModel &ages = f->AgeDef->model();
     typeAt(ages, 0, 0, "0\r5\r15\r45\r60\r");
     f->ID_BUILD->click();
@@ -189,9 +196,7 @@ TEST_F(Calculators, YllCalculatorShowsTheIntegralForBuiltInAndFractionalCustomSe
     QTest::keyClick(f->cbCOBLst->lineEdit(), Qt::Key_Return);
     EXPECT_EQ(d.textMatrix(2, 0), "Deaths for Malaria");
     EXPECT_EQ(f->cbCOBLst->currentText(), "A01;Malaria");
-    const QString shots = qEnvironmentVariable("VORN_SCREENSHOT_DIR");
     if (!shots.isEmpty()) {
-        w->resize(1280, 900);
         QCoreApplication::processEvents();
         EXPECT_TRUE(w->grab().save(QDir(shots).filePath("yll-calculator.png")));
     }
