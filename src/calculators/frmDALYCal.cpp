@@ -143,7 +143,14 @@ frmDALYCal::frmDALYCal(const CalculatorEnv &env, CalculatorShared &shared, QWidg
     resize(ui::twipsToPixels(11400, 2250));
 }
 
-frmDALYCal::~frmDALYCal() = default;
+frmDALYCal::~frmDALYCal()
+{
+    // The controls go after this window's own parts: nothing they do while going may reach those parts.
+    for (QObject *o : findChildren<QObject *>()) {
+        o->removeEventFilter(this);
+        QObject::disconnect(o, nullptr, this, nullptr);
+    }
+}
 
 void frmDALYCal::Form_Load()
 {

@@ -145,7 +145,14 @@ frmYLLCal::frmYLLCal(const CalculatorEnv &env, CalculatorShared &shared, QWidget
     resize(ui::twipsToPixels(11400, 2600));
 }
 
-frmYLLCal::~frmYLLCal() = default;
+frmYLLCal::~frmYLLCal()
+{
+    // The controls go after this window's own parts: nothing they do while going may reach those parts.
+    for (QObject *o : findChildren<QObject *>()) {
+        o->removeEventFilter(this);
+        QObject::disconnect(o, nullptr, this, nullptr);
+    }
+}
 
 void frmYLLCal::Form_Load()
 {
