@@ -46,7 +46,7 @@ double cOf(const CalcDapSet &s)
 
 double tolerance(double ref)
 {
-    return 1e-4 + 2e-5 * std::fabs(ref);
+    return 1e-5 + 2e-6 * std::fabs(ref);
 }
 
 const QStringList kFive = labelsOf({"0", "5", "15", "45", "60"});
