@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace vorn {
 
@@ -57,8 +58,13 @@ frmDALYCal::frmDALYCal(const CalculatorEnv &env, CalculatorShared &shared, QWidg
     layout->setMenuBar(bar);
     mnu_File = bar->addMenu(QStringLiteral("File"));
     mnu_File->setObjectName(QStringLiteral("mnu_File"));
-    mnu_File->addAction(QStringLiteral("Print.."))->setObjectName(QStringLiteral("mnu_File_Print"));
-    mnu_File->addAction(QStringLiteral("Save..."))->setObjectName(QStringLiteral("mnu_File_Save"));
+    // Printing and saving the calculator's sheets are not offered; the items say so, like Help.
+    for (const auto &[caption, name] :
+         {std::pair{"Print..", "mnu_File_Print"}, std::pair{"Save...", "mnu_File_Save"}}) {
+        QAction *a = mnu_File->addAction(QString::fromLatin1(caption));
+        a->setObjectName(QString::fromLatin1(name));
+        connect(a, &QAction::triggered, this, [] { ui::prompter().msgBox(QStringLiteral("Option not available")); });
+    }
     mnu_File->addSeparator();
     QAction *exit = mnu_File->addAction(QStringLiteral("Exit"));
     exit->setObjectName(QStringLiteral("mnu_File_Exit"));

@@ -437,3 +437,25 @@ TEST_F(Calculators, EscapeAsksBeforeClosingACalculatorAndItsFigures)
     QCoreApplication::processEvents();
     EXPECT_FALSE(run.ui.forms.isLoaded(QString::fromLatin1(formname::frmDALYCal)));
 }
+
+TEST_F(Calculators, EveryItemOfACalculatorsMenuAnswers)
+{
+    struct Case {
+        const char *caption, *form, *message;
+    } const cases[] = {{"YLL Calculator", formname::frmYLLCal, "Yet to be developed"},
+                       {"DALY Calculator", formname::frmDALYCal, "Option not available"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.caption);
+        tools(c.caption)->trigger();
+        QWidget *f = run.ui.forms.loaded(QString::fromLatin1(c.form));
+        ASSERT_NE(f, nullptr);
+        for (const char *item : {"mnu_File_Print", "mnu_File_Save", "mnu_Help"}) {
+            auto *a = f->findChild<QAction *>(QString::fromLatin1(item));
+            ASSERT_NE(a, nullptr) << item;
+            run.ui.prompter.answerMsg(ui::vbOK, QString::fromLatin1(c.message));
+            a->trigger();
+            EXPECT_EQ(run.ui.prompter.pendingAnswers(), 0) << item << " showed nothing";
+        }
+        EXPECT_TRUE(run.ui.prompter.unexpected().empty());
+    }
+}
