@@ -1,0 +1,412 @@
+// ChartView: the chart model drawn with Qt Charts. Bars, lines, areas, steps, combinations and pies are Qt Charts
+// series; the depth of the 3D codes is drawn over them as polygons once the plot area is known.
+#include "platform/chart/ChartView.h"
+#include <QAreaSeries>
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QGraphicsPolygonItem>
+#include <QLabel>
+#include <QLegend>
+#include <QLineSeries>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QStackedBarSeries>
+#include <QVBoxLayout>
+#include <QValueAxis>
+#include <algorithm>
+#include <cmath>
+
+namespace vorn::chart {
+
+namespace {
+
+const char kDepthItem[] = "vornDepth";
+constexpr double kDepth = 9; // pixels of the drawn depth
+
+QColor seriesColour(const ChartModel &m, int s)
+{
+    static const QColor palette[] = {QColor(0, 92, 230),  QColor(230, 0, 0),     QColor(255, 190, 0),
+                                     QColor(0, 160, 60),  QColor(140, 70, 200),  QColor(0, 190, 200),
+                                     QColor(240, 120, 0), QColor(120, 120, 120), QColor(160, 40, 100),
+                                     QColor(110, 170, 0), QColor(60, 60, 160),   QColor(200, 150, 110)};
+    const SeriesStyle &st = m.series(s);
+    if (st.fill)
+        return QColor(std::clamp(st.fill->red, 0, 255), std::clamp(st.fill->green, 0, 255),
+                      std::clamp(st.fill->blue, 0, 255));
+    return palette[(s - 1) % int(std::size(palette))];
+}
+
+QBrush seriesBrush(const ChartModel &m, int s)
+{
+    static const Qt::BrushStyle patterns[] = {
+        Qt::Dense1Pattern, Qt::Dense2Pattern,    Qt::Dense3Pattern, Qt::Dense4Pattern, Qt::Dense5Pattern,
+        Qt::HorPattern,    Qt::VerPattern,       Qt::FDiagPattern,  Qt::BDiagPattern,  Qt::CrossPattern,
+        Qt::Dense6Pattern, Qt::HorPattern,       Qt::VerPattern,    Qt::FDiagPattern,  Qt::BDiagPattern,
+        Qt::CrossPattern,  Qt::DiagCrossPattern, Qt::Dense7Pattern};
+    const SeriesStyle &st = m.series(s);
+    const QColor c = seriesColour(m, s);
+    switch (st.brushStyle) {
+    case 0: return QBrush(Qt::NoBrush);
+    case 2: return QBrush(c, patterns[std::clamp(st.patternIndex, 0, int(std::size(patterns)) - 1)]);
+    case 3: return QBrush(c, Qt::DiagCrossPattern);
+    default: return QBrush(c);
+    }
+}
+
+QFont qtFont(const ChartFont &f)
+{
+    QFont q(f.name.isEmpty() ? QStringLiteral("Arial") : f.name);
+    q.setPointSizeF(f.size > 0 && f.size < 200 ? f.size : 10);
+    q.setBold(f.style == 1 || f.style == 3);
+    q.setItalic(f.style == 2 || f.style == 3);
+    return q;
+}
+
+Qt::Alignment legendAlignment(int location)
+{
+    switch (location) {
+    case 0:
+    case 1:
+    case 2: return Qt::AlignTop;
+    case 3: return Qt::AlignLeft;
+    case 5:
+    case 6:
+    case 7: return Qt::AlignBottom;
+    default: return Qt::AlignRight;
+    }
+}
+
+bool isBar(int t)
+{
+    return t == type::Bar2D || t == type::Bar3D;
+}
+bool isLine(int t)
+{
+    return t == type::Line2D || t == type::Line3D;
+}
+bool isArea(int t)
+{
+    return t == type::Area2D || t == type::Area3D;
+}
+bool isStep(int t)
+{
+    return t == type::Step2D || t == type::Step3D;
+}
+bool isCombination(int t)
+{
+    return t == type::Combination2D || t == type::Combination3D;
+}
+
+Qt::PenStyle penStyle(int gridStyle)
+{
+    switch (gridStyle) {
+    case 1: return Qt::SolidLine;
+    case 2: return Qt::DashLine;
+    case 3: return Qt::DotLine;
+    default: return Qt::NoPen;
+    }
+}
+
+// The value range the figures need (stacked bars and areas add up).
+std::pair<double, double> valueRange(const ChartModel &m, bool stacked)
+{
+    double lo = 0, hi = 0;
+    for (int p = 1; p <= m.pointCount(); ++p) {
+        double pos = 0, neg = 0;
+        for (int s = 1; s <= m.seriesCount(); ++s) {
+            const double v = m.value(s, p);
+            if (stacked)
+                (v >= 0 ? pos : neg) += v;
+            else {
+                lo = std::min(lo, v);
+                hi = std::max(hi, v);
+            }
+        }
+        if (stacked) {
+            lo = std::min(lo, neg);
+            hi = std::max(hi, pos);
+        }
+    }
+    if (hi <= lo)
+        hi = lo + 1;
+    return {lo, hi};
+}
+
+void build(QChart *chart, const ChartModel &m)
+{
+    chart->removeAllSeries();
+    for (QAbstractAxis *a : chart->axes())
+        chart->removeAxis(a), delete a;
+    chart->setTitle(m.title.text);
+    chart->setTitleFont(qtFont(m.title.font));
+    chart->legend()->setVisible(m.showLegend);
+    chart->legend()->setAlignment(legendAlignment(m.legendLocation));
+    QFont lf = chart->legend()->font();
+    lf.setPointSizeF(m.legendFontSize > 0 ? m.legendFontSize : 8);
+    chart->legend()->setFont(lf);
+    chart->setBackgroundRoundness(0);
+    chart->setPlotAreaBackgroundVisible(m.plotFrameStyle != 0);
+    chart->setPlotAreaBackgroundPen(QPen(Qt::black, m.plotFrameStyle >= 3 ? 2 : 1));
+    chart->setPlotAreaBackgroundBrush(Qt::white);
+    const bool threeD = type::isThreeD(m.chartType);
+    // Leave room for the drawn depth above and to the right of the plot.
+    chart->setMargins(threeD ? QMargins(6, int(kDepth) + 6, int(kDepth) + 6, 6) : QMargins(6, 6, 6, 6));
+
+    const int seriesCount = m.seriesCount();
+    const int points = m.pointCount();
+    if (seriesCount == 0 || points == 0)
+        return;
+
+    if (m.chartType == type::Pie2D) {
+        auto *pie = new QPieSeries;
+        for (int s = 1; s <= seriesCount; ++s) {
+            QPieSlice *slice = pie->append(m.seriesName(s), std::max(0.0, m.value(s, 1)));
+            slice->setBrush(seriesBrush(m, s));
+            slice->setLabelVisible(m.series(s).labelLocation != 0);
+        }
+        chart->addSeries(pie);
+        chart->legend()->setVisible(m.showLegend);
+        return;
+    }
+
+    QStringList categories;
+    for (int p = 1; p <= points; ++p)
+        categories << m.pointName(p);
+    auto *x = new QBarCategoryAxis;
+    x->append(categories);
+    x->setTruncateLabels(false);
+    x->setTitleText(m.axis[0].title.text);
+    x->setTitleFont(qtFont(m.axis[0].title.font));
+    x->setLabelsFont(qtFont(m.axis[0].labelFont));
+    x->setVisible(!m.axis[0].hide);
+    x->setGridLineVisible(m.axis[0].gridStyle != 0);
+    // Many or long names stand on a slant instead of being cut.
+    int longest = 0;
+    for (const QString &c : categories)
+        longest = std::max(longest, int(c.size()));
+    x->setLabelsAngle(points * std::max(4, longest) > 60 ? -45 : 0);
+    auto *y = new QValueAxis;
+    y->setTitleText(m.axis[1].title.text);
+    y->setTitleFont(qtFont(m.axis[1].title.font));
+    y->setLabelsFont(qtFont(m.axis[1].labelFont));
+    y->setVisible(!m.axis[1].hide);
+    y->setGridLineVisible(m.axis[1].gridStyle != 0);
+    y->setGridLinePen(QPen(QColor(90, 90, 90), 1, penStyle(m.axis[1].gridStyle)));
+    chart->addAxis(x, Qt::AlignBottom);
+    chart->addAxis(y, Qt::AlignLeft);
+
+    const bool stackBars = m.stacking && (isBar(m.chartType) || isArea(m.chartType));
+    auto addValues = [&](QAbstractSeries *series) {
+        chart->addSeries(series);
+        series->attachAxis(x);
+        series->attachAxis(y);
+    };
+    const int barSeries = isBar(m.chartType) ? seriesCount : isCombination(m.chartType) ? 1 : 0;
+    if (barSeries > 0) {
+        QAbstractBarSeries *bars = stackBars ? static_cast<QAbstractBarSeries *>(new QStackedBarSeries)
+                                             : static_cast<QAbstractBarSeries *>(new QBarSeries);
+        bool labels = false;
+        for (int s = 1; s <= barSeries; ++s) {
+            auto *set = new QBarSet(m.seriesName(s));
+            for (int p = 1; p <= points; ++p)
+                *set << m.value(s, p);
+            set->setBrush(seriesBrush(m, s));
+            set->setPen(QPen(seriesColour(m, s).darker(130)));
+            bars->append(set);
+            labels = labels || m.series(s).labelLocation != 0;
+        }
+        bars->setLabelsVisible(labels);
+        bars->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
+        addValues(bars);
+    }
+    for (int s = barSeries + 1; s <= seriesCount; ++s) {
+        auto *line = new QLineSeries;
+        line->setName(m.seriesName(s));
+        for (int p = 1; p <= points; ++p) {
+            double v = m.value(s, p);
+            if (stackBars && isArea(m.chartType))
+                for (int t = 1; t < s; ++t)
+                    v += m.value(t, p);
+            if (isStep(m.chartType)) {
+                line->append(p - 1.5, v);
+                line->append(p - 0.5, v);
+            } else
+                line->append(p - 1, v);
+        }
+        QPen pen(seriesColour(m, s), 2.5);
+        line->setPen(pen);
+        line->setPointLabelsVisible(m.series(s).labelLocation != 0);
+        line->setPointLabelsFormat(QStringLiteral("@yPoint"));
+        if (isArea(m.chartType)) {
+            QLineSeries *lower = nullptr;
+            if (stackBars && s > 1) {
+                lower = new QLineSeries;
+                for (int p = 1; p <= points; ++p) {
+                    double v = 0;
+                    for (int t = 1; t < s; ++t)
+                        v += m.value(t, p);
+                    lower->append(p - 1, v);
+                }
+            }
+            auto *area = new QAreaSeries(line, lower);
+            area->setName(m.seriesName(s));
+            area->setBrush(seriesBrush(m, s));
+            area->setPen(QPen(seriesColour(m, s).darker(130)));
+            addValues(area);
+        } else
+            addValues(line);
+    }
+
+    const auto [lo, hi] = valueRange(m, stackBars);
+    if (m.axis[1].autoScale) {
+        y->setRange(lo, hi);
+        y->applyNiceNumbers();
+    } else {
+        y->setRange(m.axis[1].minimum,
+                    m.axis[1].maximum > m.axis[1].minimum ? m.axis[1].maximum : m.axis[1].minimum + 1);
+        if (m.axis[1].majorDivision > 0 && m.axis[1].majorDivision < 50)
+            y->setTickCount(m.axis[1].majorDivision + 1);
+    }
+    if (isStep(m.chartType) || isArea(m.chartType) || isLine(m.chartType))
+        x->setRange(categories.first(), categories.last());
+}
+
+} // namespace
+
+ChartView::ChartView(QWidget *parent) : QWidget(parent)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_view = new QChartView(new QChart, this);
+    m_view->setRenderHint(QPainter::Antialiasing);
+    m_view->chart()->setAnimationOptions(QChart::NoAnimation);
+    layout->addWidget(m_view, 1);
+    m_footnote = new QLabel(this);
+    m_footnote->setAlignment(Qt::AlignCenter);
+    m_footnote->setWordWrap(true);
+    m_footnote->hide();
+    layout->addWidget(m_footnote);
+    connect(m_view->chart(), &QChart::plotAreaChanged, this, [this] { drawDepth(); });
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+}
+
+QChart *ChartView::chart() const
+{
+    return m_view->chart();
+}
+
+void ChartView::render(const ChartModel &model)
+{
+    m_model = model;
+    build(m_view->chart(), m_model);
+    m_footnote->setText(m_model.footnote.text);
+    m_footnote->setFont(qtFont(m_model.footnote.font));
+    m_footnote->setVisible(!m_model.footnote.text.isEmpty());
+    const int frame = m_model.chartFrameStyle;
+    m_view->setFrameShape(frame == 0 ? QFrame::NoFrame : QFrame::Box);
+    m_view->setLineWidth(frame >= 3 ? 3 : frame == 2 ? 2 : 1);
+    drawDepth();
+}
+
+void ChartView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    drawDepth();
+}
+
+void ChartView::drawDepth()
+{
+    QChart *c = m_view->chart();
+    QGraphicsScene *scene = c->scene();
+    if (!scene)
+        return;
+    for (QGraphicsItem *item : scene->items())
+        if (item->data(0).toString() == QLatin1String(kDepthItem)) {
+            scene->removeItem(item);
+            delete item;
+        }
+    const ChartModel &m = m_model;
+    if (!type::isThreeD(m.chartType) || c->series().isEmpty())
+        return;
+    const QPointF d(kDepth, -kDepth);
+    auto face = [&](const QPolygonF &poly, const QColor &colour) {
+        auto *item = new QGraphicsPolygonItem(c->mapToScene(poly));
+        item->setBrush(colour);
+        item->setPen(QPen(colour.darker(140), 0.8));
+        item->setData(0, QString::fromLatin1(kDepthItem));
+        item->setZValue(c->zValue() + 10);
+        scene->addItem(item);
+    };
+    for (QAbstractSeries *series : c->series()) {
+        if (auto *bars = qobject_cast<QAbstractBarSeries *>(series)) {
+            const bool stacked = qobject_cast<QStackedBarSeries *>(bars) != nullptr;
+            const int sets = int(bars->count());
+            const double width = bars->barWidth();
+            std::vector<double> base(size_t(m.pointCount()), 0.0);
+            for (int j = 0; j < sets; ++j) {
+                QBarSet *set = bars->barSets().at(j);
+                const QColor colour = set->brush().color();
+                for (int p = 0; p < int(set->count()); ++p) {
+                    const double v = set->at(p);
+                    double left = p - width / 2, right = p + width / 2, bottom = 0, top = v;
+                    if (stacked) {
+                        bottom = base[size_t(p)];
+                        top = bottom + v;
+                        base[size_t(p)] = top;
+                    } else {
+                        left = p - width / 2 + j * width / sets;
+                        right = left + width / sets;
+                    }
+                    const QPointF tl = c->mapToPosition(QPointF(left, top), bars);
+                    const QPointF tr = c->mapToPosition(QPointF(right, top), bars);
+                    const QPointF br = c->mapToPosition(QPointF(right, bottom), bars);
+                    face(QPolygonF({tl, tr, tr + d, tl + d}), colour.lighter(125));
+                    face(QPolygonF({tr, br, br + d, tr + d}), colour.darker(150));
+                }
+            }
+        } else if (auto *area = qobject_cast<QAreaSeries *>(series)) {
+            const QList<QPointF> pts = area->upperSeries()->points();
+            for (qsizetype i = 1; i < pts.size(); ++i) {
+                const QPointF a = c->mapToPosition(pts[i - 1], area), b = c->mapToPosition(pts[i], area);
+                face(QPolygonF({a, b, b + d, a + d}), area->brush().color().lighter(120));
+            }
+        } else if (auto *line = qobject_cast<QLineSeries *>(series)) {
+            const QList<QPointF> pts = line->points();
+            for (qsizetype i = 1; i < pts.size(); ++i) {
+                const QPointF a = c->mapToPosition(pts[i - 1], line), b = c->mapToPosition(pts[i], line);
+                face(QPolygonF({a, b, b + d, a + d}), line->pen().color().lighter(135));
+            }
+        }
+    }
+}
+
+QImage ChartView::picture()
+{
+    QImage img(size(), QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    QWidget::render(&p);
+    return img;
+}
+
+QImage renderChart(const ChartModel &model, const QSize &size)
+{
+    ChartView view;
+    view.resize(size);
+    view.render(model);
+    view.setAttribute(Qt::WA_DontShowOnScreen);
+    view.show();
+    view.resize(size);
+    QImage img = view.picture();
+    view.hide();
+    return img;
+}
+
+} // namespace vorn::chart
