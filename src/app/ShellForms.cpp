@@ -16,6 +16,8 @@
 #include "results/FrmShwCntMem.h"
 #include "results/frmCompDALY.h"
 #include "results/frmLoadStatus.h"
+#include "charts/ChartsMenu.h"
+#include "studydb/StudyLoaders.h"
 #include "reports/ReportsMenu.h"
 #include "results/frmShowRslt.h"
 #include "platform/ui/UiServices.h"
@@ -215,6 +217,11 @@ void registerProgramForms()
     registerPopUnitsForms([] { return studySetupEnv(appState()); });
     registerResultWindows(appState());
     registerReportForms(ui::forms(), appState().computeHost->session, appState().hooks.menuCommands);
+    charts::registerChartForms(ui::forms(),
+                               {&appState().computeHost->session, [] { return appState().programFolder; },
+                                [] { return SetPAGCaptions(appState().ctx).mnu_Pag1Results; },
+                                [] { ui::forms().show(QString::fromLatin1(formname::frmVORNSetup)); }},
+                               appState().hooks.menuCommands);
     if (!appState().hooks.CompDale)
         appState().hooks.CompDale = [] {
             AppState &s = appState();

@@ -40,6 +40,8 @@ DemoFolder::DemoFolder() : dir(vorntest::makeTempDir()), path(dir->path())
     QDir(path).mkpath(QStringLiteral("tmp"));
     stp.replace("txtTempArea=/tmp", "txtTempArea=" + QDir(path).filePath(QStringLiteral("tmp")).toUtf8());
     EXPECT_TRUE(vorntest::writeTextFile(QDir(path).filePath(QStringLiteral("Vorn.stp")), stp));
+    EXPECT_TRUE(QFile::copy(QDir(vorntest::sharedDataDir()).filePath(QStringLiteral("Gph.stp")),
+                            QDir(path).filePath(QStringLiteral("Gph.stp"))));
     const QString demo = QStringLiteral(VORN_DEMO_STUDY);
     EXPECT_TRUE(QFile::copy(demo, database())) << "the build makes " << demo.toStdString();
     QFile::setPermissions(database(), QFile::ReadOwner | QFile::WriteOwner);

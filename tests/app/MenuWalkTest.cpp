@@ -283,6 +283,11 @@ TEST(MenuWalk, EveryLeafOpensAWindowShowsAMessageOrDoesItsJob)
         {"mnu_Pg2PDalyAgSpCa", "frmDetails", nullptr},
         {"mnu_pg1DalySpCa", "frmDetails", nullptr},
         {"mnu_PPg1DalySpCa", "frmDetails", nullptr},
+        {"mnu_bpuGraphs", "frmnew", nullptr},
+        {"mnu_pag1Graphs", "frmnew", nullptr},
+        // The PAG1 export comes first and, answered No, takes the default sheet names the BPU export then uses.
+        {"mnu_bpuGraphExptDat", nullptr, "The data are stored in the file path :"},
+        {"mnu_Pag1GraphExportdata", nullptr, "Sheet Names are not specified. Do you want to specify them? "},
         {"mnu_avorn", formname::frmAbout, nullptr},
         {"mnu_cgroups", formname::FRMBULDMAINCLDIC, nullptr},
         {"mnu_CauseGrps", formname::frmCOB, nullptr},

@@ -26,17 +26,22 @@ namespace {
 const char kDepthItem[] = "vornDepth";
 constexpr double kDepth = 9; // pixels of the drawn depth
 
-QColor seriesColour(const ChartModel &m, int s)
+QColor paletteColour(int i)
 {
     static const QColor palette[] = {QColor(0, 92, 230),  QColor(230, 0, 0),     QColor(255, 190, 0),
                                      QColor(0, 160, 60),  QColor(140, 70, 200),  QColor(0, 190, 200),
                                      QColor(240, 120, 0), QColor(120, 120, 120), QColor(160, 40, 100),
                                      QColor(110, 170, 0), QColor(60, 60, 160),   QColor(200, 150, 110)};
+    return palette[(i - 1) % int(std::size(palette))];
+}
+
+QColor seriesColour(const ChartModel &m, int s)
+{
     const SeriesStyle &st = m.series(s);
     if (st.fill)
         return QColor(std::clamp(st.fill->red, 0, 255), std::clamp(st.fill->green, 0, 255),
                       std::clamp(st.fill->blue, 0, 255));
-    return palette[(s - 1) % int(std::size(palette))];
+    return paletteColour(s);
 }
 
 QBrush seriesBrush(const ChartModel &m, int s)
@@ -161,11 +166,16 @@ void build(QChart *chart, const ChartModel &m)
         return;
 
     if (m.chartType == type::Pie2D) {
+        // One series: its points are the slices; several: each series is a slice of the first point.
         auto *pie = new QPieSeries;
-        for (int s = 1; s <= seriesCount; ++s) {
-            QPieSlice *slice = pie->append(m.seriesName(s), std::max(0.0, m.value(s, 1)));
-            slice->setBrush(seriesBrush(m, s));
-            slice->setLabelVisible(m.series(s).labelLocation != 0);
+        const int slices = seriesCount == 1 ? points : seriesCount;
+        for (int i = 1; i <= slices; ++i) {
+            const bool one = seriesCount == 1;
+            QPieSlice *slice = pie->append(one ? m.pointName(i) : m.seriesName(i),
+                                           std::max(0.0, one ? m.value(1, i) : m.value(i, 1)));
+            const QColor colour = one ? paletteColour(i) : seriesColour(m, i);
+            slice->setBrush(one ? QBrush(colour) : seriesBrush(m, i));
+            slice->setLabelVisible(m.series(one ? 1 : i).labelLocation != 0);
         }
         chart->addSeries(pie);
         chart->legend()->setVisible(m.showLegend);
