@@ -146,6 +146,8 @@ void frmChgPrpty::build()
 {
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("SSTab1"));
+    // Every tab title shows: the window is as wide as the six of them.
+    m_tabs->setUsesScrollButtons(false);
     const char *tabNames[] = {"Chart", "Title", "X-Axis", "Footnote", " Y-Axis", "Table"};
     QFormLayout *forms[6];
     for (int t = 0; t < 6; ++t) {

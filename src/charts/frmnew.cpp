@@ -67,6 +67,7 @@ frmnew::frmnew(ChartHost &host, QWidget *parent) : QWidget(parent, Qt::Window), 
     auto button = [&](const char *name, const char *caption) {
         auto *b = new QPushButton(QString::fromLatin1(caption), this);
         b->setObjectName(QString::fromLatin1(name));
+        b->setMinimumWidth(b->sizeHint().width());
         top->addWidget(b);
         return b;
     };
@@ -202,7 +203,7 @@ void frmnew::paint(const DrawOutcome &drawn)
         if (drawn.showGrid) {
             FnArrToGrid(drawn.grid, m_grid->model(), 0, 0, drawn.headers);
             grid::widenColsToText(*m_grid);
-            m_grid->setFixedWidth(std::min(480, grid::widthToShowAllCols(*m_grid, true) * logicalDpiX() / 1440 + 4));
+            m_grid->setFixedWidth(std::min(480, grid::widthToShowAllCols(*m_grid, true)));
         }
     }
     if (!drawn.error.isEmpty())

@@ -142,9 +142,6 @@ std::pair<double, double> valueRange(const ChartModel &m, bool stacked)
 
 void build(QChart *chart, const ChartModel &m)
 {
-    chart->removeAllSeries();
-    for (QAbstractAxis *a : chart->axes())
-        chart->removeAxis(a), delete a;
     chart->setTitle(m.title.text);
     chart->setTitleFont(qtFont(m.title.font));
     chart->legend()->setVisible(m.showLegend);
@@ -293,14 +290,12 @@ ChartView::ChartView(QWidget *parent) : QWidget(parent)
     layout->setSpacing(0);
     m_view = new QChartView(new QChart, this);
     m_view->setRenderHint(QPainter::Antialiasing);
-    m_view->chart()->setAnimationOptions(QChart::NoAnimation);
     layout->addWidget(m_view, 1);
     m_footnote = new QLabel(this);
     m_footnote->setAlignment(Qt::AlignCenter);
     m_footnote->setWordWrap(true);
     m_footnote->hide();
     layout->addWidget(m_footnote);
-    connect(m_view->chart(), &QChart::plotAreaChanged, this, [this] { drawDepth(); });
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
@@ -315,7 +310,15 @@ QChart *ChartView::chart() const
 void ChartView::render(const ChartModel &model)
 {
     m_model = model;
-    build(m_view->chart(), m_model);
+    // A fresh chart each time: axes removed from a chart leave their drawing until the event loop runs, which a
+    // handler drawing and saving several charts in a row never lets happen.
+    QChart *old = m_view->chart();
+    auto *fresh = new QChart;
+    fresh->setAnimationOptions(QChart::NoAnimation);
+    connect(fresh, &QChart::plotAreaChanged, this, [this] { drawDepth(); });
+    m_view->setChart(fresh);
+    delete old;
+    build(fresh, m_model);
     m_footnote->setText(m_model.footnote.text);
     m_footnote->setFont(qtFont(m_model.footnote.font));
     m_footnote->setVisible(!m_model.footnote.text.isEmpty());
