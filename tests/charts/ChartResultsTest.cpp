@@ -3,6 +3,7 @@
 // the chart data workbook read back from its XML.
 #include "DemoProgram.h"
 #include "ShellFixture.h"
+#include "app/ShellForms.h"
 #include "TestDirs.h"
 #include "charts/ChartsMenu.h"
 #include "charts/frmnew.h"
@@ -180,6 +181,18 @@ TEST(ChartResults, BpuChartsShowTheSharesRatiosAndGroupsOfTheResults)
     chart->cmdlast_Click();
     EXPECT_TRUE(chart->MSChart1().title.text.endsWith(QStringLiteral("Province")))
         << chart->MSChart1().title.text.toStdString();
+
+    // A build that fails says why, leaves the charts on show as they were, and stops the busy sound.
+    const int serial = s.buildSerial;
+    QFile::remove(QDir(demo.path).filePath(QStringLiteral("Gph.stp")));
+    run.ui.prompter.reset();
+    run.ui.prompter.answerMsg(ui::vbOK, QStringLiteral("Gph.stp is not existing, Graphs cannot be displayed"));
+    menuPath(*w, {"Results", "District", "Graphs"})->trigger();
+    EXPECT_TRUE(run.ui.prompter.unexpected().empty()) << run.ui.prompter.texts().join(" | ").toStdString();
+    EXPECT_EQ(s.buildSerial, serial);
+    EXPECT_EQ(s.level, charts::ChartLevel::Pag1);
+    ASSERT_FALSE(run.ui.sounds.calls().isEmpty());
+    EXPECT_TRUE(run.ui.sounds.playing().isEmpty()) << run.ui.sounds.calls().join(" | ").toStdString();
 }
 
 TEST(ChartResults, ChartDataWorkbookHoldsNineSheetsOfTheFirstDapSet)
@@ -194,7 +207,15 @@ TEST(ChartResults, ChartDataWorkbookHoldsNineSheetsOfTheFirstDapSet)
     QAction *exportData = menuPath(*w, {"Results", "District", "Graph Export Data"});
     ASSERT_NE(exportData, nullptr);
 
-    // No sheet names yet: No takes the defaults.
+    // No sheet names yet: Yes opens the Preferences on their export page and writes nothing.
+    run.ui.prompter.answerMsg(ui::vbYes,
+                              QStringLiteral("Sheet Names are not specified. Do you want to specify them? "));
+    exportData->trigger();
+    EXPECT_TRUE(run.ui.forms.isVisible(QString::fromLatin1(formname::frmVORNSetup)));
+    EXPECT_FALSE(QDir(demo.path).exists(QStringLiteral("DEMO/Data")));
+    run.ui.forms.hide(QString::fromLatin1(formname::frmVORNSetup));
+
+    // No takes the defaults.
     run.ui.prompter.answerMsg(ui::vbNo, QStringLiteral("Sheet Names are not specified. Do you want to specify them? "));
     run.ui.prompter.answerMsg(ui::vbOK, QStringLiteral("The data are stored in the file path :"));
     exportData->trigger();

@@ -259,6 +259,18 @@ TEST(ChartWindow, PicturesAreSavedAsTheKindChosen)
     EXPECT_EQ(files, 9);
     EXPECT_TRUE(f.ui.prompter.unexpected().empty()) << f.ui.prompter.texts().join(" | ").toStdString();
 
+    // Print draws the chart at 10, 10; with no printer the box says so.
+    w.cmdPaint_Click();
+    ASSERT_EQ(f.ui.printer.documents().size(), 1u);
+    EXPECT_TRUE(f.ui.printer.documents()[0].ended);
+    ASSERT_EQ(f.ui.printer.documents()[0].pages.size(), 1u);
+    const auto &item = f.ui.printer.documents()[0].pages[0].items.at(0);
+    EXPECT_TRUE(item.picture);
+    EXPECT_EQ(item.x, 10);
+    f.ui.printer.setAttached(false);
+    f.ui.prompter.answerMsg(ui::vbOK, QStringLiteral("Printer is not attached"));
+    w.cmdPaint_Click();
+
     // Copy puts the picture on the clipboard.
     f.ui.prompter.answerMsg(ui::vbOK, QStringLiteral("Chart is Copied into the clipboard"));
     w.cmdCopy_Click();
