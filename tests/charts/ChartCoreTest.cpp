@@ -2,6 +2,8 @@
 #include "QtPrint.h"
 #include "TestErrors.h"
 #include "charts/ChartCalculators.h"
+#include "charts/DrawChart.h"
+#include "charts/PropertyCodes.h"
 #include "charts/GphStp.h"
 #include "platform/value/Runtime.h"
 #include <gtest/gtest.h>
@@ -256,4 +258,174 @@ TEST(ChartCalculators, Pag1SumsOverMembersOnly)
     EXPECT_EQ(FnGetBpuIndex(Variant(QStringLiteral("B")), pags), std::optional<int>(1));
     EXPECT_EQ(FnGetBpuIndex(Variant(QStringLiteral("Z")), pags), std::nullopt);
     EXPECT_EQ(FnGetBpuIndex(Variant(QStringLiteral("A")), list({"X", "A", "A"})), std::optional<int>(1));
+}
+
+namespace {
+
+// A state of nine charts from a definitions text, chart 0's data (one year, `units` units, one DAP set) and
+// `columns` value columns holding u * 10 + c.
+ChartState drawState(const QByteArray &chart0, int units, int columns, int chart = 0)
+{
+    ChartState s;
+    QByteArray f = "[DisplayGraph]\r\n";
+    for (int k = 0; k < 9; ++k)
+        f += (k == chart ? chart0 : QByteArray("{0}{1}{Other}")) + "\r\n";
+    parseGphStp(f, s, ChartLevel::Bpu, {});
+    s.VctrGphSrsLbls = VArray({{0, 8}});
+    for (int k = 0; k < 9; ++k)
+        s.VctrGphSrsLbls(k) = Variant(QStringLiteral("A,B,C"));
+    VArray a({{0, 0}, {0, units - 1}, {0, 0}, {0, columns}});
+    for (int u = 0; u < units; ++u) {
+        a(0, u, 0, 0) = Variant(QStringLiteral("U%1").arg(u + 1));
+        for (int c = 1; c <= columns; ++c)
+            a(0, u, 0, c) = Variant(double(u * 10 + c));
+    }
+    s.ArrGphData.assign(9, Variant());
+    s.ArrGphData[size_t(chart)] = a;
+    s.iCrntGph = int16_t(chart);
+    return s;
+}
+
+// Chart 0's properties 0..38 with the ones given replaced.
+QByteArray props(std::initializer_list<std::pair<int, const char *>> set)
+{
+    QByteArray v[39];
+    for (int k = 0; k < 39; ++k)
+        v[k] = "0";
+    v[1] = "1";
+    v[3] = v[4] = v[11] = v[18] = v[31] = "False";
+    v[2] = "T";
+    v[8] = "";
+    for (const auto &[k, value] : set)
+        v[k] = value;
+    QByteArray line;
+    for (const QByteArray &x : v)
+        line += "{" + x + "}";
+    return line;
+}
+
+} // namespace
+
+TEST(DrawChart, FiguresLabelsAndScale)
+{
+    // Several series: one row per unit, the series named from the series list.
+    ChartState s = drawState(props({{7, "250"}, {15, "-5"}}), 2, 3);
+    vorn::chart::ChartModel m;
+    DrawOutcome out = DrawChart(s, m);
+    ASSERT_TRUE(out.complete) << out.error.toStdString();
+    EXPECT_EQ(m.rowCount(), 2);
+    EXPECT_EQ(m.seriesCount(), 3);
+    EXPECT_DOUBLE_EQ(m.data(2, 3), 13.0);
+    EXPECT_EQ(m.rowLabel(2, 1), QStringLiteral("U2"));
+    EXPECT_EQ(m.columnLabel(3, 1), QStringLiteral("C"));
+    EXPECT_FALSE(m.axis[1].autoScale);
+    EXPECT_DOUBLE_EQ(m.axis[1].maximum, 250.0);
+    EXPECT_DOUBLE_EQ(m.axis[1].minimum, -5.0);
+    EXPECT_EQ(m.axis[1].gridStyle, 0);
+    EXPECT_DOUBLE_EQ(m.width, s.vChartSize + 2500);
+    EXPECT_FALSE(out.showGrid);
+
+    // One series: the units become the points of one row, with their values in brackets; property 11 "True"
+    // names the row.
+    s = drawState(props({{11, "True"}}), 3, 1);
+    DrawChart(s, m);
+    EXPECT_EQ(m.rowCount(), 1);
+    EXPECT_EQ(m.columnCount(), 3);
+    EXPECT_EQ(m.columnLabel(2, 1), QStringLiteral("U2(11.00)"));
+    EXPECT_EQ(m.rowLabel(1, 1), QStringLiteral("A,B,C"));
+    EXPECT_TRUE(m.axis[1].autoScale);
+    s = drawState(props({}), 3, 1);
+    DrawChart(s, m);
+    EXPECT_EQ(m.rowLabel(1, 1), QString());
+
+    // Chart 6 alone has dotted value grid lines; chart 7 with two groups names two.
+    s = drawState(props({}), 2, 3, 6);
+    EXPECT_TRUE(DrawChart(s, m).complete);
+    EXPECT_EQ(m.axis[1].gridStyle, 3);
+    // More series names than value columns stop the drawing.
+    s = drawState(props({}), 2, 2);
+    EXPECT_EQ(DrawChart(s, m).error, QStringLiteral("Subscript out of range"));
+    s = drawState(props({}), 2, 2, 7);
+    DrawChart(s, m);
+    EXPECT_EQ(vb::CStr(s.VctrGphSrsLbls(7)), QStringLiteral("Group I,Group II"));
+    EXPECT_EQ(m.columnLabel(2, 1), QStringLiteral("Group II"));
+
+    // The grid switch narrows the chart and hands the grid its table.
+    s = drawState(props({{31, "True"}}), 2, 3);
+    out = DrawChart(s, m);
+    ASSERT_TRUE(out.showGrid) << out.error.toStdString();
+    EXPECT_DOUBLE_EQ(m.width, s.vChartSize - 500);
+    EXPECT_EQ(vb::CStr(out.grid.array()(1, 0)), QStringLiteral("U2"));
+}
+
+TEST(DrawChart, FillColoursAndTheFailuresTheyCause)
+{
+    struct Case {
+        const char *colours;
+        const char *error; // null: drawn
+        std::optional<vorn::chart::Rgb> first, second, third;
+    };
+    using vorn::chart::Rgb;
+    const Case cases[] = {
+        {"10,20,30;40,50,60", nullptr, Rgb{10, 20, 30}, Rgb{40, 50, 60}, std::nullopt},
+        {"10,20,30;99", nullptr, Rgb{10, 20, 30}, Rgb{99, 20, 30}, std::nullopt},
+        {"1,2,3;4,5,6;7,8,9;", nullptr, Rgb{1, 2, 3}, Rgb{4, 5, 6}, Rgb{7, 8, 9}},
+        {"1,2,3,4", "Subscript out of range", std::nullopt, std::nullopt, std::nullopt},
+        {"1,2,3;", "Type mismatch", Rgb{1, 2, 3}, std::nullopt, std::nullopt},
+        {"1,2,99999", "Overflow", std::nullopt, std::nullopt, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.colours);
+        ChartState s = drawState(props({{8, c.colours}, {38, "2"}}), 2, 3);
+        vorn::chart::ChartModel m;
+        const DrawOutcome out = DrawChart(s, m);
+        EXPECT_EQ(out.complete, c.error == nullptr);
+        EXPECT_EQ(out.error, c.error ? QString::fromLatin1(c.error) : QString());
+        EXPECT_EQ(m.series(1).fill, c.first);
+        EXPECT_EQ(m.series(2).fill, c.second);
+        EXPECT_EQ(m.series(3).fill, c.third);
+        // A failure stops before the fill style is set.
+        EXPECT_EQ(m.series(1).brushStyle, c.error ? 1 : 2);
+    }
+    // A chart without figures: the steps before the figures are applied, then the drawing stops.
+    ChartState s = drawState(props({{2, "Extra"}}), 2, 2);
+    s.ArrGphData[0] = Variant();
+    vorn::chart::ChartModel m;
+    const DrawOutcome out = DrawChart(s, m);
+    EXPECT_FALSE(out.complete);
+    EXPECT_FALSE(out.error.isEmpty());
+    EXPECT_EQ(m.title.text, QStringLiteral("Extra"));
+}
+
+TEST(PropertyCodes, ItemsCodesAndNumberBoxes)
+{
+    EXPECT_EQ(choiceCode(ChoiceList::ChartTypes, QStringLiteral("2D Pie")), std::optional<int>(14));
+    EXPECT_EQ(choiceCode(ChoiceList::ChartTypes, QStringLiteral("2D Line")), std::optional<int>(3));
+    EXPECT_EQ(choiceCode(ChoiceList::Locations, QStringLiteral("Top right")), std::nullopt) << "case counts";
+    EXPECT_EQ(itemOfCode(ChoiceList::ChartTypes, Variant(QStringLiteral("14"))), std::optional<int>(10));
+    EXPECT_EQ(itemOfCode(ChoiceList::ChartTypes, Variant(int16_t(12))), std::nullopt);
+    EXPECT_EQ(itemOfCode(ChoiceList::FontStyles, Variant(QStringLiteral("2"))), std::optional<int>(2));
+    EXPECT_EQ(itemOfCode(ChoiceList::FontStyles, Variant(7.0)), std::nullopt);
+
+    EXPECT_EQ(numberText(Variant(QStringLiteral("12.50"))), QStringLiteral("12.5"));
+    EXPECT_EQ(numberText(Variant(QString())), QStringLiteral("0"));
+    EXPECT_EQ(numberText(Variant()), QStringLiteral("0"));
+
+    const NumberCheck font{"not a number", "too large"};
+    const NumberCheck scale{"not a number", nullptr};
+    struct Case {
+        const char *text;
+        const NumberCheck *check;
+        const char *message;
+    };
+    const Case cases[] = {{"19", &font, ""},
+                          {"20", &font, "too large"},
+                          {"100", &font, "too large"},
+                          {"abc", &font, "not a number"},
+                          {"", &scale, "not a number"},
+                          {"-5", &font, ""},
+                          {"1e3", &scale, ""},
+                          {"9", &scale, ""}};
+    for (const Case &c : cases)
+        EXPECT_EQ(checkNumber(QString::fromLatin1(c.text), *c.check), QString::fromLatin1(c.message)) << c.text;
 }
