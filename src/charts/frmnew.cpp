@@ -447,9 +447,4 @@ void frmnew::closeEvent(QCloseEvent *event)
     QWidget::closeEvent(event);
 }
 
-void frmnew::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-}
-
 } // namespace vorn::charts

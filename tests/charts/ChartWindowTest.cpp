@@ -206,6 +206,20 @@ TEST(ChartWindow, EditorAppliesLiveAndFollowsTheChartShown)
     }
     EXPECT_EQ(f.state().property(0, prp::PrpChtTy).toInt(), 3) << "chart 0 keeps its edit";
     EXPECT_EQ(vb::CStr(f.state().property(2, prp::PrpChtTitle)), vb::CStr(before(2, prp::PrpChtTitle)));
+    // A fill pattern for one named series changes the chart shown, not the matrix.
+    const VArray matrix = f.state().MtxGphPrpty;
+    e->SSTab1()->setCurrentIndex(5);
+    QComboBox *series = e->combo(QStringLiteral("CmbSeries"));
+    ASSERT_GT(series->count(), 0);
+    QComboBox *pattern = e->combo(QStringLiteral("CmbpatternFillSty"));
+    pattern->setCurrentIndex(15); // "Grid"
+    e->CmbpatternFillSty_Click();
+    EXPECT_EQ(w.MSChart1().series(1).brushStyle, 1) << "no series chosen: nothing changes";
+    series->setCurrentIndex(0);
+    e->CmbpatternFillSty_Click();
+    EXPECT_EQ(w.MSChart1().series(1).brushStyle, 2);
+    EXPECT_EQ(w.MSChart1().series(1).patternIndex, 15);
+    EXPECT_TRUE(f.state().MtxGphPrpty.sameAs(matrix));
     w.cmdClose_Click();
     EXPECT_EQ(w.editor(), nullptr);
 }
@@ -258,6 +272,14 @@ TEST(ChartWindow, PicturesAreSavedAsTheKindChosen)
         ++files;
     EXPECT_EQ(files, 9);
     EXPECT_TRUE(f.ui.prompter.unexpected().empty()) << f.ui.prompter.texts().join(" | ").toStdString();
+
+    // The PAG1 set saves into its own folder, whichever set the window showed first.
+    f.host.state.level = ChartLevel::Pag1;
+    w.showCharts();
+    f.ui.prompter.answerMsg(ui::vbOK, QStringLiteral("The Current Mschart is saved in the following path: "));
+    w.cmdSave_Click();
+    EXPECT_TRUE(
+        QFile::exists(QDir(f.settings.sStatOutPath).filePath(QStringLiteral("S1/PagGraphs/YLD % by BPU _ 1_2.wmf"))));
 
     // Print draws the chart at 10, 10; with no printer the box says so.
     w.cmdPaint_Click();
