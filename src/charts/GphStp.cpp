@@ -1,6 +1,7 @@
 // GphStp: reading the chart definitions into the property matrix, and the series names of the nine charts.
 #include "charts/GphStp.h"
 #include "kernel/AgeGroupAlign.h"
+#include "platform/formats/TextCodec.h"
 #include "platform/value/Runtime.h"
 #include "platform/value/VbError.h"
 #include <QDir>
@@ -70,7 +71,8 @@ void ReadGphStp(const QString &path, ChartState &state, ChartLevel level, const 
 void parseGphStp(const QByteArray &bytes, ChartState &state, ChartLevel level, const QString &pag1Caption)
 {
     state.iGphLnCnt = 1;
-    const QStringList lines = splitLines(QString::fromUtf8(bytes));
+    // Written by hand as often as not: UTF-8 when it is valid UTF-8, else the Windows code page.
+    const QStringList lines = splitLines(formats::decodeExchangeText(bytes));
     const qsizetype n = lines.size();
     if (n < 2)
         throw vb::VbError(vb::err::SubscriptOutOfRange);
