@@ -131,7 +131,12 @@ frmnew::frmnew(ChartHost &host, QWidget *parent) : QWidget(parent, Qt::Window), 
     on(m_next, &frmnew::cmdNext_Click);
     on(m_last, &frmnew::cmdlast_Click);
     on(m_showData, &frmnew::CmbShowData_Click);
-    on(m_chgPrp, &frmnew::CmdChgPrp_Click);
+    connect(m_chgPrp, &QAbstractButton::clicked, this, [this] {
+        ui::guardHandler([&] { CmdChgPrp_Click(); },
+                         [](const vb::VbError &e) {
+            return ui::ErrorBox(QStringLiteral("Error: ") + vb::errorDescription(e));
+        });
+    });
     on(m_copy, &frmnew::cmdCopy_Click);
     on(m_print, &frmnew::cmdPaint_Click);
     on(m_save, &frmnew::cmdSave_Click);

@@ -277,7 +277,8 @@ void build(QChart *chart, const ChartModel &m)
         if (m.axis[1].majorDivision > 0 && m.axis[1].majorDivision < 50)
             y->setTickCount(m.axis[1].majorDivision + 1);
     }
-    if (isStep(m.chartType) || isArea(m.chartType) || isLine(m.chartType))
+    // Steps are a category wide each and keep the axis' margins; lines and areas run from the first to the last.
+    if (isArea(m.chartType) || isLine(m.chartType))
         x->setRange(categories.first(), categories.last());
 }
 
