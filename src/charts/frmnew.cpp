@@ -311,12 +311,15 @@ void frmnew::CmbShowData_Click()
 
 void frmnew::CmdChgPrp_Click()
 {
-    if (!m_editor) {
+    if (!m_editor)
         m_editor = new frmChgPrpty(*this);
-        connect(m_editor, &QObject::destroyed, this, [this] { m_editor = nullptr; });
-    }
     m_editor->show();
     m_editor->raise();
+}
+
+frmChgPrpty *frmnew::editor() const
+{
+    return m_editor.data();
 }
 
 void frmnew::showEditorAgain()
@@ -445,8 +448,7 @@ void frmnew::closeEvent(QCloseEvent *event)
 {
     if (m_editor) {
         m_editor->close();
-        delete m_editor;
-        m_editor = nullptr;
+        delete m_editor.data();
     }
     m_host.state.vChartSize = 6415;
     QWidget::closeEvent(event);

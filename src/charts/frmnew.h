@@ -6,6 +6,7 @@
 #include "charts/DrawChart.h"
 #include "platform/chart/ChartView.h"
 #include "platform/grid/FlexGrid.h"
+#include <QPointer>
 #include <QWidget>
 
 class QComboBox;
@@ -58,7 +59,7 @@ public:
     grid::FlexGrid *FlxGrdGph() const { return m_grid; }
     QComboBox *cmvorn() const { return m_cmvorn; }
     QPushButton *button(const char *name) const;
-    frmChgPrpty *editor() const { return m_editor; }
+    frmChgPrpty *editor() const;
     ChartHost &host() { return m_host; }
 
 signals:
@@ -85,7 +86,7 @@ private:
     QLabel *m_label1;
     QPushButton *m_print, *m_copy, *m_save, *m_saveAll, *m_saveAs, *m_chgPrp, *m_showData, *m_close;
     QToolButton *m_first, *m_previous, *m_next, *m_last;
-    frmChgPrpty *m_editor = nullptr;
+    QPointer<frmChgPrpty> m_editor;
     bool m_interpolator = false;
     bool m_filling = false;
     int m_shownSerial = -1;
