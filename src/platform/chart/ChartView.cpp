@@ -259,6 +259,10 @@ void build(QChart *chart, const ChartModel &m)
                 }
             }
             auto *area = new QAreaSeries(line, lower);
+            // The area does not own its boundary lines.
+            line->setParent(area);
+            if (lower)
+                lower->setParent(area);
             area->setName(m.seriesName(s));
             area->setBrush(seriesBrush(m, s));
             area->setPen(QPen(seriesColour(m, s).darker(130)));
