@@ -127,7 +127,10 @@ PyramidScene layoutPyramid(const std::vector<PyramidRow> &rows, const PyramidSet
     // population divided by the product of the two factors, and the caption and note are told from that product.
     double m = largest(rows);
     double first = 1;
-    while (m >= scale) {
+    // A scale below 100 (the shipped 1 among them) would shrink the largest bar to a hundredth of the axis or
+    // less: the first pass goes on at least until the largest figure is below 100.
+    const double threshold = std::max(scale, 100.0);
+    while (m >= threshold) {
         first *= 10;
         m = rounded(m / 10);
     }

@@ -416,7 +416,8 @@ void frmInterpolate::CmdBuiltSngyr_Click()
         auto headers = [&] {
             d.setTextMatrix(0, 0, QStringLiteral("Agex"));
             d.setTextMatrix(0, 1, both ? QStringLiteral("Population") : s.textMatrix(0, 1));
-            d.setTextMatrix(0, 2, both ? QStringLiteral("Deaths") : QString());
+            if (both && d.cols() > 2)
+                d.setTextMatrix(0, 2, QStringLiteral("Deaths"));
         };
         switch (r.status) {
         case InterpolationResult::Status::NoData: ui::prompter().msgBox(r.message); break;

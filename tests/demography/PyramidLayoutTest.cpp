@@ -32,6 +32,9 @@ TEST(PyramidLayout, BarsCaptionAndNoteAgreeWithTheFiguresAtEachScale)
         {"1000", 10000, 100, "Population in Hundreds", "multiplied by Ten to fit"},
         {"5000", 54321, 1000, "Population in Thousands", "multiplied by 5 to fit"},
         {"1000", 1000, 10, "Population in Tens", "multiplied by Hundred"},
+        // The shipped scale 1: the figures still fill the axis.
+        {"1", 54321, 1000, "Population in Thousands", "divided by Thousand to fit"},
+        {"10", 540, 10, "Population in Tens", ""},
     };
     for (const Case &c : cases) {
         const PyramidScene s = layoutPyramid(rows(c.largest), {QString::fromLatin1(c.scale), 100, 20});
