@@ -44,6 +44,7 @@ void IntpltrChart::setData(const QString &title, const std::vector<ChartPoint> &
         top = std::max(top, points[i].value);
     }
     x->setLabelsAngle(-60);
+    x->setTruncateLabels(false);
     x->setRange(0, std::max<double>(1, double(points.size()) - 1));
     chart->addSeries(series);
     auto *y = new QValueAxis(chart);

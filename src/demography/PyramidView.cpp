@@ -16,9 +16,12 @@ void paintPyramid(QPainter &p, const PyramidScene &s, const QRectF &target)
 {
     p.save();
     p.fillRect(target, Qt::white);
-    const double k = std::min(target.width() / s.panel.width(), target.height() / s.panel.height());
+    // A margin round the panel keeps the outermost tick labels, centred on the halves' edges, whole.
+    const double margin = 300;
+    const double k = std::min(target.width() / (s.panel.width() + 2 * margin), target.height() / s.panel.height());
     p.translate(target.topLeft());
     p.scale(k, k);
+    p.translate(margin, 0);
     QFont font = p.font();
     // 8 points at 1440 twips an inch, in the scaled coordinates.
     font.setPixelSize(std::max(1, int(8.0 / 72 * 1440)));

@@ -75,9 +75,9 @@ frmInterpolate::frmInterpolate(DemographyEnv env, QWidget *parent) : QWidget(par
     m_source = makeGrid(this, "flexSource", 2, 1);
     m_output = makeGrid(this, "FlexOPAgGrps", 1, 0);
     m_dest = makeGrid(this, "FlexDest", 3, 0);
-    flexSource().setColWidth(0, 900);
+    flexSource().setColWidth(0, 1100);
     flexSource().setColWidth(1, 1500);
-    FlexOPAgGrps().setColWidth(0, 1500);
+    FlexOPAgGrps().setColWidth(0, 1800);
     FlexDest().setColWidth(0, 1000);
     FlexDest().setColWidth(1, 1400);
     FlexDest().setColWidth(2, 1400);
