@@ -202,6 +202,15 @@ InterpolationResult interpolate(const InterpolationInput &input, const SpragueCo
         result.message = tooFewGroupsMessage();
         return result;
     }
+    // A deaths column shorter than the population's would read as zeros in the groups it lacks.
+    if (input.both && first.size() != second.size()) {
+        result.status = InterpolationResult::Status::Failed;
+        result.message = QStringLiteral("The Population and Deaths columns should hold figures for the same age groups "
+                                        "(%1 and %2 figures).")
+                             .arg(first.size())
+                             .arg(second.size());
+        return result;
+    }
     try {
         TextSink sink;
         auto run = [&](const QStringList &values, int series, VArray &out) {

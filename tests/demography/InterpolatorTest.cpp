@@ -165,6 +165,12 @@ TEST(Interpolator, ASuddenJumpIsSignalledForTheSeriesThatCausesIt)
     EXPECT_EQ(r.status, InterpolationResult::Status::SuddenChange);
     EXPECT_EQ(r.suddenSeries, 2);
 
+    // Columns of different lengths are refused rather than read as zeros.
+    both.deaths = typedSeries().mid(0, 12);
+    const InterpolationResult uneven = interpolate(both, panels);
+    EXPECT_EQ(uneven.status, InterpolationResult::Status::Failed);
+    EXPECT_TRUE(uneven.message.contains("17 and 12")) << uneven.message.toStdString();
+
     // Smooth figures in both give a three-column table.
     both.deaths = typedSeries();
     const InterpolationResult ok = interpolate(both, panels);
