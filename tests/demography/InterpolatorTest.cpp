@@ -5,6 +5,7 @@
 #include "demography/Interpolator.h"
 #include "demography/InterpolatorFiles.h"
 #include "platform/value/Runtime.h"
+#include "util/ExportArr.h"
 #include "util/ImportToArr.h"
 #include <QDir>
 #include <QFile>
@@ -338,4 +339,36 @@ TEST(InterpolatorFiles, ResultsAreSavedToEachKindAndReadBack)
     QString why;
     EXPECT_FALSE(writeInterpolatorResult(Variant(t), QDir(dir->path()).filePath("r.csv"), &why));
     EXPECT_FALSE(why.isEmpty());
+}
+
+TEST(InterpolatorFiles, SourcesAreReadFromTheDatabaseWorksheetAndDBaseKinds)
+{
+    auto dir = vorntest::makeTempDir();
+    VArray t = VArray::make2D(7, 2);
+    t(0, 0) = Variant(QStringLiteral("pop"));
+    t(0, 1) = Variant(QStringLiteral("Dths"));
+    for (int g = 1; g <= 6; ++g) {
+        t(g, 0) = Variant(double(1000 - g));
+        t(g, 1) = Variant(double(10 + g));
+    }
+    const SourceNames names;
+    struct Kind {
+        const char *file;
+        QString table;
+    };
+    const Kind kinds[] = {{"s.mdb", "Popdata"}, {"s.wk1", names.both}, {"s.xls", names.both}, {"s.dbf", "s.dbf"}};
+    for (const Kind &k : kinds) {
+        const QString path = QDir(dir->path()).filePath(QString::fromLatin1(k.file));
+        const bool dbf = path.endsWith(".dbf");
+        ASSERT_TRUE(ExportArr(Variant(t), dbf ? dir->path() : path, k.table, true)) << k.file;
+        const SourceFigures both = readInterpolatorSource(path, Series::Both, names);
+        ASSERT_EQ(both.columns.size(), 2u) << k.file << " " << both.message.toStdString();
+        ASSERT_EQ(both.columns[0].size(), 6) << k.file;
+        EXPECT_EQ(vb::Val(both.columns[0][0]), 999) << k.file;
+        EXPECT_EQ(vb::Val(both.columns[1][5]), 16) << k.file;
+    }
+    // The database's population alone, by its column.
+    const SourceFigures pop = readInterpolatorSource(QDir(dir->path()).filePath("s.mdb"), Series::Population, names);
+    ASSERT_EQ(pop.columns.size(), 1u);
+    EXPECT_EQ(vb::Val(pop.columns[0][5]), 994);
 }
