@@ -192,6 +192,10 @@ frmInterpolate::frmInterpolate(DemographyEnv env, QWidget *parent) : QWidget(par
     });
     connect(m_txtGrid, &QLineEdit::editingFinished, m_txtGrid, &QWidget::hide);
     connect(&flexSource(), &grid::FlexGridModel::dblClick, this, [this] { flexSource_DblClick(); });
+    connect(&FlexOPAgGrps(), &grid::FlexGridModel::leaveCell, this, [this] {
+        if (!m_checking)
+            FlexOPAgGrps_LeaveCell();
+    });
     connect(&flexSource(), &grid::FlexGridModel::mouseDown, this, [this](int button, int, float, float) {
         if (button != grid::flex::RightButton)
             return;
@@ -344,6 +348,31 @@ void frmInterpolate::flexSource_DblClick()
     g.setCol(1);
 }
 
+void frmInterpolate::FlexOPAgGrps_LeaveCell()
+{
+    grid::FlexGridModel &o = FlexOPAgGrps();
+    const int r = o.row();
+    if (r <= 1 || o.textMatrix(r, 0).trimmed().isEmpty())
+        return;
+    if (vb::Val(o.textMatrix(r - 1, 0)) >= vb::Val(o.textMatrix(r, 0))) {
+        o.setTextMatrix(r, 0, QString());
+        ui::prompter().msgBox(
+            QStringLiteral("The entered  age group may be either repetative [or] may be less than the "
+                           "Previous age group"),
+            ui::vbExclamation);
+        m_output->setFocus();
+    }
+}
+
+void frmInterpolate::pointAtOutputRow(int row)
+{
+    m_checking = true;
+    FlexOPAgGrps().setRow(row);
+    FlexOPAgGrps().setCol(0);
+    m_checking = false;
+    m_output->setFocus();
+}
+
 void frmInterpolate::keepResultCopy()
 {
     const grid::FlexGridModel &d = FlexDest();
@@ -367,8 +396,7 @@ void frmInterpolate::CmdBuiltSngyr_Click()
         const OutputAgeCheck check = checkOutputAges(ages, upperAgeLimit(s.textMatrix(s.rows() - 1, 0)));
         if (!check.ok() && check.message.contains(QLatin1String("upper age limit"))) {
             ui::prompter().msgBox(check.message, ui::vbExclamation, QStringLiteral("VORN"));
-            o.setRow(check.row);
-            m_output->setFocus();
+            pointAtOutputRow(check.row);
             return;
         }
         if (m_ten->isChecked()) {
@@ -382,9 +410,7 @@ void frmInterpolate::CmdBuiltSngyr_Click()
             }
         if (!check.ok()) {
             ui::prompter().msgBox(check.message, ui::vbExclamation);
-            o.setRow(check.row);
-            o.setCol(0);
-            m_output->setFocus();
+            pointAtOutputRow(check.row);
             return;
         }
         const bool both = s.cols() == 3;

@@ -31,6 +31,8 @@ public:
     void CmdSv_Click();    // Save As
     void CmdClr_Click();
     void flexSource_DblClick();
+    // Leaving an output age: it must be above the one before it.
+    void FlexOPAgGrps_LeaveCell();
 
     grid::FlexGridModel &flexSource();
     grid::FlexGridModel &FlexOPAgGrps();
@@ -55,6 +57,8 @@ private:
     void setOutputCaption();
     void showErrorChart(const QStringList &figures);
     void keepResultCopy();
+    void pointAtOutputRow(int row);
+    bool m_checking = false; // the window itself moves the output cell: no cell check
 
     DemographyEnv m_env;
     grid::FlexGrid *m_source = nullptr, *m_output = nullptr, *m_dest = nullptr;

@@ -1,4 +1,5 @@
 #include "demography/frmoiagd.h"
+#include "demography/FocusChecks.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/ui/GuardHandler.h"
 #include "platform/ui/Prompter.h"
@@ -102,6 +103,100 @@ frmoiagd::frmoiagd(DemographyEnv env, QWidget *parent) : QWidget(parent), m_env(
     connect(m_txtGrid, &QLineEdit::returnPressed, this,
             [this] { FnEditBoxKey(*m_grid, *m_txtGrid, grid::flex::key::Return); });
     connect(m_txtGrid, &QLineEdit::editingFinished, m_txtGrid, &QWidget::hide);
+    connect(&g, &grid::FlexGridModel::leaveCell, this, [this] {
+        if (!m_checking && MsGrdOiagd().col() == 0)
+            MsGrdOiagd_LeaveCell();
+    });
+    onUserFocusOut(m_family, [this] { cb_cdml_LostFocus(); });
+    onUserFocusOut(m_pgr, [this] { tb_pgr_LostFocus(); });
+    onUserFocusOut(m_d10, [this] { tbsum10_LostFocus(); });
+    onUserFocusOut(m_d45, [this] { tbsum45_LostFocus(); });
+}
+
+void frmoiagd::cb_cdml_LostFocus()
+{
+    if (!m_family->currentText().trimmed().isEmpty()) {
+        m_calculate->setEnabled(true);
+        return;
+    }
+    if (ui::prompter().msgBox(QStringLiteral("Enter Coal and Demeney Family of Life Tables.") + QChar(10)
+                                  + QStringLiteral("Pressing No will close the form"),
+                              ui::vbYesNo + ui::vbInformation)
+        == ui::vbYes)
+        m_family->setFocus();
+    else
+        close();
+}
+
+void frmoiagd::tb_pgr_LostFocus()
+{
+    if (m_family->currentText().trimmed().isEmpty() || vb::IsNumeric(vb::Variant(m_pgr->text())))
+        return;
+    m_pgr->clear();
+    ui::prompter().msgBox(QStringLiteral("Enter numeric value"), ui::vbInformation);
+}
+
+bool frmoiagd::deathCountRefused(QLineEdit *box)
+{
+    const QString t = box->text();
+    if (t.isEmpty())
+        return false;
+    QString message;
+    int style = ui::vbOKOnly;
+    if (t.contains(QLatin1Char('.'))) {
+        message = QStringLiteral("No of Deaths should be an integer value");
+    } else if (!vb::IsNumeric(vb::Variant(t))) {
+        message = QStringLiteral("Enter Numeric Value");
+        style = ui::vbInformation;
+    } else {
+        return false;
+    }
+    box->setFocus();
+    ui::prompter().msgBox(message, style);
+    box->clear();
+    return true;
+}
+
+void frmoiagd::tbsum10_LostFocus()
+{
+    deathCountRefused(m_d10);
+}
+
+void frmoiagd::tbsum45_LostFocus()
+{
+    if (deathCountRefused(m_d45) || m_d10->text().isEmpty() || m_d45->text().isEmpty())
+        return;
+    if (vb::Val(m_d45->text()) > vb::Val(m_d10->text())) {
+        m_d45->setFocus();
+        ui::prompter().msgBox(QStringLiteral("Deaths above 45 should be less than Deaths above 10"), ui::vbInformation);
+        m_d45->clear();
+    }
+}
+
+void frmoiagd::MsGrdOiagd_LeaveCell()
+{
+    grid::FlexGridModel &g = MsGrdOiagd();
+    const int r = g.row();
+    const QString left = g.textMatrix(r, 0);
+    for (int i = 1; i < g.rows(); ++i) {
+        const QString t = g.textMatrix(i, 0);
+        if (!t.isEmpty() && !isOpenIntervalStart(t)) {
+            ui::prompter().msgBox(QStringLiteral("Age Intervals should be 45,50,55,60,65,70,75,80,85"),
+                                  ui::vbInformation);
+            g.setTextMatrix(i, 0, QString());
+            m_grid->setFocus();
+            return;
+        }
+    }
+    if (left.isEmpty())
+        return;
+    for (int j = 1; j < r; ++j)
+        if (g.textMatrix(j, 0) == left) {
+            ui::prompter().msgBox(QStringLiteral("Boai already exist"), ui::vbInformation);
+            g.setTextMatrix(r, 0, QString());
+            m_grid->setFocus();
+            return;
+        }
 }
 
 grid::FlexGridModel &frmoiagd::MsGrdOiagd()
@@ -147,8 +242,10 @@ void frmoiagd::cmd_calculate_Click()
             else if (check.field == QLatin1String("d45"))
                 m_d45->setFocus();
             else {
+                m_checking = true;
                 MsGrdOiagd().setRow(check.row);
                 MsGrdOiagd().setCol(0);
+                m_checking = false;
                 m_grid->setFocus();
             }
             return;

@@ -23,6 +23,12 @@ public:
     explicit frmoiagd(DemographyEnv env, QWidget *parent = nullptr);
 
     void cmd_calculate_Click();
+    // The checks run as the user leaves a box or a start cell.
+    void cb_cdml_LostFocus();
+    void tb_pgr_LostFocus();
+    void tbsum10_LostFocus();
+    void tbsum45_LostFocus();
+    void MsGrdOiagd_LeaveCell();
 
     QComboBox *cb_cdml() const { return m_family; }
     QLineEdit *tb_pgr() const { return m_pgr; }
@@ -34,6 +40,8 @@ public:
 
 private:
     demog::OpenIntervalInputs inputs();
+    bool deathCountRefused(QLineEdit *box);
+    bool m_checking = false; // the window itself moves the cell: no cell check
 
     DemographyEnv m_env;
     QComboBox *m_family = nullptr;

@@ -368,6 +368,18 @@ TEST(DemographyWindows, TheInterpolatorRunsChartsImportsAndSaves)
     // The single-year table is on the clipboard: 81 lines of age and figure.
     EXPECT_EQ(run.ui.clipboard.text().count("\r\n"), 81);
 
+    // Typed output ages: a repeated age is emptied as the cell is left.
+    {
+        o.setRows(2);
+        o.setTextMatrix(1, 0, "");
+        o.setRow(1);
+        o.setCol(0);
+        run.ui.prompter.answerMsg(ui::vbOK, "repetative");
+        type(o, "0\n5\n5\n");
+        EXPECT_EQ(o.textMatrix(2, 0), "5");
+        EXPECT_EQ(o.textMatrix(3, 0), "");
+    }
+
     // Exact ages.
     ip->optExactAge()->click();
     o.setRows(4);
@@ -451,6 +463,31 @@ TEST(DemographyWindows, TheOpenIntervalCalculatorComputesEachStartOrSaysWhy)
     c->cb_cdml()->setCurrentText("W");
     EXPECT_TRUE(c->cmd_calculate()->isEnabled());
     c->tb_pgr()->setText("0.02");
+    // Leaving the boxes and start cells checks them one by one.
+    c->tbsum10()->setText("12.0");
+    run.ui.prompter.answerMsg(ui::vbOK, "integer value");
+    c->tbsum10_LostFocus();
+    EXPECT_EQ(c->tbsum10()->text(), "");
+    c->tbsum10()->setText("10");
+    c->tbsum45()->setText("11");
+    run.ui.prompter.answerMsg(ui::vbOK, "Deaths above 45 should be less than Deaths above 10");
+    c->tbsum45_LostFocus();
+    EXPECT_EQ(c->tbsum45()->text(), "");
+    {
+        grid::FlexGridModel &g = c->MsGrdOiagd();
+        g.setRow(1);
+        g.setCol(0);
+        run.ui.prompter.answerMsg(ui::vbOK, "Age Intervals should be 45,50");
+        type(g, "47\n");
+        EXPECT_EQ(g.textMatrix(1, 0), "");
+        g.setRow(1);
+        run.ui.prompter.answerMsg(ui::vbOK, "Boai already exist");
+        type(g, "50\n50\n");
+        EXPECT_EQ(g.textMatrix(1, 0), "50");
+        EXPECT_EQ(g.textMatrix(2, 0), "");
+        g.setRows(2);
+        g.setTextMatrix(1, 0, "");
+    }
     c->tbsum10()->setText("0");
     c->tbsum45()->setText("0");
     grid::FlexGridModel &g = c->MsGrdOiagd();
