@@ -114,7 +114,10 @@ void frmPopPrymd::FnDrawPP()
     ui::guardHandler(
         [this] {
         m_frameNav->show();
+        // Reading the study's population takes a moment.
+        QApplication::setOverrideCursor(Qt::WaitCursor);
         const vb::Variant pop = m_env.buildPopulation ? m_env.buildPopulation() : vb::Variant();
+        QApplication::restoreOverrideCursor();
         if (!pop.isArray())
             return;
         const int b = *m_env.iCrntBpu;

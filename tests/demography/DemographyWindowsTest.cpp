@@ -19,12 +19,14 @@
 #include "platform/ui/Printer.h"
 #include "platform/value/Runtime.h"
 #include "util/ImportToArr.h"
+#include "util/mnupopup.h"
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -312,10 +314,28 @@ TEST(DemographyWindows, ThePyramidToolDrawsTypedFiguresWithoutNavigation)
     auto *p = qobject_cast<frmPopPrymd *>(run.ui.forms.loaded(demogform::frmPopPrymd));
     ASSERT_NE(p, nullptr);
     EXPECT_TRUE(run.ui.forms.isVisible(demogform::frmPopPrymd));
+    EXPECT_NEAR(p->scene().maleBars[0].rect.width(), p->scene().male.width() / 100 * (5000 - 200) / 100, 1e-3);
     EXPECT_TRUE(p->frameNav()->isHidden());
     ASSERT_EQ(p->scene().maleBars.size(), 18u);
     EXPECT_EQ(p->scene().ageLabels[17].text, "85");
     EXPECT_EQ(p->scene().unitCaption, "Population in Hundreds");
+
+    // Imported figures: one line a group, males and females; the ages follow the lines read.
+    auto dir = vorntest::makeTempDir();
+    const QString file = QDir(dir->path()).filePath("pop.txt");
+    QByteArray text;
+    for (int g = 0; g < 18; ++g)
+        text += QByteArray::number(900 - 10 * g) + ";" + QByteArray::number(950 - 10 * g) + "\r\n";
+    ASSERT_TRUE(vorntest::writeTextFile(file, text));
+    run.ui.prompter.answerFile(file);
+    tool->cmdImport_Click();
+    ASSERT_EQ(g.rows(), 19);
+    EXPECT_EQ(g.textMatrix(0, 1), "Males");
+    EXPECT_EQ(g.textMatrix(18, 0), "85");
+    EXPECT_EQ(g.textMatrix(18, 1), "730");
+    EXPECT_EQ(g.textMatrix(18, 2), "780");
+    tool->cmdShowChart_Click();
+    EXPECT_EQ(p->scene().maleBars.size(), 18u);
 }
 
 TEST(DemographyWindows, TheInterpolatorRunsChartsImportsAndSaves)
@@ -367,6 +387,17 @@ TEST(DemographyWindows, TheInterpolatorRunsChartsImportsAndSaves)
     }
     // The single-year table is on the clipboard: 81 lines of age and figure.
     EXPECT_EQ(run.ui.clipboard.text().count("\r\n"), 81);
+
+    // The output grid's pop-up "Single Year" lists every age the open source reaches.
+    {
+        mnupopup *menus = popupMenus();
+        ASSERT_NE(menus, nullptr);
+        menus->setMenuChooser([](QMenu &m) { return m.findChild<QAction *>("mnu_SingleYr"); });
+        o.userMouseDown(grid::flex::RightButton, 0, 10, 10);
+        ASSERT_EQ(o.rows(), 82);
+        EXPECT_EQ(o.textMatrix(81, 0), "80");
+        menus->setMenuChooser({});
+    }
 
     // Typed output ages: a repeated age is emptied as the cell is left.
     {
