@@ -115,9 +115,14 @@ void frmPopPrymd::FnDrawPP()
         [this] {
         m_frameNav->show();
         // Reading the study's population takes a moment.
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        const vb::Variant pop = m_env.buildPopulation ? m_env.buildPopulation() : vb::Variant();
-        QApplication::restoreOverrideCursor();
+        vb::Variant pop;
+        {
+            struct WaitCursor {
+                WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+                ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+            } wait;
+            pop = m_env.buildPopulation ? m_env.buildPopulation() : vb::Variant();
+        }
         if (!pop.isArray())
             return;
         const int b = *m_env.iCrntBpu;
