@@ -123,8 +123,12 @@ void frmPopPrymd::FnDrawPP()
             } wait;
             pop = m_env.buildPopulation ? m_env.buildPopulation() : vb::Variant();
         }
-        if (!pop.isArray())
+        if (!pop.isArray()) {
+            m_view->clearScene();
+            ui::prompter().msgBox(QStringLiteral("There is no population available for the current study."),
+                                  ui::vbExclamation);
             return;
+        }
         const int b = *m_env.iCrntBpu;
         const std::vector<PyramidRow> rows = pyramidRows(pop, studyYearIndex(m_env.ctx->VctrYrLst, m_env.ctx->iBDSYear),
                                                          b);

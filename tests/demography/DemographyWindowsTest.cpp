@@ -238,6 +238,18 @@ TEST(DemographyWindows, ThePyramidOfABpuAgreesWithItsFiguresAtThreeScalesAndIsSa
     p->cmdTop_Click();
     ASSERT_TRUE(p->hasDrawing());
 
+    // No population read: said, nothing drawn.
+    {
+        auto keep = run.state.hooks.Build4DArrPopData;
+        run.state.hooks.Build4DArrPopData = [] { return Variant(); };
+        run.ui.prompter.answerMsg(ui::vbOK, "There is no population available");
+        p->cmdTop_Click();
+        EXPECT_FALSE(p->hasDrawing());
+        run.state.hooks.Build4DArrPopData = keep;
+        p->cmdTop_Click();
+        ASSERT_TRUE(p->hasDrawing());
+    }
+
     // Save As: each entry writes the kind it names; EMF is refused; the clipboard is left alone.
     auto dir = vorntest::makeTempDir();
     struct Kind {
