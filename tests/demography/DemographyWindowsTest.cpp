@@ -257,11 +257,9 @@ TEST(DemographyWindows, ThePyramidOfABpuAgreesWithItsFiguresAtThreeScalesAndIsSa
         int entry;
         QByteArray magic;
     };
-    const Kind kinds[] = {{"p.bmp", 1, "BM"},
-                          {"p.wmf", 3, QByteArray::fromHex("d7cdc69a")},
-                          {"p.jpg", 4, QByteArray::fromHex("ffd8")},
-                          {"p.gif", 5, "GIF8"},
-                          {"p", 4, QByteArray::fromHex("ffd8")}};
+    const Kind kinds[] = {
+        {"p.bmp", 1, "BM"},   {"p.wmf", 3, QByteArray::fromHex("d7cdc69a")}, {"p.jpg", 4, QByteArray::fromHex("ffd8")},
+        {"p.gif", 5, "GIF8"}, {"p.png", 1, QByteArray::fromHex("89504e47")}, {"p", 4, QByteArray::fromHex("ffd8")}};
     for (const Kind &k : kinds) {
         const QString path = QDir(dir->path()).filePath(QString::fromLatin1(k.file));
         run.ui.prompter.answerFile(path, k.entry).answerMsg(ui::vbOK, "Saved Sucessfully");
