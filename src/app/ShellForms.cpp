@@ -1,6 +1,7 @@
 // The shell's windows in the form registry, the Preferences dialog's wiring, and the program's start.
 #include "app/ShellForms.h"
 #include "dictionary/DictionaryForms.h"
+#include "demography/DemographyForms.h"
 #include "app/AppState.h"
 #include "app/FileCommands.h"
 #include "app/FRMMAINMENU.h"
@@ -254,6 +255,15 @@ void registerProgramForms()
                 appState().ctx.ArrDth4D = h.Build4DArrSnglYr(h.Build4DArrDthData(), QStringLiteral("DatASDR"));
         }};
     });
+    registerDemographyForms(
+        [] {
+        AppState &s = appState();
+        return DemographyEnv{&s.settings, &s.ctx, &s.menu.iPopDth, &s.menu.iCrntBpu, &s.menu.CommonDialog1, [] {
+                                 return appState().hooks.Build4DArrPopData ? appState().hooks.Build4DArrPopData()
+                                                                           : vb::Variant();
+                             }};
+        },
+        appState().hooks.FnDrawPP);
     // The windows of the subsystems built later register here under their names in formname.
 }
 

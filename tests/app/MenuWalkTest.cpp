@@ -296,6 +296,12 @@ TEST(MenuWalk, EveryLeafOpensAWindowShowsAMessageOrDoesItsJob)
         {"mnu_yldcal", formname::frmYLLCal, nullptr},
         {"mnu_pyldcal", formname::frmYLLCal, nullptr},
         {"mnu_dcal", formname::frmDALYCal, nullptr},
+        {"mnu_Population", formname::frmPopDthAS, nullptr},
+        {"mnu_DthsByAgeSex", formname::frmPopDthAS, nullptr},
+        {"mnu_popPryd", formname::frmPopPrymd, nullptr},
+        {"Interpolation", formname::frmInterpolate, nullptr},
+        {"mnu_FiAGAtDthinOpInt", formname::frmoiagd, nullptr},
+        {"mnu_toolsPP", formname::frmToolsPP, nullptr},
     };
     for (const Expected &e : built) {
         const Outcome &o = outcomes[QString::fromLatin1(e.leaf)];

@@ -1,0 +1,139 @@
+#include "demography/InterpolatorFiles.h"
+#include "platform/value/Runtime.h"
+#include "platform/value/SafeSave.h"
+#include "util/ExportArr.h"
+#include "util/ImportToArr.h"
+#include <QFileInfo>
+
+namespace vorn::demog {
+
+using vb::Variant;
+using vb::VArray;
+
+namespace {
+
+QString ending(const QString &path)
+{
+    return QFileInfo(path.trimmed()).suffix().toUpper();
+}
+
+QString cell(const VArray &a, int r, int c)
+{
+    if (c > a.ubound(2))
+        return {};
+    const Variant &v = a(r, c);
+    return v.isNull() || v.isEmpty() ? QString() : vb::CStr(v).trimmed();
+}
+
+// The columns wanted of rows first .. last, rows blank in all of them left out.
+std::vector<QStringList> columnsOf(const VArray &a, int first, const std::vector<int> &cols)
+{
+    std::vector<QStringList> out(cols.size());
+    for (int r = first; r <= a.ubound(1); ++r) {
+        bool any = false;
+        for (int c : cols)
+            any = any || !cell(a, r, c).isEmpty();
+        if (!any)
+            continue;
+        for (size_t k = 0; k < cols.size(); ++k)
+            out[k] << cell(a, r, cols[k]);
+    }
+    if (!out.empty() && out.front().isEmpty())
+        out.clear();
+    return out;
+}
+
+const QString kUnreadable = QStringLiteral("Unable to  read file");
+
+} // namespace
+
+SourceFigures readInterpolatorSource(const QString &path, Series series, const SourceNames &names)
+{
+    SourceFigures result;
+    const QString kind = ending(path);
+    Variant read;
+    if (kind == QLatin1String("WK1") || kind == QLatin1String("XLS")) {
+        read = ImportToArr(path, series == Series::Population ? names.population
+                                 : series == Series::Deaths   ? names.deaths
+                                                              : names.both);
+    } else if (kind == QLatin1String("MDB")) {
+        read = ImportToArr(path, series == Series::Population ? QStringLiteral("select pop from Popdata")
+                                 : series == Series::Deaths   ? QStringLiteral("select Dths from Popdata")
+                                                              : QStringLiteral("select pop, Dths from Popdata"));
+    } else if (kind == QLatin1String("DBF")) {
+        const QFileInfo fi(path.trimmed());
+        read = ImportToArr(fi.absolutePath(), fi.fileName());
+    } else if (kind == QLatin1String("TXT")) {
+        read = ImportToArr(path, QStringLiteral(";\r"));
+        if (!read.isArray()) {
+            result.message = series == Series::Both ? QStringLiteral("Unable to  read your  file") : kUnreadable;
+            return result;
+        }
+        const VArray &a = read.array();
+        const int head = a.lbound(1);
+        if (series == Series::Population
+            && cell(a, head, 0).compare(QLatin1String("[pop]"), Qt::CaseInsensitive) != 0) {
+            result.message = QStringLiteral("The first line of a population file should begin with [pop].");
+            return result;
+        }
+        if (series == Series::Deaths && cell(a, head, 1).compare(QLatin1String("[Dths]"), Qt::CaseInsensitive) != 0) {
+            result.message = QStringLiteral("The first line of a deaths file should hold [Dths] in its second field.");
+            return result;
+        }
+        const std::vector<int> cols = series == Series::Population ? std::vector<int>{0}
+                                      : series == Series::Deaths   ? std::vector<int>{1}
+                                                                   : std::vector<int>{0, 1};
+        result.columns = columnsOf(a, head + 1, cols);
+        if (!result.ok())
+            result.message = series == Series::Both ? QStringLiteral("Unable to  read your  file") : kUnreadable;
+        return result;
+    } else {
+        result.message = QStringLiteral("Choose a WK1, XLS, MDB, DBF or TXT file to import from.");
+        return result;
+    }
+    if (!read.isArray()) {
+        // An empty text means the engine has already shown what was missing.
+        result.message = read.isString() && series == Series::Population ? QString() : kUnreadable;
+        return result;
+    }
+    const VArray &a = read.array();
+    result.columns = columnsOf(a, a.lbound(1), series == Series::Both ? std::vector<int>{0, 1} : std::vector<int>{0});
+    if (!result.ok())
+        result.message = kUnreadable;
+    return result;
+}
+
+bool writeInterpolatorResult(const Variant &table, const QString &path, QString *message)
+{
+    const QString kind = ending(path);
+    const bool dbf = kind == QLatin1String("DBF");
+    if (!dbf && kind != QLatin1String("MDB") && kind != QLatin1String("WK1") && kind != QLatin1String("XLS")
+        && kind != QLatin1String("TXT")) {
+        if (message)
+            *message = QStringLiteral("Choose a WK1, XLS, MDB, DBF or TXT file to save to.");
+        return false;
+    }
+    vb::SafeReplace stage(path.trimmed());
+    if (!stage.isReady()) {
+        if (message)
+            *message = stage.errorString();
+        return false;
+    }
+    bool ok = false;
+    if (dbf) {
+        const QFileInfo fi(path.trimmed());
+        stage.addCompanion(fi.completeBaseName() + QStringLiteral(".cpg"));
+        stage.addCompanion(fi.completeBaseName() + QStringLiteral(".CPG"));
+        ok = ExportArr(table, QFileInfo(stage.writePath()).absolutePath(), fi.fileName(), true);
+    } else {
+        ok = ExportArr(table, stage.writePath(), QStringLiteral("DstTable"), true);
+    }
+    if (ok && !stage.commit()) {
+        if (message)
+            *message = stage.errorString();
+        return false;
+    }
+    return ok;
+}
+
+} // namespace vorn::demog

@@ -1,0 +1,571 @@
+#include "demography/frmInterpolate.h"
+#include "demography/InterpolatorFiles.h"
+#include "demography/IntpltrChart.h"
+#include "util/ExportArr.h"
+#include "platform/grid/FlexGrid.h"
+#include "platform/ui/GuardHandler.h"
+#include "platform/ui/Prompter.h"
+#include "platform/value/Runtime.h"
+#include "util/ArrayManager.h"
+#include "util/GridArray.h"
+#include "util/GridClipboard.h"
+#include "util/GridEdit.h"
+#include "util/GridView.h"
+#include "util/mnupopup.h"
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace vorn {
+
+using namespace demog;
+using vb::Variant;
+using vb::VArray;
+
+namespace {
+
+QGroupBox *optionFrame(QWidget *parent, std::initializer_list<QRadioButton **> buttons,
+                       std::initializer_list<const char *> captions)
+{
+    auto *frame = new QGroupBox(parent);
+    auto *l = new QVBoxLayout(frame);
+    auto caption = captions.begin();
+    for (QRadioButton **b : buttons) {
+        *b = new QRadioButton(QString::fromLatin1(*caption++), frame);
+        l->addWidget(*b);
+    }
+    return frame;
+}
+
+grid::FlexGrid *makeGrid(QWidget *parent, const char *name, int cols, int fixedCols)
+{
+    auto *g = new grid::FlexGrid(parent);
+    g->setObjectName(QString::fromLatin1(name));
+    grid::FlexGridModel &m = g->model();
+    m.setRows(2);
+    m.setCols(cols);
+    m.setFixedRows(1);
+    m.setFixedCols(fixedCols);
+    return g;
+}
+
+} // namespace
+
+frmInterpolate::frmInterpolate(DemographyEnv env, QWidget *parent) : QWidget(parent), m_env(std::move(env))
+{
+    setObjectName(QStringLiteral("frmInterpolate"));
+    setWindowTitle(QStringLiteral("Interpolation"));
+    auto *label1 = new QLabel(
+        QStringLiteral(
+            "This  tool  lets  you  interpolate  either  population  (or)  deaths  data  available  in  five  "
+            "year  age  groups  to  single  year  age  group  using  an  osculatory  method  and  sprague's  "
+            "coefficients . You  can  then  recover  the  results  according  to  output  age  groups  to  be "
+            " defined  by  you."),
+        this);
+    label1->setWordWrap(true);
+    label1->setToolTip(QStringLiteral("Sprague's multipliers: T. B. Sprague, Explanation of a new formula for "
+                                      "interpolation, Journal of the Institute of Actuaries 22 (1880), 270-285."));
+
+    m_source = makeGrid(this, "flexSource", 2, 1);
+    m_output = makeGrid(this, "FlexOPAgGrps", 1, 0);
+    m_dest = makeGrid(this, "FlexDest", 3, 0);
+    flexSource().setColWidth(0, 1100);
+    flexSource().setColWidth(1, 1500);
+    FlexOPAgGrps().setColWidth(0, 1800);
+    FlexDest().setColWidth(0, 1000);
+    FlexDest().setColWidth(1, 1400);
+    FlexDest().setColWidth(2, 1400);
+    FlexOPAgGrps().setTextMatrix(0, 0, QStringLiteral("Output Age groups"));
+    flexSource().setTextMatrix(0, 0, QStringLiteral("Age Groups"));
+    m_txtGrid = new QLineEdit(this);
+    m_txtGrid->hide();
+
+    auto *frame2 = optionFrame(this, {&m_ten, &m_five}, {" Ten Year Age groups", "Five Year Age groups"});
+    auto *frame1 = optionFrame(this, {&m_pop, &m_dths, &m_both}, {"Population", "Deaths", "Both"});
+    auto *frame7 = optionFrame(this, {&m_exact, &m_interval}, {"Exact Age", "Age Intervals"});
+    m_five->setChecked(true);
+    m_pop->setChecked(true);
+    m_interval->setChecked(true);
+
+    auto *upper = new QPushButton(QStringLiteral("Enter upper Age Limit"), this);
+    auto *build = new QPushButton(QStringLiteral("Build Single Year"), this);
+    auto *import = new QPushButton(QStringLiteral("Import Data"), this);
+    auto *save = new QPushButton(QStringLiteral("Sav&e As"), this);
+    auto *clear = new QPushButton(QStringLiteral(" Clear All"), this);
+    auto *close = new QPushButton(QStringLiteral("&Close"), this);
+
+    auto *inputs = new QVBoxLayout;
+    inputs->addWidget(new QLabel(QStringLiteral("Inputs"), this));
+    inputs->addWidget(m_source, 1);
+    m_label3 = new QLabel(this);
+    auto *outputs = new QVBoxLayout;
+    outputs->addWidget(m_label3);
+    outputs->addWidget(m_output, 1);
+    auto *results = new QVBoxLayout;
+    results->addWidget(new QLabel(QStringLiteral("Results"), this));
+    results->addWidget(m_dest, 1);
+    auto *grids = new QHBoxLayout;
+    grids->addLayout(inputs, 3);
+    grids->addLayout(outputs, 2);
+    grids->addLayout(results, 3);
+    auto *options = new QHBoxLayout;
+    options->addWidget(frame2);
+    options->addWidget(frame1);
+    options->addWidget(frame7);
+    options->addStretch();
+    auto *buttons = new QHBoxLayout;
+    for (QPushButton *b : {upper, build, import, save, clear, close})
+        buttons->addWidget(b);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(label1);
+    layout->addLayout(options);
+    layout->addLayout(grids, 1);
+    layout->addLayout(buttons);
+    resize(880, 560);
+    setOutputCaption();
+
+    connect(upper, &QPushButton::clicked, this, [this] { Cmdupplmt_Click(); });
+    connect(build, &QPushButton::clicked, this, [this] { CmdBuiltSngyr_Click(); });
+    connect(import, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    connect(save, &QPushButton::clicked, this, [this] { CmdSv_Click(); });
+    connect(clear, &QPushButton::clicked, this, [this] { CmdClr_Click(); });
+    connect(close, &QPushButton::clicked, this, [this] { this->close(); });
+    for (QRadioButton *b : {m_pop, m_dths, m_both})
+        connect(b, &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                setSeriesColumns();
+        });
+    for (QRadioButton *b : {m_exact, m_interval})
+        connect(b, &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                setOutputCaption();
+        });
+
+    // Typing: figures into the source grid once its age groups exist, ages into the output grid.
+    connect(&flexSource(), &grid::FlexGridModel::keyPress, this, [this](int &key) {
+        grid::FlexGridModel &g = flexSource();
+        if (g.textMatrix(1, 0).isEmpty()) {
+            key = 0;
+            ui::prompter().msgBox(QStringLiteral("Pls. enter the upper age limit"), ui::vbCritical);
+            return;
+        }
+        const int rows = g.rows();
+        WriteKeyOnGrid(key, g, true);
+        // Enter in the last group adds no row without an age group.
+        if (g.rows() > rows && g.textMatrix(g.rows() - 1, 0).isEmpty()) {
+            g.setRows(rows);
+            g.setRow(rows - 1);
+        }
+    });
+    connect(&FlexOPAgGrps(), &grid::FlexGridModel::keyPress, this, [this](int &key) {
+        grid::FlexGridModel &s = flexSource();
+        // Only an empty last source row goes; rows holding figures are never touched from here.
+        if (s.rows() > 2 && s.textMatrix(s.rows() - 1, 0).isEmpty() && s.textMatrix(s.rows() - 1, 1).isEmpty())
+            s.setRows(s.rows() - 1);
+        WriteKeyOnGrid(key, FlexOPAgGrps(), true);
+    });
+    for (grid::FlexGrid *gr : {m_source, m_output}) {
+        connect(&gr->model(), &grid::FlexGridModel::keyDown, this, [this, gr](int &code, int) {
+            grid::FlexGridModel &g = gr->model();
+            if (code == grid::flex::key::F2) {
+                m_editGrid = gr;
+                FnPlaceEditBox(*gr, *m_txtGrid, 0, 0);
+            } else if (code == grid::flex::key::Delete) {
+                if (g.rows() >= 3) {
+                    g.removeItem(g.row());
+                } else {
+                    for (int c = g.fixedCols(); c < g.cols(); ++c)
+                        g.setTextMatrix(g.row(), c, QString());
+                }
+            }
+        });
+    }
+    connect(m_txtGrid, &QLineEdit::returnPressed, this, [this] {
+        if (m_editGrid)
+            FnEditBoxKey(*m_editGrid, *m_txtGrid, grid::flex::key::Return);
+    });
+    connect(m_txtGrid, &QLineEdit::editingFinished, m_txtGrid, &QWidget::hide);
+    connect(&flexSource(), &grid::FlexGridModel::dblClick, this, [this] { flexSource_DblClick(); });
+    connect(&FlexOPAgGrps(), &grid::FlexGridModel::leaveCell, this, [this] {
+        if (!m_checking)
+            FlexOPAgGrps_LeaveCell();
+    });
+    connect(&flexSource(), &grid::FlexGridModel::mouseDown, this, [this](int button, int, float, float) {
+        if (button != grid::flex::RightButton)
+            return;
+        if (flexSource().rows() < 3)
+            Cmdupplmt_Click();
+        else if (mnupopup *menus = popupMenus())
+            menus->doPop(*m_source);
+    });
+    connect(&FlexOPAgGrps(), &grid::FlexGridModel::mouseDown, this, [this](int button, int, float, float) {
+        if (button != grid::flex::RightButton)
+            return;
+        if (mnupopup *menus = popupMenus()) {
+            QPointer<frmInterpolate> self(this);
+            menus->interpolatorOpenInterval = [self] { return self ? int(self->IopnAgintvl) : 0; };
+            const grid::FlexGridModel &s = flexSource();
+            menus->doIntpltrAgeGrps(*m_output, int16_t(button), int16_t(upperAgeLimit(s.textMatrix(s.rows() - 1, 0))),
+                                    0);
+        }
+    });
+    connect(&FlexDest(), &grid::FlexGridModel::mouseDown, this, [this](int button, int, float, float) {
+        if (button == grid::flex::RightButton)
+            if (mnupopup *menus = popupMenus())
+                menus->doPop(*m_dest);
+    });
+}
+
+grid::FlexGridModel &frmInterpolate::flexSource()
+{
+    return m_source->model();
+}
+
+grid::FlexGridModel &frmInterpolate::FlexOPAgGrps()
+{
+    return m_output->model();
+}
+
+grid::FlexGridModel &frmInterpolate::FlexDest()
+{
+    return m_dest->model();
+}
+
+Series frmInterpolate::series() const
+{
+    return m_both->isChecked() ? Series::Both : m_dths->isChecked() ? Series::Deaths : Series::Population;
+}
+
+void frmInterpolate::Setnames()
+{
+    grid::FlexGridModel &g = flexSource();
+    g.setTextMatrix(0, 0, QStringLiteral("Age Groups"));
+    if (m_both->isChecked()) {
+        g.setTextMatrix(0, 1, QStringLiteral("Population"));
+        if (g.cols() > 2)
+            g.setTextMatrix(0, 2, QStringLiteral("Deaths"));
+    } else if (m_dths->isChecked()) {
+        g.setTextMatrix(0, 1, QStringLiteral("Deaths"));
+    } else if (m_pop->isChecked()) {
+        g.setTextMatrix(0, 1, QStringLiteral("Population"));
+    }
+}
+
+void frmInterpolate::setSeriesColumns()
+{
+    grid::FlexGridModel &g = flexSource();
+    g.setCols(m_both->isChecked() ? 3 : 2);
+    if (m_both->isChecked()) {
+        g.setColWidth(1, 1500);
+        g.setColWidth(2, 1500);
+    }
+    Setnames();
+}
+
+void frmInterpolate::setOutputCaption()
+{
+    const QString caption = m_exact->isChecked() ? QStringLiteral("Output-Exact Age")
+                                                 : QStringLiteral("Output-Age Interval");
+    m_label3->setText(caption);
+    FlexOPAgGrps().setTextMatrix(0, 0, caption);
+}
+
+void frmInterpolate::agegrps(int16_t upper)
+{
+    grid::FlexGridModel &g = flexSource();
+    if (upper < 0)
+        throw vb::VbError(vb::err::InvalidCall, QStringLiteral("The upper age limit cannot be below 0."));
+    // upper 0 on a filled grid (after an import) labels every row.
+    const int groups = upper == 0 && g.rows() > 2 ? g.rows() - 1 : upper / 5 + 1;
+    g.setRows(groups + 1);
+    for (int r = 1; r <= groups; ++r)
+        g.setTextMatrix(r, 0, QString::number(5 * (r - 1)));
+}
+
+void frmInterpolate::Cmdupplmt_Click()
+{
+    ui::guardHandler(
+        [this] {
+        const QString answer = ui::prompter().inputBox(QStringLiteral("Enter the Upper Age limit"));
+        if (!vb::IsNumeric(Variant(answer))) {
+            ui::prompter().msgBox(QStringLiteral("Please enter valid data"), ui::vbExclamation);
+            return;
+        }
+        const int16_t u = vb::CInt(Variant(answer));
+        if (u % 5 != 0) {
+            ui::prompter().msgBox(QStringLiteral("The upper age limit should be divisible by 5"), ui::vbInformation);
+            return;
+        }
+        CmdClr_Click();
+        agegrps(u);
+        },
+        ui::plainError());
+}
+
+void frmInterpolate::CmdClr_Click()
+{
+    grid::FlexGridModel &s = flexSource();
+    s.clear();
+    s.setRows(2);
+    FlexDest().clear();
+    FlexDest().setRows(2);
+    FlexOPAgGrps().clear();
+    FlexOPAgGrps().setRows(2);
+    setOutputCaption();
+    ArrDestData = Variant();
+    Setnames();
+}
+
+void frmInterpolate::flexSource_DblClick()
+{
+    grid::FlexGridModel &g = flexSource();
+    int r = g.rows() - 1;
+    if (r > 1 && g.textMatrix(r, 0).isEmpty())
+        --r;
+    if (r < 1 || g.textMatrix(r, 0).isEmpty())
+        return;
+    const QString label = g.textMatrix(r, 0).trimmed();
+    if (!label.endsWith(QLatin1String("-w"))) {
+        g.setTextMatrix(r, 0, label + QStringLiteral("-w"));
+        IopnAgintvl = 1;
+    } else {
+        g.setTextMatrix(r, 0, label.left(label.size() - 2));
+        IopnAgintvl = 0;
+    }
+    // The output ages and results were made for the other kind of last group.
+    FlexOPAgGrps().clear();
+    FlexOPAgGrps().setRows(2);
+    FlexOPAgGrps().setTextMatrix(0, 0, QStringLiteral("OutPut AgeIntervals"));
+    FlexDest().clear();
+    FlexDest().setRows(2);
+    g.setRow(r);
+    g.setCol(1);
+}
+
+void frmInterpolate::FlexOPAgGrps_LeaveCell()
+{
+    grid::FlexGridModel &o = FlexOPAgGrps();
+    const int r = o.row();
+    if (r <= 1 || o.textMatrix(r, 0).trimmed().isEmpty())
+        return;
+    if (vb::Val(o.textMatrix(r - 1, 0)) >= vb::Val(o.textMatrix(r, 0))) {
+        o.setTextMatrix(r, 0, QString());
+        ui::prompter().msgBox(
+            QStringLiteral("The entered  age group may be either repetative [or] may be less than the "
+                           "Previous age group"),
+            ui::vbExclamation);
+        m_output->setFocus();
+    }
+}
+
+void frmInterpolate::pointAtOutputRow(int row)
+{
+    m_checking = true;
+    FlexOPAgGrps().setRow(row);
+    FlexOPAgGrps().setCol(0);
+    m_checking = false;
+    m_output->setFocus();
+}
+
+void frmInterpolate::keepResultCopy()
+{
+    const grid::FlexGridModel &d = FlexDest();
+    VArray all = VArray::make2D(d.rows(), d.cols());
+    for (int r = 0; r < d.rows(); ++r)
+        for (int c = 0; c < d.cols(); ++c)
+            all(r, c) = Variant(d.textMatrix(r, c));
+    ArrDestData = FnRmvBlanks(Variant(all), 2);
+}
+
+void frmInterpolate::CmdBuiltSngyr_Click()
+{
+    ui::guardHandler(
+        [this] {
+        grid::FlexGridModel &s = flexSource();
+        grid::FlexGridModel &o = FlexOPAgGrps();
+        QStringList ages;
+        for (int r = 1; r < o.rows(); ++r)
+            ages << o.textMatrix(r, 0);
+        // The output ages are checked as a whole first; the list is the user's and is never edited here.
+        const OutputAgeCheck check = checkOutputAges(ages, upperAgeLimit(s.textMatrix(s.rows() - 1, 0)));
+        if (!check.ok() && check.message.contains(QLatin1String("upper age limit"))) {
+            ui::prompter().msgBox(check.message, ui::vbExclamation, QStringLiteral("VORN"));
+            pointAtOutputRow(check.row);
+            return;
+        }
+        if (m_ten->isChecked()) {
+            ui::prompter().msgBox(QStringLiteral("Yet to be developed"));
+            return;
+        }
+        for (int r = 0; r < s.rows(); ++r)
+            if (s.textMatrix(r, 0).isEmpty()) {
+                ui::prompter().msgBox(QStringLiteral("No Input data available"));
+                return;
+            }
+        if (!check.ok()) {
+            ui::prompter().msgBox(check.message, ui::vbExclamation);
+            pointAtOutputRow(check.row);
+            return;
+        }
+        const bool both = s.cols() == 3;
+        const QString h1 = s.textMatrix(0, 1).trimmed().toUpper();
+        if (h1.isEmpty()) {
+            Setnames();
+            ui::prompter().msgBox(noDataMessage());
+            keepResultCopy();
+            return;
+        }
+        InterpolationInput in;
+        for (int r = 1; r < s.rows(); ++r) {
+            in.labels << s.textMatrix(r, 0);
+            in.population << s.textMatrix(r, 1);
+            if (both)
+                in.deaths << s.textMatrix(r, 2);
+        }
+        in.both = both;
+        in.outputAges = ages;
+        in.exactAge = m_exact->isChecked();
+        in.decimals = singleYearDecimals(m_env.settings->LfTbDecPlcs);
+        SpragueCoefficients panels;
+        ui::PrompterNotices notices;
+        if (LoadSpragueCoefficients(setupFilePath(*m_env.settings), panels, &notices) != PanelLoad::Loaded)
+            return;
+        const InterpolationResult r = interpolate(in, panels);
+        IopnAgintvl = r.openFlag;
+        grid::FlexGridModel &d = FlexDest();
+        auto headers = [&] {
+            d.setTextMatrix(0, 0, QStringLiteral("Agex"));
+            d.setTextMatrix(0, 1, both ? QStringLiteral("Population") : s.textMatrix(0, 1));
+            if (both && d.cols() > 2)
+                d.setTextMatrix(0, 2, QStringLiteral("Deaths"));
+        };
+        switch (r.status) {
+        case InterpolationResult::Status::NoData: ui::prompter().msgBox(r.message); break;
+        case InterpolationResult::Status::TooFewGroups:
+            ui::prompter().msgBox(r.message);
+            headers();
+            break;
+        case InterpolationResult::Status::Failed: ui::prompter().msgBox(r.message); break;
+        case InterpolationResult::Status::SuddenChange:
+            if (ui::prompter().msgBox(r.message, ui::vbYesNo, QStringLiteral("VORN")) == ui::vbYes)
+                showErrorChart(r.suddenSeries == 2 ? in.deaths : in.population);
+            return;
+        case InterpolationResult::Status::Done:
+            if (!both)
+                CopyArrToClipboard(Variant(r.singleYears));
+            FnFillGrid(r.regrouped.isAllocated() ? Variant(r.regrouped) : Variant(), d);
+            if (!r.regrouped.isAllocated())
+                d.setRows(2);
+            d.setColWidth(1, 1800);
+            headers();
+            break;
+        }
+        keepResultCopy();
+        },
+        [](const vb::VbError &e) {
+        return ui::ErrorBox{e.number() == vb::err::TypeMismatch
+                                ? QStringLiteral("Insufficient data on grid .Pls.Check it...")
+                                : QStringLiteral("No sufficient data"),
+                            ui::vbCritical,
+                            {}};
+    });
+}
+
+void frmInterpolate::showErrorChart(const QStringList &figures)
+{
+    QStringList labels;
+    const grid::FlexGridModel &s = flexSource();
+    for (int r = 1; r < s.rows(); ++r)
+        labels << s.textMatrix(r, 0);
+    lastChart = suddenChangeChart(labels, figures);
+    demog::showIntpltrChart(QStringLiteral("Sprague Interpolator Error!!!"), lastChart);
+}
+
+void frmInterpolate::Command2_Click()
+{
+    ui::guardHandler(
+        [this] {
+        ui::CommonDialog &d = *m_env.dialog;
+        d.fileName.clear();
+        d.dialogTitle = QStringLiteral("Import From");
+        d.filter = exchangeDialogFilter();
+        d.initDir = m_env.settings->sImpDataPath;
+        if (!d.showOpen() || d.fileName.isEmpty())
+            return;
+        SourceNames names;
+        names.population = m_env.settings->POPTBLNM.isEmpty() ? names.population : m_env.settings->POPTBLNM;
+        names.deaths = m_env.settings->DTHSTBLNM.isEmpty() ? names.deaths : m_env.settings->DTHSTBLNM;
+        names.both = m_env.settings->BOTHTBLNM.isEmpty() ? names.both : m_env.settings->BOTHTBLNM;
+        // Read first: the typed figures stay unless the file gave figures to replace them.
+        const SourceFigures read = readInterpolatorSource(d.fileName, series(), names);
+        if (!read.ok()) {
+            if (!read.message.isEmpty())
+                ui::prompter().msgBox(read.message);
+            return;
+        }
+        grid::FlexGridModel &g = flexSource();
+        g.clear();
+        g.setCols(int(read.columns.size()) + 1);
+        g.setRows(int(read.columns[0].size()) + 1);
+        for (size_t c = 0; c < read.columns.size(); ++c)
+            for (int r = 0; r < read.columns[c].size(); ++r)
+                g.setTextMatrix(r + 1, int(c) + 1, read.columns[c][r]);
+        Setnames();
+        agegrps(0);
+        IopnAgintvl = 0;
+        },
+        ui::plainError());
+}
+
+void frmInterpolate::CmdSv_Click()
+{
+    ui::guardHandler(
+        [this] {
+        if (!m_dest->isVisible() || !ArrDestData.isArray() || ArrDestData.array().ubound(1) < 1) {
+            ui::prompter().msgBox(QStringLiteral("Please check the data on the grid before saving it."),
+                                  ui::vbExclamation);
+            return;
+        }
+        const grid::FlexGridModel &o = FlexOPAgGrps();
+        for (int r = 0; r < o.rows(); ++r)
+            if (o.textMatrix(r, 0).isEmpty()) {
+                ui::prompter().msgBox(QStringLiteral("No Output Age groups"));
+                return;
+            }
+        ui::CommonDialog &d = *m_env.dialog;
+        d.fileName.clear();
+        d.dialogTitle = QStringLiteral("Save As");
+        d.filter = exchangeDialogFilter();
+        d.initDir = m_env.settings->sStatOutPath;
+        if (!d.showSave() || d.fileName.isEmpty())
+            return;
+        if (QFileInfo::exists(d.fileName)
+            && ui::prompter().msgBox(QStringLiteral("File Already Exists.Do you want to Replace"),
+                                     ui::vbYesNo + ui::vbQuestion)
+                   != ui::vbYes)
+            return;
+        QString why;
+        // The old file stays until the new one is complete.
+        if (writeInterpolatorResult(ArrDestData, d.fileName, &why)) {
+            ui::prompter().msgBox(QStringLiteral("Data exported successfully:"), ui::vbInformation);
+        } else {
+            ui::prompter().msgBox(why.isEmpty() ? QStringLiteral("Unable to save data")
+                                                : QStringLiteral("Unable to save data: ") + why);
+        }
+        },
+        [](const vb::VbError &e) {
+        if (e.number() == vb::err::PathFileAccess)
+            return ui::ErrorBox{QStringLiteral("Specified File is already open by some other Application") + QChar(13)
+                                    + QStringLiteral("try to close it and then save the data"),
+                                ui::vbInformation, QStringLiteral("Vorn Reports")};
+        return ui::ErrorBox{vb::errorDescription(e), ui::vbOKOnly, {}};
+    });
+}
+
+} // namespace vorn

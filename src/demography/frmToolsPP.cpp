@@ -1,0 +1,206 @@
+#include "demography/frmToolsPP.h"
+#include "demography/frmPopPrymd.h"
+#include "util/ExportArr.h"
+#include "platform/grid/FlexGrid.h"
+#include "platform/ui/FormRegistry.h"
+#include "platform/ui/GuardHandler.h"
+#include "platform/ui/Prompter.h"
+#include "platform/value/Runtime.h"
+#include "util/GridArray.h"
+#include "util/GridEdit.h"
+#include "util/GridView.h"
+#include "util/ImportToArr.h"
+#include "util/mnupopup.h"
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vorn {
+
+using vb::Variant;
+
+frmToolsPP::frmToolsPP(DemographyEnv env, QWidget *parent) : QWidget(parent), m_env(std::move(env))
+{
+    setObjectName(QStringLiteral("frmToolsPP"));
+    setWindowTitle(QStringLiteral("Population Pyramid"));
+    auto *heading = new QLabel(QStringLiteral("     Population     "), this);
+    QFont f = heading->font();
+    f.setBold(true);
+    heading->setFont(f);
+    heading->setAlignment(Qt::AlignCenter);
+    m_grid = new grid::FlexGrid(this);
+    m_grid->setObjectName(QStringLiteral("flexSource"));
+    grid::FlexGridModel &g = m_grid->model();
+    g.setRows(2);
+    g.setCols(3);
+    g.setFixedRows(1);
+    g.setFixedCols(1);
+    g.setColWidth(0, 900);
+    g.setColWidth(1, 1500);
+    g.setColWidth(2, 1500);
+    SetGridColAlign(g, 7);
+    SetPPGridHeaders();
+    m_txtGrid = new QLineEdit(this);
+    m_txtGrid->hide();
+
+    auto *upper = new QPushButton(QStringLiteral("Enter upper Age Limit"), this);
+    auto *import = new QPushButton(QStringLiteral("Import Data"), this);
+    auto *clear = new QPushButton(QStringLiteral("&Clear"), this);
+    auto *show = new QPushButton(QStringLiteral("&Show Chart"), this);
+    auto *close = new QPushButton(QStringLiteral("&Close"), this);
+    auto *buttons = new QHBoxLayout;
+    for (QPushButton *b : {upper, import, clear, show, close})
+        buttons->addWidget(b);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(heading);
+    layout->addWidget(m_grid, 1);
+    layout->addLayout(buttons);
+    resize(560, 480);
+
+    connect(upper, &QPushButton::clicked, this, [this] { Cmdupplmt_Click(); });
+    connect(import, &QPushButton::clicked, this, [this] { cmdImport_Click(); });
+    connect(clear, &QPushButton::clicked, this, [this] { cmdClearAll_Click(); });
+    connect(show, &QPushButton::clicked, this, [this] { cmdShowChart_Click(); });
+    connect(close, &QPushButton::clicked, this, [this] { this->close(); });
+    connect(&g, &grid::FlexGridModel::keyPress, this, [this](int &key) { WriteKeyOnGrid(key, flexSource(), true); });
+    connect(&g, &grid::FlexGridModel::keyDown, this, [this](int &code, int) {
+        if (code == grid::flex::key::F2) {
+            FnPlaceEditBox(*m_grid, *m_txtGrid, 0, 0);
+        } else if (code == grid::flex::key::Delete && flexSource().row() != 1) {
+            FnClearGridSel(flexSource(), true);
+        }
+    });
+    connect(&g, &grid::FlexGridModel::mouseDown, this, [this](int button, int, float, float) {
+        if (button == grid::flex::RightButton)
+            if (mnupopup *menus = popupMenus())
+                menus->doPop(*m_grid);
+    });
+    connect(m_txtGrid, &QLineEdit::returnPressed, this,
+            [this] { FnEditBoxKey(*m_grid, *m_txtGrid, grid::flex::key::Return); });
+    connect(m_txtGrid, &QLineEdit::editingFinished, m_txtGrid, &QWidget::hide);
+}
+
+grid::FlexGridModel &frmToolsPP::flexSource()
+{
+    return m_grid->model();
+}
+
+void frmToolsPP::SetPPGridHeaders()
+{
+    grid::FlexGridModel &g = flexSource();
+    g.setTextMatrix(0, 0, QStringLiteral("BAI"));
+    g.setTextMatrix(0, 1, QStringLiteral("Males"));
+    g.setTextMatrix(0, 2, QStringLiteral("Females"));
+}
+
+void frmToolsPP::agegrps(int16_t upper)
+{
+    grid::FlexGridModel &g = flexSource();
+    if (upper < 0)
+        throw vb::VbError(vb::err::InvalidCall, QStringLiteral("The upper age limit cannot be below 0."));
+    g.setRows(upper / 5 + 2);
+    for (int r = 1; r < g.rows(); ++r)
+        g.setTextMatrix(r, 0, QString::number(5 * (r - 1)));
+}
+
+void frmToolsPP::Cmdupplmt_Click()
+{
+    ui::guardHandler(
+        [this] {
+        const QString answer = ui::prompter().inputBox(QStringLiteral("Enter the Upper Age limit"));
+        if (!vb::IsNumeric(Variant(answer))) {
+            ui::prompter().msgBox(QStringLiteral("Please enter valid data"));
+            return;
+        }
+        const int16_t u = vb::CInt(Variant(answer));
+        if (u % 5 != 0) {
+            ui::prompter().msgBox(QStringLiteral("The upper age limit should be divisible by 5"));
+            return;
+        }
+        agegrps(u);
+        },
+        ui::plainError());
+}
+
+void frmToolsPP::cmdClearAll_Click()
+{
+    grid::FlexGridModel &g = flexSource();
+    g.setRows(2);
+    g.setCols(3);
+    g.clear();
+    SetPPGridHeaders();
+}
+
+void frmToolsPP::cmdImport_Click()
+{
+    ui::guardHandler(
+        [this] {
+        ui::CommonDialog &d = *m_env.dialog;
+        d.fileName.clear();
+        d.dialogTitle = QStringLiteral("Import From");
+        d.filter = exchangeDialogFilter();
+        d.initDir = m_env.settings->sImpDataPath;
+        if (!d.showOpen() || d.fileName.isEmpty())
+            return;
+        const QString file = d.fileName.trimmed();
+        const QString kind = QFileInfo(file).suffix().toUpper();
+        Variant read;
+        if (kind == QLatin1String("WK1") || kind == QLatin1String("MDB") || kind == QLatin1String("XLS"))
+            read = ImportToArr(file, QStringLiteral("POP"));
+        else if (kind == QLatin1String("TXT"))
+            read = ImportToArr(file, QStringLiteral(";\r\n"));
+        else if (kind == QLatin1String("DBF"))
+            read = ImportToArr(QFileInfo(file).absolutePath(), QFileInfo(file).fileName());
+        else {
+            ui::prompter().msgBox(QStringLiteral("Choose a WK1, XLS, MDB, DBF or TXT file to import from."),
+                                  ui::vbExclamation);
+            return;
+        }
+        if (!read.isArray()) {
+            if (!read.isString())
+                ui::prompter().msgBox(QStringLiteral("Unable to  read file"));
+            return;
+        }
+        grid::FlexGridModel &g = flexSource();
+        FnArrToGrid(read, g, 0, 0);
+        SetPPGridHeaders();
+        SetGridColAlign(g, 7);
+        agegrps(int16_t(5 * read.array().ubound(1)));
+        },
+        ui::plainError());
+}
+
+void frmToolsPP::cmdShowChart_Click()
+{
+    grid::FlexGridModel &g = flexSource();
+    if (g.rows() <= 2) {
+        ui::prompter().msgBox(QStringLiteral("Please enter the upper age interval"), ui::vbInformation);
+        return;
+    }
+    std::vector<demog::PyramidRow> rows;
+    for (int r = 1; r < g.rows(); ++r) {
+        for (int c : {1, 2}) {
+            if (vb::Val(g.textMatrix(r, c)) > 0)
+                continue;
+            ui::prompter().msgBox((c == 1 ? QStringLiteral("Male Population for the BAI : ")
+                                          : QStringLiteral("Female Population for the BAI : "))
+                                      + g.textMatrix(r, 0) + QStringLiteral(" is invalid"),
+                                  ui::vbExclamation, QStringLiteral("VORN"));
+            m_grid->setFocus();
+            g.setRow(r);
+            g.setCol(c);
+            return;
+        }
+        rows.push_back({g.textMatrix(r, 0), vb::Val(g.textMatrix(r, 1)), vb::Val(g.textMatrix(r, 2))});
+    }
+    auto *w = ui::forms().form<frmPopPrymd>(QString::fromLatin1(demogform::frmPopPrymd));
+    if (!w)
+        return;
+    w->drawTool(rows);
+    ui::forms().show(QString::fromLatin1(demogform::frmPopPrymd));
+}
+
+} // namespace vorn
