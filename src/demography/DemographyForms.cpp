@@ -1,5 +1,4 @@
 #include "demography/DemographyForms.h"
-#include "demography/IntpltrChart.h"
 #include "demography/frmInterpolate.h"
 #include "demography/frmPopDthAS.h"
 #include "demography/frmPopPrymd.h"
@@ -27,8 +26,6 @@ void registerDemographyForms(std::function<DemographyEnv()> env, std::function<v
         name(demogform::frmPopPrymd), [env] { return new frmPopPrymd(env()); }, child);
     f.registerForm(
         name(demogform::frmToolsPP), [env] { return new frmToolsPP(env()); }, child);
-    f.registerForm(
-        name(demog::kIntpltrChartForm), [] { return new demog::IntpltrChart; }, child);
     if (!drawPyramid)
         drawPyramid = [] {
             if (auto *w = qobject_cast<frmPopPrymd *>(ui::forms().loaded(QString::fromLatin1(demogform::frmPopPrymd))))

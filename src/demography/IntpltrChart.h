@@ -1,32 +1,15 @@
 // IntpltrChart: the interpolator's error chart: the source groups' figures as a line, one point per group, so a
-// jump between neighbouring groups can be seen.
+// jump between neighbouring groups can be seen. It is shown in the chart window's interpolator mode.
 #pragma once
 #include "demography/Interpolator.h"
-#include <QWidget>
-
-class QChartView;
+#include "platform/chart/ChartModel.h"
 
 namespace vorn::demog {
 
-inline constexpr const char *kIntpltrChartForm = "frmIntpltrChart";
+// The chart as the chart window gets it: a two-dimensional line, one row per group (its label and figure).
+chart::ChartModel intpltrChartModel(const QString &title, const std::vector<ChartPoint> &points);
 
-class IntpltrChart : public QWidget
-{
-    Q_OBJECT
-public:
-    explicit IntpltrChart(QWidget *parent = nullptr);
-    void setData(const QString &title, const std::vector<ChartPoint> &points);
-    QString title() const { return m_title; }
-    const std::vector<ChartPoint> &points() const { return m_points; }
-    QImage picture() const;
-
-private:
-    QChartView *m_view = nullptr;
-    QString m_title;
-    std::vector<ChartPoint> m_points;
-};
-
-// Shows the chart window (the registry's single instance) with these points.
-void showIntpltrChart(const QString &title, const std::vector<ChartPoint> &points);
+// Shows the chart window with these points; false when the chart window is not registered.
+bool showIntpltrChart(const QString &title, const std::vector<ChartPoint> &points);
 
 } // namespace vorn::demog

@@ -6,7 +6,7 @@
 #include "ShellFixture.h"
 #include "TestDirs.h"
 #include "demography/DemographyForms.h"
-#include "demography/IntpltrChart.h"
+#include "charts/frmnew.h"
 #include "demography/PopDeathRegroup.h"
 #include "demography/frmInterpolate.h"
 #include "demography/frmPopDthAS.h"
@@ -466,11 +466,14 @@ TEST(DemographyWindows, TheInterpolatorRunsChartsImportsAndSaves)
     s.setTextMatrix(9, 1, "50000");
     run.ui.prompter.answerMsg(ui::vbYes, "sudden change");
     ip->CmdBuiltSngyr_Click();
-    auto *chart = qobject_cast<demog::IntpltrChart *>(run.ui.forms.loaded(demog::kIntpltrChartForm));
+    auto *chart = qobject_cast<charts::frmnew *>(run.ui.forms.loaded(QString::fromLatin1(charts::frmnew::kForm)));
     ASSERT_NE(chart, nullptr);
-    EXPECT_EQ(chart->title(), "Sprague Interpolator Error!!!");
-    ASSERT_EQ(chart->points().size(), 17u);
-    EXPECT_EQ(chart->points()[8].value, 50000);
+    const chart::ChartModel &m = chart->MSChart1();
+    EXPECT_EQ(m.title.text, "Sprague Interpolator Error!!!");
+    EXPECT_EQ(m.chartType, chart::type::Line2D);
+    ASSERT_EQ(m.seriesCount(), 1);
+    ASSERT_EQ(m.pointCount(), 17);
+    EXPECT_EQ(m.value(1, 9), 50000);
     EXPECT_EQ(d.rows(), 4); // the last results stay
 
     // An import that cannot be read leaves the typed figures.
