@@ -2,7 +2,9 @@
 // database, kernel, storing), with the step times as Time.stp logs them, the rows stored per second against a plain
 // prepared-statement insert of the same rows into the same tables, and the peak memory.
 //
-//   pipeline_bench [--bpus N] [--causes N] [--sequelae N] [--groups N] [--dir FOLDER]
+//   pipeline_bench [--bpus N] [--causes N] [--sequelae N] [--groups N] [--dir FOLDER] [--digest]
+// --digest prints a SHA-256 of every stored result row (in key order, each value's storage class and exact bytes),
+// so two builds can be shown to store the same results bit for bit.
 // Defaults: 1 year x 200 BPUs x 4 DAP sets x 100 causes (2 sequelae each) x 20 age groups x 2 sexes.
 #include "StudyGen.h"
 #include "compinputs/AgeSexGroups.h"
@@ -20,6 +22,7 @@
 #include "setup/SetupFile.h"
 #include "studydb/StudyLoaders.h"
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -153,6 +156,61 @@ qint64 plainInsert(const QString &path, const ResultArrays &r, const LabelSource
     return rows;
 }
 
+// A digest of a result table's rows in key order: each value's storage class and its exact bytes.
+QByteArray tableDigest(const QString &path, const char *table, const char *key, qint64 &rows)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    const QByteArray sql = QByteArray("SELECT * FROM ") + table + " ORDER BY " + key;
+    sqlite3_stmt *st = nullptr;
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    rows = 0;
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "digest: %s\n", sqlite3_errmsg(db));
+    } else {
+        const int n = sqlite3_column_count(st);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            ++rows;
+            for (int i = 0; i < n; ++i) {
+                const char type = char(sqlite3_column_type(st, i));
+                h.addData(QByteArrayView(&type, 1));
+                if (type == SQLITE_INTEGER) {
+                    const sqlite3_int64 v = sqlite3_column_int64(st, i);
+                    h.addData(QByteArrayView(reinterpret_cast<const char *>(&v), sizeof v));
+                } else if (type == SQLITE_FLOAT) {
+                    const double v = sqlite3_column_double(st, i);
+                    h.addData(QByteArrayView(reinterpret_cast<const char *>(&v), sizeof v));
+                } else if (type != SQLITE_NULL) {
+                    const char *p = static_cast<const char *>(sqlite3_column_blob(st, i));
+                    const int bytes = sqlite3_column_bytes(st, i);
+                    h.addData(QByteArrayView(reinterpret_cast<const char *>(&bytes), sizeof bytes));
+                    h.addData(QByteArrayView(p, bytes));
+                }
+            }
+        }
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return h.result().toHex();
+}
+
+void printDigest(const QString &path)
+{
+    struct {
+        const char *table, *key;
+    } const tables[] = {{"RsltYLD", "BPUID, YEAR, DAPID, COBCd, SqlaCd, ASG"},
+                        {"RsltYLL", "BPUID, YEAR, DAPID, COBCd, ASG"},
+                        {"RsltDALY", "BPUID, YEAR, DAPID, COBCd, ASG"}};
+    QCryptographicHash all(QCryptographicHash::Sha256);
+    for (const auto &t : tables) {
+        qint64 rows = 0;
+        const QByteArray d = tableDigest(path, t.table, t.key, rows);
+        all.addData(d);
+        std::printf("digest %-8s (%lld rows)     : %s\n", t.table, static_cast<long long>(rows), d.constData());
+    }
+    std::printf("digest of all stored rows          : %s\n", all.result().toHex().constData());
+}
+
 double secondsOf(const QString &line)
 {
     return vb::Val(line.mid(line.lastIndexOf(QLatin1Char('=')) + 1));
@@ -166,7 +224,10 @@ int main(int argc, char **argv)
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     bench::StudySize size;
     QString folder;
-    const QStringList args = app.arguments();
+    bool digest = false;
+    QStringList args = app.arguments();
+    if (args.removeAll(QStringLiteral("--digest")) > 0)
+        digest = true;
     for (int i = 1; i + 1 < args.size(); i += 2) {
         const QString &a = args[i];
         const int v = args[i + 1].toInt();
@@ -285,6 +346,8 @@ int main(int argc, char **argv)
                 static_cast<long long>(stored), static_cast<long long>(run.store.yld.rowsWritten),
                 static_cast<long long>(run.store.yll.rowsWritten), static_cast<long long>(run.store.daly.rowsWritten));
     std::printf("storing                            : %8.2f s, %10.0f rows/s\n", storing, stored / storing);
+    if (digest)
+        printDigest(QDir(dir).filePath(QStringLiteral("bench.mdb")));
 
     // The plain insert of the same rows into the same (empty) tables of a second study database.
     const QString plainPath = QDir(dir).filePath(QStringLiteral("plain.mdb"));
