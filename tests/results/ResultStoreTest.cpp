@@ -1,5 +1,8 @@
 #include "ResultsTestSupport.h"
+#include "TestErrors.h"
+#include "platform/db/EngineError.h"
 #include "results/ResultStore.h"
+#include <sqlite3.h>
 
 using namespace vorn;
 using namespace resultstest;
@@ -139,5 +142,82 @@ TEST(StoreResults, AFailureWhileStoringLeavesTheResultTablesAsTheyWere)
         EXPECT_EQ(f.dump("RsltDALY"), before[2]);
         EXPECT_EQ(completionMessage(out), QString::fromLatin1(runmsg::StoreFailed));
         EXPECT_EQ(f.db().transactionDepth(), 0);
+    }
+}
+
+namespace {
+
+// Rewrites the number checks of every table into the form older study databases were made with.
+int writeListingNumberChecks(const QString &path)
+{
+    sqlite3 *raw = nullptr;
+    EXPECT_EQ(sqlite3_open(path.toUtf8().constData(), &raw), SQLITE_OK);
+    sqlite3_exec(raw, "PRAGMA writable_schema = ON", nullptr, nullptr, nullptr);
+    sqlite3_exec(raw,
+                 "UPDATE sqlite_schema SET sql = replace(sql, 'NOT IN (''text'', ''blob'')', "
+                 "'IN (''integer'', ''real'', ''null'')') WHERE type = 'table'",
+                 nullptr, nullptr, nullptr);
+    const int changed = sqlite3_changes(raw);
+    sqlite3_exec(raw, "PRAGMA writable_schema = OFF", nullptr, nullptr, nullptr);
+    sqlite3_close(raw);
+    return changed;
+}
+
+int schemaTablesWith(vorn::db::Database &db, const char *text)
+{
+    db::Recordset rs = db.openRecordset("SELECT COUNT(*) FROM sqlite_schema WHERE type = 'table' AND instr(sql, ?) > 0",
+                                        {Variant(QString::fromLatin1(text))});
+    return rs.value(0).toLong();
+}
+
+} // namespace
+
+TEST(StoreResults, DatabasesWithEitherFormOfNumberCheckPassTheCheckStoreAndRefuseTheSameValues)
+{
+    for (const bool listing : {false, true}) {
+        SCOPED_TRACE(listing ? "checks listing the numeric types" : "checks refusing text and blobs");
+        StudyDbFixture f;
+        if (listing) {
+            f.db().close();
+            EXPECT_GT(writeListingNumberChecks(f.path), 10);
+            OpenStudyDatabase(f.state, f.path);
+            EXPECT_EQ(schemaTablesWith(f.db(), "NOT IN ('text', 'blob')"), 0);
+        } else {
+            EXPECT_EQ(schemaTablesWith(f.db(), "IN ('integer', 'real', 'null')"), 0);
+        }
+        EXPECT_GT(schemaTablesWith(f.db(), listing ? "IN ('integer', 'real', 'null')" : "NOT IN ('text', 'blob')"), 10);
+
+        VornSettings settings;
+        settings.sCurDir = f.dir->path();
+        settings.sStatOutPath = f.dir->path();
+        const StructureCheck check = ChkDBStructure(f.path, settings);
+        EXPECT_TRUE(check.passed) << check.differences.join(u'\n').toStdString();
+
+        const StoreOutcome out = storeResults(f.db(), compute(kDap1), kDap1, sources(kDap1), nullptr, nullptr);
+        ASSERT_TRUE(out.committed) << out.errorBox.toStdString();
+        EXPECT_EQ(out.rowsWritten(), 96);
+
+        struct Value {
+            const char *what;
+            Variant value;
+            bool stored;
+        };
+        const std::vector<Value> values = {
+            {"whole number", Variant(2), true}, {"fraction", Variant(0.25), true},
+            {"Null", Variant::null(), true},    {"text that reads as a number", Variant("1.5"), true},
+            {"text", Variant("many"), false},   {"empty text", Variant(""), false},
+        };
+        for (const Value &v : values) {
+            SCOPED_TRACE(v.what);
+            const int number = vorntest::errorOf([&] {
+                f.db().execute("UPDATE RsltYLL SET IYLL = ? WHERE ASG = 'F0-14'", {v.value});
+            });
+            EXPECT_EQ(number, v.stored ? 0 : int(db::err::ConversionError));
+        }
+        // Blobs cannot come from a cell; a statement can still write one.
+        EXPECT_EQ(vorntest::errorOf([&] { f.db().execute("UPDATE RsltDALY SET PDALY = x'00'"); }),
+                  int(db::err::ConversionError));
+        EXPECT_EQ(vorntest::errorOf([&] { f.db().execute("UPDATE RsltYLD SET YEAR = 'x'"); }),
+                  int(db::err::ConversionError));
     }
 }

@@ -282,7 +282,10 @@ QString columnSql(const FieldDef &f, bool inPrimaryKey)
         s += QStringLiteral(" DEFAULT ") + sqlLiteral(def);
     if (inPrimaryKey && !f.required)
         s += check(KeyPrefix, f.name, q + QStringLiteral(" IS NOT NULL"));
-    const QString isNumber = QStringLiteral("typeof(%1) IN ('integer', 'real', 'null')").arg(q);
+    // Refusing the two non-numeric storage classes accepts and refuses exactly what listing the numeric ones does,
+    // and SQLite checks it without building a list on every insert. Files written with the listing form pass the
+    // structure check as they are.
+    const QString isNumber = QStringLiteral("typeof(%1) NOT IN ('text', 'blob')").arg(q);
     auto range = [&](qint64 lo, qint64 hi) {
         s += check(NumberPrefix, f.name, isNumber);
         s += check(RangePrefix, f.name, QStringLiteral("%1 BETWEEN %2 AND %3").arg(q).arg(lo).arg(hi));
