@@ -51,12 +51,13 @@ const Variant &checkedAt(const VArray &list, int i)
 }
 
 // A value cell as it is stored: Empty as 0, everything else as it is.
-Variant storedValue(const Variant &v)
+const Variant &storedValue(const Variant &v)
 {
-    return v.isEmpty() ? Variant(int16_t(0)) : v;
+    static const Variant zero(int16_t(0));
+    return v.isEmpty() ? zero : v;
 }
 
-Variant storedLabel(const Variant &label, const VArray &fallback, int a)
+const Variant &storedLabel(const Variant &label, const VArray &fallback, int a)
 {
     return label.isEmpty() || label.isNull() ? checkedAt(fallback, a) : label;
 }
@@ -184,29 +185,29 @@ void LoadTables(db::Database &db, const QString &table, const VArray &arr, const
             for (int s = 0; s <= S.ubound(1); ++s) {
                 const Variant &sqla = codes.at({s + codes.lbound(1)});
                 for (int a = 0; a <= S.ubound(2); ++a) {
-                    Variant *row = insert.row();
-                    row[0] = year;
-                    row[1] = bpu;
-                    row[2] = w.dapIds[size_t(k)];
-                    row[3] = code;
-                    row[4] = sqla;
-                    row[5] = storedLabel(S.at({s, a, 1}), asg, a);
+                    const Variant **row = insert.row();
+                    row[0] = &year;
+                    row[1] = &bpu;
+                    row[2] = &w.dapIds[size_t(k)];
+                    row[3] = &code;
+                    row[4] = &sqla;
+                    row[5] = &storedLabel(S.at({s, a, 1}), asg, a);
                     for (int m = 2; m <= nMeasures; ++m)
-                        row[4 + m] = storedValue(S.at({s, a, m}));
+                        row[4 + m] = &storedValue(S.at({s, a, m}));
                     insert.rowDone();
                 }
             }
         } else {
             for (int a = 0; a < nAsg; ++a) {
-                Variant *row = insert.row();
-                row[0] = year;
-                row[1] = bpu;
-                row[2] = w.dapIds[size_t(k)];
-                row[3] = code;
-                row[4] = placeholder;
-                row[5] = storedLabel(cells[f.at(y, b, k, c, a, 1)], asg, a);
+                const Variant **row = insert.row();
+                row[0] = &year;
+                row[1] = &bpu;
+                row[2] = &w.dapIds[size_t(k)];
+                row[3] = &code;
+                row[4] = &placeholder;
+                row[5] = &storedLabel(cells[f.at(y, b, k, c, a, 1)], asg, a);
                 for (int m = 2; m <= nMeasures; ++m)
-                    row[4 + m] = storedValue(cells[f.at(y, b, k, c, a, m)]);
+                    row[4 + m] = &storedValue(cells[f.at(y, b, k, c, a, m)]);
                 insert.rowDone();
             }
         }
@@ -240,14 +241,14 @@ void writeCauseRows(db::Database &db, const QString &table, const QStringList &v
                       [&](int y, int b, int k, int c, const Variant &year, const Variant &bpu) {
         const Variant &code = cob.at({c, 0});
         for (int a = 0; a < nAsg; ++a) {
-            Variant *row = insert.row();
-            row[0] = bpu;
-            row[1] = year;
-            row[2] = w.dapIds[size_t(k)];
-            row[3] = code;
-            row[4] = storedLabel(cells[f.at(y, b, k, c, a, 1)], asg, a);
+            const Variant **row = insert.row();
+            row[0] = &bpu;
+            row[1] = &year;
+            row[2] = &w.dapIds[size_t(k)];
+            row[3] = &code;
+            row[4] = &storedLabel(cells[f.at(y, b, k, c, a, 1)], asg, a);
             for (int v = 0; v < nValues; ++v)
-                row[5 + v] = storedValue(cells[f.at(y, b, k, c, a, 2 + v)]);
+                row[5 + v] = &storedValue(cells[f.at(y, b, k, c, a, 2 + v)]);
             insert.rowDone();
         }
     });

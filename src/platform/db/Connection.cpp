@@ -151,12 +151,22 @@ void Connection::close()
 
 Statement Connection::prepare(const QString &sql)
 {
-    sqlite3 *db = handle();
+    handle(); // 3420 once closed
     if (sqlite3_stmt *cached = m_cache.value(sql); cached && !sqlite3_stmt_busy(cached)) {
         sqlite3_reset(cached);
         sqlite3_clear_bindings(cached);
         return Statement(this, cached, true, sql);
     }
+    sqlite3_stmt *stmt = prepareOwned(sql);
+    const bool cache = !m_cache.contains(sql) && m_cache.size() < CacheLimit;
+    if (cache)
+        m_cache.insert(sql, stmt);
+    return Statement(this, stmt, cache, sql);
+}
+
+sqlite3_stmt *Connection::prepareOwned(const QString &sql)
+{
+    sqlite3 *db = handle();
     const QByteArray utf8 = sql.toUtf8();
     sqlite3_stmt *stmt = nullptr;
     const char *tail = nullptr;
@@ -172,10 +182,7 @@ Statement Connection::prepare(const QString &sql)
             throw engineError(err::TextAfterStatement, {}, sql);
         }
     }
-    const bool cache = !m_cache.contains(sql) && m_cache.size() < CacheLimit;
-    if (cache)
-        m_cache.insert(sql, stmt);
-    return Statement(this, stmt, cache, sql);
+    return stmt;
 }
 
 int Connection::run(const QString &sql, const Params &params, const QString &table)

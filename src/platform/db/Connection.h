@@ -23,6 +23,8 @@ public:
     ~Statement();
 
     sqlite3_stmt *get() const { return m_stmt; }
+    // Forgets the statement: for one whose connection was closed, which finalized it.
+    void abandon() { m_stmt = nullptr; }
     const QString &sql() const { return m_sql; }
     // Binds the parameters (their number must match the placeholders: 3061 when too few, 3001 when too many).
     void bind(const Params &params);
@@ -57,6 +59,8 @@ public:
 
     // Prepares one statement (a second statement in the text is refused with 3142).
     Statement prepare(const QString &sql);
+    // The same, outside the cache: the caller finalizes the statement.
+    sqlite3_stmt *prepareOwned(const QString &sql);
     // Runs a statement that returns no rows; returns the rows it changed.
     int run(const QString &sql, const Params &params = {}, const QString &table = {});
     // The first column of every row, as text (schema queries).

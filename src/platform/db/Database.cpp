@@ -121,16 +121,38 @@ QString Database::path() const
     return isOpen() ? m_conn->path() : QString();
 }
 
+namespace {
+
+// Transactions go through begin/commit/rollback, which keep count of them.
+void refuseTransactionControl(const QString &kind, const QString &sql)
+{
+    static const char *const control[] = {"BEGIN", "COMMIT", "END", "ROLLBACK", "SAVEPOINT", "RELEASE"};
+    for (const char *k : control)
+        if (kind == QLatin1StringView(k))
+            throw engineError(err::InvalidOperation, {}, sql);
+}
+
+} // namespace
+
+PreparedStatement Database::prepare(const QString &sqlIn)
+{
+    detail::Connection &c = conn();
+    const auto [sql, kind] = c.statementText(sqlIn);
+    refuseTransactionControl(kind, sql);
+    sqlite3_stmt *stmt = c.prepareOwned(sql);
+    if (sqlite3_column_count(stmt) > 0) {
+        sqlite3_finalize(stmt);
+        throw engineError(err::CannotExecuteSelect, {}, sql);
+    }
+    return PreparedStatement(m_conn, stmt, sql);
+}
+
 void Database::execute(const QString &sqlIn, const Params &params)
 {
     detail::Connection &c = conn();
     c.recordsAffected = 0;
     const auto [sql, kind] = c.statementText(sqlIn);
-    // transactions go through begin/commit/rollback, which keep count of them
-    static const char *const control[] = {"BEGIN", "COMMIT", "END", "ROLLBACK", "SAVEPOINT", "RELEASE"};
-    for (const char *k : control)
-        if (kind == QLatin1StringView(k))
-            throw engineError(err::InvalidOperation, {}, sql);
+    refuseTransactionControl(kind, sql);
     Statement st = c.prepare(sql);
     if (sqlite3_column_count(st.get()) > 0)
         throw engineError(err::CannotExecuteSelect, {}, sql);
@@ -157,6 +179,12 @@ Recordset Database::openRecordset(const QString &source, const Params &params)
         return Recordset::openTable(m_conn, storedTableName(src));
     }
     return Recordset::openQuery(m_conn, src, params);
+}
+
+Query Database::query(const QString &sql, const Params &params)
+{
+    conn();
+    return Query::open(m_conn, sql, params);
 }
 
 void Database::begin()

@@ -2,6 +2,8 @@
 // recordsets, transactions, and the schema (tables, fields, indexes, relations).
 #pragma once
 #include "platform/db/Params.h"
+#include "platform/db/PreparedStatement.h"
+#include "platform/db/Query.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Schema.h"
 #include <QStringList>
@@ -53,10 +55,16 @@ public:
 
     // Runs one statement that returns no rows (3065 for a SELECT, 3142 for a second statement in the text).
     void execute(const QString &sql, const Params &params = {});
+    // A statement that returns no rows, prepared once to be run many times with new values (bulk writes). The
+    // statements execute() refuses are refused here.
+    PreparedStatement prepare(const QString &sql);
     // Rows the last execute() inserted, changed or deleted.
     int recordsAffected() const;
     // A recordset on a table name (the whole table in its own order, writable) or on a SELECT statement.
     Recordset openRecordset(const QString &source, const Params &params = {});
+
+    // A SELECT read once, row by row (see Query): for large reads that need no recordset.
+    Query query(const QString &sql, const Params &params = {});
 
     // Transactions nest; commit/rollback without begin is 3034. Closing rolls back what is not committed.
     void begin();

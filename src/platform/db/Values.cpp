@@ -3,12 +3,37 @@
 #include "platform/db/EngineError.h"
 #include <QDateTime>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <sqlite3.h>
 
 namespace vorn::db::detail {
 
-void bindValue(sqlite3_stmt *stmt, int index, const vb::Variant &v)
+namespace {
+
+// The UTF-8 of s at out (3 * s.size() bytes free); the length written. Texts are nearly always ASCII.
+size_t utf8Into(QStringView s, char *out)
+{
+    const char16_t *p = s.utf16();
+    const qsizetype n = s.size();
+    qsizetype i = 0;
+    for (; i < n && p[i] < 0x80; ++i)
+        out[i] = char(p[i]);
+    if (i == n)
+        return size_t(n);
+    const QByteArray rest = s.mid(i).toUtf8();
+    std::memcpy(out + i, rest.constData(), size_t(rest.size()));
+    return size_t(i + rest.size());
+}
+
+void checkBind(int rc)
+{
+    if (rc == SQLITE_NOMEM)
+        throw vb::VbError(vb::err::OutOfMemory, vb::errorText(vb::err::OutOfMemory));
+}
+
+// The kinds other than text; false for a String cell.
+bool bindNonText(sqlite3_stmt *stmt, int index, const vb::Variant &v)
 {
     int rc = SQLITE_OK;
     switch (v.type()) {
@@ -21,15 +46,44 @@ void bindValue(sqlite3_stmt *stmt, int index, const vb::Variant &v)
     case vb::VarType::Double: rc = sqlite3_bind_double(stmt, index, v.toDouble()); break;
     case vb::VarType::Currency: rc = sqlite3_bind_double(stmt, index, double(v.toCurrencyScaled()) / 10000.0); break;
     case vb::VarType::Date: rc = sqlite3_bind_double(stmt, index, v.toDateSerial()); break;
-    case vb::VarType::String: {
-        const QString s = v.toString();
-        rc = sqlite3_bind_text16(stmt, index, s.utf16(), int(s.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
-        break;
-    }
+    case vb::VarType::String: return false;
     default: throw engineError(err::ConversionError);
     }
-    if (rc == SQLITE_NOMEM)
-        throw vb::VbError(vb::err::OutOfMemory, vb::errorText(vb::err::OutOfMemory));
+    checkBind(rc);
+    return true;
+}
+
+} // namespace
+
+// Texts are bound as UTF-8, the file's own encoding: SQLite keeps them as given instead of converting.
+void bindValue(sqlite3_stmt *stmt, int index, const vb::Variant &v)
+{
+    if (bindNonText(stmt, index, v))
+        return;
+    const QString s = v.toString();
+    char small[192];
+    if (size_t(s.size()) * 3 <= sizeof small) {
+        const size_t n = utf8Into(s, small);
+        checkBind(sqlite3_bind_text(stmt, index, small, int(n), SQLITE_TRANSIENT));
+    } else {
+        const QByteArray u = s.toUtf8();
+        checkBind(sqlite3_bind_text(stmt, index, u.constData(), int(u.size()), SQLITE_TRANSIENT));
+    }
+}
+
+size_t utf8Capacity(const vb::Variant &v)
+{
+    return v.isString() ? size_t(v.toString().size()) * 3 : 0;
+}
+
+char *bindValueInPlace(sqlite3_stmt *stmt, int index, const vb::Variant &v, char *text)
+{
+    if (bindNonText(stmt, index, v))
+        return text;
+    const size_t n = utf8Into(v.toString(), text);
+    // A zero-length text still needs a pointer, or it would bind as NULL.
+    checkBind(sqlite3_bind_text(stmt, index, n ? text : "", int(n), SQLITE_STATIC));
+    return text + n;
 }
 
 ColumnType columnTypeFromDeclared(const char *decl)

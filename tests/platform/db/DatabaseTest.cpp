@@ -537,3 +537,58 @@ TEST(DatabaseFile, TablesWrittenByOtherProgramsReadBack)
     rs.update();
     EXPECT_EQ(db.openRecordset("SELECT name FROM \"My Data\"").value(0).toString(), "b");
 }
+
+TEST_F(DbTest, PreparedStatementsRunManyTimesAndStoreTextsAsExecuteDoes)
+{
+    PreparedStatement insert = db.prepare(
+        "INSERT INTO UserComments (FldName, FldValue, Comment, Wt) VALUES (?, ?, ?, ?)");
+    EXPECT_EQ(insert.parameterCount(), 4);
+    // Texts of every length and script, from values that are not texts too; each run rebinds them all.
+    const std::vector<Params> rows = {
+        {"a", "", QString(300, u'w'), 0.5},
+        {"Müller", "東京 €", "𝄞 clef", vb::Variant::null()},
+        {"b", vb::Variant(), "x", 2},
+        {QString(20, u'é'), "plain", "c", vb::Variant(true)},
+    };
+    for (const Params &p : rows)
+        EXPECT_EQ(insert.run(p), 1);
+    db.execute("INSERT INTO UserComments (FldName, FldValue, Comment, Wt) VALUES (?, ?, ?, ?)",
+               {"Müller", "東京 €", "𝄞 clef", vb::Variant::null()});
+    auto rs = db.openRecordset("SELECT FldName, FldValue, Comment, Wt, typeof(FldValue) FROM UserComments ORDER BY "
+                               "rowid");
+    ASSERT_EQ(rs.recordCount(), 5);
+    EXPECT_EQ(rs.value(1).toString(), QString()); // the empty text is a text, not Null
+    EXPECT_EQ(rs.value(4).toString(), "text");
+    EXPECT_EQ(rs.value(2).toString().size(), 300);
+    rs.moveNext();
+    EXPECT_EQ(rs.value(0).toString(), "Müller");
+    EXPECT_EQ(rs.value(1).toString(), "東京 €");
+    EXPECT_EQ(rs.value(2).toString(), "𝄞 clef");
+    rs.moveNext();
+    EXPECT_TRUE(rs.value(1).isNull());
+    rs.moveNext();
+    EXPECT_EQ(rs.value(0).toString(), QString(20, u'é'));
+    EXPECT_TRUE(rs.value(3).sameAs(vb::Variant(-1.0f)));
+    // The bytes stored are those execute() stores: same length, same comparison.
+    EXPECT_EQ(db.openRecordset("SELECT count(*) FROM UserComments WHERE FldName = 'MüLLER' AND length(FldValue) = 4 "
+                               "AND length(Comment) = 6")
+                  .value(0)
+                  .toLong(),
+              2);
+
+    // Refusals leave the statement usable.
+    EXPECT_EQ(errorOf([&] { insert.run({"x"}); }), err::TooFewParameters);
+    EXPECT_EQ(errorOf([&] { insert.run({"x", "y", "z", 1, 2}); }), err::InvalidArgument);
+    EXPECT_EQ(errorOf([&] { insert.run({QString(21, u'n'), "y", "z", 1}); }), err::FieldTooSmall);
+    EXPECT_EQ(errorOf([&] { insert.run({"x", "y", "z", "many"}); }), err::ConversionError);
+    const vb::Variant cells[] = {"last", "row", "here", 1};
+    const vb::Variant *pointers[] = {&cells[0], &cells[1], &cells[2], &cells[3]};
+    EXPECT_EQ(insert.run(pointers, 4), 1);
+    EXPECT_EQ(count("UserComments"), 6);
+
+    EXPECT_EQ(errorOf([&] { db.prepare("SELECT * FROM DatPOP"); }), err::CannotExecuteSelect);
+    EXPECT_EQ(errorOf([&] { db.prepare("COMMIT"); }), err::InvalidOperation);
+    EXPECT_EQ(errorOf([&] { db.prepare("DELETE FROM DatPOP; DELETE FROM UserComments"); }), err::TextAfterStatement);
+    db.close();
+    EXPECT_EQ(errorOf([&] { insert.run(rows[0]); }), err::ObjectInvalid);
+}

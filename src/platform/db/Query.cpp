@@ -1,0 +1,98 @@
+// Query: a cached statement stepped row by row, read through the layer's value conversions.
+#include "platform/db/Query.h"
+#include "platform/db/Connection.h"
+#include "platform/db/EngineError.h"
+#include "platform/db/SqlText.h"
+#include "platform/db/Values.h"
+#include <sqlite3.h>
+
+namespace vorn::db {
+
+struct Query::Impl {
+    std::shared_ptr<detail::Connection> conn;
+    detail::Statement st;
+    std::vector<detail::ColumnType> types;
+    bool done = false;
+
+    Impl(std::shared_ptr<detail::Connection> c, detail::Statement s) : conn(std::move(c)), st(std::move(s)) {}
+    ~Impl()
+    {
+        if (!conn->isOpen())
+            st.abandon();
+    }
+    sqlite3_stmt *stmt() const
+    {
+        if (!conn->isOpen())
+            throw engineError(err::ObjectInvalid);
+        return st.get();
+    }
+};
+
+Query::Query() = default;
+
+Query Query::open(const std::shared_ptr<detail::Connection> &conn, const QString &sqlIn, const Params &params)
+{
+    const QString sql = detail::rewriteJetBooleans(sqlIn);
+    detail::Statement st = conn->prepare(sql);
+    sqlite3_stmt *s = st.get();
+    const int n = sqlite3_column_count(s);
+    if (n == 0 || !sqlite3_stmt_readonly(s))
+        throw engineError(err::InvalidOperation, {}, sql);
+    st.bind(params);
+    Query q;
+    q.d = std::make_unique<Impl>(conn, std::move(st));
+    for (int i = 0; i < n; ++i)
+        q.d->types.push_back(detail::columnTypeFromDeclared(sqlite3_column_decltype(s, i)));
+    return q;
+}
+Query::~Query() = default;
+Query::Query(Query &&) noexcept = default;
+Query &Query::operator=(Query &&) noexcept = default;
+
+bool Query::next()
+{
+    if (!d)
+        throw engineError(err::ObjectInvalid);
+    if (d->done)
+        return false;
+    d->stmt();
+    if (d->st.step())
+        return true;
+    d->done = true;
+    return false;
+}
+
+int Query::columnCount() const
+{
+    return d ? int(d->types.size()) : 0;
+}
+
+vb::Variant Query::value(int col) const
+{
+    if (!d || col < 0 || col >= int(d->types.size()))
+        throw engineError(err::ItemNotFound);
+    return detail::readValue(d->stmt(), col, d->types[size_t(col)]);
+}
+
+bool Query::isNull(int col) const
+{
+    if (!d || col < 0 || col >= int(d->types.size()))
+        throw engineError(err::ItemNotFound);
+    return sqlite3_column_type(d->stmt(), col) == SQLITE_NULL;
+}
+
+QByteArrayView Query::text(int col) const
+{
+    if (!d || col < 0 || col >= int(d->types.size()))
+        throw engineError(err::ItemNotFound);
+    sqlite3_stmt *s = d->stmt();
+    const int type = sqlite3_column_type(s, col);
+    if (type == SQLITE_NULL)
+        return {};
+    if (type == SQLITE_BLOB)
+        detail::readValue(s, col, d->types[size_t(col)]); // raises the layer's error for binary data
+    const unsigned char *p = sqlite3_column_text(s, col);
+    return QByteArrayView(reinterpret_cast<const char *>(p), sqlite3_column_bytes(s, col));
+}
+
+} // namespace vorn::db

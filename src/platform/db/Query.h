@@ -1,0 +1,44 @@
+// Query: the rows of a SELECT read once, front to back, columns by position; nothing is kept in memory.
+#pragma once
+#include "platform/db/Params.h"
+#include <QByteArrayView>
+#include <QString>
+#include <memory>
+#include <vector>
+
+namespace vorn::db {
+
+namespace detail {
+class Connection;
+class Statement;
+struct ColumnType;
+} // namespace detail
+
+// For loaders that read large tables once: Database::query() gives one. Values are typed as a Recordset's are
+// (Recordset.h). The statement is read as it is stepped, so the query holds its tables' read lock until it is
+// done or destroyed; write nothing while one is open.
+class Query
+{
+public:
+    Query();
+    ~Query();
+    Query(Query &&) noexcept;
+    Query &operator=(Query &&) noexcept;
+
+    // Moves to the next row: false after the last one.
+    bool next();
+    int columnCount() const;
+    vb::Variant value(int col) const;
+    bool isNull(int col) const;
+    // The UTF-8 bytes of a text column of the current row, valid until next(); empty for Null. Cheaper than value()
+    // when the text is only compared. A column holding binary data is 3421, as value() has it.
+    QByteArrayView text(int col) const;
+
+private:
+    friend class Database;
+    static Query open(const std::shared_ptr<detail::Connection> &conn, const QString &sql, const Params &params);
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace vorn::db
