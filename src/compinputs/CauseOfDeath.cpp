@@ -2,6 +2,8 @@
 #include "compinputs/AgeSexGroups.h"
 #include "compinputs/InputDetail.h"
 #include "compinputs/SingleYears.h"
+#include <algorithm>
+#include <unordered_map>
 
 namespace vorn {
 
@@ -14,26 +16,31 @@ namespace {
 
 struct CsmRecord {
     Variant asg;
+    QString key; // labelKey(asg)
     Variant csmp;
 };
 
 // Pairs stored records with the study's groups by label. Returns false when the labels differ, with the labels
 // missing and those not in the study.
-bool pairByLabel(const std::vector<Variant> &recordLabels, const QHash<QString, int> &groups, const VArray &groupLabels,
+bool pairByLabel(const std::vector<CsmRecord> &records, const QHash<QString, int> &groups, const VArray &groupLabels,
                  std::vector<int> &index, QString &difference)
 {
     index.clear();
     QStringList extra, missing;
     std::vector<bool> seen(size_t(groupLabels.ubound(1) - groupLabels.lbound(1) + 1), false);
-    for (const Variant &l : recordLabels) {
-        const auto it = groups.constFind(labelKey(l));
+    for (const CsmRecord &r : records) {
+        const auto it = groups.constFind(r.key);
         if (it == groups.constEnd()) {
-            extra << textOf(l);
+            extra << textOf(r.asg);
             index.push_back(-1);
         } else {
             index.push_back(*it);
             seen[size_t(*it - groupLabels.lbound(1))] = true;
         }
+    }
+    if (extra.isEmpty() && std::all_of(seen.begin(), seen.end(), [](bool b) { return b; })) {
+        difference.clear();
+        return true;
     }
     for (size_t g = 0; g < seen.size(); ++g)
         if (!seen[g])
@@ -45,6 +52,34 @@ bool pairByLabel(const std::vector<Variant> &recordLabels, const QHash<QString, 
         parts << QStringLiteral("not in the study ") + joinLabels(extra);
     difference = parts.join(QStringLiteral("; "));
     return parts.isEmpty();
+}
+
+// A text column's cell and its labelKey, each text looked at once: labels and codes repeat in every BPU.
+class TextCells
+{
+public:
+    std::pair<Variant, QString> of(const db::Query &q, int col)
+    {
+        if (q.isNull(col))
+            return {Variant::null(), QString()};
+        const QByteArray raw = q.text(col).toByteArray();
+        auto it = m_known.find(raw);
+        if (it == m_known.end()) {
+            const Variant v = q.value(col);
+            it = m_known.emplace(raw, std::pair<Variant, QString>{v, labelKey(v)}).first;
+        }
+        return it->second;
+    }
+
+private:
+    std::unordered_map<QByteArray, std::pair<Variant, QString>, ByteArrayHash> m_known;
+};
+
+QByteArray bpuKey(QByteArrayView bytes)
+{
+    QByteArray k;
+    appendFolded(k, bytes);
+    return k;
 }
 
 } // namespace
@@ -61,17 +96,27 @@ void FnChkCSMTotals(db::Database &db, const StudyContext &ctx, vb::ErrorSink *er
         db::Params causeParams;
         for (int c = causes.lbound(1); c <= causes.ubound(1); ++c)
             causeParams.push_back(causes.at({c, 0}));
-        const QString sql = QStringLiteral("SELECT ASG, SUM(CSMP) AS csmptot FROM DatCSM WHERE BPUID = ? AND YEAR = ? "
-                                           "AND COBCd IN (%1) GROUP BY ASG")
+        // One grouped read per year; the BPU is matched as the database compares it.
+        const QString sql = QStringLiteral("SELECT BPUID, ASG, SUM(CSMP) AS csmptot FROM DatCSM WHERE YEAR = ? AND "
+                                           "COBCd IN (%1) GROUP BY BPUID, ASG ORDER BY BPUID, ASG")
                                 .arg(placeholders(int(causeParams.size())));
+        std::vector<std::unordered_map<QByteArray, QHash<QString, Variant>, ByteArrayHash>> sumsOfYear;
+        for (int y = years.lbound(1); y <= years.ubound(1); ++y) {
+            db::Params params{years.at({y})};
+            params.insert(params.end(), causeParams.begin(), causeParams.end());
+            db::Query q = db.query(sql, params);
+            auto &byBpu = sumsOfYear.emplace_back();
+            while (q.next())
+                byBpu[bpuKey(q.text(0))].insert(labelKey(q.value(1)), q.value(2));
+        }
         for (int b = bpus.lbound(1); b <= bpus.ubound(1); ++b) {
+            const QByteArray key = bpuKey(textOf(bpus.at({b})).toUtf8());
             for (int y = years.lbound(1); y <= years.ubound(1); ++y) {
-                db::Params params{bpus.at({b}), years.at({y})};
-                params.insert(params.end(), causeParams.begin(), causeParams.end());
-                db::Recordset rs = db.openRecordset(sql, params);
-                QHash<QString, Variant> sums;
-                for (; !rs.eof(); rs.moveNext())
-                    sums.insert(labelKey(rs.value(0)), rs.value(1));
+                const auto &byBpu = sumsOfYear[size_t(y - years.lbound(1))];
+                const auto found = byBpu.find(key);
+                if (found == byBpu.end())
+                    continue;
+                const QHash<QString, Variant> &sums = found->second;
                 const QString bpu = textOf(bpus.at({b}));
                 for (int j = labels.lbound(1); j <= labels.ubound(1); ++j) {
                     const Variant total = sums.value(labelKey(labels.at({j})));
@@ -142,30 +187,48 @@ bool DBCProc(db::Database &db, StudyContext &ctx, CompInputs &inputs, const Inpu
         const QHash<QString, int> groups = labelIndex(ctx.ArrAsgYll);
         bool mismatch = false;
         bool placed = false;
+        TextCells cells;
+        std::vector<QString> causeKeys;
+        for (int c = 0; c <= causes.ubound(1); ++c)
+            causeKeys.push_back(labelKey(causes.at({c, 0})));
+        const QHash<QString, std::vector<CsmRecord>> noRows;
         for (int y = 0; y <= years.ubound(1); ++y) {
+            // One read per year, each BPU's rows in label order; a BPU is matched as the database compares it.
+            std::unordered_map<QByteArray, QHash<QString, std::vector<CsmRecord>>, ByteArrayHash> byBpu;
+            if (bpus.ubound(1) >= 0) {
+                db::Query q = db.query(QStringLiteral("SELECT BPUID, COBCd, ASG, CSMP FROM DatCSM WHERE YEAR = ? "
+                                                      "ORDER BY BPUID, ASG"),
+                                       {years.at({y})});
+                QByteArray lastBpu;
+                QHash<QString, std::vector<CsmRecord>> *byCause = nullptr;
+                while (q.next()) {
+                    const QByteArrayView bpu = q.text(0);
+                    if (!byCause || bpu != QByteArrayView(lastBpu)) {
+                        lastBpu = bpu.toByteArray();
+                        byCause = &byBpu[bpuKey(bpu)];
+                    }
+                    const QString code = cells.of(q, 1).second;
+                    auto [asg, key] = cells.of(q, 2);
+                    (*byCause)[code].push_back({std::move(asg), std::move(key), q.value(3)});
+                }
+            }
             for (int b = 0; b <= bpus.ubound(1); ++b) {
                 const QString bpu = textOf(bpus.at({b}));
                 const QString where = inputWhere(bpu, years.at({y}), QStringLiteral("DatCSM"));
-                db::Recordset rs = db.openRecordset(
-                    QStringLiteral("SELECT COBCd, ASG, CSMP FROM DatCSM WHERE YEAR = ? AND BPUID = ? ORDER BY ASG"),
-                    {years.at({y}), bpus.at({b})});
-                QHash<QString, std::vector<CsmRecord>> byCause;
-                for (; !rs.eof(); rs.moveNext())
-                    byCause[labelKey(rs.value(0))].push_back({rs.value(1), rs.value(2)});
+                const auto rowsOfBpu = byBpu.find(bpuKey(bpu.toUtf8()));
+                const QHash<QString, std::vector<CsmRecord>> &byCause = rowsOfBpu == byBpu.end() ? noRows
+                                                                                                 : rowsOfBpu->second;
 
                 for (int c = 0; c <= causes.ubound(1); ++c) {
                     progress.step(counter++);
                     const Variant &code = causes.at({c, 0});
-                    const auto found = byCause.constFind(labelKey(code));
+                    const auto found = byCause.constFind(causeKeys[size_t(c)]);
                     if (found == byCause.constEnd())
                         continue;
                     const std::vector<CsmRecord> &records = *found;
-                    std::vector<Variant> recordLabels;
-                    for (const CsmRecord &r : records)
-                        recordLabels.push_back(r.asg);
                     std::vector<int> index;
                     QString difference;
-                    if (!pairByLabel(recordLabels, groups, labels, index, difference)) {
+                    if (!pairByLabel(records, groups, labels, index, difference)) {
                         recordInputError(run.errors, inputerr::RowsMismatch,
                                          QStringLiteral("The cause-of-death rows of cause %1 do not match the study's "
                                                         "YLL age-sex groups: ")
@@ -177,13 +240,16 @@ bool DBCProc(db::Database &db, StudyContext &ctx, CompInputs &inputs, const Inpu
                     }
                     for (size_t r = 0; r < records.size(); ++r) {
                         const int k = index[r] - labels.lbound(1);
-                        const Variant csmp = checkedValue(
-                            records[r].csmp, 0, 1,
-                            QStringLiteral("CSMP of cause %1, group %2").arg(textOf(code), textOf(records[r].asg)),
-                            where, run.errors, source);
+                        const Variant &stored = records[r].csmp;
+                        const Variant csmp = passesChecks(stored, 0, 1)
+                                                 ? stored
+                                                 : checkedValue(stored, 0, 1,
+                                                                QStringLiteral("CSMP of cause %1, group %2")
+                                                                    .arg(textOf(code), textOf(records[r].asg)),
+                                                                where, run.errors, source);
                         Variant deaths;
                         if (R.isArray()) {
-                            const auto g = regrouped.constFind(labelKey(records[r].asg));
+                            const auto g = regrouped.constFind(records[r].key);
                             if (g != regrouped.constEnd())
                                 deaths = R.array().at({y, b, *g, 1});
                         }

@@ -3,6 +3,9 @@
 #include "compinputs/InputDetail.h"
 #include "compinputs/SingleYears.h"
 #include <QSet>
+#include <cfloat>
+#include <cmath>
+#include <unordered_map>
 #include <limits>
 
 namespace vorn {
@@ -30,28 +33,108 @@ struct WeightRow {
 using WeightsOfCode = QHash<QString, WeightRow>; // by the upper-cased ASG
 
 struct EpiRecord {
-    Variant sqlaCd;
+    Variant sqlaCd; // of the first record of a sequela's rows only: the code as stored
     Variant asg;
     Variant i, P, ago, DURN, agp;
+    int group = -1;     // the study's YLD group of the label (labelIndex numbering), -1 when not in the study
+    int regrouped = -1; // the population's regrouped group of the label, -1 when none
 };
 
-std::vector<EpiRecord> readEpiRecords(db::Database &db, const QString &sql, const db::Params &params, bool sequela)
+// The label of a record as the loops use it: the cell, its study group and its population group. Labels repeat
+// in every group of rows, so each is looked at once.
+class LabelLookup
 {
-    db::Recordset rs = db.openRecordset(sql, params);
-    std::vector<EpiRecord> out;
-    for (; !rs.eof(); rs.moveNext()) {
-        EpiRecord r;
-        r.sqlaCd = sequela ? rs.value(QStringLiteral("SqlaCd")) : Variant();
-        r.asg = rs.value(QStringLiteral("ASG"));
-        r.i = rs.value(QStringLiteral("i"));
-        r.P = rs.value(QStringLiteral("P"));
-        r.ago = rs.value(QStringLiteral("ago"));
-        r.DURN = rs.value(QStringLiteral("DURN"));
-        r.agp = rs.value(QStringLiteral("agp"));
-        out.push_back(r);
+public:
+    LabelLookup(const QHash<QString, int> &groups, const QHash<QString, int> &regrouped)
+        : m_groups(groups), m_regrouped(regrouped)
+    {
     }
-    return out;
-}
+    void fill(const db::Query &q, int col, EpiRecord &r)
+    {
+        if (q.isNull(col)) {
+            r.asg = Variant::null();
+            place(r.asg, r);
+            return;
+        }
+        const QByteArrayView raw = q.text(col);
+        auto it = m_known.find(raw.toByteArray());
+        if (it == m_known.end()) {
+            EpiRecord seen;
+            seen.asg = q.value(col);
+            place(seen.asg, seen);
+            it = m_known.emplace(raw.toByteArray(), seen).first;
+        }
+        r.asg = it->second.asg;
+        r.group = it->second.group;
+        r.regrouped = it->second.regrouped;
+    }
+
+private:
+    void place(const Variant &label, EpiRecord &r) const
+    {
+        const QString key = labelKey(label);
+        r.group = m_groups.value(key, -1);
+        r.regrouped = m_regrouped.value(key, -1);
+    }
+    const QHash<QString, int> &m_groups;
+    const QHash<QString, int> &m_regrouped;
+    std::unordered_map<QByteArray, EpiRecord, ByteArrayHash> m_known;
+};
+
+// The rows of one table and year, grouped as the database compares the BPU, cause and sequela codes (text
+// without case, ASCII letters only), each group in label order.
+class EpiRows
+{
+public:
+    // columns: the key columns (BPUID, COBCd and, for sequelae, SqlaCd), then ASG, i, P, ago, DURN, agp.
+    void read(db::Database &db, const QString &sql, const Variant &year, int keys, LabelLookup &labels)
+    {
+        db::Query q = db.query(sql, {year});
+        QByteArray last[3];
+        std::vector<EpiRecord> *group = nullptr;
+        while (q.next()) {
+            QByteArrayView parts[3];
+            bool same = group != nullptr;
+            for (int i = 0; i < keys; ++i) {
+                parts[i] = q.text(i);
+                same = same && parts[i] == QByteArrayView(last[i]);
+            }
+            if (!same) {
+                for (int i = 0; i < keys; ++i)
+                    last[i] = parts[i].toByteArray();
+                group = &m_groups[key(parts[0], parts[1], keys > 2 ? parts[2] : QByteArrayView())];
+            }
+            EpiRecord r;
+            if (keys > 2 && group->empty())
+                r.sqlaCd = q.value(2);
+            labels.fill(q, keys, r);
+            r.i = q.value(keys + 1);
+            r.P = q.value(keys + 2);
+            r.ago = q.value(keys + 3);
+            r.DURN = q.value(keys + 4);
+            r.agp = q.value(keys + 5);
+            group->push_back(std::move(r));
+        }
+    }
+    const std::vector<EpiRecord> &of(const Variant &bpu, const Variant &code, const Variant &sqla = Variant()) const
+    {
+        static const std::vector<EpiRecord> none;
+        const auto it = m_groups.find(key(textOf(bpu).toUtf8(), textOf(code).toUtf8(),
+                                          sqla.isEmpty() ? QByteArray() : textOf(sqla).toUtf8()));
+        return it == m_groups.end() ? none : it->second;
+    }
+
+private:
+    static QByteArray key(QByteArrayView a, QByteArrayView b, QByteArrayView c)
+    {
+        QByteArray k;
+        k.reserve(a.size() + b.size() + c.size() + 3);
+        for (QByteArrayView part : {a, b, c})
+            appendFolded(k, part);
+        return k;
+    }
+    std::unordered_map<QByteArray, std::vector<EpiRecord>, ByteArrayHash> m_groups;
+};
 
 bool isGiven(const Variant &v)
 {
@@ -73,16 +156,15 @@ QString missingWhat(const std::vector<EpiRecord> &records)
 }
 
 // Labels of the records that name no study group, and the study groups without a record.
-QString labelDifference(const std::vector<EpiRecord> &records, const QHash<QString, int> &groups, const VArray &labels)
+QString labelDifference(const std::vector<EpiRecord> &records, const VArray &labels)
 {
     QStringList extra, missing;
     QSet<int> seen;
     for (const EpiRecord &r : records) {
-        const auto it = groups.constFind(labelKey(r.asg));
-        if (it == groups.constEnd())
+        if (r.group < 0)
             extra << textOf(r.asg);
         else
-            seen.insert(*it);
+            seen.insert(r.group);
     }
     for (int k = labels.lbound(1); k <= labels.ubound(1); ++k)
         if (!seen.contains(k))
@@ -260,34 +342,39 @@ bool FnArrADW(db::Database &db, StudyContext &ctx, CompInputs &inputs, const Var
     bool placed = false;
     int counter = 1;
 
-    // Measures 1 to 7 of one record of group k, through set(measure, value).
+    // Measures 1 to 7 of one record of group k, through set(measure, value). The texts naming a value are made
+    // only for a value that fails its check.
     auto fillMeasures = [&](const EpiRecord &r, int y, int b, int k, const Variant &weight, const QString &where,
                             const QString &what, const auto &set) {
-        const QString field = what + QStringLiteral(", group ") + textOf(r.asg);
-        const Variant i = checkedValue(r.i, 0, kNoLimit, QStringLiteral("i of ") + field, where, run.errors, source);
-        const Variant P = checkedValue(r.P, 0, 1, QStringLiteral("P of ") + field, where, run.errors, source);
+        auto field = [&] { return what + QStringLiteral(", group ") + textOf(r.asg); };
+        auto checked = [&](const Variant &v, double low, double high, const char *name) {
+            if (passesChecks(v, low, high))
+                return v;
+            return checkedValue(v, low, high, QLatin1StringView(name) + field(), where, run.errors, source);
+        };
+        const Variant i = checked(r.i, 0, kNoLimit, "i of ");
+        const Variant P = checked(r.P, 0, 1, "P of ");
         Variant pop;
-        if (R.isArray()) {
-            const auto g = regrouped.constFind(labelKey(r.asg));
-            if (g != regrouped.constEnd())
-                pop = R.array().at({y, b, *g, 1});
-        }
-        auto cases = [&](const Variant &rate, const QString &name) {
+        if (R.isArray() && r.regrouped >= 0)
+            pop = R.array().at({y, b, r.regrouped, 1});
+        auto cases = [&](const Variant &rate, const char *name) {
             if (pop.isEmpty() || pop.isNull())
                 return Variant();
             if (rate.isNull() || rate.isEmpty())
                 return Variant::null();
-            return checkedProduct(numericValue(pop), numericValue(rate),
-                                  name + QStringLiteral(" times the population of ") + field, where, run.errors,
-                                  source);
+            const double x = numericValue(pop), z = numericValue(rate);
+            if (const double p = x * z; std::isfinite(p) && std::fabs(p) <= double(FLT_MAX))
+                return Variant(p);
+            return checkedProduct(x, z, QLatin1StringView(name) + QStringLiteral(" times the population of ") + field(),
+                                  where, run.errors, source);
         };
         set(k, 1, r.asg);
-        set(k, 2, checkedValue(r.ago, 0, kMaxYears, QStringLiteral("ago of ") + field, where, run.errors, source));
-        set(k, 3, checkedValue(r.DURN, 0, kMaxYears, QStringLiteral("DURN of ") + field, where, run.errors, source));
+        set(k, 2, checked(r.ago, 0, kMaxYears, "ago of "));
+        set(k, 3, checked(r.DURN, 0, kMaxYears, "DURN of "));
         set(k, 4, weight);
-        set(k, 5, cases(i, QStringLiteral("i")));
-        set(k, 6, checkedValue(r.agp, 0, kMaxYears, QStringLiteral("agp of ") + field, where, run.errors, source));
-        set(k, 7, cases(P, QStringLiteral("P")));
+        set(k, 5, cases(i, "i"));
+        set(k, 6, checked(r.agp, 0, kMaxYears, "agp of "));
+        set(k, 7, cases(P, "P"));
     };
     auto weightOf = [&](const Variant &row, int k) {
         const int j = weightColumn[size_t(k)];
@@ -296,7 +383,24 @@ bool FnArrADW(db::Database &db, StudyContext &ctx, CompInputs &inputs, const Var
         return row.array().at({0, j});
     };
 
+    bool anyPlain = false, anySequela = false;
+    for (int c = 0; c <= causes.ubound(1); ++c)
+        (causes.at({c, 1}).isArray() ? anySequela : anyPlain) = true;
+    LabelLookup lookup(groups, regrouped);
+
     for (int y = 0; y <= years.ubound(1); ++y) {
+        // One read per table and year in key order; the loops look their rows up.
+        EpiRows causeRows, sequelaRows;
+        if (bpus.ubound(1) >= bpus.lbound(1) && anyPlain)
+            causeRows.read(db,
+                           QStringLiteral("SELECT BPUID, COBCd, ASG, i, P, ago, DURN, agp FROM DatADW WHERE YEAR = ? "
+                                          "ORDER BY BPUID, YEAR, COBCd, ASG"),
+                           years.at({y}), 2, lookup);
+        if (bpus.ubound(1) >= bpus.lbound(1) && anySequela)
+            sequelaRows.read(db,
+                             QStringLiteral("SELECT BPUID, COBCd, SqlaCd, ASG, i, P, ago, DURN, agp FROM DatADWSqla "
+                                            "WHERE YEAR = ? ORDER BY BPUID, YEAR, COBCd, SqlaCd, ASG"),
+                             years.at({y}), 3, lookup);
         for (int b = 0; b <= bpus.ubound(1); ++b) {
             const QString bpu = textOf(bpus.at({b}));
             for (int c = 0; c <= causes.ubound(1); ++c) {
@@ -305,11 +409,7 @@ bool FnArrADW(db::Database &db, StudyContext &ctx, CompInputs &inputs, const Var
                 const Variant &sequelae = causes.at({c, 1});
                 if (!sequelae.isArray()) {
                     const QString where = inputWhere(bpu, years.at({y}), QStringLiteral("DatADW"));
-                    const std::vector<EpiRecord> records = readEpiRecords(
-                        db,
-                        QStringLiteral("SELECT ASG, i, P, ago, DURN, agp FROM DatADW WHERE BPUID = ? AND COBCd = ? "
-                                       "AND YEAR = ? ORDER BY ASG"),
-                        {bpus.at({b}), code, years.at({y})}, false);
+                    const std::vector<EpiRecord> &records = causeRows.of(bpus.at({b}), code);
                     if (!anyInput(records)) {
                         recordInputError(
                             run.errors, inputerr::MissingInput,
@@ -319,7 +419,7 @@ bool FnArrADW(db::Database &db, StudyContext &ctx, CompInputs &inputs, const Var
                         if (records.empty())
                             continue;
                     }
-                    const QString difference = labelDifference(records, groups, labels);
+                    const QString difference = labelDifference(records, labels);
                     if (!difference.isEmpty()) {
                         recordInputError(run.errors, inputerr::RowsMismatch,
                                          QStringLiteral("The epidemiological rows of cause %1 do not match the study's "
@@ -334,12 +434,14 @@ bool FnArrADW(db::Database &db, StudyContext &ctx, CompInputs &inputs, const Var
                     VArray row = VArray::make2D(1, table.ubound(2) + 1);
                     for (int j = 0; j <= table.ubound(2); ++j)
                         row.at({0, j}) = table.at({c, j});
+                    const QString what = QStringLiteral("cause ") + textOf(code);
+                    const Variant weights(row);
                     for (const EpiRecord &r : records) {
-                        const int k = groups.value(labelKey(r.asg)) - labels.lbound(1);
-                        fillMeasures(r, y, b, k, weightOf(Variant(row), k), where,
-                                     QStringLiteral("cause ") + textOf(code), [&](int kk, int m, const Variant &v) {
-                                         adw.at({y, b, 0, c, kk, m}) = v;
-                                     });
+                        const int k = r.group - labels.lbound(1);
+                        fillMeasures(r, y, b, k, weightOf(weights, k), where, what,
+                                     [&](int kk, int m, const Variant &v) {
+                            adw.at({y, b, 0, c, kk, m}) = v;
+                        });
                     }
                     placed = true;
                     continue;
@@ -352,15 +454,11 @@ bool FnArrADW(db::Database &db, StudyContext &ctx, CompInputs &inputs, const Var
                 bool sequelaInput = false;
                 for (int s = 0; s < ns; ++s) {
                     const Variant &sqla = seq.at({seq.lbound(1) + s});
-                    const std::vector<EpiRecord> records = readEpiRecords(
-                        db,
-                        QStringLiteral("SELECT SqlaCd, ASG, i, P, ago, DURN, agp FROM DatADWSqla WHERE BPUID = ? AND "
-                                       "COBCd = ? AND SqlaCd = ? AND YEAR = ? ORDER BY ASG"),
-                        {bpus.at({b}), code, sqla, years.at({y})}, true);
+                    const std::vector<EpiRecord> &records = sequelaRows.of(bpus.at({b}), code, sqla);
                     sequelaInput |= anyInput(records);
                     QString difference;
                     if (!records.empty())
-                        difference = labelDifference(records, groups, labels);
+                        difference = labelDifference(records, labels);
                     if (records.empty() || !difference.isEmpty()) {
                         nested.at({s, 0, 0}) = sqla;
                         for (int k = 0; k < nk; ++k)
@@ -386,10 +484,10 @@ bool FnArrADW(db::Database &db, StudyContext &ctx, CompInputs &inputs, const Var
                         row = Variant(r1);
                     }
                     nested.at({s, 0, 0}) = records.front().sqlaCd;
+                    const QString what = QStringLiteral("sequela ") + textOf(sqla);
                     for (const EpiRecord &r : records) {
-                        const int k = groups.value(labelKey(r.asg)) - labels.lbound(1);
-                        fillMeasures(r, y, b, k, weightOf(row, k), where, QStringLiteral("sequela ") + textOf(sqla),
-                                     [&](int kk, int m, const Variant &v) {
+                        const int k = r.group - labels.lbound(1);
+                        fillMeasures(r, y, b, k, weightOf(row, k), where, what, [&](int kk, int m, const Variant &v) {
                             nested.at({s, kk, m}) = v;
                         });
                     }

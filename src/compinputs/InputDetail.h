@@ -5,9 +5,13 @@
 #include "platform/db/Params.h"
 #include "platform/value/Runtime.h"
 #include "platform/value/Variant.h"
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <cfloat>
+#include <cmath>
 
 namespace vorn::inputdetail {
 
@@ -73,6 +77,31 @@ inline double numericValue(const vb::Variant &v)
         return vb::Val(v.toString());
     return v.toDouble();
 }
+
+// Whether checkedValue passes a value as it is, found without the texts its errors need: false for a value it
+// would refuse and for a text (which it converts), so the caller asks checkedValue then.
+inline bool passesChecks(const vb::Variant &v, double low, double high)
+{
+    if (v.isEmpty() || v.isNull())
+        return true;
+    if (!v.isNumberType())
+        return false;
+    const double x = v.toDouble();
+    return std::isfinite(x) && std::fabs(x) <= double(FLT_MAX) && x >= low && x <= high;
+}
+
+// ASCII letters upper-cased, other bytes as they are: text as the database compares it (COLLATE NOCASE), for
+// keys built from the bytes of a column.
+inline void appendFolded(QByteArray &key, QByteArrayView text)
+{
+    for (const char ch : text)
+        key += ch >= 'a' && ch <= 'z' ? char(ch - 'a' + 'A') : ch;
+    key += '\0';
+}
+
+struct ByteArrayHash {
+    size_t operator()(const QByteArray &b) const { return qHash(b); }
+};
 
 // The progress an input builder shows while it walks its steps: the computation window's bar and label in modes
 // 1 and 2, the main window's bar in mode 0, nothing in other modes.

@@ -155,3 +155,33 @@ TEST(CauseOfDeath, MissingStudyLists)
               QStringLiteral("The Input arrays for the current study  S1  are not defined. Please fill the BPUs in the "
                              "Population of the Study menu"));
 }
+
+// A BPU stored in another case is the same BPU to both readers, as the database compares codes; rows of BPUs
+// outside the study count nowhere.
+TEST(CauseOfDeath, BpusAreMatchedWithoutCaseAndOthersAreLeftOut)
+{
+    InputsFixture f;
+    f.buildSingleYears();
+    ASSERT_TRUE(DBCProc(f.db, f.ctx, f.inputs, f.run));
+    const vb::VArray before = f.inputs.ArrDBC.array();
+
+    f.exec(QStringLiteral("UPDATE DatCSM SET BPUID = lower(BPUID) WHERE BPUID = 'B2' OR YEAR = 2001"));
+    f.exec(QStringLiteral("INSERT INTO DatCSM (BPUID, YEAR, COBCd, ASG, CSMP) SELECT 'B9', YEAR, COBCd, ASG, 0.9 "
+                          "FROM DatCSM WHERE BPUID = 'B1'"));
+    ASSERT_TRUE(DBCProc(f.db, f.ctx, f.inputs, f.run));
+    EXPECT_TRUE(f.inputs.ArrDBC.array().sameAs(before));
+    FnChkCSMTotals(f.db, f.ctx, &f.errors);
+    EXPECT_TRUE(f.errors.errors.empty());
+
+    // The check adds the rows of a BPU however each is spelled.
+    f.exec(QStringLiteral(
+        "UPDATE DatCSM SET CSMP = 0.6 WHERE BPUID = 'b2' AND YEAR = 2001 AND ASG = 'F45-w' AND COBCd = 'A01'"));
+    f.exec(QStringLiteral("UPDATE DatCSM SET BPUID = 'B2' WHERE BPUID = 'b2' AND YEAR = 2001 AND ASG = 'F45-w' AND "
+                          "COBCd <> 'A01'"));
+    f.exec(QStringLiteral(
+        "UPDATE DatCSM SET CSMP = 0.3 WHERE BPUID = 'B2' AND YEAR = 2001 AND ASG = 'F45-w' AND COBCd <> 'A01'"));
+    FnChkCSMTotals(f.db, f.ctx, &f.errors);
+    ASSERT_EQ(f.errors.errors.size(), 1u);
+    EXPECT_EQ(f.errors.errors[0].description,
+              QStringLiteral("CSMP sum for B2[F45-w] is greater than 1 (BPU B2, year 2001, table DatCSM)"));
+}

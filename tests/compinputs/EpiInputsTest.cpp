@@ -302,3 +302,45 @@ TEST(EpiInputs, NoWeights)
     EXPECT_EQ(f.messages.boxes[0].title, QStringLiteral("Daly Computation"));
     EXPECT_THROW(FnArrADW(f.db, f.ctx, f.inputs, Variant(), f.run), vb::VbError);
 }
+
+// Stored codes are matched as the database compares text, without case; rows of BPUs and years outside the study
+// are left alone.
+TEST(EpiInputs, RowsAreMatchedWithoutCaseAndOthersAreLeftOut)
+{
+    InputsFixture f;
+    f.buildSingleYears();
+    const Variant w = FnArrDwt(f.db, f.ctx, f.inputs, f.run);
+    ASSERT_TRUE(FnArrADW(f.db, f.ctx, f.inputs, w, f.run));
+    const VArray before = f.inputs.ArrADWIP.array();
+    const size_t errorsBefore = f.errors.errors.size();
+
+    f.exec(QStringLiteral("UPDATE DatADW SET BPUID = lower(BPUID), COBCd = lower(COBCd) WHERE BPUID = 'B2'"));
+    f.exec(QStringLiteral("UPDATE DatADWSqla SET BPUID = lower(BPUID) WHERE YEAR = 2001"));
+    f.exec(QStringLiteral("UPDATE DatADWSqla SET SqlaCd = lower(SqlaCd) WHERE BPUID = 'B1' AND YEAR = 2000"));
+    f.exec(QStringLiteral("INSERT INTO DatADW (BPUID, YEAR, COBCd, ASG, i) SELECT 'B9', YEAR, COBCd, ASG, 99 FROM "
+                          "DatADW WHERE BPUID = 'B1'"));
+    f.exec(QStringLiteral("INSERT INTO DatADWSqla (BPUID, YEAR, COBCd, SqlaCd, ASG, i) SELECT BPUID, 1999, COBCd, "
+                          "SqlaCd, ASG, 99 FROM DatADWSqla WHERE YEAR = 2000"));
+    f.errors.errors.clear();
+    ASSERT_TRUE(FnArrADW(f.db, f.ctx, f.inputs, w, f.run));
+    EXPECT_EQ(f.errors.errors.size(), errorsBefore);
+    const VArray &after = f.inputs.ArrADWIP.array();
+    for (int y = 0; y <= 1; ++y)
+        for (int b = 0; b <= 2; ++b)
+            for (int c = 0; c <= 2; ++c) {
+                SCOPED_TRACE(QStringLiteral("year %1, BPU %2, cause %3").arg(y).arg(b).arg(c).toStdString());
+                const Variant &nested = after.at({y, b, 0, c, 0, 0});
+                if (!nested.isArray()) {
+                    for (int k = 0; k <= 5; ++k)
+                        for (int m = 0; m <= 7; ++m)
+                            EXPECT_TRUE(after.at({y, b, 0, c, k, m}).sameAs(before.at({y, b, 0, c, k, m})));
+                    continue;
+                }
+                VArray expected = before.at({y, b, 0, c, 0, 0}).array();
+                // The sequela code comes as stored.
+                if (y == 0 && b == 0)
+                    for (int s = 0; s <= expected.ubound(1); ++s)
+                        expected.at({s, 0, 0}) = Variant(expected.at({s, 0, 0}).toString().toLower());
+                EXPECT_TRUE(nested.array().sameAs(expected));
+            }
+}
