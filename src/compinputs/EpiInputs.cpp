@@ -56,13 +56,14 @@ public:
             place(r.asg, r);
             return;
         }
-        const QByteArrayView raw = q.text(col);
-        auto it = m_known.find(raw.toByteArray());
+        // Copied first: reading the value converts the column, which ends the view.
+        const QByteArray raw = q.text(col).toByteArray();
+        auto it = m_known.find(raw);
         if (it == m_known.end()) {
             EpiRecord seen;
             seen.asg = q.value(col);
             place(seen.asg, seen);
-            it = m_known.emplace(raw.toByteArray(), seen).first;
+            it = m_known.emplace(raw, seen).first;
         }
         r.asg = it->second.asg;
         r.group = it->second.group;

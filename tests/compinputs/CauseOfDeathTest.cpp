@@ -162,8 +162,10 @@ TEST(CauseOfDeath, BpusAreMatchedWithoutCaseAndOthersAreLeftOut)
 {
     InputsFixture f;
     f.buildSingleYears();
+    f.errors.errors.clear();
     ASSERT_TRUE(DBCProc(f.db, f.ctx, f.inputs, f.run));
     const vb::VArray before = f.inputs.ArrDBC.array();
+    ASSERT_TRUE(f.errors.errors.empty());
 
     f.exec(QStringLiteral("UPDATE DatCSM SET BPUID = lower(BPUID) WHERE BPUID = 'B2' OR YEAR = 2001"));
     f.exec(QStringLiteral("INSERT INTO DatCSM (BPUID, YEAR, COBCd, ASG, CSMP) SELECT 'B9', YEAR, COBCd, ASG, 0.9 "

@@ -310,9 +310,12 @@ TEST(EpiInputs, RowsAreMatchedWithoutCaseAndOthersAreLeftOut)
     InputsFixture f;
     f.buildSingleYears();
     const Variant w = FnArrDwt(f.db, f.ctx, f.inputs, f.run);
+    f.errors.errors.clear();
     ASSERT_TRUE(FnArrADW(f.db, f.ctx, f.inputs, w, f.run));
     const VArray before = f.inputs.ArrADWIP.array();
-    const size_t errorsBefore = f.errors.errors.size();
+    QStringList errorsBefore;
+    for (const auto &e : f.errors.errors)
+        errorsBefore << e.description;
 
     f.exec(QStringLiteral("UPDATE DatADW SET BPUID = lower(BPUID), COBCd = lower(COBCd) WHERE BPUID = 'B2'"));
     f.exec(QStringLiteral("UPDATE DatADWSqla SET BPUID = lower(BPUID) WHERE YEAR = 2001"));
@@ -323,7 +326,10 @@ TEST(EpiInputs, RowsAreMatchedWithoutCaseAndOthersAreLeftOut)
                           "SqlaCd, ASG, 99 FROM DatADWSqla WHERE YEAR = 2000"));
     f.errors.errors.clear();
     ASSERT_TRUE(FnArrADW(f.db, f.ctx, f.inputs, w, f.run));
-    EXPECT_EQ(f.errors.errors.size(), errorsBefore);
+    QStringList errorsAfter;
+    for (const auto &e : f.errors.errors)
+        errorsAfter << e.description;
+    EXPECT_EQ(errorsAfter, errorsBefore);
     const VArray &after = f.inputs.ArrADWIP.array();
     for (int y = 0; y <= 1; ++y)
         for (int b = 0; b <= 2; ++b)

@@ -30,8 +30,9 @@ public:
     int columnCount() const;
     vb::Variant value(int col) const;
     bool isNull(int col) const;
-    // The UTF-8 bytes of a text column of the current row, valid until next(); empty for Null. Cheaper than value()
-    // when the text is only compared. A column holding binary data is 3421, as value() has it.
+    // The UTF-8 bytes of a text column of the current row, valid until next() or value() of the same column
+    // (which converts it); empty for Null. Cheaper than value() when the text is only compared. A column holding
+    // binary data is 3421, as value() has it.
     QByteArrayView text(int col) const;
 
 private:
