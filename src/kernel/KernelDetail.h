@@ -2,6 +2,7 @@
 // building of result arrays block by block and run by run.
 #pragma once
 #include "kernel/BurdenFormulas.h"
+#include "kernel/VectorState.h"
 #include "platform/ui/Notice.h"
 #include "platform/value/Step.h"
 #include "platform/value/Variant.h"
@@ -187,6 +188,7 @@ template <typename F> vb::VArray buildInBlocks(const std::array<int, 6> &uppers,
                         ++y;
                     }
                 }
+                clearUpperVectorState();
                 computeBlock(y, c, k);
             }
         }
@@ -195,8 +197,10 @@ template <typename F> vb::VArray buildInBlocks(const std::array<int, 6> &uppers,
     if (out.size() == 0)
         for (y = 0; y <= ny; ++y)
             for (c = 0; c <= nc; ++c)
-                for (k = 0; k <= nk; ++k)
+                for (k = 0; k <= nk; ++k) {
+                    clearUpperVectorState();
                     computeBlock(y, c, k);
+                }
     return out;
 }
 

@@ -31,6 +31,7 @@ VArray FnYllPerDth(const VArray &ArrAGD, const VArray &MtxDAP, const VArray &Mtx
         for (int y = 0; y <= ny; ++y)
             for (int b = 0; b <= nb; ++b)
                 for (int k = 0; k <= nk; ++k) {
+                    clearUpperVectorState();
                     DapRow &dap = daps[size_t(k)];
                     for (int m = 0; m <= nm; ++m) {
                         const Variant &label = src[in(y, b, 0, 0, m, 0)];
