@@ -1,6 +1,8 @@
 // Pipeline benchmark: the whole DALY computation run headless on a synthetic study database (inputs from the
-// database, kernel, storing), with the step times as Time.stp logs them, the rows stored per second against a plain
-// prepared-statement insert of the same rows into the same tables, and the peak memory.
+// database, kernel, storing), with the step times as Time.stp logs them, each beside its floor measured in the same
+// run (the inputs beside a raw read of the same rows, the kernel beside its formulas in a plain loop on reused
+// memory, storing beside the fastest raw insert of the same rows into the same schema and into bare tables), and
+// the peak memory.
 //
 //   pipeline_bench [--bpus N] [--causes N] [--sequelae N] [--groups N] [--dir FOLDER] [--digest]
 // --digest prints a SHA-256 of every stored result row (in key order, each value's storage class and exact bytes),
@@ -19,6 +21,8 @@
 #include "results/DapGrid.h"
 #include "results/StudyInputBuilders.h"
 #include "results/TimeLog.h"
+#include "kernel/BurdenFormulas.h"
+#include "kernel/VectorState.h"
 #include "setup/SetupFile.h"
 #include "studydb/StudyLoaders.h"
 #include <QCoreApplication>
@@ -28,6 +32,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <unordered_map>
 #include <sqlite3.h>
 #include <sys/resource.h>
 
@@ -73,88 +78,286 @@ struct HeadlessWindow : ComputeRunWindow {
     void unloadWindow() override { computeWindowUnload(*session); }
 };
 
-// The same rows the writers store, inserted with one prepared statement per table through the SQLite API.
-qint64 plainInsert(const QString &path, const ResultArrays &r, const LabelSources &s, double &seconds)
+// The fastest raw way to store rows: multi-row INSERT statements of 500 rows, each prepared once, in one
+// transaction, texts bound in place as UTF-8 (each distinct text converted once).
+class RawBatch
+{
+public:
+    RawBatch(sqlite3 *db, const char *table, const char *columns, int cols) : m_db(db), m_cols(cols)
+    {
+        m_head = QByteArray("INSERT INTO ") + table + " (" + columns + ") VALUES ";
+        m_cells.reserve(size_t(kRows) * size_t(cols));
+    }
+    ~RawBatch()
+    {
+        for (sqlite3_stmt *st : {m_full, m_tail})
+            sqlite3_finalize(st);
+    }
+    void text(const QByteArray *t) { m_cells.push_back({t, 0, false}); }
+    void number(const Variant &v) { m_cells.push_back({nullptr, v.isNull() ? 0 : v.toDouble(), v.isNull()}); }
+    void integer(int i) { m_cells.push_back({nullptr, double(i), false}); }
+    void rowDone()
+    {
+        if (m_cells.size() == size_t(kRows) * size_t(m_cols))
+            flush();
+    }
+    void flush()
+    {
+        if (m_cells.empty())
+            return;
+        const int rows = int(m_cells.size()) / m_cols;
+        sqlite3_stmt *&st = rows == kRows ? m_full : m_tail;
+        if (!st) {
+            QByteArray sql = m_head;
+            QByteArray tuple = "(";
+            for (int c = 0; c < m_cols; ++c)
+                tuple += c ? ",?" : "?";
+            tuple += ')';
+            for (int r = 0; r < rows; ++r)
+                sql += (r ? "," : "") + tuple;
+            if (sqlite3_prepare_v3(m_db, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr)
+                != SQLITE_OK)
+                std::fprintf(stderr, "raw insert: %s\n", sqlite3_errmsg(m_db));
+        }
+        for (size_t i = 0; i < m_cells.size(); ++i) {
+            const Cell &c = m_cells[i];
+            if (c.t)
+                sqlite3_bind_text(st, int(i) + 1, c.t->constData(), int(c.t->size()), SQLITE_STATIC);
+            else if (c.null)
+                sqlite3_bind_null(st, int(i) + 1);
+            else
+                sqlite3_bind_double(st, int(i) + 1, c.d);
+        }
+        if (sqlite3_step(st) != SQLITE_DONE)
+            std::fprintf(stderr, "raw insert: %s\n", sqlite3_errmsg(m_db));
+        sqlite3_reset(st);
+        m_cells.clear();
+    }
+
+private:
+    static constexpr int kRows = 500;
+    struct Cell {
+        const QByteArray *t;
+        double d;
+        bool null;
+    };
+    sqlite3 *m_db;
+    int m_cols;
+    QByteArray m_head;
+    std::vector<Cell> m_cells;
+    sqlite3_stmt *m_full = nullptr, *m_tail = nullptr;
+};
+
+// The rows the writers store, in the writers' order, stored the raw way into the three tables of the file.
+qint64 rawInsert(const QString &path, const ResultArrays &r, const LabelSources &s, double &seconds)
 {
     sqlite3 *db = nullptr;
     sqlite3_open(path.toUtf8().constData(), &db);
     QElapsedTimer t;
     t.start();
-    if (sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
-        std::fprintf(stderr, "plain insert: BEGIN: %s\n", sqlite3_errmsg(db));
-    sqlite3_stmt *yld = nullptr, *yll = nullptr, *daly = nullptr;
-    sqlite3_prepare_v2(
-        db, "INSERT INTO RsltYLD (BPUID, YEAR, DAPID, COBCd, SqlaCd, ASG, IYLD, PYLD) VALUES (?,?,?,?,?,?,?,?)", -1,
-        &yld, nullptr);
-    sqlite3_prepare_v2(db, "INSERT INTO RsltYLL (BPUID, YEAR, DAPID, COBCd, ASG, IYLL) VALUES (?,?,?,?,?,?)", -1, &yll,
-                       nullptr);
-    sqlite3_prepare_v2(db, "INSERT INTO RsltDALY (BPUID, YEAR, DAPID, COBCd, ASG, IDALY, PDALY) VALUES (?,?,?,?,?,?,?)",
-                       -1, &daly, nullptr);
-    auto text = [](sqlite3_stmt *st, int i, const Variant &v) {
-        const QByteArray q = v.toString().toUtf8();
-        sqlite3_bind_text(st, i, q.constData(), int(q.size()), SQLITE_TRANSIENT);
+    std::unordered_map<QString, QByteArray> utf8;
+    auto text = [&](const Variant &v) -> const QByteArray * {
+        const QString q = v.toString();
+        auto it = utf8.find(q);
+        if (it == utf8.end())
+            it = utf8.emplace(q, q.toUtf8()).first;
+        return &it->second;
     };
-    auto number = [](sqlite3_stmt *st, int i, const Variant &v) {
-        if (v.isNull())
-            sqlite3_bind_null(st, i);
-        else
-            sqlite3_bind_double(st, i, v.toDouble());
-    };
-    auto run = [&](sqlite3_stmt *st) {
-        if (sqlite3_step(st) != SQLITE_DONE)
-            std::fprintf(stderr, "plain insert: %s\n", sqlite3_errmsg(db));
-        sqlite3_reset(st);
-    };
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     qint64 rows = 0;
     const VArray &A = r.ArrYld;
-    for (int b = 0; b <= A.ubound(2); ++b)
-        for (int k = 0; k <= A.ubound(3); ++k)
-            for (int c = 0; c <= A.ubound(4); ++c) {
-                const Variant &bpu = s.VctrBPULst.at({b});
-                const int year = s.VctrYrLst.at({0}).toLong(), dap = s.MtxDAP.at({k, 0}).toLong();
-                const Variant &code = s.MtxCobCd.at({c, 0});
-                const Variant &list = s.MtxCobCd.at({c, 1});
-                const VArray &S = A.at({0, b, k, c, 0, 0}).array();
-                for (int q = 0; q <= S.ubound(1); ++q)
-                    for (int a = 0; a <= S.ubound(2); ++a, ++rows) {
-                        text(yld, 1, bpu);
-                        sqlite3_bind_int(yld, 2, year);
-                        sqlite3_bind_int(yld, 3, dap);
-                        text(yld, 4, code);
-                        text(yld, 5, list.array().at({q}));
-                        text(yld, 6, S.at({q, a, 1}));
-                        number(yld, 7, S.at({q, a, 2}));
-                        number(yld, 8, S.at({q, a, 3}));
-                        run(yld);
+    const int year = s.VctrYrLst.at({0}).toLong();
+    {
+        RawBatch yld(db, "RsltYLD", "YEAR, BPUID, DAPID, COBCd, SqlaCd, ASG, IYLD, PYLD", 8);
+        for (int b = 0; b <= A.ubound(2); ++b)
+            for (int k = 0; k <= A.ubound(3); ++k)
+                for (int c = 0; c <= A.ubound(4); ++c) {
+                    const VArray &S = A.at({0, b, k, c, 0, 0}).array();
+                    const VArray &codes = s.MtxCobCd.at({c, 1}).array();
+                    for (int q = 0; q <= S.ubound(1); ++q)
+                        for (int a = 0; a <= S.ubound(2); ++a, ++rows) {
+                            yld.integer(year);
+                            yld.text(text(s.VctrBPULst.at({b})));
+                            yld.integer(s.MtxDAP.at({k, 0}).toLong());
+                            yld.text(text(s.MtxCobCd.at({c, 0})));
+                            yld.text(text(codes.at({q})));
+                            yld.text(text(S.at({q, a, 1})));
+                            yld.number(S.at({q, a, 2}));
+                            yld.number(S.at({q, a, 3}));
+                            yld.rowDone();
+                        }
+                }
+        yld.flush();
+    }
+    for (const bool daly : {false, true}) {
+        const VArray &X = daly ? r.ArrDaly : r.ArrYll;
+        RawBatch batch(db, daly ? "RsltDALY" : "RsltYLL",
+                       daly ? "BPUID, YEAR, DAPID, COBCd, ASG, IDALY, PDALY" : "BPUID, YEAR, DAPID, COBCd, ASG, IYLL",
+                       daly ? 7 : 6);
+        for (int b = 0; b <= X.ubound(2); ++b)
+            for (int k = 0; k <= X.ubound(3); ++k)
+                for (int c = 0; c <= X.ubound(4); ++c)
+                    for (int a = 0; a <= X.ubound(5); ++a, ++rows) {
+                        batch.text(text(s.VctrBPULst.at({b})));
+                        batch.integer(year);
+                        batch.integer(s.MtxDAP.at({k, 0}).toLong());
+                        batch.text(text(s.MtxCobCd.at({c, 0})));
+                        batch.text(text(X.at({0, b, k, c, a, 1})));
+                        batch.number(X.at({0, b, k, c, a, 2}));
+                        if (daly)
+                            batch.number(X.at({0, b, k, c, a, 3}));
+                        batch.rowDone();
                     }
-                for (int a = 0; a <= r.ArrYll.ubound(5); ++a, ++rows) {
-                    text(yll, 1, bpu);
-                    sqlite3_bind_int(yll, 2, year);
-                    sqlite3_bind_int(yll, 3, dap);
-                    text(yll, 4, code);
-                    text(yll, 5, r.ArrYll.at({0, b, k, c, a, 1}));
-                    number(yll, 6, r.ArrYll.at({0, b, k, c, a, 2}));
-                    run(yll);
-                }
-                for (int a = 0; a <= r.ArrDaly.ubound(5); ++a, ++rows) {
-                    text(daly, 1, bpu);
-                    sqlite3_bind_int(daly, 2, year);
-                    sqlite3_bind_int(daly, 3, dap);
-                    text(daly, 4, code);
-                    text(daly, 5, r.ArrDaly.at({0, b, k, c, a, 1}));
-                    number(daly, 6, r.ArrDaly.at({0, b, k, c, a, 2}));
-                    number(daly, 7, r.ArrDaly.at({0, b, k, c, a, 3}));
-                    run(daly);
-                }
-            }
+        batch.flush();
+    }
     if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
-        std::fprintf(stderr, "plain insert: COMMIT: %s\n", sqlite3_errmsg(db));
+        std::fprintf(stderr, "raw insert: COMMIT: %s\n", sqlite3_errmsg(db));
     seconds = t.nsecsElapsed() / 1e9;
-    for (sqlite3_stmt *st : {yld, yll, daly})
-        sqlite3_finalize(st);
     sqlite3_close(db);
     return rows;
 }
+
+// A file with the three result tables as bare tables of the same columns: no key, no checks.
+void createBareResultTables(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open(path.toUtf8().constData(), &db);
+    sqlite3_exec(db,
+                 "CREATE TABLE RsltYLD (BPUID TEXT, YEAR INTEGER, DAPID INTEGER, COBCd TEXT, SqlaCd TEXT, ASG TEXT, "
+                 "IYLD REAL, PYLD REAL, EstDt REAL);"
+                 "CREATE TABLE RsltYLL (EstDt REAL, BPUID TEXT, YEAR INTEGER, DAPID INTEGER, COBCd TEXT, ASG TEXT, "
+                 "IYLL REAL, PYLL REAL);"
+                 "CREATE TABLE RsltDALY (BPUID TEXT, YEAR INTEGER, DAPID INTEGER, COBCd TEXT, ASG TEXT, IDALY REAL, "
+                 "PDALY REAL, EstDt REAL);",
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+// Every row a query gives, each column read as what it holds: the raw read of what a loader reads.
+qint64 rawRead(sqlite3 *db, const char *sql, int year, double &checksum)
+{
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "raw read: %s\n", sqlite3_errmsg(db));
+        return 0;
+    }
+    sqlite3_bind_int(st, 1, year);
+    qint64 rows = 0;
+    const int n = sqlite3_column_count(st);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        ++rows;
+        for (int i = 0; i < n; ++i) {
+            if (sqlite3_column_type(st, i) == SQLITE_TEXT)
+                checksum += double(sqlite3_column_bytes(st, i) + sqlite3_column_text(st, i)[0]);
+            else
+                checksum += sqlite3_column_double(st, i);
+        }
+    }
+    sqlite3_finalize(st);
+    return rows;
+}
+
+// The kernel's formulas in a plain loop over flat floats, on the run's own inputs: the floor of the kernel.
+class PlainKernel
+{
+public:
+    explicit PlainKernel(const KernelInputs &kin) : m_dap(kin.MtxDAP), m_lts(kin.MtxLTS)
+    {
+        const VArray &X = kin.ArrADWIP;
+        m_bpus = X.ubound(2) + 1;
+        m_causes = X.ubound(4) + 1;
+        m_groups = X.ubound(5) + 1;
+        m_yllGroups = kin.ArrAGD.ubound(5) + 1;
+        m_daps = m_dap.ubound(1) + 1;
+        auto f = [](const Variant &v) { return v.isEmpty() || v.isNull() ? 0.0f : v.toSingle(); };
+        for (int b = 0; b < m_bpus; ++b)
+            for (int c = 0; c < m_causes; ++c) {
+                const Variant &nested = X.at({0, b, 0, c, 0, 0});
+                const int ns = nested.isArray() ? nested.array().ubound(1) + 1 : 1;
+                if (b == 0)
+                    m_sequelae.push_back(ns);
+                for (int q = 0; q < ns; ++q)
+                    for (int m = 0; m < m_groups; ++m)
+                        for (int j = 2; j <= 7; ++j)
+                            m_epi.push_back(f(nested.isArray() ? nested.array().at({q, m, j})
+                                                               : X.at({0, b, 0, c, m, j})));
+            }
+        for (int b = 0; b < m_bpus; ++b)
+            for (int m = 0; m < m_yllGroups; ++m)
+                m_agd.push_back(f(kin.ArrAGD.at({0, b, 0, 0, m, 1})));
+        for (int b = 0; b < m_bpus; ++b)
+            for (int c = 0; c < m_causes; ++c)
+                for (int m = 0; m < m_yllGroups; ++m)
+                    m_deaths.push_back(f(kin.ArrDBC.at({0, b, 0, c, m, 2})));
+        for (int m = 0; m < m_yllGroups; ++m)
+            m_sex.push_back(kin.ArrAsgYll.at({m}).toString().left(1));
+    }
+
+    // One pass; the output vectors keep their memory from the pass before.
+    double run()
+    {
+        const size_t cells = size_t(m_bpus) * m_daps * m_causes * m_groups;
+        m_seq.assign(m_epi.size() / 6 * m_daps * 2, 0.0f);
+        m_yld.assign(cells * 2, 0.0f);
+        m_yll.assign(size_t(m_bpus) * m_daps * m_causes * m_yllGroups, 0.0f);
+        m_daly.assign(cells * 2, 0.0f);
+        std::vector<double> perDeath(static_cast<size_t>(m_yllGroups));
+        double sum = 0;
+        size_t seqAt = 0;
+        for (int b = 0; b < m_bpus; ++b)
+            for (int k = 0; k < m_daps; ++k) {
+                const float r = m_dap.at({k, 1}).toSingle(), K = m_dap.at({k, 2}).toSingle();
+                const AgeWeight w = AgeWeight::from(m_dap.at({k, 3}), m_dap.at({k, 4}));
+                // As the kernel does: the loop pays no penalty for wider code that ran before it.
+                clearUpperVectorState();
+                for (int m = 0; m < m_yllGroups; ++m) {
+                    const float a = m_agd[size_t(b) * m_yllGroups + m];
+                    perDeath[size_t(m)] = FnYLLF(a, FnGetLE(m_lts, a, m_sex[size_t(m)]), r, K, w, nullptr);
+                }
+                size_t epiAt = size_t(b) * epiPerBpu();
+                for (int c = 0; c < m_causes; ++c) {
+                    const size_t cell = ((size_t(b) * m_daps + k) * m_causes + c);
+                    const int ns = m_sequelae[size_t(c)];
+                    for (int q = 0; q < ns; ++q)
+                        for (int m = 0; m < m_groups; ++m, epiAt += 6) {
+                            const float *e = m_epi.data() + epiAt;
+                            const float vi = FnlYLD(e[0], e[1], e[2], r, K, w, e[3], nullptr);
+                            const float vp = FnPYLD(e[4], e[2], K, w, e[5], nullptr);
+                            m_seq[seqAt++] = vi;
+                            m_seq[seqAt++] = vp;
+                            m_yld[(cell * m_groups + m) * 2] += vi;
+                            m_yld[(cell * m_groups + m) * 2 + 1] += vp;
+                        }
+                    for (int m = 0; m < m_yllGroups; ++m) {
+                        const float yll = float(m_deaths[(size_t(b) * m_causes + c) * m_yllGroups + m]
+                                                * perDeath[size_t(m)]);
+                        m_yll[cell * m_yllGroups + m] = yll;
+                        if (m < m_groups) {
+                            m_daly[(cell * m_groups + m) * 2] = m_yld[(cell * m_groups + m) * 2] + yll;
+                            m_daly[(cell * m_groups + m) * 2 + 1] = m_yld[(cell * m_groups + m) * 2 + 1] + yll;
+                            sum += m_daly[(cell * m_groups + m) * 2];
+                        }
+                    }
+                }
+            }
+        return sum;
+    }
+
+private:
+    size_t epiPerBpu() const
+    {
+        size_t n = 0;
+        for (int ns : m_sequelae)
+            n += size_t(ns) * size_t(m_groups) * 6;
+        return n;
+    }
+    const VArray &m_dap;
+    const VArray &m_lts;
+    int m_bpus = 0, m_causes = 0, m_groups = 0, m_yllGroups = 0, m_daps = 0;
+    std::vector<int> m_sequelae;
+    std::vector<float> m_epi, m_agd, m_deaths, m_seq, m_yld, m_yll, m_daly;
+    std::vector<QString> m_sex;
+};
 
 // A digest of a result table's rows in key order: each value's storage class and its exact bytes.
 QByteArray tableDigest(const QString &path, const char *table, const char *key, qint64 &rows)
@@ -332,34 +535,56 @@ int main(int argc, char **argv)
     QFile log(QDir(dir).filePath(QString::fromLatin1(kTimeLogName)));
     log.open(QIODevice::ReadOnly);
     const QStringList lines = QString::fromUtf8(log.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-    double storing = 0, kernelStep = 0;
+    double storing = 0, kernelStep = 0, causeStep = 0, epiStep = 0;
     for (const QString &l : lines) {
         std::printf("  %s\n", qPrintable(l));
         if (l.startsWith(QLatin1String("Storing")))
             storing += secondsOf(l);
         if (l.startsWith(QLatin1String("Computing YLD")))
             kernelStep = secondsOf(l);
+        if (l.startsWith(QLatin1String("Loading Cause of Death")))
+            causeStep = secondsOf(l);
+        if (l.startsWith(QLatin1String("Loading Epidemiological")))
+            epiStep = secondsOf(l);
     }
     const qint64 stored = run.store.rowsWritten();
     std::printf("\nwhole run (ID_COMPUTE_Click)      : %8.2f s\n", whole);
     std::printf("rows stored                        : %lld (RsltYLD %lld, RsltYLL %lld, RsltDALY %lld)\n",
                 static_cast<long long>(stored), static_cast<long long>(run.store.yld.rowsWritten),
                 static_cast<long long>(run.store.yll.rowsWritten), static_cast<long long>(run.store.daly.rowsWritten));
-    std::printf("storing                            : %8.2f s, %10.0f rows/s\n", storing, stored / storing);
     if (digest)
         printDigest(QDir(dir).filePath(QStringLiteral("bench.mdb")));
 
-    // The plain insert of the same rows into the same (empty) tables of a second study database.
-    const QString plainPath = QDir(dir).filePath(QStringLiteral("plain.mdb"));
-    createStudyDatabase(plainPath);
-    double plainSeconds = 0;
-    const qint64 plainRows = plainInsert(plainPath, results, labelSources(ctx), plainSeconds);
-    std::printf("plain prepared-statement insert    : %8.2f s, %10.0f rows/s (%lld rows)\n", plainSeconds,
-                plainRows / plainSeconds, static_cast<long long>(plainRows));
-    std::printf("storing rate / plain insert rate   : %8.2f   (target >= 0.5)\n",
-                (stored / storing) / (plainRows / plainSeconds));
+    // Floors: each stage's work done straight on SQLite or in a plain loop, in this run, on the same data.
+    std::printf("\nstage                   program s    floor s   ratio  target\n");
+    const int year = ctx.VctrYrLst.array().at({0}).toLong();
+    double causeFloor = 0, epiFloor = 0, sum = 0;
+    qint64 causeRows = 0, epiRows = 0;
+    {
+        sqlite3 *raw = nullptr;
+        sqlite3_open_v2(QDir(dir).filePath(QStringLiteral("bench.mdb")).toUtf8().constData(), &raw,
+                        SQLITE_OPEN_READONLY, nullptr);
+        t.restart();
+        causeRows = rawRead(raw, "SELECT BPUID, YEAR, COBCd, ASG, CSMP FROM DatCSM WHERE YEAR = ?", year, sum);
+        causeFloor = t.nsecsElapsed() / 1e9;
+        t.restart();
+        epiRows = rawRead(raw, "SELECT BDSId, YEAR, COBCd, ASG, Dwt FROM DatDwt WHERE YEAR = ?", year, sum);
+        epiRows += rawRead(raw, "SELECT BPUID, YEAR, COBCd, ASG, i, P, ago, DURN, agp FROM DatADW WHERE YEAR = ?", year,
+                           sum);
+        epiRows += rawRead(
+            raw, "SELECT BPUID, YEAR, COBCd, SqlaCd, ASG, i, P, ago, DURN, agp FROM DatADWSqla WHERE YEAR = ?", year,
+            sum);
+        epiFloor = t.nsecsElapsed() / 1e9;
+        sqlite3_close(raw);
+    }
+    auto line = [](const char *stage, double program, double floor, const char *target) {
+        std::printf("%-22s %10.2f %10.2f %7.2f  %s\n", stage, program, floor, floor > 0 ? program / floor : 0.0,
+                    target);
+    };
+    line("cause-of-death inputs", causeStep, causeFloor, "<= 2 (raw read of the same rows)");
+    line("epidemiology inputs", epiStep, epiFloor, "<= 2 (raw read of the same rows)");
 
-    // The kernel alone on the same inputs, as the computation-core benchmark times it.
+    // The kernel's formulas in a plain loop on the run's inputs, the second pass on reused memory.
     KernelInputs kin;
     builders.kernelArrays(kin);
     kin.VctrYrLst = arrayOf(ctx.VctrYrLst);
@@ -369,6 +594,37 @@ int main(int argc, char **argv)
     kin.ArrAsgYld = arrayOf(ctx.ArrAsgYld);
     kin.ArrAsgYll = arrayOf(ctx.ArrAsgYll);
     kin.MtxLTS = arrayOf(standardLifeTable(settings, settings.iLTSType));
+    double plainKernel = 0;
+    {
+        PlainKernel plain(kin);
+        sum += plain.run();
+        t.restart();
+        sum += plain.run();
+        plainKernel = t.nsecsElapsed() / 1e9;
+    }
+    line("kernel (in the run)", kernelStep, plainKernel, "<= 1.5 (plain loop, reused memory)");
+
+    // Storing against the fastest raw method on the same schema, and on bare tables of the same columns.
+    const QString rawPath = QDir(dir).filePath(QStringLiteral("raw.mdb"));
+    createStudyDatabase(rawPath);
+    double rawSeconds = 0;
+    const qint64 rawRows = rawInsert(rawPath, results, labelSources(ctx), rawSeconds);
+    QFile::remove(rawPath);
+    const QString barePath = QDir(dir).filePath(QStringLiteral("bare.db"));
+    createBareResultTables(barePath);
+    double bareSeconds = 0;
+    rawInsert(barePath, results, labelSources(ctx), bareSeconds);
+    QFile::remove(barePath);
+    line("storing", storing, rawSeconds, ">= 0.8 of the raw rate: ratio <= 1.25 (multi-row raw insert)");
+    line("storing, bare tables", storing, bareSeconds, "(for information: no key, no checks)");
+    std::printf("rows/s: program %.0f, raw %.0f, bare %.0f (%lld rows); program rate / raw rate %.2f\n",
+                stored / storing, rawRows / rawSeconds, rawRows / bareSeconds, static_cast<long long>(rawRows),
+                (stored / storing) / (rawRows / rawSeconds));
+    const double floors = causeFloor + epiFloor + plainKernel + rawSeconds;
+    line("whole run", whole, floors, "<= 1.5 (sum of the floors)");
+    std::printf("rows read: cause of death %lld, epidemiology %lld (checksum %.6g)\n",
+                static_cast<long long>(causeRows), static_cast<long long>(epiRows), sum);
+
     // DALE over the run's results, against one pass of the life-table arithmetic over the same tables.
     {
         ErrList daleErrors;
@@ -415,9 +671,10 @@ int main(int argc, char **argv)
     t.restart();
     BdnKernal(kin, again, check, KernelContext{nullptr, nullptr, nullptr, kModeSensitivity});
     const double kernel = t.nsecsElapsed() / 1e9;
-    std::printf("kernel alone (BdnKernal)           : %8.2f s (the run's kernel step: %.2f s)\n", kernel, kernelStep);
-    std::printf("whole run / (plain insert + kernel): %8.2f   (target <= 2)\n", whole / (plainSeconds + kernel));
-    std::printf("peak memory (RSS) of the run       : %8.2f GiB (target < 4)\n", runPeak);
+    std::printf("kernel again, memory reused        : %8.2f s (the run's kernel step, on fresh memory: %.2f s; plain "
+                "loop %.2f s)\n",
+                kernel, kernelStep, plainKernel);
+    std::printf("peak memory (RSS) of the run       : %8.2f GiB (no higher than 1.5)\n", runPeak);
     std::printf("errors recorded                    : %d\n", errors.count());
     ui::setPrompter(nullptr);
     ui::setSounds(nullptr);
