@@ -16,26 +16,26 @@ namespace {
 
 struct CsmRecord {
     Variant asg;
-    QString key; // labelKey(asg)
+    int group = -1;     // the study's YLL group of the label (labelIndex numbering), -1 when not in the study
+    int regrouped = -1; // the deaths' regrouped group of the label, -1 when none
     Variant csmp;
 };
 
 // Pairs stored records with the study's groups by label. Returns false when the labels differ, with the labels
 // missing and those not in the study.
-bool pairByLabel(const std::vector<CsmRecord> &records, const QHash<QString, int> &groups, const VArray &groupLabels,
-                 std::vector<int> &index, QString &difference)
+bool pairByLabel(const std::vector<CsmRecord> &records, const VArray &groupLabels, std::vector<int> &index,
+                 QString &difference)
 {
     index.clear();
     QStringList extra, missing;
     std::vector<bool> seen(size_t(groupLabels.ubound(1) - groupLabels.lbound(1) + 1), false);
     for (const CsmRecord &r : records) {
-        const auto it = groups.constFind(r.key);
-        if (it == groups.constEnd()) {
+        if (r.group < 0) {
             extra << textOf(r.asg);
             index.push_back(-1);
         } else {
-            index.push_back(*it);
-            seen[size_t(*it - groupLabels.lbound(1))] = true;
+            index.push_back(r.group);
+            seen[size_t(r.group - groupLabels.lbound(1))] = true;
         }
     }
     if (extra.isEmpty() && std::all_of(seen.begin(), seen.end(), [](bool b) { return b; })) {
@@ -54,25 +54,62 @@ bool pairByLabel(const std::vector<CsmRecord> &records, const QHash<QString, int
     return parts.isEmpty();
 }
 
-// A text column's cell and its labelKey, each text looked at once: labels and codes repeat in every BPU.
-class TextCells
+// What the rows' codes and labels are to the study, each stored text looked at once: they repeat in every BPU.
+class CsmTexts
 {
 public:
-    std::pair<Variant, QString> of(const db::Query &q, int col)
+    CsmTexts(const QHash<QString, int> &groups, const QHash<QString, int> &regrouped)
+        : m_groups(groups), m_regrouped(regrouped)
     {
-        if (q.isNull(col))
-            return {Variant::null(), QString()};
-        const QByteArray raw = q.text(col).toByteArray();
-        auto it = m_known.find(raw);
-        if (it == m_known.end()) {
-            const Variant v = q.value(col);
-            it = m_known.emplace(raw, std::pair<Variant, QString>{v, labelKey(v)}).first;
+    }
+    // The cause code's number among the distinct labelKeys met so far.
+    int code(const db::Query &q, int col)
+    {
+        auto it = m_codes.find(bytesOf(q.text(col)));
+        if (it == m_codes.end()) {
+            std::string raw(bytesOf(q.text(col))); // before the value: reading it ends the view
+            const QString key = q.isNull(col) ? QString() : labelKey(q.value(col));
+            auto known = m_keyIds.constFind(key);
+            if (known == m_keyIds.cend())
+                known = m_keyIds.insert(key, int(m_keyIds.size()));
+            it = m_codes.emplace(std::move(raw), *known).first;
         }
         return it->second;
     }
+    int idOfKey(const QString &key) const { return m_keyIds.value(key, -1); }
+    // The label cell with its groups.
+    void label(const db::Query &q, int col, CsmRecord &r)
+    {
+        if (q.isNull(col)) {
+            r.asg = Variant::null();
+            place(r);
+            return;
+        }
+        auto it = m_labels.find(bytesOf(q.text(col)));
+        if (it == m_labels.end()) {
+            std::string raw(bytesOf(q.text(col)));
+            CsmRecord seen;
+            seen.asg = q.value(col);
+            place(seen);
+            it = m_labels.emplace(std::move(raw), seen).first;
+        }
+        r.asg = it->second.asg;
+        r.group = it->second.group;
+        r.regrouped = it->second.regrouped;
+    }
 
 private:
-    std::unordered_map<QByteArray, std::pair<Variant, QString>, ByteArrayHash> m_known;
+    void place(CsmRecord &r) const
+    {
+        const QString key = labelKey(r.asg);
+        r.group = m_groups.value(key, -1);
+        r.regrouped = m_regrouped.value(key, -1);
+    }
+    const QHash<QString, int> &m_groups;
+    const QHash<QString, int> &m_regrouped;
+    BytesMap<int> m_codes;
+    QHash<QString, int> m_keyIds;
+    BytesMap<CsmRecord> m_labels;
 };
 
 QByteArray bpuKey(QByteArrayView bytes)
@@ -100,17 +137,18 @@ void FnChkCSMTotals(db::Database &db, const StudyContext &ctx, vb::ErrorSink *er
         const QString sql = QStringLiteral("SELECT BPUID, ASG, SUM(CSMP) AS csmptot FROM DatCSM WHERE YEAR = ? AND "
                                            "COBCd IN (%1) GROUP BY BPUID, ASG ORDER BY BPUID, ASG")
                                 .arg(placeholders(int(causeParams.size())));
-        std::vector<std::unordered_map<QByteArray, QHash<QString, Variant>, ByteArrayHash>> sumsOfYear;
+        std::vector<BytesMap<QHash<QString, Variant>>> sumsOfYear;
         for (int y = years.lbound(1); y <= years.ubound(1); ++y) {
             db::Params params{years.at({y})};
             params.insert(params.end(), causeParams.begin(), causeParams.end());
             db::Query q = db.query(sql, params);
             auto &byBpu = sumsOfYear.emplace_back();
             while (q.next())
-                byBpu[bpuKey(q.text(0))].insert(labelKey(q.value(1)), q.value(2));
+                byBpu[std::string(bytesOf(bpuKey(q.text(0))))].insert(labelKey(q.value(1)), q.value(2));
         }
         for (int b = bpus.lbound(1); b <= bpus.ubound(1); ++b) {
-            const QByteArray key = bpuKey(textOf(bpus.at({b})).toUtf8());
+            const QByteArray bkey = bpuKey(textOf(bpus.at({b})).toUtf8());
+            const std::string_view key = bytesOf(bkey);
             for (int y = years.lbound(1); y <= years.ubound(1); ++y) {
                 const auto &byBpu = sumsOfYear[size_t(y - years.lbound(1))];
                 const auto found = byBpu.find(key);
@@ -187,48 +225,57 @@ bool DBCProc(db::Database &db, StudyContext &ctx, CompInputs &inputs, const Inpu
         const QHash<QString, int> groups = labelIndex(ctx.ArrAsgYll);
         bool mismatch = false;
         bool placed = false;
-        TextCells cells;
+        CsmTexts texts(groups, regrouped);
         std::vector<QString> causeKeys;
         for (int c = 0; c <= causes.ubound(1); ++c)
             causeKeys.push_back(labelKey(causes.at({c, 0})));
-        const QHash<QString, std::vector<CsmRecord>> noRows;
+        const std::vector<std::vector<CsmRecord>> noRows;
         for (int y = 0; y <= years.ubound(1); ++y) {
-            // One read per year, each BPU's rows in label order; a BPU is matched as the database compares it.
-            std::unordered_map<QByteArray, QHash<QString, std::vector<CsmRecord>>, ByteArrayHash> byBpu;
+            // One read per year, each BPU's rows in label order; a BPU is matched as the database compares it,
+            // a cause by its labelKey.
+            BytesMap<std::vector<std::vector<CsmRecord>>> byBpu;
             if (bpus.ubound(1) >= 0) {
                 db::Query q = db.query(QStringLiteral("SELECT BPUID, COBCd, ASG, CSMP FROM DatCSM WHERE YEAR = ? "
                                                       "ORDER BY BPUID, ASG"),
                                        {years.at({y})});
                 QByteArray lastBpu;
-                QHash<QString, std::vector<CsmRecord>> *byCause = nullptr;
+                std::vector<std::vector<CsmRecord>> *byCause = nullptr;
                 while (q.next()) {
                     const QByteArrayView bpu = q.text(0);
                     if (!byCause || bpu != QByteArrayView(lastBpu)) {
                         lastBpu = bpu.toByteArray();
-                        byCause = &byBpu[bpuKey(bpu)];
+                        byCause = &byBpu[std::string(bytesOf(bpuKey(bpu)))];
                     }
-                    const QString code = cells.of(q, 1).second;
-                    auto [asg, key] = cells.of(q, 2);
-                    (*byCause)[code].push_back({std::move(asg), std::move(key), q.value(3)});
+                    const int code = texts.code(q, 1);
+                    CsmRecord r;
+                    texts.label(q, 2, r);
+                    r.csmp = q.value(3);
+                    if (byCause->size() <= size_t(code))
+                        byCause->resize(size_t(code) + 1);
+                    (*byCause)[size_t(code)].push_back(std::move(r));
                 }
             }
+            std::vector<int> causeIds;
+            for (const QString &k : causeKeys)
+                causeIds.push_back(texts.idOfKey(k));
             for (int b = 0; b <= bpus.ubound(1); ++b) {
                 const QString bpu = textOf(bpus.at({b}));
                 const QString where = inputWhere(bpu, years.at({y}), QStringLiteral("DatCSM"));
-                const auto rowsOfBpu = byBpu.find(bpuKey(bpu.toUtf8()));
-                const QHash<QString, std::vector<CsmRecord>> &byCause = rowsOfBpu == byBpu.end() ? noRows
-                                                                                                 : rowsOfBpu->second;
+                const QByteArray bkey = bpuKey(bpu.toUtf8());
+                const auto rowsOfBpu = byBpu.find(bytesOf(bkey));
+                const std::vector<std::vector<CsmRecord>> &byCause = rowsOfBpu == byBpu.end() ? noRows
+                                                                                              : rowsOfBpu->second;
 
                 for (int c = 0; c <= causes.ubound(1); ++c) {
                     progress.step(counter++);
                     const Variant &code = causes.at({c, 0});
-                    const auto found = byCause.constFind(causeKeys[size_t(c)]);
-                    if (found == byCause.constEnd())
+                    const int id = causeIds[size_t(c)];
+                    if (id < 0 || size_t(id) >= byCause.size() || byCause[size_t(id)].empty())
                         continue;
-                    const std::vector<CsmRecord> &records = *found;
+                    const std::vector<CsmRecord> &records = byCause[size_t(id)];
                     std::vector<int> index;
                     QString difference;
-                    if (!pairByLabel(records, groups, labels, index, difference)) {
+                    if (!pairByLabel(records, labels, index, difference)) {
                         recordInputError(run.errors, inputerr::RowsMismatch,
                                          QStringLiteral("The cause-of-death rows of cause %1 do not match the study's "
                                                         "YLL age-sex groups: ")
@@ -248,11 +295,8 @@ bool DBCProc(db::Database &db, StudyContext &ctx, CompInputs &inputs, const Inpu
                                                                     .arg(textOf(code), textOf(records[r].asg)),
                                                                 where, run.errors, source);
                         Variant deaths;
-                        if (R.isArray()) {
-                            const auto g = regrouped.constFind(records[r].key);
-                            if (g != regrouped.constEnd())
-                                deaths = R.array().at({y, b, *g, 1});
-                        }
+                        if (R.isArray() && records[r].regrouped >= 0)
+                            deaths = R.array().at({y, b, records[r].regrouped, 1});
                         dbc.at({y, b, 0, c, k, 0}) = Variant::null();
                         dbc.at({y, b, 0, c, k, 1}) = records[r].asg;
                         if (csmp.isNull())

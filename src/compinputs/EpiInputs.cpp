@@ -56,14 +56,14 @@ public:
             place(r.asg, r);
             return;
         }
-        // Copied first: reading the value converts the column, which ends the view.
-        const QByteArray raw = q.text(col).toByteArray();
-        auto it = m_known.find(raw);
+        auto it = m_known.find(bytesOf(q.text(col)));
         if (it == m_known.end()) {
+            // Copied first: reading the value converts the column, which ends the view.
+            std::string raw(bytesOf(q.text(col)));
             EpiRecord seen;
             seen.asg = q.value(col);
             place(seen.asg, seen);
-            it = m_known.emplace(raw, seen).first;
+            it = m_known.emplace(std::move(raw), seen).first;
         }
         r.asg = it->second.asg;
         r.group = it->second.group;
@@ -79,7 +79,7 @@ private:
     }
     const QHash<QString, int> &m_groups;
     const QHash<QString, int> &m_regrouped;
-    std::unordered_map<QByteArray, EpiRecord, ByteArrayHash> m_known;
+    BytesMap<EpiRecord> m_known;
 };
 
 // The rows of one table and year, grouped as the database compares the BPU, cause and sequela codes (text
@@ -103,7 +103,8 @@ public:
             if (!same) {
                 for (int i = 0; i < keys; ++i)
                     last[i] = parts[i].toByteArray();
-                group = &m_groups[key(parts[0], parts[1], keys > 2 ? parts[2] : QByteArrayView())];
+                group
+                    = &m_groups[std::string(bytesOf(key(parts[0], parts[1], keys > 2 ? parts[2] : QByteArrayView())))];
             }
             EpiRecord r;
             if (keys > 2 && group->empty())
@@ -120,8 +121,8 @@ public:
     const std::vector<EpiRecord> &of(const Variant &bpu, const Variant &code, const Variant &sqla = Variant()) const
     {
         static const std::vector<EpiRecord> none;
-        const auto it = m_groups.find(key(textOf(bpu).toUtf8(), textOf(code).toUtf8(),
-                                          sqla.isEmpty() ? QByteArray() : textOf(sqla).toUtf8()));
+        const QByteArray k = key(textOf(bpu).toUtf8(), textOf(code).toUtf8(), textOf(sqla).toUtf8());
+        const auto it = m_groups.find(bytesOf(k));
         return it == m_groups.end() ? none : it->second;
     }
 
@@ -134,7 +135,7 @@ private:
             appendFolded(k, part);
         return k;
     }
-    std::unordered_map<QByteArray, std::vector<EpiRecord>, ByteArrayHash> m_groups;
+    BytesMap<std::vector<EpiRecord>> m_groups;
 };
 
 bool isGiven(const Variant &v)

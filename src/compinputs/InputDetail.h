@@ -12,6 +12,9 @@
 #include <QStringList>
 #include <cfloat>
 #include <cmath>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace vorn::inputdetail {
 
@@ -99,9 +102,17 @@ inline void appendFolded(QByteArray &key, QByteArrayView text)
     key += '\0';
 }
 
-struct ByteArrayHash {
-    size_t operator()(const QByteArray &b) const { return qHash(b); }
+// Maps keyed by stored bytes, looked up by a view of them without a copy. The standard hash: the loaders hash
+// every row, and a plain scalar hash leaves the vector registers alone.
+struct BytesHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
 };
+template <typename V> using BytesMap = std::unordered_map<std::string, V, BytesHash, std::equal_to<>>;
+inline std::string_view bytesOf(QByteArrayView v)
+{
+    return {v.data(), size_t(v.size())};
+}
 
 // The progress an input builder shows while it walks its steps: the computation window's bar and label in modes
 // 1 and 2, the main window's bar in mode 0, nothing in other modes.
