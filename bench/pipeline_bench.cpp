@@ -155,17 +155,29 @@ qint64 rawInsert(const QString &path, const ResultArrays &r, const LabelSources 
     sqlite3_open(path.toUtf8().constData(), &db);
     QElapsedTimer t;
     t.start();
-    std::unordered_map<QString, QByteArray> utf8;
-    auto text = [&](const Variant &v) -> const QByteArray * {
-        const QString q = v.toString();
-        auto it = utf8.find(q);
-        if (it == utf8.end())
-            it = utf8.emplace(q, q.toUtf8()).first;
-        return &it->second;
-    };
+    // Each distinct text converted once, by its place in the study's lists (the labels from the first cause's
+    // cells): what a program written for this one layout would do.
+    const VArray &A = r.ArrYld;
+    std::vector<QByteArray> bpus, causes, labels, yllLabels, dalyLabels;
+    std::vector<std::vector<QByteArray>> sequelae;
+    for (int b = 0; b <= A.ubound(2); ++b)
+        bpus.push_back(s.VctrBPULst.at({b}).toString().toUtf8());
+    for (int c = 0; c <= A.ubound(4); ++c) {
+        causes.push_back(s.MtxCobCd.at({c, 0}).toString().toUtf8());
+        sequelae.emplace_back();
+        const VArray &codes = s.MtxCobCd.at({c, 1}).array();
+        for (int q = codes.lbound(1); q <= codes.ubound(1); ++q)
+            sequelae.back().push_back(codes.at({q}).toString().toUtf8());
+    }
+    const VArray &first = A.at({0, 0, 0, 0, 0, 0}).array();
+    for (int a = 0; a <= first.ubound(2); ++a)
+        labels.push_back(first.at({0, a, 1}).toString().toUtf8());
+    for (int a = 0; a <= r.ArrYll.ubound(5); ++a)
+        yllLabels.push_back(r.ArrYll.at({0, 0, 0, 0, a, 1}).toString().toUtf8());
+    for (int a = 0; a <= r.ArrDaly.ubound(5); ++a)
+        dalyLabels.push_back(r.ArrDaly.at({0, 0, 0, 0, a, 1}).toString().toUtf8());
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     qint64 rows = 0;
-    const VArray &A = r.ArrYld;
     const int year = s.VctrYrLst.at({0}).toLong();
     {
         RawBatch yld(db, "RsltYLD", "YEAR, BPUID, DAPID, COBCd, SqlaCd, ASG, IYLD, PYLD", 8);
@@ -173,15 +185,14 @@ qint64 rawInsert(const QString &path, const ResultArrays &r, const LabelSources 
             for (int k = 0; k <= A.ubound(3); ++k)
                 for (int c = 0; c <= A.ubound(4); ++c) {
                     const VArray &S = A.at({0, b, k, c, 0, 0}).array();
-                    const VArray &codes = s.MtxCobCd.at({c, 1}).array();
                     for (int q = 0; q <= S.ubound(1); ++q)
                         for (int a = 0; a <= S.ubound(2); ++a, ++rows) {
                             yld.integer(year);
-                            yld.text(text(s.VctrBPULst.at({b})));
+                            yld.text(&bpus[size_t(b)]);
                             yld.integer(s.MtxDAP.at({k, 0}).toLong());
-                            yld.text(text(s.MtxCobCd.at({c, 0})));
-                            yld.text(text(codes.at({q})));
-                            yld.text(text(S.at({q, a, 1})));
+                            yld.text(&causes[size_t(c)]);
+                            yld.text(&sequelae[size_t(c)][size_t(q)]);
+                            yld.text(&labels[size_t(a)]);
                             yld.number(S.at({q, a, 2}));
                             yld.number(S.at({q, a, 3}));
                             yld.rowDone();
@@ -198,11 +209,11 @@ qint64 rawInsert(const QString &path, const ResultArrays &r, const LabelSources 
             for (int k = 0; k <= X.ubound(3); ++k)
                 for (int c = 0; c <= X.ubound(4); ++c)
                     for (int a = 0; a <= X.ubound(5); ++a, ++rows) {
-                        batch.text(text(s.VctrBPULst.at({b})));
+                        batch.text(&bpus[size_t(b)]);
                         batch.integer(year);
                         batch.integer(s.MtxDAP.at({k, 0}).toLong());
-                        batch.text(text(s.MtxCobCd.at({c, 0})));
-                        batch.text(text(X.at({0, b, k, c, a, 1})));
+                        batch.text(&causes[size_t(c)]);
+                        batch.text(daly ? &dalyLabels[size_t(a)] : &yllLabels[size_t(a)]);
                         batch.number(X.at({0, b, k, c, a, 2}));
                         if (daly)
                             batch.number(X.at({0, b, k, c, a, 3}));
