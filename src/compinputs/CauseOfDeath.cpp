@@ -19,6 +19,7 @@ struct CsmRecord {
     int group = -1;     // the study's YLL group of the label (labelIndex numbering), -1 when not in the study
     int regrouped = -1; // the deaths' regrouped group of the label, -1 when none
     Variant csmp;
+    const std::string *asgBytes = nullptr; // the label as stored, for the order; nullptr for Null
 };
 
 // Pairs stored records with the study's groups by label. Returns false when the labels differ, with the labels
@@ -92,8 +93,10 @@ public:
             seen.asg = q.value(col);
             place(seen);
             it = m_labels.emplace(std::move(raw), seen).first;
+            it->second.asgBytes = &it->first;
         }
         r.asg = it->second.asg;
+        r.asgBytes = it->second.asgBytes;
         r.group = it->second.group;
         r.regrouped = it->second.regrouped;
     }
@@ -231,12 +234,10 @@ bool DBCProc(db::Database &db, StudyContext &ctx, CompInputs &inputs, const Inpu
             causeKeys.push_back(labelKey(causes.at({c, 0})));
         const std::vector<std::vector<CsmRecord>> noRows;
         for (int y = 0; y <= years.ubound(1); ++y) {
-            // One read per year, each BPU's rows in label order; a BPU is matched as the database compares it,
-            // a cause by its labelKey.
+            // One read per year; a BPU is matched as the database compares it, a cause by its labelKey.
             BytesMap<std::vector<std::vector<CsmRecord>>> byBpu;
             if (bpus.ubound(1) >= 0) {
-                db::Query q = db.query(QStringLiteral("SELECT BPUID, COBCd, ASG, CSMP FROM DatCSM WHERE YEAR = ? "
-                                                      "ORDER BY BPUID, ASG"),
+                db::Query q = db.query(QStringLiteral("SELECT BPUID, COBCd, ASG, CSMP FROM DatCSM WHERE YEAR = ?"),
                                        {years.at({y})});
                 QByteArray lastBpu;
                 std::vector<std::vector<CsmRecord>> *byCause = nullptr;
@@ -254,6 +255,12 @@ bool DBCProc(db::Database &db, StudyContext &ctx, CompInputs &inputs, const Inpu
                         byCause->resize(size_t(code) + 1);
                     (*byCause)[size_t(code)].push_back(std::move(r));
                 }
+                // Read in the table's order, which needs no index lookups; each cause's rows in label order.
+                for (auto &[key, causesOfBpu] : byBpu)
+                    for (std::vector<CsmRecord> &records : causesOfBpu)
+                        std::stable_sort(records.begin(), records.end(), [](const CsmRecord &a, const CsmRecord &b) {
+                            return nocaseLess(a.asgBytes, b.asgBytes);
+                        });
             }
             std::vector<int> causeIds;
             for (const QString &k : causeKeys)

@@ -33,11 +33,12 @@ struct WeightRow {
 using WeightsOfCode = QHash<QString, WeightRow>; // by the upper-cased ASG
 
 struct EpiRecord {
-    Variant sqlaCd; // of the first record of a sequela's rows only: the code as stored
+    Variant sqlaCd; // the sequela code as stored (sequela rows only)
     Variant asg;
     Variant i, P, ago, DURN, agp;
     int group = -1;     // the study's YLD group of the label (labelIndex numbering), -1 when not in the study
     int regrouped = -1; // the population's regrouped group of the label, -1 when none
+    const std::string *asgBytes = nullptr; // the label as stored, for the order; nullptr for Null
 };
 
 // The label of a record as the loops use it: the cell, its study group and its population group. Labels repeat
@@ -64,8 +65,10 @@ public:
             seen.asg = q.value(col);
             place(seen.asg, seen);
             it = m_known.emplace(std::move(raw), seen).first;
+            it->second.asgBytes = &it->first;
         }
         r.asg = it->second.asg;
+        r.asgBytes = it->second.asgBytes;
         r.group = it->second.group;
         r.regrouped = it->second.regrouped;
     }
@@ -107,8 +110,8 @@ public:
                     = &m_groups[std::string(bytesOf(key(parts[0], parts[1], keys > 2 ? parts[2] : QByteArrayView())))];
             }
             EpiRecord r;
-            if (keys > 2 && group->empty())
-                r.sqlaCd = q.value(2);
+            if (keys > 2)
+                r.sqlaCd = sequelaCode(q);
             labels.fill(q, keys, r);
             r.i = q.value(keys + 1);
             r.P = q.value(keys + 2);
@@ -117,6 +120,10 @@ public:
             r.agp = q.value(keys + 5);
             group->push_back(std::move(r));
         }
+        // The rows come in the table's order, which needs no index lookups; each group is put in label order.
+        for (auto &[key, records] : m_groups)
+            std::stable_sort(records.begin(), records.end(),
+                             [](const EpiRecord &a, const EpiRecord &b) { return nocaseLess(a.asgBytes, b.asgBytes); });
     }
     const std::vector<EpiRecord> &of(const Variant &bpu, const Variant &code, const Variant &sqla = Variant()) const
     {
@@ -127,6 +134,15 @@ public:
     }
 
 private:
+    const Variant &sequelaCode(const db::Query &q)
+    {
+        auto it = m_codes.find(bytesOf(q.text(2)));
+        if (it == m_codes.end()) {
+            std::string raw(bytesOf(q.text(2))); // before the value: reading it ends the view
+            it = m_codes.emplace(std::move(raw), q.value(2)).first;
+        }
+        return it->second;
+    }
     static QByteArray key(QByteArrayView a, QByteArrayView b, QByteArrayView c)
     {
         QByteArray k;
@@ -136,6 +152,7 @@ private:
         return k;
     }
     BytesMap<std::vector<EpiRecord>> m_groups;
+    BytesMap<Variant> m_codes;
 };
 
 bool isGiven(const Variant &v)
@@ -395,13 +412,12 @@ bool FnArrADW(db::Database &db, StudyContext &ctx, CompInputs &inputs, const Var
         EpiRows causeRows, sequelaRows;
         if (bpus.ubound(1) >= bpus.lbound(1) && anyPlain)
             causeRows.read(db,
-                           QStringLiteral("SELECT BPUID, COBCd, ASG, i, P, ago, DURN, agp FROM DatADW WHERE YEAR = ? "
-                                          "ORDER BY BPUID, YEAR, COBCd, ASG"),
+                           QStringLiteral("SELECT BPUID, COBCd, ASG, i, P, ago, DURN, agp FROM DatADW WHERE YEAR = ?"),
                            years.at({y}), 2, lookup);
         if (bpus.ubound(1) >= bpus.lbound(1) && anySequela)
             sequelaRows.read(db,
                              QStringLiteral("SELECT BPUID, COBCd, SqlaCd, ASG, i, P, ago, DURN, agp FROM DatADWSqla "
-                                            "WHERE YEAR = ? ORDER BY BPUID, YEAR, COBCd, SqlaCd, ASG"),
+                                            "WHERE YEAR = ?"),
                              years.at({y}), 3, lookup);
         for (int b = 0; b <= bpus.ubound(1); ++b) {
             const QString bpu = textOf(bpus.at({b}));

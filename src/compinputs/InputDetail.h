@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <string>
@@ -100,6 +101,25 @@ inline void appendFolded(QByteArray &key, QByteArrayView text)
     for (const char ch : text)
         key += ch >= 'a' && ch <= 'z' ? char(ch - 'a' + 'A') : ch;
     key += '\0';
+}
+
+// The order of ORDER BY on a text column that compares without case: Null (nullptr) first, then the bytes with
+// ASCII letters folded to lower case, a prefix before what it begins.
+inline bool nocaseLess(const std::string *a, const std::string *b)
+{
+    if (!a || !b)
+        return !a && b;
+    const size_t n = std::min(a->size(), b->size());
+    for (size_t i = 0; i < n; ++i) {
+        unsigned char x = static_cast<unsigned char>((*a)[i]), y = static_cast<unsigned char>((*b)[i]);
+        if (x >= 'A' && x <= 'Z')
+            x = static_cast<unsigned char>(x + 32);
+        if (y >= 'A' && y <= 'Z')
+            y = static_cast<unsigned char>(y + 32);
+        if (x != y)
+            return x < y;
+    }
+    return a->size() < b->size();
 }
 
 // Maps keyed by stored bytes, looked up by a view of them without a copy. The standard hash: the loaders hash

@@ -350,3 +350,32 @@ TEST(EpiInputs, RowsAreMatchedWithoutCaseAndOthersAreLeftOut)
                 EXPECT_TRUE(nested.array().sameAs(expected));
             }
 }
+
+// Stored rows are taken in label order whatever the table's order: the labels a message lists, and the code of a
+// sequela as its first row in that order spells it.
+TEST(EpiInputs, RowsAreTakenInLabelOrder)
+{
+    InputsFixture f;
+    f.buildSingleYears();
+    const Variant w = FnArrDwt(f.db, f.ctx, f.inputs, f.run);
+    // Table order: F0-14 (now x2) before F45-w (now X1).
+    f.exec(QStringLiteral("UPDATE DatADW SET ASG = 'x2' WHERE BPUID = 'B1' AND YEAR = 2000 AND ASG = 'F0-14'"));
+    f.exec(QStringLiteral("UPDATE DatADW SET ASG = 'X1' WHERE BPUID = 'B1' AND YEAR = 2000 AND ASG = 'F45-w'"));
+    // The sequela's rows spelled two ways, its first label's row last in the table: that row gives the code.
+    f.exec(QStringLiteral("CREATE TEMP TABLE Moved AS SELECT * FROM DatADWSqla WHERE BPUID = 'B2' AND YEAR = 2000 AND "
+                          "ASG = 'F0-14'"));
+    f.exec(QStringLiteral("DELETE FROM DatADWSqla WHERE BPUID = 'B2' AND YEAR = 2000 AND ASG = 'F0-14'"));
+    f.exec(QStringLiteral("INSERT INTO DatADWSqla SELECT BPUID, YEAR, COBCd, lower(SqlaCd), ASG, i, P, ago, DURN, "
+                          "agp, UpdDt FROM Moved"));
+    f.errors.errors.clear();
+    EXPECT_FALSE(FnArrADW(f.db, f.ctx, f.inputs, w, f.run));
+    const auto mismatch = f.errors.withNumber(inputerr::RowsMismatch);
+    ASSERT_EQ(mismatch.size(), 1u);
+    EXPECT_EQ(
+        mismatch[0].description,
+        QStringLiteral("The epidemiological rows of cause A01 do not match the study's YLD age-sex groups: missing "
+                       "F0-14, F45-w; not in the study X1, x2 (BPU B1, year 2000, table DatADW)"));
+    const VArray &nested = f.inputs.ArrADWIP.array().at({0, 1, 0, 1, 0, 0}).array();
+    EXPECT_EQ(nested.at({0, 0, 0}).toString(), QStringLiteral("s1a"));
+    EXPECT_EQ(nested.at({1, 0, 0}).toString(), QStringLiteral("s1b"));
+}
