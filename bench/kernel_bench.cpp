@@ -9,6 +9,7 @@
 #include "kernel/DalyBuilder.h"
 #include "kernel/YldBuilder.h"
 #include "kernel/YllBuilder.h"
+#include "kernel/VectorState.h"
 #include <QCoreApplication>
 #include <QStringList>
 #include <chrono>
@@ -216,6 +217,8 @@ Flat plainLoop(const Inputs &in, const Sizes &z)
         for (int k = 0; k < z.daps; ++k) {
             const float r = dap.at({k, 1}).toSingle(), K = dap.at({k, 2}).toSingle();
             const AgeWeight w = AgeWeight::from(dap.at({k, 3}), dap.at({k, 4}));
+            // As the kernel does: the loop pays no penalty for wider code that ran before it.
+            clearUpperVectorState();
             for (int m = 0; m < z.groups; ++m) {
                 const float a = in.agd[size_t(b) * z.groups + m];
                 const float L = FnGetLE(in.kernel.MtxLTS, a, in.sex[size_t(m)]);
