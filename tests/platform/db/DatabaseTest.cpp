@@ -592,3 +592,38 @@ TEST_F(DbTest, PreparedStatementsRunManyTimesAndStoreTextsAsExecuteDoes)
     db.close();
     EXPECT_EQ(errorOf([&] { insert.run(rows[0]); }), err::ObjectInvalid);
 }
+
+TEST_F(DbTest, QueriesReadRowsOnceByPositionTypedAsRecordsetsAre)
+{
+    db.execute("INSERT INTO DatPOP VALUES (?, ?, ?, ?, ?, ?)", {"B1", 1990, 5, 1234567, vb::Variant(), 36526.75});
+    db.execute("INSERT INTO DatPOP VALUES (?, ?, ?, ?, ?, ?)", {"b2", 1991, 6, 7, 8, vb::Variant()});
+    Query q = db.query("SELECT BPUID, YEAR, M, F, UpdDt FROM DatPOP WHERE YEAR >= ? ORDER BY Bai", {1990});
+    ASSERT_EQ(q.columnCount(), 5);
+    ASSERT_TRUE(q.next());
+    auto rs = db.openRecordset("SELECT BPUID, YEAR, M, F, UpdDt FROM DatPOP ORDER BY Bai");
+    for (int c = 0; c < 5; ++c)
+        EXPECT_TRUE(q.value(c).sameAs(rs.value(c))) << c;
+    EXPECT_EQ(q.text(0), QByteArrayView("B1"));
+    EXPECT_TRUE(q.isNull(3));
+    EXPECT_TRUE(q.text(3).isEmpty());
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.text(0), QByteArrayView("b2"));
+    EXPECT_TRUE(q.value(4).isNull());
+    EXPECT_FALSE(q.next());
+    EXPECT_FALSE(q.next());
+    EXPECT_EQ(errorOf([&] { q.value(5); }), err::ItemNotFound);
+
+    EXPECT_EQ(errorOf([&] { db.query("DELETE FROM DatPOP"); }), err::InvalidOperation);
+    EXPECT_EQ(errorOf([&] { db.query("SELECT * FROM DatPOP WHERE YEAR = ?"); }), err::TooFewParameters);
+    // Binary data another program stored is refused as the recordsets refuse it.
+    db.execute("INSERT INTO UserComments (FldName, Comment) VALUES ('b', x'00ff')");
+    Query blob = db.query("SELECT Comment FROM UserComments WHERE FldName = 'b'");
+    ASSERT_TRUE(blob.next());
+    EXPECT_EQ(errorOf([&] { blob.text(0); }), err::ConversionError);
+
+    // A query left open when the file closes is invalid, and goes without harm.
+    Query open = db.query("SELECT BPUID FROM DatPOP");
+    ASSERT_TRUE(open.next());
+    db.close();
+    EXPECT_EQ(errorOf([&] { open.next(); }), err::ObjectInvalid);
+}
