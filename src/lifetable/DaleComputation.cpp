@@ -1,13 +1,17 @@
 // DaleComputation: CompDale and its builders; the life tables come from computeLifeTable (Standard method).
 #include "lifetable/DaleComputation.h"
 #include "compinputs/AgeSexGroups.h"
+#include "compinputs/ArraySort.h"
 #include "compinputs/ErrList.h"
 #include "compinputs/SingleYears.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/UiServices.h"
+#include "platform/value/Arith.h"
 #include "platform/value/Runtime.h"
 #include "platform/value/VbError.h"
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <map>
 
 namespace vorn {
@@ -37,42 +41,98 @@ QString ageRange(const QString &label)
 
 } // namespace
 
-vb::Variant Build5DArrAsdr(db::Database &db, const StudyContext &ctx, ui::NoticeSink *messages)
+namespace {
+
+// The stored death rates by year, BPU and age row (Bai, F, M, P), rows past the stored ones Empty; the same for
+// every DAP set, so they are kept once.
+struct AsdrRows {
+    int years = -1, bpus = -1, ages = -1;
+    std::vector<vb::Variant> cells;
+    const vb::Variant &at(int y, int b, int r, int c) const
+    {
+        return cells[((size_t(y) * size_t(bpus + 1) + size_t(b)) * size_t(ages + 1) + size_t(r)) * 4 + size_t(c)];
+    }
+};
+
+// False after "No data present in DatASDR TAble". More stored rows for one BPU and year than age rows raise
+// error 9.
+bool readAsdr(db::Database &db, const StudyContext &ctx, ui::NoticeSink *messages, AsdrRows &out)
 {
     db::Recordset all = db.openRecordset(
         QStringLiteral("SELECT BPUID, YEAR, Bai, F, M, P FROM DatASDR ORDER BY YEAR, BPUID, Bai"));
     if (all.eof()) {
         ui::notify(messages, ui::Notice(QStringLiteral("No data present in DatASDR TAble"), ui::vbInformation));
-        return {};
+        return false;
     }
     const int years = upper(ctx.VctrYrLst), bpus = upper(ctx.VctrBPULst), daps = upper(ctx.MtxDAP);
     const int ages = upper(ctx.VctrPndAge);
-    vb::VArray asdr({{0, years}, {0, bpus}, {0, daps}, {0, ages}, {0, 3}});
-    // One pass over the table: rows of a year and BPU are contiguous in this order.
+    if (years < 0 || bpus < 0 || daps < 0 || ages < 0)
+        vb::VArray({{0, years}, {0, bpus}, {0, daps}, {0, ages}, {0, 3}}); // refuses the bounds as the array would
+    out.years = years;
+    out.bpus = bpus;
+    out.ages = ages;
+    out.cells.assign(size_t(years + 1) * size_t(bpus + 1) * size_t(ages + 1) * 4, vb::Variant());
     std::map<QString, int> bpuIndex;
     for (int k = 0; k <= bpus; ++k)
         bpuIndex.emplace(vb::CStr(ctx.VctrBPULst.array()(k)).toUpper(), k);
     std::map<int, int> yearIndex;
     for (int i = 0; i <= years; ++i)
         yearIndex.emplace(int(vb::CDbl(ctx.VctrYrLst.array()(i))), i);
+    // One pass over the table: rows of a year and BPU are contiguous in this order, so the last lookups are kept.
     int lastYear = -1, lastBpu = -1, row = 0;
+    QString seenBpu;
+    int seenBpuIndex = -1, seenYear = 0, seenYearIndex = -1;
+    bool haveSeen = false;
     for (; !all.eof(); all.moveNext()) {
-        const auto y = yearIndex.find(int(vb::CDbl(all.value(1))));
-        const auto b = bpuIndex.find(vb::CStr(all.value(0)).toUpper());
-        if (y == yearIndex.end() || b == bpuIndex.end())
+        const QString bpuText = vb::CStr(all.value(0));
+        const int yearValue = int(vb::CDbl(all.value(1)));
+        if (!haveSeen || bpuText != seenBpu) {
+            const auto b = bpuIndex.find(bpuText.toUpper());
+            seenBpu = bpuText;
+            seenBpuIndex = b == bpuIndex.end() ? -1 : b->second;
+        }
+        if (!haveSeen || yearValue != seenYear) {
+            const auto y = yearIndex.find(yearValue);
+            seenYear = yearValue;
+            seenYearIndex = y == yearIndex.end() ? -1 : y->second;
+        }
+        haveSeen = true;
+        if (seenYearIndex < 0 || seenBpuIndex < 0)
             continue;
-        if (y->second != lastYear || b->second != lastBpu) {
-            lastYear = y->second;
-            lastBpu = b->second;
+        if (seenYearIndex != lastYear || seenBpuIndex != lastBpu) {
+            lastYear = seenYearIndex;
+            lastBpu = seenBpuIndex;
             row = 0;
         }
         if (row > ages)
             throw vb::VbError(vb::err::SubscriptOutOfRange);
-        for (int j = 0; j <= daps; ++j)
-            for (int c = 0; c <= 3; ++c)
-                asdr(y->second, b->second, j, row, c) = all.value(c == 0 ? 2 : 2 + c);
+        const size_t at = ((size_t(lastYear) * size_t(bpus + 1) + size_t(lastBpu)) * size_t(ages + 1) + size_t(row))
+                          * 4;
+        for (int c = 0; c <= 3; ++c)
+            out.cells[at + size_t(c)] = all.value(c == 0 ? 2 : 2 + c);
         ++row;
     }
+    return true;
+}
+
+} // namespace
+
+vb::Variant Build5DArrAsdr(db::Database &db, const StudyContext &ctx, ui::NoticeSink *messages)
+{
+    AsdrRows rows;
+    if (!readAsdr(db, ctx, messages, rows))
+        return {};
+    const int daps = upper(ctx.MtxDAP);
+    vb::VArray asdr({{0, rows.years}, {0, rows.bpus}, {0, daps}, {0, rows.ages}, {0, 3}});
+    for (int y = 0; y <= rows.years; ++y)
+        for (int b = 0; b <= rows.bpus; ++b)
+            for (int r = 0; r <= rows.ages; ++r)
+                for (int c = 0; c <= 3; ++c) {
+                    const vb::Variant &v = rows.at(y, b, r, c);
+                    if (!v.isEmpty())
+                        for (int j = 0; j <= daps; ++j)
+                            asdr(y, b, j, r, c) = v;
+                }
     return vb::Variant(std::move(asdr));
 }
 
@@ -214,81 +274,561 @@ bool FnChkYldPerCapita(const vb::Variant &perRow)
     return true;
 }
 
+namespace {
+
+constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
+
+// Round(x, 4) without going through decimal digits where no tie can be near: the nearest whole number of
+// x 10^4 divided by 10^4 is the correctly rounded value that the decimal route parses. Small values only, so the
+// error of the product stays far below the margin.
+double round4(double x)
+{
+    if (std::isfinite(x) && std::fabs(x) < 100) {
+        const double y = x * 1e4;
+        const double f = y - std::floor(y);
+        if (std::fabs(f - 0.5) > 1e-6) {
+            const double n = std::nearbyint(y);
+            return n == 0 ? 0.0 : n / 1e4;
+        }
+    }
+    return vb::Round(x, 4);
+}
+
+// The population of every year, BPU and YLD age group (FnRegroupByAsg of the single years, scheme 1) as numbers:
+// each BPU's ages are read once and every group sums its own slice of them, in the same order and with the same
+// cell arithmetic as the general regrouping. Anything that regrouping would treat otherwise (ages out of order,
+// bounds not from 0) goes to it instead.
+struct GroupedPopulation {
+    std::vector<QString> labels; // the scheme's labels, sorted
+    std::vector<double> value;   // (year, BPU, group)
+    std::vector<char> present;   // value holds a number
+    int years = 0, bpus = 0;
+    size_t at(int y, int b, int g) const { return (size_t(y) * size_t(bpus) + size_t(b)) * labels.size() + size_t(g); }
+};
+
+bool fromRegrouped(const vb::Variant &regrouped, GroupedPopulation &out)
+{
+    if (!regrouped.isArray() || regrouped.array().rank() != 4)
+        return false;
+    const vb::VArray &p = regrouped.array();
+    if (p.lbound(1) != 0 || p.lbound(2) != 0 || p.lbound(3) != 0)
+        return false;
+    out.years = p.ubound(1) + 1;
+    out.bpus = p.ubound(2) + 1;
+    const int groups = p.ubound(3) + 1;
+    out.labels.assign(size_t(groups), QString());
+    for (int g = 0; g < groups; ++g)
+        out.labels[size_t(g)] = vb::CStr(p(0, 0, g, 0));
+    out.value.assign(size_t(out.years) * size_t(out.bpus) * size_t(groups), 0.0);
+    out.present.assign(out.value.size(), 0);
+    for (int y = 0; y < out.years; ++y)
+        for (int b = 0; b < out.bpus; ++b)
+            for (int g = 0; g < groups; ++g) {
+                if (vb::CStr(p(y, b, g, 0)) != out.labels[size_t(g)])
+                    return false;
+                const vb::Variant &v = p(y, b, g, 1);
+                if (!v.isEmpty() && !v.isNull()) {
+                    out.value[out.at(y, b, g)] = vb::CDbl(v);
+                    out.present[out.at(y, b, g)] = 1;
+                }
+            }
+    return true;
+}
+
+enum class Grouping { Done, Missing, General };
+
+// General: the general regrouping must be used. An error the regrouping would meet leaves the population missing.
+Grouping groupPopulation(const vb::Variant &singleYears, const StudyContext &ctx, ui::NoticeSink *messages,
+                         GroupedPopulation &out)
+{
+    if (!singleYears.isArray() || singleYears.array().rank() != 4)
+        return Grouping::General;
+    const vb::VArray &in = singleYears.array();
+    for (int d = 1; d <= 4; ++d)
+        if (in.lbound(d) != 0)
+            return Grouping::General;
+    vb::Variant labels;
+    try {
+        if (!ASGDfn(ctx.ArrAgeDfn, 1, labels, vb::Variant(), messages) || !labels.isArray())
+            return Grouping::Missing;
+    } catch (const vb::VbError &) {
+        return Grouping::Missing;
+    }
+    SortArray(labels, -1, 1);
+    const vb::VArray &lab = labels.array();
+    const int groups = lab.ubound(1) - lab.lbound(1) + 1;
+    struct Group {
+        double lower = 0, upper = 0;
+        bool open = false;
+        int column = 0;
+    };
+    std::vector<Group> defs(size_t(std::max(groups, 0)));
+    out.labels.assign(size_t(std::max(groups, 0)), QString());
+    for (int g = 0; g < groups; ++g) {
+        const vb::Variant label = lab.at({lab.lbound(1) + g});
+        Group &gr = defs[size_t(g)];
+        gr.lower = FnGetLwrAge(label);
+        const vb::Variant up = FnGetUprAge(label);
+        gr.open = up.isString();
+        if (!gr.open)
+            gr.upper = up.toDouble();
+        const QString text = vb::CStr(label);
+        out.labels[size_t(g)] = text;
+        const QString first = text.left(1).toUpper();
+        gr.column = first == QLatin1String("F")   ? 2
+                    : first == QLatin1String("M") ? 3
+                    : first == QLatin1String("P") ? 4
+                                                  : 0;
+    }
+    out.years = in.ubound(1) + 1;
+    out.bpus = in.ubound(2) + 1;
+    out.value.assign(size_t(out.years) * size_t(out.bpus) * out.labels.size(), 0.0);
+    out.present.assign(out.value.size(), 0);
+    std::vector<double> ages;
+    const int ageRows = in.ubound(3) + 1;
+    for (int y = 0; y < out.years; ++y)
+        for (int b = 0; b < out.bpus; ++b) {
+            const vb::Variant &firstAge = in(y, b, 0, 0);
+            if (firstAge.isEmpty() || firstAge.isNull())
+                continue;
+            ages.clear();
+            for (int a = 0; a < ageRows; ++a) {
+                const vb::Variant &cell = in(y, b, a, 0);
+                if (cell.isEmpty() || cell.isNull())
+                    break;
+                ages.push_back(vb::Val(vb::CStr(cell)));
+                if (ages.size() > 1 && !(ages[ages.size() - 2] < ages.back()))
+                    return Grouping::General;
+            }
+            for (int g = 0; g < groups; ++g) {
+                const Group &gr = defs[size_t(g)];
+                if (gr.column == 0)
+                    continue;
+                // Ascending ages: the group's ages are those from its lower bound to the first at or past its upper.
+                const auto from = std::lower_bound(ages.begin(), ages.end(), gr.lower);
+                const auto to = gr.open ? ages.end() : std::lower_bound(ages.begin(), ages.end(), gr.upper);
+                vb::Variant sum;
+                for (auto it = from; it < to; ++it)
+                    sum = vb::add(in(y, b, int(it - ages.begin()), gr.column), sum);
+                if (!sum.isEmpty() && !sum.isNull()) {
+                    out.value[out.at(y, b, g)] = vb::CDbl(sum);
+                    out.present[out.at(y, b, g)] = 1;
+                }
+            }
+        }
+    return Grouping::Done;
+}
+
+// Per-capita IYLD of every year, BPU and DAP set for each life-table age group ("A" ranges, ascending), females,
+// males and persons, rounded to 4 decimals; NaN where the group's population is 0 or missing.
+struct PerCapitaYld {
+    std::vector<double> lower, upper;
+    std::vector<char> open;
+    std::vector<double> value; // (year, BPU, DAP, group, sex 0..2)
+    int years = 0, bpus = 0, daps = 0;
+    int groups() const { return int(lower.size()); }
+    void check(int y, int b, int d) const
+    {
+        if (y < 0 || y >= years || b < 0 || b >= bpus || d < 0 || d >= daps)
+            throw vb::VbError(vb::err::SubscriptOutOfRange);
+    }
+    double at(int y, int b, int d, int g, int sex) const
+    {
+        return value[(((size_t(y) * size_t(bpus) + size_t(b)) * size_t(daps) + size_t(d)) * lower.size() + size_t(g))
+                         * 3
+                     + size_t(sex)];
+    }
+};
+
+void setBounds(const std::vector<QString> &ranges, PerCapitaYld &pc)
+{
+    pc.lower.clear();
+    pc.upper.clear();
+    pc.open.clear();
+    for (const QString &r : ranges) {
+        const vb::Variant label(QLatin1Char('A') + r);
+        pc.lower.push_back(vb::roundHalfEven(FnGetLwrAge(label)));
+        const vb::Variant up = FnGetUprAge(label);
+        const bool open = !vb::IsNumeric(up);
+        pc.open.push_back(open ? 1 : 0);
+        pc.upper.push_back(open ? 0.0 : up.toDouble());
+    }
+}
+
+double rounded(const vb::Variant &cell)
+{
+    return cell.isNull() || cell.isEmpty() ? kNoValue : vb::Round(cell.toDouble(), 4);
+}
+
+// The general builders, for shapes the single pass does not take.
+void perCapitaByBuilders(const vb::VArray &ArrYld, const vb::Variant &regrouped, PerCapitaYld &pc)
+{
+    const vb::Variant v = FnYldPerCapita(FnYldAllCauses(ArrYld), regrouped);
+    const vb::VArray &a = v.array();
+    pc.years = a.ubound(1) + 1;
+    pc.bpus = a.ubound(2) + 1;
+    pc.daps = a.ubound(3) + 1;
+    std::vector<QString> ranges;
+    for (int g = 0; g <= a.ubound(5); ++g)
+        if (!a(0, 0, 0, 0, g, 0).isEmpty())
+            ranges.push_back(vb::CStr(a(0, 0, 0, 0, g, 0)).mid(1));
+    setBounds(ranges, pc);
+    pc.value.assign(size_t(pc.years) * size_t(pc.bpus) * size_t(pc.daps) * ranges.size() * 3, kNoValue);
+    for (int y = 0; y < pc.years; ++y)
+        for (int b = 0; b < pc.bpus; ++b)
+            for (int d = 0; d < pc.daps; ++d)
+                for (int g = 0; g < int(ranges.size()); ++g)
+                    for (int s = 0; s < 3; ++s)
+                        pc.value[(((size_t(y) * size_t(pc.bpus) + size_t(b)) * size_t(pc.daps) + size_t(d))
+                                      * ranges.size()
+                                  + size_t(g))
+                                     * 3
+                                 + size_t(s)]
+                            = rounded(a(y, b, d, 0, g, 1 + s));
+}
+
+// One pass over ArrYld: IYLD summed over the causes of every year, BPU, DAP set and YLD group (cells of one cause
+// and group lie together for all years, BPUs and DAP sets, so the pass reads the measure's cells in storage
+// order), then paired by label with the population. Same sums, in the same cause order, as the builders.
+bool perCapitaInOnePass(const vb::VArray &Y, const GroupedPopulation &pop, PerCapitaYld &pc)
+{
+    for (int d = 1; d <= 6; ++d)
+        if (Y.lbound(d) != 0)
+            return false;
+    const size_t n1 = size_t(Y.ubound(1) + 1), n2 = size_t(Y.ubound(2) + 1), n3 = size_t(Y.ubound(3) + 1);
+    const size_t C = size_t(Y.ubound(4) + 1), G = size_t(Y.ubound(5) + 1);
+    if (Y.ubound(6) < int(MeasureFirst) || n1 == 0 || n2 == 0 || n3 == 0 || G == 0)
+        return false;
+    const size_t N = n1 * n2 * n3; // cells of one cause, group and measure
+    const size_t causeStride = N, groupStride = N * C, measureStride = N * C * G;
+    const vb::Variant *cells = Y.data();
+
+    // Labels: the first cause's label that is not Empty, for every cell and group.
+    std::vector<const vb::Variant *> label(N * G, nullptr);
+    for (size_t g = 0; g < G; ++g)
+        for (size_t c = 0; c < C; ++c) {
+            bool missing = false;
+            const vb::Variant *base = cells + size_t(MeasureAsg) * measureStride + g * groupStride + c * causeStride;
+            for (size_t k = 0; k < N; ++k)
+                if (!label[g * N + k]) {
+                    if (!base[k].isEmpty())
+                        label[g * N + k] = &base[k];
+                    else
+                        missing = true;
+                }
+            if (!missing)
+                break;
+        }
+    auto labelText = [&](size_t g, size_t k) {
+        const vb::Variant *l = label[g * N + k];
+        return l ? vb::CStr(*l) : QString();
+    };
+
+    std::vector<double> sums(N * G, 0.0);
+    for (size_t g = 0; g < G; ++g)
+        for (size_t c = 0; c < C; ++c) {
+            const vb::Variant *base = cells + size_t(MeasureFirst) * measureStride + g * groupStride + c * causeStride;
+            double *sum = sums.data() + g * N;
+            for (size_t k = 0; k < N; ++k) {
+                const vb::Variant &v = base[k];
+                if (v.type() == vb::VarType::Double)
+                    sum[k] += v.toDouble();
+                else if (!v.isEmpty() && !v.isNull())
+                    sum[k] += vb::CDbl(v);
+            }
+        }
+
+    // The ranges, in ascending age, from the labels of the first cell.
+    std::vector<QString> ranges;
+    for (size_t g = 0; g < G; ++g) {
+        const QString l = labelText(g, 0);
+        if (l.isEmpty() || std::find(ranges.begin(), ranges.end(), ageRange(l)) != ranges.end())
+            continue;
+        if (l.startsWith(QLatin1Char('F')) || l.startsWith(QLatin1Char('M')))
+            ranges.push_back(ageRange(l));
+    }
+    std::stable_sort(ranges.begin(), ranges.end(), [](const QString &a, const QString &b) {
+        return FnGetLwrAge(vb::Variant(QLatin1Char('F') + a)) < FnGetLwrAge(vb::Variant(QLatin1Char('F') + b));
+    });
+    const size_t R = ranges.size();
+    setBounds(ranges, pc);
+    pc.years = int(n1);
+    pc.bpus = int(n2);
+    pc.daps = int(n3);
+    pc.value.assign(N * R * 3, kNoValue);
+    if (R == 0)
+        return true;
+
+    // Which range and sex a label names (the last group of a label counts, as in a map filled in group order).
+    std::map<QString, std::pair<int, int>> named;
+    for (size_t r = 0; r < R; ++r) {
+        named[QLatin1Char('F') + ranges[r]] = {int(r), 0};
+        named[QLatin1Char('M') + ranges[r]] = {int(r), 1};
+    }
+    auto slotsOf = [&](const std::vector<QString> &labels) {
+        std::vector<int> slot(R * 2, -1);
+        for (size_t g = 0; g < labels.size(); ++g) {
+            const auto it = named.find(labels[g]);
+            if (it != named.end())
+                slot[size_t(it->second.first) * 2 + size_t(it->second.second)] = int(g);
+        }
+        return slot;
+    };
+    std::vector<QString> ref(G), cellLabels(G);
+    for (size_t g = 0; g < G; ++g)
+        ref[g] = labelText(g, 0);
+    const std::vector<int> refSlots = slotsOf(ref);
+
+    std::vector<double> popOf(R * 2);
+    std::vector<char> popHas(R * 2);
+    for (size_t i = 0; i < n1; ++i)
+        for (size_t b = 0; b < n2; ++b) {
+            if (int(i) >= pop.years || int(b) >= pop.bpus)
+                throw vb::VbError(vb::err::SubscriptOutOfRange);
+            // The last group of a label with a value gives its population.
+            std::fill(popHas.begin(), popHas.end(), 0);
+            for (size_t g = 0; g < pop.labels.size(); ++g) {
+                const size_t at = pop.at(int(i), int(b), int(g));
+                if (!pop.present[at])
+                    continue;
+                const auto it = named.find(pop.labels[g]);
+                if (it == named.end())
+                    continue;
+                const size_t s = size_t(it->second.first) * 2 + size_t(it->second.second);
+                popOf[s] = pop.value[at];
+                popHas[s] = 1;
+            }
+            for (size_t d = 0; d < n3; ++d) {
+                const size_t k = i + n1 * (b + n2 * d);
+                bool same = true;
+                for (size_t g = 0; g < G && same; ++g) {
+                    const vb::Variant *l = label[g * N + k];
+                    same = l ? vb::CStr(*l) == ref[g] : ref[g].isEmpty();
+                }
+                std::vector<int> own;
+                if (!same) {
+                    for (size_t g = 0; g < G; ++g)
+                        cellLabels[g] = labelText(g, k);
+                    own = slotsOf(cellLabels);
+                }
+                const std::vector<int> &slot = same ? refSlots : own;
+                double *out = pc.value.data() + ((i * n2 + b) * n3 + d) * R * 3;
+                for (size_t r = 0; r < R; ++r) {
+                    const int gf = slot[r * 2], gm = slot[r * 2 + 1];
+                    const double yf = gf < 0 ? 0.0 : sums[size_t(gf) * N + k];
+                    const double ym = gm < 0 ? 0.0 : sums[size_t(gm) * N + k];
+                    const bool hf = popHas[r * 2], hm = popHas[r * 2 + 1];
+                    const double pf = popOf[r * 2], pm = popOf[r * 2 + 1];
+                    out[r * 3] = !hf || pf == 0 ? kNoValue : round4(yf / pf);
+                    out[r * 3 + 1] = !hm || pm == 0 ? kNoValue : round4(ym / pm);
+                    const double pp = (hf ? pf : 0.0) + (hm ? pm : 0.0);
+                    out[r * 3 + 2] = pp == 0 ? kNoValue : round4((yf + ym) / pp);
+                }
+            }
+        }
+    return true;
+}
+
+// The stored death rates of one year and BPU (the same under every DAP set), read once for all DAP sets and
+// sexes: ages, the three rates, and the first cell that is not a number (with its error).
+struct StoredRates {
+    int stored = 0;
+    std::vector<double> x;
+    std::vector<double> M[3];
+    // The first conversion failures in row order: the age column, and each sex's (age or rate) cell.
+    int badAgeRow = -1;
+    vb::VbError badAge{0};
+    int badRow[3] = {-1, -1, -1};
+    vb::VbError bad[3] = {vb::VbError(0), vb::VbError(0), vb::VbError(0)};
+    std::vector<int> groupOf; // the per-capita group holding each row's age, -1 for none
+};
+
+void readRates(const AsdrRows &a, int year, int bpu, const PerCapitaYld *pc, StoredRates &out)
+{
+    out.stored = 0;
+    while (out.stored <= a.ages && !a.at(year, bpu, out.stored, 0).isEmpty())
+        ++out.stored;
+    out.x.assign(size_t(out.stored), 0.0);
+    for (auto &m : out.M)
+        m.assign(size_t(out.stored), 0.0);
+    out.badAgeRow = -1;
+    for (int s = 0; s < 3; ++s)
+        out.badRow[s] = -1;
+    for (int r = 0; r < out.stored; ++r) {
+        bool ageOk = true;
+        try {
+            out.x[size_t(r)] = vb::CDbl(a.at(year, bpu, r, 0));
+        } catch (const vb::VbError &e) {
+            ageOk = false;
+            if (out.badAgeRow < 0) {
+                out.badAgeRow = r;
+                out.badAge = e;
+            }
+            for (int s = 0; s < 3; ++s)
+                if (out.badRow[s] < 0) {
+                    out.badRow[s] = r;
+                    out.bad[s] = e;
+                }
+        }
+        for (int s = 0; s < 3 && ageOk; ++s) {
+            try {
+                out.M[s][size_t(r)] = vb::CDbl(a.at(year, bpu, r, 1 + s));
+            } catch (const vb::VbError &e) {
+                if (out.badRow[s] < 0) {
+                    out.badRow[s] = r;
+                    out.bad[s] = e;
+                }
+            }
+        }
+    }
+    out.groupOf.assign(size_t(out.stored), -1);
+    if (!pc || out.badAgeRow >= 0)
+        return;
+    // Later groups take the rows they hold from earlier ones.
+    for (int g = 0; g < pc->groups(); ++g)
+        for (int r = 0; r < out.stored; ++r) {
+            const double age = out.x[size_t(r)];
+            if (age >= pc->lower[size_t(g)] && (pc->open[size_t(g)] || age < pc->upper[size_t(g)]))
+                out.groupOf[size_t(r)] = g;
+        }
+}
+
+} // namespace
+
 vb::Variant computeDale(db::Database &db, const StudyContext &ctx, const ResultArrays &results, vb::ErrorSink *errors,
                         ui::NoticeSink *messages)
 {
-    vb::Variant asdr, allCauses, regrouped, perCapita;
+    AsdrRows asdr;
+    bool haveAsdr = false;
+    bool yldOk = false, popOk = false;
+    GroupedPopulation pop;
+    PerCapitaYld perCapita;
+    bool havePerCapita = false;
     vb::step(
-        errors, [&] { asdr = Build5DArrAsdr(db, ctx, messages); }, kDaleSource);
-    vb::step(
-        errors, [&] { allCauses = FnYldAllCauses(results.ArrYld); }, kDaleSource);
-    vb::step(
-        errors, [&] { regrouped = FnRegroupByAsg(ctx.ArrPop4D, 1, ctx, messages); }, kDaleSource);
+        errors, [&] { haveAsdr = readAsdr(db, ctx, messages, asdr); }, kDaleSource);
     vb::step(
         errors,
         [&] {
-        if (!allCauses.isArray() || !regrouped.isArray())
+        if (results.ArrYld.rank() != 6)
+            throw vb::VbError(vb::err::SubscriptOutOfRange);
+        yldOk = true;
+        },
+        kDaleSource);
+    vb::step(
+        errors,
+        [&] {
+        try {
+            const Grouping g = groupPopulation(ctx.ArrPop4D, ctx, messages, pop);
+            popOk = g == Grouping::Done
+                    || (g == Grouping::General && fromRegrouped(FnRegroupByAsg(ctx.ArrPop4D, 1, ctx, messages), pop));
+        } catch (const vb::VbError &) {
+            popOk = false; // as the regrouping: no population by group after any failure
+        }
+        },
+        kDaleSource);
+    vb::step(
+        errors,
+        [&] {
+        if (!yldOk || !popOk)
             throw vb::VbError(vb::err::TypeMismatch,
                               QStringLiteral("Error from Dale computation: the YLD results or the population by YLD "
                                              "age group are not in memory"));
-        perCapita = FnYldPerCapita(allCauses, regrouped);
+        if (!perCapitaInOnePass(results.ArrYld, pop, perCapita))
+            perCapitaByBuilders(results.ArrYld, FnRegroupByAsg(ctx.ArrPop4D, 1, ctx, messages), perCapita);
+        havePerCapita = true;
         },
         kDaleSource);
-    if (!asdr.isArray())
+    if (!haveAsdr)
         return {};
 
-    const vb::VArray &a = asdr.array();
-    const int years = a.ubound(1), bpus = a.ubound(2), daps = a.ubound(3);
+    const AsdrRows &a = asdr;
+    const int years = a.years, bpus = a.bpus, daps = upper(ctx.MtxDAP);
     vb::VArray dale({{0, years}, {0, daps}, {0, bpus}, {0, 6}});
     const LifeTableSettings settings; // radix 1: expectancies do not depend on it
+    // The rates and the life table of a year, BPU and sex are the same under every DAP set: each is built once,
+    // and only the health-adjusted columns are worked out per DAP set.
+    struct Table {
+        bool built = false;
+        bool failed = false;
+        vb::VbError error{0};
+        LtTable table;
+    };
+    std::vector<StoredRates> rates(size_t(bpus + 1));
+    std::vector<Table> tables(size_t(bpus + 1) * 3);
     LtInput in;
     in.hasImr = false; // the first year's probability comes from its own stored rate
-    LtTable table;
-    const QString sexes[3] = {QStringLiteral("F"), QStringLiteral("M"), QStringLiteral("P")};
-    for (int i = 0; i <= years; ++i)
+    std::vector<double> yldPc;
+    for (int i = 0; i <= years; ++i) {
+        for (int k = 0; k <= bpus; ++k) {
+            readRates(a, i, k, havePerCapita ? &perCapita : nullptr, rates[size_t(k)]);
+            for (int s = 0; s < 3; ++s)
+                tables[size_t(k) * 3 + size_t(s)].built = false;
+        }
         for (int j = 0; j <= daps; ++j)
             for (int k = 0; k <= bpus; ++k) {
                 const vb::Variant id = ctx.VctrBPULst.array()(k);
                 dale(i, j, k, int(DaleId)) = id;
+                const StoredRates &rt = rates[size_t(k)];
                 for (int s = 0; s < 3; ++s) {
                     vb::step(
                         errors,
                         [&] {
-                        const vb::Variant input = FnGetAsdrBySex(asdr, i, k, j, sexes[s]);
-                        if (!perCapita.isArray())
+                        if (rt.stored == 0)
+                            throw vb::VbError(vb::err::SubscriptOutOfRange,
+                                              QStringLiteral("No death rates are stored for this BPU and year"));
+                        if (!havePerCapita)
                             throw vb::VbError(vb::err::TypeMismatch,
                                               QStringLiteral("No per-capita YLD for ") + vb::CStr(id));
-                        const vb::Variant perRow = FnYldPcByLtAge(perCapita, i, k, j, sexes[s], input);
-                        const vb::VArray &rows = input.array();
-                        const vb::VArray &y = perRow.array();
-                        in.x.clear();
-                        in.M.clear();
-                        in.yldPc.clear();
-                        for (int r = 0; r <= rows.ubound(1); ++r) {
-                            if (y(r).isNull())
+                        perCapita.check(i, k, j);
+                        if (perCapita.groups() > 0 && rt.badAgeRow >= 0)
+                            throw rt.badAge;
+                        yldPc.assign(size_t(rt.stored), 0.0);
+                        bool aboveOne = false;
+                        for (int r = 0; r < rt.stored; ++r) {
+                            const int g = rt.groupOf[size_t(r)];
+                            const double y = g < 0 ? 0.0 : perCapita.at(i, k, j, g, s);
+                            if (std::isnan(y))
                                 throw vb::VbError(vb::err::DivisionByZero,
                                                   QStringLiteral("The population of an age group of ") + vb::CStr(id)
                                                       + QStringLiteral(" is 0 or missing in year ")
                                                       + vb::CStr(ctx.VctrYrLst.array()(i))
                                                       + QStringLiteral(": its DALE is not computed"));
-                            in.x.push_back(vb::CDbl(rows(r, 0)));
-                            in.M.push_back(vb::CDbl(rows(r, 1)));
-                            in.yldPc.push_back(vb::CDbl(y(r)));
+                            if (rt.badRow[s] == r)
+                                throw rt.bad[s];
+                            yldPc[size_t(r)] = y;
+                            aboveOne = aboveOne || y > 1;
                         }
-                        if (!FnChkYldPerCapita(perRow))
+                        if (aboveOne)
                             errors->record(-25,
                                            QStringLiteral("Please Check the incidence and population rate. Either the "
                                                           "population data could be an underestimate or incidence "
                                                           "rate or prevelance figures might have been inflated for ")
                                                + vb::CStr(id),
                                            kDaleSource);
-                        computeLifeTable(in, LtStandard, settings, table);
-                        dale(i, j, k, int(DaleE0F) + 2 * s) = vb::Variant(table.E[0]);
-                        dale(i, j, k, int(DaleDaleF) + 2 * s) = vb::Variant(table.daleE[0]);
+                        Table &t = tables[size_t(k) * 3 + size_t(s)];
+                        if (!t.built) {
+                            t.built = true;
+                            t.failed = false;
+                            in.x = rt.x;
+                            in.M = rt.M[s];
+                            in.yldPc.clear();
+                            try {
+                                computeLifeTable(in, LtStandard, settings, t.table);
+                            } catch (const vb::VbError &e) {
+                                t.failed = true;
+                                t.error = e;
+                            }
+                        }
+                        if (t.failed)
+                            throw t.error;
+                        healthAdjustLifeTable(yldPc, t.table);
+                        dale(i, j, k, int(DaleE0F) + 2 * s) = vb::Variant(t.table.E[0]);
+                        dale(i, j, k, int(DaleDaleF) + 2 * s) = vb::Variant(t.table.daleE[0]);
                         },
                         kDaleSource);
                 }
             }
+    }
     return vb::Variant(std::move(dale));
 }
 

@@ -273,25 +273,6 @@ void reedMerrell(const LtInput &in, double q0, const LifeTableSettings &s, LtTab
     }
 }
 
-// Sullivan's health expectancy: the person-years lived in health, summed to the open row, per survivor.
-void healthAdjust(const LtInput &in, LtTable &t)
-{
-    const int R = t.rows();
-    if (int(in.yldPc.size()) < R)
-        throw vb::VbError(vb::err::SubscriptOutOfRange);
-    t.daleL.assign(size_t(R), 0);
-    t.daleT.assign(size_t(R), 0);
-    t.daleE.assign(size_t(R), 0);
-    for (int i = 0; i < R; ++i)
-        t.daleL[size_t(i)] = t.L[size_t(i)] * (1 - in.yldPc[size_t(i)]);
-    double total = 0;
-    for (int i = R - 1; i >= 0; --i) {
-        total += t.daleL[size_t(i)];
-        t.daleT[size_t(i)] = total;
-        t.daleE[size_t(i)] = divide(total, t.l[size_t(i)]);
-    }
-}
-
 } // namespace
 
 double FnInfantSepFactor(double q0)
@@ -391,7 +372,25 @@ void computeLifeTable(const LtInput &in, int method, const LifeTableSettings &s,
     default: throw vb::VbError(vb::err::InvalidCall);
     }
     if (!in.yldPc.empty())
-        healthAdjust(in, t);
+        healthAdjustLifeTable(in.yldPc, t);
+}
+
+void healthAdjustLifeTable(const std::vector<double> &yldPc, LtTable &t)
+{
+    const int R = t.rows();
+    if (int(yldPc.size()) < R)
+        throw vb::VbError(vb::err::SubscriptOutOfRange);
+    t.daleL.resize(size_t(R));
+    t.daleT.resize(size_t(R));
+    t.daleE.resize(size_t(R));
+    for (int i = 0; i < R; ++i)
+        t.daleL[size_t(i)] = t.L[size_t(i)] * (1 - yldPc[size_t(i)]);
+    double total = 0;
+    for (int i = R - 1; i >= 0; --i) {
+        total += t.daleL[size_t(i)];
+        t.daleT[size_t(i)] = total;
+        t.daleE[size_t(i)] = divide(total, t.l[size_t(i)]);
+    }
 }
 
 int ltLastColumn(int method)

@@ -48,6 +48,11 @@ struct LtTable {
 // Keyfitz range that touches the first or the open row.
 void computeLifeTable(const LtInput &in, int method, const LifeTableSettings &settings, LtTable &out);
 
+// Sullivan's health-adjusted columns of a computed table: DaleLx = Lx (1 - yldPc), DaleTx summed from the row to the
+// open row, DaleEx = DaleTx / lx. The table's other columns are left as they are, so one table serves several
+// sets of per-capita YLD.
+void healthAdjustLifeTable(const std::vector<double> &yldPc, LtTable &t);
+
 // q0 = IMR / IMRDnmtr; a zero denominator shows its failure and gives Empty.
 vb::Variant FnIMRtoQ0(const vb::Variant &IMR, const vb::Variant &IMRDnmtr, ui::NoticeSink *messages);
 // The share of a calendar year's infant deaths that fall to that year's births, by q0 band (bounds inclusive).
