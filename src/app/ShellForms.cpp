@@ -13,6 +13,8 @@
 #include "platform/grid/FlexGrid.h"
 #include "platform/ui/FormRegistry.h"
 #include "lifetable/DaleComputation.h"
+#include "lifetable/LifeTableForms.h"
+#include "app/MenuCommands.h"
 #include "results/ComputeHost.h"
 #include "results/FrmShwCntMem.h"
 #include "results/frmCompDALY.h"
@@ -231,7 +233,16 @@ void registerProgramForms()
                             ui::forms().show(QString::fromLatin1(formname::frmgridtest));
                         }};
             CompDale(env);
+            refreshDaleWindow(ui::forms());
         };
+    registerLifeTableForms(ui::forms(),
+                           {&appState().settings, &appState().ctx, &appState().arrays.ArrDale,
+                            [] { return appState().db.dbMain.isOpen() ? appState().db.dbMain.path() : QString(); },
+                            [](grid::FlexGrid &g) {
+        if (mnupopup *menus = popupMenus())
+            menus->doPop(g);
+                            },
+                            [] { Interpolation_Click(appState()); }});
     registerDictionaryForms(
         {[]() -> db::Database * { return appState().db.dbMain.isOpen() ? &appState().db.dbMain : nullptr; }},
         {[]() -> db::Database * { return appState().db.dbMain.isOpen() ? &appState().db.dbMain : nullptr; },

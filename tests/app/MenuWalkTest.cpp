@@ -302,6 +302,9 @@ TEST(MenuWalk, EveryLeafOpensAWindowShowsAMessageOrDoesItsJob)
         {"Interpolation", formname::frmInterpolate, nullptr},
         {"mnu_FiAGAtDthinOpInt", formname::frmoiagd, nullptr},
         {"mnu_toolsPP", formname::frmToolsPP, nullptr},
+        {"mnu_CmpDale", nullptr, "DALE Computation is done Succesfully"},
+        {"mnu_DaleShow", formname::frmDale, nullptr},
+        {"mnu_lt", formname::FrmLifeTableEntry, nullptr},
     };
     for (const Expected &e : built) {
         const Outcome &o = outcomes[QString::fromLatin1(e.leaf)];

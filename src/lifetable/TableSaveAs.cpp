@@ -1,0 +1,197 @@
+// TableSaveAs: the export goes through ExportArr; a file it replaces waits aside (vb::SafeReplace) until the new
+// one is complete, and a table added to a database is written into a copy that then takes the database's place.
+#include "lifetable/TableSaveAs.h"
+#include "platform/db/Identifier.h"
+#include "platform/ui/Prompter.h"
+#include "platform/ui/UiServices.h"
+#include "platform/value/Runtime.h"
+#include "platform/value/SafeSave.h"
+#include "platform/value/VbError.h"
+#include "util/ExportArr.h"
+#include <QFile>
+#include <QFileInfo>
+#include <functional>
+
+namespace vorn {
+
+namespace {
+
+const QString kWarningTitle = QStringLiteral("Vorn warning");
+
+enum class Kind { None, Text, Dbf, Wk1, Xls, Mdb };
+
+Kind kindOf(const QString &name)
+{
+    const QString suffix = QFileInfo(name).suffix().toLower();
+    if (suffix == QLatin1String("txt"))
+        return Kind::Text;
+    if (suffix == QLatin1String("dbf"))
+        return Kind::Dbf;
+    if (suffix == QLatin1String("wk1"))
+        return Kind::Wk1;
+    if (suffix == QLatin1String("xls"))
+        return Kind::Xls;
+    if (suffix == QLatin1String("mdb"))
+        return Kind::Mdb;
+    return Kind::None;
+}
+
+QString titleToFirstDot(const QString &title)
+{
+    const qsizetype dot = title.indexOf(QLatin1Char('.'));
+    return dot < 0 ? title : title.left(dot);
+}
+
+bool sameFile(const QString &a, const QString &b)
+{
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    const QFileInfo fa(a), fb(b);
+    if (fa.exists() && fb.exists())
+        return fa.canonicalFilePath() == fb.canonicalFilePath();
+    return fa.absoluteFilePath() == fb.absoluteFilePath();
+}
+
+bool askOverwrite()
+{
+    return ui::prompter().msgBox(QStringLiteral("The specified file already exists do you want to Overwrite it ?"),
+                                 ui::vbOKCancel + ui::vbDefaultButton2, kWarningTitle)
+           == ui::vbOK;
+}
+
+bool report(bool ok)
+{
+    if (ok)
+        ui::prompter().msgBox(QStringLiteral("Data exported successfully:"), ui::vbInformation);
+    else
+        ui::prompter().msgBox(QStringLiteral("Unable to save data"), ui::vbOKOnly);
+    return ok;
+}
+
+// The export into name, the old file (if any) moved aside until the new one is complete.
+bool exportReplacing(const QString &name, const std::function<bool()> &write)
+{
+    vb::SafeReplace guard(name, vb::SafeReplace::Mode::MoveAside);
+    if (!guard.isReady())
+        throw vb::VbError(vb::err::PathFileAccess);
+    if (!write()) {
+        guard.rollback();
+        return report(false);
+    }
+    if (!guard.commit())
+        throw vb::VbError(vb::err::PathFileAccess, guard.errorString());
+    return report(true);
+}
+
+// A new table in an existing database: written into a copy beside it, which then takes its place.
+bool exportIntoCopy(const TableSave &save, const QString &name, const QString &table)
+{
+    vb::SafeReplace guard(name, vb::SafeReplace::Mode::WriteBeside);
+    if (!guard.isReady() || !QFile::copy(name, guard.writePath()))
+        throw vb::VbError(vb::err::PathFileAccess);
+    if (!ExportArr(save.rows, guard.writePath(), table, true, save.fieldNames)) {
+        guard.rollback();
+        return report(false);
+    }
+    if (!guard.commit())
+        throw vb::VbError(vb::err::PathFileAccess, guard.errorString());
+    return report(true);
+}
+
+} // namespace
+
+bool saveTableAs(const TableSave &save, ui::CommonDialog &dlg)
+{
+    ui::Prompter &p = ui::prompter();
+    try {
+        if (!save.rows.isArray()) {
+            p.msgBox(QStringLiteral("Please check the data on the grid before saving it."), ui::vbExclamation);
+            return false;
+        }
+        dlg.fileName.clear();
+        dlg.dialogTitle = QStringLiteral("Save Results As");
+        // A new name must be accepted: the questions below cover an existing file.
+        dlg.flags = ui::cdlOFNHideReadOnly;
+        dlg.filter = exchangeDialogFilter();
+        dlg.initDir = save.initialFolder;
+        if (!dlg.showSave())
+            return false;
+        const QString name = vb::Trim(dlg.fileName);
+        const QString title = QFileInfo(name).fileName();
+        if (name.isEmpty())
+            return false;
+        const Kind kind = kindOf(name);
+        if (kind == Kind::None) {
+            p.msgBox(QStringLiteral("Please give the file one of the extensions .WK1, .xls, .mdb, .dbf or .txt: ")
+                         + name + QStringLiteral(" was not saved."),
+                     ui::vbExclamation);
+            return false;
+        }
+        if (sameFile(name, save.studyDatabase)) {
+            p.msgBox(QStringLiteral("The open study database cannot be replaced or written to. Please choose "
+                                    "another file."),
+                     ui::vbExclamation, kWarningTitle);
+            return false;
+        }
+        const bool exists = QFileInfo(name).isFile();
+        switch (kind) {
+        case Kind::None: return false;
+        case Kind::Text:
+            if (exists && !askOverwrite())
+                return false;
+            return exportReplacing(name, [&] { return ExportArr(save.rows, name, QStringLiteral("a"), true); });
+        case Kind::Dbf:
+            if (exists && !askOverwrite())
+                return false;
+            return exportReplacing(name, [&] {
+                return ExportArr(save.rows, QFileInfo(name).absolutePath(), title, true, save.fieldNames);
+            });
+        case Kind::Wk1:
+        case Kind::Xls:
+            if (exists && !askOverwrite())
+                return false;
+            return exportReplacing(name, [&] {
+                return ExportArr(save.rows, name, titleToFirstDot(title), true, save.fieldNames);
+            });
+        case Kind::Mdb: {
+            QString table = titleToFirstDot(title);
+            if (exists) {
+                const int answer = p.msgBox(
+                    QStringLiteral("The specified Database already exists in the directory. Click \r[Yes] to "
+                                   "Overwrite it\r[No] to Add a new table in then same Database\r[Cancel] to cancel "
+                                   "the operation."),
+                    ui::vbYesNoCancel + ui::vbDefaultButton3, kWarningTitle);
+                if (answer == ui::vbCancel)
+                    return false;
+                if (answer == ui::vbNo) {
+                    bool cancelled = false;
+                    table = vb::Trim(p.inputBox(QStringLiteral("Enter a destination table name"),
+                                                QStringLiteral("Vorn Save menu"), QString(), &cancelled));
+                    if (cancelled || table.isEmpty())
+                        return false;
+                    if (!db::isValidTableName(table)) {
+                        p.msgBox(QStringLiteral("\"") + table
+                                     + QStringLiteral("\" cannot be a table name: use a letter, then letters, digits "
+                                                      "or _ (at most 64)."),
+                                 ui::vbExclamation, kWarningTitle);
+                        return false;
+                    }
+                    return exportIntoCopy(save, name, table);
+                }
+            }
+            return exportReplacing(name, [&] { return ExportArr(save.rows, name, table, true, save.fieldNames); });
+        }
+        }
+    } catch (const std::exception &ex) {
+        const vb::VbError e = vb::asVbError(ex);
+        if (e.number() == vb::err::PathFileAccess)
+            p.msgBox(QStringLiteral("Specified File is already open by some other Application\rtry to close it and "
+                                    "then save the data"),
+                     ui::vbInformation, QStringLiteral("Vorn Reports"));
+        else
+            p.msgBox(vb::errorDescription(e) + QStringLiteral("\rOperation Terminated:"), ui::vbOKOnly);
+    }
+    return false;
+}
+
+} // namespace vorn

@@ -1,0 +1,93 @@
+// The life-table result window.
+#include "lifetable/frmLifeTable.h"
+#include "lifetable/TableSaveAs.h"
+#include "platform/grid/FlexGrid.h"
+#include "platform/grid/GridFit.h"
+#include "platform/ui/GuardHandler.h"
+#include "platform/ui/KeyPreview.h"
+#include "platform/ui/Twips.h"
+#include "util/ArrayManager.h"
+#include "util/GridArray.h"
+#include "util/GridView.h"
+#include "util/PrintArr.h"
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vorn {
+
+frmLifeTable::frmLifeTable(const LifeTableEnv &env, QWidget *parent) : QWidget(parent, Qt::Window), m_env(env)
+{
+    setObjectName(QString::fromLatin1(kFrmLifeTable));
+    setWindowTitle(QStringLiteral("Life Table"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    grdLTF = new grid::FlexGrid(this);
+    grdLTF->setObjectName(QStringLiteral("grdLTF"));
+    grid::FlexGridModel &g = grdLTF->model();
+    g.setRows(2);
+    g.setCols(2);
+    g.setFixedRows(1);
+    g.setFixedCols(1);
+    IDSave = new QPushButton(QStringLiteral("Save As..."), this);
+    IdPrn = new QPushButton(QStringLiteral("&Print"), this);
+    IDClose = new QPushButton(QStringLiteral("&Close"), this);
+    auto *buttons = new QHBoxLayout;
+    for (QPushButton *b : {IDSave, IdPrn, IDClose}) {
+        b->setMinimumSize(ui::twipsToPixels(1770, 465));
+        buttons->addWidget(b);
+    }
+    buttons->addStretch();
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(grdLTF, 1);
+    layout->addLayout(buttons);
+    resize(ui::twipsToPixels(11760, 7300));
+
+    connect(IDSave, &QPushButton::clicked, this, [this] { IDSave_Click(); });
+    connect(IdPrn, &QPushButton::clicked, this, [this] { IdPrn_Click(); });
+    connect(IDClose, &QPushButton::clicked, this, [this] { close(); });
+    connect(&g, &grid::FlexGridModel::mouseDown, this, [this](int button, int, float, float) {
+        if (button == grid::flex::RightButton && m_env.doPop)
+            m_env.doPop(*grdLTF);
+    });
+    ui::KeyPreview::closeOnEscape(this);
+}
+
+void frmLifeTable::showTable(const LtGenerated &table)
+{
+    m_method = table.method;
+    grid::FlexGridModel &g = grdLTF->model();
+    vb::VArray headers({vb::Dim{0, int(table.headers.size()) - 1}});
+    for (int i = 0; i < table.headers.size(); ++i)
+        headers(i) = vb::Variant(table.headers[i]);
+    FnArrToGrid(table.table, g, 0, 0, vb::Variant(headers));
+    g.setColAlignment(3, grid::flex::AlignCenterCenter);
+    FnAutoColWidth(g, false, grdLTF);
+    grid::widenColsToText(*grdLTF);
+    showMaximized();
+}
+
+void frmLifeTable::IdPrn_Click()
+{
+    ui::guardHandler([&] { PrintArr(grdLTF->model(), QStringLiteral("        Life Table")); }, ui::plainError());
+}
+
+void frmLifeTable::IDSave_Click()
+{
+    ui::guardHandler(
+        [&] {
+        TableSave save;
+        save.rows = FnRmvBlanks(FnGridToArr(grdLTF->model()), 2);
+        if (save.rows.isArray()) {
+            vb::VArray &rows = save.rows.array();
+            // The age, rate, width and share columns keep their text ("W", "NA"); the rest are numbers.
+            CnvArrToDbl(rows, 4, rows.ubound(2), nullptr);
+        }
+        save.fieldNames = ltFieldNames(m_method);
+        save.initialFolder = m_env.settings->sStatOutPath;
+        save.studyDatabase = m_env.studyDatabase ? m_env.studyDatabase() : QString();
+        saveTableAs(save, cdlgSave);
+        },
+        ui::plainError());
+}
+
+} // namespace vorn
