@@ -2,6 +2,7 @@
 #include "lifetable/FrmLifeTableEntry.h"
 #include "lifetable/frmLifeTable.h"
 #include "platform/grid/FlexGrid.h"
+#include "platform/grid/GridFit.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/GuardHandler.h"

@@ -98,6 +98,20 @@ double impliedShare(double q, double n, double M)
     return 1 - divide(1, q) + divide(1, n * M);
 }
 
+// The share that reproduces the row's own person-years, Lx = n (l(x+n) + ax dx): for rows whose probability does
+// not come from their rate (the first year from the infant mortality rate, Reed-Merrell's first two years), where
+// the share implied by the rate would fall outside 0 to 1.
+double personYearsShare(const LtTable &t, int i)
+{
+    const size_t k = size_t(i);
+    return divide(t.L[k] / t.n[k] - t.l[k + 1], t.d[k]);
+}
+
+bool firstYear(const LtInput &in, const LtTable &t, int i)
+{
+    return in.x[size_t(i)] == 0 && t.n[size_t(i)] == 1;
+}
+
 int rowOfAge(const LtInput &in, double age)
 {
     for (size_t i = 0; i < in.x.size(); ++i)
@@ -164,7 +178,9 @@ void keyfitz(const LtInput &in, double q0, const LifeTableSettings &s, LtTable &
     }
     for (int i = 0; i < R; ++i)
         if (!isOpen(t, i))
-            t.ax[size_t(i)] = impliedShare(t.q[size_t(i)], t.n[size_t(i)], in.M[size_t(i)]);
+            t.ax[size_t(i)] = in.hasImr && firstYear(in, t, i)
+                                  ? personYearsShare(t, i)
+                                  : impliedShare(t.q[size_t(i)], t.n[size_t(i)], in.M[size_t(i)]);
     sumTotals(t);
 }
 
@@ -202,7 +218,10 @@ void greville(const LtInput &in, double q0, const LifeTableSettings &s, LtTable 
     }
     sumTotals(t);
     for (int i = 0; i < R; ++i)
-        t.ax[size_t(i)] = isOpen(t, i) ? kUnset : impliedShare(t.q[size_t(i)], t.n[size_t(i)], in.M[size_t(i)]);
+        t.ax[size_t(i)] = isOpen(t, i) ? kUnset
+                          : i + 1 < R && in.hasImr && firstYear(in, t, i)
+                              ? personYearsShare(t, i)
+                              : impliedShare(t.q[size_t(i)], t.n[size_t(i)], in.M[size_t(i)]);
 }
 
 void reedMerrell(const LtInput &in, double q0, const LifeTableSettings &s, LtTable &t)
@@ -267,7 +286,8 @@ void reedMerrell(const LtInput &in, double q0, const LifeTableSettings &s, LtTab
             t.ax[k] = kUnset;
             t.m[k] = kUnset;
         } else {
-            t.ax[k] = impliedShare(t.q[k], t.n[k], in.M[k]);
+            const bool ownYears = t.n[k] == 1 && (in.x[k] == 0 || in.x[k] == 1);
+            t.ax[k] = ownYears ? personYearsShare(t, i) : impliedShare(t.q[k], t.n[k], in.M[k]);
             t.m[k] = divide(t.d[k], t.L[k]);
         }
     }

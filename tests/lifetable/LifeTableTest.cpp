@@ -186,8 +186,12 @@ TEST(LifeTable, KeyfitzAndGreville)
     computeLifeTable(in, LtKeyfitz, s, t);
     for (int i = 2; i <= 12; ++i)
         EXPECT_NEAR(t.q[size_t(i)], 1 - std::exp(-5 * in.M[size_t(i)]), 1e-14) << kAge[i];
-    // The recomputed ax reproduces each row's own probability.
-    for (int i = 0; i < kRows - 1; ++i) {
+    // The recomputed ax reproduces each row's own probability; the first year's, whose probability comes from the
+    // infant mortality rate, its person-years.
+    EXPECT_NEAR(t.L[0], t.l[1] + t.ax[0] * t.d[0], 1e-9);
+    EXPECT_GT(t.ax[0], 0);
+    EXPECT_LT(t.ax[0], 1);
+    for (int i = 1; i < kRows - 1; ++i) {
         const double n = kAge[i + 1] - kAge[i], M = in.M[size_t(i)];
         EXPECT_NEAR(n * M / (1 + (1 - t.ax[size_t(i)]) * n * M), t.q[size_t(i)], 1e-12);
     }

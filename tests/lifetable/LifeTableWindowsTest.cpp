@@ -154,6 +154,11 @@ TEST(LifeTableWindows, ToolsLifeTableComputesEveryMethodAndSavesTheTable)
         EXPECT_EQ(t.colAlignment(3), grid::flex::AlignCenterCenter);
         for (int r = 1; r <= 16; ++r)
             EXPECT_LE(decimalsOf(t.textMatrix(r, 5)), 4) << "qx row " << r;
+        // A share of the interval, even where the first year's probability comes from the IMR.
+        for (int r = 1; r <= 15; ++r) {
+            EXPECT_GE(vb::Val(t.textMatrix(r, 4)), 0) << m << " ax row " << r;
+            EXPECT_LE(vb::Val(t.textMatrix(r, 4)), 1) << m << " ax row " << r;
+        }
         if (m == LtKeyfitz || m == LtGreville) {
             EXPECT_EQ(t.textMatrix(16, 4), "NA") << "the open row's ax stays a text";
         }
