@@ -28,6 +28,7 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace vorn {
 
@@ -276,6 +277,9 @@ void FrmLifeTableEntry::SetDatasHeaders()
         if (keyfitz)
             g.setTextMatrix(0, 2, QStringLiteral("Pop"));
         FnAutoColWidth(g, false, datas);
+        // Room for a typed rate or population beside the headings, which show whole in their bold face.
+        for (int c = 0; c < g.cols(); ++c)
+            g.setColWidth(c, std::max(1100, grid::textWidthTwips(*datas, g.textMatrix(0, c), true) + 150));
         },
         ui::plainError());
 }
