@@ -168,8 +168,11 @@ FrmLifeTableEntry::FrmLifeTableEntry(const LifeTableEnv &env, QWidget *parent) :
     cmdLTGen = new QPushButton(QStringLiteral("&Generate Life Table"), this);
     cmdIntpr = new QPushButton(QStringLiteral("&Call Interpolator..."), this);
     cdmExit = new QPushButton(QStringLiteral("E&xit"), this);
-    TxtBblHlp = new QLineEdit(this);
-    TxtBblHlp->setReadOnly(true);
+    TxtBblHlp = new QLabel(this);
+    TxtBblHlp->setWordWrap(true);
+    TxtBblHlp->setMargin(3);
+    TxtBblHlp->setAutoFillBackground(true);
+    TxtBblHlp->setFrameShape(QFrame::Box);
     TxtBblHlp->setStyleSheet(QStringLiteral("background-color: palette(tooltip-base); color: palette(tooltip-text)"));
     TxtBblHlp->hide();
     txtGrid = new QLineEdit(Frame5);
@@ -386,10 +389,12 @@ void FrmLifeTableEntry::showBubble(QWidget *over)
         TxtBblHlp->hide();
         return;
     }
-    TxtBblHlp->setGeometry(place);
     TxtBblHlp->setText(text);
-    TxtBblHlp->setCursorPosition(0);
-    TxtBblHlp->setToolTip(text);
+    // As tall as its wrapped text needs, and inside the window.
+    place.setHeight(std::max(place.height(), TxtBblHlp->heightForWidth(place.width())));
+    place.moveLeft(std::max(0, std::min(place.left(), width() - place.width())));
+    place.moveTop(std::max(0, std::min(place.top(), height() - place.height())));
+    TxtBblHlp->setGeometry(place);
     TxtBblHlp->show();
     TxtBblHlp->raise();
 }

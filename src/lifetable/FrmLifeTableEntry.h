@@ -31,7 +31,8 @@ public:
     LtEntry entry() const;
 
     QLineEdit *txtIMR, *txtImrDnmtr, *txtPGR, *TxtAsdrDnmtr, *txtlftdec, *txtLage;
-    QLineEdit *Rngval, *txtKFlwrlmt, *txtKFupprlmt, *txtGrid, *TxtBblHlp;
+    QLineEdit *Rngval, *txtKFlwrlmt, *txtKFupprlmt, *txtGrid;
+    QLabel *TxtBblHlp; // the help bubble
     QLabel *Label3;
     QGroupBox *frKFConst, *FramAgeGrp, *Frame2, *Frame3, *Frame4;
     QFrame *Frame1, *Frame5;

@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -84,6 +85,15 @@ TEST(LifeTableWindows, ToolsLifeTableComputesEveryMethodAndSavesTheTable)
     ASSERT_NE(entry, nullptr);
     EXPECT_TRUE(entry->isVisible());
     EXPECT_TRUE(run.ui.prompter.boxes().empty()) << run.ui.prompter.texts().join('|').toStdString();
+
+    // The help bubble over the IMR denominator, gone over the grid.
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(entry->txtImrDnmtr, &enter);
+    EXPECT_TRUE(entry->TxtBblHlp->isVisible());
+    EXPECT_TRUE(entry->TxtBblHlp->text().startsWith("IMR is usually expressed per 1000 live births."));
+    EXPECT_TRUE(entry->rect().contains(entry->TxtBblHlp->geometry()));
+    QApplication::sendEvent(entry->datas, &enter);
+    EXPECT_FALSE(entry->TxtBblHlp->isVisible());
 
     // 0, 1-4 and five-year groups to 70.
     entry->optAge1->click();
