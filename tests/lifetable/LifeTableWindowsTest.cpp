@@ -4,7 +4,9 @@
 // shown, rounded and exported.
 #include "DemoProgram.h"
 #include "ShellFixture.h"
+#include "compinputs/ErrList.h"
 #include "compinputs/SingleYears.h"
+#include "lifetable/DaleComputation.h"
 #include "lifetable/FrmLifeTableEntry.h"
 #include "lifetable/LifeTable.h"
 #include "lifetable/frmDale.h"
@@ -355,6 +357,51 @@ TEST(DaleWindow, DaleOfTheComputedStudyIsSullivansByYearDapAndBpu)
                 }
             }
     EXPECT_EQ(compared, 3 * (dale.ubound(1) + 1) * (dale.ubound(2) + 1) * (dale.ubound(3) + 1));
+
+    // YLD groups in the reverse order pair with their population by label: the same DALE, to the bit.
+    {
+        ResultArrays reversed = s.results;
+        vb::VArray &R = reversed.ArrYld;
+        const int G = Y.ubound(5);
+        for (int i = 0; i <= Y.ubound(1); ++i)
+            for (int b = 0; b <= Y.ubound(2); ++b)
+                for (int d = 0; d <= Y.ubound(3); ++d)
+                    for (int c = 0; c <= Y.ubound(4); ++c)
+                        for (int g = 0; g <= G; ++g)
+                            for (int m = 1; m <= Y.ubound(6); ++m)
+                                R(i, b, d, c, g, m) = Y(i, b, d, c, G - g, m);
+        ErrList errors;
+        const vb::Variant again = computeDale(run.state.db.dbMain, s.ctx, reversed, &errors, nullptr);
+        ASSERT_TRUE(again.isArray());
+        EXPECT_TRUE(errors.isEmpty());
+        for (size_t c = 0; c < dale.size(); ++c)
+            EXPECT_TRUE(vb::cellEquals(again.array().data()[c], dale.data()[c])) << c;
+    }
+    // No female population in one BPU: only its female DALE is missing, once per DAP set (persons are then
+    // counted over the male population).
+    {
+        StudyContext ctx = s.ctx;
+        vb::VArray pop4 = ctx.ArrPop4D.array();
+        for (int a = 0; a <= pop4.ubound(3); ++a)
+            if (!pop4(0, 1, a, 0).isEmpty())
+                pop4(0, 1, a, 2) = vb::Variant(0.0);
+        ctx.ArrPop4D = vb::Variant(pop4);
+        ErrList errors;
+        const vb::Variant partial = computeDale(run.state.db.dbMain, ctx, s.results, &errors, nullptr);
+        ASSERT_TRUE(partial.isArray());
+        EXPECT_EQ(errors.count(), dale.ubound(2) + 1) << errors.ArrErrStore().size();
+        for (int j = 0; j <= dale.ubound(2); ++j)
+            for (int k = 0; k <= dale.ubound(3); ++k)
+                for (int col = 1; col <= 6; ++col) {
+                    const vb::Variant &v = partial.array()(0, j, k, col);
+                    if (k == 1 && col <= 2)
+                        EXPECT_TRUE(v.isEmpty()) << "DAP " << j << " column " << col;
+                    else if (k == 1 && col >= 5)
+                        EXPECT_TRUE(v.isNumberType()) << "persons keep a DALE over the male population";
+                    else
+                        EXPECT_TRUE(vb::cellEquals(v, dale(0, j, k, col))) << "DAP " << j << " BPU " << k;
+                }
+    }
 
     // Results > DALE Results shows it, rounded to the DALE decimals.
     run.ui.prompter.reset();
