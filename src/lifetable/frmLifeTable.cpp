@@ -5,6 +5,7 @@
 #include "platform/grid/GridFit.h"
 #include "platform/ui/GuardHandler.h"
 #include "platform/ui/KeyPreview.h"
+#include "platform/ui/Printer.h"
 #include "platform/ui/Twips.h"
 #include "util/ArrayManager.h"
 #include "util/GridArray.h"
@@ -68,7 +69,13 @@ void frmLifeTable::showTable(const LtGenerated &table)
 
 void frmLifeTable::IdPrn_Click()
 {
-    ui::guardHandler([&] { PrintArr(grdLTF->model(), QStringLiteral("        Life Table")); }, ui::plainError());
+    ui::guardHandler(
+        [&] {
+        // The printer chosen in the dialog; a cancelled dialog prints nothing.
+        if (ui::printer().showPrinterDialog())
+            PrintArr(grdLTF->model(), QStringLiteral("        Life Table"));
+        },
+        ui::plainError());
 }
 
 void frmLifeTable::IDSave_Click()

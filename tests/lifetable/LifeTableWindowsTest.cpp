@@ -247,6 +247,14 @@ TEST(LifeTableWindows, ToolsLifeTableComputesEveryMethodAndSavesTheTable)
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll(), before);
 
+    // Print after the printer dialog; a cancelled dialog prints nothing.
+    run.ui.printer.setDialogAnswer(false);
+    table->IdPrn->click();
+    EXPECT_TRUE(run.ui.printer.endedDocuments().empty());
+    run.ui.printer.setDialogAnswer(true);
+    table->IdPrn->click();
+    EXPECT_EQ(run.ui.printer.endedDocuments().size(), 1u);
+
     // Escape closes the table and leaves the entry window open.
     pressKey(table, Qt::Key_Escape);
     QCoreApplication::processEvents();
