@@ -154,6 +154,7 @@ StudySetupEnv studySetupEnv(AppState &state)
     h.resetResultArrays = [&state] {
         state.results.clearArrays();
         state.arrays.ArrDale = vb::Variant(); // no other study's DALE stays on show
+        refreshDaleWindow(ui::forms());
     };
     h.abandonNewDatabase = [&state] { return AbandonNewDatabase(state, mainHost()); };
     h.setNameForInputs = [&state](const QString &title) { state.studySetup.sTxtNameforInputs = title; };

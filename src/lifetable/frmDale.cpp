@@ -151,6 +151,13 @@ void frmDale::reload()
         g.setTextMatrix(0, c, QString::fromLatin1(heads[c - 1]));
     m_year = 0;
     m_dap = 0;
+    // Without DALE in memory (another study opened, say) the window shows no figures rather than old ones.
+    if (!m_env.ArrDale || !m_env.ArrDale->isArray()) {
+        for (int r = 1; r < g.rows(); ++r)
+            for (int c = 0; c < g.cols(); ++c)
+                g.setTextMatrix(r, c, QString());
+        return;
+    }
     flxdalefill(m_year, m_dap);
 }
 

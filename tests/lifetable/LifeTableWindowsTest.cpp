@@ -7,6 +7,7 @@
 #include "compinputs/ErrList.h"
 #include "compinputs/SingleYears.h"
 #include "lifetable/DaleComputation.h"
+#include "lifetable/LifeTableForms.h"
 #include "lifetable/FrmLifeTableEntry.h"
 #include "lifetable/LifeTable.h"
 #include "lifetable/frmDale.h"
@@ -454,4 +455,16 @@ TEST(DaleWindow, DaleOfTheComputedStudyIsSullivansByYearDapAndBpu)
     // Print prints the grid.
     win->cmdPrint->click();
     EXPECT_EQ(run.ui.printer.endedDocuments().size(), 1u);
+
+    // A new computation shows at once in the open window; with DALE gone from memory it shows no figures.
+    win->cmvorn->setCurrentIndex(0);
+    const double femaleDale = dale(0, 0, 0, 2).toDouble(); // the array is replaced by the computation
+    run.state.settings.LDaleDecPlcs = vb::Variant(int16_t(3));
+    run.ui.prompter.answerMsg(ui::vbOK, "DALE Computation is done Succesfully");
+    compute->trigger();
+    EXPECT_EQ(g.textMatrix(1, 2), vb::CStr(vb::Variant(vb::Round(femaleDale, 3))));
+    run.state.arrays.ArrDale = vb::Variant();
+    refreshDaleWindow(run.ui.forms);
+    EXPECT_EQ(g.textMatrix(1, 2), "");
+    EXPECT_EQ(g.textMatrix(1, 0), "");
 }
