@@ -256,6 +256,10 @@ TEST(LifeTableWindows, ToolsLifeTableComputesEveryMethodAndSavesTheTable)
     table->IdPrn->click();
     EXPECT_EQ(run.ui.printer.endedDocuments().size(), 1u);
 
+    // The interpolator is one button away.
+    entry->cmdIntpr->click();
+    EXPECT_TRUE(run.ui.forms.isVisible("frmInterpolate")) << run.ui.prompter.texts().join('|').toStdString();
+
     // Escape closes the table and leaves the entry window open.
     pressKey(table, Qt::Key_Escape);
     QCoreApplication::processEvents();
