@@ -10,6 +10,7 @@
 #include "studydb/StudyContext.h"
 #include "studydb/StudyDatabase.h"
 #include "util/GridClipboard.h"
+#include "workbench/EpiTables.h"
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -94,6 +95,7 @@ struct AppState {
     MainMenuVars menu;
     StudySetupVars studySetup;
     ShellHooks hooks;
+    EpiHeld epiMemory; // ArrEpiMemory: epidemiological rows the inputs window held in memory, kept after its OK
     // The computation and result windows' session over this state, made when they are registered.
     std::shared_ptr<ComputeHost> computeHost;
 };

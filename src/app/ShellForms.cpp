@@ -251,6 +251,7 @@ void registerProgramForms()
     registerCalculatorForms({appState().settings, appState().errors, appState().menu.iCalMode,
                              [] { return preferences() ? preferences()->chosenLifeTableType() : 0; }});
     plugProgramHooks(appState());
+    static HostProgress workbenchProgress;
     registerWorkbenchForms([] {
         return WorkbenchEnv{[] { return appState().db.dbMain.isOpen() ? &appState().db.dbMain : nullptr; },
                             &appState().ctx,
@@ -265,7 +266,8 @@ void registerProgramForms()
             ShellHooks &h = appState().hooks;
             if (h.Build4DArrDthData && h.Build4DArrSnglYr)
                 appState().ctx.ArrDth4D = h.Build4DArrSnglYr(h.Build4DArrDthData(), QStringLiteral("DatASDR"));
-        }};
+        },
+            &appState().epiMemory, &workbenchProgress};
     });
     registerDemographyForms(
         [] {

@@ -7,12 +7,28 @@
 namespace vorn {
 
 CodSheet loadCauseOfDeath(db::Database &db, const QString &bpu, int16_t year, const QStringList &causes,
-                          const QStringList &labels)
+                          const QStringList &labels, ui::Progress *progress)
 {
+    // The bar goes away however the reading ends.
+    struct Shown {
+        ui::Progress *p;
+        ~Shown()
+        {
+            if (p)
+                p->setShown(false);
+        }
+    } shown{progress};
+    if (progress) {
+        progress->setMaximum(int(causes.size()));
+        progress->setValue(0);
+        progress->setShown(true);
+    }
     CodSheet s;
     s.labels = labels;
     s.causes = causes;
     for (const QString &cause : causes) {
+        if (progress)
+            progress->setValue(int(s.cells.size()));
         QStringList row;
         for (int i = 0; i < labels.size(); ++i)
             row << QString();
@@ -39,6 +55,8 @@ CodSheet loadCauseOfDeath(db::Database &db, const QString &bpu, int16_t year, co
                         row[k] = values[i];
         s.cells.push_back(row);
     }
+    if (progress)
+        progress->setValue(int(causes.size()));
     return s;
 }
 

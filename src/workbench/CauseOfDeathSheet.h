@@ -1,6 +1,7 @@
 // CauseOfDeathSheet: the cause-specific mortality proportions (CSMP) of a BPU and year by cause and YLL age-sex
 // group: loading with the per-cause stored-input check, totals, the [0, 1] check and Confirm in one transaction.
 #pragma once
+#include "platform/ui/Progress.h"
 #include "platform/db/Database.h"
 #include "workbench/DemographicSheets.h"
 #include <QString>
@@ -17,9 +18,10 @@ struct CodSheet {
 };
 
 // The sheet of the causes over the labels, filled from DatCSM; a cause whose stored labels differ from labels
-// is listed in mismatchedCauses and shows nothing.
+// is listed in mismatchedCauses and shows nothing. The progress display, when given, is shown while it reads,
+// one step per cause, and hidden after.
 CodSheet loadCauseOfDeath(db::Database &db, const QString &bpu, int16_t year, const QStringList &causes,
-                          const QStringList &labels);
+                          const QStringList &labels, ui::Progress *progress = nullptr);
 // Deletes the stored rows of these causes only; returns how many went.
 int deleteCauseRows(db::Database &db, const QString &bpu, int16_t year, const QStringList &causes);
 

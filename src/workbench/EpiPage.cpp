@@ -21,14 +21,6 @@ namespace vorn {
 
 namespace {
 
-// The held epidemiological rows kept when the window closes with OK while hold-in-memory is on; the next window
-// that holds rows in memory takes up those of its BPU and year.
-EpiHeld &heldInMemory()
-{
-    static EpiHeld held;
-    return held;
-}
-
 const QString kImportFilter = QStringLiteral(
     "Lotus Worksheet(*.WK1)|*.WK1|Excel Worksheet(*.xls)|*.xls|Access "
     "Database(*.mdb)|*.mdb|Database File(*.dbf)|*.dbf|Text Files(*.txt)|*.txt");
@@ -303,6 +295,13 @@ double EpiPage::rate(const QLineEdit *box) const
     return rateFactor(box->text()).value_or(1);
 }
 
+// The rows kept when the window closes with OK while hold-in-memory is on; the next window that holds rows in
+// memory takes up those of its BPU and year. Without the program's slot they last as long as this page.
+EpiHeld &EpiPage::memory()
+{
+    return wb.epiMemory ? *wb.epiMemory : m_ownMemory;
+}
+
 void EpiPage::entered()
 {
     m_loading = true;
@@ -310,7 +309,7 @@ void EpiPage::entered()
     m_causes = epiCauses(wb.db, wb.ctx);
     m_session = std::make_unique<EpiSession>(wb.db, wb.settings.cmbVORNADW, wb.bpuId, wb.year(), m_labels, m_held);
     if (wb.holdInMem)
-        for (const EpiTable &t : heldInMemory().tablesOf(wb.bpuId, wb.year()))
+        for (const EpiTable &t : memory().tablesOf(wb.bpuId, wb.year()))
             if (!m_held.find(t.key))
                 m_held.store(t);
     layoutGrid(*flex1, epiHeadings());
@@ -353,7 +352,7 @@ void EpiPage::closing(bool accepted)
         return;
     if (accepted && wb.holdInMem) {
         for (const EpiTable &t : m_held.all())
-            heldInMemory().store(t);
+            memory().store(t);
         return;
     }
     if (ui::prompter().msgBox(QStringLiteral("The epidemiological rows typed or imported have not been confirmed. "
@@ -546,7 +545,7 @@ void EpiPage::cmdcommit_Click()
                               ui::vbExclamation, QStringLiteral("VORN"));
         return;
     }
-    heldInMemory().removeAllOf(wb.bpuId, wb.year());
+    memory().removeAllOf(wb.bpuId, wb.year());
     ui::prompter().msgBox(QStringLiteral("Data stored into table successfully:"));
     showCause();
     if (EpiTab->currentIndex() == 1)

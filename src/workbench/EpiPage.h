@@ -77,8 +77,9 @@ private:
     void updateButtons();
     void runImport(bool sequelae);
     void guarded(const std::function<void()> &fn);
+    EpiHeld &memory();
 
-    EpiHeld m_held;
+    EpiHeld m_held, m_ownMemory;
     std::unique_ptr<EpiSession> m_session;
     std::vector<EpiCause> m_causes;
     QStringList m_labels;

@@ -18,6 +18,7 @@
 #include "workbench/SheetImports.h"
 #include "platform/formats/ExchangeDriver.h"
 #include "platform/ui/Notice.h"
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QHBoxLayout>
@@ -88,6 +89,14 @@ void showStudySetupLater(int triesLeft = 50)
     });
 }
 
+// The hourglass while a sheet loads or stores, whichever way the work ends.
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+};
+
 } // namespace
 
 NewFrmInputs::NewFrmInputs(WorkbenchEnv env, QWidget *parent) : QWidget(parent, Qt::Window), m_env(std::move(env))
@@ -111,6 +120,7 @@ NewFrmInputs::NewFrmInputs(WorkbenchEnv env, QWidget *parent) : QWidget(parent, 
                                     {}});
     m_wb->sendToStudySetup = [this] { sendToStudySetup(QString()); };
     m_wb->showSelectTab = [this] { SSTabInputs->setCurrentIndex(0); };
+    m_wb->epiMemory = m_env.epiMemory;
     buildControls();
     resize(ui::twipsToPixels(11775, 7450));
     if (QWidget *main = ui::mainWindow())
@@ -222,6 +232,10 @@ void NewFrmInputs::buildControls()
         l->addLayout(row);
         DemogphSubtab->addTab(page, QStringLiteral("&Demographic Parameters"));
     }
+    lblMsg = new QLabel(QStringLiteral("Please do not click on any other tab until the processing is over"), demog);
+    lblMsg->setObjectName(QStringLiteral("lblMsg"));
+    lblMsg->hide();
+    dl->addWidget(lblMsg);
     SSTabInputs->addTab(demog, QStringLiteral("&Demographics"));
 
     // Tab 2: cause-of-death proportions.
@@ -710,7 +724,10 @@ void NewFrmInputs::enterCauseOfDeath()
     lblBPUDesc3->setText(bpuCaption(ctx, m_wb->bpuName, m_wb->bpuId) + QStringLiteral("    ") + studyCaption(ctx));
     if (!m_codReload || m_dirty[Cod])
         return;
-    CodSheet s = loadCauseOfDeath(*m_db, m_wb->bpuId, ctx.iBDSYear, m_setup.causeCodes, m_setup.codLabels);
+    std::optional<WaitCursor> busy(std::in_place);
+    CodSheet s = loadCauseOfDeath(*m_db, m_wb->bpuId, ctx.iBDSYear, m_setup.causeCodes, m_setup.codLabels,
+                                  m_env.progress);
+    busy.reset();
     if (!s.mismatchedCauses.isEmpty()) {
         const QString question
             = QStringLiteral("The cause-of-death proportions stored for ") + m_wb->bpuId + QStringLiteral(" in ")
@@ -1014,8 +1031,21 @@ void NewFrmInputs::cmdPopConfm_Click()
     const StudyContext &ctx = m_wb->ctx;
     const QString overwrite = QStringLiteral("There is data present in the destination table pertaining to the ")
                               + ctx.sBPUDscrptr + QStringLiteral(" selected.Do you wish to change the existing data?");
-    const ConfirmResult r = confirmPopulation(*m_db, m_wb->bpuId, ctx.iBDSYear, populationRows(), txtMul->text(),
-                                              [&] { return yes(overwrite); });
+    ConfirmResult r;
+    {
+        // The status line stands while the rows are checked and written, and goes whatever the outcome.
+        struct Status {
+            QLabel *label;
+            explicit Status(QLabel *l) : label(l)
+            {
+                label->show();
+                label->repaint();
+            }
+            ~Status() { label->hide(); }
+        } status(lblMsg);
+        r = confirmPopulation(*m_db, m_wb->bpuId, ctx.iBDSYear, populationRows(), txtMul->text(),
+                              [&] { return yes(overwrite); });
+    }
     if (r.outcome == ConfirmOutcome::Refused) {
         showFault(Pop, r.fault->row, r.fault->col, r.fault->message);
         if (r.fault->row < 0)

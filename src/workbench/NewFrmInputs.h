@@ -4,6 +4,8 @@
 // (WorkbenchTabs.h). The sheets' reading, checks and storing are the core's (DemographicSheets.h,
 // CauseOfDeathSheet.h, SheetImports.h); the window shows and collects.
 #pragma once
+#include "platform/ui/Progress.h"
+#include "workbench/EpiTables.h"
 #include "workbench/SheetImports.h"
 #include "workbench/WorkbenchSetup.h"
 #include "workbench/WorkbenchTabs.h"
@@ -32,6 +34,10 @@ struct WorkbenchEnv {
     // Rebuild the computation's population and death arrays from the stored rows.
     std::function<void()> rebuildPopulation;
     std::function<void()> rebuildDeaths;
+    // The epidemiological rows held in memory that outlive the window (null: they live as long as the window).
+    EpiHeld *epiMemory = nullptr;
+    // The main window's bar, shown while the cause-of-death sheet loads (null: none).
+    ui::Progress *progress = nullptr;
 };
 
 class NewFrmInputs : public QWidget
@@ -51,7 +57,8 @@ public:
                 *cmdDPConfm = nullptr, *cmdConfmCOD = nullptr, *cmdCODImprt = nullptr, *cmdAddTot = nullptr,
                 *cmdChckTot = nullptr, *cmdOK = nullptr, *cmdCancel = nullptr;
     QLabel *lblSTYr = nullptr, *lblRunWait = nullptr, *lblBPUDesc = nullptr, *lblBPUDesc2 = nullptr,
-           *lblBPUDesc3 = nullptr, *lblPopStdYr = nullptr, *lblDP = nullptr, *Label7 = nullptr;
+           *lblBPUDesc3 = nullptr, *lblPopStdYr = nullptr, *lblDP = nullptr, *Label7 = nullptr,
+           *lblMsg = nullptr; // the status line while the population Confirm works
     WorkbenchPage *epiPage = nullptr, *dwtPage = nullptr;
 
     // ---- the window's state as the pages and tests see it

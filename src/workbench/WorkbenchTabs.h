@@ -3,6 +3,7 @@
 #pragma once
 #include "platform/db/Database.h"
 #include "setup/VornSettings.h"
+#include "workbench/EpiTables.h"
 #include "studydb/StudyContext.h"
 #include <QString>
 #include <QWidget>
@@ -23,6 +24,8 @@ struct WorkbenchContext {
     std::function<void()> sendToStudySetup;
     // Makes the first tab (the BPU list) the current one.
     std::function<void()> showSelectTab;
+    // Where rows held in memory go when the window closes with OK, for the next window to take up.
+    EpiHeld *epiMemory = nullptr;
 
     int16_t year() const { return ctx.iBDSYear; }
 };

@@ -326,6 +326,8 @@ TEST(EpiWindow, HeldRowsWaitForConfirmAndOutliveOkWhileHoldInMemoryIsOn)
         EXPECT_TRUE(p.rows("SELECT * FROM DatADW").empty());
         in.cmdOK_Click();
     });
+    // The rows outlive the window in the program's state, not in the window's code.
+    EXPECT_TRUE(p.run->state.epiMemory.hasAnyOf(QStringLiteral("B1"), 2000));
     p.openInputs([&](NewFrmInputs &in) {
         in.setHoldInMem(true);
         in.SSTabInputs->setCurrentIndex(3);
@@ -336,6 +338,7 @@ TEST(EpiWindow, HeldRowsWaitForConfirmAndOutliveOkWhileHoldInMemoryIsOn)
         prompts.answerMsg(ui::vbOK, "Data stored into table successfully:");
         epi->cmdcommit->click();
     });
+    EXPECT_FALSE(p.run->state.epiMemory.hasAnyOf(QStringLiteral("B1"), 2000));
     EXPECT_TRUE(prompts.unexpected().empty()) << prompts.texts().join('\n').toStdString();
     EXPECT_EQ(p.rows("SELECT BPUID, COBCd, ASG, i FROM DatADW WHERE i IS NOT NULL"),
               (Table{{"B1", "A01", "F05-14", "0.7"}}));

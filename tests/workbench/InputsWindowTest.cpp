@@ -14,7 +14,9 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
@@ -141,6 +143,7 @@ TEST(InputsWindow, TypedSheetsAreConfirmedIntoTheInputTablesExactlyAsTyped)
         in.setHoldInMem(true);
         prompts.answerMsg(ui::vbOK, "successfully stored in the DatPop Table");
         in.cmdPopConfm_Click();
+        EXPECT_TRUE(in.lblMsg->isHidden()); // the status line stood only while Confirm worked
         EXPECT_EQ(p.rows("SELECT Bai, M, F FROM DatPOP WHERE BPUID = 'B1' AND YEAR = 2000 ORDER BY Bai"),
                   (Table{{"0", "100", "110"},
                          {"5", "200", "210"},
@@ -270,6 +273,11 @@ TEST(InputsWindow, AMismatchOfOneCauseDeletesThatCauseOnly)
         in.SSTabInputs->setCurrentIndex(2);
         EXPECT_EQ(in.msflgCOD->model().textMatrix(1, 2), "0.5");
         EXPECT_EQ(in.msflgCOD->model().textMatrix(3, 2), "0.5");
+        // The main window's bar counted the causes read, and went away once they were.
+        const int causes = in.msflgCOD->model().rows() - 2;
+        EXPECT_EQ(p.w->ProgressBar1()->maximum(), causes);
+        EXPECT_EQ(p.w->ProgressBar1()->value(), causes);
+        EXPECT_FALSE(p.w->isProgressShown());
     });
     EXPECT_EQ(p.rows("SELECT COBCd, COUNT(*) FROM DatCSM GROUP BY COBCd"), (Table{{"A01", "12"}}));
 }
