@@ -122,6 +122,7 @@ void DwtPage::closing(bool)
         == ui::vbYes)
         guarded([&] { store(QString()); });
     m_held.clear();
+    m_imported = false;
 }
 
 std::vector<DwtRow> DwtPage::shownRows() const
@@ -199,6 +200,7 @@ bool DwtPage::store(const QString &success)
         return false;
     }
     m_held.clear();
+    m_imported = false;
     if (!success.isEmpty())
         ui::prompter().msgBox(success, ui::vbInformation);
     show();
@@ -207,7 +209,18 @@ bool DwtPage::store(const QString &success)
 
 void DwtPage::cmdConfrm_Click()
 {
-    store(QStringLiteral("Data is stored in the table"));
+    if (!m_imported) {
+        store(QStringLiteral("Data is stored in the table"));
+        return;
+    }
+    // Imported weights replace the study's stored ones of this year only when the user says so.
+    if (dwtStored(wb.db, wb.ctx.sBDSId, wb.year())
+        && ui::prompter().msgBox(QStringLiteral("The table datdwt has data already. Do You want to overwrite"),
+                                 ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2)
+               != ui::vbYes)
+        return;
+    store(QStringLiteral("The data in the grid is successfully stored in the datdwt Table of database  ")
+          + wb.db.path());
 }
 
 void DwtPage::CmdUpdateDwt_Click()
@@ -284,6 +297,7 @@ void DwtPage::cmdImportdwt_Click()
     }
     for (const DwtRow &row : got.rows)
         m_held.store(row);
+    m_imported = m_imported || !got.rows.empty();
     show();
 }
 
@@ -293,7 +307,7 @@ void DwtPage::updateButtons()
     Command2->setEnabled(m_cursor.canNext());
     const bool pending = m_dirty || !m_held.empty();
     const bool stored = dwtStored(wb.db, wb.ctx.sBDSId, wb.year());
-    cmdConfrm->setEnabled(pending && !stored);
+    cmdConfrm->setEnabled(pending && (!stored || m_imported));
     CmdUpdateDwt->setEnabled(pending && stored);
 }
 

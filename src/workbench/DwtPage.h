@@ -54,6 +54,7 @@ private:
     DwtCause m_shown;
     DwtHeld m_held;
     bool m_dirty = false;
+    bool m_imported = false; // the held weights came from an import: Confirm may replace stored ones, after asking
     EpiGridKeys *m_keys = nullptr;
     QString m_lastImport;
 };

@@ -381,7 +381,27 @@ TEST(EpiWindow, WeightsImportedFromAWorkbookAreShownByCodeAndStoredByConfirm)
         EXPECT_EQ(g.textMatrix(1, 2), "");
         EXPECT_EQ(g.textMatrix(2, 4), "0.3");
         EXPECT_TRUE(p.rows("SELECT * FROM DatDwt WHERE BDSId = 'S1'").empty());
-        prompts.answerMsg(ui::vbOK, "Data is stored in the table");
+        prompts.answerMsg(ui::vbOK, "successfully stored in the datdwt Table");
+        dwt->cmdConfrm->click();
+        EXPECT_FALSE(dwt->cmdConfrm->isEnabled());
+    });
+    // Imported again over stored weights: Confirm asks first, No (the default) keeps the stored ones.
+    p.run->state.db.dbMain.execute(
+        QStringLiteral("UPDATE DatDwt SET Dwt = 0.9 WHERE BDSId = 'S1' AND COBCd = 'A01' AND ASG = 'U0-4'"));
+    p.openInputs([&](NewFrmInputs &in) {
+        in.SSTabInputs->setCurrentIndex(4);
+        auto *dwt = dynamic_cast<DwtPage *>(in.dwtPage);
+        ASSERT_NE(dwt, nullptr);
+        EXPECT_FALSE(dwt->cmdConfrm->isEnabled());
+        prompts.answerFile(xls).answerMsg(ui::vbYes, "Excel Worksheet");
+        dwt->cmdImportdwt->click();
+        ASSERT_TRUE(dwt->cmdConfrm->isEnabled());
+        prompts.answerMsg(ui::vbNo, "The table datdwt has data already. Do You want to overwrite");
+        dwt->cmdConfrm->click();
+        EXPECT_EQ(prompts.boxes().back().defaultButton, ui::vbDefaultButton2);
+        EXPECT_EQ(p.rows("SELECT Dwt FROM DatDwt WHERE BDSId = 'S1' AND COBCd = 'A01' AND ASG = 'U0-4'"),
+                  (Table{{"0.9"}}));
+        prompts.answerMsg(ui::vbYes, "Do You want to overwrite").answerMsg(ui::vbOK, "successfully stored");
         dwt->cmdConfrm->click();
         EXPECT_FALSE(dwt->cmdConfrm->isEnabled());
     });
