@@ -292,6 +292,22 @@ void NewFrmInputs::buildControls()
     click(cmdOK, &NewFrmInputs::cmdOK_Click);
     click(cmdCancel, &NewFrmInputs::cmdCancel_Click);
 
+    // The multiplier and the denominator are whole numbers from 1: an empty or zero box becomes 1 when it is left;
+    // Enter goes on to the first value cell of the sheet.
+    for (auto [box, sheet] : {std::pair{txtMul, Pop}, std::pair{txtDmntr, Asdr}}) {
+        connect(box, &QLineEdit::editingFinished, this, [box] {
+            if (box->text().toLongLong() < 1)
+                box->setText(QStringLiteral("1"));
+        });
+        connect(box, &QLineEdit::returnPressed, this, [this, sheet] {
+            grid::FlexGrid *g = gridOf(sheet);
+            if (g->model().rows() > 1) {
+                g->model().setRow(1);
+                g->model().setCol(2);
+            }
+            g->setFocus();
+        });
+    }
     connect(&msflgBPU->model(), &grid::FlexGridModel::dblClick, this,
             [this] { guarded([&] { msflgBPU_DblClick(); }); });
     connect(SSTabInputs, &QTabWidget::currentChanged, this, [this](int tab) { guarded([&] { tabChanged(tab); }); });

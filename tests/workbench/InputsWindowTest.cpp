@@ -130,6 +130,14 @@ TEST(InputsWindow, TypedSheetsAreConfirmedIntoTheInputTablesExactlyAsTyped)
         ASSERT_EQ(pop->model().rows(), 7);
         EXPECT_EQ(pop->model().textMatrix(3, 0), "15");
         EXPECT_EQ(pop->model().textMatrix(3, 1), "15");
+        // A zero multiplier becomes 1; Enter goes on to the first count.
+        pop->model().setRow(4);
+        in.txtMul->setText(QStringLiteral("0"));
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(in.txtMul, &enter);
+        EXPECT_EQ(in.txtMul->text(), "1");
+        EXPECT_EQ(pop->model().row(), 1);
+        EXPECT_EQ(pop->model().col(), 2);
         const char *counts[6][2] = {{"10", "11"}, {"20", "21"}, {"30", "31"}, {"40", "41"}, {"50", "51"}, {"60", "61"}};
         for (int r = 0; r < 6; ++r) {
             type(pop, r + 1, 2, QString::fromLatin1(counts[r][0]));
