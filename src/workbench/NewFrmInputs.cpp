@@ -245,6 +245,9 @@ void NewFrmInputs::buildControls()
     cl->addWidget(lblBPUDesc3);
     msflgCOD = sheetGrid(QStringLiteral("msflgCOD"), cod);
     cl->addWidget(msflgCOD, 1);
+    cl->addWidget(new QLabel(QStringLiteral("Enter Cause-Specific Mortality Proportions(CSMP) only.CSMP figures in "
+                                            "each column should add upto 1."),
+                             cod));
     {
         auto *row = new QHBoxLayout;
         row->addStretch(1);
