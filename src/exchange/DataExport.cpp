@@ -222,6 +222,15 @@ QStringList replaceDatabaseTables(const QString &file, const std::vector<ExportT
     return written;
 }
 
+bool confirmReplaceTables(const QString &file, const QStringList &there, ui::Prompter &prompter)
+{
+    return prompter.msgBox(QStringLiteral("The database %1 already holds the table(s) %2. Do you want to replace "
+                                          "them? Its other tables are kept.")
+                               .arg(QDir::toNativeSeparators(file), there.join(QStringLiteral(", "))),
+                           ui::vbYesNo + ui::vbQuestion, QStringLiteral("VORN"))
+           == ui::vbYes;
+}
+
 QStringList writeExportTables(const QString &file, const std::vector<ExportTable> &tables)
 {
     QStringList written;
@@ -329,12 +338,7 @@ bool exportByCode(const QString &code, const QString &file, db::Database &dbMain
                                      .arg(QDir::toNativeSeparators(file), there.join(QStringLiteral(", "))));
             return false;
         }
-        if (!there.isEmpty()
-            && prompter.msgBox(QStringLiteral("The database %1 already holds the table(s) %2. Do you want to replace "
-                                              "them? Its other tables are kept.")
-                                   .arg(QDir::toNativeSeparators(file), there.join(QStringLiteral(", "))),
-                               ui::vbYesNo + ui::vbQuestion, vorn)
-                   != ui::vbYes)
+        if (!there.isEmpty() && !confirmReplaceTables(file, there, prompter))
             return false;
         const QStringList written = there.isEmpty() ? writeExportTables(file, tables)
                                                     : replaceDatabaseTables(file, tables, there);

@@ -39,6 +39,12 @@ QStringList writeExportTables(const QString &file, const std::vector<ExportTable
 // file spells them; empty for other kinds and new files.
 QStringList tablesAlreadyThere(const QString &file, const std::vector<ExportTable> &tables);
 
+// The question before those tables of a database are replaced (Yes/No, title "VORN"); true for Yes.
+bool confirmReplaceTables(const QString &file, const QStringList &there, ui::Prompter &prompter);
+// Writes the tables into a copy of the database in which the tables named in drop are dropped, and puts the copy
+// in place only when every table went in (the database's other tables stay); the names written, or none.
+QStringList replaceDatabaseTables(const QString &file, const std::vector<ExportTable> &tables, const QStringList &drop);
+
 // FnExpShowDlg's work once a file is chosen (code GRPDCT ... PAG2DCT, ALLDCT, POPALL, LTSTAV, LTSZEV): a text
 // file that is there already is replaced after a Yes; the tables are read, an empty one refused with "The table:
 // ... does not contain any records", the rest written, and each code's message shown. A database that holds
