@@ -2,6 +2,7 @@
 #include "app/ImportCommands.h"
 #include "exchange/DataExport.h"
 #include "exchange/DictionaryImport.h"
+#include "exchange/ExchangeRows.h"
 #include "exchange/ImpAllDct.h"
 #include "exchange/PopUnitImport.h"
 #include "exchange/StudyDataExport.h"
@@ -237,8 +238,16 @@ void mnu_All_Dic_Click(AppState &state, ShellHost &host)
             reloadStudyContext(state, host);
         return;
     }
-    if (!hasExtension(file, ".mdb") && !hasExtension(file, ".wk1") && !hasExtension(file, ".xls"))
+    if (!hasExtension(file, ".mdb") && !hasExtension(file, ".wk1") && !hasExtension(file, ".xls")) {
+        // A dBase file holds one table, so it cannot carry the six dictionaries.
+        ui::prompter().msgBox(hasExtension(file, ".dbf")
+                                  ? QStringLiteral("All dictionaries cannot be imported from a dBase file, which holds "
+                                                   "a single table: choose a text file, a worksheet or a database, or "
+                                                   "import the dictionaries one by one.")
+                                  : exchange::unreadableKindText(file),
+                              ui::vbOKOnly + ui::vbInformation, QStringLiteral("VORN"));
         return;
+    }
     // Replacing the dictionaries leaves the study's inputs without their codes: the zap's warning first.
     if (anyDictionaryRows(state.db.dbMain) && !acceptLinkedDataLoss(state.db.dbMain, state.ctx.sBDSId, ui::prompter()))
         return;
@@ -260,8 +269,12 @@ void Mnu_SubMnu_UsrStdLftbl_Click(AppState &state, ShellHost &)
     const bool sheet = hasExtension(file, ".wk1") || hasExtension(file, ".xls");
     const bool dbf = hasExtension(file, ".dbf");
     const bool mdb = hasExtension(file, ".mdb");
-    if (!text && !sheet && !dbf && !mdb)
+    if (!text && !sheet && !dbf && !mdb) {
+        ui::prompter().msgBox(QStringLiteral("The data could not be imported sucessfully because ")
+                                  + exchange::unreadableKindText(file),
+                              ui::vbOKOnly + ui::vbInformation);
         return;
+    }
     if (text) {
         if (!confirmFormat(QStringLiteral("Text"), QStringLiteral(" [User Defined Tables]\r\n[BAI] delimited by | \r\n"
                                                                   "[EXM] delimited by | \r\n[EXF]  delimited by | ")))

@@ -3,13 +3,17 @@
 #include "exchange/DataExport.h"
 #include "exchange/ExchangeRows.h"
 #include "platform/db/Identifier.h"
+#include "platform/formats/ExchangeDatabase.h"
+#include "platform/formats/ExchangeDriver.h"
 #include "platform/formats/ExchangeTypes.h"
 #include "platform/formats/TextCodec.h"
 #include "platform/ui/Prompter.h"
 #include "platform/value/Runtime.h"
+#include "platform/value/SafeSave.h"
 #include "platform/value/VbError.h"
 #include "util/ExportArr.h"
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace vorn {
@@ -168,6 +172,65 @@ QString sectionedText(const std::vector<ExportTable> &tables)
     return text;
 }
 
+QStringList tablesAlreadyThere(const QString &file, const std::vector<ExportTable> &tables)
+{
+    const FileKind kind = exchange::fileKindOf(file);
+    if ((kind != FileKind::Database && kind != FileKind::Worksheet) || !QFileInfo(file).isFile())
+        return {};
+    const fmt::Kind driver = kind == FileKind::Database                                            ? fmt::Kind::Database
+                             : file.trimmed().endsWith(QLatin1String(".wk1"), Qt::CaseInsensitive) ? fmt::Kind::Wk1
+                                                                                                   : fmt::Kind::Xls;
+    const QStringList held = fmt::makeDriver(driver)->open(file, fmt::OpenMode::ReadOnly)->tables();
+    QStringList there;
+    for (const ExportTable &t : tables)
+        for (const QString &h : held)
+            if (t.rows.isArray() && h.compare(t.exchangeName, Qt::CaseInsensitive) == 0)
+                there << h;
+    return there;
+}
+
+QStringList replaceDatabaseTables(const QString &file, const std::vector<ExportTable> &tables, const QStringList &drop)
+{
+    // The database's other tables stay: the named ones are dropped and written again in a copy, which is put in
+    // place only when every table went in.
+    vb::SafeReplace stage(file);
+    if (!stage.isReady())
+        throw vb::VbError(vb::err::PathFileAccess, stage.errorString());
+    if (!QFile::copy(file, stage.writePath()))
+        throw vb::VbError(vb::err::PathFileAccess,
+                          QStringLiteral("'%1' cannot be copied to be written.").arg(QDir::toNativeSeparators(file)));
+    {
+        db::Database copy;
+        copy.open(stage.writePath());
+        for (const QString &t : drop)
+            copy.execute(QStringLiteral("DROP TABLE ") + db::quoteName(t));
+        copy.close();
+    }
+    QStringList written;
+    for (const ExportTable &t : tables)
+        if (t.rows.isArray() && ExportArr(t.rows, stage.writePath(), t.exchangeName, true, t.fieldNames))
+            written << t.exchangeName;
+    int wanted = 0;
+    for (const ExportTable &t : tables)
+        wanted += t.rows.isArray() ? 1 : 0;
+    if (int(written.size()) != wanted) {
+        stage.rollback();
+        return {};
+    }
+    if (!stage.commit())
+        throw vb::VbError(vb::err::PathFileAccess, stage.errorString());
+    return written;
+}
+
+bool confirmReplaceTables(const QString &file, const QStringList &there, ui::Prompter &prompter)
+{
+    return prompter.msgBox(QStringLiteral("The database %1 already holds the table(s) %2. Do you want to replace "
+                                          "them? Its other tables are kept.")
+                               .arg(QDir::toNativeSeparators(file), there.join(QStringLiteral(", "))),
+                           ui::vbYesNo + ui::vbQuestion, QStringLiteral("VORN"))
+           == ui::vbYes;
+}
+
 QStringList writeExportTables(const QString &file, const std::vector<ExportTable> &tables)
 {
     QStringList written;
@@ -267,7 +330,18 @@ bool exportByCode(const QString &code, const QString &file, db::Database &dbMain
         }
         if (tables.empty())
             return false;
-        const QStringList written = writeExportTables(file, tables);
+        // A table or range of the same name from an earlier export: a database replaces just those tables after a
+        // Yes; a worksheet cannot have one range replaced, so it is refused before anything is written.
+        const QStringList there = tablesAlreadyThere(file, tables);
+        if (!there.isEmpty() && exchange::fileKindOf(file) == FileKind::Worksheet) {
+            failed(defs.front(), QStringLiteral("The worksheet %1 already holds the range(s) %2: choose another file.")
+                                     .arg(QDir::toNativeSeparators(file), there.join(QStringLiteral(", "))));
+            return false;
+        }
+        if (!there.isEmpty() && !confirmReplaceTables(file, there, prompter))
+            return false;
+        const QStringList written = there.isEmpty() ? writeExportTables(file, tables)
+                                                    : replaceDatabaseTables(file, tables, there);
         for (size_t i = 0; i < tables.size(); ++i) {
             if (written.contains(tables[i].exchangeName)) {
                 if (defs.size() == 1)

@@ -35,9 +35,21 @@ QString sectionedText(const std::vector<ExportTable> &tables);
 // and swapped in. The engine's refusals are shown by it; returns the names of the tables written.
 QStringList writeExportTables(const QString &file, const std::vector<ExportTable> &tables);
 
+// The tables or ranges of an existing database or worksheet file that have the name of one of the tables, as the
+// file spells them; empty for other kinds and new files.
+QStringList tablesAlreadyThere(const QString &file, const std::vector<ExportTable> &tables);
+
+// The question before those tables of a database are replaced (Yes/No, title "VORN"); true for Yes.
+bool confirmReplaceTables(const QString &file, const QStringList &there, ui::Prompter &prompter);
+// Writes the tables into a copy of the database in which the tables named in drop are dropped, and puts the copy
+// in place only when every table went in (the database's other tables stay); the names written, or none.
+QStringList replaceDatabaseTables(const QString &file, const std::vector<ExportTable> &tables, const QStringList &drop);
+
 // FnExpShowDlg's work once a file is chosen (code GRPDCT ... PAG2DCT, ALLDCT, POPALL, LTSTAV, LTSZEV): a text
 // file that is there already is replaced after a Yes; the tables are read, an empty one refused with "The table:
-// ... does not contain any records", the rest written, and each code's message shown. True when all was written.
+// ... does not contain any records", the rest written, and each code's message shown. A database that holds
+// tables of those names has just those replaced after a Yes; a worksheet that holds such ranges is refused.
+// True when all was written.
 bool exportByCode(const QString &code, const QString &file, db::Database &dbMain, const VornSettings &settings,
                   const QString &sBDSId, ui::Prompter &prompter);
 

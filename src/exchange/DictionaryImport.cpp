@@ -88,6 +88,50 @@ QString selectionsNote(int kept, const exchange::CauseSelections &saved)
                  .arg(kept);
 }
 
+// The sequela-cause map rows, saved before a cause or sequela import empties the map.
+using MapRows = std::vector<std::pair<vb::Variant, vb::Variant>>;
+
+MapRows saveMap(db::Database &db)
+{
+    MapRows rows;
+    for (db::Recordset rs = db.openRecordset(QStringLiteral("SELECT SqlaCd, cobcd FROM _MapBDMSqla ORDER BY rowid"));
+         !rs.eof(); rs.moveNext())
+        rows.emplace_back(rs.value(0), rs.value(1));
+    return rows;
+}
+
+// Puts back the saved map rows whose code is in the replaced dictionary again (column: "CobCd" of _DctBDM or
+// "SqlaCd" of _DctBDMSqla); the number put back. A map row of a code that went has nothing to point to.
+int restoreMap(db::Database &db, const MapRows &saved, bool causes)
+{
+    const QString exists = causes ? QStringLiteral("SELECT 1 FROM _DctBDM WHERE CobCd = ?")
+                                  : QStringLiteral("SELECT 1 FROM _DctBDMSqla WHERE SqlaCd = ?");
+    int kept = 0;
+    for (const auto &[sqla, cob] : saved) {
+        if (db.openRecordset(exists, {causes ? cob : sqla}).eof())
+            continue;
+        db.execute(QStringLiteral("INSERT INTO _MapBDMSqla (SqlaCd, cobcd) VALUES (?, ?)"), {sqla, cob});
+        ++kept;
+    }
+    return kept;
+}
+
+QString mapNote(int kept, const MapRows &saved, bool causes)
+{
+    if (saved.empty())
+        return {};
+    const int dropped = int(saved.size()) - kept;
+    QString note = kCrLf
+                   + QStringLiteral("The sequela-cause map kept its %1 row(s) whose codes are still in the "
+                                    "dictionary.")
+                         .arg(kept);
+    if (dropped > 0)
+        note += QStringLiteral(" %1 row(s) naming a %2 code that is no longer there were removed.")
+                    .arg(dropped)
+                    .arg(causes ? QStringLiteral("cause") : QStringLiteral("sequela"));
+    return note;
+}
+
 } // namespace
 
 const std::vector<DictionaryMember> &dictionaryMembers()
@@ -274,7 +318,9 @@ ImportOutcome importDictionary(const DictionaryMember &m, const QString &file, d
     try {
         QString question;
         switch (kind) {
-        case FileKind::None: return ImportOutcome::Declined;
+        case FileKind::None:
+            prompter.msgBox(m.errorText + exchange::unreadableKindText(file), ui::vbOKOnly + ui::vbInformation);
+            return ImportOutcome::Failed;
         case FileKind::Text:
             question = QStringLiteral("Are you sure the Data in the Text File is in the Format: ") + kCrLf
                        + m.textLayout;
@@ -323,17 +369,26 @@ ImportOutcome importDictionary(const DictionaryMember &m, const QString &file, d
             return ImportOutcome::Declined;
 
         const bool causes = target == QLatin1String("_DctBDM");
+        // Replacing the causes or the sequelae alone leaves the other side of the map in place: its rows
+        // whose codes come back are kept rather than emptied with the rest.
+        const bool keepsMap = causes || target == QLatin1String("_DctBDMSqla");
         exchange::CauseSelections saved;
+        MapRows savedMap;
         int kept = 0;
+        int keptMap = 0;
         try {
             db::Transaction tx(dbMain);
             if (causes)
                 saved = exchange::saveCauseSelections(dbMain);
+            if (keepsMap)
+                savedMap = saveMap(dbMain);
             for (const char *t : m.deletes)
                 deleteAll(dbMain, t);
             exchange::insertRows(dbMain, target, rows.array());
             if (causes)
                 kept = exchange::restoreCauseSelections(dbMain, saved);
+            if (keepsMap)
+                keptMap = restoreMap(dbMain, savedMap, causes);
             tx.commit();
         } catch (const std::exception &e) {
             prompter.msgBox(QStringLiteral("Unable to append to the table") + kCrLf + exchange::failureText(e) + kCrLf
@@ -341,7 +396,8 @@ ImportOutcome importDictionary(const DictionaryMember &m, const QString &file, d
                             ui::vbOKOnly);
             return ImportOutcome::Failed;
         }
-        prompter.msgBox(m.success + (causes ? selectionsNote(kept, saved) : QString()),
+        prompter.msgBox(m.success + (causes ? selectionsNote(kept, saved) : QString())
+                            + (keepsMap ? mapNote(keptMap, savedMap, causes) : QString()),
                         ui::vbOKOnly + ui::vbInformation);
         return ImportOutcome::Imported;
     } catch (const std::exception &e) {

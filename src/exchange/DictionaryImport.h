@@ -55,7 +55,9 @@ enum class ImportOutcome { Declined, Imported, Failed };
 // file read and checked (field count, keys repeated in the file) before anything is asked or changed; the
 // overwrite question when the target holds rows; then, in one transaction, the member's deletes and the new rows.
 // Any failure rolls back and says why. Replacing the causes keeps each study's cause selection for the codes the
-// new dictionary still has, and says so. A dBase source is the chosen file.
+// new dictionary still has, and says so; replacing the causes or the sequelae keeps the sequela-cause map rows
+// whose codes are still there, and says so. A dBase source is the chosen file; a file of no known kind is
+// refused with a message.
 ImportOutcome importDictionary(const DictionaryMember &member, const QString &file, db::Database &dbMain,
                                const VornSettings &settings, ui::Prompter &prompter);
 

@@ -37,6 +37,13 @@ bool isWorksheet(const QString &file)
     return fileKindOf(file) == FileKind::Worksheet;
 }
 
+QString unreadableKindText(const QString &file)
+{
+    return QStringLiteral("'%1' is not a kind of file VORN reads: choose a name ending in .wk1, .xls, .mdb, .dbf or "
+                          ".txt.")
+        .arg(QFileInfo(file).fileName());
+}
+
 QStringList readTextLines(const QString &path)
 {
     QFile f(path);

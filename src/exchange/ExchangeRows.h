@@ -15,6 +15,8 @@ enum class FileKind { None, Text, Worksheet, Database, Dbf };
 FileKind fileKindOf(const QString &file);
 // True for ".wk1" and ".xls"
 bool isWorksheet(const QString &file);
+// What an import says of a file whose name ends in none of the five kinds' endings.
+QString unreadableKindText(const QString &file);
 
 // The lines of a text file (UTF-8 when valid, else CP1252; CR LF, CR or LF end a line). Error 53 when it cannot
 // be read.

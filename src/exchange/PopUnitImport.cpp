@@ -151,8 +151,10 @@ bool FnImpPopUntsAll(PopUnitKind kind, const QString &file, db::Database &dbMain
 {
     const QString errorText = QStringLiteral("Error while importing Population Data and the error could be : ");
     const QString unchanged = QStringLiteral("\r\nThe population units have not been changed.");
-    if (exchange::fileKindOf(file) == FileKind::None)
+    if (exchange::fileKindOf(file) == FileKind::None) {
+        prompter.msgBox(errorText + exchange::unreadableKindText(file) + unchanged, ui::vbOKOnly + ui::vbInformation);
         return false;
+    }
     try {
         if (!dbMain.isOpen())
             throw Failure{QStringLiteral("No study database is open.")};

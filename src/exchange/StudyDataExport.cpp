@@ -285,6 +285,22 @@ bool ExportStudyData(StudyDataKind kind, const QString &file, db::Database &dbMa
                 tables = {joined(ctx.sBDSId, tables, crosstabHeads(kind))};
         }
 
+        // Tables of these names from an earlier export: a database replaces just those after a Yes; a worksheet
+        // cannot have one range replaced.
+        std::vector<ExportTable> named;
+        for (const StudyDataTable &t : tables)
+            named.push_back({t.name, t.rows, namesOf(t.columns)});
+        const QStringList there = tablesAlreadyThere(file, named);
+        if (!there.isEmpty() && target == FileKind::Worksheet) {
+            prompter.msgBox(QStringLiteral("The worksheet %1 already holds the range(s) %2: choose another file.\r"
+                                           "Export of %3 is not possible")
+                                .arg(QDir::toNativeSeparators(file), there.join(QStringLiteral(", ")), caption),
+                            ui::vbOKOnly + ui::vbCritical);
+            return false;
+        }
+        if (!there.isEmpty() && !confirmReplaceTables(file, there, prompter))
+            return false;
+
         QStringList written, failed;
         QString folder;
         if (target == FileKind::Dbf) {
@@ -294,7 +310,13 @@ bool ExportStudyData(StudyDataKind kind, const QString &file, db::Database &dbMa
                     vb::err::PathNotFound,
                     QStringLiteral("the folder '%1' cannot be made.").arg(QDir::toNativeSeparators(folder)));
         }
-        for (const StudyDataTable &t : tables) {
+        if (!there.isEmpty()) {
+            written = replaceDatabaseTables(file, named, there);
+            for (const StudyDataTable &t : tables)
+                if (!written.contains(t.name))
+                    failed << t.name;
+        }
+        for (const StudyDataTable &t : there.isEmpty() ? tables : std::vector<StudyDataTable>()) {
             bool ok = false;
             switch (target) {
             case FileKind::Dbf:

@@ -125,6 +125,9 @@ void showBpuDetail(ComputeSession &session, int16_t kind, bool yllUnderIdaly)
         }
         frmShowRslt *w = resultGrid();
         w->cmVORN_PAG2()->hide();
+        // A PAG2 view hid the step buttons; a BPU view steps through the BPUs again.
+        for (QToolButton *b : {w->cmdFirst(), w->cmdLast(), w->cmdNext(), w->cmdPrev()})
+            b->show();
         w->fillDapList(w->cmvorn());
         w->setListIndex(w->cmvorn(), 0);
         if (!yllUnderIdaly)

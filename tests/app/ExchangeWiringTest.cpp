@@ -113,3 +113,35 @@ TEST(ExchangeWiring, ImportsExportsAndZapsRunFromTheMenusAndReloadTheStudy)
     trigger(*w, "mnu_expUstrLTS");
     EXPECT_TRUE(QString::fromUtf8(vorntest::readFileBytes(out)).contains("[EXF]:" + ex.join('|') + "|\r\n"));
 }
+
+TEST(ExchangeWiring, AFileTheImportCannotReadGetsAMessageAndChangesNothing)
+{
+    ProgramFolder pf;
+    pf.writeSetup();
+    ProgramFolder::buildStudy(pf.dbPath());
+    ShellRun run(pf.path);
+    FRMMAINMENU *w = run.start();
+    ASSERT_NE(w, nullptr);
+    const QString dbf = pf.file("_DctBDMGrps.dbf"), csv = pf.file("dictionaries.csv");
+    ASSERT_TRUE(vorntest::writeTextFile(dbf, "not read"));
+    ASSERT_TRUE(vorntest::writeTextFile(csv, "not read"));
+    const QByteArray before = vorntest::readFileBytes(pf.dbPath());
+
+    run.ui.prompter.reset();
+    run.ui.prompter.answerFile(dbf)
+        .answerMsg(vbOK, QStringLiteral("All dictionaries cannot be imported from a dBase file, which holds a single "
+                                        "table"))
+        .answerFile(csv)
+        .answerMsg(vbOK, QStringLiteral("'dictionaries.csv' is not a kind of file VORN reads: choose a name ending in "
+                                        ".wk1, .xls, .mdb, .dbf or .txt."))
+        .answerFile(csv)
+        .answerMsg(vbOK,
+                   QStringLiteral("The data could not be imported sucessfully because 'dictionaries.csv' is not"));
+    trigger(*w, "mnu_All_Dic");
+    trigger(*w, "mnu_All_Dic");
+    trigger(*w, "Mnu_SubMnu_UsrStdLftbl");
+    EXPECT_TRUE(run.ui.prompter.unexpected().empty());
+    EXPECT_EQ(run.ui.prompter.boxes().size(), 6u);
+    EXPECT_EQ(run.ui.prompter.boxes()[1].title, "VORN");
+    EXPECT_EQ(vorntest::readFileBytes(pf.dbPath()), before);
+}

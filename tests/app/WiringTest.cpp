@@ -184,7 +184,8 @@ TEST(Imports, TheChosenFileGoesToItsReader)
         .answerMsg(vbNo, QStringLiteral("The Data exists for these tables."))
         .answerFile(pf.file("dictionaries.txt"))
         .answerMsg(vbOK, QStringLiteral("Import Dictionaries Failed"))
-        .answerFile(pf.file("groups.dbf"));
+        .answerFile(pf.file("groups.dbf"))
+        .answerMsg(vbOK, QStringLiteral("All dictionaries cannot be imported from a dBase file"));
     trigger(*w, "mnu_All_Dic");
     const auto &dialog = run.ui.prompter.boxes().front();
     EXPECT_EQ(dialog.kind, ui::ScriptedPrompter::Kind::OpenFile);
@@ -193,7 +194,7 @@ TEST(Imports, TheChosenFileGoesToItsReader)
     EXPECT_EQ(run.state.menu.FlImptNm, pf.dbPath("source.mdb"));
     trigger(*w, "mnu_All_Dic");
     trigger(*w, "mnu_All_Dic");
-    EXPECT_EQ(run.ui.prompter.boxes().size(), 5u) << "a dBase file ends the import with nothing said";
+    EXPECT_EQ(run.ui.prompter.boxes().size(), 6u) << "a dBase file ends the import with its reason";
     EXPECT_EQ(rowsOf(pf.dbPath(), "_DctBDMGrps"), groups);
 
     // The user standard life table: the format question, then the checked table becomes the settings' one.

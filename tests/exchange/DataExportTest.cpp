@@ -92,3 +92,46 @@ TEST_F(DataExportTest, AnEmptyTableIsRefusedAndTheUnitsStopThere)
     EXPECT_FALSE(QFileInfo::exists(path("u.mdb"))) << "the aggregates are not written either";
     EXPECT_FALSE(ui.prompter.saw("Population Schema exported successfully"));
 }
+
+TEST_F(DataExportTest, AnEarlierExportsTablesAreReplacedInADatabaseAndRefusedInAWorksheet)
+{
+    const QString mdb = path("dictionaries.mdb");
+    ASSERT_TRUE(run("ALLDCT", mdb)) << ui.prompter.texts().toStdString();
+    {
+        db::Database out;
+        out.open(mdb);
+        out.execute("CREATE TABLE Other (X TEXT)");
+        out.execute("INSERT INTO Other VALUES ('kept')");
+    }
+    dbMain.execute("UPDATE _DctBDMGrps SET \"Group\" = 'Changed' WHERE GrpCd = '1'");
+    ui.prompter.boxes.clear();
+    ASSERT_TRUE(run("ALLDCT", mdb)) << ui.prompter.texts().toStdString();
+    EXPECT_TRUE(ui.prompter.texts().contains("already holds the table(s) _DctBDMGrps, _DctBDMSGrps, _DctBDMClstr, "
+                                             "_DctBDM, _DctBDMSqla, _MapBDMSqla. Do you want to replace them?"))
+        << ui.prompter.texts().toStdString();
+    {
+        db::Database out;
+        out.open(mdb);
+        EXPECT_EQ(dump(out, {"_DctBDMGrps", "Other"}),
+                  (std::map<QString, QStringList>{{"_DctBDMGrps", {"1|Changed", "2|Noncommunicable"}},
+                                                  {"Other", {"kept"}}}));
+    }
+    // No leaves the database as it was.
+    const QByteArray before = vorntest::readFileBytes(mdb);
+    ui.prompter.answers["The database "] = ui::vbNo;
+    EXPECT_FALSE(run("GRPDCT", mdb));
+    EXPECT_EQ(vorntest::readFileBytes(mdb), before);
+
+    // A worksheet cannot have one range replaced: the second export says why and writes nothing.
+    for (const char *name : {"groups.wk1", "groups.xls"}) {
+        SCOPED_TRACE(name);
+        const QString sheet = path(name);
+        ASSERT_TRUE(run("GRPDCT", sheet)) << ui.prompter.texts().toStdString();
+        const QByteArray first = vorntest::readFileBytes(sheet);
+        ui.prompter.boxes.clear();
+        EXPECT_FALSE(run("GRPDCT", sheet));
+        EXPECT_TRUE(ui.prompter.saw("Group dictionaries couldn't be exported successfully\r\nThe worksheet "))
+            << ui.prompter.texts().toStdString();
+        EXPECT_EQ(vorntest::readFileBytes(sheet), first);
+    }
+}

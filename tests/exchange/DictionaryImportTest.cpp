@@ -155,10 +155,57 @@ TEST_F(DictionaryTest, ReplacingTheCausesKeepsEachStudysSelectionForTheCodesThat
     EXPECT_EQ(dump(dbMain, {"_DctBDM"})["_DctBDM"],
               (QStringList{"A01|Cholera again|1101|False|True", "C35|Other cancer|2101|True|False"}));
     EXPECT_TRUE(ui.prompter.saw("Data for Cause of burden imported Successfully\r\nThe studies' cause selections were "
-                                "kept for the 1 selected cause code(s) still in the dictionary."));
-    // The map goes with the causes; the parents stay.
-    EXPECT_TRUE(dump(dbMain, {"_MapBDMSqla"})["_MapBDMSqla"].isEmpty());
+                                "kept for the 1 selected cause code(s) still in the dictionary.\r\nThe sequela-cause "
+                                "map kept its 2 row(s) whose codes are still in the dictionary."));
+    // A01 came back, so its map rows stay; the parents stay.
+    EXPECT_EQ(dump(dbMain, {"_MapBDMSqla"})["_MapBDMSqla"], (QStringList{"S01|A01", "S02|A01"}));
     EXPECT_EQ(dump(dbMain, {"_DctBDMClstr"})["_DctBDMClstr"].size(), 2);
+}
+
+TEST_F(DictionaryTest, ReplacingCausesOrSequelaeKeepsTheMapRowsWhoseCodesSurvive)
+{
+    struct Case {
+        const char *item;
+        QStringList lines;
+        QStringList map;
+        const char *note;
+    } cases[] = {
+        {"mnu_causeOfBurdenCodes",
+         {"A02;Typhoid;1101;No", "C34;Lung cancer;2101;No"},
+         {},
+         "\r\nThe sequela-cause map kept its 0 row(s) whose codes are still in the dictionary. 2 row(s) naming a cause "
+         "code that is no longer there were removed."},
+        {"mnu_Squ_Dic",
+         {"S01;Episode again", "S09;Other"},
+         {"S01|A01"},
+         "\r\nThe sequela-cause map kept its 1 row(s) whose codes are still in the dictionary. 1 row(s) naming a "
+         "sequela code that is no longer there were removed."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.item);
+        dbMain.close();
+        study = path(QString::fromLatin1(c.item) + ".mdb");
+        buildFixtureStudy(study);
+        dbMain.open(study);
+        ui.prompter.boxes.clear();
+        ASSERT_EQ(importItem(c.item, write("d.txt", c.lines)), ImportOutcome::Imported)
+            << ui.prompter.texts().toStdString();
+        EXPECT_EQ(dump(dbMain, {"_MapBDMSqla"})["_MapBDMSqla"], c.map);
+        EXPECT_TRUE(ui.prompter.texts().contains(QString::fromLatin1(c.note))) << ui.prompter.texts().toStdString();
+    }
+}
+
+TEST_F(DictionaryTest, AFileOfNoKnownKindIsRefusedWithAMessage)
+{
+    const QByteArray before = vorntest::readFileBytes(study);
+    const QString csv = write("groups.csv", {"1;Communicable"});
+    EXPECT_EQ(importItem("mnu_GrpDic", csv), ImportOutcome::Failed);
+    EXPECT_TRUE(ui.prompter.saw("Error while importing Groups Data and the error could be : 'groups.csv' is not a kind "
+                                "of file VORN reads: choose a name ending in .wk1, .xls, .mdb, .dbf or .txt."));
+    ui.prompter.boxes.clear();
+    EXPECT_FALSE(FnImpPopUntsAll(PopUnitKind::BPU, csv, dbMain, settings, "ST1", ui.prompter));
+    EXPECT_TRUE(ui.prompter.saw("Error while importing Population Data and the error could be : 'groups.csv' is not"));
+    EXPECT_EQ(vorntest::readFileBytes(study), before);
 }
 
 TEST_F(DictionaryTest, GroupsReplaceTheWholeHierarchyAndOnlyABracketedFirstLineIsATitle)

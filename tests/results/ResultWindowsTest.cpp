@@ -358,6 +358,9 @@ TEST(frmShowRslt, SequelaRowsOpenAndCloseInBothViews)
     // A BPU view after the PAG2 view opens the sequelae of its own BPU again.
     showBpuDetail(s.session, rsltkind::IYLD);
     EXPECT_FALSE(w->bPag2View());
+    EXPECT_FALSE(w->cmdNext()->isHidden()) << "the BPU view steps through the BPUs again";
+    EXPECT_FALSE(w->cmdFirst()->isHidden());
+    EXPECT_EQ(w->lblBPU()->text(), "B01");
     mouseDblClickCode(g, 2);
     const VArray &S0 = s.results.ArrYld.at({0, 0, 0, 1, 0, 0}).array();
     EXPECT_EQ(g.textMatrix(3, 2), vb::CStr(Variant(vb::Round(S0.at({0, 0, 2}).toDouble(), 2))));
