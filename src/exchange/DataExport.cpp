@@ -204,7 +204,7 @@ bool confirmReplace(const QString &file, ui::Prompter &prompter)
         return true;
     return prompter.msgBox(QStringLiteral("The file %1 already exists. Do you want to replace it?")
                                .arg(QDir::toNativeSeparators(file)),
-                           ui::vbYesNo + ui::vbQuestion, QStringLiteral("VORN"))
+                           ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2, QStringLiteral("VORN"))
            == ui::vbYes;
 }
 
