@@ -102,6 +102,14 @@ ExportTable sourceOf(const CodeDef &d, db::Database &dbMain, const VornSettings 
     return t;
 }
 
+// The dBase file a table goes to: the chosen file when it is the only table, else a file named after the table
+// beside it.
+QString dbfTarget(const QString &file, size_t tableCount, const ExportTable &t)
+{
+    const QFileInfo fi(file);
+    return fi.dir().filePath(tableCount == 1 ? fi.fileName() : t.exchangeName + QStringLiteral(".dbf"));
+}
+
 } // namespace
 
 ExportTable exportSource(db::Database &dbMain, const QString &table, const QString &exchangeName, const QString &sBDSId)
@@ -180,14 +188,12 @@ QStringList writeExportTables(const QString &file, const std::vector<ExportTable
                 written << t.exchangeName;
         return written;
     }
-    const QFileInfo fi(file);
     for (const ExportTable &t : tables) {
         if (!t.rows.isArray())
             continue;
         bool ok = false;
         if (kind == FileKind::Dbf) {
-            const QString name = tables.size() == 1 ? fi.fileName() : t.exchangeName + QStringLiteral(".dbf");
-            ok = exchange::writeDbfFile(t.rows, fi.dir().filePath(name), t.fieldNames);
+            ok = exchange::writeDbfFile(t.rows, dbfTarget(file, tables.size(), t), t.fieldNames);
         } else {
             ok = ExportArr(t.rows, file, t.exchangeName, true, t.fieldNames);
         }
@@ -238,7 +244,10 @@ bool exportByCode(const QString &code, const QString &file, db::Database &dbMain
                    .arg(QFileInfo(file).fileName()));
         return false;
     }
-    if (!confirmReplace(file, prompter))
+    // Several tables to dBase are files of their own beside the chosen name: the question is about those files,
+    // asked once they are known.
+    const bool filePerTable = exchange::fileKindOf(file) == FileKind::Dbf && defs.size() > 1;
+    if (!filePerTable && !confirmReplace(file, prompter))
         return false;
 
     std::vector<ExportTable> tables;
@@ -267,6 +276,18 @@ bool exportByCode(const QString &code, const QString &file, db::Database &dbMain
         }
         if (tables.empty())
             return false;
+        if (filePerTable) {
+            QStringList existing;
+            for (const ExportTable &t : tables)
+                if (QFileInfo::exists(dbfTarget(file, tables.size(), t)))
+                    existing << QDir::toNativeSeparators(dbfTarget(file, tables.size(), t));
+            if (!existing.isEmpty()
+                && prompter.msgBox(QStringLiteral("These files already exist: %1. Do you want to replace them?")
+                                       .arg(existing.join(QStringLiteral(", "))),
+                                   ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2, vorn)
+                       != ui::vbYes)
+                return false;
+        }
         const QStringList written = writeExportTables(file, tables);
         for (size_t i = 0; i < tables.size(); ++i) {
             if (written.contains(tables[i].exchangeName)) {

@@ -36,7 +36,8 @@ QString sectionedText(const std::vector<ExportTable> &tables);
 QStringList writeExportTables(const QString &file, const std::vector<ExportTable> &tables);
 
 // FnExpShowDlg's work once a file is chosen (code GRPDCT ... PAG2DCT, ALLDCT, POPALL, LTSTAV, LTSZEV): a text
-// file that is there already is replaced after a Yes; the tables are read, an empty one refused with "The table:
+// or dBase file that is there already is replaced after a Yes (several tables to dBase: one question about the
+// files beside the chosen name that exist); the tables are read, an empty one refused with "The table:
 // ... does not contain any records", the rest written, and each code's message shown. True when all was written.
 bool exportByCode(const QString &code, const QString &file, db::Database &dbMain, const VornSettings &settings,
                   const QString &sBDSId, ui::Prompter &prompter);
