@@ -106,6 +106,14 @@ ExportTable sourceOf(const CodeDef &d, db::Database &dbMain, const VornSettings 
     return t;
 }
 
+// The dBase file a table goes to: the chosen file when it is the only table, else a file named after the table
+// beside it.
+QString dbfTarget(const QString &file, size_t tableCount, const ExportTable &t)
+{
+    const QFileInfo fi(file);
+    return fi.dir().filePath(tableCount == 1 ? fi.fileName() : t.exchangeName + QStringLiteral(".dbf"));
+}
+
 } // namespace
 
 ExportTable exportSource(db::Database &dbMain, const QString &table, const QString &exchangeName, const QString &sBDSId)
@@ -227,7 +235,7 @@ bool confirmReplaceTables(const QString &file, const QStringList &there, ui::Pro
     return prompter.msgBox(QStringLiteral("The database %1 already holds the table(s) %2. Do you want to replace "
                                           "them? Its other tables are kept.")
                                .arg(QDir::toNativeSeparators(file), there.join(QStringLiteral(", "))),
-                           ui::vbYesNo + ui::vbQuestion, QStringLiteral("VORN"))
+                           ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2, QStringLiteral("VORN"))
            == ui::vbYes;
 }
 
@@ -243,14 +251,12 @@ QStringList writeExportTables(const QString &file, const std::vector<ExportTable
                 written << t.exchangeName;
         return written;
     }
-    const QFileInfo fi(file);
     for (const ExportTable &t : tables) {
         if (!t.rows.isArray())
             continue;
         bool ok = false;
         if (kind == FileKind::Dbf) {
-            const QString name = tables.size() == 1 ? fi.fileName() : t.exchangeName + QStringLiteral(".dbf");
-            ok = exchange::writeDbfFile(t.rows, fi.dir().filePath(name), t.fieldNames);
+            ok = exchange::writeDbfFile(t.rows, dbfTarget(file, tables.size(), t), t.fieldNames);
         } else {
             ok = ExportArr(t.rows, file, t.exchangeName, true, t.fieldNames);
         }
@@ -267,7 +273,7 @@ bool confirmReplace(const QString &file, ui::Prompter &prompter)
         return true;
     return prompter.msgBox(QStringLiteral("The file %1 already exists. Do you want to replace it?")
                                .arg(QDir::toNativeSeparators(file)),
-                           ui::vbYesNo + ui::vbQuestion, QStringLiteral("VORN"))
+                           ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2, QStringLiteral("VORN"))
            == ui::vbYes;
 }
 
@@ -301,7 +307,10 @@ bool exportByCode(const QString &code, const QString &file, db::Database &dbMain
                    .arg(QFileInfo(file).fileName()));
         return false;
     }
-    if (!confirmReplace(file, prompter))
+    // Several tables to dBase are files of their own beside the chosen name: the question is about those files,
+    // asked once they are known.
+    const bool filePerTable = exchange::fileKindOf(file) == FileKind::Dbf && defs.size() > 1;
+    if (!filePerTable && !confirmReplace(file, prompter))
         return false;
 
     std::vector<ExportTable> tables;
@@ -340,6 +349,18 @@ bool exportByCode(const QString &code, const QString &file, db::Database &dbMain
         }
         if (!there.isEmpty() && !confirmReplaceTables(file, there, prompter))
             return false;
+        if (filePerTable) {
+            QStringList existing;
+            for (const ExportTable &t : tables)
+                if (QFileInfo::exists(dbfTarget(file, tables.size(), t)))
+                    existing << QDir::toNativeSeparators(dbfTarget(file, tables.size(), t));
+            if (!existing.isEmpty()
+                && prompter.msgBox(QStringLiteral("These files already exist: %1. Do you want to replace them?")
+                                       .arg(existing.join(QStringLiteral(", "))),
+                                   ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2, vorn)
+                       != ui::vbYes)
+                return false;
+        }
         const QStringList written = there.isEmpty() ? writeExportTables(file, tables)
                                                     : replaceDatabaseTables(file, tables, there);
         for (size_t i = 0; i < tables.size(); ++i) {

@@ -46,10 +46,10 @@ bool confirmReplaceTables(const QString &file, const QStringList &there, ui::Pro
 QStringList replaceDatabaseTables(const QString &file, const std::vector<ExportTable> &tables, const QStringList &drop);
 
 // FnExpShowDlg's work once a file is chosen (code GRPDCT ... PAG2DCT, ALLDCT, POPALL, LTSTAV, LTSZEV): a text
-// file that is there already is replaced after a Yes; the tables are read, an empty one refused with "The table:
-// ... does not contain any records", the rest written, and each code's message shown. A database that holds
-// tables of those names has just those replaced after a Yes; a worksheet that holds such ranges is refused.
-// True when all was written.
+// file that is there already is replaced after a Yes (several tables to dBase: one question about the files beside
+// the chosen name that exist); the tables are read, an empty one refused with "The table: ... does not contain any
+// records", the rest written, and each code's message shown. A database that holds tables of those names has just
+// those replaced after a Yes; a worksheet that holds such ranges is refused. True when all was written.
 bool exportByCode(const QString &code, const QString &file, db::Database &dbMain, const VornSettings &settings,
                   const QString &sBDSId, ui::Prompter &prompter);
 

@@ -365,7 +365,8 @@ ImportOutcome importDictionary(const DictionaryMember &m, const QString &file, d
             return ImportOutcome::Failed;
         }
 
-        if (tableHasRows(dbMain, target) && prompter.msgBox(m.overwriteQuestion, ui::vbYesNo) != ui::vbYes)
+        if (tableHasRows(dbMain, target)
+            && prompter.msgBox(m.overwriteQuestion, ui::vbYesNo + ui::vbDefaultButton2) != ui::vbYes)
             return ImportOutcome::Declined;
 
         const bool causes = target == QLatin1String("_DctBDM");
@@ -439,7 +440,8 @@ bool acceptLinkedDataLoss(db::Database &dbMain, const QString &sBDSId, ui::Promp
         "up. You can then Zap the Dictionaries along with the data from the VORN database. Import a fresh "
         "dictionary. There after you can import the data from the backup. Note that if the COB codes do not match "
         "or relate to different cause groups, you would get erroneous results.\rClick OK to ZAP or Cancel to Abort");
-    return prompter.msgBox(text, ui::vbOKCancel + ui::vbQuestion, QStringLiteral("VORN")) == ui::vbOK;
+    return prompter.msgBox(text, ui::vbOKCancel + ui::vbQuestion + ui::vbDefaultButton2, QStringLiteral("VORN"))
+           == ui::vbOK;
 }
 
 bool anyDictionaryRows(db::Database &dbMain)
@@ -476,7 +478,7 @@ ImportOutcome importAllDictionariesText(const QString &file, db::Database &dbMai
             if (prompter.msgBox(
                     QStringLiteral("Data in the tables already exists. Do You want to overwrite the already "
                                    "existing Data ? "),
-                    ui::vbYesNo)
+                    ui::vbYesNo + ui::vbDefaultButton2)
                 != ui::vbYes)
                 return ImportOutcome::Declined;
             if (!acceptLinkedDataLoss(dbMain, sBDSId, prompter))
@@ -545,7 +547,7 @@ bool Mnu_Submnu_DfltDicMps(db::Database &dbMain, const QString &sBDSId, ui::Prom
             return false;
         }
         if (prompter.msgBox(QStringLiteral("Are you sure you want to purge the already existing dictionaries ? "),
-                            ui::vbYesNo)
+                            ui::vbYesNo + ui::vbDefaultButton2)
             != ui::vbYes)
             return false;
         if (!acceptLinkedDataLoss(dbMain, sBDSId, prompter))

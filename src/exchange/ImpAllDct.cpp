@@ -133,7 +133,7 @@ ImpAllDctResult ImpAllDct(const QString &FlImptNm, db::Database &dbMain, const V
         if (filled
             && prompter.msgBox(QStringLiteral("The Data exists for these tables. Deleting data in this table deletes "
                                               "the data in the related tables. Do You want to overwrite the Data? "),
-                               ui::vbYesNo)
+                               ui::vbYesNo + ui::vbDefaultButton2)
                    != ui::vbYes) {
             result.outcome = ImpAllDctResult::Outcome::Declined;
             return result;

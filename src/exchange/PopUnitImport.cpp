@@ -193,7 +193,7 @@ bool FnImpPopUntsAll(PopUnitKind kind, const QString &file, db::Database &dbMain
                             .arg(sBDSId)
                       : QStringLiteral("%1 units already exist for the study %2. Do you want to replace them?")
                             .arg(QString::fromLatin1(levels.front()->caption), sBDSId);
-            if (prompter.msgBox(question, ui::vbYesNo, QStringLiteral("VORN")) != ui::vbYes) {
+            if (prompter.msgBox(question, ui::vbYesNo + ui::vbDefaultButton2, QStringLiteral("VORN")) != ui::vbYes) {
                 prompter.msgBox(QStringLiteral("Aborting import of Population Schema"),
                                 ui::vbOKOnly + ui::vbInformation);
                 return false;

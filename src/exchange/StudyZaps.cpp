@@ -53,7 +53,7 @@ bool Mnu_Submnu_ExtStDt(db::Database &dbMain, ui::Prompter &prompter)
         }
         if (prompter.msgBox(QStringLiteral("Are you sure you want to purge the already existing data tables and "
                                            "Results ? "),
-                            ui::vbYesNo)
+                            ui::vbYesNo + ui::vbDefaultButton2)
             != ui::vbYes)
             return false;
         emptyAll(dbMain, tables);
@@ -80,7 +80,7 @@ bool mnu_exStdSetup(db::Database &dbMain, ui::Prompter &prompter)
                                 + QStringLiteral("This will remove the Study data also: the stored inputs (population, "
                                                  "death rates, proportions, estimates, disability weights) and the "
                                                  "stored results of every study."),
-                            ui::vbYesNo)
+                            ui::vbYesNo + ui::vbDefaultButton2)
             != ui::vbYes)
             return false;
         emptyAll(dbMain, tables);

@@ -63,7 +63,7 @@ bool askOverwrite()
 bool askReplace()
 {
     return ui::prompter().msgBox(QStringLiteral("File Already Exists.Do you want to Replace"),
-                                 ui::vbYesNo + ui::vbQuestion)
+                                 ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2)
            == ui::vbYes;
 }
 

@@ -1,6 +1,7 @@
 // The cause-of-death proportions sheet: load with per-cause check, totals, checks and Confirm.
 #include "workbench/CauseOfDeathSheet.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/Transaction.h"
 #include <QDateTime>
 #include <cmath>
 
@@ -62,12 +63,15 @@ CodSheet loadCauseOfDeath(db::Database &db, const QString &bpu, int16_t year, co
 
 int deleteCauseRows(db::Database &db, const QString &bpu, int16_t year, const QStringList &causes)
 {
+    // All the causes go or none: a failure half way must not leave some causes deleted and others not.
     int n = 0;
+    db::Transaction tx(db);
     for (const QString &cause : causes) {
         db.execute(QStringLiteral("DELETE FROM DatCSM WHERE BPUID = ? AND YEAR = ? AND COBCd = ?"),
                    {vb::Variant(bpu), vb::Variant(year), vb::Variant(cause)});
         n += db.recordsAffected();
     }
+    tx.commit();
     return n;
 }
 

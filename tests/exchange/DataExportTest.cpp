@@ -83,6 +83,34 @@ TEST_F(DataExportTest, ATextOrDBaseFileIsReplacedAfterAYesAndKeptAfterANo)
     }
 }
 
+TEST_F(DataExportTest, SeveralTablesToDBaseAskAboutTheFilesTheyReplace)
+{
+    // The chosen name is not written when the tables go to files of their own: it is not asked about either.
+    ASSERT_TRUE(QDir().mkpath(path("d")));
+    ASSERT_TRUE(vorntest::writeTextFile(path("d/all.dbf"), "not a table"));
+    ASSERT_TRUE(run("ALLDCT", path("d/all.dbf"))) << ui.prompter.texts().toStdString();
+    EXPECT_EQ(ui.prompter.boxes.size(), 0u) << ui.prompter.texts().toStdString();
+    EXPECT_EQ(vorntest::readFileBytes(path("d/all.dbf")), "not a table");
+    const QByteArray groups = vorntest::readFileBytes(path("d/_DctBDMGrps.dbf"));
+    ASSERT_FALSE(groups.isEmpty());
+
+    // Exported again: one question naming the files there; No keeps every one of them.
+    dbMain.execute("UPDATE _DctBDMGrps SET \"Group\" = 'Changed' WHERE GrpCd = '1'");
+    ui.prompter.answers["These files already exist"] = ui::vbNo;
+    EXPECT_FALSE(run("ALLDCT", path("d/all.dbf")));
+    ASSERT_EQ(ui.prompter.boxes.size(), 1u) << ui.prompter.texts().toStdString();
+    EXPECT_TRUE(ui.prompter.boxes[0].text.contains("_DctBDMGrps.dbf"));
+    EXPECT_TRUE(ui.prompter.boxes[0].text.contains("_MapBDMSqla.dbf"));
+    EXPECT_EQ(vorntest::readFileBytes(path("d/_DctBDMGrps.dbf")), groups);
+
+    // Yes replaces them.
+    ui.prompter.answers.clear();
+    ASSERT_TRUE(run("ALLDCT", path("d/all.dbf")));
+    const vb::Variant rows = ImportToArr(path("d"), "_DctBDMGrps.dbf");
+    ASSERT_TRUE(rows.isArray());
+    EXPECT_EQ(vb::CStr(rows.array()(0, 1)), "Changed");
+}
+
 TEST_F(DataExportTest, AnEmptyTableIsRefusedAndTheUnitsStopThere)
 {
     dbMain.execute("DELETE FROM _DctBPU WHERE BDSId = 'ST1'");

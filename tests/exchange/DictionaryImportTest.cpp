@@ -1,7 +1,9 @@
 // Single and all-dictionaries imports, the population-unit import and the zaps, on the fixture study: what they
 // replace, what they keep, and that a failure anywhere leaves the database file as it was, byte for byte.
 #include "ExchangeFixture.h"
+#include "exchange/DataExport.h"
 #include "exchange/DictionaryImport.h"
+#include "exchange/ImpAllDct.h"
 #include "exchange/PopUnitImport.h"
 #include "exchange/StudyZaps.h"
 #include <QDir>
@@ -340,4 +342,57 @@ TEST_F(DictionaryTest, TheDictionaryZapLooksAtEveryTableAndWarnsOfDataInAnyInput
     ui.prompter.answers.clear();
     EXPECT_TRUE(Mnu_Submnu_DfltDicMps(dbMain, "ST1", ui.prompter));
     EXPECT_FALSE(fnChkSqlainDB(dbMain));
+}
+
+// ---------------------------------------------------------------- questions before a loss
+
+TEST_F(DictionaryTest, EveryQuestionBeforeDeletingOrReplacingDefaultsToTheAnswerThatKeeps)
+{
+    const QString source = path("source.mdb");
+    buildFixtureStudy(source);
+    const QString oldExport = write("old.txt", {"kept"});
+    struct Case {
+        const char *name;
+        std::function<void()> run;
+        QStringList questions; // the openings of the boxes that ask before the loss
+    };
+    const std::vector<Case> cases = {
+        {"dictionary zap",
+         [&] { Mnu_Submnu_DfltDicMps(dbMain, "ST1", ui.prompter); },
+         {"Are you sure you want to purge", "There is data linked"}},
+        {"study data zap",
+         [&] { Mnu_Submnu_ExtStDt(dbMain, ui.prompter); },
+         {"Are you sure you want to purge"}},
+        {"study setup zap", [&] { mnu_exStdSetup(dbMain, ui.prompter); }, {"Are you sure you want to purge"}},
+        {"one dictionary", [&] { importItem("mnu_Squ_Dic", write("s.txt", {"S09;Other"})); }, {"The table _DctBDMSqla"}},
+        {"all dictionaries from text",
+         [&] { importAllDictionariesText(write("all.txt", allDictionariesLines()), dbMain, settings, "ST1",
+                                         ui.prompter, nullptr); },
+         {"Data in the tables already exists", "There is data linked"}},
+        {"all dictionaries from a database",
+         [&] { ImpAllDct(source, dbMain, settings, ui.prompter, nullptr); },
+         {"The Data exists for these tables"}},
+        {"units", [&] { FnImpPopUntsAll(PopUnitKind::BPU, write("u.txt", {"[_DctBPU]", "B7;Seven;1;A1"}), dbMain,
+                                        settings, "ST1", ui.prompter); },
+         {"A Population schema already existe"}},
+        {"export over a file", [&] { exportByCode("GRPDCT", oldExport, dbMain, settings, "ST1", ui.prompter); },
+         {"The file "}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        dbMain.close();
+        buildFixtureStudy(study);
+        dbMain.open(study);
+        ui.prompter.boxes.clear();
+        c.run();
+        for (const QString &q : c.questions) {
+            bool asked = false;
+            for (const auto &box : ui.prompter.boxes)
+                if (box.text.startsWith(q)) {
+                    asked = true;
+                    EXPECT_EQ(box.style & 0xF00, ui::vbDefaultButton2) << box.text.toStdString();
+                }
+            EXPECT_TRUE(asked) << q.toStdString() << "\n" << ui.prompter.texts().toStdString();
+        }
+    }
 }

@@ -146,9 +146,12 @@ TEST(ReportExport, ReplacingOrAddingToADatabaseTouchesOnlyTheOneTable)
     EXPECT_EQ(flat(ImportToArr(path, "results")), kSummaryRows);
     EXPECT_EQ(flat(ImportToArr(path, "keep")), "kept");
 
-    // The aggregate window's Yes replaces its own table the same way.
+    // The aggregate window's Yes replaces its own table the same way; Enter alone would keep the file.
+    ui.prompter.reset();
     ui.prompter.answerMsg(ui::vbYes, "File Already Exists.Do you want to Replace").answerMsg(ui::vbOK, "Data exported");
     EXPECT_TRUE(writeReportFile(ReportWindow::Aggregate, t, path));
+    ASSERT_FALSE(ui.prompter.boxes().empty());
+    EXPECT_EQ(ui.prompter.boxes()[0].defaultButton, ui::vbDefaultButton2);
     ui.prompter.answerMsg(ui::vbYes, "File Already Exists").answerMsg(ui::vbOK, "Data exported");
     EXPECT_TRUE(writeReportFile(ReportWindow::Aggregate, t, path)) << "a second replace of DstTable";
     EXPECT_EQ(flat(ImportToArr(path, "DstTable")), kSummaryRows);

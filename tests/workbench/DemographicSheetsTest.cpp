@@ -295,3 +295,17 @@ TEST(CauseOfDeathSheet, AMismatchOfOneCauseDeletesThatCauseOnly)
     EXPECT_EQ(deleteCauseRows(b.db, QStringLiteral("B1"), 2000, s.mismatchedCauses), 4);
     EXPECT_EQ(b.rows(QStringLiteral("SELECT DISTINCT COBCd FROM DatCSM")), (Table{{"A01"}}));
 }
+
+TEST(CauseOfDeathSheet, ADeleteFailingOnOneCauseKeepsEveryCause)
+{
+    Bed b;
+    for (const char *cause : {"A01", "A02"})
+        b.db.execute(QStringLiteral("INSERT INTO DatCSM (BPUID, YEAR, COBCd, ASG, CSMP) VALUES ('B1', 2000, ?, 'F0-4', "
+                                    "0.5)"),
+                     {vb::Variant(QString::fromLatin1(cause))});
+    // The second cause's rows cannot be deleted: the first one's must stay too.
+    b.db.execute(QStringLiteral("CREATE TRIGGER keepA02 BEFORE DELETE ON DatCSM WHEN old.COBCd = 'A02' "
+                                "BEGIN SELECT RAISE(ABORT, 'locked'); END"));
+    EXPECT_ANY_THROW(deleteCauseRows(b.db, QStringLiteral("B1"), 2000, {"A01", "A02"}));
+    EXPECT_EQ(b.rows(QStringLiteral("SELECT COBCd FROM DatCSM ORDER BY COBCd")), (Table{{"A01"}, {"A02"}}));
+}

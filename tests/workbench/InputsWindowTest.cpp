@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QTabWidget>
 #include <gtest/gtest.h>
@@ -68,10 +69,11 @@ struct Program {
     void openInputs(const std::function<void(NewFrmInputs &)> &steps)
     {
         run->ui.forms.setModalHook(QString::fromLatin1(formname::NewFrmInputs), [&](QWidget *form) {
-            auto *in = qobject_cast<NewFrmInputs *>(form);
+            // The window deletes itself once closed: a step that closes it leaves the pointer null.
+            QPointer<NewFrmInputs> in = qobject_cast<NewFrmInputs *>(form);
             ASSERT_NE(in, nullptr);
             steps(*in);
-            if (in->isVisible())
+            if (in && in->isVisible())
                 in->close();
         });
         w->item(QStringLiteral("mnu_studyInp"))->trigger();
@@ -222,10 +224,11 @@ TEST(InputsWindow, TypedSheetsAreConfirmedIntoTheInputTablesExactlyAsTyped)
         prompts.answerMsg(ui::vbOK, "All the subtotals");
         in.cmdChckTot_Click();
         // Everything is confirmed: Esc on the tab strip closes the window without a question.
+        QPointer<NewFrmInputs> window(&in);
         QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QCoreApplication::sendEvent(in.SSTabInputs, &esc);
         QCoreApplication::processEvents();
-        EXPECT_FALSE(in.isVisible());
+        EXPECT_TRUE(!window || !window->isVisible());
     });
     EXPECT_TRUE(prompts.unexpected().empty());
 }
@@ -240,9 +243,10 @@ TEST(InputsWindow, StoredRowsForOtherAgeGroupsAreDeletedOnlyAfterYes)
         // No (the default) keeps the rows and sends the user to Study Setup.
         prompts.answerMsg(ui::vbNo, "Yes deletes these stored rows");
         prompts.answerMsg(ui::vbOK, "Please change PND values");
+        QPointer<NewFrmInputs> window(&in);
         in.SSTabInputs->setCurrentIndex(1);
         QCoreApplication::processEvents();
-        EXPECT_FALSE(in.isVisible());
+        EXPECT_TRUE(!window || !window->isVisible());
         ASSERT_FALSE(prompts.boxes().empty());
         EXPECT_EQ(prompts.boxes()[prompts.boxes().size() - 2].defaultButton, ui::vbDefaultButton2);
     });
@@ -498,8 +502,9 @@ TEST(InputsWindow, AStudyWithoutAgeGroupsIsRefusedAndTheWindowCloses)
     bool shownAfter = true;
     p.openInputs([&](NewFrmInputs &in) {
         EXPECT_FALSE(in.opened());
+        QPointer<NewFrmInputs> window(&in);
         QCoreApplication::processEvents();
-        shownAfter = in.isVisible();
+        shownAfter = window && window->isVisible();
     });
     EXPECT_FALSE(shownAfter);
 }
