@@ -21,6 +21,8 @@
 #include "util/ImportToArr.h"
 #include "util/mnupopup.h"
 #include <QAction>
+#include <QApplication>
+#include <QProgressBar>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -237,6 +239,33 @@ TEST(DemographyWindows, ThePyramidOfABpuAgreesWithItsFiguresAtThreeScalesAndIsSa
     run.state.settings.SCALE = QStringLiteral("1000");
     p->cmdTop_Click();
     ASSERT_TRUE(p->hasDrawing());
+
+    // The main window's bar runs while the population is read and drawn, and is hidden after, also when the
+    // reading fails.
+    {
+        auto keep = run.state.hooks.Build4DArrPopData;
+        bool shownWhileReading = false;
+        int maximum = 0, valueWhileReading = 0;
+        run.state.hooks.Build4DArrPopData = [&] {
+            shownWhileReading = w->isProgressShown();
+            maximum = w->ProgressBar1()->maximum();
+            valueWhileReading = w->ProgressBar1()->value();
+            return keep();
+        };
+        p->cmdNxt_Click();
+        EXPECT_TRUE(shownWhileReading);
+        EXPECT_EQ(maximum, 20);
+        EXPECT_EQ(valueWhileReading, 1);
+        EXPECT_FALSE(w->isProgressShown());
+        EXPECT_EQ(w->ProgressBar1()->value(), 3);
+        ASSERT_TRUE(p->hasDrawing());
+        run.state.hooks.Build4DArrPopData = []() -> Variant { throw vb::VbError(7); };
+        run.ui.prompter.answerMsg(ui::vbOK, "");
+        p->cmdTop_Click();
+        EXPECT_FALSE(w->isProgressShown());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        run.state.hooks.Build4DArrPopData = keep;
+    }
 
     // No population read: said, nothing drawn.
     {
