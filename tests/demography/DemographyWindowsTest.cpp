@@ -461,6 +461,22 @@ TEST(DemographyWindows, TheInterpolatorRunsChartsImportsAndSaves)
     ASSERT_EQ(d.rows(), 3);
     EXPECT_EQ(vb::Val(d.textMatrix(2, 1)), figures[16].toDouble());
 
+    // With the last group closed the single years end at 79: the output age 80 gets no row, and the user is told
+    // why instead of the age vanishing.
+    ip->flexSource_DblClick();
+    ASSERT_EQ(s.textMatrix(17, 0), "80");
+    o.setRows(3);
+    o.setTextMatrix(1, 0, "0");
+    o.setTextMatrix(2, 0, "80");
+    run.ui.prompter.reset();
+    run.ui.prompter.answerMsg(ui::vbOK, "No result for the output age(s) 80: the single years end at age 79.");
+    ip->CmdBuiltSngyr_Click();
+    EXPECT_EQ(run.ui.prompter.boxes().size(), 1u) << run.ui.prompter.texts().join(" | ").toStdString();
+    ASSERT_EQ(d.rows(), 2);
+    EXPECT_EQ(d.textMatrix(1, 0), "0");
+    ip->flexSource_DblClick();
+    ASSERT_EQ(s.textMatrix(17, 0), "80-w");
+
     // A bad output age in the middle is named; the list is not touched.
     ip->optAgeInt()->click();
     o.setRows(4);
