@@ -11,6 +11,7 @@
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/GTestServices.h"
 #include "platform/value/Runtime.h"
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
@@ -322,4 +323,21 @@ TEST(ChartWindow, ACallerFilledChartShowsWithoutTheResultControls)
     EXPECT_FALSE(w->button("CmdSaveAll")->isVisible());
     EXPECT_TRUE(w->button("cmdSave")->isVisible());
     EXPECT_TRUE(w->windowTitle().isEmpty());
+}
+
+TEST(ChartWindow, PicturesOfEachChartForALook)
+{
+    // Leaves a picture of the window at each chart when VORN_SCREENSHOT_DIR names a folder.
+    const QString shots = qEnvironmentVariable("VORN_SCREENSHOT_DIR");
+    if (shots.isEmpty())
+        GTEST_SKIP();
+    Fixture f;
+    frmnew &w = *f.window;
+    w.resize(1200, 800);
+    for (int k = 0; k < kChartCount; ++k) {
+        if (k > 0)
+            w.cmdNext_Click();
+        QApplication::processEvents();
+        EXPECT_TRUE(w.grab().save(QDir(shots).filePath(QStringLiteral("chart-window-%1.png").arg(k))));
+    }
 }
