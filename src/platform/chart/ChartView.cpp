@@ -455,6 +455,8 @@ void ChartView::render(const ChartModel &model)
                                && yTitle.orientation != orient::Up && m_model.seriesCount() > 0
                                && m_model.pointCount() > 0;
     m_valueTitle->set(ownValueTitle ? yTitle : ChartText{}, Qt::AlignHCenter);
+    // Place the texts now: Save All grabs each chart straight after drawing it, with no event loop in between.
+    layout()->activate();
     const int frame = m_model.chartFrameStyle;
     m_view->setFrameShape(frame == 0 ? QFrame::NoFrame : QFrame::Box);
     m_view->setLineWidth(frame >= 3 ? 3 : frame == 2 ? 2 : 1);

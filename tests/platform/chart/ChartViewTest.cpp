@@ -98,6 +98,17 @@ TEST(ChartView, TitleAndFootnoteGoWhereTheirLocationSays)
     EXPECT_FALSE(s.child("chartTitle")->isVisible());
 }
 
+TEST(ChartView, TextsArePlacedAtOnceForAPictureTakenStraightAfterDrawing)
+{
+    // Save All draws and grabs chart after chart without letting events run.
+    ChartModel top = sampleModel();
+    Shown s(top);
+    ChartModel bottom = sampleModel();
+    bottom.title.location = 6;
+    s.view.render(bottom);
+    EXPECT_GE(s.child("chartTitle")->geometry().top(), s.chartRect().bottom());
+}
+
 TEST(ChartView, OrientationTurnsTheText)
 {
     const struct {
