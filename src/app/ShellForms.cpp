@@ -269,13 +269,18 @@ void registerProgramForms()
         },
             &appState().epiMemory, &workbenchProgress};
     });
+    static HostProgress pyramidProgress;
     registerDemographyForms(
         [] {
         AppState &s = appState();
-        return DemographyEnv{&s.settings, &s.ctx, &s.menu.iPopDth, &s.menu.iCrntBpu, &s.menu.CommonDialog1, [] {
-                                 return appState().hooks.Build4DArrPopData ? appState().hooks.Build4DArrPopData()
-                                                                           : vb::Variant();
-                             }};
+        return DemographyEnv{
+            &s.settings,
+            &s.ctx,
+            &s.menu.iPopDth,
+            &s.menu.iCrntBpu,
+            &s.menu.CommonDialog1,
+            [] { return appState().hooks.Build4DArrPopData ? appState().hooks.Build4DArrPopData() : vb::Variant(); },
+            &pyramidProgress};
         },
         appState().hooks.FnDrawPP);
     // The windows of the subsystems built later register here under their names in formname.

@@ -2,6 +2,7 @@
 // registry (frmInterpolate, frmPopDthAS, frmShowRsltpopdth, frmoiagd, frmPopPrymd, frmToolsPP).
 #pragma once
 #include "platform/ui/CommonDialog.h"
+#include "platform/ui/Progress.h"
 #include "platform/value/Variant.h"
 #include "setup/VornSettings.h"
 #include "studydb/StudyContext.h"
@@ -18,6 +19,7 @@ struct DemographyEnv {
     ui::CommonDialog *dialog = nullptr; // the main window's shared file dialog
     // The study's population by age group as read from the database (year, BPU, group, column).
     std::function<vb::Variant()> buildPopulation;
+    ui::Progress *progress = nullptr; // the main window's progress bar, shown while the pyramid is drawn
 };
 
 // Registers the windows; env is asked for the program's state each time a window is made. drawPyramid receives

@@ -239,11 +239,33 @@ InterpolationResult interpolate(const InterpolationInput &input, const SpragueCo
         result.regrouped = input.exactAge ? regroupByExactAge(result.singleYears, input.outputAges)
                                           : regroupByAgeInterval(result.singleYears, input.outputAges);
         result.status = InterpolationResult::Status::Done;
+        // Output ages the table does not reach (a closed last group's own ages) get no row: name them.
+        QStringList shown;
+        if (result.regrouped.isAllocated())
+            for (int r = 0; r <= result.regrouped.ubound(1); ++r)
+                shown << vb::CStr(result.regrouped(r, 0));
+        for (const QString &age : input.outputAges)
+            if (!shown.contains(age))
+                result.missingAges << age;
+        result.lastAge = lastAge(result.singleYears);
     } catch (const vb::VbError &e) {
         result.status = InterpolationResult::Status::Failed;
         result.message = e.description();
     }
     return result;
+}
+
+QString missingAgesNotice(const InterpolationResult &r)
+{
+    if (r.missingAges.isEmpty())
+        return QString();
+    QString text = QStringLiteral("No result for the output age(s) %1: the single years end at age %2.")
+                       .arg(r.missingAges.join(QStringLiteral(", ")))
+                       .arg(r.lastAge);
+    if (r.openFlag == 0)
+        text += QStringLiteral("\rThe last source age group is closed, so its figures only shape the single years "
+                               "before it. Double-click the source grid to mark it open (and over).");
+    return text;
 }
 
 std::vector<ChartPoint> suddenChangeChart(const QStringList &labels, const QStringList &figures)

@@ -68,7 +68,13 @@ struct InterpolationResult {
     vb::VArray regrouped;
     int suddenSeries = 0; // 1 the first series, 2 the deaths
     QString message;
+    QStringList missingAges; // output ages that got no row (Done only)
+    int lastAge = 0;         // the single-year table's last age (Done only)
 };
+
+// What the user is told when output ages got no row: which, where the single years end and, for a closed last
+// source group, that its own ages are not reached. Empty when every output age has its row.
+QString missingAgesNotice(const InterpolationResult &r);
 
 inline const QString &noDataMessage()
 {

@@ -464,6 +464,8 @@ void frmInterpolate::CmdBuiltSngyr_Click()
                 d.setRows(2);
             d.setColWidth(1, 1800);
             headers();
+            if (const QString missing = missingAgesNotice(r); !missing.isEmpty())
+                ui::prompter().msgBox(missing, ui::vbInformation, QStringLiteral("VORN"));
             break;
         }
         keepResultCopy();

@@ -33,6 +33,38 @@ QPushButton *button(QWidget *parent, const QString &caption, const QString &tip)
 const QString kPictureFilter = QStringLiteral("Bitmap Files |*.bmp|Windows Enhanced Meta File |*.emf|Windows Meta File "
                                               "|*.wmf|JPG Files|*.jpg|GIF Files |*.gif|");
 
+// The hourglass and the main window's bar while the study's population is read and drawn; both go whatever way
+// the drawing ends, and before any message so that a box does not come up under the hourglass.
+struct Busy {
+    ui::Progress *bar;
+    int value = 1;
+    explicit Busy(ui::Progress *p) : bar(p)
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        if (bar) {
+            bar->setMaximum(20);
+            bar->setValue(value);
+            bar->setShown(true);
+        }
+    }
+    void step()
+    {
+        if (bar)
+            bar->setValue(++value);
+    }
+    void done()
+    {
+        if (!on)
+            return;
+        on = false;
+        if (bar)
+            bar->setShown(false);
+        QApplication::restoreOverrideCursor();
+    }
+    ~Busy() { done(); }
+    bool on = true;
+};
+
 } // namespace
 
 frmPopPrymd::frmPopPrymd(DemographyEnv env, QWidget *parent)
@@ -93,7 +125,7 @@ int frmPopPrymd::bpuCount() const
     return list.isArray() ? list.array().ubound(1) + 1 : 0;
 }
 
-bool frmPopPrymd::draw(const std::vector<PyramidRow> &rows)
+QString frmPopPrymd::draw(const std::vector<PyramidRow> &rows)
 {
     PyramidSettings s;
     s.scale = m_env.settings->SCALE;
@@ -102,11 +134,10 @@ bool frmPopPrymd::draw(const std::vector<PyramidRow> &rows)
     const PyramidScene scene = layoutPyramid(rows, s, [this] { return uint32_t(m_random() & 0xFFFFFF); });
     if (!scene.error.isEmpty()) {
         m_view->clearScene();
-        ui::prompter().msgBox(QStringLiteral("An error has occured: ") + scene.error, ui::vbCritical);
-        return false;
+        return QStringLiteral("An error has occured: ") + scene.error;
     }
     m_view->setScene(scene);
-    return true;
+    return QString();
 }
 
 void frmPopPrymd::FnDrawPP()
@@ -114,31 +145,31 @@ void frmPopPrymd::FnDrawPP()
     ui::guardHandler(
         [this] {
         m_frameNav->show();
-        // Reading the study's population takes a moment.
-        vb::Variant pop;
-        {
-            struct WaitCursor {
-                WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-                ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-            } wait;
-            pop = m_env.buildPopulation ? m_env.buildPopulation() : vb::Variant();
-        }
+        Busy busy(m_env.progress);
+        const vb::Variant pop = m_env.buildPopulation ? m_env.buildPopulation() : vb::Variant();
         if (!pop.isArray()) {
             m_view->clearScene();
+            busy.done();
             ui::prompter().msgBox(QStringLiteral("There is no population available for the current study."),
                                   ui::vbExclamation);
             return;
         }
+        busy.step();
         const int b = *m_env.iCrntBpu;
         const std::vector<PyramidRow> rows = pyramidRows(pop, studyYearIndex(m_env.ctx->VctrYrLst, m_env.ctx->iBDSYear),
                                                          b);
         if (rows.empty()) {
+            busy.done();
             ui::prompter().msgBox(QStringLiteral("There is no population available for ")
                                       + vb::CStr(m_env.ctx->VctrBPULst.array()(b)),
                                   ui::vbExclamation);
             m_view->clearScene();
         } else {
-            draw(rows);
+            const QString error = draw(rows);
+            busy.step();
+            busy.done();
+            if (!error.isEmpty())
+                ui::prompter().msgBox(error, ui::vbCritical);
         }
         m_lblBPU->setText(vb::CStr(m_env.ctx->VctrBPULst.array()(b)));
         },
@@ -148,7 +179,9 @@ void frmPopPrymd::FnDrawPP()
 void frmPopPrymd::drawTool(const std::vector<PyramidRow> &rows)
 {
     m_frameNav->hide();
-    draw(rows);
+    const QString error = draw(rows);
+    if (!error.isEmpty())
+        ui::prompter().msgBox(error, ui::vbCritical);
 }
 
 void frmPopPrymd::cmdTop_Click()

@@ -43,7 +43,8 @@ public:
     QFrame *frameNav() const { return m_frameNav; }
 
 private:
-    bool draw(const std::vector<demog::PyramidRow> &rows);
+    // The drawing's error text, empty when it was drawn.
+    QString draw(const std::vector<demog::PyramidRow> &rows);
     int bpuCount() const;
 
     DemographyEnv m_env;

@@ -11,6 +11,9 @@
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/GTestServices.h"
 #include "platform/value/Runtime.h"
+#include <QApplication>
+#include <QChart>
+#include <QChartView>
 #include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
@@ -224,6 +227,52 @@ TEST(ChartWindow, EditorAppliesLiveAndFollowsTheChartShown)
     EXPECT_EQ(w.editor(), nullptr);
 }
 
+TEST(ChartWindow, EditorMovesAndTurnsTheTitlesOnTheChartShown)
+{
+    Fixture f;
+    frmnew &w = *f.window;
+    w.cmdNext_Click();
+    w.cmdNext_Click();
+    w.cmdNext_Click();
+    w.cmdNext_Click(); // chart 4: bars with both axes
+    w.CmdChgPrp_Click();
+    frmChgPrpty *e = w.editor();
+    ASSERT_NE(e, nullptr);
+    auto choose = [&](const char *name, int index) {
+        QComboBox *c = e->combo(QString::fromLatin1(name));
+        ASSERT_NE(c, nullptr) << name;
+        c->setCurrentIndex(index);
+        emit c->activated(index);
+    };
+    QWidget *chartArea = w.findChild<QChartView *>();
+    ASSERT_NE(chartArea, nullptr);
+    auto block = [&](const char *name) { return w.findChild<QWidget *>(QString::fromLatin1(name)); };
+    QApplication::processEvents();
+    // The title to the bottom, reading up; the value-axis title across, beside the axis; inside ticks on X.
+    choose("CmbChtTitleLoc", 6);
+    choose("CmbChtTitleOrnt", 2);
+    choose("CmbAxisYTitleOrnt", 0);
+    choose("CmbTickXStyle", 2);
+    QApplication::processEvents();
+    EXPECT_EQ(f.state().property(4, prp::PrpChtTitleLoc).toInt(), 6);
+    EXPECT_EQ(w.MSChart1().title.location, 6);
+    QWidget *title = block("chartTitle");
+    ASSERT_NE(title, nullptr);
+    const QPoint titleTop = title->mapTo(&w, QPoint(0, 0));
+    EXPECT_GE(titleTop.y(), chartArea->mapTo(&w, QPoint(0, chartArea->height())).y());
+    EXPECT_GT(title->sizeHint().height(), title->sizeHint().width()) << "reads up";
+    QWidget *yTitle = block("valueAxisTitle");
+    ASSERT_NE(yTitle, nullptr);
+    EXPECT_TRUE(yTitle->isVisible());
+    EXPECT_GT(yTitle->sizeHint().width(), yTitle->sizeHint().height()) << "reads across";
+    EXPECT_FALSE(w.findChild<QChartView *>()->chart()->axes(Qt::Horizontal).value(0)->isLineVisible());
+    // Paging to the next chart draws it with its own settings.
+    w.cmdNext_Click();
+    QApplication::processEvents();
+    EXPECT_EQ(w.MSChart1().title.location, f.state().property(5, prp::PrpChtTitleLoc).toInt());
+    EXPECT_LE(block("chartTitle")->mapTo(&w, QPoint(0, 0)).y(), chartArea->mapTo(&w, QPoint(0, 0)).y());
+}
+
 TEST(ChartWindow, PicturesAreSavedAsTheKindChosen)
 {
     Fixture f;
@@ -322,4 +371,21 @@ TEST(ChartWindow, ACallerFilledChartShowsWithoutTheResultControls)
     EXPECT_FALSE(w->button("CmdSaveAll")->isVisible());
     EXPECT_TRUE(w->button("cmdSave")->isVisible());
     EXPECT_TRUE(w->windowTitle().isEmpty());
+}
+
+TEST(ChartWindow, PicturesOfEachChartForALook)
+{
+    // Leaves a picture of the window at each chart when VORN_SCREENSHOT_DIR names a folder.
+    const QString shots = qEnvironmentVariable("VORN_SCREENSHOT_DIR");
+    if (shots.isEmpty())
+        GTEST_SKIP();
+    Fixture f;
+    frmnew &w = *f.window;
+    w.resize(1200, 800);
+    for (int k = 0; k < kChartCount; ++k) {
+        if (k > 0)
+            w.cmdNext_Click();
+        QApplication::processEvents();
+        EXPECT_TRUE(w.grab().save(QDir(shots).filePath(QStringLiteral("chart-window-%1.png").arg(k))));
+    }
 }

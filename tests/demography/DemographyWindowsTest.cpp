@@ -21,6 +21,8 @@
 #include "util/ImportToArr.h"
 #include "util/mnupopup.h"
 #include <QAction>
+#include <QApplication>
+#include <QProgressBar>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -238,6 +240,33 @@ TEST(DemographyWindows, ThePyramidOfABpuAgreesWithItsFiguresAtThreeScalesAndIsSa
     p->cmdTop_Click();
     ASSERT_TRUE(p->hasDrawing());
 
+    // The main window's bar runs while the population is read and drawn, and is hidden after, also when the
+    // reading fails.
+    {
+        auto keep = run.state.hooks.Build4DArrPopData;
+        bool shownWhileReading = false;
+        int maximum = 0, valueWhileReading = 0;
+        run.state.hooks.Build4DArrPopData = [&] {
+            shownWhileReading = w->isProgressShown();
+            maximum = w->ProgressBar1()->maximum();
+            valueWhileReading = w->ProgressBar1()->value();
+            return keep();
+        };
+        p->cmdNxt_Click();
+        EXPECT_TRUE(shownWhileReading);
+        EXPECT_EQ(maximum, 20);
+        EXPECT_EQ(valueWhileReading, 1);
+        EXPECT_FALSE(w->isProgressShown());
+        EXPECT_EQ(w->ProgressBar1()->value(), 3);
+        ASSERT_TRUE(p->hasDrawing());
+        run.state.hooks.Build4DArrPopData = []() -> Variant { throw vb::VbError(7); };
+        run.ui.prompter.answerMsg(ui::vbOK, "");
+        p->cmdTop_Click();
+        EXPECT_FALSE(w->isProgressShown());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        run.state.hooks.Build4DArrPopData = keep;
+    }
+
     // No population read: said, nothing drawn.
     {
         auto keep = run.state.hooks.Build4DArrPopData;
@@ -431,6 +460,22 @@ TEST(DemographyWindows, TheInterpolatorRunsChartsImportsAndSaves)
     ip->CmdBuiltSngyr_Click();
     ASSERT_EQ(d.rows(), 3);
     EXPECT_EQ(vb::Val(d.textMatrix(2, 1)), figures[16].toDouble());
+
+    // With the last group closed the single years end at 79: the output age 80 gets no row, and the user is told
+    // why instead of the age vanishing.
+    ip->flexSource_DblClick();
+    ASSERT_EQ(s.textMatrix(17, 0), "80");
+    o.setRows(3);
+    o.setTextMatrix(1, 0, "0");
+    o.setTextMatrix(2, 0, "80");
+    run.ui.prompter.reset();
+    run.ui.prompter.answerMsg(ui::vbOK, "No result for the output age(s) 80: the single years end at age 79.");
+    ip->CmdBuiltSngyr_Click();
+    EXPECT_EQ(run.ui.prompter.boxes().size(), 1u) << run.ui.prompter.texts().join(" | ").toStdString();
+    ASSERT_EQ(d.rows(), 2);
+    EXPECT_EQ(d.textMatrix(1, 0), "0");
+    ip->flexSource_DblClick();
+    ASSERT_EQ(s.textMatrix(17, 0), "80-w");
 
     // A bad output age in the middle is named; the list is not touched.
     ip->optAgeInt()->click();

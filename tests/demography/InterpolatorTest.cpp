@@ -214,6 +214,38 @@ TEST(Interpolator, IntervalSumsEqualTheSourceGroupTotals)
     }
 }
 
+TEST(Interpolator, OutputAgesThatGetNoRowAreNamed)
+{
+    // Twelve groups 0 .. 55: closed, the single years end at 54 and the age 55 has no row; open, 55 is reached.
+    const SpragueCoefficients panels = shippedPanels();
+    const QStringList figures = typedSeries().mid(0, 12);
+    const struct {
+        bool open;
+        bool exact;
+        QStringList ages;
+        QStringList missing;
+    } cases[] = {
+        {false, false, {"0", "5", "15", "45", "55"}, {"55"}},
+        {true, false, {"0", "5", "15", "45", "55"}, {}},
+        {false, true, {"0", "54", "55"}, {"55"}},
+        {true, true, {"0", "54", "55"}, {}},
+        {false, false, {"0", "5", "15", "45"}, {}},
+    };
+    for (const auto &c : cases) {
+        const InterpolationResult r = interpolate(oneSeries(figures, c.open, c.ages, c.exact), panels);
+        SCOPED_TRACE(c.ages.join(",").toStdString() + (c.open ? " open" : " closed") + (c.exact ? " exact" : ""));
+        ASSERT_EQ(r.status, InterpolationResult::Status::Done);
+        EXPECT_EQ(r.missingAges, c.missing);
+        const QString notice = missingAgesNotice(r);
+        EXPECT_EQ(notice.isEmpty(), c.missing.isEmpty());
+        if (!c.missing.isEmpty()) {
+            EXPECT_TRUE(notice.startsWith("No result for the output age(s) 55: the single years end at age 54."))
+                << notice.toStdString();
+            EXPECT_TRUE(notice.contains("closed"));
+        }
+    }
+}
+
 TEST(Interpolator, RegroupingTables)
 {
     // A table of ages 0 .. 79 whose figure is the age itself.

@@ -1,5 +1,6 @@
 // ChartView: the chart model drawn with Qt Charts. Bars, lines, areas, steps, combinations and pies are Qt Charts
-// series; the depth of the 3D codes is drawn over them as polygons once the plot area is known.
+// series; the depth of the 3D codes and the tick styles Qt has no setting for are drawn over them once the plot area
+// is known, and the titles sit around the chart where their location and orientation put them.
 #include "platform/chart/ChartView.h"
 #include <QAreaSeries>
 #include <QBarCategoryAxis>
@@ -7,13 +8,15 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QGraphicsLineItem>
 #include <QGraphicsPolygonItem>
-#include <QLabel>
 #include <QLegend>
 #include <QLineSeries>
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QStackedBarSeries>
+#include <QGridLayout>
+#include <QPainter>
 #include <QVBoxLayout>
 #include <QValueAxis>
 #include <algorithm>
@@ -24,6 +27,15 @@ namespace vorn::chart {
 namespace {
 
 const char kDepthItem[] = "vornDepth";
+const char kTickItem[] = "vornTick";
+constexpr double kTick = 5; // pixels of a tick mark
+
+namespace orient {
+inline constexpr int Horizontal = 0, Vertical = 1, Up = 2, Down = 3;
+}
+namespace tick {
+inline constexpr int None = 0, Centre = 1, Inside = 2, Outside = 3;
+}
 constexpr double kDepth = 9; // pixels of the drawn depth
 
 QColor paletteColour(int i)
@@ -69,6 +81,89 @@ QFont qtFont(const ChartFont &f)
     q.setItalic(f.style == 2 || f.style == 3);
     return q;
 }
+
+} // namespace
+
+// A title or footnote in any of the control's orientations: across, letters stacked, reading up or down.
+class ChartTextBlock : public QWidget
+{
+public:
+    explicit ChartTextBlock(QWidget *parent) : QWidget(parent) { hide(); }
+
+    void set(const ChartText &t, Qt::Alignment align)
+    {
+        m_text = t.text;
+        m_orientation = t.orientation;
+        m_align = align;
+        setFont(qtFont(t.font));
+        setVisible(!m_text.isEmpty());
+        updateGeometry();
+        update();
+    }
+    int orientation() const { return m_orientation; }
+    QString text() const { return m_text; }
+
+    QSize sizeHint() const override
+    {
+        const QFontMetrics fm(font());
+        switch (m_orientation) {
+        case orient::Vertical: return fm.size(0, stacked()) + QSize(2 * kPad, 2 * kPad);
+        case orient::Up:
+        case orient::Down: return QSize(fm.height() + 2 * kPad, fm.horizontalAdvance(m_text) + 2 * kPad);
+        default: return QSize(fm.horizontalAdvance(m_text) + 2 * kPad, fm.height() + 2 * kPad);
+        }
+    }
+    QSize minimumSizeHint() const override
+    {
+        // Across, a long text wraps instead of widening the chart.
+        return m_orientation == orient::Horizontal ? QSize(40, sizeHint().height()) : sizeHint();
+    }
+    bool hasHeightForWidth() const override { return m_orientation == orient::Horizontal; }
+    int heightForWidth(int w) const override
+    {
+        const QFontMetrics fm(font());
+        return fm.boundingRect(QRect(0, 0, std::max(1, w - 2 * kPad), 100000), Qt::TextWordWrap, m_text).height()
+               + 2 * kPad;
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setFont(font());
+        p.setPen(Qt::black);
+        const QRect r = rect().adjusted(kPad, kPad, -kPad, -kPad);
+        switch (m_orientation) {
+        case orient::Vertical: p.drawText(r, Qt::AlignCenter, stacked()); break;
+        case orient::Up:
+            p.translate(0, height());
+            p.rotate(-90);
+            p.drawText(QRect(kPad, kPad, height() - 2 * kPad, width() - 2 * kPad), Qt::AlignCenter, m_text);
+            break;
+        case orient::Down:
+            p.translate(width(), 0);
+            p.rotate(90);
+            p.drawText(QRect(kPad, kPad, height() - 2 * kPad, width() - 2 * kPad), Qt::AlignCenter, m_text);
+            break;
+        default: p.drawText(r, int(m_align | Qt::AlignVCenter) | Qt::TextWordWrap, m_text);
+        }
+    }
+
+private:
+    static constexpr int kPad = 3;
+    QString stacked() const
+    {
+        QStringList letters;
+        for (const QChar c : m_text)
+            letters << QString(c);
+        return letters.join(QLatin1Char('\n'));
+    }
+    QString m_text;
+    int m_orientation = orient::Horizontal;
+    Qt::Alignment m_align = Qt::AlignHCenter;
+};
+
+namespace {
 
 Qt::Alignment legendAlignment(int location)
 {
@@ -142,8 +237,6 @@ std::pair<double, double> valueRange(const ChartModel &m, bool stacked)
 
 void build(QChart *chart, const ChartModel &m)
 {
-    chart->setTitle(m.title.text);
-    chart->setTitleFont(qtFont(m.title.font));
     chart->legend()->setVisible(m.showLegend);
     chart->legend()->setAlignment(legendAlignment(m.legendLocation));
     QFont lf = chart->legend()->font();
@@ -190,6 +283,7 @@ void build(QChart *chart, const ChartModel &m)
     x->setLabelsFont(qtFont(m.axis[0].labelFont));
     x->setVisible(!m.axis[0].hide);
     x->setGridLineVisible(m.axis[0].gridStyle != 0);
+    x->setLineVisible(m.axis[0].tickStyle == tick::Outside);
     // Many or long names stand on a slant instead of being cut.
     int longest = 0;
     for (const QString &c : categories)
@@ -198,9 +292,11 @@ void build(QChart *chart, const ChartModel &m)
     auto *y = new QValueAxis;
     y->setTitleText(m.axis[1].title.text);
     y->setTitleFont(qtFont(m.axis[1].title.font));
+    y->setTitleVisible(m.axis[1].title.orientation == orient::Up);
     y->setLabelsFont(qtFont(m.axis[1].labelFont));
     y->setVisible(!m.axis[1].hide);
     y->setGridLineVisible(m.axis[1].gridStyle != 0);
+    y->setLineVisible(m.axis[1].tickStyle == tick::Outside);
     y->setGridLinePen(QPen(QColor(90, 90, 90), 1, penStyle(m.axis[1].gridStyle)));
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
@@ -290,21 +386,49 @@ void build(QChart *chart, const ChartModel &m)
 
 ChartView::ChartView(QWidget *parent) : QWidget(parent)
 {
-    auto *layout = new QVBoxLayout(this);
+    // The chart in the middle; the title and footnote go to the side their location names, the value-axis title
+    // between the left side and the chart when it does not read upwards (Qt draws only that one itself).
+    auto *layout = new QGridLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     m_view = new QChartView(new QChart, this);
     m_view->setRenderHint(QPainter::Antialiasing);
-    layout->addWidget(m_view, 1);
-    m_footnote = new QLabel(this);
-    m_footnote->setAlignment(Qt::AlignCenter);
-    m_footnote->setWordWrap(true);
-    m_footnote->hide();
-    layout->addWidget(m_footnote);
+    for (int i = 0; i < 4; ++i) {
+        m_sides[i] = i < 2 ? static_cast<QBoxLayout *>(new QVBoxLayout) : new QHBoxLayout;
+        m_sides[i]->setSpacing(0);
+    }
+    layout->addLayout(m_sides[0], 0, 0, 1, 4); // top
+    layout->addLayout(m_sides[1], 2, 0, 1, 4); // bottom
+    layout->addLayout(m_sides[2], 1, 0);       // left
+    layout->addLayout(m_sides[3], 1, 3);       // right
+    m_valueTitle = new ChartTextBlock(this);
+    m_valueTitle->setObjectName(QStringLiteral("valueAxisTitle"));
+    layout->addWidget(m_valueTitle, 1, 1);
+    layout->addWidget(m_view, 1, 2);
+    layout->setRowStretch(1, 1);
+    layout->setColumnStretch(2, 1);
+    m_title = new ChartTextBlock(this);
+    m_title->setObjectName(QStringLiteral("chartTitle"));
+    m_footnote = new ChartTextBlock(this);
+    m_footnote->setObjectName(QStringLiteral("chartFootnote"));
+    m_sides[0]->addWidget(m_title);
+    m_sides[1]->addWidget(m_footnote);
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
     setPalette(pal);
+}
+
+void ChartView::placeText(ChartTextBlock *block, const ChartText &t)
+{
+    for (QBoxLayout *side : m_sides)
+        side->removeWidget(block);
+    // Locations: 0 top left, 1 top, 2 top right, 3 left, 4 right, 5 bottom left, 6 bottom, 7 bottom right.
+    const int loc = t.location >= 0 && t.location <= 7 ? t.location : 1;
+    const int side = loc <= 2 ? 0 : loc >= 5 ? 1 : loc == 3 ? 2 : 3;
+    const int across = loc <= 2 ? loc : loc >= 5 ? loc - 5 : 1;
+    block->set(t, across == 0 ? Qt::AlignLeft : across == 2 ? Qt::AlignRight : Qt::AlignHCenter);
+    m_sides[side]->addWidget(block);
 }
 
 QChart *ChartView::chart() const
@@ -320,36 +444,102 @@ void ChartView::render(const ChartModel &model)
     QChart *old = m_view->chart();
     auto *fresh = new QChart;
     fresh->setAnimationOptions(QChart::NoAnimation);
-    connect(fresh, &QChart::plotAreaChanged, this, [this] { drawDepth(); });
+    connect(fresh, &QChart::plotAreaChanged, this, [this] { drawOverlay(); });
     m_view->setChart(fresh);
     delete old;
     build(fresh, m_model);
-    m_footnote->setText(m_model.footnote.text);
-    m_footnote->setFont(qtFont(m_model.footnote.font));
-    m_footnote->setVisible(!m_model.footnote.text.isEmpty());
+    placeText(m_title, m_model.title);
+    placeText(m_footnote, m_model.footnote);
+    const ChartText &yTitle = m_model.axis[1].title;
+    const bool ownValueTitle = m_model.chartType != type::Pie2D && !m_model.axis[1].hide
+                               && yTitle.orientation != orient::Up && m_model.seriesCount() > 0
+                               && m_model.pointCount() > 0;
+    m_valueTitle->set(ownValueTitle ? yTitle : ChartText{}, Qt::AlignHCenter);
+    // Place the texts now: Save All grabs each chart straight after drawing it, with no event loop in between.
+    layout()->activate();
     const int frame = m_model.chartFrameStyle;
     m_view->setFrameShape(frame == 0 ? QFrame::NoFrame : QFrame::Box);
     m_view->setLineWidth(frame >= 3 ? 3 : frame == 2 ? 2 : 1);
-    drawDepth();
+    drawOverlay();
 }
 
 void ChartView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    drawOverlay();
+}
+
+void ChartView::drawOverlay()
+{
+    QChart *c = m_view->chart();
+    QGraphicsScene *scene = c->scene();
+    if (!scene)
+        return;
+    for (QGraphicsItem *item : scene->items()) {
+        const QString tag = item->data(0).toString();
+        if (tag == QLatin1String(kDepthItem) || tag == QLatin1String(kTickItem)) {
+            scene->removeItem(item);
+            delete item;
+        }
+    }
+    drawTicks();
     drawDepth();
+}
+
+void ChartView::drawTicks()
+{
+    // Qt draws an axis line with ticks outside; the other tick styles replace that line with one drawn here.
+    QChart *c = m_view->chart();
+    const ChartModel &m = m_model;
+    if (m.chartType == type::Pie2D || c->series().isEmpty())
+        return;
+    const QRectF plot = c->plotArea();
+    auto segment = [&](QPointF a, QPointF b, const QPen &pen) {
+        auto *item = new QGraphicsLineItem(QLineF(c->mapToScene(a), c->mapToScene(b)));
+        item->setPen(pen);
+        item->setData(0, QString::fromLatin1(kTickItem));
+        item->setZValue(c->zValue() + 9);
+        c->scene()->addItem(item);
+    };
+    // How far a tick reaches into the plot and out of it.
+    auto reach = [](int style) -> std::pair<double, double> {
+        switch (style) {
+        case tick::Centre: return {kTick / 2 + 1, kTick / 2 + 1};
+        case tick::Inside: return {kTick, 0};
+        default: return {0, 0};
+        }
+    };
+    QAbstractSeries *first = c->series().first();
+    const QList<QAbstractAxis *> horizontal = c->axes(Qt::Horizontal), vertical = c->axes(Qt::Vertical);
+    if (!horizontal.isEmpty() && !m.axis[0].hide && m.axis[0].tickStyle != tick::Outside) {
+        const QPen pen = horizontal.first()->linePen();
+        segment(plot.bottomLeft(), plot.bottomRight(), pen);
+        const auto [in, out] = reach(m.axis[0].tickStyle);
+        if (in + out > 0)
+            for (int k = 0; k <= m.pointCount(); ++k) {
+                const double px = c->mapToPosition(QPointF(k - 0.5, 0), first).x();
+                if (px >= plot.left() - 0.5 && px <= plot.right() + 0.5)
+                    segment(QPointF(px, plot.bottom() - in), QPointF(px, plot.bottom() + out), pen);
+            }
+    }
+    auto *y = vertical.isEmpty() ? nullptr : qobject_cast<QValueAxis *>(vertical.first());
+    if (y && !m.axis[1].hide && m.axis[1].tickStyle != tick::Outside) {
+        const QPen pen = y->linePen();
+        segment(plot.topLeft(), plot.bottomLeft(), pen);
+        const auto [in, out] = reach(m.axis[1].tickStyle);
+        const int ticks = y->tickCount();
+        if (in + out > 0 && ticks >= 2)
+            for (int k = 0; k < ticks; ++k) {
+                const double py = plot.bottom() - k * plot.height() / (ticks - 1);
+                segment(QPointF(plot.left() - out, py), QPointF(plot.left() + in, py), pen);
+            }
+    }
 }
 
 void ChartView::drawDepth()
 {
     QChart *c = m_view->chart();
     QGraphicsScene *scene = c->scene();
-    if (!scene)
-        return;
-    for (QGraphicsItem *item : scene->items())
-        if (item->data(0).toString() == QLatin1String(kDepthItem)) {
-            scene->removeItem(item);
-            delete item;
-        }
     const ChartModel &m = m_model;
     if (!type::isThreeD(m.chartType) || c->series().isEmpty())
         return;

@@ -7,9 +7,11 @@
 
 class QChartView;
 class QChart;
-class QLabel;
+class QBoxLayout;
 
 namespace vorn::chart {
+
+class ChartTextBlock;
 
 class ChartView : public QWidget
 {
@@ -28,10 +30,16 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void placeText(ChartTextBlock *block, const ChartText &t);
+    void drawOverlay();
+    void drawTicks();
     void drawDepth();
     ChartModel m_model;
     QChartView *m_view;
-    QLabel *m_footnote;
+    QBoxLayout *m_sides[4]; // top, bottom, left, right
+    ChartTextBlock *m_title;
+    ChartTextBlock *m_footnote;
+    ChartTextBlock *m_valueTitle;
 };
 
 // The model drawn at a size in pixels, without a window (printing, saving, tests).
