@@ -38,11 +38,11 @@ QString T(const Variant &v)
     return v.isNull() ? QString() : vb::CStr(v);
 }
 
-void fillColours(const Variant &spec, ChartModel &model)
+void fillColours(const Variant &colours, ChartModel &model)
 {
-    if (spec.isEmpty() || (spec.isString() && spec.toString().isEmpty()))
+    if (colours.isEmpty() || (colours.isString() && colours.toString().isEmpty()))
         return;
-    const QStringList entries = vb::CStr(spec).split(QLatin1Char(';'));
+    const QStringList entries = vb::CStr(colours).split(QLatin1Char(';'));
     int rgb[3] = {0, 0, 0};
     for (int j = 1; j <= int(entries.size()); ++j) {
         if (j > model.seriesCount())

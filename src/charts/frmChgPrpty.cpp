@@ -20,7 +20,7 @@ namespace vorn::charts {
 
 namespace {
 
-struct Spec {
+struct FieldLayout {
     int tab;
     const char *label;
     const char *name;
@@ -35,7 +35,7 @@ struct Spec {
 constexpr int T = 0, N = 1, F = 2, C = 3, O = 4;
 using L = ChoiceList;
 
-const Spec kSpecs[] = {
+const FieldLayout kFieldLayouts[] = {
     {0, "Chart Type:", "CmbChtTy", C, 1, L::ChartTypes, -1, 0, nullptr},
     {0, "Chart Frame Style:", "CmbChtFrmSty", C, 23, L::FrameStyles, 0, 0, nullptr},
     {0, "Plot Frame Style:", "CmbPlotFrmSty", C, 24, L::FrameStyles, 0, 0, nullptr},
@@ -155,7 +155,7 @@ void frmChgPrpty::build()
         forms[t] = new QFormLayout(page);
         m_tabs->addTab(page, QString::fromLatin1(tabNames[t]));
     }
-    for (const Spec &s : kSpecs) {
+    for (const FieldLayout &s : kFieldLayouts) {
         QWidget *page = m_tabs->widget(s.tab);
         Field f{QString::fromLatin1(s.name), s.property, Field::Kind(s.kind), s.list, s.fallback, nullptr, nullptr};
         if (s.kind == O) {
