@@ -79,13 +79,16 @@ frmnew::frmnew(ChartHost &host, QWidget *parent) : QWidget(parent, Qt::Window), 
     m_chgPrp = button("CmdChgPrp", "Chan&ge Properties");
     m_showData = button("CmbShowData", "Show &Data");
     m_close = button("cmdClose", "Clos&e");
+    top->addStretch(1);
+    // The DAP list on a row of its own, so that neither it nor the buttons are cut in a narrow window.
+    auto *dapRow = new QHBoxLayout;
     m_label1 = new QLabel(QStringLiteral("Select Dap:"), this);
-    top->addWidget(m_label1);
+    dapRow->addWidget(m_label1);
     m_cmvorn = new QComboBox(this);
     m_cmvorn->setObjectName(QStringLiteral("cmvorn"));
     m_cmvorn->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    top->addWidget(m_cmvorn);
-    top->addStretch(1);
+    dapRow->addWidget(m_cmvorn);
+    dapRow->addStretch(1);
 
     auto nav = [&](const char *name, const char *tip, bool up, bool bar) {
         auto *b = new QToolButton(this);
@@ -118,6 +121,7 @@ frmnew::frmnew(ChartHost &host, QWidget *parent) : QWidget(parent, Qt::Window), 
     middle->addLayout(navColumn);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
+    layout->addLayout(dapRow);
     layout->addLayout(middle, 1);
 
     connect(m_cmvorn, &QComboBox::activated, this,
