@@ -1,5 +1,6 @@
 #include "kernel/ResultArrays.h"
 #include "kernel/AgeGroupAlign.h"
+#include <algorithm>
 #include <initializer_list>
 
 namespace vorn {
@@ -16,6 +17,16 @@ int16_t FnNoOfDims(const VArray &a)
 int16_t FnNoOfDims(const Variant &v)
 {
     return v.isArray() ? FnNoOfDims(v.array()) : int16_t(0);
+}
+
+std::vector<std::vector<vb::Dim>> resultShapes(int years, int bpus, int daps, int causes, int yldGroups, int yllGroups)
+{
+    auto shape = [&](int groups, int lastMeasure) {
+        return std::vector<vb::Dim>{{0, years - 1},  {0, bpus - 1},   {0, daps - 1},
+                                    {0, causes - 1}, {0, groups - 1}, {0, lastMeasure}};
+    };
+    return {shape(yldGroups, MeasureSecond), shape(yllGroups, MeasureFirst),
+            shape(std::min(yldGroups, yllGroups), MeasureSecond)};
 }
 
 Variant FnLblShell(const VArray &arr, ui::NoticeSink *messages)

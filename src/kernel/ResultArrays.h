@@ -2,6 +2,7 @@
 #pragma once
 #include "platform/ui/Notice.h"
 #include "platform/value/Variant.h"
+#include <vector>
 
 namespace vorn {
 
@@ -47,6 +48,10 @@ struct LabelSources {
     vb::VArray ArrAsgYld;
     vb::VArray ArrAsgYll;
 };
+
+// The bounds of ArrYld, ArrYll and ArrDaly, in that order, as BdnKernal makes them for these counts of years, BPUs,
+// DAP sets, causes and YLD and YLL age-sex groups: the DALY on the scheme with fewer groups.
+std::vector<std::vector<vb::Dim>> resultShapes(int years, int bpus, int daps, int causes, int yldGroups, int yllGroups);
 
 // Number of dimensions of the array a value holds, 0 when it holds none.
 int16_t FnNoOfDims(const vb::Variant &v);

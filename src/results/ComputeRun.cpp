@@ -4,9 +4,11 @@
 #include "platform/ui/Prompter.h"
 #include "platform/ui/Sounds.h"
 #include "platform/ui/UiServices.h"
+#include "platform/value/ArrayReserve.h"
 #include "platform/value/Runtime.h"
 #include "results/DapGrid.h"
 #include "results/TimeLog.h"
+#include <optional>
 #include <utility>
 
 namespace vorn {
@@ -188,6 +190,17 @@ char buildInputs(Run &run)
     return 0;
 }
 
+// The result arrays' memory, made ready on another thread while the inputs load (the kernel would otherwise pay
+// for every fresh page as it fills them). A shape the kernel does not make in the end is only freed again.
+std::vector<std::vector<vb::Dim>> expectedResultShapes(const StudyContext &study, const VArray &MtxDAP)
+{
+    auto rows = [](const Variant &v) {
+        return v.isArray() && v.array().isAllocated() ? v.array().ubound(1) - v.array().lbound(1) + 1 : 0;
+    };
+    return resultShapes(rows(study.VctrYrLst), rows(study.VctrBPULst), rows(Variant(MtxDAP)), rows(study.MtxCobCd),
+                        rows(study.ArrAsgYld), rows(study.ArrAsgYll));
+}
+
 // The failure box of an input that could not be built; the window closes.
 void inputFailed(Run &run, char which)
 {
@@ -326,11 +339,13 @@ RunResult ID_COMPUTE_Click(ComputeSession &session, const grid::FlexGridModel &d
     }
 
     startRun(run);
+    std::optional<vb::ArrayReserve> reserve(std::in_place, expectedResultShapes(*session.study, choice.MtxDAP));
     if (const char failure = buildInputs(run)) {
         inputFailed(run, failure);
         return run.result;
     }
     const bool kernelDone = runKernel(run, choice.MtxDAP);
+    reserve.reset();
     if (run.result.end == RunEnd::CheckFailed)
         return run.result;
 

@@ -217,6 +217,43 @@ TEST(ChkKernelInputs, TheTableShowsEveryRowAndTheErrorTheFirstBadOne)
     EXPECT_NE(number, 0);
 }
 
+TEST(BdnKernal, ResultShapesAreTheBoundsTheKernelMakes)
+{
+    // The run makes the result arrays' memory ready by these shapes: a shape that drifted from what the kernel
+    // makes would leave the kernel paying for fresh memory again.
+    for (const bool coarserYll : {true, false}) {
+        KernelInputs in = smallStudy();
+        if (!coarserYll) {
+            // One YLL group per YLD group: the DALY keeps the YLD groups.
+            in.ArrAsgYll = textList(kYld);
+            in.ArrAGD = sixD(0, 1, 0, 0, 5, 1);
+            in.ArrDBC = sixD(0, 1, 0, 2, 5, 2);
+            for (int b = 0; b < 2; ++b)
+                for (int m = 0; m < 6; ++m) {
+                    in.ArrAGD.at({0, b, 0, 0, m, 0}) = Variant(kYld[m]);
+                    in.ArrAGD.at({0, b, 0, 0, m, 1}) = Variant(40.0);
+                    for (int c = 0; c < 3; ++c) {
+                        in.ArrDBC.at({0, b, 0, c, m, 1}) = Variant(kYld[m]);
+                        in.ArrDBC.at({0, b, 0, c, m, 2}) = Variant(2.0);
+                    }
+                }
+        }
+        ResultArrays r;
+        VArray check;
+        BdnKernal(in, r, check, KernelContext{});
+        const auto shapes = resultShapes(1, 2, 2, 3, 6, coarserYll ? 4 : 6);
+        ASSERT_EQ(shapes.size(), 3u);
+        const VArray *made[] = {&r.ArrYld, &r.ArrYll, &r.ArrDaly};
+        for (size_t i = 0; i < 3; ++i) {
+            ASSERT_EQ(made[i]->rank(), 6) << coarserYll << i;
+            for (int d = 0; d < 6; ++d) {
+                EXPECT_EQ(made[i]->lbound(d + 1), shapes[i][size_t(d)].lower) << coarserYll << i << d;
+                EXPECT_EQ(made[i]->ubound(d + 1), shapes[i][size_t(d)].upper) << coarserYll << i << d;
+            }
+        }
+    }
+}
+
 TEST(BdnKernal, NoEarlierResultsSurviveAFailedComputation)
 {
     const KernelInputs good = smallStudy();

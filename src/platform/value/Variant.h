@@ -127,6 +127,7 @@ public:
     bool sameAs(const VArray &o) const; // same dims and every cell sameAs
 
 private:
+    friend class ArrayReserve;
     struct Impl;
     Impl *m_d = nullptr;
 
@@ -139,6 +140,7 @@ private:
     // cells (Empty) or none built yet (Room, count 0).
     enum class Cells { Empty, Room, NoCells };
     static Impl *allocate(const Dim *dims, size_t rank, Cells cells);
+    static size_t blockBytes(const Dim *dims, size_t rank, size_t cells); // the size of allocate's block
     static void destroy(Impl *d) noexcept;
     void assignDims(const Dim *dims, size_t rank);
     template <typename F> static VArray generateFrom(const Dim *dims, size_t rank, F &cellAt);

@@ -1,5 +1,6 @@
 // Array storage: one allocation per array, ready and generated cells, allocation-free element access, ReDim
 // Preserve growth, and the batched reference counts of CellCopier.
+#include "platform/value/ArrayReserve.h"
 #include "platform/value/Variant.h"
 #include "QtPrint.h"
 #include "TestErrors.h"
@@ -264,4 +265,47 @@ TEST(CellCopier, OnePerThreadOverSharedTexts)
         b.join();
     }
     EXPECT_TRUE(text.isDetached());
+}
+
+TEST(ArrayReserve, ArraysOfAReservedSizeTakeItsBlocksOnce)
+{
+    const std::vector<Dim> big{Dim{0, 99}, Dim{0, 999}}; // 100,000 cells, 1.6 MB
+    const std::vector<Dim> sameSize{Dim{1, 100}, Dim{-5, 994}};
+    const std::vector<Dim> small{Dim{0, 9}, Dim{0, 9}};
+    VArray kept;
+    {
+        ArrayReserve reserve({big, big, small});
+        reserve.waitReady();
+        auto fill = [](size_t i) { return Variant(double(i)); };
+        // Made in the reserved blocks: no allocation of their own.
+        EXPECT_EQ(allocationsOf([&] { kept = VArray::generate(big, fill); }), 0);
+        VArray second;
+        EXPECT_EQ(allocationsOf([&] { second = VArray::generate(sameSize, fill); }), 0);
+        EXPECT_EQ(reserve.taken(), 2);
+        // Both blocks are taken; the small shape was never reserved.
+        EXPECT_EQ(allocationsOf([&] { VArray third = VArray::generate(big, fill); }), 1);
+        EXPECT_EQ(allocationsOf([&] { VArray tiny = VArray::generate(small, fill); }), 1);
+        EXPECT_EQ(reserve.taken(), 2);
+        EXPECT_EQ(second.at({100, 994}).toDouble(), 99999.0);
+    }
+    // An array made in a reserved block outlives the reserve, and frees its block as any other.
+    EXPECT_EQ(kept.at({99, 999}).toDouble(), 99999.0);
+    EXPECT_EQ(kept.at({3, 2}).toDouble(), 203.0);
+    kept.erase();
+    EXPECT_EQ(allocationsOf([&] { VArray after = VArray::generate(big, [](size_t) { return Variant(); }); }), 1);
+}
+
+TEST(ArrayReserve, BlocksNoArrayTookAreFreedWithTheReserve)
+{
+    // Destroyed at once, while its thread may still be touching pages, and after that with a block left over.
+    {
+        ArrayReserve reserve({{Dim{0, 999}, Dim{0, 999}}, {Dim{0, 999}, Dim{0, 499}}});
+    }
+    {
+        ArrayReserve reserve({{Dim{0, 999}, Dim{0, 99}}});
+        reserve.waitReady();
+        EXPECT_EQ(reserve.taken(), 0);
+    }
+    // With no reserve live the arrays allocate as always.
+    EXPECT_EQ(allocationsOf([] { VArray a({Dim{0, 999}, Dim{0, 99}}); }), 1);
 }
