@@ -16,6 +16,7 @@
 #include "platform/ui/Prompter.h"
 #include "platform/ui/Sounds.h"
 #include "platform/ui/UiServices.h"
+#include "platform/value/ArrayReserve.h"
 #include "platform/value/Runtime.h"
 #include "results/ComputeRun.h"
 #include "results/DapGrid.h"
@@ -676,15 +677,32 @@ int main(int argc, char **argv)
         std::printf("DALE / life-table arithmetic       : %8.2f   (target <= 3)\n",
                     ltSeconds > 0 ? daleSeconds / ltSeconds : 0.0);
     }
+    // The kernel alone on memory made ready beforehand (freed arrays go back to the system, so without the reserve
+    // it would meet fresh pages again), and on fresh memory.
     results = ResultArrays();
-    ResultArrays again;
-    VArray check;
-    t.restart();
-    BdnKernal(kin, again, check, KernelContext{nullptr, nullptr, nullptr, kModeSensitivity});
-    const double kernel = t.nsecsElapsed() / 1e9;
-    std::printf("kernel again, memory reused        : %8.2f s (the run's kernel step, on fresh memory: %.2f s; plain "
-                "loop %.2f s)\n",
-                kernel, kernelStep, plainKernel);
+    double kernelReady = 0, kernelFresh = 0;
+    {
+        ResultArrays again;
+        VArray check;
+        vb::ArrayReserve reserve(resultShapes(kin.VctrYrLst.ubound(1) + 1, kin.VctrBPULst.ubound(1) + 1,
+                                              kin.MtxDAP.ubound(1) + 1, kin.MtxCobCd.ubound(1) + 1,
+                                              kin.ArrAsgYld.ubound(1) + 1, kin.ArrAsgYll.ubound(1) + 1));
+        reserve.waitReady();
+        t.restart();
+        BdnKernal(kin, again, check, KernelContext{nullptr, nullptr, nullptr, kModeSensitivity});
+        kernelReady = t.nsecsElapsed() / 1e9;
+        std::printf("kernel again, on ready memory      : %8.2f s (%d of 3 arrays in reserved blocks)\n", kernelReady,
+                    reserve.taken());
+    }
+    {
+        ResultArrays again;
+        VArray check;
+        t.restart();
+        BdnKernal(kin, again, check, KernelContext{nullptr, nullptr, nullptr, kModeSensitivity});
+        kernelFresh = t.nsecsElapsed() / 1e9;
+    }
+    std::printf("kernel again, on fresh memory      : %8.2f s (in the run %.2f s; plain loop %.2f s)\n", kernelFresh,
+                kernelStep, plainKernel);
     std::printf("peak memory (RSS) of the run       : %8.2f GiB (no higher than 1.5)\n", runPeak);
     std::printf("errors recorded                    : %d\n", errors.count());
     ui::setPrompter(nullptr);

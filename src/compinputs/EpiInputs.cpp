@@ -177,17 +177,29 @@ QString missingWhat(const std::vector<EpiRecord> &records)
 // Labels of the records that name no study group, and the study groups without a record.
 QString labelDifference(const std::vector<EpiRecord> &records, const VArray &labels)
 {
-    QStringList extra, missing;
-    QSet<int> seen;
+    // Runs for every BPU and cause: the usual answer (no difference) is found without building any text.
+    const int first = labels.lbound(1), count = labels.ubound(1) - first + 1;
+    std::vector<char> seen(size_t(std::max(count, 0)), 0);
+    bool anyExtra = false;
+    int seenCount = 0;
     for (const EpiRecord &r : records) {
+        const int k = r.group - first;
+        if (r.group < 0) {
+            anyExtra = true;
+        } else if (k >= 0 && k < count && !seen[size_t(k)]) {
+            seen[size_t(k)] = 1;
+            ++seenCount;
+        }
+    }
+    if (!anyExtra && seenCount == count)
+        return QString();
+    QStringList extra, missing;
+    for (const EpiRecord &r : records)
         if (r.group < 0)
             extra << textOf(r.asg);
-        else
-            seen.insert(r.group);
-    }
-    for (int k = labels.lbound(1); k <= labels.ubound(1); ++k)
-        if (!seen.contains(k))
-            missing << textOf(labels.at({k}));
+    for (int k = 0; k < count; ++k)
+        if (!seen[size_t(k)])
+            missing << textOf(labels.at({first + k}));
     QStringList parts;
     if (!missing.isEmpty())
         parts << QStringLiteral("missing ") + joinLabels(missing);
