@@ -29,6 +29,13 @@ void *operator new(std::size_t size)
         return p;
     throw std::bad_alloc();
 }
+// The nothrow form must come from the same heap, since the delete above frees whatever the program allocated.
+void *operator new(std::size_t size, const std::nothrow_t &) noexcept
+{
+    if (g_counting.load(std::memory_order_relaxed))
+        g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size ? size : 1);
+}
 void operator delete(void *p) noexcept
 {
     std::free(p);
