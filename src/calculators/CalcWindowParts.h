@@ -8,7 +8,25 @@
 #include <QPushButton>
 #include <functional>
 
+class QMenu;
+class QVBoxLayout;
+
+namespace vorn {
+class CalcAgeGridEditor;
+}
+
 namespace vorn::calcui {
+
+class FloatingEditor;
+
+// The calculator's menu bar on layout: File (Print, Save, Exit) and Help. Print, Save and Help are not offered
+// and answer with notAvailable; Exit closes window. Returns the File menu.
+QMenu *addCalculatorMenus(QWidget *window, QVBoxLayout *layout, const char *printCaption, const QString &notAvailable);
+
+// Wires an age-interval grid to its editor: the editor's cell events, F2 for the floating editor and the right
+// button's age-group menu (its errors titled errorTitle).
+void wireAgeGrid(QWidget *window, grid::FlexGrid *grid, CalcAgeGridEditor *editor, FloatingEditor *floating,
+                 const QString &errorTitle);
 
 grid::FlexGrid *makeGrid(QWidget *parent, const char *name, double left, double top, double width, double height);
 QLabel *makeLabel(QWidget *parent, const QString &text, double left, double top);

@@ -14,7 +14,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
@@ -54,24 +53,7 @@ frmDALYCal::frmDALYCal(const CalculatorEnv &env, CalculatorShared &shared, QWidg
     setWindowTitle(QStringLiteral("DALY Calculator"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *bar = new QMenuBar(this);
-    layout->setMenuBar(bar);
-    mnu_File = bar->addMenu(QStringLiteral("File"));
-    mnu_File->setObjectName(QStringLiteral("mnu_File"));
-    // Printing and saving the calculator's sheets are not offered; the items say so, like Help.
-    for (const auto &[caption, name] :
-         {std::pair{"Print..", "mnu_File_Print"}, std::pair{"Save...", "mnu_File_Save"}}) {
-        QAction *a = mnu_File->addAction(QString::fromLatin1(caption));
-        a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, [] { ui::prompter().msgBox(QStringLiteral("Option not available")); });
-    }
-    mnu_File->addSeparator();
-    QAction *exit = mnu_File->addAction(QStringLiteral("Exit"));
-    exit->setObjectName(QStringLiteral("mnu_File_Exit"));
-    connect(exit, &QAction::triggered, this, [this] { close(); });
-    QAction *help = bar->addAction(QStringLiteral("Help"));
-    help->setObjectName(QStringLiteral("mnu_Help"));
-    connect(help, &QAction::triggered, this, [] { ui::prompter().msgBox(QStringLiteral("Option not available")); });
+    mnu_File = calcui::addCalculatorMenus(this, layout, "Print..", QStringLiteral("Option not available"));
 
     m_client = new QWidget(this);
     // The DAP sets, the ages and the buttons at least; Input data lays the sheets out below them.
@@ -365,28 +347,8 @@ void frmDALYCal::askToClose()
 
 void frmDALYCal::wireAgeGrid(grid::FlexGrid *grid, std::unique_ptr<CalcAgeGridEditor> &editor)
 {
-    grid::FlexGridModel &g = grid->model();
-    editor = std::make_unique<CalcAgeGridEditor>(g, 1);
-    CalcAgeGridEditor *e = editor.get();
-    connect(&g, &grid::FlexGridModel::enterCell, this, [e] { e->EnterCell(); });
-    connect(&g, &grid::FlexGridModel::leaveCell, this, [e] { e->LeaveCell(); });
-    connect(&g, &grid::FlexGridModel::keyPress, this, [e](int &k) { e->KeyPress(k); });
-    connect(&g, &grid::FlexGridModel::keyDown, this, [this, grid, e](int &k, int) {
-        if (k == ui::key::F2)
-            m_edit->open(*grid);
-        else
-            e->KeyDown(k);
-    });
-    connect(&g, &grid::FlexGridModel::mouseDown, this, [grid](int button, int, float, float) {
-        if (button != grid::flex::RightButton)
-            return;
-        ui::guardHandler(
-            [grid] {
-            if (mnupopup *menus = popupMenus())
-                menus->DoAgeGrp(*grid, 2);
-            },
-            ui::numberedError(QStringLiteral("DALY Calculator")));
-    });
+    editor = std::make_unique<CalcAgeGridEditor>(grid->model(), 1);
+    calcui::wireAgeGrid(this, grid, editor.get(), m_edit, QStringLiteral("DALY Calculator"));
 }
 
 void frmDALYCal::wireDataGrid(grid::FlexGrid *grid, std::unique_ptr<CalcDataGridEditor> &editor,

@@ -15,7 +15,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenuBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <utility>
@@ -68,24 +67,7 @@ frmYLLCal::frmYLLCal(const CalculatorEnv &env, CalculatorShared &shared, QWidget
     setWindowTitle(QStringLiteral("Calculator"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *bar = new QMenuBar(this);
-    layout->setMenuBar(bar);
-    mnu_File = bar->addMenu(QStringLiteral("File"));
-    mnu_File->setObjectName(QStringLiteral("mnu_File"));
-    // Printing and saving the calculator's sheets are not offered; the items say so, like Help.
-    for (const auto &[caption, name] :
-         {std::pair{"Print...", "mnu_File_Print"}, std::pair{"Save...", "mnu_File_Save"}}) {
-        QAction *a = mnu_File->addAction(QString::fromLatin1(caption));
-        a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, [] { ui::prompter().msgBox(QStringLiteral("Yet to be developed")); });
-    }
-    mnu_File->addSeparator();
-    QAction *exit = mnu_File->addAction(QStringLiteral("Exit"));
-    exit->setObjectName(QStringLiteral("mnu_File_Exit"));
-    connect(exit, &QAction::triggered, this, [this] { close(); });
-    QAction *help = bar->addAction(QStringLiteral("Help"));
-    help->setObjectName(QStringLiteral("mnu_Help"));
-    connect(help, &QAction::triggered, this, [] { ui::prompter().msgBox(QStringLiteral("Yet to be developed")); });
+    mnu_File = calcui::addCalculatorMenus(this, layout, "Print...", QStringLiteral("Yet to be developed"));
 
     m_client = new QWidget(this);
     // The first band (DAP sets, ages, buttons, cause and decimals) at least; Input Data makes room for the sheet.
@@ -394,28 +376,8 @@ void frmYLLCal::wireDapGrid()
 
 void frmYLLCal::wireAgeGrid()
 {
-    grid::FlexGridModel &g = AgeDef->model();
-    m_ageEditor = std::make_unique<CalcAgeGridEditor>(g, 0);
-    CalcAgeGridEditor *e = m_ageEditor.get();
-    connect(&g, &grid::FlexGridModel::enterCell, this, [e] { e->EnterCell(); });
-    connect(&g, &grid::FlexGridModel::leaveCell, this, [e] { e->LeaveCell(); });
-    connect(&g, &grid::FlexGridModel::keyPress, this, [e](int &k) { e->KeyPress(k); });
-    connect(&g, &grid::FlexGridModel::keyDown, this, [this, e](int &k, int) {
-        if (k == ui::key::F2)
-            m_edit->open(*AgeDef);
-        else
-            e->KeyDown(k);
-    });
-    connect(&g, &grid::FlexGridModel::mouseDown, this, [this](int button, int, float, float) {
-        if (button != grid::flex::RightButton)
-            return;
-        ui::guardHandler(
-            [this] {
-            if (mnupopup *menus = popupMenus())
-                menus->DoAgeGrp(*AgeDef, 2);
-            },
-            ui::numberedError(QStringLiteral("Definestudy")));
-    });
+    m_ageEditor = std::make_unique<CalcAgeGridEditor>(AgeDef->model(), 0);
+    calcui::wireAgeGrid(this, AgeDef, m_ageEditor.get(), m_edit, QStringLiteral("Definestudy"));
 }
 
 void frmYLLCal::wireDataGrid()
