@@ -4,6 +4,7 @@
 #include "platform/grid/GridFit.h"
 #include "platform/ui/GuardHandler.h"
 #include "platform/ui/KeyPreview.h"
+#include "platform/ui/NavButton.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/Sounds.h"
 #include "platform/ui/UiServices.h"
@@ -29,18 +30,7 @@ namespace vorn {
 using vb::Variant;
 using vb::VArray;
 
-namespace {
-
-QToolButton *navButton(QWidget *parent, Qt::ArrowType arrow, const QString &tip, const QString &text)
-{
-    auto *b = new QToolButton(parent);
-    b->setArrowType(arrow);
-    b->setText(text);
-    b->setToolTip(tip);
-    return b;
-}
-
-} // namespace
+using ui::navButton;
 
 Frm6DResults::Frm6DResults(ComputeSession &session, std::shared_ptr<Kept> kept, QWidget *parent)
     : QWidget(parent), m_session(session), m_kept(std::move(kept)), m_names(&session.studyDb->dbMain)

@@ -3,6 +3,7 @@
 #include "platform/grid/GridFit.h"
 #include "platform/ui/GuardHandler.h"
 #include "platform/ui/KeyPreview.h"
+#include "platform/ui/NavButton.h"
 #include "platform/ui/Printer.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/Sounds.h"
@@ -27,18 +28,7 @@ namespace vorn {
 using vb::Variant;
 using vb::VArray;
 
-namespace {
-
-QToolButton *navButton(QWidget *parent, Qt::ArrowType arrow, const QString &tip, const QString &text)
-{
-    auto *b = new QToolButton(parent);
-    b->setArrowType(arrow);
-    b->setText(text);
-    b->setToolTip(tip);
-    return b;
-}
-
-} // namespace
+using ui::navButton;
 
 frmShowRslt::frmShowRslt(ComputeSession &session, QWidget *parent)
     : QWidget(parent), m_session(session), m_names(&session.studyDb->dbMain)
