@@ -5,6 +5,7 @@
 #include "../app/DemoProgram.h"
 #include "../app/ShellFixture.h"
 #include "EpiTestBed.h"
+#include "GridTyping.h"
 #include "app/ShellForms.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/ui/FormRegistry.h"
@@ -24,20 +25,11 @@
 using namespace vorn;
 using namespace demotest;
 using epitest::Table;
+using epitest::type;
 
 namespace {
 
 const char *const kBpu = "B01";
-
-void type(grid::FlexGrid *g, int row, int col, const QString &text)
-{
-    auto &m = g->model();
-    m.setRow(row);
-    m.setCol(col);
-    for (QChar c : text)
-        m.userKeyPress(c.unicode());
-    m.userKeyPress(13);
-}
 
 // A stored value as the user types it: the shortest text that gives the stored number back.
 QString typed(const vb::Variant &v)

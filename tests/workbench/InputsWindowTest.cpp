@@ -2,6 +2,7 @@
 // confirmed land in the input tables exactly as typed (scaled once), and the stored-input checks ask before they
 // delete.
 #include "../app/ShellFixture.h"
+#include "GridTyping.h"
 #include "ImportFixtures.h"
 #include "TestDirs.h"
 #include "app/ShellForms.h"
@@ -23,21 +24,11 @@
 
 using namespace vorn;
 using namespace shelltest;
+using epitest::type;
 
 namespace {
 
 using Table = std::vector<std::vector<QString>>;
-
-// Types text into a cell through the grid's own key handling, then Enter.
-void type(grid::FlexGrid *g, int row, int col, const QString &text)
-{
-    auto &m = g->model();
-    m.setRow(row);
-    m.setCol(col);
-    for (QChar c : text)
-        m.userKeyPress(c.unicode());
-    m.userKeyPress(13);
-}
 
 struct Program {
     ProgramFolder folder;
