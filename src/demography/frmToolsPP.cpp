@@ -138,14 +138,10 @@ void frmToolsPP::cmdImport_Click()
 {
     ui::guardHandler(
         [this] {
-        ui::CommonDialog &d = *m_env.dialog;
-        d.fileName.clear();
-        d.dialogTitle = QStringLiteral("Import From");
-        d.filter = exchangeDialogFilter();
-        d.initDir = m_env.settings->sImpDataPath;
-        if (!d.showOpen() || d.fileName.isEmpty())
+        const QString source = chooseImportSource(m_env);
+        if (source.isEmpty())
             return;
-        const QString file = d.fileName.trimmed();
+        const QString file = source.trimmed();
         const QString kind = QFileInfo(file).suffix().toUpper();
         Variant read;
         if (kind == QLatin1String("WK1") || kind == QLatin1String("MDB") || kind == QLatin1String("XLS"))
