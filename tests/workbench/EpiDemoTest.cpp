@@ -75,6 +75,21 @@ void computeAndExpectComplete(shelltest::ShellRun &run, FRMMAINMENU &w)
 
 using Values = std::map<std::tuple<QString, QString, QString>, std::vector<vb::Variant>>;
 
+// The BPU's by-cause and sequela rows of 2021: i, P, ago, DURN and agp by cause, sequela and age-sex group.
+Values epiRows(db::Database &db)
+{
+    Values out;
+    db::Recordset rs = db.openRecordset(
+        QStringLiteral(
+            "SELECT COBCd, '' AS SqlaCd, ASG, i, P, ago, DURN, agp FROM DatADW WHERE BPUID = ? AND YEAR = 2021 UNION "
+            "ALL SELECT COBCd, SqlaCd, ASG, i, P, ago, DURN, agp FROM DatADWSqla WHERE BPUID = ? AND YEAR = 2021"),
+        {vb::Variant(kBpu), vb::Variant(kBpu)});
+    for (; !rs.eof(); rs.moveNext())
+        out[{rs.value(0).toString(), rs.value(1).toString(), rs.value(2).toString()}] = {
+            rs.value(3), rs.value(4), rs.value(5), rs.value(6), rs.value(7)};
+    return out;
+}
+
 } // namespace
 
 TEST(EpiDemo, OneBpuReenteredThroughTheSheetsComputesTheSameBurden)
@@ -97,14 +112,7 @@ TEST(EpiDemo, OneBpuReenteredThroughTheSheetsComputesTheSameBurden)
     {
         db::Database db;
         db.open(path);
-        db::Recordset rs = db.openRecordset(
-            QStringLiteral(
-                "SELECT COBCd, '' AS SqlaCd, ASG, i, P, ago, DURN, agp FROM DatADW WHERE BPUID = ? AND YEAR = 2021 UNION "
-                "ALL SELECT COBCd, SqlaCd, ASG, i, P, ago, DURN, agp FROM DatADWSqla WHERE BPUID = ? AND YEAR = 2021"),
-            {vb::Variant(kBpu), vb::Variant(kBpu)});
-        for (; !rs.eof(); rs.moveNext())
-            epi[{rs.value(0).toString(), rs.value(1).toString(), rs.value(2).toString()}] = {
-                rs.value(3), rs.value(4), rs.value(5), rs.value(6), rs.value(7)};
+        epi = epiRows(db);
         db::Recordset w = db.openRecordset(
             QStringLiteral("SELECT COBCd, ASG, Dwt FROM DatDwt WHERE BDSId = 'DEMO' AND YEAR = 2021"));
         for (; !w.eof(); w.moveNext())
@@ -199,14 +207,7 @@ TEST(EpiDemo, OneBpuReenteredThroughTheSheetsComputesTheSameBurden)
     {
         db::Database db;
         db.open(path);
-        db::Recordset rs = db.openRecordset(
-            QStringLiteral(
-                "SELECT COBCd, '' AS SqlaCd, ASG, i, P, ago, DURN, agp FROM DatADW WHERE BPUID = ? AND YEAR = 2021 UNION "
-                "ALL SELECT COBCd, SqlaCd, ASG, i, P, ago, DURN, agp FROM DatADWSqla WHERE BPUID = ? AND YEAR = 2021"),
-            {vb::Variant(kBpu), vb::Variant(kBpu)});
-        for (; !rs.eof(); rs.moveNext())
-            back[{rs.value(0).toString(), rs.value(1).toString(), rs.value(2).toString()}] = {
-                rs.value(3), rs.value(4), rs.value(5), rs.value(6), rs.value(7)};
+        back = epiRows(db);
     }
     ASSERT_EQ(back.size(), epi.size());
     for (const auto &[key, v] : epi)
