@@ -1,5 +1,6 @@
 #include "calculators/CalcWindowParts.h"
 #include "calculators/CalcAgeDefs.h"
+#include "calculators/CalcDataGrid.h"
 #include "platform/grid/GridFit.h"
 #include "platform/ui/MsgBoxCodes.h"
 #include "platform/ui/GuardHandler.h"
@@ -43,21 +44,31 @@ QMenu *addCalculatorMenus(QWidget *window, QVBoxLayout *layout, const char *prin
     return file;
 }
 
-void wireAgeGrid(QWidget *window, grid::FlexGrid *grid, CalcAgeGridEditor *editor, FloatingEditor *floating,
-                 const QString &errorTitle)
+namespace {
+
+// The cell events every calculator sheet hands its editor, and F2 for the floating editor.
+template <class Editor> void wireCellEvents(QWidget *window, grid::FlexGrid *grid, Editor *e, FloatingEditor *floating)
 {
     grid::FlexGridModel &g = grid->model();
-    CalcAgeGridEditor *e = editor;
     QObject::connect(&g, &grid::FlexGridModel::enterCell, window, [e] { e->EnterCell(); });
     QObject::connect(&g, &grid::FlexGridModel::leaveCell, window, [e] { e->LeaveCell(); });
-    QObject::connect(&g, &grid::FlexGridModel::keyPress, window, [e](int &k) { e->KeyPress(k); });
     QObject::connect(&g, &grid::FlexGridModel::keyDown, window, [floating, grid, e](int &k, int) {
         if (k == ui::key::F2)
             floating->open(*grid);
         else
             e->KeyDown(k);
     });
-    QObject::connect(&g, &grid::FlexGridModel::mouseDown, window, [grid, errorTitle](int button, int, float, float) {
+}
+
+} // namespace
+
+void wireAgeGrid(QWidget *window, grid::FlexGrid *grid, CalcAgeGridEditor *editor, FloatingEditor *floating,
+                 const QString &errorTitle)
+{
+    wireCellEvents(window, grid, editor, floating);
+    QObject::connect(&grid->model(), &grid::FlexGridModel::keyPress, window, [editor](int &k) { editor->KeyPress(k); });
+    QObject::connect(&grid->model(), &grid::FlexGridModel::mouseDown, window,
+                     [grid, errorTitle](int button, int, float, float) {
         if (button != grid::flex::RightButton)
             return;
         ui::guardHandler(
@@ -67,6 +78,24 @@ void wireAgeGrid(QWidget *window, grid::FlexGrid *grid, CalcAgeGridEditor *edito
             },
             ui::numberedError(errorTitle));
     });
+}
+
+void wireDataGrid(QWidget *window, grid::FlexGrid *grid, CalcDataGridEditor *editor, FloatingEditor *floating,
+                  QLabel *marker, const QString &keyPressSource)
+{
+    wireCellEvents(window, grid, editor, floating);
+    QObject::connect(&grid->model(), &grid::FlexGridModel::keyPress, window, [editor, keyPressSource](int &k) {
+        if (keyPressSource.isEmpty())
+            editor->KeyPress(k);
+        else
+            ui::guardHandler([&] { editor->KeyPress(k); }, ui::errorFrom(keyPressSource));
+    });
+    QObject::connect(&grid->model(), &grid::FlexGridModel::mouseDown, window, [grid](int button, int, float, float) {
+        if (button == grid::flex::RightButton)
+            if (mnupopup *menus = popupMenus())
+                menus->doPop(*grid);
+    });
+    QObject::connect(grid, &grid::FlexGrid::lostFocus, window, [marker] { marker->show(); });
 }
 
 grid::FlexGrid *makeGrid(QWidget *parent, const char *name, double left, double top, double width, double height)

@@ -13,7 +13,8 @@ class QVBoxLayout;
 
 namespace vorn {
 class CalcAgeGridEditor;
-}
+class CalcDataGridEditor;
+} // namespace vorn
 
 namespace vorn::calcui {
 
@@ -27,6 +28,11 @@ QMenu *addCalculatorMenus(QWidget *window, QVBoxLayout *layout, const char *prin
 // button's age-group menu (its errors titled errorTitle).
 void wireAgeGrid(QWidget *window, grid::FlexGrid *grid, CalcAgeGridEditor *editor, FloatingEditor *floating,
                  const QString &errorTitle);
+// Wires a data sheet to its editor: the editor's cell events (its key presses under the error guard named
+// keyPressSource, unguarded when that is empty), F2 for the floating editor, the right button's sheet menu, and
+// marker shown when the sheet loses the focus.
+void wireDataGrid(QWidget *window, grid::FlexGrid *grid, CalcDataGridEditor *editor, FloatingEditor *floating,
+                  QLabel *marker, const QString &keyPressSource = QString());
 
 grid::FlexGrid *makeGrid(QWidget *parent, const char *name, double left, double top, double width, double height);
 QLabel *makeLabel(QWidget *parent, const QString &text, double left, double top);

@@ -5,7 +5,6 @@
 #include "compinputs/AgeSexGroups.h"
 #include "platform/grid/GridFit.h"
 #include "platform/ui/GuardHandler.h"
-#include "platform/ui/KeyCodes.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/UiServices.h"
@@ -354,26 +353,10 @@ void frmDALYCal::wireAgeGrid(grid::FlexGrid *grid, std::unique_ptr<CalcAgeGridEd
 void frmDALYCal::wireDataGrid(grid::FlexGrid *grid, std::unique_ptr<CalcDataGridEditor> &editor,
                               const QString &invalidKey, QLabel *marker)
 {
-    grid::FlexGridModel &g = grid->model();
-    editor = std::make_unique<CalcDataGridEditor>(g, m_pending, false, invalidKey);
+    editor = std::make_unique<CalcDataGridEditor>(grid->model(), m_pending, false, invalidKey);
     editor->checking = [this] { return m_entering; };
     editor->takeFocus = [grid] { grid->setFocus(); };
-    CalcDataGridEditor *e = editor.get();
-    connect(&g, &grid::FlexGridModel::enterCell, this, [e] { e->EnterCell(); });
-    connect(&g, &grid::FlexGridModel::leaveCell, this, [e] { e->LeaveCell(); });
-    connect(&g, &grid::FlexGridModel::keyPress, this, [e](int &k) { e->KeyPress(k); });
-    connect(&g, &grid::FlexGridModel::keyDown, this, [this, grid, e](int &k, int) {
-        if (k == ui::key::F2)
-            m_edit->open(*grid);
-        else
-            e->KeyDown(k);
-    });
-    connect(&g, &grid::FlexGridModel::mouseDown, this, [grid](int button, int, float, float) {
-        if (button == grid::flex::RightButton)
-            if (mnupopup *menus = popupMenus())
-                menus->doPop(*grid);
-    });
-    connect(grid, &grid::FlexGrid::lostFocus, this, [marker] { marker->show(); });
+    calcui::wireDataGrid(this, grid, editor.get(), m_edit, marker);
 }
 
 bool frmDALYCal::eventFilter(QObject *watched, QEvent *event)

@@ -5,7 +5,6 @@
 #include "compinputs/AgeSexGroups.h"
 #include "platform/grid/GridFit.h"
 #include "platform/ui/GuardHandler.h"
-#include "platform/ui/KeyCodes.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/UiServices.h"
@@ -382,29 +381,12 @@ void frmYLLCal::wireAgeGrid()
 
 void frmYLLCal::wireDataGrid()
 {
-    grid::FlexGridModel &g = flexData->model();
-    m_dataEditor = std::make_unique<CalcDataGridEditor>(g, m_pending, true, QStringLiteral("Not a valid Entry"));
+    m_dataEditor = std::make_unique<CalcDataGridEditor>(flexData->model(), m_pending, true,
+                                                        QStringLiteral("Not a valid Entry"));
     m_dataEditor->checking = [this] { return m_entering; };
     m_dataEditor->lastCellDone = [this] { computeButton()->setFocus(); };
     m_dataEditor->takeFocus = [this] { flexData->setFocus(); };
-    CalcDataGridEditor *e = m_dataEditor.get();
-    connect(&g, &grid::FlexGridModel::enterCell, this, [e] { e->EnterCell(); });
-    connect(&g, &grid::FlexGridModel::leaveCell, this, [e] { e->LeaveCell(); });
-    connect(&g, &grid::FlexGridModel::keyPress, this, [e](int &k) {
-        ui::guardHandler([&] { e->KeyPress(k); }, ui::errorFrom(QStringLiteral("flexdata_KeyPress")));
-    });
-    connect(&g, &grid::FlexGridModel::keyDown, this, [this, e](int &k, int) {
-        if (k == ui::key::F2)
-            m_edit->open(*flexData);
-        else
-            e->KeyDown(k);
-    });
-    connect(&g, &grid::FlexGridModel::mouseDown, this, [this](int button, int, float, float) {
-        if (button == grid::flex::RightButton)
-            if (mnupopup *menus = popupMenus())
-                menus->doPop(*flexData);
-    });
-    connect(flexData, &grid::FlexGrid::lostFocus, this, [this] { Image7->show(); });
+    calcui::wireDataGrid(this, flexData, m_dataEditor.get(), m_edit, Image7, QStringLiteral("flexdata_KeyPress"));
 }
 
 bool frmYLLCal::eventFilter(QObject *watched, QEvent *event)
