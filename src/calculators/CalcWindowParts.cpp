@@ -1,5 +1,6 @@
 #include "calculators/CalcWindowParts.h"
 #include "calculators/CalcAgeDefs.h"
+#include "calculators/CalcDap.h"
 #include "calculators/CalcDataGrid.h"
 #include "platform/grid/GridFit.h"
 #include "platform/ui/MsgBoxCodes.h"
@@ -61,6 +62,16 @@ template <class Editor> void wireCellEvents(QWidget *window, grid::FlexGrid *gri
 }
 
 } // namespace
+
+void wireDapGrid(QWidget *window, grid::FlexGrid *grid, CalcDapEditor *editor)
+{
+    grid::FlexGridModel &g = grid->model();
+    editor->takeFocus = [grid] { grid->setFocus(); };
+    QObject::connect(&g, &grid::FlexGridModel::click, window, [editor] { editor->Click(); });
+    QObject::connect(&g, &grid::FlexGridModel::enterCell, window, [editor] { editor->EnterCell(); });
+    QObject::connect(&g, &grid::FlexGridModel::leaveCell, window, [editor] { editor->LeaveCell(); });
+    QObject::connect(&g, &grid::FlexGridModel::keyPress, window, [editor](int &k) { editor->KeyPress(k); });
+}
 
 void wireAgeGrid(QWidget *window, grid::FlexGrid *grid, CalcAgeGridEditor *editor, FloatingEditor *floating,
                  const QString &errorTitle)
@@ -172,6 +183,14 @@ void maximiseInMainWindow(QWidget *w)
         sub->showMaximized();
     else
         w->showMaximized();
+}
+
+void detachControls(QWidget *window)
+{
+    for (QObject *o : window->findChildren<QObject *>()) {
+        o->removeEventFilter(window);
+        QObject::disconnect(o, nullptr, window, nullptr);
+    }
 }
 
 bool confirmClose()

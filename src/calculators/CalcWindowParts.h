@@ -13,6 +13,7 @@ class QVBoxLayout;
 
 namespace vorn {
 class CalcAgeGridEditor;
+class CalcDapEditor;
 class CalcDataGridEditor;
 } // namespace vorn
 
@@ -24,6 +25,8 @@ class FloatingEditor;
 // and answer with notAvailable; Exit closes window. Returns the File menu.
 QMenu *addCalculatorMenus(QWidget *window, QVBoxLayout *layout, const char *printCaption, const QString &notAvailable);
 
+// Wires the DAP set grid to its editor: its clicks and cell events, the focus it asks back.
+void wireDapGrid(QWidget *window, grid::FlexGrid *grid, CalcDapEditor *editor);
 // Wires an age-interval grid to its editor: the editor's cell events, F2 for the floating editor and the right
 // button's age-group menu (its errors titled errorTitle).
 void wireAgeGrid(QWidget *window, grid::FlexGrid *grid, CalcAgeGridEditor *editor, FloatingEditor *floating,
@@ -49,6 +52,10 @@ void growToShow(QWidget *window, QWidget *client, int bottom);
 // The height of the window as it stands in the main window (its frame's when it is a multiple-document child).
 void setWindowHeightTwips(QWidget *w, double twips);
 void maximiseInMainWindow(QWidget *w);
+
+// Cuts the window's controls off from it before they go, so nothing they do while going reaches the window's own
+// parts (already gone when a window's destructor ends).
+void detachControls(QWidget *window);
 
 // Asks before Escape closes a calculator and its figures; true when the user said Yes.
 bool confirmClose();

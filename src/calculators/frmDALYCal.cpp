@@ -108,15 +108,9 @@ frmDALYCal::frmDALYCal(const CalculatorEnv &env, CalculatorShared &shared, QWidg
     ID_DecPlcs->installEventFilter(this);
     ID_COMPUTE->installEventFilter(this);
 
-    grid::FlexGridModel &dap = flexBuiltInDAP->model();
-    m_dapEditor = std::make_unique<CalcDapEditor>(dap, m_pending, true);
+    m_dapEditor = std::make_unique<CalcDapEditor>(flexBuiltInDAP->model(), m_pending, true);
     m_dapEditor->requestClose = [this] { askToClose(); };
-    m_dapEditor->takeFocus = [this] { flexBuiltInDAP->setFocus(); };
-    CalcDapEditor *de = m_dapEditor.get();
-    connect(&dap, &grid::FlexGridModel::click, this, [de] { de->Click(); });
-    connect(&dap, &grid::FlexGridModel::enterCell, this, [de] { de->EnterCell(); });
-    connect(&dap, &grid::FlexGridModel::leaveCell, this, [de] { de->LeaveCell(); });
-    connect(&dap, &grid::FlexGridModel::keyPress, this, [de](int &k) { de->KeyPress(k); });
+    calcui::wireDapGrid(this, flexBuiltInDAP, m_dapEditor.get());
     wireAgeGrid(AgeDefYldCal, m_yldAgeEditor);
     wireAgeGrid(AgeDefYllCal, m_yllAgeEditor);
     wireDataGrid(flexData, m_yldEditor, QStringLiteral("Not a Valid Entry"), Image5);
@@ -133,10 +127,7 @@ frmDALYCal::frmDALYCal(const CalculatorEnv &env, CalculatorShared &shared, QWidg
 frmDALYCal::~frmDALYCal()
 {
     // The controls go after this window's own parts: nothing they do while going may reach those parts.
-    for (QObject *o : findChildren<QObject *>()) {
-        o->removeEventFilter(this);
-        QObject::disconnect(o, nullptr, this, nullptr);
-    }
+    calcui::detachControls(this);
 }
 
 void frmDALYCal::Form_Load()

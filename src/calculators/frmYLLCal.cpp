@@ -135,10 +135,7 @@ frmYLLCal::frmYLLCal(const CalculatorEnv &env, CalculatorShared &shared, QWidget
 frmYLLCal::~frmYLLCal()
 {
     // The controls go after this window's own parts: nothing they do while going may reach those parts.
-    for (QObject *o : findChildren<QObject *>()) {
-        o->removeEventFilter(this);
-        QObject::disconnect(o, nullptr, this, nullptr);
-    }
+    calcui::detachControls(this);
 }
 
 void frmYLLCal::Form_Load()
@@ -362,15 +359,9 @@ void frmYLLCal::ID_COMPUTE_PYLD_Click()
 
 void frmYLLCal::wireDapGrid()
 {
-    grid::FlexGridModel &g = flexBuiltInDAP->model();
-    m_dapEditor = std::make_unique<CalcDapEditor>(g, m_pending, false);
+    m_dapEditor = std::make_unique<CalcDapEditor>(flexBuiltInDAP->model(), m_pending, false);
     m_dapEditor->requestClose = [this] { askToClose(); };
-    m_dapEditor->takeFocus = [this] { flexBuiltInDAP->setFocus(); };
-    CalcDapEditor *e = m_dapEditor.get();
-    connect(&g, &grid::FlexGridModel::click, this, [e] { e->Click(); });
-    connect(&g, &grid::FlexGridModel::enterCell, this, [e] { e->EnterCell(); });
-    connect(&g, &grid::FlexGridModel::leaveCell, this, [e] { e->LeaveCell(); });
-    connect(&g, &grid::FlexGridModel::keyPress, this, [e](int &k) { e->KeyPress(k); });
+    calcui::wireDapGrid(this, flexBuiltInDAP, m_dapEditor.get());
 }
 
 void frmYLLCal::wireAgeGrid()
