@@ -41,15 +41,7 @@ Table rows(const QString &path, const QString &sql)
 {
     db::Database db;
     db.open(path);
-    Table out;
-    db::Recordset rs = db.openRecordset(sql);
-    for (; !rs.eof(); rs.moveNext()) {
-        std::vector<QString> r;
-        for (int c = 0; c < rs.fieldCount(); ++c)
-            r.push_back(rs.value(c).isNull() ? QStringLiteral("NULL") : storedText(rs.value(c)));
-        out.push_back(r);
-    }
-    return out;
+    return epitest::storedRows(db, sql);
 }
 
 // The results the computation stored, every field but the dates.
