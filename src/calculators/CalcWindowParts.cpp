@@ -101,11 +101,7 @@ void wireDataGrid(QWidget *window, grid::FlexGrid *grid, CalcDataGridEditor *edi
         else
             ui::guardHandler([&] { editor->KeyPress(k); }, ui::errorFrom(keyPressSource));
     });
-    QObject::connect(&grid->model(), &grid::FlexGridModel::mouseDown, window, [grid](int button, int, float, float) {
-        if (button == grid::flex::RightButton)
-            if (mnupopup *menus = popupMenus())
-                menus->doPop(*grid);
-    });
+    popUpOnRightButton(window, grid);
     QObject::connect(grid, &grid::FlexGrid::lostFocus, window, [marker] { marker->show(); });
 }
 

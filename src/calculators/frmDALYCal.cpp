@@ -115,11 +115,7 @@ frmDALYCal::frmDALYCal(const CalculatorEnv &env, CalculatorShared &shared, QWidg
     wireAgeGrid(AgeDefYllCal, m_yllAgeEditor);
     wireDataGrid(flexData, m_yldEditor, QStringLiteral("Not a Valid Entry"), Image5);
     wireDataGrid(flexYLLData, m_yllEditor, QStringLiteral("Not a valid Entry"), Image6);
-    connect(&flexDALYData->model(), &grid::FlexGridModel::mouseDown, this, [this](int button, int, float, float) {
-        if (button == grid::flex::RightButton)
-            if (mnupopup *menus = popupMenus())
-                menus->doPop(*flexDALYData);
-    });
+    popUpOnRightButton(this, flexDALYData);
     Form_Load();
     resize(ui::twipsToPixels(11400, 2250));
 }

@@ -9,7 +9,6 @@
 #include "platform/ui/Twips.h"
 #include "platform/ui/UiServices.h"
 #include "platform/value/Runtime.h"
-#include "util/mnupopup.h"
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>

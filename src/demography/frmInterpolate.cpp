@@ -215,11 +215,7 @@ frmInterpolate::frmInterpolate(DemographyEnv env, QWidget *parent) : QWidget(par
                                     0);
         }
     });
-    connect(&FlexDest(), &grid::FlexGridModel::mouseDown, this, [this](int button, int, float, float) {
-        if (button == grid::flex::RightButton)
-            if (mnupopup *menus = popupMenus())
-                menus->doPop(*m_dest);
-    });
+    popUpOnRightButton(this, m_dest);
 }
 
 grid::FlexGridModel &frmInterpolate::flexSource()
