@@ -36,12 +36,6 @@ Kind kindOf(const QString &name)
     return Kind::None;
 }
 
-QString titleToFirstDot(const QString &title)
-{
-    const qsizetype dot = title.indexOf(QLatin1Char('.'));
-    return dot < 0 ? title : title.left(dot);
-}
-
 bool sameFile(const QString &a, const QString &b)
 {
     if (a.isEmpty() || b.isEmpty())

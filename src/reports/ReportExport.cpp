@@ -46,9 +46,7 @@ const QString kWarningTitle = QStringLiteral("Vorn warning");
 
 QString baseToFirstDot(const QString &fileName)
 {
-    const QString title = QFileInfo(fileName).fileName();
-    const qsizetype dot = title.indexOf(QLatin1Char('.'));
-    return dot < 0 ? title : title.left(dot);
+    return titleToFirstDot(QFileInfo(fileName).fileName());
 }
 
 // The aggregate window's question, asked for every kind about the file to be written.

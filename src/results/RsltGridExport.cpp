@@ -50,12 +50,6 @@ bool askOverwrite(const QString &path, ReplacedFile &old)
     return true;
 }
 
-QString titleToFirstDot(const QString &title)
-{
-    const qsizetype dot = title.indexOf(QLatin1Char('.'));
-    return dot < 0 ? title : title.left(dot);
-}
-
 QString folderOf(const QString &path)
 {
     const qsizetype sep = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));

@@ -23,6 +23,12 @@ QString exchangeDialogFilter()
     return fmt::exchangeFileFilter();
 }
 
+QString titleToFirstDot(const QString &title)
+{
+    const qsizetype dot = title.indexOf(QLatin1Char('.'));
+    return dot < 0 ? title : title.left(dot);
+}
+
 bool askOverwriteExport()
 {
     return ui::prompter().msgBox(QStringLiteral("The specified file already exists do you want to Overwrite it ?"),
