@@ -1,17 +1,109 @@
 #include "calculators/CalcWindowParts.h"
+#include "calculators/CalcAgeDefs.h"
+#include "calculators/CalcDap.h"
+#include "calculators/CalcDataGrid.h"
 #include "platform/grid/GridFit.h"
 #include "platform/ui/MsgBoxCodes.h"
+#include "platform/ui/GuardHandler.h"
+#include "platform/ui/KeyCodes.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/UiServices.h"
 #include "util/GridView.h"
+#include "util/mnupopup.h"
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QScrollBar>
 #include <QStyle>
+#include <QVBoxLayout>
+#include <utility>
 
 namespace vorn::calcui {
+
+QMenu *addCalculatorMenus(QWidget *window, QVBoxLayout *layout, const char *printCaption, const QString &notAvailable)
+{
+    auto *bar = new QMenuBar(window);
+    layout->setMenuBar(bar);
+    QMenu *file = bar->addMenu(QStringLiteral("File"));
+    file->setObjectName(QStringLiteral("mnu_File"));
+    const auto refuse = [notAvailable] { ui::prompter().msgBox(notAvailable); };
+    for (const auto &[caption, name] :
+         {std::pair{printCaption, "mnu_File_Print"}, std::pair{"Save...", "mnu_File_Save"}}) {
+        QAction *a = file->addAction(QString::fromLatin1(caption));
+        a->setObjectName(QString::fromLatin1(name));
+        QObject::connect(a, &QAction::triggered, window, refuse);
+    }
+    file->addSeparator();
+    QAction *exit = file->addAction(QStringLiteral("Exit"));
+    exit->setObjectName(QStringLiteral("mnu_File_Exit"));
+    QObject::connect(exit, &QAction::triggered, window, [window] { window->close(); });
+    QAction *help = bar->addAction(QStringLiteral("Help"));
+    help->setObjectName(QStringLiteral("mnu_Help"));
+    QObject::connect(help, &QAction::triggered, window, refuse);
+    return file;
+}
+
+namespace {
+
+// The cell events every calculator sheet hands its editor, and F2 for the floating editor.
+template <class Editor> void wireCellEvents(QWidget *window, grid::FlexGrid *grid, Editor *e, FloatingEditor *floating)
+{
+    grid::FlexGridModel &g = grid->model();
+    QObject::connect(&g, &grid::FlexGridModel::enterCell, window, [e] { e->EnterCell(); });
+    QObject::connect(&g, &grid::FlexGridModel::leaveCell, window, [e] { e->LeaveCell(); });
+    QObject::connect(&g, &grid::FlexGridModel::keyDown, window, [floating, grid, e](int &k, int) {
+        if (k == ui::key::F2)
+            floating->open(*grid);
+        else
+            e->KeyDown(k);
+    });
+}
+
+} // namespace
+
+void wireDapGrid(QWidget *window, grid::FlexGrid *grid, CalcDapEditor *editor)
+{
+    grid::FlexGridModel &g = grid->model();
+    editor->takeFocus = [grid] { grid->setFocus(); };
+    QObject::connect(&g, &grid::FlexGridModel::click, window, [editor] { editor->Click(); });
+    QObject::connect(&g, &grid::FlexGridModel::enterCell, window, [editor] { editor->EnterCell(); });
+    QObject::connect(&g, &grid::FlexGridModel::leaveCell, window, [editor] { editor->LeaveCell(); });
+    QObject::connect(&g, &grid::FlexGridModel::keyPress, window, [editor](int &k) { editor->KeyPress(k); });
+}
+
+void wireAgeGrid(QWidget *window, grid::FlexGrid *grid, CalcAgeGridEditor *editor, FloatingEditor *floating,
+                 const QString &errorTitle)
+{
+    wireCellEvents(window, grid, editor, floating);
+    QObject::connect(&grid->model(), &grid::FlexGridModel::keyPress, window, [editor](int &k) { editor->KeyPress(k); });
+    QObject::connect(&grid->model(), &grid::FlexGridModel::mouseDown, window,
+                     [grid, errorTitle](int button, int, float, float) {
+        if (button != grid::flex::RightButton)
+            return;
+        ui::guardHandler(
+            [grid] {
+            if (mnupopup *menus = popupMenus())
+                menus->DoAgeGrp(*grid, 2);
+            },
+            ui::numberedError(errorTitle));
+    });
+}
+
+void wireDataGrid(QWidget *window, grid::FlexGrid *grid, CalcDataGridEditor *editor, FloatingEditor *floating,
+                  QLabel *marker, const QString &keyPressSource)
+{
+    wireCellEvents(window, grid, editor, floating);
+    QObject::connect(&grid->model(), &grid::FlexGridModel::keyPress, window, [editor, keyPressSource](int &k) {
+        if (keyPressSource.isEmpty())
+            editor->KeyPress(k);
+        else
+            ui::guardHandler([&] { editor->KeyPress(k); }, ui::errorFrom(keyPressSource));
+    });
+    popUpOnRightButton(window, grid);
+    QObject::connect(grid, &grid::FlexGrid::lostFocus, window, [marker] { marker->show(); });
+}
 
 grid::FlexGrid *makeGrid(QWidget *parent, const char *name, double left, double top, double width, double height)
 {
@@ -87,6 +179,14 @@ void maximiseInMainWindow(QWidget *w)
         sub->showMaximized();
     else
         w->showMaximized();
+}
+
+void detachControls(QWidget *window)
+{
+    for (QObject *o : window->findChildren<QObject *>()) {
+        o->removeEventFilter(window);
+        QObject::disconnect(o, nullptr, window, nullptr);
+    }
 }
 
 bool confirmClose()

@@ -8,7 +8,34 @@
 #include <QPushButton>
 #include <functional>
 
+class QMenu;
+class QVBoxLayout;
+
+namespace vorn {
+class CalcAgeGridEditor;
+class CalcDapEditor;
+class CalcDataGridEditor;
+} // namespace vorn
+
 namespace vorn::calcui {
+
+class FloatingEditor;
+
+// The calculator's menu bar on layout: File (Print, Save, Exit) and Help. Print, Save and Help are not offered
+// and answer with notAvailable; Exit closes window. Returns the File menu.
+QMenu *addCalculatorMenus(QWidget *window, QVBoxLayout *layout, const char *printCaption, const QString &notAvailable);
+
+// Wires the DAP set grid to its editor: its clicks and cell events, the focus it asks back.
+void wireDapGrid(QWidget *window, grid::FlexGrid *grid, CalcDapEditor *editor);
+// Wires an age-interval grid to its editor: the editor's cell events, F2 for the floating editor and the right
+// button's age-group menu (its errors titled errorTitle).
+void wireAgeGrid(QWidget *window, grid::FlexGrid *grid, CalcAgeGridEditor *editor, FloatingEditor *floating,
+                 const QString &errorTitle);
+// Wires a data sheet to its editor: the editor's cell events (its key presses under the error guard named
+// keyPressSource, unguarded when that is empty), F2 for the floating editor, the right button's sheet menu, and
+// marker shown when the sheet loses the focus.
+void wireDataGrid(QWidget *window, grid::FlexGrid *grid, CalcDataGridEditor *editor, FloatingEditor *floating,
+                  QLabel *marker, const QString &keyPressSource = QString());
 
 grid::FlexGrid *makeGrid(QWidget *parent, const char *name, double left, double top, double width, double height);
 QLabel *makeLabel(QWidget *parent, const QString &text, double left, double top);
@@ -25,6 +52,10 @@ void growToShow(QWidget *window, QWidget *client, int bottom);
 // The height of the window as it stands in the main window (its frame's when it is a multiple-document child).
 void setWindowHeightTwips(QWidget *w, double twips);
 void maximiseInMainWindow(QWidget *w);
+
+// Cuts the window's controls off from it before they go, so nothing they do while going reaches the window's own
+// parts (already gone when a window's destructor ends).
+void detachControls(QWidget *window);
 
 // Asks before Escape closes a calculator and its figures; true when the user said Yes.
 bool confirmClose();

@@ -5,7 +5,6 @@
 #include "compinputs/AgeSexGroups.h"
 #include "platform/grid/GridFit.h"
 #include "platform/ui/GuardHandler.h"
-#include "platform/ui/KeyCodes.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/UiServices.h"
@@ -14,7 +13,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
@@ -54,24 +52,7 @@ frmDALYCal::frmDALYCal(const CalculatorEnv &env, CalculatorShared &shared, QWidg
     setWindowTitle(QStringLiteral("DALY Calculator"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *bar = new QMenuBar(this);
-    layout->setMenuBar(bar);
-    mnu_File = bar->addMenu(QStringLiteral("File"));
-    mnu_File->setObjectName(QStringLiteral("mnu_File"));
-    // Printing and saving the calculator's sheets are not offered; the items say so, like Help.
-    for (const auto &[caption, name] :
-         {std::pair{"Print..", "mnu_File_Print"}, std::pair{"Save...", "mnu_File_Save"}}) {
-        QAction *a = mnu_File->addAction(QString::fromLatin1(caption));
-        a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, [] { ui::prompter().msgBox(QStringLiteral("Option not available")); });
-    }
-    mnu_File->addSeparator();
-    QAction *exit = mnu_File->addAction(QStringLiteral("Exit"));
-    exit->setObjectName(QStringLiteral("mnu_File_Exit"));
-    connect(exit, &QAction::triggered, this, [this] { close(); });
-    QAction *help = bar->addAction(QStringLiteral("Help"));
-    help->setObjectName(QStringLiteral("mnu_Help"));
-    connect(help, &QAction::triggered, this, [] { ui::prompter().msgBox(QStringLiteral("Option not available")); });
+    mnu_File = calcui::addCalculatorMenus(this, layout, "Print..", QStringLiteral("Option not available"));
 
     m_client = new QWidget(this);
     // The DAP sets, the ages and the buttons at least; Input data lays the sheets out below them.
@@ -127,24 +108,14 @@ frmDALYCal::frmDALYCal(const CalculatorEnv &env, CalculatorShared &shared, QWidg
     ID_DecPlcs->installEventFilter(this);
     ID_COMPUTE->installEventFilter(this);
 
-    grid::FlexGridModel &dap = flexBuiltInDAP->model();
-    m_dapEditor = std::make_unique<CalcDapEditor>(dap, m_pending, true);
+    m_dapEditor = std::make_unique<CalcDapEditor>(flexBuiltInDAP->model(), m_pending, true);
     m_dapEditor->requestClose = [this] { askToClose(); };
-    m_dapEditor->takeFocus = [this] { flexBuiltInDAP->setFocus(); };
-    CalcDapEditor *de = m_dapEditor.get();
-    connect(&dap, &grid::FlexGridModel::click, this, [de] { de->Click(); });
-    connect(&dap, &grid::FlexGridModel::enterCell, this, [de] { de->EnterCell(); });
-    connect(&dap, &grid::FlexGridModel::leaveCell, this, [de] { de->LeaveCell(); });
-    connect(&dap, &grid::FlexGridModel::keyPress, this, [de](int &k) { de->KeyPress(k); });
+    calcui::wireDapGrid(this, flexBuiltInDAP, m_dapEditor.get());
     wireAgeGrid(AgeDefYldCal, m_yldAgeEditor);
     wireAgeGrid(AgeDefYllCal, m_yllAgeEditor);
     wireDataGrid(flexData, m_yldEditor, QStringLiteral("Not a Valid Entry"), Image5);
     wireDataGrid(flexYLLData, m_yllEditor, QStringLiteral("Not a valid Entry"), Image6);
-    connect(&flexDALYData->model(), &grid::FlexGridModel::mouseDown, this, [this](int button, int, float, float) {
-        if (button == grid::flex::RightButton)
-            if (mnupopup *menus = popupMenus())
-                menus->doPop(*flexDALYData);
-    });
+    popUpOnRightButton(this, flexDALYData);
     Form_Load();
     resize(ui::twipsToPixels(11400, 2250));
 }
@@ -152,10 +123,7 @@ frmDALYCal::frmDALYCal(const CalculatorEnv &env, CalculatorShared &shared, QWidg
 frmDALYCal::~frmDALYCal()
 {
     // The controls go after this window's own parts: nothing they do while going may reach those parts.
-    for (QObject *o : findChildren<QObject *>()) {
-        o->removeEventFilter(this);
-        QObject::disconnect(o, nullptr, this, nullptr);
-    }
+    calcui::detachControls(this);
 }
 
 void frmDALYCal::Form_Load()
@@ -365,53 +333,17 @@ void frmDALYCal::askToClose()
 
 void frmDALYCal::wireAgeGrid(grid::FlexGrid *grid, std::unique_ptr<CalcAgeGridEditor> &editor)
 {
-    grid::FlexGridModel &g = grid->model();
-    editor = std::make_unique<CalcAgeGridEditor>(g, 1);
-    CalcAgeGridEditor *e = editor.get();
-    connect(&g, &grid::FlexGridModel::enterCell, this, [e] { e->EnterCell(); });
-    connect(&g, &grid::FlexGridModel::leaveCell, this, [e] { e->LeaveCell(); });
-    connect(&g, &grid::FlexGridModel::keyPress, this, [e](int &k) { e->KeyPress(k); });
-    connect(&g, &grid::FlexGridModel::keyDown, this, [this, grid, e](int &k, int) {
-        if (k == ui::key::F2)
-            m_edit->open(*grid);
-        else
-            e->KeyDown(k);
-    });
-    connect(&g, &grid::FlexGridModel::mouseDown, this, [grid](int button, int, float, float) {
-        if (button != grid::flex::RightButton)
-            return;
-        ui::guardHandler(
-            [grid] {
-            if (mnupopup *menus = popupMenus())
-                menus->DoAgeGrp(*grid, 2);
-            },
-            ui::numberedError(QStringLiteral("DALY Calculator")));
-    });
+    editor = std::make_unique<CalcAgeGridEditor>(grid->model(), 1);
+    calcui::wireAgeGrid(this, grid, editor.get(), m_edit, QStringLiteral("DALY Calculator"));
 }
 
 void frmDALYCal::wireDataGrid(grid::FlexGrid *grid, std::unique_ptr<CalcDataGridEditor> &editor,
                               const QString &invalidKey, QLabel *marker)
 {
-    grid::FlexGridModel &g = grid->model();
-    editor = std::make_unique<CalcDataGridEditor>(g, m_pending, false, invalidKey);
+    editor = std::make_unique<CalcDataGridEditor>(grid->model(), m_pending, false, invalidKey);
     editor->checking = [this] { return m_entering; };
     editor->takeFocus = [grid] { grid->setFocus(); };
-    CalcDataGridEditor *e = editor.get();
-    connect(&g, &grid::FlexGridModel::enterCell, this, [e] { e->EnterCell(); });
-    connect(&g, &grid::FlexGridModel::leaveCell, this, [e] { e->LeaveCell(); });
-    connect(&g, &grid::FlexGridModel::keyPress, this, [e](int &k) { e->KeyPress(k); });
-    connect(&g, &grid::FlexGridModel::keyDown, this, [this, grid, e](int &k, int) {
-        if (k == ui::key::F2)
-            m_edit->open(*grid);
-        else
-            e->KeyDown(k);
-    });
-    connect(&g, &grid::FlexGridModel::mouseDown, this, [grid](int button, int, float, float) {
-        if (button == grid::flex::RightButton)
-            if (mnupopup *menus = popupMenus())
-                menus->doPop(*grid);
-    });
-    connect(grid, &grid::FlexGrid::lostFocus, this, [marker] { marker->show(); });
+    calcui::wireDataGrid(this, grid, editor.get(), m_edit, marker);
 }
 
 bool frmDALYCal::eventFilter(QObject *watched, QEvent *event)

@@ -5,17 +5,14 @@
 #include "compinputs/AgeSexGroups.h"
 #include "platform/grid/GridFit.h"
 #include "platform/ui/GuardHandler.h"
-#include "platform/ui/KeyCodes.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/UiServices.h"
 #include "platform/value/Runtime.h"
-#include "util/mnupopup.h"
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenuBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <utility>
@@ -68,24 +65,7 @@ frmYLLCal::frmYLLCal(const CalculatorEnv &env, CalculatorShared &shared, QWidget
     setWindowTitle(QStringLiteral("Calculator"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *bar = new QMenuBar(this);
-    layout->setMenuBar(bar);
-    mnu_File = bar->addMenu(QStringLiteral("File"));
-    mnu_File->setObjectName(QStringLiteral("mnu_File"));
-    // Printing and saving the calculator's sheets are not offered; the items say so, like Help.
-    for (const auto &[caption, name] :
-         {std::pair{"Print...", "mnu_File_Print"}, std::pair{"Save...", "mnu_File_Save"}}) {
-        QAction *a = mnu_File->addAction(QString::fromLatin1(caption));
-        a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, [] { ui::prompter().msgBox(QStringLiteral("Yet to be developed")); });
-    }
-    mnu_File->addSeparator();
-    QAction *exit = mnu_File->addAction(QStringLiteral("Exit"));
-    exit->setObjectName(QStringLiteral("mnu_File_Exit"));
-    connect(exit, &QAction::triggered, this, [this] { close(); });
-    QAction *help = bar->addAction(QStringLiteral("Help"));
-    help->setObjectName(QStringLiteral("mnu_Help"));
-    connect(help, &QAction::triggered, this, [] { ui::prompter().msgBox(QStringLiteral("Yet to be developed")); });
+    mnu_File = calcui::addCalculatorMenus(this, layout, "Print...", QStringLiteral("Yet to be developed"));
 
     m_client = new QWidget(this);
     // The first band (DAP sets, ages, buttons, cause and decimals) at least; Input Data makes room for the sheet.
@@ -154,10 +134,7 @@ frmYLLCal::frmYLLCal(const CalculatorEnv &env, CalculatorShared &shared, QWidget
 frmYLLCal::~frmYLLCal()
 {
     // The controls go after this window's own parts: nothing they do while going may reach those parts.
-    for (QObject *o : findChildren<QObject *>()) {
-        o->removeEventFilter(this);
-        QObject::disconnect(o, nullptr, this, nullptr);
-    }
+    calcui::detachControls(this);
 }
 
 void frmYLLCal::Form_Load()
@@ -381,68 +358,25 @@ void frmYLLCal::ID_COMPUTE_PYLD_Click()
 
 void frmYLLCal::wireDapGrid()
 {
-    grid::FlexGridModel &g = flexBuiltInDAP->model();
-    m_dapEditor = std::make_unique<CalcDapEditor>(g, m_pending, false);
+    m_dapEditor = std::make_unique<CalcDapEditor>(flexBuiltInDAP->model(), m_pending, false);
     m_dapEditor->requestClose = [this] { askToClose(); };
-    m_dapEditor->takeFocus = [this] { flexBuiltInDAP->setFocus(); };
-    CalcDapEditor *e = m_dapEditor.get();
-    connect(&g, &grid::FlexGridModel::click, this, [e] { e->Click(); });
-    connect(&g, &grid::FlexGridModel::enterCell, this, [e] { e->EnterCell(); });
-    connect(&g, &grid::FlexGridModel::leaveCell, this, [e] { e->LeaveCell(); });
-    connect(&g, &grid::FlexGridModel::keyPress, this, [e](int &k) { e->KeyPress(k); });
+    calcui::wireDapGrid(this, flexBuiltInDAP, m_dapEditor.get());
 }
 
 void frmYLLCal::wireAgeGrid()
 {
-    grid::FlexGridModel &g = AgeDef->model();
-    m_ageEditor = std::make_unique<CalcAgeGridEditor>(g, 0);
-    CalcAgeGridEditor *e = m_ageEditor.get();
-    connect(&g, &grid::FlexGridModel::enterCell, this, [e] { e->EnterCell(); });
-    connect(&g, &grid::FlexGridModel::leaveCell, this, [e] { e->LeaveCell(); });
-    connect(&g, &grid::FlexGridModel::keyPress, this, [e](int &k) { e->KeyPress(k); });
-    connect(&g, &grid::FlexGridModel::keyDown, this, [this, e](int &k, int) {
-        if (k == ui::key::F2)
-            m_edit->open(*AgeDef);
-        else
-            e->KeyDown(k);
-    });
-    connect(&g, &grid::FlexGridModel::mouseDown, this, [this](int button, int, float, float) {
-        if (button != grid::flex::RightButton)
-            return;
-        ui::guardHandler(
-            [this] {
-            if (mnupopup *menus = popupMenus())
-                menus->DoAgeGrp(*AgeDef, 2);
-            },
-            ui::numberedError(QStringLiteral("Definestudy")));
-    });
+    m_ageEditor = std::make_unique<CalcAgeGridEditor>(AgeDef->model(), 0);
+    calcui::wireAgeGrid(this, AgeDef, m_ageEditor.get(), m_edit, QStringLiteral("Definestudy"));
 }
 
 void frmYLLCal::wireDataGrid()
 {
-    grid::FlexGridModel &g = flexData->model();
-    m_dataEditor = std::make_unique<CalcDataGridEditor>(g, m_pending, true, QStringLiteral("Not a valid Entry"));
+    m_dataEditor = std::make_unique<CalcDataGridEditor>(flexData->model(), m_pending, true,
+                                                        QStringLiteral("Not a valid Entry"));
     m_dataEditor->checking = [this] { return m_entering; };
     m_dataEditor->lastCellDone = [this] { computeButton()->setFocus(); };
     m_dataEditor->takeFocus = [this] { flexData->setFocus(); };
-    CalcDataGridEditor *e = m_dataEditor.get();
-    connect(&g, &grid::FlexGridModel::enterCell, this, [e] { e->EnterCell(); });
-    connect(&g, &grid::FlexGridModel::leaveCell, this, [e] { e->LeaveCell(); });
-    connect(&g, &grid::FlexGridModel::keyPress, this, [e](int &k) {
-        ui::guardHandler([&] { e->KeyPress(k); }, ui::errorFrom(QStringLiteral("flexdata_KeyPress")));
-    });
-    connect(&g, &grid::FlexGridModel::keyDown, this, [this, e](int &k, int) {
-        if (k == ui::key::F2)
-            m_edit->open(*flexData);
-        else
-            e->KeyDown(k);
-    });
-    connect(&g, &grid::FlexGridModel::mouseDown, this, [this](int button, int, float, float) {
-        if (button == grid::flex::RightButton)
-            if (mnupopup *menus = popupMenus())
-                menus->doPop(*flexData);
-    });
-    connect(flexData, &grid::FlexGrid::lostFocus, this, [this] { Image7->show(); });
+    calcui::wireDataGrid(this, flexData, m_dataEditor.get(), m_edit, Image7, QStringLiteral("flexdata_KeyPress"));
 }
 
 bool frmYLLCal::eventFilter(QObject *watched, QEvent *event)

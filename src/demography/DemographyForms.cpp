@@ -6,8 +6,21 @@
 #include "demography/frmToolsPP.h"
 #include "demography/frmoiagd.h"
 #include "platform/ui/FormRegistry.h"
+#include "util/ExportArr.h"
 
 namespace vorn {
+
+QString chooseImportSource(const DemographyEnv &env)
+{
+    ui::CommonDialog &d = *env.dialog;
+    d.fileName.clear();
+    d.dialogTitle = QStringLiteral("Import From");
+    d.filter = exchangeDialogFilter();
+    d.initDir = env.settings->sImpDataPath;
+    if (!d.showOpen())
+        return QString();
+    return d.fileName;
+}
 
 void registerDemographyForms(std::function<DemographyEnv()> env, std::function<void()> &drawPyramid)
 {

@@ -22,6 +22,10 @@ struct DemographyEnv {
     ui::Progress *progress = nullptr; // the main window's progress bar, shown while the pyramid is drawn
 };
 
+// The file the user picks to import from in the main window's file dialog, opened in the settings' import
+// folder; empty when the user cancels.
+QString chooseImportSource(const DemographyEnv &env);
+
 // Registers the windows; env is asked for the program's state each time a window is made. drawPyramid receives
 // the Results menu's drawing of the pyramid of the BPU at iCrntBpu (kept when a test has set it first).
 void registerDemographyForms(std::function<DemographyEnv()> env, std::function<void()> &drawPyramid);

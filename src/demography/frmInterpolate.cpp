@@ -215,11 +215,7 @@ frmInterpolate::frmInterpolate(DemographyEnv env, QWidget *parent) : QWidget(par
                                     0);
         }
     });
-    connect(&FlexDest(), &grid::FlexGridModel::mouseDown, this, [this](int button, int, float, float) {
-        if (button == grid::flex::RightButton)
-            if (mnupopup *menus = popupMenus())
-                menus->doPop(*m_dest);
-    });
+    popUpOnRightButton(this, m_dest);
 }
 
 grid::FlexGridModel &frmInterpolate::flexSource()
@@ -493,19 +489,15 @@ void frmInterpolate::Command2_Click()
 {
     ui::guardHandler(
         [this] {
-        ui::CommonDialog &d = *m_env.dialog;
-        d.fileName.clear();
-        d.dialogTitle = QStringLiteral("Import From");
-        d.filter = exchangeDialogFilter();
-        d.initDir = m_env.settings->sImpDataPath;
-        if (!d.showOpen() || d.fileName.isEmpty())
+        const QString source = chooseImportSource(m_env);
+        if (source.isEmpty())
             return;
         SourceNames names;
         names.population = m_env.settings->POPTBLNM.isEmpty() ? names.population : m_env.settings->POPTBLNM;
         names.deaths = m_env.settings->DTHSTBLNM.isEmpty() ? names.deaths : m_env.settings->DTHSTBLNM;
         names.both = m_env.settings->BOTHTBLNM.isEmpty() ? names.both : m_env.settings->BOTHTBLNM;
         // Read first: the typed figures stay unless the file gave figures to replace them.
-        const SourceFigures read = readInterpolatorSource(d.fileName, series(), names);
+        const SourceFigures read = readInterpolatorSource(source, series(), names);
         if (!read.ok()) {
             if (!read.message.isEmpty())
                 ui::prompter().msgBox(read.message);

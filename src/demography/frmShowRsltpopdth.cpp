@@ -50,11 +50,7 @@ frmShowRsltpopdth::frmShowRsltpopdth(DemographyEnv env, QWidget *parent) : QWidg
     connect(m_next, &QPushButton::clicked, this, [this] { cmdNext_Click(); });
     connect(m_last, &QPushButton::clicked, this, [this] { cmdlast_Click(); });
     connect(close, &QPushButton::clicked, this, [this] { this->close(); });
-    connect(&m_grid->model(), &grid::FlexGridModel::mouseDown, this, [this](int b, int, float, float) {
-        if (b == grid::flex::RightButton)
-            if (mnupopup *menus = popupMenus())
-                menus->doPop(*m_grid);
-    });
+    popUpOnRightButton(this, m_grid);
     m_prev->setEnabled(false);
 }
 

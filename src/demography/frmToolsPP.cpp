@@ -73,11 +73,7 @@ frmToolsPP::frmToolsPP(DemographyEnv env, QWidget *parent) : QWidget(parent), m_
             FnClearGridSel(flexSource(), true);
         }
     });
-    connect(&g, &grid::FlexGridModel::mouseDown, this, [this](int button, int, float, float) {
-        if (button == grid::flex::RightButton)
-            if (mnupopup *menus = popupMenus())
-                menus->doPop(*m_grid);
-    });
+    popUpOnRightButton(this, m_grid);
     connect(m_txtGrid, &QLineEdit::returnPressed, this,
             [this] { FnEditBoxKey(*m_grid, *m_txtGrid, grid::flex::key::Return); });
     connect(m_txtGrid, &QLineEdit::editingFinished, m_txtGrid, &QWidget::hide);
@@ -138,14 +134,10 @@ void frmToolsPP::cmdImport_Click()
 {
     ui::guardHandler(
         [this] {
-        ui::CommonDialog &d = *m_env.dialog;
-        d.fileName.clear();
-        d.dialogTitle = QStringLiteral("Import From");
-        d.filter = exchangeDialogFilter();
-        d.initDir = m_env.settings->sImpDataPath;
-        if (!d.showOpen() || d.fileName.isEmpty())
+        const QString source = chooseImportSource(m_env);
+        if (source.isEmpty())
             return;
-        const QString file = d.fileName.trimmed();
+        const QString file = source.trimmed();
         const QString kind = QFileInfo(file).suffix().toUpper();
         Variant read;
         if (kind == QLatin1String("WK1") || kind == QLatin1String("MDB") || kind == QLatin1String("XLS"))

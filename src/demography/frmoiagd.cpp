@@ -95,11 +95,7 @@ frmoiagd::frmoiagd(DemographyEnv env, QWidget *parent) : QWidget(parent), m_env(
                 m.setText(QString());
         }
     });
-    connect(&g, &grid::FlexGridModel::mouseDown, this, [this](int button, int, float, float) {
-        if (button == grid::flex::RightButton)
-            if (mnupopup *menus = popupMenus())
-                menus->doPop(*m_grid);
-    });
+    popUpOnRightButton(this, m_grid);
     connect(m_txtGrid, &QLineEdit::returnPressed, this,
             [this] { FnEditBoxKey(*m_grid, *m_txtGrid, grid::flex::key::Return); });
     connect(m_txtGrid, &QLineEdit::editingFinished, m_txtGrid, &QWidget::hide);

@@ -108,24 +108,18 @@ StudyDataTable bpuTable(db::Database &db, StudyDataKind kind, const QString &bpu
     t.name = bpu;
     switch (kind) {
     case StudyDataKind::Population:
+    case StudyDataKind::DeathRates: {
+        // The death rates are laid out as the population: M before F, and no P.
+        const QString table = kind == StudyDataKind::Population ? QStringLiteral("DatPOP") : QStringLiteral("DatASDR");
         t.columns = QStringList{QStringLiteral("BPUID"), QStringLiteral("YEAR"), QStringLiteral("Bai"),
                                 QStringLiteral("M"),     QStringLiteral("F"),    QStringLiteral("UpdDt")};
         t.rows = toArray(query(db,
-                               QStringLiteral("SELECT BPUID, YEAR, Bai, M, F, UpdDt FROM DatPOP WHERE BPUID = ? AND "
-                                              "YEAR = ? ORDER BY Bai"),
+                               QStringLiteral("SELECT BPUID, YEAR, Bai, M, F, UpdDt FROM ") + table
+                                   + QStringLiteral(" WHERE BPUID = ? AND YEAR = ? ORDER BY Bai"),
                                p),
                          6);
         break;
-    case StudyDataKind::DeathRates:
-        // M before F, and no P.
-        t.columns = QStringList{QStringLiteral("BPUID"), QStringLiteral("YEAR"), QStringLiteral("Bai"),
-                                QStringLiteral("M"),     QStringLiteral("F"),    QStringLiteral("UpdDt")};
-        t.rows = toArray(query(db,
-                               QStringLiteral("SELECT BPUID, YEAR, Bai, M, F, UpdDt FROM DatASDR WHERE BPUID = ? AND "
-                                              "YEAR = ? ORDER BY Bai"),
-                               p),
-                         6);
-        break;
+    }
     case StudyDataKind::Estimates:
         t.columns = QStringList{QStringLiteral("BPUID"), QStringLiteral("YEAR"), QStringLiteral("COBCd"),
                                 QStringLiteral("ASG"),   QStringLiteral("i"),    QStringLiteral("P"),

@@ -36,12 +36,6 @@ Kind kindOf(const QString &name)
     return Kind::None;
 }
 
-QString titleToFirstDot(const QString &title)
-{
-    const qsizetype dot = title.indexOf(QLatin1Char('.'));
-    return dot < 0 ? title : title.left(dot);
-}
-
 bool sameFile(const QString &a, const QString &b)
 {
     if (a.isEmpty() || b.isEmpty())
@@ -52,22 +46,6 @@ bool sameFile(const QString &a, const QString &b)
     return fa.absoluteFilePath() == fb.absoluteFilePath();
 }
 
-bool askOverwrite()
-{
-    return ui::prompter().msgBox(QStringLiteral("The specified file already exists do you want to Overwrite it ?"),
-                                 ui::vbOKCancel + ui::vbDefaultButton2, kWarningTitle)
-           == ui::vbOK;
-}
-
-bool report(bool ok)
-{
-    if (ok)
-        ui::prompter().msgBox(QStringLiteral("Data exported successfully:"), ui::vbInformation);
-    else
-        ui::prompter().msgBox(QStringLiteral("Unable to save data"), ui::vbOKOnly);
-    return ok;
-}
-
 // The export into name, the old file (if any) moved aside until the new one is complete.
 bool exportReplacing(const QString &name, const std::function<bool()> &write)
 {
@@ -76,11 +54,11 @@ bool exportReplacing(const QString &name, const std::function<bool()> &write)
         throw vb::VbError(vb::err::PathFileAccess);
     if (!write()) {
         guard.rollback();
-        return report(false);
+        return reportExport(false);
     }
     if (!guard.commit())
         throw vb::VbError(vb::err::PathFileAccess, guard.errorString());
-    return report(true);
+    return reportExport(true);
 }
 
 // A new table in an existing database: written into a copy beside it, which then takes its place.
@@ -91,11 +69,11 @@ bool exportIntoCopy(const TableSave &save, const QString &name, const QString &t
         throw vb::VbError(vb::err::PathFileAccess);
     if (!ExportArr(save.rows, guard.writePath(), table, true, save.fieldNames)) {
         guard.rollback();
-        return report(false);
+        return reportExport(false);
     }
     if (!guard.commit())
         throw vb::VbError(vb::err::PathFileAccess, guard.errorString());
-    return report(true);
+    return reportExport(true);
 }
 
 } // namespace
@@ -137,18 +115,18 @@ bool saveTableAs(const TableSave &save, ui::CommonDialog &dlg)
         switch (kind) {
         case Kind::None: return false;
         case Kind::Text:
-            if (exists && !askOverwrite())
+            if (exists && !askOverwriteExport())
                 return false;
             return exportReplacing(name, [&] { return ExportArr(save.rows, name, QStringLiteral("a"), true); });
         case Kind::Dbf:
-            if (exists && !askOverwrite())
+            if (exists && !askOverwriteExport())
                 return false;
             return exportReplacing(name, [&] {
                 return ExportArr(save.rows, QFileInfo(name).absolutePath(), title, true, save.fieldNames);
             });
         case Kind::Wk1:
         case Kind::Xls:
-            if (exists && !askOverwrite())
+            if (exists && !askOverwriteExport())
                 return false;
             return exportReplacing(name, [&] {
                 return ExportArr(save.rows, name, titleToFirstDot(title), true, save.fieldNames);

@@ -3,7 +3,7 @@
 #include "reports/Frm6DResults.h"
 #include "platform/grid/GridFit.h"
 #include "platform/ui/GuardHandler.h"
-#include "platform/ui/KeyPreview.h"
+#include "platform/ui/NavButton.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/Sounds.h"
 #include "platform/ui/UiServices.h"
@@ -12,13 +12,12 @@
 #include "reports/Pag1Groups.h"
 #include "reports/ReportExport.h"
 #include "results/ResultGridData.h"
+#include "results/ResultWindowParts.h"
 #include "util/GridArray.h"
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QToolButton>
@@ -29,18 +28,7 @@ namespace vorn {
 using vb::Variant;
 using vb::VArray;
 
-namespace {
-
-QToolButton *navButton(QWidget *parent, Qt::ArrowType arrow, const QString &tip, const QString &text)
-{
-    auto *b = new QToolButton(parent);
-    b->setArrowType(arrow);
-    b->setText(text);
-    b->setToolTip(tip);
-    return b;
-}
-
-} // namespace
+using ui::navButton;
 
 Frm6DResults::Frm6DResults(ComputeSession &session, std::shared_ptr<Kept> kept, QWidget *parent)
     : QWidget(parent), m_session(session), m_kept(std::move(kept)), m_names(&session.studyDb->dbMain)
@@ -96,15 +84,7 @@ Frm6DResults::Frm6DResults(ComputeSession &session, std::shared_ptr<Kept> kept, 
     connect(m_savAs, &QPushButton::clicked, this, [this] { cmdSavAs_Click(); });
     connect(m_close, &QPushButton::clicked, this, [this] { close(); });
     connect(&g, &grid::FlexGridModel::dblClick, this, [this] { msflgADW_DblClick(); });
-    connect(&g, &grid::FlexGridModel::mouseDown, this, [this](int button, int, float, float) {
-        if (button == grid::flex::RightButton && m_session.doPop)
-            m_session.doPop(*m_grid, button);
-    });
-    connect(&g, &grid::FlexGridModel::keyPress, this, [this](int &key) {
-        if (key == grid::flex::key::Escape)
-            close();
-    });
-    ui::KeyPreview::closeOnEscape(this, ui::KeyPreview::Scope::Window);
+    wireResultGrid(this, m_grid, m_session);
 }
 
 void Frm6DResults::showEvent(QShowEvent *event)
@@ -113,10 +93,7 @@ void Frm6DResults::showEvent(QShowEvent *event)
     if (m_placed)
         return;
     m_placed = true;
-    // Maximized within the main window's document area, so the strip of buttons is never beyond its edge.
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        if (QMdiArea *area = sub->mdiArea())
-            sub->setGeometry(area->viewport()->rect());
+    fillDocumentArea(this);
 }
 
 void Frm6DResults::closeEvent(QCloseEvent *event)

@@ -46,17 +46,7 @@ const QString kWarningTitle = QStringLiteral("Vorn warning");
 
 QString baseToFirstDot(const QString &fileName)
 {
-    const QString title = QFileInfo(fileName).fileName();
-    const qsizetype dot = title.indexOf(QLatin1Char('.'));
-    return dot < 0 ? title : title.left(dot);
-}
-
-// The one-table-or-file question of the unit and detail windows: OK/Cancel, Cancel the default.
-bool askOverwrite()
-{
-    return ui::prompter().msgBox(QStringLiteral("The specified file already exists do you want to Overwrite it ?"),
-                                 ui::vbOKCancel + ui::vbDefaultButton2, kWarningTitle)
-           == ui::vbOK;
+    return titleToFirstDot(QFileInfo(fileName).fileName());
 }
 
 // The aggregate window's question, asked for every kind about the file to be written.
@@ -100,16 +90,6 @@ private:
     vb::SafeReplace m_replace;
 };
 
-// The outcome box of every ExportArr call.
-bool report(bool ok)
-{
-    if (ok)
-        ui::prompter().msgBox(QStringLiteral("Data exported successfully:"), ui::vbInformation);
-    else
-        ui::prompter().msgBox(QStringLiteral("Unable to save data"), ui::vbOKOnly);
-    return ok;
-}
-
 // Writes a worksheet or a dBase table through ExportArr into the scratch copy, then swaps it in.
 bool writeFileKind(Kind kind, const ReportTable &t, const QString &path, const QString &table)
 {
@@ -125,7 +105,7 @@ bool writeFileKind(Kind kind, const ReportTable &t, const QString &path, const Q
     }
     if (ok)
         stage.commit();
-    return report(ok);
+    return reportExport(ok);
 }
 
 // Writes one table into a database: a new database, or a copy of the existing one in which a table of that name
@@ -145,7 +125,7 @@ bool writeDatabaseTable(const ReportTable &t, const QString &path, const QString
     const bool ok = ExportArr(t.rows, stage.file(), table, true, t.fieldNames);
     if (ok)
         stage.commit();
-    return report(ok);
+    return reportExport(ok);
 }
 
 bool writeText(ReportWindow window, const ReportTable &t, const QString &path)
@@ -153,7 +133,7 @@ bool writeText(ReportWindow window, const ReportTable &t, const QString &path)
     if (window == ReportWindow::Unit)
         return SaveArrToFile(t.rows, 2, savekind::Text, path, QString());
     // The text writer wants a table name it does not use.
-    return report(ExportArr(t.rows, path, QStringLiteral(";\r\n"), true));
+    return reportExport(ExportArr(t.rows, path, QStringLiteral(";\r\n"), true));
 }
 
 // The table name typed for a new table in an existing database: a plain name, or nothing.
@@ -202,7 +182,7 @@ bool writeUnitOrDetailWindow(ReportWindow window, Kind kind, const ReportTable &
     case Kind::Dbf:
     case Kind::Wk1:
     case Kind::Xls:
-        if (exists && !askOverwrite())
+        if (exists && !askOverwriteExport())
             return false;
         return writeFileKind(kind, t, path, baseToFirstDot(path));
     case Kind::Mdb: {

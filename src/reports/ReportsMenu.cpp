@@ -90,19 +90,34 @@ QString latin(const char *s)
     return QString::fromLatin1(s);
 }
 
-void run(ComputeSession &session, const SummaryItem &it)
+// The result array a menu item shows; null, the user told with the item's refusal, while it is not in memory.
+template <class Item> const vb::VArray *shownArray(ComputeSession &session, const Item &it)
 {
     ResultArrays &r = *session.results;
     const vb::VArray &arr = it.result == Result::Yll ? r.ArrYll : it.result == Result::Yld ? r.ArrYld : r.ArrDaly;
     if (!session.study->MtxDAP.isArray() || !arr.isAllocated()) {
         ui::prompter().msgBox(latin(it.refusal), it.refusalStyle, latin(it.refusalTitle));
-        return;
+        return nullptr;
     }
+    return &arr;
+}
+
+// The labels of a result array, built first when any are missing.
+const vb::VArray &shownLabels(ComputeSession &session, Result result)
+{
+    ResultArrays &r = *session.results;
     if (!r.VctrYllLbls.isAllocated() || !r.VctrYldLbls.isAllocated() || !r.VctrDalyLbls.isAllocated())
         BuildLabels(r, labelSources(*session.study));
-    const vb::VArray &labels = it.result == Result::Yll   ? r.VctrYllLbls
-                               : it.result == Result::Yld ? r.VctrYldLbls
-                                                          : r.VctrDalyLbls;
+    return result == Result::Yll ? r.VctrYllLbls : result == Result::Yld ? r.VctrYldLbls : r.VctrDalyLbls;
+}
+
+void run(ComputeSession &session, const SummaryItem &it)
+{
+    const vb::VArray *shown = shownArray(session, it);
+    if (!shown)
+        return;
+    const vb::VArray &arr = *shown;
+    const vb::VArray &labels = shownLabels(session, it.result);
     SummaryLayout reportDef;
     reportDef.caption = latin(it.caption);
     reportDef.measure = it.measure;
@@ -175,18 +190,12 @@ const Pag1DetailItem kPag1Details[] = {
 
 void runPag1Detail(ComputeSession &session, const Pag1DetailItem &it)
 {
-    ResultArrays &r = *session.results;
-    const vb::VArray &arr = it.result == Result::Yll ? r.ArrYll : it.result == Result::Yld ? r.ArrYld : r.ArrDaly;
-    if (!session.study->MtxDAP.isArray() || !arr.isAllocated()) {
-        ui::prompter().msgBox(latin(it.refusal), it.refusalStyle, latin(it.refusalTitle));
+    const vb::VArray *shown = shownArray(session, it);
+    if (!shown)
         return;
-    }
+    const vb::VArray &arr = *shown;
     *session.SqlaDblClk = it.sqlaDblClk;
-    if (!r.VctrYllLbls.isAllocated() || !r.VctrYldLbls.isAllocated() || !r.VctrDalyLbls.isAllocated())
-        BuildLabels(r, labelSources(*session.study));
-    const vb::VArray &labels = it.result == Result::Yll   ? r.VctrYllLbls
-                               : it.result == Result::Yld ? r.VctrYldLbls
-                                                          : r.VctrDalyLbls;
+    const vb::VArray &labels = shownLabels(session, it.result);
     auto *w = ui::forms().form<Frm6DResults>(latin(Frm6DResults::kFormName));
     if (w && w->ShowPag1Rpt(arr, labels, it.measure))
         w->setWindowTitle(latin(it.caption));

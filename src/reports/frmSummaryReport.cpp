@@ -2,7 +2,6 @@
 #include "reports/frmSummaryReport.h"
 #include "platform/grid/GridFit.h"
 #include "platform/ui/GuardHandler.h"
-#include "platform/ui/KeyPreview.h"
 #include "platform/ui/Printer.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/Sounds.h"
@@ -11,6 +10,7 @@
 #include "reports/NLeadCause6D.h"
 #include "reports/ReportExport.h"
 #include "reports/SummaryReport.h"
+#include "results/ResultWindowParts.h"
 #include "util/GridArray.h"
 #include <QComboBox>
 #include <QEvent>
@@ -110,15 +110,7 @@ frmSummaryReport::frmSummaryReport(ComputeSession &session, QWidget *parent)
     connect(m_cmvorn, &QComboBox::activated, this, [this] { cmvorn_Click(); });
     connect(m_txtN, &QLineEdit::returnPressed, this, [this] { applyN(); });
     m_txtN->installEventFilter(this);
-    connect(&g, &grid::FlexGridModel::mouseDown, this, [this](int b, int, float, float) {
-        if (b == grid::flex::RightButton && m_session.doPop)
-            m_session.doPop(*m_grid, b);
-    });
-    connect(&g, &grid::FlexGridModel::keyPress, this, [this](int &key) {
-        if (key == grid::flex::key::Escape)
-            close();
-    });
-    ui::KeyPreview::closeOnEscape(this, ui::KeyPreview::Scope::Window);
+    wireResultGrid(this, m_grid, m_session);
 }
 
 bool frmSummaryReport::eventFilter(QObject *watched, QEvent *event)

@@ -44,19 +44,10 @@ bool askOverwrite(const QString &path, ReplacedFile &old)
 {
     if (!fileExists(path))
         return true;
-    const int answer = ui::prompter().msgBox(
-        QStringLiteral("The specified file already exists do you want to Overwrite it ?"),
-        ui::vbOKCancel + ui::vbDefaultButton2, kWarningTitle);
-    if (answer != ui::vbOK)
+    if (!askOverwriteExport())
         return false;
     moveAside(old, path);
     return true;
-}
-
-QString titleToFirstDot(const QString &title)
-{
-    const qsizetype dot = title.indexOf(QLatin1Char('.'));
-    return dot < 0 ? title : title.left(dot);
 }
 
 QString folderOf(const QString &path)
@@ -70,15 +61,13 @@ void exportAndReport(const vb::Variant &arr, const QString &target, const QStrin
                      const grid::FlexGridModel &grid, ReplacedFile &old)
 {
     const bool ok = ExportArr(arr, target, table, true, rsltFieldNames(grid));
-    if (ok) {
-        if (old)
+    if (old) {
+        if (ok)
             old->commit();
-        ui::prompter().msgBox(QStringLiteral("Data exported successfully:"), ui::vbInformation);
-    } else {
-        if (old)
+        else
             old->rollback();
-        ui::prompter().msgBox(QStringLiteral("Unable to save data"), ui::vbOKOnly);
     }
+    reportExport(ok);
 }
 
 void saveMdb(const vb::Variant &arr, const QString &name, const QString &title, const grid::FlexGridModel &grid)

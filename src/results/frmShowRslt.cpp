@@ -2,20 +2,19 @@
 #include "results/frmShowRslt.h"
 #include "platform/grid/GridFit.h"
 #include "platform/ui/GuardHandler.h"
-#include "platform/ui/KeyPreview.h"
+#include "platform/ui/NavButton.h"
 #include "platform/ui/Printer.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/Sounds.h"
 #include "platform/ui/UiServices.h"
 #include "platform/value/Runtime.h"
+#include "results/ResultWindowParts.h"
 #include "util/GridArray.h"
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
@@ -27,18 +26,7 @@ namespace vorn {
 using vb::Variant;
 using vb::VArray;
 
-namespace {
-
-QToolButton *navButton(QWidget *parent, Qt::ArrowType arrow, const QString &tip, const QString &text)
-{
-    auto *b = new QToolButton(parent);
-    b->setArrowType(arrow);
-    b->setText(text);
-    b->setToolTip(tip);
-    return b;
-}
-
-} // namespace
+using ui::navButton;
 
 frmShowRslt::frmShowRslt(ComputeSession &session, QWidget *parent)
     : QWidget(parent), m_session(session), m_names(&session.studyDb->dbMain)
@@ -98,16 +86,7 @@ frmShowRslt::frmShowRslt(ComputeSession &session, QWidget *parent)
     connect(m_savAs, &QPushButton::clicked, this, [this] { cmdSavAs_Click(); });
     connect(m_print, &QPushButton::clicked, this, [this] { print_Click(); });
     connect(&g, &grid::FlexGridModel::dblClick, this, [this] { msflgADW_DblClick(); });
-    connect(&g, &grid::FlexGridModel::mouseDown, this, [this](int button, int, float, float) {
-        if (button == grid::flex::RightButton && m_session.doPop)
-            m_session.doPop(*m_grid, button);
-    });
-    connect(&g, &grid::FlexGridModel::keyPress, this, [this](int &key) {
-        if (key == grid::flex::key::Escape)
-            close();
-    });
-    // Esc closes the window when the window itself gets it.
-    ui::KeyPreview::closeOnEscape(this, ui::KeyPreview::Scope::Window);
+    wireResultGrid(this, m_grid, m_session);
 }
 
 frmShowRslt::~frmShowRslt() = default;
@@ -196,11 +175,7 @@ void frmShowRslt::showEvent(QShowEvent *event)
     if (m_placed)
         return;
     m_placed = true;
-    // The window takes the whole of what it opens in: the screen, or inside the main window the MDI area, so its
-    // frame and buttons are never beyond the main window's edge. A grid wider than that scrolls.
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        if (QMdiArea *area = sub->mdiArea())
-            sub->setGeometry(area->viewport()->rect());
+    fillDocumentArea(this);
 }
 
 void frmShowRslt::Adwbpucollapse(const VArray &arr, int16_t bpu, int16_t measure, int32_t dap)

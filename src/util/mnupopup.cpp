@@ -362,6 +362,15 @@ mnupopup *popupMenus()
     return forms.form<mnupopup>(form);
 }
 
+void popUpOnRightButton(QObject *context, grid::FlexGrid *grid)
+{
+    QObject::connect(&grid->model(), &grid::FlexGridModel::mouseDown, context, [grid](int button, int, float, float) {
+        if (button == grid::flex::RightButton)
+            if (mnupopup *menus = popupMenus())
+                menus->doPop(*grid);
+    });
+}
+
 void registerPopupMenus(GridClipState &clip)
 {
     ui::forms().registerForm(QString::fromLatin1(kMnupopupForm), [&clip] { return new mnupopup(clip); });

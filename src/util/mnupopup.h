@@ -113,6 +113,8 @@ private:
 
 // The shared instance from the form registry (created on first use); null when the program has not registered it.
 mnupopup *popupMenus();
+// The shared grid menu (doPop) on grid's right button, connected with context as the receiver.
+void popUpOnRightButton(QObject *context, grid::FlexGrid *grid);
 // Registers the window with the form registry; clip must outlive it.
 void registerPopupMenus(GridClipState &clip);
 

@@ -15,19 +15,6 @@
 
 namespace vorn {
 
-namespace {
-
-QPushButton *button(const char *text, const char *tip, const char *name)
-{
-    auto *b = new QPushButton(QString::fromLatin1(text));
-    if (tip)
-        b->setToolTip(QString::fromLatin1(tip));
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
-
-} // namespace
-
 DwtPage::DwtPage(WorkbenchContext &context, QWidget *parent) : WorkbenchPage(context, parent)
 {
     setObjectName(QStringLiteral("DwtPage"));
@@ -233,18 +220,11 @@ void DwtPage::cmdImportdwt_Click()
 {
     keepShown();
     const QString level = wb.ctx.sBPUDscrptr.isEmpty() ? QStringLiteral("BPU") : wb.ctx.sBPUDscrptr;
-    ui::FileDialogRequest req;
-    req.title = QStringLiteral("Import DWT  data for the current  ") + level + QStringLiteral(" from");
-    req.filter = QStringLiteral("Lotus Worksheet(*.WK1)|*.WK1|Excel Worksheet(*.xls)|*.xls|Access "
-                                "Database(*.mdb)|*.mdb|Database File(*.dbf)|*.dbf|Text Files(*.txt)|*.txt");
-    req.flags = ui::cdlOFNHideReadOnly | ui::cdlOFNFileMustExist;
-    req.initialDir = wb.settings.sImpDataPath;
-    req.fileName = m_lastImport;
-    const ui::FileDialogResult chosen = ui::prompter().getOpenFileName(req);
-    if (chosen.cancelled)
+    const std::optional<QString> chosen = chooseImportFile(
+        QStringLiteral("Import DWT  data for the current  ") + level + QStringLiteral(" from"), m_lastImport);
+    if (!chosen)
         return;
-    m_lastImport = chosen.fileName;
-    const ImportKind kind = importKind(chosen.fileName);
+    const ImportKind kind = importKind(*chosen);
     const QString layout = QStringLiteral("SqlaCode, SqlaName and one weight for each of ")
                            + m_columns.join(QStringLiteral(", "));
     QString question;
@@ -278,19 +258,10 @@ void DwtPage::cmdImportdwt_Click()
     if (ui::prompter().msgBox(question, ui::vbYesNoCancel + ui::vbExclamation) != ui::vbYes)
         return;
     QStringList names;
-    std::vector<ImportRow> source;
-    try {
-        source = readImportRows(chosen.fileName, kind, dwtImportTable(kind, chosen.fileName), &names);
-    } catch (const vb::VbError &e) {
-        if (e.number() == 3011) {
-            ui::prompter().msgBox(QStringLiteral("Specified Table, Range or file dose not exist.\r make sure the "
-                                                 "given name is right"),
-                                  ui::vbInformation, QStringLiteral(" VORN:File not found error "));
-            return;
-        }
-        throw;
-    }
-    const DwtImportResult got = dwtImport(source, names, kind, wb.ctx.sBDSId, m_columns);
+    const auto source = readImportRowsOrSay(*chosen, kind, dwtImportTable(kind, *chosen), &names);
+    if (!source)
+        return;
+    const DwtImportResult got = dwtImport(*source, names, kind, wb.ctx.sBDSId, m_columns);
     if (!got.fault.isEmpty()) {
         ui::prompter().msgBox(got.fault);
         return;

@@ -21,18 +21,6 @@ namespace vorn {
 
 namespace {
 
-const QString kImportFilter = QStringLiteral(
-    "Lotus Worksheet(*.WK1)|*.WK1|Excel Worksheet(*.xls)|*.xls|Access "
-    "Database(*.mdb)|*.mdb|Database File(*.dbf)|*.dbf|Text Files(*.txt)|*.txt");
-
-QPushButton *navButton(const char *text, const char *tip, const char *name)
-{
-    auto *b = new QPushButton(QString::fromLatin1(text));
-    b->setToolTip(QString::fromLatin1(tip));
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
-
 QLineEdit *rateBox(const char *name)
 {
     auto *e = new QLineEdit(QStringLiteral("1"));
@@ -134,15 +122,15 @@ void EpiPage::buildCausePage(QWidget *page)
     m_causeKeys->setRightPressAction(5, [this] { showAgeFractionDialog(*flex1, 5); });
     showCellTips(*flex1);
     auto *buttons = new QHBoxLayout;
-    buttons->addWidget(cmdBgn = navButton("|<", "Move First", "cmdBgn"));
-    buttons->addWidget(cmdPrev = navButton("<", "Move Previous", "cmdPrev"));
-    buttons->addWidget(cmdNext = navButton(">", "Move Next", "cmdNext"));
-    buttons->addWidget(cmdEnd = navButton(">|", "Move Last", "cmdEnd"));
+    buttons->addWidget(cmdBgn = button("|<", "Move First", "cmdBgn"));
+    buttons->addWidget(cmdPrev = button("<", "Move Previous", "cmdPrev"));
+    buttons->addWidget(cmdNext = button(">", "Move Next", "cmdNext"));
+    buttons->addWidget(cmdEnd = button(">|", "Move Last", "cmdEnd"));
     buttons->addSpacing(12);
-    buttons->addWidget(cmdAdd = navButton("Add Records", "Add Records", "cmdAdd"));
-    buttons->addWidget(cmdcommit = navButton("&Confirm", "Write the held rows to the database", "cmdcommit"));
-    buttons->addWidget(cmdImport = navButton("&Import", "Import the rows of this BPU and year", "cmdImport"));
-    buttons->addWidget(cmdGoto = navButton("&Go To BPU", "Back to the choice of the BPU", "cmdGoto"));
+    buttons->addWidget(cmdAdd = button("Add Records", "Add Records", "cmdAdd"));
+    buttons->addWidget(cmdcommit = button("&Confirm", "Write the held rows to the database", "cmdcommit"));
+    buttons->addWidget(cmdImport = button("&Import", "Import the rows of this BPU and year", "cmdImport"));
+    buttons->addWidget(cmdGoto = button("&Go To BPU", "Back to the choice of the BPU", "cmdGoto"));
     buttons->addSpacing(12);
     buttons->addWidget(ChkSqleOvrd = new QCheckBox(QStringLiteral("Sequelae   Override")));
     ChkSqleOvrd->setObjectName(QStringLiteral("ChkSqleOvrd"));
@@ -209,14 +197,13 @@ void EpiPage::buildSequelaPage(QWidget *page)
         updateButtons();
     });
     auto *buttons = new QHBoxLayout;
-    buttons->addWidget(cmdSqFst = navButton("|<", "Move First", "cmdSqFst"));
-    buttons->addWidget(cmdSqPrev = navButton("<", "Move Previous", "cmdSqPrev"));
-    buttons->addWidget(cmdSqNxt = navButton(">", "Move Next", "cmdSqNxt"));
-    buttons->addWidget(cmdSqlst = navButton(">|", "Move Last", "cmdSqlst"));
+    buttons->addWidget(cmdSqFst = button("|<", "Move First", "cmdSqFst"));
+    buttons->addWidget(cmdSqPrev = button("<", "Move Previous", "cmdSqPrev"));
+    buttons->addWidget(cmdSqNxt = button(">", "Move Next", "cmdSqNxt"));
+    buttons->addWidget(cmdSqlst = button(">|", "Move Last", "cmdSqlst"));
     buttons->addSpacing(12);
-    buttons->addWidget(cmdSqAdd = navButton("Add Records", "Add Records", "cmdSqAdd"));
-    buttons->addWidget(cmdSqImport = navButton("&Import", "Import the sequela rows of this BPU and year",
-                                               "cmdSqImport"));
+    buttons->addWidget(cmdSqAdd = button("Add Records", "Add Records", "cmdSqAdd"));
+    buttons->addWidget(cmdSqImport = button("&Import", "Import the sequela rows of this BPU and year", "cmdSqImport"));
     buttons->addStretch(1);
     v->addLayout(buttons);
     v->addWidget(lblSQHlp = label(QString(), "lblSQHlp"));
@@ -567,17 +554,11 @@ void EpiPage::runImport(bool sequelae)
     if (!m_session || !keepShown(false) || !keepShown(true))
         return;
     const QString level = wb.ctx.sBPUDscrptr.isEmpty() ? QStringLiteral("BPU") : wb.ctx.sBPUDscrptr;
-    ui::FileDialogRequest req;
-    req.title = QStringLiteral("Import Age Duration Weight for the current  ") + level + QStringLiteral(" from");
-    req.filter = kImportFilter;
-    req.flags = ui::cdlOFNHideReadOnly | ui::cdlOFNFileMustExist;
-    req.initialDir = wb.settings.sImpDataPath;
-    req.fileName = m_lastImport;
-    const ui::FileDialogResult chosen = ui::prompter().getOpenFileName(req);
-    if (chosen.cancelled)
+    const std::optional<QString> chosen = chooseImportFile(
+        QStringLiteral("Import Age Duration Weight for the current  ") + level + QStringLiteral(" from"), m_lastImport);
+    if (!chosen)
         return;
-    m_lastImport = chosen.fileName;
-    const ImportKind kind = importKind(chosen.fileName);
+    const ImportKind kind = importKind(*chosen);
     const QString layout = sequelae ? QStringLiteral(",Year,cobcd,sqlacd,asg,i,p,ago,durn,agp")
                                     : QStringLiteral(",Year,cobcd,asg,i,p,ago,durn,agp");
     QString question;
@@ -617,19 +598,10 @@ void EpiPage::runImport(bool sequelae)
         if (cancelled || table.trimmed().isEmpty())
             return;
     }
-    std::vector<ImportRow> source;
-    try {
-        source = readImportRows(chosen.fileName, kind, table);
-    } catch (const vb::VbError &e) {
-        if (e.number() == 3011) {
-            ui::prompter().msgBox(QStringLiteral("Specified Table, Range or file dose not exist.\r make sure the "
-                                                 "given name is right"),
-                                  ui::vbInformation, QStringLiteral(" VORN:File not found error "));
-            return;
-        }
-        throw;
-    }
-    const EpiImportResult got = epiImport(source, wb.bpuId, wb.year(), m_labels, m_causes, sequelae);
+    const auto source = readImportRowsOrSay(*chosen, kind, table);
+    if (!source)
+        return;
+    const EpiImportResult got = epiImport(*source, wb.bpuId, wb.year(), m_labels, m_causes, sequelae);
     if (!got.fault.isEmpty()) {
         ui::prompter().msgBox(got.fault);
         return;

@@ -39,11 +39,7 @@ FrmAGFrctn::FrmAGFrctn(QWidget *parent) : QWidget(parent, Qt::Dialog)
     connect(cmdOK, &QPushButton::clicked, this, [this] { ui::guardHandler([&] { cmdOK_Click(); }, ui::plainError()); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
     connect(&grdFrction->model(), &grid::FlexGridModel::keyPress, this, [this](int &key) { keyPress(key); });
-    connect(&grdFrction->model(), &grid::FlexGridModel::mouseDown, this, [this](int button, int, float, float) {
-        if (button == grid::flex::RightButton)
-            if (mnupopup *menus = popupMenus())
-                menus->doPop(*grdFrction);
-    });
+    popUpOnRightButton(this, grdFrction);
     ui::KeyPreview::closeOnEscape(this);
 }
 

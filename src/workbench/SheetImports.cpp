@@ -191,18 +191,27 @@ std::optional<fmt::Kind> importKindOf(const QString &path)
     return std::nullopt;
 }
 
+namespace {
+
+// The records of the request's file and its kind; the fault when the file is of no listed kind or cannot be read.
+std::optional<ui::Notice> readRequest(const ImportRequest &request, std::optional<fmt::Kind> &kind, Source &s)
+{
+    kind = importKindOf(request.path);
+    if (!kind)
+        return ui::Notice(
+            QStringLiteral("%1 is not a text, WK1, XLS, dBase or database file.").arg(native(request.path)));
+    return readSource(request, *kind, s);
+}
+
+} // namespace
+
 AgeImport importAgeRows(const ImportRequest &request, const StudyContext &ctx, const std::vector<AgeRow> &current)
 {
     AgeImport out;
     out.rows = current;
-    const auto kind = importKindOf(request.path);
-    if (!kind) {
-        out.fault = ui::Notice(
-            QStringLiteral("%1 is not a text, WK1, XLS, dBase or database file.").arg(native(request.path)));
-        return out;
-    }
+    std::optional<fmt::Kind> kind;
     Source s;
-    if ((out.fault = readSource(request, *kind, s)))
+    if ((out.fault = readRequest(request, kind, s)))
         return out;
     for (int i = 0; i < int(s.records.size()); ++i)
         if (s.records[size_t(i)].size() < 5) {
@@ -291,14 +300,9 @@ CodImport importCauseOfDeath(const ImportRequest &request, const CodSheet &curre
 {
     CodImport out;
     out.cells = current.cells;
-    const auto kind = importKindOf(request.path);
-    if (!kind) {
-        out.fault = ui::Notice(
-            QStringLiteral("%1 is not a text, WK1, XLS, dBase or database file.").arg(native(request.path)));
-        return out;
-    }
+    std::optional<fmt::Kind> kind;
     Source s;
-    if ((out.fault = readSource(request, *kind, s)))
+    if ((out.fault = readRequest(request, kind, s)))
         return out;
     const int n = int(current.labels.size());
     // Where each value is: text by position, tables by field name.

@@ -2,8 +2,53 @@
 #include "workbench/WorkbenchTabs.h"
 #include "workbench/DwtPage.h"
 #include "workbench/EpiPage.h"
+#include "platform/formats/ExchangeDriver.h"
+#include "platform/ui/CommonDialog.h"
+#include "platform/ui/Prompter.h"
+#include "platform/value/Runtime.h"
+#include <QPushButton>
 
 namespace vorn {
+
+QPushButton *WorkbenchPage::button(const char *text, const char *tip, const char *name)
+{
+    auto *b = new QPushButton(QString::fromLatin1(text));
+    if (tip)
+        b->setToolTip(QString::fromLatin1(tip));
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
+}
+
+std::optional<QString> WorkbenchPage::chooseImportFile(const QString &title, QString &lastImport)
+{
+    ui::FileDialogRequest req;
+    req.title = title;
+    req.filter = formats::exchangeFileFilter();
+    req.flags = ui::cdlOFNHideReadOnly | ui::cdlOFNFileMustExist;
+    req.initialDir = wb.settings.sImpDataPath;
+    req.fileName = lastImport;
+    const ui::FileDialogResult chosen = ui::prompter().getOpenFileName(req);
+    if (chosen.cancelled)
+        return std::nullopt;
+    lastImport = chosen.fileName;
+    return chosen.fileName;
+}
+
+std::optional<std::vector<ImportRow>> WorkbenchPage::readImportRowsOrSay(const QString &path, ImportKind kind,
+                                                                         const QString &table, QStringList *fieldNames)
+{
+    try {
+        return readImportRows(path, kind, table, fieldNames);
+    } catch (const vb::VbError &e) {
+        if (e.number() == 3011) {
+            ui::prompter().msgBox(QStringLiteral("Specified Table, Range or file dose not exist.\r make sure the "
+                                                 "given name is right"),
+                                  ui::vbInformation, QStringLiteral(" VORN:File not found error "));
+            return std::nullopt;
+        }
+        throw;
+    }
+}
 
 WorkbenchPage *makeEpiTab(WorkbenchContext &context)
 {

@@ -3,11 +3,15 @@
 #pragma once
 #include "platform/db/Database.h"
 #include "setup/VornSettings.h"
+#include "workbench/EpiImport.h"
 #include "workbench/EpiTables.h"
 #include "studydb/StudyContext.h"
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <optional>
+
+class QPushButton;
 
 namespace vorn {
 
@@ -48,6 +52,15 @@ public:
     virtual void closing(bool accepted) { (void)accepted; }
 
 protected:
+    // A page button with its tool tip (none when tip is null) and object name.
+    static QPushButton *button(const char *text, const char *tip, const char *name);
+    // The import file the user picks in the open dialog titled title, starting from the settings' import folder
+    // and the last file picked (kept in lastImport); nothing when the user cancels.
+    std::optional<QString> chooseImportFile(const QString &title, QString &lastImport);
+    // The records readImportRows reads; nothing, the user told, when the table, range or file does not exist.
+    static std::optional<std::vector<ImportRow>>
+    readImportRowsOrSay(const QString &path, ImportKind kind, const QString &table, QStringList *fieldNames = nullptr);
+
     WorkbenchContext &wb;
 };
 

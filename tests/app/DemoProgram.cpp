@@ -1,5 +1,6 @@
 // The demonstration study's program folder and the user's steps on it.
 #include "DemoProgram.h"
+#include "ShellFixture.h"
 #include "TestDirs.h"
 #include "platform/db/Database.h"
 #include "platform/grid/FlexGrid.h"
@@ -122,6 +123,19 @@ QString computeDalysThroughTheWindow(vorn::FRMMAINMENU &w, int dapRow)
     EXPECT_EQ(win->ID_COMPUTE()->text(), QStringLiteral("Compute DALYs"));
     QTest::mouseClick(win->ID_COMPUTE(), Qt::LeftButton);
     return dapId;
+}
+
+vorn::FRMMAINMENU *startWithDalys(shelltest::ShellRun &run)
+{
+    vorn::FRMMAINMENU *w = run.start();
+    EXPECT_NE(w, nullptr);
+    if (!w)
+        return nullptr;
+    run.ui.prompter.answerMsg(vorn::ui::vbOK, QStringLiteral("Calculation of DALY is complete."));
+    const bool computed = !computeDalysThroughTheWindow(*w).isEmpty();
+    EXPECT_TRUE(computed) << "DALYs computed through the window";
+    run.ui.prompter.reset();
+    return computed ? w : nullptr;
 }
 
 } // namespace demotest

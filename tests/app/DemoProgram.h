@@ -9,6 +9,10 @@
 
 class QAction;
 
+namespace shelltest {
+class ShellRun;
+}
+
 namespace demotest {
 
 // A program folder holding the shipped Vorn.stp (its temporary folder moved inside this folder, so File > New's
@@ -29,5 +33,8 @@ QStringList captionPath(const vorn::FRMMAINMENU &w, const QString &item);
 // Compute > DALYs - Quick, the Select cell of DAP set row dapRow double-clicked, "Compute DALYs" clicked. The
 // caller queues the answer to the completion message. Returns the DAP Id marked, or empty when a step failed.
 QString computeDalysThroughTheWindow(vorn::FRMMAINMENU &w, int dapRow = 1);
+// The program started on run and its DALYs computed that way for the first DAP set, the completion message
+// answered; null when a step failed.
+vorn::FRMMAINMENU *startWithDalys(shelltest::ShellRun &run);
 
 } // namespace demotest

@@ -89,11 +89,8 @@ TEST(ChartResults, BpuChartsShowTheSharesRatiosAndGroupsOfTheResults)
 {
     DemoFolder demo;
     shelltest::ShellRun run(demo.path);
-    FRMMAINMENU *w = run.start();
+    FRMMAINMENU *w = startWithDalys(run);
     ASSERT_NE(w, nullptr);
-    run.ui.prompter.answerMsg(ui::vbOK, QStringLiteral("Calculation of DALY is complete."));
-    ASSERT_FALSE(computeDalysThroughTheWindow(*w).isEmpty());
-    run.ui.prompter.reset();
     const ResultArrays &r = run.state.results;
     const int bpus = r.ArrYld.ubound(2) + 1;
 
@@ -199,11 +196,8 @@ TEST(ChartResults, ChartDataWorkbookHoldsNineSheetsOfTheFirstDapSet)
 {
     DemoFolder demo;
     shelltest::ShellRun run(demo.path);
-    FRMMAINMENU *w = run.start();
+    FRMMAINMENU *w = startWithDalys(run);
     ASSERT_NE(w, nullptr);
-    run.ui.prompter.answerMsg(ui::vbOK, QStringLiteral("Calculation of DALY is complete."));
-    ASSERT_FALSE(computeDalysThroughTheWindow(*w).isEmpty());
-    run.ui.prompter.reset();
     QAction *exportData = menuPath(*w, {"Results", "District", "Graph Export Data"});
     ASSERT_NE(exportData, nullptr);
 

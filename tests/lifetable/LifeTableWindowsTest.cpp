@@ -298,11 +298,8 @@ TEST(DaleWindow, DaleOfTheComputedStudyIsSullivansByYearDapAndBpu)
 {
     DemoFolder demo;
     shelltest::ShellRun run(demo.path);
-    FRMMAINMENU *w = run.start();
+    FRMMAINMENU *w = startWithDalys(run);
     ASSERT_NE(w, nullptr);
-    run.ui.prompter.answerMsg(ui::vbOK, QStringLiteral("Calculation of DALY is complete."));
-    ASSERT_FALSE(computeDalysThroughTheWindow(*w).isEmpty());
-    run.ui.prompter.reset();
     QAction *compute = menuPath(*w, {"Compute", "DALE"});
     ASSERT_NE(compute, nullptr);
     run.ui.prompter.answerMsg(ui::vbOK, "DALE Computation is done Succesfully");

@@ -1,5 +1,6 @@
 // Save As of the report windows: every kind from every window read back, the table names each window writes, a
 // database keeping its other tables, a typed table name that is not a name, and a failed write keeping the old file.
+#include "ArrayText.h"
 #include "TestDirs.h"
 #include "platform/db/Database.h"
 #include "platform/grid/FlexGridModel.h"
@@ -15,6 +16,8 @@
 using namespace vorn;
 using namespace vorn::reports;
 using vb::Variant;
+
+using vorntest::flat;
 
 namespace {
 
@@ -48,21 +51,6 @@ void detailGrid(grid::FlexGridModel &g)
 
 const char *const kSummaryRows = "A01,Diarrhoea,120,60.5/B02,Malaria,78,39.5";
 const char *const kDetailRows = "A01,Diarrhoea,12.5,3/B02,Malaria,,7.25";
-
-QString flat(const Variant &v)
-{
-    if (!v.isArray())
-        return QStringLiteral("<not an array: %1>").arg(v.debugText());
-    const vb::VArray &a = v.array();
-    QStringList rows;
-    for (int r = a.lbound(1); r <= a.ubound(1); ++r) {
-        QStringList cells;
-        for (int c = a.lbound(2); c <= a.ubound(2); ++c)
-            cells << (vb::isBlank(a(r, c)) ? QString() : util::cellText(a(r, c)));
-        rows << cells.join(',');
-    }
-    return rows.join('/');
-}
 
 struct KindCase {
     ReportWindow window;

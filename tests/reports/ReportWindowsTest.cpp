@@ -47,11 +47,8 @@ TEST(ReportWindows, TheResultsMenuOpensEachLevelsSummaryReport)
 {
     DemoFolder demo;
     shelltest::ShellRun run(demo.path);
-    FRMMAINMENU *w = run.start();
+    FRMMAINMENU *w = startWithDalys(run);
     ASSERT_NE(w, nullptr);
-    run.ui.prompter.answerMsg(ui::vbOK, QStringLiteral("Calculation of DALY is complete."));
-    ASSERT_FALSE(computeDalysThroughTheWindow(*w).isEmpty());
-    run.ui.prompter.reset();
     const vb::Variant nBefore = run.state.settings.NleadingCauses;
 
     auto open = [&](const QStringList &path, const char *form) -> frmSummaryReport * {
@@ -151,11 +148,8 @@ TEST(ReportWindows, EachProvinceDetailLeafShowsEveryAggregateAsTheSumOfItsDistri
 {
     DemoFolder demo;
     shelltest::ShellRun run(demo.path);
-    FRMMAINMENU *w = run.start();
+    FRMMAINMENU *w = startWithDalys(run);
     ASSERT_NE(w, nullptr);
-    run.ui.prompter.answerMsg(ui::vbOK, QStringLiteral("Calculation of DALY is complete."));
-    ASSERT_FALSE(computeDalysThroughTheWindow(*w).isEmpty());
-    run.ui.prompter.reset();
     const vb::Variant nBefore = run.state.settings.NleadingCauses;
 
     // Each aggregate's districts, read from the study as the user set them up.

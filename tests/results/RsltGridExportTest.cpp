@@ -1,4 +1,5 @@
 // The result grid's Save As (every exchange kind, read back) with its questions, and its fixed-position printout.
+#include "ArrayText.h"
 #include "TestDirs.h"
 #include "platform/formats/ExchangeDriver.h"
 #include "platform/grid/FlexGridModel.h"
@@ -14,6 +15,8 @@
 using namespace vorn;
 using vb::Variant;
 namespace fmt = vorn::formats;
+
+using vorntest::flat;
 
 namespace {
 
@@ -33,22 +36,6 @@ void fillGrid(grid::FlexGridModel &g)
 }
 
 const char *const kExported = "Diarrhoea,12.5,3/Malaria,,7.25";
-
-// Rows joined by "/", cells by ",", blanks of every kind as "".
-QString flat(const Variant &v)
-{
-    if (!v.isArray())
-        return QStringLiteral("<not an array: %1>").arg(v.debugText());
-    const vb::VArray &a = v.array();
-    QStringList rows;
-    for (int r = a.lbound(1); r <= a.ubound(1); ++r) {
-        QStringList cells;
-        for (int c = a.lbound(2); c <= a.ubound(2); ++c)
-            cells << (vb::isBlank(a(r, c)) ? QString() : util::cellText(a(r, c)));
-        rows << cells.join(',');
-    }
-    return rows.join('/');
-}
 
 QByteArray readAll(const QString &path)
 {

@@ -1,5 +1,6 @@
 // The grids' pop-up menus and the comments editor: presets laid out by the target grid, Study Setup told of a
-// preset on its grids, "&Del Row" by grid name, cut, remove and paste of partial blocks, and comments stored.
+// preset on its grids, "&Del Row" by grid name, cut, remove and paste of partial blocks, the edit menu on a wired
+// grid's right button, and comments stored.
 #include "StudyTestBed.h"
 #include "platform/db/Database.h"
 #include "platform/grid/FlexGrid.h"
@@ -213,6 +214,28 @@ TEST(PopupEdit, CutAndRemoveOfSomeColumnsKeepTheOthersAndPasteKeepsTheCellBeyond
     bed.menus->doPop(*g);
     EXPECT_EQ(bed.svc.clipboard.text(), "b1\t\r\n");
     EXPECT_EQ(bed.clip.ArrLocalClip.array()(0, 0).toString(), "b1");
+}
+
+TEST(PopupEdit, AWiredGridOpensTheEditMenuOnItsRightButtonOnlyWhileItsWindowLives)
+{
+    PopupBed bed;
+    auto g = dataGrid();
+    grid::FlexGridModel &m = g->model();
+    auto window = std::make_unique<QObject>();
+    popUpOnRightButton(window.get(), g.get());
+    bed.pick = QStringLiteral("pop_remove");
+    m.setRow(1);
+    m.setCol(1);
+    m.userMouseDown(grid::flex::MiddleButton, 0, 10, 10);
+    EXPECT_EQ(m.textMatrix(1, 1), "a1");
+    m.userMouseDown(grid::flex::RightButton, 0, 10, 10);
+    EXPECT_EQ(m.textMatrix(1, 1), "");
+
+    // The window gone, its grid's right button no longer reaches the menu.
+    window.reset();
+    m.setCol(2);
+    m.userMouseDown(grid::flex::RightButton, 0, 10, 10);
+    EXPECT_EQ(m.textMatrix(1, 2), "b1");
 }
 
 TEST(PopupComments, SavedCommentsAreStoredOneRowEachAndOthersNot)

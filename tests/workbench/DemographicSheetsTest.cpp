@@ -1,6 +1,7 @@
 // The input sheets' Confirm on a fresh study database: exactly the typed rows in DatPOP, DatASDR,
 // DatDmgphyPrmtrs and DatCSM, scaled once; refusals store nothing; a one-cause mismatch deletes that cause only;
 // the population and death arrays are rebuilt from what was confirmed.
+#include "EpiTestBed.h"
 #include "compinputs/PopDeathArrays.h"
 #include "platform/db/Recordset.h"
 #include "platform/value/Step.h"
@@ -49,18 +50,7 @@ struct Bed {
         db.execute(QStringLiteral("INSERT INTO _DctBPU (BDSId, BPUID, BPUName, Prty) VALUES ('S1', 'B1', 'North', 1)"));
     }
 
-    std::vector<std::vector<QString>> rows(const QString &sql)
-    {
-        std::vector<std::vector<QString>> out;
-        db::Recordset rs = db.openRecordset(sql);
-        for (; !rs.eof(); rs.moveNext()) {
-            std::vector<QString> r;
-            for (int c = 0; c < rs.fieldCount(); ++c)
-                r.push_back(rs.value(c).isNull() ? QStringLiteral("NULL") : storedText(rs.value(c)));
-            out.push_back(r);
-        }
-        return out;
-    }
+    std::vector<std::vector<QString>> rows(const QString &sql) { return epitest::storedRows(db, sql); }
 };
 
 std::vector<AgeRow> population()

@@ -5,6 +5,7 @@
 #include "../app/DemoProgram.h"
 #include "../app/ShellFixture.h"
 #include "EpiTestBed.h"
+#include "GridTyping.h"
 #include "app/ShellForms.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/ui/FormRegistry.h"
@@ -24,20 +25,11 @@
 using namespace vorn;
 using namespace demotest;
 using epitest::Table;
+using epitest::type;
 
 namespace {
 
 const char *const kBpu = "B01";
-
-void type(grid::FlexGrid *g, int row, int col, const QString &text)
-{
-    auto &m = g->model();
-    m.setRow(row);
-    m.setCol(col);
-    for (QChar c : text)
-        m.userKeyPress(c.unicode());
-    m.userKeyPress(13);
-}
 
 // A stored value as the user types it: the shortest text that gives the stored number back.
 QString typed(const vb::Variant &v)
@@ -49,15 +41,7 @@ Table rows(const QString &path, const QString &sql)
 {
     db::Database db;
     db.open(path);
-    Table out;
-    db::Recordset rs = db.openRecordset(sql);
-    for (; !rs.eof(); rs.moveNext()) {
-        std::vector<QString> r;
-        for (int c = 0; c < rs.fieldCount(); ++c)
-            r.push_back(rs.value(c).isNull() ? QStringLiteral("NULL") : storedText(rs.value(c)));
-        out.push_back(r);
-    }
-    return out;
+    return epitest::storedRows(db, sql);
 }
 
 // The results the computation stored, every field but the dates.
@@ -83,6 +67,21 @@ void computeAndExpectComplete(shelltest::ShellRun &run, FRMMAINMENU &w)
 
 using Values = std::map<std::tuple<QString, QString, QString>, std::vector<vb::Variant>>;
 
+// The BPU's by-cause and sequela rows of 2021: i, P, ago, DURN and agp by cause, sequela and age-sex group.
+Values epiRows(db::Database &db)
+{
+    Values out;
+    db::Recordset rs = db.openRecordset(
+        QStringLiteral(
+            "SELECT COBCd, '' AS SqlaCd, ASG, i, P, ago, DURN, agp FROM DatADW WHERE BPUID = ? AND YEAR = 2021 UNION "
+            "ALL SELECT COBCd, SqlaCd, ASG, i, P, ago, DURN, agp FROM DatADWSqla WHERE BPUID = ? AND YEAR = 2021"),
+        {vb::Variant(kBpu), vb::Variant(kBpu)});
+    for (; !rs.eof(); rs.moveNext())
+        out[{rs.value(0).toString(), rs.value(1).toString(), rs.value(2).toString()}] = {
+            rs.value(3), rs.value(4), rs.value(5), rs.value(6), rs.value(7)};
+    return out;
+}
+
 } // namespace
 
 TEST(EpiDemo, OneBpuReenteredThroughTheSheetsComputesTheSameBurden)
@@ -105,14 +104,7 @@ TEST(EpiDemo, OneBpuReenteredThroughTheSheetsComputesTheSameBurden)
     {
         db::Database db;
         db.open(path);
-        db::Recordset rs = db.openRecordset(
-            QStringLiteral(
-                "SELECT COBCd, '' AS SqlaCd, ASG, i, P, ago, DURN, agp FROM DatADW WHERE BPUID = ? AND YEAR = 2021 UNION "
-                "ALL SELECT COBCd, SqlaCd, ASG, i, P, ago, DURN, agp FROM DatADWSqla WHERE BPUID = ? AND YEAR = 2021"),
-            {vb::Variant(kBpu), vb::Variant(kBpu)});
-        for (; !rs.eof(); rs.moveNext())
-            epi[{rs.value(0).toString(), rs.value(1).toString(), rs.value(2).toString()}] = {
-                rs.value(3), rs.value(4), rs.value(5), rs.value(6), rs.value(7)};
+        epi = epiRows(db);
         db::Recordset w = db.openRecordset(
             QStringLiteral("SELECT COBCd, ASG, Dwt FROM DatDwt WHERE BDSId = 'DEMO' AND YEAR = 2021"));
         for (; !w.eof(); w.moveNext())
@@ -207,14 +199,7 @@ TEST(EpiDemo, OneBpuReenteredThroughTheSheetsComputesTheSameBurden)
     {
         db::Database db;
         db.open(path);
-        db::Recordset rs = db.openRecordset(
-            QStringLiteral(
-                "SELECT COBCd, '' AS SqlaCd, ASG, i, P, ago, DURN, agp FROM DatADW WHERE BPUID = ? AND YEAR = 2021 UNION "
-                "ALL SELECT COBCd, SqlaCd, ASG, i, P, ago, DURN, agp FROM DatADWSqla WHERE BPUID = ? AND YEAR = 2021"),
-            {vb::Variant(kBpu), vb::Variant(kBpu)});
-        for (; !rs.eof(); rs.moveNext())
-            back[{rs.value(0).toString(), rs.value(1).toString(), rs.value(2).toString()}] = {
-                rs.value(3), rs.value(4), rs.value(5), rs.value(6), rs.value(7)};
+        back = epiRows(db);
     }
     ASSERT_EQ(back.size(), epi.size());
     for (const auto &[key, v] : epi)

@@ -17,6 +17,38 @@ namespace epitest {
 using namespace vorn;
 using Table = std::vector<std::vector<QString>>;
 
+// Every row of a query on db as texts: Null as "NULL", every other value as stored.
+inline Table storedRows(db::Database &db, const QString &sql)
+{
+    Table out;
+    db::Recordset rs = db.openRecordset(sql);
+    for (; !rs.eof(); rs.moveNext()) {
+        std::vector<QString> r;
+        for (int c = 0; c < rs.fieldCount(); ++c)
+            r.push_back(rs.value(c).isNull() ? QStringLiteral("NULL") : storedText(rs.value(c)));
+        out.push_back(r);
+    }
+    return out;
+}
+
+// Every row of a query on db as texts: Null as "NULL", singles as the program shows them, the rest as stored.
+inline Table queryRows(db::Database &db, const QString &sql)
+{
+    Table out;
+    db::Recordset rs = db.openRecordset(sql);
+    for (; !rs.eof(); rs.moveNext()) {
+        std::vector<QString> r;
+        for (int c = 0; c < rs.fieldCount(); ++c) {
+            const vb::Variant v = rs.value(c);
+            r.push_back(v.isNull()                        ? QStringLiteral("NULL")
+                        : v.type() == vb::VarType::Single ? vb::CStr(v)
+                                                          : storedText(v));
+        }
+        out.push_back(r);
+    }
+    return out;
+}
+
 struct Bed {
     std::unique_ptr<QTemporaryDir> dir = vorntest::makeTempDir();
     db::Database db;
@@ -52,22 +84,7 @@ struct Bed {
     }
 
     // Every row of a query as texts, Null as "NULL".
-    Table rows(const QString &sql)
-    {
-        Table out;
-        db::Recordset rs = db.openRecordset(sql);
-        for (; !rs.eof(); rs.moveNext()) {
-            std::vector<QString> r;
-            for (int c = 0; c < rs.fieldCount(); ++c) {
-                const vb::Variant v = rs.value(c);
-                r.push_back(v.isNull()                        ? QStringLiteral("NULL")
-                            : v.type() == vb::VarType::Single ? vb::CStr(v)
-                                                              : storedText(v));
-            }
-            out.push_back(r);
-        }
-        return out;
-    }
+    Table rows(const QString &sql) { return queryRows(db, sql); }
 };
 
 } // namespace epitest

@@ -3,6 +3,7 @@
 // its rows until Confirm; weights are stored for a second year next to the first, whatever other studies hold.
 #include "../app/ShellFixture.h"
 #include "EpiTestBed.h"
+#include "GridTyping.h"
 #include "app/ShellForms.h"
 #include "platform/formats/ExchangeDriver.h"
 #include "platform/formats/FieldInference.h"
@@ -28,19 +29,9 @@
 using namespace vorn;
 using namespace shelltest;
 using epitest::Table;
+using epitest::type;
 
 namespace {
-
-// Types text into a cell through the grid's own key handling, then Enter.
-void type(grid::FlexGrid *g, int row, int col, const QString &text)
-{
-    auto &m = g->model();
-    m.setRow(row);
-    m.setCol(col);
-    for (QChar c : text)
-        m.userKeyPress(c.unicode());
-    m.userKeyPress(13);
-}
 
 struct Program {
     ProgramFolder folder;
@@ -80,22 +71,7 @@ struct Program {
         w->item(QStringLiteral("mnu_studyInp"))->trigger();
         QCoreApplication::processEvents();
     }
-    Table rows(const QString &sql)
-    {
-        Table out;
-        db::Recordset rs = run->state.db.dbMain.openRecordset(sql);
-        for (; !rs.eof(); rs.moveNext()) {
-            std::vector<QString> r;
-            for (int c = 0; c < rs.fieldCount(); ++c) {
-                const vb::Variant v = rs.value(c);
-                r.push_back(v.isNull()                        ? QStringLiteral("NULL")
-                            : v.type() == vb::VarType::Single ? vb::CStr(v)
-                                                              : storedText(v));
-            }
-            out.push_back(r);
-        }
-        return out;
-    }
+    Table rows(const QString &sql) { return epitest::queryRows(run->state.db.dbMain, sql); }
 };
 
 } // namespace

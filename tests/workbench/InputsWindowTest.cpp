@@ -2,6 +2,8 @@
 // confirmed land in the input tables exactly as typed (scaled once), and the stored-input checks ask before they
 // delete.
 #include "../app/ShellFixture.h"
+#include "EpiTestBed.h"
+#include "GridTyping.h"
 #include "ImportFixtures.h"
 #include "TestDirs.h"
 #include "app/ShellForms.h"
@@ -23,21 +25,10 @@
 
 using namespace vorn;
 using namespace shelltest;
+using epitest::Table;
+using epitest::type;
 
 namespace {
-
-using Table = std::vector<std::vector<QString>>;
-
-// Types text into a cell through the grid's own key handling, then Enter.
-void type(grid::FlexGrid *g, int row, int col, const QString &text)
-{
-    auto &m = g->model();
-    m.setRow(row);
-    m.setCol(col);
-    for (QChar c : text)
-        m.userKeyPress(c.unicode());
-    m.userKeyPress(13);
-}
 
 struct Program {
     ProgramFolder folder;
@@ -79,18 +70,7 @@ struct Program {
         w->item(QStringLiteral("mnu_studyInp"))->trigger();
         QCoreApplication::processEvents();
     }
-    Table rows(const QString &sql)
-    {
-        Table out;
-        db::Recordset rs = run->state.db.dbMain.openRecordset(sql);
-        for (; !rs.eof(); rs.moveNext()) {
-            std::vector<QString> r;
-            for (int c = 0; c < rs.fieldCount(); ++c)
-                r.push_back(rs.value(c).isNull() ? QStringLiteral("NULL") : storedText(rs.value(c)));
-            out.push_back(r);
-        }
-        return out;
-    }
+    Table rows(const QString &sql) { return epitest::storedRows(run->state.db.dbMain, sql); }
 };
 
 void chooseBpu(NewFrmInputs &in, int row)
