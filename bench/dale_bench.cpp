@@ -3,6 +3,7 @@
 //
 //   dale_bench [--bpus N] [--causes N] [--groups N] [--rounds N] [--dir FOLDER]
 // Defaults: 1 year x 200 BPUs x 4 DAP sets x 100 causes (2 sequelae each) x 20 age groups x 2 sexes, 5 rounds.
+#include "HeadlessStudy.h"
 #include "StudyGen.h"
 #include "compinputs/AgeSexGroups.h"
 #include "compinputs/PopDeathArrays.h"
@@ -32,34 +33,6 @@ using vb::Variant;
 using vb::VArray;
 
 namespace {
-
-// Answers every box with OK (No to questions) and prints it.
-class AutoPrompter : public ui::Prompter
-{
-public:
-    int msgBox(const QString &prompt, int style, const QString &) override
-    {
-        std::printf("  [box] %s\n", qPrintable(QString(prompt).replace(QLatin1String("\r\n"), QLatin1String(" / "))));
-        return ui::msgButtons(style) == ui::vbYesNo ? ui::vbNo : ui::vbOK;
-    }
-    QString inputBox(const QString &, const QString &, const QString &, bool *cancelled) override
-    {
-        if (cancelled)
-            *cancelled = true;
-        return {};
-    }
-    ui::FileDialogResult getOpenFileName(const ui::FileDialogRequest &) override { return {}; }
-    ui::FileDialogResult getSaveFileName(const ui::FileDialogRequest &) override { return {}; }
-};
-
-struct HeadlessWindow : ComputeRunWindow {
-    NullComputeProgress bar;
-    ComputeSession *session = nullptr;
-    ComputeProgress &progress() override { return bar; }
-    void showComputingFace() override {}
-    void hideFrame() override {}
-    void unloadWindow() override { computeWindowUnload(*session); }
-};
 
 // Same type and the same value, bit for bit for numbers.
 bool sameCell(const Variant &a, const Variant &b)
@@ -187,67 +160,19 @@ int main(int argc, char **argv)
     std::printf("dale_bench: %d year x %d BPUs x 4 DAP sets x %d causes (%d sequelae each) x %d age groups x 2 sexes\n",
                 size.years, size.bpus, size.causes, size.sequelae, size.groupsPerSex);
 
-    const QString shipped = QDir(QStringLiteral(VORN_DATA_DIR)).filePath(QStringLiteral("Vorn.stp"));
-    QByteArray stp;
-    {
-        QFile f(shipped);
-        f.open(QIODevice::ReadOnly);
-        stp = f.readAll();
-    }
-    stp.replace("txtwklocation=.", "txtwklocation=" + dir.toUtf8());
-    stp.replace("txtVORNObj=demo.mdb", "txtVORNObj=bench.mdb");
-    {
-        QFile f(QDir(dir).filePath(QStringLiteral("Vorn.stp")));
-        f.open(QIODevice::WriteOnly);
-        f.write(stp);
-    }
+    bench::writeBenchSetup(dir);
     demo::generateStudy(QDir(dir).filePath(QStringLiteral("bench.mdb")), bench::benchShape(size));
 
-    AutoPrompter prompter;
-    ui::RecordingSoundPlayer sounds;
-    ui::setPrompter(&prompter);
-    ui::setSounds(&sounds);
-
-    VornSettings settings;
-    settings.sCurDir = dir;
-    openfile(settings);
-    settings.sStatOutPath = dir;
-    StudyDbState db;
-    StudyContext ctx;
-    ErrList errors;
-    errors.setStatOutPath(dir);
-    StudyReport report;
-    const AsgBuilder asg = [](const Variant &def, int code, Variant &out) { return ASGDfn(def, code, out); };
-    if (LoadCurrentStudy(db, settings, ctx, asg, report, &errors).stop != StudyLoadStop::Loaded) {
-        std::fprintf(stderr, "the study did not load: %s\n", qPrintable(report.texts().join(QLatin1String(" / "))));
+    bench::HeadlessStudy study(dir);
+    QString why;
+    if (!study.load(why)) {
+        std::fprintf(stderr, "the study did not load: %s\n", qPrintable(why));
         return 1;
     }
-    InitPndAgeCode(db.dbMain, ctx, settings);
-
-    ResultArrays results;
-    ComputeFlags flags;
-    flags.CalChos = kModeSensitivity;
-    CompInputs inputs;
-    SpragueCoefficients panels;
-    ui::PrompterNotices boxes;
-    ComputeSession session;
-    session.settings = &settings;
-    session.studyDb = &db;
-    session.study = &ctx;
-    session.results = &results;
-    session.errors = &errors;
-    session.bindFlags(flags);
-    StudyInputBuilders builders(session, inputs, panels, &boxes);
-    session.builders = &builders;
-    grid::FlexGridModel grid;
-    grid.setRows(5);
-    grid.setCols(6);
-    BuldDapArray(grid);
-    for (int r = 1; r <= 4; ++r)
-        grid.setTextMatrix(r, 5, QStringLiteral("True"));
-    HeadlessWindow window;
-    window.session = &session;
-    const RunResult run = ID_COMPUTE_Click(session, grid, window);
+    StudyDbState &db = study.db;
+    const StudyContext &ctx = study.ctx;
+    const ResultArrays &results = study.results;
+    const RunResult run = study.compute();
     if (run.end != RunEnd::Computed) {
         std::fprintf(stderr, "the DALY computation did not finish\n");
         return 1;

@@ -8,6 +8,7 @@
 // --digest prints a SHA-256 of every stored result row (in key order, each value's storage class and exact bytes),
 // so two builds can be shown to store the same results bit for bit.
 // Defaults: 1 year x 200 BPUs x 4 DAP sets x 100 causes (2 sequelae each) x 20 age groups x 2 sexes.
+#include "HeadlessStudy.h"
 #include "StudyGen.h"
 #include "compinputs/AgeSexGroups.h"
 #include "compinputs/PopDeathArrays.h"
@@ -50,34 +51,6 @@ double peakRssGiB()
     getrusage(RUSAGE_SELF, &u);
     return double(u.ru_maxrss) / (1024.0 * 1024.0);
 }
-
-// Answers every box with OK (No to questions) and prints it.
-class AutoPrompter : public ui::Prompter
-{
-public:
-    int msgBox(const QString &prompt, int style, const QString &) override
-    {
-        std::printf("  [box] %s\n", qPrintable(QString(prompt).replace(QLatin1String("\r\n"), QLatin1String(" / "))));
-        return ui::msgButtons(style) == ui::vbYesNo ? ui::vbNo : ui::vbOK;
-    }
-    QString inputBox(const QString &, const QString &, const QString &, bool *cancelled) override
-    {
-        if (cancelled)
-            *cancelled = true;
-        return {};
-    }
-    ui::FileDialogResult getOpenFileName(const ui::FileDialogRequest &) override { return {}; }
-    ui::FileDialogResult getSaveFileName(const ui::FileDialogRequest &) override { return {}; }
-};
-
-struct HeadlessWindow : ComputeRunWindow {
-    NullComputeProgress bar;
-    ComputeSession *session = nullptr;
-    ComputeProgress &progress() override { return bar; }
-    void showComputingFace() override {}
-    void hideFrame() override {}
-    void unloadWindow() override { computeWindowUnload(*session); }
-};
 
 // The fastest raw way to store rows: multi-row INSERT statements of 500 rows, each prepared once, in one
 // transaction, texts bound in place as UTF-8 (each distinct text converted once).
@@ -466,20 +439,7 @@ int main(int argc, char **argv)
     std::printf("folder: %s\n", qPrintable(dir));
 
     // The program folder: the shipped setup file naming the generated study.
-    const QString shipped = QDir(QStringLiteral(VORN_DATA_DIR)).filePath(QStringLiteral("Vorn.stp"));
-    QByteArray stp;
-    {
-        QFile f(shipped);
-        f.open(QIODevice::ReadOnly);
-        stp = f.readAll();
-    }
-    stp.replace("txtwklocation=.", "txtwklocation=" + dir.toUtf8());
-    stp.replace("txtVORNObj=demo.mdb", "txtVORNObj=bench.mdb");
-    {
-        QFile f(QDir(dir).filePath(QStringLiteral("Vorn.stp")));
-        f.open(QIODevice::WriteOnly);
-        f.write(stp);
-    }
+    bench::writeBenchSetup(dir);
 
     QElapsedTimer t;
     t.start();
@@ -488,54 +448,21 @@ int main(int argc, char **argv)
     std::printf("study generated: %lld input rows in %.2f s\n", static_cast<long long>(generated.total()),
                 t.nsecsElapsed() / 1e9);
 
-    AutoPrompter prompter;
-    ui::RecordingSoundPlayer sounds;
-    ui::setPrompter(&prompter);
-    ui::setSounds(&sounds);
-
-    VornSettings settings;
-    settings.sCurDir = dir;
-    openfile(settings);
-    settings.sStatOutPath = dir;
-    StudyDbState db;
-    StudyContext ctx;
-    ErrList errors;
-    errors.setStatOutPath(dir);
-    StudyReport report;
-    const AsgBuilder asg = [](const Variant &def, int code, Variant &out) { return ASGDfn(def, code, out); };
-    if (LoadCurrentStudy(db, settings, ctx, asg, report, &errors).stop != StudyLoadStop::Loaded) {
-        std::fprintf(stderr, "the study did not load: %s\n", qPrintable(report.texts().join(QLatin1String(" / "))));
+    bench::HeadlessStudy study(dir);
+    QString why;
+    if (!study.load(why)) {
+        std::fprintf(stderr, "the study did not load: %s\n", qPrintable(why));
         return 1;
     }
-    InitPndAgeCode(db.dbMain, ctx, settings);
-
-    ResultArrays results;
-    ComputeFlags flags;
-    flags.CalChos = kModeSensitivity;
-    CompInputs inputs;
-    SpragueCoefficients panels;
-    ui::PrompterNotices boxes;
-    ComputeSession session;
-    session.settings = &settings;
-    session.studyDb = &db;
-    session.study = &ctx;
-    session.results = &results;
-    session.errors = &errors;
-    session.bindFlags(flags);
-    StudyInputBuilders builders(session, inputs, panels, &boxes);
-    session.builders = &builders;
-
-    grid::FlexGridModel grid;
-    grid.setRows(5);
-    grid.setCols(6);
-    BuldDapArray(grid);
-    for (int r = 1; r <= 4; ++r)
-        grid.setTextMatrix(r, 5, QStringLiteral("True"));
-    HeadlessWindow window;
-    window.session = &session;
+    StudyDbState &db = study.db;
+    StudyContext &ctx = study.ctx;
+    ResultArrays &results = study.results;
+    VornSettings &settings = study.settings;
+    ErrList &errors = study.errors;
+    StudyInputBuilders &builders = *study.builders;
 
     t.restart();
-    const RunResult run = ID_COMPUTE_Click(session, grid, window);
+    const RunResult run = study.compute();
     const double whole = t.nsecsElapsed() / 1e9;
     const double runPeak = peakRssGiB();
     if (run.end != RunEnd::Computed || !run.store.committed) {

@@ -1,0 +1,86 @@
+// The benchmark study opened and computed without a window.
+#include "HeadlessStudy.h"
+#include "compinputs/AgeSexGroups.h"
+#include "compinputs/PopDeathArrays.h"
+#include "platform/ui/UiServices.h"
+#include "results/DapGrid.h"
+#include "setup/SetupFile.h"
+#include "studydb/StudyLoaders.h"
+#include <QDir>
+#include <QFile>
+#include <cstdio>
+
+namespace vorn::bench {
+
+int AutoPrompter::msgBox(const QString &prompt, int style, const QString &)
+{
+    std::printf("  [box] %s\n", qPrintable(QString(prompt).replace(QLatin1String("\r\n"), QLatin1String(" / "))));
+    return ui::msgButtons(style) == ui::vbYesNo ? ui::vbNo : ui::vbOK;
+}
+
+QString AutoPrompter::inputBox(const QString &, const QString &, const QString &, bool *cancelled)
+{
+    if (cancelled)
+        *cancelled = true;
+    return {};
+}
+
+void writeBenchSetup(const QString &dir)
+{
+    const QString shipped = QDir(QStringLiteral(VORN_DATA_DIR)).filePath(QStringLiteral("Vorn.stp"));
+    QByteArray stp;
+    {
+        QFile f(shipped);
+        f.open(QIODevice::ReadOnly);
+        stp = f.readAll();
+    }
+    stp.replace("txtwklocation=.", "txtwklocation=" + dir.toUtf8());
+    stp.replace("txtVORNObj=demo.mdb", "txtVORNObj=bench.mdb");
+    QFile f(QDir(dir).filePath(QStringLiteral("Vorn.stp")));
+    f.open(QIODevice::WriteOnly);
+    f.write(stp);
+}
+
+HeadlessStudy::HeadlessStudy(const QString &dir)
+{
+    ui::setPrompter(&prompter);
+    ui::setSounds(&sounds);
+    settings.sCurDir = dir;
+    openfile(settings);
+    settings.sStatOutPath = dir;
+    errors.setStatOutPath(dir);
+    flags.CalChos = kModeSensitivity;
+    session.settings = &settings;
+    session.studyDb = &db;
+    session.study = &ctx;
+    session.results = &results;
+    session.errors = &errors;
+    session.bindFlags(flags);
+    builders = std::make_unique<StudyInputBuilders>(session, inputs, panels, &boxes);
+    session.builders = builders.get();
+    grid.setRows(5);
+    grid.setCols(6);
+    BuldDapArray(grid);
+    for (int r = 1; r <= 4; ++r)
+        grid.setTextMatrix(r, 5, QStringLiteral("True"));
+    window.session = &session;
+}
+
+bool HeadlessStudy::load(QString &why)
+{
+    StudyReport report;
+    const AsgBuilder asg = [](const vb::Variant &def, int code, vb::Variant &out) { return ASGDfn(def, code, out); };
+    if (LoadCurrentStudy(db, settings, ctx, asg, report, &errors).stop != StudyLoadStop::Loaded) {
+        why = report.texts().join(QLatin1String(" / "));
+        return false;
+    }
+    InitPndAgeCode(db.dbMain, ctx, settings);
+    return true;
+}
+
+RunResult HeadlessStudy::compute()
+{
+    return ID_COMPUTE_Click(session, grid, window);
+}
+
+} // namespace vorn::bench

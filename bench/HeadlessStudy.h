@@ -1,0 +1,74 @@
+// HeadlessStudy: the generated benchmark study opened and computed without a window, as the benchmarks run it.
+#pragma once
+#include "compinputs/ErrList.h"
+#include "compinputs/InputRun.h"
+#include "compinputs/Sprague.h"
+#include "kernel/ResultArrays.h"
+#include "platform/grid/FlexGridModel.h"
+#include "platform/ui/Notice.h"
+#include "platform/ui/Prompter.h"
+#include "platform/ui/Sounds.h"
+#include "results/ComputeRun.h"
+#include "results/ComputeSession.h"
+#include "results/StudyInputBuilders.h"
+#include "setup/VornSettings.h"
+#include "studydb/StudyContext.h"
+#include "studydb/StudyDatabase.h"
+#include <QString>
+#include <memory>
+
+namespace vorn::bench {
+
+// Answers every box with OK (No to questions) and prints it.
+class AutoPrompter : public ui::Prompter
+{
+public:
+    int msgBox(const QString &prompt, int style, const QString &) override;
+    QString inputBox(const QString &, const QString &, const QString &, bool *cancelled) override;
+    ui::FileDialogResult getOpenFileName(const ui::FileDialogRequest &) override { return {}; }
+    ui::FileDialogResult getSaveFileName(const ui::FileDialogRequest &) override { return {}; }
+};
+
+struct HeadlessWindow : ComputeRunWindow {
+    NullComputeProgress bar;
+    ComputeSession *session = nullptr;
+    ComputeProgress &progress() override { return bar; }
+    void showComputingFace() override {}
+    void hideFrame() override {}
+    void unloadWindow() override { computeWindowUnload(*session); }
+};
+
+// Writes the shipped setup file into dir, pointing at dir's bench.mdb.
+void writeBenchSetup(const QString &dir);
+
+// The study in dir's bench.mdb, its session and the DAP grid with all four built-in sets chosen. Install it, then
+// load() and compute(); it keeps the prompter and sound player installed while it lives.
+class HeadlessStudy
+{
+public:
+    explicit HeadlessStudy(const QString &dir);
+    HeadlessStudy(const HeadlessStudy &) = delete;
+    HeadlessStudy &operator=(const HeadlessStudy &) = delete;
+
+    // Loads the current study; false (with why) when it does not load.
+    bool load(QString &why);
+    RunResult compute();
+
+    AutoPrompter prompter;
+    ui::RecordingSoundPlayer sounds;
+    VornSettings settings;
+    StudyDbState db;
+    StudyContext ctx;
+    ErrList errors;
+    ResultArrays results;
+    ComputeFlags flags;
+    CompInputs inputs;
+    SpragueCoefficients panels;
+    ui::PrompterNotices boxes;
+    ComputeSession session;
+    std::unique_ptr<StudyInputBuilders> builders;
+    grid::FlexGridModel grid;
+    HeadlessWindow window;
+};
+
+} // namespace vorn::bench
