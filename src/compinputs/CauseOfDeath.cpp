@@ -59,10 +59,7 @@ bool pairByLabel(const std::vector<CsmRecord> &records, const VArray &groupLabel
 class CsmTexts
 {
 public:
-    CsmTexts(const QHash<QString, int> &groups, const QHash<QString, int> &regrouped)
-        : m_groups(groups), m_regrouped(regrouped)
-    {
-    }
+    CsmTexts(const QHash<QString, int> &groups, const QHash<QString, int> &regrouped) : m_labels(groups, regrouped) {}
     // The cause code's number among the distinct labelKeys met so far.
     int code(const db::Query &q, int col)
     {
@@ -79,40 +76,12 @@ public:
     }
     int idOfKey(const QString &key) const { return m_keyIds.value(key, -1); }
     // The label cell with its groups.
-    void label(const db::Query &q, int col, CsmRecord &r)
-    {
-        if (q.isNull(col)) {
-            r.asg = Variant::null();
-            place(r);
-            return;
-        }
-        auto it = m_labels.find(bytesOf(q.text(col)));
-        if (it == m_labels.end()) {
-            std::string raw(bytesOf(q.text(col)));
-            CsmRecord seen;
-            seen.asg = q.value(col);
-            place(seen);
-            it = m_labels.emplace(std::move(raw), seen).first;
-            it->second.asgBytes = &it->first;
-        }
-        r.asg = it->second.asg;
-        r.asgBytes = it->second.asgBytes;
-        r.group = it->second.group;
-        r.regrouped = it->second.regrouped;
-    }
+    void label(const db::Query &q, int col, CsmRecord &r) { m_labels.fill(q, col, r); }
 
 private:
-    void place(CsmRecord &r) const
-    {
-        const QString key = labelKey(r.asg);
-        r.group = m_groups.value(key, -1);
-        r.regrouped = m_regrouped.value(key, -1);
-    }
-    const QHash<QString, int> &m_groups;
-    const QHash<QString, int> &m_regrouped;
     BytesMap<int> m_codes;
     QHash<QString, int> m_keyIds;
-    BytesMap<CsmRecord> m_labels;
+    LabelLookup<CsmRecord> m_labels;
 };
 
 QByteArray bpuKey(QByteArrayView bytes)

@@ -41,49 +41,7 @@ struct EpiRecord {
     const std::string *asgBytes = nullptr; // the label as stored, for the order; nullptr for Null
 };
 
-// The label of a record as the loops use it: the cell, its study group and its population group. Labels repeat
-// in every group of rows, so each is looked at once.
-class LabelLookup
-{
-public:
-    LabelLookup(const QHash<QString, int> &groups, const QHash<QString, int> &regrouped)
-        : m_groups(groups), m_regrouped(regrouped)
-    {
-    }
-    void fill(const db::Query &q, int col, EpiRecord &r)
-    {
-        if (q.isNull(col)) {
-            r.asg = Variant::null();
-            place(r.asg, r);
-            return;
-        }
-        auto it = m_known.find(bytesOf(q.text(col)));
-        if (it == m_known.end()) {
-            // Copied first: reading the value converts the column, which ends the view.
-            std::string raw(bytesOf(q.text(col)));
-            EpiRecord seen;
-            seen.asg = q.value(col);
-            place(seen.asg, seen);
-            it = m_known.emplace(std::move(raw), seen).first;
-            it->second.asgBytes = &it->first;
-        }
-        r.asg = it->second.asg;
-        r.asgBytes = it->second.asgBytes;
-        r.group = it->second.group;
-        r.regrouped = it->second.regrouped;
-    }
-
-private:
-    void place(const Variant &label, EpiRecord &r) const
-    {
-        const QString key = labelKey(label);
-        r.group = m_groups.value(key, -1);
-        r.regrouped = m_regrouped.value(key, -1);
-    }
-    const QHash<QString, int> &m_groups;
-    const QHash<QString, int> &m_regrouped;
-    BytesMap<EpiRecord> m_known;
-};
+using EpiLabels = LabelLookup<EpiRecord>;
 
 // The rows of one table and year, grouped as the database compares the BPU, cause and sequela codes (text
 // without case, ASCII letters only), each group in label order.
@@ -91,7 +49,7 @@ class EpiRows
 {
 public:
     // columns: the key columns (BPUID, COBCd and, for sequelae, SqlaCd), then ASG, i, P, ago, DURN, agp.
-    void read(db::Database &db, const QString &sql, const Variant &year, int keys, LabelLookup &labels)
+    void read(db::Database &db, const QString &sql, const Variant &year, int keys, EpiLabels &labels)
     {
         db::Query q = db.query(sql, {year});
         QByteArray last[3];
@@ -417,7 +375,7 @@ bool FnArrADW(db::Database &db, StudyContext &ctx, CompInputs &inputs, const Var
     bool anyPlain = false, anySequela = false;
     for (int c = 0; c <= causes.ubound(1); ++c)
         (causes.at({c, 1}).isArray() ? anySequela : anyPlain) = true;
-    LabelLookup lookup(groups, regrouped);
+    EpiLabels lookup(groups, regrouped);
 
     for (int y = 0; y <= years.ubound(1); ++y) {
         // One read per table and year in key order; the loops look their rows up.

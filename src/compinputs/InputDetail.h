@@ -134,6 +134,51 @@ inline std::string_view bytesOf(QByteArrayView v)
     return {v.data(), size_t(v.size())};
 }
 
+// The label cell of an input row with its study group and population group. Labels repeat in every group of rows,
+// so each stored text is looked at once. Record has asg, asgBytes, group and regrouped; Query is db::Query.
+template <typename Record> class LabelLookup
+{
+public:
+    LabelLookup(const QHash<QString, int> &groups, const QHash<QString, int> &regrouped)
+        : m_groups(groups), m_regrouped(regrouped)
+    {
+    }
+    template <typename Query> void fill(const Query &q, int col, Record &r)
+    {
+        if (q.isNull(col)) {
+            r.asg = vb::Variant::null();
+            r.asgBytes = nullptr;
+            place(r);
+            return;
+        }
+        auto it = m_known.find(bytesOf(q.text(col)));
+        if (it == m_known.end()) {
+            // Copied first: reading the value converts the column, which ends the view.
+            std::string raw(bytesOf(q.text(col)));
+            Record seen;
+            seen.asg = q.value(col);
+            place(seen);
+            it = m_known.emplace(std::move(raw), seen).first;
+            it->second.asgBytes = &it->first;
+        }
+        r.asg = it->second.asg;
+        r.asgBytes = it->second.asgBytes;
+        r.group = it->second.group;
+        r.regrouped = it->second.regrouped;
+    }
+
+private:
+    void place(Record &r) const
+    {
+        const QString key = labelKey(r.asg);
+        r.group = m_groups.value(key, -1);
+        r.regrouped = m_regrouped.value(key, -1);
+    }
+    const QHash<QString, int> &m_groups;
+    const QHash<QString, int> &m_regrouped;
+    BytesMap<Record> m_known;
+};
+
 // The progress an input builder shows while it walks its steps: the computation window's bar and label in modes
 // 1 and 2, the main window's bar in mode 0, nothing in other modes.
 class StepProgress
