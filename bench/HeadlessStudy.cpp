@@ -2,7 +2,9 @@
 #include "HeadlessStudy.h"
 #include "compinputs/AgeSexGroups.h"
 #include "compinputs/PopDeathArrays.h"
+#include "lifetable/DaleComputation.h"
 #include "platform/ui/UiServices.h"
+#include "platform/value/Runtime.h"
 #include "results/DapGrid.h"
 #include "setup/SetupFile.h"
 #include "studydb/StudyLoaders.h"
@@ -23,6 +25,29 @@ QString AutoPrompter::inputBox(const QString &, const QString &, const QString &
     if (cancelled)
         *cancelled = true;
     return {};
+}
+
+std::vector<LtInput> lifeTableInputs(const vb::Variant &asdr)
+{
+    std::vector<LtInput> tables;
+    if (!asdr.isArray())
+        return tables;
+    const vb::VArray &a = asdr.array();
+    for (int i = 0; i <= a.ubound(1); ++i)
+        for (int j = 0; j <= a.ubound(3); ++j)
+            for (int k = 0; k <= a.ubound(2); ++k)
+                for (const char *sex : {"F", "M", "P"}) {
+                    const vb::Variant rows = FnGetAsdrBySex(asdr, i, k, j, QString::fromLatin1(sex));
+                    LtInput in;
+                    in.hasImr = false;
+                    for (int r = 0; r <= rows.array().ubound(1); ++r) {
+                        in.x.push_back(vb::CDbl(rows.array()(r, 0)));
+                        in.M.push_back(vb::CDbl(rows.array()(r, 1)));
+                        in.yldPc.push_back(0.1);
+                    }
+                    tables.push_back(std::move(in));
+                }
+    return tables;
 }
 
 void writeBenchSetup(const QString &dir)

@@ -4,6 +4,7 @@
 #include "compinputs/InputRun.h"
 #include "compinputs/Sprague.h"
 #include "kernel/ResultArrays.h"
+#include "lifetable/LifeTable.h"
 #include "platform/grid/FlexGridModel.h"
 #include "platform/ui/Notice.h"
 #include "platform/ui/Prompter.h"
@@ -16,6 +17,7 @@
 #include "studydb/StudyDatabase.h"
 #include <QString>
 #include <memory>
+#include <vector>
 
 namespace vorn::bench {
 
@@ -37,6 +39,10 @@ struct HeadlessWindow : ComputeRunWindow {
     void hideFrame() override {}
     void unloadWindow() override { computeWindowUnload(*session); }
 };
+
+// The life tables DALE builds from the stored death rates (Build5DArrAsdr): one per year, DAP set, BPU and sex
+// (F, M, P), with a flat per-capita YLD of 0.1; empty when asdr holds none.
+std::vector<LtInput> lifeTableInputs(const vb::Variant &asdr);
 
 // Writes the shipped setup file into dir, pointing at dir's bench.mdb.
 void writeBenchSetup(const QString &dir);

@@ -184,22 +184,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "no death rates stored\n");
         return 1;
     }
-    std::vector<LtInput> tables;
-    const VArray &a = asdr.array();
-    for (int i = 0; i <= a.ubound(1); ++i)
-        for (int j = 0; j <= a.ubound(3); ++j)
-            for (int k = 0; k <= a.ubound(2); ++k)
-                for (const char *sex : {"F", "M", "P"}) {
-                    const Variant rows = FnGetAsdrBySex(asdr, i, k, j, QString::fromLatin1(sex));
-                    LtInput in;
-                    in.hasImr = false;
-                    for (int r = 0; r <= rows.array().ubound(1); ++r) {
-                        in.x.push_back(vb::CDbl(rows.array()(r, 0)));
-                        in.M.push_back(vb::CDbl(rows.array()(r, 1)));
-                        in.yldPc.push_back(0.1);
-                    }
-                    tables.push_back(std::move(in));
-                }
+    const std::vector<LtInput> tables = bench::lifeTableInputs(asdr);
     size_t ltRows = 0;
     for (const LtInput &in : tables)
         ltRows += in.x.size();

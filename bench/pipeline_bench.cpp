@@ -571,24 +571,7 @@ int main(int argc, char **argv)
         const Variant dale = computeDale(db.dbMain, ctx, results, &daleErrors, nullptr);
         const double daleSeconds = t.nsecsElapsed() / 1e9;
         const Variant asdr = Build5DArrAsdr(db.dbMain, ctx, nullptr);
-        std::vector<LtInput> tables;
-        if (asdr.isArray()) {
-            const VArray &a = asdr.array();
-            for (int i = 0; i <= a.ubound(1); ++i)
-                for (int j = 0; j <= a.ubound(3); ++j)
-                    for (int k = 0; k <= a.ubound(2); ++k)
-                        for (const char *sex : {"F", "M", "P"}) {
-                            const Variant rows = FnGetAsdrBySex(asdr, i, k, j, QString::fromLatin1(sex));
-                            LtInput in;
-                            in.hasImr = false;
-                            for (int r = 0; r <= rows.array().ubound(1); ++r) {
-                                in.x.push_back(vb::CDbl(rows.array()(r, 0)));
-                                in.M.push_back(vb::CDbl(rows.array()(r, 1)));
-                                in.yldPc.push_back(0.1);
-                            }
-                            tables.push_back(std::move(in));
-                        }
-        }
+        const std::vector<LtInput> tables = bench::lifeTableInputs(asdr);
         LtTable lt;
         double e0 = 0;
         t.restart();
