@@ -124,7 +124,7 @@ OutputAgeCheck checkOutputAges(const QStringList &ages, int upperLimit)
                              .arg(row)
                              .arg(ages[i])};
         if (v > upperLimit)
-            return {row, QStringLiteral("Your Output Age group should be within your upper age limit")};
+            return {row, QStringLiteral("Your Output Age group should be within your upper age limit"), true};
         if (v <= previous)
             return {row, QStringLiteral("The entered  age group may be either repetative [or] may be less than the "
                                         "Previous age group")};

@@ -31,6 +31,7 @@ int upperAgeLimit(const QString &lastLabel);
 struct OutputAgeCheck {
     int row = 0;
     QString message;
+    bool aboveLimit = false; // an age beyond the source's upper age limit, told before the other checks
     bool ok() const { return message.isEmpty(); }
 };
 OutputAgeCheck checkOutputAges(const QStringList &ages, int upperLimit);

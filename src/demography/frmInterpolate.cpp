@@ -390,7 +390,7 @@ void frmInterpolate::CmdBuiltSngyr_Click()
             ages << o.textMatrix(r, 0);
         // The output ages are checked as a whole first; the list is the user's and is never edited here.
         const OutputAgeCheck check = checkOutputAges(ages, upperAgeLimit(s.textMatrix(s.rows() - 1, 0)));
-        if (!check.ok() && check.message.contains(QLatin1String("upper age limit"))) {
+        if (check.aboveLimit) {
             ui::prompter().msgBox(check.message, ui::vbExclamation, QStringLiteral("VORN"));
             pointAtOutputRow(check.row);
             return;
