@@ -24,17 +24,16 @@ QString importFieldText(const vb::Variant &v)
 
 ImportKind importKind(const QString &path)
 {
-    const QString s = QFileInfo(path.trimmed()).suffix().toLower();
-    if (s == QLatin1String("txt"))
-        return ImportKind::Text;
-    if (s == QLatin1String("wk1"))
-        return ImportKind::Wk1;
-    if (s == QLatin1String("xls"))
-        return ImportKind::Xls;
-    if (s == QLatin1String("dbf"))
-        return ImportKind::Dbf;
-    if (s == QLatin1String("mdb"))
-        return ImportKind::Database;
+    const std::optional<fmt::Kind> kind = fmt::kindOfPath(path);
+    if (!kind)
+        return ImportKind::None;
+    switch (*kind) {
+    case fmt::Kind::Text: return ImportKind::Text;
+    case fmt::Kind::Wk1: return ImportKind::Wk1;
+    case fmt::Kind::Xls: return ImportKind::Xls;
+    case fmt::Kind::Dbf: return ImportKind::Dbf;
+    case fmt::Kind::Database: return ImportKind::Database;
+    }
     return ImportKind::None;
 }
 

@@ -177,18 +177,7 @@ QString ageKey(double age)
 
 std::optional<fmt::Kind> importKindOf(const QString &path)
 {
-    const QString ext = QFileInfo(path.trimmed()).suffix().toLower();
-    if (ext == QLatin1String("txt"))
-        return fmt::Kind::Text;
-    if (ext == QLatin1String("wk1"))
-        return fmt::Kind::Wk1;
-    if (ext == QLatin1String("xls"))
-        return fmt::Kind::Xls;
-    if (ext == QLatin1String("dbf"))
-        return fmt::Kind::Dbf;
-    if (ext == QLatin1String("mdb"))
-        return fmt::Kind::Database;
-    return std::nullopt;
+    return fmt::kindOfPath(path);
 }
 
 namespace {
