@@ -32,6 +32,9 @@ std::vector<ImportRow> readImportRows(const QString &path, ImportKind kind, cons
 // The table a table kind reads for these sheets: the range (or dBase table) named like the BPU; for the
 // database kind the name the user typed.
 QString epiImportTable(ImportKind kind, const QString &bpu, const QString &typedName);
+// The question asked before an import of that kind: the layout the file must have, for a BPU level named level;
+// empty for ImportKind::None.
+QString epiImportQuestion(ImportKind kind, const QString &level, bool sequelae);
 
 struct EpiImportResult {
     std::vector<EpiTable> tables;

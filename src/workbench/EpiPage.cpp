@@ -559,35 +559,12 @@ void EpiPage::runImport(bool sequelae)
     if (!chosen)
         return;
     const ImportKind kind = importKind(*chosen);
-    const QString layout = sequelae ? QStringLiteral(",Year,cobcd,sqlacd,asg,i,p,ago,durn,agp")
-                                    : QStringLiteral(",Year,cobcd,asg,i,p,ago,durn,agp");
-    QString question;
-    switch (kind) {
-    case ImportKind::Wk1:
-    case ImportKind::Xls:
-        question = QStringLiteral("Are you sure that the Lotus/Excel Worksheet selected is in the format '") + level
-                   + layout + QStringLiteral("' (range named like the ") + level
-                   + QStringLiteral(") and the Age Groups match with those in the grid?");
-        break;
-    case ImportKind::Dbf:
-        question = QStringLiteral("Are you sure that the Database File selected is in the format '") + level + layout
-                   + QStringLiteral("' (the table named like the ") + level
-                   + QStringLiteral(" in its folder) and the Age Groups match with those in the grid?");
-        break;
-    case ImportKind::Database:
-        question = QStringLiteral("Are you sure that the Access Database selected is in the format '") + level + layout
-                   + QStringLiteral("' and the Age Groups match with those in the grid?");
-        break;
-    case ImportKind::Text:
-        question = QStringLiteral("Are you sure that the Text File selected is in the format '") + level
-                   + QString(layout).replace(QLatin1Char(','), QLatin1Char(';'))
-                   + QStringLiteral("' and the Age Groups match with those in the grid?");
-        break;
-    case ImportKind::None:
+    if (kind == ImportKind::None) {
         ui::prompter().msgBox(QStringLiteral("The file chosen is not one of the kinds listed: nothing was imported."),
                               ui::vbExclamation);
         return;
     }
+    const QString question = epiImportQuestion(kind, level, sequelae);
     if (ui::prompter().msgBox(question, ui::vbYesNoCancel + ui::vbExclamation) != ui::vbYes)
         return;
     QString table = epiImportTable(kind, wb.bpuId, QString());
