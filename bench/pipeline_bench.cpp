@@ -126,7 +126,8 @@ private:
 qint64 rawInsert(const QString &path, const ResultArrays &r, const LabelSources &s, double &seconds)
 {
     sqlite3 *db = nullptr;
-    sqlite3_open(path.toUtf8().constData(), &db);
+    // Without the library's locks, as the program opens its files.
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     QElapsedTimer t;
     t.start();
     // Each distinct text converted once, by its place in the study's lists (the labels from the first cause's
@@ -502,7 +503,7 @@ int main(int argc, char **argv)
     {
         sqlite3 *raw = nullptr;
         sqlite3_open_v2(QDir(dir).filePath(QStringLiteral("bench.mdb")).toUtf8().constData(), &raw,
-                        SQLITE_OPEN_READONLY, nullptr);
+                        SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
         t.restart();
         causeRows = rawRead(raw, "SELECT BPUID, YEAR, COBCd, ASG, CSMP FROM DatCSM WHERE YEAR = ?", year, sum);
         causeFloor = t.nsecsElapsed() / 1e9;

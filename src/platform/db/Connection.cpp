@@ -109,8 +109,13 @@ std::shared_ptr<Connection> Connection::open(const QString &path, bool create, b
 
 std::shared_ptr<Connection> Connection::openWith(const QString &path, const QByteArray &name, int flags)
 {
+    // No allocation statistics: they take a global lock on every allocation, and nothing reads them. Only
+    // possible before the library's first use; later it is refused and changes nothing.
+    static const int memstatus = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    (void)memstatus;
     sqlite3 *db = nullptr;
-    const int rc = sqlite3_open_v2(name.constData(), &db, flags, nullptr);
+    // A connection is used by one thread only, so it needs none of the library's locks.
+    const int rc = sqlite3_open_v2(name.constData(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     std::shared_ptr<Connection> conn(new Connection(db, path));
     if (rc != SQLITE_OK) {
         if (!db)

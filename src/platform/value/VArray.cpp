@@ -5,7 +5,6 @@
 #include <memory>
 #include <mutex>
 #include <thread>
-#include <sys/mman.h>
 #include <unistd.h>
 
 namespace vb {
@@ -29,24 +28,6 @@ size_t roundUp16(size_t bytes)
 size_t dimsBytes(size_t rank)
 {
     return roundUp16(rank * sizeof(Dim));
-}
-
-// A large array is filled right after it is made: on huge pages that costs one page fault per 2 MB instead of
-// one per 4 KB, which on some machines is most of the time spent filling it.
-void adviseLarge(char *block, size_t bytes)
-{
-#if defined(MADV_HUGEPAGE)
-    constexpr uintptr_t kHuge = uintptr_t(2) << 20;
-    if (bytes < 4 * kHuge)
-        return;
-    const uintptr_t begin = (reinterpret_cast<uintptr_t>(block) + kHuge - 1) & ~(kHuge - 1);
-    const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(kHuge - 1);
-    if (end > begin)
-        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE); // advice only: failure is harmless
-#else
-    (void)block;
-    (void)bytes;
-#endif
 }
 
 const std::vector<Dim> &noDims()
@@ -112,10 +93,8 @@ void prepareBlocks(ArrayReserve::State *s)
             bytes = s->blocks[i].bytes;
         }
         char *memory = static_cast<char *>(::operator new(bytes, std::nothrow));
-        if (memory) {
-            adviseLarge(memory, bytes);
+        if (memory)
             touchPages(memory, bytes, s->stop);
-        }
         std::lock_guard lock(g_reserveMutex);
         s->blocks[i].memory = memory;
         s->blocks[i].stage = memory ? Stage::Ready : Stage::Skipped;
@@ -250,10 +229,8 @@ VArray::Impl *VArray::allocate(const Dim *dims, size_t rank, Cells cells)
     const size_t headerBytes = roundUp16(sizeof(Impl));
     const size_t blockBytes = VArray::blockBytes(dims, rank, cellBytes / sizeof(Variant));
     char *block = takeReserved(blockBytes);
-    if (!block) {
+    if (!block)
         block = static_cast<char *>(::operator new(blockBytes));
-        adviseLarge(block, blockBytes);
-    }
     auto *d = new (block) Impl;
     d->rank = int(rank);
     d->dims = reinterpret_cast<Dim *>(block + headerBytes);
