@@ -3,6 +3,7 @@
 #include "compinputs/InputDetail.h"
 #include "compinputs/SingleYears.h"
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 
 namespace vorn {
@@ -12,31 +13,145 @@ using vb::VArray;
 using vb::VbError;
 using namespace inputdetail;
 
-namespace {
-
-struct CsmRecord {
-    Variant asg;
-    int group = -1;     // the study's YLL group of the label (labelIndex numbering), -1 when not in the study
-    int regrouped = -1; // the deaths' regrouped group of the label, -1 when none
-    Variant csmp;
-    const std::string *asgBytes = nullptr; // the label as stored, for the order; nullptr for Null
+struct CsmRows::Data {
+    // A label as stored, with its key (labelKey) and its place in the order of ORDER BY ASG.
+    struct Label {
+        Variant asg;                        // Null for Null
+        const std::string *bytes = nullptr; // nullptr for Null
+        int keyId = -1;
+        int rank = 0;
+    };
+    struct Row {
+        int label = -1;
+        Variant csmp;
+    };
+    using ByCause = std::vector<std::vector<Row>>; // by cause id
+    std::vector<BytesMap<ByCause>> years;          // by year index, then by BPU as the database compares it
+    std::vector<Label> labels;
+    QHash<QString, int> labelKeyIds; // labelKey of a label -> keyId
+    QHash<QString, int> causeIds;    // labelKey of a cause code -> cause id
+    std::optional<VbError> failure;
 };
 
-// Pairs stored records with the study's groups by label. Returns false when the labels differ, with the labels
+CsmRows::CsmRows() = default;
+CsmRows::CsmRows(std::shared_ptr<const Data> data) : m_data(std::move(data)) {}
+CsmRows::~CsmRows() = default;
+
+namespace {
+
+using Label = CsmRows::Data::Label;
+using Row = CsmRows::Data::Row;
+
+QByteArray bpuKey(QByteArrayView bytes)
+{
+    QByteArray k;
+    appendFolded(k, bytes);
+    return k;
+}
+
+// The rows' codes and labels as numbers, each stored text looked at once: they repeat in every BPU.
+class CsmReader
+{
+public:
+    explicit CsmReader(CsmRows::Data &d) : m_d(d) {}
+
+    int code(const db::Query &q, int col)
+    {
+        const QByteArrayView bytes = q.text(col);
+        if (m_lastCodeBytes && bytesOf(bytes) == *m_lastCodeBytes)
+            return m_lastCode;
+        auto it = m_codes.find(bytesOf(bytes));
+        if (it == m_codes.end()) {
+            std::string raw(bytesOf(bytes)); // before the value: reading it ends the view
+            const QString key = q.isNull(col) ? QString() : labelKey(q.value(col));
+            auto known = m_d.causeIds.constFind(key);
+            if (known == m_d.causeIds.cend())
+                known = m_d.causeIds.insert(key, int(m_d.causeIds.size()));
+            it = m_codes.emplace(std::move(raw), *known).first;
+        }
+        m_lastCodeBytes = &it->first;
+        m_lastCode = it->second;
+        return m_lastCode;
+    }
+
+    int label(const db::Query &q, int col)
+    {
+        if (q.isNull(col)) {
+            if (m_nullLabel < 0)
+                m_nullLabel = add(Variant::null(), nullptr);
+            return m_nullLabel;
+        }
+        auto it = m_labels.find(bytesOf(q.text(col)));
+        if (it == m_labels.end()) {
+            std::string raw(bytesOf(q.text(col)));
+            const Variant asg = q.value(col);
+            it = m_labels.emplace(std::move(raw), -1).first;
+            it->second = add(asg, &it->first);
+        }
+        return it->second;
+    }
+
+    // Each label's place in the order of ORDER BY ASG (without case, Null first).
+    void rankLabels()
+    {
+        std::vector<int> order(m_d.labels.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = int(i);
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            return nocaseLess(m_d.labels[size_t(a)].bytes, m_d.labels[size_t(b)].bytes);
+        });
+        int rank = 0;
+        for (size_t i = 0; i < order.size(); ++i) {
+            if (i > 0 && nocaseLess(m_d.labels[size_t(order[i - 1])].bytes, m_d.labels[size_t(order[i])].bytes))
+                ++rank;
+            m_d.labels[size_t(order[i])].rank = rank;
+        }
+    }
+
+private:
+    int add(const Variant &asg, const std::string *bytes)
+    {
+        Label l;
+        l.asg = asg;
+        l.bytes = bytes;
+        const QString key = labelKey(asg);
+        auto known = m_d.labelKeyIds.constFind(key);
+        if (known == m_d.labelKeyIds.cend())
+            known = m_d.labelKeyIds.insert(key, int(m_d.labelKeyIds.size()));
+        l.keyId = *known;
+        m_d.labels.push_back(std::move(l));
+        return int(m_d.labels.size()) - 1;
+    }
+
+    CsmRows::Data &m_d;
+    BytesMap<int> m_codes;
+    BytesMap<int> m_labels;                       // the keys own the bytes the labels point to
+    const std::string *m_lastCodeBytes = nullptr; // the code of the row before, a key of m_codes
+    int m_lastCode = -1;
+    int m_nullLabel = -1;
+};
+
+// The shared read, with the map that owns the labels' bytes kept alive beside the rows.
+struct OwnedRows : CsmRows::Data {
+    std::unique_ptr<CsmReader> reader;
+};
+
+// Pairs stored rows with the study's groups by label. Returns false when the labels differ, with the labels
 // missing and those not in the study.
-bool pairByLabel(const std::vector<CsmRecord> &records, const VArray &groupLabels, std::vector<int> &index,
-                 QString &difference)
+bool pairByLabel(const std::vector<Row> &rows, const std::vector<int> &groupOfLabel, const CsmRows::Data &d,
+                 const VArray &groupLabels, std::vector<int> &index, QString &difference)
 {
     index.clear();
     QStringList extra, missing;
     std::vector<bool> seen(size_t(groupLabels.ubound(1) - groupLabels.lbound(1) + 1), false);
-    for (const CsmRecord &r : records) {
-        if (r.group < 0) {
-            extra << textOf(r.asg);
+    for (const Row &r : rows) {
+        const int group = groupOfLabel[size_t(r.label)];
+        if (group < 0) {
+            extra << textOf(d.labels[size_t(r.label)].asg);
             index.push_back(-1);
         } else {
-            index.push_back(r.group);
-            seen[size_t(r.group - groupLabels.lbound(1))] = true;
+            index.push_back(group);
+            seen[size_t(group - groupLabels.lbound(1))] = true;
         }
     }
     if (extra.isEmpty() && std::all_of(seen.begin(), seen.end(), [](bool b) { return b; })) {
@@ -55,82 +170,204 @@ bool pairByLabel(const std::vector<CsmRecord> &records, const VArray &groupLabel
     return parts.isEmpty();
 }
 
-// What the rows' codes and labels are to the study, each stored text looked at once: they repeat in every BPU.
-class CsmTexts
-{
-public:
-    CsmTexts(const QHash<QString, int> &groups, const QHash<QString, int> &regrouped) : m_labels(groups, regrouped) {}
-    // The cause code's number among the distinct labelKeys met so far.
-    int code(const db::Query &q, int col)
+// A sum with the rounding error carried along (Neumaier), so that it does not depend on the order of the terms
+// in practice.
+struct CompensatedSum {
+    double sum = 0;
+    double carry = 0;
+    bool any = false;
+    void add(double x)
     {
-        auto it = m_codes.find(bytesOf(q.text(col)));
-        if (it == m_codes.end()) {
-            std::string raw(bytesOf(q.text(col))); // before the value: reading it ends the view
-            const QString key = q.isNull(col) ? QString() : labelKey(q.value(col));
-            auto known = m_keyIds.constFind(key);
-            if (known == m_keyIds.cend())
-                known = m_keyIds.insert(key, int(m_keyIds.size()));
-            it = m_codes.emplace(std::move(raw), *known).first;
-        }
-        return it->second;
+        const double t = sum + x;
+        carry += std::fabs(sum) >= std::fabs(x) ? (sum - t) + x : (x - t) + sum;
+        sum = t;
+        any = true;
     }
-    int idOfKey(const QString &key) const { return m_keyIds.value(key, -1); }
-    // The label cell with its groups.
-    void label(const db::Query &q, int col, CsmRecord &r) { m_labels.fill(q, col, r); }
-
-private:
-    BytesMap<int> m_codes;
-    QHash<QString, int> m_keyIds;
-    LabelLookup<CsmRecord> m_labels;
+    double value() const { return sum + carry; }
 };
 
-QByteArray bpuKey(QByteArrayView bytes)
+// ArrDBC's cells per year, BPU, cause and group (the group fastest), written in storage order at the end: placing
+// them one record at a time would touch three far apart cells for each.
+class DbcCells
 {
-    QByteArray k;
-    appendFolded(k, bytes);
-    return k;
-}
+public:
+    DbcCells(int years, int bpus, int causes, int groups)
+        : m_years(years), m_bpus(bpus), m_causes(causes), m_groups(groups),
+          m_slots(size_t(years) * size_t(bpus) * size_t(causes) * size_t(groups))
+    {
+    }
+    void place(int y, int b, int c, int k, const Variant *asg, std::optional<double> deaths, bool nullCsmp)
+    {
+        Slot &s = m_slots[index(y, b, c, k)];
+        s.asg = asg;
+        if (nullCsmp) {
+            s.kind = Kind::Null;
+        } else if (deaths) {
+            s.kind = Kind::Number;
+            s.deaths = *deaths;
+        }
+    }
+    // (year, BPU, 0, cause, group, 0..2): 0 Null, 1 the label, 2 the deaths; Empty where nothing was placed.
+    VArray array() const
+    {
+        const size_t n = m_slots.size();
+        size_t next = n, col = 0, base = 0;
+        return VArray::generate(
+            {{0, m_years - 1}, {0, m_bpus - 1}, {0, 0}, {0, m_causes - 1}, {0, m_groups - 1}, {0, 2}},
+            [&](size_t flat) -> Variant {
+                if (flat >= next) {
+                    ++col;
+                    base = next;
+                    next += n;
+                }
+                const Slot &s = m_slots[flat - base];
+                if (!s.asg)
+                    return Variant();
+                if (col == 0)
+                    return Variant::null();
+                if (col == 1)
+                    return *s.asg;
+                return s.kind == Kind::Null ? Variant::null() : s.kind == Kind::Number ? Variant(s.deaths) : Variant();
+            });
+    }
+
+private:
+    enum class Kind : unsigned char { Empty, Null, Number };
+    struct Slot {
+        const Variant *asg = nullptr; // set once a record was placed
+        double deaths = 0;
+        Kind kind = Kind::Empty;
+    };
+    // The flat position of (y, b, c, k) in one column of the array's storage order.
+    size_t index(int y, int b, int c, int k) const
+    {
+        return size_t(y) + size_t(m_years) * (size_t(b) + size_t(m_bpus) * (size_t(c) + size_t(m_causes) * size_t(k)));
+    }
+    int m_years, m_bpus, m_causes, m_groups;
+    std::vector<Slot> m_slots;
+};
 
 } // namespace
+
+CsmRows readCsmRows(db::Database &db, const StudyContext &ctx)
+{
+    auto d = std::make_shared<OwnedRows>();
+    if (!ctx.VctrYrLst.isArray() || !ctx.VctrBPULst.isArray())
+        return CsmRows(d);
+    d->reader = std::make_unique<CsmReader>(*d);
+    CsmReader &reader = *d->reader;
+    try {
+        const VArray &years = ctx.VctrYrLst.array();
+        const VArray &bpus = ctx.VctrBPULst.array();
+        for (int y = 0; y <= years.ubound(1); ++y) {
+            // One read per year, in the table's order, which needs no index lookups.
+            auto &byBpu = d->years.emplace_back();
+            if (bpus.ubound(1) < 0)
+                continue;
+            db::Query q = db.query(QStringLiteral("SELECT BPUID, COBCd, ASG, CSMP FROM DatCSM WHERE YEAR = ?"),
+                                   {years.at({y})});
+            QByteArray lastBpu;
+            CsmRows::Data::ByCause *byCause = nullptr;
+            while (q.next()) {
+                const QByteArrayView bpu = q.text(0);
+                if (!byCause || bpu != QByteArrayView(lastBpu)) {
+                    lastBpu = bpu.toByteArray();
+                    byCause = &byBpu[std::string(bytesOf(bpuKey(bpu)))];
+                }
+                const int code = reader.code(q, 1);
+                Row r;
+                r.label = reader.label(q, 2);
+                r.csmp = q.value(3);
+                if (byCause->size() <= size_t(code))
+                    byCause->resize(size_t(code) + 1);
+                std::vector<Row> &rows = (*byCause)[size_t(code)];
+                if (rows.empty())
+                    rows.reserve(64);
+                rows.push_back(std::move(r));
+            }
+        }
+        // Each cause's rows in label order (a stable counting sort: the ranks are few).
+        reader.rankLabels();
+        std::vector<int> rankOf;
+        for (const Label &l : d->labels)
+            rankOf.push_back(l.rank);
+        std::vector<size_t> start(d->labels.size() + 1);
+        std::vector<Row> sorted;
+        for (auto &byBpu : d->years)
+            for (auto &[key, causesOfBpu] : byBpu)
+                for (std::vector<Row> &rows : causesOfBpu) {
+                    std::fill(start.begin(), start.end(), 0);
+                    for (const Row &r : rows)
+                        ++start[size_t(rankOf[size_t(r.label)]) + 1];
+                    for (size_t i = 1; i < start.size(); ++i)
+                        start[i] += start[i - 1];
+                    sorted.resize(rows.size());
+                    for (Row &r : rows)
+                        sorted[start[size_t(rankOf[size_t(r.label)])]++] = std::move(r);
+                    rows.swap(sorted);
+                }
+    } catch (const VbError &e) {
+        d->failure = e;
+    }
+    return CsmRows(d);
+}
 
 void FnChkCSMTotals(db::Database &db, const StudyContext &ctx, vb::ErrorSink *errors)
 {
     if (!ctx.VctrBPULst.isArray() || !ctx.VctrYrLst.isArray() || !ctx.ArrAsgYll.isArray() || !ctx.MtxCobCd.isArray())
+        return;
+    FnChkCSMTotals(readCsmRows(db, ctx), ctx, errors);
+}
+
+void FnChkCSMTotals(const CsmRows &rows, const StudyContext &ctx, vb::ErrorSink *errors)
+{
+    if (!ctx.VctrBPULst.isArray() || !ctx.VctrYrLst.isArray() || !ctx.ArrAsgYll.isArray() || !ctx.MtxCobCd.isArray())
+        return;
+    const CsmRows::Data *d = rows.data();
+    if (!d || d->failure)
         return;
     try {
         const VArray &bpus = ctx.VctrBPULst.array();
         const VArray &years = ctx.VctrYrLst.array();
         const VArray &labels = ctx.ArrAsgYll.array();
         const VArray &causes = ctx.MtxCobCd.array();
-        db::Params causeParams;
-        for (int c = causes.lbound(1); c <= causes.ubound(1); ++c)
-            causeParams.push_back(causes.at({c, 0}));
-        // One grouped read per year; the BPU is matched as the database compares it.
-        const QString sql = QStringLiteral("SELECT BPUID, ASG, SUM(CSMP) AS csmptot FROM DatCSM WHERE YEAR = ? AND "
-                                           "COBCd IN (%1) GROUP BY BPUID, ASG ORDER BY BPUID, ASG")
-                                .arg(placeholders(int(causeParams.size())));
-        std::vector<BytesMap<QHash<QString, Variant>>> sumsOfYear;
-        for (int y = years.lbound(1); y <= years.ubound(1); ++y) {
-            db::Params params{years.at({y})};
-            params.insert(params.end(), causeParams.begin(), causeParams.end());
-            db::Query q = db.query(sql, params);
-            auto &byBpu = sumsOfYear.emplace_back();
-            while (q.next())
-                byBpu[std::string(bytesOf(bpuKey(q.text(0))))].insert(labelKey(q.value(1)), q.value(2));
+        // The study's causes, each once.
+        std::vector<bool> counted(size_t(d->causeIds.size()), false);
+        for (int c = causes.lbound(1); c <= causes.ubound(1); ++c) {
+            const int id = d->causeIds.value(labelKey(causes.at({c, 0})), -1);
+            if (id >= 0)
+                counted[size_t(id)] = true;
+        }
+        // The sums of every BPU and year by label key.
+        std::vector<BytesMap<std::vector<CompensatedSum>>> sumsOfYear(d->years.size());
+        for (size_t y = 0; y < d->years.size(); ++y) {
+            for (const auto &[key, byCause] : d->years[y]) {
+                std::vector<CompensatedSum> &sums = sumsOfYear[y][key];
+                sums.resize(size_t(d->labelKeyIds.size()));
+                for (size_t c = 0; c < byCause.size(); ++c) {
+                    if (!counted[c])
+                        continue;
+                    for (const Row &r : byCause[c])
+                        if (!r.csmp.isNull() && !r.csmp.isEmpty())
+                            sums[size_t(d->labels[size_t(r.label)].keyId)].add(numericValue(r.csmp));
+                }
+            }
         }
         for (int b = bpus.lbound(1); b <= bpus.ubound(1); ++b) {
             const QByteArray bkey = bpuKey(textOf(bpus.at({b})).toUtf8());
             const std::string_view key = bytesOf(bkey);
             for (int y = years.lbound(1); y <= years.ubound(1); ++y) {
-                const auto &byBpu = sumsOfYear[size_t(y - years.lbound(1))];
+                if (y < 0 || size_t(y) >= sumsOfYear.size())
+                    continue;
+                const auto &byBpu = sumsOfYear[size_t(y)];
                 const auto found = byBpu.find(key);
                 if (found == byBpu.end())
                     continue;
-                const QHash<QString, Variant> &sums = found->second;
+                const std::vector<CompensatedSum> &sums = found->second;
                 const QString bpu = textOf(bpus.at({b}));
                 for (int j = labels.lbound(1); j <= labels.ubound(1); ++j) {
-                    const Variant total = sums.value(labelKey(labels.at({j})));
-                    if (total.isEmpty() || total.isNull() || numericValue(total) <= 1)
+                    const int keyId = d->labelKeyIds.value(labelKey(labels.at({j})), -1);
+                    if (keyId < 0 || !sums[size_t(keyId)].any || sums[size_t(keyId)].value() <= 1)
                         continue;
                     recordInputError(errors, inputerr::CsmpAboveOne,
                                      QStringLiteral("CSMP sum for ") + bpu + QStringLiteral("[")
@@ -147,9 +384,13 @@ void FnChkCSMTotals(db::Database &db, const StudyContext &ctx, vb::ErrorSink *er
 
 bool DBCProc(db::Database &db, StudyContext &ctx, CompInputs &inputs, const InputRun &run)
 {
+    return DBCProc(readCsmRows(db, ctx), ctx, inputs, run);
+}
+
+bool DBCProc(const CsmRows &rows, StudyContext &ctx, CompInputs &inputs, const InputRun &run)
+{
     const QString source = QStringLiteral("DBCProc");
-    VArray dbc;
-    bool started = false;
+    std::optional<DbcCells> cells;
     try {
         if (!ctx.VctrYrLst.isArray()) {
             ui::notify(
@@ -192,55 +433,35 @@ bool DBCProc(db::Database &db, StudyContext &ctx, CompInputs &inputs, const Inpu
                               QStringLiteral("  Secs"), QStringLiteral("  Secs"), steps, false);
         int counter = 1;
 
-        dbc = VArray({{0, years.ubound(1)}, {0, bpus.ubound(1)}, {0, 0}, {0, causes.ubound(1)}, {0, nl - 1}, {0, 2}});
-        started = true;
+        cells.emplace(years.ubound(1) + 1, bpus.ubound(1) + 1, causes.ubound(1) + 1, nl);
+        static const CsmRows::Data noData;
+        const CsmRows::Data *d = rows.data() ? rows.data() : &noData;
+        if (d->failure)
+            throw *d->failure;
+        // Each stored label's study group and regrouped deaths group.
         const QHash<QString, int> groups = labelIndex(ctx.ArrAsgYll);
+        std::vector<int> groupOfLabel, regroupedOfLabel;
+        for (const Label &l : d->labels) {
+            const QString key = labelKey(l.asg);
+            groupOfLabel.push_back(groups.value(key, -1));
+            regroupedOfLabel.push_back(regrouped.value(key, -1));
+        }
+        std::vector<int> causeIds;
+        for (int c = 0; c <= causes.ubound(1); ++c)
+            causeIds.push_back(d->causeIds.value(labelKey(causes.at({c, 0})), -1));
         bool mismatch = false;
         bool placed = false;
-        CsmTexts texts(groups, regrouped);
-        std::vector<QString> causeKeys;
-        for (int c = 0; c <= causes.ubound(1); ++c)
-            causeKeys.push_back(labelKey(causes.at({c, 0})));
-        const std::vector<std::vector<CsmRecord>> noRows;
+        const CsmRows::Data::ByCause noRows;
+        std::vector<int> index;
         for (int y = 0; y <= years.ubound(1); ++y) {
-            // One read per year; a BPU is matched as the database compares it, a cause by its labelKey.
-            BytesMap<std::vector<std::vector<CsmRecord>>> byBpu;
-            if (bpus.ubound(1) >= 0) {
-                db::Query q = db.query(QStringLiteral("SELECT BPUID, COBCd, ASG, CSMP FROM DatCSM WHERE YEAR = ?"),
-                                       {years.at({y})});
-                QByteArray lastBpu;
-                std::vector<std::vector<CsmRecord>> *byCause = nullptr;
-                while (q.next()) {
-                    const QByteArrayView bpu = q.text(0);
-                    if (!byCause || bpu != QByteArrayView(lastBpu)) {
-                        lastBpu = bpu.toByteArray();
-                        byCause = &byBpu[std::string(bytesOf(bpuKey(bpu)))];
-                    }
-                    const int code = texts.code(q, 1);
-                    CsmRecord r;
-                    texts.label(q, 2, r);
-                    r.csmp = q.value(3);
-                    if (byCause->size() <= size_t(code))
-                        byCause->resize(size_t(code) + 1);
-                    (*byCause)[size_t(code)].push_back(std::move(r));
-                }
-                // Read in the table's order, which needs no index lookups; each cause's rows in label order.
-                for (auto &[key, causesOfBpu] : byBpu)
-                    for (std::vector<CsmRecord> &records : causesOfBpu)
-                        std::stable_sort(records.begin(), records.end(), [](const CsmRecord &a, const CsmRecord &b) {
-                            return nocaseLess(a.asgBytes, b.asgBytes);
-                        });
-            }
-            std::vector<int> causeIds;
-            for (const QString &k : causeKeys)
-                causeIds.push_back(texts.idOfKey(k));
+            static const BytesMap<CsmRows::Data::ByCause> noBpus;
+            const BytesMap<CsmRows::Data::ByCause> &byBpu = size_t(y) < d->years.size() ? d->years[size_t(y)] : noBpus;
             for (int b = 0; b <= bpus.ubound(1); ++b) {
                 const QString bpu = textOf(bpus.at({b}));
                 const QString where = inputWhere(bpu, years.at({y}), QStringLiteral("DatCSM"));
                 const QByteArray bkey = bpuKey(bpu.toUtf8());
                 const auto rowsOfBpu = byBpu.find(bytesOf(bkey));
-                const std::vector<std::vector<CsmRecord>> &byCause = rowsOfBpu == byBpu.end() ? noRows
-                                                                                              : rowsOfBpu->second;
+                const CsmRows::Data::ByCause &byCause = rowsOfBpu == byBpu.end() ? noRows : rowsOfBpu->second;
 
                 for (int c = 0; c <= causes.ubound(1); ++c) {
                     progress.step(counter++);
@@ -248,10 +469,9 @@ bool DBCProc(db::Database &db, StudyContext &ctx, CompInputs &inputs, const Inpu
                     const int id = causeIds[size_t(c)];
                     if (id < 0 || size_t(id) >= byCause.size() || byCause[size_t(id)].empty())
                         continue;
-                    const std::vector<CsmRecord> &records = byCause[size_t(id)];
-                    std::vector<int> index;
+                    const std::vector<Row> &records = byCause[size_t(id)];
                     QString difference;
-                    if (!pairByLabel(records, labels, index, difference)) {
+                    if (!pairByLabel(records, groupOfLabel, *d, labels, index, difference)) {
                         recordInputError(run.errors, inputerr::RowsMismatch,
                                          QStringLiteral("The cause-of-death rows of cause %1 do not match the study's "
                                                         "YLL age-sex groups: ")
@@ -263,28 +483,28 @@ bool DBCProc(db::Database &db, StudyContext &ctx, CompInputs &inputs, const Inpu
                     }
                     for (size_t r = 0; r < records.size(); ++r) {
                         const int k = index[r] - labels.lbound(1);
+                        const Label &label = d->labels[size_t(records[r].label)];
                         const Variant &stored = records[r].csmp;
                         const Variant csmp = passesChecks(stored, 0, 1)
                                                  ? stored
                                                  : checkedValue(stored, 0, 1,
                                                                 QStringLiteral("CSMP of cause %1, group %2")
-                                                                    .arg(textOf(code), textOf(records[r].asg)),
+                                                                    .arg(textOf(code), textOf(label.asg)),
                                                                 where, run.errors, source);
-                        Variant deaths;
-                        if (R.isArray() && records[r].regrouped >= 0)
-                            deaths = R.array().at({y, b, records[r].regrouped, 1});
-                        dbc.at({y, b, 0, c, k, 0}) = Variant::null();
-                        dbc.at({y, b, 0, c, k, 1}) = records[r].asg;
-                        if (csmp.isNull())
-                            dbc.at({y, b, 0, c, k, 2}) = Variant::null();
-                        else if (!deaths.isEmpty() && !deaths.isNull())
-                            dbc.at({y, b, 0, c, k, 2}) = Variant(numericValue(deaths) * numericValue(csmp));
+                        std::optional<double> deaths;
+                        const int g = regroupedOfLabel[size_t(records[r].label)];
+                        if (R.isArray() && g >= 0) {
+                            const Variant &dth = R.array().at({y, b, g, 1});
+                            if (!dth.isEmpty() && !dth.isNull() && !csmp.isNull())
+                                deaths = numericValue(dth) * numericValue(csmp);
+                        }
+                        cells->place(y, b, c, k, &label.asg, deaths, csmp.isNull());
                         placed = true;
                     }
                 }
             }
         }
-        inputs.ArrDBC = Variant(dbc);
+        inputs.ArrDBC = Variant(cells->array());
         if (mismatch) {
             ui::notify(run.messages,
                        {QStringLiteral("The Age Sex Group of Cause of Death Data Do not match with Age Sex Groups "
@@ -294,8 +514,8 @@ bool DBCProc(db::Database &db, StudyContext &ctx, CompInputs &inputs, const Inpu
         }
         return placed;
     } catch (const VbError &e) {
-        if (started)
-            inputs.ArrDBC = Variant(dbc);
+        if (cells)
+            inputs.ArrDBC = Variant(cells->array());
         if (e.number() > 0)
             ui::notify(run.messages, {QStringLiteral(" Error from DBCProc ") + e.description(), ui::vbOKOnly});
         return false;

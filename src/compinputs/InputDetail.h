@@ -207,7 +207,13 @@ public:
     {
         if (computeMode() && m_run.computeWindow) {
             m_run.computeWindow->setValue(counter);
-            m_run.computeWindow->setText(text(m_stepTail));
+            // The text changes only when the rounded seconds do: built again only then.
+            const double secs = vb::Round(m_run.computeWindow->elapsed(), 2);
+            if (m_stepText.isNull() || secs != m_stepSecs) {
+                m_stepSecs = secs;
+                m_stepText = m_caption + QStringLiteral("   ") + vb::CStr(vb::Variant(secs)) + m_stepTail;
+            }
+            m_run.computeWindow->setText(m_stepText);
         } else if (m_run.CalChos == 0 && m_run.mainWindow) {
             m_run.mainWindow->setValue(counter);
         }
@@ -224,6 +230,8 @@ private:
     const InputRun &m_run;
     QString m_caption;
     QString m_stepTail;
+    QString m_stepText;
+    double m_stepSecs = 0;
 };
 
 } // namespace vorn::inputdetail

@@ -3,6 +3,7 @@
 #include "compinputs/ArraySort.h"
 #include "compinputs/InputDetail.h"
 #include "platform/value/Arith.h"
+#include <vector>
 
 namespace vorn {
 
@@ -186,21 +187,26 @@ Variant FnRegroupByAsg(const Variant &singleYears, int code, const StudyContext 
         }
 
         VArray out({{0, in.ubound(1)}, {0, in.ubound(2)}, {0, nl - 1}, {0, 1}});
+        std::vector<double> ages; // the unit's ages up to the first blank cell, read once for all its groups
         for (int y = 0; y <= in.ubound(1); ++y) {
             for (int b = 0; b <= in.ubound(2); ++b) {
                 // A BPU and year without single years has no sums: its groups' values are missing, not 0.
                 const bool hasData = !isBlankCell(in.at({y, b, 0, 0}));
+                ages.clear();
+                for (int a = 0; hasData && a <= in.ubound(3); ++a) {
+                    const Variant &ageCell = in.at({y, b, a, 0});
+                    if (isBlankCell(ageCell))
+                        break;
+                    ages.push_back(vb::Val(vb::CStr(ageCell)));
+                }
                 for (int g = 0; g < nl; ++g) {
                     const Group &gr = groups[size_t(g)];
                     out.at({y, b, g, 0}) = gr.label;
                     if (!hasData || gr.column == 0)
                         continue;
                     Variant sum;
-                    for (int a = 0; a <= in.ubound(3); ++a) {
-                        const Variant &ageCell = in.at({y, b, a, 0});
-                        if (isBlankCell(ageCell))
-                            break;
-                        const double age = vb::Val(vb::CStr(ageCell));
+                    for (int a = 0; a < int(ages.size()); ++a) {
+                        const double age = ages[size_t(a)];
                         if (!gr.open && age >= gr.upper)
                             break;
                         if (age >= gr.lower)

@@ -62,12 +62,18 @@ bool StudyInputBuilders::FnArrAgd()
 
 void StudyInputBuilders::FnChkCSMTotals()
 {
-    vorn::FnChkCSMTotals(m_session.studyDb->dbMain, *m_session.study, m_session.errors);
+    // The rows are kept for DBCProc, which comes next in the run: the table is read once.
+    m_csmRows = readCsmRows(m_session.studyDb->dbMain, *m_session.study);
+    vorn::FnChkCSMTotals(*m_csmRows, *m_session.study, m_session.errors);
 }
 
 bool StudyInputBuilders::DBCProc(ui::Progress *progress)
 {
-    return vorn::DBCProc(m_session.studyDb->dbMain, *m_session.study, m_inputs, run(progress));
+    if (!m_csmRows)
+        return vorn::DBCProc(m_session.studyDb->dbMain, *m_session.study, m_inputs, run(progress));
+    const CsmRows rows = std::move(*m_csmRows);
+    m_csmRows.reset();
+    return vorn::DBCProc(rows, *m_session.study, m_inputs, run(progress));
 }
 
 bool StudyInputBuilders::FnArrADW(ui::Progress *progress)

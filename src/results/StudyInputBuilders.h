@@ -1,9 +1,11 @@
 // StudyInputBuilders: the computation run's inputs built from the study database by the program's input builders
 // (population and deaths by single year, average age at death, deaths by cause, epidemiology and weights).
 #pragma once
+#include "compinputs/CauseOfDeath.h"
 #include "compinputs/InputRun.h"
 #include "compinputs/Sprague.h"
 #include "results/ComputeSession.h"
+#include <optional>
 
 namespace vorn {
 
@@ -30,6 +32,7 @@ private:
     CompInputs &m_inputs;
     SpragueCoefficients &m_panels;
     ui::NoticeSink *m_messages;
+    std::optional<CsmRows> m_csmRows; // read by FnChkCSMTotals, used once by DBCProc
 };
 
 } // namespace vorn

@@ -60,6 +60,29 @@ TEST(CauseOfDeath, TotalsCheck)
     EXPECT_TRUE(f.errors.errors.empty());
 }
 
+// Proportions that add up to 1 in decimals pass however their rows are ordered: added one after the other in the
+// table's order, 0.33 + 0.56 + 0.11 comes to 1.0000000000000002.
+TEST(CauseOfDeath, TotalsOfOneInDecimalsPassInAnyOrder)
+{
+    InputsFixture f;
+    const char *const set[] = {"UPDATE DatCSM SET CSMP = 0.33 WHERE COBCd = 'A01'",
+                               "UPDATE DatCSM SET CSMP = 0.56 WHERE COBCd = 'B01'",
+                               "UPDATE DatCSM SET CSMP = 0.11 WHERE COBCd = 'B02'"};
+    for (const char *sql : set)
+        f.exec(QString::fromLatin1(sql) + QStringLiteral(" AND BPUID = 'B1' AND YEAR = 2000 AND ASG = 'F45-w'"));
+    ASSERT_GT((0.33 + 0.56) + 0.11, 1.0);
+    FnChkCSMTotals(f.db, f.ctx, &f.errors);
+    EXPECT_TRUE(f.errors.errors.empty());
+
+    // One part in a million more is recorded.
+    f.exec(QStringLiteral(
+        "UPDATE DatCSM SET CSMP = 0.110001 WHERE BPUID = 'B1' AND YEAR = 2000 AND ASG = 'F45-w' AND COBCd = 'B02'"));
+    FnChkCSMTotals(f.db, f.ctx, &f.errors);
+    ASSERT_EQ(f.errors.errors.size(), 1u);
+    EXPECT_EQ(f.errors.errors[0].description,
+              QStringLiteral("CSMP sum for B1[F45-w] is greater than 1 (BPU B1, year 2000, table DatCSM)"));
+}
+
 // Deaths by cause for both years and every BPU, against the regrouped reference deaths times the proportions.
 TEST(CauseOfDeath, DeathsByCause)
 {
