@@ -33,15 +33,10 @@ struct WeightRow {
 using WeightsOfCode = QHash<QString, WeightRow>; // by the upper-cased ASG
 
 struct EpiRecord {
-    Variant sqlaCd; // the sequela code as stored (sequela rows only)
-    Variant asg;
+    const Variant *sqlaCd = nullptr; // the sequela code as stored (sequela rows only)
+    const StoredLabel *label = nullptr;
     Variant i, P, ago, DURN, agp;
-    int group = -1;     // the study's YLD group of the label (labelIndex numbering), -1 when not in the study
-    int regrouped = -1; // the population's regrouped group of the label, -1 when none
-    const std::string *asgBytes = nullptr; // the label as stored, for the order; nullptr for Null
 };
-
-using EpiLabels = LabelLookup<EpiRecord>;
 
 // The rows of one table and year, grouped as the database compares the BPU, cause and sequela codes (text
 // without case, ASCII letters only), each group in label order.
@@ -49,7 +44,7 @@ class EpiRows
 {
 public:
     // columns: the key columns (BPUID, COBCd and, for sequelae, SqlaCd), then ASG, i, P, ago, DURN, agp.
-    void read(db::Database &db, const QString &sql, const Variant &year, int keys, EpiLabels &labels)
+    void read(db::Database &db, const QString &sql, const Variant &year, int keys, LabelTable &labels)
     {
         db::Query q = db.query(sql, {year});
         QByteArray last[3];
@@ -66,11 +61,13 @@ public:
                     last[i] = parts[i].toByteArray();
                 group
                     = &m_groups[std::string(bytesOf(key(parts[0], parts[1], keys > 2 ? parts[2] : QByteArrayView())))];
+                if (group->empty())
+                    group->reserve(64);
             }
             EpiRecord r;
             if (keys > 2)
-                r.sqlaCd = sequelaCode(q);
-            labels.fill(q, keys, r);
+                r.sqlaCd = &sequelaCode(q, parts[2]);
+            r.label = labels.find(q, keys);
             r.i = q.value(keys + 1);
             r.P = q.value(keys + 2);
             r.ago = q.value(keys + 3);
@@ -79,24 +76,37 @@ public:
             group->push_back(std::move(r));
         }
         // The rows come in the table's order, which needs no index lookups; each group is put in label order.
+        const int ranks = labels.rank();
+        std::vector<size_t> start;
+        std::vector<EpiRecord> buffer;
         for (auto &[key, records] : m_groups)
-            std::stable_sort(records.begin(), records.end(),
-                             [](const EpiRecord &a, const EpiRecord &b) { return nocaseLess(a.asgBytes, b.asgBytes); });
+            sortByRank(
+                records, ranks, [](const EpiRecord &r) { return r.label->rank; }, start, buffer);
     }
-    const std::vector<EpiRecord> &of(const Variant &bpu, const Variant &code, const Variant &sqla = Variant()) const
+    const std::vector<EpiRecord> &of(QByteArrayView bpuKey, const Variant &code, const Variant &sqla = Variant()) const
     {
         static const std::vector<EpiRecord> none;
-        const QByteArray k = key(textOf(bpu).toUtf8(), textOf(code).toUtf8(), textOf(sqla).toUtf8());
+        QByteArray k(bpuKey.data(), bpuKey.size());
+        appendFolded(k, textOf(code).toUtf8());
+        appendFolded(k, textOf(sqla).toUtf8());
         const auto it = m_groups.find(bytesOf(k));
         return it == m_groups.end() ? none : it->second;
     }
+    // The BPU's part of the keys.
+    static QByteArray bpuKey(const Variant &bpu)
+    {
+        QByteArray k;
+        appendFolded(k, textOf(bpu).toUtf8());
+        return k;
+    }
 
 private:
-    const Variant &sequelaCode(const db::Query &q)
+    // The code's cell as first read; bytes is the column's text of the current row.
+    const Variant &sequelaCode(const db::Query &q, QByteArrayView bytes)
     {
-        auto it = m_codes.find(bytesOf(q.text(2)));
+        auto it = m_codes.find(bytesOf(bytes));
         if (it == m_codes.end()) {
-            std::string raw(bytesOf(q.text(2))); // before the value: reading it ends the view
+            std::string raw(bytesOf(bytes)); // before the value: reading it ends the view
             it = m_codes.emplace(std::move(raw), q.value(2)).first;
         }
         return it->second;
@@ -110,7 +120,7 @@ private:
         return k;
     }
     BytesMap<std::vector<EpiRecord>> m_groups;
-    BytesMap<Variant> m_codes;
+    BytesMap<Variant> m_codes; // elements keep their addresses
 };
 
 bool isGiven(const Variant &v)
@@ -141,8 +151,8 @@ QString labelDifference(const std::vector<EpiRecord> &records, const VArray &lab
     bool anyExtra = false;
     int seenCount = 0;
     for (const EpiRecord &r : records) {
-        const int k = r.group - first;
-        if (r.group < 0) {
+        const int k = r.label->group - first;
+        if (r.label->group < 0) {
             anyExtra = true;
         } else if (k >= 0 && k < count && !seen[size_t(k)]) {
             seen[size_t(k)] = 1;
@@ -153,8 +163,8 @@ QString labelDifference(const std::vector<EpiRecord> &records, const VArray &lab
         return QString();
     QStringList extra, missing;
     for (const EpiRecord &r : records)
-        if (r.group < 0)
-            extra << textOf(r.asg);
+        if (r.label->group < 0)
+            extra << textOf(r.label->asg);
     for (int k = 0; k < count; ++k)
         if (!seen[size_t(k)])
             missing << textOf(labels.at({first + k}));
@@ -335,7 +345,7 @@ bool FnArrADW(db::Database &db, StudyContext &ctx, CompInputs &inputs, const Var
     // only for a value that fails its check.
     auto fillMeasures = [&](const EpiRecord &r, int y, int b, int k, const Variant &weight, const QString &where,
                             const QString &what, const auto &set) {
-        auto field = [&] { return what + QStringLiteral(", group ") + textOf(r.asg); };
+        auto field = [&] { return what + QStringLiteral(", group ") + textOf(r.label->asg); };
         auto checked = [&](const Variant &v, double low, double high, const char *name) {
             if (passesChecks(v, low, high))
                 return v;
@@ -344,8 +354,8 @@ bool FnArrADW(db::Database &db, StudyContext &ctx, CompInputs &inputs, const Var
         const Variant i = checked(r.i, 0, kNoLimit, "i of ");
         const Variant P = checked(r.P, 0, 1, "P of ");
         Variant pop;
-        if (R.isArray() && r.regrouped >= 0)
-            pop = R.array().at({y, b, r.regrouped, 1});
+        if (R.isArray() && r.label->regrouped >= 0)
+            pop = R.array().at({y, b, r.label->regrouped, 1});
         auto cases = [&](const Variant &rate, const char *name) {
             if (pop.isEmpty() || pop.isNull())
                 return Variant();
@@ -357,7 +367,7 @@ bool FnArrADW(db::Database &db, StudyContext &ctx, CompInputs &inputs, const Var
             return checkedProduct(x, z, QLatin1StringView(name) + QStringLiteral(" times the population of ") + field(),
                                   where, run.errors, source);
         };
-        set(k, 1, r.asg);
+        set(k, 1, r.label->asg);
         set(k, 2, checked(r.ago, 0, kMaxYears, "ago of "));
         set(k, 3, checked(r.DURN, 0, kMaxYears, "DURN of "));
         set(k, 4, weight);
@@ -375,7 +385,7 @@ bool FnArrADW(db::Database &db, StudyContext &ctx, CompInputs &inputs, const Var
     bool anyPlain = false, anySequela = false;
     for (int c = 0; c <= causes.ubound(1); ++c)
         (causes.at({c, 1}).isArray() ? anySequela : anyPlain) = true;
-    EpiLabels lookup(groups, regrouped);
+    LabelTable lookup(groups, regrouped);
 
     for (int y = 0; y <= years.ubound(1); ++y) {
         // One read per table and year in key order; the loops look their rows up.
@@ -391,13 +401,16 @@ bool FnArrADW(db::Database &db, StudyContext &ctx, CompInputs &inputs, const Var
                              years.at({y}), 3, lookup);
         for (int b = 0; b <= bpus.ubound(1); ++b) {
             const QString bpu = textOf(bpus.at({b}));
+            const QByteArray bpuKey = EpiRows::bpuKey(bpus.at({b}));
+            const QString causeWhere = inputWhere(bpu, years.at({y}), QStringLiteral("DatADW"));
+            const QString sequelaWhere = inputWhere(bpu, years.at({y}), QStringLiteral("DatADWSqla"));
             for (int c = 0; c <= causes.ubound(1); ++c) {
                 progress.step(counter++);
                 const Variant &code = causes.at({c, 0});
                 const Variant &sequelae = causes.at({c, 1});
                 if (!sequelae.isArray()) {
-                    const QString where = inputWhere(bpu, years.at({y}), QStringLiteral("DatADW"));
-                    const std::vector<EpiRecord> &records = causeRows.of(bpus.at({b}), code);
+                    const QString &where = causeWhere;
+                    const std::vector<EpiRecord> &records = causeRows.of(bpuKey, code);
                     if (!anyInput(records)) {
                         recordInputError(
                             run.errors, inputerr::MissingInput,
@@ -425,7 +438,7 @@ bool FnArrADW(db::Database &db, StudyContext &ctx, CompInputs &inputs, const Var
                     const QString what = QStringLiteral("cause ") + textOf(code);
                     const Variant weights(row);
                     for (const EpiRecord &r : records) {
-                        const int k = r.group - labels.lbound(1);
+                        const int k = r.label->group - labels.lbound(1);
                         fillMeasures(r, y, b, k, weightOf(weights, k), where, what,
                                      [&](int kk, int m, const Variant &v) {
                             adw.at({y, b, 0, c, kk, m}) = v;
@@ -435,14 +448,14 @@ bool FnArrADW(db::Database &db, StudyContext &ctx, CompInputs &inputs, const Var
                     continue;
                 }
 
-                const QString where = inputWhere(bpu, years.at({y}), QStringLiteral("DatADWSqla"));
+                const QString &where = sequelaWhere;
                 const VArray &seq = sequelae.array();
                 const int ns = seq.ubound(1) - seq.lbound(1) + 1;
                 VArray nested({{0, ns - 1}, {0, nk - 1}, {0, 7}});
                 bool sequelaInput = false;
                 for (int s = 0; s < ns; ++s) {
                     const Variant &sqla = seq.at({seq.lbound(1) + s});
-                    const std::vector<EpiRecord> &records = sequelaRows.of(bpus.at({b}), code, sqla);
+                    const std::vector<EpiRecord> &records = sequelaRows.of(bpuKey, code, sqla);
                     sequelaInput |= anyInput(records);
                     QString difference;
                     if (!records.empty())
@@ -471,10 +484,10 @@ bool FnArrADW(db::Database &db, StudyContext &ctx, CompInputs &inputs, const Var
                             r1.at({0, j}) = nw.at({s, j});
                         row = Variant(r1);
                     }
-                    nested.at({s, 0, 0}) = records.front().sqlaCd;
+                    nested.at({s, 0, 0}) = *records.front().sqlaCd;
                     const QString what = QStringLiteral("sequela ") + textOf(sqla);
                     for (const EpiRecord &r : records) {
-                        const int k = r.group - labels.lbound(1);
+                        const int k = r.label->group - labels.lbound(1);
                         fillMeasures(r, y, b, k, weightOf(row, k), where, what, [&](int kk, int m, const Variant &v) {
                             nested.at({s, kk, m}) = v;
                         });

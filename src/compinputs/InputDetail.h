@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace vorn::inputdetail {
 
@@ -134,50 +135,106 @@ inline std::string_view bytesOf(QByteArrayView v)
     return {v.data(), size_t(v.size())};
 }
 
-// The label cell of an input row with its study group and population group. Labels repeat in every group of rows,
-// so each stored text is looked at once. Record has asg, asgBytes, group and regrouped; Query is db::Query.
-template <typename Record> class LabelLookup
+// A label as an input table stores it, with its study group, its population group and its place in the order of
+// ORDER BY on the column (without case, Null first).
+struct StoredLabel {
+    vb::Variant asg;                    // Null for Null
+    const std::string *bytes = nullptr; // nullptr for Null
+    int group = -1;                     // the study's group of the label (labelIndex numbering), -1 when none
+    int regrouped = -1;                 // the population's regrouped group, -1 when none
+    int rank = 0;
+};
+
+// The labels of an input table's rows. Labels repeat in every group of rows, so each stored text is looked at
+// once; a label's address stays the same while the table lives.
+class LabelTable
 {
 public:
-    LabelLookup(const QHash<QString, int> &groups, const QHash<QString, int> &regrouped)
+    LabelTable(const QHash<QString, int> &groups, const QHash<QString, int> &regrouped)
         : m_groups(groups), m_regrouped(regrouped)
     {
+        m_null.asg = vb::Variant::null();
+        place(m_null);
     }
-    template <typename Query> void fill(const Query &q, int col, Record &r)
+    // The label of column col of the query's current row (db::Query).
+    template <typename Query> const StoredLabel *find(const Query &q, int col)
     {
-        if (q.isNull(col)) {
-            r.asg = vb::Variant::null();
-            r.asgBytes = nullptr;
-            place(r);
-            return;
-        }
-        auto it = m_known.find(bytesOf(q.text(col)));
+        const QByteArrayView bytes = q.text(col);
+        if (bytes.isEmpty() && q.isNull(col))
+            return &m_null;
+        auto it = m_known.find(bytesOf(bytes));
         if (it == m_known.end()) {
             // Copied first: reading the value converts the column, which ends the view.
-            std::string raw(bytesOf(q.text(col)));
-            Record seen;
+            std::string raw(bytesOf(bytes));
+            StoredLabel seen;
             seen.asg = q.value(col);
             place(seen);
             it = m_known.emplace(std::move(raw), seen).first;
-            it->second.asgBytes = &it->first;
+            it->second.bytes = &it->first;
+            m_ranked = false;
         }
-        r.asg = it->second.asg;
-        r.asgBytes = it->second.asgBytes;
-        r.group = it->second.group;
-        r.regrouped = it->second.regrouped;
+        return &it->second;
+    }
+    // Gives every label its rank; returns the number of ranks.
+    int rank()
+    {
+        if (m_ranked)
+            return m_ranks;
+        std::vector<StoredLabel *> order{&m_null};
+        for (auto &[bytes, label] : m_known)
+            order.push_back(&label);
+        std::stable_sort(order.begin(), order.end(),
+                         [](const StoredLabel *a, const StoredLabel *b) { return nocaseLess(a->bytes, b->bytes); });
+        int rank = 0;
+        for (size_t i = 0; i < order.size(); ++i) {
+            if (i > 0 && nocaseLess(order[i - 1]->bytes, order[i]->bytes))
+                ++rank;
+            order[i]->rank = rank;
+        }
+        m_ranks = rank + 1;
+        m_ranked = true;
+        return m_ranks;
     }
 
 private:
-    void place(Record &r) const
+    void place(StoredLabel &l) const
     {
-        const QString key = labelKey(r.asg);
-        r.group = m_groups.value(key, -1);
-        r.regrouped = m_regrouped.value(key, -1);
+        const QString key = labelKey(l.asg);
+        l.group = m_groups.value(key, -1);
+        l.regrouped = m_regrouped.value(key, -1);
     }
     const QHash<QString, int> &m_groups;
     const QHash<QString, int> &m_regrouped;
-    BytesMap<Record> m_known;
+    BytesMap<StoredLabel> m_known; // elements keep their addresses
+    StoredLabel m_null;
+    bool m_ranked = false;
+    int m_ranks = 0;
 };
+
+// Puts records in the order of their labels' ranks (below `ranks`), keeping the order of equal ones: a counting
+// sort, as the ranks are few. rankOf(record) gives the rank; buffer is reused between calls.
+template <typename Record, typename RankOf>
+void sortByRank(std::vector<Record> &records, int ranks, RankOf rankOf, std::vector<size_t> &start,
+                std::vector<Record> &buffer)
+{
+    start.assign(size_t(ranks) + 1, 0);
+    bool sorted = true;
+    int previous = 0;
+    for (const Record &r : records) {
+        const int k = rankOf(r);
+        sorted = sorted && k >= previous;
+        previous = k;
+        ++start[size_t(k) + 1];
+    }
+    if (sorted)
+        return;
+    for (size_t i = 1; i < start.size(); ++i)
+        start[i] += start[i - 1];
+    buffer.resize(records.size());
+    for (Record &r : records)
+        buffer[start[size_t(rankOf(r))]++] = std::move(r);
+    records.swap(buffer);
+}
 
 // The progress an input builder shows while it walks its steps: the computation window's bar and label in modes
 // 1 and 2, the main window's bar in mode 0, nothing in other modes.

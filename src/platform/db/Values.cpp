@@ -119,9 +119,9 @@ vb::Variant natural(sqlite3_stmt *stmt, int col)
 }
 
 // Whole-number reading with the engine's rounding (half to even, the default floating-point mode).
-bool wholeNumber(sqlite3_stmt *stmt, int col, int64_t lo, int64_t hi, int64_t *out)
+// t: the column's storage class, read once by the caller.
+bool wholeNumber(sqlite3_stmt *stmt, int col, int t, int64_t lo, int64_t hi, int64_t *out)
 {
-    const int t = sqlite3_column_type(stmt, col);
     if (t == SQLITE_INTEGER) {
         *out = sqlite3_column_int64(stmt, col);
     } else if (t == SQLITE_FLOAT) {
@@ -135,10 +135,9 @@ bool wholeNumber(sqlite3_stmt *stmt, int col, int64_t lo, int64_t hi, int64_t *o
     return *out >= lo && *out <= hi;
 }
 
-bool isNumeric(sqlite3_stmt *stmt, int col)
+bool isNumeric(int storage)
 {
-    const int t = sqlite3_column_type(stmt, col);
-    return t == SQLITE_INTEGER || t == SQLITE_FLOAT;
+    return storage == SQLITE_INTEGER || storage == SQLITE_FLOAT;
 }
 
 } // namespace
@@ -158,39 +157,40 @@ vb::Variant readValue(sqlite3_stmt *stmt, int col, const ColumnType &ct)
     int64_t i = 0;
     switch (ct.type) {
     case FieldType::Boolean:
-        if (isNumeric(stmt, col))
+        if (isNumeric(storage))
             return vb::Variant(sqlite3_column_double(stmt, col) != 0.0);
         break;
     case FieldType::Byte:
-        if (wholeNumber(stmt, col, 0, 255, &i))
+        if (wholeNumber(stmt, col, storage, 0, 255, &i))
             return vb::Variant(int16_t(i));
         break;
     case FieldType::Integer:
-        if (wholeNumber(stmt, col, -32768, 32767, &i))
+        if (wholeNumber(stmt, col, storage, -32768, 32767, &i))
             return vb::Variant(int16_t(i));
         break;
     case FieldType::Long:
-        if (wholeNumber(stmt, col, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), &i))
+        if (wholeNumber(stmt, col, storage, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(),
+                        &i))
             return vb::Variant(int(i));
         break;
     case FieldType::Currency:
-        if (sqlite3_column_type(stmt, col) == SQLITE_INTEGER)
+        if (storage == SQLITE_INTEGER)
             return vb::Variant::currency(int64_t(sqlite3_column_int64(stmt, col)) * 10000);
-        if (isNumeric(stmt, col))
+        if (isNumeric(storage))
             return vb::Variant::currency(std::llround(sqlite3_column_double(stmt, col) * 10000.0));
         break;
     case FieldType::Single:
-        if (isNumeric(stmt, col))
+        if (isNumeric(storage))
             return vb::Variant(float(sqlite3_column_double(stmt, col)));
         break;
     case FieldType::Double:
-        if (isNumeric(stmt, col))
+        if (isNumeric(storage))
             return vb::Variant(sqlite3_column_double(stmt, col));
         break;
     case FieldType::Date:
-        if (isNumeric(stmt, col))
+        if (isNumeric(storage))
             return vb::Variant::date(sqlite3_column_double(stmt, col));
-        if (sqlite3_column_type(stmt, col) == SQLITE_TEXT) {
+        if (storage == SQLITE_TEXT) {
             // dates written as ISO text by other programs
             const QString s = columnText(stmt, col).trimmed();
             QDateTime dt = QDateTime::fromString(s, Qt::ISODateWithMs);
