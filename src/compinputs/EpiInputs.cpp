@@ -43,12 +43,16 @@ struct EpiRecord {
 class EpiRows
 {
 public:
+    // groupSize: the rows a group is expected to hold (the study's groups).
+    explicit EpiRows(int groupSize) : m_groupSize(size_t(std::max(groupSize, 1))) {}
+
     // columns: the key columns (BPUID, COBCd and, for sequelae, SqlaCd), then ASG, i, P, ago, DURN, agp.
     void read(db::Database &db, const QString &sql, const Variant &year, int keys, LabelTable &labels)
     {
         db::Query q = db.query(sql, {year});
         QByteArray last[3];
         std::vector<EpiRecord> *group = nullptr;
+        QByteArray folded;
         while (q.next()) {
             QByteArrayView parts[3];
             bool same = group != nullptr;
@@ -59,10 +63,21 @@ public:
             if (!same) {
                 for (int i = 0; i < keys; ++i)
                     last[i] = parts[i].toByteArray();
-                group
-                    = &m_groups[std::string(bytesOf(key(parts[0], parts[1], keys > 2 ? parts[2] : QByteArrayView())))];
+                folded.clear();
+                appendFolded(folded, parts[0]);
+                const int bpu = idOf(m_bpuIds, folded);
+                folded.clear();
+                appendFolded(folded, parts[1]);
+                appendFolded(folded, keys > 2 ? parts[2] : QByteArrayView());
+                const int codes = idOf(m_codeIds, folded);
+                if (m_groups.size() <= size_t(bpu))
+                    m_groups.resize(size_t(bpu) + 1);
+                std::vector<std::vector<EpiRecord>> &ofBpu = m_groups[size_t(bpu)];
+                if (ofBpu.size() <= size_t(codes))
+                    ofBpu.resize(size_t(codes) + 1);
+                group = &ofBpu[size_t(codes)];
                 if (group->empty())
-                    group->reserve(64);
+                    group->reserve(m_groupSize);
             }
             EpiRecord r;
             if (keys > 2)
@@ -79,28 +94,42 @@ public:
         const int ranks = labels.rank();
         std::vector<size_t> start;
         std::vector<EpiRecord> buffer;
-        for (auto &[key, records] : m_groups)
-            sortByRank(
-                records, ranks, [](const EpiRecord &r) { return r.label->rank; }, start, buffer);
+        for (auto &ofBpu : m_groups)
+            for (std::vector<EpiRecord> &records : ofBpu)
+                sortByRank(
+                    records, ranks, [](const EpiRecord &r) { return r.label->rank; }, start, buffer);
     }
-    const std::vector<EpiRecord> &of(QByteArrayView bpuKey, const Variant &code, const Variant &sqla = Variant()) const
-    {
-        static const std::vector<EpiRecord> none;
-        QByteArray k(bpuKey.data(), bpuKey.size());
-        appendFolded(k, textOf(code).toUtf8());
-        appendFolded(k, textOf(sqla).toUtf8());
-        const auto it = m_groups.find(bytesOf(k));
-        return it == m_groups.end() ? none : it->second;
-    }
-    // The BPU's part of the keys.
-    static QByteArray bpuKey(const Variant &bpu)
+    // The number of a BPU's rows, -1 when it has none.
+    int bpuId(const Variant &bpu) const
     {
         QByteArray k;
         appendFolded(k, textOf(bpu).toUtf8());
-        return k;
+        const auto it = m_bpuIds.find(bytesOf(k));
+        return it == m_bpuIds.end() ? -1 : it->second;
+    }
+    const std::vector<EpiRecord> &of(int bpu, const Variant &code, const Variant &sqla = Variant()) const
+    {
+        static const std::vector<EpiRecord> none;
+        if (bpu < 0 || size_t(bpu) >= m_groups.size())
+            return none;
+        QByteArray k;
+        appendFolded(k, textOf(code).toUtf8());
+        appendFolded(k, textOf(sqla).toUtf8());
+        const auto it = m_codeIds.find(bytesOf(k));
+        const auto &ofBpu = m_groups[size_t(bpu)];
+        return it == m_codeIds.end() || size_t(it->second) >= ofBpu.size() ? none : ofBpu[size_t(it->second)];
     }
 
 private:
+    static int idOf(BytesMap<int> &ids, const QByteArray &key)
+    {
+        const auto it = ids.find(bytesOf(key));
+        if (it != ids.end())
+            return it->second;
+        const int id = int(ids.size());
+        ids.emplace(std::string(bytesOf(key)), id);
+        return id;
+    }
     // The code's cell as first read; bytes is the column's text of the current row.
     const Variant &sequelaCode(const db::Query &q, QByteArrayView bytes)
     {
@@ -111,16 +140,61 @@ private:
         }
         return it->second;
     }
-    static QByteArray key(QByteArrayView a, QByteArrayView b, QByteArrayView c)
+    size_t m_groupSize;
+    BytesMap<int> m_bpuIds;                                    // folded BPU -> number
+    BytesMap<int> m_codeIds;                                   // folded cause and sequela codes -> number
+    std::vector<std::vector<std::vector<EpiRecord>>> m_groups; // by BPU, then codes
+    BytesMap<Variant> m_codes;                                 // elements keep their addresses
+};
+
+// ArrADWIP's cells of a run of BPUs, moved into the array together. The array keeps one BPU's cells apart by the
+// whole array's width for every measure, group and cause, so writing them a record at a time would touch a new
+// page for nearly every cell. The BPUs of a year come in increasing order, each once.
+class BpuBatch
+{
+public:
+    BpuBatch(VArray &adw, int bpus, int causes, int groups, int measures, int perBatch)
+        : m_adw(adw), m_years(adw.ubound(1) + 1), m_bpus(bpus), m_causes(causes), m_groups(groups),
+          m_measures(measures), m_perBatch(std::max(1, std::min(perBatch, bpus))),
+          m_cells(size_t(m_perBatch) * size_t(causes) * size_t(groups) * size_t(measures))
     {
-        QByteArray k;
-        k.reserve(a.size() + b.size() + c.size() + 3);
-        for (QByteArrayView part : {a, b, c})
-            appendFolded(k, part);
-        return k;
     }
-    BytesMap<std::vector<EpiRecord>> m_groups;
-    BytesMap<Variant> m_codes; // elements keep their addresses
+    // The cell (y, b, 0, c, k, m) of the array; moves the batch on (and into the array) when y or b leave it.
+    Variant &at(int y, int b, int c, int k, int m)
+    {
+        if (y != m_year || b < m_first || b >= m_first + m_perBatch) {
+            flush();
+            m_year = y;
+            m_first = b;
+        }
+        if (c < 0 || c >= m_causes || k < 0 || k >= m_groups || m < 0 || m >= m_measures)
+            throw VbError(vb::err::SubscriptOutOfRange);
+        return m_cells[size_t(b - m_first)
+                       + size_t(m_perBatch)
+                             * (size_t(c) + size_t(m_causes) * (size_t(k) + size_t(m_groups) * size_t(m)))];
+    }
+    // Moves the batch's cells into the array.
+    void flush()
+    {
+        if (m_year < 0)
+            return;
+        Variant *cells = m_adw.data();
+        const int count = std::min(m_perBatch, m_bpus - m_first);
+        const size_t segments = size_t(m_causes) * size_t(m_groups) * size_t(m_measures);
+        for (size_t seg = 0; seg < segments; ++seg) {
+            Variant *from = &m_cells[seg * size_t(m_perBatch)];
+            Variant *to = cells + size_t(m_year) + size_t(m_years) * (size_t(m_first) + size_t(m_bpus) * seg);
+            for (int i = 0; i < count; ++i)
+                std::swap(to[size_t(i) * size_t(m_years)], from[i]); // the array's cells are Empty until now
+        }
+        m_year = -1;
+    }
+
+private:
+    VArray &m_adw;
+    int m_years, m_bpus, m_causes, m_groups, m_measures, m_perBatch;
+    std::vector<Variant> m_cells;
+    int m_year = -1, m_first = 0;
 };
 
 bool isGiven(const Variant &v)
@@ -337,6 +411,7 @@ bool FnArrADW(db::Database &db, StudyContext &ctx, CompInputs &inputs, const Var
     }
 
     VArray adw({{0, years.ubound(1)}, {0, bpus.ubound(1)}, {0, 0}, {0, causes.ubound(1)}, {0, nk - 1}, {0, 7}});
+    BpuBatch batch(adw, bpus.ubound(1) + 1, causes.ubound(1) + 1, nk, 8, 16);
     bool mismatch = false;
     bool placed = false;
     int counter = 1;
@@ -389,7 +464,7 @@ bool FnArrADW(db::Database &db, StudyContext &ctx, CompInputs &inputs, const Var
 
     for (int y = 0; y <= years.ubound(1); ++y) {
         // One read per table and year in key order; the loops look their rows up.
-        EpiRows causeRows, sequelaRows;
+        EpiRows causeRows(nk), sequelaRows(nk);
         if (bpus.ubound(1) >= bpus.lbound(1) && anyPlain)
             causeRows.read(db,
                            QStringLiteral("SELECT BPUID, COBCd, ASG, i, P, ago, DURN, agp FROM DatADW WHERE YEAR = ?"),
@@ -401,7 +476,7 @@ bool FnArrADW(db::Database &db, StudyContext &ctx, CompInputs &inputs, const Var
                              years.at({y}), 3, lookup);
         for (int b = 0; b <= bpus.ubound(1); ++b) {
             const QString bpu = textOf(bpus.at({b}));
-            const QByteArray bpuKey = EpiRows::bpuKey(bpus.at({b}));
+            const int causeBpu = causeRows.bpuId(bpus.at({b})), sequelaBpu = sequelaRows.bpuId(bpus.at({b}));
             const QString causeWhere = inputWhere(bpu, years.at({y}), QStringLiteral("DatADW"));
             const QString sequelaWhere = inputWhere(bpu, years.at({y}), QStringLiteral("DatADWSqla"));
             for (int c = 0; c <= causes.ubound(1); ++c) {
@@ -410,7 +485,7 @@ bool FnArrADW(db::Database &db, StudyContext &ctx, CompInputs &inputs, const Var
                 const Variant &sequelae = causes.at({c, 1});
                 if (!sequelae.isArray()) {
                     const QString &where = causeWhere;
-                    const std::vector<EpiRecord> &records = causeRows.of(bpuKey, code);
+                    const std::vector<EpiRecord> &records = causeRows.of(causeBpu, code);
                     if (!anyInput(records)) {
                         recordInputError(
                             run.errors, inputerr::MissingInput,
@@ -440,9 +515,7 @@ bool FnArrADW(db::Database &db, StudyContext &ctx, CompInputs &inputs, const Var
                     for (const EpiRecord &r : records) {
                         const int k = r.label->group - labels.lbound(1);
                         fillMeasures(r, y, b, k, weightOf(weights, k), where, what,
-                                     [&](int kk, int m, const Variant &v) {
-                            adw.at({y, b, 0, c, kk, m}) = v;
-                        });
+                                     [&](int kk, int m, const Variant &v) { batch.at(y, b, c, kk, m) = v; });
                     }
                     placed = true;
                     continue;
@@ -455,7 +528,7 @@ bool FnArrADW(db::Database &db, StudyContext &ctx, CompInputs &inputs, const Var
                 bool sequelaInput = false;
                 for (int s = 0; s < ns; ++s) {
                     const Variant &sqla = seq.at({seq.lbound(1) + s});
-                    const std::vector<EpiRecord> &records = sequelaRows.of(bpuKey, code, sqla);
+                    const std::vector<EpiRecord> &records = sequelaRows.of(sequelaBpu, code, sqla);
                     sequelaInput |= anyInput(records);
                     QString difference;
                     if (!records.empty())
@@ -502,10 +575,11 @@ bool FnArrADW(db::Database &db, StudyContext &ctx, CompInputs &inputs, const Var
                                 .arg(textOf(code))
                             + where,
                         source);
-                adw.at({y, b, 0, c, 0, 0}) = Variant(nested);
+                batch.at(y, b, c, 0, 0) = Variant(nested);
             }
         }
     }
+    batch.flush();
     inputs.ArrADWIP = Variant(adw);
     if (mismatch) {
         ui::notify(run.messages,
