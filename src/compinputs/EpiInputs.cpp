@@ -147,56 +147,6 @@ private:
     BytesMap<Variant> m_codes;                                 // elements keep their addresses
 };
 
-// ArrADWIP's cells of a run of BPUs, moved into the array together. The array keeps one BPU's cells apart by the
-// whole array's width for every measure, group and cause, so writing them a record at a time would touch a new
-// page for nearly every cell. The BPUs of a year come in increasing order, each once.
-class BpuBatch
-{
-public:
-    BpuBatch(VArray &adw, int bpus, int causes, int groups, int measures, int perBatch)
-        : m_adw(adw), m_years(adw.ubound(1) + 1), m_bpus(bpus), m_causes(causes), m_groups(groups),
-          m_measures(measures), m_perBatch(std::max(1, std::min(perBatch, bpus))),
-          m_cells(size_t(m_perBatch) * size_t(causes) * size_t(groups) * size_t(measures))
-    {
-    }
-    // The cell (y, b, 0, c, k, m) of the array; moves the batch on (and into the array) when y or b leave it.
-    Variant &at(int y, int b, int c, int k, int m)
-    {
-        if (y != m_year || b < m_first || b >= m_first + m_perBatch) {
-            flush();
-            m_year = y;
-            m_first = b;
-        }
-        if (c < 0 || c >= m_causes || k < 0 || k >= m_groups || m < 0 || m >= m_measures)
-            throw VbError(vb::err::SubscriptOutOfRange);
-        return m_cells[size_t(b - m_first)
-                       + size_t(m_perBatch)
-                             * (size_t(c) + size_t(m_causes) * (size_t(k) + size_t(m_groups) * size_t(m)))];
-    }
-    // Moves the batch's cells into the array.
-    void flush()
-    {
-        if (m_year < 0)
-            return;
-        Variant *cells = m_adw.data();
-        const int count = std::min(m_perBatch, m_bpus - m_first);
-        const size_t segments = size_t(m_causes) * size_t(m_groups) * size_t(m_measures);
-        for (size_t seg = 0; seg < segments; ++seg) {
-            Variant *from = &m_cells[seg * size_t(m_perBatch)];
-            Variant *to = cells + size_t(m_year) + size_t(m_years) * (size_t(m_first) + size_t(m_bpus) * seg);
-            for (int i = 0; i < count; ++i)
-                std::swap(to[size_t(i) * size_t(m_years)], from[i]); // the array's cells are Empty until now
-        }
-        m_year = -1;
-    }
-
-private:
-    VArray &m_adw;
-    int m_years, m_bpus, m_causes, m_groups, m_measures, m_perBatch;
-    std::vector<Variant> m_cells;
-    int m_year = -1, m_first = 0;
-};
-
 bool isGiven(const Variant &v)
 {
     return !(v.isEmpty() || v.isNull());
@@ -411,7 +361,7 @@ bool FnArrADW(db::Database &db, StudyContext &ctx, CompInputs &inputs, const Var
     }
 
     VArray adw({{0, years.ubound(1)}, {0, bpus.ubound(1)}, {0, 0}, {0, causes.ubound(1)}, {0, nk - 1}, {0, 7}});
-    BpuBatch batch(adw, bpus.ubound(1) + 1, causes.ubound(1) + 1, nk, 8, 16);
+    BpuBatch batch(adw, 16);
     bool mismatch = false;
     bool placed = false;
     int counter = 1;

@@ -236,6 +236,59 @@ void sortByRank(std::vector<Record> &records, int ranks, RankOf rankOf, std::vec
     records.swap(buffer);
 }
 
+// The cells (y, b, 0, c, k, m) of an input array of that shape, gathered for a run of BPUs and moved into the array
+// together. The array keeps one BPU's cells apart by the whole array's width for every measure, group and cause,
+// so writing them a record at a time would touch a new page for nearly every cell. The BPUs of a year come in
+// increasing order, each once; the array's cells are Empty until flush() moves them in.
+class BpuBatch
+{
+public:
+    // array: bounds 0 To n on each of its six dimensions (the third 0 To 0); perBatch: the BPUs gathered.
+    BpuBatch(vb::VArray &array, int perBatch)
+        : m_array(array), m_years(array.ubound(1) + 1), m_bpus(array.ubound(2) + 1), m_causes(array.ubound(4) + 1),
+          m_groups(array.ubound(5) + 1), m_measures(array.ubound(6) + 1),
+          m_perBatch(std::max(1, std::min(perBatch, m_bpus))),
+          m_cells(size_t(m_perBatch) * size_t(m_causes) * size_t(m_groups) * size_t(m_measures))
+    {
+    }
+    // The cell (y, b, 0, c, k, m) of the array; moves the batch on (and into the array) when y or b leave it.
+    vb::Variant &at(int y, int b, int c, int k, int m)
+    {
+        if (y != m_year || b < m_first || b >= m_first + m_perBatch) {
+            flush();
+            m_year = y;
+            m_first = b;
+        }
+        if (c < 0 || c >= m_causes || k < 0 || k >= m_groups || m < 0 || m >= m_measures)
+            throw vb::VbError(vb::err::SubscriptOutOfRange);
+        return m_cells[size_t(b - m_first)
+                       + size_t(m_perBatch)
+                             * (size_t(c) + size_t(m_causes) * (size_t(k) + size_t(m_groups) * size_t(m)))];
+    }
+    // Moves the batch's cells into the array.
+    void flush()
+    {
+        if (m_year < 0)
+            return;
+        vb::Variant *cells = m_array.data();
+        const int count = std::min(m_perBatch, m_bpus - m_first);
+        const size_t segments = size_t(m_causes) * size_t(m_groups) * size_t(m_measures);
+        for (size_t seg = 0; seg < segments; ++seg) {
+            vb::Variant *from = &m_cells[seg * size_t(m_perBatch)];
+            vb::Variant *to = cells + size_t(m_year) + size_t(m_years) * (size_t(m_first) + size_t(m_bpus) * seg);
+            for (int i = 0; i < count; ++i)
+                std::swap(to[size_t(i) * size_t(m_years)], from[i]); // the array's cells are Empty until now
+        }
+        m_year = -1;
+    }
+
+private:
+    vb::VArray &m_array;
+    int m_years, m_bpus, m_causes, m_groups, m_measures, m_perBatch;
+    std::vector<vb::Variant> m_cells;
+    int m_year = -1, m_first = 0;
+};
+
 // The progress an input builder shows while it walks its steps: the computation window's bar and label in modes
 // 1 and 2, the main window's bar in mode 0, nothing in other modes.
 class StepProgress

@@ -2,6 +2,7 @@
 // age group; cases from the regrouped population; causes with sequelae; bad rows.
 #include "InputsFixture.h"
 #include "compinputs/EpiInputs.h"
+#include "compinputs/InputDetail.h"
 #include <functional>
 #include <sqlite3.h>
 #include <gtest/gtest.h>
@@ -378,4 +379,31 @@ TEST(EpiInputs, RowsAreTakenInLabelOrder)
     const VArray &nested = f.inputs.ArrADWIP.array().at({0, 1, 0, 1, 0, 0}).array();
     EXPECT_EQ(nested.at({0, 0, 0}).toString(), QStringLiteral("s1a"));
     EXPECT_EQ(nested.at({1, 0, 0}).toString(), QStringLiteral("s1b"));
+}
+
+// Cells gathered a run of BPUs at a time land where writing them straight would put them: runs that do not divide
+// the BPUs, two years, and a nested array as a cell.
+TEST(EpiInputs, CellsGatheredByRunsOfUnitsLandInPlace)
+{
+    for (const int perBatch : {1, 4, 5, 11, 12, 40}) {
+        SCOPED_TRACE(perBatch);
+        VArray straight({{0, 1}, {0, 10}, {0, 0}, {0, 2}, {0, 3}, {0, 4}});
+        VArray gathered = straight;
+        inputdetail::BpuBatch batch(gathered, perBatch);
+        for (int y = 0; y <= 1; ++y)
+            for (int b = 0; b <= 10; ++b) {
+                if (b == 3)
+                    continue; // a unit without rows keeps Empty cells
+                for (int c = 0; c <= 2; ++c)
+                    for (int k = 0; k <= 3; ++k)
+                        for (int m = 0; m <= 4; ++m) {
+                            const Variant v = m == 0 && k == 0 ? Variant(VArray::make1D(b + 1))
+                                                               : Variant(1000 * y + 100 * b + 10 * c + k + m / 10.0);
+                            straight.at({y, b, 0, c, k, m}) = v;
+                            batch.at(y, b, c, k, m) = v;
+                        }
+            }
+        batch.flush();
+        EXPECT_TRUE(gathered.sameAs(straight));
+    }
 }
