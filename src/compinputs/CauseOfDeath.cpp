@@ -91,8 +91,8 @@ public:
         return it->second;
     }
 
-    // Each label's place in the order of ORDER BY ASG (without case, Null first).
-    void rankLabels()
+    // Each label's place in the order of ORDER BY ASG (without case, Null first); returns the number of places.
+    int rankLabels()
     {
         std::vector<int> order(m_d.labels.size());
         for (size_t i = 0; i < order.size(); ++i)
@@ -106,6 +106,7 @@ public:
                 ++rank;
             m_d.labels[size_t(order[i])].rank = rank;
         }
+        return rank + 1;
     }
 
 private:
@@ -286,26 +287,15 @@ CsmRows readCsmRows(db::Database &db, const StudyContext &ctx)
                 rows.push_back(std::move(r));
             }
         }
-        // Each cause's rows in label order (a stable counting sort: the ranks are few).
-        reader.rankLabels();
-        std::vector<int> rankOf;
-        for (const Label &l : d->labels)
-            rankOf.push_back(l.rank);
-        std::vector<size_t> start(d->labels.size() + 1);
-        std::vector<Row> sorted;
+        // Each cause's rows in label order.
+        const int ranks = reader.rankLabels();
+        std::vector<size_t> start;
+        std::vector<Row> buffer;
         for (auto &byBpu : d->years)
             for (auto &[key, causesOfBpu] : byBpu)
-                for (std::vector<Row> &rows : causesOfBpu) {
-                    std::fill(start.begin(), start.end(), 0);
-                    for (const Row &r : rows)
-                        ++start[size_t(rankOf[size_t(r.label)]) + 1];
-                    for (size_t i = 1; i < start.size(); ++i)
-                        start[i] += start[i - 1];
-                    sorted.resize(rows.size());
-                    for (Row &r : rows)
-                        sorted[start[size_t(rankOf[size_t(r.label)])]++] = std::move(r);
-                    rows.swap(sorted);
-                }
+                for (std::vector<Row> &rows : causesOfBpu)
+                    sortByRank(
+                        rows, ranks, [&](const Row &r) { return d->labels[size_t(r.label)].rank; }, start, buffer);
     } catch (const VbError &e) {
         d->failure = e;
     }
