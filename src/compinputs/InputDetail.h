@@ -143,6 +143,7 @@ struct StoredLabel {
     int group = -1;                     // the study's group of the label (labelIndex numbering), -1 when none
     int regrouped = -1;                 // the population's regrouped group, -1 when none
     int rank = 0;
+    StoredLabel *next = nullptr; // the label that followed this one last time: rows repeat their labels' order
 };
 
 // The labels of an input table's rows. Labels repeat in every group of rows, so each stored text is looked at
@@ -161,19 +162,11 @@ public:
     {
         const QByteArrayView bytes = q.text(col);
         if (bytes.isEmpty() && q.isNull(col))
-            return &m_null;
-        auto it = m_known.find(bytesOf(bytes));
-        if (it == m_known.end()) {
-            // Copied first: reading the value converts the column, which ends the view.
-            std::string raw(bytesOf(bytes));
-            StoredLabel seen;
-            seen.asg = q.value(col);
-            place(seen);
-            it = m_known.emplace(std::move(raw), seen).first;
-            it->second.bytes = &it->first;
-            m_ranked = false;
-        }
-        return &it->second;
+            return follow(&m_null);
+        // Most rows bring the label that came after the previous one the last time.
+        if (m_last && m_last->next && m_last->next->bytes && bytesOf(bytes) == *m_last->next->bytes)
+            return m_last = m_last->next;
+        return follow(lookUp(q, col, bytes));
     }
     // Gives every label its rank; returns the number of ranks.
     int rank()
@@ -197,6 +190,27 @@ public:
     }
 
 private:
+    template <typename Query> StoredLabel *lookUp(const Query &q, int col, QByteArrayView bytes)
+    {
+        auto it = m_known.find(bytesOf(bytes));
+        if (it == m_known.end()) {
+            // Copied first: reading the value converts the column, which ends the view.
+            std::string raw(bytesOf(bytes));
+            StoredLabel seen;
+            seen.asg = q.value(col);
+            place(seen);
+            it = m_known.emplace(std::move(raw), seen).first;
+            it->second.bytes = &it->first;
+            m_ranked = false;
+        }
+        return &it->second;
+    }
+    StoredLabel *follow(StoredLabel *label)
+    {
+        if (m_last)
+            m_last->next = label;
+        return m_last = label;
+    }
     void place(StoredLabel &l) const
     {
         const QString key = labelKey(l.asg);
@@ -207,6 +221,7 @@ private:
     const QHash<QString, int> &m_regrouped;
     BytesMap<StoredLabel> m_known; // elements keep their addresses
     StoredLabel m_null;
+    StoredLabel *m_last = nullptr;
     bool m_ranked = false;
     int m_ranks = 0;
 };
@@ -261,9 +276,9 @@ public:
         }
         if (c < 0 || c >= m_causes || k < 0 || k >= m_groups || m < 0 || m >= m_measures)
             throw vb::VbError(vb::err::SubscriptOutOfRange);
-        return m_cells[size_t(b - m_first)
-                       + size_t(m_perBatch)
-                             * (size_t(c) + size_t(m_causes) * (size_t(k) + size_t(m_groups) * size_t(m)))];
+        // A BPU's cells together in the batch, in the array's order otherwise.
+        return m_cells[size_t(c) + size_t(m_causes) * (size_t(k) + size_t(m_groups) * size_t(m))
+                       + segments() * size_t(b - m_first)];
     }
     // Moves the batch's cells into the array.
     void flush()
@@ -272,17 +287,18 @@ public:
             return;
         vb::Variant *cells = m_array.data();
         const int count = std::min(m_perBatch, m_bpus - m_first);
-        const size_t segments = size_t(m_causes) * size_t(m_groups) * size_t(m_measures);
-        for (size_t seg = 0; seg < segments; ++seg) {
-            vb::Variant *from = &m_cells[seg * size_t(m_perBatch)];
+        const size_t n = segments();
+        for (size_t seg = 0; seg < n; ++seg) {
             vb::Variant *to = cells + size_t(m_year) + size_t(m_years) * (size_t(m_first) + size_t(m_bpus) * seg);
             for (int i = 0; i < count; ++i)
-                std::swap(to[size_t(i) * size_t(m_years)], from[i]); // the array's cells are Empty until now
+                std::swap(to[size_t(i) * size_t(m_years)], m_cells[seg + n * size_t(i)]); // Empty until now
         }
         m_year = -1;
     }
 
 private:
+    // The cells of one BPU and year.
+    size_t segments() const { return size_t(m_causes) * size_t(m_groups) * size_t(m_measures); }
     vb::VArray &m_array;
     int m_years, m_bpus, m_causes, m_groups, m_measures, m_perBatch;
     std::vector<vb::Variant> m_cells;
