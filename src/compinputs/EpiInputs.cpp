@@ -365,7 +365,7 @@ bool FnArrADW(db::Database &db, StudyContext &ctx, CompInputs &inputs, const Var
     }
 
     VArray adw({{0, years.ubound(1)}, {0, bpus.ubound(1)}, {0, 0}, {0, causes.ubound(1)}, {0, nk - 1}, {0, 7}});
-    BpuBatch batch(adw, 16);
+    BpuBatch batch(adw, 32);
     bool mismatch = false;
     bool placed = false;
     int counter = 1;

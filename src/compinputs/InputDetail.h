@@ -290,8 +290,8 @@ public:
         const size_t n = segments();
         for (size_t seg = 0; seg < n; ++seg) {
             vb::Variant *to = cells + size_t(m_year) + size_t(m_years) * (size_t(m_first) + size_t(m_bpus) * seg);
-            for (int i = 0; i < count; ++i)
-                std::swap(to[size_t(i) * size_t(m_years)], m_cells[seg + n * size_t(i)]); // Empty until now
+            for (int i = 0; i < count; ++i) // the array's cells are Empty until now: nothing to let go
+                vb::Variant::relocate(to + size_t(i) * size_t(m_years), 1, &m_cells[seg + n * size_t(i)], 1);
         }
         m_year = -1;
     }
