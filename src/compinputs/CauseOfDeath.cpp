@@ -58,8 +58,13 @@ public:
     int code(const db::Query &q, int col)
     {
         const QByteArrayView bytes = q.text(col);
-        if (m_lastCodeBytes && bytesOf(bytes) == *m_lastCodeBytes)
-            return m_lastCode;
+        if (m_last && bytesOf(bytes) == m_last->first)
+            return m_last->second.id;
+        // Rows often bring their codes in the same order again: the code that followed last time first.
+        if (m_last && m_last->second.next && bytesOf(bytes) == m_last->second.next->first) {
+            m_last = m_last->second.next;
+            return m_last->second.id;
+        }
         auto it = m_codes.find(bytesOf(bytes));
         if (it == m_codes.end()) {
             std::string raw(bytesOf(bytes)); // before the value: reading it ends the view
@@ -67,11 +72,12 @@ public:
             auto known = m_d.causeIds.constFind(key);
             if (known == m_d.causeIds.cend())
                 known = m_d.causeIds.insert(key, int(m_d.causeIds.size()));
-            it = m_codes.emplace(std::move(raw), *known).first;
+            it = m_codes.emplace(std::move(raw), Code{*known, nullptr}).first;
         }
-        m_lastCodeBytes = &it->first;
-        m_lastCode = it->second;
-        return m_lastCode;
+        if (m_last)
+            m_last->second.next = &*it;
+        m_last = &*it;
+        return it->second.id;
     }
 
     int label(const db::Query &q, int col)
@@ -125,10 +131,13 @@ private:
     }
 
     CsmRows::Data &m_d;
-    BytesMap<int> m_codes;
-    BytesMap<int> m_labels;                       // the keys own the bytes the labels point to
-    const std::string *m_lastCodeBytes = nullptr; // the code of the row before, a key of m_codes
-    int m_lastCode = -1;
+    struct Code {
+        int id = -1;
+        std::pair<const std::string, Code> *next = nullptr; // the code that followed this one last time
+    };
+    BytesMap<Code> m_codes;                               // elements keep their addresses
+    BytesMap<int> m_labels;                               // the keys own the bytes the labels point to
+    std::pair<const std::string, Code> *m_last = nullptr; // the code of the row before
     int m_nullLabel = -1;
 };
 
