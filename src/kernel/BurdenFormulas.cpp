@@ -277,6 +277,96 @@ float FnPYLD(float a, float D, float K, const AgeWeight &w, float P, vb::ErrorSi
     });
 }
 
+namespace {
+
+// Counts what the checks would record.
+class CountingSink : public vb::ErrorSink
+{
+public:
+    void record(int, const QString &, const QString &) override { ++count; }
+    int count = 0;
+};
+
+bool checksPass(const CheckCodes &codes, float r, float K, const AgeWeight &w, const QString &source)
+{
+    CountingSink sink;
+    runChecks(Steps(&sink, source), codes, r, K, w);
+    return sink.count == 0;
+}
+
+const CheckCodes kIyldChecks{-1, -2, -3, -4, true};
+const CheckCodes kPyldChecks{0, -5, -6, -7, false};
+
+} // namespace
+
+YldParameters YldParameters::from(float r, float K, const AgeWeight &w)
+{
+    YldParameters p;
+    p.r = r;
+    p.K = K;
+    p.w = w;
+    p.incidenceChecked = checksPass(kIyldChecks, r, K, w, kIyldSource);
+    p.prevalenceChecked = checksPass(kPyldChecks, 0.0f, K, w, kPyldSource);
+    p.termsReady = w.betaError == 0 && w.cError == 0;
+    if (p.termsReady) {
+        const double b = w.beta;
+        p.Kc = double(K) * w.c;
+        p.betaSquared = b * b;
+        p.s = double(r) + b;
+        p.sSquared = p.s * p.s;
+        // Only a Beta the checks let through is used here; e^-Beta is then at most 1.
+        p.expMinusBeta = b >= 0.0 ? std::exp(-b) : 0.0;
+    }
+    if (r != 0.0f)
+        p.unweightedRate = (1.0 - double(K)) / double(r);
+    return p;
+}
+
+float FnlYLD(float a, float L, float D, const YldParameters &p, float I, vb::ErrorSink *errors, FormulaStatus *status)
+{
+    const float r = p.r, K = p.K;
+    // Parameters that fail a check, or whose Beta or C does not convert, record their errors on every call.
+    if (!p.incidenceChecked || (!p.termsReady && K != 0.0f))
+        return FnlYLD(a, L, D, r, K, p.w, I, errors, status);
+    const Steps st(errors, kIyldSource, status);
+    if (r == 0.0f && K == 0.0f)
+        return st.runSingle([&] { return double(D) * double(L) * double(I); });
+    if (r == 0.0f) {
+        const double b = p.w.beta;
+        const double W = st.run([&] { return quotient(p.Kc * expOf(-b * a), p.betaSquared); });
+        const double B = st.run([&] { return weightBracket(b, a, L); });
+        const double N = (1.0 - double(K)) * double(L);
+        return st.runSingle([&] { return double(D) * (W * B + N) * double(I); });
+    }
+    if (K == 0.0f)
+        return st.runSingle([&] { return quotient(oneMinusExp(double(r) * L), r) * D * I; });
+    const double weighted = st.run([&] {
+        const double b = p.w.beta;
+        return quotient(p.Kc * expOf(-b * a), p.sSquared) * weightBracket(p.s, a, L);
+    });
+    const double unweighted = st.run([&] { return p.unweightedRate * oneMinusExp(double(r) * L); });
+    return st.runSingle([&] { return double(D) * (weighted + unweighted) * double(I); });
+}
+
+float FnPYLD(float a, float D, const YldParameters &p, float P, vb::ErrorSink *errors, FormulaStatus *status)
+{
+    const float K = p.K;
+    if (!p.prevalenceChecked || (!p.termsReady && K != 0.0f))
+        return FnPYLD(a, D, K, p.w, P, errors, status);
+    const Steps st(errors, kPyldSource, status);
+    if (K == 0.0f)
+        return st.runSingle([&] { return double(D * P); });
+    if (!(K > 0.0f && K <= 1.0f))
+        return 0.0f;
+    return st.runSingle([&] {
+        const double b = p.w.beta;
+        const float a1 = a + 1.0f;
+        const double weight = quotient(p.Kc * expOf(-b * a), p.betaSquared);
+        const double bracket = p.expMinusBeta * (-b * double(a1) - 1.0) - (-b * a - 1.0);
+        return double(D) * (weight * bracket + (1.0 - double(K))) * double(P);
+    });
+}
+
 double FnYLLF(float a, float L, float r, float K, const Variant &Beta, const Variant &C, vb::ErrorSink *errors)
 {
     return FnYLLF(a, L, r, K, AgeWeight::from(Beta, C), errors, nullptr);

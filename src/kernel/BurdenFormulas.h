@@ -45,6 +45,27 @@ float FnlYLD(float a, float L, float D, float r, float K, const AgeWeight &w, fl
 float FnPYLD(float a, float D, float K, const AgeWeight &w, float P, vb::ErrorSink *errors,
              FormulaStatus *status = nullptr);
 
+// One DAP set's parameters for the YLD formulas, with what depends on them alone worked out once: whether their
+// checks pass, and the terms the closed forms build from them. The formulas below give exactly what the ones
+// above give for the same r, K and w, recording the same errors.
+struct YldParameters {
+    float r = 0, K = 0;
+    AgeWeight w;
+    bool incidenceChecked = false;  // the incidence formula's checks pass
+    bool prevalenceChecked = false; // the prevalence formula's
+    bool termsReady = false;        // Beta and C convert: the terms below hold
+    double Kc = 0;                  // K C
+    double betaSquared = 0;
+    double s = 0, sSquared = 0; // r + Beta and its square
+    double expMinusBeta = 0;    // e^-Beta, when Beta >= 0
+    double unweightedRate = 0;  // (1 - K) / r, when r is not 0
+
+    static YldParameters from(float r, float K, const AgeWeight &w);
+};
+
+float FnlYLD(float a, float L, float D, const YldParameters &p, float I, vb::ErrorSink *errors, FormulaStatus *status);
+float FnPYLD(float a, float D, const YldParameters &p, float P, vb::ErrorSink *errors, FormulaStatus *status);
+
 // The same with Beta and C as the DAP matrix holds them.
 double FnYLLF(float a, float L, float r, float K, const vb::Variant &Beta, const vb::Variant &C, vb::ErrorSink *errors);
 float FnlYLD(float a, float L, float D, float r, float K, const vb::Variant &Beta, const vb::Variant &C, float I,

@@ -62,6 +62,13 @@ public:
             convert();
         return m_w;
     }
+    // The same prepared for the YLD formulas.
+    const YldParameters &yld()
+    {
+        if (!m_converted)
+            convert();
+        return m_yld;
+    }
     vb::ErrorSink *errors() { return &m_errors; }
 
 private:
@@ -70,6 +77,7 @@ private:
         m_r = m_dap->at({m_row, 1}).toSingle();
         m_K = m_dap->at({m_row, 2}).toSingle();
         m_w = AgeWeight::from(m_dap->at({m_row, 3}), m_dap->at({m_row, 4}));
+        m_yld = YldParameters::from(m_r, m_K, m_w);
         m_converted = true;
     }
 
@@ -79,6 +87,7 @@ private:
     bool m_converted = false;
     float m_r = 0, m_K = 0;
     AgeWeight m_w;
+    YldParameters m_yld;
 };
 
 inline std::vector<DapRow> dapRows(const vb::VArray &MtxDAP, int lastRow, vb::ErrorSink *errors)
@@ -144,7 +153,7 @@ public:
         new (m_next) vb::Variant(make());
         m_next += m_stride;
     }
-    void putEmpty(size_t count) noexcept
+    void putEmpty(size_t count = 1) noexcept
     {
         for (size_t i = 0; i < count; ++i, m_next += m_stride)
             new (m_next) vb::Variant();
@@ -162,15 +171,15 @@ private:
 };
 
 // A result array (0 To uppers[0], ..., 0 To uppers[5]) of (year, BPU, DAP set, cause, group, measure), built block
-// by block in the builders' loop order (year, then cause, then DAP set): computeBlock(y, c, k) fills slab with the
-// block's cells, which go into the result once each, without the result being filled with Empty first. An
-// upper bound below -1 raises error 9, as making the array would. With no cells at all the blocks are still
-// computed, for the errors they raise.
-template <typename F> vb::VArray buildInBlocks(const std::array<int, 6> &uppers, Slab &slab, F &&computeBlock)
+// by block in the builders' loop order (year, then cause, then DAP set): computeBlock(y, c, k) computes the block,
+// then writeRun(m, f, out, count) builds the block's cells of group m and measure f for BPUs 0 to count - 1 with
+// out, once each, without the result being filled with Empty first. An upper bound below -1 raises error 9, as
+// making the array would. With no cells at all the blocks are still computed, for the errors they raise.
+template <typename Compute, typename Write>
+vb::VArray buildInRuns(const std::array<int, 6> &uppers, Compute &&computeBlock, Write &&writeRun)
 {
     checkCounts({uppers[0], uppers[1], uppers[2], uppers[3], uppers[4], uppers[5]});
     const int ny = uppers[0], nk = uppers[2], nc = uppers[3], nm = uppers[4], nf = uppers[5];
-    const size_t fieldStride = slab.fieldStride();
     // The runs come group by group, then measure by measure, then block by block.
     int y = 0, c = 0, k = -1, m = nm, f = nf;
     vb::VArray out = vb::VArray::generateRuns({vb::Dim{0, uppers[0]}, vb::Dim{0, uppers[1]}, vb::Dim{0, uppers[2]},
@@ -192,7 +201,8 @@ template <typename F> vb::VArray buildInBlocks(const std::array<int, 6> &uppers,
                 computeBlock(y, c, k);
             }
         }
-        RunWriter(first, stride).moveFrom(slab.at(0, m) + size_t(f) * fieldStride, count);
+        RunWriter writer(first, stride);
+        writeRun(m, f, writer, count);
     });
     if (out.size() == 0)
         for (y = 0; y <= ny; ++y)
@@ -202,6 +212,16 @@ template <typename F> vb::VArray buildInBlocks(const std::array<int, 6> &uppers,
                     computeBlock(y, c, k);
                 }
     return out;
+}
+
+// The same with the block's cells in slab: computeBlock(y, c, k) fills it, and its cells go into the result a BPU
+// run at a time, leaving the slab Empty for the next block.
+template <typename F> vb::VArray buildInBlocks(const std::array<int, 6> &uppers, Slab &slab, F &&computeBlock)
+{
+    const size_t fieldStride = slab.fieldStride();
+    return buildInRuns(uppers, computeBlock, [&](int m, int f, RunWriter &out, size_t count) {
+        out.moveFrom(slab.at(0, m) + size_t(f) * fieldStride, count);
+    });
 }
 
 // Six dimensions from 0, the last at least 0 To lastField: an array as the builders make them.

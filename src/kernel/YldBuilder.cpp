@@ -101,7 +101,7 @@ inline float incidenceYld(const GroupInputs &in, const GroupState &state, DapRow
     if (state.unconverted & GroupState::kIncidence)
         return incidenceYld(in, dap, status);
     const float *v = state.value; // measures 2..7
-    return FnlYLD(v[0], v[1], v[2], dap.r(), dap.K(), dap.weight(), v[3], dap.errors(), status);
+    return FnlYLD(v[0], v[1], v[2], dap.yld(), v[3], dap.errors(), status);
 }
 
 inline float prevalenceYld(const GroupInputs &in, const GroupState &state, DapRow &dap, FormulaStatus *status)
@@ -109,7 +109,7 @@ inline float prevalenceYld(const GroupInputs &in, const GroupState &state, DapRo
     if (state.unconverted & GroupState::kPrevalence)
         return prevalenceYld(in, dap, status);
     const float *v = state.value;
-    return FnPYLD(v[4], v[2], dap.K(), dap.weight(), v[5], dap.errors(), status);
+    return FnPYLD(v[4], v[2], dap.yld(), v[5], dap.errors(), status);
 }
 
 // A formula's value, or none when its evaluation overflowed (the 0 of the failed step is no burden).
@@ -184,6 +184,27 @@ private:
     std::vector<GroupState> m_states;
 };
 
+// One measure of a group as a block keeps it until it goes into its cell: nothing (Empty), no value (Null), no
+// burden (the Integer 0) or a Single.
+struct CellValue {
+    enum Kind : uint8_t { Empty, Null, Zero, Value };
+    Kind kind = Empty;
+    float value = 0;
+
+    static CellValue null() { return {Null, 0}; }
+    void writeTo(RunWriter &out) const
+    {
+        out.put([&] {
+            switch (kind) {
+            case Value: return Variant(value);
+            case Zero: return Variant(int16_t(0));
+            case Null: return Variant::null();
+            default: return Variant();
+            }
+        });
+    }
+};
+
 // A cause's value summed over its sequelae in row order, as the runtime adds cells: nothing added leaves the
 // cell Empty, only the zeros of sequelae without inputs leave the Integer 0, any formula value makes it a Single
 // summed in single precision.
@@ -201,79 +222,77 @@ struct CauseSum {
         if (state == Nothing)
             state = IntegerZero;
     }
-    Variant value(const Variant &zero) const
+    CellValue value() const
     {
-        return state == Single ? Variant(sum) : state == IntegerZero ? zero : Variant();
-    }
-};
-
-// One measure of one group of a sequela row, before it goes into the sequela array.
-struct SequelaValue {
-    enum Kind : uint8_t { Value, Null, Zero };
-    Kind kind = Null;
-    float value = 0;
-
-    Variant cell(const Variant &zero) const
-    {
-        return kind == Value ? Variant(value) : kind == Zero ? zero : Variant::null();
+        return state == Single        ? CellValue{CellValue::Value, sum}
+               : state == IntegerZero ? CellValue{CellValue::Zero, 0}
+                                      : CellValue{};
     }
 };
 
 struct SequelaValues {
-    SequelaValue incidence, prevalence;
+    CellValue incidence, prevalence;
+};
+
+// A BPU's group of the block being built: its label (none: Empty) and its two measures.
+struct GroupCells {
+    const Variant *label = nullptr;
+    CellValue incidence, prevalence;
 };
 
 // A measure of a group of a cause without sequelae: Null when it is not asked for, the formula's value when its
 // inputs are complete; otherwise no burden (0) for a group without any input and no value (Null) for one with
 // only part of its inputs.
 template <typename Formula>
-inline Variant groupMeasure(bool asked, const GroupState &state, bool complete, const Variant &zero, Formula &&formula)
+inline CellValue groupMeasure(bool asked, const GroupState &state, bool complete, Formula &&formula)
 {
     if (!asked)
-        return Variant::null();
+        return CellValue::null();
     if (complete) {
         const Computed v = formula();
-        return v.overflow ? Variant::null() : Variant(v.value);
+        return v.overflow ? CellValue::null() : CellValue{CellValue::Value, v.value};
     }
-    return state.anyGiven() ? Variant::null() : zero;
+    return state.anyGiven() ? CellValue::null() : CellValue{CellValue::Zero, 0};
 }
 
 // A measure of a group of one sequela row, added to the cause's sum: no value when it is not asked for or its
 // inputs are only partly given; a row without any stored input has no burden, and the cause's cell holds a
 // number from then on.
 template <typename Formula>
-inline SequelaValue sequelaMeasure(bool asked, const GroupState &state, bool complete, CauseSum &sum, Formula &&formula)
+inline CellValue sequelaMeasure(bool asked, const GroupState &state, bool complete, CauseSum &sum, Formula &&formula)
 {
     if (!asked)
-        return {SequelaValue::Null, 0};
+        return CellValue::null();
     if (!state.anyGiven()) {
         sum.addZero();
-        return {SequelaValue::Zero, 0};
+        return {CellValue::Zero, 0};
     }
     if (!complete)
-        return {SequelaValue::Null, 0};
+        return CellValue::null();
     const Computed v = formula();
     if (v.overflow)
-        return {SequelaValue::Null, 0};
+        return CellValue::null();
     sum.add(v.value);
-    return {SequelaValue::Value, v.value};
+    return {CellValue::Value, v.value};
 }
 
-// FnBuildYld's work one block (year, cause and DAP set) at a time: each BPU's cells of the block go into the
-// slab, and a cause given per sequela gets its sequela array at group 0.
+// FnBuildYld's work one block (year, cause and DAP set) at a time: each BPU's groups of the block are kept as
+// their labels and numbers, a cause given per sequela gets its sequela array at group 0, and the cells are made
+// only when the result takes the block's runs.
 class YldBlocks
 {
 public:
     YldBlocks(const VArray &ArrADWIP, const VArray &MtxDAP, const QString &IOrP, vb::ErrorSink *errors,
               const CellNames *names, int nb, int nk, int nm)
-        : m_inputs(ArrADWIP), m_in(ArrADWIP), m_mode(modeOf(IOrP)), m_nb(nb), m_nm(nm),
-          m_daps(dapRows(MtxDAP, nk, errors)), m_slab(nb + 1, nm + 1, 4),
+        : m_inputs(ArrADWIP), m_in(ArrADWIP), m_mode(modeOf(IOrP)), m_nb(nb), m_nm(nm), m_groups(size_t(nm + 1)),
+          m_daps(dapRows(MtxDAP, nk, errors)), m_block(size_t(nb + 1) * m_groups), m_sequelae(size_t(nb + 1)),
           m_overflows(errors, names, QStringLiteral("FnBuildYld"))
     {
     }
 
-    Slab &slab() { return m_slab; }
     void compute(int y, int c, int k);
+    // The cells of group m and measure f of the block computed last, BPU by BPU.
+    void writeRun(int m, int f, RunWriter &out, size_t count);
     void finish() { m_overflows.finish(); }
 
 private:
@@ -289,9 +308,11 @@ private:
     const CellIndex m_in;
     const Mode m_mode;
     const int m_nb, m_nm;
+    const size_t m_groups;
     std::vector<DapRow> m_daps;
-    const Variant m_zero{int16_t(0)};
-    Slab m_slab;
+    // The block being built: BPU b's groups from m_block[b * m_groups], its sequela array (or Empty).
+    std::vector<GroupCells> m_block;
+    std::vector<Variant> m_sequelae;
     vb::CellCopier m_copier; // the labels repeat in every DAP set and cause
     CauseStates m_states;
     // The cause being built: where its sequela rows start, their values and the sums over them.
@@ -336,27 +357,54 @@ void YldBlocks::compute(int y, int c, int k)
     }
 }
 
+void YldBlocks::writeRun(int m, int f, RunWriter &out, size_t count)
+{
+    const GroupCells *g = m_block.data() + size_t(m);
+    const size_t step = m_groups;
+    switch (f) {
+    case 0:
+        if (m == 0)
+            out.moveFrom(m_sequelae.data(), count);
+        else
+            out.putEmpty(count);
+        break;
+    case 1:
+        for (size_t b = 0; b < count; ++b, g += step)
+            out.put([&] { return g->label ? m_copier.copy(*g->label) : Variant(); });
+        break;
+    case 2:
+        for (size_t b = 0; b < count; ++b, g += step)
+            g->incidence.writeTo(out);
+        break;
+    default:
+        for (size_t b = 0; b < count; ++b, g += step)
+            g->prevalence.writeTo(out);
+    }
+}
+
 // Each group's values from its own measures.
 void YldBlocks::causeWithoutSequelae(int b, const Variant *inputs, const GroupState *states, DapRow &dap)
 {
-    const size_t inM = m_in.stride(5), inF = m_in.stride(6), oF = m_slab.fieldStride();
+    const size_t inM = m_in.stride(5), inF = m_in.stride(6);
     const Mode mode = m_mode;
     const int nm = m_nm;
+    GroupCells *out = m_block.data() + size_t(b) * m_groups;
     for (int m = 0; m <= nm; ++m) {
         const GroupInputs g{inputs + size_t(m) * inM, inF};
         const GroupState &state = states[m];
-        Variant *o = m_slab.at(b, m);
-        m_copier.assign(o[oF], g[1]);
-        o[2 * oF] = groupMeasure(mode.incidence, state, state.incidenceComplete(), m_zero, [&] {
+        GroupCells &o = out[m];
+        o.label = &g[1];
+        o.incidence = groupMeasure(mode.incidence, state, state.incidenceComplete(), [&] {
             return evaluate(true, b, g, -1, [&](FormulaStatus *st) { return incidenceYld(g, state, dap, st); });
         });
-        o[3 * oF] = groupMeasure(mode.prevalence, state, state.prevalenceComplete(), m_zero, [&] {
+        o.prevalence = groupMeasure(mode.prevalence, state, state.prevalenceComplete(), [&] {
             return evaluate(false, b, g, -1, [&](FormulaStatus *st) { return prevalenceYld(g, state, dap, st); });
         });
     }
 }
 
 // The sequela array of the rows' values; each group's value is the sum over the rows, its label the first row's.
+// Groups past the sequela array's stay Empty.
 void YldBlocks::causeWithSequelae(int b, const VArray &X, const GroupState *states, DapRow &dap)
 {
     const CellIndex xi(X);
@@ -370,17 +418,18 @@ void YldBlocks::causeWithSequelae(int b, const VArray &X, const GroupState *stat
     const size_t xM = xi.stride(2), xF = xi.stride(3);
     m_bpu = b;
     sequelaValues(X, xi, ns, nxm, states, dap);
-    VArray S = sequelaArray(ns, nxm, xM, xF);
+    m_sequelae[size_t(b)] = Variant(sequelaArray(ns, nxm, xM, xF));
 
     const Variant *labels = nxm >= 0 ? X.data() + xi(0, 0, 1) : nullptr;
-    const size_t oF = m_slab.fieldStride();
+    GroupCells *out = m_block.data() + size_t(b) * m_groups;
     for (int m = 0; m <= nxm; ++m) {
-        Variant *o = m_slab.at(b, m);
-        m_copier.assign(o[oF], labels[size_t(m) * xM]);
-        o[2 * oF] = m_mode.incidence ? m_sumI[size_t(m)].value(m_zero) : Variant::null();
-        o[3 * oF] = m_mode.prevalence ? m_sumP[size_t(m)].value(m_zero) : Variant::null();
+        GroupCells &o = out[m];
+        o.label = labels + size_t(m) * xM;
+        o.incidence = m_mode.incidence ? m_sumI[size_t(m)].value() : CellValue::null();
+        o.prevalence = m_mode.prevalence ? m_sumP[size_t(m)].value() : CellValue::null();
     }
-    *m_slab.at(b, 0) = Variant(std::move(S));
+    for (int m = nxm + 1; m <= m_nm; ++m)
+        out[m] = GroupCells();
 }
 
 // The values of every row's groups, into m_values row by row, and their sums by group.
@@ -413,39 +462,37 @@ void YldBlocks::sequelaValues(const VArray &X, const CellIndex &xi, int ns, int 
     }
 }
 
-// The sequela array (0 To ns, 0 To nxm, 0 To 3), built a row's groups at a time: the codes (at group 0), the
-// labels, the incidence and the prevalence values.
+// The sequela array (0 To ns, 0 To nxm, 0 To 3) in storage order, a group's rows at a time: the codes (at group
+// 0), the labels, the incidence and the prevalence values.
 VArray YldBlocks::sequelaArray(int ns, int nxm, size_t xM, size_t xF)
 {
-    size_t row = 0, field = 0;
-    return VArray::generateRuns({Dim{0, ns}, Dim{0, nxm}, Dim{0, 3}}, {2, 1, 3},
-                                [&](Variant *first, size_t, size_t stride, size_t count) {
-        const size_t r = row, f = field;
-        if (++row > size_t(ns)) {
-            row = 0;
-            ++field;
+    const size_t groups = size_t(nxm + 1);
+    size_t m = 0, f = 0;
+    VArray S = VArray::generateRuns({Dim{0, ns}, Dim{0, nxm}, Dim{0, 3}}, {1, 2, 3},
+                                    [&](Variant *first, size_t, size_t stride, size_t count) {
+        const size_t g = m, field = f;
+        if (++m == groups) {
+            m = 0;
+            ++f;
         }
         RunWriter out(first, stride);
-        const Variant *in = m_rows[r];
-        const SequelaValues *sv = m_values.data() + r * count;
-        switch (f) {
-        case 0:
-            out.put([&] { return m_copier.copy(in[0]); });
-            out.putEmpty(count - 1);
-            break;
-        case 1:
-            for (size_t m = 0; m < count; ++m)
-                out.put([&] { return m_copier.copy(in[m * xM + xF]); });
-            break;
-        case 2:
-            for (size_t m = 0; m < count; ++m)
-                out.put([&] { return sv[m].incidence.cell(m_zero); });
-            break;
-        default:
-            for (size_t m = 0; m < count; ++m)
-                out.put([&] { return sv[m].prevalence.cell(m_zero); });
+        const SequelaValues *v = m_values.data() + g;
+        for (size_t r = 0; r < count; ++r, v += groups) {
+            const Variant *in = m_rows[r];
+            switch (field) {
+            case 0:
+                if (g == 0)
+                    out.put([&] { return m_copier.copy(in[0]); });
+                else
+                    out.putEmpty();
+                break;
+            case 1: out.put([&] { return m_copier.copy(in[g * xM + xF]); }); break;
+            case 2: v->incidence.writeTo(out); break;
+            default: v->prevalence.writeTo(out);
+            }
         }
     });
+    return S;
 }
 
 } // namespace
@@ -463,8 +510,9 @@ VArray FnBuildYld(const VArray &ArrADWIP, const VArray &MtxDAP, const QString &I
         // Every group's measures 0..7 are read without a check of their own.
         if (ArrADWIP.rank() != 6 || ArrADWIP.ubound(6) < 7)
             throw VbError(vb::err::SubscriptOutOfRange);
-        VArray yld = buildInBlocks({ny, nb, nk, nc, nm, 3}, blocks.slab(),
-                                   [&](int y, int c, int k) { blocks.compute(y, c, k); });
+        VArray yld = buildInRuns(
+            {ny, nb, nk, nc, nm, 3}, [&](int y, int c, int k) { blocks.compute(y, c, k); },
+            [&](int m, int f, RunWriter &out, size_t count) { blocks.writeRun(m, f, out, count); });
         blocks.finish();
         return yld;
     } catch (const VbError &e) {

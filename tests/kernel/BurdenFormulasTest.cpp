@@ -1,6 +1,8 @@
 #include "kernel/BurdenFormulas.h"
 #include "KernelTestHelpers.h"
 #include <gtest/gtest.h>
+#include <cstring>
+#include <string>
 
 using namespace vorn;
 using namespace kerneltest;
@@ -237,4 +239,68 @@ TEST(BurdenFormulas, StandardLifeExpectancy)
 
     EXPECT_THROW(FnGetLE(t, 30, "P"), vb::VbError);
     EXPECT_THROW(FnGetLE(VArray(), 30, "F"), vb::VbError);
+}
+
+// The builders evaluate the YLD formulas with each DAP set's parameters prepared once; for every kind of
+// parameter set (valid, failing a check, Beta or C that do not convert, Beta 0 that divides by zero) and inputs
+// that overflow, the values, the records and the overflow flag are those of the formulas taking r, K and w.
+TEST(BurdenFormulas, PreparedParametersGiveTheSameValuesAndRecords)
+{
+    struct Params {
+        float r, K;
+        Variant beta, C;
+    } params[] = {
+        {0.03f, 1, Variant("0.04"), Variant("0.1658")},
+        {0, 1, Variant(0.04), Variant(0.1658)},
+        {0.03f, 0, Variant(""), Variant("")},
+        {0, 0, Variant(""), Variant("")},
+        {0.03f, 0.5f, Variant(0.05), Variant(0.2)},
+        {0, 0.5f, Variant(0.0), Variant(0.1658)},
+        {0.03f, 1, Variant(0.0), Variant(0.1658)},
+        {1, 1.5f, Variant(0.04), Variant(0.1658)},
+        {0.03f, 1, Variant(1.0), Variant(-1.0)},
+        {0.03f, 1, Variant("abc"), Variant(0.1658)},
+        {0, 1, Variant(0.04), Variant("x")},
+        {0, 1, Variant(), Variant()},
+        {0.03f, 1, Variant::null(), Variant(0.1658)},
+        {-0.01f, -0.5f, Variant(0.04), Variant(0.1658)},
+        {0.99f, 1, Variant(0.04), Variant(0.1658)},
+    };
+    struct Inputs {
+        float a, L, D, I, agp, P;
+    } inputs[] = {
+        {30, 50, 0.2f, 100, 31, 500}, {0.5f, 0.01f, 0.3f, 7, 0, 12}, {85.3f, 6.2f, 0.6f, 1, 99, 1},
+        {2, 0, 0.05f, 999, 3, 4999},  {30, 50, 1, 3e38f, 30, 3e38f}, {100, 10, 0.2f, 100, 100, 100},
+    };
+    auto same = [](float x, float y) { return std::memcmp(&x, &y, sizeof x) == 0; };
+    for (const Params &p : params) {
+        const AgeWeight w = AgeWeight::from(p.beta, p.C);
+        const YldParameters prepared = YldParameters::from(p.r, p.K, w);
+        for (const Inputs &in : inputs) {
+            const std::string what = "r=" + std::to_string(p.r) + " K=" + std::to_string(p.K)
+                                     + " Beta=" + p.beta.debugText().toStdString() + " a=" + std::to_string(in.a);
+            ErrorRecorder e1, e2;
+            FormulaStatus s1, s2;
+            const float i1 = FnlYLD(in.a, in.L, in.D, p.r, p.K, w, in.I, &e1, &s1);
+            const float i2 = FnlYLD(in.a, in.L, in.D, prepared, in.I, &e2, &s2);
+            EXPECT_TRUE(same(i1, i2)) << what << ": " << i1 << " " << i2;
+            EXPECT_EQ(e1.numbers(), e2.numbers()) << what;
+            EXPECT_EQ(s1.overflow, s2.overflow) << what;
+            ErrorRecorder e3, e4;
+            FormulaStatus s3, s4;
+            const float p1 = FnPYLD(in.agp, in.D, p.K, w, in.P, &e3, &s3);
+            const float p2 = FnPYLD(in.agp, in.D, prepared, in.P, &e4, &s4);
+            EXPECT_TRUE(same(p1, p2)) << what << ": " << p1 << " " << p2;
+            EXPECT_EQ(e3.numbers(), e4.numbers()) << what;
+            EXPECT_EQ(s3.overflow, s4.overflow) << what;
+            for (size_t i = 0; i < e1.errors.size() && i < e2.errors.size(); ++i) {
+                EXPECT_EQ(e1.errors[i].description, e2.errors[i].description) << what;
+                EXPECT_EQ(e1.errors[i].source, e2.errors[i].source) << what;
+            }
+            for (size_t i = 0; i < e3.errors.size() && i < e4.errors.size(); ++i) {
+                EXPECT_EQ(e3.errors[i].description, e4.errors[i].description) << what;
+                EXPECT_EQ(e3.errors[i].source, e4.errors[i].source) << what;
+            }
+        }
+    }
 }
