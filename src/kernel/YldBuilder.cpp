@@ -462,37 +462,39 @@ void YldBlocks::sequelaValues(const VArray &X, const CellIndex &xi, int ns, int 
     }
 }
 
-// The sequela array (0 To ns, 0 To nxm, 0 To 3) in storage order, a group's rows at a time: the codes (at group
-// 0), the labels, the incidence and the prevalence values.
+// The sequela array (0 To ns, 0 To nxm, 0 To 3), built a row's groups at a time: the codes (at group 0), the
+// labels, the incidence and the prevalence values.
 VArray YldBlocks::sequelaArray(int ns, int nxm, size_t xM, size_t xF)
 {
-    const size_t groups = size_t(nxm + 1);
-    size_t m = 0, f = 0;
-    VArray S = VArray::generateRuns({Dim{0, ns}, Dim{0, nxm}, Dim{0, 3}}, {1, 2, 3},
-                                    [&](Variant *first, size_t, size_t stride, size_t count) {
-        const size_t g = m, field = f;
-        if (++m == groups) {
-            m = 0;
-            ++f;
+    size_t row = 0, field = 0;
+    return VArray::generateRuns({Dim{0, ns}, Dim{0, nxm}, Dim{0, 3}}, {2, 1, 3},
+                                [&](Variant *first, size_t, size_t stride, size_t count) {
+        const size_t r = row, f = field;
+        if (++row > size_t(ns)) {
+            row = 0;
+            ++field;
         }
         RunWriter out(first, stride);
-        const SequelaValues *v = m_values.data() + g;
-        for (size_t r = 0; r < count; ++r, v += groups) {
-            const Variant *in = m_rows[r];
-            switch (field) {
-            case 0:
-                if (g == 0)
-                    out.put([&] { return m_copier.copy(in[0]); });
-                else
-                    out.putEmpty();
-                break;
-            case 1: out.put([&] { return m_copier.copy(in[g * xM + xF]); }); break;
-            case 2: v->incidence.writeTo(out); break;
-            default: v->prevalence.writeTo(out);
-            }
+        const Variant *in = m_rows[r];
+        const SequelaValues *sv = m_values.data() + r * count;
+        switch (f) {
+        case 0:
+            out.put([&] { return m_copier.copy(in[0]); });
+            out.putEmpty(count - 1);
+            break;
+        case 1:
+            for (size_t m = 0; m < count; ++m)
+                out.put([&] { return m_copier.copy(in[m * xM + xF]); });
+            break;
+        case 2:
+            for (size_t m = 0; m < count; ++m)
+                sv[m].incidence.writeTo(out);
+            break;
+        default:
+            for (size_t m = 0; m < count; ++m)
+                sv[m].prevalence.writeTo(out);
         }
     });
-    return S;
 }
 
 } // namespace
