@@ -87,22 +87,29 @@ VArray FnBuildYll(const VArray &ArrDBC, const VArray &yllPerDeath, ui::NoticeSin
             const size_t s1 = in.stride(1), s2 = in.stride(2), s4 = in.stride(4), s5 = in.stride(5);
             const size_t p1 = pd.stride(1), p2 = pd.stride(2), p3 = pd.stride(3), p5 = pd.stride(5);
             const size_t pF = pd.stride(6);
-            // The place of the next cell: year, BPU, DAP set, cause, group, field; the year varies fastest.
-            int at[6] = {};
-            const int last[6] = {ny, nb, nk, nc, nm, 2};
-            return VArray::generate({Dim{0, ny}, Dim{0, nb}, Dim{0, nk}, Dim{0, nc}, Dim{0, nm}, Dim{0, 2}},
-                                    [&](size_t) {
-                const size_t y = size_t(at[0]), b = size_t(at[1]), k = size_t(at[2]), c = size_t(at[3]);
-                const size_t m = size_t(at[4]);
-                const size_t cell = y * s1 + b * s2 + c * s4 + m * s5;
-                const size_t perAt = y * p1 + b * p2 + k * p3 + m * p5 + pF;
-                const int field = at[5];
-                for (int d = 0; d < 6 && ++at[d] > last[d]; ++d)
-                    at[d] = 0;
+            // Runs along the years, or with a single year along the BPUs: storage order either way.
+            const bool alongYears = ny > 0;
+            const size_t o3 = size_t(ny + 1) * size_t(nb + 1), o4 = o3 * size_t(nk + 1), o5 = o4 * size_t(nc + 1);
+            const size_t o6 = o5 * size_t(nm + 1);
+            const size_t dStep = alongYears ? s1 : s2, pStep = alongYears ? p1 : p2;
+            return VArray::generateRuns({Dim{0, ny}, Dim{0, nb}, Dim{0, nk}, Dim{0, nc}, Dim{0, nm}, Dim{0, 2}},
+                                        {alongYears ? 1 : 2, alongYears ? 2 : 1, 3, 4, 5, 6},
+                                        [&](Variant *first, size_t flat, size_t stride, size_t count) {
+                const size_t y = flat % size_t(ny + 1), b0 = (flat / size_t(ny + 1)) % size_t(nb + 1);
+                const size_t k = (flat / o3) % size_t(nk + 1), c = (flat / o4) % size_t(nc + 1);
+                const size_t m = (flat / o5) % size_t(nm + 1), field = flat / o6;
+                const Variant *d = deaths + y * s1 + b0 * s2 + c * s4 + m * s5;
+                const Variant *p = perDeath + y * p1 + b0 * p2 + k * p3 + m * p5 + pF;
+                RunWriter out(first, stride);
                 switch (field) {
-                case 0: return Variant();
-                case 1: return copier.copy(deaths[cell + inF]);
-                default: return cellProduct(deaths[cell + 2 * inF], perDeath[perAt]);
+                case 0: out.putEmpty(count); break;
+                case 1:
+                    for (size_t b = 0; b < count; ++b)
+                        out.put([&] { return copier.copy(d[b * dStep + inF]); });
+                    break;
+                default:
+                    for (size_t b = 0; b < count; ++b)
+                        out.put([&] { return cellProduct(d[b * dStep + 2 * inF], p[b * pStep]); });
                 }
             });
         }

@@ -200,90 +200,96 @@ TEST(FnBuildDaly, QuickWayOnABuiltYldAgreesWithTheGeneralWay)
 {
     const QStringList yldGroups{"F0-14", "F15-w", "M0-14", "M15-w"};
     const QStringList finer{"F0-4", "F5-14", "F15-w", "M0-4", "M5-14", "M15-w"};
-    for (const QStringList *yllGroups : {&yldGroups, &finer}) {
-        const int ny = 1, nb = 2, nk = 1, nc = 2, nm = int(yldGroups.size()) - 1, nl = int(yllGroups->size()) - 1;
-        VArray yld = sixD(ny, nb, nk, nc, nm, 3);
-        VArray wide = sixD(ny, nb, nk, nc, nm, 4);
-        VArray yll = sixD(ny, nb, nk, nc, nl, 2);
-        int n = 0;
-        auto value = [&](int salt) -> Variant {
-            switch ((++n * 7 + salt) % 6) {
-            case 0: return Variant::null();
-            case 1: return Variant();
-            case 2: return Variant(float(n) / 4);
-            case 3: return Variant(double(n) / 3);
-            case 4: return Variant(int16_t(n % 50));
-            default: return Variant(float(n));
-            }
-        };
+    // One year and two: the quick way runs along the BPUs or along the years.
+    for (const int ny : {0, 1})
+        for (const QStringList *yllGroups : {&yldGroups, &finer}) {
+            const int nb = 2, nk = 1, nc = 2, nm = int(yldGroups.size()) - 1, nl = int(yllGroups->size()) - 1;
+            VArray yld = sixD(ny, nb, nk, nc, nm, 3);
+            VArray wide = sixD(ny, nb, nk, nc, nm, 4);
+            VArray yll = sixD(ny, nb, nk, nc, nl, 2);
+            int n = 0;
+            auto value = [&](int salt) -> Variant {
+                switch ((++n * 7 + salt) % 6) {
+                case 0: return Variant::null();
+                case 1: return Variant();
+                case 2: return Variant(float(n) / 4);
+                case 3: return Variant(double(n) / 3);
+                case 4: return Variant(int16_t(n % 50));
+                default: return Variant(float(n));
+                }
+            };
+            for (int y = 0; y <= ny; ++y)
+                for (int b = 0; b <= nb; ++b)
+                    for (int k = 0; k <= nk; ++k)
+                        for (int c = 0; c <= nc; ++c) {
+                            for (int m = 0; m <= nm; ++m) {
+                                yld.at({y, b, k, c, m, 1}) = Variant(yldGroups[m]);
+                                yld.at({y, b, k, c, m, 2}) = value(0);
+                                yld.at({y, b, k, c, m, 3}) = value(1);
+                            }
+                            if ((b + c) % 2 == 0)
+                                yld.at({y, b, k, c, 0, 0}) = Variant(sequelae(yldGroups, 2, n));
+                            else if (c == 1)
+                                yld.at({y, b, k, c, 1, 0}) = Variant(9.5f); // not a sequela array: no DALY
+                            for (int a = 0; a <= nl; ++a) {
+                                yll.at({y, b, k, c, a, 1}) = Variant((*yllGroups)[a]);
+                                yll.at({y, b, k, c, a, 2}) = value(2);
+                            }
+                            if ((b + k) % 2 == 0)
+                                yll.at({y, b, k, c, 0, 0}) = Variant(sequelae(*yllGroups, 2, 3 * n));
+                        }
+            const Variant *from = std::as_const(yld).data();
+            for (int y = 0; y <= ny; ++y)
+                for (int b = 0; b <= nb; ++b)
+                    for (int k = 0; k <= nk; ++k)
+                        for (int c = 0; c <= nc; ++c)
+                            for (int m = 0; m <= nm; ++m)
+                                for (int f = 0; f <= 3; ++f)
+                                    wide.at({y, b, k, c, m, f}) = yld.at({y, b, k, c, m, f});
+            const VArray yldBefore = yld;
+            const Variant quick = FnBuildDaly(yld, yll, textList(yldGroups), textList(*yllGroups));
+            const Variant general = FnBuildDaly(wide, yll, textList(yldGroups), textList(*yllGroups));
+            ASSERT_TRUE(quick.isArray());
+            ASSERT_TRUE(general.isArray());
+            EXPECT_TRUE(quick.array().sameAs(general.array()))
+                << "years " << ny + 1 << ", YLL groups " << yllGroups->size();
+            EXPECT_TRUE(yld.sameAs(yldBefore));
+            EXPECT_EQ(std::as_const(yld).data(), from); // the YLD was read, not copied
+        }
+}
+
+// Every place of a larger YLL holds the deaths and the per-death YLL of its own year, BPU, DAP set, cause and group,
+// with one year and with two.
+TEST(FnBuildYll, EachPlaceTakesItsOwnInputs)
+{
+    for (const int ny : {0, 1}) {
+        const int nb = 2, nk = 1, nc = 2, nm = 3;
+        VArray dbc = sixD(ny, nb, 0, nc, nm, 2);
+        VArray perDeath = sixD(ny, nb, nk, 0, nm, 2);
         for (int y = 0; y <= ny; ++y)
             for (int b = 0; b <= nb; ++b)
-                for (int k = 0; k <= nk; ++k)
+                for (int m = 0; m <= nm; ++m) {
                     for (int c = 0; c <= nc; ++c) {
-                        for (int m = 0; m <= nm; ++m) {
-                            yld.at({y, b, k, c, m, 1}) = Variant(yldGroups[m]);
-                            yld.at({y, b, k, c, m, 2}) = value(0);
-                            yld.at({y, b, k, c, m, 3}) = value(1);
-                        }
-                        if ((b + c) % 2 == 0)
-                            yld.at({y, b, k, c, 0, 0}) = Variant(sequelae(yldGroups, 2, n));
-                        else if (c == 1)
-                            yld.at({y, b, k, c, 1, 0}) = Variant(9.5f); // not a sequela array: no DALY
-                        for (int a = 0; a <= nl; ++a) {
-                            yll.at({y, b, k, c, a, 1}) = Variant((*yllGroups)[a]);
-                            yll.at({y, b, k, c, a, 2}) = value(2);
-                        }
-                        if ((b + k) % 2 == 0)
-                            yll.at({y, b, k, c, 0, 0}) = Variant(sequelae(*yllGroups, 2, 3 * n));
+                        dbc.at({y, b, 0, c, m, 1}) = Variant(QStringLiteral("L%1%2%3%4").arg(y).arg(b).arg(c).arg(m));
+                        dbc.at({y, b, 0, c, m, 2}) = Variant(float(1 + y + 10 * b + 100 * c + 1000 * m));
                     }
-        const Variant *from = std::as_const(yld).data();
+                    for (int k = 0; k <= nk; ++k)
+                        perDeath.at({y, b, k, 0, m, 1}) = Variant(0.5 + y + 2 * b + 4 * k + 8 * m);
+                }
+        const VArray yll = FnBuildYll(dbc, perDeath);
+        ASSERT_EQ(yll.rank(), 6);
         for (int y = 0; y <= ny; ++y)
             for (int b = 0; b <= nb; ++b)
                 for (int k = 0; k <= nk; ++k)
                     for (int c = 0; c <= nc; ++c)
-                        for (int m = 0; m <= nm; ++m)
-                            for (int f = 0; f <= 3; ++f)
-                                wide.at({y, b, k, c, m, f}) = yld.at({y, b, k, c, m, f});
-        const VArray yldBefore = yld;
-        const Variant quick = FnBuildDaly(yld, yll, textList(yldGroups), textList(*yllGroups));
-        const Variant general = FnBuildDaly(wide, yll, textList(yldGroups), textList(*yllGroups));
-        ASSERT_TRUE(quick.isArray());
-        ASSERT_TRUE(general.isArray());
-        EXPECT_TRUE(quick.array().sameAs(general.array())) << "YLL groups " << yllGroups->size();
-        EXPECT_TRUE(yld.sameAs(yldBefore));
-        EXPECT_EQ(std::as_const(yld).data(), from); // the YLD was read, not copied
+                        for (int m = 0; m <= nm; ++m) {
+                            EXPECT_TRUE(yll.at({y, b, k, c, m, 0}).isEmpty());
+                            EXPECT_TRUE(yll.at({y, b, k, c, m, 1}).sameAs(dbc.at({y, b, 0, c, m, 1})));
+                            EXPECT_DOUBLE_EQ(num(yll.at({y, b, k, c, m, 2})),
+                                             num(dbc.at({y, b, 0, c, m, 2})) * num(perDeath.at({y, b, k, 0, m, 1})))
+                                << y << b << k << c << m;
+                        }
     }
-}
-
-// Every place of a larger YLL holds the deaths and the per-death YLL of its own year, BPU, DAP set, cause and group.
-TEST(FnBuildYll, EachPlaceTakesItsOwnInputs)
-{
-    const int ny = 1, nb = 2, nk = 1, nc = 2, nm = 3;
-    VArray dbc = sixD(ny, nb, 0, nc, nm, 2);
-    VArray perDeath = sixD(ny, nb, nk, 0, nm, 2);
-    for (int y = 0; y <= ny; ++y)
-        for (int b = 0; b <= nb; ++b)
-            for (int m = 0; m <= nm; ++m) {
-                for (int c = 0; c <= nc; ++c) {
-                    dbc.at({y, b, 0, c, m, 1}) = Variant(QStringLiteral("L%1%2%3%4").arg(y).arg(b).arg(c).arg(m));
-                    dbc.at({y, b, 0, c, m, 2}) = Variant(float(1 + y + 10 * b + 100 * c + 1000 * m));
-                }
-                for (int k = 0; k <= nk; ++k)
-                    perDeath.at({y, b, k, 0, m, 1}) = Variant(0.5 + y + 2 * b + 4 * k + 8 * m);
-            }
-    const VArray yll = FnBuildYll(dbc, perDeath);
-    ASSERT_EQ(yll.rank(), 6);
-    for (int y = 0; y <= ny; ++y)
-        for (int b = 0; b <= nb; ++b)
-            for (int k = 0; k <= nk; ++k)
-                for (int c = 0; c <= nc; ++c)
-                    for (int m = 0; m <= nm; ++m) {
-                        EXPECT_TRUE(yll.at({y, b, k, c, m, 0}).isEmpty());
-                        EXPECT_TRUE(yll.at({y, b, k, c, m, 1}).sameAs(dbc.at({y, b, 0, c, m, 1})));
-                        EXPECT_DOUBLE_EQ(num(yll.at({y, b, k, c, m, 2})),
-                                         num(dbc.at({y, b, 0, c, m, 2})) * num(perDeath.at({y, b, k, 0, m, 1})))
-                            << y << b << k << c << m;
-                    }
 }
 
 TEST(FnYllPerDth, AnOverflowingYllHasNoValueAndIsNamed)
