@@ -2,6 +2,7 @@
 #include "kernel/BurdenFormulas.h"
 #include "kernel/CellIndex.h"
 #include "kernel/CellNames.h"
+#include "kernel/FormulaDetail.h"
 #include "kernel/KernelDetail.h"
 #include "platform/value/Runtime.h"
 

@@ -1,4 +1,5 @@
 #include "kernel/BurdenFormulas.h"
+#include "kernel/FormulaDetail.h"
 #include "KernelTestHelpers.h"
 #include <gtest/gtest.h>
 #include <cstring>
