@@ -46,8 +46,9 @@ float FnPYLD(float a, float D, float K, const AgeWeight &w, float P, vb::ErrorSi
              FormulaStatus *status = nullptr);
 
 // One DAP set's parameters for the YLD formulas, with what depends on them alone worked out once: whether their
-// checks pass, and the terms the closed forms build from them. The formulas below give exactly what the ones
-// above give for the same r, K and w, recording the same errors.
+// checks pass, and the terms the closed forms build from them. The YLD formulas taking them (kernel/FormulaDetail.h,
+// inline for the builders' loops) give exactly what the ones above give for the same r, K and w, recording the
+// same errors.
 struct YldParameters {
     float r = 0, K = 0;
     AgeWeight w;
@@ -62,9 +63,6 @@ struct YldParameters {
 
     static YldParameters from(float r, float K, const AgeWeight &w);
 };
-
-float FnlYLD(float a, float L, float D, const YldParameters &p, float I, vb::ErrorSink *errors, FormulaStatus *status);
-float FnPYLD(float a, float D, const YldParameters &p, float P, vb::ErrorSink *errors, FormulaStatus *status);
 
 // The same with Beta and C as the DAP matrix holds them.
 double FnYLLF(float a, float L, float r, float K, const vb::Variant &Beta, const vb::Variant &C, vb::ErrorSink *errors);

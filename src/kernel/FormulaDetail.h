@@ -1,5 +1,5 @@
-// The formulas' evaluation steps and their closed-form pieces, and the YLD formulas on prepared parameters, inline
-// for the builders' loops: a call per cell costs as much as the arithmetic.
+// The formulas' evaluation steps and the terms of their closed forms, and the YLD formulas on prepared parameters,
+// inline for the builders' loops: a call per cell costs as much as the arithmetic.
 #pragma once
 #include "kernel/BurdenFormulas.h"
 #include "platform/value/Runtime.h"
