@@ -190,27 +190,15 @@ char buildInputs(Run &run)
     return 0;
 }
 
-// The memory of the largest input arrays and of the result arrays, made ready on another thread in the order the
-// run makes them (each would otherwise pay for every fresh page as it is filled): the deaths by cause and the
-// epidemiological inputs while the earlier inputs load, the results while the inputs load. A shape the run does
-// not make in the end is only freed again.
-std::vector<std::vector<vb::Dim>> expectedShapes(const StudyContext &study, const VArray &MtxDAP)
+// The result arrays' memory, made ready on another thread while the inputs load (the kernel would otherwise pay
+// for every fresh page as it fills them). A shape the kernel does not make in the end is only freed again.
+std::vector<std::vector<vb::Dim>> expectedResultShapes(const StudyContext &study, const VArray &MtxDAP)
 {
     auto rows = [](const Variant &v) {
         return v.isArray() && v.array().isAllocated() ? v.array().ubound(1) - v.array().lbound(1) + 1 : 0;
     };
-    const int years = rows(study.VctrYrLst), bpus = rows(study.VctrBPULst), causes = rows(study.MtxCobCd);
-    const int yld = rows(study.ArrAsgYld), yll = rows(study.ArrAsgYll);
-    std::vector<std::vector<vb::Dim>> shapes;
-    if (years > 0 && bpus > 0 && causes > 0) {
-        if (yll > 0) // ArrDBC
-            shapes.push_back({{0, years - 1}, {0, bpus - 1}, {0, 0}, {0, causes - 1}, {0, yll - 1}, {0, 2}});
-        if (yld > 0) // ArrADWIP
-            shapes.push_back({{0, years - 1}, {0, bpus - 1}, {0, 0}, {0, causes - 1}, {0, yld - 1}, {0, 7}});
-    }
-    for (std::vector<vb::Dim> &shape : resultShapes(years, bpus, rows(Variant(MtxDAP)), causes, yld, yll))
-        shapes.push_back(std::move(shape));
-    return shapes;
+    return resultShapes(rows(study.VctrYrLst), rows(study.VctrBPULst), rows(Variant(MtxDAP)), rows(study.MtxCobCd),
+                        rows(study.ArrAsgYld), rows(study.ArrAsgYll));
 }
 
 // The failure box of an input that could not be built; the window closes.
@@ -351,7 +339,7 @@ RunResult ID_COMPUTE_Click(ComputeSession &session, const grid::FlexGridModel &d
     }
 
     startRun(run);
-    std::optional<vb::ArrayReserve> reserve(std::in_place, expectedShapes(*session.study, choice.MtxDAP));
+    std::optional<vb::ArrayReserve> reserve(std::in_place, expectedResultShapes(*session.study, choice.MtxDAP));
     if (const char failure = buildInputs(run)) {
         inputFailed(run, failure);
         return run.result;
