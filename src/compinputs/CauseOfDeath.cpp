@@ -16,8 +16,7 @@ using namespace inputdetail;
 struct CsmRows::Data {
     // A label as stored, with its key (labelKey) and its place in the order of ORDER BY ASG.
     struct Label {
-        Variant asg;                        // Null for Null
-        const std::string *bytes = nullptr; // nullptr for Null
+        Variant asg; // Null for Null
         int keyId = -1;
         int rank = 0;
     };
@@ -57,70 +56,46 @@ public:
 
     int code(const db::Query &q, int col)
     {
-        const QByteArrayView bytes = q.text(col);
-        if (m_last && bytesOf(bytes) == m_last->first)
-            return m_last->second.id;
-        // Rows often bring their codes in the same order again: the code that followed last time first.
-        if (m_last && m_last->second.next && bytesOf(bytes) == m_last->second.next->first) {
-            m_last = m_last->second.next;
-            return m_last->second.id;
-        }
-        auto it = m_codes.find(bytesOf(bytes));
-        if (it == m_codes.end()) {
-            std::string raw(bytesOf(bytes)); // before the value: reading it ends the view
+        return m_codes
+            .find(
+                q.text(col),
+                [&] {
             const QString key = q.isNull(col) ? QString() : labelKey(q.value(col));
             auto known = m_d.causeIds.constFind(key);
             if (known == m_d.causeIds.cend())
                 known = m_d.causeIds.insert(key, int(m_d.causeIds.size()));
-            it = m_codes.emplace(std::move(raw), Code{*known, nullptr}).first;
-        }
-        if (m_last)
-            m_last->second.next = &*it;
-        m_last = &*it;
-        return it->second.id;
+            return *known;
+                })
+            .value;
     }
 
     int label(const db::Query &q, int col)
     {
         if (q.isNull(col)) {
             if (m_nullLabel < 0)
-                m_nullLabel = add(Variant::null(), nullptr);
+                m_nullLabel = add(Variant::null());
             return m_nullLabel;
         }
-        auto it = m_labels.find(bytesOf(q.text(col)));
-        if (it == m_labels.end()) {
-            std::string raw(bytesOf(q.text(col)));
-            const Variant asg = q.value(col);
-            it = m_labels.emplace(std::move(raw), -1).first;
-            it->second = add(asg, &it->first);
-        }
-        return it->second;
+        return m_labels.find(q.text(col), [&] { return add(q.value(col)); }).value;
     }
 
     // Each label's place in the order of ORDER BY ASG (without case, Null first); returns the number of places.
     int rankLabels()
     {
-        std::vector<int> order(m_d.labels.size());
-        for (size_t i = 0; i < order.size(); ++i)
-            order[i] = int(i);
-        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-            return nocaseLess(m_d.labels[size_t(a)].bytes, m_d.labels[size_t(b)].bytes);
-        });
-        int rank = 0;
-        for (size_t i = 0; i < order.size(); ++i) {
-            if (i > 0 && nocaseLess(m_d.labels[size_t(order[i - 1])].bytes, m_d.labels[size_t(order[i])].bytes))
-                ++rank;
-            m_d.labels[size_t(order[i])].rank = rank;
-        }
-        return rank + 1;
+        std::vector<const std::string *> texts(m_d.labels.size(), nullptr); // Null's stays nullptr
+        m_labels.forEach([&](auto &entry) { texts[size_t(entry.value)] = entry.text; });
+        std::vector<int> ranks;
+        const int count = rankTexts(texts, ranks);
+        for (size_t i = 0; i < ranks.size(); ++i)
+            m_d.labels[i].rank = ranks[i];
+        return count;
     }
 
 private:
-    int add(const Variant &asg, const std::string *bytes)
+    int add(const Variant &asg)
     {
         Label l;
         l.asg = asg;
-        l.bytes = bytes;
         const QString key = labelKey(asg);
         auto known = m_d.labelKeyIds.constFind(key);
         if (known == m_d.labelKeyIds.cend())
@@ -131,19 +106,9 @@ private:
     }
 
     CsmRows::Data &m_d;
-    struct Code {
-        int id = -1;
-        std::pair<const std::string, Code> *next = nullptr; // the code that followed this one last time
-    };
-    BytesMap<Code> m_codes;                               // elements keep their addresses
-    BytesMap<int> m_labels;                               // the keys own the bytes the labels point to
-    std::pair<const std::string, Code> *m_last = nullptr; // the code of the row before
+    TextLookup<int> m_codes;  // stored code -> cause id
+    TextLookup<int> m_labels; // stored label -> its place in m_d.labels
     int m_nullLabel = -1;
-};
-
-// The shared read, with the map that owns the labels' bytes kept alive beside the rows.
-struct OwnedRows : CsmRows::Data {
-    std::unique_ptr<CsmReader> reader;
 };
 
 // Pairs stored rows with the study's groups by label. Returns false when the labels differ, with the labels
@@ -261,11 +226,10 @@ private:
 
 CsmRows readCsmRows(db::Database &db, const StudyContext &ctx)
 {
-    auto d = std::make_shared<OwnedRows>();
+    auto d = std::make_shared<CsmRows::Data>();
     if (!ctx.VctrYrLst.isArray() || !ctx.VctrBPULst.isArray())
         return CsmRows(d);
-    d->reader = std::make_unique<CsmReader>(*d);
-    CsmReader &reader = *d->reader;
+    CsmReader reader(*d);
     try {
         const VArray &years = ctx.VctrYrLst.array();
         const VArray &bpus = ctx.VctrBPULst.array();

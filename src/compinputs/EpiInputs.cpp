@@ -133,22 +133,13 @@ private:
     // The code's cell as first read; bytes is the column's text of the current row.
     const Variant &sequelaCode(const db::Query &q, QByteArrayView bytes)
     {
-        if (m_lastCode && bytesOf(bytes) == m_lastCode->first)
-            return m_lastCode->second;
-        auto it = m_codes.find(bytesOf(bytes));
-        if (it == m_codes.end()) {
-            std::string raw(bytesOf(bytes)); // before the value: reading it ends the view
-            it = m_codes.emplace(std::move(raw), q.value(2)).first;
-        }
-        m_lastCode = &*it;
-        return it->second;
+        return m_codes.find(bytes, [&] { return q.value(2); }).value;
     }
     size_t m_groupSize;
-    BytesMap<int> m_bpuIds;                                            // folded BPU -> number
-    BytesMap<int> m_codeIds;                                           // folded cause and sequela codes -> number
-    std::vector<std::vector<std::vector<EpiRecord>>> m_groups;         // by BPU, then codes
-    BytesMap<Variant> m_codes;                                         // elements keep their addresses
-    const std::pair<const std::string, Variant> *m_lastCode = nullptr; // the code of the row before
+    BytesMap<int> m_bpuIds;                                    // folded BPU -> number
+    BytesMap<int> m_codeIds;                                   // folded cause and sequela codes -> number
+    std::vector<std::vector<std::vector<EpiRecord>>> m_groups; // by BPU, then codes
+    TextLookup<Variant> m_codes;                               // the sequela codes' cells
 };
 
 bool isGiven(const Variant &v)

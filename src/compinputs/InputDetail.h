@@ -135,19 +135,74 @@ inline std::string_view bytesOf(QByteArrayView v)
     return {v.data(), size_t(v.size())};
 }
 
+// Values kept per distinct text of a column, each text looked at once. Rows repeat their texts in the same order,
+// so the text of the row before, then the one that followed it last time, are tried before a lookup.
+template <typename V> class TextLookup
+{
+public:
+    struct Entry {
+        V value;
+        const std::string *text = nullptr; // the key: stays where it is while the lookup lives
+        Entry *next = nullptr;             // the entry met after this one last time
+    };
+    // The entry of text; make() gives the value of a text met for the first time (the text is copied before, so
+    // make may end the view).
+    template <typename Make> Entry &find(QByteArrayView text, Make &&make)
+    {
+        const std::string_view bytes = bytesOf(text);
+        if (m_last && bytes == *m_last->text)
+            return *m_last;
+        if (m_last && m_last->next && bytes == *m_last->next->text)
+            return *(m_last = m_last->next);
+        auto it = m_known.find(bytes);
+        if (it == m_known.end()) {
+            std::string raw(bytes);
+            it = m_known.emplace(std::move(raw), Entry{make()}).first;
+            it->second.text = &it->first;
+        }
+        if (m_last)
+            m_last->next = &it->second;
+        return *(m_last = &it->second);
+    }
+    template <typename F> void forEach(F &&visit)
+    {
+        for (auto &[text, entry] : m_known)
+            visit(entry);
+    }
+
+private:
+    BytesMap<Entry> m_known; // elements keep their addresses
+    Entry *m_last = nullptr;
+};
+
+// The place of each text in the order of ORDER BY on a text column without case (nullptr, for Null, first),
+// equal texts sharing one. Returns the number of places.
+inline int rankTexts(const std::vector<const std::string *> &texts, std::vector<int> &ranks)
+{
+    std::vector<size_t> order(texts.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return nocaseLess(texts[a], texts[b]); });
+    ranks.assign(texts.size(), 0);
+    int rank = 0;
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (i > 0 && nocaseLess(texts[order[i - 1]], texts[order[i]]))
+            ++rank;
+        ranks[order[i]] = rank;
+    }
+    return rank + 1;
+}
+
 // A label as an input table stores it, with its study group, its population group and its place in the order of
 // ORDER BY on the column (without case, Null first).
 struct StoredLabel {
-    vb::Variant asg;                    // Null for Null
-    const std::string *bytes = nullptr; // nullptr for Null
-    int group = -1;                     // the study's group of the label (labelIndex numbering), -1 when none
-    int regrouped = -1;                 // the population's regrouped group, -1 when none
+    vb::Variant asg;    // Null for Null
+    int group = -1;     // the study's group of the label (labelIndex numbering), -1 when none
+    int regrouped = -1; // the population's regrouped group, -1 when none
     int rank = 0;
-    StoredLabel *next = nullptr; // the label that followed this one last time: rows repeat their labels' order
 };
 
-// The labels of an input table's rows. Labels repeat in every group of rows, so each stored text is looked at
-// once; a label's address stays the same while the table lives.
+// The labels of an input table's rows; a label's address stays the same while the table lives.
 class LabelTable
 {
 public:
@@ -162,55 +217,39 @@ public:
     {
         const QByteArrayView bytes = q.text(col);
         if (bytes.isEmpty() && q.isNull(col))
-            return follow(&m_null);
-        // Most rows bring the label that came after the previous one the last time.
-        if (m_last && m_last->next && m_last->next->bytes && bytesOf(bytes) == *m_last->next->bytes)
-            return m_last = m_last->next;
-        return follow(lookUp(q, col, bytes));
+            return &m_null;
+        return &m_known
+                    .find(
+                        bytes,
+                        [&] {
+            StoredLabel seen;
+            seen.asg = q.value(col);
+            place(seen);
+            m_ranked = false;
+            return seen;
+                        })
+            .value;
     }
     // Gives every label its rank; returns the number of ranks.
     int rank()
     {
         if (m_ranked)
             return m_ranks;
-        std::vector<StoredLabel *> order{&m_null};
-        for (auto &[bytes, label] : m_known)
-            order.push_back(&label);
-        std::stable_sort(order.begin(), order.end(),
-                         [](const StoredLabel *a, const StoredLabel *b) { return nocaseLess(a->bytes, b->bytes); });
-        int rank = 0;
-        for (size_t i = 0; i < order.size(); ++i) {
-            if (i > 0 && nocaseLess(order[i - 1]->bytes, order[i]->bytes))
-                ++rank;
-            order[i]->rank = rank;
-        }
-        m_ranks = rank + 1;
+        std::vector<StoredLabel *> labels{&m_null};
+        std::vector<const std::string *> texts{nullptr};
+        m_known.forEach([&](auto &entry) {
+            labels.push_back(&entry.value);
+            texts.push_back(entry.text);
+        });
+        std::vector<int> ranks;
+        m_ranks = rankTexts(texts, ranks);
+        for (size_t i = 0; i < labels.size(); ++i)
+            labels[i]->rank = ranks[i];
         m_ranked = true;
         return m_ranks;
     }
 
 private:
-    template <typename Query> StoredLabel *lookUp(const Query &q, int col, QByteArrayView bytes)
-    {
-        auto it = m_known.find(bytesOf(bytes));
-        if (it == m_known.end()) {
-            // Copied first: reading the value converts the column, which ends the view.
-            std::string raw(bytesOf(bytes));
-            StoredLabel seen;
-            seen.asg = q.value(col);
-            place(seen);
-            it = m_known.emplace(std::move(raw), seen).first;
-            it->second.bytes = &it->first;
-            m_ranked = false;
-        }
-        return &it->second;
-    }
-    StoredLabel *follow(StoredLabel *label)
-    {
-        if (m_last)
-            m_last->next = label;
-        return m_last = label;
-    }
     void place(StoredLabel &l) const
     {
         const QString key = labelKey(l.asg);
@@ -219,9 +258,8 @@ private:
     }
     const QHash<QString, int> &m_groups;
     const QHash<QString, int> &m_regrouped;
-    BytesMap<StoredLabel> m_known; // elements keep their addresses
+    TextLookup<StoredLabel> m_known;
     StoredLabel m_null;
-    StoredLabel *m_last = nullptr;
     bool m_ranked = false;
     int m_ranks = 0;
 };
