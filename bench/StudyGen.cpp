@@ -29,4 +29,25 @@ demo::StudyShape benchShape(const StudySize &size)
     return s;
 }
 
+void readStudyOptions(const QStringList &args, StudySize &size, QString &folder,
+                      const std::function<void(const QString &option, int value)> &other)
+{
+    for (int i = 1; i + 1 < args.size(); i += 2) {
+        const QString &a = args[i];
+        const int v = args[i + 1].toInt();
+        if (a == QLatin1String("--bpus"))
+            size.bpus = v;
+        else if (a == QLatin1String("--causes"))
+            size.causes = v;
+        else if (a == QLatin1String("--sequelae"))
+            size.sequelae = v;
+        else if (a == QLatin1String("--groups"))
+            size.groupsPerSex = v;
+        else if (a == QLatin1String("--dir"))
+            folder = args[i + 1];
+        else if (other)
+            other(a, v);
+    }
+}
+
 } // namespace vorn::bench

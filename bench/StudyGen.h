@@ -1,6 +1,8 @@
 // StudyGen: the synthetic study of configurable size the pipeline benchmark runs on.
 #pragma once
 #include "StudyGenerator.h"
+#include <QStringList>
+#include <functional>
 
 namespace vorn::bench {
 
@@ -15,5 +17,10 @@ struct StudySize {
 // One study (the last year current) with the size's BPUs in ten PAG1 and two PAG2, generated causes each with
 // `sequelae` sequelae, and the same five-year groups for population, YLD and YLL.
 demo::StudyShape benchShape(const StudySize &size);
+
+// Reads "--bpus N", "--causes N", "--sequelae N", "--groups N" into size and "--dir FOLDER" into folder (the folder
+// the benchmark's temporary folder goes in); any other option is handed to other with its value as a number.
+void readStudyOptions(const QStringList &args, StudySize &size, QString &folder,
+                      const std::function<void(const QString &option, int value)> &other = {});
 
 } // namespace vorn::bench

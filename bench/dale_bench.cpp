@@ -1,7 +1,7 @@
 // DALE benchmark: the DALE computation over the results of a DALY computation on the synthetic study, against
 // one pass of the life-table arithmetic over the same tables (the life tables DALE builds, from the same rows).
 //
-//   dale_bench [--bpus N] [--causes N] [--groups N] [--rounds N] [--dir FOLDER]
+//   dale_bench [--bpus N] [--causes N] [--sequelae N] [--groups N] [--rounds N] [--dir FOLDER]
 // Defaults: 1 year x 200 BPUs x 4 DAP sets x 100 causes (2 sequelae each) x 20 age groups x 2 sexes, 5 rounds.
 #include "HeadlessStudy.h"
 #include "StudyGen.h"
@@ -139,21 +139,10 @@ int main(int argc, char **argv)
     bench::StudySize size;
     int rounds = 5;
     QString folder;
-    const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); i += 2) {
-        const QString &a = args[i];
-        const int v = args[i + 1].toInt();
-        if (a == QLatin1String("--bpus"))
-            size.bpus = v;
-        else if (a == QLatin1String("--causes"))
-            size.causes = v;
-        else if (a == QLatin1String("--groups"))
-            size.groupsPerSex = v;
-        else if (a == QLatin1String("--rounds"))
-            rounds = std::max(1, v);
-        else if (a == QLatin1String("--dir"))
-            folder = args[i + 1];
-    }
+    bench::readStudyOptions(app.arguments(), size, folder, [&](const QString &option, int value) {
+        if (option == QLatin1String("--rounds"))
+            rounds = std::max(1, value);
+    });
     QTemporaryDir temp(folder.isEmpty() ? QDir::tempPath() + QLatin1String("/dale_bench-XXXXXX")
                                         : folder + QLatin1String("/dale_bench-XXXXXX"));
     const QString dir = temp.path();

@@ -417,20 +417,7 @@ int main(int argc, char **argv)
     QStringList args = app.arguments();
     if (args.removeAll(QStringLiteral("--digest")) > 0)
         digest = true;
-    for (int i = 1; i + 1 < args.size(); i += 2) {
-        const QString &a = args[i];
-        const int v = args[i + 1].toInt();
-        if (a == QLatin1String("--bpus"))
-            size.bpus = v;
-        else if (a == QLatin1String("--causes"))
-            size.causes = v;
-        else if (a == QLatin1String("--sequelae"))
-            size.sequelae = v;
-        else if (a == QLatin1String("--groups"))
-            size.groupsPerSex = v;
-        else if (a == QLatin1String("--dir"))
-            folder = args[i + 1];
-    }
+    bench::readStudyOptions(args, size, folder);
     QTemporaryDir temp(folder.isEmpty() ? QDir::tempPath() + QLatin1String("/pipeline_bench-XXXXXX")
                                         : folder + QLatin1String("/pipeline_bench-XXXXXX"));
     const QString dir = temp.path();
