@@ -22,6 +22,8 @@
 
 namespace vorn::calcui {
 
+namespace {
+
 QMenu *addCalculatorMenus(QWidget *window, QVBoxLayout *layout, const char *printCaption, const QString &notAvailable)
 {
     auto *bar = new QMenuBar(window);
@@ -43,6 +45,22 @@ QMenu *addCalculatorMenus(QWidget *window, QVBoxLayout *layout, const char *prin
     help->setObjectName(QStringLiteral("mnu_Help"));
     QObject::connect(help, &QAction::triggered, window, refuse);
     return file;
+}
+
+} // namespace
+
+QWidget *setUpCalculatorWindow(QWidget *window, const QString &name, const QString &title, const char *printCaption,
+                               const QString &notAvailable, QMenu *&fileMenu)
+{
+    window->setObjectName(name);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowTitle(title);
+    auto *layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    fileMenu = addCalculatorMenus(window, layout, printCaption, notAvailable);
+    auto *client = new QWidget(window);
+    layout->addWidget(client, 1);
+    return client;
 }
 
 namespace {

@@ -21,9 +21,11 @@ namespace vorn::calcui {
 
 class FloatingEditor;
 
-// The calculator's menu bar on layout: File (Print, Save, Exit) and Help. Print, Save and Help are not offered
-// and answer with notAvailable; Exit closes window. Returns the File menu.
-QMenu *addCalculatorMenus(QWidget *window, QVBoxLayout *layout, const char *printCaption, const QString &notAvailable);
+// Sets a calculator window up: its name and title, closed is deleted, the menu bar (File with Print, Save and
+// Exit, and Help; Print, Save and Help are not offered and answer with notAvailable; Exit closes the window) and
+// the client area below it, which is returned. fileMenu receives the File menu.
+QWidget *setUpCalculatorWindow(QWidget *window, const QString &name, const QString &title, const char *printCaption,
+                               const QString &notAvailable, QMenu *&fileMenu);
 
 // Wires the DAP set grid to its editor: its clicks and cell events, the focus it asks back.
 void wireDapGrid(QWidget *window, grid::FlexGrid *grid, CalcDapEditor *editor);

@@ -15,7 +15,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QVBoxLayout>
 #include <utility>
 
 namespace vorn {
@@ -47,17 +46,10 @@ void setHeadings(grid::FlexGridModel &g, const vb::Variant &labels)
 frmDALYCal::frmDALYCal(const CalculatorEnv &env, CalculatorShared &shared, QWidget *parent)
     : QWidget(parent), m_env(env), m_shared(shared)
 {
-    setObjectName(QStringLiteral("frmDALYCal"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("DALY Calculator"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    mnu_File = calcui::addCalculatorMenus(this, layout, "Print..", QStringLiteral("Option not available"));
-
-    m_client = new QWidget(this);
+    m_client = calcui::setUpCalculatorWindow(this, QStringLiteral("frmDALYCal"), QStringLiteral("DALY Calculator"),
+                                             "Print..", QStringLiteral("Option not available"), mnu_File);
     // The DAP sets, the ages and the buttons at least; Input data lays the sheets out below them.
     m_client->setMinimumSize(ui::twipsToPixels(11400, 2300));
-    layout->addWidget(m_client, 1);
     QWidget *c = m_client;
     Label6 = makeLabel(c, QStringLiteral("Select Discounting, Age Weight Parameter(DAP) set"), 135, 45);
     flexBuiltInDAP = makeGrid(c, "flexBuiltInDAP", 90, 360, 5955, 1455);

@@ -14,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 #include <utility>
 
 namespace vorn {
@@ -60,17 +59,10 @@ ui::ErrorFormatter computeError(const QString &text, const QString &title)
 frmYLLCal::frmYLLCal(const CalculatorEnv &env, CalculatorShared &shared, QWidget *parent)
     : QWidget(parent), m_env(env), m_shared(shared)
 {
-    setObjectName(QStringLiteral("frmYLLCal"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Calculator"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    mnu_File = calcui::addCalculatorMenus(this, layout, "Print...", QStringLiteral("Yet to be developed"));
-
-    m_client = new QWidget(this);
+    m_client = calcui::setUpCalculatorWindow(this, QStringLiteral("frmYLLCal"), QStringLiteral("Calculator"),
+                                             "Print...", QStringLiteral("Yet to be developed"), mnu_File);
     // The first band (DAP sets, ages, buttons, cause and decimals) at least; Input Data makes room for the sheet.
     m_client->setMinimumSize(ui::twipsToPixels(11400, 2900));
-    layout->addWidget(m_client, 1);
     QWidget *c = m_client;
     Label6 = makeLabel(c, QStringLiteral("Select Discounting, Age Weight Parameter(DAP) set"), 135, 90);
     flexBuiltInDAP = makeGrid(c, "flexBuiltInDAP", 135, 360, 6045, 1770);
