@@ -222,6 +222,12 @@ private:
     std::vector<Slot> m_slots;
 };
 
+// The lists the totals check needs.
+bool hasCheckLists(const StudyContext &ctx)
+{
+    return ctx.VctrBPULst.isArray() && ctx.VctrYrLst.isArray() && ctx.ArrAsgYll.isArray() && ctx.MtxCobCd.isArray();
+}
+
 } // namespace
 
 CsmRows readCsmRows(db::Database &db, const StudyContext &ctx)
@@ -277,14 +283,14 @@ CsmRows readCsmRows(db::Database &db, const StudyContext &ctx)
 
 void FnChkCSMTotals(db::Database &db, const StudyContext &ctx, vb::ErrorSink *errors)
 {
-    if (!ctx.VctrBPULst.isArray() || !ctx.VctrYrLst.isArray() || !ctx.ArrAsgYll.isArray() || !ctx.MtxCobCd.isArray())
+    if (!hasCheckLists(ctx))
         return;
     FnChkCSMTotals(readCsmRows(db, ctx), ctx, errors);
 }
 
 void FnChkCSMTotals(const CsmRows &rows, const StudyContext &ctx, vb::ErrorSink *errors)
 {
-    if (!ctx.VctrBPULst.isArray() || !ctx.VctrYrLst.isArray() || !ctx.ArrAsgYll.isArray() || !ctx.MtxCobCd.isArray())
+    if (!hasCheckLists(ctx))
         return;
     const CsmRows::Data *d = rows.data();
     if (!d || d->failure)
