@@ -67,7 +67,6 @@ public:
     void MSFlxAntdCob_DblClick();
     // The sequela selected: column 1 of the current row of the sequela grid.
     QString selectedSequela() const;
-    bool gridDirty(int tab) const { return m_dirty[size_t(tab)]; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -13,6 +13,14 @@ using dicttest::DictDb;
 
 namespace {
 
+// The cascade's questions answered by the scripted prompter.
+CascadeQuestion askThrough(ui::ScriptedPrompter &prompter)
+{
+    return [&prompter](const QString &text, int style, const QString &title) {
+        return prompter.msgBox(text, style, title);
+    };
+}
+
 CauseDictionary loaded(DictDb &d)
 {
     CauseDictionary dict;
@@ -133,7 +141,7 @@ TEST(Cascade, DeletingAClusterTakesExactlyItsSubtreeMapAndDataRows)
     ui::ScriptedPrompter prompter;
     prompter.answerMsg(ui::vbOK, "There are 2 CobCds mapped to this Cluster Code(a101 )");
     prompter.answerMsg(ui::vbYes, "DatADW: 2 rows");
-    ASSERT_TRUE(DelBDMCascade(d.db, "a101 ", Level::Cluster, prompter));
+    ASSERT_TRUE(DelBDMCascade(d.db, "a101 ", Level::Cluster, askThrough(prompter)).deleted);
     ASSERT_EQ(prompter.boxes().size(), 2u);
     EXPECT_EQ(prompter.boxes()[1].title, "Vorn : warning message");
     EXPECT_TRUE(prompter.boxes()[1].text.contains("_MapBDMSqla: 2 rows")) << prompter.boxes()[1].text.toStdString();
@@ -167,15 +175,15 @@ TEST(Cascade, DecliningEitherQuestionOrAnUnknownCodeDeletesNothing)
     const auto before = d.dump();
     ui::ScriptedPrompter prompter;
     prompter.answerMsg(ui::vbCancel);
-    EXPECT_FALSE(DelBDMCascade(d.db, "A101", Level::Cluster, prompter));
+    EXPECT_FALSE(DelBDMCascade(d.db, "A101", Level::Cluster, askThrough(prompter)).deleted);
     prompter.answerMsg(ui::vbOK).answerMsg(ui::vbNo);
-    EXPECT_FALSE(DelBDMCascade(d.db, "A101", Level::Cluster, prompter));
-    EXPECT_FALSE(DelBDMCascade(d.db, "Z9", Level::Subgroup, prompter));
+    EXPECT_FALSE(DelBDMCascade(d.db, "A101", Level::Cluster, askThrough(prompter)).deleted);
+    EXPECT_FALSE(DelBDMCascade(d.db, "Z9", Level::Subgroup, askThrough(prompter)).deleted);
     EXPECT_EQ(d.dump(), before);
 
     // A group: one warning, one summary naming every level below it.
     prompter.answerMsg(ui::vbYes, "TOP LEVEL").answerMsg(ui::vbYes, "_DctBDMClstr: 3 rows");
-    ASSERT_TRUE(DelBDMCascade(d.db, "A", Level::Group, prompter));
+    ASSERT_TRUE(DelBDMCascade(d.db, "A", Level::Group, askThrough(prompter)).deleted);
     EXPECT_EQ(d.count("SELECT COUNT(*) FROM _DctBDM"), 1);
     EXPECT_EQ(d.count("SELECT COUNT(*) FROM _DctBDMSGrps"), 1);
     EXPECT_EQ(d.count("SELECT COUNT(*) FROM DatCSM"), 1);
