@@ -44,7 +44,7 @@ struct LevelTable {
     QString parentField; // empty: no parent
 };
 LevelTable levelTable(Level level);
-// The exact code length of a hierarchy level (1, 2, 4, 5); the longest sequela code (7).
+// The longest code of a level (1, 2, 4, 5; sequelae 7); a cluster's code has exactly its 4.
 int codeLength(Level level);
 // The longest description the table holds.
 int descriptionWidth(Level level);

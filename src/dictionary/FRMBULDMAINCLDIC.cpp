@@ -11,6 +11,9 @@
 #include "platform/ui/UiServices.h"
 #include "util/mnupopup.h"
 #include <QCloseEvent>
+#include <QScreen>
+#include <QShowEvent>
+#include <QStyle>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -84,6 +87,41 @@ FRMBULDMAINCLDIC::~FRMBULDMAINCLDIC()
             menus->setDelRowHandler(g->objectName(), {});
 }
 
+void FRMBULDMAINCLDIC::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        placeOnScreen();
+}
+
+// Centred on the main window, as it opens, but never past the edges of the screen it opens on: a small screen
+// gets a smaller window (down to what its controls need), title bar included.
+void FRMBULDMAINCLDIC::placeOnScreen()
+{
+    QWidget *main = parentWidget() ? parentWidget()->window() : nullptr;
+    QScreen *s = main && main->screen() ? main->screen() : screen();
+    if (!s)
+        return;
+    const QRect room = s->availableGeometry();
+    // The frame is known once the window manager has drawn it; until then allow a title bar's height.
+    int frameW = frameGeometry().width() - width();
+    int frameH = frameGeometry().height() - height();
+    if (frameH <= 0)
+        frameH = style()->pixelMetric(QStyle::PM_TitleBarHeight) + 2 * std::max(frameW / 2, 4);
+    if (frameW < 0)
+        frameW = 0;
+    const QSize fits
+        = size().boundedTo(QSize(room.width() - frameW, room.height() - frameH)).expandedTo(minimumSizeHint());
+    if (fits != size())
+        resize(fits);
+    const QSize outer(width() + frameW, height() + frameH);
+    QPoint at = main ? main->frameGeometry().center() - QPoint(outer.width() / 2, outer.height() / 2)
+                     : room.center() - QPoint(outer.width() / 2, outer.height() / 2);
+    at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() + 1 - outer.width())));
+    at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() + 1 - outer.height())));
+    move(at);
+}
+
 db::Database *FRMBULDMAINCLDIC::database() const
 {
     return m_env.database ? m_env.database() : nullptr;
@@ -107,7 +145,7 @@ void FRMBULDMAINCLDIC::SSTab1_Click(int tab)
     auto fillGroups = [&](QComboBox *c) {
         c->clear();
         for (const dict::DictRow &r : dict.ArrGrps)
-            c->addItem(r.code + QStringLiteral("  ") + r.desc);
+            c->addItem(r.code + QStringLiteral("  ") + r.desc, r.code);
         if (c->count() > 0)
             choose(c, 0);
     };

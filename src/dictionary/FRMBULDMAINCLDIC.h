@@ -70,10 +70,12 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildControls();
+    void placeOnScreen();
     void FormatDctGrids();
     void FillSqlaConstants();
     void SSTab1_Click(int tab);

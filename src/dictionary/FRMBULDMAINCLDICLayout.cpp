@@ -95,7 +95,11 @@ void showRows(FlexGrid *g, const dict::DictRows &rows)
 
 QString codeOf(const QComboBox *picker, int length)
 {
-    return picker->currentIndex() < 0 ? QString() : picker->currentText().left(length);
+    if (picker->currentIndex() < 0)
+        return {};
+    // The entry's own code: a subgroup code of one character is not cut from "A: description".
+    const QVariant code = picker->currentData();
+    return code.isValid() ? code.toString() : picker->currentText().left(length);
 }
 
 } // namespace dicteditor

@@ -16,7 +16,7 @@ namespace dicteditor {
 // Shows rows (code, description) in a grid with a fixed numbering column, and one empty row for new entries.
 void showRows(grid::FlexGrid *g, const dict::DictRows &rows);
 
-// The first length characters of the chosen entry; empty when none is chosen.
+// The code of the chosen entry (its item data; else its first length characters); empty when none is chosen.
 QString codeOf(const QComboBox *picker, int length);
 
 } // namespace dicteditor

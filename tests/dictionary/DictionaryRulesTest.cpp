@@ -42,7 +42,8 @@ TEST(UpdateMemory, BadRowsAreRefusedByRowAndChangeNothing)
         int row;
         const char *says;
     } cases[] = {
-        {Level::Subgroup, {{"A3", "New", ""}, {"A", "Short code", ""}}, "A", 2, "SubGroup Code should be 2"},
+        {Level::Subgroup, {{"A3", "New", ""}, {"A33", "Long code", ""}}, "A", 2, "SubGroup Code can have at most 2"},
+        {Level::Cause, {{"A01011", "Too long", "A101"}}, "", 1, "CoBCd can have at most 5 characters"},
         {Level::Cluster, {{"A10", "Three", ""}}, "A1", 1, "Cluster Code should be 4 characters"},
         {Level::Cluster, {{"A103", "", ""}}, "A1", 1, "description of A103 cannot be empty"},
         {Level::Subgroup, {{"A3", "One", ""}, {"a3", "Twice", ""}}, "A", 2, "entered twice"},
@@ -64,6 +65,23 @@ TEST(UpdateMemory, BadRowsAreRefusedByRowAndChangeNothing)
         EXPECT_EQ(dict.ArrCob, before.ArrCob);
         EXPECT_FALSE(dict.bMemChanged);
     }
+}
+
+TEST(UpdateMemory, CodesShorterThanTheirFieldAreTakenAndAppendedOnlyClustersNeedFour)
+{
+    // A study whose causes have short codes: the stored A01 must not stop the cluster's other rows.
+    DictDb d;
+    d.fill();
+    d.exec("INSERT INTO _DctBDM (CobCd, Disease, ClstrCd, Sqla) VALUES ('A01', 'Short coded', 'A101', 0)");
+    CauseDictionary dict = loaded(d);
+    ASSERT_TRUE(updateMemory(dict, Level::Subgroup, {{"C", "One-letter subgroup", ""}}, "A").ok);
+    const EditOutcome causes = updateMemory(
+        dict, Level::Cause,
+        {{"A0101", "Tuberculosis", "A101"}, {"A01", "Short coded", "A101"}, {"A9", "New short", "A101"}});
+    ASSERT_TRUE(causes.ok) << causes.message.toStdString();
+    ASSERT_TRUE(appendDictionary(d.db, dict).ok);
+    EXPECT_EQ(d.count("SELECT COUNT(*) FROM _DctBDM WHERE CobCd = 'A9' AND ClstrCd = 'A101'"), 1);
+    EXPECT_EQ(d.count("SELECT COUNT(*) FROM _DctBDMSGrps WHERE SGrpCd = 'C' AND GrpCd = 'A'"), 1);
 }
 
 TEST(UpdateMemory, BlankRowsAreSkippedAndEditedDescriptionsOfKnownRowsAreKept)
