@@ -71,8 +71,9 @@ defpopunits::defpopunits(StudySetupEnv env, QWidget *parent) : QDialog(parent), 
     setObjectName(QStringLiteral("defpopunits"));
     setModal(false);
     buildControls();
-    // Esc closes the window from any control, as Form_KeyDown and SSBPU_KeyDown did.
-    ui::KeyPreview::closeOnEscape(this);
+    // Esc closes the window from any control, as Form_KeyDown and SSBPU_KeyDown did, but in the open edit box
+    // it undoes the edit.
+    ui::KeyPreview::closeOnEscape(this, ui::KeyPreview::Scope::Controls, {txtGrid});
     ui::guardHandler([this] { Form_Load(); }, ui::plainError());
     if (mnupopup *menus = popupMenus())
         menus->setDelRowHandler(QStringLiteral("MAPGRID"), [this](int keyCode, int shift) {
