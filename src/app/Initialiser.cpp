@@ -235,6 +235,9 @@ void Timer1_Timer(AppState &state, ShellHost &host)
             }
             host.applyPattern(MenuPattern::Ready);
             applyColumnWidthStartValues(state.settings);
+            // Results of a file other than the one checked are not this file's.
+            if (state.db.dbMain.isOpen() && !samePath(state.db.dbMain.path(), path))
+                forgetResultsOfTheDatabase(state);
             // The study's part of the context comes from the file: a study that is gone or not current leaves
             // nothing. The DAP sets chosen for the results in memory stay with those results.
             {
