@@ -105,6 +105,33 @@ QStringList duplicateKeys(const vb::VArray &rows, const std::vector<int> &keyCol
     return out;
 }
 
+QString duplicateKeyRefusal(const vb::VArray &rows, const db::TableDef &def, const QString &source)
+{
+    const std::vector<int> keys = keyPositions(def);
+    if (keys.empty() || rows.rank() != 2)
+        return {};
+    QStringList fields;
+    for (int c : keys)
+        fields << def.fields[size_t(c)].name;
+    QHash<QString, int> seen;
+    for (int r = rows.lbound(1); r <= rows.ubound(1); ++r) {
+        QStringList parts;
+        for (int c : keys)
+            parts << (rows.lbound(2) + c <= rows.ubound(2) ? keyText(rows(r, rows.lbound(2) + c)) : QString());
+        const QString shown = parts.join(QLatin1Char('/'));
+        const int record = r - rows.lbound(1) + 1;
+        const auto it = seen.constFind(shown.toCaseFolded());
+        if (it != seen.constEnd())
+            return QStringLiteral("Record %1 of %2 gives the key %3 (field %4 of the table %5) that record %6 "
+                                  "already gives.")
+                .arg(record)
+                .arg(source, shown, fields.join(QLatin1Char('/')), def.name)
+                .arg(it.value());
+        seen.insert(shown.toCaseFolded(), record);
+    }
+    return {};
+}
+
 std::vector<int> keyPositions(const db::TableDef &def)
 {
     std::vector<int> out;

@@ -30,6 +30,10 @@ int columnCount(const vb::Variant &rows);
 // keyColumns are positions in a row. Each key once, its parts joined by "/", in order of first repetition.
 QStringList duplicateKeys(const vb::VArray &rows, const std::vector<int> &keyColumns);
 
+// The refusal of rows that give a key of table def more than once (compared as duplicateKeys does), naming the
+// source, the two records (1 for the first row) and the key's fields; empty when every key is given once.
+QString duplicateKeyRefusal(const vb::VArray &rows, const db::TableDef &def, const QString &source);
+
 // Positions in the target table's field list of its primary key (empty when it has none).
 std::vector<int> keyPositions(const db::TableDef &def);
 

@@ -11,6 +11,7 @@
 #include "util/ImportToArr.h"
 #include "util/UtilErrors.h"
 #include <QDir>
+#include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -155,12 +156,23 @@ ImpAllDctResult ImpAllDct(const QString &FlImptNm, db::Database &dbMain, const V
             vb::Variant rows = ImportToArr(FlImptNm, s.source);
             if (s.target == QLatin1String("_DctBDM"))
                 rows = firstFourColumns(rows);
+            // A key given twice is refused whatever the kind of file: skipping the second row would import a
+            // dictionary the file does not hold.
+            if (rows.isArray()) {
+                const QString source = QStringLiteral("%1 in %2").arg(s.source, QFileInfo(FlImptNm).fileName());
+                const QString twice = exchange::duplicateKeyRefusal(rows.array(), dbMain.tableDef(s.target), source);
+                if (!twice.isEmpty())
+                    return fail(s.target,
+                                QStringLiteral("Unable to update the table %1\r\n%2\r\n%3")
+                                    .arg(s.target, twice, kNothingChanged),
+                                ui::vbOKOnly + ui::vbExclamation);
+            }
             ExportReport written;
             if (!ExportArr(rows, scratchPath, s.target, false, {}, &written))
                 return fail(s.target,
                             QStringLiteral("Unable to update the table %1\r\n%2").arg(s.target, kNothingChanged),
                             ui::vbOKOnly + ui::vbInformation);
-            result.tables.push_back({s.target, written.written, written.skippedDuplicates});
+            result.tables.push_back({s.target, written.written});
             if (i + 1 < steps.size())
                 setValue(s.progress);
         }

@@ -259,7 +259,6 @@ TEST_P(ImpAllDctKinds, ReplacesTheUsersDictionariesByTheFilesRows)
     ASSERT_EQ(r.tables.size(), 6u);
     for (const auto &t : r.tables) {
         EXPECT_EQ(t.written, 2) << t.target.toStdString();
-        EXPECT_EQ(t.skippedDuplicates, 0);
     }
     ASSERT_EQ(ui.prompter.boxes().size(), 2u);
     EXPECT_EQ(ui.prompter.boxes()[0].buttons, ui::vbYesNo);
@@ -372,24 +371,27 @@ INSTANTIATE_TEST_SUITE_P(Cases, ImpAllDctHalfWay, ::testing::ValuesIn(kHalfWays)
 
 // ---------------------------------------------------------------- duplicates, names, no database
 
-TEST_F(ImpAllDctTest, RepeatedKeysInASourceAreReportedAndCounted)
+// A key given twice is refused for every kind of source, naming the records and the key's field; nothing changes.
+TEST_P(ImpAllDctKinds, RepeatedKeysInASourceAreRefused)
 {
+    if (GetParam().name == std::string("StudyDatabase"))
+        GTEST_SKIP() << "a study database cannot hold a key twice";
     fillUserDictionaries(dbMain);
-    const QString file = makeSource(kKinds[2], [](std::map<QString, Rows> &d) {
+    const auto before = content(dbMain);
+    const QString file = makeSource(GetParam(), [](std::map<QString, Rows> &d) {
         d["_DctBDM"].push_back({s("c34"), s("Lung cancer again"), s("2101"), s("No")}); // keys ignore case
     });
     ui.prompter.answerMsg(ui::vbYes, kQuestion)
-        .answerMsg(ui::vbOK, "1 row(s) were not added to the table _DctBDM because rows with the same key")
-        .answerMsg(ui::vbOK, "Updated all the Tables sucessfully ");
+        .answerMsg(ui::vbOK, " in " + QFileInfo(file).fileName()
+                                 + " gives the key c34 (field CobCd of the table _DctBDM) that record 1 already "
+                                   "gives.\r\nThe dictionaries of the study database have not been changed.");
 
     const ImpAllDctResult r = run(file);
 
-    EXPECT_EQ(r.outcome, ImpAllDctResult::Outcome::Imported);
-    ASSERT_EQ(r.tables.size(), 6u);
-    EXPECT_EQ(r.tables[3].target, "_DctBDM");
-    EXPECT_EQ(r.tables[3].written, 2);
-    EXPECT_EQ(r.tables[3].skippedDuplicates, 1);
-    EXPECT_EQ(content(dbMain).at("_DctBDM"), importedContent().at("_DctBDM"));
+    EXPECT_EQ(r.outcome, ImpAllDctResult::Outcome::Failed);
+    EXPECT_EQ(r.failedTable, "_DctBDM");
+    EXPECT_TRUE(ui.prompter.last()->text.startsWith("Unable to update the table _DctBDM\r\nRecord 3 of "));
+    expectContent(content(dbMain), before);
 }
 
 TEST_F(ImpAllDctTest, ASourceNameThatIsNotAPlainNameIsRefusedBeforeAnything)
