@@ -8,6 +8,7 @@
 #include "platform/ui/Sounds.h"
 #include "platform/ui/UiServices.h"
 #include "platform/value/Runtime.h"
+#include "platform/value/SafeSave.h"
 #include "setup/SetupFile.h"
 #include "setup/frmVORNSetup.h"
 #include "studydb/StudyLoaders.h"
@@ -32,6 +33,9 @@ void readSetupFile(AppState &state)
     if (!r.reply)
         state.menu.reply = false;
     followErrorLogFolder(state);
+    // What a save killed last time left beside the files it was replacing.
+    for (const QString &folder : {state.programFolder, state.settings.sStatOutPath, state.settings.sImpDataPath})
+        vb::SafeReplace::removeLeftovers(folder);
 }
 
 // What the initialiser needs of the program-folder step: whether the setup-file question was asked and how it
