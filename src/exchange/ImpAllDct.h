@@ -33,8 +33,7 @@ struct ImpAllDctResult {
     };
     struct Table {
         QString target;
-        int written = 0;           // rows the table received
-        int skippedDuplicates = 0; // rows left out because their key came earlier in the same source
+        int written = 0; // rows the table received
     };
 
     Outcome outcome = Outcome::Failed;

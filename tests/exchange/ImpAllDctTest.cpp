@@ -259,7 +259,6 @@ TEST_P(ImpAllDctKinds, ReplacesTheUsersDictionariesByTheFilesRows)
     ASSERT_EQ(r.tables.size(), 6u);
     for (const auto &t : r.tables) {
         EXPECT_EQ(t.written, 2) << t.target.toStdString();
-        EXPECT_EQ(t.skippedDuplicates, 0);
     }
     ASSERT_EQ(ui.prompter.boxes().size(), 2u);
     EXPECT_EQ(ui.prompter.boxes()[0].buttons, ui::vbYesNo);
