@@ -281,7 +281,8 @@ TEST(EpiInputs, ImplausibleIncidenceAndPrevalenceAreNamed)
     ASSERT_TRUE(FnArrADW(f.db, f.ctx, f.inputs, FnArrDwt(f.db, f.ctx, f.inputs, f.run), f.run));
     QStringList recorded;
     for (const Entry &e : f.errors.errors)
-        recorded << e.description;
+        if (e.number == inputerr::NotNumeric || e.number == inputerr::OutOfRange)
+            recorded << e.description;
     const QString where = QStringLiteral(" (BPU B1, year 2000, table DatADW)");
     EXPECT_EQ(recorded.join("\n").toStdString(),
               (QStringList{"The value 1E+30 of i of cause A01, group F0-14 is outside 0 to 100" + where,

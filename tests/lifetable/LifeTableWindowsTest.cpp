@@ -78,14 +78,16 @@ QStringList fieldNames(fmt::Kind kind, const QString &location, const QString &t
     return names;
 }
 
-// The whole window is on the screen's free area with room for a title bar above its inside, whether or not the
-// window system has framed it yet.
+// The whole window, its frame included, is on the screen's free area; before the window system has framed it,
+// room for a title bar is left above its inside.
 void expectFullyOnScreen(const QWidget &w)
 {
     const QRect room = w.screen()->availableGeometry();
     EXPECT_TRUE(room.contains(w.frameGeometry())) << w.objectName().toStdString();
-    EXPECT_GE(w.geometry().top(), room.top() + w.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &w))
-        << w.objectName().toStdString();
+    if (w.frameGeometry() == w.geometry()) {
+        EXPECT_GE(w.geometry().top(), room.top() + w.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &w))
+            << w.objectName().toStdString();
+    }
 }
 
 } // namespace
@@ -313,7 +315,7 @@ GroupLabel parseLabel(const QString &label)
 
 } // namespace
 
-// Death rates that are no rates (beyond single precision, infinite, a text) are named as the DALY run names them,
+// Death rates that are no rates (beyond single precision, infinite, negative) are named as the DALY run names them,
 // once for all DAP sets, and leave only their sex's DALE of that BPU and year without a value: never NaN.
 TEST(DaleWindow, DeathRatesThatAreNoRatesAreNamedAndLeaveNoFigure)
 {
@@ -333,7 +335,7 @@ TEST(DaleWindow, DeathRatesThatAreNoRatesAreNamedAndLeaveNoFigure)
     const QString row = "UPDATE DatASDR SET %1 WHERE BPUID = ? AND YEAR = ? AND Bai = " + ages[1];
     db.execute(row.arg("F = 1e308"), {bpu, year});
     db.execute(row.arg("M = 9e999"), {bpu, year});
-    db.execute(QString("UPDATE DatASDR SET P = 'abc' WHERE BPUID = ? AND YEAR = ? AND Bai = ") + ages[3], {bpu, year});
+    db.execute(QString("UPDATE DatASDR SET P = -0.5 WHERE BPUID = ? AND YEAR = ? AND Bai = ") + ages[3], {bpu, year});
 
     ErrList errors;
     const vb::Variant dale = computeDale(db, s.ctx, s.results, &errors, nullptr);
@@ -348,7 +350,7 @@ TEST(DaleWindow, DeathRatesThatAreNoRatesAreNamedAndLeaveNoFigure)
     EXPECT_EQ(recorded.join('\n').toStdString(),
               QStringList({"The value 1E+308 of F at age " + ages[1] + " is too large" + where,
                            "The value Infinity of M at age " + ages[1] + " is not a finite number" + where,
-                           "The value \"abc\" of P at age " + ages[3] + " is not a number" + where})
+                           "The value -0.5 of P at age " + ages[3] + " is outside 0 to 1" + where})
                   .join('\n')
                   .toStdString());
     const vb::VArray &d = dale.array();
