@@ -1,5 +1,6 @@
 // The main window: its menus and toolbar built from the tables, the patterns applied by name, load and unload.
 #include "app/FRMMAINMENU.h"
+#include "lifetable/LifeTableForms.h"
 #include "app/AppState.h"
 #include "app/FileCommands.h"
 #include "app/Initialiser.h"
@@ -271,6 +272,12 @@ void FRMMAINMENU::placeForm(const QString &form, double top, double left, double
         g.setWidth(ui::twipsToPixelsX(width));
     if (height >= 0)
         g.setHeight(ui::twipsToPixelsY(height));
+    if (frame->isWindow()) {
+        // A window of its own: the place is that of its frame, and the title bar stays on the screen.
+        frame->resize(g.size());
+        placeOnScreen(*frame, g.topLeft());
+        return;
+    }
     frame->setGeometry(g);
 }
 

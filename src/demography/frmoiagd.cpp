@@ -251,10 +251,12 @@ void frmoiagd::cmd_calculate_Click()
         g.setColAlignment(1, 7);
         g.setColWidth(1, 2000);
         g.setTextMatrix(0, 1, QStringLiteral("Age at Death - BOAI"));
-        const std::vector<vb::Variant> results = openIntervalResults(m_env.settings->ArrOAIGD, in);
-        for (size_t i = 0; i < results.size(); ++i)
+        const OpenIntervalResults results = openIntervalResults(m_env.settings->ArrOAIGD, in);
+        for (size_t i = 0; i < results.values.size(); ++i)
             if (!in.starts[int(i)].trimmed().isEmpty())
-                g.setTextMatrix(int(i) + 1, 1, results[i].isEmpty() ? QString() : vb::CStr(results[i]));
+                g.setTextMatrix(int(i) + 1, 1, results.values[i].isEmpty() ? QString() : vb::CStr(results.values[i]));
+        if (!results.message.isEmpty())
+            ui::prompter().msgBox(results.message, ui::vbInformation);
         },
         ui::plainError());
 }

@@ -1,5 +1,6 @@
 // The life-table entry window: its handlers move texts between the controls and LifeTableTool.
 #include "lifetable/FrmLifeTableEntry.h"
+#include "lifetable/LifeTableForms.h"
 #include "lifetable/frmLifeTable.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/grid/GridFit.h"
@@ -220,7 +221,7 @@ FrmLifeTableEntry::FrmLifeTableEntry(const LifeTableEnv &env, QWidget *parent) :
 
     // Loading: the stored decimals, 5-year middle groups, the stored method, the first initial pattern.
     resize(ui::twipsToPixels(8520, 7140));
-    move(ui::twipsToPixelsPoint(10, 10));
+    placeOnScreen(*this, ui::twipsToPixelsPoint(10, 10));
     txtlftdec->setText(settingText(m_env.settings->LfTbDecPlcs));
     OptMAge5->setChecked(true);
     optAge4->hide();

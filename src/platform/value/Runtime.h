@@ -82,6 +82,7 @@ QString formatDouble(double d); // 15 significant digits
 QString formatCurrency(int64_t scaledBy10000);
 // Date serials: days since 1899-12-30, the fraction being the time of day.
 double dateTimeToSerial(const QDateTime &dt);
+// Error 6 (Overflow) for a serial outside the years 100 to 9999, as Format and a Date's text give for one.
 QDateTime serialToDateTime(double serial);
 QString formatDateGeneral(double serial); // "dd/mm/yyyy", "hh:mm:ss" or both, as General Date shows them
 bool parseDate(const QString &s, double &serial);
