@@ -84,6 +84,14 @@ std::vector<double> columnTotals(const CodSheet &sheet)
     return t;
 }
 
+bool totalsAreOne(const CodSheet &sheet)
+{
+    for (double t : columnTotals(sheet))
+        if (std::abs(t - 1) >= 1e-12)
+            return false;
+    return true;
+}
+
 std::optional<CellFault> checkCauseOfDeath(const CodSheet &sheet)
 {
     for (size_t r = 0; r < sheet.cells.size(); ++r)
@@ -108,10 +116,7 @@ ConfirmResult confirmCauseOfDeath(db::Database &db, const QString &bpu, int16_t 
     ConfirmResult out;
     if ((out.fault = checkCauseOfDeath(sheet)))
         return out;
-    bool totalsOk = true;
-    for (double t : columnTotals(sheet))
-        totalsOk = totalsOk && std::abs(t - 1) < 1e-12;
-    if (!totalsOk && !(askTotals && askTotals())) {
+    if (!totalsAreOne(sheet) && !(askTotals && askTotals())) {
         out.outcome = ConfirmOutcome::Declined;
         return out;
     }

@@ -27,6 +27,8 @@ int deleteCauseRows(db::Database &db, const QString &bpu, int16_t year, const QS
 
 // Column sums over the causes (empty cells count 0).
 std::vector<double> columnTotals(const CodSheet &sheet);
+// Every column's total 1 (to 12 digits); a column with no value given totals 0.
+bool totalsAreOne(const CodSheet &sheet);
 // Every given cell a number from 0 to 1.
 std::optional<CellFault> checkCauseOfDeath(const CodSheet &sheet);
 // Totals that are not 1 (to 12 digits) need askTotals' yes; stored rows need askOverwrite's yes, asked once

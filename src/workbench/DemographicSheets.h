@@ -44,18 +44,6 @@ QString storedMismatchQuestion(const QString &table, const QStringList &stored, 
 // or no population gives 0. Unrounded.
 double personsRate(const QString &male, const QString &female, double popMale, double popFemale);
 
-// Confirm's answer to the caller.
-enum class ConfirmOutcome { Stored, Declined, Refused };
-struct ConfirmResult {
-    ConfirmOutcome outcome = ConfirmOutcome::Refused;
-    int written = 0;
-    std::optional<CellFault> fault; // Refused: the cell and its message
-};
-
-// Asked once, before anything is written, when some of the rows to write are stored already; false keeps the
-// table as it was.
-using AskOverwrite = std::function<bool()>;
-
 // Population: every Male and Female cell a positive whole number once multiplied; the multiplier is applied here
 // and only here (the cells show what was typed or imported).
 std::optional<CellFault> checkPopulation(const std::vector<AgeRow> &rows, const QString &multiplier);

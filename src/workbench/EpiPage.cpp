@@ -525,10 +525,9 @@ void EpiPage::cmdcommit_Click()
         updateButtons();
         return;
     }
-    try {
-        m_session->confirm();
-    } catch (const vb::VbError &e) {
-        ui::prompter().msgBox(QStringLiteral("Commiting the tables terminated :\r") + vb::errorDescription(e),
+    const ConfirmResult r = m_session->confirm();
+    if (r.outcome == ConfirmOutcome::Refused) {
+        ui::prompter().msgBox(QStringLiteral("Commiting the tables terminated :\r") + r.fault->message,
                               ui::vbExclamation, QStringLiteral("VORN"));
         return;
     }

@@ -1,5 +1,6 @@
 // The epidemiological sheets' moves between grid, held tables and the study tables.
 #include "workbench/EpiSession.h"
+#include "platform/value/VbError.h"
 
 namespace vorn {
 
@@ -66,14 +67,23 @@ bool EpiSession::hasHeld() const
     return m_held.hasAnyOf(m_bpu, m_year);
 }
 
-int EpiSession::confirm()
+ConfirmResult EpiSession::confirm()
 {
+    ConfirmResult out;
     const std::vector<EpiTable> tables = m_held.tablesOf(m_bpu, m_year);
-    if (tables.empty())
-        return 0;
-    const int n = storeEpiTables(m_db, m_epiTable, tables, m_labels);
+    if (tables.empty()) {
+        out.outcome = ConfirmOutcome::Declined;
+        return out;
+    }
+    try {
+        out.written = storeEpiTables(m_db, m_epiTable, tables, m_labels);
+    } catch (const vb::VbError &e) {
+        out.fault = CellFault{-1, -1, vb::errorDescription(e)};
+        return out;
+    }
     m_held.removeAllOf(m_bpu, m_year);
-    return n;
+    out.outcome = ConfirmOutcome::Stored;
+    return out;
 }
 
 int EpiSession::deleteStored(const EpiKey &key)

@@ -38,8 +38,9 @@ public:
     void holdImported(const std::vector<EpiTable> &tables);
     // Whether "&Confirm" has anything to write.
     bool hasHeld() const;
-    // "&Confirm": writes every held table of this BPU and year and drops them; returns the rows written.
-    int confirm();
+    // "&Confirm": writes every held table of this BPU and year in one transaction and drops them. Declined when
+    // nothing is held; Refused (the tables kept held, nothing written) when writing fails.
+    ConfirmResult confirm();
     // Deletes the stored rows of one key (its held table goes too).
     int deleteStored(const EpiKey &key);
 

@@ -12,7 +12,6 @@ namespace vorn {
 
 namespace {
 
-const char *const kFields[EpiMeasureCount] = {"i", "P", "ago", "DURN", "agp"};
 const char *const kHeadings[EpiMeasureCount] = {"Incidence", "Prevalence", "Age at Onset", "Duration",
                                                 "Av.Age of Prev Cases"};
 
@@ -54,11 +53,6 @@ int labelIndex(const QStringList &labels, const QString &label)
         if (labels[k].compare(t, Qt::CaseInsensitive) == 0)
             return k;
     return -1;
-}
-
-QString epiField(int measure)
-{
-    return QString::fromLatin1(kFields[measure]);
 }
 
 QStringList epiHeadings()

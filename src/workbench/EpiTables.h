@@ -18,8 +18,6 @@ namespace vorn {
 
 // The five value columns, in the grids' order (grid column = measure + 1).
 enum EpiMeasure { EpiI, EpiP, EpiAgo, EpiDurn, EpiAgp, EpiMeasureCount };
-// Field names of the measures in the epidemiological tables.
-QString epiField(int measure);
 
 // One cause (sequela empty) or one sequela of one BPU and year: BPU and codes trimmed and upper-cased, so a key
 // read from the table, typed on the sheet or imported is the same key.

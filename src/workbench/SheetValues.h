@@ -2,6 +2,7 @@
 #pragma once
 #include "platform/value/Variant.h"
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace vorn {
@@ -19,5 +20,17 @@ struct CellFault {
     int col = -1;
     QString message;
 };
+
+// A sheet's Confirm: what it did, for the window to say.
+enum class ConfirmOutcome { Stored, Declined, Refused };
+struct ConfirmResult {
+    ConfirmOutcome outcome = ConfirmOutcome::Refused;
+    int written = 0;
+    std::optional<CellFault> fault; // Refused: the cell (or, row -1, the whole) and its message
+};
+
+// Asked once, before anything is written, when some of the rows to write are stored already; false keeps the
+// table as it was.
+using AskOverwrite = std::function<bool()>;
 
 } // namespace vorn

@@ -93,7 +93,7 @@ TEST(EpiImport, EachTableKindGivesHeldTablesOfTheBpuAndYearOnly)
         EpiSession s(b.db, "DatADW", "B1", 2000, kLabels, held);
         s.holdImported(got.tables);
         EXPECT_TRUE(b.rows("SELECT * FROM DatADW").empty());
-        EXPECT_EQ(s.confirm(), 12);
+        EXPECT_EQ(s.confirm().written, 12);
         EXPECT_EQ(b.rows("SELECT COUNT(*) FROM DatADW WHERE BPUID = 'B1' AND YEAR = 2000"), (Table{{"12"}}));
     }
 }

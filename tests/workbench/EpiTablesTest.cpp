@@ -133,7 +133,7 @@ TEST(EpiSession, TwoCausesAndASequelaEnteredAcrossMovesAreConfirmedAsExactlyThos
     EXPECT_TRUE(b.rows("SELECT * FROM DatADW WHERE BPUID = 'B1'").empty());
     EXPECT_TRUE(s.hasHeld());
 
-    EXPECT_EQ(s.confirm(), 3 * 6);
+    EXPECT_EQ(s.confirm().written, 3 * 6);
     EXPECT_FALSE(s.hasHeld());
     EXPECT_EQ(b.rows("SELECT BPUID, YEAR, COBCd, ASG, i, P, ago, DURN, agp FROM DatADW WHERE i IS NOT NULL OR P IS "
                      "NOT NULL OR ago IS NOT NULL ORDER BY BPUID, COBCd, ASG"),
