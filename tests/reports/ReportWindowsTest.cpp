@@ -605,6 +605,13 @@ TEST(ReportWindows, StepButtonsAndTheNBoxAsTheUserPressesThem)
     frmSummaryReport *s = openSummary(run, *w, {"Results", "District", "IDALY", "Summary Tables", "N Leading Causes"},
                                       frmSummaryReport::kUnitForm);
     ASSERT_NE(s, nullptr);
+    // The DAP box shows its set's text whole, also in a window made narrow.
+    (s->parentWidget() ? s->parentWidget() : static_cast<QWidget *>(s))->resize(420, 400);
+    QCoreApplication::processEvents();
+    const QString dapText = s->cmvorn()->currentText();
+    EXPECT_TRUE(dapText.startsWith('(') && dapText.endsWith(')')) << dapText.toStdString();
+    EXPECT_GE(s->cmvorn()->width(), s->cmvorn()->fontMetrics().horizontalAdvance(dapText));
+    EXPECT_GE(s->cmvorn()->width(), s->cmvorn()->sizeHint().width());
     QPushButton *next = s->cmdNxtButton(), *prev = s->cmdPrevButton();
     EXPECT_TRUE(next->isEnabled());
     EXPECT_TRUE(prev->isEnabled());
