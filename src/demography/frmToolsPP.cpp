@@ -65,7 +65,16 @@ frmToolsPP::frmToolsPP(DemographyEnv env, QWidget *parent) : QWidget(parent), m_
     connect(clear, &QPushButton::clicked, this, [this] { cmdClearAll_Click(); });
     connect(show, &QPushButton::clicked, this, [this] { cmdShowChart_Click(); });
     connect(close, &QPushButton::clicked, this, [this] { this->close(); });
-    connect(&g, &grid::FlexGridModel::keyPress, this, [this](int &key) { WriteKeyOnGrid(key, flexSource(), true); });
+    connect(&g, &grid::FlexGridModel::keyPress, this, [this](int &key) {
+        grid::FlexGridModel &m = flexSource();
+        const int rows = m.rows();
+        WriteKeyOnGrid(key, m, true);
+        // Enter after the last figure adds no row without an age group: Show Chart would refuse its empty BAI.
+        if (m.rows() > rows && m.textMatrix(m.rows() - 1, 0).isEmpty()) {
+            m.setRows(rows);
+            m.setRow(rows - 1);
+        }
+    });
     connect(&g, &grid::FlexGridModel::keyDown, this, [this](int &code, int) {
         if (code == grid::flex::key::F2) {
             FnPlaceEditBox(*m_grid, *m_txtGrid, 0, 0);

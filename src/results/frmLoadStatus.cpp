@@ -9,6 +9,7 @@
 #include "platform/ui/UiServices.h"
 #include "results/DapGrid.h"
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
@@ -156,6 +157,8 @@ void frmLoadStatus::Timer1_Timer()
         if (m_outcome.end != LoadEnd::Loaded)
             s.study->MtxDAP = m_previousDAP; // memory keeps results and the selection they belong to
         close();
+        // The windows paint before the box covers them: nothing stays blank behind it.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         switch (m_outcome.end) {
         case LoadEnd::Loaded:
             ui::prompter().msgBox(QStringLiteral(" The Results have been loaded"), ui::vbInformation);

@@ -28,6 +28,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
@@ -117,6 +118,13 @@ TEST(DemographyWindows, PopulationAndDeathsByCustomIntervalsAndSexesForTwoBpus)
         EXPECT_TRUE(run.ui.prompter.boxes().empty()) << run.ui.prompter.texts().join(" | ").toStdString();
         auto *shown = qobject_cast<frmShowRsltpopdth *>(run.ui.forms.loaded(demogform::frmShowRsltpopdth));
         ASSERT_NE(shown, nullptr);
+        // Inside the main window's document area, whole, at its place.
+        QCoreApplication::processEvents();
+        const QWidget *frame = shown->parentWidget();
+        ASSERT_NE(frame, nullptr);
+        const QRect room = w->findChild<QMdiArea *>()->viewport()->rect();
+        EXPECT_TRUE(room.contains(frame->geometry()))
+            << frame->x() << "," << frame->y() << " " << frame->width() << "x" << frame->height();
         EXPECT_FALSE(run.ui.forms.isVisible(demogform::frmPopDthAS));
         for (int b : {0, 1}) {
             grid::FlexGridModel &r = shown->msflgAsgPopDth();
