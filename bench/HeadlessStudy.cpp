@@ -105,7 +105,7 @@ bool HeadlessStudy::load(QString &why)
 
 RunResult HeadlessStudy::compute()
 {
-    return ID_COMPUTE_Click(session, grid, window);
+    return ID_COMPUTE_Click(session, grid, window, prompter);
 }
 
 } // namespace vorn::bench

@@ -9,6 +9,7 @@
 #include "platform/ui/Notice.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/Sounds.h"
+#include "platform/ui/UiServices.h"
 #include "results/ComputeRun.h"
 #include "results/ComputeSession.h"
 #include "results/StudyInputBuilders.h"
@@ -37,7 +38,7 @@ struct HeadlessWindow : ComputeRunWindow {
     ComputeProgress &progress() override { return bar; }
     void showComputingFace() override {}
     void hideFrame() override {}
-    void unloadWindow() override { computeWindowUnload(*session); }
+    void unloadWindow() override { computeWindowUnload(*session, ui::prompter()); }
 };
 
 // The life tables DALE builds from the stored death rates (Build5DArrAsdr): one per year, DAP set, BPU and sex

@@ -166,6 +166,7 @@ bool AbandonNewDatabase(AppState &state, ShellHost &host)
         return fail(e);
     }
     const QString newDatabase = state.db.dbMain.isOpen() ? state.db.dbMain.path() : studyDatabasePath(state.settings);
+    forgetResultsOfTheDatabase(state);
     CloseStudyDatabase(state.db);
     if (QFileInfo::exists(newDatabase) && !QFile::remove(newDatabase))
         return fail(vb::VbError(
@@ -213,6 +214,7 @@ void mnu_Open_Click(AppState &state, ShellHost &host)
 
 void Cls_Click(AppState &state, ShellHost &host)
 {
+    forgetResultsOfTheDatabase(state);
     CloseStudyDatabase(state.db);
     host.applyPattern(MenuPattern::Closed);
     state.settings.txtVORNObj.clear();
@@ -222,6 +224,7 @@ void Cls_Click(AppState &state, ShellHost &host)
 
 void closeDatabaseFromToolbar(AppState &state, ShellHost &host)
 {
+    forgetResultsOfTheDatabase(state);
     CloseStudyDatabase(state.db);
     host.applyPattern(MenuPattern::ToolbarClosed);
     state.settings.txtwklocation.clear();

@@ -8,6 +8,7 @@
 #include "platform/ui/Sounds.h"
 #include "platform/ui/UiServices.h"
 #include "platform/value/Runtime.h"
+#include "platform/value/SafeSave.h"
 #include "setup/SetupFile.h"
 #include "setup/frmVORNSetup.h"
 #include "studydb/StudyLoaders.h"
@@ -32,6 +33,9 @@ void readSetupFile(AppState &state)
     if (!r.reply)
         state.menu.reply = false;
     followErrorLogFolder(state);
+    // What a save killed last time left beside the files it was replacing.
+    for (const QString &folder : {state.programFolder, state.settings.sStatOutPath, state.settings.sImpDataPath})
+        vb::SafeReplace::removeLeftovers(folder);
 }
 
 // What the initialiser needs of the program-folder step: whether the setup-file question was asked and how it
@@ -235,6 +239,9 @@ void Timer1_Timer(AppState &state, ShellHost &host)
             }
             host.applyPattern(MenuPattern::Ready);
             applyColumnWidthStartValues(state.settings);
+            // Results of a file other than the one checked are not this file's.
+            if (state.db.dbMain.isOpen() && !samePath(state.db.dbMain.path(), path))
+                forgetResultsOfTheDatabase(state);
             // The study's part of the context comes from the file: a study that is gone or not current leaves
             // nothing. The DAP sets chosen for the results in memory stay with those results.
             {

@@ -3,6 +3,7 @@
 #include "app/FileCommands.h"
 #include "app/ImportCommands.h"
 #include "app/ShellForms.h"
+#include "dictionary/frmCOB.h"
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/GuardHandler.h"
 #include "platform/ui/Prompter.h"
@@ -195,16 +196,36 @@ void mnu_studyInp_Click(AppState &state)
     showModalForm(formname::NewFrmInputs);
 }
 
+namespace {
+
+// The outline window builds its tree when it opens; one open already is rebuilt for the outline now chosen.
+void showOutline(int kind)
+{
+    auto *open = qobject_cast<frmCOB *>(ui::forms().loaded(name(formname::frmCOB)));
+    if (!showForm(formname::frmCOB) || !open)
+        return;
+    ui::guardHandler(
+        [&] {
+        if (kind == 1)
+            open->proccob();
+        else
+            open->procPopSch();
+        },
+        ui::plainError());
+}
+
+} // namespace
+
 void mnu_CauseGrps_Click(AppState &state)
 {
     state.menu.iselectrpt = 1;
-    showForm(formname::frmCOB);
+    showOutline(1);
 }
 
 void mnu_popunits_outline_Click(AppState &state)
 {
     state.menu.iselectrpt = 2;
-    showForm(formname::frmCOB);
+    showOutline(2);
 }
 
 void mnu_ADW_Click(AppState &state, ShellHost &host)

@@ -22,6 +22,9 @@
 #include "charts/ChartsMenu.h"
 #include "studydb/StudyLoaders.h"
 #include "reports/ReportsMenu.h"
+#include "reports/Frm6DResults.h"
+#include "reports/frmSummaryReport.h"
+#include "charts/frmnew.h"
 #include "results/frmShowRslt.h"
 #include "platform/ui/UiServices.h"
 #include "setup/frmVORNSetup.h"
@@ -37,12 +40,33 @@
 
 namespace vorn {
 
+void forgetResultsOfTheDatabase(AppState &state)
+{
+    // The windows first: a window closing may still read what it shows.
+    ui::FormRegistry &f = ui::forms();
+    for (const char *form : {frmShowRslt::kFormName, FrmShwCntMem::kFormName, frmSummaryReport::kUnitForm,
+                             frmSummaryReport::kAggregateForm, Frm6DResults::kFormName, charts::frmnew::kForm})
+        f.unload(QString::fromLatin1(form));
+    state.results = ResultArrays();
+    state.inputs = CompInputs();
+    state.arrays = ComputedArrays();
+    state.epiMemory = EpiHeld();
+    state.ctx.MtxDAP = vb::Variant();
+    state.ctx.ArrPop4D = vb::Variant();
+    state.ctx.ArrDth4D = vb::Variant();
+    state.errors.clear();
+    if (state.computeHost)
+        state.computeHost->MtxKrnlChk = vb::VArray();
+    refreshDaleWindow(f);
+}
+
 void openAppliedDatabase(const QString &path)
 {
     StudyDbState &db = appState().db;
     if (db.dbMain.isOpen() && !path.isEmpty()
         && QFileInfo(db.dbMain.path()).absoluteFilePath() == QFileInfo(path).absoluteFilePath())
         return;
+    forgetResultsOfTheDatabase(appState());
     try {
         if (path.isEmpty())
             CloseStudyDatabase(db);

@@ -63,7 +63,14 @@ void showStudySetupForNewDatabase();
 // The Preferences dialog, loaded (hidden) when it is not yet.
 frmVORNSetup *preferences();
 
-// Opens the study database the Preferences' Apply names as dbMain. A failure closes dbMain silently: the
+// What the program holds of the open database's results: the result arrays and their labels, the computation
+// inputs, DALE, the epidemiological rows held in memory, the chosen DAP sets, the kernel's check table and the
+// error list; the windows that show them are closed. Run whenever another database is opened, a new one made or
+// the open one closed, so that nothing of one file is shown or stored as another's.
+void forgetResultsOfTheDatabase(AppState &state);
+
+// Opens the study database the Preferences' Apply names as dbMain. Another file than the open one drops the
+// results of the open one first. A failure closes dbMain silently: the
 // initialiser that runs next reports the database in its structure check.
 void openAppliedDatabase(const QString &path);
 

@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <algorithm>
 
 namespace vorn {
@@ -54,6 +55,14 @@ void frmgridtest::showEvent(QShowEvent *event)
         fitAndPlace();
     }
     QWidget::showEvent(event);
+    // The list is asked for while a question box or the main window's own showing is still under way; once
+    // they are done it comes in front, where the user looks for it.
+    QTimer::singleShot(0, this, [this] {
+        if (!isVisible())
+            return;
+        raise();
+        activateWindow();
+    });
 }
 
 void frmgridtest::fitAndPlace()

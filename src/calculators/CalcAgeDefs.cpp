@@ -1,8 +1,7 @@
 #include "calculators/CalcAgeDefs.h"
 #include "compinputs/AgeSexGroups.h"
+#include "platform/ui/KeyCodes.h"
 #include "kernel/AgeGroupAlign.h"
-#include "platform/ui/Prompter.h"
-#include "platform/ui/UiServices.h"
 #include "platform/value/Runtime.h"
 
 namespace vorn {
@@ -12,7 +11,10 @@ constexpr int kCtrlL = 12;
 constexpr double kHighestAge = 1000;
 } // namespace
 
-CalcAgeGridEditor::CalcAgeGridEditor(grid::FlexGridModel &grid, int firstRow) : m_g(grid), m_first(firstRow) {}
+CalcAgeGridEditor::CalcAgeGridEditor(grid::FlexGridModel &grid, int firstRow, ui::NoticeSink *messages)
+    : m_g(grid), m_first(firstRow), m_messages(messages)
+{
+}
 
 void CalcAgeGridEditor::EnterCell()
 {
@@ -34,6 +36,11 @@ QString CalcAgeGridEditor::refusal(int row) const
         if (!(vb::Val(t) > vb::Val(above)))
             return QStringLiteral("Each starting age must be greater than the one above it");
     }
+    if (row + 1 < m_g.rows()) {
+        const QString below = m_g.textMatrix(row + 1, m_g.col());
+        if (!below.isEmpty() && !(vb::Val(t) < vb::Val(below)))
+            return QStringLiteral("Each starting age must be less than the one below it (%1)").arg(below);
+    }
     return {};
 }
 
@@ -44,8 +51,8 @@ void CalcAgeGridEditor::KeyPress(int &keyAscii)
     if (k == ui::key::Return) {
         const QString why = refusal(m_g.row());
         if (!why.isEmpty()) {
-            m_g.setText(QString());
-            ui::prompter().msgBox(why, ui::vbOKOnly + ui::vbExclamation);
+            m_g.setText(m_old); // what the cell held when entered: an overwritten age comes back
+            ui::notify(m_messages, {why, ui::vbOKOnly + ui::vbExclamation});
             return;
         }
         if (m_g.row() == m_g.rows() - 1)
@@ -70,13 +77,14 @@ void CalcAgeGridEditor::KeyPress(int &keyAscii)
 
 void CalcAgeGridEditor::LeaveCell()
 {
+    const QString old = m_old;
     m_old.clear();
     m_oldHeld = false;
     const QString why = refusal(m_g.row());
     if (why.isEmpty())
         return;
-    m_g.setText(QString());
-    ui::prompter().msgBox(why, ui::vbOKOnly + ui::vbExclamation);
+    m_g.setText(old);
+    ui::notify(m_messages, {why, ui::vbOKOnly + ui::vbExclamation});
 }
 
 void CalcAgeGridEditor::KeyDown(int &keyCode)
@@ -102,6 +110,34 @@ bool hasAgeDefinition(const grid::FlexGridModel &g, int firstRow)
         if (!g.textMatrix(r, 0).isEmpty())
             return true;
     return false;
+}
+
+QString ageListProblem(const grid::FlexGridModel &g, int firstRow, const QString &column)
+{
+    int last = g.rows() - 1;
+    while (last >= firstRow && g.textMatrix(last, 0).trimmed().isEmpty())
+        --last;
+    const QString lead = column.isEmpty() ? QString() : column + QStringLiteral(" starting ages: ");
+    for (int r = firstRow; r <= last; ++r) {
+        const int shown = r - firstRow + 1;
+        const QString t = g.textMatrix(r, 0).trimmed();
+        if (t.isEmpty())
+            return lead + QStringLiteral("row %1 is empty between starting ages. Fill it or delete it.").arg(shown);
+        if (vb::Val(t) > kHighestAge)
+            return lead + QStringLiteral("the starting age in row %1 (%2) is above 1000.").arg(shown).arg(t);
+        if (r > firstRow) {
+            const QString above = g.textMatrix(r - 1, 0).trimmed();
+            if (!(vb::Val(t) > vb::Val(above)))
+                return lead
+                       + QStringLiteral("the starting age in row %1 (%2) is not greater than the one in row %3 (%4): "
+                                        "the age groups would run backwards. Correct it before building them.")
+                             .arg(shown)
+                             .arg(t)
+                             .arg(shown - 1)
+                             .arg(above);
+        }
+    }
+    return {};
 }
 
 vb::Variant calcAgeMapArray(const vb::Variant &yldLabels, const vb::Variant &yllLabels)

@@ -2,6 +2,7 @@
 // Build Age Intervals makes, and the check that the DALY calculator's YLL and YLD groups combine.
 #pragma once
 #include "platform/grid/FlexGridModel.h"
+#include "platform/ui/Notice.h"
 #include "platform/value/Variant.h"
 #include <QString>
 #include <vector>
@@ -14,12 +15,13 @@ struct CalculatorShared {
     vb::Variant ArrAsgCal;    // the YLL and YLD window's age-sex-group labels
 };
 
-// The cell rules of one starting-age grid: digits only, an age at most 1000, each row's age above the one before.
-// firstRow is the first data row (0 without a header row, 1 under one). A value the rules remove is told.
+// The cell rules of one starting-age grid: digits only, an age at most 1000, each row's age above the one before
+// and below the one after (typing over a row never makes the list go down). firstRow is the first data row (0
+// without a header row, 1 under one). A value the rules remove is told through messages.
 class CalcAgeGridEditor
 {
 public:
-    CalcAgeGridEditor(grid::FlexGridModel &grid, int firstRow);
+    CalcAgeGridEditor(grid::FlexGridModel &grid, int firstRow, ui::NoticeSink *messages);
 
     void EnterCell();
     void KeyPress(int &keyAscii);
@@ -33,6 +35,7 @@ private:
 
     grid::FlexGridModel &m_g;
     int m_first;
+    ui::NoticeSink *m_messages;
     QString m_old;
     bool m_oldHeld = false;
 };
@@ -41,6 +44,10 @@ private:
 void copyAgeColumn(const grid::FlexGridModel &g, int firstRow, vb::VArray &defs, int col);
 // True when some data cell of the column holds text.
 bool hasAgeDefinition(const grid::FlexGridModel &g, int firstRow);
+// What keeps a starting-age column from making age groups, naming the row as the user counts them (the first data
+// row is row 1): an empty row between ages, an age not above the one before it, one above 1000. Empty rows at the
+// end are no ages. Empty when the column may be built; the label of the column (e.g. "YLL") leads the message.
+QString ageListProblem(const grid::FlexGridModel &g, int firstRow, const QString &column = {});
 
 // How the DALY calculator combines its two sets of groups (from FnMapAgeGrps or FnMatchAgeGrps).
 struct CalcAgeMap {

@@ -1,7 +1,6 @@
 #include "calculators/CalcDap.h"
 #include "calculators/CalcNumbers.h"
-#include "platform/ui/Prompter.h"
-#include "platform/ui/UiServices.h"
+#include "platform/ui/KeyCodes.h"
 #include "platform/value/Runtime.h"
 
 namespace vorn {
@@ -48,8 +47,8 @@ void fillCalcDapGrid(grid::FlexGridModel &g, bool dalyLabels)
         g.setTextMatrix(r, kSelectCol, QStringLiteral("False"));
 }
 
-CalcDapEditor::CalcDapEditor(grid::FlexGridModel &grid, int &pendingCol, bool dalyWindow)
-    : m_g(grid), m_pending(pendingCol), m_daly(dalyWindow)
+CalcDapEditor::CalcDapEditor(grid::FlexGridModel &grid, int &pendingCol, bool dalyWindow, ui::NoticeSink *messages)
+    : m_g(grid), m_pending(pendingCol), m_messages(messages), m_daly(dalyWindow)
 {
 }
 
@@ -129,8 +128,8 @@ void CalcDapEditor::LeaveCell()
         return;
     const double v = vb::Val(t);
     if (v < 0 || v >= 1) {
-        ui::prompter().msgBox(QStringLiteral("The value should be between 0 and 1"), ui::vbOKOnly + ui::vbInformation,
-                              QStringLiteral("VORN"));
+        ui::notify(m_messages, {QStringLiteral("The value should be between 0 and 1"), ui::vbOKOnly + ui::vbInformation,
+                                QStringLiteral("VORN")});
         m_g.setTextMatrix(r, c, QString());
         m_pending = c;
         if (takeFocus)

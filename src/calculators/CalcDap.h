@@ -2,6 +2,7 @@
 // the editing of the custom row and the sets handed to a computation.
 #pragma once
 #include "platform/grid/FlexGridModel.h"
+#include "platform/ui/Notice.h"
 #include "platform/value/Variant.h"
 #include <QString>
 #include <functional>
@@ -27,7 +28,8 @@ void fillCalcDapGrid(grid::FlexGridModel &g, bool dalyLabels);
 class CalcDapEditor
 {
 public:
-    CalcDapEditor(grid::FlexGridModel &grid, int &pendingCol, bool dalyWindow);
+    // messages: where the window shows a refused value.
+    CalcDapEditor(grid::FlexGridModel &grid, int &pendingCol, bool dalyWindow, ui::NoticeSink *messages);
 
     // Escape in the custom row's Select cell: asks the window to close (the window asks the user first).
     std::function<void()> requestClose;
@@ -45,6 +47,7 @@ public:
 private:
     grid::FlexGridModel &m_g;
     int &m_pending;
+    ui::NoticeSink *m_messages;
     bool m_daly;
     QString m_saved;
     bool m_replace = false;

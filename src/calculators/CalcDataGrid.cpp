@@ -1,7 +1,6 @@
 #include "calculators/CalcDataGrid.h"
 #include "calculators/CalcCompute.h"
-#include "platform/ui/Prompter.h"
-#include "platform/ui/UiServices.h"
+#include "platform/ui/KeyCodes.h"
 
 namespace vorn {
 
@@ -10,8 +9,9 @@ constexpr int kCtrlL = 12;
 }
 
 CalcDataGridEditor::CalcDataGridEditor(grid::FlexGridModel &grid, int &pendingCol, bool replaceOnType,
-                                       QString invalidKeyText)
-    : m_g(grid), m_pending(pendingCol), m_replace(replaceOnType), m_invalidKey(std::move(invalidKeyText))
+                                       QString invalidKeyText, ui::NoticeSink *messages)
+    : m_g(grid), m_pending(pendingCol), m_replace(replaceOnType), m_invalidKey(std::move(invalidKeyText)),
+      m_messages(messages)
 {
 }
 
@@ -76,7 +76,7 @@ void CalcDataGridEditor::KeyPress(int &keyAscii)
         return;
     }
     // The text typed so far stays; the key is refused.
-    ui::prompter().msgBox(m_invalidKey);
+    ui::notify(m_messages, {m_invalidKey});
     if (takeFocus)
         takeFocus();
 }
@@ -93,7 +93,7 @@ void CalcDataGridEditor::LeaveCell()
         return;
     if (calcAgeCellValid(t, m_g.textMatrix(0, col)))
         return;
-    ui::prompter().msgBox(QStringLiteral("Not a valid entry"));
+    ui::notify(m_messages, {QStringLiteral("Not a valid entry")});
     m_g.setTextMatrix(row, col, QString());
     m_pending = col;
     if (takeFocus)

@@ -1,6 +1,7 @@
 // The calculators' data grids: typing figures into them, the age check when a cell of the age row is left, and
 // Delete, which empties cells and never removes a row.
 #pragma once
+#include "platform/ui/Notice.h"
 #include "platform/grid/FlexGridModel.h"
 #include <QString>
 #include <functional>
@@ -11,8 +12,10 @@ class CalcDataGridEditor
 {
 public:
     // replaceOnType: typing into a filled cell replaces its text and Esc gives it back (the YLL and YLD window);
-    // without it typing extends the text. invalidKeyText is the message a key that is no figure gets.
-    CalcDataGridEditor(grid::FlexGridModel &grid, int &pendingCol, bool replaceOnType, QString invalidKeyText);
+    // without it typing extends the text. invalidKeyText is the message a key that is no figure gets; messages
+    // is where the window shows what is refused.
+    CalcDataGridEditor(grid::FlexGridModel &grid, int &pendingCol, bool replaceOnType, QString invalidKeyText,
+                       ui::NoticeSink *messages);
 
     // Whether the age row is checked when a cell is left (while entering data).
     std::function<bool()> checking;
@@ -30,6 +33,7 @@ private:
     int &m_pending;
     bool m_replace;
     QString m_invalidKey;
+    ui::NoticeSink *m_messages;
     QString m_old;
     bool m_oldHeld = false;
 };

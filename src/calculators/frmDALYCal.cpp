@@ -100,7 +100,7 @@ frmDALYCal::frmDALYCal(const CalculatorEnv &env, CalculatorShared &shared, QWidg
     ID_DecPlcs->installEventFilter(this);
     ID_COMPUTE->installEventFilter(this);
 
-    m_dapEditor = std::make_unique<CalcDapEditor>(flexBuiltInDAP->model(), m_pending, true);
+    m_dapEditor = std::make_unique<CalcDapEditor>(flexBuiltInDAP->model(), m_pending, true, &m_shown);
     m_dapEditor->requestClose = [this] { askToClose(); };
     calcui::wireDapGrid(this, flexBuiltInDAP, m_dapEditor.get());
     wireAgeGrid(AgeDefYldCal, m_yldAgeEditor);
@@ -154,6 +154,12 @@ void frmDALYCal::ID_BUILD_Click()
         [this] {
         grid::FlexGridModel &yll = AgeDefYllCal->model();
         grid::FlexGridModel &yld = AgeDefYldCal->model();
+        // A list that runs backwards would make groups such as F60-44; nothing is kept of it.
+        for (const auto &[g, column] : {std::pair{&yll, "YLL"}, std::pair{&yld, "YLD"}})
+            if (const QString problem = ageListProblem(*g, 1, QString::fromLatin1(column)); !problem.isEmpty()) {
+                ui::prompter().msgBox(problem, ui::vbOKOnly + ui::vbExclamation);
+                return;
+            }
         // Room for the longer column: finer YLD groups are as welcome as finer YLL groups.
         const int rows = std::max(yll.rows(), yld.rows());
         vb::VArray defs = vb::VArray::make2D(rows, 2);
@@ -325,14 +331,14 @@ void frmDALYCal::askToClose()
 
 void frmDALYCal::wireAgeGrid(grid::FlexGrid *grid, std::unique_ptr<CalcAgeGridEditor> &editor)
 {
-    editor = std::make_unique<CalcAgeGridEditor>(grid->model(), 1);
+    editor = std::make_unique<CalcAgeGridEditor>(grid->model(), 1, &m_shown);
     calcui::wireAgeGrid(this, grid, editor.get(), m_edit, QStringLiteral("DALY Calculator"));
 }
 
 void frmDALYCal::wireDataGrid(grid::FlexGrid *grid, std::unique_ptr<CalcDataGridEditor> &editor,
                               const QString &invalidKey, QLabel *marker)
 {
-    editor = std::make_unique<CalcDataGridEditor>(grid->model(), m_pending, false, invalidKey);
+    editor = std::make_unique<CalcDataGridEditor>(grid->model(), m_pending, false, invalidKey, &m_shown);
     editor->checking = [this] { return m_entering; };
     editor->takeFocus = [grid] { grid->setFocus(); };
     calcui::wireDataGrid(this, grid, editor.get(), m_edit, marker);

@@ -82,6 +82,7 @@ private:
     QWidget *m_client = nullptr;
     calcui::FloatingEditor *m_edit = nullptr;
     std::unique_ptr<CalcDapEditor> m_dapEditor;
+    ui::PrompterNotices m_shown; // what the grid rules tell, shown at once
     std::unique_ptr<CalcAgeGridEditor> m_yldAgeEditor, m_yllAgeEditor;
     std::unique_ptr<CalcDataGridEditor> m_yldEditor, m_yllEditor;
 };

@@ -171,6 +171,12 @@ void frmYLLCal::ID_BUILD_Click()
             ui::prompter().msgBox(QStringLiteral("Please fill the Age definition"), ui::vbOKOnly + ui::vbInformation);
             return;
         }
+        // A list that runs backwards would make groups such as F60-44; nothing is kept of it, not even for the
+        // next opening of the window.
+        if (const QString problem = ageListProblem(a, 0); !problem.isEmpty()) {
+            ui::prompter().msgBox(problem, ui::vbOKOnly + ui::vbExclamation);
+            return;
+        }
         vb::VArray defs = vb::VArray::make2D(a.rows(), 3);
         copyAgeColumn(a, 0, defs, 0);
         m_shared.ArrAgeDfnCal = vb::Variant(defs);
@@ -350,21 +356,21 @@ void frmYLLCal::ID_COMPUTE_PYLD_Click()
 
 void frmYLLCal::wireDapGrid()
 {
-    m_dapEditor = std::make_unique<CalcDapEditor>(flexBuiltInDAP->model(), m_pending, false);
+    m_dapEditor = std::make_unique<CalcDapEditor>(flexBuiltInDAP->model(), m_pending, false, &m_shown);
     m_dapEditor->requestClose = [this] { askToClose(); };
     calcui::wireDapGrid(this, flexBuiltInDAP, m_dapEditor.get());
 }
 
 void frmYLLCal::wireAgeGrid()
 {
-    m_ageEditor = std::make_unique<CalcAgeGridEditor>(AgeDef->model(), 0);
+    m_ageEditor = std::make_unique<CalcAgeGridEditor>(AgeDef->model(), 0, &m_shown);
     calcui::wireAgeGrid(this, AgeDef, m_ageEditor.get(), m_edit, QStringLiteral("Definestudy"));
 }
 
 void frmYLLCal::wireDataGrid()
 {
     m_dataEditor = std::make_unique<CalcDataGridEditor>(flexData->model(), m_pending, true,
-                                                        QStringLiteral("Not a valid Entry"));
+                                                        QStringLiteral("Not a valid Entry"), &m_shown);
     m_dataEditor->checking = [this] { return m_entering; };
     m_dataEditor->lastCellDone = [this] { computeButton()->setFocus(); };
     m_dataEditor->takeFocus = [this] { flexData->setFocus(); };

@@ -1,8 +1,6 @@
 // ChartExport: chart data to a workbook through libxlsxwriter, written beside the target and then renamed.
 #include "charts/ChartExport.h"
 #include "charts/ChartFiles.h"
-#include "platform/ui/MsgBoxCodes.h"
-#include "platform/ui/Prompter.h"
 #include "platform/value/Runtime.h"
 #include "platform/value/SafeSave.h"
 #include "platform/value/VbError.h"
@@ -101,47 +99,6 @@ bool writeChartWorkbook(const ChartState &state, const VornSettings &settings, c
         return false;
     }
     return true;
-}
-
-void ExpGraphData(ChartHost &host, ChartLevel level)
-{
-    VornSettings &settings = *host.env.session->settings;
-    bool named = true;
-    for (const QString &n : settings.ArrGphShtNm)
-        named = named && !n.isEmpty();
-    if (!named) {
-        if (ui::prompter().msgBox(QStringLiteral("Sheet Names are not specified. Do you want to specify them? "),
-                                  ui::vbYesNo)
-            == ui::vbYes) {
-            settings.bAskShtNames = true;
-            if (host.env.openPreferences)
-                host.env.openPreferences();
-            return;
-        }
-        for (int k = 0; k < kChartCount; ++k) {
-            settings.ArrGphShtNm[size_t(k)] = QStringLiteral("Sheet %1").arg(k + 1);
-            settings.ArrGphStRow[size_t(k)] = 1;
-            settings.ArrGphStCol[size_t(k)] = 1;
-        }
-        settings.sGphFlNm = QStringLiteral("GphData");
-    }
-    // The figures come from a build of their own; a build that fails leaves nothing to write.
-    if (const auto failed = buildGraphs(level, host.inputs(level), host.state)) {
-        ui::prompter().msgBox(failed->text, failed->style, failed->title);
-        return;
-    }
-    const QString folder = chartFolder(settings, host.state.sBDSId, dataFolderWord(level));
-    const QString path = QDir(folder).filePath(safeFileName(settings.sGphFlNm) + QStringLiteral(".xlsx"));
-    if (QFileInfo::exists(path)
-        && ui::prompter().msgBox(QStringLiteral("File Already Exists! Do you want to replace it?"), ui::vbYesNo)
-               != ui::vbYes)
-        return;
-    QString error;
-    if (!makeFolder(folder, &error) || !writeChartWorkbook(host.state, settings, path, &error)) {
-        ui::prompter().msgBox(error);
-        return;
-    }
-    ui::prompter().msgBox(QStringLiteral("The data are stored in the file path :") + QDir::toNativeSeparators(path));
 }
 
 } // namespace vorn::charts

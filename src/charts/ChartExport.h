@@ -11,10 +11,4 @@ namespace vorn::charts {
 // then). False with *error ("<number> <description>") on failure.
 bool writeChartWorkbook(const ChartState &state, const VornSettings &settings, const QString &path, QString *error);
 
-// The Results menu's "Graph Export Data": asks for sheet names when one is missing (Yes opens the Preferences on
-// their export page, No takes the defaults), builds the charts of the level without showing them, and writes
-// "<sGphFlNm>.xlsx" into the study's "Data" or "PagData" folder, asking before it replaces a workbook. A failed
-// build writes nothing.
-void ExpGraphData(ChartHost &host, ChartLevel level);
-
 } // namespace vorn::charts

@@ -1,6 +1,6 @@
 // ChartsMenu: the chart entries of the Results menu and the chart window's registration.
 #include "charts/ChartsMenu.h"
-#include "charts/ChartExport.h"
+#include "charts/GraphDataExport.h"
 #include "charts/frmnew.h"
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/GuardHandler.h"

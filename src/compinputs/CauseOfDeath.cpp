@@ -431,13 +431,28 @@ bool DBCProc(const CsmRows &rows, StudyContext &ctx, CompInputs &inputs, const I
                 const QByteArray bkey = bpuKey(bpu.toUtf8());
                 const auto rowsOfBpu = byBpu.find(bytesOf(bkey));
                 const CsmRows::Data::ByCause &byCause = rowsOfBpu == byBpu.end() ? noRows : rowsOfBpu->second;
+                // A unit or cause without proportions would get no years of life lost, silently: it is named in
+                // the error list like the other missing inputs.
+                const bool anyRows = std::any_of(byCause.begin(), byCause.end(),
+                                                 [](const auto &rs) { return !rs.empty(); });
+                if (!anyRows)
+                    recordInputError(
+                        run.errors, inputerr::MissingInput,
+                        QStringLiteral("There are no cause-of-death proportions available for ") + bpu + where, source);
 
                 for (int c = 0; c <= causes.ubound(1); ++c) {
                     progress.step(counter++);
                     const Variant &code = causes.at({c, 0});
                     const int id = causeIds[size_t(c)];
-                    if (id < 0 || size_t(id) >= byCause.size() || byCause[size_t(id)].empty())
+                    if (id < 0 || size_t(id) >= byCause.size() || byCause[size_t(id)].empty()) {
+                        if (anyRows)
+                            recordInputError(run.errors, inputerr::MissingInput,
+                                             QStringLiteral("The cause-of-death proportions of cause %1 are missing")
+                                                     .arg(textOf(code))
+                                                 + where,
+                                             source);
                         continue;
+                    }
                     const std::vector<Row> &records = byCause[size_t(id)];
                     QString difference;
                     if (!pairByLabel(records, groupOfLabel, *d, labels, index, difference)) {

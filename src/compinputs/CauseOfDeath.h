@@ -35,7 +35,9 @@ void FnChkCSMTotals(const CsmRows &rows, const StudyContext &ctx, vb::ErrorSink 
 
 // Builds inputs.ArrDBC (year, BPU, 0, cause, YLL group, 0..2): 0 Null, 1 the record's label, 2 the deaths of the
 // group (FnRegroupByAsg of ctx.ArrDth4D, scheme 0) times the record's proportion; a BPU and year without deaths
-// keeps the deaths Empty. Records are paired with the YLL groups by label. A cause whose rows for a BPU and year
+// keeps the deaths Empty. Records are paired with the YLL groups by label. A BPU and year without any
+// proportion, and a cause without proportions in a BPU and year that has some, are recorded (MissingInput, with
+// BPU, year and table): their years of life lost would otherwise be 0 without a word. A cause whose rows for a BPU and year
 // name other groups than the study's is recorded (RowsMismatch, with BPU, year and table) and, after all are
 // recorded, "The Age Sex Group of Cause of Death Data Do not match with Age Sex Groups (ASG) defined in Study
 // Setup." is shown and the result is false. Also false after the messages for missing study lists, after a

@@ -248,6 +248,13 @@ InterpolationResult interpolate(const InterpolationInput &input, const SpragueCo
             if (!shown.contains(age))
                 result.missingAges << age;
         result.lastAge = lastAge(result.singleYears);
+        // A closed last group's own ages are not single years of the table: its figure reaches no interval.
+        const bool lastFigure = !input.population.isEmpty() && !input.population.last().trimmed().isEmpty();
+        const bool lastDeaths = input.both && !input.deaths.isEmpty() && !input.deaths.last().trimmed().isEmpty();
+        if (result.openFlag == 0 && !input.exactAge && (lastFigure || lastDeaths) && !input.labels.isEmpty()) {
+            result.droppedGroup = input.labels.last().trimmed();
+            result.droppedRow = int(input.labels.size());
+        }
     } catch (const vb::VbError &e) {
         result.status = InterpolationResult::Status::Failed;
         result.message = e.description();
@@ -255,16 +262,27 @@ InterpolationResult interpolate(const InterpolationInput &input, const SpragueCo
     return result;
 }
 
-QString missingAgesNotice(const InterpolationResult &r)
+QString leftOutNotice(const InterpolationResult &r)
 {
+    QString dropped;
+    if (r.droppedRow > 0)
+        dropped = QStringLiteral("The figure of the last source age group %1 (row %2) is in none of the results: a "
+                                 "closed last group only shapes the single years before it, which end at age %3. "
+                                 "Double-click the source grid to mark it open (%1-w) and count it in the last "
+                                 "interval.")
+                      .arg(r.droppedGroup)
+                      .arg(r.droppedRow)
+                      .arg(r.lastAge);
     if (r.missingAges.isEmpty())
-        return QString();
+        return dropped;
     QString text = QStringLiteral("No result for the output age(s) %1: the single years end at age %2.")
                        .arg(r.missingAges.join(QStringLiteral(", ")))
                        .arg(r.lastAge);
     if (r.openFlag == 0)
         text += QStringLiteral("\rThe last source age group is closed, so its figures only shape the single years "
                                "before it. Double-click the source grid to mark it open (and over).");
+    if (!dropped.isEmpty())
+        text += QStringLiteral("\r") + dropped;
     return text;
 }
 

@@ -71,11 +71,16 @@ struct InterpolationResult {
     QString message;
     QStringList missingAges; // output ages that got no row (Done only)
     int lastAge = 0;         // the single-year table's last age (Done only)
+    // Age intervals over a closed last source group that holds a figure: that figure is in none of the sums
+    // (Done only). Its label and its row in the source grid (1-based); row 0 when nothing was left out.
+    QString droppedGroup;
+    int droppedRow = 0;
 };
 
-// What the user is told when output ages got no row: which, where the single years end and, for a closed last
-// source group, that its own ages are not reached. Empty when every output age has its row.
-QString missingAgesNotice(const InterpolationResult &r);
+// What the user is told when a run left something out: the output ages that got no row (which, where the single
+// years end and, for a closed last source group, that its own ages are not reached), and the figure of a closed
+// last group that no interval counts, naming its row. Empty when nothing was left out.
+QString leftOutNotice(const InterpolationResult &r);
 
 inline const QString &noDataMessage()
 {

@@ -12,7 +12,9 @@
 #include "util/GridEdit.h"
 #include "util/GridView.h"
 #include "util/mnupopup.h"
+#include <QApplication>
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -168,8 +170,11 @@ frmInterpolate::frmInterpolate(DemographyEnv env, QWidget *parent) : QWidget(par
         // Only an empty last source row goes; rows holding figures are never touched from here.
         if (s.rows() > 2 && s.textMatrix(s.rows() - 1, 0).isEmpty() && s.textMatrix(s.rows() - 1, 1).isEmpty())
             s.setRows(s.rows() - 1);
+        const int row = FlexOPAgGrps().row();
         WriteKeyOnGrid(key, FlexOPAgGrps(), true);
+        refuseAboveLimit(row);
     });
+    m_output->installEventFilter(this);
     for (grid::FlexGrid *gr : {m_source, m_output}) {
         connect(&gr->model(), &grid::FlexGridModel::keyDown, this, [this, gr](int &code, int) {
             grid::FlexGridModel &g = gr->model();
@@ -360,6 +365,53 @@ void frmInterpolate::FlexOPAgGrps_LeaveCell()
     }
 }
 
+bool frmInterpolate::refuseAboveLimit(int row)
+{
+    const grid::FlexGridModel &s = flexSource();
+    grid::FlexGridModel &o = FlexOPAgGrps();
+    if (s.textMatrix(1, 0).trimmed().isEmpty() || row < 1 || row >= o.rows())
+        return false;
+    double age = 0;
+    if (!vb::parseNumber(o.textMatrix(row, 0).trimmed(), age) || age <= upperAgeLimit(s.textMatrix(s.rows() - 1, 0)))
+        return false;
+    m_checking = true;
+    if (o.rows() > 2)
+        o.removeItem(row);
+    else
+        o.setTextMatrix(row, 0, QString());
+    m_checking = false;
+    ui::prompter().msgBox(QStringLiteral("Your Output Age group should be within your upper age limit"));
+    pointAtOutputRow(o.rows() - 1);
+    return true;
+}
+
+void frmInterpolate::FlexOPAgGrps_LostFocus()
+{
+    grid::FlexGridModel &o = FlexOPAgGrps();
+    if (refuseAboveLimit(o.row()))
+        return;
+    // Enter after the last age leaves an empty row: it goes, so that the list ends with the last age typed.
+    m_checking = true;
+    while (o.rows() > 2 && o.textMatrix(o.rows() - 1, 0).trimmed().isEmpty())
+        o.setRows(o.rows() - 1);
+    if (o.row() >= o.rows())
+        o.setRow(o.rows() - 1);
+    m_checking = false;
+    FlexOPAgGrps_LeaveCell();
+}
+
+bool frmInterpolate::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_output && event->type() == QEvent::FocusOut) {
+        // The user leaving the grid, not its own edit box, a pop-up menu or a message box taking the focus.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        const QWidget *next = QApplication::focusWidget();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && next != m_txtGrid && isVisible())
+            ui::guardHandler([this] { FlexOPAgGrps_LostFocus(); }, ui::plainError());
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void frmInterpolate::pointAtOutputRow(int row)
 {
     m_checking = true;
@@ -388,6 +440,9 @@ void frmInterpolate::CmdBuiltSngyr_Click()
         QStringList ages;
         for (int r = 1; r < o.rows(); ++r)
             ages << o.textMatrix(r, 0);
+        // The empty row that Enter after the last age leaves is no age.
+        while (ages.size() > 1 && ages.last().trimmed().isEmpty())
+            ages.removeLast();
         // The output ages are checked as a whole first; the list is the user's and is never edited here.
         const OutputAgeCheck check = checkOutputAges(ages, upperAgeLimit(s.textMatrix(s.rows() - 1, 0)));
         if (check.aboveLimit) {
@@ -460,7 +515,7 @@ void frmInterpolate::CmdBuiltSngyr_Click()
                 d.setRows(2);
             d.setColWidth(1, 1800);
             headers();
-            if (const QString missing = missingAgesNotice(r); !missing.isEmpty())
+            if (const QString missing = leftOutNotice(r); !missing.isEmpty())
                 ui::prompter().msgBox(missing, ui::vbInformation, QStringLiteral("VORN"));
             break;
         }

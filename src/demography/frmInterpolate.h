@@ -33,6 +33,8 @@ public:
     void flexSource_DblClick();
     // Leaving an output age: it must be above the one before it.
     void FlexOPAgGrps_LeaveCell();
+    // Leaving the output grid: an empty last row goes, and the age left is checked.
+    void FlexOPAgGrps_LostFocus();
 
     grid::FlexGridModel &flexSource();
     grid::FlexGridModel &FlexOPAgGrps();
@@ -51,8 +53,13 @@ public:
     // The points of the last error chart shown (the series that changed suddenly).
     std::vector<demog::ChartPoint> lastChart;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     demog::Series series() const;
+    // An output age above the source's upper age limit goes at once, with the user told; true when it went.
+    bool refuseAboveLimit(int row);
     void setSeriesColumns();
     void setOutputCaption();
     void showErrorChart(const QStringList &figures);

@@ -44,7 +44,7 @@ struct LevelTable {
     QString parentField; // empty: no parent
 };
 LevelTable levelTable(Level level);
-// The exact code length of a hierarchy level (1, 2, 4, 5); the longest sequela code (7).
+// The longest code of a level (1, 2, 4, 5; sequelae 7); a cluster's code has exactly its 4.
 int codeLength(Level level);
 // The longest description the table holds.
 int descriptionWidth(Level level);
@@ -64,12 +64,6 @@ DictRow *findRow(DictRows &rows, const QString &code);
 bool FnIsCodeInArr(const DictRows &rows, const QString &code);
 // The rows whose parent is the code, in their order.
 DictRows FnChildRows(const DictRows &rows, const QString &parentCode);
-// Descriptions by code; empty when the code is not in memory.
-QString GetGrpStr(const CauseDictionary &dict, const QString &code);
-QString GetSubGrpStr(const CauseDictionary &dict, const QString &code);
-QString Getclstrcode(const CauseDictionary &dict, const QString &code);
-// The first cause code of a cluster as stored; empty when it has none.
-QString Getccobcode(db::Database &db, const QString &clusterCode);
 
 // The rows of a level in memory.
 DictRows &levelRows(CauseDictionary &dict, Level level);

@@ -3,7 +3,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Identifier.h"
 #include "platform/db/Transaction.h"
-#include "platform/ui/Prompter.h"
+#include "platform/ui/MsgBoxCodes.h"
 #include "platform/value/VbError.h"
 
 namespace vorn::dict {
@@ -150,27 +150,26 @@ void executeCascade(db::Database &db, const CascadePlan &plan)
 namespace {
 
 // The level's own warning, as the editor has always asked it.
-bool levelWarning(const CascadePlan &p, ui::Prompter &prompter)
+bool levelWarning(const CascadePlan &p, const CascadeQuestion &ask)
 {
     const QString n = QString::number(p.childCount());
     switch (p.level) {
     case Level::Cluster:
-        return prompter.msgBox(QStringLiteral("There are ") + n + QStringLiteral(" CobCds mapped to this Cluster Code(")
-                                   + p.code + QStringLiteral("),") + kCr
-                                   + QStringLiteral("these may be lost if this Cluster Code is deleted.") + kCr
-                                   + QStringLiteral("Are you sure want to delete them all ?"),
-                               ui::vbOKCancel + ui::vbDefaultButton2, QStringLiteral("Vorn : warning"))
+        return ask(QStringLiteral("There are ") + n + QStringLiteral(" CobCds mapped to this Cluster Code(") + p.code
+                       + QStringLiteral("),") + kCr
+                       + QStringLiteral("these may be lost if this Cluster Code is deleted.") + kCr
+                       + QStringLiteral("Are you sure want to delete them all ?"),
+                   ui::vbOKCancel + ui::vbDefaultButton2, QStringLiteral("Vorn : warning"))
                == ui::vbOK;
     case Level::Subgroup:
-        return prompter.msgBox(QStringLiteral("There are ") + n + QStringLiteral(" cluster codes mapped") + kCr
-                                   + QStringLiteral("to this sub group code (") + p.code
-                                   + QStringLiteral(") these data will be lost if the sub group code is deleted.") + kCr
-                                   + QStringLiteral("Do you want to continue?"),
-                               ui::vbOKCancel + ui::vbDefaultButton2, QStringLiteral("Vorn : warning"))
+        return ask(QStringLiteral("There are ") + n + QStringLiteral(" cluster codes mapped") + kCr
+                       + QStringLiteral("to this sub group code (") + p.code
+                       + QStringLiteral(") these data will be lost if the sub group code is deleted.") + kCr
+                       + QStringLiteral("Do you want to continue?"),
+                   ui::vbOKCancel + ui::vbDefaultButton2, QStringLiteral("Vorn : warning"))
                == ui::vbOK;
     default:
-        return prompter.msgBox(
-                   QStringLiteral("YOU ARE AT THE TOP LEVEL OF HIERARCHY OF DISEASE GROUP CODE.") + kCr
+        return ask(QStringLiteral("YOU ARE AT THE TOP LEVEL OF HIERARCHY OF DISEASE GROUP CODE.") + kCr
                        + QStringLiteral(
                            "THERE ARE MANY SUB GROUP CODES , CLUSTER CODES AND COBCD's REFERING TO THIS GROUP CODE")
                        + kCr
@@ -182,26 +181,26 @@ bool levelWarning(const CascadePlan &p, ui::Prompter &prompter)
 
 } // namespace
 
-bool DelBDMCascade(db::Database &db, const QString &code, Level level, ui::Prompter &prompter)
+CascadeOutcome DelBDMCascade(db::Database &db, const QString &code, Level level, const CascadeQuestion &ask)
 {
+    CascadeOutcome out;
     try {
         const CascadePlan plan = planCascade(db, code, level);
         if (!plan.found())
-            return false;
+            return out;
         if (plan.childCount() > 0) {
-            if (!levelWarning(plan, prompter))
-                return false;
-            if (prompter.msgBox(cascadeSummary(plan), ui::vbYesNo + ui::vbDefaultButton2,
-                                QStringLiteral("Vorn : warning message"))
+            if (!levelWarning(plan, ask))
+                return out;
+            if (ask(cascadeSummary(plan), ui::vbYesNo + ui::vbDefaultButton2, QStringLiteral("Vorn : warning message"))
                 != ui::vbYes)
-                return false;
+                return out;
         }
         executeCascade(db, plan);
-        return true;
+        out.deleted = true;
     } catch (const vb::VbError &e) {
-        prompter.msgBox(vb::errorDescription(e), ui::vbOKOnly);
-        return false;
+        out.error = vb::errorDescription(e);
     }
+    return out;
 }
 
 } // namespace vorn::dict

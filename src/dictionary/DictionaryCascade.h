@@ -4,12 +4,9 @@
 #include "dictionary/CauseDictionary.h"
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <utility>
 #include <vector>
-
-namespace vorn::ui {
-class Prompter;
-}
 
 namespace vorn::dict {
 
@@ -39,9 +36,18 @@ QString cascadeSummary(const CascadePlan &plan);
 // Deletes the plan's rows child first, in one transaction; an error rolls everything back and is thrown.
 void executeCascade(db::Database &db, const CascadePlan &plan);
 
+// A question put to the user: its text, message-box style and title in, the button pressed out. The window
+// passes one that shows a box; nothing here shows one itself.
+using CascadeQuestion = std::function<int(const QString &text, int style, const QString &title)>;
+
+// What a delete came to: deleted or not; error holds the database's message when it failed (nothing deleted).
+struct CascadeOutcome {
+    bool deleted = false;
+    QString error;
+};
+
 // DelBDMCascade: plans, asks (the level's warning when it has children, then the summary of rows when more
-// than its own row goes; declining either deletes nothing), deletes. True when the row was deleted. A database
-// error is shown and gives false with nothing deleted.
-bool DelBDMCascade(db::Database &db, const QString &code, Level level, ui::Prompter &prompter);
+// than its own row goes; declining either deletes nothing), deletes.
+CascadeOutcome DelBDMCascade(db::Database &db, const QString &code, Level level, const CascadeQuestion &ask);
 
 } // namespace vorn::dict

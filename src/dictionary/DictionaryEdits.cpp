@@ -15,15 +15,22 @@ EditOutcome refuse(int row, const QString &text)
     return refusedRow(row, QLatin1Char(' ') + text);
 }
 
+// Clusters take exactly four characters; the other levels any length up to their field's width, so a study whose
+// causes have short codes (A01) is edited like any other.
+bool lengthFits(Level level, const QString &code)
+{
+    return level == Level::Cluster ? code.size() == codeLength(level) : code.size() <= codeLength(level);
+}
+
 QString lengthRule(Level level)
 {
     const int n = codeLength(level);
     switch (level) {
     case Level::Cluster: return QStringLiteral("Cluster Code should be 4 characters");
-    case Level::Cause: return QStringLiteral("CoBCd should be 5 characters");
+    case Level::Cause: return QStringLiteral("CoBCd can have at most 5 characters");
     default:
         return levelName(level)
-               + QStringLiteral(" Code should be %1 character%2").arg(n).arg(QLatin1String(n == 1 ? "" : "s"));
+               + QStringLiteral(" Code can have at most %1 character%2").arg(n).arg(QLatin1String(n == 1 ? "" : "s"));
     }
 }
 
@@ -38,7 +45,7 @@ EditOutcome check(const CauseDictionary &dict, Level level, const std::vector<Gr
         const QString desc = rows[i].desc.trimmed();
         if (code.isEmpty() && desc.isEmpty())
             continue;
-        if (code.size() != codeLength(level))
+        if (!lengthFits(level, code))
             return refuse(row, lengthRule(level) + QStringLiteral(" (\"%1\")").arg(code));
         if (desc.isEmpty())
             return refuse(row, QStringLiteral("the description of %1 cannot be empty").arg(code));

@@ -37,8 +37,8 @@ inline EditOutcome refusedRow(int row, const QString &text)
     return o;
 }
 
-// Update Memory for one level. Blank rows (no code, no description) are skipped. Each row needs a code of the
-// level's exact length, a description that fits the table, a code not entered twice and not used under another
+// Update Memory for one level. Blank rows (no code, no description) are skipped. Each row needs a code of at
+// most the level's length (clusters exactly 4), a description that fits the table, a code not entered twice and not used under another
 // parent, and (below groups) a parent in memory. Groups: the grid is the whole level, so it replaces ArrGrps;
 // the other levels add new codes and take changed descriptions of known ones. Causes also go to ArrCobEdit.
 // parentCode: the group (subgroups) or subgroup (clusters) the tab shows; causes carry their own.

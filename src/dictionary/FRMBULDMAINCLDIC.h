@@ -67,14 +67,15 @@ public:
     void MSFlxAntdCob_DblClick();
     // The sequela selected: column 1 of the current row of the sequela grid.
     QString selectedSequela() const;
-    bool gridDirty(int tab) const { return m_dirty[size_t(tab)]; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildControls();
+    void placeOnScreen();
     void FormatDctGrids();
     void FillSqlaConstants();
     void SSTab1_Click(int tab);

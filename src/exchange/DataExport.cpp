@@ -7,6 +7,8 @@
 #include "platform/formats/ExchangeDriver.h"
 #include "platform/formats/ExchangeTypes.h"
 #include "platform/formats/TextCodec.h"
+#include "platform/formats/BiffFormat.h"
+#include "platform/formats/Wk1Format.h"
 #include "platform/ui/Prompter.h"
 #include "platform/value/Runtime.h"
 #include "platform/value/SafeSave.h"
@@ -251,19 +253,66 @@ QStringList writeExportTables(const QString &file, const std::vector<ExportTable
                 written << t.exchangeName;
         return written;
     }
+    if (kind == FileKind::Dbf) {
+        for (const ExportTable &t : tables)
+            if (t.rows.isArray() && exchange::writeDbfFile(t.rows, dbfTarget(file, tables.size(), t), t.fieldNames))
+                written << t.exchangeName;
+        return written;
+    }
+    // Every table goes into one copy of the file (or one new file beside it), which takes the name only when all
+    // of them are in: a table refused halfway leaves neither a new file of some tables nor a changed old one.
+    vb::SafeReplace stage(file.trimmed());
+    if (!stage.isReady() || !stage.copyExisting())
+        throw vb::VbError(vb::err::PathFileAccess, stage.errorString());
     for (const ExportTable &t : tables) {
         if (!t.rows.isArray())
             continue;
-        bool ok = false;
-        if (kind == FileKind::Dbf) {
-            ok = exchange::writeDbfFile(t.rows, dbfTarget(file, tables.size(), t), t.fieldNames);
-        } else {
-            ok = ExportArr(t.rows, file, t.exchangeName, true, t.fieldNames);
+        if (!ExportArr(t.rows, stage.writePath(), t.exchangeName, true, t.fieldNames)) {
+            stage.rollback();
+            return {};
         }
-        if (ok)
-            written << t.exchangeName;
+        written << t.exchangeName;
     }
+    if (!stage.commit())
+        throw vb::VbError(vb::err::PathFileAccess, stage.errorString());
     return written;
+}
+
+QString worksheetOverflow(const QString &file, const std::vector<ExportTable> &tables)
+{
+    if (exchange::fileKindOf(file) != FileKind::Worksheet)
+        return {};
+    const bool lotus = file.trimmed().endsWith(QLatin1String(".wk1"), Qt::CaseInsensitive);
+    const int maxRows = lotus ? fmt::Wk1Limits::maxRows : fmt::BiffLimits::maxRows;
+    const int maxCols = lotus ? fmt::Wk1Limits::maxCols : fmt::BiffLimits::maxCols;
+    const QString kind = lotus ? QStringLiteral("A Lotus worksheet (.wk1)")
+                               : QStringLiteral("An Excel worksheet (.xls)");
+    int cols = 0;
+    for (const ExportTable &t : tables) {
+        if (!t.rows.isArray())
+            continue;
+        const vb::VArray &a = t.rows.array();
+        const qint64 rows = qint64(a.ubound(1)) - a.lbound(1) + 1;
+        // The field names take the first row of the range.
+        if (rows + 1 > maxRows)
+            return QStringLiteral(
+                       "%1 holds %2 rows: the table %3 has %4 records and its field names, which do not fit. "
+                       "Nothing was written to %5; choose a .mdb, .dbf or .txt file.")
+                .arg(kind)
+                .arg(maxRows)
+                .arg(t.exchangeName)
+                .arg(rows)
+                .arg(QDir::toNativeSeparators(file));
+        cols += (cols > 0 ? 1 : 0) + (a.ubound(2) - a.lbound(2) + 1);
+    }
+    if (cols > maxCols)
+        return QStringLiteral("%1 holds %2 columns: the tables side by side need %3. Nothing was written to %4; "
+                              "export them one by one.")
+            .arg(kind)
+            .arg(maxCols)
+            .arg(cols)
+            .arg(QDir::toNativeSeparators(file));
+    return {};
 }
 
 bool confirmReplace(const QString &file, ui::Prompter &prompter)
@@ -360,6 +409,10 @@ bool exportByCode(const QString &code, const QString &file, db::Database &dbMain
                                    ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2, vorn)
                        != ui::vbYes)
                 return false;
+        }
+        if (const QString why = worksheetOverflow(file, tables); !why.isEmpty()) {
+            failed(defs.front(), why);
+            return false;
         }
         const QStringList written = there.isEmpty() ? writeExportTables(file, tables)
                                                     : replaceDatabaseTables(file, tables, there);

@@ -32,8 +32,13 @@ QString sectionedText(const std::vector<ExportTable> &tables);
 // Writes the tables into the file, its kind told by its ending: a text file as sections, replacing the file; a
 // database or worksheet one table or range per table, each named by its exchange name; a dBase file: a single
 // table is the chosen file, several go beside it named by their exchange names. Every file is written beside
-// and swapped in. The engine's refusals are shown by it; returns the names of the tables written.
+// and swapped in; the tables of one database or worksheet all go in or none does. The engine's refusals are
+// shown by it; returns the names of the tables written.
 QStringList writeExportTables(const QString &file, const std::vector<ExportTable> &tables);
+
+// Why the tables cannot go into the worksheet file: a table with more rows than the format holds under its field
+// names, or more columns side by side than it has. Empty when they fit or the file is no worksheet.
+QString worksheetOverflow(const QString &file, const std::vector<ExportTable> &tables);
 
 // The tables or ranges of an existing database or worksheet file that have the name of one of the tables, as the
 // file spells them; empty for other kinds and new files.

@@ -52,10 +52,25 @@ void deleteAll(db::Database &db, const char *table)
     db.execute(QStringLiteral("DELETE FROM %1").arg(db::quoteTableName(l1(table))));
 }
 
+// The tables Yes empties, each with the rows it holds now (tables already empty are left out).
+QString whatGoes(db::Database &db, const DictionaryMember &m)
+{
+    QStringList parts;
+    for (const char *t : m.deletes) {
+        db::Recordset rs = db.openRecordset(QStringLiteral("SELECT COUNT(*) FROM %1").arg(db::quoteTableName(l1(t))));
+        const long n = rs.value(0).toLong();
+        if (n > 0)
+            parts << QStringLiteral("%1 (%2 row%3)").arg(l1(t)).arg(n).arg(QLatin1String(n == 1 ? "" : "s"));
+    }
+    return kCrLf + QStringLiteral("Yes empties these tables before the import: ") + parts.join(QStringLiteral(", "))
+           + QLatin1Char('.');
+}
+
 // The rows to put into a table, checked against it: its field count (the causes take their first four columns:
-// the study columns belong to this database's studies) and the keys the rows repeat. Empty when they fit; the
-// reason otherwise.
-QString checkRows(db::Database &db, const QString &table, vb::Variant &rows)
+// the study columns belong to this database's studies) and a key the rows give twice (named by its line in
+// file when lines are given, by its record otherwise). Empty when they fit; the reason otherwise.
+QString checkRows(db::Database &db, const QString &table, vb::Variant &rows, const QString &file,
+                  const std::vector<int> &lines)
 {
     const db::TableDef def = db.tableDef(table);
     const int cols = exchange::columnCount(rows);
@@ -71,11 +86,7 @@ QString checkRows(db::Database &db, const QString &table, vb::Variant &rows)
                 cut(r, c) = a(a.lbound(1) + r, a.lbound(2) + c);
         rows = vb::Variant(cut);
     }
-    const QStringList dups = exchange::duplicateKeys(rows.array(), exchange::keyPositions(def));
-    if (!dups.isEmpty())
-        return QStringLiteral("These keys of the table %1 are given more than once: %2.")
-            .arg(table, dups.mid(0, 20).join(QStringLiteral(", ")));
-    return {};
+    return exchange::repeatedKeyRefusal(file, def, rows.array(), lines);
 }
 
 QString selectionsNote(int kept, const exchange::CauseSelections &saved)
@@ -237,7 +248,41 @@ const DictionaryMember *dictionaryMember(const QString &item)
     return nullptr;
 }
 
-vb::Variant RtvValuesforGrps(const QString &file, int16_t lastColumn)
+namespace {
+
+// Rows read from a text file with the line each came from (from 1), for messages that name it.
+struct TextRows {
+    vb::Variant rows;
+    std::vector<int> lines;
+};
+
+TextRows toArray(const std::vector<QStringList> &rows, std::vector<int> lines, int width)
+{
+    TextRows out;
+    if (rows.empty())
+        return out;
+    vb::VArray a = vb::VArray::make2D(int(rows.size()), width);
+    for (size_t r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < width; ++c)
+            a(int(r), c) = vb::Variant(rows[r][c]);
+    out.rows = vb::Variant(a);
+    out.lines = std::move(lines);
+    return out;
+}
+
+// A control character (a NUL byte above all) is no part of a code or a description: the line is refused.
+void refuseControlCharacters(const QString &file, int lineNo, const QString &line)
+{
+    for (QChar c : line)
+        if (c.unicode() < 0x20 && c != QLatin1Char('\t'))
+            throw vb::VbError(62, QStringLiteral("line %1 of '%2' holds a control character (code %3), which no "
+                                                 "dictionary field takes.")
+                                      .arg(lineNo)
+                                      .arg(QFileInfo(file).fileName())
+                                      .arg(int(c.unicode())));
+}
+
+TextRows readDictionaryLines(const QString &file, int16_t lastColumn)
 {
     QStringList lines = exchange::readTextLines(file);
     int first = 0;
@@ -245,10 +290,12 @@ vb::Variant RtvValuesforGrps(const QString &file, int16_t lastColumn)
     if (!lines.isEmpty() && lines.first().startsWith(QLatin1Char('[')))
         first = 1;
     std::vector<QStringList> rows;
+    std::vector<int> lineNos;
     for (int i = first; i < int(lines.size()); ++i) {
         const QString &line = lines[i];
         if (line.trimmed().isEmpty())
             continue;
+        refuseControlCharacters(file, i + 1, line);
         QStringList fields;
         int from = 0;
         for (int k = 0; k < lastColumn; ++k) {
@@ -263,17 +310,12 @@ vb::Variant RtvValuesforGrps(const QString &file, int16_t lastColumn)
         }
         fields << line.mid(from);
         rows.push_back(fields);
+        lineNos.push_back(i + 1);
     }
-    if (rows.empty())
-        return vb::Variant();
-    vb::VArray a = vb::VArray::make2D(int(rows.size()), lastColumn + 1);
-    for (size_t r = 0; r < rows.size(); ++r)
-        for (int c = 0; c <= lastColumn; ++c)
-            a(int(r), c) = vb::Variant(rows[r][c]);
-    return vb::Variant(a);
+    return toArray(rows, std::move(lineNos), lastColumn + 1);
 }
 
-vb::Variant ImpDctTxtAll(const QString &file, const QString &section)
+TextRows readSection(const QString &file, const QString &section)
 {
     const QStringList lines = exchange::readTextLines(file);
     const QString header = QLatin1Char('[') + section + QLatin1Char(']');
@@ -282,31 +324,54 @@ vb::Variant ImpDctTxtAll(const QString &file, const QString &section)
         if (lines[i].compare(header, Qt::CaseInsensitive) == 0)
             at = i;
     if (at < 0)
-        return vb::Variant();
+        return {};
     std::vector<QStringList> rows;
+    std::vector<int> lineNos;
     int width = -1;
+    int widthLine = 0;
     for (int i = at + 1; i < int(lines.size()); ++i) {
         const QString &line = lines[i];
         if (line.isEmpty() || line.startsWith(QLatin1Char('[')))
             break;
+        refuseControlCharacters(file, i + 1, line);
         QStringList fields = line.split(QLatin1Char(';'));
-        if (width < 0)
+        if (width < 0) {
             width = int(fields.size());
+            widthLine = i + 1;
+        }
         bool blank = true;
         for (QString &f : fields) {
             f = f.trimmed();
             blank = blank && f.isEmpty();
         }
-        if (!blank)
-            rows.push_back(fields);
+        if (blank)
+            continue;
+        // A field cut off or made up would store something the file does not say.
+        if (int(fields.size()) != width)
+            throw vb::VbError(62, QStringLiteral("line %1 of '%2' has %3 fields separated by \";\"; the section "
+                                                 "[%4] has %5 (line %6).")
+                                      .arg(i + 1)
+                                      .arg(QFileInfo(file).fileName())
+                                      .arg(fields.size())
+                                      .arg(section)
+                                      .arg(width)
+                                      .arg(widthLine));
+        rows.push_back(fields);
+        lineNos.push_back(i + 1);
     }
-    if (rows.empty())
-        return vb::Variant();
-    vb::VArray a = vb::VArray::make2D(int(rows.size()), width);
-    for (size_t r = 0; r < rows.size(); ++r)
-        for (int c = 0; c < width; ++c)
-            a(int(r), c) = vb::Variant(c < int(rows[r].size()) ? rows[r][c] : QString());
-    return vb::Variant(a);
+    return toArray(rows, std::move(lineNos), width);
+}
+
+} // namespace
+
+vb::Variant RtvValuesforGrps(const QString &file, int16_t lastColumn)
+{
+    return readDictionaryLines(file, lastColumn).rows;
+}
+
+vb::Variant ImpDctTxtAll(const QString &file, const QString &section)
+{
+    return readSection(file, section).rows;
 }
 
 ImportOutcome importDictionary(const DictionaryMember &m, const QString &file, db::Database &dbMain,
@@ -339,8 +404,11 @@ ImportOutcome importDictionary(const DictionaryMember &m, const QString &file, d
             throw vb::VbError(91, QStringLiteral("no study database is open."));
 
         vb::Variant rows;
+        std::vector<int> lines;
         if (kind == FileKind::Text) {
-            rows = RtvValuesforGrps(file, m.lastColumn);
+            TextRows read = readDictionaryLines(file, m.lastColumn);
+            rows = read.rows;
+            lines = std::move(read.lines);
         } else if (kind == FileKind::Dbf) {
             const QFileInfo fi(file);
             rows = ImportToArr(fi.absolutePath(), fi.fileName());
@@ -358,21 +426,25 @@ ImportOutcome importDictionary(const DictionaryMember &m, const QString &file, d
                             ui::vbOKOnly + ui::vbInformation);
             return ImportOutcome::Failed;
         }
-        const QString bad = checkRows(dbMain, target, rows);
+        const QString bad = checkRows(dbMain, target, rows, file, lines);
         if (!bad.isEmpty()) {
             prompter.msgBox(QStringLiteral("Unable to append to the table") + kCrLf + bad + kCrLf + kUnchanged,
                             ui::vbOKOnly);
             return ImportOutcome::Failed;
         }
 
-        if (tableHasRows(dbMain, target)
-            && prompter.msgBox(m.overwriteQuestion, ui::vbYesNo + ui::vbDefaultButton2) != ui::vbYes)
+        // An empty table is appended to and nothing else is touched; a filled one is replaced, with the tables
+        // below it, only once the user has read which of them lose their rows.
+        const bool replacing = tableHasRows(dbMain, target);
+        if (replacing
+            && prompter.msgBox(m.overwriteQuestion + whatGoes(dbMain, m), ui::vbYesNo + ui::vbDefaultButton2)
+                   != ui::vbYes)
             return ImportOutcome::Declined;
 
-        const bool causes = target == QLatin1String("_DctBDM");
+        const bool causes = replacing && target == QLatin1String("_DctBDM");
         // Replacing the causes or the sequelae alone leaves the other side of the map in place: its rows
         // whose codes come back are kept rather than emptied with the rest.
-        const bool keepsMap = causes || target == QLatin1String("_DctBDMSqla");
+        const bool keepsMap = replacing && (causes || target == QLatin1String("_DctBDMSqla"));
         exchange::CauseSelections saved;
         MapRows savedMap;
         int kept = 0;
@@ -383,8 +455,9 @@ ImportOutcome importDictionary(const DictionaryMember &m, const QString &file, d
                 saved = exchange::saveCauseSelections(dbMain);
             if (keepsMap)
                 savedMap = saveMap(dbMain);
-            for (const char *t : m.deletes)
-                deleteAll(dbMain, t);
+            if (replacing)
+                for (const char *t : m.deletes)
+                    deleteAll(dbMain, t);
             exchange::insertRows(dbMain, target, rows.array());
             if (causes)
                 kept = exchange::restoreCauseSelections(dbMain, saved);
@@ -461,12 +534,13 @@ ImportOutcome importAllDictionariesText(const QString &file, db::Database &dbMai
             throw vb::VbError(91, QStringLiteral("no study database is open."));
         std::vector<vb::Variant> sections;
         for (int step = 0; step < 6; ++step) {
-            vb::Variant rows = ImpDctTxtAll(file, sectionName(settings, step));
+            TextRows read = readSection(file, sectionName(settings, step));
+            vb::Variant &rows = read.rows;
             if (exchange::rowCount(rows) == 0) {
                 prompter.msgBox(l1(kNotFound[step]) + kCrLf + kUnchanged, ui::vbOKOnly + ui::vbCritical, vorn);
                 return ImportOutcome::Failed;
             }
-            const QString bad = checkRows(dbMain, l1(kFillOrder[size_t(step)]), rows);
+            const QString bad = checkRows(dbMain, l1(kFillOrder[size_t(step)]), rows, file, read.lines);
             if (!bad.isEmpty()) {
                 prompter.msgBox(QStringLiteral("Unable to update the table ") + kCrLf + bad + kCrLf + kUnchanged,
                                 ui::vbOKOnly + ui::vbInformation);

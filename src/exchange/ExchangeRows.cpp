@@ -105,6 +105,50 @@ QStringList duplicateKeys(const vb::VArray &rows, const std::vector<int> &keyCol
     return out;
 }
 
+RepeatedKey firstRepeatedKey(const vb::VArray &rows, const std::vector<int> &keyColumns)
+{
+    RepeatedKey out;
+    if (keyColumns.empty() || rows.rank() != 2)
+        return out;
+    QHash<QString, int> seen;
+    for (int r = rows.lbound(1); r <= rows.ubound(1); ++r) {
+        QStringList parts;
+        for (int c : keyColumns)
+            parts << (rows.lbound(2) + c <= rows.ubound(2) ? keyText(rows(r, rows.lbound(2) + c)) : QString());
+        const QString shown = parts.join(QLatin1Char('/'));
+        const QString key = shown.toCaseFolded();
+        const int at = r - rows.lbound(1);
+        if (const auto it = seen.constFind(key); it != seen.constEnd()) {
+            out.row = at;
+            out.first = it.value();
+            out.key = shown;
+            return out;
+        }
+        seen.insert(key, at);
+    }
+    return out;
+}
+
+QString repeatedKeyRefusal(const QString &file, const db::TableDef &table, const vb::VArray &rows,
+                           const std::vector<int> &lines)
+{
+    const std::vector<int> keys = keyPositions(table);
+    const RepeatedKey k = firstRepeatedKey(rows, keys);
+    if (!k.found())
+        return {};
+    QStringList fields;
+    for (int c : keys)
+        fields << table.fields[size_t(c)].name;
+    const bool text = !lines.empty();
+    auto place = [&](int row) {
+        return text ? QStringLiteral("line %1").arg(row < int(lines.size()) ? lines[size_t(row)] : row + 1)
+                    : QStringLiteral("record %1").arg(row + 1);
+    };
+    return QStringLiteral("'%1', %2: the key %3 \"%4\" of the table %5 is given again (first at %6).")
+        .arg(QFileInfo(file).fileName(), place(k.row), fields.join(QLatin1Char('/')), k.key, table.name,
+             place(k.first));
+}
+
 std::vector<int> keyPositions(const db::TableDef &def)
 {
     std::vector<int> out;

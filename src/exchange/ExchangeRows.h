@@ -30,6 +30,22 @@ int columnCount(const vb::Variant &rows);
 // keyColumns are positions in a row. Each key once, its parts joined by "/", in order of first repetition.
 QStringList duplicateKeys(const vb::VArray &rows, const std::vector<int> &keyColumns);
 
+// The first row whose key an earlier row already gave (compared as duplicateKeys compares): both positions
+// among the rows, from 0, and the key as the later row gives it.
+struct RepeatedKey {
+    int row = -1;
+    int first = -1;
+    QString key;
+    bool found() const { return row >= 0; }
+};
+RepeatedKey firstRepeatedKey(const vb::VArray &rows, const std::vector<int> &keyColumns);
+
+// Every import refuses a source that gives a key twice, whatever its kind, before anything is written: the
+// refusal names the file, the line (text files; lines[i] is row i's line, from 1) or record (from 1) and the
+// key's fields. Empty when every key of the table is given once.
+QString repeatedKeyRefusal(const QString &file, const db::TableDef &table, const vb::VArray &rows,
+                           const std::vector<int> &lines = {});
+
 // Positions in the target table's field list of its primary key (empty when it has none).
 std::vector<int> keyPositions(const db::TableDef &def);
 

@@ -155,6 +155,16 @@ ImpAllDctResult ImpAllDct(const QString &FlImptNm, db::Database &dbMain, const V
             vb::Variant rows = ImportToArr(FlImptNm, s.source);
             if (s.target == QLatin1String("_DctBDM"))
                 rows = firstFourColumns(rows);
+            // A key given twice is refused here as the text import refuses it, never left out quietly.
+            if (exchange::rowCount(rows) > 0) {
+                const QString repeated = exchange::repeatedKeyRefusal(FlImptNm, dbMain.tableDef(s.target),
+                                                                      rows.array());
+                if (!repeated.isEmpty())
+                    return fail(s.target,
+                                QStringLiteral("Unable to update the table %1\r\n%2\r\n%3")
+                                    .arg(s.target, repeated, kNothingChanged),
+                                ui::vbOKOnly + ui::vbInformation);
+            }
             ExportReport written;
             if (!ExportArr(rows, scratchPath, s.target, false, {}, &written))
                 return fail(s.target,

@@ -33,8 +33,7 @@ struct ImpAllDctResult {
     };
     struct Table {
         QString target;
-        int written = 0;           // rows the table received
-        int skippedDuplicates = 0; // rows left out because their key came earlier in the same source
+        int written = 0; // rows the table received
     };
 
     Outcome outcome = Outcome::Failed;
@@ -59,8 +58,8 @@ struct ImpAllDctResult {
 // The causes' columns after the fourth (another database's study choices) are not read; each study of this
 // database keeps its selection for the codes the new dictionary still has, and the success message says so.
 // The study database is changed only by that transaction: a failure at any point leaves the user's
-// dictionaries exactly as they were. Rows whose key repeats within a source are left out and reported by
-// ExportArr's message; their count is in the result. Source names from the settings must be plain table names
+// dictionaries exactly as they were. A source that gives a key twice is refused, naming the file, the record
+// and the key's fields, before anything is written, as every dictionary import refuses it. Source names from the settings must be plain table names
 // (letters, digits, "_"). Nothing escapes as an exception: an unexpected error shows "Import Dictionaries
 // Failed" with its description.
 ImpAllDctResult ImpAllDct(const QString &FlImptNm, db::Database &dbMain, const VornSettings &settings,

@@ -161,9 +161,8 @@ float FnPYLD(float a, float D, float K, const AgeWeight &w, float P, vb::ErrorSi
     return st.runSingle([&] {
         const double c = cOf(w);
         const double b = betaOf(w);
-        const float a1 = a + 1.0f;
         const double weight = quotient(double(K) * c * expOf(-b * a), b * b);
-        const double bracket = expOf(-b) * (-b * double(a1) - 1.0) - (-b * a - 1.0);
+        const double bracket = expOf(-b) * (-b * (double(a) + 1.0) - 1.0) - (-b * a - 1.0);
         return double(D) * (weight * bracket + (1.0 - double(K))) * double(P);
     });
 }

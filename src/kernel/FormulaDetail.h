@@ -168,9 +168,8 @@ inline float FnPYLD(float a, float D, const YldParameters &p, float P, vb::Error
         return 0.0f;
     return st.runSingle([&] {
         const double b = p.w.beta;
-        const float a1 = a + 1.0f;
         const double weight = quotient(p.Kc * expOf(-b * a), p.betaSquared);
-        const double bracket = p.expMinusBeta * (-b * double(a1) - 1.0) - (-b * a - 1.0);
+        const double bracket = p.expMinusBeta * (-b * (double(a) + 1.0) - 1.0) - (-b * a - 1.0);
         return double(D) * (weight * bracket + (1.0 - double(K))) * double(P);
     });
 }

@@ -99,7 +99,7 @@ double impliedShare(double q, double n, double M)
 }
 
 // The share that reproduces the row's own person-years, Lx = n (l(x+n) + ax dx): for rows whose probability does
-// not come from their rate (the first year from the infant mortality rate, Reed-Merrell's first two years), where
+// not come from their rate (the first year from the infant mortality rate), where
 // the share implied by the rate would fall outside 0 to 1.
 double personYearsShare(const LtTable &t, int i)
 {
@@ -230,14 +230,9 @@ void reedMerrell(const LtInput &in, double q0, const LifeTableSettings &s, LtTab
     for (int i = 0; i < R; ++i) {
         const size_t k = size_t(i);
         const double x = in.x[k], M = in.M[k], n = t.n[k];
-        if (isOpen(t, i))
-            t.q[k] = 1;
-        else if (x == 0 && n == 1)
-            t.q[k] = 1 - std::exp(-M * (0.9539 - 0.5509 * M));
-        else if (x == 1 && n == 1)
-            t.q[k] = 1 - std::exp(-M * (0.951 - 1.921 * M));
-        else
-            t.q[k] = 1 - std::exp(-n * M - 0.008 * n * n * n * M * M);
+        // The published formula on every closed row: the first years' own fits give a probability below
+        // nM / (1 + nM), a share of the interval lived by the dying below 0.
+        t.q[k] = isOpen(t, i) ? 1 : 1 - std::exp(-n * M - 0.008 * n * n * n * M * M);
         refuseAboveOne(t.q[k], x, M);
         survive(t, i, s.LtRadix);
     }
@@ -286,8 +281,7 @@ void reedMerrell(const LtInput &in, double q0, const LifeTableSettings &s, LtTab
             t.ax[k] = kUnset;
             t.m[k] = kUnset;
         } else {
-            const bool ownYears = t.n[k] == 1 && (in.x[k] == 0 || in.x[k] == 1);
-            t.ax[k] = ownYears ? personYearsShare(t, i) : impliedShare(t.q[k], t.n[k], in.M[k]);
+            t.ax[k] = impliedShare(t.q[k], t.n[k], in.M[k]);
             t.m[k] = divide(t.d[k], t.L[k]);
         }
     }

@@ -1,5 +1,5 @@
-// TableSaveAs: the export goes through ExportArr; a file it replaces waits aside (vb::SafeReplace) until the new
-// one is complete, and a table added to a database is written into a copy that then takes the database's place.
+// TableSaveAs: the export goes through ExportArr into a new file beside the one it replaces (vb::SafeReplace),
+// renamed over it once complete; a table added to a database is written into a copy that then takes its place.
 #include "lifetable/TableSaveAs.h"
 #include "platform/db/Identifier.h"
 #include "platform/ui/Prompter.h"
@@ -46,26 +46,17 @@ bool sameFile(const QString &a, const QString &b)
     return fa.absoluteFilePath() == fb.absoluteFilePath();
 }
 
-// The export into name, the old file (if any) moved aside until the new one is complete.
-bool exportReplacing(const QString &name, const std::function<bool()> &write)
+// The export into a new file beside name, renamed over it once complete.
+bool exportReplacing(const TableSave &save, const QString &name, const QString &table)
 {
-    vb::SafeReplace guard(name, vb::SafeReplace::Mode::MoveAside);
-    if (!guard.isReady())
-        throw vb::VbError(vb::err::PathFileAccess);
-    if (!write()) {
-        guard.rollback();
-        return reportExport(false);
-    }
-    if (!guard.commit())
-        throw vb::VbError(vb::err::PathFileAccess, guard.errorString());
-    return reportExport(true);
+    return reportExport(ExportArrOver(save.rows, name, table, save.fieldNames));
 }
 
 // A new table in an existing database: written into a copy beside it, which then takes its place.
 bool exportIntoCopy(const TableSave &save, const QString &name, const QString &table)
 {
-    vb::SafeReplace guard(name, vb::SafeReplace::Mode::WriteBeside);
-    if (!guard.isReady() || !QFile::copy(name, guard.writePath()))
+    vb::SafeReplace guard(name);
+    if (!guard.isReady() || !guard.copyExisting())
         throw vb::VbError(vb::err::PathFileAccess);
     if (!ExportArr(save.rows, guard.writePath(), table, true, save.fieldNames)) {
         guard.rollback();
@@ -117,20 +108,17 @@ bool saveTableAs(const TableSave &save, ui::CommonDialog &dlg)
         case Kind::Text:
             if (exists && !askOverwriteExport())
                 return false;
-            return exportReplacing(name, [&] { return ExportArr(save.rows, name, QStringLiteral("a"), true); });
+            return exportReplacing(TableSave{save.rows, {}, save.initialFolder, save.studyDatabase}, name,
+                                   QStringLiteral("a"));
         case Kind::Dbf:
             if (exists && !askOverwriteExport())
                 return false;
-            return exportReplacing(name, [&] {
-                return ExportArr(save.rows, QFileInfo(name).absolutePath(), title, true, save.fieldNames);
-            });
+            return exportReplacing(save, name, title);
         case Kind::Wk1:
         case Kind::Xls:
             if (exists && !askOverwriteExport())
                 return false;
-            return exportReplacing(name, [&] {
-                return ExportArr(save.rows, name, titleToFirstDot(title), true, save.fieldNames);
-            });
+            return exportReplacing(save, name, titleToFirstDot(title));
         case Kind::Mdb: {
             QString table = titleToFirstDot(title);
             if (exists) {
@@ -157,7 +145,7 @@ bool saveTableAs(const TableSave &save, ui::CommonDialog &dlg)
                     return exportIntoCopy(save, name, table);
                 }
             }
-            return exportReplacing(name, [&] { return ExportArr(save.rows, name, table, true, save.fieldNames); });
+            return exportReplacing(save, name, table);
         }
         }
     } catch (const std::exception &ex) {

@@ -31,7 +31,7 @@ using vb::VArray;
 using ui::navButton;
 
 Frm6DResults::Frm6DResults(ComputeSession &session, std::shared_ptr<Kept> kept, QWidget *parent)
-    : QWidget(parent), m_session(session), m_kept(std::move(kept)), m_names(&session.studyDb->dbMain)
+    : QWidget(parent), m_session(session), m_kept(std::move(kept))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     m_grid = new grid::FlexGrid(this);
@@ -170,7 +170,7 @@ bool Frm6DResults::ShowPag1Rpt(const VArray &arr, const VArray &labels, int16_t 
                                   + groups->missingUnits.join(QStringLiteral(", ")),
                               ui::vbExclamation);
     Get6DArray(groups->arr, groups->labels, measure);
-    show();
+    showResultWindow(this);
     return true;
 }
 
@@ -178,8 +178,10 @@ void Frm6DResults::Fill6DGrid()
 {
     ui::guardHandler(
         [this] {
+        // Names are read afresh for each table: a cause renamed while the window is open shows its new name.
+        NameLookup names(&m_session.studyDb->dbMain);
         const Variant table = reports::detailTable(m_arr, m_labels, m_kept->iYrIdx, m_iUnitIdx, m_iDapIdx, m_iMsr,
-                                                   m_session.settings->RsltDecPlcs, m_names, m_session.mainProgress);
+                                                   m_session.settings->RsltDecPlcs, names, m_session.mainProgress);
         grid::FlexGridModel &g = m_grid->model();
         FnArrToGrid(table, g, 1, 1);
         const VornSettings &s = *m_session.settings;
@@ -272,7 +274,8 @@ void Frm6DResults::InsSqla6D()
     const int c = getCobIndex(Variant(g.textMatrix(g.row(), 0)), m_labels, 3);
     if (c == -1)
         return;
-    const Variant table = AdwbpucollapseSqla(m_arr, m_iUnitIdx, m_iMsr, c, m_kept->iYrIdx, m_iDapIdx, m_names);
+    NameLookup names(&m_session.studyDb->dbMain);
+    const Variant table = AdwbpucollapseSqla(m_arr, m_iUnitIdx, m_iMsr, c, m_kept->iYrIdx, m_iDapIdx, names);
     insertSequelaRows(g, table, m_session.settings->RsltDecPlcs);
 }
 

@@ -71,7 +71,6 @@ private:
 
     ComputeSession &m_session;
     std::shared_ptr<Kept> m_kept;
-    NameLookup m_names;
     vb::VArray m_arr, m_labels;
     int16_t m_iMsr = 2;
     int m_iDapIdx = 0, m_iUnitIdx = 0;

@@ -189,27 +189,16 @@ Variant FnNLeadCause6D(const VArray &arr, const VArray &labels, int measure, con
         for (int c = arr.lbound(4); c <= arr.ubound(4); ++c) {
             const int row = c - arr.lbound(4);
             table(row, 0) = causeCodes && c <= causeCodes->ubound(1) ? causeCodes->at({c}) : Variant();
-            const Variant &first = arr.at({k, b, dap, c, asgLo, 0});
+            // The cause-level cells are the cause's totals whichever way the results reached memory: a run's DALY
+            // cells hold the sequela table of the disability side only, while its cause-level cells add the YLL,
+            // and stored DALYs come back without sequela tables. A YLD cause's cells are the sums of its sequelae.
             double sum = 0.0;
             bool any = false;
-            if (first.isArray()) {
-                const VArray &x = first.array();
-                if (x.rank() == 3 && measure <= x.ubound(3))
-                    for (int s = x.lbound(1); s <= x.ubound(1); ++s)
-                        for (int t = x.lbound(2); t <= x.ubound(2); ++t) {
-                            const Variant &v = x.at({s, t, measure});
-                            if (!v.isNull()) {
-                                sum += cellValue(v);
-                                any = true;
-                            }
-                        }
-            } else {
-                for (int t = asgLo; t <= asgHi; ++t) {
-                    const Variant &v = arr.at({k, b, dap, c, t, measure});
-                    if (!v.isNull()) {
-                        sum += cellValue(v);
-                        any = true;
-                    }
+            for (int t = asgLo; t <= asgHi; ++t) {
+                const Variant &v = arr.at({k, b, dap, c, t, measure});
+                if (!v.isNull()) {
+                    sum += cellValue(v);
+                    any = true;
                 }
             }
             if (any) {

@@ -13,7 +13,8 @@ int FnFindInList(const vb::VArray &list, int position, const vb::Variant &value)
 
 // FnNLeadCause6D: for the year `year` (a value of VctrYrLst) and DAP row `dap`, one row per cause of arr in its cause
 // order: column 0 the cause code (label vector 3), column 1 the total of measure `measure` over every age-sex group
-// (or over the cause's sequela table when it has one) and over the BPU `unit` (a label of vector 1) or, with an
+// of the cause-level cells (a nested sequela table is not read: after a run a DALY cause's table holds only its
+// disability years) and over the BPU `unit` (a label of vector 1) or, with an
 // Empty unit, over every BPU; column 2 the cause's share in percent of the sum of column 1, a number.
 // Column 1 stays Empty for a cause whose cells are all Null; shares are 0 while that sum is not positive.
 // The shares are taken of the requested year, DAP set and units only, so they add up to 100.

@@ -8,6 +8,7 @@
 #include "reports/Frm6DResults.h"
 #include "reports/Pag1Groups.h"
 #include "reports/frmSummaryReport.h"
+#include "results/ResultWindowParts.h"
 #include <memory>
 
 namespace vorn {
@@ -144,7 +145,8 @@ void run(ComputeSession &session, const SummaryItem &it)
         reportDef.ranked = true;
     }
     const QString form = latin(it.level == Level::Bpu ? frmSummaryReport::kUnitForm : frmSummaryReport::kAggregateForm);
-    if (auto *w = ui::forms().form<frmSummaryReport>(form))
+    ResultWindowLaunch launch(form);
+    if (auto *w = launch.form<frmSummaryReport>())
         w->launch(reportDef);
 }
 
@@ -196,7 +198,8 @@ void runPag1Detail(ComputeSession &session, const Pag1DetailItem &it)
     const vb::VArray &arr = *shown;
     *session.SqlaDblClk = it.sqlaDblClk;
     const vb::VArray &labels = shownLabels(session, it.result);
-    auto *w = ui::forms().form<Frm6DResults>(latin(Frm6DResults::kFormName));
+    ResultWindowLaunch launch(latin(Frm6DResults::kFormName));
+    auto *w = launch.form<Frm6DResults>();
     if (w && w->ShowPag1Rpt(arr, labels, it.measure))
         w->setWindowTitle(latin(it.caption));
 }

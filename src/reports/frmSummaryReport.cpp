@@ -20,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 namespace vorn {
@@ -44,8 +43,7 @@ ui::ErrorBox describe(const vb::VbError &e)
 
 } // namespace
 
-frmSummaryReport::frmSummaryReport(ComputeSession &session, QWidget *parent)
-    : QWidget(parent), m_session(session), m_names(&session.studyDb->dbMain)
+frmSummaryReport::frmSummaryReport(ComputeSession &session, QWidget *parent) : QWidget(parent), m_session(session)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     m_grid = new grid::FlexGrid(this);
@@ -76,7 +74,6 @@ frmSummaryReport::frmSummaryReport(ComputeSession &session, QWidget *parent)
     m_label1 = new QLabel(QStringLiteral("N Leading Causes"), this);
     m_txtN = new QLineEdit(this);
     m_txtN->setMaxLength(3);
-    m_txtN->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}")), m_txtN));
     m_txtN->setMaximumWidth(60);
     m_label1->hide();
     m_txtN->hide();
@@ -108,7 +105,6 @@ frmSummaryReport::frmSummaryReport(ComputeSession &session, QWidget *parent)
     connect(m_next, &QPushButton::clicked, this, [this] { cmdNxt_Click(); });
     connect(m_last, &QPushButton::clicked, this, [this] { cmdlast_Click(); });
     connect(m_cmvorn, &QComboBox::activated, this, [this] { cmvorn_Click(); });
-    connect(m_txtN, &QLineEdit::returnPressed, this, [this] { applyN(); });
     m_txtN->installEventFilter(this);
     wireResultGrid(this, m_grid, m_session);
 }
@@ -117,7 +113,28 @@ bool frmSummaryReport::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_txtN && event->type() == QEvent::FocusOut)
         storeN();
+    if (watched == m_txtN && event->type() == QEvent::KeyPress)
+        return nKeyPress(*static_cast<QKeyEvent *>(event));
     return QWidget::eventFilter(watched, event);
+}
+
+bool frmSummaryReport::nKeyPress(const QKeyEvent &key)
+{
+    switch (key.key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Escape: return false; // focus moves on, Escape closes the window
+    case Qt::Key_Backspace: m_txtN->clear(); return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: applyN(); return true;
+    default: break;
+    }
+    // A digit goes to the end of the text whatever the caret or selection; a full box drops it. Other keys do
+    // nothing.
+    const QString text = key.text();
+    if (text.size() == 1 && text[0].isDigit() && text[0].unicode() < 128 && m_txtN->text().size() < 3)
+        m_txtN->setText(m_txtN->text() + text);
+    return true;
 }
 
 int frmSummaryReport::unitCount() const
@@ -156,13 +173,19 @@ void frmSummaryReport::launch(const SummaryLayout &reportDef)
             m_cmvorn->addItem(GetDap(dap, i));
         m_cmvorn->setCurrentIndex(0);
     }
-    setButtons(true, true);
-    rebuild();
-    show();
+    // A unit report starts with both steps enabled; an aggregate report starts as First leaves it.
+    if (reportDef.units == SummaryLayout::Units::One && reportDef.ranked)
+        setButtons(false, true);
+    else
+        setButtons(true, true);
+    // Shown only with a table: a launch that cannot build one leaves no empty window behind its message.
+    if (rebuild())
+        showResultWindow(this);
 }
 
-void frmSummaryReport::rebuild()
+bool frmSummaryReport::rebuild()
 {
+    bool built = false;
     ui::guardHandler(
         [&] {
         ui::sounds().play(m_session.settings->sLBussy);
@@ -180,8 +203,10 @@ void frmSummaryReport::rebuild()
         req.ranked = m_reportDef.nLeading || m_reportDef.ranked;
         req.n = m_reportDef.nLeading ? m_n : 0;
         req.decimals = reports::summaryDecimals(m_session.settings->LSumDecPlcs);
+        // Names are read afresh for each table: a cause renamed while the window is open shows its new name.
+        NameLookup names(&m_session.studyDb->dbMain);
         const Variant table = reports::buildSummaryTable(
-            req, years, [this](const Variant &code) { return m_names.FnGetDisease(code); }, m_session.mainProgress);
+            req, years, [&names](const Variant &code) { return names.FnGetDisease(code); }, m_session.mainProgress);
         ui::sounds().play(QString());
         if (!table.isArray()) {
             ui::prompter().msgBox(QStringLiteral("Results are not Loaded, Please select [Load stored results] from "
@@ -202,11 +227,13 @@ void frmSummaryReport::rebuild()
         g.setColWidth(1, unitReport || m_reportDef.units == SummaryLayout::Units::All ? s.Rsc2 : s.Rdc2);
         g.setColWidth(2, unitReport || m_reportDef.units == SummaryLayout::Units::All ? s.Rsc3 : s.Rdc3);
         grid::widenColsToText(*m_grid);
+        built = true;
         },
         [](const vb::VbError &e) {
         ui::sounds().play(QString());
         return describe(e);
     });
+    return built;
 }
 
 void frmSummaryReport::setButtons(bool prevOn, bool nextOn)
@@ -222,20 +249,26 @@ void frmSummaryReport::cmdTop_Click()
     rebuild();
 }
 
+// Previous and Next disable themselves only when pressed at their end, so that the last move there stays one
+// press away from the other button; each press enables the other one.
 void frmSummaryReport::cmdPrev_Click()
 {
-    if (m_unit > 0)
+    const bool atStart = m_unit <= 0;
+    if (!atStart)
         --m_unit;
-    setButtons(m_unit > 0, true);
+    m_prev->setEnabled(!atStart);
     rebuild();
+    m_next->setEnabled(true);
 }
 
 void frmSummaryReport::cmdNxt_Click()
 {
-    if (m_unit < unitCount() - 1)
+    const bool atEnd = m_unit >= unitCount() - 1;
+    if (!atEnd)
         ++m_unit;
-    setButtons(true, m_unit < unitCount() - 1);
+    m_next->setEnabled(!atEnd);
     rebuild();
+    m_prev->setEnabled(true);
 }
 
 void frmSummaryReport::cmdlast_Click()
@@ -247,7 +280,28 @@ void frmSummaryReport::cmdlast_Click()
 
 void frmSummaryReport::cmvorn_Click()
 {
-    // The unit shown stays: a DAP change rebuilds the same unit or aggregate.
+    // The unit shown stays: a DAP change rebuilds the same unit or aggregate, with the N the box shows.
+    if (m_reportDef.nLeading) {
+        if (m_txtN->text().isEmpty()) {
+            const int answer = ui::prompter().msgBox(
+                QStringLiteral("Enter a valid number for NLeading Cause\nDo you want The Default as 10"),
+                ui::vbOKCancel + ui::vbInformation, QStringLiteral("Value foe N Leading cause not set"));
+            if (answer != ui::vbOK) {
+                m_txtN->setFocus();
+                return;
+            }
+            m_txtN->setText(QStringLiteral("10"));
+        }
+        const int n = reports::parseN(m_txtN->text());
+        if (n < 1) {
+            ui::prompter().msgBox(QStringLiteral("Enter number greater than or equal to 1"), ui::vbInformation,
+                                  QStringLiteral("Restriction"));
+            m_txtN->setFocus();
+            return;
+        }
+        m_n = reports::effectiveN(n, causeCount());
+        m_txtN->setText(QString::number(m_n));
+    }
     rebuild();
 }
 

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 class QComboBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -82,11 +83,11 @@ protected:
 private:
     int unitCount() const;
     int causeCount() const;
-    void rebuild();
+    bool rebuild(); // false when no table could be built (the user was told)
     void setButtons(bool prevOn, bool nextOn);
+    bool nKeyPress(const QKeyEvent &key); // true when the N box's key was taken
 
     ComputeSession &m_session;
-    NameLookup m_names;
     SummaryLayout m_reportDef;
     int m_unit = 0;
     int m_n = 0;

@@ -62,7 +62,8 @@ QString completionMessage(const StoreOutcome &store)
         lines = lines.mid(0, kKeptLinesShown);
         lines << QStringLiteral("... and %1 more").arg(total - kKeptLinesShown);
     }
-    const QString list = lines.join(QStringLiteral("\r\n"));
+    const QString list = lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n\r\n")
+                         + QString::fromLatin1(runmsg::ReplaceKept);
     if (store.rowsWritten() == 0)
         return QStringLiteral("Calculation of DALY is complete.  No results were stored: the result tables already "
                               "hold results for every year, BPU and DAP set computed, and these were kept and not "
@@ -74,7 +75,7 @@ QString completionMessage(const StoreOutcome &store)
            + list;
 }
 
-void computeWindowUnload(ComputeSession &session)
+void computeWindowUnload(ComputeSession &session, ui::Prompter &prompter)
 {
     if (session.releaseSpraguePanels)
         session.releaseSpraguePanels();
@@ -86,7 +87,7 @@ void computeWindowUnload(ComputeSession &session)
                                  ? QStringLiteral(
                                      "Few errors occured during DALY calculation, do you wish to view them")
                                  : QStringLiteral("An error occured during DALY calculation, do you wish to view it");
-    const int answer = ui::prompter().msgBox(question, ui::vbYesNo, QStringLiteral("DALY Calculation"));
+    const int answer = prompter.msgBox(question, ui::vbYesNo, QStringLiteral("DALY Calculation"));
     if (answer == ui::vbYes && session.showErrorWindow)
         session.showErrorWindow(nullptr);
     errors->clear();
@@ -325,9 +326,10 @@ void finishRun(Run &run)
 
 } // namespace
 
-RunResult ID_COMPUTE_Click(ComputeSession &session, const grid::FlexGridModel &dapGrid, ComputeRunWindow &window)
+RunResult ID_COMPUTE_Click(ComputeSession &session, const grid::FlexGridModel &dapGrid, ComputeRunWindow &window,
+                           ui::Prompter &prompter)
 {
-    Run run{session, window, window.progress(), ui::prompter(), ui::sounds(), {}, {}};
+    Run run{session, window, window.progress(), prompter, ui::sounds(), {}, {}};
 
     // 1. The DAP sets. They replace the selection in memory only when the kernel runs, together with the
     // results: memory never pairs results with a selection they were not computed for.

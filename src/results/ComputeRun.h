@@ -2,6 +2,7 @@
 // build, the kernel, the storing of the results, the timing log, the sounds and the closing message.
 #pragma once
 #include "platform/grid/FlexGridModel.h"
+#include "platform/ui/Prompter.h"
 #include "results/ComputeProgress.h"
 #include "results/ComputeSession.h"
 #include "results/ResultStore.h"
@@ -36,14 +37,15 @@ struct RunResult {
 };
 
 // Runs the computation for the DAP sets marked in the grid, in the current mode (session.flags->CalChos).
-// Boxes go through the program's prompter and sounds through its sound service.
+// Boxes go through the prompter the window passes and sounds through the program's sound service.
 // The run ends the window in every case but a refused DAP choice. The chosen sets become MtxDAP, and earlier
 // results are emptied, when the kernel is about to run (an input that fails to build leaves both as they were);
 // nothing is stored unless the kernel completed: results never go to the tables under a DAP selection
 // they were not computed for. Storing is one transaction: all of this run's rows, or none. The closing message
 // says what was stored, which (year, BPU, DAP) combinations kept their earlier results instead, or that nothing
 // was stored. The busy sound is stopped on every way out.
-RunResult ID_COMPUTE_Click(ComputeSession &session, const grid::FlexGridModel &dapGrid, ComputeRunWindow &window);
+RunResult ID_COMPUTE_Click(ComputeSession &session, const grid::FlexGridModel &dapGrid, ComputeRunWindow &window,
+                           ui::Prompter &prompter);
 
 // The closing message of a computation that produced DALY results.
 QString completionMessage(const StoreOutcome &store);
@@ -51,7 +53,7 @@ QString completionMessage(const StoreOutcome &store);
 // The window's unload: the Sprague panels are released, then the error list is offered ("Few errors occured
 // during DALY calculation, do you wish to view them" for several, "An error occured during DALY calculation, do you
 // wish to view it" for one; Yes and No, title "DALY Calculation"); Yes shows the error window. The list is emptied.
-void computeWindowUnload(ComputeSession &session);
+void computeWindowUnload(ComputeSession &session, ui::Prompter &prompter);
 
 // Messages of the run, exactly as shown.
 namespace runmsg {
@@ -64,6 +66,13 @@ inline constexpr const char *FailureA
 inline constexpr const char *FailureB = "AGD Array could not be built. Computation of DALY cannot proceed further";
 inline constexpr const char *FailureC = "DBC Array could not be built. Computation of DALY cannot proceed further";
 inline constexpr const char *FailureD = "ADWIP Array could not be built. Computation of DALY cannot proceed further";
+// After the list of kept combinations: what the user can do about them, through menu items that exist.
+inline constexpr const char *ReplaceKept
+    = "The reports show the results of this computation while they are in memory; Compute > Load Stored Results "
+      "brings back the kept ones. Stored results are never overwritten: to store new results for these "
+      "combinations, empty the result tables with File > Zap > All Study Data, which deletes the stored inputs "
+      "too (File > Export > Study Data > All Study Data keeps a copy of them first), and compute again; or compute "
+      "under a DAP set that has no stored results.";
 inline constexpr const char *StoreFailed = "Calculation of DALY is complete, but the results could not be stored. "
                                            "Nothing of this computation was stored in the result tables.";
 } // namespace runmsg

@@ -9,8 +9,9 @@
 namespace vorn {
 
 // FnGetDisease and GetSQLAStr over the study database: the Disease of the _DctBDM row of a cause code and the
-// Sequela of the _DctBDMSqla row of a sequela code (trimmed, case-blind), "" when there is none. Answers are kept,
-// since a grid asks once per row.
+// Sequela of the _DctBDMSqla row of a sequela code (trimmed, case-blind), "" when there is none. Answers are kept
+// for the lookup's life, since a grid asks once per row: a window makes one for each table it builds, so a name
+// changed in between is read anew.
 class NameLookup
 {
 public:

@@ -9,6 +9,7 @@
 #include "results/FrmShwCntMem.h"
 #include "results/frmCompDALY.h"
 #include "results/frmLoadStatus.h"
+#include "results/ResultWindowParts.h"
 #include "results/frmShowRslt.h"
 #include <QComboBox>
 #include <QLabel>
@@ -123,7 +124,8 @@ void showBpuDetail(ComputeSession &session, int16_t kind, bool yllUnderIdaly)
                                   ui::vbInformation, QStringLiteral("Vorn Results"));
             return;
         }
-        frmShowRslt *w = resultGrid();
+        ResultWindowLaunch launch(name(frmShowRslt::kFormName));
+        frmShowRslt *w = launch.form<frmShowRslt>();
         w->cmVORN_PAG2()->hide();
         // A PAG2 view hid the step buttons; a BPU view steps through the BPUs again.
         for (QToolButton *b : {w->cmdFirst(), w->cmdLast(), w->cmdNext(), w->cmdPrev()})
@@ -214,7 +216,8 @@ void showPag2Detail(ComputeSession &session, int16_t code, bool yllUnderPdaly)
             refuse();
             return;
         }
-        frmShowRslt *w = resultGrid();
+        ResultWindowLaunch launch(name(frmShowRslt::kFormName));
+        frmShowRslt *w = launch.form<frmShowRslt>();
         w->setWindowTitle(name(captions[i]));
         w->lblBPU()->clear();
         for (QToolButton *b : {w->cmdFirst(), w->cmdLast(), w->cmdNext(), w->cmdPrev()})

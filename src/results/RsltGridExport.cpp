@@ -15,7 +15,6 @@
 #include "util/UtilErrors.h"
 #include <QFileInfo>
 #include <cstdint>
-#include <optional>
 
 namespace vorn {
 
@@ -23,71 +22,37 @@ namespace {
 
 const QString kWarningTitle = QStringLiteral("Vorn warning");
 
-// A file about to be replaced is moved aside rather than deleted: a failed export must not cost the user the
-// file they had. The old file comes back unless the export succeeds.
-using ReplacedFile = std::optional<vb::SafeReplace>;
-
-void moveAside(ReplacedFile &old, const QString &path)
-{
-    old.emplace(path, vb::SafeReplace::Mode::MoveAside);
-    if (!old->isReady())
-        throw vb::VbError(vb::err::PathFileAccess);
-}
-
 bool fileExists(const QString &path)
 {
     return QFileInfo(path).isFile();
 }
 
-// OK to the overwrite question: true; the file is moved aside.
-bool askOverwrite(const QString &path, ReplacedFile &old)
-{
-    if (!fileExists(path))
-        return true;
-    if (!askOverwriteExport())
-        return false;
-    moveAside(old, path);
-    return true;
-}
-
-QString folderOf(const QString &path)
-{
-    const qsizetype sep = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
-    return sep < 0 ? QString() : path.left(sep);
-}
-
-// The outcome of ExportArr as the user sees it; the replaced file is dropped only after a good write.
+// The new file is written beside the one it replaces and renamed over it once complete: at every moment the
+// name holds the user's old file or the whole new one.
 void exportAndReport(const vb::Variant &arr, const QString &target, const QString &table,
-                     const grid::FlexGridModel &grid, ReplacedFile &old)
+                     const grid::FlexGridModel &grid)
 {
-    const bool ok = ExportArr(arr, target, table, true, rsltFieldNames(grid));
-    if (old) {
-        if (ok)
-            old->commit();
-        else
-            old->rollback();
-    }
-    reportExport(ok);
+    reportExport(ExportArrOver(arr, target, table, rsltFieldNames(grid)));
 }
 
 void saveMdb(const vb::Variant &arr, const QString &name, const QString &title, const grid::FlexGridModel &grid)
 {
-    ReplacedFile old;
     QString table = titleToFirstDot(title);
     if (fileExists(name)) {
         const int answer = ui::prompter().msgBox(
             QStringLiteral("The specified Database already exists in the directory. Click \r[Yes] to Overwrite it\r"
                            "[No] to Add a new table in then same Database\r[Cancel] to cancel the operation."),
             ui::vbYesNoCancel + ui::vbDefaultButton3, kWarningTitle);
-        if (answer == ui::vbYes)
-            moveAside(old, name);
-        else if (answer == ui::vbNo)
+        if (answer == ui::vbNo) {
             table = ui::prompter().inputBox(QStringLiteral("Enter a destination table name"),
                                             QStringLiteral("Vorn Save menu"));
-        else
+            reportExport(ExportArr(arr, name, table, true, rsltFieldNames(grid)));
+            return;
+        }
+        if (answer != ui::vbYes)
             return;
     }
-    exportAndReport(arr, name, table, grid, old);
+    exportAndReport(arr, name, table, grid);
 }
 
 int16_t add16(int16_t a, int b)
@@ -148,20 +113,15 @@ void rsltSaveAs(const grid::FlexGridModel &grid, RsltExportState &state, const Q
         // A cancelled dialog leaves the empty name, which matches no kind.
         const QString name = vb::Trim(dlg.fileName);
         const QString title = dlg.fileTitle;
-        ReplacedFile old;
         switch (rsltFileKind(name)) {
         case RsltFileKind::None: return;
         case RsltFileKind::Text: SaveArrToFile(state.vSaveArr, 2, savekind::Text, name, QString()); return;
         case RsltFileKind::Dbf:
-            if (!askOverwrite(name, old))
-                return;
-            exportAndReport(state.vSaveArr, folderOf(name), title, grid, old);
-            return;
         case RsltFileKind::Wk1:
         case RsltFileKind::Xls:
-            if (!askOverwrite(name, old))
+            if (fileExists(name) && !askOverwriteExport())
                 return;
-            exportAndReport(state.vSaveArr, name, titleToFirstDot(title), grid, old);
+            exportAndReport(state.vSaveArr, name, titleToFirstDot(title), grid);
             return;
         case RsltFileKind::Mdb: saveMdb(state.vSaveArr, name, title, grid); return;
         }

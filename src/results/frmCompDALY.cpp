@@ -4,6 +4,7 @@
 #include "platform/ui/GuardHandler.h"
 #include "platform/ui/KeyPreview.h"
 #include "platform/ui/Twips.h"
+#include "platform/ui/UiServices.h"
 #include "results/DapGrid.h"
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -78,7 +79,7 @@ frmCompDALY::~frmCompDALY() = default;
 
 void frmCompDALY::ID_COMPUTE_Click()
 {
-    ui::guardHandler([this] { m_lastRun = vorn::ID_COMPUTE_Click(m_session, m_grid->model(), *this); },
+    ui::guardHandler([this] { m_lastRun = vorn::ID_COMPUTE_Click(m_session, m_grid->model(), *this, ui::prompter()); },
                      ui::plainError());
 }
 
@@ -104,7 +105,7 @@ void frmCompDALY::closeEvent(QCloseEvent *event)
 {
     if (!m_unloaded) {
         m_unloaded = true;
-        ui::guardHandler([this] { computeWindowUnload(m_session); }, ui::plainError());
+        ui::guardHandler([this] { computeWindowUnload(m_session, ui::prompter()); }, ui::plainError());
     }
     event->accept();
 }

@@ -28,8 +28,7 @@ using vb::VArray;
 
 using ui::navButton;
 
-frmShowRslt::frmShowRslt(ComputeSession &session, QWidget *parent)
-    : QWidget(parent), m_session(session), m_names(&session.studyDb->dbMain)
+frmShowRslt::frmShowRslt(ComputeSession &session, QWidget *parent) : QWidget(parent), m_session(session)
 {
     setWindowTitle(QStringLiteral("Age Specific Disability Weights"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -193,12 +192,13 @@ void frmShowRslt::Adwbpucollapse(const VArray &arr, int16_t bpu, int16_t measure
         m_iCurBpu = bpu;
         iCurDAP = dap;
         m_bPag2View = false;
-        const Variant working = bpuWorkingTable(arr, bpu, measure, dap, view, cob, m_names,
-                                                [this](int p) { barAt(p); });
+        // Names are read afresh for each table: a cause renamed while the window is open shows its new name.
+        NameLookup names(&m_session.studyDb->dbMain);
+        const Variant working = bpuWorkingTable(arr, bpu, measure, dap, view, cob, names, [this](int p) { barAt(p); });
         barAt(std::max(causes - 3, 0));
         showTable(resultGridTable(working, view.decimals), view.widths);
         m_lblBPU->setText(vb::CStr(arrayOf(m_session.study->VctrBPULst).at({bpu})));
-        show();
+        showResultWindow(this);
         bar(false);
         },
         [this](const vb::VbError &e) {
@@ -224,12 +224,13 @@ void frmShowRslt::AdwPag2collapse(const VArray &arr, int16_t measure, int16_t fa
         const int max = (bpus.isAllocated() ? bpus.ubound(1) + 1 : 0) * (cob.isAllocated() ? cob.ubound(1) + 1 : 0)
                         + 10;
         bar(true, max);
-        const Variant working = pag2WorkingTable(arr, measure, iCurDAP, labels, cob, m_names,
+        NameLookup names(&m_session.studyDb->dbMain);
+        const Variant working = pag2WorkingTable(arr, measure, iCurDAP, labels, cob, names,
                                                  [this](int p) { barAt(p); });
         const Variant &decimals = m_session.settings->RsltDecPlcs;
         showTable(resultGridTable(working, decimals),
                   {m_session.settings->Rdc1, m_session.settings->Rdc2, m_session.settings->Rdc3});
-        show();
+        showResultWindow(this);
         barAt(max);
         bar(false);
         ui::sounds().play(QString());
@@ -392,7 +393,8 @@ void frmShowRslt::InsSqla()
     int16_t measure = 0;
     const VArray *arr = kindArray(measure);
     const Variant table = arr ? guardedTable([&] {
-        return AdwbpucollapseSqla(*arr, m_iCurBpu, measure, ci, iCrntYear, iCurDAP, m_names);
+        NameLookup names(&m_session.studyDb->dbMain);
+        return AdwbpucollapseSqla(*arr, m_iCurBpu, measure, ci, iCrntYear, iCurDAP, names);
     })
                               : Variant();
     if (insertSequelaRows(g, table, m_session.settings->RsltDecPlcs))
@@ -414,7 +416,8 @@ void frmShowRslt::InsSqlaPag2()
     const int nBpus = bpus.isAllocated() ? bpus.ubound(1) + 1 : 0;
     const Variant table = arr ? guardedTable([&] {
         bar(true, (cob.isAllocated() ? cob.ubound(1) + 1 : 0) * nBpus);
-        const Variant t = AdwbpucollapseSqlaPag2(*arr, measure, ci, iCrntYear, iCurDAP, nBpus, m_names,
+        NameLookup names(&m_session.studyDb->dbMain);
+        const Variant t = AdwbpucollapseSqlaPag2(*arr, measure, ci, iCrntYear, iCurDAP, nBpus, names,
                                                  [this](int p) { barAt(p); });
         bar(false);
         return t;

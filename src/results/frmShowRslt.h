@@ -84,7 +84,6 @@ private:
     void barAt(int value);
 
     ComputeSession &m_session;
-    NameLookup m_names;
     int m_barMax = 100; // the main window's bar starts at 100
     grid::FlexGrid *m_grid;
     QComboBox *m_cmvorn;

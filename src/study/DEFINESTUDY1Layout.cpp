@@ -1,6 +1,7 @@
 // DEFINESTUDY1: the Study Setup window's controls, placed on the frame and its five tabs, and wired to the handlers.
 #include "study/DEFINESTUDY1.h"
 #include "platform/grid/FlexGrid.h"
+#include "study/ChoiceCombo.h"
 #include "study/StudyIds.h"
 #include <QCheckBox>
 #include <QComboBox>
@@ -285,7 +286,8 @@ void DEFINESTUDY1::buildSequelaTab(QWidget *page)
 {
     LstSqlacd = new QComboBox(page);
     LstSqlacd->setObjectName(QStringLiteral("LstSqlacd"));
-    LstSqlacd->setEditable(false);
+    // Typing into the list is discarded; the sequela shown changes by a choice in the open list or the buttons.
+    takeChoiceFromListOnly(LstSqlacd);
     txtsqla = makeBox("txtsqla", page);
     MsflxdtCobcd = makeGrid("MsflxdtCobcd", page);
     CmdMvfst = makeButton("CmdMvfst", QStringLiteral("Move First"), page);

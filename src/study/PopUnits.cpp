@@ -487,10 +487,20 @@ bool PopUnitsMap::takePag1(const QString &id)
     return true;
 }
 
-QString PopUnitsMap::set()
+QString PopUnitsMap::set(const PopLevelCaptions &captions)
 {
-    if (txtbpu.trimmed().isEmpty() || pag1.trimmed().isEmpty())
-        return QStringLiteral("Choose a unit and the aggregate it belongs to first.");
+    const QString bpu = captions.bpu.trimmed().isEmpty() ? QStringLiteral("unit") : captions.bpu.trimmed();
+    const QString agg = captions.pag1.trimmed().isEmpty() ? QStringLiteral("aggregate") : captions.pag1.trimmed();
+    const bool noBpu = txtbpu.trimmed().isEmpty(), noPag1 = pag1.trimmed().isEmpty();
+    if (noBpu && noPag1)
+        return QStringLiteral("Choose a ") + bpu + QStringLiteral(" in the first list and its ") + agg
+               + QStringLiteral(" in the second list, then press Set.");
+    if (noBpu)
+        return QStringLiteral("Choose a ") + bpu + QStringLiteral(" in the first list to map to ") + pag1.trimmed()
+               + QStringLiteral(", then press Set.");
+    if (noPag1)
+        return QStringLiteral("Choose the ") + agg + QStringLiteral(" of ") + txtbpu.trimmed()
+               + QStringLiteral(" in the second list, then press Set.");
     if (isMapped(txtbpu))
         return txtbpu.trimmed() + QStringLiteral(" is mapped already; delete its map row to map it again.");
     map.push_back({txtbpu.trimmed(), pag1.trimmed()});

@@ -112,9 +112,9 @@ public:
     bool takeBpu(const QString &id);
     // A PAG1 id dropped on pag1: taken when List1 holds it; the list keeps it (a PAG1 takes many BPUs).
     bool takePag1(const QString &id);
-    // Set: adds the pair and empties both boxes. Refused (the message says why, nothing changes) when a box is
-    // empty or the BPU is mapped already; "" when added.
-    QString set();
+    // Set: adds the pair and empties both boxes. Refused (the message says what to choose or why, nothing
+    // changes) when a box is empty or the BPU is mapped already; "" when added.
+    QString set(const PopLevelCaptions &captions = {});
     // A map row deleted: the BPU goes back to the top of lstbpu when both cells were filled.
     void removeRow(int index);
     // Forgets the map rows of a BPU, or of a PAG1 (after their deletion); the BPUs of removed rows go back to

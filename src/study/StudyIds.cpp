@@ -6,7 +6,6 @@
 #include "platform/ui/Prompter.h"
 #include "platform/value/Runtime.h"
 #include <QSet>
-#include <sqlite3.h>
 
 namespace vorn {
 
@@ -137,30 +136,6 @@ YearEntry parseStudyYears(const QString &text)
     return listOf({vb::Variant(t)});
 }
 
-bool isReservedStudyWord(const QString &word)
-{
-    if (db::isReservedColumnName(word))
-        return true;
-    const QByteArray w = word.toLatin1();
-    if (sqlite3_keyword_check(w.constData(), int(w.size())))
-        return true;
-    // Words of the SQL standard and of the old engine that SQLite does not reserve, as far as a study id
-    // (five characters) can spell them.
-    static const QSet<QString> more = {
-        QStringLiteral("TRUE"),  QStringLiteral("FALSE"), QStringLiteral("YEAR"),  QStringLiteral("MONTH"),
-        QStringLiteral("DAY"),   QStringLiteral("HOUR"),  QStringLiteral("DATE"),  QStringLiteral("TIME"),
-        QStringLiteral("ZONE"),  QStringLiteral("USER"),  QStringLiteral("ANY"),   QStringLiteral("SOME"),
-        QStringLiteral("BOTH"),  QStringLiteral("BIT"),   QStringLiteral("CHAR"),  QStringLiteral("INT"),
-        QStringLiteral("REAL"),  QStringLiteral("FLOAT"), QStringLiteral("VALUE"), QStringLiteral("TOP"),
-        QStringLiteral("LONG"),  QStringLiteral("SHORT"), QStringLiteral("BYTE"),  QStringLiteral("TEXT"),
-        QStringLiteral("MEMO"),  QStringLiteral("MONEY"), QStringLiteral("LEVEL"), QStringLiteral("COUNT"),
-        QStringLiteral("SUM"),   QStringLiteral("AVG"),   QStringLiteral("MIN"),   QStringLiteral("MAX"),
-        QStringLiteral("FETCH"), QStringLiteral("GRANT"), QStringLiteral("ONLY"),  QStringLiteral("OPEN"),
-        QStringLiteral("CLOSE"), QStringLiteral("WORK"),  QStringLiteral("SIZE"),  QStringLiteral("OWNER"),
-    };
-    return more.contains(word.toUpper());
-}
-
 QString studyIdColumnProblem(db::Database &db, const QString &id)
 {
     const QString name = id.trimmed();
@@ -168,7 +143,7 @@ QString studyIdColumnProblem(db::Database &db, const QString &id)
         return QStringLiteral("The Study Id ") + name
                + QStringLiteral(" is not valid: it must begin with a letter and hold only letters and digits, "
                                 "at most 5 characters");
-    if (isReservedStudyWord(name))
+    if (db::isReservedWord(name))
         return QStringLiteral("The Study Id ") + name
                + QStringLiteral(" is a reserved word of the database, please choose another Study Id");
     if (db.isOpen() && db.tableExists(QStringLiteral("_DctBDM"))) {

@@ -54,8 +54,4 @@ YearEntry parseStudyYears(const QString &text);
 // is acceptable. Reads the table's fields from db when it is open.
 QString studyIdColumnProblem(db::Database &db, const QString &id);
 
-// True for the database's reserved words (SQLite's keywords and the SQL words the old engine reserved) and the
-// names of the row id.
-bool isReservedStudyWord(const QString &word);
-
 } // namespace vorn

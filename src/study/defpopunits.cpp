@@ -1,6 +1,7 @@
 // defpopunits: the population units window's frame: its controls, loading, activation, the options and combo
 // boxes that copy another study's units, and closing.
 #include "study/defpopunits.h"
+#include "study/ChoiceCombo.h"
 #include "platform/db/Database.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/ui/FormRegistry.h"
@@ -45,7 +46,8 @@ template <class W> W *named(W *w, const char *name)
 QComboBox *makeCombo(const char *name, QWidget *parent)
 {
     auto *c = named(new QComboBox(parent), name);
-    c->setEditable(false);
+    // A choice copies another study's units over the tab: only a choice made in the open list counts.
+    takeChoiceFromListOnly(c);
     c->setMinimumContentsLength(8);
     return c;
 }
@@ -69,8 +71,9 @@ defpopunits::defpopunits(StudySetupEnv env, QWidget *parent) : QDialog(parent), 
     setObjectName(QStringLiteral("defpopunits"));
     setModal(false);
     buildControls();
-    // Esc closes the window from any control, as Form_KeyDown and SSBPU_KeyDown did.
-    ui::KeyPreview::closeOnEscape(this);
+    // Esc closes the window from any control, as Form_KeyDown and SSBPU_KeyDown did, but in the open edit box
+    // it undoes the edit.
+    ui::KeyPreview::closeOnEscape(this, ui::KeyPreview::Scope::Controls, {txtGrid});
     ui::guardHandler([this] { Form_Load(); }, ui::plainError());
     if (mnupopup *menus = popupMenus())
         menus->setDelRowHandler(QStringLiteral("MAPGRID"), [this](int keyCode, int shift) {

@@ -488,9 +488,12 @@ void defpopunits::bpuset_Click()
 {
     ui::guardHandler(
         [this] {
-        if (units.txtbpu.isEmpty() || units.pag1.isEmpty())
-            return;
-        const QString refused = units.set();
+        // A single click in a list chooses as much as a double-click or a drop does.
+        if (units.txtbpu.isEmpty() && lstbpu->currentItem() && lstbpu->currentItem()->isSelected())
+            units.takeBpu(lstbpu->currentItem()->text());
+        if (units.pag1.isEmpty() && List1->currentItem() && List1->currentItem()->isSelected())
+            units.takePag1(List1->currentItem()->text());
+        const QString refused = units.set(m_caps);
         if (!refused.isEmpty()) {
             ui::prompter().msgBox(refused, ui::vbExclamation, QStringLiteral("Vorn"));
             return;

@@ -154,17 +154,6 @@ private:
     vb::SafeReplace m_replace;
 };
 
-void tellSkipped(const QString &table, int skipped)
-{
-    if (skipped <= 0)
-        return;
-    ui::prompter().msgBox(
-        QStringLiteral("%1 row(s) were not added to the table %2 because rows with the same key are already there.")
-            .arg(skipped)
-            .arg(table),
-        ui::vbOKOnly + ui::vbExclamation);
-}
-
 void createAndFill(fmt::ExchangeDatabase &db, const vb::VArray &a, const QString &table, const vb::Variant &fieldNames,
                    ExportReport &rep)
 {
@@ -207,11 +196,10 @@ void appendTo(fmt::ExchangeDatabase &db, fmt::Kind kind, const vb::VArray &a, co
         if (kind == fmt::Kind::Database)
             rows = yesNoAsBooleans(a);
     }
-    opt.skipDuplicateKeys = kind == fmt::Kind::Database;
+    // A row whose key is there already refuses the whole append (error 3022 naming the row): skipping it would
+    // leave a table that holds neither the old rows nor the given ones.
     const fmt::AppendResult r = db.appendRows(table, rows, opt);
     rep.written += r.written;
-    rep.skippedDuplicates += r.skippedDuplicates;
-    tellSkipped(table, r.skippedDuplicates);
 }
 
 void writeDatabaseForm(fmt::Kind kind, const vb::VArray &a, const QString &path, const QString &table, bool create,
@@ -352,6 +340,28 @@ bool ExportArr(const vb::Variant &arr, const QString &path, const QString &table
     } catch (const std::exception &e) {
         return reportFailure(vb::asVbError(e));
     }
+    return true;
+}
+
+bool ExportArrOver(const vb::Variant &arr, const QString &file, const QString &table, const vb::Variant &fieldNames,
+                   ExportReport *report)
+{
+    vb::SafeReplace guard(vb::Trim(file));
+    if (!guard.isReady())
+        throw vb::VbError(vb::err::PathFileAccess, guard.errorString());
+    const QFileInfo fi(guard.target());
+    bool ok = false;
+    if (fi.suffix().compare(QLatin1String("dbf"), Qt::CaseInsensitive) == 0) {
+        guard.addCompanion(fi.completeBaseName() + QStringLiteral(".cpg"));
+        guard.addCompanion(fi.completeBaseName() + QStringLiteral(".CPG"));
+        ok = ExportArr(arr, guard.writeFolder(), fi.fileName(), true, fieldNames, report);
+    } else {
+        ok = ExportArr(arr, guard.writePath(), table, true, fieldNames, report);
+    }
+    if (!ok)
+        return false;
+    if (!guard.commit())
+        throw vb::VbError(vb::err::PathFileAccess, guard.errorString());
     return true;
 }
 

@@ -10,8 +10,7 @@ namespace vorn {
 
 // What one ExportArr call wrote.
 struct ExportReport {
-    int written = 0;           // records added (text form: rows written)
-    int skippedDuplicates = 0; // database appends: rows whose key was already in the table
+    int written = 0; // records added (text form: rows written)
 };
 
 // The file-dialog filter shared by the export and import commands.
@@ -33,8 +32,8 @@ bool reportExport(bool ok);
 // are then not data; types and widths from the data cells) and every data row is added. Append mode: the rows
 // are added to the existing table, by position, or by the names of the list. A database append without a list
 // needs as many array columns as the table has fields (except into _DctBDM, whose extra per-study columns stay
-// unset) and stores cells reading "Yes"/"No" (blanks around, any case) as True/False; rows whose key is already
-// in the table are skipped and the user is told how many. Other forms store cells as they are; the worksheet
+// unset) and stores cells reading "Yes"/"No" (blanks around, any case) as True/False; a row whose key is already
+// in the table refuses the append (error 3022 naming the row, nothing added). Other forms store cells as they are; the worksheet
 // forms check the column count too.
 // False, without a message, for an empty path or table name, a value that is not an array, a field-name list of
 // another length than the array's columns, a missing file or folder to append to or open, a column-count
@@ -42,6 +41,13 @@ bool reportExport(bool ok);
 // found, related record missing, any other error titled "VORN<number>"). True when the writing ended normally.
 bool ExportArr(const vb::Variant &arr, const QString &path, const QString &table, bool create,
                const vb::Variant &fieldNames = {}, ExportReport *report = nullptr);
+
+// ExportArr in create mode into a new version of file, which takes the name only once it is complete: whatever
+// was at the name (the file the user agreed to replace) stays there until then, and stays as it was when the
+// export fails. A dBase file is written as the table of its own name; table names the table otherwise. False as
+// ExportArr; a new file that cannot be put in place raises error 75 with the reason.
+bool ExportArrOver(const vb::Variant &arr, const QString &file, const QString &table,
+                   const vb::Variant &fieldNames = {}, ExportReport *report = nullptr);
 
 // One row per array column from start row on: entry 0 the type word ("Integer", "Long", "Single", "Double",
 // "Date", "Logical", "String"), entry 1 the width (for "String" the longest text, at least 1). Blank cells take no

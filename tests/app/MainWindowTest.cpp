@@ -7,8 +7,10 @@
 #include "app/frmAbout.h"
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/GTestServices.h"
+#include "platform/grid/FlexGrid.h"
 #include "platform/ui/Twips.h"
 #include <QAction>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMdiArea>
@@ -101,6 +103,47 @@ TEST(FRMMAINMENU, ExitAndCloseEndTheProgramWithoutAQuestion)
     EXPECT_TRUE(run.ui.forms.loadedForms().isEmpty());
     EXPECT_EQ(run.programEnded, 3);
     EXPECT_TRUE(run.ui.prompter.boxes().empty());
+}
+
+TEST(FRMMAINMENU, CtrlXCAndVInAGridOfAWindowInsideTheMainWindowCutCopyAndPasteNeverExit)
+{
+    ProgramFolder pf;
+    pf.writeSetup();
+    ProgramFolder::buildStudy(pf.dbPath());
+    ShellRun run(pf.path);
+    FRMMAINMENU *w = run.start();
+    ASSERT_NE(w, nullptr);
+    w->item(QStringLiteral("mnu_yllcal"))->trigger();
+    QMdiSubWindow *sub = w->findChild<QMdiArea *>()->activeSubWindow();
+    ASSERT_NE(sub, nullptr);
+    grid::FlexGrid *g = nullptr;
+    for (auto *candidate : sub->findChildren<grid::FlexGrid *>())
+        if (candidate->isVisible() && candidate->model().rows() > candidate->model().fixedRows()
+            && candidate->model().cols() > candidate->model().fixedCols() + 1)
+            g = candidate;
+    ASSERT_NE(g, nullptr) << "a grid in the YLL calculator";
+    grid::FlexGridModel &m = g->model();
+    const int r = m.fixedRows(), c = m.fixedCols();
+    m.setTextMatrix(r, c, QStringLiteral("42"));
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->cellRect(r, c).center());
+    QApplication::setActiveWindow(w);
+    g->setFocus();
+    ASSERT_EQ(m.row(), r);
+
+    QTest::keyClick(g, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(run.ui.clipboard.text(), "42\t\r\n");
+    QTest::keyClick(g, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(run.programEnded, 0) << "Ctrl+X in a grid is Cut, not File > Exit";
+    EXPECT_EQ(m.textMatrix(r, c), "");
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->cellRect(r, c + 1).center());
+    QTest::keyClick(g, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(m.textMatrix(r, c + 1), "42");
+
+    // Outside a grid Ctrl+X is still File > Exit.
+    QApplication::setActiveWindow(w);
+    w->findChild<QMdiArea *>()->setFocus();
+    QTest::keyClick(w->findChild<QMdiArea *>(), Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(run.programEnded, 1);
 }
 
 TEST(FRMMAINMENU, HelpStartsTheViewerOnTheHelpFileOrSaysWhy)

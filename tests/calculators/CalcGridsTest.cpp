@@ -37,7 +37,8 @@ TEST(CalcGrids, StartingAgesRiseAndStayAtMost1000AndAWrongOneIsTold)
     g.setRows(2);
     g.setFixedCols(0);
     g.setFixedRows(1); // the DALY window's grids: a header row
-    CalcAgeGridEditor e(g, 1);
+    ui::PrompterNotices shown;
+    CalcAgeGridEditor e(g, 1, &shown);
     wire(g, e);
     g.setRow(1);
     g.setCol(0);
@@ -79,6 +80,49 @@ TEST(CalcGrids, StartingAgesRiseAndStayAtMost1000AndAWrongOneIsTold)
     EXPECT_TRUE(ui.prompter.unexpected().empty());
 }
 
+// Typing over a row never makes the list go down: the age it held comes back, with a word why. Build names the row
+// of a list that would run backwards (groups such as F60-44) or has a hole.
+TEST(CalcGrids, TypingOverAnAgeNeverMakesTheListGoDownAndBuildNamesTheRowThatWould)
+{
+    vorntest::ScriptedUi ui;
+    grid::FlexGridModel g;
+    g.setCols(1);
+    g.setRows(4);
+    g.setFixedCols(0);
+    g.setFixedRows(1);
+    for (int r = 1; r <= 3; ++r)
+        g.setTextMatrix(r, 0, QString::number((r - 1) * 30)); // 0, 30, 60
+    ui::PrompterNotices shown;
+    CalcAgeGridEditor e(g, 1, &shown);
+    wire(g, e);
+    g.setCol(0);
+    g.setRow(2);
+    ui.prompter.answerMsg(ui::vbOK, "less than the one below it (60)");
+    type(g, "70\r");
+    EXPECT_EQ(g.textMatrix(2, 0), "30");
+    EXPECT_EQ(g.row(), 2);
+    EXPECT_TRUE(ui.prompter.unexpected().empty());
+
+    const struct {
+        QStringList ages;
+        const char *problem; // the start of the message; "" when the list builds
+    } cases[] = {
+        {{"0", "30", "60", ""}, ""},
+        {{"0", "70", "60", ""}, "the starting age in row 3 (60) is not greater than the one in row 2 (70)"},
+        {{"0", "", "60", ""}, "row 2 is empty between starting ages"},
+        {{"0", "30", "1001", ""}, "the starting age in row 3 (1001) is above 1000"},
+    };
+    g.setRows(5);
+    for (const auto &c : cases) {
+        for (int r = 0; r < c.ages.size(); ++r)
+            g.setTextMatrix(r + 1, 0, c.ages[r]);
+        EXPECT_EQ(ageListProblem(g, 1).left(int(strlen(c.problem))), QString::fromLatin1(c.problem))
+            << c.ages.join(',').toStdString();
+        EXPECT_EQ(ageListProblem(g, 1).isEmpty(), *c.problem == 0);
+    }
+    EXPECT_TRUE(ageListProblem(g, 1, "YLL").startsWith("YLL starting ages: "));
+}
+
 TEST(CalcGrids, DataGridsTakeOneDecimalPointAndNeverLoseARow)
 {
     vorntest::ScriptedUi ui;
@@ -92,7 +136,8 @@ TEST(CalcGrids, DataGridsTakeOneDecimalPointAndNeverLoseARow)
         layOut(g, labelsOf({"0", "5"}), {"Age at Death", "Deaths"});
         int pending = 0;
         bool entering = true;
-        CalcDataGridEditor e(g, pending, w.replace, QString::fromLatin1(w.invalid));
+        ui::PrompterNotices shown;
+        CalcDataGridEditor e(g, pending, w.replace, QString::fromLatin1(w.invalid), &shown);
         e.checking = [&] { return entering; };
         wire(g, e);
         g.setTextMatrix(2, 1, "12");
@@ -142,7 +187,8 @@ TEST(CalcGrids, TheCustomDapRowIsTypedAndAChoiceNeedsRAndK)
     grid::FlexGridModel g;
     fillCalcDapGrid(g, false);
     int pending = 0;
-    CalcDapEditor e(g, pending, false);
+    ui::PrompterNotices shown;
+    CalcDapEditor e(g, pending, false, &shown);
     int closeRequests = 0;
     e.requestClose = [&] { ++closeRequests; };
     wire(g, e);

@@ -142,8 +142,9 @@ TEST(CauseOfDeath, BadRows)
     EXPECT_TRUE(dbc(f.inputs, 1, 0, 2, 0, 2).isNull());
     EXPECT_EQ(dbc(f.inputs, 1, 2, 0, 3, 1).toString(), QStringLiteral("F15-44"));
     EXPECT_TRUE(dbc(f.inputs, 1, 2, 0, 3, 2).isEmpty());
-    ASSERT_EQ(f.errors.errors.size(), 1u);
-    EXPECT_EQ(f.errors.errors[0].description,
+    const auto outside = f.errors.withNumber(inputerr::OutOfRange);
+    ASSERT_EQ(outside.size(), 1u);
+    EXPECT_EQ(outside[0].description,
               QStringLiteral("The value 1.2 of CSMP of cause B02, group F0 is outside 0 to 1 (BPU B1, year 2001, table "
                              "DatCSM)"));
 
@@ -163,6 +164,27 @@ TEST(CauseOfDeath, BadRows)
         f.messages.texts().back(),
         QStringLiteral("The Age Sex Group of Cause of Death Data Do not match with Age Sex Groups (ASG) defined in "
                        "Study Setup."));
+}
+
+// A unit and year without any proportion, and a cause missing where the others are given, are named in the error
+// list: their years of life lost would be 0 without a word. The build goes on with the rest.
+TEST(CauseOfDeath, MissingProportionsAreNamed)
+{
+    InputsFixture f;
+    f.buildSingleYears();
+    f.errors.errors.clear();
+    f.exec(QStringLiteral("DELETE FROM DatCSM WHERE BPUID = 'B1' AND YEAR = 2000 AND COBCd = 'B01'"));
+    ASSERT_TRUE(DBCProc(f.db, f.ctx, f.inputs, f.run));
+    QStringList named;
+    for (const auto &e : f.errors.withNumber(inputerr::MissingInput))
+        named << e.description;
+    EXPECT_EQ(
+        named,
+        (QStringList{"The cause-of-death proportions of cause B01 are missing (BPU B1, year 2000, table DatCSM)",
+                     "There are no cause-of-death proportions available for B3 (BPU B3, year 2001, table DatCSM)"}));
+    EXPECT_EQ(f.errors.errors.size(), 2u);
+    EXPECT_EQ(f.errors.errors[0].source, QStringLiteral("DBCProc"));
+    EXPECT_TRUE(f.messages.boxes.empty());
 }
 
 TEST(CauseOfDeath, MissingStudyLists)
@@ -188,7 +210,10 @@ TEST(CauseOfDeath, BpusAreMatchedWithoutCaseAndOthersAreLeftOut)
     f.errors.errors.clear();
     ASSERT_TRUE(DBCProc(f.db, f.ctx, f.inputs, f.run));
     const vb::VArray before = f.inputs.ArrDBC.array();
-    ASSERT_TRUE(f.errors.errors.empty());
+    // B3 has no proportions in 2001, and says so; nothing else is recorded.
+    ASSERT_EQ(f.errors.errors.size(), 1u);
+    EXPECT_EQ(f.errors.errors[0].number, inputerr::MissingInput);
+    f.errors.errors.clear();
 
     f.exec(QStringLiteral("UPDATE DatCSM SET BPUID = lower(BPUID) WHERE BPUID = 'B2' OR YEAR = 2001"));
     f.exec(QStringLiteral("INSERT INTO DatCSM (BPUID, YEAR, COBCd, ASG, CSMP) SELECT 'B9', YEAR, COBCd, ASG, 0.9 "

@@ -236,12 +236,42 @@ TEST(Interpolator, OutputAgesThatGetNoRowAreNamed)
         SCOPED_TRACE(c.ages.join(",").toStdString() + (c.open ? " open" : " closed") + (c.exact ? " exact" : ""));
         ASSERT_EQ(r.status, InterpolationResult::Status::Done);
         EXPECT_EQ(r.missingAges, c.missing);
-        const QString notice = missingAgesNotice(r);
-        EXPECT_EQ(notice.isEmpty(), c.missing.isEmpty());
+        const QString notice = leftOutNotice(r);
+        // Closed, the intervals leave the last group's own figure out as well.
+        EXPECT_EQ(r.droppedRow, !c.open && !c.exact ? 12 : 0);
+        EXPECT_EQ(notice.isEmpty(), c.missing.isEmpty() && r.droppedRow == 0);
         if (!c.missing.isEmpty()) {
             EXPECT_TRUE(notice.startsWith("No result for the output age(s) 55: the single years end at age 54."))
                 << notice.toStdString();
             EXPECT_TRUE(notice.contains("closed"));
+        }
+    }
+}
+
+// With the last group 80 closed, "60 and over" sums the single years 60 to 79 only: the figure of 80 is in no
+// interval, and the user is told so, naming its row. Open, the same interval counts it.
+TEST(Interpolator, AClosedLastGroupsFigureThatNoIntervalCountsIsNamed)
+{
+    const SpragueCoefficients panels = shippedPanels();
+    const QStringList figures = typedSeries();
+    double from60 = 0;
+    for (int k = 12; k <= 16; ++k)
+        from60 += figures[k].toDouble();
+    for (const bool open : {false, true}) {
+        SCOPED_TRACE(open ? "open" : "closed");
+        const InterpolationResult r = interpolate(oneSeries(figures, open, {"0", "60"}), panels);
+        ASSERT_EQ(r.status, InterpolationResult::Status::Done);
+        ASSERT_EQ(r.regrouped.ubound(1), 1);
+        const double shown = r.regrouped(1, 1).toDouble();
+        if (open) {
+            EXPECT_NEAR(shown, from60, 0.05);
+            EXPECT_TRUE(leftOutNotice(r).isEmpty());
+        } else {
+            EXPECT_NEAR(shown, from60 - figures[16].toDouble(), 0.05);
+            EXPECT_EQ(r.droppedRow, 17);
+            EXPECT_TRUE(leftOutNotice(r).startsWith("The figure of the last source age group 80 (row 17) is in none "
+                                                    "of the results"))
+                << leftOutNotice(r).toStdString();
         }
     }
 }

@@ -13,6 +13,14 @@ using dicttest::DictDb;
 
 namespace {
 
+// The cascade's questions answered by the scripted prompter.
+CascadeQuestion askThrough(ui::ScriptedPrompter &prompter)
+{
+    return [&prompter](const QString &text, int style, const QString &title) {
+        return prompter.msgBox(text, style, title);
+    };
+}
+
 CauseDictionary loaded(DictDb &d)
 {
     CauseDictionary dict;
@@ -34,7 +42,8 @@ TEST(UpdateMemory, BadRowsAreRefusedByRowAndChangeNothing)
         int row;
         const char *says;
     } cases[] = {
-        {Level::Subgroup, {{"A3", "New", ""}, {"A", "Short code", ""}}, "A", 2, "SubGroup Code should be 2"},
+        {Level::Subgroup, {{"A3", "New", ""}, {"A33", "Long code", ""}}, "A", 2, "SubGroup Code can have at most 2"},
+        {Level::Cause, {{"A01011", "Too long", "A101"}}, "", 1, "CoBCd can have at most 5 characters"},
         {Level::Cluster, {{"A10", "Three", ""}}, "A1", 1, "Cluster Code should be 4 characters"},
         {Level::Cluster, {{"A103", "", ""}}, "A1", 1, "description of A103 cannot be empty"},
         {Level::Subgroup, {{"A3", "One", ""}, {"a3", "Twice", ""}}, "A", 2, "entered twice"},
@@ -56,6 +65,23 @@ TEST(UpdateMemory, BadRowsAreRefusedByRowAndChangeNothing)
         EXPECT_EQ(dict.ArrCob, before.ArrCob);
         EXPECT_FALSE(dict.bMemChanged);
     }
+}
+
+TEST(UpdateMemory, CodesShorterThanTheirFieldAreTakenAndAppendedOnlyClustersNeedFour)
+{
+    // A study whose causes have short codes: the stored A01 must not stop the cluster's other rows.
+    DictDb d;
+    d.fill();
+    d.exec("INSERT INTO _DctBDM (CobCd, Disease, ClstrCd, Sqla) VALUES ('A01', 'Short coded', 'A101', 0)");
+    CauseDictionary dict = loaded(d);
+    ASSERT_TRUE(updateMemory(dict, Level::Subgroup, {{"C", "One-letter subgroup", ""}}, "A").ok);
+    const EditOutcome causes = updateMemory(
+        dict, Level::Cause,
+        {{"A0101", "Tuberculosis", "A101"}, {"A01", "Short coded", "A101"}, {"A9", "New short", "A101"}});
+    ASSERT_TRUE(causes.ok) << causes.message.toStdString();
+    ASSERT_TRUE(appendDictionary(d.db, dict).ok);
+    EXPECT_EQ(d.count("SELECT COUNT(*) FROM _DctBDM WHERE CobCd = 'A9' AND ClstrCd = 'A101'"), 1);
+    EXPECT_EQ(d.count("SELECT COUNT(*) FROM _DctBDMSGrps WHERE SGrpCd = 'C' AND GrpCd = 'A'"), 1);
 }
 
 TEST(UpdateMemory, BlankRowsAreSkippedAndEditedDescriptionsOfKnownRowsAreKept)
@@ -133,7 +159,7 @@ TEST(Cascade, DeletingAClusterTakesExactlyItsSubtreeMapAndDataRows)
     ui::ScriptedPrompter prompter;
     prompter.answerMsg(ui::vbOK, "There are 2 CobCds mapped to this Cluster Code(a101 )");
     prompter.answerMsg(ui::vbYes, "DatADW: 2 rows");
-    ASSERT_TRUE(DelBDMCascade(d.db, "a101 ", Level::Cluster, prompter));
+    ASSERT_TRUE(DelBDMCascade(d.db, "a101 ", Level::Cluster, askThrough(prompter)).deleted);
     ASSERT_EQ(prompter.boxes().size(), 2u);
     EXPECT_EQ(prompter.boxes()[1].title, "Vorn : warning message");
     EXPECT_TRUE(prompter.boxes()[1].text.contains("_MapBDMSqla: 2 rows")) << prompter.boxes()[1].text.toStdString();
@@ -167,15 +193,15 @@ TEST(Cascade, DecliningEitherQuestionOrAnUnknownCodeDeletesNothing)
     const auto before = d.dump();
     ui::ScriptedPrompter prompter;
     prompter.answerMsg(ui::vbCancel);
-    EXPECT_FALSE(DelBDMCascade(d.db, "A101", Level::Cluster, prompter));
+    EXPECT_FALSE(DelBDMCascade(d.db, "A101", Level::Cluster, askThrough(prompter)).deleted);
     prompter.answerMsg(ui::vbOK).answerMsg(ui::vbNo);
-    EXPECT_FALSE(DelBDMCascade(d.db, "A101", Level::Cluster, prompter));
-    EXPECT_FALSE(DelBDMCascade(d.db, "Z9", Level::Subgroup, prompter));
+    EXPECT_FALSE(DelBDMCascade(d.db, "A101", Level::Cluster, askThrough(prompter)).deleted);
+    EXPECT_FALSE(DelBDMCascade(d.db, "Z9", Level::Subgroup, askThrough(prompter)).deleted);
     EXPECT_EQ(d.dump(), before);
 
     // A group: one warning, one summary naming every level below it.
     prompter.answerMsg(ui::vbYes, "TOP LEVEL").answerMsg(ui::vbYes, "_DctBDMClstr: 3 rows");
-    ASSERT_TRUE(DelBDMCascade(d.db, "A", Level::Group, prompter));
+    ASSERT_TRUE(DelBDMCascade(d.db, "A", Level::Group, askThrough(prompter)).deleted);
     EXPECT_EQ(d.count("SELECT COUNT(*) FROM _DctBDM"), 1);
     EXPECT_EQ(d.count("SELECT COUNT(*) FROM _DctBDMSGrps"), 1);
     EXPECT_EQ(d.count("SELECT COUNT(*) FROM DatCSM"), 1);

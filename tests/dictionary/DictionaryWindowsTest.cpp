@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include "platform/ui/UiServices.h"
 #include <QComboBox>
+#include <QScreen>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -136,6 +137,24 @@ TEST(DictionaryEditor, AHierarchyTypedInTheTabsIsAppendedAndSeenOnReopening)
         }
     });
     EXPECT_EQ(count("SELECT Sqla FROM _DctBDM WHERE CobCd = 'X0101'"), -1);
+}
+
+TEST(DictionaryEditor, OpensWhollyOnTheScreenWhereverAndHoweverLargeItWasLeft)
+{
+    Program p;
+    // Left too large and low on the screen (a small screen, or a larger font): it still opens wholly on it.
+    auto *ed = p.run->ui.forms.form<FRMBULDMAINCLDIC>(QString::fromLatin1(formname::FRMBULDMAINCLDIC));
+    ASSERT_NE(ed, nullptr);
+    ASSERT_NE(ed->screen(), nullptr);
+    const QRect room = ed->screen()->availableGeometry();
+    ed->resize(room.width() + 200, room.height() / 2);
+    ed->move(room.left(), room.bottom() - 100);
+    p.openEditor([&](FRMBULDMAINCLDIC &shown) {
+        EXPECT_TRUE(room.contains(shown.frameGeometry()))
+            << shown.frameGeometry().x() << "," << shown.frameGeometry().y() << " " << shown.frameGeometry().width()
+            << "x" << shown.frameGeometry().height();
+        EXPECT_LT(shown.frameGeometry().width(), room.width() + 1);
+    });
 }
 
 TEST(DictionaryEditor, EscWithTypedChangesAsksAndNoKeepsTheWindow)

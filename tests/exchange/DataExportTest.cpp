@@ -163,3 +163,44 @@ TEST_F(DataExportTest, AnEarlierExportsTablesAreReplacedInADatabaseAndRefusedInA
         EXPECT_EQ(vorntest::readFileBytes(sheet), first);
     }
 }
+
+// One table past the worksheet's row limit refuses the whole export before anything is written: no new file, and an
+// existing workbook keeps its bytes.
+TEST_F(DataExportTest, AllDictionariesPastAWorksheetsRowLimitWriteNothing)
+{
+    struct Case {
+        const char *file;
+        int sequelae; // rows of the sequela dictionary, its field names take one row more
+        bool fits;
+    };
+    const Case cases[] = {
+        {"all.wk1", 8191, true}, {"all.wk1", 8192, false}, {"all.xls", 16383, true}, {"all.xls", 16384, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.sequelae));
+        // The fixture's two sequelae stay (the map names them).
+        dbMain.execute("DELETE FROM _DctBDMSqla WHERE SqlaCd LIKE 'X%'");
+        dbMain.begin();
+        for (int i = 0; i < c.sequelae - 2; ++i)
+            dbMain.execute("INSERT INTO _DctBDMSqla VALUES (?, ?)",
+                           {vb::Variant(QString("X%1").arg(i, 5, 10, QChar('0'))), vb::Variant(QString("Sequela"))});
+        dbMain.commit();
+        const QString fresh = path(c.file), old = path(QString("old.") + QFileInfo(c.file).suffix());
+        QFile::remove(fresh);
+        QFile::remove(old);
+        ASSERT_TRUE(run("PAG2DCT", old)) << ui.prompter.texts().toStdString();
+        const QByteArray before = vorntest::readFileBytes(old);
+        ui.prompter.boxes.clear();
+        EXPECT_EQ(run("ALLDCT", fresh), c.fits) << ui.prompter.texts().toStdString();
+        EXPECT_EQ(run("ALLDCT", old), c.fits) << ui.prompter.texts().toStdString();
+        if (c.fits) {
+            EXPECT_EQ(ImportToArr(fresh, "_DctBDMSqla").array().ubound(1), c.sequelae - 1);
+            EXPECT_TRUE(ImportToArr(old, "_DctPAG2").isArray());
+            continue;
+        }
+        EXPECT_FALSE(QFileInfo::exists(fresh));
+        EXPECT_EQ(vorntest::readFileBytes(old), before);
+        EXPECT_TRUE(ui.prompter.texts().contains(QString("the table _DctBDMSqla has %1 records").arg(c.sequelae)))
+            << ui.prompter.texts().toStdString();
+        EXPECT_EQ(QDir(dir->path()).entryList({".vornsave*"}, QDir::AllEntries | QDir::Hidden).size(), 0);
+    }
+}

@@ -6,6 +6,7 @@
 #include "exchange/ImpAllDct.h"
 #include "exchange/PopUnitImport.h"
 #include "exchange/StudyZaps.h"
+#include "util/ExportArr.h"
 #include <QDir>
 #include <gtest/gtest.h>
 #include <functional>
@@ -59,6 +60,21 @@ struct DictionaryTest : ::testing::Test {
         EXPECT_TRUE(vorntest::writeTextFile(p, (lines.join("\r\n") + "\r\n").toUtf8()));
         return p;
     }
+    // A source of a database or worksheet kind written by the export engine: one table or range.
+    QString exported(const QString &name, const QString &table, const vb::Variant &rows)
+    {
+        const QString p = path(name);
+        EXPECT_TRUE(ExportArr(rows, p, table, true));
+        return p;
+    }
+    static vb::Variant rowsOf(const std::vector<QStringList> &rows)
+    {
+        vb::VArray a = vb::VArray::make2D(int(rows.size()), int(rows[0].size()));
+        for (size_t r = 0; r < rows.size(); ++r)
+            for (int c = 0; c < int(rows[r].size()); ++c)
+                a(int(r), c) = vb::Variant(rows[r][c]);
+        return vb::Variant(a);
+    }
     ImportOutcome importItem(const char *item, const QString &file)
     {
         return importDictionary(*dictionaryMember(item), file, dbMain, settings, ui.prompter);
@@ -84,6 +100,17 @@ TEST_F(DictionaryTest, AFailingImportLeavesTheDatabaseFileByteIdentical)
     QStringList orphanInLast = allDictionariesLines();
     orphanInLast.insert(13, "X99;Unknown;9999;No"); // a cause whose cluster is in no dictionary
     QStringList withoutMap = allDictionariesLines().mid(0, 15);
+    QStringList extraField = allDictionariesLines();
+    extraField[6] = "31;Unintentional;3;lost"; // a field the first line of the section does not have
+    QStringList withNul = allDictionariesLines();
+    withNul[11] = "A01;Chol" + QString(QChar(0)) + "era;1101; yes ";
+    // A cause source of a database or worksheet kind, its first row the field names.
+    auto repeatedCauses = [] {
+        return rowsOf({{"CobCd", "Disease", "ClstrCd", "Sqla"},
+                       {"C01", "New cause", "1101", "No"},
+                       {"C02", "Other", "1101", "No"},
+                       {"c01", "Again", "1101", "No"}});
+    };
 
     struct Case {
         const char *name;
@@ -102,12 +129,33 @@ TEST_F(DictionaryTest, AFailingImportLeavesTheDatabaseFileByteIdentical)
              return importItem("mnu_causeOfBurdenCodes",
                                write("causes.txt", {"C01;New cause;1101;No", "c01;Again;1101;No"}));
          },
-         "Unable to append to the table\r\nThese keys of the table _DctBDM are given more than once: c01."},
+         "Unable to append to the table\r\n'causes.txt', line 2: the key CobCd \"c01\" of the table _DctBDM is given "
+         "again (first at line 1)."},
+        {"causes from a database: a key repeated",
+         [&] { return importItem("mnu_causeOfBurdenCodes", exported("causes.mdb", "_DctBDM", repeatedCauses())); },
+         "Unable to append to the table\r\n'causes.mdb', record 3: the key CobCd \"c01\" of the table _DctBDM is given "
+         "again (first at record 1)."},
+        {"causes from a worksheet: a key repeated",
+         [&] { return importItem("mnu_causeOfBurdenCodes", exported("causes.xls", "_DctBDM", repeatedCauses())); },
+         "Unable to append to the table\r\n'causes.xls', record 3: the key CobCd \"c01\" of the table _DctBDM is given "
+         "again (first at record 1)."},
+        {"groups: a NUL byte in a description",
+         [&] { return importItem("mnu_GrpDic", write("g.txt", {"1;A", "2;B" + QString(QChar(0)) + "c"})); },
+         "Error while importing Groups Data and the error could be : line 2 of 'g.txt' holds a control character "
+         "(code 0)"},
+        {"all: a later line with a field too many",
+         [&] { return importAllDictionariesText(write("all.txt", extraField), dbMain, settings, "ST1", ui.prompter, nullptr); },
+         "Import Dictionaries Failed\r\nline 7 of 'all.txt' has 4 fields separated by \";\"; the section "
+         "[_DctBDMSGrps] has 3 (line 6)."},
+        {"all: a NUL byte in a description",
+         [&] { return importAllDictionariesText(write("all.txt", withNul), dbMain, settings, "ST1", ui.prompter, nullptr); },
+         "Import Dictionaries Failed\r\nline 12 of 'all.txt' holds a control character (code 0)"},
         {"groups: a line with too few fields", [&] { return importItem("mnu_GrpDic", write("g.txt", {"1;A", "2"})); },
          "Error while importing Groups Data and the error could be : line 2 of 'g.txt' has fewer than 2 fields"},
         {"all: the last section repeats a key",
          [&] { return importAllDictionariesText(write("all.txt", repeatedInLast), dbMain, settings, "ST1", ui.prompter, nullptr); },
-         "Unable to update the table \r\nThese keys of the table _MapBDMSqla are given more than once: S01/A01."},
+         "Unable to update the table \r\n'all.txt', line 19: the key SqlaCd/cobcd \"S01/A01\" of the table "
+         "_MapBDMSqla is given again (first at line 17)."},
         {"all: the last section's last row is too wide",
          [&] { return importAllDictionariesText(write("all.txt", tooWideInLast), dbMain, settings, "ST1", ui.prompter, nullptr); },
          "Import Dictionaries Failed"},
@@ -220,6 +268,44 @@ TEST_F(DictionaryTest, GroupsReplaceTheWholeHierarchyAndOnlyABracketedFirstLineI
         EXPECT_TRUE(d[t].isEmpty()) << t;
     ASSERT_EQ(importItem("mnu_GrpDic", write("g.txt", {"[Groups]", "5;Five"})), ImportOutcome::Imported);
     EXPECT_EQ(dump(dbMain, {"_DctBDMGrps"})["_DctBDMGrps"], QStringList{"5|Five"});
+}
+
+TEST_F(DictionaryTest, AnEmptyTargetIsAppendedToAndNothingElseIsEmptied)
+{
+    // Only the sequelae and their map are left: the hierarchy comes back level by level, each into an empty table.
+    for (const char *t : {"_DctBDM", "_DctBDMClstr", "_DctBDMSGrps", "_DctBDMGrps"})
+        dbMain.execute(QStringLiteral("DELETE FROM \"%1\"").arg(t));
+    const auto sequelae = dump(dbMain, {"_DctBDMSqla", "_MapBDMSqla"});
+    ASSERT_EQ(sequelae.at("_MapBDMSqla").size(), 2);
+    struct Case {
+        const char *item;
+        QStringList lines;
+        const char *table;
+        QStringList stored;
+    } cases[] = {
+        {"mnu_GrpDic", {"1;Communicable"}, "_DctBDMGrps", {"1|Communicable"}},
+        {"mnu_SubGrpsDic", {"11;Infections;1"}, "_DctBDMSGrps", {"11|Infections|1"}},
+        {"mnu_ClusterDic", {"1101;Diarrhoea;11"}, "_DctBDMClstr", {"1101|Diarrhoea|11"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.item);
+        ui.prompter.boxes.clear();
+        ASSERT_EQ(importItem(c.item, write("d.txt", c.lines)), ImportOutcome::Imported)
+            << ui.prompter.texts().toStdString();
+        EXPECT_EQ(dump(dbMain, {c.table})[c.table], c.stored);
+        EXPECT_EQ(dump(dbMain, {"_DctBDMSqla", "_MapBDMSqla"}), sequelae);
+        // The format question and the success: no question about replacing, as nothing is replaced.
+        EXPECT_EQ(ui.prompter.boxes.size(), 2u) << ui.prompter.texts().toStdString();
+    }
+}
+
+TEST_F(DictionaryTest, TheReplaceQuestionNamesEveryTableThatLosesRows)
+{
+    ui.prompter.answers["The table _DctBDMClstr already has data"] = ui::vbNo;
+    EXPECT_EQ(importItem("mnu_ClusterDic", write("c.txt", {"1101;Diarrhoea;11"})), ImportOutcome::Declined);
+    EXPECT_TRUE(ui.prompter.texts().contains("\r\nYes empties these tables before the import: _MapBDMSqla (2 rows), "
+                                             "_DctBDM (3 rows), _DctBDMSqla (2 rows), _DctBDMClstr (2 rows)."))
+        << ui.prompter.texts().toStdString();
 }
 
 TEST_F(DictionaryTest, NoToTheOverwriteQuestionChangesNothing)

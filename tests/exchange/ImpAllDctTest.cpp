@@ -259,7 +259,6 @@ TEST_P(ImpAllDctKinds, ReplacesTheUsersDictionariesByTheFilesRows)
     ASSERT_EQ(r.tables.size(), 6u);
     for (const auto &t : r.tables) {
         EXPECT_EQ(t.written, 2) << t.target.toStdString();
-        EXPECT_EQ(t.skippedDuplicates, 0);
     }
     ASSERT_EQ(ui.prompter.boxes().size(), 2u);
     EXPECT_EQ(ui.prompter.boxes()[0].buttons, ui::vbYesNo);
@@ -372,24 +371,35 @@ INSTANTIATE_TEST_SUITE_P(Cases, ImpAllDctHalfWay, ::testing::ValuesIn(kHalfWays)
 
 // ---------------------------------------------------------------- duplicates, names, no database
 
-TEST_F(ImpAllDctTest, RepeatedKeysInASourceAreReportedAndCounted)
+TEST_F(ImpAllDctTest, AKeyGivenTwiceInASourceIsRefusedNamingTheRecordAndNothingIsWritten)
 {
     fillUserDictionaries(dbMain);
-    const QString file = makeSource(kKinds[2], [](std::map<QString, Rows> &d) {
-        d["_DctBDM"].push_back({s("c34"), s("Lung cancer again"), s("2101"), s("No")}); // keys ignore case
-    });
-    ui.prompter.answerMsg(ui::vbYes, kQuestion)
-        .answerMsg(ui::vbOK, "1 row(s) were not added to the table _DctBDM because rows with the same key")
-        .answerMsg(ui::vbOK, "Updated all the Tables sucessfully ");
+    dbMain.close();
+    const QByteArray before = vorntest::readFileBytes(studyPath);
+    dbMain.open(studyPath);
+    // The study database kind cannot hold a repeated key; the exported ones can.
+    for (const Kind &k : {kKinds[1], kKinds[2], kKinds[3]}) {
+        SCOPED_TRACE(k.name);
+        settings = VornSettings();
+        const QString file = makeSource(k, [](std::map<QString, Rows> &d) {
+            d["_DctBDM"].push_back({s("c34"), s("Lung cancer again"), s("2101"), s("No")}); // keys ignore case
+        });
+        ui.prompter.answerMsg(ui::vbYes, kQuestion).answerMsg(ui::vbOK, "Unable to update the table _DctBDM");
 
-    const ImpAllDctResult r = run(file);
+        const ImpAllDctResult r = run(file);
 
-    EXPECT_EQ(r.outcome, ImpAllDctResult::Outcome::Imported);
-    ASSERT_EQ(r.tables.size(), 6u);
-    EXPECT_EQ(r.tables[3].target, "_DctBDM");
-    EXPECT_EQ(r.tables[3].written, 2);
-    EXPECT_EQ(r.tables[3].skippedDuplicates, 1);
-    EXPECT_EQ(content(dbMain).at("_DctBDM"), importedContent().at("_DctBDM"));
+        EXPECT_EQ(r.outcome, ImpAllDctResult::Outcome::Failed);
+        EXPECT_EQ(r.failedTable, "_DctBDM");
+        ASSERT_NE(ui.prompter.last(), nullptr);
+        EXPECT_TRUE(ui.prompter.last()->text.contains(
+            QStringLiteral("'%1', record 3: the key CobCd \"c34\" of the table _DctBDM is given again (first at "
+                           "record 1).")
+                .arg(k.file)))
+            << ui.prompter.last()->text.toStdString();
+        dbMain.close();
+        EXPECT_EQ(vorntest::readFileBytes(studyPath), before);
+        dbMain.open(studyPath);
+    }
 }
 
 TEST_F(ImpAllDctTest, ASourceNameThatIsNotAPlainNameIsRefusedBeforeAnything)

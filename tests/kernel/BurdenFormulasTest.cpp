@@ -98,6 +98,24 @@ TEST(BurdenFormulas, IncidenceAndPrevalenceYldEqualTheIntegralTimesWeightAndCase
     EXPECT_NEAR(FnPYLD(0, 1, 1, Variant(0.04), Variant(0.1658), 1, nullptr), 0.080722, 2e-6);
 }
 
+// Prevalence-based YLD is one year lived at age a: on a 0.01 grid of ages to 100 it is the integral of the age
+// weight over [a, a + 1] to within a part in a million, by the formula of the parameters and the prepared form.
+TEST(BurdenFormulas, PrevalenceYldMatchesTheIntegralOnAnAgeGrid)
+{
+    const AgeWeight w = AgeWeight::from(Variant(0.04), Variant(0.1658));
+    for (const float K : {1.0f, 0.5f}) {
+        const YldParameters prepared = YldParameters::from(0, K, w);
+        for (int i = 0; i <= 10000; ++i) {
+            const float a = float(i * 0.01);
+            const double ref = burdenIntegral(a, 1, 0, K, 0.04, 0.1658);
+            const float direct = FnPYLD(a, 1, K, w, 1, nullptr, nullptr);
+            const float fast = FnPYLD(a, 1, prepared, 1, nullptr, nullptr);
+            EXPECT_NEAR(direct, ref, 1e-6 * ref) << "a=" << a << " K=" << K;
+            EXPECT_NEAR(fast, ref, 1e-6 * ref) << "a=" << a << " K=" << K;
+        }
+    }
+}
+
 TEST(BurdenFormulas, IncidenceYldOfShortConditionsInEarlyChildhoodKeepsItsDigits)
 {
     // Acute childhood illness: durations of days to weeks from onset ages 0 to 5, where the closed form's terms

@@ -3,6 +3,7 @@
 #include "platform/value/Runtime.h"
 #include <gtest/gtest.h>
 #include <cmath>
+#include <string>
 
 using namespace vorn;
 
@@ -277,4 +278,47 @@ TEST(LifeTable, ColumnPartialSum)
     EXPECT_EQ(FnColPartialSum(a, 0, 0, 1), 1.0);
     EXPECT_EQ(FnColPartialSum(a, 0, 1, 0), 0.5);
     EXPECT_EQ(FnColPartialSum(a, 0, 0, 2), 0.0);
+}
+
+// Reed-Merrell's probability on every closed row is the published 1 - exp(-nM - 0.008 n^3 M^2), whose implied
+// separation factor a = 1 - 1/q + 1/(nM) lies in 0..1 (q between nM / (1 + nM) and nM), and the table's ax is that
+// factor. Low and high mortality, with a single-year first group 1-4 and with single years 1 and 2-4.
+TEST(LifeTable, ReedMerrellSeparationFactorsLieInTheInterval)
+{
+    const double low[] = {0.0088, 0.0004, 0.00015, 0.00019, 0.00098, 0.0013, 0.0011, 0.0014, 0.0019, 0.0029,
+                          0.0048, 0.0071, 0.011,   0.019,   0.028,   0.041,  0.072,  0.11,   0.19};
+    const double high[] = {0.25,  0.03,  0.008, 0.005, 0.007, 0.009, 0.010, 0.012, 0.014, 0.017,
+                           0.021, 0.027, 0.036, 0.050, 0.070, 0.100, 0.140, 0.200, 0.300};
+    struct Series {
+        const char *name;
+        const double *M;
+        double M1, M2; // ages 1 and 2-4 of the layout with single years
+    } series[] = {{"low mortality", low, 0.0006, 0.0003}, {"high mortality", high, 0.06, 0.02}};
+    for (const Series &s : series)
+        for (const bool singleYears : {false, true}) {
+            LtInput in;
+            in.hasImr = false;
+            for (int i = 0; i < kRows; ++i) {
+                if (singleYears && kAge[i] == 1) {
+                    in.x.insert(in.x.end(), {1, 2});
+                    in.M.insert(in.M.end(), {s.M1, s.M2});
+                    continue;
+                }
+                in.x.push_back(kAge[i]);
+                in.M.push_back(s.M[i]);
+            }
+            LtTable t;
+            computeLifeTable(in, LtReedMerrell, LifeTableSettings{}, t);
+            for (size_t k = 0; k + 1 < in.x.size(); ++k) {
+                const double n = in.x[k + 1] - in.x[k], M = in.M[k], q = t.q[k];
+                const double published = 1 - std::exp(-n * M - 0.008 * n * n * n * M * M);
+                const double a = 1 - 1 / q + 1 / (n * M);
+                const std::string where = std::string(s.name) + (singleYears ? ", single years" : "") + ", age "
+                                          + std::to_string(int(in.x[k]));
+                EXPECT_NEAR(q, published, 1e-15) << where;
+                EXPECT_GE(a, 0.0) << where;
+                EXPECT_LE(a, 1.0) << where;
+                EXPECT_NEAR(t.ax[k], a, 1e-12) << where;
+            }
+        }
 }

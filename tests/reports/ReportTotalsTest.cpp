@@ -84,7 +84,9 @@ TEST(ReportTotals, NullCellsAndSequelaTablesAndZeroTotals)
     f.arr.at({0, 0, 0, 1, 0, 0}) = Variant(sq);
     const Variant t = FnNLeadCause6D(f.arr, f.labels, 2, Variant("B0"), Variant(int16_t(2000)), f.years, 0);
     EXPECT_TRUE(t.array()(0, 1).isEmpty());
-    EXPECT_DOUBLE_EQ(t.array()(1, 1).toDouble(), 2.0); // the sequela table, not the outer cells
+    // The cause-level cells (4 + 5), not the sequela table: a run's DALY cause carries only its disability years
+    // there, its cause-level cells the YLL as well.
+    EXPECT_DOUBLE_EQ(t.array()(1, 1).toDouble(), 9.0);
     VArray zero = f.arr;
     for (int c = 0; c < 3; ++c)
         for (int k = 0; k < 2; ++k) {

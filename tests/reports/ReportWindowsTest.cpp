@@ -14,6 +14,9 @@
 #include "util/ImportToArr.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Printer.h"
+#include "platform/grid/FlexGrid.h"
+#include "results/frmLoadStatus.h"
+#include <QTest>
 #include <QComboBox>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -367,4 +370,132 @@ TEST(ReportWindows, ALongReportPrintedToPdfReadsBackWithEveryRow)
                                                          .arg(row * 10))))
             << "row " << row << "\n"
             << (row == 1 ? text.toStdString() : std::string());
+}
+
+namespace {
+
+// Every cell of a summary window's grid, row by row, under the unit it shows.
+QStringList reportRows(frmSummaryReport &w)
+{
+    QStringList rows{w.lblslcRgn()->text()};
+    const grid::FlexGridModel &g = w.MSFlexGrid1();
+    for (int r = 0; r < g.rows(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < g.cols(); ++c)
+            cells << g.textMatrix(r, c);
+        rows << cells.join('|');
+    }
+    return rows;
+}
+
+// The DALY share and leading-cause reports of each level, a unit window stepped once.
+std::map<QString, QStringList> shareReports(shelltest::ShellRun &run, FRMMAINMENU &w)
+{
+    const QStringList leaves[] = {
+        {"Results", "District", "IDALY", "Summary Tables", "Percentage Distribution of IDALYs among specific causes"},
+        {"Results", "District", "IDALY", "Summary Tables", "N Leading Causes"},
+        {"Results", "District", "PDALY", "Summary Tables", "Percentage Distribution of PDALYs among specific causes"},
+        {"Results", "District", "IDALY", "Summary Tables", "Percentage Distribution of IYLDs among specific causes"},
+        {"Results", "Province", "IDALY", "Summary Tables", " Percentage Distribution of IDALYs among specific causes"},
+        {"Results", "Region", "IDALY", "Summary Tables", "Percentage Distribution of IDALYs among specific causes"},
+        {"Results", "Region", "PDALY", "Summary Tables", "N Leading Causes"},
+    };
+    std::map<QString, QStringList> out;
+    for (const QStringList &path : leaves) {
+        QAction *a = menuPath(w, path);
+        EXPECT_NE(a, nullptr) << path.join(" > ").toStdString();
+        if (!a)
+            continue;
+        a->trigger();
+        EXPECT_TRUE(run.ui.prompter.boxes().empty()) << run.ui.prompter.texts().join(" | ").toStdString();
+        for (const char *form : {frmSummaryReport::kUnitForm, frmSummaryReport::kAggregateForm})
+            if (auto *s = qobject_cast<frmSummaryReport *>(run.ui.forms.loaded(QString::fromLatin1(form)));
+                s && s->isVisible()) {
+                QStringList rows = reportRows(*s);
+                if (s->frameNav()->isVisible()) {
+                    s->cmdNxt_Click();
+                    rows << reportRows(*s);
+                }
+                out[path.join(" > ")] = rows;
+                s->close();
+            }
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(ReportWindows, ShareReportsAfterARunEqualTheSameReportsAfterLoadingTheStoredResults)
+{
+    DemoFolder demo;
+    shelltest::ShellRun run(demo.path);
+    FRMMAINMENU *w = startWithDalys(run);
+    ASSERT_NE(w, nullptr);
+    const std::map<QString, QStringList> computed = shareReports(run, *w);
+    ASSERT_EQ(computed.size(), 7u);
+
+    // Compute > Load Stored Results over the results in memory: Yes to the overwrite question, the same DAP set
+    // marked with the mouse, OK.
+    const QString dapId = vb::CStr(run.state.ctx.MtxDAP.array().at({0, 0}));
+    run.ui.prompter.answerMsg(ui::vbYes, "Data Already exists for the Following Specifications.");
+    QAction *load = menuPath(*w, {"Compute", "Load Stored Results"});
+    ASSERT_NE(load, nullptr);
+    load->trigger();
+    auto *status = qobject_cast<frmLoadStatus *>(run.ui.forms.loaded(QString::fromLatin1(frmLoadStatus::kFormName)));
+    ASSERT_NE(status, nullptr);
+    ASSERT_TRUE(status->choiceFaceShown());
+    auto *grid = status->findChild<grid::FlexGrid *>();
+    ASSERT_NE(grid, nullptr);
+    int row = -1;
+    for (int r = 1; r < status->dapGrid().rows(); ++r)
+        if (status->dapGrid().textMatrix(r, 0) == dapId)
+            row = r;
+    ASSERT_GT(row, 0) << dapId.toStdString();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->cellRect(row, 5).center());
+    ASSERT_EQ(status->dapGrid().textMatrix(row, 5), "True");
+    run.ui.prompter.reset();
+    run.ui.prompter.answerMsg(ui::vbOK, " The Results have been loaded");
+    QTest::mouseClick(status->cmdOK(), Qt::LeftButton);
+    status->Timer1().fireNow();
+    ASSERT_EQ(run.ui.prompter.texts(), QStringList{" The Results have been loaded"});
+    run.ui.prompter.reset();
+
+    const std::map<QString, QStringList> loaded = shareReports(run, *w);
+    for (const auto &[leaf, rows] : computed) {
+        SCOPED_TRACE(leaf.toStdString());
+        ASSERT_TRUE(loaded.count(leaf));
+        EXPECT_EQ(loaded.at(leaf).join('\n').toStdString(), rows.join('\n').toStdString());
+    }
+}
+
+TEST(ReportWindows, ASecondRunOverStoredResultsKeepsThemAndSaysHowToReplaceThem)
+{
+    DemoFolder demo;
+    shelltest::ShellRun run(demo.path);
+    FRMMAINMENU *w = startWithDalys(run);
+    ASSERT_NE(w, nullptr);
+    db::Database &db = run.state.db.dbMain;
+    auto storedTotal = [&db] {
+        db::Recordset rs = db.openRecordset(QStringLiteral("SELECT SUM(IDALY), COUNT(*) FROM \"RsltDALY\""), {});
+        return vb::CStr(rs.value(0)) + QStringLiteral("/") + vb::CStr(rs.value(1));
+    };
+    const QString before = storedTotal();
+
+    // The inputs change, and the same DAP set is computed again.
+    db.execute(QStringLiteral("UPDATE \"DatPOP\" SET \"M\" = \"M\" * 2, \"F\" = \"F\" * 2"));
+    run.ui.prompter.answerMsg(ui::vbOK, "were kept and not replaced");
+    ASSERT_FALSE(computeDalysThroughTheWindow(*w).isEmpty());
+    ASSERT_EQ(run.ui.prompter.boxes().size(), 1u) << run.ui.prompter.texts().join(" | ").toStdString();
+    const QString message = run.ui.prompter.texts().first();
+    EXPECT_EQ(storedTotal(), before) << "stored results are never replaced";
+    EXPECT_TRUE(message.contains(QStringLiteral("BPU ") + vb::CStr(run.state.ctx.VctrBPULst.array()(0))));
+
+    // Each way the message names is a menu item of the program.
+    const QStringList ways[] = {{"Compute", "Load Stored Results"},
+                                {"File", "Zap", "All Study Data"},
+                                {"File", "Export", "Study Data", "All Study Data"}};
+    for (const QStringList &way : ways) {
+        EXPECT_TRUE(message.contains(way.join(" > "))) << way.join(" > ").toStdString();
+        EXPECT_NE(menuPath(*w, way), nullptr) << way.join(" > ").toStdString();
+    }
 }

@@ -61,7 +61,7 @@ TEST(ComputeRun, QuickRunComputesStoresLogsAndSaysSo)
     RecordingWindow w;
     ui.prompter.answerMsg(vbOK, "Calculation of DALY is complete.");
 
-    const RunResult r = ID_COMPUTE_Click(s.session, dapGrid({3}), w);
+    const RunResult r = ID_COMPUTE_Click(s.session, dapGrid({3}), w, ui::prompter());
     ASSERT_EQ(r.end, RunEnd::Computed);
     EXPECT_EQ(ui.prompter.texts(), QStringList{"Calculation of DALY is complete.  Results are stored in tables "});
     EXPECT_EQ(ui.prompter.last()->icon, 0);
@@ -83,7 +83,7 @@ TEST(ComputeRun, QuickRunComputesStoresLogsAndSaysSo)
     // The same computation again stores nothing and says so; the log gets a second block.
     ui.prompter.answerMsg(vbOK);
     RecordingWindow w2;
-    const RunResult again = ID_COMPUTE_Click(s.session, dapGrid({3}), w2);
+    const RunResult again = ID_COMPUTE_Click(s.session, dapGrid({3}), w2, ui::prompter());
     EXPECT_EQ(again.end, RunEnd::Computed);
     EXPECT_TRUE(again.message.startsWith("Calculation of DALY is complete.  No results were stored"));
     EXPECT_TRUE(again.message.contains("Year 2020, BPU B02, DAP 2 (RsltYLD, RsltYLL, RsltDALY)"));
@@ -118,7 +118,7 @@ TEST(ComputeRun, TheDapChoiceDecidesWhetherTheRunStarts)
         for (int r : c.marked)
             g.setTextMatrix(r, 5, "True");
         ui.prompter.answerMsg(vbOK);
-        const RunResult r = ID_COMPUTE_Click(s.session, g, w);
+        const RunResult r = ID_COMPUTE_Click(s.session, g, w, ui::prompter());
         if (c.refusal) {
             EXPECT_EQ(r.end, RunEnd::NoSelection);
             ASSERT_EQ(ui.prompter.boxes().size(), 1u);
@@ -168,12 +168,12 @@ TEST(ComputeRun, AnInputThatCannotBeBuiltStopsTheRunWithItsMessage)
         else
             s.builders.result[c.step] = false;
         RecordingWindow w;
-        w.onUnload = [&] { computeWindowUnload(s.session); };
+        w.onUnload = [&] { computeWindowUnload(s.session, ui::prompter()); };
         ui.prompter.answerMsg(vbOK, c.message);
         if (c.raises)
             ui.prompter.answerMsg(vbYes, "An error occured during DALY calculation, do you wish to view it");
 
-        const RunResult r = ID_COMPUTE_Click(s.session, dapGrid({2}), w);
+        const RunResult r = ID_COMPUTE_Click(s.session, dapGrid({2}), w, ui::prompter());
         EXPECT_EQ(r.end, RunEnd::InputFailed);
         const ui::ScriptedPrompter::Box &box = ui.prompter.boxes().front();
         EXPECT_EQ(box.text, c.message);
@@ -201,7 +201,7 @@ TEST(ComputeRun, NothingIsStoredUnlessTheKernelComputedThisSelection)
         s.flags.CalChos = kModeQuick;
         s.builders.inputs.ArrAGD = VArray();
         RecordingWindow w;
-        const RunResult r = ID_COMPUTE_Click(s.session, dapGrid({2}), w);
+        const RunResult r = ID_COMPUTE_Click(s.session, dapGrid({2}), w, ui::prompter());
         EXPECT_EQ(r.end, RunEnd::CheckFailed);
         EXPECT_TRUE(ui.prompter.boxes().empty());
         ASSERT_EQ(s.errorWindowShown.size(), 1u);
@@ -222,7 +222,7 @@ TEST(ComputeRun, NothingIsStoredUnlessTheKernelComputedThisSelection)
         BdnKernal(in, s.results, check, KernelContext{});
         RecordingWindow w;
         ui.prompter.answerMsg(vbOK, runmsg::NotComputed);
-        const RunResult r = ID_COMPUTE_Click(s.session, dapGrid({2}), w);
+        const RunResult r = ID_COMPUTE_Click(s.session, dapGrid({2}), w, ui::prompter());
         EXPECT_EQ(r.end, RunEnd::NotComputed);
         EXPECT_EQ(ui.prompter.last()->text, "Calculation of Daly are not computed ");
         EXPECT_EQ(ui.sounds.calls(), (QStringList{"busy.wav", "", "failure.wav"}));
@@ -238,7 +238,7 @@ TEST(ComputeRun, NothingIsStoredUnlessTheKernelComputedThisSelection)
         s.dbf.db().execute("DROP TABLE RsltDALY");
         RecordingWindow w;
         ui.prompter.answerMsg(vbOK, "3011     ").answerMsg(vbOK, runmsg::StoreFailed);
-        const RunResult r = ID_COMPUTE_Click(s.session, dapGrid({2}), w);
+        const RunResult r = ID_COMPUTE_Click(s.session, dapGrid({2}), w, ui::prompter());
         EXPECT_EQ(r.end, RunEnd::Computed);
         EXPECT_FALSE(r.store.committed);
         EXPECT_EQ(ui.sounds.calls(), (QStringList{"busy.wav", "", "failure.wav"}));

@@ -9,6 +9,10 @@
 #include "util/DelimitedText.h"
 #include "util/ImportToArr.h"
 #include <QDir>
+#include <QElapsedTimer>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -314,4 +318,84 @@ TEST(RsltGridPrint, NoPrinterShowsTheError)
     ui.prompter.answerMsg(ui::vbOK, "Error while printing ");
     EXPECT_FALSE(rsltPrintGrid(g, ui.printer));
     EXPECT_TRUE(ui.printer.endedDocuments().empty());
+}
+
+// The Save As over an existing file killed at any moment of its write (SIGKILL in a child process): the file's name
+// always holds either the old file or the whole new one, and what the killed save left beside it goes at the
+// next save.
+TEST(RsltGridExport, KilledWhileReplacingAFileTheNameHoldsTheOldOrTheWholeNewFile)
+{
+    constexpr int kRows = 6000;
+    grid::FlexGridModel big;
+    big.setRows(kRows + 1);
+    big.setCols(4);
+    for (int c = 0; c < 4; ++c)
+        big.setTextMatrix(0, c, QString("H%1").arg(c));
+    for (int r = 1; r <= kRows; ++r) {
+        big.setTextMatrix(r, 0, QString("C%1").arg(r));
+        big.setTextMatrix(r, 1, QString("Cause %1").arg(r));
+        big.setTextMatrix(r, 2, QString::number(r * 0.25));
+        big.setTextMatrix(r, 3, QString::number(r));
+    }
+    grid::FlexGridModel small;
+    fillGrid(small);
+    for (const char *file : {"results.dbf", "results.mdb"}) {
+        SCOPED_TRACE(file);
+        const bool dbf = QString(file).endsWith(".dbf");
+        auto dir = vorntest::makeTempDir();
+        const QString path = dir->filePath(file);
+        const QString location = dbf ? dir->path() : path;
+        const QString table = dbf ? "results.dbf" : "results";
+        auto save = [&](const grid::FlexGridModel &g) {
+            ui::GTestServices ui;
+            ui.prompter.setReportUnusedAnswers(false);
+            RsltExportState st;
+            ui.prompter.answerFile(path);
+            if (QFileInfo::exists(path))
+                ui.prompter.answerMsg(dbf ? ui::vbOK : ui::vbYes);
+            ui.prompter.answerMsg(ui::vbOK, "Data exported successfully:");
+            rsltSaveAs(g, st, dir->path());
+        };
+        save(small);
+        const QByteArray old = readAll(path);
+        ASSERT_FALSE(old.isEmpty());
+
+        // How long a whole save takes here, so that the kills fall all over it.
+        QElapsedTimer timer;
+        timer.start();
+        save(big);
+        const qint64 whole = std::max<qint64>(timer.nsecsElapsed() / 1000, 1000);
+        ASSERT_EQ(ImportToArr(location, table).array().ubound(1), kRows - 1);
+        ASSERT_TRUE(vorntest::writeTextFile(path, old));
+
+        int sawOld = 0, sawNew = 0;
+        for (int run = 0; run < 16; ++run) {
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                save(big);
+                _exit(0);
+            }
+            usleep(useconds_t(whole * run / 14));
+            kill(child, SIGKILL);
+            waitpid(child, nullptr, 0);
+            const QByteArray now = readAll(path);
+            if (now == old) {
+                ++sawOld;
+                continue;
+            }
+            const vb::Variant back = ImportToArr(location, table);
+            ASSERT_TRUE(back.isArray()) << "run " << run << ": the name holds a damaged file";
+            ASSERT_EQ(back.array().ubound(1), kRows - 1) << "run " << run << ": a part of the new file";
+            ++sawNew;
+            ASSERT_TRUE(vorntest::writeTextFile(path, old));
+        }
+        EXPECT_GT(sawOld, 0);
+        EXPECT_EQ(sawOld + sawNew, 16);
+
+        save(small);
+        EXPECT_EQ(QDir(dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).join(','),
+                  QFileInfo(path).fileName())
+            << "the next save removes what the killed ones left";
+    }
 }

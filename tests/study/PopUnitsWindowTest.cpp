@@ -10,11 +10,15 @@
 #include "study/defpopunits.h"
 #include "util/mnupopup.h"
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTest>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -37,7 +41,121 @@ std::unique_ptr<QMimeData> dragOf(UnitList *list, const QString &id)
     return std::unique_ptr<QMimeData>(items.isEmpty() ? nullptr : list->mimeData(items));
 }
 
+// A second study whose units the "Pick ... from an existing study" combos offer.
+void addStudyWithUnits(const QString &path)
+{
+    db::Database db;
+    db.open(path);
+    using V = vb::Variant;
+    db.execute(QStringLiteral("INSERT INTO _DctBDS (BDSId, Year, BDSTi, PAGSch, Slct) VALUES ('S2', 2000, 'Two', "
+                              "'SC1', 0)"));
+    db.execute(QStringLiteral("INSERT INTO _DctPAG2 (BDSId, PAG2Id, PAG2Name) VALUES ('S2', 'Q2', 'Other')"));
+    db.execute(QStringLiteral("INSERT INTO _DctPAG1 (BDSId, PAG1Id, PAG1Name, PAG2Id) VALUES ('S2', 'Z1', 'Zed', "
+                              "'Q2')"));
+    db.execute(QStringLiteral("INSERT INTO _DctBPU (BDSId, BPUID, BPUName, Prty, PAG1Id) VALUES (?, ?, ?, ?, ?)"),
+               {V("S2"), V("X1"), V("Other unit"), V(int16_t(1)), V("Z1")});
+}
+
+defpopunits *openPopUnits(ShellRun &run)
+{
+    FRMMAINMENU *w = run.start();
+    if (!w)
+        return nullptr;
+    QAction *item = w->item(QStringLiteral("mnu_BPUES"));
+    if (!item)
+        return nullptr;
+    item->trigger();
+    return qobject_cast<defpopunits *>(run.ui.forms.loaded(QString::fromLatin1(formname::defpopunits)));
+}
+
+void clickItem(QListWidget *list, const QString &text)
+{
+    const auto items = list->findItems(text, Qt::MatchExactly);
+    ASSERT_FALSE(items.isEmpty()) << text.toStdString();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(items.first()).center());
+}
+
 } // namespace
+
+TEST(PopUnitsWindow, KeysAndTheWheelOverAStudyComboNeverCopyItsUnits)
+{
+    ProgramFolder pf;
+    pf.writeSetup();
+    ProgramFolder::buildStudy(pf.dbPath());
+    addStudyWithUnits(pf.dbPath());
+    ShellRun run(pf.path);
+    defpopunits *u = openPopUnits(run);
+    ASSERT_NE(u, nullptr);
+    grid::FlexGridModel &bpus = u->MSFGBPU->model();
+    type(bpus, 2, 1, " typed");
+    const QString typed = bpus.textMatrix(2, 1);
+
+    struct Case {
+        QTabWidget *tabs;
+        int tab;
+        QRadioButton *option;
+        QComboBox *combo;
+        std::function<QString()> shown;
+    };
+    const Case cases[] = {
+        {u->SSBPU, 0, u->BPUUEXISTING, u->CMBBPU, [&] { return bpus.textMatrix(1, 0) + bpus.textMatrix(2, 1); }},
+        {u->SSBPU, 1, u->PAGUFEXIST, u->CMBPAG1, [&] { return u->MSFLPAG1->model().textMatrix(1, 0); }},
+        {u->SSBPU, 3, u->OPTUFEXISPAG2, u->Cmbpag2, [&] { return u->TXTPAG2id->text(); }},
+    };
+    for (const Case &c : cases) {
+        c.tabs->setCurrentIndex(c.tab);
+        QTest::mouseClick(c.option, Qt::LeftButton);
+        ASSERT_TRUE(c.combo->isVisible()) << c.combo->objectName().toStdString();
+        const QString before = c.shown();
+        c.combo->setFocus();
+        for (Qt::Key k : {Qt::Key_S, Qt::Key_X, Qt::Key_Down, Qt::Key_End, Qt::Key_PageDown})
+            QTest::keyClick(c.combo, k);
+        QWheelEvent wheel(QPointF(5, 5), c.combo->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(c.combo, &wheel);
+        EXPECT_EQ(c.combo->currentIndex(), -1) << c.combo->objectName().toStdString();
+        EXPECT_EQ(c.shown(), before) << c.combo->objectName().toStdString();
+    }
+    EXPECT_EQ(bpus.textMatrix(2, 1), typed) << "the typed name is kept";
+
+    // A choice made in the list itself still copies.
+    u->SSBPU->setCurrentIndex(0);
+    u->CMBBPU->setCurrentIndex(u->CMBBPU->findText("S2"));
+    emit u->CMBBPU->activated(u->CMBBPU->currentIndex());
+    EXPECT_EQ(bpus.textMatrix(1, 0), "X1");
+}
+
+TEST(PopUnitsWindow, SetTakesTheEntriesChosenBySingleClicksAndSaysWhatIsMissing)
+{
+    ProgramFolder pf;
+    pf.writeSetup();
+    ProgramFolder::buildStudy(pf.dbPath());
+    ShellRun run(pf.path);
+    defpopunits *u = openPopUnits(run);
+    ASSERT_NE(u, nullptr);
+    grid::FlexGridModel &bpus = u->MSFGBPU->model();
+    bpus.setRows(4);
+    type(bpus, 3, 0, "B3");
+    u->SSBPU->setCurrentIndex(2);
+    ASSERT_EQ(u->lstbpu->count(), 1);
+
+    run.ui.prompter.answerMsg(ui::vbOK, QStringLiteral("Choose a Region in the first list and its Province"));
+    QTest::mouseClick(u->bpuset, Qt::LeftButton);
+    EXPECT_EQ(run.ui.prompter.pendingAnswers(), 0) << "Set with nothing chosen says what to choose";
+
+    clickItem(u->lstbpu, "B3");
+    run.ui.prompter.answerMsg(ui::vbOK, QStringLiteral("Choose the Province of B3"));
+    QTest::mouseClick(u->bpuset, Qt::LeftButton);
+    EXPECT_EQ(run.ui.prompter.pendingAnswers(), 0);
+
+    clickItem(u->List1, "A1");
+    QTest::mouseClick(u->bpuset, Qt::LeftButton);
+    grid::FlexGridModel &map = u->MapGrid->model();
+    ASSERT_EQ(map.rows(), 4);
+    EXPECT_EQ(map.textMatrix(3, 0), "B3");
+    EXPECT_EQ(map.textMatrix(3, 1), "A1");
+    EXPECT_EQ(u->lstbpu->count(), 0);
+}
 
 TEST(PopUnitsWindow, OpensFromTheMenuAndAppliesAUnitMappedByADrop)
 {

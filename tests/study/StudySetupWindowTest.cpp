@@ -444,6 +444,13 @@ TEST(StudySetupWindow, TheSequelaListIsFilledOnceAndShowsTheMappedCauses)
     EXPECT_EQ(w->txtsqla->text(), "Blindness");
     EXPECT_EQ(w->MsflxdtCobcd->model().textMatrix(1, 0), "A02");
     EXPECT_FALSE(w->CmdPrerec->isEnabled());
+    // Keys typed into the closed list are discarded: the sequela shown stays.
+    w->show();
+    w->LstSqlacd->setFocus();
+    for (Qt::Key k : {Qt::Key_O, Qt::Key_D, Qt::Key_Down, Qt::Key_End, Qt::Key_PageDown})
+        QTest::keyClick(w->LstSqlacd, k);
+    EXPECT_EQ(w->LstSqlacd->currentIndex(), 0);
+    EXPECT_EQ(w->txtsqla->text(), "Blindness");
     svc.prompter.answerMsg(ui::vbOK, QStringLiteral("Z99This COBcd doesnot exist"));
     w->CmdLastrec_Click();
     EXPECT_EQ(w->txtsqla->text(), "Orphan");

@@ -242,19 +242,18 @@ TEST(ExportArr, DatabaseAppendYesNoCountCheckAndTheDictionaryExemption)
               "A1,Infections/A2,Respiratory");
 }
 
-TEST(ExportArr, DuplicateKeysAreSkippedAndReported)
+// A row whose key the table (or an earlier row) holds refuses the whole append, naming the row; nothing is added.
+TEST(ExportArr, DuplicateKeysRefuseTheAppend)
 {
     ui::GTestServices ui;
     auto dir = vorntest::makeTempDir();
     const QString mdb = makeStudyDb(dir->filePath("study.mdb"));
-    ui.prompter.answerMsg(ui::vbOK, "2 row(s) were not added to the table _DctBDMSGrps");
-    ExportReport rep;
-    EXPECT_TRUE(ExportArr(arr({{"A1", "Again"}, {"B1", "Cancers"}, {"a1", "Case differs only"}}), mdb, "_DctBDMSGrps",
-                          false, Variant(), &rep));
-    EXPECT_EQ(rep.written, 1);
-    EXPECT_EQ(rep.skippedDuplicates, 2);
-    EXPECT_EQ(ui.prompter.last()->icon, ui::vbExclamation);
-    EXPECT_EQ(texts(ImportToArr(mdb, "select * from _DctBDMSGrps order by SGrpCd")), "A1,Infections/B1,Cancers");
+    const QByteArray before = vorntest::readFileBytes(mdb);
+    ui.prompter.answerMsg(ui::vbOK, "(row 3)");
+    EXPECT_FALSE(ExportArr(arr({{"B1", "Cancers"}, {"C1", "Injuries"}, {"a1", "Case differs only"}}), mdb,
+                           "_DctBDMSGrps", false));
+    EXPECT_EQ(ui.prompter.last()->title, "VORN3022");
+    EXPECT_EQ(vorntest::readFileBytes(mdb), before);
 }
 
 TEST(ExportArr, EngineFailuresHaveTheirMessages)

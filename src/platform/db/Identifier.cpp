@@ -1,6 +1,8 @@
 // Identifier: the two name rules and the quoting that lets a checked name into SQL text.
 #include "platform/db/Identifier.h"
 #include "platform/db/EngineError.h"
+#include <QSet>
+#include <sqlite3.h>
 
 namespace vorn::db {
 
@@ -67,6 +69,31 @@ bool isReservedColumnName(QStringView name)
 {
     return name.compare(u"rowid", Qt::CaseInsensitive) == 0 || name.compare(u"oid", Qt::CaseInsensitive) == 0
            || name.compare(u"_rowid_", Qt::CaseInsensitive) == 0;
+}
+
+bool isReservedWord(QStringView word)
+{
+    if (word.isEmpty())
+        return false;
+    if (isReservedColumnName(word))
+        return true;
+    const QByteArray w = word.toLatin1();
+    if (sqlite3_keyword_check(w.constData(), int(w.size())))
+        return true;
+    // Words of the SQL standard and of the old engine that SQLite does not reserve.
+    static const QSet<QString> more = {
+        QStringLiteral("TRUE"),  QStringLiteral("FALSE"), QStringLiteral("YEAR"),  QStringLiteral("MONTH"),
+        QStringLiteral("DAY"),   QStringLiteral("HOUR"),  QStringLiteral("DATE"),  QStringLiteral("TIME"),
+        QStringLiteral("ZONE"),  QStringLiteral("USER"),  QStringLiteral("ANY"),   QStringLiteral("SOME"),
+        QStringLiteral("BOTH"),  QStringLiteral("BIT"),   QStringLiteral("CHAR"),  QStringLiteral("INT"),
+        QStringLiteral("REAL"),  QStringLiteral("FLOAT"), QStringLiteral("VALUE"), QStringLiteral("TOP"),
+        QStringLiteral("LONG"),  QStringLiteral("SHORT"), QStringLiteral("BYTE"),  QStringLiteral("TEXT"),
+        QStringLiteral("MEMO"),  QStringLiteral("MONEY"), QStringLiteral("LEVEL"), QStringLiteral("COUNT"),
+        QStringLiteral("SUM"),   QStringLiteral("AVG"),   QStringLiteral("MIN"),   QStringLiteral("MAX"),
+        QStringLiteral("FETCH"), QStringLiteral("GRANT"), QStringLiteral("ONLY"),  QStringLiteral("OPEN"),
+        QStringLiteral("CLOSE"), QStringLiteral("WORK"),  QStringLiteral("SIZE"),  QStringLiteral("OWNER"),
+    };
+    return more.contains(word.toString().toUpper());
 }
 
 } // namespace vorn::db

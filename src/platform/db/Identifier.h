@@ -29,4 +29,9 @@ QString quoteName(QStringView name);
 // The names SQLite gives the row id; a column may not take them.
 bool isReservedColumnName(QStringView name);
 
+// A word the database reserves: SQLite's keywords, the row id's names and the SQL words the old engine reserved
+// that a short name can spell (compared without case). A name from data that is one of them is refused rather
+// than quoted, so that the SQL written with it reads as the user expects.
+bool isReservedWord(QStringView word);
+
 } // namespace vorn::db

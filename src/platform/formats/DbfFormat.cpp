@@ -196,6 +196,18 @@ HeaderInfo checkHeader(QByteArrayView b, const QString &path)
         detail::raiseDamaged(path, kKind, QStringLiteral("the record length does not match its fields"));
     if (qint64(records) * h.recordLength > b.size() - h.headerLength)
         detail::raiseDamaged(path, kKind, QStringLiteral("it holds fewer records than its header says (truncated)"));
+    // A header that counts fewer records than follow it would drop the rest without a word: the file is refused.
+    qint64 end = h.headerLength + qint64(records) * h.recordLength;
+    if (end < b.size() && p[end] == 0x1A)
+        ++end;
+    const qint64 extra = (b.size() - end) / h.recordLength;
+    if (extra > 0 && (p[end] == ' ' || p[end] == '*'))
+        detail::raiseDamaged(path, kKind,
+                             QStringLiteral("its header counts %1 records but it holds %2 (records %3 to %2 would be "
+                                            "left out)")
+                                 .arg(records)
+                                 .arg(qint64(records) + extra)
+                                 .arg(qint64(records) + 1));
     if (qint64(records) * qint64(h.fields.size()) > detail::kMaxCells)
         detail::raiseDamaged(path, kKind, QStringLiteral("it is too large"));
     h.records = int(records);

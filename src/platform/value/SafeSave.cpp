@@ -3,7 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
+#include <QLockFile>
+#include <QRandomGenerator>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -22,15 +23,26 @@ std::filesystem::path fsPath(const QString &path)
     return std::filesystem::path(QFile::encodeName(path).toStdString());
 }
 
-// A name beside `path` that no file has yet, for the old file while the new one is written.
-QString freeAsideName(const QString &path)
+const QString kScratchPrefix = QStringLiteral(".vornsave-");
+const QString kLockSuffix = QStringLiteral(".lock");
+
+QString randomTag()
 {
-    const QFileInfo fi(path);
-    const QString stem = fi.dir().filePath(QStringLiteral(".%1.vornold").arg(fi.fileName()));
-    QString candidate = stem;
-    for (int n = 1; QFileInfo::exists(candidate) || QFileInfo(candidate).isSymLink(); ++n)
-        candidate = stem + QString::number(n);
-    return candidate;
+    static const char digits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    QString tag;
+    for (int i = 0; i < 6; ++i)
+        tag += QLatin1Char(digits[QRandomGenerator::global()->bounded(int(sizeof digits - 1))]);
+    return tag;
+}
+
+// A lock that a running save holds; a lock whose process has died counts as free.
+std::unique_ptr<QLockFile> takeLock(const QString &path)
+{
+    auto lock = std::make_unique<QLockFile>(path);
+    lock->setStaleLockTime(0); // stale only when its process is gone, never by age
+    if (!lock->tryLock(0))
+        return nullptr;
+    return lock;
 }
 
 } // namespace
@@ -101,40 +113,59 @@ bool SafeSave::writeFile(const QString &path, QByteArrayView bytes, QString *err
 
 // ---- SafeReplace
 
-SafeReplace::SafeReplace(const QString &target, Mode mode)
-    : m_target(QFileInfo(target).absoluteFilePath()), m_mode(mode)
+SafeReplace::SafeReplace(const QString &target) : m_target(QFileInfo(target).absoluteFilePath())
 {
     const QFileInfo fi(m_target);
-    if (m_mode == Mode::WriteBeside) {
-        m_scratch = std::make_unique<QTemporaryDir>(fi.dir().filePath(QStringLiteral(".vornsave-XXXXXX")));
-        if (!m_scratch->isValid()) {
-            fail(QStringLiteral("The folder '%1' cannot hold a new file: %2")
-                     .arg(native(fi.absolutePath()), m_scratch->errorString()));
-            m_scratch.reset();
-            return;
-        }
-    } else if (fi.exists() || fi.isSymLink()) {
-        const QString aside = freeAsideName(m_target);
-        if (!QFile::rename(m_target, aside)) {
-            fail(QStringLiteral("'%1' cannot be moved aside to be replaced.").arg(native(m_target)));
-            return;
-        }
-        m_aside = aside;
+    const QDir into = fi.absoluteDir();
+    removeLeftovers(into.path());
+    // The lock is taken before the folder exists, so a folder without a held lock is always a leftover.
+    for (int attempt = 0; attempt < 50 && !m_ready; ++attempt) {
+        const QString scratch = into.filePath(kScratchPrefix + randomTag());
+        if (QFileInfo::exists(scratch) || QFileInfo::exists(scratch + kLockSuffix))
+            continue;
+        std::unique_ptr<QLockFile> lock = takeLock(scratch + kLockSuffix);
+        if (!lock)
+            continue;
+        if (!into.mkdir(QFileInfo(scratch).fileName()))
+            continue;
+        m_scratch = scratch;
+        m_lock = std::move(lock);
+        m_ready = true;
     }
-    m_ready = true;
+    if (!m_ready)
+        fail(QStringLiteral("The folder '%1' cannot hold a new file.").arg(native(into.path())));
 }
 
 SafeReplace::~SafeReplace()
 {
     if (m_ready && !m_done)
         rollback();
+    dropScratch();
 }
 
 QString SafeReplace::writePath() const
 {
     if (!m_ready)
         return {};
-    return m_mode == Mode::WriteBeside ? QDir(m_scratch->path()).filePath(QFileInfo(m_target).fileName()) : m_target;
+    return QDir(m_scratch).filePath(QFileInfo(m_target).fileName());
+}
+
+QString SafeReplace::writeFolder() const
+{
+    return m_ready ? m_scratch : QString();
+}
+
+bool SafeReplace::copyExisting()
+{
+    if (!m_ready || m_done)
+        return false;
+    if (!QFileInfo(m_target).isFile())
+        return true;
+    QFile::remove(writePath());
+    if (!QFile::copy(m_target, writePath()))
+        return fail(QStringLiteral("'%1' cannot be copied to be written.").arg(native(m_target)));
+    QFile::setPermissions(writePath(), QFile::permissions(writePath()) | QFile::WriteOwner);
+    return true;
 }
 
 void SafeReplace::addCompanion(const QString &fileName)
@@ -149,20 +180,21 @@ bool SafeReplace::fail(const QString &why)
     return false;
 }
 
+void SafeReplace::dropScratch()
+{
+    if (!m_scratch.isEmpty())
+        QDir(m_scratch).removeRecursively();
+    m_scratch.clear();
+    m_lock.reset(); // the lock goes last: until then no other save takes the folder for a leftover
+}
+
 bool SafeReplace::commit()
 {
     if (!m_ready || m_done)
         return m_ready && m_failure.isEmpty();
     m_done = true;
-    if (m_mode == Mode::MoveAside) {
-        // The new file is in place: the old one goes. One that cannot be removed stays hidden beside it.
-        if (!m_aside.isEmpty())
-            QFile::remove(m_aside);
-        m_aside.clear();
-        return true;
-    }
     const bool ok = commitBeside();
-    m_scratch.reset();
+    dropScratch();
     return ok;
 }
 
@@ -172,7 +204,7 @@ bool SafeReplace::commitBeside()
 {
     const QFileInfo ti(m_target);
     const QDir into = ti.absoluteDir();
-    const QDir made(m_scratch->path());
+    const QDir made(m_scratch);
     const QString fresh = made.filePath(ti.fileName());
     if (!QFileInfo(fresh).isFile())
         return fail(QStringLiteral("Nothing was written for '%1'.").arg(native(m_target)));
@@ -236,16 +268,40 @@ void SafeReplace::rollback()
     if (!m_ready || m_done)
         return;
     m_done = true;
-    if (m_mode == Mode::WriteBeside) {
-        m_scratch.reset();
+    dropScratch();
+}
+
+void SafeReplace::removeLeftovers(const QString &folder)
+{
+    if (folder.trimmed().isEmpty())
         return;
+    const QDir dir(folder);
+    if (!dir.exists())
+        return;
+    const QDir::Filters all = QDir::Dirs | QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    for (const QFileInfo &e : dir.entryInfoList({kScratchPrefix + QLatin1Char('*')}, all)) {
+        if (e.isSymLink())
+            continue;
+        const QString path = e.absoluteFilePath();
+        if (e.isDir()) {
+            if (auto lock = takeLock(path + kLockSuffix)) {
+                QDir(path).removeRecursively();
+                lock.reset();
+            }
+        } else if (path.endsWith(kLockSuffix) && !QFileInfo(path.chopped(kLockSuffix.size())).isDir()) {
+            takeLock(path).reset(); // a free lock of a folder that is gone: taking and dropping it removes it
+        }
     }
-    // What the library left at the name (a half-written file) goes; a folder is never removed.
-    if (const QFileInfo now(m_target); now.isFile() || now.isSymLink())
-        QFile::remove(m_target);
-    if (!m_aside.isEmpty() && !QFile::rename(m_aside, m_target))
-        m_failure = QStringLiteral("The old file waits as '%1'.").arg(native(m_aside));
-    m_aside.clear();
+    // Older versions moved the old file aside as ".NAME.vornold[N]" while the new one was written.
+    for (const QFileInfo &e : dir.entryInfoList({QStringLiteral(".*.vornold*")}, QDir::Files | QDir::Hidden)) {
+        const QString name = e.fileName();
+        const qsizetype mark = name.lastIndexOf(QLatin1String(".vornold"));
+        const QString original = dir.filePath(name.mid(1, mark - 1));
+        if (mark > 1 && !QFileInfo::exists(original) && !QFileInfo(original).isSymLink())
+            QFile::rename(e.absoluteFilePath(), original);
+        else
+            QFile::remove(e.absoluteFilePath());
+    }
 }
 
 } // namespace vb

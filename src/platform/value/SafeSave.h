@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <memory>
 
-class QTemporaryDir;
+class QLockFile;
 
 namespace vb {
 
@@ -40,52 +40,59 @@ private:
     bool m_done = false;
 };
 
-// A file that a library writes by name itself (SQLite, shapelib), in one of two ways:
-// - WriteBeside: the library writes writePath(), a new name in a scratch folder beside the target; commit() renames
-//   the new file over the target in one step. The old file is never touched before the new one is complete.
-// - MoveAside: for a library that must write the target's own name (it may append to it, or choose the name
-//   itself), the old file is moved aside first; commit() drops it, a failure brings it back.
-// Without a successful commit() the target is as it was: the scratch file, or whatever the library left at the
-// target's name, is removed.
+// A file that a library writes by name itself (SQLite, shapelib, the worksheet writers): the library writes
+// writePath(), the target's file name in a scratch folder ".vornsave-XXXXXX" beside the target; commit() renames
+// the new file over the target in one step. At every moment the target's name holds the old file or the whole new
+// one. A library that must add to the old file is given a copy of it there (copyExisting()). Without a successful
+// commit() the target is as it was and the scratch folder is removed.
+//
+// A save that was killed leaves its scratch folder behind: the next SafeReplace in that folder, or
+// removeLeftovers() at start, removes it (a folder whose save is still running is held by a lock and kept).
 class SafeReplace
 {
 public:
-    enum class Mode { WriteBeside, MoveAside };
-
-    explicit SafeReplace(const QString &target, Mode mode = Mode::WriteBeside);
+    explicit SafeReplace(const QString &target);
     ~SafeReplace();
     SafeReplace(const SafeReplace &) = delete;
     SafeReplace &operator=(const SafeReplace &) = delete;
 
-    // False when the scratch folder could not be made or the old file could not be moved aside; nothing was
-    // changed then and errorString() says why.
+    // False when the scratch folder could not be made; nothing was changed then and errorString() says why.
     bool isReady() const { return m_ready; }
     QString target() const { return m_target; }
-    // Where the library writes: the scratch name (WriteBeside) or the target itself (MoveAside).
+    // Where the library writes: the target's name in the scratch folder.
     QString writePath() const;
+    // The scratch folder (a dBase "database" is a folder).
+    QString writeFolder() const;
 
-    // A file that belongs with the target in its folder (a dBase table's code-page file "T.cpg"). WriteBeside
-    // moves a companion the library wrote beside the new file along with it, and removes an old one the new
-    // version does not have (compared without case); both are undone on failure.
+    // Puts a copy of the existing target (when there is one) at writePath(), for a library that adds to it.
+    bool copyExisting();
+
+    // A file that belongs with the target in its folder (a dBase table's code-page file "T.cpg"). commit() moves
+    // a companion the library wrote beside the new file along with it, and removes an old one the new version
+    // does not have (compared without case); both are undone on failure.
     void addCompanion(const QString &fileName);
 
     // Puts the new version in place. False when it cannot be (nothing written, the target's name taken by a
-    // folder, ...): the old file and companions stay as they were and the scratch file is removed.
+    // folder, ...): the old file and companions stay as they were and the scratch folder is removed.
     bool commit();
-    // Gives up the new version and brings the old one back.
+    // Gives up the new version; the target was never touched.
     void rollback();
     QString errorString() const { return m_failure; }
+
+    // Removes what interrupted saves left in folder: scratch folders no running save holds, and the hidden
+    // ".NAME.vornold" files of older versions (brought back to NAME when NAME is missing, else removed).
+    static void removeLeftovers(const QString &folder);
 
 private:
     bool commitBeside();
     bool fail(const QString &why);
+    void dropScratch();
 
     QString m_target;
-    Mode m_mode;
     bool m_ready = false;
     bool m_done = false;
-    std::unique_ptr<QTemporaryDir> m_scratch;
-    QString m_aside; // MoveAside: where the old file waits
+    QString m_scratch; // the scratch folder
+    std::unique_ptr<QLockFile> m_lock;
     QStringList m_companions;
     QString m_failure;
 };

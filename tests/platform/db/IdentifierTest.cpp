@@ -54,3 +54,11 @@ TEST(Identifier, QuotingRefusesBadNamesWith3125)
     }
     EXPECT_THROW(quoteTableName(u"x\"; DROP TABLE y; --"), vb::VbError);
 }
+
+TEST(Identifier, ReservedWordsWhateverTheirCase)
+{
+    for (const char *w : {"select", "ORDER", "Group", "rowid", "_ROWID_", "oid", "year", "Date", "count"})
+        EXPECT_TRUE(isReservedWord(QString::fromLatin1(w))) << w;
+    for (const char *w : {"S1", "BDS01", "DEMO", "", "Years"})
+        EXPECT_FALSE(isReservedWord(QString::fromLatin1(w))) << w;
+}

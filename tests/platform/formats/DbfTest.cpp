@@ -122,3 +122,38 @@ TEST(Dbf, EmptyNumbersAreBlankAndEveryNumberKeepsItsDigits)
     EXPECT_TRUE(text.contains(QLatin1String("0.3"))) << text.toStdString();
     EXPECT_EQ(readTable(Kind::Dbf, dir->path(), "big.dbf").ubound(1), 0);
 }
+
+// A header that counts fewer records than the file holds is refused, naming the file and the records left out;
+// an end-of-file mark or a short tail after the counted records is no record.
+TEST(Dbf, AHeaderCountingFewerRecordsThanTheFileHoldsIsRefused)
+{
+    auto dir = vorntest::makeTempDir();
+    writeTable(Kind::Dbf, dir->path(), "c.dbf",
+               table({{Variant("Code")},
+                      {Variant("A")},
+                      {Variant("B")},
+                      {Variant("C")},
+                      {Variant("D")},
+                      {Variant("E")},
+                      {Variant("F")}}));
+    const QString path = QDir(dir->path()).filePath("c.dbf");
+    QByteArray bytes = fileBytes(path);
+    ASSERT_EQ(qFromLittleEndian<uint32_t>(bytes.constData() + 4), 6u);
+    ASSERT_EQ(readTable(Kind::Dbf, dir->path(), "c.dbf").ubound(1), 6);
+    qToLittleEndian<uint32_t>(3, bytes.data() + 4);
+    vorntest::writeTextFile(path, bytes);
+    const QString why = errorText([&] { readTable(Kind::Dbf, dir->path(), "c.dbf"); });
+    EXPECT_TRUE(why.contains("c.dbf")) << why.toStdString();
+    EXPECT_TRUE(why.contains("its header counts 3 records but it holds 6 (records 4 to 6 would be left out)"))
+        << why.toStdString();
+    EXPECT_EQ(fileBytes(path), bytes);
+
+    // Counted right, with or without the end-of-file mark and a stray byte after it: read whole.
+    for (const QByteArray &tail : {QByteArray(), QByteArray("\x1a"), QByteArray("\x1a\x1a")}) {
+        qToLittleEndian<uint32_t>(6, bytes.data() + 4);
+        const qsizetype recordsEnd = qFromLittleEndian<uint16_t>(bytes.constData() + 8)
+                                     + 6 * qFromLittleEndian<uint16_t>(bytes.constData() + 10);
+        vorntest::writeTextFile(path, bytes.left(recordsEnd) + tail);
+        EXPECT_EQ(readTable(Kind::Dbf, dir->path(), "c.dbf").ubound(1), 6);
+    }
+}

@@ -6,6 +6,8 @@
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using vb::SafeReplace;
 using vb::SafeSave;
@@ -199,37 +201,66 @@ TEST(SafeReplace, CompanionFilesMoveWithTheTableAndComeBackOnFailure)
     EXPECT_EQ(bytesOf(QDir(dbf).filePath("inside")), "keep");
 }
 
-TEST(SafeReplace, MovedAsideTheOldFileComesBackUnlessCommitted)
+// A save killed half-way (SIGKILL in a child process) leaves the old file under its name and a scratch folder
+// that the next save in the folder removes; a scratch folder whose save is still running is kept.
+TEST(SafeReplace, AKilledSaveLeavesTheOldFileAndItsLeftoversGoAtTheNextSave)
 {
     auto dir = vorntest::makeTempDir();
-    const QString target = dir->filePath("r.xls");
-    ASSERT_TRUE(vorntest::writeTextFile(target, "old workbook"));
-    {
-        SafeReplace r(target, SafeReplace::Mode::MoveAside);
-        ASSERT_TRUE(r.isReady());
-        EXPECT_EQ(r.writePath(), target);
-        EXPECT_FALSE(QFile::exists(target)) << "the library finds the name free";
-        ASSERT_TRUE(libraryWrites(target, "half"));
-        r.rollback();
-    }
-    EXPECT_EQ(bytesOf(target), "old workbook");
-    EXPECT_EQ(entries(dir->path()), "r.xls");
+    const QString target = dir->filePath("r.dbf");
+    ASSERT_TRUE(vorntest::writeTextFile(target, "old table"));
 
-    {
-        SafeReplace r(target, SafeReplace::Mode::MoveAside);
-        ASSERT_TRUE(libraryWrites(target, "new workbook"));
-        EXPECT_TRUE(r.commit());
+    const pid_t killed = fork();
+    ASSERT_GE(killed, 0);
+    if (killed == 0) {
+        SafeReplace r(target);
+        QFile f(r.writePath());
+        if (f.open(QIODevice::WriteOnly)) {
+            f.write("half a new ta");
+            f.flush();
+        }
+        raise(SIGKILL);
+        _exit(1);
     }
-    EXPECT_EQ(bytesOf(target), "new workbook");
-    EXPECT_EQ(entries(dir->path()), "r.xls");
+    int status = 0;
+    waitpid(killed, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(bytesOf(target), "old table");
+    EXPECT_EQ(QDir(dir->path()).entryList({".vornsave-*"}, QDir::AllEntries | QDir::Hidden).size(), 2)
+        << "the killed save's folder and its lock";
 
-    // No old file: what a failed write left at the name is removed.
-    const QString fresh = dir->filePath("n.xls");
-    {
-        SafeReplace r(fresh, SafeReplace::Mode::MoveAside);
-        ASSERT_TRUE(r.isReady());
-        ASSERT_TRUE(libraryWrites(fresh, "half"));
+    // A save that is still running in another process keeps its folder.
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t running = fork();
+    ASSERT_GE(running, 0);
+    if (running == 0) {
+        SafeReplace r(dir->filePath("other.dbf"));
+        const char ok = r.isReady() ? 'y' : 'n';
+        (void)!write(ready[1], &ok, 1);
+        pause();
+        _exit(0);
     }
-    EXPECT_FALSE(QFile::exists(fresh));
-    EXPECT_EQ(entries(dir->path()), "r.xls");
+    char ok = 0;
+    ASSERT_EQ(read(ready[0], &ok, 1), 1);
+    ASSERT_EQ(ok, 'y');
+    const QString old = dir->filePath(".r.dbf.vornold"), lost = dir->filePath(".gone.xls.vornold1");
+    ASSERT_TRUE(vorntest::writeTextFile(old, "older table"));
+    ASSERT_TRUE(vorntest::writeTextFile(lost, "the only copy"));
+    {
+        SafeReplace r(target);
+        ASSERT_TRUE(libraryWrites(r.writePath(), "new table"));
+        ASSERT_TRUE(r.commit()) << r.errorString().toStdString();
+    }
+    EXPECT_EQ(bytesOf(target), "new table");
+    EXPECT_EQ(bytesOf(dir->filePath("gone.xls")), "the only copy") << "a file found only aside is brought back";
+    EXPECT_EQ(QDir(dir->path()).entryList({".vornsave-*"}, QDir::AllEntries | QDir::Hidden).size(), 2)
+        << "the running save's folder and lock stay";
+    kill(running, SIGKILL);
+    waitpid(running, &status, 0);
+    close(ready[0]);
+    close(ready[1]);
+
+    // At start the same sweep removes what the dead save left.
+    SafeReplace::removeLeftovers(dir->path());
+    EXPECT_EQ(entries(dir->path()), "gone.xls,r.dbf");
 }

@@ -1,0 +1,227 @@
+// The dictionary editor's grids: typing in a cell, the F2 edit box, deleting rows with the cascade, and the
+// sequela tab's dictionary and map.
+#include "dictionary/FRMBULDMAINCLDIC.h"
+#include "dictionary/FRMBULDMAINCLDICParts.h"
+#include "dictionary/DictionaryCascade.h"
+#include "dictionary/SequelaMap.h"
+#include "platform/db/Database.h"
+#include "platform/grid/FlexGrid.h"
+#include "platform/ui/Prompter.h"
+#include "platform/ui/UiServices.h"
+#include "util/GridEdit.h"
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace vorn {
+
+using dict::Level;
+using dicteditor::showRows;
+using grid::FlexGrid;
+
+void FRMBULDMAINCLDIC::gridKeyPress(FlexGrid *g, int &keyAscii)
+{
+    const Level level = levelOf(g);
+    auto &m = g->model();
+    const int codeCol = level == Level::Cause ? 3 : 1;
+    const int key = keyAscii;
+    keyAscii = 0;
+    if (level == Level::Cause && m.col() < 3)
+        return; // the parent codes come from the pickers
+    if (key != ui::key::Back && key != ui::key::Return && m.col() == codeCol
+        && m.text().size() >= dict::codeLength(level))
+        return;
+    int k = key;
+    const int rowsBefore = m.rows();
+    WriteKeyOnGrid(k, m, false);
+    if (level == Level::Cause && key == ui::key::Return && m.rows() > rowsBefore) {
+        m.setRows(rowsBefore);
+        FillHalf();
+    }
+    if (level != Level::Cause && m.rows() > rowsBefore)
+        m.setTextMatrix(m.rows() - 1, 0, QString::number(m.rows() - 1));
+    if (key != ui::key::Return)
+        setDirty(tabOf(g), true);
+}
+
+void FRMBULDMAINCLDIC::gridKeyDown(FlexGrid *g, int &keyCode, int)
+{
+    if (keyCode == ui::key::F2) {
+        keyCode = 0;
+        openEditBox(g);
+        return;
+    }
+    if (keyCode != ui::key::Delete || g == MSFlexsgrptab)
+        return;
+    keyCode = 0;
+    auto &m = g->model();
+    db::Database *db = database();
+    if (g == MSFlxSequelaDct) {
+        const QString code = m.textMatrix(m.row(), 1).trimmed();
+        if (ui::prompter().msgBox(QStringLiteral("Are you sure you want to delete the selected Sequela"),
+                                  ui::vbYesNo + ui::vbQuestion, QStringLiteral("VORN"))
+            != ui::vbYes)
+            return;
+        if (db && !code.isEmpty())
+            dict::deleteSequela(*db, code);
+        if (m.rows() > 2)
+            m.removeItem(m.row());
+        else
+            for (int c = 1; c < m.cols(); ++c)
+                m.setTextMatrix(1, c, {});
+        return;
+    }
+    if (!FnClearGridSel(m, false)) {
+        setDirty(tabOf(g), true);
+        return;
+    }
+    const Level level = levelOf(g);
+    const QString code = m.textMatrix(m.row(), 1);
+    if (!db)
+        return;
+    const dict::CascadeOutcome done = dict::DelBDMCascade(*db, code, level,
+                                                          [](const QString &text, int style, const QString &title) {
+        return ui::prompter().msgBox(text, style, title);
+    });
+    if (!done.error.isEmpty())
+        ui::prompter().msgBox(done.error, ui::vbOKOnly);
+    if (!done.deleted)
+        return;
+    dict::removeSubtree(dict, level, code);
+    if (m.rows() > 2)
+        m.removeItem(m.row());
+    else
+        for (int c = 1; c < m.cols(); ++c)
+            m.setTextMatrix(1, c, {});
+    if (level == Level::Group)
+        showGroups();
+}
+
+void FRMBULDMAINCLDIC::openEditBox(FlexGrid *g)
+{
+    grdEdit = g;
+    const auto &m = g->model();
+    const QRect cell = g->cellRect(m.row(), m.col());
+    const QPoint topLeft = g->viewport()->mapTo(this, cell.topLeft());
+    txtGrid->setGeometry(QRect(topLeft, cell.size()));
+    txtGrid->setText(m.text());
+    txtGrid->show();
+    txtGrid->raise();
+    txtGrid->setFocus();
+    txtGrid->end(false);
+}
+
+// Enter writes the box's text into the cell when it fits the column; Esc leaves the cell as it was.
+void FRMBULDMAINCLDIC::editBoxKey(int keyAscii)
+{
+    if (!grdEdit)
+        return;
+    FlexGrid *g = grdEdit;
+    auto &m = g->model();
+    if (keyAscii == ui::key::Escape) {
+        txtGrid->clear();
+        txtGrid->hide();
+        g->setFocus();
+        return;
+    }
+    const Level level = levelOf(g);
+    const int codeCol = level == Level::Cause ? 3 : 1;
+    const QString text = txtGrid->text();
+    if (level == Level::Cause && m.col() < 3) {
+        txtGrid->hide();
+        g->setFocus();
+        return;
+    }
+    if (m.col() == codeCol && text.trimmed().size() > dict::codeLength(level)) {
+        ui::prompter().msgBox(QStringLiteral("The code can have at most %1 characters").arg(dict::codeLength(level)),
+                              ui::vbOKOnly + ui::vbInformation);
+        txtGrid->setFocus();
+        return;
+    }
+    m.setText(text);
+    txtGrid->clear();
+    txtGrid->hide();
+    setDirty(tabOf(g), true);
+    g->setFocus();
+}
+
+bool FRMBULDMAINCLDIC::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == txtGrid && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        editBoxKey(ui::key::Escape);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// ---- sequelae
+
+void FRMBULDMAINCLDIC::showSequelae()
+{
+    db::Database *db = database();
+    if (db)
+        dict.ArrSqla = dict::loadLevel(*db, Level::Sequela);
+    FillSqlaConstants();
+    showRows(MSFlxSequelaDct, dict.ArrSqla);
+    showRows(MsflxdtCobcd, dict.ArrCob);
+    MsflxdtCobcd->model().setRows(std::max(2, int(dict.ArrCob.size()) + 1));
+    setDirty(4, false);
+    DisplaySlctSqlaMap(MSFlxSequelaDct->model().textMatrix(1, 1));
+}
+
+QString FRMBULDMAINCLDIC::selectedSequela() const
+{
+    const auto &m = MSFlxSequelaDct->model();
+    return m.textMatrix(m.row(), 1).trimmed();
+}
+
+void FRMBULDMAINCLDIC::DisplaySlctSqlaMap(const QString &sqlaCd)
+{
+    db::Database *db = database();
+    const dict::DictRows rows = db && !sqlaCd.isEmpty() ? dict::DisplaySlctSqlaMap(*db, sqlaCd) : dict::DictRows{};
+    showRows(MSFlxAntdCob, rows);
+    MSFlxAntdCob->model().setRows(std::max(2, int(rows.size()) + 1));
+}
+
+void FRMBULDMAINCLDIC::MSFlxSequelaDct_Click()
+{
+    DisplaySlctSqlaMap(selectedSequela());
+}
+
+void FRMBULDMAINCLDIC::MsflxdtCobcd_DblClick()
+{
+    auto &m = MsflxdtCobcd->model();
+    db::Database *db = database();
+    const QString cause = m.textMatrix(m.row(), 1).trimmed();
+    if (m.col() != 1 || !db || cause.isEmpty())
+        return;
+    const QString sqla = selectedSequela();
+    switch (dict::mapSequela(*db, sqla, cause)) {
+    case dict::MapResult::AlreadyMapped:
+        ui::prompter().msgBox(QStringLiteral("This Cobcd has allready been mapped to the above Sequelacd"),
+                              ui::vbOKOnly + ui::vbInformation);
+        break;
+    case dict::MapResult::UnsavedSequela:
+        ui::prompter().msgBox(QStringLiteral("The Sequela \"%1\" is not saved yet: press Append to save it before "
+                                             "mapping causes to it")
+                                  .arg(sqla),
+                              ui::vbOKOnly + ui::vbInformation);
+        break;
+    case dict::MapResult::UnknownCause:
+    case dict::MapResult::Mapped: break;
+    }
+    DisplaySlctSqlaMap(sqla);
+}
+
+void FRMBULDMAINCLDIC::MSFlxAntdCob_DblClick()
+{
+    auto &m = MSFlxAntdCob->model();
+    db::Database *db = database();
+    const QString cause = m.textMatrix(m.row(), 1).trimmed();
+    if (!db || cause.isEmpty())
+        return;
+    dict::unmapSequela(*db, selectedSequela(), cause);
+    DisplaySlctSqlaMap(selectedSequela());
+}
+
+} // namespace vorn

@@ -1,0 +1,109 @@
+// Study Setup typed through, opened modally from Study > Setup on the demo study: the level names of the
+// aggregation scheme typed over with Backspace and Tab, Apply; a cause's tick toggled by a double-click; keys
+// typed into the sequela list that must not move it; Esc closing the window. Then what is stored.
+#include "DemoProgram.h"
+#include "ShellFixture.h"
+#include "TypingWalk.h"
+#include "app/ShellForms.h"
+#include "platform/db/Database.h"
+#include "platform/grid/FlexGrid.h"
+#include "study/DEFINESTUDY1.h"
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+
+using namespace vorn;
+
+namespace {
+
+QString stored(db::Database &db, const QString &sql)
+{
+    db::Recordset rs = db.openRecordset(sql);
+    return rs.eof() ? QStringLiteral("<none>") : rs.value(0).toString();
+}
+
+void retype(QLineEdit *box, const QString &text)
+{
+    typing::click(box);
+    box->end(false);
+    for (qsizetype i = box->text().size(); i > 0; --i)
+        typing::press(Qt::Key_Backspace);
+    typing::typeText(text);
+}
+
+} // namespace
+
+TYPED_WINDOW_TEST(StudySetupTyping, RenamesTheLevelsTogglesACauseAndKeepsTheSequelaList, "Study Setup")
+{
+    demotest::DemoFolder folder;
+    shelltest::ShellRun run(folder.path);
+    FRMMAINMENU *w = run.start();
+    ASSERT_NE(w, nullptr);
+    db::Database &db = run.state.db.dbMain;
+    const QString firstCause = stored(db, QStringLiteral("SELECT CobCd FROM _DctBDM ORDER BY rowid"));
+    const QString tickBefore = stored(db, QStringLiteral("SELECT DEMO FROM _DctBDM WHERE CobCd = '%1'").arg(firstCause));
+    bool ran = false;
+    run.ui.forms.setModalHook(QString::fromLatin1(formname::DEFINESTUDY1), [&](QWidget *win) {
+        auto *s = qobject_cast<DEFINESTUDY1 *>(win);
+        ASSERT_NE(s, nullptr);
+        ran = true;
+        typing::settle();
+
+        // The scheme tab: the level names typed over, Tab from one box to the next, Apply.
+        s->SSTabDstudy->setCurrentIndex(2);
+        typing::settle();
+        retype(s->txtbpu, QStringLiteral("Wardx"));
+        typing::press(Qt::Key_Backspace);
+        EXPECT_EQ(s->txtbpu->text(), "Ward");
+        typing::press(Qt::Key_Tab);
+        EXPECT_NE(QApplication::focusWidget(), s->txtbpu) << "Tab moves on";
+        retype(s->tXTPAG1, QStringLiteral("County"));
+        typing::click(s->cmdApply);
+
+        // The causes tab: a double-click on the first cause's tick toggles it.
+        s->SSTabDstudy->setCurrentIndex(3);
+        typing::settle();
+        QTableView *causes = s->DbGridCauseGrps;
+        const QModelIndex tick = causes->model()->index(0, 2);
+        const QPoint at = causes->visualRect(tick).center();
+        QTest::mouseClick(causes->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(causes->viewport(), Qt::LeftButton, {}, at);
+        typing::settle();
+
+        // The sequela tab: keys typed into the closed list are discarded.
+        s->SSTabDstudy->setCurrentIndex(4);
+        typing::settle();
+        if (s->LstSqlacd->count() > 1) {
+            const QString shown = s->txtsqla->text();
+            const int index = s->LstSqlacd->currentIndex();
+            s->LstSqlacd->setFocus();
+            typing::typeText(QStringLiteral("zq"));
+            typing::press(Qt::Key_Down);
+            typing::press(Qt::Key_End);
+            EXPECT_EQ(s->LstSqlacd->currentIndex(), index) << "a typed key moved the sequela list";
+            EXPECT_EQ(s->txtsqla->text(), shown);
+        } else {
+            ADD_FAILURE() << "the demo study has sequelae to list";
+        }
+
+        // Esc with no edit open closes the window.
+        typing::press(Qt::Key_Escape);
+        EXPECT_FALSE(s->isVisible());
+    });
+    ASSERT_TRUE(typing::trigger(*w, {QStringLiteral("Study"), QStringLiteral("Setup")}));
+    EXPECT_TRUE(ran);
+    for (const auto &b : run.ui.prompter.unexpected())
+        ADD_FAILURE() << "box: " << b.text.toStdString();
+
+    EXPECT_EQ(stored(db, QStringLiteral("SELECT BPU FROM _DfnBPUPAGDscrptrs d JOIN _DctBDS s ON s.PAGSch = d.PAGSch "
+                                        "WHERE s.BDSId = 'DEMO'")),
+              "Ward");
+    EXPECT_EQ(stored(db, QStringLiteral("SELECT PAG1 FROM _DfnBPUPAGDscrptrs d JOIN _DctBDS s ON s.PAGSch = d.PAGSch "
+                                        "WHERE s.BDSId = 'DEMO'")),
+              "County");
+    EXPECT_NE(stored(db, QStringLiteral("SELECT DEMO FROM _DctBDM WHERE CobCd = '%1'").arg(firstCause)), tickBefore)
+        << "the double-click toggled the stored tick of " << firstCause.toStdString();
+}
