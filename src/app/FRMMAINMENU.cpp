@@ -53,6 +53,9 @@ protected:
         event->accept();
         if (event->type() == QEvent::ShortcutOverride)
             return true; // the key goes to the grid, not to the menu
+        // A window that gives these keys a meaning of its own in its grid handles them there.
+        if (g->property("ownClipboardKeys").toBool())
+            return false;
         try {
             GridClipState &clip = appState().clip;
             grid::FlexGridModel &m = g->model();

@@ -156,6 +156,7 @@ FrmLifeTableEntry::FrmLifeTableEntry(const LifeTableEnv &env, QWidget *parent) :
     Frame5 = new QFrame(this);
     datas = new grid::FlexGrid(Frame5);
     datas->setObjectName(QStringLiteral("datas"));
+    datas->setProperty("ownClipboardKeys", true); // Ctrl+V pastes a whole table here (datas_KeyDown)
     grid::FlexGridModel &g = datas->model();
     g.setRows(2);
     g.setCols(3);
@@ -217,7 +218,8 @@ FrmLifeTableEntry::FrmLifeTableEntry(const LifeTableEnv &env, QWidget *parent) :
         if (button == grid::flex::RightButton && m_env.doPop)
             m_env.doPop(*datas);
     });
-    ui::KeyPreview::closeOnEscape(this);
+    // Esc in the open edit box undoes the edit; elsewhere it closes the window.
+    ui::KeyPreview::closeOnEscape(this, ui::KeyPreview::Scope::Controls, {txtGrid});
 
     // Loading: the stored decimals, 5-year middle groups, the stored method, the first initial pattern.
     resize(ui::twipsToPixels(8520, 7140));
@@ -427,8 +429,10 @@ bool FrmLifeTableEntry::eventFilter(QObject *watched, QEvent *event)
     if (event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
     const int ascii = asciiOf(static_cast<QKeyEvent *>(event));
-    if (watched == txtGrid)
-        return ascii != 0 && FnEditBoxKey(*datas, *txtGrid, ascii);
+    if (watched == txtGrid) {
+        const bool esc = static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape;
+        return (esc || ascii != 0) && FnEditBoxKey(*datas, *txtGrid, esc ? int(ui::key::Escape) : ascii);
+    }
     if (ascii == 0
         || (watched != txtIMR && watched != txtImrDnmtr && watched != txtPGR && watched != TxtAsdrDnmtr
             && watched != txtLage && watched != txtlftdec))
