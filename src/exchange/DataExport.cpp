@@ -13,6 +13,7 @@
 #include "platform/value/Runtime.h"
 #include "platform/value/SafeSave.h"
 #include "platform/value/VbError.h"
+#include "util/DelimitedText.h"
 #include "util/ExportArr.h"
 #include <QDir>
 #include <QFile>
@@ -195,7 +196,7 @@ QString sectionedText(const std::vector<ExportTable> &tables)
                 else
                     cells << cell(v);
             }
-            text += cells.join(QLatin1Char(';')) + QStringLiteral("\r\n");
+            text += util::joinFields(cells, QStringLiteral(";")) + QStringLiteral("\r\n");
         }
     }
     return text;
