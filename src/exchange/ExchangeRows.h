@@ -22,6 +22,10 @@ QString unreadableKindText(const QString &file);
 // be read.
 QStringList readTextLines(const QString &path);
 
+// The fields of one ";"-separated line as spreadsheets write them: a field in double quotes may hold ";" and
+// doubled quotes (one quote each); blanks around a field are dropped.
+QStringList splitTextLine(const QString &line);
+
 // Rows and columns of a two-dimensional array (0 for anything else).
 int rowCount(const vb::Variant &rows);
 int columnCount(const vb::Variant &rows);

@@ -14,7 +14,7 @@ QString cellText(const vb::Variant &cell)
 QString quoteField(const QString &text, const QString &separator)
 {
     const bool needs = (!separator.isEmpty() && text.contains(separator)) || text.contains(QLatin1Char('\r'))
-                       || text.contains(QLatin1Char('\n')) || text.trimmed().startsWith(QLatin1Char('"'));
+                       || text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('"'));
     if (!needs)
         return text;
     QString q = text;
