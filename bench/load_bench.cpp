@@ -1,0 +1,225 @@
+// Load benchmark: the generated study computed and stored, then Load Stored Results timed with the computed results
+// still in memory (as the menu finds them), beside a raw read of the same rows in the same run, the peak memory
+// before and after the load, and the loaded arrays compared cell for cell with the computed ones.
+//
+//   load_bench [--bpus N] [--causes N] [--sequelae N] [--groups N] [--dir FOLDER]
+#include "HeadlessStudy.h"
+#include "StudyGen.h"
+#include "kernel/BurdenKernel.h"
+#include "platform/value/Runtime.h"
+#include "platform/ui/Sounds.h"
+#include "platform/ui/UiServices.h"
+#include "results/ComputeRun.h"
+#include "results/DapGrid.h"
+#include "results/StoredResultsLoader.h"
+#include "results/StudyInputBuilders.h"
+#include "setup/SetupFile.h"
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <cmath>
+#include <cstdio>
+#include <sqlite3.h>
+#include <sys/resource.h>
+
+using namespace vorn;
+using vb::Variant;
+using vb::VArray;
+
+namespace {
+
+double peakRssGiB()
+{
+    struct rusage u {
+    };
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_maxrss) / (1024.0 * 1024.0);
+}
+
+// Every row of a table, each column read as what it holds.
+qint64 scan(sqlite3 *db, const char *sql, double &checksum)
+{
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "raw read: %s\n", sqlite3_errmsg(db));
+        return 0;
+    }
+    qint64 rows = 0;
+    const int n = sqlite3_column_count(st);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        ++rows;
+        for (int i = 0; i < n; ++i) {
+            if (sqlite3_column_type(st, i) == SQLITE_TEXT)
+                checksum += double(sqlite3_column_bytes(st, i) + sqlite3_column_text(st, i)[0]);
+            else
+                checksum += sqlite3_column_double(st, i);
+        }
+    }
+    sqlite3_finalize(st);
+    return rows;
+}
+
+// The fastest raw read found of the rows the loader reads: one connection without the library's locks, one read
+// transaction, each table scanned once in its stored order.
+double rawRead(const QString &path, qint64 &rows, double &checksum)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    QElapsedTimer t;
+    t.start();
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    rows = scan(db, "SELECT BPUID, YEAR, DAPID, COBCd, SqlaCd, ASG, IYLD, PYLD FROM RsltYLD", checksum);
+    rows += scan(db, "SELECT BPUID, YEAR, DAPID, COBCd, ASG, IYLL FROM RsltYLL", checksum);
+    rows += scan(db, "SELECT BPUID, YEAR, DAPID, COBCd, ASG, IDALY, PDALY FROM RsltDALY", checksum);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    const double s = t.nsecsElapsed() / 1e9;
+    sqlite3_close(db);
+    return s;
+}
+
+// A loaded cell against the computed one: the same label text; the same number as stored (a computed Empty is
+// stored, and so loaded, as 0); Null for Null.
+bool sameCell(const Variant &computed, const Variant &loaded, bool label)
+{
+    if (label)
+        return loaded.toString() == (computed.isEmpty() ? loaded.toString() : computed.toString());
+    if (computed.isNull() || loaded.isNull())
+        return computed.isNull() && loaded.isNull();
+    if (computed.isEmpty())
+        return loaded.isEmpty() || loaded.toDouble() == 0.0;
+    if (loaded.isEmpty())
+        return false;
+    // A cause's values summed over its sequelae: the stored singles added in double, as single again.
+    return float(loaded.toDouble()) == computed.toSingle();
+}
+
+struct Comparison {
+    qint64 cells = 0, differing = 0;
+    void cell(const Variant &c, const Variant &l, bool label, const char *where)
+    {
+        ++cells;
+        if (sameCell(c, l, label))
+            return;
+        if (++differing <= 5)
+            std::printf("  differs in %s: computed %s, loaded %s\n", where, qPrintable(c.toString()),
+                        qPrintable(l.toString()));
+    }
+};
+
+void compareArrays(const VArray &computed, const VArray &loaded, const char *name, Comparison &cmp)
+{
+    if (!loaded.isAllocated() || computed.dims().size() != loaded.dims().size()) {
+        std::printf("  %s: not loaded with the computed bounds\n", name);
+        ++cmp.differing;
+        return;
+    }
+    const Variant *c = computed.data();
+    const Variant *l = loaded.data();
+    const std::vector<vb::Dim> &d = computed.dims();
+    const size_t measures = size_t(d[5].count());
+    const size_t groups = size_t(d[4].count());
+    const size_t perGroup = computed.size() / measures;
+    for (size_t m = 1; m < measures; ++m)
+        for (size_t i = 0; i < perGroup; ++i)
+            cmp.cell(c[m * perGroup + i], l[m * perGroup + i], m == 1, name);
+    // Sequela arrays at measure 0 of age-sex index 0.
+    for (size_t i = 0; i < perGroup; i += groups) {
+        if (!c[i].isArray())
+            continue;
+        if (!l[i].isArray()) {
+            cmp.cell(c[i], l[i], false, name);
+            continue;
+        }
+        const VArray &S = c[i].array();
+        const VArray &T = l[i].array();
+        for (int s = 0; s <= S.ubound(1); ++s)
+            for (int a = 0; a <= S.ubound(2); ++a)
+                for (int f = 1; f <= 3; ++f)
+                    cmp.cell(S.at({s, a, f}), T.at({s, a, f}), f == 1, "sequela array");
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    bench::StudySize size;
+    QString folder;
+    bench::readStudyOptions(app.arguments(), size, folder);
+    QTemporaryDir temp(folder.isEmpty() ? QDir::tempPath() + QLatin1String("/load_bench-XXXXXX")
+                                        : folder + QLatin1String("/load_bench-XXXXXX"));
+    const QString dir = temp.path();
+    std::printf("load_bench: %d year x %d BPUs x 4 DAP sets x %d causes (%d sequelae each) x %d age groups x 2 sexes\n",
+                size.years, size.bpus, size.causes, size.sequelae, size.groupsPerSex);
+    bench::writeBenchSetup(dir);
+    demo::generateStudy(QDir(dir).filePath(QStringLiteral("bench.mdb")), bench::benchShape(size));
+    bench::HeadlessStudy study(dir);
+    QString why;
+    if (!study.load(why)) {
+        std::fprintf(stderr, "the study did not load: %s\n", qPrintable(why));
+        return 1;
+    }
+    QElapsedTimer t;
+    t.start();
+    const RunResult run = study.compute();
+    const double runSeconds = t.nsecsElapsed() / 1e9;
+    if (run.end != RunEnd::Computed || !run.store.committed) {
+        std::fprintf(stderr, "the computation did not store its results\n");
+        return 1;
+    }
+    const double runPeak = peakRssGiB();
+    std::printf("run (computed and stored)          : %8.2f s, %lld rows, peak RSS %.2f GiB\n", runSeconds,
+                static_cast<long long>(run.store.rowsWritten()), runPeak);
+
+    // The load, as the menu starts it after "overwrite": the computed results are still in memory.
+    const QString path = QDir(dir).filePath(QStringLiteral("bench.mdb"));
+    ErrList loadErrors;
+    t.restart();
+    const LoadOutcome out = LoadStroedResults(
+        study.db.dbMain, labelSources(study.ctx), study.ctx.sBDSId, study.results, nullptr,
+        [](const QString &) { return true; }, nullptr, &loadErrors);
+    const double loadSeconds = t.nsecsElapsed() / 1e9;
+    const double loadPeak = peakRssGiB();
+    if (out.end != LoadEnd::Loaded) {
+        std::fprintf(stderr, "the load did not end loaded: %s %s\n", qPrintable(out.lines.join(u' ')),
+                     qPrintable(out.errorDescription));
+        return 1;
+    }
+    qint64 rawRows = 0;
+    double checksum = 0;
+    const double rawSeconds = rawRead(path, rawRows, checksum);
+    std::printf("Load Stored Results                : %8.2f s (%d values named)\n", loadSeconds, loadErrors.count());
+    std::printf("raw read of the same rows          : %8.2f s (%lld rows, checksum %.6g)\n", rawSeconds,
+                static_cast<long long>(rawRows), checksum);
+    std::printf("load / raw read                    : %8.2f   (target <= 2)\n",
+                rawSeconds > 0 ? loadSeconds / rawSeconds : 0.0);
+    std::printf("peak RSS: run %.2f GiB, after the load %.2f GiB (target: no more than the run's)\n", runPeak,
+                loadPeak);
+
+    // The same results computed again, compared cell for cell with the loaded ones.
+    KernelInputs kin;
+    study.builders->kernelArrays(kin);
+    StudyContext &ctx = study.ctx;
+    kin.VctrYrLst = arrayOf(ctx.VctrYrLst);
+    kin.VctrBPULst = arrayOf(ctx.VctrBPULst);
+    kin.MtxDAP = arrayOf(ctx.MtxDAP);
+    kin.MtxCobCd = arrayOf(ctx.MtxCobCd);
+    kin.ArrAsgYld = arrayOf(ctx.ArrAsgYld);
+    kin.ArrAsgYll = arrayOf(ctx.ArrAsgYll);
+    kin.MtxLTS = arrayOf(standardLifeTable(study.settings, study.settings.iLTSType));
+    ResultArrays again;
+    VArray check;
+    BdnKernal(kin, again, check, KernelContext{nullptr, nullptr, nullptr, kModeSensitivity});
+    Comparison cmp;
+    compareArrays(again.ArrYld, study.results.ArrYld, "ArrYld", cmp);
+    compareArrays(again.ArrYll, study.results.ArrYll, "ArrYll", cmp);
+    compareArrays(again.ArrDaly, study.results.ArrDaly, "ArrDaly", cmp);
+    std::printf("loaded against computed            : %lld cells compared, %lld differ\n",
+                static_cast<long long>(cmp.cells), static_cast<long long>(cmp.differing));
+    ui::setPrompter(nullptr);
+    ui::setSounds(nullptr);
+    return cmp.differing == 0 ? 0 : 2;
+}
