@@ -14,9 +14,11 @@
 #include "results/StoredResultsLoader.h"
 #include "results/StudyInputBuilders.h"
 #include "setup/SetupFile.h"
+#include "studydb/StudyDatabase.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cmath>
 #include <cstdio>
@@ -198,6 +200,29 @@ int main(int argc, char **argv)
                 rawSeconds > 0 ? loadSeconds / rawSeconds : 0.0);
     std::printf("peak RSS: run %.2f GiB, after the load %.2f GiB (target: no more than the run's)\n", runPeak,
                 loadPeak);
+
+    // The start-up check of the file: read whole the first time, its structure alone once it was found sound.
+    {
+        study.db.dbMain.close();
+        VornSettings checkSettings = study.settings;
+        checkSettings.sCurDir = dir;
+        double seconds[2] = {};
+        bool pages[2] = {};
+        for (int i = 0; i < 2; ++i) {
+            t.restart();
+            const StructureCheck c = ChkDBStructure(path, checkSettings);
+            seconds[i] = t.nsecsElapsed() / 1e9;
+            pages[i] = c.pagesChecked;
+            if (!c.passed)
+                std::printf("start-up check failed: %s\n", qPrintable(c.differences.join(u' ')));
+        }
+        std::printf("start-up check, file seen first    : %8.2f s (every page read: %s)\n", seconds[0],
+                    pages[0] ? "yes" : "no");
+        std::printf("start-up check, closed cleanly     : %8.2f s (every page read: %s)\n", seconds[1],
+                    pages[1] ? "yes" : "no");
+        std::printf("study file size                    : %8.2f GB\n", QFileInfo(path).size() / 1e9);
+        OpenStudyDatabase(study.db, path);
+    }
 
     // The same results computed again, compared cell for cell with the loaded ones.
     KernelInputs kin;
