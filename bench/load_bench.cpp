@@ -20,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <sqlite3.h>
@@ -30,6 +31,15 @@ using vb::Variant;
 using vb::VArray;
 
 namespace {
+
+// This thread's processor time: steadier than the clock when other work shares the machine.
+double cpuSeconds()
+{
+    struct rusage u {
+    };
+    getrusage(RUSAGE_THREAD, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
 
 double peakRssGiB()
 {
@@ -85,12 +95,14 @@ double rawRead(const QString &path, qint64 &rows, double &checksum)
 bool sameCell(const Variant &computed, const Variant &loaded, bool label)
 {
     if (label)
-        return loaded.toString() == (computed.isEmpty() ? loaded.toString() : computed.toString());
+        return computed.isEmpty() || (loaded.isString() && loaded.toString() == computed.toString());
     if (computed.isNull() || loaded.isNull())
         return computed.isNull() && loaded.isNull();
     if (computed.isEmpty())
         return loaded.isEmpty() || loaded.toDouble() == 0.0;
     if (loaded.isEmpty())
+        return false;
+    if (!computed.isNumberType() || !loaded.isNumberType())
         return false;
     // A cause's values summed over its sequelae: the stored singles added in double, as single again.
     return float(loaded.toDouble()) == computed.toSingle();
@@ -104,42 +116,52 @@ struct Comparison {
         if (sameCell(c, l, label))
             return;
         if (++differing <= 5)
-            std::printf("  differs in %s: computed %s, loaded %s\n", where, qPrintable(c.toString()),
-                        qPrintable(l.toString()));
+            std::printf("  differs in %s: computed %s, loaded %s\n", where, qPrintable(c.debugText()),
+                        qPrintable(l.debugText()));
     }
 };
 
-void compareArrays(const VArray &computed, const VArray &loaded, const char *name, Comparison &cmp)
+// sequelae: compare the sequela arrays too (only ArrYld's are stored and loaded).
+void compareArrays(const VArray &computed, const VArray &loaded, const char *name, bool sequelae, Comparison &cmp)
 {
-    if (!loaded.isAllocated() || computed.dims().size() != loaded.dims().size()) {
-        std::printf("  %s: not loaded with the computed bounds\n", name);
+    if (!loaded.isAllocated() || loaded.rank() != 6 || computed.rank() != 6) {
+        std::printf("  %s: not loaded as a six-dimensional array\n", name);
         ++cmp.differing;
         return;
     }
-    const Variant *c = computed.data();
-    const Variant *l = loaded.data();
-    const std::vector<vb::Dim> &d = computed.dims();
-    const size_t measures = size_t(d[5].count());
-    const size_t groups = size_t(d[4].count());
-    const size_t perGroup = computed.size() / measures;
-    for (size_t m = 1; m < measures; ++m)
-        for (size_t i = 0; i < perGroup; ++i)
-            cmp.cell(c[m * perGroup + i], l[m * perGroup + i], m == 1, name);
-    // Sequela arrays at measure 0 of age-sex index 0.
-    for (size_t i = 0; i < perGroup; i += groups) {
-        if (!c[i].isArray())
-            continue;
-        if (!l[i].isArray()) {
-            cmp.cell(c[i], l[i], false, name);
-            continue;
+    int n[6];
+    for (int d = 0; d < 6; ++d) {
+        n[d] = computed.ubound(d + 1) + 1;
+        if (d != 4 && loaded.ubound(d + 1) + 1 != n[d]) {
+            std::printf("  %s: dimension %d differs\n", name, d + 1);
+            ++cmp.differing;
+            return;
         }
-        const VArray &S = c[i].array();
-        const VArray &T = l[i].array();
-        for (int s = 0; s <= S.ubound(1); ++s)
-            for (int a = 0; a <= S.ubound(2); ++a)
-                for (int f = 1; f <= 3; ++f)
-                    cmp.cell(S.at({s, a, f}), T.at({s, a, f}), f == 1, "sequela array");
     }
+    // The loaded DALY is laid on the YLD groups; the computed one may have fewer.
+    const int groups = std::min(n[4], loaded.ubound(5) + 1);
+    for (int y = 0; y < n[0]; ++y)
+        for (int b = 0; b < n[1]; ++b)
+            for (int k = 0; k < n[2]; ++k)
+                for (int c = 0; c < n[3]; ++c) {
+                    for (int a = 0; a < groups; ++a)
+                        for (int m = 1; m < n[5]; ++m)
+                            cmp.cell(computed(y, b, k, c, a, m), loaded(y, b, k, c, a, m), m == 1, name);
+                    const Variant &sc = computed(y, b, k, c, 0, 0);
+                    if (!sequelae || !sc.isArray())
+                        continue;
+                    const Variant &sl = loaded(y, b, k, c, 0, 0);
+                    if (!sl.isArray()) {
+                        cmp.cell(sc, sl, false, "sequela array");
+                        continue;
+                    }
+                    const VArray &S = sc.array();
+                    const VArray &T = sl.array();
+                    for (int s = 0; s <= S.ubound(1); ++s)
+                        for (int a = 0; a <= S.ubound(2); ++a)
+                            for (int f = 1; f <= 3; ++f)
+                                cmp.cell(S.at({s, a, f}), T.at({s, a, f}), f == 1, "sequela array");
+                }
 }
 
 } // namespace
@@ -179,11 +201,13 @@ int main(int argc, char **argv)
     // The load, as the menu starts it after "overwrite": the computed results are still in memory.
     const QString path = QDir(dir).filePath(QStringLiteral("bench.mdb"));
     ErrList loadErrors;
+    double cpu = cpuSeconds();
     t.restart();
     const LoadOutcome out = LoadStroedResults(
         study.db.dbMain, labelSources(study.ctx), study.ctx.sBDSId, study.results, nullptr,
         [](const QString &) { return true; }, nullptr, &loadErrors);
     const double loadSeconds = t.nsecsElapsed() / 1e9;
+    const double loadCpu = cpuSeconds() - cpu;
     const double loadPeak = peakRssGiB();
     if (out.end != LoadEnd::Loaded) {
         std::fprintf(stderr, "the load did not end loaded: %s %s\n", qPrintable(out.lines.join(u' ')),
@@ -192,12 +216,16 @@ int main(int argc, char **argv)
     }
     qint64 rawRows = 0;
     double checksum = 0;
+    cpu = cpuSeconds();
     const double rawSeconds = rawRead(path, rawRows, checksum);
+    const double rawCpu = cpuSeconds() - cpu;
     std::printf("Load Stored Results                : %8.2f s (%d values named)\n", loadSeconds, loadErrors.count());
     std::printf("raw read of the same rows          : %8.2f s (%lld rows, checksum %.6g)\n", rawSeconds,
                 static_cast<long long>(rawRows), checksum);
     std::printf("load / raw read                    : %8.2f   (target <= 2)\n",
                 rawSeconds > 0 ? loadSeconds / rawSeconds : 0.0);
+    std::printf("processor time: load %.2f s, raw read %.2f s, ratio %.2f\n", loadCpu, rawCpu,
+                rawCpu > 0 ? loadCpu / rawCpu : 0.0);
     std::printf("peak RSS: run %.2f GiB, after the load %.2f GiB (target: no more than the run's)\n", runPeak,
                 loadPeak);
 
@@ -239,9 +267,9 @@ int main(int argc, char **argv)
     VArray check;
     BdnKernal(kin, again, check, KernelContext{nullptr, nullptr, nullptr, kModeSensitivity});
     Comparison cmp;
-    compareArrays(again.ArrYld, study.results.ArrYld, "ArrYld", cmp);
-    compareArrays(again.ArrYll, study.results.ArrYll, "ArrYll", cmp);
-    compareArrays(again.ArrDaly, study.results.ArrDaly, "ArrDaly", cmp);
+    compareArrays(again.ArrYld, study.results.ArrYld, "ArrYld", true, cmp);
+    compareArrays(again.ArrYll, study.results.ArrYll, "ArrYll", false, cmp);
+    compareArrays(again.ArrDaly, study.results.ArrDaly, "ArrDaly", false, cmp);
     std::printf("loaded against computed            : %lld cells compared, %lld differ\n",
                 static_cast<long long>(cmp.cells), static_cast<long long>(cmp.differing));
     ui::setPrompter(nullptr);
