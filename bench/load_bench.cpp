@@ -90,6 +90,46 @@ double rawRead(const QString &path, qint64 &rows, double &checksum)
     return s;
 }
 
+// The same rows read as the loader asks for them: per BPU and year, in key order (through the key's index on a
+// table with row ids), for information beside the scan.
+double keyOrderRead(const QString &path, const VArray &bpus, int year, double &checksum)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    QElapsedTimer t;
+    t.start();
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    const char *sql[] = {
+        "SELECT DAPID, COBCd, SqlaCd, ASG, IYLD, PYLD FROM RsltYLD WHERE BPUID = ? AND YEAR = ? ORDER BY DAPID, "
+        "COBCd, SqlaCd, ASG",
+        "SELECT DAPID, COBCd, ASG, IYLL FROM RsltYLL WHERE BPUID = ? AND YEAR = ? ORDER BY DAPID, COBCd, ASG",
+        "SELECT DAPID, COBCd, ASG, IDALY, PDALY FROM RsltDALY WHERE BPUID = ? AND YEAR = ? ORDER BY DAPID, COBCd, "
+        "ASG"};
+    for (const char *q : sql) {
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(db, q, -1, &st, nullptr);
+        for (int b = 0; b <= bpus.ubound(1); ++b) {
+            const QByteArray id = bpus.at({b}).toString().toUtf8();
+            sqlite3_bind_text(st, 1, id.constData(), -1, SQLITE_STATIC);
+            sqlite3_bind_int(st, 2, year);
+            const int n = sqlite3_column_count(st);
+            while (sqlite3_step(st) == SQLITE_ROW)
+                for (int i = 0; i < n; ++i) {
+                    if (sqlite3_column_type(st, i) == SQLITE_TEXT)
+                        checksum += double(sqlite3_column_bytes(st, i) + sqlite3_column_text(st, i)[0]);
+                    else
+                        checksum += sqlite3_column_double(st, i);
+                }
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    const double s = t.nsecsElapsed() / 1e9;
+    sqlite3_close(db);
+    return s;
+}
+
 // A loaded cell against the computed one: the same label text; the same number as stored (a computed Empty is
 // stored, and so loaded, as 0); Null for Null.
 bool sameCell(const Variant &computed, const Variant &loaded, bool label)
@@ -224,6 +264,10 @@ int main(int argc, char **argv)
                 static_cast<long long>(rawRows), checksum);
     std::printf("load / raw read                    : %8.2f   (target <= 2)\n",
                 rawSeconds > 0 ? loadSeconds / rawSeconds : 0.0);
+    const double keyOrder = keyOrderRead(path, arrayOf(study.ctx.VctrBPULst),
+                                         arrayOf(study.ctx.VctrYrLst).at({0}).toLong(), checksum);
+    std::printf("raw read in the loader's key order : %8.2f s (load / this %.2f)\n", keyOrder,
+                keyOrder > 0 ? loadSeconds / keyOrder : 0.0);
     std::printf("processor time: load %.2f s, raw read %.2f s, ratio %.2f\n", loadCpu, rawCpu,
                 rawCpu > 0 ? loadCpu / rawCpu : 0.0);
     std::printf("peak RSS: run %.2f GiB, after the load %.2f GiB (target: no more than the run's)\n", runPeak,
