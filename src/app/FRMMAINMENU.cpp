@@ -19,6 +19,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -170,6 +172,10 @@ void FRMMAINMENU::buildToolbar()
     auto *spacer = new QWidget(m_toolbar);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_toolbar->addWidget(spacer);
+    m_busy = new QLabel(m_toolbar);
+    m_busy->setObjectName(QStringLiteral("BusyText"));
+    m_busyAction = m_toolbar->addWidget(m_busy);
+    m_busyAction->setVisible(false);
     m_progress = new QProgressBar(m_toolbar);
     m_progress->setObjectName(QStringLiteral("ProgressBar1"));
     m_progress->setRange(0, 100);
@@ -232,6 +238,34 @@ void FRMMAINMENU::setProgressValue(int value)
 void FRMMAINMENU::setProgressVisible(bool visible)
 {
     m_progressAction->setVisible(visible);
+    // Long steps process no window messages: lay the bar out and paint it now, or it would show only afterwards.
+    if (visible && isVisible()) {
+        if (QLayout *l = m_toolbar->layout())
+            l->activate();
+        m_progress->repaint();
+    }
+}
+
+void FRMMAINMENU::showBusy(const QString &what)
+{
+    const bool was = m_busyAction->isVisible();
+    m_busy->setText(what);
+    m_busyAction->setVisible(!what.isEmpty());
+    if (!what.isEmpty() && !was)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else if (what.isEmpty() && was)
+        QApplication::restoreOverrideCursor();
+    // The work that follows processes no window messages: lay out and paint now.
+    if (isVisible()) {
+        if (QLayout *l = m_toolbar->layout())
+            l->activate();
+        repaint();
+    }
+}
+
+QString FRMMAINMENU::busyText() const
+{
+    return m_busyAction->isVisible() ? m_busy->text() : QString();
 }
 
 void FRMMAINMENU::setItemEnabled(const QString &name, bool enabled)
@@ -292,6 +326,7 @@ double FRMMAINMENU::widthTwips() const
 void FRMMAINMENU::closeEvent(QCloseEvent *event)
 {
     AppState &state = appState();
+    recordCleanClose(state.db);
     state.results.clearArrays();
     m_timer.setEnabled(false);
     ui::forms().unloadAll();
