@@ -1,7 +1,7 @@
 // The windows of the computation and the stored results, driven as the user drives them (offscreen).
 #include "GridTextCheck.h"
 #include "ResultsTestSupport.h"
-#include "platform/ui/GTestServices.h"
+#include "GTestServices.h"
 #include "results/ContentInMemory.h"
 #include "results/DapGrid.h"
 #include "results/FrmShwCntMem.h"
