@@ -33,11 +33,6 @@ FileKind fileKindOf(const QString &file)
     return FileKind::None;
 }
 
-bool isWorksheet(const QString &file)
-{
-    return fileKindOf(file) == FileKind::Worksheet;
-}
-
 QString unreadableKindText(const QString &file)
 {
     return QStringLiteral("'%1' is not a kind of file VORN reads: choose a name ending in .wk1, .xls, .mdb, .dbf or "

@@ -13,8 +13,6 @@ namespace vorn::exchange {
 // The five kinds of exchange file, told by the ending of the name without regard to case.
 enum class FileKind { None, Text, Worksheet, Database, Dbf };
 FileKind fileKindOf(const QString &file);
-// True for ".wk1" and ".xls"
-bool isWorksheet(const QString &file);
 // What an import says of a file whose name ends in none of the five kinds' endings.
 QString unreadableKindText(const QString &file);
 

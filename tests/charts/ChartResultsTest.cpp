@@ -8,7 +8,7 @@
 #include "charts/ChartsMenu.h"
 #include "charts/frmnew.h"
 #include "platform/ui/FormRegistry.h"
-#include "platform/ui/GTestServices.h"
+#include "GTestServices.h"
 #include "platform/value/Runtime.h"
 #include <QAction>
 #include <QApplication>

@@ -4,7 +4,7 @@
 #include "TestDirs.h"
 #include "platform/db/Database.h"
 #include "platform/grid/FlexGridModel.h"
-#include "platform/ui/GTestServices.h"
+#include "GTestServices.h"
 #include "platform/value/Runtime.h"
 #include "reports/ReportExport.h"
 #include "util/DelimitedText.h"

@@ -10,10 +10,7 @@ using namespace resultstest;
 
 namespace {
 
-struct Messages : ui::NoticeSink {
-    QStringList texts;
-    void notify(const ui::Notice &n) override { texts << n.text; }
-};
+using Messages = vorntest::RecordingNotices;
 
 ResultArrays compute(const VArray &MtxDAP)
 {

@@ -3,7 +3,7 @@
 #include "TestDirs.h"
 #include "platform/formats/ExchangeDriver.h"
 #include "platform/grid/FlexGridModel.h"
-#include "platform/ui/GTestServices.h"
+#include "GTestServices.h"
 #include "platform/value/Runtime.h"
 #include "results/RsltGridExport.h"
 #include "util/DelimitedText.h"

@@ -147,16 +147,6 @@ bool ProcessHelpLauncher::launch(const QString &helpFile, QString *error)
     return true;
 }
 
-bool RecordingHelpLauncher::launch(const QString &helpFile, QString *error)
-{
-    m_launched << helpFile;
-    if (m_failure.isEmpty())
-        return true;
-    if (error)
-        *error = m_failure;
-    return false;
-}
-
 bool showHelp(const QString &helpFile)
 {
     QString error;

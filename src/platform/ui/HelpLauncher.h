@@ -41,24 +41,11 @@ private:
     QString m_viewer;
 };
 
-class RecordingHelpLauncher : public HelpLauncher
-{
-public:
-    bool launch(const QString &helpFile, QString *error) override;
-    // Makes the next launches fail with this description ("" succeeds again).
-    void setFailure(const QString &description) { m_failure = description; }
-    const QStringList &launched() const { return m_launched; }
-
-private:
-    QStringList m_launched;
-    QString m_failure;
-};
-
 // Starts the help through helpLauncher(); a failure shows "Error while showing Help and it is " followed by
 // the description (information icon, OK only, title "Error in Help"). Returns whether the viewer started.
 bool showHelp(const QString &helpFile);
 
-// The launcher in use: the one a test installed (setHelpLauncher), else the process launcher.
+// The launcher in use: the one a test installed, else the process launcher.
 HelpLauncher &helpLauncher();
 
 } // namespace vorn::ui

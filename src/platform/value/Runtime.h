@@ -14,9 +14,6 @@ QString Str(const Variant &v);
 double Val(const QString &s);
 // IsNumeric: true for numbers, Empty, and texts that convert as a whole (blanks around allowed).
 bool IsNumeric(const Variant &v);
-bool IsEmpty(const Variant &v);
-bool IsNull(const Variant &v);
-bool IsArray(const Variant &v);
 // Banker's rounding (half to even), as CInt/CLng and Round do. Round works on the value's 15-digit decimal
 // form, so Round(2.675, 2) is 2.68 as written, not as stored; decimals < 0 is error 5.
 int16_t CInt(const Variant &v);

@@ -4,7 +4,7 @@
 #include "app/AppState.h"
 #include "app/FRMMAINMENU.h"
 #include "app/ShellHost.h"
-#include "platform/ui/GTestServices.h"
+#include "GTestServices.h"
 #include <QString>
 #include <QTemporaryDir>
 #include <memory>
