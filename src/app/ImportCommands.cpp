@@ -214,8 +214,9 @@ const std::map<QString, Command> &commands()
 
 QString importFileFilter()
 {
-    return QStringLiteral("Lotus Worksheet(*.WK1)|*.WK1|Excel Worksheet(*.xls)|*.xls|Access Database(*.mdb)|*.mdb|"
-                          "Database File(*.dbf)|*.dbf|Text Files(*.txt)|*.txt");
+    return QStringLiteral(
+        "Lotus Worksheet(*.WK1)|*.WK1|Excel Worksheet(*.xls)|*.xls|Access Database(*.mdb;*.accdb)|*.mdb;*.accdb|"
+        "Database File(*.dbf)|*.dbf|Text Files(*.txt)|*.txt");
 }
 
 std::function<void(AppState &, ShellHost &)> exchangeCommand(const QString &item)

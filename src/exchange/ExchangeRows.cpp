@@ -26,7 +26,7 @@ FileKind fileKindOf(const QString &file)
         return FileKind::Text;
     if (ends(".wk1") || ends(".xls"))
         return FileKind::Worksheet;
-    if (ends(".mdb"))
+    if (ends(".mdb") || ends(".accdb"))
         return FileKind::Database;
     if (ends(".dbf"))
         return FileKind::Dbf;
