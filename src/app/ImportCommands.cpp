@@ -291,13 +291,7 @@ void Mnu_SubMnu_UsrStdLftbl_Click(AppState &state, ShellHost &)
         if (text) {
             table = RtvValues(file, ui::prompter());
         } else if (sheet) {
-            table = ImportToArr(file, state.settings.USRLTSTBLNM);
-            if (DoChk(table)) {
-                ui::prompter().msgBox(QStringLiteral("The User defined life table Data is imported succesfully"));
-            } else {
-                ui::prompter().msgBox(lifeTableConsistencyMessage());
-                table = vb::Variant();
-            }
+            table = acceptUserLifeTable(ImportToArr(file, state.settings.USRLTSTBLNM), ui::prompter());
         } else {
             // The reader tells the outcome itself and gives no table when the checks fail.
             table = RtvValuesDBF(file, state.settings, ui::prompter());

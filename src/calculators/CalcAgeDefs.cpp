@@ -52,6 +52,7 @@ void CalcAgeGridEditor::KeyPress(int &keyAscii)
         const QString why = refusal(m_g.row());
         if (!why.isEmpty()) {
             m_g.setText(m_old); // what the cell held when entered: an overwritten age comes back
+            m_oldHeld = !m_old.isEmpty();
             ui::notify(m_messages, {why, ui::vbOKOnly + ui::vbExclamation});
             return;
         }
@@ -65,7 +66,9 @@ void CalcAgeGridEditor::KeyPress(int &keyAscii)
     } else if (k == kCtrlL) {
         m_g.setText(QString());
     } else if (k == ui::key::Escape) {
+        // The cell as it was entered: the next digit types over it again.
         m_g.setText(m_old);
+        m_oldHeld = !m_old.isEmpty();
     } else if (k >= '0' && k <= '9') {
         if (m_oldHeld) {
             t.clear();

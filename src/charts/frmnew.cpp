@@ -1,5 +1,8 @@
 // frmnew: the chart window's handlers; the drawing is DrawChart's, the pictures are the picture writer's.
 #include "charts/frmnew.h"
+#include <QGuiApplication>
+#include <QScreen>
+#include <QShowEvent>
 #include "charts/ChartFiles.h"
 #include "charts/frmChgPrpty.h"
 #include "platform/chart/Picture.h"
@@ -9,6 +12,7 @@
 #include "platform/ui/KeyPreview.h"
 #include "platform/ui/MsgBoxCodes.h"
 #include "platform/ui/Printer.h"
+#include "util/NamedControls.h"
 #include "platform/ui/Prompter.h"
 #include "platform/value/Runtime.h"
 #include "platform/value/VbError.h"
@@ -65,8 +69,7 @@ frmnew::frmnew(ChartHost &host, QWidget *parent) : QWidget(parent, Qt::Window), 
     setAttribute(Qt::WA_DeleteOnClose, false);
     auto *top = new QHBoxLayout;
     auto button = [&](const char *name, const char *caption) {
-        auto *b = new QPushButton(QString::fromLatin1(caption), this);
-        b->setObjectName(QString::fromLatin1(name));
+        QPushButton *b = namedButton(name, QString::fromLatin1(caption), this);
         b->setMinimumWidth(b->sizeHint().width());
         top->addWidget(b);
         return b;
@@ -151,6 +154,29 @@ frmnew::frmnew(ChartHost &host, QWidget *parent) : QWidget(parent, Qt::Window), 
     ui::KeyPreview::closeOnEscape(this, ui::KeyPreview::Scope::Window);
     m_print->setFocus();
     resize(1000, 700);
+}
+
+void frmnew::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (event->spontaneous())
+        return;
+    // Whole on the screen: no larger than its free area, over the middle of the main window, never past an edge.
+    QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect room = screen->availableGeometry();
+    const QMargins frame(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
+                         frameGeometry().right() - geometry().right(), frameGeometry().bottom() - geometry().bottom());
+    const QSize inside = room.size().shrunkBy(frame);
+    if (width() > inside.width() || height() > inside.height())
+        resize(size().boundedTo(inside));
+    QRect place(QPoint(0, 0), frameGeometry().size());
+    const QWidget *over = parentWidget() && parentWidget()->isVisible() ? parentWidget()->window() : nullptr;
+    place.moveCenter(over ? over->frameGeometry().center() : room.center());
+    place.moveLeft(std::clamp(place.left(), room.left(), std::max(room.left(), room.right() + 1 - place.width())));
+    place.moveTop(std::clamp(place.top(), room.top(), std::max(room.top(), room.bottom() + 1 - place.height())));
+    move(place.topLeft());
 }
 
 QPushButton *frmnew::button(const char *name) const

@@ -2,12 +2,17 @@
 #include "demography/frmPopDthAS.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/ui/FormRegistry.h"
+#include "platform/ui/Twips.h"
 #include "platform/value/Runtime.h"
 #include "util/GridArray.h"
 #include "util/mnupopup.h"
 #include <QCloseEvent>
+#include <algorithm>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTimer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -110,6 +115,27 @@ void frmShowRsltpopdth::cmdlast_Click()
 {
     if (frmPopDthAS *src = source())
         step(src->bpuCount() - 1);
+}
+
+void frmShowRsltpopdth::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    place();
+    // The document area places a new frame after it is shown: placed again once that is done.
+    QTimer::singleShot(0, this, [this] { place(); });
+}
+
+void frmShowRsltpopdth::place()
+{
+    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+    QMdiArea *area = sub ? sub->mdiArea() : nullptr;
+    if (!area)
+        return;
+    const QRect room = area->viewport()->rect();
+    QRect frame(ui::twipsToPixelsPoint(300, 300), sub->size().boundedTo(room.size()));
+    frame.moveLeft(std::clamp(frame.left(), 0, std::max(0, room.width() - frame.width())));
+    frame.moveTop(std::clamp(frame.top(), 0, std::max(0, room.height() - frame.height())));
+    sub->setGeometry(frame);
 }
 
 void frmShowRsltpopdth::closeEvent(QCloseEvent *event)

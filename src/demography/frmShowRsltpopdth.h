@@ -38,8 +38,11 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    // At 300, 300 twips of the main window's document area, kept whole inside it.
+    void place();
     frmPopDthAS *source() const;
     void step(int bpu);
 

@@ -170,7 +170,7 @@ ImpAllDctResult ImpAllDct(const QString &FlImptNm, db::Database &dbMain, const V
                 return fail(s.target,
                             QStringLiteral("Unable to update the table %1\r\n%2").arg(s.target, kNothingChanged),
                             ui::vbOKOnly + ui::vbInformation);
-            result.tables.push_back({s.target, written.written, written.skippedDuplicates});
+            result.tables.push_back({s.target, written.written});
             if (i + 1 < steps.size())
                 setValue(s.progress);
         }

@@ -172,6 +172,8 @@ void frmSummaryReport::launch(const SummaryLayout &reportDef)
         for (int i = 0; dap.isAllocated() && i <= dap.ubound(1); ++i)
             m_cmvorn->addItem(GetDap(dap, i));
         m_cmvorn->setCurrentIndex(0);
+        // The DAP set's text whole, whatever room the window has: the box never gets narrower than it.
+        m_cmvorn->setMinimumWidth(m_cmvorn->sizeHint().width());
     }
     // A unit report starts with both steps enabled; an aggregate report starts as First leaves it.
     if (reportDef.units == SummaryLayout::Units::One && reportDef.ranked)

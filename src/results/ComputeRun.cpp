@@ -8,6 +8,7 @@
 #include "platform/value/Runtime.h"
 #include "results/DapGrid.h"
 #include "results/TimeLog.h"
+#include <QCoreApplication>
 #include <optional>
 #include <utility>
 
@@ -47,6 +48,14 @@ template <class F> bool built(ErrList *errors, F &&fn)
 }
 
 constexpr int kKeptLinesShown = 20;
+
+// After the long run the windows have not painted for a while: they paint before a modal box covers them, so
+// nothing stays blank behind it. Typing and clicks wait for the box.
+void letWindowsPaint()
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
 
 } // namespace
 
@@ -209,6 +218,7 @@ void inputFailed(Run &run, char which)
                        : which == 'B' ? runmsg::FailureB
                        : which == 'C' ? runmsg::FailureC
                                       : runmsg::FailureD;
+    letWindowsPaint();
     run.prompter.msgBox(QString::fromLatin1(text), ui::vbCritical, QString::fromLatin1(runmsg::Title));
     run.close();
     run.result.end = RunEnd::InputFailed;
@@ -312,12 +322,14 @@ void finishRun(Run &run)
         const bool stored = !result.store.attempted || result.store.committed;
         run.sounds.play(stored ? settings.sLSuccess : settings.sLFailure);
         result.message = completionMessage(result.store);
+        letWindowsPaint();
         run.prompter.msgBox(result.message, ui::vbOKOnly);
         result.end = RunEnd::Computed;
     } else {
         run.sounds.play(QString());
         run.sounds.play(settings.sLFailure);
         result.message = QString::fromLatin1(runmsg::NotComputed);
+        letWindowsPaint();
         run.prompter.msgBox(result.message, ui::vbOKOnly);
         run.window.unloadWindow();
         result.end = RunEnd::NotComputed;

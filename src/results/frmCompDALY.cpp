@@ -64,7 +64,19 @@ frmCompDALY::frmCompDALY(ComputeSession &session, QWidget *parent) : QWidget(par
     resize(ui::twipsToPixels(6615, 3420).expandedTo(minimumSizeHint()));
 
     connect(&g, &grid::FlexGridModel::dblClick, this, [this] {
-        ui::guardHandler([this] { dapGridDblClick(m_grid->model(), *m_session.CalChos); }, ui::plainError());
+        ui::guardHandler(
+            [this] {
+            // The cell under the double-click is the one meant, also when the press before it went to bringing
+            // the newly opened window to the front.
+            grid::FlexGridModel &m = m_grid->model();
+            if (m.mouseRow() >= m.fixedRows() && m.mouseRow() < m.rows() && m.mouseCol() >= 0
+                && m.mouseCol() < m.cols()) {
+                m.setRow(m.mouseRow());
+                m.setCol(m.mouseCol());
+            }
+            dapGridDblClick(m, *m_session.CalChos);
+            },
+            ui::plainError());
     });
     connect(&g, &grid::FlexGridModel::keyPress, this, [this](int &key) {
         ui::guardHandler([&] { dapGridKeyPress(m_grid->model(), key, *m_session.CalChos); }, ui::plainError());

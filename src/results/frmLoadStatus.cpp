@@ -9,6 +9,7 @@
 #include "platform/ui/UiServices.h"
 #include "results/DapGrid.h"
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
@@ -148,14 +149,15 @@ void frmLoadStatus::Timer1_Timer()
         [this] {
         ComputeSession &s = m_session;
         ui::sounds().play(s.settings->sLBussy);
-        m_outcome = LoadStroedResults(s.studyDb->dbMain, labelSources(*s.study), s.study->sBDSId, *s.results, this,
-                                      [](const QString &q) {
-            return ui::prompter().msgBox(q, ui::vbYesNo) == ui::vbYes;
-        });
+        m_outcome = LoadStroedResults(
+            s.studyDb->dbMain, labelSources(*s.study), s.study->sBDSId, *s.results, this,
+            [](const QString &q) { return ui::prompter().msgBox(q, ui::vbYesNo) == ui::vbYes; }, nullptr, s.errors);
         ui::sounds().play(QString());
         if (m_outcome.end != LoadEnd::Loaded)
             s.study->MtxDAP = m_previousDAP; // memory keeps results and the selection they belong to
         close();
+        // The windows paint before the box covers them: nothing stays blank behind it.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         switch (m_outcome.end) {
         case LoadEnd::Loaded:
             ui::prompter().msgBox(QStringLiteral(" The Results have been loaded"), ui::vbInformation);

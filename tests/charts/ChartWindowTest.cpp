@@ -9,7 +9,7 @@
 #include "charts/frmnew.h"
 #include "platform/chart/Picture.h"
 #include "platform/ui/FormRegistry.h"
-#include "platform/ui/GTestServices.h"
+#include "GTestServices.h"
 #include "platform/value/Runtime.h"
 #include <QApplication>
 #include <QChart>
@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 using namespace vorn;
@@ -99,6 +100,11 @@ TEST(ChartWindow, PagesThroughTheChartsAndSwitchesTheDapSet)
     Fixture f;
     frmnew &w = *f.window;
     EXPECT_TRUE(w.isVisible());
+    // Whole on the screen, however small the screen.
+    ASSERT_NE(w.screen(), nullptr);
+    EXPECT_TRUE(w.screen()->availableGeometry().contains(w.frameGeometry()))
+        << w.frameGeometry().width() << "x" << w.frameGeometry().height() << " on "
+        << w.screen()->availableGeometry().width() << "x" << w.screen()->availableGeometry().height();
     EXPECT_EQ(
         w.windowTitle(),
         QStringLiteral("Burden Of Disease with DAP Values for the Current Study  S1 R: 0.03 K: 1 B: 0.04 C: 0.1658"));

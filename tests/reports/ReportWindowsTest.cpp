@@ -4,7 +4,7 @@
 #include "DemoProgram.h"
 #include "ShellFixture.h"
 #include "platform/ui/FormRegistry.h"
-#include "platform/ui/GTestServices.h"
+#include "GTestServices.h"
 #include "platform/value/Runtime.h"
 #include "reports/DetailTable.h"
 #include "reports/Frm6DResults.h"
@@ -498,4 +498,176 @@ TEST(ReportWindows, ASecondRunOverStoredResultsKeepsThemAndSaysHowToReplaceThem)
         EXPECT_TRUE(message.contains(way.join(" > "))) << way.join(" > ").toStdString();
         EXPECT_NE(menuPath(*w, way), nullptr) << way.join(" > ").toStdString();
     }
+}
+
+namespace {
+
+// The grid row of a cause code, -1 when it is not shown.
+int causeRow(const grid::FlexGridModel &g, const QString &code)
+{
+    for (int r = 1; r < g.rows(); ++r)
+        if (g.textMatrix(r, 0) == code)
+            return r;
+    return -1;
+}
+
+frmSummaryReport *openSummary(shelltest::ShellRun &run, FRMMAINMENU &w, const QStringList &path, const char *form)
+{
+    QAction *a = menuPath(w, path);
+    EXPECT_NE(a, nullptr) << path.join(" > ").toStdString();
+    if (!a)
+        return nullptr;
+    a->trigger();
+    return qobject_cast<frmSummaryReport *>(run.ui.forms.loaded(QString::fromLatin1(form)));
+}
+
+} // namespace
+
+// A cause renamed while a report is open shows its new name at the next table the window builds.
+TEST(ReportWindows, ACauseRenamedWhileAReportIsOpenShowsItsNewNameAtTheNextTable)
+{
+    DemoFolder demo;
+    shelltest::ShellRun run(demo.path);
+    FRMMAINMENU *w = startWithDalys(run);
+    ASSERT_NE(w, nullptr);
+    frmSummaryReport *s = openSummary(run, *w,
+                                      {"Results", "District", "IDALY", "Summary Tables",
+                                       "Percentage Distribution of IDALYs among specific causes"},
+                                      frmSummaryReport::kUnitForm);
+    ASSERT_NE(s, nullptr);
+    const int row = causeRow(s->MSFlexGrid1(), "B0101");
+    ASSERT_GT(row, 0);
+    EXPECT_EQ(s->MSFlexGrid1().textMatrix(row, 1), "Ischaemic heart disease");
+
+    QAction *detail = menuPath(*w, {"Results", "Province", "IDALY", "Detail Tables", " IDALYs by Age, Sex and Causes"});
+    ASSERT_NE(detail, nullptr);
+    detail->trigger();
+    auto *d = qobject_cast<Frm6DResults *>(run.ui.forms.loaded(QString::fromLatin1(Frm6DResults::kFormName)));
+    ASSERT_NE(d, nullptr);
+    const int detailRow = causeRow(d->msflgADW(), "B0101");
+    ASSERT_GT(detailRow, 0);
+    EXPECT_EQ(d->msflgADW().textMatrix(detailRow, 1), "Ischaemic heart disease");
+
+    run.state.db.dbMain.execute(
+        QStringLiteral("UPDATE \"_DctBDM\" SET \"Disease\" = 'Coronary heart disease' WHERE \"CobCd\" = 'B0101'"));
+    QTest::mouseClick(s->cmdNxtButton(), Qt::LeftButton);
+    EXPECT_EQ(s->MSFlexGrid1().textMatrix(causeRow(s->MSFlexGrid1(), "B0101"), 1), "Coronary heart disease");
+    QTest::mouseClick(d->cmdNext(), Qt::LeftButton);
+    EXPECT_EQ(d->msflgADW().textMatrix(causeRow(d->msflgADW(), "B0101"), 1), "Coronary heart disease");
+    EXPECT_TRUE(run.ui.prompter.boxes().empty()) << run.ui.prompter.texts().join(" | ").toStdString();
+}
+
+// A view that is refused, or a report that cannot be built, opens no window behind its message.
+TEST(ReportWindows, ARefusedOrFailedLaunchLeavesNoWindowBehindItsMessage)
+{
+    DemoFolder demo;
+    shelltest::ShellRun run(demo.path);
+    FRMMAINMENU *w = run.start();
+    ASSERT_NE(w, nullptr);
+    run.ui.prompter.reset();
+
+    // A fresh start: nothing computed yet.
+    run.ui.prompter.answerMsg(ui::vbOK, "ArrYld is not formed. Please compute the daly again");
+    QAction *iyld = menuPath(*w, {"Results", "Region", "IDALY", "Detail Tables", " IYLDs By Age Sex and Cause"});
+    ASSERT_NE(iyld, nullptr);
+    iyld->trigger();
+    EXPECT_EQ(run.ui.prompter.texts().size(), 1);
+    EXPECT_FALSE(run.ui.forms.isVisible(QStringLiteral("frmShowRslt")));
+    EXPECT_EQ(run.ui.forms.loaded(QStringLiteral("frmShowRslt")), nullptr);
+    run.ui.prompter.reset();
+
+    // Results in memory, but the study's year list gone (as after a failed study load): the report cannot find
+    // its year, says so, and shows no empty window.
+    ASSERT_NE(startWithDalys(run), nullptr);
+    const vb::Variant years = run.state.ctx.VctrYrLst;
+    run.state.ctx.VctrYrLst = vb::Variant();
+    run.ui.prompter.answerMsg(ui::vbOK, "Results are not Loaded");
+    openSummary(run, *w,
+                {"Results", "District", "IDALY", "Summary Tables",
+                 "Percentage Distribution of IDALYs among specific causes"},
+                frmSummaryReport::kUnitForm);
+    EXPECT_EQ(run.ui.prompter.texts().size(), 1);
+    EXPECT_FALSE(run.ui.forms.isVisible(QString::fromLatin1(frmSummaryReport::kUnitForm)));
+    run.state.ctx.VctrYrLst = years;
+}
+
+// Next and Previous disable themselves only when pressed at their end; an aggregate report starts with Previous
+// disabled. The N box: Backspace empties it, a digit goes to the end, a full box drops it; a DAP change with an
+// empty box asks for the default of 10.
+TEST(ReportWindows, StepButtonsAndTheNBoxAsTheUserPressesThem)
+{
+    DemoFolder demo;
+    shelltest::ShellRun run(demo.path);
+    FRMMAINMENU *w = startWithDalys(run);
+    ASSERT_NE(w, nullptr);
+    const vb::VArray &bpus = run.state.ctx.VctrBPULst.array();
+    ASSERT_EQ(bpus.ubound(1), 4) << "the demonstration study has five districts";
+    frmSummaryReport *s = openSummary(run, *w, {"Results", "District", "IDALY", "Summary Tables", "N Leading Causes"},
+                                      frmSummaryReport::kUnitForm);
+    ASSERT_NE(s, nullptr);
+    // The DAP box shows its set's text whole, also in a window made narrow.
+    (s->parentWidget() ? s->parentWidget() : static_cast<QWidget *>(s))->resize(420, 400);
+    QCoreApplication::processEvents();
+    const QString dapText = s->cmvorn()->currentText();
+    EXPECT_TRUE(dapText.startsWith('(') && dapText.endsWith(')')) << dapText.toStdString();
+    EXPECT_GE(s->cmvorn()->width(), s->cmvorn()->fontMetrics().horizontalAdvance(dapText));
+    EXPECT_GE(s->cmvorn()->width(), s->cmvorn()->sizeHint().width());
+    QPushButton *next = s->cmdNxtButton(), *prev = s->cmdPrevButton();
+    EXPECT_TRUE(next->isEnabled());
+    EXPECT_TRUE(prev->isEnabled());
+    for (int i = 0; i < 4; ++i)
+        QTest::mouseClick(next, Qt::LeftButton);
+    EXPECT_EQ(s->lblslcRgn()->text(), vb::CStr(bpus(4)));
+    EXPECT_TRUE(next->isEnabled()) << "arriving at the last district leaves Next enabled";
+    QTest::mouseClick(next, Qt::LeftButton);
+    EXPECT_EQ(s->lblslcRgn()->text(), vb::CStr(bpus(4)));
+    EXPECT_FALSE(next->isEnabled());
+    EXPECT_TRUE(prev->isEnabled());
+    for (int i = 0; i < 4; ++i)
+        QTest::mouseClick(prev, Qt::LeftButton);
+    EXPECT_EQ(s->lblslcRgn()->text(), vb::CStr(bpus(0)));
+    EXPECT_TRUE(prev->isEnabled());
+    EXPECT_TRUE(next->isEnabled());
+    QTest::mouseClick(prev, Qt::LeftButton);
+    EXPECT_FALSE(prev->isEnabled());
+
+    // The N box.
+    QLineEdit *box = s->txtnldCausDts();
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Backspace);
+    EXPECT_EQ(box->text(), "");
+    QTest::keyClicks(box, "12");
+    QTest::keyClick(box, Qt::Key_Home);
+    QTest::keyClicks(box, "5x");
+    EXPECT_EQ(box->text(), "125") << "a digit goes to the end; a letter does nothing";
+    QTest::keyClick(box, Qt::Key_7);
+    EXPECT_EQ(box->text(), "125") << "a full box drops the digit";
+    QTest::keyClick(box, Qt::Key_Backspace);
+    EXPECT_EQ(box->text(), "");
+    run.ui.prompter.answerMsg(ui::vbOK, "Enter number greater than or equal to 1");
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(run.ui.prompter.last()->title, "Restriction");
+    const int shown = s->MSFlexGrid1().rows();
+
+    // A DAP change with the box empty asks; Cancel keeps the table, OK takes 10 (at most the study's causes).
+    run.ui.prompter.answerMsg(ui::vbCancel, "Enter a valid number for NLeading Cause\nDo you want The Default as 10");
+    emit s->cmvorn()->activated(0);
+    EXPECT_EQ(run.ui.prompter.last()->title, "Value foe N Leading cause not set");
+    EXPECT_EQ(run.ui.prompter.last()->buttons, ui::vbOKCancel);
+    EXPECT_EQ(box->text(), "");
+    EXPECT_EQ(s->MSFlexGrid1().rows(), shown);
+    run.ui.prompter.answerMsg(ui::vbOK, "Do you want The Default as 10");
+    emit s->cmvorn()->activated(0);
+    const int causes = run.state.ctx.MtxCobCd.array().ubound(1) + 1;
+    EXPECT_EQ(box->text(), QString::number(std::min(10, causes)));
+    EXPECT_EQ(s->MSFlexGrid1().rows(), std::min(10, causes) + 1);
+
+    // An aggregate report opens as First leaves it.
+    frmSummaryReport *pag1 = openSummary(run, *w,
+                                         {"Results", "Province", "IDALY", "Summary Tables",
+                                          " Percentage Distribution of IDALYs among specific causes"},
+                                         frmSummaryReport::kAggregateForm);
+    ASSERT_NE(pag1, nullptr);
+    EXPECT_FALSE(pag1->cmdPrevButton()->isEnabled());
+    EXPECT_TRUE(pag1->cmdNxtButton()->isEnabled());
 }

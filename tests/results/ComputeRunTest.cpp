@@ -1,7 +1,8 @@
 #include "ResultsTestSupport.h"
-#include "platform/ui/GTestServices.h"
+#include "GTestServices.h"
 #include "results/DapGrid.h"
 #include "results/TimeLog.h"
+#include <QTimer>
 
 using namespace vorn;
 using namespace resultstest;
@@ -60,8 +61,12 @@ TEST(ComputeRun, QuickRunComputesStoresLogsAndSaysSo)
     s.flags.CalChos = kModeQuick;
     RecordingWindow w;
     ui.prompter.answerMsg(vbOK, "Calculation of DALY is complete.");
+    // What is pending when the window closes runs before the closing message: the windows behind it paint.
+    int boxesWhenPainted = -1;
+    w.onUnload = [&] { QTimer::singleShot(0, [&] { boxesWhenPainted = int(ui.prompter.boxes().size()); }); };
 
     const RunResult r = ID_COMPUTE_Click(s.session, dapGrid({3}), w, ui::prompter());
+    EXPECT_EQ(boxesWhenPainted, 0);
     ASSERT_EQ(r.end, RunEnd::Computed);
     EXPECT_EQ(ui.prompter.texts(), QStringList{"Calculation of DALY is complete.  Results are stored in tables "});
     EXPECT_EQ(ui.prompter.last()->icon, 0);

@@ -1,7 +1,10 @@
 // The windows of the computation and the stored results, driven as the user drives them (offscreen).
 #include "GridTextCheck.h"
+#include "platform/grid/FlexGrid.h"
+#include <QApplication>
+#include <QMouseEvent>
 #include "ResultsTestSupport.h"
-#include "platform/ui/GTestServices.h"
+#include "GTestServices.h"
 #include "results/ContentInMemory.h"
 #include "results/DapGrid.h"
 #include "results/FrmShwCntMem.h"
@@ -133,6 +136,26 @@ TEST(frmCompDALY, ChoosingDapSetsInBothModes)
     g2.userKeyPress('5'); // any key resets the last row's mark
     EXPECT_EQ(g2.textMatrix(5, 5), "False");
     EXPECT_EQ(g2.textMatrix(5, 1), "5");
+}
+
+// The first double-click in the newly opened window marks the set under the mouse, also when the press before it
+// went to bringing the window to the front (here: no press at all reaches the grid).
+TEST(frmCompDALY, TheFirstDoubleClickInANewWindowMarksTheSetUnderTheMouse)
+{
+    SessionFixture s;
+    ui::GTestServices ui;
+    registerResultForms(ui.forms, s.session);
+    mnu_Daly_Click(s.session);
+    auto *w = ui.forms.form<frmCompDALY>(frmCompDALY::kFormName);
+    ASSERT_NE(w, nullptr);
+    auto *grid = w->findChild<grid::FlexGrid *>();
+    ASSERT_NE(grid, nullptr);
+    QCoreApplication::processEvents();
+    const QPoint at = grid->cellRect(3, 5).center();
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(at), grid->viewport()->mapToGlobal(QPointF(at)),
+                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(grid->viewport(), &dbl);
+    EXPECT_EQ(column(w->dapGrid(), 5), (QStringList{"Select", "False", "False", "True", "False"}));
 }
 
 TEST(frmCompDALY, ClosingOffersTheErrorList)

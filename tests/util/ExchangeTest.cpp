@@ -3,7 +3,7 @@
 #include "UtilTestSupport.h"
 #include "platform/db/Database.h"
 #include "platform/formats/ExchangeDriver.h"
-#include "platform/ui/GTestServices.h"
+#include "GTestServices.h"
 #include "util/ExportArr.h"
 #include "util/ImportToArr.h"
 #include <QDir>
