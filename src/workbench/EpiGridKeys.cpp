@@ -135,6 +135,8 @@ bool EpiGridKeys::eventFilter(QObject *watched, QEvent *event)
                                                                    : 0;
         if (code) {
             ui::guardHandler([&] { FnEditBoxKey(m_grid, *m_box, code); }, ui::plainError());
+            // What the box gave the cell is a finished edit: Esc after it no longer takes it back.
+            m_typing = false;
             m_grid.setFocus();
             return true;
         }

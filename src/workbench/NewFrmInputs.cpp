@@ -303,6 +303,8 @@ void NewFrmInputs::resetSheets()
         for (int c = 2; c < g.cols(); ++c)
             g.setTextMatrix(r, c, QString());
     m_codStored = false;
+    m_typing.fill(false);
+    m_fresh.fill(true);
     updateSubtabs();
     updateConfirmButtons();
 }
@@ -503,6 +505,12 @@ bool NewFrmInputs::eventFilter(QObject *watched, QEvent *event)
         if (code) {
             grid::FlexGrid *target = m_editTarget;
             guarded([&] { FnEditBoxKey(*target, *txtGrid, code); });
+            // What the box gave the cell is a finished edit: Esc after it no longer takes it back.
+            for (Sheet sh : {Pop, Asdr, Dp, Cod})
+                if (gridOf(sh) == target) {
+                    m_typing[sh] = false;
+                    m_fresh[sh] = true;
+                }
             target->setFocus();
             return true;
         }

@@ -140,7 +140,7 @@ private:
     bool m_codStored = false; // rows of the cause-of-death sheet's causes are stored for the BPU and year
     int m_lastTab = 0;
     std::array<bool, SheetCount> m_dirty{};
-    std::array<bool, SheetCount> m_fresh{}; // the next character typed replaces the cell's text
+    std::array<bool, SheetCount> m_fresh{true, true, true, true}; // the next character typed replaces the text
     // The cell being typed on each sheet, with its text and the sheet's dirty flag from before the first key.
     std::array<bool, SheetCount> m_typing{};
     std::array<std::pair<int, int>, SheetCount> m_typedCell{};

@@ -140,6 +140,7 @@ void NewFrmInputs::cmdConfmCOD_Click()
     if (r.outcome != ConfirmOutcome::Stored)
         return;
     m_dirty[Cod] = false;
+    m_typing[Cod] = false;
     m_codStored = r.written > 0;
     updateConfirmButtons();
     ui::prompter().msgBox(
