@@ -22,6 +22,17 @@ QString quoteField(const QString &text, const QString &separator)
     return QLatin1Char('"') + q + QLatin1Char('"');
 }
 
+QString joinFields(const QStringList &fields, const QString &separator)
+{
+    QString line;
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        if (i > 0)
+            line += separator;
+        line += quoteField(fields[i], separator);
+    }
+    return line;
+}
+
 namespace {
 
 bool isLineEndSeparator(const QString &sep)

@@ -15,6 +15,9 @@ QString cellText(const vb::Variant &cell);
 // a carriage return or line feed, or a double quote, as spreadsheets write such a cell.
 QString quoteField(const QString &text, const QString &separator);
 
+// One line of cells joined by the separator, each through quoteField.
+QString joinFields(const QStringList &fields, const QString &separator);
+
 // Splits text into rows of fields.
 // - Rows end at the row separator. When it is a line end (it starts with CR or LF) every CR LF, CR or LF ends a
 //   row; otherwise the separator text itself does. A last row without a line end is read too.

@@ -3,6 +3,7 @@
 // in the units of the rate boxes, and their loading and storing (DatADW for causes, DatADWSqla for sequelae) with
 // rows matched by key and age-sex label, an emptied cell stored as Null.
 #pragma once
+#include "compinputs/InputRun.h" // kMaxIncidence: the bound the DALY run applies too
 #include "platform/db/Database.h"
 #include "studydb/StudyContext.h"
 #include "workbench/SheetValues.h"
@@ -91,9 +92,6 @@ struct EpiParsed {
 };
 EpiParsed epiTableFromCells(const EpiKey &key, const QStringList &labels, const EpiCells &cells, double incRate,
                             double prvRate);
-// The most new cases a person has in a year that a sheet or an import takes: real episode counts (several a
-// child-year for diarrhoea or malaria) stay far below it, a slip of units or a stray exponent does not.
-constexpr double kMaxIncidence = 100;
 // The check of one value in stored units; the message names what is wrong, empty when the value is good.
 QString epiValueFault(int measure, double value);
 // The headings of the grid columns, "ASG" first.

@@ -609,4 +609,17 @@ QImage ChartView::picture()
     return inPaletteColours(img);
 }
 
+QImage renderChart(const ChartModel &model, const QSize &size)
+{
+    ChartView view;
+    view.resize(size);
+    view.render(model);
+    view.setAttribute(Qt::WA_DontShowOnScreen);
+    view.show();
+    view.resize(size);
+    QImage img = view.picture();
+    view.hide();
+    return img;
+}
+
 } // namespace vorn::chart

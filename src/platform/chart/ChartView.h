@@ -42,4 +42,7 @@ private:
     ChartTextBlock *m_valueTitle;
 };
 
+// The model drawn at a size in pixels, without a window (saving, tests).
+QImage renderChart(const ChartModel &model, const QSize &size);
+
 } // namespace vorn::chart

@@ -56,7 +56,7 @@ TYPED_WINDOW_TEST(LifeTableEntryTyping, TypesTheRatesUndoesAnEditAndGeneratesThe
     // F2 then Esc leaves the rate as it was, and the window open; F2 then Enter keeps the edit.
     typing::clickCell(g, 3, 1);
     typing::press(Qt::Key_F2);
-    ASSERT_TRUE(e->txtGrid->isVisible());
+    ASSERT_TRUE(e->findChild<QLineEdit *>(QStringLiteral("txtGrid"))->isVisible());
     typing::typeText(QStringLiteral("9"));
     typing::press(Qt::Key_Escape);
     EXPECT_TRUE(e->isVisible()) << "Esc in the edit box undoes the edit, it does not close the window";
