@@ -135,3 +135,24 @@ TEST(TextUnits, QuotedFieldsAreReadAsSpreadsheetsWriteThem)
     EXPECT_EQ(a(0, 2).toString(), "P2");
     EXPECT_EQ(a(1, 1).toString(), "The \"West\"");
 }
+
+// A units file saved as "Unicode text" (UTF-16 with its byte-order mark, either order) reads as its UTF-8 twin.
+TEST(TextUnits, Utf16FilesWithAByteOrderMarkAreRead)
+{
+    auto dir = vorntest::makeTempDir();
+    const QString text = "[_DctPAG1]\r\nA1;Łódź;P2\r\nA2;Zoë;P2\r\n";
+    for (bool little : {true, false}) {
+        SCOPED_TRACE(little);
+        QByteArray bytes = little ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
+        for (QChar c : text) {
+            const char lo = char(c.unicode() & 0xFF), hi = char(c.unicode() >> 8);
+            bytes.append(little ? lo : hi).append(little ? hi : lo);
+        }
+        const QString file = QDir(dir->path()).filePath("units16.txt");
+        ASSERT_TRUE(vorntest::writeTextFile(file, bytes));
+        const vb::Variant rows = FnImpBPU(file, "_DctPAG1", 3);
+        ASSERT_TRUE(rows.isArray());
+        EXPECT_EQ(rows.array()(0, 1).toString(), "Łódź");
+        EXPECT_EQ(rows.array()(1, 1).toString(), "Zoë");
+    }
+}

@@ -117,8 +117,24 @@ QString decodeText(QByteArrayView bytes, TextEncoding encoding)
     return decodeCp1252(bytes);
 }
 
+bool hasUtf16Bom(QByteArrayView bytes)
+{
+    return bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+}
+
 QString decodeExchangeText(QByteArrayView bytes)
 {
+    // Spreadsheets save "Unicode text" as UTF-16 with a byte-order mark.
+    if (hasUtf16Bom(bytes)) {
+        const bool little = bytes.startsWith("\xFF\xFE");
+        const QByteArrayView body = bytes.sliced(2);
+        QString text(body.size() / 2, Qt::Uninitialized);
+        for (qsizetype i = 0; i + 1 < body.size(); i += 2) {
+            const uchar a = uchar(body[i]), b = uchar(body[i + 1]);
+            text[i / 2] = QChar(little ? char16_t(a | (b << 8)) : char16_t((a << 8) | b));
+        }
+        return text;
+    }
     return decodeText(bytes, detectEncoding(bytes));
 }
 

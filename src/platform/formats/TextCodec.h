@@ -22,6 +22,9 @@ bool isAscii(QByteArrayView bytes);
 // Reading: UTF-8 when the bytes are valid UTF-8 (a leading byte-order mark is dropped), otherwise Windows-1252.
 TextEncoding detectEncoding(QByteArrayView bytes);
 QString decodeText(QByteArrayView bytes, TextEncoding encoding);
+// Whether bytes begin with a UTF-16 byte-order mark (either order).
+bool hasUtf16Bom(QByteArrayView bytes);
+// A UTF-16 text with its byte-order mark is read as UTF-16.
 QString decodeExchangeText(QByteArrayView bytes);
 
 // Writing: Windows-1252 when every text fits, otherwise UTF-8.

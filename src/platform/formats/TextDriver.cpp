@@ -38,7 +38,7 @@ protected:
         if (!fi.isFile())
             raise(err::FileNotFound, QStringLiteral("'%1'").arg(detail::nativePath(location())));
         const QByteArray bytes = detail::readWholeFile(location());
-        if (bytes.contains('\0'))
+        if (bytes.contains('\0') && !hasUtf16Bom(bytes))
             detail::raiseWrongKind(location(), QStringLiteral("a text file"), bytes);
         return TextDriver::parse(decodeExchangeText(bytes), m_sep);
     }
