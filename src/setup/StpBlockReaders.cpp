@@ -210,25 +210,4 @@ vb::Variant LoadPanel(int k, const QString &stpPath)
     return result;
 }
 
-vb::Variant LoadPanel0(const QString &stpPath)
-{
-    return LoadPanel(0, stpPath);
-}
-vb::Variant LoadPanel1(const QString &stpPath)
-{
-    return LoadPanel(1, stpPath);
-}
-vb::Variant LoadPanel2(const QString &stpPath)
-{
-    return LoadPanel(2, stpPath);
-}
-vb::Variant LoadPanel3(const QString &stpPath)
-{
-    return LoadPanel(3, stpPath);
-}
-vb::Variant LoadPanel4(const QString &stpPath)
-{
-    return LoadPanel(4, stpPath);
-}
-
 } // namespace vorn

@@ -30,13 +30,8 @@ vb::Variant LoadOAIGD(const QString &stpPath);
 // Rows between a start marker and an end marker (both trimmed, case-blind), every occurrence appended:
 // the table when exactly 5 rows were counted, else the count.
 vb::Variant FnReadStpBlock(const QString &stpPath, const QString &startMarker, const QString &endMarker);
-// Panel k: FnReadStpBlock(own header, following header) when the following header (for panel 4: an exact
-// 27-hyphen line) exists in the file, else Empty.
-vb::Variant LoadPanel0(const QString &stpPath);
-vb::Variant LoadPanel1(const QString &stpPath);
-vb::Variant LoadPanel2(const QString &stpPath);
-vb::Variant LoadPanel3(const QString &stpPath);
-vb::Variant LoadPanel4(const QString &stpPath);
+// Panel k (LoadPanel0 to LoadPanel4): FnReadStpBlock(own header, following header) when the following header
+// (for panel 4: an exact 27-hyphen line) exists in the file, else Empty.
 vb::Variant LoadPanel(int k, const QString &stpPath); // k = 0..4
 
 // Shared row syntax: cut at each "|"; a trailing "|" adds no cell; a line without "|" throws error 5.

@@ -35,7 +35,6 @@ public:
     void bind(const QString &studyId);
     // Releases the rows (the tab is left).
     void release();
-    bool isBound() const { return !m_column.isEmpty(); }
     QString studyId() const { return m_studyId; }
     // Reads the rows again.
     void refresh();
