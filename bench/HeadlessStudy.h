@@ -32,6 +32,13 @@ public:
     ui::FileDialogResult getSaveFileName(const ui::FileDialogRequest &) override { return {}; }
 };
 
+// Sounds nothing, whatever a run asks to play.
+class QuietSounds : public ui::SoundPlayer
+{
+public:
+    bool play(const QString &) override { return false; }
+};
+
 struct HeadlessWindow : ComputeRunWindow {
     NullComputeProgress bar;
     ComputeSession *session = nullptr;
@@ -62,7 +69,7 @@ public:
     RunResult compute();
 
     AutoPrompter prompter;
-    ui::RecordingSoundPlayer sounds;
+    QuietSounds sounds;
     VornSettings settings;
     StudyDbState db;
     StudyContext ctx;

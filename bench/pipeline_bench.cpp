@@ -52,8 +52,9 @@ double peakRssGiB()
     return double(u.ru_maxrss) / (1024.0 * 1024.0);
 }
 
-// The fastest raw way to store rows: multi-row INSERT statements of 500 rows, each prepared once, in one
-// transaction, texts bound in place as UTF-8 (each distinct text converted once).
+// The fastest raw way found to store rows: multi-row INSERT statements of 500 rows, each prepared once, in one
+// transaction, texts bound in place as terminated UTF-8 (each distinct text converted once; a terminated text is
+// never copied by SQLite to terminate it).
 class RawBatch
 {
 public:
@@ -96,7 +97,7 @@ public:
         for (size_t i = 0; i < m_cells.size(); ++i) {
             const Cell &c = m_cells[i];
             if (c.t)
-                sqlite3_bind_text(st, int(i) + 1, c.t->constData(), int(c.t->size()), SQLITE_STATIC);
+                sqlite3_bind_text(st, int(i) + 1, c.t->constData(), -1, SQLITE_STATIC);
             else if (c.null)
                 sqlite3_bind_null(st, int(i) + 1);
             else

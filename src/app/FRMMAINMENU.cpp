@@ -1,5 +1,6 @@
 // The main window: its menus and toolbar built from the tables, the patterns applied by name, load and unload.
 #include "app/FRMMAINMENU.h"
+#include "lifetable/LifeTableForms.h"
 #include "app/AppState.h"
 #include "app/FileCommands.h"
 #include "app/Initialiser.h"
@@ -18,6 +19,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -52,6 +55,9 @@ protected:
         event->accept();
         if (event->type() == QEvent::ShortcutOverride)
             return true; // the key goes to the grid, not to the menu
+        // A window that gives these keys a meaning of its own in its grid handles them there.
+        if (g->property("ownClipboardKeys").toBool())
+            return false;
         try {
             GridClipState &clip = appState().clip;
             grid::FlexGridModel &m = g->model();
@@ -166,6 +172,10 @@ void FRMMAINMENU::buildToolbar()
     auto *spacer = new QWidget(m_toolbar);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_toolbar->addWidget(spacer);
+    m_busy = new QLabel(m_toolbar);
+    m_busy->setObjectName(QStringLiteral("BusyText"));
+    m_busyAction = m_toolbar->addWidget(m_busy);
+    m_busyAction->setVisible(false);
     m_progress = new QProgressBar(m_toolbar);
     m_progress->setObjectName(QStringLiteral("ProgressBar1"));
     m_progress->setRange(0, 100);
@@ -228,6 +238,34 @@ void FRMMAINMENU::setProgressValue(int value)
 void FRMMAINMENU::setProgressVisible(bool visible)
 {
     m_progressAction->setVisible(visible);
+    // Long steps process no window messages: lay the bar out and paint it now, or it would show only afterwards.
+    if (visible && isVisible()) {
+        if (QLayout *l = m_toolbar->layout())
+            l->activate();
+        m_progress->repaint();
+    }
+}
+
+void FRMMAINMENU::showBusy(const QString &what)
+{
+    const bool was = m_busyAction->isVisible();
+    m_busy->setText(what);
+    m_busyAction->setVisible(!what.isEmpty());
+    if (!what.isEmpty() && !was)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else if (what.isEmpty() && was)
+        QApplication::restoreOverrideCursor();
+    // The work that follows processes no window messages: lay out and paint now.
+    if (isVisible()) {
+        if (QLayout *l = m_toolbar->layout())
+            l->activate();
+        repaint();
+    }
+}
+
+QString FRMMAINMENU::busyText() const
+{
+    return m_busyAction->isVisible() ? m_busy->text() : QString();
 }
 
 void FRMMAINMENU::setItemEnabled(const QString &name, bool enabled)
@@ -271,6 +309,12 @@ void FRMMAINMENU::placeForm(const QString &form, double top, double left, double
         g.setWidth(ui::twipsToPixelsX(width));
     if (height >= 0)
         g.setHeight(ui::twipsToPixelsY(height));
+    if (frame->isWindow()) {
+        // A window of its own: the place is that of its frame, and the title bar stays on the screen.
+        frame->resize(g.size());
+        placeOnScreen(*frame, g.topLeft());
+        return;
+    }
     frame->setGeometry(g);
 }
 
@@ -282,6 +326,7 @@ double FRMMAINMENU::widthTwips() const
 void FRMMAINMENU::closeEvent(QCloseEvent *event)
 {
     AppState &state = appState();
+    recordCleanClose(state.db);
     state.results.clearArrays();
     m_timer.setEnabled(false);
     ui::forms().unloadAll();

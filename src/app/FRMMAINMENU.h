@@ -7,6 +7,8 @@
 #include <QString>
 #include <map>
 
+class QLabel;
+
 class QAction;
 class QMdiArea;
 class QMenu;
@@ -52,6 +54,8 @@ public:
     void setProgressRange(int minimum, int maximum) override;
     void setProgressValue(int value) override;
     void setProgressVisible(bool visible) override;
+    void showBusy(const QString &what) override;
+    QString busyText() const;
     void setItemEnabled(const QString &item, bool enabled) override;
     void setItemCaption(const QString &item, const QString &caption) override;
     void setInitialiserArmed(bool armed) override;
@@ -71,6 +75,8 @@ private:
     QToolBar *m_toolbar = nullptr;
     QProgressBar *m_progress = nullptr;
     QAction *m_progressAction = nullptr;
+    QLabel *m_busy = nullptr;
+    QAction *m_busyAction = nullptr;
     ui::VbTimer m_timer;
     std::map<QString, QAction *> m_items;
 };

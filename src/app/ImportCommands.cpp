@@ -214,8 +214,9 @@ const std::map<QString, Command> &commands()
 
 QString importFileFilter()
 {
-    return QStringLiteral("Lotus Worksheet(*.WK1)|*.WK1|Excel Worksheet(*.xls)|*.xls|Access Database(*.mdb)|*.mdb|"
-                          "Database File(*.dbf)|*.dbf|Text Files(*.txt)|*.txt");
+    return QStringLiteral(
+        "Lotus Worksheet(*.WK1)|*.WK1|Excel Worksheet(*.xls)|*.xls|Access Database(*.mdb;*.accdb)|*.mdb;*.accdb|"
+        "Database File(*.dbf)|*.dbf|Text Files(*.txt)|*.txt");
 }
 
 std::function<void(AppState &, ShellHost &)> exchangeCommand(const QString &item)
@@ -291,13 +292,7 @@ void Mnu_SubMnu_UsrStdLftbl_Click(AppState &state, ShellHost &)
         if (text) {
             table = RtvValues(file, ui::prompter());
         } else if (sheet) {
-            table = ImportToArr(file, state.settings.USRLTSTBLNM);
-            if (DoChk(table)) {
-                ui::prompter().msgBox(QStringLiteral("The User defined life table Data is imported succesfully"));
-            } else {
-                ui::prompter().msgBox(lifeTableConsistencyMessage());
-                table = vb::Variant();
-            }
+            table = acceptUserLifeTable(ImportToArr(file, state.settings.USRLTSTBLNM), ui::prompter());
         } else {
             // The reader tells the outcome itself and gives no table when the checks fail.
             table = RtvValuesDBF(file, state.settings, ui::prompter());

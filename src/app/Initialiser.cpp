@@ -225,7 +225,9 @@ void Timer1_Timer(AppState &state, ShellHost &host)
         if (loadStudy) {
             // 4.
             const QString path = studyDatabasePath(state.settings);
-            const StructureCheck check = ChkDBStructure(path, state.settings);
+            const StructureCheck check = ChkDBStructure(path, state.settings,
+                                                        [&](const QString &what) { host.showBusy(what); });
+            host.showBusy(QString());
             followErrorLogFolder(state); // the check gives an unset output folder the program folder
             presentReport(check.report, host);
             state.menu.bChkDB = check.passed;

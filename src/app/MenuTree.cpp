@@ -172,14 +172,6 @@ QStringList menuLeafNames()
     return names;
 }
 
-const MenuItemDef *findMenuItem(const QString &name)
-{
-    for (const MenuItemDef &d : menuTree())
-        if (name == QLatin1String(d.name))
-            return &d;
-    return nullptr;
-}
-
 const std::vector<ToolbarButtonDef> &toolbarButtons()
 {
     static const std::vector<ToolbarButtonDef> buttons = {

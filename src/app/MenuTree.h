@@ -18,7 +18,6 @@ struct MenuItemDef {
 const std::vector<MenuItemDef> &menuTree();
 // The names of the items that have an action (the leaves), in design order.
 QStringList menuLeafNames();
-const MenuItemDef *findMenuItem(const QString &name);
 
 // The toolbar's buttons in order: key (what the click handler compares) and tooltip.
 struct ToolbarButtonDef {

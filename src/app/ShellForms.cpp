@@ -257,7 +257,7 @@ void registerProgramForms()
             DaleEnv env{s.db.dbMain, s.ctx, s.results, s.errors, s.arrays.ArrDale, &notices, [] {
                             ui::forms().show(QString::fromLatin1(formname::frmgridtest));
                         }};
-            CompDale(env);
+            runDaleComputation(env);
             refreshDaleWindow(ui::forms());
         };
     registerLifeTableForms(ui::forms(),

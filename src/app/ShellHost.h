@@ -19,6 +19,8 @@ public:
     virtual void setProgressRange(int minimum, int maximum) = 0;
     virtual void setProgressValue(int value) = 0;
     virtual void setProgressVisible(bool visible) = 0;
+    // What a long step is doing, shown beside the bar with the wait cursor and painted at once; empty ends it.
+    virtual void showBusy(const QString &) {}
 
     // Menus and toolbar buttons by name (toolbar buttons as toolbarItemName(key)).
     virtual void setItemEnabled(const QString &item, bool enabled) = 0;

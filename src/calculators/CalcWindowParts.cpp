@@ -11,8 +11,6 @@
 #include "platform/ui/UiServices.h"
 #include "util/GridView.h"
 #include "util/mnupopup.h"
-#include <QEvent>
-#include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QScrollBar>
@@ -66,15 +64,14 @@ QWidget *setUpCalculatorWindow(QWidget *window, const QString &name, const QStri
 namespace {
 
 // The cell events every calculator sheet hands its editor, and F2 for the floating editor.
-template <class Editor> void wireCellEvents(QWidget *window, grid::FlexGrid *grid, Editor *e, FloatingEditor *floating)
+template <class Editor> void wireCellEvents(QWidget *window, grid::FlexGrid *grid, Editor *e, GridEditor *floating)
 {
     grid::FlexGridModel &g = grid->model();
     QObject::connect(&g, &grid::FlexGridModel::enterCell, window, [e] { e->EnterCell(); });
     QObject::connect(&g, &grid::FlexGridModel::leaveCell, window, [e] { e->LeaveCell(); });
-    QObject::connect(&g, &grid::FlexGridModel::keyDown, window, [floating, grid, e](int &k, int) {
-        if (k == ui::key::F2)
-            floating->open(*grid);
-        else
+    floating->attach(*grid);
+    QObject::connect(&g, &grid::FlexGridModel::keyDown, window, [e](int &k, int) {
+        if (k != 0 && k != ui::key::F2)
             e->KeyDown(k);
     });
 }
@@ -91,7 +88,7 @@ void wireDapGrid(QWidget *window, grid::FlexGrid *grid, CalcDapEditor *editor)
     QObject::connect(&g, &grid::FlexGridModel::keyPress, window, [editor](int &k) { editor->KeyPress(k); });
 }
 
-void wireAgeGrid(QWidget *window, grid::FlexGrid *grid, CalcAgeGridEditor *editor, FloatingEditor *floating,
+void wireAgeGrid(QWidget *window, grid::FlexGrid *grid, CalcAgeGridEditor *editor, GridEditor *floating,
                  const QString &errorTitle)
 {
     wireCellEvents(window, grid, editor, floating);
@@ -109,7 +106,7 @@ void wireAgeGrid(QWidget *window, grid::FlexGrid *grid, CalcAgeGridEditor *edito
     });
 }
 
-void wireDataGrid(QWidget *window, grid::FlexGrid *grid, CalcDataGridEditor *editor, FloatingEditor *floating,
+void wireDataGrid(QWidget *window, grid::FlexGrid *grid, CalcDataGridEditor *editor, GridEditor *floating,
                   QLabel *marker, const QString &keyPressSource)
 {
     wireCellEvents(window, grid, editor, floating);
@@ -123,14 +120,6 @@ void wireDataGrid(QWidget *window, grid::FlexGrid *grid, CalcDataGridEditor *edi
     QObject::connect(grid, &grid::FlexGrid::lostFocus, window, [marker] { marker->show(); });
 }
 
-grid::FlexGrid *makeGrid(QWidget *parent, const char *name, double left, double top, double width, double height)
-{
-    auto *g = new grid::FlexGrid(parent);
-    g->setObjectName(QString::fromLatin1(name));
-    g->setGeometry(ui::twipsToPixelsRect(left, top, width, height));
-    return g;
-}
-
 QLabel *makeLabel(QWidget *parent, const QString &text, double left, double top)
 {
     auto *l = new QLabel(text, parent);
@@ -139,9 +128,8 @@ QLabel *makeLabel(QWidget *parent, const QString &text, double left, double top)
     return l;
 }
 
-QPushButton *makeButton(QWidget *parent, const QString &text, double left, double top, double width, double height)
+QPushButton *placeButton(QPushButton *b, double left, double top, double width, double height)
 {
-    auto *b = new QPushButton(text, parent);
     QRect r = ui::twipsToPixelsRect(left, top, width, height);
     r.setWidth(std::max(r.width(), b->sizeHint().width()));
     b->setGeometry(r);
@@ -212,42 +200,6 @@ bool confirmClose()
     return ui::prompter().msgBox(QStringLiteral("Close the calculator? The figures typed into it will be lost."),
                                  ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2)
            == ui::vbYes;
-}
-
-FloatingEditor::FloatingEditor(QWidget *window) : QObject(window), m_window(window)
-{
-    m_box = new QLineEdit(window);
-    m_box->setObjectName(QStringLiteral("txtGrid"));
-    m_box->setStyleSheet(QStringLiteral("background: white"));
-    m_box->hide();
-    m_box->installEventFilter(this);
-}
-
-void FloatingEditor::open(grid::FlexGrid &g)
-{
-    m_grid = &g;
-    FnPlaceEditBox(g, *m_box, 0, 0);
-    // The grids lie inside the window's client area, the box on the window.
-    if (g.parentWidget() != m_window)
-        m_box->move(m_box->pos() + g.parentWidget()->mapTo(m_window, QPoint(0, 0)));
-    m_box->raise();
-}
-
-bool FloatingEditor::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_box && m_grid) {
-        if (event->type() == QEvent::KeyPress) {
-            auto *ke = static_cast<QKeyEvent *>(event);
-            const int code = ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter ? ui::key::Return
-                             : ke->key() == Qt::Key_Escape                             ? ui::key::Escape
-                                                                                       : 0;
-            if (code && FnEditBoxKey(*m_grid, *m_box, code))
-                return true;
-        } else if (event->type() == QEvent::FocusOut) {
-            m_box->hide();
-        }
-    }
-    return QObject::eventFilter(watched, event);
 }
 
 } // namespace vorn::calcui

@@ -1,25 +1,22 @@
-// What the two calculator windows build alike: grids placed in twips and wired to their editors, the floating
-// F2 editor, marker pictures, the window's height and the question before Escape closes it.
+// What the two calculator windows build alike: controls placed in twips, grids wired to their editors and to the
+// window's F2 editor, marker pictures, the window's height and the question before Escape closes it.
 #pragma once
 #include "platform/grid/FlexGrid.h"
+#include "platform/ui/Twips.h"
 #include <QLabel>
-#include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
-#include <functional>
 
 class QMenu;
 class QVBoxLayout;
 
 namespace vorn {
+class GridEditor;
 class CalcAgeGridEditor;
 class CalcDapEditor;
 class CalcDataGridEditor;
 } // namespace vorn
 
 namespace vorn::calcui {
-
-class FloatingEditor;
 
 // Sets a calculator window up: its name and title, closed is deleted, the menu bar (File with Print, Save and
 // Exit, and Help; Print, Save and Help are not offered and answer with notAvailable; Exit closes the window) and
@@ -29,19 +26,25 @@ QWidget *setUpCalculatorWindow(QWidget *window, const QString &name, const QStri
 
 // Wires the DAP set grid to its editor: its clicks and cell events, the focus it asks back.
 void wireDapGrid(QWidget *window, grid::FlexGrid *grid, CalcDapEditor *editor);
-// Wires an age-interval grid to its editor: the editor's cell events, F2 for the floating editor and the right
-// button's age-group menu (its errors titled errorTitle).
-void wireAgeGrid(QWidget *window, grid::FlexGrid *grid, CalcAgeGridEditor *editor, FloatingEditor *floating,
+// Wires an age-interval grid to its editor: the editor's cell events, F2 for the window's floating editor and the
+// right button's age-group menu (its errors titled errorTitle).
+void wireAgeGrid(QWidget *window, grid::FlexGrid *grid, CalcAgeGridEditor *editor, GridEditor *floating,
                  const QString &errorTitle);
 // Wires a data sheet to its editor: the editor's cell events (its key presses under the error guard named
-// keyPressSource, unguarded when that is empty), F2 for the floating editor, the right button's sheet menu, and
-// marker shown when the sheet loses the focus.
-void wireDataGrid(QWidget *window, grid::FlexGrid *grid, CalcDataGridEditor *editor, FloatingEditor *floating,
+// keyPressSource, unguarded when that is empty), F2 for the window's floating editor, the right button's sheet
+// menu, and marker shown when the sheet loses the focus.
+void wireDataGrid(QWidget *window, grid::FlexGrid *grid, CalcDataGridEditor *editor, GridEditor *floating,
                   QLabel *marker, const QString &keyPressSource = QString());
 
-grid::FlexGrid *makeGrid(QWidget *parent, const char *name, double left, double top, double width, double height);
+// Places a control at a rectangle in twips; returns it.
+template <class W> W *place(W *w, double left, double top, double width, double height)
+{
+    w->setGeometry(ui::twipsToPixelsRect(left, top, width, height));
+    return w;
+}
+// A button placed at a rectangle in twips, made wide enough for its caption.
+QPushButton *placeButton(QPushButton *b, double left, double top, double width, double height);
 QLabel *makeLabel(QWidget *parent, const QString &text, double left, double top);
-QPushButton *makeButton(QWidget *parent, const QString &text, double left, double top, double width, double height);
 // A marker picture: hidden until its step is done.
 QLabel *makeMarker(QWidget *parent, double left, double top);
 
@@ -61,23 +64,5 @@ void detachControls(QWidget *window);
 
 // Asks before Escape closes a calculator and its figures; true when the user said Yes.
 bool confirmClose();
-
-// The floating editor of a window's grids: F2 opens it over the current cell, Enter types its text into the
-// grid through the grid's own key handling, Escape drops it.
-class FloatingEditor : public QObject
-{
-public:
-    explicit FloatingEditor(QWidget *window);
-    void open(grid::FlexGrid &grid);
-    QLineEdit *box() const { return m_box; }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    QWidget *m_window;
-    QLineEdit *m_box;
-    QPointer<grid::FlexGrid> m_grid;
-};
 
 } // namespace vorn::calcui

@@ -2,6 +2,8 @@
 #include "calculators/frmDALYCal.h"
 #include "calculators/CalcNumbers.h"
 #include "calculators/CalcWindowParts.h"
+#include "util/GridView.h"
+#include "util/NamedControls.h"
 #include "compinputs/AgeSexGroups.h"
 #include "platform/grid/GridFit.h"
 #include "platform/ui/GuardHandler.h"
@@ -19,10 +21,10 @@
 
 namespace vorn {
 
-using calcui::makeButton;
-using calcui::makeGrid;
 using calcui::makeLabel;
 using calcui::makeMarker;
+using calcui::place;
+using calcui::placeButton;
 
 namespace {
 
@@ -52,13 +54,13 @@ frmDALYCal::frmDALYCal(const CalculatorEnv &env, CalculatorShared &shared, QWidg
     m_client->setMinimumSize(ui::twipsToPixels(11400, 2300));
     QWidget *c = m_client;
     Label6 = makeLabel(c, QStringLiteral("Select Discounting, Age Weight Parameter(DAP) set"), 135, 45);
-    flexBuiltInDAP = makeGrid(c, "flexBuiltInDAP", 90, 360, 5955, 1455);
+    flexBuiltInDAP = place(namedGrid("flexBuiltInDAP", c), 90, 360, 5955, 1455);
     Label1 = makeLabel(c, QStringLiteral("Define Age intervals"), 6615, 45);
-    AgeDefYldCal = makeGrid(c, "AgeDefYldCal", 6480, 360, 1215, 1455);
-    AgeDefYllCal = makeGrid(c, "AgeDefYllCal", 7680, 360, 1215, 1455);
-    ID_BUILD = makeButton(c, QStringLiteral("Build Age Intervals"), 9450, 90, 1185, 465);
-    CmdInputData = makeButton(c, QStringLiteral("Input data"), 9450, 570, 1185, 420);
-    ID_COMPUTE = makeButton(c, QStringLiteral("Compute DALYs"), 9450, 1035, 1185, 465);
+    AgeDefYldCal = place(namedGrid("AgeDefYldCal", c), 6480, 360, 1215, 1455);
+    AgeDefYllCal = place(namedGrid("AgeDefYllCal", c), 7680, 360, 1215, 1455);
+    ID_BUILD = placeButton(namedButton("ID_BUILD", QStringLiteral("Build Age Intervals"), c), 9450, 90, 1185, 465);
+    CmdInputData = placeButton(namedButton("CmdInputData", QStringLiteral("Input data"), c), 9450, 570, 1185, 420);
+    ID_COMPUTE = placeButton(namedButton("ID_COMPUTE", QStringLiteral("Compute DALYs"), c), 9450, 1035, 1185, 465);
     Label5 = makeLabel(c, QStringLiteral("Decimals"), 8310, 1935);
     ID_DecPlcs = new QLineEdit(c);
     ID_DecPlcs->setObjectName(QStringLiteral("ID_DecPlcs"));
@@ -66,11 +68,11 @@ frmDALYCal::frmDALYCal(const CalculatorEnv &env, CalculatorShared &shared, QWidg
     ID_DecPlcs->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), ID_DecPlcs));
     ID_DecPlcs->setGeometry(ui::twipsToPixelsRect(9480, 1875, 885, 345));
     Label2 = makeLabel(c, QStringLiteral("Epidemiological Data Input Sheet for YLD"), 135, 2010);
-    flexData = makeGrid(c, "flexData", 90, 2280, 11265, 1755);
+    flexData = place(namedGrid("flexData", c), 90, 2280, 11265, 1755);
     Label3 = makeLabel(c, QStringLiteral("Mortality Data Input Sheet for YLL"), 135, 4170);
-    flexYLLData = makeGrid(c, "flexYLLData", 90, 4440, 11265, 1200);
+    flexYLLData = place(namedGrid("flexYLLData", c), 90, 4440, 11265, 1200);
     Label4 = makeLabel(c, QStringLiteral("DALY output"), 180, 5670);
-    flexDALYData = makeGrid(c, "flexDALYData", 135, 6030, 11265, 2070);
+    flexDALYData = place(namedGrid("flexDALYData", c), 135, 6030, 11265, 2070);
     Image3 = makeMarker(c, 9200, 150);
     Image4 = makeMarker(c, 9200, 630);
     Image5 = makeMarker(c, 5400, 2010);
@@ -92,7 +94,7 @@ frmDALYCal::frmDALYCal(const CalculatorEnv &env, CalculatorShared &shared, QWidg
     flexYLLData->model().setCols(6);
     flexDALYData->model().setRows(2);
     flexDALYData->model().setCols(2);
-    m_edit = new calcui::FloatingEditor(this);
+    m_edit = new GridEditor(this);
 
     connect(ID_BUILD, &QPushButton::clicked, this, [this] { ID_BUILD_Click(); });
     connect(CmdInputData, &QPushButton::clicked, this, [this] { CmdInputData_Click(); });

@@ -17,9 +17,7 @@ class QPushButton;
 
 namespace vorn {
 
-namespace calcui {
-class FloatingEditor;
-}
+class GridEditor;
 
 class frmDALYCal : public QWidget
 {
@@ -80,7 +78,7 @@ private:
     int m_pending = 0;
     vb::Variant m_asgYll, m_asgYld, m_ageMap;
     QWidget *m_client = nullptr;
-    calcui::FloatingEditor *m_edit = nullptr;
+    GridEditor *m_edit = nullptr;
     std::unique_ptr<CalcDapEditor> m_dapEditor;
     ui::PrompterNotices m_shown; // what the grid rules tell, shown at once
     std::unique_ptr<CalcAgeGridEditor> m_yldAgeEditor, m_yllAgeEditor;

@@ -2,6 +2,8 @@
 #include "calculators/frmYLLCal.h"
 #include "calculators/CalcNumbers.h"
 #include "calculators/CalcWindowParts.h"
+#include "util/GridView.h"
+#include "util/NamedControls.h"
 #include "compinputs/AgeSexGroups.h"
 #include "platform/grid/GridFit.h"
 #include "platform/ui/GuardHandler.h"
@@ -18,10 +20,10 @@
 
 namespace vorn {
 
-using calcui::makeButton;
-using calcui::makeGrid;
 using calcui::makeLabel;
 using calcui::makeMarker;
+using calcui::place;
+using calcui::placeButton;
 
 namespace {
 
@@ -65,14 +67,17 @@ frmYLLCal::frmYLLCal(const CalculatorEnv &env, CalculatorShared &shared, QWidget
     m_client->setMinimumSize(ui::twipsToPixels(11400, 2900));
     QWidget *c = m_client;
     Label6 = makeLabel(c, QStringLiteral("Select Discounting, Age Weight Parameter(DAP) set"), 135, 90);
-    flexBuiltInDAP = makeGrid(c, "flexBuiltInDAP", 135, 360, 6045, 1770);
+    flexBuiltInDAP = place(namedGrid("flexBuiltInDAP", c), 135, 360, 6045, 1770);
     Label1 = makeLabel(c, QStringLiteral("Define Age intervals"), 7065, 90);
-    AgeDef = makeGrid(c, "AgeDef", 7155, 390, 1530, 1680);
-    ID_BUILD = makeButton(c, QStringLiteral("Build Age Intervals"), 9870, 75, 1320, 450);
-    CmdInputData = makeButton(c, QStringLiteral("Input Data"), 9870, 570, 1320, 420);
-    ID_COMPUTE_YLL = makeButton(c, QStringLiteral("Compute YLLs"), 9870, 1020, 1320, 450);
-    ID_COMPUTE_YLD = makeButton(c, QStringLiteral("Compute IYLDs"), 9870, 1020, 1320, 450);
-    ID_COMPUTE_PYLD = makeButton(c, QStringLiteral("Compute PYLDs"), 9880, 1040, 1320, 450);
+    AgeDef = place(namedGrid("AgeDef", c), 7155, 390, 1530, 1680);
+    ID_BUILD = placeButton(namedButton("ID_BUILD", QStringLiteral("Build Age Intervals"), c), 9870, 75, 1320, 450);
+    CmdInputData = placeButton(namedButton("CmdInputData", QStringLiteral("Input Data"), c), 9870, 570, 1320, 420);
+    ID_COMPUTE_YLL = placeButton(namedButton("ID_COMPUTE_YLL", QStringLiteral("Compute YLLs"), c), 9870, 1020, 1320,
+                                 450);
+    ID_COMPUTE_YLD = placeButton(namedButton("ID_COMPUTE_YLD", QStringLiteral("Compute IYLDs"), c), 9870, 1020, 1320,
+                                 450);
+    ID_COMPUTE_PYLD = placeButton(namedButton("ID_COMPUTE_PYLD", QStringLiteral("Compute PYLDs"), c), 9880, 1040, 1320,
+                                  450);
     Label3 = makeLabel(c, QStringLiteral("Cause"), 165, 2175);
     cbCOBLst = new QComboBox(c);
     cbCOBLst->setObjectName(QStringLiteral("cbCOBLst"));
@@ -88,7 +93,7 @@ frmYLLCal::frmYLLCal(const CalculatorEnv &env, CalculatorShared &shared, QWidget
     ID_DecPlcs->setMaxLength(2);
     ID_DecPlcs->setGeometry(ui::twipsToPixelsRect(9240, 2490, 735, 345));
     Label2 = makeLabel(c, QString(), 150, 2970);
-    flexData = makeGrid(c, "flexData", 120, 3360, 11265, 1905);
+    flexData = place(namedGrid("flexData", c), 120, 3360, 11265, 1905);
     Image3 = makeMarker(c, 9600, 150);
     Image4 = makeMarker(c, 9600, 630);
     Image5 = makeMarker(c, 5100, 2520);
@@ -106,7 +111,7 @@ frmYLLCal::frmYLLCal(const CalculatorEnv &env, CalculatorShared &shared, QWidget
     AgeDef->model().setFixedRows(0);
     AgeDef->model().setFixedCols(0);
     AgeDef->model().setColWidth(0, 1200);
-    m_edit = new calcui::FloatingEditor(this);
+    m_edit = new GridEditor(this);
 
     connect(ID_BUILD, &QPushButton::clicked, this, [this] { ID_BUILD_Click(); });
     connect(CmdInputData, &QPushButton::clicked, this, [this] { CmdInputData_Click(); });

@@ -18,9 +18,7 @@ class QPushButton;
 
 namespace vorn {
 
-namespace calcui {
-class FloatingEditor;
-}
+class GridEditor;
 
 class frmYLLCal : public QWidget
 {
@@ -88,7 +86,7 @@ private:
     bool m_entering = false; // Input Data pressed: the age groups are fixed
     int m_pending = 0;
     QWidget *m_client = nullptr;
-    calcui::FloatingEditor *m_edit = nullptr;
+    GridEditor *m_edit = nullptr;
     std::unique_ptr<CalcDapEditor> m_dapEditor;
     ui::PrompterNotices m_shown; // what the grid rules tell, shown at once
     std::unique_ptr<CalcAgeGridEditor> m_ageEditor;

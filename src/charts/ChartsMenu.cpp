@@ -6,6 +6,7 @@
 #include "platform/ui/GuardHandler.h"
 #include "platform/ui/MsgBoxCodes.h"
 #include "platform/ui/Prompter.h"
+#include <QApplication>
 
 namespace vorn::charts {
 
@@ -25,16 +26,55 @@ bool resultsLoaded(const ChartHost &host, bool needYll)
     return ok;
 }
 
+// Building and drawing the charts of a national study takes seconds: the wait cursor shows it from the start until
+// the charts are up or a box says why not, and the main bar (which the builders drive) stays up while the first
+// chart is drawn.
+class ChartsBusy
+{
+public:
+    explicit ChartsBusy(ui::Progress *bar) : m_bar(bar) { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~ChartsBusy() { end(); }
+    ChartsBusy(const ChartsBusy &) = delete;
+    ChartsBusy &operator=(const ChartsBusy &) = delete;
+    void drawing()
+    {
+        if (!m_bar || !m_on)
+            return;
+        m_bar->setShown(true);
+        m_bar->setMaximum(2);
+        m_bar->setValue(1);
+        m_shown = true;
+    }
+    void end()
+    {
+        if (!m_on)
+            return;
+        m_on = false;
+        if (m_shown) {
+            m_bar->setValue(2);
+            m_bar->setShown(false);
+        }
+        QApplication::restoreOverrideCursor();
+    }
+
+private:
+    ui::Progress *m_bar;
+    bool m_on = true, m_shown = false;
+};
+
 void showGraphs(ChartHost &host, ChartLevel level)
 {
+    ChartsBusy busy(host.env.session ? host.env.session->mainProgress : nullptr);
     host.state.vChartSize = 6415;
     if (const auto failed = buildGraphs(level, host.inputs(level), host.state)) {
+        busy.end();
         ui::prompter().msgBox(failed->text, failed->style, failed->title);
         return;
     }
     if (auto *w = ui::forms().form<frmnew>(QString::fromLatin1(frmnew::kForm))) {
         // The chart widens by 500 twips at each build, up to 9,000.
         host.state.vChartSize = std::min(9000.0, w->chartModel().width + 500);
+        busy.drawing();
         w->showCharts();
     }
 }

@@ -235,11 +235,6 @@ QLineEdit *frmChgPrpty::text(const QString &name) const
     return findChild<QLineEdit *>(name);
 }
 
-QRadioButton *frmChgPrpty::option(const QString &name) const
-{
-    return findChild<QRadioButton *>(name);
-}
-
 void frmChgPrpty::fillSeriesList()
 {
     m_series->clear();

@@ -32,7 +32,6 @@ public:
     // Controls by their names (CmbChtTy, txtFntSz, OptShL1, ...); null for another name.
     QComboBox *combo(const QString &name) const;
     QLineEdit *text(const QString &name) const;
-    QRadioButton *option(const QString &name) const;
     QTabWidget *SSTab1() const { return m_tabs; }
     // Enter in a text box.
     void enterPressed(const QString &box);

@@ -12,6 +12,7 @@
 #include "platform/ui/KeyPreview.h"
 #include "platform/ui/MsgBoxCodes.h"
 #include "platform/ui/Printer.h"
+#include "util/NamedControls.h"
 #include "platform/ui/Prompter.h"
 #include "platform/value/Runtime.h"
 #include "platform/value/VbError.h"
@@ -68,8 +69,7 @@ frmnew::frmnew(ChartHost &host, QWidget *parent) : QWidget(parent, Qt::Window), 
     setAttribute(Qt::WA_DeleteOnClose, false);
     auto *top = new QHBoxLayout;
     auto button = [&](const char *name, const char *caption) {
-        auto *b = new QPushButton(QString::fromLatin1(caption), this);
-        b->setObjectName(QString::fromLatin1(name));
+        QPushButton *b = namedButton(name, QString::fromLatin1(caption), this);
         b->setMinimumWidth(b->sizeHint().width());
         top->addWidget(b);
         return b;

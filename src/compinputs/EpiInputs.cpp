@@ -17,8 +17,6 @@ using namespace inputdetail;
 
 namespace {
 
-constexpr double kNoLimit = std::numeric_limits<double>::infinity();
-
 // "U" and the label without its sex letter.
 QString weightColumnOf(const Variant &label)
 {
@@ -371,7 +369,7 @@ bool FnArrADW(db::Database &db, StudyContext &ctx, CompInputs &inputs, const Var
                 return v;
             return checkedValue(v, low, high, QLatin1StringView(name) + field(), where, run.errors, source);
         };
-        const Variant i = checked(r.i, 0, kNoLimit, "i of ");
+        const Variant i = checked(r.i, 0, kMaxIncidence, "i of ");
         const Variant P = checked(r.P, 0, 1, "P of ");
         Variant pop;
         if (R.isArray() && r.label->regrouped >= 0)

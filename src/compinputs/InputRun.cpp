@@ -79,6 +79,13 @@ vb::Variant checkedValue(const vb::Variant &v, double low, double high, const QS
     return value;
 }
 
+vb::Variant checkedDeathRate(const vb::Variant &rate, const QString &sex, const vb::Variant &age, const QString &where,
+                             vb::ErrorSink *errors, const QString &source)
+{
+    const QString ageText = age.isEmpty() || age.isNull() ? QString() : vb::CStr(age);
+    return checkedValue(rate, 0, 1, sex + QStringLiteral(" at age ") + ageText, where, errors, source);
+}
+
 vb::Variant checkedProduct(double x, double y, const QString &field, const QString &where, vb::ErrorSink *errors,
                            const QString &source)
 {

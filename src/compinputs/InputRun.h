@@ -50,6 +50,11 @@ constexpr int MissingInput = -38;  // an input the computation needs is missing 
 // The upper limit of ages and durations, in years: no one lives longer.
 constexpr double kMaxYears = 150;
 
+// The upper limit of a stored incidence, in episodes per person-year. Conditions that recur several times a year
+// (childhood diarrhoea, colds) stay far below it; a rate above it counts no episodes anyone could have, and is
+// recorded as "The value ... of i of cause ..., group ... is outside 0 to 100 (BPU ..., year ..., table ...)".
+constexpr double kMaxIncidence = 100;
+
 // " (BPU B1, year 2001, table DatPOP)": where a recorded error was met. An empty BPU is left out.
 QString inputWhere(const QString &bpu, const vb::Variant &year, const QString &table);
 
@@ -62,6 +67,11 @@ void recordInputError(vb::ErrorSink *errors, int number, const QString &descript
 // place. With errors null nothing is recorded.
 vb::Variant checkedValue(const vb::Variant &v, double low, double high, const QString &field, const QString &where,
                          vb::ErrorSink *errors, const QString &source);
+
+// A stored death rate of one sex ("F", "M" or "P") at an age: checkedValue from 0 to 1, the field named "F at age
+// 5". Every reader of DatASDR names and refuses the same values the same way.
+vb::Variant checkedDeathRate(const vb::Variant &rate, const QString &sex, const vb::Variant &age, const QString &where,
+                             vb::ErrorSink *errors, const QString &source);
 
 // x times y as a Double; a product beyond single precision gives Null and records OutOfRange, naming the field.
 vb::Variant checkedProduct(double x, double y, const QString &field, const QString &where, vb::ErrorSink *errors,

@@ -193,11 +193,10 @@ Variant Build4DArrDthData(db::Database &db, const StudyContext &ctx, const Input
                     continue;
                 std::vector<Variant> f, mm;
                 for (size_t r = 0; r < rates.size(); ++r) {
-                    const QString age = QStringLiteral(" at age ") + textOf(rates[r].bai);
-                    const Variant rf = checkedValue(rates[r].f, 0, 1, QStringLiteral("F") + age, where, run.errors,
-                                                    source);
-                    const Variant rm = checkedValue(rates[r].m, 0, 1, QStringLiteral("M") + age, where, run.errors,
-                                                    source);
+                    const Variant rf = checkedDeathRate(rates[r].f, QStringLiteral("F"), rates[r].bai, where,
+                                                        run.errors, source);
+                    const Variant rm = checkedDeathRate(rates[r].m, QStringLiteral("M"), rates[r].bai, where,
+                                                        run.errors, source);
                     const Variant pf = checkedValue(pop[r].f, 0, kNoLimit, QString(), QString(), nullptr, source);
                     const Variant pm = checkedValue(pop[r].m, 0, kNoLimit, QString(), QString(), nullptr, source);
                     f.push_back(rf.isNull() || pf.isNull() ? Variant::null() : Variant(rf.toDouble() * pf.toDouble()));

@@ -1,9 +1,11 @@
 #include "demography/InterpolatorFiles.h"
+#include "platform/formats/ExchangeDriver.h"
 #include "platform/value/Runtime.h"
 #include "platform/value/SafeSave.h"
 #include "util/ExportArr.h"
 #include "util/ImportToArr.h"
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace vorn::demog {
 
@@ -61,8 +63,40 @@ SourceFigures readInterpolatorSource(const QString &path, Series series, const S
                                  : series == Series::Deaths   ? QStringLiteral("select Dths from Popdata")
                                                               : QStringLiteral("select pop, Dths from Popdata"));
     } else if (kind == QLatin1String("DBF")) {
+        // The table's columns are found by their names, pop and Dths, as the database's query finds them.
         const QFileInfo fi(path.trimmed());
         read = ImportToArr(fi.absolutePath(), fi.fileName());
+        if (!read.isArray()) {
+            result.message = read.isString() && series == Series::Population ? QString() : kUnreadable;
+            return result;
+        }
+        QStringList fields;
+        try {
+            for (const formats::FieldDef &f :
+                 formats::makeDriver(formats::Kind::Dbf)->open(fi.absolutePath())->fields(fi.fileName()))
+                fields << f.name.trimmed();
+        } catch (const std::exception &) {
+            result.message = kUnreadable;
+            return result;
+        }
+        std::vector<int> cols;
+        for (const char *name : series == Series::Population ? std::vector<const char *>{"pop"}
+                                : series == Series::Deaths   ? std::vector<const char *>{"Dths"}
+                                                             : std::vector<const char *>{"pop", "Dths"}) {
+            const qsizetype at = fields.indexOf(QRegularExpression(QStringLiteral("^%1$").arg(QLatin1String(name)),
+                                                                   QRegularExpression::CaseInsensitiveOption));
+            if (at < 0) {
+                result.message = QStringLiteral("The dBase file %1 has no field named %2 (its fields: %3).")
+                                     .arg(fi.fileName(), QLatin1String(name), fields.join(QStringLiteral(", ")));
+                return result;
+            }
+            cols.push_back(int(at));
+        }
+        const VArray &a = read.array();
+        result.columns = columnsOf(a, a.lbound(1), cols);
+        if (!result.ok())
+            result.message = kUnreadable;
+        return result;
     } else if (kind == QLatin1String("TXT")) {
         read = ImportToArr(path, QStringLiteral(";\r"));
         if (!read.isArray()) {

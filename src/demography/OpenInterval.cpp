@@ -80,18 +80,34 @@ Variant deathsRatio(const OpenIntervalInputs &in)
     return Variant(vb::Val(in.deathsAbove45) / vb::Val(in.deathsAbove10));
 }
 
-std::vector<Variant> openIntervalResults(const Variant &ArrOAIGD, const OpenIntervalInputs &in)
+OpenIntervalResults openIntervalResults(const Variant &ArrOAIGD, const OpenIntervalInputs &in)
 {
     const Variant pgr = in.growthRate.trimmed().isEmpty() ? Variant::null() : Variant(vb::Val(in.growthRate));
     const Variant ratio = deathsRatio(in);
-    std::vector<Variant> out;
+    OpenIntervalResults out;
+    QStringList notPositive;
+    bool needDeaths = false;
     for (const QString &s : in.starts) {
         if (s.trimmed().isEmpty()) {
-            out.emplace_back();
+            out.values.emplace_back();
             continue;
         }
-        out.push_back(FnOIAGD(ArrOAIGD, in.family.trimmed().toUpper(), vb::CInt(Variant(s.trimmed())), pgr, ratio));
+        Variant v = FnOIAGD(ArrOAIGD, in.family.trimmed().toUpper(), vb::CInt(Variant(s.trimmed())), pgr, ratio);
+        if (!v.isEmpty() && !v.isNull() && ratio.isNull()) {
+            needDeaths = true;
+            v = Variant();
+        } else if (!v.isEmpty() && !v.isNull() && !(v.toDouble() > 0)) {
+            notPositive << s.trimmed();
+            v = Variant();
+        }
+        out.values.push_back(v);
     }
+    if (needDeaths)
+        out.message = QStringLiteral("The age at death in an open interval is estimated from the deaths above 10 and "
+                                     "the deaths above 45: please enter both.");
+    else if (!notPositive.isEmpty())
+        out.message = QStringLiteral("The growth rate %1 gives no age at death beyond BOAI %2: please check it.")
+                          .arg(in.growthRate.trimmed(), notPositive.join(QStringLiteral(", ")));
     return out;
 }
 

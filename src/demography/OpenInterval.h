@@ -4,6 +4,7 @@
 #include "platform/value/Variant.h"
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 namespace vorn::demog {
 
@@ -30,8 +31,18 @@ OpenIntervalCheck checkOpenIntervalInputs(const OpenIntervalInputs &in);
 // The deaths ratio (deaths above 45 / deaths above 10), Null when either count is not given.
 vb::Variant deathsRatio(const OpenIntervalInputs &in);
 
-// One result per start cell, the family letter in either case (Empty for an empty start, or for a family without coefficients): FnOIAGD with the
-// growth rate (Null when not given) and the deaths ratio. The inputs must have passed the check.
-std::vector<vb::Variant> openIntervalResults(const vb::Variant &ArrOAIGD, const OpenIntervalInputs &in);
+// The results of the start cells and what the ones left empty lack.
+struct OpenIntervalResults {
+    std::vector<vb::Variant> values; // one per start cell; Empty for an empty start, a family without
+                                     // coefficients, or a start whose estimate cannot mean anything
+    QString message;                 // which input those starts need; empty when each start has its value
+};
+
+// FnOIAGD of each start cell, the family letter in either case, with the growth rate (Null when not given, the
+// stationary population) and the deaths ratio. The estimate rests on the deaths ratio: without the deaths above
+// 10 and above 45 the formula gives no age at death (the constant alone is below 0), and so does a growth rate
+// that drives it to 0 or below; such starts stay empty and the message says what to enter or check. The inputs
+// must have passed the check.
+OpenIntervalResults openIntervalResults(const vb::Variant &ArrOAIGD, const OpenIntervalInputs &in);
 
 } // namespace vorn::demog

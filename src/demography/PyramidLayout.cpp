@@ -152,12 +152,12 @@ PyramidScene layoutPyramid(const std::vector<PyramidRow> &rows, const PyramidSet
                                                                         : QStringLiteral("Population in ") + unit;
     const double unitWidth = 3200;
     s.unitRect = QRectF((kPanelWidth - unitWidth) / 2, kUnitTop, unitWidth, kLabelHeight);
+    // The caption and the note tell the one factor the figures were divided by: a note that spoke of the scale
+    // instead ("multiplied by Ten" beside "in Hundred Thousands") would read as a second rescaling. The note is
+    // there when that factor is not the scale that was asked for.
     const bool allZero = largest(rows) == 0;
-    if (!allZero && total > scale)
-        s.note = QStringLiteral("The population has been divided by ") + factorWord(total / scale)
-                 + QStringLiteral(" to fit the scale");
-    else if (!allZero && total < scale)
-        s.note = QStringLiteral("The population has been multiplied by ") + factorWord(scale / total)
+    if (!allZero && total > 1 && total != scale)
+        s.note = QStringLiteral("The population has been divided by ") + factorWord(total)
                  + QStringLiteral(" to fit the scale");
     if (largest(s.drawn) > xMax) {
         s.rangeExceeded = true;

@@ -51,9 +51,10 @@ struct PyramidScene {
     double scale = 0;
     double totalFactor = 1;
     std::vector<PyramidRow> drawn;
-    QString unitCaption; // "Population in ..." (empty: not shown)
+    QString unitCaption; // "Population in ..." of totalFactor (empty: not shown)
     QRectF unitRect;
-    QString note; // red note under the caption (empty: not shown)
+    QString note; // red note under the caption: divided by totalFactor where that is not the scale, then the
+                  // range warning (empty: not shown)
     QRectF noteRect;
     bool rangeExceeded = false;
 

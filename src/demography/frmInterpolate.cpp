@@ -11,6 +11,7 @@
 #include "util/GridClipboard.h"
 #include "util/GridEdit.h"
 #include "util/GridView.h"
+#include "util/NamedControls.h"
 #include "util/mnupopup.h"
 #include <QApplication>
 #include <QFileInfo>
@@ -45,10 +46,10 @@ QGroupBox *optionFrame(QWidget *parent, std::initializer_list<QRadioButton **> b
     return frame;
 }
 
-grid::FlexGrid *makeGrid(QWidget *parent, const char *name, int cols, int fixedCols)
+// A sheet of two rows, the first fixed, with cols columns of which fixedCols are fixed.
+grid::FlexGrid *sheet(QWidget *parent, const char *name, int cols, int fixedCols)
 {
-    auto *g = new grid::FlexGrid(parent);
-    g->setObjectName(QString::fromLatin1(name));
+    grid::FlexGrid *g = namedGrid(name, parent);
     grid::FlexGridModel &m = g->model();
     m.setRows(2);
     m.setCols(cols);
@@ -74,9 +75,9 @@ frmInterpolate::frmInterpolate(DemographyEnv env, QWidget *parent) : QWidget(par
     label1->setToolTip(QStringLiteral("Sprague's multipliers: T. B. Sprague, Explanation of a new formula for "
                                       "interpolation, Journal of the Institute of Actuaries 22 (1880), 270-285."));
 
-    m_source = makeGrid(this, "flexSource", 2, 1);
-    m_output = makeGrid(this, "FlexOPAgGrps", 1, 0);
-    m_dest = makeGrid(this, "FlexDest", 3, 0);
+    m_source = sheet(this, "flexSource", 2, 1);
+    m_output = sheet(this, "FlexOPAgGrps", 1, 0);
+    m_dest = sheet(this, "FlexDest", 3, 0);
     flexSource().setColWidth(0, 1100);
     flexSource().setColWidth(1, 1500);
     FlexOPAgGrps().setColWidth(0, 1800);
@@ -85,8 +86,9 @@ frmInterpolate::frmInterpolate(DemographyEnv env, QWidget *parent) : QWidget(par
     FlexDest().setColWidth(2, 1400);
     FlexOPAgGrps().setTextMatrix(0, 0, QStringLiteral("Output Age groups"));
     flexSource().setTextMatrix(0, 0, QStringLiteral("Age Groups"));
-    m_txtGrid = new QLineEdit(this);
-    m_txtGrid->hide();
+    m_editor = new GridEditor(this);
+    m_editor->attach(*m_source);
+    m_editor->attach(*m_output);
 
     auto *frame2 = optionFrame(this, {&m_ten, &m_five}, {" Ten Year Age groups", "Five Year Age groups"});
     auto *frame1 = optionFrame(this, {&m_pop, &m_dths, &m_both}, {"Population", "Deaths", "Both"});
@@ -178,10 +180,7 @@ frmInterpolate::frmInterpolate(DemographyEnv env, QWidget *parent) : QWidget(par
     for (grid::FlexGrid *gr : {m_source, m_output}) {
         connect(&gr->model(), &grid::FlexGridModel::keyDown, this, [this, gr](int &code, int) {
             grid::FlexGridModel &g = gr->model();
-            if (code == grid::flex::key::F2) {
-                m_editGrid = gr;
-                FnPlaceEditBox(*gr, *m_txtGrid, 0, 0);
-            } else if (code == grid::flex::key::Delete) {
+            if (code == grid::flex::key::Delete) {
                 if (g.rows() >= 3) {
                     g.removeItem(g.row());
                 } else {
@@ -191,11 +190,6 @@ frmInterpolate::frmInterpolate(DemographyEnv env, QWidget *parent) : QWidget(par
             }
         });
     }
-    connect(m_txtGrid, &QLineEdit::returnPressed, this, [this] {
-        if (m_editGrid)
-            FnEditBoxKey(*m_editGrid, *m_txtGrid, grid::flex::key::Return);
-    });
-    connect(m_txtGrid, &QLineEdit::editingFinished, m_txtGrid, &QWidget::hide);
     connect(&flexSource(), &grid::FlexGridModel::dblClick, this, [this] { flexSource_DblClick(); });
     connect(&FlexOPAgGrps(), &grid::FlexGridModel::leaveCell, this, [this] {
         if (!m_checking)

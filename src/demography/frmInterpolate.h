@@ -16,6 +16,7 @@ namespace grid {
 class FlexGrid;
 class FlexGridModel;
 } // namespace grid
+class GridEditor;
 
 class frmInterpolate : public QWidget
 {
@@ -69,8 +70,7 @@ private:
 
     DemographyEnv m_env;
     grid::FlexGrid *m_source = nullptr, *m_output = nullptr, *m_dest = nullptr;
-    QLineEdit *m_txtGrid = nullptr;
-    grid::FlexGrid *m_editGrid = nullptr;
+    GridEditor *m_editor = nullptr;
     QLabel *m_label3 = nullptr;
     QRadioButton *m_ten = nullptr, *m_five = nullptr;
     QRadioButton *m_pop = nullptr, *m_dths = nullptr, *m_both = nullptr;

@@ -10,6 +10,7 @@
 #include "util/GridEdit.h"
 #include "util/GridView.h"
 #include "util/ImportToArr.h"
+#include "util/NamedControls.h"
 #include "util/mnupopup.h"
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -31,8 +32,7 @@ frmToolsPP::frmToolsPP(DemographyEnv env, QWidget *parent) : QWidget(parent), m_
     f.setBold(true);
     heading->setFont(f);
     heading->setAlignment(Qt::AlignCenter);
-    m_grid = new grid::FlexGrid(this);
-    m_grid->setObjectName(QStringLiteral("flexSource"));
+    m_grid = namedGrid("flexSource", this);
     grid::FlexGridModel &g = m_grid->model();
     g.setRows(2);
     g.setCols(3);
@@ -43,8 +43,8 @@ frmToolsPP::frmToolsPP(DemographyEnv env, QWidget *parent) : QWidget(parent), m_
     g.setColWidth(2, 1500);
     SetGridColAlign(g, 7);
     SetPPGridHeaders();
-    m_txtGrid = new QLineEdit(this);
-    m_txtGrid->hide();
+    m_editor = new GridEditor(this);
+    m_editor->attach(*m_grid);
 
     auto *upper = new QPushButton(QStringLiteral("Enter upper Age Limit"), this);
     auto *import = new QPushButton(QStringLiteral("Import Data"), this);
@@ -76,16 +76,10 @@ frmToolsPP::frmToolsPP(DemographyEnv env, QWidget *parent) : QWidget(parent), m_
         }
     });
     connect(&g, &grid::FlexGridModel::keyDown, this, [this](int &code, int) {
-        if (code == grid::flex::key::F2) {
-            FnPlaceEditBox(*m_grid, *m_txtGrid, 0, 0);
-        } else if (code == grid::flex::key::Delete && flexSource().row() != 1) {
+        if (code == grid::flex::key::Delete && flexSource().row() != 1)
             FnClearGridSel(flexSource(), true);
-        }
     });
     popUpOnRightButton(this, m_grid);
-    connect(m_txtGrid, &QLineEdit::returnPressed, this,
-            [this] { FnEditBoxKey(*m_grid, *m_txtGrid, grid::flex::key::Return); });
-    connect(m_txtGrid, &QLineEdit::editingFinished, m_txtGrid, &QWidget::hide);
 }
 
 grid::FlexGridModel &frmToolsPP::flexSource()

@@ -13,6 +13,7 @@ namespace grid {
 class FlexGrid;
 class FlexGridModel;
 } // namespace grid
+class GridEditor;
 
 class frmToolsPP : public QWidget
 {
@@ -35,7 +36,7 @@ private:
 
     DemographyEnv m_env;
     grid::FlexGrid *m_grid = nullptr;
-    QLineEdit *m_txtGrid = nullptr;
+    GridEditor *m_editor = nullptr;
 };
 
 } // namespace vorn

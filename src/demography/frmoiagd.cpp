@@ -6,6 +6,7 @@
 #include "platform/value/Runtime.h"
 #include "util/GridEdit.h"
 #include "util/GridView.h"
+#include "util/NamedControls.h"
 #include "util/mnupopup.h"
 #include <QComboBox>
 #include <QFormLayout>
@@ -47,8 +48,7 @@ frmoiagd::frmoiagd(DemographyEnv env, QWidget *parent) : QWidget(parent), m_env(
     form2->addRow(QStringLiteral("Enter Deaths Above 45"), m_d45);
 
     auto *label6 = new QLabel(QStringLiteral("Enter Open Age Intervals:"), this);
-    m_grid = new grid::FlexGrid(this);
-    m_grid->setObjectName(QStringLiteral("MsGrdOiagd"));
+    m_grid = namedGrid("MsGrdOiagd", this);
     m_grid->setToolTip(QStringLiteral("Enter the Open Age Intervals between 45-95"));
     grid::FlexGridModel &g = m_grid->model();
     g.setRows(2);
@@ -58,8 +58,8 @@ frmoiagd::frmoiagd(DemographyEnv env, QWidget *parent) : QWidget(parent), m_env(
     g.setColWidth(0, 1500);
     g.setTextMatrix(0, 0, QStringLiteral("             BOAI"));
     g.setColAlignment(0, 7);
-    m_txtGrid = new QLineEdit(this);
-    m_txtGrid->hide();
+    m_editor = new GridEditor(this);
+    m_editor->attach(*m_grid);
 
     m_calculate = new QPushButton(QStringLiteral("Calculate"), this);
     m_calculate->setToolTip(QStringLiteral("Calculates the OIAGD of the age intervals entered in the grid"));
@@ -86,9 +86,7 @@ frmoiagd::frmoiagd(DemographyEnv env, QWidget *parent) : QWidget(parent), m_env(
     connect(&g, &grid::FlexGridModel::keyPress, this, [this](int &key) { WriteKeyOnGrid(key, MsGrdOiagd(), true); });
     connect(&g, &grid::FlexGridModel::keyDown, this, [this](int &code, int) {
         grid::FlexGridModel &m = MsGrdOiagd();
-        if (code == grid::flex::key::F2) {
-            FnPlaceEditBox(*m_grid, *m_txtGrid, 0, 0);
-        } else if (code == grid::flex::key::Delete) {
+        if (code == grid::flex::key::Delete) {
             if (m.col() == 0 && m.colSel() == m.cols() - 1 && m.rows() > 2)
                 m.removeItem(m.row());
             else
@@ -96,9 +94,6 @@ frmoiagd::frmoiagd(DemographyEnv env, QWidget *parent) : QWidget(parent), m_env(
         }
     });
     popUpOnRightButton(this, m_grid);
-    connect(m_txtGrid, &QLineEdit::returnPressed, this,
-            [this] { FnEditBoxKey(*m_grid, *m_txtGrid, grid::flex::key::Return); });
-    connect(m_txtGrid, &QLineEdit::editingFinished, m_txtGrid, &QWidget::hide);
     connect(&g, &grid::FlexGridModel::leaveCell, this, [this] {
         if (!m_checking && MsGrdOiagd().col() == 0)
             MsGrdOiagd_LeaveCell();
@@ -251,10 +246,12 @@ void frmoiagd::cmd_calculate_Click()
         g.setColAlignment(1, 7);
         g.setColWidth(1, 2000);
         g.setTextMatrix(0, 1, QStringLiteral("Age at Death - BOAI"));
-        const std::vector<vb::Variant> results = openIntervalResults(m_env.settings->ArrOAIGD, in);
-        for (size_t i = 0; i < results.size(); ++i)
+        const OpenIntervalResults results = openIntervalResults(m_env.settings->ArrOAIGD, in);
+        for (size_t i = 0; i < results.values.size(); ++i)
             if (!in.starts[int(i)].trimmed().isEmpty())
-                g.setTextMatrix(int(i) + 1, 1, results[i].isEmpty() ? QString() : vb::CStr(results[i]));
+                g.setTextMatrix(int(i) + 1, 1, results.values[i].isEmpty() ? QString() : vb::CStr(results.values[i]));
+        if (!results.message.isEmpty())
+            ui::prompter().msgBox(results.message, ui::vbInformation);
         },
         ui::plainError());
 }

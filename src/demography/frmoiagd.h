@@ -15,6 +15,7 @@ namespace grid {
 class FlexGrid;
 class FlexGridModel;
 } // namespace grid
+class GridEditor;
 
 class frmoiagd : public QWidget
 {
@@ -45,7 +46,8 @@ private:
 
     DemographyEnv m_env;
     QComboBox *m_family = nullptr;
-    QLineEdit *m_pgr = nullptr, *m_d10 = nullptr, *m_d45 = nullptr, *m_txtGrid = nullptr;
+    QLineEdit *m_pgr = nullptr, *m_d10 = nullptr, *m_d45 = nullptr;
+    GridEditor *m_editor = nullptr;
     QPushButton *m_calculate = nullptr;
     grid::FlexGrid *m_grid = nullptr;
 };

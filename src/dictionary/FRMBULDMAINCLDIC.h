@@ -112,6 +112,12 @@ private:
     bool m_switching = false;
     bool m_closing = false;
     grid::FlexGrid *grdEdit = nullptr;
+    // The cell being typed into and its text before the first key, for Esc.
+    struct TypedCell {
+        grid::FlexGrid *grid = nullptr;
+        int row = -1, col = -1;
+        QString before;
+    } m_typed;
 };
 
 } // namespace vorn

@@ -25,8 +25,18 @@ void FRMBULDMAINCLDIC::gridKeyPress(FlexGrid *g, int &keyAscii)
     const int codeCol = level == Level::Cause ? 3 : 1;
     const int key = keyAscii;
     keyAscii = 0;
+    const bool sameCell = m_typed.grid == g && m_typed.row == m.row() && m_typed.col == m.col();
+    if (key == ui::key::Escape) {
+        // Esc takes back what was typed into the current cell since it became current.
+        if (sameCell)
+            m.setTextMatrix(m_typed.row, m_typed.col, m_typed.before);
+        m_typed = {};
+        return;
+    }
     if (level == Level::Cause && m.col() < 3)
         return; // the parent codes come from the pickers
+    if (!sameCell)
+        m_typed = {g, m.row(), m.col(), m.text()};
     if (key != ui::key::Back && key != ui::key::Return && m.col() == codeCol
         && m.text().size() >= dict::codeLength(level))
         return;

@@ -261,6 +261,11 @@ void FRMBULDMAINCLDIC::buildControls()
         connect(&g->model(), &grid::FlexGridModel::keyDown, this, [this, g](int &key, int shift) {
             ui::guardHandler([&] { gridKeyDown(g, key, shift); }, ui::plainError());
         });
+        // A cell left is a cell no longer being typed into: Esc there takes nothing back.
+        connect(&g->model(), &grid::FlexGridModel::leaveCell, this, [this, g] {
+            if (m_typed.grid == g)
+                m_typed = {};
+        });
         connect(&g->model(), &grid::FlexGridModel::keyPress, this,
                 [this, g](int &key) { ui::guardHandler([&] { gridKeyPress(g, key); }, ui::plainError()); });
         if (g != MSFlexsgrptab)

@@ -13,10 +13,12 @@
 #include "platform/value/Runtime.h"
 #include "platform/value/SafeSave.h"
 #include "platform/value/VbError.h"
+#include "util/DelimitedText.h"
 #include "util/ExportArr.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 
 namespace vorn {
 
@@ -95,6 +97,24 @@ vb::Variant names(const QStringList &list)
     return vb::Variant(a);
 }
 
+// The standard life tables as the setup file holds them ("82.50"): ages and expectations go out as numbers.
+vb::Variant numbersOf(const vb::Variant &matrix)
+{
+    if (!matrix.isArray())
+        return matrix;
+    vb::VArray a = matrix.array();
+    for (int r = a.lbound(1); a.rank() == 2 && r <= a.ubound(1); ++r)
+        for (int c = a.lbound(2); c <= a.ubound(2); ++c) {
+            if (!a(r, c).isString())
+                continue;
+            bool ok = false;
+            const double d = QLocale::c().toDouble(a(r, c).toString().trimmed(), &ok);
+            if (ok)
+                a(r, c) = vb::Variant(d);
+        }
+    return vb::Variant(a);
+}
+
 // The rows of one code, or a reason why there are none.
 ExportTable sourceOf(const CodeDef &d, db::Database &dbMain, const VornSettings &s, const QString &sBDSId)
 {
@@ -103,7 +123,7 @@ ExportTable sourceOf(const CodeDef &d, db::Database &dbMain, const VornSettings 
         return exportSource(dbMain, QString::fromLatin1(d.table), name, sBDSId);
     ExportTable t;
     t.exchangeName = name;
-    t.rows = QLatin1String(d.code) == QLatin1String("LTSTAV") ? s.MtxLTSTAV : s.MtxLTSZEV;
+    t.rows = numbersOf(QLatin1String(d.code) == QLatin1String("LTSTAV") ? s.MtxLTSTAV : s.MtxLTSZEV);
     t.fieldNames = names({QStringLiteral("Age"), QStringLiteral("EXF"), QStringLiteral("EXM")});
     return t;
 }
@@ -176,7 +196,7 @@ QString sectionedText(const std::vector<ExportTable> &tables)
                 else
                     cells << cell(v);
             }
-            text += cells.join(QLatin1Char(';')) + QStringLiteral("\r\n");
+            text += util::joinFields(cells, QStringLiteral(";")) + QStringLiteral("\r\n");
         }
     }
     return text;

@@ -1,5 +1,6 @@
 // ExchangeRows: file kinds, text lines, row checks and the one insert every import uses.
 #include "exchange/ExchangeRows.h"
+#include "util/DelimitedText.h"
 #include "platform/db/Identifier.h"
 #include "platform/formats/TextCodec.h"
 #include "platform/value/Runtime.h"
@@ -25,16 +26,11 @@ FileKind fileKindOf(const QString &file)
         return FileKind::Text;
     if (ends(".wk1") || ends(".xls"))
         return FileKind::Worksheet;
-    if (ends(".mdb"))
+    if (ends(".mdb") || ends(".accdb"))
         return FileKind::Database;
     if (ends(".dbf"))
         return FileKind::Dbf;
     return FileKind::None;
-}
-
-bool isWorksheet(const QString &file)
-{
-    return fileKindOf(file) == FileKind::Worksheet;
 }
 
 QString unreadableKindText(const QString &file)
@@ -103,6 +99,13 @@ QStringList duplicateKeys(const vb::VArray &rows, const std::vector<int> &keyCol
         seen.insert(key);
     }
     return out;
+}
+
+QStringList splitTextLine(const QString &line)
+{
+    const std::vector<QStringList> rows = util::splitDelimited(line, QStringLiteral("\r\n"), QStringLiteral(";"),
+                                                               false);
+    return rows.empty() ? QStringList{QString()} : rows.front();
 }
 
 RepeatedKey firstRepeatedKey(const vb::VArray &rows, const std::vector<int> &keyColumns)

@@ -13,14 +13,16 @@ namespace vorn::exchange {
 // The five kinds of exchange file, told by the ending of the name without regard to case.
 enum class FileKind { None, Text, Worksheet, Database, Dbf };
 FileKind fileKindOf(const QString &file);
-// True for ".wk1" and ".xls"
-bool isWorksheet(const QString &file);
 // What an import says of a file whose name ends in none of the five kinds' endings.
 QString unreadableKindText(const QString &file);
 
 // The lines of a text file (UTF-8 when valid, else CP1252; CR LF, CR or LF end a line). Error 53 when it cannot
 // be read.
 QStringList readTextLines(const QString &path);
+
+// The fields of one ";"-separated line as spreadsheets write them: a field in double quotes may hold ";" and
+// doubled quotes (one quote each); blanks around a field are dropped.
+QStringList splitTextLine(const QString &line);
 
 // Rows and columns of a two-dimensional array (0 for anything else).
 int rowCount(const vb::Variant &rows);

@@ -128,7 +128,7 @@ vb::Variant FnImpBPU(const QString &file, const QString &marker, int fields)
             break;
         if (line.trimmed().isEmpty())
             continue;
-        const QStringList parts = line.split(QLatin1Char(';'));
+        const QStringList parts = exchange::splitTextLine(line);
         if (int(parts.size()) != fields)
             throw vb::VbError(62, QStringLiteral("line %1 of '%2' has %3 field(s) separated by \";\"; %4 are expected.")
                                       .arg(i + 1)

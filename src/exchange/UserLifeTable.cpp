@@ -11,6 +11,7 @@
 #include "platform/value/VbError.h"
 #include <QDir>
 #include <QFileInfo>
+#include <cmath>
 #include <optional>
 
 namespace vorn {
@@ -18,18 +19,6 @@ namespace vorn {
 namespace fmt = vorn::formats;
 
 namespace {
-
-// A cell as DoChk compares it; nullopt for what no number can stand for (an array, an error value).
-std::optional<double> checkValue(const vb::Variant &v)
-{
-    if (v.isEmpty() || v.isNull())
-        return 0.0;
-    if (v.isString())
-        return vb::Val(v.toString());
-    if (v.isNumberType())
-        return v.toDouble();
-    return std::nullopt;
-}
 
 bool isNumberCell(const vb::Variant &v)
 {
@@ -59,28 +48,108 @@ QString lifeTableConsistencyMessage()
                           " The last age is 100 ? ");
 }
 
-bool DoChk(const vb::Variant &table)
+QString lifeTableRefusal(const QString &fault)
 {
+    return lifeTableConsistencyMessage() + QStringLiteral("\r\n\r\n") + fault;
+}
+
+namespace {
+
+const char *const kColumnNames[] = {"the age", "the life expectancy of females", "the life expectancy of males"};
+
+// The number a cell holds, or why it holds none: numbers and numeric texts count, nothing else does.
+std::optional<double> cellNumber(const vb::Variant &v, QString &why)
+{
+    double x = 0;
+    if (v.isNumberType() && v.type() != vb::VarType::Boolean) {
+        x = v.toDouble();
+    } else if (v.isString() && !vb::Trim(v.toString()).isEmpty()) {
+        if (!vb::parseNumber(v.toString(), x)) {
+            why = QStringLiteral("\"%1\" is not a number").arg(v.toString());
+            return std::nullopt;
+        }
+    } else {
+        why = vb::isBlank(v) ? QStringLiteral("is empty") : QStringLiteral("is not a number");
+        return std::nullopt;
+    }
+    if (!std::isfinite(x)) {
+        why = QStringLiteral("is not a finite number");
+        return std::nullopt;
+    }
+    return x;
+}
+
+QString number(double x)
+{
+    return vb::formatDouble(x);
+}
+
+} // namespace
+
+QString lifeTableFault(const vb::Variant &table)
+{
+    const QString shape = QStringLiteral("The table must have rows of three columns: age, life expectancy of females "
+                                         "and life expectancy of males.");
     if (!table.isArray())
-        return false;
+        return shape;
     const vb::VArray &t = table.array();
     if (t.rank() != 2 || t.ubound(1) < t.lbound(1) || t.ubound(2) - t.lbound(2) < 2)
-        return false;
-    const int c0 = t.lbound(2);
-    auto cell = [&](int r, int c) { return checkValue(t(r, c0 + c)); };
-    const std::optional<double> lastAge = cell(t.ubound(1), 0);
-    if (!lastAge || *lastAge != 100)
-        return false;
-    for (int r = t.lbound(1); r < t.ubound(1); ++r) {
-        const auto age = cell(r, 0), nextAge = cell(r + 1, 0);
-        const auto f = cell(r, 1), nextF = cell(r + 1, 1);
-        const auto m = cell(r, 2), nextM = cell(r + 1, 2);
-        if (!age || !nextAge || !f || !nextF || !m || !nextM)
-            return false;
-        if (*nextAge != *age + 1 || *nextF > *f || *nextM > *m)
-            return false;
+        return shape;
+    const int r0 = t.lbound(1), c0 = t.lbound(2), rows = t.ubound(1) - r0 + 1;
+    double before[3] = {0, 0, 0};
+    for (int i = 0; i < rows; ++i) {
+        double v[3];
+        const QString row = QStringLiteral("Row %1: ").arg(i + 1);
+        for (int c = 0; c < 3; ++c) {
+            QString why;
+            const std::optional<double> x = cellNumber(t(r0 + i, c0 + c), why);
+            if (!x)
+                return row + QLatin1String(kColumnNames[c]) + QLatin1Char(' ') + why + QLatin1Char('.');
+            v[c] = *x;
+        }
+        if (v[0] != std::floor(v[0]))
+            return row + QStringLiteral("the age %1 is not a whole number of years.").arg(number(v[0]));
+        if (i == 0 && v[0] != 0)
+            return row + QStringLiteral("the age is %1; the table must begin at age 0.").arg(number(v[0]));
+        if (i > 0 && v[0] != before[0] + 1)
+            return row
+                   + QStringLiteral("the age %1 does not follow %2; the ages must rise by one year without gaps.")
+                         .arg(number(v[0]), number(before[0]));
+        for (int c = 1; c < 3; ++c) {
+            const QString what = QLatin1String(kColumnNames[c]) + QLatin1Char(' ') + number(v[c]);
+            if (v[c] < 0)
+                return row + what + QStringLiteral(" is below 0.");
+            if (i > 0 && v[c] > before[c])
+                return row + what + QStringLiteral(" rises above %1 at the age before.").arg(number(before[c]));
+            // No one alive at x + 1 can expect to die before those alive at x do: x + e(x) never falls.
+            if (i > 0 && v[0] + v[c] < before[0] + before[c])
+                return row + what
+                       + QStringLiteral(" is more than a year below %1 at the age before: age plus life "
+                                        "expectancy may not fall.")
+                             .arg(number(before[c]));
+        }
+        for (int c = 0; c < 3; ++c)
+            before[c] = v[c];
     }
-    return true;
+    if (before[0] != 100)
+        return QStringLiteral("The last age is %1; the table must end at age 100.").arg(number(before[0]));
+    return {};
+}
+
+bool DoChk(const vb::Variant &table)
+{
+    return lifeTableFault(table).isEmpty();
+}
+
+vb::Variant acceptUserLifeTable(const vb::Variant &table, ui::Prompter &prompter)
+{
+    const QString fault = lifeTableFault(table);
+    if (!fault.isEmpty()) {
+        prompter.msgBox(lifeTableRefusal(fault), ui::vbOKOnly);
+        return {};
+    }
+    prompter.msgBox(QStringLiteral("The User defined life table Data is imported succesfully"), ui::vbOKOnly);
+    return table;
 }
 
 vb::Variant RtvValuesDBF(const QString &fileName, const VornSettings &settings, ui::Prompter &prompter)
@@ -145,12 +214,7 @@ vb::Variant RtvValuesDBF(const QString &fileName, const VornSettings &settings, 
             out(r, c) = v;
         }
 
-    if (!DoChk(vb::Variant(out))) {
-        prompter.msgBox(lifeTableConsistencyMessage(), ui::vbOKOnly);
-        return {};
-    }
-    prompter.msgBox(QStringLiteral("The User defined life table Data is imported succesfully"), ui::vbOKOnly);
-    return vb::Variant(out);
+    return acceptUserLifeTable(vb::Variant(std::move(out)), prompter);
 }
 
 namespace {
@@ -215,12 +279,7 @@ vb::Variant RtvValues(const QString &fileName, ui::Prompter &prompter)
         out(r, 1) = vb::Variant(females[r]);
         out(r, 2) = vb::Variant(males[r]);
     }
-    if (!DoChk(vb::Variant(out))) {
-        prompter.msgBox(lifeTableConsistencyMessage(), ui::vbOKOnly);
-        return {};
-    }
-    prompter.msgBox(QStringLiteral("The User defined life table Data is imported succesfully"), ui::vbOKOnly);
-    return vb::Variant(out);
+    return acceptUserLifeTable(vb::Variant(std::move(out)), prompter);
 }
 
 QString userLifeTableText(const vb::Variant &table)

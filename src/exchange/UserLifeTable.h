@@ -11,14 +11,24 @@ namespace ui {
 class Prompter;
 }
 
-// The message every life-table import shows when DoChk fails (no icon, default title).
+// The message every life-table import shows when DoChk fails (no icon, default title), and that message with the
+// fault found below it.
 QString lifeTableConsistencyMessage();
+QString lifeTableRefusal(const QString &fault);
 
-// DoChk: True when the table is a two-dimensional array of at least one row and three columns (age, female and
-// male life expectancy) whose last age is 100, whose ages rise by exactly 1 from row to row and in which
-// neither life expectancy rises from one row to the next. Cells are compared as numbers: a text by its leading
-// number, the empty text, Empty and Null as 0.
+// Why a user standard life table is refused, naming the row and column of the first cell at fault; empty when it
+// passes. The table is a two-dimensional array of rows of at least three columns: age, female and male life
+// expectancy. Every cell of these is a finite number (a number, or a text that is wholly a number); the ages are
+// whole, begin at 0, rise by exactly 1 and end at 100; each life expectancy is at least 0, never rises from one
+// age to the next and never falls by more than the year that passes (x + e(x) never falls).
+QString lifeTableFault(const vb::Variant &table);
+
+// DoChk: lifeTableFault finds nothing.
 bool DoChk(const vb::Variant &table);
+
+// The table when it passes, after "The User defined life table Data is imported succesfully"; otherwise the
+// consistency message with the fault, and Empty, so the table held before stays.
+vb::Variant acceptUserLifeTable(const vb::Variant &table, ui::Prompter &prompter);
 
 // RtvValuesDBF(fileName): the user standard life table of a ".dbf" or ".mdb" file (extension in any case).
 // - ".dbf": the chosen dBase file itself.
@@ -26,7 +36,7 @@ bool DoChk(const vb::Variant &table);
 //   and files made by Microsoft Access).
 // The result has one row per record in stored order and one column per field, each cell as stored. When DoChk
 // passes it is returned after "The User defined life table Data is imported succesfully"; when it fails the
-// consistency message is shown and the result is Empty.
+// consistency message naming the fault is shown and the result is Empty.
 // Errors are thrown as vb::VbError with a description that names the file and what is wrong, and show nothing:
 // another extension (5), a missing or unreadable file or folder, a file of another kind (the drivers' numbers),
 // an invalid table-name setting (3125), a missing table (3011), a table without records (3021), fewer than
@@ -37,7 +47,7 @@ vb::Variant RtvValuesDBF(const QString &fileName, const VornSettings &settings, 
 // and upper-cased, are "[BAI]:" holds the ages, "[EXF]:" the female and "[EXM]:" the male life expectancies,
 // values separated by "|" (one after the last is allowed); other lines are ignored. The ages come first; each
 // life-expectancy line must give exactly one value per age. Values are kept as text. When DoChk passes the
-// table is returned after the success message; when it fails the consistency message is shown and the result
+// table is returned after the success message; when it fails the consistency message naming the fault is shown and the result
 // is Empty. Format errors are thrown as vb::VbError naming the line, and show nothing.
 vb::Variant RtvValues(const QString &fileName, ui::Prompter &prompter);
 

@@ -4,8 +4,6 @@
 #include "compinputs/ArraySort.h"
 #include "compinputs/ErrList.h"
 #include "compinputs/SingleYears.h"
-#include "platform/ui/Prompter.h"
-#include "platform/ui/UiServices.h"
 #include "platform/value/Arith.h"
 #include "platform/value/Runtime.h"
 #include "platform/value/VbError.h"

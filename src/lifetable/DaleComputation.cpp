@@ -3,9 +3,8 @@
 #include "compinputs/AgeSexGroups.h"
 #include "compinputs/ArraySort.h"
 #include "compinputs/ErrList.h"
+#include "compinputs/InputRun.h"
 #include "compinputs/SingleYears.h"
-#include "platform/ui/Prompter.h"
-#include "platform/ui/UiServices.h"
 #include "platform/value/Arith.h"
 #include "platform/value/Runtime.h"
 #include "platform/value/VbError.h"
@@ -390,10 +389,14 @@ struct StoredRates {
     vb::VbError badAge{0};
     int badRow[3] = {-1, -1, -1};
     vb::VbError bad[3] = {vb::VbError(0), vb::VbError(0), vb::VbError(0)};
+    // A sex whose rate was refused and named as the DALY run names it: no further error for it.
+    bool named[3] = {false, false, false};
     std::vector<int> groupOf; // the per-capita group holding each row's age, -1 for none
 };
 
-void readRates(const AsdrRows &a, int year, int bpu, const PerCapitaYld *pc, StoredRates &out)
+// Rates that are not numbers from 0 to 1 are recorded, once for every DAP set, naming sex, age, BPU and year.
+void readRates(const AsdrRows &a, int year, int bpu, const PerCapitaYld *pc, const QString &where,
+               vb::ErrorSink *errors, StoredRates &out)
 {
     out.stored = 0;
     while (out.stored <= a.ages && !a.at(year, bpu, out.stored, 0).isEmpty())
@@ -402,8 +405,11 @@ void readRates(const AsdrRows &a, int year, int bpu, const PerCapitaYld *pc, Sto
     for (auto &m : out.M)
         m.assign(size_t(out.stored), 0.0);
     out.badAgeRow = -1;
-    for (int s = 0; s < 3; ++s)
+    for (int s = 0; s < 3; ++s) {
         out.badRow[s] = -1;
+        out.named[s] = false;
+    }
+    static const QString sexes[] = {QStringLiteral("F"), QStringLiteral("M"), QStringLiteral("P")};
     for (int r = 0; r < out.stored; ++r) {
         bool ageOk = true;
         try {
@@ -421,8 +427,21 @@ void readRates(const AsdrRows &a, int year, int bpu, const PerCapitaYld *pc, Sto
                 }
         }
         for (int s = 0; s < 3 && ageOk; ++s) {
+            const vb::Variant &cell = a.at(year, bpu, r, 1 + s);
+            if (!cell.isEmpty() && !cell.isNull()) {
+                const vb::Variant rate = checkedDeathRate(cell, sexes[s], a.at(year, bpu, r, 0), where, errors,
+                                                          kDaleSource);
+                if (rate.isNull()) {
+                    if (out.badRow[s] < 0)
+                        out.badRow[s] = r;
+                    out.named[s] = true;
+                } else {
+                    out.M[s][size_t(r)] = rate.toDouble();
+                }
+                continue;
+            }
             try {
-                out.M[s][size_t(r)] = vb::CDbl(a.at(year, bpu, r, 1 + s));
+                out.M[s][size_t(r)] = vb::CDbl(cell);
             } catch (const vb::VbError &e) {
                 if (out.badRow[s] < 0) {
                     out.badRow[s] = r;
@@ -510,7 +529,10 @@ vb::Variant computeDale(db::Database &db, const StudyContext &ctx, const ResultA
     std::vector<double> yldPc;
     for (int i = 0; i <= years; ++i) {
         for (int k = 0; k <= bpus; ++k) {
-            readRates(a, i, k, havePerCapita ? &perCapita : nullptr, rates[size_t(k)]);
+            readRates(a, i, k, havePerCapita ? &perCapita : nullptr,
+                      inputWhere(vb::CStr(ctx.VctrBPULst.array()(k)), ctx.VctrYrLst.array()(i),
+                                 QStringLiteral("DatASDR")),
+                      errors, rates[size_t(k)]);
             for (int s = 0; s < 3; ++s)
                 tables[size_t(k) * 3 + size_t(s)].built = false;
         }
@@ -543,8 +565,11 @@ vb::Variant computeDale(db::Database &db, const StudyContext &ctx, const ResultA
                                                       + QStringLiteral(" is 0 or missing in year ")
                                                       + vb::CStr(ctx.VctrYrLst.array()(i))
                                                       + QStringLiteral(": its DALE is not computed"));
-                            if (rt.badRow[s] == r)
+                            if (rt.badRow[s] == r) {
+                                if (rt.named[s])
+                                    return; // recorded when the rates were read
                                 throw rt.bad[s];
+                            }
                             yldPc[size_t(r)] = y;
                             aboveOne = aboveOne || y > 1;
                         }
@@ -582,24 +607,12 @@ vb::Variant computeDale(db::Database &db, const StudyContext &ctx, const ResultA
     return vb::Variant(std::move(dale));
 }
 
-void CompDale(DaleEnv &env)
+DaleOutcome CompDale(DaleEnv &env)
 {
     // Nothing of an earlier run (or another study) may stay on show as this run's result.
     env.ArrDale = vb::Variant();
     env.ArrDale = computeDale(env.db, env.ctx, env.results, &env.errors, env.messages);
-    ui::Prompter &p = ui::prompter();
-    if (env.errors.isEmpty()) {
-        if (env.ArrDale.isArray())
-            p.msgBox(QStringLiteral("DALE Computation is done Succesfully"), ui::vbInformation);
-        return;
-    }
-    const QString question = env.errors.count() > 1
-                                 ? QStringLiteral(
-                                     "Few errors occured during DALE calculation, do you wish to view them ?")
-                                 : QStringLiteral("An error occured during DALE calculation, do you wish to view it ?");
-    if (p.msgBox(question, ui::vbYesNo, QStringLiteral("DALE Calculation")) == ui::vbYes && env.showErrorWindow)
-        env.showErrorWindow();
-    env.errors.clear();
+    return {env.ArrDale.isArray(), env.errors.count()};
 }
 
 } // namespace vorn

@@ -50,13 +50,19 @@ struct DaleEnv {
     ErrList &errors;
     vb::Variant &ArrDale;
     ui::NoticeSink *messages = nullptr;
-    // The error window over the error list (the closing question's Yes).
+    // The error window over the error list (the closing question's Yes, asked by runDaleComputation).
     std::function<void()> showErrorWindow;
 };
 
+// What a DALE computation ended with, for the window to tell.
+struct DaleOutcome {
+    bool computed = false; // ArrDale holds a result
+    int errors = 0;        // entries in the error list
+};
+
 // Fills ArrDale (year, DAP, BPU, 0..6), cleared first so no earlier run's figures remain. The per-BPU failures are
-// recorded in the error list; the closing message or question follows.
-void CompDale(DaleEnv &env);
+// recorded in the error list. Nothing is shown: runDaleComputation tells the outcome.
+DaleOutcome CompDale(DaleEnv &env);
 
 // The computation without the closing message (benchmarks, tests): returns ArrDale.
 vb::Variant computeDale(db::Database &db, const StudyContext &ctx, const ResultArrays &results, vb::ErrorSink *errors,

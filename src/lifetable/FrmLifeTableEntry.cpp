@@ -1,5 +1,6 @@
 // The life-table entry window: its handlers move texts between the controls and LifeTableTool.
 #include "lifetable/FrmLifeTableEntry.h"
+#include "lifetable/LifeTableForms.h"
 #include "lifetable/frmLifeTable.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/grid/GridFit.h"
@@ -16,6 +17,7 @@
 #include "util/GridArray.h"
 #include "util/GridEdit.h"
 #include "util/GridView.h"
+#include "util/NamedControls.h"
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
@@ -153,8 +155,8 @@ FrmLifeTableEntry::FrmLifeTableEntry(const LifeTableEnv &env, QWidget *parent) :
     ag->addWidget(Frame4, 2, 0, 1, 2);
 
     Frame5 = new QFrame(this);
-    datas = new grid::FlexGrid(Frame5);
-    datas->setObjectName(QStringLiteral("datas"));
+    datas = namedGrid("datas", Frame5);
+    datas->setProperty("ownClipboardKeys", true); // Ctrl+V pastes a whole table here (datas_KeyDown)
     grid::FlexGridModel &g = datas->model();
     g.setRows(2);
     g.setCols(3);
@@ -175,8 +177,8 @@ FrmLifeTableEntry::FrmLifeTableEntry(const LifeTableEnv &env, QWidget *parent) :
     TxtBblHlp->setFrameShape(QFrame::Box);
     TxtBblHlp->setStyleSheet(QStringLiteral("background-color: palette(tooltip-base); color: palette(tooltip-text)"));
     TxtBblHlp->hide();
-    txtGrid = new QLineEdit(Frame5);
-    txtGrid->hide();
+    m_editor = new GridEditor(this);
+    m_editor->attach(*datas);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -204,9 +206,8 @@ FrmLifeTableEntry::FrmLifeTableEntry(const LifeTableEnv &env, QWidget *parent) :
         connect(methods[m], &QRadioButton::clicked, this, [this, m] { methodChosen(m); });
     connect(OptMAge10, &QRadioButton::clicked, this, [this] { optAge4->show(); });
     connect(OptMAge5, &QRadioButton::clicked, this, [this] { optAge4->hide(); });
-    for (QObject *o :
-         std::initializer_list<QObject *>{txtIMR, txtImrDnmtr, txtPGR, TxtAsdrDnmtr, txtlftdec, txtLage, txtGrid,
-                                          Optnewell, Optkeyfitz, datas, FramAgeGrp, Frame1, Frame4})
+    for (QObject *o : std::initializer_list<QObject *>{txtIMR, txtImrDnmtr, txtPGR, TxtAsdrDnmtr, txtlftdec, txtLage,
+                                                       Optnewell, Optkeyfitz, datas, FramAgeGrp, Frame1, Frame4})
         o->installEventFilter(this);
     connect(&g, &grid::FlexGridModel::keyPress, this, [this](int &key) {
         ui::guardHandler([&] { WriteKeyOnGrid(key, datas->model(), true); }, ui::plainError());
@@ -216,11 +217,11 @@ FrmLifeTableEntry::FrmLifeTableEntry(const LifeTableEnv &env, QWidget *parent) :
         if (button == grid::flex::RightButton && m_env.doPop)
             m_env.doPop(*datas);
     });
-    ui::KeyPreview::closeOnEscape(this);
+    ui::KeyPreview::closeOnEscape(this, ui::KeyPreview::Scope::Controls, {m_editor->box()});
 
     // Loading: the stored decimals, 5-year middle groups, the stored method, the first initial pattern.
     resize(ui::twipsToPixels(8520, 7140));
-    move(ui::twipsToPixelsPoint(10, 10));
+    placeOnScreen(*this, ui::twipsToPixelsPoint(10, 10));
     txtlftdec->setText(settingText(m_env.settings->LfTbDecPlcs));
     OptMAge5->setChecked(true);
     optAge4->hide();
@@ -353,10 +354,7 @@ void FrmLifeTableEntry::datas_KeyDown(int &keyCode, int shift)
     ui::guardHandler(
         [&] {
         grid::FlexGridModel &g = datas->model();
-        if (keyCode == ui::key::F2) {
-            FnPlaceEditBox(*datas, *txtGrid, int32_t(ui::pixelsToTwipsY(Frame5->y())),
-                           int32_t(ui::pixelsToTwipsX(Frame5->x())));
-        } else if (keyCode == ui::key::Delete) {
+        if (keyCode == ui::key::Delete) {
             if (g.col() == 0 && g.colSel() == 1)
                 g.removeItem(g.row());
             else
@@ -418,16 +416,12 @@ bool FrmLifeTableEntry::eventFilter(QObject *watched, QEvent *event)
             }
         } else if (watched == txtlftdec) {
             m_env.settings->LfTbDecPlcs = vb::Variant(txtlftdec->text());
-        } else if (watched == txtGrid) {
-            txtGrid->hide();
         }
         return false;
     }
     if (event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
     const int ascii = asciiOf(static_cast<QKeyEvent *>(event));
-    if (watched == txtGrid)
-        return ascii != 0 && FnEditBoxKey(*datas, *txtGrid, ascii);
     if (ascii == 0
         || (watched != txtIMR && watched != txtImrDnmtr && watched != txtPGR && watched != TxtAsdrDnmtr
             && watched != txtLage && watched != txtlftdec))

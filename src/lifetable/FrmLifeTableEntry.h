@@ -15,6 +15,8 @@ class QRadioButton;
 
 namespace vorn {
 
+class GridEditor;
+
 class FrmLifeTableEntry : public QWidget
 {
     Q_OBJECT
@@ -31,7 +33,7 @@ public:
     LtEntry entry() const;
 
     QLineEdit *txtIMR, *txtImrDnmtr, *txtPGR, *TxtAsdrDnmtr, *txtlftdec, *txtLage;
-    QLineEdit *Rngval, *txtKFlwrlmt, *txtKFupprlmt, *txtGrid;
+    QLineEdit *Rngval, *txtKFlwrlmt, *txtKFupprlmt;
     QLabel *TxtBblHlp; // the help bubble
     QLabel *Label3;
     QGroupBox *frKFConst, *FramAgeGrp, *Frame2, *Frame3, *Frame4;
@@ -51,6 +53,7 @@ private:
     int middleStep() const;
 
     LifeTableEnv m_env;
+    GridEditor *m_editor = nullptr;
 };
 
 } // namespace vorn

@@ -1,9 +1,13 @@
 // LifeTableForms: what the life-table tool and the DALE window are given, and their registration by form name.
 #pragma once
+#include "lifetable/DaleComputation.h"
 #include "setup/VornSettings.h"
 #include "studydb/StudyContext.h"
+#include <QPoint>
 #include <QString>
 #include <functional>
+
+class QWidget;
 
 namespace vorn {
 
@@ -30,8 +34,19 @@ struct LifeTableEnv {
     std::function<void()> showInterpolator;
 };
 
+// Places a window near `wanted` (the top left of its frame) with the whole of it, title bar included, on the
+// screen's free area. Before the window system has framed the window its frame is not known, and a position
+// given then may be taken for the inside's: the title bar's height is then kept free above it.
+void placeOnScreen(QWidget &window, QPoint wanted);
+// The same, centred on the screen.
+void placeOnScreenCentre(QWidget &window);
+
 // Registers FrmLifeTableEntry, frmLifeTable and frmDale over env (kept by copy).
 void registerLifeTableForms(ui::FormRegistry &forms, const LifeTableEnv &env);
+
+// CompDale, then its closing message ("DALE Computation is done Succesfully"), or, when errors were recorded, the
+// question whether to see them (Yes shows env.showErrorWindow); the error list is then cleared.
+void runDaleComputation(DaleEnv &env);
 
 // A DALE window that is open shows the DALE array again (after a new computation).
 void refreshDaleWindow(ui::FormRegistry &forms);

@@ -2,11 +2,15 @@
 // renamed over it once complete; a table added to a database is written into a copy that then takes its place.
 #include "lifetable/TableSaveAs.h"
 #include "platform/db/Identifier.h"
+#include "platform/formats/ExchangeTypes.h"
+#include "platform/formats/TextCodec.h"
+#include "platform/formats/TextDriver.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/UiServices.h"
 #include "platform/value/Runtime.h"
 #include "platform/value/SafeSave.h"
 #include "platform/value/VbError.h"
+#include "util/DelimitedText.h"
 #include "util/ExportArr.h"
 #include <QFile>
 #include <QFileInfo>
@@ -67,6 +71,38 @@ bool exportIntoCopy(const TableSave &save, const QString &name, const QString &t
     return reportExport(true);
 }
 
+// The rows as lines of cells joined by ";", each ended by CR LF; after No to the question, added to the file's
+// own lines. The file is written whole through a scratch copy: a failure leaves it as it was.
+bool saveTextRows(const TableSave &save, const QString &name, bool exists)
+{
+    ui::Prompter &p = ui::prompter();
+    bool append = false;
+    if (exists)
+        append = p.msgBox(QStringLiteral("The file mentioned in the path string already exists. Do you want to replace "
+                                         "the existing file?"),
+                          ui::vbYesNo + ui::vbQuestion)
+                 != ui::vbYes;
+    QString text;
+    if (append) {
+        QFile old(name);
+        if (!old.open(QIODevice::ReadOnly))
+            throw vb::VbError(vb::err::PathFileAccess);
+        text = formats::decodeExchangeText(old.readAll());
+        if (!text.isEmpty() && !text.endsWith(QLatin1Char('\n')))
+            text += QStringLiteral("\r\n");
+    }
+    const vb::VArray &a = save.rows.array();
+    for (int r = a.lbound(1); r <= a.ubound(1); ++r) {
+        QStringList cells;
+        for (int c = a.lbound(2); c <= a.ubound(2); ++c)
+            cells << util::cellText(a(r, c));
+        text += formats::TextDriver::formatLine(cells, QLatin1Char(';')) + QStringLiteral("\r\n");
+    }
+    formats::saveFile(name, formats::encodeText(text, formats::chooseEncoding(text)));
+    p.msgBox(QStringLiteral("The data is successfully stored in the file ") + name, ui::vbOKOnly + ui::vbInformation);
+    return true;
+}
+
 } // namespace
 
 bool saveTableAs(const TableSave &save, ui::CommonDialog &dlg)
@@ -106,6 +142,8 @@ bool saveTableAs(const TableSave &save, ui::CommonDialog &dlg)
         switch (kind) {
         case Kind::None: return false;
         case Kind::Text:
+            if (save.textAppends)
+                return saveTextRows(save, name, exists);
             if (exists && !askOverwriteExport())
                 return false;
             return exportReplacing(TableSave{save.rows, {}, save.initialFolder, save.studyDatabase}, name,

@@ -12,6 +12,10 @@ struct TableSave {
     vb::Variant fieldNames; // one per column (text files have no heading line)
     QString initialFolder;  // where the dialog opens
     QString studyDatabase;  // the open study database, never written or replaced (empty: none open)
+    // Text files as the DALE window writes them: an existing file is replaced after Yes to "The file mentioned in
+    // the path string already exists. Do you want to replace the existing file?" or has the rows added after No,
+    // and the outcome is "The data is successfully stored in the file " and the path.
+    bool textAppends = false;
 };
 
 // Shows dlg and writes the file its name asks for. An existing file is replaced only after OK (Yes for a

@@ -1,6 +1,7 @@
 // The DALE window.
 #include "lifetable/frmDale.h"
 #include "lifetable/DaleComputation.h"
+#include "lifetable/LifeTableForms.h"
 #include "lifetable/TableSaveAs.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/grid/GridFit.h"
@@ -102,6 +103,7 @@ frmDale::frmDale(const LifeTableEnv &env, QWidget *parent) : QWidget(parent, Qt:
     layout->addWidget(fmeDale, 1);
     layout->addWidget(fmeSavecnacel);
     resize(ui::twipsToPixels(8400, 4500));
+    placeOnScreenCentre(*this);
 
     connect(cmbyr, &QComboBox::activated, this, [this] { cmbyr_Click(); });
     connect(cmvorn, &QComboBox::activated, this, [this] { cmvorn_Click(); });
@@ -236,6 +238,7 @@ void frmDale::cmdSave_Click()
         save.fieldNames = vb::Variant(names);
         save.initialFolder = m_env.settings->sStatOutPath;
         save.studyDatabase = m_env.studyDatabase ? m_env.studyDatabase() : QString();
+        save.textAppends = true;
         saveTableAs(save, CommonDialog1);
         },
         ui::plainError());

@@ -15,6 +15,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
+#include <QRegularExpression>
+#include <optional>
 
 namespace vorn::reports {
 
@@ -217,15 +220,44 @@ void showFailure(const vb::VbError &e)
         ui::prompter().msgBox(vb::errorDescription(e) + QStringLiteral("\rOperation Terminated:"), ui::vbOKOnly);
 }
 
+// A figure as the report grids show it ("120", "-3.25", "1,234.5", "1E-05"); codes with a leading zero are not.
+std::optional<double> figure(const QString &text)
+{
+    static const QRegularExpression number(
+        QStringLiteral("^[-+]?(\\d{1,3}(,\\d{3})+|\\d+)?(\\.\\d+)?([eE][-+]?\\d+)?$"));
+    const QString t = text.trimmed();
+    if (t.isEmpty() || !number.match(t).hasMatch() || !t.contains(QRegularExpression(QStringLiteral("\\d"))))
+        return std::nullopt;
+    const QString digits = t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+')) ? t.mid(1) : t;
+    if (digits.size() > 1 && digits.startsWith(QLatin1Char('0')) && digits[1] != QLatin1Char('.'))
+        return std::nullopt;
+    bool ok = false;
+    const double d = QLocale::c().toDouble(QString(t).remove(QLatin1Char(',')), &ok);
+    return ok ? std::optional<double>(d) : std::nullopt;
+}
+
+// The grid's cells from firstRow and firstCol on. The first column holds the codes; a later column whose filled
+// cells are all figures is written as numbers (a sum over it in a spreadsheet must not give 0), any other as text.
 VArray textRows(const grid::FlexGridModel &grid, int firstRow, int firstCol)
 {
     const int rows = grid.rows() - firstRow, cols = grid.cols() - firstCol;
     if (rows <= 0 || cols <= 0)
         return {};
     VArray out = VArray::make2D(rows, cols);
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < cols; ++c)
-            out(r, c) = Variant(grid.textMatrix(firstRow + r, firstCol + c));
+    for (int c = 0; c < cols; ++c) {
+        bool figures = c > 0;
+        for (int r = 0; r < rows && figures; ++r) {
+            const QString t = grid.textMatrix(firstRow + r, firstCol + c);
+            figures = t.trimmed().isEmpty() || figure(t).has_value();
+        }
+        for (int r = 0; r < rows; ++r) {
+            const QString t = grid.textMatrix(firstRow + r, firstCol + c);
+            if (!figures)
+                out(r, c) = Variant(t);
+            else if (const std::optional<double> d = figure(t))
+                out(r, c) = Variant(*d);
+        }
+    }
     return out;
 }
 

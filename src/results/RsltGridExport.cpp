@@ -14,7 +14,9 @@
 #include "util/SaveArrToFile.h"
 #include "util/UtilErrors.h"
 #include <QFileInfo>
+#include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace vorn {
 
@@ -139,19 +141,51 @@ void rsltSaveAs(const grid::FlexGridModel &grid, RsltExportState &state, const Q
 bool rsltPrintGrid(const grid::FlexGridModel &grid, ui::Printer &printer)
 {
     try {
-        int16_t x = 500, y = 1000;
-        printer.setCurrentX(x);
-        printer.setCurrentY(y);
-        const int rows = grid.rows();
-        for (int i = 0; i < rows; ++i) {
-            for (int j = 0; j < grid.cols(); ++j) {
-                printer.setCurrentX(x);
-                printer.setCurrentY(y);
-                x = add16(x, 800);
-                printer.print(grid.textMatrix(i, j));
+        constexpr int kLeft = 500, kTop = 1000, kStep = 800, kRowHeight = 200, kGap = 120;
+        const int rows = grid.rows(), cols = grid.cols();
+        // Each column as wide as its widest text (at least the old 800 twips), so a description never runs under
+        // the figures beside it.
+        std::vector<int> width(size_t(std::max(cols, 0)), kStep);
+        for (int j = 0; j < cols; ++j)
+            for (int i = 0; i < rows; ++i)
+                width[size_t(j)] = std::max<int>(width[size_t(j)],
+                                                 int(std::ceil(printer.textWidth(grid.textMatrix(i, j)))) + kGap);
+        // Columns that do not fit across the paper go to further pages across, each beginning with the code and
+        // description columns again.
+        const int labels = cols > 2 ? 2 : 0;
+        const double room = printer.scaleWidth() - kLeft;
+        std::vector<std::vector<int>> bands;
+        for (int j = labels; j < cols || (bands.empty() && cols > 0);) {
+            std::vector<int> band;
+            double used = 0;
+            for (int l = 0; l < labels; ++l) {
+                band.push_back(l);
+                used += width[size_t(l)];
             }
-            x = 500;
-            y = add16(y, 200);
+            const size_t fixed = band.size();
+            while (j < cols && (band.size() == fixed || used + width[size_t(j)] <= room)) {
+                band.push_back(j);
+                used += width[size_t(j)];
+                ++j;
+            }
+            bands.push_back(std::move(band));
+            if (labels == 0 && j >= cols)
+                break;
+        }
+        for (size_t b = 0; b < bands.size(); ++b) {
+            if (b > 0)
+                printer.newPage();
+            int16_t y = kTop;
+            for (int i = 0; i < rows; ++i) {
+                int16_t x = kLeft;
+                for (int j : bands[b]) {
+                    printer.setCurrentX(x);
+                    printer.setCurrentY(y);
+                    printer.print(grid.textMatrix(i, j));
+                    x = add16(x, width[size_t(j)]);
+                }
+                y = add16(y, kRowHeight);
+            }
         }
         return ui::printFinished(printer);
     } catch (const std::exception &ex) {

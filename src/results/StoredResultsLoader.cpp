@@ -1,7 +1,12 @@
-// LoadStroedResults: the result tables read back into the three result arrays, kind by kind.
+// LoadStroedResults: the result tables read back into the three result arrays, each table in one ordered pass.
 #include "results/StoredResultsLoader.h"
+#include "platform/db/Transaction.h"
 #include "platform/value/Arith.h"
 #include "platform/value/Runtime.h"
+#include <QHash>
+#include <algorithm>
+#include <deque>
+#include <cmath>
 
 namespace vorn {
 
@@ -9,6 +14,7 @@ using vb::Dim;
 using vb::Variant;
 using vb::VArray;
 using vb::VbError;
+using Storage = db::Query::Storage;
 
 namespace {
 
@@ -17,11 +23,129 @@ QString lbl(const char *s)
     return QString::fromLatin1(s);
 }
 
+[[noreturn]] void subscriptOutOfRange()
+{
+    throw VbError(vb::err::SubscriptOutOfRange, vb::errorText(vb::err::SubscriptOutOfRange));
+}
+
+// Keys compare as the text columns do: ASCII letters without case.
+QByteArray folded(QByteArrayView text)
+{
+    QByteArray out(text.data(), text.size());
+    for (char &ch : out)
+        if (ch >= 'a' && ch <= 'z')
+            ch = char(ch - 'a' + 'A');
+    return out;
+}
+
+QByteArray foldedKey(const Variant &v)
+{
+    return v.isEmpty() || v.isNull() ? QByteArray() : folded(vb::CStr(v).toUtf8());
+}
+
+// The order of the text columns (their NOCASE collation): ASCII letters folded, then the shorter first.
+bool noCaseLess(const QByteArray &a, const QByteArray &b)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        unsigned char x = uchar(a[i]), y = uchar(b[i]);
+        if (x >= 'A' && x <= 'Z')
+            x = uchar(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z')
+            y = uchar(y - 'A' + 'a');
+        if (x != y)
+            return x < y;
+    }
+    return a.size() < b.size();
+}
+
+// Labels read once per distinct text and shared by every cell that holds them. Rows come in the same label
+// order again and again, so the label that followed last time is tried first.
+class LabelTable
+{
+public:
+    struct Entry {
+        QByteArray bytes;
+        Variant value;
+        int next = -1;
+    };
+    const Entry &label(QByteArrayView bytes, bool isNull)
+    {
+        if (isNull)
+            return m_null;
+        if (m_last >= 0) {
+            const int next = m_entries[size_t(m_last)].next;
+            if (next >= 0 && m_entries[size_t(next)].bytes == bytes)
+                return take(next);
+        }
+        for (size_t i = 0; i < m_entries.size(); ++i)
+            if (m_entries[i].bytes == bytes)
+                return take(int(i));
+        m_entries.push_back({QByteArray(bytes.data(), bytes.size()), Variant(QString::fromUtf8(bytes)), -1});
+        return take(int(m_entries.size()) - 1);
+    }
+    void restart() { m_last = -1; }
+
+private:
+    const Entry &take(int i)
+    {
+        if (m_last >= 0)
+            m_entries[size_t(m_last)].next = i;
+        m_last = i;
+        return m_entries[size_t(i)];
+    }
+    std::deque<Entry> m_entries; // rows point at their entries: a deque keeps them in place as it grows
+    int m_last = -1;
+    Entry m_null{QByteArray(), Variant::null(), -1};
+};
+
+// Stored values that are no finite number are named in the error list and loaded as Null.
+class BadValueLog
+{
+public:
+    explicit BadValueLog(vb::ErrorSink *errors) : m_errors(errors) {}
+    void record(int number, const QString &what)
+    {
+        ++m_count;
+        if (m_errors && m_count <= kNamed)
+            m_errors->record(number, what, source());
+    }
+    void finish()
+    {
+        if (m_errors && m_count > kNamed)
+            m_errors->record(vb::err::TypeMismatch,
+                             QStringLiteral("%1 more stored result values are not numbers and were loaded as Null")
+                                 .arg(m_count - kNamed),
+                             source());
+    }
+
+private:
+    static constexpr int kNamed = 100;
+    static QString source() { return QStringLiteral("LoadStroedResults"); }
+    vb::ErrorSink *m_errors;
+    int m_count = 0;
+};
+
+// One stored row of a (DAP set, cause) run: its sequela code, its label and up to two values.
+struct Row {
+    int sqla = 0; // which of the run's sequela codes (m_sqlaKeys)
+    const LabelTable::Entry *label = nullptr;
+    Variant v[2];
+};
+
+struct TableShape {
+    const char *table;
+    const char *valueFields[2];
+    int values;   // 1 or 2
+    bool sequela; // the table has SqlaCd
+};
+
 class Loader
 {
 public:
-    Loader(db::Database &db, const LabelSources &study, const QString &id, ui::Progress *progress)
-        : m_db(db), m_s(study), m_id(id), m_p(progress)
+    Loader(db::Database &db, const LabelSources &study, const QString &id, ui::Progress *progress,
+           vb::ErrorSink *errors)
+        : m_db(db), m_s(study), m_id(id), m_p(progress), m_bad(errors)
     {
         nYears = m_s.VctrYrLst.ubound(1) + 1;
         nBpus = m_s.VctrBPULst.ubound(1) + 1;
@@ -30,9 +154,19 @@ public:
         nYld = m_s.ArrAsgYld.ubound(1) + 1;
         nYll = m_s.ArrAsgYll.ubound(1) + 1;
         if (nDaps < 1 || nYears < 1 || nBpus < 1 || nCauses < 1)
-            throw VbError(vb::err::SubscriptOutOfRange, vb::errorText(vb::err::SubscriptOutOfRange));
+            subscriptOutOfRange();
         for (int k = 0; k < nDaps; ++k)
             m_dapIds.push_back(vb::CInt(m_s.MtxDAP.at({k, 0})));
+        m_sequelae.resize(size_t(nCauses));
+        for (int c = 0; c < nCauses; ++c) {
+            m_causes[foldedKey(cause(c))].push_back(c);
+            const Variant &list = m_s.MtxCobCd.at({c, 1});
+            if (!list.isArray())
+                continue;
+            Sequelae &q = m_sequelae[size_t(c)];
+            q.codes = list.array();
+            q.count = q.codes.ubound(1) - q.codes.lbound(1) + 1;
+        }
     }
 
     int nYears, nBpus, nDaps, nCauses, nYld, nYll;
@@ -61,153 +195,321 @@ public:
 
     bool exists(const QString &sql, const db::Params &params)
     {
-        db::Recordset rs = m_db.openRecordset(sql, params);
-        return !rs.eof();
+        db::Query q = m_db.query(sql, params);
+        return q.next();
     }
-    // The current study's BPUs, as the presence tests use them.
     QString studyBpus() const { return lbl("BPUID IN (SELECT BPUID FROM \"_DctBPU\" WHERE BDSId = ?)"); }
 
     // Step 2: true to go on; at the first combination without DALY rows the question decides.
     bool missingDataCheck(const AskContinue &ask)
     {
+        const QString sql = lbl("SELECT YEAR FROM \"RsltDALY\" WHERE YEAR = ? AND BPUID = ? AND DAPID = ? LIMIT 1");
         for (int y = 0; y < nYears; ++y)
             for (int b = 0; b < nBpus; ++b)
                 for (int k = 0; k < nDaps; ++k)
-                    if (!exists(lbl("SELECT YEAR FROM \"RsltDALY\" WHERE YEAR = ? AND BPUID = ? AND DAPID = ? LIMIT 1"),
-                                {year(y), bpu(b), dap(k)}))
+                    if (!exists(sql, {year(y), bpu(b), dap(k)}))
                         return ask ? ask(lbl(kMissingDataQuestion)) : false;
         return true;
     }
 
-    db::Recordset causeRows(const char *table, const char *fields, int y, int b, int k, int c,
-                            const Variant *sqla = nullptr)
+    // The presence tests of the three kinds.
+    bool yldPresent()
     {
-        QString sql = QStringLiteral("SELECT %1 FROM \"%2\" WHERE YEAR = ? AND BPUID = ? AND COBCd = ? AND DAPID = ?")
-                          .arg(lbl(fields), lbl(table));
-        db::Params params{year(y), bpu(b), cause(c), dap(k)};
-        if (sqla) {
-            sql += lbl(" AND SqlaCd = ?");
-            params.push_back(*sqla);
-        }
-        sql += lbl(" ORDER BY ASG");
-        return m_db.openRecordset(sql, params);
+        return exists(QStringLiteral("SELECT YEAR FROM \"RsltYLD\" WHERE YEAR = ? AND %1 LIMIT 1").arg(studyBpus()),
+                      {year(0), m_id});
+    }
+    bool yllPresent()
+    {
+        return exists(QStringLiteral("SELECT YEAR FROM \"RsltYLL\" WHERE DAPID = ? AND %1 LIMIT 1").arg(studyBpus()),
+                      {dap(0), m_id});
+    }
+    bool dalyPresent()
+    {
+        for (int k = 0; k < nDaps; ++k)
+            if (!exists(QStringLiteral("SELECT YEAR FROM \"RsltDALY\" WHERE DAPID = ? AND %1 LIMIT 1").arg(studyBpus()),
+                        {dap(k), m_id}))
+                return false;
+        return true;
     }
 
-    VArray resultArray(int groups, int measures) const
+    // One kind: for every year and BPU one query in key order; the rows of each (DAP set, cause) are placed as
+    // they come, the k-th row of a cause (or sequela) at age-sex index k.
+    VArray load(const TableShape &t, int groups, int measures)
     {
-        return VArray({Dim{0, nYears - 1}, Dim{0, nBpus - 1}, Dim{0, nDaps - 1}, Dim{0, nCauses - 1},
-                       Dim{0, groups - 1}, Dim{0, measures - 1}});
-    }
-
-    // The k-th row of a cause goes to age-sex index k: more rows than groups is an error.
-    static void checkRow(int k, int groups)
-    {
-        if (k >= groups)
-            throw VbError(vb::err::SubscriptOutOfRange, vb::errorText(vb::err::SubscriptOutOfRange));
-    }
-
-    VArray loadYld(int &n)
-    {
-        VArray arr = resultArray(nYld, 4);
+        m_arr = VArray({Dim{0, nYears - 1}, Dim{0, nBpus - 1}, Dim{0, nDaps - 1}, Dim{0, nCauses - 1},
+                        Dim{0, groups - 1}, Dim{0, measures - 1}});
+        m_shape = &t;
+        m_groups = groups;
+        m_cells = m_arr.data();
+        m_stride[0] = 1;
+        const int counts[6] = {nYears, nBpus, nDaps, nCauses, groups, measures};
+        for (int d = 1; d < 6; ++d)
+            m_stride[d] = m_stride[d - 1] * size_t(counts[d - 1]);
+        QString fields = lbl("DAPID, COBCd, ") + (t.sequela ? lbl("SqlaCd, ") : QString()) + lbl("ASG");
+        for (int v = 0; v < t.values; ++v)
+            fields += lbl(", ") + lbl(t.valueFields[v]);
+        const QString sql = QStringLiteral(
+                                "SELECT %1 FROM \"%2\" WHERE BPUID = ? AND YEAR = ? ORDER BY DAPID, COBCd, %3ASG")
+                                .arg(fields, lbl(t.table), t.sequela ? lbl("SqlaCd, ") : QString());
+        int n = 0;
+        std::vector<char> seen(static_cast<size_t>(nDaps));
         for (int y = 0; y < nYears; ++y)
-            for (int b = 0; b < nBpus; ++b)
+            for (int b = 0; b < nBpus; ++b) {
+                std::fill(seen.begin(), seen.end(), 0);
+                m_y = y;
+                m_b = b;
+                readRows(sql, seen);
                 for (int k = 0; k < nDaps; ++k) {
-                    if (!exists(lbl("SELECT YEAR FROM \"RsltYLD\" WHERE YEAR = ? AND DAPID = ? AND BPUID = ? LIMIT 1"),
-                                {year(y), dap(k), bpu(b)}))
+                    if (!seen[size_t(k)])
                         continue;
-                    for (int c = 0; c < nCauses; ++c) {
-                        bar(n++);
-                        const Variant &list = m_s.MtxCobCd.at({c, 1});
-                        if (list.isArray())
-                            loadSequelae(arr, y, b, k, c, list.array());
-                        else
-                            loadCauseRows(arr, "RsltYLD", "ASG, IYLD, PYLD", 2, nYld, y, b, k, c);
-                    }
+                    n += nCauses;
+                    if (t.sequela)
+                        emptySequelaArrays(k);
                 }
-        return arr;
-    }
-
-    void loadSequelae(VArray &arr, int y, int b, int k, int c, const VArray &codes)
-    {
-        const int nSeq = codes.ubound(1) - codes.lbound(1) + 1;
-        VArray S({Dim{0, nSeq - 1}, Dim{0, nYld - 1}, Dim{0, 3}});
-        for (int s = 0; s < nSeq; ++s) {
-            const Variant &code = codes.at({codes.lbound(1) + s});
-            db::Recordset rs = causeRows("RsltYLD", "ASG, IYLD, PYLD", y, b, k, c, &code);
-            if (rs.eof())
-                continue; // the sequela's row of S stays Empty
-            S.at({s, 0, 0}) = code;
-            for (int a = 0; a < nYld; ++a) {
-                if (rs.eof())
-                    throw VbError(vb::err::NoCurrentRecord, lbl("No current record."));
-                const Variant asg = rs.value(0);
-                S.at({s, a, 1}) = asg;
-                arr.at({y, b, k, c, a, 1}) = asg;
-                for (int m = 2; m <= 3; ++m) {
-                    const Variant v = rs.value(m - 1);
-                    S.at({s, a, m}) = v;
-                    Variant &sum = arr.at({y, b, k, c, a, m});
-                    sum = vb::add(sum.isEmpty() ? Variant(int16_t(0)) : sum, v.isNull() ? Variant(int16_t(0)) : v);
-                }
-                rs.moveNext();
+                bar(n);
             }
-        }
-        arr.at({y, b, k, c, 0, 0}) = Variant(S);
+        m_cells = nullptr;
+        return std::move(m_arr);
     }
-
-    void loadCauseRows(VArray &arr, const char *table, const char *fields, int values, int groups, int y, int b, int k,
-                       int c)
-    {
-        db::Recordset rs = causeRows(table, fields, y, b, k, c);
-        for (int row = 0; !rs.eof(); ++row, rs.moveNext()) {
-            checkRow(row, groups);
-            for (int f = 0; f <= values; ++f)
-                arr.at({y, b, k, c, row, 1 + f}) = rs.value(f);
-        }
-    }
-
-    VArray loadYll(int &n)
-    {
-        VArray arr = resultArray(nYll, 3);
-        for (int y = 0; y < nYears; ++y)
-            for (int b = 0; b < nBpus; ++b)
-                for (int k = 0; k < nDaps; ++k) {
-                    if (!exists(lbl("SELECT YEAR FROM \"RsltYLL\" WHERE DAPID = ? LIMIT 1"), {dap(k)}))
-                        continue;
-                    for (int c = 0; c < nCauses; ++c) {
-                        bar(n++);
-                        loadCauseRows(arr, "RsltYLL", "ASG, IYLL", 1, nYll, y, b, k, c);
-                    }
-                }
-        return arr;
-    }
-
-    VArray loadDaly(int &n)
-    {
-        VArray arr = resultArray(nYld, 4);
-        for (int y = 0; y < nYears; ++y)
-            for (int b = 0; b < nBpus; ++b)
-                for (int k = 0; k < nDaps; ++k) {
-                    if (!exists(lbl("SELECT YEAR FROM \"RsltDALY\" WHERE DAPID = ? AND BPUID = ? LIMIT 1"),
-                                {dap(k), bpu(b)}))
-                        continue;
-                    for (int c = 0; c < nCauses; ++c) {
-                        bar(n++);
-                        loadCauseRows(arr, "RsltDALY", "ASG, IDALY, PDALY", 2, nYld, y, b, k, c);
-                    }
-                }
-        return arr;
-    }
-
-    const QString &id() const { return m_id; }
 
 private:
+    struct Sequelae {
+        VArray codes;
+        int count = 0;
+    };
+
+    size_t at(int k, int c, int a, int m) const
+    {
+        return size_t(m_y) * m_stride[0] + size_t(m_b) * m_stride[1] + size_t(k) * m_stride[2] + size_t(c) * m_stride[3]
+               + size_t(a) * m_stride[4] + size_t(m) * m_stride[5];
+    }
+
+    std::vector<int> daps(const db::Query &q) const
+    {
+        std::vector<int> ks;
+        qint64 id = 0;
+        switch (q.storage(0)) {
+        case Storage::Integer: id = q.whole(0); break;
+        case Storage::Real: {
+            const double d = q.number(0);
+            if (d != std::floor(d) || !(std::fabs(d) < 1e15))
+                return ks;
+            id = qint64(d);
+            break;
+        }
+        default: return ks;
+        }
+        for (int k = 0; k < nDaps; ++k)
+            if (m_dapIds[size_t(k)].toLong() == id)
+                ks.push_back(k);
+        return ks;
+    }
+
+    Variant value(const db::Query &q, int col, const Row &row, const QByteArray &causeCode, int k, int v)
+    {
+        switch (q.storage(col)) {
+        case Storage::Null: return Variant::null();
+        case Storage::Integer:
+        case Storage::Real: {
+            const double d = q.number(col);
+            if (std::isfinite(d))
+                return Variant(d);
+            badValue(vb::err::Overflow, row, causeCode, k, v,
+                     QStringLiteral("is ") + (std::isnan(d) ? lbl("not a number") : lbl("infinite")));
+            return Variant::null();
+        }
+        case Storage::Text:
+            badValue(vb::err::TypeMismatch, row, causeCode, k, v,
+                     QStringLiteral("holds the text \"") + QString::fromUtf8(q.text(col)).left(40)
+                         + QStringLiteral("\""));
+            return Variant::null();
+        case Storage::Blob:
+            badValue(vb::err::TypeMismatch, row, causeCode, k, v, QStringLiteral("holds binary data"));
+            return Variant::null();
+        }
+        return Variant::null();
+    }
+
+    void badValue(int number, const Row &row, const QByteArray &causeCode, int k, int v, const QString &why)
+    {
+        QString where = QStringLiteral("BPU ") + vb::CStr(bpu(m_b)) + QStringLiteral(", year ") + vb::CStr(year(m_y))
+                        + QStringLiteral(", DAP ") + vb::CStr(dap(k)) + QStringLiteral(", cause ")
+                        + QString::fromUtf8(causeCode);
+        if (m_shape->sequela && m_sqlaKeys[size_t(row.sqla)] != "XXXXXXX")
+            where += QStringLiteral(", sequela ") + QString::fromUtf8(m_sqlaKeys[size_t(row.sqla)]);
+        where += QStringLiteral(", group ") + vb::CStr(row.label->value);
+        m_bad.record(number, QStringLiteral("The stored ") + lbl(m_shape->valueFields[v]) + QStringLiteral(" of ")
+                                 + where + QStringLiteral(" in ") + lbl(m_shape->table) + QLatin1Char(' ') + why
+                                 + QStringLiteral(": it is loaded as Null"));
+    }
+
+    // The rows of one year and BPU, a (DAP set, cause) run at a time.
+    void readRows(const QString &sql, std::vector<char> &seen)
+    {
+        const TableShape &t = *m_shape;
+        db::Query q = m_db.query(sql, {bpu(m_b), year(m_y)});
+        const int asgCol = t.sequela ? 3 : 2;
+        std::vector<int> ks;
+        QByteArray causeCode, causeKey, sqlaRaw;
+        qint64 runDap = 0;
+        bool runOpen = false, runDapValid = false;
+        m_rows.clear();
+        m_labels.restart();
+        while (q.next()) {
+            // The run's DAP id as stored (a change of it or of the cause code ends the run).
+            const Storage ds = q.storage(0);
+            const bool dapValid = ds == Storage::Integer || ds == Storage::Real;
+            const qint64 dapId = ds == Storage::Integer ? q.whole(0) : dapValid ? qint64(q.number(0)) : 0;
+            const QByteArrayView code = q.text(1);
+            const bool sameRun = runOpen && dapValid == runDapValid && dapId == runDap
+                                 && (code == causeCode || (code.size() == causeKey.size() && folded(code) == causeKey));
+            if (!sameRun) {
+                if (runOpen)
+                    placeRun(ks, causeKey);
+                ks = daps(q);
+                for (int k : ks)
+                    seen[size_t(k)] = 1;
+                causeCode = QByteArray(code.data(), code.size());
+                causeKey = folded(code);
+                runDap = dapId;
+                runDapValid = dapValid;
+                runOpen = true;
+                m_rows.clear();
+                m_sqlaKeys.clear();
+                sqlaRaw.clear();
+            }
+            if (ks.empty())
+                continue;
+            Row &row = m_rows.emplace_back();
+            if (t.sequela) {
+                const QByteArrayView sq = q.text(2);
+                if (m_sqlaKeys.empty() || sq != sqlaRaw) {
+                    sqlaRaw = QByteArray(sq.data(), sq.size());
+                    QByteArray key = folded(sq);
+                    if (m_sqlaKeys.empty() || key != m_sqlaKeys.back())
+                        m_sqlaKeys.push_back(std::move(key));
+                }
+                row.sqla = int(m_sqlaKeys.size()) - 1;
+            }
+            row.label = &m_labels.label(q.text(asgCol), q.storage(asgCol) == Storage::Null);
+            for (int v = 0; v < t.values; ++v)
+                row.v[v] = value(q, asgCol + 1 + v, row, causeCode, ks.front(), v);
+        }
+        if (runOpen)
+            placeRun(ks, causeKey);
+        m_rows.clear();
+    }
+
+    void placeRun(const std::vector<int> &ks, const QByteArray &causeKey)
+    {
+        if (ks.empty() || m_rows.empty())
+            return;
+        const auto found = m_causes.constFind(causeKey);
+        if (found == m_causes.constEnd())
+            return;
+        for (int c : *found)
+            for (int k : ks) {
+                if (m_shape->sequela && m_sequelae[size_t(c)].count > 0)
+                    placeSequelae(k, c);
+                else
+                    placeCauseRows(k, c);
+            }
+    }
+
+    // A cause without a sequela list: its rows whatever their sequela code, in label order.
+    void placeCauseRows(int k, int c)
+    {
+        if (m_shape->sequela) {
+            // Rows come by sequela code, then label: more than one code means merging them in label order.
+            bool sorted = true;
+            for (size_t i = 1; i < m_rows.size() && sorted; ++i)
+                sorted = !noCaseLess(m_rows[i].label->bytes, m_rows[i - 1].label->bytes);
+            if (!sorted)
+                std::stable_sort(m_rows.begin(), m_rows.end(),
+                                 [](const Row &a, const Row &b) { return noCaseLess(a.label->bytes, b.label->bytes); });
+        }
+        if (int(m_rows.size()) > m_groups)
+            subscriptOutOfRange();
+        for (int a = 0; a < int(m_rows.size()); ++a) {
+            const Row &row = m_rows[size_t(a)];
+            m_cells[at(k, c, a, 1)] = row.label->value;
+            for (int v = 0; v < m_shape->values; ++v)
+                m_cells[at(k, c, a, 2 + v)] = row.v[v];
+        }
+    }
+
+    // A cause with a sequela list: its sequela array, and the sums of the sequelae in the cause's cells.
+    void placeSequelae(int k, int c)
+    {
+        const Sequelae &q = m_sequelae[size_t(c)];
+        VArray S({Dim{0, q.count - 1}, Dim{0, nYld - 1}, Dim{0, 3}});
+        static const Variant zero(int16_t(0));
+        // The runs of each sequela code, in the order of the list.
+        for (int s = 0; s < q.count; ++s) {
+            const QByteArray key = foldedKey(q.codes.at({q.codes.lbound(1) + s}));
+            const auto run = std::find(m_sqlaKeys.begin(), m_sqlaKeys.end(), key);
+            if (run == m_sqlaKeys.end())
+                continue; // the sequela's row of S stays Empty
+            const int id = int(run - m_sqlaKeys.begin());
+            size_t first = 0;
+            while (first < m_rows.size() && m_rows[first].sqla != id)
+                ++first;
+            S.at({s, 0, 0}) = q.codes.at({q.codes.lbound(1) + s});
+            for (int a = 0; a < nYld; ++a) {
+                const size_t r = first + size_t(a);
+                if (r >= m_rows.size() || m_rows[r].sqla != id)
+                    throw VbError(vb::err::NoCurrentRecord, lbl("No current record."));
+                const Row &row = m_rows[r];
+                S.at({s, a, 1}) = row.label->value;
+                m_cells[at(k, c, a, 1)] = row.label->value;
+                for (int v = 0; v < 2; ++v) {
+                    S.at({s, a, 2 + v}) = row.v[v];
+                    Variant &sum = m_cells[at(k, c, a, 2 + v)];
+                    sum = vb::add(sum.isEmpty() ? zero : sum, row.v[v].isNull() ? zero : row.v[v]);
+                }
+            }
+        }
+        m_cells[at(k, c, 0, 0)] = Variant(std::move(S));
+    }
+
+    // A (year, BPU, DAP set) with rows: every cause with a sequela list gets its array, rows or not.
+    void emptySequelaArrays(int k)
+    {
+        for (int c = 0; c < nCauses; ++c) {
+            const Sequelae &q = m_sequelae[size_t(c)];
+            if (q.count <= 0)
+                continue;
+            Variant &cell = m_cells[at(k, c, 0, 0)];
+            if (!cell.isArray())
+                cell = Variant(VArray({Dim{0, q.count - 1}, Dim{0, nYld - 1}, Dim{0, 3}}));
+        }
+    }
+
     db::Database &m_db;
     const LabelSources &m_s;
     QString m_id;
     ui::Progress *m_p;
+    BadValueLog m_bad;
     std::vector<Variant> m_dapIds;
+    QHash<QByteArray, std::vector<int>> m_causes; // folded code -> rows of MtxCobCd
+    std::vector<Sequelae> m_sequelae;
+    LabelTable m_labels;
+    std::vector<Row> m_rows;
+    std::vector<QByteArray> m_sqlaKeys; // the folded sequela codes of the run, in the order they come
+    // The array being filled and where.
+    VArray m_arr;
+    Variant *m_cells = nullptr;
+    size_t m_stride[6] = {};
+    const TableShape *m_shape = nullptr;
+    int m_groups = 0, m_y = 0, m_b = 0;
+
+public:
+    void finish() { m_bad.finish(); }
 };
+
+const TableShape kYld{"RsltYLD", {"IYLD", "PYLD"}, 2, true};
+const TableShape kYll{"RsltYLL", {"IYLL", nullptr}, 1, false};
+const TableShape kDaly{"RsltDALY", {"IDALY", "PDALY"}, 2, false};
 
 } // namespace
 
@@ -217,11 +519,14 @@ QString loadErrorText(const QString &description)
 }
 
 LoadOutcome LoadStroedResults(db::Database &db, const LabelSources &study, const QString &sBDSId, ResultArrays &results,
-                              ui::Progress *progress, const AskContinue &ask, ui::NoticeSink *messages)
+                              ui::Progress *progress, const AskContinue &ask, ui::NoticeSink *messages,
+                              vb::ErrorSink *errors)
 {
     LoadOutcome out;
     try {
-        Loader L(db, study, sBDSId, progress);
+        // One read transaction: every query sees the same file, and the file is locked once.
+        db::Transaction read(db);
+        Loader L(db, study, sBDSId, progress, errors);
         if (progress)
             progress->setMaximum(L.nYears * L.nBpus * L.nDaps * L.nCauses);
         if (!L.missingDataCheck(ask)) {
@@ -229,66 +534,54 @@ LoadOutcome LoadStroedResults(db::Database &db, const LabelSources &study, const
             return out;
         }
         L.bar(0);
-        ResultArrays loaded = results;
-        bool complete = true;
 
-        // YLD: present when the first year has rows of the study's BPUs.
-        int n = 0;
-        loaded.ArrYld.erase();
-        if (!L.exists(QStringLiteral("SELECT YEAR FROM \"RsltYLD\" WHERE YEAR = ? AND %1 LIMIT 1").arg(L.studyBpus()),
-                      {L.year(0), sBDSId})) {
-            L.line(QStringLiteral("No YLD results present in the Table for the study ") + sBDSId, out);
-            L.bar(0);
-            L.label(QStringLiteral("YLD results are not loaded for ") + sBDSId);
-            complete = false;
-        } else {
-            L.label(QStringLiteral("Loading YLD stored results....."));
-            loaded.ArrYld = L.loadYld(n);
-            L.line(QStringLiteral("YLD results Loaded "), out);
-            L.bar(0);
-            L.label(QStringLiteral("YLD stored results are loaded"));
-        }
-
-        // YLL: present when the first DAP id has rows of the study's BPUs.
-        n = 0;
-        loaded.ArrYll.erase();
-        if (!L.exists(QStringLiteral("SELECT YEAR FROM \"RsltYLL\" WHERE DAPID = ? AND %1 LIMIT 1").arg(L.studyBpus()),
-                      {L.dap(0), sBDSId})) {
-            L.line(QStringLiteral("No YLL results present in the Table for the study ") + sBDSId, out);
-            L.bar(0);
-            L.label(QStringLiteral("YLL results are not loaded for ") + sBDSId);
-            complete = false;
-        } else {
-            L.label(QStringLiteral("Loading YLL stored results....."));
-            loaded.ArrYll = L.loadYll(n);
-            L.line(QStringLiteral("YLL results Loaded"), out);
-            L.bar(0);
-            L.label(QStringLiteral("YLL stored results are loaded"));
-        }
-
-        // DALY: every chosen DAP id must have rows of the study's BPUs.
-        n = 0;
-        loaded.ArrDaly.erase();
-        for (int k = 0; k < L.nDaps; ++k)
-            if (!L.exists(
-                    QStringLiteral("SELECT YEAR FROM \"RsltDALY\" WHERE DAPID = ? AND %1 LIMIT 1").arg(L.studyBpus()),
-                    {L.dap(k), sBDSId})) {
-                L.line(QStringLiteral("No DALY results present in the Table for the study ") + sBDSId, out);
-                L.bar(0);
-                L.label(QStringLiteral("DALY results are not loaded for ") + sBDSId);
-                out.end = LoadEnd::NotPresent;
-                return out;
-            }
-        L.label(QStringLiteral("Loading DALY stored results....."));
-        loaded.ArrDaly = L.loadDaly(n);
-        L.line(QStringLiteral("DALY results Loaded"), out);
-        L.bar(0);
-        L.label(QStringLiteral("DALY stored results are loaded"));
-
-        if (!complete) {
+        // Whether each kind is there, before anything is built: a kind missing leaves memory as it was.
+        const bool yld = L.yldPresent(), yll = L.yllPresent(), daly = L.dalyPresent();
+        const struct {
+            bool present;
+            const char *kind;
+        } kinds[] = {{yld, "YLD"}, {yll, "YLL"}, {daly, "DALY"}};
+        if (!yld || !yll || !daly) {
+            for (const auto &k : kinds)
+                if (!k.present) {
+                    L.line(QStringLiteral("No %1 results present in the Table for the study ").arg(lbl(k.kind))
+                               + sBDSId,
+                           out);
+                    L.bar(0);
+                    L.label(QStringLiteral("%1 results are not loaded for ").arg(lbl(k.kind)) + sBDSId);
+                }
             out.end = LoadEnd::NotPresent;
             return out;
         }
+
+        // The arrays in memory go before the loaded ones are built, so memory holds one set at a time; from here
+        // an error leaves the three arrays empty (never a mix of earlier and loaded ones).
+        results.clearArrays();
+        ResultArrays loaded;
+        loaded.VctrYldLbls = results.VctrYldLbls;
+        loaded.VctrYllLbls = results.VctrYllLbls;
+        loaded.VctrDalyLbls = results.VctrDalyLbls;
+
+        L.label(QStringLiteral("Loading YLD stored results....."));
+        loaded.ArrYld = L.load(kYld, L.nYld, 4);
+        L.line(QStringLiteral("YLD results Loaded "), out);
+        L.bar(0);
+        L.label(QStringLiteral("YLD stored results are loaded"));
+
+        L.label(QStringLiteral("Loading YLL stored results....."));
+        loaded.ArrYll = L.load(kYll, L.nYll, 3);
+        L.line(QStringLiteral("YLL results Loaded"), out);
+        L.bar(0);
+        L.label(QStringLiteral("YLL stored results are loaded"));
+
+        L.label(QStringLiteral("Loading DALY stored results....."));
+        loaded.ArrDaly = L.load(kDaly, L.nYld, 4);
+        L.line(QStringLiteral("DALY results Loaded"), out);
+        L.bar(0);
+        L.label(QStringLiteral("DALY stored results are loaded"));
+        read.commit();
+        L.finish();
+
         BuildLabels(loaded, study, messages);
         results = std::move(loaded);
         out.end = LoadEnd::Loaded;

@@ -3,6 +3,7 @@
 #pragma once
 #include "kernel/ResultArrays.h"
 #include "platform/db/Database.h"
+#include "platform/value/Step.h"
 #include "platform/ui/Notice.h"
 #include "platform/ui/Progress.h"
 #include <QString>
@@ -34,11 +35,17 @@ inline constexpr const char *kMissingDataQuestion
 // against DAPID; every query takes its keys as bound parameters). The rows of one cause (or sequela) are read in
 // ascending order of ASG and the k-th row goes to age-sex index k, with its own label in measure 1; a cause with
 // a sequela list gets its sequela array in measure 0 of age-sex index 0 and the sums of its sequelae as its values
-// (a Null adds nothing). ArrDaly is dimensioned on the YLD groups.
-// The three arrays are built aside and replace those in results, with BuildLabels, only when all three were
-// loaded; on every other end results stays as it was, so memory never mixes loaded and earlier arrays.
+// (a Null adds nothing). ArrDaly is dimensioned on the YLD groups. A stored value that is no finite number
+// (infinite, text, binary data written by another program) is loaded as Null and named in errors.
+// Everything is read inside one read transaction, each table once per year and BPU in key order; equal labels
+// share one text.
+// When the question is declined or a kind has no rows for the study, results stays as it was. Otherwise the
+// arrays in memory are let go before the loaded ones are built (memory holds one set at a time): the loaded
+// arrays replace them, with BuildLabels, when all three were loaded, and after an error the three arrays are
+// empty. Memory never mixes loaded and earlier arrays.
 LoadOutcome LoadStroedResults(db::Database &db, const LabelSources &study, const QString &sBDSId, ResultArrays &results,
-                              ui::Progress *progress, const AskContinue &ask, ui::NoticeSink *messages = nullptr);
+                              ui::Progress *progress, const AskContinue &ask, ui::NoticeSink *messages = nullptr,
+                              vb::ErrorSink *errors = nullptr);
 
 // The text of the error report: "There is an error in loading the stored Results. The error is: " and the
 // description.

@@ -149,10 +149,9 @@ void frmLoadStatus::Timer1_Timer()
         [this] {
         ComputeSession &s = m_session;
         ui::sounds().play(s.settings->sLBussy);
-        m_outcome = LoadStroedResults(s.studyDb->dbMain, labelSources(*s.study), s.study->sBDSId, *s.results, this,
-                                      [](const QString &q) {
-            return ui::prompter().msgBox(q, ui::vbYesNo) == ui::vbYes;
-        });
+        m_outcome = LoadStroedResults(
+            s.studyDb->dbMain, labelSources(*s.study), s.study->sBDSId, *s.results, this,
+            [](const QString &q) { return ui::prompter().msgBox(q, ui::vbYesNo) == ui::vbYes; }, nullptr, s.errors);
         ui::sounds().play(QString());
         if (m_outcome.end != LoadEnd::Loaded)
             s.study->MtxDAP = m_previousDAP; // memory keeps results and the selection they belong to

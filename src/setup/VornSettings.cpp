@@ -96,14 +96,4 @@ QString statOutFilePath(const VornSettings &s, const QString &fileName)
     return joinIn(f.isEmpty() ? s.sCurDir : f, fileName);
 }
 
-QString impDataFilePath(const VornSettings &s, const QString &fileName)
-{
-    return joinIn(resolveFolder(s, s.sImpDataPath), fileName);
-}
-
-QString tempAreaFilePath(const VornSettings &s, const QString &fileName)
-{
-    return joinIn(resolveFolder(s, s.txtTempArea), fileName);
-}
-
 } // namespace vorn

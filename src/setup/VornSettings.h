@@ -126,9 +126,6 @@ QString setupFilePath(const VornSettings &s);
 QString studyDatabasePath(const VornSettings &s);
 // A file in the statistical-output folder; the program folder when that setting is empty.
 QString statOutFilePath(const VornSettings &s, const QString &fileName);
-// A file in the import folder, the temporary folder.
-QString impDataFilePath(const VornSettings &s, const QString &fileName);
-QString tempAreaFilePath(const VornSettings &s, const QString &fileName);
 // A folder setting as kept: trimmed, native separators to '/', no trailing separator (a root stays "/").
 QString normaliseFolder(const QString &folder);
 

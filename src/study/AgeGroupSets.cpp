@@ -222,11 +222,6 @@ bool ChkRedefineAgeGrps(StudySetupEnv &env, ui::Prompter &prompter, bool &BRemov
     return true;
 }
 
-bool ageSetsFeasible(const AgeSets &sets, ui::Prompter &prompter)
-{
-    return feasible(combinedTable(sets), prompter);
-}
-
 bool applyAgeTab(StudySetupEnv &env, const AgeTabInput &in, ui::Prompter &prompter, bool &BRemoveRow,
                  StudyReport &report)
 {

@@ -75,8 +75,4 @@ struct AgeTabInput {
 bool applyAgeTab(StudySetupEnv &env, const AgeTabInput &in, ui::Prompter &prompter, bool &BRemoveRow,
                  StudyReport &report);
 
-// The feasibility check alone: the YLL and YLD groups of the sets map onto each other (equal numbers of
-// groups: FnMapAgeGrps, otherwise FnMatchAgeGrps, YLD list first).
-bool ageSetsFeasible(const AgeSets &sets, ui::Prompter &prompter);
-
 } // namespace vorn

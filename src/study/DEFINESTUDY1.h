@@ -63,7 +63,6 @@ public:
     void OptPOPDN_Click();
     void rptGrid_KeyDown(int &keyCode, int shift);
     void ListFill();
-    vb::Variant WriteToArray(grid::FlexGrid &grid);
     void WriteOnGrid(int &keyAscii, grid::FlexGrid &grid);
     bool FnChkMinStdParameter();
     void SetAgeGrpHeaders();

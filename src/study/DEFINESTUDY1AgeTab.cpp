@@ -159,11 +159,6 @@ void DEFINESTUDY1::Combo1_Click()
         handlerError());
 }
 
-vb::Variant DEFINESTUDY1::WriteToArray(grid::FlexGrid &g)
-{
-    return vorn::WriteToArray(g.model());
-}
-
 void DEFINESTUDY1::WriteOnGrid(int &keyAscii, grid::FlexGrid &g)
 {
     vorn::WriteOnGrid(keyAscii, g.model());

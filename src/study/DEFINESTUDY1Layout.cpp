@@ -3,6 +3,7 @@
 #include "platform/grid/FlexGrid.h"
 #include "study/ChoiceCombo.h"
 #include "study/StudyIds.h"
+#include "util/NamedControls.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -21,33 +22,14 @@ namespace vorn {
 
 namespace {
 
-grid::FlexGrid *makeGrid(const char *name, QWidget *parent)
-{
-    auto *g = new grid::FlexGrid(parent);
-    g->setObjectName(QString::fromLatin1(name));
-    g->model().setObjectName(QString::fromLatin1(name));
-    return g;
-}
-
 QLineEdit *makeBox(const char *name, QWidget *parent)
 {
-    auto *b = new QLineEdit(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
+    return named(new QLineEdit(parent), name);
 }
 
 QRadioButton *makeOption(const char *name, const QString &caption, QWidget *parent)
 {
-    auto *o = new QRadioButton(caption, parent);
-    o->setObjectName(QString::fromLatin1(name));
-    return o;
-}
-
-QPushButton *makeButton(const char *name, const QString &caption, QWidget *parent)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
+    return named(new QRadioButton(caption, parent), name);
 }
 
 } // namespace
@@ -69,8 +51,8 @@ void DEFINESTUDY1::buildControls()
     buildCausesTab(pages[3]);
     buildSequelaTab(pages[4]);
 
-    cmdApply = makeButton("cmdApply", QStringLiteral(" &Apply"), this);
-    cmdCancel = makeButton("cmdCancel", QStringLiteral("Close"), this);
+    cmdApply = namedButton("cmdApply", QStringLiteral(" &Apply"), this);
+    cmdCancel = namedButton("cmdCancel", QStringLiteral("Close"), this);
     cmdApply->setAutoDefault(false);
     cmdCancel->setAutoDefault(false);
     auto *buttons = new QHBoxLayout;
@@ -114,9 +96,9 @@ void DEFINESTUDY1::buildStudyTab(QWidget *page)
     auto *chkLayout = new QHBoxLayout(chk);
     chkLayout->addWidget(chkcurstud);
     chkLayout->addWidget(lblselpro);
-    dbgrid2 = makeGrid("dbgrid2", page);
-    flexBuiltInDAP = makeGrid("flexBuiltInDAP", page);
-    flexAddlDAP = makeGrid("flexAddlDAP", page);
+    dbgrid2 = namedGrid("dbgrid2", page);
+    flexBuiltInDAP = namedGrid("flexBuiltInDAP", page);
+    flexAddlDAP = namedGrid("flexAddlDAP", page);
 
     auto *g = new QGridLayout(page);
     g->addWidget(OPTDEFNSTD, 0, 0);
@@ -158,9 +140,9 @@ void DEFINESTUDY1::buildStudyTab(QWidget *page)
 
 void DEFINESTUDY1::buildAgeTab(QWidget *page)
 {
-    rptgrid = makeGrid(kYllGridName, page);
-    Rptgrid2 = makeGrid(kYldGridName, page);
-    Rptgrid3 = makeGrid(kPndGridName, page);
+    rptgrid = namedGrid(kYllGridName, page);
+    Rptgrid2 = namedGrid(kYldGridName, page);
+    Rptgrid3 = namedGrid(kPndGridName, page);
     Optdfnage = makeOption("Optdfnage", QStringLiteral(" Define afresh"), page);
     OPTUFES = makeOption("OPTUFES", QStringLiteral(" Pick from existing study"), page);
     OPTDISPEXISAGDFN = makeOption("OPTDISPEXISAGDFN", QStringLiteral("Display Existing"), page);
@@ -260,12 +242,12 @@ void DEFINESTUDY1::buildCausesTab(QWidget *page)
     DbGridCauseGrps = new QTableView(page);
     DbGridCauseGrps->setObjectName(QStringLiteral("DbGridCauseGrps"));
     DbGridCauseGrps->setModel(Data3);
-    CmdSlctCauseGrps = makeButton("CmdSlctCauseGrps",
-                                  QStringLiteral("Select all causes in the dictionaries for the current study"), page);
-    CmdUnSlctCauseGrps = makeButton("CmdUnSlctCauseGrps",
-                                    QStringLiteral("Unselect all causes in the dictionaries for the current study"),
-                                    page);
-    CmdSwpCauses = makeButton("CmdSwpCauses", QStringLiteral("Swap"), page);
+    CmdSlctCauseGrps = namedButton("CmdSlctCauseGrps",
+                                   QStringLiteral("Select all causes in the dictionaries for the current study"), page);
+    CmdUnSlctCauseGrps = namedButton("CmdUnSlctCauseGrps",
+                                     QStringLiteral("Unselect all causes in the dictionaries for the current study"),
+                                     page);
+    CmdSwpCauses = namedButton("CmdSwpCauses", QStringLiteral("Swap"), page);
 
     auto *g = new QGridLayout(page);
     g->addWidget(new QLabel(QStringLiteral("Current Study Id"), page), 0, 0);
@@ -289,11 +271,11 @@ void DEFINESTUDY1::buildSequelaTab(QWidget *page)
     // Typing into the list is discarded; the sequela shown changes by a choice in the open list or the buttons.
     takeChoiceFromListOnly(LstSqlacd);
     txtsqla = makeBox("txtsqla", page);
-    MsflxdtCobcd = makeGrid("MsflxdtCobcd", page);
-    CmdMvfst = makeButton("CmdMvfst", QStringLiteral("Move First"), page);
-    CmdPrerec = makeButton("CmdPrerec", QStringLiteral("<"), page);
-    Cmdrec = makeButton("Cmdrec", QStringLiteral(">"), page);
-    CmdLastrec = makeButton("CmdLastrec", QStringLiteral(">|"), page);
+    MsflxdtCobcd = namedGrid("MsflxdtCobcd", page);
+    CmdMvfst = namedButton("CmdMvfst", QStringLiteral("Move First"), page);
+    CmdPrerec = namedButton("CmdPrerec", QStringLiteral("<"), page);
+    Cmdrec = namedButton("Cmdrec", QStringLiteral(">"), page);
+    CmdLastrec = namedButton("CmdLastrec", QStringLiteral(">|"), page);
     grid::FlexGridModel &m = MsflxdtCobcd->model();
     m.setRows(1);
     m.setCols(2);

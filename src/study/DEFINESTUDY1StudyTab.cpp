@@ -2,6 +2,7 @@
 #include "study/DEFINESTUDY1.h"
 #include "platform/db/Database.h"
 #include "platform/grid/FlexGrid.h"
+#include "platform/grid/GridFit.h"
 #include "platform/ui/GuardHandler.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Prompter.h"
@@ -317,6 +318,11 @@ void DEFINESTUDY1::filbuildandaddldap()
                      [](const vb::VbError &e) {
         return e.number() > 0 ? ui::ErrorBox{e.description(), ui::vbOKOnly, {}} : ui::ErrorBox{};
     });
+    // The built-in sets are few: the grid shows every row and column whole, so each set can be read and chosen
+    // without scrolling.
+    grid::widenColsToText(*flexBuiltInDAP);
+    flexBuiltInDAP->setMinimumSize(grid::widthToShowAllCols(*flexBuiltInDAP, false),
+                                   grid::heightToShowRows(*flexBuiltInDAP, flexBuiltInDAP->model().rows()));
 }
 
 void DEFINESTUDY1::flexBuiltInDAP_Click()

@@ -123,11 +123,6 @@ Qt::ItemFlags StudyCauseModel::flags(const QModelIndex &index) const
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
 }
 
-QString StudyCauseModel::code(int row) const
-{
-    return row >= 0 && row < int(m_rows.size()) ? m_rows[size_t(row)].code : QString();
-}
-
 bool StudyCauseModel::ticked(int row) const
 {
     return row >= 0 && row < int(m_rows.size()) && m_rows[size_t(row)].ticked;

@@ -46,7 +46,6 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
-    QString code(int row) const;
     bool ticked(int row) const;
     // Writes one tick (double-click: toggle). Throws vb::VbError.
     void setTicked(int row, bool on);

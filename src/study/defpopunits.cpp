@@ -10,6 +10,8 @@
 #include "platform/ui/Prompter.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/UiServices.h"
+#include "util/GridView.h"
+#include "util/NamedControls.h"
 #include "util/mnupopup.h"
 #include <QComboBox>
 #include <QEvent>
@@ -27,20 +29,13 @@ namespace vorn {
 
 namespace {
 
-grid::FlexGrid *makeGrid(const char *name, QWidget *parent)
+// The units' grids: a heading row and no fixed column.
+grid::FlexGrid *unitGrid(const char *name, QWidget *parent)
 {
-    auto *g = new grid::FlexGrid(parent);
-    g->setObjectName(QString::fromLatin1(name));
-    g->model().setObjectName(QString::fromLatin1(name));
+    grid::FlexGrid *g = namedGrid(name, parent);
     g->model().setFixedCols(0);
     g->model().setFixedRows(1);
     return g;
-}
-
-template <class W> W *named(W *w, const char *name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
 }
 
 QComboBox *makeCombo(const char *name, QWidget *parent)
@@ -71,8 +66,8 @@ defpopunits::defpopunits(StudySetupEnv env, QWidget *parent) : QDialog(parent), 
     setObjectName(QStringLiteral("defpopunits"));
     setModal(false);
     buildControls();
-    // Esc closes the window from any control, as Form_KeyDown and SSBPU_KeyDown did, but in the open edit box
-    // it undoes the edit.
+    // Esc closes the window from any control, as Form_KeyDown and SSBPU_KeyDown did, except in the F2 editor,
+    // where it drops the edit.
     ui::KeyPreview::closeOnEscape(this, ui::KeyPreview::Scope::Controls, {txtGrid});
     ui::guardHandler([this] { Form_Load(); }, ui::plainError());
     if (mnupopup *menus = popupMenus())
@@ -98,7 +93,7 @@ void defpopunits::buildControls()
     }
 
     // Tab 0: the BPUs.
-    MSFGBPU = makeGrid("MSFGBPU", pages[0]);
+    MSFGBPU = unitGrid("MSFGBPU", pages[0]);
     BPUDNS = named(new QRadioButton(pages[0]), "BPUDNS");
     BPUUEXISTING = named(new QRadioButton(pages[0]), "BPUUEXISTING");
     CMBBPU = makeCombo("CMBBPU", pages[0]);
@@ -107,7 +102,7 @@ void defpopunits::buildControls()
     l0->addWidget(MSFGBPU, 1);
 
     // Tab 1: the PAG1s.
-    MSFLPAG1 = makeGrid("MSFLPAG1", pages[1]);
+    MSFLPAG1 = unitGrid("MSFLPAG1", pages[1]);
     OPTPAGDNS = named(new QRadioButton(pages[1]), "OPTPAGDNS");
     PAGUFEXIST = named(new QRadioButton(pages[1]), "PAGUFEXIST");
     CMBPAG1 = makeCombo("CMBPAG1", pages[1]);
@@ -116,7 +111,7 @@ void defpopunits::buildControls()
     l1->addWidget(MSFLPAG1, 1);
 
     // Tab 2: the map.
-    MapGrid = makeGrid("MapGrid", pages[2]);
+    MapGrid = unitGrid("MapGrid", pages[2]);
     lstbpu = named(new UnitList(pages[2]), "lstbpu");
     List1 = named(new UnitList(pages[2]), "List1");
     for (UnitList *l : {lstbpu, List1}) {
@@ -128,7 +123,7 @@ void defpopunits::buildControls()
     pag1 = named(new UnitDropBox(pages[2]), "pag1");
     txtbpu->setMaxLength(kBpuIdWidth);
     pag1->setMaxLength(kPagIdWidth);
-    bpuset = named(new QPushButton(QStringLiteral("&Set"), pages[2]), "bpuset");
+    bpuset = namedButton("bpuset", QStringLiteral("&Set"), pages[2]);
     bpuset->setAutoDefault(false);
     Label1 = named(new QLabel(QStringLiteral("Map Table"), pages[2]), "Label1");
     auto *l2 = new QGridLayout(pages[2]);
@@ -171,10 +166,8 @@ void defpopunits::buildControls()
                               this),
                    "Label2");
     Label2->setWordWrap(true);
-    txtGrid = named(new QLineEdit(this), "txtGrid");
-    txtGrid->hide();
-    cmdApply = named(new QPushButton(QStringLiteral("&Apply"), this), "cmdApply");
-    Command2 = named(new QPushButton(QStringLiteral("&Close"), this), "Command2");
+    cmdApply = namedButton("cmdApply", QStringLiteral("&Apply"), this);
+    Command2 = namedButton("Command2", QStringLiteral("&Close"), this);
     cmdApply->setAutoDefault(false);
     Command2->setAutoDefault(false);
     auto *buttons = new QHBoxLayout;
@@ -214,6 +207,14 @@ void defpopunits::buildControls()
     connect(&m, &grid::FlexGridModel::keyPress, this, [this](int &k) { MapGrid_KeyPress(k); });
     connect(&m, &grid::FlexGridModel::keyDown, this, [this](int &k, int s) { MapGrid_KeyDown(k, s); });
     connect(&m, &grid::FlexGridModel::leaveCell, this, [this] { MapGrid_LeaveCell(); });
+    // F2's editor; the units grid's box stays when the focus leaves it, leaving the cell takes its text.
+    m_editor = new GridEditor(this);
+    txtGrid = m_editor->box();
+    GridEditor::Rules keep;
+    keep.keepOnFocusOut = true;
+    m_editor->attach(*MSFGBPU, keep);
+    m_editor->attach(*MSFLPAG1);
+    m_editor->attach(*MapGrid);
     for (grid::FlexGrid *g : {MSFGBPU, MSFLPAG1, MapGrid}) {
         connect(&g->model(), &grid::FlexGridModel::mouseDown, this, [this, g](int button, int, float, float) {
             if (button != grid::flex::RightButton)
@@ -234,7 +235,6 @@ void defpopunits::buildControls()
     connect(List1, &QListWidget::itemDoubleClicked, this, [this] { List1_DblClick(); });
     lstbpu->viewport()->installEventFilter(this);
     List1->viewport()->installEventFilter(this);
-    txtGrid->installEventFilter(this);
     txtbpu->onDrop = [this](const QString &s, const QString &id) { return txtbpu_DragDrop(s, id); };
     pag1->onDrop = [this](const QString &s, const QString &id) { return pag1_DragDrop(s, id); };
     connect(bpuset, &QPushButton::clicked, this, [this] { bpuset_Click(); });

@@ -19,6 +19,7 @@ namespace vorn {
 namespace grid {
 class FlexGrid;
 }
+class GridEditor;
 
 // The MIME type of a unit id dragged from one of the map tab's lists; the text names the list it came from.
 inline constexpr const char *kUnitIdMime = "application/x-vorn-unit-id";
@@ -122,7 +123,7 @@ public:
     QRadioButton *OPTUFEXISPAG2 = nullptr;
     QComboBox *Cmbpag2 = nullptr;
     QLabel *Label2 = nullptr;
-    QLineEdit *txtGrid = nullptr;
+    QLineEdit *txtGrid = nullptr; // the F2 editor's box
     QPushButton *cmdApply = nullptr;
     QPushButton *Command2 = nullptr;
 
@@ -150,7 +151,6 @@ private:
     bool wholeRows(grid::FlexGrid &grid);
     void deleteBpuRow();
     void deletePag1Row();
-    void openEditBox(grid::FlexGrid &grid);
     void touched() { m_dirty = true; }
     QString snapshot();
 
@@ -162,7 +162,7 @@ private:
     bool m_dirty = false;
     bool m_activating = false;
     int m_currentTab = 0;
-    grid::FlexGrid *grdEdit = nullptr;
+    GridEditor *m_editor = nullptr;
 };
 
 } // namespace vorn

@@ -20,8 +20,6 @@ namespace vorn {
 
 namespace {
 
-constexpr int kF2 = 113;
-
 QString mimeSource(const QMimeData *data, QString *id)
 {
     if (!data || !data->hasFormat(QString::fromLatin1(kUnitIdMime)))
@@ -226,7 +224,7 @@ void defpopunits::MSFGBPU_LeaveCell()
     grid::FlexGridModel &m = MSFGBPU->model();
     if (m.row() >= 1 && m.col() == 0 && m.text().size() > kBpuIdWidth)
         m.setText(QString());
-    if (txtGrid->isVisible() && grdEdit == MSFGBPU) {
+    if (txtGrid->isVisible() && m_editor->grid() == MSFGBPU) {
         m.setText(txtGrid->text());
         txtGrid->hide();
         txtGrid->clear();
@@ -265,29 +263,9 @@ void defpopunits::MapGrid_LeaveCell()
     mapFromGrid();
 }
 
-void defpopunits::openEditBox(grid::FlexGrid &g)
-{
-    grdEdit = &g;
-    FnPlaceEditBox(g, *txtGrid, 0, 0);
-    // The grids lie inside the tab control, the box on the window.
-    txtGrid->move(txtGrid->pos() + g.parentWidget()->mapTo(this, QPoint(0, 0)));
-}
-
 bool defpopunits::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == txtGrid) {
-        if (event->type() == QEvent::KeyPress && grdEdit) {
-            auto *ke = static_cast<QKeyEvent *>(event);
-            const int code = ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter ? ui::key::Return
-                             : ke->key() == Qt::Key_Escape                             ? ui::key::Escape
-                                                                                       : 0;
-            if (code && FnEditBoxKey(*grdEdit, *txtGrid, code))
-                return true;
-        } else if (event->type() == QEvent::FocusOut && grdEdit != MSFGBPU) {
-            txtGrid->hide();
-        }
-    } else if (event->type() == QEvent::MouseButtonPress
-               && (watched == lstbpu->viewport() || watched == List1->viewport())) {
+    if (event->type() == QEvent::MouseButtonPress && (watched == lstbpu->viewport() || watched == List1->viewport())) {
         UnitList *list = watched == lstbpu->viewport() ? lstbpu : List1;
         if (list->count() == 0) {
             ui::prompter().msgBox(QStringLiteral("Values are not there"));
@@ -320,9 +298,7 @@ void defpopunits::MSFGBPU_KeyDown(int &keyCode, int)
 {
     ui::guardHandler(
         [&] {
-        if (keyCode == kF2) {
-            openEditBox(*MSFGBPU);
-        } else if (keyCode == ui::key::Delete) {
+        if (keyCode == ui::key::Delete) {
             touched();
             if (wholeRows(*MSFGBPU))
                 deleteBpuRow();
@@ -361,9 +337,7 @@ void defpopunits::MSFLPAG1_KeyDown(int &keyCode, int)
 {
     ui::guardHandler(
         [&] {
-        if (keyCode == kF2) {
-            openEditBox(*MSFLPAG1);
-        } else if (keyCode == ui::key::Delete) {
+        if (keyCode == ui::key::Delete) {
             touched();
             if (wholeRows(*MSFLPAG1))
                 deletePag1Row();
@@ -414,10 +388,6 @@ void defpopunits::MapGrid_KeyDown(int &keyCode, int)
     ui::guardHandler(
         [&] {
         grid::FlexGridModel &m = MapGrid->model();
-        if (keyCode == kF2) {
-            openEditBox(*MapGrid);
-            return;
-        }
         if (keyCode != ui::key::Delete || !wholeRows(*MapGrid))
             return;
         touched();

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <sys/stat.h>
 
 namespace vorn {
 
@@ -165,16 +166,122 @@ bool CreateNewDatabase(StudyDbState &state, VornSettings &settings, ui::Prompter
 
 void OpenStudyDatabase(StudyDbState &state, const QString &path)
 {
-    state.sDBFile.clear();
-    state.dbMain.close();
+    CloseStudyDatabase(state);
+    const bool sound = !state.soundList.isEmpty() && pageCheckNeeded(state.soundList, path) == PageCheck::StructureOnly;
     state.dbMain.open(path);
     state.sDBFile = state.dbMain.path();
+    state.openedSound = sound;
+}
+
+void recordCleanClose(StudyDbState &state)
+{
+    if (state.openedSound && !state.sDBFile.isEmpty() && state.dbMain.isOpen() && state.dbMain.transactionDepth() == 0)
+        recordSoundFile(state.soundList, state.sDBFile);
 }
 
 void CloseStudyDatabase(StudyDbState &state)
 {
+    const bool sound = state.openedSound && state.dbMain.isOpen();
+    const QString path = state.sDBFile;
     state.dbMain.close();
     state.sDBFile.clear();
+    state.openedSound = false;
+    if (sound && !path.isEmpty())
+        recordSoundFile(state.soundList, path);
+}
+
+// ---- when every page is read at opening
+
+namespace {
+
+// What identifies a file's content without reading it: size, modification time, identity, and SQLite's change
+// counter and page count from its header.
+QString fingerprint(const QString &path)
+{
+    struct stat st {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return {};
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray head = f.read(32);
+    if (head.size() < 32)
+        return {};
+    return QStringLiteral("%1 %2.%3 %4:%5 %6")
+        .arg(qint64(st.st_size))
+        .arg(qint64(st.st_mtim.tv_sec))
+        .arg(qint64(st.st_mtim.tv_nsec))
+        .arg(quint64(st.st_dev))
+        .arg(quint64(st.st_ino))
+        .arg(QString::fromLatin1(head.mid(24, 8).toHex()));
+}
+
+QString listKey(const QString &path)
+{
+    const QFileInfo fi(path);
+    const QString canonical = fi.canonicalFilePath();
+    return canonical.isEmpty() ? fi.absoluteFilePath() : canonical;
+}
+
+// The list's entries: one line per file, its path, a tab, its fingerprint.
+QList<QPair<QString, QString>> readSoundList(const QString &list)
+{
+    QList<QPair<QString, QString>> out;
+    QFile f(list);
+    if (!f.open(QIODevice::ReadOnly))
+        return out;
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        const int tab = line.lastIndexOf('\t');
+        if (tab > 0)
+            out.append({QString::fromUtf8(line.left(tab)), QString::fromUtf8(line.mid(tab + 1))});
+    }
+    return out;
+}
+
+constexpr int kListedFiles = 64;
+
+} // namespace
+
+QString soundFilesPath(const VornSettings &settings)
+{
+    const QString folder = normaliseFolder(settings.sCurDir);
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(QString::fromLatin1(kSoundFilesName));
+}
+
+PageCheck pageCheckNeeded(const QString &soundList, const QString &path)
+{
+    const QString abs = QFileInfo(path).absoluteFilePath();
+    if (QFileInfo(abs + QStringLiteral("-journal")).size() > 0 || QFileInfo::exists(abs + QStringLiteral("-wal")))
+        return PageCheck::LeftOver;
+    if (soundList.isEmpty())
+        return PageCheck::FirstSeen;
+    const QString key = listKey(abs);
+    for (const auto &entry : readSoundList(soundList))
+        if (entry.first == key) {
+            const QString now = fingerprint(abs);
+            return !now.isEmpty() && now == entry.second ? PageCheck::StructureOnly : PageCheck::Changed;
+        }
+    return PageCheck::FirstSeen;
+}
+
+void recordSoundFile(const QString &soundList, const QString &path)
+{
+    if (soundList.isEmpty())
+        return;
+    const QString key = listKey(path);
+    const QString print = fingerprint(key);
+    if (print.isEmpty())
+        return;
+    QList<QPair<QString, QString>> entries = readSoundList(soundList);
+    entries.removeIf([&](const QPair<QString, QString> &e) { return e.first == key; });
+    entries.append({key, print});
+    while (entries.size() > kListedFiles)
+        entries.removeFirst();
+    QByteArray text;
+    for (const auto &e : entries)
+        text += e.first.toUtf8() + '\t' + e.second.toUtf8() + '\n';
+    vb::SafeSave::writeFile(soundList, text);
 }
 
 // ---- the structure check
@@ -238,14 +345,15 @@ QStringList pageProblems(db::Database &d)
 // reading the file, and that file may not be ours. Once the structure shows a study database, such a journal
 // is an interrupted change of VORN's own, and opening the file for writing completes its rollback before the
 // file's pages are checked.
-QStringList checkCandidate(const QString &path)
+// pages: whether every page is read (a journal beside the file always has them read, after the rollback).
+QStringList checkCandidate(const QString &path, bool pages)
 {
     const QString abs = QFileInfo(path).absoluteFilePath();
     const bool leftOver = QFileInfo(abs + QStringLiteral("-journal")).size() > 0
                           || QFileInfo::exists(abs + QStringLiteral("-wal"));
     db::Database d;
     d.open(abs, leftOver ? db::Database::Access::ReadAsStored : db::Database::Access::ReadOnly);
-    if (!leftOver) {
+    if (!leftOver && pages) {
         const QStringList damaged = damage(abs, pageProblems(d));
         if (!damaged.isEmpty())
             return damaged;
@@ -259,7 +367,8 @@ QStringList checkCandidate(const QString &path)
 
 } // namespace
 
-StructureCheck ChkDBStructure(const QString &path, VornSettings &settings)
+StructureCheck ChkDBStructure(const QString &path, VornSettings &settings,
+                              const std::function<void(const QString &)> &status)
 {
     StructureCheck result;
     if (path.trimmed().isEmpty() || !QFileInfo(path).isFile()) {
@@ -273,11 +382,18 @@ StructureCheck ChkDBStructure(const QString &path, VornSettings &settings)
         result.differences << QStringLiteral("The file %1 is a Microsoft Access database, not a VORN study database")
                                   .arg(QDir::toNativeSeparators(path));
     } else {
+        const QString list = soundFilesPath(settings);
+        result.pagesChecked = pageCheckNeeded(list, path) != PageCheck::StructureOnly;
+        if (status)
+            status(result.pagesChecked ? QStringLiteral("Checking every page of the study database...")
+                                       : QStringLiteral("Checking the structure of the study database..."));
         try {
-            result.differences = checkCandidate(path);
+            result.differences = checkCandidate(path, result.pagesChecked);
         } catch (const vb::VbError &e) {
             result.differences << e.description();
         }
+        if (result.differences.isEmpty() && result.pagesChecked)
+            recordSoundFile(list, path);
     }
     result.passed = result.differences.isEmpty();
 

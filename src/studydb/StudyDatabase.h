@@ -19,6 +19,10 @@ struct StudyDbState {
     db::Database dbMain; // closed when no database is open
     QString sDBFile;     // full path of the open database file; empty when none
     bool bNewDB = false; // True from File > New until the first study is applied or the database abandoned
+    // The list of files found sound (soundFilesPath) this program keeps; empty: none is kept. openedSound: the
+    // open file was on it, unchanged, when it was opened, so closing it cleanly puts it back.
+    QString soundList;
+    bool openedSound = false;
 };
 
 // Name of the structure-check log in the statistical-output folder.
@@ -43,16 +47,41 @@ bool CreateNewDatabase(StudyDbState &state, VornSettings &settings, ui::Prompter
 // Opens the study database at path as dbMain (closing any open one) and records its path in sDBFile.
 // Throws vb::VbError (3024 missing, 3343 not a database ...); on failure nothing stays open.
 void OpenStudyDatabase(StudyDbState &state, const QString &path);
-// Closes dbMain (File > Close and the toolbar's Close Database).
+// Closes dbMain (File > Close and the toolbar's Close Database); a file that was sound when it was opened is
+// recorded as closed cleanly.
 void CloseStudyDatabase(StudyDbState &state);
+// The program ends with dbMain as it is: a file that was sound when it was opened is recorded as closed cleanly
+// (a write after this changes the file, which the record then no longer matches).
+void recordCleanClose(StudyDbState &state);
+
+// ---- when every page is read at opening
+//
+// SQLite's quick_check reads the whole file, seconds for a national study. It runs where it protects: a file this
+// program has not found sound before (or has since seen changed by anyone), a file with a journal beside it, and
+// a file not closed cleanly. A file closed cleanly and unchanged since (same size, modification time, identity
+// and change counter) gets the structure check alone.
+inline constexpr const char *kSoundFilesName = "vrnsound.lst";
+enum class PageCheck {
+    FirstSeen,     // not on the list of files found sound
+    LeftOver,      // a journal or write-ahead log beside it
+    Changed,       // on the list, but not as it was when last found sound or closed cleanly
+    StructureOnly, // closed cleanly and unchanged since
+};
+// The list in the program folder; empty when there is no program folder.
+QString soundFilesPath(const VornSettings &settings);
+PageCheck pageCheckNeeded(const QString &soundList, const QString &path);
+// Puts the file on the list as it is now (replacing its earlier entry). Never throws; a list that cannot be
+// written only means the next opening reads every page.
+void recordSoundFile(const QString &soundList, const QString &path);
 
 // ---- the structure check
 
 struct StructureCheck {
     bool passed = false;
-    QStringList differences; // one line per difference, as written to the log
-    QString logPath;         // the log written; empty when none was
-    StudyReport report;      // the boxes to show: one per difference, or the refusal
+    bool pagesChecked = false; // every page was read (quick_check); false: the structure check alone
+    QStringList differences;   // one line per difference, as written to the log
+    QString logPath;           // the log written; empty when none was
+    StudyReport report;        // the boxes to show: one per difference, or the refusal
 };
 
 // Compares an open database with the built-in schema: missing tables, missing, extra or misplaced fields,
@@ -69,7 +98,10 @@ QStringList compareWithSchema(const db::Database &db);
 // the change back, and its pages are checked then. The differences, or the refusal, are written to vrnstru.log in the
 // statistical-output folder (rewritten each time; when that setting is empty it becomes the program folder)
 // and each is reported in a box. dbMain is not touched.
-StructureCheck ChkDBStructure(const QString &path, VornSettings &settings);
+// The pages are checked as pageCheckNeeded decides (with the list in the program folder); a file that passes a
+// check of its pages is put on that list. status, when given, is told what is being done before the file is read.
+StructureCheck ChkDBStructure(const QString &path, VornSettings &settings,
+                              const std::function<void(const QString &)> &status = {});
 
 // True when the file starts with the header of a Microsoft Access (Jet or ACE) database.
 bool isAccessDatabaseFile(const QString &path);

@@ -154,8 +154,10 @@ bool InitBDS(StudyDbState &state, const VornSettings &settings, StudyContext &ct
 {
     bool loaded = false;
     guard(errors, QStringLiteral("InitBDS"), [&] {
-        if (!state.dbMain.isOpen())
+        if (!state.dbMain.isOpen()) {
+            state.soundList = soundFilesPath(settings);
             OpenStudyDatabase(state, studyDatabasePath(settings));
+        }
         db::Database &db = state.dbMain;
         db::Recordset rs = db.openRecordset(
             QStringLiteral("SELECT BDSId, Year, BDSTi, PAGSch FROM _DctBDS WHERE Slct <> 0"));

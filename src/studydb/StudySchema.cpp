@@ -264,10 +264,6 @@ const std::vector<SchemaTable> &studySchema()
 {
     return kSchema;
 }
-const std::vector<SchemaRelation> &studyRelations()
-{
-    return kRelations;
-}
 
 const SchemaTable *schemaTable(const QString &tableName)
 {

@@ -42,7 +42,6 @@ struct SchemaRelation {
 
 // The built-in tables, parents before children (the order tables are created in).
 const std::vector<SchemaTable> &studySchema();
-const std::vector<SchemaRelation> &studyRelations();
 // The table of that name (case-blind), or null.
 const SchemaTable *schemaTable(const QString &tableName);
 

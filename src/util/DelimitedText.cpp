@@ -14,23 +14,12 @@ QString cellText(const vb::Variant &cell)
 QString quoteField(const QString &text, const QString &separator)
 {
     const bool needs = (!separator.isEmpty() && text.contains(separator)) || text.contains(QLatin1Char('\r'))
-                       || text.contains(QLatin1Char('\n')) || text.trimmed().startsWith(QLatin1Char('"'));
+                       || text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('"'));
     if (!needs)
         return text;
     QString q = text;
     q.replace(QLatin1String("\""), QLatin1String("\"\""));
     return QLatin1Char('"') + q + QLatin1Char('"');
-}
-
-QString joinFields(const QStringList &fields, const QString &separator)
-{
-    QString line;
-    for (qsizetype i = 0; i < fields.size(); ++i) {
-        if (i > 0)
-            line += separator;
-        line += quoteField(fields[i], separator);
-    }
-    return line;
 }
 
 namespace {

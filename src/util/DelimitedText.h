@@ -12,11 +12,8 @@ namespace vorn::util {
 QString cellText(const vb::Variant &cell);
 
 // A cell for a delimited line: as it is, or in double quotes (inner quotes doubled) when it holds the separator,
-// a carriage return or line feed, or starts with a double quote; otherwise reading it back would split it.
+// a carriage return or line feed, or a double quote, as spreadsheets write such a cell.
 QString quoteField(const QString &text, const QString &separator);
-
-// One line of cells joined by the separator, each through quoteField.
-QString joinFields(const QStringList &fields, const QString &separator);
 
 // Splits text into rows of fields.
 // - Rows end at the row separator. When it is a line end (it starts with CR or LF) every CR LF, CR or LF ends a

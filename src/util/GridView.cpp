@@ -4,6 +4,8 @@
 #include "platform/grid/FlexGridModel.h"
 #include "platform/ui/Twips.h"
 #include <QCoreApplication>
+#include <QEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QWidget>
 #include <cmath>
@@ -64,7 +66,10 @@ void FnPlaceEditBox(grid::FlexGrid &grid, QLineEdit &box, int32_t topOffset, int
     box.setFocus();
 }
 
-bool FnEditBoxKey(grid::FlexGrid &grid, QLineEdit &box, int keyAscii)
+namespace {
+
+// Enter and Escape in the box; typing, when set, takes each character in place of the grid's KeyPress.
+bool editBoxKey(grid::FlexGrid &grid, QLineEdit &box, int keyAscii, const std::function<void(int &)> &typing)
 {
     grid::FlexGridModel &m = grid.model();
     if (keyAscii == grid::flex::key::Return) {
@@ -75,8 +80,14 @@ bool FnEditBoxKey(grid::FlexGrid &grid, QLineEdit &box, int keyAscii)
         grid.setFocus();
         QCoreApplication::processEvents();
         const QString typed = box.text();
-        for (const QChar ch : typed)
-            m.userKeyPress(ch.unicode());
+        for (const QChar ch : typed) {
+            if (typing) {
+                int k = ch.unicode();
+                typing(k);
+            } else {
+                m.userKeyPress(ch.unicode());
+            }
+        }
         QCoreApplication::processEvents();
         box.clear();
         return true;
@@ -88,6 +99,108 @@ bool FnEditBoxKey(grid::FlexGrid &grid, QLineEdit &box, int keyAscii)
         return true;
     }
     return false;
+}
+
+} // namespace
+
+bool FnEditBoxKey(grid::FlexGrid &grid, QLineEdit &box, int keyAscii)
+{
+    return editBoxKey(grid, box, keyAscii, {});
+}
+
+GridEditor::GridEditor(QWidget *window) : QObject(window), m_window(window)
+{
+    m_box = new QLineEdit(window);
+    m_box->setObjectName(QStringLiteral("txtGrid"));
+    m_box->setStyleSheet(QStringLiteral("background: white"));
+    m_box->hide();
+    m_box->installEventFilter(this);
+}
+
+void GridEditor::attach(grid::FlexGrid &grid)
+{
+    attach(grid, Rules());
+}
+
+void GridEditor::attach(grid::FlexGrid &grid, Rules rules)
+{
+    m_rules.emplace_back(&grid, std::move(rules));
+    connect(&grid.model(), &grid::FlexGridModel::keyDown, this, [this, g = &grid](int &keyCode, int) {
+        if (keyCode != grid::flex::key::F2)
+            return;
+        const Rules *r = rulesOf(g);
+        if (r && r->canOpen && !r->canOpen())
+            return;
+        keyCode = 0;
+        open(*g);
+    });
+}
+
+void GridEditor::open(grid::FlexGrid &g)
+{
+    m_grid = &g;
+    FnPlaceEditBox(g, *m_box, 0, 0);
+    // The box lies on the window; the grid may lie inside a frame or a tab of it.
+    QWidget *holder = g.parentWidget();
+    if (holder && holder != m_window) {
+        const QPoint shift = m_window->isAncestorOf(holder)
+                                 ? holder->mapTo(m_window, QPoint(0, 0))
+                                 : m_window->mapFromGlobal(holder->mapToGlobal(QPoint(0, 0)));
+        m_box->move(m_box->pos() + shift);
+    }
+    m_box->raise();
+}
+
+grid::FlexGrid *GridEditor::grid() const
+{
+    return m_grid;
+}
+
+bool GridEditor::isOpen() const
+{
+    return m_box->isVisibleTo(m_window);
+}
+
+const GridEditor::Rules *GridEditor::rulesOf(const grid::FlexGrid *grid) const
+{
+    for (const auto &[g, rules] : m_rules)
+        if (g == grid)
+            return &rules;
+    return nullptr;
+}
+
+void GridEditor::commit(int keyAscii)
+{
+    grid::FlexGrid *g = m_grid;
+    if (!g)
+        return;
+    const Rules *r = rulesOf(g);
+    const auto work = [&] { editBoxKey(*g, *m_box, keyAscii, r ? r->typing : std::function<void(int &)>()); };
+    if (m_guard)
+        m_guard(work);
+    else
+        work();
+}
+
+bool GridEditor::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_box)
+        return QObject::eventFilter(watched, event);
+    if (event->type() == QEvent::KeyPress && m_grid) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        const int code = key == Qt::Key_Return || key == Qt::Key_Enter ? grid::flex::key::Return
+                         : key == Qt::Key_Escape                       ? grid::flex::key::Escape
+                                                                       : 0;
+        if (code) {
+            commit(code);
+            return true;
+        }
+    } else if (event->type() == QEvent::FocusOut) {
+        const Rules *r = rulesOf(m_grid);
+        if (!r || !r->keepOnFocusOut)
+            m_box->hide();
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 } // namespace vorn

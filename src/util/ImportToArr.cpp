@@ -89,7 +89,8 @@ vb::Variant ImportToArr(const QString &path, const QString &name)
         return vb::Variant(QString());
     try {
         const QString up = p.toUpper();
-        if (vb::Like(up, QStringLiteral("*.MDB"))) {
+        // Access's newer .accdb files are read as its .mdb files are.
+        if (vb::Like(up, QStringLiteral("*.MDB")) || vb::Like(up, QStringLiteral("*.ACCDB"))) {
             if (!QFileInfo(p).isFile())
                 return vb::Variant(QString());
             return readDatabaseKind(fmt::Kind::Database, p, n);

@@ -1,9 +1,7 @@
-// frmComments: the comments editor and the UserComments writer.
+// frmComments: the comments editor.
 #include "util/frmComments.h"
-#include "platform/db/Database.h"
 #include "platform/ui/KeyPreview.h"
 #include "platform/ui/Twips.h"
-#include "platform/value/Runtime.h"
 #include <QCloseEvent>
 #include <QPushButton>
 #include <QTextEdit>
@@ -59,24 +57,6 @@ void frmDocument::closeEvent(QCloseEvent *event)
         m_text.clear();
     event->accept();
     QWidget::closeEvent(event);
-}
-
-CommentStore storeUserComment(db::Database &db, const QString &fldName, const QString &fldValue, const QString &comment)
-{
-    CommentStore r;
-    const QString name = fldName.left(kFldNameSize);
-    const QString value = fldValue.left(kFldValueSize);
-    r.shortened = name.size() < fldName.size() || value.size() < fldValue.size();
-    db::Recordset rs = db.openRecordset(QStringLiteral("UserComments"));
-    rs.addNew();
-    rs.setValue(QStringLiteral("Cmt_Dt_tm"), vb::Now());
-    // Empty texts are stored as Null: the text fields refuse the empty text.
-    rs.setValue(QStringLiteral("FldName"), name.isEmpty() ? vb::Variant::null() : vb::Variant(name));
-    rs.setValue(QStringLiteral("FldValue"), value.isEmpty() ? vb::Variant::null() : vb::Variant(value));
-    rs.setValue(QStringLiteral("Comment"), vb::Variant(comment));
-    rs.update();
-    r.stored = true;
-    return r;
 }
 
 } // namespace vorn

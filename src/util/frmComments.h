@@ -1,15 +1,11 @@
-// frmComments: the comments editor frmDocument ("Comments") and the storing of a grid cell's comment in the study
-// database's table UserComments.
+// frmComments: the comments editor frmDocument ("Comments"); the comment is stored by storeUserComment
+// (util/UserComments.h).
 #pragma once
 #include <QDialog>
 #include <QString>
 
 class QPushButton;
 class QTextEdit;
-
-namespace vorn::db {
-class Database;
-}
 
 namespace vorn {
 
@@ -42,19 +38,5 @@ private:
     QString &m_text;
     bool m_saved = false;
 };
-
-// Field sizes of UserComments.
-inline constexpr int kFldNameSize = 20;
-inline constexpr int kFldValueSize = 50;
-
-struct CommentStore {
-    bool stored = false;
-    bool shortened = false; // the header or the cell text was cut to the field's size
-};
-
-// Adds one UserComments row: now, the column header, the cell's text and the comment. A header or cell text
-// longer than its field is cut to the field's size (and reported in the result). Throws vb::VbError.
-CommentStore storeUserComment(db::Database &db, const QString &fldName, const QString &fldValue,
-                              const QString &comment);
 
 } // namespace vorn

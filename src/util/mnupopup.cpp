@@ -7,6 +7,7 @@
 #include "platform/ui/UiServices.h"
 #include "platform/value/VbError.h"
 #include "util/ArrayManager.h"
+#include "util/UserComments.h"
 #include "util/frmComments.h"
 #include <QAction>
 #include <QCursor>

@@ -3,6 +3,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
 #include <QDateTime>
+#include <algorithm>
 #include <cmath>
 
 namespace vorn {
@@ -42,17 +43,17 @@ CodSheet loadCauseOfDeath(db::Database &db, const QString &bpu, int16_t year, co
             stored << rs.value(0).toString();
             values << storedText(rs.value(1));
         }
-        QStringList sortedLabels = labels;
-        sortedLabels.sort(Qt::CaseInsensitive);
-        QStringList sortedStored = stored;
-        sortedStored.sort(Qt::CaseInsensitive);
-        if (!stored.isEmpty()
-            && sortedStored.join(QLatin1Char('|')).toUpper() != sortedLabels.join(QLatin1Char('|')).toUpper())
+        // A label the study does not have is another grouping; labels missing are cells left blank.
+        const bool foreign = std::any_of(stored.begin(), stored.end(), [&](const QString &label) {
+            return !labels.contains(label.trimmed(), Qt::CaseInsensitive);
+        });
+        s.anyStored = s.anyStored || !stored.isEmpty();
+        if (foreign)
             s.mismatchedCauses << cause;
         else
             for (int i = 0; i < stored.size(); ++i)
                 for (int k = 0; k < labels.size(); ++k)
-                    if (labels[k].compare(stored[i], Qt::CaseInsensitive) == 0)
+                    if (labels[k].compare(stored[i].trimmed(), Qt::CaseInsensitive) == 0)
                         row[k] = values[i];
         s.cells.push_back(row);
     }

@@ -14,11 +14,12 @@ struct CodSheet {
     QStringList labels;             // the value columns: YLL age-sex labels sorted as text
     QStringList causes;             // one row per cause code
     std::vector<QStringList> cells; // cells[cause][label]: the proportion as text, empty when not given
-    QStringList mismatchedCauses;   // causes whose stored rows are not exactly the study's labels
+    bool anyStored = false;         // some row of these causes is stored for the BPU and year
+    QStringList mismatchedCauses;   // causes with a stored row for a label the study does not have
 };
 
-// The sheet of the causes over the labels, filled from DatCSM; a cause whose stored labels differ from labels
-// is listed in mismatchedCauses and shows nothing. The progress display, when given, is shown while it reads,
+// The sheet of the causes over the labels, filled from DatCSM (a label with no stored row shows empty); a cause
+// with a stored label that is not among labels is listed in mismatchedCauses and shows nothing. The progress display, when given, is shown while it reads,
 // one step per cause, and hidden after.
 CodSheet loadCauseOfDeath(db::Database &db, const QString &bpu, int16_t year, const QStringList &causes,
                           const QStringList &labels, ui::Progress *progress = nullptr);

@@ -63,8 +63,7 @@ StoredRows loadStored(db::Database &db, const StudyContext &ctx, const QString &
         values.push_back({rs.value(QStringLiteral("M")), rs.value(QStringLiteral("F"))});
     }
     if (values.empty()) {
-        // Nothing stored: the layout of an empty sheet (the last group repeats the width before it).
-        out.rows = ageRowsLayout(ctx, false);
+        // Nothing stored: the empty sheet, its last group already open when the setup says so.
         return out;
     }
     QStringList expected;

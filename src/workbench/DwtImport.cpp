@@ -57,7 +57,7 @@ DwtImportResult dwtImport(const std::vector<ImportRow> &source, const QStringLis
             const QString text = importFieldText(f);
             if (!text.isEmpty()) {
                 const std::optional<double> v = f.isNumberType() ? std::optional<double>(f.toDouble())
-                                                                 : sheetNumber(text);
+                                                                 : importNumber(text);
                 if (!v || *v < 0 || *v > 1)
                     return fail(r, QStringLiteral("%1 \"%2\" is not a weight between 0 and 1").arg(columns[c], text));
                 row.cells << epiNumberText(*v);

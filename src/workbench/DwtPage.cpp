@@ -282,4 +282,9 @@ void DwtPage::updateButtons()
     CmdUpdateDwt->setEnabled(pending && stored);
 }
 
+bool DwtPage::editOpen() const
+{
+    return m_keys && m_keys->editOpen();
+}
+
 } // namespace vorn

@@ -26,6 +26,7 @@ public:
     void entered() override;
     bool mayLeave() override;
     void closing(bool accepted) override;
+    bool editOpen() const override;
 
     // ---- controls, named as the window names them
     grid::FlexGrid *MSFlgDWT = nullptr;

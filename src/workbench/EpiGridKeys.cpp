@@ -1,11 +1,13 @@
 // Typing into the epidemiological and disability-weight grids.
 #include "workbench/EpiGridKeys.h"
 #include "platform/grid/FlexGrid.h"
+#include "platform/grid/GridFit.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/GuardHandler.h"
 #include "util/GridView.h"
 #include "util/mnupopup.h"
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include "workbench/EpiTables.h"
@@ -49,8 +51,17 @@ void EpiGridKeys::reset()
     enterCell();
 }
 
+bool EpiGridKeys::editOpen() const
+{
+    if (m_box && m_box->isVisible())
+        return true;
+    const QWidget *focus = QApplication::focusWidget();
+    return m_typing && focus && (focus == &m_grid || m_grid.isAncestorOf(focus));
+}
+
 void EpiGridKeys::enterCell()
 {
+    m_typing = false;
     m_oldText = m_grid.model().text();
     m_fresh = !m_oldText.isEmpty();
 }
@@ -124,6 +135,8 @@ bool EpiGridKeys::eventFilter(QObject *watched, QEvent *event)
                                                                    : 0;
         if (code) {
             ui::guardHandler([&] { FnEditBoxKey(m_grid, *m_box, code); }, ui::plainError());
+            // What the box gave the cell is a finished edit: Esc after it no longer takes it back.
+            m_typing = false;
             m_grid.setFocus();
             return true;
         }
@@ -140,6 +153,7 @@ void EpiGridKeys::keyPress(int &key)
     key = 0;
     const int r = g.row(), c = g.col();
     if (k == ui::key::Return) {
+        m_typing = false;
         if (c + 1 < g.cols())
             g.setCol(c + 1);
         else if (r + 1 < g.rows()) {
@@ -153,7 +167,10 @@ void EpiGridKeys::keyPress(int &key)
         return;
     QString text = g.text();
     if (k == ui::key::Escape) {
+        if (!m_typing)
+            return;
         text = m_oldText;
+        m_typing = false;
     } else if (k == ui::key::Back) {
         if (text.isEmpty())
             return;
@@ -171,8 +188,11 @@ void EpiGridKeys::keyPress(int &key)
     } else {
         return;
     }
+    if (k != ui::key::Escape)
+        m_typing = true;
     if (text != g.text()) {
         g.setText(text);
+        grid::widenColsToText(m_grid);
         m_edited();
     }
 }

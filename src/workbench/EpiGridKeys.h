@@ -25,6 +25,9 @@ public:
     EpiGridKeys(grid::FlexGrid &grid, int firstValueCol, std::function<void()> edited);
     // Forget the text kept at the current cell (the grid was refilled).
     void reset();
+    // A cell is being typed (keys changed it since it was entered) while the grid has the focus, or the F2 box is
+    // open.
+    bool editOpen() const;
     // The F2 box, once opened.
     QLineEdit *editBox() const { return m_box; }
     // A right-button press on this column runs action in place of the edit menu (the age column's helper).
@@ -47,6 +50,7 @@ private:
     std::function<void()> m_rightPress;
     QString m_oldText;
     bool m_fresh = false;
+    bool m_typing = false;
 };
 
 } // namespace vorn

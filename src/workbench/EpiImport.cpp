@@ -147,7 +147,7 @@ EpiImportResult epiImport(const std::vector<ImportRow> &source, const QString &b
         if (r.fields.isEmpty() || importFieldText(r.fields[0]).toUpper() != wanted)
             continue;
         const QString yearText = r.fields.size() > 1 ? importFieldText(r.fields[1]) : QString();
-        const std::optional<double> y = sheetNumber(yearText);
+        const std::optional<double> y = importNumber(yearText);
         if (!y || *y != year)
             continue;
         if (r.fields.size() < first + EpiMeasureCount)
@@ -186,10 +186,14 @@ EpiImportResult epiImport(const std::vector<ImportRow> &source, const QString &b
             const QString text = importFieldText(f);
             if (text.isEmpty())
                 continue;
-            const std::optional<double> v = f.isNumberType() ? std::optional<double>(f.toDouble()) : sheetNumber(text);
+            const bool number = f.isNumberType();
+            const std::optional<double> v = number ? std::optional<double>(f.toDouble()) : importNumber(text);
             const QString why = !v ? QStringLiteral("is not a number") : epiValueFault(m, *v);
             if (!why.isEmpty())
-                return fail(r, QStringLiteral("%1 \"%2\" %3").arg(names[m], text, why));
+                return fail(r, QStringLiteral("%1 \"%2\" for cause %3%4, age-sex group %5, BPU %6, year %7 %8")
+                                   .arg(names[m], number ? QString::number(f.toDouble(), 'g', 15) : text, cause,
+                                        sequelae ? QStringLiteral(" sequela ") + sequela : QString(), asg, bpu,
+                                        QString::number(year), why));
             t.rows[size_t(k)][size_t(m)] = v;
         }
         ++out.rows;

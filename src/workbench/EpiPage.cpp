@@ -239,6 +239,8 @@ void EpiPage::fillGrid(grid::FlexGrid &g, const EpiCells &cells)
     for (int k = 0; k < m_labels.size(); ++k)
         for (int c = 0; c < EpiMeasureCount; ++c)
             m.setTextMatrix(k + 1, c + 1, k < int(cells.size()) ? cells[size_t(k)].value(c) : QString());
+    // Long numbers widen their column rather than lose digits.
+    grid::widenColsToText(g);
 }
 
 EpiCells EpiPage::cellsOf(const grid::FlexGrid &g) const
@@ -623,6 +625,11 @@ void EpiPage::updateButtons()
     cmdSqPrev->setEnabled(m_sequela.canPrevious());
     cmdSqNxt->setEnabled(m_sequela.canNext());
     cmdSqAdd->setEnabled(m_sequela.count() > 0);
+}
+
+bool EpiPage::editOpen() const
+{
+    return (m_causeKeys && m_causeKeys->editOpen()) || (m_sequelaKeys && m_sequelaKeys->editOpen());
 }
 
 } // namespace vorn

@@ -31,6 +31,7 @@ public:
     void bpuChanged() override;
     bool mayLeave() override;
     void closing(bool accepted) override;
+    bool editOpen() const override;
 
     // ---- controls, named as the window names them
     QTabWidget *EpiTab = nullptr; // 0 "By &Cause", 1 "Sequelae"

@@ -125,20 +125,7 @@ QStringList epiLabels(const StudyContext &ctx)
 
 QString epiNumberText(double value)
 {
-    if (value == 0 || !std::isfinite(value))
-        return QStringLiteral("0");
-    QString t = QString::number(value, 'g', 15);
-    if (!t.contains(QLatin1Char('e')))
-        return t;
-    const int decimals = std::clamp(14 - int(std::floor(std::log10(std::abs(value)))), 0, 40);
-    t = QString::number(value, 'f', decimals);
-    if (t.contains(QLatin1Char('.'))) {
-        while (t.endsWith(QLatin1Char('0')))
-            t.chop(1);
-        if (t.endsWith(QLatin1Char('.')))
-            t.chop(1);
-    }
-    return t;
+    return std::isfinite(value) ? sheetText(value) : QStringLiteral("0");
 }
 
 std::optional<double> rateFactor(const QString &text)
@@ -186,6 +173,8 @@ QString epiValueFault(int measure, double value)
         return QStringLiteral("must be a number from 0");
     if (measure == EpiP && value > 1)
         return QStringLiteral("must not exceed 1 per person");
+    if (measure == EpiI && value > kMaxIncidence)
+        return QStringLiteral("must not exceed %1 new cases per person and year").arg(int(kMaxIncidence));
     if (measure >= EpiAgo && value > kMaxYears)
         return QStringLiteral("must be from 0 to %1 years").arg(int(kMaxYears));
     return QString();

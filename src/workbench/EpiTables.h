@@ -83,14 +83,17 @@ EpiCells epiCells(const EpiTable &table, int labelCount, double incRate, double 
 // Cells of a shown grid when a rate box changes from oldRate to newRate: the column keeps its stored meaning.
 void rescaleCells(EpiCells &cells, int measure, double oldRate, double newRate);
 
-// The typed cells as a held table, each cell checked: a number, incidence from 0, prevalence from 0 to 1 per
-// person, ages and duration from 0 to 150 years. The fault names the age-sex group and the column.
+// The typed cells as a held table, each cell checked: a number, incidence from 0 to kMaxIncidence per person and
+// year, prevalence from 0 to 1 per person, ages and duration from 0 to 150 years. The fault names the age-sex group and the column.
 struct EpiParsed {
     std::optional<EpiTable> table;
     std::optional<CellFault> fault;
 };
 EpiParsed epiTableFromCells(const EpiKey &key, const QStringList &labels, const EpiCells &cells, double incRate,
                             double prvRate);
+// The most new cases a person has in a year that a sheet or an import takes: real episode counts (several a
+// child-year for diarrhoea or malaria) stay far below it, a slip of units or a stray exponent does not.
+constexpr double kMaxIncidence = 100;
 // The check of one value in stored units; the message names what is wrong, empty when the value is good.
 QString epiValueFault(int measure, double value);
 // The headings of the grid columns, "ASG" first.

@@ -10,6 +10,7 @@
 #include "util/GridView.h"
 #include "workbench/DemographicSheets.h"
 #include "workbench/NewFrmInputsHelpers.h"
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -75,8 +76,17 @@ NewFrmInputs::NewFrmInputs(WorkbenchEnv env, QWidget *parent) : QWidget(parent, 
     resize(ui::twipsToPixels(11775, 7450));
     if (QWidget *main = ui::mainWindow())
         move(main->geometry().center() - rect().center());
-    // Esc closes the window from its tab strips and sheets; the floating edit box keeps Esc to drop its text.
-    ui::KeyPreview::closeOnEscape(this, ui::KeyPreview::Scope::Controls, {txtGrid});
+    // Esc closes the window from its tab strips and sheets, but while a cell is being typed or an edit box is open
+    // it is theirs: it gives the cell its text back.
+    new ui::KeyPreview(
+        this,
+        [this](int keyCode, int) {
+        if (keyCode != key::Escape || editOpen())
+            return false;
+        close();
+        return true;
+        },
+        ui::KeyPreview::Scope::Controls);
 }
 
 NewFrmInputs::~NewFrmInputs() = default;
@@ -155,8 +165,8 @@ void NewFrmInputs::activate()
     lblPopStdYr->setText(studyCaption(ctx));
     txtDmntr->setText(QStringLiteral("1"));
 
-    layoutAgeSheet(msflgPop->model(), ageRowsLayout(ctx, false));
-    layoutAgeSheet(msflgASDR->model(), ageRowsLayout(ctx, false));
+    layoutAgeSheet(msflgPop->model(), ageRowsLayout(ctx, openLast()));
+    layoutAgeSheet(msflgASDR->model(), ageRowsLayout(ctx, openLast()));
     grid::FlexGridModel &dp = msflgDP->model();
     dp.setCols(3);
     dp.setRows(2);
@@ -286,13 +296,17 @@ void NewFrmInputs::deselectBpu(int row)
 void NewFrmInputs::resetSheets()
 {
     // The study's own age groups: a sheet laid out in other groups could confirm rows the study does not have.
-    layoutAgeSheet(msflgPop->model(), ageRowsLayout(m_wb->ctx, false));
-    layoutAgeSheet(msflgASDR->model(), ageRowsLayout(m_wb->ctx, false));
+    layoutAgeSheet(msflgPop->model(), ageRowsLayout(m_wb->ctx, openLast()));
+    layoutAgeSheet(msflgASDR->model(), ageRowsLayout(m_wb->ctx, openLast()));
     grid::FlexGridModel &g = msflgCOD->model();
     for (int r = 1; r < g.rows(); ++r)
         for (int c = 2; c < g.cols(); ++c)
             g.setTextMatrix(r, c, QString());
+    m_codStored = false;
+    m_typing.fill(false);
+    m_fresh.fill(true);
     updateSubtabs();
+    updateConfirmButtons();
 }
 
 // ---- the tab switch
@@ -356,8 +370,20 @@ void NewFrmInputs::sheetKeyPress(Sheet sheet, int &keyAscii)
     const int key = keyAscii;
     keyAscii = 0;
     const int r = g.row(), c = g.col();
+    if (key == key::Escape) {
+        if (!m_typing[sheet])
+            return;
+        const auto [tr, tc] = m_typedCell[sheet];
+        g.setTextMatrix(tr, tc, m_before[sheet]);
+        m_typing[sheet] = false;
+        m_fresh[sheet] = true;
+        m_dirty[sheet] = m_dirtyBefore[sheet];
+        cellChanged(sheet, tr);
+        return;
+    }
     if (key == key::Return) {
         m_fresh[sheet] = true;
+        m_typing[sheet] = false;
         if (sheet == Cod && isValueCell(sheet, r, c)) {
             const auto v = sheetNumber(g.textMatrix(r, c));
             if (!g.textMatrix(r, c).trimmed().isEmpty() && (!v || *v < 0 || *v > 1)) {
@@ -399,17 +425,48 @@ void NewFrmInputs::sheetKeyPress(Sheet sheet, int &keyAscii)
         return;
     }
     m_fresh[sheet] = false;
+    if (!m_typing[sheet]) {
+        // The cell's text as it was before the first key, for Esc to bring back.
+        m_typing[sheet] = true;
+        m_before[sheet] = g.textMatrix(r, c);
+        m_typedCell[sheet] = {r, c};
+        m_dirtyBefore[sheet] = m_dirty[sheet];
+    }
     g.setTextMatrix(r, c, text);
     m_dirty[sheet] = true;
+    cellChanged(sheet, r);
+}
+
+void NewFrmInputs::cellChanged(Sheet sheet, int row)
+{
     fitColumns();
     if (sheet == Pop) {
-        updatePersons(r);
+        updatePersons(row);
         updateSubtabs();
     } else if (sheet == Asdr) {
         updateAsdrPersons();
     } else if (sheet == Cod) {
         updateCodTotals();
     }
+    updateConfirmButtons();
+}
+
+bool NewFrmInputs::editOpen() const
+{
+    if (txtGrid->isVisible())
+        return true;
+    const QWidget *focus = QApplication::focusWidget();
+    if (!focus)
+        return false;
+    for (Sheet s : {Pop, Asdr, Dp, Cod}) {
+        const grid::FlexGrid *g = gridOf(s);
+        if (g == focus || g->isAncestorOf(focus))
+            return m_typing[s];
+    }
+    for (const WorkbenchPage *page : {epiPage, dwtPage})
+        if (page->isAncestorOf(focus) && page->editOpen())
+            return true;
+    return false;
 }
 
 void NewFrmInputs::sheetKeyDown(Sheet sheet, int &keyCode, int)
@@ -448,6 +505,12 @@ bool NewFrmInputs::eventFilter(QObject *watched, QEvent *event)
         if (code) {
             grid::FlexGrid *target = m_editTarget;
             guarded([&] { FnEditBoxKey(*target, *txtGrid, code); });
+            // What the box gave the cell is a finished edit: Esc after it no longer takes it back.
+            for (Sheet sh : {Pop, Asdr, Dp, Cod})
+                if (gridOf(sh) == target) {
+                    m_typing[sh] = false;
+                    m_fresh[sh] = true;
+                }
             target->setFocus();
             return true;
         }

@@ -65,6 +65,8 @@ public:
     const WorkbenchContext &context() const { return *m_wb; }
     bool opened() const { return m_opened; } // false after a refusal
     bool holdInMem() const { return m_wb->holdInMem; }
+    // A cell of the sheet that has the focus is being typed, or an edit box is open: Esc is theirs, not the window's.
+    bool editOpen() const;
     void setHoldInMem(bool on) { m_wb->holdInMem = on; }
 
     // ---- handlers (tests call them as a click would)
@@ -116,6 +118,9 @@ private:
     void updateAsdrPersons();
     void updateCodTotals();
     void updateSubtabs();
+    void updateConfirmButtons();
+    bool codToStore() const;
+    void cellChanged(Sheet sheet, int row);
     void fitColumns();
     void sheetKeyPress(Sheet sheet, int &keyAscii);
     void sheetKeyDown(Sheet sheet, int &keyCode, int shift);
@@ -132,9 +137,15 @@ private:
     WorkbenchSetup m_setup;
     bool m_activated = false, m_opened = false, m_codReload = true, m_switching = false, m_loading = false;
     bool m_forceClose = false, m_accepted = false;
+    bool m_codStored = false; // rows of the cause-of-death sheet's causes are stored for the BPU and year
     int m_lastTab = 0;
     std::array<bool, SheetCount> m_dirty{};
-    std::array<bool, SheetCount> m_fresh{}; // the next character typed replaces the cell's text
+    std::array<bool, SheetCount> m_fresh{true, true, true, true}; // the next character typed replaces the text
+    // The cell being typed on each sheet, with its text and the sheet's dirty flag from before the first key.
+    std::array<bool, SheetCount> m_typing{};
+    std::array<std::pair<int, int>, SheetCount> m_typedCell{};
+    std::array<QString, SheetCount> m_before{};
+    std::array<bool, SheetCount> m_dirtyBefore{};
     grid::FlexGrid *m_editTarget = nullptr;
     QString m_lastImport; // the dialog starts at the file chosen last
 };

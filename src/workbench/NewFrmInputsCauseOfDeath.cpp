@@ -4,6 +4,7 @@
 #include "workbench/CauseOfDeathSheet.h"
 #include "workbench/NewFrmInputsHelpers.h"
 #include <QLabel>
+#include <QPushButton>
 #include <cmath>
 
 namespace vorn {
@@ -42,6 +43,7 @@ void NewFrmInputs::enterCauseOfDeath()
     for (int r = 0; r < int(s.cells.size()); ++r)
         for (int k = 0; k < s.cells[size_t(r)].size(); ++k)
             g.setTextMatrix(r + 1, k + 2, s.cells[size_t(r)][k]);
+    m_codStored = s.anyStored;
     updateCodTotals();
     fitColumns();
     m_codReload = false;
@@ -83,6 +85,23 @@ void NewFrmInputs::updateCodTotals()
         g.setTextMatrix(r, fCol, anyF ? sheetText(f) : QString());
         g.setTextMatrix(r, mCol, anyM ? sheetText(m) : QString());
     }
+    updateConfirmButtons();
+}
+
+bool NewFrmInputs::codToStore() const
+{
+    // Values to write, or stored rows that emptied cells are to delete.
+    const CodSheet sheet = codSheet();
+    for (const QStringList &row : sheet.cells)
+        for (const QString &t : row)
+            if (!t.trimmed().isEmpty())
+                return true;
+    return m_dirty[Cod] && m_codStored;
+}
+
+void NewFrmInputs::updateConfirmButtons()
+{
+    cmdConfmCOD->setEnabled(codToStore());
 }
 
 CodSheet NewFrmInputs::codSheet() const
@@ -102,6 +121,8 @@ CodSheet NewFrmInputs::codSheet() const
 
 void NewFrmInputs::cmdConfmCOD_Click()
 {
+    if (!codToStore())
+        return;
     const StudyContext &ctx = m_wb->ctx;
     const CodSheet sheet = codSheet();
     updateCodTotals();
@@ -119,6 +140,9 @@ void NewFrmInputs::cmdConfmCOD_Click()
     if (r.outcome != ConfirmOutcome::Stored)
         return;
     m_dirty[Cod] = false;
+    m_typing[Cod] = false;
+    m_codStored = r.written > 0;
+    updateConfirmButtons();
     ui::prompter().msgBox(
         QStringLiteral("The data in the grid is successfully stored in the DatCSM Table of the database ")
             + m_db->path(),

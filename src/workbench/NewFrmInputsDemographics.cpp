@@ -172,6 +172,7 @@ void NewFrmInputs::cmdPopConfm_Click()
     if (r.outcome != ConfirmOutcome::Stored)
         return;
     m_dirty[Pop] = false;
+    m_typing[Pop] = false;
     if (m_env.rebuildPopulation)
         m_env.rebuildPopulation();
     ui::prompter().msgBox(
@@ -197,6 +198,7 @@ void NewFrmInputs::cmdASDRConfm_Click()
     if (r.outcome != ConfirmOutcome::Stored)
         return;
     m_dirty[Asdr] = false;
+    m_typing[Asdr] = false;
     if (m_env.rebuildDeaths)
         m_env.rebuildDeaths();
     ui::prompter().msgBox(
@@ -224,6 +226,7 @@ void NewFrmInputs::cmdDPConfm_Click()
     if (r.outcome != ConfirmOutcome::Stored)
         return;
     m_dirty[Dp] = false;
+    m_typing[Dp] = false;
     ui::prompter().msgBox(QStringLiteral("Data in the table DatDmgphyPrmtrs is updated successfully"),
                           ui::vbInformation);
 }

@@ -238,7 +238,10 @@ void NewFrmInputs::buildControls()
                 [this, s](int &key) { guarded([&] { sheetKeyPress(s, key); }); });
         connect(&m, &grid::FlexGridModel::keyDown, this,
                 [this, s](int &key, int shift) { guarded([&] { sheetKeyDown(s, key, shift); }); });
-        connect(&m, &grid::FlexGridModel::enterCell, this, [this, s] { m_fresh[s] = true; });
+        connect(&m, &grid::FlexGridModel::enterCell, this, [this, s] {
+            m_fresh[s] = true;
+            m_typing[s] = false;
+        });
         connect(&m, &grid::FlexGridModel::mouseDown, this, [this, s](int b, int, float, float) {
             if (b != grid::flex::RightButton)
                 return;

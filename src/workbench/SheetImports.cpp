@@ -105,7 +105,7 @@ bool sameId(const QString &a, const QString &b)
 
 bool isYear(const QString &text, int16_t year)
 {
-    const auto v = sheetNumber(text);
+    const auto v = importNumber(text);
     return v && *v == year;
 }
 
@@ -220,7 +220,7 @@ AgeImport importAgeRows(const ImportRequest &request, const StudyContext &ctx, c
     QStringList unknown, twice;
     for (int i : mine) {
         const QString bai = s.records[size_t(i)][2];
-        const auto age = sheetNumber(bai);
+        const auto age = importNumber(bai);
         if (!age) {
             out.fault = vornNotice(s.where[i] + QStringLiteral(": the beginning age \"") + bai
                                        + QStringLiteral("\" is not a number."),
@@ -262,7 +262,7 @@ AgeImport importAgeRows(const ImportRequest &request, const StudyContext &ctx, c
     for (const auto &[key, i] : byAge) {
         const QStringList &f = s.records[size_t(i)];
         for (int c : {3, 4})
-            if (!sheetNumber(f[c])) {
+            if (!importNumber(f[c])) {
                 out.fault = vornNotice(s.where[i] + QStringLiteral(", age ") + key
                                            + (c == 3 ? QStringLiteral(": the male value \"")
                                                      : QStringLiteral(": the female value \""))
@@ -279,8 +279,8 @@ AgeImport importAgeRows(const ImportRequest &request, const StudyContext &ctx, c
         if (it == byAge.end())
             continue;
         const QStringList &f = s.records[size_t(it->second)];
-        row.male = sheetText(*sheetNumber(f[3]));
-        row.female = sheetText(*sheetNumber(f[4]));
+        row.male = sheetText(*importNumber(f[3]));
+        row.female = sheetText(*importNumber(f[4]));
     }
     return out;
 }
@@ -358,7 +358,7 @@ CodImport importCauseOfDeath(const ImportRequest &request, const CodSheet &curre
             const QString v = f.value(valueField[size_t(k)]).trimmed();
             if (v.isEmpty())
                 continue;
-            const auto x = sheetNumber(v);
+            const auto x = importNumber(v);
             if (!x) {
                 out.cells = current.cells;
                 out.fault = ui::Notice(s.where[*hit] + QStringLiteral(", cause ") + current.causes[c]

@@ -7,9 +7,12 @@
 
 namespace vorn {
 
-// The whole text as a number (blanks around it allowed), or nothing for text that is not one.
+// A cell's whole text as a number: plain decimals as the sheets show and take them (an optional sign, digits, at
+// most one point; blanks around allowed). Nothing for any other text, an exponent or a part of a number included.
 std::optional<double> sheetNumber(const QString &text);
-// A number written back into a cell: its shortest text with at most 15 significant digits.
+// A field of an import file as a number: also in exponent form ("1.5E-05"); nothing for text or a non-finite value.
+std::optional<double> importNumber(const QString &text);
+// A number written into a cell: at most 15 significant digits in plain decimals, never an exponent.
 QString sheetText(double value);
 // A stored value as a cell shows it: Null and Empty give the empty text.
 QString storedText(const vb::Variant &value);

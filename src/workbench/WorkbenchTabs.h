@@ -50,6 +50,8 @@ public:
     virtual bool mayLeave() { return true; }
     // The window closes: accepted is true for OK, false for Close or Esc.
     virtual void closing(bool accepted) { (void)accepted; }
+    // A cell of the page is being typed or its edit box is open: Esc gives the cell its text back.
+    virtual bool editOpen() const { return false; }
 
 protected:
     // A page button with its tool tip (none when tip is null) and object name.

@@ -94,6 +94,13 @@ TEST(ExchangeWiring, ImportsExportsAndZapsRunFromTheMenusAndReloadTheStudy)
         good,
         ("[BAI]:" + ages.join('|') + "|\r\n[EXF]:" + ex.join('|') + "|\r\n[EXM]:" + ex.join('|') + "|\r\n").toUtf8()));
     ASSERT_TRUE(vorntest::writeTextFile(bad, ("[BAI]:" + ages.join('|') + "\r\n[EXF]:80|\r\n[EXM]:80|\r\n").toUtf8()));
+    // A table that reads but fails the checks (a negative expectancy at 100) is refused naming the cell.
+    const QString negative = pf.file("negative.txt");
+    QStringList below = ex;
+    below.last() = QStringLiteral("-1");
+    ASSERT_TRUE(vorntest::writeTextFile(negative, ("[BAI]:" + ages.join('|') + "|\r\n[EXF]:" + below.join('|')
+                                                   + "|\r\n[EXM]:" + ex.join('|') + "|\r\n")
+                                                      .toUtf8()));
     run.ui.prompter.reset();
     run.ui.prompter.answerFile(good)
         .answerMsg(vbYes, QStringLiteral("Are you sure the Data in the Text File is in the Format: \r\n [User Defined "
@@ -104,12 +111,17 @@ TEST(ExchangeWiring, ImportsExportsAndZapsRunFromTheMenusAndReloadTheStudy)
         .answerMsg(vbOK,
                    QStringLiteral("The data could not be imported sucessfully because line 2 of 'bad.txt' gives 1 "
                                   "life expectancies for 101 ages."))
+        .answerFile(negative)
+        .answerMsg(vbYes)
+        .answerMsg(vbOK, QStringLiteral("Row 101: the life expectancy of females -1 is below 0."))
         .answerFile(out)
         .answerMsg(vbOK, QStringLiteral("The User Defined Standard Life Table exported successfully"));
     trigger(*w, "Mnu_SubMnu_UsrStdLftbl");
     trigger(*w, "Mnu_SubMnu_UsrStdLftbl");
+    trigger(*w, "Mnu_SubMnu_UsrStdLftbl");
     ASSERT_TRUE(run.state.settings.DatLts.isArray());
     EXPECT_EQ(run.state.settings.DatLts.array().ubound(1), 100);
+    EXPECT_EQ(run.state.settings.DatLts.array()(100, 1).toString(), "40");
     trigger(*w, "mnu_expUstrLTS");
     EXPECT_TRUE(QString::fromUtf8(vorntest::readFileBytes(out)).contains("[EXF]:" + ex.join('|') + "|\r\n"));
 }

@@ -203,3 +203,40 @@ TEST(Initialiser, ARunWithoutACurrentStudyLeavesNoneOfTheEarlierStudyInMemory)
     EXPECT_FALSE(state.ctx.ArrAgeDfn.isArray());
     EXPECT_TRUE(state.ctx.ArrBltInDAP.isArray()) << "the built-in DAP sets are the program's, not the study's";
 }
+
+// At start-up the screen says what the check of the study database does; every page is read the first time and
+// after the file changed without being closed cleanly, the structure alone when it is as it was closed.
+TEST(Initialiser, TheStartUpCheckSaysWhatItDoesAndReadsEveryPageOnlyWhereItProtects)
+{
+    ProgramFolder pf;
+    pf.writeSetup();
+    ProgramFolder::buildStudy(pf.dbPath());
+    ui::GTestServices services;
+    const QStringList everyPage{QStringLiteral("Checking every page of the study database..."), QString()};
+    const QStringList structure{QStringLiteral("Checking the structure of the study database..."), QString()};
+    auto start = [&](const std::function<void(AppState &)> &during = {}) {
+        AppState state;
+        ScopedAppState scope(state);
+        state.programFolder = pf.path;
+        registerShellForms();
+        RecordingHost host;
+        Timer1_Timer(state, host);
+        EXPECT_TRUE(state.menu.bChkDB);
+        if (during)
+            during(state);
+        return host.busy;
+    };
+    EXPECT_EQ(start(), everyPage) << "a file seen for the first time";
+    EXPECT_EQ(start(), structure) << "unchanged since it was found sound";
+    EXPECT_EQ(start([](AppState &s) {
+                  s.db.dbMain.execute(QStringLiteral("INSERT INTO UserComments (FldName) VALUES ('x')"));
+              }),
+              structure);
+    EXPECT_EQ(start(), everyPage) << "written by a session that did not end cleanly";
+    EXPECT_EQ(start([](AppState &s) {
+                  s.db.dbMain.execute(QStringLiteral("INSERT INTO UserComments (FldName) VALUES ('y')"));
+                  recordCleanClose(s.db);
+              }),
+              structure);
+    EXPECT_EQ(start(), structure) << "written, then closed cleanly";
+}

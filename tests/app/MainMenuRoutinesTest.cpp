@@ -1,6 +1,6 @@
 // InsertToArray and DelFltr, the main window's array routines.
 #include "app/MainMenuRoutines.h"
-#include "platform/ui/GTestServices.h"
+#include "GTestServices.h"
 #include <gtest/gtest.h>
 
 using namespace vorn;

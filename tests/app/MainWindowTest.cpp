@@ -6,7 +6,7 @@
 #include "app/ShellForms.h"
 #include "app/frmAbout.h"
 #include "platform/ui/FormRegistry.h"
-#include "platform/ui/GTestServices.h"
+#include "GTestServices.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/ui/Twips.h"
 #include <QAction>

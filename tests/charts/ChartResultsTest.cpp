@@ -8,9 +8,11 @@
 #include "charts/ChartsMenu.h"
 #include "charts/frmnew.h"
 #include "platform/ui/FormRegistry.h"
-#include "platform/ui/GTestServices.h"
+#include "GTestServices.h"
 #include "platform/value/Runtime.h"
 #include <QAction>
+#include <QApplication>
+#include <QProgressBar>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -252,4 +254,26 @@ TEST(ChartResults, ChartDataWorkbookHoldsNineSheetsOfTheFirstDapSet)
     EXPECT_TRUE(run.ui.prompter.unexpected().empty()) << run.ui.prompter.texts().join(" | ").toStdString();
     EXPECT_EQ(run.ui.prompter.boxes().size(), 1u) << run.ui.prompter.texts().join(" | ").toStdString();
     EXPECT_EQ(vorntest::readFileBytes(book), before);
+}
+
+// While the charts are built and drawn the main bar is up and the cursor is the hourglass; both are gone after.
+TEST(ChartResults, TheMainBarAndTheWaitCursorShowWhileTheChartsAreMade)
+{
+    DemoFolder demo;
+    shelltest::ShellRun run(demo.path);
+    FRMMAINMENU *w = startWithDalys(run);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(QApplication::overrideCursor(), nullptr);
+    int seenBusy = 0, seenWithoutHourglass = 0;
+    QObject::connect(w->ProgressBar1(), &QProgressBar::valueChanged, w, [&] {
+        const QCursor *c = QApplication::overrideCursor();
+        if (w->isProgressShown())
+            (c && c->shape() == Qt::WaitCursor ? seenBusy : seenWithoutHourglass)++;
+    });
+    charts::frmnew *chart = openCharts(run, *w, {"Results", "District", "Graphs"});
+    ASSERT_NE(chart, nullptr);
+    EXPECT_GT(seenBusy, 2) << "the bar moves while the charts are built and drawn";
+    EXPECT_EQ(seenWithoutHourglass, 0);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(w->isProgressShown());
 }

@@ -9,7 +9,7 @@
 #include "charts/frmnew.h"
 #include "platform/chart/Picture.h"
 #include "platform/ui/FormRegistry.h"
-#include "platform/ui/GTestServices.h"
+#include "GTestServices.h"
 #include "platform/value/Runtime.h"
 #include <QApplication>
 #include <QChart>

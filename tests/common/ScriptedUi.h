@@ -1,8 +1,8 @@
 // ScriptedUi: the scripted prompter and a recording sound player installed for as long as it lives, with failures
 // reported into the running test. For tests of core code; window tests use ui::GTestServices, which adds the rest.
 #pragma once
-#include "platform/ui/ScriptedPrompter.h"
-#include "platform/ui/Sounds.h"
+#include "ScriptedPrompter.h"
+#include "RecordingSoundPlayer.h"
 #include "platform/ui/UiServices.h"
 #include <gtest/gtest.h>
 

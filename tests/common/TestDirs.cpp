@@ -11,10 +11,6 @@ std::unique_ptr<QTemporaryDir> makeTempDir()
     return d;
 }
 
-QString testDataDir()
-{
-    return qEnvironmentVariable("VORN_TEST_DATA");
-}
 QString sharedDataDir()
 {
     return qEnvironmentVariable("VORN_SHARED_DATA");

@@ -1,5 +1,5 @@
-// Small helpers shared by tests: a fresh temporary folder per test, the paths of checked-in test data and the
-// shipped setup file.
+// Small helpers shared by tests: a fresh temporary folder per test, the folder of shipped data and the shipped
+// setup file.
 #pragma once
 #include <QString>
 #include <QTemporaryDir>
@@ -10,8 +10,7 @@ namespace vorntest {
 // A temporary folder that lives as long as the returned object.
 std::unique_ptr<QTemporaryDir> makeTempDir();
 
-// Folder of checked-in fixtures (tests/data) and of shipped data (data/).
-QString testDataDir();
+// Folder of shipped data (data/).
 QString sharedDataDir();
 
 // The setup file shipped with the program (data/Vorn.stp).

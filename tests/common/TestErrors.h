@@ -1,8 +1,11 @@
-// Errors in tests: the number a call raises, and an error sink that records what the code under test stored.
+// Errors and boxes in tests: the number a call raises, an error sink that records what the code under test
+// stored, and a notice sink that records the boxes it asked for.
 #pragma once
+#include "platform/ui/Notice.h"
 #include "platform/value/Step.h"
 #include "platform/value/VbError.h"
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <vector>
 
@@ -32,6 +35,14 @@ public:
     {
         errors.push_back({number, description, source});
     }
+    // The numbers recorded, in order.
+    std::vector<int> numbers() const
+    {
+        std::vector<int> n;
+        for (const RecordedError &e : errors)
+            n.push_back(e.number);
+        return n;
+    }
     // The entries with this number.
     std::vector<RecordedError> withNumber(int number) const
     {
@@ -42,6 +53,12 @@ public:
         return out;
     }
     std::vector<RecordedError> errors;
+};
+
+// The text of every notice sent, in order.
+struct RecordingNotices : vorn::ui::NoticeSink {
+    void notify(const vorn::ui::Notice &n) override { texts << n.text; }
+    QStringList texts;
 };
 
 } // namespace vorntest

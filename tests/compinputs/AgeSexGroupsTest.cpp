@@ -1,4 +1,5 @@
 #include "compinputs/AgeSexGroups.h"
+#include "TestErrors.h"
 #include "CellHelpers.h"
 #include <gtest/gtest.h>
 
@@ -9,10 +10,7 @@ using vorntest::textsOf;
 
 namespace {
 
-struct Recorder : ui::NoticeSink {
-    QStringList texts;
-    void notify(const ui::Notice &n) override { texts << n.text; }
-};
+using Recorder = vorntest::RecordingNotices;
 
 // An age-group definition with the given start ages per column (YLL, YLD, PND); shorter columns leave Empty.
 Variant definition(const QList<QList<Variant>> &columns)

@@ -1,4 +1,5 @@
 #include "compinputs/ArraySort.h"
+#include "TestErrors.h"
 #include "CellHelpers.h"
 #include <gtest/gtest.h>
 
@@ -11,10 +12,7 @@ using vorntest::textsOf;
 
 namespace {
 
-struct Recorder : ui::NoticeSink {
-    QStringList texts;
-    void notify(const ui::Notice &n) override { texts << n.text; }
-};
+using Recorder = vorntest::RecordingNotices;
 
 VArray cells(std::initializer_list<Variant> items)
 {

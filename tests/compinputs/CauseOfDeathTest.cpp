@@ -220,7 +220,7 @@ TEST(CauseOfDeath, BpusAreMatchedWithoutCaseAndOthersAreLeftOut)
                           "FROM DatCSM WHERE BPUID = 'B1'"));
     ASSERT_TRUE(DBCProc(f.db, f.ctx, f.inputs, f.run));
     EXPECT_TRUE(f.inputs.ArrDBC.array().sameAs(before));
-    EXPECT_EQ(f.errors.errors.size(), 1u) << "B3 in 2001 again, nothing else";
+    ASSERT_EQ(f.errors.errors.size(), 1u) << "B3 in 2001 is named again, and only it";
     f.errors.errors.clear();
     FnChkCSMTotals(f.db, f.ctx, &f.errors);
     EXPECT_TRUE(f.errors.errors.empty());

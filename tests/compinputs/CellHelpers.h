@@ -1,5 +1,6 @@
 // Small builders of cells and arrays for the computation-input tests.
 #pragma once
+#include "ArrayText.h"
 #include "QtPrint.h"
 #include "platform/value/Variant.h"
 #include <QStringList>
@@ -7,23 +8,6 @@
 #include <ostream>
 
 namespace vorntest {
-
-inline vb::VArray textList(const QStringList &items)
-{
-    vb::VArray a = vb::VArray::make1D(int(items.size()));
-    for (int i = 0; i < items.size(); ++i)
-        a.at({i}) = vb::Variant(items[i]);
-    return a;
-}
-
-inline QStringList textsOf(const vb::Variant &list)
-{
-    QStringList out;
-    const vb::VArray &a = list.array();
-    for (int i = a.lbound(1); i <= a.ubound(1); ++i)
-        out << a.at({i}).toString();
-    return out;
-}
 
 // A table from rows of cells.
 inline vb::VArray table(std::initializer_list<std::initializer_list<vb::Variant>> rows)

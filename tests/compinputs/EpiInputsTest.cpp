@@ -263,18 +263,39 @@ TEST(EpiInputs, ImplausibleValuesHaveNoValueAndAreNamed)
     ASSERT_EQ(direct.errors.size(), 2u);
     EXPECT_EQ(direct.errors[0].description, "The value \"1e999\" of i is too large to be a number (here)");
     EXPECT_EQ(direct.errors[1].description, "The value NaN of i is not a finite number (here)");
+}
 
-    // Cases beyond single precision from a large but valid rate and population.
+// Incidence is stored per person-year: several episodes a year (childhood diarrhoea, colds) are real and pass, a
+// rate beyond the bound is no count of episodes and is named and left without a value; prevalence, per person,
+// cannot pass the group's population.
+TEST(EpiInputs, ImplausibleIncidenceAndPrevalenceAreNamed)
+{
+    InputsFixture f;
+    f.buildSingleYears();
+    const QString row = QStringLiteral(" WHERE BPUID = 'B1' AND YEAR = 2000 AND COBCd = 'A01' AND ASG = '%1'");
+    f.exec(QStringLiteral("UPDATE DatADW SET i = 1e30") + row.arg("F0-14"));
+    f.exec(QStringLiteral("UPDATE DatADW SET i = 101") + row.arg("F15-44"));
+    f.exec(QStringLiteral("UPDATE DatADW SET i = 8") + row.arg("F45-w"));
+    f.exec(QStringLiteral("UPDATE DatADW SET i = 100, P = 1.5") + row.arg("M0-14"));
     f.errors.errors.clear();
-    f.exec(QStringLiteral("UPDATE DatADW SET i = 1e36 WHERE BPUID = 'B1' AND YEAR = 2000 AND COBCd = 'A01' AND "
-                          "ASG = 'F0-14'"));
     ASSERT_TRUE(FnArrADW(f.db, f.ctx, f.inputs, FnArrDwt(f.db, f.ctx, f.inputs, f.run), f.run));
+    QStringList recorded;
+    for (const Entry &e : f.errors.errors)
+        if (e.number == inputerr::NotNumeric || e.number == inputerr::OutOfRange)
+            recorded << e.description;
+    const QString where = QStringLiteral(" (BPU B1, year 2000, table DatADW)");
+    EXPECT_EQ(recorded.join("\n").toStdString(),
+              (QStringList{"The value 1E+30 of i of cause A01, group F0-14 is outside 0 to 100" + where,
+                           "The value 101 of i of cause A01, group F15-44 is outside 0 to 100" + where,
+                           "The value 1.5 of P of cause A01, group M0-14 is outside 0 to 1" + where})
+                  .join("\n")
+                  .toStdString());
     EXPECT_TRUE(adw(f.inputs, 0, 0, 0, 0, 5).isNull());
-    const auto range = f.errors.withNumber(inputerr::OutOfRange);
-    ASSERT_FALSE(range.empty());
-    EXPECT_TRUE(range[0].description.startsWith("The value of i times the population of cause A01, group F0-14 is too "
-                                                "large"))
-        << range[0].description.toStdString();
+    EXPECT_TRUE(adw(f.inputs, 0, 0, 0, 1, 5).isNull());
+    EXPECT_TRUE(adw(f.inputs, 0, 0, 0, 3, 7).isNull());
+    // Eight episodes per person-year and the bound itself are kept: the group's cases are the rate times its people.
+    EXPECT_DOUBLE_EQ(adw(f.inputs, 0, 0, 0, 2, 5).toDouble(), 8 * groupPopulation(0, 0, 2));
+    EXPECT_DOUBLE_EQ(adw(f.inputs, 0, 0, 0, 3, 5).toDouble(), 100 * groupPopulation(0, 0, 3));
 }
 
 // A study whose causes all have sequelae builds its inputs and says so.

@@ -1,4 +1,5 @@
 #include "compinputs/RecordsetHelpers.h"
+#include "TestErrors.h"
 #include "TestDirs.h"
 #include "platform/db/Database.h"
 #include <QDir>
@@ -8,10 +9,7 @@ using namespace vorn;
 
 namespace {
 
-struct Recorder : ui::NoticeSink {
-    QStringList texts;
-    void notify(const ui::Notice &n) override { texts << n.text; }
-};
+using Recorder = vorntest::RecordingNotices;
 
 } // namespace
 

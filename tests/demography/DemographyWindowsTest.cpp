@@ -35,6 +35,7 @@
 #include <QRadioButton>
 #include <QStandardPaths>
 #include <cmath>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace vorn;
@@ -228,13 +229,13 @@ TEST(DemographyWindows, ThePyramidOfABpuAgreesWithItsFiguresAtThreeScalesAndIsSa
             EXPECT_NEAR(scene.femaleBars[i].rect.width() / perUnit * scene.totalFactor, rows[i].female,
                         1e-6 * rows[i].female + 1e-6);
         }
-        // The caption names what one unit of the axis stands for; the note how that compares to the scale.
+        // The caption names what one unit of the axis stands for; the note, where that is not the scale, the same.
         EXPECT_EQ(scene.unitCaption, "Population in " + demog::unitsInWords(scene.totalFactor)) << s.scale;
         const double scaleValue = QString::fromLatin1(s.scale).toDouble();
-        if (scene.totalFactor > scaleValue)
-            EXPECT_TRUE(scene.note.startsWith("The population has been divided by")) << scene.note.toStdString();
-        else if (scene.totalFactor < scaleValue)
-            EXPECT_TRUE(scene.note.startsWith("The population has been multiplied by")) << scene.note.toStdString();
+        if (scene.totalFactor != scaleValue)
+            EXPECT_TRUE(scene.note.startsWith("The population has been divided by "
+                                              + demog::unitsInWords(scene.totalFactor).chopped(1) + " to fit"))
+                << scene.note.toStdString();
         else
             EXPECT_FALSE(scene.note.startsWith("The population has been")) << scene.note.toStdString();
     }
@@ -610,4 +611,13 @@ TEST(DemographyWindows, TheOpenIntervalCalculatorComputesEachStartOrSaysWhy)
                            + vb::Val(vb::CStr(t(i, 4))) * std::exp(2600.0 / 4000.0);
         EXPECT_NEAR(vb::Val(g.textMatrix(r, 1)), expected, 1e-9) << start;
     }
+
+    // Without the deaths no start has an age at death: the cells are emptied and the message says what to enter.
+    c->tbsum10()->clear();
+    c->tbsum45()->clear();
+    run.ui.prompter.answerMsg(ui::vbOK, "estimated from the deaths above 10 and the deaths above 45");
+    QTest::mouseClick(c->cmd_calculate(), Qt::LeftButton);
+    EXPECT_TRUE(run.ui.prompter.unexpected().empty());
+    EXPECT_EQ(g.textMatrix(1, 1), "");
+    EXPECT_EQ(g.textMatrix(2, 1), "");
 }

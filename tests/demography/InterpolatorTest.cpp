@@ -434,3 +434,37 @@ TEST(InterpolatorFiles, SourcesAreReadFromTheDatabaseWorksheetAndDBaseKinds)
     ASSERT_EQ(pop.columns.size(), 1u);
     EXPECT_EQ(vb::Val(pop.columns[0][5]), 994);
 }
+
+// A dBase source's columns are found by name, whatever their order: deaths are the Dths column, never the first.
+TEST(InterpolatorFiles, DBaseColumnsAreFoundByName)
+{
+    auto dir = vorntest::makeTempDir();
+    VArray t = VArray::make2D(4, 3);
+    t(0, 0) = Variant(QStringLiteral("AgeGrp"));
+    t(0, 1) = Variant(QStringLiteral("DTHS"));
+    t(0, 2) = Variant(QStringLiteral("pop"));
+    for (int g = 1; g <= 3; ++g) {
+        t(g, 0) = Variant(double(g));
+        t(g, 1) = Variant(double(10 + g));
+        t(g, 2) = Variant(double(1000 + g));
+    }
+    ASSERT_TRUE(ExportArr(Variant(t), dir->path(), "s.dbf", true));
+    const QString path = QDir(dir->path()).filePath("s.dbf");
+    const SourceFigures deaths = readInterpolatorSource(path, Series::Deaths, {});
+    ASSERT_EQ(deaths.columns.size(), 1u) << deaths.message.toStdString();
+    EXPECT_EQ(deaths.columns[0], QStringList({"11", "12", "13"}));
+    const SourceFigures pop = readInterpolatorSource(path, Series::Population, {});
+    ASSERT_EQ(pop.columns.size(), 1u) << pop.message.toStdString();
+    EXPECT_EQ(pop.columns[0], QStringList({"1001", "1002", "1003"}));
+    const SourceFigures both = readInterpolatorSource(path, Series::Both, {});
+    ASSERT_EQ(both.columns.size(), 2u);
+    EXPECT_EQ(both.columns[1][0], "11");
+
+    VArray noDeaths = VArray::make2D(2, 1);
+    noDeaths(0, 0) = Variant(QStringLiteral("pop"));
+    noDeaths(1, 0) = Variant(5.0);
+    ASSERT_TRUE(ExportArr(Variant(noDeaths), dir->path(), "p.dbf", true));
+    const SourceFigures none = readInterpolatorSource(QDir(dir->path()).filePath("p.dbf"), Series::Deaths, {});
+    EXPECT_FALSE(none.ok());
+    EXPECT_EQ(none.message, "The dBase file p.dbf has no field named Dths (its fields: pop).");
+}

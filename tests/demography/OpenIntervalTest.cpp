@@ -56,7 +56,9 @@ TEST(OpenInterval, EachStartIsTheCoefficientFormula)
     ASSERT_EQ(rows.size(), 36);
     OpenIntervalInputs in{"w", "0.025", "4000", "2600", {"45", "", "60", "85"}};
     ASSERT_TRUE(checkOpenIntervalInputs(in).ok());
-    const std::vector<Variant> got = openIntervalResults(table(rows), in);
+    const OpenIntervalResults results = openIntervalResults(table(rows), in);
+    EXPECT_TRUE(results.message.isEmpty());
+    const std::vector<Variant> &got = results.values;
     ASSERT_EQ(got.size(), 4u);
     EXPECT_TRUE(got[1].isEmpty());
     const double ratio = 2600.0 / 4000.0;
@@ -66,13 +68,41 @@ TEST(OpenInterval, EachStartIsTheCoefficientFormula)
         const double expected = (*r)[2].toDouble() + (*r)[3].toDouble() * 0.025 + (*r)[4].toDouble() * std::exp(ratio);
         EXPECT_NEAR(got[size_t(i)].toDouble(), expected, 1e-9) << in.starts[i].toStdString();
     }
-    // Without growth rate and deaths: the constant alone.
-    OpenIntervalInputs bare{"N", "", "", "", {"70"}};
-    ASSERT_TRUE(checkOpenIntervalInputs(bare).ok());
-    EXPECT_NEAR(openIntervalResults(table(rows), bare)[0].toDouble(), (*row(rows, "N", 70))[2].toDouble(), 1e-9);
+    // Without a growth rate: the stationary population.
+    OpenIntervalInputs stationary{"N", "", "100", "50", {"70"}};
+    ASSERT_TRUE(checkOpenIntervalInputs(stationary).ok());
+    const QStringList &n70 = *row(rows, "N", 70);
+    EXPECT_NEAR(openIntervalResults(table(rows), stationary).values[0].toDouble(),
+                n70[2].toDouble() + n70[4].toDouble() * std::exp(0.5), 1e-9);
     // A family without coefficients gives an empty result.
     OpenIntervalInputs other{"Q", "", "", "", {"70"}};
-    EXPECT_TRUE(openIntervalResults(table(rows), other)[0].isEmpty());
+    EXPECT_TRUE(openIntervalResults(table(rows), other).values[0].isEmpty());
+}
+
+// Without the deaths the formula's constant alone is no age at death (below 0 for every family and start): no
+// start shows a figure and the message names the missing deaths. A growth rate that drives an estimate to 0 or
+// below is named too; the other starts keep their figures.
+TEST(OpenInterval, AnEstimateThatCannotMeanAnythingSaysWhatItLacks)
+{
+    const QList<QStringList> rows = shippedRows();
+    const QStringList starts{"45", "50", "55", "60", "65", "70", "75", "80", "85"};
+    for (const char *family : {"W", "S", "N", "E"})
+        for (const char *pgr : {"", "0.03", "-0.02"}) {
+            SCOPED_TRACE(std::string(family) + " pgr " + pgr);
+            const OpenIntervalResults r = openIntervalResults(table(rows), {family, pgr, "", "", starts});
+            for (const Variant &v : r.values)
+                EXPECT_TRUE(v.isEmpty()) << v.toString().toStdString();
+            EXPECT_EQ(r.message, "The age at death in an open interval is estimated from the deaths above 10 and "
+                                 "the deaths above 45: please enter both.");
+            const OpenIntervalResults given = openIntervalResults(table(rows), {family, pgr, "1000", "500", starts});
+            EXPECT_TRUE(given.message.isEmpty()) << given.message.toStdString();
+            for (const Variant &v : given.values)
+                EXPECT_GT(v.toDouble(), 0);
+        }
+    const OpenIntervalResults steep = openIntervalResults(table(rows), {"W", "-0.1", "1000", "1", {"45", "85"}});
+    EXPECT_GT(steep.values[0].toDouble(), 0);
+    EXPECT_TRUE(steep.values[1].isEmpty());
+    EXPECT_EQ(steep.message, "The growth rate -0.1 gives no age at death beyond BOAI 85: please check it.");
 }
 
 TEST(OpenInterval, InputsAreRefusedAtCalculateWithTheirMessage)

@@ -27,14 +27,15 @@ TEST(PyramidLayout, BarsCaptionAndNoteAgreeWithTheFiguresAtEachScale)
     };
     const Case cases[] = {
         {"1000", 54321, 1000, "Population in Thousands", ""},
-        {"1000", 5432100, 100000, "Population in Hundred Thousands", "divided by Hundred to fit"},
-        {"1000000", 54321, 1000, "Population in Thousands", "multiplied by Thousand to fit"},
-        {"1000", 10000, 100, "Population in Hundreds", "multiplied by Ten to fit"},
-        {"5000", 54321, 1000, "Population in Thousands", "multiplied by 5 to fit"},
-        {"1000", 1000, 10, "Population in Tens", "multiplied by Hundred"},
+        {"1000", 5432100, 100000, "Population in Hundred Thousands", "divided by Hundred Thousand to fit"},
+        {"1000000", 54321, 1000, "Population in Thousands", "divided by Thousand to fit"},
+        {"1000", 10000, 100, "Population in Hundreds", "divided by Hundred to fit"},
+        {"5000", 54321, 1000, "Population in Thousands", "divided by Thousand to fit"},
+        {"1000", 1000, 10, "Population in Tens", "divided by Ten to fit"},
         // The shipped scale 1: the figures still fill the axis.
         {"1", 54321, 1000, "Population in Thousands", "divided by Thousand to fit"},
         {"10", 540, 10, "Population in Tens", ""},
+        {"1000", 80, 1, "", ""},
     };
     for (const Case &c : cases) {
         const PyramidScene s = layoutPyramid(rows(c.largest), {QString::fromLatin1(c.scale), 100, 20});
@@ -53,6 +54,41 @@ TEST(PyramidLayout, BarsCaptionAndNoteAgreeWithTheFiguresAtEachScale)
         EXPECT_DOUBLE_EQ(s.maleBars[0].rect.right(), s.male.right());
         EXPECT_DOUBLE_EQ(s.femaleBars[0].rect.left(), s.female.left());
     }
+}
+
+// The caption and the note tell one and the same factor, the one the figures were divided by, at the shipped
+// scale, a thousand and a million; neither speaks of a second rescaling.
+TEST(PyramidLayout, CaptionAndNoteTellTheOneFactor)
+{
+    auto factorOf = [](const QString &words) {
+        for (double f = 10; f <= 1e8; f *= 10)
+            if (unitsInWords(f) == words || unitsInWords(f).chopped(1) == words)
+                return f;
+        return 0.0;
+    };
+    for (const char *scale : {"1", "1000", "1000000"})
+        for (const double largest : {80.0, 540.0, 54321.0, 5432100.0, 87654321.0}) {
+            SCOPED_TRACE(std::string(scale) + " " + std::to_string(largest));
+            const PyramidScene s = layoutPyramid(rows(largest), {QString::fromLatin1(scale), 100, 20});
+            ASSERT_TRUE(s.error.isEmpty());
+            EXPECT_LE(largest / s.totalFactor, 100);
+            if (s.totalFactor == 1) {
+                EXPECT_TRUE(s.unitCaption.isEmpty()) << s.unitCaption.toStdString();
+                EXPECT_TRUE(s.note.isEmpty()) << s.note.toStdString();
+                continue;
+            }
+            ASSERT_TRUE(s.unitCaption.startsWith("Population in ")) << s.unitCaption.toStdString();
+            EXPECT_EQ(factorOf(s.unitCaption.mid(14)), s.totalFactor) << s.unitCaption.toStdString();
+            EXPECT_FALSE(s.note.contains("multiplied")) << s.note.toStdString();
+            if (s.totalFactor == QString::fromLatin1(scale).toDouble()) {
+                EXPECT_TRUE(s.note.isEmpty()) << s.note.toStdString();
+                continue;
+            }
+            const QString prefix = "The population has been divided by ", suffix = " to fit the scale";
+            ASSERT_TRUE(s.note.startsWith(prefix) && s.note.endsWith(suffix)) << s.note.toStdString();
+            EXPECT_EQ(factorOf(s.note.mid(prefix.size()).chopped(suffix.size())), s.totalFactor)
+                << s.note.toStdString();
+        }
 }
 
 TEST(PyramidLayout, ScalesAndAxisSettingsThatCannotBeDrawnAreRefused)

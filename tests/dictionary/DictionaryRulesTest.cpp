@@ -4,7 +4,7 @@
 #include "dictionary/DictionaryEdits.h"
 #include "dictionary/Outline.h"
 #include "dictionary/SequelaMap.h"
-#include "platform/ui/ScriptedPrompter.h"
+#include "ScriptedPrompter.h"
 #include <gtest/gtest.h>
 
 using namespace vorn;

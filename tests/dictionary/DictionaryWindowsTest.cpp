@@ -1,5 +1,5 @@
 // The dictionary editor and the outline window reached through their menu items in the program as main starts it.
-#include "../app/ShellFixture.h"
+#include "ShellFixture.h"
 #include "dictionary/FRMBULDMAINCLDIC.h"
 #include "dictionary/frmCOB.h"
 #include "app/ShellForms.h"

@@ -204,3 +204,26 @@ TEST_F(DataExportTest, AllDictionariesPastAWorksheetsRowLimitWriteNothing)
         EXPECT_EQ(QDir(dir->path()).entryList({".vornsave*"}, QDir::AllEntries | QDir::Hidden).size(), 0);
     }
 }
+
+// The standard life tables (held as the setup file's texts) go out as numbers in every kind that has numbers.
+TEST_F(DataExportTest, StandardLifeTablesAreExportedAsNumbers)
+{
+    vb::VArray tav = vb::VArray::make2D(2, 3);
+    const char *cells[2][3] = {{"0", "82.50", "80.00"}, {"1", "81.84", "79.36"}};
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 3; ++c)
+            tav(r, c) = vb::Variant(QString(cells[r][c]));
+    settings.MtxLTSTAV = vb::Variant(tav);
+    for (const char *file : {"tav.mdb", "tav.xls", "tav.wk1", "tav.dbf"}) {
+        SCOPED_TRACE(file);
+        ASSERT_TRUE(run("LTSTAV", path(file))) << ui.prompter.texts().toStdString();
+        const bool dbf = QString(file).endsWith(".dbf");
+        const vb::Variant back = dbf ? ImportToArr(dir->path(), "tav.dbf") : ImportToArr(path(file), "USRLTS");
+        ASSERT_TRUE(back.isArray());
+        const vb::VArray &a = back.array();
+        for (int c = 0; c < 3; ++c)
+            EXPECT_FALSE(a(a.lbound(1), a.lbound(2) + c).isString()) << c;
+        EXPECT_DOUBLE_EQ(a(a.lbound(1), a.lbound(2) + 1).toDouble(), 82.5);
+        EXPECT_DOUBLE_EQ(a(a.lbound(1) + 1, a.lbound(2) + 2).toDouble(), 79.36);
+    }
+}

@@ -107,3 +107,31 @@ INSTANTIATE_TEST_SUITE_P(EachKind, RoundTrip, ::testing::Values("txt", "mdb", "w
                          [](const auto &info) { return std::string(info.param); });
 INSTANTIATE_TEST_SUITE_P(EachKind, AllInOne, ::testing::Values("txt", "mdb", "wk1", "xls"),
                          [](const auto &info) { return std::string(info.param); });
+
+// A name holding ";" and quotes goes out quoted and comes back whole, in every kind.
+TEST_P(RoundTrip, UnitNamesWithSeparatorsAndQuotesComeBack)
+{
+    source.execute("UPDATE _DctPAG1 SET PAG1Name = 'Province; \"one\"' WHERE PAG1Id = 'A1'");
+    const QString units = exportFile("units");
+    ASSERT_TRUE(exportByCode("POPALL", units, source, settings, "ST1", ui.prompter))
+        << ui.prompter.texts().toStdString();
+    ASSERT_TRUE(FnImpPopUntsAll(PopUnitKind::ALL, units, target, settings, "ST1", ui.prompter))
+        << ui.prompter.texts().toStdString();
+    EXPECT_EQ(unitsOfST1(target), unitsOfST1(source));
+}
+
+// A units file as a spreadsheet writes it: every text quoted, a ";" inside one, doubled quotes in another.
+TEST(TextUnits, QuotedFieldsAreReadAsSpreadsheetsWriteThem)
+{
+    auto dir = vorntest::makeTempDir();
+    const QString file = QDir(dir->path()).filePath("units.txt");
+    ASSERT_TRUE(vorntest::writeTextFile(file, "[_DctPAG1]\r\n\"A1\";\"Province; East\";\"P2\"\r\n"
+                                              "A2;\"The \"\"West\"\"\";P2\r\n"));
+    const vb::Variant rows = FnImpBPU(file, "_DctPAG1", 3);
+    ASSERT_TRUE(rows.isArray());
+    const vb::VArray &a = rows.array();
+    EXPECT_EQ(a(0, 0).toString(), "A1");
+    EXPECT_EQ(a(0, 1).toString(), "Province; East");
+    EXPECT_EQ(a(0, 2).toString(), "P2");
+    EXPECT_EQ(a(1, 1).toString(), "The \"West\"");
+}

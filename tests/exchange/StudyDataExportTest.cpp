@@ -157,3 +157,26 @@ TEST_F(StudyDataExportTest, NothingIsWrittenWhenABpuLacksDataOrItsIdIsNoFileName
     EXPECT_TRUE(ui.prompter.saw("These BPU ids cannot be used as file or table names: ../B2"));
     EXPECT_FALSE(QFileInfo::exists(path("p/Population")));
 }
+
+// Single-precision estimates below 0.1 keep every digit in dBase: the numeric fields are sized for them.
+TEST_F(StudyDataExportTest, EstimatesGoToDBaseWithEverySingleDigit)
+{
+    dbMain.execute("UPDATE DatADW SET DURN = 0.02348459, i = 0.00001234567, P = 123456.7, ago = 0.5");
+    const QString sql = "SELECT BPUID, YEAR, COBCd, ASG, i, P, ago, DURN, agp, UpdDt FROM DatADW WHERE BPUID = '%1' "
+                        "AND YEAR = 2000 ORDER BY COBCd, ASG";
+    ASSERT_TRUE(ExportStudyData(StudyDataKind::Estimates, path("out/chosen.dbf"), dbMain, ctx, ui.prompter))
+        << ui.prompter.texts().toStdString();
+    EXPECT_FALSE(ui.prompter.texts().contains("cannot keep its digits")) << ui.prompter.texts().toStdString();
+    const QString folder = QFileInfo(path("out/chosen.dbf")).dir().filePath("EpiEst");
+    for (const char *b : {"B1", "B2"}) {
+        const vb::Variant back = ImportToArr(folder, QString(b) + ".dbf");
+        ASSERT_TRUE(back.isArray()) << b;
+        const vb::VArray &a = back.array();
+        for (int r = a.lbound(1); r <= a.ubound(1); ++r) {
+            EXPECT_EQ(float(a(r, 7).toDouble()), 0.02348459f) << b;
+            EXPECT_EQ(float(a(r, 4).toDouble()), 0.00001234567f) << b;
+            EXPECT_EQ(float(a(r, 5).toDouble()), 123456.7f) << b;
+        }
+        EXPECT_EQ(lines(back).size(), stored(dbMain, QString(sql).arg(b)).size());
+    }
+}

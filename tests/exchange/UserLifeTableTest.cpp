@@ -10,6 +10,7 @@
 #include "util/ImportToArr.h"
 #include <QDir>
 #include <gtest/gtest.h>
+#include <cmath>
 #include <functional>
 
 using namespace vorn;
@@ -77,35 +78,77 @@ const char *kSuccess = "The User defined life table Data is imported succesfully
 
 // ---------------------------------------------------------------- DoChk
 
-TEST(DoChk, TheThreeChecks)
+// Each refusal names the first cell at fault; a table that passes gives no fault.
+TEST(DoChk, RefusesNamingTheCell)
 {
     struct Case {
         const char *name;
         std::function<void(vb::VArray &)> edit;
-        bool passes;
+        const char *fault; // empty: the table passes
     };
     const Case cases[] = {
-        {"ages 0 to 100 by single years, falling", {}, true},
-        {"equal neighbours do not rise", [](vb::VArray &a) { a(51, 1) = a(50, 1); a(51, 2) = a(50, 2); }, true},
-        {"cells as texts are read as numbers", [](vb::VArray &a) { for (int r = 1; r <= a.ubound(1); ++r) a(r, 0) = s(vb::CStr(a(r, 0))); }, true},
-        {"last age 99", [](vb::VArray &a) { a(101, 0) = Variant(99); }, false},
-        {"an age skipped", [](vb::VArray &a) { for (int r = 30; r <= 101; ++r) a(r, 0) = Variant(r); }, false},
-        {"female expectancy rises", [](vb::VArray &a) { a(41, 1) = Variant(90.0); }, false},
-        {"male expectancy rises", [](vb::VArray &a) { a(101, 2) = Variant(7.0); a(100, 2) = Variant(2.0); }, false},
-        {"a text that is no number counts as 0", [](vb::VArray &a) { a(60, 1) = s("n/a"); }, false},
+        {"ages 0 to 100 by single years, falling", {}, ""},
+        {"equal neighbours do not rise", [](vb::VArray &a) { a(101, 1) = a(100, 1); a(101, 2) = a(100, 2); }, ""},
+        {"cells as texts are read as numbers", [](vb::VArray &a) { for (int r = 1; r <= a.ubound(1); ++r) a(r, 0) = s(vb::CStr(a(r, 0))); }, ""},
+        {"last age 99", [](vb::VArray &a) { a(101, 0) = Variant(99); }, "Row 101: the age 99 does not follow 99"},
+        {"an age skipped", [](vb::VArray &a) { for (int r = 30; r <= 101; ++r) a(r, 0) = Variant(r); }, "Row 30: the age 30 does not follow 28"},
+        {"female expectancy rises", [](vb::VArray &a) { a(41, 1) = Variant(60.0); }, "Row 41: the life expectancy of females 60 rises above 51.3"},
+        {"male expectancy rises", [](vb::VArray &a) { a(101, 2) = Variant(7.0); a(100, 2) = Variant(2.0); }, "Row 100: the life expectancy of males 2 is more than a year below"},
+        {"a text that is no number", [](vb::VArray &a) { a(60, 1) = s("n/a"); }, "Row 60: the life expectancy of females \"n/a\" is not a number"},
+        {"an empty cell", [](vb::VArray &a) { a(3, 2) = Variant(); }, "Row 3: the life expectancy of males is empty"},
+        {"a negative expectancy", [](vb::VArray &a) { a(101, 1) = Variant(-0.5); }, "Row 101: the life expectancy of females -0.5 is below 0"},
+        {"NaN", [](vb::VArray &a) { a(20, 2) = Variant(std::nan("")); }, "Row 20: the life expectancy of males is not a finite number"},
+        {"infinity", [](vb::VArray &a) { a(1, 1) = Variant(HUGE_VAL); }, "Row 1: the life expectancy of females is not a finite number"},
+        {"ages from -50", [](vb::VArray &a) { for (int r = 1; r <= 101; ++r) a(r, 0) = Variant(r - 51); }, "Row 1: the age is -50; the table must begin at age 0"},
+        {"an age not whole", [](vb::VArray &a) { a(6, 0) = Variant(4.5); }, "Row 6: the age 4.5 is not a whole number"},
+        {"expectancy falling faster than the years", [](vb::VArray &a) { a(11, 1) = Variant(70.0); }, "Row 11: the life expectancy of females 70 is more than a year below 75.3"},
     };
     for (const Case &c : cases) {
         vb::VArray t = lifeTable();
         if (c.edit)
             c.edit(t);
-        EXPECT_EQ(DoChk(rowsOf(t)), c.passes) << c.name;
+        const QString fault = lifeTableFault(rowsOf(t));
+        if (!*c.fault) {
+            EXPECT_TRUE(fault.isEmpty()) << c.name << ": " << fault.toStdString();
+            EXPECT_TRUE(DoChk(rowsOf(t))) << c.name;
+        } else {
+            EXPECT_TRUE(fault.startsWith(QString::fromUtf8(c.fault))) << c.name << ": " << fault.toStdString();
+            EXPECT_FALSE(DoChk(rowsOf(t))) << c.name;
+        }
     }
     EXPECT_FALSE(DoChk(Variant()));
     EXPECT_FALSE(DoChk(s("USRLTS")));
     EXPECT_FALSE(DoChk(rowsOf(lifeTable(100, 1, {"AGE", "EXF"})))) << "two columns only";
+    EXPECT_EQ(lifeTableFault(rowsOf(lifeTable(99))), "The last age is 99; the table must end at age 100.");
     vb::VArray one = vb::VArray::make2D(1, 3);
     one(0, 0) = Variant(100);
-    EXPECT_TRUE(DoChk(Variant(one))) << "a single row at age 100";
+    one(0, 1) = Variant(2.0);
+    one(0, 2) = Variant(2.0);
+    EXPECT_EQ(lifeTableFault(Variant(one)), "Row 1: the age is 100; the table must begin at age 0.");
+}
+
+// A database table whose cells hold an infinity or a negative expectancy is refused with the cell named, and nothing is
+// returned to replace the table held before.
+TEST_F(UserLifeTableTest, AStoredTableOutsideTheChecksIsRefusedNamingTheCell)
+{
+    vb::VArray negative = lifeTable();
+    negative(40, 2) = Variant(-3.0);
+    vb::VArray infinite = lifeTable();
+    infinite(8, 1) = Variant(HUGE_VAL);
+    ASSERT_TRUE(ExportArr(Variant(negative), path("negative.mdb"), "USRLTS", true));
+    ASSERT_TRUE(ExportArr(Variant(infinite), path("infinite.mdb"), "USRLTS", true));
+    const struct {
+        QString file;
+        const char *fault;
+    } cases[] = {{path("negative.mdb"), "Row 40: the life expectancy of males -3 is below 0."},
+                 {path("infinite.mdb"), "Row 8: the life expectancy of females is not a finite number."}};
+    for (const auto &c : cases) {
+        ui.prompter.answerMsg(ui::vbOK, lifeTableRefusal(QString::fromUtf8(c.fault)));
+        EXPECT_TRUE(RtvValuesDBF(c.file, settings, ui.prompter).isEmpty()) << c.file.toStdString();
+        ASSERT_NE(ui.prompter.last(), nullptr);
+        EXPECT_TRUE(ui.prompter.last()->text.endsWith(QString::fromUtf8(c.fault)))
+            << ui.prompter.last()->text.toStdString();
+    }
 }
 
 // ---------------------------------------------------------------- reading

@@ -1,7 +1,9 @@
 // Helpers of the burden-computation tests: recording sinks, small arrays, and an independent quadrature of the
 // burden integral.
 #pragma once
+#include "ArrayText.h"
 #include "QtPrint.h"
+#include "TestErrors.h"
 #include "platform/ui/Notice.h"
 #include "platform/value/Step.h"
 #include "platform/value/Variant.h"
@@ -14,48 +16,11 @@
 
 namespace kerneltest {
 
-struct RecordedError {
-    int number;
-    QString description;
-    QString source;
-};
-
-struct ErrorRecorder : vb::ErrorSink {
-    std::vector<RecordedError> errors;
-    void record(int number, const QString &description, const QString &source) override
-    {
-        errors.push_back({number, description, source});
-    }
-    std::vector<int> numbers() const
-    {
-        std::vector<int> n;
-        for (const auto &e : errors)
-            n.push_back(e.number);
-        return n;
-    }
-};
-
-struct MessageRecorder : vorn::ui::NoticeSink {
-    QStringList texts;
-    void notify(const vorn::ui::Notice &n) override { texts << n.text; }
-};
-
-inline vb::VArray textList(const QStringList &items)
-{
-    vb::VArray a = vb::VArray::make1D(int(items.size()));
-    for (int i = 0; i < items.size(); ++i)
-        a.at({i}) = vb::Variant(items[i]);
-    return a;
-}
-
-inline QStringList textsOf(const vb::Variant &list)
-{
-    QStringList out;
-    const vb::VArray &a = list.array();
-    for (int i = a.lbound(1); i <= a.ubound(1); ++i)
-        out << (a.at({i}).isEmpty() ? QStringLiteral("<Empty>") : a.at({i}).toString());
-    return out;
-}
+using vorntest::RecordedError;
+using ErrorRecorder = vorntest::RecordingErrorSink;
+using MessageRecorder = vorntest::RecordingNotices;
+using vorntest::textList;
+using vorntest::textsOf;
 
 // A DAP matrix from rows of texts, as the computation window fills it.
 inline vb::VArray dapMatrix(std::initializer_list<std::initializer_list<const char *>> rows)

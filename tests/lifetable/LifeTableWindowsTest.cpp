@@ -3,6 +3,7 @@
 // saved in the five kinds and read back; DALE of the computed study against Sullivan's method worked out here,
 // shown, rounded and exported.
 #include "DemoProgram.h"
+#include "TestDirs.h"
 #include "ShellFixture.h"
 #include "compinputs/ErrList.h"
 #include "compinputs/SingleYears.h"
@@ -26,8 +27,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QStyle>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
+#include <cmath>
 #include <map>
 
 using namespace vorn;
@@ -73,6 +78,18 @@ QStringList fieldNames(fmt::Kind kind, const QString &location, const QString &t
     return names;
 }
 
+// The whole window, its frame included, is on the screen's free area; before the window system has framed it,
+// room for a title bar is left above its inside.
+void expectFullyOnScreen(const QWidget &w)
+{
+    const QRect room = w.screen()->availableGeometry();
+    EXPECT_TRUE(room.contains(w.frameGeometry())) << w.objectName().toStdString();
+    if (w.frameGeometry() == w.geometry()) {
+        EXPECT_GE(w.geometry().top(), room.top() + w.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &w))
+            << w.objectName().toStdString();
+    }
+}
+
 } // namespace
 
 TEST(LifeTableWindows, ToolsLifeTableComputesEveryMethodAndSavesTheTable)
@@ -87,6 +104,7 @@ TEST(LifeTableWindows, ToolsLifeTableComputesEveryMethodAndSavesTheTable)
     auto *entry = qobject_cast<FrmLifeTableEntry *>(run.ui.forms.loaded("FrmLifeTableEntry"));
     ASSERT_NE(entry, nullptr);
     EXPECT_TRUE(entry->isVisible());
+    expectFullyOnScreen(*entry);
     EXPECT_TRUE(run.ui.prompter.boxes().empty()) << run.ui.prompter.texts().join('|').toStdString();
 
     // The help bubble over the IMR denominator, gone over the grid.
@@ -158,6 +176,9 @@ TEST(LifeTableWindows, ToolsLifeTableComputesEveryMethodAndSavesTheTable)
         ASSERT_NE(table, nullptr);
         EXPECT_TRUE(table->isVisible());
         EXPECT_TRUE(table->isMaximized());
+        // Brought back from maximized, it is on the screen too.
+        EXPECT_GE(table->normalGeometry().top(),
+                  table->screen()->availableGeometry().top() + table->style()->pixelMetric(QStyle::PM_TitleBarHeight));
         const grid::FlexGridModel &t = table->grdLTF->model();
         ASSERT_EQ(t.rows(), 17) << m;
         ASSERT_EQ(t.cols(), methods[m].columns + 1) << m;
@@ -294,6 +315,56 @@ GroupLabel parseLabel(const QString &label)
 
 } // namespace
 
+// Death rates that are no rates (beyond single precision, infinite, negative) are named as the DALY run names them,
+// once for all DAP sets, and leave only their sex's DALE of that BPU and year without a value: never NaN.
+TEST(DaleWindow, DeathRatesThatAreNoRatesAreNamedAndLeaveNoFigure)
+{
+    DemoFolder demo;
+    shelltest::ShellRun run(demo.path);
+    ASSERT_NE(startWithDalys(run), nullptr);
+    const AppState &s = run.state;
+    db::Database &db = run.state.db.dbMain;
+    const vb::Variant year = s.ctx.VctrYrLst.array()(0), bpu = s.ctx.VctrBPULst.array()(1);
+    db::Recordset rs = db.openRecordset("SELECT Bai FROM DatASDR WHERE BPUID = ? AND YEAR = ? ORDER BY Bai",
+                                        {bpu, year});
+    QStringList ages;
+    for (; !rs.eof(); rs.moveNext())
+        ages << vb::CStr(rs.value(0));
+    rs.close();
+    ASSERT_GE(ages.size(), 4);
+    const QString row = "UPDATE DatASDR SET %1 WHERE BPUID = ? AND YEAR = ? AND Bai = " + ages[1];
+    db.execute(row.arg("F = 1e308"), {bpu, year});
+    db.execute(row.arg("M = 9e999"), {bpu, year});
+    db.execute(QString("UPDATE DatASDR SET P = -0.5 WHERE BPUID = ? AND YEAR = ? AND Bai = ") + ages[3], {bpu, year});
+
+    ErrList errors;
+    const vb::Variant dale = computeDale(db, s.ctx, s.results, &errors, nullptr);
+    ASSERT_TRUE(dale.isArray());
+    const QString where = " (BPU " + vb::CStr(bpu) + ", year " + vb::CStr(year) + ", table DatASDR)";
+    QStringList recorded;
+    const vb::VArray store = errors.ArrErrStore();
+    for (int r = 0; r <= store.ubound(1); ++r) {
+        recorded << vb::CStr(store(r, 1));
+        EXPECT_EQ(vb::CStr(store(r, 2)), "Dale Calculation");
+    }
+    EXPECT_EQ(recorded.join('\n').toStdString(),
+              QStringList({"The value 1E+308 of F at age " + ages[1] + " is too large" + where,
+                           "The value Infinity of M at age " + ages[1] + " is not a finite number" + where,
+                           "The value -0.5 of P at age " + ages[3] + " is outside 0 to 1" + where})
+                  .join('\n')
+                  .toStdString());
+    const vb::VArray &d = dale.array();
+    for (int j = 0; j <= d.ubound(2); ++j)
+        for (int k = 0; k <= d.ubound(3); ++k)
+            for (int col = 1; col <= 6; ++col) {
+                const vb::Variant &v = d(0, j, k, col);
+                if (k == 1)
+                    EXPECT_TRUE(v.isEmpty()) << "DAP " << j << " column " << col;
+                else
+                    EXPECT_TRUE(v.isNumberType() && std::isfinite(v.toDouble())) << "DAP " << j << " BPU " << k;
+            }
+}
+
 TEST(DaleWindow, DaleOfTheComputedStudyIsSullivansByYearDapAndBpu)
 {
     DemoFolder demo;
@@ -421,6 +492,7 @@ TEST(DaleWindow, DaleOfTheComputedStudyIsSullivansByYearDapAndBpu)
     auto *win = qobject_cast<frmDale *>(run.ui.forms.loaded("frmDale"));
     ASSERT_NE(win, nullptr);
     EXPECT_TRUE(win->isVisible());
+    expectFullyOnScreen(*win);
     EXPECT_TRUE(run.ui.prompter.boxes().empty()) << run.ui.prompter.texts().join('|').toStdString();
     const grid::FlexGridModel &g = win->flxdale->model();
     ASSERT_EQ(g.rows(), dale.ubound(3) + 2);
@@ -442,12 +514,26 @@ TEST(DaleWindow, DaleOfTheComputedStudyIsSullivansByYearDapAndBpu)
 
     // Exported: the text file has a line per BPU and no heading; the table names its fields after the headings.
     QTemporaryDir dir;
-    run.ui.prompter.answerFile(dir.filePath("dale.txt")).answerMsg(ui::vbOK, "Data exported successfully:");
-    win->cmdSave_Click();
-    const vb::Variant text = ImportToArr(dir.filePath("dale.txt"), ";\r\n");
+    const QString txt = dir.filePath("dale.txt");
+    run.ui.prompter.answerFile(txt).answerMsg(ui::vbOK, "The data is successfully stored in the file " + txt);
+    QTest::mouseClick(win->cmdSave, Qt::LeftButton);
+    const vb::Variant text = ImportToArr(txt, ";\r\n");
     ASSERT_TRUE(text.isArray());
     EXPECT_EQ(text.array().ubound(1), dale.ubound(3));
     EXPECT_EQ(vb::CStr(text.array()(0, 0)), vb::CStr(bpus(0)));
+    // Saved again to the same file: No adds the rows after the ones there, Yes replaces the file.
+    const QByteArray once = vorntest::readFileBytes(txt);
+    const char *replace = "The file mentioned in the path string already exists. Do you want to replace the existing "
+                          "file?";
+    run.ui.prompter.answerFile(txt).answerMsg(ui::vbNo, replace).answerMsg(ui::vbOK, "successfully stored in the file");
+    QTest::mouseClick(win->cmdSave, Qt::LeftButton);
+    EXPECT_EQ(vorntest::readFileBytes(txt), once + once);
+    run.ui.prompter.answerFile(txt)
+        .answerMsg(ui::vbYes, replace)
+        .answerMsg(ui::vbOK, "successfully stored in the file");
+    QTest::mouseClick(win->cmdSave, Qt::LeftButton);
+    EXPECT_EQ(vorntest::readFileBytes(txt), once);
+    EXPECT_TRUE(run.ui.prompter.unexpected().empty());
     run.ui.prompter.answerFile(dir.filePath("dale.xls")).answerMsg(ui::vbOK, "Data exported successfully:");
     win->cmdSave_Click();
     EXPECT_EQ(fieldNames(fmt::Kind::Xls, dir.filePath("dale.xls"), "dale").mid(1).join(','),

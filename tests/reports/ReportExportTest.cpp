@@ -4,7 +4,7 @@
 #include "TestDirs.h"
 #include "platform/db/Database.h"
 #include "platform/grid/FlexGridModel.h"
-#include "platform/ui/GTestServices.h"
+#include "GTestServices.h"
 #include "platform/value/Runtime.h"
 #include "reports/ReportExport.h"
 #include "util/DelimitedText.h"
@@ -87,7 +87,20 @@ TEST_P(ReportSaveAs, EachWindowWritesEachKindAndItReadsBackEqual)
                                                  : k.window == ReportWindow::Aggregate ? "Save As"
                                                                                        : "");
     const QString location = k.inFolder ? dir->path() : path;
-    EXPECT_EQ(flat(ImportToArr(location, k.readAs)), k.window == ReportWindow::Detail ? kDetailRows : kSummaryRows);
+    const Variant back = ImportToArr(location, k.readAs);
+    EXPECT_EQ(flat(back), k.window == ReportWindow::Detail ? kDetailRows : kSummaryRows);
+    // Figures come back as numbers (a sum over them in a spreadsheet), codes and descriptions as text.
+    if (!QString(k.file).endsWith(".txt", Qt::CaseInsensitive)) {
+        ASSERT_TRUE(back.isArray());
+        const vb::VArray &a = back.array();
+        EXPECT_TRUE(a(a.lbound(1), a.lbound(2)).isString());
+        EXPECT_TRUE(a(a.lbound(1), a.lbound(2) + 1).isString());
+        for (int c = 2; c < 4; ++c) {
+            const Variant &v = a(a.lbound(1), a.lbound(2) + c);
+            EXPECT_FALSE(v.isString()) << "column " << c << " holds the text " << vb::CStr(v).toStdString();
+            EXPECT_TRUE(vb::IsNumeric(v));
+        }
+    }
     // Nothing is left beside the file once it is in place.
     const QStringList left = QDir(dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     EXPECT_EQ(left.filter(".vornsave").size(), 0) << left.join(',').toStdString();

@@ -4,7 +4,7 @@
 #include "DemoProgram.h"
 #include "ShellFixture.h"
 #include "platform/ui/FormRegistry.h"
-#include "platform/ui/GTestServices.h"
+#include "GTestServices.h"
 #include "platform/value/Runtime.h"
 #include "reports/DetailTable.h"
 #include "reports/Frm6DResults.h"

@@ -1,5 +1,5 @@
 #include "ResultsTestSupport.h"
-#include "platform/ui/GTestServices.h"
+#include "GTestServices.h"
 #include "results/DapGrid.h"
 #include "results/TimeLog.h"
 #include <QTimer>

@@ -4,7 +4,7 @@
 #include "StudyGenerator.h"
 #include "compinputs/AgeSexGroups.h"
 #include "compinputs/PopDeathArrays.h"
-#include "platform/ui/GTestServices.h"
+#include "GTestServices.h"
 #include "results/ResultsMenu.h"
 #include "results/ComputeHost.h"
 #include "results/frmCompDALY.h"

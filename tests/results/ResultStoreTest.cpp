@@ -2,6 +2,7 @@
 #include "TestErrors.h"
 #include "platform/db/EngineError.h"
 #include "results/ResultStore.h"
+#include <QRegularExpression>
 #include <sqlite3.h>
 
 using namespace vorn;
@@ -9,10 +10,7 @@ using namespace resultstest;
 
 namespace {
 
-struct Messages : ui::NoticeSink {
-    QStringList texts;
-    void notify(const ui::Notice &n) override { texts << n.text; }
-};
+using Messages = vorntest::RecordingNotices;
 
 ResultArrays compute(const VArray &MtxDAP)
 {
@@ -147,17 +145,36 @@ TEST(StoreResults, AFailureWhileStoringLeavesTheResultTablesAsTheyWere)
 
 namespace {
 
-// Rewrites the number checks of every table into the form older study databases were made with.
-int writeListingNumberChecks(const QString &path)
+// Rewrites the number checks of every table into a form older study databases were made with: "typeof(X) NOT IN
+// ('text', 'blob')" or, older still, "typeof(X) IN ('integer', 'real', 'null')". Returns the tables changed.
+int writeEarlierNumberChecks(const QString &path, bool listing)
 {
     sqlite3 *raw = nullptr;
     EXPECT_EQ(sqlite3_open(path.toUtf8().constData(), &raw), SQLITE_OK);
+    std::vector<std::pair<QByteArray, QString>> tables;
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(raw, "SELECT name, sql FROM sqlite_schema WHERE type = 'table'", -1, &st, nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW)
+        tables.emplace_back(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)),
+                            QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1))));
+    sqlite3_finalize(st);
+    static const QRegularExpression check(QStringLiteral(R"re(("(?:[^"]|"")+") < '')re"));
+    const QString form = listing ? QStringLiteral("typeof(\\1) IN ('integer', 'real', 'null')")
+                                 : QStringLiteral("typeof(\\1) NOT IN ('text', 'blob')");
     sqlite3_exec(raw, "PRAGMA writable_schema = ON", nullptr, nullptr, nullptr);
-    sqlite3_exec(raw,
-                 "UPDATE sqlite_schema SET sql = replace(sql, 'NOT IN (''text'', ''blob'')', "
-                 "'IN (''integer'', ''real'', ''null'')') WHERE type = 'table'",
-                 nullptr, nullptr, nullptr);
-    const int changed = sqlite3_changes(raw);
+    int changed = 0;
+    for (auto &[name, sql] : tables) {
+        const QString earlier = QString(sql).replace(check, form);
+        if (earlier == sql)
+            continue;
+        sqlite3_prepare_v2(raw, "UPDATE sqlite_schema SET sql = ? WHERE type = 'table' AND name = ?", -1, &st, nullptr);
+        const QByteArray text = earlier.toUtf8();
+        sqlite3_bind_text(st, 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 2, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+        EXPECT_EQ(sqlite3_step(st), SQLITE_DONE);
+        sqlite3_finalize(st);
+        ++changed;
+    }
     sqlite3_exec(raw, "PRAGMA writable_schema = OFF", nullptr, nullptr, nullptr);
     sqlite3_close(raw);
     return changed;
@@ -174,18 +191,22 @@ int schemaTablesWith(vorn::db::Database &db, const char *text)
 
 TEST(StoreResults, DatabasesWithEitherFormOfNumberCheckPassTheCheckStoreAndRefuseTheSameValues)
 {
-    for (const bool listing : {false, true}) {
-        SCOPED_TRACE(listing ? "checks listing the numeric types" : "checks refusing text and blobs");
+    QStringList stored[3]; // the rows the file of today's form holds, to compare the earlier forms' rows with
+    for (const int form : {0, 1, 2}) {
+        const char *text[] = {"\" < ''", "NOT IN ('text', 'blob')", "IN ('integer', 'real', 'null')"};
+        SCOPED_TRACE(text[form]);
         StudyDbFixture f;
-        if (listing) {
+        if (form > 0) {
             f.db().close();
-            EXPECT_GT(writeListingNumberChecks(f.path), 10);
+            EXPECT_GT(writeEarlierNumberChecks(f.path, form == 2), 10);
             OpenStudyDatabase(f.state, f.path);
-            EXPECT_EQ(schemaTablesWith(f.db(), "NOT IN ('text', 'blob')"), 0);
-        } else {
-            EXPECT_EQ(schemaTablesWith(f.db(), "IN ('integer', 'real', 'null')"), 0);
         }
-        EXPECT_GT(schemaTablesWith(f.db(), listing ? "IN ('integer', 'real', 'null')" : "NOT IN ('text', 'blob')"), 10);
+        for (int other = 0; other < 3; ++other) {
+            if (other != form) {
+                EXPECT_EQ(schemaTablesWith(f.db(), text[other]), 0) << text[other];
+            }
+        }
+        EXPECT_GT(schemaTablesWith(f.db(), text[form]), 10);
 
         VornSettings settings;
         settings.sCurDir = f.dir->path();
@@ -196,6 +217,14 @@ TEST(StoreResults, DatabasesWithEitherFormOfNumberCheckPassTheCheckStoreAndRefus
         const StoreOutcome out = storeResults(f.db(), compute(kDap1), kDap1, sources(kDap1), nullptr, nullptr);
         ASSERT_TRUE(out.committed) << out.errorBox.toStdString();
         EXPECT_EQ(out.rowsWritten(), 96);
+        const QStringList rows[] = {f.dump("RsltYLD"), f.dump("RsltYLL"), f.dump("RsltDALY")};
+        for (int t = 0; t < 3; ++t) {
+            if (form == 0) {
+                stored[t] = rows[t];
+            } else {
+                EXPECT_EQ(rows[t], stored[t]) << "every stored row as in a file of today's form";
+            }
+        }
 
         struct Value {
             const char *what;

@@ -4,7 +4,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include "ResultsTestSupport.h"
-#include "platform/ui/GTestServices.h"
+#include "GTestServices.h"
 #include "results/ContentInMemory.h"
 #include "results/DapGrid.h"
 #include "results/FrmShwCntMem.h"

@@ -3,13 +3,16 @@
 #include "TestDirs.h"
 #include "platform/formats/ExchangeDriver.h"
 #include "platform/grid/FlexGridModel.h"
-#include "platform/ui/GTestServices.h"
+#include "GTestServices.h"
 #include "platform/value/Runtime.h"
 #include "results/RsltGridExport.h"
 #include "util/DelimitedText.h"
 #include "util/ImportToArr.h"
 #include <QDir>
 #include <QElapsedTimer>
+#include <algorithm>
+#include <map>
+#include <set>
 #include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -253,42 +256,74 @@ TEST(RsltGridExport, EmptyGridCancelledDialogAndUnknownKindWriteNothing)
     EXPECT_TRUE(QDir(dir->path()).entryList(QDir::Files).isEmpty());
 }
 
-TEST(RsltGridPrint, EveryCellAtItsFixedPosition)
+// A BPU's result table on A4 (code, description, 16 age-sex columns): every cell reaches paper, none runs under
+// the next one; columns that do not fit across go to a page of their own that repeats the code and description.
+TEST(RsltGridPrint, EveryColumnReachesThePaperAndNoneOverprintsAnother)
 {
-    ui::GTestServices ui;
-    grid::FlexGridModel g;
-    fillGrid(g);
-    ui.prompter.answerMsg(ui::vbOK, "Printed Succesfully");
-    EXPECT_TRUE(rsltPrintGrid(g, ui.printer));
-    EXPECT_EQ(ui.prompter.last()->buttons, ui::vbOKOnly);
-    EXPECT_EQ(ui.prompter.last()->icon, 0);
-    const auto docs = ui.printer.endedDocuments();
-    ASSERT_EQ(docs.size(), 1u);
-    ASSERT_EQ(docs[0].pages.size(), 1u);
-    const auto &items = docs[0].pages[0].items;
-    // Empty cells leave no mark; the 12 with text each sit at their cell's place.
-    ASSERT_EQ(items.size(), 12u);
-    for (const auto &it : items) {
-        const int j = int(it.x - 500) / 800, i = int(it.y - 1000) / 200;
-        EXPECT_EQ(it.x, 500 + 800 * j);
-        EXPECT_EQ(it.y, 1000 + 200 * i);
-        EXPECT_EQ(it.text, g.textMatrix(i, j)) << i << "," << j;
+    struct Case {
+        int figures;
+        bool pagesAcross;
+    };
+    for (const Case c : {Case{2, false}, Case{16, true}}) {
+        SCOPED_TRACE(c.figures);
+        ui::GTestServices ui;
+        grid::FlexGridModel g;
+        const int cols = 2 + c.figures;
+        g.setRows(3);
+        g.setCols(cols);
+        g.setTextMatrix(0, 0, "Cause");
+        g.setTextMatrix(0, 1, "Description");
+        g.setTextMatrix(1, 0, "A01");
+        g.setTextMatrix(1, 1, "Diarrhoeal diseases and gastroenteritis");
+        g.setTextMatrix(2, 0, "B02");
+        g.setTextMatrix(2, 1, "Malaria");
+        for (int k = 0; k < c.figures; ++k) {
+            g.setTextMatrix(0, 2 + k, QString("%1%2-%3").arg(k % 2 ? "M" : "F").arg(k / 2 * 5).arg(k / 2 * 5 + 4));
+            g.setTextMatrix(1, 2 + k, QString::number(1234.5678 + k, 'f', 4));
+            g.setTextMatrix(2, 2 + k, k == 3 ? QString() : QString::number(k));
+        }
+        ui.prompter.answerMsg(ui::vbOK, "Printed Succesfully");
+        ASSERT_TRUE(rsltPrintGrid(g, ui.printer));
+        const auto docs = ui.printer.endedDocuments();
+        ASSERT_EQ(docs.size(), 1u);
+        EXPECT_EQ(docs[0].pages.size() > 1, c.pagesAcross) << docs[0].pages.size();
+        std::set<std::pair<int, int>> printed;
+        for (const auto &page : docs[0].pages) {
+            std::map<double, std::vector<const ui::RecordingPrinter::Item *>> byRow;
+            for (const auto &it : page.items) {
+                EXPECT_LE(it.x + ui.printer.textWidth(it.text), ui.printer.scaleWidth()) << it.text.toStdString();
+                byRow[it.y].push_back(&it);
+                for (int i = 0; i < 3; ++i)
+                    for (int j = 0; j < cols; ++j)
+                        if (!g.textMatrix(i, j).isEmpty() && g.textMatrix(i, j) == it.text && it.y == 1000 + 200 * i)
+                            printed.insert({i, j});
+            }
+            for (auto &[y, items] : byRow) {
+                std::sort(items.begin(), items.end(), [](auto *a, auto *b) { return a->x < b->x; });
+                for (size_t k = 1; k < items.size(); ++k)
+                    EXPECT_LE(items[k - 1]->x + ui.printer.textWidth(items[k - 1]->text), items[k]->x)
+                        << items[k - 1]->text.toStdString() << " runs under " << items[k]->text.toStdString();
+            }
+            // Every page begins with the code and the description.
+            EXPECT_TRUE(page.text().contains("Diarrhoeal diseases and gastroenteritis"));
+        }
+        size_t filled = 0;
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < cols; ++j)
+                filled += g.textMatrix(i, j).isEmpty() ? 0 : 1;
+        EXPECT_EQ(printed.size(), filled) << "every cell with text is on paper";
     }
-    const QString text = docs[0].pages[0].text();
-    for (const char *cell : {"Cause", "Description", "F0-4", "M0-4", "A01", "Diarrhoea", "12.5", "Malaria", "7.25"})
-        EXPECT_TRUE(text.contains(cell)) << cell;
 }
 
-// 40 columns by 158 rows fit the 16-bit positions; one more column stops the first row, one more row stops
-// after the last row. Either way the begun document is dropped, not left to come out later.
+// Rows past the 16-bit positions stop with a message after the last row that fits, and the begun document is
+// dropped, not left to come out later; many columns go to pages across instead of past the integer range.
 TEST(RsltGridPrint, PositionsPastTheIntegerRangeStopWithAMessage)
 {
     struct Case {
         int rows, cols;
         bool ok;
-        size_t printed;
     };
-    for (const Case c : {Case{158, 40, true, 158u * 40u}, Case{1, 41, false, 40u}, Case{159, 1, false, 159u}}) {
+    for (const Case c : {Case{158, 40, true}, Case{1, 41, true}, Case{159, 1, false}}) {
         ui::GTestServices ui;
         grid::FlexGridModel g;
         g.setRows(c.rows);
@@ -302,10 +337,6 @@ TEST(RsltGridPrint, PositionsPastTheIntegerRangeStopWithAMessage)
         const auto &doc = ui.printer.documents()[0];
         EXPECT_EQ(doc.ended, c.ok);
         EXPECT_FALSE(ui.printer.documentOpen());
-        size_t n = 0;
-        for (const auto &p : doc.pages)
-            n += p.items.size();
-        EXPECT_EQ(n, c.printed) << c.rows << "x" << c.cols;
     }
 }
 

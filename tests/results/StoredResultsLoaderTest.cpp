@@ -1,6 +1,7 @@
 #include "ResultsTestSupport.h"
 #include "results/ResultStore.h"
 #include "results/StoredResultsLoader.h"
+#include <sqlite3.h>
 
 using namespace vorn;
 using namespace resultstest;
@@ -182,14 +183,13 @@ TEST(LoadStroedResults, MissingOrBrokenResultsLeaveMemoryAsItWas)
         EXPECT_EQ(questions, QStringList{QString::fromLatin1(kMissingDataQuestion)});
         expectUnchanged(r);
     }
-    // Yes: YLD and YLL load, DALY set 3 has no rows; nothing replaces the arrays in memory.
+    // Yes: DALY set 3 has no rows; nothing is loaded and nothing replaces the arrays in memory.
     {
         ResultArrays r = earlier();
         const LoadOutcome out = LoadStroedResults(f.db(), sources(kDap13), "S1", r, nullptr,
                                                   [](const QString &) { return true; });
         EXPECT_EQ(out.end, LoadEnd::NotPresent);
-        EXPECT_EQ(out.lines, (QStringList{"YLD results Loaded ", "YLL results Loaded",
-                                          "No DALY results present in the Table for the study S1"}));
+        EXPECT_EQ(out.lines, (QStringList{"No DALY results present in the Table for the study S1"}));
         expectUnchanged(r);
     }
     // Results of another study's BPUs only: not present for this study.
@@ -200,14 +200,93 @@ TEST(LoadStroedResults, MissingOrBrokenResultsLeaveMemoryAsItWas)
         EXPECT_EQ(out.lines.first(), "No YLD results present in the Table for the study S2");
         expectUnchanged(r);
     }
-    // A sequela with fewer rows than the study has groups: the error report.
+    // A sequela with fewer rows than the study has groups: the error report. The arrays in memory were let go
+    // before loading began (one set in memory at a time), and nothing half-loaded takes their place.
     {
         f.db().execute("DELETE FROM RsltYLD WHERE BPUID = 'B02' AND SqlaCd = 'S01' AND ASG = 'M15-w'");
         ResultArrays r = earlier();
         const LoadOutcome out = LoadStroedResults(f.db(), sources(kDap1), "S1", r, nullptr, {});
         EXPECT_EQ(out.end, LoadEnd::Failed);
         EXPECT_FALSE(out.errorDescription.isEmpty());
-        expectUnchanged(r);
+        EXPECT_FALSE(r.ArrYld.isAllocated());
+        EXPECT_FALSE(r.ArrYll.isAllocated());
+        EXPECT_FALSE(r.ArrDaly.isAllocated());
         EXPECT_EQ(loadErrorText("x"), "There is an error in loading the stored Results. The error is: x");
+    }
+}
+
+namespace {
+
+struct RecordedErrors : vb::ErrorSink {
+    struct Entry {
+        int number;
+        QString description, source;
+    };
+    std::vector<Entry> rows;
+    void record(int number, const QString &description, const QString &source) override
+    {
+        rows.push_back({number, description, source});
+    }
+};
+
+} // namespace
+
+// Values another program wrote into the result tables that are no number (infinite, not a number, text, binary
+// data) are loaded as Null, each named with its table, field and place; the rest loads as stored.
+TEST(LoadStroedResults, StoredValuesThatAreNoFiniteNumberLoadAsNullAndAreNamed)
+{
+    StudyDbFixture f;
+    const ResultArrays computed = computeAndStore(f, kDap1);
+    db::Database &db = f.db();
+    // A cause without sequelae (A0101), a sequela of A0102, the YLL and the DALY of A0103, written with SQLite
+    // itself and its checks off, as another program may have written them.
+    db.close();
+    sqlite3 *raw = nullptr;
+    ASSERT_EQ(sqlite3_open(f.path.toUtf8().constData(), &raw), SQLITE_OK);
+    for (const char *sql : {
+             "PRAGMA ignore_check_constraints = ON",
+             "UPDATE RsltYLD SET IYLD = 9e999 WHERE BPUID = 'B01' AND COBCd = 'A0101' AND ASG = 'F0-4'",
+             "UPDATE RsltYLD SET PYLD = 'n/a' WHERE BPUID = 'B01' AND COBCd = 'A0102' AND SqlaCd = 'S02' "
+             "AND ASG = 'M15-w'",
+             "UPDATE RsltYLL SET IYLL = -9e999 WHERE BPUID = 'B02' AND COBCd = 'A0103' AND ASG = 'F15-w'",
+             "UPDATE RsltDALY SET PDALY = x'00ff' WHERE BPUID = 'B02' AND COBCd = 'A0103' AND ASG = 'M0-14'",
+         })
+        ASSERT_EQ(sqlite3_exec(raw, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+    sqlite3_close(raw);
+    db.open(f.path);
+
+    RecordedErrors errors;
+    ResultArrays r;
+    const LoadOutcome out = LoadStroedResults(db, sources(kDap1), "S1", r, nullptr, {}, nullptr, &errors);
+    ASSERT_EQ(out.end, LoadEnd::Loaded) << out.errorDescription.toStdString();
+
+    EXPECT_TRUE(r.ArrYld.at({0, 0, 0, 0, 0, 2}).isNull());
+    expectNear(r.ArrYld.at({0, 0, 0, 0, 0, 3}), computed.ArrYld.at({0, 0, 0, 0, 0, 3}), "PYLD beside it");
+    // The sequela's cell is Null and adds nothing to the cause's sum.
+    const VArray &S = r.ArrYld.at({0, 0, 0, 1, 0, 0}).array();
+    EXPECT_TRUE(S.at({1, 5, 3}).isNull());
+    expectNear(r.ArrYld.at({0, 0, 0, 1, 5, 3}), computed.ArrYld.at({0, 0, 0, 1, 0, 0}).array().at({0, 5, 3}),
+               "sum of the other sequela");
+    EXPECT_EQ(r.ArrYld.at({0, 0, 0, 1, 5, 3}).type(), vb::VarType::Double);
+    EXPECT_TRUE(r.ArrYll.at({0, 1, 0, 2, 1, 2}).isNull());
+    EXPECT_TRUE(r.ArrDaly.at({0, 1, 0, 2, 2, 3}).isNull());
+    expectNear(r.ArrDaly.at({0, 1, 0, 2, 2, 2}), computed.ArrDaly.at({0, 1, 0, 2, 2, 2}), "IDALY beside it");
+
+    ASSERT_EQ(errors.rows.size(), 4u);
+    const struct {
+        int number;
+        const char *parts[4];
+    } want[] = {
+        {6, {"IYLD", "BPU B01, year 2020, DAP 1, cause A0101, group F0-4", "RsltYLD", "infinite"}},
+        {13, {"PYLD", "cause A0102, sequela S02, group M15-w", "RsltYLD", "\"n/a\""}},
+        {6, {"IYLL", "BPU B02, year 2020, DAP 1, cause A0103, group F15-w", "RsltYLL", "infinite"}},
+        {13, {"PDALY", "cause A0103, group M0-14", "RsltDALY", "binary"}},
+    };
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(errors.rows[i].number, want[i].number) << i;
+        for (const char *part : want[i].parts)
+            EXPECT_TRUE(errors.rows[i].description.contains(QString::fromUtf8(part)))
+                << errors.rows[i].description.toStdString() << " lacks " << part;
+        EXPECT_TRUE(errors.rows[i].description.endsWith("it is loaded as Null")) << i;
     }
 }

@@ -1,7 +1,7 @@
 // The Preferences dialog offscreen: edits reach Vorn.stp through Apply and OK, a refused Apply keeps everything.
 #include "setup/frmVORNSetup.h"
 #include "setup/SetupFile.h"
-#include "platform/ui/GTestServices.h"
+#include "GTestServices.h"
 #include "TestDirs.h"
 #include <QComboBox>
 #include <QDir>

@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
@@ -244,4 +245,42 @@ TEST(PopUnitsWindow, PresetsFillTheGridThePopupMenuWasOpenedOn)
     EXPECT_EQ(m.textMatrix(2, 0), "1");
     EXPECT_EQ(m.textMatrix(19, 0), "85");
     EXPECT_EQ(run.state.settings.vFiveYrChoice.toDouble(), 1);
+}
+
+TEST(PopUnitsWindow, EscapeInTheF2EditorDropsTheEditAndKeepsTheWindow)
+{
+    ProgramFolder pf;
+    pf.writeSetup();
+    ProgramFolder::buildStudy(pf.dbPath());
+    ShellRun run(pf.path);
+    FRMMAINMENU *w = run.start();
+    ASSERT_NE(w, nullptr);
+    w->item(QStringLiteral("mnu_BPUES"))->trigger();
+    auto *u = qobject_cast<defpopunits *>(run.ui.forms.loaded(QString::fromLatin1(formname::defpopunits)));
+    ASSERT_NE(u, nullptr);
+    u->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(u->window()));
+    grid::FlexGridModel &bpus = u->MSFGBPU->model();
+    const QString before = bpus.textMatrix(1, 1);
+    bpus.setRow(1);
+    bpus.setCol(1);
+    u->MSFGBPU->setFocus();
+    QTest::keyClick(u->MSFGBPU, Qt::Key_F2);
+    QLineEdit *box = u->findChild<QLineEdit *>("txtGrid");
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->isVisible());
+    EXPECT_EQ(box->text(), before);
+    QTest::keyClicks(box, " changed");
+    QTest::keyClick(box, Qt::Key_Escape);
+    EXPECT_TRUE(u->isVisible()) << "Esc in the editor closes no window";
+    EXPECT_FALSE(box->isVisible());
+    EXPECT_EQ(bpus.textMatrix(1, 1), before);
+
+    QTest::keyClick(u->MSFGBPU, Qt::Key_F2);
+    ASSERT_TRUE(box->isVisible());
+    box->selectAll();
+    QTest::keyClicks(box, "Unit one");
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(bpus.textMatrix(1, 1), "Unit one");
+    EXPECT_TRUE(u->dirty());
 }

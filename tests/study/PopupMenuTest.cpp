@@ -4,7 +4,7 @@
 #include "StudyTestBed.h"
 #include "platform/db/Database.h"
 #include "platform/grid/FlexGrid.h"
-#include "platform/ui/GTestServices.h"
+#include "GTestServices.h"
 #include "study/DEFINESTUDY1.h"
 #include "util/frmComments.h"
 #include "util/mnupopup.h"

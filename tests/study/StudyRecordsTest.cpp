@@ -2,7 +2,7 @@
 // a study that is not current.
 #include "StudyTestBed.h"
 #include "platform/db/Database.h"
-#include "platform/ui/GTestServices.h"
+#include "GTestServices.h"
 #include "platform/value/Runtime.h"
 #include "study/StudyDeletion.h"
 #include "study/StudyIds.h"

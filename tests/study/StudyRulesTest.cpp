@@ -1,8 +1,8 @@
 // The study tab's input rules: the id, title and year boxes, the parser of the years of a new study, and the check
 // that lets a study id name a column of the cause dictionary.
 #include "StudyTestBed.h"
-#include "platform/ui/GTestServices.h"
-#include "platform/ui/ScriptedPrompter.h"
+#include "GTestServices.h"
+#include "ScriptedPrompter.h"
 #include "platform/value/Runtime.h"
 #include "study/StudyIds.h"
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "StudyTestBed.h"
 #include "platform/db/Database.h"
 #include "platform/grid/FlexGrid.h"
-#include "platform/ui/GTestServices.h"
+#include "GTestServices.h"
 #include "platform/ui/Twips.h"
 #include "platform/value/Runtime.h"
 #include "setup/SetupFile.h"

@@ -2,7 +2,7 @@
 #include "StudyTestBed.h"
 #include "platform/db/Database.h"
 #include "platform/grid/FlexGridModel.h"
-#include "platform/ui/GTestServices.h"
+#include "GTestServices.h"
 #include "platform/value/Runtime.h"
 #include "study/AgeGroupSets.h"
 #include "study/AggregationScheme.h"

@@ -2,7 +2,7 @@
 #include "StudyFixture.h"
 #include "TestDirs.h"
 #include "ScriptedUi.h"
-#include "platform/ui/ScriptedPrompter.h"
+#include "ScriptedPrompter.h"
 #include "studydb/StudyDatabase.h"
 #include <QDir>
 #include <QFile>

@@ -407,3 +407,81 @@ TEST(StudySchema, CreatingReplacesAnExistingFileOnlyWhenComplete)
     EXPECT_THROW(createStudyDatabase(nowhere), vb::VbError);
     EXPECT_FALSE(QFile::exists(nowhere));
 }
+
+// The check of every page runs for a file not seen before, one changed since it was found sound (by anyone, or by
+// a session that did not end cleanly) and one with a journal beside it; a file closed cleanly and unchanged since
+// gets the structure check alone.
+TEST(StructureCheck, EveryPageIsReadOnlyWhereItProtects)
+{
+    auto dir = vorntest::makeTempDir();
+    VornSettings s = studytest::settingsIn(dir->path());
+    const QString path = studyDatabasePath(s);
+    const QString list = soundFilesPath(s);
+    createStudyDatabase(path);
+    auto write = [&](StudyDbState &state, const char *note) {
+        state.soundList = list;
+        OpenStudyDatabase(state, path);
+        state.dbMain.execute(QStringLiteral("INSERT INTO UserComments (FldName, Comment) VALUES ('x', ?)"),
+                             {vb::Variant(QString::fromLatin1(note))});
+    };
+    auto check = [&](PageCheck expected, const char *step) {
+        EXPECT_EQ(pageCheckNeeded(list, path), expected) << step;
+        const StructureCheck r = ChkDBStructure(path, s);
+        EXPECT_TRUE(r.passed) << step;
+        EXPECT_EQ(r.pagesChecked, expected != PageCheck::StructureOnly) << step;
+    };
+
+    check(PageCheck::FirstSeen, "a new file");
+    check(PageCheck::StructureOnly, "found sound and unchanged");
+    {
+        StudyDbState state;
+        write(state, "a session that ends without closing the file cleanly");
+    }
+    check(PageCheck::Changed, "written, not closed cleanly");
+    {
+        StudyDbState state;
+        write(state, "closed cleanly");
+        CloseStudyDatabase(state);
+    }
+    check(PageCheck::StructureOnly, "written and closed cleanly");
+    {
+        StudyDbState state;
+        write(state, "the program ends with the file open");
+        recordCleanClose(state);
+    }
+    check(PageCheck::StructureOnly, "written, then the program ended");
+    {
+        // Another program's change after the clean close.
+        studytest::run(path, {QStringLiteral("INSERT INTO UserComments (FldName) VALUES ('elsewhere')")});
+    }
+    check(PageCheck::Changed, "changed by another program");
+
+    // A file opened without being found sound first is not put on the list by closing it.
+    const QString other = QDir(dir->path()).filePath(QStringLiteral("other.mdb"));
+    ASSERT_TRUE(QFile::copy(path, other));
+    {
+        StudyDbState state;
+        state.soundList = list;
+        OpenStudyDatabase(state, other);
+        CloseStudyDatabase(state);
+    }
+    EXPECT_EQ(pageCheckNeeded(list, other), PageCheck::FirstSeen);
+
+    // The same bytes put in place of a file found sound are another file.
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::copy(other, path));
+    check(PageCheck::Changed, "replaced by a copy");
+
+    // A journal beside the file.
+    {
+        QFile journal(path + QStringLiteral("-journal"));
+        ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+        journal.write("not empty");
+    }
+    EXPECT_EQ(pageCheckNeeded(list, path), PageCheck::LeftOver);
+    QFile::remove(path + QStringLiteral("-journal"));
+    EXPECT_EQ(pageCheckNeeded(list, path), PageCheck::StructureOnly);
+
+    // Without a program folder there is no list, and every page is read.
+    EXPECT_EQ(pageCheckNeeded(QString(), path), PageCheck::FirstSeen);
+}

@@ -1,6 +1,6 @@
 // The array routines: blank removal, distinct values, row filters, column moves, row appends and text splitting.
 #include "UtilTestSupport.h"
-#include "platform/ui/GTestServices.h"
+#include "GTestServices.h"
 #include "util/ArrayManager.h"
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Cross-tabulation: values placed under their own header, refusals, extra columns.
 #include "UtilTestSupport.h"
-#include "platform/ui/GTestServices.h"
+#include "GTestServices.h"
 #include "util/CtabArray.h"
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "UtilTestSupport.h"
 #include "platform/db/Database.h"
 #include "platform/formats/ExchangeDriver.h"
-#include "platform/ui/GTestServices.h"
+#include "GTestServices.h"
 #include "util/ExportArr.h"
 #include "util/ImportToArr.h"
 #include <QDir>
@@ -22,6 +22,9 @@ bool sameCell(const Variant &a, const Variant &b)
 {
     if (vb::isBlank(a) || vb::isBlank(b))
         return vb::isBlank(a) && vb::isBlank(b);
+    // A number that comes back as text is not the same cell: a sum over it gives 0.
+    if (a.isString() != b.isString())
+        return false;
     return vb::cellEquals(a, b);
 }
 
@@ -392,4 +395,16 @@ TEST(ExportArr, AFailedExportLeavesNoNewFileAndTheOldOneAsItWas)
     EXPECT_EQ(vorntest::readFileBytes(wk1), before);
     EXPECT_EQ(QDir(dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{"old.wk1"});
+}
+
+// Access's .accdb files are read where .mdb files are.
+TEST(ImportToArr, AccdbFilesAreReadAsDatabases)
+{
+    ui::GTestServices ui;
+    auto dir = vorntest::makeTempDir();
+    const QString mdb = dir->filePath("source.mdb"), accdb = dir->filePath("source.ACCDB");
+    ASSERT_TRUE(ExportArr(arr({{"Code", "Rate"}, {"c1", 0.25}}), mdb, "Rates", true));
+    ASSERT_TRUE(QFile::rename(mdb, accdb));
+    EXPECT_EQ(texts(ImportToArr(accdb, "Rates")), "c1,0.25");
+    EXPECT_TRUE(ui.prompter.boxes().empty());
 }

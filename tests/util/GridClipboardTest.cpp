@@ -1,7 +1,7 @@
 // Copy, Cut, Remove and Paste of grid blocks, the local buffer and the clipboard text.
 #include "UtilTestSupport.h"
 #include "platform/grid/FlexGridModel.h"
-#include "platform/ui/GTestServices.h"
+#include "GTestServices.h"
 #include "util/ArrayManager.h"
 #include "util/GridClipboard.h"
 #include <gtest/gtest.h>

@@ -2,10 +2,11 @@
 #include "UtilTestSupport.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/grid/FlexGridModel.h"
-#include "platform/ui/GTestServices.h"
+#include "GTestServices.h"
 #include "util/GridEdit.h"
 #include "util/GridView.h"
 #include <QLineEdit>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -179,4 +180,104 @@ TEST(FloatingEditor, EnterReplaysThroughTheGridAndEscapeCancels)
     EXPECT_EQ(g.textMatrix(1, 1), "3.45");
     EXPECT_FALSE(box->isVisible());
     EXPECT_FALSE(FnEditBoxKey(*view, *box, 'x'));
+}
+
+// A window's grids inside a frame, each with the window's typing rule on its KeyPress, and the window's editor.
+struct EditorWindow {
+    QWidget form;
+    QWidget *frame = nullptr;
+    vorn::grid::FlexGrid *sheet = nullptr; // F2 opens only on its second column
+    vorn::grid::FlexGrid *list = nullptr;  // keeps the box when the focus leaves it
+    GridEditor *editor = nullptr;
+    int guarded = 0;
+
+    EditorWindow()
+    {
+        form.resize(700, 500);
+        frame = new QWidget(&form);
+        frame->setGeometry(40, 50, 640, 420);
+        sheet = new vorn::grid::FlexGrid(frame);
+        sheet->setGeometry(10, 20, 300, 200);
+        list = new vorn::grid::FlexGrid(frame);
+        list->setGeometry(320, 20, 300, 200);
+        for (vorn::grid::FlexGrid *v : {sheet, list}) {
+            FlexGridModel &g = v->model();
+            shape(g, 3, 3);
+            QObject::connect(&g, &FlexGridModel::keyPress, [&g](int &k) { WriteKeyOnGrid(k, g, true); });
+        }
+        editor = new GridEditor(&form);
+        GridEditor::Rules values;
+        values.canOpen = [this] { return sheet->model().col() == 1; };
+        editor->attach(*sheet, values);
+        GridEditor::Rules keep;
+        keep.keepOnFocusOut = true;
+        editor->attach(*list, keep);
+        editor->setGuard([this](const std::function<void()> &f) {
+            ++guarded;
+            f();
+        });
+        form.show();
+        form.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
+    }
+};
+
+TEST(GridEditor, F2EditsTheCellEnterTypesThroughTheRuleEscapeLeavesIt)
+{
+    EditorWindow w;
+    FlexGridModel &g = w.sheet->model();
+    g.setTextMatrix(1, 1, "12");
+    w.sheet->setFocus();
+    QTest::keyClick(w.sheet, Qt::Key_F2);
+    QLineEdit *box = w.editor->box();
+    ASSERT_TRUE(w.editor->isOpen());
+    EXPECT_EQ(box->objectName(), "txtGrid");
+    EXPECT_EQ(w.editor->grid(), w.sheet);
+    EXPECT_EQ(box->text(), "12");
+    EXPECT_TRUE(box->hasFocus());
+    // Over the cell, in the window's coordinates although the grid lies in a frame.
+    const QRect cell = w.sheet->cellRect(1, 1);
+    EXPECT_EQ(box->geometry().topLeft(), w.sheet->viewport()->mapTo(&w.form, cell.topLeft()));
+    EXPECT_EQ(box->size(), cell.size());
+
+    QTest::keyClick(box, Qt::Key_End);
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QTest::keyClicks(box, "a.5");
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(g.textMatrix(1, 1), "1.5"); // the letter refused by the grid's numeric rule
+    EXPECT_EQ(g.row(), 1);
+    EXPECT_EQ(g.col(), 1);
+    EXPECT_FALSE(w.editor->isOpen());
+    EXPECT_TRUE(w.sheet->hasFocus());
+    EXPECT_EQ(w.guarded, 1);
+
+    QTest::keyClick(w.sheet, Qt::Key_F2);
+    ASSERT_TRUE(w.editor->isOpen());
+    QTest::keyClicks(box, "999");
+    QTest::keyClick(box, Qt::Key_Escape);
+    EXPECT_EQ(g.textMatrix(1, 1), "1.5");
+    EXPECT_FALSE(w.editor->isOpen());
+    EXPECT_EQ(w.guarded, 2);
+
+    g.setCol(2); // not a cell the window lets F2 edit
+    QTest::keyClick(w.sheet, Qt::Key_F2);
+    EXPECT_FALSE(w.editor->isOpen());
+}
+
+TEST(GridEditor, FocusLossHidesTheBoxUnlessTheGridKeepsIt)
+{
+    EditorWindow w;
+    w.sheet->setFocus();
+    QTest::keyClick(w.sheet, Qt::Key_F2);
+    ASSERT_TRUE(w.editor->isOpen());
+    w.list->setFocus();
+    EXPECT_FALSE(w.editor->isOpen());
+
+    w.list->model().setTextMatrix(1, 1, "7");
+    QTest::keyClick(w.list, Qt::Key_F2);
+    ASSERT_TRUE(w.editor->isOpen());
+    EXPECT_EQ(w.editor->grid(), w.list);
+    EXPECT_EQ(w.editor->box()->text(), "7");
+    w.sheet->setFocus();
+    EXPECT_TRUE(w.editor->isOpen());
 }

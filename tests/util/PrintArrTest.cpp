@@ -2,7 +2,7 @@
 #include "TestDirs.h"
 #include "UtilTestSupport.h"
 #include "platform/grid/FlexGridModel.h"
-#include "platform/ui/GTestServices.h"
+#include "GTestServices.h"
 #include "platform/ui/Printer.h"
 #include "util/PrintArr.h"
 #include <QFile>

@@ -2,7 +2,7 @@
 #include "TestDirs.h"
 #include "UtilTestSupport.h"
 #include "platform/formats/ExchangeDriver.h"
-#include "platform/ui/GTestServices.h"
+#include "GTestServices.h"
 #include "util/SaveArrToFile.h"
 #include <QDir>
 #include <QFile>

@@ -166,6 +166,31 @@ TEST(AsdrSheet, ConfirmDividesByTheDenominatorOnceAndWeighsPersonsUnrounded)
     EXPECT_EQ(s.rows[0].male, "0.01");
 }
 
+TEST(SheetValues, CellsShowAndTakePlainDecimalsOnly)
+{
+    const std::pair<double, const char *> shown[] = {{3.31906859256667E-05, "0.0000331906859256667"},
+                                                     {0.38690870597657, "0.38690870597657"},
+                                                     {1e15, "1000000000000000"},
+                                                     {-0.025, "-0.025"},
+                                                     {12345, "12345"},
+                                                     {0, "0"}};
+    for (const auto &[v, text] : shown) {
+        EXPECT_EQ(sheetText(v), QString::fromLatin1(text));
+        EXPECT_EQ(sheetNumber(sheetText(v)), v) << text;
+    }
+    const std::pair<const char *, std::optional<double>> read[] = {
+        {" 0.5 ", 0.5},          {".5", 0.5},           {"5.", 5.0},
+        {"-0.02", -0.02},        {"+3", 3.0},           {"3.31906859256667E-0", std::nullopt},
+        {"1e5", std::nullopt},   {"inf", std::nullopt}, {"nan", std::nullopt},
+        {".", std::nullopt},     {"-", std::nullopt},   {"1.2.3", std::nullopt},
+        {"12abc", std::nullopt}, {"", std::nullopt}};
+    for (const auto &[text, v] : read)
+        EXPECT_EQ(sheetNumber(QString::fromLatin1(text)), v) << text;
+    // Files written by other tools may carry exponents; never an infinity.
+    EXPECT_EQ(importNumber(QStringLiteral("1.5E-05")), 1.5e-5);
+    EXPECT_EQ(importNumber(QStringLiteral("inf")), std::nullopt);
+}
+
 TEST(AsdrSheet, RefusalsComeBeforeAnyWrite)
 {
     struct Case {
@@ -174,8 +199,13 @@ TEST(AsdrSheet, RefusalsComeBeforeAnyWrite)
         const char *text;
     };
     const Case cases[] = {{"", 0, 2, "1.5"}, // an empty box means 1, so 1.5 is out of range
-                          {"1000", 1, 3, "1250"}, {"1", 2, 2, "x"},      {"1", 1, 2, ""},
-                          {"1", 3, 3, ""},        {"0", -1, -1, nullptr}};
+                          {"1000", 1, 3, "1250"},
+                          {"1", 2, 2, "x"},
+                          {"1", 1, 2, ""},
+                          {"1", 3, 3, ""},
+                          {"0", -1, -1, nullptr},
+                          // A stored rate shown in exponent form once, with one Backspace: not a number any more.
+                          {"1", 2, 3, "3.31906859256667E-0"}};
     for (const Case &c : cases) {
         Bed b;
         std::vector<AgeRow> rates = {
@@ -284,6 +314,28 @@ TEST(CauseOfDeathSheet, AMismatchOfOneCauseDeletesThatCauseOnly)
     EXPECT_EQ(s.cells[1], (QStringList{"", "", "", ""}));
     EXPECT_EQ(deleteCauseRows(b.db, QStringLiteral("B1"), 2000, s.mismatchedCauses), 4);
     EXPECT_EQ(b.rows(QStringLiteral("SELECT DISTINCT COBCd FROM DatCSM")), (Table{{"A01"}}));
+}
+
+TEST(CauseOfDeathSheet, ACauseConfirmedWithBlankCellsIsNoMismatch)
+{
+    Bed b;
+    const QStringList labels = {"F0-4", "F5-w", "M0-4", "M5-w"};
+    auto store = [&](const char *cause, const char *asg) {
+        b.db.execute(
+            QStringLiteral("INSERT INTO DatCSM (BPUID, YEAR, COBCd, ASG, CSMP) VALUES ('B1', 2000, ?, ?, 0.25)"),
+            {vb::Variant(QString::fromLatin1(cause)), vb::Variant(QString::fromLatin1(asg))});
+    };
+    // A01 was confirmed with two cells blank; A02 has one of the study's groups and one of another scheme.
+    store("A01", "F0-4");
+    store("A01", "m5-w");
+    store("A02", "F0-4");
+    store("A02", "F5-14");
+    const CodSheet s = loadCauseOfDeath(b.db, QStringLiteral("B1"), 2000, {"A01", "A02", "A03"}, labels);
+    EXPECT_EQ(s.mismatchedCauses, QStringList{"A02"});
+    EXPECT_EQ(s.cells[0], (QStringList{"0.25", "", "", "0.25"}));
+    EXPECT_EQ(s.cells[1], (QStringList{"", "", "", ""}));
+    EXPECT_TRUE(s.anyStored);
+    EXPECT_FALSE(loadCauseOfDeath(b.db, QStringLiteral("B2"), 2000, {"A01"}, labels).anyStored);
 }
 
 TEST(CauseOfDeathSheet, ADeleteFailingOnOneCauseKeepsEveryCause)

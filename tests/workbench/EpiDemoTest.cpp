@@ -2,8 +2,8 @@
 // disability weights are taken out of the database and typed back through the Epidemiological and Disability
 // Weights tabs of Study > Inputs; the DALY computation then stores the same YLD, YLL and DALY as on the untouched
 // study.
-#include "../app/DemoProgram.h"
-#include "../app/ShellFixture.h"
+#include "DemoProgram.h"
+#include "ShellFixture.h"
 #include "EpiTestBed.h"
 #include "GridTyping.h"
 #include "app/ShellForms.h"

@@ -162,9 +162,19 @@ TEST(EpiImport, TheFirstFaultRefusesTheWholeFileAndNamesItsRecord)
         // The second cause lacks a group: every cause is checked, not only the first.
         {"group missing", [](auto &r) { r.pop_back(); },
          "The  ASG in the source table dosenot corrospond to the given ASGs Operation terminated:\rB02 lacks M5-14"},
-        {"text value", [](auto &r) { r[3][5] = vb::Variant("high"); }, "Record 4: P \"high\" is not a number"},
+        {"text value", [](auto &r) { r[3][5] = vb::Variant("high"); },
+         "Record 4: P \"high\" for cause A01, age-sex group M0-4, BPU B1, year 2000 is not a number"},
         {"prevalence above 1", [](auto &r) { r[8][5] = vb::Variant(3.0); },
-         "Record 9: P \"3\" must not exceed 1 per person"},
+         "Record 9: P \"3\" for cause B02, age-sex group F5-14, BPU B1, year 2000 must not exceed 1 per person"},
+        // A count no population has: stored, it would turn a run's disability years into 1e300s.
+        {"incidence 1e308", [](auto &r) { r[2][4] = vb::Variant(1e308); },
+         "Record 3: i \"1e+308\" for cause A01, age-sex group F5-14, BPU B1, year 2000 must not exceed 100 new "
+         "cases per person and year"},
+        {"incidence in exponent text", [](auto &r) { r[7][4] = vb::Variant("1E30"); },
+         "Record 8: i \"1E30\" for cause B02, age-sex group F15-w, BPU B1, year 2000 must not exceed 100 new cases "
+         "per person and year"},
+        {"incidence infinite", [](auto &r) { r[0][4] = vb::Variant("inf"); },
+         "Record 1: i \"inf\" for cause A01, age-sex group F0-4, BPU B1, year 2000 is not a number"},
         {"unknown cause", [](auto &r) { r[0][2] = vb::Variant("Z99"); },
          "Record 1: cause \"Z99\" is not a cause of the study"},
         {"unknown group", [](auto &r) { r[1][3] = vb::Variant("F0-14"); },
@@ -187,6 +197,19 @@ TEST(EpiImport, TheFirstFaultRefusesTheWholeFileAndNamesItsRecord)
         EXPECT_EQ(got.fault, QString::fromLatin1(c.fault));
         EXPECT_TRUE(got.tables.empty());
     }
+}
+
+TEST(EpiImport, SeveralEpisodesAChildYearAreRealCountsAndPass)
+{
+    Bed b;
+    std::vector<ImportRow> source;
+    int n = 0;
+    for (const auto &r : causeRows("B1", 2000, "A01", 5.0)) // five episodes of diarrhoea a child-year
+        source.push_back(ImportRow{++n, r});
+    const EpiImportResult got = epiImport(source, "B1", 2000, kLabels, epiCauses(b.db, b.ctx), false);
+    EXPECT_EQ(got.fault, QString());
+    ASSERT_EQ(got.tables.size(), 1u);
+    EXPECT_DOUBLE_EQ(*got.tables[0].rows[0][EpiI], 5.0);
 }
 
 TEST(EpiImport, AMissingTableOrRangeIsTheNotFoundError)

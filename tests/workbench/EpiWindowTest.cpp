@@ -1,7 +1,7 @@
 // The Epidemiological and Disability Weights tabs reached through Study > Inputs in the program as main starts it:
 // two causes and a cause's sequelae typed across moves and confirmed land as exactly those rows; an import holds
 // its rows until Confirm; weights are stored for a second year next to the first, whatever other studies hold.
-#include "../app/ShellFixture.h"
+#include "ShellFixture.h"
 #include "EpiTestBed.h"
 #include "GridTyping.h"
 #include "app/ShellForms.h"
@@ -9,7 +9,7 @@
 #include "platform/formats/FieldInference.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/ui/FormRegistry.h"
-#include "platform/ui/GTestServices.h"
+#include "GTestServices.h"
 #include "workbench/DwtPage.h"
 #include "workbench/EpiGridKeys.h"
 #include "workbench/EpiPage.h"

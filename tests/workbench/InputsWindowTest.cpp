@@ -1,7 +1,7 @@
 // The inputs window reached through Study > Inputs in the program as main starts it: a BPU's sheets typed and
 // confirmed land in the input tables exactly as typed (scaled once), and the stored-input checks ask before they
 // delete.
-#include "../app/ShellFixture.h"
+#include "ShellFixture.h"
 #include "EpiTestBed.h"
 #include "GridTyping.h"
 #include "ImportFixtures.h"

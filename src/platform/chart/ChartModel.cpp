@@ -51,12 +51,6 @@ double ChartModel::data(int row, int column) const
     return m_data[size_t(row - 1) * size_t(m_columns) + size_t(column - 1)];
 }
 
-bool ChartModel::isNull(int row, int column) const
-{
-    check(row, column);
-    return m_null[size_t(row - 1) * size_t(m_columns) + size_t(column - 1)] != 0;
-}
-
 void ChartModel::setRowLabel(int row, int level, const QString &text)
 {
     if (row < 1 || row > m_rows || level < 1 || level > m_rowLabelLevels)

@@ -89,7 +89,6 @@ public:
     // Rows, columns and label levels count from 1; anything outside raises error 9.
     void setData(int row, int column, double value, bool isNull = false);
     double data(int row, int column) const;
-    bool isNull(int row, int column) const;
     void setRowLabel(int row, int level, const QString &text);
     QString rowLabel(int row, int level) const;
     void setColumnLabel(int column, int level, const QString &text);

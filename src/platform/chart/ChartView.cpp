@@ -2,6 +2,7 @@
 // series; the depth of the 3D codes and the tick styles Qt has no setting for are drawn over them once the plot area
 // is known, and the titles sit around the chart where their location and orientation put them.
 #include "platform/chart/ChartView.h"
+#include "platform/chart/Picture.h"
 #include <QAreaSeries>
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -599,22 +600,13 @@ QImage ChartView::picture()
 {
     QImage img(size(), QImage::Format_RGB32);
     img.fill(Qt::white);
-    QPainter p(&img);
-    QWidget::render(&p);
-    return img;
-}
-
-QImage renderChart(const ChartModel &model, const QSize &size)
-{
-    ChartView view;
-    view.resize(size);
-    view.render(model);
-    view.setAttribute(Qt::WA_DontShowOnScreen);
-    view.show();
-    view.resize(size);
-    QImage img = view.picture();
-    view.hide();
-    return img;
+    {
+        QPainter p(&img);
+        QWidget::render(&p);
+    }
+    // A chart's picture keeps its own colours, at most a GIF's 256 of them, so every kind of file holds the same
+    // pixels.
+    return inPaletteColours(img);
 }
 
 } // namespace vorn::chart

@@ -42,7 +42,4 @@ private:
     ChartTextBlock *m_valueTitle;
 };
 
-// The model drawn at a size in pixels, without a window (printing, saving, tests).
-QImage renderChart(const ChartModel &model, const QSize &size);
-
 } // namespace vorn::chart

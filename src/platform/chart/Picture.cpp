@@ -9,6 +9,7 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <QtEndian>
+#include <algorithm>
 #include <gif_lib.h>
 #include <limits>
 #include <vector>
@@ -215,6 +216,55 @@ QByteArray encodeWmf(const QImage &image, QString *error)
     file.u16(0);
     file.raw(records.bytes());
     return file.bytes();
+}
+
+QImage inPaletteColours(const QImage &image, int maxColours)
+{
+    if (image.isNull() || maxColours < 1)
+        return image;
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    QHash<QRgb, qint64> uses;
+    for (int y = 0; y < rgb.height(); ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); ++x)
+            ++uses[line[x] | 0xFF000000u];
+    }
+    if (uses.size() <= maxColours)
+        return rgb;
+    std::vector<std::pair<qint64, QRgb>> ranked;
+    ranked.reserve(size_t(uses.size()));
+    for (auto it = uses.cbegin(); it != uses.cend(); ++it)
+        ranked.emplace_back(it.value(), it.key());
+    std::sort(ranked.begin(), ranked.end(), [](const auto &a, const auto &b) {
+        return a.first != b.first ? a.first > b.first : a.second < b.second;
+    });
+    ranked.resize(size_t(maxColours));
+    QHash<QRgb, QRgb> nearest;
+    for (const auto &[n, c] : ranked)
+        nearest.insert(c, c);
+    QImage out = rgb;
+    for (int y = 0; y < out.height(); ++y) {
+        QRgb *line = reinterpret_cast<QRgb *>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x) {
+            const QRgb c = line[x] | 0xFF000000u;
+            auto it = nearest.constFind(c);
+            if (it == nearest.constEnd()) {
+                QRgb best = ranked.front().second;
+                long bestDistance = -1;
+                for (const auto &[n, k] : ranked) {
+                    const long dr = qRed(c) - qRed(k), dg = qGreen(c) - qGreen(k), db = qBlue(c) - qBlue(k);
+                    const long d = dr * dr + dg * dg + db * db;
+                    if (bestDistance < 0 || d < bestDistance) {
+                        bestDistance = d;
+                        best = k;
+                    }
+                }
+                it = nearest.insert(c, best);
+            }
+            line[x] = *it;
+        }
+    }
+    return out;
 }
 
 QByteArray encodeGif(const QImage &image, QString *error)

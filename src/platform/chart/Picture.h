@@ -22,6 +22,9 @@ QString picturePath(const QString &path, PictureKind fallback);
 QByteArray encodePicture(const QImage &image, PictureKind kind, QString *error = nullptr);
 QByteArray encodeWmf(const QImage &image, QString *error = nullptr);
 QByteArray encodeGif(const QImage &image, QString *error = nullptr);
+// The picture in at most maxColours colours: its most used ones kept exactly, every other pixel (the soft edges
+// of text and lines) taking the nearest of them. A picture with few enough colours comes back as it is.
+QImage inPaletteColours(const QImage &image, int maxColours = 256);
 
 // Writes image to picturePath(path, fallback) in the kind that name's extension gives. The old file is replaced
 // only once the new content is complete. Returns the path written, or empty with *error saying why.

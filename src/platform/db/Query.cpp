@@ -95,4 +95,25 @@ QByteArrayView Query::text(int col) const
     return QByteArrayView(reinterpret_cast<const char *>(p), sqlite3_column_bytes(s, col));
 }
 
+Query::Storage Query::storage(int col) const
+{
+    if (!d || col < 0 || col >= int(d->types.size()))
+        throw engineError(err::ItemNotFound);
+    return Storage(sqlite3_column_type(d->stmt(), col));
+}
+
+double Query::number(int col) const
+{
+    if (!d || col < 0 || col >= int(d->types.size()))
+        throw engineError(err::ItemNotFound);
+    return sqlite3_column_double(d->stmt(), col);
+}
+
+qint64 Query::whole(int col) const
+{
+    if (!d || col < 0 || col >= int(d->types.size()))
+        throw engineError(err::ItemNotFound);
+    return sqlite3_column_int64(d->stmt(), col);
+}
+
 } // namespace vorn::db

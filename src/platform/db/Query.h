@@ -34,6 +34,12 @@ public:
     // (which converts it); empty for Null. Cheaper than value() when the text is only compared. A column holding
     // binary data is 3421, as value() has it.
     QByteArrayView text(int col) const;
+    // The current row's value of a column as stored, without conversion: its storage class (Null, Integer, Real,
+    // Text, Blob, as Storage lists them) and, for a number, the number.
+    enum class Storage { Integer = 1, Real = 2, Text = 3, Blob = 4, Null = 5 };
+    Storage storage(int col) const;
+    double number(int col) const;
+    qint64 whole(int col) const;
 
 private:
     friend class Database;

@@ -282,10 +282,11 @@ QString columnSql(const FieldDef &f, bool inPrimaryKey)
         s += QStringLiteral(" DEFAULT ") + sqlLiteral(def);
     if (inPrimaryKey && !f.required)
         s += check(KeyPrefix, f.name, q + QStringLiteral(" IS NOT NULL"));
-    // Refusing the two non-numeric storage classes accepts and refuses exactly what listing the numeric ones does,
-    // and SQLite checks it without building a list on every insert. Files written with the listing form pass the
-    // structure check as they are.
-    const QString isNumber = QStringLiteral("typeof(%1) NOT IN ('text', 'blob')").arg(q);
+    // Numbers sort before every text and blob, and a Null compares to nothing: "X < ''" holds for every number,
+    // is Null (passes) for Null and is false for every text (the empty one too) and blob, which is what listing the
+    // numeric storage classes accepts and refuses, in one comparison instead of a function call and a list on
+    // every insert. Files written with the earlier forms pass the structure check as they are.
+    const QString isNumber = QStringLiteral("%1 < ''").arg(q);
     auto range = [&](qint64 lo, qint64 hi) {
         s += check(NumberPrefix, f.name, isNumber);
         s += check(RangePrefix, f.name, QStringLiteral("%1 BETWEEN %2 AND %3").arg(q).arg(lo).arg(hi));

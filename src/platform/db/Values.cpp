@@ -73,7 +73,7 @@ void bindValue(sqlite3_stmt *stmt, int index, const vb::Variant &v)
 
 size_t utf8Capacity(const vb::Variant &v)
 {
-    return v.isString() ? size_t(v.toString().size()) * 3 : 0;
+    return v.isString() ? size_t(v.toString().size()) * 3 + 1 : 0;
 }
 
 char *bindValueInPlace(sqlite3_stmt *stmt, int index, const vb::Variant &v, char *text)
@@ -81,9 +81,13 @@ char *bindValueInPlace(sqlite3_stmt *stmt, int index, const vb::Variant &v, char
     if (bindNonText(stmt, index, v))
         return text;
     const size_t n = utf8Into(v.toString(), text);
-    // A zero-length text still needs a pointer, or it would bind as NULL.
-    checkBind(sqlite3_bind_text(stmt, index, n ? text : "", int(n), SQLITE_STATIC));
-    return text + n;
+    text[n] = '\0';
+    // A text bound as terminated (length -1) is marked so inside SQLite, which then never makes a terminated copy
+    // of it (its CHECK constraints, collations and record building read it in place). A text holding a NUL keeps
+    // its length, or it would be cut there.
+    const bool inner = n && std::memchr(text, 0, n) != nullptr;
+    checkBind(sqlite3_bind_text(stmt, index, text, inner ? int(n) : -1, SQLITE_STATIC));
+    return text + n + 1;
 }
 
 ColumnType columnTypeFromDeclared(const char *decl)

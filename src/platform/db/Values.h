@@ -12,7 +12,8 @@ namespace vorn::db::detail {
 // Currency as its value. Error and Array cells cannot be stored (VbError 3421).
 void bindValue(sqlite3_stmt *stmt, int index, const vb::Variant &v);
 
-// Room the UTF-8 of a String cell can take (three bytes per UTF-16 unit); 0 for other kinds.
+// Room the UTF-8 of a String cell and its terminator can take (three bytes per UTF-16 unit, one more); 0 for
+// other kinds.
 size_t utf8Capacity(const vb::Variant &v);
 // bindValue, with a String cell's UTF-8 written at `text` (utf8Capacity(v) bytes free there) and bound where it
 // is: SQLite reads it at the next step, so it must stay until then. Returns where the next text may go.

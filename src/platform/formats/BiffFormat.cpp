@@ -347,8 +347,8 @@ BiffScan scanBiff(QByteArrayView stream, const QString &path)
                     last = qFromLittleEndian<uint16_t>(d + len - 2);
                 if (last < first || last - first > 256)
                     detail::raiseDamaged(path, kind, QStringLiteral("a row of cells is not valid"));
-                for (int c = first; c <= last; ++c)
-                    if (!seenCells.insert(Sheet::key(row, c)).second)
+                for (int col = first; col <= last; ++col)
+                    if (!seenCells.insert(Sheet::key(row, col)).second)
                         detail::raiseDamaged(path, kind, QStringLiteral("a cell is given twice"));
             }
             break;

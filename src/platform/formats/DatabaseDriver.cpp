@@ -367,7 +367,7 @@ bool DatabaseDriver::isSqliteFile(QByteArrayView h)
 
 bool DatabaseDriver::supportsFile(const QString &path) const
 {
-    if (!detail::hasExtension(path, "mdb"))
+    if (!detail::hasExtension(path, "mdb") && !detail::hasExtension(path, "accdb"))
         return false;
     if (!QFileInfo(path).isFile())
         return true;

@@ -22,6 +22,19 @@ void digitsOf(double x, int &intDigits, int &decimals)
     }
 }
 
+// Decimals that give back the same single-precision value (at most 18: dBase's 20 digits hold "0." and 18).
+int singleDecimals(double x)
+{
+    const float want = float(x);
+    const double a = std::fabs(double(want));
+    for (int decimals = 0; decimals < 18; ++decimals) {
+        const double p = std::pow(10.0, decimals);
+        if (std::fabs(float(std::round(a * p) / p)) == std::fabs(want))
+            return decimals;
+    }
+    return 18;
+}
+
 } // namespace
 
 std::vector<FieldDef> inferFields(const vb::VArray &rows, bool namesInFirstRow)
@@ -56,7 +69,8 @@ std::vector<FieldDef> inferFields(const vb::VArray &rows, bool namesInFirstRow)
                 int id = 0, dec = 0;
                 digitsOf(v.toDouble(), id, dec);
                 intDigits = std::max(intDigits, id);
-                decimals = std::max(decimals, k == Sgl ? std::min(dec, 7) : dec);
+                // A Single keeps its own digits, which below 0.1 need more than seven decimals.
+                decimals = std::max(decimals, k == Sgl ? singleDecimals(v.toDouble()) : dec);
                 negative = negative || v.toDouble() < 0;
             }
             if (kind == None)

@@ -212,7 +212,7 @@ QString TextDriver::formatLine(const QStringList &cells, QChar sep)
     QStringList out;
     for (const QString &c : cells) {
         const bool needs = c.contains(sep) || c.contains(QLatin1Char('\r')) || c.contains(QLatin1Char('\n'))
-                           || c.startsWith(QLatin1Char('"'));
+                           || c.contains(QLatin1Char('"'));
         if (needs) {
             QString q = c;
             q.replace(QLatin1String("\""), QLatin1String("\"\""));

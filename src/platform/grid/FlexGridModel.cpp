@@ -343,19 +343,9 @@ void FlexGridModel::setCellBackColor(uint32_t oleColor)
     forTargetCells([&](Cell &c) { c.back = oleColor; });
 }
 
-uint32_t FlexGridModel::cellForeColor() const
-{
-    return m_rows && m_cols ? cell(m_row, m_col).fore : flex::DefaultColor;
-}
-
 void FlexGridModel::setCellForeColor(uint32_t oleColor)
 {
     forTargetCells([&](Cell &c) { c.fore = oleColor; });
-}
-
-bool FlexGridModel::cellFontBold() const
-{
-    return m_rows && m_cols && cell(m_row, m_col).bold;
 }
 
 void FlexGridModel::setCellFontBold(bool bold)
@@ -471,17 +461,6 @@ void FlexGridModel::setRowHeight(int row, int twips)
         checkRowIndex(row);
         m_rowHeights[size_t(row)] = twips;
     }
-    clampAfterResize();
-    emitChanged();
-}
-
-void FlexGridModel::setDefaultColWidth(int twips)
-{
-    if (twips < 0)
-        raise(flex::ErrInvalidPropertyValue);
-    if (twips == m_defColWidth)
-        return;
-    m_defColWidth = twips;
     clampAfterResize();
     emitChanged();
 }

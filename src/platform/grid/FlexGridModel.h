@@ -126,9 +126,7 @@ public:
     void setCellAlignment(int code);
     uint32_t cellBackColor() const;
     void setCellBackColor(uint32_t oleColor);
-    uint32_t cellForeColor() const;
     void setCellForeColor(uint32_t oleColor);
-    bool cellFontBold() const;
     void setCellFontBold(bool bold);
     int fillStyle() const { return m_fillStyle; }
     void setFillStyle(int style);
@@ -156,7 +154,6 @@ public:
     int rowHeight(int row) const;
     void setRowHeight(int row, int twips);
     int defaultColWidth() const { return m_defColWidth; }
-    void setDefaultColWidth(int twips);
     int defaultRowHeight() const { return m_defRowHeight; }
     void setDefaultRowHeight(int twips);    // the view sets it from the font
     int topRow() const { return m_topRow; } // first non-fixed row shown

@@ -41,25 +41,4 @@ void SystemClipboard::clear()
         c->clear();
 }
 
-void RecordingClipboard::setText(const QString &text)
-{
-    m_text = text;
-    m_image = QImage();
-    m_texts << text;
-}
-
-void RecordingClipboard::setImage(const QImage &image)
-{
-    m_image = image;
-    m_text.clear();
-    ++m_imagesSet;
-}
-
-void RecordingClipboard::clear()
-{
-    m_text.clear();
-    m_image = QImage();
-    ++m_clears;
-}
-
 } // namespace vorn::ui

@@ -28,29 +28,7 @@ public:
     void clear() override;
 };
 
-// Holds what was put on it in memory and keeps every text set, in order.
-class RecordingClipboard : public Clipboard
-{
-public:
-    QString text() const override { return m_text; }
-    void setText(const QString &text) override;
-    QImage image() const override { return m_image; }
-    void setImage(const QImage &image) override;
-    void clear() override;
-
-    const QStringList &textsSet() const { return m_texts; }
-    int imagesSet() const { return m_imagesSet; }
-    int clears() const { return m_clears; }
-
-private:
-    QString m_text;
-    QImage m_image;
-    QStringList m_texts;
-    int m_imagesSet = 0;
-    int m_clears = 0;
-};
-
-// The clipboard in use: the one a test installed (setClipboard), else the system clipboard.
+// The clipboard in use: the one a test installed, else the system clipboard.
 Clipboard &clipboard();
 
 } // namespace vorn::ui

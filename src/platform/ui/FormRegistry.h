@@ -101,7 +101,7 @@ private:
     bool m_requireHooks = false;
 };
 
-// The registry in use: the one a test installed (setForms), else the program's own.
+// The registry in use: the one a test installed, else the program's own.
 FormRegistry &forms();
 // The main window, parent of dialogs when no window is active.
 void setMainWindow(QWidget *w);

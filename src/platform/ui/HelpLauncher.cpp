@@ -59,6 +59,64 @@ bool showHelpWindow(const QString &document, QString *error)
     return true;
 }
 
+namespace {
+
+// The program a desktop entry ("firefox.desktop") starts, when the entry and its program are both there.
+QString programOfEntry(const QString &entry)
+{
+    const QString file = QStandardPaths::locate(QStandardPaths::ApplicationsLocation, entry.trimmed());
+    QFile f(file);
+    if (file.isEmpty() || !f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    while (!f.atEnd()) {
+        const QString line = QString::fromUtf8(f.readLine()).trimmed();
+        if (!line.startsWith(QLatin1String("Exec=")))
+            continue;
+        const QStringList words = QProcess::splitCommand(line.mid(5));
+        if (words.isEmpty())
+            return {};
+        const QString program = words.front();
+        return QFileInfo(program).isAbsolute() ? (QFileInfo(program).isExecutable() ? program : QString())
+                                               : QStandardPaths::findExecutable(program);
+    }
+    return {};
+}
+
+} // namespace
+
+QString desktopHtmlViewer()
+{
+    // $BROWSER names a browser the user chose.
+    for (const QString &b : qEnvironmentVariable("BROWSER").split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+        const QStringList words = QProcess::splitCommand(b);
+        if (!words.isEmpty() && !QStandardPaths::findExecutable(words.front()).isEmpty())
+            return words.front();
+    }
+    // The desktop's default for HTML, from the mimeapps.list files in their order.
+    QStringList lists;
+    for (const QString &dir : QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation))
+        lists << QDir(dir).filePath(QStringLiteral("mimeapps.list"));
+    for (const QString &dir : QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation))
+        lists << QDir(dir).filePath(QStringLiteral("mimeapps.list"))
+              << QDir(dir).filePath(QStringLiteral("defaults.list"));
+    for (const QString &list : std::as_const(lists)) {
+        QFile f(list);
+        if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+            continue;
+        bool defaults = false;
+        while (!f.atEnd()) {
+            const QString line = QString::fromUtf8(f.readLine()).trimmed();
+            if (line.startsWith(QLatin1Char('[')))
+                defaults = line == QLatin1String("[Default Applications]");
+            else if (defaults && line.startsWith(QLatin1String("text/html=")))
+                for (const QString &entry : line.mid(10).split(QLatin1Char(';'), Qt::SkipEmptyParts))
+                    if (const QString program = programOfEntry(entry); !program.isEmpty())
+                        return program;
+        }
+    }
+    return {};
+}
+
 bool ProcessHelpLauncher::launch(const QString &helpFile, QString *error)
 {
     auto failed = [error](const QString &why) {
@@ -71,9 +129,15 @@ bool ProcessHelpLauncher::launch(const QString &helpFile, QString *error)
     if (!fi.isFile())
         return failed(QStringLiteral("the help document %1 was not found").arg(QDir::toNativeSeparators(document)));
     if (m_viewer.isEmpty()) {
-        if (QDesktopServices::openUrl(QUrl::fromLocalFile(fi.absoluteFilePath())))
+        // The desktop's opener starts even where nothing can show HTML, and fails later out of sight: it is used
+        // only when an HTML viewer is known to be there.
+        if (!desktopHtmlViewer().isEmpty() && QDesktopServices::openUrl(QUrl::fromLocalFile(fi.absoluteFilePath())))
             return true;
-        return showHelpWindow(fi.absoluteFilePath(), error);
+        if (showHelpWindow(fi.absoluteFilePath(), error))
+            return true;
+        return failed(QStringLiteral("the help window could not show it. The guide is the file %1; open it with a "
+                                     "web browser")
+                          .arg(QDir::toNativeSeparators(fi.absoluteFilePath())));
     }
     if (QStandardPaths::findExecutable(m_viewer).isEmpty() && !QFileInfo(m_viewer).isExecutable())
         return failed(QStringLiteral("the help viewer %1 was not found").arg(m_viewer));
@@ -81,16 +145,6 @@ bool ProcessHelpLauncher::launch(const QString &helpFile, QString *error)
     if (!QProcess::startDetached(m_viewer, {fi.absoluteFilePath()}))
         return failed(QStringLiteral("the help viewer %1 could not be started").arg(m_viewer));
     return true;
-}
-
-bool RecordingHelpLauncher::launch(const QString &helpFile, QString *error)
-{
-    m_launched << helpFile;
-    if (m_failure.isEmpty())
-        return true;
-    if (error)
-        *error = m_failure;
-    return false;
 }
 
 bool showHelp(const QString &helpFile)

@@ -21,9 +21,14 @@ QString helpDocumentFor(const QString &helpFile);
 // desktop with no program set up for HTML files. Fails, saying why, when the document cannot be read.
 bool showHelpWindow(const QString &document, QString *error);
 
+// The program that shows HTML files on this desktop ($BROWSER, else the default for text/html in the
+// mimeapps.list files whose desktop entry and program are both there); empty when none is known.
+QString desktopHtmlViewer();
+
 // Shows helpDocumentFor(helpFile). With a viewer program set, runs it with the document as its one argument
 // (QProcess, no shell, so blanks in the path are safe); without one, opens the document with the desktop's
-// handler (QDesktopServices), the user's web browser for HTML, or where the desktop has none, in the help window.
+// handler (QDesktopServices) when desktopHtmlViewer() knows one, else in the help window; when neither can show
+// it, the error says where the guide is.
 class ProcessHelpLauncher : public HelpLauncher
 {
 public:
@@ -36,24 +41,11 @@ private:
     QString m_viewer;
 };
 
-class RecordingHelpLauncher : public HelpLauncher
-{
-public:
-    bool launch(const QString &helpFile, QString *error) override;
-    // Makes the next launches fail with this description ("" succeeds again).
-    void setFailure(const QString &description) { m_failure = description; }
-    const QStringList &launched() const { return m_launched; }
-
-private:
-    QStringList m_launched;
-    QString m_failure;
-};
-
 // Starts the help through helpLauncher(); a failure shows "Error while showing Help and it is " followed by
 // the description (information icon, OK only, title "Error in Help"). Returns whether the viewer started.
 bool showHelp(const QString &helpFile);
 
-// The launcher in use: the one a test installed (setHelpLauncher), else the process launcher.
+// The launcher in use: the one a test installed, else the process launcher.
 HelpLauncher &helpLauncher();
 
 } // namespace vorn::ui

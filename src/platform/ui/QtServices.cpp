@@ -6,7 +6,7 @@
 #include "platform/ui/HelpLauncher.h"
 #include "platform/ui/Printer.h"
 #include "platform/ui/QtPrompter.h"
-#include "platform/ui/Sounds.h"
+#include "platform/ui/WavePlayer.h"
 #include "platform/ui/UiServices.h"
 #include <QWidget>
 

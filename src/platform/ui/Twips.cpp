@@ -45,10 +45,6 @@ double pixelsToTwipsX(int pixels)
 {
     return pixels * twipsPerPixelX();
 }
-double pixelsToTwipsY(int pixels)
-{
-    return pixels * twipsPerPixelY();
-}
 
 QSize twipsToPixels(double widthTwips, double heightTwips)
 {

@@ -18,7 +18,6 @@ double twipsPerPixelY();
 int twipsToPixelsX(double twips);
 int twipsToPixelsY(double twips);
 double pixelsToTwipsX(int pixels);
-double pixelsToTwipsY(int pixels);
 
 QSize twipsToPixels(double widthTwips, double heightTwips);
 QPoint twipsToPixelsPoint(double xTwips, double yTwips);

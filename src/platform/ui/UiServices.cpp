@@ -126,10 +126,6 @@ Prompter *setPrompter(Prompter *p)
 {
     return swap(uiServices().prompter, p);
 }
-Clipboard *setClipboard(Clipboard *c)
-{
-    return swap(uiServices().clipboard, c);
-}
 Printer *setPrinter(Printer *p)
 {
     return swap(uiServices().printer, p);
@@ -137,14 +133,6 @@ Printer *setPrinter(Printer *p)
 SoundPlayer *setSounds(SoundPlayer *s)
 {
     return swap(uiServices().sounds, s);
-}
-HelpLauncher *setHelpLauncher(HelpLauncher *h)
-{
-    return swap(uiServices().help, h);
-}
-FormRegistry *setForms(FormRegistry *f)
-{
-    return swap(uiServices().forms, f);
 }
 
 QString applicationTitle()
@@ -156,26 +144,12 @@ void setApplicationTitle(const QString &title)
     uiServices().applicationTitle = title;
 }
 
-FailureHandler setTestFailureHandler(FailureHandler handler)
-{
-    FailureHandler old = std::move(uiServices().testFailure);
-    uiServices().testFailure = std::move(handler);
-    return old;
-}
-
 void reportTestFailure(const QString &message)
 {
     if (uiServices().testFailure)
         uiServices().testFailure(message);
     else
         qWarning("ui test failure: %s", qPrintable(message));
-}
-
-bool RecordingSoundPlayer::play(const QString &waveFile)
-{
-    m_calls << waveFile;
-    m_playing = waveFile;
-    return !waveFile.isEmpty();
 }
 
 } // namespace vorn::ui

@@ -39,11 +39,8 @@ UiServices &uiServices();
 SoundPlayer &sounds();
 
 // Each setter returns the replacement it displaced (null when the real one was in use).
-Clipboard *setClipboard(Clipboard *c);
 Printer *setPrinter(Printer *p);
 SoundPlayer *setSounds(SoundPlayer *s);
-HelpLauncher *setHelpLauncher(HelpLauncher *h);
-FormRegistry *setForms(FormRegistry *f);
 
 // What prompter() and sounds() make when nothing is installed. Without makers (a program without the gui
 // library) a box is written to the warning log and answered with its default button, and sounds are silent.
@@ -61,7 +58,6 @@ QString clipboardText();
 QString applicationTitle();
 void setApplicationTitle(const QString &title);
 
-FailureHandler setTestFailureHandler(FailureHandler handler);
 // Reports through the installed handler; without one the message goes to the warning log.
 void reportTestFailure(const QString &message);
 

@@ -398,9 +398,20 @@ const char *const kMonths[] = {"January", "February", "March",     "April",   "M
 const char *const kDays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
 const QDate kBase(1899, 12, 30);
 
+// The runtime holds dates of the years 100 to 9999 only; a serial beyond them (a damaged file's cell) is its
+// overflow error, never a day count that no integer can hold.
+void checkSerial(double serial)
+{
+    if (!(serial >= -657434.0 && serial < 2958466.0))
+        throw VbError(
+            err::Overflow,
+            QStringLiteral("The value %1 is not a date between the years 100 and 9999.").arg(formatDouble(serial)));
+}
+
 // Splits a serial into its day and its second of the day, rounded to the second as the runtime shows it.
 void splitSerial(double serial, QDate &date, int &secs)
 {
+    checkSerial(serial);
     double days = std::trunc(serial);
     long long s = std::llround(std::fabs(serial - days) * 86400.0);
     if (s >= 86400) {
@@ -682,6 +693,7 @@ double dateTimeToSerial(const QDateTime &dt)
 
 QDateTime serialToDateTime(double serial)
 {
+    checkSerial(serial);
     double days = std::trunc(serial);
     long long ms = std::llround(std::fabs(serial - days) * 86400000.0);
     if (ms >= 86400000) {

@@ -209,18 +209,6 @@ bool IsNumeric(const Variant &v)
     }
 }
 
-bool IsEmpty(const Variant &v)
-{
-    return v.isEmpty();
-}
-bool IsNull(const Variant &v)
-{
-    return v.isNull();
-}
-bool IsArray(const Variant &v)
-{
-    return v.isArray();
-}
 int16_t CInt(const Variant &v)
 {
     return v.toInt();

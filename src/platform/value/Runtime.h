@@ -14,9 +14,6 @@ QString Str(const Variant &v);
 double Val(const QString &s);
 // IsNumeric: true for numbers, Empty, and texts that convert as a whole (blanks around allowed).
 bool IsNumeric(const Variant &v);
-bool IsEmpty(const Variant &v);
-bool IsNull(const Variant &v);
-bool IsArray(const Variant &v);
 // Banker's rounding (half to even), as CInt/CLng and Round do. Round works on the value's 15-digit decimal
 // form, so Round(2.675, 2) is 2.68 as written, not as stored; decimals < 0 is error 5.
 int16_t CInt(const Variant &v);
@@ -82,6 +79,7 @@ QString formatDouble(double d); // 15 significant digits
 QString formatCurrency(int64_t scaledBy10000);
 // Date serials: days since 1899-12-30, the fraction being the time of day.
 double dateTimeToSerial(const QDateTime &dt);
+// Error 6 (Overflow) for a serial outside the years 100 to 9999, as Format and a Date's text give for one.
 QDateTime serialToDateTime(double serial);
 QString formatDateGeneral(double serial); // "dd/mm/yyyy", "hh:mm:ss" or both, as General Date shows them
 bool parseDate(const QString &s, double &serial);

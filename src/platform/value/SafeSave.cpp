@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -278,18 +279,25 @@ void SafeReplace::removeLeftovers(const QString &folder)
     const QDir dir(folder);
     if (!dir.exists())
         return;
-    const QDir::Filters all = QDir::Dirs | QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
-    for (const QFileInfo &e : dir.entryInfoList({kScratchPrefix + QLatin1Char('*')}, all)) {
+    const QString pattern = kScratchPrefix + QLatin1Char('*');
+    // Lock files first, the longest names first: a save killed while it cleared a dead lock leaves that lock's
+    // own helper locks ("....lock.rmlock"). A lock of a folder that is still there goes with its folder.
+    QFileInfoList files = dir.entryInfoList({pattern}, QDir::Files | QDir::Hidden | QDir::System);
+    std::sort(files.begin(), files.end(),
+              [](const QFileInfo &a, const QFileInfo &b) { return a.fileName().size() > b.fileName().size(); });
+    for (const QFileInfo &e : std::as_const(files)) {
+        const QString path = e.absoluteFilePath();
+        if (e.isSymLink() || (path.endsWith(kLockSuffix) && QFileInfo(path.chopped(kLockSuffix.size())).isDir()))
+            continue;
+        takeLock(path).reset(); // a free lock: taking and dropping it removes it
+    }
+    for (const QFileInfo &e : dir.entryInfoList({pattern}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
         if (e.isSymLink())
             continue;
         const QString path = e.absoluteFilePath();
-        if (e.isDir()) {
-            if (auto lock = takeLock(path + kLockSuffix)) {
-                QDir(path).removeRecursively();
-                lock.reset();
-            }
-        } else if (path.endsWith(kLockSuffix) && !QFileInfo(path.chopped(kLockSuffix.size())).isDir()) {
-            takeLock(path).reset(); // a free lock of a folder that is gone: taking and dropping it removes it
+        if (auto lock = takeLock(path + kLockSuffix)) {
+            QDir(path).removeRecursively();
+            lock.reset();
         }
     }
     // Older versions moved the old file aside as ".NAME.vornold[N]" while the new one was written.

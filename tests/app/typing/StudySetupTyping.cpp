@@ -3,6 +3,7 @@
 // typed into the sequela list that must not move it; Esc closing the window. Then what is stored.
 #include "DemoProgram.h"
 #include "ShellFixture.h"
+#include "GridTextCheck.h"
 #include "TypingWalk.h"
 #include "app/ShellForms.h"
 #include "platform/db/Database.h"
@@ -44,13 +45,19 @@ TYPED_WINDOW_TEST(StudySetupTyping, RenamesTheLevelsTogglesACauseAndKeepsTheSequ
     ASSERT_NE(w, nullptr);
     db::Database &db = run.state.db.dbMain;
     const QString firstCause = stored(db, QStringLiteral("SELECT CobCd FROM _DctBDM ORDER BY rowid"));
-    const QString tickBefore = stored(db, QStringLiteral("SELECT DEMO FROM _DctBDM WHERE CobCd = '%1'").arg(firstCause));
+    const QString tickBefore = stored(db,
+                                      QStringLiteral("SELECT DEMO FROM _DctBDM WHERE CobCd = '%1'").arg(firstCause));
     bool ran = false;
     run.ui.forms.setModalHook(QString::fromLatin1(formname::DEFINESTUDY1), [&](QWidget *win) {
         auto *s = qobject_cast<DEFINESTUDY1 *>(win);
         ASSERT_NE(s, nullptr);
         ran = true;
         typing::settle();
+        // The built-in DAP grid shows its sets whole: every column and every row, no text cut.
+        EXPECT_EQ(vorntest::cutTexts(*s->flexBuiltInDAP), "");
+        const grid::FlexGridModel &dap = s->flexBuiltInDAP->model();
+        EXPECT_TRUE(s->flexBuiltInDAP->cellRect(dap.rows() - 1, 0).bottom() <= s->flexBuiltInDAP->viewport()->height())
+            << "every built-in DAP set is in view";
 
         // The scheme tab: the level names typed over, Tab from one box to the next, Apply.
         s->SSTabDstudy->setCurrentIndex(2);

@@ -6,6 +6,8 @@
 #include <QChart>
 #include <QChartView>
 #include <QDir>
+#include <QTemporaryDir>
+#include "platform/chart/Picture.h"
 #include <QGraphicsLineItem>
 #include <QGraphicsScene>
 #include <QValueAxis>
@@ -217,4 +219,28 @@ TEST(ChartView, PictureOfTurnedTitlesForALook)
     m.showLegend = true;
     Shown s(m);
     EXPECT_TRUE(s.view.picture().save(QDir(shots).filePath(QStringLiteral("chart-turned-titles.png"))));
+}
+
+// A chart saved as GIF holds exactly the chart's colours: read back it equals the PNG of the same chart, pixel for
+// pixel (white stays white).
+TEST(ChartPicture, AChartsGifEqualsItsPngPixelForPixel)
+{
+    const QImage img = renderChart(sampleModel(), QSize(700, 480));
+    ASSERT_FALSE(img.isNull());
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QString error;
+    const QString png = savePicture(img, dir.filePath("chart.png"), PictureKind::Png, &error);
+    const QString gif = savePicture(img, dir.filePath("chart.gif"), PictureKind::Gif, &error);
+    ASSERT_FALSE(png.isEmpty()) << error.toStdString();
+    ASSERT_FALSE(gif.isEmpty()) << error.toStdString();
+    const QImage a = QImage(png).convertToFormat(QImage::Format_RGB32);
+    const QImage b = QImage(gif).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(a.size(), b.size());
+    int differ = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            differ += (a.pixel(x, y) & 0xFFFFFF) != (b.pixel(x, y) & 0xFFFFFF);
+    EXPECT_EQ(differ, 0);
+    EXPECT_EQ(b.pixel(1, 1) & 0xFFFFFF, 0xFFFFFFu);
 }

@@ -3,6 +3,7 @@
 #include "platform/db/Transaction.h"
 #include <QFile>
 #include <QFileInfo>
+#include <sqlite3.h>
 
 using namespace dbtest;
 
@@ -626,4 +627,55 @@ TEST_F(DbTest, QueriesReadRowsOnceByPositionTypedAsRecordsetsAre)
     ASSERT_TRUE(open.next());
     db.close();
     EXPECT_EQ(errorOf([&] { open.next(); }), err::ObjectInvalid);
+}
+
+// The numeric columns' check gives the verdicts the listing of storage classes gave, for every kind of value in
+// every numeric field type: a twin of each table with the earlier check text takes the same values.
+TEST(DatabaseFile, NumberChecksAcceptAndRefuseWhatTheEarlierFormDid)
+{
+    auto dir = vorntest::makeTempDir();
+    const QString path = dir->filePath("checks.db");
+    const FieldType types[] = {FieldType::Byte,   FieldType::Integer, FieldType::Long, FieldType::Currency,
+                               FieldType::Single, FieldType::Double,  FieldType::Date};
+    {
+        Database db;
+        db.create(path);
+        int n = 0;
+        for (FieldType t : types)
+            db.createTable(TableDef{QStringLiteral("T%1").arg(n++), {{"X", t}}, {}, {}});
+    }
+    sqlite3 *raw = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &raw), SQLITE_OK);
+    auto exec = [&](const QByteArray &sql) { return sqlite3_exec(raw, sql.constData(), nullptr, nullptr, nullptr); };
+    const char *values[] = {"0",     "7",  "-1.5", "255",  "256",   "1e308",  "9e999", "-9e999", "NULL",
+                            "'abc'", "''", "' '",  "'12'", "'1e3'", "'0x10'", "x'00'", "x''",    "CAST('' AS BLOB)"};
+    for (int n = 0; n < int(std::size(types)); ++n) {
+        const QByteArray table = "T" + QByteArray::number(n);
+        sqlite3_stmt *st = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(raw, "SELECT sql FROM sqlite_master WHERE name = ?", -1, &st, nullptr), SQLITE_OK);
+        sqlite3_bind_text(st, 1, table.constData(), -1, SQLITE_TRANSIENT);
+        ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+        const QByteArray sql(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+        ASSERT_TRUE(sql.contains("\"X\" < ''")) << sql.constData();
+        QByteArray earlier = sql;
+        earlier.replace("\"X\" < ''", "typeof(\"X\") NOT IN ('text', 'blob')");
+        earlier.replace("CREATE TABLE \"" + table + "\"", "CREATE TABLE \"" + table + "_earlier\"");
+        ASSERT_EQ(exec(earlier), SQLITE_OK) << earlier.constData();
+        for (const char *v : values) {
+            const int now = exec("INSERT INTO " + table + " VALUES (" + v + ")");
+            const int before = exec("INSERT INTO " + table + "_earlier VALUES (" + v + ")");
+            EXPECT_EQ(now, before) << table.constData() << " " << v;
+        }
+        // And the rows kept are the same.
+        const QByteArray same = "SELECT count(*) FROM (SELECT X, typeof(X) FROM " + table
+                                + " EXCEPT SELECT X, "
+                                  "typeof(X) FROM "
+                                + table + "_earlier)";
+        ASSERT_EQ(sqlite3_prepare_v2(raw, same.constData(), -1, &st, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+        EXPECT_EQ(sqlite3_column_int(st, 0), 0) << table.constData();
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(raw);
 }

@@ -1,6 +1,6 @@
 // The form registry: single instances, load/show/hide/unload, modal loops driven by hooks, MDI children.
 #include "TestErrors.h"
-#include "platform/ui/GTestServices.h"
+#include "GTestServices.h"
 #include "platform/value/VbError.h"
 #include <QCloseEvent>
 #include <QCoreApplication>

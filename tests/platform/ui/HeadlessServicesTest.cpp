@@ -1,6 +1,6 @@
 // The ui services in a program without the gui library: boxes get their default answer, sounds stay silent.
 #include "platform/ui/Prompter.h"
-#include "platform/ui/ScriptedPrompter.h"
+#include "ScriptedPrompter.h"
 #include "platform/ui/Sounds.h"
 #include "platform/ui/UiServices.h"
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // Notices: the boxes code without a window asks for, shown in order with their style and title.
-#include "platform/ui/GTestServices.h"
+#include "GTestServices.h"
 #include "platform/ui/Notice.h"
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The scripted prompter, the message-box codes, file filters and the common dialog's memory.
 #include "platform/ui/CommonDialog.h"
 #include "platform/ui/FileFilter.h"
-#include "platform/ui/GTestServices.h"
-#include "platform/ui/ScriptedPrompter.h"
+#include "GTestServices.h"
+#include "ScriptedPrompter.h"
 #include <gtest/gtest.h>
 
 using namespace vorn::ui;

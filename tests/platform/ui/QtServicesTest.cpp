@@ -262,3 +262,56 @@ TEST(HelpWindow, ShowsTheDocumentInOneWindowAndSaysWhenItCannot)
     EXPECT_EQ(error, QStringLiteral("the help document %1 could not be read").arg(missing));
     windows[0]->close();
 }
+
+// With no HTML viewer known to the desktop the guide opens in the program's own help window (the desktop's opener
+// would start and fail out of sight); a viewer is known from $BROWSER or the desktop's default for HTML.
+TEST(HelpWindow, WithoutAKnownBrowserTheGuideOpensInTheHelpWindow)
+{
+    auto dir = vorntest::makeTempDir();
+    const QString document = dir->filePath(QStringLiteral("vornhelp.html"));
+    ASSERT_TRUE(vorntest::writeTextFile(document, "<html><body><p>Starting VORN</p></body></html>"));
+    const QByteArray home = QFile::encodeName(dir->filePath(QStringLiteral("home")));
+    const char *vars[] = {"BROWSER", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "XDG_DATA_HOME", "XDG_DATA_DIRS"};
+    std::vector<std::pair<QByteArray, QByteArray>> saved;
+    for (const char *v : vars)
+        saved.emplace_back(v, qgetenv(v));
+    qunsetenv("BROWSER");
+    qputenv("XDG_CONFIG_HOME", home + "/config");
+    qputenv("XDG_CONFIG_DIRS", home + "/etc");
+    qputenv("XDG_DATA_HOME", home + "/data");
+    qputenv("XDG_DATA_DIRS", home + "/share");
+
+    EXPECT_EQ(desktopHtmlViewer(), "");
+    ProcessHelpLauncher launcher;
+    QString error;
+    ASSERT_TRUE(launcher.launch(dir->filePath(QStringLiteral("vornhelp.hlp")), &error)) << error.toStdString();
+    QTextBrowser *shown = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *b = qobject_cast<QTextBrowser *>(w); b && b->objectName() == QLatin1String("vornHelpWindow"))
+            shown = b;
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->isVisible());
+    EXPECT_TRUE(shown->toPlainText().contains(QStringLiteral("Starting VORN")));
+    shown->close();
+
+    // A default for HTML whose program is there counts; one whose program is gone does not.
+    const QString program = dir->filePath(QStringLiteral("viewer"));
+    ASSERT_TRUE(vorntest::writeTextFile(program, "#!/bin/sh\n"));
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QDir().mkpath(QString::fromLocal8Bit(home + "/config"));
+    QDir().mkpath(QString::fromLocal8Bit(home + "/data/applications"));
+    ASSERT_TRUE(vorntest::writeTextFile(QString::fromLocal8Bit(home + "/config/mimeapps.list"),
+                                        "[Default Applications]\ntext/html=gone.desktop;web.desktop;\n"));
+    ASSERT_TRUE(vorntest::writeTextFile(QString::fromLocal8Bit(home + "/data/applications/gone.desktop"),
+                                        "[Desktop Entry]\nExec=/no/such/browser %u\n"));
+    ASSERT_TRUE(vorntest::writeTextFile(QString::fromLocal8Bit(home + "/data/applications/web.desktop"),
+                                        "[Desktop Entry]\nExec=" + QFile::encodeName(program) + " %u\n"));
+    EXPECT_EQ(desktopHtmlViewer(), program);
+
+    for (const auto &[name, value] : saved) {
+        if (value.isNull())
+            qunsetenv(name.constData());
+        else
+            qputenv(name.constData(), value);
+    }
+}

@@ -1,6 +1,7 @@
 // guardHandler, the timer rules, the recording printer, sounds and the help launcher.
 #include "TestDirs.h"
-#include "platform/ui/GTestServices.h"
+#include "GTestServices.h"
+#include "platform/ui/WavePlayer.h"
 #include "platform/ui/GuardHandler.h"
 #include "platform/ui/VbTimer.h"
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 // names, and the help document the help command opens.
 #include "TestDirs.h"
 #include "platform/ui/HelpLauncher.h"
-#include "platform/ui/Sounds.h"
+#include "platform/ui/WavePlayer.h"
 #include "setup/SetupFile.h"
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,10 @@
 // Format's number and date patterns.
 #include "platform/value/Runtime.h"
 #include "QtPrint.h"
+#include "platform/value/VbError.h"
 #include <QRegularExpression>
+#include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace vb;
@@ -148,6 +151,30 @@ TEST(Format, DateSerials)
     const double now = Now().toDateSerial();
     EXPECT_NEAR(now, dateTimeToSerial(QDateTime::currentDateTime()), 1.0 / 86400.0 * 5);
     EXPECT_EQ(Now().type(), VarType::Date);
+}
+
+// Serials beyond the years 100 to 9999 (a damaged file's date cell) are the overflow error, wherever a date is
+// made of them; the first and last days are dates.
+TEST(Format, SerialsBeyondAnyDateAreAnOverflow)
+{
+    auto overflowOf = [](const std::function<void()> &f) {
+        try {
+            f();
+        } catch (const VbError &e) {
+            return e.number() == err::Overflow && e.description().contains("not a date between the years 100 and 9999");
+        }
+        return false;
+    };
+    for (const double serial : {2.3e38, -2.3e38, 2958466.0, -657435.0, 1e19, -1e19, std::nan(""), HUGE_VAL}) {
+        SCOPED_TRACE(serial);
+        EXPECT_TRUE(overflowOf([&] { FormatDate(serial, "dd/mm/yyyy"); }));
+        EXPECT_TRUE(overflowOf([&] { Format(Variant::date(serial), "dd/mm/yyyy hh:nn"); }));
+        EXPECT_TRUE(overflowOf([&] { Variant::date(serial).toString(); }));
+        EXPECT_TRUE(overflowOf([&] { serialToDateTime(serial); }));
+    }
+    EXPECT_EQ(FormatDate(-657434.0, "dd/mm/yyyy"), "01/01/0100");
+    EXPECT_EQ(FormatDate(2958465.5, "dd/mm/yyyy hh:nn"), "31/12/9999 12:00");
+    EXPECT_EQ(serialToDateTime(2958465.0).date(), QDate(9999, 12, 31));
 }
 
 // The logs' time of day: the system's format, always with seconds and never with a time zone.

@@ -1,4 +1,4 @@
-#include "platform/ui/ScriptedPrompter.h"
+#include "ScriptedPrompter.h"
 #include <QFileInfo>
 #include <algorithm>
 

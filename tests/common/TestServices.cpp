@@ -1,4 +1,4 @@
-#include "platform/ui/TestServices.h"
+#include "TestServices.h"
 #include "platform/ui/QtServices.h"
 #include <QCoreApplication>
 #include <QEvent>

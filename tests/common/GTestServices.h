@@ -1,7 +1,7 @@
 // GTestServices: the ui test doubles with their failures reported into the running GoogleTest test.
 // Header only, for test code; the library itself does not use GoogleTest.
 #pragma once
-#include "platform/ui/TestServices.h"
+#include "TestServices.h"
 #include <gtest/gtest.h>
 
 namespace vorn::ui {

@@ -1,4 +1,4 @@
-#include "platform/ui/Sounds.h"
+#include "platform/ui/WavePlayer.h"
 #include <QAudioDevice>
 #include <QCoreApplication>
 #include <QDir>

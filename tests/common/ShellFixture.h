@@ -4,7 +4,7 @@
 #include "app/AppState.h"
 #include "app/FRMMAINMENU.h"
 #include "app/ShellHost.h"
-#include "platform/ui/GTestServices.h"
+#include "GTestServices.h"
 #include <QString>
 #include <QTemporaryDir>
 #include <memory>
@@ -70,6 +70,7 @@ public:
     void setProgressRange(int minimum, int maximum) override { range = {minimum, maximum}; }
     void setProgressValue(int value) override { values.push_back(value); }
     void setProgressVisible(bool visible) override { shown.push_back(visible); }
+    void showBusy(const QString &what) override { busy.push_back(what); }
     void setItemEnabled(const QString &item, bool enabled) override { items[item] = enabled; }
     void setItemCaption(const QString &item, const QString &caption) override { captions[item] = caption; }
     void setInitialiserArmed(bool a) override { armed = a; }
@@ -87,6 +88,7 @@ public:
     std::pair<int, int> range{0, 0};
     std::vector<int> values;
     std::vector<bool> shown;
+    QStringList busy;
     std::map<QString, bool> items;
     std::map<QString, QString> captions;
     std::vector<Placement> placed;

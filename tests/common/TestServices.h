@@ -1,11 +1,9 @@
 // TestServices: installs every ui test double for as long as it lives and then puts the previous services back.
 #pragma once
-#include "platform/ui/Clipboard.h"
+#include "RecordingDevices.h"
+#include "RecordingSoundPlayer.h"
+#include "ScriptedPrompter.h"
 #include "platform/ui/FormRegistry.h"
-#include "platform/ui/HelpLauncher.h"
-#include "platform/ui/Printer.h"
-#include "platform/ui/ScriptedPrompter.h"
-#include "platform/ui/Sounds.h"
 #include "platform/ui/UiServices.h"
 
 namespace vorn::ui {

@@ -1,0 +1,322 @@
+// Load benchmark: the generated study computed and stored, then Load Stored Results timed with the computed results
+// still in memory (as the menu finds them), beside a raw read of the same rows in the same run, the peak memory
+// before and after the load, and the loaded arrays compared cell for cell with the computed ones.
+//
+//   load_bench [--bpus N] [--causes N] [--sequelae N] [--groups N] [--dir FOLDER]
+#include "HeadlessStudy.h"
+#include "StudyGen.h"
+#include "kernel/BurdenKernel.h"
+#include "platform/value/Runtime.h"
+#include "platform/ui/Sounds.h"
+#include "platform/ui/UiServices.h"
+#include "results/ComputeRun.h"
+#include "results/DapGrid.h"
+#include "results/StoredResultsLoader.h"
+#include "results/StudyInputBuilders.h"
+#include "setup/SetupFile.h"
+#include "studydb/StudyDatabase.h"
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <sqlite3.h>
+#include <sys/resource.h>
+
+using namespace vorn;
+using vb::Variant;
+using vb::VArray;
+
+namespace {
+
+// This thread's processor time: steadier than the clock when other work shares the machine.
+double cpuSeconds()
+{
+    struct rusage u {
+    };
+    getrusage(RUSAGE_THREAD, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+double peakRssGiB()
+{
+    struct rusage u {
+    };
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_maxrss) / (1024.0 * 1024.0);
+}
+
+// Every row of a table, each column read as what it holds.
+qint64 scan(sqlite3 *db, const char *sql, double &checksum)
+{
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "raw read: %s\n", sqlite3_errmsg(db));
+        return 0;
+    }
+    qint64 rows = 0;
+    const int n = sqlite3_column_count(st);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        ++rows;
+        for (int i = 0; i < n; ++i) {
+            if (sqlite3_column_type(st, i) == SQLITE_TEXT)
+                checksum += double(sqlite3_column_bytes(st, i) + sqlite3_column_text(st, i)[0]);
+            else
+                checksum += sqlite3_column_double(st, i);
+        }
+    }
+    sqlite3_finalize(st);
+    return rows;
+}
+
+// The fastest raw read found of the rows the loader reads: one connection without the library's locks, one read
+// transaction, each table scanned once in its stored order.
+double rawRead(const QString &path, qint64 &rows, double &checksum)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    QElapsedTimer t;
+    t.start();
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    rows = scan(db, "SELECT BPUID, YEAR, DAPID, COBCd, SqlaCd, ASG, IYLD, PYLD FROM RsltYLD", checksum);
+    rows += scan(db, "SELECT BPUID, YEAR, DAPID, COBCd, ASG, IYLL FROM RsltYLL", checksum);
+    rows += scan(db, "SELECT BPUID, YEAR, DAPID, COBCd, ASG, IDALY, PDALY FROM RsltDALY", checksum);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    const double s = t.nsecsElapsed() / 1e9;
+    sqlite3_close(db);
+    return s;
+}
+
+// The same rows read as the loader asks for them: per BPU and year, in key order (through the key's index on a
+// table with row ids), for information beside the scan.
+double keyOrderRead(const QString &path, const VArray &bpus, int year, double &checksum)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    QElapsedTimer t;
+    t.start();
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    const char *sql[] = {
+        "SELECT DAPID, COBCd, SqlaCd, ASG, IYLD, PYLD FROM RsltYLD WHERE BPUID = ? AND YEAR = ? ORDER BY DAPID, "
+        "COBCd, SqlaCd, ASG",
+        "SELECT DAPID, COBCd, ASG, IYLL FROM RsltYLL WHERE BPUID = ? AND YEAR = ? ORDER BY DAPID, COBCd, ASG",
+        "SELECT DAPID, COBCd, ASG, IDALY, PDALY FROM RsltDALY WHERE BPUID = ? AND YEAR = ? ORDER BY DAPID, COBCd, "
+        "ASG"};
+    for (const char *q : sql) {
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(db, q, -1, &st, nullptr);
+        for (int b = 0; b <= bpus.ubound(1); ++b) {
+            const QByteArray id = bpus.at({b}).toString().toUtf8();
+            sqlite3_bind_text(st, 1, id.constData(), -1, SQLITE_STATIC);
+            sqlite3_bind_int(st, 2, year);
+            const int n = sqlite3_column_count(st);
+            while (sqlite3_step(st) == SQLITE_ROW)
+                for (int i = 0; i < n; ++i) {
+                    if (sqlite3_column_type(st, i) == SQLITE_TEXT)
+                        checksum += double(sqlite3_column_bytes(st, i) + sqlite3_column_text(st, i)[0]);
+                    else
+                        checksum += sqlite3_column_double(st, i);
+                }
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    const double s = t.nsecsElapsed() / 1e9;
+    sqlite3_close(db);
+    return s;
+}
+
+// A loaded cell against the computed one: the same label text; the same number as stored (a computed Empty is
+// stored, and so loaded, as 0); Null for Null.
+bool sameCell(const Variant &computed, const Variant &loaded, bool label)
+{
+    if (label)
+        return computed.isEmpty() || (loaded.isString() && loaded.toString() == computed.toString());
+    if (computed.isNull() || loaded.isNull())
+        return computed.isNull() && loaded.isNull();
+    if (computed.isEmpty())
+        return loaded.isEmpty() || loaded.toDouble() == 0.0;
+    if (loaded.isEmpty())
+        return false;
+    if (!computed.isNumberType() || !loaded.isNumberType())
+        return false;
+    // A cause's values summed over its sequelae: the stored singles added in double, as single again.
+    return float(loaded.toDouble()) == computed.toSingle();
+}
+
+struct Comparison {
+    qint64 cells = 0, differing = 0;
+    void cell(const Variant &c, const Variant &l, bool label, const char *where)
+    {
+        ++cells;
+        if (sameCell(c, l, label))
+            return;
+        if (++differing <= 5)
+            std::printf("  differs in %s: computed %s, loaded %s\n", where, qPrintable(c.debugText()),
+                        qPrintable(l.debugText()));
+    }
+};
+
+// sequelae: compare the sequela arrays too (only ArrYld's are stored and loaded).
+void compareArrays(const VArray &computed, const VArray &loaded, const char *name, bool sequelae, Comparison &cmp)
+{
+    if (!loaded.isAllocated() || loaded.rank() != 6 || computed.rank() != 6) {
+        std::printf("  %s: not loaded as a six-dimensional array\n", name);
+        ++cmp.differing;
+        return;
+    }
+    int n[6];
+    for (int d = 0; d < 6; ++d) {
+        n[d] = computed.ubound(d + 1) + 1;
+        if (d != 4 && loaded.ubound(d + 1) + 1 != n[d]) {
+            std::printf("  %s: dimension %d differs\n", name, d + 1);
+            ++cmp.differing;
+            return;
+        }
+    }
+    // The loaded DALY is laid on the YLD groups; the computed one may have fewer.
+    const int groups = std::min(n[4], loaded.ubound(5) + 1);
+    for (int y = 0; y < n[0]; ++y)
+        for (int b = 0; b < n[1]; ++b)
+            for (int k = 0; k < n[2]; ++k)
+                for (int c = 0; c < n[3]; ++c) {
+                    for (int a = 0; a < groups; ++a)
+                        for (int m = 1; m < n[5]; ++m)
+                            cmp.cell(computed(y, b, k, c, a, m), loaded(y, b, k, c, a, m), m == 1, name);
+                    const Variant &sc = computed(y, b, k, c, 0, 0);
+                    if (!sequelae || !sc.isArray())
+                        continue;
+                    const Variant &sl = loaded(y, b, k, c, 0, 0);
+                    if (!sl.isArray()) {
+                        cmp.cell(sc, sl, false, "sequela array");
+                        continue;
+                    }
+                    const VArray &S = sc.array();
+                    const VArray &T = sl.array();
+                    for (int s = 0; s <= S.ubound(1); ++s)
+                        for (int a = 0; a <= S.ubound(2); ++a)
+                            for (int f = 1; f <= 3; ++f)
+                                cmp.cell(S.at({s, a, f}), T.at({s, a, f}), f == 1, "sequela array");
+                }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    bench::StudySize size;
+    QString folder;
+    bench::readStudyOptions(app.arguments(), size, folder);
+    QTemporaryDir temp(folder.isEmpty() ? QDir::tempPath() + QLatin1String("/load_bench-XXXXXX")
+                                        : folder + QLatin1String("/load_bench-XXXXXX"));
+    const QString dir = temp.path();
+    std::printf("load_bench: %d year x %d BPUs x 4 DAP sets x %d causes (%d sequelae each) x %d age groups x 2 sexes\n",
+                size.years, size.bpus, size.causes, size.sequelae, size.groupsPerSex);
+    bench::writeBenchSetup(dir);
+    demo::generateStudy(QDir(dir).filePath(QStringLiteral("bench.mdb")), bench::benchShape(size));
+    bench::HeadlessStudy study(dir);
+    QString why;
+    if (!study.load(why)) {
+        std::fprintf(stderr, "the study did not load: %s\n", qPrintable(why));
+        return 1;
+    }
+    QElapsedTimer t;
+    t.start();
+    const RunResult run = study.compute();
+    const double runSeconds = t.nsecsElapsed() / 1e9;
+    if (run.end != RunEnd::Computed || !run.store.committed) {
+        std::fprintf(stderr, "the computation did not store its results\n");
+        return 1;
+    }
+    const double runPeak = peakRssGiB();
+    std::printf("run (computed and stored)          : %8.2f s, %lld rows, peak RSS %.2f GiB\n", runSeconds,
+                static_cast<long long>(run.store.rowsWritten()), runPeak);
+
+    // The load, as the menu starts it after "overwrite": the computed results are still in memory.
+    const QString path = QDir(dir).filePath(QStringLiteral("bench.mdb"));
+    ErrList loadErrors;
+    double cpu = cpuSeconds();
+    t.restart();
+    const LoadOutcome out = LoadStroedResults(
+        study.db.dbMain, labelSources(study.ctx), study.ctx.sBDSId, study.results, nullptr,
+        [](const QString &) { return true; }, nullptr, &loadErrors);
+    const double loadSeconds = t.nsecsElapsed() / 1e9;
+    const double loadCpu = cpuSeconds() - cpu;
+    const double loadPeak = peakRssGiB();
+    if (out.end != LoadEnd::Loaded) {
+        std::fprintf(stderr, "the load did not end loaded: %s %s\n", qPrintable(out.lines.join(u' ')),
+                     qPrintable(out.errorDescription));
+        return 1;
+    }
+    qint64 rawRows = 0;
+    double checksum = 0;
+    cpu = cpuSeconds();
+    const double rawSeconds = rawRead(path, rawRows, checksum);
+    const double rawCpu = cpuSeconds() - cpu;
+    std::printf("Load Stored Results                : %8.2f s (%d values named)\n", loadSeconds, loadErrors.count());
+    std::printf("raw read of the same rows          : %8.2f s (%lld rows, checksum %.6g)\n", rawSeconds,
+                static_cast<long long>(rawRows), checksum);
+    std::printf("load / raw read                    : %8.2f   (target <= 2)\n",
+                rawSeconds > 0 ? loadSeconds / rawSeconds : 0.0);
+    const double keyOrder = keyOrderRead(path, arrayOf(study.ctx.VctrBPULst),
+                                         arrayOf(study.ctx.VctrYrLst).at({0}).toLong(), checksum);
+    std::printf("raw read in the loader's key order : %8.2f s (load / this %.2f)\n", keyOrder,
+                keyOrder > 0 ? loadSeconds / keyOrder : 0.0);
+    std::printf("processor time: load %.2f s, raw read %.2f s, ratio %.2f\n", loadCpu, rawCpu,
+                rawCpu > 0 ? loadCpu / rawCpu : 0.0);
+    std::printf("peak RSS: run %.2f GiB, after the load %.2f GiB (target: no more than the run's)\n", runPeak,
+                loadPeak);
+
+    // The start-up check of the file: read whole the first time, its structure alone once it was found sound.
+    {
+        study.db.dbMain.close();
+        VornSettings checkSettings = study.settings;
+        checkSettings.sCurDir = dir;
+        double seconds[2] = {};
+        bool pages[2] = {};
+        for (int i = 0; i < 2; ++i) {
+            t.restart();
+            const StructureCheck c = ChkDBStructure(path, checkSettings);
+            seconds[i] = t.nsecsElapsed() / 1e9;
+            pages[i] = c.pagesChecked;
+            if (!c.passed)
+                std::printf("start-up check failed: %s\n", qPrintable(c.differences.join(u' ')));
+        }
+        std::printf("start-up check, file seen first    : %8.2f s (every page read: %s)\n", seconds[0],
+                    pages[0] ? "yes" : "no");
+        std::printf("start-up check, closed cleanly     : %8.2f s (every page read: %s)\n", seconds[1],
+                    pages[1] ? "yes" : "no");
+        std::printf("study file size                    : %8.2f GB\n", QFileInfo(path).size() / 1e9);
+        OpenStudyDatabase(study.db, path);
+    }
+
+    // The same results computed again, compared cell for cell with the loaded ones.
+    KernelInputs kin;
+    study.builders->kernelArrays(kin);
+    StudyContext &ctx = study.ctx;
+    kin.VctrYrLst = arrayOf(ctx.VctrYrLst);
+    kin.VctrBPULst = arrayOf(ctx.VctrBPULst);
+    kin.MtxDAP = arrayOf(ctx.MtxDAP);
+    kin.MtxCobCd = arrayOf(ctx.MtxCobCd);
+    kin.ArrAsgYld = arrayOf(ctx.ArrAsgYld);
+    kin.ArrAsgYll = arrayOf(ctx.ArrAsgYll);
+    kin.MtxLTS = arrayOf(standardLifeTable(study.settings, study.settings.iLTSType));
+    ResultArrays again;
+    VArray check;
+    BdnKernal(kin, again, check, KernelContext{nullptr, nullptr, nullptr, kModeSensitivity});
+    Comparison cmp;
+    compareArrays(again.ArrYld, study.results.ArrYld, "ArrYld", true, cmp);
+    compareArrays(again.ArrYll, study.results.ArrYll, "ArrYll", false, cmp);
+    compareArrays(again.ArrDaly, study.results.ArrDaly, "ArrDaly", false, cmp);
+    std::printf("loaded against computed            : %lld cells compared, %lld differ\n",
+                static_cast<long long>(cmp.cells), static_cast<long long>(cmp.differing));
+    ui::setPrompter(nullptr);
+    ui::setSounds(nullptr);
+    return cmp.differing == 0 ? 0 : 2;
+}

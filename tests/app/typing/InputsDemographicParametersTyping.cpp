@@ -1,0 +1,58 @@
+// The demographic-parameter sheet typed through on the demo study: the growth rate typed with Enter moving on to
+// the infant mortality; Esc undoing a rate being typed with the window up; Backspace and the F2 box; Confirm's
+// update question; Esc then closes. Then the stored row.
+#include "InputsTyping.h"
+#include "TypingWalk.h"
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace vorn;
+
+TYPED_WINDOW_TEST(InputsDemographicParametersTyping, TypesTheRatesUndoesOneAndConfirms,
+                  "Inputs: Demographic Parameters")
+{
+    inputstyping::InputsProgram p;
+    ASSERT_NE(p.w, nullptr);
+    p.open([&](NewFrmInputs &in) {
+        ASSERT_TRUE(in.opened());
+        inputstyping::chooseFirstBpu(in);
+        inputstyping::clickTab(in.SSTabInputs, 1);
+        inputstyping::clickTab(in.DemogphSubtab, 2);
+        grid::FlexGrid &dp = *in.msflgDP;
+        const grid::FlexGridModel &g = dp.model();
+        EXPECT_EQ(g.textMatrix(1, 0), "West");
+
+        typing::clickCell(dp, 1, 1);
+        typing::typeText(QStringLiteral("-0.02"));
+        typing::press(Qt::Key_Return);
+        EXPECT_EQ(g.col(), 2) << "Enter moves on to IMR";
+        typing::typeText(QStringLiteral("31.55"));
+        typing::press(Qt::Key_Backspace);
+        EXPECT_EQ(g.textMatrix(1, 2), "31.5");
+        typing::clickCell(dp, 1, 1);
+        typing::typeText(QStringLiteral("9"));
+        typing::press(Qt::Key_Escape);
+        ASSERT_TRUE(in.isVisible()) << "Esc in a cell being typed closed the window";
+        EXPECT_EQ(g.textMatrix(1, 1), "-0.02");
+        typing::clickCell(dp, 1, 2);
+        typing::press(Qt::Key_F2);
+        ASSERT_TRUE(in.txtGrid->isVisible());
+        EXPECT_EQ(in.txtGrid->text(), "31.5") << "the box opens on the cell's text";
+        typing::press(Qt::Key_A, Qt::ControlModifier);
+        typing::typeText(QStringLiteral("30.25"));
+        typing::press(Qt::Key_Return);
+        EXPECT_EQ(g.textMatrix(1, 2), "30.25");
+
+        p.prompts().answerMsg(ui::vbYes, QStringLiteral("Do you want to update the data"));
+        p.prompts().answerMsg(ui::vbOK, QStringLiteral("updated successfully"));
+        typing::click(in.cmdDPConfm);
+        typing::settle();
+        dp.setFocus();
+        typing::press(Qt::Key_Escape);
+        typing::settle();
+        EXPECT_FALSE(in.isVisible());
+    });
+    p.expectNoUnexpectedBoxes();
+    EXPECT_EQ(p.rows(QStringLiteral("SELECT Cdmdl, PGR, IMR FROM DatDmgphyPrmtrs WHERE BPUID = 'B01' AND YEAR = 2021")),
+              (std::vector<QStringList>{{"West", "-0.02", "30.25"}}));
+}

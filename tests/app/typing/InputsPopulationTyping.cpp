@@ -1,0 +1,95 @@
+// The population sheet typed through on the demo study with B01's population removed: the open last group shows
+// "w" at once; counts typed with Enter moving along the rows; Esc gives a cell being typed its text back without
+// closing the window; Backspace, Delete and the F2 box; Tab out of the multiplier; Confirm; Esc then closes.
+#include "InputsTyping.h"
+#include "TypingWalk.h"
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace vorn;
+
+TYPED_WINDOW_TEST(InputsPopulationTyping, TypesCountsUndoesOneAndConfirms, "Inputs: Population")
+{
+    inputstyping::InputsProgram p;
+    ASSERT_NE(p.w, nullptr);
+    p.db().execute(QStringLiteral("DELETE FROM DatPOP WHERE BPUID = 'B01' AND YEAR = 2021"));
+    int groups = 0;
+    p.open([&](NewFrmInputs &in) {
+        ASSERT_TRUE(in.opened());
+        inputstyping::chooseFirstBpu(in);
+        ASSERT_EQ(in.context().bpuId, "B01");
+        inputstyping::clickTab(in.SSTabInputs, 1);
+        grid::FlexGrid &pop = *in.msflgPop;
+        const grid::FlexGridModel &g = pop.model();
+        groups = g.rows() - 1;
+        ASSERT_GT(groups, 3);
+        EXPECT_EQ(g.textMatrix(groups, 1), "w") << "the open last group before anything is stored";
+
+        // Tab leaves the multiplier; back in it, Enter goes on to the first count.
+        typing::click(in.txtMul);
+        typing::press(Qt::Key_Tab);
+        EXPECT_NE(QApplication::focusWidget(), in.txtMul);
+        typing::click(in.txtMul);
+        typing::press(Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), &pop);
+        for (int r = 1; r <= groups; ++r) {
+            typing::typeText(QString::number(1000 + r));
+            typing::press(Qt::Key_Return);
+            typing::typeText(QString::number(2000 + r));
+            typing::press(Qt::Key_Return);
+        }
+        EXPECT_EQ(g.textMatrix(groups, 3), QString::number(2000 + groups));
+        EXPECT_EQ(g.textMatrix(1, 4), QString::number(3002)) << "Persons follows";
+
+        // Esc while typing restores the cell; the window stays.
+        typing::clickCell(pop, 2, 2);
+        typing::typeText(QStringLiteral("77"));
+        EXPECT_EQ(g.textMatrix(2, 2), "77");
+        typing::press(Qt::Key_Escape);
+        ASSERT_TRUE(in.isVisible()) << "Esc in a cell being typed closed the window";
+        EXPECT_EQ(g.textMatrix(2, 2), "1002");
+
+        // Backspace takes the last digit typed.
+        typing::clickCell(pop, 3, 2);
+        typing::typeText(QStringLiteral("4321"));
+        typing::press(Qt::Key_Backspace);
+        typing::press(Qt::Key_Return);
+        EXPECT_EQ(g.textMatrix(3, 2), "432");
+
+        // Delete empties the cell; F2 opens the box whose text Enter types in; Esc in the box drops its text.
+        typing::clickCell(pop, 4, 3);
+        typing::press(Qt::Key_Delete);
+        EXPECT_EQ(g.textMatrix(4, 3), "");
+        typing::press(Qt::Key_F2);
+        ASSERT_TRUE(in.txtGrid->isVisible());
+        typing::typeText(QStringLiteral("555"));
+        typing::press(Qt::Key_Return);
+        EXPECT_EQ(g.textMatrix(4, 3), "555");
+        typing::clickCell(pop, 5, 3);
+        typing::press(Qt::Key_F2);
+        typing::typeText(QStringLiteral("9"));
+        typing::press(Qt::Key_Escape);
+        ASSERT_TRUE(in.isVisible());
+        EXPECT_EQ(g.textMatrix(5, 3), QString::number(2005));
+
+        p.prompts().answerMsg(ui::vbOK, QStringLiteral("successfully stored in the DatPop Table"));
+        typing::click(in.cmdPopConfm);
+        typing::settle();
+
+        // With no edit open Esc closes the window, with nothing to ask.
+        pop.setFocus();
+        typing::press(Qt::Key_Escape);
+        typing::settle();
+        EXPECT_FALSE(in.isVisible());
+    });
+    p.expectNoUnexpectedBoxes();
+
+    const std::vector<QStringList> stored = p.rows(
+        QStringLiteral("SELECT M, F FROM DatPOP WHERE BPUID = 'B01' AND YEAR = 2021 ORDER BY Bai"));
+    ASSERT_EQ(int(stored.size()), groups);
+    for (int r = 1; r <= groups; ++r) {
+        const QString m = r == 3 ? QStringLiteral("432") : QString::number(1000 + r);
+        const QString f = r == 4 ? QStringLiteral("555") : QString::number(2000 + r);
+        EXPECT_EQ(stored[size_t(r - 1)], (QStringList{m, f})) << "group " << r;
+    }
+}
