@@ -400,7 +400,8 @@ bool frmInterpolate::eventFilter(QObject *watched, QEvent *event)
         // The user leaving the grid, not its own edit box, a pop-up menu or a message box taking the focus.
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         const QWidget *next = QApplication::focusWidget();
-        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && next != m_editor->box() && isVisible())
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && next != m_editor->box()
+            && isVisible())
             ui::guardHandler([this] { FlexOPAgGrps_LostFocus(); }, ui::plainError());
     }
     return QWidget::eventFilter(watched, event);

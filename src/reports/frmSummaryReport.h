@@ -74,8 +74,6 @@ public:
     QPushButton *cmdPrint() const { return m_print; }
     QPushButton *cmdSaveAs() const { return m_saveAs; }
     ui::CommonDialog &CommonDialog1() { return m_dialog; }
-    int currentUnit() const { return m_unit; }
-    int currentN() const { return m_n; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -30,6 +30,8 @@ public:
     ResultWindowLaunch(const ResultWindowLaunch &) = delete;
     ResultWindowLaunch &operator=(const ResultWindowLaunch &) = delete;
     template <class T> T *form() const { return qobject_cast<T *>(m_window.data()); }
+    // The window stays loaded (hidden) even if this launch never shows it.
+    void keepLoaded() { m_loadedHere = false; }
 
 private:
     QString m_name;

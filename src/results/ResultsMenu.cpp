@@ -223,6 +223,8 @@ void showPag2Detail(ComputeSession &session, int16_t code, bool yllUnderPdaly)
         for (QToolButton *b : {w->cmdFirst(), w->cmdLast(), w->cmdNext(), w->cmdPrev()})
             b->hide();
         if (!held) {
+            // The IYLD entry's window keeps the caption it was given, hidden: nothing shows behind the refusal.
+            launch.keepLoaded();
             refuse();
             return;
         }

@@ -91,7 +91,7 @@ frmCompDALY::~frmCompDALY() = default;
 
 void frmCompDALY::ID_COMPUTE_Click()
 {
-    ui::guardHandler([this] { m_lastRun = vorn::ID_COMPUTE_Click(m_session, m_grid->model(), *this, ui::prompter()); },
+    ui::guardHandler([this] { vorn::ID_COMPUTE_Click(m_session, m_grid->model(), *this, ui::prompter()); },
                      ui::plainError());
 }
 

@@ -27,7 +27,6 @@ public:
     QGroupBox *fmecompdaly() const { return m_frame; }
     QPushButton *ID_COMPUTE() const { return m_compute; }
     QPushButton *cmdClose() const { return m_close; }
-    const RunResult &lastRun() const { return m_lastRun; }
 
     // ComputeRunWindow
     ComputeProgress &progress() override { return *this; }
@@ -53,7 +52,6 @@ private:
     QProgressBar *m_bar;
     QPushButton *m_compute;
     QPushButton *m_close;
-    RunResult m_lastRun;
     bool m_unloaded = false;
 };
 

@@ -31,7 +31,6 @@ public:
     QPushButton *cmdClose() const { return m_close; }
     ui::VbTimer &Timer1() { return m_timer; }
     bool choiceFaceShown() const;
-    const LoadOutcome &lastLoad() const { return m_outcome; }
 
     // The DAP selection to put back when the loading does not complete (the menu empties MtxDAP before it opens
     // the window, so it hands over the selection the results in memory belong to).

@@ -62,7 +62,6 @@ public:
     QToolButton *cmdLast() const { return m_last; }
     QPushButton *cmdSavAs() const { return m_savAs; }
     QPushButton *print() const { return m_print; }
-    RsltExportState &exportState() { return m_export; }
     int16_t iCurBpu() const { return m_iCurBpu; }
     bool bPag2View() const { return m_bPag2View; }
 

@@ -573,7 +573,6 @@ TEST(ReportWindows, ARefusedOrFailedLaunchLeavesNoWindowBehindItsMessage)
     iyld->trigger();
     EXPECT_EQ(run.ui.prompter.texts().size(), 1);
     EXPECT_FALSE(run.ui.forms.isVisible(QStringLiteral("frmShowRslt")));
-    EXPECT_EQ(run.ui.forms.loaded(QStringLiteral("frmShowRslt")), nullptr);
     run.ui.prompter.reset();
 
     // Results in memory, but the study's year list gone (as after a failed study load): the report cannot find
