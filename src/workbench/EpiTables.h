@@ -92,6 +92,8 @@ struct EpiParsed {
 };
 EpiParsed epiTableFromCells(const EpiKey &key, const QStringList &labels, const EpiCells &cells, double incRate,
                             double prvRate);
+// Incidence is bounded by the computation's own kMaxIncidence (compinputs/InputRun.h), so what the sheets and
+// imports take the run takes too.
 // The check of one value in stored units; the message names what is wrong, empty when the value is good.
 QString epiValueFault(int measure, double value);
 // The headings of the grid columns, "ASG" first.
