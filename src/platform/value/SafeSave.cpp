@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QThread>
 #include <QRandomGenerator>
 #include <algorithm>
 #include <filesystem>
@@ -41,7 +42,16 @@ std::unique_ptr<QLockFile> takeLock(const QString &path)
 {
     auto lock = std::make_unique<QLockFile>(path);
     lock->setStaleLockTime(0); // stale only when its process is gone, never by age
-    if (!lock->tryLock(0))
+    if (lock->tryLock(0))
+        return lock;
+    // A lock file that names no process is one whose save was killed while creating it: its writer fills it in
+    // microseconds, so one still unreadable a moment later has no writer left.
+    qint64 pid = 0;
+    QString host, app;
+    if (lock->error() != QLockFile::LockFailedError || lock->getLockInfo(&pid, &host, &app))
+        return nullptr;
+    QThread::msleep(100);
+    if (lock->getLockInfo(&pid, &host, &app) || !QFile::remove(path) || !lock->tryLock(0))
         return nullptr;
     return lock;
 }
