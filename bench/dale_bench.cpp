@@ -60,11 +60,12 @@ Variant daleByBuilders(db::Database &db, const StudyContext &ctx, const ResultAr
     vb::step(
         errors,
         [&] {
-        if (!allCauses.isArray() || !regrouped.isArray())
-            throw vb::VbError(vb::err::TypeMismatch,
-                              QStringLiteral("Error from Dale computation: the YLD results or the population by YLD "
-                                             "age group are not in memory"));
-        perCapita = FnYldPerCapita(allCauses, regrouped);
+            if (!allCauses.isArray() || !regrouped.isArray())
+                throw vb::VbError(
+                    vb::err::TypeMismatch,
+                    QStringLiteral("Error from Dale computation: the YLD results or the population by YLD "
+                                   "age group are not in memory"));
+            perCapita = FnYldPerCapita(allCauses, regrouped);
         },
         kSource);
     if (!asdr.isArray())
@@ -87,37 +88,38 @@ Variant daleByBuilders(db::Database &db, const StudyContext &ctx, const ResultAr
                     vb::step(
                         errors,
                         [&] {
-                        const Variant input = FnGetAsdrBySex(asdr, i, k, j, sexes[s]);
-                        if (!perCapita.isArray())
-                            throw vb::VbError(vb::err::TypeMismatch,
-                                              QStringLiteral("No per-capita YLD for ") + vb::CStr(id));
-                        const Variant perRow = FnYldPcByLtAge(perCapita, i, k, j, sexes[s], input);
-                        const VArray &rows = input.array();
-                        const VArray &y = perRow.array();
-                        in.x.clear();
-                        in.M.clear();
-                        in.yldPc.clear();
-                        for (int r = 0; r <= rows.ubound(1); ++r) {
-                            if (y(r).isNull())
-                                throw vb::VbError(vb::err::DivisionByZero,
-                                                  QStringLiteral("The population of an age group of ") + vb::CStr(id)
-                                                      + QStringLiteral(" is 0 or missing in year ")
-                                                      + vb::CStr(ctx.VctrYrLst.array()(i))
-                                                      + QStringLiteral(": its DALE is not computed"));
-                            in.x.push_back(vb::CDbl(rows(r, 0)));
-                            in.M.push_back(vb::CDbl(rows(r, 1)));
-                            in.yldPc.push_back(vb::CDbl(y(r)));
-                        }
-                        if (!FnChkYldPerCapita(perRow))
-                            errors->record(-25,
-                                           QStringLiteral("Please Check the incidence and population rate. Either the "
-                                                          "population data could be an underestimate or incidence "
-                                                          "rate or prevelance figures might have been inflated for ")
-                                               + vb::CStr(id),
-                                           kSource);
-                        computeLifeTable(in, LtStandard, settings, table);
-                        dale(i, j, k, int(DaleE0F) + 2 * s) = Variant(table.E[0]);
-                        dale(i, j, k, int(DaleDaleF) + 2 * s) = Variant(table.daleE[0]);
+                            const Variant input = FnGetAsdrBySex(asdr, i, k, j, sexes[s]);
+                            if (!perCapita.isArray())
+                                throw vb::VbError(vb::err::TypeMismatch,
+                                                  QStringLiteral("No per-capita YLD for ") + vb::CStr(id));
+                            const Variant perRow = FnYldPcByLtAge(perCapita, i, k, j, sexes[s], input);
+                            const VArray &rows = input.array();
+                            const VArray &y = perRow.array();
+                            in.x.clear();
+                            in.M.clear();
+                            in.yldPc.clear();
+                            for (int r = 0; r <= rows.ubound(1); ++r) {
+                                if (y(r).isNull())
+                                    throw vb::VbError(vb::err::DivisionByZero,
+                                                      QStringLiteral("The population of an age group of ")
+                                                          + vb::CStr(id) + QStringLiteral(" is 0 or missing in year ")
+                                                          + vb::CStr(ctx.VctrYrLst.array()(i))
+                                                          + QStringLiteral(": its DALE is not computed"));
+                                in.x.push_back(vb::CDbl(rows(r, 0)));
+                                in.M.push_back(vb::CDbl(rows(r, 1)));
+                                in.yldPc.push_back(vb::CDbl(y(r)));
+                            }
+                            if (!FnChkYldPerCapita(perRow))
+                                errors->record(
+                                    -25,
+                                    QStringLiteral("Please Check the incidence and population rate. Either the "
+                                                   "population data could be an underestimate or incidence "
+                                                   "rate or prevelance figures might have been inflated for ")
+                                        + vb::CStr(id),
+                                    kSource);
+                            computeLifeTable(in, LtStandard, settings, table);
+                            dale(i, j, k, int(DaleE0F) + 2 * s) = Variant(table.E[0]);
+                            dale(i, j, k, int(DaleDaleF) + 2 * s) = Variant(table.daleE[0]);
                         },
                         kSource);
                 }

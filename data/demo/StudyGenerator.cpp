@@ -24,10 +24,10 @@ struct CauseSpec {
     QString code, name, cluster;
     QStringList sequelaNames;
     enum Profile { Young, Adult, Old } profile;
-    double deathShare;     // relative share of all deaths
-    double incidence;      // new cases per person per year at the profile's peak
-    double duration;       // years; capped by the remaining life span
-    double weight;         // disability weight of the first sequela (or the cause)
+    double deathShare; // relative share of all deaths
+    double incidence;  // new cases per person per year at the profile's peak
+    double duration;   // years; capped by the remaining life span
+    double weight;     // disability weight of the first sequela (or the cause)
 };
 
 struct Cluster {
@@ -51,14 +51,34 @@ std::vector<CauseSpec> demoCauses()
 {
     auto q = [](const char *text) { return QString::fromLatin1(text); };
     return {
-        {q("A0101"), q("Tuberculosis"), q("A101"), {q("Pulmonary tuberculosis"), q("Extrapulmonary tuberculosis")},
-         CauseSpec::Adult, 0.06, 0.0012, 1.5, 0.27},
+        {q("A0101"),
+         q("Tuberculosis"),
+         q("A101"),
+         {q("Pulmonary tuberculosis"), q("Extrapulmonary tuberculosis")},
+         CauseSpec::Adult,
+         0.06,
+         0.0012,
+         1.5,
+         0.27},
         {q("A0102"), q("Diarrhoeal diseases"), q("A101"), {}, CauseSpec::Young, 0.05, 0.35, 0.02, 0.11},
-        {q("B0101"), q("Ischaemic heart disease"), q("B101"),
-         {q("Acute myocardial infarction"), q("Angina pectoris"), q("Congestive heart failure")}, CauseSpec::Old, 0.22,
-         0.004, 8, 0.12},
-        {q("B0102"), q("Diabetes mellitus"), q("B101"), {q("Diabetic foot"), q("Diabetic retinopathy")},
-         CauseSpec::Old, 0.05, 0.003, 15, 0.07},
+        {q("B0101"),
+         q("Ischaemic heart disease"),
+         q("B101"),
+         {q("Acute myocardial infarction"), q("Angina pectoris"), q("Congestive heart failure")},
+         CauseSpec::Old,
+         0.22,
+         0.004,
+         8,
+         0.12},
+        {q("B0102"),
+         q("Diabetes mellitus"),
+         q("B101"),
+         {q("Diabetic foot"), q("Diabetic retinopathy")},
+         CauseSpec::Old,
+         0.05,
+         0.003,
+         15,
+         0.07},
         {q("B0201"), q("Unipolar depressive disorders"), q("B201"), {}, CauseSpec::Adult, 0.005, 0.02, 0.6, 0.35},
         {q("C0101"), q("Road traffic injuries"), q("C101"), {}, CauseSpec::Adult, 0.04, 0.006, 0.3, 0.21},
     };
@@ -160,8 +180,14 @@ size_t groupIndex(const std::vector<int> &starts, int start)
     return size_t(std::find(starts.begin(), starts.end(), start) - starts.begin());
 }
 
-Variant text(const QString &s) { return Variant(s); }
-Variant year16(int y) { return Variant(int16_t(y)); }
+Variant text(const QString &s)
+{
+    return Variant(s);
+}
+Variant year16(int y)
+{
+    return Variant(int16_t(y));
+}
 
 } // namespace
 
@@ -183,8 +209,9 @@ GeneratedCounts generateStudy(const QString &path, const StudyShape &shape)
 {
     std::mt19937 rng(shape.seed);
     std::uniform_real_distribution<double> u(0, 1);
-    const std::vector<CauseSpec> causes =
-        shape.generatedCauses > 0 ? generatedCauses(shape.generatedCauses, shape.sequelae, rng) : demoCauses();
+    const std::vector<CauseSpec> causes = shape.generatedCauses > 0
+                                              ? generatedCauses(shape.generatedCauses, shape.sequelae, rng)
+                                              : demoCauses();
     const QString id = shape.studyId;
     GeneratedCounts counts;
 
@@ -288,7 +315,8 @@ GeneratedCounts generateStudy(const QString &path, const StudyShape &shape)
                     counts.population++;
                     counts.deathRates++;
                 }
-                dmg.add({text(bpu), year16(y), text(QStringLiteral("West")), Variant(0.012), Variant(18.0 + 10 * risk)});
+                dmg.add({text(bpu), year16(y), text(QStringLiteral("West")), Variant(0.012),
+                         Variant(18.0 + 10 * risk)});
 
                 // Cause-of-death proportions per YLL group: the causes share 75% of the deaths.
                 for (const QString &label : yll) {
@@ -315,7 +343,8 @@ GeneratedCounts generateStudy(const QString &path, const StudyShape &shape)
                             const double i = c.incidence * risk * split * std::min(1.0, ageProfile(c.profile, mid))
                                              * (0.9 + 0.2 * u(rng));
                             const float onset = float(mid - 0.25 * width(shape.yldStarts, j) * u(rng));
-                            const float durn = float(std::min(c.duration * (0.8 + 0.4 * u(rng)), std::max(0.1, 95.0 - onset)));
+                            const float durn = float(std::min(c.duration * (0.8 + 0.4 * u(rng)),
+                                                              std::max(0.1, 95.0 - onset)));
                             const double prev = std::min(0.4, i * durn);
                             const float agp = float(onset + std::min(durn / 2.0, 10.0));
                             if (c.sequelaNames.isEmpty()) {

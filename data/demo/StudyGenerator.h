@@ -12,9 +12,9 @@ struct StudyShape {
     QString studyId = QStringLiteral("DEMO");
     QString title = QStringLiteral("Demonstration study");
     std::vector<int> years{2020, 2021};
-    int currentYear = 2021;            // the study year marked current
+    int currentYear = 2021; // the study year marked current
     int bpus = 5;
-    int pag1 = 2;                      // BPUs are split over the PAG1 aggregates in order
+    int pag1 = 2; // BPUs are split over the PAG1 aggregates in order
     int pag2 = 1;
     // Start ages of the three age-group sets; the last group of each is open.
     std::vector<int> pndStarts{0, 1, 5, 10, 15, 20, 25, 30, 35, 40, 45, 50, 55, 60, 65, 70, 75, 80, 85};

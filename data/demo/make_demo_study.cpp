@@ -26,7 +26,8 @@ int main(int argc, char **argv)
     }
     try {
         const vorn::demo::GeneratedCounts n = vorn::demo::generateStudy(path, vorn::demo::demoShape());
-        std::printf("demo study written to %s (%lld input rows)\n", qPrintable(path), static_cast<long long>(n.total()));
+        std::printf("demo study written to %s (%lld input rows)\n", qPrintable(path),
+                    static_cast<long long>(n.total()));
     } catch (const vb::VbError &e) {
         std::fprintf(stderr, "make_demo_study: %d %s\n", e.number(), qPrintable(e.description()));
         return 1;

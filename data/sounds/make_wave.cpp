@@ -16,7 +16,7 @@
 namespace {
 
 constexpr int kRate = 22050;
-constexpr double kAmplitude = 0.35;   // of full scale: audible, never harsh
+constexpr double kAmplitude = 0.35; // of full scale: audible, never harsh
 constexpr double kEdgeSeconds = 0.006;
 
 struct Note {
@@ -87,13 +87,13 @@ int main(int argc, char **argv)
     put32(wav, 36 + dataBytes);
     wav += "WAVE";
     wav += "fmt ";
-    put32(wav, 16);          // PCM format chunk size
-    put16(wav, 1);           // PCM
-    put16(wav, 1);           // mono
+    put32(wav, 16); // PCM format chunk size
+    put16(wav, 1);  // PCM
+    put16(wav, 1);  // mono
     put32(wav, kRate);
-    put32(wav, kRate * 2);   // bytes per second
-    put16(wav, 2);           // bytes per frame
-    put16(wav, 16);          // bits per sample
+    put32(wav, kRate * 2); // bytes per second
+    put16(wav, 2);         // bytes per frame
+    put16(wav, 16);        // bits per sample
     wav += "data";
     put32(wav, dataBytes);
     for (int16_t s : samples)

@@ -93,10 +93,10 @@ void rereadSetupFile(AppState &state, ShellHost &host)
     InitVORNFilePath(
         state.settings, state.programFolder,
         [&] {
-        const OpenFileResult r = openfile(state.settings);
-        ui::showNotices(r.notices);
-        if (!r.reply)
-            state.menu.reply = false;
+            const OpenFileResult r = openfile(state.settings);
+            ui::showNotices(r.notices);
+            if (!r.reply)
+                state.menu.reply = false;
         },
         [&] { trapini(host); }, report);
     presentReport(report, host);

@@ -53,17 +53,17 @@ FolderStep programFolderStep(AppState &state, ShellHost &host)
     out.setupFound = InitVORNFilePath(
         state.settings, state.programFolder,
         [&] {
-        preferences(); // loaded hidden: it stays loaded as the view of the settings
-        readSetupFile(state);
+            preferences(); // loaded hidden: it stays loaded as the view of the settings
+            readSetupFile(state);
         },
         [&] {
-        preferences();
-        if (trapini(host))
-            out.questionAnsweredYes = true;
-        else
-            out.programEnded = true;
-    },
-    report);
+            preferences();
+            if (trapini(host))
+                out.questionAnsweredYes = true;
+            else
+                out.programEnded = true;
+        },
+        report);
     presentReport(report, host);
     return out;
 }

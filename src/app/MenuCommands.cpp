@@ -206,10 +206,10 @@ void showOutline(int kind)
         return;
     ui::guardHandler(
         [&] {
-        if (kind == 1)
-            open->proccob();
-        else
-            open->procPopSch();
+            if (kind == 1)
+                open->proccob();
+            else
+                open->procPopSch();
         },
         ui::plainError());
 }

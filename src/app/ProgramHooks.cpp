@@ -67,8 +67,8 @@ void plugProgramHooks(AppState &state)
     plug(h.DBCProc, std::function<bool()>([s] { return DBCProc(s->db.dbMain, s->ctx, s->inputs, runOf(*s)); }));
     plug(h.Adwbpucollapse, std::function<void(vb::Variant &, int16_t, int16_t, int32_t)>(
                                [](vb::Variant &arr, int16_t bpu, int16_t measure, int32_t dap) {
-        Adwbpucollapse(arr, bpu, measure, dap);
-    }));
+                                   Adwbpucollapse(arr, bpu, measure, dap);
+                               }));
 }
 
 } // namespace vorn

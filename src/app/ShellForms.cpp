@@ -264,8 +264,8 @@ void registerProgramForms()
                            {&appState().settings, &appState().ctx, &appState().arrays.ArrDale,
                             [] { return appState().db.dbMain.isOpen() ? appState().db.dbMain.path() : QString(); },
                             [](grid::FlexGrid &g) {
-        if (mnupopup *menus = popupMenus())
-            menus->doPop(g);
+                                if (mnupopup *menus = popupMenus())
+                                    menus->doPop(g);
                             },
                             [] { Interpolation_Click(appState()); }});
     registerDictionaryForms(
@@ -277,34 +277,38 @@ void registerProgramForms()
     plugProgramHooks(appState());
     static HostProgress workbenchProgress;
     registerWorkbenchForms([] {
-        return WorkbenchEnv{[] { return appState().db.dbMain.isOpen() ? &appState().db.dbMain : nullptr; },
-                            &appState().ctx,
-                            &appState().settings,
-                            [] { return appState().studySetup.sTxtNameforInputs; },
-                            [] {
-            ShellHooks &h = appState().hooks;
-            if (h.Build4DArrPopData && h.Build4DArrSnglYr)
-                appState().ctx.ArrPop4D = h.Build4DArrSnglYr(h.Build4DArrPopData(), QStringLiteral("DatPOP"));
-                            },
-                            [] {
-            ShellHooks &h = appState().hooks;
-            if (h.Build4DArrDthData && h.Build4DArrSnglYr)
-                appState().ctx.ArrDth4D = h.Build4DArrSnglYr(h.Build4DArrDthData(), QStringLiteral("DatASDR"));
-        },
-            &appState().epiMemory, &workbenchProgress};
+        return WorkbenchEnv{
+            [] { return appState().db.dbMain.isOpen() ? &appState().db.dbMain : nullptr; },
+            &appState().ctx,
+            &appState().settings,
+            [] { return appState().studySetup.sTxtNameforInputs; },
+            [] {
+                ShellHooks &h = appState().hooks;
+                if (h.Build4DArrPopData && h.Build4DArrSnglYr)
+                    appState().ctx.ArrPop4D = h.Build4DArrSnglYr(h.Build4DArrPopData(), QStringLiteral("DatPOP"));
+            },
+            [] {
+                ShellHooks &h = appState().hooks;
+                if (h.Build4DArrDthData && h.Build4DArrSnglYr)
+                    appState().ctx.ArrDth4D = h.Build4DArrSnglYr(h.Build4DArrDthData(), QStringLiteral("DatASDR"));
+            },
+            &appState().epiMemory,
+            &workbenchProgress};
     });
     static HostProgress pyramidProgress;
     registerDemographyForms(
         [] {
-        AppState &s = appState();
-        return DemographyEnv{
-            &s.settings,
-            &s.ctx,
-            &s.menu.iPopDth,
-            &s.menu.iCrntBpu,
-            &s.menu.CommonDialog1,
-            [] { return appState().hooks.Build4DArrPopData ? appState().hooks.Build4DArrPopData() : vb::Variant(); },
-            &pyramidProgress};
+            AppState &s = appState();
+            return DemographyEnv{&s.settings,
+                                 &s.ctx,
+                                 &s.menu.iPopDth,
+                                 &s.menu.iCrntBpu,
+                                 &s.menu.CommonDialog1,
+                                 [] {
+                                     return appState().hooks.Build4DArrPopData ? appState().hooks.Build4DArrPopData()
+                                                                               : vb::Variant();
+                                 },
+                                 &pyramidProgress};
         },
         appState().hooks.FnDrawPP);
     // The windows of the subsystems built later register here under their names in formname.

@@ -95,15 +95,15 @@ void wireAgeGrid(QWidget *window, grid::FlexGrid *grid, CalcAgeGridEditor *edito
     QObject::connect(&grid->model(), &grid::FlexGridModel::keyPress, window, [editor](int &k) { editor->KeyPress(k); });
     QObject::connect(&grid->model(), &grid::FlexGridModel::mouseDown, window,
                      [grid, errorTitle](int button, int, float, float) {
-        if (button != grid::flex::RightButton)
-            return;
-        ui::guardHandler(
-            [grid] {
-            if (mnupopup *menus = popupMenus())
-                menus->DoAgeGrp(*grid, 2);
-            },
-            ui::numberedError(errorTitle));
-    });
+                         if (button != grid::flex::RightButton)
+                             return;
+                         ui::guardHandler(
+                             [grid] {
+                                 if (mnupopup *menus = popupMenus())
+                                     menus->DoAgeGrp(*grid, 2);
+                             },
+                             ui::numberedError(errorTitle));
+                     });
 }
 
 void wireDataGrid(QWidget *window, grid::FlexGrid *grid, CalcDataGridEditor *editor, GridEditor *floating,

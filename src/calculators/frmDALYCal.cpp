@@ -154,71 +154,71 @@ void frmDALYCal::ID_BUILD_Click()
 {
     ui::guardHandler(
         [this] {
-        grid::FlexGridModel &yll = AgeDefYllCal->model();
-        grid::FlexGridModel &yld = AgeDefYldCal->model();
-        // A list that runs backwards would make groups such as F60-44; nothing is kept of it.
-        for (const auto &[g, column] : {std::pair{&yll, "YLL"}, std::pair{&yld, "YLD"}})
-            if (const QString problem = ageListProblem(*g, 1, QString::fromLatin1(column)); !problem.isEmpty()) {
-                ui::prompter().msgBox(problem, ui::vbOKOnly + ui::vbExclamation);
+            grid::FlexGridModel &yll = AgeDefYllCal->model();
+            grid::FlexGridModel &yld = AgeDefYldCal->model();
+            // A list that runs backwards would make groups such as F60-44; nothing is kept of it.
+            for (const auto &[g, column] : {std::pair{&yll, "YLL"}, std::pair{&yld, "YLD"}})
+                if (const QString problem = ageListProblem(*g, 1, QString::fromLatin1(column)); !problem.isEmpty()) {
+                    ui::prompter().msgBox(problem, ui::vbOKOnly + ui::vbExclamation);
+                    return;
+                }
+            // Room for the longer column: finer YLD groups are as welcome as finer YLL groups.
+            const int rows = std::max(yll.rows(), yld.rows());
+            vb::VArray defs = vb::VArray::make2D(rows, 2);
+            copyAgeColumn(yll, 1, defs, 0);
+            copyAgeColumn(yld, 1, defs, 1);
+            m_shared.ArrAgeDfnCal = vb::Variant(defs);
+            if (!hasAgeDefinition(yll, 1)) {
+                ui::prompter().msgBox(QStringLiteral("Please fill the Yll  ASG"));
                 return;
             }
-        // Room for the longer column: finer YLD groups are as welcome as finer YLL groups.
-        const int rows = std::max(yll.rows(), yld.rows());
-        vb::VArray defs = vb::VArray::make2D(rows, 2);
-        copyAgeColumn(yll, 1, defs, 0);
-        copyAgeColumn(yld, 1, defs, 1);
-        m_shared.ArrAgeDfnCal = vb::Variant(defs);
-        if (!hasAgeDefinition(yll, 1)) {
-            ui::prompter().msgBox(QStringLiteral("Please fill the Yll  ASG"));
-            return;
-        }
-        ui::PrompterNotices notices;
-        if (!ASGDfn(m_shared.ArrAgeDfnCal, 0, m_asgYll, vb::Variant(), &notices)) {
-            ui::prompter().msgBox(QStringLiteral("Please define Age Groups"));
-            return;
-        }
-        flexYLLData->setEnabled(true);
-        setHeadings(flexYLLData->model(), m_asgYll);
-        if (!hasAgeDefinition(yld, 1)) {
-            ui::prompter().msgBox(QStringLiteral("Please fill the YLD  ASG"));
-            return;
-        }
-        if (!ASGDfn(m_shared.ArrAgeDfnCal, 1, m_asgYld, vb::Variant(), &notices)) {
-            ui::prompter().msgBox(QStringLiteral("Please define Age Groups"));
-            return;
-        }
-        flexData->setEnabled(true);
-        setHeadings(flexData->model(), m_asgYld);
-        m_ageMap = calcAgeMapArray(m_asgYld, m_asgYll);
-        const CalcAgeMap map = calcAgeMap(m_ageMap);
-        if (!map.feasible) {
-            ui::prompter().msgBox(
-                QStringLiteral("The data you have entered in YLL and YLd do not map. Please enter the proper data"),
-                ui::vbOKOnly, QStringLiteral("Feesability Option"));
-            return;
-        }
-        flexData->model().setRows(5);
-        flexYLLData->model().setRows(3);
-        setRowLabels(flexData->model(), {"Age at onset", "Duration", "Disablity Weight", "Cases"});
-        setRowLabels(flexYLLData->model(), {"Age at Death", "Deaths"});
-        grid::FlexGridModel &out = flexDALYData->model();
-        setHeadings(out, map.yldIsTarget ? m_asgYld : m_asgYll);
-        out.setRows(1);
-        for (grid::FlexGrid *g : {flexData, flexYLLData, flexDALYData}) {
-            g->model().setColWidth(0, 2000);
-            grid::widenColsToText(*g);
-        }
-        layoutSheets();
-        Image3->show();
-        ID_COMPUTE->setEnabled(true);
-        CmdInputData->setEnabled(true);
+            ui::PrompterNotices notices;
+            if (!ASGDfn(m_shared.ArrAgeDfnCal, 0, m_asgYll, vb::Variant(), &notices)) {
+                ui::prompter().msgBox(QStringLiteral("Please define Age Groups"));
+                return;
+            }
+            flexYLLData->setEnabled(true);
+            setHeadings(flexYLLData->model(), m_asgYll);
+            if (!hasAgeDefinition(yld, 1)) {
+                ui::prompter().msgBox(QStringLiteral("Please fill the YLD  ASG"));
+                return;
+            }
+            if (!ASGDfn(m_shared.ArrAgeDfnCal, 1, m_asgYld, vb::Variant(), &notices)) {
+                ui::prompter().msgBox(QStringLiteral("Please define Age Groups"));
+                return;
+            }
+            flexData->setEnabled(true);
+            setHeadings(flexData->model(), m_asgYld);
+            m_ageMap = calcAgeMapArray(m_asgYld, m_asgYll);
+            const CalcAgeMap map = calcAgeMap(m_ageMap);
+            if (!map.feasible) {
+                ui::prompter().msgBox(
+                    QStringLiteral("The data you have entered in YLL and YLd do not map. Please enter the proper data"),
+                    ui::vbOKOnly, QStringLiteral("Feesability Option"));
+                return;
+            }
+            flexData->model().setRows(5);
+            flexYLLData->model().setRows(3);
+            setRowLabels(flexData->model(), {"Age at onset", "Duration", "Disablity Weight", "Cases"});
+            setRowLabels(flexYLLData->model(), {"Age at Death", "Deaths"});
+            grid::FlexGridModel &out = flexDALYData->model();
+            setHeadings(out, map.yldIsTarget ? m_asgYld : m_asgYll);
+            out.setRows(1);
+            for (grid::FlexGrid *g : {flexData, flexYLLData, flexDALYData}) {
+                g->model().setColWidth(0, 2000);
+                grid::widenColsToText(*g);
+            }
+            layoutSheets();
+            Image3->show();
+            ID_COMPUTE->setEnabled(true);
+            CmdInputData->setEnabled(true);
         },
         [](const vb::VbError &e) {
-        return ui::ErrorBox{e.number() == vb::err::SubscriptOutOfRange ? QStringLiteral("Please define Age Groups")
-                                                                       : e.description(),
-                            ui::vbOKOnly,
-                            {}};
-    });
+            return ui::ErrorBox{e.number() == vb::err::SubscriptOutOfRange ? QStringLiteral("Please define Age Groups")
+                                                                           : e.description(),
+                                ui::vbOKOnly,
+                                {}};
+        });
 }
 
 void frmDALYCal::CmdInputData_Click()
@@ -272,55 +272,55 @@ void frmDALYCal::ID_COMPUTE_Click()
 {
     ui::guardHandler(
         [this] {
-        m_env.settings.ToolDecPlcs = decimalsSetting(ID_DecPlcs->text());
-        const CalcAgeMap map = calcAgeMap(m_ageMap);
-        if (!map.feasible) {
-            ui::prompter().msgBox(
-                QStringLiteral("!!! The Asg you have entered are not feesable. Please Enter valid asgs  !!!"),
-                ui::vbOKOnly, QStringLiteral("Feesability Check"));
-            return;
-        }
-        const CalcDapChoice choice = chosenDapSets(flexBuiltInDAP->model());
-        if (!choice.refusal.isEmpty()) {
-            ui::prompter().msgBox(choice.refusal, ui::vbOKOnly + ui::vbExclamation);
-            flexBuiltInDAP->model().setRow(choice.row);
-            flexBuiltInDAP->model().setCol(choice.col);
-            flexBuiltInDAP->setFocus();
-            return;
-        }
-        if (choice.sets.empty()) {
-            cutResults();
-            ui::prompter().msgBox(QStringLiteral("Please select r,k,Beta and c values from the list"));
-            return;
-        }
-        const DalyResult res = computeDalyRows(flexData->model(), flexYLLData->model(), map, choice.sets,
-                                               {calculatorLifeTable(m_env), &m_env.errors});
-        if (!res.refusal().isEmpty()) {
-            // No row of a computation that did not complete is shown.
-            cutResults();
-            ui::prompter().msgBox(res.refusal(), ui::vbOKOnly + ui::vbExclamation, windowTitle());
-            const CalcResult &part = res.refusedInYld ? res.yld : res.yll;
-            grid::FlexGrid *g = res.refusedInYld ? flexData : flexYLLData;
-            if (!part.ok() && part.row >= 1 && part.col >= 1 && part.col < g->model().cols()) {
-                g->model().setRow(part.row);
-                g->model().setCol(part.col);
-                g->setFocus();
+            m_env.settings.ToolDecPlcs = decimalsSetting(ID_DecPlcs->text());
+            const CalcAgeMap map = calcAgeMap(m_ageMap);
+            if (!map.feasible) {
+                ui::prompter().msgBox(
+                    QStringLiteral("!!! The Asg you have entered are not feesable. Please Enter valid asgs  !!!"),
+                    ui::vbOKOnly, QStringLiteral("Feesability Check"));
+                return;
             }
-            return;
-        }
-        const int d = calcDecimalPlaces(m_env.settings.ToolDecPlcs);
-        writeResultRows(flexData->model(), calcFirstResultRow(CalcKind::IYLD), QStringLiteral("IYLD["), choice.sets,
-                        res.yld.values, d, true, 300);
-        writeResultRows(flexYLLData->model(), calcFirstResultRow(CalcKind::YLL), QStringLiteral("YLL["), choice.sets,
-                        res.yll.values, d, false, 300);
-        grid::FlexGridModel &out = flexDALYData->model();
-        setHeadings(out, map.yldIsTarget ? m_asgYld : m_asgYll);
-        writeResultRows(out, 1, QStringLiteral("DALY["), choice.sets, res.daly.values, d, false, 0);
-        for (grid::FlexGrid *g : {flexData, flexYLLData, flexDALYData})
-            grid::widenColsToText(*g);
-        Label4->show();
-        flexDALYData->show();
-        layoutSheets();
+            const CalcDapChoice choice = chosenDapSets(flexBuiltInDAP->model());
+            if (!choice.refusal.isEmpty()) {
+                ui::prompter().msgBox(choice.refusal, ui::vbOKOnly + ui::vbExclamation);
+                flexBuiltInDAP->model().setRow(choice.row);
+                flexBuiltInDAP->model().setCol(choice.col);
+                flexBuiltInDAP->setFocus();
+                return;
+            }
+            if (choice.sets.empty()) {
+                cutResults();
+                ui::prompter().msgBox(QStringLiteral("Please select r,k,Beta and c values from the list"));
+                return;
+            }
+            const DalyResult res = computeDalyRows(flexData->model(), flexYLLData->model(), map, choice.sets,
+                                                   {calculatorLifeTable(m_env), &m_env.errors});
+            if (!res.refusal().isEmpty()) {
+                // No row of a computation that did not complete is shown.
+                cutResults();
+                ui::prompter().msgBox(res.refusal(), ui::vbOKOnly + ui::vbExclamation, windowTitle());
+                const CalcResult &part = res.refusedInYld ? res.yld : res.yll;
+                grid::FlexGrid *g = res.refusedInYld ? flexData : flexYLLData;
+                if (!part.ok() && part.row >= 1 && part.col >= 1 && part.col < g->model().cols()) {
+                    g->model().setRow(part.row);
+                    g->model().setCol(part.col);
+                    g->setFocus();
+                }
+                return;
+            }
+            const int d = calcDecimalPlaces(m_env.settings.ToolDecPlcs);
+            writeResultRows(flexData->model(), calcFirstResultRow(CalcKind::IYLD), QStringLiteral("IYLD["), choice.sets,
+                            res.yld.values, d, true, 300);
+            writeResultRows(flexYLLData->model(), calcFirstResultRow(CalcKind::YLL), QStringLiteral("YLL["),
+                            choice.sets, res.yll.values, d, false, 300);
+            grid::FlexGridModel &out = flexDALYData->model();
+            setHeadings(out, map.yldIsTarget ? m_asgYld : m_asgYll);
+            writeResultRows(out, 1, QStringLiteral("DALY["), choice.sets, res.daly.values, d, false, 0);
+            for (grid::FlexGrid *g : {flexData, flexYLLData, flexDALYData})
+                grid::widenColsToText(*g);
+            Label4->show();
+            flexDALYData->show();
+            layoutSheets();
         },
         ui::plainError());
 }

@@ -171,51 +171,52 @@ void frmYLLCal::ID_BUILD_Click()
 {
     ui::guardHandler(
         [this] {
-        grid::FlexGridModel &a = AgeDef->model();
-        if (a.textMatrix(0, 0).isEmpty()) {
-            ui::prompter().msgBox(QStringLiteral("Please fill the Age definition"), ui::vbOKOnly + ui::vbInformation);
-            return;
-        }
-        // A list that runs backwards would make groups such as F60-44; nothing is kept of it, not even for the
-        // next opening of the window.
-        if (const QString problem = ageListProblem(a, 0); !problem.isEmpty()) {
-            ui::prompter().msgBox(problem, ui::vbOKOnly + ui::vbExclamation);
-            return;
-        }
-        vb::VArray defs = vb::VArray::make2D(a.rows(), 3);
-        copyAgeColumn(a, 0, defs, 0);
-        m_shared.ArrAgeDfnCal = vb::Variant(defs);
-        vb::Variant labels;
-        ui::PrompterNotices notices;
-        if (!ASGDfn(m_shared.ArrAgeDfnCal, 0, labels, vb::Variant(), &notices)) {
-            ui::prompter().msgBox(QStringLiteral("Please define Age intervals"));
-            return;
-        }
-        m_shared.ArrAsgCal = labels;
-        m_mode = m_env.iCalMode >= 0 && m_env.iCalMode <= 2 ? m_env.iCalMode : 0;
-        const ModeText &mt = kModes[m_mode];
-        const vb::VArray &list = labels.array();
-        grid::FlexGridModel &d = flexData->model();
-        d.setCols(list.ubound(1) + 2);
-        d.setRows(mt.rowCount + 1);
-        flexData->setEnabled(true);
-        flexData->show();
-        setWindowTitle(QString::fromLatin1(mt.caption));
-        for (QPushButton *b : {ID_COMPUTE_YLL, ID_COMPUTE_YLD, ID_COMPUTE_PYLD}) {
-            b->setVisible(b == computeButton());
-            b->setEnabled(b == computeButton());
-        }
-        Label2->setText(QString::fromLatin1(mt.sheetTitle));
-        Label2->adjustSize();
-        for (int r = 0; r < mt.rowCount; ++r)
-            d.setTextMatrix(r + 1, 0, QString::fromLatin1(mt.rows[r]));
-        for (int i = 0; i <= list.ubound(1); ++i)
-            d.setTextMatrix(0, i + 1, list.at({i}).toString());
-        d.setColWidth(0, 2000);
-        grid::widenColsToText(*flexData);
-        fitSheet();
-        CmdInputData->setEnabled(true);
-        Image3->show();
+            grid::FlexGridModel &a = AgeDef->model();
+            if (a.textMatrix(0, 0).isEmpty()) {
+                ui::prompter().msgBox(QStringLiteral("Please fill the Age definition"),
+                                      ui::vbOKOnly + ui::vbInformation);
+                return;
+            }
+            // A list that runs backwards would make groups such as F60-44; nothing is kept of it, not even for the
+            // next opening of the window.
+            if (const QString problem = ageListProblem(a, 0); !problem.isEmpty()) {
+                ui::prompter().msgBox(problem, ui::vbOKOnly + ui::vbExclamation);
+                return;
+            }
+            vb::VArray defs = vb::VArray::make2D(a.rows(), 3);
+            copyAgeColumn(a, 0, defs, 0);
+            m_shared.ArrAgeDfnCal = vb::Variant(defs);
+            vb::Variant labels;
+            ui::PrompterNotices notices;
+            if (!ASGDfn(m_shared.ArrAgeDfnCal, 0, labels, vb::Variant(), &notices)) {
+                ui::prompter().msgBox(QStringLiteral("Please define Age intervals"));
+                return;
+            }
+            m_shared.ArrAsgCal = labels;
+            m_mode = m_env.iCalMode >= 0 && m_env.iCalMode <= 2 ? m_env.iCalMode : 0;
+            const ModeText &mt = kModes[m_mode];
+            const vb::VArray &list = labels.array();
+            grid::FlexGridModel &d = flexData->model();
+            d.setCols(list.ubound(1) + 2);
+            d.setRows(mt.rowCount + 1);
+            flexData->setEnabled(true);
+            flexData->show();
+            setWindowTitle(QString::fromLatin1(mt.caption));
+            for (QPushButton *b : {ID_COMPUTE_YLL, ID_COMPUTE_YLD, ID_COMPUTE_PYLD}) {
+                b->setVisible(b == computeButton());
+                b->setEnabled(b == computeButton());
+            }
+            Label2->setText(QString::fromLatin1(mt.sheetTitle));
+            Label2->adjustSize();
+            for (int r = 0; r < mt.rowCount; ++r)
+                d.setTextMatrix(r + 1, 0, QString::fromLatin1(mt.rows[r]));
+            for (int i = 0; i <= list.ubound(1); ++i)
+                d.setTextMatrix(0, i + 1, list.at({i}).toString());
+            d.setColWidth(0, 2000);
+            grid::widenColsToText(*flexData);
+            fitSheet();
+            CmdInputData->setEnabled(true);
+            Image3->show();
         },
         computeError(QString(), QString()));
 }
@@ -313,18 +314,18 @@ void frmYLLCal::ID_COMPUTE_YLL_Click()
 {
     ui::guardHandler(
         [this] {
-        m_env.settings.ToolDecPlcs = decimalsSetting(ID_DecPlcs->text());
-        std::vector<CalcDapSet> sets;
-        if (!chooseSets(sets))
-            return;
-        const CalcResult res = computeCalcRows(flexData->model(), CalcKind::YLL, sets,
-                                               {calculatorLifeTable(m_env), &m_env.errors});
-        if (!res.ok())
-            return refuse(CalcKind::YLL, res);
-        writeResultRows(flexData->model(), calcFirstResultRow(CalcKind::YLL), QStringLiteral("YLL["), sets, res.values,
-                        calcDecimalPlaces(m_env.settings.ToolDecPlcs), false, 300);
-        grid::widenColsToText(*flexData);
-        fitSheet();
+            m_env.settings.ToolDecPlcs = decimalsSetting(ID_DecPlcs->text());
+            std::vector<CalcDapSet> sets;
+            if (!chooseSets(sets))
+                return;
+            const CalcResult res = computeCalcRows(flexData->model(), CalcKind::YLL, sets,
+                                                   {calculatorLifeTable(m_env), &m_env.errors});
+            if (!res.ok())
+                return refuse(CalcKind::YLL, res);
+            writeResultRows(flexData->model(), calcFirstResultRow(CalcKind::YLL), QStringLiteral("YLL["), sets,
+                            res.values, calcDecimalPlaces(m_env.settings.ToolDecPlcs), false, 300);
+            grid::widenColsToText(*flexData);
+            fitSheet();
         },
         computeError(QStringLiteral("Error from Yll Calculator: "), QStringLiteral("YLL Calculator")));
 }

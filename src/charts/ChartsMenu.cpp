@@ -115,8 +115,8 @@ void registerChartForms(ui::FormRegistry &forms, ChartEnv env, std::map<QString,
         commands[QString::fromLatin1(item)] = [host, run, needYll] {
             ui::guardHandler(
                 [&] {
-                if (resultsLoaded(*host, needYll))
-                    run(*host);
+                    if (resultsLoaded(*host, needYll))
+                        run(*host);
                 },
                 ui::plainError());
         };

@@ -57,15 +57,14 @@ public:
     int code(const db::Query &q, int col)
     {
         return m_codes
-            .find(
-                q.text(col),
-                [&] {
-            const QString key = q.isNull(col) ? QString() : labelKey(q.value(col));
-            auto known = m_d.causeIds.constFind(key);
-            if (known == m_d.causeIds.cend())
-                known = m_d.causeIds.insert(key, int(m_d.causeIds.size()));
-            return *known;
-                })
+            .find(q.text(col),
+                  [&] {
+                      const QString key = q.isNull(col) ? QString() : labelKey(q.value(col));
+                      auto known = m_d.causeIds.constFind(key);
+                      if (known == m_d.causeIds.cend())
+                          known = m_d.causeIds.insert(key, int(m_d.causeIds.size()));
+                      return *known;
+                  })
             .value;
     }
 

@@ -219,16 +219,15 @@ public:
         if (bytes.isEmpty() && q.isNull(col))
             return &m_null;
         return &m_known
-                    .find(
-                        bytes,
-                        [&] {
-            StoredLabel seen;
-            seen.asg = q.value(col);
-            place(seen);
-            m_ranked = false;
-            return seen;
-                        })
-            .value;
+                    .find(bytes,
+                          [&] {
+                              StoredLabel seen;
+                              seen.asg = q.value(col);
+                              place(seen);
+                              m_ranked = false;
+                              return seen;
+                          })
+                    .value;
     }
     // Gives every label its rank; returns the number of ranks.
     int rank()

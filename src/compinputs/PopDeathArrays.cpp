@@ -113,32 +113,32 @@ Variant Build4DArrPopData(db::Database &db, const StudyContext &ctx, vb::ErrorSi
             vb::step(
                 errors,
                 [&] {
-                const Variant &year = years.at({y});
-                const QString bpu = textOf(bpus.at({b}));
-                const QString where = inputWhere(bpu, year, table);
-                const std::vector<AgeRow> rows = readAgeRows(db, table, bpus.at({b}), year);
-                if (rows.empty()) {
-                    recordInputError(errors, inputerr::NoPopulation,
-                                     QStringLiteral("There is no population available for ") + bpu + where, source);
-                    return;
-                }
-                const std::vector<double> stored = startsOf(rows);
-                if (stored != study) {
-                    recordInputError(errors, inputerr::RowsMismatch,
-                                     QStringLiteral("The population rows do not match the study's population age "
-                                                    "groups: ")
-                                         + startDifference(stored, study) + where,
-                                     source);
-                    return;
-                }
-                found = true;
-                std::vector<Variant> f, m;
-                for (const AgeRow &r : rows) {
-                    const QString age = QStringLiteral(" at age ") + textOf(r.bai);
-                    f.push_back(checkedValue(r.f, 0, kNoLimit, QStringLiteral("F") + age, where, errors, source));
-                    m.push_back(checkedValue(r.m, 0, kNoLimit, QStringLiteral("M") + age, where, errors, source));
-                }
-                placeRows(arr, y, b, rows, f, m);
+                    const Variant &year = years.at({y});
+                    const QString bpu = textOf(bpus.at({b}));
+                    const QString where = inputWhere(bpu, year, table);
+                    const std::vector<AgeRow> rows = readAgeRows(db, table, bpus.at({b}), year);
+                    if (rows.empty()) {
+                        recordInputError(errors, inputerr::NoPopulation,
+                                         QStringLiteral("There is no population available for ") + bpu + where, source);
+                        return;
+                    }
+                    const std::vector<double> stored = startsOf(rows);
+                    if (stored != study) {
+                        recordInputError(errors, inputerr::RowsMismatch,
+                                         QStringLiteral("The population rows do not match the study's population age "
+                                                        "groups: ")
+                                             + startDifference(stored, study) + where,
+                                         source);
+                        return;
+                    }
+                    found = true;
+                    std::vector<Variant> f, m;
+                    for (const AgeRow &r : rows) {
+                        const QString age = QStringLiteral(" at age ") + textOf(r.bai);
+                        f.push_back(checkedValue(r.f, 0, kNoLimit, QStringLiteral("F") + age, where, errors, source));
+                        m.push_back(checkedValue(r.m, 0, kNoLimit, QStringLiteral("M") + age, where, errors, source));
+                    }
+                    placeRows(arr, y, b, rows, f, m);
                 },
                 source);
         }

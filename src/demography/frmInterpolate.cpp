@@ -287,18 +287,19 @@ void frmInterpolate::Cmdupplmt_Click()
 {
     ui::guardHandler(
         [this] {
-        const QString answer = ui::prompter().inputBox(QStringLiteral("Enter the Upper Age limit"));
-        if (!vb::IsNumeric(Variant(answer))) {
-            ui::prompter().msgBox(QStringLiteral("Please enter valid data"), ui::vbExclamation);
-            return;
-        }
-        const int16_t u = vb::CInt(Variant(answer));
-        if (u % 5 != 0) {
-            ui::prompter().msgBox(QStringLiteral("The upper age limit should be divisible by 5"), ui::vbInformation);
-            return;
-        }
-        CmdClr_Click();
-        agegrps(u);
+            const QString answer = ui::prompter().inputBox(QStringLiteral("Enter the Upper Age limit"));
+            if (!vb::IsNumeric(Variant(answer))) {
+                ui::prompter().msgBox(QStringLiteral("Please enter valid data"), ui::vbExclamation);
+                return;
+            }
+            const int16_t u = vb::CInt(Variant(answer));
+            if (u % 5 != 0) {
+                ui::prompter().msgBox(QStringLiteral("The upper age limit should be divisible by 5"),
+                                      ui::vbInformation);
+                return;
+            }
+            CmdClr_Click();
+            agegrps(u);
         },
         ui::plainError());
 }
@@ -430,99 +431,99 @@ void frmInterpolate::CmdBuiltSngyr_Click()
 {
     ui::guardHandler(
         [this] {
-        grid::FlexGridModel &s = flexSource();
-        grid::FlexGridModel &o = FlexOPAgGrps();
-        QStringList ages;
-        for (int r = 1; r < o.rows(); ++r)
-            ages << o.textMatrix(r, 0);
-        // The empty row that Enter after the last age leaves is no age.
-        while (ages.size() > 1 && ages.last().trimmed().isEmpty())
-            ages.removeLast();
-        // The output ages are checked as a whole first; the list is the user's and is never edited here.
-        const OutputAgeCheck check = checkOutputAges(ages, upperAgeLimit(s.textMatrix(s.rows() - 1, 0)));
-        if (check.aboveLimit) {
-            ui::prompter().msgBox(check.message, ui::vbExclamation, QStringLiteral("VORN"));
-            pointAtOutputRow(check.row);
-            return;
-        }
-        if (m_ten->isChecked()) {
-            ui::prompter().msgBox(QStringLiteral("Yet to be developed"));
-            return;
-        }
-        for (int r = 0; r < s.rows(); ++r)
-            if (s.textMatrix(r, 0).isEmpty()) {
-                ui::prompter().msgBox(QStringLiteral("No Input data available"));
+            grid::FlexGridModel &s = flexSource();
+            grid::FlexGridModel &o = FlexOPAgGrps();
+            QStringList ages;
+            for (int r = 1; r < o.rows(); ++r)
+                ages << o.textMatrix(r, 0);
+            // The empty row that Enter after the last age leaves is no age.
+            while (ages.size() > 1 && ages.last().trimmed().isEmpty())
+                ages.removeLast();
+            // The output ages are checked as a whole first; the list is the user's and is never edited here.
+            const OutputAgeCheck check = checkOutputAges(ages, upperAgeLimit(s.textMatrix(s.rows() - 1, 0)));
+            if (check.aboveLimit) {
+                ui::prompter().msgBox(check.message, ui::vbExclamation, QStringLiteral("VORN"));
+                pointAtOutputRow(check.row);
                 return;
             }
-        if (!check.ok()) {
-            ui::prompter().msgBox(check.message, ui::vbExclamation);
-            pointAtOutputRow(check.row);
-            return;
-        }
-        const bool both = s.cols() == 3;
-        const QString h1 = s.textMatrix(0, 1).trimmed().toUpper();
-        if (h1.isEmpty()) {
-            Setnames();
-            ui::prompter().msgBox(noDataMessage());
+            if (m_ten->isChecked()) {
+                ui::prompter().msgBox(QStringLiteral("Yet to be developed"));
+                return;
+            }
+            for (int r = 0; r < s.rows(); ++r)
+                if (s.textMatrix(r, 0).isEmpty()) {
+                    ui::prompter().msgBox(QStringLiteral("No Input data available"));
+                    return;
+                }
+            if (!check.ok()) {
+                ui::prompter().msgBox(check.message, ui::vbExclamation);
+                pointAtOutputRow(check.row);
+                return;
+            }
+            const bool both = s.cols() == 3;
+            const QString h1 = s.textMatrix(0, 1).trimmed().toUpper();
+            if (h1.isEmpty()) {
+                Setnames();
+                ui::prompter().msgBox(noDataMessage());
+                keepResultCopy();
+                return;
+            }
+            InterpolationInput in;
+            for (int r = 1; r < s.rows(); ++r) {
+                in.labels << s.textMatrix(r, 0);
+                in.population << s.textMatrix(r, 1);
+                if (both)
+                    in.deaths << s.textMatrix(r, 2);
+            }
+            in.both = both;
+            in.outputAges = ages;
+            in.exactAge = m_exact->isChecked();
+            in.decimals = singleYearDecimals(m_env.settings->LfTbDecPlcs);
+            SpragueCoefficients panels;
+            ui::PrompterNotices notices;
+            if (LoadSpragueCoefficients(setupFilePath(*m_env.settings), panels, &notices) != PanelLoad::Loaded)
+                return;
+            const InterpolationResult r = interpolate(in, panels);
+            IopnAgintvl = r.openFlag;
+            grid::FlexGridModel &d = FlexDest();
+            auto headers = [&] {
+                d.setTextMatrix(0, 0, QStringLiteral("Agex"));
+                d.setTextMatrix(0, 1, both ? QStringLiteral("Population") : s.textMatrix(0, 1));
+                if (both && d.cols() > 2)
+                    d.setTextMatrix(0, 2, QStringLiteral("Deaths"));
+            };
+            switch (r.status) {
+            case InterpolationResult::Status::NoData: ui::prompter().msgBox(r.message); break;
+            case InterpolationResult::Status::TooFewGroups:
+                ui::prompter().msgBox(r.message);
+                headers();
+                break;
+            case InterpolationResult::Status::Failed: ui::prompter().msgBox(r.message); break;
+            case InterpolationResult::Status::SuddenChange:
+                if (ui::prompter().msgBox(r.message, ui::vbYesNo, QStringLiteral("VORN")) == ui::vbYes)
+                    showErrorChart(r.suddenSeries == 2 ? in.deaths : in.population);
+                return;
+            case InterpolationResult::Status::Done:
+                if (!both)
+                    CopyArrToClipboard(Variant(r.singleYears));
+                FnFillGrid(r.regrouped.isAllocated() ? Variant(r.regrouped) : Variant(), d);
+                if (!r.regrouped.isAllocated())
+                    d.setRows(2);
+                d.setColWidth(1, 1800);
+                headers();
+                if (const QString missing = leftOutNotice(r); !missing.isEmpty())
+                    ui::prompter().msgBox(missing, ui::vbInformation, QStringLiteral("VORN"));
+                break;
+            }
             keepResultCopy();
-            return;
-        }
-        InterpolationInput in;
-        for (int r = 1; r < s.rows(); ++r) {
-            in.labels << s.textMatrix(r, 0);
-            in.population << s.textMatrix(r, 1);
-            if (both)
-                in.deaths << s.textMatrix(r, 2);
-        }
-        in.both = both;
-        in.outputAges = ages;
-        in.exactAge = m_exact->isChecked();
-        in.decimals = singleYearDecimals(m_env.settings->LfTbDecPlcs);
-        SpragueCoefficients panels;
-        ui::PrompterNotices notices;
-        if (LoadSpragueCoefficients(setupFilePath(*m_env.settings), panels, &notices) != PanelLoad::Loaded)
-            return;
-        const InterpolationResult r = interpolate(in, panels);
-        IopnAgintvl = r.openFlag;
-        grid::FlexGridModel &d = FlexDest();
-        auto headers = [&] {
-            d.setTextMatrix(0, 0, QStringLiteral("Agex"));
-            d.setTextMatrix(0, 1, both ? QStringLiteral("Population") : s.textMatrix(0, 1));
-            if (both && d.cols() > 2)
-                d.setTextMatrix(0, 2, QStringLiteral("Deaths"));
-        };
-        switch (r.status) {
-        case InterpolationResult::Status::NoData: ui::prompter().msgBox(r.message); break;
-        case InterpolationResult::Status::TooFewGroups:
-            ui::prompter().msgBox(r.message);
-            headers();
-            break;
-        case InterpolationResult::Status::Failed: ui::prompter().msgBox(r.message); break;
-        case InterpolationResult::Status::SuddenChange:
-            if (ui::prompter().msgBox(r.message, ui::vbYesNo, QStringLiteral("VORN")) == ui::vbYes)
-                showErrorChart(r.suddenSeries == 2 ? in.deaths : in.population);
-            return;
-        case InterpolationResult::Status::Done:
-            if (!both)
-                CopyArrToClipboard(Variant(r.singleYears));
-            FnFillGrid(r.regrouped.isAllocated() ? Variant(r.regrouped) : Variant(), d);
-            if (!r.regrouped.isAllocated())
-                d.setRows(2);
-            d.setColWidth(1, 1800);
-            headers();
-            if (const QString missing = leftOutNotice(r); !missing.isEmpty())
-                ui::prompter().msgBox(missing, ui::vbInformation, QStringLiteral("VORN"));
-            break;
-        }
-        keepResultCopy();
         },
         [](const vb::VbError &e) {
-        return ui::ErrorBox{e.number() == vb::err::TypeMismatch
-                                ? QStringLiteral("Insufficient data on grid .Pls.Check it...")
-                                : QStringLiteral("No sufficient data"),
-                            ui::vbCritical,
-                            {}};
-    });
+            return ui::ErrorBox{e.number() == vb::err::TypeMismatch
+                                    ? QStringLiteral("Insufficient data on grid .Pls.Check it...")
+                                    : QStringLiteral("No sufficient data"),
+                                ui::vbCritical,
+                                {}};
+        });
 }
 
 void frmInterpolate::showErrorChart(const QStringList &figures)
@@ -539,30 +540,30 @@ void frmInterpolate::Command2_Click()
 {
     ui::guardHandler(
         [this] {
-        const QString source = chooseImportSource(m_env);
-        if (source.isEmpty())
-            return;
-        SourceNames names;
-        names.population = m_env.settings->POPTBLNM.isEmpty() ? names.population : m_env.settings->POPTBLNM;
-        names.deaths = m_env.settings->DTHSTBLNM.isEmpty() ? names.deaths : m_env.settings->DTHSTBLNM;
-        names.both = m_env.settings->BOTHTBLNM.isEmpty() ? names.both : m_env.settings->BOTHTBLNM;
-        // Read first: the typed figures stay unless the file gave figures to replace them.
-        const SourceFigures read = readInterpolatorSource(source, series(), names);
-        if (!read.ok()) {
-            if (!read.message.isEmpty())
-                ui::prompter().msgBox(read.message);
-            return;
-        }
-        grid::FlexGridModel &g = flexSource();
-        g.clear();
-        g.setCols(int(read.columns.size()) + 1);
-        g.setRows(int(read.columns[0].size()) + 1);
-        for (size_t c = 0; c < read.columns.size(); ++c)
-            for (int r = 0; r < read.columns[c].size(); ++r)
-                g.setTextMatrix(r + 1, int(c) + 1, read.columns[c][r]);
-        Setnames();
-        agegrps(0);
-        IopnAgintvl = 0;
+            const QString source = chooseImportSource(m_env);
+            if (source.isEmpty())
+                return;
+            SourceNames names;
+            names.population = m_env.settings->POPTBLNM.isEmpty() ? names.population : m_env.settings->POPTBLNM;
+            names.deaths = m_env.settings->DTHSTBLNM.isEmpty() ? names.deaths : m_env.settings->DTHSTBLNM;
+            names.both = m_env.settings->BOTHTBLNM.isEmpty() ? names.both : m_env.settings->BOTHTBLNM;
+            // Read first: the typed figures stay unless the file gave figures to replace them.
+            const SourceFigures read = readInterpolatorSource(source, series(), names);
+            if (!read.ok()) {
+                if (!read.message.isEmpty())
+                    ui::prompter().msgBox(read.message);
+                return;
+            }
+            grid::FlexGridModel &g = flexSource();
+            g.clear();
+            g.setCols(int(read.columns.size()) + 1);
+            g.setRows(int(read.columns[0].size()) + 1);
+            for (size_t c = 0; c < read.columns.size(); ++c)
+                for (int r = 0; r < read.columns[c].size(); ++r)
+                    g.setTextMatrix(r + 1, int(c) + 1, read.columns[c][r]);
+            Setnames();
+            agegrps(0);
+            IopnAgintvl = 0;
         },
         ui::plainError());
 }
@@ -571,45 +572,45 @@ void frmInterpolate::CmdSv_Click()
 {
     ui::guardHandler(
         [this] {
-        if (!m_dest->isVisible() || !ArrDestData.isArray() || ArrDestData.array().ubound(1) < 1) {
-            ui::prompter().msgBox(QStringLiteral("Please check the data on the grid before saving it."),
-                                  ui::vbExclamation);
-            return;
-        }
-        const grid::FlexGridModel &o = FlexOPAgGrps();
-        for (int r = 0; r < o.rows(); ++r)
-            if (o.textMatrix(r, 0).isEmpty()) {
-                ui::prompter().msgBox(QStringLiteral("No Output Age groups"));
+            if (!m_dest->isVisible() || !ArrDestData.isArray() || ArrDestData.array().ubound(1) < 1) {
+                ui::prompter().msgBox(QStringLiteral("Please check the data on the grid before saving it."),
+                                      ui::vbExclamation);
                 return;
             }
-        ui::CommonDialog &d = *m_env.dialog;
-        d.fileName.clear();
-        d.dialogTitle = QStringLiteral("Save As");
-        d.filter = exchangeDialogFilter();
-        d.initDir = m_env.settings->sStatOutPath;
-        if (!d.showSave() || d.fileName.isEmpty())
-            return;
-        if (QFileInfo::exists(d.fileName)
-            && ui::prompter().msgBox(QStringLiteral("File Already Exists.Do you want to Replace"),
-                                     ui::vbYesNo + ui::vbQuestion)
-                   != ui::vbYes)
-            return;
-        QString why;
-        // The old file stays until the new one is complete.
-        if (writeInterpolatorResult(ArrDestData, d.fileName, &why)) {
-            ui::prompter().msgBox(QStringLiteral("Data exported successfully:"), ui::vbInformation);
-        } else {
-            ui::prompter().msgBox(why.isEmpty() ? QStringLiteral("Unable to save data")
-                                                : QStringLiteral("Unable to save data: ") + why);
-        }
+            const grid::FlexGridModel &o = FlexOPAgGrps();
+            for (int r = 0; r < o.rows(); ++r)
+                if (o.textMatrix(r, 0).isEmpty()) {
+                    ui::prompter().msgBox(QStringLiteral("No Output Age groups"));
+                    return;
+                }
+            ui::CommonDialog &d = *m_env.dialog;
+            d.fileName.clear();
+            d.dialogTitle = QStringLiteral("Save As");
+            d.filter = exchangeDialogFilter();
+            d.initDir = m_env.settings->sStatOutPath;
+            if (!d.showSave() || d.fileName.isEmpty())
+                return;
+            if (QFileInfo::exists(d.fileName)
+                && ui::prompter().msgBox(QStringLiteral("File Already Exists.Do you want to Replace"),
+                                         ui::vbYesNo + ui::vbQuestion)
+                       != ui::vbYes)
+                return;
+            QString why;
+            // The old file stays until the new one is complete.
+            if (writeInterpolatorResult(ArrDestData, d.fileName, &why)) {
+                ui::prompter().msgBox(QStringLiteral("Data exported successfully:"), ui::vbInformation);
+            } else {
+                ui::prompter().msgBox(why.isEmpty() ? QStringLiteral("Unable to save data")
+                                                    : QStringLiteral("Unable to save data: ") + why);
+            }
         },
         [](const vb::VbError &e) {
-        if (e.number() == vb::err::PathFileAccess)
-            return ui::ErrorBox{QStringLiteral("Specified File is already open by some other Application") + QChar(13)
-                                    + QStringLiteral("try to close it and then save the data"),
-                                ui::vbInformation, QStringLiteral("Vorn Reports")};
-        return ui::ErrorBox{vb::errorDescription(e), ui::vbOKOnly, {}};
-    });
+            if (e.number() == vb::err::PathFileAccess)
+                return ui::ErrorBox{QStringLiteral("Specified File is already open by some other Application")
+                                        + QChar(13) + QStringLiteral("try to close it and then save the data"),
+                                    ui::vbInformation, QStringLiteral("Vorn Reports")};
+            return ui::ErrorBox{vb::errorDescription(e), ui::vbOKOnly, {}};
+        });
 }
 
 } // namespace vorn

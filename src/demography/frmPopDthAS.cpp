@@ -246,48 +246,48 @@ void frmPopDthAS::cmdOK_Click()
 {
     ui::guardHandler(
         [this] {
-        grid::FlexGridModel &g = msflgAGM();
-        if (g.rows() < 2 || g.textMatrix(1, 0).trimmed().isEmpty()) {
-            ui::prompter().msgBox(QStringLiteral("The Age Intervals are not set, Please enter the Age Intervals"),
-                                  ui::vbExclamation);
-            return;
-        }
-        const Variant &list = m_env.ctx->VctrBPULst;
-        if (!list.isArray() || IBpu > list.array().ubound(1) || vb::isBlank(list.array()(IBpu))) {
-            ui::prompter().msgBox(QStringLiteral("NO BPU values are exist for the current study"));
-            QTimer::singleShot(0, this, [this] { close(); });
-            return;
-        }
-        sBpuVal = list.array()(IBpu);
-        std::vector<AgeInterval> iv = intervals();
-        // The last interval with no end is the open one.
-        if (!iv.back().bai.isEmpty() && iv.back().eai.isEmpty()) {
-            iv.back().eai = QStringLiteral("w");
-            g.setTextMatrix(int(iv.size()), 1, QStringLiteral("w"));
-        }
-        const IntervalCheck check = checkIntervals(iv);
-        if (!check.ok()) {
-            ui::prompter().msgBox(check.message, ui::vbExclamation);
-            g.setRow(check.row);
-            g.setCol(check.col);
-            m_grid->setFocus();
-            return;
-        }
-        const bool deaths = m_env.iPopDth && *m_env.iPopDth == 2;
-        const Variant &source = deaths ? m_env.ctx->ArrDth4D : m_env.ctx->ArrPop4D;
-        vArrData = regroupByInterval(source, studyYearIndex(m_env.ctx->VctrYrLst, m_env.ctx->iBDSYear), IBpu, iv,
-                                     sexLayoutOf(ButVal));
-        const QString name = QString::fromLatin1(demogform::frmShowRsltpopdth);
-        auto *result = ui::forms().form<frmShowRsltpopdth>(name);
-        if (!result)
-            return;
-        result->setWindowTitle(deaths ? QStringLiteral("Deaths by Age and Sex")
-                                      : QStringLiteral("Population by Age and Sex"));
-        if (QMdiSubWindow *sub = ui::forms().subWindow(name))
-            sub->setWindowTitle(result->windowTitle());
-        result->showResult(*this);
-        ui::forms().show(name);
-        ui::forms().hide(QString::fromLatin1(demogform::frmPopDthAS));
+            grid::FlexGridModel &g = msflgAGM();
+            if (g.rows() < 2 || g.textMatrix(1, 0).trimmed().isEmpty()) {
+                ui::prompter().msgBox(QStringLiteral("The Age Intervals are not set, Please enter the Age Intervals"),
+                                      ui::vbExclamation);
+                return;
+            }
+            const Variant &list = m_env.ctx->VctrBPULst;
+            if (!list.isArray() || IBpu > list.array().ubound(1) || vb::isBlank(list.array()(IBpu))) {
+                ui::prompter().msgBox(QStringLiteral("NO BPU values are exist for the current study"));
+                QTimer::singleShot(0, this, [this] { close(); });
+                return;
+            }
+            sBpuVal = list.array()(IBpu);
+            std::vector<AgeInterval> iv = intervals();
+            // The last interval with no end is the open one.
+            if (!iv.back().bai.isEmpty() && iv.back().eai.isEmpty()) {
+                iv.back().eai = QStringLiteral("w");
+                g.setTextMatrix(int(iv.size()), 1, QStringLiteral("w"));
+            }
+            const IntervalCheck check = checkIntervals(iv);
+            if (!check.ok()) {
+                ui::prompter().msgBox(check.message, ui::vbExclamation);
+                g.setRow(check.row);
+                g.setCol(check.col);
+                m_grid->setFocus();
+                return;
+            }
+            const bool deaths = m_env.iPopDth && *m_env.iPopDth == 2;
+            const Variant &source = deaths ? m_env.ctx->ArrDth4D : m_env.ctx->ArrPop4D;
+            vArrData = regroupByInterval(source, studyYearIndex(m_env.ctx->VctrYrLst, m_env.ctx->iBDSYear), IBpu, iv,
+                                         sexLayoutOf(ButVal));
+            const QString name = QString::fromLatin1(demogform::frmShowRsltpopdth);
+            auto *result = ui::forms().form<frmShowRsltpopdth>(name);
+            if (!result)
+                return;
+            result->setWindowTitle(deaths ? QStringLiteral("Deaths by Age and Sex")
+                                          : QStringLiteral("Population by Age and Sex"));
+            if (QMdiSubWindow *sub = ui::forms().subWindow(name))
+                sub->setWindowTitle(result->windowTitle());
+            result->showResult(*this);
+            ui::forms().show(name);
+            ui::forms().hide(QString::fromLatin1(demogform::frmPopDthAS));
         },
         ui::plainError());
 }

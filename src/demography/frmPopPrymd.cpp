@@ -144,34 +144,35 @@ void frmPopPrymd::FnDrawPP()
 {
     ui::guardHandler(
         [this] {
-        m_frameNav->show();
-        Busy busy(m_env.progress);
-        const vb::Variant pop = m_env.buildPopulation ? m_env.buildPopulation() : vb::Variant();
-        if (!pop.isArray()) {
-            m_view->clearScene();
-            busy.done();
-            ui::prompter().msgBox(QStringLiteral("There is no population available for the current study."),
-                                  ui::vbExclamation);
-            return;
-        }
-        busy.step();
-        const int b = *m_env.iCrntBpu;
-        const std::vector<PyramidRow> rows = pyramidRows(pop, studyYearIndex(m_env.ctx->VctrYrLst, m_env.ctx->iBDSYear),
-                                                         b);
-        if (rows.empty()) {
-            busy.done();
-            ui::prompter().msgBox(QStringLiteral("There is no population available for ")
-                                      + vb::CStr(m_env.ctx->VctrBPULst.array()(b)),
-                                  ui::vbExclamation);
-            m_view->clearScene();
-        } else {
-            const QString error = draw(rows);
+            m_frameNav->show();
+            Busy busy(m_env.progress);
+            const vb::Variant pop = m_env.buildPopulation ? m_env.buildPopulation() : vb::Variant();
+            if (!pop.isArray()) {
+                m_view->clearScene();
+                busy.done();
+                ui::prompter().msgBox(QStringLiteral("There is no population available for the current study."),
+                                      ui::vbExclamation);
+                return;
+            }
             busy.step();
-            busy.done();
-            if (!error.isEmpty())
-                ui::prompter().msgBox(error, ui::vbCritical);
-        }
-        m_lblBPU->setText(vb::CStr(m_env.ctx->VctrBPULst.array()(b)));
+            const int b = *m_env.iCrntBpu;
+            const std::vector<PyramidRow> rows = pyramidRows(pop,
+                                                             studyYearIndex(m_env.ctx->VctrYrLst, m_env.ctx->iBDSYear),
+                                                             b);
+            if (rows.empty()) {
+                busy.done();
+                ui::prompter().msgBox(QStringLiteral("There is no population available for ")
+                                          + vb::CStr(m_env.ctx->VctrBPULst.array()(b)),
+                                      ui::vbExclamation);
+                m_view->clearScene();
+            } else {
+                const QString error = draw(rows);
+                busy.step();
+                busy.done();
+                if (!error.isEmpty())
+                    ui::prompter().msgBox(error, ui::vbCritical);
+            }
+            m_lblBPU->setText(vb::CStr(m_env.ctx->VctrBPULst.array()(b)));
         },
         ui::plainError());
 }
@@ -239,28 +240,28 @@ void frmPopPrymd::cmdPrint_Click()
 {
     ui::guardHandler(
         [this] {
-        ui::Printer &printer = ui::printer();
-        const int orientation = printer.orientation();
-        printer.setOrientation(2);
-        // The window as it shows, without its buttons.
-        const bool nav = m_frameNav->isVisible();
-        m_frameNav->hide();
-        m_framePCS->hide();
-        QApplication::processEvents();
-        const QImage img = grab().toImage();
-        m_framePCS->show();
-        m_frameNav->setVisible(nav);
-        try {
-            const double w = printer.scaleWidth();
-            const double h = w * img.height() / std::max(1, img.width());
-            printer.paintPicture(img, 0, 0, w, std::min(h, printer.scaleHeight()));
-            printer.endDoc();
-        } catch (const std::exception &e) {
+            ui::Printer &printer = ui::printer();
+            const int orientation = printer.orientation();
+            printer.setOrientation(2);
+            // The window as it shows, without its buttons.
+            const bool nav = m_frameNav->isVisible();
+            m_frameNav->hide();
+            m_framePCS->hide();
+            QApplication::processEvents();
+            const QImage img = grab().toImage();
+            m_framePCS->show();
+            m_frameNav->setVisible(nav);
+            try {
+                const double w = printer.scaleWidth();
+                const double h = w * img.height() / std::max(1, img.width());
+                printer.paintPicture(img, 0, 0, w, std::min(h, printer.scaleHeight()));
+                printer.endDoc();
+            } catch (const std::exception &e) {
+                printer.setOrientation(orientation);
+                ui::printFailed(printer, e);
+                return;
+            }
             printer.setOrientation(orientation);
-            ui::printFailed(printer, e);
-            return;
-        }
-        printer.setOrientation(orientation);
         },
         ui::plainError());
 }
@@ -269,37 +270,38 @@ void frmPopPrymd::cmdSaveAs_Click()
 {
     ui::guardHandler(
         [this] {
-        ui::CommonDialog &d = *m_env.dialog;
-        d.filter = kPictureFilter;
-        d.fileName.clear();
-        d.initDir = m_env.settings->sStatOutPath;
-        d.dialogTitle = QStringLiteral("Save As");
-        if (!d.showSave() || d.fileName.isEmpty())
-            return;
-        const QImage img = picture();
-        if (img.isNull()) {
-            ui::prompter().msgBox(QStringLiteral("There is no pyramid to save."), ui::vbExclamation);
-            return;
-        }
-        // The kind the chosen entry names, unless the name itself ends in a picture kind.
-        static const chart::PictureKind byEntry[] = {chart::PictureKind::Bmp, chart::PictureKind::Bmp,
-                                                     chart::PictureKind::Wmf, chart::PictureKind::Jpeg,
-                                                     chart::PictureKind::Gif};
-        const int entry = std::clamp(d.filterIndex, 1, 5);
-        if (QFileInfo(d.fileName).suffix().compare(QLatin1String("emf"), Qt::CaseInsensitive) == 0
-            || (entry == 2 && !chart::pictureKindOf(d.fileName))) {
-            ui::prompter().msgBox(QStringLiteral("Enhanced metafiles (EMF) cannot be written here: choose the bitmap, "
-                                                 "Windows metafile (WMF), JPG or GIF entry."),
-                                  ui::vbExclamation);
-            return;
-        }
-        QString error;
-        const QString written = chart::savePicture(img, d.fileName, byEntry[entry - 1], &error);
-        if (written.isEmpty()) {
-            ui::prompter().msgBox(QStringLiteral("The picture could not be saved: ") + error, ui::vbExclamation);
-            return;
-        }
-        ui::prompter().msgBox(QStringLiteral("Saved Sucessfully"), ui::vbOKOnly);
+            ui::CommonDialog &d = *m_env.dialog;
+            d.filter = kPictureFilter;
+            d.fileName.clear();
+            d.initDir = m_env.settings->sStatOutPath;
+            d.dialogTitle = QStringLiteral("Save As");
+            if (!d.showSave() || d.fileName.isEmpty())
+                return;
+            const QImage img = picture();
+            if (img.isNull()) {
+                ui::prompter().msgBox(QStringLiteral("There is no pyramid to save."), ui::vbExclamation);
+                return;
+            }
+            // The kind the chosen entry names, unless the name itself ends in a picture kind.
+            static const chart::PictureKind byEntry[] = {chart::PictureKind::Bmp, chart::PictureKind::Bmp,
+                                                         chart::PictureKind::Wmf, chart::PictureKind::Jpeg,
+                                                         chart::PictureKind::Gif};
+            const int entry = std::clamp(d.filterIndex, 1, 5);
+            if (QFileInfo(d.fileName).suffix().compare(QLatin1String("emf"), Qt::CaseInsensitive) == 0
+                || (entry == 2 && !chart::pictureKindOf(d.fileName))) {
+                ui::prompter().msgBox(
+                    QStringLiteral("Enhanced metafiles (EMF) cannot be written here: choose the bitmap, "
+                                   "Windows metafile (WMF), JPG or GIF entry."),
+                    ui::vbExclamation);
+                return;
+            }
+            QString error;
+            const QString written = chart::savePicture(img, d.fileName, byEntry[entry - 1], &error);
+            if (written.isEmpty()) {
+                ui::prompter().msgBox(QStringLiteral("The picture could not be saved: ") + error, ui::vbExclamation);
+                return;
+            }
+            ui::prompter().msgBox(QStringLiteral("Saved Sucessfully"), ui::vbOKOnly);
         },
         ui::plainError());
 }

@@ -109,17 +109,17 @@ void frmToolsPP::Cmdupplmt_Click()
 {
     ui::guardHandler(
         [this] {
-        const QString answer = ui::prompter().inputBox(QStringLiteral("Enter the Upper Age limit"));
-        if (!vb::IsNumeric(Variant(answer))) {
-            ui::prompter().msgBox(QStringLiteral("Please enter valid data"));
-            return;
-        }
-        const int16_t u = vb::CInt(Variant(answer));
-        if (u % 5 != 0) {
-            ui::prompter().msgBox(QStringLiteral("The upper age limit should be divisible by 5"));
-            return;
-        }
-        agegrps(u);
+            const QString answer = ui::prompter().inputBox(QStringLiteral("Enter the Upper Age limit"));
+            if (!vb::IsNumeric(Variant(answer))) {
+                ui::prompter().msgBox(QStringLiteral("Please enter valid data"));
+                return;
+            }
+            const int16_t u = vb::CInt(Variant(answer));
+            if (u % 5 != 0) {
+                ui::prompter().msgBox(QStringLiteral("The upper age limit should be divisible by 5"));
+                return;
+            }
+            agegrps(u);
         },
         ui::plainError());
 }
@@ -137,33 +137,33 @@ void frmToolsPP::cmdImport_Click()
 {
     ui::guardHandler(
         [this] {
-        const QString source = chooseImportSource(m_env);
-        if (source.isEmpty())
-            return;
-        const QString file = source.trimmed();
-        const QString kind = QFileInfo(file).suffix().toUpper();
-        Variant read;
-        if (kind == QLatin1String("WK1") || kind == QLatin1String("MDB") || kind == QLatin1String("XLS"))
-            read = ImportToArr(file, QStringLiteral("POP"));
-        else if (kind == QLatin1String("TXT"))
-            read = ImportToArr(file, QStringLiteral(";\r\n"));
-        else if (kind == QLatin1String("DBF"))
-            read = ImportToArr(QFileInfo(file).absolutePath(), QFileInfo(file).fileName());
-        else {
-            ui::prompter().msgBox(QStringLiteral("Choose a WK1, XLS, MDB, DBF or TXT file to import from."),
-                                  ui::vbExclamation);
-            return;
-        }
-        if (!read.isArray()) {
-            if (!read.isString())
-                ui::prompter().msgBox(QStringLiteral("Unable to  read file"));
-            return;
-        }
-        grid::FlexGridModel &g = flexSource();
-        FnArrToGrid(read, g, 0, 0);
-        SetPPGridHeaders();
-        SetGridColAlign(g, 7);
-        agegrps(int16_t(5 * read.array().ubound(1)));
+            const QString source = chooseImportSource(m_env);
+            if (source.isEmpty())
+                return;
+            const QString file = source.trimmed();
+            const QString kind = QFileInfo(file).suffix().toUpper();
+            Variant read;
+            if (kind == QLatin1String("WK1") || kind == QLatin1String("MDB") || kind == QLatin1String("XLS"))
+                read = ImportToArr(file, QStringLiteral("POP"));
+            else if (kind == QLatin1String("TXT"))
+                read = ImportToArr(file, QStringLiteral(";\r\n"));
+            else if (kind == QLatin1String("DBF"))
+                read = ImportToArr(QFileInfo(file).absolutePath(), QFileInfo(file).fileName());
+            else {
+                ui::prompter().msgBox(QStringLiteral("Choose a WK1, XLS, MDB, DBF or TXT file to import from."),
+                                      ui::vbExclamation);
+                return;
+            }
+            if (!read.isArray()) {
+                if (!read.isString())
+                    ui::prompter().msgBox(QStringLiteral("Unable to  read file"));
+                return;
+            }
+            grid::FlexGridModel &g = flexSource();
+            FnArrToGrid(read, g, 0, 0);
+            SetPPGridHeaders();
+            SetGridColAlign(g, 7);
+            agegrps(int16_t(5 * read.array().ubound(1)));
         },
         ui::plainError());
 }

@@ -212,46 +212,47 @@ void frmoiagd::cmd_calculate_Click()
 {
     ui::guardHandler(
         [this] {
-        if (m_pgr->text().trimmed().isEmpty()
-            && ui::prompter().msgBox(QStringLiteral("Population Growth Rate is not entered.  Do you want to enter"),
-                                     ui::vbYesNo + ui::vbInformation)
-                   == ui::vbYes) {
-            m_pgr->setFocus();
-            return;
-        }
-        const OpenIntervalInputs in = inputs();
-        // Every input is checked before anything is computed, so a result is never missing without a word.
-        const OpenIntervalCheck check = checkOpenIntervalInputs(in);
-        if (!check.ok()) {
-            ui::prompter().msgBox(check.message, ui::vbInformation);
-            if (check.field == QLatin1String("family"))
-                m_family->setFocus();
-            else if (check.field == QLatin1String("pgr"))
+            if (m_pgr->text().trimmed().isEmpty()
+                && ui::prompter().msgBox(QStringLiteral("Population Growth Rate is not entered.  Do you want to enter"),
+                                         ui::vbYesNo + ui::vbInformation)
+                       == ui::vbYes) {
                 m_pgr->setFocus();
-            else if (check.field == QLatin1String("d10"))
-                m_d10->setFocus();
-            else if (check.field == QLatin1String("d45"))
-                m_d45->setFocus();
-            else {
-                m_checking = true;
-                MsGrdOiagd().setRow(check.row);
-                MsGrdOiagd().setCol(0);
-                m_checking = false;
-                m_grid->setFocus();
+                return;
             }
-            return;
-        }
-        grid::FlexGridModel &g = MsGrdOiagd();
-        g.setCols(2);
-        g.setColAlignment(1, 7);
-        g.setColWidth(1, 2000);
-        g.setTextMatrix(0, 1, QStringLiteral("Age at Death - BOAI"));
-        const OpenIntervalResults results = openIntervalResults(m_env.settings->ArrOAIGD, in);
-        for (size_t i = 0; i < results.values.size(); ++i)
-            if (!in.starts[int(i)].trimmed().isEmpty())
-                g.setTextMatrix(int(i) + 1, 1, results.values[i].isEmpty() ? QString() : vb::CStr(results.values[i]));
-        if (!results.message.isEmpty())
-            ui::prompter().msgBox(results.message, ui::vbInformation);
+            const OpenIntervalInputs in = inputs();
+            // Every input is checked before anything is computed, so a result is never missing without a word.
+            const OpenIntervalCheck check = checkOpenIntervalInputs(in);
+            if (!check.ok()) {
+                ui::prompter().msgBox(check.message, ui::vbInformation);
+                if (check.field == QLatin1String("family"))
+                    m_family->setFocus();
+                else if (check.field == QLatin1String("pgr"))
+                    m_pgr->setFocus();
+                else if (check.field == QLatin1String("d10"))
+                    m_d10->setFocus();
+                else if (check.field == QLatin1String("d45"))
+                    m_d45->setFocus();
+                else {
+                    m_checking = true;
+                    MsGrdOiagd().setRow(check.row);
+                    MsGrdOiagd().setCol(0);
+                    m_checking = false;
+                    m_grid->setFocus();
+                }
+                return;
+            }
+            grid::FlexGridModel &g = MsGrdOiagd();
+            g.setCols(2);
+            g.setColAlignment(1, 7);
+            g.setColWidth(1, 2000);
+            g.setTextMatrix(0, 1, QStringLiteral("Age at Death - BOAI"));
+            const OpenIntervalResults results = openIntervalResults(m_env.settings->ArrOAIGD, in);
+            for (size_t i = 0; i < results.values.size(); ++i)
+                if (!in.starts[int(i)].trimmed().isEmpty())
+                    g.setTextMatrix(int(i) + 1, 1,
+                                    results.values[i].isEmpty() ? QString() : vb::CStr(results.values[i]));
+            if (!results.message.isEmpty())
+                ui::prompter().msgBox(results.message, ui::vbInformation);
         },
         ui::plainError());
 }

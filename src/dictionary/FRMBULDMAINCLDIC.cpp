@@ -62,10 +62,10 @@ FRMBULDMAINCLDIC::FRMBULDMAINCLDIC(DictionaryEnv env, QWidget *parent)
     ui::KeyPreview::closeOnEscape(this, ui::KeyPreview::Scope::Window);
     ui::guardHandler(
         [&] {
-        if (db::Database *db = database())
-            dict::loadDictionary(*db, dict);
-        FormatDctGrids();
-        showGroups();
+            if (db::Database *db = database())
+                dict::loadDictionary(*db, dict);
+            FormatDctGrids();
+            showGroups();
         },
         ui::plainError());
     refreshButtons();

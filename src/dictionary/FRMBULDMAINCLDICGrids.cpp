@@ -90,8 +90,8 @@ void FRMBULDMAINCLDIC::gridKeyDown(FlexGrid *g, int &keyCode, int)
         return;
     const dict::CascadeOutcome done = dict::DelBDMCascade(*db, code, level,
                                                           [](const QString &text, int style, const QString &title) {
-        return ui::prompter().msgBox(text, style, title);
-    });
+                                                              return ui::prompter().msgBox(text, style, title);
+                                                          });
     if (!done.error.isEmpty())
         ui::prompter().msgBox(done.error, ui::vbOKOnly);
     if (!done.deleted)

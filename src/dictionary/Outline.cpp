@@ -92,8 +92,8 @@ OutlineNode buildTree(db::Database &db, const QString &rootText, const std::vect
     walk(
         db, levels, extra, 0, {},
         [&](int, const Row &r) {
-        path.back()->children.push_back({r.name + QStringLiteral(";(") + r.code + QStringLiteral(")"), r.code, {}});
-        path.push_back(&path.back()->children.back());
+            path.back()->children.push_back({r.name + QStringLiteral(";(") + r.code + QStringLiteral(")"), r.code, {}});
+            path.push_back(&path.back()->children.back());
         },
         [&] { path.pop_back(); });
     return root;
@@ -108,8 +108,8 @@ std::vector<PrintLine> printLines(db::Database &db, const QString &title, const 
     walk(
         db, levels, extra, 0, {},
         [&](int depth, const Row &r) {
-        out.push_back({depth, kIndent[depth], kSize[depth], depth == 1,
-                       r.name + QStringLiteral("(") + r.code + QStringLiteral(")")});
+            out.push_back({depth, kIndent[depth], kSize[depth], depth == 1,
+                           r.name + QStringLiteral("(") + r.code + QStringLiteral(")")});
         },
         [] {});
     return out;

@@ -167,8 +167,8 @@ void frmCOB::ProcCOBPrn()
     const QString title = COB->topLevelItemCount() ? COB->topLevelItem(0)->text(0) : QStringLiteral("Cause of Burden");
     ui::guardHandler(
         [&] {
-        printLines(db ? dict::causePrintLines(*db, title) : std::vector<dict::PrintLine>{{0, 300, 18, true, title}},
-                   QStringLiteral("printed Sucessfully"));
+            printLines(db ? dict::causePrintLines(*db, title) : std::vector<dict::PrintLine>{{0, 300, 18, true, title}},
+                       QStringLiteral("printed Sucessfully"));
         },
         ui::plainError());
 }
@@ -181,9 +181,9 @@ void frmCOB::ProcPOPPrn()
                                                    : QStringLiteral("Population Schema");
     ui::guardHandler(
         [&] {
-        printLines(db ? dict::populationPrintLines(*db, id, title)
-                      : std::vector<dict::PrintLine>{{0, 300, 18, true, title}},
-                   QStringLiteral("Printed Sucessfully"));
+            printLines(db ? dict::populationPrintLines(*db, id, title)
+                          : std::vector<dict::PrintLine>{{0, 300, 18, true, title}},
+                       QStringLiteral("Printed Sucessfully"));
         },
         ui::plainError());
 }

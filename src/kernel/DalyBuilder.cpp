@@ -131,44 +131,44 @@ VArray dalyOnYldStream(const VArray &ArrYld, const VArray &ArrYll, const VArray 
     // Runs along the years, or with a single year along the BPUs: storage order either way. Both arrays have the
     // same strides in the first four dimensions.
     const bool alongYears = dims[0].count() > 1;
-    return VArray::generateRuns({dims[0], dims[1], dims[2], dims[3], dims[4], dims[5]},
-                                {alongYears ? 1 : 2, alongYears ? 2 : 1, 3, 4, 5, 6},
-                                [&](Variant *first, size_t flat, size_t stride, size_t count) {
-        const size_t q = flat % bM, group = (flat / bM) % groups, field = flat / (bM * groups);
-        RunWriter out(first, stride);
-        switch (field) {
-        case 0:
-            if (group != 0) {
-                out.putEmpty(count);
+    return VArray::generateRuns(
+        {dims[0], dims[1], dims[2], dims[3], dims[4], dims[5]}, {alongYears ? 1 : 2, alongYears ? 2 : 1, 3, 4, 5, 6},
+        [&](Variant *first, size_t flat, size_t stride, size_t count) {
+            const size_t q = flat % bM, group = (flat / bM) % groups, field = flat / (bM * groups);
+            RunWriter out(first, stride);
+            switch (field) {
+            case 0:
+                if (group != 0) {
+                    out.putEmpty(count);
+                    break;
+                }
+                for (size_t b = 0; b < count; ++b) {
+                    const Variant &ySeq = yd[flat + b * stride];
+                    const Variant &oSeq = od[q + b * stride];
+                    Variant sequelae = ySeq.isArray()   ? ySeq // shared until changed
+                                       : oSeq.isArray() ? Variant(relabelledSequelae(oSeq.array(), ArrAsgYld))
+                                                        : Variant();
+                    if (sequelae.isArray() && oSeq.isArray())
+                        mergeSequelae(sequelae, oSeq.array(), target, true);
+                    out.put([&] { return std::move(sequelae); });
+                }
                 break;
+            case 1:
+                for (size_t b = 0; b < count; ++b)
+                    out.put([&] { return copier.copy(yd[flat + b * stride]); });
+                break;
+            default: {
+                const std::vector<size_t> &join = joining[group];
+                for (size_t b = 0; b < count; ++b)
+                    out.put([&] {
+                        Variant v = yd[flat + b * stride];
+                        for (size_t offset : join)
+                            mergeValue(v, od[q + b * stride + offset]);
+                        return v;
+                    });
             }
-            for (size_t b = 0; b < count; ++b) {
-                const Variant &ySeq = yd[flat + b * stride];
-                const Variant &oSeq = od[q + b * stride];
-                Variant sequelae = ySeq.isArray()   ? ySeq // shared until changed
-                                   : oSeq.isArray() ? Variant(relabelledSequelae(oSeq.array(), ArrAsgYld))
-                                                    : Variant();
-                if (sequelae.isArray() && oSeq.isArray())
-                    mergeSequelae(sequelae, oSeq.array(), target, true);
-                out.put([&] { return std::move(sequelae); });
             }
-            break;
-        case 1:
-            for (size_t b = 0; b < count; ++b)
-                out.put([&] { return copier.copy(yd[flat + b * stride]); });
-            break;
-        default: {
-            const std::vector<size_t> &join = joining[group];
-            for (size_t b = 0; b < count; ++b)
-                out.put([&] {
-                    Variant v = yd[flat + b * stride];
-                    for (size_t offset : join)
-                        mergeValue(v, od[q + b * stride + offset]);
-                    return v;
-                });
-        }
-        }
-    });
+        });
 }
 
 // The DALY on the base side's groups (YLD when baseIsYld, else YLL), the other side's groups merged into the

@@ -34,16 +34,16 @@ public:
         vb::step(
             m_errors,
             [&] {
-            try {
-                const double v = f();
-                if (!std::isfinite(v))
-                    throw VbError(vb::err::Overflow);
-                out = v;
-            } catch (const VbError &e) {
-                if (m_status && e.number() == vb::err::Overflow)
-                    m_status->overflow = true;
-                throw;
-            }
+                try {
+                    const double v = f();
+                    if (!std::isfinite(v))
+                        throw VbError(vb::err::Overflow);
+                    out = v;
+                } catch (const VbError &e) {
+                    if (m_status && e.number() == vb::err::Overflow)
+                        m_status->overflow = true;
+                    throw;
+                }
             },
             m_source, vb::StepSource::Callers);
         return out;

@@ -186,24 +186,24 @@ vb::VArray buildInRuns(const std::array<int, 6> &uppers, Compute &&computeBlock,
                                                vb::Dim{0, uppers[3]}, vb::Dim{0, uppers[4]}, vb::Dim{0, uppers[5]}},
                                               {2, 5, 6, 3, 4, 1},
                                               [&](vb::Variant *first, size_t, size_t stride, size_t count) {
-        if (++m > nm) {
-            m = 0;
-            if (++f > nf) {
-                f = 0;
-                if (++k > nk) {
-                    k = 0;
-                    if (++c > nc) {
-                        c = 0;
-                        ++y;
-                    }
-                }
-                clearUpperVectorState();
-                computeBlock(y, c, k);
-            }
-        }
-        RunWriter writer(first, stride);
-        writeRun(m, f, writer, count);
-    });
+                                                  if (++m > nm) {
+                                                      m = 0;
+                                                      if (++f > nf) {
+                                                          f = 0;
+                                                          if (++k > nk) {
+                                                              k = 0;
+                                                              if (++c > nc) {
+                                                                  c = 0;
+                                                                  ++y;
+                                                              }
+                                                          }
+                                                          clearUpperVectorState();
+                                                          computeBlock(y, c, k);
+                                                      }
+                                                  }
+                                                  RunWriter writer(first, stride);
+                                                  writeRun(m, f, writer, count);
+                                              });
     if (out.size() == 0)
         for (y = 0; y <= ny; ++y)
             for (c = 0; c <= nc; ++c)

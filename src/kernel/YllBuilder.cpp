@@ -92,26 +92,27 @@ VArray FnBuildYll(const VArray &ArrDBC, const VArray &yllPerDeath, ui::NoticeSin
             const size_t o3 = size_t(ny + 1) * size_t(nb + 1), o4 = o3 * size_t(nk + 1), o5 = o4 * size_t(nc + 1);
             const size_t o6 = o5 * size_t(nm + 1);
             const size_t dStep = alongYears ? s1 : s2, pStep = alongYears ? p1 : p2;
-            return VArray::generateRuns({Dim{0, ny}, Dim{0, nb}, Dim{0, nk}, Dim{0, nc}, Dim{0, nm}, Dim{0, 2}},
-                                        {alongYears ? 1 : 2, alongYears ? 2 : 1, 3, 4, 5, 6},
-                                        [&](Variant *first, size_t flat, size_t stride, size_t count) {
-                const size_t y = flat % size_t(ny + 1), b0 = (flat / size_t(ny + 1)) % size_t(nb + 1);
-                const size_t k = (flat / o3) % size_t(nk + 1), c = (flat / o4) % size_t(nc + 1);
-                const size_t m = (flat / o5) % size_t(nm + 1), field = flat / o6;
-                const Variant *d = deaths + y * s1 + b0 * s2 + c * s4 + m * s5;
-                const Variant *p = perDeath + y * p1 + b0 * p2 + k * p3 + m * p5 + pF;
-                RunWriter out(first, stride);
-                switch (field) {
-                case 0: out.putEmpty(count); break;
-                case 1:
-                    for (size_t b = 0; b < count; ++b)
-                        out.put([&] { return copier.copy(d[b * dStep + inF]); });
-                    break;
-                default:
-                    for (size_t b = 0; b < count; ++b)
-                        out.put([&] { return cellProduct(d[b * dStep + 2 * inF], p[b * pStep]); });
-                }
-            });
+            return VArray::generateRuns(
+                {Dim{0, ny}, Dim{0, nb}, Dim{0, nk}, Dim{0, nc}, Dim{0, nm}, Dim{0, 2}},
+                {alongYears ? 1 : 2, alongYears ? 2 : 1, 3, 4, 5, 6},
+                [&](Variant *first, size_t flat, size_t stride, size_t count) {
+                    const size_t y = flat % size_t(ny + 1), b0 = (flat / size_t(ny + 1)) % size_t(nb + 1);
+                    const size_t k = (flat / o3) % size_t(nk + 1), c = (flat / o4) % size_t(nc + 1);
+                    const size_t m = (flat / o5) % size_t(nm + 1), field = flat / o6;
+                    const Variant *d = deaths + y * s1 + b0 * s2 + c * s4 + m * s5;
+                    const Variant *p = perDeath + y * p1 + b0 * p2 + k * p3 + m * p5 + pF;
+                    RunWriter out(first, stride);
+                    switch (field) {
+                    case 0: out.putEmpty(count); break;
+                    case 1:
+                        for (size_t b = 0; b < count; ++b)
+                            out.put([&] { return copier.copy(d[b * dStep + inF]); });
+                        break;
+                    default:
+                        for (size_t b = 0; b < count; ++b)
+                            out.put([&] { return cellProduct(d[b * dStep + 2 * inF], p[b * pStep]); });
+                    }
+                });
         }
 
         // The results of one year, DAP set and cause; yll takes them in runs once all BPUs are done.

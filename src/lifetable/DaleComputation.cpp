@@ -478,33 +478,35 @@ vb::Variant computeDale(db::Database &db, const StudyContext &ctx, const ResultA
     vb::step(
         errors,
         [&] {
-        if (results.ArrYld.rank() != 6)
-            throw vb::VbError(vb::err::SubscriptOutOfRange);
-        yldOk = true;
+            if (results.ArrYld.rank() != 6)
+                throw vb::VbError(vb::err::SubscriptOutOfRange);
+            yldOk = true;
         },
         kDaleSource);
     vb::step(
         errors,
         [&] {
-        try {
-            const Grouping g = groupPopulation(ctx.ArrPop4D, ctx, messages, pop);
-            popOk = g == Grouping::Done
-                    || (g == Grouping::General && fromRegrouped(FnRegroupByAsg(ctx.ArrPop4D, 1, ctx, messages), pop));
-        } catch (const vb::VbError &) {
-            popOk = false; // as the regrouping: no population by group after any failure
-        }
+            try {
+                const Grouping g = groupPopulation(ctx.ArrPop4D, ctx, messages, pop);
+                popOk = g == Grouping::Done
+                        || (g == Grouping::General
+                            && fromRegrouped(FnRegroupByAsg(ctx.ArrPop4D, 1, ctx, messages), pop));
+            } catch (const vb::VbError &) {
+                popOk = false; // as the regrouping: no population by group after any failure
+            }
         },
         kDaleSource);
     vb::step(
         errors,
         [&] {
-        if (!yldOk || !popOk)
-            throw vb::VbError(vb::err::TypeMismatch,
-                              QStringLiteral("Error from Dale computation: the YLD results or the population by YLD "
-                                             "age group are not in memory"));
-        if (!perCapitaInOnePass(results.ArrYld, pop, perCapita))
-            perCapitaByBuilders(results.ArrYld, FnRegroupByAsg(ctx.ArrPop4D, 1, ctx, messages), perCapita);
-        havePerCapita = true;
+            if (!yldOk || !popOk)
+                throw vb::VbError(
+                    vb::err::TypeMismatch,
+                    QStringLiteral("Error from Dale computation: the YLD results or the population by YLD "
+                                   "age group are not in memory"));
+            if (!perCapitaInOnePass(results.ArrYld, pop, perCapita))
+                perCapitaByBuilders(results.ArrYld, FnRegroupByAsg(ctx.ArrPop4D, 1, ctx, messages), perCapita);
+            havePerCapita = true;
         },
         kDaleSource);
     if (!haveAsdr)
@@ -545,60 +547,61 @@ vb::Variant computeDale(db::Database &db, const StudyContext &ctx, const ResultA
                     vb::step(
                         errors,
                         [&] {
-                        if (rt.stored == 0)
-                            throw vb::VbError(vb::err::SubscriptOutOfRange,
-                                              QStringLiteral("No death rates are stored for this BPU and year"));
-                        if (!havePerCapita)
-                            throw vb::VbError(vb::err::TypeMismatch,
-                                              QStringLiteral("No per-capita YLD for ") + vb::CStr(id));
-                        perCapita.check(i, k, j);
-                        if (perCapita.groups() > 0 && rt.badAgeRow >= 0)
-                            throw rt.badAge;
-                        yldPc.assign(size_t(rt.stored), 0.0);
-                        bool aboveOne = false;
-                        for (int r = 0; r < rt.stored; ++r) {
-                            const int g = rt.groupOf[size_t(r)];
-                            const double y = g < 0 ? 0.0 : perCapita.at(i, k, j, g, s);
-                            if (std::isnan(y))
-                                throw vb::VbError(vb::err::DivisionByZero,
-                                                  QStringLiteral("The population of an age group of ") + vb::CStr(id)
-                                                      + QStringLiteral(" is 0 or missing in year ")
-                                                      + vb::CStr(ctx.VctrYrLst.array()(i))
-                                                      + QStringLiteral(": its DALE is not computed"));
-                            if (rt.badRow[s] == r) {
-                                if (rt.named[s])
-                                    return; // recorded when the rates were read
-                                throw rt.bad[s];
+                            if (rt.stored == 0)
+                                throw vb::VbError(vb::err::SubscriptOutOfRange,
+                                                  QStringLiteral("No death rates are stored for this BPU and year"));
+                            if (!havePerCapita)
+                                throw vb::VbError(vb::err::TypeMismatch,
+                                                  QStringLiteral("No per-capita YLD for ") + vb::CStr(id));
+                            perCapita.check(i, k, j);
+                            if (perCapita.groups() > 0 && rt.badAgeRow >= 0)
+                                throw rt.badAge;
+                            yldPc.assign(size_t(rt.stored), 0.0);
+                            bool aboveOne = false;
+                            for (int r = 0; r < rt.stored; ++r) {
+                                const int g = rt.groupOf[size_t(r)];
+                                const double y = g < 0 ? 0.0 : perCapita.at(i, k, j, g, s);
+                                if (std::isnan(y))
+                                    throw vb::VbError(vb::err::DivisionByZero,
+                                                      QStringLiteral("The population of an age group of ")
+                                                          + vb::CStr(id) + QStringLiteral(" is 0 or missing in year ")
+                                                          + vb::CStr(ctx.VctrYrLst.array()(i))
+                                                          + QStringLiteral(": its DALE is not computed"));
+                                if (rt.badRow[s] == r) {
+                                    if (rt.named[s])
+                                        return; // recorded when the rates were read
+                                    throw rt.bad[s];
+                                }
+                                yldPc[size_t(r)] = y;
+                                aboveOne = aboveOne || y > 1;
                             }
-                            yldPc[size_t(r)] = y;
-                            aboveOne = aboveOne || y > 1;
-                        }
-                        if (aboveOne)
-                            errors->record(-25,
-                                           QStringLiteral("Please Check the incidence and population rate. Either the "
-                                                          "population data could be an underestimate or incidence "
-                                                          "rate or prevelance figures might have been inflated for ")
-                                               + vb::CStr(id),
-                                           kDaleSource);
-                        Table &t = tables[size_t(k) * 3 + size_t(s)];
-                        if (!t.built) {
-                            t.built = true;
-                            t.failed = false;
-                            in.x = rt.x;
-                            in.M = rt.M[s];
-                            in.yldPc.clear();
-                            try {
-                                computeLifeTable(in, LtStandard, settings, t.table);
-                            } catch (const vb::VbError &e) {
-                                t.failed = true;
-                                t.error = e;
+                            if (aboveOne)
+                                errors->record(
+                                    -25,
+                                    QStringLiteral("Please Check the incidence and population rate. Either the "
+                                                   "population data could be an underestimate or incidence "
+                                                   "rate or prevelance figures might have been inflated for ")
+                                        + vb::CStr(id),
+                                    kDaleSource);
+                            Table &t = tables[size_t(k) * 3 + size_t(s)];
+                            if (!t.built) {
+                                t.built = true;
+                                t.failed = false;
+                                in.x = rt.x;
+                                in.M = rt.M[s];
+                                in.yldPc.clear();
+                                try {
+                                    computeLifeTable(in, LtStandard, settings, t.table);
+                                } catch (const vb::VbError &e) {
+                                    t.failed = true;
+                                    t.error = e;
+                                }
                             }
-                        }
-                        if (t.failed)
-                            throw t.error;
-                        healthAdjustLifeTable(yldPc, t.table);
-                        dale(i, j, k, int(DaleE0F) + 2 * s) = vb::Variant(t.table.E[0]);
-                        dale(i, j, k, int(DaleDaleF) + 2 * s) = vb::Variant(t.table.daleE[0]);
+                            if (t.failed)
+                                throw t.error;
+                            healthAdjustLifeTable(yldPc, t.table);
+                            dale(i, j, k, int(DaleE0F) + 2 * s) = vb::Variant(t.table.E[0]);
+                            dale(i, j, k, int(DaleDaleF) + 2 * s) = vb::Variant(t.table.daleE[0]);
                         },
                         kDaleSource);
                 }

@@ -251,20 +251,20 @@ void FrmLifeTableEntry::methodChosen(int method)
 {
     ui::guardHandler(
         [&] {
-        VornSettings &s = *m_env.settings;
-        s.iLtMethod = int16_t(method);
-        frKFConst->setVisible(method == LtKeyfitz);
-        Rngval->setVisible(method == LtGreville);
-        Label3->setVisible(method == LtGreville);
-        if (method == LtKeyfitz) {
-            txtKFlwrlmt->setText(settingText(s.vKFlwrlmt));
-            txtKFupprlmt->setText(settingText(s.vKFupprlmt));
-        } else if (method == LtGreville) {
-            if (s.vGreval.isNull() || settingText(s.vGreval).isEmpty())
-                s.vGreval = vb::Variant(1.099658856);
-            Rngval->setText(settingText(s.vGreval));
-        }
-        SetDatasHeaders();
+            VornSettings &s = *m_env.settings;
+            s.iLtMethod = int16_t(method);
+            frKFConst->setVisible(method == LtKeyfitz);
+            Rngval->setVisible(method == LtGreville);
+            Label3->setVisible(method == LtGreville);
+            if (method == LtKeyfitz) {
+                txtKFlwrlmt->setText(settingText(s.vKFlwrlmt));
+                txtKFupprlmt->setText(settingText(s.vKFupprlmt));
+            } else if (method == LtGreville) {
+                if (s.vGreval.isNull() || settingText(s.vGreval).isEmpty())
+                    s.vGreval = vb::Variant(1.099658856);
+                Rngval->setText(settingText(s.vGreval));
+            }
+            SetDatasHeaders();
         },
         ui::plainError());
 }
@@ -273,17 +273,17 @@ void FrmLifeTableEntry::SetDatasHeaders()
 {
     ui::guardHandler(
         [&] {
-        grid::FlexGridModel &g = datas->model();
-        const bool keyfitz = m_env.settings->iLtMethod == LtKeyfitz;
-        g.setCols(keyfitz ? 3 : 2);
-        g.setTextMatrix(0, 0, QStringLiteral("Agex"));
-        g.setTextMatrix(0, 1, QStringLiteral("ASDR"));
-        if (keyfitz)
-            g.setTextMatrix(0, 2, QStringLiteral("Pop"));
-        FnAutoColWidth(g, false, datas);
-        // Room for a typed rate or population beside the headings, which show whole in their bold face.
-        for (int c = 0; c < g.cols(); ++c)
-            g.setColWidth(c, std::max(1100, grid::textWidthTwips(*datas, g.textMatrix(0, c), true) + 150));
+            grid::FlexGridModel &g = datas->model();
+            const bool keyfitz = m_env.settings->iLtMethod == LtKeyfitz;
+            g.setCols(keyfitz ? 3 : 2);
+            g.setTextMatrix(0, 0, QStringLiteral("Agex"));
+            g.setTextMatrix(0, 1, QStringLiteral("ASDR"));
+            if (keyfitz)
+                g.setTextMatrix(0, 2, QStringLiteral("Pop"));
+            FnAutoColWidth(g, false, datas);
+            // Room for a typed rate or population beside the headings, which show whole in their bold face.
+            for (int c = 0; c < g.cols(); ++c)
+                g.setColWidth(c, std::max(1100, grid::textWidthTwips(*datas, g.textMatrix(0, c), true) + 150));
         },
         ui::plainError());
 }
@@ -297,19 +297,19 @@ void FrmLifeTableEntry::cmdGenAgeGrps_Click()
 {
     ui::guardHandler(
         [&] {
-        if (txtLage->text().isEmpty()) {
-            ui::prompter().msgBox(QStringLiteral("enter value for Last age Groupe:"), ui::vbOKOnly);
-            return;
-        }
-        const LtInitialAges pattern = optAge1->isChecked()   ? LtInitialAges::ZeroOneFour
-                                      : optAge2->isChecked() ? LtInitialAges::ZeroOneTwo
-                                      : optAge3->isChecked() ? LtInitialAges::FiveYears
-                                                             : LtInitialAges::TenYears;
-        const QStringList ages = ltGeneratedAges(pattern, middleStep(), vb::Val(txtLage->text()));
-        grid::FlexGridModel &g = datas->model();
-        g.setRows(int(ages.size()) + 1);
-        for (int r = 0; r < ages.size(); ++r)
-            g.setTextMatrix(r + 1, 0, ages[r]);
+            if (txtLage->text().isEmpty()) {
+                ui::prompter().msgBox(QStringLiteral("enter value for Last age Groupe:"), ui::vbOKOnly);
+                return;
+            }
+            const LtInitialAges pattern = optAge1->isChecked()   ? LtInitialAges::ZeroOneFour
+                                          : optAge2->isChecked() ? LtInitialAges::ZeroOneTwo
+                                          : optAge3->isChecked() ? LtInitialAges::FiveYears
+                                                                 : LtInitialAges::TenYears;
+            const QStringList ages = ltGeneratedAges(pattern, middleStep(), vb::Val(txtLage->text()));
+            grid::FlexGridModel &g = datas->model();
+            g.setRows(int(ages.size()) + 1);
+            for (int r = 0; r < ages.size(); ++r)
+                g.setTextMatrix(r + 1, 0, ages[r]);
         },
         ui::plainError());
 }
@@ -339,12 +339,12 @@ void FrmLifeTableEntry::cmdLTGen_Click()
 {
     ui::guardHandler(
         [&] {
-        ui::PrompterNotices boxes;
-        LtGenerated table;
-        if (!generateLifeTable(entry(), *m_env.settings, &boxes, table))
-            return;
-        if (auto *w = ui::forms().form<frmLifeTable>(QString::fromLatin1(kFrmLifeTable)))
-            w->showTable(table);
+            ui::PrompterNotices boxes;
+            LtGenerated table;
+            if (!generateLifeTable(entry(), *m_env.settings, &boxes, table))
+                return;
+            if (auto *w = ui::forms().form<frmLifeTable>(QString::fromLatin1(kFrmLifeTable)))
+                w->showTable(table);
         },
         ui::plainError());
 }
@@ -353,18 +353,18 @@ void FrmLifeTableEntry::datas_KeyDown(int &keyCode, int shift)
 {
     ui::guardHandler(
         [&] {
-        grid::FlexGridModel &g = datas->model();
-        if (keyCode == ui::key::Delete) {
-            if (g.col() == 0 && g.colSel() == 1)
-                g.removeItem(g.row());
-            else
-                g.setTextMatrix(g.row(), g.col(), QString());
-        } else if (keyCode == 86 && shift == ui::CtrlMask) {
-            const QString text = ui::clipboard().text();
-            if (text.isEmpty())
-                return;
-            FnArrToGrid(FnTextToArr(text, QStringLiteral("\r\n"), QStringLiteral("\t")), g, 0, 0);
-        }
+            grid::FlexGridModel &g = datas->model();
+            if (keyCode == ui::key::Delete) {
+                if (g.col() == 0 && g.colSel() == 1)
+                    g.removeItem(g.row());
+                else
+                    g.setTextMatrix(g.row(), g.col(), QString());
+            } else if (keyCode == 86 && shift == ui::CtrlMask) {
+                const QString text = ui::clipboard().text();
+                if (text.isEmpty())
+                    return;
+                FnArrToGrid(FnTextToArr(text, QStringLiteral("\r\n"), QStringLiteral("\t")), g, 0, 0);
+            }
         },
         ui::plainError());
 }

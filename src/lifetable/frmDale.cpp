@@ -229,17 +229,17 @@ void frmDale::cmdSave_Click()
 {
     ui::guardHandler(
         [&] {
-        const grid::FlexGridModel &g = flxdale->model();
-        TableSave save;
-        save.rows = FnRmvBlanks(FnGridToArr(g), 2);
-        vb::VArray names({vb::Dim{0, g.cols() - 1}});
-        for (int c = 0; c < g.cols(); ++c)
-            names(c) = vb::Variant(g.textMatrix(0, c));
-        save.fieldNames = vb::Variant(names);
-        save.initialFolder = m_env.settings->sStatOutPath;
-        save.studyDatabase = m_env.studyDatabase ? m_env.studyDatabase() : QString();
-        save.textAppends = true;
-        saveTableAs(save, CommonDialog1);
+            const grid::FlexGridModel &g = flxdale->model();
+            TableSave save;
+            save.rows = FnRmvBlanks(FnGridToArr(g), 2);
+            vb::VArray names({vb::Dim{0, g.cols() - 1}});
+            for (int c = 0; c < g.cols(); ++c)
+                names(c) = vb::Variant(g.textMatrix(0, c));
+            save.fieldNames = vb::Variant(names);
+            save.initialFolder = m_env.settings->sStatOutPath;
+            save.studyDatabase = m_env.studyDatabase ? m_env.studyDatabase() : QString();
+            save.textAppends = true;
+            saveTableAs(save, CommonDialog1);
         },
         ui::plainError());
 }

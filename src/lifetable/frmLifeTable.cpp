@@ -73,9 +73,9 @@ void frmLifeTable::IdPrn_Click()
 {
     ui::guardHandler(
         [&] {
-        // The printer chosen in the dialog; a cancelled dialog prints nothing.
-        if (ui::printer().showPrinterDialog())
-            PrintArr(grdLTF->model(), QStringLiteral("        Life Table"));
+            // The printer chosen in the dialog; a cancelled dialog prints nothing.
+            if (ui::printer().showPrinterDialog())
+                PrintArr(grdLTF->model(), QStringLiteral("        Life Table"));
         },
         ui::plainError());
 }
@@ -84,17 +84,17 @@ void frmLifeTable::IDSave_Click()
 {
     ui::guardHandler(
         [&] {
-        TableSave save;
-        save.rows = FnRmvBlanks(FnGridToArr(grdLTF->model()), 2);
-        if (save.rows.isArray()) {
-            vb::VArray &rows = save.rows.array();
-            // The age, rate, width and share columns keep their text ("W", "NA"); the rest are numbers.
-            CnvArrToDbl(rows, 4, rows.ubound(2), nullptr);
-        }
-        save.fieldNames = ltFieldNames(m_method);
-        save.initialFolder = m_env.settings->sStatOutPath;
-        save.studyDatabase = m_env.studyDatabase ? m_env.studyDatabase() : QString();
-        saveTableAs(save, cdlgSave);
+            TableSave save;
+            save.rows = FnRmvBlanks(FnGridToArr(grdLTF->model()), 2);
+            if (save.rows.isArray()) {
+                vb::VArray &rows = save.rows.array();
+                // The age, rate, width and share columns keep their text ("W", "NA"); the rest are numbers.
+                CnvArrToDbl(rows, 4, rows.ubound(2), nullptr);
+            }
+            save.fieldNames = ltFieldNames(m_method);
+            save.initialFolder = m_env.settings->sStatOutPath;
+            save.studyDatabase = m_env.studyDatabase ? m_env.studyDatabase() : QString();
+            saveTableAs(save, cdlgSave);
         },
         ui::plainError());
 }

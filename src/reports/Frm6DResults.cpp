@@ -126,27 +126,27 @@ void Frm6DResults::Get6DArray(const VArray &arr, const VArray &labels, int16_t m
     }
     ui::guardHandler(
         [&] {
-        m_arr = arr;
-        m_labels = labels;
-        m_iMsr = measure;
-        {
-            const QSignalBlocker block(m_cmvorn);
-            m_cmvorn->clear();
-            const VArray dap = arrayOf(m_session.study->MtxDAP);
-            for (int i = 0; dap.isAllocated() && i <= dap.ubound(1); ++i)
-                m_cmvorn->addItem(GetDap(dap, i));
-        }
-        const int y = reports::yearPosition(labels, Variant(m_session.study->iBDSYear));
-        if (y >= 0)
-            m_kept->iYrIdx = y;
-        m_iDapIdx = 0;
-        m_iUnitIdx = 0;
-        Fill6DGrid();
+            m_arr = arr;
+            m_labels = labels;
+            m_iMsr = measure;
+            {
+                const QSignalBlocker block(m_cmvorn);
+                m_cmvorn->clear();
+                const VArray dap = arrayOf(m_session.study->MtxDAP);
+                for (int i = 0; dap.isAllocated() && i <= dap.ubound(1); ++i)
+                    m_cmvorn->addItem(GetDap(dap, i));
+            }
+            const int y = reports::yearPosition(labels, Variant(m_session.study->iBDSYear));
+            if (y >= 0)
+                m_kept->iYrIdx = y;
+            m_iDapIdx = 0;
+            m_iUnitIdx = 0;
+            Fill6DGrid();
         },
         [](const vb::VbError &e) {
-        return ui::ErrorBox{
-            QStringLiteral("Error in Displaying Results  ") + vb::errorDescription(e), ui::vbOKOnly, {}};
-    });
+            return ui::ErrorBox{
+                QStringLiteral("Error in Displaying Results  ") + vb::errorDescription(e), ui::vbOKOnly, {}};
+        });
 }
 
 bool Frm6DResults::ShowPag1Rpt(const VArray &arr, const VArray &labels, int16_t measure)
@@ -178,33 +178,33 @@ void Frm6DResults::Fill6DGrid()
 {
     ui::guardHandler(
         [this] {
-        // Names are read afresh for each table: a cause renamed while the window is open shows its new name.
-        NameLookup names(&m_session.studyDb->dbMain);
-        const Variant table = reports::detailTable(m_arr, m_labels, m_kept->iYrIdx, m_iUnitIdx, m_iDapIdx, m_iMsr,
-                                                   m_session.settings->RsltDecPlcs, names, m_session.mainProgress);
-        grid::FlexGridModel &g = m_grid->model();
-        FnArrToGrid(table, g, 1, 1);
-        const VornSettings &s = *m_session.settings;
-        g.setColWidth(0, s.Rdc1);
-        if (g.cols() > 1)
-            g.setColWidth(1, s.Rdc2);
-        if (g.cols() > 2)
-            g.setColWidth(2, s.Rdc3);
-        grid::widenColsToText(*m_grid);
-        m_lblUnit->setText(unitLabel());
-        const QSignalBlocker block(m_cmvorn);
-        m_cmvorn->setCurrentIndex(m_iDapIdx);
-        const VArray &years = m_labels(0).array();
-        m_cmbYear->setEditText(m_kept->iYrIdx <= years.ubound(1) ? vb::CStr(years(m_kept->iYrIdx)) : QString());
+            // Names are read afresh for each table: a cause renamed while the window is open shows its new name.
+            NameLookup names(&m_session.studyDb->dbMain);
+            const Variant table = reports::detailTable(m_arr, m_labels, m_kept->iYrIdx, m_iUnitIdx, m_iDapIdx, m_iMsr,
+                                                       m_session.settings->RsltDecPlcs, names, m_session.mainProgress);
+            grid::FlexGridModel &g = m_grid->model();
+            FnArrToGrid(table, g, 1, 1);
+            const VornSettings &s = *m_session.settings;
+            g.setColWidth(0, s.Rdc1);
+            if (g.cols() > 1)
+                g.setColWidth(1, s.Rdc2);
+            if (g.cols() > 2)
+                g.setColWidth(2, s.Rdc3);
+            grid::widenColsToText(*m_grid);
+            m_lblUnit->setText(unitLabel());
+            const QSignalBlocker block(m_cmvorn);
+            m_cmvorn->setCurrentIndex(m_iDapIdx);
+            const VArray &years = m_labels(0).array();
+            m_cmbYear->setEditText(m_kept->iYrIdx <= years.ubound(1) ? vb::CStr(years(m_kept->iYrIdx)) : QString());
         },
         [this](const vb::VbError &e) {
-        if (m_session.mainProgress)
-            m_session.mainProgress->setShown(false);
-        if (e.number() == vb::err::SubscriptOutOfRange)
-            return ui::ErrorBox{
-                QStringLiteral("values for ") + unitLabel() + QStringLiteral(" not calculated "), ui::vbOKOnly, {}};
-        return ui::ErrorBox{vb::errorDescription(e), ui::vbOKOnly, {}};
-    });
+            if (m_session.mainProgress)
+                m_session.mainProgress->setShown(false);
+            if (e.number() == vb::err::SubscriptOutOfRange)
+                return ui::ErrorBox{
+                    QStringLiteral("values for ") + unitLabel() + QStringLiteral(" not calculated "), ui::vbOKOnly, {}};
+            return ui::ErrorBox{vb::errorDescription(e), ui::vbOKOnly, {}};
+        });
 }
 
 void Frm6DResults::cmvorn_Click()
@@ -259,11 +259,11 @@ void Frm6DResults::msflgADW_DblClick()
         return;
     ui::guardHandler(
         [this] {
-        const SequelaClick click = sequelaClick(m_grid->model(), m_grid->model().mouseCol());
-        if (click.open)
-            InsSqla6D();
-        if (click.open || click.closed)
-            grid::widenColsToText(*m_grid);
+            const SequelaClick click = sequelaClick(m_grid->model(), m_grid->model().mouseCol());
+            if (click.open)
+                InsSqla6D();
+            if (click.open || click.closed)
+                grid::widenColsToText(*m_grid);
         },
         ui::plainError());
 }

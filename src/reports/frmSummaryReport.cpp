@@ -190,51 +190,51 @@ bool frmSummaryReport::rebuild()
     bool built = false;
     ui::guardHandler(
         [&] {
-        ui::sounds().play(m_session.settings->sLBussy);
-        reports::SummaryRequest req;
-        req.arr = &m_reportDef.arr;
-        req.labels = &m_reportDef.labels;
-        req.measure = m_reportDef.measure;
-        if (m_reportDef.units == SummaryLayout::Units::One) {
-            req.unit = m_reportDef.labels(1).array().at({m_unit});
-            m_lblslcRgn->setText(vb::CStr(req.unit));
-        }
-        const VArray years = arrayOf(m_session.study->VctrYrLst);
-        req.year = years.isAllocated() ? years(0) : Variant();
-        req.dap = std::max(0, m_cmvorn->currentIndex());
-        req.ranked = m_reportDef.nLeading || m_reportDef.ranked;
-        req.n = m_reportDef.nLeading ? m_n : 0;
-        req.decimals = reports::summaryDecimals(m_session.settings->LSumDecPlcs);
-        // Names are read afresh for each table: a cause renamed while the window is open shows its new name.
-        NameLookup names(&m_session.studyDb->dbMain);
-        const Variant table = reports::buildSummaryTable(
-            req, years, [&names](const Variant &code) { return names.FnGetDisease(code); }, m_session.mainProgress);
-        ui::sounds().play(QString());
-        if (!table.isArray()) {
-            ui::prompter().msgBox(QStringLiteral("Results are not Loaded, Please select [Load stored results] from "
-                                                 "the Compute menu item"),
-                                  ui::vbInformation);
-            return;
-        }
-        grid::FlexGridModel &g = m_grid->model();
-        g.setRows(1);
-        VArray head = VArray::make1D(4);
-        const QStringList h = reports::summaryHeadings(m_reportDef.valueHeading, m_reportDef.percentageHeading);
-        for (int i = 0; i < 4; ++i)
-            head(i) = Variant(h[i]);
-        FnArrToGrid(table, g, 0, 0, Variant(head));
-        const VornSettings &s = *m_session.settings;
-        const bool unitReport = m_reportDef.units == SummaryLayout::Units::One && !m_reportDef.ranked;
-        g.setColWidth(0, unitReport || m_reportDef.units == SummaryLayout::Units::All ? s.Rsc1 : s.Rdc1);
-        g.setColWidth(1, unitReport || m_reportDef.units == SummaryLayout::Units::All ? s.Rsc2 : s.Rdc2);
-        g.setColWidth(2, unitReport || m_reportDef.units == SummaryLayout::Units::All ? s.Rsc3 : s.Rdc3);
-        grid::widenColsToText(*m_grid);
-        built = true;
+            ui::sounds().play(m_session.settings->sLBussy);
+            reports::SummaryRequest req;
+            req.arr = &m_reportDef.arr;
+            req.labels = &m_reportDef.labels;
+            req.measure = m_reportDef.measure;
+            if (m_reportDef.units == SummaryLayout::Units::One) {
+                req.unit = m_reportDef.labels(1).array().at({m_unit});
+                m_lblslcRgn->setText(vb::CStr(req.unit));
+            }
+            const VArray years = arrayOf(m_session.study->VctrYrLst);
+            req.year = years.isAllocated() ? years(0) : Variant();
+            req.dap = std::max(0, m_cmvorn->currentIndex());
+            req.ranked = m_reportDef.nLeading || m_reportDef.ranked;
+            req.n = m_reportDef.nLeading ? m_n : 0;
+            req.decimals = reports::summaryDecimals(m_session.settings->LSumDecPlcs);
+            // Names are read afresh for each table: a cause renamed while the window is open shows its new name.
+            NameLookup names(&m_session.studyDb->dbMain);
+            const Variant table = reports::buildSummaryTable(
+                req, years, [&names](const Variant &code) { return names.FnGetDisease(code); }, m_session.mainProgress);
+            ui::sounds().play(QString());
+            if (!table.isArray()) {
+                ui::prompter().msgBox(QStringLiteral("Results are not Loaded, Please select [Load stored results] from "
+                                                     "the Compute menu item"),
+                                      ui::vbInformation);
+                return;
+            }
+            grid::FlexGridModel &g = m_grid->model();
+            g.setRows(1);
+            VArray head = VArray::make1D(4);
+            const QStringList h = reports::summaryHeadings(m_reportDef.valueHeading, m_reportDef.percentageHeading);
+            for (int i = 0; i < 4; ++i)
+                head(i) = Variant(h[i]);
+            FnArrToGrid(table, g, 0, 0, Variant(head));
+            const VornSettings &s = *m_session.settings;
+            const bool unitReport = m_reportDef.units == SummaryLayout::Units::One && !m_reportDef.ranked;
+            g.setColWidth(0, unitReport || m_reportDef.units == SummaryLayout::Units::All ? s.Rsc1 : s.Rdc1);
+            g.setColWidth(1, unitReport || m_reportDef.units == SummaryLayout::Units::All ? s.Rsc2 : s.Rdc2);
+            g.setColWidth(2, unitReport || m_reportDef.units == SummaryLayout::Units::All ? s.Rsc3 : s.Rdc3);
+            grid::widenColsToText(*m_grid);
+            built = true;
         },
         [](const vb::VbError &e) {
-        ui::sounds().play(QString());
-        return describe(e);
-    });
+            ui::sounds().play(QString());
+            return describe(e);
+        });
     return built;
 }
 

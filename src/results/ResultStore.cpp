@@ -176,42 +176,42 @@ void LoadTables(db::Database &db, const QString &table, const VArray &arr, const
 
     writeCombinations(db, table, f, w, bar, text, result,
                       [&](int y, int b, int k, int c, const Variant &year, const Variant &bpu) {
-        const Variant &code = cob.at({c, 0});
-        const Variant &list = cob.at({c, 1});
-        if (list.isArray()) {
-            // One row per sequela row and age-sex index of the cause's sequela array; no cause-level rows.
-            const VArray &codes = list.array();
-            const VArray &S = cells[f.at(y, b, k, c, 0, 0)].array();
-            for (int s = 0; s <= S.ubound(1); ++s) {
-                const Variant &sqla = codes.at({s + codes.lbound(1)});
-                for (int a = 0; a <= S.ubound(2); ++a) {
-                    const Variant **row = insert.row();
-                    row[0] = &year;
-                    row[1] = &bpu;
-                    row[2] = &w.dapIds[size_t(k)];
-                    row[3] = &code;
-                    row[4] = &sqla;
-                    row[5] = &storedLabel(S.at({s, a, 1}), asg, a);
-                    for (int m = 2; m <= nMeasures; ++m)
-                        row[4 + m] = &storedValue(S.at({s, a, m}));
-                    insert.rowDone();
-                }
-            }
-        } else {
-            for (int a = 0; a < nAsg; ++a) {
-                const Variant **row = insert.row();
-                row[0] = &year;
-                row[1] = &bpu;
-                row[2] = &w.dapIds[size_t(k)];
-                row[3] = &code;
-                row[4] = &placeholder;
-                row[5] = &storedLabel(cells[f.at(y, b, k, c, a, 1)], asg, a);
-                for (int m = 2; m <= nMeasures; ++m)
-                    row[4 + m] = &storedValue(cells[f.at(y, b, k, c, a, m)]);
-                insert.rowDone();
-            }
-        }
-    });
+                          const Variant &code = cob.at({c, 0});
+                          const Variant &list = cob.at({c, 1});
+                          if (list.isArray()) {
+                              // One row per sequela row and age-sex index of the cause's sequela array; no cause-level rows.
+                              const VArray &codes = list.array();
+                              const VArray &S = cells[f.at(y, b, k, c, 0, 0)].array();
+                              for (int s = 0; s <= S.ubound(1); ++s) {
+                                  const Variant &sqla = codes.at({s + codes.lbound(1)});
+                                  for (int a = 0; a <= S.ubound(2); ++a) {
+                                      const Variant **row = insert.row();
+                                      row[0] = &year;
+                                      row[1] = &bpu;
+                                      row[2] = &w.dapIds[size_t(k)];
+                                      row[3] = &code;
+                                      row[4] = &sqla;
+                                      row[5] = &storedLabel(S.at({s, a, 1}), asg, a);
+                                      for (int m = 2; m <= nMeasures; ++m)
+                                          row[4 + m] = &storedValue(S.at({s, a, m}));
+                                      insert.rowDone();
+                                  }
+                              }
+                          } else {
+                              for (int a = 0; a < nAsg; ++a) {
+                                  const Variant **row = insert.row();
+                                  row[0] = &year;
+                                  row[1] = &bpu;
+                                  row[2] = &w.dapIds[size_t(k)];
+                                  row[3] = &code;
+                                  row[4] = &placeholder;
+                                  row[5] = &storedLabel(cells[f.at(y, b, k, c, a, 1)], asg, a);
+                                  for (int m = 2; m <= nMeasures; ++m)
+                                      row[4 + m] = &storedValue(cells[f.at(y, b, k, c, a, m)]);
+                                  insert.rowDone();
+                              }
+                          }
+                      });
     insert.flush();
     result.rowsWritten += insert.written();
 }
@@ -239,19 +239,19 @@ void writeCauseRows(db::Database &db, const QString &table, const QStringList &v
     const int nAsg = f.count[4];
     writeCombinations(db, table, f, w, bar, refreshText, result,
                       [&](int y, int b, int k, int c, const Variant &year, const Variant &bpu) {
-        const Variant &code = cob.at({c, 0});
-        for (int a = 0; a < nAsg; ++a) {
-            const Variant **row = insert.row();
-            row[0] = &bpu;
-            row[1] = &year;
-            row[2] = &w.dapIds[size_t(k)];
-            row[3] = &code;
-            row[4] = &storedLabel(cells[f.at(y, b, k, c, a, 1)], asg, a);
-            for (int v = 0; v < nValues; ++v)
-                row[5 + v] = &storedValue(cells[f.at(y, b, k, c, a, 2 + v)]);
-            insert.rowDone();
-        }
-    });
+                          const Variant &code = cob.at({c, 0});
+                          for (int a = 0; a < nAsg; ++a) {
+                              const Variant **row = insert.row();
+                              row[0] = &bpu;
+                              row[1] = &year;
+                              row[2] = &w.dapIds[size_t(k)];
+                              row[3] = &code;
+                              row[4] = &storedLabel(cells[f.at(y, b, k, c, a, 1)], asg, a);
+                              for (int v = 0; v < nValues; ++v)
+                                  row[5 + v] = &storedValue(cells[f.at(y, b, k, c, a, 2 + v)]);
+                              insert.rowDone();
+                          }
+                      });
     insert.flush();
     result.rowsWritten += insert.written();
 }

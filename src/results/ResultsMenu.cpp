@@ -66,79 +66,82 @@ void mns_lsr_Click(ComputeSession &session)
 {
     ui::guardHandler(
         [&] {
-        StudyContext &study = *session.study;
-        const ResultArrays &r = *session.results;
-        const vb::Variant held = study.MtxDAP;
-        bool overwrite = false;
-        if (study.MtxDAP.isArray() && (r.ArrYll.isAllocated() || r.ArrYld.isAllocated() || r.ArrDaly.isAllocated())) {
-            ui::forms().show(name(FrmShwCntMem::kFormName));
-            const int answer = ui::prompter().msgBox(
-                QStringLiteral("Data Already exists for the Following Specifications. \r\n  Do You wish to overwrite "),
-                ui::vbYesNo);
-            ui::forms().unload(name(FrmShwCntMem::kFormName));
-            if (answer != ui::vbYes)
-                return;
-            study.MtxDAP = vb::Variant();
-            overwrite = true;
-        }
-        ui::forms().show(name(frmLoadStatus::kFormName));
-        if (overwrite)
-            if (auto *w = ui::forms().form<frmLoadStatus>(name(frmLoadStatus::kFormName)))
-                w->setSelectionToRestore(held);
+            StudyContext &study = *session.study;
+            const ResultArrays &r = *session.results;
+            const vb::Variant held = study.MtxDAP;
+            bool overwrite = false;
+            if (study.MtxDAP.isArray()
+                && (r.ArrYll.isAllocated() || r.ArrYld.isAllocated() || r.ArrDaly.isAllocated())) {
+                ui::forms().show(name(FrmShwCntMem::kFormName));
+                const int answer = ui::prompter().msgBox(
+                    QStringLiteral(
+                        "Data Already exists for the Following Specifications. \r\n  Do You wish to overwrite "),
+                    ui::vbYesNo);
+                ui::forms().unload(name(FrmShwCntMem::kFormName));
+                if (answer != ui::vbYes)
+                    return;
+                study.MtxDAP = vb::Variant();
+                overwrite = true;
+            }
+            ui::forms().show(name(frmLoadStatus::kFormName));
+            if (overwrite)
+                if (auto *w = ui::forms().form<frmLoadStatus>(name(frmLoadStatus::kFormName)))
+                    w->setSelectionToRestore(held);
         },
         [](const vb::VbError &e) {
-        return ui::ErrorBox{QStringLiteral("The error can be ") + vb::errorDescription(e)};
-    });
+            return ui::ErrorBox{QStringLiteral("The error can be ") + vb::errorDescription(e)};
+        });
 }
 
 void mnu_ShCntMem_Click(ComputeSession &session)
 {
     ui::guardHandler(
         [&] {
-        const ResultArrays &r = *session.results;
-        if (!r.ArrDaly.isAllocated() || !r.ArrYld.isAllocated() || !r.ArrYll.isAllocated()
-            || !session.study->MtxDAP.isArray()) {
-            ui::prompter().msgBox(QStringLiteral("No results in memory "), ui::vbInformation,
-                                  QStringLiteral("Content in memory"));
-            return;
-        }
-        ui::forms().show(name(FrmShwCntMem::kFormName));
+            const ResultArrays &r = *session.results;
+            if (!r.ArrDaly.isAllocated() || !r.ArrYld.isAllocated() || !r.ArrYll.isAllocated()
+                || !session.study->MtxDAP.isArray()) {
+                ui::prompter().msgBox(QStringLiteral("No results in memory "), ui::vbInformation,
+                                      QStringLiteral("Content in memory"));
+                return;
+            }
+            ui::forms().show(name(FrmShwCntMem::kFormName));
         },
         [](const vb::VbError &e) {
-        return ui::ErrorBox{QStringLiteral("Error from Show content in memory      ") + vb::errorDescription(e)};
-    });
+            return ui::ErrorBox{QStringLiteral("Error from Show content in memory      ") + vb::errorDescription(e)};
+        });
 }
 
 void showBpuDetail(ComputeSession &session, int16_t kind, bool yllUnderIdaly)
 {
     ui::guardHandler(
         [&] {
-        const ResultArrays &r = *session.results;
-        *session.iRsltKind = kind;
-        *session.SqlaDblClk = kind == 3 || kind == 4;
-        const vb::VArray *arr = kind <= 4 ? &r.ArrYld : kind == 5 ? &r.ArrYll : &r.ArrDaly;
-        const int16_t measure = kind == 4 || kind == 7 ? 3 : 2;
-        if (!session.study->MtxDAP.isArray() || !arr->isAllocated()) {
-            const char *which = kind <= 4 ? "ArrYLD" : kind == 5 ? "ArrYLL" : "ArrDaly";
-            ui::prompter().msgBox(QStringLiteral("This Result cannot be shown as %1 is not Formed").arg(name(which)),
-                                  ui::vbInformation, QStringLiteral("Vorn Results"));
-            return;
-        }
-        ResultWindowLaunch launch(name(frmShowRslt::kFormName));
-        frmShowRslt *w = launch.form<frmShowRslt>();
-        w->cmVORN_PAG2()->hide();
-        // A PAG2 view hid the step buttons; a BPU view steps through the BPUs again.
-        for (QToolButton *b : {w->cmdFirst(), w->cmdLast(), w->cmdNext(), w->cmdPrev()})
-            b->show();
-        w->fillDapList(w->cmvorn());
-        w->setListIndex(w->cmvorn(), 0);
-        if (!yllUnderIdaly)
-            w->Adwbpucollapse(*arr, 0, measure, 0);
-        static const char *const captions[] = {" : IYLDs by Age,Sex and Cause", " : PYLDs by Age,Sex and Cause",
-                                               " : YLLs by Age,Sex and Cause", " : IDALYs by Age,Sex and Cause",
-                                               " : PDALYs by Age,Sex and Cause"};
-        w->setWindowTitle(session.study->sBDSId + QStringLiteral(" - ") + QString::number(session.study->iBDSYear)
-                          + name(captions[std::clamp(kind - 3, 0, 4)]));
+            const ResultArrays &r = *session.results;
+            *session.iRsltKind = kind;
+            *session.SqlaDblClk = kind == 3 || kind == 4;
+            const vb::VArray *arr = kind <= 4 ? &r.ArrYld : kind == 5 ? &r.ArrYll : &r.ArrDaly;
+            const int16_t measure = kind == 4 || kind == 7 ? 3 : 2;
+            if (!session.study->MtxDAP.isArray() || !arr->isAllocated()) {
+                const char *which = kind <= 4 ? "ArrYLD" : kind == 5 ? "ArrYLL" : "ArrDaly";
+                ui::prompter().msgBox(
+                    QStringLiteral("This Result cannot be shown as %1 is not Formed").arg(name(which)),
+                    ui::vbInformation, QStringLiteral("Vorn Results"));
+                return;
+            }
+            ResultWindowLaunch launch(name(frmShowRslt::kFormName));
+            frmShowRslt *w = launch.form<frmShowRslt>();
+            w->cmVORN_PAG2()->hide();
+            // A PAG2 view hid the step buttons; a BPU view steps through the BPUs again.
+            for (QToolButton *b : {w->cmdFirst(), w->cmdLast(), w->cmdNext(), w->cmdPrev()})
+                b->show();
+            w->fillDapList(w->cmvorn());
+            w->setListIndex(w->cmvorn(), 0);
+            if (!yllUnderIdaly)
+                w->Adwbpucollapse(*arr, 0, measure, 0);
+            static const char *const captions[] = {" : IYLDs by Age,Sex and Cause", " : PYLDs by Age,Sex and Cause",
+                                                   " : YLLs by Age,Sex and Cause", " : IDALYs by Age,Sex and Cause",
+                                                   " : PDALYs by Age,Sex and Cause"};
+            w->setWindowTitle(session.study->sBDSId + QStringLiteral(" - ") + QString::number(session.study->iBDSYear)
+                              + name(captions[std::clamp(kind - 3, 0, 4)]));
         },
         ui::plainError());
 }
@@ -204,38 +207,38 @@ void showPag2Detail(ComputeSession &session, int16_t code, bool yllUnderPdaly)
     const int i = std::clamp<int>(code - 1, 0, 4);
     ui::guardHandler(
         [&] {
-        const ResultArrays &r = *session.results;
-        const vb::VArray *arr = code == 1 ? &r.ArrYll : code == 2 || code == 4 ? &r.ArrYld : &r.ArrDaly;
-        const int16_t measure = code == 4 || code == 5 ? 3 : 2;
-        const int16_t family = code == 1 ? 1 : code == 2 || code == 4 ? 2 : 3;
-        const bool held = session.study->MtxDAP.isArray() && arr->isAllocated();
-        auto refuse = [&] { ui::prompter().msgBox(name(refusals[i]), ui::vbInformation); };
-        // The IYLD entry prepares the window before its check, so a refusal still leaves it changed; the others
-        // check first and open nothing when they refuse.
-        if (code != 2 && !held) {
-            refuse();
-            return;
-        }
-        ResultWindowLaunch launch(name(frmShowRslt::kFormName));
-        frmShowRslt *w = launch.form<frmShowRslt>();
-        w->setWindowTitle(name(captions[i]));
-        w->lblBPU()->clear();
-        for (QToolButton *b : {w->cmdFirst(), w->cmdLast(), w->cmdNext(), w->cmdPrev()})
-            b->hide();
-        if (!held) {
-            // The IYLD entry's window keeps the caption it was given, hidden: nothing shows behind the refusal.
-            launch.keepLoaded();
-            refuse();
-            return;
-        }
-        *session.SqlaDblClk = code == 2 || code == 4;
-        w->AdwOrDbcPag2Cpl = code;
-        w->iCrntYear = 0;
-        w->cmVORN_PAG2()->show();
-        w->cmvorn()->hide();
-        w->fillDapList(w->cmVORN_PAG2());
-        w->AdwPag2collapse(*arr, measure, family);
-        w->setListIndex(w->cmVORN_PAG2(), 0);
+            const ResultArrays &r = *session.results;
+            const vb::VArray *arr = code == 1 ? &r.ArrYll : code == 2 || code == 4 ? &r.ArrYld : &r.ArrDaly;
+            const int16_t measure = code == 4 || code == 5 ? 3 : 2;
+            const int16_t family = code == 1 ? 1 : code == 2 || code == 4 ? 2 : 3;
+            const bool held = session.study->MtxDAP.isArray() && arr->isAllocated();
+            auto refuse = [&] { ui::prompter().msgBox(name(refusals[i]), ui::vbInformation); };
+            // The IYLD entry prepares the window before its check, so a refusal still leaves it changed; the others
+            // check first and open nothing when they refuse.
+            if (code != 2 && !held) {
+                refuse();
+                return;
+            }
+            ResultWindowLaunch launch(name(frmShowRslt::kFormName));
+            frmShowRslt *w = launch.form<frmShowRslt>();
+            w->setWindowTitle(name(captions[i]));
+            w->lblBPU()->clear();
+            for (QToolButton *b : {w->cmdFirst(), w->cmdLast(), w->cmdNext(), w->cmdPrev()})
+                b->hide();
+            if (!held) {
+                // The IYLD entry's window keeps the caption it was given, hidden: nothing shows behind the refusal.
+                launch.keepLoaded();
+                refuse();
+                return;
+            }
+            *session.SqlaDblClk = code == 2 || code == 4;
+            w->AdwOrDbcPag2Cpl = code;
+            w->iCrntYear = 0;
+            w->cmVORN_PAG2()->show();
+            w->cmvorn()->hide();
+            w->fillDapList(w->cmVORN_PAG2());
+            w->AdwPag2collapse(*arr, measure, family);
+            w->setListIndex(w->cmVORN_PAG2(), 0);
         },
         pag2FailureBox(yllUnderPdaly ? 'E' : failures[i]));
 }

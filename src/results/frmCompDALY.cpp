@@ -66,15 +66,15 @@ frmCompDALY::frmCompDALY(ComputeSession &session, QWidget *parent) : QWidget(par
     connect(&g, &grid::FlexGridModel::dblClick, this, [this] {
         ui::guardHandler(
             [this] {
-            // The cell under the double-click is the one meant, also when the press before it went to bringing
-            // the newly opened window to the front.
-            grid::FlexGridModel &m = m_grid->model();
-            if (m.mouseRow() >= m.fixedRows() && m.mouseRow() < m.rows() && m.mouseCol() >= 0
-                && m.mouseCol() < m.cols()) {
-                m.setRow(m.mouseRow());
-                m.setCol(m.mouseCol());
-            }
-            dapGridDblClick(m, *m_session.CalChos);
+                // The cell under the double-click is the one meant, also when the press before it went to bringing
+                // the newly opened window to the front.
+                grid::FlexGridModel &m = m_grid->model();
+                if (m.mouseRow() >= m.fixedRows() && m.mouseRow() < m.rows() && m.mouseCol() >= 0
+                    && m.mouseCol() < m.cols()) {
+                    m.setRow(m.mouseRow());
+                    m.setCol(m.mouseCol());
+                }
+                dapGridDblClick(m, *m_session.CalChos);
             },
             ui::plainError());
     });

@@ -106,14 +106,14 @@ void frmLoadStatus::Form_Activate()
 {
     ui::guardHandler(
         [this] {
-        m_previousDAP = m_session.study->MtxDAP;
-        if (m_session.study->MtxDAP.isArray()) {
-            showProgressFace();
-            m_ok->hide();
-            m_timer.setEnabled(true);
-        } else {
-            showChoiceFace();
-        }
+            m_previousDAP = m_session.study->MtxDAP;
+            if (m_session.study->MtxDAP.isArray()) {
+                showProgressFace();
+                m_ok->hide();
+                m_timer.setEnabled(true);
+            } else {
+                showChoiceFace();
+            }
         },
         ui::plainError());
 }
@@ -122,20 +122,20 @@ void frmLoadStatus::cmdOK_Click()
 {
     ui::guardHandler(
         [this] {
-        showProgressFace();
-        m_ok->show();
-        const vb::VArray chosen = dapChoiceForLoad(m_grid->model());
-        m_session.study->MtxDAP = vb::Variant();
-        if (chosen.isAllocated()) {
-            m_session.study->MtxDAP = vb::Variant(chosen);
-            m_ok->hide();
-            m_timer.setEnabled(true);
-            return;
-        }
-        hide();
-        ui::prompter().msgBox(QStringLiteral("Please Select the DAP for loading Stored Results"), ui::vbOKOnly);
-        showChoiceFace();
-        show();
+            showProgressFace();
+            m_ok->show();
+            const vb::VArray chosen = dapChoiceForLoad(m_grid->model());
+            m_session.study->MtxDAP = vb::Variant();
+            if (chosen.isAllocated()) {
+                m_session.study->MtxDAP = vb::Variant(chosen);
+                m_ok->hide();
+                m_timer.setEnabled(true);
+                return;
+            }
+            hide();
+            ui::prompter().msgBox(QStringLiteral("Please Select the DAP for loading Stored Results"), ui::vbOKOnly);
+            showChoiceFace();
+            show();
         },
         ui::plainError());
 }
@@ -147,30 +147,30 @@ void frmLoadStatus::Timer1_Timer()
     m_timer.setEnabled(false);
     ui::guardHandler(
         [this] {
-        ComputeSession &s = m_session;
-        ui::sounds().play(s.settings->sLBussy);
-        m_outcome = LoadStroedResults(
-            s.studyDb->dbMain, labelSources(*s.study), s.study->sBDSId, *s.results, this,
-            [](const QString &q) { return ui::prompter().msgBox(q, ui::vbYesNo) == ui::vbYes; }, nullptr, s.errors);
-        ui::sounds().play(QString());
-        if (m_outcome.end != LoadEnd::Loaded)
-            s.study->MtxDAP = m_previousDAP; // memory keeps results and the selection they belong to
-        close();
-        // The windows paint before the box covers them: nothing stays blank behind it.
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        switch (m_outcome.end) {
-        case LoadEnd::Loaded:
-            ui::prompter().msgBox(QStringLiteral(" The Results have been loaded"), ui::vbInformation);
-            break;
-        case LoadEnd::NotPresent:
-            ui::prompter().msgBox(QStringLiteral("The stored results could not be loaded:\r\n")
-                                      + m_outcome.lines.join(QStringLiteral("\r\n"))
-                                      + QStringLiteral("\r\nThe results in memory are unchanged."),
-                                  ui::vbInformation);
-            break;
-        case LoadEnd::Failed: ui::prompter().msgBox(loadErrorText(m_outcome.errorDescription), ui::vbOKOnly); break;
-        case LoadEnd::Declined: break;
-        }
+            ComputeSession &s = m_session;
+            ui::sounds().play(s.settings->sLBussy);
+            m_outcome = LoadStroedResults(
+                s.studyDb->dbMain, labelSources(*s.study), s.study->sBDSId, *s.results, this,
+                [](const QString &q) { return ui::prompter().msgBox(q, ui::vbYesNo) == ui::vbYes; }, nullptr, s.errors);
+            ui::sounds().play(QString());
+            if (m_outcome.end != LoadEnd::Loaded)
+                s.study->MtxDAP = m_previousDAP; // memory keeps results and the selection they belong to
+            close();
+            // The windows paint before the box covers them: nothing stays blank behind it.
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            switch (m_outcome.end) {
+            case LoadEnd::Loaded:
+                ui::prompter().msgBox(QStringLiteral(" The Results have been loaded"), ui::vbInformation);
+                break;
+            case LoadEnd::NotPresent:
+                ui::prompter().msgBox(QStringLiteral("The stored results could not be loaded:\r\n")
+                                          + m_outcome.lines.join(QStringLiteral("\r\n"))
+                                          + QStringLiteral("\r\nThe results in memory are unchanged."),
+                                      ui::vbInformation);
+                break;
+            case LoadEnd::Failed: ui::prompter().msgBox(loadErrorText(m_outcome.errorDescription), ui::vbOKOnly); break;
+            case LoadEnd::Declined: break;
+            }
         },
         ui::plainError());
 }

@@ -181,65 +181,66 @@ void frmShowRslt::Adwbpucollapse(const VArray &arr, int16_t bpu, int16_t measure
 {
     ui::guardHandler(
         [&] {
-        const int16_t kind = *m_session.iRsltKind;
-        const ResultKindView view = resultKindView(kind, *m_session.settings, *m_session.study, *m_session.results);
-        m_cmvorn->setVisible(view.showDap);
-        m_label2->setVisible(view.showDap);
-        const VArray cob = arrayOf(m_session.study->MtxCobCd);
-        const int causes = cob.isAllocated() ? cob.ubound(1) + 1 : 0;
-        bar(true, causes);
-        // The view works from what it shows: navigation and sequela rows then follow this BPU and DAP set.
-        m_iCurBpu = bpu;
-        iCurDAP = dap;
-        m_bPag2View = false;
-        // Names are read afresh for each table: a cause renamed while the window is open shows its new name.
-        NameLookup names(&m_session.studyDb->dbMain);
-        const Variant working = bpuWorkingTable(arr, bpu, measure, dap, view, cob, names, [this](int p) { barAt(p); });
-        barAt(std::max(causes - 3, 0));
-        showTable(resultGridTable(working, view.decimals), view.widths);
-        m_lblBPU->setText(vb::CStr(arrayOf(m_session.study->VctrBPULst).at({bpu})));
-        showResultWindow(this);
-        bar(false);
+            const int16_t kind = *m_session.iRsltKind;
+            const ResultKindView view = resultKindView(kind, *m_session.settings, *m_session.study, *m_session.results);
+            m_cmvorn->setVisible(view.showDap);
+            m_label2->setVisible(view.showDap);
+            const VArray cob = arrayOf(m_session.study->MtxCobCd);
+            const int causes = cob.isAllocated() ? cob.ubound(1) + 1 : 0;
+            bar(true, causes);
+            // The view works from what it shows: navigation and sequela rows then follow this BPU and DAP set.
+            m_iCurBpu = bpu;
+            iCurDAP = dap;
+            m_bPag2View = false;
+            // Names are read afresh for each table: a cause renamed while the window is open shows its new name.
+            NameLookup names(&m_session.studyDb->dbMain);
+            const Variant working = bpuWorkingTable(arr, bpu, measure, dap, view, cob, names,
+                                                    [this](int p) { barAt(p); });
+            barAt(std::max(causes - 3, 0));
+            showTable(resultGridTable(working, view.decimals), view.widths);
+            m_lblBPU->setText(vb::CStr(arrayOf(m_session.study->VctrBPULst).at({bpu})));
+            showResultWindow(this);
+            bar(false);
         },
         [this](const vb::VbError &e) {
-        bar(false);
-        return ui::ErrorBox{vb::errorDescription(e), ui::vbOKOnly, {}};
-    });
+            bar(false);
+            return ui::ErrorBox{vb::errorDescription(e), ui::vbOKOnly, {}};
+        });
 }
 
 void frmShowRslt::AdwPag2collapse(const VArray &arr, int16_t measure, int16_t family)
 {
     ui::guardHandler(
         [&] {
-        m_cmvorn->hide();
-        m_cmPag2->show();
-        m_bPag2View = true;
-        ui::sounds().play(m_session.settings->sLBussy);
-        m_vPag2Rslt = arr;
-        m_iPag2Measure = measure;
-        m_iPag2Kind = family;
-        const VArray labels = pag2Labels(family, *m_session.study, *m_session.results);
-        const VArray cob = arrayOf(m_session.study->MtxCobCd);
-        const VArray bpus = arrayOf(m_session.study->VctrBPULst);
-        const int max = (bpus.isAllocated() ? bpus.ubound(1) + 1 : 0) * (cob.isAllocated() ? cob.ubound(1) + 1 : 0)
-                        + 10;
-        bar(true, max);
-        NameLookup names(&m_session.studyDb->dbMain);
-        const Variant working = pag2WorkingTable(arr, measure, iCurDAP, labels, cob, names,
-                                                 [this](int p) { barAt(p); });
-        const Variant &decimals = m_session.settings->RsltDecPlcs;
-        showTable(resultGridTable(working, decimals),
-                  {m_session.settings->Rdc1, m_session.settings->Rdc2, m_session.settings->Rdc3});
-        showResultWindow(this);
-        barAt(max);
-        bar(false);
-        ui::sounds().play(QString());
+            m_cmvorn->hide();
+            m_cmPag2->show();
+            m_bPag2View = true;
+            ui::sounds().play(m_session.settings->sLBussy);
+            m_vPag2Rslt = arr;
+            m_iPag2Measure = measure;
+            m_iPag2Kind = family;
+            const VArray labels = pag2Labels(family, *m_session.study, *m_session.results);
+            const VArray cob = arrayOf(m_session.study->MtxCobCd);
+            const VArray bpus = arrayOf(m_session.study->VctrBPULst);
+            const int max = (bpus.isAllocated() ? bpus.ubound(1) + 1 : 0) * (cob.isAllocated() ? cob.ubound(1) + 1 : 0)
+                            + 10;
+            bar(true, max);
+            NameLookup names(&m_session.studyDb->dbMain);
+            const Variant working = pag2WorkingTable(arr, measure, iCurDAP, labels, cob, names,
+                                                     [this](int p) { barAt(p); });
+            const Variant &decimals = m_session.settings->RsltDecPlcs;
+            showTable(resultGridTable(working, decimals),
+                      {m_session.settings->Rdc1, m_session.settings->Rdc2, m_session.settings->Rdc3});
+            showResultWindow(this);
+            barAt(max);
+            bar(false);
+            ui::sounds().play(QString());
         },
         [this](const vb::VbError &e) {
-        bar(false);
-        ui::sounds().play(QString());
-        return ui::ErrorBox{vb::errorDescription(e), ui::vbOKOnly, {}};
-    });
+            bar(false);
+            ui::sounds().play(QString());
+            return ui::ErrorBox{vb::errorDescription(e), ui::vbOKOnly, {}};
+        });
 }
 
 void frmShowRslt::fillDapList(QComboBox *box)
@@ -268,10 +269,10 @@ void frmShowRslt::cmvorn_Click()
 {
     ui::guardHandler(
         [this] {
-        iCurDAP = m_cmvorn->currentIndex();
-        int16_t measure = 0;
-        if (const VArray *arr = kindArray(measure))
-            Adwbpucollapse(*arr, m_iCurBpu, measure, iCurDAP);
+            iCurDAP = m_cmvorn->currentIndex();
+            int16_t measure = 0;
+            if (const VArray *arr = kindArray(measure))
+                Adwbpucollapse(*arr, m_iCurBpu, measure, iCurDAP);
         },
         ui::plainError());
 }
@@ -280,8 +281,8 @@ void frmShowRslt::cmVORN_PAG2_Click()
 {
     ui::guardHandler(
         [this] {
-        iCurDAP = m_cmPag2->currentIndex();
-        AdwPag2collapse(m_vPag2Rslt, m_iPag2Measure, m_iPag2Kind);
+            iCurDAP = m_cmPag2->currentIndex();
+            AdwPag2collapse(m_vPag2Rslt, m_iPag2Measure, m_iPag2Kind);
         },
         ui::plainError());
 }
@@ -302,9 +303,9 @@ void frmShowRslt::cmdFirst_Click()
 {
     ui::guardHandler(
         [this] {
-        m_prev->setEnabled(false);
-        m_next->setEnabled(true);
-        navigate(int16_t(arrayOf(m_session.study->VctrBPULst).lbound(1)));
+            m_prev->setEnabled(false);
+            m_next->setEnabled(true);
+            navigate(int16_t(arrayOf(m_session.study->VctrBPULst).lbound(1)));
         },
         ui::plainError());
 }
@@ -313,9 +314,9 @@ void frmShowRslt::cmdLast_Click()
 {
     ui::guardHandler(
         [this] {
-        m_prev->setEnabled(true);
-        m_next->setEnabled(false);
-        navigate(int16_t(arrayOf(m_session.study->VctrBPULst).ubound(1)));
+            m_prev->setEnabled(true);
+            m_next->setEnabled(false);
+            navigate(int16_t(arrayOf(m_session.study->VctrBPULst).ubound(1)));
         },
         ui::plainError());
 }
@@ -324,11 +325,11 @@ void frmShowRslt::cmdNext_Click()
 {
     ui::guardHandler(
         [this] {
-        const int16_t upper = int16_t(arrayOf(m_session.study->VctrBPULst).ubound(1));
-        m_prev->setEnabled(true);
-        if (m_iCurBpu >= upper)
-            m_next->setEnabled(false);
-        navigate(m_iCurBpu >= upper ? m_iCurBpu : int16_t(m_iCurBpu + 1));
+            const int16_t upper = int16_t(arrayOf(m_session.study->VctrBPULst).ubound(1));
+            m_prev->setEnabled(true);
+            if (m_iCurBpu >= upper)
+                m_next->setEnabled(false);
+            navigate(m_iCurBpu >= upper ? m_iCurBpu : int16_t(m_iCurBpu + 1));
         },
         ui::plainError());
 }
@@ -337,10 +338,10 @@ void frmShowRslt::cmdPrev_Click()
 {
     ui::guardHandler(
         [this] {
-        m_next->setEnabled(true);
-        if (m_iCurBpu <= 0)
-            m_prev->setEnabled(false);
-        navigate(m_iCurBpu <= 0 ? m_iCurBpu : int16_t(m_iCurBpu - 1));
+            m_next->setEnabled(true);
+            if (m_iCurBpu <= 0)
+                m_prev->setEnabled(false);
+            navigate(m_iCurBpu <= 0 ? m_iCurBpu : int16_t(m_iCurBpu - 1));
         },
         ui::plainError());
 }
@@ -351,17 +352,17 @@ void frmShowRslt::msflgADW_DblClick()
         return;
     ui::guardHandler(
         [this] {
-        const SequelaClick click = sequelaClick(m_grid->model(), m_grid->model().mouseCol());
-        if (click.open) {
-            if (m_bPag2View)
-                InsSqlaPag2();
-            else
-                InsSqla();
-        }
+            const SequelaClick click = sequelaClick(m_grid->model(), m_grid->model().mouseCol());
+            if (click.open) {
+                if (m_bPag2View)
+                    InsSqlaPag2();
+                else
+                    InsSqla();
+            }
         },
         [](const vb::VbError &e) {
-        return ui::ErrorBox{QStringLiteral(" The error can be ") + vb::errorDescription(e)};
-    });
+            return ui::ErrorBox{QStringLiteral(" The error can be ") + vb::errorDescription(e)};
+        });
 }
 
 namespace {
@@ -370,10 +371,11 @@ namespace {
 Variant guardedTable(const std::function<Variant()> &build)
 {
     Variant table;
-    ui::guardHandler([&] { table = build(); },
-                     [](const vb::VbError &e) {
-        return ui::ErrorBox{QStringLiteral("The error can be ") + vb::errorDescription(e), ui::vbOKOnly, {}};
-    });
+    ui::guardHandler(
+        [&] { table = build(); },
+        [](const vb::VbError &e) {
+            return ui::ErrorBox{QStringLiteral("The error can be ") + vb::errorDescription(e), ui::vbOKOnly, {}};
+        });
     return table;
 }
 

@@ -41,29 +41,29 @@ DEFINESTUDY1::DEFINESTUDY1(StudySetupEnv env, QWidget *parent) : QDialog(parent)
 
     ui::guardHandler(
         [this] {
-        // Centred over the main window.
-        if (QWidget *m = ui::mainWindow()) {
-            const QRect r = m->geometry();
-            move(r.x() + (r.width() - width()) / 2, r.y() + (r.height() - height()) / 2);
-        }
-        dbgrid2->hide();
-        SSTabDstudy->setCurrentIndex(0);
-        st.iApplyTab = 0;
-        SSTabDstudy->setTabEnabled(3, tableHasRows(m_env.db.dbMain, QStringLiteral("_DctBDM")));
-        SSTabDstudy->setTabEnabled(4, tableHasRows(m_env.db.dbMain, QStringLiteral("_DctBDMSqla")));
-        grid::FlexGridModel &m = MsflxdtCobcd->model();
-        m.setTextMatrix(0, 0, QStringLiteral("Cobcd"));
-        m.setTextMatrix(0, 1, QStringLiteral("Cobcdname"));
-        m.setColWidth(0, 2000);
-        m.setColWidth(1, 8000);
-        for (grid::FlexGrid *g : {rptgrid, Rptgrid2, Rptgrid3})
-            layoutAgeGrid(g->model());
-        if (m_env.db.bNewDB) {
-            // The first study of a new database is always made current.
-            chkcurstud->setChecked(true);
-            chkcurstud->setEnabled(false);
-        }
-        st.bJustLoaded = true;
+            // Centred over the main window.
+            if (QWidget *m = ui::mainWindow()) {
+                const QRect r = m->geometry();
+                move(r.x() + (r.width() - width()) / 2, r.y() + (r.height() - height()) / 2);
+            }
+            dbgrid2->hide();
+            SSTabDstudy->setCurrentIndex(0);
+            st.iApplyTab = 0;
+            SSTabDstudy->setTabEnabled(3, tableHasRows(m_env.db.dbMain, QStringLiteral("_DctBDM")));
+            SSTabDstudy->setTabEnabled(4, tableHasRows(m_env.db.dbMain, QStringLiteral("_DctBDMSqla")));
+            grid::FlexGridModel &m = MsflxdtCobcd->model();
+            m.setTextMatrix(0, 0, QStringLiteral("Cobcd"));
+            m.setTextMatrix(0, 1, QStringLiteral("Cobcdname"));
+            m.setColWidth(0, 2000);
+            m.setColWidth(1, 8000);
+            for (grid::FlexGrid *g : {rptgrid, Rptgrid2, Rptgrid3})
+                layoutAgeGrid(g->model());
+            if (m_env.db.bNewDB) {
+                // The first study of a new database is always made current.
+                chkcurstud->setChecked(true);
+                chkcurstud->setEnabled(false);
+            }
+            st.bJustLoaded = true;
         },
         ui::numberedError());
 
@@ -119,17 +119,17 @@ void DEFINESTUDY1::Form_Activate()
     m_activating = true;
     ui::guardHandler(
         [this] {
-        StudyRow row;
-        db::Database &db = m_env.db.dbMain;
-        const bool any = db.isOpen() && (currentStudyRow(db, row) || !FnStudyNotInDB(db, QString()));
-        if (any)
-            selectOption(OPTEXSTD, &DEFINESTUDY1::OpTEXSTD_Click);
-        else
-            selectOption(OPTDEFNSTD, &DEFINESTUDY1::OPTDEFNSTD_Click);
-        SetAgeGrpHeaders();
-        chkcurstud->setEnabled(false);
-        filbuildandaddldap();
-        markDapSet(flexBuiltInDAP->model(), m_env.ctx.MtxDAP);
+            StudyRow row;
+            db::Database &db = m_env.db.dbMain;
+            const bool any = db.isOpen() && (currentStudyRow(db, row) || !FnStudyNotInDB(db, QString()));
+            if (any)
+                selectOption(OPTEXSTD, &DEFINESTUDY1::OpTEXSTD_Click);
+            else
+                selectOption(OPTDEFNSTD, &DEFINESTUDY1::OPTDEFNSTD_Click);
+            SetAgeGrpHeaders();
+            chkcurstud->setEnabled(false);
+            filbuildandaddldap();
+            markDapSet(flexBuiltInDAP->model(), m_env.ctx.MtxDAP);
         },
         ui::plainError());
     m_activating = false;
@@ -140,82 +140,82 @@ void DEFINESTUDY1::SSTabDstudy_Click(int previousTab)
     const int t = SSTabDstudy->currentIndex();
     ui::guardHandler(
         [&] {
-        if (t != 3 && st.bCauseDbOpen) {
-            Data3->release();
-            st.bCauseDbOpen = false;
-        }
-        if (t == 4) {
-            LstSqlacd->show();
-            cmdApply->setEnabled(false);
-            grid::FlexGridModel &m = MsflxdtCobcd->model();
-            m.clear();
-            m.setRows(1);
-            m.setTextMatrix(0, 0, QStringLiteral("Cobcd"));
-            m.setTextMatrix(0, 1, QStringLiteral("Cobcdname"));
-            m.setColWidth(0, 2000);
-            m.setColWidth(1, 7000);
-            for (QPushButton *b : {CmdMvfst, CmdPrerec, Cmdrec, CmdLastrec})
-                b->setEnabled(true);
-            ListFill();
-            LstSqlacd_Click();
-        } else {
-            st.bSqlaRsOpen = false;
-            cmdApply->setEnabled(true);
-        }
-        st.iApplyTab = previousTab;
-        if (!st.bJustLoaded && previousTab >= 0 && previousTab <= 3 && st.bPendingChanges) {
-            st.bPendingChanges = false;
-            if (ui::prompter().msgBox(QStringLiteral("              Apply Changes"), ui::vbYesNo,
-                                      QStringLiteral("VORN"))
-                == ui::vbYes) {
-                const bool applied[4] = {st.bStudyTabApplied, st.bAgeTabApplied, st.bSchemeTabApplied,
-                                         st.bCauseTabApplied};
-                if (!applied[previousTab])
-                    CmdApply_Click();
+            if (t != 3 && st.bCauseDbOpen) {
+                Data3->release();
+                st.bCauseDbOpen = false;
             }
-        }
-        st.iApplyTab = t;
-        st.bJustLoaded = false;
-        switch (t) {
-        case 0:
-            st.bStudyTabApplied = false;
-            {
-                StudyRow row;
-                if (currentStudyRow(m_env.db.dbMain, row))
-                    selectOption(OPTEXSTD, &DEFINESTUDY1::OpTEXSTD_Click);
-                else
-                    selectOption(OPTDEFNSTD, &DEFINESTUDY1::OPTDEFNSTD_Click);
+            if (t == 4) {
+                LstSqlacd->show();
+                cmdApply->setEnabled(false);
+                grid::FlexGridModel &m = MsflxdtCobcd->model();
+                m.clear();
+                m.setRows(1);
+                m.setTextMatrix(0, 0, QStringLiteral("Cobcd"));
+                m.setTextMatrix(0, 1, QStringLiteral("Cobcdname"));
+                m.setColWidth(0, 2000);
+                m.setColWidth(1, 7000);
+                for (QPushButton *b : {CmdMvfst, CmdPrerec, Cmdrec, CmdLastrec})
+                    b->setEnabled(true);
+                ListFill();
+                LstSqlacd_Click();
+            } else {
+                st.bSqlaRsOpen = false;
+                cmdApply->setEnabled(true);
             }
-            break;
-        case 1:
-            st.BRemoveRow = false;
-            st.bAgeTabApplied = false;
-            rptgrid->model().clear();
-            rptgrid->model().setRows(2);
-            SetAgeGrpHeaders();
-            txtStudTitle->setEnabled(false);
-            txtstudid->setEnabled(false);
-            selectOption(OPTDISPEXISAGDFN, &DEFINESTUDY1::OPTDISPEXISAGDFN_Click);
-            break;
-        case 2:
-            st.bSchemeTabApplied = false;
-            selectOption(optDispExst, &DEFINESTUDY1::optDispExst_Click);
-            CMBPAGSCH->hide();
-            break;
-        case 3:
-            txtcstudy->setEnabled(false);
-            st.bCauseTabApplied = false;
-            bindCauseGrid();
-            break;
-        default: break;
-        }
+            st.iApplyTab = previousTab;
+            if (!st.bJustLoaded && previousTab >= 0 && previousTab <= 3 && st.bPendingChanges) {
+                st.bPendingChanges = false;
+                if (ui::prompter().msgBox(QStringLiteral("              Apply Changes"), ui::vbYesNo,
+                                          QStringLiteral("VORN"))
+                    == ui::vbYes) {
+                    const bool applied[4] = {st.bStudyTabApplied, st.bAgeTabApplied, st.bSchemeTabApplied,
+                                             st.bCauseTabApplied};
+                    if (!applied[previousTab])
+                        CmdApply_Click();
+                }
+            }
+            st.iApplyTab = t;
+            st.bJustLoaded = false;
+            switch (t) {
+            case 0:
+                st.bStudyTabApplied = false;
+                {
+                    StudyRow row;
+                    if (currentStudyRow(m_env.db.dbMain, row))
+                        selectOption(OPTEXSTD, &DEFINESTUDY1::OpTEXSTD_Click);
+                    else
+                        selectOption(OPTDEFNSTD, &DEFINESTUDY1::OPTDEFNSTD_Click);
+                }
+                break;
+            case 1:
+                st.BRemoveRow = false;
+                st.bAgeTabApplied = false;
+                rptgrid->model().clear();
+                rptgrid->model().setRows(2);
+                SetAgeGrpHeaders();
+                txtStudTitle->setEnabled(false);
+                txtstudid->setEnabled(false);
+                selectOption(OPTDISPEXISAGDFN, &DEFINESTUDY1::OPTDISPEXISAGDFN_Click);
+                break;
+            case 2:
+                st.bSchemeTabApplied = false;
+                selectOption(optDispExst, &DEFINESTUDY1::optDispExst_Click);
+                CMBPAGSCH->hide();
+                break;
+            case 3:
+                txtcstudy->setEnabled(false);
+                st.bCauseTabApplied = false;
+                bindCauseGrid();
+                break;
+            default: break;
+            }
         },
         [t](const vb::VbError &e) {
-        return ui::ErrorBox{QString::number(e.number()) + e.description() + QStringLiteral(" in tab ")
-                                + QString::number(t),
-                            ui::vbOKOnly,
-                            {}};
-    });
+            return ui::ErrorBox{QString::number(e.number()) + e.description() + QStringLiteral(" in tab ")
+                                    + QString::number(t),
+                                ui::vbOKOnly,
+                                {}};
+        });
 }
 
 void DEFINESTUDY1::cmdCancel_Click()
@@ -273,32 +273,32 @@ void DEFINESTUDY1::closeEvent(QCloseEvent *event)
     bool keepOpen = false;
     ui::guardHandler(
         [&] {
-        if (m_env.db.bNewDB && !FnChkMinStdParameter()) {
-            const QString text
-                = QStringLiteral("You have not entered the minimum parameters required to conduct a study")
-                  + QStringLiteral("\r") + QString(42, u' ') + QStringLiteral("Do you want to do it now?")
-                  + QStringLiteral("\r")
-                  + QStringLiteral(
-                      "Click YES to continue with the study or NO to cancel the study and delete the database");
-            if (ui::prompter().msgBox(text, ui::vbYesNo + ui::vbExclamation,
-                                      QStringLiteral("Insufficient information to create new database"))
-                == ui::vbYes) {
-                keepOpen = true;
-                return;
+            if (m_env.db.bNewDB && !FnChkMinStdParameter()) {
+                const QString text
+                    = QStringLiteral("You have not entered the minimum parameters required to conduct a study")
+                      + QStringLiteral("\r") + QString(42, u' ') + QStringLiteral("Do you want to do it now?")
+                      + QStringLiteral("\r")
+                      + QStringLiteral(
+                          "Click YES to continue with the study or NO to cancel the study and delete the database");
+                if (ui::prompter().msgBox(text, ui::vbYesNo + ui::vbExclamation,
+                                          QStringLiteral("Insufficient information to create new database"))
+                    == ui::vbYes) {
+                    keepOpen = true;
+                    return;
+                }
+                Data3->release();
+                st.bCauseDbOpen = false;
+                // A failed step of the abandon keeps the window, and the new database, as they are.
+                if (m_env.hooks.abandonNewDatabase && !m_env.hooks.abandonNewDatabase()) {
+                    keepOpen = true;
+                    return;
+                }
             }
-            Data3->release();
-            st.bCauseDbOpen = false;
-            // A failed step of the abandon keeps the window, and the new database, as they are.
-            if (m_env.hooks.abandonNewDatabase && !m_env.hooks.abandonNewDatabase()) {
-                keepOpen = true;
-                return;
-            }
-        }
-        m_env.db.bNewDB = false;
-        st.bPendingChanges = false;
-        st.sTxtNameforInputs = txtstdtitle->text();
-        if (m_env.hooks.setNameForInputs)
-            m_env.hooks.setNameForInputs(st.sTxtNameforInputs);
+            m_env.db.bNewDB = false;
+            st.bPendingChanges = false;
+            st.sTxtNameforInputs = txtstdtitle->text();
+            if (m_env.hooks.setNameForInputs)
+                m_env.hooks.setNameForInputs(st.sTxtNameforInputs);
         },
         ui::numberedError());
     if (keepOpen) {

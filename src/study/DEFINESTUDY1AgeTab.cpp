@@ -79,20 +79,20 @@ void DEFINESTUDY1::OPTDISPEXISAGDFN_Click()
 {
     ui::guardHandler(
         [this] {
-        lblstdcombo->hide();
-        Combo1->hide();
-        if (m_env.ctx.sBDSId.isEmpty())
-            return;
-        const AgeSets sets = storedAgeSets(m_env.db.dbMain, m_env.ctx.sBDSId, true);
-        showCurrentStudyOnAgeTab(QStringLiteral("No current records"), ui::vbOKOnly, QString());
-        if (!sets.pnd.isEmpty() || !sets.yll.isEmpty() || !sets.yld.isEmpty()) {
-            showAgeSets(sets);
-            st.bAgeDfnShown = true;
-        } else {
-            OPTUFES->setEnabled(true);
-            Optdfnage->setEnabled(true);
-            selectOption(Optdfnage, &DEFINESTUDY1::Optdfnage_Click);
-        }
+            lblstdcombo->hide();
+            Combo1->hide();
+            if (m_env.ctx.sBDSId.isEmpty())
+                return;
+            const AgeSets sets = storedAgeSets(m_env.db.dbMain, m_env.ctx.sBDSId, true);
+            showCurrentStudyOnAgeTab(QStringLiteral("No current records"), ui::vbOKOnly, QString());
+            if (!sets.pnd.isEmpty() || !sets.yll.isEmpty() || !sets.yld.isEmpty()) {
+                showAgeSets(sets);
+                st.bAgeDfnShown = true;
+            } else {
+                OPTUFES->setEnabled(true);
+                Optdfnage->setEnabled(true);
+                selectOption(Optdfnage, &DEFINESTUDY1::Optdfnage_Click);
+            }
         },
         handlerError());
 }
@@ -109,12 +109,12 @@ void DEFINESTUDY1::Optdfnage_Click()
 {
     ui::guardHandler(
         [this] {
-        st.bPendingChanges = true;
-        lblstdcombo->hide();
-        Combo1->hide();
-        if (hasBpu(m_env.ctx.VctrBPULst) && st.bAgeDfnShown && !ChkRedefineAgeGrps())
-            return;
-        clearAgeGrids();
+            st.bPendingChanges = true;
+            lblstdcombo->hide();
+            Combo1->hide();
+            if (hasBpu(m_env.ctx.VctrBPULst) && st.bAgeDfnShown && !ChkRedefineAgeGrps())
+                return;
+            clearAgeGrids();
         },
         handlerError());
 }
@@ -123,23 +123,23 @@ void DEFINESTUDY1::OPTUFES_Click()
 {
     ui::guardHandler(
         [this] {
-        st.bPendingChanges = true;
-        if (hasBpu(m_env.ctx.VctrBPULst) && st.bAgeDfnShown && !ChkRedefineAgeGrps())
-            return;
-        clearAgeGrids();
-        showCurrentStudyOnAgeTab(QStringLiteral("No Age Defination in Database"), ui::vbInformation,
-                                 QStringLiteral("vorn"));
-        lblstdcombo->show();
-        Combo1->show();
-        Combo1->clear();
-        const QStringList ids = studiesWithAgeGroups(m_env.db.dbMain);
-        Combo1->addItems(ids);
-        Combo1->setCurrentIndex(-1);
-        if (ids.isEmpty()) {
-            ui::prompter().msgBox(QStringLiteral("No Age Defination defined Previously"), ui::vbInformation,
-                                  QStringLiteral("VORN"));
-            selectOption(Optdfnage, &DEFINESTUDY1::Optdfnage_Click);
-        }
+            st.bPendingChanges = true;
+            if (hasBpu(m_env.ctx.VctrBPULst) && st.bAgeDfnShown && !ChkRedefineAgeGrps())
+                return;
+            clearAgeGrids();
+            showCurrentStudyOnAgeTab(QStringLiteral("No Age Defination in Database"), ui::vbInformation,
+                                     QStringLiteral("vorn"));
+            lblstdcombo->show();
+            Combo1->show();
+            Combo1->clear();
+            const QStringList ids = studiesWithAgeGroups(m_env.db.dbMain);
+            Combo1->addItems(ids);
+            Combo1->setCurrentIndex(-1);
+            if (ids.isEmpty()) {
+                ui::prompter().msgBox(QStringLiteral("No Age Defination defined Previously"), ui::vbInformation,
+                                      QStringLiteral("VORN"));
+                selectOption(Optdfnage, &DEFINESTUDY1::Optdfnage_Click);
+            }
         },
         handlerError());
 }
@@ -148,13 +148,13 @@ void DEFINESTUDY1::Combo1_Click()
 {
     ui::guardHandler(
         [this] {
-        if (!OPTUFES->isChecked() || Combo1->currentIndex() < 0)
-            return;
-        // Nothing is stored here: Apply stores the picked sets under the study the window works on.
-        const AgeSets sets = storedAgeSets(m_env.db.dbMain, Combo1->currentText(), false);
-        if (!sets.pnd.isEmpty() || !sets.yll.isEmpty() || !sets.yld.isEmpty())
-            showAgeSets(sets);
-        SetAgeGrpHeaders();
+            if (!OPTUFES->isChecked() || Combo1->currentIndex() < 0)
+                return;
+            // Nothing is stored here: Apply stores the picked sets under the study the window works on.
+            const AgeSets sets = storedAgeSets(m_env.db.dbMain, Combo1->currentText(), false);
+            if (!sets.pnd.isEmpty() || !sets.yll.isEmpty() || !sets.yld.isEmpty())
+                showAgeSets(sets);
+            SetAgeGrpHeaders();
         },
         handlerError());
 }
@@ -168,9 +168,9 @@ void DEFINESTUDY1::ageGrid_KeyPress(grid::FlexGrid &g, int &keyAscii)
 {
     ui::guardHandler(
         [&] {
-        if (&g != rptgrid)
-            st.bPendingChanges = true;
-        WriteOnGrid(keyAscii, g);
+            if (&g != rptgrid)
+                st.bPendingChanges = true;
+            WriteOnGrid(keyAscii, g);
         },
         handlerError());
 }
@@ -184,18 +184,18 @@ void DEFINESTUDY1::ageGrid_KeyDown(grid::FlexGrid &g, int &keyCode, int)
 {
     ui::guardHandler(
         [&] {
-        st.bPendingChanges = true;
-        bool deleted = false;
-        if (keyCode == ui::key::Delete
-            && ui::prompter().msgBox(QStringLiteral("Are you sure to delete the row ?"), ui::vbOKCancel,
-                                     QStringLiteral("Vorn"))
-                   == ui::vbOK) {
-            deleteAgeGridRow(g.model(), gridHeader(g));
-            st.BRemoveRow = true;
-            deleted = true;
-        }
-        if (&g == rptgrid || deleted)
-            g.setFocus();
+            st.bPendingChanges = true;
+            bool deleted = false;
+            if (keyCode == ui::key::Delete
+                && ui::prompter().msgBox(QStringLiteral("Are you sure to delete the row ?"), ui::vbOKCancel,
+                                         QStringLiteral("Vorn"))
+                       == ui::vbOK) {
+                deleteAgeGridRow(g.model(), gridHeader(g));
+                st.BRemoveRow = true;
+                deleted = true;
+            }
+            if (&g == rptgrid || deleted)
+                g.setFocus();
         },
         handlerError());
 }
@@ -206,18 +206,18 @@ void DEFINESTUDY1::ageGrid_MouseDown(grid::FlexGrid &g, int button)
         return;
     ui::guardHandler(
         [&] {
-        mnupopup *menus = popupMenus();
-        if (&g == Rptgrid3) {
-            if (menus)
-                menus->doFiveYear(g, 0);
-            st.bPendingChanges = true;
-            st.BRemoveRow = true;
-        } else {
-            st.gridmousecol = g.model().mouseCol();
-            if (menus)
-                menus->DoAgeGrp(g, int16_t(button));
-            st.bPendingChanges = true;
-        }
+            mnupopup *menus = popupMenus();
+            if (&g == Rptgrid3) {
+                if (menus)
+                    menus->doFiveYear(g, 0);
+                st.bPendingChanges = true;
+                st.BRemoveRow = true;
+            } else {
+                st.gridmousecol = g.model().mouseCol();
+                if (menus)
+                    menus->DoAgeGrp(g, int16_t(button));
+                st.bPendingChanges = true;
+            }
         },
         handlerError());
 }

@@ -34,8 +34,8 @@ void DEFINESTUDY1::CmdSlctCauseGrps_Click()
 {
     ui::guardHandler(
         [this] {
-        Data3->selectAll();
-        CmdApply_Click();
+            Data3->selectAll();
+            CmdApply_Click();
         },
         handlerError());
 }
@@ -44,8 +44,8 @@ void DEFINESTUDY1::CmdUnSlctCauseGrps_Click()
 {
     ui::guardHandler(
         [this] {
-        Data3->unselectAll();
-        CmdApply_Click();
+            Data3->unselectAll();
+            CmdApply_Click();
         },
         handlerError());
 }
@@ -54,8 +54,8 @@ void DEFINESTUDY1::CmdSwpCauses_Click()
 {
     ui::guardHandler(
         [this] {
-        Data3->swapAll();
-        CmdApply_Click();
+            Data3->swapAll();
+            CmdApply_Click();
         },
         handlerError());
 }
@@ -64,9 +64,9 @@ void DEFINESTUDY1::DbGridCauseGrps_DblClick(const QModelIndex &index)
 {
     ui::guardHandler(
         [&] {
-        if (index.isValid() && index.column() == 2)
-            Data3->toggle(index.row());
-        CmdApply_Click();
+            if (index.isValid() && index.column() == 2)
+                Data3->toggle(index.row());
+            CmdApply_Click();
         },
         handlerError());
 }

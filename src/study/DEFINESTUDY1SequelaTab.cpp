@@ -25,30 +25,30 @@ void DEFINESTUDY1::LstSqlacd_Click()
 {
     ui::guardHandler(
         [this] {
-        grid::FlexGridModel &m = MsflxdtCobcd->model();
-        m.clear();
-        m.setRows(1);
-        m.setTextMatrix(0, 0, QStringLiteral("Cobcd"));
-        m.setTextMatrix(0, 1, QStringLiteral("Cobcdname"));
-        const int i = LstSqlacd->currentIndex(), n = LstSqlacd->count();
-        if (i <= 0) {
-            CmdPrerec->setEnabled(false);
-            Cmdrec->setEnabled(true);
-        } else if (i == n - 1) {
-            CmdPrerec->setEnabled(true);
-            Cmdrec->setEnabled(false);
-        }
-        if (i < 0)
-            return;
-        // The code is kept with the entry, so codes of any length are found again.
-        const QString code = LstSqlacd->itemData(i).toString();
-        txtsqla->setText(sequelaName(m_env.db.dbMain, code));
-        const auto causes = sequelaCauses(m_env.db.dbMain, code, ui::prompter());
-        if (causes.empty())
-            m.setRows(2);
-        for (const auto &c : causes)
-            m.addItem(c.first + QStringLiteral("\t") + c.second);
-        st.bSqlaRsOpen = true;
+            grid::FlexGridModel &m = MsflxdtCobcd->model();
+            m.clear();
+            m.setRows(1);
+            m.setTextMatrix(0, 0, QStringLiteral("Cobcd"));
+            m.setTextMatrix(0, 1, QStringLiteral("Cobcdname"));
+            const int i = LstSqlacd->currentIndex(), n = LstSqlacd->count();
+            if (i <= 0) {
+                CmdPrerec->setEnabled(false);
+                Cmdrec->setEnabled(true);
+            } else if (i == n - 1) {
+                CmdPrerec->setEnabled(true);
+                Cmdrec->setEnabled(false);
+            }
+            if (i < 0)
+                return;
+            // The code is kept with the entry, so codes of any length are found again.
+            const QString code = LstSqlacd->itemData(i).toString();
+            txtsqla->setText(sequelaName(m_env.db.dbMain, code));
+            const auto causes = sequelaCauses(m_env.db.dbMain, code, ui::prompter());
+            if (causes.empty())
+                m.setRows(2);
+            for (const auto &c : causes)
+                m.addItem(c.first + QStringLiteral("\t") + c.second);
+            st.bSqlaRsOpen = true;
         },
         handlerError());
 }

@@ -53,31 +53,31 @@ void DEFINESTUDY1::OpTEXSTD_Click()
 {
     ui::guardHandler(
         [this] {
-        lblselpro->hide();
-        chk->hide();
-        chkcurstud->hide();
-        db::Database &db = m_env.db.dbMain;
-        if (FnStudyNotInDB(db, QString()))
-            return;
-        StudyRow row;
-        if (currentStudyRow(db, row)) {
-            txtryear->setText(QString::number(row.year));
-            txtstdid->setText(row.id);
-            txtstdtitle->setText(row.title);
-        } else {
-            ui::prompter().msgBox(QStringLiteral("Please select a Study from -Pick an existing study "));
-        }
-        const vb::Variant list = studiesGridList(db);
-        txtryear->setEnabled(false);
-        txtstdid->setEnabled(false);
-        txtstdtitle->setEnabled(false);
-        chkcurstud->setEnabled(false);
-        showStudiesList(list);
-        const int widths[6] = {400, 750, 700, 2800, 700, 600};
-        for (int c = 0; c < 6 && c < dbgrid2->model().cols(); ++c)
-            dbgrid2->model().setColWidth(c, widths[c]);
-        dbgrid2->setMinimumWidth(ui::twipsToPixelsX(6400));
-        dbgrid2->model().refresh();
+            lblselpro->hide();
+            chk->hide();
+            chkcurstud->hide();
+            db::Database &db = m_env.db.dbMain;
+            if (FnStudyNotInDB(db, QString()))
+                return;
+            StudyRow row;
+            if (currentStudyRow(db, row)) {
+                txtryear->setText(QString::number(row.year));
+                txtstdid->setText(row.id);
+                txtstdtitle->setText(row.title);
+            } else {
+                ui::prompter().msgBox(QStringLiteral("Please select a Study from -Pick an existing study "));
+            }
+            const vb::Variant list = studiesGridList(db);
+            txtryear->setEnabled(false);
+            txtstdid->setEnabled(false);
+            txtstdtitle->setEnabled(false);
+            chkcurstud->setEnabled(false);
+            showStudiesList(list);
+            const int widths[6] = {400, 750, 700, 2800, 700, 600};
+            for (int c = 0; c < 6 && c < dbgrid2->model().cols(); ++c)
+                dbgrid2->model().setColWidth(c, widths[c]);
+            dbgrid2->setMinimumWidth(ui::twipsToPixelsX(6400));
+            dbgrid2->model().refresh();
         },
         ui::numberedError());
 }
@@ -110,10 +110,10 @@ void DEFINESTUDY1::txtstdid_KeyPress(int &keyAscii)
 {
     ui::guardHandler(
         [&] {
-        const KeyVerdict v = studyIdKeyPress(txtstdid->text(), keyAscii, ui::prompter());
-        if (v.clearBox)
-            txtstdid->clear();
-        keyAscii = v.keyAscii;
+            const KeyVerdict v = studyIdKeyPress(txtstdid->text(), keyAscii, ui::prompter());
+            if (v.clearBox)
+                txtstdid->clear();
+            keyAscii = v.keyAscii;
         },
         handlerError());
 }
@@ -122,17 +122,17 @@ void DEFINESTUDY1::txtstdid_LostFocus()
 {
     ui::guardHandler(
         [this] {
-        if (txtstdid->text().isEmpty()) {
-            if (ui::prompter().msgBox(QStringLiteral("Study Id Cannot Be Blank:"), ui::vbOKCancel,
-                                      QStringLiteral("vorn"))
-                == ui::vbOK)
-                txtstdid->setFocus();
-            return;
-        }
-        if (FnStudyNotInDB(m_env.db.dbMain, txtstdid->text())) {
-            txtryear->setEnabled(true);
-            txtryear->setFocus();
-        }
+            if (txtstdid->text().isEmpty()) {
+                if (ui::prompter().msgBox(QStringLiteral("Study Id Cannot Be Blank:"), ui::vbOKCancel,
+                                          QStringLiteral("vorn"))
+                    == ui::vbOK)
+                    txtstdid->setFocus();
+                return;
+            }
+            if (FnStudyNotInDB(m_env.db.dbMain, txtstdid->text())) {
+                txtryear->setEnabled(true);
+                txtryear->setFocus();
+            }
         },
         handlerError());
 }
@@ -159,10 +159,10 @@ void DEFINESTUDY1::txtstdtitle_KeyPress(int &keyAscii)
 {
     ui::guardHandler(
         [&] {
-        const KeyVerdict v = studyTitleKeyPress(txtstdtitle->text(), keyAscii, ui::prompter());
-        if (v.clearBox)
-            txtstdtitle->clear();
-        keyAscii = v.keyAscii;
+            const KeyVerdict v = studyTitleKeyPress(txtstdtitle->text(), keyAscii, ui::prompter());
+            if (v.clearBox)
+                txtstdtitle->clear();
+            keyAscii = v.keyAscii;
         },
         handlerError());
 }
@@ -185,34 +185,34 @@ void DEFINESTUDY1::dbgrid2_KeyDown(int &keyCode, int shift)
 {
     ui::guardHandler(
         [&] {
-        grid::FlexGridModel &m = dbgrid2->model();
-        lstYear->clear();
-        if (m.col() >= 1)
-            for (int y : studyYears(m_env.db.dbMain, m.textMatrix(m.row(), m.col() - 1)))
-                lstYear->addItem(QString::number(y));
-        if (m.col() == 2 && shift == ui::CtrlMask && keyCode == ui::key::Space) {
-            const QRect cell = dbgrid2->cellRect(m.row(), m.col());
-            const QPoint at = dbgrid2->viewport()->mapTo(this, cell.topLeft());
-            lstYear->setGeometry(at.x(), at.y(), cell.width(), lstYear->sizeHintForRow(0) * 4 + 4);
-            lstYear->show();
-            lstYear->raise();
-            lstYear->setFocus();
-        } else if (m.col() == 1 && keyCode == ui::key::Delete) {
-            if (ui::prompter().msgBox(QStringLiteral(" Do U want to delete the selected study"), ui::vbYesNo)
-                != ui::vbYes)
-                return;
-            const QString id = m.textMatrix(m.row(), 1);
-            m.setCol(5);
-            if (m.text() == QLatin1String("True")) {
-                ui::prompter().msgBox(QStringLiteral("Please select the current study the current study should be "
-                                                     "different from the study to be deleted"),
-                                      ui::vbInformation, QStringLiteral("Study Deletion"));
-                return;
+            grid::FlexGridModel &m = dbgrid2->model();
+            lstYear->clear();
+            if (m.col() >= 1)
+                for (int y : studyYears(m_env.db.dbMain, m.textMatrix(m.row(), m.col() - 1)))
+                    lstYear->addItem(QString::number(y));
+            if (m.col() == 2 && shift == ui::CtrlMask && keyCode == ui::key::Space) {
+                const QRect cell = dbgrid2->cellRect(m.row(), m.col());
+                const QPoint at = dbgrid2->viewport()->mapTo(this, cell.topLeft());
+                lstYear->setGeometry(at.x(), at.y(), cell.width(), lstYear->sizeHintForRow(0) * 4 + 4);
+                lstYear->show();
+                lstYear->raise();
+                lstYear->setFocus();
+            } else if (m.col() == 1 && keyCode == ui::key::Delete) {
+                if (ui::prompter().msgBox(QStringLiteral(" Do U want to delete the selected study"), ui::vbYesNo)
+                    != ui::vbYes)
+                    return;
+                const QString id = m.textMatrix(m.row(), 1);
+                m.setCol(5);
+                if (m.text() == QLatin1String("True")) {
+                    ui::prompter().msgBox(QStringLiteral("Please select the current study the current study should be "
+                                                         "different from the study to be deleted"),
+                                          ui::vbInformation, QStringLiteral("Study Deletion"));
+                    return;
+                }
+                m.setCol(2);
+                DeleteStudy(id, vb::CInt(vb::Variant(m.text())));
+                reloadStudiesGrid();
             }
-            m.setCol(2);
-            DeleteStudy(id, vb::CInt(vb::Variant(m.text())));
-            reloadStudiesGrid();
-        }
         },
         ui::numberedError());
 }
@@ -249,27 +249,27 @@ void DEFINESTUDY1::dbgrid2_DblClick()
 {
     ui::guardHandler(
         [this] {
-        grid::FlexGridModel &m = dbgrid2->model();
-        if (m.row() < m.fixedRows() || m.cols() < 6)
-            return;
-        m.refresh();
-        m.setCol(4);
-        const int row = m.row();
-        const QString id = m.textMatrix(row, 1);
-        const int year = vb::CInt(vb::Variant(m.textMatrix(row, 2)));
-        if (!makeStudyCurrent(m_env.db.dbMain, id, year))
-            return;
-        const int last = m.cols() - 1;
-        for (int r = m.fixedRows(); r < m.rows(); ++r)
-            m.setTextMatrix(r, last, r == row ? QStringLiteral("True") : QStringLiteral("False"));
-        txtstdid->setText(id);
-        txtryear->setText(m.textMatrix(row, 2));
-        txtstdtitle->setText(m.textMatrix(row, 3));
-        m.refresh();
-        resetStudyArrays(m_env);
-        if (m_env.hooks.armInitialiser)
-            m_env.hooks.armInitialiser();
-        InitDAP(m_env.ctx);
+            grid::FlexGridModel &m = dbgrid2->model();
+            if (m.row() < m.fixedRows() || m.cols() < 6)
+                return;
+            m.refresh();
+            m.setCol(4);
+            const int row = m.row();
+            const QString id = m.textMatrix(row, 1);
+            const int year = vb::CInt(vb::Variant(m.textMatrix(row, 2)));
+            if (!makeStudyCurrent(m_env.db.dbMain, id, year))
+                return;
+            const int last = m.cols() - 1;
+            for (int r = m.fixedRows(); r < m.rows(); ++r)
+                m.setTextMatrix(r, last, r == row ? QStringLiteral("True") : QStringLiteral("False"));
+            txtstdid->setText(id);
+            txtryear->setText(m.textMatrix(row, 2));
+            txtstdtitle->setText(m.textMatrix(row, 3));
+            m.refresh();
+            resetStudyArrays(m_env);
+            if (m_env.hooks.armInitialiser)
+                m_env.hooks.armInitialiser();
+            InitDAP(m_env.ctx);
         },
         ui::numberedError());
 }
@@ -278,21 +278,21 @@ void DEFINESTUDY1::lstYear_Click()
 {
     ui::guardHandler(
         [this] {
-        grid::FlexGridModel &m = dbgrid2->model();
-        if (!lstYear->currentItem() || m.cols() < 6)
-            return;
-        const QString id = m.textMatrix(m.row(), 1);
-        const int year = vb::CInt(vb::Variant(lstYear->currentItem()->text()));
-        if (m.textMatrix(m.row(), 5) != QLatin1String("True")) {
+            grid::FlexGridModel &m = dbgrid2->model();
+            if (!lstYear->currentItem() || m.cols() < 6)
+                return;
+            const QString id = m.textMatrix(m.row(), 1);
+            const int year = vb::CInt(vb::Variant(lstYear->currentItem()->text()));
+            if (m.textMatrix(m.row(), 5) != QLatin1String("True")) {
+                lstYear->hide();
+                return;
+            }
+            m.setText(QString::number(year));
             lstYear->hide();
-            return;
-        }
-        m.setText(QString::number(year));
-        lstYear->hide();
-        // Ids compare without case in the database, as the upper-cased comparison did.
-        makeStudyCurrent(m_env.db.dbMain, id, year);
-        if (m_env.hooks.armInitialiser)
-            m_env.hooks.armInitialiser();
+            // Ids compare without case in the database, as the upper-cased comparison did.
+            makeStudyCurrent(m_env.db.dbMain, id, year);
+            if (m_env.hooks.armInitialiser)
+                m_env.hooks.armInitialiser();
         },
         handlerError());
 }
@@ -316,8 +316,8 @@ void DEFINESTUDY1::filbuildandaddldap()
 {
     ui::guardHandler([this] { vorn::filbuildandaddldap(flexBuiltInDAP->model(), flexAddlDAP->model()); },
                      [](const vb::VbError &e) {
-        return e.number() > 0 ? ui::ErrorBox{e.description(), ui::vbOKOnly, {}} : ui::ErrorBox{};
-    });
+                         return e.number() > 0 ? ui::ErrorBox{e.description(), ui::vbOKOnly, {}} : ui::ErrorBox{};
+                     });
     // The built-in sets are few: the grid shows every row and column whole, so each set can be read and chosen
     // without scrolling.
     grid::widenColsToText(*flexBuiltInDAP);

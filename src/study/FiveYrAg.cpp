@@ -158,11 +158,12 @@ void FiveYrAg::Cmbfill_LostFocus()
 {
     ui::guardHandler(
         [this] {
-        const QString problem = lastAgeProblem(Cmbfill->currentText(), m_settings.IMINMAXAGE, m_settings.IMAXMAXAGE);
-        if (problem.isEmpty())
-            return;
-        ui::prompter().msgBox(problem);
-        Cmbfill->setEditText(QString());
+            const QString problem = lastAgeProblem(Cmbfill->currentText(), m_settings.IMINMAXAGE,
+                                                   m_settings.IMAXMAXAGE);
+            if (problem.isEmpty())
+                return;
+            ui::prompter().msgBox(problem);
+            Cmbfill->setEditText(QString());
         },
         ui::plainError());
 }
@@ -171,32 +172,32 @@ void FiveYrAg::cMDaGEAPPLY_Click()
 {
     ui::guardHandler(
         [this] {
-        const QString t = Cmbfill->currentText();
-        if (t.isEmpty()) {
-            ui::prompter().msgBox(QStringLiteral("please fill  Upper/Last Age Group"));
-        } else {
-            const QString problem = lastAgeProblem(t, m_settings.IMINMAXAGE, m_settings.IMAXMAXAGE);
-            if (!problem.isEmpty()) {
-                ui::prompter().msgBox(problem);
-                Cmbfill->setEditText(QString());
-                return;
+            const QString t = Cmbfill->currentText();
+            if (t.isEmpty()) {
+                ui::prompter().msgBox(QStringLiteral("please fill  Upper/Last Age Group"));
+            } else {
+                const QString problem = lastAgeProblem(t, m_settings.IMINMAXAGE, m_settings.IMAXMAXAGE);
+                if (!problem.isEmpty()) {
+                    ui::prompter().msgBox(problem);
+                    Cmbfill->setEditText(QString());
+                    return;
+                }
+                if (!grd || grdcol < 0 || grdcol >= grd->model().cols()) {
+                    ui::prompter().msgBox(QStringLiteral("There is no age-group grid to fill."), ui::vbExclamation);
+                    close();
+                    return;
+                }
+                const QStringList starts = fiveYearStarts(choice(), int(std::lround(vb::Val(t))));
+                grid::FlexGridModel &m = grd->model();
+                m.setRows(int(starts.size()) + 1);
+                for (int i = 0; i < starts.size(); ++i)
+                    m.setTextMatrix(i + 1, grdcol, starts[i]);
             }
-            if (!grd || grdcol < 0 || grdcol >= grd->model().cols()) {
-                ui::prompter().msgBox(QStringLiteral("There is no age-group grid to fill."), ui::vbExclamation);
-                close();
-                return;
-            }
-            const QStringList starts = fiveYearStarts(choice(), int(std::lround(vb::Val(t))));
-            grid::FlexGridModel &m = grd->model();
-            m.setRows(int(starts.size()) + 1);
-            for (int i = 0; i < starts.size(); ++i)
-                m.setTextMatrix(i + 1, grdcol, starts[i]);
-        }
-        // The choice reaches the settings only now, and the setup file with them.
-        m_settings.vFiveYrChoice = vb::Variant(int16_t(choice()));
-        m_settings.vUprAgeIntvl = vb::Variant(int16_t(Optopen->isChecked() ? 1 : 0));
-        ui::showNotices(Write_To_Vorn_Stp(m_settings).notices);
-        close();
+            // The choice reaches the settings only now, and the setup file with them.
+            m_settings.vFiveYrChoice = vb::Variant(int16_t(choice()));
+            m_settings.vUprAgeIntvl = vb::Variant(int16_t(Optopen->isChecked() ? 1 : 0));
+            ui::showNotices(Write_To_Vorn_Stp(m_settings).notices);
+            close();
         },
         ui::plainError());
 }

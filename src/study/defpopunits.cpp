@@ -221,12 +221,12 @@ void defpopunits::buildControls()
                 return;
             ui::guardHandler(
                 [&] {
-                if (mnupopup *menus = popupMenus()) {
-                    if (g == MapGrid)
-                        menus->DodelRow(*g, int16_t(button));
-                    else
-                        menus->doPop(*g);
-                }
+                    if (mnupopup *menus = popupMenus()) {
+                        if (g == MapGrid)
+                            menus->DodelRow(*g, int16_t(button));
+                        else
+                            menus->doPop(*g);
+                    }
                 },
                 ui::plainError());
         });
@@ -344,15 +344,15 @@ void defpopunits::Form_Activate()
     m_activating = true;
     ui::guardHandler(
         [this] {
-        const bool otherStudy = m_loaded && m_study.compare(m_env.ctx.sBDSId, Qt::CaseInsensitive) != 0;
-        if (m_loaded && !otherStudy && (m_dirty || snapshot() == m_snapshot))
-            return;
-        if (otherStudy && m_dirty)
-            ui::prompter().msgBox(QStringLiteral("The current study is now ") + m_env.ctx.sBDSId
-                                      + QStringLiteral(": the changes not applied for ") + m_study
-                                      + QStringLiteral(" are discarded."),
-                                  ui::vbInformation, QStringLiteral("Vorn"));
-        reloadFromDatabase();
+            const bool otherStudy = m_loaded && m_study.compare(m_env.ctx.sBDSId, Qt::CaseInsensitive) != 0;
+            if (m_loaded && !otherStudy && (m_dirty || snapshot() == m_snapshot))
+                return;
+            if (otherStudy && m_dirty)
+                ui::prompter().msgBox(QStringLiteral("The current study is now ") + m_env.ctx.sBDSId
+                                          + QStringLiteral(": the changes not applied for ") + m_study
+                                          + QStringLiteral(" are discarded."),
+                                      ui::vbInformation, QStringLiteral("Vorn"));
+            reloadFromDatabase();
         },
         ui::plainError());
     m_activating = false;
@@ -414,9 +414,9 @@ void defpopunits::BPUDNS_Click()
 {
     ui::guardHandler(
         [this] {
-        CMBBPU->hide();
-        fillBpuGrid({});
-        touched();
+            CMBBPU->hide();
+            fillBpuGrid({});
+            touched();
         },
         ui::plainError());
 }
@@ -425,15 +425,15 @@ void defpopunits::BPUUEXISTING_Click()
 {
     ui::guardHandler(
         [this] {
-        CMBBPU->show();
-        const QStringList ids = studiesWithUnits(m_env.db.dbMain, QStringLiteral("_DctBPU"));
-        if (!ids.isEmpty()) {
-            CMBBPU->clear();
-            CMBBPU->addItems(ids);
-            CMBBPU->setCurrentIndex(-1);
-        } else if (CMBBPU->count() == 0) {
-            ui::prompter().msgBox(QStringLiteral("NO study exist"));
-        }
+            CMBBPU->show();
+            const QStringList ids = studiesWithUnits(m_env.db.dbMain, QStringLiteral("_DctBPU"));
+            if (!ids.isEmpty()) {
+                CMBBPU->clear();
+                CMBBPU->addItems(ids);
+                CMBBPU->setCurrentIndex(-1);
+            } else if (CMBBPU->count() == 0) {
+                ui::prompter().msgBox(QStringLiteral("NO study exist"));
+            }
         },
         ui::plainError());
 }
@@ -442,9 +442,9 @@ void defpopunits::OPTPAGDNS_Click()
 {
     ui::guardHandler(
         [this] {
-        CMBPAG1->hide();
-        fillPag1Grid({});
-        touched();
+            CMBPAG1->hide();
+            fillPag1Grid({});
+            touched();
         },
         ui::plainError());
 }
@@ -453,13 +453,13 @@ void defpopunits::PAGUFEXIST_Click()
 {
     ui::guardHandler(
         [this] {
-        CMBPAG1->show();
-        CMBPAG1->clear();
-        const QStringList ids = studiesWithUnits(m_env.db.dbMain, QStringLiteral("_DctPAG1"));
-        CMBPAG1->addItems(ids);
-        CMBPAG1->setCurrentIndex(-1);
-        if (ids.isEmpty())
-            ui::prompter().msgBox(QStringLiteral("NO PAG1id exist"));
+            CMBPAG1->show();
+            CMBPAG1->clear();
+            const QStringList ids = studiesWithUnits(m_env.db.dbMain, QStringLiteral("_DctPAG1"));
+            CMBPAG1->addItems(ids);
+            CMBPAG1->setCurrentIndex(-1);
+            if (ids.isEmpty())
+                ui::prompter().msgBox(QStringLiteral("NO PAG1id exist"));
         },
         ui::plainError());
 }
@@ -468,13 +468,13 @@ void defpopunits::OPTUFEXISPAG2_Click()
 {
     ui::guardHandler(
         [this] {
-        Cmbpag2->show();
-        Cmbpag2->clear();
-        const QStringList ids = studiesWithUnits(m_env.db.dbMain, QStringLiteral("_DctPAG2"));
-        Cmbpag2->addItems(ids);
-        Cmbpag2->setCurrentIndex(-1);
-        if (ids.isEmpty())
-            ui::prompter().msgBox(QStringLiteral("NO PAG2id exist"));
+            Cmbpag2->show();
+            Cmbpag2->clear();
+            const QStringList ids = studiesWithUnits(m_env.db.dbMain, QStringLiteral("_DctPAG2"));
+            Cmbpag2->addItems(ids);
+            Cmbpag2->setCurrentIndex(-1);
+            if (ids.isEmpty())
+                ui::prompter().msgBox(QStringLiteral("NO PAG2id exist"));
         },
         ui::plainError());
 }
@@ -483,15 +483,15 @@ void defpopunits::CMBBPU_Click()
 {
     ui::guardHandler(
         [this] {
-        if (CMBBPU->currentIndex() < 0)
-            return;
-        const QList<BpuRow> rows = storedBpus(m_env.db.dbMain, CMBBPU->currentText().trimmed());
-        if (rows.isEmpty()) {
-            ui::prompter().msgBox(QStringLiteral("No records"));
-            return;
-        }
-        fillBpuGrid(rows);
-        touched();
+            if (CMBBPU->currentIndex() < 0)
+                return;
+            const QList<BpuRow> rows = storedBpus(m_env.db.dbMain, CMBBPU->currentText().trimmed());
+            if (rows.isEmpty()) {
+                ui::prompter().msgBox(QStringLiteral("No records"));
+                return;
+            }
+            fillBpuGrid(rows);
+            touched();
         },
         ui::plainError());
 }
@@ -500,15 +500,15 @@ void defpopunits::CMBPAG1_Click()
 {
     ui::guardHandler(
         [this] {
-        if (CMBPAG1->currentIndex() < 0)
-            return;
-        const QList<Pag1Row> rows = storedPag1s(m_env.db.dbMain, CMBPAG1->currentText().trimmed());
-        if (rows.isEmpty()) {
-            ui::prompter().msgBox(QStringLiteral("No records"));
-            return;
-        }
-        fillPag1Grid(rows);
-        touched();
+            if (CMBPAG1->currentIndex() < 0)
+                return;
+            const QList<Pag1Row> rows = storedPag1s(m_env.db.dbMain, CMBPAG1->currentText().trimmed());
+            if (rows.isEmpty()) {
+                ui::prompter().msgBox(QStringLiteral("No records"));
+                return;
+            }
+            fillPag1Grid(rows);
+            touched();
         },
         ui::plainError());
 }
@@ -517,16 +517,16 @@ void defpopunits::Cmbpag2_Click()
 {
     ui::guardHandler(
         [this] {
-        if (Cmbpag2->currentIndex() < 0)
-            return;
-        QString id, name;
-        if (!storedPag2(m_env.db.dbMain, Cmbpag2->currentText().trimmed(), id, name)) {
-            ui::prompter().msgBox(QStringLiteral("No records"));
-            return;
-        }
-        TXTPAG2id->setText(id);
-        txtpag2desc->setText(name);
-        touched();
+            if (Cmbpag2->currentIndex() < 0)
+                return;
+            QString id, name;
+            if (!storedPag2(m_env.db.dbMain, Cmbpag2->currentText().trimmed(), id, name)) {
+                ui::prompter().msgBox(QStringLiteral("No records"));
+                return;
+            }
+            TXTPAG2id->setText(id);
+            txtpag2desc->setText(name);
+            touched();
         },
         ui::plainError());
 }

@@ -28,34 +28,35 @@ void defpopunits::SSBPU_Click(int)
 {
     ui::guardHandler(
         [this] {
-        switch (SSBPU->currentIndex()) {
-        case 0:
-            // The option follows the grid; choosing it from here leaves the rows as they are.
-            (hasText(MSFGBPU->model()) ? BPUUEXISTING : BPUDNS)->setChecked(true);
-            CMBBPU->setVisible(BPUUEXISTING->isChecked());
-            break;
-        case 1:
-            (hasText(MSFLPAG1->model()) ? PAGUFEXIST : OPTPAGDNS)->setChecked(true);
-            CMBPAG1->setVisible(PAGUFEXIST->isChecked());
-            layoutPag1Grid();
-            MSFLPAG1->model().setRow(1);
-            MSFLPAG1->model().setCol(1);
-            break;
-        case 2:
-            mapFromGrid();
-            units.fillLists(bpuRows(), pag1Rows());
-            showLists();
-            break;
-        case 3:
-            Cmbpag2->hide();
-            OPTDNPAG2->setText(QStringLiteral("Define fresh ") + m_caps.pag2
-                               + QStringLiteral("s for the current study"));
-            OPTUFEXISPAG2->setText(QStringLiteral("Pick ") + m_caps.pag2 + QStringLiteral("s from an existing study"));
-            lblpag2id->setText(m_caps.pag2 + QStringLiteral(" id"));
-            lblpag2desc->setText(m_caps.pag2 + QStringLiteral(" Name"));
-            break;
-        default: break;
-        }
+            switch (SSBPU->currentIndex()) {
+            case 0:
+                // The option follows the grid; choosing it from here leaves the rows as they are.
+                (hasText(MSFGBPU->model()) ? BPUUEXISTING : BPUDNS)->setChecked(true);
+                CMBBPU->setVisible(BPUUEXISTING->isChecked());
+                break;
+            case 1:
+                (hasText(MSFLPAG1->model()) ? PAGUFEXIST : OPTPAGDNS)->setChecked(true);
+                CMBPAG1->setVisible(PAGUFEXIST->isChecked());
+                layoutPag1Grid();
+                MSFLPAG1->model().setRow(1);
+                MSFLPAG1->model().setCol(1);
+                break;
+            case 2:
+                mapFromGrid();
+                units.fillLists(bpuRows(), pag1Rows());
+                showLists();
+                break;
+            case 3:
+                Cmbpag2->hide();
+                OPTDNPAG2->setText(QStringLiteral("Define fresh ") + m_caps.pag2
+                                   + QStringLiteral("s for the current study"));
+                OPTUFEXISPAG2->setText(QStringLiteral("Pick ") + m_caps.pag2
+                                       + QStringLiteral("s from an existing study"));
+                lblpag2id->setText(m_caps.pag2 + QStringLiteral(" id"));
+                lblpag2desc->setText(m_caps.pag2 + QStringLiteral(" Name"));
+                break;
+            default: break;
+            }
         },
         ui::plainError());
 }
@@ -64,13 +65,13 @@ void defpopunits::cmdApply_Click()
 {
     ui::guardHandler(
         [this] {
-        mapFromGrid();
-        const PopUnitsApplyResult r = applyPopUnits(m_env.db.dbMain, m_env.ctx, input(), m_caps);
-        presentReport(r.report, m_env, ui::prompter());
-        if (r.status == ApplyStatus::Applied) {
-            m_dirty = false;
-            m_snapshot = snapshot();
-        }
+            mapFromGrid();
+            const PopUnitsApplyResult r = applyPopUnits(m_env.db.dbMain, m_env.ctx, input(), m_caps);
+            presentReport(r.report, m_env, ui::prompter());
+            if (r.status == ApplyStatus::Applied) {
+                m_dirty = false;
+                m_snapshot = snapshot();
+            }
         },
         ui::numberedError());
 }

@@ -189,9 +189,9 @@ void defpopunits::MSFGBPU_KeyPress(int &keyAscii)
 {
     ui::guardHandler(
         [&] {
-        grid::FlexGridModel &m = MSFGBPU->model();
-        touched();
-        typeLimited(m, keyAscii, 0, kBpuIdWidth, m.col() == 2);
+            grid::FlexGridModel &m = MSFGBPU->model();
+            touched();
+            typeLimited(m, keyAscii, 0, kBpuIdWidth, m.col() == 2);
         },
         ui::plainError());
 }
@@ -200,8 +200,8 @@ void defpopunits::MSFLPAG1_KeyPress(int &keyAscii)
 {
     ui::guardHandler(
         [&] {
-        touched();
-        typeLimited(MSFLPAG1->model(), keyAscii, 0, kPagIdWidth, false);
+            touched();
+            typeLimited(MSFLPAG1->model(), keyAscii, 0, kPagIdWidth, false);
         },
         ui::plainError());
 }
@@ -210,11 +210,11 @@ void defpopunits::MapGrid_KeyPress(int &keyAscii)
 {
     ui::guardHandler(
         [&] {
-        grid::FlexGridModel &m = MapGrid->model();
-        touched();
-        // The BPU column takes a BPU id (5 characters), the PAG1 column a PAG1 id (3).
-        typeLimited(m, keyAscii, -1, m.col() == 0 ? kBpuIdWidth : kPagIdWidth, false);
-        mapFromGrid();
+            grid::FlexGridModel &m = MapGrid->model();
+            touched();
+            // The BPU column takes a BPU id (5 characters), the PAG1 column a PAG1 id (3).
+            typeLimited(m, keyAscii, -1, m.col() == 0 ? kBpuIdWidth : kPagIdWidth, false);
+            mapFromGrid();
         },
         ui::plainError());
 }
@@ -298,11 +298,11 @@ void defpopunits::MSFGBPU_KeyDown(int &keyCode, int)
 {
     ui::guardHandler(
         [&] {
-        if (keyCode == ui::key::Delete) {
-            touched();
-            if (wholeRows(*MSFGBPU))
-                deleteBpuRow();
-        }
+            if (keyCode == ui::key::Delete) {
+                touched();
+                if (wholeRows(*MSFGBPU))
+                    deleteBpuRow();
+            }
         },
         ui::plainError());
 }
@@ -337,11 +337,11 @@ void defpopunits::MSFLPAG1_KeyDown(int &keyCode, int)
 {
     ui::guardHandler(
         [&] {
-        if (keyCode == ui::key::Delete) {
-            touched();
-            if (wholeRows(*MSFLPAG1))
-                deletePag1Row();
-        }
+            if (keyCode == ui::key::Delete) {
+                touched();
+                if (wholeRows(*MSFLPAG1))
+                    deletePag1Row();
+            }
         },
         ui::plainError());
 }
@@ -387,20 +387,20 @@ void defpopunits::MapGrid_KeyDown(int &keyCode, int)
 {
     ui::guardHandler(
         [&] {
-        grid::FlexGridModel &m = MapGrid->model();
-        if (keyCode != ui::key::Delete || !wholeRows(*MapGrid))
-            return;
-        touched();
-        mapFromGrid();
-        const QString bpu = m.textMatrix(m.row(), 0).trimmed();
-        for (int i = 0; i < units.map.size(); ++i)
-            if (units.map[i].bpu == bpu && units.map[i].pag1 == m.textMatrix(m.row(), 1).trimmed()) {
-                units.removeRow(i);
-                break;
-            }
-        removeGridRow(*MapGrid);
-        mapFromGrid();
-        showLists();
+            grid::FlexGridModel &m = MapGrid->model();
+            if (keyCode != ui::key::Delete || !wholeRows(*MapGrid))
+                return;
+            touched();
+            mapFromGrid();
+            const QString bpu = m.textMatrix(m.row(), 0).trimmed();
+            for (int i = 0; i < units.map.size(); ++i)
+                if (units.map[i].bpu == bpu && units.map[i].pag1 == m.textMatrix(m.row(), 1).trimmed()) {
+                    units.removeRow(i);
+                    break;
+                }
+            removeGridRow(*MapGrid);
+            mapFromGrid();
+            showLists();
         },
         ui::plainError());
 }
@@ -411,8 +411,8 @@ void defpopunits::lstbpu_DblClick()
 {
     ui::guardHandler(
         [this] {
-        if (lstbpu->currentItem() && units.takeBpu(lstbpu->currentItem()->text()))
-            showLists();
+            if (lstbpu->currentItem() && units.takeBpu(lstbpu->currentItem()->text()))
+                showLists();
         },
         ui::plainError());
 }
@@ -421,8 +421,8 @@ void defpopunits::List1_DblClick()
 {
     ui::guardHandler(
         [this] {
-        if (List1->currentItem() && units.takePag1(List1->currentItem()->text()))
-            showLists();
+            if (List1->currentItem() && units.takePag1(List1->currentItem()->text()))
+                showLists();
         },
         ui::plainError());
 }
@@ -432,10 +432,10 @@ bool defpopunits::txtbpu_DragDrop(const QString &source, const QString &id)
     bool taken = false;
     ui::guardHandler(
         [&] {
-        // Only a BPU dragged from the BPU list, by its value.
-        taken = source == lstbpu->objectName() && units.takeBpu(id);
-        if (taken)
-            showLists();
+            // Only a BPU dragged from the BPU list, by its value.
+            taken = source == lstbpu->objectName() && units.takeBpu(id);
+            if (taken)
+                showLists();
         },
         ui::plainError());
     return taken;
@@ -446,9 +446,9 @@ bool defpopunits::pag1_DragDrop(const QString &source, const QString &id)
     bool taken = false;
     ui::guardHandler(
         [&] {
-        taken = source == List1->objectName() && units.takePag1(id);
-        if (taken)
-            showLists();
+            taken = source == List1->objectName() && units.takePag1(id);
+            if (taken)
+                showLists();
         },
         ui::plainError());
     return taken;
@@ -458,19 +458,19 @@ void defpopunits::bpuset_Click()
 {
     ui::guardHandler(
         [this] {
-        // A single click in a list chooses as much as a double-click or a drop does.
-        if (units.txtbpu.isEmpty() && lstbpu->currentItem() && lstbpu->currentItem()->isSelected())
-            units.takeBpu(lstbpu->currentItem()->text());
-        if (units.pag1.isEmpty() && List1->currentItem() && List1->currentItem()->isSelected())
-            units.takePag1(List1->currentItem()->text());
-        const QString refused = units.set(m_caps);
-        if (!refused.isEmpty()) {
-            ui::prompter().msgBox(refused, ui::vbExclamation, QStringLiteral("Vorn"));
-            return;
-        }
-        touched();
-        showMap();
-        showLists();
+            // A single click in a list chooses as much as a double-click or a drop does.
+            if (units.txtbpu.isEmpty() && lstbpu->currentItem() && lstbpu->currentItem()->isSelected())
+                units.takeBpu(lstbpu->currentItem()->text());
+            if (units.pag1.isEmpty() && List1->currentItem() && List1->currentItem()->isSelected())
+                units.takePag1(List1->currentItem()->text());
+            const QString refused = units.set(m_caps);
+            if (!refused.isEmpty()) {
+                ui::prompter().msgBox(refused, ui::vbExclamation, QStringLiteral("Vorn"));
+                return;
+            }
+            touched();
+            showMap();
+            showLists();
         },
         ui::plainError());
 }

@@ -40,9 +40,9 @@ void showStudySetupLater(int triesLeft = 50)
             return;
         ui::guardHandler(
             [&] {
-            f.show(name);
-            if (auto *w = f.form<DEFINESTUDY1>(name))
-                w->SSTabDstudy->setCurrentIndex(0);
+                f.show(name);
+                if (auto *w = f.form<DEFINESTUDY1>(name))
+                    w->SSTabDstudy->setCurrentIndex(0);
             },
             ui::plainError());
     });
@@ -81,10 +81,10 @@ NewFrmInputs::NewFrmInputs(WorkbenchEnv env, QWidget *parent) : QWidget(parent, 
     new ui::KeyPreview(
         this,
         [this](int keyCode, int) {
-        if (keyCode != key::Escape || editOpen())
-            return false;
-        close();
-        return true;
+            if (keyCode != key::Escape || editOpen())
+                return false;
+            close();
+            return true;
         },
         ui::KeyPreview::Scope::Controls);
 }

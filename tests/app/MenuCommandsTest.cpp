@@ -36,13 +36,12 @@ struct CommandFixture {
             return;
         for (const char *name : kWindows) {
             const QString n = QString::fromLatin1(name);
-            ui.forms.registerForm(
-                n,
-                [this, n] {
-                ++created[n];
-                return new QLabel(n);
-                },
-                {true});
+            ui.forms.registerForm(n,
+                                  [this, n] {
+                                      ++created[n];
+                                      return new QLabel(n);
+                                  },
+                                  {true});
         }
         for (const char *name : {formname::DEFINESTUDY1, formname::NewFrmInputs, formname::FRMBULDMAINCLDIC}) {
             const QString n = QString::fromLatin1(name);

@@ -140,30 +140,52 @@ TEST_F(DictionaryTest, AFailingImportLeavesTheDatabaseFileByteIdentical)
          "Unable to append to the table\r\n'causes.xls', record 3: the key CobCd \"c01\" of the table _DctBDM is given "
          "again (first at record 1)."},
         {"groups: a NUL byte in a description",
-         [&] { return importItem("mnu_GrpDic", write("g.txt", {"1;A", "2;B" + QString(QChar(0)) + "c"})); },
+         [&] {
+             return importItem("mnu_GrpDic", write("g.txt", {"1;A", "2;B" + QString(QChar(0)) + "c"}));
+         },
          "Error while importing Groups Data and the error could be : line 2 of 'g.txt' holds a control character "
          "(code 0)"},
         {"all: a later line with a field too many",
-         [&] { return importAllDictionariesText(write("all.txt", extraField), dbMain, settings, "ST1", ui.prompter, nullptr); },
+         [&] {
+             return importAllDictionariesText(write("all.txt", extraField), dbMain, settings, "ST1", ui.prompter,
+                                              nullptr);
+         },
          "Import Dictionaries Failed\r\nline 7 of 'all.txt' has 4 fields separated by \";\"; the section "
          "[_DctBDMSGrps] has 3 (line 6)."},
         {"all: a NUL byte in a description",
-         [&] { return importAllDictionariesText(write("all.txt", withNul), dbMain, settings, "ST1", ui.prompter, nullptr); },
+         [&] {
+             return importAllDictionariesText(write("all.txt", withNul), dbMain, settings, "ST1", ui.prompter, nullptr);
+         },
          "Import Dictionaries Failed\r\nline 12 of 'all.txt' holds a control character (code 0)"},
-        {"groups: a line with too few fields", [&] { return importItem("mnu_GrpDic", write("g.txt", {"1;A", "2"})); },
+        {"groups: a line with too few fields",
+         [&] {
+             return importItem("mnu_GrpDic", write("g.txt", {"1;A", "2"}));
+         },
          "Error while importing Groups Data and the error could be : line 2 of 'g.txt' has fewer than 2 fields"},
         {"all: the last section repeats a key",
-         [&] { return importAllDictionariesText(write("all.txt", repeatedInLast), dbMain, settings, "ST1", ui.prompter, nullptr); },
+         [&] {
+             return importAllDictionariesText(write("all.txt", repeatedInLast), dbMain, settings, "ST1", ui.prompter,
+                                              nullptr);
+         },
          "Unable to update the table \r\n'all.txt', line 19: the key SqlaCd/cobcd \"S01/A01\" of the table "
          "_MapBDMSqla is given again (first at line 17)."},
         {"all: the last section's last row is too wide",
-         [&] { return importAllDictionariesText(write("all.txt", tooWideInLast), dbMain, settings, "ST1", ui.prompter, nullptr); },
+         [&] {
+             return importAllDictionariesText(write("all.txt", tooWideInLast), dbMain, settings, "ST1", ui.prompter,
+                                              nullptr);
+         },
          "Import Dictionaries Failed"},
         {"all: a cause without its cluster",
-         [&] { return importAllDictionariesText(write("all.txt", orphanInLast), dbMain, settings, "ST1", ui.prompter, nullptr); },
+         [&] {
+             return importAllDictionariesText(write("all.txt", orphanInLast), dbMain, settings, "ST1", ui.prompter,
+                                              nullptr);
+         },
          "Import Dictionaries Failed\r\nThe Data  you are trying"},
         {"all: no map section",
-         [&] { return importAllDictionariesText(write("all.txt", withoutMap), dbMain, settings, "ST1", ui.prompter, nullptr); },
+         [&] {
+             return importAllDictionariesText(write("all.txt", withoutMap), dbMain, settings, "ST1", ui.prompter,
+                                              nullptr);
+         },
          "Data for MapBDMSQla  not found. Dictionary could not be imported."},
         {"units: a BPU id repeated in the last line",
          [&] {
@@ -446,22 +468,28 @@ TEST_F(DictionaryTest, EveryQuestionBeforeDeletingOrReplacingDefaultsToTheAnswer
         {"dictionary zap",
          [&] { Mnu_Submnu_DfltDicMps(dbMain, "ST1", ui.prompter); },
          {"Are you sure you want to purge", "There is data linked"}},
-        {"study data zap",
-         [&] { Mnu_Submnu_ExtStDt(dbMain, ui.prompter); },
-         {"Are you sure you want to purge"}},
+        {"study data zap", [&] { Mnu_Submnu_ExtStDt(dbMain, ui.prompter); }, {"Are you sure you want to purge"}},
         {"study setup zap", [&] { mnu_exStdSetup(dbMain, ui.prompter); }, {"Are you sure you want to purge"}},
-        {"one dictionary", [&] { importItem("mnu_Squ_Dic", write("s.txt", {"S09;Other"})); }, {"The table _DctBDMSqla"}},
+        {"one dictionary",
+         [&] { importItem("mnu_Squ_Dic", write("s.txt", {"S09;Other"})); },
+         {"The table _DctBDMSqla"}},
         {"all dictionaries from text",
-         [&] { importAllDictionariesText(write("all.txt", allDictionariesLines()), dbMain, settings, "ST1",
-                                         ui.prompter, nullptr); },
+         [&] {
+             importAllDictionariesText(write("all.txt", allDictionariesLines()), dbMain, settings, "ST1", ui.prompter,
+                                       nullptr);
+         },
          {"Data in the tables already exists", "There is data linked"}},
         {"all dictionaries from a database",
          [&] { ImpAllDct(source, dbMain, settings, ui.prompter, nullptr); },
          {"The Data exists for these tables"}},
-        {"units", [&] { FnImpPopUntsAll(PopUnitKind::BPU, write("u.txt", {"[_DctBPU]", "B7;Seven;1;A1"}), dbMain,
-                                        settings, "ST1", ui.prompter); },
+        {"units",
+         [&] {
+             FnImpPopUntsAll(PopUnitKind::BPU, write("u.txt", {"[_DctBPU]", "B7;Seven;1;A1"}), dbMain, settings, "ST1",
+                             ui.prompter);
+         },
          {"A Population schema already existe"}},
-        {"export over a file", [&] { exportByCode("GRPDCT", oldExport, dbMain, settings, "ST1", ui.prompter); },
+        {"export over a file",
+         [&] { exportByCode("GRPDCT", oldExport, dbMain, settings, "ST1", ui.prompter); },
          {"The file "}},
     };
     for (const Case &c : cases) {

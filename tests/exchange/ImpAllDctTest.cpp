@@ -350,20 +350,37 @@ TEST_P(ImpAllDctHalfWay, LeavesTheUsersDictionariesExactlyAsBefore)
 }
 
 const HalfWay kHalfWays[] = {
-    {"SubgroupsMissingFromAWorksheet", 2, {}, "_DctBDMSGrps", "Specified table/ Range name not found.",
-     "_DctBDMSGrps", {2}},
-    {"CauseWithoutItsClusterInADatabase", 1,
+    {"SubgroupsMissingFromAWorksheet",
+     2,
+     {},
+     "_DctBDMSGrps",
+     "Specified table/ Range name not found.",
+     "_DctBDMSGrps",
+     {2}},
+    {"CauseWithoutItsClusterInADatabase",
+     1,
      [](std::map<QString, Rows> &d) { d["_DctBDM"][2][2] = s("9999"); },
-     nullptr, "is a part of hirearchy of dictionaries", "_DctBDM", {2, 4, 6}},
-    {"CauseCodeTooLongInAWorkbook", 3,
+     nullptr,
+     "is a part of hirearchy of dictionaries",
+     "_DctBDM",
+     {2, 4, 6}},
+    {"CauseCodeTooLongInAWorkbook",
+     3,
      [](std::map<QString, Rows> &d) { d["_DctBDM"][1][0] = s("C34XYZ"); },
-     nullptr, "", "_DctBDM", {2, 4, 6}},
-    {"MapWithAColumnTooManyInTheLastStep", 3,
+     nullptr,
+     "",
+     "_DctBDM",
+     {2, 4, 6}},
+    {"MapWithAColumnTooManyInTheLastStep",
+     3,
      [](std::map<QString, Rows> &d) {
          for (Row &r : d["_MapBDMSqla"])
              r.push_back(s("x"));
      },
-     nullptr, nullptr, "_MapBDMSqla", {2, 4, 6, 8, 10}},
+     nullptr,
+     nullptr,
+     "_MapBDMSqla",
+     {2, 4, 6, 8, 10}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ImpAllDctHalfWay, ::testing::ValuesIn(kHalfWays),

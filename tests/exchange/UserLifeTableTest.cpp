@@ -88,20 +88,51 @@ TEST(DoChk, RefusesNamingTheCell)
     };
     const Case cases[] = {
         {"ages 0 to 100 by single years, falling", {}, ""},
-        {"equal neighbours do not rise", [](vb::VArray &a) { a(101, 1) = a(100, 1); a(101, 2) = a(100, 2); }, ""},
-        {"cells as texts are read as numbers", [](vb::VArray &a) { for (int r = 1; r <= a.ubound(1); ++r) a(r, 0) = s(vb::CStr(a(r, 0))); }, ""},
+        {"equal neighbours do not rise",
+         [](vb::VArray &a) {
+             a(101, 1) = a(100, 1);
+             a(101, 2) = a(100, 2);
+         },
+         ""},
+        {"cells as texts are read as numbers",
+         [](vb::VArray &a) {
+             for (int r = 1; r <= a.ubound(1); ++r)
+                 a(r, 0) = s(vb::CStr(a(r, 0)));
+         },
+         ""},
         {"last age 99", [](vb::VArray &a) { a(101, 0) = Variant(99); }, "Row 101: the age 99 does not follow 99"},
-        {"an age skipped", [](vb::VArray &a) { for (int r = 30; r <= 101; ++r) a(r, 0) = Variant(r); }, "Row 30: the age 30 does not follow 28"},
-        {"female expectancy rises", [](vb::VArray &a) { a(41, 1) = Variant(60.0); }, "Row 41: the life expectancy of females 60 rises above 51.3"},
-        {"male expectancy rises", [](vb::VArray &a) { a(101, 2) = Variant(7.0); a(100, 2) = Variant(2.0); }, "Row 100: the life expectancy of males 2 is more than a year below"},
-        {"a text that is no number", [](vb::VArray &a) { a(60, 1) = s("n/a"); }, "Row 60: the life expectancy of females \"n/a\" is not a number"},
+        {"an age skipped",
+         [](vb::VArray &a) {
+             for (int r = 30; r <= 101; ++r)
+                 a(r, 0) = Variant(r);
+         },
+         "Row 30: the age 30 does not follow 28"},
+        {"female expectancy rises", [](vb::VArray &a) { a(41, 1) = Variant(60.0); },
+         "Row 41: the life expectancy of females 60 rises above 51.3"},
+        {"male expectancy rises",
+         [](vb::VArray &a) {
+             a(101, 2) = Variant(7.0);
+             a(100, 2) = Variant(2.0);
+         },
+         "Row 100: the life expectancy of males 2 is more than a year below"},
+        {"a text that is no number", [](vb::VArray &a) { a(60, 1) = s("n/a"); },
+         "Row 60: the life expectancy of females \"n/a\" is not a number"},
         {"an empty cell", [](vb::VArray &a) { a(3, 2) = Variant(); }, "Row 3: the life expectancy of males is empty"},
-        {"a negative expectancy", [](vb::VArray &a) { a(101, 1) = Variant(-0.5); }, "Row 101: the life expectancy of females -0.5 is below 0"},
-        {"NaN", [](vb::VArray &a) { a(20, 2) = Variant(std::nan("")); }, "Row 20: the life expectancy of males is not a finite number"},
-        {"infinity", [](vb::VArray &a) { a(1, 1) = Variant(HUGE_VAL); }, "Row 1: the life expectancy of females is not a finite number"},
-        {"ages from -50", [](vb::VArray &a) { for (int r = 1; r <= 101; ++r) a(r, 0) = Variant(r - 51); }, "Row 1: the age is -50; the table must begin at age 0"},
+        {"a negative expectancy", [](vb::VArray &a) { a(101, 1) = Variant(-0.5); },
+         "Row 101: the life expectancy of females -0.5 is below 0"},
+        {"NaN", [](vb::VArray &a) { a(20, 2) = Variant(std::nan("")); },
+         "Row 20: the life expectancy of males is not a finite number"},
+        {"infinity", [](vb::VArray &a) { a(1, 1) = Variant(HUGE_VAL); },
+         "Row 1: the life expectancy of females is not a finite number"},
+        {"ages from -50",
+         [](vb::VArray &a) {
+             for (int r = 1; r <= 101; ++r)
+                 a(r, 0) = Variant(r - 51);
+         },
+         "Row 1: the age is -50; the table must begin at age 0"},
         {"an age not whole", [](vb::VArray &a) { a(6, 0) = Variant(4.5); }, "Row 6: the age 4.5 is not a whole number"},
-        {"expectancy falling faster than the years", [](vb::VArray &a) { a(11, 1) = Variant(70.0); }, "Row 11: the life expectancy of females 70 is more than a year below 75.3"},
+        {"expectancy falling faster than the years", [](vb::VArray &a) { a(11, 1) = Variant(70.0); },
+         "Row 11: the life expectancy of females 70 is more than a year below 75.3"},
     };
     for (const Case &c : cases) {
         vb::VArray t = lifeTable();

@@ -114,10 +114,20 @@ TEST(StoreResults, AFailureWhileStoringLeavesTheResultTablesAsTheyWere)
     const std::vector<Case> cases = {
         // the last writer fails after the first two wrote their rows
         {"DALY value that is not a number",
-         [](ResultArrays &r, VArray &) { r.ArrDaly.at({0, 1, 1, 2, 3, 3}) = Variant("not a number"); }, "3421     "},
+         [](ResultArrays &r, VArray &) {
+             r.ArrDaly.at({0, 1, 1, 2, 3, 3}) = Variant("not a number");
+         },
+         "3421     "},
         {"sequela cause without its sequela array",
-         [](ResultArrays &r, VArray &) { r.ArrYld.at({0, 1, 1, 1, 0, 0}) = Variant(); }, "13     "},
-        {"DAP id that is no number", [](ResultArrays &, VArray &dap) { dap.at({1, 0}) = Variant("x"); }, "13     "},
+         [](ResultArrays &r, VArray &) {
+             r.ArrYld.at({0, 1, 1, 1, 0, 0}) = Variant();
+         },
+         "13     "},
+        {"DAP id that is no number",
+         [](ResultArrays &, VArray &dap) {
+             dap.at({1, 0}) = Variant("x");
+         },
+         "13     "},
         {"no DALY array", [](ResultArrays &r, VArray &) { r.ArrDaly.erase(); }, "9     "},
     };
     for (const Case &c : cases) {

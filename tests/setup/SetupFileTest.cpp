@@ -333,14 +333,15 @@ TEST(SetupFile, DamagedFileIsReportedAndNotOverwritten)
         bool readComplete; // openfile itself sees nothing wrong (panels are read by the writer)
     };
     const std::vector<Damage> damages = {
-        {"[OAIGD] row missing",
-         [](QString t) { return t.remove(QRegularExpression("W\\|50\\|[^\r]*\r\n")); },
+        {"[OAIGD] row missing", [](QString t) { return t.remove(QRegularExpression("W\\|50\\|[^\r]*\r\n")); },
          "Some Values are missed in the STP file,LTS values are not loaded.You can use the copy of STP  ", false},
         {"TAV life table cut",
-         [](QString t) { return t.replace("[Standard Life Table-TAV]\r\n[BAI]:", "[Standard Life Table-TAV]\r\n\r\n[BAI]:"); },
+         [](QString t) {
+             return t.replace("[Standard Life Table-TAV]\r\n[BAI]:", "[Standard Life Table-TAV]\r\n\r\n[BAI]:");
+         },
          "Some Values are missing in the STP file,Panel values are not loaded.You can use the copy of STP", false},
-        {"value that is not a number",
-         [](QString t) { return t.replace("vdc2=4000", "vdc2=4O00"); }, "Type mismatch", false},
+        {"value that is not a number", [](QString t) { return t.replace("vdc2=4000", "vdc2=4O00"); }, "Type mismatch",
+         false},
         {"file cut in the middle of the life tables",
          [](QString t) { return t.left(t.indexOf("[EXF]:", t.indexOf("[Standard Life Table-ZEV]"))); },
          "Input past end of file", false},
@@ -361,8 +362,7 @@ TEST(SetupFile, DamagedFileIsReportedAndNotOverwritten)
          [](QString t) { return t.replace("-0.0016|0.0144|0.2224|-0.0416|0.0064", "-0.0016|0.0144|0.2224|-0.0416"); },
          "Some Values are missing in the STP file,Interpolator coefficients are not loaded.You can use the copy of VORN.STP  ",
          true},
-        {"panel 1 header missing",
-         [](QString t) { return t.replace("[PANEL 1]", "[PANEL l]"); },
+        {"panel 1 header missing", [](QString t) { return t.replace("[PANEL 1]", "[PANEL l]"); },
          "Some Values are missing in the STP file,Interpolator coefficients are not loaded.You can use the copy of VORN.STP  ",
          true},
     };

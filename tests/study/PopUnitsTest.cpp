@@ -79,7 +79,11 @@ TEST(PopUnits, BadInputIsRefusedWithAMessageAndNothingWritten)
         {"PAG1 twice", [](PopUnitsInput &in) { in.pag1s[1].id = "p1"; }, "\"p1\" is used twice"},
         {"BPU id too long", [](PopUnitsInput &in) { in.bpus[2].id = "B23456"; }, "\"B23456\" is longer than 5"},
         {"BPU blank id", [](PopUnitsInput &in) { in.bpus[2].id = ""; }, "District row 3: the Id is blank."},
-        {"BPU mapped twice", [](PopUnitsInput &in) { in.map.push_back({"B2", "P1"}); }, "B2 is mapped twice"},
+        {"BPU mapped twice",
+         [](PopUnitsInput &in) {
+             in.map.push_back({"B2", "P1"});
+         },
+         "B2 is mapped twice"},
         {"map to unknown PAG1", [](PopUnitsInput &in) { in.map[1].pag1 = "P9"; }, "P9 is not in the Province list"},
         {"name too long", [](PopUnitsInput &in) { in.bpus[0].name = QString(76, 'x'); }, "longer than 75"},
     };

@@ -144,17 +144,23 @@ TEST(StructureCheck, ADamagedDatabaseFailsWithOneLogLinePerDifference)
         QStringList expected;
     };
     const std::vector<Case> cases = {
-        {"missing field", [](auto &d) { removeField(*find(d, "_DctBPU"), "PAG1Id"); },
+        {"missing field",
+         [](auto &d) { removeField(*find(d, "_DctBPU"), "PAG1Id"); },
          {"Table _DctBPU: field PAG1Id is missing"}},
-        {"wrong width", [](auto &d) { find(d, "_DctBDS")->fields[0].size = 10; },
+        {"wrong width",
+         [](auto &d) { find(d, "_DctBDS")->fields[0].size = 10; },
          {"Table _DctBDS: field BDSId has width 10, expected 5"}},
-        {"missing table", [](auto &d) { std::erase_if(d, [](auto &t) { return t.name == "UserComments"; }); },
+        {"missing table",
+         [](auto &d) { std::erase_if(d, [](auto &t) { return t.name == "UserComments"; }); },
          {"Table UserComments is missing"}},
-        {"wrong type", [](auto &d) { find(d, "DatPOP")->fields[3].type = db::FieldType::Double; },
+        {"wrong type",
+         [](auto &d) { find(d, "DatPOP")->fields[3].type = db::FieldType::Double; },
          {"Table DatPOP: field M is Double, expected Long"}},
-        {"short key", [](auto &d) { find(d, "DatCSM")->indexes[0].fields.removeLast(); },
+        {"short key",
+         [](auto &d) { find(d, "DatCSM")->indexes[0].fields.removeLast(); },
          {"Table DatCSM: primary key is (BPUID, YEAR, COBCd), expected (BPUID, YEAR, COBCd, ASG)"}},
-        {"key on a keyless table", [](auto &d) {
+        {"key on a keyless table",
+         [](auto &d) {
              db::IndexDef pk;
              pk.name = QStringLiteral("PrimaryKey");
              pk.fields = QStringList{"SqlaCd"};
@@ -163,19 +169,22 @@ TEST(StructureCheck, ADamagedDatabaseFailsWithOneLogLinePerDifference)
              find(d, "_DctBDMSqla")->fields[0].required = true;
          },
          {"Table _DctBDMSqla: primary key is (SqlaCd), expected none"}},
-        {"extra field", [](auto &d) {
+        {"extra field",
+         [](auto &d) {
              db::FieldDef f;
              f.name = QStringLiteral("Note");
              f.size = 10;
              find(d, "RsltYLD")->fields.push_back(f);
          },
          {"Table RsltYLD: field Note is not in the built-in schema"}},
-        {"field order", [](auto &d) {
+        {"field order",
+         [](auto &d) {
              auto &f = find(d, "RsltYLL")->fields;
-             std::rotate(f.begin(), f.begin() + 1, f.end());   // EstDt last
+             std::rotate(f.begin(), f.begin() + 1, f.end()); // EstDt last
          },
          {"Table RsltYLL: fields are not in the built-in order"}},
-        {"three at once", [](auto &d) {
+        {"three at once",
+         [](auto &d) {
              removeField(*find(d, "_DctBPU"), "PAG1Id");
              find(d, "_DctBDS")->fields[0].size = 10;
              std::erase_if(d, [](auto &t) { return t.name == "UserComments"; });

@@ -274,13 +274,13 @@ TEST(CauseOfDeathSheet, ConfirmStoresCellsAsTypedAndZeroAsZero)
     r = confirmCauseOfDeath(
         b.db, QStringLiteral("B1"), 2000, s,
         [&] {
-        ++totalsAsked;
-        return false;
+            ++totalsAsked;
+            return false;
         },
         [&] {
-        ++overwriteAsked;
-        return true;
-    });
+            ++overwriteAsked;
+            return true;
+        });
     EXPECT_EQ(r.outcome, ConfirmOutcome::Declined);
     EXPECT_EQ(totalsAsked, 1);
     EXPECT_EQ(overwriteAsked, 0);

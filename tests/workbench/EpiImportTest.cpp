@@ -181,7 +181,11 @@ TEST(EpiImport, TheFirstFaultRefusesTheWholeFileAndNamesItsRecord)
          "Record 2: age-sex group \"F0-14\" is not one of the sheet's (F0-4, F15-w, F5-14, M0-4, M15-w, M5-14)"},
         {"group twice", [](auto &r) { r[1][3] = vb::Variant("F0-4"); },
          "Record 2: age-sex group F0-4 of A01 is given twice"},
-        {"no row of the BPU", [](auto &r) { for (auto &row : r) row[0] = vb::Variant("B9"); },
+        {"no row of the BPU",
+         [](auto &r) {
+             for (auto &row : r)
+                 row[0] = vb::Variant("B9");
+         },
          "No Records exists in source file"},
     };
     for (const Case &c : cases) {

@@ -26,10 +26,10 @@ KeyPreview *KeyPreview::closeOnEscape(QWidget *window, Scope scope, std::initial
     auto *preview = new KeyPreview(
         window,
         [window](int keyCode, int) {
-        if (keyCode != key::Escape)
-            return false;
-        window->close();
-        return true;
+            if (keyCode != key::Escape)
+                return false;
+            window->close();
+            return true;
         },
         scope);
     for (QWidget *w : keepEscape)

@@ -193,7 +193,8 @@ TEST(XlsDamage, SizeRecordsColumnsAndCutCellsAreRefusedBeforeFreeXl)
         throw std::logic_error("no such record");
     };
     const Case cases[] = {
-        {"no size record", [](std::vector<Record> &rs) { std::erase_if(rs, [](const Record &r) { return r.id == 0x0200; }); }},
+        {"no size record",
+         [](std::vector<Record> &rs) { std::erase_if(rs, [](const Record &r) { return r.id == 0x0200; }); }},
         {"size record cut short", [&](std::vector<Record> &rs) { cellAt(rs, 0x0200).data.truncate(4); }},
         {"size after the cells",
          [](std::vector<Record> &rs) {
@@ -207,14 +208,20 @@ TEST(XlsDamage, SizeRecordsColumnsAndCutCellsAreRefusedBeforeFreeXl)
              cellAt(rs, 0x0200).data = le16(0) + le16(4) + le16(250) + le16(257) + le16(0);
              for (Record &r : rs)
                  if (r.id == 0x0203 || r.id == 0x0204)
-                     qToLittleEndian<uint16_t>(uint16_t(qFromLittleEndian<uint16_t>(r.data.constData() + 2) + 250), r.data.data() + 2);
+                     qToLittleEndian<uint16_t>(uint16_t(qFromLittleEndian<uint16_t>(r.data.constData() + 2) + 250),
+                                               r.data.data() + 2);
              qToLittleEndian<uint16_t>(256, cellAt(rs, 0x0203).data.data() + 2);
          }},
-        {"size beyond column 256", [&](std::vector<Record> &rs) { cellAt(rs, 0x0200).data = le16(0) + le16(4) + le16(100) + le16(300) + le16(0); }},
+        {"size beyond column 256",
+         [&](std::vector<Record> &rs) {
+             cellAt(rs, 0x0200).data = le16(0) + le16(4) + le16(100) + le16(300) + le16(0);
+         }},
         {"number cut to nothing", [&](std::vector<Record> &rs) { cellAt(rs, 0x0203).data.clear(); }},
         {"text cell cut to its position", [&](std::vector<Record> &rs) { cellAt(rs, 0x0204).data.truncate(2); }},
         {"formula without its result",
-         [](std::vector<Record> &rs) { rs.insert(rs.end() - 2, Record{0x0206, le16(1) + le16(1) + le16(15)}); }},
+         [](std::vector<Record> &rs) {
+             rs.insert(rs.end() - 2, Record{0x0206, le16(1) + le16(1) + le16(15)});
+         }},
     };
     const QString path = QDir(dir->path()).filePath(QStringLiteral("Sheet.xls"));
     for (const Case &c : cases) {

@@ -166,11 +166,9 @@ TEST(FlexGridModel, EventsFireInTheControlsOrderWhenTheProgramMovesTheCell)
         std::function<void()> act;
         QStringList expected;
     } cases[] = {
-        {"Row moves", [&] { m.setRow(3); },
-         {"Leave(1,1)", "Enter(3,1)", "RowCol(3,1)", "Sel(3,1-3,1)"}},
+        {"Row moves", [&] { m.setRow(3); }, {"Leave(1,1)", "Enter(3,1)", "RowCol(3,1)", "Sel(3,1-3,1)"}},
         {"same Row: nothing", [&] { m.setRow(3); }, {}},
-        {"Col moves", [&] { m.setCol(2); },
-         {"Leave(3,1)", "Enter(3,2)", "RowCol(3,2)", "Sel(3,2-3,2)"}},
+        {"Col moves", [&] { m.setCol(2); }, {"Leave(3,1)", "Enter(3,2)", "RowCol(3,2)", "Sel(3,2-3,2)"}},
         {"RowSel: selection only", [&] { m.setRowSel(1); }, {"Sel(1,2-3,2)"}},
         {"ColSel: selection only", [&] { m.setColSel(3); }, {"Sel(1,2-3,3)"}},
         {"same Row collapses a range", [&] { m.setRow(3); }, {"Sel(3,2-3,2)"}},

@@ -221,15 +221,14 @@ TEST(FormRegistry, MdiChildKeepsTheSizeAndPlaceItAskedFor)
     area.resize(900, 700);
     area.show();
     forms().setMdiArea(&area);
-    forms().registerForm(
-        "frmSized",
-        [] {
-        auto *w = new QWidget;
-        w->resize(441, 228);
-        w->move(0, 1);
-        return w;
-        },
-        {true});
+    forms().registerForm("frmSized",
+                         [] {
+                             auto *w = new QWidget;
+                             w->resize(441, 228);
+                             w->move(0, 1);
+                             return w;
+                         },
+                         {true});
 
     QWidget *sized = forms().load("frmSized");
     EXPECT_EQ(sized->size(), QSize(441, 228));

@@ -110,14 +110,28 @@ TEST(ScriptedPrompter, WrongBoxesAndUnusedAnswersAreFailures)
         const char *failure;
     };
     const Case cases[] = {
-        {"answer that is no button", [](ScriptedPrompter &p) { p.answerMsg(vbYes); p.msgBox("ok only"); },
+        {"answer that is no button",
+         [](ScriptedPrompter &p) {
+             p.answerMsg(vbYes);
+             p.msgBox("ok only");
+         },
          "is not a button"},
-        {"text not as expected", [](ScriptedPrompter &p) { p.answerMsg(vbOK, "Printer is not attached"); p.msgBox("printed Sucessfully"); },
+        {"text not as expected",
+         [](ScriptedPrompter &p) {
+             p.answerMsg(vbOK, "Printer is not attached");
+             p.msgBox("printed Sucessfully");
+         },
          "does not contain"},
-        {"input prompt not as expected", [](ScriptedPrompter &p) { p.answerInput("t", "table name"); p.inputBox("year"); },
+        {"input prompt not as expected",
+         [](ScriptedPrompter &p) {
+             p.answerInput("t", "table name");
+             p.inputBox("year");
+         },
          "does not contain"},
-        {"answer never asked for", [](ScriptedPrompter &p) { p.answerMsg(vbYes, "Replace"); }, "no message box appeared"},
-        {"file answer never asked for", [](ScriptedPrompter &p) { p.answerFile("/tmp/a.txt"); }, "no file dialog appeared"},
+        {"answer never asked for", [](ScriptedPrompter &p) { p.answerMsg(vbYes, "Replace"); },
+         "no message box appeared"},
+        {"file answer never asked for", [](ScriptedPrompter &p) { p.answerFile("/tmp/a.txt"); },
+         "no file dialog appeared"},
     };
     for (const Case &c : cases) {
         QStringList failures;

@@ -24,16 +24,17 @@ TEST(GuardHandler, ErrorsEndTheHandlerInTheirBox)
     int reached = 0;
     EXPECT_FALSE(guardHandler(
         [&] {
-        throw vb::VbError(53, "File not found");
-        ++reached;
+            throw vb::VbError(53, "File not found");
+            ++reached;
         },
         "InitVORNFilePath"));
     EXPECT_FALSE(guardHandler([] { throw std::runtime_error("bad_alloc-like"); }, "LoadDictionary of DALYDist module"));
     // A caller-made box: number, five spaces, description, with a title of its own.
     EXPECT_FALSE(guardHandler([] { throw vb::VbError(3022, "duplicate"); },
                               [](const vb::VbError &e) {
-        return ErrorBox{QString::number(e.number()) + "     " + e.description(), vbOKOnly + vbInformation, "Error "};
-    }));
+                                  return ErrorBox{QString::number(e.number()) + "     " + e.description(),
+                                                  vbOKOnly + vbInformation, "Error "};
+                              }));
     EXPECT_TRUE(guardHandler([&] { ++reached; }, "x"));
     EXPECT_EQ(reached, 1);
 

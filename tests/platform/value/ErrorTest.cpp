@@ -67,8 +67,8 @@ TEST(Step, RecordsAndGoesOn)
     EXPECT_FALSE(step(
         &sink,
         [] {
-        VArray a = VArray::make1D(1);
-        a(5);
+            VArray a = VArray::make1D(1);
+            a(5);
         },
         "Kernel"));
     EXPECT_FALSE(step(

@@ -83,30 +83,30 @@ TEST(VArray, SubscriptErrorsAreNine)
     VArray a = VArray::make2D(2, 3);
     const VArray unallocated;
     const std::function<void()> cases[] = {
+        [&] { a(2, 0); },
+        [&] { a(0, 3); },
+        [&] { a(-1, 0); },
+        [&] { a(0); }, // wrong number of indexes
         [&] {
-        a(2, 0);
+            a.at({0, 0, 0});
+        },
+        [&] { a.lbound(3); },
+        [&] { a.ubound(0); },
+        [&] { unallocated(0); },
+        [&] { unallocated.ubound(1); },
+        [&] {
+            VArray({Dim{3, 1}});
         },
         [&] {
-        a(0, 3);
-    },
-                                [&] { a(-1, 0); }, [&] { a(0); }, // wrong number of indexes
-        [&] {
-        a.at({0, 0, 0});
-    },
-        [&] { a.lbound(3); }, [&] { a.ubound(0); }, [&] { unallocated(0); }, [&] { unallocated.ubound(1); },
-        [&] {
-        VArray({Dim{3, 1}});
-        },
-        [&] {
-        a.redimPreserve({Dim{0, 2}, Dim{0, 2}});
+            a.redimPreserve({Dim{0, 2}, Dim{0, 2}});
         }, // first dimension may not change
         [&] {
-        a.redimPreserve({Dim{0, 1}});
+            a.redimPreserve({Dim{0, 1}});
         }, // nor the rank
         [&] {
-        a.redimPreserve({Dim{1, 2}, Dim{0, 2}});
+            a.redimPreserve({Dim{1, 2}, Dim{0, 2}});
         }, // nor a lower bound other than the last
-        };
+    };
     for (size_t i = 0; i < std::size(cases); ++i)
         EXPECT_EQ(errorOf(cases[i]), err::SubscriptOutOfRange) << "case " << i;
     EXPECT_EQ(unallocated.rank(), 0);
