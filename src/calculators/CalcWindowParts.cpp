@@ -202,4 +202,17 @@ bool confirmClose()
            == ui::vbYes;
 }
 
+std::optional<std::vector<CalcDapSet>> takeChosenDapSets(grid::FlexGrid *dapGrid)
+{
+    const CalcDapChoice choice = chosenDapSets(dapGrid->model());
+    if (!choice.refusal.isEmpty()) {
+        ui::prompter().msgBox(choice.refusal, ui::vbOKOnly + ui::vbExclamation);
+        dapGrid->model().setRow(choice.row);
+        dapGrid->model().setCol(choice.col);
+        dapGrid->setFocus();
+        return std::nullopt;
+    }
+    return choice.sets;
+}
+
 } // namespace vorn::calcui

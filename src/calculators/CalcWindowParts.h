@@ -1,10 +1,13 @@
 // What the two calculator windows build alike: controls placed in twips, grids wired to their editors and to the
 // window's F2 editor, marker pictures, the window's height and the question before Escape closes it.
 #pragma once
+#include "calculators/CalcDap.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/ui/Twips.h"
 #include <QLabel>
 #include <QPushButton>
+#include <optional>
+#include <vector>
 
 class QMenu;
 class QVBoxLayout;
@@ -61,6 +64,10 @@ void maximiseInMainWindow(QWidget *w);
 // Cuts the window's controls off from it before they go, so nothing they do while going reaches the window's own
 // parts (already gone when a window's destructor ends).
 void detachControls(QWidget *window);
+
+// The DAP sets ticked in the built-in DAP grid. A refused tick is said and the grid's cursor put on its cell
+// (null then); an empty list means nothing is ticked, which the caller says in its own words.
+std::optional<std::vector<CalcDapSet>> takeChosenDapSets(grid::FlexGrid *dapGrid);
 
 // Asks before Escape closes a calculator and its figures; true when the user said Yes.
 bool confirmClose();

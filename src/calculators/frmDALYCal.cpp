@@ -280,20 +280,15 @@ void frmDALYCal::ID_COMPUTE_Click()
                     ui::vbOKOnly, QStringLiteral("Feesability Check"));
                 return;
             }
-            const CalcDapChoice choice = chosenDapSets(flexBuiltInDAP->model());
-            if (!choice.refusal.isEmpty()) {
-                ui::prompter().msgBox(choice.refusal, ui::vbOKOnly + ui::vbExclamation);
-                flexBuiltInDAP->model().setRow(choice.row);
-                flexBuiltInDAP->model().setCol(choice.col);
-                flexBuiltInDAP->setFocus();
+            const std::optional<std::vector<CalcDapSet>> chosen = calcui::takeChosenDapSets(flexBuiltInDAP);
+            if (!chosen)
                 return;
-            }
-            if (choice.sets.empty()) {
+            if (chosen->empty()) {
                 cutResults();
                 ui::prompter().msgBox(QStringLiteral("Please select r,k,Beta and c values from the list"));
                 return;
             }
-            const DalyResult res = computeDalyRows(flexData->model(), flexYLLData->model(), map, choice.sets,
+            const DalyResult res = computeDalyRows(flexData->model(), flexYLLData->model(), map, *chosen,
                                                    {calculatorLifeTable(m_env), &m_env.errors});
             if (!res.refusal().isEmpty()) {
                 // No row of a computation that did not complete is shown.
@@ -309,13 +304,13 @@ void frmDALYCal::ID_COMPUTE_Click()
                 return;
             }
             const int d = calcDecimalPlaces(m_env.settings.ToolDecPlcs);
-            writeResultRows(flexData->model(), calcFirstResultRow(CalcKind::IYLD), QStringLiteral("IYLD["), choice.sets,
+            writeResultRows(flexData->model(), calcFirstResultRow(CalcKind::IYLD), QStringLiteral("IYLD["), *chosen,
                             res.yld.values, d, true, 300);
-            writeResultRows(flexYLLData->model(), calcFirstResultRow(CalcKind::YLL), QStringLiteral("YLL["),
-                            choice.sets, res.yll.values, d, false, 300);
+            writeResultRows(flexYLLData->model(), calcFirstResultRow(CalcKind::YLL), QStringLiteral("YLL["), *chosen,
+                            res.yll.values, d, false, 300);
             grid::FlexGridModel &out = flexDALYData->model();
             setHeadings(out, map.yldIsTarget ? m_asgYld : m_asgYll);
-            writeResultRows(out, 1, QStringLiteral("DALY["), choice.sets, res.daly.values, d, false, 0);
+            writeResultRows(out, 1, QStringLiteral("DALY["), *chosen, res.daly.values, d, false, 0);
             for (grid::FlexGrid *g : {flexData, flexYLLData, flexDALYData})
                 grid::widenColsToText(*g);
             Label4->show();

@@ -281,20 +281,15 @@ void frmYLLCal::askToClose()
 
 bool frmYLLCal::chooseSets(std::vector<CalcDapSet> &sets)
 {
-    const CalcDapChoice choice = chosenDapSets(flexBuiltInDAP->model());
-    if (!choice.refusal.isEmpty()) {
-        ui::prompter().msgBox(choice.refusal, ui::vbOKOnly + ui::vbExclamation);
-        flexBuiltInDAP->model().setRow(choice.row);
-        flexBuiltInDAP->model().setCol(choice.col);
-        flexBuiltInDAP->setFocus();
+    const std::optional<std::vector<CalcDapSet>> chosen = calcui::takeChosenDapSets(flexBuiltInDAP);
+    if (!chosen)
         return false;
-    }
-    if (choice.sets.empty()) {
+    if (chosen->empty()) {
         flexData->model().setRows(calcFirstResultRow(kindOf(m_mode)));
         ui::prompter().msgBox(QStringLiteral("Please select the r,k, Beta,c values from the list"));
         return false;
     }
-    sets = choice.sets;
+    sets = *chosen;
     return true;
 }
 
