@@ -1,5 +1,6 @@
 // The benchmark study opened and computed without a window.
 #include "HeadlessStudy.h"
+#include <sqlite3.h>
 #include "compinputs/AgeSexGroups.h"
 #include "compinputs/PopDeathArrays.h"
 #include "lifetable/DaleComputation.h"
@@ -106,6 +107,23 @@ bool HeadlessStudy::load(QString &why)
 RunResult HeadlessStudy::compute()
 {
     return ID_COMPUTE_Click(session, grid, window, prompter);
+}
+
+qint64 drainRows(sqlite3_stmt *st, double &checksum)
+{
+    qint64 rows = 0;
+    const int n = sqlite3_column_count(st);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        ++rows;
+        for (int i = 0; i < n; ++i) {
+            if (sqlite3_column_type(st, i) == SQLITE_TEXT)
+                checksum += double(sqlite3_column_bytes(st, i) + sqlite3_column_text(st, i)[0]);
+            else
+                checksum += sqlite3_column_double(st, i);
+        }
+    }
+    sqlite3_finalize(st);
+    return rows;
 }
 
 } // namespace vorn::bench

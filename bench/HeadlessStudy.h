@@ -1,5 +1,8 @@
 // HeadlessStudy: the generated benchmark study opened and computed without a window, as the benchmarks run it.
 #pragma once
+#include <QtGlobal>
+
+struct sqlite3_stmt;
 #include "compinputs/ErrList.h"
 #include "compinputs/InputRun.h"
 #include "compinputs/Sprague.h"
@@ -84,5 +87,9 @@ public:
     grid::FlexGridModel grid;
     HeadlessWindow window;
 };
+
+// Steps a prepared statement to its end, adding every value to checksum (so no read is optimised away), and
+// finalizes it. Returns the rows read.
+qint64 drainRows(sqlite3_stmt *st, double &checksum);
 
 } // namespace vorn::bench

@@ -57,19 +57,7 @@ qint64 scan(sqlite3 *db, const char *sql, double &checksum)
         std::fprintf(stderr, "raw read: %s\n", sqlite3_errmsg(db));
         return 0;
     }
-    qint64 rows = 0;
-    const int n = sqlite3_column_count(st);
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        ++rows;
-        for (int i = 0; i < n; ++i) {
-            if (sqlite3_column_type(st, i) == SQLITE_TEXT)
-                checksum += double(sqlite3_column_bytes(st, i) + sqlite3_column_text(st, i)[0]);
-            else
-                checksum += sqlite3_column_double(st, i);
-        }
-    }
-    sqlite3_finalize(st);
-    return rows;
+    return bench::drainRows(st, checksum);
 }
 
 // The fastest raw read found of the rows the loader reads: one connection without the library's locks, one read

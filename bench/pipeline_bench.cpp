@@ -229,19 +229,7 @@ qint64 rawRead(sqlite3 *db, const char *sql, int year, double &checksum)
         return 0;
     }
     sqlite3_bind_int(st, 1, year);
-    qint64 rows = 0;
-    const int n = sqlite3_column_count(st);
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        ++rows;
-        for (int i = 0; i < n; ++i) {
-            if (sqlite3_column_type(st, i) == SQLITE_TEXT)
-                checksum += double(sqlite3_column_bytes(st, i) + sqlite3_column_text(st, i)[0]);
-            else
-                checksum += sqlite3_column_double(st, i);
-        }
-    }
-    sqlite3_finalize(st);
-    return rows;
+    return bench::drainRows(st, checksum);
 }
 
 // The kernel's formulas in a plain loop over flat floats, on the run's own inputs: the floor of the kernel.
