@@ -77,6 +77,15 @@ QString keyText(const vb::Variant &v)
     return vb::CStr(v).trimmed();
 }
 
+// A row's key as the user reads it: its key fields' texts joined by "/".
+QString shownKey(const vb::VArray &rows, int r, const std::vector<int> &keyColumns)
+{
+    QStringList parts;
+    for (int c : keyColumns)
+        parts << (rows.lbound(2) + c <= rows.ubound(2) ? keyText(rows(r, rows.lbound(2) + c)) : QString());
+    return parts.join(QLatin1Char('/'));
+}
+
 } // namespace
 
 QStringList duplicateKeys(const vb::VArray &rows, const std::vector<int> &keyColumns)
@@ -86,10 +95,7 @@ QStringList duplicateKeys(const vb::VArray &rows, const std::vector<int> &keyCol
         return out;
     QSet<QString> seen, reported;
     for (int r = rows.lbound(1); r <= rows.ubound(1); ++r) {
-        QStringList parts;
-        for (int c : keyColumns)
-            parts << (rows.lbound(2) + c <= rows.ubound(2) ? keyText(rows(r, rows.lbound(2) + c)) : QString());
-        const QString shown = parts.join(QLatin1Char('/'));
+        const QString shown = shownKey(rows, r, keyColumns);
         const QString key = shown.toCaseFolded();
         if (seen.contains(key)) {
             if (!reported.contains(key))
@@ -115,10 +121,7 @@ RepeatedKey firstRepeatedKey(const vb::VArray &rows, const std::vector<int> &key
         return out;
     QHash<QString, int> seen;
     for (int r = rows.lbound(1); r <= rows.ubound(1); ++r) {
-        QStringList parts;
-        for (int c : keyColumns)
-            parts << (rows.lbound(2) + c <= rows.ubound(2) ? keyText(rows(r, rows.lbound(2) + c)) : QString());
-        const QString shown = parts.join(QLatin1Char('/'));
+        const QString shown = shownKey(rows, r, keyColumns);
         const QString key = shown.toCaseFolded();
         const int at = r - rows.lbound(1);
         if (const auto it = seen.constFind(key); it != seen.constEnd()) {
