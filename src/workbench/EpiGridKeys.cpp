@@ -8,7 +8,6 @@
 #include "util/GridView.h"
 #include "util/mnupopup.h"
 #include <QApplication>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include "workbench/EpiTables.h"
 
@@ -51,9 +50,14 @@ void EpiGridKeys::reset()
     enterCell();
 }
 
+QLineEdit *EpiGridKeys::editBox() const
+{
+    return m_editor ? m_editor->box() : nullptr;
+}
+
 bool EpiGridKeys::editOpen() const
 {
-    if (m_box && m_box->isVisible())
+    if (m_editor && m_editor->box()->isVisible())
         return true;
     const QWidget *focus = QApplication::focusWidget();
     return m_typing && focus && (focus == &m_grid || m_grid.isAncestorOf(focus));
@@ -104,12 +108,16 @@ void EpiGridKeys::keyDown(int &key)
     grid::FlexGridModel &g = m_grid.model();
     if (key == ui::key::F2 && g.col() >= m_first && g.row() >= g.fixedRows()) {
         key = 0;
-        if (!m_box) {
-            m_box = new QLineEdit(m_grid.parentWidget() ? m_grid.parentWidget() : &m_grid);
-            m_box->hide();
-            m_box->installEventFilter(this);
+        if (!m_editor) {
+            m_editor = new GridEditor(m_grid.parentWidget() ? m_grid.parentWidget() : &m_grid);
+            m_editor->setGuard([this](const std::function<void()> &work) {
+                ui::guardHandler(work, ui::plainError());
+                // What the box gave the cell is a finished edit: Esc after it no longer takes it back.
+                m_typing = false;
+                m_grid.setFocus();
+            });
         }
-        FnPlaceEditBox(m_grid, *m_box, 0, 0);
+        m_editor->open(m_grid);
         return;
     }
     if (key != ui::key::Delete)
@@ -124,26 +132,6 @@ void EpiGridKeys::keyDown(int &key)
             }
     if (changed)
         m_edited();
-}
-
-bool EpiGridKeys::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_box && event->type() == QEvent::KeyPress) {
-        const int k = static_cast<QKeyEvent *>(event)->key();
-        const int code = k == Qt::Key_Return || k == Qt::Key_Enter ? ui::key::Return
-                         : k == Qt::Key_Escape                     ? ui::key::Escape
-                                                                   : 0;
-        if (code) {
-            ui::guardHandler([&] { FnEditBoxKey(m_grid, *m_box, code); }, ui::plainError());
-            // What the box gave the cell is a finished edit: Esc after it no longer takes it back.
-            m_typing = false;
-            m_grid.setFocus();
-            return true;
-        }
-    }
-    if (watched == m_box && event->type() == QEvent::FocusOut)
-        m_box->hide();
-    return QObject::eventFilter(watched, event);
 }
 
 void EpiGridKeys::keyPress(int &key)

@@ -14,6 +14,8 @@ class QLineEdit;
 
 namespace vorn {
 
+class GridEditor;
+
 namespace grid {
 class FlexGrid;
 }
@@ -29,12 +31,9 @@ public:
     // open.
     bool editOpen() const;
     // The F2 box, once opened.
-    QLineEdit *editBox() const { return m_box; }
+    QLineEdit *editBox() const;
     // A right-button press on this column runs action in place of the edit menu (the age column's helper).
     void setRightPressAction(int column, std::function<void()> action);
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void enterCell();
@@ -45,7 +44,7 @@ private:
     grid::FlexGrid &m_grid;
     int m_first;
     std::function<void()> m_edited;
-    QLineEdit *m_box = nullptr;
+    GridEditor *m_editor = nullptr;
     int m_actionCol = -1;
     std::function<void()> m_rightPress;
     QString m_oldText;

@@ -474,8 +474,7 @@ void NewFrmInputs::sheetKeyDown(Sheet sheet, int &keyCode, int)
     grid::FlexGrid *grid = gridOf(sheet);
     grid::FlexGridModel &g = grid->model();
     if (keyCode == key::F2 && isValueCell(sheet, g.row(), g.col())) {
-        m_editTarget = grid;
-        FnPlaceEditBox(*grid, *txtGrid, 0, 0);
+        m_editor->open(*grid);
         keyCode = 0;
     } else if (keyCode == key::Delete && sheet != Dp) {
         for (int r = g.selTop(); r <= g.selBottom(); ++r)
@@ -493,31 +492,6 @@ void NewFrmInputs::sheetKeyDown(Sheet sheet, int &keyCode, int)
             updateCodTotals();
         keyCode = 0;
     }
-}
-
-bool NewFrmInputs::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == txtGrid && event->type() == QEvent::KeyPress && m_editTarget) {
-        auto *k = static_cast<QKeyEvent *>(event);
-        const int code = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter ? key::Return
-                         : k->key() == Qt::Key_Escape                            ? key::Escape
-                                                                                 : 0;
-        if (code) {
-            grid::FlexGrid *target = m_editTarget;
-            guarded([&] { FnEditBoxKey(*target, *txtGrid, code); });
-            // What the box gave the cell is a finished edit: Esc after it no longer takes it back.
-            for (Sheet sh : {Pop, Asdr, Dp, Cod})
-                if (gridOf(sh) == target) {
-                    m_typing[sh] = false;
-                    m_fresh[sh] = true;
-                }
-            target->setFocus();
-            return true;
-        }
-    }
-    if (watched == txtGrid && event->type() == QEvent::FocusOut)
-        txtGrid->hide();
-    return QWidget::eventFilter(watched, event);
 }
 
 void NewFrmInputs::showFault(Sheet sheet, int row, int col, const QString &message)

@@ -20,6 +20,8 @@ class QTabWidget;
 
 namespace vorn {
 
+class GridEditor;
+
 namespace grid {
 class FlexGrid;
 class FlexGridModel;
@@ -93,7 +95,6 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     enum Sheet { Pop, Asdr, Dp, Cod, SheetCount };
@@ -146,8 +147,8 @@ private:
     std::array<std::pair<int, int>, SheetCount> m_typedCell{};
     std::array<QString, SheetCount> m_before{};
     std::array<bool, SheetCount> m_dirtyBefore{};
-    grid::FlexGrid *m_editTarget = nullptr;
-    QString m_lastImport; // the dialog starts at the file chosen last
+    GridEditor *m_editor = nullptr; // the F2 box over a value cell; txtGrid is its box
+    QString m_lastImport;           // the dialog starts at the file chosen last
 };
 
 } // namespace vorn

@@ -4,6 +4,7 @@
 #include "platform/grid/GridFit.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Twips.h"
+#include "util/GridView.h"
 #include "util/mnupopup.h"
 #include "workbench/NewFrmInputsHelpers.h"
 #include <QHBoxLayout>
@@ -191,10 +192,20 @@ void NewFrmInputs::buildControls()
     buttons->addWidget(cmdCancel);
     outer->addLayout(buttons);
 
-    txtGrid = new QLineEdit(this);
-    txtGrid->setObjectName(QStringLiteral("txtGrid"));
-    txtGrid->hide();
-    txtGrid->installEventFilter(this);
+    m_editor = new GridEditor(this);
+    txtGrid = m_editor->box();
+    m_editor->setGuard([this](const std::function<void()> &work) {
+        guarded(work);
+        // What the box gave the cell is a finished edit: Esc after it no longer takes it back.
+        grid::FlexGrid *target = m_editor->grid();
+        for (Sheet sh : {Pop, Asdr, Dp, Cod})
+            if (gridOf(sh) == target) {
+                m_typing[sh] = false;
+                m_fresh[sh] = true;
+            }
+        if (target)
+            target->setFocus();
+    });
 
     auto click = [this](QPushButton *b, void (NewFrmInputs::*fn)()) {
         connect(b, &QPushButton::clicked, this, [this, fn] { guarded([&] { (this->*fn)(); }); });
