@@ -71,7 +71,6 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildControls();
@@ -91,8 +90,7 @@ private:
     void showSequelae();
     void DisplaySlctSqlaMap(const QString &sqlaCd);
     void FillHalf();
-    void openEditBox(grid::FlexGrid *g);
-    void editBoxKey(int keyAscii);
+    bool editBoxEnter(grid::FlexGrid *g, const QString &text);
     bool takeIntoMemory(int tab);
     bool saveSequelae();
     bool appendHierarchy();
@@ -111,7 +109,6 @@ private:
     int m_tab = 0;
     bool m_switching = false;
     bool m_closing = false;
-    grid::FlexGrid *grdEdit = nullptr;
     // The cell being typed into and its text before the first key, for Esc.
     struct TypedCell {
         grid::FlexGrid *grid = nullptr;

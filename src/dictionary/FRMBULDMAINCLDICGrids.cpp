@@ -9,7 +9,6 @@
 #include "platform/ui/Prompter.h"
 #include "platform/ui/UiServices.h"
 #include "util/GridEdit.h"
-#include <QKeyEvent>
 #include <QLineEdit>
 
 namespace vorn {
@@ -55,11 +54,6 @@ void FRMBULDMAINCLDIC::gridKeyPress(FlexGrid *g, int &keyAscii)
 
 void FRMBULDMAINCLDIC::gridKeyDown(FlexGrid *g, int &keyCode, int)
 {
-    if (keyCode == ui::key::F2) {
-        keyCode = 0;
-        openEditBox(g);
-        return;
-    }
     if (keyCode != ui::key::Delete || g == MSFlexsgrptab)
         return;
     keyCode = 0;
@@ -106,62 +100,22 @@ void FRMBULDMAINCLDIC::gridKeyDown(FlexGrid *g, int &keyCode, int)
         showGroups();
 }
 
-void FRMBULDMAINCLDIC::openEditBox(FlexGrid *g)
+// Enter writes the box's text into the cell when it fits the column; the box stays open on a code too long.
+bool FRMBULDMAINCLDIC::editBoxEnter(FlexGrid *g, const QString &text)
 {
-    grdEdit = g;
-    const auto &m = g->model();
-    const QRect cell = g->cellRect(m.row(), m.col());
-    const QPoint topLeft = g->viewport()->mapTo(this, cell.topLeft());
-    txtGrid->setGeometry(QRect(topLeft, cell.size()));
-    txtGrid->setText(m.text());
-    txtGrid->show();
-    txtGrid->raise();
-    txtGrid->setFocus();
-    txtGrid->end(false);
-}
-
-// Enter writes the box's text into the cell when it fits the column; Esc leaves the cell as it was.
-void FRMBULDMAINCLDIC::editBoxKey(int keyAscii)
-{
-    if (!grdEdit)
-        return;
-    FlexGrid *g = grdEdit;
     auto &m = g->model();
-    if (keyAscii == ui::key::Escape) {
-        txtGrid->clear();
-        txtGrid->hide();
-        g->setFocus();
-        return;
-    }
     const Level level = levelOf(g);
     const int codeCol = level == Level::Cause ? 3 : 1;
-    const QString text = txtGrid->text();
-    if (level == Level::Cause && m.col() < 3) {
-        txtGrid->hide();
-        g->setFocus();
-        return;
-    }
+    if (level == Level::Cause && m.col() < 3)
+        return true;
     if (m.col() == codeCol && text.trimmed().size() > dict::codeLength(level)) {
         ui::prompter().msgBox(QStringLiteral("The code can have at most %1 characters").arg(dict::codeLength(level)),
                               ui::vbOKOnly + ui::vbInformation);
-        txtGrid->setFocus();
-        return;
+        return false;
     }
     m.setText(text);
-    txtGrid->clear();
-    txtGrid->hide();
     setDirty(tabOf(g), true);
-    g->setFocus();
-}
-
-bool FRMBULDMAINCLDIC::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == txtGrid && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
-        editBoxKey(ui::key::Escape);
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
+    return true;
 }
 
 // ---- sequelae

@@ -5,6 +5,7 @@
 #include "platform/grid/FlexGrid.h"
 #include "platform/ui/GuardHandler.h"
 #include "platform/ui/Twips.h"
+#include "util/GridView.h"
 #include "util/mnupopup.h"
 #include <QComboBox>
 #include <QGridLayout>
@@ -217,9 +218,8 @@ void FRMBULDMAINCLDIC::buildControls()
     lblpstat->hide();
     Pbar->hide();
     outer->addLayout(bar);
-    txtGrid = new QLineEdit(this);
-    txtGrid->setObjectName(QStringLiteral("txtGrid"));
-    txtGrid->hide();
+    auto *editor = new GridEditor(this);
+    txtGrid = editor->box();
 
     auto guard = [this](auto fn) { return [this, fn] { ui::guardHandler([&] { (this->*fn)(); }, ui::plainError()); }; };
     connect(cmd_Commit, &QPushButton::clicked, this, guard(&FRMBULDMAINCLDIC::cmd_Commit_Click));
@@ -281,12 +281,12 @@ void FRMBULDMAINCLDIC::buildControls()
             [this] { ui::guardHandler([&] { MsflxdtCobcd_DblClick(); }, ui::plainError()); });
     connect(&MSFlxAntdCob->model(), &grid::FlexGridModel::dblClick, this,
             [this] { ui::guardHandler([&] { MSFlxAntdCob_DblClick(); }, ui::plainError()); });
-    txtGrid->installEventFilter(this);
-    connect(txtGrid, &QLineEdit::returnPressed, this, [this] { editBoxKey(ui::key::Return); });
-    connect(txtGrid, &QLineEdit::editingFinished, this, [this] {
-        if (!txtGrid->hasFocus())
-            txtGrid->hide();
-    });
+    // F2 opens the box on any of the hierarchy grids; Enter writes its text as it stands.
+    for (FlexGrid *g : {MsbdmGrps, MSFlexsubgrps, MSFlexbdmclstr, MSFlexsgrptab, MSFlxSequelaDct}) {
+        GridEditor::Rules rules;
+        rules.enter = [this, g](const QString &text) { return editBoxEnter(g, text); };
+        editor->attach(*g, rules);
+    }
 }
 
 void FRMBULDMAINCLDIC::FormatDctGrids()

@@ -175,7 +175,19 @@ void GridEditor::commit(int keyAscii)
     if (!g)
         return;
     const Rules *r = rulesOf(g);
-    const auto work = [&] { editBoxKey(*g, *m_box, keyAscii, r ? r->typing : std::function<void(int &)>()); };
+    const auto work = [&] {
+        if (keyAscii == grid::flex::key::Return && r && r->enter) {
+            if (r->enter(m_box->text())) {
+                m_box->clear();
+                m_box->hide();
+                g->setFocus();
+            } else {
+                m_box->setFocus();
+            }
+            return;
+        }
+        editBoxKey(*g, *m_box, keyAscii, r ? r->typing : std::function<void(int &)>());
+    };
     if (m_guard)
         m_guard(work);
     else

@@ -2,6 +2,7 @@
 #pragma once
 #include <QObject>
 #include <QPointer>
+#include <QString>
 #include <cstdint>
 #include <functional>
 #include <utility>
@@ -61,6 +62,9 @@ public:
         std::function<bool()> canOpen;
         // Each character Enter types, in place of the grid's own KeyPress (the rule changes or drops it, 0 = drop).
         std::function<void(int &keyAscii)> typing;
+        // Enter's work in place of typing the box's text: it takes the text and says whether the box goes (it is then
+        // emptied and the grid focused) or stays open, e.g. after refusing the text.
+        std::function<bool(const QString &text)> enter;
         bool keepOnFocusOut = false;
     };
 

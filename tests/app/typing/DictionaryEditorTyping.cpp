@@ -106,6 +106,20 @@ TYPED_WINDOW_TEST(DictionaryEditorTyping, TypesEveryLevelUndoesOneAndStoresWhatW
         typing::press(Qt::Key_Escape);
         EXPECT_FALSE(ed->txtGrid->isVisible());
         EXPECT_EQ(groups.model().textMatrix(newRow, 2), "Zoonotic diseases");
+        // A code too long for its column is refused with a message and the box stays open; Esc then keeps the code.
+        typing::clickCell(groups, newRow, 1);
+        typing::press(Qt::Key_F2);
+        ASSERT_TRUE(ed->txtGrid->isVisible());
+        run.ui.prompter.answerMsg(ui::vbOK, QStringLiteral("The code can have at most 1 characters"));
+        typing::typeText(QStringLiteral("Q"));
+        typing::press(Qt::Key_Return);
+        EXPECT_EQ(run.ui.prompter.texts().size(), 1);
+        run.ui.prompter.reset();
+        EXPECT_TRUE(ed->txtGrid->isVisible());
+        EXPECT_EQ(ed->txtGrid->text(), "ZQ");
+        typing::press(Qt::Key_Escape);
+        EXPECT_FALSE(ed->txtGrid->isVisible());
+        EXPECT_EQ(groups.model().textMatrix(newRow, 1), "Z");
         typing::click(ed->cmd_Commit);
         EXPECT_TRUE(ed->cmdApply->isEnabled());
 
