@@ -6,6 +6,7 @@
 #include "platform/ui/GuardHandler.h"
 #include "platform/ui/Twips.h"
 #include "util/GridView.h"
+#include "util/NamedControls.h"
 #include "util/mnupopup.h"
 #include <QComboBox>
 #include <QGridLayout>
@@ -38,9 +39,7 @@ QToolButton *recordButton(const char *name, Qt::ArrowType arrow, bool end, QWidg
 
 FlexGrid *makeGrid(const char *name, QWidget *parent)
 {
-    auto *g = new FlexGrid(parent);
-    g->setObjectName(QString::fromLatin1(name));
-    return g;
+    return namedGrid(name, parent);
 }
 
 QComboBox *makePicker(const char *name, QWidget *parent)
@@ -198,8 +197,7 @@ void FRMBULDMAINCLDIC::buildControls()
 
     auto *bar = new QHBoxLayout;
     auto button = [&](const char *name, const QString &caption) {
-        auto *b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
+        QPushButton *b = namedButton(name, caption, this);
         bar->addWidget(b);
         return b;
     };

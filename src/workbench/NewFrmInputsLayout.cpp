@@ -5,6 +5,7 @@
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Twips.h"
 #include "util/GridView.h"
+#include "util/NamedControls.h"
 #include "util/mnupopup.h"
 #include "workbench/NewFrmInputsHelpers.h"
 #include <QHBoxLayout>
@@ -34,8 +35,7 @@ QPushButton *button(const QString &caption, QWidget *parent)
 
 grid::FlexGrid *sheetGrid(const QString &name, QWidget *parent)
 {
-    auto *g = new grid::FlexGrid(parent);
-    g->setObjectName(name);
+    grid::FlexGrid *g = namedGrid(name, parent);
     g->model().setFontSize(10);
     return g;
 }

@@ -6,16 +6,16 @@
 #include "platform/ui/CommonDialog.h"
 #include "platform/ui/Prompter.h"
 #include "platform/value/Runtime.h"
+#include "util/NamedControls.h"
 #include <QPushButton>
 
 namespace vorn {
 
 QPushButton *WorkbenchPage::button(const char *text, const char *tip, const char *name)
 {
-    auto *b = new QPushButton(QString::fromLatin1(text));
+    QPushButton *b = namedButton(name, QString::fromLatin1(text), nullptr);
     if (tip)
         b->setToolTip(QString::fromLatin1(tip));
-    b->setObjectName(QString::fromLatin1(name));
     return b;
 }
 
