@@ -10,7 +10,7 @@
 #include "platform/value/Runtime.h"
 #include "reports/DetailTable.h"
 #include "reports/Pag1Groups.h"
-#include "reports/ReportExport.h"
+#include "reports/ReportSaveAs.h"
 #include "results/ResultGridData.h"
 #include "results/ResultWindowParts.h"
 #include "util/GridArray.h"
