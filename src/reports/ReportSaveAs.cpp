@@ -11,6 +11,7 @@
 #include "platform/value/VbError.h"
 #include "util/ArrayManager.h"
 #include "util/ExportArr.h"
+#include "util/ExportBoxes.h"
 #include "util/SaveArrToFile.h"
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
 // SaveArrToFile: saves a one- or two-dimensional array, every column as text, to a text file, a Lotus worksheet,
-// a dBase table or a new database, asking before it replaces a file and confirming each save (gui: it asks and tells).
+// a dBase table or a new database, asking before it replaces a file and confirming each save.
 #pragma once
 #include "platform/value/Variant.h"
 #include <QString>
