@@ -107,7 +107,8 @@ int main()
         const double pag1Summary = agg + seconds([&] { reports::buildSummaryTable(pag1, years, {}); });
         NameLookup names;
         const double detail = agg + seconds([&] {
-                                  reports::detailTable(grouped, groupedLabels, 0, 3, 1, 2, Variant(int16_t(2)), names);
+                                  reports::detailTable(grouped, groupedLabels, 0, 3, 1, 2, Variant(int16_t(2)), names,
+                                                       nullptr);
                               });
         std::printf("run %d: sum pass %.3f s; BPU summary %.4f s (%.2fx); all-BPU summary %.3f s (%.2fx); "
                     "PAG1 aggregation %.3f s (%.2fx); PAG1 summary %.3f s (%.2fx); PAG1 detail table %.3f s "

@@ -4,6 +4,7 @@
 #include "platform/grid/FlexGrid.h"
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/GuardHandler.h"
+#include "platform/ui/Notice.h"
 #include "platform/ui/Prompter.h"
 #include "platform/value/Runtime.h"
 #include "util/GridArray.h"
@@ -76,8 +77,10 @@ frmToolsPP::frmToolsPP(DemographyEnv env, QWidget *parent) : QWidget(parent), m_
         }
     });
     connect(&g, &grid::FlexGridModel::keyDown, this, [this](int &code, int) {
-        if (code == grid::flex::key::Delete && flexSource().row() != 1)
-            FnClearGridSel(flexSource(), true);
+        if (code == grid::flex::key::Delete && flexSource().row() != 1) {
+            ui::PrompterNotices shown;
+            FnClearGridSel(flexSource(), true, &shown);
+        }
     });
     popUpOnRightButton(this, m_grid);
 }

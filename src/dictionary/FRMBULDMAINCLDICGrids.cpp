@@ -6,6 +6,7 @@
 #include "dictionary/SequelaMap.h"
 #include "platform/db/Database.h"
 #include "platform/grid/FlexGrid.h"
+#include "platform/ui/Notice.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/UiServices.h"
 #include "util/GridEdit.h"
@@ -74,7 +75,8 @@ void FRMBULDMAINCLDIC::gridKeyDown(FlexGrid *g, int &keyCode, int)
                 m.setTextMatrix(1, c, {});
         return;
     }
-    if (!FnClearGridSel(m, false)) {
+    ui::PrompterNotices shown;
+    if (!FnClearGridSel(m, false, &shown)) {
         setDirty(tabOf(g), true);
         return;
     }

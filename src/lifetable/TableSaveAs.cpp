@@ -12,6 +12,7 @@
 #include "platform/value/VbError.h"
 #include "util/DelimitedText.h"
 #include "util/ExportArr.h"
+#include "util/ExportBoxes.h"
 #include <QFile>
 #include <QFileInfo>
 #include <functional>

@@ -32,7 +32,7 @@ int yearPosition(const VArray &labels, const Variant &year)
 }
 
 Variant detailTable(const VArray &arr, const VArray &labels, int year, int unit, int dap, int measure,
-                    const Variant &decimals, NameLookup &names, ui::Progress *progress)
+                    const Variant &decimals, NameLookup &names, ui::NoticeSink *notices, ui::Progress *progress)
 {
     if (arr.rank() != 6)
         throw vb::VbError(vb::err::TypeMismatch);
@@ -63,7 +63,7 @@ Variant detailTable(const VArray &arr, const VArray &labels, int year, int unit,
             ++r;
         }
     }
-    Variant table = resultGridTable(Variant(std::move(rows)), decimals);
+    Variant table = resultGridTable(Variant(std::move(rows)), decimals, notices);
     table.array()(0, 0) = Variant(QStringLiteral("CobCD"));
     if (progress)
         progress->setShown(false);

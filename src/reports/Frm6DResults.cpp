@@ -10,7 +10,7 @@
 #include "platform/value/Runtime.h"
 #include "reports/DetailTable.h"
 #include "reports/Pag1Groups.h"
-#include "reports/ReportExport.h"
+#include "reports/ReportSaveAs.h"
 #include "results/ResultGridData.h"
 #include "results/ResultWindowParts.h"
 #include "util/GridArray.h"
@@ -180,8 +180,10 @@ void Frm6DResults::Fill6DGrid()
         [this] {
             // Names are read afresh for each table: a cause renamed while the window is open shows its new name.
             NameLookup names(&m_session.studyDb->dbMain);
+            ui::PrompterNotices shown;
             const Variant table = reports::detailTable(m_arr, m_labels, m_kept->iYrIdx, m_iUnitIdx, m_iDapIdx, m_iMsr,
-                                                       m_session.settings->RsltDecPlcs, names, m_session.mainProgress);
+                                                       m_session.settings->RsltDecPlcs, names, &shown,
+                                                       m_session.mainProgress);
             grid::FlexGridModel &g = m_grid->model();
             FnArrToGrid(table, g, 1, 1);
             const VornSettings &s = *m_session.settings;
@@ -276,7 +278,8 @@ void Frm6DResults::InsSqla6D()
         return;
     NameLookup names(&m_session.studyDb->dbMain);
     const Variant table = AdwbpucollapseSqla(m_arr, m_iUnitIdx, m_iMsr, c, m_kept->iYrIdx, m_iDapIdx, names);
-    insertSequelaRows(g, table, m_session.settings->RsltDecPlcs);
+    ui::PrompterNotices shown;
+    insertSequelaRows(g, table, m_session.settings->RsltDecPlcs, &shown);
 }
 
 void Frm6DResults::cmdSavAs_Click()

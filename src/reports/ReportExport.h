@@ -1,7 +1,6 @@
-// ReportExport: Save As of the report windows: the table shown in a report grid written to a WK1, XLS, MDB, DBF or
-// ";"-separated text file chosen by its ending, with the questions before a file or table is replaced.
+// ReportExport: what the Save As of the report windows writes: the table shown in a report grid (the writing and
+// its questions are in ReportSaveAs).
 #pragma once
-#include "platform/ui/CommonDialog.h"
 #include "platform/value/Variant.h"
 #include <QString>
 
@@ -10,13 +9,6 @@ class FlexGridModel;
 }
 
 namespace vorn::reports {
-
-// The three report windows differ in their dialog, their questions and the table names they write.
-enum class ReportWindow {
-    Detail,   // Frm6DResults
-    Unit,     // frmDetailsForBpu
-    Aggregate // frmDetails
-};
 
 // What a Save As writes: the grid's texts as shown (rows from 0) and one field name per column.
 struct ReportTable {
@@ -27,15 +19,5 @@ struct ReportTable {
 ReportTable detailExportTable(const grid::FlexGridModel &grid);
 // The summary windows: the cells below the fixed rows and right of the fixed columns, all-empty rows dropped.
 ReportTable summaryExportTable(const grid::FlexGridModel &grid);
-
-// Writes the table to fileName (its ending, any case, chooses the kind). Every file is written beside its target
-// and swapped in once complete, so a failure leaves the old file as it was. Replacing a database replaces only the
-// one table in it (the rest of the database stays); a table name typed for a database must be a plain name.
-// The questions and messages are the window's; true when the file was written.
-bool writeReportFile(ReportWindow window, const ReportTable &table, const QString &fileName);
-
-// The Save As button: the save dialog in statOutPath, then writeReportFile. Errors are shown, never passed on.
-void saveReportAs(ReportWindow window, const grid::FlexGridModel &grid, ui::CommonDialog &dialog,
-                  const QString &statOutPath);
 
 } // namespace vorn::reports

@@ -8,7 +8,7 @@
 #include "platform/ui/UiServices.h"
 #include "platform/value/Runtime.h"
 #include "reports/NLeadCause6D.h"
-#include "reports/ReportExport.h"
+#include "reports/ReportSaveAs.h"
 #include "reports/SummaryReport.h"
 #include "results/ResultWindowParts.h"
 #include "util/GridArray.h"

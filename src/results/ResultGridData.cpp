@@ -184,10 +184,10 @@ Variant pag2WorkingTable(const VArray &arr, int measure, int dap, const VArray &
     return Variant(t);
 }
 
-Variant resultGridTable(const Variant &working, const Variant &decimals)
+Variant resultGridTable(const Variant &working, const Variant &decimals, ui::NoticeSink *notices)
 {
     Variant crossTab;
-    FnCtabArray(working, 0, 2, 3, Variant(QStringLiteral("1")), crossTab);
+    FnCtabArray(working, 0, 2, 3, Variant(QStringLiteral("1")), crossTab, notices);
     if (!crossTab.isArray())
         typeMismatch();
     const Variant moved = FnMoveArrCol(crossTab, crossTab.array().ubound(2), 1);
@@ -294,12 +294,13 @@ SequelaClick sequelaClick(grid::FlexGridModel &grid, int mouseCol)
     return out;
 }
 
-bool insertSequelaRows(grid::FlexGridModel &grid, const Variant &sequelaTable, const Variant &decimals)
+bool insertSequelaRows(grid::FlexGridModel &grid, const Variant &sequelaTable, const Variant &decimals,
+                       ui::NoticeSink *notices)
 {
     if (!sequelaTable.isArray())
         return false;
     Variant crossTab;
-    FnCtabArray(sequelaTable, 0, 2, 3, Variant(QStringLiteral("1")), crossTab);
+    FnCtabArray(sequelaTable, 0, 2, 3, Variant(QStringLiteral("1")), crossTab, notices);
     if (!crossTab.isArray())
         typeMismatch();
     const VArray &ct = crossTab.array();

@@ -4,6 +4,7 @@
 #pragma once
 #include "kernel/ResultArrays.h"
 #include "platform/grid/FlexGridModel.h"
+#include "platform/ui/Notice.h"
 #include "results/ResultLookups.h"
 #include "setup/VornSettings.h"
 #include "studydb/StudyContext.h"
@@ -50,8 +51,9 @@ vb::Variant bpuWorkingTable(const vb::VArray &arr, int bpu, int measure, int dap
 vb::Variant pag2WorkingTable(const vb::VArray &arr, int measure, int dap, const vb::VArray &labels,
                              const vb::VArray &MtxCobCd, NameLookup &names, const BarPosition &bar = {});
 // The grid's table: cross-tabulated by cause (rows) and label (columns), the description moved to column 1 and the
-// values rounded; "Causes" and "Description" head columns 0 and 1. Raises when the table cannot be built.
-vb::Variant resultGridTable(const vb::Variant &working, const vb::Variant &decimals);
+// values rounded; "Causes" and "Description" head columns 0 and 1. Raises when the table cannot be built. A
+// refused cross-tabulation is told through notices.
+vb::Variant resultGridTable(const vb::Variant &working, const vb::Variant &decimals, ui::NoticeSink *notices);
 
 // Sequela tables: one row per sequela row and age-sex index of the cause's sequela array in cell
 // (year, BPU, DAP, cause, 0, 0): code, name, label, value of the measure. Empty when that cell holds none.
@@ -70,6 +72,7 @@ struct SequelaClick {
 SequelaClick sequelaClick(grid::FlexGridModel &grid, int mouseCol);
 // Inserts the sequela rows of a sequela table below the current row: "code(name)" in column 1, column 0 empty,
 // the values rounded to decimals (blank for Null). Returns false, changing nothing, when the table is not an array.
-bool insertSequelaRows(grid::FlexGridModel &grid, const vb::Variant &sequelaTable, const vb::Variant &decimals);
+bool insertSequelaRows(grid::FlexGridModel &grid, const vb::Variant &sequelaTable, const vb::Variant &decimals,
+                       ui::NoticeSink *notices);
 
 } // namespace vorn

@@ -10,6 +10,7 @@
 #include "platform/value/VbError.h"
 #include "util/ArrayManager.h"
 #include "util/ExportArr.h"
+#include "util/ExportBoxes.h"
 #include "util/GridArray.h"
 #include "util/SaveArrToFile.h"
 #include "util/UtilErrors.h"

@@ -197,7 +197,8 @@ void frmShowRslt::Adwbpucollapse(const VArray &arr, int16_t bpu, int16_t measure
             const Variant working = bpuWorkingTable(arr, bpu, measure, dap, view, cob, names,
                                                     [this](int p) { barAt(p); });
             barAt(std::max(causes - 3, 0));
-            showTable(resultGridTable(working, view.decimals), view.widths);
+            ui::PrompterNotices shown;
+            showTable(resultGridTable(working, view.decimals, &shown), view.widths);
             m_lblBPU->setText(vb::CStr(arrayOf(m_session.study->VctrBPULst).at({bpu})));
             showResultWindow(this);
             bar(false);
@@ -229,7 +230,8 @@ void frmShowRslt::AdwPag2collapse(const VArray &arr, int16_t measure, int16_t fa
             const Variant working = pag2WorkingTable(arr, measure, iCurDAP, labels, cob, names,
                                                      [this](int p) { barAt(p); });
             const Variant &decimals = m_session.settings->RsltDecPlcs;
-            showTable(resultGridTable(working, decimals),
+            ui::PrompterNotices shown;
+            showTable(resultGridTable(working, decimals, &shown),
                       {m_session.settings->Rdc1, m_session.settings->Rdc2, m_session.settings->Rdc3});
             showResultWindow(this);
             barAt(max);
@@ -399,7 +401,8 @@ void frmShowRslt::InsSqla()
         return AdwbpucollapseSqla(*arr, m_iCurBpu, measure, ci, iCrntYear, iCurDAP, names);
     })
                               : Variant();
-    if (insertSequelaRows(g, table, m_session.settings->RsltDecPlcs))
+    ui::PrompterNotices shown;
+    if (insertSequelaRows(g, table, m_session.settings->RsltDecPlcs, &shown))
         fitColumns();
     else
         noSequela();
@@ -426,7 +429,8 @@ void frmShowRslt::InsSqlaPag2()
     })
                               : Variant();
     bar(false);
-    if (insertSequelaRows(g, table, m_session.settings->RsltDecPlcs))
+    ui::PrompterNotices shown;
+    if (insertSequelaRows(g, table, m_session.settings->RsltDecPlcs, &shown))
         fitColumns();
     else
         noSequela();

@@ -5,6 +5,7 @@
 #include "platform/grid/FlexGrid.h"
 #include "platform/ui/GuardHandler.h"
 #include "platform/ui/KeyCodes.h"
+#include "platform/ui/Notice.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/UiServices.h"
 #include "util/GridEdit.h"
@@ -280,7 +281,8 @@ bool defpopunits::eventFilter(QObject *watched, QEvent *event)
 bool defpopunits::wholeRows(grid::FlexGrid &g)
 {
     // A part of a row is emptied and no more; whole rows go on to the row's own deletion.
-    return FnClearGridSel(g.model(), false);
+    ui::PrompterNotices shown;
+    return FnClearGridSel(g.model(), false, &shown);
 }
 
 void defpopunits::removeGridRow(grid::FlexGrid &g)

@@ -1,7 +1,6 @@
 // CtabArray: long-to-wide cross-tabulation with values placed by their header, not by their position.
 #include "util/CtabArray.h"
-#include "platform/ui/Prompter.h"
-#include "platform/ui/UiServices.h"
+#include "platform/ui/Notice.h"
 #include "platform/value/Runtime.h"
 #include <QStringList>
 #include <vector>
@@ -13,6 +12,7 @@ namespace {
 // The working state of one call: keys, their rows, the first key's headers and the admitted extra columns.
 struct CtabWork {
     const vb::VArray *in = nullptr;
+    ui::NoticeSink *notices = nullptr;
     int keyCol = 0, headerCol = 0, dataCol = 0;
     std::vector<vb::Variant> keys;
     std::vector<std::vector<int>> keyRows;   // input rows of each key, in order
@@ -79,7 +79,7 @@ vb::Variant FnChkCtabCol(const CtabWork &w, int col, const QString &item)
             if (x.isNull() || y.isNull())
                 continue;
             if (!vb::cellEquals(x, y)) {
-                ui::prompter().msgBox(QStringLiteral("Cannot add the colno ") + item, ui::vbOKOnly);
+                ui::notify(w.notices, ui::Notice(QStringLiteral("Cannot add the colno ") + item));
                 return vb::Variant();
             }
         }
@@ -128,7 +128,7 @@ vb::Variant FillCtabArray(const CtabWork &w)
 } // namespace
 
 void FnCtabArray(const vb::Variant &input, int keyCol, int headerCol, int dataCol, const vb::Variant &extraColumns,
-                 vb::Variant &output)
+                 vb::Variant &output, ui::NoticeSink *notices)
 {
     const vb::VArray &a = input.array();
     if (a.rank() != 2)
@@ -138,6 +138,7 @@ void FnCtabArray(const vb::Variant &input, int keyCol, int headerCol, int dataCo
             throw vb::VbError(vb::err::SubscriptOutOfRange);
     CtabWork w;
     w.in = &a;
+    w.notices = notices;
     w.keyCol = keyCol;
     w.headerCol = headerCol;
     w.dataCol = dataCol;
@@ -145,7 +146,7 @@ void FnCtabArray(const vb::Variant &input, int keyCol, int headerCol, int dataCo
     if (w.keys.empty())
         throw vb::VbError(vb::err::SubscriptOutOfRange);
     if (!placeByHeader(w)) {
-        ui::prompter().msgBox(QStringLiteral("Transpose elements are not equal"), ui::vbOKOnly);
+        ui::notify(notices, ui::Notice(QStringLiteral("Transpose elements are not equal")));
         return;
     }
     AddCtabCols(w, vb::CStr(extraColumns));

@@ -3,6 +3,10 @@
 #pragma once
 #include "platform/value/Variant.h"
 
+namespace vorn::ui {
+class NoticeSink;
+}
+
 namespace vorn {
 
 // FnCtabArray(input, key column, header column, data column, extra columns, output)
@@ -16,10 +20,10 @@ namespace vorn {
 //   (k+1, n+1..)  each admitted extra column's value in the key's last row
 // extraColumns is a comma-separated text of column numbers or a single number. A key whose header values are not
 // all among the first key's (or that has more rows for one header value than the first key) is refused with
-// "Transpose elements are not equal" and the output is left unchanged; an extra column whose value varies within
-// a key is left out after "Cannot add the colno <n>". Runtime errors (an extra item that is not a number, a column
+// "Transpose elements are not equal" (sent to notices) and the output is left unchanged; an extra column whose value varies within
+// a key is left out after "Cannot add the colno <n>" (sent to notices). Runtime errors (an extra item that is not a number, a column
 // outside the bounds) pass to the caller.
 void FnCtabArray(const vb::Variant &input, int keyCol, int headerCol, int dataCol, const vb::Variant &extraColumns,
-                 vb::Variant &output);
+                 vb::Variant &output, ui::NoticeSink *notices);
 
 } // namespace vorn

@@ -29,22 +29,6 @@ QString titleToFirstDot(const QString &title)
     return dot < 0 ? title : title.left(dot);
 }
 
-bool askOverwriteExport()
-{
-    return ui::prompter().msgBox(QStringLiteral("The specified file already exists do you want to Overwrite it ?"),
-                                 ui::vbOKCancel + ui::vbDefaultButton2, QStringLiteral("Vorn warning"))
-           == ui::vbOK;
-}
-
-bool reportExport(bool ok)
-{
-    if (ok)
-        ui::prompter().msgBox(QStringLiteral("Data exported successfully:"), ui::vbInformation);
-    else
-        ui::prompter().msgBox(QStringLiteral("Unable to save data"), ui::vbOKOnly);
-    return ok;
-}
-
 namespace {
 
 // A refusal: the call answers false and shows nothing.

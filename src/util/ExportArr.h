@@ -18,11 +18,6 @@ QString exchangeDialogFilter();
 
 // The table name a Save As takes from a file title ("deaths.2021.xls"): the title up to its first dot ("deaths").
 QString titleToFirstDot(const QString &title);
-// The Save As commands' question before an existing file is replaced (OK/Cancel, Cancel the default); true for OK.
-bool askOverwriteExport();
-// The outcome box of a Save As through ExportArr: "Data exported successfully:" or "Unable to save data". Returns
-// ok.
-bool reportExport(bool ok);
 
 // ExportArr(array, file path, table name, create, field names)
 // The form is chosen by these tests, each made in turn (case-blind): the path ends in ".mdb" (database), ".WK1"

@@ -1,8 +1,7 @@
 // GridEdit: the typing rules and Delete for every editable grid (the floating editor is in GridView).
 #include "util/GridEdit.h"
 #include "platform/grid/FlexGridModel.h"
-#include "platform/ui/Prompter.h"
-#include "platform/ui/UiServices.h"
+#include "platform/ui/Notice.h"
 #include "platform/value/Runtime.h"
 
 namespace vorn {
@@ -64,7 +63,7 @@ void emptyCells(grid::FlexGridModel &g, int top, int bottom, int left, int right
 
 } // namespace
 
-bool FnClearGridSel(grid::FlexGridModel &grid, bool removeRows)
+bool FnClearGridSel(grid::FlexGridModel &grid, bool removeRows, ui::NoticeSink *notices)
 {
     try {
         const int fc = grid.fixedCols(), last = grid.cols() - 1;
@@ -87,7 +86,7 @@ bool FnClearGridSel(grid::FlexGridModel &grid, bool removeRows)
         emptyCells(grid, grid.selTop(), grid.selBottom(), grid.selLeft(), grid.selRight());
         return false;
     } catch (const vb::VbError &e) {
-        ui::prompter().msgBox(QString::number(e.number()) + QStringLiteral("  ") + e.description(), ui::vbOKOnly);
+        ui::notify(notices, ui::Notice(QString::number(e.number()) + QStringLiteral("  ") + e.description()));
         return false;
     }
 }

@@ -6,7 +6,7 @@
 #include "platform/grid/FlexGridModel.h"
 #include "GTestServices.h"
 #include "platform/value/Runtime.h"
-#include "reports/ReportExport.h"
+#include "reports/ReportSaveAs.h"
 #include "util/DelimitedText.h"
 #include "util/ImportToArr.h"
 #include <QDir>

@@ -1,6 +1,7 @@
 // Cross-tabulation: values placed under their own header, refusals, extra columns.
 #include "UtilTestSupport.h"
 #include "GTestServices.h"
+#include "platform/ui/Notice.h"
 #include "util/CtabArray.h"
 #include <gtest/gtest.h>
 
@@ -8,12 +9,17 @@ using namespace vorn;
 using namespace utiltest;
 using vb::Variant;
 
+namespace {
+// The refusals are shown through the scripted prompter, as a window shows them.
+ui::PrompterNotices shown;
+} // namespace
+
 TEST(FnCtabArray, WorkedExample)
 {
     ui::GTestServices ui;
     Variant in = arr({{"c1", "d1", "A", 5}, {"c1", "d1", "B", 6}, {"c2", "d2", "A", 7}, {"c2", "d2", "B", 8}});
     Variant out;
-    FnCtabArray(in, 0, 2, 3, Variant(1), out);
+    FnCtabArray(in, 0, 2, 3, Variant(1), out, &shown);
     EXPECT_EQ(texts(out), "0,A,B,1/c1,5,6,d1/c2,7,8,d2");
     const vb::VArray &o = out.array();
     EXPECT_EQ(o(0, 0).type(), vb::VarType::Integer); // the key-column number
@@ -52,7 +58,7 @@ TEST(FnCtabArray, PlacesValuesUnderTheirOwnHeader)
     };
     for (const Case &c : cases) {
         Variant out;
-        FnCtabArray(c.in, 0, 2, 3, Variant("1"), out);
+        FnCtabArray(c.in, 0, 2, 3, Variant("1"), out, &shown);
         EXPECT_EQ(texts(out), c.expect);
     }
 }
@@ -70,7 +76,7 @@ TEST(FnCtabArray, RefusesHeadersTheFirstKeyLacks)
     for (const Case &c : cases) {
         ui.prompter.answerMsg(ui::vbOK, "Transpose elements are not equal");
         Variant out = before;
-        FnCtabArray(c.in, 0, 2, 3, Variant(1), out);
+        FnCtabArray(c.in, 0, 2, 3, Variant(1), out, &shown);
         EXPECT_TRUE(out.sameAs(before));
     }
 }
@@ -81,13 +87,13 @@ TEST(FnCtabArray, LeavesOutAVaryingExtraColumn)
     Variant in = arr({{"c1", "d1", "A", 5}, {"c1", "dX", "B", 6}, {"c2", "d2", "A", 7}});
     ui.prompter.answerMsg(ui::vbOK, "Cannot add the colno 1");
     Variant out;
-    FnCtabArray(in, 0, 2, 3, Variant(1), out);
+    FnCtabArray(in, 0, 2, 3, Variant(1), out, &shown);
     EXPECT_EQ(texts(out), "0,A,B/c1,5,6/c2,7,~");
     EXPECT_EQ(ui.prompter.last()->text, "Cannot add the colno 1");
 
     // A Null within a key is no difference; the last row's value is kept.
     Variant withNull = arr({{"c1", Variant::null(), "A", 5}, {"c1", "d1", "B", 6}});
-    FnCtabArray(withNull, 0, 2, 3, Variant(1), out);
+    FnCtabArray(withNull, 0, 2, 3, Variant(1), out, &shown);
     EXPECT_EQ(texts(out), "0,A,B,1/c1,5,6,d1");
 }
 
@@ -96,7 +102,7 @@ TEST(FnCtabArray, ErrorsPassToTheCaller)
     ui::GTestServices ui;
     Variant in = arr({{"c1", "d1", "A", 5}});
     Variant out;
-    EXPECT_THROW(FnCtabArray(in, 0, 2, 3, Variant(""), out), vb::VbError);  // empty extra list
-    EXPECT_THROW(FnCtabArray(in, 0, 2, 3, Variant("x"), out), vb::VbError); // not a number
-    EXPECT_THROW(FnCtabArray(in, 0, 2, 9, Variant(1), out), vb::VbError);   // column outside the bounds
+    EXPECT_THROW(FnCtabArray(in, 0, 2, 3, Variant(""), out, &shown), vb::VbError);  // empty extra list
+    EXPECT_THROW(FnCtabArray(in, 0, 2, 3, Variant("x"), out, &shown), vb::VbError); // not a number
+    EXPECT_THROW(FnCtabArray(in, 0, 2, 9, Variant(1), out, &shown), vb::VbError);   // column outside the bounds
 }

@@ -125,7 +125,7 @@ TEST(FnClearGridSel, SelectionsOfCellsAndOfRows)
         g.setCol(c.col);
         g.setRowSel(c.rowSel);
         g.setColSel(c.colSel);
-        EXPECT_EQ(FnClearGridSel(g, c.removeRows), c.result);
+        EXPECT_EQ(FnClearGridSel(g, c.removeRows, nullptr), c.result);
         EXPECT_EQ(cells(g), c.expect) << c.fixedCols << ": " << c.row << "," << c.col << " - " << c.rowSel << ","
                                       << c.colSel;
     }
@@ -139,7 +139,7 @@ TEST(FnClearGridSel, TheOnlyDataRowIsEmptiedNotRemoved)
     g.setTextMatrix(1, 1, "a");
     g.setTextMatrix(1, 2, "b");
     g.setColSel(2);
-    EXPECT_FALSE(FnClearGridSel(g, true));
+    EXPECT_FALSE(FnClearGridSel(g, true, nullptr));
     EXPECT_EQ(g.rows(), 2);
     EXPECT_EQ(cells(g), ",");
     EXPECT_EQ(g.textMatrix(1, 0), "1"); // the fixed cell stays

@@ -1,0 +1,270 @@
+// Save As of the report windows over ExportArr and SaveArrToFile, each file written beside its target first;
+// the questions and messages are asked and shown here, beside the windows.
+#include "reports/ReportSaveAs.h"
+#include "platform/db/Database.h"
+#include "platform/db/Identifier.h"
+#include "platform/grid/FlexGridModel.h"
+#include "platform/ui/Prompter.h"
+#include "platform/ui/UiServices.h"
+#include "platform/value/Runtime.h"
+#include "platform/value/SafeSave.h"
+#include "platform/value/VbError.h"
+#include "util/ArrayManager.h"
+#include "util/ExportArr.h"
+#include "util/ExportBoxes.h"
+#include "util/SaveArrToFile.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <optional>
+
+namespace vorn::reports {
+
+using vb::Variant;
+using vb::VArray;
+
+namespace {
+
+enum class Kind { None, Text, Dbf, Wk1, Xls, Mdb };
+
+Kind kindOf(const QString &name)
+{
+    const QString n = name.trimmed();
+    auto ends = [&n](const char *ext) { return n.endsWith(QLatin1String(ext), Qt::CaseInsensitive); };
+    if (ends(".txt"))
+        return Kind::Text;
+    if (ends(".dbf"))
+        return Kind::Dbf;
+    if (ends(".wk1"))
+        return Kind::Wk1;
+    if (ends(".xls"))
+        return Kind::Xls;
+    if (ends(".mdb"))
+        return Kind::Mdb;
+    return Kind::None;
+}
+
+const QString kWarningTitle = QStringLiteral("Vorn warning");
+
+QString baseToFirstDot(const QString &fileName)
+{
+    return titleToFirstDot(QFileInfo(fileName).fileName());
+}
+
+// The aggregate window's question, asked for every kind about the file to be written.
+bool askReplace()
+{
+    return ui::prompter().msgBox(QStringLiteral("File Already Exists.Do you want to Replace"),
+                                 ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2)
+           == ui::vbYes;
+}
+
+[[noreturn]] void accessError(const QString &why)
+{
+    throw vb::VbError(vb::err::PathFileAccess, why);
+}
+
+// A new version of one file, written in a scratch folder beside it and put in its place by commit().
+class Staged
+{
+public:
+    explicit Staged(const QString &target) : m_replace(target)
+    {
+        if (!m_replace.isReady())
+            accessError(m_replace.errorString());
+    }
+    QString file() const { return m_replace.writePath(); }
+    QString folder() const { return QFileInfo(file()).absolutePath(); }
+    void companion(const QString &name) { m_replace.addCompanion(name); }
+    void copyExisting()
+    {
+        if (QFileInfo(m_replace.target()).isFile() && !QFile::copy(m_replace.target(), file()))
+            accessError(QStringLiteral("'%1' cannot be copied to be written.")
+                            .arg(QDir::toNativeSeparators(m_replace.target())));
+    }
+    void commit()
+    {
+        if (!m_replace.commit())
+            accessError(m_replace.errorString());
+    }
+
+private:
+    vb::SafeReplace m_replace;
+};
+
+// Writes a worksheet or a dBase table through ExportArr into the scratch copy, then swaps it in.
+bool writeFileKind(Kind kind, const ReportTable &t, const QString &path, const QString &table)
+{
+    Staged stage(path);
+    bool ok = false;
+    if (kind == Kind::Dbf) {
+        const QFileInfo fi(path);
+        stage.companion(fi.completeBaseName() + QStringLiteral(".cpg"));
+        stage.companion(fi.completeBaseName() + QStringLiteral(".CPG"));
+        ok = ExportArr(t.rows, stage.folder(), fi.fileName(), true, t.fieldNames);
+    } else {
+        ok = ExportArr(t.rows, stage.file(), table, true, t.fieldNames);
+    }
+    if (ok)
+        stage.commit();
+    return reportExport(ok);
+}
+
+// Writes one table into a database: a new database, or a copy of the existing one in which a table of that name
+// is replaced (replace) or must not exist yet; the copy is swapped in once the table is written.
+bool writeDatabaseTable(const ReportTable &t, const QString &path, const QString &table, bool replace)
+{
+    Staged stage(path);
+    stage.copyExisting();
+    if (replace && QFileInfo(stage.file()).isFile()) {
+        db::Database db;
+        db.open(stage.file());
+        for (const QString &stored : db.tables())
+            if (stored.compare(table.trimmed(), Qt::CaseInsensitive) == 0)
+                db.execute(QStringLiteral("DROP TABLE ") + db::quoteName(stored));
+        db.close();
+    }
+    const bool ok = ExportArr(t.rows, stage.file(), table, true, t.fieldNames);
+    if (ok)
+        stage.commit();
+    return reportExport(ok);
+}
+
+bool writeText(ReportWindow window, const ReportTable &t, const QString &path)
+{
+    if (window == ReportWindow::Unit)
+        return SaveArrToFile(t.rows, 2, savekind::Text, path, QString());
+    // The text writer wants a table name it does not use.
+    return reportExport(ExportArr(t.rows, path, QStringLiteral(";\r\n"), true));
+}
+
+// The table name typed for a new table in an existing database: a plain name, or nothing.
+QString askTableName(bool &cancelled)
+{
+    const QString name = ui::prompter()
+                             .inputBox(QStringLiteral("Enter a destination table name"),
+                                       QStringLiteral("Vorn Save menu"), QString(), &cancelled)
+                             .trimmed();
+    if (cancelled)
+        return {};
+    if (!db::isValidTableName(name)) {
+        ui::prompter().msgBox(QStringLiteral("\"%1\" cannot be a table name: a table name begins with a letter and "
+                                             "holds letters, digits and \"_\" only, at most %2 characters.")
+                                  .arg(name)
+                                  .arg(db::MaxNameLength),
+                              ui::vbExclamation);
+        cancelled = true;
+        return {};
+    }
+    return name;
+}
+
+bool writeAggregateWindow(Kind kind, const ReportTable &t, const QString &path)
+{
+    const QString table = QStringLiteral("DstTable");
+    const bool exists = QFileInfo(path).isFile();
+    if (exists && !askReplace())
+        return false;
+    switch (kind) {
+    case Kind::Text: return writeText(ReportWindow::Aggregate, t, path);
+    case Kind::Mdb: return writeDatabaseTable(t, path, table, true);
+    case Kind::Dbf:
+    case Kind::Wk1:
+    case Kind::Xls: return writeFileKind(kind, t, path, table);
+    case Kind::None: break;
+    }
+    return false;
+}
+
+bool writeUnitOrDetailWindow(ReportWindow window, Kind kind, const ReportTable &t, const QString &path)
+{
+    const bool exists = QFileInfo(path).isFile();
+    switch (kind) {
+    case Kind::Text: return writeText(window, t, path);
+    case Kind::Dbf:
+    case Kind::Wk1:
+    case Kind::Xls:
+        if (exists && !askOverwriteExport())
+            return false;
+        return writeFileKind(kind, t, path, baseToFirstDot(path));
+    case Kind::Mdb: {
+        if (!exists)
+            return writeDatabaseTable(t, path, baseToFirstDot(path), false);
+        const int answer = ui::prompter().msgBox(
+            QStringLiteral("The specified Database already exists in the directory. Click \r[Yes] to Overwrite it\r"
+                           "[No] to Add a new table in then same Database\r[Cancel] to cancel the operation."),
+            ui::vbYesNoCancel + ui::vbDefaultButton3, kWarningTitle);
+        if (answer == ui::vbYes)
+            return writeDatabaseTable(t, path, baseToFirstDot(path), true);
+        if (answer != ui::vbNo)
+            return false;
+        bool cancelled = false;
+        const QString table = askTableName(cancelled);
+        if (cancelled)
+            return false;
+        return writeDatabaseTable(t, path, table, false);
+    }
+    case Kind::None: break;
+    }
+    return false;
+}
+
+void showFailure(const vb::VbError &e)
+{
+    if (e.number() == vb::err::PathFileAccess)
+        ui::prompter().msgBox(QStringLiteral("Specified File is already open by some other Application\r"
+                                             "try to close it and then save the data"),
+                              ui::vbInformation, QStringLiteral("Vorn Reports"));
+    else
+        ui::prompter().msgBox(vb::errorDescription(e) + QStringLiteral("\rOperation Terminated:"), ui::vbOKOnly);
+}
+} // namespace
+
+bool writeReportFile(ReportWindow window, const ReportTable &table, const QString &fileName)
+{
+    const QString path = fileName.trimmed();
+    if (path.isEmpty())
+        return false;
+    try {
+        const Kind kind = kindOf(path);
+        if (kind == Kind::None) {
+            ui::prompter().msgBox(QStringLiteral("Nothing was saved: the file name must end in .wk1, .xls, .mdb, "
+                                                 ".dbf or .txt."),
+                                  ui::vbExclamation);
+            return false;
+        }
+        if (window == ReportWindow::Aggregate)
+            return writeAggregateWindow(kind, table, path);
+        return writeUnitOrDetailWindow(window, kind, table, path);
+    } catch (const std::exception &ex) {
+        showFailure(vb::asVbError(ex));
+        return false;
+    }
+}
+
+void saveReportAs(ReportWindow window, const grid::FlexGridModel &grid, ui::CommonDialog &dialog,
+                  const QString &statOutPath)
+{
+    try {
+        const ReportTable table = window == ReportWindow::Detail ? detailExportTable(grid) : summaryExportTable(grid);
+        if (!table.rows.isArray()) {
+            ui::prompter().msgBox(QStringLiteral("Please check the data on the grid before saving it."),
+                                  ui::vbExclamation);
+            return;
+        }
+        dialog.fileName.clear();
+        dialog.filter = exchangeDialogFilter();
+        dialog.initDir = statOutPath;
+        dialog.dialogTitle = window == ReportWindow::Detail      ? QStringLiteral("Save Results As")
+                             : window == ReportWindow::Aggregate ? QStringLiteral("Save As")
+                                                                 : QString();
+        dialog.flags = window == ReportWindow::Detail ? ui::cdlOFNHideReadOnly : 0;
+        if (!dialog.showSave())
+            return;
+        writeReportFile(window, table, dialog.fileName);
+    } catch (const std::exception &ex) {
+        showFailure(vb::asVbError(ex));
+    }
+}
+
+} // namespace vorn::reports
