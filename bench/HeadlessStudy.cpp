@@ -126,4 +126,21 @@ qint64 drainRows(sqlite3_stmt *st, double &checksum)
     return rows;
 }
 
+QString scratchPattern(const QString &folder, const char *name)
+{
+    return QDir(folder.isEmpty() ? QDir::tempPath() : folder).filePath(QLatin1String(name) + QLatin1String("-XXXXXX"));
+}
+
+std::unique_ptr<HeadlessStudy> makeBenchStudy(const QString &dir, const StudySize &size)
+{
+    writeBenchSetup(dir);
+    demo::generateStudy(QDir(dir).filePath(QStringLiteral("bench.mdb")), benchShape(size));
+    auto study = std::make_unique<HeadlessStudy>(dir);
+    QString why;
+    if (study->load(why))
+        return study;
+    std::fprintf(stderr, "the study did not load: %s\n", qPrintable(why));
+    return nullptr;
+}
+
 } // namespace vorn::bench

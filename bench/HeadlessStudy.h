@@ -3,6 +3,7 @@
 #include <QtGlobal>
 
 struct sqlite3_stmt;
+#include "StudyGen.h"
 #include "compinputs/ErrList.h"
 #include "compinputs/InputRun.h"
 #include "compinputs/Sprague.h"
@@ -91,5 +92,11 @@ public:
 // Steps a prepared statement to its end, adding every value to checksum (so no read is optimised away), and
 // finalizes it. Returns the rows read.
 qint64 drainRows(sqlite3_stmt *st, double &checksum);
+
+// The benchmark's scratch folder pattern: "<name>-XXXXXX" in folder, or in the system's temporary folder.
+QString scratchPattern(const QString &folder, const char *name);
+// The setup and a generated study of that size written into dir, then the study loaded; null (with the reason on
+// standard error) when it does not load.
+std::unique_ptr<HeadlessStudy> makeBenchStudy(const QString &dir, const StudySize &size);
 
 } // namespace vorn::bench

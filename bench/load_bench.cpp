@@ -201,19 +201,14 @@ int main(int argc, char **argv)
     bench::StudySize size;
     QString folder;
     bench::readStudyOptions(app.arguments(), size, folder);
-    QTemporaryDir temp(folder.isEmpty() ? QDir::tempPath() + QLatin1String("/load_bench-XXXXXX")
-                                        : folder + QLatin1String("/load_bench-XXXXXX"));
+    QTemporaryDir temp(bench::scratchPattern(folder, "load_bench"));
     const QString dir = temp.path();
     std::printf("load_bench: %d year x %d BPUs x 4 DAP sets x %d causes (%d sequelae each) x %d age groups x 2 sexes\n",
                 size.years, size.bpus, size.causes, size.sequelae, size.groupsPerSex);
-    bench::writeBenchSetup(dir);
-    demo::generateStudy(QDir(dir).filePath(QStringLiteral("bench.mdb")), bench::benchShape(size));
-    bench::HeadlessStudy study(dir);
-    QString why;
-    if (!study.load(why)) {
-        std::fprintf(stderr, "the study did not load: %s\n", qPrintable(why));
+    const std::unique_ptr<bench::HeadlessStudy> made = bench::makeBenchStudy(dir, size);
+    if (!made)
         return 1;
-    }
+    bench::HeadlessStudy &study = *made;
     QElapsedTimer t;
     t.start();
     const RunResult run = study.compute();
