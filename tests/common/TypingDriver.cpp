@@ -5,7 +5,9 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTest>
+#include <gtest/gtest.h>
 
 namespace typing {
 
@@ -133,6 +135,23 @@ bool trigger(vorn::FRMMAINMENU &w, const QStringList &captions)
     a->trigger();
     settle();
     return true;
+}
+
+QPushButton *buttonNamed(QWidget *window, const QString &caption)
+{
+    for (QPushButton *b : window->findChildren<QPushButton *>())
+        if (b->text() == caption)
+            return b;
+    ADD_FAILURE() << "no button " << caption.toStdString();
+    return nullptr;
+}
+
+int columnOf(const vorn::grid::FlexGridModel &g, const QString &heading)
+{
+    for (int c = 1; c < g.cols(); ++c)
+        if (g.textMatrix(0, c) == heading)
+            return c;
+    return -1;
 }
 
 QWidget *shownWindow(const QString &objectName)

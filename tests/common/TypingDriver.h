@@ -8,11 +8,13 @@
 #include <QWidget>
 
 class QAction;
+class QPushButton;
 
 namespace vorn {
 class FRMMAINMENU;
 namespace grid {
 class FlexGrid;
+class FlexGridModel;
 }
 } // namespace vorn
 
@@ -42,6 +44,11 @@ void typeCell(vorn::grid::FlexGrid &g, int row, int col, const QString &text, Qt
 QAction *menuAction(vorn::FRMMAINMENU &w, const QStringList &captions);
 // Triggers that leaf as a click on it would; false when a caption on the way is missing or the leaf is disabled.
 bool trigger(vorn::FRMMAINMENU &w, const QStringList &captions);
+
+// The window's push button with this caption (a failure is recorded when there is none), and a grid's column by
+// its heading in row 0 (-1 when none).
+QPushButton *buttonNamed(QWidget *window, const QString &caption);
+int columnOf(const vorn::grid::FlexGridModel &g, const QString &heading);
 
 // The shown window of that object name (a top-level window or one inside the main window), or null.
 QWidget *shownWindow(const QString &objectName);

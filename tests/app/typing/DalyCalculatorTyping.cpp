@@ -16,14 +16,6 @@ using namespace vorn;
 
 namespace {
 
-int columnOf(const grid::FlexGridModel &g, const QString &label)
-{
-    for (int c = 1; c < g.cols(); ++c)
-        if (g.textMatrix(0, c) == label)
-            return c;
-    return -1;
-}
-
 QStringList ages(const grid::FlexGridModel &g)
 {
     QStringList out;
@@ -90,7 +82,7 @@ TYPED_WINDOW_TEST(DalyCalculatorTyping, TypesBothSidesRefusesAListThatGoesDownAn
 
     grid::FlexGrid &yldSheet = *f->flexData;
     grid::FlexGrid &yllSheet = *f->flexYLLData;
-    const int f014 = columnOf(yldSheet.model(), QStringLiteral("F0-14"));
+    const int f014 = typing::columnOf(yldSheet.model(), QStringLiteral("F0-14"));
     ASSERT_GT(f014, 0);
     typing::typeCell(yldSheet, 1, f014, QStringLiteral("3.5"));
     typing::typeCell(yldSheet, 2, f014, QStringLiteral("2"));
@@ -101,8 +93,8 @@ TYPED_WINDOW_TEST(DalyCalculatorTyping, TypesBothSidesRefusesAListThatGoesDownAn
     typing::press(Qt::Key_Return);
     typing::settle();
     EXPECT_EQ(yldSheet.model().textMatrix(4, f014), "150");
-    const int f04 = columnOf(yllSheet.model(), QStringLiteral("F0-4"));
-    const int f514 = columnOf(yllSheet.model(), QStringLiteral("F05-14"));
+    const int f04 = typing::columnOf(yllSheet.model(), QStringLiteral("F0-4"));
+    const int f514 = typing::columnOf(yllSheet.model(), QStringLiteral("F05-14"));
     ASSERT_GT(f04, 0);
     ASSERT_GT(f514, 0);
     typing::typeCell(yllSheet, 1, f04, QStringLiteral("1.5"));
@@ -129,5 +121,5 @@ TYPED_WINDOW_TEST(DalyCalculatorTyping, TypesBothSidesRefusesAListThatGoesDownAn
     EXPECT_GT(iyld, 0);
     EXPECT_GT(y04, 0);
     EXPECT_GT(y514, 0);
-    EXPECT_NEAR(vb::Val(out.textMatrix(1, columnOf(out, QStringLiteral("F0-14")))), iyld + y04 + y514, 1e-5);
+    EXPECT_NEAR(vb::Val(out.textMatrix(1, typing::columnOf(out, QStringLiteral("F0-14")))), iyld + y04 + y514, 1e-5);
 }

@@ -15,15 +15,6 @@ using namespace vorn;
 
 namespace {
 
-QPushButton *button(QWidget *w, const QString &text)
-{
-    for (QPushButton *b : w->findChildren<QPushButton *>())
-        if (b->text() == text)
-            return b;
-    ADD_FAILURE() << "no button " << text.toStdString();
-    return nullptr;
-}
-
 // The output ages typed one after the other, each closed with Enter, from the first output row.
 void typeAges(grid::FlexGrid &out, const QStringList &ages)
 {
@@ -47,7 +38,7 @@ TYPED_WINDOW_TEST(InterpolatorTyping, TypesFiguresAndAgesRefusesWhatItWouldDropA
     ASSERT_NE(ip, nullptr);
 
     run.ui.prompter.answerInput(QStringLiteral("80"), QStringLiteral("Enter the Upper Age limit"));
-    typing::click(button(ip, QStringLiteral("Enter upper Age Limit")));
+    typing::click(typing::buttonNamed(ip, QStringLiteral("Enter upper Age Limit")));
     grid::FlexGridModel &s = ip->flexSource();
     ASSERT_EQ(s.rows(), 18);
     ASSERT_EQ(s.textMatrix(17, 0), "80");
@@ -100,7 +91,7 @@ TYPED_WINDOW_TEST(InterpolatorTyping, TypesFiguresAndAgesRefusesWhatItWouldDropA
 
     // Build with the last group closed: the figure of 80 reaches no interval, and the user is told which row.
     run.ui.prompter.answerMsg(ui::vbOK, QStringLiteral("The figure of the last source age group 80 (row 17)"));
-    typing::click(button(ip, QStringLiteral("Build Single Year")));
+    typing::click(typing::buttonNamed(ip, QStringLiteral("Build Single Year")));
     ASSERT_EQ(run.ui.prompter.texts().size(), 1) << run.ui.prompter.texts().join(" | ").toStdString();
     grid::FlexGridModel &d = ip->FlexDest();
     auto sumOf = [&](int from, int to) {
@@ -119,7 +110,7 @@ TYPED_WINDOW_TEST(InterpolatorTyping, TypesFiguresAndAgesRefusesWhatItWouldDropA
     EXPECT_EQ(s.textMatrix(17, 0), "80-w");
     typeAges(outGrid, {QStringLiteral("0"), QStringLiteral("5"), QStringLiteral("15"), QStringLiteral("45"),
                        QStringLiteral("60")});
-    typing::click(button(ip, QStringLiteral("Build Single Year")));
+    typing::click(typing::buttonNamed(ip, QStringLiteral("Build Single Year")));
     EXPECT_TRUE(run.ui.prompter.boxes().empty()) << run.ui.prompter.texts().join(" | ").toStdString();
     ASSERT_EQ(d.rows(), 6);
     const int ends[] = {4, 14, 44, 59, 80};

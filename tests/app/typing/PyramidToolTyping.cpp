@@ -11,19 +11,6 @@
 
 using namespace vorn;
 
-namespace {
-
-QPushButton *button(QWidget *w, const QString &text)
-{
-    for (QPushButton *b : w->findChildren<QPushButton *>())
-        if (b->text() == text)
-            return b;
-    ADD_FAILURE() << "no button " << text.toStdString();
-    return nullptr;
-}
-
-} // namespace
-
 TYPED_WINDOW_TEST(PyramidToolTyping, TypesMalesAndFemalesAndDrawsTheirBars, "Pyramid Tool")
 {
     demotest::DemoFolder folder;
@@ -34,7 +21,7 @@ TYPED_WINDOW_TEST(PyramidToolTyping, TypesMalesAndFemalesAndDrawsTheirBars, "Pyr
     auto *tool = typing::openWindow<frmToolsPP>(QStringLiteral("frmToolsPP"));
     ASSERT_NE(tool, nullptr);
     run.ui.prompter.answerInput(QStringLiteral("30"));
-    typing::click(button(tool, QStringLiteral("Enter upper Age Limit")));
+    typing::click(typing::buttonNamed(tool, QStringLiteral("Enter upper Age Limit")));
     grid::FlexGridModel &g = tool->flexSource();
     ASSERT_EQ(g.rows(), 8);
     run.ui.prompter.reset();
@@ -68,7 +55,7 @@ TYPED_WINDOW_TEST(PyramidToolTyping, TypesMalesAndFemalesAndDrawsTheirBars, "Pyr
     typing::press(Qt::Key_Return);
     EXPECT_EQ(g.textMatrix(4, 2), QString::number(females[3]));
 
-    typing::click(button(tool, QStringLiteral("&Show Chart")));
+    typing::click(typing::buttonNamed(tool, QStringLiteral("&Show Chart")));
     EXPECT_TRUE(run.ui.prompter.boxes().empty()) << run.ui.prompter.texts().join(" | ").toStdString();
     auto *p = typing::openWindow<frmPopPrymd>(QStringLiteral("frmPopPrymd"));
     ASSERT_NE(p, nullptr);

@@ -15,14 +15,6 @@ using namespace vorn;
 
 namespace {
 
-int columnOf(const grid::FlexGridModel &g, const QString &label)
-{
-    for (int c = 1; c < g.cols(); ++c)
-        if (g.textMatrix(0, c) == label)
-            return c;
-    return -1;
-}
-
 QStringList ages(const grid::FlexGridModel &g)
 {
     QStringList out;
@@ -82,7 +74,7 @@ TYPED_WINDOW_TEST(YllCalculatorTyping, TypesAgesAndFiguresRefusesAListThatGoesDo
     grid::FlexGridModel &d = sheet.model();
     ASSERT_EQ(d.cols(), 7);
     EXPECT_EQ(d.textMatrix(0, 2), "F15-59");
-    const int m1559 = columnOf(d, QStringLiteral("M15-59"));
+    const int m1559 = typing::columnOf(d, QStringLiteral("M15-59"));
     ASSERT_GT(m1559, 0);
     typing::click(f->CmdInputData);
 
@@ -109,7 +101,7 @@ TYPED_WINDOW_TEST(YllCalculatorTyping, TypesAgesAndFiguresRefusesAListThatGoesDo
     const double yll = vb::Val(d.textMatrix(3, m1559));
     EXPECT_GT(yll, 4 * 20.0);
     EXPECT_LT(yll, 4 * 50.0);
-    EXPECT_EQ(d.textMatrix(3, columnOf(d, QStringLiteral("F0-14"))), "0");
+    EXPECT_EQ(d.textMatrix(3, typing::columnOf(d, QStringLiteral("F0-14"))), "0");
 
     // The ages built are those the window shows the next time it opens.
     run.ui.prompter.answerMsg(ui::vbYes);
