@@ -296,19 +296,23 @@ TextRows readDictionaryLines(const QString &file, int16_t lastColumn)
         if (line.trimmed().isEmpty())
             continue;
         refuseControlCharacters(file, i + 1, line);
-        QStringList fields;
-        int from = 0;
-        for (int k = 0; k < lastColumn; ++k) {
-            const int at = line.indexOf(QLatin1Char(';'), from);
-            if (at < 0)
-                throw vb::VbError(62, QStringLiteral("line %1 of '%2' has fewer than %3 fields separated by \";\".")
-                                          .arg(i + 1)
-                                          .arg(QFileInfo(file).fileName())
-                                          .arg(lastColumn + 1));
-            fields << line.mid(from, at - from);
-            from = at + 1;
-        }
-        fields << line.mid(from);
+        QStringList fields = exchange::splitTextLine(line);
+        // Separators that end a line open no field of their own.
+        while (int(fields.size()) > lastColumn + 1 && fields.last().isEmpty())
+            fields.removeLast();
+        if (int(fields.size()) <= lastColumn)
+            throw vb::VbError(62, QStringLiteral("line %1 of '%2' has fewer than %3 fields separated by \";\".")
+                                      .arg(i + 1)
+                                      .arg(QFileInfo(file).fileName())
+                                      .arg(lastColumn + 1));
+        // A field cut off or joined to the next would store something the file does not say.
+        if (int(fields.size()) > lastColumn + 1)
+            throw vb::VbError(62, QStringLiteral("line %1 of '%2' has %3 fields separated by \";\"; %4 are expected "
+                                                 "(a field that holds \";\" is put in double quotes).")
+                                      .arg(i + 1)
+                                      .arg(QFileInfo(file).fileName())
+                                      .arg(fields.size())
+                                      .arg(lastColumn + 1));
         rows.push_back(fields);
         lineNos.push_back(i + 1);
     }
@@ -334,7 +338,7 @@ TextRows readSection(const QString &file, const QString &section)
         if (line.isEmpty() || line.startsWith(QLatin1Char('[')))
             break;
         refuseControlCharacters(file, i + 1, line);
-        QStringList fields = line.split(QLatin1Char(';'));
+        QStringList fields = exchange::splitTextLine(line);
         if (width < 0) {
             width = int(fields.size());
             widthLine = i + 1;
@@ -458,7 +462,8 @@ ImportOutcome importDictionary(const DictionaryMember &m, const QString &file, d
             if (replacing)
                 for (const char *t : m.deletes)
                     deleteAll(dbMain, t);
-            exchange::insertRows(dbMain, target, rows.array());
+            const exchange::RowSource source{file, lines};
+            exchange::insertRows(dbMain, target, rows.array(), {}, &source);
             if (causes)
                 kept = exchange::restoreCauseSelections(dbMain, saved);
             if (keepsMap)
@@ -533,6 +538,7 @@ ImportOutcome importAllDictionariesText(const QString &file, db::Database &dbMai
         if (!dbMain.isOpen())
             throw vb::VbError(91, QStringLiteral("no study database is open."));
         std::vector<vb::Variant> sections;
+        std::vector<exchange::RowSource> sources;
         for (int step = 0; step < 6; ++step) {
             TextRows read = readSection(file, sectionName(settings, step));
             vb::Variant &rows = read.rows;
@@ -547,6 +553,7 @@ ImportOutcome importAllDictionariesText(const QString &file, db::Database &dbMai
                 return ImportOutcome::Failed;
             }
             sections.push_back(rows);
+            sources.push_back({file, read.lines});
         }
         if (anyDictionaryRows(dbMain)) {
             if (prompter.msgBox(
@@ -570,7 +577,8 @@ ImportOutcome importAllDictionariesText(const QString &file, db::Database &dbMai
             for (const char *t : kPurgeOrder)
                 deleteAll(dbMain, t);
             for (int step = 0; step < 6; ++step) {
-                exchange::insertRows(dbMain, l1(kFillOrder[size_t(step)]), sections[size_t(step)].array());
+                exchange::insertRows(dbMain, l1(kFillOrder[size_t(step)]), sections[size_t(step)].array(), {},
+                                     &sources[size_t(step)]);
                 if (progress)
                     progress->setValue(2 * (step + 1));
             }

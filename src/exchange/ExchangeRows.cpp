@@ -1,6 +1,7 @@
 // ExchangeRows: file kinds, text lines, row checks and the one insert every import uses.
 #include "exchange/ExchangeRows.h"
 #include "util/DelimitedText.h"
+#include "platform/db/EngineError.h"
 #include "platform/db/Identifier.h"
 #include "platform/formats/TextCodec.h"
 #include "platform/value/Runtime.h"
@@ -13,6 +14,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
+#include <functional>
 
 namespace vorn::exchange {
 
@@ -166,7 +168,146 @@ std::vector<int> keyPositions(const db::TableDef &def)
     return out;
 }
 
-void insertRows(db::Database &db, const QString &table, const vb::VArray &rows, const std::vector<vb::Variant> &prefix)
+QString rowPlace(const RowSource &source, int row)
+{
+    const QString name = QFileInfo(source.file).fileName();
+    if (source.lines.empty())
+        return QStringLiteral("'%1', record %2").arg(name).arg(row + 1);
+    return QStringLiteral("'%1', line %2")
+        .arg(name)
+        .arg(row >= 0 && row < int(source.lines.size()) ? source.lines[size_t(row)] : row + 1);
+}
+
+namespace {
+
+bool isValueRefusal(int number)
+{
+    switch (number) {
+    case db::err::FieldTooSmall:
+    case db::err::ConversionError:
+    case db::err::NumericOverflow:
+    case db::err::RequiredIsNull:
+    case db::err::NullInKey: return true;
+    default: return false;
+    }
+}
+
+bool isNumberField(db::FieldType t)
+{
+    return t != db::FieldType::Text && t != db::FieldType::Memo && t != db::FieldType::Boolean;
+}
+
+// Whether the value is one the field refuses under that number, judged as the table's rules judge it.
+bool refuses(const db::FieldDef &f, const vb::Variant &v, int number)
+{
+    const bool blank = v.isEmpty() || v.isNull();
+    switch (number) {
+    case db::err::FieldTooSmall:
+        if (f.type != db::FieldType::Text || blank)
+            return false;
+        return v.toString().size() > f.size || (v.toString().isEmpty() && !f.allowZeroLength);
+    case db::err::ConversionError:
+        if (blank || f.type == db::FieldType::Text || f.type == db::FieldType::Memo)
+            return false;
+        if (v.isArray() || v.isError())
+            return true;
+        return v.isString() && !vb::IsNumeric(v);
+    case db::err::RequiredIsNull:
+    case db::err::NullInKey: return blank;
+    case db::err::NumericOverflow: return isNumberField(f.type) && vb::IsNumeric(v);
+    default: return false;
+    }
+}
+
+// The field a refusal is about: the one its constraint names (SQLite's text, kept as the error's source, ends
+// with "vorn_len_<field>" or "<table>.<field>"), else the first whose value the rule refuses; -1 when none.
+int refusedField(const vb::VbError &e, const db::TableDef &def, int n, const std::function<vb::Variant(int)> &value)
+{
+    const qsizetype at = e.source().indexOf(QLatin1String("failed:"));
+    if (at >= 0) {
+        const QString constraint = e.source().mid(at + 7).trimmed();
+        int best = -1;
+        for (int i = 0; i < n; ++i) {
+            const QString &name = def.fields[size_t(i)].name;
+            if ((constraint.endsWith(QLatin1Char('_') + name, Qt::CaseInsensitive)
+                 || constraint.endsWith(QLatin1Char('.') + name, Qt::CaseInsensitive))
+                && (best < 0 || name.size() > def.fields[size_t(best)].name.size()))
+                best = i;
+        }
+        if (best >= 0)
+            return best;
+    }
+    for (int i = 0; i < n; ++i)
+        if (refuses(def.fields[size_t(i)], value(i), e.number()))
+            return i;
+    return -1;
+}
+
+QString shownValue(const vb::Variant &v)
+{
+    if (v.isEmpty() || v.isNull())
+        return {};
+    if (v.isArray())
+        return QStringLiteral("(an array)");
+    QString t = v.isError() ? QStringLiteral("(an error value)") : vb::CStr(v);
+    if (t.size() > 60)
+        t = t.left(57) + QStringLiteral("...");
+    return t;
+}
+
+QString kindOfValue(db::FieldType t)
+{
+    switch (t) {
+    case db::FieldType::Boolean: return QStringLiteral("Yes or No");
+    case db::FieldType::Date: return QStringLiteral("a date");
+    case db::FieldType::Byte:
+    case db::FieldType::Integer:
+    case db::FieldType::Long: return QStringLiteral("a whole number");
+    default: return QStringLiteral("a number");
+    }
+}
+
+// The refusal of a value, named by its place; the number stays the engine's.
+vb::VbError placedRefusal(const vb::VbError &e, const RowSource &source, int row, const db::TableDef &def, int field,
+                          const vb::Variant &value)
+{
+    QString where = rowPlace(source, row);
+    QString what;
+    if (field >= 0) {
+        const db::FieldDef &f = def.fields[size_t(field)];
+        where += QStringLiteral(", field %1 of the table %2").arg(f.name, def.name);
+        const QString shown = shownValue(value);
+        switch (e.number()) {
+        case db::err::FieldTooSmall:
+            what = shown.isEmpty() && !value.isEmpty() && !value.isNull()
+                       ? QStringLiteral("the field cannot be empty.")
+                       : QStringLiteral("the text \"%1\" has %2 characters; the field takes at most %3.")
+                             .arg(shown)
+                             .arg(value.toString().size())
+                             .arg(f.size);
+            break;
+        case db::err::ConversionError:
+            what = QStringLiteral("\"%1\" is not %2, which the field holds.").arg(shown, kindOfValue(f.type));
+            break;
+        case db::err::NumericOverflow:
+            what = QStringLiteral("%1 is outside the range of numbers the field holds.").arg(shown);
+            break;
+        case db::err::RequiredIsNull:
+        case db::err::NullInKey: what = QStringLiteral("the field cannot be left empty."); break;
+        default: break;
+        }
+    } else {
+        where += QStringLiteral(", table %1").arg(def.name);
+    }
+    if (what.isEmpty())
+        what = e.description();
+    return vb::VbError(e.number(), where + QStringLiteral(": ") + what, e.source());
+}
+
+} // namespace
+
+void insertRows(db::Database &db, const QString &table, const vb::VArray &rows, const std::vector<vb::Variant> &prefix,
+                const RowSource *source)
 {
     const db::TableDef def = db.tableDef(table);
     const int cols = rows.rank() == 2 ? rows.ubound(2) - rows.lbound(2) + 1 : 0;
@@ -192,7 +333,15 @@ void insertRows(db::Database &db, const QString &table, const vb::VArray &rows, 
             }
             p.push_back(v);
         }
-        db.execute(sql, p);
+        try {
+            db.execute(sql, p);
+        } catch (const vb::VbError &e) {
+            if (!source || !isValueRefusal(e.number()))
+                throw;
+            auto value = [&](int i) { return p[size_t(i)]; };
+            const int field = refusedField(e, def, n, value);
+            throw placedRefusal(e, *source, r - rows.lbound(1), def, field, field >= 0 ? value(field) : vb::Variant());
+        }
     }
 }
 

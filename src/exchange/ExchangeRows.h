@@ -51,12 +51,25 @@ QString repeatedKeyRefusal(const QString &file, const db::TableDef &table, const
 // Positions in the target table's field list of its primary key (empty when it has none).
 std::vector<int> keyPositions(const db::TableDef &def);
 
+// Where rows came from: the file and, for a text file, the line of each row (lines[i] is row i's line, from 1;
+// without lines a row is named by its record, from 1).
+struct RowSource {
+    QString file;
+    std::vector<int> lines;
+};
+
+// "'name.txt', line 7" or "'name.dbf', record 3" for row (from 0) of the source.
+QString rowPlace(const RowSource &source, int row);
+
 // Adds every row to the table: the prefix values, then the row's cells, matched to the table's fields in order
 // (a table with more fields leaves the rest at their defaults). A cell
 // that reads "Yes" or "No" (trimmed, any case) is stored as True or False when its field is a Boolean. Errors
-// are the database's (3022 a repeated key, 3201 a missing parent, 3163 a value too wide ...), thrown.
+// are the database's (3022 a repeated key, 3201 a missing parent, 3163 a value too wide ...), thrown. With a
+// source, a value the table does not take (3163 too long or empty, 3421 not of the field's type, 3349 out of its
+// range, 3314 / 3058 missing) is refused under the same number with a text naming the file, the line or record,
+// the field and the value.
 void insertRows(db::Database &db, const QString &table, const vb::VArray &rows,
-                const std::vector<vb::Variant> &prefix = {});
+                const std::vector<vb::Variant> &prefix = {}, const RowSource *source = nullptr);
 
 // Writes the rows as the dBase file `file` (created from the rows and the column names). A file that is there
 // already is replaced: the new one is written beside it and swapped in, so a failure keeps the old one. The

@@ -7,10 +7,10 @@
 #include "platform/ui/Prompter.h"
 #include "platform/value/VbError.h"
 #include "study/StudyRecords.h"
-#include "util/ExportArr.h"
 #include "util/ImportToArr.h"
 #include "util/UtilErrors.h"
 #include <QDir>
+#include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -27,8 +27,8 @@ QString orDefault(const QString &value, const char *fallback)
 }
 
 // A scratch database holding only the six tables, exactly as the study database defines them (fields,
-// widths, keys, rules and the relations among them, _DctBDM's per-study columns included), so that ExportArr
-// meets there the refusals it would meet in the study database.
+// widths, keys, rules and the relations among them, _DctBDM's per-study columns included), so that the rows
+// meet there the refusals they would meet in the study database.
 void createScratch(const QString &path, db::Database &dbMain, const std::vector<DictionaryImportStep> &steps)
 {
     QSet<QString> names;
@@ -149,6 +149,8 @@ ImpAllDctResult ImpAllDct(const QString &FlImptNm, db::Database &dbMain, const V
                 QStringLiteral("No temporary folder can be made for the import: %1.").arg(scratchDir.errorString()));
         const QString scratchPath = QDir(scratchDir.path()).filePath(QStringLiteral("dictionaries.mdb"));
         createScratch(scratchPath, dbMain, steps);
+        db::Database scratch;
+        scratch.open(scratchPath);
 
         for (size_t i = 0; i < steps.size(); ++i) {
             const DictionaryImportStep &s = steps[i];
@@ -165,18 +167,42 @@ ImpAllDctResult ImpAllDct(const QString &FlImptNm, db::Database &dbMain, const V
                                     .arg(s.target, repeated, kNothingChanged),
                                 ui::vbOKOnly + ui::vbInformation);
             }
-            ExportReport written;
-            if (!ExportArr(rows, scratchPath, s.target, false, {}, &written))
+            if (exchange::rowCount(rows) == 0)
                 return fail(s.target,
-                            QStringLiteral("Unable to update the table %1\r\n%2").arg(s.target, kNothingChanged),
+                            QStringLiteral("Unable to update the table %1\r\nNo rows could be read from %2 of "
+                                           "'%3'.\r\n%4")
+                                .arg(s.target, s.source, QFileInfo(FlImptNm).fileName(), kNothingChanged),
                             ui::vbOKOnly + ui::vbInformation);
-            result.tables.push_back({s.target, written.written});
+            // The causes' per-study columns stay unset; every other table takes exactly its fields.
+            const int fields = int(dbMain.tableDef(s.target).fields.size());
+            const int cols = exchange::columnCount(rows);
+            if (s.target != QLatin1String("_DctBDM") && cols != fields)
+                return fail(s.target,
+                            QStringLiteral("Unable to update the table %1\r\n%2 of '%3' has %4 column(s); the table "
+                                           "takes %5.\r\n%6")
+                                .arg(s.target, s.source, QFileInfo(FlImptNm).fileName())
+                                .arg(cols)
+                                .arg(fields)
+                                .arg(kNothingChanged),
+                            ui::vbOKOnly + ui::vbInformation);
+            // Rows go in as the study database would take them, so a value it refuses is named by its record and
+            // field here, before anything of the study is touched.
+            try {
+                db::Transaction tx(scratch);
+                const exchange::RowSource source{FlImptNm, {}};
+                exchange::insertRows(scratch, s.target, rows.array(), {}, &source);
+                tx.commit();
+            } catch (const std::exception &e) {
+                return fail(s.target,
+                            QStringLiteral("Unable to update the table %1\r\n%2\r\n%3")
+                                .arg(s.target, exchange::failureText(e), kNothingChanged),
+                            ui::vbOKOnly + ui::vbInformation);
+            }
+            result.tables.push_back({s.target, exchange::rowCount(rows)});
             if (i + 1 < steps.size())
                 setValue(s.progress);
         }
 
-        db::Database scratch;
-        scratch.open(scratchPath);
         QString current;
         try {
             db::Transaction tx(dbMain);

@@ -62,15 +62,23 @@ vb::VArray withoutStudyColumn(const vb::Variant &rows, const Level &l, const QSt
     return out;
 }
 
-vb::VArray readLevel(const Level &l, const QString &file, bool single, const VornSettings &settings)
+// A level's rows and where each came from.
+struct LevelRows {
+    vb::VArray rows;
+    exchange::RowSource source;
+};
+
+LevelRows readLevel(const Level &l, const QString &file, bool single, const VornSettings &settings)
 {
     const QString name = nameOf(settings, l);
     const QFileInfo fi(file);
     vb::Variant rows;
     QString source;
+    LevelRows out;
+    out.source.file = file;
     switch (exchange::fileKindOf(file)) {
     case FileKind::Text:
-        rows = FnImpBPU(file, name, l.fields);
+        rows = FnImpBPU(file, name, l.fields, &out.source.lines);
         source = QStringLiteral("The section [%1] of %2").arg(name, fi.fileName());
         if (exchange::rowCount(rows) == 0)
             throw Failure{QStringLiteral("%1 is missing or empty.").arg(source)};
@@ -82,6 +90,7 @@ vb::VArray readLevel(const Level &l, const QString &file, bool single, const Vor
             throw Failure{QStringLiteral("\"%1\" is not a usable file name.").arg(table)};
         rows = ImportToArr(fi.absolutePath(), table);
         source = table;
+        out.source.file = QDir(fi.absolutePath()).filePath(table);
         break;
     }
     default:
@@ -93,8 +102,8 @@ vb::VArray readLevel(const Level &l, const QString &file, bool single, const Vor
     }
     if (exchange::rowCount(rows) == 0)
         throw Failure{QStringLiteral("No rows could be read from %1.").arg(source)};
-    vb::VArray out = withoutStudyColumn(rows, l, source);
-    const QStringList dups = exchange::duplicateKeys(out, {0});
+    out.rows = withoutStudyColumn(rows, l, source);
+    const QStringList dups = exchange::duplicateKeys(out.rows, {0});
     if (!dups.isEmpty())
         throw Failure{
             QStringLiteral("%1 gives these ids more than once: %2.").arg(source, dups.join(QStringLiteral(", ")))};
@@ -111,7 +120,7 @@ int studyRows(db::Database &db, const Level &l, const QString &id)
 
 } // namespace
 
-vb::Variant FnImpBPU(const QString &file, const QString &marker, int fields)
+vb::Variant FnImpBPU(const QString &file, const QString &marker, int fields, std::vector<int> *lineNumbers)
 {
     const QStringList lines = exchange::readTextLines(file);
     const QString header = QLatin1Char('[') + marker + QLatin1Char(']');
@@ -136,6 +145,8 @@ vb::Variant FnImpBPU(const QString &file, const QString &marker, int fields)
                                       .arg(parts.size())
                                       .arg(fields));
         rows.push_back(parts);
+        if (lineNumbers)
+            lineNumbers->push_back(i + 1);
     }
     if (rows.empty())
         return vb::Variant();
@@ -164,7 +175,7 @@ bool FnImpPopUntsAll(PopUnitKind kind, const QString &file, db::Database &dbMain
         for (const Level &l : kLevels)
             if (kind == PopUnitKind::ALL || kind == l.kind)
                 levels.push_back(&l);
-        std::vector<vb::VArray> rows;
+        std::vector<LevelRows> rows;
         for (const Level *l : levels) {
             try {
                 rows.push_back(readLevel(*l, file, kind != PopUnitKind::ALL, settings));
@@ -206,7 +217,8 @@ bool FnImpPopUntsAll(PopUnitKind kind, const QString &file, db::Database &dbMain
                                    .arg(db::quoteTableName(QString::fromLatin1(l->table))),
                                {vb::Variant(sBDSId)});
             for (size_t i = 0; i < levels.size(); ++i)
-                exchange::insertRows(dbMain, QString::fromLatin1(levels[i]->table), rows[i], {vb::Variant(sBDSId)});
+                exchange::insertRows(dbMain, QString::fromLatin1(levels[i]->table), rows[i].rows, {vb::Variant(sBDSId)},
+                                     &rows[i].source);
             tx.commit();
         } catch (const std::exception &e) {
             throw Failure{exchange::failureText(e)};

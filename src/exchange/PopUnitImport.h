@@ -5,6 +5,7 @@
 #include "platform/value/Variant.h"
 #include "setup/VornSettings.h"
 #include <QString>
+#include <vector>
 
 namespace vorn {
 
@@ -14,9 +15,9 @@ class Prompter;
 
 // FnImpBPU(file, marker, fields): the data lines of the text section headed by the line "[marker]" (trimmed,
 // compared without case), up to the next line beginning with "[" or the end, blank lines skipped; each line
-// cut at ";" into exactly `fields` strings as they stand (error 62 naming the line otherwise). Not an array
-// when there is no such section or it has no lines.
-vb::Variant FnImpBPU(const QString &file, const QString &marker, int fields);
+// split at ";" as spreadsheets write them into exactly `fields` strings (error 62 naming the line otherwise). Not
+// an array when there is no such section or it has no lines. lineNumbers, when given, receives each row's line (from 1).
+vb::Variant FnImpBPU(const QString &file, const QString &marker, int fields, std::vector<int> *lineNumbers = nullptr);
 
 // The population-unit levels an import writes.
 enum class PopUnitKind { BPU, PAG1, PAG2, ALL };

@@ -1,5 +1,6 @@
 // The By-Cause and Sequelae imports: reading the five kinds, selecting and checking the BPU's rows.
 #include "workbench/EpiImport.h"
+#include "exchange/ExchangeRows.h"
 #include "platform/formats/DriverSupport.h"
 #include "platform/formats/ExchangeDriver.h"
 #include "platform/formats/TextCodec.h"
@@ -51,7 +52,8 @@ std::vector<ImportRow> readImportRows(const QString &path, ImportKind kind, cons
             if (lines[i].trimmed().isEmpty())
                 continue;
             ImportRow row{i + 1, {}};
-            for (const QString &f : lines[i].split(QLatin1Char(';')))
+            // Fields as spreadsheets write them: one in quotes may hold ";".
+            for (const QString &f : exchange::splitTextLine(lines[i]))
                 row.fields << vb::Variant(f);
             out.push_back(std::move(row));
         }

@@ -24,7 +24,8 @@ struct ImportRow {
 QString importFieldText(const vb::Variant &v);
 
 // The records of a table kind (table: the range, table or dBase file name without ".dbf"; a dBase table is
-// looked for in the folder of path) or every non-blank line of a text file split at ";". Throws vb::VbError:
+// looked for in the folder of path) or every non-blank line of a text file split at ";" (a field in double quotes
+// may hold ";" and doubled quotes). Throws vb::VbError:
 // 3011 when the table, range or file does not exist. fieldNames, when given, receives a table's field names.
 std::vector<ImportRow> readImportRows(const QString &path, ImportKind kind, const QString &table,
                                       QStringList *fieldNames = nullptr);

@@ -174,7 +174,30 @@ TEST_F(DictionaryTest, AFailingImportLeavesTheDatabaseFileByteIdentical)
              return importAllDictionariesText(write("all.txt", tooWideInLast), dbMain, settings, "ST1", ui.prompter,
                                               nullptr);
          },
-         "Import Dictionaries Failed"},
+         "Import Dictionaries Failed\r\n'all.txt', line 19, field SqlaCd of the table _MapBDMSqla: the text "
+         "\"S0123456789012345\" has 17 characters; the field takes at most 12."},
+        {"causes: a sequela flag that is neither Yes nor No",
+         [&] {
+             return importItem("mnu_causeOfBurdenCodes",
+                               write("causes.txt", {"C01;New cause;1101;No", "C02;Other;1101;Maybe"}));
+         },
+         "Unable to append to the table\r\n'causes.txt', line 2, field Sqla of the table _DctBDM: \"Maybe\" is not Yes "
+         "or No, which the field holds."},
+        {"causes from a database: a code too wide",
+         [&] {
+             return importItem("mnu_causeOfBurdenCodes", exported("wide.mdb", "_DctBDM",
+                                                                  rowsOf({{"CobCd", "Disease", "ClstrCd", "Sqla"},
+                                                                          {"C01", "New cause", "1101", "No"},
+                                                                          {"C0123456", "Too wide", "1101", "No"}})));
+         },
+         "Unable to append to the table\r\n'wide.mdb', record 2, field CobCd of the table _DctBDM: the text "
+         "\"C0123456\" has 8 characters; the field takes at most 5."},
+        {"groups: a line with a field too many",
+         [&] {
+             return importItem("mnu_GrpDic", write("g.txt", {"1;A", "2;B;C"}));
+         },
+         "Error while importing Groups Data and the error could be : line 2 of 'g.txt' has 3 fields separated by "
+         "\";\"; 2 are expected (a field that holds \";\" is put in double quotes)."},
         {"all: a cause without its cluster",
          [&] {
              return importAllDictionariesText(write("all.txt", orphanInLast), dbMain, settings, "ST1", ui.prompter,
@@ -205,7 +228,18 @@ TEST_F(DictionaryTest, AFailingImportLeavesTheDatabaseFileByteIdentical)
                         ? ImportOutcome::Imported
                         : ImportOutcome::Failed;
          },
-         "Error while importing Population Data and the error could be : "},
+         "Error while importing Population Data and the error could be : 'u.txt', line 6, field PAG2Id of the table "
+         "_DctPAG2: the text \"P2345\" has 5 characters; the field takes at most 3."},
+        {"units: a priority that is no number",
+         [&] {
+             return FnImpPopUntsAll(PopUnitKind::BPU,
+                                    write("u.txt", {"[_DctBPU]", "B7;Seven;1;A1", "B8;Eight;first;A1"}), dbMain,
+                                    settings, "ST1", ui.prompter)
+                        ? ImportOutcome::Imported
+                        : ImportOutcome::Failed;
+         },
+         "Error while importing Population Data and the error could be : 'u.txt', line 3, field Prty of the table "
+         "_DctBPU: \"first\" is not a whole number, which the field holds."},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -290,6 +324,23 @@ TEST_F(DictionaryTest, GroupsReplaceTheWholeHierarchyAndOnlyABracketedFirstLineI
         EXPECT_TRUE(d[t].isEmpty()) << t;
     ASSERT_EQ(importItem("mnu_GrpDic", write("g.txt", {"[Groups]", "5;Five"})), ImportOutcome::Imported);
     EXPECT_EQ(dump(dbMain, {"_DctBDMGrps"})["_DctBDMGrps"], QStringList{"5|Five"});
+}
+
+TEST_F(DictionaryTest, FieldsQuotedAsSpreadsheetsWriteThemAreReadByBothTextImports)
+{
+    // A description holding ";" and quotes, as Calc writes it; a separator ending a line opens no field.
+    ASSERT_EQ(importItem("mnu_GrpDic", write("g.txt", {"7;\"Seven; and more\"", "8;\"The \"\"eighth\"\"\";"})),
+              ImportOutcome::Imported)
+        << ui.prompter.texts().toStdString();
+    EXPECT_EQ(dump(dbMain, {"_DctBDMGrps"})["_DctBDMGrps"], (QStringList{"7|Seven; and more", "8|The \"eighth\""}));
+
+    QStringList all = allDictionariesLines();
+    all[5] = "\"11\";\"Infections; parasitic\";\"1\"";
+    ASSERT_EQ(importAllDictionariesText(write("all.txt", all), dbMain, settings, "ST1", ui.prompter, nullptr),
+              ImportOutcome::Imported)
+        << ui.prompter.texts().toStdString();
+    EXPECT_EQ(dump(dbMain, {"_DctBDMSGrps"})["_DctBDMSGrps"],
+              (QStringList{"11|Infections; parasitic|1", "31|Unintentional|3"}));
 }
 
 TEST_F(DictionaryTest, AnEmptyTargetIsAppendedToAndNothingElseIsEmptied)

@@ -314,7 +314,8 @@ struct HalfWay {
     int kind; // index into kKinds
     Edit edit;
     const char *leftOut;       // dictionary table whose source the file lacks, or null
-    const char *engineMessage; // the readers' or writers' own box before ours ("": any text), or null
+    const char *engineMessage; // the readers' own box before ours, or null
+    const char *says;          // what ours says of the fault, or null
     const char *failedTable;
     std::vector<int> bar; // progress values reached
 };
@@ -343,10 +344,12 @@ TEST_P(ImpAllDctHalfWay, LeavesTheUsersDictionariesExactlyAsBefore)
     ASSERT_NE(ui.prompter.last(), nullptr);
     EXPECT_TRUE(ui.prompter.last()->text.contains("have not been changed"));
     EXPECT_EQ(ui.prompter.last()->icon, ui::vbInformation);
-    if (c.engineMessage && !*c.engineMessage) {
-        ASSERT_EQ(ui.prompter.boxes().size(), 3u);
-        EXPECT_TRUE(ui.prompter.boxes()[1].title.startsWith("VORN3")) << ui.prompter.boxes()[1].title.toStdString();
+    if (c.says) {
+        EXPECT_TRUE(ui.prompter.last()->text.contains(QString::fromUtf8(c.says)))
+            << ui.prompter.last()->text.toStdString();
     }
+    // The question, the readers' box when there is one, and ours: nothing else speaks of the fault.
+    EXPECT_EQ(ui.prompter.boxes().size(), c.engineMessage ? 3u : 2u);
 }
 
 const HalfWay kHalfWays[] = {
@@ -355,11 +358,13 @@ const HalfWay kHalfWays[] = {
      {},
      "_DctBDMSGrps",
      "Specified table/ Range name not found.",
+     "No rows could be read from SGRPS of 'dictionaries.WK1'.",
      "_DctBDMSGrps",
      {2}},
     {"CauseWithoutItsClusterInADatabase",
      1,
      [](std::map<QString, Rows> &d) { d["_DctBDM"][2][2] = s("9999"); },
+     nullptr,
      nullptr,
      "is a part of hirearchy of dictionaries",
      "_DctBDM",
@@ -368,7 +373,9 @@ const HalfWay kHalfWays[] = {
      3,
      [](std::map<QString, Rows> &d) { d["_DctBDM"][1][0] = s("C34XYZ"); },
      nullptr,
-     "",
+     nullptr,
+     "'dictionaries.xls', record 1, field CobCd of the table _DctBDM: the text \"C34XYZ\" has 6 characters; the "
+     "field takes at most 5.",
      "_DctBDM",
      {2, 4, 6}},
     {"MapWithAColumnTooManyInTheLastStep",
@@ -379,6 +386,7 @@ const HalfWay kHalfWays[] = {
      },
      nullptr,
      nullptr,
+     "_MapBDMSqla of 'dictionaries.xls' has 3 column(s); the table takes 2.",
      "_MapBDMSqla",
      {2, 4, 6, 8, 10}},
 };

@@ -149,6 +149,33 @@ TEST(EpiImport, TextLinesAndSequelaRowsCarryTheirOwnCodes)
     EXPECT_TRUE(b.rows("SELECT * FROM DatADW").empty());
 }
 
+TEST(EpiImport, TextFieldsQuotedAsSpreadsheetsWriteThemAreRead)
+{
+    Bed b;
+    // Every text in quotes, as Calc writes it with "quote all text cells", and a note holding ";" after agp.
+    const QString epiPath = QDir(b.dir->path()).filePath("epi.txt");
+    QByteArray epi;
+    for (const QString &label : kLabels)
+        epi += "\"B1\";2000;\"B02\";\"" + label.toLatin1() + "\";0.002;0.01;45;2;30;\"checked; \"\"final\"\"\"\r\n";
+    ASSERT_TRUE(vorntest::writeTextFile(epiPath, epi));
+    const EpiImportResult got = epiImport(readImportRows(epiPath, ImportKind::Text, QString()), "B1", 2000, kLabels,
+                                          epiCauses(b.db, b.ctx), false);
+    ASSERT_TRUE(got.fault.isEmpty()) << got.fault.toStdString();
+    ASSERT_EQ(got.tables.size(), 1u);
+    EXPECT_EQ(got.rows, 6);
+    EXPECT_DOUBLE_EQ(*got.tables[0].rows[5][EpiAgp], 30.0);
+
+    // The disability weights read through the same reader: a name holding ";" stays one field.
+    const QString dwtPath = QDir(b.dir->path()).filePath("dwt.txt");
+    ASSERT_TRUE(vorntest::writeTextFile(dwtPath, "S1;B02S1;\"Infarction; acute\";0.1;0.2;0.3\r\n"));
+    const DwtImportResult weights = dwtImport(readImportRows(dwtPath, ImportKind::Text, QString()), {},
+                                              ImportKind::Text, "S1", {"U0-4", "U05-14", "U15-w"});
+    ASSERT_TRUE(weights.fault.isEmpty()) << weights.fault.toStdString();
+    ASSERT_EQ(weights.rows.size(), 1u);
+    EXPECT_EQ(weights.rows[0].name, "Infarction; acute");
+    EXPECT_EQ(weights.rows[0].cells, (QStringList{"0.1", "0.2", "0.3"}));
+}
+
 TEST(EpiImport, TheFirstFaultRefusesTheWholeFileAndNamesItsRecord)
 {
     Bed b;
