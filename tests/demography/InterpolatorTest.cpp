@@ -1,9 +1,11 @@
 // The interpolator on a typed five-year series: single years against the published middle multipliers and the
 // group totals, the open last group, the minimum of six groups, the sudden-change signal, both regroupings, the
 // output-age checks, the error chart's points, and its files: import by kind and header, save to the five kinds.
+#include "ScriptedUi.h"
 #include "TestDirs.h"
 #include "demography/Interpolator.h"
 #include "demography/InterpolatorFiles.h"
+#include "platform/db/Database.h"
 #include "platform/value/Runtime.h"
 #include "util/ExportArr.h"
 #include "util/ImportToArr.h"
@@ -433,6 +435,24 @@ TEST(InterpolatorFiles, SourcesAreReadFromTheDatabaseWorksheetAndDBaseKinds)
     const SourceFigures pop = readInterpolatorSource(QDir(dir->path()).filePath("s.mdb"), Series::Population, names);
     ASSERT_EQ(pop.columns.size(), 1u);
     EXPECT_EQ(vb::Val(pop.columns[0][5]), 994);
+}
+
+// A value the database cannot give as a cell (binary data, which only other programs write) is refused naming
+// the file, the record and the field, and nothing is read.
+TEST(InterpolatorFiles, AnUnreadableValueIsNamedByItsRecordAndField)
+{
+    auto dir = vorntest::makeTempDir();
+    const QString path = QDir(dir->path()).filePath("pop.mdb");
+    {
+        db::Database d;
+        d.create(path);
+        d.execute("CREATE TABLE Popdata (pop BLOB, Dths BLOB)");
+        d.execute("INSERT INTO Popdata VALUES (1000, 10), (X'00FF', 11)");
+    }
+    vorntest::ScriptedUi ui;
+    ui.prompter.answerMsg(ui::vbOK, "'pop.mdb', the query \"select pop from Popdata\", record 2, field pop: it holds "
+                                    "binary data, which is no number, text or date.");
+    EXPECT_FALSE(readInterpolatorSource(path, Series::Population, {}).ok());
 }
 
 // A dBase source's columns are found by name, whatever their order: deaths are the Dths column, never the first.

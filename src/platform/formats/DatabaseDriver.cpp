@@ -3,6 +3,7 @@
 #include "platform/formats/DatabaseDriver.h"
 #include "platform/db/Database.h"
 #include "platform/db/Identifier.h"
+#include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/formats/AccessDatabase.h"
 #include "platform/formats/DriverSupport.h"
@@ -146,6 +147,32 @@ vb::VArray toArray(db::Recordset &rs)
     return out;
 }
 
+// A value the statement's rows hold that the layer refuses as a cell (3421: binary data) is named by the file,
+// what was read (`what`: "table X", "the query ..."), the record (from 1) and the field; the original error
+// when the place cannot be found.
+[[noreturn]] void refuseUnreadable(db::Database &d, const vb::VbError &e, const QString &sql, const QString &location,
+                                   const QString &what)
+{
+    QString place;
+    try {
+        const QStringList names = d.openRecordset(QStringLiteral("SELECT * FROM (%1) LIMIT 0").arg(sql)).fieldNames();
+        db::Query q = d.query(sql);
+        for (int r = 1; place.isEmpty() && q.next(); ++r)
+            for (int i = 0; place.isEmpty() && i < q.columnCount(); ++i)
+                if (q.storage(i) == db::Query::Storage::Blob)
+                    place = QStringLiteral("'%1', %2, record %3, field %4")
+                                .arg(QFileInfo(location).fileName(), what)
+                                .arg(r)
+                                .arg(i < int(names.size()) ? names[i] : QString::number(i + 1));
+    } catch (const std::exception &) {
+        // The statement read no better the second time: the original error stands.
+    }
+    if (place.isEmpty())
+        throw e;
+    throw vb::VbError(e.number(), place + QStringLiteral(": it holds binary data, which is no number, text or date."),
+                      e.source());
+}
+
 class SqliteDatabase : public ExchangeDatabase
 {
 public:
@@ -218,7 +245,15 @@ protected:
         const qint64 rows = qint64(m_db.openRecordset(QStringLiteral("SELECT count(*) FROM ") + t).value(0).toDouble());
         if (rows * qint64(columns(stored).size()) > detail::kMaxCells)
             raise(err::NotSupported, QStringLiteral("The table is too large to be read at once."));
-        db::Recordset rs = m_db.openRecordset(QStringLiteral("SELECT * FROM ") + t);
+        const QString sql = QStringLiteral("SELECT * FROM ") + t;
+        db::Recordset rs;
+        try {
+            rs = m_db.openRecordset(sql);
+        } catch (const vb::VbError &e) {
+            if (e.number() == err::ConversionError)
+                refuseUnreadable(m_db, e, sql, location(), QStringLiteral("table ") + stored);
+            throw;
+        }
         return toArray(rs);
     }
 
@@ -243,6 +278,9 @@ protected:
             // One statement that reads: a query never changes the file.
             if (e.number() == db::err::InvalidOperation || e.number() == db::err::TextAfterStatement)
                 raise(err::NotSupported, QStringLiteral("Only a single SELECT statement can be read."));
+            if (e.number() == err::ConversionError)
+                refuseUnreadable(m_db, e, select, location(),
+                                 QStringLiteral("the query \"%1\"").arg(select.simplified()));
             throw;
         }
         return toArray(rs);

@@ -163,7 +163,7 @@ vb::VArray WorksheetDatabase::doReadTable(const QString &table)
     return out;
 }
 
-vb::Variant WorksheetDatabase::storable(const vb::Variant &v, const QString &table) const
+vb::Variant WorksheetDatabase::storable(const vb::Variant &v, const QString &table, const QString &where) const
 {
     switch (v.type()) {
     case vb::VarType::Empty:
@@ -173,20 +173,21 @@ vb::Variant WorksheetDatabase::storable(const vb::Variant &v, const QString &tab
         const QString s = v.toString();
         if (s.size() > m_codec.maxLabel)
             raise(err::FieldTooSmall,
-                  QStringLiteral("A cell of %1 takes at most %2 characters; a text for '%3' has %4.")
+                  QStringLiteral("A cell of %1 takes at most %2 characters; the text for %3 of '%4' has %5.")
                       .arg(m_codec.kindName)
                       .arg(m_codec.maxLabel)
-                      .arg(table)
+                      .arg(where, table)
                       .arg(s.size()));
         if (m_codec.textMustFitCp1252 && !fitsCp1252(s))
-            raise(err::ConversionError, QStringLiteral("The text '%1' holds characters that %2 cannot store "
-                                                       "(Windows-1252 only).")
-                                            .arg(s, m_codec.kindName));
+            raise(err::ConversionError, QStringLiteral("The text '%1' for %2 of '%3' holds characters that %4 cannot "
+                                                       "store (Windows-1252 only).")
+                                            .arg(s, where, table, m_codec.kindName));
         return v;
     }
     case vb::VarType::Currency: return vb::Variant(v.toDouble());
     case vb::VarType::Array:
-        raise(err::ConversionError, QStringLiteral("An array cannot be stored in a worksheet cell."));
+        raise(err::ConversionError,
+              QStringLiteral("An array cannot be stored in a worksheet cell (%1 of '%2').").arg(where, table));
     default: return v;
     }
 }
@@ -227,7 +228,9 @@ void WorksheetDatabase::doCreateTable(const QString &table, const std::vector<Fi
                                           .arg(m_codec.maxCols)
                                           .arg(n));
         for (int k = 0; k < n; ++k)
-            sheet.set(0, col0 + k, storable(vb::Variant(fields[k].name.trimmed()), table));
+            sheet.set(0, col0 + k,
+                      storable(vb::Variant(fields[k].name.trimmed()), table,
+                               QStringLiteral("the name of field %1").arg(k + 1)));
         NamedRange range;
         range.name = stored;
         range.sheet = 0;
@@ -275,7 +278,9 @@ AppendResult WorksheetDatabase::doAppendRows(const QString &table, const vb::VAr
                     raise(err::ReadOnly,
                           QStringLiteral("The cells below the table '%1' are not empty.").arg(table.trimmed()));
             for (int k = 0; k < int(map.size()); ++k)
-                sheet.set(target, area.col1 + map[k], storable(rows(first + i, lbCol + k), table.trimmed()));
+                sheet.set(target, area.col1 + map[k],
+                          storable(rows(first + i, lbCol + k), table.trimmed(),
+                                   QStringLiteral("row %1, field '%2'").arg(i + 1).arg(names.value(map[k]))));
         }
         if (ref.range >= 0)
             m_book.names[ref.range].rect.row2 = std::max(ref.rect.row2, lastUsed + count);

@@ -44,7 +44,8 @@ private:
     TableRef require(const QString &name) const;
     CellRect readArea(const TableRef &ref) const;
     QStringList headerNames(const TableRef &ref) const;
-    vb::Variant storable(const vb::Variant &v, const QString &table) const;
+    // The value as a cell holds it; where names it in a refusal ("row 3, field 'Name'").
+    vb::Variant storable(const vb::Variant &v, const QString &table, const QString &where) const;
     void save();
 
     WorksheetCodec m_codec;

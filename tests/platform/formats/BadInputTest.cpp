@@ -156,7 +156,16 @@ TEST(BadValues, TooWideTextsAreRefusedAndTheFileStaysAsItWas)
         auto db = makeDriver(r.kind)->open(path, OpenMode::ReadWrite);
         VArray rows = table({{Variant(QString(r.limit, QLatin1Char('x'))), Variant(1.0), Variant("ok")},
                              {Variant(QString(r.limit + 1, QLatin1Char('y'))), Variant(2.0), Variant("too wide")}});
-        EXPECT_EQ(errorNumber([&] { db->appendRows("T", rows); }), err::FieldTooSmall);
+        try {
+            db->appendRows("T", rows);
+            ADD_FAILURE() << "no refusal";
+        } catch (const vb::VbError &e) {
+            EXPECT_EQ(e.number(), err::FieldTooSmall);
+            // The refusal names the row and the field of the text.
+            EXPECT_TRUE(e.description().contains(
+                QStringLiteral("the text for row 2, field 'Code' of 'T' has %1.").arg(r.limit + 1)))
+                << e.description().toStdString();
+        }
         EXPECT_EQ(fileBytes(path), before);
         EXPECT_FALSE(db->errorString().isEmpty());
         // The refused call left nothing behind in memory either: a good append still works.
