@@ -346,13 +346,27 @@ QStringList pageProblems(db::Database &d)
 // is an interrupted change of VORN's own, and opening the file for writing completes its rollback before the
 // file's pages are checked.
 // pages: whether every page is read (a journal beside the file always has them read, after the rollback).
+// A file in write-ahead-log mode (its header's read and write versions 2): a connection that only reads it makes
+// the "-wal" and "-shm" files beside it and, not being allowed to write, never removes them.
+bool isWalModeFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = f.read(20);
+    return head.size() == 20 && head.startsWith(QByteArrayView("SQLite format 3\0", 16)) && head[18] == 2
+           && head[19] == 2;
+}
+
 QStringList checkCandidate(const QString &path, bool pages)
 {
     const QString abs = QFileInfo(path).absoluteFilePath();
     const bool leftOver = QFileInfo(abs + QStringLiteral("-journal")).size() > 0
                           || QFileInfo::exists(abs + QStringLiteral("-wal"));
+    // Without a "-wal" beside it a write-ahead-log file holds all of its content itself, and no program has it
+    // open for writing: it is read as it stands, leaving nothing beside it.
     db::Database d;
-    d.open(abs, leftOver ? db::Database::Access::ReadAsStored : db::Database::Access::ReadOnly);
+    d.open(abs, leftOver || isWalModeFile(abs) ? db::Database::Access::ReadAsStored : db::Database::Access::ReadOnly);
     if (!leftOver && pages) {
         const QStringList damaged = damage(abs, pageProblems(d));
         if (!damaged.isEmpty())

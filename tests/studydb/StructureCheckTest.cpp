@@ -1,5 +1,6 @@
 // The built-in schema, database creation and the structure check with its log.
 #include "StudyFixture.h"
+#include "QtPrint.h"
 #include "TestDirs.h"
 #include "platform/db/Database.h"
 #include "platform/db/EngineError.h"
@@ -270,6 +271,42 @@ TEST(StructureCheck, FilesThatAreNotStudyDatabasesAreRefusedUnchanged)
         EXPECT_EQ(vorntest::readFileBytes(c.path), before);
         EXPECT_EQ(QDir(folder).entryList(QStringList{"*-journal", "*-wal", "*-shm"}, QDir::Files | QDir::Hidden),
                   QStringList());
+    }
+}
+
+TEST(StructureCheck, AWriteAheadLogFileIsCheckedWithoutLeavingAnythingBesideIt)
+{
+    auto dir = vorntest::makeTempDir();
+    VornSettings s = studytest::settingsIn(dir->path());
+    const QString path = studyDatabasePath(s);
+    createStudyDatabase(path);
+    {
+        sqlite3 *raw = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &raw), SQLITE_OK);
+        rawExec(raw, "PRAGMA journal_mode=WAL");
+        rawExec(raw, "CREATE TABLE Scratch (x)");
+        rawExec(raw, "DROP TABLE Scratch");
+        ASSERT_EQ(sqlite3_close(raw), SQLITE_OK); // a clean close folds the log back and removes it
+    }
+    const QString folder = QFileInfo(path).absolutePath();
+    const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    ASSERT_EQ(files.filter(QStringLiteral("-")), QStringList()) << files.join(' ').toStdString();
+    const QByteArray before = vorntest::readFileBytes(path);
+    ASSERT_EQ(before[18], 2); // in write-ahead-log mode
+
+    // The first check reads every page, the second only the structure.
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        const StructureCheck c = ChkDBStructure(path, s);
+        EXPECT_TRUE(c.passed) << c.differences.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(c.pagesChecked, pass == 0);
+        // Only the file and the program's list of files found sound.
+        QStringList expected = files;
+        if (QFileInfo(soundFilesPath(s)).absolutePath() == folder)
+            expected << QFileInfo(soundFilesPath(s)).fileName();
+        expected.sort();
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+        EXPECT_EQ(vorntest::readFileBytes(path), before);
     }
 }
 
