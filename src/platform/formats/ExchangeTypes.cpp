@@ -3,6 +3,9 @@
 #include "platform/value/SafeSave.h"
 #include <QDir>
 #include <QFileInfo>
+#include <QStorageInfo>
+#include <cerrno>
+#include <cstring>
 
 namespace vorn::formats {
 
@@ -79,12 +82,29 @@ void raise(int number, const QString &detail)
     throw vb::VbError(number, text, QStringLiteral("formats"));
 }
 
+vb::VbError saveFailure(const QString &path, const QString &why, qint64 needed)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    const QStorageInfo disk(folder);
+    const bool full = why == QString::fromLocal8Bit(std::strerror(ENOSPC))
+                      || (disk.isValid() && disk.bytesAvailable() >= 0 && disk.bytesAvailable() < needed);
+    if (full)
+        return vb::VbError(err::DiskFull,
+                           QStringLiteral("The disk holding '%1' is full: '%2' could not be written and is as it "
+                                          "was. Make room on the disk or save to another one.")
+                               .arg(QDir::toNativeSeparators(folder), QFileInfo(path).fileName()),
+                           QStringLiteral("formats"));
+    return vb::VbError(err::CannotOpenFile,
+                       errorSentence(err::CannotOpenFile) + QLatin1Char(' ')
+                           + QStringLiteral("'%1' could not be written: %2.").arg(QDir::toNativeSeparators(path), why),
+                       QStringLiteral("formats"));
+}
+
 void saveFile(const QString &path, QByteArrayView bytes)
 {
     QString why;
     if (!vb::SafeSave::writeFile(path, bytes, &why))
-        raise(err::CannotOpenFile,
-              QStringLiteral("'%1' could not be written: %2.").arg(QDir::toNativeSeparators(path), why));
+        throw saveFailure(path, why, bytes.size());
 }
 
 } // namespace vorn::formats

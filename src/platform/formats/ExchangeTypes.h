@@ -80,9 +80,12 @@ constexpr int ConversionError = db::err::ConversionError;             // 3421
 QString errorSentence(int number);
 // A VbError whose description is the standard sentence followed by the detail, source "formats".
 [[noreturn]] void raise(int number, const QString &detail = {});
-// Writes a whole exchange file through vb::SafeSave: 3051 when it cannot be written, and then the old file is as
-// it was.
+// Writes a whole exchange file through vb::SafeSave: 3051 when it cannot be written, 3026 naming the file and
+// its folder when the disk is full; the old file is then as it was.
 void saveFile(const QString &path, QByteArrayView bytes);
+// The error of a save of `needed` bytes to path that failed for the reason `why` (the system's text): the disk
+// full when the reason says so or the disk has less room than the bytes need, 3051 with the reason otherwise.
+vb::VbError saveFailure(const QString &path, const QString &why, qint64 needed);
 
 } // namespace vorn::formats
 

@@ -78,8 +78,17 @@ void SafeSave::write(QByteArrayView bytes)
 {
     if (!m_failure.isEmpty() || m_done || !m_file.isOpen() || bytes.isEmpty())
         return;
-    if (m_file.write(bytes.data(), bytes.size()) != bytes.size())
-        m_failure = m_file.errorString();
+    // A short write is no error to the device (a full disk takes part of the bytes): the rest is written again,
+    // which gives the system's reason.
+    for (qsizetype done = 0; done < bytes.size();) {
+        const qint64 n = m_file.write(bytes.data() + done, bytes.size() - done);
+        if (n <= 0) {
+            m_failure = m_file.error() == QFileDevice::NoError ? QStringLiteral("the file could not be written")
+                                                               : m_file.errorString();
+            return;
+        }
+        done += qsizetype(n);
+    }
 }
 
 bool SafeSave::commit()

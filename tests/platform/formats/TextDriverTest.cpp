@@ -3,7 +3,11 @@
 #include "TestDirs.h"
 #include "platform/formats/TextDriver.h"
 #include <QDir>
+#include <QFile>
+#include <csignal>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 using namespace formatstest;
 using namespace vorn::formats;
@@ -82,4 +86,79 @@ TEST(TextDriver, CreatingOverAFileWithContentIsRefused)
     EXPECT_EQ(fileBytes(path), QByteArray("keep me\r\n"));
     EXPECT_EQ(errorNumber([&] { makeDriver(Kind::Text)->open(QDir(dir->path()).filePath("none.txt")); }),
               err::FileNotFound);
+}
+
+// A write the system cuts short (a full disk takes only part of the bytes; here a limit on the size of a file
+// does the same) is refused with the system's reason, never "Unknown error", and the old file stays.
+TEST(TextDriver, AWriteCutShortGivesTheSystemsReasonAndKeepsTheOldFile)
+{
+    auto dir = vorntest::makeTempDir();
+    const QString path = QDir(dir->path()).filePath("t.txt");
+    writeTable(Kind::Text, path, "t", table({{Variant("Code"), Variant("Name")}, {Variant("a"), Variant("first")}}));
+    const QByteArray before = fileBytes(path);
+    VArray rows = VArray::make2D(2000, 2);
+    for (int r = 0; r < 2000; ++r) {
+        rows(r, 0) = Variant(QString::number(r));
+        rows(r, 1) = Variant(QStringLiteral("a name of some length"));
+    }
+    auto db = makeDriver(Kind::Text)->open(path, OpenMode::ReadWrite);
+
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit small{8192, old.rlim_max};
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    int number = 0;
+    QString text;
+    try {
+        db->appendRows("t", rows);
+    } catch (const vb::VbError &e) {
+        number = e.number();
+        text = e.description();
+    }
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(number, err::CannotOpenFile);
+    EXPECT_TRUE(text.contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << text.toStdString();
+    EXPECT_TRUE(text.contains("t.txt")) << text.toStdString();
+    EXPECT_FALSE(text.contains("Unknown error")) << text.toStdString();
+    EXPECT_EQ(fileBytes(path), before);
+}
+
+// A full disk is said to be full, naming the file and its folder; the system's own reason for a full device is
+// the one /dev/full gives.
+TEST(TextDriver, AFullDiskIsSaidToBeFullNamingTheFile)
+{
+    QFile full("/dev/full");
+    ASSERT_TRUE(full.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    ASSERT_EQ(full.write("x", 1), -1);
+    const QString reason = full.errorString();
+
+    auto dir = vorntest::makeTempDir();
+    const QString path = QDir(dir->path()).filePath("t.txt");
+    const QString folder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
+    const QString fullText = QStringLiteral("The disk holding '%1' is full: 't.txt' could not be written and is as it "
+                                            "was. Make room on the disk or save to another one.")
+                                 .arg(folder);
+    struct Case {
+        const char *name;
+        QString why;
+        qint64 needed;
+        int number;
+        QString text;
+    };
+    for (const Case &c : {
+             Case{"the device says it is full", reason, 10, err::DiskFull, fullText},
+             Case{"less room than the bytes need", QStringLiteral("the file could not be written"), qint64(1) << 62,
+                  err::DiskFull, fullText},
+             Case{"another reason", QStringLiteral("Permission denied"), 10, err::CannotOpenFile,
+                  QStringLiteral("Could not open or write the file. '%1' could not be written: Permission denied.")
+                      .arg(QDir::toNativeSeparators(path))},
+         }) {
+        SCOPED_TRACE(c.name);
+        const vb::VbError e = saveFailure(path, c.why, c.needed);
+        EXPECT_EQ(e.number(), c.number);
+        EXPECT_EQ(e.description(), c.text);
+    }
 }
