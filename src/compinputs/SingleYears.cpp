@@ -33,7 +33,16 @@ Variant Build4DArrSnglYr(const Variant &byGroup, const VornSettings &settings, c
                          const SpragueCoefficients &panels, const InputRun &run, const QString &table)
 {
     if (!byGroup.isArray()) {
-        ui::notify(run.messages, {QStringLiteral("Input Data is not an Array"), ui::vbOKOnly});
+        const QString what = table.compare(QLatin1String("DatPOP"), Qt::CaseInsensitive) == 0
+                                 ? QStringLiteral("population")
+                             : table.compare(QLatin1String("DatASDR"), Qt::CaseInsensitive) == 0
+                                 ? QStringLiteral("deaths")
+                                 : QStringLiteral("figures");
+        ui::notify(run.messages,
+                   {QStringLiteral("The study has no %1 by age group (table %2) to turn into single years of "
+                                   "age. Check the study's inputs (Study > Inputs).")
+                        .arg(what, table),
+                    ui::vbOKOnly});
         return Variant();
     }
     const VArray &in = byGroup.array();

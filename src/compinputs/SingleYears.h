@@ -17,7 +17,8 @@ namespace vorn {
 // when that gives a negative single year or the merged groups are not five-year groups from 0, spread evenly over
 // its own starts instead. A pair that cannot be converted (fewer than six groups, a missing value, another length
 // than the pairs before it) records NoSingleYears naming BPU, year and `table`, and stays empty. Empty when no pair
-// was converted; "Input Data is not an Array" goes to messages when byGroup holds none. A vFiveYrChoice other than
+// was converted; a message naming what was missing (population, deaths) and `table` goes to messages when byGroup
+// holds no array. A vFiveYrChoice other than
 // 0, 1 or 2 raises VbError 5.
 vb::Variant Build4DArrSnglYr(const vb::Variant &byGroup, const VornSettings &settings, const StudyContext &ctx,
                              const SpragueCoefficients &panels, const InputRun &run,

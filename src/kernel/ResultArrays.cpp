@@ -40,7 +40,11 @@ Variant FnLblShell(const VArray &arr, ui::NoticeSink *messages)
             shell.at({k}) = Variant(VArray::make1D(arr.ubound(k + 1) + 1));
         return Variant(shell);
     } catch (const VbError &e) {
-        ui::notify(messages, {QString::number(e.number()) + e.description()});
+        const QString why = e.number() == vb::err::SubscriptOutOfRange
+                                ? QStringLiteral("a result table (YLD, YLL or DALY) holds no figures, so the "
+                                                 "computation did not complete. Compute the burden again.")
+                                : e.description();
+        ui::notify(messages, {QStringLiteral("The labels of the results could not be made: ") + why});
         return Variant();
     }
 }

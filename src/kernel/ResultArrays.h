@@ -58,7 +58,8 @@ int16_t FnNoOfDims(const vb::Variant &v);
 int16_t FnNoOfDims(const vb::VArray &a);
 
 // A one-dimensional array with one Empty-filled vector per dimension of arr (vector k sized like dimension
-// k + 1). After an error (arr holds no array) "<number><description>" goes to messages and the result is Empty.
+// k + 1). After an error (arr holds no array) a message saying the labels could not be made and why goes to
+// messages, and the result is Empty.
 vb::Variant FnLblShell(const vb::VArray &arr, ui::NoticeSink *messages = nullptr);
 
 // Rebuilds VctrYldLbls, VctrYllLbls and VctrDalyLbls from the three arrays and the study lists. Raises the

@@ -142,9 +142,12 @@ QString oneLine(QString t)
     return t;
 }
 
-vb::VbError typeMismatch(const QString &where)
+// A setting that is not a number, named by its place ("The setup file 'Vorn.stp', line 12: [GENERAL] XMAX").
+vb::VbError typeMismatch(const QString &where, const QString &value)
 {
-    return vb::VbError(vb::err::TypeMismatch, QStringLiteral("Type mismatch"), where);
+    const QString shown = value.size() > 60 ? value.left(57) + QStringLiteral("...") : value;
+    return vb::VbError(vb::err::TypeMismatch, QStringLiteral("%1 is \"%2\", which is not a number.").arg(where, shown),
+                       where);
 }
 
 // Numbers of the file: empty counts as 0; anything else must be numeric as a whole.
@@ -155,7 +158,7 @@ vb::Variant numericValue(const QString &value, const QString &where)
         return vb::Variant(int16_t(0));
     const vb::Variant v(t);
     if (!vb::IsNumeric(v))
-        throw typeMismatch(where);
+        throw typeMismatch(where, t);
     return v;
 }
 
@@ -342,7 +345,8 @@ OpenFileResult openfile(VornSettings &s)
         const Section *current = nullptr;
         bool lifeTablesRead = false;
         bool nGiven = false;
-        for (const QString &line : in.lines()) {
+        for (qsizetype lineNo = 0; lineNo < in.lines().size(); ++lineNo) {
+            const QString &line = in.lines().at(lineNo);
             QString sec;
             if (sectionName(line, &sec)) {
                 current = nullptr;
@@ -365,7 +369,11 @@ OpenFileResult openfile(VornSettings &s)
             for (const Item &it : current->items) {
                 if (it.key.trimmed().compare(key, Qt::CaseInsensitive) != 0)
                     continue;
-                readItem(it, value, QStringLiteral("[%1] %2").arg(current->header, key));
+                readItem(it, value,
+                         QStringLiteral("The setup file '%1', line %2: [%3] %4")
+                             .arg(in.fileName())
+                             .arg(lineNo + 1)
+                             .arg(current->header, key));
                 if (it.key == QLatin1String("NleadingCauses"))
                     nGiven = !value.isEmpty();
                 break;

@@ -38,9 +38,28 @@ vb::VbError invalidCall()
     return vb::VbError(vb::err::InvalidCall, QStringLiteral("Invalid procedure call or argument"));
 }
 
-vb::VbError typeMismatch()
+// A line of a block that is not what the block holds, named by the file, its line and the block; the number stays
+// the one the readers' callers know (5 a line without "|", 13 a life table's lines out of order).
+vb::VbError badLine(int number, const StpLineReader &in, const QString &block, const QString &what)
 {
-    return vb::VbError(vb::err::TypeMismatch, QStringLiteral("Type mismatch"));
+    return vb::VbError(number, QStringLiteral("The setup file '%1', line %2 (block %3): %4")
+                                   .arg(in.fileName())
+                                   .arg(in.lineNumber())
+                                   .arg(block.trimmed(), what));
+}
+
+QString shown(const QString &line)
+{
+    return line.size() > 60 ? line.left(57) + QStringLiteral("...") : line;
+}
+
+// The cells of a block's row; a line without "|" is refused naming its place.
+QStringList rowOf(const QString &line, const StpLineReader &in, const QString &block)
+{
+    if (!line.contains(QLatin1Char('|')))
+        throw badLine(vb::err::InvalidCall, in, block,
+                      QStringLiteral("\"%1\" is not a row of cells separated by \"|\".").arg(shown(line)));
+    return splitStpRow(line);
 }
 
 // Fills one column of a life table: a short line repeats its last cell, extra cells are ignored.
@@ -117,24 +136,25 @@ vb::Variant LoadStdLifeExp(const QString &stpPath, const QString &header)
         if (prefix == QLatin1String("[BAI]:")) {
             ++recognised;
             if (text.isEmpty())
-                throw typeMismatch();
-            const QStringList ages = splitStpRow(text);
+                throw badLine(vb::err::TypeMismatch, in, header, QStringLiteral("[BAI]: gives no ages."));
+            const QStringList ages = rowOf(text, in, header);
             table.assign(size_t(ages.size()), {});
             for (qsizetype j = 0; j < ages.size(); ++j)
                 table[size_t(j)][0] = vb::Variant(ages.at(j));
             haveTable = true;
             width = 2;
-        } else if (prefix == QLatin1String("[EXF]:")) {
+        } else if (prefix == QLatin1String("[EXF]:") || prefix == QLatin1String("[EXM]:")) {
             ++recognised;
             if (!haveTable)
-                throw typeMismatch();
-            fillColumn(table, 1, text);
-        } else if (prefix == QLatin1String("[EXM]:")) {
-            ++recognised;
-            if (!haveTable)
-                throw typeMismatch();
-            width = 3;
-            fillColumn(table, 2, text);
+                throw badLine(vb::err::TypeMismatch, in, header,
+                              QStringLiteral("%1 comes before the ages ([BAI]:), which it needs.").arg(prefix));
+            if (!text.contains(QLatin1Char('|')))
+                throw badLine(vb::err::InvalidCall, in, header,
+                              QStringLiteral("\"%1\" is not a row of cells separated by \"|\".").arg(shown(line)));
+            const bool male = prefix == QLatin1String("[EXM]:");
+            if (male)
+                width = 3;
+            fillColumn(table, male ? 2 : 1, text);
         }
     }
     if (recognised != 3)
@@ -161,7 +181,7 @@ vb::Variant LoadOAIGD(const QString &stpPath)
         for (QString line = in.next(); line != end; line = in.next()) {
             if (line.isEmpty())
                 continue;
-            const QStringList row = splitStpRow(line);
+            const QStringList row = rowOf(line, in, header);
             ++n;
             appendRow(rows, row);
         }
@@ -182,7 +202,7 @@ vb::Variant FnReadStpBlock(const QString &stpPath, const QString &startMarker, c
         for (QString line = in.next(); !isStpHeader(line, endMarker); line = in.next()) {
             if (line.isEmpty())
                 continue;
-            const QStringList row = splitStpRow(line);
+            const QStringList row = rowOf(line, in, startMarker);
             ++n;
             appendRow(rows, row);
         }

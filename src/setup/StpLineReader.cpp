@@ -7,7 +7,7 @@
 
 namespace vorn {
 
-StpLineReader::StpLineReader(const QString &path)
+StpLineReader::StpLineReader(const QString &path) : m_fileName(QFileInfo(path).fileName())
 {
     QFileInfo info(path);
     if (!info.exists() || info.isDir())
@@ -21,7 +21,10 @@ StpLineReader::StpLineReader(const QString &path)
 QString StpLineReader::next()
 {
     if (atEnd())
-        throw vb::VbError(62, QStringLiteral("Input past end of file"));
+        throw vb::VbError(62, QStringLiteral("The setup file '%1' ends at line %2, in the middle of a block: the rest "
+                                             "of the block is missing (input past end of file).")
+                                  .arg(m_fileName)
+                                  .arg(m_lines.size()));
     return m_lines.at(m_next++);
 }
 

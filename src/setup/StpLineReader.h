@@ -14,14 +14,19 @@ public:
     explicit StpLineReader(const QString &path);
 
     bool atEnd() const { return m_next >= m_lines.size(); }
-    // The next line; reading past the last line throws vb::VbError 62 ("Input past end of file").
+    // The next line; reading past the last line throws vb::VbError 62, saying that the file ends too soon.
     QString next();
     const QStringList &lines() const { return m_lines; }
+    // The number (from 1) of the line next() gave last; 0 before the first.
+    int lineNumber() const { return int(m_next); }
+    // The file's name, for messages.
+    QString fileName() const { return m_fileName; }
 
     static QStringList splitLines(const QString &text);
     static QString decode(const QByteArray &bytes);
 
 private:
+    QString m_fileName;
     QStringList m_lines;
     qsizetype m_next = 0;
 };

@@ -128,8 +128,15 @@ TEST(SingleYears, UnconvertibleInput)
               QStringLiteral("The age groups could not be turned into single years of age: fewer than six age groups "
                              "(BPU B1, year 2000, table DatPOP)"));
 
-    EXPECT_TRUE(Build4DArrSnglYr(Variant(), f.settings, f.ctx, f.panels, f.run).isEmpty());
-    EXPECT_EQ(f.messages.texts().back(), QStringLiteral("Input Data is not an Array"));
+    // Nothing read: the message says what is missing and where, in words.
+    for (const auto &[table, text] : std::vector<std::pair<QString, QString>>{
+             {"DatPOP", "The study has no population by age group (table DatPOP) to turn into single years of age. "
+                        "Check the study's inputs (Study > Inputs)."},
+             {"DatASDR", "The study has no deaths by age group (table DatASDR) to turn into single years of age. "
+                         "Check the study's inputs (Study > Inputs)."}}) {
+        EXPECT_TRUE(Build4DArrSnglYr(Variant(), f.settings, f.ctx, f.panels, f.run, table).isEmpty());
+        EXPECT_EQ(f.messages.texts().back(), text);
+    }
 
     f.settings.vFiveYrChoice = Variant(int16_t(3));
     EXPECT_THROW(Build4DArrSnglYr(byGroup({0, 5, 10, 15, 20, 25}, {1, 2, 3, 4, 5, 6}, {1, 2, 3, 4, 5, 6}), f.settings,

@@ -326,7 +326,9 @@ TEST(BuildLabels, LayoutOfALargerStudyAndAFailureMidway)
     s.MtxDAP = dapMatrix({{"0", "0", "0", "", ""}, {"3", "0.03", "0", "", ""}});
     MessageRecorder messages;
     EXPECT_THROW(BuildLabels(r, s, &messages), vb::VbError); // ArrYll holds no array
-    EXPECT_EQ(messages.texts, QStringList({"9Subscript out of range"}));
+    EXPECT_EQ(messages.texts, QStringList({"The labels of the results could not be made: a result table (YLD, YLL or "
+                                           "DALY) holds no figures, so the computation did not complete. Compute the "
+                                           "burden again."}));
     EXPECT_EQ(r.VctrYldLbls.at({4}).array().ubound(1), 33);
     EXPECT_EQ(textsOf(r.VctrYldLbls.at({2})), QStringList({"0", "3"}));
     EXPECT_FALSE(r.VctrYllLbls.isAllocated());

@@ -340,11 +340,14 @@ TEST(SetupFile, DamagedFileIsReportedAndNotOverwritten)
              return t.replace("[Standard Life Table-TAV]\r\n[BAI]:", "[Standard Life Table-TAV]\r\n\r\n[BAI]:");
          },
          "Some Values are missing in the STP file,Panel values are not loaded.You can use the copy of STP", false},
-        {"value that is not a number", [](QString t) { return t.replace("vdc2=4000", "vdc2=4O00"); }, "Type mismatch",
-         false},
+        // Each read error names the file and its line, and says what is wrong there.
+        {"value that is not a number", [](QString t) { return t.replace("vdc2=4000", "vdc2=4O00"); },
+         "The setup file 'Vorn.stp', line 28: [COLUMN WIDTH] vdc2 is \"4O00\", which is not a number.", false},
         {"file cut in the middle of the life tables",
          [](QString t) { return t.left(t.indexOf("[EXF]:", t.indexOf("[Standard Life Table-ZEV]"))); },
-         "Input past end of file", false},
+         "The setup file 'Vorn.stp' ends at line 56, in the middle of a block: the rest of the block is missing "
+         "(input past end of file).",
+         false},
         {"panel 3 row missing",
          [](QString t) {
              const qsizetype p = t.indexOf("[PANEL 3]\r\n") + 11;
@@ -353,7 +356,7 @@ TEST(SetupFile, DamagedFileIsReportedAndNotOverwritten)
          "Some Values are missing  in the STP file,Interpolator coefficients are not loaded.You can use the copy of VORN.STP  ",
          true},
         {"panel block without its end line",
-         [](QString t) { return t.left(t.lastIndexOf("---------------------------")); }, "Input past end of file",
+         [](QString t) { return t.left(t.lastIndexOf("---------------------------")); }, "(input past end of file).",
          true},
         {"[OAIGD] row of another width (dropped by its reader, so the table is short)",
          [](QString t) { return t.replace("W|50|-4.56424|45.3165|11.5924", "W|50|-4.56424|45.3165"); },
@@ -385,7 +388,9 @@ TEST(SetupFile, DamagedFileIsReportedAndNotOverwritten)
         w = Write_To_Vorn_Stp(f.s);
         for (const ui::Notice &n : w.notices)
             texts << n.text;
-        EXPECT_TRUE(texts.contains(d.expectNotice)) << texts.join(" / ").toStdString();
+        EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const QString &t) {
+            return t.contains(d.expectNotice);
+        })) << texts.join(" / ").toStdString();
         EXPECT_FALSE(w.written);
         EXPECT_EQ(vorntest::readFileBytes(f.stp), before);
         EXPECT_EQ(QDir(f.dir->path()).entryList(QDir::Files).size(), 1) << "no temporary file left behind";
@@ -407,7 +412,8 @@ TEST(SetupFile, ReadErrorKeepsEarlierSettingsAndLeavesLaterOnesAlone)
     EXPECT_EQ(f.s.vdc1, 900);
     EXPECT_EQ(f.s.sscc2, 77); // after it: unchanged
     ASSERT_FALSE(r.notices.empty());
-    EXPECT_EQ(r.notices[0].text, "Type mismatch");
+    EXPECT_EQ(r.notices[0].text,
+              "The setup file 'Vorn.stp', line 28: [COLUMN WIDTH] vdc2 is \"x\", which is not a number.");
 }
 
 TEST(SetupFile, MissingFileIsReported)

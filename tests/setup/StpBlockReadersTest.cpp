@@ -52,6 +52,7 @@ struct Case {
     Want want;
     int number = 0;                     // count or error number
     std::vector<QStringList> rows = {}; // expected table, by rows
+    const char *says = nullptr;         // an error's text, naming the file, line and block
 };
 
 auto lifeTable(const char *header)
@@ -127,22 +128,33 @@ TEST(StpBlockReaders, CasesOfTheSetupFileGrammar)
          {tav, "[EXF]:72|71", "[BAI]:0|1", "[EXM]:70|69"},
          lifeTable(vorn::kHdrLifeTableTAV),
          Want::Error,
-         vb::err::TypeMismatch},
+         vb::err::TypeMismatch,
+         {},
+         "The setup file 'Vorn.stp', line 2 (block [Standard Life Table-TAV]): [EXF]: comes before the ages ([BAI]:), "
+         "which it needs."},
         {"life table: [BAI]: without ages is a type mismatch",
          {tav, "[BAI]:", "[EXM]:70|69", "[EXF]:72|71"},
          lifeTable(vorn::kHdrLifeTableTAV),
          Want::Error,
-         vb::err::TypeMismatch},
+         vb::err::TypeMismatch,
+         {},
+         "The setup file 'Vorn.stp', line 2 (block [Standard Life Table-TAV]): [BAI]: gives no ages."},
         {"life table: a single age without \"|\" is an invalid argument",
          {tav, "[BAI]:0", "[EXM]:70|", "[EXF]:72|"},
          lifeTable(vorn::kHdrLifeTableTAV),
          Want::Error,
-         vb::err::InvalidCall},
+         vb::err::InvalidCall,
+         {},
+         "The setup file 'Vorn.stp', line 2 (block [Standard Life Table-TAV]): \"0\" is not a row of cells separated "
+         "by \"|\"."},
         {"life table: fewer than three lines after the header reads past the end",
          {tav, "[BAI]:0|1", "[EXM]:70|69"},
          lifeTable(vorn::kHdrLifeTableTAV),
          Want::Error,
-         62},
+         62,
+         {},
+         "The setup file 'Vorn.stp' ends at line 3, in the middle of a block: the rest of the block is missing (input "
+         "past end of file)."},
         {"life table: an unknown prefix counts as a line but is not recognised",
          {tav, "[BAI]:0|1", "[EXP]:70|69", "[EXF]:72|71"},
          lifeTable(vorn::kHdrLifeTableTAV),
@@ -201,8 +213,13 @@ TEST(StpBlockReaders, CasesOfTheSetupFileGrammar)
          QStringList{"[PANEL 0]"} << panelRows(0) << "[PANEL 1]"
                                   << "[PANEL 0]" << panelRows(0) << "[PANEL 1]",
          panel(0), Want::Count, 10},
-        {"panel: a row without \"|\" is an invalid argument", QStringList{"[PANEL 0]", "0.5"} << "[PANEL 1]", panel(0),
-         Want::Error, vb::err::InvalidCall},
+        {"panel: a row without \"|\" is an invalid argument",
+         QStringList{"[PANEL 0]", "0.5"} << "[PANEL 1]",
+         panel(0),
+         Want::Error,
+         vb::err::InvalidCall,
+         {},
+         "The setup file 'Vorn.stp', line 2 (block [PANEL 0]): \"0.5\" is not a row of cells separated by \"|\"."},
     };
 
     auto dir = vorntest::makeTempDir();
@@ -228,6 +245,9 @@ TEST(StpBlockReaders, CasesOfTheSetupFileGrammar)
         } catch (const vb::VbError &e) {
             EXPECT_EQ(c.want, Want::Error) << "raised " << e.number() << " " << e.description().toStdString();
             EXPECT_EQ(e.number(), c.number);
+            if (c.says) {
+                EXPECT_EQ(e.description(), QString::fromUtf8(c.says));
+            }
         }
     }
 }
