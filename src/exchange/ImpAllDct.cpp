@@ -152,9 +152,10 @@ ImpAllDctResult ImpAllDct(const QString &FlImptNm, db::Database &dbMain, const V
         db::Database scratch;
         scratch.open(scratchPath);
 
+        ui::PrompterNotices shown(prompter);
         for (size_t i = 0; i < steps.size(); ++i) {
             const DictionaryImportStep &s = steps[i];
-            vb::Variant rows = ImportToArr(FlImptNm, s.source);
+            vb::Variant rows = ImportToArr(FlImptNm, s.source, &shown);
             if (s.target == QLatin1String("_DctBDM"))
                 rows = firstFourColumns(rows);
             // A key given twice is refused here as the text import refuses it, never left out quietly.

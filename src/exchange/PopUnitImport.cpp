@@ -68,7 +68,8 @@ struct LevelRows {
     exchange::RowSource source;
 };
 
-LevelRows readLevel(const Level &l, const QString &file, bool single, const VornSettings &settings)
+LevelRows readLevel(const Level &l, const QString &file, bool single, const VornSettings &settings,
+                    ui::NoticeSink *notices)
 {
     const QString name = nameOf(settings, l);
     const QFileInfo fi(file);
@@ -88,7 +89,7 @@ LevelRows readLevel(const Level &l, const QString &file, bool single, const Vorn
         const QString table = single ? fi.fileName() : name + QStringLiteral(".dbf");
         if (!exchange::isSafeFileName(table))
             throw Failure{QStringLiteral("\"%1\" is not a usable file name.").arg(table)};
-        rows = ImportToArr(fi.absolutePath(), table);
+        rows = ImportToArr(fi.absolutePath(), table, notices);
         source = table;
         out.source.file = QDir(fi.absolutePath()).filePath(table);
         break;
@@ -97,7 +98,7 @@ LevelRows readLevel(const Level &l, const QString &file, bool single, const Vorn
         if (!db::isValidTableName(name))
             throw Failure{
                 QStringLiteral("The name \"%1\" set in the Preferences is not a valid table or range name.").arg(name)};
-        rows = ImportToArr(file, name);
+        rows = ImportToArr(file, name, notices);
         source = QStringLiteral("%1 of %2").arg(name, fi.fileName());
     }
     if (exchange::rowCount(rows) == 0)
@@ -176,9 +177,10 @@ bool FnImpPopUntsAll(PopUnitKind kind, const QString &file, db::Database &dbMain
             if (kind == PopUnitKind::ALL || kind == l.kind)
                 levels.push_back(&l);
         std::vector<LevelRows> rows;
+        ui::PrompterNotices shown(prompter);
         for (const Level *l : levels) {
             try {
-                rows.push_back(readLevel(*l, file, kind != PopUnitKind::ALL, settings));
+                rows.push_back(readLevel(*l, file, kind != PopUnitKind::ALL, settings, &shown));
             } catch (const Failure &f) {
                 // The old message for a missing second level is kept.
                 if (l->kind == PopUnitKind::PAG2 && exchange::fileKindOf(file) == FileKind::Text) {
