@@ -391,6 +391,15 @@ QByteArray head(const QString &path, int n)
     return f.open(QIODevice::ReadOnly) ? f.read(n) : QByteArray();
 }
 
+// A file in write-ahead-log mode (header bytes 18 and 19 both 2) without a "-wal" beside it holds all of its
+// content itself and no program is writing it. Read as it stands: a plain reader would leave "-wal" and "-shm"
+// files beside the user's file, which a reader may not remove.
+bool readAsStored(const QString &path)
+{
+    const QByteArray h = head(path, 20);
+    return h.size() == 20 && h[18] == 2 && h[19] == 2 && !QFileInfo::exists(path + QStringLiteral("-wal"));
+}
+
 } // namespace
 
 bool DatabaseDriver::isAccessFile(QByteArrayView h)
@@ -432,7 +441,9 @@ std::unique_ptr<ExchangeDatabase> DatabaseDriver::doOpen(const QString &path, Op
                                      .arg(detail::nativePath(path), detail::describeContent(h)));
     db::Database db;
     if (exists && fi.size() > 0)
-        db.open(path, mode == OpenMode::ReadOnly ? db::Database::Access::ReadOnly : db::Database::Access::ReadWrite);
+        db.open(path, mode != OpenMode::ReadOnly ? db::Database::Access::ReadWrite
+                      : readAsStored(path)       ? db::Database::Access::ReadAsStored
+                                                 : db::Database::Access::ReadOnly);
     return std::make_unique<SqliteDatabase>(path, std::move(db), mode != OpenMode::ReadOnly);
 }
 

@@ -3,6 +3,7 @@
 #include "platform/formats/AccessDatabase.h"
 #include <QtEndian>
 #include <cmath>
+#include "QtPrint.h"
 #include "TestDirs.h"
 #include "platform/db/Database.h"
 #include "platform/value/Runtime.h"
@@ -228,4 +229,24 @@ TEST(AccessDates, TheStoredDoubleIsTheDate)
     EXPECT_TRUE(accessDateValue({}).isNull());
     for (const double bad : {-657435.0, 2958466.0, std::nan("")})
         EXPECT_EQ(errorNumber([&] { accessDateValue(stored(bad)); }), err::ConversionError);
+}
+
+// A source in write-ahead-log mode (as other programs leave SQLite files) is read without a "-wal" or "-shm" file
+// left beside it, and stays byte for byte as it was.
+TEST(Database, AWriteAheadLogSourceIsReadWithoutLeavingAnythingBesideIt)
+{
+    auto dir = vorntest::makeTempDir();
+    const QString path = QDir(dir->path()).filePath("wal.mdb");
+    writeTable(Kind::Database, path, "T", table({{Variant("Code")}, {Variant("a")}, {Variant("b")}}));
+    sqlite3 *raw = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_close(raw), SQLITE_OK);
+    const QByteArray before = fileBytes(path);
+    ASSERT_EQ(before[18], 2);
+
+    EXPECT_EQ(readTable(Kind::Database, path, "T").ubound(1), 2);
+    EXPECT_EQ(makeDriver(Kind::Database)->open(path)->readQuery("select Code from T").ubound(1), 2);
+    EXPECT_EQ(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"wal.mdb"});
+    EXPECT_EQ(fileBytes(path), before);
 }
