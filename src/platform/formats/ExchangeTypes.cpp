@@ -89,11 +89,12 @@ vb::VbError saveFailure(const QString &path, const QString &why, qint64 needed)
     const bool full = why == QString::fromLocal8Bit(std::strerror(ENOSPC))
                       || (disk.isValid() && disk.bytesAvailable() >= 0 && disk.bytesAvailable() < needed);
     if (full)
-        return vb::VbError(err::DiskFull,
-                           QStringLiteral("The disk holding '%1' is full: '%2' could not be written and is as it "
-                                          "was. Make room on the disk or save to another one.")
-                               .arg(QDir::toNativeSeparators(folder), QFileInfo(path).fileName()),
-                           QStringLiteral("formats"));
+        return vb::VbError(
+            err::DiskFull,
+            QStringLiteral("The disk holding '%1' is full: '%2' could not be written (a file of that name "
+                           "is kept as it was). Make room on the disk or save to another one.")
+                .arg(QDir::toNativeSeparators(folder), QFileInfo(path).fileName()),
+            QStringLiteral("formats"));
     return vb::VbError(err::CannotOpenFile,
                        errorSentence(err::CannotOpenFile) + QLatin1Char(' ')
                            + QStringLiteral("'%1' could not be written: %2.").arg(QDir::toNativeSeparators(path), why),

@@ -64,7 +64,9 @@ SafeSave::SafeSave(const QString &path) : m_file(path)
 {
     // Never fall back to writing in place: a half-written file is what this class exists to prevent.
     m_file.setDirectWriteFallback(false);
-    if (!m_file.open(QIODevice::WriteOnly))
+    // Unbuffered: the device's own buffer is written out at commit, where a full disk that takes only part of it
+    // is no error to it, and the cut file would be put in place.
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         m_failure = m_file.errorString();
 }
 
@@ -89,6 +91,7 @@ void SafeSave::write(QByteArrayView bytes)
         }
         done += qsizetype(n);
     }
+    m_written += bytes.size();
 }
 
 bool SafeSave::commit()
@@ -101,6 +104,12 @@ bool SafeSave::commit()
             m_file.cancelWriting();
         if (m_failure.isEmpty())
             m_failure = QStringLiteral("the file was not opened");
+        return false;
+    }
+    // What reached the disk is all that was written, or the new file is not put in place.
+    if (m_file.size() != m_written) {
+        m_failure = QStringLiteral("only %1 of %2 bytes reached the disk").arg(m_file.size()).arg(m_written);
+        m_file.cancelWriting();
         return false;
     }
     if (!m_file.commit()) {

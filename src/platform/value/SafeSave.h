@@ -37,6 +37,7 @@ public:
 private:
     QSaveFile m_file;
     QString m_failure;
+    qint64 m_written = 0;
     bool m_done = false;
 };
 

@@ -92,38 +92,43 @@ TEST(TextDriver, CreatingOverAFileWithContentIsRefused)
 // does the same) is refused with the system's reason, never "Unknown error", and the old file stays.
 TEST(TextDriver, AWriteCutShortGivesTheSystemsReasonAndKeepsTheOldFile)
 {
-    auto dir = vorntest::makeTempDir();
-    const QString path = QDir(dir->path()).filePath("t.txt");
-    writeTable(Kind::Text, path, "t", table({{Variant("Code"), Variant("Name")}, {Variant("a"), Variant("first")}}));
-    const QByteArray before = fileBytes(path);
-    VArray rows = VArray::make2D(2000, 2);
-    for (int r = 0; r < 2000; ++r) {
-        rows(r, 0) = Variant(QString::number(r));
-        rows(r, 1) = Variant(QStringLiteral("a name of some length"));
-    }
-    auto db = makeDriver(Kind::Text)->open(path, OpenMode::ReadWrite);
+    // Content larger than the device's buffer, and content it holds until the file is put in place.
+    for (const int count : {2000, 400}) {
+        SCOPED_TRACE(count);
+        auto dir = vorntest::makeTempDir();
+        const QString path = QDir(dir->path()).filePath("t.txt");
+        writeTable(Kind::Text, path, "t",
+                   table({{Variant("Code"), Variant("Name")}, {Variant("a"), Variant("first")}}));
+        const QByteArray before = fileBytes(path);
+        VArray rows = VArray::make2D(count, 2);
+        for (int r = 0; r < count; ++r) {
+            rows(r, 0) = Variant(QString::number(r));
+            rows(r, 1) = Variant(QStringLiteral("a name of some length"));
+        }
+        auto db = makeDriver(Kind::Text)->open(path, OpenMode::ReadWrite);
 
-    rlimit old{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit small{8192, old.rlim_max};
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    int number = 0;
-    QString text;
-    try {
-        db->appendRows("t", rows);
-    } catch (const vb::VbError &e) {
-        number = e.number();
-        text = e.description();
-    }
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+        rlimit old{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit small{8192, old.rlim_max};
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        int number = 0;
+        QString text;
+        try {
+            db->appendRows("t", rows);
+        } catch (const vb::VbError &e) {
+            number = e.number();
+            text = e.description();
+        }
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
 
-    EXPECT_EQ(number, err::CannotOpenFile);
-    EXPECT_TRUE(text.contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << text.toStdString();
-    EXPECT_TRUE(text.contains("t.txt")) << text.toStdString();
-    EXPECT_FALSE(text.contains("Unknown error")) << text.toStdString();
-    EXPECT_EQ(fileBytes(path), before);
+        EXPECT_EQ(number, err::CannotOpenFile);
+        EXPECT_TRUE(text.contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << text.toStdString();
+        EXPECT_TRUE(text.contains("t.txt")) << text.toStdString();
+        EXPECT_FALSE(text.contains("Unknown error")) << text.toStdString();
+        EXPECT_EQ(fileBytes(path), before);
+    }
 }
 
 // A full disk is said to be full, naming the file and its folder; the system's own reason for a full device is
@@ -138,8 +143,9 @@ TEST(TextDriver, AFullDiskIsSaidToBeFullNamingTheFile)
     auto dir = vorntest::makeTempDir();
     const QString path = QDir(dir->path()).filePath("t.txt");
     const QString folder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
-    const QString fullText = QStringLiteral("The disk holding '%1' is full: 't.txt' could not be written and is as it "
-                                            "was. Make room on the disk or save to another one.")
+    const QString fullText = QStringLiteral(
+                                 "The disk holding '%1' is full: 't.txt' could not be written (a file of that name "
+                                 "is kept as it was). Make room on the disk or save to another one.")
                                  .arg(folder);
     struct Case {
         const char *name;
