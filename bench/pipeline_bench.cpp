@@ -4,9 +4,12 @@
 // memory, storing beside the fastest raw insert of the same rows into the same schema and into bare tables), and
 // the peak memory.
 //
-//   pipeline_bench [--bpus N] [--causes N] [--sequelae N] [--groups N] [--dir FOLDER] [--digest]
+//   pipeline_bench [--bpus N] [--causes N] [--sequelae N] [--groups N] [--dir FOLDER] [--digest] [--layouts]
 // --digest prints a SHA-256 of every stored result row (in key order, each value's storage class and exact bytes),
 // so two builds can be shown to store the same results bit for bit.
+// --layouts stores the run's results again with the program's writers into an empty study database of the earlier
+// layout (every table with row ids, 4 KiB pages) and of today's (result tables without row ids, 16 KiB pages): the
+// time and file size of each, and with --digest the digest of each.
 // Defaults: 1 year x 200 BPUs x 4 DAP sets x 100 causes (2 sequelae each) x 20 age groups x 2 sexes.
 #include "HeadlessStudy.h"
 #include "StudyGen.h"
@@ -27,11 +30,13 @@
 #include "kernel/VectorState.h"
 #include "setup/SetupFile.h"
 #include "studydb/StudyLoaders.h"
+#include "studydb/StudySchema.h"
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <unordered_map>
@@ -389,6 +394,43 @@ void printDigest(const QString &path)
     std::printf("digest of all stored rows          : %s\n", all.result().toHex().constData());
 }
 
+// The run's results stored again by the program's writers into an empty study database of each layout.
+void compareLayouts(const QString &dir, const ResultArrays &results, const StudyContext &ctx, bool digest)
+{
+    const struct {
+        const char *name;
+        bool earlier;
+    } layouts[] = {{"earlier layout (row ids, 4 KiB pages)", true},
+                   {"today's layout (no row ids, 16 KiB pages)", false}};
+    double seconds[2] = {0, 0};
+    qint64 bytes[2] = {0, 0};
+    for (int i = 0; i < 2; ++i) {
+        const QString path = QDir(dir).filePath(QStringLiteral("layout%1.mdb").arg(i));
+        if (layouts[i].earlier)
+            bench::createEarlierLayoutStudyDatabase(path);
+        else
+            createStudyDatabase(path);
+        StoreOutcome out;
+        {
+            db::Database d;
+            d.open(path);
+            QElapsedTimer t;
+            t.start();
+            out = storeResults(d, results, arrayOf(ctx.MtxDAP), labelSources(ctx), nullptr, nullptr);
+            seconds[i] = t.nsecsElapsed() / 1e9;
+        }
+        bytes[i] = QFileInfo(path).size();
+        std::printf("storing, %-41s: %8.2f s, %lld rows%s, file %.1f MB\n", layouts[i].name, seconds[i],
+                    static_cast<long long>(out.rowsWritten()), out.committed ? "" : " (NOT COMMITTED)",
+                    double(bytes[i]) / 1e6);
+        if (digest)
+            printDigest(path);
+        QFile::remove(path);
+    }
+    std::printf("today's layout / earlier layout   : time %.2f, size %.2f\n", seconds[1] / seconds[0],
+                double(bytes[1]) / double(bytes[0]));
+}
+
 double secondsOf(const QString &line)
 {
     return vb::Val(line.mid(line.lastIndexOf(QLatin1Char('=')) + 1));
@@ -406,6 +448,7 @@ int main(int argc, char **argv)
     QStringList args = app.arguments();
     if (args.removeAll(QStringLiteral("--digest")) > 0)
         digest = true;
+    const bool layouts = args.removeAll(QStringLiteral("--layouts")) > 0;
     bench::readStudyOptions(args, size, folder);
     QTemporaryDir temp(folder.isEmpty() ? QDir::tempPath() + QLatin1String("/pipeline_bench-XXXXXX")
                                         : folder + QLatin1String("/pipeline_bench-XXXXXX"));
@@ -540,6 +583,10 @@ int main(int argc, char **argv)
     line("whole run", whole, floors, "<= 1.5 (sum of the floors)");
     std::printf("rows read: cause of death %lld, epidemiology %lld (checksum %.6g)\n",
                 static_cast<long long>(causeRows), static_cast<long long>(epiRows), sum);
+    std::printf("study file after the run           : %.1f MB\n",
+                double(QFileInfo(QDir(dir).filePath(QStringLiteral("bench.mdb"))).size()) / 1e6);
+    if (layouts)
+        compareLayouts(dir, results, ctx, digest);
 
     // DALE over the run's results, against one pass of the life-table arithmetic over the same tables.
     {

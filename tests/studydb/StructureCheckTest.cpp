@@ -329,8 +329,10 @@ TEST(StructureCheck, ADatabaseDamagedOutsideItsSchemaIsRefusedAtTheCheck)
     // The last page (Scratch's data) overwritten, as a failing disk or a copy cut short leaves it.
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(f.seek(f.size() - 4096));
-    f.write(QByteArray(4096, '\x5a'));
+    const QByteArray header = f.read(18);
+    const int pageSize = (uchar(header[16]) << 8) | uchar(header[17]); // big-endian at offset 16
+    ASSERT_TRUE(f.seek(f.size() - pageSize));
+    f.write(QByteArray(pageSize, '\x5a'));
     f.close();
     const QByteArray before = vorntest::readFileBytes(path);
     const StructureCheck r = ChkDBStructure(path, s);
