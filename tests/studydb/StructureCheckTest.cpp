@@ -419,6 +419,21 @@ TEST(StudySchema, CreatingReplacesAnExistingFileOnlyWhenComplete)
     EXPECT_FALSE(QFile::exists(nowhere));
 }
 
+TEST(StudySchema, ANewFileKeepsOnlyTheResultTablesWithoutRowIdsInLargePages)
+{
+    auto dir = vorntest::makeTempDir();
+    const QString path = QDir(dir->path()).filePath(QStringLiteral("study.mdb"));
+    createStudyDatabase(path);
+    db::Database d;
+    d.open(path, db::Database::Access::ReadOnly);
+    EXPECT_EQ(d.openRecordset(QStringLiteral("PRAGMA page_size")).value(0).toLong(), kStudyPageSize);
+    QStringList withoutRowIds;
+    for (const SchemaTable &t : studySchema())
+        if (d.tableDef(QString::fromLatin1(t.name)).withoutRowId)
+            withoutRowIds << QString::fromLatin1(t.name);
+    EXPECT_EQ(withoutRowIds, (QStringList{"RsltYLD", "RsltYLL", "RsltDALY"}));
+}
+
 // The check of every page runs for a file not seen before, one changed since it was found sound (by anyone, or by
 // a session that did not end cleanly) and one with a journal beside it; a file closed cleanly and unchanged since
 // gets the structure check alone.

@@ -55,7 +55,7 @@ QStringList keyColumnsOf(Connection &conn, const QString &table)
 
 struct Recordset::Impl {
     std::shared_ptr<Connection> conn;
-    QString querySql; // gives the rows; when writable its first columns find the row (lead() of them)
+    QString querySql; // gives the rows; when writable, the locatorCount() columns after the fields find each
     Params params;
     QString table;          // stored name of the table written to; empty: read-only
     QStringList keyColumns; // a table without row ids: the primary key that finds a row; empty: the row id does
@@ -70,8 +70,9 @@ struct Recordset::Impl {
 
     bool writable() const { return !table.isEmpty(); }
     bool keyed() const { return !keyColumns.isEmpty(); }
-    // The columns in front of the fields that find the row.
-    int lead() const { return !writable() ? 0 : keyed() ? int(keyColumns.size()) : 1; }
+    // The columns after the fields that find the row. After them, so that "ORDER BY 2" still means the second
+    // field of the query.
+    int locatorCount() const { return !writable() ? 0 : keyed() ? int(keyColumns.size()) : 1; }
 
     // Those columns, as the rows' query selects them, as a list, and as the condition that finds one row.
     QString locatorSelect() const
@@ -104,16 +105,16 @@ struct Recordset::Impl {
         return out.join(QStringLiteral(" AND "));
     }
 
-    // Reads what finds the row from the first columns of the current result row.
-    void readLocator(sqlite3_stmt *s, Row &r) const
+    // Reads what finds the row from the current result row's columns from `at` on.
+    void readLocator(sqlite3_stmt *s, int at, Row &r) const
     {
         if (!keyed()) {
-            r.rowid = sqlite3_column_int64(s, 0);
+            r.rowid = sqlite3_column_int64(s, at);
             return;
         }
         r.key.clear();
         for (int i = 0; i < int(keyColumns.size()); ++i) {
-            StoredValue v(sqlite3_value_dup(sqlite3_column_value(s, i)));
+            StoredValue v(sqlite3_value_dup(sqlite3_column_value(s, at + i)));
             if (!v)
                 throw vb::VbError(vb::err::OutOfMemory, vb::errorText(vb::err::OutOfMemory));
             r.key.push_back(std::move(v));
@@ -121,12 +122,12 @@ struct Recordset::Impl {
     }
     bool hasCurrent() const { return !onDeleted && cur >= 0 && cur < int(rows.size()); }
 
-    void describe(sqlite3_stmt *s, int first)
+    // The fields: the statement's first `n` columns.
+    void describe(sqlite3_stmt *s, int n)
     {
         cols.clear();
         byName.clear();
-        const int n = sqlite3_column_count(s);
-        for (int i = first; i < n; ++i) {
+        for (int i = 0; i < n; ++i) {
             Column c;
             c.name = QString::fromUtf8(sqlite3_column_name(s, i));
             c.type = detail::columnTypeFromDeclared(sqlite3_column_decltype(s, i));
@@ -139,28 +140,28 @@ struct Recordset::Impl {
         }
     }
 
-    // A row of the rows' query: `first` columns that find it (0 when read-only), then the fields.
-    Row readRow(sqlite3_stmt *s, int first) const
+    // A row of the rows' query: the fields, then (when writable) what finds it.
+    Row readRow(sqlite3_stmt *s, bool located) const
     {
         Row r;
-        if (first > 0)
-            readLocator(s, r);
         r.values.reserve(cols.size());
         for (size_t i = 0; i < cols.size(); ++i)
-            r.values.push_back(detail::readValue(s, int(i) + first, cols[i].type));
+            r.values.push_back(detail::readValue(s, int(i), cols[i].type));
+        if (located)
+            readLocator(s, int(cols.size()), r);
         return r;
     }
 
     void fill(Statement &st)
     {
         rows.clear();
-        const int first = lead(); // the query's columns stay where they are, whatever is found below
+        const int locators = locatorCount(); // the query's columns stay as they are, whatever is found below
         bool found = true;
         while (st.step()) {
-            for (int i = 0; i < first; ++i)
-                if (sqlite3_column_type(st.get(), i) == SQLITE_NULL)
+            for (int i = 0; i < locators; ++i)
+                if (sqlite3_column_type(st.get(), int(cols.size()) + i) == SQLITE_NULL)
                     found = false;
-            rows.push_back(readRow(st.get(), first));
+            rows.push_back(readRow(st.get(), locators > 0));
         }
         if (!found) { // a row that could not be found again: read-only
             table.clear();
@@ -211,7 +212,7 @@ struct Recordset::Impl {
         int returned = 0;
         while (st.step(table)) {
             if (written && returned == 0)
-                readLocator(st.get(), *written);
+                readLocator(st.get(), 0, *written);
             ++returned;
         }
         return written ? returned : sqlite3_changes(conn->handle());
@@ -224,12 +225,12 @@ struct Recordset::Impl {
         for (const Column &c : cols)
             names << detail::quoteStored(c.origin);
         Statement st = conn->prepare(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4")
-                                         .arg(locatorColumns(), names.join(QStringLiteral(", ")),
+                                         .arg(names.join(QStringLiteral(", ")), locatorColumns(),
                                               detail::quoteStored(table), locatorCondition()));
         bindWithRow(st, {}, row);
         if (!st.step())
             return false;
-        row = readRow(st.get(), lead());
+        row = readRow(st.get(), true);
         return true;
     }
 };
@@ -266,11 +267,11 @@ Recordset Recordset::openTable(const std::shared_ptr<Connection> &conn, const QS
     m.keyColumns = keyColumnsOf(*conn, storedName);
     // In the table's own order: of its row ids, or of its key where it has none.
     const QString writableSql
-        = QStringLiteral("SELECT %1, * FROM %2 ORDER BY %3").arg(m.locatorSelect(), t, m.locatorColumns());
+        = QStringLiteral("SELECT *, %1 FROM %2 ORDER BY %3").arg(m.locatorSelect(), t, m.locatorColumns());
     try {
         Statement st = conn->prepare(writableSql);
         m.querySql = writableSql;
-        m.describe(st.get(), m.lead());
+        m.describe(st.get(), sqlite3_column_count(st.get()) - m.locatorCount());
         m.fill(st);
         return rs;
     } catch (const vb::VbError &e) {
@@ -281,7 +282,7 @@ Recordset Recordset::openTable(const std::shared_ptr<Connection> &conn, const QS
     m.table.clear();
     m.keyColumns.clear();
     Statement st = conn->prepare(m.querySql);
-    m.describe(st.get(), 0);
+    m.describe(st.get(), sqlite3_column_count(st.get()));
     m.fill(st);
     return rs;
 }
@@ -304,7 +305,8 @@ Recordset Recordset::openQuery(const std::shared_ptr<Connection> &conn, const QS
     // Writable when every column reads the same table of the main database and what finds a row (its row id, or
     // the primary key of a table without row ids) can be added.
     QString table;
-    bool single = n > 0 && detail::afterLeadingSelect(sql) >= 0
+    const int from = detail::selectListEnd(sql);
+    bool single = n > 0 && from >= 0
                   && !detail::hasKeyword(sql, {"DISTINCT", "GROUP", "HAVING", "UNION", "INTERSECT", "EXCEPT", "WITH"});
     for (int i = 0; single && i < n; ++i) {
         const char *tn = sqlite3_column_table_name(s, i);
@@ -320,17 +322,16 @@ Recordset Recordset::openQuery(const std::shared_ptr<Connection> &conn, const QS
     if (single) {
         m.table = table;
         m.keyColumns = keyColumnsOf(*conn, table);
-        const int at = detail::afterLeadingSelect(sql);
-        const QString withLocator = sql.left(at) + u' ' + m.locatorSelect() + u',' + sql.mid(at);
+        const QString withLocator = sql.left(from) + QStringLiteral(", ") + m.locatorSelect() + u' ' + sql.mid(from);
         try {
             Statement st = conn->prepare(withLocator);
             // a view's or a subquery's row id is Null and has no table behind it; each key column must be the
             // table's own
-            const int lead = m.lead();
-            bool found = sqlite3_column_count(st.get()) == n + lead;
-            for (int i = 0; found && i < lead; ++i) {
-                const char *idTable = sqlite3_column_table_name(st.get(), i);
-                const char *origin = sqlite3_column_origin_name(st.get(), i);
+            const int locators = m.locatorCount();
+            bool found = sqlite3_column_count(st.get()) == n + locators;
+            for (int i = 0; found && i < locators; ++i) {
+                const char *idTable = sqlite3_column_table_name(st.get(), n + i);
+                const char *origin = sqlite3_column_origin_name(st.get(), n + i);
                 found = idTable && table.compare(QString::fromUtf8(idTable), Qt::CaseInsensitive) == 0
                         && (!m.keyed()
                             || (origin
@@ -338,7 +339,7 @@ Recordset Recordset::openQuery(const std::shared_ptr<Connection> &conn, const QS
             }
             if (found) {
                 m.querySql = withLocator;
-                m.describe(st.get(), lead);
+                m.describe(st.get(), n);
                 st.bind(params);
                 m.fill(st);
                 return rs;
@@ -352,7 +353,7 @@ Recordset Recordset::openQuery(const std::shared_ptr<Connection> &conn, const QS
     m.table.clear();
     m.keyColumns.clear();
     m.querySql = sql;
-    m.describe(s, 0);
+    m.describe(s, n);
     plain.bind(params);
     m.fill(plain);
     return rs;

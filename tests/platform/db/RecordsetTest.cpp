@@ -404,3 +404,22 @@ TEST_F(RecordsetTest, KeysWithoutRowIdsAreMatchedAsStored)
     EXPECT_EQ(seen,
               QStringList({"integer 1 c!", "integer 9007199254740992 b!", "integer 9007199254740993 a!", "text 1 d!"}));
 }
+
+// What finds a row is read beside the query's fields without becoming one of them: a column number in ORDER BY
+// still counts the query's own fields.
+TEST_F(RecordsetTest, ColumnNumbersInOrderByCountTheQuerysOwnFields)
+{
+    auto rs = db.openRecordset("SELECT * FROM _DctBDM ORDER BY 1");
+    ASSERT_TRUE(rs.updatable());
+    EXPECT_EQ(codes(rs), QStringList({"A01", "A02", "A03"}));
+    EXPECT_EQ(rs.fieldCount(), 4);
+
+    db.createTable(resultTable("Res", true));
+    db.execute("INSERT INTO Res VALUES ('B1', 2000, 'F0', 3), ('B2', 2000, 'F0', 1), ('B3', 2000, 'F0', 2)");
+    auto byValue = db.openRecordset("SELECT BPUID, V FROM Res ORDER BY 2 DESC");
+    ASSERT_TRUE(byValue.updatable());
+    QStringList order;
+    for (; !byValue.eof(); byValue.moveNext())
+        order << byValue.value(0).toString();
+    EXPECT_EQ(order, QStringList({"B1", "B3", "B2"}));
+}
