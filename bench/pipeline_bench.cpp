@@ -209,11 +209,14 @@ qint64 rawInsert(const QString &path, const ResultArrays &r, const LabelSources 
     return rows;
 }
 
-// A file with the three result tables as bare tables of the same columns: no key, no checks.
+// A file with the three result tables as bare tables of the same columns: no key, no checks, in the pages of a
+// study database.
 void createBareResultTables(const QString &path)
 {
     sqlite3 *db = nullptr;
     sqlite3_open(path.toUtf8().constData(), &db);
+    const QByteArray pageSize = "PRAGMA page_size = " + QByteArray::number(kStudyPageSize);
+    sqlite3_exec(db, pageSize.constData(), nullptr, nullptr, nullptr);
     sqlite3_exec(db,
                  "CREATE TABLE RsltYLD (BPUID TEXT, YEAR INTEGER, DAPID INTEGER, COBCd TEXT, SqlaCd TEXT, ASG TEXT, "
                  "IYLD REAL, PYLD REAL, EstDt REAL);"

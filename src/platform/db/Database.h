@@ -26,6 +26,8 @@ class Connection;
 // - Every failure is a vb::VbError with the old engine's number and message; SQLite's own text is its
 //   source. Each statement is all or nothing.
 // - Foreign keys are enforced (PRAGMA foreign_keys=ON).
+// - A table kept without row ids (TableDef::withoutRowId) is read and written like any other; a recordset finds its
+//   rows by their primary key where it finds another table's by row id.
 class Database
 {
 public:
