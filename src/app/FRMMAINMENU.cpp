@@ -61,8 +61,9 @@ protected:
         try {
             GridClipState &clip = appState().clip;
             grid::FlexGridModel &m = g->model();
+            ui::PrompterNotices shown;
             if (k->key() == Qt::Key_V)
-                PasteArrToGrid(FnTextToArr(QString(), QStringLiteral("\r\n"), QStringLiteral("\t")), m);
+                PasteArrToGrid(FnTextToArr(QString(), QStringLiteral("\r\n"), QStringLiteral("\t"), &shown), m);
             else
                 CopyArrToClipboard(FnGridSelToArr(m, k->key() == Qt::Key_X ? 1 : 0, clip));
         } catch (const vb::VbError &e) {

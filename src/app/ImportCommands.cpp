@@ -292,7 +292,8 @@ void Mnu_SubMnu_UsrStdLftbl_Click(AppState &state, ShellHost &)
         if (text) {
             table = RtvValues(file, ui::prompter());
         } else if (sheet) {
-            table = acceptUserLifeTable(ImportToArr(file, state.settings.USRLTSTBLNM), ui::prompter());
+            ui::PrompterNotices shown;
+            table = acceptUserLifeTable(ImportToArr(file, state.settings.USRLTSTBLNM, &shown), ui::prompter());
         } else {
             // The reader tells the outcome itself and gives no table when the checks fail.
             table = RtvValuesDBF(file, state.settings, ui::prompter());

@@ -72,7 +72,8 @@ vb::Variant DelFltr(vb::Variant &Arr, int16_t Col, const vb::Variant &Value)
             if (vb::cellEquals(a(i, Col), Value))
                 for (int j = c0; j <= c1; ++j)
                     emptied(i, j) = vb::Variant(QString());
-        const vb::Variant result = FnRmvBlanks(vb::Variant(emptied), 2);
+        ui::PrompterNotices shown;
+        const vb::Variant result = FnRmvBlanks(vb::Variant(emptied), 2, &shown);
         Arr = result;
         return result;
     } catch (const vb::VbError &e) {

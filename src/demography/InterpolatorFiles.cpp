@@ -49,23 +49,28 @@ const QString kUnreadable = QStringLiteral("Unable to  read file");
 
 } // namespace
 
-SourceFigures readInterpolatorSource(const QString &path, Series series, const SourceNames &names)
+SourceFigures readInterpolatorSource(const QString &path, Series series, const SourceNames &names,
+                                     ui::NoticeSink *notices)
 {
     SourceFigures result;
     const QString kind = ending(path);
     Variant read;
     if (kind == QLatin1String("WK1") || kind == QLatin1String("XLS")) {
-        read = ImportToArr(path, series == Series::Population ? names.population
-                                 : series == Series::Deaths   ? names.deaths
-                                                              : names.both);
+        read = ImportToArr(path,
+                           series == Series::Population ? names.population
+                           : series == Series::Deaths   ? names.deaths
+                                                        : names.both,
+                           notices);
     } else if (kind == QLatin1String("MDB")) {
-        read = ImportToArr(path, series == Series::Population ? QStringLiteral("select pop from Popdata")
-                                 : series == Series::Deaths   ? QStringLiteral("select Dths from Popdata")
-                                                              : QStringLiteral("select pop, Dths from Popdata"));
+        read = ImportToArr(path,
+                           series == Series::Population ? QStringLiteral("select pop from Popdata")
+                           : series == Series::Deaths   ? QStringLiteral("select Dths from Popdata")
+                                                        : QStringLiteral("select pop, Dths from Popdata"),
+                           notices);
     } else if (kind == QLatin1String("DBF")) {
         // The table's columns are found by their names, pop and Dths, as the database's query finds them.
         const QFileInfo fi(path.trimmed());
-        read = ImportToArr(fi.absolutePath(), fi.fileName());
+        read = ImportToArr(fi.absolutePath(), fi.fileName(), notices);
         if (!read.isArray()) {
             result.message = read.isString() && series == Series::Population ? QString() : kUnreadable;
             return result;
@@ -98,7 +103,7 @@ SourceFigures readInterpolatorSource(const QString &path, Series series, const S
             result.message = kUnreadable;
         return result;
     } else if (kind == QLatin1String("TXT")) {
-        read = ImportToArr(path, QStringLiteral(";\r"));
+        read = ImportToArr(path, QStringLiteral(";\r"), notices);
         if (!read.isArray()) {
             result.message = series == Series::Both ? QStringLiteral("Unable to  read your  file") : kUnreadable;
             return result;
@@ -137,7 +142,7 @@ SourceFigures readInterpolatorSource(const QString &path, Series series, const S
     return result;
 }
 
-bool writeInterpolatorResult(const Variant &table, const QString &path, QString *message)
+bool writeInterpolatorResult(const Variant &table, const QString &path, ui::NoticeSink *notices, QString *message)
 {
     const QString kind = ending(path);
     const bool dbf = kind == QLatin1String("DBF");
@@ -158,9 +163,9 @@ bool writeInterpolatorResult(const Variant &table, const QString &path, QString 
         const QFileInfo fi(path.trimmed());
         stage.addCompanion(fi.completeBaseName() + QStringLiteral(".cpg"));
         stage.addCompanion(fi.completeBaseName() + QStringLiteral(".CPG"));
-        ok = ExportArr(table, QFileInfo(stage.writePath()).absolutePath(), fi.fileName(), true);
+        ok = ExportArr(table, QFileInfo(stage.writePath()).absolutePath(), fi.fileName(), true, notices);
     } else {
-        ok = ExportArr(table, stage.writePath(), QStringLiteral("DstTable"), true);
+        ok = ExportArr(table, stage.writePath(), QStringLiteral("DstTable"), true, notices);
     }
     if (ok && !stage.commit()) {
         if (message)

@@ -424,7 +424,8 @@ void frmInterpolate::keepResultCopy()
     for (int r = 0; r < d.rows(); ++r)
         for (int c = 0; c < d.cols(); ++c)
             all(r, c) = Variant(d.textMatrix(r, c));
-    ArrDestData = FnRmvBlanks(Variant(all), 2);
+    ui::PrompterNotices shown;
+    ArrDestData = FnRmvBlanks(Variant(all), 2, &shown);
 }
 
 void frmInterpolate::CmdBuiltSngyr_Click()
@@ -548,7 +549,8 @@ void frmInterpolate::Command2_Click()
             names.deaths = m_env.settings->DTHSTBLNM.isEmpty() ? names.deaths : m_env.settings->DTHSTBLNM;
             names.both = m_env.settings->BOTHTBLNM.isEmpty() ? names.both : m_env.settings->BOTHTBLNM;
             // Read first: the typed figures stay unless the file gave figures to replace them.
-            const SourceFigures read = readInterpolatorSource(source, series(), names);
+            ui::PrompterNotices shown;
+            const SourceFigures read = readInterpolatorSource(source, series(), names, &shown);
             if (!read.ok()) {
                 if (!read.message.isEmpty())
                     ui::prompter().msgBox(read.message);
@@ -597,7 +599,8 @@ void frmInterpolate::CmdSv_Click()
                 return;
             QString why;
             // The old file stays until the new one is complete.
-            if (writeInterpolatorResult(ArrDestData, d.fileName, &why)) {
+            ui::PrompterNotices shown;
+            if (writeInterpolatorResult(ArrDestData, d.fileName, &shown, &why)) {
                 ui::prompter().msgBox(QStringLiteral("Data exported successfully:"), ui::vbInformation);
             } else {
                 ui::prompter().msgBox(why.isEmpty() ? QStringLiteral("Unable to save data")

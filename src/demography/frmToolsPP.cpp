@@ -146,12 +146,13 @@ void frmToolsPP::cmdImport_Click()
             const QString file = source.trimmed();
             const QString kind = QFileInfo(file).suffix().toUpper();
             Variant read;
+            ui::PrompterNotices shown;
             if (kind == QLatin1String("WK1") || kind == QLatin1String("MDB") || kind == QLatin1String("XLS"))
-                read = ImportToArr(file, QStringLiteral("POP"));
+                read = ImportToArr(file, QStringLiteral("POP"), &shown);
             else if (kind == QLatin1String("TXT"))
-                read = ImportToArr(file, QStringLiteral(";\r\n"));
+                read = ImportToArr(file, QStringLiteral(";\r\n"), &shown);
             else if (kind == QLatin1String("DBF"))
-                read = ImportToArr(QFileInfo(file).absolutePath(), QFileInfo(file).fileName());
+                read = ImportToArr(QFileInfo(file).absolutePath(), QFileInfo(file).fileName(), &shown);
             else {
                 ui::prompter().msgBox(QStringLiteral("Choose a WK1, XLS, MDB, DBF or TXT file to import from."),
                                       ui::vbExclamation);

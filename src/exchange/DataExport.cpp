@@ -227,7 +227,8 @@ QStringList tablesAlreadyThere(const QString &file, const std::vector<ExportTabl
     return there;
 }
 
-QStringList replaceDatabaseTables(const QString &file, const std::vector<ExportTable> &tables, const QStringList &drop)
+QStringList replaceDatabaseTables(const QString &file, const std::vector<ExportTable> &tables, const QStringList &drop,
+                                  ui::NoticeSink *notices)
 {
     // The database's other tables stay: the named ones are dropped and written again in a copy, which is put in
     // place only when every table went in.
@@ -246,7 +247,7 @@ QStringList replaceDatabaseTables(const QString &file, const std::vector<ExportT
     }
     QStringList written;
     for (const ExportTable &t : tables)
-        if (t.rows.isArray() && ExportArr(t.rows, stage.writePath(), t.exchangeName, true, t.fieldNames))
+        if (t.rows.isArray() && ExportArr(t.rows, stage.writePath(), t.exchangeName, true, notices, t.fieldNames))
             written << t.exchangeName;
     int wanted = 0;
     for (const ExportTable &t : tables)
@@ -269,7 +270,7 @@ bool confirmReplaceTables(const QString &file, const QStringList &there, ui::Pro
            == ui::vbYes;
 }
 
-QStringList writeExportTables(const QString &file, const std::vector<ExportTable> &tables)
+QStringList writeExportTables(const QString &file, const std::vector<ExportTable> &tables, ui::NoticeSink *notices)
 {
     QStringList written;
     const FileKind kind = exchange::fileKindOf(file);
@@ -283,7 +284,8 @@ QStringList writeExportTables(const QString &file, const std::vector<ExportTable
     }
     if (kind == FileKind::Dbf) {
         for (const ExportTable &t : tables)
-            if (t.rows.isArray() && exchange::writeDbfFile(t.rows, dbfTarget(file, tables.size(), t), t.fieldNames))
+            if (t.rows.isArray()
+                && exchange::writeDbfFile(t.rows, dbfTarget(file, tables.size(), t), t.fieldNames, notices))
                 written << t.exchangeName;
         return written;
     }
@@ -295,7 +297,7 @@ QStringList writeExportTables(const QString &file, const std::vector<ExportTable
     for (const ExportTable &t : tables) {
         if (!t.rows.isArray())
             continue;
-        if (!ExportArr(t.rows, stage.writePath(), t.exchangeName, true, t.fieldNames)) {
+        if (!ExportArr(t.rows, stage.writePath(), t.exchangeName, true, notices, t.fieldNames)) {
             stage.rollback();
             return {};
         }
@@ -442,8 +444,9 @@ bool exportByCode(const QString &code, const QString &file, db::Database &dbMain
             failed(defs.front(), why);
             return false;
         }
-        const QStringList written = there.isEmpty() ? writeExportTables(file, tables)
-                                                    : replaceDatabaseTables(file, tables, there);
+        ui::PrompterNotices shown(prompter);
+        const QStringList written = there.isEmpty() ? writeExportTables(file, tables, &shown)
+                                                    : replaceDatabaseTables(file, tables, there, &shown);
         for (size_t i = 0; i < tables.size(); ++i) {
             if (written.contains(tables[i].exchangeName)) {
                 if (defs.size() == 1)

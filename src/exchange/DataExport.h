@@ -2,6 +2,7 @@
 // or a built-in standard life table, to any of the five kinds of exchange file.
 #pragma once
 #include "platform/db/Database.h"
+#include "platform/ui/Notice.h"
 #include "platform/value/Variant.h"
 #include "setup/VornSettings.h"
 #include <QString>
@@ -32,9 +33,9 @@ QString sectionedText(const std::vector<ExportTable> &tables);
 // Writes the tables into the file, its kind told by its ending: a text file as sections, replacing the file; a
 // database or worksheet one table or range per table, each named by its exchange name; a dBase file: a single
 // table is the chosen file, several go beside it named by their exchange names. Every file is written beside
-// and swapped in; the tables of one database or worksheet all go in or none does. The engine's refusals are
-// shown by it; returns the names of the tables written.
-QStringList writeExportTables(const QString &file, const std::vector<ExportTable> &tables);
+// and swapped in; the tables of one database or worksheet all go in or none does. The engine's refusals go to
+// notices; returns the names of the tables written.
+QStringList writeExportTables(const QString &file, const std::vector<ExportTable> &tables, ui::NoticeSink *notices);
 
 // Why the tables cannot go into the worksheet file: a table with more rows than the format holds under its field
 // names, or more columns side by side than it has. Empty when they fit or the file is no worksheet.
@@ -47,8 +48,10 @@ QStringList tablesAlreadyThere(const QString &file, const std::vector<ExportTabl
 // The question before those tables of a database are replaced (Yes/No, title "VORN"); true for Yes.
 bool confirmReplaceTables(const QString &file, const QStringList &there, ui::Prompter &prompter);
 // Writes the tables into a copy of the database in which the tables named in drop are dropped, and puts the copy
-// in place only when every table went in (the database's other tables stay); the names written, or none.
-QStringList replaceDatabaseTables(const QString &file, const std::vector<ExportTable> &tables, const QStringList &drop);
+// in place only when every table went in (the database's other tables stay); the names written, or none. The
+// engine's refusals go to notices.
+QStringList replaceDatabaseTables(const QString &file, const std::vector<ExportTable> &tables, const QStringList &drop,
+                                  ui::NoticeSink *notices);
 
 // FnExpShowDlg's work once a file is chosen (code GRPDCT ... PAG2DCT, ALLDCT, POPALL, LTSTAV, LTSZEV): a text
 // file that is there already is replaced after a Yes (several tables to dBase: one question about the files beside

@@ -411,13 +411,15 @@ ImportOutcome importDictionary(const DictionaryMember &m, const QString &file, d
             lines = std::move(read.lines);
         } else if (kind == FileKind::Dbf) {
             const QFileInfo fi(file);
-            rows = ImportToArr(fi.absolutePath(), fi.fileName());
+            ui::PrompterNotices shown(prompter);
+            rows = ImportToArr(fi.absolutePath(), fi.fileName(), &shown);
         } else {
             if (!db::isValidTableName(setting))
                 throw vb::VbError(3125, QStringLiteral("the name \"%1\" set for %2 in the Preferences is not a valid "
                                                        "table or range name.")
                                             .arg(setting, l1(m.settingName)));
-            rows = ImportToArr(file, setting);
+            ui::PrompterNotices shown(prompter);
+            rows = ImportToArr(file, setting, &shown);
         }
         if (exchange::rowCount(rows) == 0) {
             prompter.msgBox(m.errorText

@@ -196,16 +196,16 @@ void insertRows(db::Database &db, const QString &table, const vb::VArray &rows, 
     }
 }
 
-bool writeDbfFile(const vb::Variant &rows, const QString &file, const vb::Variant &fieldNames)
+bool writeDbfFile(const vb::Variant &rows, const QString &file, const vb::Variant &fieldNames, ui::NoticeSink *notices)
 {
     const QFileInfo fi(file);
     if (!fi.exists())
-        return ExportArr(rows, fi.absolutePath(), fi.fileName(), true, fieldNames);
+        return ExportArr(rows, fi.absolutePath(), fi.fileName(), true, notices, fieldNames);
     vb::SafeReplace replace(fi.absoluteFilePath());
     if (!replace.isReady())
         throw vb::VbError(vb::err::PathFileAccess, replace.errorString());
     const QFileInfo scratch(replace.writePath());
-    if (!ExportArr(rows, scratch.absolutePath(), scratch.fileName(), true, fieldNames))
+    if (!ExportArr(rows, scratch.absolutePath(), scratch.fileName(), true, notices, fieldNames))
         return false;
     if (!replace.commit())
         throw vb::VbError(vb::err::PathFileAccess, replace.errorString());

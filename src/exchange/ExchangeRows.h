@@ -3,6 +3,7 @@
 // study database inside the caller's transaction.
 #pragma once
 #include "platform/db/Database.h"
+#include "platform/ui/Notice.h"
 #include "platform/value/Variant.h"
 #include <QString>
 #include <QStringList>
@@ -60,8 +61,8 @@ void insertRows(db::Database &db, const QString &table, const vb::VArray &rows,
 
 // Writes the rows as the dBase file `file` (created from the rows and the column names). A file that is there
 // already is replaced: the new one is written beside it and swapped in, so a failure keeps the old one. The
-// export engine shows its own failures; false then.
-bool writeDbfFile(const vb::Variant &rows, const QString &file, const vb::Variant &fieldNames);
+// export engine sends its own failures to notices; false then.
+bool writeDbfFile(const vb::Variant &rows, const QString &file, const vb::Variant &fieldNames, ui::NoticeSink *notices);
 
 // A name read from data that is to become a file or table name: not empty, no path separator, no "..", no
 // character that a file name on any system refuses.

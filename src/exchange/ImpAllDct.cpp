@@ -150,9 +150,10 @@ ImpAllDctResult ImpAllDct(const QString &FlImptNm, db::Database &dbMain, const V
         const QString scratchPath = QDir(scratchDir.path()).filePath(QStringLiteral("dictionaries.mdb"));
         createScratch(scratchPath, dbMain, steps);
 
+        ui::PrompterNotices shown(prompter);
         for (size_t i = 0; i < steps.size(); ++i) {
             const DictionaryImportStep &s = steps[i];
-            vb::Variant rows = ImportToArr(FlImptNm, s.source);
+            vb::Variant rows = ImportToArr(FlImptNm, s.source, &shown);
             if (s.target == QLatin1String("_DctBDM"))
                 rows = firstFourColumns(rows);
             // A key given twice is refused here as the text import refuses it, never left out quietly.
@@ -166,7 +167,7 @@ ImpAllDctResult ImpAllDct(const QString &FlImptNm, db::Database &dbMain, const V
                                 ui::vbOKOnly + ui::vbInformation);
             }
             ExportReport written;
-            if (!ExportArr(rows, scratchPath, s.target, false, {}, &written))
+            if (!ExportArr(rows, scratchPath, s.target, false, &shown, {}, &written))
                 return fail(s.target,
                             QStringLiteral("Unable to update the table %1\r\n%2").arg(s.target, kNothingChanged),
                             ui::vbOKOnly + ui::vbInformation);

@@ -62,7 +62,8 @@ vb::VArray withoutStudyColumn(const vb::Variant &rows, const Level &l, const QSt
     return out;
 }
 
-vb::VArray readLevel(const Level &l, const QString &file, bool single, const VornSettings &settings)
+vb::VArray readLevel(const Level &l, const QString &file, bool single, const VornSettings &settings,
+                     ui::NoticeSink *notices)
 {
     const QString name = nameOf(settings, l);
     const QFileInfo fi(file);
@@ -80,7 +81,7 @@ vb::VArray readLevel(const Level &l, const QString &file, bool single, const Vor
         const QString table = single ? fi.fileName() : name + QStringLiteral(".dbf");
         if (!exchange::isSafeFileName(table))
             throw Failure{QStringLiteral("\"%1\" is not a usable file name.").arg(table)};
-        rows = ImportToArr(fi.absolutePath(), table);
+        rows = ImportToArr(fi.absolutePath(), table, notices);
         source = table;
         break;
     }
@@ -88,7 +89,7 @@ vb::VArray readLevel(const Level &l, const QString &file, bool single, const Vor
         if (!db::isValidTableName(name))
             throw Failure{
                 QStringLiteral("The name \"%1\" set in the Preferences is not a valid table or range name.").arg(name)};
-        rows = ImportToArr(file, name);
+        rows = ImportToArr(file, name, notices);
         source = QStringLiteral("%1 of %2").arg(name, fi.fileName());
     }
     if (exchange::rowCount(rows) == 0)
@@ -165,9 +166,10 @@ bool FnImpPopUntsAll(PopUnitKind kind, const QString &file, db::Database &dbMain
             if (kind == PopUnitKind::ALL || kind == l.kind)
                 levels.push_back(&l);
         std::vector<vb::VArray> rows;
+        ui::PrompterNotices shown(prompter);
         for (const Level *l : levels) {
             try {
-                rows.push_back(readLevel(*l, file, kind != PopUnitKind::ALL, settings));
+                rows.push_back(readLevel(*l, file, kind != PopUnitKind::ALL, settings, &shown));
             } catch (const Failure &f) {
                 // The old message for a missing second level is kept.
                 if (l->kind == PopUnitKind::PAG2 && exchange::fileKindOf(file) == FileKind::Text) {

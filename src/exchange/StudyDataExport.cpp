@@ -297,6 +297,7 @@ bool ExportStudyData(StudyDataKind kind, const QString &file, db::Database &dbMa
 
         QStringList written, failed;
         QString folder;
+        ui::PrompterNotices shown(prompter);
         if (target == FileKind::Dbf) {
             folder = QDir(QFileInfo(file).absolutePath()).filePath(QString::fromLatin1(def.folder));
             if (!QDir().mkpath(folder))
@@ -305,7 +306,7 @@ bool ExportStudyData(StudyDataKind kind, const QString &file, db::Database &dbMa
                     QStringLiteral("the folder '%1' cannot be made.").arg(QDir::toNativeSeparators(folder)));
         }
         if (!there.isEmpty()) {
-            written = replaceDatabaseTables(file, named, there);
+            written = replaceDatabaseTables(file, named, there, &shown);
             for (const StudyDataTable &t : tables)
                 if (!written.contains(t.name))
                     failed << t.name;
@@ -315,10 +316,10 @@ bool ExportStudyData(StudyDataKind kind, const QString &file, db::Database &dbMa
             switch (target) {
             case FileKind::Dbf:
                 ok = exchange::writeDbfFile(t.rows, QDir(folder).filePath(t.name + QStringLiteral(".dbf")),
-                                            namesOf(t.columns));
+                                            namesOf(t.columns), &shown);
                 break;
-            case FileKind::Text: ok = ExportArr(t.rows, file, t.name, true); break;
-            default: ok = ExportArr(t.rows, file, t.name, true, namesOf(t.columns));
+            case FileKind::Text: ok = ExportArr(t.rows, file, t.name, true, &shown); break;
+            default: ok = ExportArr(t.rows, file, t.name, true, &shown, namesOf(t.columns));
             }
             (ok ? written : failed) << t.name;
         }

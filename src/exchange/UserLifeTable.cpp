@@ -325,6 +325,7 @@ bool exportUserLifeTable(const vb::Variant &DatLts, const QString &fileName, con
         for (int r = 0; r <= t.ubound(1) - t.lbound(1); ++r)
             for (int c = 0; c < 3; ++c)
                 rows(r, c) = t.lbound(2) + c <= t.ubound(2) ? t(t.lbound(1) + r, t.lbound(2) + c) : vb::Variant();
+        ui::PrompterNotices shown(prompter);
         switch (kind) {
         case exchange::FileKind::None:
             prompter.msgBox(
@@ -343,14 +344,14 @@ bool exportUserLifeTable(const vb::Variant &DatLts, const QString &fileName, con
         case exchange::FileKind::Dbf:
             if (!confirmReplace(fileName, prompter))
                 return false;
-            ok = exchange::writeDbfFile(vb::Variant(rows), fileName, vb::Variant(cols));
+            ok = exchange::writeDbfFile(vb::Variant(rows), fileName, vb::Variant(cols), &shown);
             break;
         default:
             if (!db::isValidTableName(name))
                 throw vb::VbError(3125, QStringLiteral("the name \"%1\" set in the Preferences is not a valid table "
                                                        "or range name.")
                                             .arg(name));
-            ok = ExportArr(vb::Variant(rows), fileName, name, true, vb::Variant(cols));
+            ok = ExportArr(vb::Variant(rows), fileName, name, true, &shown, vb::Variant(cols));
         }
         if (ok)
             prompter.msgBox(QStringLiteral("The User Defined Standard Life Table exported successfully"),

@@ -363,7 +363,8 @@ void FrmLifeTableEntry::datas_KeyDown(int &keyCode, int shift)
                 const QString text = ui::clipboard().text();
                 if (text.isEmpty())
                     return;
-                FnArrToGrid(FnTextToArr(text, QStringLiteral("\r\n"), QStringLiteral("\t")), g, 0, 0);
+                ui::PrompterNotices shown;
+                FnArrToGrid(FnTextToArr(text, QStringLiteral("\r\n"), QStringLiteral("\t"), &shown), g, 0, 0);
             }
         },
         ui::plainError());

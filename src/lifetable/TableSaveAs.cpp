@@ -54,7 +54,8 @@ bool sameFile(const QString &a, const QString &b)
 // The export into a new file beside name, renamed over it once complete.
 bool exportReplacing(const TableSave &save, const QString &name, const QString &table)
 {
-    return reportExport(ExportArrOver(save.rows, name, table, save.fieldNames));
+    ui::PrompterNotices shown;
+    return reportExport(ExportArrOver(save.rows, name, table, &shown, save.fieldNames));
 }
 
 // A new table in an existing database: written into a copy beside it, which then takes its place.
@@ -63,7 +64,8 @@ bool exportIntoCopy(const TableSave &save, const QString &name, const QString &t
     vb::SafeReplace guard(name);
     if (!guard.isReady() || !guard.copyExisting())
         throw vb::VbError(vb::err::PathFileAccess);
-    if (!ExportArr(save.rows, guard.writePath(), table, true, save.fieldNames)) {
+    ui::PrompterNotices shown;
+    if (!ExportArr(save.rows, guard.writePath(), table, true, &shown, save.fieldNames)) {
         guard.rollback();
         return reportExport(false);
     }

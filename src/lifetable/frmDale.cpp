@@ -231,7 +231,8 @@ void frmDale::cmdSave_Click()
         [&] {
             const grid::FlexGridModel &g = flxdale->model();
             TableSave save;
-            save.rows = FnRmvBlanks(FnGridToArr(g), 2);
+            ui::PrompterNotices shown;
+            save.rows = FnRmvBlanks(FnGridToArr(g), 2, &shown);
             vb::VArray names({vb::Dim{0, g.cols() - 1}});
             for (int c = 0; c < g.cols(); ++c)
                 names(c) = vb::Variant(g.textMatrix(0, c));

@@ -85,7 +85,8 @@ void frmLifeTable::IDSave_Click()
     ui::guardHandler(
         [&] {
             TableSave save;
-            save.rows = FnRmvBlanks(FnGridToArr(grdLTF->model()), 2);
+            ui::PrompterNotices shown;
+            save.rows = FnRmvBlanks(FnGridToArr(grdLTF->model()), 2, &shown);
             if (save.rows.isArray()) {
                 vb::VArray &rows = save.rows.array();
                 // The age, rate, width and share columns keep their text ("W", "NA"); the rest are numbers.

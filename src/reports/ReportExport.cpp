@@ -79,12 +79,12 @@ ReportTable detailExportTable(const grid::FlexGridModel &grid)
     return t;
 }
 
-ReportTable summaryExportTable(const grid::FlexGridModel &grid)
+ReportTable summaryExportTable(const grid::FlexGridModel &grid, ui::NoticeSink *notices)
 {
     ReportTable t;
     const VArray rows = textRows(grid, grid.fixedRows(), grid.fixedCols());
     if (rows.isAllocated()) {
-        const Variant kept = FnRmvBlanks(Variant(rows), 2);
+        const Variant kept = FnRmvBlanks(Variant(rows), 2, notices);
         if (kept.isArray())
             t.rows = kept;
     }

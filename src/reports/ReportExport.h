@@ -1,6 +1,7 @@
 // ReportExport: what the Save As of the report windows writes: the table shown in a report grid (the writing and
 // its questions are in ReportSaveAs).
 #pragma once
+#include "platform/ui/Notice.h"
 #include "platform/value/Variant.h"
 #include <QString>
 
@@ -17,7 +18,8 @@ struct ReportTable {
 };
 // The detail window: every row below the heading row, all columns, empty rows kept; names from the heading row.
 ReportTable detailExportTable(const grid::FlexGridModel &grid);
-// The summary windows: the cells below the fixed rows and right of the fixed columns, all-empty rows dropped.
-ReportTable summaryExportTable(const grid::FlexGridModel &grid);
+// The summary windows: the cells below the fixed rows and right of the fixed columns, all-empty rows dropped (an
+// error doing so goes to notices).
+ReportTable summaryExportTable(const grid::FlexGridModel &grid, ui::NoticeSink *notices);
 
 } // namespace vorn::reports

@@ -96,14 +96,15 @@ private:
 bool writeFileKind(Kind kind, const ReportTable &t, const QString &path, const QString &table)
 {
     Staged stage(path);
+    ui::PrompterNotices shown;
     bool ok = false;
     if (kind == Kind::Dbf) {
         const QFileInfo fi(path);
         stage.companion(fi.completeBaseName() + QStringLiteral(".cpg"));
         stage.companion(fi.completeBaseName() + QStringLiteral(".CPG"));
-        ok = ExportArr(t.rows, stage.folder(), fi.fileName(), true, t.fieldNames);
+        ok = ExportArr(t.rows, stage.folder(), fi.fileName(), true, &shown, t.fieldNames);
     } else {
-        ok = ExportArr(t.rows, stage.file(), table, true, t.fieldNames);
+        ok = ExportArr(t.rows, stage.file(), table, true, &shown, t.fieldNames);
     }
     if (ok)
         stage.commit();
@@ -124,7 +125,8 @@ bool writeDatabaseTable(const ReportTable &t, const QString &path, const QString
                 db.execute(QStringLiteral("DROP TABLE ") + db::quoteName(stored));
         db.close();
     }
-    const bool ok = ExportArr(t.rows, stage.file(), table, true, t.fieldNames);
+    ui::PrompterNotices shown;
+    const bool ok = ExportArr(t.rows, stage.file(), table, true, &shown, t.fieldNames);
     if (ok)
         stage.commit();
     return reportExport(ok);
@@ -135,7 +137,8 @@ bool writeText(ReportWindow window, const ReportTable &t, const QString &path)
     if (window == ReportWindow::Unit)
         return SaveArrToFile(t.rows, 2, savekind::Text, path, QString());
     // The text writer wants a table name it does not use.
-    return reportExport(ExportArr(t.rows, path, QStringLiteral(";\r\n"), true));
+    ui::PrompterNotices shown;
+    return reportExport(ExportArr(t.rows, path, QStringLiteral(";\r\n"), true, &shown));
 }
 
 // The table name typed for a new table in an existing database: a plain name, or nothing.
@@ -246,7 +249,9 @@ void saveReportAs(ReportWindow window, const grid::FlexGridModel &grid, ui::Comm
                   const QString &statOutPath)
 {
     try {
-        const ReportTable table = window == ReportWindow::Detail ? detailExportTable(grid) : summaryExportTable(grid);
+        ui::PrompterNotices shown;
+        const ReportTable table = window == ReportWindow::Detail ? detailExportTable(grid)
+                                                                 : summaryExportTable(grid, &shown);
         if (!table.rows.isArray()) {
             ui::prompter().msgBox(QStringLiteral("Please check the data on the grid before saving it."),
                                   ui::vbExclamation);

@@ -190,7 +190,7 @@ Variant resultGridTable(const Variant &working, const Variant &decimals, ui::Not
     FnCtabArray(working, 0, 2, 3, Variant(QStringLiteral("1")), crossTab, notices);
     if (!crossTab.isArray())
         typeMismatch();
-    const Variant moved = FnMoveArrCol(crossTab, crossTab.array().ubound(2), 1);
+    const Variant moved = FnMoveArrCol(crossTab, crossTab.array().ubound(2), 1, notices);
     if (!moved.isArray())
         typeMismatch();
     Variant table = FormtDctplcsCTb(moved, 2, decimals);

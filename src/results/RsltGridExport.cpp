@@ -35,7 +35,8 @@ bool fileExists(const QString &path)
 void exportAndReport(const vb::Variant &arr, const QString &target, const QString &table,
                      const grid::FlexGridModel &grid)
 {
-    reportExport(ExportArrOver(arr, target, table, rsltFieldNames(grid)));
+    ui::PrompterNotices shown;
+    reportExport(ExportArrOver(arr, target, table, &shown, rsltFieldNames(grid)));
 }
 
 void saveMdb(const vb::Variant &arr, const QString &name, const QString &title, const grid::FlexGridModel &grid)
@@ -49,7 +50,8 @@ void saveMdb(const vb::Variant &arr, const QString &name, const QString &title, 
         if (answer == ui::vbNo) {
             table = ui::prompter().inputBox(QStringLiteral("Enter a destination table name"),
                                             QStringLiteral("Vorn Save menu"));
-            reportExport(ExportArr(arr, name, table, true, rsltFieldNames(grid)));
+            ui::PrompterNotices shown;
+            reportExport(ExportArr(arr, name, table, true, &shown, rsltFieldNames(grid)));
             return;
         }
         if (answer != ui::vbYes)
@@ -86,7 +88,8 @@ RsltFileKind rsltFileKind(const QString &fileName)
 
 vb::Variant rsltSaveArray(const grid::FlexGridModel &grid)
 {
-    return FnRmvBlanks(FnGridToArr(grid), 2);
+    ui::PrompterNotices shown;
+    return FnRmvBlanks(FnGridToArr(grid), 2, &shown);
 }
 
 vb::Variant rsltFieldNames(const grid::FlexGridModel &grid)

@@ -10,12 +10,12 @@ namespace vorn {
 
 namespace {
 
-template <class F> vb::Variant guarded(const vb::Variant &onError, F &&fn)
+template <class F> vb::Variant guarded(ui::NoticeSink *notices, const vb::Variant &onError, F &&fn)
 {
     try {
         return fn();
     } catch (const std::exception &e) {
-        util::showError(vb::asVbError(e));
+        util::notifyError(vb::asVbError(e), notices);
         return onError;
     }
 }
@@ -56,11 +56,11 @@ vb::Variant pickRows(const vb::VArray &a, const std::vector<int> &keep)
 
 } // namespace
 
-vb::Variant FnRmvBlanks(const vb::Variant &arr, int mode)
+vb::Variant FnRmvBlanks(const vb::Variant &arr, int mode, ui::NoticeSink *notices)
 {
     if (!arr.isArray())
         return vb::Variant(QString());
-    return guarded(vb::Variant(), [&]() -> vb::Variant {
+    return guarded(notices, vb::Variant(), [&]() -> vb::Variant {
         const vb::VArray &a = arr.array();
         if (mode == 1) {
             if (a.rank() != 1)
@@ -89,9 +89,9 @@ vb::Variant FnRmvBlanks(const vb::Variant &arr, int mode)
     });
 }
 
-vb::Variant FnDistinctVals(const vb::Variant &arr, int col)
+vb::Variant FnDistinctVals(const vb::Variant &arr, int col, ui::NoticeSink *notices)
 {
-    return guarded(vb::Variant(), [&]() -> vb::Variant {
+    return guarded(notices, vb::Variant(), [&]() -> vb::Variant {
         const vb::VArray &a = need2D(arr);
         checkColumn(a, col);
         std::vector<vb::Variant> vals;
@@ -113,11 +113,11 @@ vb::Variant FnDistinctVals(const vb::Variant &arr, int col)
     });
 }
 
-vb::Variant FnSelRowsByVal(const vb::Variant &arr, const vb::Variant &value, int col)
+vb::Variant FnSelRowsByVal(const vb::Variant &arr, const vb::Variant &value, int col, ui::NoticeSink *notices)
 {
     if (!arr.isArray())
         return vb::Variant(QString());
-    return guarded(vb::Variant(), [&]() -> vb::Variant {
+    return guarded(notices, vb::Variant(), [&]() -> vb::Variant {
         const vb::VArray &a = need2D(arr);
         checkColumn(a, col);
         std::vector<int> keep;
@@ -128,11 +128,11 @@ vb::Variant FnSelRowsByVal(const vb::Variant &arr, const vb::Variant &value, int
     });
 }
 
-vb::Variant FnRmvRowsByVal(const vb::Variant &arr, int col, const vb::Variant &value)
+vb::Variant FnRmvRowsByVal(const vb::Variant &arr, int col, const vb::Variant &value, ui::NoticeSink *notices)
 {
     if (!arr.isArray())
         return vb::Variant(QString());
-    return guarded(vb::Variant(), [&]() -> vb::Variant {
+    return guarded(notices, vb::Variant(), [&]() -> vb::Variant {
         const vb::VArray &a = need2D(arr);
         checkColumn(a, col);
         std::vector<int> keep;
@@ -143,9 +143,9 @@ vb::Variant FnRmvRowsByVal(const vb::Variant &arr, int col, const vb::Variant &v
     });
 }
 
-vb::Variant FnMoveArrCol(const vb::Variant &arr, int from, int to)
+vb::Variant FnMoveArrCol(const vb::Variant &arr, int from, int to, ui::NoticeSink *notices)
 {
-    return guarded(vb::Variant(), [&]() -> vb::Variant {
+    return guarded(notices, vb::Variant(), [&]() -> vb::Variant {
         const vb::VArray &a = need2D(arr);
         const int lo = a.lbound(2), hi = a.ubound(2);
         if (from < lo || from > hi || to < lo || to > hi)
@@ -191,7 +191,7 @@ vb::Variant FnRmvArrElem(const vb::Variant &arr, int index)
     return vb::Variant(out);
 }
 
-bool FnAppendRow(vb::Variant &arr, const vb::Variant &row)
+bool FnAppendRow(vb::Variant &arr, const vb::Variant &row, ui::NoticeSink *notices)
 {
     if (!row.isArray())
         return false;
@@ -219,14 +219,15 @@ bool FnAppendRow(vb::Variant &arr, const vb::Variant &row)
         arr = vb::Variant(out);
         return true;
     } catch (const std::exception &e) {
-        util::showError(vb::asVbError(e));
+        util::notifyError(vb::asVbError(e), notices);
         return false;
     }
 }
 
-vb::Variant FnTextToArr(const QString &text, const QString &rowSeparator, const QString &columnSeparator)
+vb::Variant FnTextToArr(const QString &text, const QString &rowSeparator, const QString &columnSeparator,
+                        ui::NoticeSink *notices)
 {
-    return guarded(vb::Variant(QString()), [&]() -> vb::Variant {
+    return guarded(notices, vb::Variant(QString()), [&]() -> vb::Variant {
         if (rowSeparator.isEmpty() || columnSeparator.isEmpty())
             throw vb::VbError(vb::err::InvalidCall);
         const QString source = text.isEmpty() ? ui::clipboardText() : text;
@@ -256,7 +257,7 @@ vb::Variant FnTextToArr(const QString &text, const QString &rowSeparator, const 
     });
 }
 
-int32_t FnCountChar(const QString &text, const QString &ch)
+int32_t FnCountChar(const QString &text, const QString &ch, ui::NoticeSink *notices)
 {
     try {
         if (ch.isEmpty())
@@ -268,7 +269,7 @@ int32_t FnCountChar(const QString &text, const QString &ch)
                 ++n;
         return n;
     } catch (const std::exception &e) {
-        util::showError(vb::asVbError(e));
+        util::notifyError(vb::asVbError(e), notices);
         return 0;
     }
 }

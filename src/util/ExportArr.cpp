@@ -4,8 +4,7 @@
 #include "platform/formats/FieldInference.h"
 #include "platform/formats/TextCodec.h"
 #include "platform/formats/TextDriver.h"
-#include "platform/ui/Prompter.h"
-#include "platform/ui/UiServices.h"
+#include "platform/ui/Notice.h"
 #include "platform/value/Runtime.h"
 #include "platform/value/SafeSave.h"
 #include "util/DelimitedText.h"
@@ -261,21 +260,22 @@ void writeTextForm(const vb::VArray &a, const QString &path, ExportReport &rep)
     fmt::saveFile(path, fmt::encodeText(text, fmt::chooseEncoding(text)));
 }
 
-bool reportFailure(const vb::VbError &e)
+bool reportFailure(const vb::VbError &e, ui::NoticeSink *notices)
 {
     switch (e.number()) {
     case vb::err::TableNotFound:
-        ui::prompter().msgBox(QStringLiteral("Specified table not found.\rplease specify a valid name:"), ui::vbOKOnly);
+        ui::notify(notices, ui::Notice(QStringLiteral("Specified table not found.\rplease specify a valid name:")));
         break;
     case vb::err::RelatedRecordRequired:
-        ui::prompter().msgBox(
-            QStringLiteral("The Data  you are trying to import is a part of hirearchy of dictionaries. Some entries "
-                           "do not have corresponding entries in linked dictionaries"),
-            ui::vbOKOnly + ui::vbInformation);
+        ui::notify(notices, ui::Notice(QStringLiteral("The Data  you are trying to import is a part of hirearchy of "
+                                                      "dictionaries. Some entries do not have corresponding entries "
+                                                      "in linked dictionaries"),
+                                       ui::vbOKOnly + ui::vbInformation));
         break;
     default:
         if (e.number() > 0)
-            ui::prompter().msgBox(vb::errorDescription(e), ui::vbOKOnly, QStringLiteral("VORN%1").arg(e.number()));
+            ui::notify(notices,
+                       ui::Notice(vb::errorDescription(e), ui::vbOKOnly, QStringLiteral("VORN%1").arg(e.number())));
         break;
     }
     return false;
@@ -283,7 +283,7 @@ bool reportFailure(const vb::VbError &e)
 
 } // namespace
 
-bool ExportArr(const vb::Variant &arr, const QString &path, const QString &table, bool create,
+bool ExportArr(const vb::Variant &arr, const QString &path, const QString &table, bool create, ui::NoticeSink *notices,
                const vb::Variant &fieldNames, ExportReport *report)
 {
     ExportReport local;
@@ -300,10 +300,10 @@ bool ExportArr(const vb::Variant &arr, const QString &path, const QString &table
     const bool isExcel = vb::Like(path, QStringLiteral("*.XLS"), true);
     if (!isDatabase && !isLotus && !isDbf && !isText && !isExcel) {
         // Nothing can be written: saying so beats answering as if the file had been written.
-        ui::prompter().msgBox(QStringLiteral("The file %1 is not of a kind that can be written: choose a WK1, XLS, "
-                                             "MDB, DBF or TXT file.")
-                                  .arg(QDir::toNativeSeparators(path)),
-                              ui::vbOKOnly + ui::vbExclamation);
+        ui::notify(notices, ui::Notice(QStringLiteral("The file %1 is not of a kind that can be written: choose a "
+                                                      "WK1, XLS, MDB, DBF or TXT file.")
+                                           .arg(QDir::toNativeSeparators(path)),
+                                       ui::vbOKOnly + ui::vbExclamation));
         return false;
     }
     try {
@@ -322,13 +322,13 @@ bool ExportArr(const vb::Variant &arr, const QString &path, const QString &table
     } catch (const Refused &) {
         return false;
     } catch (const std::exception &e) {
-        return reportFailure(vb::asVbError(e));
+        return reportFailure(vb::asVbError(e), notices);
     }
     return true;
 }
 
-bool ExportArrOver(const vb::Variant &arr, const QString &file, const QString &table, const vb::Variant &fieldNames,
-                   ExportReport *report)
+bool ExportArrOver(const vb::Variant &arr, const QString &file, const QString &table, ui::NoticeSink *notices,
+                   const vb::Variant &fieldNames, ExportReport *report)
 {
     vb::SafeReplace guard(vb::Trim(file));
     if (!guard.isReady())
@@ -338,9 +338,9 @@ bool ExportArrOver(const vb::Variant &arr, const QString &file, const QString &t
     if (fi.suffix().compare(QLatin1String("dbf"), Qt::CaseInsensitive) == 0) {
         guard.addCompanion(fi.completeBaseName() + QStringLiteral(".cpg"));
         guard.addCompanion(fi.completeBaseName() + QStringLiteral(".CPG"));
-        ok = ExportArr(arr, guard.writeFolder(), fi.fileName(), true, fieldNames, report);
+        ok = ExportArr(arr, guard.writeFolder(), fi.fileName(), true, notices, fieldNames, report);
     } else {
-        ok = ExportArr(arr, guard.writePath(), table, true, fieldNames, report);
+        ok = ExportArr(arr, guard.writePath(), table, true, notices, fieldNames, report);
     }
     if (!ok)
         return false;
@@ -349,7 +349,7 @@ bool ExportArrOver(const vb::Variant &arr, const QString &file, const QString &t
     return true;
 }
 
-vb::Variant FnColTypes(const vb::Variant &arr, int16_t startRow)
+vb::Variant FnColTypes(const vb::Variant &arr, int16_t startRow, ui::NoticeSink *notices)
 {
     try {
         const vb::VArray &a = arr.array();
@@ -374,7 +374,7 @@ vb::Variant FnColTypes(const vb::Variant &arr, int16_t startRow)
         }
         return vb::Variant(out);
     } catch (const std::exception &e) {
-        util::showError(vb::asVbError(e));
+        util::notifyError(vb::asVbError(e), notices);
         return vb::Variant(QString());
     }
 }

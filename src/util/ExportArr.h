@@ -2,6 +2,7 @@
 // worksheet, Excel workbook, dBase table or ";"-separated text), creating the table or appending to it; and
 // FnColTypes, the column types and widths worked out from an array.
 #pragma once
+#include "platform/ui/Notice.h"
 #include "platform/value/Variant.h"
 #include <QString>
 #include <cstdint>
@@ -33,21 +34,22 @@ QString titleToFirstDot(const QString &title);
 // False, without a message, for an empty path or table name, a value that is not an array, a field-name list of
 // another length than the array's columns, a missing file or folder to append to or open, a column-count
 // mismatch; false with a message for a path that matches no form and for every failure of the target (table not
-// found, related record missing, any other error titled "VORN<number>"). True when the writing ended normally.
-bool ExportArr(const vb::Variant &arr, const QString &path, const QString &table, bool create,
+// found, related record missing, any other error titled "VORN<number>"). The messages go to notices. True when
+// the writing ended normally.
+bool ExportArr(const vb::Variant &arr, const QString &path, const QString &table, bool create, ui::NoticeSink *notices,
                const vb::Variant &fieldNames = {}, ExportReport *report = nullptr);
 
 // ExportArr in create mode into a new version of file, which takes the name only once it is complete: whatever
 // was at the name (the file the user agreed to replace) stays there until then, and stays as it was when the
 // export fails. A dBase file is written as the table of its own name; table names the table otherwise. False as
 // ExportArr; a new file that cannot be put in place raises error 75 with the reason.
-bool ExportArrOver(const vb::Variant &arr, const QString &file, const QString &table,
+bool ExportArrOver(const vb::Variant &arr, const QString &file, const QString &table, ui::NoticeSink *notices,
                    const vb::Variant &fieldNames = {}, ExportReport *report = nullptr);
 
 // One row per array column from start row on: entry 0 the type word ("Integer", "Long", "Single", "Double",
 // "Date", "Logical", "String"), entry 1 the width (for "String" the longest text, at least 1). Blank cells take no
-// part; columns mixing number types get the wider type, any other mix "String". The empty text (after a message)
-// when the value is not a two-dimensional array.
-vb::Variant FnColTypes(const vb::Variant &arr, int16_t startRow);
+// part; columns mixing number types get the wider type, any other mix "String". The empty text (after a message
+// to notices) when the value is not a two-dimensional array.
+vb::Variant FnColTypes(const vb::Variant &arr, int16_t startRow, ui::NoticeSink *notices);
 
 } // namespace vorn

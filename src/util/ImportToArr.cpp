@@ -3,7 +3,7 @@
 #include "platform/formats/DriverSupport.h"
 #include "platform/formats/ExchangeDriver.h"
 #include "platform/formats/TextCodec.h"
-#include "platform/ui/Prompter.h"
+#include "platform/ui/Notice.h"
 #include "platform/ui/UiServices.h"
 #include "platform/value/Runtime.h"
 #include "util/ArrayManager.h"
@@ -65,24 +65,24 @@ vb::Variant readDatabaseKind(fmt::Kind kind, const QString &location, const QStr
     return withoutHeader(db->readTable(kind == fmt::Kind::Xls ? table.toUpper() : table));
 }
 
-vb::Variant readText(const QString &path, const QString &name)
+vb::Variant readText(const QString &path, const QString &name, ui::NoticeSink *notices)
 {
     if (!QFileInfo(path).isFile())
         return vb::Variant(QString());
     if (name.size() < 2) {
         // Without both separators the text cannot be split.
-        util::showError(vb::VbError(vb::err::InvalidCall));
+        util::notifyError(vb::VbError(vb::err::InvalidCall), notices);
         return vb::Variant(QString());
     }
     const QString text = fmt::decodeExchangeText(fmt::detail::readWholeFile(path));
     if (text.isEmpty())
         return vb::Variant(QString());
-    return FnTextToArr(text, name.mid(1, 1), name.left(1));
+    return FnTextToArr(text, name.mid(1, 1), name.left(1), notices);
 }
 
 } // namespace
 
-vb::Variant ImportToArr(const QString &path, const QString &name)
+vb::Variant ImportToArr(const QString &path, const QString &name, ui::NoticeSink *notices)
 {
     const QString p = vb::Trim(path), n = vb::Trim(name);
     if (p.isEmpty() || n.isEmpty())
@@ -106,19 +106,19 @@ vb::Variant ImportToArr(const QString &path, const QString &name)
             return readDatabaseKind(up.endsWith(QLatin1String(".WK1")) ? fmt::Kind::Wk1 : fmt::Kind::Xls, p, n);
         }
         if (vb::Like(up, QStringLiteral("*.TXT")))
-            return readText(p, name);
+            return readText(p, name, notices);
         return vb::Variant();
     } catch (const std::exception &ex) {
         const vb::VbError e = vb::asVbError(ex);
         if (e.number() == vb::err::TableNotFound) {
-            ui::prompter().msgBox(QStringLiteral("Specified table/ Range name not found. Make sure that the table "
-                                                 "exists or the range is named appropriately and try again. Click "
-                                                 "Ok to continue "),
-                                  ui::vbOKOnly + ui::vbInformation, QStringLiteral("VORN Message"));
+            ui::notify(notices, ui::Notice(QStringLiteral("Specified table/ Range name not found. Make sure that the "
+                                                          "table exists or the range is named appropriately and try "
+                                                          "again. Click Ok to continue "),
+                                           ui::vbOKOnly + ui::vbInformation, QStringLiteral("VORN Message")));
             return vb::Variant(QString());
         }
-        ui::prompter().msgBox(vb::errorDescription(e), ui::vbOKOnly,
-                              ui::applicationTitle() + QString::number(e.number()));
+        ui::notify(notices, ui::Notice(vb::errorDescription(e), ui::vbOKOnly,
+                                       ui::applicationTitle() + QString::number(e.number())));
         return vb::Variant();
     }
 }

@@ -95,7 +95,8 @@ void PrintArr(const grid::FlexGridModel &grid, const QString &title)
     } catch (const std::exception &e) {
         if (p.documentOpen())
             p.killDoc();
-        util::showError(vb::asVbError(e));
+        ui::PrompterNotices shown;
+        util::notifyError(vb::asVbError(e), &shown);
     }
     p.setScaleLeft(oldLeft);
     p.setScaleTop(oldTop);

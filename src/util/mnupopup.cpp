@@ -213,8 +213,10 @@ void mnupopup::mnu_PasteLocal_Click()
 
 void mnupopup::mnu_PclipBoard_Click()
 {
-    if (popgrid)
-        PasteArrToGrid(FnTextToArr(QString(), QStringLiteral("\r\n"), QStringLiteral("\t")), popgrid->model());
+    if (!popgrid)
+        return;
+    ui::PrompterNotices shown;
+    PasteArrToGrid(FnTextToArr(QString(), QStringLiteral("\r\n"), QStringLiteral("\t"), &shown), popgrid->model());
 }
 
 void mnupopup::pop_remove_Click()

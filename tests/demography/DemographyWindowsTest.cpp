@@ -44,6 +44,8 @@ using vb::Variant;
 using vb::VArray;
 
 namespace {
+// The exchange engine's boxes go to the program's prompter, as the windows send them.
+vorn::ui::PrompterNotices programBoxes;
 
 template <class T> T *open(shelltest::ShellRun &run, FRMMAINMENU &w, const QStringList &path, const char *form)
 {
@@ -507,7 +509,7 @@ TEST(DemographyWindows, TheInterpolatorRunsChartsImportsAndSaves)
         ip->CmdSv_Click();
         EXPECT_TRUE(QFile::exists(path)) << name;
     }
-    const Variant back = ImportToArr(QDir(dir->path()).filePath("r.mdb"), "DstTable");
+    const Variant back = ImportToArr(QDir(dir->path()).filePath("r.mdb"), "DstTable", &programBoxes);
     ASSERT_TRUE(back.isArray());
     EXPECT_EQ(vb::CStr(back.array()(2, 0)), "60");
     // Replacing asks first; No keeps the file.

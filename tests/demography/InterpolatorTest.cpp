@@ -17,6 +17,8 @@ using vb::Variant;
 using vb::VArray;
 
 namespace {
+// The exchange engine's boxes go to the program's prompter, as the windows send them.
+vorn::ui::PrompterNotices programBoxes;
 
 SpragueCoefficients shippedPanels()
 {
@@ -342,14 +344,14 @@ TEST(InterpolatorFiles, TextSourcesAreReadByTheirHeader)
     for (int g = 0; g < 12; ++g)
         text += QByteArray::number(1000 - g) + "\r\n";
     ASSERT_TRUE(vorntest::writeTextFile(pop, text));
-    const SourceFigures read = readInterpolatorSource(pop, Series::Population, {});
+    const SourceFigures read = readInterpolatorSource(pop, Series::Population, {}, &programBoxes);
     ASSERT_TRUE(read.ok()) << read.message.toStdString();
     ASSERT_EQ(read.columns.size(), 1u);
     EXPECT_EQ(read.columns[0].size(), 12);
     EXPECT_EQ(read.columns[0][11], "989");
 
     // The same file is not a deaths file: refused with a message, nothing read.
-    const SourceFigures deaths = readInterpolatorSource(pop, Series::Deaths, {});
+    const SourceFigures deaths = readInterpolatorSource(pop, Series::Deaths, {}, &programBoxes);
     EXPECT_FALSE(deaths.ok());
     EXPECT_TRUE(deaths.message.contains("[Dths]"));
 
@@ -358,12 +360,13 @@ TEST(InterpolatorFiles, TextSourcesAreReadByTheirHeader)
     for (int g = 0; g < 17; ++g)
         b += QByteArray::number(1000 - g) + ";" + QByteArray::number(10 + g) + "\r\n";
     ASSERT_TRUE(vorntest::writeTextFile(both, b));
-    const SourceFigures two = readInterpolatorSource(both, Series::Both, {});
+    const SourceFigures two = readInterpolatorSource(both, Series::Both, {}, &programBoxes);
     ASSERT_EQ(two.columns.size(), 2u);
     EXPECT_EQ(two.columns[0].size(), 17);
     EXPECT_EQ(two.columns[1][16], "26");
 
-    EXPECT_FALSE(readInterpolatorSource(QDir(dir->path()).filePath("pop.csv"), Series::Population, {}).ok());
+    EXPECT_FALSE(
+        readInterpolatorSource(QDir(dir->path()).filePath("pop.csv"), Series::Population, {}, &programBoxes).ok());
 }
 
 TEST(InterpolatorFiles, ResultsAreSavedToEachKindAndReadBack)
@@ -379,14 +382,14 @@ TEST(InterpolatorFiles, ResultsAreSavedToEachKindAndReadBack)
     for (const char *name : {"r.mdb", "r.wk1", "r.xls", "r.dbf", "r.txt"}) {
         const QString path = QDir(dir->path()).filePath(QString::fromLatin1(name));
         QString why;
-        ASSERT_TRUE(writeInterpolatorResult(Variant(t), path, &why)) << name << " " << why.toStdString();
+        ASSERT_TRUE(writeInterpolatorResult(Variant(t), path, &programBoxes, &why)) << name << " " << why.toStdString();
         Variant back;
         if (path.endsWith(".dbf"))
-            back = ImportToArr(dir->path(), QStringLiteral("r.dbf"));
+            back = ImportToArr(dir->path(), QStringLiteral("r.dbf"), &programBoxes);
         else if (path.endsWith(".txt"))
-            back = ImportToArr(path, QStringLiteral(";\r"));
+            back = ImportToArr(path, QStringLiteral(";\r"), &programBoxes);
         else
-            back = ImportToArr(path, QStringLiteral("DstTable"));
+            back = ImportToArr(path, QStringLiteral("DstTable"), &programBoxes);
         ASSERT_TRUE(back.isArray()) << name;
         const VArray &a = back.array();
         const int first = path.endsWith(".txt") ? 1 : 0; // the text keeps the header line
@@ -396,10 +399,10 @@ TEST(InterpolatorFiles, ResultsAreSavedToEachKindAndReadBack)
     // A failed save leaves the file it would have replaced as it was.
     const QString keep = QDir(dir->path()).filePath("r.txt");
     const QByteArray before = vorntest::readFileBytes(keep);
-    EXPECT_FALSE(writeInterpolatorResult(Variant(QStringLiteral("not a table")), keep));
+    EXPECT_FALSE(writeInterpolatorResult(Variant(QStringLiteral("not a table")), keep, &programBoxes));
     EXPECT_EQ(vorntest::readFileBytes(keep), before);
     QString why;
-    EXPECT_FALSE(writeInterpolatorResult(Variant(t), QDir(dir->path()).filePath("r.csv"), &why));
+    EXPECT_FALSE(writeInterpolatorResult(Variant(t), QDir(dir->path()).filePath("r.csv"), &programBoxes, &why));
     EXPECT_FALSE(why.isEmpty());
 }
 
@@ -422,15 +425,16 @@ TEST(InterpolatorFiles, SourcesAreReadFromTheDatabaseWorksheetAndDBaseKinds)
     for (const Kind &k : kinds) {
         const QString path = QDir(dir->path()).filePath(QString::fromLatin1(k.file));
         const bool dbf = path.endsWith(".dbf");
-        ASSERT_TRUE(ExportArr(Variant(t), dbf ? dir->path() : path, k.table, true)) << k.file;
-        const SourceFigures both = readInterpolatorSource(path, Series::Both, names);
+        ASSERT_TRUE(ExportArr(Variant(t), dbf ? dir->path() : path, k.table, true, &programBoxes)) << k.file;
+        const SourceFigures both = readInterpolatorSource(path, Series::Both, names, &programBoxes);
         ASSERT_EQ(both.columns.size(), 2u) << k.file << " " << both.message.toStdString();
         ASSERT_EQ(both.columns[0].size(), 6) << k.file;
         EXPECT_EQ(vb::Val(both.columns[0][0]), 999) << k.file;
         EXPECT_EQ(vb::Val(both.columns[1][5]), 16) << k.file;
     }
     // The database's population alone, by its column.
-    const SourceFigures pop = readInterpolatorSource(QDir(dir->path()).filePath("s.mdb"), Series::Population, names);
+    const SourceFigures pop = readInterpolatorSource(QDir(dir->path()).filePath("s.mdb"), Series::Population, names,
+                                                     &programBoxes);
     ASSERT_EQ(pop.columns.size(), 1u);
     EXPECT_EQ(vb::Val(pop.columns[0][5]), 994);
 }
@@ -448,23 +452,24 @@ TEST(InterpolatorFiles, DBaseColumnsAreFoundByName)
         t(g, 1) = Variant(double(10 + g));
         t(g, 2) = Variant(double(1000 + g));
     }
-    ASSERT_TRUE(ExportArr(Variant(t), dir->path(), "s.dbf", true));
+    ASSERT_TRUE(ExportArr(Variant(t), dir->path(), "s.dbf", true, &programBoxes));
     const QString path = QDir(dir->path()).filePath("s.dbf");
-    const SourceFigures deaths = readInterpolatorSource(path, Series::Deaths, {});
+    const SourceFigures deaths = readInterpolatorSource(path, Series::Deaths, {}, &programBoxes);
     ASSERT_EQ(deaths.columns.size(), 1u) << deaths.message.toStdString();
     EXPECT_EQ(deaths.columns[0], QStringList({"11", "12", "13"}));
-    const SourceFigures pop = readInterpolatorSource(path, Series::Population, {});
+    const SourceFigures pop = readInterpolatorSource(path, Series::Population, {}, &programBoxes);
     ASSERT_EQ(pop.columns.size(), 1u) << pop.message.toStdString();
     EXPECT_EQ(pop.columns[0], QStringList({"1001", "1002", "1003"}));
-    const SourceFigures both = readInterpolatorSource(path, Series::Both, {});
+    const SourceFigures both = readInterpolatorSource(path, Series::Both, {}, &programBoxes);
     ASSERT_EQ(both.columns.size(), 2u);
     EXPECT_EQ(both.columns[1][0], "11");
 
     VArray noDeaths = VArray::make2D(2, 1);
     noDeaths(0, 0) = Variant(QStringLiteral("pop"));
     noDeaths(1, 0) = Variant(5.0);
-    ASSERT_TRUE(ExportArr(Variant(noDeaths), dir->path(), "p.dbf", true));
-    const SourceFigures none = readInterpolatorSource(QDir(dir->path()).filePath("p.dbf"), Series::Deaths, {});
+    ASSERT_TRUE(ExportArr(Variant(noDeaths), dir->path(), "p.dbf", true, &programBoxes));
+    const SourceFigures none = readInterpolatorSource(QDir(dir->path()).filePath("p.dbf"), Series::Deaths, {},
+                                                      &programBoxes);
     EXPECT_FALSE(none.ok());
     EXPECT_EQ(none.message, "The dBase file p.dbf has no field named Dths (its fields: pop).");
 }

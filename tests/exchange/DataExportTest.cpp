@@ -13,6 +13,8 @@ using namespace vorn;
 using namespace exchangetest;
 
 namespace {
+// The exchange engine's boxes go to the program's prompter, as the windows send them.
+vorn::ui::PrompterNotices programBoxes;
 
 struct DataExportTest : ::testing::Test {
     void SetUp() override
@@ -60,8 +62,9 @@ TEST_F(DataExportTest, ATextOrDBaseFileIsReplacedAfterAYesAndKeptAfterANo)
         SCOPED_TRACE(ext);
         const QString file = path(QStringLiteral("g.%1").arg(ext));
         auto groups = [&] {
-            const vb::Variant rows = QString(ext) == "txt" ? ImpDctTxtAll(file, "_DctBDMGrps")
-                                                           : ImportToArr(dir->path(), QFileInfo(file).fileName());
+            const vb::Variant rows = QString(ext) == "txt"
+                                         ? ImpDctTxtAll(file, "_DctBDMGrps")
+                                         : ImportToArr(dir->path(), QFileInfo(file).fileName(), &programBoxes);
             QStringList out;
             for (int r = 0; rows.isArray() && r <= rows.array().ubound(1); ++r)
                 out << vb::CStr(rows.array()(r, 0)) + "|" + vb::CStr(rows.array()(r, 1));
@@ -106,7 +109,7 @@ TEST_F(DataExportTest, SeveralTablesToDBaseAskAboutTheFilesTheyReplace)
     // Yes replaces them.
     ui.prompter.answers.clear();
     ASSERT_TRUE(run("ALLDCT", path("d/all.dbf")));
-    const vb::Variant rows = ImportToArr(path("d"), "_DctBDMGrps.dbf");
+    const vb::Variant rows = ImportToArr(path("d"), "_DctBDMGrps.dbf", &programBoxes);
     ASSERT_TRUE(rows.isArray());
     EXPECT_EQ(vb::CStr(rows.array()(0, 1)), "Changed");
 }
@@ -193,8 +196,8 @@ TEST_F(DataExportTest, AllDictionariesPastAWorksheetsRowLimitWriteNothing)
         EXPECT_EQ(run("ALLDCT", fresh), c.fits) << ui.prompter.texts().toStdString();
         EXPECT_EQ(run("ALLDCT", old), c.fits) << ui.prompter.texts().toStdString();
         if (c.fits) {
-            EXPECT_EQ(ImportToArr(fresh, "_DctBDMSqla").array().ubound(1), c.sequelae - 1);
-            EXPECT_TRUE(ImportToArr(old, "_DctPAG2").isArray());
+            EXPECT_EQ(ImportToArr(fresh, "_DctBDMSqla", &programBoxes).array().ubound(1), c.sequelae - 1);
+            EXPECT_TRUE(ImportToArr(old, "_DctPAG2", &programBoxes).isArray());
             continue;
         }
         EXPECT_FALSE(QFileInfo::exists(fresh));
@@ -218,7 +221,8 @@ TEST_F(DataExportTest, StandardLifeTablesAreExportedAsNumbers)
         SCOPED_TRACE(file);
         ASSERT_TRUE(run("LTSTAV", path(file))) << ui.prompter.texts().toStdString();
         const bool dbf = QString(file).endsWith(".dbf");
-        const vb::Variant back = dbf ? ImportToArr(dir->path(), "tav.dbf") : ImportToArr(path(file), "USRLTS");
+        const vb::Variant back = dbf ? ImportToArr(dir->path(), "tav.dbf", &programBoxes)
+                                     : ImportToArr(path(file), "USRLTS", &programBoxes);
         ASSERT_TRUE(back.isArray());
         const vb::VArray &a = back.array();
         for (int c = 0; c < 3; ++c)

@@ -15,6 +15,8 @@ using namespace vorn;
 using namespace exchangetest;
 
 namespace {
+// The exchange engine's boxes go to the program's prompter, as the windows send them.
+vorn::ui::PrompterNotices programBoxes;
 
 const QStringList kAllTables = {"_DctBDS",     "_DctPAG1",    "_DctPAG2",        "_DfnAgeGrps",  "_DfnBPUPAGDscrptrs",
                                 "_DctBPU",     "_DctBDMGrps", "_DctBDMSGrps",    "_DctBDMClstr", "_DctBDM",
@@ -64,7 +66,7 @@ struct DictionaryTest : ::testing::Test {
     QString exported(const QString &name, const QString &table, const vb::Variant &rows)
     {
         const QString p = path(name);
-        EXPECT_TRUE(ExportArr(rows, p, table, true));
+        EXPECT_TRUE(ExportArr(rows, p, table, true, &programBoxes));
         return p;
     }
     static vb::Variant rowsOf(const std::vector<QStringList> &rows)

@@ -16,6 +16,8 @@ using namespace vorn;
 using vb::Variant;
 
 namespace {
+// The exchange engine's boxes go to the program's prompter, as the windows send them.
+vorn::ui::PrompterNotices programBoxes;
 
 using Row = std::vector<Variant>;
 using Rows = std::vector<Row>;
@@ -150,7 +152,7 @@ void writeExportedSource(const QString &path, const std::map<QString, QString> &
     for (const QString &t : kTables) {
         if (names.at(t).isEmpty())
             continue; // left out of the file
-        ASSERT_TRUE(ExportArr(table(dicts.at(t)), path, names.at(t), true)) << names.at(t).toStdString();
+        ASSERT_TRUE(ExportArr(table(dicts.at(t)), path, names.at(t), true, &programBoxes)) << names.at(t).toStdString();
     }
 }
 

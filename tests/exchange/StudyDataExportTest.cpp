@@ -12,6 +12,8 @@ using namespace vorn;
 using namespace exchangetest;
 
 namespace {
+// The exchange engine's boxes go to the program's prompter, as the windows send them.
+vorn::ui::PrompterNotices programBoxes;
 
 vb::Variant list(const QStringList &items)
 {
@@ -82,7 +84,8 @@ TEST_F(StudyDataExportTest, PopulationReadBackFromEachKindEqualsTheStoredRows)
             ASSERT_TRUE(ExportStudyData(StudyDataKind::Population, file, dbMain, ctx, ui.prompter))
                 << ui.prompter.texts().toStdString();
             for (const char *b : {"B1", "B2"})
-                EXPECT_EQ(lines(ImportToArr(file, b)), stored(dbMain, QString(popOf).arg(b).arg(year))) << b;
+                EXPECT_EQ(lines(ImportToArr(file, b, &programBoxes)), stored(dbMain, QString(popOf).arg(b).arg(year)))
+                    << b;
         }
     }
     ctx.iBDSYear = 2000;
@@ -91,14 +94,14 @@ TEST_F(StudyDataExportTest, PopulationReadBackFromEachKindEqualsTheStoredRows)
         << ui.prompter.texts().toStdString();
     EXPECT_FALSE(QFileInfo::exists(path("out/chosen.dbf")));
     for (const char *b : {"B1", "B2"})
-        EXPECT_EQ(lines(ImportToArr(path("out/Population"), QString(b) + ".dbf")),
+        EXPECT_EQ(lines(ImportToArr(path("out/Population"), QString(b) + ".dbf", &programBoxes)),
                   stored(dbMain, QString(popOf).arg(b).arg(2000)))
             << b;
     // Text: the whole study in one file, replaced (after a Yes) when exported again.
     for (int pass = 0; pass < 2; ++pass)
         ASSERT_TRUE(ExportStudyData(StudyDataKind::Population, path("pop.txt"), dbMain, ctx, ui.prompter));
     EXPECT_TRUE(ui.prompter.saw("The file "));
-    EXPECT_EQ(lines(ImportToArr(path("pop.txt"), ";\r")).size(), 4);
+    EXPECT_EQ(lines(ImportToArr(path("pop.txt"), ";\r", &programBoxes)).size(), 4);
     EXPECT_TRUE(ui.prompter.saw("Export of (Population): 1 of 1 table(s) written to"));
 
     // Exported again into a file of the first pass: a database has the BPUs' tables replaced after a Yes; a
@@ -109,7 +112,9 @@ TEST_F(StudyDataExportTest, PopulationReadBackFromEachKindEqualsTheStoredRows)
         << ui.prompter.texts().toStdString();
     EXPECT_TRUE(ui.prompter.saw("The database ")) << ui.prompter.texts().toStdString();
     for (const char *b : {"B1", "B2"})
-        EXPECT_EQ(lines(ImportToArr(path("pop2000.mdb"), b)), stored(dbMain, QString(popOf).arg(b).arg(2001))) << b;
+        EXPECT_EQ(lines(ImportToArr(path("pop2000.mdb"), b, &programBoxes)),
+                  stored(dbMain, QString(popOf).arg(b).arg(2001)))
+            << b;
     const QByteArray sheet = vorntest::readFileBytes(path("pop2000.wk1"));
     ui.prompter.boxes.clear();
     EXPECT_FALSE(ExportStudyData(StudyDataKind::Population, path("pop2000.wk1"), dbMain, ctx, ui.prompter));
@@ -169,7 +174,7 @@ TEST_F(StudyDataExportTest, EstimatesGoToDBaseWithEverySingleDigit)
     EXPECT_FALSE(ui.prompter.texts().contains("cannot keep its digits")) << ui.prompter.texts().toStdString();
     const QString folder = QFileInfo(path("out/chosen.dbf")).dir().filePath("EpiEst");
     for (const char *b : {"B1", "B2"}) {
-        const vb::Variant back = ImportToArr(folder, QString(b) + ".dbf");
+        const vb::Variant back = ImportToArr(folder, QString(b) + ".dbf", &programBoxes);
         ASSERT_TRUE(back.isArray()) << b;
         const vb::VArray &a = back.array();
         for (int r = a.lbound(1); r <= a.ubound(1); ++r) {

@@ -17,6 +17,8 @@ using namespace vorn;
 using vb::Variant;
 
 namespace {
+// The exchange engine's boxes go to the program's prompter, as the windows send them.
+vorn::ui::PrompterNotices programBoxes;
 
 Variant s(const QString &t)
 {
@@ -166,8 +168,8 @@ TEST_F(UserLifeTableTest, AStoredTableOutsideTheChecksIsRefusedNamingTheCell)
     negative(40, 2) = Variant(-3.0);
     vb::VArray infinite = lifeTable();
     infinite(8, 1) = Variant(HUGE_VAL);
-    ASSERT_TRUE(ExportArr(Variant(negative), path("negative.mdb"), "USRLTS", true));
-    ASSERT_TRUE(ExportArr(Variant(infinite), path("infinite.mdb"), "USRLTS", true));
+    ASSERT_TRUE(ExportArr(Variant(negative), path("negative.mdb"), "USRLTS", true, &programBoxes));
+    ASSERT_TRUE(ExportArr(Variant(infinite), path("infinite.mdb"), "USRLTS", true, &programBoxes));
     const struct {
         QString file;
         const char *fault;
@@ -187,8 +189,9 @@ TEST_F(UserLifeTableTest, AStoredTableOutsideTheChecksIsRefusedNamingTheCell)
 TEST_F(UserLifeTableTest, FromTheChosenDbaseFileEvenWhenAnotherIsNamedBySetting)
 {
     // The folder also holds a file under the setting's name; the user chose the other one.
-    ASSERT_TRUE(ExportArr(Variant(lifeTable(99)), folder(), "USRLTS.dbf", true));
-    ASSERT_TRUE(ExportArr(Variant(lifeTable(100, 1, {"AGE", "EXF", "EXM", "NOTE"})), folder(), "MyTable.DBF", true));
+    ASSERT_TRUE(ExportArr(Variant(lifeTable(99)), folder(), "USRLTS.dbf", true, &programBoxes));
+    ASSERT_TRUE(ExportArr(Variant(lifeTable(100, 1, {"AGE", "EXF", "EXM", "NOTE"})), folder(), "MyTable.DBF", true,
+                          &programBoxes));
     ui.prompter.answerMsg(ui::vbOK, kSuccess);
 
     const Variant got = RtvValuesDBF(path("MyTable.DBF"), settings, ui.prompter);
@@ -208,8 +211,8 @@ TEST_F(UserLifeTableTest, FromTheChosenDbaseFileEvenWhenAnotherIsNamedBySetting)
 TEST_F(UserLifeTableTest, FromTheTableNamedBySettingInADatabase)
 {
     settings.USRLTSTBLNM = "MyLifeTable";
-    ASSERT_TRUE(ExportArr(Variant(lifeTable(99)), path("tables.MDB"), "USRLTS", true));
-    ASSERT_TRUE(ExportArr(Variant(lifeTable()), path("tables.MDB"), "MyLifeTable", true));
+    ASSERT_TRUE(ExportArr(Variant(lifeTable(99)), path("tables.MDB"), "USRLTS", true, &programBoxes));
+    ASSERT_TRUE(ExportArr(Variant(lifeTable()), path("tables.MDB"), "MyLifeTable", true, &programBoxes));
     ui.prompter.answerMsg(ui::vbOK, kSuccess);
 
     const Variant got = RtvValuesDBF(path("tables.MDB"), settings, ui.prompter);
@@ -221,8 +224,8 @@ TEST_F(UserLifeTableTest, FromTheTableNamedBySettingInADatabase)
 
 TEST_F(UserLifeTableTest, AFailedCheckShowsTheConsistencyMessageAndGivesNothing)
 {
-    ASSERT_TRUE(ExportArr(Variant(lifeTable(99)), path("lt.mdb"), "USRLTS", true));
-    ASSERT_TRUE(ExportArr(Variant(lifeTable(99)), folder(), "lt.dbf", true));
+    ASSERT_TRUE(ExportArr(Variant(lifeTable(99)), path("lt.mdb"), "USRLTS", true, &programBoxes));
+    ASSERT_TRUE(ExportArr(Variant(lifeTable(99)), folder(), "lt.dbf", true, &programBoxes));
     for (const QString &file : {path("lt.mdb"), path("lt.dbf")}) {
         ui.prompter.answerMsg(ui::vbOK, "The User defined Life table failed to satisfy the following Consistency "
                                         "Checks \r\n The age is Increasing and by Single Year ? \r\n The Ex of "
@@ -245,12 +248,12 @@ TEST_F(UserLifeTableTest, ErrorsNameTheFileAndWhatIsWrongAndShowNothing)
     header(0, 1) = s("EXF");
     header(0, 2) = s("EXM");
 
-    ASSERT_TRUE(ExportArr(Variant(lifeTable()), path("other.mdb"), "LIFE", true));
-    ASSERT_TRUE(ExportArr(Variant(badText), path("badtext.mdb"), "USRLTS", true));
-    ASSERT_TRUE(ExportArr(Variant(badText), folder(), "badtext.dbf", true));
-    ASSERT_TRUE(ExportArr(Variant(blank), folder(), "blank.dbf", true));
-    ASSERT_TRUE(ExportArr(Variant(lifeTable(100, 1, {"AGE", "EXF"})), folder(), "narrow.dbf", true));
-    ASSERT_TRUE(ExportArr(Variant(header), path("empty.mdb"), "USRLTS", true));
+    ASSERT_TRUE(ExportArr(Variant(lifeTable()), path("other.mdb"), "LIFE", true, &programBoxes));
+    ASSERT_TRUE(ExportArr(Variant(badText), path("badtext.mdb"), "USRLTS", true, &programBoxes));
+    ASSERT_TRUE(ExportArr(Variant(badText), folder(), "badtext.dbf", true, &programBoxes));
+    ASSERT_TRUE(ExportArr(Variant(blank), folder(), "blank.dbf", true, &programBoxes));
+    ASSERT_TRUE(ExportArr(Variant(lifeTable(100, 1, {"AGE", "EXF"})), folder(), "narrow.dbf", true, &programBoxes));
+    ASSERT_TRUE(ExportArr(Variant(header), path("empty.mdb"), "USRLTS", true, &programBoxes));
     ASSERT_TRUE(vorntest::writeTextFile(path("text.mdb"), "AGE;EXF;EXM\r\n0;80;78\r\n"));
 
     struct Case {
@@ -343,7 +346,7 @@ TEST(UserLifeTableText, RoundTripsThroughEveryKindItIsWrittenTo)
         else if (QString(ext) == "mdb" || QString(ext) == "dbf")
             back = RtvValuesDBF(file, settings, ui.prompter);
         else {
-            back = ImportToArr(file, settings.USRLTSTBLNM);
+            back = ImportToArr(file, settings.USRLTSTBLNM, &programBoxes);
             EXPECT_TRUE(DoChk(back));
             ui.prompter.msgBox("The User defined life table Data is imported succesfully");
         }

@@ -15,6 +15,8 @@ using namespace vorn;
 namespace fmt = vorn::formats;
 
 namespace {
+// The exchange engine's boxes go to the program's prompter, as the windows send them.
+vorn::ui::PrompterNotices programBoxes;
 
 class Notices : public ui::NoticeSink
 {
@@ -230,7 +232,7 @@ TEST(TableSaveAs, ExistingFilesAreAskedAboutAndKeptWhenTheExportFails)
         EXPECT_TRUE(saveTableAs(smallTable(), dlg)) << file;
         const QString location = QString(file) == "t.dbf" ? dir->path() : path;
         const QString name = QString(file) == "t.txt" ? ";\r\n" : QString(file) == "t.dbf" ? "t.dbf" : "t";
-        const vb::Variant back = ImportToArr(location, name);
+        const vb::Variant back = ImportToArr(location, name, &programBoxes);
         ASSERT_TRUE(back.isArray()) << file;
         EXPECT_EQ(vb::CStr(back.array()(1, 0)), "W") << file;
         EXPECT_EQ(vb::Val(vb::CStr(back.array()(1, 1))), 0.25) << file;
@@ -258,8 +260,8 @@ TEST(TableSaveAs, DatabasesGetATableAndTheStudyDatabaseIsRefused)
     EXPECT_FALSE(saveTableAs(smallTable(), dlg));
     ui.prompter.answerFile(path).answerMsg(ui::vbNo).answerInput("Second").answerMsg(ui::vbOK, "Data exported");
     ASSERT_TRUE(saveTableAs(smallTable(), dlg));
-    EXPECT_TRUE(ImportToArr(path, "Results").isArray()) << "the first table stays";
-    EXPECT_TRUE(ImportToArr(path, "Second").isArray());
+    EXPECT_TRUE(ImportToArr(path, "Results", &programBoxes).isArray()) << "the first table stays";
+    EXPECT_TRUE(ImportToArr(path, "Second", &programBoxes).isArray());
     QStringList names;
     for (const fmt::FieldDef &f : fmt::makeDriver(fmt::Kind::Database)->open(path)->fields("Second"))
         names << f.name;

@@ -40,6 +40,8 @@ using namespace demotest;
 namespace fmt = vorn::formats;
 
 namespace {
+// The exchange engine's boxes go to the program's prompter, as the windows send them.
+vorn::ui::PrompterNotices programBoxes;
 
 void typeInto(QWidget *w, const QString &keys)
 {
@@ -245,7 +247,7 @@ TEST(LifeTableWindows, ToolsLifeTableComputesEveryMethodAndSavesTheTable)
         run.ui.prompter.answerFile(path).answerMsg(ui::vbOK, "Data exported successfully:");
         table->IDSave_Click();
         const QString location = k.kind == fmt::Kind::Dbf ? dir.path() : path;
-        const vb::Variant back = ImportToArr(location, k.table);
+        const vb::Variant back = ImportToArr(location, k.table, &programBoxes);
         ASSERT_TRUE(back.isArray()) << k.file;
         const vb::VArray &a = back.array();
         ASSERT_EQ(a.ubound(1), 15) << k.file;
@@ -517,7 +519,7 @@ TEST(DaleWindow, DaleOfTheComputedStudyIsSullivansByYearDapAndBpu)
     const QString txt = dir.filePath("dale.txt");
     run.ui.prompter.answerFile(txt).answerMsg(ui::vbOK, "The data is successfully stored in the file " + txt);
     QTest::mouseClick(win->cmdSave, Qt::LeftButton);
-    const vb::Variant text = ImportToArr(txt, ";\r\n");
+    const vb::Variant text = ImportToArr(txt, ";\r\n", &programBoxes);
     ASSERT_TRUE(text.isArray());
     EXPECT_EQ(text.array().ubound(1), dale.ubound(3));
     EXPECT_EQ(vb::CStr(text.array()(0, 0)), vb::CStr(bpus(0)));

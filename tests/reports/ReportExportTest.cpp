@@ -20,6 +20,8 @@ using vb::Variant;
 using vorntest::flat;
 
 namespace {
+// The exchange engine's boxes go to the program's prompter, as the windows send them.
+vorn::ui::PrompterNotices programBoxes;
 
 // A summary report grid: a heading row, no fixed column; row 3 is empty.
 void summaryGrid(grid::FlexGridModel &g)
@@ -87,7 +89,7 @@ TEST_P(ReportSaveAs, EachWindowWritesEachKindAndItReadsBackEqual)
                                                  : k.window == ReportWindow::Aggregate ? "Save As"
                                                                                        : "");
     const QString location = k.inFolder ? dir->path() : path;
-    const Variant back = ImportToArr(location, k.readAs);
+    const Variant back = ImportToArr(location, k.readAs, &programBoxes);
     EXPECT_EQ(flat(back), k.window == ReportWindow::Detail ? kDetailRows : kSummaryRows);
     // Figures come back as numbers (a sum over them in a spreadsheet), codes and descriptions as text.
     if (!QString(k.file).endsWith(".txt", Qt::CaseInsensitive)) {
@@ -139,13 +141,13 @@ TEST(ReportExport, ReplacingOrAddingToADatabaseTouchesOnlyTheOneTable)
     }
     grid::FlexGridModel g;
     summaryGrid(g);
-    const ReportTable t = summaryExportTable(g);
+    const ReportTable t = summaryExportTable(g, &programBoxes);
 
     // Yes replaces the table named after the file; the other table stays.
     ui.prompter.answerMsg(ui::vbYes, "The specified Database already exists").answerMsg(ui::vbOK, "Data exported");
     EXPECT_TRUE(writeReportFile(ReportWindow::Unit, t, path));
-    EXPECT_EQ(flat(ImportToArr(path, "results")), kSummaryRows);
-    EXPECT_EQ(flat(ImportToArr(path, "keep")), "kept");
+    EXPECT_EQ(flat(ImportToArr(path, "results", &programBoxes)), kSummaryRows);
+    EXPECT_EQ(flat(ImportToArr(path, "keep", &programBoxes)), "kept");
 
     // The aggregate window's Yes replaces its own table the same way; Enter alone would keep the file.
     ui.prompter.reset();
@@ -155,8 +157,8 @@ TEST(ReportExport, ReplacingOrAddingToADatabaseTouchesOnlyTheOneTable)
     EXPECT_EQ(ui.prompter.boxes()[0].defaultButton, ui::vbDefaultButton2);
     ui.prompter.answerMsg(ui::vbYes, "File Already Exists").answerMsg(ui::vbOK, "Data exported");
     EXPECT_TRUE(writeReportFile(ReportWindow::Aggregate, t, path)) << "a second replace of DstTable";
-    EXPECT_EQ(flat(ImportToArr(path, "DstTable")), kSummaryRows);
-    EXPECT_EQ(flat(ImportToArr(path, "keep")), "kept");
+    EXPECT_EQ(flat(ImportToArr(path, "DstTable", &programBoxes)), kSummaryRows);
+    EXPECT_EQ(flat(ImportToArr(path, "keep", &programBoxes)), "kept");
 
     // No adds a table of the typed name; a typed text that is not a plain name writes nothing.
     const QByteArray before = vorntest::readFileBytes(path);
@@ -172,8 +174,8 @@ TEST(ReportExport, ReplacingOrAddingToADatabaseTouchesOnlyTheOneTable)
         .answerInput("Burden2002", "Enter a destination table name")
         .answerMsg(ui::vbOK, "Data exported");
     EXPECT_TRUE(writeReportFile(ReportWindow::Detail, t, path));
-    EXPECT_EQ(flat(ImportToArr(path, "Burden2002")), kSummaryRows);
-    EXPECT_EQ(flat(ImportToArr(path, "keep")), "kept");
+    EXPECT_EQ(flat(ImportToArr(path, "Burden2002", &programBoxes)), kSummaryRows);
+    EXPECT_EQ(flat(ImportToArr(path, "keep", &programBoxes)), "kept");
 
     // A name already taken: the writer's own error, then "Unable to save data"; the database is as it was.
     const QByteArray full = vorntest::readFileBytes(path);
@@ -183,7 +185,7 @@ TEST(ReportExport, ReplacingOrAddingToADatabaseTouchesOnlyTheOneTable)
         .answerMsg(ui::vbOK, "Unable to save data");
     EXPECT_FALSE(writeReportFile(ReportWindow::Detail, t, path));
     EXPECT_EQ(vorntest::readFileBytes(path), full);
-    EXPECT_EQ(flat(ImportToArr(path, "keep")), "kept");
+    EXPECT_EQ(flat(ImportToArr(path, "keep", &programBoxes)), "kept");
 }
 
 TEST(ReportExport, AFailedOrRefusedWriteLeavesTheOldFile)
@@ -192,7 +194,7 @@ TEST(ReportExport, AFailedOrRefusedWriteLeavesTheOldFile)
     auto dir = vorntest::makeTempDir();
     grid::FlexGridModel g;
     summaryGrid(g);
-    ReportTable t = summaryExportTable(g);
+    ReportTable t = summaryExportTable(g, &programBoxes);
     t.fieldNames = Variant(vb::VArray::make1D(2)); // fewer names than columns: the writer refuses
     for (const char *file : {"old.xls", "old.wk1", "old.dbf"}) {
         const QString path = dir->filePath(file);
@@ -206,14 +208,15 @@ TEST(ReportExport, AFailedOrRefusedWriteLeavesTheOldFile)
         // Cancel to the question: nothing written, nothing more said.
         ui.prompter.reset();
         ui.prompter.answerMsg(ui::vbCancel, "Overwrite it");
-        EXPECT_FALSE(writeReportFile(ReportWindow::Detail, summaryExportTable(g), path));
+        EXPECT_FALSE(writeReportFile(ReportWindow::Detail, summaryExportTable(g, &programBoxes), path));
         EXPECT_EQ(vorntest::readFileBytes(path), "old contents") << file;
         EXPECT_EQ(ui.prompter.boxes().size(), 1u);
         ui.prompter.reset();
     }
     // A name of no known kind says so and writes nothing.
     ui.prompter.answerMsg(ui::vbOK, "must end in .wk1, .xls, .mdb, .dbf or .txt");
-    EXPECT_FALSE(writeReportFile(ReportWindow::Aggregate, summaryExportTable(g), dir->filePath("r.csv")));
+    EXPECT_FALSE(writeReportFile(ReportWindow::Aggregate, summaryExportTable(g, &programBoxes),
+                                 dir->filePath("r.csv")));
     EXPECT_FALSE(QFile::exists(dir->filePath("r.csv")));
     // A grid with only its heading row says so before any dialog.
     grid::FlexGridModel empty;

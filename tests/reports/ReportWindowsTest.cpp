@@ -35,6 +35,8 @@ using namespace vorn;
 using namespace demotest;
 
 namespace {
+// The exchange engine's boxes go to the program's prompter, as the windows send them.
+vorn::ui::PrompterNotices programBoxes;
 
 double shareSum(const grid::FlexGridModel &g)
 {
@@ -293,7 +295,11 @@ TEST(ReportWindows, EachProvinceDetailLeafShowsEveryAggregateAsTheSumOfItsDistri
                 run.ui.prompter.answerFile(path).answerMsg(ui::vbOK, "Data exported successfully:");
                 d->cmdSavAs()->click();
                 const bool dbf = QString(file).endsWith(".dbf"), txt = QString(file).endsWith(".txt");
-                const vb::Variant back = ImportToArr(dbf ? out.path() : path, dbf ? "p.dbf" : txt ? ";\r\n" : "p");
+                const vb::Variant back = ImportToArr(dbf ? out.path() : path,
+                                                     dbf   ? "p.dbf"
+                                                     : txt ? ";\r\n"
+                                                           : "p",
+                                                     &programBoxes);
                 ASSERT_TRUE(back.isArray()) << file;
                 QStringList rows;
                 for (int i = 0; i <= back.array().ubound(1); ++i) {

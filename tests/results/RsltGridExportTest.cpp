@@ -26,6 +26,8 @@ namespace fmt = vorn::formats;
 using vorntest::flat;
 
 namespace {
+// The exchange engine's boxes go to the program's prompter, as the windows send them.
+vorn::ui::PrompterNotices programBoxes;
 
 // Causes by age-sex group as the window shows them: row 2's exported cells are all empty, row 4 is empty.
 void fillGrid(grid::FlexGridModel &g)
@@ -110,11 +112,11 @@ TEST_P(RsltSaveAsKinds, WritesTheGridAndReadsBack)
     }
 
     if (k.kind == fmt::Kind::Text) {
-        EXPECT_EQ(flat(ImportToArr(path, ";\r\n")), kExported);
+        EXPECT_EQ(flat(ImportToArr(path, ";\r\n", &programBoxes)), kExported);
         return;
     }
     const QString location = k.kind == fmt::Kind::Dbf ? dir->path() : path;
-    EXPECT_EQ(flat(ImportToArr(location, k.table)), kExported);
+    EXPECT_EQ(flat(ImportToArr(location, k.table, &programBoxes)), kExported);
     QStringList names;
     for (const fmt::FieldDef &f : fmt::makeDriver(k.kind)->open(location)->fields(k.table))
         names << f.name;
@@ -162,7 +164,7 @@ TEST_P(RsltSaveAsKinds, ExistingFileIsAskedAboutAndCancelWritesNothing)
     ui.prompter.answerFile(path).answerMsg(text ? ui::vbYes : ui::vbOK).answerMsg(ui::vbOK);
     rsltSaveAs(g, st, dir->path());
     const QString location = k.kind == fmt::Kind::Dbf ? dir->path() : path;
-    EXPECT_EQ(flat(ImportToArr(location, text ? QString(";\r\n") : QString(k.table))), kExported);
+    EXPECT_EQ(flat(ImportToArr(location, text ? QString(";\r\n") : QString(k.table), &programBoxes)), kExported);
     EXPECT_EQ(QDir(dir->path()).entryList(QDir::Files).size(), 1) << "nothing left aside";
 }
 
@@ -207,8 +209,8 @@ TEST(RsltGridExport, ExistingDatabaseOverwriteAddTableOrCancel)
     EXPECT_EQ(ui.prompter.boxes()[1].buttons, ui::vbYesNoCancel);
     EXPECT_EQ(ui.prompter.boxes()[1].defaultButton, ui::vbDefaultButton3);
     EXPECT_EQ(ui.prompter.boxes()[2].title, "Vorn Save menu");
-    EXPECT_EQ(flat(ImportToArr(path, "Burden2002")), kExported);
-    EXPECT_EQ(flat(ImportToArr(path, "results")), kExported);
+    EXPECT_EQ(flat(ImportToArr(path, "Burden2002", &programBoxes)), kExported);
+    EXPECT_EQ(flat(ImportToArr(path, "results", &programBoxes)), kExported);
 
     // No and no name typed: nothing is added.
     ui.prompter.reset();
@@ -226,7 +228,7 @@ TEST(RsltGridExport, ExistingDatabaseOverwriteAddTableOrCancel)
     ui.prompter.reset();
     ui.prompter.answerFile(path).answerMsg(ui::vbYes).answerMsg(ui::vbOK, "Data exported successfully:");
     rsltSaveAs(g, st, dir->path());
-    EXPECT_EQ(flat(ImportToArr(path, "results")), kExported);
+    EXPECT_EQ(flat(ImportToArr(path, "results", &programBoxes)), kExported);
     QStringList tables = fmt::makeDriver(fmt::Kind::Database)->open(path)->tables();
     EXPECT_EQ(tables.join(','), "results");
 }
@@ -396,7 +398,7 @@ TEST(RsltGridExport, KilledWhileReplacingAFileTheNameHoldsTheOldOrTheWholeNewFil
         timer.start();
         save(big);
         const qint64 whole = std::max<qint64>(timer.nsecsElapsed() / 1000, 1000);
-        ASSERT_EQ(ImportToArr(location, table).array().ubound(1), kRows - 1);
+        ASSERT_EQ(ImportToArr(location, table, &programBoxes).array().ubound(1), kRows - 1);
         ASSERT_TRUE(vorntest::writeTextFile(path, old));
 
         int sawOld = 0, sawNew = 0;
@@ -415,7 +417,7 @@ TEST(RsltGridExport, KilledWhileReplacingAFileTheNameHoldsTheOldOrTheWholeNewFil
                 ++sawOld;
                 continue;
             }
-            const vb::Variant back = ImportToArr(location, table);
+            const vb::Variant back = ImportToArr(location, table, &programBoxes);
             ASSERT_TRUE(back.isArray()) << "run " << run << ": the name holds a damaged file";
             ASSERT_EQ(back.array().ubound(1), kRows - 1) << "run " << run << ": a part of the new file";
             ++sawNew;

@@ -16,29 +16,33 @@ const Variant S(QString("")); // the empty text
 
 TEST(FnRmvBlanks, KeepsRowsWithAnyNonBlankCell)
 {
+    Notices notices;
     // Empty, "" and Null are blank; a space and 0 are not.
     Variant a = arr({{E, S, N}, {"x", E, E}, {N, N, N}, {" ", E, E}, {0, E, E}, {S, S, S}});
-    EXPECT_EQ(texts(FnRmvBlanks(a, 2)), "x,~,~/ ,~,~/0,~,~");
-    EXPECT_TRUE(FnRmvBlanks(arr({{E, S}, {N, E}}), 2).sameAs(Variant(QString())));
-    EXPECT_TRUE(FnRmvBlanks(Variant(5), 2).sameAs(Variant(QString())));
-    EXPECT_TRUE(FnRmvBlanks(a, 3).isEmpty());
+    EXPECT_EQ(texts(FnRmvBlanks(a, 2, &notices)), "x,~,~/ ,~,~/0,~,~");
+    EXPECT_TRUE(FnRmvBlanks(arr({{E, S}, {N, E}}), 2, &notices).sameAs(Variant(QString())));
+    EXPECT_TRUE(FnRmvBlanks(Variant(5), 2, &notices).sameAs(Variant(QString())));
+    EXPECT_TRUE(FnRmvBlanks(a, 3, &notices).isEmpty());
 }
 
 TEST(FnRmvBlanks, OneDimensionalMode)
 {
-    EXPECT_EQ(show(FnRmvBlanks(vec({E, "a", N, S, 0, "b"}), 1)), show(vec({"a", 0, "b"})));
-    EXPECT_TRUE(FnRmvBlanks(vec({E, S, N}), 1).isEmpty()); // the empty value, not the empty text
+    Notices notices;
+    EXPECT_EQ(show(FnRmvBlanks(vec({E, "a", N, S, 0, "b"}), 1, &notices)), show(vec({"a", 0, "b"})));
+    EXPECT_TRUE(FnRmvBlanks(vec({E, S, N}), 1, &notices).isEmpty()); // the empty value, not the empty text
 }
 
 TEST(FnDistinctVals, UsesCellEquality)
 {
+    Notices notices;
     Variant a = arr({{1}, {"1"}, {"a"}, {"A"}, {N}, {1.0}, {N}, {E}, {S}, {0}});
     // 1 and "1" differ, "a" and "A" differ, each Null is its own value, Empty equals "" and 0.
-    EXPECT_EQ(show(FnDistinctVals(a, 0)), show(vec({1, "1", "a", "A", N, N, E})));
+    EXPECT_EQ(show(FnDistinctVals(a, 0, &notices)), show(vec({1, "1", "a", "A", N, N, E})));
 }
 
 TEST(FnSelRowsByVal, TableOfCases)
 {
+    Notices notices;
     Variant a = arr({{"k1", 1}, {"k2", 2}, {"k1", 3}, {N, 4}, {S, 5}, {E, E}, {1, 6}});
     struct Case {
         Variant value;
@@ -51,25 +55,27 @@ TEST(FnSelRowsByVal, TableOfCases)
         {1, "1,6"},               // a number does not equal the text "1"
     };
     for (const Case &c : cases)
-        EXPECT_EQ(texts(FnSelRowsByVal(a, c.value, 0)), c.expect) << c.value.debugText().toStdString();
+        EXPECT_EQ(texts(FnSelRowsByVal(a, c.value, 0, &notices)), c.expect) << c.value.debugText().toStdString();
 }
 
 TEST(FnRmvRowsByVal, RemovesMatchesAndBlankRows)
 {
+    Notices notices;
     Variant a = arr({{"k1", 1}, {E, E}, {"k2", 2}, {"k1", 3}, {N, 4}});
-    EXPECT_EQ(texts(FnRmvRowsByVal(a, 0, "k1")), "k2,2/#,4");
-    EXPECT_EQ(texts(FnRmvRowsByVal(a, 0, N)), "k1,1/k2,2/k1,3/#,4"); // Null removes nothing
-    EXPECT_TRUE(FnRmvRowsByVal(arr({{"k1"}}), 0, "k1").sameAs(Variant(QString())));
+    EXPECT_EQ(texts(FnRmvRowsByVal(a, 0, "k1", &notices)), "k2,2/#,4");
+    EXPECT_EQ(texts(FnRmvRowsByVal(a, 0, N, &notices)), "k1,1/k2,2/k1,3/#,4"); // Null removes nothing
+    EXPECT_TRUE(FnRmvRowsByVal(arr({{"k1"}}), 0, "k1", &notices).sameAs(Variant(QString())));
 }
 
 TEST(FnMoveArrCol, MovesEitherWay)
 {
+    Notices notices;
     Variant a = arr({{"A", "B", "C", "D", "E"}});
-    EXPECT_EQ(texts(FnMoveArrCol(a, 1, 3)), "A,C,D,B,E");
-    EXPECT_EQ(texts(FnMoveArrCol(a, 3, 1)), "A,D,B,C,E");
-    EXPECT_EQ(texts(FnMoveArrCol(a, 2, 2)), "A,B,C,D,E");
-    EXPECT_TRUE(FnMoveArrCol(a, 5, 1).sameAs(Variant(false)));
-    EXPECT_TRUE(FnMoveArrCol(a, 0, -1).sameAs(Variant(false)));
+    EXPECT_EQ(texts(FnMoveArrCol(a, 1, 3, &notices)), "A,C,D,B,E");
+    EXPECT_EQ(texts(FnMoveArrCol(a, 3, 1, &notices)), "A,D,B,C,E");
+    EXPECT_EQ(texts(FnMoveArrCol(a, 2, 2, &notices)), "A,B,C,D,E");
+    EXPECT_TRUE(FnMoveArrCol(a, 5, 1, &notices).sameAs(Variant(false)));
+    EXPECT_TRUE(FnMoveArrCol(a, 0, -1, &notices).sameAs(Variant(false)));
 }
 
 TEST(FnRmvArrColAndElem, RemoveAndLetErrorsThrough)
@@ -83,17 +89,19 @@ TEST(FnRmvArrColAndElem, RemoveAndLetErrorsThrough)
 
 TEST(FnAppendRow, AppendsOrRefuses)
 {
+    Notices notices;
     Variant a;
-    EXPECT_TRUE(FnAppendRow(a, vec({"a", 1})));
-    EXPECT_TRUE(FnAppendRow(a, vec({"b", 2})));
+    EXPECT_TRUE(FnAppendRow(a, vec({"a", 1}), &notices));
+    EXPECT_TRUE(FnAppendRow(a, vec({"b", 2}), &notices));
     EXPECT_EQ(texts(a), "a,1/b,2");
-    EXPECT_FALSE(FnAppendRow(a, vec({"c", 3, 4}))); // three elements into two columns
-    EXPECT_FALSE(FnAppendRow(a, Variant("c")));
+    EXPECT_FALSE(FnAppendRow(a, vec({"c", 3, 4}), &notices)); // three elements into two columns
+    EXPECT_FALSE(FnAppendRow(a, Variant("c"), &notices));
     EXPECT_EQ(texts(a), "a,1/b,2");
 }
 
 TEST(FnTextToArr, SplitsLinesAndFields)
 {
+    Notices notices;
     vorn::ui::GTestServices ui;
     struct Case {
         QString text;
@@ -113,37 +121,44 @@ TEST(FnTextToArr, SplitsLinesAndFields)
         {"a\tb\t\r\nc\t\t\r\n", "\t", "a,b/c,"}, // clipboard text: the closing TAB adds no column
     };
     for (const Case &c : cases)
-        EXPECT_EQ(texts(FnTextToArr(c.text, "\r\n", c.col)), c.expect) << c.text.toStdString();
-    EXPECT_TRUE(FnTextToArr("\r\n\r\n", "\r\n", ";").sameAs(Variant(QString())));
+        EXPECT_EQ(texts(FnTextToArr(c.text, "\r\n", c.col, &notices)), c.expect) << c.text.toStdString();
+    EXPECT_TRUE(FnTextToArr("\r\n\r\n", "\r\n", ";", &notices).sameAs(Variant(QString())));
     // Short rows end in Empty cells, present fields are texts.
-    Variant r = FnTextToArr("a;\r\nb\r\n", "\r\n", ";");
+    Variant r = FnTextToArr("a;\r\nb\r\n", "\r\n", ";", &notices);
     EXPECT_TRUE(r.array()(0, 1).sameAs(Variant(QString())));
     EXPECT_TRUE(r.array()(1, 1).isEmpty());
 }
 
 TEST(FnTextToArr, EmptyTextReadsTheClipboardAndBadSeparatorsAreShown)
 {
+    Notices notices;
     vorn::ui::GTestServices ui;
     ui.clipboard.setText("p\tq\t\r\n");
-    EXPECT_EQ(texts(FnTextToArr("", "\r\n", "\t")), "p,q");
-    ui.prompter.answerMsg(vorn::ui::vbOK, "Invalid procedure call");
-    EXPECT_TRUE(FnTextToArr("a;b", "\r\n", "").sameAs(Variant(QString())));
+    EXPECT_EQ(texts(FnTextToArr("", "\r\n", "\t", &notices)), "p,q");
+    EXPECT_TRUE(notices.seen.empty());
+    EXPECT_TRUE(FnTextToArr("a;b", "\r\n", "", &notices).sameAs(Variant(QString())));
+    EXPECT_TRUE(notices.only().text.contains("Invalid procedure call"));
 }
 
 TEST(FnCountChar, CountsIgnoringCase)
 {
+    Notices notices;
     vorn::ui::GTestServices ui;
-    EXPECT_EQ(FnCountChar("aAbA", "a"), 3);
-    EXPECT_EQ(FnCountChar("a;b;c", ";x"), 2);
-    ui.prompter.answerMsg(vorn::ui::vbOK, "Invalid procedure call");
-    EXPECT_EQ(FnCountChar("abc", ""), 0);
+    EXPECT_EQ(FnCountChar("aAbA", "a", &notices), 3);
+    EXPECT_EQ(FnCountChar("a;b;c", ";x", &notices), 2);
+    EXPECT_TRUE(notices.seen.empty());
+    EXPECT_EQ(FnCountChar("abc", "", &notices), 0);
+    EXPECT_TRUE(notices.only().text.contains("Invalid procedure call"));
 }
 
 TEST(ArrayRoutines, ReportErrorsInABox)
 {
+    Notices notices;
     vorn::ui::GTestServices ui;
-    ui.prompter.answerMsg(vorn::ui::vbOK, "Type mismatch");
-    EXPECT_TRUE(FnDistinctVals(Variant("not an array"), 0).isEmpty());
-    ASSERT_NE(ui.prompter.last(), nullptr);
-    EXPECT_EQ(ui.prompter.last()->title, "VORN");
+    EXPECT_TRUE(FnDistinctVals(Variant("not an array"), 0, &notices).isEmpty());
+    const vorn::ui::Notice n = notices.only();
+    EXPECT_TRUE(n.text.contains("Type mismatch")) << n.text.toStdString();
+    EXPECT_EQ(n.style, vorn::ui::vbOKOnly);
+    EXPECT_TRUE(n.title.isEmpty()); // shown under the application's title
+    EXPECT_TRUE(ui.prompter.boxes().empty());
 }

@@ -99,6 +99,7 @@ class ExportImportRoundTrip : public ::testing::TestWithParam<KindCase>
 TEST_P(ExportImportRoundTrip, CreateThenImportGivesTheDataBack)
 {
     ui::GTestServices ui;
+    Notices notices;
     auto dir = vorntest::makeTempDir();
     const KindCase k = GetParam();
     const bool dbf = QString(k.file).endsWith(".dbf");
@@ -109,8 +110,8 @@ TEST_P(ExportImportRoundTrip, CreateThenImportGivesTheDataBack)
                      {"c1", 1, "a;b", 0.25},
                      {"c2", 45, "Zürich éà", 1.5},
                      {"c3", 80, Variant::null(), -3.75}});
-    ASSERT_TRUE(ExportArr(a, path, table, true));
-    const Variant back = ImportToArr(path, dbf ? table : QString(k.file).endsWith(".txt") ? ";\r\n" : table);
+    ASSERT_TRUE(ExportArr(a, path, table, true, &notices));
+    const Variant back = ImportToArr(path, dbf ? table : QString(k.file).endsWith(".txt") ? ";\r\n" : table, &notices);
     if (QString(k.file).endsWith(".txt")) {
         // The text kind keeps every line, the names included, as texts.
         EXPECT_EQ(texts(back), "Code,Age,Name,Rate/c1,1,a;b,0.25/c2,45,Zürich éà,1.5/c3,80,,-3.75");
@@ -122,12 +123,13 @@ TEST_P(ExportImportRoundTrip, CreateThenImportGivesTheDataBack)
                                                             : fmt::Kind::Xls;
         EXPECT_EQ(fieldNames(kind, path, table).join(","), "Code,Age,Name,Rate");
     }
-    EXPECT_TRUE(ui.prompter.boxes().empty());
+    EXPECT_TRUE(notices.seen.empty());
 }
 
 TEST_P(ExportImportRoundTrip, WideTablesWithAFieldNameList)
 {
     ui::GTestServices ui;
+    Notices notices;
     auto dir = vorntest::makeTempDir();
     const KindCase k = GetParam();
     const bool dbf = QString(k.file).endsWith(".dbf");
@@ -142,8 +144,8 @@ TEST_P(ExportImportRoundTrip, WideTablesWithAFieldNameList)
         for (int r = 0; r < rows; ++r)
             a(r, c) = Variant(double(r * cols + c) / 4);
     }
-    ASSERT_TRUE(ExportArr(Variant(a), path, table, true, Variant(names)));
-    const Variant back = ImportToArr(path, txt ? ";\r\n" : table);
+    ASSERT_TRUE(ExportArr(Variant(a), path, table, true, &notices, Variant(names)));
+    const Variant back = ImportToArr(path, txt ? ";\r\n" : table, &notices);
     ASSERT_TRUE(back.isArray());
     if (txt) {
         EXPECT_EQ(back.array().ubound(1), rows - 1);
@@ -164,52 +166,57 @@ INSTANTIATE_TEST_SUITE_P(EveryKind, ExportImportRoundTrip,
 TEST(ExportArr, RefusalsWriteNothingAndShowNothing)
 {
     ui::GTestServices ui;
+    Notices notices;
     auto dir = vorntest::makeTempDir();
     const QString mdb = dir->filePath("x.mdb");
     Variant a = arr({{"A", "B"}, {1, 2}});
-    EXPECT_FALSE(ExportArr(a, "", "T", true));
-    EXPECT_FALSE(ExportArr(a, mdb, "", true));
-    EXPECT_FALSE(ExportArr(Variant("x"), mdb, "T", true));
-    EXPECT_FALSE(ExportArr(a, mdb, "T", true, vec({"OnlyOne"})));         // list of another length
-    EXPECT_FALSE(ExportArr(a, dir->filePath("none.wk1"), "T", false));    // nothing to append to
-    EXPECT_FALSE(ExportArr(a, dir->filePath("nofolder"), "t.dbf", true)); // no such folder
-    EXPECT_TRUE(ui.prompter.boxes().empty());
+    EXPECT_FALSE(ExportArr(a, "", "T", true, &notices));
+    EXPECT_FALSE(ExportArr(a, mdb, "", true, &notices));
+    EXPECT_FALSE(ExportArr(Variant("x"), mdb, "T", true, &notices));
+    EXPECT_FALSE(ExportArr(a, mdb, "T", true, &notices, vec({"OnlyOne"})));         // list of another length
+    EXPECT_FALSE(ExportArr(a, dir->filePath("none.wk1"), "T", false, &notices));    // nothing to append to
+    EXPECT_FALSE(ExportArr(a, dir->filePath("nofolder"), "t.dbf", true, &notices)); // no such folder
+    EXPECT_TRUE(notices.seen.empty());
     EXPECT_FALSE(QFile::exists(mdb));
 }
 
 TEST(ExportArr, APathOfNoKindIsAFailureNotASuccess)
 {
     ui::GTestServices ui;
+    Notices notices;
     auto dir = vorntest::makeTempDir();
-    ui.prompter.answerMsg(ui::vbOK, "is not of a kind that can be written");
-    EXPECT_FALSE(ExportArr(arr({{"A"}, {1}}), dir->filePath("x.csv"), "x", true));
+    EXPECT_FALSE(ExportArr(arr({{"A"}, {1}}), dir->filePath("x.csv"), "x", true, &notices));
+    const ui::Notice n = notices.only();
+    EXPECT_TRUE(n.text.contains("is not of a kind that can be written")) << n.text.toStdString();
+    EXPECT_EQ(n.style, ui::vbOKOnly + ui::vbExclamation);
     EXPECT_TRUE(QDir(dir->path()).isEmpty());
 }
 
 TEST(ExportArr, OtherFailuresAreShownTitledByTheirNumber)
 {
     ui::GTestServices ui;
+    Notices notices;
     auto dir = vorntest::makeTempDir();
     const QString wk1 = dir->filePath("x.wk1");
     Variant a = arr({{"A"}, {1}});
-    ASSERT_TRUE(ExportArr(a, wk1, "x", true));
-    ui.prompter.answerMsg(ui::vbOK);
-    EXPECT_FALSE(ExportArr(a, wk1, "x", true)); // the table is there already
-    ASSERT_NE(ui.prompter.last(), nullptr);
-    EXPECT_EQ(ui.prompter.last()->title, QString("VORN%1").arg(fmt::err::TableExists));
+    ASSERT_TRUE(ExportArr(a, wk1, "x", true, &notices));
+    EXPECT_FALSE(ExportArr(a, wk1, "x", true, &notices)); // the table is there already
+    EXPECT_EQ(notices.only().title, QString("VORN%1").arg(fmt::err::TableExists));
 }
 
 TEST(ExportArr, TextFormLayout)
 {
     ui::GTestServices ui;
+    Notices notices;
     auto dir = vorntest::makeTempDir();
     const QString txt = dir->filePath("out.TXT");
-    ASSERT_TRUE(ExportArr(arr({{"a", "b"}, {"c", Variant::null()}, {Variant(), "f"}}), " " + txt + " ", "any", true));
+    ASSERT_TRUE(ExportArr(arr({{"a", "b"}, {"c", Variant::null()}, {Variant(), "f"}}), " " + txt + " ", "any", true,
+                          &notices));
     // Rows ended by CR LF, the last by a CR alone; blank cells give empty fields.
     EXPECT_EQ(vorntest::readFileBytes(txt), QByteArray("a;b\r\nc;\r\n;f\r"));
     // A cell holding the separator or a line end keeps its column.
-    ASSERT_TRUE(ExportArr(arr({{"x;y", "l1\r\nl2", "\"q\""}}), txt, "any", true));
-    EXPECT_EQ(texts(ImportToArr(txt, ";\r\n")), "x;y,l1\r\nl2,\"q\"");
+    ASSERT_TRUE(ExportArr(arr({{"x;y", "l1\r\nl2", "\"q\""}}), txt, "any", true, &notices));
+    EXPECT_EQ(texts(ImportToArr(txt, ";\r\n", &notices)), "x;y,l1\r\nl2,\"q\"");
 }
 
 // ---------------------------------------------------------------- append mode
@@ -217,13 +224,14 @@ TEST(ExportArr, TextFormLayout)
 TEST(ExportArr, DatabaseAppendYesNoCountCheckAndTheDictionaryExemption)
 {
     ui::GTestServices ui;
+    Notices notices;
     auto dir = vorntest::makeTempDir();
     const QString mdb = makeStudyDb(dir->filePath("study.mdb"));
 
     // _DctBDM carries a study column beyond the array's four: accepted; Yes/No become Booleans.
     ASSERT_TRUE(ExportArr(
         arr({{"B01", "Cholera", "A1", " yes "}, {"B02", "Typhoid", "A1", "NO"}, {"B03", "Polio", "A1", "Yes"}}), mdb,
-        "_dctbdm", false));
+        "_dctbdm", false, &notices));
     vorn::db::Database db;
     db.open(mdb);
     vorn::db::Recordset rs = db.openRecordset("SELECT CobCd, Sqla, ST1 FROM _DctBDM ORDER BY CobCd");
@@ -234,14 +242,14 @@ TEST(ExportArr, DatabaseAppendYesNoCountCheckAndTheDictionaryExemption)
     db.close();
 
     // Any other table must match its field count: nothing written.
-    EXPECT_FALSE(ExportArr(arr({{"A2", "Other", "extra"}}), mdb, "_DctBDMSGrps", false));
-    EXPECT_TRUE(ui.prompter.boxes().empty());
-    EXPECT_EQ(texts(ImportToArr(mdb, "_DctBDMSGrps")), "A1,Infections");
+    EXPECT_FALSE(ExportArr(arr({{"A2", "Other", "extra"}}), mdb, "_DctBDMSGrps", false, &notices));
+    EXPECT_TRUE(notices.seen.empty());
+    EXPECT_EQ(texts(ImportToArr(mdb, "_DctBDMSGrps", &notices)), "A1,Infections");
 
     // With a list the fields are named; no count check.
-    ASSERT_TRUE(ExportArr(arr({{"Respiratory", "A2", "ignored"}}), mdb, "_DctBDMSGrps", false,
+    ASSERT_TRUE(ExportArr(arr({{"Respiratory", "A2", "ignored"}}), mdb, "_DctBDMSGrps", false, &notices,
                           vec({"Subgroup", "SGrpCd"})));
-    EXPECT_EQ(texts(ImportToArr(mdb, "select SGrpCd, Subgroup from _DctBDMSGrps order by SGrpCd")),
+    EXPECT_EQ(texts(ImportToArr(mdb, "select SGrpCd, Subgroup from _DctBDMSGrps order by SGrpCd", &notices)),
               "A1,Infections/A2,Respiratory");
 }
 
@@ -249,62 +257,68 @@ TEST(ExportArr, DatabaseAppendYesNoCountCheckAndTheDictionaryExemption)
 TEST(ExportArr, DuplicateKeysRefuseTheAppend)
 {
     ui::GTestServices ui;
+    Notices notices;
     auto dir = vorntest::makeTempDir();
     const QString mdb = makeStudyDb(dir->filePath("study.mdb"));
     const QByteArray before = vorntest::readFileBytes(mdb);
-    ui.prompter.answerMsg(ui::vbOK, "(row 3)");
     EXPECT_FALSE(ExportArr(arr({{"B1", "Cancers"}, {"C1", "Injuries"}, {"a1", "Case differs only"}}), mdb,
-                           "_DctBDMSGrps", false));
-    EXPECT_EQ(ui.prompter.last()->title, "VORN3022");
+                           "_DctBDMSGrps", false, &notices));
+    const ui::Notice n = notices.only();
+    EXPECT_TRUE(n.text.contains("(row 3)")) << n.text.toStdString();
+    EXPECT_EQ(n.title, "VORN3022");
     EXPECT_EQ(vorntest::readFileBytes(mdb), before);
 }
 
 TEST(ExportArr, EngineFailuresHaveTheirMessages)
 {
     ui::GTestServices ui;
+    Notices notices;
     auto dir = vorntest::makeTempDir();
     const QString mdb = makeStudyDb(dir->filePath("study.mdb"));
 
-    ui.prompter.answerMsg(ui::vbOK, "Specified table not found.\rplease specify a valid name:");
-    EXPECT_FALSE(ExportArr(arr({{"x", "y"}}), mdb, "NoSuchTable", false));
+    EXPECT_FALSE(ExportArr(arr({{"x", "y"}}), mdb, "NoSuchTable", false, &notices));
+    EXPECT_EQ(notices.only().text, "Specified table not found.\rplease specify a valid name:");
 
     // A row whose parent is missing: the hierarchy message; the rows before it are not left behind.
-    ui.prompter.answerMsg(ui::vbOK, "is a part of hirearchy of dictionaries");
     EXPECT_FALSE(ExportArr(arr({{"B01", "Cholera", "A1", "No", false}, {"B02", "Orphan", "Z9", "No", false}}), mdb,
-                           "_DctBDM", false));
-    EXPECT_EQ(ui.prompter.last()->icon, ui::vbInformation);
-    EXPECT_TRUE(ImportToArr(mdb, "_DctBDM").sameAs(Variant(QString())));
+                           "_DctBDM", false, &notices));
+    const ui::Notice hierarchy = notices.only();
+    EXPECT_TRUE(hierarchy.text.contains("is a part of hirearchy of dictionaries"));
+    EXPECT_EQ(hierarchy.style, ui::vbOKOnly + ui::vbInformation);
+    EXPECT_TRUE(ImportToArr(mdb, "_DctBDM", &notices).sameAs(Variant(QString())));
 }
 
 TEST(ExportArr, WorksheetAppendChecksTheColumnCountDbaseDoesNot)
 {
     ui::GTestServices ui;
+    Notices notices;
     auto dir = vorntest::makeTempDir();
     const QString wk1 = dir->filePath("w.wk1");
-    ASSERT_TRUE(ExportArr(arr({{"A", "B"}, {"1", "2"}}), wk1, "w", true));
-    EXPECT_FALSE(ExportArr(arr({{"3"}}), wk1, "w", false));
-    EXPECT_FALSE(ExportArr(arr({{"3", "4"}}), wk1, "w", false, vec({"A"})));
-    ASSERT_TRUE(ExportArr(arr({{"3", "4"}}), wk1, "w", false));
-    EXPECT_EQ(texts(ImportToArr(wk1, "w")), "1,2/3,4");
+    ASSERT_TRUE(ExportArr(arr({{"A", "B"}, {"1", "2"}}), wk1, "w", true, &notices));
+    EXPECT_FALSE(ExportArr(arr({{"3"}}), wk1, "w", false, &notices));
+    EXPECT_FALSE(ExportArr(arr({{"3", "4"}}), wk1, "w", false, &notices, vec({"A"})));
+    ASSERT_TRUE(ExportArr(arr({{"3", "4"}}), wk1, "w", false, &notices));
+    EXPECT_EQ(texts(ImportToArr(wk1, "w", &notices)), "1,2/3,4");
 
-    ASSERT_TRUE(ExportArr(arr({{"A", "B"}, {"1", "2"}}), dir->path(), "t.dbf", true));
-    ASSERT_TRUE(ExportArr(arr({{"3"}}), dir->path(), "T.DBF", false)); // fewer columns: the rest stays blank
-    EXPECT_EQ(texts(ImportToArr(dir->path(), "t.dbf")).left(5), "1,2/3");
-    EXPECT_TRUE(ui.prompter.boxes().empty());
+    ASSERT_TRUE(ExportArr(arr({{"A", "B"}, {"1", "2"}}), dir->path(), "t.dbf", true, &notices));
+    ASSERT_TRUE(ExportArr(arr({{"3"}}), dir->path(), "T.DBF", false, &notices)); // fewer columns: the rest stays blank
+    EXPECT_EQ(texts(ImportToArr(dir->path(), "t.dbf", &notices)).left(5), "1,2/3");
+    EXPECT_TRUE(notices.seen.empty());
 }
 
 TEST(FnColTypes, TypesAndWidthsFromTheDataCells)
 {
     ui::GTestServices ui;
+    Notices notices;
     Variant a = arr({{"Name", "N", "Mixed", "Gap", "Flag", "Blank"},
                      {"abc", 1, 1, 1.5, true, Variant(QString())},
                      {"abcdefgh", 70000, 2.5, Variant(), false, Variant(QString())},
                      {"x", 3, "t", 12345.25, true, Variant::null()}});
-    Variant t = FnColTypes(a, 1);
+    Variant t = FnColTypes(a, 1, &notices);
     EXPECT_EQ(texts(t), "String,8/Long,0/String,3/Double,8/Logical,0/String,1");
-    EXPECT_TRUE(FnColTypes(arr({{"H"}}), 1).isArray()); // no data rows: text of width 1
-    ui.prompter.answerMsg(ui::vbOK, "Type mismatch");
-    EXPECT_TRUE(FnColTypes(Variant(1), 0).sameAs(Variant(QString())));
+    EXPECT_TRUE(FnColTypes(arr({{"H"}}), 1, &notices).isArray()); // no data rows: text of width 1
+    EXPECT_TRUE(FnColTypes(Variant(1), 0, &notices).sameAs(Variant(QString())));
+    EXPECT_TRUE(notices.only().text.contains("Type mismatch"));
 }
 
 // ---------------------------------------------------------------- import
@@ -312,37 +326,39 @@ TEST(FnColTypes, TypesAndWidthsFromTheDataCells)
 TEST(ImportToArr, KindsBlanksAndMissingThings)
 {
     ui::GTestServices ui;
+    Notices notices;
     auto dir = vorntest::makeTempDir();
     const QString mdb = dir->filePath("X.Mdb");
-    ASSERT_TRUE(ExportArr(arr({{"A", "B"}, {1, "a"}}), mdb, "T", true));
-    ASSERT_TRUE(ExportArr(arr({{"A"}}), mdb, "Empty", true));
-    ASSERT_TRUE(ExportArr(arr({{"A", "B"}, {1, "a"}}), dir->path(), "x.dbf", true));
+    ASSERT_TRUE(ExportArr(arr({{"A", "B"}, {1, "a"}}), mdb, "T", true, &notices));
+    ASSERT_TRUE(ExportArr(arr({{"A"}}), mdb, "Empty", true, &notices));
+    ASSERT_TRUE(ExportArr(arr({{"A", "B"}, {1, "a"}}), dir->path(), "x.dbf", true, &notices));
 
-    EXPECT_EQ(texts(ImportToArr(" " + mdb + " ", "T")), "1,a"); // any case, blanks around
-    EXPECT_EQ(texts(ImportToArr(dir->path(), "X.DBF")), "1,a");
-    EXPECT_TRUE(ImportToArr(mdb, "Empty").sameAs(Variant(QString()))); // no records, no message
-    EXPECT_TRUE(ImportToArr(dir->filePath("none.mdb"), "T").sameAs(Variant(QString())));
-    EXPECT_TRUE(ImportToArr(dir->path(), "none.dbf").sameAs(Variant(QString())));
-    EXPECT_TRUE(ImportToArr(mdb, "  ").sameAs(Variant(QString())));
-    EXPECT_TRUE(ImportToArr(dir->filePath("x.csv"), "T").isEmpty()); // no kind: the empty value
-    EXPECT_TRUE(ui.prompter.boxes().empty());
+    EXPECT_EQ(texts(ImportToArr(" " + mdb + " ", "T", &notices)), "1,a"); // any case, blanks around
+    EXPECT_EQ(texts(ImportToArr(dir->path(), "X.DBF", &notices)), "1,a");
+    EXPECT_TRUE(ImportToArr(mdb, "Empty", &notices).sameAs(Variant(QString()))); // no records, no message
+    EXPECT_TRUE(ImportToArr(dir->filePath("none.mdb"), "T", &notices).sameAs(Variant(QString())));
+    EXPECT_TRUE(ImportToArr(dir->path(), "none.dbf", &notices).sameAs(Variant(QString())));
+    EXPECT_TRUE(ImportToArr(mdb, "  ", &notices).sameAs(Variant(QString())));
+    EXPECT_TRUE(ImportToArr(dir->filePath("x.csv"), "T", &notices).isEmpty()); // no kind: the empty value
+    EXPECT_TRUE(notices.seen.empty());
 
-    ui.prompter.answerMsg(ui::vbOK, "Specified table/ Range name not found.");
-    EXPECT_TRUE(ImportToArr(mdb, "NoSuchRange").sameAs(Variant(QString())));
-    EXPECT_EQ(ui.prompter.last()->title, "VORN Message");
-    EXPECT_EQ(ui.prompter.last()->icon, ui::vbInformation);
+    EXPECT_TRUE(ImportToArr(mdb, "NoSuchRange", &notices).sameAs(Variant(QString())));
+    const ui::Notice missing = notices.only();
+    EXPECT_TRUE(missing.text.startsWith("Specified table/ Range name not found."));
+    EXPECT_EQ(missing.title, "VORN Message");
+    EXPECT_EQ(missing.style, ui::vbOKOnly + ui::vbInformation);
 
     // A damaged file: the error's description, titled with the application's title and the number; Empty.
     const QString bad = dir->filePath("bad.xls");
     vorntest::writeTextFile(bad, "not a workbook");
-    ui.prompter.answerMsg(ui::vbOK);
-    EXPECT_TRUE(ImportToArr(bad, "R").isEmpty());
-    EXPECT_TRUE(ui.prompter.last()->title.startsWith("VORN3"));
+    EXPECT_TRUE(ImportToArr(bad, "R", &notices).isEmpty());
+    EXPECT_TRUE(notices.only().title.startsWith("VORN3"));
 }
 
 TEST(ImportToArr, TextFiles)
 {
     ui::GTestServices ui;
+    Notices notices;
     auto dir = vorntest::makeTempDir();
     struct Case {
         QByteArray bytes;
@@ -356,42 +372,43 @@ TEST(ImportToArr, TextFiles)
     for (const Case &c : cases) {
         const QString p = dir->filePath(QString("t%1.txt").arg(i++));
         vorntest::writeTextFile(p, c.bytes);
-        EXPECT_EQ(texts(ImportToArr(p, ";\r\n")), c.expect);
+        EXPECT_EQ(texts(ImportToArr(p, ";\r\n", &notices)), c.expect);
     }
     // An empty file gives the empty text; the clipboard is not read.
     ui.clipboard.setText("from;clipboard\r\n");
     const QString empty = dir->filePath("empty.txt");
     vorntest::writeTextFile(empty, "");
-    EXPECT_TRUE(ImportToArr(empty, ";\r\n").sameAs(Variant(QString())));
-    ui.prompter.answerMsg(ui::vbOK, "Invalid procedure call");
-    EXPECT_TRUE(ImportToArr(dir->filePath("t0.txt"), ";").sameAs(Variant(QString()))); // no line-end character
+    EXPECT_TRUE(ImportToArr(empty, ";\r\n", &notices).sameAs(Variant(QString())));
+    EXPECT_TRUE(
+        ImportToArr(dir->filePath("t0.txt"), ";", &notices).sameAs(Variant(QString()))); // no line-end character
+    EXPECT_TRUE(notices.only().text.contains("Invalid procedure call"));
 }
 
 TEST(ExportArr, AFailedExportLeavesNoNewFileAndTheOldOneAsItWas)
 {
     ui::GTestServices ui;
+    Notices notices;
     auto dir = vorntest::makeTempDir();
     // A dBase number that cannot keep its digits beside the column's other values, and a text longer than a
     // worksheet cell: each fails after the table is made, which used to leave a file of field names only.
     const Variant badNumber = arr({{"X"}, {1e18}, {0.3}});
     const Variant badText = arr({{"Name"}, {QString(300, QLatin1Char('x'))}});
-    ui.prompter.answerMsg(ui::vbOK);
-    EXPECT_FALSE(ExportArr(badNumber, dir->path(), "big.dbf", true));
-    ASSERT_NE(ui.prompter.last(), nullptr);
-    EXPECT_TRUE(ui.prompter.last()->text.contains(QLatin1String("0.3"))) << ui.prompter.last()->text.toStdString();
+    EXPECT_FALSE(ExportArr(badNumber, dir->path(), "big.dbf", true, &notices));
+    const QString why = notices.only().text;
+    EXPECT_TRUE(why.contains(QLatin1String("0.3"))) << why.toStdString();
     for (const char *file : {"new.wk1", "new.xls"}) {
         SCOPED_TRACE(file);
-        ui.prompter.answerMsg(ui::vbOK);
-        EXPECT_FALSE(ExportArr(badText, dir->filePath(file), "T", true));
+        EXPECT_FALSE(ExportArr(badText, dir->filePath(file), "T", true, &notices));
+        notices.only();
     }
     EXPECT_TRUE(QDir(dir->path()).isEmpty()) << QDir(dir->path()).entryList().join(' ').toStdString();
 
     // An existing file keeps its bytes when a second table is refused halfway.
     const QString wk1 = dir->filePath("old.wk1");
-    ASSERT_TRUE(ExportArr(arr({{"A"}, {1}}), wk1, "first", true));
+    ASSERT_TRUE(ExportArr(arr({{"A"}, {1}}), wk1, "first", true, &notices));
     const QByteArray before = vorntest::readFileBytes(wk1);
-    ui.prompter.answerMsg(ui::vbOK);
-    EXPECT_FALSE(ExportArr(badText, wk1, "second", true));
+    EXPECT_FALSE(ExportArr(badText, wk1, "second", true, &notices));
+    notices.only();
     EXPECT_EQ(vorntest::readFileBytes(wk1), before);
     EXPECT_EQ(QDir(dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{"old.wk1"});
@@ -401,10 +418,11 @@ TEST(ExportArr, AFailedExportLeavesNoNewFileAndTheOldOneAsItWas)
 TEST(ImportToArr, AccdbFilesAreReadAsDatabases)
 {
     ui::GTestServices ui;
+    Notices notices;
     auto dir = vorntest::makeTempDir();
     const QString mdb = dir->filePath("source.mdb"), accdb = dir->filePath("source.ACCDB");
-    ASSERT_TRUE(ExportArr(arr({{"Code", "Rate"}, {"c1", 0.25}}), mdb, "Rates", true));
+    ASSERT_TRUE(ExportArr(arr({{"Code", "Rate"}, {"c1", 0.25}}), mdb, "Rates", true, &notices));
     ASSERT_TRUE(QFile::rename(mdb, accdb));
-    EXPECT_EQ(texts(ImportToArr(accdb, "Rates")), "c1,0.25");
-    EXPECT_TRUE(ui.prompter.boxes().empty());
+    EXPECT_EQ(texts(ImportToArr(accdb, "Rates", &notices)), "c1,0.25");
+    EXPECT_TRUE(notices.seen.empty());
 }

@@ -132,7 +132,8 @@ TEST(PasteArrToGrid, ClipboardRoundTripFillsTheBlockOnly)
     fill(dst, 3);
     dst.setRow(2);
     dst.setCol(1);
-    EXPECT_TRUE(PasteArrToGrid(FnTextToArr("", "\r\n", "\t"), dst));
+    Notices notices;
+    EXPECT_TRUE(PasteArrToGrid(FnTextToArr("", "\r\n", "\t", &notices), dst));
     // The cell right of the pasted block keeps its text.
     EXPECT_EQ(data(dst), "a1,b1,c1/a1,b1,c2/a2,b2,c3");
     EXPECT_EQ(dst.row(), 3);
@@ -140,7 +141,8 @@ TEST(PasteArrToGrid, ClipboardRoundTripFillsTheBlockOnly)
 
     // A cell with a TAB or a line end travels as one cell.
     CopyArrToClipboard(arr({{"x\ty", "l1\r\nl2"}}));
-    EXPECT_EQ(texts(FnTextToArr("", "\r\n", "\t")), "x\ty,l1\r\nl2");
+    EXPECT_EQ(texts(FnTextToArr("", "\r\n", "\t", &notices)), "x\ty,l1\r\nl2");
+    EXPECT_TRUE(notices.seen.empty());
 }
 
 TEST(PasteArrToGrid, CutAtTheEdgesFiresCellEventsAndRefusesBadArrays)

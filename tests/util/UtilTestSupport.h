@@ -1,10 +1,12 @@
 // Small builders for the util tests: arrays from rows of cells, and array text for failure messages.
 #pragma once
 #include "QtPrint.h"
+#include "platform/ui/Notice.h"
 #include "platform/value/Runtime.h"
 #include "platform/value/Variant.h"
 #include <QString>
 #include <QStringList>
+#include <gtest/gtest.h>
 #include <initializer_list>
 #include <ostream>
 #include <vector>
@@ -12,6 +14,20 @@
 namespace utiltest {
 
 using Row = std::vector<vb::Variant>;
+
+// The boxes a routine sends, kept with their style and title.
+struct Notices : vorn::ui::NoticeSink {
+    void notify(const vorn::ui::Notice &n) override { seen.push_back(n); }
+    // The one box sent since the last call (a test failure when none or several were), then forgotten.
+    vorn::ui::Notice only()
+    {
+        EXPECT_EQ(seen.size(), 1u);
+        const vorn::ui::Notice n = seen.empty() ? vorn::ui::Notice() : seen.back();
+        seen.clear();
+        return n;
+    }
+    std::vector<vorn::ui::Notice> seen;
+};
 
 // A two-dimensional array from (0, 0), one entry per row (rows padded with Empty to the widest).
 inline vb::Variant arr(std::initializer_list<Row> rows)
