@@ -405,8 +405,15 @@ void compareLayouts(const QString &dir, const ResultArrays &results, const Study
         bool earlier;
     } layouts[] = {{"earlier layout (row ids, 4 KiB pages)", true},
                    {"today's layout (no row ids, 16 KiB pages)", false}};
-    double seconds[2] = {0, 0};
+    double seconds[2] = {0, 0}, cpu[2] = {0, 0};
     qint64 bytes[2] = {0, 0};
+    // This thread's processor time: steadier than the clock when other work shares the machine.
+    auto cpuSeconds = [] {
+        struct rusage u {
+        };
+        getrusage(RUSAGE_THREAD, &u);
+        return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+    };
     for (int i = 0; i < 2; ++i) {
         const QString path = QDir(dir).filePath(QStringLiteral("layout%1.mdb").arg(i));
         if (layouts[i].earlier)
@@ -419,19 +426,21 @@ void compareLayouts(const QString &dir, const ResultArrays &results, const Study
             d.open(path);
             QElapsedTimer t;
             t.start();
+            const double cpuStart = cpuSeconds();
             out = storeResults(d, results, arrayOf(ctx.MtxDAP), labelSources(ctx), nullptr, nullptr);
             seconds[i] = t.nsecsElapsed() / 1e9;
+            cpu[i] = cpuSeconds() - cpuStart;
         }
         bytes[i] = QFileInfo(path).size();
-        std::printf("storing, %-41s: %8.2f s, %lld rows%s, file %.1f MB\n", layouts[i].name, seconds[i],
-                    static_cast<long long>(out.rowsWritten()), out.committed ? "" : " (NOT COMMITTED)",
-                    double(bytes[i]) / 1e6);
+        std::printf("storing, %-41s: %8.2f s (processor %.2f s), %lld rows%s, file %.1f MB\n", layouts[i].name,
+                    seconds[i], cpu[i], static_cast<long long>(out.rowsWritten()),
+                    out.committed ? "" : " (NOT COMMITTED)", double(bytes[i]) / 1e6);
         if (digest)
             printDigest(path);
         QFile::remove(path);
     }
-    std::printf("today's layout / earlier layout   : time %.2f, size %.2f\n", seconds[1] / seconds[0],
-                double(bytes[1]) / double(bytes[0]));
+    std::printf("today's layout / earlier layout   : time %.2f, processor time %.2f, size %.2f\n",
+                seconds[1] / seconds[0], cpu[1] / cpu[0], double(bytes[1]) / double(bytes[0]));
 }
 
 double secondsOf(const QString &line)
