@@ -9,6 +9,7 @@
 #include "results/DapGrid.h"
 #include "setup/SetupFile.h"
 #include "studydb/StudyLoaders.h"
+#include "studydb/StudySchema.h"
 #include <QDir>
 #include <QFile>
 #include <cstdio>
@@ -49,6 +50,16 @@ std::vector<LtInput> lifeTableInputs(const vb::Variant &asdr)
                     tables.push_back(std::move(in));
                 }
     return tables;
+}
+
+void createEarlierLayoutStudyDatabase(const QString &path)
+{
+    std::vector<db::TableDef> tables = studyTableDefs();
+    for (db::TableDef &t : tables)
+        t.withoutRowId = false;
+    db::Database d;
+    d.create(path, 4096);
+    d.createSchema(tables, studyRelationDefs());
 }
 
 void writeBenchSetup(const QString &dir)

@@ -56,6 +56,9 @@ struct HeadlessWindow : ComputeRunWindow {
 // (F, M, P), with a flat per-capita YLD of 0.1; empty when asdr holds none.
 std::vector<LtInput> lifeTableInputs(const vb::Variant &asdr);
 
+// An empty study database laid out as builds before this one made it: every table with row ids, in 4 KiB pages.
+void createEarlierLayoutStudyDatabase(const QString &path);
+
 // Writes the shipped setup file into dir, pointing at dir's bench.mdb.
 void writeBenchSetup(const QString &dir);
 

@@ -4,9 +4,12 @@
 // memory, storing beside the fastest raw insert of the same rows into the same schema and into bare tables), and
 // the peak memory.
 //
-//   pipeline_bench [--bpus N] [--causes N] [--sequelae N] [--groups N] [--dir FOLDER] [--digest]
+//   pipeline_bench [--bpus N] [--causes N] [--sequelae N] [--groups N] [--dir FOLDER] [--digest] [--layouts]
 // --digest prints a SHA-256 of every stored result row (in key order, each value's storage class and exact bytes),
 // so two builds can be shown to store the same results bit for bit.
+// --layouts stores the run's results again with the program's writers into an empty study database of the earlier
+// layout (every table with row ids, 4 KiB pages) and of today's (result tables without row ids, 16 KiB pages): the
+// time and file size of each, and with --digest the digest of each.
 // Defaults: 1 year x 200 BPUs x 4 DAP sets x 100 causes (2 sequelae each) x 20 age groups x 2 sexes.
 #include "HeadlessStudy.h"
 #include "StudyGen.h"
@@ -27,11 +30,13 @@
 #include "kernel/VectorState.h"
 #include "setup/SetupFile.h"
 #include "studydb/StudyLoaders.h"
+#include "studydb/StudySchema.h"
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <unordered_map>
@@ -204,11 +209,14 @@ qint64 rawInsert(const QString &path, const ResultArrays &r, const LabelSources 
     return rows;
 }
 
-// A file with the three result tables as bare tables of the same columns: no key, no checks.
+// A file with the three result tables as bare tables of the same columns: no key, no checks, in the pages of a
+// study database.
 void createBareResultTables(const QString &path)
 {
     sqlite3 *db = nullptr;
     sqlite3_open(path.toUtf8().constData(), &db);
+    const QByteArray pageSize = "PRAGMA page_size = " + QByteArray::number(kStudyPageSize);
+    sqlite3_exec(db, pageSize.constData(), nullptr, nullptr, nullptr);
     sqlite3_exec(db,
                  "CREATE TABLE RsltYLD (BPUID TEXT, YEAR INTEGER, DAPID INTEGER, COBCd TEXT, SqlaCd TEXT, ASG TEXT, "
                  "IYLD REAL, PYLD REAL, EstDt REAL);"
@@ -389,6 +397,52 @@ void printDigest(const QString &path)
     std::printf("digest of all stored rows          : %s\n", all.result().toHex().constData());
 }
 
+// The run's results stored again by the program's writers into an empty study database of each layout.
+void compareLayouts(const QString &dir, const ResultArrays &results, const StudyContext &ctx, bool digest)
+{
+    const struct {
+        const char *name;
+        bool earlier;
+    } layouts[] = {{"earlier layout (row ids, 4 KiB pages)", true},
+                   {"today's layout (no row ids, 16 KiB pages)", false}};
+    double seconds[2] = {0, 0}, cpu[2] = {0, 0};
+    qint64 bytes[2] = {0, 0};
+    // This thread's processor time: steadier than the clock when other work shares the machine.
+    auto cpuSeconds = [] {
+        struct rusage u {
+        };
+        getrusage(RUSAGE_THREAD, &u);
+        return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+    };
+    for (int i = 0; i < 2; ++i) {
+        const QString path = QDir(dir).filePath(QStringLiteral("layout%1.mdb").arg(i));
+        if (layouts[i].earlier)
+            bench::createEarlierLayoutStudyDatabase(path);
+        else
+            createStudyDatabase(path);
+        StoreOutcome out;
+        {
+            db::Database d;
+            d.open(path);
+            QElapsedTimer t;
+            t.start();
+            const double cpuStart = cpuSeconds();
+            out = storeResults(d, results, arrayOf(ctx.MtxDAP), labelSources(ctx), nullptr, nullptr);
+            seconds[i] = t.nsecsElapsed() / 1e9;
+            cpu[i] = cpuSeconds() - cpuStart;
+        }
+        bytes[i] = QFileInfo(path).size();
+        std::printf("storing, %-41s: %8.2f s (processor %.2f s), %lld rows%s, file %.1f MB\n", layouts[i].name,
+                    seconds[i], cpu[i], static_cast<long long>(out.rowsWritten()),
+                    out.committed ? "" : " (NOT COMMITTED)", double(bytes[i]) / 1e6);
+        if (digest)
+            printDigest(path);
+        QFile::remove(path);
+    }
+    std::printf("today's layout / earlier layout   : time %.2f, processor time %.2f, size %.2f\n",
+                seconds[1] / seconds[0], cpu[1] / cpu[0], double(bytes[1]) / double(bytes[0]));
+}
+
 double secondsOf(const QString &line)
 {
     return vb::Val(line.mid(line.lastIndexOf(QLatin1Char('=')) + 1));
@@ -406,6 +460,7 @@ int main(int argc, char **argv)
     QStringList args = app.arguments();
     if (args.removeAll(QStringLiteral("--digest")) > 0)
         digest = true;
+    const bool layouts = args.removeAll(QStringLiteral("--layouts")) > 0;
     bench::readStudyOptions(args, size, folder);
     QTemporaryDir temp(folder.isEmpty() ? QDir::tempPath() + QLatin1String("/pipeline_bench-XXXXXX")
                                         : folder + QLatin1String("/pipeline_bench-XXXXXX"));
@@ -540,6 +595,10 @@ int main(int argc, char **argv)
     line("whole run", whole, floors, "<= 1.5 (sum of the floors)");
     std::printf("rows read: cause of death %lld, epidemiology %lld (checksum %.6g)\n",
                 static_cast<long long>(causeRows), static_cast<long long>(epiRows), sum);
+    std::printf("study file after the run           : %.1f MB\n",
+                double(QFileInfo(QDir(dir).filePath(QStringLiteral("bench.mdb"))).size()) / 1e6);
+    if (layouts)
+        compareLayouts(dir, results, ctx, digest);
 
     // DALE over the run's results, against one pass of the life-table arithmetic over the same tables.
     {

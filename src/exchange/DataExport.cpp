@@ -150,10 +150,18 @@ ExportTable exportSource(db::Database &dbMain, const QString &table, const QStri
     QStringList quoted;
     for (const QString &f : fields)
         quoted << db::quoteName(f);
+    // In the order the rows were added; a table kept without row ids has only its key's order.
+    QStringList order{QStringLiteral("rowid")};
+    if (const db::IndexDef *pk = def.primaryKey(); pk && def.withoutRowId) {
+        order.clear();
+        for (const QString &f : pk->fields)
+            order << db::quoteName(f);
+    }
     // Units belong to a study: another study's would merge into the one they are imported into.
-    db::Recordset rs = dbMain.openRecordset(QStringLiteral("SELECT %1 FROM %2%3 ORDER BY rowid")
+    db::Recordset rs = dbMain.openRecordset(QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4")
                                                 .arg(quoted.join(QLatin1Char(',')), db::quoteName(def.name),
-                                                     units ? QStringLiteral(" WHERE BDSId = ?") : QString()),
+                                                     units ? QStringLiteral(" WHERE BDSId = ?") : QString(),
+                                                     order.join(QLatin1Char(','))),
                                             units ? db::Params{vb::Variant(sBDSId)} : db::Params{});
     std::vector<std::vector<vb::Variant>> rows;
     for (; !rs.eof(); rs.moveNext()) {

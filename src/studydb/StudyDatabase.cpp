@@ -113,7 +113,7 @@ void createStudyDatabase(const QString &path)
         throw cannotWrite();
     {
         db::Database d;
-        d.create(replace.writePath());
+        d.create(replace.writePath(), kStudyPageSize);
         d.createSchema(studyTableDefs(), studyRelationDefs());
     }
     if (!replace.commit())

@@ -30,7 +30,11 @@ inline constexpr const char *kStructureLogName = "vrnstru.log";
 
 // ---- creating and opening
 
-// Creates a study database with the built-in schema at path. The file is built beside the target under a
+// The page size of a new study database: large result tables fill and read faster, and take less room, in 16 KiB
+// pages than in SQLite's 4 KiB default. A file keeps the page size it was made with.
+inline constexpr int kStudyPageSize = 16384;
+
+// Creates a study database with the built-in schema at path (pages of kStudyPageSize). The file is built beside the target under a
 // temporary name and moved over it only when complete, so a failure never leaves a half-made database and
 // never loses the file that was there. Throws vb::VbError.
 void createStudyDatabase(const QString &path);

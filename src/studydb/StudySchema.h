@@ -45,7 +45,8 @@ const std::vector<SchemaTable> &studySchema();
 // The table of that name (case-blind), or null.
 const SchemaTable *schemaTable(const QString &tableName);
 
-// The definitions the database layer creates and reads back.
+// The definitions the database layer creates and reads back. The result tables are stored without row ids
+// (files made before keep theirs; both are read and written the same way).
 db::TableDef tableDef(const SchemaTable &table);
 std::vector<db::TableDef> studyTableDefs();
 std::vector<db::RelationDef> studyRelationDefs();

@@ -52,12 +52,12 @@ struct DictDb {
         exec("INSERT INTO DatPOP (BPUID, YEAR, Bai, M, F) VALUES ('B1', 2000, 0, 100, 90)");
     }
 
-    // Every row of every table as text, per table.
+    // Every row of every table as text, per table, in the table's own order.
     std::map<QString, QStringList> dump()
     {
         std::map<QString, QStringList> out;
         for (const QString &t : db.tables()) {
-            vorn::db::Recordset rs = db.openRecordset(QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(t));
+            vorn::db::Recordset rs = db.openRecordset(t);
             QStringList rows;
             for (; !rs.eof(); rs.moveNext()) {
                 QStringList cells;

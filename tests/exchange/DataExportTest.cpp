@@ -231,3 +231,21 @@ TEST_F(DataExportTest, StandardLifeTablesAreExportedAsNumbers)
         EXPECT_DOUBLE_EQ(a(a.lbound(1) + 1, a.lbound(2) + 2).toDouble(), 79.36);
     }
 }
+
+// A table kept without row ids has no order of its own but its key's: its rows go out in that order.
+TEST_F(DataExportTest, ATableWithoutRowIdsGoesOutInItsKeysOrder)
+{
+    for (const char *bpu : {"B2", "B1"})
+        for (const char *asg : {"M5", "F0"})
+            dbMain.execute(
+                "INSERT INTO RsltYLL (BPUID, YEAR, DAPID, COBCd, ASG, IYLL) VALUES (?, 2000, 7, 'Z99', ?, 1)",
+                {QString::fromLatin1(bpu), QString::fromLatin1(asg)});
+    const ExportTable t = exportSource(dbMain, "RsltYLL", "YLL", "ST1");
+    ASSERT_TRUE(t.rows.isArray());
+    const vb::VArray &a = t.rows.array();
+    QStringList keys;
+    for (int r = a.lbound(1); r <= a.ubound(1); ++r)
+        if (a(r, a.lbound(2) + 4).toString() == "Z99")
+            keys << a(r, a.lbound(2) + 1).toString() + ' ' + a(r, a.lbound(2) + 5).toString();
+    EXPECT_EQ(keys, QStringList({"B1 F0", "B1 M5", "B2 F0", "B2 M5"}));
+}

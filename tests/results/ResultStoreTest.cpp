@@ -2,6 +2,7 @@
 #include "TestErrors.h"
 #include "platform/db/EngineError.h"
 #include "results/ResultStore.h"
+#include "results/StoredResultsLoader.h"
 #include <QRegularExpression>
 #include <sqlite3.h>
 
@@ -259,4 +260,82 @@ TEST(StoreResults, DatabasesWithEitherFormOfNumberCheckPassTheCheckStoreAndRefus
         EXPECT_EQ(vorntest::errorOf([&] { f.db().execute("UPDATE RsltYLD SET YEAR = 'x'"); }),
                   int(db::err::ConversionError));
     }
+}
+
+// A file an earlier build made (every table with row ids, 4 KiB pages, the earlier number checks) and a file of
+// today's layout go through the same history: results stored, the file closed, then checked, opened, stored into
+// again, loaded and edited by this build. Every row and every loaded cell is the same in both, and the earlier
+// file keeps its layout: it is never converted behind the user's back.
+TEST(StoreResults, FilesOfTheEarlierLayoutOpenCheckStoreLoadAndEditAsBefore)
+{
+    QStringList rows[2][3];
+    ResultArrays loaded[2];
+    for (const Layout layout : {Layout::Earlier, Layout::Today}) {
+        const bool earlier = layout == Layout::Earlier;
+        SCOPED_TRACE(earlier ? "earlier layout" : "today's layout");
+        StudyDbFixture f(layout);
+        if (earlier) {
+            f.db().close();
+            EXPECT_GT(writeEarlierNumberChecks(f.path, false), 10);
+            OpenStudyDatabase(f.state, f.path);
+        }
+        // What the earlier session left: DAP set 1 stored.
+        ASSERT_TRUE(storeResults(f.db(), compute(kDap1), kDap1, sources(kDap1), nullptr, nullptr).committed);
+        const QStringList stored[] = {f.dump("RsltYLD"), f.dump("RsltYLL"), f.dump("RsltDALY")};
+        CloseStudyDatabase(f.state);
+
+        VornSettings settings;
+        settings.sCurDir = f.dir->path();
+        settings.sStatOutPath = f.dir->path();
+        const StructureCheck check = ChkDBStructure(f.path, settings);
+        EXPECT_TRUE(check.passed) << check.differences.join(u'\n').toStdString();
+        EXPECT_TRUE(check.pagesChecked);
+        OpenStudyDatabase(f.state, f.path);
+        EXPECT_EQ(f.dump("RsltYLD"), stored[0]);
+        EXPECT_EQ(f.dump("RsltDALY"), stored[2]);
+
+        // Storing DAP sets 1 and 3: set 1 is kept as it was, set 3 added.
+        const StoreOutcome out = storeResults(f.db(), compute(kDap13), kDap13, sources(kDap13), nullptr, nullptr);
+        ASSERT_TRUE(out.committed) << out.errorBox.toStdString();
+        EXPECT_TRUE(out.anyKept());
+        EXPECT_EQ(out.rowsWritten(), 96);
+        EXPECT_EQ(f.count("SELECT COUNT(*) FROM RsltYLL WHERE DAPID = 1"), int(stored[1].size()));
+
+        const LoadOutcome load = LoadStroedResults(f.db(), sources(kDap13), "S1", loaded[earlier ? 0 : 1], nullptr,
+                                                   [](const QString &) { return true; });
+        ASSERT_EQ(load.end, LoadEnd::Loaded) << load.errorDescription.toStdString();
+
+        // A result row edited and another deleted through recordsets, found by row id or by key.
+        db::Recordset rs = f.db().openRecordset(
+            "SELECT IYLL FROM RsltYLL WHERE BPUID = 'B02' AND DAPID = 3 AND COBCd = 'A0103' AND ASG = 'M15-w'");
+        ASSERT_TRUE(rs.updatable());
+        ASSERT_EQ(rs.recordCount(), 1);
+        rs.edit();
+        rs.setValue(0, Variant(12.5));
+        rs.update();
+        EXPECT_DOUBLE_EQ(rs.value(0).toDouble(), 12.5);
+        db::Recordset table = f.db().openRecordset("RsltDALY");
+        ASSERT_TRUE(table.updatable());
+        while (!table.eof()
+               && !(table.value("BPUID").toString() == "B01" && table.value("DAPID").toLong() == 1
+                    && table.value("COBCd").toString() == "A0102" && table.value("ASG").toString() == "M0-14"))
+            table.moveNext();
+        ASSERT_FALSE(table.eof());
+        table.deleteRecord();
+        EXPECT_EQ(f.count("SELECT COUNT(*) FROM RsltDALY"), 47);
+
+        for (int t = 0; t < 3; ++t)
+            rows[earlier ? 0 : 1][t] = f.dump(QStringList{"RsltYLD", "RsltYLL", "RsltDALY"}[t]);
+        EXPECT_EQ(f.db().openRecordset("PRAGMA page_size").value(0).toLong(), earlier ? 4096 : kStudyPageSize);
+        for (const char *t : {"RsltYLD", "RsltYLL", "RsltDALY"})
+            EXPECT_EQ(f.db().tableDef(QString::fromLatin1(t)).withoutRowId, !earlier) << t;
+        EXPECT_EQ(schemaTablesWith(f.db(), "NOT IN ('text', 'blob')") > 10, earlier);
+    }
+    for (int t = 0; t < 3; ++t) {
+        EXPECT_GT(rows[0][t].size(), 40);
+        EXPECT_EQ(rows[0][t], rows[1][t]) << "table " << t;
+    }
+    EXPECT_TRUE(loaded[0].ArrYld.sameAs(loaded[1].ArrYld));
+    EXPECT_TRUE(loaded[0].ArrYll.sameAs(loaded[1].ArrYll));
+    EXPECT_TRUE(loaded[0].ArrDaly.sameAs(loaded[1].ArrDaly));
 }

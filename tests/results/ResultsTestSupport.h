@@ -8,6 +8,7 @@
 #include "results/ComputeRun.h"
 #include "results/ComputeSession.h"
 #include "studydb/StudyDatabase.h"
+#include "studydb/StudySchema.h"
 #include <QDir>
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -107,15 +108,32 @@ inline vorn::KernelInputs smallInputs()
     return in;
 }
 
+// How a fixture's study database is laid out: as this build makes it, or as builds before made it (every table
+// with row ids, in 4 KiB pages).
+enum class Layout { Today, Earlier };
+
+inline void createEarlierLayoutStudyDatabase(const QString &path)
+{
+    std::vector<vorn::db::TableDef> tables = vorn::studyTableDefs();
+    for (vorn::db::TableDef &t : tables)
+        t.withoutRowId = false;
+    vorn::db::Database d;
+    d.create(path, 4096);
+    d.createSchema(tables, vorn::studyRelationDefs());
+}
+
 // A study database in a temporary folder: study S1 (2020) with BPUs B01 and B02, and study S2 with B09.
 struct StudyDbFixture {
     std::unique_ptr<QTemporaryDir> dir = vorntest::makeTempDir();
     QString path = QDir(dir->path()).filePath(QStringLiteral("study.mdb"));
     vorn::StudyDbState state;
 
-    StudyDbFixture()
+    explicit StudyDbFixture(Layout layout = Layout::Today)
     {
-        vorn::createStudyDatabase(path);
+        if (layout == Layout::Earlier)
+            createEarlierLayoutStudyDatabase(path);
+        else
+            vorn::createStudyDatabase(path);
         vorn::OpenStudyDatabase(state, path);
         vorn::db::Database &db = state.dbMain;
         db.execute("INSERT INTO _DctBDS (BDSId, Year, BDSTi, Slct) VALUES ('S1', 2020, 'Test study', -1)");

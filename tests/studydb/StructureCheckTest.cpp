@@ -366,8 +366,10 @@ TEST(StructureCheck, ADatabaseDamagedOutsideItsSchemaIsRefusedAtTheCheck)
     // The last page (Scratch's data) overwritten, as a failing disk or a copy cut short leaves it.
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(f.seek(f.size() - 4096));
-    f.write(QByteArray(4096, '\x5a'));
+    const QByteArray header = f.read(18);
+    const int pageSize = (uchar(header[16]) << 8) | uchar(header[17]); // big-endian at offset 16
+    ASSERT_TRUE(f.seek(f.size() - pageSize));
+    f.write(QByteArray(pageSize, '\x5a'));
     f.close();
     const QByteArray before = vorntest::readFileBytes(path);
     const StructureCheck r = ChkDBStructure(path, s);
@@ -452,6 +454,21 @@ TEST(StudySchema, CreatingReplacesAnExistingFileOnlyWhenComplete)
     const QString nowhere = QDir(dir->path()).filePath(QStringLiteral("missing/study.mdb"));
     EXPECT_THROW(createStudyDatabase(nowhere), vb::VbError);
     EXPECT_FALSE(QFile::exists(nowhere));
+}
+
+TEST(StudySchema, ANewFileKeepsOnlyTheResultTablesWithoutRowIdsInLargePages)
+{
+    auto dir = vorntest::makeTempDir();
+    const QString path = QDir(dir->path()).filePath(QStringLiteral("study.mdb"));
+    createStudyDatabase(path);
+    db::Database d;
+    d.open(path, db::Database::Access::ReadOnly);
+    EXPECT_EQ(d.openRecordset(QStringLiteral("PRAGMA page_size")).value(0).toLong(), kStudyPageSize);
+    QStringList withoutRowIds;
+    for (const SchemaTable &t : studySchema())
+        if (d.tableDef(QString::fromLatin1(t.name)).withoutRowId)
+            withoutRowIds << QString::fromLatin1(t.name);
+    EXPECT_EQ(withoutRowIds, (QStringList{"RsltYLD", "RsltYLL", "RsltDALY"}));
 }
 
 // The check of every page runs for a file not seen before, one changed since it was found sound (by anyone, or by

@@ -64,16 +64,24 @@ Statement::~Statement()
 
 void Statement::bind(const Params &params)
 {
+    bind(params, {});
+}
+
+void Statement::bind(const Params &params, const std::vector<sqlite3_value *> &stored)
+{
     const int expected = sqlite3_bind_parameter_count(m_stmt);
-    if (int(params.size()) < expected)
-        throw engineError(err::TooFewParameters, QString::number(expected - int(params.size())), m_sql);
-    if (int(params.size()) > expected)
-        throw engineError(
-            err::InvalidArgument,
-            QStringLiteral("the statement takes %1 parameters, %2 were given.").arg(expected).arg(params.size()),
-            m_sql);
-    for (int i = 0; i < expected; ++i)
+    const int given = int(params.size() + stored.size());
+    if (given < expected)
+        throw engineError(err::TooFewParameters, QString::number(expected - given), m_sql);
+    if (given > expected)
+        throw engineError(err::InvalidArgument,
+                          QStringLiteral("the statement takes %1 parameters, %2 were given.").arg(expected).arg(given),
+                          m_sql);
+    for (int i = 0; i < int(params.size()); ++i)
         bindValue(m_stmt, i + 1, params[size_t(i)]);
+    for (size_t i = 0; i < stored.size(); ++i)
+        if (const int rc = sqlite3_bind_value(m_stmt, int(params.size() + i) + 1, stored[i]); rc != SQLITE_OK)
+            m_conn->raise(rc, m_sql);
 }
 
 bool Statement::step(const QString &table)

@@ -5,9 +5,11 @@
 #include <QHash>
 #include <QString>
 #include <memory>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct sqlite3_value;
 
 namespace vorn::db::detail {
 
@@ -28,6 +30,8 @@ public:
     const QString &sql() const { return m_sql; }
     // Binds the parameters (their number must match the placeholders: 3061 when too few, 3001 when too many).
     void bind(const Params &params);
+    // The same, followed by values read from the file as they are stored (bound as they are).
+    void bind(const Params &params, const std::vector<sqlite3_value *> &stored);
     // One step: true when a row is ready, false when done. Failures throw the mapped engine error; `table`
     // names the table written to, for the messages that name one.
     bool step(const QString &table = {});

@@ -87,14 +87,20 @@ void Database::open(const QString &path, Access access)
     m_conn = detail::Connection::open(abs, false, access != Access::ReadWrite, access == Access::ReadAsStored);
 }
 
-void Database::create(const QString &path)
+void Database::create(const QString &path, int pageSize)
 {
     close();
     const QString abs = QFileInfo(path).absoluteFilePath();
     if (QFileInfo::exists(abs))
         throw engineError(err::DatabaseExists, {}, abs);
+    if (pageSize != 0 && (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0))
+        throw vb::VbError(vb::err::InvalidCall,
+                          QStringLiteral("%1 is not a page size (a power of two from 512 to 65536).").arg(pageSize));
     try {
         m_conn = detail::Connection::open(abs, true);
+        // The page size takes effect only before the first write, which the header below is.
+        if (pageSize != 0)
+            m_conn->run(QStringLiteral("PRAGMA page_size = %1").arg(pageSize));
         // SQLite writes nothing until the first change; a file with a header is what open() accepts.
         m_conn->run(QStringLiteral("PRAGMA user_version = 0"));
     } catch (...) {
@@ -329,6 +335,7 @@ TableDef Database::tableDef(const QString &name) const
               [](const IndexDef &a, const IndexDef &b) { return a.name.compare(b.name, Qt::CaseInsensitive) < 0; });
     def.indexes.insert(def.indexes.end(), others.begin(), others.end());
     def.validationRule = detail::checkExpression(sql, detail::RuleName);
+    def.withoutRowId = detail::isWithoutRowId(sql);
     return def;
 }
 

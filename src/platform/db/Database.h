@@ -26,6 +26,8 @@ class Connection;
 // - Every failure is a vb::VbError with the old engine's number and message; SQLite's own text is its
 //   source. Each statement is all or nothing.
 // - Foreign keys are enforced (PRAGMA foreign_keys=ON).
+// - A table kept without row ids (TableDef::withoutRowId) is read and written like any other; a recordset finds its
+//   rows by their primary key where it finds another table's by row id.
 class Database
 {
 public:
@@ -46,8 +48,9 @@ public:
     void open(const QString &path, Access access = Access::ReadWrite);
     // SQLite's quick_check of the open file: the problems it finds, none when the file is sound.
     QStringList quickCheck();
-    // Creates a new, empty database file; an existing file is 3204 (the caller asks and deletes first).
-    void create(const QString &path);
+    // Creates a new, empty database file; an existing file is 3204 (the caller asks and deletes first). pageSize
+    // (a power of two from 512 to 65536) is the file's page size for good; 0 leaves SQLite's default.
+    void create(const QString &path, int pageSize = 0);
     // Closes the file (an open transaction is rolled back); recordsets still around become invalid (3420).
     void close();
     bool isOpen() const;
@@ -76,7 +79,7 @@ public:
     QStringList tables() const; // user tables, sorted by name without case
     bool tableExists(const QString &name) const;
     // A table as stored: fields (type, width, required, empty text allowed, default), primary key, further
-    // indexes and the validation rule. Unknown table: 3011.
+    // indexes, the validation rule and whether its rows are stored without row ids. Unknown table: 3011.
     TableDef tableDef(const QString &name) const;
     // Every relation (foreign key) in the database.
     std::vector<RelationDef> relations() const;

@@ -1,4 +1,5 @@
-// Recordset: rows read into memory at open, navigation over them, and writes back by row id.
+// Recordset: rows read into memory at open, navigation over them, and writes back by row id (or, in a table
+// without row ids, by primary key).
 #include "platform/db/Recordset.h"
 #include "platform/db/Connection.h"
 #include "platform/db/EngineError.h"
@@ -22,20 +23,42 @@ struct Column {
     QString origin; // the table column it reads, empty for a computed column
 };
 
+struct FreeValue {
+    void operator()(sqlite3_value *v) const { sqlite3_value_free(v); }
+};
+// A value as the file stores it (storage class and bytes), so that the row it came from is found again exactly.
+using StoredValue = std::unique_ptr<sqlite3_value, FreeValue>;
+
 struct Row {
-    sqlite3_int64 rowid = 0;
+    sqlite3_int64 rowid = 0;      // what finds the row in a table with row ids
+    std::vector<StoredValue> key; // what finds it in a table without: its primary key as stored
     std::vector<vb::Variant> values;
 };
 
 constexpr char RowIdAlias[] = "vorn_rowid";
+constexpr char KeyAlias[] = "vorn_key"; // vorn_key1, vorn_key2, ...
+
+// The primary-key columns, in key order, of a table stored without row ids; empty for any other table.
+QStringList keyColumnsOf(Connection &conn, const QString &table)
+{
+    const QString sql = conn.strings(QStringLiteral("SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = ? "
+                                                    "COLLATE NOCASE"),
+                                     {vb::Variant(table)})
+                            .value(0);
+    if (!detail::isWithoutRowId(sql))
+        return {};
+    return conn.strings(QStringLiteral("SELECT name FROM pragma_table_info(?) WHERE pk > 0 ORDER BY pk"),
+                        {vb::Variant(table)});
+}
 
 } // namespace
 
 struct Recordset::Impl {
     std::shared_ptr<Connection> conn;
-    QString querySql; // gives the rows; when writable its first column is the row id
+    QString querySql; // gives the rows; when writable, the locatorCount() columns after the fields find each
     Params params;
-    QString table; // stored name of the table written to; empty: read-only
+    QString table;          // stored name of the table written to; empty: read-only
+    QStringList keyColumns; // a table without row ids: the primary key that finds a row; empty: the row id does
     std::vector<Column> cols;
     QHash<QString, int> byName; // case-folded name -> first column of that name
     std::vector<Row> rows;
@@ -46,14 +69,65 @@ struct Recordset::Impl {
     std::vector<char> dirty;
 
     bool writable() const { return !table.isEmpty(); }
+    bool keyed() const { return !keyColumns.isEmpty(); }
+    // The columns after the fields that find the row. After them, so that "ORDER BY 2" still means the second
+    // field of the query.
+    int locatorCount() const { return !writable() ? 0 : keyed() ? int(keyColumns.size()) : 1; }
+
+    // Those columns, as the rows' query selects them, as a list, and as the condition that finds one row.
+    QString locatorSelect() const
+    {
+        if (!keyed())
+            return QStringLiteral("_rowid_ AS %1").arg(QLatin1StringView(RowIdAlias));
+        QStringList out;
+        for (qsizetype i = 0; i < keyColumns.size(); ++i)
+            out << QStringLiteral("%1 AS %2%3")
+                       .arg(detail::quoteStored(keyColumns[i]), QLatin1StringView(KeyAlias))
+                       .arg(i + 1);
+        return out.join(QStringLiteral(", "));
+    }
+    QString locatorColumns() const
+    {
+        if (!keyed())
+            return QStringLiteral("_rowid_");
+        QStringList out;
+        for (const QString &k : keyColumns)
+            out << detail::quoteStored(k);
+        return out.join(QStringLiteral(", "));
+    }
+    QString locatorCondition() const
+    {
+        if (!keyed())
+            return QStringLiteral("_rowid_ = ?");
+        QStringList out;
+        for (const QString &k : keyColumns)
+            out << detail::quoteStored(k) + QStringLiteral(" = ?");
+        return out.join(QStringLiteral(" AND "));
+    }
+
+    // Reads what finds the row from the current result row's columns from `at` on.
+    void readLocator(sqlite3_stmt *s, int at, Row &r) const
+    {
+        if (!keyed()) {
+            r.rowid = sqlite3_column_int64(s, at);
+            return;
+        }
+        r.key.clear();
+        for (int i = 0; i < int(keyColumns.size()); ++i) {
+            StoredValue v(sqlite3_value_dup(sqlite3_column_value(s, at + i)));
+            if (!v)
+                throw vb::VbError(vb::err::OutOfMemory, vb::errorText(vb::err::OutOfMemory));
+            r.key.push_back(std::move(v));
+        }
+    }
     bool hasCurrent() const { return !onDeleted && cur >= 0 && cur < int(rows.size()); }
 
-    void describe(sqlite3_stmt *s, int first)
+    // The fields: the statement's first `n` columns.
+    void describe(sqlite3_stmt *s, int n)
     {
         cols.clear();
         byName.clear();
-        const int n = sqlite3_column_count(s);
-        for (int i = first; i < n; ++i) {
+        for (int i = 0; i < n; ++i) {
             Column c;
             c.name = QString::fromUtf8(sqlite3_column_name(s, i));
             c.type = detail::columnTypeFromDeclared(sqlite3_column_decltype(s, i));
@@ -66,25 +140,32 @@ struct Recordset::Impl {
         }
     }
 
-    Row readRow(sqlite3_stmt *s, bool withRowId) const
+    // A row of the rows' query: the fields, then (when writable) what finds it.
+    Row readRow(sqlite3_stmt *s, bool located) const
     {
         Row r;
-        const int first = withRowId ? 1 : 0;
-        if (withRowId)
-            r.rowid = sqlite3_column_int64(s, 0);
         r.values.reserve(cols.size());
         for (size_t i = 0; i < cols.size(); ++i)
-            r.values.push_back(detail::readValue(s, int(i) + first, cols[i].type));
+            r.values.push_back(detail::readValue(s, int(i), cols[i].type));
+        if (located)
+            readLocator(s, int(cols.size()), r);
         return r;
     }
 
     void fill(Statement &st)
     {
         rows.clear();
+        const int locators = locatorCount(); // the query's columns stay as they are, whatever is found below
+        bool found = true;
         while (st.step()) {
-            if (writable() && sqlite3_column_type(st.get(), 0) == SQLITE_NULL)
-                table.clear(); // no row id after all: read-only
-            rows.push_back(readRow(st.get(), !table.isEmpty()));
+            for (int i = 0; i < locators; ++i)
+                if (sqlite3_column_type(st.get(), int(cols.size()) + i) == SQLITE_NULL)
+                    found = false;
+            rows.push_back(readRow(st.get(), locators > 0));
+        }
+        if (!found) { // a row that could not be found again: read-only
+            table.clear();
+            keyColumns.clear();
         }
         cur = 0;
         onDeleted = false;
@@ -105,18 +186,51 @@ struct Recordset::Impl {
         dirty.clear();
     }
 
+    // Binds params, then what finds the row.
+    void bindWithRow(Statement &st, Params params, const Row &row) const
+    {
+        if (!keyed()) {
+            params.push_back(vb::Variant(double(row.rowid)));
+            st.bind(params);
+            return;
+        }
+        std::vector<sqlite3_value *> key;
+        for (const StoredValue &v : row.key)
+            key.push_back(v.get());
+        st.bind(params, key);
+    }
+
+    // Runs a write; `row`, when given, is the one the statement's last "?" find. A statement that returns what
+    // finds the rows it wrote has the first read into `written`. Returns the number of rows written.
+    int write(const QString &sql, const Params &params, const Row *row, Row *written)
+    {
+        Statement st = conn->prepare(sql);
+        if (row)
+            bindWithRow(st, params, *row);
+        else
+            st.bind(params);
+        int returned = 0;
+        while (st.step(table)) {
+            if (written && returned == 0)
+                readLocator(st.get(), 0, *written);
+            ++returned;
+        }
+        return written ? returned : sqlite3_changes(conn->handle());
+    }
+
     // The row as stored now (defaults and conversions applied); false when it is gone.
-    bool reread(sqlite3_int64 rowid, Row *out)
+    bool reread(Row &row)
     {
         QStringList names;
         for (const Column &c : cols)
             names << detail::quoteStored(c.origin);
-        Statement st = conn->prepare(QStringLiteral("SELECT _rowid_, %1 FROM %2 WHERE _rowid_ = ?")
-                                         .arg(names.join(QStringLiteral(", ")), detail::quoteStored(table)));
-        st.bind({vb::Variant(double(rowid))});
+        Statement st = conn->prepare(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4")
+                                         .arg(names.join(QStringLiteral(", ")), locatorColumns(),
+                                              detail::quoteStored(table), locatorCondition()));
+        bindWithRow(st, {}, row);
         if (!st.step())
             return false;
-        *out = readRow(st.get(), true);
+        row = readRow(st.get(), true);
         return true;
     }
 };
@@ -149,23 +263,26 @@ Recordset Recordset::openTable(const std::shared_ptr<Connection> &conn, const QS
     Impl &m = *rs.d;
     m.conn = conn;
     const QString t = detail::quoteStored(storedName);
+    m.table = storedName;
+    m.keyColumns = keyColumnsOf(*conn, storedName);
+    // In the table's own order: of its row ids, or of its key where it has none.
     const QString writableSql
-        = QStringLiteral("SELECT _rowid_ AS %1, * FROM %2 ORDER BY _rowid_").arg(QLatin1StringView(RowIdAlias), t);
+        = QStringLiteral("SELECT *, %1 FROM %2 ORDER BY %3").arg(m.locatorSelect(), t, m.locatorColumns());
     try {
         Statement st = conn->prepare(writableSql);
         m.querySql = writableSql;
-        m.table = storedName;
-        m.describe(st.get(), 1);
+        m.describe(st.get(), sqlite3_column_count(st.get()) - m.locatorCount());
         m.fill(st);
         return rs;
     } catch (const vb::VbError &e) {
-        if (e.number() != err::TooFewParameters) // only a table without row ids is read another way
+        if (e.number() != err::TooFewParameters) // only a table with neither row ids nor a key is read another way
             throw;
     }
     m.querySql = QStringLiteral("SELECT * FROM %1").arg(t);
     m.table.clear();
+    m.keyColumns.clear();
     Statement st = conn->prepare(m.querySql);
-    m.describe(st.get(), 0);
+    m.describe(st.get(), sqlite3_column_count(st.get()));
     m.fill(st);
     return rs;
 }
@@ -185,9 +302,11 @@ Recordset Recordset::openQuery(const std::shared_ptr<Connection> &conn, const QS
     if (n == 0 || !sqlite3_stmt_readonly(s))
         throw engineError(err::InvalidOperation, {}, sql);
 
-    // Writable when every column reads the same table of the main database and the row id can be added.
+    // Writable when every column reads the same table of the main database and what finds a row (its row id, or
+    // the primary key of a table without row ids) can be added.
     QString table;
-    bool single = n > 0 && detail::afterLeadingSelect(sql) >= 0
+    const int from = detail::selectListEnd(sql);
+    bool single = n > 0 && from >= 0
                   && !detail::hasKeyword(sql, {"DISTINCT", "GROUP", "HAVING", "UNION", "INTERSECT", "EXCEPT", "WITH"});
     for (int i = 0; single && i < n; ++i) {
         const char *tn = sqlite3_column_table_name(s, i);
@@ -201,18 +320,26 @@ Recordset Recordset::openQuery(const std::shared_ptr<Connection> &conn, const QS
         }
     }
     if (single) {
-        const int at = detail::afterLeadingSelect(sql);
-        const QString withRowId = sql.left(at) + QStringLiteral(" _rowid_ AS %1,").arg(QLatin1StringView(RowIdAlias))
-                                  + sql.mid(at);
+        m.table = table;
+        m.keyColumns = keyColumnsOf(*conn, table);
+        const QString withLocator = sql.left(from) + QStringLiteral(", ") + m.locatorSelect() + u' ' + sql.mid(from);
         try {
-            Statement st = conn->prepare(withRowId);
-            // a view's or a subquery's row id is Null and has no table behind it
-            const char *idTable = sqlite3_column_table_name(st.get(), 0);
-            if (sqlite3_column_count(st.get()) == n + 1 && idTable
-                && table.compare(QString::fromUtf8(idTable), Qt::CaseInsensitive) == 0) {
-                m.table = table;
-                m.querySql = withRowId;
-                m.describe(st.get(), 1);
+            Statement st = conn->prepare(withLocator);
+            // a view's or a subquery's row id is Null and has no table behind it; each key column must be the
+            // table's own
+            const int locators = m.locatorCount();
+            bool found = sqlite3_column_count(st.get()) == n + locators;
+            for (int i = 0; found && i < locators; ++i) {
+                const char *idTable = sqlite3_column_table_name(st.get(), n + i);
+                const char *origin = sqlite3_column_origin_name(st.get(), n + i);
+                found = idTable && table.compare(QString::fromUtf8(idTable), Qt::CaseInsensitive) == 0
+                        && (!m.keyed()
+                            || (origin
+                                && m.keyColumns[i].compare(QString::fromUtf8(origin), Qt::CaseInsensitive) == 0));
+            }
+            if (found) {
+                m.querySql = withLocator;
+                m.describe(st.get(), n);
                 st.bind(params);
                 m.fill(st);
                 return rs;
@@ -224,8 +351,9 @@ Recordset Recordset::openQuery(const std::shared_ptr<Connection> &conn, const QS
         }
     }
     m.table.clear();
+    m.keyColumns.clear();
     m.querySql = sql;
-    m.describe(s, 0);
+    m.describe(s, n);
     plain.bind(params);
     m.fill(plain);
     return rs;
@@ -239,6 +367,7 @@ Recordset Recordset::filtered(const QString &condition, const Params &params) co
     Impl &f = *rs.d;
     f.conn = m.conn;
     f.table = m.table;
+    f.keyColumns = m.keyColumns;
     f.cols = m.cols;
     f.byName = m.byName;
     f.params = m.params;
@@ -441,19 +570,23 @@ void Recordset::update()
         values.push_back(m.buffer[i]);
     }
     const QString t = detail::quoteStored(m.table);
+    // A row without a row id is found by its key, which the write may change: the statement returns it.
+    const QString returning = m.keyed() ? QStringLiteral(" RETURNING ") + m.locatorColumns() : QString();
     if (m.mode == EditMode::Edit) {
         Row &row = m.rows[size_t(m.cur)];
         if (!names.isEmpty()) {
             QStringList sets;
             for (const QString &n : names)
                 sets << n + QStringLiteral(" = ?");
-            values.push_back(vb::Variant(double(row.rowid)));
-            const int changed = m.conn->run(
-                QStringLiteral("UPDATE %1 SET %2 WHERE _rowid_ = ?").arg(t, sets.join(QStringLiteral(", "))), values,
-                m.table);
+            Row written;
+            const int changed = m.write(QStringLiteral("UPDATE %1 SET %2 WHERE %3%4")
+                                            .arg(t, sets.join(QStringLiteral(", ")), m.locatorCondition(), returning),
+                                        values, &row, m.keyed() ? &written : nullptr);
             if (changed == 0)
                 throw engineError(err::RecordDeleted);
-            if (!m.reread(row.rowid, &row))
+            if (m.keyed())
+                row.key = std::move(written.key);
+            if (!m.reread(row))
                 row.values = m.buffer;
         }
     } else {
@@ -467,10 +600,11 @@ void Recordset::update()
             sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                       .arg(t, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
         }
-        m.conn->run(sql, values, m.table);
         Row row;
-        row.rowid = sqlite3_last_insert_rowid(m.conn->handle());
-        if (!m.reread(row.rowid, &row))
+        m.write(sql + returning, values, nullptr, m.keyed() ? &row : nullptr);
+        if (!m.keyed())
+            row.rowid = sqlite3_last_insert_rowid(m.conn->handle());
+        if (!m.reread(row))
             row.values = m.buffer;
         const bool wasEof = m.cur >= int(m.rows.size());
         m.rows.push_back(std::move(row));
@@ -496,8 +630,8 @@ void Recordset::deleteRecord()
     m.requireCurrent();
     m.leaveEdit();
     const Row &row = m.rows[size_t(m.cur)];
-    m.conn->run(QStringLiteral("DELETE FROM %1 WHERE _rowid_ = ?").arg(detail::quoteStored(m.table)),
-                {vb::Variant(double(row.rowid))}, m.table);
+    m.write(QStringLiteral("DELETE FROM %1 WHERE %2").arg(detail::quoteStored(m.table), m.locatorCondition()), {}, &row,
+            nullptr);
     m.rows.erase(m.rows.begin() + m.cur);
     m.onDeleted = true;
 }

@@ -15,7 +15,8 @@ class Connection;
 // The rows are read when the recordset opens, so RecordCount is always exact (the old engine's count was
 // exact only after MoveLast; code written for that still works) and an open recordset never holds a lock on
 // its tables. A recordset can be written to when it is a table's, or a query that reads the fields of one
-// table with no DISTINCT, GROUP BY or compound; rows are addressed by their row id.
+// table with no DISTINCT, GROUP BY or compound; rows are addressed by their row id, or in a table stored without
+// row ids by their primary key (as stored; an edit that changes the key follows the row).
 //
 // Values come typed by the column's declared type: Boolean as bool (non-zero is True), Byte and Integer as
 // 16-bit Integer, Long, Single, Double, Currency, Date (day serial), Text and Memo as String, NULL as Null.

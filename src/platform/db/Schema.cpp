@@ -369,8 +369,13 @@ QStringList createTableStatements(const TableDef &def, const std::vector<Relatio
     if (!def.validationRule.trimmed().isEmpty())
         parts << QStringLiteral("CONSTRAINT %1 CHECK (%2)").arg(quoteStored(RuleName), def.validationRule.trimmed());
 
+    if (def.withoutRowId && !pk)
+        badDefinition(QStringLiteral("The table '%1' needs a primary key to be stored without row ids.").arg(def.name));
+
     QStringList out;
-    out << QStringLiteral("CREATE TABLE %1 (\n  %2\n)").arg(table, parts.join(QStringLiteral(",\n  ")));
+    out << QStringLiteral("CREATE TABLE %1 (\n  %2\n)%3")
+               .arg(table, parts.join(QStringLiteral(",\n  ")),
+                    def.withoutRowId ? QStringLiteral(" WITHOUT ROWID") : QString());
     for (const IndexDef &ix : def.indexes) {
         if (ix.primary)
             continue;
@@ -420,6 +425,33 @@ QString checkExpression(const QString &tableSql, QStringView constraintName)
             return tableSql.mid(i + 1, t.pos - 1).trimmed();
     }
     return {};
+}
+
+bool isWithoutRowId(const QString &tableSql)
+{
+    // The table's options follow the parenthesis that closes its column list: "WITHOUT ROWID", maybe with "STRICT".
+    const auto tokens = tokenize(tableSql);
+    int depth = 0;
+    bool closed = false;
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        const Token &t = tokens[i];
+        if (!closed) {
+            if (t.kind == TokenKind::Punct) {
+                const QChar c = tableSql[t.pos];
+                if (c == u'(')
+                    ++depth;
+                else if (c == u')' && --depth == 0)
+                    closed = true;
+            }
+            continue;
+        }
+        if (t.kind == TokenKind::Word && i + 1 < tokens.size() && tokens[i + 1].kind == TokenKind::Word
+            && QStringView(tableSql).mid(t.pos, t.len).compare(u"WITHOUT", Qt::CaseInsensitive) == 0
+            && QStringView(tableSql).mid(tokens[i + 1].pos, tokens[i + 1].len).compare(u"ROWID", Qt::CaseInsensitive)
+                   == 0)
+            return true;
+    }
+    return false;
 }
 
 QString primaryKeyName(const QString &tableSql)

@@ -67,6 +67,10 @@ struct TableDef {
     std::vector<FieldDef> fields;
     std::vector<IndexDef> indexes;
     QString validationRule; // a table-level rule (SQL expression, a program constant); refusals are 3316
+    // Rows stored in the primary key's own B-tree, with no row id beside it (needs a primary key): smaller and
+    // faster to fill for large tables that are only ever read by their key. How the rows are stored, not what the
+    // table holds: equality does not compare it.
+    bool withoutRowId = false;
 
     const FieldDef *field(const QString &name) const; // case-blind; nullptr when absent
     const IndexDef *primaryKey() const;               // nullptr when the table has none
@@ -94,7 +98,8 @@ struct RelationDef {
 };
 
 // Equality as a structure check needs it: names compare without case (as the old engine's names did),
-// defaults after conversion to the field's type, indexes in any order, fields and index fields in order.
+// defaults after conversion to the field's type, indexes in any order, fields and index fields in order; a table
+// stored with or without row ids is the same table.
 bool operator==(const FieldDef &a, const FieldDef &b);
 bool operator==(const IndexDef &a, const IndexDef &b);
 bool operator==(const TableDef &a, const TableDef &b);

@@ -27,6 +27,7 @@ QString columnSql(const FieldDef &f, bool inPrimaryKey);
 bool hasConstraint(const QString &tableSql, QStringView constraintName);
 QString checkExpression(const QString &tableSql, QStringView constraintName); // empty when absent
 QString primaryKeyName(const QString &tableSql);                              // "PrimaryKey" when unnamed
+bool isWithoutRowId(const QString &tableSql); // the table keeps its rows in its primary key, with no row ids
 // The name of the FOREIGN KEY constraint on these child fields, empty when unnamed.
 QString foreignKeyName(const QString &tableSql, const QStringList &childFields);
 

@@ -209,4 +209,23 @@ int afterLeadingSelect(const QString &sql)
     return tokens[0].pos + tokens[0].len;
 }
 
+int selectListEnd(const QString &sql)
+{
+    if (afterLeadingSelect(sql) < 0)
+        return -1;
+    int depth = 0;
+    for (const Token &t : tokenize(sql)) {
+        if (t.kind == TokenKind::Punct) {
+            if (sql[t.pos] == u'(')
+                ++depth;
+            else if (sql[t.pos] == u')')
+                --depth;
+        } else if (t.kind == TokenKind::Word && depth == 0
+                   && QStringView(sql).mid(t.pos, t.len).compare(u"FROM", Qt::CaseInsensitive) == 0) {
+            return t.pos;
+        }
+    }
+    return -1;
+}
+
 } // namespace vorn::db::detail

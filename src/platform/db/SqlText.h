@@ -32,6 +32,9 @@ QString targetTable(const QString &sql);
 
 // Index just after the leading SELECT keyword, or -1 when the text does not start with SELECT.
 int afterLeadingSelect(const QString &sql);
+// Index of the FROM that ends the select list of a statement starting with SELECT (not one inside parentheses), or
+// -1 when there is none.
+int selectListEnd(const QString &sql);
 
 // Undoes the quoting of a quoted name token ("a""b", [ab], `ab`).
 QString unquoteName(QStringView text);

@@ -679,3 +679,68 @@ TEST(DatabaseFile, NumberChecksAcceptAndRefuseWhatTheEarlierFormDid)
     }
     sqlite3_close(raw);
 }
+
+// ---- tables kept without row ids, and the page size of a new file
+
+TEST(DatabaseFile, APageSizeIsSetWhenTheFileIsMadeAndABadOneMakesNoFile)
+{
+    auto dir = vorntest::makeTempDir();
+    auto pageSize = [](Database &db) { return db.openRecordset("PRAGMA page_size").value(0).toLong(); };
+    for (const int size : {0, 4096, 16384}) {
+        const QString path = dir->filePath(QStringLiteral("p%1.db").arg(size));
+        Database db;
+        db.create(path, size);
+        db.createSchema(studyTables(), studyRelations());
+        db.close();
+        db.open(path);
+        EXPECT_EQ(pageSize(db), size == 0 ? 4096 : size) << size;
+    }
+    for (const int bad : {1000, 256, 131072, -4096}) {
+        const QString path = dir->filePath(QStringLiteral("bad%1.db").arg(bad));
+        Database db;
+        EXPECT_EQ(errorOf([&] { db.create(path, bad); }), vb::err::InvalidCall) << bad;
+        EXPECT_FALSE(QFileInfo::exists(path)) << bad;
+    }
+}
+
+TEST_F(DbTest, ATableWithoutRowIdsNeedsAKeyAndReadsBackAsStoredSo)
+{
+    TableDef res{"Res",
+                 {{"BPUID", FieldType::Text, 5, true}, {"YEAR", FieldType::Integer, 0, true}, {"V", FieldType::Double}},
+                 {{"PrimaryKey", {"BPUID", "YEAR"}, true}},
+                 {}};
+    res.withoutRowId = true;
+    db.createTable(res);
+    const TableDef back = db.tableDef("Res");
+    EXPECT_TRUE(back.withoutRowId);
+    EXPECT_TRUE(back == res);
+    EXPECT_FALSE(db.tableDef("DatPOP").withoutRowId);
+    // the checks are those of a table with row ids
+    EXPECT_EQ(errorOf([&] { db.execute("INSERT INTO Res VALUES ('B1', 40000, 1)"); }), err::NumericOverflow);
+    EXPECT_EQ(errorOf([&] { db.execute("INSERT INTO Res VALUES ('B1', 2000, 'x')"); }), err::ConversionError);
+    EXPECT_EQ(errorOf([&] { db.execute("INSERT INTO Res VALUES ('B1', NULL, 1)"); }), err::RequiredIsNull);
+    db.execute("INSERT INTO Res VALUES ('B1', 2000, 1)");
+    EXPECT_EQ(errorOf([&] { db.execute("INSERT INTO Res VALUES ('b1', 2000, 2)"); }), err::DuplicateKey);
+
+    TableDef keyless{"Keyless", {{"a", FieldType::Long}}, {}, {}};
+    keyless.withoutRowId = true;
+    EXPECT_EQ(errorOf([&] { db.createTable(keyless); }), vb::err::InvalidCall);
+    EXPECT_FALSE(db.tableExists("Keyless"));
+
+    // Tables other programs wrote: only the options after the column list count.
+    const struct {
+        const char *sql;
+        bool withoutRowId;
+    } written[] = {
+        {"CREATE TABLE o1 (a INTEGER PRIMARY KEY, b TEXT) STRICT, WITHOUT ROWID", true},
+        {"CREATE TABLE o2 (a TEXT, b, PRIMARY KEY (a)) without   rowid", true},
+        {"CREATE TABLE o3 (a TEXT DEFAULT 'WITHOUT ROWID', b, PRIMARY KEY (a))", false},
+        {"CREATE TABLE o4 (a TEXT PRIMARY KEY /* WITHOUT ROWID */, \"without rowid\" TEXT)", false},
+        {"CREATE TABLE o5 (a TEXT CHECK (a IN ('x', 'y')), PRIMARY KEY (a)) -- WITHOUT ROWID\n", false},
+    };
+    for (const auto &w : written) {
+        db.execute(QString::fromLatin1(w.sql));
+        const QString name = QString::fromLatin1(w.sql).section(u' ', 2, 2);
+        EXPECT_EQ(db.tableDef(name).withoutRowId, w.withoutRowId) << w.sql;
+    }
+}

@@ -1,4 +1,5 @@
 #include "DbFixture.h"
+#include "QtPrint.h"
 
 using namespace dbtest;
 
@@ -266,4 +267,159 @@ TEST_F(RecordsetTest, ClosedDatabaseInvalidatesItsRecordsets)
     EXPECT_EQ(errorOf([&] { rs.moveNext(); }), err::ObjectInvalid);
     Recordset closed;
     EXPECT_EQ(errorOf([&] { closed.eof(); }), err::ObjectInvalid);
+}
+
+namespace {
+
+// A result-shaped table, kept with row ids or without them.
+TableDef resultTable(const QString &name, bool withoutRowId)
+{
+    TableDef t{name,
+               {{"BPUID", FieldType::Text, 5, true},
+                {"YEAR", FieldType::Integer, 0, true},
+                {"ASG", FieldType::Text, 10, true},
+                {"V", FieldType::Double}},
+               {{"PrimaryKey", {"BPUID", "YEAR", "ASG"}, true}},
+               {}};
+    t.withoutRowId = withoutRowId;
+    return t;
+}
+
+QStringList rowsOf(Database &db, const QString &table)
+{
+    QStringList out;
+    for (auto rs = db.openRecordset("SELECT * FROM " + table + " ORDER BY BPUID, YEAR, ASG"); !rs.eof(); rs.moveNext())
+        out << QStringList{rs.value(0).toString(), rs.value(1).toString(), rs.value(2).toString(),
+                           rs.value(3).isNull() ? QStringLiteral("Null") : rs.value(3).toString()}
+                   .join(u'|');
+    return out;
+}
+
+} // namespace
+
+// The same edits through table and query recordsets, on a table with row ids and on its twin without: the rows
+// they leave are the same, and each edit reaches only its own row, also after an edit that changed the row's key.
+TEST_F(RecordsetTest, TablesWithoutRowIdsAreEditedByTheirKeyAsOthersAreByRowId)
+{
+    QStringList finalRows[2];
+    for (const bool keyed : {false, true}) {
+        SCOPED_TRACE(keyed ? "without row ids" : "with row ids");
+        const QString t = keyed ? "ResKey" : "ResRow";
+        db.createTable(resultTable(t, keyed));
+        for (const char *row :
+             {"('B2', 2000, 'F0', 1)", "('B1', 2001, 'M5', 2)", "('B1', 2000, 'F0', 3)", "('B1', 2000, 'F5', 4)"})
+            db.execute("INSERT INTO " + t + " VALUES " + QString::fromLatin1(row));
+
+        // The whole table, in its own order: the order rows were added, or the key's.
+        auto whole = db.openRecordset(t);
+        ASSERT_TRUE(whole.updatable());
+        EXPECT_EQ(whole.fieldNames(), QStringList({"BPUID", "YEAR", "ASG", "V"}));
+        EXPECT_EQ(whole.value("V").toDouble(), keyed ? 3.0 : 1.0);
+        whole.edit();
+        whole.setValue("V", 10);
+        whole.update();
+        EXPECT_EQ(whole.value("V").toDouble(), 10.0);
+
+        // A query that selects only part of the key still finds its rows.
+        auto q = db.openRecordset("SELECT ASG, V FROM " + t + " WHERE BPUID = ? AND YEAR = 2000 ORDER BY ASG", {"b1"});
+        ASSERT_TRUE(q.updatable());
+        ASSERT_EQ(q.recordCount(), 2);
+        q.edit();
+        q.setValue("ASG", "F9"); // the key changes: the row is followed to its new key
+        q.update();
+        EXPECT_EQ(q.value("ASG").toString(), "F9");
+        q.edit();
+        q.setValue("V", 30);
+        q.update();
+        EXPECT_EQ(q.value("V").toDouble(), 30.0);
+        EXPECT_EQ(errorOf([&] {
+                      q.edit();
+                      q.setValue("ASG", "f5"); // the other row's key, but for case
+                      q.update();
+                  }),
+                  err::DuplicateKey);
+        q.cancelUpdate();
+
+        // A new row takes its default and can be edited and deleted at once.
+        q.addNew();
+        q.setValue("ASG", "M0");
+        EXPECT_EQ(errorOf([&] { q.update(); }), err::RequiredIsNull); // BPUID and YEAR are not in the query
+        q.cancelUpdate();
+        auto add = db.openRecordset(t);
+        add.moveLast();
+        add.addNew();
+        add.setValue("BPUID", "B3");
+        add.setValue("YEAR", "2002");
+        add.setValue("ASG", "M0");
+        add.update();
+        add.moveLast();
+        EXPECT_EQ(add.value("BPUID").toString(), "B3");
+        EXPECT_TRUE(add.value("V").isNull());
+        add.edit();
+        add.setValue("V", 5);
+        add.update();
+        EXPECT_EQ(rowsOf(db, t).filter("B3").value(0), "B3|2002|M0|5");
+        add.deleteRecord();
+        EXPECT_TRUE(rowsOf(db, t).filter("B3").isEmpty());
+
+        // Filtered, then a row deleted behind the recordset's back.
+        auto some = q.filtered("V > ?", {20});
+        ASSERT_EQ(some.recordCount(), 1);
+        ASSERT_TRUE(some.updatable());
+        some.edit();
+        some.setValue("V", 31);
+        some.update();
+        db.execute("DELETE FROM " + t + " WHERE ASG = 'F5'");
+        q.moveLast();
+        q.edit();
+        q.setValue("V", 0);
+        EXPECT_EQ(errorOf([&] { q.update(); }), err::RecordDeleted);
+        q.cancelUpdate();
+        q.moveFirst();
+        q.deleteRecord();
+
+        finalRows[keyed] = rowsOf(db, t);
+    }
+    EXPECT_EQ(finalRows[0], QStringList({"B1|2001|M5|2", "B2|2000|F0|10"}));
+    EXPECT_EQ(finalRows[1], QStringList({"B1|2001|M5|2", "B2|2000|F0|1"})) << "the first row in key order was edited";
+}
+
+// A row is found again by its key exactly as stored: two whole numbers too large for a double to tell apart, and a
+// number beside a text of the same digits, are four rows.
+TEST_F(RecordsetTest, KeysWithoutRowIdsAreMatchedAsStored)
+{
+    db.execute("CREATE TABLE Other (k, v TEXT, PRIMARY KEY (k)) WITHOUT ROWID");
+    db.execute("INSERT INTO Other VALUES (9007199254740993, 'a'), (9007199254740992, 'b'), (1, 'c'), ('1', 'd')");
+    auto rs = db.openRecordset("Other");
+    ASSERT_TRUE(rs.updatable());
+    for (; !rs.eof(); rs.moveNext()) {
+        rs.edit();
+        rs.setValue("v", rs.value("v").toString() + "!");
+        rs.update();
+    }
+    QStringList seen;
+    for (auto back = db.openRecordset("SELECT typeof(k), CAST(k AS TEXT), v FROM Other ORDER BY k"); !back.eof();
+         back.moveNext())
+        seen << back.value(0).toString() + " " + back.value(1).toString() + " " + back.value(2).toString();
+    EXPECT_EQ(seen,
+              QStringList({"integer 1 c!", "integer 9007199254740992 b!", "integer 9007199254740993 a!", "text 1 d!"}));
+}
+
+// What finds a row is read beside the query's fields without becoming one of them: a column number in ORDER BY
+// still counts the query's own fields.
+TEST_F(RecordsetTest, ColumnNumbersInOrderByCountTheQuerysOwnFields)
+{
+    auto rs = db.openRecordset("SELECT * FROM _DctBDM ORDER BY 1");
+    ASSERT_TRUE(rs.updatable());
+    EXPECT_EQ(codes(rs), QStringList({"A01", "A02", "A03"}));
+    EXPECT_EQ(rs.fieldCount(), 4);
+
+    db.createTable(resultTable("Res", true));
+    db.execute("INSERT INTO Res VALUES ('B1', 2000, 'F0', 3), ('B2', 2000, 'F0', 1), ('B3', 2000, 'F0', 2)");
+    auto byValue = db.openRecordset("SELECT BPUID, V FROM Res ORDER BY 2 DESC");
+    ASSERT_TRUE(byValue.updatable());
+    QStringList order;
+    for (; !byValue.eof(); byValue.moveNext())
+        order << byValue.value(0).toString();
+    EXPECT_EQ(order, QStringList({"B1", "B3", "B2"}));
 }
