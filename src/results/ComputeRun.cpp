@@ -353,7 +353,8 @@ RunResult ID_COMPUTE_Click(ComputeSession &session, const grid::FlexGridModel &d
     }
 
     startRun(run);
-    std::optional<vb::ArrayReserve> reserve(std::in_place, expectedResultShapes(*session.study, choice.MtxDAP));
+    std::optional<vb::ArrayReserve> reserve(std::in_place, expectedResultShapes(*session.study, choice.MtxDAP),
+                                            resultCellWidths());
     if (const char failure = buildInputs(run)) {
         inputFailed(run, failure);
         return run.result;

@@ -562,20 +562,21 @@ LoadOutcome LoadStroedResults(db::Database &db, const LabelSources &study, const
         loaded.VctrYllLbls = results.VctrYllLbls;
         loaded.VctrDalyLbls = results.VctrDalyLbls;
 
+        // Each array is kept typed, as a computation makes it: a third of the memory of ordinary cells.
         L.label(QStringLiteral("Loading YLD stored results....."));
-        loaded.ArrYld = L.load(kYld, L.nYld, 4);
+        loaded.ArrYld = L.load(kYld, L.nYld, 4).typed(VArray::Width::Four, true);
         L.line(QStringLiteral("YLD results Loaded "), out);
         L.bar(0);
         L.label(QStringLiteral("YLD stored results are loaded"));
 
         L.label(QStringLiteral("Loading YLL stored results....."));
-        loaded.ArrYll = L.load(kYll, L.nYll, 3);
+        loaded.ArrYll = L.load(kYll, L.nYll, 3).typed(VArray::Width::Eight, true);
         L.line(QStringLiteral("YLL results Loaded"), out);
         L.bar(0);
         L.label(QStringLiteral("YLL stored results are loaded"));
 
         L.label(QStringLiteral("Loading DALY stored results....."));
-        loaded.ArrDaly = L.load(kDaly, L.nYld, 4);
+        loaded.ArrDaly = L.load(kDaly, L.nYld, 4).typed(VArray::Width::Eight, true);
         L.line(QStringLiteral("DALY results Loaded"), out);
         L.bar(0);
         L.label(QStringLiteral("DALY stored results are loaded"));
