@@ -260,7 +260,7 @@ bool runKernel(Run &run, const VArray &MtxDAP)
     bool done = false;
     recorded(run.errors(), [&] {
         const KernelInputs kin = kernelInputs(*session.builders, *session.study, *session.settings, MtxDAP);
-        ui::PrompterNotices messages;
+        ui::PrompterNotices messages(run.prompter);
         try {
             const KernelContext context{run.errors(), &messages, &run.p, *session.CalChos};
             BdnKernal(kin, results, *session.MtxKrnlChk, context);
@@ -303,7 +303,7 @@ StoreOutcome storeRun(Run &run, const VArray &MtxDAP)
         p.endStep();
         run.line(stepLine[w]);
     };
-    ui::PrompterNotices messages;
+    ui::PrompterNotices messages(run.prompter);
     return storeResults(run.session.studyDb->dbMain, *run.session.results, MtxDAP, labelSources(*run.session.study), &p,
                         &messages, steps);
 }

@@ -317,10 +317,17 @@ uint32_t VArray::TypedPacker::other(Variant &&cell)
 
 void VArray::TypedPacker::pack(size_t flat, size_t stride, size_t count) noexcept
 {
+    for (size_t i = 0; i < count; ++i, flat += stride) {
+        put(flat, std::move(m_buffer[i]));
+        std::destroy_at(m_buffer + i);
+    }
+}
+
+void VArray::TypedPacker::put(size_t flat, Variant &&cell) noexcept
+{
     using namespace detail;
     const bool wide = m_d->width == 8;
-    for (size_t i = 0; i < count; ++i, flat += stride) {
-        Variant &cell = m_buffer[i];
+    {
         unsigned char *p = m_d->payload + flat * m_d->width;
         uint8_t kind = TkOther;
         switch (cell.m_type) {
@@ -364,8 +371,17 @@ void VArray::TypedPacker::pack(size_t flat, size_t stride, size_t count) noexcep
             std::memcpy(p, &index, sizeof index);
         }
         m_d->kinds[flat] = kind;
-        std::destroy_at(&cell);
     }
+}
+
+VArray VArray::typedEmpty(const std::vector<Dim> &dims, Width width)
+{
+    if (dims.empty())
+        return VArray();
+    VArray out(allocateTyped(dims.data(), dims.size(), width));
+    static_assert(detail::TkEmpty == 0);
+    std::memset(out.m_d->kinds, 0, out.m_d->count);
+    return out;
 }
 
 Variant *VArray::inflate() const

@@ -150,11 +150,17 @@ public:
     Variant value(std::initializer_list<int> idx) const;
     // The size of the block a typed array of these bounds takes (for reserving it).
     static size_t typedBlockBytes(const Dim *dims, size_t rank, size_t cells, Width width);
+    // A typed array, every cell Empty, to fill through a TypedWriter.
+    static VArray typedEmpty(const std::vector<Dim> &dims, Width width);
+    class TypedPacker;
+    // Sets cells of a typed array in place, for builders that fill it in their own order. The array must stay
+    // unshared and typed while the writer lives. A text or array a cell held before stays in the side list until
+    // the array goes.
+    class TypedWriter;
 
 private:
     friend class ArrayReserve;
     struct Impl;
-    class TypedPacker;
     Impl *m_d = nullptr;
 
     static Impl *allocateTyped(const Dim *dims, size_t rank, Width width);
@@ -612,6 +618,8 @@ public:
     Variant *buffer() { return m_buffer; }
     // Takes the buffer's count cells to flat, flat + stride, ...; the buffer is unbuilt again after.
     void pack(size_t flat, size_t stride, size_t count) noexcept;
+    // Sets one cell.
+    void put(size_t flat, Variant &&cell) noexcept;
 
 private:
     uint32_t other(Variant &&cell);
@@ -621,6 +629,20 @@ private:
     std::vector<std::pair<const void *, uint32_t>> m_texts;
     const void *m_lastText = nullptr;
     uint32_t m_lastIndex = 0;
+};
+
+class VArray::TypedWriter
+{
+public:
+    explicit TypedWriter(VArray &array) : m_packer(array.m_d, 0)
+    {
+        if (!array.isTyped() || array.m_d->ref.load(std::memory_order_acquire) != 1)
+            throw VbError(err::InvalidCall);
+    }
+    void set(size_t flat, Variant cell) noexcept { m_packer.put(flat, std::move(cell)); }
+
+private:
+    TypedPacker m_packer;
 };
 
 inline VArray::VArray(const VArray &o) noexcept : m_d(o.m_d)
