@@ -5,6 +5,7 @@
 #include "ShellFixture.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/ui/FormRegistry.h"
+#include "reports/Frm6DResults.h"
 #include "results/frmShowRslt.h"
 #include <QAction>
 #include <QTest>
@@ -114,8 +115,9 @@ TEST(ResultReaders, EveryResultWindowReadsTheResultsWithoutUnpackingThem)
     }
 }
 
-// The grid's sequela rows: a double-click on the code of a cause with sequelae reads its sequela table.
-TEST(ResultReaders, TheGridsSequelaRowsReadTheSequelaTableWithoutUnpackingIt)
+// The sequela rows of the result grid and of the aggregates' detail table: a double-click on the code of a cause with
+// sequelae reads its sequela table.
+TEST(ResultReaders, SequelaRowsReadTheSequelaTablesWithoutUnpackingThem)
 {
     DemoFolder demo;
     shelltest::ShellRun run(demo.path);
@@ -123,20 +125,25 @@ TEST(ResultReaders, TheGridsSequelaRowsReadTheSequelaTableWithoutUnpackingIt)
     ASSERT_NE(w, nullptr);
     const ResultArrays &r = run.state.results;
     run.ui.prompter.reset();
-    for (const char *item : {"mnu_idalyYldAgSxCu", "mnu_Pg2YldAgSxCa"}) {
+    const std::pair<const char *, const char *> leaves[] = {{"mnu_idalyYldAgSxCu", frmShowRslt::kFormName},
+                                                            {"mnu_Pg2YldAgSxCa", frmShowRslt::kFormName},
+                                                            {"mnu_pg1YldAgSxCa", Frm6DResults::kFormName}};
+    for (const auto &[item, form] : leaves) {
         SCOPED_TRACE(item);
         menuPath(*w, captionPath(*w, QString::fromLatin1(item)))->trigger();
-        auto *grid = qobject_cast<frmShowRslt *>(run.ui.forms.loaded(QString::fromLatin1(frmShowRslt::kFormName)));
-        ASSERT_NE(grid, nullptr);
-        const grid::FlexGridModel &g = grid->msflgADW();
+        QWidget *window = run.ui.forms.loaded(QString::fromLatin1(form));
+        ASSERT_NE(window, nullptr);
+        auto *view = window->findChild<grid::FlexGrid *>();
+        ASSERT_NE(view, nullptr);
+        const grid::FlexGridModel &g = view->model();
         int ihd = -1;
         for (int row = 1; row < g.rows(); ++row)
             if (g.textMatrix(row, 0) == "B0101")
                 ihd = row;
         ASSERT_GT(ihd, 0);
-        const QPoint code = grid->gridView()->cellRect(ihd, 0).center();
-        QTest::mouseClick(grid->gridView()->viewport(), Qt::LeftButton, {}, code);
-        QTest::mouseDClick(grid->gridView()->viewport(), Qt::LeftButton, {}, code);
+        const QPoint code = view->cellRect(ihd, 0).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, code);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, code);
         ASSERT_TRUE(g.textMatrix(ihd + 1, 1).startsWith("B0101S1(")) << g.textMatrix(ihd + 1, 1).toStdString();
         EXPECT_TRUE(run.ui.prompter.unexpected().empty()) << run.ui.prompter.texts().join(" | ").toStdString();
         EXPECT_EQ(untyped(r).toStdString(), "");
