@@ -165,6 +165,9 @@ TEST(DemoStudy, ComputeThenLoadInAFreshSessionShowsTheSameResultGrid)
         ui.prompter.reset();
 
         computed = readViews(ui, p);
+        // Showing them read them by value too.
+        for (const VArray *a : {&p.results.ArrYld, &p.results.ArrYll, &p.results.ArrDaly})
+            EXPECT_TRUE(a->isTyped());
         EXPECT_TRUE(ui.prompter.boxes().empty()) << ui.prompter.texts().join('\n').toStdString();
         ui.forms.clearModalHooks();
     }
@@ -191,6 +194,8 @@ TEST(DemoStudy, ComputeThenLoadInAFreshSessionShowsTheSameResultGrid)
         EXPECT_TRUE(a->isTyped());
 
     const Views loaded = readViews(ui2, p);
+    for (const VArray *a : {&p.results.ArrYld, &p.results.ArrYll, &p.results.ArrDaly})
+        EXPECT_TRUE(a->isTyped());
     EXPECT_TRUE(ui2.prompter.boxes().empty()) << ui2.prompter.texts().join('\n').toStdString();
 
     ASSERT_GT(computed.iyld.size(), 6);
