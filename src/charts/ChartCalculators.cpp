@@ -50,7 +50,7 @@ bool zeroOrEmpty(const Variant &v)
 
 QString labelOf(const VArray &a, int y, int b, int d, int c, int g)
 {
-    const Variant &l = a(y, b, d, c, g, 1);
+    const Variant l = a.value(y, b, d, c, g, 1);
     return l.isNull() || l.isEmpty() ? QString() : vb::CStr(l);
 }
 
@@ -60,7 +60,7 @@ double unitSum(const VArray &a, const Bounds &n, int y, int b, int d, int m)
     double sum = 0;
     for (int c = 0; c <= n.causes; ++c)
         for (int g = 0; g <= n.groups; ++g)
-            if (auto v = cellNumber(a(y, b, d, c, g, m)))
+            if (auto v = cellNumber(a.value(y, b, d, c, g, m)))
                 sum += *v;
     return sum;
 }
@@ -81,7 +81,7 @@ void sexSums(const VArray &a, const Bounds &n, int y, int b, int d, int m, Varia
 {
     for (int c = 0; c <= n.causes; ++c)
         for (int g = 0; g <= n.groups; ++g) {
-            const auto v = cellNumber(a(y, b, d, c, g, m));
+            const auto v = cellNumber(a.value(y, b, d, c, g, m));
             if (!v)
                 continue;
             const QString label = labelOf(a, y, b, d, c, g);
@@ -104,7 +104,7 @@ void ageSums(const VArray &a, const Bounds &n, int y, int b, int d, int m, const
 {
     for (int c = 0; c <= n.causes; ++c)
         for (int g = 0; g <= n.groups; ++g) {
-            const auto v = cellNumber(a(y, b, d, c, g, m));
+            const auto v = cellNumber(a.value(y, b, d, c, g, m));
             if (!v)
                 continue;
             const QString age = labelOf(a, y, b, d, c, g).mid(1);

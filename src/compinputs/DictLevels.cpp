@@ -74,7 +74,7 @@ Variant sumByLevel(db::Database &db, const StudyContext &ctx, const VArray &burd
                         if (code.isEmpty() || size_t(c) >= causeCodes.size() || causeCodes[size_t(c)] != code)
                             continue;
                         for (int a = 0; a <= lastGroup; ++a)
-                            addInto(out.at({d, g, p + 1}), burden.at({yearIndex, b, d, c, a, measure}));
+                            addInto(out.at({d, g, p + 1}), burden.value(yearIndex, b, d, c, a, measure));
                     }
                 }
             }

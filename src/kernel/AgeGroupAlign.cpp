@@ -22,7 +22,7 @@ Variant FnGetAsgLbls(const VArray &arr, int /*measure*/)
     for (int y = arr.lbound(1); y <= arr.ubound(1) && !found; ++y)
         for (int b = arr.lbound(2); b <= arr.ubound(2) && !found; ++b)
             for (int c = arr.lbound(4); c <= arr.ubound(4) && !found; ++c)
-                if (!arr.at({y, b, k0, c, m0, 1}).isEmpty()) {
+                if (!arr.value({y, b, k0, c, m0, 1}).isEmpty()) {
                     fy = y;
                     fb = b;
                     fc = c;
@@ -32,7 +32,7 @@ Variant FnGetAsgLbls(const VArray &arr, int /*measure*/)
         const int last = arr.ubound(5);
         VArray labels = VArray::make1D(last + 1);
         for (int m = 0; m <= last; ++m)
-            labels.at({m}) = arr.at({fy, fb, k0, fc, m, 1});
+            labels.at({m}) = arr.value({fy, fb, k0, fc, m, 1});
         return Variant(labels);
     } catch (const VbError &) {
         return Variant();

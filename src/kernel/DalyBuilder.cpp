@@ -22,7 +22,7 @@ VArray relabelledSequelae(const VArray &source, const VArray &labels)
     const int nm = labels.ubound(1);
     VArray s({Dim{0, ns}, Dim{0, nm}, Dim{0, 3}});
     for (int r = 0; r <= ns; ++r) {
-        s.at({r, 0, 0}) = source.at({r, 0, 0});
+        s.at({r, 0, 0}) = source.value({r, 0, 0});
         for (int a = 0; a <= nm; ++a)
             s.at({r, a, 1}) = labels.at({a});
     }
@@ -35,11 +35,11 @@ VArray fourFieldCopy(const VArray &x)
     const int ns = x.ubound(1), nm = x.ubound(2);
     VArray s({Dim{0, ns}, Dim{0, nm}, Dim{0, 3}});
     for (int r = 0; r <= ns; ++r) {
-        s.at({r, 0, 0}) = x.at({r, 0, 0});
+        s.at({r, 0, 0}) = x.value({r, 0, 0});
         for (int a = 0; a <= nm; ++a) {
-            s.at({r, a, 1}) = x.at({r, a, 1});
-            s.at({r, a, 2}) = x.at({r, a, 2});
-            s.at({r, a, 3}) = x.at({r, a, 2});
+            s.at({r, a, 1}) = x.value({r, a, 1});
+            s.at({r, a, 2}) = x.value({r, a, 2});
+            s.at({r, a, 3}) = x.value({r, a, 2});
         }
     }
     return s;
@@ -76,7 +76,7 @@ void mergeSequelae(Variant &baseCell, const VArray &other, const std::vector<int
                 throw VbError(vb::err::SubscriptOutOfRange);
             const int t = target[size_t(a)];
             for (int m = 2; m <= 3; ++m) {
-                const Variant &so = other.at({s, a, otherIsYll ? 2 : m});
+                const Variant so = other.value({s, a, otherIsYll ? 2 : m});
                 if (so.isNull())
                     continue;
                 Variant &d = sd.at({s, t, m});
@@ -123,19 +123,19 @@ VArray dalyOnYldStream(const VArray &ArrYld, const VArray &ArrYll, const VArray 
         }
         joining[size_t(t)].push_back(size_t(a) * oM + 2 * oF);
     }
-    const Variant *yd = ArrYld.data();
-    const Variant *od = ArrYll.data();
-    vb::CellCopier copier;
+    // Read by value: the arrays may be typed, and a reference into one would turn it into ordinary cells.
+    auto yd = [&](size_t flat) { return ArrYld.cellAt(flat); };
+    auto od = [&](size_t flat) { return ArrYll.cellAt(flat); };
     const size_t groups = size_t(nm + 1);
     const auto &dims = ArrYld.dims();
     // Runs along the years, or with a single year along the BPUs: storage order either way. Both arrays have the
     // same strides in the first four dimensions.
     const bool alongYears = dims[0].count() > 1;
-    return VArray::generateRuns(
+    return VArray::generateTyped(
         {dims[0], dims[1], dims[2], dims[3], dims[4], dims[5]}, {alongYears ? 1 : 2, alongYears ? 2 : 1, 3, 4, 5, 6},
-        [&](Variant *first, size_t flat, size_t stride, size_t count) {
+        VArray::Width::Eight, [&](Variant *first, size_t flat, size_t stride, size_t count) {
             const size_t q = flat % bM, group = (flat / bM) % groups, field = flat / (bM * groups);
-            RunWriter out(first, stride);
+            RunWriter out(first, 1);
             switch (field) {
             case 0:
                 if (group != 0) {
@@ -143,27 +143,29 @@ VArray dalyOnYldStream(const VArray &ArrYld, const VArray &ArrYll, const VArray 
                     break;
                 }
                 for (size_t b = 0; b < count; ++b) {
-                    const Variant &ySeq = yd[flat + b * stride];
-                    const Variant &oSeq = od[q + b * stride];
+                    const Variant ySeq = yd(flat + b * stride);
+                    const Variant oSeq = od(q + b * stride);
                     Variant sequelae = ySeq.isArray()   ? ySeq // shared until changed
                                        : oSeq.isArray() ? Variant(relabelledSequelae(oSeq.array(), ArrAsgYld))
                                                         : Variant();
-                    if (sequelae.isArray() && oSeq.isArray())
+                    if (sequelae.isArray() && oSeq.isArray()) {
                         mergeSequelae(sequelae, oSeq.array(), target, true);
+                        sequelae = Variant(sequelae.array().typed(VArray::Width::Eight, false));
+                    }
                     out.put([&] { return std::move(sequelae); });
                 }
                 break;
             case 1:
                 for (size_t b = 0; b < count; ++b)
-                    out.put([&] { return copier.copy(yd[flat + b * stride]); });
+                    out.put([&] { return yd(flat + b * stride); });
                 break;
             default: {
                 const std::vector<size_t> &join = joining[group];
                 for (size_t b = 0; b < count; ++b)
                     out.put([&] {
-                        Variant v = yd[flat + b * stride];
+                        Variant v = yd(flat + b * stride);
                         for (size_t offset : join)
-                            mergeValue(v, od[q + b * stride + offset]);
+                            mergeValue(v, od(q + b * stride + offset));
                         return v;
                     });
             }
@@ -182,8 +184,9 @@ VArray dalyOnBase(const VArray &base, const VArray &other, bool baseIsYld, const
     if (bi.upper(6) < (baseIsYld ? 3 : 2) || oi.upper(6) < (baseIsYld ? 2 : 3))
         throw VbError(vb::err::SubscriptOutOfRange);
     checkCounts({ny, nb, nk, nc, nm});
-    const Variant *bd = base.data();
-    const Variant *od = other.data();
+    // Read by value: the arrays may be typed, and a reference into one would turn it into ordinary cells.
+    auto bd = [&](size_t flat) { return base.cellAt(flat); };
+    auto od = [&](size_t flat) { return other.cellAt(flat); };
     const size_t bB = bi.stride(2), bM = bi.stride(5), bF = bi.stride(6);
     const size_t oB = oi.stride(2), oM = oi.stride(5), oF = oi.stride(6);
     // Where the two DALY measures come from on each side.
@@ -193,52 +196,45 @@ VArray dalyOnBase(const VArray &base, const VArray &other, bool baseIsYld, const
     // The results of one year, DAP set and cause; the result takes them in runs once all BPUs are done.
     Slab slab(nb + 1, nm + 1, 4);
     const size_t sF = slab.fieldStride();
-    vb::CellCopier copier;
     std::vector<size_t> baseAt(size_t(nb + 1)), otherAt(size_t(nb + 1));
 
-    return buildInBlocks({ny, nb, nk, nc, nm, 3}, slab, [&](int y, int c, int k) {
+    return buildInBlocks({ny, nb, nk, nc, nm, 3}, VArray::Width::Eight, slab, [&](int y, int c, int k) {
         for (int b = 0; b <= nb; ++b) {
             baseAt[size_t(b)] = bi(y, b, k, c, 0, 0);
             otherAt[size_t(b)] = oi(y, b, k, c, 0, 0);
         }
         // Group by group with the BPU innermost: BPUs lie next to each other on both sides and in the slab.
         for (int a = 0; a <= nm && nb >= 0; ++a) {
-            const Variant *src = bd + baseAt[0] + size_t(a) * bM;
+            const size_t src = baseAt[0] + size_t(a) * bM;
             Variant *dst = slab.at(0, a);
-            if (a < nm)
-                for (size_t f : {bF, baseField[0] * bF, baseField[1] * bF})
-                    for (size_t b = 0; b <= size_t(nb); b += 4)
-                        __builtin_prefetch(src + bM + f + b * bB);
             for (size_t b = 0; b <= size_t(nb); ++b)
-                copier.assign(dst[sF + b], src[b * bB + bF]);
+                dst[sF + b] = bd(src + b * bB + bF);
             for (int m = 0; m < 2; ++m)
                 for (size_t b = 0; b <= size_t(nb); ++b)
-                    dst[size_t(2 + m) * sF + b] = src[b * bB + baseField[m] * bF];
+                    dst[size_t(2 + m) * sF + b] = bd(src + b * bB + baseField[m] * bF);
         }
         for (int a = 0; a <= no && nb >= 0; ++a) {
             const int t = target[size_t(a)];
             if (t < 0 || t > nm)
                 throw VbError(vb::err::SubscriptOutOfRange);
-            const Variant *src = od + otherAt[0] + size_t(a) * oM;
+            const size_t src = otherAt[0] + size_t(a) * oM;
             Variant *dst = slab.at(0, t);
-            if (a < no)
-                for (size_t f : {otherField[0] * oF, otherField[1] * oF})
-                    for (size_t b = 0; b <= size_t(nb); b += 4)
-                        __builtin_prefetch(src + oM + f + b * oB);
             for (int m = 0; m < 2; ++m)
                 for (size_t b = 0; b <= size_t(nb); ++b)
-                    mergeValue(dst[size_t(2 + m) * sF + b], src[b * oB + otherField[m] * oF]);
+                    mergeValue(dst[size_t(2 + m) * sF + b], od(src + b * oB + otherField[m] * oF));
         }
         for (int b = 0; b <= nb; ++b) {
             Variant &sequelae = slab.at(b, 0)[0];
-            const Variant &bSeq = bd[baseAt[size_t(b)]];
-            const Variant &oSeq = od[otherAt[size_t(b)]];
+            const Variant bSeq = bd(baseAt[size_t(b)]);
+            const Variant oSeq = od(otherAt[size_t(b)]);
             if (bSeq.isArray())
                 sequelae = baseIsYld ? bSeq : Variant(fourFieldCopy(bSeq.array())); // YLD shared until changed
             else if (oSeq.isArray())
                 sequelae = Variant(relabelledSequelae(oSeq.array(), baseLabels));
             if (sequelae.isArray() && oSeq.isArray())
                 mergeSequelae(sequelae, oSeq.array(), target, baseIsYld);
+            if (sequelae.isArray() && !sequelae.array().isTyped())
+                sequelae = Variant(sequelae.array().typed(VArray::Width::Eight, false));
         }
     });
 }

@@ -170,40 +170,41 @@ private:
     size_t m_stride;
 };
 
-// A result array (0 To uppers[0], ..., 0 To uppers[5]) of (year, BPU, DAP set, cause, group, measure), built block
+// A typed result array (0 To uppers[0], ..., 0 To uppers[5]) of (year, BPU, DAP set, cause, group, measure), built block
 // by block in the builders' loop order (year, then cause, then DAP set): computeBlock(y, c, k) computes the block,
 // then writeRun(m, f, out, count) builds the block's cells of group m and measure f for BPUs 0 to count - 1 with
 // out, once each, without the result being filled with Empty first. An upper bound below -1 raises error 9, as
 // making the array would. With no cells at all the blocks are still computed, for the errors they raise.
 template <typename Compute, typename Write>
-vb::VArray buildInRuns(const std::array<int, 6> &uppers, Compute &&computeBlock, Write &&writeRun)
+vb::VArray buildInRuns(const std::array<int, 6> &uppers, vb::VArray::Width width, Compute &&computeBlock,
+                       Write &&writeRun)
 {
     checkCounts({uppers[0], uppers[1], uppers[2], uppers[3], uppers[4], uppers[5]});
     const int ny = uppers[0], nk = uppers[2], nc = uppers[3], nm = uppers[4], nf = uppers[5];
     // The runs come group by group, then measure by measure, then block by block.
     int y = 0, c = 0, k = -1, m = nm, f = nf;
-    vb::VArray out = vb::VArray::generateRuns({vb::Dim{0, uppers[0]}, vb::Dim{0, uppers[1]}, vb::Dim{0, uppers[2]},
-                                               vb::Dim{0, uppers[3]}, vb::Dim{0, uppers[4]}, vb::Dim{0, uppers[5]}},
-                                              {2, 5, 6, 3, 4, 1},
-                                              [&](vb::Variant *first, size_t, size_t stride, size_t count) {
-                                                  if (++m > nm) {
-                                                      m = 0;
-                                                      if (++f > nf) {
-                                                          f = 0;
-                                                          if (++k > nk) {
-                                                              k = 0;
-                                                              if (++c > nc) {
-                                                                  c = 0;
-                                                                  ++y;
-                                                              }
-                                                          }
-                                                          clearUpperVectorState();
-                                                          computeBlock(y, c, k);
-                                                      }
-                                                  }
-                                                  RunWriter writer(first, stride);
-                                                  writeRun(m, f, writer, count);
-                                              });
+    vb::VArray out = vb::VArray::generateTyped({vb::Dim{0, uppers[0]}, vb::Dim{0, uppers[1]}, vb::Dim{0, uppers[2]},
+                                                vb::Dim{0, uppers[3]}, vb::Dim{0, uppers[4]}, vb::Dim{0, uppers[5]}},
+                                               {2, 5, 6, 3, 4, 1}, width,
+                                               [&](vb::Variant *first, size_t, size_t, size_t count) {
+                                                   if (++m > nm) {
+                                                       m = 0;
+                                                       if (++f > nf) {
+                                                           f = 0;
+                                                           if (++k > nk) {
+                                                               k = 0;
+                                                               if (++c > nc) {
+                                                                   c = 0;
+                                                                   ++y;
+                                                               }
+                                                           }
+                                                           clearUpperVectorState();
+                                                           computeBlock(y, c, k);
+                                                       }
+                                                   }
+                                                   RunWriter writer(first, 1);
+                                                   writeRun(m, f, writer, count);
+                                               });
     if (out.size() == 0)
         for (y = 0; y <= ny; ++y)
             for (c = 0; c <= nc; ++c)
@@ -216,10 +217,11 @@ vb::VArray buildInRuns(const std::array<int, 6> &uppers, Compute &&computeBlock,
 
 // The same with the block's cells in slab: computeBlock(y, c, k) fills it, and its cells go into the result a BPU
 // run at a time, leaving the slab Empty for the next block.
-template <typename F> vb::VArray buildInBlocks(const std::array<int, 6> &uppers, Slab &slab, F &&computeBlock)
+template <typename F>
+vb::VArray buildInBlocks(const std::array<int, 6> &uppers, vb::VArray::Width width, Slab &slab, F &&computeBlock)
 {
     const size_t fieldStride = slab.fieldStride();
-    return buildInRuns(uppers, computeBlock, [&](int m, int f, RunWriter &out, size_t count) {
+    return buildInRuns(uppers, width, computeBlock, [&](int m, int f, RunWriter &out, size_t count) {
         out.moveFrom(slab.at(0, m) + size_t(f) * fieldStride, count);
     });
 }

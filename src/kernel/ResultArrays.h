@@ -52,6 +52,12 @@ struct LabelSources {
 // The bounds of ArrYld, ArrYll and ArrDaly, in that order, as BdnKernal makes them for these counts of years, BPUs,
 // DAP sets, causes and YLD and YLL age-sex groups: the DALY on the scheme with fewer groups.
 std::vector<std::vector<vb::Dim>> resultShapes(int years, int bpus, int daps, int causes, int yldGroups, int yllGroups);
+// The payload widths of the three typed arrays in the same order (vb::VArray::Width): the YLD holds singles, the
+// YLL and the DALY doubles. For vb::ArrayReserve.
+inline std::vector<int> resultCellWidths()
+{
+    return {4, 8, 8};
+}
 
 // Number of dimensions of the array a value holds, 0 when it holds none.
 int16_t FnNoOfDims(const vb::Variant &v);

@@ -468,34 +468,34 @@ void YldBlocks::sequelaValues(const VArray &X, const CellIndex &xi, int ns, int 
 VArray YldBlocks::sequelaArray(int ns, int nxm, size_t xM, size_t xF)
 {
     size_t row = 0, field = 0;
-    return VArray::generateRuns({Dim{0, ns}, Dim{0, nxm}, Dim{0, 3}}, {2, 1, 3},
-                                [&](Variant *first, size_t, size_t stride, size_t count) {
-                                    const size_t r = row, f = field;
-                                    if (++row > size_t(ns)) {
-                                        row = 0;
-                                        ++field;
-                                    }
-                                    RunWriter out(first, stride);
-                                    const Variant *in = m_rows[r];
-                                    const SequelaValues *sv = m_values.data() + r * count;
-                                    switch (f) {
-                                    case 0:
-                                        out.put([&] { return m_copier.copy(in[0]); });
-                                        out.putEmpty(count - 1);
-                                        break;
-                                    case 1:
-                                        for (size_t m = 0; m < count; ++m)
-                                            out.put([&] { return m_copier.copy(in[m * xM + xF]); });
-                                        break;
-                                    case 2:
-                                        for (size_t m = 0; m < count; ++m)
-                                            sv[m].incidence.writeTo(out);
-                                        break;
-                                    default:
-                                        for (size_t m = 0; m < count; ++m)
-                                            sv[m].prevalence.writeTo(out);
-                                    }
-                                });
+    return VArray::generateTyped({Dim{0, ns}, Dim{0, nxm}, Dim{0, 3}}, {2, 1, 3}, VArray::Width::Four,
+                                 [&](Variant *first, size_t, size_t, size_t count) {
+                                     const size_t r = row, f = field;
+                                     if (++row > size_t(ns)) {
+                                         row = 0;
+                                         ++field;
+                                     }
+                                     RunWriter out(first, 1);
+                                     const Variant *in = m_rows[r];
+                                     const SequelaValues *sv = m_values.data() + r * count;
+                                     switch (f) {
+                                     case 0:
+                                         out.put([&] { return m_copier.copy(in[0]); });
+                                         out.putEmpty(count - 1);
+                                         break;
+                                     case 1:
+                                         for (size_t m = 0; m < count; ++m)
+                                             out.put([&] { return m_copier.copy(in[m * xM + xF]); });
+                                         break;
+                                     case 2:
+                                         for (size_t m = 0; m < count; ++m)
+                                             sv[m].incidence.writeTo(out);
+                                         break;
+                                     default:
+                                         for (size_t m = 0; m < count; ++m)
+                                             sv[m].prevalence.writeTo(out);
+                                     }
+                                 });
 }
 
 } // namespace
@@ -514,7 +514,7 @@ VArray FnBuildYld(const VArray &ArrADWIP, const VArray &MtxDAP, const QString &I
         if (ArrADWIP.rank() != 6 || ArrADWIP.ubound(6) < 7)
             throw VbError(vb::err::SubscriptOutOfRange);
         VArray yld = buildInRuns(
-            {ny, nb, nk, nc, nm, 3}, [&](int y, int c, int k) { blocks.compute(y, c, k); },
+            {ny, nb, nk, nc, nm, 3}, VArray::Width::Four, [&](int y, int c, int k) { blocks.compute(y, c, k); },
             [&](int m, int f, RunWriter &out, size_t count) { blocks.writeRun(m, f, out, count); });
         blocks.finish();
         return yld;

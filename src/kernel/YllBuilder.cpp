@@ -92,16 +92,16 @@ VArray FnBuildYll(const VArray &ArrDBC, const VArray &yllPerDeath, ui::NoticeSin
             const size_t o3 = size_t(ny + 1) * size_t(nb + 1), o4 = o3 * size_t(nk + 1), o5 = o4 * size_t(nc + 1);
             const size_t o6 = o5 * size_t(nm + 1);
             const size_t dStep = alongYears ? s1 : s2, pStep = alongYears ? p1 : p2;
-            return VArray::generateRuns(
+            return VArray::generateTyped(
                 {Dim{0, ny}, Dim{0, nb}, Dim{0, nk}, Dim{0, nc}, Dim{0, nm}, Dim{0, 2}},
-                {alongYears ? 1 : 2, alongYears ? 2 : 1, 3, 4, 5, 6},
-                [&](Variant *first, size_t flat, size_t stride, size_t count) {
+                {alongYears ? 1 : 2, alongYears ? 2 : 1, 3, 4, 5, 6}, VArray::Width::Eight,
+                [&](Variant *first, size_t flat, size_t, size_t count) {
                     const size_t y = flat % size_t(ny + 1), b0 = (flat / size_t(ny + 1)) % size_t(nb + 1);
                     const size_t k = (flat / o3) % size_t(nk + 1), c = (flat / o4) % size_t(nc + 1);
                     const size_t m = (flat / o5) % size_t(nm + 1), field = flat / o6;
                     const Variant *d = deaths + y * s1 + b0 * s2 + c * s4 + m * s5;
                     const Variant *p = perDeath + y * p1 + b0 * p2 + k * p3 + m * p5 + pF;
-                    RunWriter out(first, stride);
+                    RunWriter out(first, 1);
                     switch (field) {
                     case 0: out.putEmpty(count); break;
                     case 1:
@@ -120,7 +120,7 @@ VArray FnBuildYll(const VArray &ArrDBC, const VArray &yllPerDeath, ui::NoticeSin
         const size_t oF = slab.fieldStride();
         const size_t inM = in.stride(5), pdM = pd.stride(5);
         const int pdLast = pd.upper(5);
-        return buildInBlocks({ny, nb, nk, nc, nm, 2}, slab, [&](int y, int c, int k) {
+        return buildInBlocks({ny, nb, nk, nc, nm, 2}, VArray::Width::Eight, slab, [&](int y, int c, int k) {
             for (int b = 0; b <= nb; ++b) {
                 // Once group 0 is in range, so are the later groups of ArrDBC; yllPerDeath may have fewer.
                 const Variant *d = nullptr;

@@ -140,9 +140,9 @@ vb::Variant FnYldAllCauses(const vb::VArray &ArrYld)
                     vb::Variant label;
                     for (int c = 0; c <= causes; ++c) {
                         if (label.isEmpty())
-                            label = ArrYld(i, b, d, c, g, int(MeasureAsg));
+                            label = ArrYld.value(i, b, d, c, g, int(MeasureAsg));
                         for (int m = 0; m < 2; ++m) {
-                            const vb::Variant &v = ArrYld(i, b, d, c, g, int(MeasureFirst) + m);
+                            const vb::Variant v = ArrYld.value(i, b, d, c, g, int(MeasureFirst) + m);
                             if (!v.isEmpty() && !v.isNull())
                                 sums[m] = vb::Variant((sums[m].isEmpty() ? 0.0 : sums[m].toDouble()) + vb::CDbl(v));
                         }

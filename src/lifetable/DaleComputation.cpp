@@ -250,36 +250,38 @@ bool perCapitaInOnePass(const vb::VArray &Y, const GroupedPopulation &pop, PerCa
         return false;
     const size_t N = n1 * n2 * n3; // cells of one cause, group and measure
     const size_t causeStride = N, groupStride = N * C, measureStride = N * C * G;
-    const vb::Variant *cells = Y.data();
+    // Read by value: the array may be typed, and a reference into one would turn it into ordinary cells.
+    auto cell = [&](size_t flat) { return Y.cellAt(flat); };
 
     // Labels: the first cause's label that is not Empty, for every cell and group.
-    std::vector<const vb::Variant *> label(N * G, nullptr);
+    std::vector<vb::Variant> label(N * G);
+    std::vector<bool> found(N * G, false);
     for (size_t g = 0; g < G; ++g)
         for (size_t c = 0; c < C; ++c) {
             bool missing = false;
-            const vb::Variant *base = cells + size_t(MeasureAsg) * measureStride + g * groupStride + c * causeStride;
+            const size_t base = size_t(MeasureAsg) * measureStride + g * groupStride + c * causeStride;
             for (size_t k = 0; k < N; ++k)
-                if (!label[g * N + k]) {
-                    if (!base[k].isEmpty())
-                        label[g * N + k] = &base[k];
-                    else
+                if (!found[g * N + k]) {
+                    vb::Variant l = cell(base + k);
+                    if (!l.isEmpty()) {
+                        label[g * N + k] = std::move(l);
+                        found[g * N + k] = true;
+                    } else {
                         missing = true;
+                    }
                 }
             if (!missing)
                 break;
         }
-    auto labelText = [&](size_t g, size_t k) {
-        const vb::Variant *l = label[g * N + k];
-        return l ? vb::CStr(*l) : QString();
-    };
+    auto labelText = [&](size_t g, size_t k) { return found[g * N + k] ? vb::CStr(label[g * N + k]) : QString(); };
 
     std::vector<double> sums(N * G, 0.0);
     for (size_t g = 0; g < G; ++g)
         for (size_t c = 0; c < C; ++c) {
-            const vb::Variant *base = cells + size_t(MeasureFirst) * measureStride + g * groupStride + c * causeStride;
+            const size_t base = size_t(MeasureFirst) * measureStride + g * groupStride + c * causeStride;
             double *sum = sums.data() + g * N;
             for (size_t k = 0; k < N; ++k) {
-                const vb::Variant &v = base[k];
+                const vb::Variant v = cell(base + k);
                 if (v.type() == vb::VarType::Double)
                     sum[k] += v.toDouble();
                 else if (!v.isEmpty() && !v.isNull())
@@ -351,8 +353,7 @@ bool perCapitaInOnePass(const vb::VArray &Y, const GroupedPopulation &pop, PerCa
                 const size_t k = i + n1 * (b + n2 * d);
                 bool same = true;
                 for (size_t g = 0; g < G && same; ++g) {
-                    const vb::Variant *l = label[g * N + k];
-                    same = l ? vb::CStr(*l) == ref[g] : ref[g].isEmpty();
+                    same = found[g * N + k] ? vb::CStr(label[g * N + k]) == ref[g] : ref[g].isEmpty();
                 }
                 std::vector<int> own;
                 if (!same) {

@@ -59,7 +59,7 @@ Variant detailTable(const VArray &arr, const VArray &labels, int year, int unit,
             rows(r, 0) = code;
             rows(r, 1) = desc;
             rows(r, 2) = groups(a);
-            rows(r, 3) = arr.at({year, unit, dap, c, a, measure});
+            rows(r, 3) = arr.value(year, unit, dap, c, a, measure);
             ++r;
         }
     }

@@ -34,7 +34,7 @@ VArray withExtraRow(const VArray &t)
     for (int p = t.lbound(1); p <= t.ubound(1); ++p)
         for (int q = t.lbound(2); q <= t.ubound(2); ++q)
             for (int r = t.lbound(3); r <= t.ubound(3); ++r)
-                out.at({p, q, r}) = t.at({p, q, r});
+                out.at({p, q, r}) = t.value(p, q, r);
     return out;
 }
 
@@ -49,22 +49,21 @@ bool sameLayout(const VArray &o, const VArray &v)
             return false;
     // Flat storage, first index fastest: (p, q, r) at p + rows * (q + cols * r).
     const size_t rows = size_t(v.dims()[0].count()), cols = size_t(v.dims()[1].count());
-    const Variant *x = v.data();
-    const Variant *y = o.data();
+    // By value: either table may still be a result's own, kept compact.
     // sameAs first: it compares without copying the texts, and the cells of one result mostly share them.
     auto equal = [](const Variant &a, const Variant &b) {
         return (!a.isNull() && a.sameAs(b)) || vb::cellEquals(a, b);
     };
     for (size_t p = 0; p < rows; ++p) {
-        const Variant &code = x[p];
-        if (!equal(y[p], code))
+        const Variant code = v.cellAt(p);
+        if (!equal(o.cellAt(p), code))
             return false;
         for (size_t s = 0; s < p; ++s)
-            if (equal(y[s], code))
+            if (equal(o.cellAt(s), code))
                 return false;
         for (size_t q = 0; q < cols; ++q) {
-            const Variant &label = x[p + rows * (q + cols)];
-            const Variant &mine = y[p + rows * (q + cols)];
+            const Variant label = v.cellAt(p + rows * (q + cols));
+            const Variant mine = o.cellAt(p + rows * (q + cols));
             if (!equal(mine, label) && !isBlankLabel(label) && !isBlankLabel(mine))
                 return false;
         }
@@ -77,16 +76,16 @@ void addSequelaTable(VArray &o, const VArray &v, const Variant &cause)
 {
     if (sameLayout(o, v)) {
         const size_t plane = size_t(v.dims()[0].count()) * size_t(v.dims()[1].count());
-        const Variant *x = v.data();
-        Variant *y = o.data();
+        Variant *y = o.data(); // the group's own table: a shared one is copied first
         for (int r = v.lbound(3); r <= v.ubound(3); ++r)
             for (size_t i = size_t(r - v.lbound(3)) * plane, e = i + plane; i < e; ++i) {
-                if (x[i].isNull())
+                const Variant x = v.cellAt(i);
+                if (x.isNull())
                     continue;
                 if (r <= 1)
-                    y[i] = x[i];
+                    y[i] = x;
                 else
-                    y[i] = Variant(cellValue(y[i]) + cellValue(x[i]));
+                    y[i] = Variant(cellValue(y[i]) + cellValue(x));
             }
         return;
     }
@@ -98,7 +97,7 @@ void addSequelaTable(VArray &o, const VArray &v, const Variant &cause)
     if (v.rank() != 3 || o.rank() != 3 || v.ubound(3) > o.ubound(3))
         mismatch();
     for (int p = v.lbound(1); p <= v.ubound(1); ++p) {
-        const Variant &code = v.at({p, v.lbound(2), 0});
+        const Variant code = v.value(p, v.lbound(2), 0);
         int row = -1;
         for (int s = o.lbound(1); s <= o.ubound(1) && row < 0; ++s)
             if (vb::cellEquals(o.at({s, o.lbound(2), 0}), code))
@@ -108,7 +107,7 @@ void addSequelaTable(VArray &o, const VArray &v, const Variant &cause)
             row = o.ubound(1);
         }
         for (int q = v.lbound(2); q <= v.ubound(2); ++q) {
-            const Variant &label = v.at({p, q, 1});
+            const Variant label = v.value(p, q, 1);
             int col = -1;
             if (q <= o.ubound(2)
                 && (isBlankLabel(label) || isBlankLabel(o.at({row, q, 1})) || vb::cellEquals(o.at({row, q, 1}), label)))
@@ -119,7 +118,7 @@ void addSequelaTable(VArray &o, const VArray &v, const Variant &cause)
             if (col < 0)
                 mismatch();
             for (int r = v.lbound(3); r <= v.ubound(3); ++r) {
-                const Variant &x = v.at({p, q, r});
+                const Variant x = v.value(p, q, r);
                 if (x.isNull())
                     continue;
                 Variant &y = o.at({row, col, r});
@@ -195,7 +194,7 @@ Variant FnNLeadCause6D(const VArray &arr, const VArray &labels, int measure, con
             double sum = 0.0;
             bool any = false;
             for (int t = asgLo; t <= asgHi; ++t) {
-                const Variant &v = arr.at({k, b, dap, c, t, measure});
+                const Variant v = arr.value(k, b, dap, c, t, measure);
                 if (!v.isNull()) {
                     sum += cellValue(v);
                     any = true;
@@ -289,7 +288,6 @@ VArray FnAggr6DByGrp(const VArray &arr, const std::vector<std::vector<int>> &gro
         in[i] = in[i - 1] * n[i - 1];
         os[i] = os[i - 1] * (i == 2 ? groups.size() : n[i - 1]);
     }
-    const Variant *src = arr.data();
     Variant *dst = out.data();
     const int bLower = d[1].lower;
     for (size_t k = 0; k < n[5]; ++k) {
@@ -307,7 +305,7 @@ VArray FnAggr6DByGrp(const VArray &arr, const std::vector<std::vector<int>> &gro
                                 double sum = 0.0;
                                 bool any = false;
                                 for (int b : members) {
-                                    const Variant &v = src[inBase + size_t(b - bLower) * in[1] + y];
+                                    const Variant v = arr.cellAt(inBase + size_t(b - bLower) * in[1] + y);
                                     if (v.isNull())
                                         continue;
                                     sum += cellValue(v);
@@ -318,7 +316,7 @@ VArray FnAggr6DByGrp(const VArray &arr, const std::vector<std::vector<int>> &gro
                                 continue;
                             }
                             for (int b : members) {
-                                const Variant &v = src[inBase + size_t(b - bLower) * in[1] + y];
+                                const Variant v = arr.cellAt(inBase + size_t(b - bLower) * in[1] + y);
                                 if (v.isNull())
                                     continue;
                                 if (measure == 1) {

@@ -23,6 +23,16 @@ public:
         if (++m_pending == m_batch)
             flush();
     }
+    // Column `column` of the row being filled takes value, which the batch keeps until it is written (for values
+    // read by value, as from a typed array).
+    void keep(int column, vb::Variant &&value)
+    {
+        if (m_copies.empty())
+            m_copies.resize(m_params.size());
+        const size_t at = size_t(m_pending) * size_t(m_columns) + size_t(column);
+        m_copies[at] = std::move(value);
+        m_params[at] = &m_copies[at];
+    }
     // Adds a whole row at once; the batch keeps copies of the values.
     void add(std::initializer_list<vb::Variant> values);
     void flush();

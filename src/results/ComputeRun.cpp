@@ -260,7 +260,7 @@ bool runKernel(Run &run, const VArray &MtxDAP)
     bool done = false;
     recorded(run.errors(), [&] {
         const KernelInputs kin = kernelInputs(*session.builders, *session.study, *session.settings, MtxDAP);
-        ui::PrompterNotices messages;
+        ui::PrompterNotices messages(run.prompter);
         try {
             const KernelContext context{run.errors(), &messages, &run.p, *session.CalChos};
             BdnKernal(kin, results, *session.MtxKrnlChk, context);
@@ -303,7 +303,7 @@ StoreOutcome storeRun(Run &run, const VArray &MtxDAP)
         p.endStep();
         run.line(stepLine[w]);
     };
-    ui::PrompterNotices messages;
+    ui::PrompterNotices messages(run.prompter);
     return storeResults(run.session.studyDb->dbMain, *run.session.results, MtxDAP, labelSources(*run.session.study), &p,
                         &messages, steps);
 }
@@ -353,7 +353,8 @@ RunResult ID_COMPUTE_Click(ComputeSession &session, const grid::FlexGridModel &d
     }
 
     startRun(run);
-    std::optional<vb::ArrayReserve> reserve(std::in_place, expectedResultShapes(*session.study, choice.MtxDAP));
+    std::optional<vb::ArrayReserve> reserve(std::in_place, expectedResultShapes(*session.study, choice.MtxDAP),
+                                            resultCellWidths());
     if (const char failure = buildInputs(run)) {
         inputFailed(run, failure);
         return run.result;

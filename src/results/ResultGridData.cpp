@@ -122,24 +122,24 @@ Variant bpuWorkingTable(const VArray &arr, int bpu, int measure, int dap, const 
             ++p;
             const Variant &code = MtxCobCd.at({c, 0});
             const QString desc = names.FnGetDisease(code);
-            const Variant &first = arr.at({y, bpu, dap, c, 0, 0});
+            const Variant first = arr.value(y, bpu, dap, c, 0, 0);
             if (view.sumSequelae && first.isArray()) {
                 // An input view of a cause given per sequela: the sequelae summed per group.
                 const VArray &S = first.array();
                 std::vector<Variant> sums(size_t(S.ubound(2) + 1));
                 for (int s = 0; s <= S.ubound(1); ++s)
                     for (int j = 0; j <= S.ubound(2); ++j) {
-                        const Variant &v = S.at({s, j, measure});
+                        const Variant v = S.value(s, j, measure);
                         if (v.isNull() || v.isEmpty())
                             continue;
                         sums[size_t(j)] = vb::add(Variant(vb::Val(textOf(sums[size_t(j)]))), v);
                     }
                 for (int j = 0; j <= S.ubound(2); ++j)
-                    setRow(t, r++, code, desc, labelOf(S.at({0, j, 1}), view.labels, j), sums[size_t(j)]);
+                    setRow(t, r++, code, desc, labelOf(S.value(0, j, 1), view.labels, j), sums[size_t(j)]);
             } else {
                 for (int a = 0; a < nAsg; ++a)
-                    setRow(t, r++, code, desc, labelOf(arr.at({y, bpu, dap, c, a, 1}), view.labels, a),
-                           arr.at({y, bpu, dap, c, a, measure}));
+                    setRow(t, r++, code, desc, labelOf(arr.value(y, bpu, dap, c, a, 1), view.labels, a),
+                           arr.value(y, bpu, dap, c, a, measure));
             }
         }
     return Variant(t);
@@ -163,8 +163,8 @@ Variant pag2WorkingTable(const VArray &arr, int measure, int dap, const VArray &
                 const Variant &code = MtxCobCd.at({c, 0});
                 const QString desc = b == 0 ? names.FnGetDisease(code) : QString();
                 for (int a = 0; a < nAsg; ++a) {
-                    const Variant &label = arr.at({y, b, dap, c, a, 1});
-                    const Variant &v = arr.at({y, b, dap, c, a, measure});
+                    const Variant label = arr.value(y, b, dap, c, a, 1);
+                    const Variant v = arr.value(y, b, dap, c, a, measure);
                     if (b == 0) {
                         const Variant shown = labelOf(label, labels, a);
                         setRow(t, r, code, desc, shown, Variant(numberOf(v)));
@@ -211,17 +211,17 @@ VArray sequelaTableShape(const VArray &S)
 Variant AdwbpucollapseSqla(const VArray &arr, int bpu, int measure, int causeIndex, int year, int dap,
                            NameLookup &names)
 {
-    const Variant &cell = arr.at({year, bpu, dap, causeIndex, 0, 0});
+    const Variant cell = arr.value(year, bpu, dap, causeIndex, 0, 0);
     if (!cell.isArray())
         return Variant();
     const VArray &S = cell.array();
     VArray t = sequelaTableShape(S);
     int r = 0;
     for (int s = 0; s <= S.ubound(1); ++s) {
-        const Variant &code = S.at({s, 0, 0});
+        const Variant code = S.value(s, 0, 0);
         const QString name = names.GetSQLAStr(code);
         for (int j = 0; j <= S.ubound(2); ++j)
-            setRow(t, r++, code, name, S.at({s, j, 1}), S.at({s, j, measure}));
+            setRow(t, r++, code, name, S.value(s, j, 1), S.value(s, j, measure));
     }
     return Variant(t);
 }
@@ -232,7 +232,7 @@ Variant AdwbpucollapseSqlaPag2(const VArray &arr, int measure, int causeIndex, i
     VArray t;
     int p = 0;
     for (int b = 0; b < bpuCount; ++b) {
-        const Variant &cell = arr.at({year, b, dap, causeIndex, 0, 0});
+        const Variant cell = arr.value(year, b, dap, causeIndex, 0, 0);
         if (!cell.isArray())
             continue;
         const VArray &S = cell.array();
@@ -249,17 +249,17 @@ Variant AdwbpucollapseSqlaPag2(const VArray &arr, int measure, int causeIndex, i
                     bar(p);
                 ++p;
             }
-            const Variant &code = S.at({s, 0, 0});
+            const Variant code = S.value(s, 0, 0);
             const QString name = names.GetSQLAStr(code);
             for (int j = 0; j <= S.ubound(2); ++j, ++r) {
-                const Variant &v = S.at({s, j, measure});
+                const Variant v = S.value(s, j, measure);
                 if (b == 0) {
-                    setRow(t, r, code, name, S.at({s, j, 1}), v);
+                    setRow(t, r, code, name, S.value(s, j, 1), v);
                     continue;
                 }
                 t.at({r, 0}) = code;
                 t.at({r, 1}) = Variant(name);
-                t.at({r, 2}) = S.at({s, j, 1});
+                t.at({r, 2}) = S.value(s, j, 1);
                 if (v.isNull())
                     continue;
                 Variant &sum = t.at({r, 3});

@@ -51,15 +51,14 @@ const Variant &checkedAt(const VArray &list, int i)
 }
 
 // A value cell as it is stored: Empty as 0, everything else as it is.
-const Variant &storedValue(const Variant &v)
+Variant storedValue(Variant &&v)
 {
-    static const Variant zero(int16_t(0));
-    return v.isEmpty() ? zero : v;
+    return v.isEmpty() ? Variant(int16_t(0)) : std::move(v);
 }
 
-const Variant &storedLabel(const Variant &label, const VArray &fallback, int a)
+Variant storedLabel(Variant &&label, const VArray &fallback, int a)
 {
-    return label.isEmpty() || label.isNull() ? checkedAt(fallback, a) : label;
+    return label.isEmpty() || label.isNull() ? checkedAt(fallback, a) : std::move(label);
 }
 
 // The writers' progress: bar maximum, and the label with the seconds since the step began.
@@ -169,7 +168,8 @@ void LoadTables(db::Database &db, const QString &table, const VArray &arr, const
     const Walk w(study, MtxDAP, f.count[2]);
     const VArray &cob = study.MtxCobCd;
     const VArray &asg = study.ArrAsgYld;
-    const Variant *cells = arr.data();
+    // Read by value: the array may be typed, and a reference into one would turn it into ordinary cells.
+    auto cell = [&](size_t flat) { return arr.cellAt(flat); };
     const Variant placeholder(QStringLiteral("xxxxxxx"));
     BatchInsert insert(db, table, columns);
     const int nAsg = f.count[4];
@@ -181,7 +181,8 @@ void LoadTables(db::Database &db, const QString &table, const VArray &arr, const
                           if (list.isArray()) {
                               // One row per sequela row and age-sex index of the cause's sequela array; no cause-level rows.
                               const VArray &codes = list.array();
-                              const VArray &S = cells[f.at(y, b, k, c, 0, 0)].array();
+                              const Variant sequelae = cell(f.at(y, b, k, c, 0, 0));
+                              const VArray &S = sequelae.array();
                               for (int s = 0; s <= S.ubound(1); ++s) {
                                   const Variant &sqla = codes.at({s + codes.lbound(1)});
                                   for (int a = 0; a <= S.ubound(2); ++a) {
@@ -191,9 +192,9 @@ void LoadTables(db::Database &db, const QString &table, const VArray &arr, const
                                       row[2] = &w.dapIds[size_t(k)];
                                       row[3] = &code;
                                       row[4] = &sqla;
-                                      row[5] = &storedLabel(S.at({s, a, 1}), asg, a);
+                                      insert.keep(5, storedLabel(S.value({s, a, 1}), asg, a));
                                       for (int m = 2; m <= nMeasures; ++m)
-                                          row[4 + m] = &storedValue(S.at({s, a, m}));
+                                          insert.keep(4 + m, storedValue(S.value({s, a, m})));
                                       insert.rowDone();
                                   }
                               }
@@ -205,9 +206,9 @@ void LoadTables(db::Database &db, const QString &table, const VArray &arr, const
                                   row[2] = &w.dapIds[size_t(k)];
                                   row[3] = &code;
                                   row[4] = &placeholder;
-                                  row[5] = &storedLabel(cells[f.at(y, b, k, c, a, 1)], asg, a);
+                                  insert.keep(5, storedLabel(cell(f.at(y, b, k, c, a, 1)), asg, a));
                                   for (int m = 2; m <= nMeasures; ++m)
-                                      row[4 + m] = &storedValue(cells[f.at(y, b, k, c, a, m)]);
+                                      insert.keep(4 + m, storedValue(cell(f.at(y, b, k, c, a, m))));
                                   insert.rowDone();
                               }
                           }
@@ -231,7 +232,7 @@ void writeCauseRows(db::Database &db, const QString &table, const QStringList &v
     WriterProgress bar(progress, text);
     const Walk w(study, MtxDAP, f.count[2]);
     const VArray &cob = study.MtxCobCd;
-    const Variant *cells = arr.data();
+    auto cell = [&](size_t flat) { return arr.cellAt(flat); };
     BatchInsert insert(db, table,
                        QStringList{QStringLiteral("BPUID"), QStringLiteral("YEAR"), QStringLiteral("DAPID"),
                                    QStringLiteral("COBCd"), QStringLiteral("ASG")}
@@ -246,9 +247,9 @@ void writeCauseRows(db::Database &db, const QString &table, const QStringList &v
                               row[1] = &year;
                               row[2] = &w.dapIds[size_t(k)];
                               row[3] = &code;
-                              row[4] = &storedLabel(cells[f.at(y, b, k, c, a, 1)], asg, a);
+                              insert.keep(4, storedLabel(cell(f.at(y, b, k, c, a, 1)), asg, a));
                               for (int v = 0; v < nValues; ++v)
-                                  row[5 + v] = &storedValue(cells[f.at(y, b, k, c, a, 2 + v)]);
+                                  insert.keep(5 + v, storedValue(cell(f.at(y, b, k, c, a, 2 + v))));
                               insert.rowDone();
                           }
                       });

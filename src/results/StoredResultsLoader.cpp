@@ -6,6 +6,7 @@
 #include <QHash>
 #include <algorithm>
 #include <deque>
+#include <optional>
 #include <cmath>
 
 namespace vorn {
@@ -234,13 +235,16 @@ public:
 
     // One kind: for every year and BPU one query in key order; the rows of each (DAP set, cause) are placed as
     // they come, the k-th row of a cause (or sequela) at age-sex index k.
-    VArray load(const TableShape &t, int groups, int measures)
+    // The array is typed, as a computation makes it (VArray::Width: the YLD in singles, the others in doubles).
+    VArray load(const TableShape &t, int groups, int measures, VArray::Width width)
     {
-        m_arr = VArray({Dim{0, nYears - 1}, Dim{0, nBpus - 1}, Dim{0, nDaps - 1}, Dim{0, nCauses - 1},
-                        Dim{0, groups - 1}, Dim{0, measures - 1}});
+        m_arr = VArray::typedEmpty({Dim{0, nYears - 1}, Dim{0, nBpus - 1}, Dim{0, nDaps - 1}, Dim{0, nCauses - 1},
+                                    Dim{0, groups - 1}, Dim{0, measures - 1}},
+                                   width);
+        m_width = width;
         m_shape = &t;
         m_groups = groups;
-        m_cells = m_arr.data();
+        m_cells.emplace(m_arr);
         m_stride[0] = 1;
         const int counts[6] = {nYears, nBpus, nDaps, nCauses, groups, measures};
         for (int d = 1; d < 6; ++d)
@@ -268,7 +272,7 @@ public:
                 }
                 bar(n);
             }
-        m_cells = nullptr;
+        m_cells.reset();
         return std::move(m_arr);
     }
 
@@ -432,9 +436,9 @@ private:
             subscriptOutOfRange();
         for (int a = 0; a < int(m_rows.size()); ++a) {
             const Row &row = m_rows[size_t(a)];
-            m_cells[at(k, c, a, 1)] = row.label->value;
+            m_cells->set(at(k, c, a, 1), row.label->value);
             for (int v = 0; v < m_shape->values; ++v)
-                m_cells[at(k, c, a, 2 + v)] = row.v[v];
+                m_cells->set(at(k, c, a, 2 + v), row.v[v]);
         }
     }
 
@@ -461,15 +465,16 @@ private:
                     throw VbError(vb::err::NoCurrentRecord, lbl("No current record."));
                 const Row &row = m_rows[r];
                 S.at({s, a, 1}) = row.label->value;
-                m_cells[at(k, c, a, 1)] = row.label->value;
+                m_cells->set(at(k, c, a, 1), row.label->value);
                 for (int v = 0; v < 2; ++v) {
                     S.at({s, a, 2 + v}) = row.v[v];
-                    Variant &sum = m_cells[at(k, c, a, 2 + v)];
-                    sum = vb::add(sum.isEmpty() ? zero : sum, row.v[v].isNull() ? zero : row.v[v]);
+                    const size_t place = at(k, c, a, 2 + v);
+                    const Variant sum = m_arr.cellAt(place);
+                    m_cells->set(place, vb::add(sum.isEmpty() ? zero : sum, row.v[v].isNull() ? zero : row.v[v]));
                 }
             }
         }
-        m_cells[at(k, c, 0, 0)] = Variant(std::move(S));
+        m_cells->set(at(k, c, 0, 0), Variant(S.typed(m_width, false)));
     }
 
     // A (year, BPU, DAP set) with rows: every cause with a sequela list gets its array, rows or not.
@@ -479,9 +484,10 @@ private:
             const Sequelae &q = m_sequelae[size_t(c)];
             if (q.count <= 0)
                 continue;
-            Variant &cell = m_cells[at(k, c, 0, 0)];
-            if (!cell.isArray())
-                cell = Variant(VArray({Dim{0, q.count - 1}, Dim{0, nYld - 1}, Dim{0, 3}}));
+            const size_t place = at(k, c, 0, 0);
+            if (!m_arr.cellAt(place).isArray())
+                m_cells->set(place,
+                             Variant(VArray::typedEmpty({Dim{0, q.count - 1}, Dim{0, nYld - 1}, Dim{0, 3}}, m_width)));
         }
     }
 
@@ -498,7 +504,8 @@ private:
     std::vector<QByteArray> m_sqlaKeys; // the folded sequela codes of the run, in the order they come
     // The array being filled and where.
     VArray m_arr;
-    Variant *m_cells = nullptr;
+    std::optional<VArray::TypedWriter> m_cells;
+    VArray::Width m_width = VArray::Width::Eight;
     size_t m_stride[6] = {};
     const TableShape *m_shape = nullptr;
     int m_groups = 0, m_y = 0, m_b = 0;
@@ -563,19 +570,19 @@ LoadOutcome LoadStroedResults(db::Database &db, const LabelSources &study, const
         loaded.VctrDalyLbls = results.VctrDalyLbls;
 
         L.label(QStringLiteral("Loading YLD stored results....."));
-        loaded.ArrYld = L.load(kYld, L.nYld, 4);
+        loaded.ArrYld = L.load(kYld, L.nYld, 4, VArray::Width::Four);
         L.line(QStringLiteral("YLD results Loaded "), out);
         L.bar(0);
         L.label(QStringLiteral("YLD stored results are loaded"));
 
         L.label(QStringLiteral("Loading YLL stored results....."));
-        loaded.ArrYll = L.load(kYll, L.nYll, 3);
+        loaded.ArrYll = L.load(kYll, L.nYll, 3, VArray::Width::Eight);
         L.line(QStringLiteral("YLL results Loaded"), out);
         L.bar(0);
         L.label(QStringLiteral("YLL stored results are loaded"));
 
         L.label(QStringLiteral("Loading DALY stored results....."));
-        loaded.ArrDaly = L.load(kDaly, L.nYld, 4);
+        loaded.ArrDaly = L.load(kDaly, L.nYld, 4, VArray::Width::Eight);
         L.line(QStringLiteral("DALY results Loaded"), out);
         L.bar(0);
         L.label(QStringLiteral("DALY stored results are loaded"));

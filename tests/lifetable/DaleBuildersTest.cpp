@@ -70,3 +70,32 @@ TEST(DaleBuilders, RowsTakeTheGroupHoldingTheirAge)
     high(0) = vb::Variant(1.2);
     EXPECT_FALSE(FnChkYldPerCapita(vb::Variant(high)));
 }
+
+// The sum over causes reads a compact result array as it is: the same sums as from ordinary cells, the array still
+// compact after.
+TEST(DaleBuilders, YldOverAllCausesReadsTypedResultsByValue)
+{
+    vb::VArray y({{0, 0}, {0, 0}, {0, 0}, {0, 1}, {0, 1}, {0, 3}});
+    vb::VArray sequelae({{0, 0}, {0, 1}, {0, 3}});
+    sequelae(0, 0, 0) = vb::Variant(QStringLiteral("S1"));
+    y(0, 0, 0, 0, 0, 0) = vb::Variant(sequelae);
+    const char *labels[] = {"F0-4", "F5-w"};
+    for (int c = 0; c < 2; ++c)
+        for (int g = 0; g < 2; ++g) {
+            y(0, 0, 0, c, g, 1) = vb::Variant(QString::fromLatin1(labels[g]));
+            y(0, 0, 0, c, g, 2) = vb::Variant(float(1.5 + c + g));
+            y(0, 0, 0, c, g, 3) = c == 1 && g == 1 ? vb::Variant::null() : vb::Variant(float(0.25 * (c + 1)));
+        }
+    const vb::VArray typed = y.typed(vb::VArray::Width::Four, true);
+    ASSERT_TRUE(typed.isTyped());
+
+    const vb::Variant fromTyped = FnYldAllCauses(typed);
+    EXPECT_TRUE(typed.isTyped());
+    EXPECT_TRUE(typed.cellAt(0).array().isTyped()) << "the sequela table too";
+    ASSERT_TRUE(fromTyped.isArray());
+    EXPECT_TRUE(fromTyped.array().sameAs(FnYldAllCauses(y).array()));
+    const vb::VArray &sums = fromTyped.array();
+    EXPECT_EQ(vb::CStr(sums(0, 0, 0, 0, 1, 0)), "F5-w");
+    EXPECT_DOUBLE_EQ(sums(0, 0, 0, 0, 1, 1).toDouble(), 2.5 + 3.5);
+    EXPECT_DOUBLE_EQ(sums(0, 0, 0, 0, 1, 2).toDouble(), 0.25) << "a Null adds nothing";
+}

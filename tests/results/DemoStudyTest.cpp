@@ -159,9 +159,15 @@ TEST(DemoStudy, ComputeThenLoadInAFreshSessionShowsTheSameResultGrid)
         ASSERT_EQ(ui.prompter.texts(), QStringList{runmsg::Complete}) << p.errors.count();
         EXPECT_FALSE(ui.forms.isLoaded(frmCompDALY::kFormName));
         EXPECT_GT(p.results.ArrDaly.size(), 0u);
+        // Computed and stored, the results are still in their compact typed form: storing read them by value.
+        for (const VArray *a : {&p.results.ArrYld, &p.results.ArrYll, &p.results.ArrDaly})
+            EXPECT_TRUE(a->isTyped());
         ui.prompter.reset();
 
         computed = readViews(ui, p);
+        // Showing them read them by value too.
+        for (const VArray *a : {&p.results.ArrYld, &p.results.ArrYll, &p.results.ArrDaly})
+            EXPECT_TRUE(a->isTyped());
         EXPECT_TRUE(ui.prompter.boxes().empty()) << ui.prompter.texts().join('\n').toStdString();
         ui.forms.clearModalHooks();
     }
@@ -184,8 +190,12 @@ TEST(DemoStudy, ComputeThenLoadInAFreshSessionShowsTheSameResultGrid)
     load->Timer1().fireNow();
     ASSERT_EQ(ui2.prompter.texts(), QStringList{" The Results have been loaded"});
     ui2.prompter.reset();
+    for (const VArray *a : {&p.results.ArrYld, &p.results.ArrYll, &p.results.ArrDaly})
+        EXPECT_TRUE(a->isTyped());
 
     const Views loaded = readViews(ui2, p);
+    for (const VArray *a : {&p.results.ArrYld, &p.results.ArrYll, &p.results.ArrDaly})
+        EXPECT_TRUE(a->isTyped());
     EXPECT_TRUE(ui2.prompter.boxes().empty()) << ui2.prompter.texts().join('\n').toStdString();
 
     ASSERT_GT(computed.iyld.size(), 6);

@@ -16,7 +16,9 @@ namespace vb {
 class ArrayReserve
 {
 public:
-    explicit ArrayReserve(const std::vector<std::vector<Dim>> &shapes);
+    // widths[i], when given, is the payload width of the typed array shape i will be (VArray::Width), or 0 for an
+    // array of ordinary cells.
+    explicit ArrayReserve(const std::vector<std::vector<Dim>> &shapes, const std::vector<int> &widths = {});
     ~ArrayReserve();
     ArrayReserve(const ArrayReserve &) = delete;
     ArrayReserve &operator=(const ArrayReserve &) = delete;

@@ -132,10 +132,13 @@ char *takeReserved(size_t bytes)
 
 } // namespace
 
-ArrayReserve::ArrayReserve(const std::vector<std::vector<Dim>> &shapes) : m_state(std::make_unique<State>())
+ArrayReserve::ArrayReserve(const std::vector<std::vector<Dim>> &shapes, const std::vector<int> &widths)
+    : m_state(std::make_unique<State>())
 {
     size_t smallest = size_t(-1);
-    for (const std::vector<Dim> &dims : shapes) {
+    for (size_t shape = 0; shape < shapes.size(); ++shape) {
+        const std::vector<Dim> &dims = shapes[shape];
+        const int width = shape < widths.size() ? widths[shape] : 0;
         size_t cells = 0;
         try {
             cells = VArray::cellCount(dims.data(), dims.size());
@@ -144,7 +147,9 @@ ArrayReserve::ArrayReserve(const std::vector<std::vector<Dim>> &shapes) : m_stat
         }
         if (cells > (size_t(-1) - 4096) / sizeof(Variant))
             continue;
-        const size_t bytes = VArray::blockBytes(dims.data(), dims.size(), cells);
+        const size_t bytes = width == 4 || width == 8
+                                 ? VArray::typedBlockBytes(dims.data(), dims.size(), cells, VArray::Width(width))
+                                 : VArray::blockBytes(dims.data(), dims.size(), cells);
         if (bytes < kReservedAtLeast)
             continue;
         m_state->blocks.push_back({bytes, nullptr, State::Stage::Waiting});
@@ -245,6 +250,176 @@ VArray::Impl *VArray::allocate(const Dim *dims, size_t rank, Cells cells)
         d->count = n;
     }
     return d;
+}
+
+size_t VArray::typedBlockBytes(const Dim *, size_t rank, size_t cells, Width width)
+{
+    return roundUp16(sizeof(Impl)) + dimsBytes(rank) + roundUp16(cells) + cells * size_t(width);
+}
+
+VArray::Impl *VArray::allocateTyped(const Dim *dims, size_t rank, Width width)
+{
+    const size_t n = cellCount(dims, rank);
+    if (n > (size_t(-1) - 4096) / 16)
+        throw VbError(err::OutOfMemory);
+    const size_t headerBytes = roundUp16(sizeof(Impl));
+    const size_t bytes = typedBlockBytes(dims, rank, n, width);
+    char *block = takeReserved(bytes);
+    if (!block)
+        block = static_cast<char *>(::operator new(bytes));
+    auto *d = new (block) Impl;
+    d->rank = int(rank);
+    d->dims = reinterpret_cast<Dim *>(block + headerBytes);
+    std::copy(dims, dims + rank, d->dims);
+    d->inBlock = false;
+    d->count = n;
+    d->kinds = reinterpret_cast<uint8_t *>(block + headerBytes + dimsBytes(rank));
+    d->payload = reinterpret_cast<unsigned char *>(d->kinds) + roundUp16(n);
+    d->width = size_t(width);
+    return d;
+}
+
+VArray::TypedPacker::TypedPacker(Impl *target, size_t runCount)
+    : m_d(target), m_buffer(static_cast<Variant *>(::operator new(std::max<size_t>(runCount, 1) * sizeof(Variant))))
+{
+}
+
+VArray::TypedPacker::~TypedPacker()
+{
+    ::operator delete(static_cast<void *>(m_buffer));
+}
+
+uint32_t VArray::TypedPacker::other(Variant &&cell)
+{
+    if (cell.m_type == VarType::String) {
+        const void *box = cell.m_u.s;
+        if (box == m_lastText)
+            return m_lastIndex;
+        for (const auto &[known, index] : m_texts)
+            if (known == box) {
+                m_lastText = box;
+                m_lastIndex = index;
+                return index;
+            }
+        // Few texts repeat in a large array; beyond a few hundred, more are not worth a search.
+        const auto index = uint32_t(m_d->others.size());
+        m_d->others.push_back(std::move(cell));
+        if (m_texts.size() < 256)
+            m_texts.emplace_back(box, index);
+        m_lastText = box;
+        m_lastIndex = index;
+        return index;
+    }
+    const auto index = uint32_t(m_d->others.size());
+    m_d->others.push_back(std::move(cell));
+    return index;
+}
+
+void VArray::TypedPacker::pack(size_t flat, size_t stride, size_t count) noexcept
+{
+    for (size_t i = 0; i < count; ++i, flat += stride) {
+        put(flat, std::move(m_buffer[i]));
+        std::destroy_at(m_buffer + i);
+    }
+}
+
+void VArray::TypedPacker::put(size_t flat, Variant &&cell) noexcept
+{
+    using namespace detail;
+    const bool wide = m_d->width == 8;
+    {
+        unsigned char *p = m_d->payload + flat * m_d->width;
+        uint8_t kind = TkOther;
+        switch (cell.m_type) {
+        case VarType::Empty: kind = TkEmpty; break;
+        case VarType::Null: kind = TkNull; break;
+        case VarType::Boolean:
+            kind = TkBoolean;
+            *p = cell.m_u.b ? 1 : 0;
+            break;
+        case VarType::Integer:
+            kind = TkInteger;
+            std::memcpy(p, &cell.m_u.i16, sizeof cell.m_u.i16);
+            break;
+        case VarType::Long:
+            kind = TkLong;
+            std::memcpy(p, &cell.m_u.i32, sizeof cell.m_u.i32);
+            break;
+        case VarType::Single:
+            kind = TkSingle;
+            std::memcpy(p, &cell.m_u.f, sizeof cell.m_u.f);
+            break;
+        case VarType::Double:
+        case VarType::Date:
+            if (wide) {
+                kind = cell.m_type == VarType::Date ? TkDate : TkDouble;
+                std::memcpy(p, &cell.m_u.d, sizeof cell.m_u.d);
+            }
+            break;
+        case VarType::Currency:
+            if (wide) {
+                kind = TkCurrency;
+                std::memcpy(p, &cell.m_u.cy, sizeof cell.m_u.cy);
+            }
+            break;
+        default: break;
+        }
+        if (kind == TkOther) {
+            // A side-list entry; running out of memory here ends the program like any failed allocation in
+            // a run that cannot be built halfway.
+            const uint32_t index = other(std::move(cell));
+            std::memcpy(p, &index, sizeof index);
+        }
+        m_d->kinds[flat] = kind;
+    }
+}
+
+VArray VArray::typedEmpty(const std::vector<Dim> &dims, Width width)
+{
+    if (dims.empty())
+        return VArray();
+    VArray out(allocateTyped(dims.data(), dims.size(), width));
+    static_assert(detail::TkEmpty == 0);
+    std::memset(out.m_d->kinds, 0, out.m_d->count);
+    return out;
+}
+
+Variant *VArray::inflate() const
+{
+    static std::mutex inflating;
+    std::lock_guard lock(inflating);
+    if (Variant *c = m_d->cells)
+        return c;
+    std::vector<Variant> cells;
+    cells.reserve(m_d->count);
+    for (size_t i = 0; i < m_d->count; ++i)
+        cells.push_back(typedCell(i));
+    m_d->grown = std::move(cells);
+    std::atomic_ref<Variant *>(m_d->cells).store(m_d->grown.data(), std::memory_order_release);
+    return m_d->cells;
+}
+
+VArray VArray::typed(Width width, bool nested) const
+{
+    if (!m_d)
+        return VArray();
+    const size_t rank = size_t(m_d->rank);
+    VArray out(allocateTyped(m_d->dims, rank, width));
+    const size_t n = m_d->count;
+    constexpr size_t kRun = 256;
+    TypedPacker packer(out.m_d, kRun);
+    for (size_t first = 0; first < n; first += kRun) {
+        const size_t count = std::min(kRun, n - first);
+        Variant *buffer = packer.buffer();
+        for (size_t i = 0; i < count; ++i) {
+            Variant cell = cellAt(first + i);
+            if (nested && cell.isArray())
+                cell = Variant(cell.array().typed(width, true));
+            new (buffer + i) Variant(std::move(cell));
+        }
+        packer.pack(first, 1, count);
+    }
+    return out;
 }
 
 void VArray::destroy(Impl *d) noexcept
@@ -371,6 +546,7 @@ void VArray::redimPreserve(std::vector<Dim> dims)
     // of the last dimension is unchanged; a moved lower bound keeps the cells in storage order, as the runtime did.
     detach();
     Impl *d = m_d;
+    cellsOf(); // typed cells become ordinary ones (in `grown`)
     if (!d->inBlock) {
         d->grown.resize(n);
         d->cells = d->grown.data();
@@ -405,8 +581,14 @@ void VArray::detachShared()
     Impl *d = copy.m_d;
     const size_t n = src->count;
     CellCopier copier; // arrays repeat a few texts many times
-    for (size_t i = 0; i < n; ++i)
-        new (d->cells + i) Variant(copier.copy(src->cells[i]));
+    if (const Variant *cells = std::atomic_ref<Variant *>(src->cells).load(std::memory_order_acquire)) {
+        for (size_t i = 0; i < n; ++i)
+            new (d->cells + i) Variant(copier.copy(cells[i]));
+    } else {
+        // A shared typed array stays typed for the others; this copy gets ordinary cells.
+        for (size_t i = 0; i < n; ++i)
+            new (d->cells + i) Variant(typedCell(i));
+    }
     d->count = n;
     *this = std::move(copy);
 }
@@ -420,6 +602,12 @@ bool VArray::sameAs(const VArray &o) const
             return false;
     if (m_d == o.m_d)
         return true;
+    if (isTyped() || o.isTyped()) {
+        for (size_t i = 0; i < size(); ++i)
+            if (!cellAt(i).sameAs(o.cellAt(i)))
+                return false;
+        return true;
+    }
     for (size_t i = 0; i < size(); ++i)
         if (!m_d->cells[i].sameAs(o.m_d->cells[i]))
             return false;

@@ -67,16 +67,16 @@ public:
     // Takes ready cells in storage order (first index fastest) without writing them again; error 9 when their
     // number is not the number the bounds give.
     VArray(std::vector<Dim> dims, std::vector<Variant> &&cells);
-    // Builds each cell once, in storage order, as cellAt(flat index) returns it. An exception from cellAt
+    // Builds each cell once, in storage order, as makeCell(flat index) returns it. An exception from makeCell
     // leaves nothing behind and propagates.
-    template <typename F> static VArray generate(std::initializer_list<Dim> dims, F &&cellAt);
-    template <typename F> static VArray generate(const std::vector<Dim> &dims, F &&cellAt);
+    template <typename F> static VArray generate(std::initializer_list<Dim> dims, F &&makeCell);
+    template <typename F> static VArray generate(const std::vector<Dim> &dims, F &&makeCell);
     // The same, visiting the cells with the dimensions in the given order instead (1-based numbers, the
     // fastest-varying first; each dimension once), for builders whose natural order is not storage order.
-    // cellAt still receives the flat index in storage order. Error 5 when order is not such a list (or the rank
+    // makeCell still receives the flat index in storage order. Error 5 when order is not such a list (or the rank
     // is above 32).
     template <typename F>
-    static VArray generate(std::initializer_list<Dim> dims, std::initializer_list<int> order, F &&cellAt);
+    static VArray generate(std::initializer_list<Dim> dims, std::initializer_list<int> order, F &&makeCell);
     // The same a run at a time: fillRun(first, flat, stride, count) builds the cells of one run of the first
     // dimension in order, at first, first + stride, ... (flat: the storage position of first). It builds all
     // count cells, or none and throws.
@@ -126,10 +126,47 @@ public:
 
     bool sameAs(const VArray &o) const; // same dims and every cell sameAs
 
+    // Typed cells. An array made by generateTyped (or typed()) keeps each cell as a kind and a payload of `width`
+    // bytes, and the few other cells (texts, each once; nested arrays) in a side list: a large array of numbers
+    // takes a third of the memory or less. value() and cellAt() read such an array as it is; the first access by
+    // reference (at, operator(), data()) turns it into ordinary cells for good, since a reference needs a cell to
+    // point at. Results stay the same either way.
+    enum class Width : uint8_t {
+        Four = 4, // Empty, Null, Boolean, Integer, Long and Single typed
+        Eight = 8 // also Double, Date and Currency
+    };
+    // As generateRuns, except that fillRun(out, flat, stride, count) builds the run's count cells into the
+    // unbuilt places out[0], out[1], ... (contiguous), which belong at flat, flat + stride, ...
+    template <typename F>
+    static VArray generateTyped(std::initializer_list<Dim> dims, std::initializer_list<int> order, Width width,
+                                F &&fillRun);
+    // A typed copy of this array (of its nested arrays too when nested); an unallocated array stays one.
+    VArray typed(Width width, bool nested) const;
+    bool isTyped() const; // cells kept typed, not yet turned into ordinary cells
+    // A cell by value, whether the cells are typed or ordinary: cellAt in storage order (unchecked), value by
+    // indexes (error 9 as at()).
+    Variant cellAt(size_t flat) const;
+    template <std::integral... I> Variant value(I... idx) const;
+    Variant value(std::initializer_list<int> idx) const;
+    // The size of the block a typed array of these bounds takes (for reserving it).
+    static size_t typedBlockBytes(const Dim *dims, size_t rank, size_t cells, Width width);
+    // A typed array, every cell Empty, to fill through a TypedWriter.
+    static VArray typedEmpty(const std::vector<Dim> &dims, Width width);
+    class TypedPacker;
+    // Sets cells of a typed array in place, for builders that fill it in their own order. The array must stay
+    // unshared and typed while the writer lives. A text or array a cell held before stays in the side list until
+    // the array goes.
+    class TypedWriter;
+
 private:
     friend class ArrayReserve;
     struct Impl;
     Impl *m_d = nullptr;
+
+    static Impl *allocateTyped(const Dim *dims, size_t rank, Width width);
+    Variant typedCell(size_t flat) const;
+    Variant *inflate() const; // the ordinary cells of a typed array, made on first need
+    Variant *cellsOf() const; // the ordinary cells, made from typed ones when needed
 
     explicit VArray(Impl *d) noexcept : m_d(d) {}
     void detach();
@@ -143,7 +180,7 @@ private:
     static size_t blockBytes(const Dim *dims, size_t rank, size_t cells); // the size of allocate's block
     static void destroy(Impl *d) noexcept;
     void assignDims(const Dim *dims, size_t rank);
-    template <typename F> static VArray generateFrom(const Dim *dims, size_t rank, F &cellAt);
+    template <typename F> static VArray generateFrom(const Dim *dims, size_t rank, F &makeCell);
     // Storage strides of dims taken in order, checked; false when order is not a permutation of 1..rank.
     static bool orderedStrides(const Dim *dims, size_t rank, const int *order, size_t *counts, size_t *strides);
     static void destroyVisited(Impl *d, size_t rank, const size_t *counts, const size_t *strides,
@@ -326,6 +363,7 @@ public:
 
 private:
     friend class CellCopier;
+    friend class VArray;
     // String payload, reference counted; the text itself is shared by QString as well.
     struct StringBox {
         std::atomic<int> ref{1};
@@ -479,6 +517,132 @@ struct VArray::Impl {
     bool inBlock = true; // the cells follow the bounds in this block; otherwise they are `grown`
     std::vector<Variant> grown;
     mutable std::atomic<std::vector<Dim> *> dimsList{nullptr}; // dims() as a vector, made when asked for
+    // A typed array: a kind per cell and a payload of `width` bytes per cell in this block, the other cells in
+    // `others` (the payload is their index). `cells` stays null until they are turned into ordinary cells.
+    uint8_t *kinds = nullptr;
+    unsigned char *payload = nullptr;
+    size_t width = 0;
+    std::vector<Variant> others;
+};
+
+namespace detail {
+enum TypedKind : uint8_t {
+    TkEmpty,
+    TkNull,
+    TkBoolean,
+    TkInteger,
+    TkLong,
+    TkSingle,
+    TkDouble,
+    TkDate,
+    TkCurrency,
+    TkOther
+};
+} // namespace detail
+
+inline Variant *VArray::cellsOf() const
+{
+    Variant *c = std::atomic_ref<Variant *>(m_d->cells).load(std::memory_order_acquire);
+    return c || !m_d->kinds ? c : inflate();
+}
+
+inline Variant VArray::typedCell(size_t flat) const
+{
+    const unsigned char *p = m_d->payload + flat * m_d->width;
+    int32_t i32;
+    switch (m_d->kinds[flat]) {
+    case detail::TkEmpty: return Variant();
+    case detail::TkNull: return Variant::null();
+    case detail::TkBoolean: return Variant(*p != 0);
+    case detail::TkInteger: {
+        int16_t i;
+        std::memcpy(&i, p, sizeof i);
+        return Variant(i);
+    }
+    case detail::TkLong: std::memcpy(&i32, p, sizeof i32); return Variant(int(i32));
+    case detail::TkSingle: {
+        float f;
+        std::memcpy(&f, p, sizeof f);
+        return Variant(f);
+    }
+    case detail::TkDouble:
+    case detail::TkDate: {
+        double d;
+        std::memcpy(&d, p, sizeof d);
+        return m_d->kinds[flat] == detail::TkDate ? Variant::date(d) : Variant(d);
+    }
+    case detail::TkCurrency: {
+        int64_t c;
+        std::memcpy(&c, p, sizeof c);
+        return Variant::currency(c);
+    }
+    default: {
+        uint32_t index;
+        std::memcpy(&index, p, sizeof index);
+        return m_d->others[index];
+    }
+    }
+}
+
+inline Variant VArray::cellAt(size_t flat) const
+{
+    if (const Variant *c = std::atomic_ref<Variant *>(m_d->cells).load(std::memory_order_acquire))
+        return c[flat];
+    return typedCell(flat);
+}
+
+inline bool VArray::isTyped() const
+{
+    return m_d && m_d->kinds && !std::atomic_ref<Variant *>(m_d->cells).load(std::memory_order_acquire);
+}
+
+inline Variant VArray::value(std::initializer_list<int> idx) const
+{
+    return cellAt(flatIndex(idx.begin(), idx.size()));
+}
+
+template <std::integral... I> Variant VArray::value(I... idx) const
+{
+    const int list[] = {int(idx)...};
+    return cellAt(flatIndex(list, sizeof...(I)));
+}
+
+// Moves the runs generateTyped builds into a typed array, a run at a time through a buffer of ordinary cells.
+class VArray::TypedPacker
+{
+public:
+    TypedPacker(Impl *target, size_t runCount);
+    ~TypedPacker();
+    TypedPacker(const TypedPacker &) = delete;
+    TypedPacker &operator=(const TypedPacker &) = delete;
+    Variant *buffer() { return m_buffer; }
+    // Takes the buffer's count cells to flat, flat + stride, ...; the buffer is unbuilt again after.
+    void pack(size_t flat, size_t stride, size_t count) noexcept;
+    // Sets one cell.
+    void put(size_t flat, Variant &&cell) noexcept;
+
+private:
+    uint32_t other(Variant &&cell);
+    Impl *m_d;
+    Variant *m_buffer;
+    // Texts already in the side list, by their shared payload; the last one found first.
+    std::vector<std::pair<const void *, uint32_t>> m_texts;
+    const void *m_lastText = nullptr;
+    uint32_t m_lastIndex = 0;
+};
+
+class VArray::TypedWriter
+{
+public:
+    explicit TypedWriter(VArray &array) : m_packer(array.m_d, 0)
+    {
+        if (!array.isTyped() || array.m_d->ref.load(std::memory_order_acquire) != 1)
+            throw VbError(err::InvalidCall);
+    }
+    void set(size_t flat, Variant cell) noexcept { m_packer.put(flat, std::move(cell)); }
+
+private:
+    TypedPacker m_packer;
 };
 
 inline VArray::VArray(const VArray &o) noexcept : m_d(o.m_d)
@@ -563,27 +727,27 @@ inline size_t VArray::flatIndex(const std::vector<int> &idx) const
 inline const Variant &VArray::at(std::initializer_list<int> idx) const
 {
     const size_t flat = flatIndex(idx.begin(), idx.size()); // first: it checks that there are cells
-    return m_d->cells[flat];
+    return cellsOf()[flat];
 }
 
 inline Variant &VArray::at(std::initializer_list<int> idx)
 {
     const size_t flat = flatIndex(idx.begin(), idx.size());
     detach();
-    return m_d->cells[flat];
+    return cellsOf()[flat];
 }
 
 inline const Variant &VArray::at(const std::vector<int> &idx) const
 {
     const size_t flat = flatIndex(idx.data(), idx.size());
-    return m_d->cells[flat];
+    return cellsOf()[flat];
 }
 
 inline Variant &VArray::at(const std::vector<int> &idx)
 {
     const size_t flat = flatIndex(idx.data(), idx.size());
     detach();
-    return m_d->cells[flat];
+    return cellsOf()[flat];
 }
 
 inline const Variant &VArray::operator()(int i) const
@@ -608,7 +772,7 @@ requires(sizeof...(I) >= 3) const Variant &VArray::operator()(I... idx) const
 {
     const int list[] = {int(idx)...};
     const size_t flat = flatIndex(list, sizeof...(I));
-    return m_d->cells[flat];
+    return cellsOf()[flat];
 }
 
 template <std::integral... I>
@@ -617,21 +781,21 @@ requires(sizeof...(I) >= 3) Variant &VArray::operator()(I... idx)
     const int list[] = {int(idx)...};
     const size_t flat = flatIndex(list, sizeof...(I));
     detach();
-    return m_d->cells[flat];
+    return cellsOf()[flat];
 }
 
 inline const Variant *VArray::data() const
 {
-    return m_d ? m_d->cells : nullptr;
+    return m_d ? cellsOf() : nullptr;
 }
 
 inline Variant *VArray::data()
 {
     detach();
-    return m_d ? m_d->cells : nullptr;
+    return m_d ? cellsOf() : nullptr;
 }
 
-template <typename F> VArray VArray::generateFrom(const Dim *dims, size_t rank, F &cellAt)
+template <typename F> VArray VArray::generateFrom(const Dim *dims, size_t rank, F &makeCell)
 {
     if (rank == 0)
         return VArray();
@@ -640,7 +804,7 @@ template <typename F> VArray VArray::generateFrom(const Dim *dims, size_t rank, 
     // count grows with each cell built, so an exception leaves only built cells to destroy.
     Impl *d = out.m_d;
     for (size_t i = 0; i < n; ++i) {
-        new (d->cells + i) Variant(cellAt(i));
+        new (d->cells + i) Variant(makeCell(i));
         ++d->count;
     }
     return out;
@@ -676,13 +840,13 @@ VArray VArray::generateRuns(std::initializer_list<Dim> dims, std::initializer_li
 }
 
 template <typename F>
-VArray VArray::generate(std::initializer_list<Dim> dims, std::initializer_list<int> order, F &&cellAt)
+VArray VArray::generate(std::initializer_list<Dim> dims, std::initializer_list<int> order, F &&makeCell)
 {
     return generateRuns(dims, order, [&](Variant *first, size_t flat, size_t stride, size_t count) {
         size_t built = 0;
         try {
             for (; built < count; ++built)
-                new (first + built * stride) Variant(cellAt(flat + built * stride));
+                new (first + built * stride) Variant(makeCell(flat + built * stride));
         } catch (...) {
             for (size_t i = 0; i < built; ++i)
                 std::destroy_at(first + i * stride);
@@ -691,14 +855,39 @@ VArray VArray::generate(std::initializer_list<Dim> dims, std::initializer_list<i
     });
 }
 
-template <typename F> VArray VArray::generate(std::initializer_list<Dim> dims, F &&cellAt)
+template <typename F>
+VArray VArray::generateTyped(std::initializer_list<Dim> dims, std::initializer_list<int> order, Width width,
+                             F &&fillRun)
 {
-    return generateFrom(dims.begin(), dims.size(), cellAt);
+    const size_t rank = dims.size();
+    if (rank == 0 && order.size() == 0)
+        return VArray();
+    constexpr size_t kMaxRank = 32;
+    size_t counts[kMaxRank], strides[kMaxRank];
+    if (rank > kMaxRank || order.size() != rank || !orderedStrides(dims.begin(), rank, order.begin(), counts, strides))
+        throw VbError(err::InvalidCall);
+    const size_t n = cellCount(dims.begin(), rank);
+    VArray out(allocateTyped(dims.begin(), rank, width));
+    const size_t runCount = counts[0], runStride = strides[0];
+    TypedPacker packer(out.m_d, runCount);
+    size_t index[kMaxRank] = {};
+    size_t flat = 0;
+    for (size_t visited = 0; visited < n; visited += runCount) {
+        fillRun(packer.buffer(), flat, runStride, runCount);
+        packer.pack(flat, runStride, runCount);
+        step(index, counts, strides, 1, rank, flat);
+    }
+    return out;
 }
 
-template <typename F> VArray VArray::generate(const std::vector<Dim> &dims, F &&cellAt)
+template <typename F> VArray VArray::generate(std::initializer_list<Dim> dims, F &&makeCell)
 {
-    return generateFrom(dims.data(), dims.size(), cellAt);
+    return generateFrom(dims.begin(), dims.size(), makeCell);
+}
+
+template <typename F> VArray VArray::generate(const std::vector<Dim> &dims, F &&makeCell)
+{
+    return generateFrom(dims.data(), dims.size(), makeCell);
 }
 
 } // namespace vb

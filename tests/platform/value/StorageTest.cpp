@@ -316,3 +316,122 @@ TEST(ArrayReserve, BlocksNoArrayTookAreFreedWithTheReserve)
     // With no reserve live the arrays allocate as always.
     EXPECT_EQ(allocationsOf([] { VArray a({Dim{0, 999}, Dim{0, 99}}); }), 1);
 }
+
+namespace {
+
+// Every kind of cell, in a 3 x 4 array made typed run by run along the second dimension.
+const std::vector<Variant> &everyKind()
+{
+    static const std::vector<Variant> cells = {Variant(),
+                                               Variant::null(),
+                                               Variant(true),
+                                               Variant(int16_t(-7)),
+                                               Variant(123456),
+                                               Variant(1.5f),
+                                               Variant(0.1),
+                                               Variant::date(45000.25),
+                                               Variant::currency(-12345678901),
+                                               Variant(QStringLiteral("F0-4")),
+                                               Variant::error(13),
+                                               Variant(VArray::make1D(2))};
+    return cells;
+}
+
+VArray typedOfEveryKind(VArray::Width width)
+{
+    return VArray::generateTyped({Dim{0, 2}, Dim{1, 4}}, {2, 1}, width,
+                                 [](Variant *out, size_t flat, size_t stride, size_t count) {
+                                     for (size_t i = 0; i < count; ++i)
+                                         new (out + i) Variant(everyKind()[flat + i * stride]);
+                                 });
+}
+
+} // namespace
+
+TEST(TypedArray, KeepsEveryKindOfCellAsItWasGiven)
+{
+    const VArray ordinary({Dim{0, 2}, Dim{1, 4}}, std::vector<Variant>(everyKind()));
+    for (VArray::Width width : {VArray::Width::Four, VArray::Width::Eight}) {
+        const VArray typed = typedOfEveryKind(width);
+        ASSERT_TRUE(typed.isTyped());
+        EXPECT_EQ(typed.dims().size(), 2u);
+        EXPECT_EQ(typed.lbound(2), 1);
+        for (size_t i = 0; i < ordinary.size(); ++i)
+            EXPECT_TRUE(typed.cellAt(i).sameAs(ordinary.data()[i])) << i << " " << int(width);
+        EXPECT_TRUE(typed.value(1, 4).sameAs(ordinary.at({1, 4})));
+        EXPECT_EQ(errorOf([&] { (void)typed.value(3, 1); }), err::SubscriptOutOfRange);
+        EXPECT_TRUE(typed.sameAs(ordinary));
+        EXPECT_TRUE(ordinary.sameAs(typed));
+        EXPECT_TRUE(typed.isTyped()); // reading by value leaves it typed
+        EXPECT_TRUE(ordinary.typed(width, false).sameAs(ordinary));
+    }
+}
+
+TEST(TypedArray, ReadingByReferenceOrChangingItGivesOrdinaryCellsWithTheSameValues)
+{
+    VArray a = typedOfEveryKind(VArray::Width::Four);
+    const VArray shared = a;
+    // Changing one copy leaves the other typed and as it was.
+    a.at({0, 1}) = Variant(2.5);
+    EXPECT_FALSE(a.isTyped());
+    EXPECT_TRUE(shared.isTyped());
+    EXPECT_EQ(a.at({0, 1}).toDouble(), 2.5);
+    EXPECT_TRUE(shared.value(0, 1).isEmpty());
+    EXPECT_EQ(shared.value(0, 4).toString(), QStringLiteral("F0-4"));
+    // A const reference turns the shared block itself into ordinary cells; both copies still read alike.
+    const VArray other = shared;
+    EXPECT_EQ(other.at({2, 2}).toSingle(), 1.5f);
+    EXPECT_FALSE(shared.isTyped());
+    EXPECT_TRUE(shared.sameAs(typedOfEveryKind(VArray::Width::Eight)));
+    // ReDim Preserve of a typed array keeps its cells.
+    VArray grown = typedOfEveryKind(VArray::Width::Eight);
+    grown.redimPreserve({Dim{0, 2}, Dim{1, 6}});
+    EXPECT_EQ(grown.at({1, 3}).toDouble(), 45000.25);
+    EXPECT_TRUE(grown.at({2, 6}).isEmpty());
+}
+
+TEST(TypedArray, TextsRepeatedInAnArrayAreKeptOnceAndNestedArraysTypedOnRequest)
+{
+    const Variant label(QStringLiteral("M15-29"));
+    VArray inner = VArray::generate({Dim{0, 9}}, [](size_t i) { return Variant(float(i)); });
+    const VArray outer = VArray::generate({Dim{0, 999}}, [&](size_t i) { return i == 0 ? Variant(inner) : label; });
+    const VArray typed = outer.typed(VArray::Width::Four, true);
+    ASSERT_TRUE(typed.isTyped());
+    EXPECT_TRUE(typed.value(0).array().isTyped());
+    EXPECT_TRUE(typed.sameAs(outer));
+    // 999 cells share one text, kept once: the allocations do not grow with the cells.
+    const VArray few = VArray::generate({Dim{0, 9}}, [&](size_t i) { return i == 0 ? Variant(inner) : label; });
+    EXPECT_EQ(allocationsOf([&] { VArray again = outer.typed(VArray::Width::Four, false); }),
+              allocationsOf([&] { VArray again = few.typed(VArray::Width::Four, false); }));
+}
+
+TEST(TypedArray, AFailedRunLeavesNothingBehind)
+{
+    int runs = 0;
+    EXPECT_THROW(VArray::generateTyped({Dim{0, 3}, Dim{0, 3}}, {1, 2}, VArray::Width::Four,
+                                       [&](Variant *out, size_t, size_t, size_t count) {
+                                           if (++runs == 3)
+                                               throw std::runtime_error("stop");
+                                           for (size_t i = 0; i < count; ++i)
+                                               new (out + i) Variant(QStringLiteral("text %1").arg(i));
+                                       }),
+                 std::runtime_error);
+    EXPECT_EQ(runs, 3);
+}
+
+TEST(ArrayReserve, TypedArraysTakeABlockReservedForTheirWidth)
+{
+    const std::vector<Dim> big{Dim{0, 999}, Dim{0, 999}};
+    ArrayReserve reserve({big}, {8});
+    reserve.waitReady();
+    const long allocations = allocationsOf([&] {
+        VArray a = VArray::generateTyped({Dim{0, 999}, Dim{0, 999}}, {1, 2}, VArray::Width::Eight,
+                                         [](Variant *out, size_t flat, size_t, size_t count) {
+                                             for (size_t i = 0; i < count; ++i)
+                                                 new (out + i) Variant(double(flat + i));
+                                         });
+        EXPECT_EQ(a.value(999, 999).toDouble(), 999999.0);
+    });
+    EXPECT_EQ(reserve.taken(), 1);
+    EXPECT_EQ(allocations, 1); // the run buffer only
+}
