@@ -232,14 +232,8 @@ VArray::Impl *VArray::allocate(const Dim *dims, size_t rank, Cells cells)
             throw VbError(err::OutOfMemory);
     }
     const size_t headerBytes = roundUp16(sizeof(Impl));
-    const size_t blockBytes = VArray::blockBytes(dims, rank, cellBytes / sizeof(Variant));
-    char *block = takeReserved(blockBytes);
-    if (!block)
-        block = static_cast<char *>(::operator new(blockBytes));
-    auto *d = new (block) Impl;
-    d->rank = int(rank);
-    d->dims = reinterpret_cast<Dim *>(block + headerBytes);
-    std::copy(dims, dims + rank, d->dims);
+    Impl *d = newBlock(dims, rank, VArray::blockBytes(dims, rank, cellBytes / sizeof(Variant)));
+    char *block = reinterpret_cast<char *>(d);
     if (cells == Cells::NoCells) {
         d->inBlock = false;
         return d;
@@ -250,6 +244,25 @@ VArray::Impl *VArray::allocate(const Dim *dims, size_t rank, Cells cells)
         d->count = n;
     }
     return d;
+}
+
+VArray::Impl *VArray::newBlock(const Dim *dims, size_t rank, size_t bytes)
+{
+    char *block = takeReserved(bytes);
+    if (!block)
+        block = static_cast<char *>(::operator new(bytes));
+    auto *d = new (block) Impl;
+    d->rank = int(rank);
+    d->dims = reinterpret_cast<Dim *>(block + roundUp16(sizeof(Impl)));
+    std::copy(dims, dims + rank, d->dims);
+    return d;
+}
+
+void VArray::runOrder(const Dim *dims, size_t rank, std::initializer_list<int> order, RunOrder &out)
+{
+    if (rank > RunOrder::kMaxRank || order.size() != rank
+        || !orderedStrides(dims, rank, order.begin(), out.counts, out.strides))
+        throw VbError(err::InvalidCall);
 }
 
 size_t VArray::typedBlockBytes(const Dim *, size_t rank, size_t cells, Width width)
@@ -263,14 +276,8 @@ VArray::Impl *VArray::allocateTyped(const Dim *dims, size_t rank, Width width)
     if (n > (size_t(-1) - 4096) / 16)
         throw VbError(err::OutOfMemory);
     const size_t headerBytes = roundUp16(sizeof(Impl));
-    const size_t bytes = typedBlockBytes(dims, rank, n, width);
-    char *block = takeReserved(bytes);
-    if (!block)
-        block = static_cast<char *>(::operator new(bytes));
-    auto *d = new (block) Impl;
-    d->rank = int(rank);
-    d->dims = reinterpret_cast<Dim *>(block + headerBytes);
-    std::copy(dims, dims + rank, d->dims);
+    Impl *d = newBlock(dims, rank, typedBlockBytes(dims, rank, n, width));
+    char *block = reinterpret_cast<char *>(d);
     d->inBlock = false;
     d->count = n;
     d->kinds = reinterpret_cast<uint8_t *>(block + headerBytes + dimsBytes(rank));

@@ -183,6 +183,14 @@ private:
     template <typename F> static VArray generateFrom(const Dim *dims, size_t rank, F &makeCell);
     // Storage strides of dims taken in order, checked; false when order is not a permutation of 1..rank.
     static bool orderedStrides(const Dim *dims, size_t rank, const int *order, size_t *counts, size_t *strides);
+    // The same for the generators: error 5 when order is not such a list or the rank is above kMaxRank.
+    struct RunOrder {
+        static constexpr size_t kMaxRank = 32;
+        size_t counts[kMaxRank], strides[kMaxRank];
+    };
+    static void runOrder(const Dim *dims, size_t rank, std::initializer_list<int> order, RunOrder &out);
+    // A block of `bytes` for an array of these bounds, its header and bounds set.
+    static Impl *newBlock(const Dim *dims, size_t rank, size_t bytes);
     static void destroyVisited(Impl *d, size_t rank, const size_t *counts, const size_t *strides,
                                size_t visited) noexcept;
     // One step of the odometer over the ordered dimensions from..rank-1: the next index and its flat position.
@@ -816,15 +824,14 @@ VArray VArray::generateRuns(std::initializer_list<Dim> dims, std::initializer_li
     const size_t rank = dims.size();
     if (rank == 0 && order.size() == 0)
         return VArray();
-    constexpr size_t kMaxRank = 32;
-    size_t counts[kMaxRank], strides[kMaxRank];
-    if (rank > kMaxRank || order.size() != rank || !orderedStrides(dims.begin(), rank, order.begin(), counts, strides))
-        throw VbError(err::InvalidCall);
+    RunOrder o;
+    runOrder(dims.begin(), rank, order, o);
+    const size_t *counts = o.counts, *strides = o.strides;
     const size_t n = cellCount(dims.begin(), rank);
     VArray out(allocate(dims.begin(), rank, Cells::Room));
     Impl *d = out.m_d;
     const size_t runCount = counts[0], runStride = strides[0];
-    size_t index[kMaxRank] = {};
+    size_t index[RunOrder::kMaxRank] = {};
     size_t flat = 0, visited = 0;
     try {
         for (; visited < n; visited += runCount) {
@@ -862,15 +869,14 @@ VArray VArray::generateTyped(std::initializer_list<Dim> dims, std::initializer_l
     const size_t rank = dims.size();
     if (rank == 0 && order.size() == 0)
         return VArray();
-    constexpr size_t kMaxRank = 32;
-    size_t counts[kMaxRank], strides[kMaxRank];
-    if (rank > kMaxRank || order.size() != rank || !orderedStrides(dims.begin(), rank, order.begin(), counts, strides))
-        throw VbError(err::InvalidCall);
+    RunOrder o;
+    runOrder(dims.begin(), rank, order, o);
+    const size_t *counts = o.counts, *strides = o.strides;
     const size_t n = cellCount(dims.begin(), rank);
     VArray out(allocateTyped(dims.begin(), rank, width));
     const size_t runCount = counts[0], runStride = strides[0];
     TypedPacker packer(out.m_d, runCount);
-    size_t index[kMaxRank] = {};
+    size_t index[RunOrder::kMaxRank] = {};
     size_t flat = 0;
     for (size_t visited = 0; visited < n; visited += runCount) {
         fillRun(packer.buffer(), flat, runStride, runCount);
