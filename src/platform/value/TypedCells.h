@@ -1,0 +1,151 @@
+// The inline parts of typed arrays (VArray::generateTyped, typed reads and writes). Included by Variant.h only.
+#pragma once
+#include "platform/value/Variant.h"
+
+namespace vb {
+
+namespace detail {
+enum TypedKind : uint8_t {
+    TkEmpty,
+    TkNull,
+    TkBoolean,
+    TkInteger,
+    TkLong,
+    TkSingle,
+    TkDouble,
+    TkDate,
+    TkCurrency,
+    TkOther
+};
+} // namespace detail
+
+inline Variant *VArray::cellsOf() const
+{
+    Variant *c = std::atomic_ref<Variant *>(m_d->cells).load(std::memory_order_acquire);
+    return c || !m_d->kinds ? c : inflate();
+}
+
+inline Variant VArray::typedCell(size_t flat) const
+{
+    const unsigned char *p = m_d->payload + flat * m_d->width;
+    int32_t i32;
+    switch (m_d->kinds[flat]) {
+    case detail::TkEmpty: return Variant();
+    case detail::TkNull: return Variant::null();
+    case detail::TkBoolean: return Variant(*p != 0);
+    case detail::TkInteger: {
+        int16_t i;
+        std::memcpy(&i, p, sizeof i);
+        return Variant(i);
+    }
+    case detail::TkLong: std::memcpy(&i32, p, sizeof i32); return Variant(int(i32));
+    case detail::TkSingle: {
+        float f;
+        std::memcpy(&f, p, sizeof f);
+        return Variant(f);
+    }
+    case detail::TkDouble:
+    case detail::TkDate: {
+        double d;
+        std::memcpy(&d, p, sizeof d);
+        return m_d->kinds[flat] == detail::TkDate ? Variant::date(d) : Variant(d);
+    }
+    case detail::TkCurrency: {
+        int64_t c;
+        std::memcpy(&c, p, sizeof c);
+        return Variant::currency(c);
+    }
+    default: {
+        uint32_t index;
+        std::memcpy(&index, p, sizeof index);
+        return m_d->others[index];
+    }
+    }
+}
+
+inline Variant VArray::cellAt(size_t flat) const
+{
+    if (const Variant *c = std::atomic_ref<Variant *>(m_d->cells).load(std::memory_order_acquire))
+        return c[flat];
+    return typedCell(flat);
+}
+
+inline bool VArray::isTyped() const
+{
+    return m_d && m_d->kinds && !std::atomic_ref<Variant *>(m_d->cells).load(std::memory_order_acquire);
+}
+
+inline Variant VArray::value(std::initializer_list<int> idx) const
+{
+    return cellAt(flatIndex(idx.begin(), idx.size()));
+}
+
+template <std::integral... I> Variant VArray::value(I... idx) const
+{
+    const int list[] = {int(idx)...};
+    return cellAt(flatIndex(list, sizeof...(I)));
+}
+
+// Moves the runs generateTyped builds into a typed array, a run at a time through a buffer of ordinary cells.
+class VArray::TypedPacker
+{
+public:
+    TypedPacker(Impl *target, size_t runCount);
+    ~TypedPacker();
+    TypedPacker(const TypedPacker &) = delete;
+    TypedPacker &operator=(const TypedPacker &) = delete;
+    Variant *buffer() { return m_buffer; }
+    // Takes the buffer's count cells to flat, flat + stride, ...; the buffer is unbuilt again after.
+    void pack(size_t flat, size_t stride, size_t count) noexcept;
+    // Sets one cell.
+    void put(size_t flat, Variant &&cell) noexcept;
+
+private:
+    uint32_t other(Variant &&cell);
+    Impl *m_d;
+    Variant *m_buffer;
+    // Texts already in the side list, by their shared payload; the last one found first.
+    std::vector<std::pair<const void *, uint32_t>> m_texts;
+    const void *m_lastText = nullptr;
+    uint32_t m_lastIndex = 0;
+};
+
+class VArray::TypedWriter
+{
+public:
+    explicit TypedWriter(VArray &array) : m_packer(array.m_d, 0)
+    {
+        if (!array.isTyped() || array.m_d->ref.load(std::memory_order_acquire) != 1)
+            throw VbError(err::InvalidCall);
+    }
+    void set(size_t flat, Variant cell) noexcept { m_packer.put(flat, std::move(cell)); }
+
+private:
+    TypedPacker m_packer;
+};
+
+template <typename F>
+VArray VArray::generateTyped(std::initializer_list<Dim> dims, std::initializer_list<int> order, Width width,
+                             F &&fillRun)
+{
+    const size_t rank = dims.size();
+    if (rank == 0 && order.size() == 0)
+        return VArray();
+    RunOrder o;
+    runOrder(dims.begin(), rank, order, o);
+    const size_t *counts = o.counts, *strides = o.strides;
+    const size_t n = cellCount(dims.begin(), rank);
+    VArray out(allocateTyped(dims.begin(), rank, width));
+    const size_t runCount = counts[0], runStride = strides[0];
+    TypedPacker packer(out.m_d, runCount);
+    size_t index[RunOrder::kMaxRank] = {};
+    size_t flat = 0;
+    for (size_t visited = 0; visited < n; visited += runCount) {
+        fillRun(packer.buffer(), flat, runStride, runCount);
+        packer.pack(flat, runStride, runCount);
+        step(index, counts, strides, 1, rank, flat);
+    }
+    return out;
+}
+
+} // namespace vb
