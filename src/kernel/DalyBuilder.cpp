@@ -85,6 +85,13 @@ void mergeSequelae(Variant &baseCell, const VArray &other, const std::vector<int
         }
 }
 
+// A sequela table the DALY made or changed is kept typed, as the results are (a shared YLD one already is).
+void keepTyped(Variant &sequelae)
+{
+    if (sequelae.isArray() && !sequelae.array().isTyped())
+        sequelae = Variant(sequelae.array().typed(VArray::Width::Eight, false));
+}
+
 std::vector<int> baseIndexes(const VArray &mapping, int otherLast)
 {
     std::vector<int> t(size_t(otherLast + 1));
@@ -148,10 +155,9 @@ VArray dalyOnYldStream(const VArray &ArrYld, const VArray &ArrYll, const VArray 
                     Variant sequelae = ySeq.isArray()   ? ySeq // shared until changed
                                        : oSeq.isArray() ? Variant(relabelledSequelae(oSeq.array(), ArrAsgYld))
                                                         : Variant();
-                    if (sequelae.isArray() && oSeq.isArray()) {
+                    if (sequelae.isArray() && oSeq.isArray())
                         mergeSequelae(sequelae, oSeq.array(), target, true);
-                        sequelae = Variant(sequelae.array().typed(VArray::Width::Eight, false));
-                    }
+                    keepTyped(sequelae);
                     out.put([&] { return std::move(sequelae); });
                 }
                 break;
@@ -233,8 +239,7 @@ VArray dalyOnBase(const VArray &base, const VArray &other, bool baseIsYld, const
                 sequelae = Variant(relabelledSequelae(oSeq.array(), baseLabels));
             if (sequelae.isArray() && oSeq.isArray())
                 mergeSequelae(sequelae, oSeq.array(), target, baseIsYld);
-            if (sequelae.isArray() && !sequelae.array().isTyped())
-                sequelae = Variant(sequelae.array().typed(VArray::Width::Eight, false));
+            keepTyped(sequelae);
         }
     });
 }

@@ -244,7 +244,7 @@ public:
         m_width = width;
         m_shape = &t;
         m_groups = groups;
-        m_cells.emplace(m_arr);
+        m_writer.emplace(m_arr);
         m_stride[0] = 1;
         const int counts[6] = {nYears, nBpus, nDaps, nCauses, groups, measures};
         for (int d = 1; d < 6; ++d)
@@ -272,7 +272,7 @@ public:
                 }
                 bar(n);
             }
-        m_cells.reset();
+        m_writer.reset();
         return std::move(m_arr);
     }
 
@@ -436,9 +436,9 @@ private:
             subscriptOutOfRange();
         for (int a = 0; a < int(m_rows.size()); ++a) {
             const Row &row = m_rows[size_t(a)];
-            m_cells->set(at(k, c, a, 1), row.label->value);
+            m_writer->set(at(k, c, a, 1), row.label->value);
             for (int v = 0; v < m_shape->values; ++v)
-                m_cells->set(at(k, c, a, 2 + v), row.v[v]);
+                m_writer->set(at(k, c, a, 2 + v), row.v[v]);
         }
     }
 
@@ -465,16 +465,16 @@ private:
                     throw VbError(vb::err::NoCurrentRecord, lbl("No current record."));
                 const Row &row = m_rows[r];
                 S.at({s, a, 1}) = row.label->value;
-                m_cells->set(at(k, c, a, 1), row.label->value);
+                m_writer->set(at(k, c, a, 1), row.label->value);
                 for (int v = 0; v < 2; ++v) {
                     S.at({s, a, 2 + v}) = row.v[v];
                     const size_t place = at(k, c, a, 2 + v);
                     const Variant sum = m_arr.cellAt(place);
-                    m_cells->set(place, vb::add(sum.isEmpty() ? zero : sum, row.v[v].isNull() ? zero : row.v[v]));
+                    m_writer->set(place, vb::add(sum.isEmpty() ? zero : sum, row.v[v].isNull() ? zero : row.v[v]));
                 }
             }
         }
-        m_cells->set(at(k, c, 0, 0), Variant(S.typed(m_width, false)));
+        m_writer->set(at(k, c, 0, 0), Variant(S.typed(m_width, false)));
     }
 
     // A (year, BPU, DAP set) with rows: every cause with a sequela list gets its array, rows or not.
@@ -486,8 +486,8 @@ private:
                 continue;
             const size_t place = at(k, c, 0, 0);
             if (!m_arr.cellAt(place).isArray())
-                m_cells->set(place,
-                             Variant(VArray::typedEmpty({Dim{0, q.count - 1}, Dim{0, nYld - 1}, Dim{0, 3}}, m_width)));
+                m_writer->set(place,
+                              Variant(VArray::typedEmpty({Dim{0, q.count - 1}, Dim{0, nYld - 1}, Dim{0, 3}}, m_width)));
         }
     }
 
@@ -504,7 +504,7 @@ private:
     std::vector<QByteArray> m_sqlaKeys; // the folded sequela codes of the run, in the order they come
     // The array being filled and where.
     VArray m_arr;
-    std::optional<VArray::TypedWriter> m_cells;
+    std::optional<VArray::TypedWriter> m_writer;
     VArray::Width m_width = VArray::Width::Eight;
     size_t m_stride[6] = {};
     const TableShape *m_shape = nullptr;

@@ -334,51 +334,49 @@ void VArray::TypedPacker::put(size_t flat, Variant &&cell) noexcept
 {
     using namespace detail;
     const bool wide = m_d->width == 8;
-    {
-        unsigned char *p = m_d->payload + flat * m_d->width;
-        uint8_t kind = TkOther;
-        switch (cell.m_type) {
-        case VarType::Empty: kind = TkEmpty; break;
-        case VarType::Null: kind = TkNull; break;
-        case VarType::Boolean:
-            kind = TkBoolean;
-            *p = cell.m_u.b ? 1 : 0;
-            break;
-        case VarType::Integer:
-            kind = TkInteger;
-            std::memcpy(p, &cell.m_u.i16, sizeof cell.m_u.i16);
-            break;
-        case VarType::Long:
-            kind = TkLong;
-            std::memcpy(p, &cell.m_u.i32, sizeof cell.m_u.i32);
-            break;
-        case VarType::Single:
-            kind = TkSingle;
-            std::memcpy(p, &cell.m_u.f, sizeof cell.m_u.f);
-            break;
-        case VarType::Double:
-        case VarType::Date:
-            if (wide) {
-                kind = cell.m_type == VarType::Date ? TkDate : TkDouble;
-                std::memcpy(p, &cell.m_u.d, sizeof cell.m_u.d);
-            }
-            break;
-        case VarType::Currency:
-            if (wide) {
-                kind = TkCurrency;
-                std::memcpy(p, &cell.m_u.cy, sizeof cell.m_u.cy);
-            }
-            break;
-        default: break;
+    unsigned char *p = m_d->payload + flat * m_d->width;
+    uint8_t kind = TkOther;
+    switch (cell.m_type) {
+    case VarType::Empty: kind = TkEmpty; break;
+    case VarType::Null: kind = TkNull; break;
+    case VarType::Boolean:
+        kind = TkBoolean;
+        *p = cell.m_u.b ? 1 : 0;
+        break;
+    case VarType::Integer:
+        kind = TkInteger;
+        std::memcpy(p, &cell.m_u.i16, sizeof cell.m_u.i16);
+        break;
+    case VarType::Long:
+        kind = TkLong;
+        std::memcpy(p, &cell.m_u.i32, sizeof cell.m_u.i32);
+        break;
+    case VarType::Single:
+        kind = TkSingle;
+        std::memcpy(p, &cell.m_u.f, sizeof cell.m_u.f);
+        break;
+    case VarType::Double:
+    case VarType::Date:
+        if (wide) {
+            kind = cell.m_type == VarType::Date ? TkDate : TkDouble;
+            std::memcpy(p, &cell.m_u.d, sizeof cell.m_u.d);
         }
-        if (kind == TkOther) {
-            // A side-list entry; running out of memory here ends the program like any failed allocation in
-            // a run that cannot be built halfway.
-            const uint32_t index = other(std::move(cell));
-            std::memcpy(p, &index, sizeof index);
+        break;
+    case VarType::Currency:
+        if (wide) {
+            kind = TkCurrency;
+            std::memcpy(p, &cell.m_u.cy, sizeof cell.m_u.cy);
         }
-        m_d->kinds[flat] = kind;
+        break;
+    default: break;
     }
+    if (kind == TkOther) {
+        // A side-list entry; running out of memory here ends the program like any failed allocation in
+        // a run that cannot be built halfway.
+        const uint32_t index = other(std::move(cell));
+        std::memcpy(p, &index, sizeof index);
+    }
+    m_d->kinds[flat] = kind;
 }
 
 VArray VArray::typedEmpty(const std::vector<Dim> &dims, Width width)
