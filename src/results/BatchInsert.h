@@ -1,7 +1,11 @@
 // BatchInsert: rows added to one table through multi-row INSERT statements with bound parameters, a batch at a time.
 #pragma once
 #include "platform/db/Database.h"
+#include "platform/db/FieldChecks.h"
 #include <QStringList>
+#include <optional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace vorn {
@@ -9,6 +13,9 @@ namespace vorn {
 // The table and column names are checked and quoted; every value is a bound parameter. The statement of a full
 // batch is prepared once and kept; a last, shorter batch gets its own. Rows wait in the batch until it is full or
 // flush() is called: call flush() before reading the table or ending a transaction.
+// Where the table's checks are the ones this program writes, the batch decides them itself and SQLite leaves them
+// out while the batch lives: a batch holding any value not certain to pass is written with SQLite's checks, so a
+// refusal is the one the table has always given.
 class BatchInsert
 {
 public:
@@ -40,6 +47,7 @@ public:
 
 private:
     QString sqlFor(int rows) const;
+    db::PreparedStatement *sharedStatement(); // for a full batch; nullptr: the plain statement
 
     db::Database &m_db;
     int m_columns;
@@ -48,6 +56,11 @@ private:
     db::PreparedStatement m_full;
     std::vector<const vb::Variant *> m_params;
     std::vector<vb::Variant> m_copies; // the values add() was given, one slot per cell of the batch
+    std::unordered_map<std::string, db::PreparedStatement> m_shared; // by which cells repeat the row before's
+    std::vector<int> m_slot;                                         // each cell's parameter number
+    std::vector<const vb::Variant *> m_distinct;                     // the values of those parameters
+    db::FieldChecks m_checks;
+    std::optional<db::ChecksLeftOut> m_checksLeftOut;
     int m_pending = 0;
     qint64 m_written = 0;
 };

@@ -1,6 +1,7 @@
 #include "ResultsTestSupport.h"
 #include "TestErrors.h"
 #include "platform/db/EngineError.h"
+#include "results/BatchInsert.h"
 #include "results/ResultStore.h"
 #include "results/StoredResultsLoader.h"
 #include <QRegularExpression>
@@ -119,6 +120,12 @@ TEST(StoreResults, AFailureWhileStoringLeavesTheResultTablesAsTheyWere)
              r.ArrDaly.at({0, 1, 1, 2, 3, 3}) = Variant("not a number");
          },
          "3421     "},
+        // the writers decide the checks of most rows themselves: a value they cannot pass still meets the table's
+        {"age-sex label longer than its field",
+         [](ResultArrays &r, VArray &) {
+             r.ArrDaly.at({0, 1, 1, 2, 3, 1}) = Variant("F0-14 years");
+         },
+         "3163     "},
         {"sequela cause without its sequela array",
          [](ResultArrays &r, VArray &) {
              r.ArrYld.at({0, 1, 1, 1, 0, 0}) = Variant();
@@ -151,6 +158,7 @@ TEST(StoreResults, AFailureWhileStoringLeavesTheResultTablesAsTheyWere)
         EXPECT_EQ(f.dump("RsltDALY"), before[2]);
         EXPECT_EQ(completionMessage(out), QString::fromLatin1(runmsg::StoreFailed));
         EXPECT_EQ(f.db().transactionDepth(), 0);
+        EXPECT_TRUE(f.db().checksEvaluated());
     }
 }
 
@@ -338,4 +346,86 @@ TEST(StoreResults, FilesOfTheEarlierLayoutOpenCheckStoreLoadAndEditAsBefore)
     EXPECT_TRUE(loaded[0].ArrYld.sameAs(loaded[1].ArrYld));
     EXPECT_TRUE(loaded[0].ArrYll.sameAs(loaded[1].ArrYll));
     EXPECT_TRUE(loaded[0].ArrDaly.sameAs(loaded[1].ArrDaly));
+}
+
+// Rows whose keys repeat the row before's cells (as the result writers give them) are stored exactly as given,
+// whether a batch's pattern of repeats is one of a few (regular runs) or changes every batch (irregular runs),
+// in full batches and in the last short one; a value the table refuses is refused as before.
+TEST(BatchInsert, RowsSharingTheirKeysWithTheRowBeforeAreStoredAsGiven)
+{
+    for (const bool regular : {true, false}) {
+        SCOPED_TRACE(regular ? "regular runs" : "irregular runs");
+        auto dir = vorntest::makeTempDir();
+        db::Database db;
+        db.create(dir->filePath("b.db"));
+        db::TableDef def{"T",
+                         {{"K", db::FieldType::Text, 5, true},
+                          {"N", db::FieldType::Long, 0, true},
+                          {"S", db::FieldType::Text, 3, true},
+                          {"V", db::FieldType::Double}},
+                         {{"PrimaryKey", {"K", "N"}, true, true}},
+                         {}};
+        def.withoutRowId = true;
+        db.createTable(def);
+        const Variant codes[] = {Variant("A1"), Variant("b2"), Variant("C3")};
+        const Variant labels[] = {Variant("x"), Variant("yy"), Variant("zzz")};
+        QStringList expected;
+        db.begin();
+        {
+            BatchInsert insert(db, "T", {"K", "N", "S", "V"}, 50);
+            int run = 0, code = 0, label = 0;
+            unsigned seed = 7;
+            for (int r = 0; r < 1234; ++r) {
+                if (run == 0) {
+                    code = (code + 1) % 3;
+                    seed = seed * 1103515245u + 12345u;
+                    run = regular ? 7 : 1 + int(seed >> 16) % 13;
+                }
+                --run;
+                if (r % 4 == 0)
+                    label = (label + 1) % 3;
+                const Variant **row = insert.row();
+                row[0] = &codes[code];
+                insert.keep(1, Variant(r));
+                row[2] = &labels[label];
+                insert.keep(3, r % 10 == 0 ? Variant::null() : Variant(r / 8.0));
+                insert.rowDone();
+                expected << QStringLiteral("%1|%2|%3|%4")
+                                .arg(codes[code].toString())
+                                .arg(r)
+                                .arg(labels[label].toString(),
+                                     r % 10 == 0 ? QStringLiteral("-") : QString::number(r / 8.0));
+            }
+            insert.flush();
+            EXPECT_EQ(insert.written(), 1234);
+        }
+        db.commit();
+        QStringList stored;
+        db::Query q = db.query("SELECT K, N, S, V FROM T ORDER BY N");
+        while (q.next())
+            stored << QStringLiteral("%1|%2|%3|%4")
+                          .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                               q.isNull(3) ? QStringLiteral("-") : QString::number(q.value(3).toDouble()));
+        EXPECT_EQ(stored, expected);
+        EXPECT_TRUE(db.checksEvaluated());
+
+        // A label too long for S in the middle of a batch of shared keys: the table's own refusal.
+        db.begin();
+        const Variant tooLong("four");
+        const int refused = vorntest::errorOf([&] {
+            BatchInsert insert(db, "T", {"K", "N", "S", "V"}, 50);
+            for (int r = 0; r < 120; ++r) {
+                const Variant **row = insert.row();
+                row[0] = &codes[0];
+                insert.keep(1, Variant(5000 + r));
+                row[2] = r == 77 ? &tooLong : &labels[0];
+                insert.keep(3, Variant(1.0));
+                insert.rowDone();
+            }
+            insert.flush();
+        });
+        db.rollback();
+        EXPECT_EQ(refused, int(vb::err::FieldTooSmall));
+        EXPECT_TRUE(db.checksEvaluated());
+    }
 }

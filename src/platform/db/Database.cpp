@@ -269,6 +269,17 @@ QString Database::storedTableName(const QString &name) const
     return found.front();
 }
 
+bool Database::checksEvaluated() const
+{
+    return conn().strings(QStringLiteral("PRAGMA ignore_check_constraints")).value(0) == u"0";
+}
+
+void Database::setChecksEvaluated(bool evaluated)
+{
+    conn().run(evaluated ? QStringLiteral("PRAGMA ignore_check_constraints = OFF")
+                         : QStringLiteral("PRAGMA ignore_check_constraints = ON"));
+}
+
 TableDef Database::tableDef(const QString &name) const
 {
     detail::Connection &c = conn();

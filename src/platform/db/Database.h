@@ -63,6 +63,10 @@ public:
     PreparedStatement prepare(const QString &sql);
     // Rows the last execute() inserted, changed or deleted.
     int recordsAffected() const;
+    // Whether statements prepared from now on evaluate the tables' CHECK constraints (they do unless a bulk writer
+    // that checks its values itself turned it off, see FieldChecks). Changing it prepares every statement again.
+    bool checksEvaluated() const;
+    void setChecksEvaluated(bool evaluated);
     // A recordset on a table name (the whole table in its own order, writable) or on a SELECT statement.
     Recordset openRecordset(const QString &source, const Params &params = {});
 

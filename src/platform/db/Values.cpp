@@ -73,14 +73,15 @@ void bindValue(sqlite3_stmt *stmt, int index, const vb::Variant &v)
 
 size_t utf8Capacity(const vb::Variant &v)
 {
-    return v.isString() ? size_t(v.toString().size()) * 3 + 1 : 0;
+    const QString *s = v.textOrNull();
+    return s ? size_t(s->size()) * 3 + 1 : 0;
 }
 
 char *bindValueInPlace(sqlite3_stmt *stmt, int index, const vb::Variant &v, char *text)
 {
     if (bindNonText(stmt, index, v))
         return text;
-    const size_t n = utf8Into(v.toString(), text);
+    const size_t n = utf8Into(*v.textOrNull(), text);
     text[n] = '\0';
     // A text bound as terminated (length -1) is marked so inside SQLite, which then never makes a terminated copy
     // of it (its CHECK constraints, collations and record building read it in place). A text holding a NUL keeps
@@ -88,6 +89,11 @@ char *bindValueInPlace(sqlite3_stmt *stmt, int index, const vb::Variant &v, char
     const bool inner = n && std::memchr(text, 0, n) != nullptr;
     checkBind(sqlite3_bind_text(stmt, index, text, inner ? int(n) : -1, SQLITE_STATIC));
     return text + n + 1;
+}
+
+void bindUtf8(sqlite3_stmt *stmt, int index, const char *text, int length)
+{
+    checkBind(sqlite3_bind_text(stmt, index, text, length, SQLITE_STATIC));
 }
 
 ColumnType columnTypeFromDeclared(const char *decl)

@@ -349,6 +349,8 @@ public:
         }
     }
     QString toString() const; // CStr; Empty -> "", Null -> error 94, Boolean -> "True"/"False"
+    // The text of a String cell read in place, without a copy; nullptr for every other kind.
+    const QString *textOrNull() const noexcept { return m_type == VarType::String ? &m_u.s->s : nullptr; }
     double toDateSerial() const;
     int64_t toCurrencyScaled() const;
     const VArray &array() const // the nested array; error 13 when not an array
