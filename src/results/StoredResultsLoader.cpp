@@ -69,6 +69,7 @@ public:
         QByteArray bytes;
         Variant value;
         int next = -1;
+        int id = -1; // its place in the table; -1 for Null
     };
     const Entry &label(QByteArrayView bytes, bool isNull)
     {
@@ -82,7 +83,8 @@ public:
         for (size_t i = 0; i < m_entries.size(); ++i)
             if (m_entries[i].bytes == bytes)
                 return take(int(i));
-        m_entries.push_back({QByteArray(bytes.data(), bytes.size()), Variant(QString::fromUtf8(bytes)), -1});
+        m_entries.push_back({QByteArray(bytes.data(), bytes.size()), Variant(QString::fromUtf8(bytes)), -1,
+                             int(m_entries.size())});
         return take(int(m_entries.size()) - 1);
     }
     void restart() { m_last = -1; }
@@ -97,7 +99,11 @@ private:
     }
     std::deque<Entry> m_entries; // rows point at their entries: a deque keeps them in place as it grows
     int m_last = -1;
-    Entry m_null{QByteArray(), Variant::null(), -1};
+    Entry m_null{QByteArray(), Variant::null(), -1, -1};
+
+public:
+    const Entry &entry(int id) const { return m_entries[size_t(id)]; }
+    int size() const { return int(m_entries.size()); }
 };
 
 // Stored values that are no finite number are named in the error list and loaded as Null.
@@ -127,11 +133,18 @@ private:
     int m_count = 0;
 };
 
+// A stored value as loaded: a finite number, or Null.
+struct Value {
+    double number = 0;
+    bool isNull = true;
+    Variant variant() const { return isNull ? Variant::null() : Variant(number); }
+};
+
 // One stored row of a (DAP set, cause) run: its sequela code, its label and up to two values.
 struct Row {
     int sqla = 0; // which of the run's sequela codes (m_sqlaKeys)
     const LabelTable::Entry *label = nullptr;
-    Variant v[2];
+    Value v[2];
 };
 
 struct TableShape {
@@ -165,8 +178,12 @@ public:
             if (!list.isArray())
                 continue;
             Sequelae &q = m_sequelae[size_t(c)];
-            q.codes = list.array();
-            q.count = q.codes.ubound(1) - q.codes.lbound(1) + 1;
+            const VArray &codes = list.array();
+            q.count = codes.ubound(1) - codes.lbound(1) + 1;
+            for (int s = 0; s < q.count; ++s) {
+                q.codes.push_back(codes.value({codes.lbound(1) + s}));
+                q.keys.push_back(foldedKey(q.codes.back()));
+            }
         }
     }
 
@@ -235,7 +252,8 @@ public:
 
     // One kind: for every year and BPU one query in key order; the rows of each (DAP set, cause) are placed as
     // they come, the k-th row of a cause (or sequela) at age-sex index k.
-    // The array is typed, as a computation makes it (VArray::Width: the YLD in singles, the others in doubles).
+    // The array is typed with eight-byte cells: stored values come back as doubles (the YLD's too), and an
+    // eight-byte cell holds one in place where a four-byte one would send it to the array's side list.
     VArray load(const TableShape &t, int groups, int measures, VArray::Width width)
     {
         m_arr = VArray::typedEmpty({Dim{0, nYears - 1}, Dim{0, nBpus - 1}, Dim{0, nDaps - 1}, Dim{0, nCauses - 1},
@@ -245,6 +263,7 @@ public:
         m_shape = &t;
         m_groups = groups;
         m_writer.emplace(m_arr);
+        m_placed.assign(size_t(nDaps) * size_t(nCauses), 0);
         m_stride[0] = 1;
         const int counts[6] = {nYears, nBpus, nDaps, nCauses, groups, measures};
         for (int d = 1; d < 6; ++d)
@@ -278,7 +297,8 @@ public:
 
 private:
     struct Sequelae {
-        VArray codes;
+        std::vector<Variant> codes;   // the list's codes in order,
+        std::vector<QByteArray> keys; // and folded as the text columns compare them
         int count = 0;
     };
 
@@ -288,14 +308,14 @@ private:
                + size_t(a) * m_stride[4] + size_t(m) * m_stride[5];
     }
 
-    std::vector<int> daps(const db::Query &q) const
+    std::vector<int> daps(const db::Query::StoredColumn &dap) const
     {
         std::vector<int> ks;
         qint64 id = 0;
-        switch (q.storage(0)) {
-        case Storage::Integer: id = q.whole(0); break;
+        switch (dap.storage) {
+        case Storage::Integer: id = dap.whole; break;
         case Storage::Real: {
-            const double d = q.number(0);
+            const double d = dap.number;
             if (d != std::floor(d) || !(std::fabs(d) < 1e15))
                 return ks;
             id = qint64(d);
@@ -309,29 +329,38 @@ private:
         return ks;
     }
 
-    Variant value(const db::Query &q, int col, const Row &row, const QByteArray &causeCode, int k, int v)
+    Value value(const db::Query::StoredColumn &col, const Row &row, const QByteArray &causeCode, int k, int v)
     {
-        switch (q.storage(col)) {
-        case Storage::Null: return Variant::null();
+        switch (col.storage) {
+        case Storage::Null: return {};
         case Storage::Integer:
         case Storage::Real: {
-            const double d = q.number(col);
+            const double d = col.number;
             if (std::isfinite(d))
-                return Variant(d);
+                return {d, false};
             badValue(vb::err::Overflow, row, causeCode, k, v,
                      QStringLiteral("is ") + (std::isnan(d) ? lbl("not a number") : lbl("infinite")));
-            return Variant::null();
+            return {};
         }
         case Storage::Text:
             badValue(vb::err::TypeMismatch, row, causeCode, k, v,
-                     QStringLiteral("holds the text \"") + QString::fromUtf8(q.text(col)).left(40)
-                         + QStringLiteral("\""));
-            return Variant::null();
+                     QStringLiteral("holds the text \"") + QString::fromUtf8(col.text).left(40) + QStringLiteral("\""));
+            return {};
         case Storage::Blob:
             badValue(vb::err::TypeMismatch, row, causeCode, k, v, QStringLiteral("holds binary data"));
-            return Variant::null();
+            return {};
         }
-        return Variant::null();
+        return {};
+    }
+
+    // A text column as Query::text reads it: the bytes read with the row, or (binary data, a number) the
+    // column read again, which refuses binary data as the layer does.
+    static QByteArrayView textOf(const db::Query &q, const db::Query::StoredColumn *cols, int col)
+    {
+        const db::Query::StoredColumn &c = cols[col];
+        if (c.storage == Storage::Text || c.storage == Storage::Null)
+            return c.text;
+        return q.text(col);
     }
 
     void badValue(int number, const Row &row, const QByteArray &causeCode, int k, int v, const QString &why)
@@ -353,24 +382,28 @@ private:
         const TableShape &t = *m_shape;
         db::Query q = m_db.query(sql, {bpu(m_b), year(m_y)});
         const int asgCol = t.sequela ? 3 : 2;
+        const int columns = asgCol + 1 + t.values;
+        db::Query::StoredColumn col[6];
         std::vector<int> ks;
         QByteArray causeCode, causeKey, sqlaRaw;
         qint64 runDap = 0;
         bool runOpen = false, runDapValid = false;
         m_rows.clear();
         m_labels.restart();
+        std::fill(m_placed.begin(), m_placed.end(), 0);
         while (q.next()) {
+            q.readStored(0, columns, col);
             // The run's DAP id as stored (a change of it or of the cause code ends the run).
-            const Storage ds = q.storage(0);
+            const Storage ds = col[0].storage;
             const bool dapValid = ds == Storage::Integer || ds == Storage::Real;
-            const qint64 dapId = ds == Storage::Integer ? q.whole(0) : dapValid ? qint64(q.number(0)) : 0;
-            const QByteArrayView code = q.text(1);
+            const qint64 dapId = ds == Storage::Integer ? col[0].whole : dapValid ? qint64(col[0].number) : 0;
+            const QByteArrayView code = textOf(q, col, 1);
             const bool sameRun = runOpen && dapValid == runDapValid && dapId == runDap
                                  && (code == causeCode || (code.size() == causeKey.size() && folded(code) == causeKey));
             if (!sameRun) {
                 if (runOpen)
                     placeRun(ks, causeKey);
-                ks = daps(q);
+                ks = daps(col[0]);
                 for (int k : ks)
                     seen[size_t(k)] = 1;
                 causeCode = QByteArray(code.data(), code.size());
@@ -386,7 +419,7 @@ private:
                 continue;
             Row &row = m_rows.emplace_back();
             if (t.sequela) {
-                const QByteArrayView sq = q.text(2);
+                const QByteArrayView sq = textOf(q, col, 2);
                 if (m_sqlaKeys.empty() || sq != sqlaRaw) {
                     sqlaRaw = QByteArray(sq.data(), sq.size());
                     QByteArray key = folded(sq);
@@ -395,13 +428,37 @@ private:
                 }
                 row.sqla = int(m_sqlaKeys.size()) - 1;
             }
-            row.label = &m_labels.label(q.text(asgCol), q.storage(asgCol) == Storage::Null);
+            row.label = &m_labels.label(textOf(q, col, asgCol), col[asgCol].storage == Storage::Null);
             for (int v = 0; v < t.values; ++v)
-                row.v[v] = value(q, asgCol + 1 + v, row, causeCode, ks.front(), v);
+                row.v[v] = value(col[asgCol + 1 + v], row, causeCode, ks.front(), v);
         }
         if (runOpen)
             placeRun(ks, causeKey);
         m_rows.clear();
+        writeLabels();
+    }
+
+    // Label cells are written a label at a time (the array's side list finds a text it took last at once); a
+    // cell placed twice has its labels written in between, so the later one stays.
+    void setLabel(size_t place, const LabelTable::Entry &label)
+    {
+        if (label.id < 0) {
+            m_writer->set(place, label.value);
+            return;
+        }
+        if (size_t(label.id) >= m_labelPlaces.size())
+            m_labelPlaces.resize(size_t(label.id) + 1);
+        m_labelPlaces[size_t(label.id)].push_back(place);
+    }
+    void writeLabels()
+    {
+        for (size_t id = 0; id < m_labelPlaces.size(); ++id) {
+            std::vector<size_t> &places = m_labelPlaces[id];
+            const Variant &value = m_labels.entry(int(id)).value;
+            for (size_t place : places)
+                m_writer->set(place, value);
+            places.clear();
+        }
     }
 
     void placeRun(const std::vector<int> &ks, const QByteArray &causeKey)
@@ -413,6 +470,10 @@ private:
             return;
         for (int c : *found)
             for (int k : ks) {
+                char &placed = m_placed[size_t(k) * size_t(nCauses) + size_t(c)];
+                if (placed)
+                    writeLabels(); // placed again: its labels go in the order they come
+                placed = 1;
                 if (m_shape->sequela && m_sequelae[size_t(c)].count > 0)
                     placeSequelae(k, c);
                 else
@@ -436,9 +497,9 @@ private:
             subscriptOutOfRange();
         for (int a = 0; a < int(m_rows.size()); ++a) {
             const Row &row = m_rows[size_t(a)];
-            m_writer->set(at(k, c, a, 1), row.label->value);
+            setLabel(at(k, c, a, 1), *row.label);
             for (int v = 0; v < m_shape->values; ++v)
-                m_writer->set(at(k, c, a, 2 + v), row.v[v]);
+                m_writer->set(at(k, c, a, 2 + v), row.v[v].variant());
         }
     }
 
@@ -446,35 +507,45 @@ private:
     void placeSequelae(int k, int c)
     {
         const Sequelae &q = m_sequelae[size_t(c)];
-        VArray S({Dim{0, q.count - 1}, Dim{0, nYld - 1}, Dim{0, 3}});
-        static const Variant zero(int16_t(0));
-        // The runs of each sequela code, in the order of the list.
-        for (int s = 0; s < q.count; ++s) {
-            const QByteArray key = foldedKey(q.codes.at({q.codes.lbound(1) + s}));
-            const auto run = std::find(m_sqlaKeys.begin(), m_sqlaKeys.end(), key);
-            if (run == m_sqlaKeys.end())
-                continue; // the sequela's row of S stays Empty
-            const int id = int(run - m_sqlaKeys.begin());
-            size_t first = 0;
-            while (first < m_rows.size() && m_rows[first].sqla != id)
-                ++first;
-            S.at({s, 0, 0}) = q.codes.at({q.codes.lbound(1) + s});
-            for (int a = 0; a < nYld; ++a) {
-                const size_t r = first + size_t(a);
-                if (r >= m_rows.size() || m_rows[r].sqla != id)
-                    throw VbError(vb::err::NoCurrentRecord, lbl("No current record."));
-                const Row &row = m_rows[r];
-                S.at({s, a, 1}) = row.label->value;
-                m_writer->set(at(k, c, a, 1), row.label->value);
-                for (int v = 0; v < 2; ++v) {
-                    S.at({s, a, 2 + v}) = row.v[v];
-                    const size_t place = at(k, c, a, 2 + v);
-                    const Variant sum = m_arr.cellAt(place);
-                    m_writer->set(place, vb::add(sum.isEmpty() ? zero : sum, row.v[v].isNull() ? zero : row.v[v]));
+        VArray S = VArray::typedEmpty({Dim{0, q.count - 1}, Dim{0, nYld - 1}, Dim{0, 3}}, m_width);
+        {
+            VArray::TypedWriter put(S);
+            m_causeLabels.assign(size_t(nYld), nullptr);
+            const auto in = [&](int s, int a, int f) {
+                return size_t(s) + size_t(q.count) * (size_t(a) + size_t(nYld) * size_t(f));
+            };
+            static const Variant zero(int16_t(0));
+            // The runs of each sequela code, in the order of the list.
+            for (int s = 0; s < q.count; ++s) {
+                const auto run = std::find(m_sqlaKeys.begin(), m_sqlaKeys.end(), q.keys[size_t(s)]);
+                if (run == m_sqlaKeys.end())
+                    continue; // the sequela's row of S stays Empty
+                const int id = int(run - m_sqlaKeys.begin());
+                size_t first = 0;
+                while (first < m_rows.size() && m_rows[first].sqla != id)
+                    ++first;
+                put.set(in(s, 0, 0), q.codes[size_t(s)]);
+                for (int a = 0; a < nYld; ++a) {
+                    const size_t r = first + size_t(a);
+                    if (r >= m_rows.size() || m_rows[r].sqla != id)
+                        throw VbError(vb::err::NoCurrentRecord, lbl("No current record."));
+                    const Row &row = m_rows[r];
+                    put.set(in(s, a, 1), row.label->value);
+                    m_causeLabels[size_t(a)] = row.label; // the last sequela's label stays in the cause's cell
+                    for (int v = 0; v < 2; ++v) {
+                        const Variant value = row.v[v].variant();
+                        const size_t place = at(k, c, a, 2 + v);
+                        const Variant sum = m_arr.cellAt(place);
+                        m_writer->set(place, vb::add(sum.isEmpty() ? zero : sum, value.isNull() ? zero : value));
+                        put.set(in(s, a, 2 + v), value);
+                    }
                 }
             }
         }
-        m_writer->set(at(k, c, 0, 0), Variant(S.typed(m_width, false)));
+        for (int a = 0; a < nYld; ++a)
+            if (m_causeLabels[size_t(a)])
+                setLabel(at(k, c, a, 1), *m_causeLabels[size_t(a)]);
+        m_writer->set(at(k, c, 0, 0), Variant(std::move(S)));
     }
 
     // A (year, BPU, DAP set) with rows: every cause with a sequela list gets its array, rows or not.
@@ -500,6 +571,9 @@ private:
     QHash<QByteArray, std::vector<int>> m_causes; // folded code -> rows of MtxCobCd
     std::vector<Sequelae> m_sequelae;
     LabelTable m_labels;
+    std::vector<std::vector<size_t>> m_labelPlaces; // label cells not yet written, by label
+    std::vector<char> m_placed;                     // the (DAP set, cause) cells placed for this year and BPU
+    std::vector<const LabelTable::Entry *> m_causeLabels;
     std::vector<Row> m_rows;
     std::vector<QByteArray> m_sqlaKeys; // the folded sequela codes of the run, in the order they come
     // The array being filled and where.
@@ -570,7 +644,7 @@ LoadOutcome LoadStroedResults(db::Database &db, const LabelSources &study, const
         loaded.VctrDalyLbls = results.VctrDalyLbls;
 
         L.label(QStringLiteral("Loading YLD stored results....."));
-        loaded.ArrYld = L.load(kYld, L.nYld, 4, VArray::Width::Four);
+        loaded.ArrYld = L.load(kYld, L.nYld, 4, VArray::Width::Eight);
         L.line(QStringLiteral("YLD results Loaded "), out);
         L.bar(0);
         L.label(QStringLiteral("YLD stored results are loaded"));

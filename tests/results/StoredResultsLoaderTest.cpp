@@ -166,6 +166,53 @@ TEST(LoadStroedResults, TextOrderOfLabelsAndSumsOverSequelaeWithNull)
     EXPECT_DOUBLE_EQ(r.ArrDaly.at({0, 0, 0, 1, 1, 3}).toDouble(), 6);
 }
 
+// A cause's label cells take the labels of the last of its listed sequelae that has rows, whatever the order
+// the rows come in; each sequela array keeps its own labels.
+TEST(LoadStroedResults, ACauseTakesTheLabelsOfItsLastListedSequela)
+{
+    const struct {
+        QStringList list;
+        const char *first, *second; // the cause's labels at groups 0 and 1
+    } cases[] = {
+        {{"S1", "S2"}, "X1", "Y1"},
+        {{"S2", "S1"}, "A1", "B1"},
+        {{"S1", "S9"}, "A1", "B1"}, // a listed sequela without rows leaves the labels of the one before
+    };
+    for (const auto &c : cases) {
+        StudyDbFixture f;
+        db::Database &db = f.db();
+        const char *rows[][2] = {{"S1", "A1"}, {"S1", "B1"}, {"S2", "X1"}, {"S2", "Y1"}};
+        for (const auto &r : rows)
+            db.execute("INSERT INTO RsltYLD (BPUID, YEAR, DAPID, COBCd, SqlaCd, ASG, IYLD, PYLD) "
+                       "VALUES ('B01', 2020, 1, 'C1', ?, ?, 1, 2)",
+                       {Variant(QString::fromLatin1(r[0])), Variant(QString::fromLatin1(r[1]))});
+        for (const char *asg : {"A1", "B1"}) {
+            db.execute("INSERT INTO RsltYLL (BPUID, YEAR, DAPID, COBCd, ASG, IYLL) VALUES ('B01', 2020, 1, 'C1', ?, 4)",
+                       {Variant(QString::fromLatin1(asg))});
+            db.execute("INSERT INTO RsltDALY (BPUID, YEAR, DAPID, COBCd, ASG, IDALY, PDALY) "
+                       "VALUES ('B01', 2020, 1, 'C1', ?, 5, 6)",
+                       {Variant(QString::fromLatin1(asg))});
+        }
+        VArray cob = VArray::make2D(1, 2);
+        cob.at({0, 0}) = Variant("C1");
+        cob.at({0, 1}) = Variant(textList(c.list));
+        VArray years = VArray::make1D(1);
+        years.at({0}) = Variant(int16_t(2020));
+        const VArray asg = textList({"A1", "B1"});
+        const LabelSources study{years, textList({"B01"}), kDap1, cob, asg, asg};
+
+        ResultArrays r;
+        const std::string name = c.list.join(',').toStdString();
+        ASSERT_EQ(LoadStroedResults(db, study, "S1", r, nullptr, {}).end, LoadEnd::Loaded) << name;
+        EXPECT_EQ(r.ArrYld.value({0, 0, 0, 0, 0, 1}).toString(), c.first) << name;
+        EXPECT_EQ(r.ArrYld.value({0, 0, 0, 0, 1, 1}).toString(), c.second) << name;
+        const VArray S = r.ArrYld.value({0, 0, 0, 0, 0, 0}).array();
+        const int s1 = c.list.indexOf("S1");
+        EXPECT_EQ(S.value({s1, 1, 1}).toString(), "B1") << name;
+        EXPECT_EQ(r.ArrYll.value({0, 0, 0, 0, 1, 1}).toString(), "B1") << name;
+    }
+}
+
 TEST(LoadStroedResults, MissingOrBrokenResultsLeaveMemoryAsItWas)
 {
     StudyDbFixture f;

@@ -116,4 +116,31 @@ qint64 Query::whole(int col) const
     return sqlite3_column_int64(d->stmt(), col);
 }
 
+void Query::readStored(int first, int count, StoredColumn *out) const
+{
+    if (!d || first < 0 || count < 0 || first + count > int(d->types.size()))
+        throw engineError(err::ItemNotFound);
+    sqlite3_stmt *s = d->stmt();
+    for (int i = 0; i < count; ++i) {
+        const int col = first + i;
+        StoredColumn &c = out[i];
+        c.storage = Storage(sqlite3_column_type(s, col));
+        c.text = {};
+        switch (c.storage) {
+        case Storage::Integer:
+            c.whole = sqlite3_column_int64(s, col);
+            c.number = double(c.whole); // as sqlite3_column_double converts it
+            break;
+        case Storage::Real: c.number = sqlite3_column_double(s, col); break;
+        case Storage::Text: {
+            const unsigned char *p = sqlite3_column_text(s, col);
+            c.text = QByteArrayView(reinterpret_cast<const char *>(p), sqlite3_column_bytes(s, col));
+            break;
+        }
+        case Storage::Blob:
+        case Storage::Null: break;
+        }
+    }
+}
+
 } // namespace vorn::db
