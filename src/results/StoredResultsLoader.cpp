@@ -8,6 +8,7 @@
 #include <deque>
 #include <optional>
 #include <cmath>
+#include <cstring>
 
 namespace vorn {
 
@@ -60,6 +61,11 @@ bool noCaseLess(const QByteArray &a, const QByteArray &b)
     return a.size() < b.size();
 }
 
+bool sameBytes(const QByteArray &a, QByteArrayView b)
+{
+    return a.size() == b.size() && (b.empty() || std::memcmp(a.constData(), b.data(), size_t(b.size())) == 0);
+}
+
 // Labels read once per distinct text and shared by every cell that holds them. Rows come in the same label
 // order again and again, so the label that followed last time is tried first.
 class LabelTable
@@ -68,42 +74,36 @@ public:
     struct Entry {
         QByteArray bytes;
         Variant value;
-        int next = -1;
+        Entry *next = nullptr;
         int id = -1; // its place in the table; -1 for Null
     };
     const Entry &label(QByteArrayView bytes, bool isNull)
     {
         if (isNull)
             return m_null;
-        if (m_last >= 0) {
-            const int next = m_entries[size_t(m_last)].next;
-            if (next >= 0 && m_entries[size_t(next)].bytes == bytes)
-                return take(next);
-        }
-        for (size_t i = 0; i < m_entries.size(); ++i)
-            if (m_entries[i].bytes == bytes)
-                return take(int(i));
-        m_entries.push_back({QByteArray(bytes.data(), bytes.size()), Variant(QString::fromUtf8(bytes)), -1,
+        if (m_last && m_last->next && sameBytes(m_last->next->bytes, bytes))
+            return take(m_last->next);
+        for (Entry &e : m_entries)
+            if (sameBytes(e.bytes, bytes))
+                return take(&e);
+        m_entries.push_back({QByteArray(bytes.data(), bytes.size()), Variant(QString::fromUtf8(bytes)), nullptr,
                              int(m_entries.size())});
-        return take(int(m_entries.size()) - 1);
+        return take(&m_entries.back());
     }
-    void restart() { m_last = -1; }
+    void restart() { m_last = nullptr; }
+    const Entry &entry(int id) const { return m_entries[size_t(id)]; }
 
 private:
-    const Entry &take(int i)
+    const Entry &take(Entry *e)
     {
-        if (m_last >= 0)
-            m_entries[size_t(m_last)].next = i;
-        m_last = i;
-        return m_entries[size_t(i)];
+        if (m_last)
+            m_last->next = e;
+        m_last = e;
+        return *e;
     }
     std::deque<Entry> m_entries; // rows point at their entries: a deque keeps them in place as it grows
-    int m_last = -1;
-    Entry m_null{QByteArray(), Variant::null(), -1, -1};
-
-public:
-    const Entry &entry(int id) const { return m_entries[size_t(id)]; }
-    int size() const { return int(m_entries.size()); }
+    Entry *m_last = nullptr;
+    Entry m_null{QByteArray(), Variant::null(), nullptr, -1};
 };
 
 // Stored values that are no finite number are named in the error list and loaded as Null.
@@ -139,6 +139,22 @@ struct Value {
     bool isNull = true;
     Variant variant() const { return isNull ? Variant::null() : Variant(number); }
 };
+
+// A cause's sum over its sequelae with one more value, as vb::add makes it from the cell (Empty as 0) and the
+// value (Null as 0); the sums hold Integer 0 or doubles, which are added here as vb::add adds them.
+Variant addToSum(const Variant &sum, const Value &v)
+{
+    static const Variant zero(int16_t(0));
+    const Variant &a = sum.isEmpty() ? zero : sum;
+    const bool number = a.type() == vb::VarType::Double || (a.type() == vb::VarType::Integer && !v.isNull);
+    if (number) {
+        const long double x = a.toDouble(), y = v.isNull ? 0.0L : (long double)v.number;
+        const double r = double(x + y);
+        if (std::isfinite(r))
+            return Variant(r);
+    }
+    return vb::add(a, v.isNull ? zero : v.variant()); // the rest, and the overflow error
+}
 
 // One stored row of a (DAP set, cause) run: its sequela code, its label and up to two values.
 struct Row {
@@ -399,7 +415,8 @@ private:
             const qint64 dapId = ds == Storage::Integer ? col[0].whole : dapValid ? qint64(col[0].number) : 0;
             const QByteArrayView code = textOf(q, col, 1);
             const bool sameRun = runOpen && dapValid == runDapValid && dapId == runDap
-                                 && (code == causeCode || (code.size() == causeKey.size() && folded(code) == causeKey));
+                                 && (sameBytes(causeCode, code)
+                                     || (code.size() == causeKey.size() && folded(code) == causeKey));
             if (!sameRun) {
                 if (runOpen)
                     placeRun(ks, causeKey);
@@ -420,7 +437,7 @@ private:
             Row &row = m_rows.emplace_back();
             if (t.sequela) {
                 const QByteArrayView sq = textOf(q, col, 2);
-                if (m_sqlaKeys.empty() || sq != sqlaRaw) {
+                if (m_sqlaKeys.empty() || !sameBytes(sqlaRaw, sq)) {
                     sqlaRaw = QByteArray(sq.data(), sq.size());
                     QByteArray key = folded(sq);
                     if (m_sqlaKeys.empty() || key != m_sqlaKeys.back())
@@ -514,7 +531,6 @@ private:
             const auto in = [&](int s, int a, int f) {
                 return size_t(s) + size_t(q.count) * (size_t(a) + size_t(nYld) * size_t(f));
             };
-            static const Variant zero(int16_t(0));
             // The runs of each sequela code, in the order of the list.
             for (int s = 0; s < q.count; ++s) {
                 const auto run = std::find(m_sqlaKeys.begin(), m_sqlaKeys.end(), q.keys[size_t(s)]);
@@ -533,11 +549,9 @@ private:
                     put.set(in(s, a, 1), row.label->value);
                     m_causeLabels[size_t(a)] = row.label; // the last sequela's label stays in the cause's cell
                     for (int v = 0; v < 2; ++v) {
-                        const Variant value = row.v[v].variant();
                         const size_t place = at(k, c, a, 2 + v);
-                        const Variant sum = m_arr.cellAt(place);
-                        m_writer->set(place, vb::add(sum.isEmpty() ? zero : sum, value.isNull() ? zero : value));
-                        put.set(in(s, a, 2 + v), value);
+                        m_writer->set(place, addToSum(m_arr.cellAt(place), row.v[v]));
+                        put.set(in(s, a, 2 + v), row.v[v].variant());
                     }
                 }
             }
