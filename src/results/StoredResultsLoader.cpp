@@ -77,32 +77,31 @@ public:
         Entry *next = nullptr;
         int id = -1; // its place in the table; -1 for Null
     };
-    const Entry &label(QByteArrayView bytes, bool isNull)
+    // last: the label the reader took before (nullptr at its first row), moved on to this one.
+    const Entry &label(QByteArrayView bytes, bool isNull, Entry *&last)
     {
         if (isNull)
             return m_null;
-        if (m_last && m_last->next && sameBytes(m_last->next->bytes, bytes))
-            return take(m_last->next);
+        if (last && last->next && sameBytes(last->next->bytes, bytes))
+            return take(last->next, last);
         for (Entry &e : m_entries)
             if (sameBytes(e.bytes, bytes))
-                return take(&e);
+                return take(&e, last);
         m_entries.push_back({QByteArray(bytes.data(), bytes.size()), Variant(QString::fromUtf8(bytes)), nullptr,
                              int(m_entries.size())});
-        return take(&m_entries.back());
+        return take(&m_entries.back(), last);
     }
-    void restart() { m_last = nullptr; }
     const Entry &entry(int id) const { return m_entries[size_t(id)]; }
 
 private:
-    const Entry &take(Entry *e)
+    static const Entry &take(Entry *e, Entry *&last)
     {
-        if (m_last)
-            m_last->next = e;
-        m_last = e;
+        if (last)
+            last->next = e;
+        last = e;
         return *e;
     }
     std::deque<Entry> m_entries; // rows point at their entries: a deque keeps them in place as it grows
-    Entry *m_last = nullptr;
     Entry m_null{QByteArray(), Variant::null(), nullptr, -1};
 };
 
@@ -279,7 +278,6 @@ public:
         m_shape = &t;
         m_groups = groups;
         m_writer.emplace(m_arr);
-        m_placed.assign(size_t(nDaps) * size_t(nCauses), 0);
         m_stride[0] = 1;
         const int counts[6] = {nYears, nBpus, nDaps, nCauses, groups, measures};
         for (int d = 1; d < 6; ++d)
@@ -290,23 +288,41 @@ public:
         const QString sql = QStringLiteral(
                                 "SELECT %1 FROM \"%2\" WHERE BPUID = ? AND YEAR = ? ORDER BY DAPID, COBCd, %3ASG")
                                 .arg(fields, lbl(t.table), t.sequela ? lbl("SqlaCd, ") : QString());
+        m_columns = (t.sequela ? 4 : 3) + t.values;
+        // The BPUs of a batch are read side by side, a run at a time: neighbouring BPUs are neighbouring cells,
+        // so a run's cells of the batch's BPUs share the memory the processor fetches, where one BPU after
+        // another would fetch all of the array's memory for each.
+        constexpr int kBatch = 8;
+        std::vector<Reader> readers(kBatch);
         int n = 0;
-        std::vector<char> seen(static_cast<size_t>(nDaps));
-        for (int y = 0; y < nYears; ++y)
-            for (int b = 0; b < nBpus; ++b) {
-                std::fill(seen.begin(), seen.end(), 0);
-                m_y = y;
-                m_b = b;
-                readRows(sql, seen);
-                for (int k = 0; k < nDaps; ++k) {
-                    if (!seen[size_t(k)])
-                        continue;
-                    n += nCauses;
-                    if (t.sequela)
-                        emptySequelaArrays(k);
+        for (int y = 0; y < nYears; ++y) {
+            m_y = y;
+            for (int first = 0; first < nBpus; first += kBatch) {
+                const int count = std::min(kBatch, nBpus - first);
+                for (int i = 0; i < count; ++i)
+                    open(readers[size_t(i)], sql, first + i);
+                for (bool more = true; more;) {
+                    more = false;
+                    for (int i = 0; i < count; ++i)
+                        if (readers[size_t(i)].hasRow) {
+                            readRun(readers[size_t(i)]);
+                            more = true;
+                        }
                 }
-                bar(n);
+                writeLabels();
+                for (int i = 0; i < count; ++i) {
+                    m_b = first + i;
+                    for (int k = 0; k < nDaps; ++k) {
+                        if (!readers[size_t(i)].seen[size_t(k)])
+                            continue;
+                        n += nCauses;
+                        if (t.sequela)
+                            emptySequelaArrays(k);
+                    }
+                    bar(n);
+                }
             }
+        }
         m_writer.reset();
         return std::move(m_arr);
     }
@@ -392,67 +408,92 @@ private:
                                  + QStringLiteral(": it is loaded as Null"));
     }
 
-    // The rows of one year and BPU, a (DAP set, cause) run at a time.
-    void readRows(const QString &sql, std::vector<char> &seen)
+    // The query of one year and BPU, read a (DAP set, cause) run at a time; the row after the run is held.
+    struct Reader {
+        int b = 0;
+        db::Query q;
+        db::Query::StoredColumn col[6];
+        bool hasRow = false;
+        LabelTable::Entry *lastLabel = nullptr;
+        std::vector<char> seen;   // the DAP sets with rows
+        std::vector<char> placed; // the (DAP set, cause) cells placed
+    };
+
+    void open(Reader &r, const QString &sql, int b)
+    {
+        r.b = b;
+        r.lastLabel = nullptr;
+        r.seen.assign(size_t(nDaps), 0);
+        r.placed.assign(size_t(nDaps) * size_t(nCauses), 0);
+        // Stepped at once: a query of the same text opened after it gets a statement of its own.
+        r.q = m_db.query(sql, {bpu(b), year(m_y)});
+        step(r);
+    }
+    void step(Reader &r)
+    {
+        r.hasRow = r.q.next();
+        if (r.hasRow)
+            r.q.readStored(0, m_columns, r.col);
+        else
+            r.q = db::Query(); // done: its statement goes back for the next query
+    }
+
+    // The run that starts at the reader's row, placed; the reader is left at the row after it.
+    void readRun(Reader &r)
     {
         const TableShape &t = *m_shape;
-        db::Query q = m_db.query(sql, {bpu(m_b), year(m_y)});
         const int asgCol = t.sequela ? 3 : 2;
-        const int columns = asgCol + 1 + t.values;
-        db::Query::StoredColumn col[6];
-        std::vector<int> ks;
-        QByteArray causeCode, causeKey, sqlaRaw;
-        qint64 runDap = 0;
-        bool runOpen = false, runDapValid = false;
-        m_rows.clear();
-        m_labels.restart();
-        std::fill(m_placed.begin(), m_placed.end(), 0);
-        while (q.next()) {
-            q.readStored(0, columns, col);
-            // The run's DAP id as stored (a change of it or of the cause code ends the run).
+        const db::Query::StoredColumn *col = r.col;
+        m_b = r.b;
+        m_reader = &r;
+        // The run's DAP id as stored (a change of it or of the cause code ends the run).
+        const auto dapOf = [&](bool &valid) {
             const Storage ds = col[0].storage;
-            const bool dapValid = ds == Storage::Integer || ds == Storage::Real;
-            const qint64 dapId = ds == Storage::Integer ? col[0].whole : dapValid ? qint64(col[0].number) : 0;
-            const QByteArrayView code = textOf(q, col, 1);
-            const bool sameRun = runOpen && dapValid == runDapValid && dapId == runDap
+            valid = ds == Storage::Integer || ds == Storage::Real;
+            return ds == Storage::Integer ? col[0].whole : valid ? qint64(col[0].number) : 0;
+        };
+        bool runDapValid = false;
+        const qint64 runDap = dapOf(runDapValid);
+        const QByteArrayView firstCode = textOf(r.q, col, 1);
+        const std::vector<int> ks = daps(col[0]);
+        for (int k : ks)
+            r.seen[size_t(k)] = 1;
+        const QByteArray causeCode(firstCode.data(), firstCode.size()), causeKey = folded(firstCode);
+        QByteArray sqlaRaw;
+        m_rows.clear();
+        m_sqlaKeys.clear();
+        for (;;) {
+            if (!ks.empty()) {
+                Row &row = m_rows.emplace_back();
+                if (t.sequela) {
+                    const QByteArrayView sq = textOf(r.q, col, 2);
+                    if (m_sqlaKeys.empty() || !sameBytes(sqlaRaw, sq)) {
+                        sqlaRaw = QByteArray(sq.data(), sq.size());
+                        QByteArray key = folded(sq);
+                        if (m_sqlaKeys.empty() || key != m_sqlaKeys.back())
+                            m_sqlaKeys.push_back(std::move(key));
+                    }
+                    row.sqla = int(m_sqlaKeys.size()) - 1;
+                }
+                row.label = &m_labels.label(textOf(r.q, col, asgCol), col[asgCol].storage == Storage::Null,
+                                            r.lastLabel);
+                for (int v = 0; v < t.values; ++v)
+                    row.v[v] = value(col[asgCol + 1 + v], row, causeCode, ks.front(), v);
+            }
+            step(r);
+            if (!r.hasRow)
+                break;
+            bool dapValid = false;
+            const qint64 dapId = dapOf(dapValid);
+            const QByteArrayView code = textOf(r.q, col, 1);
+            const bool sameRun = dapValid == runDapValid && dapId == runDap
                                  && (sameBytes(causeCode, code)
                                      || (code.size() == causeKey.size() && folded(code) == causeKey));
-            if (!sameRun) {
-                if (runOpen)
-                    placeRun(ks, causeKey);
-                ks = daps(col[0]);
-                for (int k : ks)
-                    seen[size_t(k)] = 1;
-                causeCode = QByteArray(code.data(), code.size());
-                causeKey = folded(code);
-                runDap = dapId;
-                runDapValid = dapValid;
-                runOpen = true;
-                m_rows.clear();
-                m_sqlaKeys.clear();
-                sqlaRaw.clear();
-            }
-            if (ks.empty())
-                continue;
-            Row &row = m_rows.emplace_back();
-            if (t.sequela) {
-                const QByteArrayView sq = textOf(q, col, 2);
-                if (m_sqlaKeys.empty() || !sameBytes(sqlaRaw, sq)) {
-                    sqlaRaw = QByteArray(sq.data(), sq.size());
-                    QByteArray key = folded(sq);
-                    if (m_sqlaKeys.empty() || key != m_sqlaKeys.back())
-                        m_sqlaKeys.push_back(std::move(key));
-                }
-                row.sqla = int(m_sqlaKeys.size()) - 1;
-            }
-            row.label = &m_labels.label(textOf(q, col, asgCol), col[asgCol].storage == Storage::Null);
-            for (int v = 0; v < t.values; ++v)
-                row.v[v] = value(col[asgCol + 1 + v], row, causeCode, ks.front(), v);
+            if (!sameRun)
+                break;
         }
-        if (runOpen)
-            placeRun(ks, causeKey);
+        placeRun(ks, causeKey);
         m_rows.clear();
-        writeLabels();
     }
 
     // Label cells are written a label at a time (the array's side list finds a text it took last at once); a
@@ -487,7 +528,7 @@ private:
             return;
         for (int c : *found)
             for (int k : ks) {
-                char &placed = m_placed[size_t(k) * size_t(nCauses) + size_t(c)];
+                char &placed = m_reader->placed[size_t(k) * size_t(nCauses) + size_t(c)];
                 if (placed)
                     writeLabels(); // placed again: its labels go in the order they come
                 placed = 1;
@@ -586,7 +627,8 @@ private:
     std::vector<Sequelae> m_sequelae;
     LabelTable m_labels;
     std::vector<std::vector<size_t>> m_labelPlaces; // label cells not yet written, by label
-    std::vector<char> m_placed;                     // the (DAP set, cause) cells placed for this year and BPU
+    Reader *m_reader = nullptr;                     // the reader whose run is placed
+    int m_columns = 0;
     std::vector<const LabelTable::Entry *> m_causeLabels;
     std::vector<Row> m_rows;
     std::vector<QByteArray> m_sqlaKeys; // the folded sequela codes of the run, in the order they come
