@@ -40,6 +40,29 @@ QByteArray folded(QByteArrayView text)
     return out;
 }
 
+// The same into a buffer that keeps its memory from one use to the next.
+void foldInto(QByteArray &out, QByteArrayView text)
+{
+    out.resize(text.size());
+    char *p = out.data();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char ch = text[i];
+        p[i] = ch >= 'a' && ch <= 'z' ? char(ch - 'a' + 'A') : ch;
+    }
+}
+
+bool foldsTo(QByteArrayView text, const QByteArray &key)
+{
+    if (text.size() != key.size())
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char ch = text[i];
+        if ((ch >= 'a' && ch <= 'z' ? char(ch - 'a' + 'A') : ch) != key[i])
+            return false;
+    }
+    return true;
+}
+
 QByteArray foldedKey(const Variant &v)
 {
     return v.isEmpty() || v.isNull() ? QByteArray() : folded(vb::CStr(v).toUtf8());
@@ -340,25 +363,24 @@ private:
                + size_t(a) * m_stride[4] + size_t(m) * m_stride[5];
     }
 
-    std::vector<int> daps(const db::Query::StoredColumn &dap) const
+    void daps(const db::Query::StoredColumn &dap, std::vector<int> &ks) const
     {
-        std::vector<int> ks;
+        ks.clear();
         qint64 id = 0;
         switch (dap.storage) {
         case Storage::Integer: id = dap.whole; break;
         case Storage::Real: {
             const double d = dap.number;
             if (d != std::floor(d) || !(std::fabs(d) < 1e15))
-                return ks;
+                return;
             id = qint64(d);
             break;
         }
-        default: return ks;
+        default: return;
         }
         for (int k = 0; k < nDaps; ++k)
             if (m_dapIds[size_t(k)].toLong() == id)
                 ks.push_back(k);
-        return ks;
     }
 
     Value value(const db::Query::StoredColumn &col, const Row &row, const QByteArray &causeCode, int k, int v)
@@ -455,25 +477,34 @@ private:
         bool runDapValid = false;
         const qint64 runDap = dapOf(runDapValid);
         const QByteArrayView firstCode = textOf(r.q, col, 1);
-        const std::vector<int> ks = daps(col[0]);
+        // The run's keys go to buffers kept from run to run.
+        std::vector<int> &ks = m_ks;
+        daps(col[0], ks);
         for (int k : ks)
             r.seen[size_t(k)] = 1;
-        const QByteArray causeCode(firstCode.data(), firstCode.size()), causeKey = folded(firstCode);
-        QByteArray sqlaRaw;
+        QByteArray &causeCode = m_causeCode, &causeKey = m_causeKey, &sqlaRaw = m_sqlaRaw;
+        causeCode.resize(firstCode.size());
+        if (!firstCode.empty())
+            std::memcpy(causeCode.data(), firstCode.data(), size_t(firstCode.size()));
+        foldInto(causeKey, firstCode);
         m_rows.clear();
-        m_sqlaKeys.clear();
+        m_nSqla = 0;
         for (;;) {
             if (!ks.empty()) {
                 Row &row = m_rows.emplace_back();
                 if (t.sequela) {
                     const QByteArrayView sq = textOf(r.q, col, 2);
-                    if (m_sqlaKeys.empty() || !sameBytes(sqlaRaw, sq)) {
-                        sqlaRaw = QByteArray(sq.data(), sq.size());
-                        QByteArray key = folded(sq);
-                        if (m_sqlaKeys.empty() || key != m_sqlaKeys.back())
-                            m_sqlaKeys.push_back(std::move(key));
+                    if (m_nSqla == 0 || !sameBytes(sqlaRaw, sq)) {
+                        sqlaRaw.resize(sq.size());
+                        if (!sq.empty())
+                            std::memcpy(sqlaRaw.data(), sq.data(), size_t(sq.size()));
+                        if (m_nSqla == 0 || !foldsTo(sq, m_sqlaKeys[size_t(m_nSqla - 1)])) {
+                            if (size_t(m_nSqla) == m_sqlaKeys.size())
+                                m_sqlaKeys.emplace_back();
+                            foldInto(m_sqlaKeys[size_t(m_nSqla++)], sq);
+                        }
                     }
-                    row.sqla = int(m_sqlaKeys.size()) - 1;
+                    row.sqla = m_nSqla - 1;
                 }
                 row.label = &m_labels.label(textOf(r.q, col, asgCol), col[asgCol].storage == Storage::Null,
                                             r.lastLabel);
@@ -487,8 +518,7 @@ private:
             const qint64 dapId = dapOf(dapValid);
             const QByteArrayView code = textOf(r.q, col, 1);
             const bool sameRun = dapValid == runDapValid && dapId == runDap
-                                 && (sameBytes(causeCode, code)
-                                     || (code.size() == causeKey.size() && folded(code) == causeKey));
+                                 && (sameBytes(causeCode, code) || foldsTo(code, causeKey));
             if (!sameRun)
                 break;
         }
@@ -529,11 +559,12 @@ private:
         for (int c : *found)
             for (int k : ks) {
                 char &placed = m_reader->placed[size_t(k) * size_t(nCauses) + size_t(c)];
-                if (placed)
+                const bool again = placed != 0;
+                if (again)
                     writeLabels(); // placed again: its labels go in the order they come
                 placed = 1;
                 if (m_shape->sequela && m_sequelae[size_t(c)].count > 0)
-                    placeSequelae(k, c);
+                    placeSequelae(k, c, again);
                 else
                     placeCauseRows(k, c);
             }
@@ -562,9 +593,17 @@ private:
     }
 
     // A cause with a sequela list: its sequela array, and the sums of the sequelae in the cause's cells.
-    void placeSequelae(int k, int c)
+    // again: the cause was placed before for this year and BPU, so its cells may hold sums already.
+    void placeSequelae(int k, int c, bool again)
     {
         const Sequelae &q = m_sequelae[size_t(c)];
+        // The sums of the cause's cells, kept here until the last sequela is added.
+        m_sums.assign(size_t(nYld) * 2, Variant());
+        if (again)
+            for (int a = 0; a < nYld; ++a)
+                for (int v = 0; v < 2; ++v)
+                    m_sums[size_t(a) * 2 + size_t(v)] = m_arr.cellAt(at(k, c, a, 2 + v));
+        bool summed = false;
         VArray S = VArray::typedEmpty({Dim{0, q.count - 1}, Dim{0, nYld - 1}, Dim{0, 3}}, m_width);
         {
             VArray::TypedWriter put(S);
@@ -574,10 +613,12 @@ private:
             };
             // The runs of each sequela code, in the order of the list.
             for (int s = 0; s < q.count; ++s) {
-                const auto run = std::find(m_sqlaKeys.begin(), m_sqlaKeys.end(), q.keys[size_t(s)]);
-                if (run == m_sqlaKeys.end())
+                const auto end = m_sqlaKeys.begin() + m_nSqla;
+                const auto run = std::find(m_sqlaKeys.begin(), end, q.keys[size_t(s)]);
+                if (run == end)
                     continue; // the sequela's row of S stays Empty
                 const int id = int(run - m_sqlaKeys.begin());
+                summed = true;
                 size_t first = 0;
                 while (first < m_rows.size() && m_rows[first].sqla != id)
                     ++first;
@@ -590,16 +631,20 @@ private:
                     put.set(in(s, a, 1), row.label->value);
                     m_causeLabels[size_t(a)] = row.label; // the last sequela's label stays in the cause's cell
                     for (int v = 0; v < 2; ++v) {
-                        const size_t place = at(k, c, a, 2 + v);
-                        m_writer->set(place, addToSum(m_arr.cellAt(place), row.v[v]));
+                        Variant &sum = m_sums[size_t(a) * 2 + size_t(v)];
+                        sum = addToSum(sum, row.v[v]);
                         put.set(in(s, a, 2 + v), row.v[v].variant());
                     }
                 }
             }
         }
-        for (int a = 0; a < nYld; ++a)
+        for (int a = 0; a < nYld; ++a) {
             if (m_causeLabels[size_t(a)])
                 setLabel(at(k, c, a, 1), *m_causeLabels[size_t(a)]);
+            if (summed)
+                for (int v = 0; v < 2; ++v)
+                    m_writer->set(at(k, c, a, 2 + v), m_sums[size_t(a) * 2 + size_t(v)]);
+        }
         m_writer->set(at(k, c, 0, 0), Variant(std::move(S)));
     }
 
@@ -631,7 +676,11 @@ private:
     int m_columns = 0;
     std::vector<const LabelTable::Entry *> m_causeLabels;
     std::vector<Row> m_rows;
-    std::vector<QByteArray> m_sqlaKeys; // the folded sequela codes of the run, in the order they come
+    std::vector<QByteArray> m_sqlaKeys; // the folded sequela codes of the run, in the order they come: the first
+    int m_nSqla = 0;                    // m_nSqla of them (the rest are buffers kept for later runs)
+    std::vector<int> m_ks;              // the run's DAP sets
+    QByteArray m_causeCode, m_causeKey, m_sqlaRaw;
+    std::vector<Variant> m_sums;
     // The array being filled and where.
     VArray m_arr;
     std::optional<VArray::TypedWriter> m_writer;
