@@ -124,17 +124,23 @@ void Query::readStored(int first, int count, StoredColumn *out) const
     for (int i = 0; i < count; ++i) {
         const int col = first + i;
         StoredColumn &c = out[i];
-        c.storage = Storage(sqlite3_column_type(s, col));
+        // The column is fetched once and read through the value interface (where each sqlite3_column_* call
+        // fetches it again). Its value is unprotected, which is harmless here: the layer's connections are opened
+        // without SQLite's mutexes and used by one thread at a time.
+        sqlite3_value *v = sqlite3_column_value(s, col);
+        c.storage = Storage(sqlite3_value_type(v));
         c.text = {};
         switch (c.storage) {
         case Storage::Integer:
-            c.whole = sqlite3_column_int64(s, col);
+            c.whole = sqlite3_value_int64(v);
             c.number = double(c.whole); // as sqlite3_column_double converts it
             break;
-        case Storage::Real: c.number = sqlite3_column_double(s, col); break;
+        case Storage::Real: c.number = sqlite3_value_double(v); break;
         case Storage::Text: {
-            const unsigned char *p = sqlite3_column_text(s, col);
-            c.text = QByteArrayView(reinterpret_cast<const char *>(p), sqlite3_column_bytes(s, col));
+            const unsigned char *p = sqlite3_value_text(v);
+            if (!p)
+                throw vb::VbError(vb::err::OutOfMemory, vb::errorText(vb::err::OutOfMemory));
+            c.text = QByteArrayView(reinterpret_cast<const char *>(p), sqlite3_value_bytes(v));
             break;
         }
         case Storage::Blob:
