@@ -604,6 +604,7 @@ private:
                 for (int v = 0; v < 2; ++v)
                     m_sums[size_t(a) * 2 + size_t(v)] = m_arr.cellAt(at(k, c, a, 2 + v));
         bool summed = false;
+        m_firstRows.assign(size_t(q.count), -1); // where each sequela's rows start (-1: it has none)
         VArray S = VArray::typedEmpty({Dim{0, q.count - 1}, Dim{0, nYld - 1}, Dim{0, 3}}, m_width);
         {
             VArray::TypedWriter put(S);
@@ -623,12 +624,12 @@ private:
                 while (first < m_rows.size() && m_rows[first].sqla != id)
                     ++first;
                 put.set(in(s, 0, 0), q.codes[size_t(s)]);
+                m_firstRows[size_t(s)] = int(first);
                 for (int a = 0; a < nYld; ++a) {
                     const size_t r = first + size_t(a);
                     if (r >= m_rows.size() || m_rows[r].sqla != id)
                         throw VbError(vb::err::NoCurrentRecord, lbl("No current record."));
                     const Row &row = m_rows[r];
-                    put.set(in(s, a, 1), row.label->value);
                     m_causeLabels[size_t(a)] = row.label; // the last sequela's label stays in the cause's cell
                     for (int v = 0; v < 2; ++v) {
                         Variant &sum = m_sums[size_t(a) * 2 + size_t(v)];
@@ -637,6 +638,12 @@ private:
                     }
                 }
             }
+            // The labels a group at a time: the sequelae's labels of a group are mostly one text, which the
+            // array's side list finds at once when it comes again.
+            for (int a = 0; a < nYld; ++a)
+                for (int s = 0; s < q.count; ++s)
+                    if (const int first = m_firstRows[size_t(s)]; first >= 0)
+                        put.set(in(s, a, 1), m_rows[size_t(first + a)].label->value);
         }
         for (int a = 0; a < nYld; ++a) {
             if (m_causeLabels[size_t(a)])
@@ -681,6 +688,7 @@ private:
     std::vector<int> m_ks;              // the run's DAP sets
     QByteArray m_causeCode, m_causeKey, m_sqlaRaw;
     std::vector<Variant> m_sums;
+    std::vector<int> m_firstRows;
     // The array being filled and where.
     VArray m_arr;
     std::optional<VArray::TypedWriter> m_writer;
