@@ -447,7 +447,8 @@ private:
         r.lastLabel = nullptr;
         r.seen.assign(size_t(nDaps), 0);
         r.placed.assign(size_t(nDaps) * size_t(nCauses), 0);
-        // Stepped at once: a query of the same text opened after it gets a statement of its own.
+        // Stepped at once (and let go when it has no rows): a query of the same text opened after it gets a
+        // statement of its own, not this one's cached statement.
         r.q = m_db.query(sql, {bpu(b), year(m_y)});
         step(r);
     }
