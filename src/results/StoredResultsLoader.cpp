@@ -8,6 +8,7 @@
 #include <deque>
 #include <optional>
 #include <cmath>
+#include <cstring>
 
 namespace vorn {
 
@@ -39,6 +40,29 @@ QByteArray folded(QByteArrayView text)
     return out;
 }
 
+// The same into a buffer that keeps its memory from one use to the next.
+void foldInto(QByteArray &out, QByteArrayView text)
+{
+    out.resize(text.size());
+    char *p = out.data();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char ch = text[i];
+        p[i] = ch >= 'a' && ch <= 'z' ? char(ch - 'a' + 'A') : ch;
+    }
+}
+
+bool foldsTo(QByteArrayView text, const QByteArray &key)
+{
+    if (text.size() != key.size())
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char ch = text[i];
+        if ((ch >= 'a' && ch <= 'z' ? char(ch - 'a' + 'A') : ch) != key[i])
+            return false;
+    }
+    return true;
+}
+
 QByteArray foldedKey(const Variant &v)
 {
     return v.isEmpty() || v.isNull() ? QByteArray() : folded(vb::CStr(v).toUtf8());
@@ -60,6 +84,11 @@ bool noCaseLess(const QByteArray &a, const QByteArray &b)
     return a.size() < b.size();
 }
 
+bool sameBytes(const QByteArray &a, QByteArrayView b)
+{
+    return a.size() == b.size() && (b.empty() || std::memcmp(a.constData(), b.data(), size_t(b.size())) == 0);
+}
+
 // Labels read once per distinct text and shared by every cell that holds them. Rows come in the same label
 // order again and again, so the label that followed last time is tried first.
 class LabelTable
@@ -68,36 +97,35 @@ public:
     struct Entry {
         QByteArray bytes;
         Variant value;
-        int next = -1;
+        Entry *next = nullptr;
+        int id = -1; // its place in the table; -1 for Null
     };
-    const Entry &label(QByteArrayView bytes, bool isNull)
+    // last: the label the reader took before (nullptr at its first row), moved on to this one.
+    const Entry &label(QByteArrayView bytes, bool isNull, Entry *&last)
     {
         if (isNull)
             return m_null;
-        if (m_last >= 0) {
-            const int next = m_entries[size_t(m_last)].next;
-            if (next >= 0 && m_entries[size_t(next)].bytes == bytes)
-                return take(next);
-        }
-        for (size_t i = 0; i < m_entries.size(); ++i)
-            if (m_entries[i].bytes == bytes)
-                return take(int(i));
-        m_entries.push_back({QByteArray(bytes.data(), bytes.size()), Variant(QString::fromUtf8(bytes)), -1});
-        return take(int(m_entries.size()) - 1);
+        if (last && last->next && sameBytes(last->next->bytes, bytes))
+            return take(last->next, last);
+        for (Entry &e : m_entries)
+            if (sameBytes(e.bytes, bytes))
+                return take(&e, last);
+        m_entries.push_back({QByteArray(bytes.data(), bytes.size()), Variant(QString::fromUtf8(bytes)), nullptr,
+                             int(m_entries.size())});
+        return take(&m_entries.back(), last);
     }
-    void restart() { m_last = -1; }
+    const Entry &entry(int id) const { return m_entries[size_t(id)]; }
 
 private:
-    const Entry &take(int i)
+    static const Entry &take(Entry *e, Entry *&last)
     {
-        if (m_last >= 0)
-            m_entries[size_t(m_last)].next = i;
-        m_last = i;
-        return m_entries[size_t(i)];
+        if (last)
+            last->next = e;
+        last = e;
+        return *e;
     }
     std::deque<Entry> m_entries; // rows point at their entries: a deque keeps them in place as it grows
-    int m_last = -1;
-    Entry m_null{QByteArray(), Variant::null(), -1};
+    Entry m_null{QByteArray(), Variant::null(), nullptr, -1};
 };
 
 // Stored values that are no finite number are named in the error list and loaded as Null.
@@ -127,11 +155,34 @@ private:
     int m_count = 0;
 };
 
+// A stored value as loaded: a finite number, or Null.
+struct Value {
+    double number = 0;
+    bool isNull = true;
+    Variant variant() const { return isNull ? Variant::null() : Variant(number); }
+};
+
+// A cause's sum over its sequelae with one more value, as vb::add makes it from the cell (Empty as 0) and the
+// value (Null as 0); the sums hold Integer 0 or doubles, which are added here as vb::add adds them.
+Variant addToSum(const Variant &sum, const Value &v)
+{
+    static const Variant zero(int16_t(0));
+    const Variant &a = sum.isEmpty() ? zero : sum;
+    const bool number = a.type() == vb::VarType::Double || (a.type() == vb::VarType::Integer && !v.isNull);
+    if (number) {
+        const long double x = a.toDouble(), y = v.isNull ? 0.0L : (long double)v.number;
+        const double r = double(x + y);
+        if (std::isfinite(r))
+            return Variant(r);
+    }
+    return vb::add(a, v.isNull ? zero : v.variant()); // the rest, and the overflow error
+}
+
 // One stored row of a (DAP set, cause) run: its sequela code, its label and up to two values.
 struct Row {
     int sqla = 0; // which of the run's sequela codes (m_sqlaKeys)
     const LabelTable::Entry *label = nullptr;
-    Variant v[2];
+    Value v[2];
 };
 
 struct TableShape {
@@ -165,8 +216,12 @@ public:
             if (!list.isArray())
                 continue;
             Sequelae &q = m_sequelae[size_t(c)];
-            q.codes = list.array();
-            q.count = q.codes.ubound(1) - q.codes.lbound(1) + 1;
+            const VArray &codes = list.array();
+            q.count = codes.ubound(1) - codes.lbound(1) + 1;
+            for (int s = 0; s < q.count; ++s) {
+                q.codes.push_back(codes.value({codes.lbound(1) + s}));
+                q.keys.push_back(foldedKey(q.codes.back()));
+            }
         }
     }
 
@@ -235,7 +290,8 @@ public:
 
     // One kind: for every year and BPU one query in key order; the rows of each (DAP set, cause) are placed as
     // they come, the k-th row of a cause (or sequela) at age-sex index k.
-    // The array is typed, as a computation makes it (VArray::Width: the YLD in singles, the others in doubles).
+    // The array is typed with eight-byte cells: stored values come back as doubles (the YLD's too), and an
+    // eight-byte cell holds one in place where a four-byte one would send it to the array's side list.
     VArray load(const TableShape &t, int groups, int measures, VArray::Width width)
     {
         m_arr = VArray::typedEmpty({Dim{0, nYears - 1}, Dim{0, nBpus - 1}, Dim{0, nDaps - 1}, Dim{0, nCauses - 1},
@@ -255,30 +311,49 @@ public:
         const QString sql = QStringLiteral(
                                 "SELECT %1 FROM \"%2\" WHERE BPUID = ? AND YEAR = ? ORDER BY DAPID, COBCd, %3ASG")
                                 .arg(fields, lbl(t.table), t.sequela ? lbl("SqlaCd, ") : QString());
+        m_columns = (t.sequela ? 4 : 3) + t.values;
+        // The BPUs of a batch are read side by side, a run at a time: neighbouring BPUs are neighbouring cells,
+        // so a run's cells of the batch's BPUs share the memory the processor fetches, where one BPU after
+        // another would fetch all of the array's memory for each.
+        constexpr int kBatch = 8;
+        std::vector<Reader> readers(kBatch);
         int n = 0;
-        std::vector<char> seen(static_cast<size_t>(nDaps));
-        for (int y = 0; y < nYears; ++y)
-            for (int b = 0; b < nBpus; ++b) {
-                std::fill(seen.begin(), seen.end(), 0);
-                m_y = y;
-                m_b = b;
-                readRows(sql, seen);
-                for (int k = 0; k < nDaps; ++k) {
-                    if (!seen[size_t(k)])
-                        continue;
-                    n += nCauses;
-                    if (t.sequela)
-                        emptySequelaArrays(k);
+        for (int y = 0; y < nYears; ++y) {
+            m_y = y;
+            for (int first = 0; first < nBpus; first += kBatch) {
+                const int count = std::min(kBatch, nBpus - first);
+                for (int i = 0; i < count; ++i)
+                    open(readers[size_t(i)], sql, first + i);
+                for (bool more = true; more;) {
+                    more = false;
+                    for (int i = 0; i < count; ++i)
+                        if (readers[size_t(i)].hasRow) {
+                            readRun(readers[size_t(i)]);
+                            more = true;
+                        }
                 }
-                bar(n);
+                writeLabels();
+                for (int i = 0; i < count; ++i) {
+                    m_b = first + i;
+                    for (int k = 0; k < nDaps; ++k) {
+                        if (!readers[size_t(i)].seen[size_t(k)])
+                            continue;
+                        n += nCauses;
+                        if (t.sequela)
+                            emptySequelaArrays(k);
+                    }
+                    bar(n);
+                }
             }
+        }
         m_writer.reset();
         return std::move(m_arr);
     }
 
 private:
     struct Sequelae {
-        VArray codes;
+        std::vector<Variant> codes;   // the list's codes in order,
+        std::vector<QByteArray> keys; // and folded as the text columns compare them
         int count = 0;
     };
 
@@ -288,50 +363,58 @@ private:
                + size_t(a) * m_stride[4] + size_t(m) * m_stride[5];
     }
 
-    std::vector<int> daps(const db::Query &q) const
+    void daps(const db::Query::StoredColumn &dap, std::vector<int> &ks) const
     {
-        std::vector<int> ks;
+        ks.clear();
         qint64 id = 0;
-        switch (q.storage(0)) {
-        case Storage::Integer: id = q.whole(0); break;
+        switch (dap.storage) {
+        case Storage::Integer: id = dap.whole; break;
         case Storage::Real: {
-            const double d = q.number(0);
+            const double d = dap.number;
             if (d != std::floor(d) || !(std::fabs(d) < 1e15))
-                return ks;
+                return;
             id = qint64(d);
             break;
         }
-        default: return ks;
+        default: return;
         }
         for (int k = 0; k < nDaps; ++k)
             if (m_dapIds[size_t(k)].toLong() == id)
                 ks.push_back(k);
-        return ks;
     }
 
-    Variant value(const db::Query &q, int col, const Row &row, const QByteArray &causeCode, int k, int v)
+    Value value(const db::Query::StoredColumn &col, const Row &row, const QByteArray &causeCode, int k, int v)
     {
-        switch (q.storage(col)) {
-        case Storage::Null: return Variant::null();
+        switch (col.storage) {
+        case Storage::Null: return {};
         case Storage::Integer:
         case Storage::Real: {
-            const double d = q.number(col);
+            const double d = col.number;
             if (std::isfinite(d))
-                return Variant(d);
+                return {d, false};
             badValue(vb::err::Overflow, row, causeCode, k, v,
                      QStringLiteral("is ") + (std::isnan(d) ? lbl("not a number") : lbl("infinite")));
-            return Variant::null();
+            return {};
         }
         case Storage::Text:
             badValue(vb::err::TypeMismatch, row, causeCode, k, v,
-                     QStringLiteral("holds the text \"") + QString::fromUtf8(q.text(col)).left(40)
-                         + QStringLiteral("\""));
-            return Variant::null();
+                     QStringLiteral("holds the text \"") + QString::fromUtf8(col.text).left(40) + QStringLiteral("\""));
+            return {};
         case Storage::Blob:
             badValue(vb::err::TypeMismatch, row, causeCode, k, v, QStringLiteral("holds binary data"));
-            return Variant::null();
+            return {};
         }
-        return Variant::null();
+        return {};
+    }
+
+    // A text column as Query::text reads it: the bytes read with the row, or (binary data, a number) the
+    // column read again, which refuses binary data as the layer does.
+    static QByteArrayView textOf(const db::Query &q, const db::Query::StoredColumn *cols, int col)
+    {
+        const db::Query::StoredColumn &c = cols[col];
+        if (c.storage == Storage::Text || c.storage == Storage::Null)
+            return c.text;
+        return q.text(col);
     }
 
     void badValue(int number, const Row &row, const QByteArray &causeCode, int k, int v, const QString &why)
@@ -347,61 +430,124 @@ private:
                                  + QStringLiteral(": it is loaded as Null"));
     }
 
-    // The rows of one year and BPU, a (DAP set, cause) run at a time.
-    void readRows(const QString &sql, std::vector<char> &seen)
+    // The query of one year and BPU, read a (DAP set, cause) run at a time; the row after the run is held.
+    struct Reader {
+        int b = 0;
+        db::Query q;
+        db::Query::StoredColumn col[6];
+        bool hasRow = false;
+        LabelTable::Entry *lastLabel = nullptr;
+        std::vector<char> seen;   // the DAP sets with rows
+        std::vector<char> placed; // the (DAP set, cause) cells placed
+    };
+
+    void open(Reader &r, const QString &sql, int b)
+    {
+        r.b = b;
+        r.lastLabel = nullptr;
+        r.seen.assign(size_t(nDaps), 0);
+        r.placed.assign(size_t(nDaps) * size_t(nCauses), 0);
+        // Stepped at once (and let go when it has no rows): a query of the same text opened after it gets a
+        // statement of its own, not this one's cached statement.
+        r.q = m_db.query(sql, {bpu(b), year(m_y)});
+        step(r);
+    }
+    void step(Reader &r)
+    {
+        r.hasRow = r.q.next();
+        if (r.hasRow)
+            r.q.readStored(0, m_columns, r.col);
+        else
+            r.q = db::Query(); // done: its statement goes back for the next query
+    }
+
+    // The run that starts at the reader's row, placed; the reader is left at the row after it.
+    void readRun(Reader &r)
     {
         const TableShape &t = *m_shape;
-        db::Query q = m_db.query(sql, {bpu(m_b), year(m_y)});
         const int asgCol = t.sequela ? 3 : 2;
-        std::vector<int> ks;
-        QByteArray causeCode, causeKey, sqlaRaw;
-        qint64 runDap = 0;
-        bool runOpen = false, runDapValid = false;
+        const db::Query::StoredColumn *col = r.col;
+        m_b = r.b;
+        m_reader = &r;
+        // The run's DAP id as stored (a change of it or of the cause code ends the run).
+        const auto dapOf = [&](bool &valid) {
+            const Storage ds = col[0].storage;
+            valid = ds == Storage::Integer || ds == Storage::Real;
+            return ds == Storage::Integer ? col[0].whole : valid ? qint64(col[0].number) : 0;
+        };
+        bool runDapValid = false;
+        const qint64 runDap = dapOf(runDapValid);
+        const QByteArrayView firstCode = textOf(r.q, col, 1);
+        // The run's keys go to buffers kept from run to run.
+        std::vector<int> &ks = m_ks;
+        daps(col[0], ks);
+        for (int k : ks)
+            r.seen[size_t(k)] = 1;
+        QByteArray &causeCode = m_causeCode, &causeKey = m_causeKey, &sqlaRaw = m_sqlaRaw;
+        causeCode.resize(firstCode.size());
+        if (!firstCode.empty())
+            std::memcpy(causeCode.data(), firstCode.data(), size_t(firstCode.size()));
+        foldInto(causeKey, firstCode);
         m_rows.clear();
-        m_labels.restart();
-        while (q.next()) {
-            // The run's DAP id as stored (a change of it or of the cause code ends the run).
-            const Storage ds = q.storage(0);
-            const bool dapValid = ds == Storage::Integer || ds == Storage::Real;
-            const qint64 dapId = ds == Storage::Integer ? q.whole(0) : dapValid ? qint64(q.number(0)) : 0;
-            const QByteArrayView code = q.text(1);
-            const bool sameRun = runOpen && dapValid == runDapValid && dapId == runDap
-                                 && (code == causeCode || (code.size() == causeKey.size() && folded(code) == causeKey));
-            if (!sameRun) {
-                if (runOpen)
-                    placeRun(ks, causeKey);
-                ks = daps(q);
-                for (int k : ks)
-                    seen[size_t(k)] = 1;
-                causeCode = QByteArray(code.data(), code.size());
-                causeKey = folded(code);
-                runDap = dapId;
-                runDapValid = dapValid;
-                runOpen = true;
-                m_rows.clear();
-                m_sqlaKeys.clear();
-                sqlaRaw.clear();
-            }
-            if (ks.empty())
-                continue;
-            Row &row = m_rows.emplace_back();
-            if (t.sequela) {
-                const QByteArrayView sq = q.text(2);
-                if (m_sqlaKeys.empty() || sq != sqlaRaw) {
-                    sqlaRaw = QByteArray(sq.data(), sq.size());
-                    QByteArray key = folded(sq);
-                    if (m_sqlaKeys.empty() || key != m_sqlaKeys.back())
-                        m_sqlaKeys.push_back(std::move(key));
+        m_nSqla = 0;
+        for (;;) {
+            if (!ks.empty()) {
+                Row &row = m_rows.emplace_back();
+                if (t.sequela) {
+                    const QByteArrayView sq = textOf(r.q, col, 2);
+                    if (m_nSqla == 0 || !sameBytes(sqlaRaw, sq)) {
+                        sqlaRaw.resize(sq.size());
+                        if (!sq.empty())
+                            std::memcpy(sqlaRaw.data(), sq.data(), size_t(sq.size()));
+                        if (m_nSqla == 0 || !foldsTo(sq, m_sqlaKeys[size_t(m_nSqla - 1)])) {
+                            if (size_t(m_nSqla) == m_sqlaKeys.size())
+                                m_sqlaKeys.emplace_back();
+                            foldInto(m_sqlaKeys[size_t(m_nSqla++)], sq);
+                        }
+                    }
+                    row.sqla = m_nSqla - 1;
                 }
-                row.sqla = int(m_sqlaKeys.size()) - 1;
+                row.label = &m_labels.label(textOf(r.q, col, asgCol), col[asgCol].storage == Storage::Null,
+                                            r.lastLabel);
+                for (int v = 0; v < t.values; ++v)
+                    row.v[v] = value(col[asgCol + 1 + v], row, causeCode, ks.front(), v);
             }
-            row.label = &m_labels.label(q.text(asgCol), q.storage(asgCol) == Storage::Null);
-            for (int v = 0; v < t.values; ++v)
-                row.v[v] = value(q, asgCol + 1 + v, row, causeCode, ks.front(), v);
+            step(r);
+            if (!r.hasRow)
+                break;
+            bool dapValid = false;
+            const qint64 dapId = dapOf(dapValid);
+            const QByteArrayView code = textOf(r.q, col, 1);
+            const bool sameRun = dapValid == runDapValid && dapId == runDap
+                                 && (sameBytes(causeCode, code) || foldsTo(code, causeKey));
+            if (!sameRun)
+                break;
         }
-        if (runOpen)
-            placeRun(ks, causeKey);
+        placeRun(ks, causeKey);
         m_rows.clear();
+    }
+
+    // Label cells are written a label at a time (the array's side list finds a text it took last at once); a
+    // cell placed twice has its labels written in between, so the later one stays.
+    void setLabel(size_t place, const LabelTable::Entry &label)
+    {
+        if (label.id < 0) {
+            m_writer->set(place, label.value);
+            return;
+        }
+        if (size_t(label.id) >= m_labelPlaces.size())
+            m_labelPlaces.resize(size_t(label.id) + 1);
+        m_labelPlaces[size_t(label.id)].push_back(place);
+    }
+    void writeLabels()
+    {
+        for (size_t id = 0; id < m_labelPlaces.size(); ++id) {
+            std::vector<size_t> &places = m_labelPlaces[id];
+            const Variant &value = m_labels.entry(int(id)).value;
+            for (size_t place : places)
+                m_writer->set(place, value);
+            places.clear();
+        }
     }
 
     void placeRun(const std::vector<int> &ks, const QByteArray &causeKey)
@@ -413,8 +559,13 @@ private:
             return;
         for (int c : *found)
             for (int k : ks) {
+                char &placed = m_reader->placed[size_t(k) * size_t(nCauses) + size_t(c)];
+                const bool again = placed != 0;
+                if (again)
+                    writeLabels(); // placed again: its labels go in the order they come
+                placed = 1;
                 if (m_shape->sequela && m_sequelae[size_t(c)].count > 0)
-                    placeSequelae(k, c);
+                    placeSequelae(k, c, again);
                 else
                     placeCauseRows(k, c);
             }
@@ -436,45 +587,73 @@ private:
             subscriptOutOfRange();
         for (int a = 0; a < int(m_rows.size()); ++a) {
             const Row &row = m_rows[size_t(a)];
-            m_writer->set(at(k, c, a, 1), row.label->value);
+            setLabel(at(k, c, a, 1), *row.label);
             for (int v = 0; v < m_shape->values; ++v)
-                m_writer->set(at(k, c, a, 2 + v), row.v[v]);
+                m_writer->set(at(k, c, a, 2 + v), row.v[v].variant());
         }
     }
 
     // A cause with a sequela list: its sequela array, and the sums of the sequelae in the cause's cells.
-    void placeSequelae(int k, int c)
+    // again: the cause was placed before for this year and BPU, so its cells may hold sums already.
+    void placeSequelae(int k, int c, bool again)
     {
         const Sequelae &q = m_sequelae[size_t(c)];
-        VArray S({Dim{0, q.count - 1}, Dim{0, nYld - 1}, Dim{0, 3}});
-        static const Variant zero(int16_t(0));
-        // The runs of each sequela code, in the order of the list.
-        for (int s = 0; s < q.count; ++s) {
-            const QByteArray key = foldedKey(q.codes.at({q.codes.lbound(1) + s}));
-            const auto run = std::find(m_sqlaKeys.begin(), m_sqlaKeys.end(), key);
-            if (run == m_sqlaKeys.end())
-                continue; // the sequela's row of S stays Empty
-            const int id = int(run - m_sqlaKeys.begin());
-            size_t first = 0;
-            while (first < m_rows.size() && m_rows[first].sqla != id)
-                ++first;
-            S.at({s, 0, 0}) = q.codes.at({q.codes.lbound(1) + s});
-            for (int a = 0; a < nYld; ++a) {
-                const size_t r = first + size_t(a);
-                if (r >= m_rows.size() || m_rows[r].sqla != id)
-                    throw VbError(vb::err::NoCurrentRecord, lbl("No current record."));
-                const Row &row = m_rows[r];
-                S.at({s, a, 1}) = row.label->value;
-                m_writer->set(at(k, c, a, 1), row.label->value);
-                for (int v = 0; v < 2; ++v) {
-                    S.at({s, a, 2 + v}) = row.v[v];
-                    const size_t place = at(k, c, a, 2 + v);
-                    const Variant sum = m_arr.cellAt(place);
-                    m_writer->set(place, vb::add(sum.isEmpty() ? zero : sum, row.v[v].isNull() ? zero : row.v[v]));
+        // The sums of the cause's cells, kept here until the last sequela is added.
+        m_sums.assign(size_t(nYld) * 2, Variant());
+        if (again)
+            for (int a = 0; a < nYld; ++a)
+                for (int v = 0; v < 2; ++v)
+                    m_sums[size_t(a) * 2 + size_t(v)] = m_arr.cellAt(at(k, c, a, 2 + v));
+        bool summed = false;
+        m_firstRows.assign(size_t(q.count), -1); // where each sequela's rows start (-1: it has none)
+        VArray S = VArray::typedEmpty({Dim{0, q.count - 1}, Dim{0, nYld - 1}, Dim{0, 3}}, m_width);
+        {
+            VArray::TypedWriter put(S);
+            m_causeLabels.assign(size_t(nYld), nullptr);
+            const auto in = [&](int s, int a, int f) {
+                return size_t(s) + size_t(q.count) * (size_t(a) + size_t(nYld) * size_t(f));
+            };
+            // The runs of each sequela code, in the order of the list.
+            for (int s = 0; s < q.count; ++s) {
+                const auto end = m_sqlaKeys.begin() + m_nSqla;
+                const auto run = std::find(m_sqlaKeys.begin(), end, q.keys[size_t(s)]);
+                if (run == end)
+                    continue; // the sequela's row of S stays Empty
+                const int id = int(run - m_sqlaKeys.begin());
+                summed = true;
+                size_t first = 0;
+                while (first < m_rows.size() && m_rows[first].sqla != id)
+                    ++first;
+                put.set(in(s, 0, 0), q.codes[size_t(s)]);
+                m_firstRows[size_t(s)] = int(first);
+                for (int a = 0; a < nYld; ++a) {
+                    const size_t r = first + size_t(a);
+                    if (r >= m_rows.size() || m_rows[r].sqla != id)
+                        throw VbError(vb::err::NoCurrentRecord, lbl("No current record."));
+                    const Row &row = m_rows[r];
+                    m_causeLabels[size_t(a)] = row.label; // the last sequela's label stays in the cause's cell
+                    for (int v = 0; v < 2; ++v) {
+                        Variant &sum = m_sums[size_t(a) * 2 + size_t(v)];
+                        sum = addToSum(sum, row.v[v]);
+                        put.set(in(s, a, 2 + v), row.v[v].variant());
+                    }
                 }
             }
+            // The labels a group at a time: the sequelae's labels of a group are mostly one text, which the
+            // array's side list finds at once when it comes again.
+            for (int a = 0; a < nYld; ++a)
+                for (int s = 0; s < q.count; ++s)
+                    if (const int first = m_firstRows[size_t(s)]; first >= 0)
+                        put.set(in(s, a, 1), m_rows[size_t(first + a)].label->value);
         }
-        m_writer->set(at(k, c, 0, 0), Variant(S.typed(m_width, false)));
+        for (int a = 0; a < nYld; ++a) {
+            if (m_causeLabels[size_t(a)])
+                setLabel(at(k, c, a, 1), *m_causeLabels[size_t(a)]);
+            if (summed)
+                for (int v = 0; v < 2; ++v)
+                    m_writer->set(at(k, c, a, 2 + v), m_sums[size_t(a) * 2 + size_t(v)]);
+        }
+        m_writer->set(at(k, c, 0, 0), Variant(std::move(S)));
     }
 
     // A (year, BPU, DAP set) with rows: every cause with a sequela list gets its array, rows or not.
@@ -500,8 +679,17 @@ private:
     QHash<QByteArray, std::vector<int>> m_causes; // folded code -> rows of MtxCobCd
     std::vector<Sequelae> m_sequelae;
     LabelTable m_labels;
+    std::vector<std::vector<size_t>> m_labelPlaces; // label cells not yet written, by label
+    Reader *m_reader = nullptr;                     // the reader whose run is placed
+    int m_columns = 0;
+    std::vector<const LabelTable::Entry *> m_causeLabels;
     std::vector<Row> m_rows;
-    std::vector<QByteArray> m_sqlaKeys; // the folded sequela codes of the run, in the order they come
+    std::vector<QByteArray> m_sqlaKeys; // the folded sequela codes of the run, in the order they come: the first
+    int m_nSqla = 0;                    // m_nSqla of them (the rest are buffers kept for later runs)
+    std::vector<int> m_ks;              // the run's DAP sets
+    QByteArray m_causeCode, m_causeKey, m_sqlaRaw;
+    std::vector<Variant> m_sums;
+    std::vector<int> m_firstRows;
     // The array being filled and where.
     VArray m_arr;
     std::optional<VArray::TypedWriter> m_writer;
@@ -570,7 +758,7 @@ LoadOutcome LoadStroedResults(db::Database &db, const LabelSources &study, const
         loaded.VctrDalyLbls = results.VctrDalyLbls;
 
         L.label(QStringLiteral("Loading YLD stored results....."));
-        loaded.ArrYld = L.load(kYld, L.nYld, 4, VArray::Width::Four);
+        loaded.ArrYld = L.load(kYld, L.nYld, 4, VArray::Width::Eight);
         L.line(QStringLiteral("YLD results Loaded "), out);
         L.bar(0);
         L.label(QStringLiteral("YLD stored results are loaded"));

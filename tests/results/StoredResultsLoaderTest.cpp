@@ -166,6 +166,114 @@ TEST(LoadStroedResults, TextOrderOfLabelsAndSumsOverSequelaeWithNull)
     EXPECT_DOUBLE_EQ(r.ArrDaly.at({0, 0, 0, 1, 1, 3}).toDouble(), 6);
 }
 
+// A cause's label cells take the labels of the last of its listed sequelae that has rows, whatever the order
+// the rows come in; each sequela array keeps its own labels.
+TEST(LoadStroedResults, ACauseTakesTheLabelsOfItsLastListedSequela)
+{
+    const struct {
+        QStringList list;
+        const char *first, *second; // the cause's labels at groups 0 and 1
+    } cases[] = {
+        {{"S1", "S2"}, "X1", "Y1"},
+        {{"S2", "S1"}, "A1", "B1"},
+        {{"S1", "S9"}, "A1", "B1"}, // a listed sequela without rows leaves the labels of the one before
+    };
+    for (const auto &c : cases) {
+        StudyDbFixture f;
+        db::Database &db = f.db();
+        const char *rows[][2] = {{"S1", "A1"}, {"S1", "B1"}, {"S2", "X1"}, {"S2", "Y1"}};
+        for (const auto &r : rows)
+            db.execute("INSERT INTO RsltYLD (BPUID, YEAR, DAPID, COBCd, SqlaCd, ASG, IYLD, PYLD) "
+                       "VALUES ('B01', 2020, 1, 'C1', ?, ?, 1, 2)",
+                       {Variant(QString::fromLatin1(r[0])), Variant(QString::fromLatin1(r[1]))});
+        for (const char *asg : {"A1", "B1"}) {
+            db.execute("INSERT INTO RsltYLL (BPUID, YEAR, DAPID, COBCd, ASG, IYLL) VALUES ('B01', 2020, 1, 'C1', ?, 4)",
+                       {Variant(QString::fromLatin1(asg))});
+            db.execute("INSERT INTO RsltDALY (BPUID, YEAR, DAPID, COBCd, ASG, IDALY, PDALY) "
+                       "VALUES ('B01', 2020, 1, 'C1', ?, 5, 6)",
+                       {Variant(QString::fromLatin1(asg))});
+        }
+        VArray cob = VArray::make2D(1, 2);
+        cob.at({0, 0}) = Variant("C1");
+        cob.at({0, 1}) = Variant(textList(c.list));
+        VArray years = VArray::make1D(1);
+        years.at({0}) = Variant(int16_t(2020));
+        const VArray asg = textList({"A1", "B1"});
+        const LabelSources study{years, textList({"B01"}), kDap1, cob, asg, asg};
+
+        ResultArrays r;
+        const std::string name = c.list.join(',').toStdString();
+        ASSERT_EQ(LoadStroedResults(db, study, "S1", r, nullptr, {}).end, LoadEnd::Loaded) << name;
+        EXPECT_EQ(r.ArrYld.value({0, 0, 0, 0, 0, 1}).toString(), c.first) << name;
+        EXPECT_EQ(r.ArrYld.value({0, 0, 0, 0, 1, 1}).toString(), c.second) << name;
+        const VArray S = r.ArrYld.value({0, 0, 0, 0, 0, 0}).array();
+        const int s1 = c.list.indexOf("S1");
+        EXPECT_EQ(S.value({s1, 1, 1}).toString(), "B1") << name;
+        EXPECT_EQ(r.ArrYll.value({0, 0, 0, 0, 1, 1}).toString(), "B1") << name;
+    }
+}
+
+// BPUs are read several at a time: BPUs with causes missing, or with no rows at all, leave exactly their own
+// cells Empty, and every other cell holds its own BPU's value.
+TEST(LoadStroedResults, EachBpuGetsItsOwnRowsWhenSomeLackCausesOrRows)
+{
+    StudyDbFixture f;
+    db::Database &db = f.db();
+    const int nBpus = 11;
+    QStringList bpus;
+    for (int b = 0; b < nBpus; ++b)
+        bpus << QStringLiteral("B%1").arg(b, 2, 10, QLatin1Char('0'));
+    const auto stored = [](int b, int c) { return !(b == 6 || (b == 2 && c == 0) || (b == 9 && c == 1)); };
+    const auto number = [](int b, int c, int a) { return 100.0 * b + 10.0 * c + a; };
+    const char *causes[] = {"C1", "C2"}, *groups[] = {"F0-4", "M0-4"};
+    for (int b = 0; b < nBpus; ++b)
+        for (int c = 0; c < 2; ++c)
+            for (int a = 0; a < 2; ++a) {
+                if (!stored(b, c))
+                    continue;
+                const db::Params keys{Variant(bpus[b]), Variant(QString::fromLatin1(causes[c])),
+                                      Variant(QString::fromLatin1(groups[a])), Variant(number(b, c, a))};
+                db.execute("INSERT INTO RsltYLD (BPUID, YEAR, DAPID, COBCd, SqlaCd, ASG, IYLD, PYLD) "
+                           "VALUES (?, 2020, 1, ?, 'xxxxxxx', ?, ?, 0)",
+                           keys);
+                db.execute("INSERT INTO RsltYLL (BPUID, YEAR, DAPID, COBCd, ASG, IYLL) VALUES (?, 2020, 1, ?, ?, ?)",
+                           keys);
+                db.execute("INSERT INTO RsltDALY (BPUID, YEAR, DAPID, COBCd, ASG, IDALY, PDALY) "
+                           "VALUES (?, 2020, 1, ?, ?, ?, 0)",
+                           keys);
+            }
+    VArray cob = VArray::make2D(2, 2);
+    cob.at({0, 0}) = Variant("C1");
+    cob.at({1, 0}) = Variant("C2");
+    VArray years = VArray::make1D(1);
+    years.at({0}) = Variant(int16_t(2020));
+    const VArray asg = textList({"F0-4", "M0-4"});
+    const LabelSources study{years, textList(bpus), kDap1, cob, asg, asg};
+
+    ResultArrays r;
+    int asked = 0;
+    const LoadOutcome out = LoadStroedResults(db, study, "S1", r, nullptr, [&](const QString &) {
+        ++asked;
+        return true;
+    });
+    ASSERT_EQ(out.end, LoadEnd::Loaded) << out.errorDescription.toStdString();
+    EXPECT_EQ(asked, 1); // B06 has no rows
+    for (const VArray *arr : {&r.ArrYld, &r.ArrYll, &r.ArrDaly})
+        for (int b = 0; b < nBpus; ++b)
+            for (int c = 0; c < 2; ++c)
+                for (int a = 0; a < 2; ++a) {
+                    const std::string at = "b" + std::to_string(b) + " c" + std::to_string(c) + " a"
+                                           + std::to_string(a);
+                    const Variant label = arr->value({0, b, 0, c, a, 1}), value = arr->value({0, b, 0, c, a, 2});
+                    if (!stored(b, c)) {
+                        EXPECT_TRUE(label.isEmpty() && value.isEmpty()) << at;
+                        continue;
+                    }
+                    EXPECT_EQ(label.toString(), groups[a]) << at;
+                    EXPECT_EQ(value.toDouble(), number(b, c, a)) << at;
+                }
+}
+
 TEST(LoadStroedResults, MissingOrBrokenResultsLeaveMemoryAsItWas)
 {
     StudyDbFixture f;

@@ -116,4 +116,37 @@ qint64 Query::whole(int col) const
     return sqlite3_column_int64(d->stmt(), col);
 }
 
+void Query::readStored(int first, int count, StoredColumn *out) const
+{
+    if (!d || first < 0 || count < 0 || first + count > int(d->types.size()))
+        throw engineError(err::ItemNotFound);
+    sqlite3_stmt *s = d->stmt();
+    for (int i = 0; i < count; ++i) {
+        const int col = first + i;
+        StoredColumn &c = out[i];
+        // The column is fetched once and read through the value interface (where each sqlite3_column_* call
+        // fetches it again). Its value is unprotected, which is harmless here: the layer's connections are opened
+        // without SQLite's mutexes and used by one thread at a time.
+        sqlite3_value *v = sqlite3_column_value(s, col);
+        c.storage = Storage(sqlite3_value_type(v));
+        c.text = {};
+        switch (c.storage) {
+        case Storage::Integer:
+            c.whole = sqlite3_value_int64(v);
+            c.number = double(c.whole); // as sqlite3_column_double converts it
+            break;
+        case Storage::Real: c.number = sqlite3_value_double(v); break;
+        case Storage::Text: {
+            const unsigned char *p = sqlite3_value_text(v);
+            if (!p)
+                throw vb::VbError(vb::err::OutOfMemory, vb::errorText(vb::err::OutOfMemory));
+            c.text = QByteArrayView(reinterpret_cast<const char *>(p), sqlite3_value_bytes(v));
+            break;
+        }
+        case Storage::Blob:
+        case Storage::Null: break;
+        }
+    }
+}
+
 } // namespace vorn::db

@@ -41,6 +41,19 @@ public:
     double number(int col) const;
     qint64 whole(int col) const;
 
+    // A column of the current row as stored: its storage class and what it holds (for Integer the whole number
+    // and the same as a number; for Real the number; for Text its UTF-8 bytes, valid until next()). Binary data
+    // and Null are left unread.
+    struct StoredColumn {
+        Storage storage = Storage::Null;
+        qint64 whole = 0;
+        double number = 0;
+        QByteArrayView text;
+    };
+    // Columns first .. first + count - 1 of the current row into out, each read once as it is stored: for loaders
+    // of large tables, where every call per value counts.
+    void readStored(int first, int count, StoredColumn *out) const;
+
 private:
     friend class Database;
     static Query open(const std::shared_ptr<detail::Connection> &conn, const QString &sql, const Params &params);

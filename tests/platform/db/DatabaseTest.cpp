@@ -629,6 +629,32 @@ TEST_F(DbTest, QueriesReadRowsOnceByPositionTypedAsRecordsetsAre)
     EXPECT_EQ(errorOf([&] { open.next(); }), err::ObjectInvalid);
 }
 
+// Reading a row's columns at once gives what the column-by-column reads give, for every storage class.
+TEST_F(DbTest, StoredColumnsReadAtOnceAreWhatTheSingleReadsGive)
+{
+    Query q = db.query("SELECT 7, -9007199254740993, 2.5, 'caf\xc3\xa9', '', x'00ff', NULL");
+    ASSERT_TRUE(q.next());
+    Query::StoredColumn c[7];
+    q.readStored(0, 7, c);
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(c[i].storage, q.storage(i)) << i;
+        if (c[i].storage == Query::Storage::Integer) {
+            EXPECT_EQ(c[i].whole, q.whole(i)) << i;
+            EXPECT_EQ(c[i].number, q.number(i)) << i;
+        }
+    }
+    EXPECT_EQ(c[2].number, 2.5);
+    EXPECT_EQ(c[3].text, QByteArrayView("caf\xc3\xa9"));
+    EXPECT_EQ(c[4].storage, Query::Storage::Text);
+    EXPECT_TRUE(c[4].text.isEmpty());
+    EXPECT_TRUE(c[5].text.isEmpty()); // binary data is left unread
+    EXPECT_EQ(c[6].storage, Query::Storage::Null);
+    Query::StoredColumn tail[2];
+    q.readStored(5, 2, tail);
+    EXPECT_EQ(tail[0].storage, Query::Storage::Blob);
+    EXPECT_EQ(errorOf([&] { q.readStored(6, 2, tail); }), err::ItemNotFound);
+}
+
 // The numeric columns' check gives the verdicts the listing of storage classes gave, for every kind of value in
 // every numeric field type: a twin of each table with the earlier check text takes the same values.
 TEST(DatabaseFile, NumberChecksAcceptAndRefuseWhatTheEarlierFormDid)
