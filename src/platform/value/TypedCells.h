@@ -70,6 +70,17 @@ inline Variant VArray::cellAt(size_t flat) const
     return typedCell(flat);
 }
 
+inline const Variant *VArray::cellRef(size_t flat) const
+{
+    if (const Variant *c = std::atomic_ref<Variant *>(m_d->cells).load(std::memory_order_acquire))
+        return c + flat;
+    if (m_d->kinds[flat] != detail::TkOther)
+        return nullptr;
+    uint32_t index;
+    std::memcpy(&index, m_d->payload + flat * m_d->width, sizeof index);
+    return &m_d->others[index];
+}
+
 inline bool VArray::isTyped() const
 {
     return m_d && m_d->kinds && !std::atomic_ref<Variant *>(m_d->cells).load(std::memory_order_acquire);

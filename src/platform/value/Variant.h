@@ -148,6 +148,10 @@ public:
     Variant cellAt(size_t flat) const;
     template <std::integral... I> Variant value(I... idx) const;
     Variant value(std::initializer_list<int> idx) const;
+    // The cell in storage order (unchecked) by reference where it has one without turning a typed array into
+    // ordinary cells: any cell of an ordinary array, a text or nested array of a typed one; null for a typed
+    // cell kept as a number or a mark (read those by value). Valid while the array is not changed.
+    const Variant *cellRef(size_t flat) const;
     // The size of the block a typed array of these bounds takes (for reserving it).
     static size_t typedBlockBytes(const Dim *dims, size_t rank, size_t cells, Width width);
     // A typed array, every cell Empty, to fill through a TypedWriter.
