@@ -581,6 +581,7 @@ bool FnArrADW(db::Database &db, StudyContext &ctx, CompInputs &inputs, const Var
                             placed = true;
                         }
                     }
+                    nested.trimSideList();
                     if (!sequelaInput)
                         recordInputError(
                             run.errors, inputerr::MissingInput,

@@ -482,34 +482,37 @@ void YldBlocks::sequelaValues(const VArray &X, const CellIndex &xi, int ns, int 
 VArray YldBlocks::sequelaArray(const VArray &X, int ns, int nxm, size_t xM, size_t xF)
 {
     size_t row = 0, field = 0;
-    return VArray::generateTyped({Dim{0, ns}, Dim{0, nxm}, Dim{0, 3}}, {2, 1, 3}, VArray::Width::Four,
-                                 [&](Variant *first, size_t, size_t, size_t count) {
-                                     const size_t r = row, f = field;
-                                     if (++row > size_t(ns)) {
-                                         row = 0;
-                                         ++field;
-                                     }
-                                     RunWriter out(first, 1);
-                                     const size_t in = m_rows[r];
-                                     const SequelaValues *sv = m_values.data() + r * count;
-                                     switch (f) {
-                                     case 0:
-                                         out.put([&] { return copyOf(X, in); });
-                                         out.putEmpty(count - 1);
-                                         break;
-                                     case 1:
-                                         for (size_t m = 0; m < count; ++m)
-                                             out.put([&] { return copyOf(X, in + m * xM + xF); });
-                                         break;
-                                     case 2:
-                                         for (size_t m = 0; m < count; ++m)
-                                             sv[m].incidence.writeTo(out);
-                                         break;
-                                     default:
-                                         for (size_t m = 0; m < count; ++m)
-                                             sv[m].prevalence.writeTo(out);
-                                     }
-                                 });
+    VArray table = VArray::generateTyped({Dim{0, ns}, Dim{0, nxm}, Dim{0, 3}}, {2, 1, 3}, VArray::Width::Four,
+                                         [&](Variant *first, size_t, size_t, size_t count) {
+                                             const size_t r = row, f = field;
+                                             if (++row > size_t(ns)) {
+                                                 row = 0;
+                                                 ++field;
+                                             }
+                                             RunWriter out(first, 1);
+                                             const size_t in = m_rows[r];
+                                             const SequelaValues *sv = m_values.data() + r * count;
+                                             switch (f) {
+                                             case 0:
+                                                 out.put([&] { return copyOf(X, in); });
+                                                 out.putEmpty(count - 1);
+                                                 break;
+                                             case 1:
+                                                 for (size_t m = 0; m < count; ++m)
+                                                     out.put([&] { return copyOf(X, in + m * xM + xF); });
+                                                 break;
+                                             case 2:
+                                                 for (size_t m = 0; m < count; ++m)
+                                                     sv[m].incidence.writeTo(out);
+                                                 break;
+                                             default:
+                                                 for (size_t m = 0; m < count; ++m)
+                                                     sv[m].prevalence.writeTo(out);
+                                             }
+                                         });
+    // Tens of thousands of these stay with the results.
+    table.trimSideList();
+    return table;
 }
 
 } // namespace
