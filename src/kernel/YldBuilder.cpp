@@ -56,20 +56,13 @@ struct GroupState {
     GroupState() = default;
     explicit GroupState(const GroupInputs &g)
     {
-        Variant cells[6];
-        // Inputs are Singles nearly always.
-        bool singles = true;
         for (int f = 2; f <= 7; ++f) {
-            cells[f - 2] = g[f];
-            singles &= cells[f - 2].type() == vb::VarType::Single;
-        }
-        if (singles) {
-            for (int f = 2; f <= 7; ++f)
-                value[f - 2] = cells[f - 2].toSingle();
-            return;
-        }
-        for (int f = 2; f <= 7; ++f) {
-            const Variant &v = cells[f - 2];
+            const Variant v = g[f];
+            // Inputs are Singles nearly always.
+            if (v.type() == vb::VarType::Single) {
+                value[f - 2] = v.toSingle();
+                continue;
+            }
             const uint8_t bit = uint8_t(1u << f);
             if (v.isEmpty())
                 empty |= bit;
