@@ -165,17 +165,11 @@ public:
     }
 
 private:
-    // The next BPU's inputs lie elsewhere in memory; asking for them early hides the wait (ordinary cells only:
-    // their address is not asked of typed ones).
+    // The next BPU's inputs lie elsewhere in memory; asking for them early hides the wait.
     static void prefetchSequelae(const Variant *next)
     {
-        if (!next || !next->isArray() || next->array().isTyped())
-            return;
-        const VArray &X = next->array();
-        const char *p = reinterpret_cast<const char *>(X.data());
-        const size_t bytes = X.size() * sizeof(Variant);
-        for (size_t off = 0; off < bytes; off += 64)
-            __builtin_prefetch(p + off);
+        if (next && next->isArray())
+            next->array().prefetchCells();
     }
 
     static constexpr size_t kNone = size_t(-1);

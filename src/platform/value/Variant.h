@@ -156,6 +156,8 @@ public:
     // small tables keep a few texts each). The cells stay as they are; references from cellRef do not. Does
     // nothing to an ordinary or shared array.
     void trimSideList();
+    // Asks the processor for the memory of the array's cells (typed or ordinary) ahead of reading them.
+    void prefetchCells() const;
     // The size of the block a typed array of these bounds takes (for reserving it).
     static size_t typedBlockBytes(const Dim *dims, size_t rank, size_t cells, Width width);
     // A typed array, every cell Empty, to fill through a TypedWriter.
