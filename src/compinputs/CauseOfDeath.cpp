@@ -181,27 +181,32 @@ public:
             s.deaths = *deaths;
         }
     }
-    // (year, BPU, 0, cause, group, 0..2): 0 Null, 1 the label, 2 the deaths; Empty where nothing was placed.
+    // (year, BPU, 0, cause, group, 0..2): 0 Null, 1 the label, 2 the deaths; Empty where nothing was placed. The
+    // cells are kept typed: the array stays in memory with the results.
     VArray array() const
     {
         const size_t n = m_slots.size();
         size_t next = n, col = 0, base = 0;
-        return VArray::generate(
+        auto cell = [&](size_t flat) -> Variant {
+            if (flat >= next) {
+                ++col;
+                base = next;
+                next += n;
+            }
+            const Slot &s = m_slots[flat - base];
+            if (!s.asg)
+                return Variant();
+            if (col == 0)
+                return Variant::null();
+            if (col == 1)
+                return *s.asg;
+            return s.kind == Kind::Null ? Variant::null() : s.kind == Kind::Number ? Variant(s.deaths) : Variant();
+        };
+        return VArray::generateTyped(
             {{0, m_years - 1}, {0, m_bpus - 1}, {0, 0}, {0, m_causes - 1}, {0, m_groups - 1}, {0, 2}},
-            [&](size_t flat) -> Variant {
-                if (flat >= next) {
-                    ++col;
-                    base = next;
-                    next += n;
-                }
-                const Slot &s = m_slots[flat - base];
-                if (!s.asg)
-                    return Variant();
-                if (col == 0)
-                    return Variant::null();
-                if (col == 1)
-                    return *s.asg;
-                return s.kind == Kind::Null ? Variant::null() : s.kind == Kind::Number ? Variant(s.deaths) : Variant();
+            {1, 2, 3, 4, 5, 6}, VArray::Width::Eight, [&](Variant *out, size_t flat, size_t stride, size_t count) {
+                for (size_t i = 0; i < count; ++i)
+                    new (out + i) Variant(cell(flat + i * stride));
             });
     }
 

@@ -30,10 +30,17 @@ struct WeightRow {
 
 using WeightsOfCode = QHash<QString, WeightRow>; // by the upper-cased ASG
 
+// The five values of a row (i, P, ago, DURN, agp). A national study reads millions of rows before it builds the
+// inputs from them, so they are kept in place as the column types give them (Empty, Null, Single, Double); a row
+// with any other value keeps all five in its table's side list.
 struct EpiRecord {
+    enum Kind : uint8_t { Empty, Null, Single, Double, Other };
+    enum Field { I, P, Ago, Durn, Agp };
     const Variant *sqlaCd = nullptr; // the sequela code as stored (sequela rows only)
     const StoredLabel *label = nullptr;
-    Variant i, P, ago, DURN, agp;
+    double number[5] = {};
+    Kind kind[5] = {};
+    uint32_t other = 0; // the first of the five in the side list when they are kept there
 };
 
 // The rows of one table and year, grouped as the database compares the BPU, cause and sequela codes (text
@@ -81,12 +88,32 @@ public:
             if (keys > 2)
                 r.sqlaCd = &sequelaCode(q, parts[2]);
             r.label = labels.find(q, keys);
-            r.i = q.value(keys + 1);
-            r.P = q.value(keys + 2);
-            r.ago = q.value(keys + 3);
-            r.DURN = q.value(keys + 4);
-            r.agp = q.value(keys + 5);
-            group->push_back(std::move(r));
+            Variant v[5];
+            bool inPlace = true;
+            for (int f = 0; f < 5; ++f) {
+                v[f] = q.value(keys + 1 + f);
+                switch (v[f].type()) {
+                case vb::VarType::Empty: r.kind[f] = EpiRecord::Empty; break;
+                case vb::VarType::Null: r.kind[f] = EpiRecord::Null; break;
+                case vb::VarType::Single:
+                    r.kind[f] = EpiRecord::Single;
+                    r.number[f] = v[f].toSingle();
+                    break;
+                case vb::VarType::Double:
+                    r.kind[f] = EpiRecord::Double;
+                    r.number[f] = v[f].toDouble();
+                    break;
+                default: inPlace = false;
+                }
+            }
+            if (!inPlace) {
+                r.other = uint32_t(m_others.size());
+                for (int f = 0; f < 5; ++f) {
+                    r.kind[f] = EpiRecord::Other;
+                    m_others.push_back(std::move(v[f]));
+                }
+            }
+            group->push_back(r);
         }
         // The rows come in the table's order, which needs no index lookups; each group is put in label order.
         const int ranks = labels.rank();
@@ -96,6 +123,31 @@ public:
             for (std::vector<EpiRecord> &records : ofBpu)
                 sortByRank(
                     records, ranks, [](const EpiRecord &r) { return r.label->rank; }, start, buffer);
+    }
+    // Value f (EpiRecord::Field) of a record of these rows.
+    Variant value(const EpiRecord &r, int f) const
+    {
+        switch (r.kind[f]) {
+        case EpiRecord::Empty: return Variant();
+        case EpiRecord::Null: return Variant::null();
+        case EpiRecord::Single: return Variant(float(r.number[f]));
+        case EpiRecord::Double: return Variant(r.number[f]);
+        default: return m_others[size_t(r.other) + size_t(f)];
+        }
+    }
+    // Whether any of a record's values is given (neither Empty nor Null).
+    bool anyGiven(const EpiRecord &r) const
+    {
+        for (int f = 0; f < 5; ++f) {
+            if (r.kind[f] == EpiRecord::Single || r.kind[f] == EpiRecord::Double)
+                return true;
+            if (r.kind[f] == EpiRecord::Other) {
+                const Variant &v = m_others[size_t(r.other) + size_t(f)];
+                if (!(v.isEmpty() || v.isNull()))
+                    return true;
+            }
+        }
+        return false;
     }
     // The number of a BPU's rows, -1 when it has none.
     int bpuId(const Variant &bpu) const
@@ -117,6 +169,12 @@ public:
         const auto &ofBpu = m_groups[size_t(bpu)];
         return it == m_codeIds.end() || size_t(it->second) >= ofBpu.size() ? none : ofBpu[size_t(it->second)];
     }
+    // Lets a BPU's rows go once the inputs hold what they gave (the BPU then reads as having no rows).
+    void release(int bpu)
+    {
+        if (bpu >= 0 && size_t(bpu) < m_groups.size())
+            std::vector<std::vector<EpiRecord>>().swap(m_groups[size_t(bpu)]);
+    }
 
 private:
     static int idOf(BytesMap<int> &ids, const QByteArray &key)
@@ -137,19 +195,15 @@ private:
     BytesMap<int> m_bpuIds;                                    // folded BPU -> number
     BytesMap<int> m_codeIds;                                   // folded cause and sequela codes -> number
     std::vector<std::vector<std::vector<EpiRecord>>> m_groups; // by BPU, then codes
+    std::vector<Variant> m_others;                             // the values of rows not kept in place
     TextLookup<Variant> m_codes;                               // the sequela codes' cells
 };
 
-bool isGiven(const Variant &v)
-{
-    return !(v.isEmpty() || v.isNull());
-}
-
 // Whether any record holds any epidemiological value: a cause without one has no YLD, which the user must know.
-bool anyInput(const std::vector<EpiRecord> &records)
+bool anyInput(const EpiRows &rows, const std::vector<EpiRecord> &records)
 {
     for (const EpiRecord &r : records)
-        if (isGiven(r.i) || isGiven(r.P) || isGiven(r.ago) || isGiven(r.DURN) || isGiven(r.agp))
+        if (rows.anyGiven(r))
             return true;
     return false;
 }
@@ -353,24 +407,31 @@ bool FnArrADW(db::Database &db, StudyContext &ctx, CompInputs &inputs, const Var
         weightColumn[size_t(k)] = j < 0 ? -1 : j + 1;
     }
 
-    VArray adw({{0, years.ubound(1)}, {0, bpus.ubound(1)}, {0, 0}, {0, causes.ubound(1)}, {0, nk - 1}, {0, 7}});
-    BpuBatch batch(adw, 32);
+    bool anyPlain = false, anySequela = false;
+    for (int c = 0; c <= causes.ubound(1); ++c)
+        (causes.at({c, 1}).isArray() ? anySequela : anyPlain) = true;
+
+    // The inputs stay in memory with the results: their cells are kept typed. A cause given per sequela holds
+    // only its sequela table (a nested array) in the large array, which then needs no room for doubles.
+    VArray adw = VArray::typedEmpty(
+        {{0, years.ubound(1)}, {0, bpus.ubound(1)}, {0, 0}, {0, causes.ubound(1)}, {0, nk - 1}, {0, 7}},
+        anyPlain ? VArray::Width::Eight : VArray::Width::Four);
     bool mismatch = false;
     bool placed = false;
     int counter = 1;
 
     // Measures 1 to 7 of one record of group k, through set(measure, value). The texts naming a value are made
     // only for a value that fails its check.
-    auto fillMeasures = [&](const EpiRecord &r, int y, int b, int k, const Variant &weight, const QString &where,
-                            const QString &what, const auto &set) {
+    auto fillMeasures = [&](const EpiRows &rows, const EpiRecord &r, int y, int b, int k, const Variant &weight,
+                            const QString &where, const QString &what, const auto &set) {
         auto field = [&] { return what + QStringLiteral(", group ") + textOf(r.label->asg); };
         auto checked = [&](const Variant &v, double low, double high, const char *name) {
             if (passesChecks(v, low, high))
                 return v;
             return checkedValue(v, low, high, QLatin1StringView(name) + field(), where, run.errors, source);
         };
-        const Variant i = checked(r.i, 0, kMaxIncidence, "i of ");
-        const Variant P = checked(r.P, 0, 1, "P of ");
+        const Variant i = checked(rows.value(r, EpiRecord::I), 0, kMaxIncidence, "i of ");
+        const Variant P = checked(rows.value(r, EpiRecord::P), 0, 1, "P of ");
         Variant pop;
         if (R.isArray() && r.label->regrouped >= 0)
             pop = R.array().at({y, b, r.label->regrouped, 1});
@@ -386,11 +447,11 @@ bool FnArrADW(db::Database &db, StudyContext &ctx, CompInputs &inputs, const Var
                                   where, run.errors, source);
         };
         set(k, 1, r.label->asg);
-        set(k, 2, checked(r.ago, 0, kMaxYears, "ago of "));
-        set(k, 3, checked(r.DURN, 0, kMaxYears, "DURN of "));
+        set(k, 2, checked(rows.value(r, EpiRecord::Ago), 0, kMaxYears, "ago of "));
+        set(k, 3, checked(rows.value(r, EpiRecord::Durn), 0, kMaxYears, "DURN of "));
         set(k, 4, weight);
         set(k, 5, cases(i, "i"));
-        set(k, 6, checked(r.agp, 0, kMaxYears, "agp of "));
+        set(k, 6, checked(rows.value(r, EpiRecord::Agp), 0, kMaxYears, "agp of "));
         set(k, 7, cases(P, "P"));
     };
     auto weightOf = [&](const Variant &row, int k) {
@@ -400,130 +461,146 @@ bool FnArrADW(db::Database &db, StudyContext &ctx, CompInputs &inputs, const Var
         return row.array().at({0, j});
     };
 
-    bool anyPlain = false, anySequela = false;
-    for (int c = 0; c <= causes.ubound(1); ++c)
-        (causes.at({c, 1}).isArray() ? anySequela : anyPlain) = true;
     LabelTable lookup(groups, regrouped);
 
-    for (int y = 0; y <= years.ubound(1); ++y) {
-        // One read per table and year in key order; the loops look their rows up.
-        EpiRows causeRows(nk), sequelaRows(nk);
-        if (bpus.ubound(1) >= bpus.lbound(1) && anyPlain)
-            causeRows.read(db,
-                           QStringLiteral("SELECT BPUID, COBCd, ASG, i, P, ago, DURN, agp FROM DatADW WHERE YEAR = ?"),
-                           years.at({y}), 2, lookup);
-        if (bpus.ubound(1) >= bpus.lbound(1) && anySequela)
-            sequelaRows.read(db,
-                             QStringLiteral("SELECT BPUID, COBCd, SqlaCd, ASG, i, P, ago, DURN, agp FROM DatADWSqla "
-                                            "WHERE YEAR = ?"),
-                             years.at({y}), 3, lookup);
-        for (int b = 0; b <= bpus.ubound(1); ++b) {
-            const QString bpu = textOf(bpus.at({b}));
-            const int causeBpu = causeRows.bpuId(bpus.at({b})), sequelaBpu = sequelaRows.bpuId(bpus.at({b}));
-            const QString causeWhere = inputWhere(bpu, years.at({y}), QStringLiteral("DatADW"));
-            const QString sequelaWhere = inputWhere(bpu, years.at({y}), QStringLiteral("DatADWSqla"));
-            for (int c = 0; c <= causes.ubound(1); ++c) {
-                progress.step(counter++);
-                const Variant &code = causes.at({c, 0});
-                const Variant &sequelae = causes.at({c, 1});
-                if (!sequelae.isArray()) {
-                    const QString &where = causeWhere;
-                    const std::vector<EpiRecord> &records = causeRows.of(causeBpu, code);
-                    if (!anyInput(records)) {
-                        recordInputError(
-                            run.errors, inputerr::MissingInput,
-                            QStringLiteral("The epidemiological inputs of cause %1 are missing: ").arg(textOf(code))
-                                + missingWhat(records) + where,
-                            source);
-                        if (records.empty())
-                            continue;
-                    }
-                    const QString difference = labelDifference(records, labels);
-                    if (!difference.isEmpty()) {
-                        recordInputError(run.errors, inputerr::RowsMismatch,
-                                         QStringLiteral("The epidemiological rows of cause %1 do not match the study's "
-                                                        "YLD age-sex groups: ")
-                                                 .arg(textOf(code))
-                                             + difference + where,
-                                         source);
-                        mismatch = true;
-                        continue;
-                    }
-                    const VArray &table = W.array().at({y}).array();
-                    VArray row = VArray::make2D(1, table.ubound(2) + 1);
-                    for (int j = 0; j <= table.ubound(2); ++j)
-                        row.at({0, j}) = table.at({c, j});
-                    const QString what = QStringLiteral("cause ") + textOf(code);
-                    const Variant weights(row);
-                    for (const EpiRecord &r : records) {
-                        const int k = r.label->group - labels.lbound(1);
-                        fillMeasures(r, y, b, k, weightOf(weights, k), where, what,
-                                     [&](int kk, int m, const Variant &v) { batch.at(y, b, c, kk, m) = v; });
-                    }
-                    placed = true;
-                    continue;
-                }
-
-                const QString &where = sequelaWhere;
-                const VArray &seq = sequelae.array();
-                const int ns = seq.ubound(1) - seq.lbound(1) + 1;
-                VArray nested({{0, ns - 1}, {0, nk - 1}, {0, 7}});
-                bool sequelaInput = false;
-                for (int s = 0; s < ns; ++s) {
-                    const Variant &sqla = seq.at({seq.lbound(1) + s});
-                    const std::vector<EpiRecord> &records = sequelaRows.of(sequelaBpu, code, sqla);
-                    sequelaInput |= anyInput(records);
-                    QString difference;
-                    if (!records.empty())
-                        difference = labelDifference(records, labels);
-                    if (records.empty() || !difference.isEmpty()) {
-                        nested.at({s, 0, 0}) = sqla;
-                        for (int k = 0; k < nk; ++k)
-                            nested.at({s, k, 1}) = labels.at({labels.lbound(1) + k});
+    {
+        BpuBatch batch(adw, 8);
+        for (int y = 0; y <= years.ubound(1); ++y) {
+            // One read per table and year in key order; the loops look their rows up.
+            EpiRows causeRows(nk), sequelaRows(nk);
+            if (bpus.ubound(1) >= bpus.lbound(1) && anyPlain)
+                causeRows.read(
+                    db, QStringLiteral("SELECT BPUID, COBCd, ASG, i, P, ago, DURN, agp FROM DatADW WHERE YEAR = ?"),
+                    years.at({y}), 2, lookup);
+            if (bpus.ubound(1) >= bpus.lbound(1) && anySequela)
+                sequelaRows.read(db,
+                                 QStringLiteral("SELECT BPUID, COBCd, SqlaCd, ASG, i, P, ago, DURN, agp FROM "
+                                                "DatADWSqla WHERE YEAR = ?"),
+                                 years.at({y}), 3, lookup);
+            // A BPU's rows go once its last place in the list is built.
+            std::unordered_map<int, int> lastCause, lastSequela;
+            for (int b = 0; b <= bpus.ubound(1); ++b) {
+                lastCause[causeRows.bpuId(bpus.at({b}))] = b;
+                lastSequela[sequelaRows.bpuId(bpus.at({b}))] = b;
+            }
+            for (int b = 0; b <= bpus.ubound(1); ++b) {
+                const QString bpu = textOf(bpus.at({b}));
+                const int causeBpu = causeRows.bpuId(bpus.at({b})), sequelaBpu = sequelaRows.bpuId(bpus.at({b}));
+                const QString causeWhere = inputWhere(bpu, years.at({y}), QStringLiteral("DatADW"));
+                const QString sequelaWhere = inputWhere(bpu, years.at({y}), QStringLiteral("DatADWSqla"));
+                for (int c = 0; c <= causes.ubound(1); ++c) {
+                    progress.step(counter++);
+                    const Variant &code = causes.at({c, 0});
+                    const Variant &sequelae = causes.at({c, 1});
+                    if (!sequelae.isArray()) {
+                        const QString &where = causeWhere;
+                        const std::vector<EpiRecord> &records = causeRows.of(causeBpu, code);
+                        if (!anyInput(causeRows, records)) {
+                            recordInputError(
+                                run.errors, inputerr::MissingInput,
+                                QStringLiteral("The epidemiological inputs of cause %1 are missing: ").arg(textOf(code))
+                                    + missingWhat(records) + where,
+                                source);
+                            if (records.empty())
+                                continue;
+                        }
+                        const QString difference = labelDifference(records, labels);
                         if (!difference.isEmpty()) {
                             recordInputError(run.errors, inputerr::RowsMismatch,
-                                             QStringLiteral("The epidemiological rows of sequela %1 of cause %2 do not "
-                                                            "match the study's YLD age-sex groups: ")
-                                                     .arg(textOf(sqla), textOf(code))
+                                             QStringLiteral("The epidemiological rows of cause %1 do not match the "
+                                                            "study's YLD age-sex groups: ")
+                                                     .arg(textOf(code))
                                                  + difference + where,
                                              source);
                             mismatch = true;
+                            continue;
                         }
+                        const VArray &table = W.array().at({y}).array();
+                        VArray row = VArray::make2D(1, table.ubound(2) + 1);
+                        for (int j = 0; j <= table.ubound(2); ++j)
+                            row.at({0, j}) = table.at({c, j});
+                        const QString what = QStringLiteral("cause ") + textOf(code);
+                        const Variant weights(row);
+                        for (const EpiRecord &r : records) {
+                            const int k = r.label->group - labels.lbound(1);
+                            fillMeasures(causeRows, r, y, b, k, weightOf(weights, k), where, what,
+                                         [&](int kk, int m, const Variant &v) { batch.at(y, b, c, kk, m) = v; });
+                        }
+                        placed = true;
                         continue;
                     }
-                    const Variant &nestedWeights = W.array().at({y}).array().at({c, 1});
-                    Variant row;
-                    if (nestedWeights.isArray()) {
-                        const VArray &nw = nestedWeights.array();
-                        VArray r1 = VArray::make2D(1, nw.ubound(2) + 1);
-                        for (int j = 0; j <= nw.ubound(2); ++j)
-                            r1.at({0, j}) = nw.at({s, j});
-                        row = Variant(r1);
+
+                    const QString &where = sequelaWhere;
+                    const VArray &seq = sequelae.array();
+                    const int ns = seq.ubound(1) - seq.lbound(1) + 1;
+                    VArray nested = VArray::typedEmpty({{0, ns - 1}, {0, nk - 1}, {0, 7}}, VArray::Width::Eight);
+                    bool sequelaInput = false;
+                    {
+                        VArray::TypedWriter cells(nested);
+                        auto set = [&](int s, int k, int m, Variant v) {
+                            cells.set(size_t(s) + size_t(ns) * (size_t(k) + size_t(nk) * size_t(m)), std::move(v));
+                        };
+                        for (int s = 0; s < ns; ++s) {
+                            const Variant &sqla = seq.at({seq.lbound(1) + s});
+                            const std::vector<EpiRecord> &records = sequelaRows.of(sequelaBpu, code, sqla);
+                            sequelaInput |= anyInput(sequelaRows, records);
+                            QString difference;
+                            if (!records.empty())
+                                difference = labelDifference(records, labels);
+                            if (records.empty() || !difference.isEmpty()) {
+                                set(s, 0, 0, sqla);
+                                for (int k = 0; k < nk; ++k)
+                                    set(s, k, 1, labels.at({labels.lbound(1) + k}));
+                                if (!difference.isEmpty()) {
+                                    recordInputError(run.errors, inputerr::RowsMismatch,
+                                                     QStringLiteral("The epidemiological rows of sequela %1 of cause "
+                                                                    "%2 do not match the study's YLD age-sex groups: ")
+                                                             .arg(textOf(sqla), textOf(code))
+                                                         + difference + where,
+                                                     source);
+                                    mismatch = true;
+                                }
+                                continue;
+                            }
+                            const Variant &nestedWeights = W.array().at({y}).array().at({c, 1});
+                            Variant row;
+                            if (nestedWeights.isArray()) {
+                                const VArray &nw = nestedWeights.array();
+                                VArray r1 = VArray::make2D(1, nw.ubound(2) + 1);
+                                for (int j = 0; j <= nw.ubound(2); ++j)
+                                    r1.at({0, j}) = nw.at({s, j});
+                                row = Variant(r1);
+                            }
+                            set(s, 0, 0, *records.front().sqlaCd);
+                            const QString what = QStringLiteral("sequela ") + textOf(sqla);
+                            for (const EpiRecord &r : records) {
+                                const int k = r.label->group - labels.lbound(1);
+                                fillMeasures(sequelaRows, r, y, b, k, weightOf(row, k), where, what,
+                                             [&](int kk, int m, const Variant &v) { set(s, kk, m, v); });
+                            }
+                            placed = true;
+                        }
                     }
-                    nested.at({s, 0, 0}) = *records.front().sqlaCd;
-                    const QString what = QStringLiteral("sequela ") + textOf(sqla);
-                    for (const EpiRecord &r : records) {
-                        const int k = r.label->group - labels.lbound(1);
-                        fillMeasures(r, y, b, k, weightOf(row, k), where, what, [&](int kk, int m, const Variant &v) {
-                            nested.at({s, kk, m}) = v;
-                        });
-                    }
-                    placed = true;
+                    nested.trimSideList();
+                    if (!sequelaInput)
+                        recordInputError(
+                            run.errors, inputerr::MissingInput,
+                            QStringLiteral("The epidemiological inputs of cause %1 are missing for each of its "
+                                           "sequelae")
+                                    .arg(textOf(code))
+                                + where,
+                            source);
+                    batch.at(y, b, c, 0, 0) = Variant(std::move(nested));
                 }
-                if (!sequelaInput)
-                    recordInputError(
-                        run.errors, inputerr::MissingInput,
-                        QStringLiteral("The epidemiological inputs of cause %1 are missing for each of its "
-                                       "sequelae")
-                                .arg(textOf(code))
-                            + where,
-                        source);
-                batch.at(y, b, c, 0, 0) = Variant(nested);
+                if (lastCause[causeBpu] == b)
+                    causeRows.release(causeBpu);
+                if (lastSequela[sequelaBpu] == b)
+                    sequelaRows.release(sequelaBpu);
             }
         }
+        batch.flush();
     }
-    batch.flush();
-    inputs.ArrADWIP = Variant(adw);
+    inputs.ArrADWIP = Variant(std::move(adw));
     if (mismatch) {
         ui::notify(run.messages,
                    {QStringLiteral("The ASG defined in Study setup Don't Match With Existing Data in Datadw Table"),

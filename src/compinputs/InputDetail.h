@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -291,7 +292,8 @@ void sortByRank(std::vector<Record> &records, int ranks, RankOf rankOf, std::vec
 // The cells (y, b, 0, c, k, m) of an input array of that shape, gathered for a run of BPUs and moved into the array
 // together. The array keeps one BPU's cells apart by the whole array's width for every measure, group and cause,
 // so writing them a record at a time would touch a new page for nearly every cell. The BPUs of a year come in
-// increasing order, each once; the array's cells are Empty until flush() moves them in.
+// increasing order, each once; the array's cells are Empty until flush() moves them in. A typed array is filled
+// through a writer and stays typed; it must stay unshared while the batch lives.
 class BpuBatch
 {
 public:
@@ -302,6 +304,8 @@ public:
           m_perBatch(std::max(1, std::min(perBatch, m_bpus))),
           m_cells(size_t(m_perBatch) * size_t(m_causes) * size_t(m_groups) * size_t(m_measures))
     {
+        if (array.isTyped())
+            m_writer.emplace(array);
     }
     // The cell (y, b, 0, c, k, m) of the array; moves the batch on (and into the array) when y or b leave it.
     vb::Variant &at(int y, int b, int c, int k, int m)
@@ -322,13 +326,24 @@ public:
     {
         if (m_year < 0)
             return;
-        vb::Variant *cells = m_array.data();
         const int count = std::min(m_perBatch, m_bpus - m_first);
         const size_t n = segments();
-        for (size_t seg = 0; seg < n; ++seg) {
-            vb::Variant *to = cells + size_t(m_year) + size_t(m_years) * (size_t(m_first) + size_t(m_bpus) * seg);
-            for (int i = 0; i < count; ++i) // the array's cells are Empty until now: nothing to let go
-                vb::Variant::relocate(to + size_t(i) * size_t(m_years), 1, &m_cells[seg + n * size_t(i)], 1);
+        if (m_writer) {
+            for (size_t seg = 0; seg < n; ++seg) {
+                const size_t to = size_t(m_year) + size_t(m_years) * (size_t(m_first) + size_t(m_bpus) * seg);
+                for (int i = 0; i < count; ++i) {
+                    vb::Variant &cell = m_cells[seg + n * size_t(i)];
+                    if (!cell.isEmpty()) // the array's cells are Empty until now
+                        m_writer->set(to + size_t(i) * size_t(m_years), std::move(cell));
+                }
+            }
+        } else {
+            vb::Variant *cells = m_array.data();
+            for (size_t seg = 0; seg < n; ++seg) {
+                vb::Variant *to = cells + size_t(m_year) + size_t(m_years) * (size_t(m_first) + size_t(m_bpus) * seg);
+                for (int i = 0; i < count; ++i) // the array's cells are Empty until now: nothing to let go
+                    vb::Variant::relocate(to + size_t(i) * size_t(m_years), 1, &m_cells[seg + n * size_t(i)], 1);
+            }
         }
         m_year = -1;
     }
@@ -339,6 +354,7 @@ private:
     vb::VArray &m_array;
     int m_years, m_bpus, m_causes, m_groups, m_measures, m_perBatch;
     std::vector<vb::Variant> m_cells;
+    std::optional<vb::VArray::TypedWriter> m_writer;
     int m_year = -1, m_first = 0;
 };
 

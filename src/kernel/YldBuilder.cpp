@@ -31,11 +31,13 @@ Mode modeOf(const QString &IOrP)
     return Mode{true, true};
 }
 
-// The eight measures (or fields) of one group's inputs, laid out stride apart from first.
+// The eight measures (or fields) of one group's inputs, laid out stride apart from first in an input array. They
+// are read by value: the inputs stay in memory with their cells typed.
 struct GroupInputs {
-    const Variant *first;
+    const VArray *array;
+    size_t first;
     size_t stride;
-    const Variant &operator[](int f) const { return first[size_t(f) * stride]; }
+    Variant operator[](int f) const { return array->cellAt(first + size_t(f) * stride); }
 };
 
 // A group's measures 2..7 read once for all DAP sets: which are Empty, which are missing (Empty or Null), and
@@ -54,17 +56,13 @@ struct GroupState {
     GroupState() = default;
     explicit GroupState(const GroupInputs &g)
     {
-        // Inputs are Singles nearly always.
-        bool singles = true;
-        for (int f = 2; f <= 7; ++f)
-            singles &= g[f].type() == vb::VarType::Single;
-        if (singles) {
-            for (int f = 2; f <= 7; ++f)
-                value[f - 2] = g[f].toSingle();
-            return;
-        }
         for (int f = 2; f <= 7; ++f) {
-            const Variant &v = g[f];
+            const Variant v = g[f];
+            // Inputs are Singles nearly always.
+            if (v.type() == vb::VarType::Single) {
+                value[f - 2] = v.toSingle();
+                continue;
+            }
             const uint8_t bit = uint8_t(1u << f);
             if (v.isEmpty())
                 empty |= bit;
@@ -129,7 +127,6 @@ public:
         const int nb = in.upper(2);
         m_first.assign(size_t(nb + 1), kNone);
         m_states.clear();
-        const Variant *src = ArrADWIP.data();
         for (int b = 0; b <= nb; ++b) {
             size_t inBase;
             try {
@@ -137,16 +134,16 @@ public:
             } catch (const VbError &) {
                 continue;
             }
-            const Variant &sequelae = src[inBase];
+            const Variant *sequelae = ArrADWIP.cellRef(inBase);
             if (b < nb)
-                prefetchSequelae(src[inBase + in.stride(2)]);
+                prefetchSequelae(ArrADWIP.cellRef(inBase + in.stride(2)));
             m_first[size_t(b)] = m_states.size();
-            if (!sequelae.isArray()) {
+            if (!sequelae || !sequelae->isArray()) {
                 for (int m = 0; m <= nm; ++m)
-                    m_states.emplace_back(GroupInputs{src + inBase + size_t(m) * in.stride(5), in.stride(6)});
+                    m_states.emplace_back(GroupInputs{&ArrADWIP, inBase + size_t(m) * in.stride(5), in.stride(6)});
                 continue;
             }
-            const VArray &X = sequelae.array();
+            const VArray &X = sequelae->array();
             if (X.rank() != 3 || X.ubound(3) < 7 || X.ubound(2) > nm || X.lbound(1) > 0 || X.lbound(2) > 0
                 || X.lbound(3) > 0 || X.ubound(2) < 0) {
                 m_first[size_t(b)] = kNone;
@@ -154,9 +151,9 @@ public:
             }
             const CellIndex xi(X);
             for (int s = 0; s <= X.ubound(1); ++s) {
-                const Variant *xs = X.data() + xi(s, 0, 0);
+                const size_t xs = xi(s, 0, 0);
                 for (int m = 0; m <= X.ubound(2); ++m)
-                    m_states.emplace_back(GroupInputs{xs + size_t(m) * xi.stride(2), xi.stride(3)});
+                    m_states.emplace_back(GroupInputs{&X, xs + size_t(m) * xi.stride(2), xi.stride(3)});
             }
         }
     }
@@ -169,15 +166,10 @@ public:
 
 private:
     // The next BPU's inputs lie elsewhere in memory; asking for them early hides the wait.
-    static void prefetchSequelae(const Variant &next)
+    static void prefetchSequelae(const Variant *next)
     {
-        if (!next.isArray())
-            return;
-        const VArray &X = next.array();
-        const char *p = reinterpret_cast<const char *>(X.data());
-        const size_t bytes = X.size() * sizeof(Variant);
-        for (size_t off = 0; off < bytes; off += 64)
-            __builtin_prefetch(p + off);
+        if (next && next->isArray())
+            next->array().prefetchCells();
     }
 
     static constexpr size_t kNone = size_t(-1);
@@ -235,9 +227,10 @@ struct SequelaValues {
     CellValue incidence, prevalence;
 };
 
-// A BPU's group of the block being built: its label (none: Empty) and its two measures.
+// A BPU's group of the block being built: where its label is in the inputs (none: Empty) and its two measures.
 struct GroupCells {
-    const Variant *label = nullptr;
+    const VArray *labels = nullptr;
+    size_t label = 0;
     CellValue incidence, prevalence;
 };
 
@@ -297,10 +290,17 @@ public:
     void finish() { m_overflows.finish(); }
 
 private:
-    void causeWithoutSequelae(int b, const Variant *inputs, const GroupState *states, DapRow &dap);
+    void causeWithoutSequelae(int b, size_t inputs, const GroupState *states, DapRow &dap);
     void causeWithSequelae(int b, const VArray &X, const GroupState *states, DapRow &dap);
     void sequelaValues(const VArray &X, const CellIndex &xi, int ns, int nxm, const GroupState *states, DapRow &dap);
-    VArray sequelaArray(int ns, int nxm, size_t xM, size_t xF);
+    VArray sequelaArray(const VArray &X, int ns, int nxm, size_t xM, size_t xF);
+    // A copy of an input cell (a label or a code), by reference where it has one.
+    Variant copyOf(const VArray &a, size_t flat)
+    {
+        if (const Variant *cell = a.cellRef(flat))
+            return m_copier.copy(*cell);
+        return a.cellAt(flat);
+    }
     // Evaluates a measure of group m of BPU b (sequela row s, or -1), naming the cell when it overflows.
     template <typename Formula>
     Computed evaluate(bool incidence, int b, const GroupInputs &g, int s, Formula &&formula);
@@ -317,7 +317,7 @@ private:
     vb::CellCopier m_copier; // the labels repeat in every DAP set and cause
     CauseStates m_states;
     // The cause being built: where its sequela rows start, their values and the sums over them.
-    std::vector<const Variant *> m_rows;
+    std::vector<size_t> m_rows;
     std::vector<SequelaValues> m_values;
     std::vector<CauseSum> m_sumI, m_sumP;
     OverflowLog m_overflows;
@@ -348,11 +348,11 @@ void YldBlocks::compute(int y, int c, int k)
     if (k == 0)
         m_states.read(m_inputs, m_in, y, c, m_nm);
     DapRow &dap = m_daps[size_t(k)];
-    const Variant *src = m_inputs.data();
     for (int b = 0; b <= m_nb; ++b) {
-        const Variant *inputs = src + m_in(y, b, 0, c, 0, 0); // group 0, measure 0: the sequela array if any
-        if (inputs->isArray())
-            causeWithSequelae(b, inputs->array(), m_states.of(b), dap);
+        const size_t inputs = m_in(y, b, 0, c, 0, 0); // group 0, measure 0: the sequela array if any
+        const Variant *sequelae = m_inputs.cellRef(inputs);
+        if (sequelae && sequelae->isArray())
+            causeWithSequelae(b, sequelae->array(), m_states.of(b), dap);
         else
             causeWithoutSequelae(b, inputs, m_states.of(b), dap);
     }
@@ -371,7 +371,7 @@ void YldBlocks::writeRun(int m, int f, RunWriter &out, size_t count)
         break;
     case 1:
         for (size_t b = 0; b < count; ++b, g += step)
-            out.put([&] { return g->label ? m_copier.copy(*g->label) : Variant(); });
+            out.put([&] { return g->labels ? copyOf(*g->labels, g->label) : Variant(); });
         break;
     case 2:
         for (size_t b = 0; b < count; ++b, g += step)
@@ -384,17 +384,18 @@ void YldBlocks::writeRun(int m, int f, RunWriter &out, size_t count)
 }
 
 // Each group's values from its own measures.
-void YldBlocks::causeWithoutSequelae(int b, const Variant *inputs, const GroupState *states, DapRow &dap)
+void YldBlocks::causeWithoutSequelae(int b, size_t inputs, const GroupState *states, DapRow &dap)
 {
     const size_t inM = m_in.stride(5), inF = m_in.stride(6);
     const Mode mode = m_mode;
     const int nm = m_nm;
     GroupCells *out = m_block.data() + size_t(b) * m_groups;
     for (int m = 0; m <= nm; ++m) {
-        const GroupInputs g{inputs + size_t(m) * inM, inF};
+        const GroupInputs g{&m_inputs, inputs + size_t(m) * inM, inF};
         const GroupState &state = states[m];
         GroupCells &o = out[m];
-        o.label = &g[1];
+        o.labels = &m_inputs;
+        o.label = g.first + inF;
         o.incidence = groupMeasure(mode.incidence, state, state.incidenceComplete(), [&] {
             return evaluate(true, b, g, -1, [&](FormulaStatus *st) { return incidenceYld(g, state, dap, st); });
         });
@@ -419,12 +420,13 @@ void YldBlocks::causeWithSequelae(int b, const VArray &X, const GroupState *stat
     const size_t xM = xi.stride(2), xF = xi.stride(3);
     m_bpu = b;
     sequelaValues(X, xi, ns, nxm, states, dap);
-    m_sequelae[size_t(b)] = Variant(sequelaArray(ns, nxm, xM, xF));
+    m_sequelae[size_t(b)] = Variant(sequelaArray(X, ns, nxm, xM, xF));
 
-    const Variant *labels = nxm >= 0 ? X.data() + xi(0, 0, 1) : nullptr;
+    const size_t labels = nxm >= 0 ? xi(0, 0, 1) : 0;
     GroupCells *out = m_block.data() + size_t(b) * m_groups;
     for (int m = 0; m <= nxm; ++m) {
         GroupCells &o = out[m];
+        o.labels = &X;
         o.label = labels + size_t(m) * xM;
         o.incidence = m_mode.incidence ? m_sumI[size_t(m)].value() : CellValue::null();
         o.prevalence = m_mode.prevalence ? m_sumP[size_t(m)].value() : CellValue::null();
@@ -445,12 +447,11 @@ void YldBlocks::sequelaValues(const VArray &X, const CellIndex &xi, int ns, int 
     m_values.resize(size_t(ns + 1) * size_t(nxm + 1));
     CauseSum *sumI = m_sumI.data(), *sumP = m_sumP.data();
     SequelaValues *v = m_values.data();
-    const Variant *xd = X.data();
     for (int s = 0; s <= ns; ++s) {
-        const Variant *xs = xd + xi(s, 0, 0);
+        const size_t xs = xi(s, 0, 0);
         m_rows[size_t(s)] = xs;
         for (int m = 0; m <= nxm; ++m, ++v) {
-            const GroupInputs g{xs + size_t(m) * xM, xF};
+            const GroupInputs g{&X, xs + size_t(m) * xM, xF};
             const GroupState &state = *states++;
             v->incidence = sequelaMeasure(mode.incidence, state, state.incidenceComplete(), sumI[m], [&] {
                 return evaluate(true, m_bpu, g, s, [&](FormulaStatus *st) { return incidenceYld(g, state, dap, st); });
@@ -465,37 +466,40 @@ void YldBlocks::sequelaValues(const VArray &X, const CellIndex &xi, int ns, int 
 
 // The sequela array (0 To ns, 0 To nxm, 0 To 3), built a row's groups at a time: the codes (at group 0), the
 // labels, the incidence and the prevalence values.
-VArray YldBlocks::sequelaArray(int ns, int nxm, size_t xM, size_t xF)
+VArray YldBlocks::sequelaArray(const VArray &X, int ns, int nxm, size_t xM, size_t xF)
 {
     size_t row = 0, field = 0;
-    return VArray::generateTyped({Dim{0, ns}, Dim{0, nxm}, Dim{0, 3}}, {2, 1, 3}, VArray::Width::Four,
-                                 [&](Variant *first, size_t, size_t, size_t count) {
-                                     const size_t r = row, f = field;
-                                     if (++row > size_t(ns)) {
-                                         row = 0;
-                                         ++field;
-                                     }
-                                     RunWriter out(first, 1);
-                                     const Variant *in = m_rows[r];
-                                     const SequelaValues *sv = m_values.data() + r * count;
-                                     switch (f) {
-                                     case 0:
-                                         out.put([&] { return m_copier.copy(in[0]); });
-                                         out.putEmpty(count - 1);
-                                         break;
-                                     case 1:
-                                         for (size_t m = 0; m < count; ++m)
-                                             out.put([&] { return m_copier.copy(in[m * xM + xF]); });
-                                         break;
-                                     case 2:
-                                         for (size_t m = 0; m < count; ++m)
-                                             sv[m].incidence.writeTo(out);
-                                         break;
-                                     default:
-                                         for (size_t m = 0; m < count; ++m)
-                                             sv[m].prevalence.writeTo(out);
-                                     }
-                                 });
+    VArray table = VArray::generateTyped({Dim{0, ns}, Dim{0, nxm}, Dim{0, 3}}, {2, 1, 3}, VArray::Width::Four,
+                                         [&](Variant *first, size_t, size_t, size_t count) {
+                                             const size_t r = row, f = field;
+                                             if (++row > size_t(ns)) {
+                                                 row = 0;
+                                                 ++field;
+                                             }
+                                             RunWriter out(first, 1);
+                                             const size_t in = m_rows[r];
+                                             const SequelaValues *sv = m_values.data() + r * count;
+                                             switch (f) {
+                                             case 0:
+                                                 out.put([&] { return copyOf(X, in); });
+                                                 out.putEmpty(count - 1);
+                                                 break;
+                                             case 1:
+                                                 for (size_t m = 0; m < count; ++m)
+                                                     out.put([&] { return copyOf(X, in + m * xM + xF); });
+                                                 break;
+                                             case 2:
+                                                 for (size_t m = 0; m < count; ++m)
+                                                     sv[m].incidence.writeTo(out);
+                                                 break;
+                                             default:
+                                                 for (size_t m = 0; m < count; ++m)
+                                                     sv[m].prevalence.writeTo(out);
+                                             }
+                                         });
+    // Tens of thousands of these stay with the results.
+    table.trimSideList();
+    return table;
 }
 
 } // namespace

@@ -74,13 +74,18 @@ VArray FnBuildYll(const VArray &ArrDBC, const VArray &yllPerDeath, ui::NoticeSin
         checkCounts({ny, nb, nk, nc, nm});
         const CellIndex in(ArrDBC);
         const CellIndex pd(yllPerDeath);
-        const Variant *deaths = ArrDBC.data();
+        // The deaths are read by value: they stay in memory with their cells typed.
         const Variant *perDeath = yllPerDeath.data();
         const size_t inF = in.stride(6);
         if (in.rank() != 6 || in.upper(6) < 2 || pd.rank() != 6 || pd.upper(6) < 1)
             throw VbError(vb::err::SubscriptOutOfRange);
 
         vb::CellCopier copier;
+        auto label = [&](size_t flat) {
+            if (const Variant *cell = ArrDBC.cellRef(flat))
+                return copier.copy(*cell);
+            return ArrDBC.cellAt(flat);
+        };
         if (fromZero(ArrDBC, 2) && ArrDBC.ubound(3) >= 0 && fromZero(yllPerDeath, 1) && pd.upper(1) >= ny
             && pd.upper(2) >= nb && pd.upper(4) >= 0 && pd.upper(5) >= nm) {
             // Every cell the result needs is there: the result is made in one pass in storage order.
@@ -99,18 +104,18 @@ VArray FnBuildYll(const VArray &ArrDBC, const VArray &yllPerDeath, ui::NoticeSin
                     const size_t y = flat % size_t(ny + 1), b0 = (flat / size_t(ny + 1)) % size_t(nb + 1);
                     const size_t k = (flat / o3) % size_t(nk + 1), c = (flat / o4) % size_t(nc + 1);
                     const size_t m = (flat / o5) % size_t(nm + 1), field = flat / o6;
-                    const Variant *d = deaths + y * s1 + b0 * s2 + c * s4 + m * s5;
+                    const size_t d = y * s1 + b0 * s2 + c * s4 + m * s5;
                     const Variant *p = perDeath + y * p1 + b0 * p2 + k * p3 + m * p5 + pF;
                     RunWriter out(first, 1);
                     switch (field) {
                     case 0: out.putEmpty(count); break;
                     case 1:
                         for (size_t b = 0; b < count; ++b)
-                            out.put([&] { return copier.copy(d[b * dStep + inF]); });
+                            out.put([&] { return label(d + b * dStep + inF); });
                         break;
                     default:
                         for (size_t b = 0; b < count; ++b)
-                            out.put([&] { return cellProduct(d[b * dStep + 2 * inF], p[b * pStep]); });
+                            out.put([&] { return cellProduct(ArrDBC.cellAt(d + b * dStep + 2 * inF), p[b * pStep]); });
                     }
                 });
         }
@@ -123,17 +128,17 @@ VArray FnBuildYll(const VArray &ArrDBC, const VArray &yllPerDeath, ui::NoticeSin
         return buildInBlocks({ny, nb, nk, nc, nm, 2}, VArray::Width::Eight, slab, [&](int y, int c, int k) {
             for (int b = 0; b <= nb; ++b) {
                 // Once group 0 is in range, so are the later groups of ArrDBC; yllPerDeath may have fewer.
-                const Variant *d = nullptr;
+                size_t d = 0;
                 const Variant *p = nullptr;
                 for (int m = 0; m <= nm; ++m) {
-                    d = m == 0 ? deaths + in(y, b, 0, c, 0, 0) : d + inM;
+                    d = m == 0 ? in(y, b, 0, c, 0, 0) : d + inM;
                     Variant *o = slab.at(b, m);
-                    copier.assign(o[oF], d[inF]);
+                    o[oF] = label(d + inF);
                     if (m == 0)
                         p = perDeath + pd(y, b, k, 0, 0, 1);
                     else if (m > pdLast)
                         throw VbError(vb::err::SubscriptOutOfRange);
-                    o[2 * oF] = cellProduct(d[2 * inF], p[size_t(m) * pdM]);
+                    o[2 * oF] = cellProduct(ArrDBC.cellAt(d + 2 * inF), p[size_t(m) * pdM]);
                 }
             }
         });

@@ -403,28 +403,65 @@ TEST(EpiInputs, RowsAreTakenInLabelOrder)
 }
 
 // Cells gathered a run of BPUs at a time land where writing them straight would put them: runs that do not divide
-// the BPUs, two years, and a nested array as a cell.
+// the BPUs, two years, and a nested array as a cell; into an ordinary array and into a typed one, which stays typed.
 TEST(EpiInputs, CellsGatheredByRunsOfUnitsLandInPlace)
 {
-    for (const int perBatch : {1, 4, 5, 11, 12, 40}) {
-        SCOPED_TRACE(perBatch);
-        VArray straight({{0, 1}, {0, 10}, {0, 0}, {0, 2}, {0, 3}, {0, 4}});
-        VArray gathered = straight;
-        inputdetail::BpuBatch batch(gathered, perBatch);
-        for (int y = 0; y <= 1; ++y)
-            for (int b = 0; b <= 10; ++b) {
-                if (b == 3)
-                    continue; // a unit without rows keeps Empty cells
-                for (int c = 0; c <= 2; ++c)
-                    for (int k = 0; k <= 3; ++k)
-                        for (int m = 0; m <= 4; ++m) {
-                            const Variant v = m == 0 && k == 0 ? Variant(VArray::make1D(b + 1))
-                                                               : Variant(1000 * y + 100 * b + 10 * c + k + m / 10.0);
-                            straight.at({y, b, 0, c, k, m}) = v;
-                            batch.at(y, b, c, k, m) = v;
-                        }
-            }
-        batch.flush();
-        EXPECT_TRUE(gathered.sameAs(straight));
+    for (const bool typed : {false, true})
+        for (const int perBatch : {1, 4, 5, 11, 12, 40}) {
+            SCOPED_TRACE(testing::Message() << perBatch << (typed ? " typed" : " ordinary"));
+            VArray straight({{0, 1}, {0, 10}, {0, 0}, {0, 2}, {0, 3}, {0, 4}});
+            VArray gathered = typed ? VArray::typedEmpty(straight.dims(), VArray::Width::Eight) : straight;
+            inputdetail::BpuBatch batch(gathered, perBatch);
+            for (int y = 0; y <= 1; ++y)
+                for (int b = 0; b <= 10; ++b) {
+                    if (b == 3)
+                        continue; // a unit without rows keeps Empty cells
+                    for (int c = 0; c <= 2; ++c)
+                        for (int k = 0; k <= 3; ++k)
+                            for (int m = 0; m <= 4; ++m) {
+                                const Variant v = m == 0 && k == 0
+                                                      ? Variant(VArray::make1D(b + 1))
+                                                      : Variant(1000 * y + 100 * b + 10 * c + k + m / 10.0);
+                                straight.at({y, b, 0, c, k, m}) = v;
+                                batch.at(y, b, c, k, m) = v;
+                            }
+                }
+            batch.flush();
+            EXPECT_EQ(gathered.isTyped(), typed);
+            for (size_t i = 0; i < straight.size(); ++i)
+                ASSERT_TRUE(gathered.cellAt(i).sameAs(straight.cellAt(i))) << "cell " << i;
+        }
+}
+
+// The rows are kept compact while the inputs are built from them; a row with a value the database holds as text
+// (another program wrote it) keeps its other values as they are.
+TEST(EpiInputs, RowsHoldingTextsGiveTheSameInputs)
+{
+    auto build = [](const char *set) {
+        InputsFixture f;
+        f.buildSingleYears();
+        f.db.close();
+        sqlite3 *raw = nullptr;
+        EXPECT_EQ(sqlite3_open(f.path.toUtf8().constData(), &raw), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(raw, "PRAGMA ignore_check_constraints = ON", nullptr, nullptr, nullptr), SQLITE_OK);
+        const QByteArray sql = QByteArray("UPDATE DatADW SET ") + set
+                               + " WHERE BPUID = 'B1' AND YEAR = 2000 AND COBCd = 'A01' AND ASG = 'F15-44'";
+        EXPECT_EQ(sqlite3_exec(raw, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK) << set;
+        sqlite3_close(raw);
+        f.db.open(f.path);
+        EXPECT_TRUE(FnArrADW(f.db, f.ctx, f.inputs, FnArrDwt(f.db, f.ctx, f.inputs, f.run), f.run));
+        return f.inputs.ArrADWIP.array();
+    };
+    // A text that is no number leaves its value Null as a Null stored would.
+    const VArray numbers = build("i = 0.25, P = 0.125, ago = NULL, DURN = 2.5, agp = 31");
+    const VArray texts = build("i = 0.25, P = 0.125, ago = 'thirty', DURN = 2.5, agp = 31");
+    ASSERT_EQ(numbers.size(), texts.size());
+    auto shown = [](const Variant &v) { return v.isNull() ? QStringLiteral("Null") : vb::CStr(v); };
+    for (size_t i = 0; i < numbers.size(); ++i) {
+        const Variant a = numbers.cellAt(i), b = texts.cellAt(i);
+        if (a.isArray())
+            ASSERT_TRUE(b.isArray() && a.array().sameAs(b.array())) << "cell " << i;
+        else
+            ASSERT_EQ(shown(a), shown(b)) << "cell " << i;
     }
 }

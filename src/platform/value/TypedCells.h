@@ -70,6 +70,34 @@ inline Variant VArray::cellAt(size_t flat) const
     return typedCell(flat);
 }
 
+inline const Variant *VArray::cellRef(size_t flat) const
+{
+    if (const Variant *c = std::atomic_ref<Variant *>(m_d->cells).load(std::memory_order_acquire))
+        return c + flat;
+    if (m_d->kinds[flat] != detail::TkOther)
+        return nullptr;
+    uint32_t index;
+    std::memcpy(&index, m_d->payload + flat * m_d->width, sizeof index);
+    return &m_d->others[index];
+}
+
+inline void VArray::prefetchCells() const
+{
+    if (!m_d)
+        return;
+    auto ask = [](const void *first, size_t bytes) {
+        const char *p = static_cast<const char *>(first);
+        for (size_t off = 0; off < bytes; off += 64)
+            __builtin_prefetch(p + off);
+    };
+    if (const Variant *c = std::atomic_ref<Variant *>(m_d->cells).load(std::memory_order_acquire)) {
+        ask(c, m_d->count * sizeof(Variant));
+    } else if (m_d->kinds) {
+        ask(m_d->kinds, m_d->count);
+        ask(m_d->payload, m_d->count * m_d->width);
+    }
+}
+
 inline bool VArray::isTyped() const
 {
     return m_d && m_d->kinds && !std::atomic_ref<Variant *>(m_d->cells).load(std::memory_order_acquire);

@@ -404,6 +404,12 @@ Variant *VArray::inflate() const
     return m_d->cells;
 }
 
+void VArray::trimSideList()
+{
+    if (isTyped() && m_d->ref.load(std::memory_order_acquire) == 1 && m_d->others.capacity() > m_d->others.size())
+        m_d->others.shrink_to_fit();
+}
+
 VArray VArray::typed(Width width, bool nested) const
 {
     if (!m_d)

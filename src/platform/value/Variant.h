@@ -148,6 +148,16 @@ public:
     Variant cellAt(size_t flat) const;
     template <std::integral... I> Variant value(I... idx) const;
     Variant value(std::initializer_list<int> idx) const;
+    // The cell in storage order (unchecked) by reference where it has one without turning a typed array into
+    // ordinary cells: any cell of an ordinary array, a text or nested array of a typed one; null for a typed
+    // cell kept as a number or a mark (read those by value). Valid while the array is not changed.
+    const Variant *cellRef(size_t flat) const;
+    // Gives back the room a typed array's side list holds beyond its entries, once the array is filled (many
+    // small tables keep a few texts each). The cells stay as they are; references from cellRef do not. Does
+    // nothing to an ordinary or shared array.
+    void trimSideList();
+    // Asks the processor for the memory of the array's cells (typed or ordinary) ahead of reading them.
+    void prefetchCells() const;
     // The size of the block a typed array of these bounds takes (for reserving it).
     static size_t typedBlockBytes(const Dim *dims, size_t rank, size_t cells, Width width);
     // A typed array, every cell Empty, to fill through a TypedWriter.
