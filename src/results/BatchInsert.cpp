@@ -50,25 +50,23 @@ void BatchInsert::flush()
     std::optional<db::ChecksLeftOut> checked;
     if (m_checksLeftOut && !m_checks.certainRows(m_params.data(), size_t(m_pending)))
         checked.emplace(m_db, false);
-    if (m_pending == m_batch) {
-        if (db::PreparedStatement *shared = sharedStatement()) {
-            shared->run(m_distinct.data(), m_distinct.size());
-        } else {
-            if (!m_full.isPrepared())
-                m_full = m_db.prepare(sqlFor(m_batch));
-            m_full.runRows(m_params.data(), count, size_t(m_columns));
-        }
+    if (db::PreparedStatement *shared = sharedStatement(count)) {
+        shared->run(m_distinct.data(), m_distinct.size());
+    } else if (m_pending == m_batch) {
+        if (!m_full.isPrepared())
+            m_full = m_db.prepare(sqlFor(m_batch));
+        m_full.run(m_params.data(), count);
     } else {
-        m_db.prepare(sqlFor(m_pending)).runRows(m_params.data(), count, size_t(m_columns));
+        m_db.prepare(sqlFor(m_pending)).run(m_params.data(), count);
     }
     m_pending = 0;
 }
 
-db::PreparedStatement *BatchInsert::sharedStatement()
+db::PreparedStatement *BatchInsert::sharedStatement(size_t count)
 {
     // Which cells are the very cell of the row before in the same column (the keys a run of rows shares): those
     // take the parameter bound for it there, so each shared value is bound once per batch.
-    const size_t count = m_params.size(), columns = size_t(m_columns);
+    const size_t columns = size_t(m_columns);
     std::string shape(count, '0');
     m_slot.resize(count);
     m_distinct.clear();

@@ -47,7 +47,7 @@ public:
 
 private:
     QString sqlFor(int rows) const;
-    db::PreparedStatement *sharedStatement(); // for a full batch; nullptr: the plain statement
+    db::PreparedStatement *sharedStatement(size_t count); // for the batch's cells; nullptr: the plain statement
 
     db::Database &m_db;
     int m_columns;

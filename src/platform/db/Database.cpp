@@ -29,10 +29,7 @@ QString savepointName(int depth)
     return QStringLiteral("vorn_sp%1").arg(depth);
 }
 
-bool sameName(const QString &a, const QString &b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
+using detail::sameName;
 
 } // namespace
 

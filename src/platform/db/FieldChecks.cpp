@@ -7,14 +7,7 @@
 
 namespace vorn::db {
 
-namespace {
-
-bool sameName(const QString &a, const QString &b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
-} // namespace
+using detail::sameName;
 
 // Values bind as Values.cpp binds them: Empty and Null as Null, Boolean as -1/0, the other numbers as numbers.
 bool FieldChecks::passes(const Field &f, const vb::Variant &v)
@@ -95,16 +88,13 @@ FieldChecks FieldChecks::of(Database &db, const QString &table, const QStringLis
         field.emptyText = f->allowZeroLength;
         // A check on Null passes, except "is not Null" on a key field and the Yes/No check.
         field.nullPasses = f->type != FieldType::Boolean && !(inKey && !f->required);
-        switch (f->type) {
-        case FieldType::Byte: field.high = 255; break;
-        case FieldType::Integer: field.low = -32768, field.high = 32767; break;
-        case FieldType::Long: field.low = -2147483648.0, field.high = 2147483647.0; break;
-        case FieldType::Currency:
-        case FieldType::Single:
-        case FieldType::Double:
-        case FieldType::Date: field.anyNumber = true; break;
-        default: break;
+        qint64 low = 0, high = 0;
+        if (detail::wholeNumberRange(f->type, low, high)) {
+            field.low = double(low);
+            field.high = double(high);
         }
+        field.anyNumber = f->type == FieldType::Currency || f->type == FieldType::Single || f->type == FieldType::Double
+                          || f->type == FieldType::Date;
         fields.push_back(field);
     }
     checks.m_fields = std::move(fields);

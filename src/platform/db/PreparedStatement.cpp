@@ -3,7 +3,6 @@
 #include "platform/db/Connection.h"
 #include "platform/db/EngineError.h"
 #include "platform/db/Values.h"
-#include <cstring>
 #include <sqlite3.h>
 
 namespace vorn::db {
@@ -80,11 +79,6 @@ template <typename At> int PreparedStatement::bindAndStep(size_t count, At at)
     char *text = m_text.data();
     for (size_t i = 0; i < count; ++i)
         text = detail::bindValueInPlace(m_stmt, int(i) + 1, at(i), text);
-    return stepOnce();
-}
-
-int PreparedStatement::stepOnce()
-{
     const int rc = sqlite3_step(m_stmt);
     if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
         try {
@@ -101,39 +95,6 @@ int PreparedStatement::stepOnce()
 int PreparedStatement::run(const vb::Variant *const *values, size_t count)
 {
     return bindAndStep(count, [values](size_t i) -> const vb::Variant & { return *values[i]; });
-}
-
-int PreparedStatement::runRows(const vb::Variant *const *values, size_t count, size_t rowWidth)
-{
-    checkCount(count);
-    if (rowWidth == 0 || rowWidth > count)
-        rowWidth = count;
-    auto repeated = [&](size_t i) { return i >= rowWidth && values[i] == values[i - rowWidth]; };
-    size_t bytes = 0;
-    for (size_t i = 0; i < count; ++i)
-        if (!repeated(i))
-            bytes += detail::utf8Capacity(*values[i]);
-    if (m_text.size() < bytes)
-        m_text.resize(bytes);
-    m_bound.resize(count);
-    char *text = m_text.data();
-    for (size_t i = 0; i < count; ++i) {
-        BoundText &b = m_bound[i];
-        if (repeated(i) && m_bound[i - rowWidth].at) {
-            b = m_bound[i - rowWidth];
-            detail::bindUtf8(m_stmt, int(i) + 1, b.at, b.length);
-            continue;
-        }
-        char *start = text;
-        text = detail::bindValueInPlace(m_stmt, int(i) + 1, *values[i], text);
-        if (text == start) {
-            b = {};
-        } else {
-            const size_t n = size_t(text - start) - 1;
-            b = {start, n && std::memchr(start, 0, n) ? int(n) : -1};
-        }
-    }
-    return stepOnce();
 }
 
 int PreparedStatement::run(const Params &params)

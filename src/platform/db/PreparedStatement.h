@@ -33,27 +33,18 @@ public:
     // too many). Returns the rows the statement changed.
     int run(const vb::Variant *const *values, size_t count);
     int run(const Params &params);
-    // run() for rows of rowWidth values each (a multi-row insert): a value that is the very cell the row before
-    // gave in the same place (a key the rows share) is bound from the text made for it there.
-    int runRows(const vb::Variant *const *values, size_t count, size_t rowWidth);
 
 private:
     friend class Database;
     PreparedStatement(std::shared_ptr<detail::Connection> conn, sqlite3_stmt *stmt, QString sql);
     void checkCount(size_t count) const;
     template <typename At> int bindAndStep(size_t count, At at);
-    int stepOnce(); // steps the bound statement once and resets it
     void release();
 
     std::shared_ptr<detail::Connection> m_conn;
     sqlite3_stmt *m_stmt = nullptr;
     QString m_sql;
     std::vector<char> m_text; // the UTF-8 of the bound texts
-    struct BoundText {
-        const char *at = nullptr; // nullptr: the parameter is no text
-        int length = -1;          // as bound: -1 for a text without a NUL inside
-    };
-    std::vector<BoundText> m_bound; // runRows: each parameter's text
 };
 
 } // namespace vorn::db

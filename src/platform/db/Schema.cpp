@@ -105,12 +105,24 @@ const IndexDef *TableDef::primaryKey() const
     return nullptr;
 }
 
-namespace {
-
-bool sameName(const QString &a, const QString &b)
+bool detail::sameName(const QString &a, const QString &b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
+
+bool detail::wholeNumberRange(FieldType type, qint64 &low, qint64 &high)
+{
+    switch (type) {
+    case FieldType::Byte: low = 0, high = 255; return true;
+    case FieldType::Integer: low = -32768, high = 32767; return true;
+    case FieldType::Long: low = -2147483648LL, high = 2147483647LL; return true;
+    default: return false;
+    }
+}
+
+namespace {
+
+using detail::sameName;
 
 bool sameNames(const QStringList &a, const QStringList &b)
 {
@@ -287,15 +299,16 @@ QString columnSql(const FieldDef &f, bool inPrimaryKey)
     // numeric storage classes accepts and refuses, in one comparison instead of a function call and a list on
     // every insert. Files written with the earlier forms pass the structure check as they are.
     const QString isNumber = QStringLiteral("%1 < ''").arg(q);
-    auto range = [&](qint64 lo, qint64 hi) {
-        s += check(NumberPrefix, f.name, isNumber);
-        s += check(RangePrefix, f.name, QStringLiteral("%1 BETWEEN %2 AND %3").arg(q).arg(lo).arg(hi));
-    };
+    qint64 lo = 0, hi = 0;
     switch (f.type) {
     case FieldType::Boolean: s += check(BoolPrefix, f.name, QStringLiteral("%1 IS -1 OR %1 IS 0").arg(q)); break;
-    case FieldType::Byte: range(0, 255); break;
-    case FieldType::Integer: range(-32768, 32767); break;
-    case FieldType::Long: range(-2147483648LL, 2147483647LL); break;
+    case FieldType::Byte:
+    case FieldType::Integer:
+    case FieldType::Long:
+        wholeNumberRange(f.type, lo, hi);
+        s += check(NumberPrefix, f.name, isNumber);
+        s += check(RangePrefix, f.name, QStringLiteral("%1 BETWEEN %2 AND %3").arg(q).arg(lo).arg(hi));
+        break;
     case FieldType::Currency:
     case FieldType::Single:
     case FieldType::Double:

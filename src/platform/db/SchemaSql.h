@@ -15,6 +15,12 @@ inline constexpr char16_t RangePrefix[] = u"vorn_range_"; // outside the type's 
 inline constexpr char16_t KeyPrefix[] = u"vorn_key_";     // Null in a primary-key field    -> 3058
 inline constexpr char16_t RuleName[] = u"vorn_rule";      // the table's validation rule    -> 3316
 
+// Table, field and index names compare without case.
+bool sameName(const QString &a, const QString &b);
+
+// The whole numbers a Byte, Integer or Long field takes (its range check); false for the other types.
+bool wholeNumberRange(FieldType type, qint64 &low, qint64 &high);
+
 // Checks a definition (names, widths, indexes, the relations it is the child of) and returns the CREATE TABLE
 // statement followed by one CREATE INDEX per further index. Throws 3125 for a bad name, 5 for a bad definition,
 // 3368 for a relation that does not fit the table.

@@ -91,11 +91,6 @@ char *bindValueInPlace(sqlite3_stmt *stmt, int index, const vb::Variant &v, char
     return text + n + 1;
 }
 
-void bindUtf8(sqlite3_stmt *stmt, int index, const char *text, int length)
-{
-    checkBind(sqlite3_bind_text(stmt, index, text, length, SQLITE_STATIC));
-}
-
 ColumnType columnTypeFromDeclared(const char *decl)
 {
     // A BLOB column has no affinity: its values are read as what they are, like an expression's.

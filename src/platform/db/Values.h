@@ -18,8 +18,6 @@ size_t utf8Capacity(const vb::Variant &v);
 // bindValue, with a String cell's UTF-8 written at `text` (utf8Capacity(v) bytes free there) and bound where it
 // is: SQLite reads it at the next step, so it must stay until then. Returns where the next text may go.
 char *bindValueInPlace(sqlite3_stmt *stmt, int index, const vb::Variant &v, char *text);
-// Binds UTF-8 that stays in place until the statement is stepped (length -1: terminated, without a NUL inside).
-void bindUtf8(sqlite3_stmt *stmt, int index, const char *text, int length);
 
 // What a result column holds: its declared type when it has one (BLOB is none), else whatever its value is.
 struct ColumnType {
