@@ -633,7 +633,7 @@ int main(int argc, char **argv)
         vb::ArrayReserve reserve(resultShapes(kin.VctrYrLst.ubound(1) + 1, kin.VctrBPULst.ubound(1) + 1,
                                               kin.MtxDAP.ubound(1) + 1, kin.MtxCobCd.ubound(1) + 1,
                                               kin.ArrAsgYld.ubound(1) + 1, kin.ArrAsgYll.ubound(1) + 1),
-                                 resultCellWidths());
+                                 resultLayouts());
         reserve.waitReady();
         t.restart();
         BdnKernal(kin, again, check, KernelContext{nullptr, nullptr, nullptr, kModeSensitivity});

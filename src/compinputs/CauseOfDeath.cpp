@@ -204,7 +204,8 @@ public:
         };
         return VArray::generateTyped(
             {{0, m_years - 1}, {0, m_bpus - 1}, {0, 0}, {0, m_causes - 1}, {0, m_groups - 1}, {0, 2}},
-            {1, 2, 3, 4, 5, 6}, VArray::Width::Eight, [&](Variant *out, size_t flat, size_t stride, size_t count) {
+            {1, 2, 3, 4, 5, 6}, {VArray::Width::Zero, VArray::Width::Zero, VArray::Width::Eight},
+            [&](Variant *out, size_t flat, size_t stride, size_t count) {
                 for (size_t i = 0; i < count; ++i)
                     new (out + i) Variant(cell(flat + i * stride));
             });

@@ -413,9 +413,11 @@ bool FnArrADW(db::Database &db, StudyContext &ctx, CompInputs &inputs, const Var
 
     // The inputs stay in memory with the results: their cells are kept typed. A cause given per sequela holds
     // only its sequela table (a nested array) in the large array, which then needs no room for doubles.
+    using Wd = VArray::Width;
+    const Wd measures = anyPlain ? Wd::Eight : Wd::Zero;
     VArray adw = VArray::typedEmpty(
         {{0, years.ubound(1)}, {0, bpus.ubound(1)}, {0, 0}, {0, causes.ubound(1)}, {0, nk - 1}, {0, 7}},
-        anyPlain ? VArray::Width::Eight : VArray::Width::Four);
+        {Wd::Four, Wd::Zero, measures, measures, measures, measures, measures, measures});
     bool mismatch = false;
     bool placed = false;
     int counter = 1;
@@ -533,7 +535,9 @@ bool FnArrADW(db::Database &db, StudyContext &ctx, CompInputs &inputs, const Var
                     const QString &where = sequelaWhere;
                     const VArray &seq = sequelae.array();
                     const int ns = seq.ubound(1) - seq.lbound(1) + 1;
-                    VArray nested = VArray::typedEmpty({{0, ns - 1}, {0, nk - 1}, {0, 7}}, VArray::Width::Eight);
+                    VArray nested = VArray::typedEmpty({{0, ns - 1}, {0, nk - 1}, {0, 7}},
+                                                       {Wd::Zero, Wd::Zero, Wd::Eight, Wd::Eight, Wd::Eight, Wd::Eight,
+                                                        Wd::Eight, Wd::Eight});
                     bool sequelaInput = false;
                     {
                         VArray::TypedWriter cells(nested);

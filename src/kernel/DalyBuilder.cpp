@@ -2,6 +2,7 @@
 #include "kernel/AgeGroupAlign.h"
 #include "kernel/CellIndex.h"
 #include "kernel/KernelDetail.h"
+#include "kernel/ResultArrays.h"
 #include <vector>
 
 namespace vorn {
@@ -140,7 +141,7 @@ VArray dalyOnYldStream(const VArray &ArrYld, const VArray &ArrYll, const VArray 
     const bool alongYears = dims[0].count() > 1;
     return VArray::generateTyped(
         {dims[0], dims[1], dims[2], dims[3], dims[4], dims[5]}, {alongYears ? 1 : 2, alongYears ? 2 : 1, 3, 4, 5, 6},
-        VArray::Width::Eight, [&](Variant *first, size_t flat, size_t stride, size_t count) {
+        dalyLayout(), [&](Variant *first, size_t flat, size_t stride, size_t count) {
             const size_t q = flat % bM, group = (flat / bM) % groups, field = flat / (bM * groups);
             RunWriter out(first, 1);
             switch (field) {
@@ -204,7 +205,7 @@ VArray dalyOnBase(const VArray &base, const VArray &other, bool baseIsYld, const
     const size_t sF = slab.fieldStride();
     std::vector<size_t> baseAt(size_t(nb + 1)), otherAt(size_t(nb + 1));
 
-    return buildInBlocks({ny, nb, nk, nc, nm, 3}, VArray::Width::Eight, slab, [&](int y, int c, int k) {
+    return buildInBlocks({ny, nb, nk, nc, nm, 3}, dalyLayout(), slab, [&](int y, int c, int k) {
         for (int b = 0; b <= nb; ++b) {
             baseAt[size_t(b)] = bi(y, b, k, c, 0, 0);
             otherAt[size_t(b)] = oi(y, b, k, c, 0, 0);

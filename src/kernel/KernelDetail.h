@@ -176,7 +176,7 @@ private:
 // out, once each, without the result being filled with Empty first. An upper bound below -1 raises error 9, as
 // making the array would. With no cells at all the blocks are still computed, for the errors they raise.
 template <typename Compute, typename Write>
-vb::VArray buildInRuns(const std::array<int, 6> &uppers, vb::VArray::Width width, Compute &&computeBlock,
+vb::VArray buildInRuns(const std::array<int, 6> &uppers, vb::VArray::Layout layout, Compute &&computeBlock,
                        Write &&writeRun)
 {
     checkCounts({uppers[0], uppers[1], uppers[2], uppers[3], uppers[4], uppers[5]});
@@ -185,7 +185,7 @@ vb::VArray buildInRuns(const std::array<int, 6> &uppers, vb::VArray::Width width
     int y = 0, c = 0, k = -1, m = nm, f = nf;
     vb::VArray out = vb::VArray::generateTyped({vb::Dim{0, uppers[0]}, vb::Dim{0, uppers[1]}, vb::Dim{0, uppers[2]},
                                                 vb::Dim{0, uppers[3]}, vb::Dim{0, uppers[4]}, vb::Dim{0, uppers[5]}},
-                                               {2, 5, 6, 3, 4, 1}, width,
+                                               {2, 5, 6, 3, 4, 1}, layout,
                                                [&](vb::Variant *first, size_t, size_t, size_t count) {
                                                    if (++m > nm) {
                                                        m = 0;
@@ -218,10 +218,10 @@ vb::VArray buildInRuns(const std::array<int, 6> &uppers, vb::VArray::Width width
 // The same with the block's cells in slab: computeBlock(y, c, k) fills it, and its cells go into the result a BPU
 // run at a time, leaving the slab Empty for the next block.
 template <typename F>
-vb::VArray buildInBlocks(const std::array<int, 6> &uppers, vb::VArray::Width width, Slab &slab, F &&computeBlock)
+vb::VArray buildInBlocks(const std::array<int, 6> &uppers, vb::VArray::Layout layout, Slab &slab, F &&computeBlock)
 {
     const size_t fieldStride = slab.fieldStride();
-    return buildInRuns(uppers, width, computeBlock, [&](int m, int f, RunWriter &out, size_t count) {
+    return buildInRuns(uppers, layout, computeBlock, [&](int m, int f, RunWriter &out, size_t count) {
         out.moveFrom(slab.at(0, m) + size_t(f) * fieldStride, count);
     });
 }

@@ -52,11 +52,27 @@ struct LabelSources {
 // The bounds of ArrYld, ArrYll and ArrDaly, in that order, as BdnKernal makes them for these counts of years, BPUs,
 // DAP sets, causes and YLD and YLL age-sex groups: the DALY on the scheme with fewer groups.
 std::vector<std::vector<vb::Dim>> resultShapes(int years, int bpus, int daps, int causes, int yldGroups, int yllGroups);
-// The payload widths of the three typed arrays in the same order (vb::VArray::Width): the YLD holds singles, the
-// YLL and the DALY doubles. For vb::ArrayReserve.
-inline std::vector<int> resultCellWidths()
+// The layouts of the three typed arrays, by field (last index): the YLD holds its sequela tables, labels and
+// singles, the YLL an empty field, labels and doubles, the DALY sequela tables, labels and doubles. The builders
+// make them so; vb::ArrayReserve takes them in the same order as resultShapes.
+inline vb::VArray::Layout yldLayout()
 {
-    return {4, 8, 8};
+    using W = vb::VArray::Width;
+    return {W::Four, W::Zero, W::Four, W::Four};
+}
+inline vb::VArray::Layout yllLayout()
+{
+    using W = vb::VArray::Width;
+    return {W::Zero, W::Zero, W::Eight};
+}
+inline vb::VArray::Layout dalyLayout()
+{
+    using W = vb::VArray::Width;
+    return {W::Four, W::Zero, W::Eight, W::Eight};
+}
+inline std::vector<vb::VArray::Layout> resultLayouts()
+{
+    return {yldLayout(), yllLayout(), dalyLayout()};
 }
 
 // Number of dimensions of the array a value holds, 0 when it holds none.

@@ -4,6 +4,7 @@
 #include "kernel/CellNames.h"
 #include "kernel/FormulaDetail.h"
 #include "kernel/KernelDetail.h"
+#include "kernel/ResultArrays.h"
 #include "platform/value/Runtime.h"
 
 namespace vorn {
@@ -314,7 +315,8 @@ private:
     // The block being built: BPU b's groups from m_block[b * m_groups], its sequela array (or Empty).
     std::vector<GroupCells> m_block;
     std::vector<Variant> m_sequelae;
-    vb::CellCopier m_copier; // the labels repeat in every DAP set and cause
+    VArray::SideList m_sideList; // of the sequela table made last
+    vb::CellCopier m_copier;     // the labels repeat in every DAP set and cause
     CauseStates m_states;
     // The cause being built: where its sequela rows start, their values and the sums over them.
     std::vector<size_t> m_rows;
@@ -469,7 +471,9 @@ void YldBlocks::sequelaValues(const VArray &X, const CellIndex &xi, int ns, int 
 VArray YldBlocks::sequelaArray(const VArray &X, int ns, int nxm, size_t xM, size_t xF)
 {
     size_t row = 0, field = 0;
-    VArray table = VArray::generateTyped({Dim{0, ns}, Dim{0, nxm}, Dim{0, 3}}, {2, 1, 3}, VArray::Width::Four,
+    using W = VArray::Width;
+    VArray table = VArray::generateTyped({Dim{0, ns}, Dim{0, nxm}, Dim{0, 3}}, {2, 1, 3},
+                                         {W::Zero, W::Zero, W::Four, W::Four},
                                          [&](Variant *first, size_t, size_t, size_t count) {
                                              const size_t r = row, f = field;
                                              if (++row > size_t(ns)) {
@@ -497,8 +501,11 @@ VArray YldBlocks::sequelaArray(const VArray &X, int ns, int nxm, size_t xM, size
                                                      sv[m].prevalence.writeTo(out);
                                              }
                                          });
-    // Tens of thousands of these stay with the results.
-    table.trimSideList();
+    // Tens of thousands of these stay with the results, most holding the same codes and labels as the one before.
+    if (!table.readSideListFrom(m_sideList)) {
+        m_sideList = table.sideList();
+        table.readSideListFrom(m_sideList);
+    }
     return table;
 }
 
@@ -518,7 +525,7 @@ VArray FnBuildYld(const VArray &ArrADWIP, const VArray &MtxDAP, const QString &I
         if (ArrADWIP.rank() != 6 || ArrADWIP.ubound(6) < 7)
             throw VbError(vb::err::SubscriptOutOfRange);
         VArray yld = buildInRuns(
-            {ny, nb, nk, nc, nm, 3}, VArray::Width::Four, [&](int y, int c, int k) { blocks.compute(y, c, k); },
+            {ny, nb, nk, nc, nm, 3}, yldLayout(), [&](int y, int c, int k) { blocks.compute(y, c, k); },
             [&](int m, int f, RunWriter &out, size_t count) { blocks.writeRun(m, f, out, count); });
         blocks.finish();
         return yld;

@@ -2,6 +2,7 @@
 #include "kernel/BurdenFormulas.h"
 #include "kernel/CellIndex.h"
 #include "kernel/KernelDetail.h"
+#include "kernel/ResultArrays.h"
 #include "platform/value/Runtime.h"
 
 namespace vorn {
@@ -99,7 +100,7 @@ VArray FnBuildYll(const VArray &ArrDBC, const VArray &yllPerDeath, ui::NoticeSin
             const size_t dStep = alongYears ? s1 : s2, pStep = alongYears ? p1 : p2;
             return VArray::generateTyped(
                 {Dim{0, ny}, Dim{0, nb}, Dim{0, nk}, Dim{0, nc}, Dim{0, nm}, Dim{0, 2}},
-                {alongYears ? 1 : 2, alongYears ? 2 : 1, 3, 4, 5, 6}, VArray::Width::Eight,
+                {alongYears ? 1 : 2, alongYears ? 2 : 1, 3, 4, 5, 6}, yllLayout(),
                 [&](Variant *first, size_t flat, size_t, size_t count) {
                     const size_t y = flat % size_t(ny + 1), b0 = (flat / size_t(ny + 1)) % size_t(nb + 1);
                     const size_t k = (flat / o3) % size_t(nk + 1), c = (flat / o4) % size_t(nc + 1);
@@ -125,7 +126,7 @@ VArray FnBuildYll(const VArray &ArrDBC, const VArray &yllPerDeath, ui::NoticeSin
         const size_t oF = slab.fieldStride();
         const size_t inM = in.stride(5), pdM = pd.stride(5);
         const int pdLast = pd.upper(5);
-        return buildInBlocks({ny, nb, nk, nc, nm, 2}, VArray::Width::Eight, slab, [&](int y, int c, int k) {
+        return buildInBlocks({ny, nb, nk, nc, nm, 2}, yllLayout(), slab, [&](int y, int c, int k) {
             for (int b = 0; b <= nb; ++b) {
                 // Once group 0 is in range, so are the later groups of ArrDBC; yllPerDeath may have fewer.
                 size_t d = 0;

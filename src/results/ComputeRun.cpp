@@ -354,7 +354,7 @@ RunResult ID_COMPUTE_Click(ComputeSession &session, const grid::FlexGridModel &d
 
     startRun(run);
     std::optional<vb::ArrayReserve> reserve(std::in_place, expectedResultShapes(*session.study, choice.MtxDAP),
-                                            resultCellWidths());
+                                            resultLayouts());
     if (const char failure = buildInputs(run)) {
         inputFailed(run, failure);
         return run.result;

@@ -16,9 +16,9 @@ namespace vb {
 class ArrayReserve
 {
 public:
-    // widths[i], when given, is the payload width of the typed array shape i will be (VArray::Width), or 0 for an
-    // array of ordinary cells.
-    explicit ArrayReserve(const std::vector<std::vector<Dim>> &shapes, const std::vector<int> &widths = {});
+    // layouts[i], when given, is the layout of the typed array shape i will be; shapes past the list are for
+    // arrays of ordinary cells.
+    explicit ArrayReserve(const std::vector<std::vector<Dim>> &shapes, const std::vector<VArray::Layout> &layouts = {});
     ~ArrayReserve();
     ArrayReserve(const ArrayReserve &) = delete;
     ArrayReserve &operator=(const ArrayReserve &) = delete;

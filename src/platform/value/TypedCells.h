@@ -15,9 +15,33 @@ enum TypedKind : uint8_t {
     TkDouble,
     TkDate,
     TkCurrency,
-    TkOther
+    TkOther, // the payload is the side-list index
+    TkSpill, // kept aside: the cell's field has no room for its payload
+    // From here on: the side-list entry smallBase + (kind - TkSmall), with no payload.
+    TkSmall = 16
 };
+constexpr unsigned kSmallEntries = 256 - TkSmall;
 } // namespace detail
+
+inline unsigned char *VArray::payloadAt(const Impl *d, size_t flat, size_t *width)
+{
+    if (d->fieldCount == 0) [[likely]] {
+        if (width)
+            *width = d->width;
+        return d->payload + flat * d->width;
+    }
+    __extension__ using Wide = unsigned __int128;
+    const auto field = size_t((Wide(d->fieldMagic) * flat) >> 64);
+    if (width)
+        *width = d->fieldWidth[field];
+    return d->payload + size_t(d->fieldCells) * d->fieldUnits[field]
+           + (flat - field * d->fieldCells) * d->fieldWidth[field];
+}
+
+inline const unsigned char *VArray::payloadOf(size_t flat) const
+{
+    return payloadAt(m_d, flat, nullptr);
+}
 
 inline Variant *VArray::cellsOf() const
 {
@@ -27,39 +51,41 @@ inline Variant *VArray::cellsOf() const
 
 inline Variant VArray::typedCell(size_t flat) const
 {
-    const unsigned char *p = m_d->payload + flat * m_d->width;
+    const uint8_t kind = m_d->kinds[flat];
     int32_t i32;
-    switch (m_d->kinds[flat]) {
+    switch (kind) {
     case detail::TkEmpty: return Variant();
     case detail::TkNull: return Variant::null();
-    case detail::TkBoolean: return Variant(*p != 0);
+    case detail::TkBoolean: return Variant(*payloadOf(flat) != 0);
     case detail::TkInteger: {
         int16_t i;
-        std::memcpy(&i, p, sizeof i);
+        std::memcpy(&i, payloadOf(flat), sizeof i);
         return Variant(i);
     }
-    case detail::TkLong: std::memcpy(&i32, p, sizeof i32); return Variant(int(i32));
+    case detail::TkLong: std::memcpy(&i32, payloadOf(flat), sizeof i32); return Variant(int(i32));
     case detail::TkSingle: {
         float f;
-        std::memcpy(&f, p, sizeof f);
+        std::memcpy(&f, payloadOf(flat), sizeof f);
         return Variant(f);
     }
     case detail::TkDouble:
     case detail::TkDate: {
         double d;
-        std::memcpy(&d, p, sizeof d);
-        return m_d->kinds[flat] == detail::TkDate ? Variant::date(d) : Variant(d);
+        std::memcpy(&d, payloadOf(flat), sizeof d);
+        return kind == detail::TkDate ? Variant::date(d) : Variant(d);
     }
     case detail::TkCurrency: {
         int64_t c;
-        std::memcpy(&c, p, sizeof c);
+        std::memcpy(&c, payloadOf(flat), sizeof c);
         return Variant::currency(c);
     }
-    default: {
+    case detail::TkOther: {
         uint32_t index;
-        std::memcpy(&index, p, sizeof index);
-        return m_d->others[index];
+        std::memcpy(&index, payloadOf(flat), sizeof index);
+        return sideOf(m_d)[index];
     }
+    case detail::TkSpill: return spilled(flat);
+    default: return sideOf(m_d)[m_d->smallBase + (kind - detail::TkSmall)];
     }
 }
 
@@ -74,11 +100,16 @@ inline const Variant *VArray::cellRef(size_t flat) const
 {
     if (const Variant *c = std::atomic_ref<Variant *>(m_d->cells).load(std::memory_order_acquire))
         return c + flat;
-    if (m_d->kinds[flat] != detail::TkOther)
+    const uint8_t kind = m_d->kinds[flat];
+    if (kind >= detail::TkSmall)
+        return &sideOf(m_d)[m_d->smallBase + (kind - detail::TkSmall)];
+    if (kind == detail::TkSpill)
+        return &spilled(flat);
+    if (kind != detail::TkOther)
         return nullptr;
     uint32_t index;
-    std::memcpy(&index, m_d->payload + flat * m_d->width, sizeof index);
-    return &m_d->others[index];
+    std::memcpy(&index, payloadOf(flat), sizeof index);
+    return &sideOf(m_d)[index];
 }
 
 inline void VArray::prefetchCells() const
@@ -94,7 +125,11 @@ inline void VArray::prefetchCells() const
         ask(c, m_d->count * sizeof(Variant));
     } else if (m_d->kinds) {
         ask(m_d->kinds, m_d->count);
-        ask(m_d->payload, m_d->count * m_d->width);
+        const size_t payloadBytes = m_d->fieldCount
+                                        ? size_t(m_d->fieldCells) * m_d->fieldUnits[m_d->fieldCount - 1]
+                                              + size_t(m_d->fieldCells) * m_d->fieldWidth[m_d->fieldCount - 1]
+                                        : m_d->count * m_d->width;
+        ask(m_d->payload, payloadBytes);
     }
 }
 
@@ -145,6 +180,7 @@ public:
     {
         if (!array.isTyped() || array.m_d->ref.load(std::memory_order_acquire) != 1)
             throw VbError(err::InvalidCall);
+        array.ownSideList();
     }
     void set(size_t flat, Variant cell) noexcept { m_packer.put(flat, std::move(cell)); }
 
@@ -153,7 +189,7 @@ private:
 };
 
 template <typename F>
-VArray VArray::generateTyped(std::initializer_list<Dim> dims, std::initializer_list<int> order, Width width,
+VArray VArray::generateTyped(std::initializer_list<Dim> dims, std::initializer_list<int> order, Layout layout,
                              F &&fillRun)
 {
     const size_t rank = dims.size();
@@ -163,7 +199,7 @@ VArray VArray::generateTyped(std::initializer_list<Dim> dims, std::initializer_l
     runOrder(dims.begin(), rank, order, o);
     const size_t *counts = o.counts, *strides = o.strides;
     const size_t n = cellCount(dims.begin(), rank);
-    VArray out(allocateTyped(dims.begin(), rank, width));
+    VArray out(allocateTyped(dims.begin(), rank, layout));
     const size_t runCount = counts[0], runStride = strides[0];
     TypedPacker packer(out.m_d, runCount);
     size_t index[RunOrder::kMaxRank] = {};

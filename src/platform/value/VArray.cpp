@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
 #include <unistd.h>
 
 namespace vb {
@@ -132,13 +133,12 @@ char *takeReserved(size_t bytes)
 
 } // namespace
 
-ArrayReserve::ArrayReserve(const std::vector<std::vector<Dim>> &shapes, const std::vector<int> &widths)
+ArrayReserve::ArrayReserve(const std::vector<std::vector<Dim>> &shapes, const std::vector<VArray::Layout> &layouts)
     : m_state(std::make_unique<State>())
 {
     size_t smallest = size_t(-1);
     for (size_t shape = 0; shape < shapes.size(); ++shape) {
         const std::vector<Dim> &dims = shapes[shape];
-        const int width = shape < widths.size() ? widths[shape] : 0;
         size_t cells = 0;
         try {
             cells = VArray::cellCount(dims.data(), dims.size());
@@ -147,8 +147,8 @@ ArrayReserve::ArrayReserve(const std::vector<std::vector<Dim>> &shapes, const st
         }
         if (cells > (size_t(-1) - 4096) / sizeof(Variant))
             continue;
-        const size_t bytes = width == 4 || width == 8
-                                 ? VArray::typedBlockBytes(dims.data(), dims.size(), cells, VArray::Width(width))
+        const size_t bytes = shape < layouts.size()
+                                 ? VArray::typedBlockBytes(dims.data(), dims.size(), cells, layouts[shape])
                                  : VArray::blockBytes(dims.data(), dims.size(), cells);
         if (bytes < kReservedAtLeast)
             continue;
@@ -265,24 +265,148 @@ void VArray::runOrder(const Dim *dims, size_t rank, std::initializer_list<int> o
         throw VbError(err::InvalidCall);
 }
 
-size_t VArray::typedBlockBytes(const Dim *, size_t rank, size_t cells, Width width)
+VArray::Layout::Layout(std::initializer_list<Width> fields) noexcept : m_widths{}, m_count(0)
 {
-    return roundUp16(sizeof(Impl)) + dimsBytes(rank) + roundUp16(cells) + cells * size_t(width);
+    if (fields.size() == 0) {
+        m_widths[0] = Width::Eight;
+        return;
+    }
+    if (fields.size() > kMaxFields) {
+        // Too many to keep apart: the widest for every cell.
+        Width w = Width::Zero;
+        for (Width f : fields)
+            w = std::max(w, f);
+        m_widths[0] = w;
+        return;
+    }
+    std::copy(fields.begin(), fields.end(), m_widths);
+    m_count = uint8_t(fields.size());
 }
 
-VArray::Impl *VArray::allocateTyped(const Dim *dims, size_t rank, Width width)
+VArray::Width VArray::Layout::widest() const
+{
+    Width w = m_widths[0];
+    for (size_t f = 1; f < m_count; ++f)
+        w = std::max(w, m_widths[f]);
+    return w;
+}
+
+namespace {
+
+// A layout as an array of these bounds takes it: by field where the list fits the last dimension, otherwise the
+// widest width for every cell.
+struct TypedShape {
+    uint8_t width = 0;
+    uint8_t fieldCount = 0;
+    uint8_t fieldWidth[VArray::Layout::kMaxFields] = {};
+    uint8_t fieldUnits[VArray::Layout::kMaxFields] = {};
+    uint32_t fieldCells = 0;
+    size_t payloadBytes = 0;
+};
+
+TypedShape shapeOf(const Dim *dims, size_t rank, size_t cells, VArray::Layout layout)
+{
+    TypedShape t;
+    const size_t fields = layout.fields();
+    // The field of a cell is found by a multiplication that is exact for fewer than 2^32 cells, at least two a
+    // field.
+    if (layout.perField() && rank > 0 && size_t(std::max(dims[rank - 1].count(), 0)) == fields
+        && cells < (uint64_t(1) << 32) && cells / fields >= 2) {
+        t.fieldCount = uint8_t(fields);
+        t.fieldCells = uint32_t(cells / fields);
+        unsigned units = 0;
+        for (size_t f = 0; f < fields; ++f) {
+            t.fieldWidth[f] = uint8_t(layout.width(f));
+            t.fieldUnits[f] = uint8_t(units);
+            units += t.fieldWidth[f];
+        }
+        t.payloadBytes = size_t(t.fieldCells) * units;
+    } else {
+        t.width = uint8_t(layout.widest());
+        t.payloadBytes = cells * t.width;
+    }
+    return t;
+}
+
+} // namespace
+
+// Where a cell too large for its field's payload went in the side list.
+struct VArray::Impl::Spill {
+    std::unordered_map<size_t, uint32_t> at;
+};
+
+const Variant &VArray::spilled(size_t flat) const
+{
+    return sideOf(m_d)[m_d->spill->at.find(flat)->second];
+}
+
+VArray::SideList VArray::sideList() const
+{
+    SideList list;
+    list.m_s = new SharedSide;
+    if (isTyped())
+        list.m_s->cells = sideOf(m_d);
+    return list;
+}
+
+bool VArray::readSideListFrom(const SideList &list)
+{
+    if (!list.m_s || !isTyped())
+        return false;
+    if (m_d->sharedSide == list.m_s)
+        return true;
+    if (m_d->ref.load(std::memory_order_acquire) != 1)
+        return false;
+    const std::vector<Variant> &own = sideOf(m_d), &shared = list.m_s->cells;
+    if (own.size() != shared.size())
+        return false;
+    for (size_t i = 0; i < own.size(); ++i)
+        if (own[i].type() != shared[i].type() || !own[i].sameAs(shared[i]))
+            return false;
+    ownSideList();
+    list.m_s->ref.fetch_add(1, std::memory_order_relaxed);
+    m_d->sharedSide = list.m_s;
+    std::vector<Variant>().swap(m_d->others);
+    return true;
+}
+
+void VArray::ownSideList()
+{
+    SharedSide *s = m_d->sharedSide;
+    if (!s)
+        return;
+    m_d->others = s->cells;
+    m_d->sharedSide = nullptr;
+    if (s->ref.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        delete s;
+}
+
+size_t VArray::typedBlockBytes(const Dim *dims, size_t rank, size_t cells, Layout layout)
+{
+    return roundUp16(sizeof(Impl)) + dimsBytes(rank) + roundUp16(cells)
+           + shapeOf(dims, rank, cells, layout).payloadBytes;
+}
+
+VArray::Impl *VArray::allocateTyped(const Dim *dims, size_t rank, Layout layout)
 {
     const size_t n = cellCount(dims, rank);
     if (n > (size_t(-1) - 4096) / 16)
         throw VbError(err::OutOfMemory);
     const size_t headerBytes = roundUp16(sizeof(Impl));
-    Impl *d = newBlock(dims, rank, typedBlockBytes(dims, rank, n, width));
+    const TypedShape shape = shapeOf(dims, rank, n, layout);
+    Impl *d = newBlock(dims, rank, headerBytes + dimsBytes(rank) + roundUp16(n) + shape.payloadBytes);
     char *block = reinterpret_cast<char *>(d);
     d->inBlock = false;
     d->count = n;
     d->kinds = reinterpret_cast<uint8_t *>(block + headerBytes + dimsBytes(rank));
     d->payload = reinterpret_cast<unsigned char *>(d->kinds) + roundUp16(n);
-    d->width = size_t(width);
+    d->width = shape.width;
+    d->fieldCount = shape.fieldCount;
+    d->fieldCells = shape.fieldCells;
+    std::copy(shape.fieldWidth, shape.fieldWidth + shape.fieldCount, d->fieldWidth);
+    std::copy(shape.fieldUnits, shape.fieldUnits + shape.fieldCount, d->fieldUnits);
+    if (shape.fieldCount)
+        d->fieldMagic = UINT64_MAX / shape.fieldCells + 1;
     return d;
 }
 
@@ -333,27 +457,36 @@ void VArray::TypedPacker::pack(size_t flat, size_t stride, size_t count) noexcep
 void VArray::TypedPacker::put(size_t flat, Variant &&cell) noexcept
 {
     using namespace detail;
-    const bool wide = m_d->width == 8;
-    unsigned char *p = m_d->payload + flat * m_d->width;
+    size_t width = 0;
+    unsigned char *p = payloadAt(m_d, flat, &width);
+    const bool wide = width == 8, room = width >= 4;
     uint8_t kind = TkOther;
     switch (cell.m_type) {
     case VarType::Empty: kind = TkEmpty; break;
     case VarType::Null: kind = TkNull; break;
     case VarType::Boolean:
-        kind = TkBoolean;
-        *p = cell.m_u.b ? 1 : 0;
+        if (room) {
+            kind = TkBoolean;
+            *p = cell.m_u.b ? 1 : 0;
+        }
         break;
     case VarType::Integer:
-        kind = TkInteger;
-        std::memcpy(p, &cell.m_u.i16, sizeof cell.m_u.i16);
+        if (room) {
+            kind = TkInteger;
+            std::memcpy(p, &cell.m_u.i16, sizeof cell.m_u.i16);
+        }
         break;
     case VarType::Long:
-        kind = TkLong;
-        std::memcpy(p, &cell.m_u.i32, sizeof cell.m_u.i32);
+        if (room) {
+            kind = TkLong;
+            std::memcpy(p, &cell.m_u.i32, sizeof cell.m_u.i32);
+        }
         break;
     case VarType::Single:
-        kind = TkSingle;
-        std::memcpy(p, &cell.m_u.f, sizeof cell.m_u.f);
+        if (room) {
+            kind = TkSingle;
+            std::memcpy(p, &cell.m_u.f, sizeof cell.m_u.f);
+        }
         break;
     case VarType::Double:
     case VarType::Date:
@@ -373,17 +506,29 @@ void VArray::TypedPacker::put(size_t flat, Variant &&cell) noexcept
     if (kind == TkOther) {
         // A side-list entry; running out of memory here ends the program like any failed allocation in
         // a run that cannot be built halfway.
+        const bool text = cell.m_type == VarType::String;
         const uint32_t index = other(std::move(cell));
-        std::memcpy(p, &index, sizeof index);
+        if (text && m_d->smallBase == UINT32_MAX)
+            m_d->smallBase = index;
+        if (m_d->smallBase != UINT32_MAX && index >= m_d->smallBase && index - m_d->smallBase < kSmallEntries) {
+            kind = uint8_t(TkSmall + (index - m_d->smallBase));
+        } else if (room) {
+            std::memcpy(p, &index, sizeof index);
+        } else {
+            if (!m_d->spill)
+                m_d->spill = new Impl::Spill;
+            m_d->spill->at[flat] = index;
+            kind = TkSpill;
+        }
     }
     m_d->kinds[flat] = kind;
 }
 
-VArray VArray::typedEmpty(const std::vector<Dim> &dims, Width width)
+VArray VArray::typedEmpty(const std::vector<Dim> &dims, Layout layout)
 {
     if (dims.empty())
         return VArray();
-    VArray out(allocateTyped(dims.data(), dims.size(), width));
+    VArray out(allocateTyped(dims.data(), dims.size(), layout));
     static_assert(detail::TkEmpty == 0);
     std::memset(out.m_d->kinds, 0, out.m_d->count);
     return out;
@@ -406,16 +551,17 @@ Variant *VArray::inflate() const
 
 void VArray::trimSideList()
 {
-    if (isTyped() && m_d->ref.load(std::memory_order_acquire) == 1 && m_d->others.capacity() > m_d->others.size())
+    if (isTyped() && m_d->ref.load(std::memory_order_acquire) == 1 && !m_d->sharedSide
+        && m_d->others.capacity() > m_d->others.size())
         m_d->others.shrink_to_fit();
 }
 
-VArray VArray::typed(Width width, bool nested) const
+VArray VArray::typed(Layout layout, bool nested) const
 {
     if (!m_d)
         return VArray();
     const size_t rank = size_t(m_d->rank);
-    VArray out(allocateTyped(m_d->dims, rank, width));
+    VArray out(allocateTyped(m_d->dims, rank, layout));
     const size_t n = m_d->count;
     constexpr size_t kRun = 256;
     TypedPacker packer(out.m_d, kRun);
@@ -425,7 +571,7 @@ VArray VArray::typed(Width width, bool nested) const
         for (size_t i = 0; i < count; ++i) {
             Variant cell = cellAt(first + i);
             if (nested && cell.isArray())
-                cell = Variant(cell.array().typed(width, true));
+                cell = Variant(cell.array().typed(layout, true));
             new (buffer + i) Variant(std::move(cell));
         }
         packer.pack(first, 1, count);
@@ -438,6 +584,9 @@ void VArray::destroy(Impl *d) noexcept
     if (d->inBlock)
         std::destroy_n(d->cells, d->count);
     delete d->dimsList.load(std::memory_order_acquire);
+    delete d->spill;
+    if (SharedSide *s = d->sharedSide; s && s->ref.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        delete s;
     d->~Impl();
     ::operator delete(static_cast<void *>(d));
 }

@@ -132,16 +132,36 @@ public:
     // reference (at, operator(), data()) turns it into ordinary cells for good, since a reference needs a cell to
     // point at. Results stay the same either way.
     enum class Width : uint8_t {
-        Four = 4, // Empty, Null, Boolean, Integer, Long and Single typed
+        Zero = 0, // Empty, Null and the array's first texts typed (for fields of labels and marks)
+        Four = 4, // also Boolean, Integer, Long and Single
         Eight = 8 // also Double, Date and Currency
+    };
+    // The payload widths of a typed array: one for every cell, or one for each index of the last dimension (the
+    // fields of a table whose columns hold different kinds of value). A cell its width cannot hold is kept in the
+    // side list, as a text is; any cell fits any width. A list that does not give one width per index of the last
+    // dimension, or an array too large for one, takes the widest listed for every cell.
+    class Layout
+    {
+    public:
+        static constexpr size_t kMaxFields = 8;
+        Layout(Width width) noexcept : m_widths{width}, m_count(0) {} // NOLINT(google-explicit-constructor)
+        Layout(std::initializer_list<Width> fields) noexcept;
+        bool perField() const { return m_count > 0; }
+        size_t fields() const { return m_count; }
+        Width width(size_t field) const { return m_widths[m_count ? field : 0]; }
+        Width widest() const;
+
+    private:
+        Width m_widths[kMaxFields];
+        uint8_t m_count;
     };
     // As generateRuns, except that fillRun(out, flat, stride, count) builds the run's count cells into the
     // unbuilt places out[0], out[1], ... (contiguous), which belong at flat, flat + stride, ...
     template <typename F>
-    static VArray generateTyped(std::initializer_list<Dim> dims, std::initializer_list<int> order, Width width,
+    static VArray generateTyped(std::initializer_list<Dim> dims, std::initializer_list<int> order, Layout layout,
                                 F &&fillRun);
     // A typed copy of this array (of its nested arrays too when nested); an unallocated array stays one.
-    VArray typed(Width width, bool nested) const;
+    VArray typed(Layout layout, bool nested) const;
     bool isTyped() const; // cells kept typed, not yet turned into ordinary cells
     // A cell by value, whether the cells are typed or ordinary: cellAt in storage order (unchecked), value by
     // indexes (error 9 as at()).
@@ -156,12 +176,19 @@ public:
     // small tables keep a few texts each). The cells stay as they are; references from cellRef do not. Does
     // nothing to an ordinary or shared array.
     void trimSideList();
+    // A side list typed arrays read together: many small tables of one kind hold the same few texts.
+    class SideList;
+    // A shared copy of this typed array's side list (an empty list for an ordinary array).
+    SideList sideList() const;
+    // Reads the side list from `list` and gives back its own, when this array is typed and unshared and its
+    // entries are the list's, in order: true then. Its cells read the same.
+    bool readSideListFrom(const SideList &list);
     // Asks the processor for the memory of the array's cells (typed or ordinary) ahead of reading them.
     void prefetchCells() const;
     // The size of the block a typed array of these bounds takes (for reserving it).
-    static size_t typedBlockBytes(const Dim *dims, size_t rank, size_t cells, Width width);
+    static size_t typedBlockBytes(const Dim *dims, size_t rank, size_t cells, Layout layout);
     // A typed array, every cell Empty, to fill through a TypedWriter.
-    static VArray typedEmpty(const std::vector<Dim> &dims, Width width);
+    static VArray typedEmpty(const std::vector<Dim> &dims, Layout layout);
     class TypedPacker;
     // Sets cells of a typed array in place, for builders that fill it in their own order. The array must stay
     // unshared and typed while the writer lives. A text or array a cell held before stays in the side list until
@@ -173,8 +200,15 @@ private:
     struct Impl;
     Impl *m_d = nullptr;
 
-    static Impl *allocateTyped(const Dim *dims, size_t rank, Width width);
+    static Impl *allocateTyped(const Dim *dims, size_t rank, Layout layout);
     Variant typedCell(size_t flat) const;
+    const unsigned char *payloadOf(size_t flat) const;
+    // Where a typed cell's payload lies, and (when asked) how many bytes it has there.
+    static unsigned char *payloadAt(const Impl *d, size_t flat, size_t *width);
+    const Variant &spilled(size_t flat) const;
+    struct SharedSide;
+    static const std::vector<Variant> &sideOf(const Impl *d);
+    void ownSideList();       // a side list read from a shared one becomes the array's own again
     Variant *inflate() const; // the ordinary cells of a typed array, made on first need
     Variant *cellsOf() const; // the ordinary cells, made from typed ones when needed
 
@@ -534,16 +568,65 @@ struct VArray::Impl {
     size_t count = 0; // cells alive
     Variant *cells = nullptr;
     Dim *dims = nullptr;
-    bool inBlock = true; // the cells follow the bounds in this block; otherwise they are `grown`
     std::vector<Variant> grown;
     mutable std::atomic<std::vector<Dim> *> dimsList{nullptr}; // dims() as a vector, made when asked for
     // A typed array: a kind per cell and a payload of `width` bytes per cell in this block, the other cells in
     // `others` (the payload is their index). `cells` stays null until they are turned into ordinary cells.
     uint8_t *kinds = nullptr;
     unsigned char *payload = nullptr;
-    size_t width = 0;
     std::vector<Variant> others;
+    // Widths by field: field f's payload starts fieldCells * fieldUnits[f] bytes into `payload`, fieldWidth[f]
+    // bytes a cell. fieldCount 0: `width` for every cell. fieldMagic finds a cell's field without a division.
+    uint64_t fieldMagic = 0;
+    // Cells of a field too narrow for them, by place: their side-list entries.
+    struct Spill;
+    Spill *spill = nullptr;
+    uint32_t fieldCells = 0;
+    // The first side-list entry a text took: its kind byte names it and the next texts, so they need no payload.
+    uint32_t smallBase = UINT32_MAX;
+    bool inBlock = true; // the cells follow the bounds in this block; otherwise they are `grown`
+    uint8_t width = 0;
+    uint8_t fieldCount = 0;
+    uint8_t fieldWidth[Layout::kMaxFields] = {};
+    uint8_t fieldUnits[Layout::kMaxFields] = {};
+    // When set, the side list is read from here and `others` is empty.
+    SharedSide *sharedSide = nullptr;
 };
+
+struct VArray::SharedSide {
+    std::atomic<int> ref{1};
+    std::vector<Variant> cells;
+};
+
+class VArray::SideList
+{
+public:
+    SideList() = default;
+    SideList(const SideList &o) noexcept : m_s(o.m_s)
+    {
+        if (m_s)
+            m_s->ref.fetch_add(1, std::memory_order_relaxed);
+    }
+    SideList &operator=(SideList o) noexcept
+    {
+        std::swap(m_s, o.m_s);
+        return *this;
+    }
+    ~SideList()
+    {
+        if (m_s && m_s->ref.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            delete m_s;
+    }
+
+private:
+    friend class VArray;
+    SharedSide *m_s = nullptr;
+};
+
+inline const std::vector<Variant> &VArray::sideOf(const Impl *d)
+{
+    return d->sharedSide ? d->sharedSide->cells : d->others;
+}
 
 inline VArray::VArray(const VArray &o) noexcept : m_d(o.m_d)
 {

@@ -11,6 +11,7 @@
 #include <new>
 #include <stdexcept>
 #include <thread>
+#include <tuple>
 
 using namespace vb;
 using vorntest::errorOf;
@@ -337,7 +338,7 @@ const std::vector<Variant> &everyKind()
     return cells;
 }
 
-VArray typedOfEveryKind(VArray::Width width)
+VArray typedOfEveryKind(VArray::Layout width)
 {
     return VArray::generateTyped({Dim{0, 2}, Dim{1, 4}}, {2, 1}, width,
                                  [](Variant *out, size_t flat, size_t stride, size_t count) {
@@ -351,13 +352,23 @@ VArray typedOfEveryKind(VArray::Width width)
 TEST(TypedArray, KeepsEveryKindOfCellAsItWasGiven)
 {
     const VArray ordinary({Dim{0, 2}, Dim{1, 4}}, std::vector<Variant>(everyKind()));
-    for (VArray::Width width : {VArray::Width::Four, VArray::Width::Eight}) {
+    using W = VArray::Width;
+    // Each kind in a field of each width, and lists that do not fit the last dimension.
+    const VArray::Layout layouts[] = {W::Zero,
+                                      W::Four,
+                                      W::Eight,
+                                      {W::Zero, W::Four, W::Eight, W::Zero},
+                                      {W::Eight, W::Zero, W::Four, W::Four},
+                                      {W::Four, W::Eight, W::Zero, W::Eight},
+                                      {W::Zero, W::Four},
+                                      {W::Zero, W::Zero, W::Four, W::Eight, W::Eight}};
+    for (const VArray::Layout &width : layouts) {
         const VArray typed = typedOfEveryKind(width);
         ASSERT_TRUE(typed.isTyped());
         EXPECT_EQ(typed.dims().size(), 2u);
         EXPECT_EQ(typed.lbound(2), 1);
         for (size_t i = 0; i < ordinary.size(); ++i)
-            EXPECT_TRUE(typed.cellAt(i).sameAs(ordinary.data()[i])) << i << " " << int(width);
+            EXPECT_TRUE(typed.cellAt(i).sameAs(ordinary.data()[i])) << i << " " << int(width.width(0));
         EXPECT_TRUE(typed.value(1, 4).sameAs(ordinary.at({1, 4})));
         EXPECT_EQ(errorOf([&] { (void)typed.value(3, 1); }), err::SubscriptOutOfRange);
         EXPECT_TRUE(typed.sameAs(ordinary));
@@ -405,6 +416,135 @@ TEST(TypedArray, TextsRepeatedInAnArrayAreKeptOnceAndNestedArraysTypedOnRequest)
               allocationsOf([&] { VArray again = few.typed(VArray::Width::Four, false); }));
 }
 
+TEST(TypedArray, FieldsOfEveryWidthKeepTheirCellsAtAnySize)
+{
+    using W = VArray::Width;
+    const VArray::Layout layout{W::Four, W::Zero, W::Eight, W::Zero};
+    // Field 0: numbers; 1: a few texts repeated, Empty and Null; 2: doubles; 3: more distinct texts than a kind
+    // byte names, numbers and arrays, so most go aside.
+    auto cell = [](size_t row, size_t field) {
+        switch (field) {
+        case 0: return Variant(int(row * 7 + 1));
+        case 1: return row % 5 == 4 ? Variant::null() : row % 5 == 3 ? Variant() : Variant(QString::number(row % 3));
+        case 2: return Variant(double(row) / 3);
+        default:
+            return row % 4 == 0   ? Variant(QStringLiteral("t%1").arg(row))
+                   : row % 4 == 1 ? Variant(float(row))
+                   : row % 4 == 2 ? Variant(VArray::make1D(int(row % 3)))
+                                  : Variant(true);
+        }
+    };
+    for (int rows : {2, 3, 7, 256, 1001, 65537}) {
+        VArray a = VArray::generateTyped({Dim{1, rows}, Dim{0, 3}}, {1, 2}, layout,
+                                         [&](Variant *out, size_t flat, size_t stride, size_t count) {
+                                             for (size_t i = 0; i < count; ++i) {
+                                                 const size_t at = flat + i * stride;
+                                                 new (out + i) Variant(cell(at % size_t(rows), at / size_t(rows)));
+                                             }
+                                         });
+        ASSERT_TRUE(a.isTyped());
+        for (int r = 1; r <= rows; ++r)
+            for (int f = 0; f <= 3; ++f) {
+                const Variant want = cell(size_t(r - 1), size_t(f));
+                ASSERT_TRUE(a.value(r, f).sameAs(want)) << rows << " " << r << " " << f;
+                const Variant *ref = a.cellRef(a.flatIndex({r, f}));
+                if (want.isString() || want.isArray()) {
+                    ASSERT_TRUE(ref && ref->sameAs(want)) << rows << " " << r << " " << f;
+                }
+            }
+        EXPECT_TRUE(a.isTyped());
+        // Cells rewritten in place, to other kinds and back.
+        {
+            VArray::TypedWriter w(a);
+            w.set(a.flatIndex({1, 1}), Variant(2.25));
+            w.set(a.flatIndex({rows, 3}), Variant(QStringLiteral("last")));
+            w.set(a.flatIndex({1, 0}), Variant(QStringLiteral("first")));
+            w.set(a.flatIndex({rows, 2}), Variant());
+        }
+        EXPECT_EQ(a.value(1, 1).toDouble(), 2.25);
+        EXPECT_EQ(a.value(rows, 3).toString(), QStringLiteral("last"));
+        EXPECT_EQ(a.value(1, 0).toString(), QStringLiteral("first"));
+        EXPECT_TRUE(a.value(rows, 2).isEmpty());
+        // A copy, the ordinary cells and ReDim Preserve read the same.
+        VArray ordinary = a;
+        ordinary.at({1, 1}) = ordinary.at({1, 1});
+        EXPECT_FALSE(ordinary.isTyped());
+        EXPECT_TRUE(ordinary.sameAs(a));
+        a.redimPreserve({Dim{1, rows}, Dim{0, 4}});
+        EXPECT_TRUE(a.at({rows, 3}).sameAs(Variant(QStringLiteral("last"))));
+        EXPECT_EQ(a.at({rows, 0}).toLong(), (rows - 1) * 7 + 1);
+        EXPECT_EQ(a.at({1, 3}).toString(), QStringLiteral("t0"));
+        EXPECT_TRUE(a.at({1, 4}).isEmpty());
+    }
+}
+
+TEST(TypedArray, AFieldOfLabelsTakesNoPayload)
+{
+    using W = VArray::Width;
+    const std::vector<Dim> dims{Dim{0, 99999}, Dim{0, 2}};
+    // 100,000 cells each of doubles, labels and singles: 8 + 0 + 4 bytes a row against 3 x 8.
+    EXPECT_EQ(VArray::typedBlockBytes(dims.data(), 2, 300000, {W::Eight, W::Zero, W::Four}) + 100000 * 12,
+              VArray::typedBlockBytes(dims.data(), 2, 300000, W::Eight));
+    const QString labels[] = {QStringLiteral("M0-4"), QStringLiteral("F0-4"), QStringLiteral("M5-9")};
+    const VArray a = VArray::generateTyped({Dim{0, 99999}, Dim{0, 2}}, {1, 2}, {W::Eight, W::Zero, W::Four},
+                                           [&](Variant *out, size_t flat, size_t stride, size_t count) {
+                                               for (size_t i = 0; i < count; ++i) {
+                                                   const size_t at = flat + i * stride;
+                                                   new (out + i) Variant(at < 100000   ? Variant(double(at))
+                                                                         : at < 200000 ? Variant(labels[at % 3])
+                                                                                       : Variant(float(at % 100)));
+                                               }
+                                           });
+    EXPECT_EQ(a.value(99999, 0).toDouble(), 99999.0);
+    EXPECT_EQ(a.value(99998, 1).toString(), labels[(100000 + 99998) % 3]);
+    EXPECT_EQ(a.value(12345, 2).toSingle(), float((200000 + 12345) % 100));
+}
+
+TEST(TypedArray, TablesHoldingTheSameTextsReadOneSideList)
+{
+    using W = VArray::Width;
+    const Variant code(QStringLiteral("S01")), label(QStringLiteral("M15-29"));
+    auto table = [&](const Variant &first, float value) {
+        return VArray::generateTyped({Dim{0, 1}, Dim{0, 2}}, {1, 2}, {W::Zero, W::Zero, W::Four},
+                                     [&](Variant *out, size_t flat, size_t stride, size_t count) {
+                                         for (size_t i = 0; i < count; ++i) {
+                                             const size_t at = flat + i * stride;
+                                             new (out + i) Variant(at < 2 ? first : at < 4 ? label : Variant(value));
+                                         }
+                                     });
+    };
+    VArray::SideList list;
+    {
+        const VArray first = table(code, 1.5f);
+        list = first.sideList();
+    } // the list outlives the table it came from
+    VArray a = table(code, 2.5f);
+    VArray b = table(Variant(QStringLiteral("S02")), 3.5f);
+    EXPECT_TRUE(a.readSideListFrom(list));
+    EXPECT_FALSE(b.readSideListFrom(list)); // other texts
+    const VArray shared = a;
+    VArray c = table(code, 4.5f);
+    EXPECT_FALSE(VArray(c).readSideListFrom(list)); // a shared array keeps its own
+    for (const auto &[t, first, value] :
+         {std::tuple{&a, code, 2.5f}, std::tuple{&b, Variant(QStringLiteral("S02")), 3.5f}}) {
+        EXPECT_TRUE(t->value(1, 0).sameAs(first));
+        EXPECT_TRUE(t->value(0, 1).sameAs(label));
+        EXPECT_EQ(t->value(1, 2).toSingle(), value);
+        ASSERT_NE(t->cellRef(2), nullptr);
+        EXPECT_TRUE(t->cellRef(2)->sameAs(label));
+    }
+    // Writing into a table that reads a shared list gives it its own again; the list stays as it was.
+    EXPECT_TRUE(c.readSideListFrom(list));
+    {
+        VArray::TypedWriter w(c);
+        w.set(0, Variant(QStringLiteral("S09")));
+    }
+    EXPECT_EQ(c.value(0, 0).toString(), QStringLiteral("S09"));
+    EXPECT_TRUE(c.value(1, 0).sameAs(code));
+    EXPECT_TRUE(shared.value(0, 0).sameAs(code));
+    EXPECT_TRUE(table(code, 2.5f).readSideListFrom(list));
+}
+
 TEST(TypedArray, AFailedRunLeavesNothingBehind)
 {
     int runs = 0;
@@ -422,7 +562,7 @@ TEST(TypedArray, AFailedRunLeavesNothingBehind)
 TEST(ArrayReserve, TypedArraysTakeABlockReservedForTheirWidth)
 {
     const std::vector<Dim> big{Dim{0, 999}, Dim{0, 999}};
-    ArrayReserve reserve({big}, {8});
+    ArrayReserve reserve({big}, {VArray::Width::Eight});
     reserve.waitReady();
     const long allocations = allocationsOf([&] {
         VArray a = VArray::generateTyped({Dim{0, 999}, Dim{0, 999}}, {1, 2}, VArray::Width::Eight,
