@@ -178,6 +178,13 @@ Variant addToSum(const Variant &sum, const Value &v)
     return vb::add(a, v.isNull ? zero : v.variant()); // the rest, and the overflow error
 }
 
+// A sequela table: its codes and labels, then the two values as doubles.
+VArray::Layout sequelaLayout()
+{
+    using W = VArray::Width;
+    return {W::Zero, W::Zero, W::Eight, W::Eight};
+}
+
 // One stored row of a (DAP set, cause) run: its sequela code, its label and up to two values.
 struct Row {
     int sqla = 0; // which of the run's sequela codes (m_sqlaKeys)
@@ -290,14 +297,13 @@ public:
 
     // One kind: for every year and BPU one query in key order; the rows of each (DAP set, cause) are placed as
     // they come, the k-th row of a cause (or sequela) at age-sex index k.
-    // The array is typed with eight-byte cells: stored values come back as doubles (the YLD's too), and an
-    // eight-byte cell holds one in place where a four-byte one would send it to the array's side list.
-    VArray load(const TableShape &t, int groups, int measures, VArray::Width width)
+    // The array is typed with eight-byte cells for values: stored values come back as doubles (the YLD's too), and
+    // an eight-byte cell holds one in place where a four-byte one would send it to the array's side list.
+    VArray load(const TableShape &t, int groups, int measures, VArray::Layout layout)
     {
         m_arr = VArray::typedEmpty({Dim{0, nYears - 1}, Dim{0, nBpus - 1}, Dim{0, nDaps - 1}, Dim{0, nCauses - 1},
                                     Dim{0, groups - 1}, Dim{0, measures - 1}},
-                                   width);
-        m_width = width;
+                                   layout);
         m_shape = &t;
         m_groups = groups;
         m_writer.emplace(m_arr);
@@ -606,7 +612,7 @@ private:
                     m_sums[size_t(a) * 2 + size_t(v)] = m_arr.cellAt(at(k, c, a, 2 + v));
         bool summed = false;
         m_firstRows.assign(size_t(q.count), -1); // where each sequela's rows start (-1: it has none)
-        VArray S = VArray::typedEmpty({Dim{0, q.count - 1}, Dim{0, nYld - 1}, Dim{0, 3}}, m_width);
+        VArray S = VArray::typedEmpty({Dim{0, q.count - 1}, Dim{0, nYld - 1}, Dim{0, 3}}, sequelaLayout());
         {
             VArray::TypedWriter put(S);
             m_causeLabels.assign(size_t(nYld), nullptr);
@@ -646,6 +652,11 @@ private:
                     if (const int first = m_firstRows[size_t(s)]; first >= 0)
                         put.set(in(s, a, 1), m_rows[size_t(first + a)].label->value);
         }
+        // Tens of thousands of these, most holding the same codes and labels as the one before.
+        if (!S.readSideListFrom(m_sideList)) {
+            m_sideList = S.sideList();
+            S.readSideListFrom(m_sideList);
+        }
         for (int a = 0; a < nYld; ++a) {
             if (m_causeLabels[size_t(a)])
                 setLabel(at(k, c, a, 1), *m_causeLabels[size_t(a)]);
@@ -665,8 +676,8 @@ private:
                 continue;
             const size_t place = at(k, c, 0, 0);
             if (!m_arr.cellAt(place).isArray())
-                m_writer->set(place,
-                              Variant(VArray::typedEmpty({Dim{0, q.count - 1}, Dim{0, nYld - 1}, Dim{0, 3}}, m_width)));
+                m_writer->set(place, Variant(VArray::typedEmpty({Dim{0, q.count - 1}, Dim{0, nYld - 1}, Dim{0, 3}},
+                                                                sequelaLayout())));
         }
     }
 
@@ -693,7 +704,7 @@ private:
     // The array being filled and where.
     VArray m_arr;
     std::optional<VArray::TypedWriter> m_writer;
-    VArray::Width m_width = VArray::Width::Eight;
+    VArray::SideList m_sideList; // of the sequela table loaded last
     size_t m_stride[6] = {};
     const TableShape *m_shape = nullptr;
     int m_groups = 0, m_y = 0, m_b = 0;
@@ -758,19 +769,20 @@ LoadOutcome LoadStroedResults(db::Database &db, const LabelSources &study, const
         loaded.VctrDalyLbls = results.VctrDalyLbls;
 
         L.label(QStringLiteral("Loading YLD stored results....."));
-        loaded.ArrYld = L.load(kYld, L.nYld, 4, VArray::Width::Eight);
+        using W = VArray::Width;
+        loaded.ArrYld = L.load(kYld, L.nYld, 4, {W::Four, W::Zero, W::Eight, W::Eight});
         L.line(QStringLiteral("YLD results Loaded "), out);
         L.bar(0);
         L.label(QStringLiteral("YLD stored results are loaded"));
 
         L.label(QStringLiteral("Loading YLL stored results....."));
-        loaded.ArrYll = L.load(kYll, L.nYll, 3, VArray::Width::Eight);
+        loaded.ArrYll = L.load(kYll, L.nYll, 3, {W::Zero, W::Zero, W::Eight});
         L.line(QStringLiteral("YLL results Loaded"), out);
         L.bar(0);
         L.label(QStringLiteral("YLL stored results are loaded"));
 
         L.label(QStringLiteral("Loading DALY stored results....."));
-        loaded.ArrDaly = L.load(kDaly, L.nYld, 4, VArray::Width::Eight);
+        loaded.ArrDaly = L.load(kDaly, L.nYld, 4, {W::Four, W::Zero, W::Eight, W::Eight});
         L.line(QStringLiteral("DALY results Loaded"), out);
         L.bar(0);
         L.label(QStringLiteral("DALY stored results are loaded"));
