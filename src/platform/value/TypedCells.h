@@ -23,6 +23,12 @@ enum TypedKind : uint8_t {
 constexpr unsigned kSmallEntries = 256 - TkSmall;
 } // namespace detail
 
+inline size_t VArray::fieldOf(const Impl *d, size_t flat)
+{
+    __extension__ using Wide = unsigned __int128;
+    return size_t((Wide(d->fieldMagic) * flat) >> 64);
+}
+
 inline unsigned char *VArray::payloadAt(const Impl *d, size_t flat, size_t *width)
 {
     if (d->fieldCount == 0) [[likely]] {
@@ -30,8 +36,7 @@ inline unsigned char *VArray::payloadAt(const Impl *d, size_t flat, size_t *widt
             *width = d->width;
         return d->payload + flat * d->width;
     }
-    __extension__ using Wide = unsigned __int128;
-    const auto field = size_t((Wide(d->fieldMagic) * flat) >> 64);
+    const size_t field = fieldOf(d, flat);
     if (width)
         *width = d->fieldWidth[field];
     return d->payload + size_t(d->fieldCells) * d->fieldUnits[field]
@@ -165,6 +170,8 @@ public:
 
 private:
     uint32_t other(Variant &&cell);
+    // Sets one cell whose payload place p of width bytes is known.
+    void putAt(size_t flat, Variant &&cell, unsigned char *p, size_t width) noexcept;
     Impl *m_d;
     Variant *m_buffer;
     // Texts already in the side list, by their shared payload; the last one found first.

@@ -448,17 +448,33 @@ uint32_t VArray::TypedPacker::other(Variant &&cell)
 
 void VArray::TypedPacker::pack(size_t flat, size_t stride, size_t count) noexcept
 {
+    if (count == 0)
+        return;
+    // A run along any dimension but the last stays in one field: its payload places are found once.
+    size_t width = 0;
+    unsigned char *p = payloadAt(m_d, flat, &width);
+    const bool oneField = m_d->fieldCount == 0 || fieldOf(m_d, flat) == fieldOf(m_d, flat + (count - 1) * stride);
     for (size_t i = 0; i < count; ++i, flat += stride) {
-        put(flat, std::move(m_buffer[i]));
+        if (oneField) {
+            putAt(flat, std::move(m_buffer[i]), p, width);
+            p += stride * width;
+        } else {
+            put(flat, std::move(m_buffer[i]));
+        }
         std::destroy_at(m_buffer + i);
     }
 }
 
 void VArray::TypedPacker::put(size_t flat, Variant &&cell) noexcept
 {
-    using namespace detail;
     size_t width = 0;
     unsigned char *p = payloadAt(m_d, flat, &width);
+    putAt(flat, std::move(cell), p, width);
+}
+
+void VArray::TypedPacker::putAt(size_t flat, Variant &&cell, unsigned char *p, size_t width) noexcept
+{
+    using namespace detail;
     const bool wide = width == 8, room = width >= 4;
     uint8_t kind = TkOther;
     switch (cell.m_type) {

@@ -205,6 +205,7 @@ private:
     const unsigned char *payloadOf(size_t flat) const;
     // Where a typed cell's payload lies, and (when asked) how many bytes it has there.
     static unsigned char *payloadAt(const Impl *d, size_t flat, size_t *width);
+    static size_t fieldOf(const Impl *d, size_t flat); // of an array with widths by field
     const Variant &spilled(size_t flat) const;
     struct SharedSide;
     static const std::vector<Variant> &sideOf(const Impl *d);
