@@ -57,40 +57,43 @@ inline Variant *VArray::cellsOf() const
 inline Variant VArray::typedCell(size_t flat) const
 {
     const uint8_t kind = m_d->kinds[flat];
+    if (kind >= detail::TkSmall)
+        return sideOf(m_d)[m_d->smallBase + (kind - detail::TkSmall)];
+    // One place finds the payload, so the read stays small enough to go inline in the loops that call it.
+    const unsigned char *p = kind > detail::TkNull && kind < detail::TkSpill ? payloadOf(flat) : nullptr;
     int32_t i32;
     switch (kind) {
     case detail::TkEmpty: return Variant();
     case detail::TkNull: return Variant::null();
-    case detail::TkBoolean: return Variant(*payloadOf(flat) != 0);
+    case detail::TkBoolean: return Variant(*p != 0);
     case detail::TkInteger: {
         int16_t i;
-        std::memcpy(&i, payloadOf(flat), sizeof i);
+        std::memcpy(&i, p, sizeof i);
         return Variant(i);
     }
-    case detail::TkLong: std::memcpy(&i32, payloadOf(flat), sizeof i32); return Variant(int(i32));
+    case detail::TkLong: std::memcpy(&i32, p, sizeof i32); return Variant(int(i32));
     case detail::TkSingle: {
         float f;
-        std::memcpy(&f, payloadOf(flat), sizeof f);
+        std::memcpy(&f, p, sizeof f);
         return Variant(f);
     }
     case detail::TkDouble:
     case detail::TkDate: {
         double d;
-        std::memcpy(&d, payloadOf(flat), sizeof d);
+        std::memcpy(&d, p, sizeof d);
         return kind == detail::TkDate ? Variant::date(d) : Variant(d);
     }
     case detail::TkCurrency: {
         int64_t c;
-        std::memcpy(&c, payloadOf(flat), sizeof c);
+        std::memcpy(&c, p, sizeof c);
         return Variant::currency(c);
     }
     case detail::TkOther: {
         uint32_t index;
-        std::memcpy(&index, payloadOf(flat), sizeof index);
+        std::memcpy(&index, p, sizeof index);
         return sideOf(m_d)[index];
     }
-    case detail::TkSpill: return spilled(flat);
-    default: return sideOf(m_d)[m_d->smallBase + (kind - detail::TkSmall)];
+    default: return spilled(flat);
     }
 }
 
