@@ -502,10 +502,7 @@ VArray YldBlocks::sequelaArray(const VArray &X, int ns, int nxm, size_t xM, size
                                              }
                                          });
     // Tens of thousands of these stay with the results, most holding the same codes and labels as the one before.
-    if (!table.readSideListFrom(m_sideList)) {
-        m_sideList = table.sideList();
-        table.readSideListFrom(m_sideList);
-    }
+    table.shareSideList(m_sideList);
     return table;
 }
 

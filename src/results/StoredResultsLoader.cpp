@@ -653,10 +653,7 @@ private:
                         put.set(in(s, a, 1), m_rows[size_t(first + a)].label->value);
         }
         // Tens of thousands of these, most holding the same codes and labels as the one before.
-        if (!S.readSideListFrom(m_sideList)) {
-            m_sideList = S.sideList();
-            S.readSideListFrom(m_sideList);
-        }
+        S.shareSideList(m_sideList);
         for (int a = 0; a < nYld; ++a) {
             if (m_causeLabels[size_t(a)])
                 setLabel(at(k, c, a, 1), *m_causeLabels[size_t(a)]);

@@ -370,6 +370,21 @@ bool VArray::readSideListFrom(const SideList &list)
     return true;
 }
 
+void VArray::shareSideList(SideList &last)
+{
+    if (readSideListFrom(last) || !isTyped() || m_d->ref.load(std::memory_order_acquire) != 1)
+        return;
+    ownSideList();
+    auto *mine = new SharedSide; // one reference for this array
+    mine->cells = std::move(m_d->others);
+    mine->cells.shrink_to_fit();
+    std::vector<Variant>().swap(m_d->others);
+    m_d->sharedSide = mine;
+    last = SideList();
+    last.m_s = mine;
+    mine->ref.fetch_add(1, std::memory_order_relaxed);
+}
+
 void VArray::ownSideList()
 {
     SharedSide *s = m_d->sharedSide;

@@ -183,6 +183,9 @@ public:
     // Reads the side list from `list` and gives back its own, when this array is typed and unshared and its
     // entries are the list's, in order: true then. Its cells read the same.
     bool readSideListFrom(const SideList &list);
+    // For tables made one after another: reads the side list from `last` where its entries are the same;
+    // otherwise this array's own list becomes `last`, for the tables that follow.
+    void shareSideList(SideList &last);
     // Asks the processor for the memory of the array's cells (typed or ordinary) ahead of reading them.
     void prefetchCells() const;
     // The size of the block a typed array of these bounds takes (for reserving it).

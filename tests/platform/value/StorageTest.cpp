@@ -543,6 +543,23 @@ TEST(TypedArray, TablesHoldingTheSameTextsReadOneSideList)
     EXPECT_TRUE(c.value(1, 0).sameAs(code));
     EXPECT_TRUE(shared.value(0, 0).sameAs(code));
     EXPECT_TRUE(table(code, 2.5f).readSideListFrom(list));
+
+    // Tables made one after another: a table with other texts starts the list the next ones read.
+    VArray::SideList last;
+    std::vector<VArray> chain;
+    for (const auto &[first, value] :
+         {std::pair{code, 1.0f}, std::pair{code, 2.0f}, std::pair{Variant(QStringLiteral("S02")), 3.0f},
+          std::pair{Variant(QStringLiteral("S02")), 4.0f}}) {
+        chain.push_back(table(first, value));
+        chain.back().shareSideList(last);
+    }
+    EXPECT_TRUE(chain[3].readSideListFrom(last));
+    EXPECT_FALSE(chain[0].readSideListFrom(last)); // the list is now the one of the S02 tables
+    for (size_t i = 0; i < chain.size(); ++i) {
+        EXPECT_EQ(chain[i].value(0, 0).toString(), i < 2 ? QStringLiteral("S01") : QStringLiteral("S02"));
+        EXPECT_TRUE(chain[i].value(0, 1).sameAs(label));
+        EXPECT_EQ(chain[i].value(1, 2).toSingle(), float(i + 1));
+    }
 }
 
 TEST(TypedArray, AFailedRunLeavesNothingBehind)
