@@ -57,6 +57,7 @@ Statement::~Statement()
     if (m_cached) {
         sqlite3_reset(m_stmt);
         sqlite3_clear_bindings(m_stmt);
+        m_conn->giveBack(m_stmt);
     } else {
         sqlite3_finalize(m_stmt);
     }
@@ -156,6 +157,7 @@ void Connection::close()
     for (sqlite3_stmt *s : std::as_const(m_cache))
         sqlite3_finalize(s);
     m_cache.clear();
+    m_lent.clear();
     if (m_db)
         sqlite3_close_v2(m_db);
     m_db = nullptr;
@@ -165,15 +167,20 @@ void Connection::close()
 Statement Connection::prepare(const QString &sql)
 {
     handle(); // 3420 once closed
-    if (sqlite3_stmt *cached = m_cache.value(sql); cached && !sqlite3_stmt_busy(cached)) {
+    // A cached statement serves one holder at a time: a second query of the same text gets its own, or the two
+    // would share parameters and place (and the first to go would reset the other).
+    if (sqlite3_stmt *cached = m_cache.value(sql); cached && !m_lent.contains(cached)) {
         sqlite3_reset(cached);
         sqlite3_clear_bindings(cached);
+        m_lent.insert(cached);
         return Statement(this, cached, true, sql);
     }
     sqlite3_stmt *stmt = prepareOwned(sql);
     const bool cache = !m_cache.contains(sql) && m_cache.size() < CacheLimit;
-    if (cache)
+    if (cache) {
         m_cache.insert(sql, stmt);
+        m_lent.insert(stmt);
+    }
     return Statement(this, stmt, cache, sql);
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 #include "platform/db/Params.h"
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <memory>
 #include <vector>
@@ -65,6 +66,8 @@ public:
     Statement prepare(const QString &sql);
     // The same, outside the cache: the caller finalizes the statement.
     sqlite3_stmt *prepareOwned(const QString &sql);
+    // A cached statement's holder is done with it (Statement does this as it goes).
+    void giveBack(sqlite3_stmt *stmt) { m_lent.remove(stmt); }
     // Runs a statement that returns no rows; returns the rows it changed.
     int run(const QString &sql, const Params &params = {}, const QString &table = {});
     // The first column of every row, as text (schema queries).
@@ -91,6 +94,7 @@ private:
     sqlite3 *m_db;
     QString m_path;
     QHash<QString, sqlite3_stmt *> m_cache;
+    QSet<sqlite3_stmt *> m_lent; // cached statements a Statement holds now
     QHash<QString, StatementText> m_texts;
 };
 

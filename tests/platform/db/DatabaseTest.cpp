@@ -1,4 +1,5 @@
 #include "DbFixture.h"
+#include <memory>
 #include "platform/db/Identifier.h"
 #include "platform/db/Transaction.h"
 #include <QFile>
@@ -627,6 +628,37 @@ TEST_F(DbTest, QueriesReadRowsOnceByPositionTypedAsRecordsetsAre)
     ASSERT_TRUE(open.next());
     db.close();
     EXPECT_EQ(errorOf([&] { open.next(); }), err::ObjectInvalid);
+}
+
+TEST_F(DbTest, QueriesOfOneTextKeepTheirOwnParametersAndPlace)
+{
+    for (int year : {1990, 1991, 1992})
+        db.execute("INSERT INTO DatPOP VALUES (?, ?, ?, ?, ?, ?)", {"B1", year, 1, 1, 1, vb::Variant()});
+    const QString sql = QStringLiteral("SELECT YEAR FROM DatPOP WHERE YEAR >= ? ORDER BY YEAR");
+    auto year = [](const Query &q) { return q.value(0).toLong(); };
+    {
+        // Both opened before either is read.
+        Query a = db.query(sql, {1990});
+        Query b = db.query(sql, {1992});
+        ASSERT_TRUE(a.next());
+        EXPECT_EQ(year(a), 1990);
+        ASSERT_TRUE(b.next());
+        EXPECT_EQ(year(b), 1992);
+        ASSERT_TRUE(a.next());
+        EXPECT_EQ(year(a), 1991);
+    }
+    // One read to its end and kept: a query opened after it reads on when the first goes.
+    auto done = std::make_unique<Query>(db.query(sql, {1992}));
+    while (done->next()) {
+    }
+    Query after = db.query(sql, {1990});
+    ASSERT_TRUE(after.next());
+    EXPECT_EQ(year(after), 1990);
+    done.reset();
+    ASSERT_TRUE(after.next());
+    EXPECT_EQ(year(after), 1991);
+    ASSERT_TRUE(after.next());
+    EXPECT_FALSE(after.next());
 }
 
 // Reading a row's columns at once gives what the column-by-column reads give, for every storage class.
