@@ -4,13 +4,17 @@
 
 namespace vorn {
 
-BatchInsert::BatchInsert(db::Database &db, const QString &table, const QStringList &columns, int batchRows)
+BatchInsert::BatchInsert(db::Database &db, const QString &table, const QStringList &columns, int batchRows,
+                         bool rollbackOnFailure)
     : m_db(db), m_columns(int(columns.size())), m_batch(std::max(1, batchRows))
 {
     QStringList quoted;
     for (const QString &c : columns)
         quoted << db::quoteIdentifier(c);
-    m_head = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(db::quoteTableName(table), quoted.join(u','));
+    const bool wholeTransaction = rollbackOnFailure && db.transactionDepth() == 1;
+    m_head = QStringLiteral("INSERT %1INTO %2 (%3) VALUES ")
+                 .arg(wholeTransaction ? QStringLiteral("OR ROLLBACK ") : QString(), db::quoteTableName(table),
+                      quoted.join(u','));
     QString one = QStringLiteral("(");
     for (int i = 0; i < m_columns; ++i)
         one += i ? QStringLiteral(",?") : QStringLiteral("?");

@@ -19,7 +19,11 @@ namespace vorn {
 class BatchInsert
 {
 public:
-    BatchInsert(db::Database &db, const QString &table, const QStringList &columns, int batchRows = 500);
+    // With `rollbackOnFailure` a refused row rolls the whole transaction back at once ("INSERT OR ROLLBACK"),
+    // so SQLite keeps no journal of each statement to undo it alone: for writers that give the whole transaction
+    // up on any failure anyway, and only in a transaction of their own (not nested in another).
+    BatchInsert(db::Database &db, const QString &table, const QStringList &columns, int batchRows = 500,
+                bool rollbackOnFailure = false);
 
     // The cells of the next row (one per column), to fill before rowDone(). They point at the values, which must
     // stay unchanged until the batch is written (the next flush(), or a rowDone() that fills the batch).

@@ -90,6 +90,10 @@ private:
     QString m_text;
 };
 
+// Rows per INSERT statement. Any failure gives up the whole store, so a refused row rolls back the transaction
+// itself.
+constexpr int kBatchRows = 500;
+
 // Whether the table already holds a row of the combination.
 bool combinationStored(db::Database &db, const QString &table, const Variant &year, const Variant &dapId,
                        const Variant &bpu)
@@ -171,7 +175,7 @@ void LoadTables(db::Database &db, const QString &table, const VArray &arr, const
     // Read by value: the array may be typed, and a reference into one would turn it into ordinary cells.
     auto cell = [&](size_t flat) { return arr.cellAt(flat); };
     const Variant placeholder(QStringLiteral("xxxxxxx"));
-    BatchInsert insert(db, table, columns);
+    BatchInsert insert(db, table, columns, kBatchRows, true);
     const int nAsg = f.count[4];
 
     writeCombinations(db, table, f, w, bar, text, result,
@@ -236,7 +240,8 @@ void writeCauseRows(db::Database &db, const QString &table, const QStringList &v
     BatchInsert insert(db, table,
                        QStringList{QStringLiteral("BPUID"), QStringLiteral("YEAR"), QStringLiteral("DAPID"),
                                    QStringLiteral("COBCd"), QStringLiteral("ASG")}
-                           + valueFields);
+                           + valueFields,
+                       kBatchRows, true);
     const int nAsg = f.count[4];
     writeCombinations(db, table, f, w, bar, refreshText, result,
                       [&](int y, int b, int k, int c, const Variant &year, const Variant &bpu) {

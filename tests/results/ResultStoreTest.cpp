@@ -126,6 +126,12 @@ TEST(StoreResults, AFailureWhileStoringLeavesTheResultTablesAsTheyWere)
              r.ArrDaly.at({0, 1, 1, 2, 3, 1}) = Variant("F0-14 years");
          },
          "3163     "},
+        // two rows of one key: the table refuses the second, and the whole transaction goes back
+        {"age-sex label given twice",
+         [](ResultArrays &r, VArray &) {
+             r.ArrDaly.at({0, 1, 1, 2, 3, 1}) = r.ArrDaly.value(0, 1, 1, 2, 2, 1);
+         },
+         "3022     "},
         {"sequela cause without its sequela array",
          [](ResultArrays &r, VArray &) {
              r.ArrYld.at({0, 1, 1, 1, 0, 0}) = Variant();
