@@ -61,6 +61,17 @@ Variant storedLabel(Variant &&label, const VArray &fallback, int a)
     return label.isEmpty() || label.isNull() ? checkedAt(fallback, a) : std::move(label);
 }
 
+// A row's label: the cell itself where the array holds it as a text (read in place, not copied for every row),
+// else as storedLabel gives it. The arrays stay unchanged while the rows are written.
+void putLabel(BatchInsert &insert, int column, const VArray &arr, size_t flat, const VArray &fallback, int a)
+{
+    if (const Variant *text = arr.cellRef(flat); text && text->isString()) {
+        insert.row()[column] = text;
+        return;
+    }
+    insert.keep(column, storedLabel(arr.cellAt(flat), fallback, a));
+}
+
 // The writers' progress: bar maximum, and the label with the seconds since the step began.
 class WriterProgress
 {
@@ -187,6 +198,10 @@ void LoadTables(db::Database &db, const QString &table, const VArray &arr, const
                               const VArray &codes = list.array();
                               const Variant sequelae = cell(f.at(y, b, k, c, 0, 0));
                               const VArray &S = sequelae.array();
+                              // The labels read in place where the table's bounds are the ones its rows are read by.
+                              const bool inPlace = S.rank() == 3 && S.lbound(1) == 0 && S.lbound(2) == 0
+                                                   && S.lbound(3) == 0 && S.ubound(3) >= 1;
+                              const size_t ns = size_t(S.ubound(1) + 1), na = size_t(S.ubound(2) + 1);
                               for (int s = 0; s <= S.ubound(1); ++s) {
                                   const Variant &sqla = codes.at({s + codes.lbound(1)});
                                   for (int a = 0; a <= S.ubound(2); ++a) {
@@ -196,7 +211,10 @@ void LoadTables(db::Database &db, const QString &table, const VArray &arr, const
                                       row[2] = &w.dapIds[size_t(k)];
                                       row[3] = &code;
                                       row[4] = &sqla;
-                                      insert.keep(5, storedLabel(S.value({s, a, 1}), asg, a));
+                                      if (inPlace)
+                                          putLabel(insert, 5, S, size_t(s) + ns * (size_t(a) + na), asg, a);
+                                      else
+                                          insert.keep(5, storedLabel(S.value({s, a, 1}), asg, a));
                                       for (int m = 2; m <= nMeasures; ++m)
                                           insert.keep(4 + m, storedValue(S.value({s, a, m})));
                                       insert.rowDone();
@@ -210,7 +228,7 @@ void LoadTables(db::Database &db, const QString &table, const VArray &arr, const
                                   row[2] = &w.dapIds[size_t(k)];
                                   row[3] = &code;
                                   row[4] = &placeholder;
-                                  insert.keep(5, storedLabel(cell(f.at(y, b, k, c, a, 1)), asg, a));
+                                  putLabel(insert, 5, arr, f.at(y, b, k, c, a, 1), asg, a);
                                   for (int m = 2; m <= nMeasures; ++m)
                                       insert.keep(4 + m, storedValue(cell(f.at(y, b, k, c, a, m))));
                                   insert.rowDone();
@@ -252,7 +270,7 @@ void writeCauseRows(db::Database &db, const QString &table, const QStringList &v
                               row[1] = &year;
                               row[2] = &w.dapIds[size_t(k)];
                               row[3] = &code;
-                              insert.keep(4, storedLabel(cell(f.at(y, b, k, c, a, 1)), asg, a));
+                              putLabel(insert, 4, arr, f.at(y, b, k, c, a, 1), asg, a);
                               for (int v = 0; v < nValues; ++v)
                                   insert.keep(5 + v, storedValue(cell(f.at(y, b, k, c, a, 2 + v))));
                               insert.rowDone();
