@@ -95,10 +95,22 @@ public:
 private:
     void label(const QString &text)
     {
-        m_p->setText(text + QStringLiteral("   ") + secondsText(m_p->elapsed()) + QStringLiteral("Secs"));
+        // The seconds show to the hundredth: a step within the same hundredth would set the same text again
+        // (a step is one cause, hundreds of thousands of them in a national study).
+        const double seconds = m_p->elapsed();
+        const double shown = vb::Round(seconds, 2);
+        if (m_set && shown == m_shown && text == m_shownText)
+            return;
+        m_p->setText(text + QStringLiteral("   ") + secondsText(seconds) + QStringLiteral("Secs"));
+        m_set = true;
+        m_shown = shown;
+        m_shownText = text;
     }
     ui::Progress *m_p;
     QString m_text;
+    bool m_set = false;
+    double m_shown = 0;
+    QString m_shownText;
 };
 
 // Rows per INSERT statement. Any failure gives up the whole store, so a refused row rolls back the transaction
