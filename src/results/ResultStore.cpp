@@ -7,6 +7,7 @@
 #include "platform/value/Runtime.h"
 #include <QMap>
 #include <array>
+#include <limits>
 
 namespace vorn {
 
@@ -99,17 +100,15 @@ private:
         // (a step is one cause, hundreds of thousands of them in a national study).
         const double seconds = m_p->elapsed();
         const double shown = vb::Round(seconds, 2);
-        if (m_set && shown == m_shown && text == m_shownText)
+        if (shown == m_shown && text == m_shownText)
             return;
         m_p->setText(text + QStringLiteral("   ") + secondsText(seconds) + QStringLiteral("Secs"));
-        m_set = true;
         m_shown = shown;
         m_shownText = text;
     }
     ui::Progress *m_p;
     QString m_text;
-    bool m_set = false;
-    double m_shown = 0;
+    double m_shown = std::numeric_limits<double>::quiet_NaN(); // none set yet
     QString m_shownText;
 };
 

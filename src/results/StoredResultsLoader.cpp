@@ -766,20 +766,20 @@ LoadOutcome LoadStroedResults(db::Database &db, const LabelSources &study, const
         loaded.VctrDalyLbls = results.VctrDalyLbls;
 
         L.label(QStringLiteral("Loading YLD stored results....."));
-        using W = VArray::Width;
-        loaded.ArrYld = L.load(kYld, L.nYld, 4, {W::Four, W::Zero, W::Eight, W::Eight});
+        // The DALY's layout: stored values come back as doubles, the YLD's too.
+        loaded.ArrYld = L.load(kYld, L.nYld, 4, dalyLayout());
         L.line(QStringLiteral("YLD results Loaded "), out);
         L.bar(0);
         L.label(QStringLiteral("YLD stored results are loaded"));
 
         L.label(QStringLiteral("Loading YLL stored results....."));
-        loaded.ArrYll = L.load(kYll, L.nYll, 3, {W::Zero, W::Zero, W::Eight});
+        loaded.ArrYll = L.load(kYll, L.nYll, 3, yllLayout());
         L.line(QStringLiteral("YLL results Loaded"), out);
         L.bar(0);
         L.label(QStringLiteral("YLL stored results are loaded"));
 
         L.label(QStringLiteral("Loading DALY stored results....."));
-        loaded.ArrDaly = L.load(kDaly, L.nYld, 4, {W::Four, W::Zero, W::Eight, W::Eight});
+        loaded.ArrDaly = L.load(kDaly, L.nYld, 4, dalyLayout());
         L.line(QStringLiteral("DALY results Loaded"), out);
         L.bar(0);
         L.label(QStringLiteral("DALY stored results are loaded"));

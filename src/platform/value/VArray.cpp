@@ -364,8 +364,7 @@ bool VArray::readSideListFrom(const SideList &list)
         if (own[i].type() != shared[i].type() || !own[i].sameAs(shared[i]))
             return false;
     ownSideList();
-    list.m_s->ref.fetch_add(1, std::memory_order_relaxed);
-    m_d->sharedSide = list.m_s;
+    m_d->sharedSide = list.m_s->hold();
     std::vector<Variant>().swap(m_d->others);
     return true;
 }
@@ -381,8 +380,7 @@ void VArray::shareSideList(SideList &last)
     std::vector<Variant>().swap(m_d->others);
     m_d->sharedSide = mine;
     last = SideList();
-    last.m_s = mine;
-    mine->ref.fetch_add(1, std::memory_order_relaxed);
+    last.m_s = mine->hold();
 }
 
 void VArray::ownSideList()
@@ -392,8 +390,7 @@ void VArray::ownSideList()
         return;
     m_d->others = s->cells;
     m_d->sharedSide = nullptr;
-    if (s->ref.fetch_sub(1, std::memory_order_acq_rel) == 1)
-        delete s;
+    SharedSide::release(s);
 }
 
 size_t VArray::typedBlockBytes(const Dim *dims, size_t rank, size_t cells, Layout layout)
@@ -616,8 +613,7 @@ void VArray::destroy(Impl *d) noexcept
         std::destroy_n(d->cells, d->count);
     delete d->dimsList.load(std::memory_order_acquire);
     delete d->spill;
-    if (SharedSide *s = d->sharedSide; s && s->ref.fetch_sub(1, std::memory_order_acq_rel) == 1)
-        delete s;
+    SharedSide::release(d->sharedSide);
     d->~Impl();
     ::operator delete(static_cast<void *>(d));
 }

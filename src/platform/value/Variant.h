@@ -600,27 +600,29 @@ struct VArray::Impl {
 struct VArray::SharedSide {
     std::atomic<int> ref{1};
     std::vector<Variant> cells;
+    SharedSide *hold() noexcept
+    {
+        ref.fetch_add(1, std::memory_order_relaxed);
+        return this;
+    }
+    static void release(SharedSide *s) noexcept
+    {
+        if (s && s->ref.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            delete s;
+    }
 };
 
 class VArray::SideList
 {
 public:
     SideList() = default;
-    SideList(const SideList &o) noexcept : m_s(o.m_s)
-    {
-        if (m_s)
-            m_s->ref.fetch_add(1, std::memory_order_relaxed);
-    }
+    SideList(const SideList &o) noexcept : m_s(o.m_s ? o.m_s->hold() : nullptr) {}
     SideList &operator=(SideList o) noexcept
     {
         std::swap(m_s, o.m_s);
         return *this;
     }
-    ~SideList()
-    {
-        if (m_s && m_s->ref.fetch_sub(1, std::memory_order_acq_rel) == 1)
-            delete m_s;
-    }
+    ~SideList() { SharedSide::release(m_s); }
 
 private:
     friend class VArray;
