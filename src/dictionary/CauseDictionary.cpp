@@ -142,6 +142,36 @@ DictRows FnChildRows(const DictRows &rows, const QString &parentCode)
     return out;
 }
 
+namespace {
+QString descOf(const DictRows &rows, const QString &code)
+{
+    const DictRow *r = findRow(rows, code);
+    return r ? r->desc : QString();
+}
+} // namespace
+
+QString GetGrpStr(const CauseDictionary &dict, const QString &code)
+{
+    return descOf(dict.ArrGrps, code);
+}
+
+QString GetSubGrpStr(const CauseDictionary &dict, const QString &code)
+{
+    return descOf(dict.ArrSGrps, code);
+}
+
+QString Getclstrcode(const CauseDictionary &dict, const QString &code)
+{
+    return descOf(dict.ArrClstrs, code);
+}
+
+QString Getccobcode(db::Database &db, const QString &clusterCode)
+{
+    db::Recordset rs = db.openRecordset(QStringLiteral("SELECT CobCd FROM _DctBDM WHERE ClstrCd = ? ORDER BY rowid"),
+                                        {vb::Variant(clusterCode)});
+    return rs.eof() ? QString() : textOf(rs.value(0));
+}
+
 DictRows &levelRows(CauseDictionary &dict, Level level)
 {
     switch (level) {

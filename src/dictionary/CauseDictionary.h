@@ -64,6 +64,12 @@ DictRow *findRow(DictRows &rows, const QString &code);
 bool FnIsCodeInArr(const DictRows &rows, const QString &code);
 // The rows whose parent is the code, in their order.
 DictRows FnChildRows(const DictRows &rows, const QString &parentCode);
+// Descriptions by code, as the pickers and the tab switch show them; empty when the code is not in memory.
+QString GetGrpStr(const CauseDictionary &dict, const QString &code);
+QString GetSubGrpStr(const CauseDictionary &dict, const QString &code);
+QString Getclstrcode(const CauseDictionary &dict, const QString &code);
+// The first cause code of a cluster as stored; empty when it has none.
+QString Getccobcode(db::Database &db, const QString &clusterCode);
 
 // The rows of a level in memory.
 DictRows &levelRows(CauseDictionary &dict, Level level);

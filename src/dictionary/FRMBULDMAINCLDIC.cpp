@@ -145,7 +145,7 @@ void FRMBULDMAINCLDIC::SSTab1_Click(int tab)
     auto fillGroups = [&](QComboBox *c) {
         c->clear();
         for (const dict::DictRow &r : dict.ArrGrps)
-            c->addItem(r.code + QStringLiteral("  ") + r.desc, r.code);
+            c->addItem(r.code + QStringLiteral("  ") + dict::GetGrpStr(dict, r.code), r.code);
         if (c->count() > 0)
             choose(c, 0);
     };

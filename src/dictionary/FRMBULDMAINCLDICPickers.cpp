@@ -57,7 +57,7 @@ void FRMBULDMAINCLDIC::cmbGrpcod_Click()
 {
     CmbSubGrpCod->clear();
     for (const dict::DictRow &r : dict::FnChildRows(dict.ArrSGrps, codeOf(cmbGrpcod, 1)))
-        CmbSubGrpCod->addItem(r.code + QStringLiteral(": ") + r.desc, r.code);
+        CmbSubGrpCod->addItem(r.code + QStringLiteral(": ") + dict::GetSubGrpStr(dict, r.code), r.code);
     if (CmbSubGrpCod->count() > 0) {
         choose(CmbSubGrpCod, 0);
     } else if (confirmDiscard(2)) {
@@ -78,7 +78,7 @@ void FRMBULDMAINCLDIC::cmbgrpcode_Click()
 {
     cmbSgrpcode->clear();
     for (const dict::DictRow &r : dict::FnChildRows(dict.ArrSGrps, codeOf(cmbgrpcode, 1)))
-        cmbSgrpcode->addItem(r.code + QStringLiteral(": ") + r.desc, r.code);
+        cmbSgrpcode->addItem(r.code + QStringLiteral(": ") + dict::GetSubGrpStr(dict, r.code), r.code);
     if (cmbSgrpcode->count() > 0)
         choose(cmbSgrpcode, 0);
     else {
@@ -91,7 +91,7 @@ void FRMBULDMAINCLDIC::cmbSgrpcode_Click()
 {
     cmbclstrcode->clear();
     for (const dict::DictRow &r : dict::FnChildRows(dict.ArrClstrs, codeOf(cmbSgrpcode, 2)))
-        cmbclstrcode->addItem(r.code + QStringLiteral(": ") + r.desc, r.code);
+        cmbclstrcode->addItem(r.code + QStringLiteral(": ") + dict::Getclstrcode(dict, r.code), r.code);
     if (cmbclstrcode->count() > 0)
         choose(cmbclstrcode, 0);
     else if (confirmDiscard(3)) {

@@ -282,3 +282,23 @@ TEST(Outline, TreesFollowParentsEvenWithDuplicateNamesAndTheStudyColumn)
     EXPECT_FALSE(lines[2].bold);
     EXPECT_EQ(lines[4].indent, 1700);
 }
+
+// The pickers' descriptions come from the lookups by code: the first row holding the code, empty for none.
+TEST(Lookups, DescriptionsByCodeTakeTheFirstRowAndTheClusterLookupReadsTheTable)
+{
+    DictDb d;
+    d.fill();
+    CauseDictionary dict = loaded(d);
+    dict.ArrGrps.push_back({QStringLiteral("A"), QStringLiteral("Second A"), QString()});
+    const struct {
+        QString got, want;
+    } cases[] = {
+        {GetGrpStr(dict, "A"), "Communicable"}, {GetGrpStr(dict, "Z"), ""},
+        {GetSubGrpStr(dict, "A2"), "Maternal"}, {GetSubGrpStr(dict, "A"), ""},
+        {Getclstrcode(dict, "B101"), "Heart"},  {Getclstrcode(CauseDictionary{}, "B101"), ""},
+        {Getccobcode(d.db, "A101"), "A0101"},   {Getccobcode(d.db, "A102"), "A0201"},
+        {Getccobcode(d.db, "X999"), ""},        {Getccobcode(d.db, "A101' OR '1'='1"), ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(c.got, c.want);
+}

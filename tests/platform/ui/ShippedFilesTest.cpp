@@ -153,3 +153,24 @@ TEST(ShippedFiles, TheHelpDocumentIsWellFormedAndItsLinksLeadSomewhere)
     for (const char *menu : {"File menu", "Study menu", "View menu", "Compute menu", "Results menu", "Tools menu"})
         EXPECT_EQ(headings.filter(QString::fromLatin1(menu)).size(), 1) << menu;
 }
+
+// What a new user had to find out by trying: the guide says it where the window it concerns is described.
+TEST(ShippedFiles, TheHelpDocumentAnswersWhatANewStudyNeeds)
+{
+    const QByteArray html = readAll(QDir(programFolder()).filePath(QStringLiteral("vornhelp.html")));
+    ASSERT_FALSE(html.isEmpty());
+    const QString text = QString::fromUtf8(html).simplified();
+    const struct {
+        const char *topic, *words;
+    } answers[] = {
+        {"the minimum of age groups", "needs at least six groups once the groups below age 5 are counted as one"},
+        {"cause ticks", "a double-click on a cause's row sets or clears its tick"},
+        {"disability weights store with Update", "once its rows are in the database <em>Confirm</em> is disabled"},
+        {"sequelae store with Add Records", "The <em>Sequelae</em> sheet of the Epidemiological tab is stored with"},
+        {"codes typed whole", "a subgroup code two (A1)"},
+        {"codes and their parent", "Codes need not begin with their parent's code"},
+        {"Reed-Merrell figures differ", "its figures differ from those of earlier builds"},
+    };
+    for (const auto &a : answers)
+        EXPECT_TRUE(text.contains(QString::fromUtf8(a.words))) << a.topic;
+}
