@@ -177,6 +177,8 @@ frmInterpolate::frmInterpolate(DemographyEnv env, QWidget *parent) : QWidget(par
         refuseAboveLimit(row);
     });
     m_output->installEventFilter(this);
+    m_source->installEventFilter(this);
+    m_pop->installEventFilter(this);
     for (grid::FlexGrid *gr : {m_source, m_output}) {
         connect(&gr->model(), &grid::FlexGridModel::keyDown, this, [this, gr](int &code, int) {
             grid::FlexGridModel &g = gr->model();
@@ -312,8 +314,8 @@ void frmInterpolate::CmdClr_Click()
     FlexDest().clear();
     FlexDest().setRows(2);
     FlexOPAgGrps().clear();
+    FlexOPAgGrps().setTextMatrix(0, 0, QStringLiteral("Output Age Groups"));
     FlexOPAgGrps().setRows(2);
-    setOutputCaption();
     ArrDestData = Variant();
     Setnames();
 }
@@ -397,6 +399,13 @@ void frmInterpolate::FlexOPAgGrps_LostFocus()
 
 bool frmInterpolate::eventFilter(QObject *watched, QEvent *event)
 {
+    // The headers are written again whenever their control gets the focus, so a pasted block cannot leave them.
+    if (event->type() == QEvent::FocusIn) {
+        if (watched == m_source)
+            flexSource().setTextMatrix(0, 0, QStringLiteral("Age Groups"));
+        else if (watched == m_pop)
+            flexSource().setTextMatrix(0, 1, QStringLiteral("Population"));
+    }
     if (watched == m_output && event->type() == QEvent::FocusOut) {
         // The user leaving the grid, not its own edit box, a pop-up menu or a message box taking the focus.
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();

@@ -10,6 +10,7 @@
 #include "platform/value/Runtime.h"
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 
 using namespace vorn;
 
@@ -118,4 +119,35 @@ TYPED_WINDOW_TEST(InterpolatorTyping, TypesFiguresAndAgesRefusesWhatItWouldDropA
     for (int i = 0; i < 5; ++i)
         EXPECT_NEAR(vb::Val(d.textMatrix(i + 1, 1)), sumOf(starts[i], ends[i]), 0.005 * (ends[i] - starts[i] + 1))
             << starts[i];
+}
+
+// The source grid's headers come back whenever the grid or the Population option gets the focus, and " Clear All"
+// names the output grid's column as it empties the grids.
+TYPED_WINDOW_TEST(InterpolatorTyping, HeadersAreWrittenOnFocusAndClearAllNamesTheOutputAges, "Interpolator")
+{
+    demotest::DemoFolder folder;
+    shelltest::ShellRun run(folder.path);
+    FRMMAINMENU *w = run.start();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(typing::trigger(*w, {QStringLiteral("Tools"), QStringLiteral("Interpolator")}));
+    auto *ip = typing::openWindow<frmInterpolate>(QStringLiteral("frmInterpolate"));
+    ASSERT_NE(ip, nullptr);
+    grid::FlexGridModel &s = ip->flexSource();
+
+    // A pasted block can overwrite the header cells; the grid's focus writes column 0's header again.
+    typing::clickCell(ip->outputGrid(), 1, 0);
+    s.setTextMatrix(0, 0, QStringLiteral("pasted"));
+    s.setTextMatrix(0, 1, QStringLiteral("pasted"));
+    typing::clickCell(ip->sourceGrid(), 1, 1);
+    EXPECT_EQ(s.textMatrix(0, 0), "Age Groups");
+    EXPECT_EQ(s.textMatrix(0, 1), "pasted");
+    // Population is already chosen: only its focus writes its header again.
+    ASSERT_TRUE(ip->Option1()->isChecked());
+    typing::click(ip->Option1());
+    EXPECT_EQ(s.textMatrix(0, 1), "Population");
+
+    typing::click(typing::buttonNamed(ip, QStringLiteral(" Clear All")));
+    EXPECT_EQ(ip->FlexOPAgGrps().textMatrix(0, 0), "Output Age Groups");
+    EXPECT_EQ(s.textMatrix(0, 0), "Age Groups");
+    EXPECT_EQ(s.rows(), 2);
 }
