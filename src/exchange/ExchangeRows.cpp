@@ -49,11 +49,7 @@ QStringList readTextLines(const QString &path)
         throw vb::VbError(
             vb::err::FileNotFound,
             QStringLiteral("'%1' cannot be read: %2").arg(QDir::toNativeSeparators(path), f.errorString()));
-    const QString text = fmt::decodeExchangeText(f.readAll());
-    QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast(); // the line end of the last line opens no line
-    return lines;
+    return fmt::textLines(fmt::decodeExchangeText(f.readAll(), path));
 }
 
 int rowCount(const vb::Variant &rows)

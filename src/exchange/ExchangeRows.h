@@ -17,8 +17,8 @@ FileKind fileKindOf(const QString &file);
 // What an import says of a file whose name ends in none of the five kinds' endings.
 QString unreadableKindText(const QString &file);
 
-// The lines of a text file (UTF-8 when valid, else CP1252; CR LF, CR or LF end a line). Error 53 when it cannot
-// be read.
+// The lines of a text file (decoded by formats::decodeExchangeText: UTF-16, UTF-8 or CP1252; CR LF, CR or LF end
+// a line). Error 53 when it cannot be read, 3274 when it is in no encoding that is read.
 QStringList readTextLines(const QString &path);
 
 // The fields of one ";"-separated line as spreadsheets write them: a field in double quotes may hold ";" and

@@ -1,5 +1,6 @@
 // UserLifeTable: the dBase and database roads of the user-life-table import, read through the exchange drivers.
 #include "exchange/UserLifeTable.h"
+#include "exchange/UserLifeTableText.h"
 #include "exchange/DataExport.h"
 #include "exchange/ExchangeRows.h"
 #include "platform/formats/TextCodec.h"
@@ -217,69 +218,10 @@ vb::Variant RtvValuesDBF(const QString &fileName, const VornSettings &settings, 
     return acceptUserLifeTable(vb::Variant(std::move(out)), prompter);
 }
 
-namespace {
-
-// The values of a line after its prefix; a "|" after the last one closes it. Error 62 when the first value is
-// not followed by a "|".
-QStringList lineValues(const QString &line, int lineNo, const QString &file)
-{
-    const QString rest = line.mid(6);
-    if (!rest.contains(QLatin1Char('|')))
-        throw vb::VbError(62, QStringLiteral("line %1 of '%2': the first value is not followed by \"|\".")
-                                  .arg(lineNo)
-                                  .arg(QFileInfo(file).fileName()));
-    QStringList values = rest.split(QLatin1Char('|'));
-    if (values.last().trimmed().isEmpty())
-        values.removeLast();
-    return values;
-}
-
-} // namespace
-
 vb::Variant RtvValues(const QString &fileName, ui::Prompter &prompter)
 {
-    const QStringList lines = exchange::readTextLines(fileName);
-    QStringList ages, females, males;
-    bool haveAges = false, haveF = false, haveM = false;
-    for (int i = 0; i < int(lines.size()); ++i) {
-        const QString prefix = lines[i].left(6).trimmed().toUpper();
-        const bool isAges = prefix == QLatin1String("[BAI]:");
-        const bool isF = prefix == QLatin1String("[EXF]:");
-        const bool isM = prefix == QLatin1String("[EXM]:");
-        if (!isAges && !isF && !isM)
-            continue;
-        const QStringList values = lineValues(lines[i], i + 1, fileName);
-        if (isAges) {
-            ages = values;
-            haveAges = true;
-            continue;
-        }
-        if (!haveAges)
-            throw vb::VbError(62, QStringLiteral("line %1 of '%2' comes before the ages line \"[BAI]:\".")
-                                      .arg(i + 1)
-                                      .arg(QFileInfo(fileName).fileName()));
-        // A short line would repeat its last value down to age 100: one value per age is required.
-        if (values.size() != ages.size())
-            throw vb::VbError(62, QStringLiteral("line %1 of '%2' gives %3 life expectancies for %4 ages.")
-                                      .arg(i + 1)
-                                      .arg(QFileInfo(fileName).fileName())
-                                      .arg(values.size())
-                                      .arg(ages.size()));
-        (isF ? females : males) = values;
-        (isF ? haveF : haveM) = true;
-    }
-    if (!haveAges || !haveF || !haveM)
-        throw vb::VbError(62, QStringLiteral("'%1' lacks the line %2.")
-                                  .arg(QFileInfo(fileName).fileName(), !haveAges ? QStringLiteral("\"[BAI]:\"")
-                                                                       : !haveF  ? QStringLiteral("\"[EXF]:\"")
-                                                                                 : QStringLiteral("\"[EXM]:\"")));
-    vb::VArray out = vb::VArray::make2D(int(ages.size()), 3);
-    for (int r = 0; r < int(ages.size()); ++r) {
-        out(r, 0) = vb::Variant(ages[r]);
-        out(r, 1) = vb::Variant(females[r]);
-        out(r, 2) = vb::Variant(males[r]);
-    }
-    return acceptUserLifeTable(vb::Variant(std::move(out)), prompter);
+    const vb::VArray table = parseUserLifeTableLines(exchange::readTextLines(fileName), fileName);
+    return acceptUserLifeTable(vb::Variant(table), prompter);
 }
 
 QString userLifeTableText(const vb::Variant &table)

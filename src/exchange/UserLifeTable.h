@@ -43,12 +43,11 @@ vb::Variant acceptUserLifeTable(const vb::Variant &table, ui::Prompter &prompter
 // three fields (3265), a cell of the first three fields that is not a number (13).
 vb::Variant RtvValuesDBF(const QString &fileName, const VornSettings &settings, ui::Prompter &prompter);
 
-// RtvValues(fileName): the user standard life table of a text file. A line whose first six characters, trimmed
-// and upper-cased, are "[BAI]:" holds the ages, "[EXF]:" the female and "[EXM]:" the male life expectancies,
-// values separated by "|" (one after the last is allowed); other lines are ignored. The ages come first; each
-// life-expectancy line must give exactly one value per age. Values are kept as text. When DoChk passes the
-// table is returned after the success message; when it fails the consistency message naming the fault is shown and the result
-// is Empty. Format errors are thrown as vb::VbError naming the line, and show nothing.
+// RtvValues(fileName): the user standard life table of a text file, its lines read as parseUserLifeTableLines
+// (UserLifeTableText.h) reads them: the ages line first, each of the three lines once, one life expectancy per
+// age. Values are kept as text. When DoChk passes the table is returned after the success message; when it fails
+// the consistency message naming the fault is shown and the result is Empty. Format errors are thrown as
+// vb::VbError naming the line, and show nothing.
 vb::Variant RtvValues(const QString &fileName, ui::Prompter &prompter);
 
 // The text the user-life-table export writes: a title line, then "[BAI]:", "[EXM]:" and "[EXF]:" lines, each

@@ -41,7 +41,12 @@ std::optional<ui::Notice> readSource(const ImportRequest &r, fmt::Kind kind, Sou
         QFile f(r.path);
         if (!f.open(QIODevice::ReadOnly))
             return ui::Notice(QStringLiteral("The file %1 cannot be read: %2").arg(native(r.path), f.errorString()));
-        const QString text = fmt::decodeExchangeText(f.readAll());
+        QString text;
+        try {
+            text = fmt::decodeExchangeText(f.readAll(), r.path);
+        } catch (const vb::VbError &e) {
+            return ui::Notice(vb::errorDescription(e)); // in no encoding that is read
+        }
         const std::vector<QStringList> lines = util::splitDelimited(text, QStringLiteral("\r\n"), QStringLiteral(";"),
                                                                     false);
         for (size_t i = 0; i < lines.size(); ++i) {

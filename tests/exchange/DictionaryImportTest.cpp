@@ -8,6 +8,7 @@
 #include "exchange/StudyZaps.h"
 #include "util/ExportArr.h"
 #include <QDir>
+#include <QStringEncoder>
 #include <gtest/gtest.h>
 #include <functional>
 
@@ -326,6 +327,36 @@ TEST_F(DictionaryTest, GroupsReplaceTheWholeHierarchyAndOnlyABracketedFirstLineI
         EXPECT_TRUE(d[t].isEmpty()) << t;
     ASSERT_EQ(importItem("mnu_GrpDic", write("g.txt", {"[Groups]", "5;Five"})), ImportOutcome::Imported);
     EXPECT_EQ(dump(dbMain, {"_DctBDMGrps"})["_DctBDMGrps"], QStringList{"5|Five"});
+}
+
+// Spreadsheets and editors save "Unicode text" as UTF-16, some without a byte-order mark; every text import reads
+// it through the same decoder, and a file with zero bytes that is not UTF-16 is refused in words.
+TEST_F(DictionaryTest, UnicodeTextWithoutAByteOrderMarkIsReadByTheTextImports)
+{
+    auto unicode = [&](const QString &name, const QStringList &lines, QStringConverter::Encoding order) {
+        const QString p = path(name);
+        EXPECT_TRUE(vorntest::writeTextFile(p, QStringEncoder(order)(lines.join("\r\n") + "\r\n")));
+        return p;
+    };
+    for (const auto order : {QStringConverter::Utf16LE, QStringConverter::Utf16BE}) {
+        SCOPED_TRACE(order);
+        ASSERT_EQ(importItem("mnu_GrpDic", unicode("g.txt", {"7;Seven", "8;Eight"}, order)), ImportOutcome::Imported)
+            << ui.prompter.texts().toStdString();
+        EXPECT_EQ(dump(dbMain, {"_DctBDMGrps"})["_DctBDMGrps"], (QStringList{"7|Seven", "8|Eight"}));
+        ASSERT_EQ(importAllDictionariesText(unicode("all.txt", allDictionariesLines(), order), dbMain, settings, "ST1",
+                                            ui.prompter, nullptr),
+                  ImportOutcome::Imported)
+            << ui.prompter.texts().toStdString();
+        EXPECT_EQ(dump(dbMain, {"_DctBDM"})["_DctBDM"].size(), 2);
+    }
+    const QString odd = path("odd.txt");
+    ASSERT_TRUE(vorntest::writeTextFile(odd, QByteArray("7;Seven\r\n\0\0\0\08;Eight\r\n", 21)));
+    const auto before = dump(dbMain, dictionaryTables());
+    EXPECT_EQ(importItem("mnu_GrpDic", odd), ImportOutcome::Failed);
+    EXPECT_TRUE(ui.prompter.texts().contains("'" + QDir::toNativeSeparators(odd)
+                                             + "' is in no text encoding VORN reads"))
+        << ui.prompter.texts().toStdString();
+    EXPECT_EQ(dump(dbMain, dictionaryTables()), before);
 }
 
 TEST_F(DictionaryTest, FieldsQuotedAsSpreadsheetsWriteThemAreReadByBothTextImports)

@@ -9,6 +9,8 @@
 #include "util/ExportArr.h"
 #include "util/ImportToArr.h"
 #include <QDir>
+#include <QFile>
+#include <QStringEncoder>
 #include <gtest/gtest.h>
 #include <cmath>
 #include <functional>
@@ -374,19 +376,51 @@ TEST(UserLifeTableText, ReadsItsLinesAndRefusesAShortOne)
     ASSERT_TRUE(t.isArray());
     EXPECT_EQ(t.array().ubound(1), 100);
     EXPECT_EQ(vb::CStr(t.array()(100, 1)), "30");
+    // The same file saved as Unicode text without a byte-order mark, in either byte order.
+    for (const auto order : {QStringConverter::Utf16LE, QStringConverter::Utf16BE}) {
+        QFile plain(good);
+        ASSERT_TRUE(plain.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(plain.readAll());
+        const QString unicode = QDir(dir->path()).filePath("unicode.txt");
+        ASSERT_TRUE(vorntest::writeTextFile(unicode, QStringEncoder(order)(text)));
+        ui.prompter.answerMsg(ui::vbOK, "The User defined life table Data is imported succesfully");
+        const vb::Variant u = RtvValues(unicode, ui.prompter);
+        ASSERT_TRUE(u.isArray());
+        EXPECT_EQ(numbers(u), numbers(t));
+    }
 
     struct Bad {
         const char *name;
         QStringList lines;
         const char *error;
     };
+    const QString ages21 = "[BAI]:" + ages.mid(0, 21).join('|') + "|";
     const Bad bad[] = {
         {"a short female line would repeat its last value",
          {"[BAI]:" + ages.join('|'), "[EXF]:" + f.mid(0, 99).join('|'), "[EXM]:" + m.join('|')},
-         "gives 99 life expectancies for 101 ages"},
-        {"males before the ages", {"[EXM]:" + m.join('|'), "[BAI]:" + ages.join('|')}, "comes before the ages line"},
-        {"no separator after the first value", {"[BAI]:0"}, "the first value is not followed by"},
+         "line 2 of 'bad.txt' gives 99 life expectancies for 101 ages"},
+        {"males before the ages",
+         {"[EXM]:" + m.join('|'), "[BAI]:" + ages.join('|')},
+         "line 1 of 'bad.txt' comes before the ages line"},
+        {"females before the ages",
+         {"", "[EXF]:" + f.join('|'), "[BAI]:" + ages.join('|'), "[EXM]:" + m.join('|')},
+         "line 2 of 'bad.txt' comes before the ages line"},
+        {"no separator after the first value", {"[BAI]:0"}, "line 1 of 'bad.txt': the first value is not followed by"},
         {"no male line", {"[BAI]:" + ages.join('|'), "[EXF]:" + f.join('|')}, "lacks the line \"[EXM]:\""},
+        {"no ages line", {"[User Defined Tables]"}, "lacks the line \"[BAI]:\""},
+        // A second ages line would leave the life expectancies matched against the first one.
+        {"a longer ages line after the life expectancies",
+         {"[BAI]:0|1|", "[EXF]:80|79|", "[EXM]:75|74|", ages21},
+         "line 4 of 'bad.txt' gives the line \"[BAI]:\" again (it came first at line 1)"},
+        {"a shorter ages line after the life expectancies",
+         {ages21, "[EXF]:" + f.mid(0, 21).join('|'), "[EXM]:" + m.mid(0, 21).join('|'), "[bai]:0|1|"},
+         "line 4 of 'bad.txt' gives the line \"[BAI]:\" again (it came first at line 1)"},
+        {"a female line twice",
+         {"[BAI]:0|1|", "[EXF]:80|79|", "[EXM]:75|74|", "", "[EXF]:80|79|"},
+         "line 5 of 'bad.txt' gives the line \"[EXF]:\" again (it came first at line 2)"},
+        {"a male line twice",
+         {"[BAI]:0|1|", "[EXM]:75|74|", "[EXM]:75|74|", "[EXF]:80|79|"},
+         "line 3 of 'bad.txt' gives the line \"[EXM]:\" again (it came first at line 2)"},
     };
     for (const Bad &b : bad) {
         SCOPED_TRACE(b.name);

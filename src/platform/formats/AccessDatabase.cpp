@@ -114,11 +114,13 @@ protected:
         case MDB_BYTE:
         case MDB_INT: {
             const double d = number(ok);
-            return ok ? vb::Variant(int16_t(d)) : vb::Variant(s);
+            const std::optional<int16_t> i = ok ? detail::wholeNumber<int16_t>(d) : std::nullopt;
+            return i ? vb::Variant(*i) : vb::Variant(s);
         }
         case MDB_LONGINT: {
             const double d = number(ok);
-            return ok ? vb::Variant(int(d)) : vb::Variant(s);
+            const std::optional<int32_t> l = ok ? detail::wholeNumber<int32_t>(d) : std::nullopt;
+            return l ? vb::Variant(int(*l)) : vb::Variant(s);
         }
         case MDB_FLOAT: {
             const double d = number(ok);

@@ -522,7 +522,7 @@ BiffScan scanBiff(QByteArrayView stream, const QString &path)
                                             : qint64(qFromLittleEndian<uint16_t>(d + 6));
             }
             if (rows < 0 || cols < 0 || rows > maxRows || cols > 256
-                || rows * std::max<qint64>(cols, 1) > detail::kMaxCells
+                || rows * std::max<qint64>(cols, 1) > detail::maxCellsFor(n)
                 || (depth == 1 && dimCols > BiffLimits::maxCols))
                 detail::raiseDamaged(path, kind,
                                      QStringLiteral("a sheet claims %1 rows by %2 columns").arg(rows).arg(cols));

@@ -254,11 +254,13 @@ vb::Variant decodeField(const DbfField &f, QByteArrayView raw, TextEncoding enc,
         double d;
         if (!parseStrictNumber(t, d))
             badValue(path, f.name, record, t, "a number");
-        if (f.decimals == 0 && d == std::floor(d) && std::fabs(d) <= 2147483647.0 && !t.contains('.')) {
+        if (f.decimals == 0 && d == std::floor(d) && !t.contains('.')) {
+            // A narrow field holds Integers, a wider one Longs, as far as the value fits ("9e4" fits four places).
             if (f.width <= 4)
-                return vb::Variant(int16_t(d));
-            if (f.width <= 9 || std::fabs(d) <= 2147483647.0)
-                return vb::Variant(int(d));
+                if (const auto i = detail::wholeNumber<int16_t>(d))
+                    return vb::Variant(*i);
+            if (const auto l = detail::wholeNumber<int32_t>(d))
+                return vb::Variant(int(*l));
         }
         return vb::Variant(d);
     }

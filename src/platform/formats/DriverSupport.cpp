@@ -1,6 +1,7 @@
 // Shared driver helpers.
 #include "platform/formats/DriverSupport.h"
 #include "platform/value/Runtime.h"
+#include <algorithm>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -37,6 +38,11 @@ QByteArray readWholeFile(const QString &path)
     if (f.error() != QFileDevice::NoError)
         raise(err::CannotOpenFile, QStringLiteral("'%1': %2.").arg(nativePath(path), f.errorString()));
     return bytes;
+}
+
+qint64 maxCellsFor(qint64 bytes)
+{
+    return std::min(kMaxCells, std::max<qint64>(65536, 256 * std::max<qint64>(bytes, 0)));
 }
 
 QString describeContent(QByteArrayView b)

@@ -4,6 +4,9 @@
 #include "platform/value/VbError.h"
 #include <QByteArray>
 #include <QString>
+#include <cmath>
+#include <limits>
+#include <optional>
 #include <vector>
 
 namespace vorn::formats::detail {
@@ -29,6 +32,25 @@ template <class F> auto guardedCall(QString &errorString, F &&fn) -> decltype(fn
 constexpr qint64 kMaxFileBytes = 256LL * 1024 * 1024;
 // Largest table area (rows x columns) a reader will build.
 constexpr qint64 kMaxCells = 4LL * 1024 * 1024;
+// Largest area a file of `bytes` bytes may make a reader build: 256 cells for each byte (a sheet leaves many cells
+// blank, but not thousands for each one it stores), never less than 65536 and never more than kMaxCells. A sheet
+// whose size claims more is damaged or made to exhaust memory; what is read follows from the file's size.
+qint64 maxCellsFor(qint64 bytes);
+
+// x as a whole number of type I, cut toward zero, when x is finite and that number lies within I; nothing
+// otherwise. The one way the drivers turn a double into an integer: converting a NaN, an infinity or a value
+// beyond the type is undefined behaviour, and file contents and cells can hold any of them.
+template <class I> std::optional<I> wholeNumber(double x)
+{
+    static_assert(std::numeric_limits<I>::is_integer);
+    if (!std::isfinite(x))
+        return std::nullopt;
+    const double t = std::trunc(x);
+    // The top of the range as a power of two, exact in a double whatever the width of I.
+    if (t < double(std::numeric_limits<I>::min()) || t >= std::ldexp(1.0, std::numeric_limits<I>::digits))
+        return std::nullopt;
+    return I(t);
+}
 
 QString nativePath(const QString &path);
 QString fileBaseName(const QString &path);

@@ -12,8 +12,12 @@ namespace {
 void digitsOf(double x, int &intDigits, int &decimals)
 {
     const double a = std::fabs(x);
-    intDigits = a < 1 ? 1 : int(std::floor(std::log10(a))) + 1;
+    intDigits = 1;
     decimals = 0;
+    if (!std::isfinite(a))
+        return; // an infinity or NaN has no digits to make room for
+    if (a >= 1)
+        intDigits = detail::wholeNumber<int>(std::floor(std::log10(a))).value_or(0) + 1;
     while (decimals < 15) {
         const double r = std::round(a * std::pow(10.0, decimals)) / std::pow(10.0, decimals);
         if (std::fabs(r - a) <= a * 1e-15)
@@ -65,7 +69,8 @@ std::vector<FieldDef> inferFields(const vb::VArray &rows, bool namesInFirstRow)
             case vb::VarType::Boolean: k = Bool; break;
             default: k = Text; break;
             }
-            if (k == Int || k == Long || k == Sgl || k == Dbl) {
+            if ((k == Int || k == Long || k == Sgl || k == Dbl) && std::isfinite(v.toDouble())) {
+                // An infinity or NaN keeps the column's type but widens nothing: dBase refuses it when written.
                 int id = 0, dec = 0;
                 digitsOf(v.toDouble(), id, dec);
                 intDigits = std::max(intDigits, id);

@@ -1,5 +1,7 @@
 // Windows-1252 tables and the exchange-text encoding rule.
 #include "platform/formats/TextCodec.h"
+#include "platform/formats/DriverSupport.h"
+#include <QRegularExpression>
 
 namespace vorn::formats {
 
@@ -107,12 +109,70 @@ TextEncoding detectEncoding(QByteArrayView bytes)
     return isValidUtf8(bytes) ? TextEncoding::Utf8 : TextEncoding::Cp1252;
 }
 
+namespace {
+
+bool isUtf16(TextEncoding e)
+{
+    return e == TextEncoding::Utf16LE || e == TextEncoding::Utf16BE;
+}
+
+QString decodeUtf16(QByteArrayView body, bool little)
+{
+    const auto *p = reinterpret_cast<const uchar *>(body.data());
+    QString text(body.size() / 2, Qt::Uninitialized);
+    QChar *d = text.data();
+    for (qsizetype i = 0; i + 1 < body.size(); i += 2)
+        d[i / 2] = QChar(little ? char16_t(p[i] | (p[i + 1] << 8)) : char16_t((p[i] << 8) | p[i + 1]));
+    return text;
+}
+
+// Bytes without a mark read as UTF-16 in this order: whole pairs, no NUL character, surrogates in pairs, at least
+// one character in four with a zero high byte (letters, digits, separators, line ends) and more of them than with a
+// zero low byte (text in the other order, or a binary file, shows the opposite or neither; a stray NUL too few).
+bool looksLikeUtf16(QByteArrayView b, bool little)
+{
+    if (b.isEmpty() || b.size() % 2 != 0)
+        return false;
+    const auto *p = reinterpret_cast<const uchar *>(b.data());
+    qsizetype zeroHigh = 0, zeroLow = 0;
+    bool wantLow = false;
+    for (qsizetype i = 0; i < b.size(); i += 2) {
+        const uchar lo = little ? p[i] : p[i + 1], hi = little ? p[i + 1] : p[i];
+        if (lo == 0 && hi == 0)
+            return false;
+        zeroHigh += hi == 0;
+        zeroLow += lo == 0;
+        const char16_t u = char16_t((hi << 8) | lo);
+        if (QChar::isLowSurrogate(u)) {
+            if (!wantLow)
+                return false;
+            wantLow = false;
+        } else {
+            if (wantLow)
+                return false;
+            wantLow = QChar::isHighSurrogate(u);
+        }
+    }
+    return !wantLow && zeroHigh > zeroLow && zeroHigh * 4 >= b.size() / 2;
+}
+
+} // namespace
+
 QString decodeText(QByteArrayView bytes, TextEncoding encoding)
 {
-    if (encoding == TextEncoding::Utf8) {
+    switch (encoding) {
+    case TextEncoding::Utf8:
         if (bytes.startsWith("\xEF\xBB\xBF"))
             bytes = bytes.sliced(3);
         return QString::fromUtf8(bytes);
+    case TextEncoding::Utf16LE:
+    case TextEncoding::Utf16BE: {
+        const bool little = encoding == TextEncoding::Utf16LE;
+        if (bytes.startsWith(little ? "\xFF\xFE" : "\xFE\xFF"))
+            bytes = bytes.sliced(2);
+        return decodeUtf16(bytes, little);
+    }
+    case TextEncoding::Cp1252: break;
     }
     return decodeCp1252(bytes);
 }
@@ -122,20 +182,45 @@ bool hasUtf16Bom(QByteArrayView bytes)
     return bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
 }
 
-QString decodeExchangeText(QByteArrayView bytes)
+std::optional<TextEncoding> detectTextFileEncoding(QByteArrayView bytes)
 {
-    // Spreadsheets save "Unicode text" as UTF-16 with a byte-order mark.
-    if (hasUtf16Bom(bytes)) {
-        const bool little = bytes.startsWith("\xFF\xFE");
-        const QByteArrayView body = bytes.sliced(2);
-        QString text(body.size() / 2, Qt::Uninitialized);
-        for (qsizetype i = 0; i + 1 < body.size(); i += 2) {
-            const uchar a = uchar(body[i]), b = uchar(body[i + 1]);
-            text[i / 2] = QChar(little ? char16_t(a | (b << 8)) : char16_t((a << 8) | b));
-        }
-        return text;
-    }
-    return decodeText(bytes, detectEncoding(bytes));
+    // Spreadsheets save "Unicode text" as UTF-16, with a byte-order mark or, from some programs, without one.
+    if (bytes.startsWith("\xFF\xFE"))
+        return TextEncoding::Utf16LE;
+    if (bytes.startsWith("\xFE\xFF"))
+        return TextEncoding::Utf16BE;
+    if (!bytes.contains('\0'))
+        return detectEncoding(bytes);
+    if (looksLikeUtf16(bytes, true))
+        return TextEncoding::Utf16LE;
+    if (looksLikeUtf16(bytes, false))
+        return TextEncoding::Utf16BE;
+    // A stray NUL in 8-bit text is left for the reader's own line checks to name; so many zero bytes are a wider
+    // encoding (UTF-32, say) that no import reads.
+    if (bytes.count('\0') * 8 > bytes.size())
+        return std::nullopt;
+    return detectEncoding(bytes);
+}
+
+QString decodeExchangeText(QByteArrayView bytes, const QString &path)
+{
+    const std::optional<TextEncoding> enc = detectTextFileEncoding(bytes);
+    if (!enc)
+        raise(err::ExternalFormat,
+              QStringLiteral("%1 is in no text encoding VORN reads: it holds zero bytes but is not UTF-16. Save it "
+                             "as UTF-8, Unicode (UTF-16) or ANSI text.")
+                  .arg(path.isEmpty() ? QStringLiteral("The text")
+                                      : QStringLiteral("'%1'").arg(detail::nativePath(path))));
+    return decodeText(bytes, *enc);
+}
+
+QStringList textLines(const QString &text)
+{
+    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
+    QStringList lines = text.split(lineEnd);
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast(); // the line end of the last line opens no line
+    return lines;
 }
 
 TextEncoding chooseEncoding(QStringView text)
@@ -153,6 +238,16 @@ TextEncoding chooseEncoding(const QStringList &texts)
 
 QByteArray encodeText(QStringView text, TextEncoding encoding)
 {
+    if (isUtf16(encoding)) {
+        const bool little = encoding == TextEncoding::Utf16LE;
+        QByteArray out(text.size() * 2, Qt::Uninitialized);
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char16_t u = text[i].unicode();
+            out[2 * i + (little ? 0 : 1)] = char(u & 0xFF);
+            out[2 * i + (little ? 1 : 0)] = char(u >> 8);
+        }
+        return out;
+    }
     return encoding == TextEncoding::Utf8 ? text.toUtf8() : encodeCp1252(text);
 }
 

@@ -38,9 +38,11 @@ protected:
         if (!fi.isFile())
             raise(err::FileNotFound, QStringLiteral("'%1'").arg(detail::nativePath(location())));
         const QByteArray bytes = detail::readWholeFile(location());
-        if (bytes.contains('\0') && !hasUtf16Bom(bytes))
+        // A zero byte belongs to UTF-16 text or to a file of another kind.
+        const std::optional<TextEncoding> enc = detectTextFileEncoding(bytes);
+        if (bytes.contains('\0') && enc != TextEncoding::Utf16LE && enc != TextEncoding::Utf16BE)
             detail::raiseWrongKind(location(), QStringLiteral("a text file"), bytes);
-        return TextDriver::parse(decodeExchangeText(bytes), m_sep);
+        return TextDriver::parse(decodeExchangeText(bytes, location()), m_sep);
     }
 
     std::vector<FieldDef> doFields(const QString &) override
@@ -86,10 +88,12 @@ protected:
     AppendResult doAppendRows(const QString &table, const vb::VArray &rows, const AppendOptions &options) override
     {
         QByteArray old;
+        QString oldText;
         QStringList header;
         if (QFileInfo(location()).isFile()) {
             old = detail::readWholeFile(location());
-            const vb::VArray existing = TextDriver::parse(decodeExchangeText(old), m_sep);
+            oldText = decodeExchangeText(old, location());
+            const vb::VArray existing = TextDriver::parse(oldText, m_sep);
             if (existing.isAllocated())
                 for (int c = 0; c <= existing.ubound(2); ++c)
                     header << detail::headerName(existing(0, c), c);
@@ -111,18 +115,22 @@ protected:
                 cells[map[k]] = detail::cellText(rows(r, lbCol + k));
             added += TextDriver::formatLine(cells, m_sep) + QStringLiteral("\r\n");
         }
-        // Keep the bytes already in the file; re-encode them only when the new lines need UTF-8 and they are not.
-        const bool oldAscii = isAscii(old);
-        TextEncoding enc = oldAscii ? chooseEncoding(added) : detectEncoding(old);
+        // Keep the bytes already in the file and its encoding (UTF-16 stays UTF-16); re-encode them only when the
+        // new lines need UTF-8 and they are not.
+        TextEncoding enc = detectTextFileEncoding(old).value_or(TextEncoding::Cp1252);
+        const bool utf16 = enc == TextEncoding::Utf16LE || enc == TextEncoding::Utf16BE;
+        const bool oldAscii = !utf16 && isAscii(old);
+        if (oldAscii)
+            enc = chooseEncoding(added);
         QByteArray out;
-        if (!oldAscii && enc == TextEncoding::Cp1252 && !fitsCp1252(added)) {
+        if (!utf16 && !oldAscii && enc == TextEncoding::Cp1252 && !fitsCp1252(added)) {
             enc = TextEncoding::Utf8;
             out = decodeCp1252(old).toUtf8();
         } else {
             out = old;
         }
-        if (!out.isEmpty() && !out.endsWith('\n') && !out.endsWith('\r'))
-            out += "\r\n";
+        if (!oldText.isEmpty() && !oldText.endsWith(QLatin1Char('\n')) && !oldText.endsWith(QLatin1Char('\r')))
+            out += encodeText(u"\r\n", enc);
         out += encodeText(added, enc);
         saveFile(location(), out);
         AppendResult res;

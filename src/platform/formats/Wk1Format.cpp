@@ -265,9 +265,9 @@ QByteArray writeWk1(const Workbook &book)
         case vb::VarType::Integer:
         case vb::VarType::Long: {
             const double x = v.toDouble();
-            if (x >= -32768 && x <= 32767) {
+            if (const std::optional<int16_t> i = detail::wholeNumber<int16_t>(x)) {
                 head(kFmtDefault);
-                put16(d, int(x));
+                put16(d, *i);
                 putRecord(out, kInteger, d);
             } else {
                 number(x, kFmtDefault);

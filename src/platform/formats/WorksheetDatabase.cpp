@@ -2,6 +2,7 @@
 #include "platform/formats/WorksheetDatabase.h"
 #include "platform/formats/DriverSupport.h"
 #include "platform/formats/TextCodec.h"
+#include <QFileInfo>
 #include <QSet>
 #include <algorithm>
 
@@ -92,9 +93,19 @@ CellRect WorksheetDatabase::readArea(const TableRef &ref) const
         r.row2 = r.row1;
         r.col2 = std::max(r.col1, std::min(r.col2, r.col1));
     }
-    if (qint64(r.rows()) * r.cols() > detail::kMaxCells)
+    const qint64 cells = qint64(r.rows()) * r.cols();
+    if (cells > detail::kMaxCells)
         raise(err::ExternalFormat,
               QStringLiteral("The table is too large (%1 rows by %2 columns).").arg(r.rows()).arg(r.cols()));
+    // The cells in use may lie far apart: a table of mostly blank cells far beyond what the file holds is not read.
+    const qint64 bytes = QFileInfo(location()).size();
+    if (cells > detail::maxCellsFor(bytes))
+        raise(err::ExternalFormat, QStringLiteral("'%1' is damaged: its table spans %2 rows by %3 columns, far more "
+                                                  "cells than its %4 bytes hold.")
+                                       .arg(nativePath(location()))
+                                       .arg(r.rows())
+                                       .arg(r.cols())
+                                       .arg(bytes));
     return r;
 }
 

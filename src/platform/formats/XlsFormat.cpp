@@ -104,7 +104,7 @@ Workbook readXls(QByteArrayView bytes, const QString &path, const QString &sheet
         if (freexl_worksheet_dimensions(fx.h, &rows, &cols) != FREEXL_OK)
             detail::raiseDamaged(path, kind, QStringLiteral("the size of sheet %1 cannot be read").arg(s + 1));
         totalCells += qint64(rows) * cols;
-        if (rows > 65536 || totalCells > detail::kMaxCells)
+        if (rows > 65536 || totalCells > detail::maxCellsFor(bytes.size()))
             detail::raiseDamaged(path, kind,
                                  QStringLiteral("it is too large (%1 rows by %2 columns)").arg(rows).arg(cols));
         int scanIndex = scan.version < 5 ? 0 : int(scan.sheetNames.indexOf(sheet.name));

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QtEndian>
 #include <climits>
+#include <cmath>
 #include <utility>
 #include <gtest/gtest.h>
 
@@ -156,4 +157,35 @@ TEST(Dbf, AHeaderCountingFewerRecordsThanTheFileHoldsIsRefused)
         vorntest::writeTextFile(path, bytes.left(recordsEnd) + tail);
         EXPECT_EQ(readTable(Kind::Dbf, dir->path(), "c.dbf").ubound(1), 6);
     }
+}
+
+// An infinity or NaN in a column keeps it a number column but widens no field: only the finite values give the
+// digits and decimals. A whole number read from a narrow field becomes an Integer only when it fits one.
+TEST(Dbf, NumbersBecomeWholeOnlyWhereTheyFitAndInfinitiesWidenNoField)
+{
+    const VArray rows = table({{Variant("A"), Variant("B")},
+                               {Variant(HUGE_VAL), Variant(1.5)},
+                               {Variant(-HUGE_VAL), Variant(std::nan(""))},
+                               {Variant(12.25), Variant(-1e300)}});
+    const std::vector<FieldDef> f = inferFields(rows, true);
+    ASSERT_EQ(f.size(), 2u);
+    EXPECT_EQ(f[0].type, FieldType::Double);
+    EXPECT_EQ(std::pair(f[0].width, f[0].decimals), std::pair(5, 2));
+    EXPECT_EQ(std::pair(f[1].width, f[1].decimals), std::pair(20, 0)); // 301 digits before the point take all 20
+
+    auto dir = vorntest::makeTempDir();
+    auto db = makeDriver(Kind::Dbf)->open(dir->path(), OpenMode::Create);
+    db->createTable("w.dbf", {FieldDef{QStringLiteral("N"), FieldType::Double, 4, 0}});
+    db->appendRows("w.dbf", table({{Variant(9)}, {Variant(-7)}}));
+    const QString path = QDir(dir->path()).filePath("w.dbf");
+    QByteArray bytes = fileBytes(path);
+    const qsizetype at = bytes.indexOf("   9");
+    ASSERT_GT(at, 0);
+    bytes.replace(at, 4, " 9e4"); // 90000: four places, but no Integer
+    vorntest::writeTextFile(path, bytes);
+    const VArray got = readTable(Kind::Dbf, dir->path(), "w.dbf");
+    EXPECT_EQ(got(1, 0).type(), vb::VarType::Long);
+    EXPECT_EQ(got(1, 0).toDouble(), 90000);
+    EXPECT_EQ(got(2, 0).type(), vb::VarType::Integer);
+    EXPECT_EQ(got(2, 0).toDouble(), -7);
 }

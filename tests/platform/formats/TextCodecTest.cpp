@@ -4,6 +4,7 @@
 #include "platform/value/SafeSave.h"
 #include "platform/formats/TextCodec.h"
 #include <QDir>
+#include <QStringEncoder>
 #include <gtest/gtest.h>
 
 using namespace vorn::formats;
@@ -59,6 +60,60 @@ TEST(ExchangeText, ReadRuleAndWriteRule)
     EXPECT_EQ(chooseEncoding(QStringLiteral("Zoë €")), TextEncoding::Cp1252);
     EXPECT_EQ(encodeText(QStringLiteral("Zoë €"), TextEncoding::Cp1252), QByteArray("Zo\xEB \x80"));
     EXPECT_EQ(chooseEncoding(QStringList{QStringLiteral("a"), QStringLiteral("Łódź")}), TextEncoding::Utf8);
+}
+
+// UTF-16 is found by its mark or, without one, by where its zero bytes lie; many zero bytes in no UTF-16 pattern
+// are refused in words, never read as Windows-1252 text full of NULs.
+TEST(ExchangeText, Utf16WithOrWithoutItsMarkAndZeroBytesThatAreNot)
+{
+    auto le = [](const QString &t) { return QByteArray(QStringEncoder(QStringConverter::Utf16LE)(t)); };
+    auto be = [](const QString &t) { return QByteArray(QStringEncoder(QStringConverter::Utf16BE)(t)); };
+    const QString plain = QStringLiteral("7;Seven\r\n8;Eight\r\n");
+    // Mostly letters of other scripts, whose low bytes are zero now and then ("一" is 4E00).
+    const QString cjk = QStringLiteral("一;二;三\r\n百;千\r\n");
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        std::optional<TextEncoding> enc;
+        QString text;
+    };
+    const Case cases[] = {
+        {"LE without a mark", le(plain), TextEncoding::Utf16LE, plain},
+        {"BE without a mark", be(plain), TextEncoding::Utf16BE, plain},
+        {"LE with its mark", "\xFF\xFE" + le(plain), TextEncoding::Utf16LE, plain},
+        {"BE with its mark", "\xFE\xFF" + be(plain), TextEncoding::Utf16BE, plain},
+        {"other scripts, LE", le(cjk), TextEncoding::Utf16LE, cjk},
+        {"other scripts, BE", be(cjk), TextEncoding::Utf16BE, cjk},
+        {"a letter beyond the BMP", le(QStringLiteral("a\U0001F600b")), TextEncoding::Utf16LE,
+         QStringLiteral("a\U0001F600b")},
+        {"text without zero bytes is not UTF-16", plain.toUtf8(), TextEncoding::Cp1252, plain},
+        // A stray NUL in 8-bit text stays, for the import's line checks to name.
+        {"a stray NUL", QByteArray("1;A\r\n2;B\0c\r\n", 12), TextEncoding::Cp1252,
+         QStringLiteral("1;A\r\n2;B") + QChar(0) + QStringLiteral("c\r\n")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(detectTextFileEncoding(c.bytes), c.enc);
+        EXPECT_EQ(decodeExchangeText(c.bytes), c.text);
+    }
+    const QByteArray notText[] = {
+        le(plain).chopped(1),                              // half a character at the end
+        QByteArray("7;\0\0Seven\r\n", 11),                 // a NUL character
+        QByteArray("\0\0\x02\0\x06\x04\x06\0", 8),         // a worksheet's first record
+        le(QStringLiteral("a")) + be(QStringLiteral("b")), // zero bytes on both sides alike
+        QByteArray("a\0\0\xD8"
+                   "b\0",
+                   6), // a surrogate without its pair
+    };
+    for (const QByteArray &b : notText) {
+        SCOPED_TRACE(b.toHex().toStdString());
+        EXPECT_EQ(detectTextFileEncoding(b), std::nullopt);
+        EXPECT_TRUE(formatstest::errorText([&] {
+                        decodeExchangeText(b, QStringLiteral("/data/odd.txt"));
+                    }).contains(QStringLiteral("'/data/odd.txt' is in no text encoding VORN reads")));
+    }
+    EXPECT_EQ(textLines(QStringLiteral("a\r\nb\rc\nd\r\n")), (QStringList{"a", "b", "c", "d"}));
+    EXPECT_EQ(encodeText(QStringLiteral("Ł;1\r\n"), TextEncoding::Utf16LE), le(QStringLiteral("Ł;1\r\n")));
 }
 
 TEST(SaveFile, ReplacesWholeOrNotAtAll)

@@ -4,6 +4,7 @@
 #include "platform/formats/TextDriver.h"
 #include <QDir>
 #include <QFile>
+#include <QStringEncoder>
 #include <csignal>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -74,6 +75,28 @@ TEST(TextDriver, WritesWindows1252WhenItFitsElseUtf8AndKeepsTheFileEncodingOnApp
     vorntest::writeTextFile(path, "A;B\r\n1;2");
     makeDriver(Kind::Text)->open(path, OpenMode::ReadWrite)->appendRows("t", table({{Variant("3"), Variant("4")}}));
     EXPECT_EQ(fileBytes(path), QByteArray("A;B\r\n1;2\r\n3;4\r\n"));
+}
+
+// A UTF-16 file, with or without its mark, is read as UTF-16 and rows added to it are written in UTF-16 too.
+TEST(TextDriver, Utf16FilesAreReadAndAppendedToInUtf16)
+{
+    auto dir = vorntest::makeTempDir();
+    const QString path = QDir(dir->path()).filePath("t.txt");
+    for (const auto order : {QStringConverter::Utf16LE, QStringConverter::Utf16BE}) {
+        for (const bool mark : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("order %1, mark %2").arg(order).arg(mark).toStdString());
+            QStringEncoder enc(order, mark ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
+            const QByteArray before = enc(QStringLiteral("Name;N\r\nZoë;1"));
+            vorntest::writeTextFile(path, before);
+            EXPECT_EQ(cells(readTable(Kind::Text, path, "t")), QStringLiteral("Name|N/Zoë|1"));
+            makeDriver(Kind::Text)
+                ->open(path, OpenMode::ReadWrite)
+                ->appendRows("t", table({{Variant("Łódź"), Variant(2)}}));
+            QStringEncoder same(order);
+            EXPECT_EQ(fileBytes(path), before + QByteArray(same(QStringLiteral("\r\nŁódź;2\r\n"))));
+            EXPECT_EQ(cells(readTable(Kind::Text, path, "t")), QStringLiteral("Name|N/Zoë|1/Łódź|2"));
+        }
+    }
 }
 
 TEST(TextDriver, CreatingOverAFileWithContentIsRefused)

@@ -1,8 +1,11 @@
 // Worksheet files as databases: several named ranges in one file, whole sheets, long names, formulas.
 #include "FormatsTestSupport.h"
 #include "TestDirs.h"
+#include "platform/formats/BiffFormat.h"
 #include "platform/value/Runtime.h"
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QtEndian>
 #include <freexl.h>
 #include <gtest/gtest.h>
@@ -150,4 +153,56 @@ TEST(Worksheets, TheWorksheetLimitsAreKept)
     auto again = makeDriver(Kind::Xls)->open(path);
     EXPECT_EQ(again->tables().first(), QStringLiteral("_2024_results"));
     EXPECT_EQ(again->readTable("2024 results").ubound(1), 1);
+}
+
+// Two cells far apart (A1 and IV16384) make a table of four million cells out of a file of a few hundred bytes:
+// refused at once, before any table of blanks is built, as the same cells closer together are read.
+TEST(Worksheets, CellsFarApartInASmallFileAreRefusedBeforeTheirBlanksAreBuilt)
+{
+    auto dir = vorntest::makeTempDir();
+    auto wk1 = [&](const char *name, int lastRow, int lastCol) {
+        QByteArray range("SPAN");
+        range.append(QByteArray(12, '\0'));
+        range += le16(0) + le16(0) + le16(lastCol) + le16(lastRow);
+        const QString p = QDir(dir->path()).filePath(QString::fromLatin1(name));
+        vorntest::writeTextFile(p, rec(0x00, le16(0x0406)) + rec(0x0B, range) + wk1Label(0, 0, "Age")
+                                       + wk1Number(0x0E, lastRow, lastCol, 1.0) + rec(0x01, {}));
+        return p;
+    };
+    auto xls = [&](const char *name, int lastRow, int lastCol) {
+        Sheet sheet;
+        sheet.name = QStringLiteral("far");
+        sheet.set(0, 0, Variant("Age"));
+        sheet.set(lastRow, lastCol, Variant(1.0));
+        Workbook book;
+        book.sheets.push_back(sheet);
+        book.names.push_back({QStringLiteral("SPAN"), 0, {0, 0, lastRow, lastCol}});
+        const QString p = QDir(dir->path()).filePath(QString::fromLatin1(name));
+        vorntest::writeTextFile(p, writeBiff3(book));
+        return p;
+    };
+    const struct {
+        Kind kind;
+        QString path;
+        const char *why;
+    } far[] = {{Kind::Wk1, wk1("far.wk1", 16383, 255), "its table spans 16384 rows by 256 columns, far more cells"},
+               {Kind::Xls, xls("far.xls", 16383, 255), "a sheet claims 16384 rows by 256 columns"}};
+    for (const auto &c : far) {
+        SCOPED_TRACE(c.path.toStdString());
+        ASSERT_LT(QFileInfo(c.path).size(), 1000);
+        QElapsedTimer clock;
+        clock.start();
+        const auto read = [&] { makeDriver(c.kind)->open(c.path)->readTable(QStringLiteral("SPAN")); };
+        EXPECT_EQ(errorNumber(read), err::ExternalFormat);
+        EXPECT_LT(clock.elapsed(), 100);
+        EXPECT_TRUE(errorText(read).contains(QLatin1String(c.why))) << errorText(read).toStdString();
+    }
+    // 256 rows by 256 columns is within what any file may make a reader build.
+    for (const auto &[kind, p] :
+         {std::pair(Kind::Wk1, wk1("near.wk1", 255, 255)), std::pair(Kind::Xls, xls("near.xls", 255, 255))}) {
+        SCOPED_TRACE(p.toStdString());
+        const VArray got = readTable(kind, p, "SPAN");
+        EXPECT_EQ(std::pair(got.ubound(1), got.ubound(2)), std::pair(255, 255));
+        EXPECT_EQ(got(255, 255).toDouble(), 1.0);
+    }
 }
