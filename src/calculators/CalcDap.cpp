@@ -1,5 +1,6 @@
 #include "calculators/CalcDap.h"
 #include "calculators/CalcNumbers.h"
+#include "kernel/DapEntry.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/value/Runtime.h"
 
@@ -139,54 +140,26 @@ void CalcDapEditor::LeaveCell()
 
 CalcDapChoice chosenDapSets(const grid::FlexGridModel &g)
 {
-    auto refused = [&](int row, int col, const QString &why) {
-        CalcDapChoice out;
-        out.refusal = setName(g, row) + QStringLiteral(", ") + g.textMatrix(0, col) + QStringLiteral(": ") + why;
-        out.row = row;
-        out.col = col;
-        return out;
-    };
     CalcDapChoice chosen;
     for (int row = 1; row < g.rows() && row <= kCustomRow; ++row) {
         if (g.textMatrix(row, kSelectCol).toUpper() != QLatin1String("TRUE"))
             continue;
-        double v[4] = {0, 0, 0, 0};
-        bool given[4] = {false, false, false, false};
-        for (int c = 1; c <= 4; ++c) {
-            const QString t = g.textMatrix(row, c);
-            if (t.trimmed().isEmpty())
-                continue;
-            if (!calcNumber(t, v[c - 1]))
-                return refused(row, c, QStringLiteral("\"") + t + QStringLiteral("\" is not a number"));
-            given[c - 1] = true;
+        const DapEntryCheck check = checkDapEntry(g.textMatrix(row, 1), g.textMatrix(row, 2), g.textMatrix(row, 3),
+                                                  g.textMatrix(row, 4));
+        if (!check.ok()) {
+            CalcDapChoice out;
+            out.refusal = dapEntryMessage(setName(g, row), check);
+            out.row = row;
+            out.col = check.col;
+            return out;
         }
-        const double r = v[0], K = v[1], beta = v[2], C = v[3];
-        if (!given[0])
-            return refused(row, 1, QStringLiteral("enter the discount rate"));
-        if (!given[1])
-            return refused(row, 2, QStringLiteral("enter the age-weight modulation"));
-        if (r < 0 || r >= 1)
-            return refused(row, 1, QStringLiteral("the value should be between 0 and 1"));
-        if (K < 0 || K > 1)
-            return refused(row, 2, QStringLiteral("the value should be from 0 to 1"));
         CalcDapSet set;
         set.index = row - 1;
-        set.r = r;
-        set.K = K;
-        if (K > 0) {
-            // Age weighting needs both constants.
-            if (!given[2])
-                return refused(row, 3, QStringLiteral("enter Beta (age weighting with K above 0 needs it)"));
-            if (!given[3])
-                return refused(row, 4, QStringLiteral("enter C (age weighting with K above 0 needs it)"));
-            if (r == 0 && (beta <= 0 || beta >= 1))
-                return refused(row, 3, QStringLiteral("the value should be above 0 and below 1 when r is 0"));
-            if (beta < 0 || beta >= 1)
-                return refused(row, 3, QStringLiteral("the value should be from 0 to below 1"));
-            if (C <= 0)
-                return refused(row, 4, QStringLiteral("the value should be above 0"));
-            set.Beta = vb::Variant(beta);
-            set.C = vb::Variant(C);
+        set.r = check.r;
+        set.K = check.K;
+        if (check.K > 0) {
+            set.Beta = vb::Variant(check.beta);
+            set.C = vb::Variant(check.C);
         }
         chosen.sets.push_back(set);
     }

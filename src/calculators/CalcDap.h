@@ -54,7 +54,8 @@ private:
 };
 
 // The chosen sets, in grid order, read from the grid as it stands (so a value cleared after it was chosen is not
-// used). A chosen set whose values cannot be computed gives the message naming the cell, and no sets.
+// used). A chosen set outside the DAP entry ranges (kernel/DapEntry.h) gives the message naming the cell, and no
+// sets.
 struct CalcDapChoice {
     std::vector<CalcDapSet> sets;
     QString refusal;

@@ -86,30 +86,30 @@ double FnYLLF(float a, float L, float r, float K, const AgeWeight &w, vb::ErrorS
     const Steps st(errors, kYllSource, status);
     runChecks(st, CheckCodes{-10, -11, -13, -14, true}, r, K, w);
 
+    // Every term is evaluated in double precision, and the bracket without forming a + L: for a short remaining
+    // life expectancy its two halves nearly cancel, and a + L in single precision moves the upper limit by up
+    // to half a float step, a large part of such a bracket.
     if (r == 0.0f) {
         if (K == 0.0f)
-            return double(L);
+            return st.run([&] { return double(L); });
         if (K < 0.0f)
             return 0.0;
         return st.run([&] {
             const double c = cOf(w);
             const double b = betaOf(w);
-            const float aL = a + L; // kept in single precision
-            const float unweighted = (1.0f - K) * L;
             const double weight = quotient(double(K) * c * expOf(-b * a), b * b);
-            const double bracket = expOf(-b * L) * (-b * double(aL) - 1.0) - (-b * a - 1.0);
-            return weight * bracket + double(unweighted);
+            return weight * weightBracket(b, a, L) + (1.0 - double(K)) * double(L);
         });
     }
     if (K == 0.0f)
-        return st.run([&] { return quotient(1.0 - expOf(-double(r) * L), r); });
+        return st.run([&] { return quotient(oneMinusExp(double(r) * L), r); });
+    // K C e^(ra) / s^2 [e^(-s(a+L)) (-s(a+L) - 1) - e^(-sa) (-sa - 1)] is K C e^(-Beta a) / s^2 times the bracket
+    // at s (e^(ra) e^(-sa) = e^(-Beta a)), which neither overflows nor cancels.
     return st.run([&] {
         const double c = cOf(w);
         const double s = double(r) + betaOf(w);
-        const float aL = a + L;
-        const double weight = quotient(double(K) * c * expOf(double(r) * a), s * s);
-        const double bracket = expOf(-s * aL) * (-s * aL - 1.0) - expOf(-s * a) * (-s * a - 1.0);
-        return weight * bracket + quotient(1.0 - double(K), r) * (1.0 - expOf(-double(r) * L));
+        const double weighted = quotient(double(K) * c * expOf(-betaOf(w) * a), s * s) * weightBracket(s, a, L);
+        return weighted + quotient(1.0 - double(K), r) * oneMinusExp(double(r) * L);
     });
 }
 

@@ -107,11 +107,12 @@ void BdnKernal(const KernelInputs &in, ResultArrays &results, VArray &MtxKrnlChk
         showStage(ctx, 7, QStringLiteral("Computing YLLs..."));
         {
             const VArray perDeath = FnYllPerDth(in.ArrAGD, in.MtxDAP, in.MtxLTS, ctx.errors, ctx.messages, &names);
-            results.ArrYll = FnBuildYll(in.ArrDBC, perDeath, ctx.messages);
+            results.ArrYll = FnBuildYll(in.ArrDBC, perDeath, ctx.messages, ctx.errors, &names);
         }
 
         showStage(ctx, 8, QStringLiteral("Computing DALYs..."));
-        const Variant daly = FnBuildDaly(results.ArrYld, results.ArrYll, in.ArrAsgYld, in.ArrAsgYll, ctx.messages);
+        const Variant daly = FnBuildDaly(results.ArrYld, results.ArrYll, in.ArrAsgYld, in.ArrAsgYll, ctx.messages,
+                                         ctx.errors, &names);
         results.ArrDaly = daly.isArray() ? daly.array() : VArray();
 
         showStage(ctx, 9, QStringLiteral("Building Labels..."));

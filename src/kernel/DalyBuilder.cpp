@@ -2,7 +2,10 @@
 #include "kernel/AgeGroupAlign.h"
 #include "kernel/CellIndex.h"
 #include "kernel/KernelDetail.h"
+#include "kernel/CellNames.h"
 #include "kernel/ResultArrays.h"
+#include "platform/value/Runtime.h"
+#include <cmath>
 #include <vector>
 
 namespace vorn {
@@ -67,8 +70,55 @@ inline void mergeValue(Variant &base, const Variant &other)
         base = cellSum(base, other);
 }
 
+inline bool nonFinite(const Variant &v)
+{
+    using vb::VarType;
+    return (v.type() == VarType::Double || v.type() == VarType::Single) && !std::isfinite(v.toDouble());
+}
+
+// A DALY that is no number (a sum beyond double, or for a sequela single, precision) has no value: the cell is
+// Null and named, as the YLD and YLL builders do with theirs.
+class DalyOverflows
+{
+public:
+    DalyOverflows(vb::ErrorSink *errors, const CellNames *names) : m_log(errors, names, QStringLiteral("FnBuildDaly"))
+    {
+    }
+    // measure 2 IDALY, 3 PDALY; sequela row s, or -1 for the cause's cell.
+    void name(int measure, const Variant &label, int s, int y, int b, int k, int c)
+    {
+        QString what = (measure == 2 ? QStringLiteral("the IDALY of group ") : QStringLiteral("the PDALY of group "))
+                       + vb::CStr(label);
+        if (s >= 0)
+            what += QStringLiteral(", sequela %1").arg(s + 1);
+        m_log.record(what, y, b, c, k);
+    }
+    void finish() { m_log.finish(); }
+
+private:
+    OverflowLog m_log;
+};
+
+// The place (year, BPU, DAP set, cause) of a flat position of a result array's first four dimensions.
+struct Place {
+    int y, b, k, c;
+};
+inline Place placeOf(const std::vector<Dim> &dims, size_t flat)
+{
+    size_t n[4];
+    for (int d = 0; d < 4; ++d)
+        n[d] = size_t(dims[size_t(d)].count());
+    const int y = int(flat % n[0]);
+    flat /= n[0];
+    const int b = int(flat % n[1]);
+    flat /= n[1];
+    const int k = int(flat % n[2]);
+    return {y, b, k, int((flat / n[2]) % n[3])};
+}
+
 // Sequela rows: a missing base value takes the other side's, otherwise the two add.
-void mergeSequelae(Variant &baseCell, const VArray &other, const std::vector<int> &target, bool otherIsYll)
+void mergeSequelae(Variant &baseCell, const VArray &other, const std::vector<int> &target, bool otherIsYll,
+                   DalyOverflows &overflows, const Place &at)
 {
     VArray &sd = baseCell.array();
     for (int s = 0; s <= other.ubound(1); ++s)
@@ -82,6 +132,10 @@ void mergeSequelae(Variant &baseCell, const VArray &other, const std::vector<int
                     continue;
                 Variant &d = sd.at({s, t, m});
                 d = isMissing(d) ? so : cellSum(so, d);
+                if (nonFinite(d)) [[unlikely]] {
+                    overflows.name(m, sd.at({s, t, 1}), s, at.y, at.b, at.k, at.c);
+                    d = Variant::null();
+                }
             }
         }
 }
@@ -114,7 +168,8 @@ bool streamable(const VArray &ArrYld, const VArray &ArrYll)
     return true;
 }
 
-VArray dalyOnYldStream(const VArray &ArrYld, const VArray &ArrYll, const VArray &ArrAsgYld, const VArray &mapping)
+VArray dalyOnYldStream(const VArray &ArrYld, const VArray &ArrYll, const VArray &ArrAsgYld, const VArray &mapping,
+                       DalyOverflows &overflows)
 {
     const CellIndex bi(ArrYld), oi(ArrYll);
     const int nm = bi.upper(5), no = oi.upper(5);
@@ -157,7 +212,8 @@ VArray dalyOnYldStream(const VArray &ArrYld, const VArray &ArrYll, const VArray 
                                        : oSeq.isArray() ? Variant(relabelledSequelae(oSeq.array(), ArrAsgYld))
                                                         : Variant();
                     if (sequelae.isArray() && oSeq.isArray())
-                        mergeSequelae(sequelae, oSeq.array(), target, true);
+                        mergeSequelae(sequelae, oSeq.array(), target, true, overflows,
+                                      placeOf(dims, flat + b * stride));
                     keepTyped(sequelae);
                     out.put([&] { return std::move(sequelae); });
                 }
@@ -173,6 +229,12 @@ VArray dalyOnYldStream(const VArray &ArrYld, const VArray &ArrYll, const VArray 
                         Variant v = yd(flat + b * stride);
                         for (size_t offset : join)
                             mergeValue(v, od(q + b * stride + offset));
+                        if (nonFinite(v)) [[unlikely]] {
+                            const Place at = placeOf(dims, flat + b * stride);
+                            overflows.name(int(field), yd(q + b * stride + group * bM + bM * groups), -1, at.y, at.b,
+                                           at.k, at.c);
+                            return Variant::null();
+                        }
                         return v;
                     });
             }
@@ -183,7 +245,7 @@ VArray dalyOnYldStream(const VArray &ArrYld, const VArray &ArrYll, const VArray 
 // The DALY on the base side's groups (YLD when baseIsYld, else YLL), the other side's groups merged into the
 // base groups that contain them. A YLL array holds one value (field 2) for both DALY measures.
 VArray dalyOnBase(const VArray &base, const VArray &other, bool baseIsYld, const VArray &baseLabels,
-                  const VArray &mapping)
+                  const VArray &mapping, DalyOverflows &overflows)
 {
     const CellIndex bi(base), oi(other);
     const int ny = bi.upper(1), nb = bi.upper(2), nk = bi.upper(3), nc = bi.upper(4), nm = bi.upper(5);
@@ -230,6 +292,15 @@ VArray dalyOnBase(const VArray &base, const VArray &other, bool baseIsYld, const
                 for (size_t b = 0; b <= size_t(nb); ++b)
                     mergeValue(dst[size_t(2 + m) * sF + b], od(src + b * oB + otherField[m] * oF));
         }
+        for (int a = 0; a <= nm && nb >= 0; ++a) {
+            Variant *dst = slab.at(0, a);
+            for (int m = 2; m <= 3; ++m)
+                for (int b = 0; b <= nb; ++b)
+                    if (nonFinite(dst[size_t(m) * sF + size_t(b)])) [[unlikely]] {
+                        overflows.name(m, dst[sF + size_t(b)], -1, y, b, k, c);
+                        dst[size_t(m) * sF + size_t(b)] = Variant::null();
+                    }
+        }
         for (int b = 0; b <= nb; ++b) {
             Variant &sequelae = slab.at(b, 0)[0];
             const Variant bSeq = bd(baseAt[size_t(b)]);
@@ -239,7 +310,7 @@ VArray dalyOnBase(const VArray &base, const VArray &other, bool baseIsYld, const
             else if (oSeq.isArray())
                 sequelae = Variant(relabelledSequelae(oSeq.array(), baseLabels));
             if (sequelae.isArray() && oSeq.isArray())
-                mergeSequelae(sequelae, oSeq.array(), target, baseIsYld);
+                mergeSequelae(sequelae, oSeq.array(), target, baseIsYld, overflows, Place{y, b, k, c});
             keepTyped(sequelae);
         }
     });
@@ -248,7 +319,7 @@ VArray dalyOnBase(const VArray &base, const VArray &other, bool baseIsYld, const
 } // namespace
 
 Variant FnBuildDaly(const VArray &ArrYld, const VArray &ArrYll, const VArray &ArrAsgYld, const VArray &ArrAsgYll,
-                    ui::NoticeSink *messages)
+                    ui::NoticeSink *messages, vb::ErrorSink *errors, const CellNames *names)
 {
     const Variant yldLabels = FnGetAsgLbls(ArrYld, 1);
     const Variant yllLabels = FnGetAsgLbls(ArrYll, 1);
@@ -265,12 +336,22 @@ Variant FnBuildDaly(const VArray &ArrYld, const VArray &ArrYll, const VArray &Ar
         return Variant::null();
     const VArray &mapping = r.at({3}).array();
     const double side = base.toDouble();
-    if (side == 0)
-        return Variant(streamable(ArrYld, ArrYll) ? dalyOnYldStream(ArrYld, ArrYll, ArrAsgYld, mapping)
-                                                  : dalyOnBase(ArrYld, ArrYll, true, ArrAsgYld, mapping));
-    if (side == 1)
-        return Variant(dalyOnBase(ArrYll, ArrYld, false, ArrAsgYll, mapping));
-    return Variant::null();
+    if (side != 0 && side != 1)
+        return Variant::null();
+    DalyOverflows overflows(errors, names);
+    VArray daly;
+    try {
+        if (side == 0)
+            daly = streamable(ArrYld, ArrYll) ? dalyOnYldStream(ArrYld, ArrYll, ArrAsgYld, mapping, overflows)
+                                              : dalyOnBase(ArrYld, ArrYll, true, ArrAsgYld, mapping, overflows);
+        else
+            daly = dalyOnBase(ArrYll, ArrYld, false, ArrAsgYll, mapping, overflows);
+    } catch (...) {
+        overflows.finish();
+        throw;
+    }
+    overflows.finish();
+    return Variant(std::move(daly));
 }
 
 } // namespace vorn

@@ -1,5 +1,6 @@
 // DALY builder: FnBuildDaly adds the YLL to the YLD on the coarser of the two age schemes.
 #pragma once
+#include "kernel/CellNames.h"
 #include "platform/ui/Notice.h"
 #include "platform/value/Variant.h"
 
@@ -13,7 +14,9 @@ namespace vorn {
 // ArrAsgYld and ArrAsgYll are the study's label lists; they label a sequela array that only the other side has.
 // Returns the DALY array (year, BPU, DAP set, cause, DALY group, 0..3); Empty when the alignment gave no result;
 // Null when the two schemes could not be aligned. Errors (a result array that holds none) are raised as VbError.
+// A sum beyond the precision of its cell gives Null and names the cell in errors (see FnBuildYld).
 vb::Variant FnBuildDaly(const vb::VArray &ArrYld, const vb::VArray &ArrYll, const vb::VArray &ArrAsgYld,
-                        const vb::VArray &ArrAsgYll, ui::NoticeSink *messages = nullptr);
+                        const vb::VArray &ArrAsgYll, ui::NoticeSink *messages = nullptr,
+                        vb::ErrorSink *errors = nullptr, const CellNames *names = nullptr);
 
 } // namespace vorn

@@ -6,6 +6,7 @@
 #include "kernel/KernelDetail.h"
 #include "kernel/ResultArrays.h"
 #include "platform/value/Runtime.h"
+#include <cmath>
 
 namespace vorn {
 
@@ -302,6 +303,8 @@ private:
             return m_copier.copy(*cell);
         return a.cellAt(flat);
     }
+    // A cause's value summed over its sequelae; a sum beyond single precision has no value and is named.
+    CellValue causeValue(bool incidence, const CauseSum &sum, const VArray &X, size_t label, int b);
     // Evaluates a measure of group m of BPU b (sequela row s, or -1), naming the cell when it overflows.
     template <typename Formula>
     Computed evaluate(bool incidence, int b, const GroupInputs &g, int s, Formula &&formula);
@@ -340,6 +343,18 @@ Computed YldBlocks::evaluate(bool incidence, int b, const GroupInputs &g, int s,
         m_overflows.record(what, m_y, b, m_c, m_k);
     }
     return {v, status.overflow};
+}
+
+CellValue YldBlocks::causeValue(bool incidence, const CauseSum &sum, const VArray &X, size_t label, int b)
+{
+    const CellValue v = sum.value();
+    if (v.kind == CellValue::Value && !std::isfinite(v.value)) [[unlikely]] {
+        m_overflows.record((incidence ? QStringLiteral("the IYLD of group ") : QStringLiteral("the PYLD of group "))
+                               + vb::CStr(X.cellAt(label)) + QStringLiteral(", the sum of its sequelae"),
+                           m_y, b, m_c, m_k);
+        return CellValue::null();
+    }
+    return v;
 }
 
 void YldBlocks::compute(int y, int c, int k)
@@ -430,8 +445,8 @@ void YldBlocks::causeWithSequelae(int b, const VArray &X, const GroupState *stat
         GroupCells &o = out[m];
         o.labels = &X;
         o.label = labels + size_t(m) * xM;
-        o.incidence = m_mode.incidence ? m_sumI[size_t(m)].value() : CellValue::null();
-        o.prevalence = m_mode.prevalence ? m_sumP[size_t(m)].value() : CellValue::null();
+        o.incidence = m_mode.incidence ? causeValue(true, m_sumI[size_t(m)], X, o.label, b) : CellValue::null();
+        o.prevalence = m_mode.prevalence ? causeValue(false, m_sumP[size_t(m)], X, o.label, b) : CellValue::null();
     }
     for (int m = nxm + 1; m <= m_nm; ++m)
         out[m] = GroupCells();

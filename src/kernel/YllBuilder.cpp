@@ -4,6 +4,7 @@
 #include "kernel/KernelDetail.h"
 #include "kernel/ResultArrays.h"
 #include "platform/value/Runtime.h"
+#include <cmath>
 
 namespace vorn {
 
@@ -67,8 +68,40 @@ VArray FnYllPerDth(const VArray &ArrAGD, const VArray &MtxDAP, const VArray &Mtx
     }
 }
 
-VArray FnBuildYll(const VArray &ArrDBC, const VArray &yllPerDeath, ui::NoticeSink *messages)
+namespace {
+
+// A YLL that is no number (deaths times the YLL of one death beyond double precision, whatever branch of the
+// formula gave the YLL of one death) has no value: the cell is Null and named.
+class YllCells
 {
+public:
+    YllCells(const VArray &ArrDBC, vb::ErrorSink *errors, const CellNames *names)
+        : m_dbc(ArrDBC), m_overflows(errors, names, QStringLiteral("FnBuildYll"))
+    {
+    }
+
+    Variant checked(Variant v, size_t labelAt, int y, int b, int k, int c)
+    {
+        if ((v.type() == vb::VarType::Double || v.type() == vb::VarType::Single) && !std::isfinite(v.toDouble()))
+            [[unlikely]] {
+            m_overflows.record(QStringLiteral("the YLL of group ") + vb::CStr(m_dbc.cellAt(labelAt)), y, b, c, k);
+            return Variant::null();
+        }
+        return v;
+    }
+    void finish() { m_overflows.finish(); }
+
+private:
+    const VArray &m_dbc;
+    OverflowLog m_overflows;
+};
+
+} // namespace
+
+VArray FnBuildYll(const VArray &ArrDBC, const VArray &yllPerDeath, ui::NoticeSink *messages, vb::ErrorSink *errors,
+                  const CellNames *names)
+{
+    YllCells cells(ArrDBC, errors, names);
     try {
         const int ny = ArrDBC.ubound(1), nb = ArrDBC.ubound(2), nc = ArrDBC.ubound(4), nm = ArrDBC.ubound(5);
         const int nk = yllPerDeath.ubound(3);
@@ -98,7 +131,7 @@ VArray FnBuildYll(const VArray &ArrDBC, const VArray &yllPerDeath, ui::NoticeSin
             const size_t o3 = size_t(ny + 1) * size_t(nb + 1), o4 = o3 * size_t(nk + 1), o5 = o4 * size_t(nc + 1);
             const size_t o6 = o5 * size_t(nm + 1);
             const size_t dStep = alongYears ? s1 : s2, pStep = alongYears ? p1 : p2;
-            return VArray::generateTyped(
+            VArray yll = VArray::generateTyped(
                 {Dim{0, ny}, Dim{0, nb}, Dim{0, nk}, Dim{0, nc}, Dim{0, nm}, Dim{0, 2}},
                 {alongYears ? 1 : 2, alongYears ? 2 : 1, 3, 4, 5, 6}, yllLayout(),
                 [&](Variant *first, size_t flat, size_t, size_t count) {
@@ -116,9 +149,16 @@ VArray FnBuildYll(const VArray &ArrDBC, const VArray &yllPerDeath, ui::NoticeSin
                         break;
                     default:
                         for (size_t b = 0; b < count; ++b)
-                            out.put([&] { return cellProduct(ArrDBC.cellAt(d + b * dStep + 2 * inF), p[b * pStep]); });
+                            out.put([&] {
+                                const size_t at = d + b * dStep;
+                                const int yy = int(alongYears ? y + b : y), bb = int(alongYears ? b0 : b0 + b);
+                                return cells.checked(cellProduct(ArrDBC.cellAt(at + 2 * inF), p[b * pStep]), at + inF,
+                                                     yy, bb, int(k), int(c));
+                            });
                     }
                 });
+            cells.finish();
+            return yll;
         }
 
         // The results of one year, DAP set and cause; yll takes them in runs once all BPUs are done.
@@ -126,7 +166,7 @@ VArray FnBuildYll(const VArray &ArrDBC, const VArray &yllPerDeath, ui::NoticeSin
         const size_t oF = slab.fieldStride();
         const size_t inM = in.stride(5), pdM = pd.stride(5);
         const int pdLast = pd.upper(5);
-        return buildInBlocks({ny, nb, nk, nc, nm, 2}, yllLayout(), slab, [&](int y, int c, int k) {
+        VArray yll = buildInBlocks({ny, nb, nk, nc, nm, 2}, yllLayout(), slab, [&](int y, int c, int k) {
             for (int b = 0; b <= nb; ++b) {
                 // Once group 0 is in range, so are the later groups of ArrDBC; yllPerDeath may have fewer.
                 size_t d = 0;
@@ -139,11 +179,15 @@ VArray FnBuildYll(const VArray &ArrDBC, const VArray &yllPerDeath, ui::NoticeSin
                         p = perDeath + pd(y, b, k, 0, 0, 1);
                     else if (m > pdLast)
                         throw VbError(vb::err::SubscriptOutOfRange);
-                    o[2 * oF] = cellProduct(ArrDBC.cellAt(d + 2 * inF), p[size_t(m) * pdM]);
+                    o[2 * oF] = cells.checked(cellProduct(ArrDBC.cellAt(d + 2 * inF), p[size_t(m) * pdM]), d + inF, y,
+                                              b, k, c);
                 }
             }
         });
+        cells.finish();
+        return yll;
     } catch (const VbError &e) {
+        cells.finish();
         reportBuilderError(messages, e);
         return VArray();
     }

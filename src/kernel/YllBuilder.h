@@ -19,7 +19,9 @@ vb::VArray FnYllPerDth(const vb::VArray &ArrAGD, const vb::VArray &MtxDAP, const
 
 // ArrDBC: (year, BPU, 0, cause, YLL group, 1 label / 2 deaths). Returns ArrYll (year, BPU, DAP set, cause, group,
 // 0 Empty / 1 label / 2 deaths times the YLL of one death: Null when either is Null, Empty deaths counting 0).
-// Errors as FnYllPerDth.
-vb::VArray FnBuildYll(const vb::VArray &ArrDBC, const vb::VArray &yllPerDeath, ui::NoticeSink *messages = nullptr);
+// A product beyond double precision gives Null and names the cell in errors, as FnYllPerDth does. Errors as
+// FnYllPerDth.
+vb::VArray FnBuildYll(const vb::VArray &ArrDBC, const vb::VArray &yllPerDeath, ui::NoticeSink *messages = nullptr,
+                      vb::ErrorSink *errors = nullptr, const CellNames *names = nullptr);
 
 } // namespace vorn

@@ -2,6 +2,10 @@
 #include "reports/NLeadCause6D.h"
 #include "platform/value/Runtime.h"
 #include "platform/value/VbError.h"
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
 
 namespace vorn::reports {
 
@@ -223,16 +227,26 @@ void rankDescending(VArray &table, int key)
     if (table.rank() != 2)
         throw vb::VbError(vb::err::SubscriptOutOfRange);
     const int lo = table.lbound(1), hi = table.ubound(1);
-    std::vector<double> keys;
-    for (int r = lo; r <= hi; ++r)
-        keys.push_back(cellValue(table.at({r, key})));
-    for (int i = lo; i <= hi; ++i)
-        for (int j = i + 1; j <= hi; ++j)
-            if (keys[size_t(j - lo)] > keys[size_t(i - lo)]) {
-                std::swap(keys[size_t(j - lo)], keys[size_t(i - lo)]);
-                for (int c = table.lbound(2); c <= table.ubound(2); ++c)
-                    std::swap(table.at({i, c}), table.at({j, c}));
-            }
+    const int c0 = table.lbound(2), c1 = table.ubound(2);
+    if (hi < lo)
+        return;
+    const size_t rows = size_t(hi - lo + 1), cols = size_t(c1 - c0 + 1);
+    std::vector<double> keys(rows);
+    for (size_t i = 0; i < rows; ++i) {
+        const double v = cellValue(table.at({lo + int(i), key}));
+        keys[i] = std::isnan(v) ? -std::numeric_limits<double>::infinity() : v;
+    }
+    std::vector<size_t> order(rows);
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a] > keys[b]; });
+    // The rows move once each: out of the table, then back in their ranked places.
+    std::vector<Variant> cells(rows * cols);
+    for (size_t i = 0; i < rows; ++i)
+        for (size_t c = 0; c < cols; ++c)
+            cells[i * cols + c] = std::move(table.at({lo + int(i), c0 + int(c)}));
+    for (size_t i = 0; i < rows; ++i)
+        for (size_t c = 0; c < cols; ++c)
+            table.at({lo + int(i), c0 + int(c)}) = std::move(cells[order[i] * cols + c]);
 }
 
 void FormtDctplcs(VArray &table, int col, int decimals)

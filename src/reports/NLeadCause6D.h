@@ -24,8 +24,8 @@ vb::Variant FnNLeadCause6D(const vb::VArray &arr, const vb::VArray &labels, int 
                            const vb::Variant &year, const vb::VArray &VctrYrLst, int dap,
                            ui::Progress *progress = nullptr);
 
-// The callers' ranking: rows exchanged whole when a later row's key (column `key`, read as a number) is strictly
-// greater, so equal keys keep the order this exchange leaves (5, 5', 7 gives 7, 5', 5).
+// The callers' ranking: whole rows, largest key (column `key`, read as a number) first; rows with equal keys keep
+// the table's order, the causes' own order (5, 5', 7 gives 7, 5, 5').
 void rankDescending(vb::VArray &table, int key);
 
 // FormtDctplcs: column `col` of every row rounded to `decimals` places, half to even; Empty becomes 0, Null stays;

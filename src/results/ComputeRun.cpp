@@ -347,8 +347,11 @@ RunResult ID_COMPUTE_Click(ComputeSession &session, const grid::FlexGridModel &d
     // results: memory never pairs results with a selection they were not computed for.
     const DapChoice choice = dapChoiceForCompute(dapGrid, *session.CalChos);
     if (!choice.message.isEmpty()) {
-        run.prompter.msgBox(choice.message, ui::vbInformation, QString::fromLatin1(kSelectDapTitle));
+        run.prompter.msgBox(choice.message, choice.row >= 0 ? ui::vbExclamation : ui::vbInformation,
+                            QString::fromLatin1(kSelectDapTitle));
         run.result.message = choice.message;
+        run.result.refusedRow = choice.row;
+        run.result.refusedCol = choice.col;
         return run.result;
     }
 

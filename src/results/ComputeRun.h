@@ -34,6 +34,8 @@ struct RunResult {
     char failure = 0; // 'A' to 'D' for InputFailed
     StoreOutcome store;
     QString message; // the last message shown
+    // A DAP set refused for a parameter outside its range: the grid cell to go back to.
+    int refusedRow = -1, refusedCol = -1;
 };
 
 // Runs the computation for the DAP sets marked in the grid, in the current mode (session.flags->CalChos).

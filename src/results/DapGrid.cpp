@@ -1,5 +1,6 @@
 // The DAP grid's fill, its selection cells and the DAP matrix read from it.
 #include "results/DapGrid.h"
+#include "kernel/DapEntry.h"
 #include "util/GridEdit.h"
 
 namespace vorn {
@@ -92,8 +93,24 @@ DapChoice dapChoiceForCompute(const grid::FlexGridModel &grid, int16_t CalChos)
         }
         choice.MtxDAP = rowsToMatrix(grid, marked);
     }
-    if (!choice.MtxDAP.isAllocated())
+    if (!choice.MtxDAP.isAllocated()) {
         choice.message = QStringLiteral("Please select DAP ");
+        return choice;
+    }
+    // Typed sets are checked before anything runs: a set outside the entry ranges would run to the end with
+    // figures that mean nothing.
+    const std::vector<int> chosen = CalChos == kModeQuick ? std::vector<int>{marked.back()} : marked;
+    for (int r : chosen) {
+        const DapEntryCheck check = checkDapEntry(grid.textMatrix(r, 1), grid.textMatrix(r, 2), grid.textMatrix(r, 3),
+                                                  grid.textMatrix(r, 4));
+        if (check.ok())
+            continue;
+        choice.MtxDAP = vb::VArray();
+        choice.message = dapEntryMessage(QStringLiteral("DAP set ") + grid.textMatrix(r, 0), check);
+        choice.row = r;
+        choice.col = check.col;
+        return choice;
+    }
     return choice;
 }
 

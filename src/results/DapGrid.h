@@ -28,10 +28,13 @@ void dapGridKeyPress(grid::FlexGridModel &grid, int &keyAscii, int16_t CalChos);
 // The DAP sets the run computes, from the marked rows ("True" in column 5), columns 0 to 4 as texts, in grid
 // order. Quick mode: the last marked row. Sensitivity mode: every marked row; none gives message
 // "please select atleast one dap for computation to proceed further". Other modes choose nothing. No set at all:
-// "Please select DAP ". Both messages have the information icon and the title "Select DAP".
+// "Please select DAP ". Both messages have the information icon and the title "Select DAP". A chosen set outside
+// the DAP entry ranges (kernel/DapEntry.h) is refused: the message names the set, its cell and the range, and no
+// set is chosen.
 struct DapChoice {
-    vb::VArray MtxDAP; // unallocated when nothing was chosen
-    QString message;   // the refusal to show, empty when a choice was made
+    vb::VArray MtxDAP;      // unallocated when nothing was chosen
+    QString message;        // the refusal to show, empty when a choice was made
+    int row = -1, col = -1; // the refused cell of a set outside the ranges
 };
 DapChoice dapChoiceForCompute(const grid::FlexGridModel &grid, int16_t CalChos);
 

@@ -91,8 +91,17 @@ frmCompDALY::~frmCompDALY() = default;
 
 void frmCompDALY::ID_COMPUTE_Click()
 {
-    ui::guardHandler([this] { vorn::ID_COMPUTE_Click(m_session, m_grid->model(), *this, ui::prompter()); },
-                     ui::plainError());
+    ui::guardHandler(
+        [this] {
+            const RunResult result = vorn::ID_COMPUTE_Click(m_session, m_grid->model(), *this, ui::prompter());
+            // A refused parameter: the cursor goes back to it.
+            if (result.refusedRow >= 0 && m_grid->isVisible()) {
+                m_grid->model().setRow(result.refusedRow);
+                m_grid->model().setCol(result.refusedCol);
+                m_grid->setFocus();
+            }
+        },
+        ui::plainError());
 }
 
 void frmCompDALY::showComputingFace()

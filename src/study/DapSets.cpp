@@ -1,5 +1,6 @@
 // DapSets: the DAP grids of the study tab.
 #include "study/DapSets.h"
+#include "kernel/DapEntry.h"
 #include "platform/grid/FlexGridModel.h"
 #include "platform/value/Runtime.h"
 
@@ -66,6 +67,9 @@ bool chooseBuiltInDap(grid::FlexGridModel &b, vb::Variant &MtxDAP)
     if (b.col() != 5)
         return false;
     const int row = b.row();
+    // The same entry ranges as every DAP grid; the built-in sets lie within them.
+    if (!checkDapEntry(b.textMatrix(row, 1), b.textMatrix(row, 2), b.textMatrix(row, 3), b.textMatrix(row, 4)).ok())
+        return false;
     for (int r = 1; r < b.rows(); ++r)
         b.setTextMatrix(r, 5, QStringLiteral("False"));
     b.setTextMatrix(row, 5, QStringLiteral("True"));

@@ -18,8 +18,8 @@ void filbuildandaddldap(grid::FlexGridModel &flexBuiltInDAP, grid::FlexGridModel
 void markDapSet(grid::FlexGridModel &flexBuiltInDAP, const vb::Variant &MtxDAP);
 
 // A click on the built-in grid: only in column 5; exactly the current row is marked "True" and MtxDAP becomes
-// that one set (0 To 0, 0 To 4) holding the five texts of the row (blank Beta and C as ""). Returns whether it
-// acted.
+// that one set (0 To 0, 0 To 4) holding the five texts of the row (blank Beta and C as ""). A row outside the DAP
+// entry ranges (kernel/DapEntry.h) is not chosen. Returns whether it acted.
 bool chooseBuiltInDap(grid::FlexGridModel &flexBuiltInDAP, vb::Variant &MtxDAP);
 
 inline constexpr const char *kYetToBeDeveloped = "Yet to be developed";

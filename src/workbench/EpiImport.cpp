@@ -190,7 +190,9 @@ EpiImportResult epiImport(const std::vector<ImportRow> &source, const QString &b
                 continue;
             const bool number = f.isNumberType();
             const std::optional<double> v = number ? std::optional<double>(f.toDouble()) : importNumber(text);
-            const QString why = !v ? QStringLiteral("is not a number") : epiValueFault(m, *v);
+            QString why = !v ? QStringLiteral("is not a number") : epiValueFault(m, *v);
+            if (why.isEmpty() && m == EpiAgo)
+                why = epiOnsetFault(labels[k], *v);
             if (!why.isEmpty())
                 return fail(r, QStringLiteral("%1 \"%2\" for cause %3%4, age-sex group %5, BPU %6, year %7 %8")
                                    .arg(names[m], number ? QString::number(f.toDouble(), 'g', 15) : text, cause,

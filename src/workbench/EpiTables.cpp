@@ -1,10 +1,12 @@
 // Held epidemiological tables, their cells in rate-box units, and loading and storing them by key and label.
 #include "workbench/EpiTables.h"
+#include "compinputs/AgeSexGroups.h"
 #include "compinputs/InputRun.h"
 #include "platform/db/Identifier.h"
 #include "platform/db/Recordset.h"
 #include "platform/value/Runtime.h"
 #include <QDateTime>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 
@@ -178,6 +180,25 @@ QString epiValueFault(int measure, double value)
     if (measure >= EpiAgo && value > kMaxYears)
         return QStringLiteral("must be from 0 to %1 years").arg(int(kMaxYears));
     return QString();
+}
+
+QString epiOnsetFault(const QString &label, double age)
+{
+    static const QRegularExpression shape(QStringLiteral("^\\s*[FMPfmp]\\d+-(\\d+|[wW])\\s*$"));
+    if (!shape.match(label).hasMatch())
+        return QString();
+    const vb::Variant l(label.trimmed());
+    const double lower = FnGetLwrAge(l);
+    const vb::Variant upper = FnGetUprAge(l);
+    const bool open = upper.isString();
+    if (upper.isEmpty() || (age >= lower && (open || age < upper.toDouble())))
+        return QString();
+    const QString from = vb::CStr(vb::Variant(lower));
+    if (open)
+        return QStringLiteral("is not an age of the group: onset in %1 is at %2 years or later")
+            .arg(label.trimmed(), from);
+    return QStringLiteral("is not an age of the group: onset in %1 is from %2 to below %3 years")
+        .arg(label.trimmed(), from, vb::CStr(upper));
 }
 
 EpiParsed epiTableFromCells(const EpiKey &key, const QStringList &labels, const EpiCells &cells, double incRate,

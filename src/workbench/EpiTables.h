@@ -96,6 +96,11 @@ EpiParsed epiTableFromCells(const EpiKey &key, const QStringList &labels, const 
 // imports take the run takes too.
 // The check of one value in stored units; the message names what is wrong, empty when the value is good.
 QString epiValueFault(int measure, double value);
+// An age at onset lies in its own age-sex group: from the group's first age to below the first age of the next
+// (M15-29: 15 to below 30), an open group (F80-w) from its first age on. The message says which ages the group
+// holds; empty when the age is one of them or the label is no age-sex group. The imports of the By-Cause and
+// Sequelae sheets apply it.
+QString epiOnsetFault(const QString &label, double age);
 // The headings of the grid columns, "ASG" first.
 QStringList epiHeadings();
 

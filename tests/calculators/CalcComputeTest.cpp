@@ -228,15 +228,26 @@ TEST(CalcCompute, ChosenDapSetsAreReadAsShownAndRefusedWhenTheyCannotBeComputed)
     const Case cases[] = {
         {"0.05", "", "", "", "Custom DAP set, K: enter the age-weight modulation"},
         {"", "1", "0.04", "0.1658", "Custom DAP set, r: enter the discount rate"},
-        {"0.05", "1.5", "0.04", "0.1658", "Custom DAP set, K: the value should be from 0 to 1"},
+        {"0.05", "1.5", "0.04", "0.1658", "Custom DAP set, K: the age-weight modulation must be from 0 to 1"},
         {"0.05", "0.5", "", "0.1658", "Custom DAP set, Beta: enter Beta"},
         {"0.05", "0.5", "0.04", "", "Custom DAP set, C: enter C"},
-        {"0", "0.5", "0", "0.1658", "Custom DAP set, Beta: the value should be above 0 and below 1 when r is 0"},
-        {"0.05", "0.5", "0.04", "0", "Custom DAP set, C: the value should be above 0"},
+        {"0", "0.5", "0", "0.1658", "Custom DAP set, Beta: Beta must be above 0 and at most 0.1"},
+        {"0.05", "0.5", "0.04", "0", "Custom DAP set, C: C must be above 0 and at most 2"},
         {"0.05", "1.2.3", "", "", "Custom DAP set, K: \"1.2.3\" is not a number"},
         {"0.05", "0", "", "", ""},
         {"0.05", "0", "junk", "", "Custom DAP set, Beta: \"junk\" is not a number"},
-        {"0.999", "0.25", "0.5", "2", ""},
+        // The entry ranges: their ends are taken, a step beyond them is refused with the range.
+        {"0.1", "0.25", "0.1", "2", ""},
+        {"0", "1", "0.001", "0.0001", ""},
+        {"0.101", "1", "0.04", "0.1658", "Custom DAP set, r: the discount rate must be from 0 to 0.1"},
+        {"0.999", "0.25", "0.5", "2", "Custom DAP set, r: the discount rate must be from 0 to 0.1"},
+        {"0.03", "1", "0.5", "0.1658", "Custom DAP set, Beta: Beta must be above 0 and at most 0.1"},
+        {"0.03", "1", "0.04", "1000000", "Custom DAP set, C: C must be above 0 and at most 2"},
+        {"0.03", "1", "0.04", "2.001", "Custom DAP set, C: C must be above 0 and at most 2"},
+        // Without age weighting Beta and C are not needed, but go together and keep their ranges.
+        {"0.03", "0", "0.04", "", "Custom DAP set, C: enter C as well: Beta and C go together"},
+        {"0.03", "0", "", "0.1658", "Custom DAP set, Beta: enter Beta as well: Beta and C go together"},
+        {"0.03", "0", "0.04", "5", "Custom DAP set, C: C must be above 0 and at most 2"},
     };
     for (const Case &c : cases) {
         grid::FlexGridModel g;
@@ -258,6 +269,11 @@ TEST(CalcCompute, ChosenDapSetsAreReadAsShownAndRefusedWhenTheyCannotBeComputed)
         }
         EXPECT_TRUE(choice.refusal.startsWith(QString::fromLatin1(c.refusal))) << where << ": " << choice.refusal;
         EXPECT_EQ(choice.row, 5) << where;
+        EXPECT_EQ(choice.col, QString::fromLatin1(c.refusal).contains(", r:")      ? 1
+                              : QString::fromLatin1(c.refusal).contains(", K:")    ? 2
+                              : QString::fromLatin1(c.refusal).contains(", Beta:") ? 3
+                                                                                   : 4)
+            << where;
         EXPECT_TRUE(choice.sets.empty()) << where;
     }
 }

@@ -116,6 +116,10 @@ TEST(OpenInterval, InputsAreRefusedAtCalculateWithTheirMessage)
     const Case cases[] = {
         {{"", "", "", "", {"45"}}, "family", 0, "Coal and Demeney"},
         {{"W", "abc", "", "", {"45"}}, "pgr", 0, "Enter numeric value"},
+        // Rates beyond the populations the coefficients were fitted on, named with the range.
+        {{"W", "0.5", "1000", "700", {"45"}}, "pgr", 0, "The growth rate 0.5 is outside -0.01 to 0.04"},
+        {{"W", "-0.02", "", "", {"45"}}, "pgr", 0, "The growth rate -0.02 is outside"},
+        {{"W", "0.0401", "", "", {"45"}}, "pgr", 0, "The growth rate 0.0401 is outside"},
         {{"W", "", "12.0", "5", {"45"}}, "d10", 0, "integer"},
         {{"W", "", "10", "x", {"45"}}, "d45", 0, "Enter Numeric Value"},
         {{"W", "", "0", "0", {"45"}}, "d10", 0, "more than 0"},
@@ -132,6 +136,8 @@ TEST(OpenInterval, InputsAreRefusedAtCalculateWithTheirMessage)
         EXPECT_EQ(check.row, c.row) << c.says;
         EXPECT_TRUE(check.message.contains(QString::fromLatin1(c.says))) << check.message.toStdString();
     }
-    // Equal counts and 1e3 pass.
+    // Equal counts and 1e3 pass, and so do the ends of the fitted growth rates.
     EXPECT_TRUE(checkOpenIntervalInputs({"W", "", "1e3", "1000", {"45"}}).ok());
+    EXPECT_TRUE(checkOpenIntervalInputs({"W", "-0.01", "", "", {"45"}}).ok());
+    EXPECT_TRUE(checkOpenIntervalInputs({"W", "0.04", "", "", {"45"}}).ok());
 }

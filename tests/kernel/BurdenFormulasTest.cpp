@@ -3,6 +3,7 @@
 #include "KernelTestHelpers.h"
 #include <gtest/gtest.h>
 #include <cstring>
+#include <limits>
 #include <string>
 
 using namespace vorn;
@@ -69,13 +70,33 @@ TEST(BurdenFormulas, YllOfOneDeathEqualsTheIntegral)
         ErrorRecorder errors;
         const double v = FnYLLF(c.a, c.L, c.r, c.K, Variant(c.beta), Variant(c.C), &errors);
         const double ref = reference(c, c.L, c.r);
-        // a + L is rounded to single precision before use: the upper limit moves by up to half a float step.
-        EXPECT_NEAR(v, ref, 2e-5 + 2e-6 * std::fabs(ref)) << describe(c);
+        // Evaluated in double precision from the single-precision arguments.
+        EXPECT_NEAR(v, ref, 1e-9 * std::fabs(ref) + 1e-12) << describe(c);
         EXPECT_TRUE(errors.errors.empty()) << describe(c);
     }
     EXPECT_NEAR(FnYLLF(30, 50, 0.03f, 1, Variant("0.04"), Variant("0.1658"), nullptr), 29.56, 0.005);
     EXPECT_NEAR(FnYLLF(30, 50, 0, 1, Variant("0.04"), Variant("0.1658"), nullptr), 50.92, 0.005);
     EXPECT_EQ(FnYLLF(30, 50, 0, 0, Variant(""), Variant(""), nullptr), 50.0);
+}
+
+// A death close to the end of the standard life table leaves a short remaining life expectancy, where the closed
+// form's two halves nearly cancel: over ages to 100 and L up to 0.1 year the YLL of one death is the integral to
+// a part in a million, age weighted or not, discounted or not.
+TEST(BurdenFormulas, YllOfAShortRemainingLifeKeepsItsDigits)
+{
+    const Variant beta(0.04), C(0.1658);
+    for (int i = 0; i <= 40; ++i) {
+        const float a = float(i * 2.5);
+        for (const float L : {0.001f, 0.005f, 0.01f, 0.03f, 0.05f, 0.1f})
+            for (const float r : {0.0f, 0.03f, 0.06f})
+                for (const float K : {1.0f, 0.5f}) {
+                    ErrorRecorder errors;
+                    const double v = FnYLLF(a, L, r, K, beta, C, &errors);
+                    const double ref = burdenIntegral(a, L, r, K, 0.04, 0.1658);
+                    EXPECT_NEAR(v, ref, 1e-6 * ref) << "a=" << a << " L=" << L << " r=" << r << " K=" << K;
+                    EXPECT_TRUE(errors.errors.empty());
+                }
+    }
 }
 
 TEST(BurdenFormulas, IncidenceAndPrevalenceYldEqualTheIntegralTimesWeightAndCases)
@@ -222,6 +243,15 @@ TEST(BurdenFormulas, InvalidParametersAndFailingSteps)
             EXPECT_EQ(e.numbers(), std::vector<int>({vb::err::Overflow})) << r << " " << K;
             EXPECT_TRUE(status.overflow);
         }
+    }
+    // The YLL of one death without discounting nor age weighting is L itself: an L that is no number is an
+    // overflow too, not a value.
+    {
+        ErrorRecorder e;
+        FormulaStatus status;
+        EXPECT_EQ(FnYLLF(30, std::numeric_limits<float>::infinity(), 0, 0, w, &e, &status), 0.0);
+        EXPECT_EQ(e.numbers(), std::vector<int>({vb::err::Overflow}));
+        EXPECT_TRUE(status.overflow);
     }
     // Division by zero is no overflow: the builders keep its 0, as the unweighted half shows above.
     FormulaStatus divided;

@@ -1,7 +1,10 @@
+#include "kernel/BurdenFormulas.h"
 #include "kernel/BurdenKernel.h"
 #include "kernel/YldBuilder.h"
 #include "KernelTestHelpers.h"
 #include <gtest/gtest.h>
+#include <cmath>
+#include <cstdlib>
 
 using namespace vorn;
 using namespace kerneltest;
@@ -344,4 +347,137 @@ TEST(FnNoOfDims, CountsDimensionsOfWhatAValueHolds)
     ASSERT_EQ(shell.array().ubound(1), 5);
     EXPECT_EQ(shell.array().at({3}).array().ubound(1), 2);
     EXPECT_TRUE(shell.array().at({3}).array().at({2}).isEmpty());
+}
+
+namespace {
+
+// A study of one BPU and three causes where a result goes beyond the precision of its cell: cause A01 has deaths
+// whose YLL exceeds double precision in one YLL group; cause A02 two sequelae whose single-precision YLD sums
+// exceed single precision; cause A03 YLLs each within double precision whose DALY sum is not. With finerYll the
+// YLL groups F0-4 and F5-14 go into the YLD group F0-14 (the DALY on the YLD groups, summed cause by cause);
+// otherwise the YLD groups go into the YLL group (the DALY on the YLL group, the sequelae summed row by row).
+KernelInputs beyondPrecision(const char *r, const char *K, bool finerYll)
+{
+    const QStringList fine{"F0-4", "F5-14"}, coarse{"F0-14"};
+    const QStringList yldGroups = finerYll ? coarse : fine, yllGroups = finerYll ? fine : coarse;
+    KernelInputs in;
+    in.VctrYrLst = VArray::make1D(1);
+    in.VctrYrLst.at({0}) = Variant(int16_t(2020));
+    in.VctrBPULst = textList({"B1"});
+    in.MtxCobCd = VArray::make2D(3, 2);
+    for (int c = 0; c < 3; ++c)
+        in.MtxCobCd.at({c, 0}) = Variant(QStringList({"A01", "A02", "A03"})[c]);
+    in.MtxCobCd.at({1, 1}) = Variant(textList({"S1", "S2"}));
+    in.ArrAsgYld = textList(yldGroups);
+    in.ArrAsgYll = textList(yllGroups);
+    in.MtxDAP = dapMatrix({{"7", r, K, "0.04", "0.1658"}});
+    in.MtxLTS = lifeTable(100);
+    const float rv = float(std::atof(r)), Kv = float(std::atof(K));
+    const Variant beta(QStringLiteral("0.04")), C(QStringLiteral("0.1658"));
+
+    const int nd = int(yldGroups.size()) - 1;
+    in.ArrADWIP = sixD(0, 0, 0, 2, nd, 7);
+    VArray x({vb::Dim{0, 1}, vb::Dim{0, nd}, vb::Dim{0, 7}});
+    for (int m = 0; m <= nd; ++m) {
+        const QByteArray label = yldGroups[m].toLatin1();
+        const float onset = finerYll ? 10 : float(3 + 6 * m);
+        for (int c : {0, 2})
+            setEpi(in.ArrADWIP, 0, 0, c, m, epi(label.constData(), onset, 4, 0.2, 100, onset + 1, 40));
+        // Cases making each sequela's YLD 1.75e38: two of them are beyond single precision.
+        const double perCase = FnlYLD(onset, 4, 1, rv, Kv, beta, C, 1, nullptr);
+        const double perPrevalent = FnPYLD(onset + 1, 1, Kv, beta, C, 1, nullptr);
+        for (int s = 0; s < 2; ++s) {
+            x.at({s, 0, 0}) = Variant(s == 0 ? "S1" : "S2");
+            setEpi(x, s, m, epi(label.constData(), onset, 4, 1, 1.75e38 / perCase, onset + 1, 1.75e38 / perPrevalent));
+        }
+    }
+    in.ArrADWIP.at({0, 0, 0, 1, 0, 0}) = Variant(x);
+
+    const int nl = int(yllGroups.size()) - 1;
+    in.ArrAGD = sixD(0, 0, 0, 0, nl, 1);
+    in.ArrDBC = sixD(0, 0, 0, 2, nl, 2);
+    for (int m = 0; m <= nl; ++m) {
+        const float age = finerYll ? float(2.5 + 7.5 * m) : 7;
+        in.ArrAGD.at({0, 0, 0, 0, m, 0}) = Variant(yllGroups[m]);
+        in.ArrAGD.at({0, 0, 0, 0, m, 1}) = Variant(double(age));
+        const double perDeath = FnYLLF(age, FnGetLE(in.MtxLTS, age, "F"), rv, Kv, beta, C, nullptr);
+        for (int c = 0; c < 3; ++c) {
+            in.ArrDBC.at({0, 0, 0, c, m, 0}) = Variant::null();
+            in.ArrDBC.at({0, 0, 0, c, m, 1}) = Variant(yllGroups[m]);
+            const double deaths = c == 0 && m == 0 ? 1e308 : c == 2 && finerYll ? 0.95e308 / perDeath : 10.0;
+            in.ArrDBC.at({0, 0, 0, c, m, 2}) = Variant(deaths);
+        }
+    }
+    return in;
+}
+
+bool finiteNumber(const Variant &v)
+{
+    return (v.type() == vb::VarType::Single || v.type() == vb::VarType::Double) && std::isfinite(v.toDouble());
+}
+
+} // namespace
+
+// Every branch of the formulas (no discounting nor age weighting, each alone, both): a result beyond the
+// precision of its cell, in the YLL, the YLD or the DALY, has no value and is named; the cells beside it keep
+// theirs.
+TEST(BdnKernal, AResultBeyondItsPrecisionHasNoValueAndIsNamedOnEveryBranch)
+{
+    const char *branches[][2] = {{"0", "0"}, {"0", "1"}, {"0.03", "0"}, {"0.03", "1"}};
+    const QString place = QStringLiteral(" (BPU B1, year 2020, cause %1, DAP set 7) has no value");
+    for (const auto &branch : branches)
+        for (const bool finerYll : {true, false}) {
+            const std::string what = std::string("r=") + branch[0] + " K=" + branch[1] + (finerYll ? " finer YLL" : "");
+            const KernelInputs in = beyondPrecision(branch[0], branch[1], finerYll);
+            ResultArrays r;
+            VArray check;
+            ErrorRecorder errors;
+            BdnKernal(in, r, check, KernelContext{&errors, nullptr, nullptr, 1});
+            ASSERT_EQ(r.ArrDaly.rank(), 6) << what;
+            QStringList named;
+            for (const RecordedError &e : errors.errors)
+                if (e.source.startsWith("FnBuild")) {
+                    EXPECT_EQ(e.number, vb::err::Overflow) << what;
+                    named << e.description;
+                }
+
+            EXPECT_TRUE(r.ArrYll.at({0, 0, 0, 0, 0, 2}).isNull()) << what;
+            EXPECT_TRUE(finiteNumber(r.ArrYll.at({0, 0, 0, 1, 0, 2}))) << what;
+            for (int m = 0; m <= r.ArrYld.ubound(5); ++m)
+                for (int f = 2; f <= 3; ++f) {
+                    EXPECT_TRUE(r.ArrYld.at({0, 0, 0, 1, m, f}).isNull()) << what << m << f;
+                    EXPECT_TRUE(finiteNumber(r.ArrYld.at({0, 0, 0, 0, m, f}))) << what << m << f;
+                }
+            if (finerYll) {
+                for (int f = 2; f <= 3; ++f) {
+                    EXPECT_TRUE(r.ArrDaly.at({0, 0, 0, 2, 0, f}).isNull()) << what << f;
+                    EXPECT_TRUE(finiteNumber(r.ArrDaly.at({0, 0, 0, 0, 0, f}))) << what << f;
+                }
+                EXPECT_EQ(named,
+                          QStringList({"Overflow: the IYLD of group F0-14, the sum of its sequelae" + place.arg("A02"),
+                                       "Overflow: the PYLD of group F0-14, the sum of its sequelae" + place.arg("A02"),
+                                       "Overflow: the YLL of group F0-4" + place.arg("A01"),
+                                       "Overflow: the IDALY of group F0-14" + place.arg("A03"),
+                                       "Overflow: the PDALY of group F0-14" + place.arg("A03")}))
+                    << what;
+            } else {
+                // Each sequela's two YLD groups add into the one DALY group.
+                const VArray &S = r.ArrDaly.at({0, 0, 0, 1, 0, 0}).array();
+                for (int s = 0; s < 2; ++s)
+                    for (int f = 2; f <= 3; ++f)
+                        EXPECT_TRUE(S.at({s, 0, f}).isNull()) << what << s << f;
+                EXPECT_TRUE(finiteNumber(r.ArrDaly.at({0, 0, 0, 1, 0, 2}))) << what;
+                QStringList expected;
+                for (const char *g : {"F0-4", "F5-14"})
+                    for (const char *m : {"IYLD", "PYLD"})
+                        expected << QStringLiteral("Overflow: the %1 of group %2, the sum of its sequelae").arg(m, g)
+                                        + place.arg("A02");
+                expected << "Overflow: the YLL of group F0-14" + place.arg("A01");
+                for (const char *s : {"1", "2"})
+                    for (const char *m : {"IDALY", "PDALY"})
+                        expected << QStringLiteral("Overflow: the %1 of group F0-14, sequela %2").arg(m, s)
+                                        + place.arg("A02");
+                EXPECT_EQ(named, expected) << what;
+            }
+        }
 }

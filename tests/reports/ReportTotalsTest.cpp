@@ -3,6 +3,7 @@
 #include "reports/NLeadCause6D.h"
 #include "reports/SummaryReport.h"
 #include <gtest/gtest.h>
+#include <iterator>
 
 using namespace vorn::reports;
 using vb::Dim;
@@ -97,18 +98,36 @@ TEST(ReportTotals, NullCellsAndSequelaTablesAndZeroTotals)
         EXPECT_EQ(z.array()(c, 2).toDouble(), 0.0);
 }
 
-TEST(ReportTotals, RankingKeepsTheExchangeOrderOfTies)
+TEST(ReportTotals, RankingKeepsTheCauseOrderOfTies)
 {
-    VArray t = VArray::make2D(3, 2);
-    const double keys[] = {5, 5, 7};
-    for (int r = 0; r < 3; ++r) {
+    // Keys by cause order; equal burdens (5, and the three 2s around a 9) keep the causes' own order wherever the
+    // larger keys stood. Row 0 holds the cause's position, the last column a text that moves with its row.
+    const double keys[] = {5, 5, 7, 2, 9, 2, 2, 0, 5};
+    const int n = int(std::size(keys));
+    VArray t = VArray::make2D(n, 3);
+    for (int r = 0; r < n; ++r) {
         t(r, 0) = Variant(r);
         t(r, 1) = Variant(keys[r]);
+        t(r, 2) = Variant(QStringLiteral("cause %1").arg(r));
     }
     rankDescending(t, 1);
-    EXPECT_EQ(t(0, 0).toLong(), 2);
-    EXPECT_EQ(t(1, 0).toLong(), 1);
-    EXPECT_EQ(t(2, 0).toLong(), 0);
+    const int expected[] = {4, 2, 0, 1, 8, 3, 5, 6, 7};
+    for (int r = 0; r < n; ++r) {
+        EXPECT_EQ(t(r, 0).toLong(), expected[r]) << r;
+        EXPECT_EQ(t(r, 2).toString(), QStringLiteral("cause %1").arg(expected[r])) << r;
+    }
+
+    // A table of a few thousand causes, all equal but one: ranked in one pass, the rest in cause order.
+    const int many = 5000;
+    VArray big = VArray::make2D(many, 2);
+    for (int r = 0; r < many; ++r) {
+        big(r, 0) = Variant(r);
+        big(r, 1) = Variant(r == many - 1 ? 2.0 : 1.0);
+    }
+    rankDescending(big, 1);
+    EXPECT_EQ(big(0, 0).toLong(), many - 1);
+    for (int r = 1; r < many; ++r)
+        ASSERT_EQ(big(r, 0).toLong(), r - 1) << r;
 }
 
 TEST(ReportTotals, RoundingHalfToEvenAndDecimalsSetting)

@@ -51,13 +51,19 @@ QString writeSource(ImportKind kind, const QString &dir, const QString &table, c
     return path;
 }
 
+// An age at onset within the group: its first age plus one year.
+double onsetIn(const QString &label)
+{
+    return label.mid(1).section(QLatin1Char('-'), 0, 0).toDouble() + 1;
+}
+
 std::vector<QList<vb::Variant>> causeRows(const QString &bpu, int year, const QString &cause, double i0)
 {
     std::vector<QList<vb::Variant>> rows;
     for (int k = 0; k < kLabels.size(); ++k)
         rows.push_back({vb::Variant(bpu), vb::Variant(year), vb::Variant(cause), vb::Variant(kLabels[k]),
-                        vb::Variant(i0 + k / 1000.0), vb::Variant(0.01), vb::Variant(20.0), vb::Variant(5.0),
-                        vb::Variant(30.0)});
+                        vb::Variant(i0 + k / 1000.0), vb::Variant(0.01), vb::Variant(onsetIn(kLabels[k])),
+                        vb::Variant(5.0), vb::Variant(30.0)});
     return rows;
 }
 
@@ -128,7 +134,8 @@ TEST(EpiImport, TextLinesAndSequelaRowsCarryTheirOwnCodes)
     const QString path = QDir(b.dir->path()).filePath("epi.txt");
     QByteArray text;
     for (const QString &label : kLabels)
-        text += "B1;2000;B02;B02S1;" + label.toLatin1() + ";0.002;0.01;45;2;;\r\n";
+        text += "B1;2000;B02;B02S1;" + label.toLatin1() + ";0.002;0.01;" + QByteArray::number(onsetIn(label))
+                + ";2;;\r\n";
     text += "B1;2000;B02;B02S2;F0-4;0.1;;;;;2000-01-01\r\n\r\n"; // entry date after agp is not read
     for (const QString &label : kLabels.mid(1))
         text += "B1;2000;B02;B02S2;" + label.toLatin1() + ";0.1;;;;\n";
@@ -156,7 +163,8 @@ TEST(EpiImport, TextFieldsQuotedAsSpreadsheetsWriteThemAreRead)
     const QString epiPath = QDir(b.dir->path()).filePath("epi.txt");
     QByteArray epi;
     for (const QString &label : kLabels)
-        epi += "\"B1\";2000;\"B02\";\"" + label.toLatin1() + "\";0.002;0.01;45;2;30;\"checked; \"\"final\"\"\"\r\n";
+        epi += "\"B1\";2000;\"B02\";\"" + label.toLatin1() + "\";0.002;0.01;" + QByteArray::number(onsetIn(label))
+               + ";2;30;\"checked; \"\"final\"\"\"\r\n";
     ASSERT_TRUE(vorntest::writeTextFile(epiPath, epi));
     const EpiImportResult got = epiImport(readImportRows(epiPath, ImportKind::Text, QString()), "B1", 2000, kLabels,
                                           epiCauses(b.db, b.ctx), false);
@@ -208,6 +216,17 @@ TEST(EpiImport, TheFirstFaultRefusesTheWholeFileAndNamesItsRecord)
          "Record 2: age-sex group \"F0-14\" is not one of the sheet's (F0-4, F15-w, F5-14, M0-4, M15-w, M5-14)"},
         {"group twice", [](auto &r) { r[1][3] = vb::Variant("F0-4"); },
          "Record 2: age-sex group F0-4 of A01 is given twice"},
+        // An age at onset belongs to its own group: 45 is no age of F0-4, 5 is the first of the next group, and
+        // an open group starts at its first age.
+        {"onset beyond its group", [](auto &r) { r[0][6] = vb::Variant(45.0); },
+         "Record 1: ago \"45\" for cause A01, age-sex group F0-4, BPU B1, year 2000 is not an age of the group: "
+         "onset in F0-4 is from 0 to below 5 years"},
+        {"onset at the next group's first age", [](auto &r) { r[0][6] = vb::Variant("5"); },
+         "Record 1: ago \"5\" for cause A01, age-sex group F0-4, BPU B1, year 2000 is not an age of the group: "
+         "onset in F0-4 is from 0 to below 5 years"},
+        {"onset before an open group", [](auto &r) { r[7][6] = vb::Variant(14.5); },
+         "Record 8: ago \"14.5\" for cause B02, age-sex group F15-w, BPU B1, year 2000 is not an age of the "
+         "group: onset in F15-w is at 15 years or later"},
         {"no row of the BPU",
          [](auto &r) {
              for (auto &row : r)

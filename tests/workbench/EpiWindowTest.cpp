@@ -155,8 +155,13 @@ TEST(EpiWindow, AnImportIsHeldUntilConfirmAndABadFileLeavesConfirmOff)
     auto &prompts = p.run->ui.prompter;
     const QString good = QDir(p.folder.path).filePath("epi.txt");
     QByteArray text;
+    // Each age at onset within its own group.
     for (const char *asg : {"F0-4", "F05-14", "F15-w", "M0-4", "M05-14", "M15-w"})
-        text += QByteArray("B1;2000;A01;") + asg + ";0.003;0.02;5;2;6;\r\n";
+        text += QByteArray("B1;2000;A01;") + asg + ";0.003;0.02;"
+                + (asg[2] == '-'   ? "2"
+                   : asg[1] == '0' ? "8"
+                                   : "20")
+                + ";2;6;\r\n";
     ASSERT_TRUE(vorntest::writeTextFile(good, text));
     const QString bad = QDir(p.folder.path).filePath("bad.txt");
     ASSERT_TRUE(vorntest::writeTextFile(bad, text.replace("A01;F05-14;0.003", "A01;F05-14;abc")));

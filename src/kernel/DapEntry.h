@@ -1,0 +1,31 @@
+// DapEntry: the ranges of a DAP set's parameters as a person types them, checked by every window where a set is
+// entered or chosen (the study setup's DAP tab, the calculators' DAP grids, the DALY computation's DAP grid).
+#pragma once
+#include <QString>
+
+namespace vorn {
+
+// The ranges. The formulas themselves take any r of [0, 1) and any Beta of [0, 1); the entry ranges are those
+// where the formulas' results still mean what burden studies use them for: discount rates of 0 to 10% a year,
+// an age weight C x e^(-Beta x) peaking from age 10 (Beta 0.1) on, and C no larger than what makes such a weight
+// add up to the unweighted years (about 1 for Beta 0.1; the standard set has Beta 0.04 and C 0.1658).
+inline constexpr double kDapMaxDiscountRate = 0.1; // r from 0 to this
+inline constexpr double kDapMaxBeta = 0.1;         // Beta above 0, at most this
+inline constexpr double kDapMaxC = 2;              // C above 0, at most this
+
+// A DAP set's four cells (r, K, Beta, C as typed) checked: r and K must be given, K from 0 to 1; Beta and C are
+// needed for age weighting (K above 0) and go together: when one is given, so must be the other. A given
+// Beta or C is checked whatever K is, since the formulas check it too.
+struct DapEntryCheck {
+    int col = 0; // the refused cell: 1 r, 2 K, 3 Beta, 4 C (the DAP grids' columns); 0 when the set passes
+    QString why; // what is wrong with it ("the discount rate must be from 0 to 0.1")
+    double r = 0, K = 0, beta = 0, C = 0;
+    bool hasBeta = false, hasC = false;
+    bool ok() const { return col == 0; }
+};
+DapEntryCheck checkDapEntry(const QString &r, const QString &K, const QString &Beta, const QString &C);
+
+// The refusal as every DAP grid shows it: "<set>, <column>: <why>" ("DAP set 4, C: C must be ...").
+QString dapEntryMessage(const QString &set, const DapEntryCheck &check);
+
+} // namespace vorn
