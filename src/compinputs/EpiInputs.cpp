@@ -43,6 +43,31 @@ struct EpiRecord {
     uint32_t other = 0; // the first of the five in the side list when they are kept there
 };
 
+// A value the database layer cannot give (binary data), named by its record: table, year, BPU, cause, sequela
+// and age-sex group, and the field.
+VbError unreadableValue(const VbError &e, const db::Query &q, const QString &sql, int keys, int field,
+                        const Variant &year)
+{
+    static const char *const fields[] = {"i", "P", "ago", "DURN", "agp"};
+    auto key = [&](int col) {
+        try {
+            return textOf(q.value(col));
+        } catch (const VbError &) {
+            return QStringLiteral("(binary data)");
+        }
+    };
+    const qsizetype from = sql.indexOf(QLatin1String(" FROM ")) + 6;
+    const QString table = sql.mid(from, sql.indexOf(QLatin1Char(' '), from) - from);
+    QString record = QStringLiteral("BPU %1, cause %2").arg(key(0), key(1));
+    if (keys > 2)
+        record += QStringLiteral(", sequela ") + key(2);
+    record += QStringLiteral(", group ") + key(keys);
+    return VbError(e.number(),
+                   QStringLiteral("The value of %1 in the row of %2 (year %3, table %4) cannot be read: %5")
+                       .arg(QLatin1String(fields[field]), record, textOf(year), table, e.description()),
+                   e.source());
+}
+
 // The rows of one table and year, grouped as the database compares the BPU, cause and sequela codes (text
 // without case, ASCII letters only), each group in label order.
 class EpiRows
@@ -91,7 +116,11 @@ public:
             Variant v[5];
             bool inPlace = true;
             for (int f = 0; f < 5; ++f) {
-                v[f] = q.value(keys + 1 + f);
+                try {
+                    v[f] = q.value(keys + 1 + f);
+                } catch (const VbError &e) {
+                    throw unreadableValue(e, q, sql, keys, f, year);
+                }
                 switch (v[f].type()) {
                 case vb::VarType::Empty: r.kind[f] = EpiRecord::Empty; break;
                 case vb::VarType::Null: r.kind[f] = EpiRecord::Null; break;

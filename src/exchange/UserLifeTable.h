@@ -2,6 +2,7 @@
 // (RtvValuesDBF), the consistency checks every life-table import applies (DoChk), and writing it again.
 #pragma once
 #include "platform/value/Variant.h"
+#include "setup/StdLifeTable.h"
 #include "setup/VornSettings.h"
 #include <QString>
 
@@ -11,17 +12,8 @@ namespace ui {
 class Prompter;
 }
 
-// The message every life-table import shows when DoChk fails (no icon, default title), and that message with the
-// fault found below it.
-QString lifeTableConsistencyMessage();
-QString lifeTableRefusal(const QString &fault);
-
-// Why a user standard life table is refused, naming the row and column of the first cell at fault; empty when it
-// passes. The table is a two-dimensional array of rows of at least three columns: age, female and male life
-// expectancy. Every cell of these is a finite number (a number, or a text that is wholly a number); the ages are
-// whole, begin at 0, rise by exactly 1 and end at 100; each life expectancy is at least 0, never rises from one
-// age to the next and never falls by more than the year that passes (x + e(x) never falls).
-QString lifeTableFault(const vb::Variant &table);
+// lifeTableFault, lifeTableConsistencyMessage and lifeTableRefusal: the checks of setup/StdLifeTable.h, which
+// every road a standard life table comes in by applies.
 
 // DoChk: lifeTableFault finds nothing.
 bool DoChk(const vb::Variant &table);

@@ -9,9 +9,11 @@
 #include "platform/value/Runtime.h"
 #include "platform/value/VbError.h"
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <map>
+#include <set>
 #include "lifetable/DaleDetail.h"
 
 namespace vorn {
@@ -171,6 +173,7 @@ Grouping groupPopulation(const vb::Variant &singleYears, const StudyContext &ctx
 // Per-capita IYLD of every year, BPU and DAP set for each life-table age group ("A" ranges, ascending), females,
 // males and persons, rounded to 4 decimals; NaN where the group's population is 0 or missing.
 struct PerCapitaYld {
+    std::vector<QString> range; // the groups' age ranges, as their labels give them
     std::vector<double> lower, upper;
     std::vector<char> open;
     std::vector<double> value; // (year, BPU, DAP, group, sex 0..2)
@@ -191,6 +194,7 @@ struct PerCapitaYld {
 
 void setBounds(const std::vector<QString> &ranges, PerCapitaYld &pc)
 {
+    pc.range = ranges;
     pc.lower.clear();
     pc.upper.clear();
     pc.open.clear();
@@ -451,6 +455,24 @@ void readRates(const AsdrRows &a, int year, int bpu, const PerCapitaYld *pc, con
             }
         }
     }
+    // The open age group's person-years are its survivors over its rate: a rate of 0 there closes no life table.
+    // Named once, as a rate outside its range is, for all DAP sets.
+    const int open = out.stored - 1;
+    for (int s = 0; s < 3 && open >= 0 && out.badAgeRow < 0; ++s) {
+        if (out.badRow[s] >= 0 || out.M[s][size_t(open)] != 0)
+            continue;
+        const vb::Variant &cell = a.at(year, bpu, open, 1 + s);
+        const QString age = vb::CStr(a.at(year, bpu, open, 0));
+        recordInputError(errors, inputerr::OutOfRange,
+                         (cell.isEmpty() || cell.isNull()
+                              ? QStringLiteral("The value of %1 at age %2 is missing")
+                              : QStringLiteral("The value 0 of %1 at age %2 is not above 0"))
+                                 .arg(sexes[s], age)
+                             + QStringLiteral(": the death rate of the open age group must be above 0") + where,
+                         kDaleSource);
+        out.badRow[s] = open;
+        out.named[s] = true;
+    }
     out.groupOf.assign(size_t(out.stored), -1);
     if (!pc || out.badAgeRow >= 0)
         return;
@@ -530,6 +552,8 @@ vb::Variant computeDale(db::Database &db, const StudyContext &ctx, const ResultA
     LtInput in;
     in.hasImr = false; // the first year's probability comes from its own stored rate
     std::vector<double> yldPc;
+    std::set<std::array<int, 4>> missingPopulation; // (year, BPU, sex, group) already named
+    static const QString sexNames[] = {QStringLiteral("F"), QStringLiteral("M"), QStringLiteral("P")};
     for (int i = 0; i <= years; ++i) {
         for (int k = 0; k <= bpus; ++k) {
             readRates(a, i, k, havePerCapita ? &perCapita : nullptr,
@@ -558,16 +582,24 @@ vb::Variant computeDale(db::Database &db, const StudyContext &ctx, const ResultA
                             if (perCapita.groups() > 0 && rt.badAgeRow >= 0)
                                 throw rt.badAge;
                             yldPc.assign(size_t(rt.stored), 0.0);
-                            bool aboveOne = false;
+                            bool aboveOne = false, noPopulation = false;
                             for (int r = 0; r < rt.stored; ++r) {
                                 const int g = rt.groupOf[size_t(r)];
                                 const double y = g < 0 ? 0.0 : perCapita.at(i, k, j, g, s);
-                                if (std::isnan(y))
-                                    throw vb::VbError(vb::err::DivisionByZero,
-                                                      QStringLiteral("The population of an age group of ")
-                                                          + vb::CStr(id) + QStringLiteral(" is 0 or missing in year ")
-                                                          + vb::CStr(ctx.VctrYrLst.array()(i))
-                                                          + QStringLiteral(": its DALE is not computed"));
+                                if (std::isnan(y)) {
+                                    // The population is the same under every DAP set: each group is named once.
+                                    noPopulation = true;
+                                    if (missingPopulation.insert({i, k, s, g}).second)
+                                        errors->record(
+                                            vb::err::DivisionByZero,
+                                            QStringLiteral("The population of %1 in the age group %2 is 0 or missing: "
+                                                           "the DALE of %1 is not computed")
+                                                    .arg(sexNames[s], perCapita.range[size_t(g)])
+                                                + inputWhere(vb::CStr(id), ctx.VctrYrLst.array()(i),
+                                                             QStringLiteral("DatPOP")),
+                                            kDaleSource);
+                                    continue;
+                                }
                                 if (rt.badRow[s] == r) {
                                     if (rt.named[s])
                                         return; // recorded when the rates were read
@@ -576,6 +608,8 @@ vb::Variant computeDale(db::Database &db, const StudyContext &ctx, const ResultA
                                 yldPc[size_t(r)] = y;
                                 aboveOne = aboveOne || y > 1;
                             }
+                            if (noPopulation)
+                                return;
                             if (aboveOne)
                                 errors->record(
                                     -25,

@@ -2,6 +2,7 @@
 #include "setup/SetupFile.h"
 #include "setup/StpBlockReaders.h"
 #include "setup/StpLineReader.h"
+#include "setup/StdLifeTable.h"
 #include "platform/value/Runtime.h"
 #include "platform/value/SafeSave.h"
 #include "platform/value/VbError.h"
@@ -33,15 +34,30 @@ const QString kMsgNotRewritten = QStringLiteral(
 const QString kMsgCannotWrite = QStringLiteral("The setup file Vorn.stp could not be written: %1");
 const QString kMsgBadCell = QStringLiteral(
     "The setup file Vorn.stp is not rewritten: a value of the table under %1 holds a \"|\" or a line break.");
+const QString kMsgNoVornLine = QStringLiteral(
+    "The setup file '%1', line 1: the file must begin with the line [VORN], which heads the study database's "
+    "folder and name, but it begins with \"%2\". The study database is not read from it, and Vorn.stp is not "
+    "rewritten until the line is put back.");
+const QString kMsgBadSetting = QStringLiteral(
+    "%1 is \"%2\": %3. %4, and Vorn.stp is not rewritten until the value is mended.");
+const QString kMsgTableRefused = QStringLiteral(
+    "The standard life table under %1 in the setup file '%2' is not loaded: %3\r\nYou can use the copy of STP.");
+const QString kMsgUserTableRefused = QStringLiteral(
+    "The user defined standard life table kept in the setup file '%1' is not used: %2\r\nImport a table that "
+    "passes the checks (File > Import > User Defined Standard Life Table); until then the table stays in the file "
+    "as it is.");
 
 enum class Kind { Text, Folder, TableName, Any, Long, Int16, Real };
+
+using ValueRule = QString (*)(const vb::Variant &);
 
 struct Item {
     QString key;
     Kind kind;
     std::variant<QString *, vb::Variant *, int32_t *, int16_t *, double *> target;
-    QString defaultName;    // TableName: what an empty value stands for
-    int onlyForMethod = -1; // [ABGLTBL]: written only for this life-table method
+    QString defaultName;      // TableName: what an empty value stands for
+    int onlyForMethod = -1;   // [ABGLTBL]: written only for this life-table method
+    ValueRule rule = nullptr; // Any: why a value is refused (empty when it passes)
 };
 
 struct Section {
@@ -60,6 +76,14 @@ Item folder(const char *key, QString &v)
 Item any(const char *key, vb::Variant &v, int method = -1)
 {
     return {QString::fromLatin1(key), Kind::Any, &v, {}, method};
+}
+Item ruled(const char *key, vb::Variant &v, ValueRule rule)
+{
+    return {QString::fromLatin1(key), Kind::Any, &v, {}, -1, rule};
+}
+Item decimals(const char *key, vb::Variant &v)
+{
+    return ruled(key, v, decimalsFault);
 }
 Item lng(const char *key, int32_t &v)
 {
@@ -88,9 +112,10 @@ std::vector<Section> layout(VornSettings &s)
         {QStringLiteral("ImportData Location Path"), {folder("sImpDataPath", s.sImpDataPath)}},
         {QStringLiteral("TEMPORARY AREA"), {folder("txtTempArea", s.txtTempArea)}},
         {QStringLiteral("Prefer"),
-         {any("NleadingCauses", s.NleadingCauses), any("LSumDecPlcs", s.LSumDecPlcs), any("RsltDecPlcs", s.RsltDecPlcs),
-          any("RptDecPlcs", s.RptDecPlcs), any("LDthDecPlcs", s.LDthDecPlcs), any("LfTbDecPlcs", s.LfTbDecPlcs),
-          any("LDaleDecPlcs", s.LDaleDecPlcs), any("ToolDecPlcs", s.ToolDecPlcs), text("sLBussy", s.sLBussy),
+         {ruled("NleadingCauses", s.NleadingCauses, leadingCausesFault), decimals("LSumDecPlcs", s.LSumDecPlcs),
+          decimals("RsltDecPlcs", s.RsltDecPlcs), decimals("RptDecPlcs", s.RptDecPlcs),
+          decimals("LDthDecPlcs", s.LDthDecPlcs), decimals("LfTbDecPlcs", s.LfTbDecPlcs),
+          decimals("LDaleDecPlcs", s.LDaleDecPlcs), decimals("ToolDecPlcs", s.ToolDecPlcs), text("sLBussy", s.sLBussy),
           text("sLSuccess", s.sLSuccess), text("sLFailure", s.sLFailure), text("cmbVORNADW", s.cmbVORNADW)}},
         {QStringLiteral("COLUMN WIDTH"),
          {lng("vwc1", s.vwc1),   lng("vwc2", s.vwc2),   lng("vwc3", s.vwc3),   lng("vdc1", s.vdc1),
@@ -162,17 +187,38 @@ vb::Variant numericValue(const QString &value, const QString &where)
     return v;
 }
 
-void readItem(const Item &it, const QString &value, const QString &where)
+QString shownValue(const QString &value)
+{
+    return value.size() > 60 ? value.left(57) + QStringLiteral("...") : value;
+}
+
+// Reads one setting. A value its rule refuses is not taken: the setting keeps what it held, and the returned text
+// names the place and the fault (empty when the value was taken).
+QString readItem(const Item &it, const QString &value, const QString &where)
 {
     switch (it.kind) {
     case Kind::Text: *std::get<QString *>(it.target) = value; break;
     case Kind::Folder: *std::get<QString *>(it.target) = normaliseFolder(value); break;
     case Kind::TableName: *std::get<QString *>(it.target) = value.trimmed().isEmpty() ? it.defaultName : value; break;
-    case Kind::Any: *std::get<vb::Variant *>(it.target) = value.isEmpty() ? vb::Variant() : vb::Variant(value); break;
+    case Kind::Any: {
+        vb::Variant v = value.isEmpty() ? vb::Variant() : vb::Variant(value);
+        vb::Variant &target = *std::get<vb::Variant *>(it.target);
+        if (it.rule) {
+            const QString fault = it.rule(v);
+            if (!fault.isEmpty())
+                return kMsgBadSetting.arg(
+                    where, shownValue(value), fault,
+                    isBlankValue(target) ? QStringLiteral("The setting keeps its default")
+                                         : QStringLiteral("The value held before (%1) is kept").arg(vb::CStr(target)));
+        }
+        target = std::move(v);
+        break;
+    }
     case Kind::Long: *std::get<int32_t *>(it.target) = vb::CLng(numericValue(value, where)); break;
     case Kind::Int16: *std::get<int16_t *>(it.target) = vb::CInt(numericValue(value, where)); break;
     case Kind::Real: *std::get<double *>(it.target) = vb::CDbl(numericValue(value, where)); break;
     }
+    return {};
 }
 
 QString writeItem(const Item &it)
@@ -312,23 +358,46 @@ OpenFileResult openfile(VornSettings &s)
     OpenFileResult res;
     s.stpLoaded = false;
     const QString path = setupFilePath(s);
+    const QString fileName = QFileInfo(path).fileName();
     bool tablesOk = true;
     bool readOk = true;
+    bool valuesOk = true; // every value was taken: a refused one would be lost by the next rewrite
 
+    // Each table passes the checks every standard life table passes, or is not used.
     auto loadLifeTables = [&]() {
-        const vb::Variant tav = LoadStdLifeExp(path, QString::fromLatin1(kHdrLifeTableTAV));
-        if (tav.isArray())
-            s.MtxLTSTAV = tav;
-        const vb::Variant zev = LoadStdLifeExp(path, QString::fromLatin1(kHdrLifeTableZEV));
-        if (zev.isArray())
-            s.MtxLTSZEV = zev;
-        if (!tav.isArray() || !zev.isArray()) {
+        bool missing = false;
+        for (auto [header, target] :
+             {std::pair{kHdrLifeTableTAV, &s.MtxLTSTAV}, std::pair{kHdrLifeTableZEV, &s.MtxLTSZEV}}) {
+            const vb::Variant t = LoadStdLifeExp(path, QString::fromLatin1(header));
+            if (!t.isArray()) {
+                missing = true;
+                continue;
+            }
+            const QString fault = lifeTableFault(t);
+            if (!fault.isEmpty()) {
+                tablesOk = false;
+                addNotice(res.notices,
+                          {kMsgTableRefused.arg(QString::fromLatin1(header), fileName, fault), kMsgCritical});
+                continue;
+            }
+            *target = t;
+        }
+        if (missing) {
             tablesOk = false;
             addNotice(res.notices, {kMsgLifeTableMissing, kMsgCritical});
         }
         const vb::Variant usr = LoadStdLifeExp(path, QString::fromLatin1(kHdrLifeTableUser));
-        if (usr.isArray())
-            s.DatLts = usr;
+        if (usr.isArray()) {
+            const QString fault = lifeTableFault(usr);
+            if (fault.isEmpty()) {
+                s.DatLts = usr;
+                s.DatLtsRefused = vb::Variant();
+            } else {
+                s.DatLts = vb::Variant();
+                s.DatLtsRefused = usr; // written back as it is, so the file keeps what the user put there
+                addNotice(res.notices, {kMsgUserTableRefused.arg(fileName, fault), kMsgExclamation, kVornTitle});
+            }
+        }
     };
 
     try {
@@ -341,10 +410,17 @@ OpenFileResult openfile(VornSettings &s)
         }
 
         StpLineReader in(path);
+        // The first line heads the study database's section: without it that section's lines belong to none, and
+        // the next rewrite would empty the study path.
+        const QString first = in.lines().isEmpty() ? QString() : in.lines().first();
+        if (!isStpHeader(first, QStringLiteral("[VORN]"))) {
+            valuesOk = false;
+            addNotice(res.notices, {kMsgNoVornLine.arg(fileName, shownValue(first)), kMsgExclamation, kVornTitle});
+        }
         std::vector<Section> sections = layout(s);
         const Section *current = nullptr;
         bool lifeTablesRead = false;
-        bool nGiven = false;
+        bool nGiven = false, nRefused = false;
         for (qsizetype lineNo = 0; lineNo < in.lines().size(); ++lineNo) {
             const QString &line = in.lines().at(lineNo);
             QString sec;
@@ -369,19 +445,24 @@ OpenFileResult openfile(VornSettings &s)
             for (const Item &it : current->items) {
                 if (it.key.trimmed().compare(key, Qt::CaseInsensitive) != 0)
                     continue;
-                readItem(it, value,
-                         QStringLiteral("The setup file '%1', line %2: [%3] %4")
-                             .arg(in.fileName())
-                             .arg(lineNo + 1)
-                             .arg(current->header, key));
-                if (it.key == QLatin1String("NleadingCauses"))
+                const QString refused = readItem(it, value,
+                                                 QStringLiteral("The setup file '%1', line %2: [%3] %4")
+                                                     .arg(in.fileName())
+                                                     .arg(lineNo + 1)
+                                                     .arg(current->header, key));
+                if (!refused.isEmpty()) {
+                    valuesOk = false;
+                    nRefused = nRefused || it.key == QLatin1String("NleadingCauses");
+                    addNotice(res.notices, {refused, kMsgExclamation, kVornTitle});
+                } else if (it.key == QLatin1String("NleadingCauses")) {
                     nGiven = !value.isEmpty();
+                }
                 break;
             }
         }
         if (!lifeTablesRead)
             loadLifeTables();
-        if (!nGiven)
+        if (!nGiven && (!nRefused || isBlankValue(s.NleadingCauses)))
             s.NleadingCauses = vb::Variant(int16_t(10));
     } catch (const vb::VbError &e) {
         readOk = false;
@@ -403,7 +484,7 @@ OpenFileResult openfile(VornSettings &s)
     if (!res.reply)
         addNotice(res.notices, {kMsgCheckVornPath, kMsgExclamation, kVornTitle});
 
-    res.complete = readOk && tablesOk;
+    res.complete = readOk && tablesOk && valuesOk;
     s.stpLoaded = res.complete;
     return res;
 }
@@ -422,7 +503,8 @@ QString composeSetupText(const VornSettings &settings, const std::vector<vb::Var
         if (sec.header == QLatin1String("LIFE TABLE")) {
             appendLifeTable(out, kHdrLifeTableTAV, s.MtxLTSTAV);
             appendLifeTable(out, kHdrLifeTableZEV, s.MtxLTSZEV);
-            appendLifeTable(out, kHdrLifeTableUser, s.DatLts); // only while it holds a table
+            // Only while it holds a table; a table the reader refused goes back as it came until one replaces it.
+            appendLifeTable(out, kHdrLifeTableUser, isTable(s.DatLts) ? s.DatLts : s.DatLtsRefused);
         }
     }
     out += QString::fromLatin1(kHdrOAIGD) + kCRLF;
@@ -472,6 +554,7 @@ WriteResult Write_To_Vorn_Stp(VornSettings &s)
     const std::pair<const char *, const vb::Variant *> tables[] = {{kHdrLifeTableTAV, &s.MtxLTSTAV},
                                                                    {kHdrLifeTableZEV, &s.MtxLTSZEV},
                                                                    {kHdrLifeTableUser, &s.DatLts},
+                                                                   {kHdrLifeTableUser, &s.DatLtsRefused},
                                                                    {kHdrOAIGD, &s.ArrOAIGD}};
     for (const auto &[header, table] : tables) {
         if (isTable(*table) && !cellsFit(*table)) {

@@ -1,6 +1,9 @@
 // Derived paths and start values of the settings.
 #include "setup/VornSettings.h"
+#include "platform/value/Runtime.h"
 #include <QDir>
+#include <cmath>
+#include <optional>
 
 namespace vorn {
 
@@ -38,6 +41,49 @@ bool applyColumnWidthStartValues(VornSettings &s)
         return false;
     setColumnWidthDefaults(s);
     return true;
+}
+
+namespace {
+
+// The number a setting holds: a number, or a text that is wholly one; nothing for anything else, NaN and the
+// infinities.
+std::optional<double> settingNumber(const vb::Variant &v)
+{
+    double x = 0;
+    if (v.isNumberType() && v.type() != vb::VarType::Boolean)
+        x = v.toDouble();
+    else if (!v.isString() || !vb::parseNumber(v.toString(), x))
+        return std::nullopt;
+    if (!std::isfinite(x))
+        return std::nullopt;
+    return x;
+}
+
+bool isBlankSetting(const vb::Variant &v)
+{
+    return v.isEmpty() || v.isNull() || (v.isString() && v.toString().trimmed().isEmpty());
+}
+
+} // namespace
+
+QString leadingCausesFault(const vb::Variant &v)
+{
+    if (isBlankSetting(v))
+        return {};
+    const std::optional<double> x = settingNumber(v);
+    if (!x || *x != std::floor(*x) || *x < 1 || *x > 32767)
+        return QStringLiteral("the number of leading causes must be a whole number from 1 to 32767");
+    return {};
+}
+
+QString decimalsFault(const vb::Variant &v)
+{
+    if (isBlankSetting(v))
+        return {};
+    const std::optional<double> x = settingNumber(v);
+    if (!x || *x < 0 || *x > kMaxDecimalPlaces)
+        return QStringLiteral("a number of decimal places must be a number from 0 to %1").arg(kMaxDecimalPlaces);
+    return {};
 }
 
 vb::Variant standardLifeTable(const VornSettings &s, int type)

@@ -56,6 +56,9 @@ struct VornSettings {
     vb::Variant MtxLTSTAV; // (0..n-1, 0..2): age, female, male; cells as text
     vb::Variant MtxLTSZEV;
     vb::Variant DatLts; // user-defined standard life table, or not an array
+    // The user table the setup file held that failed the life-table checks: used nowhere, written back unchanged
+    // until a table that passes replaces it.
+    vb::Variant DatLtsRefused;
 
     // ---- [OAIGD]: open-interval coefficients (36 x 5, cells as text); the Sprague panels are not kept here,
     // their readers load them on demand
@@ -111,6 +114,17 @@ struct VornSettings {
     // refuses to rewrite the file otherwise, so a damaged or half-read file is never written over.
     bool stpLoaded = false;
 };
+
+// The largest number of decimal places a decimals setting may ask for (the program's decimals boxes take two
+// digits).
+inline constexpr int kMaxDecimalPlaces = 99;
+
+// Why a value of NleadingCauses or of a decimals setting (RsltDecPlcs ... ToolDecPlcs) is refused; empty when it
+// is taken. Empty is taken (the consumers' defaults apply); otherwise NleadingCauses is a whole number of causes
+// from 1 to 32767 and a decimals setting a number from 0 to kMaxDecimalPlaces. The setup reader and the
+// Preferences dialog apply the same rules.
+QString leadingCausesFault(const vb::Variant &v);
+QString decimalsFault(const vb::Variant &v);
 
 // Start values of the 24 column widths, all at once.
 void setColumnWidthDefaults(VornSettings &s);

@@ -470,6 +470,22 @@ bool frmVORNSetup::cmdApply_Click()
     // The edits are committed only together with the file, so memory and Vorn.stp never part ways.
     VornSettings candidate = m_s;
     applyControls(candidate);
+    // The file takes only what its reader takes back: a refused value would block every later rewrite.
+    QString fault = leadingCausesFault(candidate.NleadingCauses);
+    QLineEdit *at = txtNleadingCauses;
+    QString label = QStringLiteral("Number of leading causes");
+    for (size_t i = 0; i < kDecimals.size() && fault.isEmpty(); ++i) {
+        fault = decimalsFault(candidate.*(kDecimals[i].first));
+        at = txtDecPlcs[i];
+        label = QStringLiteral("Decimal places, ") + QString::fromLatin1(kDecimals[i].second);
+    }
+    if (!fault.isEmpty()) {
+        SSTab1->setCurrentIndex(4);
+        ui::prompter().msgBox(QStringLiteral("%1 is \"%2\": %3. Nothing is applied.").arg(label, at->text(), fault),
+                              ui::vbExclamation, QStringLiteral("Preferences"));
+        at->setFocus();
+        return false;
+    }
     const WriteResult w = vorn::Write_To_Vorn_Stp(candidate);
     ui::showNotices(w.notices);
     if (!w.written)

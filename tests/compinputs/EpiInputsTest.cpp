@@ -265,6 +265,42 @@ TEST(EpiInputs, ImplausibleValuesHaveNoValueAndAreNamed)
     EXPECT_EQ(direct.errors[1].description, "The value NaN of i is not a finite number (here)");
 }
 
+// Binary data has no value: the run cannot go on, and the error names the record that holds it.
+TEST(EpiInputs, BinaryDataIsNamedByItsRecord)
+{
+    const struct {
+        const char *sql;
+        const char *description;
+    } cases[] = {
+        {"UPDATE DatADW SET DURN = X'00FF' WHERE BPUID = 'B1' AND YEAR = 2000 AND COBCd = 'A01' AND ASG = 'F15-44'",
+         "The value of DURN in the row of BPU B1, cause A01, group F15-44 (year 2000, table DatADW) cannot be read: "},
+        {"UPDATE DatADWSqla SET agp = X'01' WHERE BPUID = 'B2' AND YEAR = 2000 AND ASG = 'M0-14'",
+         "The value of agp in the row of BPU B2, cause "},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.sql);
+        InputsFixture f;
+        f.buildSingleYears();
+        // Written past the database layer, which stores no binary data in a number column.
+        f.db.close();
+        sqlite3 *raw = nullptr;
+        ASSERT_EQ(sqlite3_open(f.path.toUtf8().constData(), &raw), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(raw, "PRAGMA ignore_check_constraints = ON", nullptr, nullptr, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(raw, c.sql, nullptr, nullptr, nullptr), SQLITE_OK);
+        ASSERT_GT(sqlite3_changes(raw), 0);
+        sqlite3_close(raw);
+        f.db.open(f.path);
+        QString description;
+        try {
+            FnArrADW(f.db, f.ctx, f.inputs, FnArrDwt(f.db, f.ctx, f.inputs, f.run), f.run);
+        } catch (const vb::VbError &e) {
+            description = e.description();
+        }
+        EXPECT_TRUE(description.startsWith(QString::fromLatin1(c.description))) << description.toStdString();
+        EXPECT_TRUE(description.contains("binary data")) << description.toStdString();
+    }
+}
+
 // Incidence is stored per person-year: several episodes a year (childhood diarrhoea, colds) are real and pass, a
 // rate beyond the bound is no count of episodes and is named and left without a value; prevalence, per person,
 // cannot pass the group's population.

@@ -310,8 +310,8 @@ vb::Variant goodTable()
     vb::VArray a = vb::VArray::make2D(101, 3);
     for (int age = 0; age <= 100; ++age) {
         a(age, 0) = vb::Variant(age);
-        a(age, 1) = vb::Variant(82.5 - 0.5 * age);
-        a(age, 2) = vb::Variant(80.25 - 0.25 * age);
+        a(age, 1) = vb::Variant(82.5 - 0.75 * age);
+        a(age, 2) = vb::Variant(80.25 - 0.75 * age);
     }
     return vb::Variant(a);
 }

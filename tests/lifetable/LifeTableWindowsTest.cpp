@@ -315,6 +315,18 @@ GroupLabel parseLabel(const QString &label)
     return g;
 }
 
+// The descriptions of the recorded errors, in order.
+QStringList errorLines(const ErrList &errors)
+{
+    QStringList out;
+    if (errors.isEmpty())
+        return out;
+    const vb::VArray store = errors.ArrErrStore();
+    for (int r = 0; r <= store.ubound(1); ++r)
+        out << vb::CStr(store(r, 1));
+    return out;
+}
+
 } // namespace
 
 // Death rates that are no rates (beyond single precision, infinite, negative) are named as the DALY run names them,
@@ -365,6 +377,40 @@ TEST(DaleWindow, DeathRatesThatAreNoRatesAreNamedAndLeaveNoFigure)
                 else
                     EXPECT_TRUE(v.isNumberType() && std::isfinite(v.toDouble())) << "DAP " << j << " BPU " << k;
             }
+}
+
+// A death rate of 0 in the open age group closes no life table: named once, as the other bad rates are, and only
+// that sex's DALE of that BPU and year is left without a value.
+TEST(DaleWindow, NoDeathsInTheOpenAgeGroupAreNamedOnce)
+{
+    DemoFolder demo;
+    shelltest::ShellRun run(demo.path);
+    ASSERT_NE(startWithDalys(run), nullptr);
+    const AppState &s = run.state;
+    db::Database &db = run.state.db.dbMain;
+    const vb::Variant year = s.ctx.VctrYrLst.array()(0), bpu = s.ctx.VctrBPULst.array()(0);
+    db::Recordset rs = db.openRecordset("SELECT MAX(Bai) FROM DatASDR WHERE BPUID = ? AND YEAR = ?", {bpu, year});
+    const QString last = vb::CStr(rs.value(0));
+    rs.close();
+    db.execute("UPDATE DatASDR SET F = 0 WHERE BPUID = ? AND YEAR = ? AND Bai = " + last, {bpu, year});
+
+    ErrList errors;
+    const vb::Variant dale = computeDale(db, s.ctx, s.results, &errors, nullptr);
+    ASSERT_TRUE(dale.isArray());
+    EXPECT_EQ(errorLines(errors).join('\n').toStdString(),
+              ("The value 0 of F at age " + last
+               + " is not above 0: the death rate of the open age group must be above 0 (BPU " + vb::CStr(bpu)
+               + ", year " + vb::CStr(year) + ", table DatASDR)")
+                  .toStdString());
+    const vb::VArray &d = dale.array();
+    for (int j = 0; j <= d.ubound(2); ++j)
+        for (int col = 1; col <= 6; ++col) {
+            const vb::Variant &v = d(0, j, 0, col);
+            if (col <= 2)
+                EXPECT_TRUE(v.isEmpty()) << "DAP " << j << " column " << col;
+            else
+                EXPECT_TRUE(v.isNumberType() && std::isfinite(v.toDouble())) << "DAP " << j << " column " << col;
+        }
 }
 
 TEST(DaleWindow, DaleOfTheComputedStudyIsSullivansByYearDapAndBpu)
@@ -460,8 +506,8 @@ TEST(DaleWindow, DaleOfTheComputedStudyIsSullivansByYearDapAndBpu)
         for (size_t c = 0; c < dale.size(); ++c)
             EXPECT_TRUE(vb::cellEquals(again.array().data()[c], dale.data()[c])) << c;
     }
-    // No female population in one BPU: only its female DALE is missing, once per DAP set (persons are then
-    // counted over the male population).
+    // No female population in one BPU: only its female DALE is missing, each group without people named once for
+    // all DAP sets with its unit, year, sex and ages (persons are then counted over the male population).
     {
         StudyContext ctx = s.ctx;
         vb::VArray pop4 = ctx.ArrPop4D.array();
@@ -472,7 +518,15 @@ TEST(DaleWindow, DaleOfTheComputedStudyIsSullivansByYearDapAndBpu)
         ErrList errors;
         const vb::Variant partial = computeDale(run.state.db.dbMain, ctx, s.results, &errors, nullptr);
         ASSERT_TRUE(partial.isArray());
-        EXPECT_EQ(errors.count(), dale.ubound(2) + 1) << errors.ArrErrStore().size();
+        const QString where = " (BPU " + vb::CStr(s.ctx.VctrBPULst.array()(1)) + ", year "
+                              + vb::CStr(s.ctx.VctrYrLst.array()(0)) + ", table DatPOP)";
+        QStringList lines = errorLines(errors);
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_EQ(lines.removeDuplicates(), 0) << lines.join('\n').toStdString();
+        for (const QString &line : lines)
+            EXPECT_TRUE(line.startsWith("The population of F in the age group ")
+                        && line.endsWith(" is 0 or missing: the DALE of F is not computed" + where))
+                << line.toStdString();
         for (int j = 0; j <= dale.ubound(2); ++j)
             for (int k = 0; k <= dale.ubound(3); ++k)
                 for (int col = 1; col <= 6; ++col) {
@@ -484,6 +538,23 @@ TEST(DaleWindow, DaleOfTheComputedStudyIsSullivansByYearDapAndBpu)
                     else
                         EXPECT_TRUE(vb::cellEquals(v, dale(0, j, k, col))) << "DAP " << j << " BPU " << k;
                 }
+    }
+
+    // One population cell without a value: one line, naming the group that holds it.
+    {
+        StudyContext ctx = s.ctx;
+        vb::VArray pop4 = ctx.ArrPop4D.array();
+        int age = 0;
+        while (vb::CDbl(pop4(0, 1, age, 0)) < 30)
+            ++age;
+        pop4(0, 1, age, 3) = vb::Variant::null();
+        ctx.ArrPop4D = vb::Variant(pop4);
+        ErrList errors;
+        ASSERT_TRUE(computeDale(run.state.db.dbMain, ctx, s.results, &errors, nullptr).isArray());
+        const QStringList lines = errorLines(errors);
+        ASSERT_EQ(lines.size(), 1) << lines.join('\n').toStdString();
+        EXPECT_TRUE(lines[0].startsWith("The population of M in the age group ")) << lines[0].toStdString();
+        EXPECT_TRUE(lines[0].contains(" (BPU " + vb::CStr(s.ctx.VctrBPULst.array()(1)))) << lines[0].toStdString();
     }
 
     // Results > DALE Results shows it, rounded to the DALE decimals.

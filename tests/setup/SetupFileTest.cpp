@@ -37,15 +37,14 @@ struct Fixture {
     QString readStp() const { return QString::fromUtf8(vorntest::readFileBytes(stp)); }
 };
 
-vb::Variant table(std::initializer_list<std::initializer_list<const char *>> rows)
+// A user standard life table of ages 0 to 100 as the file's reader gives it (texts): female e(x), male one less.
+vb::Variant userTable(const std::function<double(int)> &e)
 {
-    vb::VArray a = vb::VArray::make2D(int(rows.size()), int(rows.begin()->size()));
-    int r = 0;
-    for (const auto &row : rows) {
-        int c = 0;
-        for (const char *cell : row)
-            a(r, c++) = vb::Variant(cell);
-        ++r;
+    vb::VArray a = vb::VArray::make2D(101, 3);
+    for (int x = 0; x <= 100; ++x) {
+        a(x, 0) = vb::Variant(QString::number(x));
+        a(x, 1) = vb::Variant(vb::formatDouble(e(x)));
+        a(x, 2) = vb::Variant(vb::formatDouble(e(x) - 1));
     }
     return vb::Variant(a);
 }
@@ -162,7 +161,7 @@ void changeEverySetting(VornSettings &s, const QString &dir)
     s.LDthDecPlcs = vb::Variant("1");
     s.LfTbDecPlcs = vb::Variant(); // stays empty: each consumer has its own default
     s.LDaleDecPlcs = vb::Variant("5");
-    s.ToolDecPlcs = vb::Variant("abc"); // any text the calculators' box held
+    s.ToolDecPlcs = vb::Variant("12.5"); // the calculators keep the number their box gives
     s.sLBussy = dir + QStringLiteral("/busy.wav");
     s.sLSuccess = dir + QStringLiteral("/ok.wav");
     s.sLFailure = dir + QStringLiteral("/fail.wav");
@@ -173,7 +172,7 @@ void changeEverySetting(VornSettings &s, const QString &dir)
                        &s.siec2, &s.siec3, &s.vpc1, &s.vpc2, &s.vpc3,  &s.sscc1, &s.sscc2, &s.sscc3})
         *p = w++;
     s.iLTSType = 2;
-    s.DatLts = table({{"0", "81.5", "79.25"}, {"1", "80.7", "78.5"}, {"5", "76.8", "74.6"}});
+    s.DatLts = userTable([](int x) { return 81.5 - 0.8 * x; });
     s.LtRadix = 100000;
     s.iLtMethod = 1;
     s.vKFlwrlmt = vb::Variant("10");
@@ -240,8 +239,9 @@ TEST(SetupFile, RoundTripOfEverySetting)
     EXPECT_TRUE(written.contains("[IMINMAXAGE] =50\r\n[IMAXMAXAGE] =80\r\n"));
     EXPECT_TRUE(written.contains("[Choice For Five Years] =2\r\n[Upper Age Interval] =0\r\n"));
     EXPECT_TRUE(written.contains("Method=1\r\nvKFlwrlmt=10\r\nvKFupprlmt=70\r\n"));
-    EXPECT_TRUE(written.contains(
-        "[User Defined Life Table]\r\n[BAI]:0|1|5\r\n[EXM]:79.25|78.5|74.6\r\n[EXF]:81.5|80.7|76.8\r\n"));
+    EXPECT_TRUE(written.contains("[User Defined Life Table]\r\n[BAI]:0|1|2|"));
+    EXPECT_TRUE(written.contains("|100\r\n[EXM]:80.5|79.7|"));
+    EXPECT_TRUE(written.contains("|0.5\r\n[EXF]:81.5|80.7|"));
     // The constant blocks come back unchanged.
     for (int k = 0; k < 5; ++k)
         expectSameTable(LoadPanel(k, f.stp), LoadPanel(k, shippedSetupFile()), "panel");
@@ -368,6 +368,33 @@ TEST(SetupFile, DamagedFileIsReportedAndNotOverwritten)
         {"panel 1 header missing", [](QString t) { return t.replace("[PANEL 1]", "[PANEL l]"); },
          "Some Values are missing in the STP file,Interpolator coefficients are not loaded.You can use the copy of VORN.STP  ",
          true},
+        // Without its first line the study path belongs to no section: a rewrite would empty it.
+        {"first line [VORN] missing", [](QString t) { return t.mid(t.indexOf("\r\n") + 2); },
+         "The setup file 'Vorn.stp', line 1: the file must begin with the line [VORN], which heads the study "
+         "database's folder and name, but it begins with \"txtwklocation=.\".",
+         false},
+        // Values no consumer can use: named by line and entry, the file kept as it is.
+        {"NleadingCauses -5", [](QString t) { return t.replace("NleadingCauses=10", "NleadingCauses=-5"); },
+         "The setup file 'Vorn.stp', line 11: [Prefer] NleadingCauses is \"-5\": the number of leading causes must "
+         "be a whole number from 1 to 32767. The value held before (10) is kept, and Vorn.stp is not rewritten until the "
+         "value is mended.",
+         false},
+        {"NleadingCauses NaN", [](QString t) { return t.replace("NleadingCauses=10", "NleadingCauses=NaN"); },
+         "line 11: [Prefer] NleadingCauses is \"NaN\"", false},
+        {"decimals 1e9", [](QString t) { return t.replace("LDaleDecPlcs=2", "LDaleDecPlcs=1e9"); },
+         "The setup file 'Vorn.stp', line 17: [Prefer] LDaleDecPlcs is \"1e9\": a number of decimal places must be a "
+         "number from 0 to 99. The value held before (2) is kept",
+         false},
+        {"decimals as text", [](QString t) { return t.replace("RsltDecPlcs=2", "RsltDecPlcs=two"); },
+         "line 13: [Prefer] RsltDecPlcs is \"two\": a number of decimal places", false},
+        {"TAV life expectancy past age 130",
+         [](QString t) {
+             const qsizetype p = t.indexOf("[EXM]:", t.indexOf("[Standard Life Table-TAV]")) + 6;
+             return t.replace(p, 5, "980.0");
+         },
+         "The standard life table under [Standard Life Table-TAV] in the setup file 'Vorn.stp' is not loaded: Row 1: "
+         "the life expectancy of males 980 at age 0 reaches past age 130",
+         false},
     };
     for (const Damage &d : damages) {
         SCOPED_TRACE(d.name);
@@ -414,6 +441,66 @@ TEST(SetupFile, ReadErrorKeepsEarlierSettingsAndLeavesLaterOnesAlone)
     ASSERT_FALSE(r.notices.empty());
     EXPECT_EQ(r.notices[0].text,
               "The setup file 'Vorn.stp', line 28: [COLUMN WIDTH] vdc2 is \"x\", which is not a number.");
+}
+
+// A refused value leaves the setting as it was and the rest of the file is still read.
+TEST(SetupFile, RefusedValueKeepsTheSettingAndTheRestIsRead)
+{
+    Fixture f;
+    QString t = f.readStp();
+    t.replace("NleadingCauses=10", "NleadingCauses=2.5");
+    t.replace("ToolDecPlcs=2", "ToolDecPlcs=-3");
+    t.replace("sscc2=4500", "sscc2=4501");
+    f.writeStp(t);
+    f.s.NleadingCauses = vb::Variant("7");
+    f.s.ToolDecPlcs = vb::Variant("4");
+    const OpenFileResult r = openfile(f.s);
+    EXPECT_FALSE(r.complete);
+    EXPECT_EQ(text(f.s.NleadingCauses), "7");
+    EXPECT_EQ(text(f.s.ToolDecPlcs), "4");
+    EXPECT_EQ(f.s.sscc2, 4501);
+    EXPECT_TRUE(f.s.MtxLTSZEV.isArray());
+    QStringList texts;
+    for (const ui::Notice &n : r.notices)
+        texts << n.text;
+    EXPECT_TRUE(texts.join("\n").contains("line 11: [Prefer] NleadingCauses is \"2.5\""))
+        << texts.join("\n").toStdString();
+    EXPECT_TRUE(texts.join("\n").contains("line 18: [Prefer] ToolDecPlcs is \"-3\"")) << texts.join("\n").toStdString();
+}
+
+// The user standard life table kept in the file passes the same checks as an imported one: a table that fails is
+// named at the start and not used, and the file keeps it as it was until a table that passes replaces it.
+TEST(SetupFile, UserLifeTableThatFailsTheChecksIsNotUsed)
+{
+    Fixture f;
+    ASSERT_TRUE(openfile(f.s).complete);
+    f.s.iLTSType = 2;
+    f.s.DatLts = userTable([](int x) { return x >= 50 ? -1.0 : 80.0 - x; });
+    ASSERT_TRUE(Write_To_Vorn_Stp(f.s).written);
+    const QByteArray written = vorntest::readFileBytes(f.stp);
+
+    VornSettings back;
+    back.sCurDir = f.s.sCurDir;
+    const OpenFileResult r = openfile(back);
+    EXPECT_TRUE(r.complete);
+    EXPECT_FALSE(back.DatLts.isArray());
+    EXPECT_FALSE(standardLifeTable(back, 2).isArray());
+    QStringList texts;
+    for (const ui::Notice &n : r.notices)
+        texts << n.text;
+    EXPECT_TRUE(texts.join("\n").contains("The user defined standard life table kept in the setup file 'Vorn.stp' "
+                                          "is not used: Row 51: the life expectancy of females -1 is below 0."))
+        << texts.join("\n").toStdString();
+
+    // Rewritten, the file keeps the refused block; a table that passes replaces it.
+    ASSERT_TRUE(Write_To_Vorn_Stp(back).written);
+    EXPECT_EQ(vorntest::readFileBytes(f.stp), written);
+    back.DatLts = userTable([](int x) { return 81.5 - 0.8 * x; });
+    ASSERT_TRUE(Write_To_Vorn_Stp(back).written);
+    VornSettings again;
+    again.sCurDir = f.s.sCurDir;
+    EXPECT_TRUE(openfile(again).notices.size() == 1); // only the study-path notice
+    expectSameTable(again.DatLts, back.DatLts, "DatLts");
 }
 
 TEST(SetupFile, MissingFileIsReported)

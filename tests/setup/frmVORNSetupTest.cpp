@@ -3,6 +3,7 @@
 #include "setup/SetupFile.h"
 #include "GTestServices.h"
 #include "TestDirs.h"
+#include "platform/value/Runtime.h"
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -138,6 +139,43 @@ TEST(frmVORNSetup, ApplyIsRefusedWhenTheFileWasNotReadCompletely)
     f.services.prompter.answerMsg(ui::vbOK, QStringLiteral("not rewritten"));
     EXPECT_FALSE(dlg.Ok_Click()); // OK refuses the same way and stays open
     EXPECT_TRUE(dlg.isVisible());
+}
+
+// Apply takes only values the setup file's reader takes back: a refused one is named, and nothing is applied or written.
+TEST(frmVORNSetup, ApplyRefusesValuesTheFileCouldNotBeReadWith)
+{
+    const struct {
+        const char *box;
+        const char *typed;
+        const char *message;
+    } cases[] = {
+        {"txtNleadingCauses", "-5",
+         "Number of leading causes is \"-5\": the number of leading causes must be a whole "
+         "number from 1 to 32767. Nothing is applied."},
+        {"txtDecPlcs5", "1e9",
+         "Decimal places, DALE is \"1e9\": a number of decimal places must be a number from 0 "
+         "to 99. Nothing is applied."},
+        {"txtDecPlcs0", "abc", "Decimal places, Result grids is \"abc\""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.box);
+        DialogFixture f;
+        const QByteArray before = vorntest::readFileBytes(f.stp);
+        const VornSettings held = f.s;
+        frmVORNSetup dlg(f.s);
+        dlg.show();
+        auto *box = dlg.findChild<QLineEdit *>(QString::fromLatin1(c.box));
+        ASSERT_NE(box, nullptr);
+        dlg.SSTab1->setCurrentIndex(4);
+        typeInto(box, QString::fromLatin1(c.typed));
+        f.services.prompter.answerMsg(ui::vbOK, QString::fromUtf8(c.message));
+        QTest::mouseClick(dlg.cmdApply, Qt::LeftButton);
+        EXPECT_TRUE(f.services.prompter.unexpected().empty());
+        EXPECT_EQ(vorntest::readFileBytes(f.stp), before);
+        EXPECT_EQ(vb::CStr(f.s.NleadingCauses), vb::CStr(held.NleadingCauses));
+        EXPECT_EQ(vb::CStr(f.s.LDaleDecPlcs), vb::CStr(held.LDaleDecPlcs));
+        EXPECT_EQ(box->text(), QString::fromLatin1(c.typed)) << "the edit stays to be mended";
+    }
 }
 
 TEST(frmVORNSetup, ShowsTheSettingsAndDropsEditsWhenClosed)
