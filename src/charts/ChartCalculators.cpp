@@ -54,14 +54,18 @@ bool zeroOrEmpty(const Variant &v)
 // (year, unit, DAP set) its cells cause by cause, each cause's age-sex groups in turn, with the label class of
 // each figure (when asked). Reading the array cell by cell in that order jumps a whole (year, unit, DAP) block for
 // every group; read this way the sums add the same figures in the same order, so they come out the same.
+// Each unit's own sums (its total, its sexes, its ages) are added up as the cells stream past; the cells
+// themselves are kept only for the sums that run on across units (keep).
 // The cells are read on first use; a cell that cannot be read stops only the tables that read its unit, with the
 // error reading it then raised.
 class MeasureCells
 {
 public:
-    MeasureCells(const VArray &a, const Bounds &n, int m, bool labels)
-        : m_a(a), m_n(n), m_m(m), m_labels(labels), m_units(size_t(n.years + 1) * (n.units + 1) * (n.daps + 1)),
-          m_cells(size_t(n.causes + 1) * (n.groups + 1))
+    MeasureCells(const VArray &a, const Bounds &n, int m, bool labels, bool keep = false,
+                 const QStringList *ages = nullptr)
+        : m_a(a), m_n(n), m_m(m), m_labels(labels), m_keep(keep), m_ages(ages),
+          m_units(size_t(n.years + 1) * (n.units + 1) * (n.daps + 1)), m_cells(size_t(n.causes + 1) * (n.groups + 1)),
+          m_ageColumns(ages ? size_t(ages->size()) + 1 : 0)
     {
     }
 
@@ -69,21 +73,35 @@ public:
     {
         return size_t(y) + size_t(m_n.years + 1) * (size_t(b) + size_t(m_n.units + 1) * size_t(d));
     }
-    // The unit's figures in adding order, Null cells as none; throws what reading the unit's cells raised.
-    const double *values(size_t u) const
+    // Throws what reading the unit's cells raised.
+    void check(size_t u) const
     {
         read();
         if (m_failed[u])
             throw m_errors.at(u);
+    }
+    // The unit's figures in adding order, Null cells as none (kept cells only).
+    const double *values(size_t u) const
+    {
+        check(u);
         return m_values.data() + u * m_cells;
     }
+    // The unit's sums from 0: its total, its female and male figures, its age columns (1-based); whether any
+    // figure was added to the sex or column.
+    double total(size_t u) const { return m_total[u]; }
+    bool sexAdded(size_t u, int sex) const { return m_sexAdded[2 * u + size_t(sex)]; }
+    double sexSum(size_t u, int sex) const { return m_sexSum[2 * u + size_t(sex)]; }
+    bool ageAdded(size_t u, int k) const { return m_ageAdded[u * m_ageColumns + size_t(k)]; }
+    double ageSum(size_t u, int k) const { return m_ageSum[u * m_ageColumns + size_t(k)]; }
     const uint8_t *present(size_t u) const { return m_present.data() + u * m_cells; }
     const int *labelClasses(size_t u) const { return m_classes.data() + u * m_cells; }
     size_t cellsPerUnit() const { return m_cells; }
     // The label texts the classes stand for.
     const std::vector<QString> &labelTexts() const { return m_texts; }
+    static constexpr int kFemale = 0, kMale = 1;
 
 private:
+    void add(size_t u, int cls, double v) const;
     void read() const;
     int classOf(const Variant &label) const;
     void fail(size_t u, const vb::VbError &e) const
@@ -95,12 +113,18 @@ private:
     const VArray &m_a;
     Bounds m_n;
     int m_m;
-    bool m_labels;
-    size_t m_units, m_cells;
+    bool m_labels, m_keep;
+    const QStringList *m_ages;
+    size_t m_units, m_cells, m_ageColumns;
     mutable bool m_read = false;
     mutable std::vector<double> m_values;
     mutable std::vector<uint8_t> m_present, m_failed;
     mutable std::vector<int> m_classes;
+    mutable std::vector<double> m_total, m_sexSum, m_ageSum;
+    mutable std::vector<uint8_t> m_sexAdded, m_ageAdded;
+    // Of each label class: its sex (kFemale, kMale, -1) and its age columns.
+    mutable std::vector<int> m_sexOf;
+    mutable std::vector<std::vector<int>> m_columnsOf;
     mutable std::map<size_t, vb::VbError> m_errors;
     mutable std::vector<QString> m_texts;
     mutable QHash<QString, int> m_textClass;
@@ -117,7 +141,31 @@ int MeasureCells::classOf(const Variant &label) const
     const int k = int(m_texts.size());
     m_texts.push_back(text);
     m_textClass.insert(text, k);
+    m_sexOf.push_back(text.startsWith(QLatin1Char('M')) ? kMale : text.startsWith(QLatin1Char('F')) ? kFemale : -1);
+    std::vector<int> columns;
+    if (m_ages) {
+        const QString age = text.mid(1);
+        for (int j = 0; j < m_ages->size(); ++j)
+            if (age == (*m_ages)[j])
+                columns.push_back(j + 1);
+    }
+    m_columnsOf.push_back(std::move(columns));
     return k;
+}
+
+void MeasureCells::add(size_t u, int cls, double v) const
+{
+    m_total[u] += v;
+    if (cls < 0)
+        return;
+    if (const int sex = m_sexOf[size_t(cls)]; sex >= 0) {
+        m_sexSum[2 * u + size_t(sex)] += v;
+        m_sexAdded[2 * u + size_t(sex)] = 1;
+    }
+    for (int k : m_columnsOf[size_t(cls)]) {
+        m_ageSum[u * m_ageColumns + size_t(k)] += v;
+        m_ageAdded[u * m_ageColumns + size_t(k)] = 1;
+    }
 }
 
 void MeasureCells::read() const
@@ -125,11 +173,20 @@ void MeasureCells::read() const
     if (m_read)
         return;
     const size_t cells = m_units * m_cells;
-    m_values.assign(cells, 0.0);
-    m_present.assign(cells, 0);
+    if (m_keep) {
+        m_values.assign(cells, 0.0);
+        m_present.assign(cells, 0);
+        if (m_labels)
+            m_classes.assign(cells, -1);
+    }
     m_failed.assign(m_units, 0);
-    if (m_labels)
-        m_classes.assign(cells, -1);
+    m_total.assign(m_units, 0.0);
+    if (m_labels) {
+        m_sexSum.assign(2 * m_units, 0.0);
+        m_sexAdded.assign(2 * m_units, 0);
+        m_ageSum.assign(m_units * m_ageColumns, 0.0);
+        m_ageAdded.assign(m_units * m_ageColumns, 0);
+    }
     m_read = true;
     if (cells == 0)
         return;
@@ -169,24 +226,30 @@ void MeasureCells::read() const
                             const std::optional<double> v = cellNumber(m_a.cellAt(valueBase + place));
                             if (!v)
                                 continue;
-                            m_values[i] = *v;
-                            m_present[i] = 1;
-                            if (!m_labels)
-                                continue;
-                            if (!labelField)
-                                throw vb::VbError(vb::err::SubscriptOutOfRange);
-                            // Labels repeat: the label the cell before had (the same entry, or the same text)
-                            // is of the same class.
-                            const Variant *ref = m_a.cellRef(labelBase + place);
-                            const QString *text = ref ? ref->textOrNull() : nullptr;
-                            if (text && m_lastClass >= 0
-                                && (ref == m_lastRef || *text == m_texts[size_t(m_lastClass)])) {
-                                m_classes[i] = m_lastClass;
-                                continue;
+                            int cls = -1;
+                            if (m_labels) {
+                                if (!labelField)
+                                    throw vb::VbError(vb::err::SubscriptOutOfRange);
+                                // Labels repeat: the label the cell before had (the same entry, or the same
+                                // text) is of the same class.
+                                const Variant *ref = m_a.cellRef(labelBase + place);
+                                const QString *text = ref ? ref->textOrNull() : nullptr;
+                                if (text && m_lastClass >= 0
+                                    && (ref == m_lastRef || *text == m_texts[size_t(m_lastClass)])) {
+                                    cls = m_lastClass;
+                                } else {
+                                    cls = ref ? classOf(*ref) : classOf(m_a.cellAt(labelBase + place));
+                                    m_lastRef = text ? ref : nullptr;
+                                    m_lastClass = text ? cls : -1;
+                                }
                             }
-                            m_classes[i] = ref ? classOf(*ref) : classOf(m_a.cellAt(labelBase + place));
-                            m_lastRef = text ? ref : nullptr;
-                            m_lastClass = text ? m_classes[i] : -1;
+                            add(u, cls, *v);
+                            if (m_keep) {
+                                m_values[i] = *v;
+                                m_present[i] = 1;
+                                if (m_labels)
+                                    m_classes[i] = cls;
+                            }
                         } catch (const vb::VbError &e) {
                             fail(u, e);
                         }
@@ -198,13 +261,8 @@ void MeasureCells::read() const
 // The sum of the value cells of one (year, unit, DAP) over causes and age-sex groups.
 double unitSum(const MeasureCells &cells, size_t u)
 {
-    const double *v = cells.values(u);
-    const uint8_t *has = cells.present(u);
-    double sum = 0;
-    for (size_t i = 0; i < cells.cellsPerUnit(); ++i)
-        if (has[i])
-            sum += v[i];
-    return sum;
+    cells.check(u);
+    return cells.total(u);
 }
 
 double divide(double a, double b)
@@ -237,6 +295,17 @@ struct CellSum {
     }
 };
 
+// A unit's sexes into cells nothing added to before: its own sums.
+void unitSexSums(const MeasureCells &cells, size_t u, Variant &female, Variant &male)
+{
+    cells.check(u);
+    if (cells.sexAdded(u, MeasureCells::kFemale))
+        female = Variant(cells.sexSum(u, MeasureCells::kFemale));
+    if (cells.sexAdded(u, MeasureCells::kMale))
+        male = Variant(cells.sexSum(u, MeasureCells::kMale));
+}
+
+// A unit's sexes added to sums that run on from other units (kept cells).
 void sexSums(const MeasureCells &cells, size_t u, Variant &female, Variant &male)
 {
     const double *v = cells.values(u);
@@ -280,6 +349,16 @@ std::vector<std::vector<int>> ageColumns(const MeasureCells &cells, const QStrin
     return out;
 }
 
+// A unit's ages into its own row, which nothing added to before.
+void unitAgeSums(const MeasureCells &cells, size_t u, int columns, VArray &out, int y, int row, int d)
+{
+    cells.check(u);
+    for (int k = 1; k <= columns; ++k)
+        if (cells.ageAdded(u, k))
+            out(y, row, d, k) = Variant(cells.ageSum(u, k));
+}
+
+// A unit's ages added to the row of its aggregate (kept cells).
 void ageSums(const MeasureCells &cells, size_t u, const QStringList &ages, VArray &out, int y, int row, int d)
 {
     const double *v = cells.values(u);
@@ -386,7 +465,7 @@ VArray FnGphMFRatio(const VArray &a, int m, const Variant &VctrBPULst)
         for (int b = 0; b <= n.units; ++b)
             for (int d = 0; d <= n.daps; ++d) {
                 out(y, b, d, 0) = bpus(b);
-                sexSums(cells, cells.unit(y, b, d), out(y, b, d, 1), out(y, b, d, 2));
+                unitSexSums(cells, cells.unit(y, b, d), out(y, b, d, 1), out(y, b, d, 2));
                 ratioColumn(out, y, b, d);
             }
     return out;
@@ -395,16 +474,16 @@ VArray FnGphMFRatio(const VArray &a, int m, const Variant &VctrBPULst)
 VArray FnGphPctByAge(const VArray &a, bool bPct, int m, const VArray &vAgeLbls, const Variant &VctrBPULst)
 {
     const Bounds n = boundsOf(a);
-    const MeasureCells cells(a, n, m, true);
     const VArray &bpus = list(VctrBPULst);
     const QStringList ages = ageKeys(vAgeLbls);
+    const MeasureCells cells(a, n, m, true, false, &ages);
     const int k = int(ages.size());
     VArray out({{0, n.years}, {0, n.units}, {0, n.daps}, {0, k + 1}});
     for (int y = 0; y <= n.years; ++y)
         for (int b = 0; b <= n.units; ++b)
             for (int d = 0; d <= n.daps; ++d) {
                 out(y, b, d, 0) = bpus(b);
-                ageSums(cells, cells.unit(y, b, d), ages, out, y, b, d);
+                unitAgeSums(cells, cells.unit(y, b, d), k, out, y, b, d);
                 agePercentages(out, y, b, d, k, bPct);
             }
     return out;
@@ -510,7 +589,7 @@ VArray FnGphPctByAgePag1(const VArray &a, bool bPct, int m, const VArray &vAgeLb
                          const Variant &VctrPAG1Lst)
 {
     const Bounds n = boundsOf(a);
-    const MeasureCells cells(a, n, m, true);
+    const MeasureCells cells(a, n, m, true, true);
     const VArray &pags = list(VctrPAG1Lst);
     const QStringList ages = ageKeys(vAgeLbls);
     const int k = int(ages.size());
@@ -538,7 +617,7 @@ VArray FnGphPctByAgePag1(const VArray &a, bool bPct, int m, const VArray &vAgeLb
 VArray FnGphMFRatioPag1(const VArray &a, int m, const MemberLists &members, const Variant &VctrPAG1Lst)
 {
     const Bounds n = boundsOf(a);
-    const MeasureCells cells(a, n, m, true);
+    const MeasureCells cells(a, n, m, true, true);
     const VArray &pags = list(VctrPAG1Lst);
     const int units = checked(int(members.size()) - 1);
     VArray out({{0, n.years}, {0, units}, {0, n.daps}, {0, 3}});
