@@ -96,6 +96,8 @@ int main(int argc, char **argv)
         BuldDapArray(dap);
         for (int r = 1; r <= 4; ++r)
             dap.setTextMatrix(r, 5, QStringLiteral("True"));
+        // The sensitivity mode computes several DAP sets at once.
+        *state.computeHost->session.CalChos = kModeSensitivity;
         bench::HeadlessWindow window;
         window.session = &state.computeHost->session;
         QElapsedTimer t;
