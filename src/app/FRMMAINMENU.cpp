@@ -327,7 +327,7 @@ double FRMMAINMENU::widthTwips() const
 void FRMMAINMENU::closeEvent(QCloseEvent *event)
 {
     AppState &state = appState();
-    recordCleanClose(state.db);
+    recordSessionEnd(state);
     state.results.clearArrays();
     m_timer.setEnabled(false);
     ui::forms().unloadAll();

@@ -78,9 +78,6 @@ void buildPopulationArrays(AppState &state)
     const vb::Variant pop = h.Build4DArrPopData();
     if (!pop.isArray())
         return;
-    // The population age starts choose how the first groups are merged before the Sprague interpolation.
-    if (h.InitPndAgeCode)
-        h.InitPndAgeCode();
     state.ctx.ArrPop4D = h.Build4DArrSnglYr(pop, QStringLiteral("DatPOP"));
     const vb::Variant deaths = h.Build4DArrDthData();
     state.ctx.ArrDth4D = h.Build4DArrSnglYr(deaths, QStringLiteral("DatASDR"));
@@ -106,6 +103,10 @@ void loadCurrentStudy(AppState &state, ShellHost &host)
         InitAgeGrps(db, ctx.sBDSId, ctx, asgBuilder(), r, errors);
         presentReport(r, host);
     }
+    // The population age starts choose how the first groups are merged before the Sprague interpolation: taken
+    // from the study itself whether or not it holds population yet, as every later conversion takes them.
+    if (state.hooks.InitPndAgeCode)
+        state.hooks.InitPndAgeCode();
     host.setProgressValue(4);
     {
         StudyReport r;

@@ -20,6 +20,7 @@
 #include "results/frmCompDALY.h"
 #include "results/frmLoadStatus.h"
 #include "charts/ChartsMenu.h"
+#include "studydb/StudyDatabase.h"
 #include "studydb/StudyLoaders.h"
 #include "reports/ReportsMenu.h"
 #include "reports/Frm6DResults.h"
@@ -35,6 +36,7 @@
 #include "util/mnupopup.h"
 #include "workbench/WorkbenchForms.h"
 #include <QApplication>
+#include <QSessionManager>
 #include <QFileInfo>
 #include <QTabWidget>
 
@@ -152,8 +154,16 @@ void followErrorLogFolder(AppState &state)
     state.errors.setStatOutPath(QFileInfo(statOutFilePath(s, QStringLiteral("errorsrec.stp"))).absolutePath());
 }
 
+void recordSessionEnd(AppState &state)
+{
+    recordCleanClose(state.db);
+}
+
 void endProgramAtOnce()
 {
+    // No unload handler runs, but the study file is left as sound as it was found: the next start checks its
+    // structure alone instead of reading every page.
+    recordSessionEnd(appState());
     const auto &end = appState().hooks.endProgram;
     if (end) {
         end();
@@ -278,22 +288,26 @@ void registerProgramForms()
     static HostProgress workbenchProgress;
     registerWorkbenchForms([] {
         return WorkbenchEnv{
-            [] { return appState().db.dbMain.isOpen() ? &appState().db.dbMain : nullptr; },
-            &appState().ctx,
-            &appState().settings,
-            [] { return appState().studySetup.sTxtNameforInputs; },
+            [] { return appState().db.dbMain.isOpen() ? &appState().db.dbMain : nullptr; }, &appState().ctx,
+            &appState().settings, [] { return appState().studySetup.sTxtNameforInputs; },
+            // The first-interval choice follows the study's age groups before each conversion.
             [] {
                 ShellHooks &h = appState().hooks;
-                if (h.Build4DArrPopData && h.Build4DArrSnglYr)
-                    appState().ctx.ArrPop4D = h.Build4DArrSnglYr(h.Build4DArrPopData(), QStringLiteral("DatPOP"));
+                if (!h.Build4DArrPopData || !h.Build4DArrSnglYr)
+                    return;
+                if (h.InitPndAgeCode)
+                    h.InitPndAgeCode();
+                appState().ctx.ArrPop4D = h.Build4DArrSnglYr(h.Build4DArrPopData(), QStringLiteral("DatPOP"));
             },
             [] {
                 ShellHooks &h = appState().hooks;
-                if (h.Build4DArrDthData && h.Build4DArrSnglYr)
-                    appState().ctx.ArrDth4D = h.Build4DArrSnglYr(h.Build4DArrDthData(), QStringLiteral("DatASDR"));
+                if (!h.Build4DArrDthData || !h.Build4DArrSnglYr)
+                    return;
+                if (h.InitPndAgeCode)
+                    h.InitPndAgeCode();
+                appState().ctx.ArrDth4D = h.Build4DArrSnglYr(h.Build4DArrDthData(), QStringLiteral("DatASDR"));
             },
-            &appState().epiMemory,
-            &workbenchProgress};
+            &appState().epiMemory, &workbenchProgress};
     });
     static HostProgress pyramidProgress;
     registerDemographyForms(
@@ -319,8 +333,23 @@ frmVORNSetup *preferences()
     return ui::forms().form<frmVORNSetup>(QString::fromLatin1(formname::frmVORNSetup));
 }
 
+void watchSessionEnd()
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || app->property("vornWatchesSessionEnd").toBool())
+        return;
+    app->setProperty("vornWatchesSessionEnd", true);
+    // The application quitting by a road that closes no window, and the desktop session ending (log out, shut
+    // down), which may end the program without another event.
+    QObject::connect(app, &QCoreApplication::aboutToQuit, app, [] { recordSessionEnd(appState()); });
+    if (auto *gui = qobject_cast<QGuiApplication *>(app))
+        QObject::connect(gui, &QGuiApplication::commitDataRequest, gui,
+                         [](QSessionManager &) { recordSessionEnd(appState()); });
+}
+
 void startProgram()
 {
+    watchSessionEnd();
     registerShellForms();
     registerProgramForms();
     ui::forms().show(QString::fromLatin1(formname::frmSplash));

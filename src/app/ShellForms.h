@@ -48,9 +48,15 @@ void registerProgramForms();
 // folder while they name none). Called whenever settings are read or applied.
 void followErrorLogFolder(AppState &state);
 
-// Ends the program at once, no question and no unload handler: appState()'s endProgram hook when set (tests),
-// else every window hidden and the event loop told to exit.
+// Ends the program at once, no question and no unload handler: the clean close recorded (recordSessionEnd), then
+// appState()'s endProgram hook when set (tests), else every window hidden and the event loop told to exit.
 void endProgramAtOnce();
+// What every way out of the program does to the study file: a file that was sound when it was opened, and is not
+// inside a transaction, is recorded as closed cleanly. File > Exit (menu, Ctrl+X, toolbar), closing the main
+// window, the application quitting and the desktop session ending all come here.
+void recordSessionEnd(AppState &state);
+// Connects the application's quitting and the session's end to recordSessionEnd (once per application).
+void watchSessionEnd();
 
 // Study Setup's view of the program's state (settings, database, study context) with its effects sent to the
 // main window (Timer1, menu items and toolbar buttons, level captions), the result arrays, the abandoning of a

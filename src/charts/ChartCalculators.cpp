@@ -2,6 +2,8 @@
 #include "charts/ChartCalculators.h"
 #include "platform/value/Runtime.h"
 #include "platform/value/VbError.h"
+#include <QHash>
+#include <map>
 
 namespace vorn::charts {
 
@@ -48,21 +50,219 @@ bool zeroOrEmpty(const Variant &v)
     return v.isEmpty() || (!v.isNull() && num(v) == 0.0);
 }
 
-QString labelOf(const VArray &a, int y, int b, int d, int c, int g)
+// One measure of a result array, read once in storage order into the order the sums add its cells: for each
+// (year, unit, DAP set) its cells cause by cause, each cause's age-sex groups in turn, with the label class of
+// each figure (when asked). Reading the array cell by cell in that order jumps a whole (year, unit, DAP) block for
+// every group; read this way the sums add the same figures in the same order, so they come out the same.
+// Each unit's own sums (its total, its sexes, its ages) are added up as the cells stream past; the cells
+// themselves are kept only for the sums that run on across units (keep).
+// The cells are read on first use; a cell that cannot be read stops only the tables that read its unit, with the
+// error reading it then raised.
+class MeasureCells
 {
-    const Variant l = a.value(y, b, d, c, g, 1);
-    return l.isNull() || l.isEmpty() ? QString() : vb::CStr(l);
+public:
+    MeasureCells(const VArray &a, const Bounds &n, int m, bool labels, bool keep = false,
+                 const QStringList *ages = nullptr)
+        : m_a(a), m_n(n), m_m(m), m_labels(labels), m_keep(keep), m_ages(ages),
+          m_units(size_t(n.years + 1) * (n.units + 1) * (n.daps + 1)), m_cells(size_t(n.causes + 1) * (n.groups + 1)),
+          m_ageColumns(ages ? size_t(ages->size()) + 1 : 0)
+    {
+    }
+
+    size_t unit(int y, int b, int d) const
+    {
+        return size_t(y) + size_t(m_n.years + 1) * (size_t(b) + size_t(m_n.units + 1) * size_t(d));
+    }
+    // Throws what reading the unit's cells raised.
+    void check(size_t u) const
+    {
+        read();
+        if (m_failed[u])
+            throw m_errors.at(u);
+    }
+    // The unit's figures in adding order, Null cells as none (kept cells only).
+    const double *values(size_t u) const
+    {
+        check(u);
+        return m_values.data() + u * m_cells;
+    }
+    // The unit's sums from 0: its total, its female and male figures, its age columns (1-based); whether any
+    // figure was added to the sex or column.
+    double total(size_t u) const { return m_total[u]; }
+    bool sexAdded(size_t u, int sex) const { return m_sexAdded[2 * u + size_t(sex)]; }
+    double sexSum(size_t u, int sex) const { return m_sexSum[2 * u + size_t(sex)]; }
+    bool ageAdded(size_t u, int k) const { return m_ageAdded[u * m_ageColumns + size_t(k)]; }
+    double ageSum(size_t u, int k) const { return m_ageSum[u * m_ageColumns + size_t(k)]; }
+    const uint8_t *present(size_t u) const { return m_present.data() + u * m_cells; }
+    const int *labelClasses(size_t u) const { return m_classes.data() + u * m_cells; }
+    size_t cellsPerUnit() const { return m_cells; }
+    // The label texts the classes stand for.
+    const std::vector<QString> &labelTexts() const { return m_texts; }
+    static constexpr int kFemale = 0, kMale = 1;
+
+private:
+    void add(size_t u, int cls, double v) const;
+    void read() const;
+    int classOf(const Variant &label) const;
+    void fail(size_t u, const vb::VbError &e) const
+    {
+        m_failed[u] = 1;
+        m_errors.emplace(u, e);
+    }
+
+    const VArray &m_a;
+    Bounds m_n;
+    int m_m;
+    bool m_labels, m_keep;
+    const QStringList *m_ages;
+    size_t m_units, m_cells, m_ageColumns;
+    mutable bool m_read = false;
+    mutable std::vector<double> m_values;
+    mutable std::vector<uint8_t> m_present, m_failed;
+    mutable std::vector<int> m_classes;
+    mutable std::vector<double> m_total, m_sexSum, m_ageSum;
+    mutable std::vector<uint8_t> m_sexAdded, m_ageAdded;
+    // Of each label class: its sex (kFemale, kMale, -1) and its age columns.
+    mutable std::vector<int> m_sexOf;
+    mutable std::vector<std::vector<int>> m_columnsOf;
+    mutable std::map<size_t, vb::VbError> m_errors;
+    mutable std::vector<QString> m_texts;
+    mutable QHash<QString, int> m_textClass;
+    mutable const Variant *m_lastRef = nullptr;
+    mutable int m_lastClass = -1;
+};
+
+int MeasureCells::classOf(const Variant &label) const
+{
+    const QString text = label.isNull() || label.isEmpty() ? QString() : vb::CStr(label);
+    const auto it = m_textClass.constFind(text);
+    if (it != m_textClass.constEnd())
+        return *it;
+    const int k = int(m_texts.size());
+    m_texts.push_back(text);
+    m_textClass.insert(text, k);
+    m_sexOf.push_back(text.startsWith(QLatin1Char('M')) ? kMale : text.startsWith(QLatin1Char('F')) ? kFemale : -1);
+    std::vector<int> columns;
+    if (m_ages) {
+        const QString age = text.mid(1);
+        for (int j = 0; j < m_ages->size(); ++j)
+            if (age == (*m_ages)[j])
+                columns.push_back(j + 1);
+    }
+    m_columnsOf.push_back(std::move(columns));
+    return k;
+}
+
+void MeasureCells::add(size_t u, int cls, double v) const
+{
+    m_total[u] += v;
+    if (cls < 0)
+        return;
+    if (const int sex = m_sexOf[size_t(cls)]; sex >= 0) {
+        m_sexSum[2 * u + size_t(sex)] += v;
+        m_sexAdded[2 * u + size_t(sex)] = 1;
+    }
+    for (int k : m_columnsOf[size_t(cls)]) {
+        m_ageSum[u * m_ageColumns + size_t(k)] += v;
+        m_ageAdded[u * m_ageColumns + size_t(k)] = 1;
+    }
+}
+
+void MeasureCells::read() const
+{
+    if (m_read)
+        return;
+    const size_t cells = m_units * m_cells;
+    if (m_keep) {
+        m_values.assign(cells, 0.0);
+        m_present.assign(cells, 0);
+        if (m_labels)
+            m_classes.assign(cells, -1);
+    }
+    m_failed.assign(m_units, 0);
+    m_total.assign(m_units, 0.0);
+    if (m_labels) {
+        m_sexSum.assign(2 * m_units, 0.0);
+        m_sexAdded.assign(2 * m_units, 0);
+        m_ageSum.assign(m_units * m_ageColumns, 0.0);
+        m_ageAdded.assign(m_units * m_ageColumns, 0);
+    }
+    m_read = true;
+    if (cells == 0)
+        return;
+    const std::vector<vb::Dim> &dims = m_a.dims();
+    // The loops read from index 0 of every dimension: a lower bound above it, or a measure (or label field)
+    // outside its bounds, is the error the first read raised.
+    for (int i = 0; i < 5; ++i)
+        if (dims[size_t(i)].lower > 0)
+            throw vb::VbError(vb::err::SubscriptOutOfRange);
+    const vb::Dim &fields = dims[5];
+    if (m_m < fields.lower || m_m > fields.upper)
+        throw vb::VbError(vb::err::SubscriptOutOfRange);
+    const bool labelField = fields.lower <= 1 && 1 <= fields.upper;
+    size_t stride[6];
+    stride[0] = 1;
+    for (int i = 1; i < 6; ++i)
+        stride[i] = stride[i - 1] * size_t(dims[size_t(i) - 1].count());
+    auto at = [&](int dim, int index) { return size_t(index - dims[size_t(dim)].lower) * stride[dim]; };
+
+    const size_t groups = size_t(m_n.groups + 1);
+    for (int c = 0; c <= m_n.causes; ++c)
+        for (int g = 0; g <= m_n.groups; ++g) {
+            const size_t slot = size_t(c) * groups + size_t(g);
+            const size_t base = at(3, c) + at(4, g);
+            const size_t valueBase = base + at(5, m_m);
+            const size_t labelBase = labelField ? base + at(5, 1) : 0;
+            size_t u = 0;
+            for (int d = 0; d <= m_n.daps; ++d)
+                for (int b = 0; b <= m_n.units; ++b) {
+                    const size_t unitBase = at(1, b) + at(2, d);
+                    for (int y = 0; y <= m_n.years; ++y, ++u) {
+                        if (m_failed[u])
+                            continue;
+                        const size_t place = unitBase + at(0, y);
+                        const size_t i = u * m_cells + slot;
+                        try {
+                            const std::optional<double> v = cellNumber(m_a.cellAt(valueBase + place));
+                            if (!v)
+                                continue;
+                            int cls = -1;
+                            if (m_labels) {
+                                if (!labelField)
+                                    throw vb::VbError(vb::err::SubscriptOutOfRange);
+                                // Labels repeat: the label the cell before had (the same entry, or the same
+                                // text) is of the same class.
+                                const Variant *ref = m_a.cellRef(labelBase + place);
+                                const QString *text = ref ? ref->textOrNull() : nullptr;
+                                if (text && m_lastClass >= 0
+                                    && (ref == m_lastRef || *text == m_texts[size_t(m_lastClass)])) {
+                                    cls = m_lastClass;
+                                } else {
+                                    cls = ref ? classOf(*ref) : classOf(m_a.cellAt(labelBase + place));
+                                    m_lastRef = text ? ref : nullptr;
+                                    m_lastClass = text ? cls : -1;
+                                }
+                            }
+                            add(u, cls, *v);
+                            if (m_keep) {
+                                m_values[i] = *v;
+                                m_present[i] = 1;
+                                if (m_labels)
+                                    m_classes[i] = cls;
+                            }
+                        } catch (const vb::VbError &e) {
+                            fail(u, e);
+                        }
+                    }
+                }
+        }
 }
 
 // The sum of the value cells of one (year, unit, DAP) over causes and age-sex groups.
-double unitSum(const VArray &a, const Bounds &n, int y, int b, int d, int m)
+double unitSum(const MeasureCells &cells, size_t u)
 {
-    double sum = 0;
-    for (int c = 0; c <= n.causes; ++c)
-        for (int g = 0; g <= n.groups; ++g)
-            if (auto v = cellNumber(a.value(y, b, d, c, g, m)))
-                sum += *v;
-    return sum;
+    cells.check(u);
+    return cells.total(u);
 }
 
 double divide(double a, double b)
@@ -77,19 +277,55 @@ QString fmt(double v, const char *pattern)
     return vb::Format(Variant(v), QString::fromLatin1(pattern));
 }
 
-void sexSums(const VArray &a, const Bounds &n, int y, int b, int d, int m, Variant &female, Variant &male)
+// A running sum kept in a table cell: added to where the cell's figure is, written back once.
+struct CellSum {
+    Variant &cell;
+    double sum;
+    bool added = false;
+    explicit CellSum(Variant &c) : cell(c), sum(num(c)) {}
+    void add(double v)
+    {
+        sum += v;
+        added = true;
+    }
+    ~CellSum()
+    {
+        if (added)
+            cell = Variant(sum);
+    }
+};
+
+// A unit's sexes into cells nothing added to before: its own sums.
+void unitSexSums(const MeasureCells &cells, size_t u, Variant &female, Variant &male)
 {
-    for (int c = 0; c <= n.causes; ++c)
-        for (int g = 0; g <= n.groups; ++g) {
-            const auto v = cellNumber(a.value(y, b, d, c, g, m));
-            if (!v)
-                continue;
-            const QString label = labelOf(a, y, b, d, c, g);
-            if (label.startsWith(QLatin1Char('M')))
-                male = Variant(num(male) + *v);
-            else if (label.startsWith(QLatin1Char('F')))
-                female = Variant(num(female) + *v);
-        }
+    cells.check(u);
+    if (cells.sexAdded(u, MeasureCells::kFemale))
+        female = Variant(cells.sexSum(u, MeasureCells::kFemale));
+    if (cells.sexAdded(u, MeasureCells::kMale))
+        male = Variant(cells.sexSum(u, MeasureCells::kMale));
+}
+
+// A unit's sexes added to sums that run on from other units (kept cells).
+void sexSums(const MeasureCells &cells, size_t u, Variant &female, Variant &male)
+{
+    const double *v = cells.values(u);
+    const uint8_t *has = cells.present(u);
+    const int *cls = cells.labelClasses(u);
+    // The sex of each label class.
+    const std::vector<QString> &texts = cells.labelTexts();
+    std::vector<char> sex(texts.size());
+    for (size_t k = 0; k < texts.size(); ++k)
+        sex[k] = texts[k].startsWith(QLatin1Char('M')) ? 'M' : texts[k].startsWith(QLatin1Char('F')) ? 'F' : 0;
+    CellSum f(female), m(male);
+    for (size_t i = 0; i < cells.cellsPerUnit(); ++i) {
+        if (!has[i])
+            continue;
+        const char s = sex[size_t(cls[i])];
+        if (s == 'M')
+            m.add(v[i]);
+        else if (s == 'F')
+            f.add(v[i]);
+    }
 }
 
 void ratioColumn(VArray &out, int y, int u, int d)
@@ -99,19 +335,47 @@ void ratioColumn(VArray &out, int y, int u, int d)
     out(y, u, d, 3) = zeroOrEmpty(f) || zeroOrEmpty(m) ? kZero : Variant(fmt(divide(num(m), num(f)), "0.000"));
 }
 
-void ageSums(const VArray &a, const Bounds &n, int y, int b, int d, int m, const QStringList &ages, VArray &out,
-             int row)
+// The age columns (1-based) of each label class: those whose key is the label without its first letter.
+std::vector<std::vector<int>> ageColumns(const MeasureCells &cells, const QStringList &ages)
 {
-    for (int c = 0; c <= n.causes; ++c)
-        for (int g = 0; g <= n.groups; ++g) {
-            const auto v = cellNumber(a.value(y, b, d, c, g, m));
-            if (!v)
-                continue;
-            const QString age = labelOf(a, y, b, d, c, g).mid(1);
-            for (int k = 0; k < ages.size(); ++k)
-                if (age == ages[k])
-                    out(y, row, d, k + 1) = Variant(num(out(y, row, d, k + 1)) + *v);
+    const std::vector<QString> &texts = cells.labelTexts();
+    std::vector<std::vector<int>> out(texts.size());
+    for (size_t k = 0; k < texts.size(); ++k) {
+        const QString age = texts[k].mid(1);
+        for (int j = 0; j < ages.size(); ++j)
+            if (age == ages[j])
+                out[k].push_back(j + 1);
+    }
+    return out;
+}
+
+// A unit's ages into its own row, which nothing added to before.
+void unitAgeSums(const MeasureCells &cells, size_t u, int columns, VArray &out, int y, int row, int d)
+{
+    cells.check(u);
+    for (int k = 1; k <= columns; ++k)
+        if (cells.ageAdded(u, k))
+            out(y, row, d, k) = Variant(cells.ageSum(u, k));
+}
+
+// A unit's ages added to the row of its aggregate (kept cells).
+void ageSums(const MeasureCells &cells, size_t u, const QStringList &ages, VArray &out, int y, int row, int d)
+{
+    const double *v = cells.values(u);
+    const uint8_t *has = cells.present(u);
+    const int *cls = cells.labelClasses(u);
+    const std::vector<std::vector<int>> columns = ageColumns(cells, ages);
+    std::vector<std::optional<CellSum>> sums(size_t(ages.size()) + 1);
+    for (size_t i = 0; i < cells.cellsPerUnit(); ++i) {
+        if (!has[i])
+            continue;
+        for (int k : columns[size_t(cls[i])]) {
+            std::optional<CellSum> &s = sums[size_t(k)];
+            if (!s)
+                s.emplace(out(y, row, d, k));
+            s->add(v[i]);
         }
+    }
 }
 
 void agePercentages(VArray &out, int y, int u, int d, int n, bool bPct)
@@ -169,13 +433,14 @@ std::optional<double> cellNumber(const Variant &cell)
 VArray FnGphPctByBpu(const VArray &a, bool bPct, int m, const Variant &VctrBPULst)
 {
     const Bounds n = boundsOf(a);
+    const MeasureCells cells(a, n, m, false);
     const VArray &bpus = list(VctrBPULst);
     VArray out({{0, n.years}, {0, n.units}, {0, n.daps}, {0, 1}});
     for (int y = 0; y <= n.years; ++y)
         for (int b = 0; b <= n.units; ++b)
             for (int d = 0; d <= n.daps; ++d) {
                 out(y, b, d, 0) = bpus(b);
-                out(y, b, d, 1) = Variant(unitSum(a, n, y, b, d, m));
+                out(y, b, d, 1) = Variant(unitSum(cells, cells.unit(y, b, d)));
             }
     if (!bPct)
         return out;
@@ -193,13 +458,14 @@ VArray FnGphPctByBpu(const VArray &a, bool bPct, int m, const Variant &VctrBPULs
 VArray FnGphMFRatio(const VArray &a, int m, const Variant &VctrBPULst)
 {
     const Bounds n = boundsOf(a);
+    const MeasureCells cells(a, n, m, true);
     const VArray &bpus = list(VctrBPULst);
     VArray out({{0, n.years}, {0, n.units}, {0, n.daps}, {0, 3}});
     for (int y = 0; y <= n.years; ++y)
         for (int b = 0; b <= n.units; ++b)
             for (int d = 0; d <= n.daps; ++d) {
                 out(y, b, d, 0) = bpus(b);
-                sexSums(a, n, y, b, d, m, out(y, b, d, 1), out(y, b, d, 2));
+                unitSexSums(cells, cells.unit(y, b, d), out(y, b, d, 1), out(y, b, d, 2));
                 ratioColumn(out, y, b, d);
             }
     return out;
@@ -210,13 +476,14 @@ VArray FnGphPctByAge(const VArray &a, bool bPct, int m, const VArray &vAgeLbls, 
     const Bounds n = boundsOf(a);
     const VArray &bpus = list(VctrBPULst);
     const QStringList ages = ageKeys(vAgeLbls);
+    const MeasureCells cells(a, n, m, true, false, &ages);
     const int k = int(ages.size());
     VArray out({{0, n.years}, {0, n.units}, {0, n.daps}, {0, k + 1}});
     for (int y = 0; y <= n.years; ++y)
         for (int b = 0; b <= n.units; ++b)
             for (int d = 0; d <= n.daps; ++d) {
                 out(y, b, d, 0) = bpus(b);
-                ageSums(a, n, y, b, d, m, ages, out, b);
+                unitAgeSums(cells, cells.unit(y, b, d), k, out, y, b, d);
                 agePercentages(out, y, b, d, k, bPct);
             }
     return out;
@@ -274,6 +541,7 @@ std::optional<int> FnGetBpuIndex(const Variant &id, const Variant &VctrBPULst)
 VArray FnGphPctByPag1(const VArray &a, bool bPct, int m, const MemberLists &members, const Variant &VctrPAG1Lst)
 {
     const Bounds n = boundsOf(a);
+    const MeasureCells cells(a, n, m, false);
     const VArray &pags = list(VctrPAG1Lst);
     const int units = checked(int(members.size()) - 1);
     VArray out({{0, n.years}, {0, units}, {0, n.daps}, {0, 1}});
@@ -281,7 +549,7 @@ VArray FnGphPctByPag1(const VArray &a, bool bPct, int m, const MemberLists &memb
         for (int b : members[size_t(p)])
             for (int d = 0; d <= n.daps; ++d) {
                 out(0, p, d, 0) = pags(p);
-                out(0, p, d, 1) = Variant(num(out(0, p, d, 1)) + unitSum(a, n, 0, b, d, m));
+                out(0, p, d, 1) = Variant(num(out(0, p, d, 1)) + unitSum(cells, cells.unit(0, b, d)));
             }
     if (!bPct)
         return out;
@@ -321,6 +589,7 @@ VArray FnGphPctByAgePag1(const VArray &a, bool bPct, int m, const VArray &vAgeLb
                          const Variant &VctrPAG1Lst)
 {
     const Bounds n = boundsOf(a);
+    const MeasureCells cells(a, n, m, true, true);
     const VArray &pags = list(VctrPAG1Lst);
     const QStringList ages = ageKeys(vAgeLbls);
     const int k = int(ages.size());
@@ -336,7 +605,7 @@ VArray FnGphPctByAgePag1(const VArray &a, bool bPct, int m, const VArray &vAgeLb
         for (int d = 0; d <= n.daps; ++d) {
             out(0, p, d, 0) = pags(p);
             for (int b : members[size_t(p)])
-                ageSums(a, n, 0, b, d, m, ages, out, p);
+                ageSums(cells, cells.unit(0, b, d), ages, out, 0, p, d);
         }
     }
     for (int p = 0; p <= units; ++p)
@@ -348,6 +617,7 @@ VArray FnGphPctByAgePag1(const VArray &a, bool bPct, int m, const VArray &vAgeLb
 VArray FnGphMFRatioPag1(const VArray &a, int m, const MemberLists &members, const Variant &VctrPAG1Lst)
 {
     const Bounds n = boundsOf(a);
+    const MeasureCells cells(a, n, m, true, true);
     const VArray &pags = list(VctrPAG1Lst);
     const int units = checked(int(members.size()) - 1);
     VArray out({{0, n.years}, {0, units}, {0, n.daps}, {0, 3}});
@@ -361,7 +631,7 @@ VArray FnGphMFRatioPag1(const VArray &a, int m, const MemberLists &members, cons
         for (int d = 0; d <= n.daps; ++d) {
             out(0, p, d, 0) = pags(p);
             for (int b : members[size_t(p)])
-                sexSums(a, n, 0, b, d, m, out(0, p, d, 1), out(0, p, d, 2));
+                sexSums(cells, cells.unit(0, b, d), out(0, p, d, 1), out(0, p, d, 2));
         }
     }
     for (int y = 0; y <= n.years; ++y)

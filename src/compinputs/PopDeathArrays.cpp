@@ -212,6 +212,15 @@ Variant Build4DArrDthData(db::Database &db, const StudyContext &ctx, const Input
     }
 }
 
+int16_t firstIntervalChoice(double first, double second, double third)
+{
+    if (first == 0 && second == 1 && third == 2)
+        return 2;
+    if (first == 0 && second == 1 && third == 5)
+        return 1;
+    return 0;
+}
+
 void InitPndAgeCode(db::Database &db, const StudyContext &ctx, VornSettings &settings, ui::NoticeSink *messages)
 {
     try {
@@ -228,12 +237,7 @@ void InitPndAgeCode(db::Database &db, const StudyContext &ctx, VornSettings &set
             first[i] = rs.value(0).toDouble();
             rs.moveNext();
         }
-        int16_t choice = 0;
-        if (first[0] == 0 && first[1] == 1 && first[2] == 2)
-            choice = 2;
-        else if (first[0] == 0 && first[1] == 1 && first[2] == 5)
-            choice = 1;
-        settings.vFiveYrChoice = Variant(choice);
+        settings.vFiveYrChoice = Variant(firstIntervalChoice(first[0], first[1], first[2]));
     } catch (const VbError &e) {
         ui::notify(messages, {QString::number(e.number()) + QStringLiteral(" ") + e.description(), ui::vbOKOnly});
     }

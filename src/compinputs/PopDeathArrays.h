@@ -31,6 +31,8 @@ vb::Variant Build4DArrDthData(db::Database &db, const StudyContext &ctx, const I
 // else 0. No start: unchanged. An error shows "<number> <description>" and leaves the choice unchanged.
 void InitPndAgeCode(db::Database &db, const StudyContext &ctx, VornSettings &settings,
                     ui::NoticeSink *messages = nullptr);
+// The same rule on a list of population age starts (at least three, lowest first).
+int16_t firstIntervalChoice(double first, double second, double third);
 
 // Totals per year and BPU of an array by age group: mode 1 (year, BPU, 0..1) = BPU id, persons; mode 0
 // (year, BPU, 0..3) = BPU id, females, males, persons. Empty for another mode or without an array; after an error

@@ -74,7 +74,7 @@ Variant Build4DArrSnglYr(const Variant &byGroup, const VornSettings &settings, c
             while (rows <= in.ubound(3) && !isBlankCell(in.at({y, b, rows, 0})))
                 ++rows;
             const int count = rows - choice;
-            if (count < 6) {
+            if (count < kMinSingleYearGroups) {
                 fail(QStringLiteral("fewer than six age groups"));
                 continue;
             }

@@ -20,6 +20,9 @@ namespace vorn {
 // was converted; a message naming what was missing (population, deaths) and `table` goes to messages when byGroup
 // holds no array. A vFiveYrChoice other than
 // 0, 1 or 2 raises VbError 5.
+// The fewest age groups a pair may have once its first 1 + vFiveYrChoice groups are merged into 0-4.
+inline constexpr int kMinSingleYearGroups = 6;
+
 vb::Variant Build4DArrSnglYr(const vb::Variant &byGroup, const VornSettings &settings, const StudyContext &ctx,
                              const SpragueCoefficients &panels, const InputRun &run,
                              const QString &table = QStringLiteral("DatPOP"));

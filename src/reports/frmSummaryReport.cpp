@@ -155,6 +155,8 @@ void frmSummaryReport::launch(const SummaryLayout &reportDef)
 {
     m_reportDef = reportDef;
     m_unit = 0;
+    m_shownUnit = 0;
+    m_shownDap = 0;
     setWindowTitle(reportDef.caption);
     m_frameNav->setVisible(reportDef.units == SummaryLayout::Units::One);
     // The N box belongs to the N reports only; the N shown is the N in effect.
@@ -229,12 +231,17 @@ bool frmSummaryReport::rebuild()
             g.setColWidth(1, unitReport || m_reportDef.units == SummaryLayout::Units::All ? s.Rsc2 : s.Rdc2);
             g.setColWidth(2, unitReport || m_reportDef.units == SummaryLayout::Units::All ? s.Rsc3 : s.Rdc3);
             grid::widenColsToText(*m_grid);
+            m_shownDap = req.dap;
+            m_shownUnit = m_unit;
             built = true;
         },
         [](const vb::VbError &e) {
             ui::sounds().play(QString());
             return describe(e);
         });
+    // The grid keeps what it showed: so do the unit and DAP set above it.
+    if (!built)
+        showShownSet();
     return built;
 }
 
@@ -289,6 +296,7 @@ void frmSummaryReport::cmvorn_Click()
                 QStringLiteral("Enter a valid number for NLeading Cause\nDo you want The Default as 10"),
                 ui::vbOKCancel + ui::vbInformation, QStringLiteral("Value foe N Leading cause not set"));
             if (answer != ui::vbOK) {
+                showShownSet();
                 m_txtN->setFocus();
                 return;
             }
@@ -298,6 +306,7 @@ void frmSummaryReport::cmvorn_Click()
         if (n < 1) {
             ui::prompter().msgBox(QStringLiteral("Enter number greater than or equal to 1"), ui::vbInformation,
                                   QStringLiteral("Restriction"));
+            showShownSet();
             m_txtN->setFocus();
             return;
         }
@@ -305,6 +314,16 @@ void frmSummaryReport::cmvorn_Click()
         m_txtN->setText(QString::number(m_n));
     }
     rebuild();
+}
+
+void frmSummaryReport::showShownSet()
+{
+    const QSignalBlocker block(m_cmvorn);
+    m_cmvorn->setCurrentIndex(m_shownDap);
+    m_unit = m_shownUnit;
+    if (m_reportDef.units == SummaryLayout::Units::One && m_reportDef.labels.isAllocated()
+        && m_reportDef.labels(1).isArray())
+        m_lblslcRgn->setText(vb::CStr(m_reportDef.labels(1).array().at({m_unit})));
 }
 
 void frmSummaryReport::applyN()

@@ -83,12 +83,15 @@ private:
     int causeCount() const;
     bool rebuild(); // false when no table could be built (the user was told)
     void setButtons(bool prevOn, bool nextOn);
+    // The DAP set and unit of the figures the grid shows put back above it (a change that built no table).
+    void showShownSet();
     bool nKeyPress(const QKeyEvent &key); // true when the N box's key was taken
 
     ComputeSession &m_session;
     SummaryLayout m_reportDef;
     int m_unit = 0;
     int m_n = 0;
+    int m_shownUnit = 0, m_shownDap = 0; // of the figures in the grid
     grid::FlexGrid *m_grid;
     QComboBox *m_cmvorn;
     QLabel *m_lblslcRgn, *m_label1;

@@ -211,19 +211,31 @@ std::vector<std::vector<vb::Dim>> expectedResultShapes(const StudyContext &study
                         rows(study.ArrAsgYld), rows(study.ArrAsgYll));
 }
 
-// The failure box of an input that could not be built; the window closes.
-void inputFailed(Run &run, char which)
+// The failure box of an input that could not be built, with the first reason the inputs recorded (entries from
+// errorsBefore on) so the user need not look it up in the error list; the window closes.
+void inputFailed(Run &run, char which, int errorsBefore)
 {
-    const char *text = which == 'A'   ? runmsg::FailureA
-                       : which == 'B' ? runmsg::FailureB
-                       : which == 'C' ? runmsg::FailureC
-                                      : runmsg::FailureD;
+    const char *failure = which == 'A'   ? runmsg::FailureA
+                          : which == 'B' ? runmsg::FailureB
+                          : which == 'C' ? runmsg::FailureC
+                                         : runmsg::FailureD;
+    QString text = QString::fromLatin1(failure);
+    if (const ErrList *errors = run.errors(); errors && errors->count() > errorsBefore) {
+        const VArray list = errors->ArrErrStore();
+        for (int i = errorsBefore; i < errors->count(); ++i) {
+            const Variant &reason = list(i, 1);
+            if (!vb::isBlank(reason)) {
+                text += QStringLiteral("\r\n\r\n") + vb::CStr(reason);
+                break;
+            }
+        }
+    }
     letWindowsPaint();
-    run.prompter.msgBox(QString::fromLatin1(text), ui::vbCritical, QString::fromLatin1(runmsg::Title));
+    run.prompter.msgBox(text, ui::vbCritical, QString::fromLatin1(runmsg::Title));
     run.close();
     run.result.end = RunEnd::InputFailed;
     run.result.failure = which;
-    run.result.message = QString::fromLatin1(text);
+    run.result.message = text;
 }
 
 // The kernel's inputs: the builders' arrays, the study's lists under the chosen DAP sets and the standard life
@@ -358,8 +370,9 @@ RunResult ID_COMPUTE_Click(ComputeSession &session, const grid::FlexGridModel &d
     startRun(run);
     std::optional<vb::ArrayReserve> reserve(std::in_place, expectedResultShapes(*session.study, choice.MtxDAP),
                                             resultLayouts());
+    const int errorsBefore = session.errors ? session.errors->count() : 0;
     if (const char failure = buildInputs(run)) {
-        inputFailed(run, failure);
+        inputFailed(run, failure, errorsBefore);
         return run.result;
     }
     const bool kernelDone = runKernel(run, choice.MtxDAP);

@@ -47,6 +47,9 @@ bool StudyInputBuilders::buildPopulationAndDeaths()
     if (!m_panels.loaded()
         && LoadSpragueCoefficients(setupFilePath(*m_session.settings), m_panels, m_messages) != PanelLoad::Loaded)
         return false;
+    // The first-interval choice from the study's own population age groups, as the start-up takes it: the same
+    // study computes the same in every session.
+    InitPndAgeCode(db, ctx, *m_session.settings, m_messages);
     const InputRun r = run(nullptr);
     ctx.ArrPop4D = Build4DArrSnglYr(byGroup, *m_session.settings, ctx, m_panels, r, QStringLiteral("DatPOP"));
     const vb::Variant deaths = Build4DArrDthData(db, ctx, r);

@@ -1,6 +1,8 @@
 // AgeGroupSets: age-group grids, stored sets and the age-group tab's Apply.
 #include "study/AgeGroupSets.h"
 #include "compinputs/AgeSexGroups.h"
+#include "compinputs/PopDeathArrays.h"
+#include "compinputs/SingleYears.h"
 #include "kernel/AgeGroupAlign.h"
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
@@ -254,6 +256,23 @@ bool applyAgeTab(StudySetupEnv &env, const AgeTabInput &in, ui::Prompter &prompt
                       QStringLiteral("The Age Groups Entered are not Feesable for maping, Please enter again"));
         return false;
     }
+    // The population and death rates are turned into single years of age from the PND groups, the groups below
+    // age 5 merged into one.
+    {
+        const int16_t choice = s.pnd.size() < 3
+                                   ? int16_t(0)
+                                   : firstIntervalChoice(vb::Val(s.pnd[0]), vb::Val(s.pnd[1]), vb::Val(s.pnd[2]));
+        const int least = kMinSingleYearGroups + choice;
+        if (s.pnd.size() < least) {
+            refuseAgeSets(prompter,
+                          QStringLiteral("The PND Age Groups must hold at least %1 groups: the population and death "
+                                         "rates are turned into single years of age from %2 groups or more, the "
+                                         "groups below age 5 counting as one. Please enter again")
+                              .arg(least)
+                              .arg(kMinSingleYearGroups));
+            return false;
+        }
+    }
 
     db::Database &db = env.db.dbMain;
     if (env.ctx.ArrAgeDfn.isArray() && in.BRemoveRow) {
@@ -304,6 +323,9 @@ bool applyAgeTab(StudySetupEnv &env, const AgeTabInput &in, ui::Prompter &prompt
         tx.commit();
     }
     InitAgeGrps(db, env.ctx.sBDSId, env.ctx, studyAsgBuilder(prompter), report, nullptr);
+    // The first-interval choice follows the groups just stored, for the conversions of this session.
+    ui::PrompterNotices boxes(prompter);
+    InitPndAgeCode(db, env.ctx, env.settings, &boxes);
     return true;
 }
 

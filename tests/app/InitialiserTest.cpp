@@ -167,12 +167,13 @@ TEST(Initialiser, PopulationArraysAreBuiltOnlyWithPopulationAndDeathRates)
         RecordingHost host;
         Timer1_Timer(state, host);
         if (withPopulation) {
-            EXPECT_EQ(calls, (std::vector<std::string>{"pop", "pnd", "single", "deaths", "single"}));
+            EXPECT_EQ(calls, (std::vector<std::string>{"pnd", "pop", "single", "deaths", "single"}));
             EXPECT_EQ(tables, (std::vector<QString>{"DatPOP", "DatASDR"})) << "the errors name the table converted";
             EXPECT_TRUE(state.ctx.ArrPop4D.isArray());
             EXPECT_TRUE(state.ctx.ArrDth4D.isArray());
         } else {
-            EXPECT_TRUE(calls.empty());
+            // The first-interval choice comes from the study's age groups with or without population.
+            EXPECT_EQ(calls, std::vector<std::string>{"pnd"});
             EXPECT_FALSE(state.ctx.ArrPop4D.isArray());
         }
     }

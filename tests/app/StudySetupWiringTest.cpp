@@ -109,7 +109,7 @@ TEST(StudySetupInShell, FileNewOpensItModelessAndTheFirstStudySwitchesTheMainWin
     s->SSTabDstudy->setCurrentIndex(1);
     typeSet(s->rptgrid, {"0", "5", "15"});
     typeSet(s->Rptgrid2, {"0", "5", "15"});
-    typeSet(s->Rptgrid3, {"0", "5", "10", "15"});
+    typeSet(s->Rptgrid3, {"0", "5", "10", "15", "20", "25"});
     s->CmdApply_Click();
 
     s->SSTabDstudy->setCurrentIndex(2);

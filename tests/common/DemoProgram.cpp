@@ -92,7 +92,16 @@ QStringList captionPath(const vorn::FRMMAINMENU &w, const QString &item)
 
 QString computeDalysThroughTheWindow(vorn::FRMMAINMENU &w, int dapRow)
 {
-    QAction *quick = menuPath(w, {QStringLiteral("Compute"), QStringLiteral("DALYs - Quick")});
+    const QStringList ids = computeDalysThroughTheWindow(w, std::vector<int>{dapRow});
+    return ids.isEmpty() ? QString() : ids.first();
+}
+
+QStringList computeDalysThroughTheWindow(vorn::FRMMAINMENU &w, const std::vector<int> &dapRows)
+{
+    // Several sets are computed together in the sensitivity mode.
+    QAction *quick = menuPath(w, {QStringLiteral("Compute"), dapRows.size() > 1
+                                                                 ? QStringLiteral("DALYs -  Sensitivity Analysis")
+                                                                 : QStringLiteral("DALYs - Quick")});
     EXPECT_NE(quick, nullptr);
     if (!quick)
         return {};
@@ -114,15 +123,18 @@ QString computeDalysThroughTheWindow(vorn::FRMMAINMENU &w, int dapRow)
     EXPECT_GE(select, 0) << "the DAP grid's Select column";
     if (select < 0)
         return {};
-    const QString dapId = g.textMatrix(dapRow, 0);
-    // A double-click as the mouse gives it: the first press moves to the cell, the second is the double-click.
-    const QPoint cell = grid->cellRect(dapRow, select).center();
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
-    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell);
-    EXPECT_EQ(g.textMatrix(dapRow, select), QStringLiteral("True"));
+    QStringList ids;
+    for (int dapRow : dapRows) {
+        ids << g.textMatrix(dapRow, 0);
+        // A double-click as the mouse gives it: the first press moves to the cell, the second is the double-click.
+        const QPoint cell = grid->cellRect(dapRow, select).center();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell);
+        EXPECT_EQ(g.textMatrix(dapRow, select), QStringLiteral("True"));
+    }
     EXPECT_EQ(win->ID_COMPUTE()->text(), QStringLiteral("Compute DALYs"));
     QTest::mouseClick(win->ID_COMPUTE(), Qt::LeftButton);
-    return dapId;
+    return ids;
 }
 
 vorn::FRMMAINMENU *startWithDalys(shelltest::ShellRun &run)

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
+#include <vector>
 
 class QAction;
 
@@ -33,6 +34,9 @@ QStringList captionPath(const vorn::FRMMAINMENU &w, const QString &item);
 // Compute > DALYs - Quick, the Select cell of DAP set row dapRow double-clicked, "Compute DALYs" clicked. The
 // caller queues the answer to the completion message. Returns the DAP Id marked, or empty when a step failed.
 QString computeDalysThroughTheWindow(vorn::FRMMAINMENU &w, int dapRow = 1);
+// The same with the Select cells of several DAP set rows double-clicked (through DALYs - Sensitivity Analysis
+// when there are several); the DAP Ids marked.
+QStringList computeDalysThroughTheWindow(vorn::FRMMAINMENU &w, const std::vector<int> &dapRows);
 // The program started on run and its DALYs computed that way for the first DAP set, the completion message
 // answered; null when a step failed.
 vorn::FRMMAINMENU *startWithDalys(shelltest::ShellRun &run);

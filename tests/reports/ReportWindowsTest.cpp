@@ -676,3 +676,56 @@ TEST(ReportWindows, StepButtonsAndTheNBoxAsTheUserPressesThem)
     EXPECT_FALSE(pag1->cmdPrevButton()->isEnabled());
     EXPECT_TRUE(pag1->cmdNxtButton()->isEnabled());
 }
+
+// A DAP change the user cancels (or refuses with an N below 1) builds no table: the box goes back to the set whose
+// figures the grid still shows.
+TEST(ReportWindows, ACancelledDapChangeLeavesTheFiguresUnderTheirOwnSet)
+{
+    DemoFolder demo;
+    shelltest::ShellRun run(demo.path);
+    FRMMAINMENU *w = run.start();
+    ASSERT_NE(w, nullptr);
+    run.ui.prompter.answerMsg(ui::vbOK, "Calculation of DALY is complete.");
+    ASSERT_EQ(computeDalysThroughTheWindow(*w, std::vector<int>{1, 2}).size(), 2);
+    run.ui.prompter.reset();
+    frmSummaryReport *s = openSummary(run, *w, {"Results", "District", "IDALY", "Summary Tables", "N Leading Causes"},
+                                      frmSummaryReport::kUnitForm);
+    ASSERT_NE(s, nullptr);
+    QComboBox *dap = s->cmvorn();
+    ASSERT_EQ(dap->count(), 2);
+    auto table = [s] {
+        QStringList rows;
+        const grid::FlexGridModel &g = s->MSFlexGrid1();
+        for (int r = 0; r < g.rows(); ++r)
+            rows << g.textMatrix(r, 0) + '|' + g.textMatrix(r, 2);
+        return rows;
+    };
+    const QStringList first = table();
+    QLineEdit *box = s->txtnldCausDts();
+
+    struct Refusal {
+        const char *n;
+        int answer;
+        const char *box;
+    };
+    const Refusal refusals[] = {{"", ui::vbCancel, "Do you want The Default as 10"},
+                                {"0", ui::vbOK, "Enter number greater than or equal to 1"}};
+    for (const Refusal &r : refusals) {
+        SCOPED_TRACE(r.box);
+        box->setText(QString::fromLatin1(r.n));
+        run.ui.prompter.answerMsg(r.answer, QString::fromLatin1(r.box));
+        dap->setFocus();
+        QTest::keyClick(dap, Qt::Key_Down);
+        EXPECT_TRUE(run.ui.prompter.last()->text.contains(QString::fromLatin1(r.box)));
+        EXPECT_EQ(dap->currentIndex(), 0) << "the set of the figures shown";
+        EXPECT_EQ(table(), first);
+    }
+
+    // Taken: the second set's own figures under its name.
+    box->setText(QStringLiteral("10"));
+    QTest::keyClick(dap, Qt::Key_Down);
+    EXPECT_EQ(dap->currentIndex(), 1);
+    EXPECT_NE(table(), first);
+    for (const auto &b : run.ui.prompter.unexpected())
+        ADD_FAILURE() << "box: " << b.text.toStdString();
+}

@@ -181,7 +181,8 @@ TEST(ComputeRun, AnInputThatCannotBeBuiltStopsTheRunWithItsMessage)
         const RunResult r = ID_COMPUTE_Click(s.session, dapGrid({2}), w, ui::prompter());
         EXPECT_EQ(r.end, RunEnd::InputFailed);
         const ui::ScriptedPrompter::Box &box = ui.prompter.boxes().front();
-        EXPECT_EQ(box.text, c.message);
+        // A step that raised recorded why: the message says it too.
+        EXPECT_EQ(box.text, c.raises ? QString::fromLatin1(c.message) + "\r\n\r\nNo current record." : c.message);
         EXPECT_EQ(box.title, "Daly Computation");
         EXPECT_EQ(box.icon, vbCritical);
         EXPECT_EQ(w.calls, (QStringList{"computing", "unload"}));

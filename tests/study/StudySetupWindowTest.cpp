@@ -116,7 +116,7 @@ TEST(StudySetupWindow, ANewDatabaseFromFirstStudyToCausesThenAnotherCurrentStudy
     EXPECT_TRUE(w->Optdfnage->isChecked());
     typeSet(w->rptgrid, {"0", "5", "15"});
     typeSet(w->Rptgrid2, {"0", "10", "15"});
-    typeSet(w->Rptgrid3, {"0", "5", "10", "15"});
+    typeSet(w->Rptgrid3, {"0", "5", "10", "15", "20", "25"});
     p.answerMsg(ui::vbOK, QStringLiteral("The Age Groups Entered are not Feesable for maping, Please enter again"));
     w->CmdApply_Click();
     EXPECT_EQ(p.last()->title, "Feesability Check");
@@ -128,7 +128,7 @@ TEST(StudySetupWindow, ANewDatabaseFromFirstStudyToCausesThenAnotherCurrentStudy
     EXPECT_EQ(
         bed.column(QStringLiteral("SELECT IFNULL(YLL,'-') || '/' || IFNULL(YLD,'-') || '/' || PND FROM _DfnAgeGrps "
                                   "WHERE BDSId = 'ST1' ORDER BY PND")),
-        (QStringList{"0/0/0", "5/5/5", "15/15/10", "-/-/15"}));
+        (QStringList{"0/0/0", "5/5/5", "15/15/10", "-/-/15", "-/-/20", "-/-/25"}));
     EXPECT_TRUE(bed.ctx.ArrAsgYld.isArray());
 
     // ---- The scheme with its level names completes the new database and closes the window.

@@ -65,6 +65,10 @@ TEST(AgeGroupApply, SetsThatCannotBeStoredOrMappedAreRefusedWithTheirMessage)
         {{list({0, 5, 15}), list({0, 5, 15}), list({0, 5})}, "cannot have more groups than the PND"},
         {{{"0", "2.5"}, {"0", "2.5"}, {"0", "2.5"}}, "whole numbers"},
         {{list({0, 15, 5}), list({0, 15, 5}), list({0, 5, 15})}, "must rise"},
+        // Too few PND groups for the single years of age: six, the groups below 5 counting as one.
+        {{list({0, 5, 15}), list({0, 5, 15}), list({0, 5, 15, 45, 65})}, "must hold at least 6 groups"},
+        {{list({0, 5, 15}), list({0, 5, 15}), list({0, 1, 5, 15, 45, 65})}, "must hold at least 7 groups"},
+        {{list({0, 5, 15}), list({0, 5, 15}), list({0, 1, 2, 5, 15, 45, 65})}, "must hold at least 8 groups"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.message);
@@ -98,15 +102,17 @@ TEST(AgeGroupApply, StoredSetsSitSideBySideOneRowPerPndEntry)
 
     // Applying again replaces the study's sets and touches no other study's.
     bed.exec(QStringLiteral("INSERT INTO _DfnAgeGrps (BDSId, YLL, YLD, PND) VALUES ('OTHER', 0, 0, 0)"));
-    ASSERT_TRUE(bed.apply({list({0, 5}), list({0, 5}), list({0, 5, 10})}));
-    EXPECT_EQ(storedRows(bed, QStringLiteral("ST1")), (QStringList{"0/0/0", "5/5/5", "-/-/10"}));
+    ASSERT_TRUE(bed.apply({list({0, 5}), list({0, 5}), list({0, 5, 10, 15, 20, 25})}));
+    EXPECT_EQ(storedRows(bed, QStringLiteral("ST1")),
+              (QStringList{"0/0/0", "5/5/5", "-/-/10", "-/-/15", "-/-/20", "-/-/25"}));
     EXPECT_EQ(storedRows(bed, QStringLiteral("OTHER")), QStringList{"0/0/0"});
 }
 
 TEST(AgeGroupApply, StoredInputsForTheGroupsAskFirstAndYesLeavesTheSetsAlone)
 {
     AgeBed bed;
-    ASSERT_TRUE(bed.apply({list({0, 5}), list({0, 5}), list({0, 5})}));
+    const QStringList pnd = list({0, 5, 10, 15, 20, 25});
+    ASSERT_TRUE(bed.apply({list({0, 5}), list({0, 5}), pnd}));
     bed.addBpu(QStringLiteral("ST1"), QStringLiteral("B1"));
     vb::VArray bpus = vb::VArray::make1D(1);
     bpus(0) = V("B1");
@@ -115,13 +121,13 @@ TEST(AgeGroupApply, StoredInputsForTheGroupsAskFirstAndYesLeavesTheSetsAlone)
     bed.exec(QStringLiteral("INSERT INTO DatCSM (BPUID, YEAR, COBCd, ASG, CSMP) VALUES ('B1', 2000, 'A01', ?, 0.5)"),
              {V(asg)});
     bed.svc.prompter.answerMsg(ui::vbYes, QStringLiteral("For ST1 There exist data for these Asg in the Datcsm"));
-    EXPECT_FALSE(bed.apply({list({0, 10}), list({0, 10}), list({0, 10})}, true, QStringLiteral("rptgrid")));
+    EXPECT_FALSE(bed.apply({list({0, 10}), list({0, 10}), pnd}, true, QStringLiteral("rptgrid")));
     EXPECT_TRUE(bed.svc.prompter.last()->text.contains(bed.dbPath));
-    EXPECT_EQ(storedRows(bed, QStringLiteral("ST1")), (QStringList{"0/0/0", "5/5/5"}));
+    EXPECT_EQ(storedRows(bed, QStringLiteral("ST1")).mid(0, 2), (QStringList{"0/0/0", "5/5/5"}));
     // No, then OK, redefines.
     bed.svc.prompter.answerMsg(ui::vbNo).answerMsg(ui::vbOK, QStringLiteral("Are you sure you want to Redefine"));
-    EXPECT_TRUE(bed.apply({list({0, 10}), list({0, 10}), list({0, 10})}, true, QStringLiteral("rptgrid")));
-    EXPECT_EQ(storedRows(bed, QStringLiteral("ST1")), (QStringList{"0/0/0", "10/10/10"}));
+    EXPECT_TRUE(bed.apply({list({0, 10}), list({0, 10}), pnd}, true, QStringLiteral("rptgrid")));
+    EXPECT_EQ(storedRows(bed, QStringLiteral("ST1")).mid(0, 2), (QStringList{"0/0/0", "10/10/5"}));
 }
 
 TEST(AgeGroupGrids, TypingEnterAndDeletingRows)

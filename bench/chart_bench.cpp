@@ -1,0 +1,220 @@
+// Result windows benchmark: the generated study computed and stored, then the work behind every chart, report and
+// result-grid window timed on the computed results and again after Load Stored Results (target: each under 1 s).
+//
+//   chart_bench [--bpus N] [--causes N] [--sequelae N] [--groups N] [--dir FOLDER]
+#include "HeadlessStudy.h"
+#include "StudyGen.h"
+#include "charts/ChartBuilders.h"
+#include "compinputs/DictLevels.h"
+#include "compinputs/PopDeathArrays.h"
+#include "kernel/AgeGroupAlign.h"
+#include "reports/DetailTable.h"
+#include "reports/Pag1Groups.h"
+#include "reports/SummaryReport.h"
+#include "results/ComputeRun.h"
+#include "results/ResultGridData.h"
+#include "results/ResultLookups.h"
+#include "results/StoredResultsLoader.h"
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <functional>
+
+using namespace vorn;
+using vb::Variant;
+using vb::VArray;
+
+namespace {
+
+constexpr double kTarget = 1.0;
+
+struct Timing {
+    int over = 0;
+    void line(const char *what, const std::function<bool()> &work)
+    {
+        QElapsedTimer t;
+        t.start();
+        const bool ok = work();
+        const double s = t.nsecsElapsed() / 1e9;
+        if (s > kTarget)
+            ++over;
+        std::printf("  %-44s %7.3f s%s%s\n", what, s, s > kTarget ? "  OVER 1 s" : "", ok ? "" : "  (FAILED)");
+    }
+};
+
+// Every window's work on the results the study holds now.
+void timeWindows(bench::HeadlessStudy &study, const QString &dir, Timing &timing)
+{
+    ResultArrays &r = study.results;
+    StudyContext &ctx = study.ctx;
+    db::Database &db = study.db.dbMain;
+    BuildLabels(r, labelSources(ctx));
+    ErrList errors;
+    ui::PrompterNotices boxes;
+
+    charts::ChartBuildInputs in;
+    in.results = &r;
+    in.study = &ctx;
+    in.db = &db;
+    in.gphStpPath = QDir(QStringLiteral(VORN_DATA_DIR)).filePath(QStringLiteral("Gph.stp"));
+    in.pag1Caption = QStringLiteral("Province");
+    in.errors = &errors;
+    in.messages = &boxes;
+    (void)dir;
+    for (const auto &[name, level] : {std::pair{"charts by BPU (Graphs)", charts::ChartLevel::Bpu},
+                                      std::pair{"charts by PAG1 (Province > Graphs)", charts::ChartLevel::Pag1}}) {
+        timing.line(name, [&, level = level] {
+            charts::ChartState state;
+            return !charts::buildGraphs(level, in, state).has_value();
+        });
+    }
+
+    // Where the BPU charts' time goes.
+    {
+        auto part = [](const char *what, const std::function<void()> &work) {
+            QElapsedTimer t;
+            t.start();
+            work();
+            std::printf("    part: %-40s %7.3f s\n", what, t.nsecsElapsed() / 1e9);
+        };
+        Variant pop;
+        part("population by BPU (Build4DArrPopData)",
+             [&] { pop = Build3DArrPopData(Build4DArrPopData(db, ctx, &errors), 1, ctx, &boxes); });
+        part("shares (4 tables)", [&] {
+            charts::FnGphPctByBpu(r.ArrYld, true, 2, ctx.VctrBPULst);
+            charts::FnGphPctByBpu(r.ArrYll, true, 2, ctx.VctrBPULst);
+            charts::FnGphPctByBpu(r.ArrDaly, true, 2, ctx.VctrBPULst);
+            charts::FnGphPctByBpu(r.ArrDaly, true, 3, ctx.VctrBPULst);
+        });
+        part("rates (2 tables)", [&] {
+            charts::FnGphRates(r.ArrYld, pop, 2, ctx.VctrBPULst);
+            charts::FnGphRates(r.ArrYll, pop, 2, ctx.VctrBPULst);
+        });
+        part("shares by age", [&] {
+            charts::FnGphPctByAge(r.ArrDaly, true, 2, charts::personAgeLabels(FnGetAsgLbls(r.ArrDaly, 1)),
+                                  ctx.VctrBPULst);
+        });
+        part("male-female ratios (2 tables)", [&] {
+            charts::FnGphMFRatio(r.ArrYld, 2, ctx.VctrBPULst);
+            charts::FnGphMFRatio(r.ArrYll, 2, ctx.VctrBPULst);
+        });
+        part("cause-group sums (FnGrpBDNPnl, 2 measures)", [&] {
+            DictLevels levels;
+            FnGrpBDNPnl(db, ctx, r.ArrDaly, 3, 2, 0, levels, &boxes);
+            FnGrpBDNPnl(db, ctx, r.ArrDaly, 3, 3, 0, levels, &boxes);
+        });
+    }
+
+    const VArray years = arrayOf(ctx.VctrYrLst);
+    NameLookup names(&db);
+    auto describe = [&names](const Variant &code) { return names.FnGetDisease(code); };
+    struct Kind {
+        const char *name;
+        const VArray *arr;
+        const VArray *labels;
+        int measure;
+    };
+    const Kind kinds[] = {{"YLL", &r.ArrYll, &r.VctrYllLbls, 2},
+                          {"IYLD", &r.ArrYld, &r.VctrYldLbls, 2},
+                          {"PDALY", &r.ArrDaly, &r.VctrDalyLbls, 3}};
+    for (const Kind &k : kinds) {
+        auto summary = [&](bool oneUnit, bool nLeading) {
+            reports::SummaryRequest req;
+            req.arr = k.arr;
+            req.labels = k.labels;
+            req.measure = k.measure;
+            req.year = years(0);
+            req.ranked = nLeading;
+            req.n = nLeading ? 10 : 0;
+            if (oneUnit)
+                req.unit = k.labels->at({1}).array().at({7});
+            return reports::buildSummaryTable(req, years, describe).isArray();
+        };
+        const QByteArray kind(k.name);
+        timing.line(("BPU summary, " + kind).constData(), [&] { return summary(true, false); });
+        timing.line(("BPU N leading causes, " + kind).constData(), [&] { return summary(true, true); });
+        timing.line(("PAG2 summary (all BPUs), " + kind).constData(), [&] { return summary(false, false); });
+        timing.line(("PAG1 summary, " + kind).constData(), [&] {
+            const auto groups = reports::MKPag1Rpt(*k.arr, *k.labels, db, ctx.sBDSId);
+            if (!groups)
+                return false;
+            reports::SummaryRequest req;
+            req.arr = &groups->arr;
+            req.labels = &groups->labels;
+            req.measure = k.measure;
+            req.year = years(0);
+            req.ranked = true;
+            req.unit = groups->labels.at({1}).array().at({0});
+            return reports::buildSummaryTable(req, years, describe).isArray();
+        });
+        timing.line(("PAG1 detail (age, sex and cause), " + kind).constData(), [&] {
+            const auto groups = reports::MKPag1Rpt(*k.arr, *k.labels, db, ctx.sBDSId);
+            if (!groups)
+                return false;
+            return reports::detailTable(groups->arr, groups->labels, 0, 0, 0, k.measure, Variant(int16_t(2)), names,
+                                        &boxes)
+                .isArray();
+        });
+    }
+
+    const VArray cob = arrayOf(ctx.MtxCobCd);
+    for (const auto &[name, kind] : {std::pair{"result grid by BPU, IDALY", rsltkind::IDALY},
+                                     std::pair{"result grid by BPU, IYLD", rsltkind::IYLD}}) {
+        timing.line(name, [&, kind = kind] {
+            const ResultKindView view = resultKindView(kind, study.settings, ctx, r);
+            const VArray &arr = kind == rsltkind::IDALY ? r.ArrDaly : r.ArrYld;
+            const Variant working = bpuWorkingTable(arr, 7, 2, 0, view, cob, names);
+            return resultGridTable(working, view.decimals, &boxes).isArray();
+        });
+    }
+    timing.line("result grid by PAG2, IDALY", [&] {
+        const Variant working = pag2WorkingTable(r.ArrDaly, 2, 0, pag2Labels(3, ctx, r), cob, names);
+        return resultGridTable(working, Variant(int16_t(2)), &boxes).isArray();
+    });
+    timing.line("sequela rows of a cause by PAG2, IYLD",
+                [&] { return AdwbpucollapseSqlaPag2(r.ArrYld, 2, 3, 0, 0, r.ArrYld.ubound(2) + 1, names).isArray(); });
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    bench::StudySize size;
+    QString folder;
+    bench::readStudyOptions(app.arguments(), size, folder);
+    QTemporaryDir temp(bench::scratchPattern(folder, "chart_bench"));
+    const QString dir = temp.path();
+    std::printf("chart_bench: %d year x %d BPUs x 4 DAP sets x %d causes (%d sequelae each) x %d age groups x 2 "
+                "sexes\n",
+                size.years, size.bpus, size.causes, size.sequelae, size.groupsPerSex);
+    const std::unique_ptr<bench::HeadlessStudy> made = bench::makeBenchStudy(dir, size);
+    if (!made)
+        return 1;
+    bench::HeadlessStudy &study = *made;
+    const RunResult run = study.compute();
+    if (run.end != RunEnd::Computed || !run.store.committed) {
+        std::fprintf(stderr, "the computation did not store its results\n");
+        return 1;
+    }
+    Timing timing;
+    std::printf("after a run:\n");
+    timeWindows(study, dir, timing);
+
+    const LoadOutcome out = LoadStroedResults(
+        study.db.dbMain, labelSources(study.ctx), study.ctx.sBDSId, study.results, nullptr,
+        [](const QString &) { return true; }, nullptr, nullptr);
+    if (out.end != LoadEnd::Loaded) {
+        std::fprintf(stderr, "the load did not end loaded\n");
+        return 1;
+    }
+    std::printf("after Load Stored Results:\n");
+    timeWindows(study, dir, timing);
+    std::printf("windows over %.0f s: %d\n", kTarget, timing.over);
+    ui::setPrompter(nullptr);
+    ui::setSounds(nullptr);
+    return timing.over == 0 ? 0 : 2;
+}

@@ -1,0 +1,57 @@
+// Every way out of the program leaves the study file recorded as closed cleanly, so a file written in the session
+// (as a computation writes it) gets the structure check alone at the next start.
+#include "ShellFixture.h"
+#include "TypingDriver.h"
+#include "app/MenuTree.h"
+#include "app/ShellForms.h"
+#include "studydb/StudyDatabase.h"
+#include <QAction>
+#include <QDir>
+#include <QTest>
+#include <QToolBar>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace vorn;
+using namespace shelltest;
+
+TEST(ProgramExit, EveryWayOutRecordsTheCleanClose)
+{
+    struct Way {
+        const char *name;
+        std::function<void(FRMMAINMENU &)> leave;
+    };
+    const Way ways[] = {
+        {"File > Exit",
+         [](FRMMAINMENU &w) {
+             ASSERT_TRUE(typing::trigger(w, {QStringLiteral("File"), QStringLiteral("Exit")}));
+         }},
+        {"Ctrl+X",
+         [](FRMMAINMENU &w) {
+             w.activateWindow();
+             ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+             QTest::keyClick(&w, Qt::Key_X, Qt::ControlModifier);
+         }},
+        {"the toolbar's Exit", [](FRMMAINMENU &w) { w.item(toolbarItemName(QStringLiteral("Exit")))->trigger(); }},
+        {"closing the main window", [](FRMMAINMENU &w) { w.close(); }},
+    };
+    for (const Way &way : ways) {
+        SCOPED_TRACE(way.name);
+        ProgramFolder pf;
+        pf.writeSetup();
+        ProgramFolder::buildStudy(pf.dbPath());
+        const QString list = QDir(pf.path).filePath(QString::fromLatin1(kSoundFilesName));
+        {
+            ShellRun run(pf.path);
+            FRMMAINMENU *w = run.start();
+            ASSERT_NE(w, nullptr);
+            ASSERT_TRUE(run.state.db.dbMain.isOpen());
+            // The session writes the file, as computing and storing results does.
+            run.state.db.dbMain.execute(QStringLiteral("INSERT INTO UserComments (FldName) VALUES ('x')"));
+            ASSERT_EQ(pageCheckNeeded(list, pf.dbPath()), PageCheck::Changed);
+            way.leave(*w);
+            EXPECT_EQ(run.programEnded, 1);
+        }
+        EXPECT_EQ(pageCheckNeeded(list, pf.dbPath()), PageCheck::StructureOnly);
+    }
+}
