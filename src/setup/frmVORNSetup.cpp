@@ -1,5 +1,6 @@
 // The Preferences dialog: its pages, the moving of values between controls and settings, Apply and OK.
 #include "setup/frmVORNSetup.h"
+#include "platform/ui/Named.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/UiServices.h"
 #include "platform/value/Runtime.h"
@@ -86,11 +87,7 @@ QSpinBox *spin(int lo, int hi)
     return s;
 }
 
-template <class T> T *named(T *w, const char *name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
+using ui::named;
 
 } // namespace
 
