@@ -8,3 +8,41 @@ function(vorn_gui_includes_in path out_var)
   file(STRINGS ${path} lines REGEX "${rule}")
   set(${out_var} "${lines}" PARENT_SCOPE)
 endfunction()
+
+# Reads a dependency listing in the layout of `ninja -t deps`: for each object a line "object: #deps N, ..."
+# (or "object: deps not found"), then every file its compilation read, indented, one a line. Sets out_var to
+# "object: header" for every header of a gui-only Qt module an object read, however deep in the includes, and
+# out_missing to the objects the listing has no dependencies of.
+function(vorn_gui_headers_in_deps listing out_var out_missing)
+  list(JOIN VORN_GUI_QT_MODULES "|" modules)
+  # One pass over the text: every object's own line and every input line that lies in a gui module's folder.
+  string(REGEX MATCHALL "(^|\n)[^ \t\n][^\n]*|\n[ \t]+[^\n]*/(${modules})/[^\n]*" hits "${listing}")
+  set(bad)
+  set(missing)
+  set(object)
+  foreach(hit IN LISTS hits)
+    string(STRIP "${hit}" hit)
+    if(hit MATCHES "^([^ \t]+):[ \t]*(.*)$")
+      set(object "${CMAKE_MATCH_1}")
+      if(CMAKE_MATCH_2 MATCHES "not found")
+        list(APPEND missing "${object}")
+      endif()
+    else()
+      list(APPEND bad "${object}: ${hit}")
+    endif()
+  endforeach()
+  set(${out_var} "${bad}" PARENT_SCOPE)
+  set(${out_missing} "${missing}" PARENT_SCOPE)
+endfunction()
+
+# A make-style dependency file ("object: input input \" lines) in the layout vorn_gui_headers_in_deps reads.
+function(vorn_depfile_as_listing path out_var)
+  file(READ ${path} text)
+  string(REGEX REPLACE "\\\\\n" " " text "${text}")
+  string(REGEX MATCH "^[^:]+" object "${text}")
+  string(REGEX REPLACE "^[^:]+:" "" inputs "${text}")
+  string(STRIP "${inputs}" inputs)
+  string(REGEX REPLACE "[ \t\n]+" "\n    " inputs "${inputs}")
+  string(STRIP "${object}" object)
+  set(${out_var} "${object}: #deps\n    ${inputs}\n" PARENT_SCOPE)
+endfunction()

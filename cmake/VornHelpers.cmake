@@ -46,11 +46,13 @@ include(${CMAKE_CURRENT_LIST_DIR}/CoreIncludeRule.cmake)
 # Every library made by vorn_library whose name does not end in _gui (and is not the shell) is core. A core library
 # must not link a gui library, directly or through another one, nor include a gui-only Qt module's header by its
 # module path (<QtWidgets/QDialog> compiles there, the Qt include root coming with Qt6::Core). The sources scanned
-# are the library's own and the headers beside them; they are written to core-sources.txt, which the
-# core_includes test scans again, so an include added after configuring fails the tests.
+# here are the library's own and the headers beside them. A header reached through another header only shows in
+# the compiler's dependency output: the libraries' objects are written to core-objects.txt, and the core_includes
+# test checks every header their compilation read (cmake/CheckCoreIncludes.cmake).
 function(vorn_check_core_libraries)
   get_property(libs GLOBAL PROPERTY VORN_LIBRARIES)
   set(listed)
+  set(objects)
   set(bad)
   foreach(lib IN LISTS libs)
     if(lib MATCHES "_gui$" OR lib STREQUAL "vorn_app")
@@ -61,9 +63,16 @@ function(vorn_check_core_libraries)
       message(FATAL_ERROR "core library ${lib} reaches a gui library (${found}); move the window code into ${lib}_gui")
     endif()
     get_target_property(dir ${lib} SOURCE_DIR)
+    get_target_property(bin ${lib} BINARY_DIR)
+    cmake_path(RELATIVE_PATH bin BASE_DIRECTORY ${CMAKE_BINARY_DIR})
     get_target_property(srcs ${lib} SOURCES)
     foreach(src IN LISTS srcs)
       cmake_path(ABSOLUTE_PATH src BASE_DIRECTORY ${dir} OUTPUT_VARIABLE path)
+      if(path MATCHES "\\.(cpp|cc|cxx|c)$")
+        # The object where the generators put it: <folder>/CMakeFiles/<library>.dir/<source below the folder>.o
+        cmake_path(RELATIVE_PATH path BASE_DIRECTORY ${dir} OUTPUT_VARIABLE below)
+        string(APPEND objects "${lib}|${bin}/CMakeFiles/${lib}.dir/${below}${CMAKE_CXX_OUTPUT_EXTENSION}\n")
+      endif()
       set(files ${path})
       cmake_path(REPLACE_EXTENSION path ".h" OUTPUT_VARIABLE header)
       if(NOT header STREQUAL path AND EXISTS ${header})
@@ -83,6 +92,7 @@ function(vorn_check_core_libraries)
     message(FATAL_ERROR "core code includes gui-only Qt headers:\n  ${text}\nmove that code into the library's _gui half")
   endif()
   file(WRITE ${CMAKE_BINARY_DIR}/core-sources.txt "${listed}")
+  file(WRITE ${CMAKE_BINARY_DIR}/core-objects.txt "${objects}")
 endfunction()
 
 # vorn_test(NAME SOURCES ... [DEPS ...] [GUI]): a GoogleTest executable registered with CTest.

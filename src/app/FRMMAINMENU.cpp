@@ -264,11 +264,6 @@ void FRMMAINMENU::showBusy(const QString &what)
     }
 }
 
-QString FRMMAINMENU::busyText() const
-{
-    return m_busyAction->isVisible() ? m_busy->text() : QString();
-}
-
 void FRMMAINMENU::setItemEnabled(const QString &name, bool enabled)
 {
     if (QAction *a = item(name))

@@ -55,7 +55,6 @@ public:
     void setProgressValue(int value) override;
     void setProgressVisible(bool visible) override;
     void showBusy(const QString &what) override;
-    QString busyText() const;
     void setItemEnabled(const QString &item, bool enabled) override;
     void setItemCaption(const QString &item, const QString &caption) override;
     void setInitialiserArmed(bool armed) override;

@@ -84,48 +84,48 @@ void refuse(const QString &text, int style = ui::vbOKOnly, const QString &title 
 }
 
 // The error boxes of the commands.
-ui::ErrorFormatter boxA()
+ui::ErrorFormatter numberThenDescription()
 {
     return [](const vb::VbError &e) {
-        return ui::ErrorBox{QString::number(e.number()) + kFiveBlanks + e.description(), ui::vbOKOnly, {}};
+        return ui::Notice{QString::number(e.number()) + kFiveBlanks + e.description(), ui::vbOKOnly, {}};
     };
 }
-ui::ErrorFormatter boxAPlus()
+ui::ErrorFormatter yllCalculatorError()
 {
     return [](const vb::VbError &e) {
-        return ui::ErrorBox{QString::number(e.number()) + kFiveBlanks + e.description() + kFiveBlanks
-                                + QStringLiteral("Error from Yll calculator"),
-                            ui::vbOKOnly,
-                            {}};
+        return ui::Notice{QString::number(e.number()) + kFiveBlanks + e.description() + kFiveBlanks
+                              + QStringLiteral("Error from Yll calculator"),
+                          ui::vbOKOnly,
+                          {}};
     };
 }
-ui::ErrorFormatter boxB()
+ui::ErrorFormatter descriptionThenNumberTitled()
 {
     return [](const vb::VbError &e) {
-        return ui::ErrorBox{e.description() + kFiveBlanks + QString::number(e.number()),
-                            ui::vbOKOnly + ui::vbInformation, QStringLiteral("Error ")};
+        return ui::Notice{e.description() + kFiveBlanks + QString::number(e.number()), ui::vbOKOnly + ui::vbInformation,
+                          QStringLiteral("Error ")};
     };
 }
-ui::ErrorFormatter boxC()
+ui::ErrorFormatter descriptionThenNumber()
 {
     return [](const vb::VbError &e) {
-        return ui::ErrorBox{e.description() + kFiveBlanks + QString::number(e.number()), ui::vbOKOnly, {}};
+        return ui::Notice{e.description() + kFiveBlanks + QString::number(e.number()), ui::vbOKOnly, {}};
     };
 }
-ui::ErrorFormatter boxD()
+ui::ErrorFormatter descriptionOnly()
 {
     return ui::plainError();
 }
-ui::ErrorFormatter boxE()
+ui::ErrorFormatter errorCanBe()
 {
     return [](const vb::VbError &e) {
-        return ui::ErrorBox{QStringLiteral("The error can be ") + e.description(), ui::vbOKOnly, {}};
+        return ui::Notice{QStringLiteral("The error can be ") + e.description(), ui::vbOKOnly, {}};
     };
 }
-ui::ErrorFormatter boxF()
+ui::ErrorFormatter showContentError()
 {
     return [](const vb::VbError &e) {
-        return ui::ErrorBox{
+        return ui::Notice{
             QStringLiteral("Error from Show content in memory ") + kFiveBlanks + e.description(), ui::vbOKOnly, {}};
     };
 }
@@ -469,52 +469,53 @@ const std::map<QString, Entry> &shellCommands()
     using S = AppState &;
     using H = ShellHost &;
     static const std::map<QString, Entry> commands = {
-        {QStringLiteral("mnu_New"), {[](S s, H h) { mnu_New_Click(s, h); }, boxD()}},
-        {QStringLiteral("mnu_Open"), {[](S s, H h) { mnu_Open_Click(s, h); }, boxD()}},
-        {QStringLiteral("Cls"), {[](S s, H h) { Cls_Click(s, h); }, boxD()}},
-        {QStringLiteral("mnu_exit"), {[](S, H h) { mnu_exit_Click(h); }, boxD()}},
-        {QStringLiteral("mnu_vornh"), {[](S s, H) { mnu_vornh_Click(s); }, boxD()}},
-        {QStringLiteral("mnu_cgroups"), {[](S s, H) { mnu_cgroups_Click(s); }, boxB()}},
-        {QStringLiteral("mnu_setup"), {[](S s, H) { mnu_setup_Click(s); }, boxE()}},
-        {QStringLiteral("mnu_SSetup"), {[](S s, H) { mnu_SSetup_Click(s); }, boxB()}},
-        {QStringLiteral("mnu_BPUES"), {[](S s, H) { mnu_BPUES_Click(s); }, boxB()}},
-        {QStringLiteral("mnu_studyInp"), {[](S s, H) { mnu_studyInp_Click(s); }, boxB()}},
-        {QStringLiteral("mnu_CauseGrps"), {[](S s, H) { mnu_CauseGrps_Click(s); }, boxD()}},
-        {QStringLiteral("mnu_popunits_outline"), {[](S s, H) { mnu_popunits_outline_Click(s); }, boxD()}},
-        {QStringLiteral("mnu_ADW"), {[](S s, H h) { mnu_ADW_Click(s, h); }, boxD()}},
-        {QStringLiteral("mnu_Population"), {[](S s, H h) { mnu_Population_Click(s, h); }, boxC()}},
-        {QStringLiteral("mnu_DthsByAgeSex"), {[](S s, H h) { mnu_DthsByAgeSex_Click(s, h); }, boxC()}},
-        {QStringLiteral("mnu_DthASG"), {[](S s, H h) { mnu_DthASG_Click(s, h); }, boxD()}},
-        {QStringLiteral("mnu_Daly"), {[](S s, H) { mnu_Daly_Click(s); }, boxD()}},
-        {QStringLiteral("mnu_sens"), {[](S s, H) { mnu_sens_Click(s); }, boxD()}},
-        {QStringLiteral("mnu_CmpDale"), {[](S s, H) { mnu_CmpDale_Click(s); }, boxD()}},
-        {QStringLiteral("mns_lsr"), {[](S s, H) { mns_lsr_Click(s); }, boxE()}},
-        {QStringLiteral("mnu_ShCntMem"), {[](S s, H) { mnu_ShCntMem_Click(s); }, boxF()}},
+        {QStringLiteral("mnu_New"), {[](S s, H h) { mnu_New_Click(s, h); }, descriptionOnly()}},
+        {QStringLiteral("mnu_Open"), {[](S s, H h) { mnu_Open_Click(s, h); }, descriptionOnly()}},
+        {QStringLiteral("Cls"), {[](S s, H h) { Cls_Click(s, h); }, descriptionOnly()}},
+        {QStringLiteral("mnu_exit"), {[](S, H h) { mnu_exit_Click(h); }, descriptionOnly()}},
+        {QStringLiteral("mnu_vornh"), {[](S s, H) { mnu_vornh_Click(s); }, descriptionOnly()}},
+        {QStringLiteral("mnu_cgroups"), {[](S s, H) { mnu_cgroups_Click(s); }, descriptionThenNumberTitled()}},
+        {QStringLiteral("mnu_setup"), {[](S s, H) { mnu_setup_Click(s); }, errorCanBe()}},
+        {QStringLiteral("mnu_SSetup"), {[](S s, H) { mnu_SSetup_Click(s); }, descriptionThenNumberTitled()}},
+        {QStringLiteral("mnu_BPUES"), {[](S s, H) { mnu_BPUES_Click(s); }, descriptionThenNumberTitled()}},
+        {QStringLiteral("mnu_studyInp"), {[](S s, H) { mnu_studyInp_Click(s); }, descriptionThenNumberTitled()}},
+        {QStringLiteral("mnu_CauseGrps"), {[](S s, H) { mnu_CauseGrps_Click(s); }, descriptionOnly()}},
+        {QStringLiteral("mnu_popunits_outline"), {[](S s, H) { mnu_popunits_outline_Click(s); }, descriptionOnly()}},
+        {QStringLiteral("mnu_ADW"), {[](S s, H h) { mnu_ADW_Click(s, h); }, descriptionOnly()}},
+        {QStringLiteral("mnu_Population"), {[](S s, H h) { mnu_Population_Click(s, h); }, descriptionThenNumber()}},
+        {QStringLiteral("mnu_DthsByAgeSex"), {[](S s, H h) { mnu_DthsByAgeSex_Click(s, h); }, descriptionThenNumber()}},
+        {QStringLiteral("mnu_DthASG"), {[](S s, H h) { mnu_DthASG_Click(s, h); }, descriptionOnly()}},
+        {QStringLiteral("mnu_Daly"), {[](S s, H) { mnu_Daly_Click(s); }, descriptionOnly()}},
+        {QStringLiteral("mnu_sens"), {[](S s, H) { mnu_sens_Click(s); }, descriptionOnly()}},
+        {QStringLiteral("mnu_CmpDale"), {[](S s, H) { mnu_CmpDale_Click(s); }, descriptionOnly()}},
+        {QStringLiteral("mns_lsr"), {[](S s, H) { mns_lsr_Click(s); }, errorCanBe()}},
+        {QStringLiteral("mnu_ShCntMem"), {[](S s, H) { mnu_ShCntMem_Click(s); }, showContentError()}},
         // The result grid's detail tables: BPU kinds 3 IYLD, 4 PYLD, 5 YLL, 6 IDALY, 7 PDALY; PAG2 codes
         // 1 YLL, 2 IYLD, 3 IDALY, 4 PYLD, 5 PDALY. Their launchers show their own failure boxes.
-        {QStringLiteral("mnu_IdYllAgSxCa"), {detail({false, rsltkind::YLL, true, false}), boxD()}},
-        {QStringLiteral("mnu_idalyYldAgSxCu"), {detail({false, rsltkind::IYLD, false, false}), boxD()}},
-        {QStringLiteral("mnu_iDalyAgSxCa"), {detail({false, rsltkind::IDALY, false, false}), boxD()}},
-        {QStringLiteral("mnu_BpPYllAgSxCa"), {detail({false, rsltkind::YLL, false, false}), boxD()}},
-        {QStringLiteral("mnu_BpPYldAgSxCa"), {detail({false, rsltkind::PYLD, false, false}), boxD()}},
-        {QStringLiteral("mnu_BpPDalyAgSxCa"), {detail({false, rsltkind::PDALY, false, false}), boxD()}},
-        {QStringLiteral("mnu_Pg2yllAgSxCa"), {detail({true, 1, false, false}), boxD()}},
-        {QStringLiteral("mnu_Pg2YldAgSxCa"), {detail({true, 2, false, false}), boxD()}},
-        {QStringLiteral("mnu_Pg2DalyAgSxCa"), {detail({true, 3, false, false}), boxD()}},
-        {QStringLiteral("mnu_pg2PYllAgSxCa"), {detail({true, 1, false, true}), boxD()}},
-        {QStringLiteral("mnu_pg2PYldAgSxCa"), {detail({true, 4, false, false}), boxD()}},
-        {QStringLiteral("mnu_pg2PDalyAgSxCa"), {detail({true, 5, false, false}), boxD()}},
-        {QStringLiteral("mnu_popPryd"), {[](S s, H) { mnu_popPryd_Click(s); }, boxD()}},
-        {QStringLiteral("mnu_DaleShow"), {[](S s, H h) { mnu_DaleShow_Click(s, h); }, boxD()}},
-        {QStringLiteral("mnu_lt"), {[](S s, H) { mnu_lt_Click(s); }, boxA()}},
-        {QStringLiteral("mnu_yllcal"), {[](S s, H h) { mnu_yllcal_Click(s, h); }, boxAPlus()}},
-        {QStringLiteral("mnu_yldcal"), {[](S s, H h) { mnu_yldcal_Click(s, h); }, boxA()}},
-        {QStringLiteral("mnu_pyldcal"), {[](S s, H h) { mnu_pyldcal_Click(s, h); }, boxA()}},
-        {QStringLiteral("mnu_dcal"), {[](S s, H h) { mnu_dcal_Click(s, h); }, boxA()}},
-        {QStringLiteral("Interpolation"), {[](S s, H) { Interpolation_Click(s); }, boxA()}},
-        {QStringLiteral("mnu_FiAGAtDthinOpInt"), {[](S s, H) { mnu_FiAGAtDthinOpInt_Click(s); }, boxA()}},
-        {QStringLiteral("mnu_toolsPP"), {[](S s, H) { mnu_toolsPP_Click(s); }, boxD()}},
-        {QStringLiteral("mnu_avorn"), {[](S s, H h) { mnu_avorn_Click(s, h); }, boxD()}},
+        {QStringLiteral("mnu_IdYllAgSxCa"), {detail({false, rsltkind::YLL, true, false}), descriptionOnly()}},
+        {QStringLiteral("mnu_idalyYldAgSxCu"), {detail({false, rsltkind::IYLD, false, false}), descriptionOnly()}},
+        {QStringLiteral("mnu_iDalyAgSxCa"), {detail({false, rsltkind::IDALY, false, false}), descriptionOnly()}},
+        {QStringLiteral("mnu_BpPYllAgSxCa"), {detail({false, rsltkind::YLL, false, false}), descriptionOnly()}},
+        {QStringLiteral("mnu_BpPYldAgSxCa"), {detail({false, rsltkind::PYLD, false, false}), descriptionOnly()}},
+        {QStringLiteral("mnu_BpPDalyAgSxCa"), {detail({false, rsltkind::PDALY, false, false}), descriptionOnly()}},
+        {QStringLiteral("mnu_Pg2yllAgSxCa"), {detail({true, 1, false, false}), descriptionOnly()}},
+        {QStringLiteral("mnu_Pg2YldAgSxCa"), {detail({true, 2, false, false}), descriptionOnly()}},
+        {QStringLiteral("mnu_Pg2DalyAgSxCa"), {detail({true, 3, false, false}), descriptionOnly()}},
+        {QStringLiteral("mnu_pg2PYllAgSxCa"), {detail({true, 1, false, true}), descriptionOnly()}},
+        {QStringLiteral("mnu_pg2PYldAgSxCa"), {detail({true, 4, false, false}), descriptionOnly()}},
+        {QStringLiteral("mnu_pg2PDalyAgSxCa"), {detail({true, 5, false, false}), descriptionOnly()}},
+        {QStringLiteral("mnu_popPryd"), {[](S s, H) { mnu_popPryd_Click(s); }, descriptionOnly()}},
+        {QStringLiteral("mnu_DaleShow"), {[](S s, H h) { mnu_DaleShow_Click(s, h); }, descriptionOnly()}},
+        {QStringLiteral("mnu_lt"), {[](S s, H) { mnu_lt_Click(s); }, numberThenDescription()}},
+        {QStringLiteral("mnu_yllcal"), {[](S s, H h) { mnu_yllcal_Click(s, h); }, yllCalculatorError()}},
+        {QStringLiteral("mnu_yldcal"), {[](S s, H h) { mnu_yldcal_Click(s, h); }, numberThenDescription()}},
+        {QStringLiteral("mnu_pyldcal"), {[](S s, H h) { mnu_pyldcal_Click(s, h); }, numberThenDescription()}},
+        {QStringLiteral("mnu_dcal"), {[](S s, H h) { mnu_dcal_Click(s, h); }, numberThenDescription()}},
+        {QStringLiteral("Interpolation"), {[](S s, H) { Interpolation_Click(s); }, numberThenDescription()}},
+        {QStringLiteral("mnu_FiAGAtDthinOpInt"),
+         {[](S s, H) { mnu_FiAGAtDthinOpInt_Click(s); }, numberThenDescription()}},
+        {QStringLiteral("mnu_toolsPP"), {[](S s, H) { mnu_toolsPP_Click(s); }, descriptionOnly()}},
+        {QStringLiteral("mnu_avorn"), {[](S s, H h) { mnu_avorn_Click(s, h); }, descriptionOnly()}},
     };
     return commands;
 }
@@ -535,7 +536,7 @@ bool runMenuCommand(AppState &state, ShellHost &host, const QString &item)
     auto plugged = state.hooks.menuCommands.find(item);
     if (plugged != state.hooks.menuCommands.end() && plugged->second) {
         const std::function<void()> command = plugged->second;
-        ui::guardHandler(command, boxD());
+        ui::guardHandler(command, descriptionOnly());
         return true;
     }
     const std::map<QString, Entry> &commands = shellCommands();
@@ -546,7 +547,7 @@ bool runMenuCommand(AppState &state, ShellHost &host, const QString &item)
         return true;
     }
     if (const auto exchange = exchangeCommand(item)) {
-        ui::guardHandler([&] { exchange(state, host); }, boxD());
+        ui::guardHandler([&] { exchange(state, host); }, descriptionOnly());
         return true;
     }
     if (!isMenuLeaf(item))

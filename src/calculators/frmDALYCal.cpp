@@ -214,10 +214,10 @@ void frmDALYCal::ID_BUILD_Click()
             CmdInputData->setEnabled(true);
         },
         [](const vb::VbError &e) {
-            return ui::ErrorBox{e.number() == vb::err::SubscriptOutOfRange ? QStringLiteral("Please define Age Groups")
-                                                                           : e.description(),
-                                ui::vbOKOnly,
-                                {}};
+            return ui::Notice{e.number() == vb::err::SubscriptOutOfRange ? QStringLiteral("Please define Age Groups")
+                                                                         : e.description(),
+                              ui::vbOKOnly,
+                              {}};
         });
 }
 

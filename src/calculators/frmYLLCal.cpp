@@ -53,7 +53,7 @@ CalcKind kindOf(int mode)
 
 ui::ErrorFormatter computeError(const QString &text, const QString &title)
 {
-    return [text, title](const vb::VbError &e) { return ui::ErrorBox{text + e.description(), ui::vbOKOnly, title}; };
+    return [text, title](const vb::VbError &e) { return ui::Notice{text + e.description(), ui::vbOKOnly, title}; };
 }
 
 } // namespace

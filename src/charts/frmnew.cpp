@@ -141,7 +141,7 @@ frmnew::frmnew(ChartHost &host, QWidget *parent) : QWidget(parent, Qt::Window), 
     connect(m_chgPrp, &QAbstractButton::clicked, this, [this] {
         ui::guardHandler([&] { CmdChgPrp_Click(); },
                          [](const vb::VbError &e) {
-                             return ui::ErrorBox(QStringLiteral("Error: ") + vb::errorDescription(e));
+                             return ui::Notice(QStringLiteral("Error: ") + vb::errorDescription(e));
                          });
     });
     on(m_copy, &frmnew::cmdCopy_Click);

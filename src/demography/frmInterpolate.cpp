@@ -528,11 +528,11 @@ void frmInterpolate::CmdBuiltSngyr_Click()
             keepResultCopy();
         },
         [](const vb::VbError &e) {
-            return ui::ErrorBox{e.number() == vb::err::TypeMismatch
-                                    ? QStringLiteral("Insufficient data on grid .Pls.Check it...")
-                                    : QStringLiteral("No sufficient data"),
-                                ui::vbCritical,
-                                {}};
+            return ui::Notice{e.number() == vb::err::TypeMismatch
+                                  ? QStringLiteral("Insufficient data on grid .Pls.Check it...")
+                                  : QStringLiteral("No sufficient data"),
+                              ui::vbCritical,
+                              {}};
         });
 }
 
@@ -618,10 +618,10 @@ void frmInterpolate::CmdSv_Click()
         },
         [](const vb::VbError &e) {
             if (e.number() == vb::err::PathFileAccess)
-                return ui::ErrorBox{QStringLiteral("Specified File is already open by some other Application")
-                                        + QChar(13) + QStringLiteral("try to close it and then save the data"),
-                                    ui::vbInformation, QStringLiteral("Vorn Reports")};
-            return ui::ErrorBox{vb::errorDescription(e), ui::vbOKOnly, {}};
+                return ui::Notice{QStringLiteral("Specified File is already open by some other Application") + QChar(13)
+                                      + QStringLiteral("try to close it and then save the data"),
+                                  ui::vbInformation, QStringLiteral("Vorn Reports")};
+            return ui::Notice{vb::errorDescription(e), ui::vbOKOnly, {}};
         });
 }
 

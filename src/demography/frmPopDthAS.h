@@ -34,7 +34,6 @@ public:
     bool proccellvalid();
 
     grid::FlexGridModel &msflgAGM();
-    grid::FlexGrid &intervalGrid() { return *m_grid; }
     QRadioButton *option(const QString &code) const;
     QMenu *mnu_ASG() const { return m_menu; }
     std::vector<demog::AgeInterval> intervals() const;

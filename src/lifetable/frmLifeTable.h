@@ -19,8 +19,6 @@ public:
     void showTable(const LtGenerated &table);
     void IDSave_Click();
     void IdPrn_Click();
-    // The method of the table shown: the export names its fields after it.
-    int tableMethod() const { return m_method; }
 
     grid::FlexGrid *grdLTF;
     QPushButton *IDSave, *IdPrn, *IDClose;

@@ -144,7 +144,7 @@ void Frm6DResults::Get6DArray(const VArray &arr, const VArray &labels, int16_t m
             Fill6DGrid();
         },
         [](const vb::VbError &e) {
-            return ui::ErrorBox{
+            return ui::Notice{
                 QStringLiteral("Error in Displaying Results  ") + vb::errorDescription(e), ui::vbOKOnly, {}};
         });
 }
@@ -203,9 +203,9 @@ void Frm6DResults::Fill6DGrid()
             if (m_session.mainProgress)
                 m_session.mainProgress->setShown(false);
             if (e.number() == vb::err::SubscriptOutOfRange)
-                return ui::ErrorBox{
+                return ui::Notice{
                     QStringLiteral("values for ") + unitLabel() + QStringLiteral(" not calculated "), ui::vbOKOnly, {}};
-            return ui::ErrorBox{vb::errorDescription(e), ui::vbOKOnly, {}};
+            return ui::Notice{vb::errorDescription(e), ui::vbOKOnly, {}};
         });
 }
 

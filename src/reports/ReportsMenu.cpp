@@ -150,7 +150,7 @@ void run(ComputeSession &session, const SummaryItem &it)
         w->launch(reportDef);
 }
 
-ui::ErrorBox failureBox(const vb::VbError &e)
+ui::Notice failureBox(const vb::VbError &e)
 {
     if (e.number() == vb::err::SubscriptOutOfRange)
         return {latin(kNotLoaded), ui::vbInformation, {}};
@@ -210,7 +210,7 @@ ui::ErrorFormatter pag1DetailFailure(const Pag1DetailItem &it)
         QString text = latin(it.failurePrefix) + vb::errorDescription(e);
         if (it.numberAfter)
             text += QStringLiteral("     ") + QString::number(e.number());
-        return ui::ErrorBox{text, ui::vbOKOnly, {}};
+        return ui::Notice{text, ui::vbOKOnly, {}};
     };
 }
 

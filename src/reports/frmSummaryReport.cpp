@@ -36,9 +36,9 @@ QPushButton *button(QWidget *parent, const QString &text, const QString &tip)
     return b;
 }
 
-ui::ErrorBox describe(const vb::VbError &e)
+ui::Notice describe(const vb::VbError &e)
 {
-    return ui::ErrorBox{vb::errorDescription(e), ui::vbOKOnly, {}};
+    return ui::Notice{vb::errorDescription(e), ui::vbOKOnly, {}};
 }
 
 } // namespace

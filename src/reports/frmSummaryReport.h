@@ -70,7 +70,6 @@ public:
     QPushButton *cmdTop() const { return m_top; }
     QPushButton *cmdPrevButton() const { return m_prev; }
     QPushButton *cmdNxtButton() const { return m_next; }
-    QPushButton *cmdlastButton() const { return m_last; }
     QPushButton *cmdPrint() const { return m_print; }
     QPushButton *cmdSaveAs() const { return m_saveAs; }
     ui::CommonDialog &CommonDialog1() { return m_dialog; }

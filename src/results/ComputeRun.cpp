@@ -155,9 +155,8 @@ void startRun(Run &run)
     run.p.setText(QStringLiteral("Loading population and Mortality data to Memory..."));
 }
 
-// Steps 3 to 7: every input the kernel needs, in the run's order. 0 when all were built, else the failure's
-// letter ('A' to 'D').
-char buildInputs(Run &run)
+// Steps 3 to 7: every input the kernel needs, in the run's order; the first that could not be built.
+InputFailure buildInputs(Run &run)
 {
     ErrList *errors = run.errors();
     ComputeProgress &p = run.p;
@@ -166,15 +165,15 @@ char buildInputs(Run &run)
     // Population and deaths. A study without a population array stops here too, rather than computing with the
     // arrays of an earlier study.
     if (!built(errors, [&] { return in.CheckDatpop(); }))
-        return 'A';
+        return InputFailure::Demography;
     if (!run.builtAndLogged([&] { return in.buildPopulationAndDeaths(); }, timelog::Population))
-        return 'A';
+        return InputFailure::Demography;
 
     // Average age at death (not timed).
     p.setValue(2);
     p.setText(QStringLiteral("Computing  Age At Death Data..."));
     if (!built(errors, [&] { return in.FnArrAgd(); }))
-        return 'B';
+        return InputFailure::AgeAtDeath;
 
     // The cause-of-death totals check and deaths by cause.
     p.setValue(3);
@@ -183,21 +182,21 @@ char buildInputs(Run &run)
     recorded(errors, [&] { in.FnChkCSMTotals(); });
     ui::Progress *shown = run.modeShown() ? &p : nullptr;
     if (!run.builtAndLogged([&] { return in.DBCProc(shown); }, timelog::CauseOfDeath))
-        return 'C';
+        return InputFailure::DeathsByCause;
 
     // Disability weights and epidemiological inputs.
     p.setMaximum(13);
     p.setValue(4);
     p.startStep();
     if (!run.builtAndLogged([&] { return in.FnArrADW(shown); }, timelog::Epidemiology))
-        return 'D';
+        return InputFailure::Epidemiology;
 
     p.setMaximum(13);
     p.setValue(5);
     p.setText(QStringLiteral("Completed Laoding Epidemological Data... "));
     p.setText(QStringLiteral("Mapping Asgs ..."));
     p.repaintText();
-    return 0;
+    return InputFailure::None;
 }
 
 // The result arrays' memory, made ready on another thread while the inputs load (the kernel would otherwise pay
@@ -213,12 +212,12 @@ std::vector<std::vector<vb::Dim>> expectedResultShapes(const StudyContext &study
 
 // The failure box of an input that could not be built, with the first reason the inputs recorded (entries from
 // errorsBefore on) so the user need not look it up in the error list; the window closes.
-void inputFailed(Run &run, char which, int errorsBefore)
+void inputFailed(Run &run, InputFailure which, int errorsBefore)
 {
-    const char *failure = which == 'A'   ? runmsg::FailureA
-                          : which == 'B' ? runmsg::FailureB
-                          : which == 'C' ? runmsg::FailureC
-                                         : runmsg::FailureD;
+    const char *failure = which == InputFailure::Demography      ? runmsg::FailureA
+                          : which == InputFailure::AgeAtDeath    ? runmsg::FailureB
+                          : which == InputFailure::DeathsByCause ? runmsg::FailureC
+                                                                 : runmsg::FailureD;
     QString text = QString::fromLatin1(failure);
     if (const ErrList *errors = run.errors(); errors && errors->count() > errorsBefore) {
         const VArray list = errors->ArrErrStore();
@@ -371,7 +370,7 @@ RunResult ID_COMPUTE_Click(ComputeSession &session, const grid::FlexGridModel &d
     std::optional<vb::ArrayReserve> reserve(std::in_place, expectedResultShapes(*session.study, choice.MtxDAP),
                                             resultLayouts());
     const int errorsBefore = session.errors ? session.errors->count() : 0;
-    if (const char failure = buildInputs(run)) {
+    if (const InputFailure failure = buildInputs(run); failure != InputFailure::None) {
         inputFailed(run, failure, errorsBefore);
         return run.result;
     }

@@ -23,15 +23,24 @@ public:
 
 enum class RunEnd {
     NoSelection, // the DAP choice was refused; the window stays open
-    InputFailed, // an input could not be built (failures A to D)
+    InputFailed, // an input could not be built (RunResult::failure says which)
     CheckFailed, // the kernel's input check failed; the check table goes to the error window
     Computed,    // DALY results were computed (see store for what was stored)
     NotComputed, // no DALY results
 };
 
+// The input a run could not build (InputFailed), in the run's order.
+enum class InputFailure {
+    None,
+    Demography,    // the population and death arrays
+    AgeAtDeath,    // the average age at death
+    DeathsByCause, // the deaths by cause
+    Epidemiology,  // the disability weights and epidemiological inputs
+};
+
 struct RunResult {
     RunEnd end = RunEnd::NoSelection;
-    char failure = 0; // 'A' to 'D' for InputFailed
+    InputFailure failure = InputFailure::None;
     StoreOutcome store;
     QString message; // the last message shown
     // A DAP set refused for a parameter outside its range: the grid cell to go back to.

@@ -88,9 +88,7 @@ void mns_lsr_Click(ComputeSession &session)
                 if (auto *w = ui::forms().form<frmLoadStatus>(name(frmLoadStatus::kFormName)))
                     w->setSelectionToRestore(held);
         },
-        [](const vb::VbError &e) {
-            return ui::ErrorBox{QStringLiteral("The error can be ") + vb::errorDescription(e)};
-        });
+        [](const vb::VbError &e) { return ui::Notice{QStringLiteral("The error can be ") + vb::errorDescription(e)}; });
 }
 
 void mnu_ShCntMem_Click(ComputeSession &session)
@@ -107,7 +105,7 @@ void mnu_ShCntMem_Click(ComputeSession &session)
             ui::forms().show(name(FrmShwCntMem::kFormName));
         },
         [](const vb::VbError &e) {
-            return ui::ErrorBox{QStringLiteral("Error from Show content in memory      ") + vb::errorDescription(e)};
+            return ui::Notice{QStringLiteral("Error from Show content in memory      ") + vb::errorDescription(e)};
         });
 }
 
@@ -159,7 +157,7 @@ namespace {
 // number after the description.
 ui::ErrorFormatter pag2FailureBox(char variant)
 {
-    return [variant](const vb::VbError &e) -> ui::ErrorBox {
+    return [variant](const vb::VbError &e) -> ui::Notice {
         const QString number = QString::number(e.number());
         switch (variant) {
         case 'A':

@@ -1,5 +1,6 @@
 // The Preferences dialog: its pages, the moving of values between controls and settings, Apply and OK.
 #include "setup/frmVORNSetup.h"
+#include "platform/ui/Named.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/UiServices.h"
 #include "platform/value/Runtime.h"
@@ -86,11 +87,7 @@ QSpinBox *spin(int lo, int hi)
     return s;
 }
 
-template <class T> T *named(T *w, const char *name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
+using ui::named;
 
 } // namespace
 
@@ -107,7 +104,7 @@ QStringList graphExportNames()
             QStringLiteral("PDALY share by cause group")};
 }
 
-frmVORNSetup::frmVORNSetup(VornSettings &settings, QWidget *parent) : QDialog(parent), m_s(settings)
+frmVORNSetup::frmVORNSetup(VornSettings &settings, QWidget *parent) : QDialog(parent), m_settings(settings)
 {
     setObjectName(QStringLiteral("frmVORNSetup"));
     setWindowTitle(QStringLiteral("Preferences"));
@@ -308,52 +305,52 @@ void frmVORNSetup::watch(QWidget *control)
 void frmVORNSetup::markChanged()
 {
     if (!m_loading)
-        m_s.anyChangeforApply = true;
+        m_settings.anyChangeforApply = true;
 }
 
 void frmVORNSetup::showSettings()
 {
     m_loading = true;
-    txtwklocation->setText(m_s.txtwklocation);
-    txtVORNObj->setText(m_s.txtVORNObj);
-    txtStatOut->setText(m_s.sStatOutPath);
-    txtImpData->setText(m_s.sImpDataPath);
-    txtTempArea->setText(m_s.txtTempArea);
-    txtSampPct->setValue(m_s.iSampPct);
-    txtBussy->setText(m_s.sLBussy);
-    txtSuccess->setText(m_s.sLSuccess);
-    txtFailure->setText(m_s.sLFailure);
+    txtwklocation->setText(m_settings.txtwklocation);
+    txtVORNObj->setText(m_settings.txtVORNObj);
+    txtStatOut->setText(m_settings.sStatOutPath);
+    txtImpData->setText(m_settings.sImpDataPath);
+    txtTempArea->setText(m_settings.txtTempArea);
+    txtSampPct->setValue(m_settings.iSampPct);
+    txtBussy->setText(m_settings.sLBussy);
+    txtSuccess->setText(m_settings.sLSuccess);
+    txtFailure->setText(m_settings.sLFailure);
 
     for (QRadioButton *b : {OptBltStd, optBltZEV, OptUsrdf})
         b->setAutoExclusive(false), b->setChecked(false), b->setAutoExclusive(true);
-    if (m_s.iLTSType == 1)
+    if (m_settings.iLTSType == 1)
         OptBltStd->setChecked(true);
-    else if (m_s.iLTSType == 3)
+    else if (m_settings.iLTSType == 3)
         optBltZEV->setChecked(true);
-    else if (m_s.iLTSType == 2)
+    else if (m_settings.iLTSType == 2)
         OptUsrdf->setChecked(true);
     fillFlexLftTable();
 
-    txtMinMaxAge->setValue(m_s.IMINMAXAGE);
-    txtMaxMaxAge->setValue(m_s.IMAXMAXAGE);
-    txtScale->setText(m_s.SCALE);
-    txtXMajTicks->setValue(m_s.XMAJTICKS);
-    txtXMax->setValue(m_s.XMAX);
-    cmbLtMethod->setCurrentIndex(m_s.iLtMethod >= 0 && m_s.iLtMethod <= 3 ? m_s.iLtMethod : 0);
-    txtRadix->setValue(m_s.LtRadix);
-    txtKFlwrlmt->setText(anyText(m_s.vKFlwrlmt));
-    txtKFupprlmt->setText(anyText(m_s.vKFupprlmt));
-    txtGreval->setText(anyText(m_s.vGreval));
+    txtMinMaxAge->setValue(m_settings.IMINMAXAGE);
+    txtMaxMaxAge->setValue(m_settings.IMAXMAXAGE);
+    txtScale->setText(m_settings.SCALE);
+    txtXMajTicks->setValue(m_settings.XMAJTICKS);
+    txtXMax->setValue(m_settings.XMAX);
+    cmbLtMethod->setCurrentIndex(m_settings.iLtMethod >= 0 && m_settings.iLtMethod <= 3 ? m_settings.iLtMethod : 0);
+    txtRadix->setValue(m_settings.LtRadix);
+    txtKFlwrlmt->setText(anyText(m_settings.vKFlwrlmt));
+    txtKFupprlmt->setText(anyText(m_settings.vKFupprlmt));
+    txtGreval->setText(anyText(m_settings.vGreval));
 
     for (size_t i = 0; i < kNames.size(); ++i)
-        txtTblNm[i]->setText(m_s.*(kNames[i].first));
+        txtTblNm[i]->setText(m_settings.*(kNames[i].first));
     for (size_t i = 0; i < kDecimals.size(); ++i)
-        txtDecPlcs[i]->setText(anyText(m_s.*(kDecimals[i].first)));
-    txtNleadingCauses->setText(anyText(m_s.NleadingCauses));
+        txtDecPlcs[i]->setText(anyText(m_settings.*(kDecimals[i].first)));
+    txtNleadingCauses->setText(anyText(m_settings.NleadingCauses));
     for (size_t i = 0; i < kWidths.size(); ++i)
-        txtColWidth[i]->setValue(m_s.*(kWidths[i]));
+        txtColWidth[i]->setValue(m_settings.*(kWidths[i]));
 
-    txtFlname->setText(m_s.sGphFlNm);
+    txtFlname->setText(m_settings.sGphFlNm);
     m_graphShown = qMax(0, CmbExportList->currentIndex());
     showGraphEntry(m_graphShown);
     m_loading = false;
@@ -418,7 +415,7 @@ void frmVORNSetup::setDatabase(const QString &folder, const QString &fileName)
 
 void frmVORNSetup::fillFlexLftTable()
 {
-    const vb::Variant t = standardLifeTable(m_s, chosenLifeTableType());
+    const vb::Variant t = standardLifeTable(m_settings, chosenLifeTableType());
     FlexLftTable->clearContents();
     if (!t.isArray() || t.array().rank() != 2) {
         FlexLftTable->setRowCount(0);
@@ -439,24 +436,24 @@ void frmVORNSetup::showGraphEntry(int k)
     const bool loading = m_loading;
     m_loading = true;
     m_graphShown = k;
-    txtShtName->setText(m_s.ArrGphShtNm[size_t(k)]);
-    txtstrowno->setValue(m_s.ArrGphStRow[size_t(k)]);
-    txtstcolno->setValue(m_s.ArrGphStCol[size_t(k)]);
+    txtShtName->setText(m_settings.ArrGphShtNm[size_t(k)]);
+    txtstrowno->setValue(m_settings.ArrGphStRow[size_t(k)]);
+    txtstcolno->setValue(m_settings.ArrGphStCol[size_t(k)]);
     m_loading = loading;
 }
 
 void frmVORNSetup::storeGraphEntry()
 {
     const size_t k = size_t(m_graphShown);
-    m_s.ArrGphShtNm[k] = txtShtName->text();
-    m_s.ArrGphStRow[k] = int16_t(txtstrowno->value());
-    m_s.ArrGphStCol[k] = int16_t(txtstcolno->value());
-    m_s.sGphFlNm = txtFlname->text();
+    m_settings.ArrGphShtNm[k] = txtShtName->text();
+    m_settings.ArrGphStRow[k] = int16_t(txtstrowno->value());
+    m_settings.ArrGphStCol[k] = int16_t(txtstcolno->value());
+    m_settings.sGphFlNm = txtFlname->text();
 }
 
 bool frmVORNSetup::Write_To_Vorn_Stp()
 {
-    const WriteResult w = vorn::Write_To_Vorn_Stp(m_s);
+    const WriteResult w = vorn::Write_To_Vorn_Stp(m_settings);
     ui::showNotices(w.notices);
     return w.written;
 }
@@ -468,7 +465,7 @@ bool frmVORNSetup::cmdApply_Click()
     if (!isVisible())
         showSettings();
     // The edits are committed only together with the file, so memory and Vorn.stp never part ways.
-    VornSettings candidate = m_s;
+    VornSettings candidate = m_settings;
     applyControls(candidate);
     // The file takes only what its reader takes back: a refused value would block every later rewrite.
     QString fault = leadingCausesFault(candidate.NleadingCauses);
@@ -490,9 +487,9 @@ bool frmVORNSetup::cmdApply_Click()
     ui::showNotices(w.notices);
     if (!w.written)
         return false;
-    m_s = candidate;
+    m_settings = candidate;
     showSettings(); // the writer's substitutions (0 -> 45 ...) show at once
-    emit databaseOpenRequested(studyDatabasePath(m_s));
+    emit databaseOpenRequested(studyDatabasePath(m_settings));
     emit initialiserArmRequested();
     return true;
 }
@@ -509,11 +506,11 @@ void frmVORNSetup::showEvent(QShowEvent *event)
 {
     if (!event->spontaneous()) {
         showSettings();
-        m_s.frmVrnsetupLoaded = true;
-        if (m_s.bAskShtNames) {
+        m_settings.frmVrnsetupLoaded = true;
+        if (m_settings.bAskShtNames) {
             SSTab1->setCurrentIndex(3);
             SSTab2->setCurrentIndex(1);
-            m_s.bAskShtNames = false;
+            m_settings.bAskShtNames = false;
         }
     }
     QDialog::showEvent(event);
@@ -522,8 +519,8 @@ void frmVORNSetup::showEvent(QShowEvent *event)
 void frmVORNSetup::reject()
 {
     // Closed without Apply: the edits are dropped; the settings were never changed by them.
-    m_s.anyChangeforApply = false;
-    m_s.bAskShtNames = false;
+    m_settings.anyChangeforApply = false;
+    m_settings.bAskShtNames = false;
     QDialog::reject();
 }
 

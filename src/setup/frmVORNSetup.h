@@ -26,11 +26,11 @@ class frmVORNSetup : public QDialog
 public:
     explicit frmVORNSetup(VornSettings &settings, QWidget *parent = nullptr);
 
-    VornSettings &settings() { return m_s; }
+    VornSettings &settings() { return m_settings; }
     // The user-defined standard life table (the settings' copy; the dialog holds no other).
-    vb::Variant &DatLts() { return m_s.DatLts; }
-    bool frmVrnsetupLoaded() const { return m_s.frmVrnsetupLoaded; }
-    bool anyChangeforApply() const { return m_s.anyChangeforApply; }
+    vb::Variant &DatLts() { return m_settings.DatLts; }
+    bool frmVrnsetupLoaded() const { return m_settings.frmVrnsetupLoaded; }
+    bool anyChangeforApply() const { return m_settings.anyChangeforApply; }
 
     // Apply: the controls into the settings, the setup file rewritten, then the database at folder/file is
     // to be opened and the initialiser re-armed (the two signals). Refused, with its message, when the file
@@ -118,7 +118,7 @@ private:
     void showGraphEntry(int k);
     void storeGraphEntry();
 
-    VornSettings &m_s;
+    VornSettings &m_settings;
     bool m_loading = false;
     int m_graphShown = 0;
 };

@@ -48,7 +48,7 @@ DEFINESTUDY1::DEFINESTUDY1(StudySetupEnv env, QWidget *parent) : QDialog(parent)
             }
             dbgrid2->hide();
             SSTabDstudy->setCurrentIndex(0);
-            st.iApplyTab = 0;
+            setupState.iApplyTab = 0;
             SSTabDstudy->setTabEnabled(3, tableHasRows(m_env.db.dbMain, QStringLiteral("_DctBDM")));
             SSTabDstudy->setTabEnabled(4, tableHasRows(m_env.db.dbMain, QStringLiteral("_DctBDMSqla")));
             grid::FlexGridModel &m = MsflxdtCobcd->model();
@@ -63,7 +63,7 @@ DEFINESTUDY1::DEFINESTUDY1(StudySetupEnv env, QWidget *parent) : QDialog(parent)
                 chkcurstud->setChecked(true);
                 chkcurstud->setEnabled(false);
             }
-            st.bJustLoaded = true;
+            setupState.bJustLoaded = true;
         },
         ui::numberedError());
 
@@ -140,9 +140,9 @@ void DEFINESTUDY1::SSTabDstudy_Click(int previousTab)
     const int t = SSTabDstudy->currentIndex();
     ui::guardHandler(
         [&] {
-            if (t != 3 && st.bCauseDbOpen) {
+            if (t != 3 && setupState.bCauseDbOpen) {
                 Data3->release();
-                st.bCauseDbOpen = false;
+                setupState.bCauseDbOpen = false;
             }
             if (t == 4) {
                 LstSqlacd->show();
@@ -159,26 +159,26 @@ void DEFINESTUDY1::SSTabDstudy_Click(int previousTab)
                 ListFill();
                 LstSqlacd_Click();
             } else {
-                st.bSqlaRsOpen = false;
+                setupState.bSqlaRsOpen = false;
                 cmdApply->setEnabled(true);
             }
-            st.iApplyTab = previousTab;
-            if (!st.bJustLoaded && previousTab >= 0 && previousTab <= 3 && st.bPendingChanges) {
-                st.bPendingChanges = false;
+            setupState.iApplyTab = previousTab;
+            if (!setupState.bJustLoaded && previousTab >= 0 && previousTab <= 3 && setupState.bPendingChanges) {
+                setupState.bPendingChanges = false;
                 if (ui::prompter().msgBox(QStringLiteral("              Apply Changes"), ui::vbYesNo,
                                           QStringLiteral("VORN"))
                     == ui::vbYes) {
-                    const bool applied[4] = {st.bStudyTabApplied, st.bAgeTabApplied, st.bSchemeTabApplied,
-                                             st.bCauseTabApplied};
+                    const bool applied[4] = {setupState.bStudyTabApplied, setupState.bAgeTabApplied,
+                                             setupState.bSchemeTabApplied, setupState.bCauseTabApplied};
                     if (!applied[previousTab])
                         CmdApply_Click();
                 }
             }
-            st.iApplyTab = t;
-            st.bJustLoaded = false;
+            setupState.iApplyTab = t;
+            setupState.bJustLoaded = false;
             switch (t) {
             case 0:
-                st.bStudyTabApplied = false;
+                setupState.bStudyTabApplied = false;
                 {
                     StudyRow row;
                     if (currentStudyRow(m_env.db.dbMain, row))
@@ -188,8 +188,8 @@ void DEFINESTUDY1::SSTabDstudy_Click(int previousTab)
                 }
                 break;
             case 1:
-                st.BRemoveRow = false;
-                st.bAgeTabApplied = false;
+                setupState.BRemoveRow = false;
+                setupState.bAgeTabApplied = false;
                 rptgrid->model().clear();
                 rptgrid->model().setRows(2);
                 SetAgeGrpHeaders();
@@ -198,29 +198,30 @@ void DEFINESTUDY1::SSTabDstudy_Click(int previousTab)
                 selectOption(OPTDISPEXISAGDFN, &DEFINESTUDY1::OPTDISPEXISAGDFN_Click);
                 break;
             case 2:
-                st.bSchemeTabApplied = false;
+                setupState.bSchemeTabApplied = false;
                 selectOption(optDispExst, &DEFINESTUDY1::optDispExst_Click);
                 CMBPAGSCH->hide();
                 break;
             case 3:
                 txtcstudy->setEnabled(false);
-                st.bCauseTabApplied = false;
+                setupState.bCauseTabApplied = false;
                 bindCauseGrid();
                 break;
             default: break;
             }
         },
         [t](const vb::VbError &e) {
-            return ui::ErrorBox{QString::number(e.number()) + e.description() + QStringLiteral(" in tab ")
-                                    + QString::number(t),
-                                ui::vbOKOnly,
-                                {}};
+            return ui::Notice{QString::number(e.number()) + e.description() + QStringLiteral(" in tab ")
+                                  + QString::number(t),
+                              ui::vbOKOnly,
+                              {}};
         });
 }
 
 void DEFINESTUDY1::cmdCancel_Click()
 {
-    st.bStudyTabApplied = st.bAgeTabApplied = st.bSchemeTabApplied = st.bCauseTabApplied = false;
+    setupState.bStudyTabApplied = setupState.bAgeTabApplied = setupState.bSchemeTabApplied = setupState.bCauseTabApplied
+        = false;
     close();
 }
 
@@ -287,7 +288,7 @@ void DEFINESTUDY1::closeEvent(QCloseEvent *event)
                     return;
                 }
                 Data3->release();
-                st.bCauseDbOpen = false;
+                setupState.bCauseDbOpen = false;
                 // A failed step of the abandon keeps the window, and the new database, as they are.
                 if (m_env.hooks.abandonNewDatabase && !m_env.hooks.abandonNewDatabase()) {
                     keepOpen = true;
@@ -295,10 +296,10 @@ void DEFINESTUDY1::closeEvent(QCloseEvent *event)
                 }
             }
             m_env.db.bNewDB = false;
-            st.bPendingChanges = false;
-            st.sTxtNameforInputs = txtstdtitle->text();
+            setupState.bPendingChanges = false;
+            setupState.sTxtNameforInputs = txtstdtitle->text();
             if (m_env.hooks.setNameForInputs)
-                m_env.hooks.setNameForInputs(st.sTxtNameforInputs);
+                m_env.hooks.setNameForInputs(setupState.sTxtNameforInputs);
         },
         ui::numberedError());
     if (keepOpen) {
@@ -331,7 +332,7 @@ void DEFINESTUDY1::CmdApply_Click()
     bool locked = false;
     ui::guardHandler(
         [this] { applyTab(); },
-        [&locked](const vb::VbError &e) -> ui::ErrorBox {
+        [&locked](const vb::VbError &e) -> ui::Notice {
             if (e.number() <= 0)
                 return {};
             if (e.number() == vb::err::FieldTooSmall)
@@ -357,9 +358,9 @@ void DEFINESTUDY1::CmdApply_Click()
 void DEFINESTUDY1::applyTab()
 {
     writeSetupFile();
-    st.bPendingChanges = false;
+    setupState.bPendingChanges = false;
     StudyReport report;
-    switch (st.iApplyTab) {
+    switch (setupState.iApplyTab) {
     case 0: {
         NewStudyInput in;
         in.pickExisting = OPTEXSTD->isChecked();
@@ -368,7 +369,7 @@ void DEFINESTUDY1::applyTab()
         in.id = txtstdid->text();
         in.yearText = txtryear->text();
         in.title = txtstdtitle->text();
-        in.years = st.VctrStudyYears;
+        in.years = setupState.VctrStudyYears;
         const NewStudyOutcome r = applyStudyTab(m_env, in, ui::prompter(), report);
         presentReport(report, m_env, ui::prompter());
         if (r == NewStudyOutcome::RefusedDefineNew)
@@ -377,20 +378,20 @@ void DEFINESTUDY1::applyTab()
             return;
         SSTabDstudy->setTabEnabled(1, true);
         SSTabDstudy->setTabEnabled(2, true);
-        st.bStudyTabApplied = true;
+        setupState.bStudyTabApplied = true;
         break;
     }
     case 1: {
         AgeTabInput in;
         in.sets = {ageGridEntries(rptgrid->model()), ageGridEntries(Rptgrid2->model()),
                    ageGridEntries(Rptgrid3->model())};
-        in.BRemoveRow = st.BRemoveRow;
-        in.gridname = st.gridname;
-        const bool stored = applyAgeTab(m_env, in, ui::prompter(), st.BRemoveRow, report);
+        in.BRemoveRow = setupState.BRemoveRow;
+        in.gridname = setupState.gridname;
+        const bool stored = applyAgeTab(m_env, in, ui::prompter(), setupState.BRemoveRow, report);
         presentReport(report, m_env, ui::prompter());
         if (!stored)
             return;
-        st.bAgeTabApplied = true;
+        setupState.bAgeTabApplied = true;
         break;
     }
     case 2: {
@@ -398,12 +399,12 @@ void DEFINESTUDY1::applyTab()
         if (!applySchemeTab(m_env, in, ui::prompter()))
             return;
         m_schemeShown = in.PAGSch.trimmed();
-        st.bSchemeTabApplied = true;
+        setupState.bSchemeTabApplied = true;
         break;
     }
     case 3:
         applyCausesTab(m_env);
-        st.bCauseTabApplied = true;
+        setupState.bCauseTabApplied = true;
         break;
     default: break;
     }
@@ -438,7 +439,7 @@ void DEFINESTUDY1::applyCommonEnd()
         close();
         return;
     }
-    st.BRemoveRow = false;
+    setupState.BRemoveRow = false;
 }
 
 } // namespace vorn

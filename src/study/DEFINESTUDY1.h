@@ -52,7 +52,7 @@ public:
     explicit DEFINESTUDY1(StudySetupEnv env, QWidget *parent = nullptr);
     ~DEFINESTUDY1() override;
 
-    StudySetupState st;
+    StudySetupState setupState;
     StudySetupEnv &env() { return m_env; }
 
     // ---- public procedures

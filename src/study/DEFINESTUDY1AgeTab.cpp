@@ -87,7 +87,7 @@ void DEFINESTUDY1::OPTDISPEXISAGDFN_Click()
             showCurrentStudyOnAgeTab(QStringLiteral("No current records"), ui::vbOKOnly, QString());
             if (!sets.pnd.isEmpty() || !sets.yll.isEmpty() || !sets.yld.isEmpty()) {
                 showAgeSets(sets);
-                st.bAgeDfnShown = true;
+                setupState.bAgeDfnShown = true;
             } else {
                 OPTUFES->setEnabled(true);
                 Optdfnage->setEnabled(true);
@@ -99,7 +99,7 @@ void DEFINESTUDY1::OPTDISPEXISAGDFN_Click()
 
 bool DEFINESTUDY1::ChkRedefineAgeGrps()
 {
-    if (!vorn::ChkRedefineAgeGrps(m_env, ui::prompter(), st.BRemoveRow))
+    if (!vorn::ChkRedefineAgeGrps(m_env, ui::prompter(), setupState.BRemoveRow))
         return false;
     resetAgeGrid(rptgrid->model(), QStringLiteral("YLL"));
     return true;
@@ -109,10 +109,10 @@ void DEFINESTUDY1::Optdfnage_Click()
 {
     ui::guardHandler(
         [this] {
-            st.bPendingChanges = true;
+            setupState.bPendingChanges = true;
             lblstdcombo->hide();
             Combo1->hide();
-            if (hasBpu(m_env.ctx.VctrBPULst) && st.bAgeDfnShown && !ChkRedefineAgeGrps())
+            if (hasBpu(m_env.ctx.VctrBPULst) && setupState.bAgeDfnShown && !ChkRedefineAgeGrps())
                 return;
             clearAgeGrids();
         },
@@ -123,8 +123,8 @@ void DEFINESTUDY1::OPTUFES_Click()
 {
     ui::guardHandler(
         [this] {
-            st.bPendingChanges = true;
-            if (hasBpu(m_env.ctx.VctrBPULst) && st.bAgeDfnShown && !ChkRedefineAgeGrps())
+            setupState.bPendingChanges = true;
+            if (hasBpu(m_env.ctx.VctrBPULst) && setupState.bAgeDfnShown && !ChkRedefineAgeGrps())
                 return;
             clearAgeGrids();
             showCurrentStudyOnAgeTab(QStringLiteral("No Age Defination in Database"), ui::vbInformation,
@@ -169,7 +169,7 @@ void DEFINESTUDY1::ageGrid_KeyPress(grid::FlexGrid &g, int &keyAscii)
     ui::guardHandler(
         [&] {
             if (&g != rptgrid)
-                st.bPendingChanges = true;
+                setupState.bPendingChanges = true;
             WriteOnGrid(keyAscii, g);
         },
         handlerError());
@@ -184,14 +184,14 @@ void DEFINESTUDY1::ageGrid_KeyDown(grid::FlexGrid &g, int &keyCode, int)
 {
     ui::guardHandler(
         [&] {
-            st.bPendingChanges = true;
+            setupState.bPendingChanges = true;
             bool deleted = false;
             if (keyCode == ui::key::Delete
                 && ui::prompter().msgBox(QStringLiteral("Are you sure to delete the row ?"), ui::vbOKCancel,
                                          QStringLiteral("Vorn"))
                        == ui::vbOK) {
                 deleteAgeGridRow(g.model(), gridHeader(g));
-                st.BRemoveRow = true;
+                setupState.BRemoveRow = true;
                 deleted = true;
             }
             if (&g == rptgrid || deleted)
@@ -210,13 +210,13 @@ void DEFINESTUDY1::ageGrid_MouseDown(grid::FlexGrid &g, int button)
             if (&g == Rptgrid3) {
                 if (menus)
                     menus->doFiveYear(g, 0);
-                st.bPendingChanges = true;
-                st.BRemoveRow = true;
+                setupState.bPendingChanges = true;
+                setupState.BRemoveRow = true;
             } else {
-                st.gridmousecol = g.model().mouseCol();
+                setupState.gridmousecol = g.model().mouseCol();
                 if (menus)
                     menus->DoAgeGrp(g, int16_t(button));
-                st.bPendingChanges = true;
+                setupState.bPendingChanges = true;
             }
         },
         handlerError());
@@ -226,8 +226,8 @@ void DEFINESTUDY1::ageGroupPresetApplied(grid::FlexGrid *g, const QString &name)
 {
     if (!isAgeGrid(g))
         return;
-    st.BRemoveRow = true;
-    st.gridname = name;
+    setupState.BRemoveRow = true;
+    setupState.gridname = name;
 }
 
 } // namespace vorn

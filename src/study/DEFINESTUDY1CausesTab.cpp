@@ -11,7 +11,7 @@ namespace vorn {
 void DEFINESTUDY1::bindCauseGrid()
 {
     Data3->bind(m_env.ctx.sBDSId);
-    st.bCauseDbOpen = true;
+    setupState.bCauseDbOpen = true;
     sizeCauseColumns();
     const bool any = Data3->rowCount() > 0;
     for (QPushButton *b : {CmdSlctCauseGrps, CmdUnSlctCauseGrps, CmdSwpCauses})

@@ -31,7 +31,7 @@ void DEFINESTUDY1::optDispExst_Click()
 
 void DEFINESTUDY1::OptPOPDN_Click()
 {
-    st.bPendingChanges = true;
+    setupState.bPendingChanges = true;
     CMBPAGSCH->hide();
     Txtpagsch->setEnabled(true);
     Txtpagsch->clear();
@@ -45,7 +45,7 @@ void DEFINESTUDY1::Option2_Click()
 {
     ui::guardHandler(
         [this] {
-            st.bPendingChanges = true;
+            setupState.bPendingChanges = true;
             Txtpagsch->setEnabled(false);
             CMBPAGSCH->show();
             CMBPAGSCH->clear();

@@ -48,7 +48,7 @@ void DEFINESTUDY1::LstSqlacd_Click()
                 m.setRows(2);
             for (const auto &c : causes)
                 m.addItem(c.first + QStringLiteral("\t") + c.second);
-            st.bSqlaRsOpen = true;
+            setupState.bSqlaRsOpen = true;
         },
         handlerError());
 }

@@ -45,8 +45,8 @@ void DEFINESTUDY1::OPTDEFNSTD_Click()
     txtstdtitle->clear();
     dbgrid2->hide();
     txtstdid->setEnabled(true);
-    st.bPendingChanges = true;
-    st.bJustLoaded = false;
+    setupState.bPendingChanges = true;
+    setupState.bJustLoaded = false;
 }
 
 void DEFINESTUDY1::OpTEXSTD_Click()
@@ -146,7 +146,7 @@ void DEFINESTUDY1::txtryear_LostFocus()
 {
     const YearEntry e = parseStudyYears(txtryear->text());
     if (e.valid) {
-        st.VctrStudyYears = e.years;
+        setupState.VctrStudyYears = e.years;
         return;
     }
     if (e.clearBox)
@@ -316,7 +316,7 @@ void DEFINESTUDY1::filbuildandaddldap()
 {
     ui::guardHandler([this] { vorn::filbuildandaddldap(flexBuiltInDAP->model(), flexAddlDAP->model()); },
                      [](const vb::VbError &e) {
-                         return e.number() > 0 ? ui::ErrorBox{e.description(), ui::vbOKOnly, {}} : ui::ErrorBox{};
+                         return e.number() > 0 ? ui::Notice{e.description(), ui::vbOKOnly, {}} : ui::Notice{};
                      });
     // The built-in sets are few: the grid shows every row and column whole, so each set can be read and chosen
     // without scrolling.

@@ -5,6 +5,7 @@
 #include "platform/ui/GuardHandler.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/KeyPreview.h"
+#include "platform/ui/Named.h"
 #include "platform/ui/Notice.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/Twips.h"
@@ -29,11 +30,7 @@ namespace vorn {
 
 namespace {
 
-template <class W> W *named(W *w, const char *name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
+using ui::named;
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // NamedControls: the one way a window makes a named grid or button. A control's name is what the window's own
 // lookups, the menu walk and the tests find it by.
 #pragma once
+#include "platform/ui/Named.h"
 #include <QString>
 
 class QPushButton;
@@ -12,12 +13,7 @@ namespace grid {
 class FlexGrid;
 }
 
-// Any control given its name, e.g. named(new QLineEdit(this), "txtLage").
-template <class W> W *named(W *w, const char *name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
+using ui::named;
 
 // A grid on parent; the grid and its model both carry the name.
 grid::FlexGrid *namedGrid(const QString &name, QWidget *parent);

@@ -1,7 +1,8 @@
 // The menu walk: the program started as main starts it, on a copy of the demonstration study with one DALY run
 // done through its window, and every menu leaf triggered through its QAction. Each leaf must open a window, show
-// a message or do its job; the leaves still "not available" are listed. The last two lines of the output are
-// "silent leaves: N" and "not available: M"; the walk fails when N is not 0.
+// a message or do its job; a leaf that says "not available" has lost the window or the job it had, and is listed.
+// The last two lines of the output are "silent leaves: N" and "not available: M"; the walk fails when either is
+// not 0.
 #include "DemoProgram.h"
 #include "ShellFixture.h"
 #include "app/MenuTree.h"
@@ -320,7 +321,7 @@ TEST(MenuWalk, EveryLeafOpensAWindowShowsAMessageOrDoesItsJob)
     EXPECT_TRUE(outcomes["mnu_exit"].jobs.contains("program ended"));
 
     int silent = 0, unavailable = 0;
-    std::printf("leaves not available yet:\n");
+    std::printf("leaves not available:\n");
     for (const QString &leaf : leaves) {
         const Outcome &o = outcomes[leaf];
         EXPECT_FALSE(o.disabled) << leaf.toStdString() << " is disabled with the demo study open";
@@ -330,11 +331,13 @@ TEST(MenuWalk, EveryLeafOpensAWindowShowsAMessageOrDoesItsJob)
         }
         if (o.notAvailable) {
             ++unavailable;
+            ADD_FAILURE() << "leaf not available: " << leaf.toStdString();
             std::printf("  %-28s %s\n", qPrintable(leaf),
                         qPrintable(captionPath(*w, leaf).join(QStringLiteral(" > "))));
         }
     }
     EXPECT_EQ(silent, 0);
+    EXPECT_EQ(unavailable, 0);
     g_summary = {silent, unavailable};
     ui::setPrompter(scripted);
 }
@@ -349,5 +352,5 @@ int main(int argc, char **argv)
     const int rc = RUN_ALL_TESTS();
     std::fflush(stdout);
     std::printf("silent leaves: %d\nnot available: %d\n", g_summary.silent, g_summary.notAvailable);
-    return rc != 0 || g_summary.silent != 0 ? 1 : 0;
+    return rc != 0 || g_summary.silent != 0 || g_summary.notAvailable != 0 ? 1 : 0;
 }

@@ -13,9 +13,9 @@ using vb::VArray;
 
 namespace {
 
-const QStringList kYld{"F0-4", "F05-14", "F15-w", "M0-4", "M05-14", "M15-w"};
-const QStringList kYll{"F0-14", "F15-w", "M0-14", "M15-w"};
-const QStringList kCauses{"A0101", "A0102", "A0103"};
+using vorntest::kCauses;
+using vorntest::kYld;
+using vorntest::kYll;
 
 struct ProgressRecorder : ui::Progress {
     QStringList calls;
@@ -25,49 +25,11 @@ struct ProgressRecorder : ui::Progress {
     void repaintText() override { calls << QStringLiteral("repaint"); }
 };
 
-// A study of one year, two BPUs, three causes (the second with two sequelae) and two DAP sets.
+// The small study with two DAP sets.
 KernelInputs smallStudy()
 {
-    KernelInputs in;
-    in.VctrYrLst = VArray::make1D(1);
-    in.VctrYrLst.at({0}) = Variant(int16_t(2020));
-    in.VctrBPULst = textList({"B01", "B02"});
-    in.MtxCobCd = VArray::make2D(3, 2);
-    for (int c = 0; c < 3; ++c)
-        in.MtxCobCd.at({c, 0}) = Variant(kCauses[c]);
-    in.MtxCobCd.at({1, 1}) = Variant(textList({"S01", "S02"}));
-    in.ArrAsgYld = textList(kYld);
-    in.ArrAsgYll = textList(kYll);
+    KernelInputs in = vorntest::smallKernelInputs();
     in.MtxDAP = dapMatrix({{"1", "0.03", "1", "0.04", "0.1658"}, {"4", "0", "0.5", "0.04", "0.1658"}});
-    in.MtxLTS = lifeTable(100);
-
-    in.ArrADWIP = sixD(0, 1, 0, 2, 5, 7);
-    for (int b = 0; b < 2; ++b) {
-        for (int c = 0; c < 3; ++c)
-            for (int m = 0; m < 6; ++m)
-                setEpi(in.ArrADWIP, 0, b, c, m,
-                       epi(kYld[m].toLatin1().constData(), 3 + 12 * (m % 3), 4, 0.2 + 0.1 * c, 100 + b,
-                           5 + 12 * (m % 3), 40));
-        VArray x({vb::Dim{0, 1}, vb::Dim{0, 5}, vb::Dim{0, 7}});
-        for (int s = 0; s < 2; ++s) {
-            x.at({s, 0, 0}) = in.MtxCobCd.at({1, 1}).array().at({s});
-            for (int m = 0; m < 6; ++m)
-                setEpi(x, s, m, epi(kYld[m].toLatin1().constData(), 2 + m, 1 + s, 0.3, 20, 3 + m, 10));
-        }
-        in.ArrADWIP.at({0, b, 0, 1, 0, 0}) = Variant(x);
-    }
-    in.ArrAGD = sixD(0, 1, 0, 0, 3, 1);
-    in.ArrDBC = sixD(0, 1, 0, 2, 3, 2);
-    for (int b = 0; b < 2; ++b)
-        for (int m = 0; m < 4; ++m) {
-            in.ArrAGD.at({0, b, 0, 0, m, 0}) = Variant(kYll[m]);
-            in.ArrAGD.at({0, b, 0, 0, m, 1}) = Variant(m % 2 ? 72.5 : 4.25);
-            for (int c = 0; c < 3; ++c) {
-                in.ArrDBC.at({0, b, 0, c, m, 0}) = Variant::null();
-                in.ArrDBC.at({0, b, 0, c, m, 1}) = Variant(kYll[m]);
-                in.ArrDBC.at({0, b, 0, c, m, 2}) = Variant(double(1 + c + m + b));
-            }
-        }
     return in;
 }
 

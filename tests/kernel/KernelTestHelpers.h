@@ -2,6 +2,7 @@
 // burden integral.
 #pragma once
 #include "ArrayText.h"
+#include "KernelFixture.h"
 #include "QtPrint.h"
 #include "TestErrors.h"
 #include "platform/ui/Notice.h"
@@ -25,15 +26,7 @@ using vorntest::textsOf;
 // A DAP matrix from rows of texts, as the computation window fills it.
 inline vb::VArray dapMatrix(std::initializer_list<std::initializer_list<const char *>> rows)
 {
-    vb::VArray m = vb::VArray::make2D(int(rows.size()), 5);
-    int r = 0;
-    for (const auto &row : rows) {
-        int c = 0;
-        for (const char *cell : row)
-            m.at({r, c++}) = vb::Variant(QString::fromLatin1(cell));
-        ++r;
-    }
-    return m;
+    return vorntest::dapRows(rows);
 }
 
 // Adaptive Simpson quadrature in double precision.
@@ -105,16 +98,6 @@ inline void setEpi(vb::VArray &sequelae, int s, int m, const Epi &e)
         sequelae.at({s, m, i + 1}) = *f[i];
 }
 
-// A life table of single years 0 to lastAge with smooth female and male columns.
-inline vb::VArray lifeTable(int lastAge)
-{
-    vb::VArray t = vb::VArray::make2D(lastAge + 1, 3);
-    for (int age = 0; age <= lastAge; ++age) {
-        t.at({age, 0}) = vb::Variant(int16_t(age));
-        t.at({age, 1}) = vb::Variant(82.5 - 0.95 * age + 0.0025 * age * age);
-        t.at({age, 2}) = vb::Variant(80.0 - 0.97 * age + 0.0028 * age * age);
-    }
-    return t;
-}
+using vorntest::lifeTable;
 
 } // namespace kerneltest

@@ -1,6 +1,7 @@
 // Shared fixtures of the stored-results tests: a study database with two BPUs, a small study context with its
 // kernel inputs, fake input builders and a recording computation window.
 #pragma once
+#include "KernelFixture.h"
 #include "QtPrint.h"
 #include "TestDirs.h"
 #include "kernel/BurdenKernel.h"
@@ -21,91 +22,16 @@ using vb::Dim;
 using vb::Variant;
 using vb::VArray;
 
-inline const QStringList kYld{"F0-4", "F05-14", "F15-w", "M0-4", "M05-14", "M15-w"};
-inline const QStringList kYll{"F0-14", "F15-w", "M0-14", "M15-w"};
-inline const QStringList kCauses{"A0101", "A0102", "A0103"};
+using vorntest::dapRows;
+using vorntest::kCauses;
+using vorntest::kYld;
+using vorntest::kYll;
+using vorntest::lifeTable;
+using vorntest::textList;
 
-inline VArray textList(const QStringList &items)
-{
-    VArray a = VArray::make1D(int(items.size()));
-    for (int i = 0; i < items.size(); ++i)
-        a.at({i}) = Variant(items[i]);
-    return a;
-}
-
-inline VArray dapRows(std::initializer_list<std::initializer_list<const char *>> rows)
-{
-    VArray m = VArray::make2D(int(rows.size()), 5);
-    int r = 0;
-    for (const auto &row : rows) {
-        int c = 0;
-        for (const char *cell : row)
-            m.at({r, c++}) = Variant(QString::fromLatin1(cell));
-        ++r;
-    }
-    return m;
-}
-
-inline VArray lifeTable(int lastAge)
-{
-    VArray t = VArray::make2D(lastAge + 1, 3);
-    for (int age = 0; age <= lastAge; ++age) {
-        t.at({age, 0}) = Variant(int16_t(age));
-        t.at({age, 1}) = Variant(82.5 - 0.95 * age + 0.0025 * age * age);
-        t.at({age, 2}) = Variant(80.0 - 0.97 * age + 0.0028 * age * age);
-    }
-    return t;
-}
-
-// Kernel inputs of one year, two BPUs (B01, B02) and three causes, the second with sequelae S01 and S02; six YLD
-// groups and four YLL groups.
 inline vorn::KernelInputs smallInputs()
 {
-    vorn::KernelInputs in;
-    in.VctrYrLst = VArray::make1D(1);
-    in.VctrYrLst.at({0}) = Variant(int16_t(2020));
-    in.VctrBPULst = textList({"B01", "B02"});
-    in.MtxCobCd = VArray::make2D(3, 2);
-    for (int c = 0; c < 3; ++c)
-        in.MtxCobCd.at({c, 0}) = Variant(kCauses[c]);
-    in.MtxCobCd.at({1, 1}) = Variant(textList({"S01", "S02"}));
-    in.ArrAsgYld = textList(kYld);
-    in.ArrAsgYll = textList(kYll);
-    in.MtxLTS = lifeTable(100);
-    in.ArrADWIP = VArray({Dim{0, 0}, Dim{0, 1}, Dim{0, 0}, Dim{0, 2}, Dim{0, 5}, Dim{0, 7}});
-    for (int b = 0; b < 2; ++b) {
-        for (int c = 0; c < 3; ++c)
-            for (int m = 0; m < 6; ++m) {
-                const double fields[] = {3.0 + 12 * (m % 3), 4, 0.2 + 0.1 * c, 100.0 + b, 5.0 + 12 * (m % 3), 40};
-                in.ArrADWIP.at({0, b, 0, c, m, 1}) = Variant(kYld[m]);
-                for (int f = 0; f < 6; ++f)
-                    in.ArrADWIP.at({0, b, 0, c, m, 2 + f}) = Variant(float(fields[f]));
-            }
-        VArray x({Dim{0, 1}, Dim{0, 5}, Dim{0, 7}});
-        for (int s = 0; s < 2; ++s) {
-            x.at({s, 0, 0}) = in.MtxCobCd.at({1, 1}).array().at({s});
-            for (int m = 0; m < 6; ++m) {
-                const double fields[] = {2.0 + m, 1.0 + s, 0.3, 20, 3.0 + m, 10};
-                x.at({s, m, 1}) = Variant(kYld[m]);
-                for (int f = 0; f < 6; ++f)
-                    x.at({s, m, 2 + f}) = Variant(float(fields[f]));
-            }
-        }
-        in.ArrADWIP.at({0, b, 0, 1, 0, 0}) = Variant(x);
-    }
-    in.ArrAGD = VArray({Dim{0, 0}, Dim{0, 1}, Dim{0, 0}, Dim{0, 0}, Dim{0, 3}, Dim{0, 1}});
-    in.ArrDBC = VArray({Dim{0, 0}, Dim{0, 1}, Dim{0, 0}, Dim{0, 2}, Dim{0, 3}, Dim{0, 2}});
-    for (int b = 0; b < 2; ++b)
-        for (int m = 0; m < 4; ++m) {
-            in.ArrAGD.at({0, b, 0, 0, m, 0}) = Variant(kYll[m]);
-            in.ArrAGD.at({0, b, 0, 0, m, 1}) = Variant(m % 2 ? 72.5 : 4.25);
-            for (int c = 0; c < 3; ++c) {
-                in.ArrDBC.at({0, b, 0, c, m, 0}) = Variant::null();
-                in.ArrDBC.at({0, b, 0, c, m, 1}) = Variant(kYll[m]);
-                in.ArrDBC.at({0, b, 0, c, m, 2}) = Variant(double(1 + c + m + b));
-            }
-        }
-    return in;
+    return vorntest::smallKernelInputs();
 }
 
 // How a fixture's study database is laid out: as this build makes it, or as builds before made it (every table

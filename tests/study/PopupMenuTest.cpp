@@ -111,10 +111,10 @@ TEST(PopupPresets, StudySetupIsToldOfAPresetOnItsGridAndDelRowReachesItsKeyHandl
     auto w = std::make_unique<DEFINESTUDY1>(study.env());
     bed.pick = QStringLiteral("mnu_seven_age");
     w->Rptgrid2->model().userMouseDown(2, 0, 100, 300);
-    EXPECT_TRUE(w->st.BRemoveRow);
-    EXPECT_EQ(w->st.gridname, "Rptgrid2");
-    EXPECT_EQ(w->st.gridmousecol, 0);
-    EXPECT_TRUE(w->st.bPendingChanges);
+    EXPECT_TRUE(w->setupState.BRemoveRow);
+    EXPECT_EQ(w->setupState.gridname, "Rptgrid2");
+    EXPECT_EQ(w->setupState.gridmousecol, 0);
+    EXPECT_TRUE(w->setupState.bPendingChanges);
     EXPECT_EQ(w->Rptgrid2->model().textMatrix(7, 0), "70");
 
     // "&Del Row" on a grid named in another case reaches the window's key handler, which asks.

@@ -259,21 +259,21 @@ TEST(StudySetupWindow, TheFirstTabSwitchAsksNothingLaterOnesAskOnceForPendingCha
     bed.addStudy(QStringLiteral("ST1"), 2000, true);
     bed.ctx.sBDSId = QStringLiteral("ST1");
     auto w = openWindow(bed);
-    EXPECT_TRUE(w->st.bJustLoaded);
-    w->st.bPendingChanges = true;
+    EXPECT_TRUE(w->setupState.bJustLoaded);
+    w->setupState.bPendingChanges = true;
     w->SSTabDstudy->setCurrentIndex(2); // the first switch: no question
-    EXPECT_FALSE(w->st.bJustLoaded);
+    EXPECT_FALSE(w->setupState.bJustLoaded);
     // The study has no scheme: the tab falls to "Define New Schema", a pending change; leaving asks once.
     EXPECT_TRUE(w->OptPOPDN->isChecked());
     svc.prompter.answerMsg(ui::vbNo, QStringLiteral("              Apply Changes"));
     w->SSTabDstudy->setCurrentIndex(1);
     EXPECT_EQ(svc.prompter.last()->title, "VORN");
-    EXPECT_EQ(w->st.iApplyTab, 1);
+    EXPECT_EQ(w->setupState.iApplyTab, 1);
     // "Define afresh" on the age tab is pending again; No leaves the grids as they are.
     svc.prompter.answerMsg(ui::vbNo, QStringLiteral("              Apply Changes"));
     w->SSTabDstudy->setCurrentIndex(0);
     // The study tab picking the current study holds nothing to apply: leaving it asks nothing.
-    EXPECT_FALSE(w->st.bPendingChanges);
+    EXPECT_FALSE(w->setupState.bPendingChanges);
     w->SSTabDstudy->setCurrentIndex(2);
     EXPECT_EQ(svc.prompter.boxes().size(), 2u);
     EXPECT_EQ(bed.count(QStringLiteral("SELECT COUNT(*) FROM _DfnBPUPAGDscrptrs")), 0);

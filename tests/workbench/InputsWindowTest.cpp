@@ -108,16 +108,16 @@ TEST(InputsWindow, TypedSheetsAreConfirmedIntoTheInputTablesExactlyAsTyped)
 
         // Population: typed as counts in tens; the multiplier scales them once, at Confirm.
         in.SSTabInputs->setCurrentIndex(1);
-        auto *pop = in.msflgPop;
+        auto *pop = in.demogPage->msflgPop;
         ASSERT_EQ(pop->model().rows(), 7);
         EXPECT_EQ(pop->model().textMatrix(3, 0), "15");
         EXPECT_EQ(pop->model().textMatrix(3, 1), "15");
         // A zero multiplier becomes 1; Enter goes on to the first count.
         pop->model().setRow(4);
-        in.txtMul->setText(QStringLiteral("0"));
+        in.demogPage->txtMul->setText(QStringLiteral("0"));
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-        QCoreApplication::sendEvent(in.txtMul, &enter);
-        EXPECT_EQ(in.txtMul->text(), "1");
+        QCoreApplication::sendEvent(in.demogPage->txtMul, &enter);
+        EXPECT_EQ(in.demogPage->txtMul->text(), "1");
         EXPECT_EQ(pop->model().row(), 1);
         EXPECT_EQ(pop->model().col(), 2);
         const char *counts[6][2] = {{"10", "11"}, {"20", "21"}, {"30", "31"}, {"40", "41"}, {"50", "51"}, {"60", "61"}};
@@ -127,13 +127,13 @@ TEST(InputsWindow, TypedSheetsAreConfirmedIntoTheInputTablesExactlyAsTyped)
         }
         EXPECT_EQ(pop->model().textMatrix(1, 2), "10"); // shown as typed, not scaled at Enter
         EXPECT_EQ(pop->model().textMatrix(1, 4), "21");
-        in.txtMul->setText(QStringLiteral("10"));
+        in.demogPage->txtMul->setText(QStringLiteral("10"));
         EXPECT_FALSE(p.run->state.ctx.ArrPop4D.isArray());
         // The hold-in-memory switch belongs to the epidemiological sheets: these rows are stored all the same.
         in.setHoldInMem(true);
         prompts.answerMsg(ui::vbOK, "successfully stored in the DatPop Table");
-        in.cmdPopConfm_Click();
-        EXPECT_TRUE(in.lblMsg->isHidden()); // the status line stood only while Confirm worked
+        in.demogPage->cmdPopConfm_Click();
+        EXPECT_TRUE(in.demogPage->lblMsg->isHidden()); // the status line stood only while Confirm worked
         EXPECT_EQ(p.rows("SELECT Bai, M, F FROM DatPOP WHERE BPUID = 'B1' AND YEAR = 2000 ORDER BY Bai"),
                   (Table{{"0", "100", "110"},
                          {"5", "200", "210"},
@@ -144,16 +144,16 @@ TEST(InputsWindow, TypedSheetsAreConfirmedIntoTheInputTablesExactlyAsTyped)
         EXPECT_TRUE(p.run->state.ctx.ArrPop4D.isArray());
 
         // Death rates per 1000; the persons rate weighs them by the population shown.
-        in.DemogphSubtab->setCurrentIndex(1);
-        in.txtDmntr->setText(QStringLiteral("1000"));
-        auto *asdr = in.msflgASDR;
+        in.demogPage->DemogphSubtab->setCurrentIndex(1);
+        in.demogPage->txtDmntr->setText(QStringLiteral("1000"));
+        auto *asdr = in.demogPage->msflgASDR;
         const char *rates[6][2] = {{"20", "10"}, {"2", "1.5"}, {"5", "4"}, {"6", "5"}, {"10", "8"}, {"80", "70"}};
         for (int r = 0; r < 6; ++r) {
             type(asdr, r + 1, 2, QString::fromLatin1(rates[r][0]));
             type(asdr, r + 1, 3, QString::fromLatin1(rates[r][1]));
         }
         prompts.answerMsg(ui::vbOK, "successfully stored in the DatASDR Table");
-        in.cmdASDRConfm_Click();
+        in.demogPage->cmdASDRConfm_Click();
         const Table t = p.rows("SELECT Bai, M, F FROM DatASDR WHERE BPUID = 'B1' AND YEAR = 2000 ORDER BY Bai");
         ASSERT_EQ(t.size(), 6u);
         EXPECT_EQ(t[0], (std::vector<QString>{"0", "0.02", "0.01"}));
@@ -164,12 +164,12 @@ TEST(InputsWindow, TypedSheetsAreConfirmedIntoTheInputTablesExactlyAsTyped)
         EXPECT_TRUE(p.run->state.ctx.ArrDth4D.isArray());
 
         // Demographic parameters: the region from the pop-up, a negative growth rate typed.
-        in.DemogphSubtab->setCurrentIndex(2);
-        in.chooseModelRegion(QStringLiteral("South"));
-        type(in.msflgDP, 1, 1, QStringLiteral("-0.012"));
-        type(in.msflgDP, 1, 2, QStringLiteral("45.5"));
+        in.demogPage->DemogphSubtab->setCurrentIndex(2);
+        in.demogPage->chooseModelRegion(QStringLiteral("South"));
+        type(in.demogPage->msflgDP, 1, 1, QStringLiteral("-0.012"));
+        type(in.demogPage->msflgDP, 1, 2, QStringLiteral("45.5"));
         prompts.answerMsg(ui::vbOK, "updated successfully");
-        in.cmdDPConfm_Click();
+        in.demogPage->cmdDPConfm_Click();
         EXPECT_EQ(p.rows("SELECT BPUID, YEAR, Cdmdl, PGR, IMR FROM DatDmgphyPrmtrs"),
                   (Table{{"B1", "2000", "South", "-0.012", "45.5"}}));
         // The computation reads the study's copy, which has the row at once.
@@ -182,7 +182,7 @@ TEST(InputsWindow, TypedSheetsAreConfirmedIntoTheInputTablesExactlyAsTyped)
 
         // Cause-of-death proportions: two causes over the twelve YLL groups.
         in.SSTabInputs->setCurrentIndex(2);
-        auto *cod = in.msflgCOD;
+        auto *cod = in.codPage->msflgCOD;
         auto &cm = cod->model();
         ASSERT_EQ(cm.cols(), 16);
         EXPECT_EQ(cm.textMatrix(0, 2), "F0-4");
@@ -197,12 +197,12 @@ TEST(InputsWindow, TypedSheetsAreConfirmedIntoTheInputTablesExactlyAsTyped)
         EXPECT_EQ(cm.textMatrix(3, 2), "1");
         EXPECT_EQ(cm.textMatrix(1, 14), "1.5");
         prompts.answerMsg(ui::vbOK, "successfully stored in the DatCSM Table");
-        in.cmdConfmCOD_Click();
+        in.codPage->cmdConfmCOD_Click();
         EXPECT_EQ(p.rows("SELECT COUNT(*), SUM(CSMP) FROM DatCSM WHERE BPUID = 'B1' AND YEAR = 2000"),
                   (Table{{"24", "12"}}));
         EXPECT_EQ(p.rows("SELECT CSMP FROM DatCSM WHERE COBCd = 'A02' AND ASG = 'M05-14'"), (Table{{"0.75"}}));
         prompts.answerMsg(ui::vbOK, "All the subtotals");
-        in.cmdChckTot_Click();
+        in.codPage->cmdChckTot_Click();
         // Everything is confirmed: Esc on the tab strip closes the window without a question.
         QPointer<NewFrmInputs> window(&in);
         QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
@@ -239,8 +239,8 @@ TEST(InputsWindow, StoredRowsForOtherAgeGroupsAreDeletedOnlyAfterYes)
         prompts.answerMsg(ui::vbYes, "DatPOP");
         prompts.answerMsg(ui::vbYes, "DatASDR");
         in.SSTabInputs->setCurrentIndex(1);
-        EXPECT_TRUE(in.msflgPop->model().textMatrix(1, 2).isEmpty());
-        EXPECT_EQ(in.msflgPop->model().rows(), 7);
+        EXPECT_TRUE(in.demogPage->msflgPop->model().textMatrix(1, 2).isEmpty());
+        EXPECT_EQ(in.demogPage->msflgPop->model().rows(), 7);
     });
     EXPECT_EQ(p.rows("SELECT COUNT(*) FROM DatPOP"), (Table{{"0"}}));
     EXPECT_EQ(p.rows("SELECT COUNT(*) FROM DatASDR"), (Table{{"0"}}));
@@ -263,10 +263,10 @@ TEST(InputsWindow, AMismatchOfOneCauseDeletesThatCauseOnly)
         chooseBpu(in, 1);
         prompts.answerMsg(ui::vbYes, "A02");
         in.SSTabInputs->setCurrentIndex(2);
-        EXPECT_EQ(in.msflgCOD->model().textMatrix(1, 2), "0.5");
-        EXPECT_EQ(in.msflgCOD->model().textMatrix(3, 2), "0.5");
+        EXPECT_EQ(in.codPage->msflgCOD->model().textMatrix(1, 2), "0.5");
+        EXPECT_EQ(in.codPage->msflgCOD->model().textMatrix(3, 2), "0.5");
         // The main window's bar counted the causes read, and went away once they were.
-        const int causes = in.msflgCOD->model().rows() - 2;
+        const int causes = in.codPage->msflgCOD->model().rows() - 2;
         EXPECT_EQ(p.w->ProgressBar1()->maximum(), causes);
         EXPECT_EQ(p.w->ProgressBar1()->value(), causes);
         EXPECT_FALSE(p.w->isProgressShown());
@@ -282,7 +282,7 @@ TEST(InputsWindow, UnconfirmedEditsAreNotLostWithoutAQuestion)
         chooseBpu(in, 1);
         in.SSTabInputs->setCurrentIndex(1);
         // F2 edits the cell in the floating box; Enter types the box's text back into the cell.
-        auto &pm = in.msflgPop->model();
+        auto &pm = in.demogPage->msflgPop->model();
         pm.setRow(1);
         pm.setCol(2);
         pm.userKeyDown(113, 0);
@@ -298,7 +298,7 @@ TEST(InputsWindow, UnconfirmedEditsAreNotLostWithoutAQuestion)
         EXPECT_EQ(in.context().bpuId, "B1");
         in.SSTabInputs->setCurrentIndex(0);
         in.SSTabInputs->setCurrentIndex(1);
-        EXPECT_EQ(in.msflgPop->model().textMatrix(1, 2), "5");
+        EXPECT_EQ(in.demogPage->msflgPop->model().textMatrix(1, 2), "5");
         prompts.answerMsg(ui::vbNo, "have not been confirmed");
         in.cmdCancel_Click();
         EXPECT_TRUE(in.isVisible());
@@ -357,26 +357,26 @@ TEST(InputsWindow, EachSheetImportsFromEveryKindAndConfirmsTheSameRows)
 
             prompts.answerFile(popFile);
             prompts.answerMsg(ui::vbYes, "Male Population(M)");
-            in.cmdPopImprt_Click();
+            in.demogPage->cmdPopImprt_Click();
             if (round > 0)
                 prompts.answerMsg(ui::vbYes, "Do you wish to change the existing data?");
             prompts.answerMsg(ui::vbOK, "DatPop Table");
-            in.cmdPopConfm_Click();
+            in.demogPage->cmdPopConfm_Click();
             EXPECT_EQ(p.rows("SELECT M, F FROM DatPOP WHERE Bai = 45"),
                       (Table{{QString::number(100 * (round + 1) + 4), "204"}}))
                 << ext;
             EXPECT_EQ(p.rows("SELECT COUNT(*) FROM DatPOP"), (Table{{"6"}})) << ext;
 
-            in.DemogphSubtab->setCurrentIndex(1);
+            in.demogPage->DemogphSubtab->setCurrentIndex(1);
             prompts.answerFile(asdrFile);
             prompts.answerMsg(ui::vbYes, "Male ASDR(M)");
             if (mdb)
                 prompts.answerInput("ASDR", "Enter the table name");
-            in.cmdASDRImprt_Click();
+            in.demogPage->cmdASDRImprt_Click();
             if (round > 0)
                 prompts.answerMsg(ui::vbYes, "Do you wish to change the existing data?");
             prompts.answerMsg(ui::vbOK, "DatASDR Table");
-            in.cmdASDRConfm_Click();
+            in.demogPage->cmdASDRConfm_Click();
             const Table r = p.rows("SELECT M, F FROM DatASDR WHERE Bai = 60");
             ASSERT_EQ(r.size(), 1u) << ext;
             EXPECT_DOUBLE_EQ(r[0][0].toDouble(), 0.001 * (round + 1) + 0.005) << ext;
@@ -388,23 +388,23 @@ TEST(InputsWindow, EachSheetImportsFromEveryKindAndConfirmsTheSameRows)
             if (mdb)
                 prompts.answerInput("CSM", "Enter the table name");
             prompts.answerMsg(ui::vbOK, "Import successfully completed");
-            in.cmdCODImprt_Click();
+            in.codPage->cmdCODImprt_Click();
             if (round > 0)
                 prompts.answerMsg(ui::vbYes, "Do you wish to modify it?");
             prompts.answerMsg(ui::vbOK, "DatCSM Table");
-            in.cmdConfmCOD_Click();
+            in.codPage->cmdConfmCOD_Click();
             const Table c = p.rows("SELECT COUNT(*), MIN(CSMP), MAX(CSMP) FROM DatCSM");
             ASSERT_EQ(c.size(), 1u);
             EXPECT_EQ(c[0][0], "24") << ext;
             EXPECT_DOUBLE_EQ(c[0][1].toDouble(), 0.25 - 0.01 * round) << ext;
             EXPECT_DOUBLE_EQ(c[0][2].toDouble(), 0.75 + 0.01 * round) << ext;
             in.SSTabInputs->setCurrentIndex(1);
-            in.DemogphSubtab->setCurrentIndex(0);
+            in.demogPage->DemogphSubtab->setCurrentIndex(0);
             ++round;
         }
         // A cancelled file dialog ends the import with the sheet as it was.
         prompts.cancelFile();
-        in.cmdPopImprt_Click();
+        in.demogPage->cmdPopImprt_Click();
     });
     EXPECT_TRUE(prompts.unexpected().empty());
 }

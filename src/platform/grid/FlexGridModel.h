@@ -128,7 +128,6 @@ public:
     void setCellBackColor(uint32_t oleColor);
     void setCellForeColor(uint32_t oleColor);
     void setCellFontBold(bool bold);
-    int fillStyle() const { return m_fillStyle; }
     void setFillStyle(int style);
     // What a cell shows, for drawing: alignment code, colours (0 = the grid's), bold.
     int alignmentAt(int row, int col) const;
@@ -154,7 +153,6 @@ public:
     int rowHeight(int row) const;
     void setRowHeight(int row, int twips);
     int defaultColWidth() const { return m_defColWidth; }
-    int defaultRowHeight() const { return m_defRowHeight; }
     void setDefaultRowHeight(int twips);    // the view sets it from the font
     int topRow() const { return m_topRow; } // first non-fixed row shown
     void setTopRow(int row);                // clamped to the scrollable range
@@ -163,8 +161,6 @@ public:
     // The visible area (the view reports its size); 0 means unknown: then every row from TopRow on and every
     // column from LeftCol on counts as visible.
     void setClientSize(int widthTwips, int heightTwips);
-    int clientWidth() const { return m_clientWidth; }
-    int clientHeight() const { return m_clientHeight; }
     int maxTopRow() const;
     int maxLeftCol() const;
     int pageRows() const; // whole non-fixed rows shown from TopRow (at least 1)

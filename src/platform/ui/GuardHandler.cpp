@@ -6,20 +6,19 @@ namespace vorn::ui {
 ErrorFormatter errorFrom(const QString &procName)
 {
     return [procName](const vb::VbError &e) {
-        return ErrorBox{
-            QStringLiteral("Error from ") + procName + QStringLiteral(" : ") + e.description(), vbOKOnly, {}};
+        return Notice{QStringLiteral("Error from ") + procName + QStringLiteral(" : ") + e.description(), vbOKOnly, {}};
     };
 }
 
 ErrorFormatter plainError()
 {
-    return [](const vb::VbError &e) { return ErrorBox{e.description(), vbOKOnly, {}}; };
+    return [](const vb::VbError &e) { return Notice{e.description(), vbOKOnly, {}}; };
 }
 
 ErrorFormatter numberedError(const QString &title)
 {
     return [title](const vb::VbError &e) {
-        return ErrorBox{QString::number(e.number()) + e.description(), vbOKOnly, title};
+        return Notice{QString::number(e.number()) + e.description(), vbOKOnly, title};
     };
 }
 
@@ -29,7 +28,7 @@ void showError(const vb::VbError &e, const ErrorFormatter &format)
 {
     // The box itself must not throw out of the handler either (a formatter bug, a failing prompter).
     try {
-        const ErrorBox box = format ? format(e) : plainError()(e);
+        const Notice box = format ? format(e) : plainError()(e);
         if (!box.text.isEmpty())
             PrompterNotices().notify(box);
     } catch (const std::exception &inner) {

@@ -7,11 +7,9 @@
 
 namespace vorn::ui {
 
-// The box an error produces, a notice like any other. An empty text shows nothing (for handlers that stay
+// The box an error produces is a notice like any other. An empty text shows nothing (for handlers that stay
 // silent on some errors).
-using ErrorBox = Notice;
-
-using ErrorFormatter = std::function<ErrorBox(const vb::VbError &error)>;
+using ErrorFormatter = std::function<Notice(const vb::VbError &error)>;
 
 // "Error from <procName> : <description>", OK only, application title.
 ErrorFormatter errorFrom(const QString &procName);

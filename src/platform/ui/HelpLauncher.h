@@ -33,7 +33,6 @@ class ProcessHelpLauncher : public HelpLauncher
 {
 public:
     explicit ProcessHelpLauncher(QString viewer = {}) : m_viewer(std::move(viewer)) {}
-    void setViewer(const QString &viewer) { m_viewer = viewer; }
     QString viewer() const { return m_viewer; }
     bool launch(const QString &helpFile, QString *error) override;
 

@@ -51,7 +51,6 @@ public:
     void setFontName(const QString &name) { m_font.name = name; }
     void setFontSize(double points) { m_font.size = points; }
     void setFontBold(bool on) { m_font.bold = on; }
-    void setFontItalic(bool on) { m_font.italic = on; }
     void setFontUnderline(bool on) { m_font.underline = on; }
     void setForeColor(const QColor &c) { m_font.color = c; }
 
@@ -112,7 +111,6 @@ public:
     double paperWidth() const override;
     double paperHeight() const override;
     bool showPrinterDialog() override;
-    QPrinter &qprinter() { return *m_printer; }
     // False when no printer is installed and no PDF file named.
     bool available() const;
 

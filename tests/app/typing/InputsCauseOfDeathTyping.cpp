@@ -26,17 +26,17 @@ TYPED_WINDOW_TEST(InputsCauseOfDeathTyping, WaitsForAValueTypesProportionsAndTak
         typing::settle();
         ASSERT_EQ(in.context().bpuId, "B02");
         inputstyping::clickTab(in.SSTabInputs, 2);
-        grid::FlexGrid &cod = *in.msflgCOD;
+        grid::FlexGrid &cod = *in.codPage->msflgCOD;
         const grid::FlexGridModel &g = cod.model();
         cause = g.textMatrix(1, 0);
         label0 = g.textMatrix(0, 2);
         label1 = g.textMatrix(0, 3);
-        EXPECT_FALSE(in.cmdConfmCOD->isEnabled()) << "nothing to store on an empty sheet";
+        EXPECT_FALSE(in.codPage->cmdConfmCOD->isEnabled()) << "nothing to store on an empty sheet";
 
         typing::clickCell(cod, 1, 2);
         typing::typeText(QStringLiteral("0.5"));
         typing::press(Qt::Key_Return);
-        EXPECT_TRUE(in.cmdConfmCOD->isEnabled());
+        EXPECT_TRUE(in.codPage->cmdConfmCOD->isEnabled());
         typing::typeText(QStringLiteral("0.25"));
         typing::press(Qt::Key_Backspace);
         typing::press(Qt::Key_Return);
@@ -57,7 +57,7 @@ TYPED_WINDOW_TEST(InputsCauseOfDeathTyping, WaitsForAValueTypesProportionsAndTak
 
         p.prompts().answerMsg(ui::vbYes, QStringLiteral("The sum total for a particular age-sex group"));
         p.prompts().answerMsg(ui::vbOK, QStringLiteral("successfully stored in the DatCSM Table"));
-        typing::click(in.cmdConfmCOD);
+        typing::click(in.codPage->cmdConfmCOD);
         typing::settle();
 
         // B01: its partly filled cause is shown as stored, with no age-group question.

@@ -18,8 +18,8 @@ TYPED_WINDOW_TEST(InputsDeathRatesTyping, ShowsSmallRatesPlainTypesRatesAndConfi
         ASSERT_TRUE(in.opened());
         inputstyping::chooseFirstBpu(in);
         inputstyping::clickTab(in.SSTabInputs, 1);
-        inputstyping::clickTab(in.DemogphSubtab, 1);
-        grid::FlexGrid &asdr = *in.msflgASDR;
+        inputstyping::clickTab(in.demogPage->DemogphSubtab, 1);
+        grid::FlexGrid &asdr = *in.demogPage->msflgASDR;
         const grid::FlexGridModel &g = asdr.model();
         ASSERT_GT(g.rows(), 5);
         EXPECT_EQ(g.textMatrix(g.rows() - 1, 1), "w");
@@ -56,13 +56,13 @@ TYPED_WINDOW_TEST(InputsDeathRatesTyping, ShowsSmallRatesPlainTypesRatesAndConfi
         typing::press(Qt::Key_Return);
         EXPECT_EQ(g.textMatrix(4, 3), "0.04");
 
-        typing::click(in.txtDmntr);
+        typing::click(in.demogPage->txtDmntr);
         typing::press(Qt::Key_Tab);
-        EXPECT_NE(QApplication::focusWidget(), in.txtDmntr);
+        EXPECT_NE(QApplication::focusWidget(), in.demogPage->txtDmntr);
 
         p.prompts().answerMsg(ui::vbYes, QStringLiteral("There is data present in the destination table"));
         p.prompts().answerMsg(ui::vbOK, QStringLiteral("successfully stored in the DatASDR Table"));
-        typing::click(in.cmdASDRConfm);
+        typing::click(in.demogPage->cmdASDRConfm);
         typing::settle();
         asdr.setFocus();
         typing::press(Qt::Key_Escape);

@@ -17,8 +17,8 @@ TYPED_WINDOW_TEST(InputsDemographicParametersTyping, TypesTheRatesUndoesOneAndCo
         ASSERT_TRUE(in.opened());
         inputstyping::chooseFirstBpu(in);
         inputstyping::clickTab(in.SSTabInputs, 1);
-        inputstyping::clickTab(in.DemogphSubtab, 2);
-        grid::FlexGrid &dp = *in.msflgDP;
+        inputstyping::clickTab(in.demogPage->DemogphSubtab, 2);
+        grid::FlexGrid &dp = *in.demogPage->msflgDP;
         const grid::FlexGridModel &g = dp.model();
         EXPECT_EQ(g.textMatrix(1, 0), "West");
 
@@ -45,7 +45,7 @@ TYPED_WINDOW_TEST(InputsDemographicParametersTyping, TypesTheRatesUndoesOneAndCo
 
         p.prompts().answerMsg(ui::vbYes, QStringLiteral("Do you want to update the data"));
         p.prompts().answerMsg(ui::vbOK, QStringLiteral("updated successfully"));
-        typing::click(in.cmdDPConfm);
+        typing::click(in.demogPage->cmdDPConfm);
         typing::settle();
         dp.setFocus();
         typing::press(Qt::Key_Escape);

@@ -19,17 +19,17 @@ TYPED_WINDOW_TEST(InputsPopulationTyping, TypesCountsUndoesOneAndConfirms, "Inpu
         inputstyping::chooseFirstBpu(in);
         ASSERT_EQ(in.context().bpuId, "B01");
         inputstyping::clickTab(in.SSTabInputs, 1);
-        grid::FlexGrid &pop = *in.msflgPop;
+        grid::FlexGrid &pop = *in.demogPage->msflgPop;
         const grid::FlexGridModel &g = pop.model();
         groups = g.rows() - 1;
         ASSERT_GT(groups, 3);
         EXPECT_EQ(g.textMatrix(groups, 1), "w") << "the open last group before anything is stored";
 
         // Tab leaves the multiplier; back in it, Enter goes on to the first count.
-        typing::click(in.txtMul);
+        typing::click(in.demogPage->txtMul);
         typing::press(Qt::Key_Tab);
-        EXPECT_NE(QApplication::focusWidget(), in.txtMul);
-        typing::click(in.txtMul);
+        EXPECT_NE(QApplication::focusWidget(), in.demogPage->txtMul);
+        typing::click(in.demogPage->txtMul);
         typing::press(Qt::Key_Return);
         EXPECT_EQ(QApplication::focusWidget(), &pop);
         for (int r = 1; r <= groups; ++r) {
@@ -73,7 +73,7 @@ TYPED_WINDOW_TEST(InputsPopulationTyping, TypesCountsUndoesOneAndConfirms, "Inpu
         EXPECT_EQ(g.textMatrix(5, 3), QString::number(2005));
 
         p.prompts().answerMsg(ui::vbOK, QStringLiteral("successfully stored in the DatPop Table"));
-        typing::click(in.cmdPopConfm);
+        typing::click(in.demogPage->cmdPopConfm);
         typing::settle();
 
         // With no edit open Esc closes the window, with nothing to ask.

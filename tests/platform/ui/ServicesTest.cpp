@@ -30,11 +30,11 @@ TEST(GuardHandler, ErrorsEndTheHandlerInTheirBox)
         "InitVORNFilePath"));
     EXPECT_FALSE(guardHandler([] { throw std::runtime_error("bad_alloc-like"); }, "LoadDictionary of DALYDist module"));
     // A caller-made box: number, five spaces, description, with a title of its own.
-    EXPECT_FALSE(guardHandler([] { throw vb::VbError(3022, "duplicate"); },
-                              [](const vb::VbError &e) {
-                                  return ErrorBox{QString::number(e.number()) + "     " + e.description(),
-                                                  vbOKOnly + vbInformation, "Error "};
-                              }));
+    EXPECT_FALSE(guardHandler(
+        [] { throw vb::VbError(3022, "duplicate"); },
+        [](const vb::VbError &e) {
+            return Notice{QString::number(e.number()) + "     " + e.description(), vbOKOnly + vbInformation, "Error "};
+        }));
     EXPECT_TRUE(guardHandler([&] { ++reached; }, "x"));
     EXPECT_EQ(reached, 1);
 
@@ -53,12 +53,12 @@ TEST(GuardHandler, SilentFormatsAndFailingBoxesNeverEscape)
     GTestServices ui;
     // Handlers that show only positive error numbers return an empty box for the others.
     auto positiveOnly = [](const vb::VbError &e) {
-        return e.number() > 0 ? ErrorBox{e.description(), vbOKOnly, {}} : ErrorBox{};
+        return e.number() > 0 ? Notice{e.description(), vbOKOnly, {}} : Notice{};
     };
     EXPECT_FALSE(guardHandler([] { throw vb::VbError(-3, "own check"); }, positiveOnly));
     EXPECT_TRUE(ui.prompter.boxes().empty());
 
-    auto brokenFormat = [](const vb::VbError &) -> ErrorBox { throw std::logic_error("formatter bug"); };
+    auto brokenFormat = [](const vb::VbError &) -> Notice { throw std::logic_error("formatter bug"); };
     EXPECT_NO_THROW(EXPECT_FALSE(guardHandler([] { throw vb::VbError(5, "x"); }, brokenFormat)));
     // Anything else thrown still ends in a box.
     ui.prompter.answerMsg(vbOK, "Unexpected error");

@@ -1,0 +1,544 @@
+// The inputs window's population, death-rate and demographic-parameter sheets: their layout, entering them,
+// their derived cells, their imports and their Confirms.
+#include "workbench/DemographicsPage.h"
+#include "platform/grid/FlexGrid.h"
+#include "platform/grid/GridFit.h"
+#include "platform/ui/Notice.h"
+#include "platform/ui/Twips.h"
+#include "util/mnupopup.h"
+#include "workbench/NewFrmInputsHelpers.h"
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace vorn {
+
+using namespace inputswin;
+
+namespace {
+
+constexpr uint32_t kButtonFace = 0x8000000F;
+
+QString headingOf(int col)
+{
+    static const char *h[] = {"Age-x", "Size", "Male", "Female", "Persons"};
+    return QString::fromLatin1(h[col]);
+}
+
+} // namespace
+
+DemographicsPage::DemographicsPage(WorkbenchContext &context, SheetPageShared &shared, QWidget *parent)
+    : InputSheetPage(context, shared, parent)
+{
+    buildControls();
+}
+
+void DemographicsPage::buildControls()
+{
+    auto *dl = new QVBoxLayout(this);
+    lblBPUDesc = new QLabel(this);
+    dl->addWidget(lblBPUDesc);
+    DemogphSubtab = new QTabWidget(this);
+    DemogphSubtab->setObjectName(QStringLiteral("DemogphSubtab"));
+    dl->addWidget(DemogphSubtab, 1);
+    auto numberBox = [](QWidget *parent) {
+        auto *box = new QLineEdit(parent);
+        box->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), box));
+        box->setMaximumWidth(ui::twipsToPixelsX(1400));
+        return box;
+    };
+    {
+        auto *page = new QWidget;
+        auto *l = new QVBoxLayout(page);
+        lblPopStdYr = new QLabel(page);
+        l->addWidget(lblPopStdYr);
+        msflgPop = sheetGrid(QStringLiteral("msflgPop"), page);
+        l->addWidget(msflgPop, 1);
+        auto *row = new QHBoxLayout;
+        row->addWidget(new QLabel(QStringLiteral("Multiplier:"), page));
+        txtMul = numberBox(page);
+        txtMul->setObjectName(QStringLiteral("txtMul"));
+        txtMul->setToolTip(QStringLiteral("Confirm multiplies the counts shown by this number (empty: 1)"));
+        row->addWidget(txtMul);
+        row->addStretch(1);
+        cmdPopImprt = plainButton(QStringLiteral("&Import"), page);
+        cmdPopConfm = plainButton(QStringLiteral("&Confirm"), page);
+        row->addWidget(cmdPopImprt);
+        row->addWidget(cmdPopConfm);
+        l->addLayout(row);
+        DemogphSubtab->addTab(page, QStringLiteral("&Population"));
+    }
+    {
+        auto *page = new QWidget;
+        auto *l = new QVBoxLayout(page);
+        lblBPUDesc2 = new QLabel(page);
+        l->addWidget(lblBPUDesc2);
+        msflgASDR = sheetGrid(QStringLiteral("msflgASDR"), page);
+        l->addWidget(msflgASDR, 1);
+        auto *row = new QHBoxLayout;
+        row->addWidget(new QLabel(QStringLiteral("Denominator:"), page));
+        txtDmntr = numberBox(page);
+        txtDmntr->setObjectName(QStringLiteral("txtDmntr"));
+        txtDmntr->setToolTip(QStringLiteral("The rates shown are deaths per this many persons (empty: 1)"));
+        row->addWidget(txtDmntr);
+        row->addStretch(1);
+        cmdASDRImprt = plainButton(QStringLiteral("&Import"), page);
+        cmdASDRConfm = plainButton(QStringLiteral("&Confirm"), page);
+        row->addWidget(cmdASDRImprt);
+        row->addWidget(cmdASDRConfm);
+        l->addLayout(row);
+        DemogphSubtab->addTab(page, QStringLiteral("&ASDR(Mortality) "));
+    }
+    {
+        auto *page = new QWidget;
+        auto *l = new QVBoxLayout(page);
+        lblDP = new QLabel(page);
+        Label7 = new QLabel(page);
+        l->addWidget(lblDP);
+        l->addWidget(Label7);
+        msflgDP = sheetGrid(QStringLiteral("msflgDP"), page);
+        msflgDP->setMinimumHeight(ui::twipsToPixelsY(900));
+        l->addWidget(msflgDP);
+        l->addWidget(new QLabel(QStringLiteral("CDMdl: the model life-table region (right-click the cell to choose "
+                                               "West, South, North or East); PGR: the population growth rate as a "
+                                               "decimal fraction, negative for a shrinking population; IMR: infant "
+                                               "deaths per 1000 live births."),
+                                page));
+        l->itemAt(l->count() - 1)->widget()->setProperty("wordWrap", true);
+        l->addStretch(1);
+        auto *row = new QHBoxLayout;
+        row->addStretch(1);
+        cmdDPConfm = plainButton(QStringLiteral("&Confirm"), page);
+        row->addWidget(cmdDPConfm);
+        l->addLayout(row);
+        DemogphSubtab->addTab(page, QStringLiteral("&Demographic Parameters"));
+    }
+    lblMsg = new QLabel(QStringLiteral("Please do not click on any other tab until the processing is over"), this);
+    lblMsg->setObjectName(QStringLiteral("lblMsg"));
+    lblMsg->hide();
+    dl->addWidget(lblMsg);
+
+    // The value cells: male and female on the age sheets (persons is derived), the growth and infant mortality
+    // rates on the parameter sheet (the region comes from its pop-up menu; the growth rate may be negative).
+    m_pop = addSheet(msflgPop, {.firstCol = 2, .colsAfter = 1});
+    m_asdr = addSheet(msflgASDR, {.firstCol = 2, .colsAfter = 1});
+    m_dp = addSheet(msflgDP, {.firstCol = 1, .nextRow = false, .minusCol = 1, .deleteKey = false});
+
+    auto click = [this](QPushButton *b, void (DemographicsPage::*fn)()) {
+        connect(b, &QPushButton::clicked, this, [this, fn] { guarded([&] { (this->*fn)(); }); });
+    };
+    click(cmdPopConfm, &DemographicsPage::cmdPopConfm_Click);
+    click(cmdASDRConfm, &DemographicsPage::cmdASDRConfm_Click);
+    click(cmdDPConfm, &DemographicsPage::cmdDPConfm_Click);
+    click(cmdPopImprt, &DemographicsPage::cmdPopImprt_Click);
+    click(cmdASDRImprt, &DemographicsPage::cmdASDRImprt_Click);
+
+    // The multiplier and the denominator are whole numbers from 1: an empty or zero box becomes 1 when it is left;
+    // Enter goes on to the first value cell of the sheet.
+    for (auto [box, grid] : {std::pair{txtMul, msflgPop}, std::pair{txtDmntr, msflgASDR}}) {
+        connect(box, &QLineEdit::editingFinished, this, [box] {
+            if (box->text().toLongLong() < 1)
+                box->setText(QStringLiteral("1"));
+        });
+        connect(box, &QLineEdit::returnPressed, this, [g = grid] {
+            if (g->model().rows() > 1) {
+                g->model().setRow(1);
+                g->model().setCol(2);
+            }
+            g->setFocus();
+        });
+    }
+    connect(DemogphSubtab, &QTabWidget::currentChanged, this,
+            [this](int tab) { guarded([&] { subtabChanged(tab); }); });
+}
+
+void DemographicsPage::popupMenu(int sheet)
+{
+    if (sheet != m_dp) {
+        InputSheetPage::popupMenu(sheet);
+        return;
+    }
+    mnupopup *menus = popupMenus();
+    if (menus && msflgDP->model().mouseCol() == 0)
+        menus->DoDemPrm(*msflgDP, int16_t(grid::flex::RightButton));
+}
+
+bool DemographicsPage::openLast() const
+{
+    return wb.settings.vUprAgeIntvl.toString().trimmed() != QLatin1String("0");
+}
+
+void DemographicsPage::layOut()
+{
+    const StudyContext &ctx = wb.ctx;
+    lblPopStdYr->setText(studyCaption(ctx));
+    txtDmntr->setText(QStringLiteral("1"));
+    layoutAgeSheets();
+    grid::FlexGridModel &dp = msflgDP->model();
+    dp.setCols(3);
+    dp.setRows(2);
+    dp.setFixedCols(0);
+    dp.setColAlignment(-1, grid::flex::AlignCenterCenter);
+    dp.setColWidth(0, 1000);
+    dp.setColWidth(1, 1500);
+    dp.setColWidth(2, 1500);
+    dp.setTextMatrix(0, 0, QStringLiteral("CDMdl"));
+    dp.setTextMatrix(0, 1, QStringLiteral("PGR"));
+    dp.setTextMatrix(0, 2, QStringLiteral("IMR"));
+}
+
+void DemographicsPage::layoutAgeSheets()
+{
+    // The study's own age groups: a sheet laid out in other groups could confirm rows the study does not have.
+    layoutAgeSheet(msflgPop->model(), ageRowsLayout(wb.ctx, openLast()));
+    layoutAgeSheet(msflgASDR->model(), ageRowsLayout(wb.ctx, openLast()));
+}
+
+void DemographicsPage::bpuChanged()
+{
+    grid::FlexGridModel &dp = msflgDP->model();
+    if (!wb.bpuId.isEmpty()) {
+        const std::optional<DemogParams> p = loadDemogParams(wb.db, wb.bpuId, wb.ctx.iBDSYear);
+        dp.setRows(2);
+        dp.setTextMatrix(1, 0, p ? p->model : QString());
+        dp.setTextMatrix(1, 1, p ? p->pgr : QString());
+        dp.setTextMatrix(1, 2, p ? p->imr : QString());
+        dp.setRow(1);
+        dp.setCol(p ? 1 : 0);
+        fitSheets();
+        txtMul->clear();
+        txtDmntr->setText(QStringLiteral("1"));
+    } else {
+        for (int c = 0; c < 3; ++c)
+            dp.setTextMatrix(1, c, QString());
+        txtMul->clear();
+    }
+    layoutAgeSheets();
+    resetTyping();
+    updateSubtabs();
+    dropEdits();
+}
+
+void DemographicsPage::layoutAgeSheet(grid::FlexGridModel &g, const std::vector<AgeRow> &rows)
+{
+    g.clear();
+    g.setCols(5);
+    g.setRows(int(rows.size()) + 1);
+    g.setFixedCols(2);
+    for (int c = 0; c < 5; ++c) {
+        g.setTextMatrix(0, c, headingOf(c));
+        g.setColAlignment(c, grid::flex::AlignRightCenter);
+    }
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const int r = int(i) + 1;
+        g.setTextMatrix(r, 0, rows[i].bai);
+        g.setTextMatrix(r, 1, rows[i].size);
+        g.setTextMatrix(r, 2, rows[i].male);
+        g.setTextMatrix(r, 3, rows[i].female);
+        g.setRow(r);
+        g.setCol(4);
+        g.setCellBackColor(kButtonFace);
+    }
+    if (g.rows() > 1) {
+        g.setRow(1);
+        g.setCol(2);
+    }
+    fitSheets();
+}
+
+void DemographicsPage::showAgeRows(grid::FlexGridModel &g, const std::vector<AgeRow> &rows, bool persons)
+{
+    layoutAgeSheet(g, rows);
+    if (persons)
+        for (int r = 1; r < g.rows(); ++r)
+            updatePersons(r);
+}
+
+void DemographicsPage::cellChanged(int sheet, int row)
+{
+    fitSheets();
+    if (sheet == m_pop) {
+        updatePersons(row);
+        updateSubtabs();
+    } else if (sheet == m_asdr) {
+        updateAsdrPersons();
+    }
+}
+
+void DemographicsPage::cleared(int sheet)
+{
+    if (sheet == m_pop)
+        for (int r = 1; r < msflgPop->model().rows(); ++r)
+            updatePersons(r);
+    if (sheet == m_asdr)
+        updateAsdrPersons();
+}
+
+void DemographicsPage::entered()
+{
+    const StudyContext &ctx = wb.ctx;
+    const QString caption = bpuCaption(ctx, wb.bpuName, wb.bpuId);
+    lblBPUDesc->setText(caption);
+    lblBPUDesc2->setText(caption);
+    Label7->setText(caption);
+    lblPopStdYr->setText(studyCaption(ctx));
+    lblDP->setText(QStringLiteral("Enter Demography parameters for the current studyID/Year:") + ctx.sBDSId
+                   + QStringLiteral(" / ") + QString::number(ctx.iBDSYear));
+    // Typed or imported values not yet confirmed stay as they are.
+    const QString pndNo = QStringLiteral("You have to change the Population and death Age group values according "
+                                         "to the ASG values which you are going to import, Please change PND "
+                                         "values");
+    auto check = [&](const QString &table, StoredRows &s,
+                     StoredRows (*load)(db::Database &, const StudyContext &, const QString &, int16_t, bool)) {
+        if (!s.mismatch)
+            return true;
+        const int answer = ui::prompter().msgBox(storedMismatchQuestion(table, s.stored, ctx),
+                                                 ui::vbYesNo | ui::vbQuestion | ui::vbDefaultButton2);
+        if (answer != ui::vbYes) {
+            ui::prompter().msgBox(pndNo, ui::vbInformation);
+            wb.sendToStudySetup();
+            return false;
+        }
+        deleteStoredRows(wb.db, table, wb.bpuId, ctx.iBDSYear);
+        s = load(wb.db, ctx, wb.bpuId, ctx.iBDSYear, openLast());
+        return true;
+    };
+    if (!isDirty(m_pop)) {
+        StoredRows pop = loadPopulation(wb.db, ctx, wb.bpuId, ctx.iBDSYear, openLast());
+        if (!check(QStringLiteral("DatPOP"), pop, &loadPopulation))
+            return;
+        showAgeRows(msflgPop->model(), pop.rows, true);
+    }
+    if (!isDirty(m_asdr)) {
+        StoredRows asdr = loadAsdr(wb.db, ctx, wb.bpuId, ctx.iBDSYear, openLast());
+        if (!check(QStringLiteral("DatASDR"), asdr, &loadAsdr))
+            return;
+        showAgeRows(msflgASDR->model(), asdr.rows, false);
+    }
+    updateAsdrPersons();
+    updateSubtabs();
+    // The focus goes to the box of the sub-tab shown: the multiplier on the population sheet, the denominator
+    // when the death-rate sheet is shown.
+    if (DemogphSubtab->currentIndex() == 1)
+        txtDmntr->setFocus();
+    else
+        txtMul->setFocus();
+}
+
+void DemographicsPage::subtabChanged(int tab)
+{
+    if (tab == 1) {
+        updateAsdrPersons();
+        txtDmntr->setFocus();
+    } else if (tab == 0) {
+        txtMul->setFocus();
+    } else if (tab == 2) {
+        msflgDP->setFocus();
+    }
+}
+
+// ---- derived cells
+
+void DemographicsPage::updatePersons(int row)
+{
+    grid::FlexGridModel &g = msflgPop->model();
+    if (row < 1 || row >= g.rows())
+        return;
+    const auto m = sheetNumber(g.textMatrix(row, 2)), f = sheetNumber(g.textMatrix(row, 3));
+    g.setTextMatrix(row, 4, m || f ? sheetText(m.value_or(0) + f.value_or(0)) : QString());
+}
+
+void DemographicsPage::updateAsdrPersons()
+{
+    grid::FlexGridModel &a = msflgASDR->model();
+    const std::vector<AgeRow> pop = populationRows();
+    for (int r = 1; r < a.rows(); ++r) {
+        const QString m = a.textMatrix(r, 2), f = a.textMatrix(r, 3);
+        if (m.trimmed().isEmpty() && f.trimmed().isEmpty()) {
+            a.setTextMatrix(r, 4, QString());
+            continue;
+        }
+        double pm = 0, pf = 0;
+        for (const AgeRow &p : pop)
+            if (sheetNumber(p.bai) && sheetNumber(p.bai) == sheetNumber(a.textMatrix(r, 0))) {
+                pm = sheetNumber(p.male).value_or(0);
+                pf = sheetNumber(p.female).value_or(0);
+            }
+        a.setTextMatrix(r, 4, sheetText(std::nearbyint(personsRate(m, f, pm, pf) * 1e5) / 1e5));
+    }
+}
+
+void DemographicsPage::updateSubtabs()
+{
+    // The death rates and parameters follow the population: their sub-tabs open once it holds a value.
+    bool any = false;
+    const grid::FlexGridModel &g = msflgPop->model();
+    for (int r = 1; r < g.rows() && !any; ++r)
+        any = !g.textMatrix(r, 2).trimmed().isEmpty() || !g.textMatrix(r, 3).trimmed().isEmpty();
+    DemogphSubtab->setTabEnabled(1, any);
+    DemogphSubtab->setTabEnabled(2, any);
+}
+
+void DemographicsPage::chooseModelRegion(const QString &region)
+{
+    msflgDP->model().setTextMatrix(1, 0, region);
+    setDirty(m_dp, true);
+}
+
+// ---- what the sheets hold
+
+std::vector<AgeRow> DemographicsPage::populationRows() const
+{
+    std::vector<AgeRow> out;
+    const grid::FlexGridModel &g = msflgPop->model();
+    for (int r = 1; r < g.rows(); ++r)
+        out.push_back({g.textMatrix(r, 0), g.textMatrix(r, 1), g.textMatrix(r, 2), g.textMatrix(r, 3)});
+    return out;
+}
+
+std::vector<AgeRow> DemographicsPage::asdrRows() const
+{
+    std::vector<AgeRow> out;
+    const grid::FlexGridModel &g = msflgASDR->model();
+    for (int r = 1; r < g.rows(); ++r)
+        out.push_back({g.textMatrix(r, 0), g.textMatrix(r, 1), g.textMatrix(r, 2), g.textMatrix(r, 3)});
+    return out;
+}
+
+void DemographicsPage::cmdPopConfm_Click()
+{
+    const StudyContext &ctx = wb.ctx;
+    const QString overwrite = QStringLiteral("There is data present in the destination table pertaining to the ")
+                              + ctx.sBPUDscrptr + QStringLiteral(" selected.Do you wish to change the existing data?");
+    ConfirmResult r;
+    {
+        // The status line stands while the rows are checked and written, and goes whatever the outcome.
+        struct Status {
+            QLabel *label;
+            explicit Status(QLabel *l) : label(l)
+            {
+                label->show();
+                label->repaint();
+            }
+            ~Status() { label->hide(); }
+        } status(lblMsg);
+        r = confirmPopulation(wb.db, wb.bpuId, ctx.iBDSYear, populationRows(), txtMul->text(),
+                              [&] { return yes(overwrite); });
+    }
+    if (r.outcome == ConfirmOutcome::Refused) {
+        showFault(m_pop, r.fault->row, r.fault->col, r.fault->message);
+        if (r.fault->row < 0)
+            txtMul->setFocus();
+        return;
+    }
+    if (r.outcome != ConfirmOutcome::Stored)
+        return;
+    stored(m_pop);
+    if (m_shared.rebuildPopulation)
+        m_shared.rebuildPopulation();
+    ui::prompter().msgBox(
+        QStringLiteral("The data in the grid is successfully stored in the DatPop Table of database  ") + wb.db.path(),
+        ui::vbInformation);
+    DemogphSubtab->setTabEnabled(1, true);
+    DemogphSubtab->setTabEnabled(2, true);
+}
+
+void DemographicsPage::cmdASDRConfm_Click()
+{
+    const StudyContext &ctx = wb.ctx;
+    const QString overwrite = QStringLiteral("There is data present in the destination table pertaining to the ")
+                              + ctx.sBPUDscrptr + QStringLiteral(" selected.Do you wish to change the existing data?");
+    const ConfirmResult r = confirmAsdr(wb.db, wb.bpuId, ctx.iBDSYear, asdrRows(), populationRows(), txtDmntr->text(),
+                                        [&] { return yes(overwrite); });
+    if (r.outcome == ConfirmOutcome::Refused) {
+        showFault(m_asdr, r.fault->row, r.fault->col, r.fault->message);
+        if (r.fault->row < 0)
+            txtDmntr->setFocus();
+        return;
+    }
+    if (r.outcome != ConfirmOutcome::Stored)
+        return;
+    stored(m_asdr);
+    if (m_shared.rebuildDeaths)
+        m_shared.rebuildDeaths();
+    ui::prompter().msgBox(
+        QStringLiteral("The data in the grid is successfully stored in the DatASDR Table of database  ") + wb.db.path(),
+        ui::vbInformation);
+}
+
+void DemographicsPage::cmdDPConfm_Click()
+{
+    StudyContext &ctx = wb.ctx;
+    const grid::FlexGridModel &g = msflgDP->model();
+    const DemogParams p{g.textMatrix(1, 0), g.textMatrix(1, 1), g.textMatrix(1, 2)};
+    const QString update = QStringLiteral("There is data exist in the  DatDmgphyPrmtrs Table for the  ") + wb.bpuId
+                           + QStringLiteral("  ") + QString::number(ctx.iBDSYear)
+                           + QStringLiteral("  Do you want to update the data with new changes ");
+    const ConfirmResult r = confirmDemogParams(wb.db, ctx, wb.bpuId, ctx.iBDSYear, p,
+                                               [&] { return yes(update, ui::vbInformation); });
+    if (r.outcome == ConfirmOutcome::Refused) {
+        ui::prompter().msgBox(r.fault->message, ui::vbExclamation, QStringLiteral("VORN"));
+        msflgDP->model().setRow(1);
+        msflgDP->model().setCol(r.fault->col);
+        msflgDP->setFocus();
+        return;
+    }
+    if (r.outcome != ConfirmOutcome::Stored)
+        return;
+    stored(m_dp);
+    ui::prompter().msgBox(QStringLiteral("Data in the table DatDmgphyPrmtrs is updated successfully"),
+                          ui::vbInformation);
+}
+
+void DemographicsPage::importAgeSheet(int sheet, const std::optional<ImportRequest> &request)
+{
+    if (!request)
+        return;
+    const AgeImport in = importAgeRows(*request, wb.ctx, sheet == m_pop ? populationRows() : asdrRows());
+    if (in.fault) {
+        ui::showNotices({*in.fault});
+        return;
+    }
+    grid::FlexGridModel &g = gridOf(sheet)->model();
+    for (size_t i = 0; i < in.rows.size() && int(i) + 1 < g.rows(); ++i) {
+        g.setTextMatrix(int(i) + 1, 2, in.rows[i].male);
+        g.setTextMatrix(int(i) + 1, 3, in.rows[i].female);
+        if (sheet == m_pop)
+            updatePersons(int(i) + 1);
+    }
+    setDirty(sheet, true);
+    if (sheet == m_pop)
+        updateSubtabs();
+    updateAsdrPersons();
+    fitSheets();
+}
+
+void DemographicsPage::cmdPopImprt_Click()
+{
+    importAgeSheet(m_pop,
+                   askImport(QStringLiteral("Population data"),
+                             QStringLiteral("Are you sure that the Import file selected is in the format '")
+                                 + wb.ctx.sBPUDscrptr
+                                 + QStringLiteral(",Year,Beginning of Age Interval(BAI),Male Population(M),Female "
+                                                  "Population(F),Current Date(UpdDt) and the Age Groups match "
+                                                  "with those in the grid?"),
+                             QString()));
+}
+
+void DemographicsPage::cmdASDRImprt_Click()
+{
+    importAgeSheet(m_asdr, askImport(QStringLiteral("ASDR data"),
+                                     QStringLiteral("Are you sure that the %KIND% selected is in the format '")
+                                         + wb.ctx.sBPUDscrptr
+                                         + QStringLiteral(",Year,Beginning of Age Interval(BAI),Male ASDR(M),Female "
+                                                          "ASDR(F),Current Date(UpdDt) and the Age Groups match with "
+                                                          "those in the grid?"),
+                                     QStringLiteral("Import ASDR Data from table")));
+}
+
+} // namespace vorn

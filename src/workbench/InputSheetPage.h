@@ -1,0 +1,105 @@
+// InputSheetPage: a page of the inputs window whose sheets are typed cell by cell (the demographic and
+// cause-of-death tabs). Digits and a point replace the current value cell's text (the first key) or extend it,
+// Enter goes on to the next value cell, Esc gives the cell being typed its text back, F2 opens the window's edit
+// box over the cell and Delete empties the value cells of the selection.
+#pragma once
+#include "platform/ui/Progress.h"
+#include "workbench/SheetImports.h"
+#include "workbench/WorkbenchSetup.h"
+#include "workbench/WorkbenchTabs.h"
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace vorn {
+
+class GridEditor;
+
+namespace grid {
+class FlexGrid;
+}
+
+// What the inputs window shares with its sheet pages; it lives as long as the window.
+struct SheetPageShared {
+    GridEditor *editor = nullptr;            // the window's F2 box
+    const WorkbenchSetup *setup = nullptr;   // what the window read when it opened (causes, labels, BPUs)
+    std::function<void()> fitSheets;         // widens every sheet's columns to their text
+    std::function<void()> rebuildPopulation; // the computation's population arrays from the stored rows
+    std::function<void()> rebuildDeaths;     // the computation's death arrays from the stored rows
+    ui::Progress *progress = nullptr;        // the main window's bar (null: none)
+    QString lastImport;                      // the import dialog starts at the file chosen last
+};
+
+class InputSheetPage : public WorkbenchPage
+{
+public:
+    // The focus is on one of the page's sheets and a cell of it is being typed.
+    bool editOpen() const override;
+    // Some sheet of the page holds values typed or imported that are not confirmed.
+    bool dirty() const;
+    // The user chose to lose the values not confirmed.
+    void dropEdits();
+    // The window's edit box gave a cell of grid its text: a finished edit, which Esc no longer takes back.
+    void editorClosed(const grid::FlexGrid *grid);
+
+protected:
+    // Where a sheet's value cells lie and how its keys work.
+    struct Rules {
+        int firstCol = 2;       // the first value column
+        int colsAfter = 0;      // columns after the last value column (derived ones)
+        int rowsAfter = 0;      // rows after the last value row (a totals row)
+        bool nextRow = true;    // Enter in the last value column goes on to the next row's first
+        int minusCol = -1;      // the column whose values may start with '-'
+        bool fractions = false; // the values lie between 0 and 1 (told on Enter)
+        bool deleteKey = true;  // Delete empties the selection's value cells
+    };
+
+    InputSheetPage(WorkbenchContext &context, SheetPageShared &shared, QWidget *parent = nullptr);
+
+    // Takes grid as the page's next sheet (its index is returned) and wires its keys and its pop-up menu.
+    int addSheet(grid::FlexGrid *grid, Rules rules);
+    grid::FlexGrid *gridOf(int sheet) const { return m_sheets[size_t(sheet)].grid; }
+    bool isValueCell(int sheet, int row, int col) const;
+    bool isDirty(int sheet) const { return m_sheets[size_t(sheet)].dirty; }
+    void setDirty(int sheet, bool on) { m_sheets[size_t(sheet)].dirty = on; }
+    // The sheet's values were stored: nothing is being typed on it any more.
+    void stored(int sheet);
+    // Every sheet: no cell is being typed, the next key replaces the text.
+    void resetTyping();
+    // Shows message and puts the sheet's current cell on the value it is about (row from 0; none when negative).
+    void showFault(int sheet, int row, int col, const QString &message);
+    // The file, format and (for a database) table of an import the user confirms; nothing when they cancel.
+    std::optional<ImportRequest> askImport(const QString &what, const QString &format, const QString &tableTitle);
+    const WorkbenchSetup &setup() const { return *m_shared.setup; }
+    void fitSheets() { m_shared.fitSheets(); }
+
+    // After a cell of sheet's row was typed or given back its text.
+    virtual void cellChanged(int sheet, int row) = 0;
+    // After Delete emptied value cells of sheet.
+    virtual void cleared(int sheet) = 0;
+    // The right button on sheet: the grid pop-up menu.
+    virtual void popupMenu(int sheet);
+
+    SheetPageShared &m_shared;
+
+private:
+    struct Sheet {
+        grid::FlexGrid *grid = nullptr;
+        Rules rules;
+        bool dirty = false;
+        bool fresh = true; // the next character typed replaces the text
+        // The cell being typed, with its text and the sheet's dirty flag from before the first key.
+        bool typing = false;
+        std::pair<int, int> typedCell{};
+        QString before;
+        bool dirtyBefore = false;
+    };
+
+    void keyPress(int sheet, int &keyAscii);
+    void keyDown(int sheet, int &keyCode, int shift);
+
+    std::vector<Sheet> m_sheets;
+};
+
+} // namespace vorn
