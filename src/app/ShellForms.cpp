@@ -66,14 +66,21 @@ void openAppliedDatabase(const QString &path)
 {
     StudyDbState &db = appState().db;
     if (db.dbMain.isOpen() && !path.isEmpty()
-        && QFileInfo(db.dbMain.path()).absoluteFilePath() == QFileInfo(path).absoluteFilePath())
-        return;
-    forgetResultsOfTheDatabase(appState());
+        && QFileInfo(db.dbMain.path()).absoluteFilePath() == QFileInfo(path).absoluteFilePath()) {
+        // The same study: what memory holds of it stays. Opened read-only while another program held it, it is
+        // opened for changes once that program has let it go.
+        if (db.readOnlyNotice.isEmpty() || studyLockHolder(path))
+            return;
+    } else {
+        forgetResultsOfTheDatabase(appState());
+    }
     try {
         if (path.isEmpty())
             CloseStudyDatabase(db);
         else
             OpenStudyDatabase(db, path);
+        if (!db.readOnlyNotice.isEmpty())
+            ui::prompter().msgBox(db.readOnlyNotice, ui::vbOKOnly + ui::vbExclamation);
     } catch (const vb::VbError &) {
         CloseStudyDatabase(db);
     }

@@ -4,6 +4,7 @@
 #include "platform/value/Arith.h"
 #include "platform/value/Runtime.h"
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <deque>
 #include <optional>
@@ -590,13 +591,40 @@ private:
                                  [](const Row &a, const Row &b) { return noCaseLess(a.label->bytes, b.label->bytes); });
         }
         if (int(m_rows.size()) > m_groups)
-            subscriptOutOfRange();
+            groupsDoNotFit(k, c);
         for (int a = 0; a < int(m_rows.size()); ++a) {
             const Row &row = m_rows[size_t(a)];
             setLabel(at(k, c, a, 1), *row.label);
             for (int v = 0; v < m_shape->values; ++v)
                 m_writer->set(at(k, c, a, 2 + v), row.v[v].variant());
         }
+    }
+
+    // More rows for a cause than the study has age-sex groups: a row of a group the study does not have. Named
+    // with its table and place, as the values that are no number are.
+    [[noreturn]] void groupsDoNotFit(int k, int c) const
+    {
+        // The YLD's groups, the YLL's, or (the DALY, on either scheme) both.
+        const bool yll = qstrcmp(m_shape->table, "RsltYLL") == 0, yld = qstrcmp(m_shape->table, "RsltYLD") == 0;
+        QSet<QByteArray> known;
+        for (const VArray *groups : {yll ? nullptr : &m_s.ArrAsgYld, yld ? nullptr : &m_s.ArrAsgYll})
+            if (groups)
+                for (int i = groups->lbound(1); i <= groups->ubound(1); ++i)
+                    known.insert(foldedKey(groups->value({i})));
+        const Row *odd = &m_rows[size_t(m_groups)];
+        for (const Row &r : m_rows)
+            if (r.label->id >= 0 && !known.contains(folded(r.label->bytes))) {
+                odd = &r;
+                break;
+            }
+        const QString group = odd->label->id < 0 ? QStringLiteral("(Null)") : QString::fromUtf8(odd->label->bytes);
+        throw VbError(vb::err::SubscriptOutOfRange,
+                      QStringLiteral("The table %1 holds %2 rows of age-sex groups for BPU %3, year %4, DAP %5, "
+                                     "cause %6, where the study has %7 age-sex groups: the row of the group \"%8\" "
+                                     "has no place among them")
+                          .arg(lbl(m_shape->table), QString::number(m_rows.size()), vb::CStr(bpu(m_b)),
+                               vb::CStr(year(m_y)), vb::CStr(dap(k)), vb::CStr(cause(c)), QString::number(m_groups),
+                               group));
     }
 
     // A cause with a sequela list: its sequela array, and the sums of the sequelae in the cause's cells.

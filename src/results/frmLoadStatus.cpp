@@ -140,6 +140,28 @@ void frmLoadStatus::cmdOK_Click()
         ui::plainError());
 }
 
+namespace {
+
+// The loading's closing box. Shown after the window has closed, so it reads nothing of the window.
+void showOutcome(const LoadOutcome &outcome)
+{
+    switch (outcome.end) {
+    case LoadEnd::Loaded:
+        ui::prompter().msgBox(QStringLiteral(" The Results have been loaded"), ui::vbInformation);
+        break;
+    case LoadEnd::NotPresent:
+        ui::prompter().msgBox(QStringLiteral("The stored results could not be loaded:\r\n")
+                                  + outcome.lines.join(QStringLiteral("\r\n"))
+                                  + QStringLiteral("\r\nThe results in memory are unchanged."),
+                              ui::vbInformation);
+        break;
+    case LoadEnd::Failed: ui::prompter().msgBox(loadErrorText(outcome.errorDescription), ui::vbOKOnly); break;
+    case LoadEnd::Declined: break;
+    }
+}
+
+} // namespace
+
 void frmLoadStatus::Timer1_Timer()
 {
     if (!m_timer.isEnabled())
@@ -149,28 +171,18 @@ void frmLoadStatus::Timer1_Timer()
         [this] {
             ComputeSession &s = m_session;
             ui::sounds().play(s.settings->sLBussy);
-            m_outcome = LoadStroedResults(
+            const LoadOutcome outcome = LoadStroedResults(
                 s.studyDb->dbMain, labelSources(*s.study), s.study->sBDSId, *s.results, this,
                 [](const QString &q) { return ui::prompter().msgBox(q, ui::vbYesNo) == ui::vbYes; }, nullptr, s.errors);
             ui::sounds().play(QString());
-            if (m_outcome.end != LoadEnd::Loaded)
+            if (outcome.end != LoadEnd::Loaded)
                 s.study->MtxDAP = m_previousDAP; // memory keeps results and the selection they belong to
+            // Closing deletes the window, and the events let through below (or the box's own) may do it at once:
+            // from here on nothing of the window is read.
             close();
             // The windows paint before the box covers them: nothing stays blank behind it.
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            switch (m_outcome.end) {
-            case LoadEnd::Loaded:
-                ui::prompter().msgBox(QStringLiteral(" The Results have been loaded"), ui::vbInformation);
-                break;
-            case LoadEnd::NotPresent:
-                ui::prompter().msgBox(QStringLiteral("The stored results could not be loaded:\r\n")
-                                          + m_outcome.lines.join(QStringLiteral("\r\n"))
-                                          + QStringLiteral("\r\nThe results in memory are unchanged."),
-                                      ui::vbInformation);
-                break;
-            case LoadEnd::Failed: ui::prompter().msgBox(loadErrorText(m_outcome.errorDescription), ui::vbOKOnly); break;
-            case LoadEnd::Declined: break;
-            }
+            showOutcome(outcome);
         },
         ui::plainError());
 }

@@ -66,7 +66,6 @@ private:
     QPushButton *m_close;
     ui::VbTimer m_timer;
     vb::Variant m_previousDAP; // the selection before OK, put back when the loading does not complete
-    LoadOutcome m_outcome;
     bool m_activated = false;
 };
 

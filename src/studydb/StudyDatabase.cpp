@@ -149,6 +149,10 @@ bool CreateNewDatabase(StudyDbState &state, VornSettings &settings, ui::Prompter
                 throw vb::VbError(vb::err::PermissionDenied,
                                   QStringLiteral("The database %1 is in use and cannot be replaced.")
                                       .arg(QDir::toNativeSeparators(path)));
+            if (const auto holder = studyLockHolder(path))
+                throw vb::VbError(vb::err::PermissionDenied,
+                                  QStringLiteral("The database %1 is in use by %2 and cannot be replaced.")
+                                      .arg(QDir::toNativeSeparators(path), describeHolder(*holder)));
         }
         createStudyDatabase(path);
         const QFileInfo fi(path);
@@ -168,9 +172,33 @@ void OpenStudyDatabase(StudyDbState &state, const QString &path)
 {
     CloseStudyDatabase(state);
     const bool sound = !state.soundList.isEmpty() && pageCheckNeeded(state.soundList, path) == PageCheck::StructureOnly;
-    state.dbMain.open(path);
+    const bool held = state.lock.take(path) == StudyLock::Outcome::Held;
+    try {
+        if (held) {
+            const QString file = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+            const QString holder = describeHolder(state.lock.holder());
+            state.dbMain.open(path, db::Database::Access::ReadOnly);
+            state.dbMain.setWriteRefusal(
+                QStringLiteral("The study database %1 cannot be changed here: %2 has it open for changes, so this "
+                               "program opened it read-only. Close it there and open it here again to change it.")
+                    .arg(file, holder));
+            state.readOnlyNotice
+                = QStringLiteral("The study database %1 is open for changes in %2. It is opened here read-only: it "
+                                 "can be viewed, but nothing in it can be changed (no zap, import, study setup or "
+                                 "stored results) until that program closes it.")
+                      .arg(file, holder);
+        } else {
+            state.dbMain.open(path);
+        }
+    } catch (...) {
+        state.dbMain.close();
+        state.lock.release();
+        state.readOnlyNotice.clear();
+        throw;
+    }
     state.sDBFile = state.dbMain.path();
-    state.openedSound = sound;
+    // A copy that only reads the file does not vouch for it: the holder may be in the middle of a change.
+    state.openedSound = sound && !held;
 }
 
 void recordCleanClose(StudyDbState &state)
@@ -186,8 +214,10 @@ void CloseStudyDatabase(StudyDbState &state)
     state.dbMain.close();
     state.sDBFile.clear();
     state.openedSound = false;
+    state.readOnlyNotice.clear();
     if (sound && !path.isEmpty())
         recordSoundFile(state.soundList, path);
+    state.lock.release();
 }
 
 // ---- when every page is read at opening
@@ -361,8 +391,11 @@ bool isWalModeFile(const QString &path)
 QStringList checkCandidate(const QString &path, bool pages)
 {
     const QString abs = QFileInfo(path).absoluteFilePath();
-    const bool leftOver = QFileInfo(abs + QStringLiteral("-journal")).size() > 0
-                          || QFileInfo::exists(abs + QStringLiteral("-wal"));
+    // The journal of a program that holds the study's lock is that of its change in progress, not one left
+    // behind: the file is read with the engine's locks, as that program lets it be read.
+    const bool leftOver = (QFileInfo(abs + QStringLiteral("-journal")).size() > 0
+                           || QFileInfo::exists(abs + QStringLiteral("-wal")))
+                          && !studyLockHolder(abs);
     // Without a "-wal" beside it a write-ahead-log file holds all of its content itself, and no program has it
     // open for writing: it is read as it stands, leaving nothing beside it.
     db::Database d;

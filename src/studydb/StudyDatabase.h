@@ -3,6 +3,7 @@
 #pragma once
 #include "platform/db/Database.h"
 #include "setup/VornSettings.h"
+#include "studydb/StudyLock.h"
 #include "studydb/StudyReport.h"
 #include <QString>
 #include <QStringList>
@@ -16,6 +17,9 @@ class Prompter;
 
 // The one open study database and what goes with it.
 struct StudyDbState {
+    // Held while dbMain is open for changes: a second copy of the program that opens the same study opens it
+    // read-only. Declared first, so it is let go only after dbMain is closed.
+    StudyLock lock;
     db::Database dbMain; // closed when no database is open
     QString sDBFile;     // full path of the open database file; empty when none
     bool bNewDB = false; // True from File > New until the first study is applied or the database abandoned
@@ -23,6 +27,9 @@ struct StudyDbState {
     // open file was on it, unchanged, when it was opened, so closing it cleanly puts it back.
     QString soundList;
     bool openedSound = false;
+    // Why dbMain is read-only (another program holds the study), to be shown when it is opened; empty when it
+    // is not.
+    QString readOnlyNotice;
 };
 
 // Name of the structure-check log in the statistical-output folder.
@@ -43,16 +50,20 @@ void createStudyDatabase(const QString &path);
 // sWkLocation), asks "File Already Exists.Do you want to Replace" for an existing file, creates the database,
 // enters its folder and file name in the settings and calls okClick (the Preferences' Ok_Click, which rewrites
 // the setup file, opens dbMain and arms the initialiser). A cancelled choice, a refused replacement, the file
-// in use or a failed creation set bNewDB False; failures show "Error from New Database Creation:" and the
+// in use (here or by another program holding its lock) or a failed creation set bNewDB False; failures show "Error from New Database Creation:" and the
 // description. Returns true when a database was created.
 bool CreateNewDatabase(StudyDbState &state, VornSettings &settings, ui::Prompter &prompter,
                        const std::function<void()> &okClick);
 
 // Opens the study database at path as dbMain (closing any open one) and records its path in sDBFile.
 // Throws vb::VbError (3024 missing, 3343 not a database ...); on failure nothing stays open.
+// The study's lock is taken for as long as it stays open. When another program holds it, the study is opened
+// read-only: readOnlyNotice names that program, and every write to dbMain is refused (3027) with a text that
+// says why, so nothing this copy does changes the study. A folder where no lock file can be made (one that
+// cannot be written) opens the study as before, without a lock.
 void OpenStudyDatabase(StudyDbState &state, const QString &path);
-// Closes dbMain (File > Close and the toolbar's Close Database); a file that was sound when it was opened is
-// recorded as closed cleanly.
+// Closes dbMain (File > Close and the toolbar's Close Database) and releases its lock; a file that was sound
+// when it was opened is recorded as closed cleanly.
 void CloseStudyDatabase(StudyDbState &state);
 // The program ends with dbMain as it is: a file that was sound when it was opened is recorded as closed cleanly
 // (a write after this changes the file, which the record then no longer matches).

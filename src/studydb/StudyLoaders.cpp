@@ -157,6 +157,8 @@ bool InitBDS(StudyDbState &state, const VornSettings &settings, StudyContext &ct
         if (!state.dbMain.isOpen()) {
             state.soundList = soundFilesPath(settings);
             OpenStudyDatabase(state, studyDatabasePath(settings));
+            if (!state.readOnlyNotice.isEmpty())
+                report.say(state.readOnlyNotice, ui::vbExclamation);
         }
         db::Database &db = state.dbMain;
         db::Recordset rs = db.openRecordset(

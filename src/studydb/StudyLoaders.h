@@ -30,7 +30,7 @@ void InitDAP(StudyContext &ctx);
 void InitDatTables(StudyContext &ctx);
 
 // Loads the current study (the _DctBDS row marked Slct) into sBDSId, iBDSYear, sBDSTi and sPAGSch; opens
-// dbMain from the settings first when it is not open. No marked row: "At least one Study has been defined in
+// dbMain from the settings first when it is not open (opened read-only, its notice is reported). No marked row: "At least one Study has been defined in
 // the currently open database." with the advice to choose one (or "No entry in the Dictionary of Studies"
 // for an empty table). Several: "Too many studies were selected as current. ..." and every mark cleared.
 // True only when one current study was loaded.

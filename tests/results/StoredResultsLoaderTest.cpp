@@ -398,3 +398,33 @@ TEST(LoadStroedResults, StoredValuesThatAreNoFiniteNumberLoadAsNullAndAreNamed)
         EXPECT_TRUE(errors.rows[i].description.endsWith("it is loaded as Null")) << i;
     }
 }
+
+// A stored row of an age-sex group the study does not have stops the loading with a message that names the table,
+// the place and the group, whether the group sorts before the study's groups or after them.
+TEST(LoadStroedResults, ARowOfAnUnknownAgeSexGroupIsNamedWithItsTableAndPlace)
+{
+    const struct {
+        const char *insert;
+        const char *parts[3];
+    } cases[] = {
+        {"INSERT INTO RsltYLD (BPUID, YEAR, DAPID, COBCd, SqlaCd, ASG, IYLD, PYLD) SELECT BPUID, YEAR, DAPID, COBCd, "
+         "SqlaCd, 'A9', IYLD, PYLD FROM RsltYLD WHERE BPUID = 'B01' AND COBCd = 'A0101' AND ASG = 'F0-4'",
+         {"The table RsltYLD holds 7 rows", "BPU B01, year 2020, DAP 1, cause A0101", "group \"A9\" has no place"}},
+        {"INSERT INTO RsltYLL (BPUID, YEAR, DAPID, COBCd, ASG, IYLL) VALUES ('B02', 2020, 1, 'A0103', 'X99', 1)",
+         {"The table RsltYLL holds 5 rows", "cause A0103, where the study has 4 age-sex groups", "\"X99\""}},
+        {"INSERT INTO RsltDALY (BPUID, YEAR, DAPID, COBCd, ASG, IDALY, PDALY) VALUES ('B01', 2020, 1, 'A0102', "
+         "'X97', 1, 1), ('B01', 2020, 1, 'A0102', 'X98', 1, 1), ('B01', 2020, 1, 'A0102', 'X99', 1, 1)",
+         {"The table RsltDALY holds 7 rows", "BPU B01, year 2020, DAP 1, cause A0102", "group \"X97\" has no place"}},
+    };
+    for (const auto &c : cases) {
+        StudyDbFixture f;
+        computeAndStore(f, kDap1);
+        f.db().execute(QString::fromLatin1(c.insert));
+        ResultArrays r;
+        const LoadOutcome out = LoadStroedResults(f.db(), sources(kDap1), "S1", r, nullptr, {});
+        ASSERT_EQ(out.end, LoadEnd::Failed) << c.insert;
+        for (const char *part : c.parts)
+            EXPECT_TRUE(out.errorDescription.contains(QString::fromUtf8(part)))
+                << out.errorDescription.toStdString() << " lacks " << part;
+    }
+}

@@ -330,7 +330,12 @@ void Connection::raise(int rc, const QString &sql, const QString &tableHint)
     }
     case SQLITE_BUSY:
     case SQLITE_LOCKED: throw engineError(err::TableLocked, table, source);
-    case SQLITE_READONLY: throw engineError(err::ReadOnly, {}, source);
+    case SQLITE_READONLY:
+        // A write refused by a connection opened read-only; the other read-only codes (a journal it may not roll
+        // back, a file moved away) come from reading and keep the engine's text.
+        if (ext == SQLITE_READONLY && !writeRefusal.isEmpty())
+            throw vb::VbError(err::ReadOnly, writeRefusal, source);
+        throw engineError(err::ReadOnly, {}, source);
     case SQLITE_CANTOPEN:
     case SQLITE_PERM:
     case SQLITE_AUTH: throw engineError(err::CannotOpenFile, m_path, source);

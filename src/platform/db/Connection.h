@@ -86,6 +86,9 @@ public:
 
     int transactionDepth = 0;
     int recordsAffected = 0;
+    // Opened read-only for a reason the user must know: the description a refused write gives in place of the
+    // engine's own (empty: the engine's).
+    QString writeRefusal;
 
 private:
     Connection(sqlite3 *db, QString path);

@@ -119,6 +119,16 @@ bool Database::isOpen() const
     return m_conn && m_conn->isOpen();
 }
 
+bool Database::isReadOnly() const
+{
+    return sqlite3_db_readonly(conn().handle(), "main") == 1;
+}
+
+void Database::setWriteRefusal(const QString &text)
+{
+    conn().writeRefusal = text;
+}
+
 QString Database::path() const
 {
     return isOpen() ? m_conn->path() : QString();

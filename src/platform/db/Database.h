@@ -46,6 +46,11 @@ public:
     // ReadOnly that also leaves a journal beside the file unread and unrolled-back, and takes no locks: the file
     // is read as it stands.
     void open(const QString &path, Access access = Access::ReadWrite);
+    // True when the open file was opened ReadOnly or ReadAsStored (or could only be opened so).
+    bool isReadOnly() const;
+    // The description every refused write of this opening gives (3027), in place of the engine's own: why the
+    // file is read-only, in the user's words. Empty puts the engine's text back. Kept until the file is closed.
+    void setWriteRefusal(const QString &text);
     // SQLite's quick_check of the open file: the problems it finds, none when the file is sound.
     QStringList quickCheck();
     // Creates a new, empty database file; an existing file is 3204 (the caller asks and deletes first). pageSize
