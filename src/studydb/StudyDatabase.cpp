@@ -106,6 +106,8 @@ void createStudyDatabase(const QString &path)
     // Built beside the target and renamed over it: a failure leaves the old file (if any) as it was.
     vb::SafeReplace replace(path);
     auto cannotWrite = [&] {
+        if (const vb::VbError refused = replace.failure(); refused.number() == vb::kWriteRefused)
+            return refused;
         return vb::VbError(vb::err::PathFileAccess, vb::errorText(vb::err::PathFileAccess) + QStringLiteral(": ")
                                                         + QDir::toNativeSeparators(path));
     };
@@ -171,6 +173,7 @@ void OpenStudyDatabase(StudyDbState &state, const QString &path)
     state.dbMain.open(path);
     state.sDBFile = state.dbMain.path();
     state.openedSound = sound;
+    state.protection = vb::ProtectedFile(state.sDBFile, QStringLiteral("the open study database"));
 }
 
 void recordCleanClose(StudyDbState &state)
@@ -184,6 +187,7 @@ void CloseStudyDatabase(StudyDbState &state)
     const bool sound = state.openedSound && state.dbMain.isOpen();
     const QString path = state.sDBFile;
     state.dbMain.close();
+    state.protection.release();
     state.sDBFile.clear();
     state.openedSound = false;
     if (sound && !path.isEmpty())

@@ -2,6 +2,7 @@
 // (a new database is made from the built-in schema; the structure check writes vrnstru.log)
 #pragma once
 #include "platform/db/Database.h"
+#include "platform/value/SafeSave.h"
 #include "setup/VornSettings.h"
 #include "studydb/StudyReport.h"
 #include <QString>
@@ -23,6 +24,8 @@ struct StudyDbState {
     // open file was on it, unchanged, when it was opened, so closing it cleanly puts it back.
     QString soundList;
     bool openedSound = false;
+    // While the study is open, no save of this program replaces or writes its file, by any name.
+    vb::ProtectedFile protection;
 };
 
 // Name of the structure-check log in the statistical-output folder.

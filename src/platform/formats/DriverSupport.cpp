@@ -1,6 +1,7 @@
 // Shared driver helpers.
 #include "platform/formats/DriverSupport.h"
 #include "platform/value/Runtime.h"
+#include "platform/value/SafeSave.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,7 +11,8 @@ namespace vorn::formats::detail {
 
 QString nativePath(const QString &path)
 {
-    return QDir::toNativeSeparators(path);
+    // A file written in a scratch copy is named as the user chose it.
+    return QDir::toNativeSeparators(vb::userPath(path));
 }
 
 QString fileBaseName(const QString &path)
