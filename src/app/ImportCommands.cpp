@@ -11,6 +11,7 @@
 #include "platform/ui/CommonDialog.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/UiServices.h"
+#include "util/ExportArr.h"
 #include "util/ImportToArr.h"
 #include <map>
 
@@ -47,7 +48,8 @@ QString chooseExportFile(AppState &state, const QString &title)
     ui::CommonDialog &dlg = state.menu.CommonDialog1;
     dlg.fileName.clear();
     dlg.dialogTitle = title;
-    dlg.filter = importFileFilter();
+    // Only the kinds an export writes: an Access .accdb file is read, never written.
+    dlg.filter = exchangeDialogFilter();
     dlg.filterIndex = 0;
     dlg.initDir = state.settings.sStatOutPath;
     dlg.flags = 0;

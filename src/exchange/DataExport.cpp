@@ -233,11 +233,8 @@ QStringList replaceDatabaseTables(const QString &file, const std::vector<ExportT
     // The database's other tables stay: the named ones are dropped and written again in a copy, which is put in
     // place only when every table went in.
     vb::SafeReplace stage(file);
-    if (!stage.isReady())
-        throw vb::VbError(vb::err::PathFileAccess, stage.errorString());
-    if (!QFile::copy(file, stage.writePath()))
-        throw vb::VbError(vb::err::PathFileAccess,
-                          QStringLiteral("'%1' cannot be copied to be written.").arg(QDir::toNativeSeparators(file)));
+    if (!stage.isReady() || !stage.copyExisting())
+        throw stage.failure();
     {
         db::Database copy;
         copy.open(stage.writePath());
@@ -257,7 +254,7 @@ QStringList replaceDatabaseTables(const QString &file, const std::vector<ExportT
         return {};
     }
     if (!stage.commit())
-        throw vb::VbError(vb::err::PathFileAccess, stage.errorString());
+        throw stage.failure();
     return written;
 }
 
@@ -293,7 +290,7 @@ QStringList writeExportTables(const QString &file, const std::vector<ExportTable
     // of them are in: a table refused halfway leaves neither a new file of some tables nor a changed old one.
     vb::SafeReplace stage(file.trimmed());
     if (!stage.isReady() || !stage.copyExisting())
-        throw vb::VbError(vb::err::PathFileAccess, stage.errorString());
+        throw stage.failure();
     for (const ExportTable &t : tables) {
         if (!t.rows.isArray())
             continue;
@@ -304,7 +301,7 @@ QStringList writeExportTables(const QString &file, const std::vector<ExportTable
         written << t.exchangeName;
     }
     if (!stage.commit())
-        throw vb::VbError(vb::err::PathFileAccess, stage.errorString());
+        throw stage.failure();
     return written;
 }
 
@@ -379,11 +376,8 @@ bool exportByCode(const QString &code, const QString &file, db::Database &dbMain
                         ui::vbOKOnly + ui::vbCritical, vorn);
     };
 
-    if (exchange::fileKindOf(file) == FileKind::None) {
-        failed(defs.front(),
-               QStringLiteral("'%1' is not a kind of file VORN writes: choose a name ending in .wk1, .xls, "
-                              ".mdb, .dbf or .txt.")
-                   .arg(QFileInfo(file).fileName()));
+    if (const QString why = exchange::exportRefusal(file); !why.isEmpty()) {
+        failed(defs.front(), why);
         return false;
     }
     // Several tables to dBase are files of their own beside the chosen name: the question is about those files,

@@ -42,6 +42,16 @@ QString unreadableKindText(const QString &file)
         .arg(QFileInfo(file).fileName());
 }
 
+QString exportRefusal(const QString &file)
+{
+    const QString f = file.trimmed();
+    if (fileKindOf(f) == FileKind::None || f.endsWith(QLatin1String(".accdb"), Qt::CaseInsensitive))
+        return QStringLiteral("'%1' is not a kind of file VORN writes: choose a name ending in .wk1, .xls, .mdb, .dbf "
+                              "or .txt.")
+            .arg(QDir::toNativeSeparators(f));
+    return vb::writeRefusal(f);
+}
+
 QStringList readTextLines(const QString &path)
 {
     QFile f(path);
@@ -348,12 +358,12 @@ bool writeDbfFile(const vb::Variant &rows, const QString &file, const vb::Varian
         return ExportArr(rows, fi.absolutePath(), fi.fileName(), true, notices, fieldNames);
     vb::SafeReplace replace(fi.absoluteFilePath());
     if (!replace.isReady())
-        throw vb::VbError(vb::err::PathFileAccess, replace.errorString());
+        throw replace.failure();
     const QFileInfo scratch(replace.writePath());
     if (!ExportArr(rows, scratch.absolutePath(), scratch.fileName(), true, notices, fieldNames))
         return false;
     if (!replace.commit())
-        throw vb::VbError(vb::err::PathFileAccess, replace.errorString());
+        throw replace.failure();
     return true;
 }
 

@@ -16,6 +16,10 @@ enum class FileKind { None, Text, Worksheet, Database, Dbf };
 FileKind fileKindOf(const QString &file);
 // What an import says of a file whose name ends in none of the five kinds' endings.
 QString unreadableKindText(const QString &file);
+// Why an export cannot write file, naming it: a kind VORN does not write (an Access ".accdb" file is only
+// read), or vb::writeRefusal's reason (the open study, a database another program holds). Empty when it can.
+// Asked once before anything is written, so a refusal is not said again for every table.
+QString exportRefusal(const QString &file);
 
 // The lines of a text file (decoded by formats::decodeExchangeText: UTF-16, UTF-8 or CP1252; CR LF, CR or LF end
 // a line). Error 53 when it cannot be read, 3274 when it is in no encoding that is read.

@@ -239,12 +239,9 @@ bool ExportStudyData(StudyDataKind kind, const QString &file, db::Database &dbMa
     const QStringList bpus = bpuList(ctx);
     const FileKind target = exchange::fileKindOf(file);
     try {
-        if (target == FileKind::None) {
-            prompter.msgBox(
-                QStringLiteral("'%1' is not a kind of file VORN writes: choose a name ending in .wk1, .xls, "
-                               ".mdb, .dbf or .txt.")
-                    .arg(QFileInfo(file).fileName()),
-                ui::vbOKOnly + ui::vbInformation);
+        if (const QString why = exchange::exportRefusal(file); !why.isEmpty()) {
+            prompter.msgBox(why + QStringLiteral("\rExport of %1 is not possible").arg(caption),
+                            ui::vbOKOnly + ui::vbInformation);
             return false;
         }
         // Ids become file and table names: one that could reach another folder is refused before anything.

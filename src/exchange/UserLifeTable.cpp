@@ -172,13 +172,13 @@ bool exportUserLifeTable(const vb::Variant &DatLts, const QString &fileName, con
             for (int c = 0; c < 3; ++c)
                 rows(r, c) = t.lbound(2) + c <= t.ubound(2) ? t(t.lbound(1) + r, t.lbound(2) + c) : vb::Variant();
         ui::PrompterNotices shown(prompter);
-        switch (kind) {
-        case exchange::FileKind::None:
-            prompter.msgBox(
-                failure
-                    + QStringLiteral("\r\n'%1' is not a kind of file VORN writes.").arg(QFileInfo(fileName).fileName()),
-                ui::vbOKOnly + ui::vbCritical, QStringLiteral("VORN"));
+        if (const QString why = exchange::exportRefusal(fileName); !why.isEmpty()) {
+            prompter.msgBox(failure + QStringLiteral("\r\n") + why, ui::vbOKOnly + ui::vbCritical,
+                            QStringLiteral("VORN"));
             return false;
+        }
+        switch (kind) {
+        case exchange::FileKind::None: return false;
         case exchange::FileKind::Text: {
             if (!confirmReplace(fileName, prompter))
                 return false;

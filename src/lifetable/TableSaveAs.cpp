@@ -13,6 +13,7 @@
 #include "util/DelimitedText.h"
 #include "util/ExportArr.h"
 #include "util/ExportBoxes.h"
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <functional>
@@ -63,14 +64,14 @@ bool exportIntoCopy(const TableSave &save, const QString &name, const QString &t
 {
     vb::SafeReplace guard(name);
     if (!guard.isReady() || !guard.copyExisting())
-        throw vb::VbError(vb::err::PathFileAccess);
+        throw guard.failure();
     ui::PrompterNotices shown;
     if (!ExportArr(save.rows, guard.writePath(), table, true, &shown, save.fieldNames)) {
         guard.rollback();
         return reportExport(false);
     }
     if (!guard.commit())
-        throw vb::VbError(vb::err::PathFileAccess, guard.errorString());
+        throw guard.failure();
     return reportExport(true);
 }
 
@@ -135,10 +136,14 @@ bool saveTableAs(const TableSave &save, ui::CommonDialog &dlg)
                      ui::vbExclamation);
             return false;
         }
-        if (sameFile(name, save.studyDatabase)) {
-            p.msgBox(QStringLiteral("The open study database cannot be replaced or written to. Please choose "
-                                    "another file."),
-                     ui::vbExclamation, kWarningTitle);
+        // Asked before the questions: the file can be neither replaced nor given a table.
+        QString refusal = vb::writeRefusal(name);
+        if (refusal.isEmpty() && sameFile(name, save.studyDatabase))
+            refusal = QStringLiteral("'%1' is the open study database: it cannot be replaced or written. Choose "
+                                     "another file.")
+                          .arg(QDir::toNativeSeparators(name));
+        if (!refusal.isEmpty()) {
+            p.msgBox(refusal, ui::vbExclamation, kWarningTitle);
             return false;
         }
         const bool exists = QFileInfo(name).isFile();

@@ -59,11 +59,6 @@ bool askReplace()
            == ui::vbYes;
 }
 
-[[noreturn]] void accessError(const QString &why)
-{
-    throw vb::VbError(vb::err::PathFileAccess, why);
-}
-
 // A new version of one file, written in a scratch folder beside it and put in its place by commit().
 class Staged
 {
@@ -71,21 +66,21 @@ public:
     explicit Staged(const QString &target) : m_replace(target)
     {
         if (!m_replace.isReady())
-            accessError(m_replace.errorString());
+            throw m_replace.failure();
     }
     QString file() const { return m_replace.writePath(); }
     QString folder() const { return QFileInfo(file()).absolutePath(); }
     void companion(const QString &name) { m_replace.addCompanion(name); }
+    // A database's log comes along, so its committed rows are in the copy.
     void copyExisting()
     {
-        if (QFileInfo(m_replace.target()).isFile() && !QFile::copy(m_replace.target(), file()))
-            accessError(QStringLiteral("'%1' cannot be copied to be written.")
-                            .arg(QDir::toNativeSeparators(m_replace.target())));
+        if (!m_replace.copyExisting())
+            throw m_replace.failure();
     }
     void commit()
     {
         if (!m_replace.commit())
-            accessError(m_replace.errorString());
+            throw m_replace.failure();
     }
 
 private:
@@ -236,6 +231,9 @@ bool writeReportFile(ReportWindow window, const ReportTable &table, const QStrin
                                   ui::vbExclamation);
             return false;
         }
+        // The open study (or a database another program holds) is refused before any question about it.
+        if (const QString why = vb::writeRefusal(path); !why.isEmpty())
+            throw vb::VbError(vb::kWriteRefused, why);
         if (window == ReportWindow::Aggregate)
             return writeAggregateWindow(kind, table, path);
         return writeUnitOrDetailWindow(window, kind, table, path);

@@ -119,6 +119,10 @@ void rsltSaveAs(const grid::FlexGridModel &grid, RsltExportState &state, const Q
         // A cancelled dialog leaves the empty name, which matches no kind.
         const QString name = vb::Trim(dlg.fileName);
         const QString title = dlg.fileTitle;
+        // The open study (or a database another program holds) is refused before any question about it.
+        if (rsltFileKind(name) != RsltFileKind::None)
+            if (const QString why = vb::writeRefusal(name); !why.isEmpty())
+                throw vb::VbError(vb::kWriteRefused, why);
         switch (rsltFileKind(name)) {
         case RsltFileKind::None: return;
         case RsltFileKind::Text: SaveArrToFile(state.vSaveArr, 2, savekind::Text, name, QString()); return;

@@ -106,6 +106,8 @@ void createStudyDatabase(const QString &path)
     // Built beside the target and renamed over it: a failure leaves the old file (if any) as it was.
     vb::SafeReplace replace(path);
     auto cannotWrite = [&] {
+        if (const vb::VbError refused = replace.failure(); refused.number() == vb::kWriteRefused)
+            return refused;
         return vb::VbError(vb::err::PathFileAccess, vb::errorText(vb::err::PathFileAccess) + QStringLiteral(": ")
                                                         + QDir::toNativeSeparators(path));
     };
@@ -199,6 +201,7 @@ void OpenStudyDatabase(StudyDbState &state, const QString &path)
     state.sDBFile = state.dbMain.path();
     // A copy that only reads the file does not vouch for it: the holder may be in the middle of a change.
     state.openedSound = sound && !held;
+    state.protection = vb::ProtectedFile(state.sDBFile, QStringLiteral("the open study database"));
 }
 
 void recordCleanClose(StudyDbState &state)
@@ -212,6 +215,7 @@ void CloseStudyDatabase(StudyDbState &state)
     const bool sound = state.openedSound && state.dbMain.isOpen();
     const QString path = state.sDBFile;
     state.dbMain.close();
+    state.protection.release();
     state.sDBFile.clear();
     state.openedSound = false;
     state.readOnlyNotice.clear();

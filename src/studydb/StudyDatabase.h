@@ -2,6 +2,7 @@
 // (a new database is made from the built-in schema; the structure check writes vrnstru.log)
 #pragma once
 #include "platform/db/Database.h"
+#include "platform/value/SafeSave.h"
 #include "setup/VornSettings.h"
 #include "studydb/StudyLock.h"
 #include "studydb/StudyReport.h"
@@ -30,6 +31,8 @@ struct StudyDbState {
     // Why dbMain is read-only (another program holds the study), to be shown when it is opened; empty when it
     // is not.
     QString readOnlyNotice;
+    // While the study is open, no save of this program replaces or writes its file, by any name.
+    vb::ProtectedFile protection;
 };
 
 // Name of the structure-check log in the statistical-output folder.

@@ -100,40 +100,35 @@ vb::VArray yesNoAsBooleans(const vb::VArray &a)
     return out;
 }
 
-// The copy an export writes: the file (with its companions) copied into a scratch folder beside it, put back in
-// its place by commit(); without a commit the file stays as it was and the copy goes.
+// The copy an export writes: the file (with its companions, and a database's log) copied into a scratch folder
+// beside it, put back in its place by commit(); without a commit the file stays as it was and the copy goes.
 class StagedCopy
 {
 public:
     StagedCopy(const QString &target, const QStringList &companions) : m_replace(target)
     {
         if (!m_replace.isReady())
-            throw vb::VbError(vb::err::PathFileAccess, m_replace.errorString());
-        const QDir from = QFileInfo(target).absoluteDir();
+            throw m_replace.failure();
+        const QDir from = QFileInfo(m_replace.target()).absoluteDir();
         for (const QString &c : companions) {
             m_replace.addCompanion(c);
-            if (from.exists(c))
-                copy(from.filePath(c), QDir(folder()).filePath(c));
+            if (from.exists(c) && !QFile::copy(from.filePath(c), QDir(folder()).filePath(c)))
+                throw vb::VbError(vb::err::PathFileAccess,
+                                  QStringLiteral("'%1' cannot be copied to be written.")
+                                      .arg(QDir::toNativeSeparators(vb::userPath(QDir(folder()).filePath(c)))));
         }
-        if (QFileInfo(target).isFile())
-            copy(target, file());
+        if (!m_replace.copyExisting())
+            throw m_replace.failure();
     }
     QString file() const { return m_replace.writePath(); }
     QString folder() const { return QFileInfo(file()).absolutePath(); }
     void commit()
     {
         if (!m_replace.commit())
-            throw vb::VbError(vb::err::PathFileAccess, m_replace.errorString());
+            throw m_replace.failure();
     }
 
 private:
-    static void copy(const QString &from, const QString &to)
-    {
-        if (!QFile::copy(from, to))
-            throw vb::VbError(
-                vb::err::PathFileAccess,
-                QStringLiteral("'%1' cannot be copied to be written.").arg(QDir::toNativeSeparators(from)));
-    }
     vb::SafeReplace m_replace;
 };
 
@@ -228,13 +223,6 @@ void writeDatabaseForm(fmt::Kind kind, const vb::VArray &a, const QString &path,
     const bool exists = fileExists(path);
     if (!exists && !create)
         throw Refused();
-    if (kind == fmt::Kind::Database
-        && (QFileInfo::exists(path + QStringLiteral("-journal")) || QFileInfo::exists(path + QStringLiteral("-wal")))) {
-        // A database in use elsewhere cannot be copied; each of its writes is one transaction of its own.
-        std::unique_ptr<fmt::ExchangeDatabase> db = openTarget(kind, path, create);
-        fill(*db, table);
-        return;
-    }
     StagedCopy stage(path, {});
     std::unique_ptr<fmt::ExchangeDatabase> db = fmt::makeDriver(kind)->open(stage.file(), exists
                                                                                               ? fmt::OpenMode::ReadWrite
@@ -302,7 +290,7 @@ bool ExportArr(const vb::Variant &arr, const QString &path, const QString &table
         // Nothing can be written: saying so beats answering as if the file had been written.
         ui::notify(notices, ui::Notice(QStringLiteral("The file %1 is not of a kind that can be written: choose a "
                                                       "WK1, XLS, MDB, DBF or TXT file.")
-                                           .arg(QDir::toNativeSeparators(path)),
+                                           .arg(QDir::toNativeSeparators(vb::userPath(path))),
                                        ui::vbOKOnly + ui::vbExclamation));
         return false;
     }
@@ -332,7 +320,7 @@ bool ExportArrOver(const vb::Variant &arr, const QString &file, const QString &t
 {
     vb::SafeReplace guard(vb::Trim(file));
     if (!guard.isReady())
-        throw vb::VbError(vb::err::PathFileAccess, guard.errorString());
+        throw guard.failure();
     const QFileInfo fi(guard.target());
     bool ok = false;
     if (fi.suffix().compare(QLatin1String("dbf"), Qt::CaseInsensitive) == 0) {
@@ -345,7 +333,7 @@ bool ExportArrOver(const vb::Variant &arr, const QString &file, const QString &t
     if (!ok)
         return false;
     if (!guard.commit())
-        throw vb::VbError(vb::err::PathFileAccess, guard.errorString());
+        throw guard.failure();
     return true;
 }
 

@@ -42,7 +42,8 @@ bool ExportArr(const vb::Variant &arr, const QString &path, const QString &table
 // ExportArr in create mode into a new version of file, which takes the name only once it is complete: whatever
 // was at the name (the file the user agreed to replace) stays there until then, and stays as it was when the
 // export fails. A dBase file is written as the table of its own name; table names the table otherwise. False as
-// ExportArr; a new file that cannot be put in place raises error 75 with the reason.
+// ExportArr; a new file that cannot be put in place raises error 75 with the reason, a file vb::writeRefusal
+// refuses (the open study, a database another program holds) error vb::kWriteRefused naming it.
 bool ExportArrOver(const vb::Variant &arr, const QString &file, const QString &table, ui::NoticeSink *notices,
                    const vb::Variant &fieldNames = {}, ExportReport *report = nullptr);
 

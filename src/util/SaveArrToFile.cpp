@@ -90,13 +90,13 @@ void writeThroughTemporary(fmt::Kind kind, const vb::VArray &a, int dims, const 
 {
     vb::SafeReplace replace(path);
     if (!replace.isReady())
-        throw vb::VbError(vb::err::PathFileAccess);
+        throw replace.failure();
     if (kind == fmt::Kind::Dbf)
         for (const char *ext : {".cpg", ".CPG"})
             replace.addCompanion(QFileInfo(path).completeBaseName() + QLatin1String(ext));
     writeTable(kind, a, dims, replace.writePath(), table);
     if (!replace.commit())
-        throw vb::VbError(vb::err::PathFileAccess, replace.errorString());
+        throw replace.failure();
 }
 
 } // namespace

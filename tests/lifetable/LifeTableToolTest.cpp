@@ -269,7 +269,7 @@ TEST(TableSaveAs, DatabasesGetATableAndTheStudyDatabaseIsRefused)
 
     // The open study database is never written or replaced, whatever the kind asked for.
     const QByteArray before = vorntest::readFileBytes(path);
-    ui.prompter.answerFile(path).answerMsg(ui::vbOK, "The open study database cannot be replaced");
+    ui.prompter.answerFile(path).answerMsg(ui::vbOK, "is the open study database: it cannot be replaced");
     EXPECT_FALSE(saveTableAs(smallTable(path), dlg));
     EXPECT_EQ(vorntest::readFileBytes(path), before);
 

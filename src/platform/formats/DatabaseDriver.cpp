@@ -1,5 +1,5 @@
 // SQLite exchange databases through the db layer (names quoted by it, values bound, its engine numbers, appends
-// in one transaction); Access files go to their own reader.
+// in one transaction); Access files go to their own reader. A full disk is named by the user's file.
 #include "platform/formats/DatabaseDriver.h"
 #include "platform/db/Database.h"
 #include "platform/db/Identifier.h"
@@ -8,6 +8,7 @@
 #include "platform/formats/AccessDatabase.h"
 #include "platform/formats/DriverSupport.h"
 #include "platform/value/Runtime.h"
+#include "platform/value/SafeSave.h"
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -298,7 +299,29 @@ protected:
         return true;
     }
 
+    // The engine's "disk full" names no file: the user learns which one could not be written.
+    template <class F> auto writing(F &&fn) -> decltype(fn())
+    {
+        try {
+            return fn();
+        } catch (const vb::VbError &e) {
+            if (e.number() == err::DiskFull)
+                throw diskFullFailure(location());
+            throw;
+        }
+    }
+
     void doCreateTable(const QString &table, const std::vector<FieldDef> &fields) override
+    {
+        writing([&] { makeTable(table, fields); });
+    }
+
+    AppendResult doAppendRows(const QString &table, const vb::VArray &rows, const AppendOptions &options) override
+    {
+        return writing([&] { return addRows(table, rows, options); });
+    }
+
+    void makeTable(const QString &table, const std::vector<FieldDef> &fields)
     {
         detail::checkTableName(table, 64);
         detail::checkFieldNames(fields, false);
@@ -342,7 +365,7 @@ protected:
         }
     }
 
-    AppendResult doAppendRows(const QString &table, const vb::VArray &rows, const AppendOptions &options) override
+    AppendResult addRows(const QString &table, const vb::VArray &rows, const AppendOptions &options)
     {
         const QString t = requireTable(table);
         const std::vector<Column> cols = columns(t);
@@ -430,6 +453,9 @@ std::unique_ptr<ExchangeDatabase> DatabaseDriver::doOpen(const QString &path, Op
     const bool exists = fi.exists();
     if (!exists && mode != OpenMode::Create)
         raise(err::FileNotFound, QStringLiteral("'%1'").arg(detail::nativePath(path)));
+    if (mode != OpenMode::ReadOnly)
+        if (const QString why = vb::writeRefusal(path); !why.isEmpty())
+            throw vb::VbError(vb::kWriteRefused, why, QStringLiteral("formats"));
     const QByteArray h = exists ? head(path, 100) : QByteArray();
     if (exists && isAccessFile(h)) {
         if (mode != OpenMode::ReadOnly)

@@ -2,6 +2,7 @@
 #include "platform/formats/DriverSupport.h"
 #include "platform/value/Runtime.h"
 #include <algorithm>
+#include "platform/value/SafeSave.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,7 +12,8 @@ namespace vorn::formats::detail {
 
 QString nativePath(const QString &path)
 {
-    return QDir::toNativeSeparators(path);
+    // A file written in a scratch copy is named as the user chose it.
+    return QDir::toNativeSeparators(vb::userPath(path));
 }
 
 QString fileBaseName(const QString &path)

@@ -82,30 +82,39 @@ void raise(int number, const QString &detail)
     throw vb::VbError(number, text, QStringLiteral("formats"));
 }
 
+vb::VbError diskFullFailure(const QString &path)
+{
+    const QString named = vb::userPath(path);
+    return vb::VbError(err::DiskFull,
+                       QStringLiteral("The disk holding '%1' is full: '%2' could not be written (a file of that name "
+                                      "is kept as it was). Make room on the disk or save to another one.")
+                           .arg(QDir::toNativeSeparators(QFileInfo(named).absolutePath()), QFileInfo(named).fileName()),
+                       QStringLiteral("formats"));
+}
+
 vb::VbError saveFailure(const QString &path, const QString &why, qint64 needed)
 {
-    const QString folder = QFileInfo(path).absolutePath();
-    const QStorageInfo disk(folder);
+    const QStorageInfo disk(QFileInfo(path).absolutePath());
     const bool full = why == QString::fromLocal8Bit(std::strerror(ENOSPC))
                       || (disk.isValid() && disk.bytesAvailable() >= 0 && disk.bytesAvailable() < needed);
     if (full)
-        return vb::VbError(
-            err::DiskFull,
-            QStringLiteral("The disk holding '%1' is full: '%2' could not be written (a file of that name "
-                           "is kept as it was). Make room on the disk or save to another one.")
-                .arg(QDir::toNativeSeparators(folder), QFileInfo(path).fileName()),
-            QStringLiteral("formats"));
-    return vb::VbError(err::CannotOpenFile,
-                       errorSentence(err::CannotOpenFile) + QLatin1Char(' ')
-                           + QStringLiteral("'%1' could not be written: %2.").arg(QDir::toNativeSeparators(path), why),
-                       QStringLiteral("formats"));
+        return diskFullFailure(path);
+    return vb::VbError(
+        err::CannotOpenFile,
+        errorSentence(err::CannotOpenFile) + QLatin1Char(' ')
+            + QStringLiteral("'%1' could not be written: %2.").arg(QDir::toNativeSeparators(vb::userPath(path)), why),
+        QStringLiteral("formats"));
 }
 
 void saveFile(const QString &path, QByteArrayView bytes)
 {
-    QString why;
-    if (!vb::SafeSave::writeFile(path, bytes, &why))
-        throw saveFailure(path, why, bytes.size());
+    vb::SafeSave s(path);
+    s.write(bytes);
+    if (s.commit())
+        return;
+    if (s.wasRefused())
+        throw vb::VbError(vb::kWriteRefused, s.errorString(), QStringLiteral("formats"));
+    throw saveFailure(path, s.errorString(), bytes.size());
 }
 
 } // namespace vorn::formats

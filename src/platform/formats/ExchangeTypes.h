@@ -81,11 +81,15 @@ QString errorSentence(int number);
 // A VbError whose description is the standard sentence followed by the detail, source "formats".
 [[noreturn]] void raise(int number, const QString &detail = {});
 // Writes a whole exchange file through vb::SafeSave: 3051 when it cannot be written, 3026 naming the file and
-// its folder when the disk is full; the old file is then as it was.
+// its folder when the disk is full, vb::kWriteRefused with vb::writeRefusal's reason; the old file is then as it
+// was.
 void saveFile(const QString &path, QByteArrayView bytes);
 // The error of a save of `needed` bytes to path that failed for the reason `why` (the system's text): the disk
 // full when the reason says so or the disk has less room than the bytes need, 3051 with the reason otherwise.
+// Both name the file the user chose (vb::userPath), never a scratch copy.
 vb::VbError saveFailure(const QString &path, const QString &why, qint64 needed);
+// 3026: the disk holding path is full, naming the file the user chose.
+vb::VbError diskFullFailure(const QString &path);
 
 } // namespace vorn::formats
 

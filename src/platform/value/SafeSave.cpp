@@ -1,5 +1,6 @@
 // SafeSave and SafeReplace: whole-file saves over QSaveFile, and the replacing of files a library writes itself.
 #include "platform/value/SafeSave.h"
+#include "platform/value/VbError.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,8 +8,14 @@
 #include <QThread>
 #include <QRandomGenerator>
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
+#include <mutex>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <system_error>
+#include <unistd.h>
 #include <vector>
 
 namespace vb {
@@ -27,6 +34,214 @@ std::filesystem::path fsPath(const QString &path)
 
 const QString kScratchPrefix = QStringLiteral(".vornsave-");
 const QString kLockSuffix = QStringLiteral(".lock");
+
+// The files SQLite keeps beside a database while it is open or after a crash: its write-ahead log and that log's
+// index, or its rollback journal.
+const char *const kSideSuffixes[] = {"-wal", "-shm", "-journal"};
+
+// The file a chain of symbolic links ends at (absolute, perhaps missing); the path itself when it is no link or
+// the chain does not end.
+QString throughLinks(const QString &path)
+{
+    QFileInfo fi(QFileInfo(path).absoluteFilePath());
+    for (int depth = 0; depth < 40 && fi.isSymLink(); ++depth) {
+        const QString next = fi.symLinkTarget();
+        if (next.isEmpty())
+            break;
+        fi.setFile(next);
+    }
+    return fi.isSymLink() ? QFileInfo(path).absoluteFilePath() : fi.absoluteFilePath();
+}
+
+struct ProtectedEntry {
+    quint64 id;
+    dev_t dev;
+    ino_t ino;
+    QString what;
+};
+
+struct ActiveScratch {
+    const void *owner;
+    QString folder;
+    QString writePath;
+    QString named; // the user's target
+};
+
+struct Registry {
+    std::mutex mutex;
+    std::vector<ProtectedEntry> protectedFiles;
+    std::vector<ActiveScratch> scratches;
+    quint64 nextId = 1;
+};
+
+Registry &registry()
+{
+    static Registry r;
+    return r;
+}
+
+bool identityOf(const QString &path, dev_t &dev, ino_t &ino)
+{
+    struct stat st {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return false;
+    dev = st.st_dev;
+    ino = st.st_ino;
+    return true;
+}
+
+// True when some other connection holds a lock on one of these files. Tested in a child process: a test in this
+// process would open and close the files, and closing any handle of a file drops every lock this process holds on
+// it (those of a connection of this process too), while the child's test sees this process's locks as others'.
+bool lockedByAnyone(const QStringList &files)
+{
+    std::vector<QByteArray> names;
+    for (const QString &f : files)
+        names.push_back(QFile::encodeName(f));
+    const pid_t child = ::fork();
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        for (const QByteArray &n : names) {
+            const int fd = ::open(n.constData(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0)
+                continue;
+            struct flock fl {
+            };
+            fl.l_type = F_WRLCK;
+            fl.l_whence = SEEK_SET;
+            fl.l_start = 0;
+            fl.l_len = 0;
+            if (::fcntl(fd, F_GETLK, &fl) == 0 && fl.l_type != F_UNLCK)
+                ::_exit(1);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 1;
+}
+
+// The side files of a database at path that are there.
+QStringList sideFiles(const QString &path)
+{
+    QStringList out;
+    for (const char *suffix : kSideSuffixes)
+        if (QFileInfo::exists(path + QLatin1String(suffix)))
+            out << path + QLatin1String(suffix);
+    return out;
+}
+
+// Moves nothing: removes the side files an old version of path left, once path holds a new one.
+void removeSideFiles(const QString &path)
+{
+    for (const QString &side : sideFiles(path))
+        QFile::remove(side);
+}
+
+} // namespace
+
+// ---- ProtectedFile
+
+ProtectedFile::ProtectedFile(const QString &path, const QString &what)
+{
+    dev_t dev{};
+    ino_t ino{};
+    if (path.isEmpty() || !identityOf(path, dev, ino))
+        return;
+    Registry &r = registry();
+    const std::lock_guard<std::mutex> hold(r.mutex);
+    m_id = r.nextId++;
+    r.protectedFiles.push_back({m_id, dev, ino, what});
+}
+
+ProtectedFile::~ProtectedFile()
+{
+    release();
+}
+
+ProtectedFile::ProtectedFile(ProtectedFile &&other) noexcept : m_id(other.m_id)
+{
+    other.m_id = 0;
+}
+
+ProtectedFile &ProtectedFile::operator=(ProtectedFile &&other) noexcept
+{
+    if (this != &other) {
+        release();
+        m_id = other.m_id;
+        other.m_id = 0;
+    }
+    return *this;
+}
+
+void ProtectedFile::release()
+{
+    if (m_id == 0)
+        return;
+    Registry &r = registry();
+    const std::lock_guard<std::mutex> hold(r.mutex);
+    std::erase_if(r.protectedFiles, [&](const ProtectedEntry &e) { return e.id == m_id; });
+    m_id = 0;
+}
+
+QString writeRefusal(const QString &path)
+{
+    if (path.trimmed().isEmpty())
+        return {};
+    const QString shown = native(QFileInfo(userPath(path)).absoluteFilePath());
+    dev_t dev{};
+    ino_t ino{};
+    if (identityOf(path, dev, ino)) {
+        Registry &r = registry();
+        const std::lock_guard<std::mutex> hold(r.mutex);
+        for (const ProtectedEntry &e : r.protectedFiles)
+            if (e.dev == dev && e.ino == ino)
+                return QStringLiteral("'%1' is %2: it cannot be replaced or written. Choose another file.")
+                    .arg(shown, e.what);
+    }
+    const QString real = throughLinks(path);
+    const QStringList sides = sideFiles(real);
+    if (!sides.isEmpty() && lockedByAnyone(QStringList{real} + sides))
+        return QStringLiteral("'%1' is open in another program (or another window of this one): it cannot be "
+                              "replaced or written while it is. Close it there and save again, or choose another "
+                              "file.")
+            .arg(shown);
+    return {};
+}
+
+QString userPath(const QString &path)
+{
+    if (path.isEmpty())
+        return path;
+    QString abs = QFileInfo(path).absoluteFilePath();
+    Registry &r = registry();
+    const std::lock_guard<std::mutex> hold(r.mutex);
+    // A save inside another's scratch folder (a table added to a copy) maps to that one's name, then to the user's.
+    bool mapped = false;
+    for (bool again = true; again;) {
+        again = false;
+        for (auto s = r.scratches.rbegin(); s != r.scratches.rend() && !again; ++s) {
+            const QString named = QFileInfo(s->named).absolutePath();
+            QString to;
+            if (abs == s->writePath)
+                to = s->named;
+            else if (abs == s->folder)
+                to = named;
+            else if (abs.startsWith(s->folder + QLatin1Char('/')))
+                to = QDir(named).filePath(QFileInfo(abs).fileName());
+            if (!to.isEmpty()) {
+                abs = to;
+                mapped = again = true;
+            }
+        }
+    }
+    return mapped ? abs : path;
+}
+
+namespace {
 
 QString randomTag()
 {
@@ -60,8 +275,14 @@ std::unique_ptr<QLockFile> takeLock(const QString &path)
 
 // ---- SafeSave
 
-SafeSave::SafeSave(const QString &path) : m_file(path)
+// Through a symbolic link, the file it points to is written and the link stays.
+SafeSave::SafeSave(const QString &path) : m_file(throughLinks(path))
 {
+    if (const QString why = writeRefusal(path); !why.isEmpty()) {
+        m_failure = why;
+        m_refused = true;
+        return;
+    }
     // Never fall back to writing in place: a half-written file is what this class exists to prevent.
     m_file.setDirectWriteFallback(false);
     // Unbuffered: the device's own buffer is written out at commit, where a full disk that takes only part of it
@@ -112,10 +333,18 @@ bool SafeSave::commit()
         m_file.cancelWriting();
         return false;
     }
+    if (const QString why = writeRefusal(m_file.fileName()); !why.isEmpty()) {
+        m_failure = why;
+        m_refused = true;
+        m_file.cancelWriting();
+        return false;
+    }
     if (!m_file.commit()) {
         m_failure = m_file.errorString();
         return false;
     }
+    // A log or journal of the old content would be read into the new one.
+    removeSideFiles(m_file.fileName());
     return true;
 }
 
@@ -142,8 +371,13 @@ bool SafeSave::writeFile(const QString &path, QByteArrayView bytes, QString *err
 
 // ---- SafeReplace
 
-SafeReplace::SafeReplace(const QString &target) : m_target(QFileInfo(target).absoluteFilePath())
+SafeReplace::SafeReplace(const QString &target)
+    : m_named(QFileInfo(target).absoluteFilePath()), m_target(throughLinks(target))
 {
+    if (const QString why = writeRefusal(m_named); !why.isEmpty()) {
+        refuse(why);
+        return;
+    }
     const QFileInfo fi(m_target);
     const QDir into = fi.absoluteDir();
     removeLeftovers(into.path());
@@ -161,8 +395,13 @@ SafeReplace::SafeReplace(const QString &target) : m_target(QFileInfo(target).abs
         m_lock = std::move(lock);
         m_ready = true;
     }
-    if (!m_ready)
-        fail(QStringLiteral("The folder '%1' cannot hold a new file.").arg(native(into.path())));
+    if (!m_ready) {
+        fail(QStringLiteral("The folder '%1' cannot hold a new file.").arg(native(QFileInfo(m_named).absolutePath())));
+        return;
+    }
+    Registry &r = registry();
+    const std::lock_guard<std::mutex> hold(r.mutex);
+    r.scratches.push_back({this, m_scratch, writePath(), m_named});
 }
 
 SafeReplace::~SafeReplace()
@@ -190,10 +429,18 @@ bool SafeReplace::copyExisting()
         return false;
     if (!QFileInfo(m_target).isFile())
         return true;
-    QFile::remove(writePath());
-    if (!QFile::copy(m_target, writePath()))
-        return fail(QStringLiteral("'%1' cannot be copied to be written.").arg(native(m_target)));
-    QFile::setPermissions(writePath(), QFile::permissions(writePath()) | QFile::WriteOwner);
+    // A database's log and journal come along: the library reads the committed rows of the log (and rolls back
+    // what a journal says was left half-done) in the copy. The log's index is rebuilt from the log.
+    QStringList files{QString()};
+    for (const char *suffix : {"-wal", "-journal"})
+        if (QFileInfo(m_target + QLatin1String(suffix)).isFile())
+            files << QString::fromLatin1(suffix);
+    for (const QString &suffix : files) {
+        QFile::remove(writePath() + suffix);
+        if (!QFile::copy(m_target + suffix, writePath() + suffix))
+            return fail(QStringLiteral("'%1' cannot be copied to be written.").arg(native(m_named + suffix)));
+        QFile::setPermissions(writePath() + suffix, QFile::permissions(writePath() + suffix) | QFile::WriteOwner);
+    }
     return true;
 }
 
@@ -209,10 +456,26 @@ bool SafeReplace::fail(const QString &why)
     return false;
 }
 
+bool SafeReplace::refuse(const QString &why)
+{
+    m_refused = true;
+    return fail(why);
+}
+
+VbError SafeReplace::failure() const
+{
+    return VbError(m_refused ? kWriteRefused : err::PathFileAccess,
+                   m_failure.isEmpty() ? errorText(err::PathFileAccess) : m_failure);
+}
+
 void SafeReplace::dropScratch()
 {
-    if (!m_scratch.isEmpty())
+    if (!m_scratch.isEmpty()) {
         QDir(m_scratch).removeRecursively();
+        Registry &r = registry();
+        const std::lock_guard<std::mutex> hold(r.mutex);
+        std::erase_if(r.scratches, [&](const ActiveScratch &s) { return s.owner == this; });
+    }
     m_scratch.clear();
     m_lock.reset(); // the lock goes last: until then no other save takes the folder for a leftover
 }
@@ -222,7 +485,11 @@ bool SafeReplace::commit()
     if (!m_ready || m_done)
         return m_ready && m_failure.isEmpty();
     m_done = true;
-    const bool ok = commitBeside();
+    bool ok = false;
+    if (const QString why = writeRefusal(m_named); !why.isEmpty())
+        refuse(why);
+    else
+        ok = commitBeside();
     dropScratch();
     return ok;
 }
@@ -236,11 +503,12 @@ bool SafeReplace::commitBeside()
     const QDir made(m_scratch);
     const QString fresh = made.filePath(ti.fileName());
     if (!QFileInfo(fresh).isFile())
-        return fail(QStringLiteral("Nothing was written for '%1'.").arg(native(m_target)));
+        return fail(QStringLiteral("Nothing was written for '%1'.").arg(native(m_named)));
     const QStringList madeFiles = made.entryList(QDir::Files | QDir::Hidden);
     const QString backup = made.filePath(QStringLiteral(".old"));
     if (!made.mkpath(backup))
-        return fail(QStringLiteral("The folder '%1' cannot be written.").arg(native(made.path())));
+        return fail(
+            QStringLiteral("The folder '%1' cannot be written.").arg(native(QFileInfo(m_named).absolutePath())));
 
     struct Step {
         QString name;
@@ -257,7 +525,11 @@ bool SafeReplace::commitBeside()
         }
     };
 
-    for (const QString &c : std::as_const(m_companions)) {
+    // The old file's side files go with it (the new file's, when its library left any, come with it).
+    QStringList companions = m_companions;
+    for (const char *suffix : kSideSuffixes)
+        companions << ti.fileName() + QLatin1String(suffix);
+    for (const QString &c : std::as_const(companions)) {
         const bool arrives = madeFiles.contains(c);
         // Another spelling of the same name arrives: the old file keeps its own.
         if (!arrives && madeFiles.contains(c, Qt::CaseInsensitive))
@@ -287,7 +559,7 @@ bool SafeReplace::commitBeside()
     if (ec) {
         undo();
         return fail(
-            QStringLiteral("'%1' cannot be replaced: %2.").arg(native(m_target), QString::fromLocal8Bit(ec.message())));
+            QStringLiteral("'%1' cannot be replaced: %2.").arg(native(m_named), QString::fromLocal8Bit(ec.message())));
     }
     return true;
 }

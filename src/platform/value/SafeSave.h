@@ -11,8 +11,46 @@ class QLockFile;
 
 namespace vb {
 
+class VbError;
+
+// ---- Files no save may touch
+
+// A file that no SafeSave, SafeReplace or database write of this program replaces or writes while this object
+// lives (the open study database). It is known by its identity (device and inode) taken here, so any other name
+// for it (another path, a hard link, a symbolic link) is the same file.
+class ProtectedFile
+{
+public:
+    ProtectedFile() = default;
+    // what: how the refusal names the file's role, e.g. "the open study database".
+    ProtectedFile(const QString &path, const QString &what);
+    ~ProtectedFile();
+    ProtectedFile(ProtectedFile &&other) noexcept;
+    ProtectedFile &operator=(ProtectedFile &&other) noexcept;
+    ProtectedFile(const ProtectedFile &) = delete;
+    ProtectedFile &operator=(const ProtectedFile &) = delete;
+    void release();
+
+private:
+    quint64 m_id = 0;
+};
+
+// Why the file at path may not be replaced or written now, naming path as given; empty when it may. Refused are a
+// protected file, and a database whose side files ("-wal", "-shm", "-journal") another connection holds: the file
+// and its side files are one, and a new file beside another program's log would be read through that log.
+QString writeRefusal(const QString &path);
+// The error number of such a refusal (70, permission denied: the file is sound, it may not be written now).
+inline constexpr int kWriteRefused = 70;
+
+// The path a user chose for a file some SafeReplace is writing in its scratch folder: the target for its
+// writePath(), the target's folder for writeFolder(), the file of that name beside the target for anything else
+// in the scratch folder; path itself when no running save writes it. Messages name this, never the scratch folder.
+QString userPath(const QString &path);
+
 // A file whose whole content the program writes itself, over QSaveFile: the bytes go to a temporary file beside
-// the target, and commit() renames it over the target in one step.
+// the target, and commit() renames it over the target in one step. A symbolic link is written through: the file
+// it points to gets the new content and the link stays. A file writeRefusal() refuses is not written; side files
+// of an old database ("-wal", "-shm", "-journal") go with the file they belonged to.
 class SafeSave
 {
 public:
@@ -30,6 +68,8 @@ public:
     void cancel();
     // Why the save failed; empty while nothing has.
     QString errorString() const { return m_failure; }
+    // The failure was a writeRefusal(), not a failed write.
+    bool wasRefused() const { return m_refused; }
 
     // Writes the whole content in one step; on failure *error (when given) says why.
     static bool writeFile(const QString &path, QByteArrayView bytes, QString *error = nullptr);
@@ -39,6 +79,7 @@ private:
     QString m_failure;
     qint64 m_written = 0;
     bool m_done = false;
+    bool m_refused = false;
 };
 
 // A file that a library writes by name itself (SQLite, shapelib, the worksheet writers): the library writes
@@ -46,6 +87,10 @@ private:
 // the new file over the target in one step. At every moment the target's name holds the old file or the whole new
 // one. A library that must add to the old file is given a copy of it there (copyExisting()). Without a successful
 // commit() the target is as it was and the scratch folder is removed.
+//
+// A symbolic link is written through: the scratch folder is made beside the file the link points to, which is
+// replaced, and the link stays. A target writeRefusal() refuses is never ready. The old file's database side
+// files ("-wal", "-shm", "-journal") are copied along by copyExisting() and removed (kept on failure) by commit().
 //
 // A save that was killed leaves its scratch folder behind: the next SafeReplace in that folder, or
 // removeLeftovers() at start, removes it (a folder whose save is still running is held by a lock and kept).
@@ -59,6 +104,7 @@ public:
 
     // False when the scratch folder could not be made; nothing was changed then and errorString() says why.
     bool isReady() const { return m_ready; }
+    // The file replaced: the target given, or the file a symbolic link given points to.
     QString target() const { return m_target; }
     // Where the library writes: the target's name in the scratch folder.
     QString writePath() const;
@@ -79,6 +125,8 @@ public:
     // Gives up the new version; the target was never touched.
     void rollback();
     QString errorString() const { return m_failure; }
+    // The failure as an error to throw: kWriteRefused for a writeRefusal(), 75 (path/file access) otherwise.
+    VbError failure() const;
 
     // Removes what interrupted saves left in folder: scratch folders no running save holds, and the hidden
     // ".NAME.vornold" files of older versions (brought back to NAME when NAME is missing, else removed).
@@ -87,8 +135,10 @@ public:
 private:
     bool commitBeside();
     bool fail(const QString &why);
+    bool refuse(const QString &why);
     void dropScratch();
 
+    QString m_named; // the target as given (absolute), which messages name
     QString m_target;
     bool m_ready = false;
     bool m_done = false;
@@ -96,6 +146,7 @@ private:
     std::unique_ptr<QLockFile> m_lock;
     QStringList m_companions;
     QString m_failure;
+    bool m_refused = false;
 };
 
 } // namespace vb

@@ -1,9 +1,11 @@
 // Safe saving: a write that fails at any point leaves the old file and its folder exactly as they were.
 #include "TestDirs.h"
 #include "platform/value/SafeSave.h"
+#include "platform/value/VbError.h"
 #include <QDir>
 #include <QFile>
 #include <csignal>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -263,4 +265,202 @@ TEST(SafeReplace, AKilledSaveLeavesTheOldFileAndItsLeftoversGoAtTheNextSave)
     // At start the same sweep removes what the dead save left.
     SafeReplace::removeLeftovers(dir->path());
     EXPECT_EQ(entries(dir->path()), "gone.xls,r.dbf");
+}
+
+namespace {
+
+// Both whole-file roads: SafeSave, and SafeReplace with a library writing the new file.
+bool saveWhole(const QString &path, const QByteArray &bytes, QString *why)
+{
+    return SafeSave::writeFile(path, bytes, why);
+}
+
+bool saveByLibrary(const QString &path, const QByteArray &bytes, QString *why)
+{
+    SafeReplace r(path);
+    const bool ok = r.isReady() && libraryWrites(r.writePath(), bytes) && r.commit();
+    *why = r.errorString();
+    return ok;
+}
+
+using SaveRoad = bool (*)(const QString &, const QByteArray &, QString *);
+const std::pair<const char *, SaveRoad> kRoads[] = {{"SafeSave", &saveWhole}, {"SafeReplace", &saveByLibrary}};
+
+// A read lock on byte 128 of a "-shm" file, as each SQLite connection holds one on its log's index while it is
+// open; taken by a child process, as another program would.
+class HeldIndex
+{
+public:
+    explicit HeldIndex(const QString &shm)
+    {
+        int ready[2];
+        if (pipe(ready) != 0)
+            return;
+        m_child = fork();
+        if (m_child == 0) {
+            const int fd = ::open(QFile::encodeName(shm).constData(), O_RDWR);
+            struct flock fl {
+            };
+            fl.l_type = F_RDLCK;
+            fl.l_whence = SEEK_SET;
+            fl.l_start = 128;
+            fl.l_len = 1;
+            const char ok = fd >= 0 && fcntl(fd, F_SETLK, &fl) == 0 ? 'y' : 'n';
+            (void)!write(ready[1], &ok, 1);
+            pause();
+            _exit(0);
+        }
+        char ok = 0;
+        m_held = read(ready[0], &ok, 1) == 1 && ok == 'y';
+        close(ready[0]);
+        close(ready[1]);
+    }
+    ~HeldIndex()
+    {
+        if (m_child > 0) {
+            kill(m_child, SIGKILL);
+            waitpid(m_child, nullptr, 0);
+        }
+    }
+    bool held() const { return m_held; }
+
+private:
+    pid_t m_child = -1;
+    bool m_held = false;
+};
+
+} // namespace
+
+// A protected file (the open study) is refused by every save, by whatever name it is reached, and the refusal
+// names the file as it was given; once it is released it is written again.
+TEST(ProtectedFile, NoSaveReplacesItByAnyName)
+{
+    auto dir = vorntest::makeTempDir();
+    const QString study = dir->filePath("study.mdb");
+    ASSERT_TRUE(vorntest::writeTextFile(study, "the study"));
+    ASSERT_TRUE(QDir(dir->path()).mkdir("sub"));
+    const QString hard = dir->filePath("sub/hard.mdb"), soft = dir->filePath("sub/soft.mdb");
+    ASSERT_EQ(::link(QFile::encodeName(study).constData(), QFile::encodeName(hard).constData()), 0);
+    ASSERT_TRUE(QFile::link(study, soft));
+    const QString names[] = {study, dir->filePath("sub/../study.mdb"), hard, soft};
+
+    auto protection = std::make_unique<vb::ProtectedFile>(study, "the open study database");
+    for (const auto &[roadName, road] : kRoads)
+        for (const QString &name : names) {
+            SCOPED_TRACE(std::string(roadName) + " " + name.toStdString());
+            QString why;
+            EXPECT_FALSE(road(name, "a grid", &why));
+            EXPECT_TRUE(why.contains(QDir::toNativeSeparators(QFileInfo(name).absoluteFilePath())))
+                << why.toStdString();
+            EXPECT_TRUE(why.contains("the open study database")) << why.toStdString();
+            EXPECT_EQ(bytesOf(study), "the study");
+            EXPECT_TRUE(QFileInfo(soft).isSymLink());
+        }
+    SafeReplace refused(hard);
+    EXPECT_FALSE(refused.isReady());
+    EXPECT_EQ(refused.failure().number(), vb::kWriteRefused);
+    EXPECT_EQ(entries(dir->path()), "study.mdb,sub") << "no scratch folder made";
+
+    protection.reset();
+    QString why;
+    EXPECT_TRUE(saveWhole(study, "free again", &why)) << why.toStdString();
+    EXPECT_EQ(bytesOf(study), "free again");
+}
+
+// A save through a symbolic link writes the file it points to (in another folder, through a chain of links, or a
+// file not there yet) and leaves the link a link.
+TEST(SafeSave, ASymbolicLinkIsWrittenThrough)
+{
+    for (const auto &[roadName, road] : kRoads) {
+        SCOPED_TRACE(roadName);
+        auto dir = vorntest::makeTempDir();
+        ASSERT_TRUE(QDir(dir->path()).mkdir("real"));
+        const QString real = dir->filePath("real/data.xls"), link = dir->filePath("data.xls"),
+                      chain = dir->filePath("chain.xls"), dangling = dir->filePath("new.xls");
+        ASSERT_TRUE(vorntest::writeTextFile(real, "old"));
+        ASSERT_TRUE(QFile::link("real/data.xls", link)); // relative, as `ln -s` makes it
+        ASSERT_TRUE(QFile::link(link, chain));
+        ASSERT_TRUE(QFile::link(dir->filePath("real/new.xls"), dangling));
+        QString why;
+        ASSERT_TRUE(road(link, "through the link", &why)) << why.toStdString();
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+        EXPECT_EQ(bytesOf(real), "through the link");
+        ASSERT_TRUE(road(chain, "through two", &why)) << why.toStdString();
+        EXPECT_TRUE(QFileInfo(chain).isSymLink() && QFileInfo(link).isSymLink());
+        EXPECT_EQ(bytesOf(real), "through two");
+        ASSERT_TRUE(road(dangling, "made", &why)) << why.toStdString();
+        EXPECT_TRUE(QFileInfo(dangling).isSymLink());
+        EXPECT_EQ(bytesOf(dir->filePath("real/new.xls")), "made");
+        EXPECT_EQ(entries(dir->path()), "chain.xls,data.xls,new.xls,real");
+        EXPECT_EQ(entries(dir->filePath("real")), "data.xls,new.xls");
+    }
+}
+
+// A database's side files: held by a connection, the file is refused (named); left by a crash, they go with the
+// old file on a replace (and stay when it fails), and come along into the copy a library adds to.
+TEST(SafeReplace, TheSideFilesOfADatabaseGoWithIt)
+{
+    for (const auto &[roadName, road] : kRoads) {
+        SCOPED_TRACE(roadName);
+        auto dir = vorntest::makeTempDir();
+        const QString db = dir->filePath("t.mdb");
+        ASSERT_TRUE(vorntest::writeTextFile(db, "old"));
+        ASSERT_TRUE(vorntest::writeTextFile(db + "-wal", "old log"));
+        ASSERT_TRUE(vorntest::writeTextFile(db + "-shm", QByteArray(32768, '\0')));
+        QString why;
+        {
+            HeldIndex other(db + "-shm");
+            ASSERT_TRUE(other.held());
+            EXPECT_FALSE(road(db, "new", &why));
+            EXPECT_TRUE(why.contains(QDir::toNativeSeparators(db)) && why.contains("open in another program"))
+                << why.toStdString();
+            EXPECT_EQ(bytesOf(db), "old");
+            EXPECT_EQ(entries(dir->path()), "t.mdb,t.mdb-shm,t.mdb-wal");
+        }
+        ASSERT_TRUE(vorntest::writeTextFile(db + "-journal", "old journal"));
+        ASSERT_TRUE(road(db, "new", &why)) << why.toStdString();
+        EXPECT_EQ(bytesOf(db), "new");
+        EXPECT_EQ(entries(dir->path()), "t.mdb") << "no log of the old file beside the new one";
+    }
+
+    auto dir = vorntest::makeTempDir();
+    const QString db = dir->filePath("t.mdb");
+    ASSERT_TRUE(vorntest::writeTextFile(db, "old"));
+    ASSERT_TRUE(vorntest::writeTextFile(db + "-wal", "old log"));
+    ASSERT_TRUE(vorntest::writeTextFile(db + "-shm", "index"));
+    { // the copy a library adds to holds the log (the index is rebuilt from it)
+        SafeReplace r(db);
+        ASSERT_TRUE(r.copyExisting()) << r.errorString().toStdString();
+        EXPECT_EQ(bytesOf(r.writePath() + "-wal"), "old log");
+        EXPECT_FALSE(QFile::exists(r.writePath() + "-shm"));
+    }
+    // A replace that fails (the name taken by a folder holding a file) keeps the side files where they were.
+    const QString taken = dir->filePath("f.mdb");
+    ASSERT_TRUE(QDir(dir->path()).mkpath("f.mdb/inside"));
+    ASSERT_TRUE(vorntest::writeTextFile(taken + "-wal", "its log"));
+    {
+        SafeReplace r(taken);
+        ASSERT_TRUE(libraryWrites(r.writePath(), "new"));
+        EXPECT_FALSE(r.commit());
+    }
+    EXPECT_EQ(bytesOf(taken + "-wal"), "its log");
+    EXPECT_EQ(entries(dir->path()), "f.mdb,f.mdb-wal,t.mdb,t.mdb-shm,t.mdb-wal");
+}
+
+// While a SafeReplace runs, its scratch names map to the user's file; afterwards nothing is mapped.
+TEST(SafeReplace, MessagesNameTheUsersFile)
+{
+    auto dir = vorntest::makeTempDir();
+    const QString target = dir->filePath("grid.xls");
+    QString scratch, folder;
+    {
+        SafeReplace r(target);
+        scratch = r.writePath();
+        folder = r.writeFolder();
+        EXPECT_EQ(vb::userPath(scratch), target);
+        EXPECT_EQ(vb::userPath(folder), dir->path());
+        EXPECT_EQ(vb::userPath(QDir(folder).filePath("grid.cpg")), dir->filePath("grid.cpg"));
+        EXPECT_EQ(vb::userPath(dir->filePath("other.xls")), dir->filePath("other.xls"));
+    }
+    EXPECT_EQ(vb::userPath(scratch), scratch);
 }
