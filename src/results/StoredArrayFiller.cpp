@@ -1,6 +1,5 @@
 // The runs of stored rows placed into a typed result array.
 #include "results/StoredArrayFiller.h"
-#include "platform/value/Arith.h"
 #include <algorithm>
 #include <cmath>
 
@@ -12,22 +11,6 @@ using vb::VArray;
 using vb::VbError;
 
 namespace {
-
-// A cause's sum over its sequelae with one more value, as vb::add makes it from the cell (Empty as 0) and the
-// value (Null as 0); the sums hold Integer 0 or doubles, which are added here as vb::add adds them.
-Variant addToSum(const Variant &sum, const Value &v)
-{
-    static const Variant zero(int16_t(0));
-    const Variant &a = sum.isEmpty() ? zero : sum;
-    const bool number = a.type() == vb::VarType::Double || (a.type() == vb::VarType::Integer && !v.isNull);
-    if (number) {
-        const long double x = a.toDouble(), y = v.isNull ? 0.0L : (long double)v.number;
-        const double r = double(x + y);
-        if (std::isfinite(r))
-            return Variant(r);
-    }
-    return vb::add(a, v.isNull ? zero : v.variant()); // the rest, and the overflow error
-}
 
 // A sequela table: its codes and labels, then the two values as doubles.
 VArray::Layout sequelaLayout()
@@ -157,12 +140,12 @@ void ArrayFiller::placeSequelae(int k, int c, bool again)
     const std::vector<Row> &rows = m_sorted.empty() ? *m_run->rows : m_sorted;
     const int nYld = m_lists.nYld;
     // The sums of the cause's cells, kept here until the last sequela is added.
-    std::vector<Variant> &sums = m_sums;
-    sums.assign(size_t(nYld) * 2, Variant());
+    std::vector<SequelaSum> &sums = m_sums;
+    sums.assign(size_t(nYld) * 2, SequelaSum());
     if (again)
         for (int a = 0; a < nYld; ++a)
             for (int v = 0; v < 2; ++v)
-                sums[size_t(a) * 2 + size_t(v)] = m_arr.cellAt(at(k, c, a, 2 + v));
+                sums[size_t(a) * 2 + size_t(v)].resume(m_arr.cellAt(at(k, c, a, 2 + v)));
     bool summed = false;
     m_firstRows.assign(size_t(q.count), -1); // where each sequela's rows start (-1: it has none)
     VArray S = VArray::typedEmpty({Dim{0, q.count - 1}, Dim{0, nYld - 1}, Dim{0, 3}}, sequelaLayout());
@@ -193,8 +176,7 @@ void ArrayFiller::placeSequelae(int k, int c, bool again)
                 const Row &row = rows[r];
                 m_causeLabels[size_t(a)] = row.label; // the last sequela's label stays in the cause's cell
                 for (int v = 0; v < 2; ++v) {
-                    Variant &sum = sums[size_t(a) * 2 + size_t(v)];
-                    sum = addToSum(sum, row.v[v]);
+                    sums[size_t(a) * 2 + size_t(v)].add(row.v[v]);
                     put.set(in(s, a, 2 + v), row.v[v].variant());
                 }
             }
@@ -213,7 +195,7 @@ void ArrayFiller::placeSequelae(int k, int c, bool again)
             setLabel(at(k, c, a, 1), *m_causeLabels[size_t(a)]);
         if (summed)
             for (int v = 0; v < 2; ++v)
-                m_writer->set(at(k, c, a, 2 + v), sums[size_t(a) * 2 + size_t(v)]);
+                m_writer->set(at(k, c, a, 2 + v), sums[size_t(a) * 2 + size_t(v)].variant());
     }
     m_writer->set(at(k, c, 0, 0), Variant(std::move(S)));
 }

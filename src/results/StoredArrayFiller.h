@@ -5,6 +5,30 @@
 
 namespace vorn::stored {
 
+// A cause's value summed over its sequelae as the computation sums it, so that a load gives back the figure the
+// run showed: in the order of the sequela list and in single precision (the YLD's own), a Null adding nothing;
+// nothing added leaves the cell Empty. The sum comes back as a double, as every loaded value does. (Stored values
+// are at most 1e12, which a single holds.)
+struct SequelaSum {
+    bool any = false;
+    float sum = 0;
+
+    // A cell this array holds already (a cause placed again): a number goes on from there.
+    void resume(const vb::Variant &cell)
+    {
+        any = cell.isNumberType();
+        sum = any ? float(cell.toDouble()) : 0.0f;
+    }
+    void add(const Value &v)
+    {
+        if (v.isNull)
+            return;
+        sum = any ? sum + float(v.number) : float(v.number);
+        any = true;
+    }
+    vb::Variant variant() const { return any ? vb::Variant(double(sum)) : vb::Variant(); }
+};
+
 // Fills one result array from the runs of its table: the k-th row of a cause (or of a sequela) at age-sex index k
 // with its own label in measure 1; a cause with a sequela list gets its sequela table in measure 0 of age-sex
 // index 0 and the sums of its sequelae as its values (a Null adds nothing).
@@ -50,7 +74,7 @@ private:
     const Run *m_run = nullptr;
     std::vector<Row> m_sorted;
     std::vector<const LabelTable::Entry *> m_causeLabels;
-    std::vector<vb::Variant> m_sums;
+    std::vector<SequelaSum> m_sums;
     std::vector<int> m_firstRows;
 };
 

@@ -486,3 +486,33 @@ TEST(LoadStroedResults, StoredValuesThatCannotBeYearsOfLifeLoadAsNullAndAreNamed
         ++i;
     }
 }
+
+TEST(LoadStroedResults, ACauseSummedOverItsSequelaeComesBackAsTheRunComputedIt)
+{
+    StudyDbFixture f;
+    const ResultArrays computed = computeAndStore(f, kDap13);
+    ResultArrays loaded;
+    ASSERT_EQ(LoadStroedResults(f.db(), sources(kDap13), "S1", loaded, nullptr, {}).end, LoadEnd::Loaded);
+    // A0102 has two sequelae: its cells are their single-precision sum, to the last bit, as after the run.
+    int compared = 0;
+    for (int b = 0; b < 2; ++b)
+        for (int k = 0; k < 2; ++k)
+            for (int a = 0; a < 6; ++a)
+                for (int m = 2; m <= 3; ++m) {
+                    const Variant want = computed.ArrYld.value(0, b, k, 1, a, m);
+                    const Variant got = loaded.ArrYld.value(0, b, k, 1, a, m);
+                    ASSERT_TRUE(want.isNumberType()) << want.debugText().toStdString();
+                    EXPECT_EQ(got.toDouble(), want.toDouble()) << b << k << a << m;
+                    ++compared;
+                }
+    EXPECT_EQ(compared, 48);
+
+    // A group whose sequelae hold no value: nothing is added, the cell stays Empty as the run leaves it.
+    db::Database &db = f.db();
+    db.execute("UPDATE RsltYLD SET IYLD = NULL WHERE BPUID = 'B01' AND DAPID = 1 AND COBCd = 'A0102' AND ASG = ?",
+               {Variant(kYld[2])});
+    ASSERT_EQ(LoadStroedResults(db, sources(kDap13), "S1", loaded, nullptr, {}).end, LoadEnd::Loaded);
+    EXPECT_TRUE(loaded.ArrYld.value(0, 0, 0, 1, 2, 2).isEmpty())
+        << loaded.ArrYld.value(0, 0, 0, 1, 2, 2).debugText().toStdString();
+    EXPECT_EQ(loaded.ArrYld.value(0, 0, 0, 1, 2, 3).toDouble(), computed.ArrYld.value(0, 0, 0, 1, 2, 3).toDouble());
+}
