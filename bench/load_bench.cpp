@@ -1,6 +1,7 @@
 // Load benchmark: the generated study computed and stored, then Load Stored Results timed with the computed results
 // still in memory (as the menu finds them), beside a raw read of the same rows in the same run, the peak memory
-// before and after the load, and the loaded arrays compared cell for cell with the computed ones.
+// before and after the load, and the loaded arrays compared bit for bit with the computed ones, every cell of every
+// array and sequela table (the DALY's sequela tables are not stored: counted apart).
 //
 //   load_bench [--bpus N] [--causes N] [--sequelae N] [--groups N] [--dir FOLDER]
 #include "HeadlessStudy.h"
@@ -21,6 +22,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <bit>
+#include <string>
 #include <cmath>
 #include <cstdio>
 #include <sqlite3.h>
@@ -118,8 +121,9 @@ double keyOrderRead(const QString &path, const VArray &bpus, int year, double &c
     return s;
 }
 
-// A loaded cell against the computed one: the same label text; the same number as stored (a computed Empty is
-// stored, and so loaded, as 0); Null for Null.
+// A loaded cell against the computed one, bit for bit: the same label text; the same number, its value as a double
+// to the last bit (loaded values are doubles, a computed YLD a single, which a double holds exactly); Null for
+// Null; Empty for Empty, except that a computed Empty value is stored, and so loaded, as 0.
 bool sameCell(const Variant &computed, const Variant &loaded, bool label)
 {
     if (label)
@@ -127,17 +131,15 @@ bool sameCell(const Variant &computed, const Variant &loaded, bool label)
     if (computed.isNull() || loaded.isNull())
         return computed.isNull() && loaded.isNull();
     if (computed.isEmpty())
-        return loaded.isEmpty() || loaded.toDouble() == 0.0;
-    if (loaded.isEmpty())
-        return false;
+        return loaded.isEmpty() || (loaded.isNumberType() && std::bit_cast<quint64>(loaded.toDouble()) == 0);
     if (!computed.isNumberType() || !loaded.isNumberType())
-        return false;
-    // A cause's values summed over its sequelae: the stored singles added in double, as single again.
-    return float(loaded.toDouble()) == computed.toSingle();
+        return computed.isEmpty() && loaded.isEmpty();
+    return std::bit_cast<quint64>(loaded.toDouble()) == std::bit_cast<quint64>(computed.toDouble());
 }
 
 struct Comparison {
     qint64 cells = 0, differing = 0;
+    qint64 runOnly = 0; // cells of the DALY's sequela tables, which are not stored and so come with a run only
     void cell(const Variant &c, const Variant &l, bool label, const char *where)
     {
         ++cells;
@@ -149,8 +151,9 @@ struct Comparison {
     }
 };
 
-// sequelae: compare the sequela arrays too (only ArrYld's are stored and loaded).
-void compareArrays(const VArray &computed, const VArray &loaded, const char *name, bool sequelae, Comparison &cmp)
+// Every cell of the two arrays, the sequela tables' too, read by value. storesSequelae: the table stores the
+// sequela tables' rows (the YLD); the DALY's are counted apart.
+void compareArrays(const VArray &computed, const VArray &loaded, const char *name, bool storesSequelae, Comparison &cmp)
 {
     if (!loaded.isAllocated() || loaded.rank() != 6 || computed.rank() != 6) {
         std::printf("  %s: not loaded as a six-dimensional array\n", name);
@@ -168,27 +171,38 @@ void compareArrays(const VArray &computed, const VArray &loaded, const char *nam
     }
     // The loaded DALY is laid on the YLD groups; the computed one may have fewer.
     const int groups = std::min(n[4], loaded.ubound(5) + 1);
+    const std::string sequelaWhere = std::string(name) + " sequela table";
     for (int y = 0; y < n[0]; ++y)
         for (int b = 0; b < n[1]; ++b)
             for (int k = 0; k < n[2]; ++k)
                 for (int c = 0; c < n[3]; ++c) {
                     for (int a = 0; a < groups; ++a)
                         for (int m = 1; m < n[5]; ++m)
-                            cmp.cell(computed(y, b, k, c, a, m), loaded(y, b, k, c, a, m), m == 1, name);
-                    const Variant &sc = computed(y, b, k, c, 0, 0);
-                    if (!sequelae || !sc.isArray())
-                        continue;
-                    const Variant &sl = loaded(y, b, k, c, 0, 0);
-                    if (!sl.isArray()) {
-                        cmp.cell(sc, sl, false, "sequela array");
+                            cmp.cell(computed.value(y, b, k, c, a, m), loaded.value(y, b, k, c, a, m), m == 1, name);
+                    const Variant sc = computed.value(y, b, k, c, 0, 0);
+                    const Variant sl = loaded.value(y, b, k, c, 0, 0);
+                    if (!sc.isArray()) {
+                        cmp.cell(sc, sl, false, sequelaWhere.c_str());
                         continue;
                     }
                     const VArray &S = sc.array();
+                    if (!storesSequelae && !sl.isArray()) {
+                        cmp.runOnly += qint64(S.size());
+                        continue;
+                    }
+                    if (!sl.isArray()) {
+                        cmp.cell(sc, sl, false, sequelaWhere.c_str());
+                        continue;
+                    }
                     const VArray &T = sl.array();
+                    if (T.rank() != 3 || T.ubound(1) != S.ubound(1) || T.ubound(2) < S.ubound(2)) {
+                        cmp.cell(sc, sl, false, sequelaWhere.c_str());
+                        continue;
+                    }
                     for (int s = 0; s <= S.ubound(1); ++s)
                         for (int a = 0; a <= S.ubound(2); ++a)
-                            for (int f = 1; f <= 3; ++f)
-                                cmp.cell(S.at({s, a, f}), T.at({s, a, f}), f == 1, "sequela array");
+                            for (int f = 0; f <= 3; ++f) // the code and the label are texts
+                                cmp.cell(S.value(s, a, f), T.value(s, a, f), f <= 1, sequelaWhere.c_str());
                 }
 }
 
@@ -297,8 +311,10 @@ int main(int argc, char **argv)
     compareArrays(again.ArrYld, study.results.ArrYld, "ArrYld", true, cmp);
     compareArrays(again.ArrYll, study.results.ArrYll, "ArrYll", false, cmp);
     compareArrays(again.ArrDaly, study.results.ArrDaly, "ArrDaly", false, cmp);
-    std::printf("loaded against computed            : %lld cells compared, %lld differ\n",
+    std::printf("loaded against computed, bit for bit: %lld cells compared, %lld differ\n",
                 static_cast<long long>(cmp.cells), static_cast<long long>(cmp.differing));
+    std::printf("DALY sequela tables (not stored)   : %lld cells come with a run only\n",
+                static_cast<long long>(cmp.runOnly));
     ui::setPrompter(nullptr);
     ui::setSounds(nullptr);
     return cmp.differing == 0 ? 0 : 2;

@@ -95,6 +95,8 @@ void BdnKernal(const KernelInputs &in, ResultArrays &results, VArray &MtxKrnlChk
     // From here on the earlier results must not survive: a stage that fails would otherwise leave them to be
     // stored under this run's DAP sets.
     results.clearArrays();
+    // The typed inputs and results are read by value here: a read by reference would be an error.
+    const vb::ValueReadsOnly valueReads;
     try {
         CellNames names;
         names.years = in.VctrYrLst;

@@ -121,6 +121,7 @@ void mergeSequelae(Variant &baseCell, const VArray &other, const std::vector<int
                    DalyOverflows &overflows, const Place &at)
 {
     VArray &sd = baseCell.array();
+    sd.makeOrdinary(); // changed in place below, then typed again (keepTyped)
     for (int s = 0; s <= other.ubound(1); ++s)
         for (int a = 0; a <= other.ubound(2); ++a) {
             if (size_t(a) >= target.size())

@@ -1,7 +1,6 @@
 #include "kernel/ResultArrays.h"
 #include "kernel/AgeGroupAlign.h"
 #include <algorithm>
-#include <initializer_list>
 
 namespace vorn {
 
@@ -25,8 +24,8 @@ std::vector<std::vector<vb::Dim>> resultShapes(int years, int bpus, int daps, in
         return std::vector<vb::Dim>{{0, years - 1},  {0, bpus - 1},   {0, daps - 1},
                                     {0, causes - 1}, {0, groups - 1}, {0, lastMeasure}};
     };
-    return {shape(yldGroups, MeasureSecond), shape(yllGroups, MeasureFirst),
-            shape(std::min(yldGroups, yllGroups), MeasureSecond)};
+    return {shape(yldGroups, kRsltYld.lastMeasure()), shape(yllGroups, kRsltYll.lastMeasure()),
+            shape(std::min(yldGroups, yllGroups), kRsltDaly.lastMeasure())};
 }
 
 Variant FnLblShell(const VArray &arr, ui::NoticeSink *messages)
@@ -83,12 +82,14 @@ void fillDapIds(VArray &structure, const VArray &MtxDAP)
         dap.at({i}) = MtxDAP.at({i, 0});
 }
 
-void fillMeasureNames(VArray &structure, std::initializer_list<const char *> names)
+// The measures' names: "Sqla", "ASG", then the table's.
+void fillMeasureNames(VArray &structure, const ResultTableDef &table)
 {
     VArray &m = vectorOf(structure, 5);
-    int i = 0;
-    for (const char *n : names)
-        m.at({i++}) = Variant(QString::fromLatin1(n));
+    m.at({MeasureSqla}) = Variant(QStringLiteral("Sqla"));
+    m.at({MeasureAsg}) = Variant(QStringLiteral("ASG"));
+    for (int v = 0; v < table.values; ++v)
+        m.at({MeasureFirst + v}) = Variant(QString::fromLatin1(table.measureNames[size_t(v)]));
 }
 
 } // namespace
@@ -105,7 +106,7 @@ void BuildLabels(ResultArrays &results, const LabelSources &sources, ui::NoticeS
         causes.at({i}) = cob.at({i, 0});
     yld.at({3}) = Variant(causes);
     yld.at({4}) = cellOf(sources.ArrAsgYld);
-    fillMeasureNames(yld, {"Sqla", "ASG", "IYLD", "PYLD"});
+    fillMeasureNames(yld, kRsltYld);
 
     VArray &yll = structureOf(results.VctrYllLbls, FnLblShell(results.ArrYll, messages));
     yll.at({0}) = cellOf(sources.VctrYrLst);
@@ -113,7 +114,7 @@ void BuildLabels(ResultArrays &results, const LabelSources &sources, ui::NoticeS
     fillDapIds(yll, sources.MtxDAP);
     yll.at({3}) = Variant(causes);
     yll.at({4}) = cellOf(sources.ArrAsgYll);
-    fillMeasureNames(yll, {"Sqla", "ASG", "YLL"});
+    fillMeasureNames(yll, kRsltYll);
 
     VArray &daly = structureOf(results.VctrDalyLbls, FnLblShell(results.ArrDaly, messages));
     daly.at({0}) = cellOf(sources.VctrYrLst);
@@ -121,7 +122,7 @@ void BuildLabels(ResultArrays &results, const LabelSources &sources, ui::NoticeS
     fillDapIds(daly, sources.MtxDAP);
     daly.at({3}) = Variant(causes);
     daly.at({4}) = FnGetAsgLbls(results.ArrDaly, 1);
-    fillMeasureNames(daly, {"Sqla", "ASG", "IDALY", "PDALY"});
+    fillMeasureNames(daly, kRsltDaly);
 }
 
 } // namespace vorn

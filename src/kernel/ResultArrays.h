@@ -2,6 +2,7 @@
 #pragma once
 #include "platform/ui/Notice.h"
 #include "platform/value/Variant.h"
+#include "studydb/ResultTables.h"
 #include <vector>
 
 namespace vorn {
@@ -52,23 +53,20 @@ struct LabelSources {
 // The bounds of ArrYld, ArrYll and ArrDaly, in that order, as BdnKernal makes them for these counts of years, BPUs,
 // DAP sets, causes and YLD and YLL age-sex groups: the DALY on the scheme with fewer groups.
 std::vector<std::vector<vb::Dim>> resultShapes(int years, int bpus, int daps, int causes, int yldGroups, int yllGroups);
-// The layouts of the three typed arrays, by field (last index): the YLD holds its sequela tables, labels and
-// singles, the YLL an empty field, labels and doubles, the DALY sequela tables, labels and doubles. The builders
-// make them so; vb::ArrayReserve takes them in the same order as resultShapes.
+// The layouts of the three typed arrays, by field (last index), as their tables define them: the YLD holds its
+// sequela tables, labels and singles, the YLL an empty field, labels and doubles, the DALY sequela tables, labels
+// and doubles. The builders make them so; vb::ArrayReserve takes them in the same order as resultShapes.
 inline vb::VArray::Layout yldLayout()
 {
-    using W = vb::VArray::Width;
-    return {W::Four, W::Zero, W::Four, W::Four};
+    return kRsltYld.layout();
 }
 inline vb::VArray::Layout yllLayout()
 {
-    using W = vb::VArray::Width;
-    return {W::Zero, W::Zero, W::Eight};
+    return kRsltYll.layout();
 }
 inline vb::VArray::Layout dalyLayout()
 {
-    using W = vb::VArray::Width;
-    return {W::Four, W::Zero, W::Eight, W::Eight};
+    return kRsltDaly.layout();
 }
 inline std::vector<vb::VArray::Layout> resultLayouts()
 {

@@ -1,6 +1,7 @@
 // Per-cause totals and shares, ranking, column rounding and the grouping of unit results.
 #include "reports/NLeadCause6D.h"
 #include "platform/value/Runtime.h"
+#include "platform/value/ValueView.h"
 #include "platform/value/VbError.h"
 #include <algorithm>
 #include <cmath>
@@ -9,6 +10,7 @@
 
 namespace vorn::reports {
 
+using vb::ValueView;
 using vb::Variant;
 using vb::VArray;
 
@@ -30,7 +32,7 @@ bool isBlankLabel(const Variant &v)
 }
 
 // A copy of a three-axis sequela table with one more sequela row, the new row Empty.
-VArray withExtraRow(const VArray &t)
+VArray withExtraRow(ValueView t)
 {
     std::vector<vb::Dim> dims = t.dims();
     dims[0].upper += 1;
@@ -44,30 +46,28 @@ VArray withExtraRow(const VArray &t)
 
 // True when v's sequela rows and age-sex columns sit where o has the same code and label, so the tables add up
 // cell by cell.
-bool sameLayout(const VArray &o, const VArray &v)
+bool sameLayout(ValueView o, ValueView v)
 {
     if (v.rank() != 3 || o.rank() != 3 || v.lbound(3) != 0 || v.ubound(3) < 1)
         return false;
-    for (size_t i = 0; i < 3; ++i)
-        if (o.dims()[i].lower != v.dims()[i].lower || o.dims()[i].upper != v.dims()[i].upper)
+    for (int i = 1; i <= 3; ++i)
+        if (o.lbound(i) != v.lbound(i) || o.ubound(i) != v.ubound(i))
             return false;
-    // Flat storage, first index fastest: (p, q, r) at p + rows * (q + cols * r).
-    const size_t rows = size_t(v.dims()[0].count()), cols = size_t(v.dims()[1].count());
-    // By value: either table may still be a result's own, kept compact.
     // sameAs first: it compares without copying the texts, and the cells of one result mostly share them.
     auto equal = [](const Variant &a, const Variant &b) {
         return (!a.isNull() && a.sameAs(b)) || vb::cellEquals(a, b);
     };
-    for (size_t p = 0; p < rows; ++p) {
-        const Variant code = v.cellAt(p);
-        if (!equal(o.cellAt(p), code))
+    const int q0 = v.lbound(2);
+    for (int p = v.lbound(1); p <= v.ubound(1); ++p) {
+        const Variant code = v.value(p, q0, 0);
+        if (!equal(o.value(p, q0, 0), code))
             return false;
-        for (size_t s = 0; s < p; ++s)
-            if (equal(o.cellAt(s), code))
+        for (int s = v.lbound(1); s < p; ++s)
+            if (equal(o.value(s, q0, 0), code))
                 return false;
-        for (size_t q = 0; q < cols; ++q) {
-            const Variant label = v.cellAt(p + rows * (q + cols));
-            const Variant mine = o.cellAt(p + rows * (q + cols));
+        for (int q = q0; q <= v.ubound(2); ++q) {
+            const Variant label = v.value(p, q, 1);
+            const Variant mine = o.value(p, q, 1);
             if (!equal(mine, label) && !isBlankLabel(label) && !isBlankLabel(mine))
                 return false;
         }
@@ -76,21 +76,22 @@ bool sameLayout(const VArray &o, const VArray &v)
 }
 
 // Adds one member's sequela table into the group's, sequela rows matched by code and age-sex columns by label.
-void addSequelaTable(VArray &o, const VArray &v, const Variant &cause)
+void addSequelaTable(VArray &o, ValueView v, const Variant &cause)
 {
+    o.makeOrdinary(); // the group's own table, changed in place (a shared one is copied first)
     if (sameLayout(o, v)) {
-        const size_t plane = size_t(v.dims()[0].count()) * size_t(v.dims()[1].count());
-        Variant *y = o.data(); // the group's own table: a shared one is copied first
         for (int r = v.lbound(3); r <= v.ubound(3); ++r)
-            for (size_t i = size_t(r - v.lbound(3)) * plane, e = i + plane; i < e; ++i) {
-                const Variant x = v.cellAt(i);
-                if (x.isNull())
-                    continue;
-                if (r <= 1)
-                    y[i] = x;
-                else
-                    y[i] = Variant(cellValue(y[i]) + cellValue(x));
-            }
+            for (int q = v.lbound(2); q <= v.ubound(2); ++q)
+                for (int p = v.lbound(1); p <= v.ubound(1); ++p) {
+                    const Variant x = v.value(p, q, r);
+                    if (x.isNull())
+                        continue;
+                    Variant &y = o.at({p, q, r});
+                    if (r <= 1)
+                        y = x;
+                    else
+                        y = Variant(cellValue(y) + cellValue(x));
+                }
         return;
     }
     auto mismatch = [&cause] {
@@ -152,7 +153,7 @@ int FnFindInList(const VArray &list, int position, const Variant &value)
     return -1;
 }
 
-Variant FnNLeadCause6D(const VArray &arr, const VArray &labels, int measure, const Variant &unit, const Variant &year,
+Variant FnNLeadCause6D(ValueView arr, const VArray &labels, int measure, const Variant &unit, const Variant &year,
                        const VArray &VctrYrLst, int dap, ui::Progress *progress)
 {
     auto refuse = [progress] {
@@ -278,7 +279,7 @@ int summaryDecimals(const Variant &setting)
     return d > 0 ? int(vb::Round(d, 0)) : 2;
 }
 
-VArray FnAggr6DByGrp(const VArray &arr, const std::vector<std::vector<int>> &groups)
+VArray FnAggr6DByGrp(ValueView arr, const std::vector<std::vector<int>> &groups)
 {
     if (arr.rank() != 6 || groups.empty())
         return {};
@@ -292,15 +293,14 @@ VArray FnAggr6DByGrp(const VArray &arr, const std::vector<std::vector<int>> &gro
     std::vector<vb::Dim> dims = arr.dims();
     dims[1] = vb::Dim{0, int(groups.size()) - 1};
     VArray out(dims);
-    // Flat storage (first index fastest): the strides of the input and of the group array.
+    // Storage order (first index fastest): the strides of the input and of the group array.
     const std::vector<vb::Dim> &d = arr.dims();
+    const ValueView grouped(out);
     size_t n[6], in[6], os[6];
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < 6; ++i) {
         n[i] = size_t(d[size_t(i)].count());
-    in[0] = os[0] = 1;
-    for (int i = 1; i < 6; ++i) {
-        in[i] = in[i - 1] * n[i - 1];
-        os[i] = os[i - 1] * (i == 2 ? groups.size() : n[i - 1]);
+        in[i] = arr.stride(i + 1);
+        os[i] = grouped.stride(i + 1);
     }
     Variant *dst = out.data();
     const int bLower = d[1].lower;

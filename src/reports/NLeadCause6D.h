@@ -2,7 +2,7 @@
 // columns and the summing of unit results into groups of units.
 #pragma once
 #include "platform/ui/Progress.h"
-#include "platform/value/Variant.h"
+#include "platform/value/ValueView.h"
 #include <vector>
 
 namespace vorn::reports {
@@ -20,7 +20,7 @@ int FnFindInList(const vb::VArray &list, int position, const vb::Variant &value)
 // The shares are taken of the requested year, DAP set and units only, so they add up to 100.
 // Returns "" (no table) when arr or labels hold no array, the measure is not 2 or 3, the unit or the year is not
 // found. A DAP row or measure outside the array raises error 9.
-vb::Variant FnNLeadCause6D(const vb::VArray &arr, const vb::VArray &labels, int measure, const vb::Variant &unit,
+vb::Variant FnNLeadCause6D(vb::ValueView arr, const vb::VArray &labels, int measure, const vb::Variant &unit,
                            const vb::Variant &year, const vb::VArray &VctrYrLst, int dap,
                            ui::Progress *progress = nullptr);
 
@@ -40,6 +40,6 @@ int summaryDecimals(const vb::Variant &setting);
 // are summed entry by entry, matched by sequela code and age-sex label (a sequela one member lacks is added).
 // Refuses with an unallocated array (no message) when arr holds none, a group is empty, or a member lies outside the
 // BPU axis. Sequela tables whose age-sex groups do not match raise error 13 naming the cause.
-vb::VArray FnAggr6DByGrp(const vb::VArray &arr, const std::vector<std::vector<int>> &groups);
+vb::VArray FnAggr6DByGrp(vb::ValueView arr, const std::vector<std::vector<int>> &groups);
 
 } // namespace vorn::reports

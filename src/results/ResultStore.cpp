@@ -252,27 +252,30 @@ void LoadTables(db::Database &db, const QString &table, const VArray &arr, const
 
 namespace {
 
-// YLL and DALY: cause-level rows, the label and `values` measures from measure 2 on.
-void writeCauseRows(db::Database &db, const QString &table, const QStringList &valueFields, const VArray &arr,
-                    const VArray &MtxDAP, const QString &text, const QString &refreshText, const VArray &asg,
-                    const LabelSources &study, ui::Progress *progress, TableStoreResult &result)
+// YLL and DALY: cause-level rows, the label and the table's values from measure 2 on.
+void writeCauseRows(db::Database &db, const ResultTableDef &def, const VArray &arr, const VArray &MtxDAP,
+                    const QString &refreshText, const VArray &asg, const LabelSources &study, ui::Progress *progress,
+                    TableStoreResult &result)
 {
+    const QString table = QString::fromLatin1(def.table);
     result.table = table;
     const Flat6 f(arr);
-    const int nValues = int(valueFields.size());
+    const int nValues = def.values;
     if (f.count[5] < 2 + nValues)
         throw VbError(vb::err::SubscriptOutOfRange, vb::errorText(vb::err::SubscriptOutOfRange));
+    const QString text = QStringLiteral("Loading ") + QLatin1String(def.kind)
+                         + QStringLiteral(" results into Table...");
     WriterProgress bar(progress, text);
     const Walk w(study, MtxDAP, f.count[2]);
     const VArray &cob = study.MtxCobCd;
     auto cell = [&](size_t flat) { return arr.cellAt(flat); };
-    BatchInsert insert(db, table,
-                       QStringList{QStringLiteral("BPUID"), QStringLiteral("YEAR"), QStringLiteral("DAPID"),
-                                   QStringLiteral("COBCd"), QStringLiteral("ASG")}
-                           + valueFields,
-                       kBatchRows, true);
+    QStringList columns{QStringLiteral("BPUID"), QStringLiteral("YEAR"), QStringLiteral("DAPID"),
+                        QStringLiteral("COBCd"), QStringLiteral("ASG")};
+    for (int v = 0; v < nValues; ++v)
+        columns << QString::fromLatin1(def.fields[size_t(v)]);
+    BatchInsert insert(db, table, columns, kBatchRows, true);
     const int nAsg = f.count[4];
-    writeCombinations(db, table, f, w, bar, refreshText, result,
+    writeCombinations(db, table, f, w, bar, refreshText.isEmpty() ? text : refreshText, result,
                       [&](int y, int b, int k, int c, const Variant &year, const Variant &bpu) {
                           const Variant &code = cob.at({c, 0});
                           for (int a = 0; a < nAsg; ++a) {
@@ -296,17 +299,15 @@ void writeCauseRows(db::Database &db, const QString &table, const QStringList &v
 void LoadTblYll(db::Database &db, const VArray &ArrYll, const VArray &MtxDAP, const LabelSources &study,
                 ui::Progress *progress, TableStoreResult &result)
 {
-    const QString text = QStringLiteral("Loading YLL results into Table...");
-    writeCauseRows(db, QStringLiteral("RsltYLL"), {QStringLiteral("IYLL")}, ArrYll, MtxDAP, text, text, study.ArrAsgYll,
-                   study, progress, result);
+    writeCauseRows(db, kRsltYll, ArrYll, MtxDAP, QString(), study.ArrAsgYll, study, progress, result);
 }
 
 void LoadTblDaly(db::Database &db, const VArray &ArrDaly, const VArray &MtxDAP, const LabelSources &study,
                  ui::Progress *progress, TableStoreResult &result)
 {
-    writeCauseRows(db, QStringLiteral("RsltDALY"), {QStringLiteral("IDALY"), QStringLiteral("PDALY")}, ArrDaly, MtxDAP,
-                   QStringLiteral("Loading DALY results into Table..."),
-                   QStringLiteral("Loading Daly results into Table..."), study.ArrAsgYld, study, progress, result);
+    // The label it refreshes to names the kind as "Daly".
+    writeCauseRows(db, kRsltDaly, ArrDaly, MtxDAP, QStringLiteral("Loading Daly results into Table..."),
+                   study.ArrAsgYld, study, progress, result);
 }
 
 QString writerErrorText(const VbError &e)
@@ -338,17 +339,20 @@ StoreOutcome storeResults(db::Database &db, const ResultArrays &results, const V
 {
     StoreOutcome out;
     out.attempted = true;
-    out.yld.table = QStringLiteral("RsltYLD");
-    out.yll.table = QStringLiteral("RsltYLL");
-    out.daly.table = QStringLiteral("RsltDALY");
+    out.yld.table = QString::fromLatin1(kRsltYld.table);
+    out.yll.table = QString::fromLatin1(kRsltYll.table);
+    out.daly.table = QString::fromLatin1(kRsltDaly.table);
     try {
+        // The typed results are read by value here: a read by reference would be an error.
+        const vb::ValueReadsOnly valueReads;
         db::Transaction tx(db);
         for (int writer = 0; writer < 3; ++writer) {
             if (steps.before)
                 steps.before(writer);
             switch (writer) {
             case 0:
-                LoadTables(db, out.yld.table, results.ArrYld, MtxDAP, QStringLiteral("YLD"), study, progress, out.yld);
+                LoadTables(db, out.yld.table, results.ArrYld, MtxDAP, QString::fromLatin1(kRsltYld.kind), study,
+                           progress, out.yld);
                 break;
             case 1: LoadTblYll(db, results.ArrYll, MtxDAP, study, progress, out.yll); break;
             default: LoadTblDaly(db, results.ArrDaly, MtxDAP, study, progress, out.daly); break;

@@ -34,9 +34,12 @@ inline constexpr const char *kMissingDataQuestion
 // Loads the stored results of the study's years, BPUs and causes for the DAP sets of study.MtxDAP (its column 0
 // against DAPID; every query takes its keys as bound parameters). The rows of one cause (or sequela) are read in
 // ascending order of ASG and the k-th row goes to age-sex index k, with its own label in measure 1; a cause with
-// a sequela list gets its sequela array in measure 0 of age-sex index 0 and the sums of its sequelae as its values
-// (a Null adds nothing). ArrDaly is dimensioned on the YLD groups. A stored value that is no finite number
-// (infinite, text, binary data written by another program) is loaded as Null and named in errors.
+// a sequela list gets its sequela array in measure 0 of age-sex index 0 and the sums of its sequelae as its values,
+// summed as the computation sums them (single precision, in list order, a Null adding nothing, Empty when nothing
+// was added), so the loaded figures are the computed ones; the DALY's sequela tables are not stored, so ArrDaly
+// comes back without them. ArrDaly is dimensioned on the YLD groups. A stored value that is no possible result
+// (infinite, text, binary data, below 0 or above 1e12 years, written by another program) is loaded as Null and
+// named in errors.
 // Everything is read inside one read transaction, each table once per year and BPU in key order; equal labels
 // share one text.
 // When the question is declined or a kind has no rows for the study, results stays as it was. Otherwise the

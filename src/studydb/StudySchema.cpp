@@ -1,5 +1,6 @@
 // The built-in schema of the study database, as one constant table.
 #include "studydb/StudySchema.h"
+#include "studydb/ResultTables.h"
 #include <algorithm>
 
 namespace vorn {
@@ -7,6 +8,28 @@ namespace vorn {
 namespace {
 
 using T = db::FieldType;
+
+// A result table as its definition gives it: the key fields, the values as doubles, and EstDt.
+SchemaTable resultSchemaTable(const ResultTableDef &r)
+{
+    std::vector<SchemaField> fields;
+    if (r.estDtFirst)
+        fields.push_back({"EstDt", T::Date});
+    int key = 0;
+    fields.push_back({"BPUID", T::Text, 5, true, ++key});
+    fields.push_back({"YEAR", T::Integer, 0, true, ++key});
+    fields.push_back({"DAPID", T::Integer, 0, true, ++key, "0"});
+    fields.push_back({"COBCd", T::Text, 5, true, ++key});
+    if (r.sequela)
+        fields.push_back({"SqlaCd", T::Text, 12, true, ++key});
+    fields.push_back({"ASG", T::Text, 10, true, ++key});
+    for (const char *value : r.fields)
+        if (value)
+            fields.push_back({value, T::Double});
+    if (!r.estDtFirst)
+        fields.push_back({"EstDt", T::Date});
+    return {r.table, "Rslt", std::move(fields)};
+}
 
 // Widths the program's own parts never state are chosen to hold every value they write: BPU ids 5, cause
 // codes 5 (12 in DatDwt, which also keys sequela weights), age-sex labels such as "F100-w" 10, model-region
@@ -179,43 +202,9 @@ const std::vector<SchemaTable> kSchema = {
          {"ASG", T::Text, 10, true, 4},
          {"Dwt", T::Single},
      }},
-    {"RsltYLD",
-     "Rslt",
-     {
-         {"BPUID", T::Text, 5, true, 1},
-         {"YEAR", T::Integer, 0, true, 2},
-         {"DAPID", T::Integer, 0, true, 3, "0"},
-         {"COBCd", T::Text, 5, true, 4},
-         {"SqlaCd", T::Text, 12, true, 5},
-         {"ASG", T::Text, 10, true, 6},
-         {"IYLD", T::Double},
-         {"PYLD", T::Double},
-         {"EstDt", T::Date},
-     }},
-    {"RsltYLL",
-     "Rslt",
-     {
-         {"EstDt", T::Date},
-         {"BPUID", T::Text, 5, true, 1},
-         {"YEAR", T::Integer, 0, true, 2},
-         {"DAPID", T::Integer, 0, true, 3, "0"},
-         {"COBCd", T::Text, 5, true, 4},
-         {"ASG", T::Text, 10, true, 5},
-         {"IYLL", T::Double},
-         {"PYLL", T::Double},
-     }},
-    {"RsltDALY",
-     "Rslt",
-     {
-         {"BPUID", T::Text, 5, true, 1},
-         {"YEAR", T::Integer, 0, true, 2},
-         {"DAPID", T::Integer, 0, true, 3, "0"},
-         {"COBCd", T::Text, 5, true, 4},
-         {"ASG", T::Text, 10, true, 5},
-         {"IDALY", T::Double},
-         {"PDALY", T::Double},
-         {"EstDt", T::Date},
-     }},
+    resultSchemaTable(kRsltYld),
+    resultSchemaTable(kRsltYll),
+    resultSchemaTable(kRsltDaly),
     {"UserComments",
      "Dct",
      {

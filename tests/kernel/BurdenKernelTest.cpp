@@ -105,6 +105,32 @@ TEST(BdnKernal, FillsTheResultArraysAndLabelsAndReportsItsStages)
     EXPECT_TRUE(again.VctrDalyLbls.sameAs(r.VctrDalyLbls));
 }
 
+TEST(BdnKernal, ReadsTheTypedArraysByValueOnlyAndLeavesThemTyped)
+{
+    // Every stage runs where a read by reference of a typed array is an error.
+    struct Probe : ui::Progress {
+        QStringList stages;
+        void setMaximum(int) override {}
+        void setValue(int) override {}
+        void setText(const QString &t) override
+        {
+            stages << t + (vb::ValueReadsOnly::active() ? QStringLiteral(" by value") : QString());
+        }
+    } probe;
+    ResultArrays r;
+    VArray check;
+    BdnKernal(smallStudy(), r, check, KernelContext{nullptr, nullptr, &probe, 1});
+    EXPECT_EQ(probe.stages, QStringList({"Computing YLDs... by value", "Computing YLLs... by value",
+                                         "Computing DALYs... by value", "Building Labels... by value"}));
+    EXPECT_FALSE(vb::ValueReadsOnly::active());
+    EXPECT_TRUE(r.ArrYld.isTyped());
+    EXPECT_TRUE(r.ArrYll.isTyped());
+    EXPECT_TRUE(r.ArrDaly.isTyped());
+    // The sequela tables the DALY merged in place are typed again.
+    EXPECT_TRUE(r.ArrYld.value(0, 1, 1, 1, 0, 0).array().isTyped());
+    EXPECT_TRUE(r.ArrDaly.value(0, 1, 1, 1, 0, 0).array().isTyped());
+}
+
 TEST(ChkKernelInputs, ShapesOfTheNineInputs)
 {
     struct Case {

@@ -106,6 +106,28 @@ TEST(StoreResults, WritesEveryRowOnceAndNeverReplacesStoredCombinations)
     EXPECT_FALSE(completionMessage(third).contains("Results are stored in tables"));
 }
 
+TEST(StoreResults, TheWritersReadTheTypedArraysByValueOnly)
+{
+    StudyDbFixture f;
+    const ResultArrays r = compute(kDap1);
+    // Each writer runs where a read by reference of a typed array is an error.
+    struct Probe : RecordingProgress {
+        int byValue = 0;
+        void setText(const QString &t) override
+        {
+            RecordingProgress::setText(t);
+            byValue += vb::ValueReadsOnly::active() ? 1 : 0;
+        }
+    } probe;
+    const StoreOutcome out = storeResults(f.db(), r, kDap1, sources(kDap1), &probe, nullptr);
+    ASSERT_TRUE(out.committed) << out.errorBox.toStdString();
+    EXPECT_GT(probe.byValue, 0);
+    EXPECT_EQ(probe.byValue, probe.stages.size());
+    EXPECT_TRUE(r.ArrYld.isTyped());
+    EXPECT_TRUE(r.ArrYll.isTyped());
+    EXPECT_TRUE(r.ArrDaly.isTyped());
+}
+
 TEST(StoreResults, AFailureWhileStoringLeavesTheResultTablesAsTheyWere)
 {
     struct Case {

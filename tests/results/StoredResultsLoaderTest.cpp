@@ -118,6 +118,35 @@ TEST(LoadStroedResults, BringsBackWhatWasStoredWithLabelsAndSequelaSums)
     EXPECT_EQ(loaded.VctrDalyLbls.at({2}).array().at({1}).toString(), "3");
 }
 
+TEST(LoadStroedResults, ReadsByValueOnlyAndGivesTypedArrays)
+{
+    StudyDbFixture f;
+    computeAndStore(f, kDap13);
+    // The loading runs where a read by reference of a typed array is an error; the question comes before.
+    struct Probe : Progress {
+        QStringList byValue;
+        void setText(const QString &t) override
+        {
+            if (vb::ValueReadsOnly::active())
+                byValue << t;
+        }
+    } probe;
+    ResultArrays loaded;
+    const LoadOutcome out = LoadStroedResults(f.db(), sources(kDap13), "S1", loaded, &probe, [](const QString &) {
+        EXPECT_FALSE(vb::ValueReadsOnly::active());
+        return true;
+    });
+    ASSERT_EQ(out.end, LoadEnd::Loaded) << out.errorDescription.toStdString();
+    EXPECT_EQ(probe.byValue, QStringList({"Loading YLD stored results.....", "YLD stored results are loaded",
+                                          "Loading YLL stored results.....", "YLL stored results are loaded",
+                                          "Loading DALY stored results.....", "DALY stored results are loaded"}));
+    EXPECT_FALSE(vb::ValueReadsOnly::active());
+    EXPECT_TRUE(loaded.ArrYld.isTyped());
+    EXPECT_TRUE(loaded.ArrYll.isTyped());
+    EXPECT_TRUE(loaded.ArrDaly.isTyped());
+    EXPECT_TRUE(loaded.ArrYld.value(0, 1, 1, 1, 0, 0).array().isTyped());
+}
+
 TEST(LoadStroedResults, TextOrderOfLabelsAndSumsOverSequelaeWithNull)
 {
     StudyDbFixture f;
@@ -427,4 +456,93 @@ TEST(LoadStroedResults, ARowOfAnUnknownAgeSexGroupIsNamedWithItsTableAndPlace)
             EXPECT_TRUE(out.errorDescription.contains(QString::fromUtf8(part)))
                 << out.errorDescription.toStdString() << " lacks " << part;
     }
+}
+
+TEST(LoadStroedResults, StoredValuesThatCannotBeYearsOfLifeLoadAsNullAndAreNamed)
+{
+    StudyDbFixture f;
+    const ResultArrays computed = computeAndStore(f, kDap1);
+    db::Database &db = f.db();
+    // Finite values another program may have written: below 0 or above 1e12 years cannot be; the bound and 0 can.
+    const struct {
+        const char *sql;
+        const char *named; // what the error says, or nullptr when the value loads as it is
+    } cases[] = {
+        {"UPDATE RsltYLD SET IYLD = -5 WHERE BPUID = 'B01' AND COBCd = 'A0101' AND ASG = 'F0-4'", "IYLD of BPU B01"},
+        {"UPDATE RsltYLD SET IYLD = -1e-300 WHERE BPUID = 'B01' AND COBCd = 'A0102' AND SqlaCd = 'S01' "
+         "AND ASG = 'F0-4'",
+         "sequela S01"},
+        {"UPDATE RsltYLL SET IYLL = -1e6 WHERE BPUID = 'B02' AND COBCd = 'A0103' AND ASG = 'F15-w'", "is -1000000"},
+        {"UPDATE RsltDALY SET PDALY = 1e308 WHERE BPUID = 'B02' AND COBCd = 'A0103' AND ASG = 'M0-14'",
+         "PDALY of BPU B02"},
+        {"UPDATE RsltDALY SET IDALY = 1e12 WHERE BPUID = 'B01' AND COBCd = 'A0101' AND ASG = 'F0-14'", nullptr},
+        {"UPDATE RsltYLL SET IYLL = 0 WHERE BPUID = 'B01' AND COBCd = 'A0101' AND ASG = 'F0-14'", nullptr},
+    };
+    db.close();
+    sqlite3 *raw = nullptr;
+    ASSERT_EQ(sqlite3_open(f.path.toUtf8().constData(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw, "PRAGMA ignore_check_constraints = ON", nullptr, nullptr, nullptr), SQLITE_OK);
+    for (const auto &c : cases) {
+        ASSERT_EQ(sqlite3_exec(raw, c.sql, nullptr, nullptr, nullptr), SQLITE_OK) << c.sql;
+        ASSERT_EQ(sqlite3_changes(raw), 1) << c.sql;
+    }
+    sqlite3_close(raw);
+    db.open(f.path);
+
+    RecordedErrors errors;
+    ResultArrays r;
+    const LoadOutcome out = LoadStroedResults(db, sources(kDap1), "S1", r, nullptr, {}, nullptr, &errors);
+    ASSERT_EQ(out.end, LoadEnd::Loaded) << out.errorDescription.toStdString();
+    EXPECT_TRUE(r.ArrYld.value(0, 0, 0, 0, 0, 2).isNull());
+    EXPECT_TRUE(r.ArrYld.value(0, 0, 0, 1, 0, 0).array().value(0, 0, 2).isNull());
+    // The sequela that cannot be adds nothing to its cause's sum.
+    expectNear(r.ArrYld.value(0, 0, 0, 1, 0, 2), computed.ArrYld.value(0, 0, 0, 1, 0, 0).array().value(1, 0, 2),
+               "sum of the other sequela");
+    EXPECT_TRUE(r.ArrYll.value(0, 1, 0, 2, 1, 2).isNull());
+    EXPECT_TRUE(r.ArrDaly.value(0, 1, 0, 2, 2, 3).isNull());
+    EXPECT_EQ(r.ArrDaly.value(0, 0, 0, 0, 0, 2).toDouble(), 1e12);
+    EXPECT_EQ(r.ArrYll.value(0, 0, 0, 0, 0, 2).toDouble(), 0.0);
+
+    ASSERT_EQ(errors.rows.size(), 4u);
+    const int numbers[] = {5, 5, 5, 6};
+    size_t i = 0;
+    for (const auto &c : cases) {
+        if (!c.named)
+            continue;
+        EXPECT_EQ(errors.rows[i].number, numbers[i]) << c.sql;
+        EXPECT_TRUE(errors.rows[i].description.contains(QString::fromUtf8(c.named)))
+            << errors.rows[i].description.toStdString();
+        EXPECT_TRUE(errors.rows[i].description.endsWith("it is loaded as Null")) << i;
+        ++i;
+    }
+}
+
+TEST(LoadStroedResults, ACauseSummedOverItsSequelaeComesBackAsTheRunComputedIt)
+{
+    StudyDbFixture f;
+    const ResultArrays computed = computeAndStore(f, kDap13);
+    ResultArrays loaded;
+    ASSERT_EQ(LoadStroedResults(f.db(), sources(kDap13), "S1", loaded, nullptr, {}).end, LoadEnd::Loaded);
+    // A0102 has two sequelae: its cells are their single-precision sum, to the last bit, as after the run.
+    int compared = 0;
+    for (int b = 0; b < 2; ++b)
+        for (int k = 0; k < 2; ++k)
+            for (int a = 0; a < 6; ++a)
+                for (int m = 2; m <= 3; ++m) {
+                    const Variant want = computed.ArrYld.value(0, b, k, 1, a, m);
+                    const Variant got = loaded.ArrYld.value(0, b, k, 1, a, m);
+                    ASSERT_TRUE(want.isNumberType()) << want.debugText().toStdString();
+                    EXPECT_EQ(got.toDouble(), want.toDouble()) << b << k << a << m;
+                    ++compared;
+                }
+    EXPECT_EQ(compared, 48);
+
+    // A group whose sequelae hold no value: nothing is added, the cell stays Empty as the run leaves it.
+    db::Database &db = f.db();
+    db.execute("UPDATE RsltYLD SET IYLD = NULL WHERE BPUID = 'B01' AND DAPID = 1 AND COBCd = 'A0102' AND ASG = ?",
+               {Variant(kYld[2])});
+    ASSERT_EQ(LoadStroedResults(db, sources(kDap13), "S1", loaded, nullptr, {}).end, LoadEnd::Loaded);
+    EXPECT_TRUE(loaded.ArrYld.value(0, 0, 0, 1, 2, 2).isEmpty())
+        << loaded.ArrYld.value(0, 0, 0, 1, 2, 2).debugText().toStdString();
+    EXPECT_EQ(loaded.ArrYld.value(0, 0, 0, 1, 2, 3).toDouble(), computed.ArrYld.value(0, 0, 0, 1, 2, 3).toDouble());
 }

@@ -34,4 +34,9 @@ private:
     std::unique_ptr<State> m_state;
 };
 
+namespace detail {
+// A reserved block of exactly `bytes` for an array being made, or nullptr when there is none to take.
+char *takeReservedBlock(size_t bytes);
+} // namespace detail
+
 } // namespace vb

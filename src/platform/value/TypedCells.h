@@ -1,6 +1,7 @@
-// The inline parts of typed arrays (VArray::generateTyped, typed reads and writes). Included by Variant.h only.
+// The inline parts of typed arrays (VArray::generateTyped, typed reads and writes); include platform/value/Variant.h
+// to use them.
 #pragma once
-#include "platform/value/Variant.h"
+#include "platform/value/ArrayBlock.h"
 
 namespace vb {
 
@@ -52,6 +53,23 @@ inline Variant *VArray::cellsOf() const
 {
     Variant *c = std::atomic_ref<Variant *>(m_d->cells).load(std::memory_order_acquire);
     return c || !m_d->kinds ? c : inflate();
+}
+
+inline Variant *VArray::readCells() const
+{
+    if (Variant *c = std::atomic_ref<Variant *>(m_d->cells).load(std::memory_order_acquire))
+        return c;
+    if (m_d->kinds)
+        referenceToTyped();
+    return cellsOf();
+}
+
+inline Variant *VArray::changedCells()
+{
+    if (isTyped())
+        referenceToTyped();
+    detach();
+    return cellsOf();
 }
 
 inline Variant VArray::typedCell(size_t flat) const
@@ -202,23 +220,16 @@ template <typename F>
 VArray VArray::generateTyped(std::initializer_list<Dim> dims, std::initializer_list<int> order, Layout layout,
                              F &&fillRun)
 {
-    const size_t rank = dims.size();
-    if (rank == 0 && order.size() == 0)
+    RunPlan plan;
+    if (!planRuns(dims, order, plan))
         return VArray();
-    RunOrder o;
-    runOrder(dims.begin(), rank, order, o);
-    const size_t *counts = o.counts, *strides = o.strides;
-    const size_t n = cellCount(dims.begin(), rank);
-    VArray out(allocateTyped(dims.begin(), rank, layout));
-    const size_t runCount = counts[0], runStride = strides[0];
-    TypedPacker packer(out.m_d, runCount);
-    size_t index[RunOrder::kMaxRank] = {};
-    size_t flat = 0;
-    for (size_t visited = 0; visited < n; visited += runCount) {
-        fillRun(packer.buffer(), flat, runStride, runCount);
-        packer.pack(flat, runStride, runCount);
-        step(index, counts, strides, 1, rank, flat);
-    }
+    VArray out(allocateTyped(dims.begin(), plan.rank, layout));
+    TypedPacker packer(out.m_d, plan.counts[0]);
+    size_t visited = 0;
+    eachRun(plan, visited, [&](size_t flat) {
+        fillRun(packer.buffer(), flat, plan.strides[0], plan.counts[0]);
+        packer.pack(flat, plan.strides[0], plan.counts[0]);
+    });
     return out;
 }
 

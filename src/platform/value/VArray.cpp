@@ -1,12 +1,9 @@
 #include "platform/value/ArrayReserve.h"
 #include "platform/value/Variant.h"
 #include <algorithm>
-#include <condition_variable>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <unordered_map>
-#include <unistd.h>
 
 namespace vb {
 
@@ -37,170 +34,7 @@ const std::vector<Dim> &noDims()
     return none;
 }
 
-constexpr size_t kReservedAtLeast = size_t(1) << 20;
-
 } // namespace
-
-// The reserve's blocks, in the order the arrays are expected. The worker takes them in turn; a block asked for
-// before its turn is dropped from the list (the array allocates it) rather than waited for.
-struct ArrayReserve::State {
-    enum class Stage { Waiting, Touching, Ready, Taken, Skipped };
-    struct Block {
-        size_t bytes = 0;
-        char *memory = nullptr;
-        Stage stage = Stage::Waiting;
-    };
-    std::vector<Block> blocks;
-    std::condition_variable changed;
-    bool stop = false;
-    int taken = 0;
-    std::thread worker;
-};
-
-namespace {
-
-// The live reserve: the mutex guards it and its blocks. smallestReserved lets every other allocation pass
-// without the lock.
-std::mutex g_reserveMutex;
-ArrayReserve::State *g_reserve = nullptr;
-std::atomic<size_t> g_smallestReserved{size_t(-1)};
-
-void touchPages(char *block, size_t bytes, const bool &stop)
-{
-    const size_t page = size_t(sysconf(_SC_PAGESIZE) > 0 ? sysconf(_SC_PAGESIZE) : 4096);
-    volatile char *p = block;
-    for (size_t off = 0; off < bytes; off += page) {
-        p[off] = 0;
-        if ((off & ((size_t(1) << 24) - 1)) == 0) {
-            std::lock_guard lock(g_reserveMutex);
-            if (stop)
-                return;
-        }
-    }
-}
-
-void prepareBlocks(ArrayReserve::State *s)
-{
-    using Stage = ArrayReserve::State::Stage;
-    for (size_t i = 0; i < s->blocks.size(); ++i) {
-        size_t bytes = 0;
-        {
-            std::lock_guard lock(g_reserveMutex);
-            if (s->stop)
-                return;
-            if (s->blocks[i].stage != Stage::Waiting)
-                continue;
-            s->blocks[i].stage = Stage::Touching;
-            bytes = s->blocks[i].bytes;
-        }
-        char *memory = static_cast<char *>(::operator new(bytes, std::nothrow));
-        if (memory)
-            touchPages(memory, bytes, s->stop);
-        std::lock_guard lock(g_reserveMutex);
-        s->blocks[i].memory = memory;
-        s->blocks[i].stage = memory ? Stage::Ready : Stage::Skipped;
-        s->changed.notify_all();
-    }
-}
-
-// A reserved block of exactly `bytes`, or nullptr when there is none to take.
-char *takeReserved(size_t bytes)
-{
-    using Stage = ArrayReserve::State::Stage;
-    if (bytes < g_smallestReserved.load(std::memory_order_relaxed))
-        return nullptr;
-    std::unique_lock lock(g_reserveMutex);
-    ArrayReserve::State *s = g_reserve;
-    if (!s)
-        return nullptr;
-    for (ArrayReserve::State::Block &b : s->blocks) {
-        if (b.bytes != bytes)
-            continue;
-        if (b.stage == Stage::Waiting) {
-            b.stage = Stage::Skipped;
-            return nullptr;
-        }
-        if (b.stage == Stage::Touching)
-            s->changed.wait(lock, [&] { return b.stage != Stage::Touching; });
-        if (b.stage != Stage::Ready)
-            continue;
-        b.stage = Stage::Taken;
-        ++s->taken;
-        return std::exchange(b.memory, nullptr);
-    }
-    return nullptr;
-}
-
-} // namespace
-
-ArrayReserve::ArrayReserve(const std::vector<std::vector<Dim>> &shapes, const std::vector<VArray::Layout> &layouts)
-    : m_state(std::make_unique<State>())
-{
-    size_t smallest = size_t(-1);
-    for (size_t shape = 0; shape < shapes.size(); ++shape) {
-        const std::vector<Dim> &dims = shapes[shape];
-        size_t cells = 0;
-        try {
-            cells = VArray::cellCount(dims.data(), dims.size());
-        } catch (const VbError &) {
-            continue; // no array has that shape
-        }
-        if (cells > (size_t(-1) - 4096) / sizeof(Variant))
-            continue;
-        const size_t bytes = shape < layouts.size()
-                                 ? VArray::typedBlockBytes(dims.data(), dims.size(), cells, layouts[shape])
-                                 : VArray::blockBytes(dims.data(), dims.size(), cells);
-        if (bytes < kReservedAtLeast)
-            continue;
-        m_state->blocks.push_back({bytes, nullptr, State::Stage::Waiting});
-        smallest = std::min(smallest, bytes);
-    }
-    if (m_state->blocks.empty())
-        return;
-    {
-        std::lock_guard lock(g_reserveMutex);
-        g_reserve = m_state.get();
-        g_smallestReserved.store(smallest, std::memory_order_relaxed);
-    }
-    try {
-        m_state->worker = std::thread(prepareBlocks, m_state.get());
-    } catch (const std::system_error &) {
-        // No thread: the arrays allocate as always.
-        std::lock_guard lock(g_reserveMutex);
-        g_reserve = nullptr;
-        g_smallestReserved.store(size_t(-1), std::memory_order_relaxed);
-    }
-}
-
-ArrayReserve::~ArrayReserve()
-{
-    {
-        std::lock_guard lock(g_reserveMutex);
-        m_state->stop = true;
-        if (g_reserve == m_state.get()) {
-            g_reserve = nullptr;
-            g_smallestReserved.store(size_t(-1), std::memory_order_relaxed);
-        }
-    }
-    if (m_state->worker.joinable())
-        m_state->worker.join();
-    for (State::Block &b : m_state->blocks)
-        ::operator delete(static_cast<void *>(b.memory)); // nullptr for blocks taken or not made
-}
-
-int ArrayReserve::taken() const
-{
-    std::lock_guard lock(g_reserveMutex);
-    return m_state->taken;
-}
-
-void ArrayReserve::waitReady() const
-{
-    std::unique_lock lock(g_reserveMutex);
-    for (State::Block &b : m_state->blocks)
-        m_state->changed.wait(lock,
-                              [&] { return b.stage != State::Stage::Waiting && b.stage != State::Stage::Touching; });
-}
 
 size_t VArray::cellCount(const Dim *dims, size_t rank)
 {
@@ -248,7 +82,7 @@ VArray::Impl *VArray::allocate(const Dim *dims, size_t rank, Cells cells)
 
 VArray::Impl *VArray::newBlock(const Dim *dims, size_t rank, size_t bytes)
 {
-    char *block = takeReserved(bytes);
+    char *block = detail::takeReservedBlock(bytes);
     if (!block)
         block = static_cast<char *>(::operator new(bytes));
     auto *d = new (block) Impl;
@@ -263,6 +97,16 @@ void VArray::runOrder(const Dim *dims, size_t rank, std::initializer_list<int> o
     if (rank > RunOrder::kMaxRank || order.size() != rank
         || !orderedStrides(dims, rank, order.begin(), out.counts, out.strides))
         throw VbError(err::InvalidCall);
+}
+
+bool VArray::planRuns(std::initializer_list<Dim> dims, std::initializer_list<int> order, RunPlan &plan)
+{
+    plan.rank = dims.size();
+    if (plan.rank == 0 && order.size() == 0)
+        return false;
+    runOrder(dims.begin(), plan.rank, order, plan);
+    plan.cells = cellCount(dims.begin(), plan.rank);
+    return true;
 }
 
 VArray::Layout::Layout(std::initializer_list<Width> fields) noexcept : m_widths{}, m_count(0)
@@ -343,28 +187,28 @@ const Variant &VArray::spilled(size_t flat) const
 VArray::SideList VArray::sideList() const
 {
     SideList list;
-    list.m_s = new SharedSide;
+    list.m_side = new SharedSide;
     if (isTyped())
-        list.m_s->cells = sideOf(m_d);
+        list.m_side->cells = sideOf(m_d);
     return list;
 }
 
 bool VArray::readSideListFrom(const SideList &list)
 {
-    if (!list.m_s || !isTyped())
+    if (!list.m_side || !isTyped())
         return false;
-    if (m_d->sharedSide == list.m_s)
+    if (m_d->sharedSide == list.m_side)
         return true;
     if (m_d->ref.load(std::memory_order_acquire) != 1)
         return false;
-    const std::vector<Variant> &own = sideOf(m_d), &shared = list.m_s->cells;
+    const std::vector<Variant> &own = sideOf(m_d), &shared = list.m_side->cells;
     if (own.size() != shared.size())
         return false;
     for (size_t i = 0; i < own.size(); ++i)
         if (own[i].type() != shared[i].type() || !own[i].sameAs(shared[i]))
             return false;
     ownSideList();
-    m_d->sharedSide = list.m_s->hold();
+    m_d->sharedSide = list.m_side->hold();
     std::vector<Variant>().swap(m_d->others);
     return true;
 }
@@ -380,7 +224,7 @@ void VArray::shareSideList(SideList &last)
     std::vector<Variant>().swap(m_d->others);
     m_d->sharedSide = mine;
     last = SideList();
-    last.m_s = mine->hold();
+    last.m_side = mine->hold();
 }
 
 void VArray::ownSideList()
@@ -575,6 +419,42 @@ Variant *VArray::inflate() const
     m_d->grown = std::move(cells);
     std::atomic_ref<Variant *>(m_d->cells).store(m_d->grown.data(), std::memory_order_release);
     return m_d->cells;
+}
+
+namespace {
+thread_local int t_valueReadsOnly = 0;
+} // namespace
+
+ValueReadsOnly::ValueReadsOnly() noexcept
+{
+    ++t_valueReadsOnly;
+}
+
+ValueReadsOnly::~ValueReadsOnly()
+{
+    --t_valueReadsOnly;
+}
+
+bool ValueReadsOnly::active() noexcept
+{
+    return t_valueReadsOnly > 0;
+}
+
+void VArray::referenceToTyped() const
+{
+    if (t_valueReadsOnly > 0)
+        throw VbError(err::InvalidCall, QStringLiteral("A typed array was read by reference where it is read by value "
+                                                       "only (an internal error)."));
+}
+
+void VArray::makeOrdinary()
+{
+    if (!isTyped())
+        return;
+    if (m_d->ref.load(std::memory_order_acquire) != 1)
+        detachShared();
+    else
+        inflate();
 }
 
 void VArray::trimSideList()

@@ -1,6 +1,7 @@
 // Array storage: one allocation per array, ready and generated cells, allocation-free element access, ReDim
 // Preserve growth, and the batched reference counts of CellCopier.
 #include "platform/value/ArrayReserve.h"
+#include "platform/value/ValueView.h"
 #include "platform/value/Variant.h"
 #include "QtPrint.h"
 #include "TestErrors.h"
@@ -399,6 +400,74 @@ TEST(TypedArray, ReadingByReferenceOrChangingItGivesOrdinaryCellsWithTheSameValu
     grown.redimPreserve({Dim{0, 2}, Dim{1, 6}});
     EXPECT_EQ(grown.at({1, 3}).toDouble(), 45000.25);
     EXPECT_TRUE(grown.at({2, 6}).isEmpty());
+}
+
+TEST(TypedArray, UnderValueReadsOnlyAReadByReferenceIsAnErrorAndValuesKeepItTyped)
+{
+    const VArray ordinary({Dim{0, 2}, Dim{1, 4}}, std::vector<Variant>(everyKind()));
+    VArray lone = typedOfEveryKind(VArray::Width::Four);
+    VArray a = typedOfEveryKind(VArray::Width::Four);
+    const VArray shared = a;
+    {
+        const ValueReadsOnly valueReads;
+        // Every road to a reference, on an unshared typed array and on a shared one (a change copies it first).
+        const std::vector<std::function<void()>> references = {
+            [&] {
+                (void)shared.at({0, 1});
+            },
+            [&] {
+                (void)shared.at(std::vector<int>{0, 1});
+            },
+            [&] { (void)shared(0, 1); },
+            [&] { (void)shared.data(); },
+            [&] {
+                lone.at({0, 1}) = Variant(1.0);
+            },
+            [&] { (void)lone(2, 2); },
+            [&] { (void)lone.data(); },
+            [&] {
+                a.at({0, 1}) = Variant(1.0);
+            },
+            [&] { (void)a.data(); },
+        };
+        for (size_t i = 0; i < references.size(); ++i)
+            EXPECT_EQ(errorOf(references[i]), err::InvalidCall) << i;
+        EXPECT_TRUE(shared.isTyped());
+        EXPECT_TRUE(lone.isTyped());
+        EXPECT_TRUE(lone.sameAs(ordinary));
+        // Read by value, through the array or a view of it, the array stays typed; ordinary arrays keep their
+        // references.
+        const ValueView view(shared);
+        EXPECT_TRUE(view.value(2, 2).sameAs(ordinary.at({2, 2})));
+        EXPECT_EQ(view.stride(1), 1u);
+        EXPECT_EQ(view.stride(2), 3u);
+        EXPECT_EQ(errorOf([&] { (void)view.stride(3); }), err::SubscriptOutOfRange);
+        EXPECT_TRUE(view.cellAt(1 + 3 * view.stride(2)).sameAs(ordinary.at({1, 4})));
+        EXPECT_TRUE(shared.isTyped());
+        EXPECT_TRUE(ValueView(ordinary).value(0, 4).sameAs(ordinary.at({0, 4})));
+        // makeOrdinary is the way to change cells in place: a shared array gets cells of its own.
+        a.makeOrdinary();
+        EXPECT_FALSE(a.isTyped());
+        EXPECT_TRUE(shared.isTyped());
+        a.at({0, 1}) = Variant(1.0);
+        EXPECT_TRUE(shared.value(0, 1).isEmpty());
+        lone.makeOrdinary();
+        EXPECT_FALSE(lone.isTyped());
+        EXPECT_TRUE(lone.sameAs(ordinary));
+        {
+            const ValueReadsOnly inner; // they nest
+        }
+        EXPECT_TRUE(ValueReadsOnly::active());
+        // Another thread reads as it always did.
+        std::thread([&] {
+            EXPECT_FALSE(ValueReadsOnly::active());
+            const VArray other = typedOfEveryKind(VArray::Width::Eight);
+            EXPECT_EQ(other.at({2, 2}).toSingle(), 1.5f);
+        }).join();
+    }
+    EXPECT_FALSE(ValueReadsOnly::active());
+    EXPECT_EQ(shared.at({2, 2}).toSingle(), 1.5f); // outside, a reference read turns it into ordinary cells
+    EXPECT_FALSE(shared.isTyped());
 }
 
 TEST(TypedArray, TextsRepeatedInAnArrayAreKeptOnceAndNestedArraysTypedOnRequest)

@@ -1,0 +1,370 @@
+// The stored rows of a result table read back a (DAP set, cause) run at a time.
+#include "results/StoredRowReader.h"
+#include "platform/value/Runtime.h"
+#include <cmath>
+#include <cstring>
+
+namespace vorn::stored {
+
+using vb::Variant;
+using vb::VArray;
+using vb::VbError;
+using Storage = db::Query::Storage;
+
+namespace {
+
+QString lbl(const char *s)
+{
+    return QString::fromLatin1(s);
+}
+
+QByteArray folded(QByteArrayView text)
+{
+    QByteArray out(text.data(), text.size());
+    for (char &ch : out)
+        if (ch >= 'a' && ch <= 'z')
+            ch = char(ch - 'a' + 'A');
+    return out;
+}
+
+// A text column as Query::text reads it: the bytes read with the row, or (binary data, a number) the column read
+// again, which refuses binary data as the layer does.
+QByteArrayView textOf(const db::Query &q, const db::Query::StoredColumn *cols, int col)
+{
+    const db::Query::StoredColumn &c = cols[col];
+    if (c.storage == Storage::Text || c.storage == Storage::Null)
+        return c.text;
+    return q.text(col);
+}
+
+// The most years of life a stored value can hold: ten billion people losing a hundred years each. More, or fewer
+// than none, cannot come from a computation.
+constexpr double kMostYears = 1e12;
+
+// Values named one by one in the error list; the rest are counted.
+constexpr int kNamedBadValues = 100;
+
+QString badValueSource()
+{
+    return QStringLiteral("LoadStroedResults");
+}
+
+} // namespace
+
+void subscriptOutOfRange()
+{
+    throw VbError(vb::err::SubscriptOutOfRange, vb::errorText(vb::err::SubscriptOutOfRange));
+}
+
+void foldInto(QByteArray &out, QByteArrayView text)
+{
+    out.resize(text.size());
+    char *p = out.data();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char ch = text[i];
+        p[i] = ch >= 'a' && ch <= 'z' ? char(ch - 'a' + 'A') : ch;
+    }
+}
+
+bool foldsTo(QByteArrayView text, const QByteArray &key)
+{
+    if (text.size() != key.size())
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char ch = text[i];
+        if ((ch >= 'a' && ch <= 'z' ? char(ch - 'a' + 'A') : ch) != key[i])
+            return false;
+    }
+    return true;
+}
+
+QByteArray foldedKey(const Variant &v)
+{
+    return v.isEmpty() || v.isNull() ? QByteArray() : folded(vb::CStr(v).toUtf8());
+}
+
+bool noCaseLess(const QByteArray &a, const QByteArray &b)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        unsigned char x = uchar(a[i]), y = uchar(b[i]);
+        if (x >= 'A' && x <= 'Z')
+            x = uchar(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z')
+            y = uchar(y - 'A' + 'a');
+        if (x != y)
+            return x < y;
+    }
+    return a.size() < b.size();
+}
+
+bool sameBytes(const QByteArray &a, QByteArrayView b)
+{
+    return a.size() == b.size() && (b.empty() || std::memcmp(a.constData(), b.data(), size_t(b.size())) == 0);
+}
+
+StudyLists::StudyLists(const LabelSources &s)
+    : study(s), nYears(s.VctrYrLst.ubound(1) + 1), nBpus(s.VctrBPULst.ubound(1) + 1), nDaps(s.MtxDAP.ubound(1) + 1),
+      nCauses(s.MtxCobCd.ubound(1) + 1), nYld(s.ArrAsgYld.ubound(1) + 1), nYll(s.ArrAsgYll.ubound(1) + 1)
+{
+    if (nDaps < 1 || nYears < 1 || nBpus < 1 || nCauses < 1)
+        subscriptOutOfRange();
+    for (int k = 0; k < nDaps; ++k)
+        dapIds.push_back(vb::CInt(s.MtxDAP.at({k, 0})));
+    sequelae.resize(size_t(nCauses));
+    for (int c = 0; c < nCauses; ++c) {
+        causes[foldedKey(cause(c))].push_back(c);
+        const Variant &list = s.MtxCobCd.at({c, 1});
+        if (!list.isArray())
+            continue;
+        Sequelae &q = sequelae[size_t(c)];
+        const VArray &codes = list.array();
+        q.count = codes.ubound(1) - codes.lbound(1) + 1;
+        for (int i = 0; i < q.count; ++i) {
+            q.codes.push_back(codes.value({codes.lbound(1) + i}));
+            q.keys.push_back(foldedKey(q.codes.back()));
+        }
+    }
+}
+
+const LabelTable::Entry &LabelTable::label(QByteArrayView bytes, bool isNull, Entry *&last)
+{
+    if (isNull)
+        return m_null;
+    if (last && last->next && sameBytes(last->next->bytes, bytes))
+        return take(last->next, last);
+    for (Entry &e : m_entries)
+        if (sameBytes(e.bytes, bytes))
+            return take(&e, last);
+    m_entries.push_back({QByteArray(bytes.data(), bytes.size()), Variant(QString::fromUtf8(bytes)), nullptr,
+                         int(m_entries.size())});
+    return take(&m_entries.back(), last);
+}
+
+const LabelTable::Entry &LabelTable::take(Entry *e, Entry *&last)
+{
+    if (last)
+        last->next = e;
+    last = e;
+    return *e;
+}
+
+// The query of one year and BPU, read a (DAP set, cause) run at a time; the row after the run is held.
+struct RowReader::Reader {
+    int b = 0;
+    db::Query q;
+    db::Query::StoredColumn col[6];
+    bool hasRow = false;
+    LabelTable::Entry *lastLabel = nullptr;
+    std::vector<char> seen; // the DAP sets with rows
+};
+
+RowReader::RowReader(db::Database &db, const StudyLists &lists, vb::ErrorSink *errors)
+    : m_db(db), m_lists(lists), m_errors(errors)
+{
+}
+
+RowReader::~RowReader() = default;
+
+void RowReader::open(const ResultTableDef &t, int y, int first, int count)
+{
+    if (m_table != &t) {
+        m_table = &t;
+        QString fields = lbl("DAPID, COBCd, ") + (t.sequela ? lbl("SqlaCd, ") : QString()) + lbl("ASG");
+        for (int v = 0; v < t.values; ++v)
+            fields += lbl(", ") + lbl(t.fields[size_t(v)]);
+        m_sql = QStringLiteral("SELECT %1 FROM \"%2\" WHERE BPUID = ? AND YEAR = ? ORDER BY DAPID, COBCd, %3ASG")
+                    .arg(fields, lbl(t.table), t.sequela ? lbl("SqlaCd, ") : QString());
+        m_columns = (t.sequela ? 4 : 3) + t.values;
+    }
+    m_y = y;
+    if (m_readers.size() < size_t(count))
+        m_readers.resize(size_t(count));
+    m_count = count;
+    m_next = 0;
+    for (int i = 0; i < count; ++i) {
+        Reader &r = m_readers[size_t(i)];
+        r.b = first + i;
+        r.lastLabel = nullptr;
+        r.seen.assign(size_t(m_lists.nDaps), 0);
+        // Stepped at once (and let go when it has no rows): a query of the same text opened after it gets a
+        // statement of its own, not this one's cached statement.
+        r.q = m_db.query(m_sql, {m_lists.bpu(r.b), m_lists.year(y)});
+        step(r);
+    }
+}
+
+bool RowReader::next(Run &run)
+{
+    for (int tries = 0; tries < m_count; ++tries) {
+        const int i = m_next;
+        m_next = (m_next + 1) % m_count;
+        if (m_readers[size_t(i)].hasRow) {
+            run.slot = i;
+            readRun(m_readers[size_t(i)], run);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool RowReader::seen(int slot, int k) const
+{
+    return m_readers[size_t(slot)].seen[size_t(k)] != 0;
+}
+
+void RowReader::step(Reader &r)
+{
+    r.hasRow = r.q.next();
+    if (r.hasRow)
+        r.q.readStored(0, m_columns, r.col);
+    else
+        r.q = db::Query(); // done: its statement goes back for the next query
+}
+
+void RowReader::readRun(Reader &r, Run &run)
+{
+    const ResultTableDef &t = *m_table;
+    const int asgCol = t.sequela ? 3 : 2;
+    const db::Query::StoredColumn *col = r.col;
+    m_b = r.b;
+    // The run's DAP id as stored (a change of it or of the cause code ends the run).
+    const auto dapOf = [&](bool &valid) {
+        const Storage ds = col[0].storage;
+        valid = ds == Storage::Integer || ds == Storage::Real;
+        return ds == Storage::Integer ? col[0].whole : valid ? qint64(col[0].number) : 0;
+    };
+    bool runDapValid = false;
+    const qint64 runDap = dapOf(runDapValid);
+    const QByteArrayView firstCode = textOf(r.q, col, 1);
+    std::vector<int> &ks = m_ks;
+    daps(col[0], ks);
+    for (int k : ks)
+        r.seen[size_t(k)] = 1;
+    m_causeCode.resize(firstCode.size());
+    if (!firstCode.empty())
+        std::memcpy(m_causeCode.data(), firstCode.data(), size_t(firstCode.size()));
+    foldInto(m_causeKey, firstCode);
+    m_rows.clear();
+    m_nSqla = 0;
+    for (;;) {
+        if (!ks.empty()) {
+            Row &row = m_rows.emplace_back();
+            if (t.sequela) {
+                const QByteArrayView sq = textOf(r.q, col, 2);
+                if (m_nSqla == 0 || !sameBytes(m_sqlaRaw, sq)) {
+                    m_sqlaRaw.resize(sq.size());
+                    if (!sq.empty())
+                        std::memcpy(m_sqlaRaw.data(), sq.data(), size_t(sq.size()));
+                    if (m_nSqla == 0 || !foldsTo(sq, m_sqlaKeys[size_t(m_nSqla - 1)])) {
+                        if (size_t(m_nSqla) == m_sqlaKeys.size())
+                            m_sqlaKeys.emplace_back();
+                        foldInto(m_sqlaKeys[size_t(m_nSqla++)], sq);
+                    }
+                }
+                row.sqla = m_nSqla - 1;
+            }
+            row.label = &m_labels.label(textOf(r.q, col, asgCol), col[asgCol].storage == Storage::Null, r.lastLabel);
+            for (int v = 0; v < t.values; ++v)
+                row.v[v] = value(col[asgCol + 1 + v], row, ks.front(), v);
+        }
+        step(r);
+        if (!r.hasRow)
+            break;
+        bool dapValid = false;
+        const qint64 dapId = dapOf(dapValid);
+        const QByteArrayView code = textOf(r.q, col, 1);
+        const bool sameRun = dapValid == runDapValid && dapId == runDap
+                             && (sameBytes(m_causeCode, code) || foldsTo(code, m_causeKey));
+        if (!sameRun)
+            break;
+    }
+    run.bpu = r.b;
+    run.daps = &m_ks;
+    run.causeKey = &m_causeKey;
+    run.rows = &m_rows;
+    run.sqlaKeys = &m_sqlaKeys;
+    run.nSqla = m_nSqla;
+}
+
+void RowReader::daps(const db::Query::StoredColumn &dap, std::vector<int> &ks) const
+{
+    ks.clear();
+    qint64 id = 0;
+    switch (dap.storage) {
+    case Storage::Integer: id = dap.whole; break;
+    case Storage::Real: {
+        const double d = dap.number;
+        if (d != std::floor(d) || !(std::fabs(d) < 1e15))
+            return;
+        id = qint64(d);
+        break;
+    }
+    default: return;
+    }
+    for (int k = 0; k < m_lists.nDaps; ++k)
+        if (m_lists.dapIds[size_t(k)].toLong() == id)
+            ks.push_back(k);
+}
+
+Value RowReader::value(const db::Query::StoredColumn &col, const Row &row, int k, int v)
+{
+    switch (col.storage) {
+    case Storage::Null: return {};
+    case Storage::Integer:
+    case Storage::Real: {
+        const double d = col.number;
+        if (!std::isfinite(d)) {
+            badValue(vb::err::Overflow, row, k, v,
+                     QStringLiteral("is ") + (std::isnan(d) ? lbl("not a number") : lbl("infinite")));
+            return {};
+        }
+        if (d < 0) {
+            badValue(vb::err::InvalidCall, row, k, v,
+                     QStringLiteral("is %1, and no burden is below 0 years").arg(vb::CStr(Variant(d))));
+            return {};
+        }
+        if (d > kMostYears) {
+            badValue(vb::err::Overflow, row, k, v,
+                     QStringLiteral("is %1, more years than ten billion people could lose in a hundred years each")
+                         .arg(vb::CStr(Variant(d))));
+            return {};
+        }
+        return {d, false};
+    }
+    case Storage::Text:
+        badValue(vb::err::TypeMismatch, row, k, v,
+                 QStringLiteral("holds the text \"") + QString::fromUtf8(col.text).left(40) + QStringLiteral("\""));
+        return {};
+    case Storage::Blob: badValue(vb::err::TypeMismatch, row, k, v, QStringLiteral("holds binary data")); return {};
+    }
+    return {};
+}
+
+void RowReader::badValue(int number, const Row &row, int k, int v, const QString &why)
+{
+    if (++m_badValues > kNamedBadValues || !m_errors)
+        return;
+    QString where = QStringLiteral("BPU ") + vb::CStr(m_lists.bpu(m_b)) + QStringLiteral(", year ")
+                    + vb::CStr(m_lists.year(m_y)) + QStringLiteral(", DAP ") + vb::CStr(m_lists.dap(k))
+                    + QStringLiteral(", cause ") + QString::fromUtf8(m_causeCode);
+    if (m_table->sequela && m_sqlaKeys[size_t(row.sqla)] != "XXXXXXX")
+        where += QStringLiteral(", sequela ") + QString::fromUtf8(m_sqlaKeys[size_t(row.sqla)]);
+    where += QStringLiteral(", group ") + vb::CStr(row.label->value);
+    m_errors->record(number,
+                     QStringLiteral("The stored ") + lbl(m_table->fields[size_t(v)]) + QStringLiteral(" of ") + where
+                         + QStringLiteral(" in ") + lbl(m_table->table) + QLatin1Char(' ') + why
+                         + QStringLiteral(": it is loaded as Null"),
+                     badValueSource());
+}
+
+void RowReader::finish()
+{
+    if (m_errors && m_badValues > kNamedBadValues)
+        m_errors->record(vb::err::TypeMismatch,
+                         QStringLiteral("%1 more stored result values are no possible result and were loaded as Null")
+                             .arg(m_badValues - kNamedBadValues),
+                         badValueSource());
+}
+
+} // namespace vorn::stored
