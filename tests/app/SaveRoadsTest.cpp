@@ -200,7 +200,8 @@ TEST_P(StudyRoads, NeverReplaceOrWriteTheOpenStudy)
     for (const QString &name : {study, w.path("sub/../study.mdb"), hard, soft}) {
         SCOPED_TRACE(name.toStdString());
         const QByteArray before = vorntest::readFileBytes(study);
-        const QString said = GetParam().road(w, name) + "|" + w.ui.prompter.texts().join("|");
+        QString said = GetParam().road(w, name);
+        said += "|" + w.ui.prompter.texts().join("|");
         w.ui.prompter.reset();
         EXPECT_EQ(vorntest::readFileBytes(study), before) << "the study is as it was";
         EXPECT_TRUE(QFileInfo(soft).isSymLink());
@@ -495,9 +496,10 @@ TEST(SaveRoads, AFailedWriteNamesTheUsersFile)
         const char *file;
         bool grid; // the result grid's Save As, else SaveArrToFile
         const char *said;
+        rlim_t limit;
     };
     const Case cases[] = {
-        {"grid.xls", true, "could not be written"}, {"grid.mdb", true, "is full"}, {"arr.mdb", false, "is full"}};
+        {"grid.xls", true, "grid.xls", 200}, {"grid.mdb", true, "grid.mdb", 1000}, {"arr.mdb", false, "arr.mdb", 1000}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file);
         World w;
@@ -507,7 +509,7 @@ TEST(SaveRoads, AFailedWriteNamesTheUsersFile)
         else
             w.ui.prompter.answerMsg(ui::vbOK, c.said);
         {
-            FileSizeLimit limit(1000);
+            FileSizeLimit limit(c.limit);
             if (c.grid)
                 gridSaveAs(w, target);
             else

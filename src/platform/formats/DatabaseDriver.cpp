@@ -299,7 +299,7 @@ protected:
         return true;
     }
 
-    // The engine's "disk full" names no file: the user learns which one could not be written.
+    // The engine's "disk full" and "disk error" name no file: the user learns which one could not be written.
     template <class F> auto writing(F &&fn) -> decltype(fn())
     {
         try {
@@ -307,6 +307,12 @@ protected:
         } catch (const vb::VbError &e) {
             if (e.number() == err::DiskFull)
                 throw diskFullFailure(location());
+            if (e.number() == db::err::DiskError)
+                throw vb::VbError(
+                    e.number(),
+                    vb::errorDescription(e)
+                        + QStringLiteral(" '%1' could not be written.").arg(detail::nativePath(location())),
+                    e.source());
             throw;
         }
     }
