@@ -63,7 +63,8 @@ VbError unreadableValue(const VbError &e, const db::Query &q, const QString &sql
         record += QStringLiteral(", sequela ") + key(2);
     record += QStringLiteral(", group ") + key(keys);
     return VbError(e.number(),
-                   QStringLiteral("The value of %1 in the row of %2 (year %3, table %4) cannot be read: %5")
+                   QStringLiteral("The value of %1 in the row of %2 (year %3, table %4) cannot be read (binary data, "
+                                  "which is no number): %5")
                        .arg(QLatin1String(fields[field]), record, textOf(year), table, e.description()),
                    e.source());
 }

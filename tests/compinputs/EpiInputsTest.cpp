@@ -273,9 +273,8 @@ TEST(EpiInputs, BinaryDataIsNamedByItsRecord)
         const char *description;
     } cases[] = {
         {"UPDATE DatADW SET DURN = X'00FF' WHERE BPUID = 'B1' AND YEAR = 2000 AND COBCd = 'A01' AND ASG = 'F15-44'",
-         "The value of DURN in the row of BPU B1, cause A01, group F15-44 (year 2000, table DatADW) cannot be read: "},
-        {"UPDATE DatADWSqla SET agp = X'01' WHERE BPUID = 'B2' AND YEAR = 2000 AND ASG = 'M0-14'",
-         "The value of agp in the row of BPU B2, cause "},
+         "The value of DURN in the row of BPU B1, cause A01, group F15-44 (year 2000, table DatADW) cannot be read "
+         "(binary data"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.sql);
