@@ -90,7 +90,7 @@ TEST(OneStudyOneAnswer, TheStudyComputesTheSameAfterARestart)
             typing::settle();
             inputstyping::chooseFirstBpu(*in);
             inputstyping::clickTab(in->SSTabInputs, 1);
-            grid::FlexGrid &pop = *in->msflgPop;
+            grid::FlexGrid &pop = *in->demogPage->msflgPop;
             ASSERT_EQ(pop.model().rows() - 1, typed);
             typing::clickCell(pop, 1, 2);
             for (size_t r = 0; r < kept.size(); r += 5)
@@ -101,7 +101,7 @@ TEST(OneStudyOneAnswer, TheStudyComputesTheSameAfterARestart)
                     typing::press(Qt::Key_Return);
                 }
             run.ui.prompter.answerMsg(ui::vbOK, QStringLiteral("successfully stored in the DatPop Table"));
-            typing::click(in->cmdPopConfm);
+            typing::click(in->demogPage->cmdPopConfm);
             typing::settle();
             in->close();
         });

@@ -32,6 +32,7 @@
 #include <functional>
 #include <QPushButton>
 #include <QTest>
+#include "FileSizeLimit.h"
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -39,6 +40,8 @@
 #include <unistd.h>
 
 using namespace vorn;
+
+using vorntest::FileSizeLimit;
 
 namespace {
 
@@ -459,34 +462,6 @@ TEST(SaveRoads, TheOpenDemoStudyIsRefusedFromTheGridAndTheExportMenu)
     EXPECT_EQ(run.state.db.dbMain.tables(), tables);
     EXPECT_NO_THROW(run.state.db.dbMain.execute("CREATE TABLE probe (x INTEGER)"));
 }
-
-namespace {
-
-// Writes past `bytes` fail for as long as this lives (a database page is cut short, which SQLite takes for a full
-// disk); the signal is ignored.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldSignal = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit l = m_old;
-        l.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &l);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldSignal);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_oldSignal)(int) = nullptr;
-};
-
-} // namespace
 
 // A save that cannot be written names the file the user chose, never the hidden scratch copy; a database on a full
 // disk names it too.

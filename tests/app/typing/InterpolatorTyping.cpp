@@ -26,16 +26,22 @@ void typeAges(grid::FlexGrid &out, const QStringList &ages)
     }
 }
 
+// The program started and Tools > Interpolator chosen; null when either fails.
+frmInterpolate *openInterpolator(shelltest::ShellRun &run)
+{
+    FRMMAINMENU *w = run.start();
+    if (!w || !typing::trigger(*w, {QStringLiteral("Tools"), QStringLiteral("Interpolator")}))
+        return nullptr;
+    return typing::openWindow<frmInterpolate>(QStringLiteral("frmInterpolate"));
+}
+
 } // namespace
 
 TYPED_WINDOW_TEST(InterpolatorTyping, TypesFiguresAndAgesRefusesWhatItWouldDropAndBuilds, "Interpolator")
 {
     demotest::DemoFolder folder;
     shelltest::ShellRun run(folder.path);
-    FRMMAINMENU *w = run.start();
-    ASSERT_NE(w, nullptr);
-    ASSERT_TRUE(typing::trigger(*w, {QStringLiteral("Tools"), QStringLiteral("Interpolator")}));
-    auto *ip = typing::openWindow<frmInterpolate>(QStringLiteral("frmInterpolate"));
+    frmInterpolate *ip = openInterpolator(run);
     ASSERT_NE(ip, nullptr);
 
     run.ui.prompter.answerInput(QStringLiteral("80"), QStringLiteral("Enter the Upper Age limit"));
@@ -127,10 +133,7 @@ TYPED_WINDOW_TEST(InterpolatorTyping, HeadersAreWrittenOnFocusAndClearAllNamesTh
 {
     demotest::DemoFolder folder;
     shelltest::ShellRun run(folder.path);
-    FRMMAINMENU *w = run.start();
-    ASSERT_NE(w, nullptr);
-    ASSERT_TRUE(typing::trigger(*w, {QStringLiteral("Tools"), QStringLiteral("Interpolator")}));
-    auto *ip = typing::openWindow<frmInterpolate>(QStringLiteral("frmInterpolate"));
+    frmInterpolate *ip = openInterpolator(run);
     ASSERT_NE(ip, nullptr);
     grid::FlexGridModel &s = ip->flexSource();
 

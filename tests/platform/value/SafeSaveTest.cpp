@@ -6,6 +6,7 @@
 #include <QFile>
 #include <csignal>
 #include <fcntl.h>
+#include "FileSizeLimit.h"
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -14,31 +15,9 @@
 using vb::SafeReplace;
 using vb::SafeSave;
 
+using vorntest::FileSizeLimit;
+
 namespace {
-
-// Writes past `bytes` fail for as long as this lives (EFBIG; the signal is ignored). Root is bound by it too,
-// unlike by a folder's permissions.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldSignal = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit l = m_old;
-        l.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &l);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldSignal);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_oldSignal)(int) = nullptr;
-};
 
 QString entries(const QString &folder)
 {
