@@ -75,9 +75,7 @@ TYPED_WINDOW_TEST(InputsCauseOfDeathTyping, WaitsForAValueTypesProportionsAndTak
             EXPECT_EQ(g.textMatrix(0, c).startsWith(QLatin1Char('M')), g.textMatrix(row, c).isEmpty())
                 << g.textMatrix(0, c).toStdString();
         cod.setFocus();
-        typing::press(Qt::Key_Escape);
-        typing::settle();
-        EXPECT_FALSE(in.isVisible());
+        EXPECT_TRUE(inputstyping::escapeCloses(in));
     });
     p.expectNoUnexpectedBoxes();
     EXPECT_EQ(p.rows(QStringLiteral("SELECT COBCd, ASG, CSMP FROM DatCSM WHERE BPUID = 'B02' AND YEAR = 2021 ORDER "

@@ -65,9 +65,7 @@ TYPED_WINDOW_TEST(InputsDeathRatesTyping, ShowsSmallRatesPlainTypesRatesAndConfi
         typing::click(in.demogPage->cmdASDRConfm);
         typing::settle();
         asdr.setFocus();
-        typing::press(Qt::Key_Escape);
-        typing::settle();
-        EXPECT_FALSE(in.isVisible());
+        EXPECT_TRUE(inputstyping::escapeCloses(in));
     });
     p.expectNoUnexpectedBoxes();
 

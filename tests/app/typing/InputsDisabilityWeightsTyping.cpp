@@ -53,9 +53,7 @@ TYPED_WINDOW_TEST(InputsDisabilityWeightsTyping, TypesWeightsUndoesOneAndStores,
         typing::click(dwt->CmdUpdateDwt);
         typing::settle();
         grid.setFocus();
-        typing::press(Qt::Key_Escape);
-        typing::settle();
-        EXPECT_FALSE(in.isVisible());
+        EXPECT_TRUE(inputstyping::escapeCloses(in));
     });
     p.expectNoUnexpectedBoxes();
     auto weight = [&](const QString &asg) {

@@ -73,9 +73,7 @@ TYPED_WINDOW_TEST(InputsEpidemiologyByCauseTyping, ShowsNumbersWholeUndoesOneAnd
         typing::click(epi->cmdAdd);
         typing::settle();
         grid.setFocus();
-        typing::press(Qt::Key_Escape);
-        typing::settle();
-        EXPECT_FALSE(in.isVisible());
+        EXPECT_TRUE(inputstyping::escapeCloses(in));
     });
     p.expectNoUnexpectedBoxes();
     auto one = [&](const QString &field, const QString &asg) {

@@ -61,9 +61,7 @@ TYPED_WINDOW_TEST(InputsEpidemiologyBySequelaTyping, TypesASequelaUndoesOneAndAd
         typing::click(epi->cmdSqAdd);
         typing::settle();
         grid.setFocus();
-        typing::press(Qt::Key_Escape);
-        typing::settle();
-        EXPECT_FALSE(in.isVisible());
+        EXPECT_TRUE(inputstyping::escapeCloses(in));
     });
     p.expectNoUnexpectedBoxes();
     auto one = [&](const QString &field, const QString &asg) {

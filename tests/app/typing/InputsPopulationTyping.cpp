@@ -78,9 +78,7 @@ TYPED_WINDOW_TEST(InputsPopulationTyping, TypesCountsUndoesOneAndConfirms, "Inpu
 
         // With no edit open Esc closes the window, with nothing to ask.
         pop.setFocus();
-        typing::press(Qt::Key_Escape);
-        typing::settle();
-        EXPECT_FALSE(in.isVisible());
+        EXPECT_TRUE(inputstyping::escapeCloses(in));
     });
     p.expectNoUnexpectedBoxes();
 

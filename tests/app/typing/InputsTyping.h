@@ -19,6 +19,16 @@
 
 namespace inputstyping {
 
+// Esc with no edit open closes the window, which deletes itself as it closes: true once it is hidden or gone
+// (only a guarded pointer may look at it afterwards).
+inline bool escapeCloses(vorn::NewFrmInputs &in)
+{
+    const QPointer<vorn::NewFrmInputs> window(&in);
+    typing::press(Qt::Key_Escape);
+    typing::settle();
+    return !window || !window->isVisible();
+}
+
 struct InputsProgram {
     demotest::DemoFolder folder;
     shelltest::ShellRun run{folder.path};

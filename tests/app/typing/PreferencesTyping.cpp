@@ -9,6 +9,7 @@
 #include "setup/frmVORNSetup.h"
 #include <QDir>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -44,8 +45,9 @@ TYPED_WINDOW_TEST(PreferencesTyping, EscDropsTheEditsOkWritesThemToTheSetupFile,
         p->SSTab1->setCurrentIndex(4);
         typing::settle();
         retype(p->txtNleadingCauses, QStringLiteral("12"));
+        const QPointer<QWidget> dialog(p); // it deletes itself as it closes
         typing::press(Qt::Key_Escape);
-        EXPECT_FALSE(p->isVisible()) << "Esc leaves the dialog";
+        EXPECT_TRUE(!dialog || !dialog->isVisible()) << "Esc leaves the dialog";
     });
     ASSERT_TRUE(typing::trigger(*w, {QStringLiteral("File"), QStringLiteral("Preferences")}));
     EXPECT_EQ(vorntest::readFileBytes(stp), before) << "Esc wrote nothing";

@@ -9,6 +9,7 @@
 #include "platform/db/Database.h"
 #include "platform/grid/FlexGrid.h"
 #include "study/DEFINESTUDY1.h"
+#include <QPointer>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -96,9 +97,10 @@ TYPED_WINDOW_TEST(StudySetupTyping, RenamesTheLevelsTogglesACauseAndKeepsTheSequ
             ADD_FAILURE() << "the demo study has sequelae to list";
         }
 
-        // Esc with no edit open closes the window.
+        // Esc with no edit open closes the window (which may delete itself as it closes).
+        const QPointer<QWidget> window(s);
         typing::press(Qt::Key_Escape);
-        EXPECT_FALSE(s->isVisible());
+        EXPECT_TRUE(!window || !window->isVisible());
     });
     ASSERT_TRUE(typing::trigger(*w, {QStringLiteral("Study"), QStringLiteral("Setup")}));
     EXPECT_TRUE(ran);
