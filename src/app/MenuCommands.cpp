@@ -87,7 +87,7 @@ void refuse(const QString &text, int style = ui::vbOKOnly, const QString &title 
 ui::ErrorFormatter numberThenDescription()
 {
     return [](const vb::VbError &e) {
-        return ui::Notice{QString::number(e.number()) + kFiveBlanks + e.description(), ui::vbOKOnly, {}};
+        return ui::Notice{QString::number(e.number()) + kFiveBlanks + e.description(), ui::Severity::Plain, {}};
     };
 }
 ui::ErrorFormatter yllCalculatorError()
@@ -95,21 +95,21 @@ ui::ErrorFormatter yllCalculatorError()
     return [](const vb::VbError &e) {
         return ui::Notice{QString::number(e.number()) + kFiveBlanks + e.description() + kFiveBlanks
                               + QStringLiteral("Error from Yll calculator"),
-                          ui::vbOKOnly,
+                          ui::Severity::Plain,
                           {}};
     };
 }
 ui::ErrorFormatter descriptionThenNumberTitled()
 {
     return [](const vb::VbError &e) {
-        return ui::Notice{e.description() + kFiveBlanks + QString::number(e.number()), ui::vbOKOnly + ui::vbInformation,
+        return ui::Notice{e.description() + kFiveBlanks + QString::number(e.number()), ui::Severity::Information,
                           QStringLiteral("Error ")};
     };
 }
 ui::ErrorFormatter descriptionThenNumber()
 {
     return [](const vb::VbError &e) {
-        return ui::Notice{e.description() + kFiveBlanks + QString::number(e.number()), ui::vbOKOnly, {}};
+        return ui::Notice{e.description() + kFiveBlanks + QString::number(e.number()), ui::Severity::Plain, {}};
     };
 }
 ui::ErrorFormatter descriptionOnly()
@@ -119,14 +119,15 @@ ui::ErrorFormatter descriptionOnly()
 ui::ErrorFormatter errorCanBe()
 {
     return [](const vb::VbError &e) {
-        return ui::Notice{QStringLiteral("The error can be ") + e.description(), ui::vbOKOnly, {}};
+        return ui::Notice{QStringLiteral("The error can be ") + e.description(), ui::Severity::Plain, {}};
     };
 }
 ui::ErrorFormatter showContentError()
 {
     return [](const vb::VbError &e) {
-        return ui::Notice{
-            QStringLiteral("Error from Show content in memory ") + kFiveBlanks + e.description(), ui::vbOKOnly, {}};
+        return ui::Notice{QStringLiteral("Error from Show content in memory ") + kFiveBlanks + e.description(),
+                          ui::Severity::Plain,
+                          {}};
     };
 }
 

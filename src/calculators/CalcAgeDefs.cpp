@@ -53,7 +53,7 @@ void CalcAgeGridEditor::KeyPress(int &keyAscii)
         if (!why.isEmpty()) {
             m_g.setText(m_old); // what the cell held when entered: an overwritten age comes back
             m_oldHeld = !m_old.isEmpty();
-            ui::notify(m_messages, {why, ui::vbOKOnly + ui::vbExclamation});
+            ui::notify(m_messages, {why, ui::Severity::Exclamation});
             return;
         }
         if (m_g.row() == m_g.rows() - 1)
@@ -87,7 +87,7 @@ void CalcAgeGridEditor::LeaveCell()
     if (why.isEmpty())
         return;
     m_g.setText(old);
-    ui::notify(m_messages, {why, ui::vbOKOnly + ui::vbExclamation});
+    ui::notify(m_messages, {why, ui::Severity::Exclamation});
 }
 
 void CalcAgeGridEditor::KeyDown(int &keyCode)

@@ -129,7 +129,7 @@ void CalcDapEditor::LeaveCell()
         return;
     const double v = vb::Val(t);
     if (v < 0 || v >= 1) {
-        ui::notify(m_messages, {QStringLiteral("The value should be between 0 and 1"), ui::vbOKOnly + ui::vbInformation,
+        ui::notify(m_messages, {QStringLiteral("The value should be between 0 and 1"), ui::Severity::Information,
                                 QStringLiteral("VORN")});
         m_g.setTextMatrix(r, c, QString());
         m_pending = c;

@@ -216,7 +216,7 @@ void frmDALYCal::ID_BUILD_Click()
         [](const vb::VbError &e) {
             return ui::Notice{e.number() == vb::err::SubscriptOutOfRange ? QStringLiteral("Please define Age Groups")
                                                                          : e.description(),
-                              ui::vbOKOnly,
+                              ui::Severity::Plain,
                               {}};
         });
 }

@@ -53,7 +53,9 @@ CalcKind kindOf(int mode)
 
 ui::ErrorFormatter computeError(const QString &text, const QString &title)
 {
-    return [text, title](const vb::VbError &e) { return ui::Notice{text + e.description(), ui::vbOKOnly, title}; };
+    return [text, title](const vb::VbError &e) {
+        return ui::Notice{text + e.description(), ui::Severity::Plain, title};
+    };
 }
 
 } // namespace

@@ -128,15 +128,15 @@ Variant memberVariant(const MemberLists &members)
 ui::Notice failureNotice(const vb::VbError &e)
 {
     switch (e.number()) {
-    case vb::err::DivisionByZero: return {QStringLiteral("The is a division by zero"), ui::vbInformation};
+    case vb::err::DivisionByZero: return {QStringLiteral("The is a division by zero"), ui::Severity::Information};
     case vb::err::TypeMismatch:
-        return {QStringLiteral("There is a type mismatch ,results not properly loaded"), ui::vbInformation};
+        return {QStringLiteral("There is a type mismatch ,results not properly loaded"), ui::Severity::Information};
     case vb::err::FileNotFound:
-        return {QStringLiteral("Gph.stp is not existing, Graphs cannot be displayed"), ui::vbOKOnly};
+        return {QStringLiteral("Gph.stp is not existing, Graphs cannot be displayed"), ui::Severity::Plain};
     default:
         return {QString::number(e.number()) + QStringLiteral("     ") + vb::errorDescription(e)
                     + QStringLiteral("  Error in loading the results Graphs cannot be Displayed"),
-                ui::vbInformation};
+                ui::Severity::Information};
     }
 }
 
@@ -290,7 +290,7 @@ std::optional<ui::Notice> buildGraphs(ChartLevel level, const ChartBuildInputs &
     if (!r.ArrYld.isAllocated() || !r.ArrYll.isAllocated() || !r.ArrDaly.isAllocated())
         return ui::Notice(QStringLiteral("Input Arrays ArrDaly,ArrYll and ArrYld may not be properley built. Graphs "
                                          "cannot be shown"),
-                          ui::vbOKOnly);
+                          ui::Severity::Plain);
     BuildScope scope(in.progress, level == ChartLevel::Bpu ? in.busySound : QString());
     // A copy takes the new build, so that a failure leaves the charts on show as they were.
     ChartState next = state;

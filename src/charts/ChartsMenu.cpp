@@ -68,7 +68,7 @@ void showGraphs(ChartHost &host, ChartLevel level)
     host.state.vChartSize = 6415;
     if (const auto failed = buildGraphs(level, host.inputs(level), host.state)) {
         busy.end();
-        ui::prompter().msgBox(failed->text, failed->style, failed->title);
+        ui::showNotices({*failed});
         return;
     }
     if (auto *w = ui::forms().form<frmnew>(QString::fromLatin1(frmnew::kForm))) {

@@ -33,7 +33,7 @@ void ExpGraphData(ChartHost &host, ChartLevel level)
     }
     // The figures come from a build of their own; a build that fails leaves nothing to write.
     if (const auto failed = buildGraphs(level, host.inputs(level), host.state)) {
-        ui::prompter().msgBox(failed->text, failed->style, failed->title);
+        ui::showNotices({*failed});
         return;
     }
     const QString folder = chartFolder(settings, host.state.sBDSId, dataFolderWord(level));

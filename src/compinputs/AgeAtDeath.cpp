@@ -230,13 +230,13 @@ bool FnArrAgd(const Variant &ArrDth4D, StudyContext &ctx, const VornSettings &se
             ui::notify(run.messages,
                        {QStringLiteral("The study year for the ") + ctx.sBDSId
                             + QStringLiteral(" is not defined. Please fill the study year in the Setup of Study menu"),
-                        ui::vbOKOnly});
+                        ui::Severity::Plain});
             return false;
         }
         if (!ASGDfn(ctx.ArrAgeDfn, 0, ctx.ArrAsgYll, Variant(), run.messages)) {
             ui::notify(run.messages,
                        {QStringLiteral("Message from AGDARR : Could not build Age Sex groups, Check ASGDfn function"),
-                        ui::vbOKOnly});
+                        ui::Severity::Plain});
             return false;
         }
         if (!ArrDth4D.isArray())
@@ -271,7 +271,7 @@ bool FnArrAgd(const Variant &ArrDth4D, StudyContext &ctx, const VornSettings &se
                                {QStringLiteral("Message from AGD procedure : Demographic parameters are not set for "
                                                "the BPUs under ")
                                     + ctx.sBDSId,
-                                ui::vbOKOnly});
+                                ui::Severity::Plain});
                     parametersReported = true;
                 }
                 if (haveParameters) {
@@ -298,7 +298,7 @@ bool FnArrAgd(const Variant &ArrDth4D, StudyContext &ctx, const VornSettings &se
         if (e.number() > 0)
             ui::notify(run.messages,
                        {QStringLiteral("Error from FnArrAgd ") + QString::number(e.number()) + e.description(),
-                        ui::vbOKOnly});
+                        ui::Severity::Plain});
         return false;
     }
 }

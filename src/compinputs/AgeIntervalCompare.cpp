@@ -16,7 +16,7 @@ namespace {
 void report(ui::NoticeSink *messages, const VbError &e)
 {
     if (e.number() > 0)
-        ui::notify(messages, {e.description(), ui::vbOKOnly});
+        ui::notify(messages, {e.description(), ui::Severity::Plain});
 }
 
 bool isBlankText(const Variant &v)

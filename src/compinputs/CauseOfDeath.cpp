@@ -371,7 +371,7 @@ bool DBCProc(const CsmRows &rows, StudyContext &ctx, CompInputs &inputs, const I
                 run.messages,
                 {QStringLiteral("The Input arrays for the current study  ") + ctx.sBDSId
                      + QStringLiteral("  are not defined. Please fill the study year in the Setup of the Study menu"),
-                 ui::vbOKOnly});
+                 ui::Severity::Plain});
             return false;
         }
         if (!ctx.VctrBPULst.isArray()) {
@@ -379,13 +379,13 @@ bool DBCProc(const CsmRows &rows, StudyContext &ctx, CompInputs &inputs, const I
                 run.messages,
                 {QStringLiteral("The Input arrays for the current study  ") + ctx.sBDSId
                      + QStringLiteral("  are not defined. Please fill the BPUs in the Population of the Study menu"),
-                 ui::vbOKOnly});
+                 ui::Severity::Plain});
             return false;
         }
         if (!ctx.MtxCobCd.isArray()) {
             ui::notify(run.messages, {QStringLiteral("The Input data for DBC array for the current study  ")
                                           + ctx.sBDSId + QStringLiteral("  is not available."),
-                                      ui::vbOKOnly});
+                                      ui::Severity::Plain});
             return false;
         }
         if (!ctx.ArrAsgYll.isArray())
@@ -498,7 +498,7 @@ bool DBCProc(const CsmRows &rows, StudyContext &ctx, CompInputs &inputs, const I
             ui::notify(run.messages,
                        {QStringLiteral("The Age Sex Group of Cause of Death Data Do not match with Age Sex Groups "
                                        "(ASG) defined in Study Setup."),
-                        ui::vbOKOnly});
+                        ui::Severity::Plain});
             return false;
         }
         return placed;
@@ -506,7 +506,7 @@ bool DBCProc(const CsmRows &rows, StudyContext &ctx, CompInputs &inputs, const I
         if (cells)
             inputs.ArrDBC = Variant(cells->array());
         if (e.number() > 0)
-            ui::notify(run.messages, {QStringLiteral(" Error from DBCProc ") + e.description(), ui::vbOKOnly});
+            ui::notify(run.messages, {QStringLiteral(" Error from DBCProc ") + e.description(), ui::Severity::Plain});
         return false;
     }
 }

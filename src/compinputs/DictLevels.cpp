@@ -104,14 +104,14 @@ void LoadDictionary(db::Database &db, const QString &studyId, int level, DictLev
                 .arg(column));
         if (map.eof()) {
             levels.MtxCobLvlMap = Variant();
-            ui::notify(messages, {QStringLiteral("Please fill up the Required Level dictionary"), ui::vbOKOnly});
+            ui::notify(messages, {QStringLiteral("Please fill up the Required Level dictionary"), ui::Severity::Plain});
             return;
         }
         levels.MtxCobLvlMap = Variant(tableOf(map, {QStringLiteral("CODCd"), QStringLiteral("GCd"),
                                                     QStringLiteral("SGpCd"), QStringLiteral("ClstCd")}));
     } catch (const VbError &e) {
-        ui::notify(messages,
-                   {QStringLiteral("Error from LoadDictionary of DALYDist module : ") + e.description(), ui::vbOKOnly});
+        ui::notify(messages, {QStringLiteral("Error from LoadDictionary of DALYDist module : ") + e.description(),
+                              ui::Severity::Plain});
     }
 }
 
@@ -140,7 +140,7 @@ Variant FnGrpBDNPnl(db::Database &db, const StudyContext &ctx, const VArray &bur
     } catch (const VbError &e) {
         ui::notify(messages, {QStringLiteral("Error from FnGrpBDNPnl procedure : ") + QString::number(e.number())
                                   + QStringLiteral("     ") + e.description(),
-                              ui::vbOKOnly});
+                              ui::Severity::Plain});
         return Variant();
     }
 }
@@ -164,7 +164,7 @@ Variant FnGrpBDNPnlpag1(db::Database &db, const StudyContext &ctx, const VArray 
     } catch (const VbError &e) {
         ui::notify(messages, {QStringLiteral("Error from FnGrpBDNPnlpag1 procedure : ") + QString::number(e.number())
                                   + QStringLiteral("     ") + e.description(),
-                              ui::vbOKOnly});
+                              ui::Severity::Plain});
         return Variant();
     }
 }

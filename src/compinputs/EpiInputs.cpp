@@ -395,7 +395,7 @@ Variant FnArrDwt(db::Database &db, StudyContext &ctx, CompInputs &inputs, const 
         return inputs.ArrDwt;
     } catch (const VbError &e) {
         if (e.number() > 0)
-            ui::notify(run.messages, {QStringLiteral("Error in Dwt formation  ") + e.description(), ui::vbOKOnly,
+            ui::notify(run.messages, {QStringLiteral("Error in Dwt formation  ") + e.description(), ui::Severity::Plain,
                                       QStringLiteral("Daly Computation")});
         return Variant();
     }
@@ -408,7 +408,7 @@ bool FnArrADW(db::Database &db, StudyContext &ctx, CompInputs &inputs, const Var
         ui::notify(run.messages,
                    {QStringLiteral("The study year for the ") + ctx.sBDSId
                         + QStringLiteral(" is not defined. Please fill the study year in the Setup of Study menu"),
-                    ui::vbOKOnly});
+                    ui::Severity::Plain});
         return false;
     }
     if (!ctx.ArrAsgYld.isArray())
@@ -638,7 +638,7 @@ bool FnArrADW(db::Database &db, StudyContext &ctx, CompInputs &inputs, const Var
     if (mismatch) {
         ui::notify(run.messages,
                    {QStringLiteral("The ASG defined in Study setup Don't Match With Existing Data in Datadw Table"),
-                    ui::vbOKOnly});
+                    ui::Severity::Plain});
         return false;
     }
     return placed;

@@ -207,7 +207,7 @@ Variant Build4DArrDthData(db::Database &db, const StudyContext &ctx, const Input
         }
         return Variant(arr);
     } catch (const VbError &e) {
-        ui::notify(run.messages, {e.description(), ui::vbOKOnly});
+        ui::notify(run.messages, {e.description(), ui::Severity::Plain});
         return Variant();
     }
 }
@@ -239,7 +239,8 @@ void InitPndAgeCode(db::Database &db, const StudyContext &ctx, VornSettings &set
         }
         settings.vFiveYrChoice = Variant(firstIntervalChoice(first[0], first[1], first[2]));
     } catch (const VbError &e) {
-        ui::notify(messages, {QString::number(e.number()) + QStringLiteral(" ") + e.description(), ui::vbOKOnly});
+        ui::notify(messages,
+                   {QString::number(e.number()) + QStringLiteral(" ") + e.description(), ui::Severity::Plain});
     }
 }
 
@@ -269,7 +270,7 @@ Variant Build3DArrPopData(const Variant &byGroup, int16_t mode, const StudyConte
         }
         return Variant(out);
     } catch (const VbError &e) {
-        ui::notify(messages, {e.description(), ui::vbOKOnly});
+        ui::notify(messages, {e.description(), ui::Severity::Plain});
         return Variant();
     }
 }

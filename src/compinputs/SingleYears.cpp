@@ -42,7 +42,7 @@ Variant Build4DArrSnglYr(const Variant &byGroup, const VornSettings &settings, c
                    {QStringLiteral("The study has no %1 by age group (table %2) to turn into single years of "
                                    "age. Check the study's inputs (Study > Inputs).")
                         .arg(what, table),
-                    ui::vbOKOnly});
+                    ui::Severity::Plain});
         return Variant();
     }
     const VArray &in = byGroup.array();

@@ -41,15 +41,16 @@ PanelLoad LoadSpragueCoefficients(const QString &stpPath, SpragueCoefficients &c
                                            "loaded.You can use the copy of VORN.STP  ")
                           : QStringLiteral("Some Values are missing in the STP file,Interpolator coefficients are not "
                                            "loaded.You can use the copy of VORN.STP  ");
-                ui::notify(messages, {text, ui::vbExclamation});
+                ui::notify(messages, {text, ui::Severity::Exclamation});
                 return PanelLoad::Missing;
             }
             coefficients.panel(k) = std::move(block);
         } catch (const VbError &e) {
             if (e.number() == vb::err::BadFileNameOrNumber)
-                ui::notify(messages, {QStringLiteral("Please check Path"), ui::vbExclamation, QStringLiteral("VORN")});
+                ui::notify(messages,
+                           {QStringLiteral("Please check Path"), ui::Severity::Exclamation, QStringLiteral("VORN")});
             else
-                ui::notify(messages, {e.description(), ui::vbOKOnly});
+                ui::notify(messages, {e.description(), ui::Severity::Plain});
             return PanelLoad::ReadFailed;
         }
     }
@@ -142,7 +143,8 @@ Variant SpragueInterpolate(const VArray &values, int16_t openFlag, Variant &outp
         if (out.isAllocated())
             output = Variant(out);
         if (e.number() > 0)
-            ui::notify(messages, {QStringLiteral("Error from Sprague Interpolator ") + e.description(), ui::vbOKOnly});
+            ui::notify(messages,
+                       {QStringLiteral("Error from Sprague Interpolator ") + e.description(), ui::Severity::Plain});
         return Variant();
     }
 }

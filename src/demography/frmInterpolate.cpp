@@ -531,7 +531,7 @@ void frmInterpolate::CmdBuiltSngyr_Click()
             return ui::Notice{e.number() == vb::err::TypeMismatch
                                   ? QStringLiteral("Insufficient data on grid .Pls.Check it...")
                                   : QStringLiteral("No sufficient data"),
-                              ui::vbCritical,
+                              ui::Severity::Critical,
                               {}};
         });
 }
@@ -620,8 +620,8 @@ void frmInterpolate::CmdSv_Click()
             if (e.number() == vb::err::PathFileAccess)
                 return ui::Notice{QStringLiteral("Specified File is already open by some other Application") + QChar(13)
                                       + QStringLiteral("try to close it and then save the data"),
-                                  ui::vbInformation, QStringLiteral("Vorn Reports")};
-            return ui::Notice{vb::errorDescription(e), ui::vbOKOnly, {}};
+                                  ui::Severity::Information, QStringLiteral("Vorn Reports")};
+            return ui::Notice{vb::errorDescription(e), ui::Severity::Plain, {}};
         });
 }
 

@@ -32,7 +32,7 @@ bool readAsdr(db::Database &db, const StudyContext &ctx, ui::NoticeSink *message
     db::Recordset all = db.openRecordset(
         QStringLiteral("SELECT BPUID, YEAR, Bai, F, M, P FROM DatASDR ORDER BY YEAR, BPUID, Bai"));
     if (all.eof()) {
-        ui::notify(messages, ui::Notice(QStringLiteral("No data present in DatASDR TAble"), ui::vbInformation));
+        ui::notify(messages, ui::Notice(QStringLiteral("No data present in DatASDR TAble"), ui::Severity::Information));
         return false;
     }
     const int years = upper(ctx.VctrYrLst), bpus = upper(ctx.VctrBPULst), daps = upper(ctx.MtxDAP);

@@ -500,8 +500,8 @@ vb::Variant FnLifeTable(const vb::Variant &ArrInput, const vb::Variant &IMR, con
         }
         return vb::Variant(out);
     } catch (const vb::VbError &e) {
-        ui::notify(messages,
-                   ui::Notice(vb::errorDescription(e), ui::vbCritical, QStringLiteral("Error generating Life Table")));
+        ui::notify(messages, ui::Notice(vb::errorDescription(e), ui::Severity::Critical,
+                                        QStringLiteral("Error generating Life Table")));
         return {};
     }
 }

@@ -11,9 +11,10 @@ namespace {
 
 const QString kNoData = QStringLiteral("Make sure that you have entered data on the grid:");
 
-bool stop(ui::NoticeSink *messages, const QString &text, int style = ui::vbOKOnly, const QString &title = {})
+bool stop(ui::NoticeSink *messages, const QString &text, ui::Severity severity = ui::Severity::Plain,
+          const QString &title = {})
 {
-    ui::notify(messages, ui::Notice(text, style, title));
+    ui::notify(messages, ui::Notice(text, severity, title));
     return false;
 }
 
@@ -132,7 +133,7 @@ bool generateLifeTable(const LtEntry &entry, VornSettings &settings, ui::NoticeS
             settings.vKFupprlmt = vb::Variant(numberOf(entry.kfUpper));
         }
         if (rows.empty())
-            return stop(messages, kNoData, ui::vbInformation, QStringLiteral("Vorn:"));
+            return stop(messages, kNoData, ui::Severity::Information, QStringLiteral("Vorn:"));
         // The Keyfitz correction's age range matters to Keyfitz only.
         if (entry.method == LtKeyfitz) {
             const double first = numberOf(cell(rows.front(), 0)), last = numberOf(cell(rows.back(), 0));
@@ -147,7 +148,7 @@ bool generateLifeTable(const LtEntry &entry, VornSettings &settings, ui::NoticeS
         }
         for (const QStringList &r : rows)
             if (cell(r, 1).isEmpty())
-                return stop(messages, kNoData, ui::vbInformation, QStringLiteral("Vorn:"));
+                return stop(messages, kNoData, ui::Severity::Information, QStringLiteral("Vorn:"));
 
         const int cols = entry.method == LtKeyfitz ? 3 : 2;
         vb::VArray input({{0, int(rows.size()) - 1}, {0, cols - 1}});

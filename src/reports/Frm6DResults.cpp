@@ -145,7 +145,7 @@ void Frm6DResults::Get6DArray(const VArray &arr, const VArray &labels, int16_t m
         },
         [](const vb::VbError &e) {
             return ui::Notice{
-                QStringLiteral("Error in Displaying Results  ") + vb::errorDescription(e), ui::vbOKOnly, {}};
+                QStringLiteral("Error in Displaying Results  ") + vb::errorDescription(e), ui::Severity::Plain, {}};
         });
 }
 
@@ -203,9 +203,10 @@ void Frm6DResults::Fill6DGrid()
             if (m_session.mainProgress)
                 m_session.mainProgress->setShown(false);
             if (e.number() == vb::err::SubscriptOutOfRange)
-                return ui::Notice{
-                    QStringLiteral("values for ") + unitLabel() + QStringLiteral(" not calculated "), ui::vbOKOnly, {}};
-            return ui::Notice{vb::errorDescription(e), ui::vbOKOnly, {}};
+                return ui::Notice{QStringLiteral("values for ") + unitLabel() + QStringLiteral(" not calculated "),
+                                  ui::Severity::Plain,
+                                  {}};
+            return ui::Notice{vb::errorDescription(e), ui::Severity::Plain, {}};
         });
 }
 

@@ -153,10 +153,10 @@ void run(ComputeSession &session, const SummaryItem &it)
 ui::Notice failureBox(const vb::VbError &e)
 {
     if (e.number() == vb::err::SubscriptOutOfRange)
-        return {latin(kNotLoaded), ui::vbInformation, {}};
+        return {latin(kNotLoaded), ui::Severity::Information, {}};
     return {QStringLiteral("Err number : ") + QString::number(e.number()) + QStringLiteral("     ")
                 + vb::errorDescription(e),
-            ui::vbOKOnly,
+            ui::Severity::Plain,
             {}};
 }
 
@@ -210,7 +210,7 @@ ui::ErrorFormatter pag1DetailFailure(const Pag1DetailItem &it)
         QString text = latin(it.failurePrefix) + vb::errorDescription(e);
         if (it.numberAfter)
             text += QStringLiteral("     ") + QString::number(e.number());
-        return ui::Notice{text, ui::vbOKOnly, {}};
+        return ui::Notice{text, ui::Severity::Plain, {}};
     };
 }
 

@@ -38,7 +38,7 @@ QPushButton *button(QWidget *parent, const QString &text, const QString &tip)
 
 ui::Notice describe(const vb::VbError &e)
 {
-    return ui::Notice{vb::errorDescription(e), ui::vbOKOnly, {}};
+    return ui::Notice{vb::errorDescription(e), ui::Severity::Plain, {}};
 }
 
 } // namespace

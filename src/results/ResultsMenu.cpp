@@ -167,22 +167,22 @@ ui::ErrorFormatter pag2FailureBox(char variant)
                                                         "[Load stored results] from the Compute menu item")
                                        : QStringLiteral("Results are not Loaded, Please select [Load stored results] "
                                                         "from the Compute menu item"),
-                        ui::vbInformation,
+                        ui::Severity::Information,
                         {}};
-            return {vb::errorDescription(e), ui::vbOKOnly, {}};
+            return {vb::errorDescription(e), ui::Severity::Plain, {}};
         case 'C':
             return {QStringLiteral("The Result cannot be shown ") + vb::errorDescription(e) + QStringLiteral(" ")
                         + number,
-                    ui::vbInformation,
+                    ui::Severity::Information,
                     {}};
         case 'D':
             return {QStringLiteral("The result cannot be shown  ") + vb::errorDescription(e) + QStringLiteral(" ")
                         + number,
-                    ui::vbOKOnly,
+                    ui::Severity::Plain,
                     {}};
         default:
             return {QStringLiteral("Result cannot be shown because of  ") + vb::errorDescription(e) + number,
-                    ui::vbOKOnly,
+                    ui::Severity::Plain,
                     {}};
         }
     };

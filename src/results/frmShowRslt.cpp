@@ -205,7 +205,7 @@ void frmShowRslt::Adwbpucollapse(const VArray &arr, int16_t bpu, int16_t measure
         },
         [this](const vb::VbError &e) {
             bar(false);
-            return ui::Notice{vb::errorDescription(e), ui::vbOKOnly, {}};
+            return ui::Notice{vb::errorDescription(e), ui::Severity::Plain, {}};
         });
 }
 
@@ -241,7 +241,7 @@ void frmShowRslt::AdwPag2collapse(const VArray &arr, int16_t measure, int16_t fa
         [this](const vb::VbError &e) {
             bar(false);
             ui::sounds().play(QString());
-            return ui::Notice{vb::errorDescription(e), ui::vbOKOnly, {}};
+            return ui::Notice{vb::errorDescription(e), ui::Severity::Plain, {}};
         });
 }
 
@@ -376,7 +376,7 @@ Variant guardedTable(const std::function<Variant()> &build)
     ui::guardHandler(
         [&] { table = build(); },
         [](const vb::VbError &e) {
-            return ui::Notice{QStringLiteral("The error can be ") + vb::errorDescription(e), ui::vbOKOnly, {}};
+            return ui::Notice{QStringLiteral("The error can be ") + vb::errorDescription(e), ui::Severity::Plain, {}};
         });
     return table;
 }

@@ -323,7 +323,7 @@ void appendTableRows(QString &out, const vb::Variant &table)
 void addNotice(std::vector<ui::Notice> &notices, ui::Notice n)
 {
     for (const ui::Notice &old : notices)
-        if (old.text == n.text && old.style == n.style)
+        if (old.text == n.text && old.severity == n.severity)
             return;
     notices.push_back(std::move(n));
 }
@@ -334,7 +334,7 @@ ui::Notice noticeForReadError(int number, const QString &description)
 {
     if (number == vb::err::BadFileNameOrNumber)
         return {QStringLiteral("Please check Path"), kMsgExclamation, kVornTitle};
-    return {description.isEmpty() ? vb::errorText(number) : description, 0};
+    return {description.isEmpty() ? vb::errorText(number) : description};
 }
 
 bool hasDatabaseNameForm(const QString &fileName)
@@ -469,7 +469,7 @@ OpenFileResult openfile(VornSettings &s)
         addNotice(res.notices, noticeForReadError(e.number(), e.description()));
     } catch (const std::exception &e) {
         readOk = false;
-        addNotice(res.notices, {QString::fromLocal8Bit(e.what()), 0});
+        addNotice(res.notices, {QString::fromLocal8Bit(e.what())});
     }
 
     if (s.LtRadix == 0.0)

@@ -8,9 +8,9 @@
 namespace vorn {
 
 // The icons of the setup file's notices.
-inline constexpr int kMsgCritical = ui::vbCritical;
-inline constexpr int kMsgExclamation = ui::vbExclamation;
-inline constexpr int kMsgInformation = ui::vbInformation;
+inline constexpr ui::Severity kMsgCritical = ui::Severity::Critical;
+inline constexpr ui::Severity kMsgExclamation = ui::Severity::Exclamation;
+inline constexpr ui::Severity kMsgInformation = ui::Severity::Information;
 
 struct OpenFileResult {
     // Every section was read and the constant tables ([OAIGD], the TAV and ZEV life tables) were loaded.

@@ -213,7 +213,7 @@ void DEFINESTUDY1::SSTabDstudy_Click(int previousTab)
         [t](const vb::VbError &e) {
             return ui::Notice{QString::number(e.number()) + e.description() + QStringLiteral(" in tab ")
                                   + QString::number(t),
-                              ui::vbOKOnly,
+                              ui::Severity::Plain,
                               {}};
         });
 }
@@ -339,17 +339,17 @@ void DEFINESTUDY1::CmdApply_Click()
                 return {
                     QStringLiteral("Please check Actual  field size less than the data what you are entering on the "
                                    "screen"),
-                    ui::vbCritical, QStringLiteral("Vorn : warning")};
+                    ui::Severity::Critical, QStringLiteral("Vorn : warning")};
             if (e.number() == vb::err::TableLocked) {
                 // The branch's transaction has already taken back what it wrote.
                 locked = true;
                 return {e.description()
                             + QStringLiteral(
                                 " Please Close the form and open again inorder to append the changes you made"),
-                        ui::vbOKOnly,
+                        ui::Severity::Plain,
                         {}};
             }
-            return {QString::number(e.number()) + e.description(), ui::vbOKOnly, {}};
+            return {QString::number(e.number()) + e.description(), ui::Severity::Plain, {}};
         });
     if (locked)
         close();

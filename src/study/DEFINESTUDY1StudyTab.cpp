@@ -316,7 +316,7 @@ void DEFINESTUDY1::filbuildandaddldap()
 {
     ui::guardHandler([this] { vorn::filbuildandaddldap(flexBuiltInDAP->model(), flexAddlDAP->model()); },
                      [](const vb::VbError &e) {
-                         return e.number() > 0 ? ui::Notice{e.description(), ui::vbOKOnly, {}} : ui::Notice{};
+                         return e.number() > 0 ? ui::Notice{e.description(), ui::Severity::Plain, {}} : ui::Notice{};
                      });
     // The built-in sets are few: the grid shows every row and column whole, so each set can be read and chosen
     // without scrolling.

@@ -282,7 +282,7 @@ PopUnitsApplyResult applyPopUnits(db::Database &db, StudyContext &ctx, const Pop
         else
             result.report.say(QStringLiteral("Nothing was saved:") + QStringLiteral("\r")
                                   + problems.join(QStringLiteral("\r")),
-                              ui::vbExclamation, QStringLiteral("Vorn"));
+                              ui::Severity::Exclamation, QStringLiteral("Vorn"));
         return result;
     }
 
@@ -379,14 +379,14 @@ PopUnitsApplyResult applyPopUnits(db::Database &db, StudyContext &ctx, const Pop
                               + QStringLiteral(" were not mapped with any of the ") + captions.pag1
                               + QStringLiteral("\r") + QStringLiteral("these wil not be saved if they are not mapped.")
                               + QStringLiteral("\r") + list,
-                          ui::vbOKOnly + ui::vbInformation, QStringLiteral("Vorn"));
+                          ui::Severity::Information, QStringLiteral("Vorn"));
     }
     result.report.menu({QStringLiteral("mnu_studyInp"), QStringLiteral("mnu_Compute"), QStringLiteral("mnu_res"),
                         QStringLiteral("mnu_Daly"), QStringLiteral("mns_lsr")},
                        true);
     InitBPU(db, QStringLiteral("_DctBPU"), ctx, result.report, nullptr);
     InitPAG1(db, QStringLiteral("_DctPAG1"), ctx, result.report, nullptr);
-    result.report.say(QStringLiteral("Population Units updated successfully"), ui::vbOKOnly + ui::vbInformation,
+    result.report.say(QStringLiteral("Population Units updated successfully"), ui::Severity::Information,
                       QStringLiteral("VORN"));
     result.status = ApplyStatus::Applied;
     return result;

@@ -423,7 +423,7 @@ StructureCheck ChkDBStructure(const QString &path, VornSettings &settings,
 {
     StructureCheck result;
     if (path.trimmed().isEmpty() || !QFileInfo(path).isFile()) {
-        result.report.say(kNotPresent, ui::vbExclamation);
+        result.report.say(kNotPresent, ui::Severity::Exclamation);
         return result;
     }
     if (normaliseFolder(settings.sStatOutPath).isEmpty())
@@ -452,10 +452,10 @@ StructureCheck ChkDBStructure(const QString &path, VornSettings &settings,
     if (writeLog(logPath, path, result.differences))
         result.logPath = logPath;
     for (const QString &d : std::as_const(result.differences))
-        result.report.say(d, ui::vbExclamation);
+        result.report.say(d, ui::Severity::Exclamation);
     if (result.logPath.isEmpty())
         result.report.say(QStringLiteral("The log %1 could not be written.").arg(QDir::toNativeSeparators(logPath)),
-                          ui::vbExclamation);
+                          ui::Severity::Exclamation);
     return result;
 }
 

@@ -158,7 +158,7 @@ bool InitBDS(StudyDbState &state, const VornSettings &settings, StudyContext &ct
             state.soundList = soundFilesPath(settings);
             OpenStudyDatabase(state, studyDatabasePath(settings));
             if (!state.readOnlyNotice.isEmpty())
-                report.say(state.readOnlyNotice, ui::vbExclamation);
+                report.say(state.readOnlyNotice, ui::Severity::Exclamation);
         }
         db::Database &db = state.dbMain;
         db::Recordset rs = db.openRecordset(
@@ -167,12 +167,12 @@ bool InitBDS(StudyDbState &state, const VornSettings &settings, StudyContext &ct
         if (marked == 0) {
             ctx.sBDSId.clear();
             const bool any = countOf(db, QStringLiteral("SELECT COUNT(*) FROM _DctBDS"), {}) > 0;
-            report.say(any ? kNoCurrentStudy : kNoStudies, ui::vbExclamation);
+            report.say(any ? kNoCurrentStudy : kNoStudies, ui::Severity::Exclamation);
             return;
         }
         if (marked > 1) {
             ctx.sBDSId.clear();
-            report.say(kTooMany, ui::vbExclamation);
+            report.say(kTooMany, ui::Severity::Exclamation);
             db.execute(QStringLiteral("UPDATE _DctBDS SET Slct = 0"));
             return;
         }
@@ -193,7 +193,7 @@ void InitStudyYear(db::Database &db, StudyContext &ctx, StudyReport &report, vb:
             QStringLiteral("SELECT Year FROM _DctBDS WHERE BDSId = ? AND Slct <> 0 AND Year IS NOT NULL ORDER BY Year"),
             {vb::Variant(ctx.sBDSId)});
         if (!ctx.VctrYrLst.isArray())
-            report.say(QStringLiteral("No Year defined for the Study ") + ctx.sBDSId, ui::vbExclamation);
+            report.say(QStringLiteral("No Year defined for the Study ") + ctx.sBDSId, ui::Severity::Exclamation);
     });
 }
 
@@ -219,7 +219,7 @@ void InitPAGSch(db::Database &db, StudyContext &ctx, StudyReport &report, vb::Er
             ctx.sBPUDscrptr.clear();
             ctx.sPAG1Dscrptr.clear();
             ctx.sPAG2Dscrptr.clear();
-            report.say(kNoScheme, ui::vbExclamation);
+            report.say(kNoScheme, ui::Severity::Exclamation);
         }
         report.menu(studyMenuItems(), found);
     });
@@ -238,7 +238,7 @@ void InitAgeGrps(db::Database &db, const QString &studyId, StudyContext &ctx, co
             ctx.ArrAsgYll = vb::Variant();
             ctx.ArrAsgYld = vb::Variant();
             ctx.VctrPndAge = vb::Variant();
-            report.say(kNoAgeGroups, ui::vbExclamation);
+            report.say(kNoAgeGroups, ui::Severity::Exclamation);
             return;
         }
         vb::VArray def = vb::VArray::make2D(n, 3);
@@ -267,7 +267,7 @@ bool FnChkBDMDct(db::Database &db, const StudyContext &ctx, StudyReport &report,
             ok = countOf(db, QStringLiteral("SELECT COUNT(*) FROM _DctBDM WHERE %1 <> 0").arg(column), {}) > 0;
     });
     if (ran && !ok) {
-        report.say(kNoCauses, ui::vbExclamation);
+        report.say(kNoCauses, ui::Severity::Exclamation);
         report.menu(studyMenuItems(), false);
     }
     return ok;
@@ -309,7 +309,7 @@ void InitBPU(db::Database &db, const QString &tableName, StudyContext &ctx, Stud
     guard(errors, QStringLiteral("InitBPU"), [&] {
         if (!db::isValidTableName(tableName) || !db.tableExists(tableName)) {
             ctx.VctrBPULst = vb::Variant();
-            report.say(kMissingTable, ui::vbExclamation);
+            report.say(kMissingTable, ui::Severity::Exclamation);
             return;
         }
         ctx.VctrBPULst = firstColumn(db,
@@ -317,7 +317,7 @@ void InitBPU(db::Database &db, const QString &tableName, StudyContext &ctx, Stud
                                          .arg(db::quoteTableName(tableName)),
                                      {vb::Variant(ctx.sBDSId)});
         if (!ctx.VctrBPULst.isArray()) {
-            report.say(kNoBPUs + ctx.sBDSId, ui::vbExclamation);
+            report.say(kNoBPUs + ctx.sBDSId, ui::Severity::Exclamation);
             report.menu({QStringLiteral("mnu_studyInp"), QStringLiteral("mnu_Daly"), QStringLiteral("mns_lsr"),
                          QStringLiteral("mnu_Compute"), QStringLiteral("mnu_res")},
                         false);
@@ -330,7 +330,7 @@ void InitPAG1(db::Database &db, const QString &tableName, StudyContext &ctx, Stu
     guard(errors, QStringLiteral("InitPAG1"), [&] {
         if (!db::isValidTableName(tableName) || !db.tableExists(tableName)) {
             ctx.VctrPAG1Lst = vb::Variant();
-            report.say(kMissingTable, ui::vbExclamation);
+            report.say(kMissingTable, ui::Severity::Exclamation);
             return;
         }
         ctx.VctrPAG1Lst = firstColumn(
@@ -339,7 +339,7 @@ void InitPAG1(db::Database &db, const QString &tableName, StudyContext &ctx, Stu
                 .arg(db::quoteTableName(tableName)),
             {vb::Variant(ctx.sBDSId)});
         if (!ctx.VctrPAG1Lst.isArray()) {
-            report.say(kNoPAGs + ctx.sBDSId, ui::vbExclamation);
+            report.say(kNoPAGs + ctx.sBDSId, ui::Severity::Exclamation);
             report.menu({QStringLiteral("mnu_studyInp"), QStringLiteral("mns_lsr")}, false);
         }
     });

@@ -19,9 +19,9 @@ struct StudyReport {
     std::vector<ui::Notice> messages; // the boxes, as the step would show them
     std::vector<MenuEffect> menus;
 
-    void say(const QString &text, int style = ui::vbOKOnly, const QString &title = {})
+    void say(const QString &text, ui::Severity severity = ui::Severity::Plain, const QString &title = {})
     {
-        messages.push_back({text, style, title});
+        messages.push_back({text, severity, title});
     }
     void menu(const QStringList &items, bool enabled)
     {

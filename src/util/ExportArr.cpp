@@ -258,12 +258,12 @@ bool reportFailure(const vb::VbError &e, ui::NoticeSink *notices)
         ui::notify(notices, ui::Notice(QStringLiteral("The Data  you are trying to import is a part of hirearchy of "
                                                       "dictionaries. Some entries do not have corresponding entries "
                                                       "in linked dictionaries"),
-                                       ui::vbOKOnly + ui::vbInformation));
+                                       ui::Severity::Information));
         break;
     default:
         if (e.number() > 0)
-            ui::notify(notices,
-                       ui::Notice(vb::errorDescription(e), ui::vbOKOnly, QStringLiteral("VORN%1").arg(e.number())));
+            ui::notify(notices, ui::Notice(vb::errorDescription(e), ui::Severity::Plain,
+                                           QStringLiteral("VORN%1").arg(e.number())));
         break;
     }
     return false;
@@ -291,7 +291,7 @@ bool ExportArr(const vb::Variant &arr, const QString &path, const QString &table
         ui::notify(notices, ui::Notice(QStringLiteral("The file %1 is not of a kind that can be written: choose a "
                                                       "WK1, XLS, MDB, DBF or TXT file.")
                                            .arg(QDir::toNativeSeparators(vb::userPath(path))),
-                                       ui::vbOKOnly + ui::vbExclamation));
+                                       ui::Severity::Exclamation));
         return false;
     }
     try {

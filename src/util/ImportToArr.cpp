@@ -114,10 +114,10 @@ vb::Variant ImportToArr(const QString &path, const QString &name, ui::NoticeSink
             ui::notify(notices, ui::Notice(QStringLiteral("Specified table/ Range name not found. Make sure that the "
                                                           "table exists or the range is named appropriately and try "
                                                           "again. Click Ok to continue "),
-                                           ui::vbOKOnly + ui::vbInformation, QStringLiteral("VORN Message")));
+                                           ui::Severity::Information, QStringLiteral("VORN Message")));
             return vb::Variant(QString());
         }
-        ui::notify(notices, ui::Notice(vb::errorDescription(e), ui::vbOKOnly,
+        ui::notify(notices, ui::Notice(vb::errorDescription(e), ui::Severity::Plain,
                                        ui::applicationTitle() + QString::number(e.number())));
         return vb::Variant();
     }

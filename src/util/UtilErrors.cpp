@@ -8,7 +8,7 @@ void notifyError(const vb::VbError &e, ui::NoticeSink *notices, const QString &t
 {
     if (e.number() <= 0)
         return;
-    ui::notify(notices, ui::Notice(vb::errorDescription(e), ui::vbOKOnly, title));
+    ui::notify(notices, ui::Notice(vb::errorDescription(e), ui::Severity::Plain, title));
 }
 
 } // namespace vorn::util

@@ -25,9 +25,9 @@ struct Source {
     bool namedTable = false; // the table holds the BPU's rows only (a range, a dBase file, a BPU-named table)
 };
 
-ui::Notice vornNotice(const QString &text, int icon)
+ui::Notice vornNotice(const QString &text, ui::Severity severity)
 {
-    return ui::Notice(text, ui::vbOKOnly | icon, QStringLiteral("VORN"));
+    return ui::Notice(text, severity, QStringLiteral("VORN"));
 }
 
 QString native(const QString &path)
@@ -68,7 +68,7 @@ std::optional<ui::Notice> readSource(const ImportRequest &r, fmt::Kind kind, Sou
     out.namedTable = !(kind == fmt::Kind::Database && !r.table.trimmed().isEmpty());
     if (kind == fmt::Kind::Database && !db::isValidTableName(table))
         return ui::Notice(QStringLiteral("\"%1\" is not a table name: use letters, digits and \"_\" only.").arg(table),
-                          ui::vbOKOnly | ui::vbExclamation);
+                          ui::Severity::Exclamation);
     try {
         std::unique_ptr<fmt::ExchangeDatabase> source = fmt::makeDriver(kind)->open(location, fmt::OpenMode::ReadOnly);
         if (!source->hasTable(table)) {
@@ -77,7 +77,7 @@ std::optional<ui::Notice> readSource(const ImportRequest &r, fmt::Kind kind, Sou
                 QStringLiteral("Specified Table, Range or file dose not exist.\r make sure the given name "
                                "is right\r(no %1 named %2 in %3)")
                     .arg(what, table, native(r.path)),
-                ui::vbOKOnly | ui::vbInformation, QStringLiteral(" VORN:File not found error "));
+                ui::Severity::Information, QStringLiteral(" VORN:File not found error "));
         }
         const vb::VArray a = source->readTable(table);
         const int r0 = a.lbound(1), c0 = a.lbound(2);
@@ -97,7 +97,7 @@ std::optional<ui::Notice> readSource(const ImportRequest &r, fmt::Kind kind, Sou
                 QStringLiteral("Specified Table, Range or file dose not exist.\r make sure the given name "
                                "is right\r(%1)")
                     .arg(vb::errorDescription(e)),
-                ui::vbOKOnly | ui::vbInformation, QStringLiteral(" VORN:File not found error "));
+                ui::Severity::Information, QStringLiteral(" VORN:File not found error "));
         return ui::Notice(vb::errorDescription(e));
     }
     return std::nullopt;
@@ -130,7 +130,7 @@ ui::Notice yearNotice(const QString &where, const QString &year)
                                      "select the file for appropriate year, or reorganise data in import location and "
                                      "try again\r")
                           + where + QStringLiteral(": year \"") + year + QStringLiteral("\""),
-                      ui::vbInformation);
+                      ui::Severity::Information);
 }
 
 // The records of the BPU and the study year. With strict, a table that holds only the BPU's rows (a range or
@@ -158,7 +158,7 @@ std::optional<ui::Notice> selectRecords(const ImportRequest &r, fmt::Kind kind, 
                                          "BPUID/s do not match\r\r\r")
                           + others.join(QLatin1Char('\r')));
     if (bpuRows.empty())
-        return ui::Notice(notPresent(r, kind), ui::vbOKOnly | ui::vbExclamation);
+        return ui::Notice(notPresent(r, kind), ui::Severity::Exclamation);
     for (int i : bpuRows) {
         const QString y = s.records[size_t(i)].value(yearField);
         if (isYear(y, r.year))
@@ -229,7 +229,7 @@ AgeImport importAgeRows(const ImportRequest &request, const StudyContext &ctx, c
         if (!age) {
             out.fault = vornNotice(s.where[i] + QStringLiteral(": the beginning age \"") + bai
                                        + QStringLiteral("\" is not a number."),
-                                   ui::vbInformation);
+                                   ui::Severity::Information);
             return out;
         }
         const QString key = ageKey(*age);
@@ -248,7 +248,7 @@ AgeImport importAgeRows(const ImportRequest &request, const StudyContext &ctx, c
                                        .arg(mine.size())
                                        .arg(layout.size())
                                    + again,
-                               ui::vbInformation);
+                               ui::Severity::Information);
         return out;
     }
     if (!unknown.isEmpty() || !twice.isEmpty()) {
@@ -261,7 +261,7 @@ AgeImport importAgeRows(const ImportRequest &request, const StudyContext &ctx, c
                 + (unknown.isEmpty() ? QString()
                                      : QStringLiteral("; the file has ") + unknown.join(QStringLiteral(", ")))
                 + (twice.isEmpty() ? QString() : QStringLiteral("; given twice: ") + twice.join(QStringLiteral(", "))),
-            ui::vbInformation);
+            ui::Severity::Information);
         return out;
     }
     for (const auto &[key, i] : byAge) {
@@ -272,7 +272,7 @@ AgeImport importAgeRows(const ImportRequest &request, const StudyContext &ctx, c
                                            + (c == 3 ? QStringLiteral(": the male value \"")
                                                      : QStringLiteral(": the female value \""))
                                            + f[c] + QStringLiteral("\" is not a number."),
-                                       ui::vbInformation);
+                                       ui::Severity::Information);
                 return out;
             }
     }
@@ -314,7 +314,7 @@ CodImport importCauseOfDeath(const ImportRequest &request, const CodSheet &curre
                                                  .arg(s.records[size_t(i)].size())
                                                  .arg(n + 3)
                                            + current.labels.join(QStringLiteral(", ")) + QStringLiteral("."),
-                                       ui::vbOKOnly | ui::vbCritical, QStringLiteral("Quiting"));
+                                       ui::Severity::Critical, QStringLiteral("Quiting"));
                 return out;
             }
     } else {
@@ -369,7 +369,7 @@ CodImport importCauseOfDeath(const ImportRequest &request, const CodSheet &curre
                 out.fault = ui::Notice(s.where[*hit] + QStringLiteral(", cause ") + current.causes[c]
                                            + QStringLiteral(", ") + current.labels[k] + QStringLiteral(": \"") + v
                                            + QStringLiteral("\" is not a number."),
-                                       ui::vbOKOnly | ui::vbCritical);
+                                       ui::Severity::Critical);
                 out.causes = 0;
                 return out;
             }
@@ -383,7 +383,7 @@ CodImport importCauseOfDeath(const ImportRequest &request, const CodSheet &curre
                                    + current.causes.join(QStringLiteral(", ")) + QStringLiteral(" for ") + request.bpuId
                                    + QStringLiteral(" in ") + QString::number(request.year)
                                    + QStringLiteral(": nothing was imported."),
-                               ui::vbOKOnly | ui::vbExclamation);
+                               ui::Severity::Exclamation);
     return out;
 }
 

@@ -189,7 +189,7 @@ TEST(Sprague, PanelLoading)
     EXPECT_EQ(messages.boxes[0].text,
               QStringLiteral("Some Values are missing  in the STP file,Interpolator coefficients are not loaded.You "
                              "can use the copy of VORN.STP  "));
-    EXPECT_EQ(messages.boxes[0].style, ui::vbExclamation);
+    EXPECT_EQ(messages.boxes[0].severity, ui::Severity::Exclamation);
 
     EraseSpragueCoefficients(partial);
     EXPECT_FALSE(partial.loaded());

@@ -169,7 +169,7 @@ TEST(LifeTable, FrameThroughCellArrays)
     ASSERT_EQ(msgs.seen.size(), 2u);
     for (const ui::Notice &n : msgs.seen) {
         EXPECT_EQ(n.title, QStringLiteral("Error generating Life Table"));
-        EXPECT_EQ(n.style, ui::vbCritical);
+        EXPECT_EQ(n.severity, ui::Severity::Critical);
     }
     EXPECT_TRUE(msgs.seen[1].text.contains(QStringLiteral("above"))
                 || msgs.seen[1].text.contains(QStringLiteral("between 0 and 1")));

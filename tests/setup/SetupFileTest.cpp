@@ -203,7 +203,7 @@ TEST(SetupFile, ShippedFileReadsCompletely)
     ASSERT_EQ(r.notices.size(), 1u);
     EXPECT_EQ(r.notices[0].text, " Check VORN path in the File - Setup,Wrong format reported from VORN.stp");
     EXPECT_EQ(r.notices[0].title, "VORN");
-    EXPECT_EQ(r.notices[0].style, kMsgExclamation);
+    EXPECT_EQ(r.notices[0].severity, kMsgExclamation);
     EXPECT_EQ(firstLineOfSetupFile(f.s), "[VORN]");
     EXPECT_TRUE(f.s.MtxLTSTAV.isArray());
     EXPECT_TRUE(f.s.MtxLTSZEV.isArray());

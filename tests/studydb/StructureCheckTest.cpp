@@ -207,7 +207,7 @@ TEST(StructureCheck, ADamagedDatabaseFailsWithOneLogLinePerDifference)
         EXPECT_EQ(logDifferences(r.logPath), c.expected);
         ASSERT_EQ(r.report.messages.size(), size_t(c.expected.size()));
         EXPECT_EQ(r.report.texts(), c.expected);
-        EXPECT_EQ(r.report.messages[0].style, ui::vbExclamation);
+        EXPECT_EQ(r.report.messages[0].severity, ui::Severity::Exclamation);
         EXPECT_EQ(vorntest::readFileBytes(path), before);
     }
 }

@@ -199,7 +199,7 @@ TEST(StudyLoaders, StudyStatesGiveTheInitialisersMessagesMenusAndStops)
         EXPECT_EQ(l->result.buildPopulation, c.buildPopulation);
         EXPECT_TRUE(l->errors.errors.empty()) << l->errors.errors[0].description.toStdString();
         for (const ui::Notice &m : l->report.messages)
-            EXPECT_EQ(m.style, ui::vbExclamation);
+            EXPECT_EQ(m.severity, ui::Severity::Exclamation);
     }
 }
 
@@ -313,7 +313,7 @@ TEST(StudyLoaders, CheckDatpopShowsAnErrorAndFails)
     StudyReport r;
     EXPECT_FALSE(CheckDatpop(l->state.dbMain, l->ctx, r));
     ASSERT_EQ(r.messages.size(), 1u);
-    EXPECT_EQ(r.messages[0].style, ui::vbOKOnly);
+    EXPECT_EQ(r.messages[0].severity, ui::Severity::Plain);
 }
 
 TEST(StudyLoaders, InputDataTestsOfStudySetup)

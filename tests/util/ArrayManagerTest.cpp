@@ -158,7 +158,7 @@ TEST(ArrayRoutines, ReportErrorsInABox)
     EXPECT_TRUE(FnDistinctVals(Variant("not an array"), 0, &notices).isEmpty());
     const vorn::ui::Notice n = notices.only();
     EXPECT_TRUE(n.text.contains("Type mismatch")) << n.text.toStdString();
-    EXPECT_EQ(n.style, vorn::ui::vbOKOnly);
+    EXPECT_EQ(n.severity, vorn::ui::Severity::Plain);
     EXPECT_TRUE(n.title.isEmpty()); // shown under the application's title
     EXPECT_TRUE(ui.prompter.boxes().empty());
 }

@@ -188,7 +188,7 @@ TEST(ExportArr, APathOfNoKindIsAFailureNotASuccess)
     EXPECT_FALSE(ExportArr(arr({{"A"}, {1}}), dir->filePath("x.csv"), "x", true, &notices));
     const ui::Notice n = notices.only();
     EXPECT_TRUE(n.text.contains("is not of a kind that can be written")) << n.text.toStdString();
-    EXPECT_EQ(n.style, ui::vbOKOnly + ui::vbExclamation);
+    EXPECT_EQ(n.severity, ui::Severity::Exclamation);
     EXPECT_TRUE(QDir(dir->path()).isEmpty());
 }
 
@@ -284,7 +284,7 @@ TEST(ExportArr, EngineFailuresHaveTheirMessages)
                            "_DctBDM", false, &notices));
     const ui::Notice hierarchy = notices.only();
     EXPECT_TRUE(hierarchy.text.contains("is a part of hirearchy of dictionaries"));
-    EXPECT_EQ(hierarchy.style, ui::vbOKOnly + ui::vbInformation);
+    EXPECT_EQ(hierarchy.severity, ui::Severity::Information);
     EXPECT_TRUE(ImportToArr(mdb, "_DctBDM", &notices).sameAs(Variant(QString())));
 }
 
@@ -346,7 +346,7 @@ TEST(ImportToArr, KindsBlanksAndMissingThings)
     const ui::Notice missing = notices.only();
     EXPECT_TRUE(missing.text.startsWith("Specified table/ Range name not found."));
     EXPECT_EQ(missing.title, "VORN Message");
-    EXPECT_EQ(missing.style, ui::vbOKOnly + ui::vbInformation);
+    EXPECT_EQ(missing.severity, ui::Severity::Information);
 
     // A damaged file: the error's description, titled with the application's title and the number; Empty.
     const QString bad = dir->filePath("bad.xls");

@@ -6,19 +6,20 @@ namespace vorn::ui {
 ErrorFormatter errorFrom(const QString &procName)
 {
     return [procName](const vb::VbError &e) {
-        return Notice{QStringLiteral("Error from ") + procName + QStringLiteral(" : ") + e.description(), vbOKOnly, {}};
+        return Notice{
+            QStringLiteral("Error from ") + procName + QStringLiteral(" : ") + e.description(), Severity::Plain, {}};
     };
 }
 
 ErrorFormatter plainError()
 {
-    return [](const vb::VbError &e) { return Notice{e.description(), vbOKOnly, {}}; };
+    return [](const vb::VbError &e) { return Notice{e.description(), Severity::Plain, {}}; };
 }
 
 ErrorFormatter numberedError(const QString &title)
 {
     return [title](const vb::VbError &e) {
-        return Notice{QString::number(e.number()) + e.description(), vbOKOnly, title};
+        return Notice{QString::number(e.number()) + e.description(), Severity::Plain, title};
     };
 }
 

@@ -33,7 +33,7 @@ TEST(GuardHandler, ErrorsEndTheHandlerInTheirBox)
     EXPECT_FALSE(guardHandler(
         [] { throw vb::VbError(3022, "duplicate"); },
         [](const vb::VbError &e) {
-            return Notice{QString::number(e.number()) + "     " + e.description(), vbOKOnly + vbInformation, "Error "};
+            return Notice{QString::number(e.number()) + "     " + e.description(), Severity::Information, "Error "};
         }));
     EXPECT_TRUE(guardHandler([&] { ++reached; }, "x"));
     EXPECT_EQ(reached, 1);
@@ -53,7 +53,7 @@ TEST(GuardHandler, SilentFormatsAndFailingBoxesNeverEscape)
     GTestServices ui;
     // Handlers that show only positive error numbers return an empty box for the others.
     auto positiveOnly = [](const vb::VbError &e) {
-        return e.number() > 0 ? Notice{e.description(), vbOKOnly, {}} : Notice{};
+        return e.number() > 0 ? Notice{e.description(), Severity::Plain, {}} : Notice{};
     };
     EXPECT_FALSE(guardHandler([] { throw vb::VbError(-3, "own check"); }, positiveOnly));
     EXPECT_TRUE(ui.prompter.boxes().empty());
