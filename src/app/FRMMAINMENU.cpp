@@ -14,6 +14,7 @@
 #include "platform/ui/UiServices.h"
 #include "platform/value/VbError.h"
 #include "util/ArrayManager.h"
+#include "util/ChoiceCombo.h"
 #include "util/GridClipboard.h"
 #include <QAction>
 #include <QApplication>
@@ -58,6 +59,9 @@ protected:
         // A window that gives these keys a meaning of its own in its grid handles them there.
         if (g->property("ownClipboardKeys").toBool())
             return false;
+        // A grid of results is read, not edited: it copies, and a cut or a paste changes nothing.
+        if (g->isReadOnly() && k->key() != Qt::Key_C)
+            return true;
         try {
             GridClipState &clip = appState().clip;
             grid::FlexGridModel &m = g->model();
@@ -78,6 +82,7 @@ protected:
 FRMMAINMENU::FRMMAINMENU(QWidget *parent) : QMainWindow(parent)
 {
     qApp->installEventFilter(new GridEditKeys(this));
+    keepModifiedKeysFromCombos();
     setObjectName(QStringLiteral("FRMMAINMENU"));
     setWindowTitle(caption());
     m_mdi = new QMdiArea(this);

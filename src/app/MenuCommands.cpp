@@ -335,9 +335,9 @@ void mnu_CmpDale_Click(AppState &state)
 {
     // ArrYll is not needed by DALE.
     if (!inMemory(state.results.ArrYld) || !inMemory(state.results.ArrDaly) || !inMemory(state.ctx.MtxDAP)) {
-        refuse(QStringLiteral("Either Compute DALY from Compute DALY or For Sentivity Analysis Menu items or Load "
-                              "Stored Results from Load Stored Results Menu for Proceeding further. The Array Mtxdap "
-                              "may not be formed."),
+        refuse(QStringLiteral("DALE is computed from the DALYs of a run. Compute the DALYs first (Compute > DALYs - "
+                              "Quick or DALYs - Sensitivity Analysis), or load stored ones with Results > Load "
+                              "Stored Results, then compute DALE."),
                ui::vbOKOnly + ui::vbInformation, QStringLiteral("DALE Computation"));
         return;
     }

@@ -3,6 +3,7 @@
 #include "demography/IntpltrChart.h"
 #include "util/ExportArr.h"
 #include "platform/grid/FlexGrid.h"
+#include "platform/ui/KeyPreview.h"
 #include "platform/ui/GuardHandler.h"
 #include "platform/ui/Prompter.h"
 #include "platform/value/Runtime.h"
@@ -63,6 +64,8 @@ grid::FlexGrid *sheet(QWidget *parent, const char *name, int cols, int fixedCols
 frmInterpolate::frmInterpolate(DemographyEnv env, QWidget *parent) : QWidget(parent), m_env(std::move(env))
 {
     setObjectName(QStringLiteral("frmInterpolate"));
+    // Esc closes the window from any control, except in an open edit, which it takes back.
+    ui::KeyPreview::closeOnEscape(this);
     setWindowTitle(QStringLiteral("Interpolation"));
     auto *label1 = new QLabel(
         QStringLiteral(
@@ -173,8 +176,12 @@ frmInterpolate::frmInterpolate(DemographyEnv env, QWidget *parent) : QWidget(par
         if (s.rows() > 2 && s.textMatrix(s.rows() - 1, 0).isEmpty() && s.textMatrix(s.rows() - 1, 1).isEmpty())
             s.setRows(s.rows() - 1);
         const int row = FlexOPAgGrps().row();
+        const int typed = key;
         WriteKeyOnGrid(key, FlexOPAgGrps(), true);
-        refuseAboveLimit(row);
+        // The age is judged once it is entered: a box raised between two typed digits would take the next key
+        // (Enter closes it unread).
+        if (typed == grid::flex::key::Return)
+            refuseAboveLimit(row);
     });
     m_output->installEventFilter(this);
     m_source->installEventFilter(this);

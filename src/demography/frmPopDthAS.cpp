@@ -1,6 +1,7 @@
 #include "demography/frmPopDthAS.h"
 #include "demography/frmShowRsltpopdth.h"
 #include "platform/grid/FlexGrid.h"
+#include "platform/ui/KeyPreview.h"
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/GuardHandler.h"
 #include "platform/ui/Prompter.h"
@@ -23,6 +24,8 @@ using vb::Variant;
 frmPopDthAS::frmPopDthAS(DemographyEnv env, QWidget *parent) : QWidget(parent), m_env(std::move(env))
 {
     setObjectName(QStringLiteral("frmPopDthAS"));
+    // Esc closes the window from any control, except in an open edit, which it takes back.
+    ui::KeyPreview::closeOnEscape(this);
     setWindowTitle(QStringLiteral("[Population] by Age and Sex"));
     auto *label2 = new QLabel(
         QStringLiteral("1.(Right-click on the grid to select standard age definitions, or           "

@@ -22,6 +22,7 @@ frmShowRsltpopdth::frmShowRsltpopdth(DemographyEnv env, QWidget *parent) : QWidg
 {
     setObjectName(QStringLiteral("frmShowRsltpopdth"));
     m_grid = new grid::FlexGrid(this);
+    m_grid->setReadOnly(true); // results of the regrouping: read and copied only
     m_grid->setObjectName(QStringLiteral("msflgAsgPopDth"));
     m_bdsid = new QLabel(this);
     m_year = new QLabel(this);

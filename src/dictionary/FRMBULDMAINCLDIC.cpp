@@ -59,7 +59,7 @@ FRMBULDMAINCLDIC::FRMBULDMAINCLDIC(DictionaryEnv env, QWidget *parent)
     setObjectName(QStringLiteral("FRMBULDMAINCLDIC"));
     setWindowTitle(QStringLiteral("Build dictionary of Cause of Burden and their Hierarchy"));
     buildControls();
-    ui::KeyPreview::closeOnEscape(this, ui::KeyPreview::Scope::Window);
+    ui::KeyPreview::closeOnEscape(this); // from any control; an open edit keeps its Esc
     ui::guardHandler(
         [&] {
             if (db::Database *db = database())

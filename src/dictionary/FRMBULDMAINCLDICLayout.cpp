@@ -8,6 +8,7 @@
 #include "util/GridView.h"
 #include "util/NamedControls.h"
 #include "util/mnupopup.h"
+#include "util/ChoiceCombo.h"
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -39,13 +40,18 @@ QToolButton *recordButton(const char *name, Qt::ArrowType arrow, bool end, QWidg
 
 FlexGrid *makeGrid(const char *name, QWidget *parent)
 {
-    return namedGrid(name, parent);
+    FlexGrid *g = namedGrid(name, parent);
+    // Tab goes from a code to its description, then on to the next control.
+    g->setTabThroughCells(true);
+    return g;
 }
 
 QComboBox *makePicker(const char *name, QWidget *parent)
 {
     auto *c = new QComboBox(parent);
     c->setObjectName(QString::fromLatin1(name));
+    // A choice writes the parent's code into the rows being typed: only a choice made in the open list counts.
+    takeChoiceFromListOnly(c);
     c->setMinimumContentsLength(30);
     c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     return c;

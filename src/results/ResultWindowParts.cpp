@@ -10,6 +10,8 @@ namespace vorn {
 void wireResultGrid(QWidget *window, grid::FlexGrid *grid, ComputeSession &session)
 {
     grid::FlexGridModel &g = grid->model();
+    // Results are read and copied, never cut, pasted over or deleted.
+    grid->setReadOnly(true);
     QObject::connect(&g, &grid::FlexGridModel::mouseDown, window, [grid, &session](int button, int, float, float) {
         if (button == grid::flex::RightButton && session.doPop)
             session.doPop(*grid, button);

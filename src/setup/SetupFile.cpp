@@ -6,6 +6,7 @@
 #include "platform/value/Runtime.h"
 #include "platform/value/SafeSave.h"
 #include "platform/value/VbError.h"
+#include <QDir>
 #include <QFileInfo>
 #include <QSet>
 #include <variant>
@@ -481,8 +482,19 @@ OpenFileResult openfile(VornSettings &s)
     const QString dbName = s.txtVORNObj.trimmed();
     const QString dbPath = studyDatabasePath(s);
     res.reply = hasDatabaseNameForm(dbName) && !dbPath.isEmpty() && QFileInfo(dbPath).isFile();
-    if (!res.reply)
-        addNotice(res.notices, {kMsgCheckVornPath, kMsgExclamation, kVornTitle});
+    if (!res.reply) {
+        // A setup file that is sound but names no study, or one that is not there, is no format fault: say what is
+        // missing and how to get it.
+        QString text = kMsgCheckVornPath;
+        if (dbName.isEmpty())
+            text = QStringLiteral("No study database is set up yet. Make one with File > New, or open one with "
+                                  "File > Open.");
+        else if (hasDatabaseNameForm(dbName) && !dbPath.isEmpty())
+            text = QStringLiteral("The study database %1 that Vorn.stp names is not there. Open a study with File > "
+                                  "Open, make one with File > New, or name its folder in File > Setup.")
+                       .arg(QDir::toNativeSeparators(dbPath));
+        addNotice(res.notices, {text, kMsgExclamation, kVornTitle});
+    }
 
     res.complete = readOk && tablesOk && valuesOk;
     s.stpLoaded = res.complete;

@@ -239,9 +239,13 @@ bool DEFINESTUDY1::eventFilter(QObject *watched, QEvent *event)
             lstYear_KeyDown(code, ui::shiftStateOf(ke->modifiers()));
             return code == ui::key::Return || code == ui::key::Escape;
         }
+        // Only what types reaches the boxes' rules: Tab moves on, Ctrl+A selects, as in any box.
         const QString t = ke->text();
-        if (!t.isEmpty() && (watched == txtstdid || watched == txtryear || watched == txtstdtitle)) {
-            int k = t.at(0).unicode();
+        const bool types = ke->key() == Qt::Key_Backspace
+                           || (!t.isEmpty() && t.at(0).unicode() >= 32 && t.at(0).unicode() != 127
+                               && !(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier)));
+        if (types && (watched == txtstdid || watched == txtryear || watched == txtstdtitle)) {
+            int k = t.isEmpty() ? ui::key::Back : t.at(0).unicode();
             if (ke->key() == Qt::Key_Backspace)
                 k = ui::key::Back;
             if (watched == txtstdid)

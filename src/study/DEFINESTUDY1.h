@@ -178,6 +178,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    bool m_pendingBeforeEdit = false;
     // Layout: the controls of the frame and of each tab, and their connections to the handlers.
     void buildControls();
     void buildStudyTab(QWidget *page);

@@ -1,7 +1,7 @@
 // DEFINESTUDY1: the Study Setup window's controls, placed on the frame and its five tabs, and wired to the handlers.
 #include "study/DEFINESTUDY1.h"
 #include "platform/grid/FlexGrid.h"
-#include "study/ChoiceCombo.h"
+#include "util/ChoiceCombo.h"
 #include "study/StudyIds.h"
 #include "util/NamedControls.h"
 #include <QCheckBox>
@@ -148,6 +148,8 @@ void DEFINESTUDY1::buildAgeTab(QWidget *page)
     OPTDISPEXISAGDFN = makeOption("OPTDISPEXISAGDFN", QStringLiteral("Display Existing"), page);
     Combo1 = new QComboBox(page);
     Combo1->setObjectName(QStringLiteral("Combo1"));
+    // A choice copies another study's age groups over the grids.
+    takeChoiceFromListOnly(Combo1);
     lblstdcombo = new QLabel(QStringLiteral(" Study  Id"), page);
     lblstdcombo->setObjectName(QStringLiteral("lblstdcombo"));
     txtstudid = makeBox("txtstudid", page);
@@ -184,6 +186,9 @@ void DEFINESTUDY1::buildAgeTab(QWidget *page)
     connect(OPTUFES, &QRadioButton::clicked, this, [this] { OPTUFES_Click(); });
     connect(Combo1, &QComboBox::activated, this, [this] { Combo1_Click(); });
     for (grid::FlexGrid *gr : {rptgrid, Rptgrid2, Rptgrid3}) {
+        // An age typed and taken back with Esc leaves no change pending.
+        connect(gr, &grid::FlexGrid::editOpened, this, [this] { m_pendingBeforeEdit = setupState.bPendingChanges; });
+        connect(gr, &grid::FlexGrid::editTakenBack, this, [this] { setupState.bPendingChanges = m_pendingBeforeEdit; });
         grid::FlexGridModel &m = gr->model();
         connect(&m, &grid::FlexGridModel::keyPress, this, [this, gr](int &k) { ageGrid_KeyPress(*gr, k); });
         connect(&m, &grid::FlexGridModel::keyDown, this, [this, gr](int &k, int s) { ageGrid_KeyDown(*gr, k, s); });
@@ -201,6 +206,8 @@ void DEFINESTUDY1::buildSchemeTab(QWidget *page)
     Txtpagsch->setMaxLength(5);
     CMBPAGSCH = new QComboBox(page);
     CMBPAGSCH->setObjectName(QStringLiteral("CMBPAGSCH"));
+    // A choice shows another scheme's level names in the boxes.
+    takeChoiceFromListOnly(CMBPAGSCH);
     CMBPAGSCH->hide();
     txtbpu = makeBox("txtbpu", page);
     tXTPAG1 = makeBox("tXTPAG1", page);

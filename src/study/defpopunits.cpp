@@ -1,7 +1,7 @@
 // defpopunits: the population units window's frame: its controls, loading, activation, the options and combo
 // boxes that copy another study's units, and closing.
 #include "study/defpopunits.h"
-#include "study/ChoiceCombo.h"
+#include "util/ChoiceCombo.h"
 #include "platform/db/Database.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/ui/FormRegistry.h"
@@ -17,6 +17,7 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -66,15 +67,24 @@ defpopunits::defpopunits(StudySetupEnv env, QWidget *parent) : QDialog(parent), 
     setObjectName(QStringLiteral("defpopunits"));
     setModal(false);
     buildControls();
-    // Esc closes the window from any control, as Form_KeyDown and SSBPU_KeyDown did, except in the F2 editor,
-    // where it drops the edit.
-    ui::KeyPreview::closeOnEscape(this, ui::KeyPreview::Scope::Controls, {txtGrid});
+    // Esc closes the window from any control, as Form_KeyDown and SSBPU_KeyDown did, except in an open edit (a
+    // cell being typed, the F2 editor), which it takes back.
+    ui::KeyPreview::closeOnEscape(this, ui::KeyPreview::Scope::Controls);
     ui::guardHandler([this] { Form_Load(); }, ui::plainError());
     if (mnupopup *menus = popupMenus())
         menus->setDelRowHandler(QStringLiteral("MAPGRID"), [this](int keyCode, int shift) {
             int k = keyCode;
             MapGrid_KeyDown(k, shift);
         });
+}
+
+void defpopunits::closeEvent(QCloseEvent *event)
+{
+    if (m_dirty && isVisible() && !ui::mayLoseUnstoredEdits()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
 }
 
 defpopunits::~defpopunits()
@@ -216,6 +226,12 @@ void defpopunits::buildControls()
     m_editor->attach(*MSFLPAG1);
     m_editor->attach(*MapGrid);
     for (grid::FlexGrid *g : {MSFGBPU, MSFLPAG1, MapGrid}) {
+        // Typing replaces a cell's text, as in the other grids; a paste adds the rows it needs; an edit taken
+        // back with Esc leaves the window as unchanged as it was.
+        g->setTypingReplaces(true);
+        g->model().setGrowsByTyping(true);
+        connect(g, &grid::FlexGrid::editOpened, this, [this] { m_dirtyBeforeEdit = m_dirty; });
+        connect(g, &grid::FlexGrid::editTakenBack, this, [this] { m_dirty = m_dirtyBeforeEdit; });
         connect(&g->model(), &grid::FlexGridModel::mouseDown, this, [this, g](int button, int, float, float) {
             if (button != grid::flex::RightButton)
                 return;

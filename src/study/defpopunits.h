@@ -130,6 +130,8 @@ public:
 protected:
     void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    // Closing with units typed and not applied asks once (ui::mayLoseUnstoredEdits).
+    void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -160,6 +162,7 @@ private:
     QString m_snapshot; // the stored units as they were filled or last applied
     bool m_loaded = false;
     bool m_dirty = false;
+    bool m_dirtyBeforeEdit = false;
     bool m_activating = false;
     int m_currentTab = 0;
     GridEditor *m_editor = nullptr;

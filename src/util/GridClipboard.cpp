@@ -52,8 +52,9 @@ void CopyArrToClipboard(const vb::Variant &arr)
         QString text;
         for (int i = a.lbound(1); i <= a.ubound(1); ++i) {
             for (int j = a.lbound(2); j <= a.ubound(2); ++j) {
+                if (j > a.lbound(2))
+                    text += tab;
                 text += util::quoteField(util::cellText(a(i, j)), tab);
-                text += tab;
             }
             text += QStringLiteral("\r\n");
         }
@@ -79,6 +80,10 @@ bool PasteArrToGrid(const vb::Variant &arr, grid::FlexGridModel &grid)
         return false;
     }
     const int r0 = grid.row(), c0 = grid.col();
+    if (grid.growsByTyping() && r0 + a.ubound(1) >= grid.rows()) {
+        grid.setRows(r0 + a.ubound(1) + 1);
+        grid.refresh();
+    }
     for (int i = 0; i <= a.ubound(1); ++i) {
         const int r = r0 + i;
         if (r >= grid.rows())

@@ -1,5 +1,6 @@
 // GridView: column widths fitted to a view and the floating F2 editor, the grid helpers that need its window.
 #include "util/GridView.h"
+#include "platform/ui/KeyCodes.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/grid/FlexGridModel.h"
 #include "platform/ui/Twips.h"
@@ -114,6 +115,8 @@ GridEditor::GridEditor(QWidget *window) : QObject(window), m_window(window)
     m_box->setObjectName(QStringLiteral("txtGrid"));
     m_box->setStyleSheet(QStringLiteral("background: white"));
     m_box->hide();
+    // The box is shown only while it holds an edit: Esc in it takes the edit back, it never closes the window.
+    m_box->setProperty(ui::kOpenEditProperty, true);
     m_box->installEventFilter(this);
 }
 

@@ -189,7 +189,7 @@ void mnupopup::doIntpltrAgeGrps(grid::FlexGrid &g, int16_t, int16_t lastSourceAg
 
 void mnupopup::pop_cut_Click()
 {
-    if (popgrid)
+    if (popgrid && !popgrid->isReadOnly())
         FnGridSelToArr(popgrid->model(), 1, m_clip);
 }
 
@@ -207,13 +207,13 @@ void mnupopup::mnu_cpClipbrd_Click()
 
 void mnupopup::mnu_PasteLocal_Click()
 {
-    if (popgrid && m_clip.ArrLocalClip.isArray())
+    if (popgrid && !popgrid->isReadOnly() && m_clip.ArrLocalClip.isArray())
         PasteArrToGrid(m_clip.ArrLocalClip, popgrid->model());
 }
 
 void mnupopup::mnu_PclipBoard_Click()
 {
-    if (!popgrid)
+    if (!popgrid || popgrid->isReadOnly())
         return;
     ui::PrompterNotices shown;
     PasteArrToGrid(FnTextToArr(QString(), QStringLiteral("\r\n"), QStringLiteral("\t"), &shown), popgrid->model());
@@ -221,7 +221,7 @@ void mnupopup::mnu_PclipBoard_Click()
 
 void mnupopup::pop_remove_Click()
 {
-    if (popgrid)
+    if (popgrid && !popgrid->isReadOnly())
         FnGridSelToArr(popgrid->model(), 2, m_clip);
 }
 

@@ -1,17 +1,26 @@
 // The typing walk: end-to-end tests that drive a window where a person types, each counted for its window.
 // TYPED_WINDOW_TEST(Suite, Name, "window") is a GoogleTest test that also tells the walk which window it types;
-// the walk's summary counts a window as typed once every test of that window passed.
+// the windows counted are those EveryWindowTyping finds the menus open holding a grid or a text box (their form
+// names); a window is typed once the shared-rule walk typed it and every test naming it passed.
 #pragma once
 #include "TypingDriver.h"
 #include <QString>
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace typingwalk {
 
 // Test "Suite.Name" -> the window it types.
 std::map<std::string, std::string> &registry();
+
+// The windows found (form names, in the order their leaves come in the menus) and, for each, whether the
+// shared-rule walk typed it without a failure.
+std::vector<std::string> &derivedWindows();
+std::map<std::string, bool> &sharedRulesTyped();
+// What the shared-rule walk found wrong in each window (empty for a window it typed).
+std::map<std::string, std::vector<std::string>> &sharedRuleFindings();
 
 struct Registration {
     Registration(const char *test, const char *window) { registry()[test] = window; }

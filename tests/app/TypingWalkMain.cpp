@@ -15,29 +15,49 @@ std::map<std::string, std::string> &registry()
     return tests;
 }
 
+std::vector<std::string> &derivedWindows()
+{
+    static std::vector<std::string> windows;
+    return windows;
+}
+
+std::map<std::string, bool> &sharedRulesTyped()
+{
+    static std::map<std::string, bool> typed;
+    return typed;
+}
+
+std::map<std::string, std::vector<std::string>> &sharedRuleFindings()
+{
+    static std::map<std::string, std::vector<std::string>> findings;
+    return findings;
+}
+
 } // namespace typingwalk
 
 namespace {
 
-// The windows where a person types values the program keeps or computes from.
-const std::vector<std::string> kWindows = {
-    "Inputs: Population",
-    "Inputs: Death Rates",
-    "Inputs: Demographic Parameters",
-    "Inputs: Cause of Death",
-    "Inputs: Epidemiology By Cause",
-    "Inputs: Epidemiology By Sequela",
-    "Inputs: Disability Weights",
-    "Study Setup",
-    "Population Units",
-    "Dictionary Editor",
-    "Life Table Entry",
-    "Interpolator",
-    "YLL/YLD Calculator",
-    "DALY Calculator",
-    "Pyramid Tool",
-    "Preferences",
-};
+// The windows the hand-written tests name, by the form that shows them.
+std::string formOf(const std::string &window)
+{
+    static const std::map<std::string, std::string> forms = {
+        {"Study Setup", "DEFINESTUDY1"},
+        {"Population Units", "defpopunits"},
+        {"Dictionary Editor", "FRMBULDMAINCLDIC"},
+        {"Life Table Entry", "FrmLifeTableEntry"},
+        {"Interpolator", "frmInterpolate"},
+        {"YLL/YLD Calculator", "frmYLLCal"},
+        {"DALY Calculator", "frmDALYCal"},
+        {"DALY Computation", "frmCompDALY"},
+        {"Pyramid Tool", "frmToolsPP"},
+        {"Calculator for the Open Age Intervals (OIAGD)", "frmoiagd"},
+        {"Preferences", "frmVORNSetup"},
+    };
+    if (window.rfind("Inputs:", 0) == 0)
+        return "NewFrmInputs";
+    const auto it = forms.find(window);
+    return it == forms.end() ? window : it->second;
+}
 
 } // namespace
 
@@ -59,21 +79,27 @@ int main(int argc, char **argv)
             if (it == typingwalk::registry().end() || !info.should_run())
                 continue;
             if (info.result()->Passed())
-                ++passed[it->second];
+                ++passed[formOf(it->second)];
             else
-                ++failed[it->second];
+                ++failed[formOf(it->second)];
         }
     }
     std::fflush(stdout);
+    const std::vector<std::string> &windows = typingwalk::derivedWindows();
     int typed = 0;
-    for (const std::string &w : kWindows) {
-        const bool ok = passed[w] > 0 && failed[w] == 0;
+    for (const std::string &w : windows) {
+        const bool shared = typingwalk::sharedRulesTyped()[w];
+        const bool ok = shared && failed[w] == 0;
         typed += ok ? 1 : 0;
-        std::printf("  %-32s %s\n", w.c_str(), ok ? "typed" : (failed[w] ? "FAILED" : "no typed test"));
+        std::printf("  %-24s %s\n", w.c_str(),
+                    ok ? (passed[w] ? "typed (shared rules and its own tests)" : "typed (shared rules)")
+                       : (shared ? "FAILED its own tests" : "FAILED the shared rules"));
+        for (const std::string &f : typingwalk::sharedRuleFindings()[w])
+            std::printf("      %s\n", f.c_str());
     }
     for (const auto &[test, window] : typingwalk::registry())
-        if (std::find(kWindows.begin(), kWindows.end(), window) == kWindows.end())
-            std::printf("  %s names an unknown window \"%s\"\n", test.c_str(), window.c_str());
-    std::printf("windows typed: %d of %d\n", typed, int(kWindows.size()));
+        if (!windows.empty() && std::find(windows.begin(), windows.end(), formOf(window)) == windows.end())
+            std::printf("  %s names a window the menus do not open \"%s\"\n", test.c_str(), window.c_str());
+    std::printf("windows typed: %d of %d\n", typed, int(windows.size()));
     return rc;
 }

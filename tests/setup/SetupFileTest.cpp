@@ -201,7 +201,8 @@ TEST(SetupFile, ShippedFileReadsCompletely)
     EXPECT_TRUE(f.s.stpLoaded);
     EXPECT_FALSE(r.reply); // the shipped file names no study database yet
     ASSERT_EQ(r.notices.size(), 1u);
-    EXPECT_EQ(r.notices[0].text, " Check VORN path in the File - Setup,Wrong format reported from VORN.stp");
+    EXPECT_EQ(r.notices[0].text,
+              "No study database is set up yet. Make one with File > New, or open one with File > Open.");
     EXPECT_EQ(r.notices[0].title, "VORN");
     EXPECT_EQ(r.notices[0].severity, kMsgExclamation);
     EXPECT_EQ(firstLineOfSetupFile(f.s), "[VORN]");

@@ -114,7 +114,7 @@ TEST(CopyArrToClipboard, EveryCellAndRowTerminated)
 {
     ui::GTestServices ui;
     CopyArrToClipboard(arr({{"a", "b"}, {"c", Variant::null()}}));
-    EXPECT_EQ(ui.clipboard.text(), "a\tb\t\r\nc\t\t\r\n");
+    EXPECT_EQ(ui.clipboard.text(), "a\tb\r\nc\t\r\n");
     CopyArrToClipboard(Variant("not an array"));
     EXPECT_EQ(ui.clipboard.textsSet().size(), 1);
 }

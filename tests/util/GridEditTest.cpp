@@ -54,18 +54,28 @@ TEST(WriteKeyOnGrid, TypingRules)
         QString keys;
         bool numeric;
         QString expect;
+        int refusals; // a number cell says so for each character it does not take
     } cases[] = {
-        {"1.5.", true, "1.5"},     {"a-7", true, "7"},
-        {"007\r", true, "7"}, // Enter gives the number's text (and moves on)
-        {".\r", true, "0"},        {"Ab c-\b", false, "Ab c"},
-        {"x\x1b\x03", false, "x"},                   // Escape and Ctrl+C do not reach the data
-        {"\b", false, ""},         {"\r", true, ""}, // an empty cell stays empty
+        {"1.5.", true, "1.5", 1},     {"a-7", true, "7", 2},
+        {"007\r", true, "7", 0}, // Enter gives the number's text (and moves on)
+        {".\r", true, "0", 0},        {"Ab c-\b", false, "Ab c", 0},
+        {"x\x1b\x03", false, "x", 0},                      // Escape and Ctrl+C do not reach the data
+        {"\b", false, "", 0},         {"\r", true, "", 0}, // an empty cell stays empty
     };
     for (const Case &c : cases) {
+        ui::GTestServices ui;
+        for (int i = 0; i < c.refusals; ++i)
+            ui.prompter.answerMsg(ui::vbOK, QStringLiteral("cannot be typed into it"));
         FlexGridModel g;
         shape(g, 3, 3);
+        g.setTextMatrix(0, 1, QStringLiteral("Male"));
+        g.setTextMatrix(1, 0, QStringLiteral("0-4"));
         type(g, c.keys, c.numeric);
         EXPECT_EQ(g.textMatrix(1, 1), c.expect) << c.keys.toStdString();
+        EXPECT_EQ(int(ui.prompter.boxes().size()), c.refusals) << c.keys.toStdString();
+        if (c.refusals) {
+            EXPECT_TRUE(ui.prompter.texts().first().contains("The cell Male, 0-4 takes a number"));
+        }
     }
 }
 
@@ -147,6 +157,8 @@ TEST(FnClearGridSel, TheOnlyDataRowIsEmptiedNotRemoved)
 
 TEST(FloatingEditor, EnterReplaysThroughTheGridAndEscapeCancels)
 {
+    ui::GTestServices ui;
+    ui.prompter.answerMsg(ui::vbOK, QStringLiteral("\"a\" cannot")).answerMsg(ui::vbOK, QStringLiteral("\".\" cannot"));
     QWidget form;
     form.resize(600, 400);
     auto *view = new vorn::grid::FlexGrid(&form);
@@ -224,6 +236,8 @@ struct EditorWindow {
 
 TEST(GridEditor, F2EditsTheCellEnterTypesThroughTheRuleEscapeLeavesIt)
 {
+    ui::GTestServices ui;
+    ui.prompter.answerMsg(ui::vbOK, QStringLiteral("\"a\" cannot be typed into it"));
     EditorWindow w;
     FlexGridModel &g = w.sheet->model();
     g.setTextMatrix(1, 1, "12");

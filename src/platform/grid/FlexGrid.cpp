@@ -1,5 +1,6 @@
 // FlexGrid: paints a FlexGridModel and hands the user's keys and mouse actions to it.
 #include "platform/grid/FlexGrid.h"
+#include "platform/ui/KeyCodes.h"
 #include "platform/value/Runtime.h"
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -71,6 +72,10 @@ FlexGrid::FlexGrid(QWidget *parent) : QAbstractScrollArea(parent), m_model(new F
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     connect(m_model, &FlexGridModel::changed, this, &FlexGrid::scheduleSync);
+    connect(m_model, &FlexGridModel::rowColChange, this, [this] {
+        if (m_edit.open && (m_model->row() != m_edit.row || m_model->col() != m_edit.col))
+            endEdit();
+    });
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int v) {
         if (!m_syncing)
             guarded("scroll", [&] { m_model->userScroll(v, m_model->leftCol()); });
@@ -264,12 +269,71 @@ void FlexGrid::paintEvent(QPaintEvent *)
 
 // ---------------------------------------------------------------- keys
 
+namespace {
+
+// A key that types into the cell: a printable character without Ctrl or Alt, or Backspace.
+bool typesIntoCell(const QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Backspace)
+        return true;
+    if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        return false;
+    const QString t = e->text();
+    return !t.isEmpty() && t.at(0).unicode() >= 32 && t.at(0).unicode() != 127;
+}
+
+} // namespace
+
+bool FlexGrid::hasOpenEdit() const
+{
+    const FlexGridModel &m = *m_model;
+    return m_edit.open && m.row() == m_edit.row && m.col() == m_edit.col && m_edit.row < m.rows()
+           && m_edit.col < m.cols() && m.textMatrix(m_edit.row, m_edit.col) != m_edit.before;
+}
+
+void FlexGrid::endEdit()
+{
+    m_edit = {};
+    markEdit();
+}
+
+void FlexGrid::markEdit()
+{
+    setProperty(ui::kOpenEditProperty, hasOpenEdit());
+}
+
 void FlexGrid::keyPressEvent(QKeyEvent *e)
 {
+    e->accept();
+    FlexGridModel &m = *m_model;
     const int code = ui::keyCodeOf(e->key(), e->modifiers());
     const int shift = ui::shiftStateOf(e->modifiers());
+    if (m_readOnly && (typesIntoCell(e) || e->key() == Qt::Key_Delete))
+        return;
+    if (e->key() == Qt::Key_Escape && hasOpenEdit()) {
+        const TypedEdit edit = m_edit;
+        endEdit();
+        guarded("key", [&] {
+            m.setTextMatrix(edit.row, edit.col, edit.before);
+            deliverKey(e, code, shift);
+            emit editTakenBack();
+        });
+        return;
+    }
+    const bool typing = typesIntoCell(e) && m.row() >= m.fixedRows() && m.col() >= m.fixedCols() && m.row() < m.rows()
+                        && m.col() < m.cols();
+    if (typing && !(m_edit.open && m_edit.row == m.row() && m_edit.col == m.col())) {
+        m_edit = {true, m.row(), m.col(), m.textMatrix(m.row(), m.col())};
+        guarded("key", [&] {
+            emit editOpened();
+            if (m_typingReplaces && e->key() != Qt::Key_Backspace)
+                m.setTextMatrix(m.row(), m.col(), QString());
+        });
+    }
     guarded("key", [&] { deliverKey(e, code, shift); });
-    e->accept();
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || m.row() != m_edit.row || m.col() != m_edit.col)
+        m_edit = {};
+    markEdit();
 }
 
 void FlexGrid::deliverKey(QKeyEvent *e, int code, int shift)
@@ -412,6 +476,25 @@ void FlexGrid::mouseDoubleClickEvent(QMouseEvent *e)
     });
 }
 
+bool FlexGrid::focusNextPrevChild(bool next)
+{
+    FlexGridModel &m = *m_model;
+    if (m_tabThroughCells && hasFocus() && m.row() >= m.fixedRows() && m.row() < m.rows()) {
+        const int col = m.col() + (next ? 1 : -1);
+        if (col >= m.fixedCols() && col < m.cols()) {
+            bool moved = false;
+            guarded("tab", [&] {
+                m.setCol(col);
+                m.ensureVisible(m.row(), col);
+                moved = true;
+            });
+            if (moved)
+                return true;
+        }
+    }
+    return QAbstractScrollArea::focusNextPrevChild(next);
+}
+
 void FlexGrid::focusInEvent(QFocusEvent *e)
 {
     QAbstractScrollArea::focusInEvent(e);
@@ -420,6 +503,9 @@ void FlexGrid::focusInEvent(QFocusEvent *e)
 
 void FlexGrid::focusOutEvent(QFocusEvent *e)
 {
+    // A box the window shows while the cell is typed (a refusal) leaves the edit open; going elsewhere ends it.
+    if (e->reason() != Qt::PopupFocusReason && e->reason() != Qt::ActiveWindowFocusReason)
+        endEdit();
     QAbstractScrollArea::focusOutEvent(e);
     viewport()->update();
     guarded("focus", [&] { emit lostFocus(); });

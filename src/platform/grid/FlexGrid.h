@@ -29,8 +29,26 @@ public:
     // An OLE colour (0x00BBGGRR, or a system colour 0x800000nn taken from the palette).
     static QColor colorOf(uint32_t oleColor, const QPalette &palette);
 
+    // The typed edit of a cell: open from the first key typed into a cell (a character or Backspace) while the
+    // cell's text differs from what it was then; Enter, another cell or the focus leaving ends it. Esc in an open
+    // edit gives the cell its text back before the window's own handlers see the Esc, and the window does not
+    // close on it (ui::kOpenEditProperty is true while an edit is open).
+    bool hasOpenEdit() const;
+    // With this on, the first character typed into a cell replaces its text (Backspace still shortens it).
+    void setTypingReplaces(bool on) { m_typingReplaces = on; }
+    // With this on, Tab moves to the next cell of the row and Shift+Tab to the one before, as the row is read;
+    // from the row's last (first) cell they leave the grid for the next (previous) control.
+    void setTabThroughCells(bool on) { m_tabThroughCells = on; }
+    // A grid that shows results only: keys that type, Delete, cut and paste leave its cells as they are.
+    void setReadOnly(bool on) { m_readOnly = on; }
+    bool isReadOnly() const { return m_readOnly; }
+
 signals:
     void lostFocus();
+    // A typed edit opened (before its first key reaches the model), and one Esc took back (after the window's own
+    // handlers saw the Esc): a window that counts unstored edits puts its count back as it was.
+    void editOpened();
+    void editTakenBack();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -43,9 +61,12 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void deliverKey(QKeyEvent *event, int code, int shift);
+    void endEdit();
+    void markEdit();
     void scheduleSync();
     void syncFromModel();
     void reportClientSize();
@@ -60,6 +81,14 @@ private:
     bool m_syncPending = false;
     bool m_syncing = false;
     int m_resizingCol = -1, m_resizingRow = -1;
+    struct TypedEdit {
+        bool open = false;
+        int row = -1, col = -1;
+        QString before;
+    } m_edit;
+    bool m_typingReplaces = false;
+    bool m_tabThroughCells = false;
+    bool m_readOnly = false;
     QString m_appliedFontName;
     double m_appliedFontSize = 0;
 };

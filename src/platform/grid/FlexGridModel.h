@@ -141,6 +141,9 @@ public:
     void setFontSize(double points);
     int allowUserResizing() const { return m_allowUserResizing; }
     void setAllowUserResizing(int mode);
+    // A grid whose typing rule adds a row after the last (Enter on its last cell): a paste adds the rows it needs.
+    bool growsByTyping() const { return m_growsByTyping; }
+    void setGrowsByTyping(bool on) { m_growsByTyping = on; }
 
     // Redraw False holds back repainting (changed() is not emitted) until it is set True again.
     bool redraw() const { return m_redraw; }
@@ -254,6 +257,7 @@ private:
     int m_mouseRow = -1, m_mouseCol = -1;
     Drag m_drag = Drag::None;
     bool m_afterDblClick = false;
+    bool m_growsByTyping = false;
 };
 
 } // namespace vorn::grid

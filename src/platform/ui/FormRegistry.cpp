@@ -1,4 +1,5 @@
 #include "platform/ui/FormRegistry.h"
+#include "platform/ui/TabOrder.h"
 #include "platform/ui/UiServices.h"
 #include "platform/value/VbError.h"
 #include <QCoreApplication>
@@ -134,6 +135,8 @@ QWidget *FormRegistry::load(const QString &name)
         w->setObjectName(name);
     e.widget = w;
     e.loadSeq = ++m_seq;
+    // Tab goes through every window's controls in the order they are seen.
+    tabInScreenOrder(w);
     w->installEventFilter(this);
     connect(w, &QObject::destroyed, this, [this, name] {
         auto it = m_entries.find(name);
@@ -165,6 +168,29 @@ QWidget *FormRegistry::load(const QString &name)
     return w;
 }
 
+namespace {
+
+// A window of its own opens over the main window: one that would lie outside it (never placed, or placed at the
+// screen's corner) is centred on it, kept inside it where it fits.
+void placeInsideMainWindow(QWidget *w)
+{
+    QWidget *main = mainWindow();
+    if (!main || main == w || !main->isVisible() || !w->isWindow())
+        return;
+    if (!w->testAttribute(Qt::WA_Resized))
+        w->adjustSize();
+    const QRect room = main->frameGeometry();
+    QRect frame = w->frameGeometry();
+    if (!w->testAttribute(Qt::WA_Moved) || !room.contains(frame)) {
+        frame.moveCenter(room.center());
+        frame.moveLeft(std::max(room.left(), std::min(frame.left(), room.right() - frame.width())));
+        frame.moveTop(std::max(room.top(), std::min(frame.top(), room.bottom() - frame.height())));
+        w->move(frame.topLeft());
+    }
+}
+
+} // namespace
+
 void FormRegistry::showEntry(Entry &e)
 {
     if (e.sub) {
@@ -173,6 +199,8 @@ void FormRegistry::showEntry(Entry &e)
         if (m_mdiArea)
             m_mdiArea->setActiveSubWindow(e.sub);
     } else {
+        if (!e.widget->isVisible())
+            placeInsideMainWindow(e.widget);
         e.widget->show();
         e.widget->raise();
         e.widget->activateWindow();

@@ -1,5 +1,6 @@
 #include "platform/ui/HelpLauncher.h"
 #include "platform/ui/FormRegistry.h"
+#include "platform/ui/KeyPreview.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/UiServices.h"
 #include <QDesktopServices>
@@ -43,6 +44,8 @@ bool showHelpWindow(const QString &document, QString *error)
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->setWindowTitle(QStringLiteral("VORN Help"));
         window->setOpenExternalLinks(true);
+        // Esc closes it, as it closes every window of the program.
+        KeyPreview::closeOnEscape(window);
         const QScreen *screen = QGuiApplication::primaryScreen();
         const QRect room = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
         QRect place(0, 0, std::min(900, room.width() * 3 / 4), room.height() * 3 / 4);

@@ -12,6 +12,10 @@ constexpr int Left = 37, Up = 38, Right = 39, Down = 40, Insert = 45, Delete = 4
 constexpr int F1 = 112, F2 = 113;
 } // namespace key
 
+// The property a control sets true while it holds an edit Esc takes back (a grid cell being typed, the F2 box):
+// the window leaves that Esc to the control instead of closing.
+inline constexpr const char *kOpenEditProperty = "vornOpenEdit";
+
 // Shift states of the key and mouse events.
 constexpr int ShiftMask = 1, CtrlMask = 2, AltMask = 4;
 

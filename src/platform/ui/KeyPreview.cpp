@@ -1,6 +1,9 @@
 // KeyPreview: an application event filter for previewing windows, a window event filter for the others.
 #include "platform/ui/KeyPreview.h"
 #include "platform/ui/KeyCodes.h"
+#include "platform/ui/MsgBoxCodes.h"
+#include "platform/ui/Prompter.h"
+#include "platform/ui/UiServices.h"
 #include <QCoreApplication>
 #include <QKeyEvent>
 
@@ -37,6 +40,13 @@ KeyPreview *KeyPreview::closeOnEscape(QWidget *window, Scope scope, std::initial
     return preview;
 }
 
+bool mayLoseUnstoredEdits()
+{
+    return prompter().msgBox(QStringLiteral("The changes made in this window are not stored. Close it and lose them?"),
+                             vbYesNo + vbQuestion + vbDefaultButton2, QStringLiteral("Vorn"))
+           == vbYes;
+}
+
 bool KeyPreview::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::KeyPress || !m_window || !m_handler || !watched->isWidgetType())
@@ -46,6 +56,8 @@ bool KeyPreview::eventFilter(QObject *watched, QEvent *event)
         return false;
     auto *keyEvent = static_cast<QKeyEvent *>(event);
     const int code = keyCodeOf(keyEvent->key(), keyEvent->modifiers());
+    if (code == key::Escape && target->property(kOpenEditProperty).toBool())
+        return false;
     if (code == key::Escape)
         for (const QPointer<QWidget> &w : m_keepEscape)
             if (w && (w == target || w->isAncestorOf(target)))

@@ -1,5 +1,9 @@
 // KeyPreview: lets a window see key presses before whichever of its controls has the focus, as forms with key
-// preview did, and the one way a window closes on Esc.
+// preview did, and the one way a window closes on Esc and asks before unstored edits are lost.
+//
+// The Esc rule of every window: in an open edit (a control whose kOpenEditProperty is true: a grid cell being
+// typed, the F2 box) Esc is the control's, which takes the edit back; with no edit open Esc closes the window,
+// which asks once when it holds unstored edits (mayLoseUnstoredEdits from its closeEvent).
 #pragma once
 #include <QObject>
 #include <QPointer>
@@ -39,5 +43,10 @@ private:
     Scope m_scope;
     std::vector<QPointer<QWidget>> m_keepEscape;
 };
+
+// The one question before a window with unstored edits closes (its closeEvent calls it when it holds some, and
+// ignores the close on false): "Close it and lose them?", Yes closes, No (the default) keeps the window and its
+// edits.
+bool mayLoseUnstoredEdits();
 
 } // namespace vorn::ui

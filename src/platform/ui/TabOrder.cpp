@@ -1,0 +1,99 @@
+// TabOrder: the on-screen order, set on the window's focus chain before Qt moves the focus.
+#include "platform/ui/TabOrder.h"
+#include <QAbstractItemView>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QWidget>
+#include <algorithm>
+
+namespace vorn::ui {
+
+namespace {
+
+// A window inside the main window's document area shares the main window's focus chain: its controls are those
+// below it, not in a window of their own.
+bool isStop(const QWidget *w, const QWidget *window)
+{
+    return w->window() == window->window() && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy()
+           && w->isVisibleTo(window) && w->isEnabled();
+}
+
+class ScreenOrder : public QObject
+{
+public:
+    explicit ScreenOrder(QWidget *window) : QObject(window), m_window(window) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress || !m_window || !watched->isWidgetType())
+            return false;
+        const auto *k = static_cast<QKeyEvent *>(event);
+        if (k->key() != Qt::Key_Tab && k->key() != Qt::Key_Backtab)
+            return false;
+        if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+            return false;
+        auto *target = static_cast<QWidget *>(watched);
+        if (target != m_window && !m_window->isAncestorOf(target))
+            return false;
+        const QList<QWidget *> stops = tabStops(m_window);
+        // A list or table passes Tab on, as every other control does, instead of stepping through its cells.
+        for (QWidget *w : stops)
+            if (auto *view = qobject_cast<QAbstractItemView *>(w))
+                view->setTabKeyNavigation(false);
+        for (qsizetype i = 0; i + 1 < stops.size(); ++i)
+            QWidget::setTabOrder(stops[i], stops[i + 1]);
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_window;
+};
+
+} // namespace
+
+QList<QWidget *> tabStops(QWidget *window)
+{
+    struct Stop {
+        QWidget *w;
+        QRect r;
+    };
+    std::vector<Stop> stops;
+    for (QWidget *w : window->findChildren<QWidget *>())
+        if (isStop(w, window))
+            stops.push_back({w, QRect(w->mapTo(window, QPoint(0, 0)), w->size())});
+    std::stable_sort(stops.begin(), stops.end(),
+                     [](const Stop &a, const Stop &b) { return a.r.center().y() < b.r.center().y(); });
+    // Rows: each control joins the row of the control above it when their middles are close.
+    std::vector<std::vector<Stop>> rows;
+    for (const Stop &s : stops) {
+        if (!rows.empty()) {
+            const Stop &first = rows.back().front();
+            const int tolerance = std::max(1, std::min(first.r.height(), s.r.height()) / 2);
+            if (s.r.center().y() - first.r.center().y() <= tolerance) {
+                rows.back().push_back(s);
+                continue;
+            }
+        }
+        rows.push_back({s});
+    }
+    QList<QWidget *> out;
+    for (std::vector<Stop> &row : rows) {
+        std::stable_sort(row.begin(), row.end(), [](const Stop &a, const Stop &b) { return a.r.x() < b.r.x(); });
+        for (const Stop &s : row)
+            out << s.w;
+    }
+    return out;
+}
+
+void tabInScreenOrder(QWidget *window)
+{
+    static const char *const kInstalled = "vornTabInScreenOrder";
+    if (!window || !QCoreApplication::instance() || window->property(kInstalled).toBool())
+        return;
+    window->setProperty(kInstalled, true);
+    QCoreApplication::instance()->installEventFilter(new ScreenOrder(window));
+}
+
+} // namespace vorn::ui

@@ -1,0 +1,19 @@
+// TabOrder: Tab and Shift+Tab go through a window's controls in the order a person reads them on the screen: row
+// by row from the top, each row from the left, whatever order the controls were made or laid out in.
+#pragma once
+#include <QList>
+
+class QWidget;
+
+namespace vorn::ui {
+
+// The controls Tab reaches in the window now (shown, enabled, taking the focus by Tab), in on-screen order: the
+// controls whose vertical middles lie within half a control's height of each other form one row.
+QList<QWidget *> tabStops(QWidget *window);
+
+// Keeps the window's Tab order the on-screen one. It is set again just before each Tab or Shift+Tab aimed at one
+// of the window's controls, so tab pages, options and boxes shown later take their places too; a control that
+// uses Tab itself (a grid moving between cells) keeps it.
+void tabInScreenOrder(QWidget *window);
+
+} // namespace vorn::ui
