@@ -672,18 +672,21 @@ TEST(TypedArray, CellsSetRunByRunReadAsGivenAndSeededTablesShareOnlyTheSameTexts
             const VArray::NumberKind kind = typed.numberAt(i, d);
             const VarType t = ordinary.data()[i].type();
             // A number its field holds in place reads as one (in eight-byte fields always); any other is Other.
-            if (kind == VArray::NumberKind::Single
-                || (width.widest() == W::Eight && !width.perField() && t == VarType::Single))
+            const bool wide = width.widest() == W::Eight && !width.perField();
+            if (kind == VArray::NumberKind::Single || (wide && t == VarType::Single)) {
                 EXPECT_EQ(t, VarType::Single) << i;
-            if (kind == VArray::NumberKind::Double
-                || (width.widest() == W::Eight && !width.perField() && t == VarType::Double))
+            }
+            if (kind == VArray::NumberKind::Double || (wide && t == VarType::Double)) {
                 EXPECT_EQ(t, VarType::Double) << i;
-            if (width.widest() == W::Eight && !width.perField() && (t == VarType::Single || t == VarType::Double))
+            }
+            if (wide && (t == VarType::Single || t == VarType::Double)) {
                 EXPECT_NE(kind, VArray::NumberKind::Other) << i;
-            if (kind != VArray::NumberKind::Other)
+            }
+            if (kind != VArray::NumberKind::Other) {
                 EXPECT_EQ(d, ordinary.data()[i].toDouble()) << i;
-            else
+            } else {
                 EXPECT_TRUE(t != VarType::Single || width.width(0) == W::Zero || width.perField()) << i;
+            }
         }
     }
 
@@ -726,7 +729,8 @@ TEST(TypedArray, CellsSetRunByRunReadAsGivenAndSeededTablesShareOnlyTheSameTexts
     for (size_t t = 0; t < chain.size(); ++t) {
         const VArray &x = chain[t];
         EXPECT_EQ(x.value(0, 0, 0).toString(), t < 2 ? QStringLiteral("S01") : QStringLiteral("S02")) << t;
-        EXPECT_TRUE(x.value(1, 0, 0).isEmpty());
+        EXPECT_TRUE(x.value(1, 0, 0).sameAs(x.value(0, 0, 0))); // each row's code at its group 0
+        EXPECT_TRUE(x.value(1, 1, 0).isEmpty());
         for (int a = 0; a < 2; ++a) {
             const QString want = (t >= 3 ? swapped : labels)[size_t(a)].toString();
             for (int s = 0; s < 2; ++s) {
