@@ -4,7 +4,6 @@
 #include "exchange/ExchangeRows.h"
 #include "platform/db/Identifier.h"
 #include "platform/db/Transaction.h"
-#include "platform/ui/Prompter.h"
 #include "platform/value/Runtime.h"
 #include "platform/value/VbError.h"
 #include "study/StudyRecords.h"
@@ -378,18 +377,26 @@ vb::Variant ImpDctTxtAll(const QString &file, const QString &section)
     return readSection(file, section).rows;
 }
 
-ImportOutcome importDictionary(const DictionaryMember &m, const QString &file, db::Database &dbMain,
-                               const VornSettings &settings, ui::Prompter &prompter)
+ImportResult importDictionary(const DictionaryMember &m, const QString &file, db::Database &dbMain,
+                              const VornSettings &settings, ui::Questions &questions)
 {
+    ImportResult result;
+    auto failed = [&](const QString &text, ui::Severity severity = ui::Severity::Information) {
+        result.notices.emplace_back(text, severity);
+        result.outcome = ImportOutcome::Failed;
+        return result;
+    };
+    auto declined = [&] {
+        result.outcome = ImportOutcome::Declined;
+        return result;
+    };
     const FileKind kind = exchange::fileKindOf(file);
     const QString target = l1(m.target);
     const QString setting = settingOrDefault(settings, m);
     try {
         QString question;
         switch (kind) {
-        case FileKind::None:
-            prompter.msgBox(m.errorText + exchange::unreadableKindText(file), ui::vbOKOnly + ui::vbInformation);
-            return ImportOutcome::Failed;
+        case FileKind::None: return failed(m.errorText + exchange::unreadableKindText(file));
         case FileKind::Text:
             question = QStringLiteral("Are you sure the Data in the Text File is in the Format: ") + kCrLf
                        + m.textLayout;
@@ -402,50 +409,44 @@ ImportOutcome importDictionary(const DictionaryMember &m, const QString &file, d
             question = QStringLiteral("Are you sure the Data in the MDB/DBF File is in the Format: ") + kCrLf
                        + m.databaseLayout;
         }
-        if (prompter.msgBox(question, ui::vbYesNo) != ui::vbYes)
-            return ImportOutcome::Declined;
+        if (!questions.yes(exchange::question(question)))
+            return declined();
         if (!dbMain.isOpen())
             throw vb::VbError(91, QStringLiteral("no study database is open."));
 
         vb::Variant rows;
         std::vector<int> lines;
+        ui::NoticeList engine;
         if (kind == FileKind::Text) {
             TextRows read = readDictionaryLines(file, m.lastColumn);
             rows = read.rows;
             lines = std::move(read.lines);
         } else if (kind == FileKind::Dbf) {
             const QFileInfo fi(file);
-            ui::PrompterNotices shown(prompter);
-            rows = ImportToArr(fi.absolutePath(), fi.fileName(), &shown);
+            rows = ImportToArr(fi.absolutePath(), fi.fileName(), &engine);
         } else {
             if (!db::isValidTableName(setting))
                 throw vb::VbError(3125, QStringLiteral("the name \"%1\" set for %2 in the Preferences is not a valid "
                                                        "table or range name.")
                                             .arg(setting, l1(m.settingName)));
-            ui::PrompterNotices shown(prompter);
-            rows = ImportToArr(file, setting, &shown);
+            rows = ImportToArr(file, setting, &engine);
         }
-        if (exchange::rowCount(rows) == 0) {
-            prompter.msgBox(m.errorText
-                                + QStringLiteral("no rows could be read from '%1'. ").arg(QFileInfo(file).fileName())
-                                + kUnchanged,
-                            ui::vbOKOnly + ui::vbInformation);
-            return ImportOutcome::Failed;
-        }
+        result.notices = std::move(engine.items);
+        if (exchange::rowCount(rows) == 0)
+            return failed(m.errorText
+                          + QStringLiteral("no rows could be read from '%1'. ").arg(QFileInfo(file).fileName())
+                          + kUnchanged);
         const QString bad = checkRows(dbMain, target, rows, file, lines);
-        if (!bad.isEmpty()) {
-            prompter.msgBox(QStringLiteral("Unable to append to the table") + kCrLf + bad + kCrLf + kUnchanged,
-                            ui::vbOKOnly);
-            return ImportOutcome::Failed;
-        }
+        if (!bad.isEmpty())
+            return failed(QStringLiteral("Unable to append to the table") + kCrLf + bad + kCrLf + kUnchanged,
+                          ui::Severity::Plain);
 
         // An empty table is appended to and nothing else is touched; a filled one is replaced, with the tables
         // below it, only once the user has read which of them lose their rows.
         const bool replacing = tableHasRows(dbMain, target);
         if (replacing
-            && prompter.msgBox(m.overwriteQuestion + whatGoes(dbMain, m), ui::vbYesNo + ui::vbDefaultButton2)
-                   != ui::vbYes)
-            return ImportOutcome::Declined;
+            && !questions.yes(exchange::question(m.overwriteQuestion + whatGoes(dbMain, m), ui::Choices::YesNo, 1)))
+            return declined();
 
         const bool causes = replacing && target == QLatin1String("_DctBDM");
         // Replacing the causes or the sequelae alone leaves the other side of the map in place: its rows
@@ -472,19 +473,17 @@ ImportOutcome importDictionary(const DictionaryMember &m, const QString &file, d
                 keptMap = restoreMap(dbMain, savedMap, causes);
             tx.commit();
         } catch (const std::exception &e) {
-            prompter.msgBox(QStringLiteral("Unable to append to the table") + kCrLf + exchange::failureText(e) + kCrLf
-                                + kUnchanged,
-                            ui::vbOKOnly);
-            return ImportOutcome::Failed;
+            return failed(QStringLiteral("Unable to append to the table") + kCrLf + exchange::failureText(e) + kCrLf
+                              + kUnchanged,
+                          ui::Severity::Plain);
         }
-        prompter.msgBox(m.success + (causes ? selectionsNote(kept, saved) : QString())
-                            + (keepsMap ? mapNote(keptMap, savedMap, causes) : QString()),
-                        ui::vbOKOnly + ui::vbInformation);
-        return ImportOutcome::Imported;
+        result.notices.emplace_back(m.success + (causes ? selectionsNote(kept, saved) : QString())
+                                        + (keepsMap ? mapNote(keptMap, savedMap, causes) : QString()),
+                                    ui::Severity::Information);
+        result.outcome = ImportOutcome::Imported;
+        return result;
     } catch (const std::exception &e) {
-        prompter.msgBox(m.errorText + vb::errorDescription(vb::asVbError(e)) + kCrLf + kUnchanged,
-                        ui::vbOKOnly + ui::vbInformation);
-        return ImportOutcome::Failed;
+        return failed(m.errorText + vb::errorDescription(vb::asVbError(e)) + kCrLf + kUnchanged);
     }
 }
 
@@ -506,7 +505,7 @@ QString sectionName(const VornSettings &s, int step)
 
 } // namespace
 
-bool acceptLinkedDataLoss(db::Database &dbMain, const QString &sBDSId, ui::Prompter &prompter)
+bool acceptLinkedDataLoss(db::Database &dbMain, const QString &sBDSId, ui::Questions &questions)
 {
     const QStringList bpus = bpusWithLinkedData(dbMain, sBDSId);
     if (bpus.isEmpty())
@@ -520,8 +519,8 @@ bool acceptLinkedDataLoss(db::Database &dbMain, const QString &sBDSId, ui::Promp
         "up. You can then Zap the Dictionaries along with the data from the VORN database. Import a fresh "
         "dictionary. There after you can import the data from the backup. Note that if the COB codes do not match "
         "or relate to different cause groups, you would get erroneous results.\rClick OK to ZAP or Cancel to Abort");
-    return prompter.msgBox(text, ui::vbOKCancel + ui::vbQuestion + ui::vbDefaultButton2, QStringLiteral("VORN"))
-           == ui::vbOK;
+    return questions.yes(exchange::question(text, ui::Choices::OkCancel, 1, ui::Severity::Question,
+                                            QStringLiteral("VORN")));
 }
 
 bool anyDictionaryRows(db::Database &dbMain)
@@ -532,10 +531,18 @@ bool anyDictionaryRows(db::Database &dbMain)
     return false;
 }
 
-ImportOutcome importAllDictionariesText(const QString &file, db::Database &dbMain, const VornSettings &settings,
-                                        const QString &sBDSId, ui::Prompter &prompter, ui::Progress *progress)
+ImportResult importAllDictionariesText(const QString &file, db::Database &dbMain, const VornSettings &settings,
+                                       const QString &sBDSId, ui::Questions &questions, ui::Progress *progress)
 {
     const QString vorn = QStringLiteral("VORN");
+    ImportResult result;
+    auto failed = [&](const QString &text, ui::Severity severity, const QString &title = {}) {
+        if (progress)
+            progress->setShown(false);
+        result.notices.emplace_back(text, severity, title);
+        result.outcome = ImportOutcome::Failed;
+        return result;
+    };
     try {
         if (!dbMain.isOpen())
             throw vb::VbError(91, QStringLiteral("no study database is open."));
@@ -545,27 +552,30 @@ ImportOutcome importAllDictionariesText(const QString &file, db::Database &dbMai
             TextRows read = readSection(file, sectionName(settings, step));
             vb::Variant &rows = read.rows;
             if (exchange::rowCount(rows) == 0) {
-                prompter.msgBox(l1(kNotFound[step]) + kCrLf + kUnchanged, ui::vbOKOnly + ui::vbCritical, vorn);
-                return ImportOutcome::Failed;
+                result.notices.emplace_back(l1(kNotFound[step]) + kCrLf + kUnchanged, ui::Severity::Critical, vorn);
+                return result;
             }
             const QString bad = checkRows(dbMain, l1(kFillOrder[size_t(step)]), rows, file, read.lines);
             if (!bad.isEmpty()) {
-                prompter.msgBox(QStringLiteral("Unable to update the table ") + kCrLf + bad + kCrLf + kUnchanged,
-                                ui::vbOKOnly + ui::vbInformation);
-                return ImportOutcome::Failed;
+                result.notices.emplace_back(QStringLiteral("Unable to update the table ") + kCrLf + bad + kCrLf
+                                                + kUnchanged,
+                                            ui::Severity::Information);
+                return result;
             }
             sections.push_back(rows);
             sources.push_back({file, read.lines});
         }
         if (anyDictionaryRows(dbMain)) {
-            if (prompter.msgBox(
-                    QStringLiteral("Data in the tables already exists. Do You want to overwrite the already "
-                                   "existing Data ? "),
-                    ui::vbYesNo + ui::vbDefaultButton2)
-                != ui::vbYes)
-                return ImportOutcome::Declined;
-            if (!acceptLinkedDataLoss(dbMain, sBDSId, prompter))
-                return ImportOutcome::Declined;
+            if (!questions.yes(exchange::question(QStringLiteral("Data in the tables already exists. Do You want to "
+                                                                 "overwrite the already existing Data ? "),
+                                                  ui::Choices::YesNo, 1))) {
+                result.outcome = ImportOutcome::Declined;
+                return result;
+            }
+            if (!acceptLinkedDataLoss(dbMain, sBDSId, questions)) {
+                result.outcome = ImportOutcome::Declined;
+                return result;
+            }
         }
         if (progress) {
             progress->setMaximum(12);
@@ -587,24 +597,19 @@ ImportOutcome importAllDictionariesText(const QString &file, db::Database &dbMai
             kept = exchange::restoreCauseSelections(dbMain, saved);
             tx.commit();
         } catch (const std::exception &e) {
-            if (progress)
-                progress->setShown(false);
-            prompter.msgBox(QStringLiteral("Import Dictionaries Failed") + kCrLf + exchange::failureText(e) + kCrLf
-                                + kUnchanged,
-                            ui::vbOKOnly + ui::vbCritical, vorn);
-            return ImportOutcome::Failed;
+            return failed(QStringLiteral("Import Dictionaries Failed") + kCrLf + exchange::failureText(e) + kCrLf
+                              + kUnchanged,
+                          ui::Severity::Critical, vorn);
         }
         if (progress)
             progress->setShown(false);
-        prompter.msgBox(QStringLiteral("Dictionary imported successfully") + selectionsNote(kept, saved),
-                        ui::vbOKOnly + ui::vbInformation, vorn);
-        return ImportOutcome::Imported;
+        result.notices.emplace_back(QStringLiteral("Dictionary imported successfully") + selectionsNote(kept, saved),
+                                    ui::Severity::Information, vorn);
+        result.outcome = ImportOutcome::Imported;
+        return result;
     } catch (const std::exception &e) {
-        if (progress)
-            progress->setShown(false);
-        prompter.msgBox(QStringLiteral("Import Dictionaries Failed") + kCrLf + vb::errorDescription(vb::asVbError(e)),
-                        ui::vbOKOnly + ui::vbCritical, vorn);
-        return ImportOutcome::Failed;
+        return failed(QStringLiteral("Import Dictionaries Failed") + kCrLf + vb::errorDescription(vb::asVbError(e)),
+                      ui::Severity::Critical, vorn);
     }
 }
 
@@ -623,30 +628,32 @@ QStringList bpusWithLinkedData(db::Database &dbMain, const QString &sBDSId)
     return out;
 }
 
-bool Mnu_Submnu_DfltDicMps(db::Database &dbMain, const QString &sBDSId, ui::Prompter &prompter)
+exchange::Outcome Mnu_Submnu_DfltDicMps(db::Database &dbMain, const QString &sBDSId, ui::Questions &questions)
 {
+    exchange::Outcome out;
     try {
         if (!anyDictionaryRows(dbMain)) {
-            prompter.msgBox(QStringLiteral("Dictionaries are empty. There is no data to be purged."));
-            return false;
+            out.notices.emplace_back(QStringLiteral("Dictionaries are empty. There is no data to be purged."));
+            return out;
         }
-        if (prompter.msgBox(QStringLiteral("Are you sure you want to purge the already existing dictionaries ? "),
-                            ui::vbYesNo + ui::vbDefaultButton2)
-            != ui::vbYes)
-            return false;
-        if (!acceptLinkedDataLoss(dbMain, sBDSId, prompter))
-            return false;
+        if (!questions.yes(exchange::question(QStringLiteral("Are you sure you want to purge the already existing "
+                                                             "dictionaries ? "),
+                                              ui::Choices::YesNo, 1)))
+            return out;
+        if (!acceptLinkedDataLoss(dbMain, sBDSId, questions))
+            return out;
         db::Transaction tx(dbMain);
         for (const char *t : kPurgeOrder)
             deleteAll(dbMain, t);
         tx.commit();
     } catch (const std::exception &e) {
-        prompter.msgBox(QStringLiteral("The Error can be ") + vb::errorDescription(vb::asVbError(e)));
-        return false;
+        out.notices.emplace_back(QStringLiteral("The Error can be ") + vb::errorDescription(vb::asVbError(e)));
+        return out;
     }
-    prompter.msgBox(QStringLiteral("Purging of dictionaries is completed Successfully"),
-                    ui::vbOKOnly + ui::vbInformation, QStringLiteral("Purging Of Data"));
-    return true;
+    out.notices.emplace_back(QStringLiteral("Purging of dictionaries is completed Successfully"),
+                             ui::Severity::Information, QStringLiteral("Purging Of Data"));
+    out.ok = true;
+    return out;
 }
 
 bool fnChkCOBinDB(db::Database &dbMain)

@@ -35,6 +35,23 @@ FileKind fileKindOf(const QString &file)
     return FileKind::None;
 }
 
+ui::Question question(const QString &text, ui::Choices choices, int defaultChoice, ui::Severity severity,
+                      const QString &title)
+{
+    ui::Question q;
+    q.text = text;
+    q.choices = choices;
+    q.defaultChoice = defaultChoice;
+    q.severity = severity;
+    q.title = title;
+    return q;
+}
+
+ui::Question replaceQuestion(const QString &text, ui::Severity severity, const QString &title)
+{
+    return question(text, ui::Choices::YesNo, 1, severity, title);
+}
+
 QString unreadableKindText(const QString &file)
 {
     return QStringLiteral("'%1' is not a kind of file VORN reads: choose a name ending in .wk1, .xls, .mdb, .dbf or "

@@ -11,6 +11,20 @@
 
 namespace vorn::exchange {
 
+// What an exchange routine did and what it has to tell, in the order the user reads it; the window that ran it
+// shows the notices.
+struct Outcome {
+    bool ok = false;
+    std::vector<ui::Notice> notices;
+};
+
+// A question; by default Yes and No, Yes the default, no icon, the application's title.
+ui::Question question(const QString &text, ui::Choices choices = ui::Choices::YesNo, int defaultChoice = 0,
+                      ui::Severity severity = ui::Severity::Plain, const QString &title = {});
+// A question with Yes and No, No the default (Enter), as the imports and exports ask before they replace.
+ui::Question replaceQuestion(const QString &text, ui::Severity severity = ui::Severity::Question,
+                             const QString &title = QStringLiteral("VORN"));
+
 // The five kinds of exchange file, told by the ending of the name without regard to case.
 enum class FileKind { None, Text, Worksheet, Database, Dbf };
 FileKind fileKindOf(const QString &file);

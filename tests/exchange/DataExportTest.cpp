@@ -249,3 +249,39 @@ TEST_F(DataExportTest, ATableWithoutRowIdsGoesOutInItsKeysOrder)
             keys << a(r, a.lbound(2) + 1).toString() + ' ' + a(r, a.lbound(2) + 5).toString();
     EXPECT_EQ(keys, QStringList({"B1 F0", "B1 M5", "B2 F0", "B2 M5"}));
 }
+
+// Without a window: the export returns what it has to say and asks through the callback, what it read first, so
+// the user reads that a table is empty before being asked about the file.
+TEST_F(DataExportTest, TheExportSaysWhatItReadBeforeItAsksAndShowsNoBox)
+{
+    const QString mdb = path("dictionaries.mdb");
+    ASSERT_TRUE(run("ALLDCT", mdb)) << ui.prompter.texts().toStdString();
+    ui.prompter.boxes.clear();
+    dbMain.execute("DELETE FROM _MapBDMSqla");
+    struct Recorded : ui::Questions {
+        std::vector<ui::Question> asked;
+        ui::Answer ask(const ui::Question &q) override
+        {
+            asked.push_back(q);
+            return ui::Answer::Yes;
+        }
+    } questions;
+    const ExportPlan plan = planExport("ALLDCT", mdb, dbMain, settings, "ST1", questions);
+    ASSERT_TRUE(plan.ready);
+    EXPECT_TRUE(questions.asked.empty());
+    ASSERT_EQ(plan.notices.size(), 2u);
+    EXPECT_EQ(plan.notices[0].text, "The table: _MapBDMSqla does not contain any records");
+    EXPECT_EQ(plan.notices[0].severity, ui::Severity::Information);
+    EXPECT_EQ(plan.notices[1].text, "Cause-Sequela map couldn't be exported successfully");
+    EXPECT_EQ(plan.notices[1].severity, ui::Severity::Critical);
+    EXPECT_EQ(plan.notices[1].title, "VORN");
+
+    const exchange::Outcome done = runExport(plan, questions);
+    EXPECT_FALSE(done.ok) << "one table was left out";
+    ASSERT_EQ(questions.asked.size(), 1u);
+    EXPECT_TRUE(questions.asked[0].text.contains("already holds the table(s) _DctBDMGrps"));
+    EXPECT_EQ(questions.asked[0].choices, ui::Choices::YesNo);
+    EXPECT_EQ(questions.asked[0].defaultChoice, 1);
+    EXPECT_EQ(questions.asked[0].severity, ui::Severity::Question);
+    EXPECT_TRUE(ui.prompter.boxes.empty()) << ui.prompter.texts().toStdString();
+}
