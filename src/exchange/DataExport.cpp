@@ -9,6 +9,7 @@
 #include "platform/formats/TextCodec.h"
 #include "platform/formats/BiffFormat.h"
 #include "platform/formats/Wk1Format.h"
+#include "platform/formats/WorksheetDatabase.h"
 #include "platform/value/Runtime.h"
 #include "platform/value/SafeSave.h"
 #include "platform/value/VbError.h"
@@ -265,6 +266,81 @@ bool confirmReplaceTables(const QString &file, const QStringList &there, ui::Que
                                       .arg(QDir::toNativeSeparators(file), there.join(QStringLiteral(", ")))));
 }
 
+bool confirmReplaceRanges(const QString &file, const QStringList &there, ui::Questions &questions)
+{
+    return questions.yes(
+        exchange::replaceQuestion(QStringLiteral("The worksheet %1 already holds the range(s) %2. Do you want to "
+                                                 "replace them? Its other ranges are kept.")
+                                      .arg(QDir::toNativeSeparators(file), there.join(QStringLiteral(", ")))));
+}
+
+QStringList replaceWorksheetRanges(const QString &file, const std::vector<ExportTable> &tables, const QStringList &drop,
+                                   ui::NoticeSink *notices)
+{
+    const bool lotus = file.trimmed().endsWith(QLatin1String(".wk1"), Qt::CaseInsensitive);
+    fmt::Workbook book;
+    {
+        const std::unique_ptr<fmt::ExchangeDatabase> old
+            = fmt::makeDriver(lotus ? fmt::Kind::Wk1 : fmt::Kind::Xls)->open(file.trimmed(), fmt::OpenMode::ReadOnly);
+        const auto *sheets = dynamic_cast<const fmt::WorksheetDatabase *>(old.get());
+        if (!sheets)
+            throw vb::VbError(
+                fmt::err::ReadOnly,
+                QStringLiteral("'%1' cannot be written back.").arg(QDir::toNativeSeparators(file.trimmed())));
+        book = sheets->workbook();
+    }
+    if (!book.notRewritable.isEmpty())
+        throw vb::VbError(fmt::err::ReadOnly, QStringLiteral("'%1' cannot be written back: %2. Choose a new file.")
+                                                  .arg(QDir::toNativeSeparators(file.trimmed()), book.notRewritable));
+    // A range goes with its cells; a sheet taken whole as a table is emptied.
+    for (const QString &name : drop) {
+        bool range = false;
+        for (auto it = book.names.begin(); it != book.names.end();) {
+            if (it->name.compare(name, Qt::CaseInsensitive) != 0) {
+                ++it;
+                continue;
+            }
+            if (it->sheet >= 0 && it->sheet < int(book.sheets.size()))
+                for (int r = it->rect.row1; r <= it->rect.row2; ++r)
+                    for (int c = it->rect.col1; c <= it->rect.col2; ++c)
+                        book.sheets[size_t(it->sheet)].set(r, c, vb::Variant());
+            it = book.names.erase(it);
+            range = true;
+        }
+        if (!range)
+            for (fmt::Sheet &sh : book.sheets)
+                if (sh.name.compare(name, Qt::CaseInsensitive) == 0)
+                    sh.cells.clear();
+    }
+    vb::SafeReplace stage(file.trimmed());
+    if (!stage.isReady())
+        throw stage.failure();
+    fmt::saveFile(stage.writePath(), lotus ? fmt::writeWk1(book) : fmt::writeBiff3(book));
+    QStringList written;
+    for (const ExportTable &t : tables) {
+        if (!t.rows.isArray())
+            continue;
+        if (!ExportArr(t.rows, stage.writePath(), t.exchangeName, true, notices, t.fieldNames)) {
+            stage.rollback();
+            return {};
+        }
+        written << t.exchangeName;
+    }
+    if (!stage.commit())
+        throw stage.failure();
+    return written;
+}
+
+QStringList writeReplacing(const QString &file, const std::vector<ExportTable> &tables, const QStringList &there,
+                           ui::NoticeSink *notices)
+{
+    if (there.isEmpty())
+        return writeExportTables(file, tables, notices);
+    if (exchange::fileKindOf(file) == FileKind::Worksheet)
+        return replaceWorksheetRanges(file, tables, there, notices);
+    return replaceDatabaseTables(file, tables, there, notices);
+}
+
 QStringList writeExportTables(const QString &file, const std::vector<ExportTable> &tables, ui::NoticeSink *notices)
 {
     QStringList written;
@@ -389,13 +465,18 @@ ExportPlan planExport(const QString &code, const QString &file, db::Database &db
     }
     plan.single = defs.size() == 1;
     plan.stopAtFirst = plan.code == QLatin1String("POPALL");
-    plan.firstFailure = QString::fromLatin1(defs.front()->failure);
+    // A failure of the whole export names what was exported.
+    plan.firstFailure = plan.code == QLatin1String("ALLDCT")   ? QStringLiteral("The dictionaries couldn't be exported "
+                                                                                  "successfully")
+                        : plan.code == QLatin1String("POPALL") ? QStringLiteral("Population Schema couldn't be "
+                                                                                "exported successfully")
+                                                               : QString::fromLatin1(defs.front()->failure);
     auto failed = [&](const CodeDef *d, const QString &why) {
         plan.notices.push_back(failureNotice(QString::fromLatin1(d->failure), why));
     };
 
     if (const QString why = exchange::exportRefusal(file); !why.isEmpty()) {
-        failed(defs.front(), why);
+        plan.notices.push_back(failureNotice(plan.firstFailure, why));
         return plan;
     }
     // Several tables to dBase are files of their own beside the chosen name: the question is about those files,
@@ -451,16 +532,12 @@ exchange::Outcome runExport(const ExportPlan &plan, ui::Questions &questions)
     bool all = plan.ok;
     ui::NoticeList engine; // the engine's messages come before the export's own
     try {
-        // A table or range of the same name from an earlier export: a database replaces just those tables after a
-        // Yes; a worksheet cannot have one range replaced, so it is refused before anything is written.
+        // A table or range of the same name from an earlier export: a database or worksheet replaces just those
+        // after a Yes and keeps the rest.
         const QStringList there = tablesAlreadyThere(file, tables);
-        if (!there.isEmpty() && exchange::fileKindOf(file) == FileKind::Worksheet) {
-            failed(plan.firstFailure, QStringLiteral("The worksheet %1 already holds the range(s) %2: choose another "
-                                                     "file.")
-                                          .arg(QDir::toNativeSeparators(file), there.join(QStringLiteral(", "))));
-            return out;
-        }
-        if (!there.isEmpty() && !confirmReplaceTables(file, there, questions))
+        const bool sheet = exchange::fileKindOf(file) == FileKind::Worksheet;
+        if (!there.isEmpty()
+            && !(sheet ? confirmReplaceRanges(file, there, questions) : confirmReplaceTables(file, there, questions)))
             return out;
         if (filePerTable) {
             QStringList existing;
@@ -478,8 +555,7 @@ exchange::Outcome runExport(const ExportPlan &plan, ui::Questions &questions)
             failed(plan.firstFailure, why);
             return out;
         }
-        const QStringList written = there.isEmpty() ? writeExportTables(file, tables, &engine)
-                                                    : replaceDatabaseTables(file, tables, there, &engine);
+        const QStringList written = writeReplacing(file, tables, there, &engine);
         out.notices = std::move(engine.items);
         engine.items.clear();
         for (size_t i = 0; i < tables.size(); ++i) {

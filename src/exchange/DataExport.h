@@ -44,6 +44,18 @@ QStringList tablesAlreadyThere(const QString &file, const std::vector<ExportTabl
 
 // The question before those tables of a database are replaced (Yes/No, title "VORN"); true for Yes.
 bool confirmReplaceTables(const QString &file, const QStringList &there, ui::Questions &questions);
+// The question before those ranges of a worksheet file are replaced (Yes/No, title "VORN"); true for Yes.
+bool confirmReplaceRanges(const QString &file, const QStringList &there, ui::Questions &questions);
+// Writes the tables into a copy of the worksheet file without the ranges (or sheets) named in drop, their cells
+// cleared, put in place only when every table went in (the file's other ranges and cells stay); the names
+// written, or none. A file that cannot be written back as it is is refused naming it.
+QStringList replaceWorksheetRanges(const QString &file, const std::vector<ExportTable> &tables, const QStringList &drop,
+                                   ui::NoticeSink *notices);
+// What was there is replaced after the user's Yes: the tables of a database, the ranges of a worksheet; other
+// kinds and files without them are written as they are. The names written, or none; declined when No.
+QStringList writeReplacing(const QString &file, const std::vector<ExportTable> &tables, const QStringList &there,
+                           ui::NoticeSink *notices);
+
 // Writes the tables into a copy of the database in which the tables named in drop are dropped, and puts the copy
 // in place only when every table went in (the database's other tables stay); the names written, or none. The
 // engine's refusals go to notices.
@@ -55,8 +67,9 @@ QStringList replaceDatabaseTables(const QString &file, const std::vector<ExportT
 // be written is refused; a text file that is there already is replaced after a Yes; the tables are read, an empty
 // one refused with "The table: ... does not contain any records". runExport then asks what the tables found in the
 // file need (a database that holds tables of those names has just those replaced after a Yes; several tables to
-// dBase: one question about the files beside the chosen name that exist; a worksheet that holds such ranges is
-// refused), writes the rest and says each code's outcome.
+// dBase: one question about the files beside the chosen name that exist; a worksheet that holds such ranges has
+// just those replaced after a Yes), writes the rest and says each code's outcome. A failure of the whole export
+// names what was exported (the code's dictionary, all dictionaries, the population schema).
 struct ExportPlan {
     bool ready = false; // runExport has something to write; false: the export has ended
     bool ok = false;    // every table read so far (the outcome when the export ended here)

@@ -31,6 +31,13 @@ QString l1(const char *s)
     return QString::fromLatin1(s);
 }
 
+// The warning every replacement of the dictionaries gives about the studies' inputs.
+QString lostText(const QString &tables)
+{
+    return QStringLiteral("These stored inputs would name a cause or sequela no longer in the dictionary: %1.")
+        .arg(tables);
+}
+
 QString overwrite(const QStringList &parts)
 {
     return (parts
@@ -86,6 +93,34 @@ QString checkRows(db::Database &db, const QString &table, vb::Variant &rows, con
         rows = vb::Variant(cut);
     }
     return exchange::repeatedKeyRefusal(file, def, rows.array(), lines);
+}
+
+bool deletes(const DictionaryMember &m, const char *table)
+{
+    for (const char *t : m.deletes)
+        if (qstrcmp(t, table) == 0)
+            return true;
+    return false;
+}
+
+// What Yes leaves the studies' stored inputs pointing at: the codes after the import are the new rows' for the
+// target, none for a table Yes empties, the stored ones otherwise.
+QString linkedNote(db::Database &db, const DictionaryMember &m, const vb::VArray &rows)
+{
+    const bool causesGo = deletes(m, "_DctBDM"), sequelaeGo = deletes(m, "_DctBDMSqla");
+    if (!causesGo && !sequelaeGo)
+        return {};
+    const QString target = l1(m.target);
+    const exchange::CodeSet causes = !causesGo
+                                         ? exchange::storedCodes(db, QStringLiteral("_DctBDM"), QStringLiteral("CobCd"))
+                                     : target == QLatin1String("_DctBDM") ? exchange::codesOf(rows, 0)
+                                                                          : exchange::CodeSet();
+    const exchange::CodeSet sequelae = !sequelaeGo ? exchange::storedCodes(db, QStringLiteral("_DctBDMSqla"),
+                                                                           QStringLiteral("SqlaCd"))
+                                       : target == QLatin1String("_DctBDMSqla") ? exchange::codesOf(rows, 0)
+                                                                                : exchange::CodeSet();
+    const QString lost = exchange::inputsLosingCodes(db, causes, sequelae);
+    return lost.isEmpty() ? QString() : kCrLf + lostText(lost);
 }
 
 QString selectionsNote(int kept, const exchange::CauseSelections &saved)
@@ -281,12 +316,26 @@ void refuseControlCharacters(const QString &file, int lineNo, const QString &lin
                                       .arg(int(c.unicode())));
 }
 
+// Where the text after the n-th separator outside double quotes begins; -1 when the line has fewer.
+int afterSeparator(const QString &line, int n)
+{
+    bool quoted = false;
+    for (int i = 0; i < int(line.size()); ++i) {
+        if (line[i] == QLatin1Char('"'))
+            quoted = !quoted;
+        else if (line[i] == QLatin1Char(';') && !quoted && --n == 0)
+            return i + 1;
+    }
+    return -1;
+}
+
 TextRows readDictionaryLines(const QString &file, int16_t lastColumn)
 {
     QStringList lines = exchange::readTextLines(file);
     int first = 0;
-    // Only a first line that is itself a bracketed title is a title: a data line never is.
-    if (!lines.isEmpty() && lines.first().startsWith(QLatin1Char('[')))
+    // Only a first line that is itself a bracketed title is a title: a data line never is. A spreadsheet saves it
+    // quoted and followed by the empty cells of its row.
+    if (!lines.isEmpty() && exchange::bareLine(lines.first().trimmed()).startsWith(QLatin1Char('[')))
         first = 1;
     std::vector<QStringList> rows;
     std::vector<int> lineNos;
@@ -304,44 +353,42 @@ TextRows readDictionaryLines(const QString &file, int16_t lastColumn)
                                       .arg(i + 1)
                                       .arg(QFileInfo(file).fileName())
                                       .arg(lastColumn + 1));
-        // A field cut off or joined to the next would store something the file does not say.
-        if (int(fields.size()) > lastColumn + 1)
-            throw vb::VbError(62, QStringLiteral("line %1 of '%2' has %3 fields separated by \";\"; %4 are expected "
-                                                 "(a field that holds \";\" is put in double quotes).")
-                                      .arg(i + 1)
-                                      .arg(QFileInfo(file).fileName())
-                                      .arg(fields.size())
-                                      .arg(lastColumn + 1));
+        // The last field is the rest of the line: a description may hold ";".
+        if (int(fields.size()) > lastColumn + 1) {
+            QString rest = line.mid(afterSeparator(line, lastColumn));
+            while (rest.trimmed().endsWith(QLatin1Char(';')))
+                rest = rest.trimmed().chopped(1);
+            fields = fields.mid(0, lastColumn);
+            fields << rest.trimmed();
+        }
         rows.push_back(fields);
         lineNos.push_back(i + 1);
     }
     return toArray(rows, std::move(lineNos), lastColumn + 1);
 }
 
-TextRows readSection(const QString &file, const QString &section)
+// The data lines of a section as rows of as many fields as its first line gives (beyond fieldsWanted, the fields
+// its table takes, empty ones at its end left out). Separators that end a later line open no field; a line with
+// fewer fields leaves the rest empty; a field beyond them that holds something is refused, naming its line.
+TextRows readSection(const QString &file, const QString &section, int fieldsWanted = 0)
 {
     const QStringList lines = exchange::readTextLines(file);
     const QString header = QLatin1Char('[') + section + QLatin1Char(']');
     int at = -1;
     for (int i = 0; i < int(lines.size()) && at < 0; ++i)
-        if (lines[i].compare(header, Qt::CaseInsensitive) == 0)
+        if (exchange::bareLine(lines[i]).compare(header, Qt::CaseInsensitive) == 0)
             at = i;
     if (at < 0)
         return {};
     std::vector<QStringList> rows;
     std::vector<int> lineNos;
     int width = -1;
-    int widthLine = 0;
     for (int i = at + 1; i < int(lines.size()); ++i) {
         const QString &line = lines[i];
-        if (line.isEmpty() || line.startsWith(QLatin1Char('[')))
+        if (line.isEmpty() || exchange::bareLine(line).startsWith(QLatin1Char('[')))
             break;
         refuseControlCharacters(file, i + 1, line);
         QStringList fields = exchange::splitTextLine(line);
-        if (width < 0) {
-            width = int(fields.size());
-            widthLine = i + 1;
-        }
         bool blank = true;
         for (QString &f : fields) {
             f = f.trimmed();
@@ -349,16 +396,25 @@ TextRows readSection(const QString &file, const QString &section)
         }
         if (blank)
             continue;
-        // A field cut off or made up would store something the file does not say.
-        if (int(fields.size()) != width)
+        if (width < 0) {
+            while (fieldsWanted > 0 && int(fields.size()) > fieldsWanted && fields.last().isEmpty())
+                fields.removeLast();
+            width = int(fields.size());
+        }
+        while (int(fields.size()) > width && fields.last().isEmpty())
+            fields.removeLast();
+        // A field made up would store something the file does not say.
+        if (int(fields.size()) > width)
             throw vb::VbError(62, QStringLiteral("line %1 of '%2' has %3 fields separated by \";\"; the section "
-                                                 "[%4] has %5 (line %6).")
+                                                 "[%4] takes %5: \"%6\" is one too many.")
                                       .arg(i + 1)
                                       .arg(QFileInfo(file).fileName())
                                       .arg(fields.size())
                                       .arg(section)
                                       .arg(width)
-                                      .arg(widthLine));
+                                      .arg(fields[width]));
+        while (int(fields.size()) < width)
+            fields << QString();
         rows.push_back(fields);
         lineNos.push_back(i + 1);
     }
@@ -445,7 +501,9 @@ ImportResult importDictionary(const DictionaryMember &m, const QString &file, db
         // below it, only once the user has read which of them lose their rows.
         const bool replacing = tableHasRows(dbMain, target);
         if (replacing
-            && !questions.yes(exchange::question(m.overwriteQuestion + whatGoes(dbMain, m), ui::Choices::YesNo, 1)))
+            && !questions.yes(exchange::question(m.overwriteQuestion + whatGoes(dbMain, m)
+                                                     + linkedNote(dbMain, m, rows.array()),
+                                                 ui::Choices::YesNo, 1)))
             return declined();
 
         const bool causes = replacing && target == QLatin1String("_DctBDM");
@@ -505,14 +563,19 @@ QString sectionName(const VornSettings &s, int step)
 
 } // namespace
 
-bool acceptLinkedDataLoss(db::Database &dbMain, const QString &sBDSId, ui::Questions &questions)
+bool acceptLinkedDataLoss(db::Database &dbMain, const QString &sBDSId, ui::Questions &questions,
+                          const DictionaryCodes &after)
 {
     const QStringList bpus = bpusWithLinkedData(dbMain, sBDSId);
-    if (bpus.isEmpty())
+    const QString lost = exchange::inputsLosingCodes(dbMain, after.causes, after.sequelae);
+    if (bpus.isEmpty() && lost.isEmpty())
         return true;
-    QString text = QStringLiteral("There is data linked to these dictionaries for the following BPUs");
+    QString text = bpus.isEmpty() ? QStringLiteral("There is data of other studies linked to these dictionaries.")
+                                  : QStringLiteral("There is data linked to these dictionaries for the following BPUs");
     for (int i = 0; i < int(bpus.size()); ++i)
         text += QStringLiteral("\r(%1)   %2").arg(i + 1).arg(bpus[i]);
+    if (!lost.isEmpty())
+        text += QStringLiteral("\r") + lostText(lost);
     text += QStringLiteral(
         "\r\rAll these data will be lost if the dictionary is zapped. If you want to save the data assigned to the "
         "same cause of burden codes, then Click cancel, export the data. The exported file will be your data back "
@@ -549,7 +612,9 @@ ImportResult importAllDictionariesText(const QString &file, db::Database &dbMain
         std::vector<vb::Variant> sections;
         std::vector<exchange::RowSource> sources;
         for (int step = 0; step < 6; ++step) {
-            TextRows read = readSection(file, sectionName(settings, step));
+            const QString table = l1(kFillOrder[size_t(step)]);
+            const int wanted = step == 3 ? 4 : int(dbMain.tableDef(table).fields.size());
+            TextRows read = readSection(file, sectionName(settings, step), wanted);
             vb::Variant &rows = read.rows;
             if (exchange::rowCount(rows) == 0) {
                 result.notices.emplace_back(l1(kNotFound[step]) + kCrLf + kUnchanged, ui::Severity::Critical, vorn);
@@ -565,6 +630,17 @@ ImportResult importAllDictionariesText(const QString &file, db::Database &dbMain
             sections.push_back(rows);
             sources.push_back({file, read.lines});
         }
+        // A map row whose sequela or cause is in none of the sections points at nothing (a file cut mid-line).
+        const DictionaryCodes after{exchange::codesOf(sections[3].array(), 0),
+                                    exchange::codesOf(sections[4].array(), 0)};
+        if (const QString orphan = exchange::mapRowRefusal(sections[5].array(), after.sequelae, after.causes,
+                                                           sources[5]);
+            !orphan.isEmpty()) {
+            result.notices.emplace_back(QStringLiteral("Unable to update the table ") + kCrLf + orphan + kCrLf
+                                            + kUnchanged,
+                                        ui::Severity::Information);
+            return result;
+        }
         if (anyDictionaryRows(dbMain)) {
             if (!questions.yes(exchange::question(QStringLiteral("Data in the tables already exists. Do You want to "
                                                                  "overwrite the already existing Data ? "),
@@ -572,7 +648,7 @@ ImportResult importAllDictionariesText(const QString &file, db::Database &dbMain
                 result.outcome = ImportOutcome::Declined;
                 return result;
             }
-            if (!acceptLinkedDataLoss(dbMain, sBDSId, questions)) {
+            if (!acceptLinkedDataLoss(dbMain, sBDSId, questions, after)) {
                 result.outcome = ImportOutcome::Declined;
                 return result;
             }

@@ -79,6 +79,20 @@ QStringList readTextLines(const QString &path)
     return fmt::textLines(fmt::decodeExchangeText(f.readAll(), path));
 }
 
+QString bareLine(const QString &line)
+{
+    QString s = line;
+    while (s.endsWith(QLatin1Char(';')))
+        s.chop(1);
+    if (s.size() >= 2 && s.startsWith(QLatin1Char('"')) && s.endsWith(QLatin1Char('"'))) {
+        QString inner = s.mid(1, s.size() - 2);
+        // One quoted cell: any quote inside it is doubled.
+        if (!inner.replace(QStringLiteral("\"\""), QString()).contains(QLatin1Char('"')))
+            s = s.mid(1, s.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+    }
+    return s;
+}
+
 int rowCount(const vb::Variant &rows)
 {
     if (!rows.isArray() || rows.array().rank() != 2)
@@ -189,6 +203,89 @@ std::vector<int> keyPositions(const db::TableDef &def)
                 if (def.fields[i].name.compare(f, Qt::CaseInsensitive) == 0)
                     out.push_back(int(i));
     return out;
+}
+
+QString codeKey(const vb::Variant &code)
+{
+    if (code.isEmpty() || code.isNull() || code.isArray() || code.isError())
+        return {};
+    return vb::CStr(code).trimmed().toCaseFolded();
+}
+
+CodeSet codesOf(const vb::VArray &rows, int column)
+{
+    CodeSet out;
+    if (rows.rank() != 2 || rows.lbound(2) + column > rows.ubound(2))
+        return out;
+    for (int r = rows.lbound(1); r <= rows.ubound(1); ++r)
+        out.insert(codeKey(rows(r, rows.lbound(2) + column)));
+    return out;
+}
+
+CodeSet storedCodes(db::Database &db, const QString &table, const QString &field)
+{
+    CodeSet out;
+    for (db::Recordset rs = db.openRecordset(
+             QStringLiteral("SELECT DISTINCT %1 FROM %2").arg(db::quoteName(field), db::quoteTableName(table)));
+         !rs.eof(); rs.moveNext())
+        out.insert(codeKey(rs.value(0)));
+    return out;
+}
+
+QString mapRowRefusal(const vb::VArray &map, const CodeSet &sequelae, const CodeSet &causes, const RowSource &source)
+{
+    if (map.rank() != 2 || map.ubound(2) - map.lbound(2) < 1)
+        return {};
+    for (int r = map.lbound(1); r <= map.ubound(1); ++r) {
+        const vb::Variant &sqla = map(r, map.lbound(2));
+        const vb::Variant &cob = map(r, map.lbound(2) + 1);
+        const bool noCause = !causes.contains(codeKey(cob));
+        if (!noCause && sequelae.contains(codeKey(sqla)))
+            continue;
+        return QStringLiteral("%1: the sequela-cause map row %2;%3 names the %4 \"%5\", which the dictionary does "
+                              "not hold.")
+            .arg(rowPlace(source, r - map.lbound(1)), vb::CStr(sqla).trimmed(), vb::CStr(cob).trimmed(),
+                 noCause ? QStringLiteral("cause") : QStringLiteral("sequela"),
+                 vb::CStr(noCause ? cob : sqla).trimmed());
+    }
+    return {};
+}
+
+QString inputsLosingCodes(db::Database &db, const CodeSet &causes, const CodeSet &sequelae)
+{
+    const CodeSet weighed = causes + sequelae; // a weight belongs to a cause or to a sequela
+    const struct {
+        const char *table;
+        const char *sql;
+        bool lost(const vb::Variant &a, const vb::Variant &b, const CodeSet &c, const CodeSet &s,
+                  const CodeSet &w) const
+        {
+            const QString t = QLatin1String(table);
+            if (t == QLatin1String("DatADWSqla"))
+                return !c.contains(codeKey(a)) || !s.contains(codeKey(b));
+            if (t == QLatin1String("DatDwt"))
+                return !w.contains(codeKey(a));
+            return !c.contains(codeKey(a));
+        }
+    } tables[] = {
+        {"DatCSM", "SELECT COBCd, NULL, COUNT(*) FROM DatCSM GROUP BY COBCd"},
+        {"DatADW", "SELECT COBCd, NULL, COUNT(*) FROM DatADW GROUP BY COBCd"},
+        {"DatADWSqla", "SELECT COBCd, SqlaCd, COUNT(*) FROM DatADWSqla GROUP BY COBCd, SqlaCd"},
+        {"DatDwt", "SELECT COBCd, NULL, COUNT(*) FROM DatDwt GROUP BY COBCd"},
+    };
+    QStringList parts;
+    for (const auto &t : tables) {
+        long n = 0;
+        for (db::Recordset rs = db.openRecordset(QString::fromLatin1(t.sql)); !rs.eof(); rs.moveNext())
+            if (t.lost(rs.value(0), rs.value(1), causes, sequelae, weighed))
+                n += rs.value(2).toLong();
+        if (n > 0)
+            parts << QStringLiteral("%1 (%2 row%3)")
+                         .arg(QLatin1String(t.table))
+                         .arg(n)
+                         .arg(QLatin1String(n == 1 ? "" : "s"));
+    }
+    return parts.join(QStringLiteral(", "));
 }
 
 QString rowPlace(const RowSource &source, int row)

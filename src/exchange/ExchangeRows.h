@@ -6,6 +6,7 @@
 #include "platform/ui/Notice.h"
 #include "platform/value/Variant.h"
 #include <QString>
+#include <QSet>
 #include <QStringList>
 #include <vector>
 
@@ -43,6 +44,11 @@ QStringList readTextLines(const QString &path);
 // doubled quotes (one quote each); blanks around a field are dropped.
 QStringList splitTextLine(const QString &line);
 
+// A line as a spreadsheet saves a cell that stands alone on its row (a title, a section header): without the
+// separators after it and the double quotes around it ("\"[_DctBDM]\";;;" and "[_DctBPU];;;" give "[_DctBDM]"
+// and "[_DctBPU]"). Blanks stay, so that a header with a blank beside it is not taken for one.
+QString bareLine(const QString &line);
+
 // Rows and columns of a two-dimensional array (0 for anything else).
 int rowCount(const vb::Variant &rows);
 int columnCount(const vb::Variant &rows);
@@ -79,6 +85,22 @@ struct RowSource {
 
 // "'name.txt', line 7" or "'name.dbf', record 3" for row (from 0) of the source.
 QString rowPlace(const RowSource &source, int row);
+
+// Codes as the database compares them (trimmed, without case): the cells of one column of rows, or every value
+// of a field of a table.
+using CodeSet = QSet<QString>;
+QString codeKey(const vb::Variant &code);
+CodeSet codesOf(const vb::VArray &rows, int column);
+CodeSet storedCodes(db::Database &db, const QString &table, const QString &field);
+
+// A sequela-cause map row must point at a sequela and a cause the dictionary holds: the refusal naming the first
+// row (its line or record) whose sequela (column 0) or cause (column 1) is not among the codes; empty when each
+// is.
+QString mapRowRefusal(const vb::VArray &map, const CodeSet &sequelae, const CodeSet &causes, const RowSource &source);
+
+// The stored inputs of every study that would name a cause or sequela no longer in the dictionary once it holds
+// just these codes, per table with its rows ("DatCSM (12 rows), DatDwt (1 row)"); empty when none would.
+QString inputsLosingCodes(db::Database &db, const CodeSet &causes, const CodeSet &sequelae);
 
 // Adds every row to the table: the prefix values, then the row's cells, matched to the table's fields in order
 // (a table with more fields leaves the rest at their defaults). A cell

@@ -126,18 +126,21 @@ vb::Variant FnImpBPU(const QString &file, const QString &marker, int fields, std
     const QString header = QLatin1Char('[') + marker + QLatin1Char(']');
     int at = -1;
     for (int i = 0; i < int(lines.size()) && at < 0; ++i)
-        if (lines[i].trimmed().compare(header, Qt::CaseInsensitive) == 0)
+        if (exchange::bareLine(lines[i].trimmed()).compare(header, Qt::CaseInsensitive) == 0)
             at = i;
     if (at < 0)
         return vb::Variant();
     std::vector<QStringList> rows;
     for (int i = at + 1; i < int(lines.size()); ++i) {
         const QString &line = lines[i];
-        if (line.startsWith(QLatin1Char('[')))
+        if (exchange::bareLine(line).startsWith(QLatin1Char('[')))
             break;
         if (line.trimmed().isEmpty())
             continue;
-        const QStringList parts = exchange::splitTextLine(line);
+        QStringList parts = exchange::splitTextLine(line);
+        // A spreadsheet ends a narrower section's lines with the empty cells of the widest one.
+        while (int(parts.size()) > fields && parts.last().isEmpty())
+            parts.removeLast();
         if (int(parts.size()) != fields)
             throw vb::VbError(62, QStringLiteral("line %1 of '%2' has %3 field(s) separated by \";\"; %4 are expected.")
                                       .arg(i + 1)

@@ -11,8 +11,9 @@
 namespace vorn {
 
 // FnImpBPU(file, marker, fields): the data lines of the text section headed by the line "[marker]" (trimmed,
-// compared without case), up to the next line beginning with "[" or the end, blank lines skipped; each line
-// split at ";" as spreadsheets write them into exactly `fields` strings (error 62 naming the line otherwise). Not
+// compared without case, also as a spreadsheet saves it: quoted, followed by empty cells), up to the next line
+// beginning with "[" or the end, blank lines skipped; each line split at ";" as spreadsheets write them into
+// exactly `fields` strings, empty ones after them dropped (error 62 naming the line otherwise). Not
 // an array when there is no such section or it has no lines. lineNumbers, when given, receives each row's line (from 1).
 vb::Variant FnImpBPU(const QString &file, const QString &marker, int fields, std::vector<int> *lineNumbers = nullptr);
 

@@ -283,13 +283,9 @@ exchange::Outcome ExportStudyData(StudyDataKind kind, const QString &file, db::D
         for (const StudyDataTable &t : tables)
             named.push_back({t.name, t.rows, namesOf(t.columns)});
         const QStringList there = tablesAlreadyThere(file, named);
-        if (!there.isEmpty() && target == FileKind::Worksheet) {
-            return said(QStringLiteral("The worksheet %1 already holds the range(s) %2: choose another file.\r"
-                                       "Export of %3 is not possible")
-                            .arg(QDir::toNativeSeparators(file), there.join(QStringLiteral(", ")), caption),
-                        ui::Severity::Critical);
-        }
-        if (!there.isEmpty() && !confirmReplaceTables(file, there, questions))
+        if (!there.isEmpty()
+            && !(target == FileKind::Worksheet ? confirmReplaceRanges(file, there, questions)
+                                               : confirmReplaceTables(file, there, questions)))
             return out;
 
         QStringList written, failed;
@@ -300,24 +296,23 @@ exchange::Outcome ExportStudyData(StudyDataKind kind, const QString &file, db::D
                 throw vb::VbError(
                     vb::err::PathNotFound,
                     QStringLiteral("the folder '%1' cannot be made.").arg(QDir::toNativeSeparators(folder)));
-        }
-        if (!there.isEmpty()) {
-            written = replaceDatabaseTables(file, named, there, &shown);
+            // What refuses one BPU's file refuses the next: the first refusal ends the export.
+            for (const StudyDataTable &t : tables)
+                (failed.isEmpty()
+                         && exchange::writeDbfFile(t.rows, QDir(folder).filePath(t.name + QStringLiteral(".dbf")),
+                                                   namesOf(t.columns), &shown)
+                     ? written
+                     : failed)
+                    << t.name;
+        } else if (target == FileKind::Text) {
+            for (const StudyDataTable &t : tables)
+                (ExportArr(t.rows, file, t.name, true, &shown) ? written : failed) << t.name;
+        } else {
+            // Every BPU's table goes into one copy of the file, all or none: a refusal is said once.
+            written = writeReplacing(file, named, there, &shown);
             for (const StudyDataTable &t : tables)
                 if (!written.contains(t.name))
                     failed << t.name;
-        }
-        for (const StudyDataTable &t : there.isEmpty() ? tables : std::vector<StudyDataTable>()) {
-            bool ok = false;
-            switch (target) {
-            case FileKind::Dbf:
-                ok = exchange::writeDbfFile(t.rows, QDir(folder).filePath(t.name + QStringLiteral(".dbf")),
-                                            namesOf(t.columns), &shown);
-                break;
-            case FileKind::Text: ok = ExportArr(t.rows, file, t.name, true, &shown); break;
-            default: ok = ExportArr(t.rows, file, t.name, true, &shown, namesOf(t.columns));
-            }
-            (ok ? written : failed) << t.name;
         }
         const QString where = target == FileKind::Dbf ? folder : file;
         QString summary = QStringLiteral("Export of %1: %2 of %3 table(s) written to %4.")

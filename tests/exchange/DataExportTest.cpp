@@ -153,17 +153,22 @@ TEST_F(DataExportTest, AnEarlierExportsTablesAreReplacedInADatabaseAndRefusedInA
     EXPECT_FALSE(run("GRPDCT", mdb));
     EXPECT_EQ(vorntest::readFileBytes(mdb), before);
 
-    // A worksheet cannot have one range replaced: the second export says why and writes nothing.
+    // A worksheet has its range replaced after a Yes, and is left as it was after a No.
     for (const char *name : {"groups.wk1", "groups.xls"}) {
         SCOPED_TRACE(name);
         const QString sheet = path(name);
         ASSERT_TRUE(run("GRPDCT", sheet)) << ui.prompter.texts().toStdString();
         const QByteArray first = vorntest::readFileBytes(sheet);
         ui.prompter.boxes.clear();
+        ui.prompter.answers["The worksheet "] = ui::vbNo;
         EXPECT_FALSE(run("GRPDCT", sheet));
-        EXPECT_TRUE(ui.prompter.saw("Group dictionaries couldn't be exported successfully\r\nThe worksheet "))
-            << ui.prompter.texts().toStdString();
         EXPECT_EQ(vorntest::readFileBytes(sheet), first);
+        ui.prompter.answers.clear();
+        EXPECT_TRUE(run("GRPDCT", sheet)) << ui.prompter.texts().toStdString();
+        EXPECT_TRUE(ui.prompter.saw("The worksheet ")) << ui.prompter.texts().toStdString();
+        const vb::Variant back = ImportToArr(sheet, "_DctBDMGrps", &programBoxes);
+        ASSERT_TRUE(back.isArray());
+        EXPECT_EQ(vb::CStr(back.array()(0, 1)), "Changed");
     }
 }
 
