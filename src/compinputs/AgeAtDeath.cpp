@@ -64,7 +64,8 @@ DemographicParameters parametersFor(const VArray &rows, const QString &bpu, cons
         recordMissingParameters(DemographicParameters{rows.at({r, 2}), rows.at({r, 3}), rows.at({r, 4})}, bpu, where,
                                 errors);
         p.CDMdl = rows.at({r, 2}).isEmpty() ? Variant::null() : rows.at({r, 2});
-        p.PGR = checkedValue(rows.at({r, 3}), -1, 1, QStringLiteral("PGR"), where, errors, kSource);
+        p.PGR = checkedValue(rows.at({r, 3}), kFittedGrowthRateMin, kFittedGrowthRateMax, QStringLiteral("PGR"), where,
+                             errors, kSource);
         p.IMR = checkedValue(rows.at({r, 4}), 0, 1000, QStringLiteral("IMR"), where, errors, kSource);
         if (p.PGR.isEmpty())
             p.PGR = Variant::null();

@@ -19,11 +19,6 @@ struct OpenIntervalInputs {
     QStringList starts; // the grid's start cells, row 1 first; empty cells are skipped
 };
 
-// The annual growth rates of the stable populations the shipped open-interval coefficients were fitted on; a
-// rate outside them is refused.
-inline constexpr double kFittedGrowthRateMin = -0.01;
-inline constexpr double kFittedGrowthRateMax = 0.04;
-
 // Which input is wrong, with its message; field names the box ("family", "pgr", "d10", "d45") or "grid" with row.
 struct OpenIntervalCheck {
     QString field;

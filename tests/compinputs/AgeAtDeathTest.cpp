@@ -211,6 +211,40 @@ TEST(AgeAtDeath, MissingModelFamilyAndIMRAreRecorded)
                            "table DatDmgphyPrmtrs)"}));
 }
 
+// A growth rate beyond those the open-interval coefficients were fitted on would run the estimate off: it is
+// named and that open group has no average age at death, while the rates at the range's ends are used.
+TEST(AgeAtDeath, GrowthRateOutsideTheFittedRangeIsNamed)
+{
+    InputsFixture f;
+    f.buildSingleYears();
+    f.errors.errors.clear();
+    VArray &p = f.ctx.ArrDmgphyPrmtrs.array();
+    for (int r = 0; r <= p.ubound(1); ++r) {
+        const QString bpu = p.at({r, 0}).toString();
+        const double year = p.at({r, 1}).toDouble();
+        if (bpu == QLatin1String("B1") && year == 2000)
+            p.at({r, 3}) = Variant(0.5);
+        if (bpu == QLatin1String("B1") && year == 2001)
+            p.at({r, 3}) = Variant(kFittedGrowthRateMax);
+        if (bpu == QLatin1String("B2") && year == 2000)
+            p.at({r, 3}) = Variant(QStringLiteral("-0.02"));
+        if (bpu == QLatin1String("B2") && year == 2001)
+            p.at({r, 3}) = Variant(kFittedGrowthRateMin);
+    }
+    ASSERT_TRUE(FnArrAgd(f.ctx.ArrDth4D, f.ctx, f.settings, f.inputs, f.run));
+    EXPECT_TRUE(agd(f.inputs, 0, 0, 4, 1).isNull());
+    EXPECT_TRUE(agd(f.inputs, 0, 1, 4, 1).isNull());
+    EXPECT_FALSE(agd(f.inputs, 1, 0, 4, 1).isNull());
+    EXPECT_FALSE(agd(f.inputs, 1, 1, 4, 1).isNull());
+    QStringList named;
+    for (const Entry &e : f.errors.withNumber(inputerr::OutOfRange))
+        named << e.description;
+    EXPECT_EQ(named, QStringList({"The value 0.5 of PGR is outside -0.01 to 0.04 (BPU B1, year 2000, table "
+                                  "DatDmgphyPrmtrs)",
+                                  "The value -0.02 of PGR is outside -0.01 to 0.04 (BPU B2, year 2000, table "
+                                  "DatDmgphyPrmtrs)"}));
+}
+
 TEST(AgeAtDeath, EarlyStops)
 {
     InputsFixture f;
