@@ -253,32 +253,30 @@ QString mapRowRefusal(const vb::VArray &map, const CodeSet &sequelae, const Code
 
 QString inputsLosingCodes(db::Database &db, const CodeSet &causes, const CodeSet &sequelae)
 {
-    const CodeSet weighed = causes + sequelae; // a weight belongs to a cause or to a sequela
+    // What a table's rows name: a cause; a cause and one of its sequelae; a cause or sequela that is weighed.
+    enum class Names { Cause, CauseAndSequela, CauseOrSequela };
     const struct {
         const char *table;
         const char *sql;
-        bool lost(const vb::Variant &a, const vb::Variant &b, const CodeSet &c, const CodeSet &s,
-                  const CodeSet &w) const
-        {
-            const QString t = QLatin1String(table);
-            if (t == QLatin1String("DatADWSqla"))
-                return !c.contains(codeKey(a)) || !s.contains(codeKey(b));
-            if (t == QLatin1String("DatDwt"))
-                return !w.contains(codeKey(a));
-            return !c.contains(codeKey(a));
-        }
+        Names names;
     } tables[] = {
-        {"DatCSM", "SELECT COBCd, NULL, COUNT(*) FROM DatCSM GROUP BY COBCd"},
-        {"DatADW", "SELECT COBCd, NULL, COUNT(*) FROM DatADW GROUP BY COBCd"},
-        {"DatADWSqla", "SELECT COBCd, SqlaCd, COUNT(*) FROM DatADWSqla GROUP BY COBCd, SqlaCd"},
-        {"DatDwt", "SELECT COBCd, NULL, COUNT(*) FROM DatDwt GROUP BY COBCd"},
+        {"DatCSM", "SELECT COBCd, NULL, COUNT(*) FROM DatCSM GROUP BY COBCd", Names::Cause},
+        {"DatADW", "SELECT COBCd, NULL, COUNT(*) FROM DatADW GROUP BY COBCd", Names::Cause},
+        {"DatADWSqla", "SELECT COBCd, SqlaCd, COUNT(*) FROM DatADWSqla GROUP BY COBCd, SqlaCd", Names::CauseAndSequela},
+        {"DatDwt", "SELECT COBCd, NULL, COUNT(*) FROM DatDwt GROUP BY COBCd", Names::CauseOrSequela},
     };
     QStringList parts;
     for (const auto &t : tables) {
         long n = 0;
-        for (db::Recordset rs = db.openRecordset(QString::fromLatin1(t.sql)); !rs.eof(); rs.moveNext())
-            if (t.lost(rs.value(0), rs.value(1), causes, sequelae, weighed))
+        for (db::Recordset rs = db.openRecordset(QString::fromLatin1(t.sql)); !rs.eof(); rs.moveNext()) {
+            const QString code = codeKey(rs.value(0));
+            const bool lost = t.names == Names::CauseOrSequela ? !causes.contains(code) && !sequelae.contains(code)
+                                                               : !causes.contains(code)
+                                                                     || (t.names == Names::CauseAndSequela
+                                                                         && !sequelae.contains(codeKey(rs.value(1))));
+            if (lost)
                 n += rs.value(2).toLong();
+        }
         if (n > 0)
             parts << QStringLiteral("%1 (%2 row%3)")
                          .arg(QLatin1String(t.table))
