@@ -374,7 +374,7 @@ void frmnew::cmdPaint_Click()
     ui::clipboard().setImage(img);
     try {
         ui::Printer &p = ui::printer();
-        p.paintPicture(img, 10, 10);
+        p.paintPictureWithin(img, 10, 10);
         p.endDoc();
     } catch (const vb::VbError &e) {
         // Only a missing printer is reported as one; anything else says what it was.

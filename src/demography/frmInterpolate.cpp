@@ -1,6 +1,7 @@
 #include "demography/frmInterpolate.h"
 #include "demography/InterpolatorFiles.h"
 #include "demography/IntpltrChart.h"
+#include "util/SaveTable.h"
 #include "util/ExportArr.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/ui/GuardHandler.h"
@@ -609,7 +610,8 @@ void frmInterpolate::CmdSv_Click()
             QString why;
             // The old file stays until the new one is complete.
             ui::PrompterNotices shown;
-            if (writeInterpolatorResult(ArrDestData, d.fileName, &shown, &why)) {
+            // Row 0 names the columns; the ages and figures below it are numbers, "0-4" and "80-w" texts.
+            if (writeInterpolatorResult(util::figuresAsNumbers(ArrDestData, 0, 1), d.fileName, &shown, &why)) {
                 ui::prompter().msgBox(QStringLiteral("Data exported successfully:"), ui::vbInformation);
             } else {
                 ui::prompter().msgBox(why.isEmpty() ? QStringLiteral("Unable to save data")

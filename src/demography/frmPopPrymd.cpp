@@ -253,8 +253,7 @@ void frmPopPrymd::cmdPrint_Click()
             m_frameNav->setVisible(nav);
             try {
                 const double w = printer.scaleWidth();
-                const double h = w * img.height() / std::max(1, img.width());
-                printer.paintPicture(img, 0, 0, w, std::min(h, printer.scaleHeight()));
+                printer.paintPictureWithin(img, 0, 0, w, w * img.height() / std::max(1, img.width()));
                 printer.endDoc();
             } catch (const std::exception &e) {
                 printer.setOrientation(orientation);

@@ -13,6 +13,7 @@
 #include "util/DelimitedText.h"
 #include "util/ExportArr.h"
 #include "util/ExportBoxes.h"
+#include "util/SaveTable.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -109,9 +110,11 @@ bool saveTextRows(const TableSave &save, const QString &name, bool exists)
 
 } // namespace
 
-bool saveTableAs(const TableSave &save, ui::CommonDialog &dlg)
+bool saveTableAs(const TableSave &given, ui::CommonDialog &dlg)
 {
     ui::Prompter &p = ui::prompter();
+    TableSave save = given;
+    save.rows = util::figuresAsNumbers(given.rows, given.labelColumns);
     try {
         if (!save.rows.isArray()) {
             p.msgBox(QStringLiteral("Please check the data on the grid before saving it."), ui::vbExclamation);
@@ -154,7 +157,7 @@ bool saveTableAs(const TableSave &save, ui::CommonDialog &dlg)
                 return saveTextRows(save, name, exists);
             if (exists && !askOverwriteExport())
                 return false;
-            return exportReplacing(TableSave{save.rows, {}, save.initialFolder, save.studyDatabase}, name,
+            return exportReplacing(TableSave{save.rows, {}, save.initialFolder, save.studyDatabase, false, 0}, name,
                                    QStringLiteral("a"));
         case Kind::Dbf:
             if (exists && !askOverwriteExport())

@@ -16,9 +16,12 @@ struct TableSave {
     // the path string already exists. Do you want to replace the existing file?" or has the rows added after No,
     // and the outcome is "The data is successfully stored in the file " and the path.
     bool textAppends = false;
+    // The code and name columns, from the first: they stay texts; every figure after them is written as a number
+    // (util::figuresAsNumbers).
+    int labelColumns = 1;
 };
 
-// Shows dlg and writes the file its name asks for. An existing file is replaced only after OK (Yes for a
+// Shows dlg and writes the rows, figures as numbers, to the file its name asks for. An existing file is replaced only after OK (Yes for a
 // database) and only once the new one is complete: a failed export leaves it as it was. A database may instead
 // receive a new table (named in an input box: a letter, then letters, digits and "_"). The open study database
 // is refused whatever the answer. Every outcome is shown. True when a file was written.

@@ -240,6 +240,7 @@ void frmDale::cmdSave_Click()
             save.initialFolder = m_env.settings->sStatOutPath;
             save.studyDatabase = m_env.studyDatabase ? m_env.studyDatabase() : QString();
             save.textAppends = true;
+            save.labelColumns = 1; // the unit's id stays an id ("007")
             saveTableAs(save, CommonDialog1);
         },
         ui::plainError());
@@ -247,7 +248,12 @@ void frmDale::cmdSave_Click()
 
 void frmDale::cmdPrint_Click()
 {
-    ui::guardHandler([&] { PrintArr(flxdale->model(), QStringLiteral("        DALE Results")); }, ui::plainError());
+    // The unit begins every page across.
+    ui::guardHandler(
+        [&] {
+            PrintArr(flxdale->model(), QStringLiteral("        DALE Results"), GridPrintLayout{{}, 0, 1, 1});
+        },
+        ui::plainError());
 }
 
 bool frmDale::eventFilter(QObject *watched, QEvent *event)

@@ -75,7 +75,8 @@ void frmLifeTable::IdPrn_Click()
         [&] {
             // The printer chosen in the dialog; a cancelled dialog prints nothing.
             if (ui::printer().showPrinterDialog())
-                PrintArr(grdLTF->model(), QStringLiteral("        Life Table"));
+                // Column 0 numbers the rows; the age begins every page across.
+                PrintArr(grdLTF->model(), QStringLiteral("        Life Table"), GridPrintLayout{{}, 1, 1, 1});
         },
         ui::plainError());
 }
@@ -87,11 +88,8 @@ void frmLifeTable::IDSave_Click()
             TableSave save;
             ui::PrompterNotices shown;
             save.rows = FnRmvBlanks(FnGridToArr(grdLTF->model()), 2, &shown);
-            if (save.rows.isArray()) {
-                vb::VArray &rows = save.rows.array();
-                // The age, rate, width and share columns keep their text ("W", "NA"); the rest are numbers.
-                CnvArrToDbl(rows, 4, rows.ubound(2), nullptr);
-            }
+            // Every figure a number, the age's included; "W" and "NA" stay texts.
+            save.labelColumns = 0;
             save.fieldNames = ltFieldNames(m_method);
             save.initialFolder = m_env.settings->sStatOutPath;
             save.studyDatabase = m_env.studyDatabase ? m_env.studyDatabase() : QString();

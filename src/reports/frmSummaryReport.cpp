@@ -12,6 +12,7 @@
 #include "reports/SummaryReport.h"
 #include "results/ResultWindowParts.h"
 #include "util/GridArray.h"
+#include "util/PrintArr.h"
 #include <QComboBox>
 #include <QEvent>
 #include <QFrame>
@@ -363,37 +364,8 @@ void frmSummaryReport::cmdSaveAs_Click()
 bool printReportGrid(const grid::FlexGridModel &grid, ui::Printer &printer)
 {
     try {
-        const double left = 500, top = 1000, step = 200;
-        std::vector<double> xs;
-        double x = left;
-        for (int c = 0; c < grid.cols(); ++c) {
-            xs.push_back(x);
-            x += std::max(800, grid.colWidth(c));
-        }
-        xs.push_back(x);
-        auto fitted = [&printer](QString text, double width) {
-            while (!text.isEmpty() && printer.textWidth(text) > width - 60)
-                text.chop(1);
-            return text;
-        };
-        auto printRow = [&](int r, double y) {
-            for (int c = 0; c < grid.cols(); ++c) {
-                printer.setCurrentX(xs[size_t(c)]);
-                printer.setCurrentY(y);
-                printer.print(fitted(grid.textMatrix(r, c), xs[size_t(c) + 1] - xs[size_t(c)]));
-            }
-        };
-        double y = top;
-        for (int r = 0; r < grid.rows(); ++r) {
-            if (r > 0 && y + step > printer.scaleHeight()) {
-                printer.newPage();
-                y = top;
-                printRow(0, y);
-                y += step;
-            }
-            printRow(r, y);
-            y += step;
-        }
+        // The cause's code and name begin every page across.
+        printGridPages(grid, printer, GridPrintLayout{{}, 0, 2, std::max(1, grid.fixedRows())});
         return ui::printFinished(printer);
     } catch (const std::exception &ex) {
         return ui::printFailed(printer, ex);

@@ -100,9 +100,9 @@ private:
     ui::CommonDialog m_dialog;
 };
 
-// Prints a grid's rows at 200-twip steps, its columns at their own widths (texts clipped to them), starting a new
-// page, with the heading row again, when a row would fall below the printable area; then ends the document and
-// says "Printed Succesfully". Any failure abandons the document and says "Error while printing " and why.
+// Prints the grid in the page layout of every grid printout (printGridPages: the code and description begin every
+// page across, the heading rows every page down), then ends the document and says "Printed Succesfully". Any
+// failure abandons the document and says "Error while printing " and why.
 bool printReportGrid(const grid::FlexGridModel &grid, ui::Printer &printer);
 
 } // namespace vorn

@@ -12,6 +12,8 @@
 #include "util/ExportArr.h"
 #include "util/ExportBoxes.h"
 #include "util/GridArray.h"
+#include "util/PrintArr.h"
+#include "util/SaveTable.h"
 #include "util/SaveArrToFile.h"
 #include "util/UtilErrors.h"
 #include <QFileInfo>
@@ -60,14 +62,6 @@ void saveMdb(const vb::Variant &arr, const QString &name, const QString &title, 
     exportAndReport(arr, name, table, grid);
 }
 
-int16_t add16(int16_t a, int b)
-{
-    const int v = a + b;
-    if (v > INT16_MAX || v < INT16_MIN)
-        throw vb::VbError(vb::err::Overflow);
-    return int16_t(v);
-}
-
 } // namespace
 
 RsltFileKind rsltFileKind(const QString &fileName)
@@ -89,7 +83,8 @@ RsltFileKind rsltFileKind(const QString &fileName)
 vb::Variant rsltSaveArray(const grid::FlexGridModel &grid)
 {
     ui::PrompterNotices shown;
-    return FnRmvBlanks(FnGridToArr(grid), 2, &shown);
+    // The description (or a sequela's code and name) first, then the figures.
+    return util::figuresAsNumbers(FnRmvBlanks(FnGridToArr(grid), 2, &shown), 1);
 }
 
 vb::Variant rsltFieldNames(const grid::FlexGridModel &grid)
@@ -149,52 +144,8 @@ void rsltSaveAs(const grid::FlexGridModel &grid, RsltExportState &state, const Q
 bool rsltPrintGrid(const grid::FlexGridModel &grid, ui::Printer &printer)
 {
     try {
-        constexpr int kLeft = 500, kTop = 1000, kStep = 800, kRowHeight = 200, kGap = 120;
-        const int rows = grid.rows(), cols = grid.cols();
-        // Each column as wide as its widest text (at least the old 800 twips), so a description never runs under
-        // the figures beside it.
-        std::vector<int> width(size_t(std::max(cols, 0)), kStep);
-        for (int j = 0; j < cols; ++j)
-            for (int i = 0; i < rows; ++i)
-                width[size_t(j)] = std::max<int>(width[size_t(j)],
-                                                 int(std::ceil(printer.textWidth(grid.textMatrix(i, j)))) + kGap);
-        // Columns that do not fit across the paper go to further pages across, each beginning with the code and
-        // description columns again.
-        const int labels = cols > 2 ? 2 : 0;
-        const double room = printer.scaleWidth() - kLeft;
-        std::vector<std::vector<int>> bands;
-        for (int j = labels; j < cols || (bands.empty() && cols > 0);) {
-            std::vector<int> band;
-            double used = 0;
-            for (int l = 0; l < labels; ++l) {
-                band.push_back(l);
-                used += width[size_t(l)];
-            }
-            const size_t fixed = band.size();
-            while (j < cols && (band.size() == fixed || used + width[size_t(j)] <= room)) {
-                band.push_back(j);
-                used += width[size_t(j)];
-                ++j;
-            }
-            bands.push_back(std::move(band));
-            if (labels == 0 && j >= cols)
-                break;
-        }
-        for (size_t b = 0; b < bands.size(); ++b) {
-            if (b > 0)
-                printer.newPage();
-            int16_t y = kTop;
-            for (int i = 0; i < rows; ++i) {
-                int16_t x = kLeft;
-                for (int j : bands[b]) {
-                    printer.setCurrentX(x);
-                    printer.setCurrentY(y);
-                    printer.print(grid.textMatrix(i, j));
-                    x = add16(x, width[size_t(j)]);
-                }
-                y = add16(y, kRowHeight);
-            }
-        }
+        // The cause code and description begin every page across.
+        printGridPages(grid, printer, GridPrintLayout{{}, 0, 2, std::max(1, grid.fixedRows())});
         return ui::printFinished(printer);
     } catch (const std::exception &ex) {
         return ui::printFailed(printer, ex);

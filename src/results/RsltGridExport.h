@@ -23,8 +23,9 @@ struct RsltExportState {
 enum class RsltFileKind { None, Text, Dbf, Wk1, Xls, Mdb };
 RsltFileKind rsltFileKind(const QString &fileName);
 
-// The grid's cells outside the heading row and the cause column, rows (from 0) whose cells are all empty left out;
-// "" when no row is left. Errors of reading the grid pass to the caller.
+// The grid's cells outside the heading row and the cause column, rows (from 0) whose cells are all empty left out,
+// the description column as text and every figure as a number (util::figuresAsNumbers); "" when no row is left.
+// Errors of reading the grid pass to the caller.
 vb::Variant rsltSaveArray(const grid::FlexGridModel &grid);
 // The headings of grid columns 1 to the last, from 0: the column names of the table forms.
 vb::Variant rsltFieldNames(const grid::FlexGridModel &grid);
@@ -34,9 +35,9 @@ vb::Variant rsltFieldNames(const grid::FlexGridModel &grid);
 // written and comes back when the export fails. Every error is shown; nothing is retried.
 void rsltSaveAs(const grid::FlexGridModel &grid, RsltExportState &state, const QString &statOutFolder);
 
-// Prints every cell (row i, column j, heading row and cause column included) at x = 500 + 800 j,
-// y = 1000 + 200 i twips in the printer's font, then ends the document and says so. A position past 32767
-// raises Overflow; any error is shown and the document begun is abandoned. True when the document was ended.
+// Prints every cell, heading row and cause column included, in the page layout of every grid printout
+// (printGridPages: the code and description begin every page across), then ends the document and says so. Any
+// error is shown and the document begun is abandoned. True when the document was ended.
 bool rsltPrintGrid(const grid::FlexGridModel &grid, ui::Printer &printer);
 
 } // namespace vorn

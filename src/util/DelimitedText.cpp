@@ -1,5 +1,6 @@
 // DelimitedText: quoting of cells on the way out and the tolerant splitter on the way in.
 #include "util/DelimitedText.h"
+#include "platform/formats/NumberText.h"
 #include "platform/value/Runtime.h"
 
 namespace vorn::util {
@@ -8,7 +9,7 @@ QString cellText(const vb::Variant &cell)
 {
     if (cell.isEmpty() || cell.isNull())
         return {};
-    return vb::CStr(cell);
+    return cell.isError() || cell.isArray() ? vb::CStr(cell) : formats::exactText(cell);
 }
 
 QString quoteField(const QString &text, const QString &separator)

@@ -8,7 +8,8 @@
 
 namespace vorn::util {
 
-// The text a cell is written as: Empty and Null give "", everything else the runtime's CStr.
+// The text a cell is written as: Empty and Null give "", a number the digits that read back as it
+// (formats::exactText), everything else the runtime's CStr.
 QString cellText(const vb::Variant &cell);
 
 // A cell for a delimited line: as it is, or in double quotes (inner quotes doubled) when it holds the separator,

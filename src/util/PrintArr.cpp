@@ -1,105 +1,218 @@
-// PrintArr: the paged grid listing on the shared printer.
+// PrintArr: the shared page layout of grid printouts.
 #include "util/PrintArr.h"
 #include "platform/grid/FlexGridModel.h"
 #include "platform/ui/Printer.h"
 #include "platform/ui/UiServices.h"
+#include "util/SaveTable.h"
 #include "util/UtilErrors.h"
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace vorn {
 
 namespace {
 
-// Coordinates are moved so that the printable area's corner is (1000, 1000).
-constexpr double kOrigin = 1000;
+constexpr double kMargin = 360; // twips inside the printable area, on every side
+constexpr double kGap = 180;    // between columns
+constexpr double kBodySize = 8, kTitleSize = 12;
 
-struct Listing {
+void setFont(ui::Printer &p, double size, bool bold)
+{
+    p.setFontName(QStringLiteral("Arial"));
+    p.setFontSize(size);
+    p.setFontBold(bold);
+    p.setFontUnderline(false);
+    p.setForeColor(Qt::black);
+}
+
+QString oneLine(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text;
+}
+
+struct Layout {
     const grid::FlexGridModel &grid;
     ui::Printer &p;
-    QString title;
-    double h = 0;
-    std::vector<double> x; // left edge of each column
+    GridPrintLayout spec;
+    std::vector<double> width; // by grid column
+    double lineHeight = 0, titleHeight = 0;
 
-    void titleLine()
+    bool heading(int r) const { return r < spec.headingRows; }
+
+    QString text(int r, int c) const { return oneLine(grid.textMatrix(r, c)); }
+
+    void measure()
     {
-        p.setFontName(QStringLiteral("Arial"));
-        p.setFontSize(12);
-        p.setFontBold(true);
-        p.setFontUnderline(true);
-        p.setForeColor(Qt::black);
-        p.setCurrentX(kOrigin + 1000);
-        p.setCurrentY(kOrigin + 500 + 2 * h);
-        p.print(title);
+        width.assign(size_t(std::max(grid.cols(), 0)), 0);
+        for (int r = 0; r < grid.rows(); ++r) {
+            setFont(p, kBodySize, heading(r));
+            for (int c = spec.firstColumn; c < grid.cols(); ++c)
+                width[size_t(c)] = std::max(width[size_t(c)], p.textWidth(text(r, c)));
+        }
+        for (double &w : width)
+            w = std::ceil(w + kGap);
+        setFont(p, kBodySize, true);
+        lineHeight = std::ceil(p.textHeight() * 1.15);
+        setFont(p, kTitleSize, true);
+        titleHeight = spec.title.trimmed().isEmpty() ? 0 : std::ceil(p.textHeight() * 1.5);
     }
 
-    void row(int r, int line)
+    double room() const { return p.scaleWidth() - 2 * kMargin; }
+
+    // The columns of each page across.
+    std::vector<std::vector<int>> bands() const
     {
-        if (r == 0) {
-            p.setFontSize(10);
-            p.setFontBold(true); // the title's underline stays on
-        } else {
-            p.setFontSize(8);
-            p.setFontBold(false);
-            p.setFontUnderline(false);
-            p.setForeColor(Qt::black);
+        std::vector<int> labels;
+        double labelWidth = 0;
+        const int first = std::max(spec.firstColumn, 0);
+        for (int c = first; c < std::min(grid.cols(), first + spec.labelColumns); ++c) {
+            labels.push_back(c);
+            labelWidth += width[size_t(c)];
         }
-        for (int c = 1; c < grid.cols(); ++c) {
-            p.setCurrentX(kOrigin + x[size_t(c)]);
-            p.setCurrentY(kOrigin + 1000 + line * h);
-            p.print(grid.textMatrix(r, c));
+        double widest = 0;
+        for (int c = first + int(labels.size()); c < grid.cols(); ++c)
+            widest = std::max(widest, width[size_t(c)]);
+        // Labels that leave no room for the widest other column are printed once, as any other column.
+        if (labelWidth + widest > room())
+            labels.clear();
+        std::vector<std::vector<int>> out;
+        int c = first + (labels.empty() ? 0 : int(labels.size()));
+        while (c < grid.cols() || out.empty()) {
+            std::vector<int> band = labels;
+            double used = labels.empty() ? 0 : labelWidth;
+            const size_t fixed = band.size();
+            while (c < grid.cols() && (band.size() == fixed || used + width[size_t(c)] <= room())) {
+                band.push_back(c);
+                used += width[size_t(c)];
+                ++c;
+            }
+            out.push_back(std::move(band));
+            if (c >= grid.cols())
+                break;
+        }
+        return out;
+    }
+
+    // The text cut to fit a width, with "..." where it was cut.
+    QString fitted(const QString &t, double w) const
+    {
+        if (p.textWidth(t) <= w)
+            return t;
+        QString s = t;
+        while (!s.isEmpty() && p.textWidth(s + QStringLiteral("...")) > w)
+            s.chop(1);
+        return s + QStringLiteral("...");
+    }
+
+    void row(int r, double y, const std::vector<int> &band)
+    {
+        setFont(p, kBodySize, heading(r));
+        double x = kMargin;
+        for (int c : band) {
+            const double w = width[size_t(c)];
+            const double avail = std::min(w, room()) - kGap;
+            const QString t = fitted(text(r, c), avail);
+            if (!t.isEmpty()) {
+                const bool figure = !heading(r) && util::figureOf(t).has_value();
+                p.setCurrentX(figure ? x + avail - p.textWidth(t) : x);
+                p.setCurrentY(y);
+                p.print(t);
+            }
+            x += std::min(w, room());
         }
     }
 
-    void pageNumber(int page)
+    void pageFoot(int page)
     {
-        p.setCurrentX(kOrigin + p.scaleWidth() / 2 - 500);
-        p.setCurrentY(kOrigin + p.paperHeight() - 1500);
-        p.print(QStringLiteral("Page No: ") + QString::number(page));
+        setFont(p, kBodySize, false);
+        const QString t = QStringLiteral("Page No: ") + QString::number(page);
+        p.setCurrentX(std::max(kMargin, (p.scaleWidth() - p.textWidth(t)) / 2));
+        p.setCurrentY(p.scaleHeight() - kMargin - p.textHeight());
+        p.print(t);
+    }
+
+    void run()
+    {
+        measure();
+        const std::vector<std::vector<int>> across = bands();
+        const int headings = std::min(spec.headingRows, grid.rows());
+        const double bottom = p.scaleHeight() - kMargin - 2 * lineHeight; // the page number's line kept free
+        const double top = kMargin + titleHeight + headings * lineHeight;
+        // The body rows of each page down.
+        std::vector<std::pair<int, int>> downs;
+        for (int r = headings; r < grid.rows() || downs.empty();) {
+            int end = r;
+            double y = top;
+            while (end < grid.rows() && (end == r || y + lineHeight <= bottom)) {
+                y += lineHeight;
+                ++end;
+            }
+            downs.emplace_back(r, end);
+            r = end;
+            if (r >= grid.rows())
+                break;
+        }
+        int page = 0;
+        for (const std::vector<int> &band : across)
+            for (const auto &[from, to] : downs) {
+                if (page > 0)
+                    p.newPage();
+                ++page;
+                double y = kMargin;
+                if (titleHeight > 0) {
+                    setFont(p, kTitleSize, true);
+                    p.setCurrentX(kMargin);
+                    p.setCurrentY(y);
+                    p.print(fitted(oneLine(spec.title), room()));
+                    y += titleHeight;
+                }
+                for (int r = 0; r < headings; ++r, y += lineHeight)
+                    row(r, y, band);
+                for (int r = from; r < to; ++r, y += lineHeight)
+                    row(r, y, band);
+                pageFoot(page);
+            }
+        p.endDoc();
     }
 };
 
 } // namespace
 
-void PrintArr(const grid::FlexGridModel &grid, const QString &title)
+void printGridPages(const grid::FlexGridModel &grid, ui::Printer &printer, const GridPrintLayout &layout)
 {
-    ui::Printer &p = ui::printer();
-    const double oldLeft = p.scaleLeft(), oldTop = p.scaleTop();
+    const double oldLeft = printer.scaleLeft(), oldTop = printer.scaleTop();
     try {
-        p.setScaleLeft(kOrigin);
-        p.setScaleTop(kOrigin);
-        Listing l{grid, p, title, 0, {}};
-        l.h = grid.cellHeight();
-        double sum = 0;
-        for (int c = 0; c < grid.cols(); ++c) {
-            l.x.push_back(sum);
-            sum += grid.colWidth(c);
+        printer.setScaleLeft(0);
+        printer.setScaleTop(0);
+        Layout l{grid, printer, layout, {}, 0, 0};
+        l.run();
+    } catch (...) {
+        try {
+            if (printer.documentOpen())
+                printer.killDoc();
+        } catch (const std::exception &) {
         }
-        int page = 1;
-        l.titleLine();
-        int line = 2;
-        for (int r = 0; r < grid.rows(); ++r) {
-            l.row(r, line);
-            ++line;
-            // A page full after the last row needs no page of its own.
-            if (p.currentY() > p.scaleHeight() - kOrigin && r + 1 < grid.rows()) {
-                l.pageNumber(page);
-                p.newPage();
-                l.titleLine();
-                l.row(0, 2);
-                line = 3;
-                ++page;
-            }
-        }
-        l.pageNumber(page);
-        p.endDoc();
+        printer.setScaleLeft(oldLeft);
+        printer.setScaleTop(oldTop);
+        throw;
+    }
+    printer.setScaleLeft(oldLeft);
+    printer.setScaleTop(oldTop);
+}
+
+void PrintArr(const grid::FlexGridModel &grid, const QString &title, GridPrintLayout layout)
+{
+    layout.title = title;
+    try {
+        printGridPages(grid, ui::printer(), layout);
     } catch (const std::exception &e) {
-        if (p.documentOpen())
-            p.killDoc();
         ui::PrompterNotices shown;
         util::notifyError(vb::asVbError(e), &shown);
     }
-    p.setScaleLeft(oldLeft);
-    p.setScaleTop(oldTop);
 }
 
 } // namespace vorn

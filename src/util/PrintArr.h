@@ -1,21 +1,35 @@
-// PrintArr: prints a grid on the program's printer as a paged listing with a title, the grid's first row as a
-// header on every page, and page numbers.
+// PrintArr: the one page layout of every grid printout: a title, the heading rows on every page, every column as
+// wide as its widest text, columns that do not fit across going to further pages with the code and name columns
+// again, and page numbers.
 #pragma once
 #include <QString>
 
 namespace vorn::grid {
 class FlexGridModel;
 }
+namespace vorn::ui {
+class Printer;
+}
 
 namespace vorn {
 
-// Layout, in twips from the printable area's top-left corner, with h the grid's current cell height: the title
-// (Arial 12 bold underlined) at (1000, 500 + 2h); grid row 0 (10 point bold underlined) on line 2 and every further
-// row (8 point) on the next line, line n at 1000 + n*h; grid column c at the sum of the widths of columns 0..c-1
-// (column 0 itself is not printed); "Page No: <n>" at (W/2 - 500, P - 1500) for printable width W and paper
-// height P. A page ends when the position after a row lies more than H - 2000 below the top (H the printable
-// height) and another row follows; the next page repeats the title and the header. An error is shown and the
-// document begun is abandoned.
-void PrintArr(const grid::FlexGridModel &grid, const QString &title);
+struct GridPrintLayout {
+    QString title;        // above the table on every page; empty: none
+    int firstColumn = 0;  // the columns before it are not printed (a column of row numbers)
+    int labelColumns = 0; // from firstColumn: the code and name columns, printed again on every page across
+    int headingRows = 1;  // the rows printed again at the top of every page (bold)
+};
+
+// Prints the grid in the layout, in twips from the printable area's corner: the title (Arial 12 bold) at the top
+// margin, the heading rows (Arial 8 bold) under it, then the other rows (Arial 8), one line each; every column as
+// wide as its widest text (heading rows included) and a gap, figures set to its right edge; a page ends before a
+// row that would reach the page number ("Page No: <n>", centred at the foot). Columns past the printable width go
+// to further pages across, each beginning with the label columns (unless they leave no room for another column);
+// a text wider than the whole page is cut to fit. Pages run down, then across. Ends the document. Errors pass to
+// the caller with the document begun abandoned.
+void printGridPages(const grid::FlexGridModel &grid, ui::Printer &printer, const GridPrintLayout &layout);
+
+// printGridPages on the program's printer with this title; an error is shown.
+void PrintArr(const grid::FlexGridModel &grid, const QString &title, GridPrintLayout layout = {});
 
 } // namespace vorn

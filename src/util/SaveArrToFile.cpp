@@ -26,7 +26,7 @@ vb::VArray textRows(const vb::VArray &a, int dims)
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < cols; ++c) {
             const vb::Variant &v = dims == 1 ? a(a.lbound(1) + r) : a(a.lbound(1) + r, a.lbound(2) + c);
-            out(r, c) = (v.isEmpty() || v.isNull()) ? vb::Variant::null() : vb::Variant(vb::CStr(v));
+            out(r, c) = (v.isEmpty() || v.isNull()) ? vb::Variant::null() : vb::Variant(util::cellText(v));
         }
     return out;
 }

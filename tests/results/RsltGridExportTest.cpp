@@ -297,7 +297,7 @@ TEST(RsltGridPrint, EveryColumnReachesThePaperAndNoneOverprintsAnother)
                 byRow[it.y].push_back(&it);
                 for (int i = 0; i < 3; ++i)
                     for (int j = 0; j < cols; ++j)
-                        if (!g.textMatrix(i, j).isEmpty() && g.textMatrix(i, j) == it.text && it.y == 1000 + 200 * i)
+                        if (!g.textMatrix(i, j).isEmpty() && g.textMatrix(i, j) == it.text)
                             printed.insert({i, j});
             }
             for (auto &[y, items] : byRow) {
@@ -317,15 +317,15 @@ TEST(RsltGridPrint, EveryColumnReachesThePaperAndNoneOverprintsAnother)
     }
 }
 
-// Rows past the 16-bit positions stop with a message after the last row that fits, and the begun document is
-// dropped, not left to come out later; many columns go to pages across instead of past the integer range.
-TEST(RsltGridPrint, PositionsPastTheIntegerRangeStopWithAMessage)
+// A table taller and wider than a page goes on to pages down and across: every position lies on the page, and
+// every cell with text is printed.
+TEST(RsltGridPrint, ALargeTableGoesOnToPagesDownAndAcross)
 {
     struct Case {
         int rows, cols;
-        bool ok;
     };
-    for (const Case c : {Case{158, 40, true}, Case{1, 41, true}, Case{159, 1, false}}) {
+    for (const Case c : {Case{158, 40}, Case{1, 41}, Case{400, 1}}) {
+        SCOPED_TRACE(testing::Message() << c.rows << "x" << c.cols);
         ui::GTestServices ui;
         grid::FlexGridModel g;
         g.setRows(c.rows);
@@ -333,11 +333,20 @@ TEST(RsltGridPrint, PositionsPastTheIntegerRangeStopWithAMessage)
         for (int r = 0; r < c.rows; ++r)
             for (int k = 0; k < c.cols; ++k)
                 g.setTextMatrix(r, k, QString("%1:%2").arg(r).arg(k));
-        ui.prompter.answerMsg(ui::vbOK, c.ok ? "Printed Succesfully" : "Error while printing Overflow");
-        EXPECT_EQ(rsltPrintGrid(g, ui.printer), c.ok) << c.rows << "x" << c.cols;
-        ASSERT_EQ(ui.printer.documents().size(), 1u);
-        const auto &doc = ui.printer.documents()[0];
-        EXPECT_EQ(doc.ended, c.ok);
+        ui.prompter.answerMsg(ui::vbOK, "Printed Succesfully");
+        EXPECT_TRUE(rsltPrintGrid(g, ui.printer));
+        const auto docs = ui.printer.endedDocuments();
+        ASSERT_EQ(docs.size(), 1u);
+        std::set<QString> printed;
+        for (const auto &page : docs[0].pages)
+            for (const auto &it : page.items) {
+                EXPECT_LE(it.x + ui.printer.textWidth(it.text), ui.printer.scaleWidth()) << it.text.toStdString();
+                EXPECT_LE(it.y, ui.printer.scaleHeight()) << it.text.toStdString();
+                printed.insert(it.text);
+            }
+        for (int r = 0; r < c.rows; ++r)
+            for (int k = 0; k < c.cols; ++k)
+                EXPECT_TRUE(printed.count(QString("%1:%2").arg(r).arg(k))) << r << ":" << k;
         EXPECT_FALSE(ui.printer.documentOpen());
     }
 }

@@ -1,4 +1,6 @@
-// Printing grids: positions, fonts, page breaks with repeated header, and a real PDF read back as text.
+// The page layout of every grid printout: columns as wide as their widest text, the title, heading and page
+// number on every page, rows going on to pages down, columns to pages across with the label columns again, a
+// failing printer, and a real PDF read back as text.
 #include "TestDirs.h"
 #include "UtilTestSupport.h"
 #include "platform/grid/FlexGridModel.h"
@@ -10,6 +12,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
+#include <set>
 
 using namespace vorn;
 using vorn::grid::FlexGridModel;
@@ -17,15 +20,11 @@ using vorn::ui::RecordingPrinter;
 
 namespace {
 
-// Header row "Age", "ex", "lx" over column 0 labels; data rows "r<i>" ...
+// Header row "Age", "ex", "lx" over a column 0 of row labels; data rows "r<i>", a figure, an empty cell.
 void lifeTableGrid(FlexGridModel &g, int dataRows)
 {
     g.setRows(dataRows + 1);
     g.setCols(4);
-    g.setColWidth(0, 500);
-    g.setColWidth(1, 1000);
-    g.setColWidth(2, 1200);
-    g.setColWidth(3, 900);
     const char *head[] = {"", "Age", "ex", "lx"};
     for (int c = 0; c < 4; ++c)
         g.setTextMatrix(0, c, head[c]);
@@ -35,8 +34,6 @@ void lifeTableGrid(FlexGridModel &g, int dataRows)
         g.setTextMatrix(r, 2, QString::number(80.5 - r));
         g.setTextMatrix(r, 3, "");
     }
-    g.setRow(1);
-    g.setCol(1);
 }
 
 const RecordingPrinter::Item *find(const RecordingPrinter::Page &p, const QString &text)
@@ -47,96 +44,131 @@ const RecordingPrinter::Item *find(const RecordingPrinter::Page &p, const QStrin
     return nullptr;
 }
 
+// The width the recording printer gives a text in its own font.
+double width(const RecordingPrinter::Item &it)
+{
+    return std::round(it.font.size * 10.0) * double(it.text.size());
+}
+
+// Every text on the paper and clear of the one after it on its line.
+void expectOnPaperAndApart(const RecordingPrinter &printer, const RecordingPrinter::Page &page)
+{
+    std::map<double, std::vector<const RecordingPrinter::Item *>> lines;
+    for (const auto &it : page.items) {
+        EXPECT_GE(it.x, 0) << it.text.toStdString();
+        EXPECT_LE(it.x + width(it), printer.scaleWidth()) << it.text.toStdString();
+        EXPECT_LE(it.y + 200, printer.scaleHeight()) << it.text.toStdString();
+        lines[it.y].push_back(&it);
+    }
+    for (auto &[y, items] : lines) {
+        std::sort(items.begin(), items.end(), [](auto *a, auto *b) { return a->x < b->x; });
+        for (size_t k = 1; k < items.size(); ++k)
+            EXPECT_LE(items[k - 1]->x + width(*items[k - 1]), items[k]->x)
+                << items[k - 1]->text.toStdString() << " runs into " << items[k]->text.toStdString();
+    }
+}
+
 } // namespace
 
-TEST(PrintArr, PositionsAndFonts)
+TEST(PrintArr, ColumnsAsWideAsTheirTextsUnderTheTitleAndHeading)
 {
     ui::GTestServices ui;
     FlexGridModel g;
     lifeTableGrid(g, 2);
-    PrintArr(g, "        Life Table");
+    g.setTextMatrix(2, 1, "a much longer label");
+    PrintArr(g, "        Life Table", GridPrintLayout{{}, 1, 1, 1});
     const auto docs = ui.printer.endedDocuments();
     ASSERT_EQ(docs.size(), 1u);
     ASSERT_EQ(docs[0].pages.size(), 1u);
     const auto &page = docs[0].pages[0];
-    const double h = g.cellHeight();
 
     const auto *title = find(page, "        Life Table");
     ASSERT_TRUE(title);
-    EXPECT_EQ(title->x, 1000);
-    EXPECT_EQ(title->y, 500 + 2 * h);
     EXPECT_EQ(title->font.size, 12);
-    EXPECT_TRUE(title->font.bold && title->font.underline);
+    EXPECT_TRUE(title->font.bold);
     EXPECT_EQ(title->font.name, "Arial");
-
     const auto *age = find(page, "Age");
     ASSERT_TRUE(age);
-    EXPECT_EQ(age->x, 500); // column 0 is not printed; its width is the indent
-    EXPECT_EQ(age->y, 1000 + 2 * h);
-    EXPECT_TRUE(age->font.bold && age->font.underline);
-    EXPECT_EQ(age->font.size, 10);
-    EXPECT_EQ(find(page, "ex")->x, 1500);
-
-    const auto *r2 = find(page, "r2");
-    ASSERT_TRUE(r2);
-    EXPECT_EQ(r2->y, 1000 + 4 * h);
-    EXPECT_EQ(r2->font.size, 8);
-    EXPECT_FALSE(r2->font.bold || r2->font.underline);
-    EXPECT_FALSE(find(page, "label"));
-
-    const auto *pageNo = find(page, "Page No: 1");
-    ASSERT_TRUE(pageNo);
-    EXPECT_EQ(pageNo->x, ui.printer.scaleWidth() / 2 - 500);
-    EXPECT_EQ(pageNo->y, ui.printer.paperHeight() - 1500);
-    // The shared printer's scale is left as it was.
-    EXPECT_EQ(ui.printer.scaleLeft(), 0);
+    EXPECT_GT(age->y, title->y);
+    EXPECT_TRUE(age->font.bold);
+    EXPECT_FALSE(find(page, "label")) << "the row-label column is left out";
+    const auto *r1 = find(page, "r1"), *r2 = find(page, "a much longer label");
+    ASSERT_TRUE(r1 && r2);
+    EXPECT_EQ(r1->x, age->x);
+    EXPECT_GT(r2->y, r1->y);
+    EXPECT_FALSE(r1->font.bold);
+    // The figures' column begins past the longest label and its figures end at one edge.
+    const auto *ex = find(page, "ex"), *f1 = find(page, "79.5"), *f2 = find(page, "78.5");
+    ASSERT_TRUE(ex && f1 && f2);
+    EXPECT_GE(ex->x, r2->x + width(*r2));
+    EXPECT_EQ(f1->x + width(*f1), f2->x + width(*f2));
+    ASSERT_TRUE(find(page, "Page No: 1"));
+    expectOnPaperAndApart(ui.printer, page);
+    EXPECT_EQ(ui.printer.scaleLeft(), 0) << "the shared printer's scale is left as it was";
 }
 
-TEST(PrintArr, PagesRepeatTitleAndHeader)
+TEST(PrintArr, RowsGoOnToPagesDownAndColumnsToPagesAcrossWithTheLabelsAgain)
 {
     ui::GTestServices ui;
     RecordingPrinter printer(11000, 15000);
-    ui::setPrinter(&printer);
     FlexGridModel g;
-    g.setDefaultRowHeight(240);
-    // With h = 240 and 8 point rows (184 twips high) the row on line n ends at 1184 + 240n: beyond 13,000
-    // first on line 50, grid row 48.
-    lifeTableGrid(g, 60);
-    PrintArr(g, "T");
-    auto docs = printer.endedDocuments();
+    const int rows = 150, cols = 30;
+    g.setRows(rows + 1);
+    g.setCols(cols);
+    for (int c = 0; c < cols; ++c)
+        g.setTextMatrix(0, c, c == 0 ? QString("Code") : c == 1 ? QString("Name") : QString("Head%1").arg(c));
+    for (int r = 1; r <= rows; ++r)
+        for (int c = 0; c < cols; ++c)
+            g.setTextMatrix(r, c,
+                            c == 0   ? QString("C%1").arg(r)
+                            : c == 1 ? QString("Name %1").arg(r)
+                                     : QString::number(1000.25 + r * c, 'f', 2));
+    printGridPages(g, printer, GridPrintLayout{"Title", 0, 2, 1});
+    const auto docs = printer.endedDocuments();
     ASSERT_EQ(docs.size(), 1u);
-    ASSERT_EQ(docs[0].pages.size(), 2u);
-    const auto &p1 = docs[0].pages[0], &p2 = docs[0].pages[1];
-    EXPECT_TRUE(find(p1, "r48"));
-    EXPECT_FALSE(find(p1, "r49"));
-    EXPECT_TRUE(find(p1, "Page No: 1"));
-    ASSERT_TRUE(find(p2, "T"));
-    ASSERT_TRUE(find(p2, "Age"));
-    EXPECT_EQ(find(p2, "Age")->y, 1000 + 2 * 240);
-    EXPECT_EQ(find(p2, "r49")->y, 1000 + 3 * 240);
-    EXPECT_TRUE(find(p2, "Page No: 2"));
-
-    // A page full exactly after the last row gets no page of its own.
-    FlexGridModel exact;
-    exact.setDefaultRowHeight(240);
-    lifeTableGrid(exact, 48);
-    PrintArr(exact, "T");
-    docs = printer.endedDocuments();
-    ASSERT_EQ(docs.size(), 2u);
-    EXPECT_EQ(docs[1].pages.size(), 1u);
-    ui::setPrinter(&ui.printer);
+    const auto &pages = docs[0].pages;
+    ASSERT_GE(pages.size(), 4u) << "pages down and across";
+    std::set<std::pair<int, int>> printed;
+    for (size_t p = 0; p < pages.size(); ++p) {
+        SCOPED_TRACE(p);
+        expectOnPaperAndApart(printer, pages[p]);
+        EXPECT_TRUE(find(pages[p], "Title"));
+        EXPECT_TRUE(find(pages[p], "Code") && find(pages[p], "Name")) << "the label columns on every page";
+        EXPECT_TRUE(find(pages[p], QString("Page No: %1").arg(p + 1)));
+        std::set<QString> texts;
+        for (const auto &it : pages[p].items)
+            texts.insert(it.text);
+        for (int r = 1; r <= rows; ++r)
+            for (int c = 2; c < cols; ++c)
+                if (texts.count(g.textMatrix(r, c)))
+                    printed.insert({r, c});
+    }
+    EXPECT_EQ(printed.size(), size_t(rows * (cols - 2))) << "every figure once at least";
 }
 
-TEST(PrintArr, OneColumnPrintsTitleAndPageNumberOnly)
+TEST(PrintArr, ATextWiderThanThePageIsCutToFitAndLabelsTooWideArePrintedOnce)
 {
     ui::GTestServices ui;
+    RecordingPrinter printer(4000, 15000);
     FlexGridModel g;
-    g.setCols(1);
-    g.setTextMatrix(0, 0, "x");
-    PrintArr(g, "Title");
-    const auto docs = ui.printer.endedDocuments();
+    g.setRows(2);
+    g.setCols(3);
+    g.setTextMatrix(0, 0, "Code");
+    g.setTextMatrix(0, 1, "Name");
+    g.setTextMatrix(0, 2, "Figure");
+    g.setTextMatrix(1, 0, "A01");
+    g.setTextMatrix(1, 1, QString(600, 'x'));
+    g.setTextMatrix(1, 2, "12.5");
+    printGridPages(g, printer, GridPrintLayout{{}, 0, 2, 1});
+    const auto docs = printer.endedDocuments();
     ASSERT_EQ(docs.size(), 1u);
-    EXPECT_EQ(docs[0].pages[0].text(), "Title\nPage No: 1");
+    QString all;
+    for (const auto &p : docs[0].pages) {
+        expectOnPaperAndApart(printer, p);
+        all += p.text() + "\n";
+    }
+    EXPECT_TRUE(all.contains("12.5"));
+    EXPECT_TRUE(all.contains("xxx..."));
 }
 
 TEST(PrintArr, AFailingPrinterIsReportedAndNoDocumentStaysOpen)
@@ -162,8 +194,8 @@ TEST(PrintArr, APdfWhoseTextReadsBack)
         ui::PaperPrinter paper(pdf);
         ui::setPrinter(&paper);
         FlexGridModel g;
-        lifeTableGrid(g, 70); // two pages
-        PrintArr(g, "        Life Table");
+        lifeTableGrid(g, 120); // two pages
+        PrintArr(g, "        Life Table", GridPrintLayout{{}, 1, 1, 1});
         ui::setPrinter(&ui.printer);
     }
     ASSERT_TRUE(QFile::exists(pdf));
@@ -172,10 +204,12 @@ TEST(PrintArr, APdfWhoseTextReadsBack)
     ASSERT_TRUE(proc.waitForFinished(30000));
     ASSERT_EQ(proc.exitCode(), 0);
     const QString text = QString::fromUtf8(proc.readAllStandardOutput());
-    EXPECT_EQ(text.count("Life Table"), 2) << text.toStdString();
-    EXPECT_EQ(text.count(QRegularExpression("Age\\s+ex\\s+lx")), 2);
+    const int pages = int(text.count(QChar('\f')));
+    EXPECT_GE(pages, 2);
+    EXPECT_EQ(text.count("Life Table"), pages) << text.toStdString();
+    EXPECT_EQ(text.count(QRegularExpression("Age\\s+ex\\s+lx")), pages);
     EXPECT_TRUE(text.contains(QRegularExpression("r1\\s+79.5")));
-    EXPECT_TRUE(text.contains("r70"));
+    EXPECT_TRUE(text.contains("r120"));
     EXPECT_TRUE(text.contains("Page No: 1"));
     EXPECT_TRUE(text.contains("Page No: 2"));
     EXPECT_FALSE(text.contains("label"));

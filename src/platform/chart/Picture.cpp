@@ -1,5 +1,5 @@
-// Picture: PNG, BMP and JPEG through Qt's image writers, GIF through giflib, WMF written here from the published
-// metafile format. Every kind is encoded in memory first and then saved in one step, so a failure never leaves a
+// Picture: PNG, BMP and JPEG through Qt's image writers, GIF through giflib (its palette made here), WMF written
+// here from the published metafile format. Every kind is encoded in memory first and then saved in one step, so a failure never leaves a
 // half-written picture or loses the old one.
 #include "platform/chart/Picture.h"
 #include "platform/value/SafeSave.h"
@@ -105,6 +105,159 @@ QString gifError(int code)
 {
     const char *text = GifErrorString(code);
     return QStringLiteral("GIF encoding failed: %1").arg(text ? QString::fromLatin1(text) : QString::number(code));
+}
+
+// The palette of a picture of more than 256 colours. The colours that cover areas of their own (the ground,
+// black, each series' fill and line) are kept exactly: white stays white in every picture. The rest (the soft
+// edges of text, lines and bars, a picture's shading) share the remaining entries by median cut, each pixel
+// then taking the nearest entry.
+struct Reduced {
+    std::vector<GifColorType> palette;
+    std::vector<GifByteType> indexes;
+};
+
+struct Tally {
+    QRgb colour;
+    qint64 uses;
+};
+
+int channel(QRgb c, int k)
+{
+    return k == 0 ? qRed(c) : k == 1 ? qGreen(c) : qBlue(c);
+}
+
+// Splits the colours into at most `boxes` boxes, always cutting the box whose widest channel spans most, at the
+// pixel-weighted median of that channel; each box gives its weighted mean.
+std::vector<QRgb> medianCut(std::vector<Tally> colours, int boxes)
+{
+    struct Box {
+        size_t begin, end; // in colours
+        int span = 0, axis = 0;
+    };
+    auto measure = [&colours](Box &b) {
+        int lo[3] = {255, 255, 255}, hi[3] = {0, 0, 0};
+        for (size_t i = b.begin; i < b.end; ++i)
+            for (int k = 0; k < 3; ++k) {
+                lo[k] = std::min(lo[k], channel(colours[i].colour, k));
+                hi[k] = std::max(hi[k], channel(colours[i].colour, k));
+            }
+        b.span = -1;
+        for (int k = 0; k < 3; ++k)
+            if (hi[k] - lo[k] > b.span) {
+                b.span = hi[k] - lo[k];
+                b.axis = k;
+            }
+    };
+    std::vector<Box> list;
+    if (colours.empty() || boxes < 1)
+        return {};
+    list.push_back(Box{0, colours.size()});
+    measure(list.back());
+    while (int(list.size()) < boxes) {
+        size_t widest = 0;
+        for (size_t i = 1; i < list.size(); ++i)
+            if (list[i].span > list[widest].span)
+                widest = i;
+        Box b = list[widest];
+        if (b.span <= 0 || b.end - b.begin < 2)
+            break;
+        std::sort(colours.begin() + qsizetype(b.begin), colours.begin() + qsizetype(b.end),
+                  [k = b.axis](const Tally &x, const Tally &y) { return channel(x.colour, k) < channel(y.colour, k); });
+        qint64 total = 0;
+        for (size_t i = b.begin; i < b.end; ++i)
+            total += colours[i].uses;
+        qint64 run = 0;
+        size_t cut = b.begin + 1;
+        for (size_t i = b.begin; i < b.end - 1; ++i) {
+            run += colours[i].uses;
+            cut = i + 1;
+            if (2 * run >= total)
+                break;
+        }
+        Box low{b.begin, cut}, high{cut, b.end};
+        measure(low);
+        measure(high);
+        list[widest] = low;
+        list.push_back(high);
+    }
+    std::vector<QRgb> out;
+    for (const Box &b : list) {
+        double sum[3] = {0, 0, 0};
+        qint64 n = 0;
+        for (size_t i = b.begin; i < b.end; ++i) {
+            for (int k = 0; k < 3; ++k)
+                sum[k] += double(channel(colours[i].colour, k)) * double(colours[i].uses);
+            n += colours[i].uses;
+        }
+        out.push_back(qRgb(int(std::lround(sum[0] / double(n))), int(std::lround(sum[1] / double(n))),
+                           int(std::lround(sum[2] / double(n)))));
+    }
+    return out;
+}
+
+Reduced reducedColours(const QImage &rgb, const QHash<QRgb, qint64> &uses)
+{
+    std::vector<Tally> ranked;
+    ranked.reserve(size_t(uses.size()));
+    for (auto it = uses.cbegin(); it != uses.cend(); ++it)
+        ranked.push_back(Tally{it.key(), it.value()});
+    std::sort(ranked.begin(), ranked.end(),
+              [](const Tally &a, const Tally &b) { return a.uses != b.uses ? a.uses > b.uses : a.colour < b.colour; });
+    // Kept exactly: white and black, then every colour covering an area of its own (at least one pixel in 4000),
+    // at most half the palette.
+    const qint64 pixels = qint64(rgb.width()) * rgb.height();
+    const qint64 area = std::max<qint64>(2, pixels / 4000);
+    std::vector<QRgb> exact;
+    QHash<QRgb, int> index;
+    auto keep = [&](QRgb c) {
+        if (!index.contains(c)) {
+            index.insert(c, int(exact.size()));
+            exact.push_back(c);
+        }
+    };
+    for (QRgb c : {QRgb(0xFFFFFF), QRgb(0x000000)})
+        if (uses.contains(c))
+            keep(c);
+    for (const Tally &t : ranked)
+        if (int(exact.size()) < 128 && t.uses >= area)
+            keep(t.colour);
+    std::vector<Tally> rest;
+    for (const Tally &t : ranked)
+        if (!index.contains(t.colour))
+            rest.push_back(t);
+    std::vector<QRgb> palette = exact;
+    for (QRgb c : medianCut(rest, 256 - int(exact.size())))
+        palette.push_back(c);
+
+    Reduced out;
+    for (QRgb c : palette)
+        out.palette.push_back(GifColorType{GifByteType(qRed(c)), GifByteType(qGreen(c)), GifByteType(qBlue(c))});
+    QHash<QRgb, int> nearest = index;
+    const int w = rgb.width(), h = rgb.height();
+    out.indexes.resize(size_t(w) * size_t(h));
+    for (int y = 0; y < h; ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const QRgb c = line[x] & 0xFFFFFF;
+            auto it = nearest.constFind(c);
+            if (it == nearest.constEnd()) {
+                int best = 0;
+                long bestDistance = -1;
+                for (size_t k = 0; k < palette.size(); ++k) {
+                    const long dr = qRed(c) - qRed(palette[k]), dg = qGreen(c) - qGreen(palette[k]),
+                               db = qBlue(c) - qBlue(palette[k]);
+                    const long d = dr * dr + dg * dg + db * db;
+                    if (bestDistance < 0 || d < bestDistance) {
+                        bestDistance = d;
+                        best = int(k);
+                    }
+                }
+                it = nearest.insert(c, best);
+            }
+            out.indexes[size_t(y) * size_t(w) + size_t(x)] = GifByteType(*it);
+        }
+    }
+    return out;
 }
 
 } // namespace
@@ -282,47 +435,35 @@ QByteArray encodeGif(const QImage &image, QString *error)
     const int h = rgb.height();
     const size_t n = size_t(w) * size_t(h);
 
-    // A chart has few colours: an exact palette when they fit, giflib's median cut when they do not.
+    // Few colours (a chart's) make an exact palette; more keep the picture's own colours exactly and share the
+    // rest of the palette among the others.
     std::vector<GifByteType> indexes(n);
     std::vector<GifColorType> palette;
-    QHash<QRgb, int> seen;
-    bool exact = true;
-    for (int y = 0; y < h && exact; ++y) {
+    QHash<QRgb, qint64> uses;
+    for (int y = 0; y < h; ++y) {
         const QRgb *line = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
-        for (int x = 0; x < w; ++x) {
-            const QRgb c = line[x] & 0xFFFFFF;
-            auto it = seen.constFind(c);
-            if (it == seen.constEnd()) {
-                if (seen.size() == 256) {
-                    exact = false;
-                    break;
-                }
-                it = seen.insert(c, int(palette.size()));
-                palette.push_back(GifColorType{GifByteType(qRed(c)), GifByteType(qGreen(c)), GifByteType(qBlue(c))});
-            }
-            indexes[size_t(y) * size_t(w) + size_t(x)] = GifByteType(*it);
-        }
+        for (int x = 0; x < w; ++x)
+            ++uses[line[x] & 0xFFFFFF];
     }
-    if (!exact) {
-        std::vector<GifByteType> r(n), g(n), b(n);
+    if (uses.size() <= 256) {
+        QHash<QRgb, int> index;
         for (int y = 0; y < h; ++y) {
             const QRgb *line = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
             for (int x = 0; x < w; ++x) {
-                const size_t i = size_t(y) * size_t(w) + size_t(x);
-                r[i] = GifByteType(qRed(line[x]));
-                g[i] = GifByteType(qGreen(line[x]));
-                b[i] = GifByteType(qBlue(line[x]));
+                const QRgb c = line[x] & 0xFFFFFF;
+                auto it = index.constFind(c);
+                if (it == index.constEnd()) {
+                    it = index.insert(c, int(palette.size()));
+                    palette.push_back(GifColorType{GifByteType(qRed(c)), GifByteType(qGreen(c)),
+                                                   GifByteType(qBlue(c))});
+                }
+                indexes[size_t(y) * size_t(w) + size_t(x)] = GifByteType(*it);
             }
         }
-        int size = 256;
-        palette.assign(256, GifColorType{0, 0, 0});
-        if (GifQuantizeBuffer(unsigned(w), unsigned(h), &size, r.data(), g.data(), b.data(), indexes.data(),
-                              palette.data())
-            != GIF_OK) {
-            setError(error, QStringLiteral("GIF encoding failed: the colours could not be reduced."));
-            return {};
-        }
-        palette.resize(size_t(size));
+    } else {
+        Reduced reduced = reducedColours(rgb, uses);
+        palette = std::move(reduced.palette);
+        indexes = std::move(reduced.indexes);
     }
     // A colour map holds a power of two entries, at least two.
     int mapSize = 2;

@@ -17,7 +17,9 @@ QString pictureExtension(PictureKind kind);
 QString picturePath(const QString &path, PictureKind fallback);
 
 // The whole content of a file of that kind. WMF is a placeable metafile holding the image as one
-// device-independent bitmap record (24 bits, bottom-up), GIF an 8-bit palette image through giflib.
+// device-independent bitmap record (24 bits, bottom-up), GIF an 8-bit palette image through giflib: every colour
+// of a picture of at most 256, else white, black and the colours covering areas of their own (a series' fill or
+// line) exactly and the rest by median cut, each pixel taking the nearest entry.
 // Empty on failure, with *error (when given) saying why.
 QByteArray encodePicture(const QImage &image, PictureKind kind, QString *error = nullptr);
 QByteArray encodeWmf(const QImage &image, QString *error = nullptr);

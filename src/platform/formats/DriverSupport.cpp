@@ -1,5 +1,6 @@
 // Shared driver helpers.
 #include "platform/formats/DriverSupport.h"
+#include "platform/formats/NumberText.h"
 #include "platform/value/Runtime.h"
 #include <algorithm>
 #include "platform/value/SafeSave.h"
@@ -168,9 +169,7 @@ void checkFieldNames(const std::vector<FieldDef> &fields, bool allowEmpty)
 
 QString cellText(const vb::Variant &v)
 {
-    if (v.isEmpty() || v.isNull() || v.isError() || v.isArray())
-        return {};
-    return vb::CStr(v);
+    return exactText(v);
 }
 
 } // namespace vorn::formats::detail

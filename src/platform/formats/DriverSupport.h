@@ -76,7 +76,7 @@ int firstRowOf(const vb::VArray &rows, const AppendOptions &options);
 void checkFieldNames(const std::vector<FieldDef> &fields, bool allowEmpty);
 void checkTableName(const QString &name, int maxLength);
 
-// The text a cell is stored as where only texts can be stored (the runtime's CStr; Empty and Null give "").
+// The text a cell is stored as where only texts can be stored: exactText (a number reads back as itself).
 QString cellText(const vb::Variant &v);
 
 } // namespace vorn::formats::detail

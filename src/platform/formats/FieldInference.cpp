@@ -8,7 +8,8 @@ namespace vorn::formats {
 
 namespace {
 
-// Decimals needed to write x without changing it (at most 15), and the digits before the point.
+// Decimals needed to write x without changing it (at most 18: a dBase number holds "0." and 18 digits), and the
+// digits before the point.
 void digitsOf(double x, int &intDigits, int &decimals)
 {
     const double a = std::fabs(x);
@@ -18,7 +19,7 @@ void digitsOf(double x, int &intDigits, int &decimals)
         return; // an infinity or NaN has no digits to make room for
     if (a >= 1)
         intDigits = detail::wholeNumber<int>(std::floor(std::log10(a))).value_or(0) + 1;
-    while (decimals < 15) {
+    while (decimals < 18) {
         const double r = std::round(a * std::pow(10.0, decimals)) / std::pow(10.0, decimals);
         if (std::fabs(r - a) <= a * 1e-15)
             break;

@@ -7,6 +7,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <algorithm>
 #include <cmath>
 
 namespace vorn::ui {
@@ -89,6 +90,25 @@ void Printer::paintPicture(const QImage &picture, double x, double y, double wid
     if (height < 0)
         height = picture.height() * 1440.0 / dpiY;
     drawPicture(picture, x - m_scaleLeft, y - m_scaleTop, width, height);
+}
+
+void Printer::paintPictureWithin(const QImage &picture, double x, double y, double width, double height)
+{
+    const double dpiX = picture.dotsPerMeterX() > 0 ? picture.dotsPerMeterX() * 0.0254 : 96.0;
+    const double dpiY = picture.dotsPerMeterY() > 0 ? picture.dotsPerMeterY() * 0.0254 : 96.0;
+    if (width < 0)
+        width = picture.width() * 1440.0 / dpiX;
+    if (height < 0)
+        height = picture.height() * 1440.0 / dpiY;
+    const double roomW = scaleWidth() - (x - m_scaleLeft), roomH = scaleHeight() - (y - m_scaleTop);
+    if (width > 0 && height > 0) {
+        const double k = std::min({1.0, roomW / width, roomH / height});
+        if (k > 0) {
+            width *= k;
+            height *= k;
+        }
+    }
+    paintPicture(picture, x, y, width, height);
 }
 
 void Printer::newPage()

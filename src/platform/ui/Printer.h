@@ -67,6 +67,8 @@ public:
     // Draws a picture with its top-left corner at (x, y); a negative size takes the picture's own size
     // (its resolution, or 96 DPI when it has none).
     void paintPicture(const QImage &picture, double x, double y, double width = -1, double height = -1);
+    // The same, the picture made smaller (its shape kept) where it would run past the printable area.
+    void paintPictureWithin(const QImage &picture, double x, double y, double width = -1, double height = -1);
     void newPage();
     // Ends the document and hands it over; nothing happens when nothing was printed.
     void endDoc();

@@ -8,9 +8,11 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QProcess>
+#include <QSet>
 #include <QStandardPaths>
 #include <QtEndian>
 #include <gtest/gtest.h>
+#include <algorithm>
 
 using namespace vorn::chart;
 
@@ -94,6 +96,61 @@ TEST(Picture, GifOfManyColoursIsReducedNotRefused)
     const QImage back = reader.read();
     ASSERT_EQ(back.size(), img.size());
     EXPECT_TRUE(near(back.pixel(100, 10), img.pixel(100, 10), 40));
+}
+
+// A picture of more colours than a GIF holds (a pyramid with smooth text: over a thousand): white, black and
+// the bars' colours stay exactly what they were; the soft edges take the nearest of a palette made for them.
+TEST(Picture, GifOfManyColoursKeepsWhiteBlackAndTheSeriesColoursExactly)
+{
+    QImage img(400, 300, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    {
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        for (int i = 0; i < 12; ++i) {
+            p.fillRect(200 - 10 * i - 20, 10 + 22 * i, 10 * i + 20, 18, QColor(70, 110, 200));
+            p.fillRect(200, 10 + 22 * i, 8 * i + 20, 18, QColor(220, 90, 120));
+        }
+        p.setPen(Qt::black);
+        for (int i = 0; i < 12; ++i) {
+            p.drawText(QPointF(5, 24 + 22 * i), QStringLiteral("Age %1-%2").arg(5 * i).arg(5 * i + 4));
+            p.drawLine(QPointF(0, 0.5 + 23.3 * i), QPointF(400, 12.7 + 23.3 * i));
+        }
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(QColor(40, 160, 60), 2.5));
+        p.drawEllipse(QPointF(300, 150), 80, 60);
+    }
+    int colours = 0;
+    {
+        QSet<QRgb> seen;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                seen.insert(img.pixel(x, y));
+        colours = int(seen.size());
+    }
+    ASSERT_GT(colours, 256);
+    QString error;
+    const QByteArray gif = encodeGif(img, &error);
+    ASSERT_FALSE(gif.isEmpty()) << error.toStdString();
+    QImage back;
+    ASSERT_TRUE(back.loadFromData(gif, "GIF"));
+    back = back.convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(back.size(), img.size());
+    const QRgb exact[] = {qRgb(255, 255, 255), qRgb(0, 0, 0), qRgb(70, 110, 200), qRgb(220, 90, 120)};
+    int checked = 0, far = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QRgb a = img.pixel(x, y), b = back.pixel(x, y);
+            if (std::find(std::begin(exact), std::end(exact), a) != std::end(exact)) {
+                ++checked;
+                ASSERT_EQ(a, b) << "at " << x << "," << y;
+            } else {
+                far += !near(a, b, 32);
+            }
+        }
+    EXPECT_GT(checked, img.width() * img.height() / 2);
+    EXPECT_LE(far, img.width() * img.height() / 1000);
 }
 
 TEST(Picture, ExtensionAddedOnlyWhenNoPictureKindIsNamed)
