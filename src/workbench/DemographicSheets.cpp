@@ -173,6 +173,48 @@ double personsRate(const QString &male, const QString &female, double popMale, d
     return 0;
 }
 
+namespace {
+
+QString cellNamed(const QString &bai, int col, const QString &text)
+{
+    return QStringLiteral("\rAge-x ") + bai + (col == 2 ? QStringLiteral(", Male: \"") : QStringLiteral(", Female: \""))
+           + text + QStringLiteral("\"");
+}
+
+} // namespace
+
+std::optional<CellFault> checkAgeGroups(const std::vector<AgeRow> &rows, const StudyContext &ctx,
+                                        const QString &bpuLevel)
+{
+    QStringList shown, study;
+    for (const AgeRow &r : rows)
+        shown << r.bai.trimmed();
+    for (const AgeRow &r : ageRowsLayout(ctx, false))
+        study << r.bai;
+    if (shown == study)
+        return std::nullopt;
+    return CellFault{-1, -1,
+                     QStringLiteral("The rows of the sheet begin at the ages ") + shown.join(QStringLiteral(", "))
+                         + QStringLiteral(", while the study's population and death age groups begin at ")
+                         + study.join(QStringLiteral(", "))
+                         + QStringLiteral(". Add the missing groups with Enter in the Female cell of the last row, "
+                                          "or choose the ")
+                         + bpuLevel + QStringLiteral(" again on the first tab to lay the sheet out anew.")};
+}
+
+QString populationFault(const QString &bai, int col, const QString &text)
+{
+    return QStringLiteral("Invalid Data. Population must be a positive integer. Either revise population number or "
+                          "collapse age groups to have a positive number of people in each age sex group.")
+           + cellNamed(bai, col, text);
+}
+
+QString asdrRateFault(const QString &bai, int col, const QString &text, const QString &denominator)
+{
+    return QStringLiteral("A death rate must be a number from 0 to the denominator ")
+           + sheetText(denominatorOf(denominator)) + QStringLiteral(".") + cellNamed(bai, col, text);
+}
+
 std::optional<CellFault> checkPopulation(const std::vector<AgeRow> &rows, const QString &multiplier)
 {
     const QString mul = multiplier.trimmed().isEmpty() ? QStringLiteral("1") : multiplier;
@@ -185,13 +227,7 @@ std::optional<CellFault> checkPopulation(const std::vector<AgeRow> &rows, const 
             const auto v = sheetNumber(t);
             const double scaled = v ? *v * *factor : 0;
             if (!v || scaled <= 0 || scaled != std::floor(scaled) || scaled > 2147483647.0)
-                return CellFault{int(r), c,
-                                 QStringLiteral("Invalid Data. Population must be a positive integer. Either revise "
-                                                "population number or collapse age groups to have a positive number "
-                                                "of people in each age sex group.\rAge-x ")
-                                     + rows[r].bai
-                                     + (c == 2 ? QStringLiteral(", Male: \"") : QStringLiteral(", Female: \"")) + t
-                                     + QStringLiteral("\"")};
+                return CellFault{int(r), c, populationFault(rows[r].bai, c, t)};
         }
     }
     return std::nullopt;
@@ -234,9 +270,7 @@ std::optional<CellFault> checkAsdr(const std::vector<AgeRow> &rows, const QStrin
     for (size_t r = 0; r < rows.size(); ++r) {
         for (int c : {2, 3}) {
             const QString &t = c == 2 ? rows[r].male : rows[r].female;
-            const QString where = QStringLiteral("\rAge-x ") + rows[r].bai
-                                  + (c == 2 ? QStringLiteral(", Male: \"") : QStringLiteral(", Female: \"")) + t
-                                  + QStringLiteral("\"");
+            const QString where = cellNamed(rows[r].bai, c, t);
             if (t.trimmed().isEmpty()) {
                 // An empty rate would reach the deaths as 0 or break their build: every row needs both.
                 return CellFault{int(r), c,
@@ -247,9 +281,7 @@ std::optional<CellFault> checkAsdr(const std::vector<AgeRow> &rows, const QStrin
             }
             const auto v = sheetNumber(t);
             if (!v || *v < 0 || *v > d)
-                return CellFault{int(r), c,
-                                 QStringLiteral("A death rate must be a number from 0 to the denominator ")
-                                     + sheetText(d) + QStringLiteral(".") + where};
+                return CellFault{int(r), c, asdrRateFault(rows[r].bai, c, t, denominator)};
         }
     }
     return std::nullopt;

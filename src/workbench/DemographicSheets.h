@@ -44,6 +44,15 @@ QString storedMismatchQuestion(const QString &table, const QStringList &stored, 
 // or no population gives 0. Unrounded.
 double personsRate(const QString &male, const QString &female, double popMale, double popFemale);
 
+// The sheet's rows begin at the study's population-and-deaths ages, one row each (a row removed with Delete, or
+// rows appended with Enter, can leave them otherwise); the fault lists both.
+std::optional<CellFault> checkAgeGroups(const std::vector<AgeRow> &rows, const StudyContext &ctx,
+                                        const QString &bpuLevel);
+
+// What the population and death-rate checks say of one cell (col 2 Male, 3 Female), naming it.
+QString populationFault(const QString &bai, int col, const QString &text);
+QString asdrRateFault(const QString &bai, int col, const QString &text, const QString &denominator);
+
 // Population: every Male and Female cell a positive whole number once multiplied; the multiplier is applied here
 // and only here (the cells show what was typed or imported).
 std::optional<CellFault> checkPopulation(const std::vector<AgeRow> &rows, const QString &multiplier);

@@ -10,6 +10,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
+#include <QFrame>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QTabWidget>
@@ -23,6 +25,14 @@ using namespace inputswin;
 namespace {
 
 constexpr uint32_t kButtonFace = 0x8000000F;
+
+constexpr const char *kIntervalNote = "Note : Double Click the Last Row to Switch between Open ended age interval and "
+                                      "Closed interval of 5 years.";
+constexpr const char *kModelRegionHelp
+    = "Coale and Demeny Life Table Model Available options:  West(Low Mortality), South(High Mortality), North and "
+      "East.\n\nThe regional model life tables are described in: Coale A.J., Demeny P. Regional Model Life Tables and "
+      "Stable Populations. Princeton University Press, 1966; and in its second edition, Coale A.J., Demeny P., "
+      "Vaughan B., Academic Press, 1983.";
 
 QString headingOf(int col)
 {
@@ -59,6 +69,9 @@ void DemographicsPage::buildControls()
         l->addWidget(lblPopStdYr);
         msflgPop = sheetGrid(QStringLiteral("msflgPop"), page);
         l->addWidget(msflgPop, 1);
+        lblPopNote = new QLabel(QString::fromLatin1(kIntervalNote), page);
+        lblPopNote->setObjectName(QStringLiteral("lblPopNote"));
+        l->addWidget(lblPopNote);
         auto *row = new QHBoxLayout;
         row->addWidget(new QLabel(QStringLiteral("Multiplier:"), page));
         txtMul = numberBox(page);
@@ -80,6 +93,9 @@ void DemographicsPage::buildControls()
         l->addWidget(lblBPUDesc2);
         msflgASDR = sheetGrid(QStringLiteral("msflgASDR"), page);
         l->addWidget(msflgASDR, 1);
+        Label32 = new QLabel(QString::fromLatin1(kIntervalNote), page);
+        Label32->setObjectName(QStringLiteral("Label32"));
+        l->addWidget(Label32);
         auto *row = new QHBoxLayout;
         row->addWidget(new QLabel(QStringLiteral("Denominator:"), page));
         txtDmntr = numberBox(page);
@@ -104,12 +120,18 @@ void DemographicsPage::buildControls()
         msflgDP = sheetGrid(QStringLiteral("msflgDP"), page);
         msflgDP->setMinimumHeight(ui::twipsToPixelsY(900));
         l->addWidget(msflgDP);
-        l->addWidget(new QLabel(QStringLiteral("CDMdl: the model life-table region (right-click the cell to choose "
-                                               "West, South, North or East); PGR: the population growth rate as a "
-                                               "decimal fraction, negative for a shrinking population; IMR: infant "
-                                               "deaths per 1000 live births."),
-                                page));
-        l->itemAt(l->count() - 1)->widget()->setProperty("wordWrap", true);
+        // The model-region help: shown while the mouse is on the CDMdl heading, over the grid (bubb).
+        bubbdemo = new QLabel(QString::fromLatin1(kModelRegionHelp), page);
+        bubbdemo->setObjectName(QStringLiteral("bubbdemo"));
+        bubbdemo->setWordWrap(true);
+        bubbdemo->setAutoFillBackground(true);
+        bubbdemo->setFrameShape(QFrame::Box);
+        bubbdemo->setMargin(4);
+        QPalette tip = bubbdemo->palette();
+        tip.setColor(QPalette::Window, tip.color(QPalette::ToolTipBase));
+        tip.setColor(QPalette::WindowText, tip.color(QPalette::ToolTipText));
+        bubbdemo->setPalette(tip);
+        bubbdemo->hide();
         l->addStretch(1);
         auto *row = new QHBoxLayout;
         row->addStretch(1);
@@ -125,8 +147,13 @@ void DemographicsPage::buildControls()
 
     // The value cells: male and female on the age sheets (persons is derived), the growth and infant mortality
     // rates on the parameter sheet (the region comes from its pop-up menu; the growth rate may be negative).
-    m_pop = addSheet(msflgPop, {.firstCol = 2, .colsAfter = 1});
-    m_asdr = addSheet(msflgASDR, {.firstCol = 2, .colsAfter = 1});
+    m_pop = addSheet(msflgPop, {.firstCol = 2, .colsAfter = 1, .deleteRow = true});
+    m_asdr = addSheet(msflgASDR, {.firstCol = 2, .colsAfter = 1, .deleteRow = true});
+    connect(&msflgPop->model(), &grid::FlexGridModel::dblClick, this,
+            [this] { guarded([&] { switchLastInterval(m_pop); }); });
+    connect(&msflgASDR->model(), &grid::FlexGridModel::dblClick, this,
+            [this] { guarded([&] { switchLastInterval(m_asdr); }); });
+    connect(&msflgDP->model(), &grid::FlexGridModel::mouseMove, this, [this] { parameterHelp(); });
     m_dp = addSheet(msflgDP, {.firstCol = 1, .nextRow = false, .minusCol = 1, .deleteKey = false});
 
     auto click = [this](QPushButton *b, void (DemographicsPage::*fn)()) {
@@ -272,11 +299,132 @@ void DemographicsPage::cellChanged(int sheet, int row)
 
 void DemographicsPage::cleared(int sheet)
 {
-    if (sheet == m_pop)
+    if (sheet == m_pop) {
         for (int r = 1; r < msflgPop->model().rows(); ++r)
             updatePersons(r);
-    if (sheet == m_asdr)
+        updateSubtabs();
+    }
+    // The persons death rates weigh by the population.
+    updateAsdrPersons();
+    fitSheets();
+}
+
+bool DemographicsPage::enterKey(int sheet)
+{
+    if (sheet != m_pop && sheet != m_asdr)
+        return false;
+    grid::FlexGrid *view = gridOf(sheet);
+    grid::FlexGridModel &g = view->model();
+    const int r = g.row();
+    if (g.col() != 3 || r < 1)
+        return false;
+    // The row of the study's last group ends the sheet: nothing further is added.
+    if (r >= int(ageRowsLayout(wb.ctx, false).size()))
+        return true;
+    bool any = false;
+    for (int c = 2; c <= 4; ++c)
+        any = any || !g.textMatrix(r, c).trimmed().isEmpty();
+    if (!any) {
+        g.setCol(2);
+        ui::prompter().msgBox(QStringLiteral("Please enter atleast one value before inserting a new row"),
+                              ui::vbExclamation, QStringLiteral("VORN-008"));
+        view->setFocus();
+        return true;
+    }
+    if (r == g.rows() - 1) {
+        // The next group after the last one shown: five years from where it ends (an open one counts no width).
+        const double next = sheetNumber(g.textMatrix(r, 0)).value_or(0) + sheetNumber(g.textMatrix(r, 1)).value_or(0);
+        g.setRows(r + 2);
+        g.setTextMatrix(r + 1, 0, sheetText(next));
+        g.setTextMatrix(r + 1, 1, QStringLiteral("5"));
+        g.setRow(r + 1);
+        g.setCol(4);
+        g.setCellBackColor(kButtonFace);
+        setDirty(sheet, true);
+        fitSheets();
+    } else {
+        g.setRow(r + 1);
+    }
+    g.setCol(2);
+    g.ensureVisible(g.row(), g.col());
+    view->setFocus();
+    return true;
+}
+
+void DemographicsPage::switchLastInterval(int sheet)
+{
+    grid::FlexGrid *view = gridOf(sheet);
+    grid::FlexGridModel &g = view->model();
+    const int last = g.rows() - 1;
+    if (last < 1)
+        return;
+    g.setRow(last);
+    g.setCol(2);
+    if (g.textMatrix(last, 2).trimmed().isEmpty()) {
+        ui::prompter().msgBox(QStringLiteral("Enter values in the cells before switching to the open age interval"),
+                              ui::vbExclamation);
+        return;
+    }
+    g.setTextMatrix(last, 1, sheetNumber(g.textMatrix(last, 1)) == 5.0 ? QStringLiteral("w") : QStringLiteral("5"));
+    if (sheet == m_pop)
+        updatePersons(last);
+    else
         updateAsdrPersons();
+    view->setFocus();
+}
+
+std::optional<QString> DemographicsPage::pastedFault(int sheet, int row, int col, const QString &text) const
+{
+    if ((sheet != m_pop && sheet != m_asdr) || text.trimmed().isEmpty() || typable(sheet, col, text))
+        return std::nullopt;
+    const QString bai = gridOf(sheet)->model().textMatrix(row, 0);
+    if (sheet == m_pop)
+        return populationFault(bai, col, text);
+    return asdrRateFault(bai, col, text, txtDmntr->text());
+}
+
+void DemographicsPage::parameterHelp()
+{
+    const grid::FlexGridModel &m = msflgDP->model();
+    if (m.mouseRow() != 0) {
+        msflgDP->setToolTip(QString());
+        return;
+    }
+    switch (m.mouseCol()) {
+    case 0:
+        msflgDP->setToolTip(QString());
+        bubb();
+        break;
+    case 1:
+        msflgDP->setToolTip(QStringLiteral("Population Grouth Rate (In Decimals)"));
+        bubbdemo->hide();
+        break;
+    case 2:
+        msflgDP->setToolTip(QStringLiteral("Infant Mortality Rate per 1000 live births"));
+        bubbdemo->hide();
+        break;
+    default: msflgDP->setToolTip(QString()); break;
+    }
+}
+
+void DemographicsPage::bubb()
+{
+    // Over the grid, below its heading row: where the sheet's layout puts it.
+    const QPoint at = msflgDP->geometry().topLeft()
+                      + QPoint(ui::twipsToPixelsX(580 - 240), ui::twipsToPixelsY(1500 - 1200));
+    bubbdemo->setGeometry(QRect(at, QSize(ui::twipsToPixelsX(4000), ui::twipsToPixelsY(2500))));
+    bubbdemo->show();
+    bubbdemo->raise();
+    bubbdemo->repaint();
+}
+
+bool DemographicsPage::ageRowsFault(int sheet)
+{
+    const auto f = checkAgeGroups(sheet == m_pop ? populationRows() : asdrRows(), wb.ctx, wb.ctx.sBPUDscrptr);
+    if (!f)
+        return false;
+    showFault(sheet, -1, -1, f->message);
+    return true;
 }
 
 void DemographicsPage::entered()
@@ -412,6 +560,8 @@ std::vector<AgeRow> DemographicsPage::asdrRows() const
 
 void DemographicsPage::cmdPopConfm_Click()
 {
+    if (ageRowsFault(m_pop))
+        return;
     const StudyContext &ctx = wb.ctx;
     const QString overwrite = QStringLiteral("There is data present in the destination table pertaining to the ")
                               + ctx.sBPUDscrptr + QStringLiteral(" selected.Do you wish to change the existing data?");
@@ -450,6 +600,8 @@ void DemographicsPage::cmdPopConfm_Click()
 
 void DemographicsPage::cmdASDRConfm_Click()
 {
+    if (ageRowsFault(m_asdr))
+        return;
     const StudyContext &ctx = wb.ctx;
     const QString overwrite = QStringLiteral("There is data present in the destination table pertaining to the ")
                               + ctx.sBPUDscrptr + QStringLiteral(" selected.Do you wish to change the existing data?");

@@ -35,6 +35,9 @@ public:
                 *cmdDPConfm = nullptr;
     QLabel *lblBPUDesc = nullptr, *lblBPUDesc2 = nullptr, *lblPopStdYr = nullptr, *lblDP = nullptr, *Label7 = nullptr,
            *lblMsg = nullptr; // lblMsg: the status line while the population Confirm works
+    // The notes under the population and death-rate grids, and the model-region help over the parameter grid
+    // (shown while the mouse is on the CDMdl heading).
+    QLabel *lblPopNote = nullptr, *Label32 = nullptr, *bubbdemo = nullptr;
 
     // ---- handlers (tests call them as a click would)
     void cmdPopConfm_Click();
@@ -53,6 +56,8 @@ protected:
     void cellChanged(int sheet, int row) override;
     void cleared(int sheet) override;
     void popupMenu(int sheet) override;
+    bool enterKey(int sheet) override;
+    std::optional<QString> pastedFault(int sheet, int row, int col, const QString &text) const override;
 
 private:
     void buildControls();
@@ -65,6 +70,12 @@ private:
     void updateAsdrPersons();
     void updateSubtabs();
     void importAgeSheet(int sheet, const std::optional<ImportRequest> &request);
+    // A double-click on an age sheet: its last group between the open interval ("w") and five years.
+    void switchLastInterval(int sheet);
+    // The mouse over the parameter grid: the headings' tool tips and the model-region help.
+    void parameterHelp();
+    void bubb();
+    bool ageRowsFault(int sheet);
 
     int m_pop = 0, m_asdr = 0, m_dp = 0; // the sheets' indexes
 };

@@ -42,7 +42,7 @@ DwtPage::DwtPage(WorkbenchContext &context, QWidget *parent) : WorkbenchPage(con
     MSFlgDWT->setObjectName(QStringLiteral("MSFlgDWT"));
     v->addWidget(MSFlgDWT, 1);
     m_keys = new EpiGridKeys(*MSFlgDWT, 2, [this] {
-        m_dirty = true;
+        m_dirty = edited();
         updateButtons();
     });
     auto *buttons = new QHBoxLayout;
@@ -124,12 +124,24 @@ std::vector<DwtRow> DwtPage::shownRows() const
     return rows;
 }
 
+bool DwtPage::edited() const
+{
+    const std::vector<DwtRow> rows = shownRows();
+    for (size_t r = 0; r < rows.size(); ++r)
+        if (rows[r].cells != m_shown.rows[r].cells)
+            return true;
+    return false;
+}
+
 void DwtPage::keepShown()
 {
-    if (!m_dirty)
-        return;
-    for (const DwtRow &row : shownRows())
-        m_held.store(row);
+    // Only the rows typed over are held: the others have nothing to store.
+    const std::vector<DwtRow> rows = shownRows();
+    for (size_t r = 0; r < rows.size(); ++r)
+        if (rows[r].cells != m_shown.rows[r].cells) {
+            m_held.store(rows[r]);
+            m_shown.rows[r] = rows[r];
+        }
     m_dirty = false;
 }
 

@@ -46,13 +46,15 @@ public:
 private:
     void show();
     void keepShown();
+    // Some weight differs from what the sheet showed (an Esc that gave a cell its text back is no edit).
+    bool edited() const;
     bool store(const QString &success);
     void updateButtons();
     void guarded(const std::function<void()> &fn);
 
     QStringList m_columns, m_codes;
     SheetCursor m_cursor;
-    DwtCause m_shown;
+    DwtCause m_shown; // the rows as shown (held weights over the stored ones)
     DwtHeld m_held;
     bool m_dirty = false;
     bool m_imported = false; // the held weights came from an import: Confirm may replace stored ones, after asking

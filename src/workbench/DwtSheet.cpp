@@ -62,6 +62,7 @@ void loadDwt(db::Database &db, const QString &study, int16_t year, const QString
             if (c >= 0 && !rs.value(1).isNull())
                 row.cells[c] = vb::CStr(vb::Variant(rs.value(1).toSingle()));
         }
+        row.stored = row.cells;
     }
 }
 
@@ -104,12 +105,22 @@ DwtStoreResult storeDwt(db::Database &db, const QString &study, int16_t year, co
                 const vb::Variant w = t.trimmed().isEmpty() ? vb::Variant::null() : vb::Variant(float(*sheetNumber(t)));
                 const db::Params key = {vb::Variant(study.trimmed()), vb::Variant(year),
                                         vb::Variant(row.code.trimmed()), vb::Variant(columns[c])};
-                db::Params upd = {w};
-                upd.insert(upd.end(), key.begin(), key.end());
-                db.execute(QStringLiteral("UPDATE DatDwt SET Dwt = ? WHERE UPPER(TRIM(BDSId)) = UPPER(?) AND YEAR = ? "
-                                          "AND UPPER(TRIM(COBCd)) = UPPER(?) AND UPPER(TRIM(ASG)) = UPPER(?)"),
-                           upd);
-                if (db.recordsAffected() == 0) {
+                const QString match = QStringLiteral(
+                    "UPPER(TRIM(BDSId)) = UPPER(?) AND YEAR = ? AND UPPER(TRIM(COBCd)) "
+                    "= UPPER(?) AND UPPER(TRIM(ASG)) = UPPER(?)");
+                // A weight still showing what was read stays as stored (the grid shows it to 7 digits).
+                const bool kept = !row.stored.isEmpty() && t == row.stored.value(c);
+                if (kept) {
+                    db::Recordset found = db.openRecordset(QStringLiteral("SELECT COUNT(*) FROM DatDwt WHERE ") + match,
+                                                           key);
+                    if (found.value(0).toDouble() > 0)
+                        continue;
+                } else {
+                    db::Params upd = {w};
+                    upd.insert(upd.end(), key.begin(), key.end());
+                    db.execute(QStringLiteral("UPDATE DatDwt SET Dwt = ? WHERE ") + match, upd);
+                }
+                if (kept || db.recordsAffected() == 0) {
                     db::Params ins = key;
                     ins.push_back(w);
                     db.execute(
@@ -143,8 +154,10 @@ std::vector<DwtRow> DwtHeld::rows() const
 void DwtHeld::overlay(std::vector<DwtRow> &rows) const
 {
     for (DwtRow &row : rows)
-        if (const DwtRow *h = find(row.code))
+        if (const DwtRow *h = find(row.code)) {
             row.cells = h->cells;
+            row.stored = h->stored;
+        }
 }
 
 } // namespace vorn

@@ -17,6 +17,9 @@ struct DwtRow {
     QString code; // sequela code, or the cause code for a cause without sequelae
     QString name;
     QStringList cells; // one per weight column: the weight as text, empty when not given
+    // The cells as DatDwt held them when the row was read: a cell that still shows that text is not written, so a
+    // stored weight no one typed keeps its digits. Empty (an imported row): every cell is written.
+    QStringList stored = {};
 };
 
 // The rows of one cause; known is false when the dictionary has no such cause.
@@ -34,7 +37,8 @@ QStringList dwtColumns(const StudyContext &ctx);
 QStringList dwtCauseCodes(const StudyContext &ctx);
 // The rows of a cause, weights empty.
 DwtCause dwtCause(db::Database &db, const QString &cause, int columnCount);
-// Fills each row's cells from DatDwt (the study, the year, the row's code), each weight under its own heading.
+// Fills each row's cells (and stored) from DatDwt (the study, the year, the row's code), each weight under its own
+// heading.
 void loadDwt(db::Database &db, const QString &study, int16_t year, const QStringList &columns,
              std::vector<DwtRow> &rows);
 // Whether the study has weights of this year.
@@ -42,7 +46,8 @@ bool dwtStored(db::Database &db, const QString &study, int16_t year);
 // Every given cell a number from 0 to 1; the fault names the code and the column.
 std::optional<CellFault> checkDwt(const std::vector<DwtRow> &rows, const QStringList &columns);
 // Writes the rows' weights for the study and year in one transaction: a missing row is added, a stored one
-// updated, an empty cell stored as Null. Refuses (fault, nothing written) a cell that is not a weight.
+// updated unless the cell still shows what was read (DwtRow::stored), an empty cell stored as Null. Refuses
+// (fault, nothing written) a cell that is not a weight.
 struct DwtStoreResult {
     int written = 0;
     std::optional<CellFault> fault;
@@ -59,7 +64,7 @@ public:
     bool empty() const { return m_rows.empty(); }
     std::vector<DwtRow> rows() const;
     void clear() { m_rows.clear(); }
-    // Puts held weights over the rows whose codes are held.
+    // Puts held weights (and what was read under them) over the rows whose codes are held.
     void overlay(std::vector<DwtRow> &rows) const;
 
 private:

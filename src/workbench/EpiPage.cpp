@@ -114,7 +114,7 @@ void EpiPage::buildCausePage(QWidget *page)
     layoutGrid(*flex1, epiHeadings());
     v->addWidget(flex1, 1);
     m_causeKeys = new EpiGridKeys(*flex1, 1, [this] {
-        m_causeDirty = true;
+        m_causeDirty = edited(false);
         lblhelp->clear();
         updateButtons();
     });
@@ -192,7 +192,7 @@ void EpiPage::buildSequelaPage(QWidget *page)
     v->addWidget(grdSqle, 1);
     showCellTips(*grdSqle);
     m_sequelaKeys = new EpiGridKeys(*grdSqle, 1, [this] {
-        m_sequelaDirty = true;
+        m_sequelaDirty = edited(true);
         lblSQHlp->clear();
         updateButtons();
     });
@@ -306,6 +306,9 @@ void EpiPage::entered()
     sq[3] = QStringLiteral("Age of Onset");
     sq[5] = QStringLiteral("Av. Age of Prev. Cases");
     layoutGrid(*grdSqle, sq);
+    m_causeShown = EpiShown{{}, causeCells()};
+    m_sequelaShown = EpiShown{{}, sequelaCells()};
+    m_causeDirty = m_sequelaDirty = false;
     EpiTab->setCurrentIndex(0);
     m_loading = false;
     m_cause.reset(int(m_causes.size()));
@@ -352,26 +355,43 @@ void EpiPage::closing(bool accepted)
     m_held = EpiHeld();
 }
 
+bool EpiPage::edited(bool sequela) const
+{
+    return cellsOf(sequela ? *grdSqle : *flex1) != (sequela ? m_sequelaShown : m_causeShown).cells;
+}
+
+void EpiPage::shownIs(bool sequela, const EpiKey &key)
+{
+    (sequela ? m_sequelaShown : m_causeShown) = EpiShown{m_session->view(key).table,
+                                                         sequela ? sequelaCells() : causeCells()};
+    (sequela ? m_sequelaDirty : m_causeDirty) = false;
+}
+
 // Keeps the typed cells of the shown cause (or sequela) as its held table; a refused cell is shown and the
 // sheet stays where it is.
 bool EpiPage::keepShown(bool sequela)
 {
-    if (!m_session || (sequela ? !m_sequelaDirty : !m_causeDirty))
+    if (!m_session)
+        return true;
+    bool &dirty = sequela ? m_sequelaDirty : m_causeDirty;
+    dirty = dirty && edited(sequela);
+    if (!dirty)
         return true;
     const QString cause = shownCause();
     const QString sq = sequela ? shownSequela() : QString();
     if (cause.isEmpty() || (sequela && sq.isEmpty()))
         return true;
     grid::FlexGrid &g = sequela ? *grdSqle : *flex1;
-    const auto fault = m_session->keep(m_session->key(cause, sq), cellsOf(g), sequela ? m_sqInc : m_inc,
-                                       sequela ? m_sqPrv : m_prv);
+    const EpiKey key = m_session->key(cause, sq);
+    const auto fault = m_session->keep(key, cellsOf(g), sequela ? m_sqInc : m_inc, sequela ? m_sqPrv : m_prv,
+                                       sequela ? &m_sequelaShown : &m_causeShown);
     if (fault) {
         ui::prompter().msgBox(fault->message, ui::vbExclamation);
         g.model().setRow(fault->row + 1);
         g.model().setCol(fault->col);
         return false;
     }
-    (sequela ? m_sequelaDirty : m_causeDirty) = false;
+    shownIs(sequela, key);
     updateButtons();
     return true;
 }
@@ -409,7 +429,8 @@ void EpiPage::showCause()
     }
     m_inc = rate(txtIncRate);
     m_prv = rate(txtPrvlRate);
-    fillGrid(*flex1, epiCells(view.table, int(m_labels.size()), m_inc, m_prv));
+    m_causeShown = EpiShown{view.table, epiCells(view.table, int(m_labels.size()), m_inc, m_prv)};
+    fillGrid(*flex1, m_causeShown.cells);
     flex1->model().setRow(1);
     flex1->model().setCol(1);
     m_causeKeys->reset();
@@ -432,6 +453,8 @@ void EpiPage::showSequela()
     lblSQHlp->clear();
     if (c.sequelae.empty()) {
         fillGrid(*grdSqle, {});
+        m_sequelaShown = EpiShown{{}, sequelaCells()};
+        m_sequelaDirty = false;
         ui::prompter().msgBox(QStringLiteral("No Sequelae present for ") + EpiTab->tabText(0));
         EpiTab->setCurrentIndex(0);
         ChkSqleOvrd->setChecked(false);
@@ -443,7 +466,8 @@ void EpiPage::showSequela()
     const EpiSession::View view = m_session->view(m_session->key(c.code, s.code));
     m_sqInc = rate(txtSQIncRate);
     m_sqPrv = rate(txtSQPrv);
-    fillGrid(*grdSqle, epiCells(view.table, int(m_labels.size()), m_sqInc, m_sqPrv));
+    m_sequelaShown = EpiShown{view.table, epiCells(view.table, int(m_labels.size()), m_sqInc, m_sqPrv)};
+    fillGrid(*grdSqle, m_sequelaShown.cells);
     grdSqle->model().setRow(1);
     grdSqle->model().setCol(1);
     m_sequelaKeys->reset();
@@ -479,7 +503,7 @@ void EpiPage::cmdAdd_Click()
     lblhelp->clear();
     const EpiKey key = m_session->key(shownCause());
     const bool stored = m_session->view(key).stored;
-    const EpiSession::AddResult r = m_session->addRecords(key, causeCells(), m_inc, m_prv, wb.holdInMem);
+    const EpiSession::AddResult r = m_session->addRecords(key, causeCells(), m_inc, m_prv, wb.holdInMem, &m_causeShown);
     if (r.fault) {
         lblhelp->setText(r.fault->message);
         ui::prompter().msgBox(r.fault->message, ui::vbExclamation);
@@ -487,7 +511,7 @@ void EpiPage::cmdAdd_Click()
         flex1->model().setCol(r.fault->col);
         return;
     }
-    m_causeDirty = false;
+    shownIs(false, key);
     lblhelp->setText(r.held   ? QStringLiteral("Records Added:")
                      : stored ? QStringLiteral("Records Updated:")
                               : QStringLiteral("Records Added to database:"));
@@ -501,14 +525,15 @@ void EpiPage::cmdSqAdd_Click()
         return;
     const EpiKey key = m_session->key(shownCause(), sq);
     const bool stored = m_session->view(key).stored;
-    const EpiSession::AddResult r = m_session->addRecords(key, sequelaCells(), m_sqInc, m_sqPrv, wb.holdInMem);
+    const EpiSession::AddResult r = m_session->addRecords(key, sequelaCells(), m_sqInc, m_sqPrv, wb.holdInMem,
+                                                          &m_sequelaShown);
     if (r.fault) {
         ui::prompter().msgBox(r.fault->message, ui::vbExclamation);
         grdSqle->model().setRow(r.fault->row + 1);
         grdSqle->model().setCol(r.fault->col);
         return;
     }
-    m_sequelaDirty = false;
+    shownIs(true, key);
     lblSQHlp->setText(r.held   ? QStringLiteral("Records Added:")
                       : stored ? QStringLiteral("Records Updated To Database Successfully:")
                                : QStringLiteral("Records Added To Database Successfully:"));
@@ -608,6 +633,8 @@ void EpiPage::rateChanged(bool sequela, int measure)
     grid::FlexGrid &g = sequela ? *grdSqle : *flex1;
     EpiCells cells = cellsOf(g);
     rescaleCells(cells, measure, factor, *n);
+    // What was shown is rescaled alike, so a cell not typed over still reads as not typed over.
+    rescaleCells((sequela ? m_sequelaShown : m_causeShown).cells, measure, factor, *n);
     factor = *n;
     fillGrid(g, cells);
 }

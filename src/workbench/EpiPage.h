@@ -73,6 +73,10 @@ private:
     void showCause();
     void showSequela();
     bool keepShown(bool sequela);
+    // Some cell of the sheet differs from what it showed (an Esc that gave a cell its text back is no edit).
+    bool edited(bool sequela) const;
+    // What the sheet shows now is what the session holds for key.
+    void shownIs(bool sequela, const EpiKey &key);
     void rateChanged(bool sequela, int measure);
     double rate(const QLineEdit *box) const;
     void updateButtons();
@@ -86,6 +90,8 @@ private:
     QStringList m_labels;
     SheetCursor m_cause, m_sequela;
     bool m_causeDirty = false, m_sequelaDirty = false, m_loading = false;
+    // What each sheet was filled with: its cells not typed over keep their values when kept or stored.
+    EpiShown m_causeShown, m_sequelaShown;
     // The factors the shown values were scaled with, per box.
     double m_inc = 1, m_prv = 1, m_sqInc = 1, m_sqPrv = 1;
     EpiGridKeys *m_causeKeys = nullptr, *m_sequelaKeys = nullptr;

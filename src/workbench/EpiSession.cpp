@@ -30,9 +30,10 @@ EpiSession::View EpiSession::view(const EpiKey &key) const
     return v;
 }
 
-std::optional<CellFault> EpiSession::keep(const EpiKey &key, const EpiCells &cells, double incRate, double prvRate)
+std::optional<CellFault> EpiSession::keep(const EpiKey &key, const EpiCells &cells, double incRate, double prvRate,
+                                          const EpiShown *shown)
 {
-    EpiParsed p = epiTableFromCells(key, m_labels, cells, incRate, prvRate);
+    EpiParsed p = epiTableFromCells(key, m_labels, cells, incRate, prvRate, shown);
     if (p.fault)
         return p.fault;
     m_held.store(*p.table);
@@ -40,10 +41,10 @@ std::optional<CellFault> EpiSession::keep(const EpiKey &key, const EpiCells &cel
 }
 
 EpiSession::AddResult EpiSession::addRecords(const EpiKey &key, const EpiCells &cells, double incRate, double prvRate,
-                                             bool holdInMem)
+                                             bool holdInMem, const EpiShown *shown)
 {
     AddResult out;
-    EpiParsed p = epiTableFromCells(key, m_labels, cells, incRate, prvRate);
+    EpiParsed p = epiTableFromCells(key, m_labels, cells, incRate, prvRate, shown);
     if ((out.fault = p.fault))
         return out;
     if (holdInMem) {

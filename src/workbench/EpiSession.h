@@ -25,15 +25,19 @@ public:
     };
     View view(const EpiKey &key) const;
 
-    // Keeps the cells of a table being left (or stored with hold-in-memory on) as its held table.
-    std::optional<CellFault> keep(const EpiKey &key, const EpiCells &cells, double incRate, double prvRate);
-    // "Add Records": with hold-in-memory the table is held, otherwise written now (its held table dropped).
+    // Keeps the cells of a table being left (or stored with hold-in-memory on) as its held table. shown: what the
+    // sheet showed for the key, whose cells not typed over keep their values (epiTableFromCells).
+    std::optional<CellFault> keep(const EpiKey &key, const EpiCells &cells, double incRate, double prvRate,
+                                  const EpiShown *shown = nullptr);
+    // "Add Records": with hold-in-memory the table is held, otherwise written now (its held table dropped); only
+    // the cells typed over what was shown are written.
     struct AddResult {
         std::optional<CellFault> fault;
         bool held = false;
         int written = 0;
     };
-    AddResult addRecords(const EpiKey &key, const EpiCells &cells, double incRate, double prvRate, bool holdInMem);
+    AddResult addRecords(const EpiKey &key, const EpiCells &cells, double incRate, double prvRate, bool holdInMem,
+                         const EpiShown *shown = nullptr);
     // Imported tables replace the held tables of their keys.
     void holdImported(const std::vector<EpiTable> &tables);
     // Whether "&Confirm" has anything to write.

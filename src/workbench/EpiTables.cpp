@@ -202,21 +202,30 @@ QString epiOnsetFault(const QString &label, double age)
 }
 
 EpiParsed epiTableFromCells(const EpiKey &key, const QStringList &labels, const EpiCells &cells, double incRate,
-                            double prvRate)
+                            double prvRate, const EpiShown *shown)
 {
     EpiParsed out;
     EpiTable t;
     t.key = key;
     t.rows.resize(size_t(labels.size()));
+    t.kept.resize(size_t(labels.size()));
     const QStringList headings = epiHeadings();
     for (int k = 0; k < labels.size(); ++k)
         for (int m = 0; m < EpiMeasureCount; ++m) {
             const QString text = k < int(cells.size()) ? cells[size_t(k)].value(m) : QString();
+            if (shown && k < int(shown->cells.size()) && text == shown->cells[size_t(k)].value(m)) {
+                if (k < int(shown->table.rows.size()))
+                    t.rows[size_t(k)][size_t(m)] = shown->table.rows[size_t(k)][size_t(m)];
+                t.kept[size_t(k)][size_t(m)] = shown->table.isKept(k, m);
+                continue;
+            }
             if (text.trimmed().isEmpty())
                 continue;
             const std::optional<double> v = sheetNumber(text);
             const double stored = !v ? 0 : m == EpiI ? *v / incRate : m == EpiP ? *v / prvRate : *v;
-            const QString why = !v ? QStringLiteral("is not a number") : epiValueFault(m, stored);
+            QString why = !v ? QStringLiteral("is not a number") : epiValueFault(m, stored);
+            if (why.isEmpty() && m == EpiAgo && !key.isSequela())
+                why = epiOnsetFault(labels[k], stored);
             if (!why.isEmpty()) {
                 out.fault = CellFault{k, m + 1,
                                       headings[m + 1] + QStringLiteral(" for ") + labels[k] + QStringLiteral(": \"")
@@ -241,6 +250,10 @@ EpiLoaded loadEpiTable(db::Database &db, const QString &epiTable, const EpiKey &
     EpiLoaded out;
     out.table.key = key;
     out.table.rows.resize(size_t(labels.size()));
+    // As read, every cell holds what the table stores.
+    EpiKept all;
+    all.fill(true);
+    out.table.kept.assign(size_t(labels.size()), all);
     db::Recordset rs = db.openRecordset(QStringLiteral("SELECT ASG, i, P, ago, DURN, agp FROM %1 WHERE %2 ORDER BY ASG")
                                             .arg(db::quoteTableName(epiTableFor(key, epiTable)), keyWhere(key)),
                                         keyParams(key));
@@ -297,12 +310,30 @@ int storeEpiTables(db::Database &db, const QString &epiTable, const std::vector<
                 db::Params where = keyParams(t.key);
                 where.push_back(vb::Variant(labels[k]));
                 const QString match = keyWhere(t.key) + QStringLiteral(" AND UPPER(TRIM(ASG)) = UPPER(?)");
-                db::Params upd = values;
-                upd.insert(upd.end(), where.begin(), where.end());
-                db.execute(QStringLiteral("UPDATE %1 SET i = ?, P = ?, ago = ?, DURN = ?, agp = ?, UpdDt = ? WHERE %2")
-                               .arg(table, match),
-                           upd);
-                if (db.recordsAffected() == 0) {
+                // Only the cells that do not hold what is stored are written: a stored figure no one typed stays
+                // exactly as it is (the grid shows single-precision fields to 7 digits only).
+                static const char *const fields[EpiMeasureCount] = {"i", "P", "ago", "DURN", "agp"};
+                QStringList set;
+                db::Params upd;
+                for (int m = 0; m < EpiMeasureCount; ++m)
+                    if (!t.isKept(k, m)) {
+                        set << QString::fromLatin1(fields[m]) + QStringLiteral(" = ?");
+                        upd.push_back(values[size_t(m)]);
+                    }
+                if (set.isEmpty()) {
+                    db::Recordset found = db.openRecordset(
+                        QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(table, match), where);
+                    if (found.value(0).toDouble() > 0)
+                        continue;
+                } else {
+                    set << QStringLiteral("UpdDt = ?");
+                    upd.push_back(values.back());
+                    upd.insert(upd.end(), where.begin(), where.end());
+                    db.execute(
+                        QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, set.join(QStringLiteral(", ")), match),
+                        upd);
+                }
+                if (set.isEmpty() || db.recordsAffected() == 0) {
                     db::Params ins = {vb::Variant(t.key.bpu), vb::Variant(t.key.year), vb::Variant(t.key.cause)};
                     if (t.key.isSequela())
                         ins.push_back(vb::Variant(t.key.sequela));

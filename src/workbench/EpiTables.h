@@ -40,10 +40,16 @@ EpiKey epiKey(const QString &bpu, int year, const QString &cause, const QString 
 // for an empty cell.
 using EpiValues = std::array<std::optional<double>, EpiMeasureCount>;
 
-// A held table: one row per age-sex label of the sheet, rows[k] belonging to label k.
+// Per cell of a row: true where the cell holds what the table stores, so a store leaves the stored cell alone.
+using EpiKept = std::array<bool, EpiMeasureCount>;
+
+// A held table: one row per age-sex label of the sheet, rows[k] belonging to label k. kept has one entry per row
+// for a table read from the database and then edited; without it (an import) every cell is written.
 struct EpiTable {
     EpiKey key;
     std::vector<EpiValues> rows;
+    std::vector<EpiKept> kept = {};
+    bool isKept(int row, int measure) const { return row < int(kept.size()) && kept[size_t(row)][size_t(measure)]; }
 };
 
 // The held tables of a window (or kept in memory between windows), at most one per key.
@@ -84,14 +90,24 @@ EpiCells epiCells(const EpiTable &table, int labelCount, double incRate, double 
 // Cells of a shown grid when a rate box changes from oldRate to newRate: the column keeps its stored meaning.
 void rescaleCells(EpiCells &cells, int measure, double oldRate, double newRate);
 
+// What a sheet shows: the table it was filled from and its cells as they were then.
+struct EpiShown {
+    EpiTable table;
+    EpiCells cells;
+};
+
 // The typed cells as a held table, each cell checked: a number, incidence from 0 to kMaxIncidence per person and
-// year, prevalence from 0 to 1 per person, ages and duration from 0 to 150 years. The fault names the age-sex group and the column.
+// year, prevalence from 0 to 1 per person, ages and duration from 0 to 150 years, and on a cause's sheet an age
+// at onset within its own age-sex group (epiOnsetFault). The fault names the age-sex group and the column. With
+// shown, a cell whose text is still the one shown keeps the value shown, unrounded and unchecked: the grids
+// show single-precision fields to 7 digits, and reading those digits back would change a stored value no one
+// typed.
 struct EpiParsed {
     std::optional<EpiTable> table;
     std::optional<CellFault> fault;
 };
 EpiParsed epiTableFromCells(const EpiKey &key, const QStringList &labels, const EpiCells &cells, double incRate,
-                            double prvRate);
+                            double prvRate, const EpiShown *shown = nullptr);
 // Incidence is bounded by the computation's own kMaxIncidence (compinputs/InputRun.h), so what the sheets and
 // imports take the run takes too.
 // The check of one value in stored units; the message names what is wrong, empty when the value is good.
@@ -99,7 +115,7 @@ QString epiValueFault(int measure, double value);
 // An age at onset lies in its own age-sex group: from the group's first age to below the first age of the next
 // (M15-29: 15 to below 30), an open group (F80-w) from its first age on. The message says which ages the group
 // holds; empty when the age is one of them or the label is no age-sex group. The imports of the By-Cause and
-// Sequelae sheets apply it.
+// Sequelae sheets and the typed By-Cause sheet apply it.
 QString epiOnsetFault(const QString &label, double age);
 // The headings of the grid columns, "ASG" first.
 QStringList epiHeadings();
@@ -118,7 +134,8 @@ EpiLoaded loadEpiTable(db::Database &db, const QString &epiTable, const EpiKey &
 // Deletes the stored rows of this cause (or sequela) of its BPU and year only; returns how many went.
 int deleteEpiRows(db::Database &db, const QString &epiTable, const EpiKey &key);
 // Writes the tables in one transaction, each row matched by its key and label: missing rows are added, stored
-// ones updated, an empty cell stored as Null. Returns the rows written.
+// ones updated in the cells that are not kept (a row with every cell kept is left as it is), an empty cell
+// stored as Null. Returns the rows written.
 int storeEpiTables(db::Database &db, const QString &epiTable, const std::vector<EpiTable> &tables,
                    const QStringList &labels);
 

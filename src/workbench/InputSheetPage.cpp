@@ -3,6 +3,7 @@
 #include "platform/formats/ExchangeDriver.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/ui/KeyCodes.h"
+#include "platform/value/VbError.h"
 #include "util/GridView.h"
 #include "util/mnupopup.h"
 #include "workbench/DemographicSheets.h"
@@ -55,15 +56,72 @@ int InputSheetPage::addSheet(grid::FlexGrid *grid, Rules rules)
     });
     connect(&m, &grid::FlexGridModel::mouseDown, this, [this, s](int b, int, float, float) {
         if (b == grid::flex::RightButton)
-            popupMenu(s);
+            guarded([&] { popupMenu(s); });
     });
+    // Ctrl+X, Ctrl+C and Ctrl+V are the sheet's own, so that a paste is checked as typing is (keyDown).
+    grid->setProperty("ownClipboardKeys", true);
     return s;
 }
 
 void InputSheetPage::popupMenu(int sheet)
 {
     if (mnupopup *menus = popupMenus())
-        menus->doPop(*gridOf(sheet));
+        blockEdit(sheet, [&] { menus->doPop(*gridOf(sheet)); });
+}
+
+bool InputSheetPage::typable(int sheet, int col, const QString &text) const
+{
+    const QString t = text.trimmed();
+    bool point = false;
+    for (int i = 0; i < t.size(); ++i) {
+        const QChar ch = t[i];
+        if (ch == QLatin1Char('.') && !point)
+            point = true;
+        else if (!ch.isDigit() && !(ch == QLatin1Char('-') && i == 0 && col == m_sheets[size_t(sheet)].rules.minusCol))
+            return false;
+    }
+    return true;
+}
+
+void InputSheetPage::blockEdit(int sheet, const std::function<void()> &edit)
+{
+    Sheet &s = m_sheets[size_t(sheet)];
+    grid::FlexGridModel &g = s.grid->model();
+    const int rows = g.rows(), cols = g.cols();
+    std::vector<QString> before;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c)
+            before.push_back(g.textMatrix(r, c));
+    auto was = [&](int r, int c) { return before[size_t(r) * size_t(cols) + size_t(c)]; };
+    edit();
+    bool changed = g.rows() != rows || g.cols() != cols;
+    if (!changed) {
+        // Only value cells take what a block brings; the checks see each changed one in reading order.
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < cols; ++c)
+                if (!isValueCell(sheet, r, c) && g.textMatrix(r, c) != was(r, c))
+                    g.setTextMatrix(r, c, was(r, c));
+        for (int r = 1; r < rows; ++r)
+            for (int c = 0; c < cols; ++c) {
+                const QString now = g.textMatrix(r, c);
+                if (now == was(r, c))
+                    continue;
+                changed = true;
+                if (const auto why = pastedFault(sheet, r, c, now)) {
+                    for (int rr = 0; rr < rows; ++rr)
+                        for (int cc = 0; cc < cols; ++cc)
+                            g.setTextMatrix(rr, cc, was(rr, cc));
+                    showFault(sheet, r - 1, c, *why);
+                    return;
+                }
+            }
+    }
+    if (!changed)
+        return;
+    s.dirty = true;
+    s.typing = false;
+    s.fresh = true;
+    cleared(sheet);
 }
 
 bool InputSheetPage::isValueCell(int sheet, int row, int col) const
@@ -153,6 +211,8 @@ void InputSheetPage::keyPress(int sheet, int &keyAscii)
                 return;
             }
         }
+        if (enterKey(sheet))
+            return;
         // On to the next value cell: along the row, then the next row's first.
         const int first = s.rules.firstCol;
         const int lastCol = g.cols() - 1 - s.rules.colsAfter;
@@ -197,7 +257,7 @@ void InputSheetPage::keyPress(int sheet, int &keyAscii)
     cellChanged(sheet, r);
 }
 
-void InputSheetPage::keyDown(int sheet, int &keyCode, int)
+void InputSheetPage::keyDown(int sheet, int &keyCode, int shift)
 {
     Sheet &s = m_sheets[size_t(sheet)];
     grid::FlexGridModel &g = s.grid->model();
@@ -205,15 +265,61 @@ void InputSheetPage::keyDown(int sheet, int &keyCode, int)
         m_shared.editor->open(*s.grid);
         keyCode = 0;
     } else if (keyCode == key::Delete && s.rules.deleteKey) {
+        keyCode = 0;
+        deleteKey(sheet);
+    } else if (shift == ui::CtrlMask && (keyCode == 'X' || keyCode == 'C' || keyCode == 'V')) {
+        // As the grid's pop-up menu cuts, copies and pastes through the system clipboard, as a block edit.
+        const int k = keyCode;
+        keyCode = 0;
+        mnupopup *menus = popupMenus();
+        if (!menus)
+            return;
+        menus->popgrid = s.grid;
+        if (k == 'C') {
+            menus->mnu_cpClipbrd_Click();
+            return;
+        }
+        blockEdit(sheet, [&] {
+            if (k == 'V') {
+                menus->mnu_PclipBoard_Click();
+            } else {
+                menus->mnu_cpClipbrd_Click();
+                menus->pop_remove_Click();
+            }
+        });
+    }
+}
+
+void InputSheetPage::deleteKey(int sheet)
+{
+    Sheet &s = m_sheets[size_t(sheet)];
+    grid::FlexGridModel &g = s.grid->model();
+    if (s.rules.deleteRow && g.row() >= g.fixedRows()) {
+        const int first = g.fixedCols(), last = g.cols() - 1;
+        if (g.col() == first && g.colSel() == last - 1) {
+            blockEdit(sheet, [&] {
+                const int r = g.row();
+                try {
+                    g.removeItem(r);
+                } catch (const vb::VbError &e) {
+                    // The one data row left is emptied instead.
+                    if (e.number() != grid::flex::ErrLastRow)
+                        throw;
+                    for (int c = first; c <= last; ++c)
+                        g.setTextMatrix(r, c, QString());
+                }
+            });
+            return;
+        }
+        if ((g.col() == first && g.colSel() == last) || (g.col() == last && g.colSel() == first))
+            return;
+    }
+    blockEdit(sheet, [&] {
         for (int r = g.selTop(); r <= g.selBottom(); ++r)
             for (int c = g.selLeft(); c <= g.selRight(); ++c)
-                if (isValueCell(sheet, r, c)) {
+                if (isValueCell(sheet, r, c))
                     g.setTextMatrix(r, c, QString());
-                    s.dirty = true;
-                }
-        cleared(sheet);
-        keyCode = 0;
-    }
+    });
 }
 
 void InputSheetPage::showFault(int sheet, int row, int col, const QString &message)

@@ -1,7 +1,9 @@
 // InputSheetPage: a page of the inputs window whose sheets are typed cell by cell (the demographic and
 // cause-of-death tabs). Digits and a point replace the current value cell's text (the first key) or extend it,
 // Enter goes on to the next value cell, Esc gives the cell being typed its text back, F2 opens the window's edit
-// box over the cell and Delete empties the value cells of the selection.
+// box over the cell and Delete empties the value cells of the selection. A paste or a cut (Ctrl+V, Ctrl+X or the
+// grid's pop-up menu) and Delete are block edits: what they put into value cells is checked as the sheet checks
+// it, a refused cell puts the whole block back, and the derived cells follow.
 #pragma once
 #include "platform/ui/Progress.h"
 #include "workbench/SheetImports.h"
@@ -53,6 +55,9 @@ protected:
         int minusCol = -1;      // the column whose values may start with '-'
         bool fractions = false; // the values lie between 0 and 1 (told on Enter)
         bool deleteKey = true;  // Delete empties the selection's value cells
+        // Delete on a selection from the first value column to the one before the last removes the current row; a
+        // selection from the first value column to the last (either way) changes nothing.
+        bool deleteRow = false;
     };
 
     InputSheetPage(WorkbenchContext &context, SheetPageShared &shared, QWidget *parent = nullptr);
@@ -76,10 +81,28 @@ protected:
 
     // After a cell of sheet's row was typed or given back its text.
     virtual void cellChanged(int sheet, int row) = 0;
-    // After Delete emptied value cells of sheet.
+    // After Delete, a paste or a cut changed cells (or rows) of sheet.
     virtual void cleared(int sheet) = 0;
     // The right button on sheet: the grid pop-up menu.
     virtual void popupMenu(int sheet);
+    // Enter in sheet's current cell, once a cell being typed is finished: true when the page moved on itself.
+    virtual bool enterKey(int sheet)
+    {
+        (void)sheet;
+        return false;
+    }
+    // Why the sheet refuses text put into a value cell by a paste (row from 1); nothing when it takes it.
+    virtual std::optional<QString> pastedFault(int sheet, int row, int col, const QString &text) const
+    {
+        (void)sheet, (void)row, (void)col, (void)text;
+        return std::nullopt;
+    }
+    // Runs edit (a paste, a cut, Delete) on sheet as one block edit: cells other than value cells keep their
+    // texts, pastedFault decides on each value cell it changed (a refusal is shown and the block put back), and the
+    // sheet then counts as changed and its derived cells follow.
+    void blockEdit(int sheet, const std::function<void()> &edit);
+    // The text a value cell takes when typed: digits with at most one point, a leading '-' where the sheet allows.
+    bool typable(int sheet, int col, const QString &text) const;
 
     SheetPageShared &m_shared;
 
@@ -98,6 +121,7 @@ private:
 
     void keyPress(int sheet, int &keyAscii);
     void keyDown(int sheet, int &keyCode, int shift);
+    void deleteKey(int sheet);
 
     std::vector<Sheet> m_sheets;
 };

@@ -50,9 +50,9 @@ TEST(EpiTables, OneKeyWhateverCaseBlanksOrYearTypeTheRowsCameWith)
 TEST(EpiTables, RateBoxesScaleShownValuesAndAChangedBoxRescalesTheGrid)
 {
     const QStringList labels{"F0-4"};
-    EpiTable stored{epiKey("B1", 2000, "A01"), {EpiValues{0.002, 0.0005, 5, 2.5, 35}}};
+    EpiTable stored{epiKey("B1", 2000, "A01"), {EpiValues{0.002, 0.0005, 3, 2.5, 35}}};
     EpiCells shown = epiCells(stored, 1, 1000, 100);
-    EXPECT_EQ(shown[0], (QStringList{"2", "0.05", "5", "2.5", "35"}));
+    EXPECT_EQ(shown[0], (QStringList{"2", "0.05", "3", "2.5", "35"}));
     shown[0][0] = "3";
     EpiParsed p = epiTableFromCells(stored.key, labels, shown, 1000, 100);
     ASSERT_TRUE(p.table);
@@ -87,11 +87,15 @@ TEST(EpiTables, TypedCellsAreCheckedAndTheFaultNamesGroupAndColumn)
         const char *text;
         const char *fault; // empty: accepted
     };
-    for (const Case &c : {Case{0, "abc", "Incidence for F15-w: \"abc\" is not a number"},
-                          Case{1, "2", "Prevalence for F15-w: \"2\" must not exceed 1 per person"},
-                          Case{2, "151", "Age at Onset for F15-w: \"151\" must be from 0 to 150 years"},
-                          Case{4, "35", ""}, // an average age of prevalent cases is an age, not a weight
-                          Case{3, "0.5", ""}}) {
+    for (const Case &c :
+         {Case{0, "abc", "Incidence for F15-w: \"abc\" is not a number"},
+          Case{1, "2", "Prevalence for F15-w: \"2\" must not exceed 1 per person"},
+          Case{2, "151", "Age at Onset for F15-w: \"151\" must be from 0 to 150 years"},
+          Case{2, "12",
+               "Age at Onset for F15-w: \"12\" is not an age of the group: onset in F15-w "
+               "is at 15 years or later"},
+          Case{2, "15", ""}, Case{4, "35", ""}, // an average age of prevalent cases is an age, not a weight
+          Case{3, "0.5", ""}}) {
         EpiCells typed = cells({{}, {}});
         typed[1][c.col] = QString::fromLatin1(c.text);
         const EpiParsed p = epiTableFromCells(epiKey("B1", 2000, "A01"), labels, typed, 1, 1);
@@ -119,17 +123,18 @@ TEST(EpiSession, TwoCausesAndASequelaEnteredAcrossMovesAreConfirmedAsExactlyThos
     ASSERT_FALSE(s.view(s.key("A01")).stored);
     EXPECT_FALSE(s.hasHeld());
 
-    // Cause A01 typed at 1000 person-years, then the sheet moves on: the edits are kept, not dropped.
-    EpiCells a01 = cells({{"2", "", "10", "3", "12"}, {"1"}, {}, {"4", "", "", "", ""}, {}, {}});
+    // Cause A01 typed at 1000 person-years, then the sheet moves on: the edits are kept, not dropped. Each age
+    // at onset lies in its own group (F0-4).
+    EpiCells a01 = cells({{"2", "", "2", "3", "12"}, {"1"}, {}, {"4", "", "", "", ""}, {}, {}});
     EXPECT_FALSE(s.keep(s.key("A01"), a01, 1000, 1));
-    EpiCells b02 = cells({{"0.5", "0.01", "50", "10", "60"}, {}, {}, {}, {}, {}});
+    EpiCells b02 = cells({{"0.5", "0.01", "3", "10", "60"}, {}, {}, {}, {}, {}});
     EXPECT_FALSE(s.keep(s.key("B02"), b02, 1, 1));
     EpiCells s1 = cells({{"0.1", "0.02", "55", "1", "56"}, {}, {}, {}, {}, {"0.3"}});
     EXPECT_FALSE(s.keep(s.key("B02", "B02S1"), s1, 1, 1));
     // Back on A01: the held edits are shown, in the units of the box now set.
     const EpiSession::View back = s.view(s.key("a01"));
     EXPECT_TRUE(back.held);
-    EXPECT_EQ(epiCells(back.table, labels.size(), 1000, 1)[0], (QStringList{"2", "", "10", "3", "12"}));
+    EXPECT_EQ(epiCells(back.table, labels.size(), 1000, 1)[0], (QStringList{"2", "", "2", "3", "12"}));
     EXPECT_TRUE(b.rows("SELECT * FROM DatADW WHERE BPUID = 'B1'").empty());
     EXPECT_TRUE(s.hasHeld());
 
@@ -137,10 +142,10 @@ TEST(EpiSession, TwoCausesAndASequelaEnteredAcrossMovesAreConfirmedAsExactlyThos
     EXPECT_FALSE(s.hasHeld());
     EXPECT_EQ(b.rows("SELECT BPUID, YEAR, COBCd, ASG, i, P, ago, DURN, agp FROM DatADW WHERE i IS NOT NULL OR P IS "
                      "NOT NULL OR ago IS NOT NULL ORDER BY BPUID, COBCd, ASG"),
-              (Table{{"B1", "2000", "A01", "F0-4", "0.002", "NULL", "10", "3", "12"},
+              (Table{{"B1", "2000", "A01", "F0-4", "0.002", "NULL", "2", "3", "12"},
                      {"B1", "2000", "A01", "F15-w", "0.001", "NULL", "NULL", "NULL", "NULL"},
                      {"B1", "2000", "A01", "M0-4", "0.004", "NULL", "NULL", "NULL", "NULL"},
-                     {"B1", "2000", "B02", "F0-4", "0.5", "0.01", "50", "10", "60"},
+                     {"B1", "2000", "B02", "F0-4", "0.5", "0.01", "3", "10", "60"},
                      {"B2", "2000", "A01", "F0-4", "0.9", "NULL", "NULL", "NULL", "NULL"}}));
     EXPECT_EQ(b.rows("SELECT COUNT(*) FROM DatADW WHERE BPUID = 'B1'"), (Table{{"12"}}));
     EXPECT_EQ(b.rows("SELECT COBCd, SqlaCd, ASG, i, P, ago, DURN, agp FROM DatADWSqla WHERE i IS NOT NULL"),
@@ -193,6 +198,54 @@ TEST(EpiSession, AddRecordsUpdatesByLabelAndAnEmptiedCellBecomesNull)
     ASSERT_TRUE(refused.fault);
     EXPECT_EQ(refused.fault->row, 1);
     EXPECT_EQ(b.rows("SELECT COUNT(*) FROM DatADW WHERE i = 0.75"), (Table{{"1"}}));
+}
+
+TEST(EpiSession, AStoreWritesTheCellsTypedOverAndLeavesEveryOtherStoredFigureAsItIs)
+{
+    Bed b;
+    b.db.execute("INSERT INTO DatADW (BPUID, YEAR, COBCd, ASG, i, P, ago, DURN, agp) VALUES ('B1', 2000, 'A01', "
+                 "'F0-4', 0.38690870597657034, 0.00908639358757113, 2.3004469871520996, 0.023484593257308006, 2.31)");
+    // A stored onset outside its group that no one types over does not stop the store.
+    b.db.execute("INSERT INTO DatADW (BPUID, YEAR, COBCd, ASG, i, ago) VALUES ('B1', 2000, 'A01', 'F5-14', 0.1, 45)");
+    EpiHeld held;
+    EpiSession s(b.db, "DatADW", "B1", 2000, epiLabels(b.ctx), held);
+    const EpiKey key = s.key("A01");
+    const EpiSession::View v = s.view(key);
+    EpiShown shown{v.table, epiCells(v.table, 6, 1, 1)};
+    EXPECT_EQ(shown.cells[0],
+              (QStringList{"0.38690870597657", "0.00908639358757113", "2.300447", "0.02348459", "2.31"}));
+    auto figures = [&] {
+        return b.rows("SELECT ASG, printf('%.17g %.17g %.17g %.17g %.17g', i, P, ago, DURN, agp), UpdDt IS NULL FROM "
+                      "DatADW WHERE i IS NOT NULL ORDER BY ASG");
+    };
+    const Table before = figures();
+
+    // The prevalence of F0-4 typed, the sheet left, back again and the incidence of F15-w typed, then Confirm.
+    EpiCells typed = shown.cells;
+    typed[0][1] = "0.01";
+    ASSERT_FALSE(s.keep(key, typed, 1, 1, &shown));
+    shown = EpiShown{s.view(key).table, typed};
+    typed[1][0] = "0.25";
+    ASSERT_FALSE(s.keep(key, typed, 1, 1, &shown));
+    ASSERT_EQ(s.confirm().outcome, ConfirmOutcome::Stored);
+    const Table after = figures();
+    ASSERT_EQ(after.size(), 3u);
+    EXPECT_EQ(after[0][0], "F0-4");
+    QStringList was = before[0][1].split(' '), now = after[0][1].split(' ');
+    ASSERT_EQ(now.size(), 5);
+    EXPECT_EQ(now[1], "0.01");
+    now[1] = was[1];
+    EXPECT_EQ(now, was) << "the figures not typed over keep every digit";
+    EXPECT_EQ(after[0][2], "0"); // stored today
+    EXPECT_EQ(after[1][0], "F15-w");
+    EXPECT_TRUE(after[1][1].startsWith("0.25 ")) << after[1][1].toStdString();
+    EXPECT_EQ(after[2], before[1]) << "F5-14 was typed nowhere";
+
+    // Add Records with nothing typed over writes nothing at all.
+    const EpiSession::View again = s.view(key);
+    shown = EpiShown{again.table, epiCells(again.table, 6, 1, 1)};
+    EXPECT_FALSE(s.addRecords(key, shown.cells, 1, 1, false, &shown).fault);
+    EXPECT_EQ(figures(), after);
 }
 
 TEST(EpiSession, StoredGroupsTheSheetLacksShowNothingAndTheDeleteTakesThatCauseOnly)

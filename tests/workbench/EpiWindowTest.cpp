@@ -94,10 +94,11 @@ TEST(EpiWindow, TwoCausesAndTheirSequelaeTypedAcrossMovesAreConfirmedAsExactlyTh
         EXPECT_FALSE(epi->EpiTab->isTabEnabled(1));
         EXPECT_FALSE(epi->cmdcommit->isEnabled());
 
-        // A01 per 1000 person-years; the average age of prevalent cases is an age, not a weight.
+        // A01 per 1000 person-years; the average age of prevalent cases is an age, not a weight; the age at onset
+        // lies in its group (F0-4).
         epi->txtIncRate->setText("1000");
         type(epi->flex1, 1, 1, "2");
-        type(epi->flex1, 1, 3, "10");
+        type(epi->flex1, 1, 3, "2");
         type(epi->flex1, 1, 4, "3");
         type(epi->flex1, 1, 5, "12");
         type(epi->flex1, 4, 1, ".5");
@@ -140,7 +141,7 @@ TEST(EpiWindow, TwoCausesAndTheirSequelaeTypedAcrossMovesAreConfirmedAsExactlyTh
     EXPECT_TRUE(prompts.unexpected().empty()) << prompts.texts().join('\n').toStdString();
     EXPECT_EQ(p.rows("SELECT BPUID, YEAR, COBCd, ASG, i, P, ago, DURN, agp FROM DatADW WHERE i IS NOT NULL OR P "
                      "IS NOT NULL OR ago IS NOT NULL ORDER BY COBCd, ASG"),
-              (Table{{"B1", "2000", "A01", "F0-4", "0.002", "NULL", "10", "3", "12"},
+              (Table{{"B1", "2000", "A01", "F0-4", "0.002", "NULL", "2", "3", "12"},
                      {"B1", "2000", "A01", "M0-4", "0.0005", "NULL", "NULL", "NULL", "NULL"},
                      {"B1", "2000", "A02", "M15-w", "0.004", "0.01", "NULL", "NULL", "NULL"}}));
     EXPECT_EQ(p.rows("SELECT COUNT(*) FROM DatADW"), (Table{{"12"}}));

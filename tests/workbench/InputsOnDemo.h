@@ -1,0 +1,91 @@
+// The inputs window on the demonstration study, reached as a person reaches it: Study > Inputs from the menu bar,
+// the BPU chosen by a double-click on its row, tabs clicked with the mouse; keys and clicks through TypingDriver.
+#pragma once
+#include "DemoProgram.h"
+#include "ShellFixture.h"
+#include "TypingDriver.h"
+#include "app/ShellForms.h"
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+#include "platform/grid/FlexGrid.h"
+#include "platform/ui/FormRegistry.h"
+#include "workbench/NewFrmInputs.h"
+#include <QPointer>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace inputsdemo {
+
+struct InputsOnDemo {
+    demotest::DemoFolder folder;
+    shelltest::ShellRun run{folder.path};
+    vorn::FRMMAINMENU *w = run.start();
+
+    vorn::db::Database &db() { return run.state.db.dbMain; }
+    vorn::ui::ScriptedPrompter &prompts() { return run.ui.prompter; }
+
+    // Study > Inputs through the menu; steps run while the window is up (it may close itself), which is then
+    // closed if it still stands.
+    void open(const std::function<void(vorn::NewFrmInputs &)> &steps)
+    {
+        bool ran = false;
+        run.ui.forms.setModalHook(QString::fromLatin1(vorn::formname::NewFrmInputs), [&](QWidget *form) {
+            QPointer<vorn::NewFrmInputs> in = qobject_cast<vorn::NewFrmInputs *>(form);
+            ASSERT_NE(in, nullptr);
+            ran = true;
+            typing::settle();
+            steps(*in);
+            if (in && in->isVisible())
+                in->close();
+        });
+        ASSERT_TRUE(typing::trigger(*w, {QStringLiteral("Study"), QStringLiteral("Inputs")}));
+        EXPECT_TRUE(ran);
+    }
+
+    // The fields of a query's rows as texts, Null as "NULL".
+    std::vector<QStringList> rows(const QString &sql)
+    {
+        std::vector<QStringList> out;
+        for (vorn::db::Recordset rs = db().openRecordset(sql); !rs.eof(); rs.moveNext()) {
+            QStringList row;
+            for (int i = 0; i < rs.fieldCount(); ++i)
+                row << (rs.value(i).isNull() ? QStringLiteral("NULL") : rs.value(i).toString());
+            out.push_back(row);
+        }
+        return out;
+    }
+
+    void expectNoUnexpectedBoxes()
+    {
+        for (const auto &b : prompts().unexpected())
+            ADD_FAILURE() << "box: " << b.text.toStdString();
+    }
+};
+
+inline void clickTab(QTabWidget *tabs, int index)
+{
+    QTabBar *bar = tabs->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+    typing::settle();
+}
+
+// BPU B01, the first of the list, chosen by a double-click on its row.
+inline void chooseFirstBpu(vorn::NewFrmInputs &in)
+{
+    typing::doubleClickCell(*in.msflgBPU, 1, 0);
+    typing::settle();
+}
+
+// Esc with no edit open closes the window, which deletes itself as it closes.
+inline bool escapeCloses(vorn::NewFrmInputs &in)
+{
+    const QPointer<vorn::NewFrmInputs> window(&in);
+    typing::press(Qt::Key_Escape);
+    typing::settle();
+    return !window || !window->isVisible();
+}
+
+} // namespace inputsdemo
