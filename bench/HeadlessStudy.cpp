@@ -117,7 +117,7 @@ bool HeadlessStudy::load(QString &why)
 
 RunResult HeadlessStudy::compute()
 {
-    return ID_COMPUTE_Click(session, grid, window, prompter);
+    return ID_COMPUTE_Click(session, grid, window, boxes);
 }
 
 qint64 drainRows(sqlite3_stmt *st, double &checksum)

@@ -49,7 +49,11 @@ struct HeadlessWindow : ComputeRunWindow {
     ComputeProgress &progress() override { return bar; }
     void showComputingFace() override {}
     void hideFrame() override {}
-    void unloadWindow() override { computeWindowUnload(*session, ui::prompter()); }
+    void unloadWindow() override
+    {
+        ui::PrompterQuestions questions;
+        computeWindowUnload(*session, questions);
+    }
 };
 
 // The life tables DALE builds from the stored death rates (Build5DArrAsdr): one per year, DAP set, BPU and sex

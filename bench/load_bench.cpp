@@ -28,6 +28,8 @@
 #include <cstdio>
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <thread>
+#include <vector>
 
 using namespace vorn;
 using vb::Variant;
@@ -78,6 +80,37 @@ double rawRead(const QString &path, qint64 &rows, double &checksum)
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     const double s = t.nsecsElapsed() / 1e9;
     sqlite3_close(db);
+    return s;
+}
+
+// The floor of a load that reads the three tables side by side: each scanned once in its stored order on a
+// connection of its own, on a thread of its own, the three read transactions begun together (one state of the file).
+double sideBySideRead(const QString &path, qint64 &rows, double &checksum)
+{
+    const char *sql[] = {"SELECT BPUID, YEAR, DAPID, COBCd, SqlaCd, ASG, IYLD, PYLD FROM RsltYLD",
+                         "SELECT BPUID, YEAR, DAPID, COBCd, ASG, IYLL FROM RsltYLL",
+                         "SELECT BPUID, YEAR, DAPID, COBCd, ASG, IDALY, PDALY FROM RsltDALY"};
+    sqlite3 *db[3] = {};
+    for (sqlite3 *&d : db) {
+        sqlite3_open_v2(path.toUtf8().constData(), &d, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+        sqlite3_exec(d, "BEGIN; SELECT 1 FROM sqlite_schema LIMIT 1", nullptr, nullptr, nullptr);
+    }
+    QElapsedTimer t;
+    t.start();
+    qint64 counts[3] = {};
+    double sums[3] = {};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 3; ++i)
+        threads.emplace_back([&, i] { counts[i] = scan(db[i], sql[i], sums[i]); });
+    for (std::thread &th : threads)
+        th.join();
+    const double s = t.nsecsElapsed() / 1e9;
+    for (int i = 0; i < 3; ++i) {
+        rows += counts[i];
+        checksum += sums[i];
+        sqlite3_exec(db[i], "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(db[i]);
+    }
     return s;
 }
 
@@ -259,8 +292,14 @@ int main(int argc, char **argv)
     std::printf("Load Stored Results                : %8.2f s (%d values named)\n", loadSeconds, loadErrors.count());
     std::printf("raw read of the same rows          : %8.2f s (%lld rows, checksum %.6g)\n", rawSeconds,
                 static_cast<long long>(rawRows), checksum);
-    std::printf("load / raw read                    : %8.2f   (target <= 2)\n",
+    std::printf("load / raw read                    : %8.2f   (for information)\n",
                 rawSeconds > 0 ? loadSeconds / rawSeconds : 0.0);
+    qint64 sideRows = 0;
+    const double sideSeconds = sideBySideRead(path, sideRows, checksum);
+    std::printf("three tables side by side (floor)  : %8.2f s (%lld rows on three connections, one state)\n",
+                sideSeconds, static_cast<long long>(sideRows));
+    std::printf("load / side-by-side floor          : %8.2f   (target <= 1.2)\n",
+                sideSeconds > 0 ? loadSeconds / sideSeconds : 0.0);
     const double keyOrder = keyOrderRead(path, arrayOf(study.ctx.VctrBPULst),
                                          arrayOf(study.ctx.VctrYrLst).at({0}).toLong(), checksum);
     std::printf("raw read in the loader's key order : %8.2f s (load / this %.2f)\n", keyOrder,

@@ -57,6 +57,12 @@ double peakRssGiB()
     return double(u.ru_maxrss) / (1024.0 * 1024.0);
 }
 
+// A stored value in flat memory: the number, or Null.
+struct FlatNumber {
+    double d = 0;
+    bool null = false;
+};
+
 // The fastest raw way found to store rows: multi-row INSERT statements of 500 rows, each prepared once, in one
 // transaction, texts bound in place as terminated UTF-8 (each distinct text converted once; a terminated text is
 // never copied by SQLite to terminate it).
@@ -74,7 +80,7 @@ public:
             sqlite3_finalize(st);
     }
     void text(const QByteArray *t) { m_cells.push_back({t, 0, false}); }
-    void number(const Variant &v) { m_cells.push_back({nullptr, v.isNull() ? 0 : v.toDouble(), v.isNull()}); }
+    void number(const FlatNumber &v) { m_cells.push_back({nullptr, v.d, v.null}); }
     void integer(int i) { m_cells.push_back({nullptr, double(i), false}); }
     void rowDone()
     {
@@ -128,83 +134,134 @@ private:
     sqlite3_stmt *m_full = nullptr, *m_tail = nullptr;
 };
 
-// The rows the writers store, in the writers' order, stored the raw way into the three tables of the file.
-qint64 rawInsert(const QString &path, const ResultArrays &r, const LabelSources &s, double &seconds)
+FlatNumber flatNumber(const Variant &v)
+{
+    return {v.isNull() ? 0 : v.toDouble(), v.isNull()};
+}
+
+// The rows the writers store, in the writers' order, stored the raw way into the three tables of the file. The
+// rows are first put in flat memory (their values in arrays of numbers, their texts converted once), and only the
+// insert from there is timed; with checksOff SQLite evaluates no CHECK constraint (as the program's writers have
+// it, which check the values themselves).
+qint64 rawInsert(const QString &path, const ResultArrays &r, const LabelSources &s, double &seconds, bool checksOff)
 {
     sqlite3 *db = nullptr;
     // Without the library's locks, as the program opens its files.
     sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    QElapsedTimer t;
-    t.start();
+    if (checksOff)
+        sqlite3_exec(db, "PRAGMA ignore_check_constraints = ON", nullptr, nullptr, nullptr);
     // Each distinct text converted once, by its place in the study's lists (the labels from the first cause's
     // cells): what a program written for this one layout would do.
     const VArray &A = r.ArrYld;
     std::vector<QByteArray> bpus, causes, labels, yllLabels, dalyLabels;
     std::vector<std::vector<QByteArray>> sequelae;
     for (int b = 0; b <= A.ubound(2); ++b)
-        bpus.push_back(s.VctrBPULst.at({b}).toString().toUtf8());
+        bpus.push_back(s.VctrBPULst.value({b}).toString().toUtf8());
     for (int c = 0; c <= A.ubound(4); ++c) {
-        causes.push_back(s.MtxCobCd.at({c, 0}).toString().toUtf8());
+        causes.push_back(s.MtxCobCd.value({c, 0}).toString().toUtf8());
         sequelae.emplace_back();
-        const VArray &codes = s.MtxCobCd.at({c, 1}).array();
+        const Variant list = s.MtxCobCd.value({c, 1});
+        const VArray &codes = list.array();
         for (int q = codes.lbound(1); q <= codes.ubound(1); ++q)
-            sequelae.back().push_back(codes.at({q}).toString().toUtf8());
+            sequelae.back().push_back(codes.value({q}).toString().toUtf8());
     }
-    const VArray &first = A.at({0, 0, 0, 0, 0, 0}).array();
+    const Variant firstTable = A.value({0, 0, 0, 0, 0, 0});
+    const VArray &first = firstTable.array();
     for (int a = 0; a <= first.ubound(2); ++a)
-        labels.push_back(first.at({0, a, 1}).toString().toUtf8());
+        labels.push_back(first.value({0, a, 1}).toString().toUtf8());
     for (int a = 0; a <= r.ArrYll.ubound(5); ++a)
-        yllLabels.push_back(r.ArrYll.at({0, 0, 0, 0, a, 1}).toString().toUtf8());
+        yllLabels.push_back(r.ArrYll.value({0, 0, 0, 0, a, 1}).toString().toUtf8());
     for (int a = 0; a <= r.ArrDaly.ubound(5); ++a)
-        dalyLabels.push_back(r.ArrDaly.at({0, 0, 0, 0, a, 1}).toString().toUtf8());
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        dalyLabels.push_back(r.ArrDaly.value({0, 0, 0, 0, a, 1}).toString().toUtf8());
+    std::vector<int> dapIds;
+    for (int k = 0; k <= s.MtxDAP.ubound(1); ++k)
+        dapIds.push_back(s.MtxDAP.value({k, 0}).toLong());
+    const int year = s.VctrYrLst.value({0}).toLong();
+    const int nb = A.ubound(2) + 1, nk = A.ubound(3) + 1, nc = A.ubound(4) + 1;
+    QElapsedTimer t;
+    seconds = 0;
     qint64 rows = 0;
-    const int year = s.VctrYrLst.at({0}).toLong();
+    bool begun = false;
+    auto timed = [&](auto &&insert) {
+        t.start();
+        if (!begun)
+            sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        begun = true;
+        insert();
+        seconds += t.nsecsElapsed() / 1e9;
+    };
     {
-        RawBatch yld(db, "RsltYLD", "YEAR, BPUID, DAPID, COBCd, SqlaCd, ASG, IYLD, PYLD", 8);
-        for (int b = 0; b <= A.ubound(2); ++b)
-            for (int k = 0; k <= A.ubound(3); ++k)
-                for (int c = 0; c <= A.ubound(4); ++c) {
-                    const VArray &S = A.at({0, b, k, c, 0, 0}).array();
+        // The YLD's sequela rows in flat memory, row after row.
+        std::vector<FlatNumber> values;
+        for (int b = 0; b < nb; ++b)
+            for (int k = 0; k < nk; ++k)
+                for (int c = 0; c < nc; ++c) {
+                    const Variant table = A.value({0, b, k, c, 0, 0});
+                    const VArray &S = table.array();
                     for (int q = 0; q <= S.ubound(1); ++q)
-                        for (int a = 0; a <= S.ubound(2); ++a, ++rows) {
-                            yld.integer(year);
-                            yld.text(&bpus[size_t(b)]);
-                            yld.integer(s.MtxDAP.at({k, 0}).toLong());
-                            yld.text(&causes[size_t(c)]);
-                            yld.text(&sequelae[size_t(c)][size_t(q)]);
-                            yld.text(&labels[size_t(a)]);
-                            yld.number(S.at({q, a, 2}));
-                            yld.number(S.at({q, a, 3}));
-                            yld.rowDone();
+                        for (int a = 0; a <= S.ubound(2); ++a) {
+                            values.push_back(flatNumber(S.value({q, a, 2})));
+                            values.push_back(flatNumber(S.value({q, a, 3})));
                         }
                 }
-        yld.flush();
+        timed([&] {
+            RawBatch yld(db, "RsltYLD", "YEAR, BPUID, DAPID, COBCd, SqlaCd, ASG, IYLD, PYLD", 8);
+            const FlatNumber *v = values.data();
+            for (int b = 0; b < nb; ++b)
+                for (int k = 0; k < nk; ++k)
+                    for (int c = 0; c < nc; ++c)
+                        for (size_t q = 0; q < sequelae[size_t(c)].size(); ++q)
+                            for (size_t a = 0; a < labels.size(); ++a, ++rows, v += 2) {
+                                yld.integer(year);
+                                yld.text(&bpus[size_t(b)]);
+                                yld.integer(dapIds[size_t(k)]);
+                                yld.text(&causes[size_t(c)]);
+                                yld.text(&sequelae[size_t(c)][q]);
+                                yld.text(&labels[a]);
+                                yld.number(v[0]);
+                                yld.number(v[1]);
+                                yld.rowDone();
+                            }
+            yld.flush();
+        });
     }
     for (const bool daly : {false, true}) {
         const VArray &X = daly ? r.ArrDaly : r.ArrYll;
-        RawBatch batch(db, daly ? "RsltDALY" : "RsltYLL",
-                       daly ? "BPUID, YEAR, DAPID, COBCd, ASG, IDALY, PDALY" : "BPUID, YEAR, DAPID, COBCd, ASG, IYLL",
-                       daly ? 7 : 6);
-        for (int b = 0; b <= X.ubound(2); ++b)
-            for (int k = 0; k <= X.ubound(3); ++k)
-                for (int c = 0; c <= X.ubound(4); ++c)
-                    for (int a = 0; a <= X.ubound(5); ++a, ++rows) {
-                        batch.text(&bpus[size_t(b)]);
-                        batch.integer(year);
-                        batch.integer(s.MtxDAP.at({k, 0}).toLong());
-                        batch.text(&causes[size_t(c)]);
-                        batch.text(daly ? &dalyLabels[size_t(a)] : &yllLabels[size_t(a)]);
-                        batch.number(X.at({0, b, k, c, a, 2}));
-                        if (daly)
-                            batch.number(X.at({0, b, k, c, a, 3}));
-                        batch.rowDone();
-                    }
-        batch.flush();
+        const std::vector<QByteArray> &groups = daly ? dalyLabels : yllLabels;
+        const int nv = daly ? 2 : 1;
+        std::vector<FlatNumber> values;
+        for (int b = 0; b < nb; ++b)
+            for (int k = 0; k < nk; ++k)
+                for (int c = 0; c < nc; ++c)
+                    for (size_t a = 0; a < groups.size(); ++a)
+                        for (int m = 0; m < nv; ++m)
+                            values.push_back(flatNumber(X.value({0, b, k, c, int(a), 2 + m})));
+        timed([&] {
+            RawBatch batch(db, daly ? "RsltDALY" : "RsltYLL",
+                           daly ? "BPUID, YEAR, DAPID, COBCd, ASG, IDALY, PDALY"
+                                : "BPUID, YEAR, DAPID, COBCd, ASG, IYLL",
+                           daly ? 7 : 6);
+            const FlatNumber *v = values.data();
+            for (int b = 0; b < nb; ++b)
+                for (int k = 0; k < nk; ++k)
+                    for (int c = 0; c < nc; ++c)
+                        for (size_t a = 0; a < groups.size(); ++a, ++rows, v += nv) {
+                            batch.text(&bpus[size_t(b)]);
+                            batch.integer(year);
+                            batch.integer(dapIds[size_t(k)]);
+                            batch.text(&causes[size_t(c)]);
+                            batch.text(&groups[a]);
+                            for (int m = 0; m < nv; ++m)
+                                batch.number(v[m]);
+                            batch.rowDone();
+                        }
+            batch.flush();
+        });
     }
+    t.start();
     if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
         std::fprintf(stderr, "raw insert: COMMIT: %s\n", sqlite3_errmsg(db));
-    seconds = t.nsecsElapsed() / 1e9;
+    seconds += t.nsecsElapsed() / 1e9;
     sqlite3_close(db);
     return rows;
 }
@@ -575,18 +632,25 @@ int main(int argc, char **argv)
     }
     line("kernel (in the run)", kernelStep, plainKernel, "<= 1.5 (plain loop, reused memory)");
 
-    // Storing against the fastest raw method on the same schema, and on bare tables of the same columns.
+    // Storing against the honest floor: the fastest raw method on the same schema with SQLite's checks off (the
+    // program checks its values itself), from rows in flat memory; and, for information, with the checks and on
+    // bare tables of the same columns.
     const QString rawPath = QDir(dir).filePath(QStringLiteral("raw.mdb"));
     createStudyDatabase(rawPath);
     double rawSeconds = 0;
-    const qint64 rawRows = rawInsert(rawPath, results, labelSources(ctx), rawSeconds);
+    const qint64 rawRows = rawInsert(rawPath, results, labelSources(ctx), rawSeconds, true);
+    QFile::remove(rawPath);
+    createStudyDatabase(rawPath);
+    double checkedSeconds = 0;
+    rawInsert(rawPath, results, labelSources(ctx), checkedSeconds, false);
     QFile::remove(rawPath);
     const QString barePath = QDir(dir).filePath(QStringLiteral("bare.db"));
     createBareResultTables(barePath);
     double bareSeconds = 0;
-    rawInsert(barePath, results, labelSources(ctx), bareSeconds);
+    rawInsert(barePath, results, labelSources(ctx), bareSeconds, true);
     QFile::remove(barePath);
-    line("storing", storing, rawSeconds, ">= 0.8 of the raw rate: ratio <= 1.25 (multi-row raw insert)");
+    line("storing", storing, rawSeconds, "<= 1.1 (honest floor: same schema, checks off, flat rows)");
+    line("storing, checks on", storing, checkedSeconds, "(for information: SQLite evaluating every CHECK)");
     line("storing, bare tables", storing, bareSeconds, "(for information: no key, no checks)");
     std::printf("rows/s: program %.0f, raw %.0f, bare %.0f (%lld rows); program rate / raw rate %.2f\n",
                 stored / storing, rawRows / rawSeconds, rawRows / bareSeconds, static_cast<long long>(rawRows),

@@ -102,7 +102,8 @@ int main(int argc, char **argv)
         window.session = &state.computeHost->session;
         QElapsedTimer t;
         t.start();
-        const RunResult run = ID_COMPUTE_Click(state.computeHost->session, dap, window, prompter);
+        ui::PrompterNotices notices(prompter);
+        const RunResult run = ID_COMPUTE_Click(state.computeHost->session, dap, window, notices);
         std::printf("compute and store:                          %8.2f s (%s)\n", t.nsecsElapsed() / 1e9,
                     run.store.committed ? "stored" : "NOT STORED");
         if (!run.store.committed)

@@ -130,10 +130,18 @@ void mnu_New_Click(AppState &state, ShellHost &host)
     }
 
     const DatabaseNames before = currentNames(state.settings);
+    ui::FileDialogRequest request;
+    request.title = QStringLiteral("New Database");
+    request.filter = QStringLiteral("Mdb (*.mdb) |*.mdb|");
+    request.initialDir = state.settings.sWkLocation;
+    const ui::FileDialogResult chosen = ui::prompter().getSaveFileName(request);
     bool applied = false;
-    const bool created = CreateNewDatabase(state.db, state.settings, ui::prompter(),
-                                           [&] { applied = preferences()->Ok_Click(); });
-    if (created && !applied) {
+    ui::PrompterQuestions questions;
+    const NewDatabaseOutcome created = CreateNewDatabase(state.db, state.settings,
+                                                         chosen.cancelled ? QString() : chosen.fileName, questions,
+                                                         [&] { applied = preferences()->Ok_Click(); });
+    ui::showNotices(created.notices);
+    if (created.created && !applied) {
         // The setup file could not name the new database: the program stays on the old one.
         restoreNames(state.settings, before);
         state.db.bNewDB = false;

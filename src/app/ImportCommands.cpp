@@ -9,6 +9,7 @@
 #include "exchange/StudyZaps.h"
 #include "exchange/UserLifeTable.h"
 #include "platform/ui/CommonDialog.h"
+#include "platform/ui/Notice.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/UiServices.h"
 #include "util/ExportArr.h"
@@ -82,7 +83,10 @@ void importOneDictionary(const DictionaryMember &m, AppState &state, ShellHost &
     const QString file = chooseImportFile(state, m.title, ui::cdlOFNFileMustExist | ui::cdlOFNHideReadOnly);
     if (file.isEmpty())
         return;
-    if (importDictionary(m, file, state.db.dbMain, state.settings, ui::prompter()) == ImportOutcome::Imported)
+    ui::PrompterQuestions asks;
+    const ImportResult r = importDictionary(m, file, state.db.dbMain, state.settings, asks);
+    ui::showNotices(r.notices);
+    if (r.outcome == ImportOutcome::Imported)
         reloadStudyContext(state, host);
 }
 
@@ -92,7 +96,10 @@ void importPopUnits(PopUnitKind kind, const char *success, AppState &state, Shel
                                           ui::cdlOFNFileMustExist | ui::cdlOFNHideReadOnly);
     if (file.isEmpty())
         return;
-    if (!FnImpPopUntsAll(kind, file, state.db.dbMain, state.settings, state.ctx.sBDSId, ui::prompter()))
+    ui::PrompterQuestions asks;
+    const exchange::Outcome r = FnImpPopUntsAll(kind, file, state.db.dbMain, state.settings, state.ctx.sBDSId, asks);
+    ui::showNotices(r.notices);
+    if (!r.ok)
         return;
     if (kind == PopUnitKind::PAG2 || kind == PopUnitKind::ALL)
         host.setItemEnabled(QStringLiteral("mnu_studyInp"), true);
@@ -106,7 +113,13 @@ void FnExpShowDlg(const char *code, AppState &state)
     const QString file = chooseExportFile(state, QStringLiteral("Save As"));
     if (file.isEmpty())
         return;
-    exportByCode(QString::fromLatin1(code), file, state.db.dbMain, state.settings, state.ctx.sBDSId, ui::prompter());
+    // What the tables read say comes before the questions the writing asks.
+    ui::PrompterQuestions asks;
+    const ExportPlan plan = planExport(QString::fromLatin1(code), file, state.db.dbMain, state.settings,
+                                       state.ctx.sBDSId, asks);
+    ui::showNotices(plan.notices);
+    if (plan.ready)
+        ui::showNotices(runExport(plan, asks).notices);
 }
 
 void exportStudyData(StudyDataKind kind, AppState &state)
@@ -121,24 +134,29 @@ void exportStudyData(StudyDataKind kind, AppState &state)
     const QString file = chooseExportFile(state, QStringLiteral("Save As ") + caption);
     if (file.isEmpty())
         return;
-    ExportStudyData(kind, file, state.db.dbMain, state.ctx, ui::prompter());
+    ui::PrompterQuestions asks;
+    ui::showNotices(ExportStudyData(kind, file, state.db.dbMain, state.ctx, asks).notices);
 }
 
 void mnu_expUstrLTS_Click(AppState &state)
 {
+    ui::PrompterQuestions asks;
     if (!state.settings.DatLts.isArray()) {
-        exportUserLifeTable(state.settings.DatLts, QString(), state.settings, ui::prompter());
+        ui::showNotices(exportUserLifeTable(state.settings.DatLts, QString(), state.settings, asks).notices);
         return;
     }
     const QString file = chooseExportFile(state, QStringLiteral("Save As"));
     if (file.isEmpty())
         return;
-    exportUserLifeTable(state.settings.DatLts, file, state.settings, ui::prompter());
+    ui::showNotices(exportUserLifeTable(state.settings.DatLts, file, state.settings, asks).notices);
 }
 
-void zap(bool (*run)(db::Database &, ui::Prompter &), AppState &state, ShellHost &host)
+void zap(exchange::Outcome (*run)(db::Database &, ui::Questions &), AppState &state, ShellHost &host)
 {
-    if (run(state.db.dbMain, ui::prompter()))
+    ui::PrompterQuestions asks;
+    const exchange::Outcome r = run(state.db.dbMain, asks);
+    ui::showNotices(r.notices);
+    if (r.ok)
         reloadStudyContext(state, host);
 }
 
@@ -202,7 +220,10 @@ const std::map<QString, Command> &commands()
                 exportStudyData(k, s);
         };
         t[QStringLiteral("Mnu_Submnu_DfltDicMps")] = [](S s, H h) {
-            if (Mnu_Submnu_DfltDicMps(s.db.dbMain, s.ctx.sBDSId, ui::prompter()))
+            ui::PrompterQuestions asks;
+            const exchange::Outcome r = Mnu_Submnu_DfltDicMps(s.db.dbMain, s.ctx.sBDSId, asks);
+            ui::showNotices(r.notices);
+            if (r.ok)
                 reloadStudyContext(s, h);
         };
         t[QStringLiteral("Mnu_Submnu_ExtStDt")] = [](S s, H h) { zap(&Mnu_Submnu_ExtStDt, s, h); };
@@ -234,10 +255,12 @@ void mnu_All_Dic_Click(AppState &state, ShellHost &host)
     if (file.isEmpty())
         return;
     HostProgress progress(&host);
+    ui::PrompterQuestions asks;
     if (hasExtension(file, ".txt")) {
-        if (importAllDictionariesText(file, state.db.dbMain, state.settings, state.ctx.sBDSId, ui::prompter(),
-                                      &progress)
-            == ImportOutcome::Imported)
+        const ImportResult r = importAllDictionariesText(file, state.db.dbMain, state.settings, state.ctx.sBDSId, asks,
+                                                         &progress);
+        ui::showNotices(r.notices);
+        if (r.outcome == ImportOutcome::Imported)
             reloadStudyContext(state, host);
         return;
     }
@@ -252,11 +275,11 @@ void mnu_All_Dic_Click(AppState &state, ShellHost &host)
         return;
     }
     // Replacing the dictionaries leaves the study's inputs without their codes: the zap's warning first.
-    if (anyDictionaryRows(state.db.dbMain) && !acceptLinkedDataLoss(state.db.dbMain, state.ctx.sBDSId, ui::prompter()))
+    if (anyDictionaryRows(state.db.dbMain) && !acceptLinkedDataLoss(state.db.dbMain, state.ctx.sBDSId, asks))
         return;
     state.menu.FlImptNm = file;
-    const ImpAllDctResult r = ImpAllDct(state.menu.FlImptNm, state.db.dbMain, state.settings, ui::prompter(),
-                                        &progress);
+    const ImpAllDctResult r = ImpAllDct(state.menu.FlImptNm, state.db.dbMain, state.settings, asks, &progress);
+    ui::showNotices(r.notices);
     host.setProgressVisible(false);
     if (r.outcome == ImpAllDctResult::Outcome::Imported)
         reloadStudyContext(state, host);
@@ -290,19 +313,20 @@ void Mnu_SubMnu_UsrStdLftbl_Click(AppState &state, ShellHost &)
             return;
     }
     try {
-        vb::Variant table;
+        LifeTableRead read;
         if (text) {
-            table = RtvValues(file, ui::prompter());
+            read = RtvValues(file);
         } else if (sheet) {
             ui::PrompterNotices shown;
-            table = acceptUserLifeTable(ImportToArr(file, state.settings.USRLTSTBLNM, &shown), ui::prompter());
+            read = acceptUserLifeTable(ImportToArr(file, state.settings.USRLTSTBLNM, &shown));
         } else {
-            // The reader tells the outcome itself and gives no table when the checks fail.
-            table = RtvValuesDBF(file, state.settings, ui::prompter());
+            // The reader says the outcome and gives no table when the checks fail.
+            read = RtvValuesDBF(file, state.settings);
         }
+        ui::showNotices(read.notices);
         // A table that fails is no reason to lose the one held before.
-        if (table.isArray())
-            state.settings.DatLts = table;
+        if (read.table.isArray())
+            state.settings.DatLts = read.table;
     } catch (const vb::VbError &e) {
         ui::prompter().msgBox(QStringLiteral("The data could not be imported sucessfully because ") + e.description(),
                               ui::vbOKOnly + ui::vbInformation);

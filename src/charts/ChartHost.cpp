@@ -16,7 +16,7 @@ ChartBuildInputs ChartHost::inputs(ChartLevel level) const
     in.progress = s.mainProgress;
     in.busySound = s.settings ? s.settings->sLBussy : QString();
     in.errors = s.errors;
-    in.messages = const_cast<ui::PrompterNotices *>(&notices);
+    in.messages = notices;
     return in;
 }
 

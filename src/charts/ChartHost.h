@@ -18,7 +18,8 @@ struct ChartEnv {
 struct ChartHost {
     ChartEnv env;
     ChartState state;
-    ui::PrompterNotices notices;
+    // Where the builders' messages go; the window layer's, which shows them at once (none when null).
+    ui::NoticeSink *notices = nullptr;
 
     // The build inputs over the program state.
     ChartBuildInputs inputs(ChartLevel level) const;

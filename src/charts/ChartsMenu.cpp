@@ -107,8 +107,11 @@ bool showCallerChart(const chart::ChartModel &model)
 
 void registerChartForms(ui::FormRegistry &forms, ChartEnv env, std::map<QString, std::function<void()>> &commands)
 {
+    // The builders' messages are shown at once, through the program's prompter as it is when each is shown.
+    static ui::PrompterNotices boxes;
     g_host = std::make_shared<ChartHost>();
     g_host->env = std::move(env);
+    g_host->notices = &boxes;
     std::shared_ptr<ChartHost> host = g_host;
     forms.registerForm(QString::fromLatin1(frmnew::kForm), [host] { return new frmnew(*host, ui::mainWindow()); });
     auto leaf = [&](const char *item, std::function<void(ChartHost &)> run, bool needYll) {

@@ -9,7 +9,7 @@
 #include "platform/formats/TextCodec.h"
 #include "platform/formats/BiffFormat.h"
 #include "platform/formats/Wk1Format.h"
-#include "platform/ui/Prompter.h"
+#include "platform/formats/WorksheetDatabase.h"
 #include "platform/value/Runtime.h"
 #include "platform/value/SafeSave.h"
 #include "platform/value/VbError.h"
@@ -258,13 +258,87 @@ QStringList replaceDatabaseTables(const QString &file, const std::vector<ExportT
     return written;
 }
 
-bool confirmReplaceTables(const QString &file, const QStringList &there, ui::Prompter &prompter)
+bool confirmReplaceTables(const QString &file, const QStringList &there, ui::Questions &questions)
 {
-    return prompter.msgBox(QStringLiteral("The database %1 already holds the table(s) %2. Do you want to replace "
-                                          "them? Its other tables are kept.")
-                               .arg(QDir::toNativeSeparators(file), there.join(QStringLiteral(", "))),
-                           ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2, QStringLiteral("VORN"))
-           == ui::vbYes;
+    return questions.yes(
+        exchange::replaceQuestion(QStringLiteral("The database %1 already holds the table(s) %2. Do you want to "
+                                                 "replace them? Its other tables are kept.")
+                                      .arg(QDir::toNativeSeparators(file), there.join(QStringLiteral(", ")))));
+}
+
+bool confirmReplaceRanges(const QString &file, const QStringList &there, ui::Questions &questions)
+{
+    return questions.yes(
+        exchange::replaceQuestion(QStringLiteral("The worksheet %1 already holds the range(s) %2. Do you want to "
+                                                 "replace them? Its other ranges are kept.")
+                                      .arg(QDir::toNativeSeparators(file), there.join(QStringLiteral(", ")))));
+}
+
+QStringList replaceWorksheetRanges(const QString &file, const std::vector<ExportTable> &tables, const QStringList &drop,
+                                   ui::NoticeSink *notices)
+{
+    const bool lotus = file.trimmed().endsWith(QLatin1String(".wk1"), Qt::CaseInsensitive);
+    fmt::Workbook book;
+    {
+        const std::unique_ptr<fmt::ExchangeDatabase> old
+            = fmt::makeDriver(lotus ? fmt::Kind::Wk1 : fmt::Kind::Xls)->open(file.trimmed(), fmt::OpenMode::ReadOnly);
+        const auto *sheets = dynamic_cast<const fmt::WorksheetDatabase *>(old.get());
+        if (!sheets)
+            throw vb::VbError(
+                fmt::err::ReadOnly,
+                QStringLiteral("'%1' cannot be written back.").arg(QDir::toNativeSeparators(file.trimmed())));
+        book = sheets->workbook();
+    }
+    if (!book.notRewritable.isEmpty())
+        throw vb::VbError(fmt::err::ReadOnly, QStringLiteral("'%1' cannot be written back: %2. Choose a new file.")
+                                                  .arg(QDir::toNativeSeparators(file.trimmed()), book.notRewritable));
+    // A range goes with its cells; a sheet taken whole as a table is emptied.
+    for (const QString &name : drop) {
+        bool range = false;
+        for (auto it = book.names.begin(); it != book.names.end();) {
+            if (it->name.compare(name, Qt::CaseInsensitive) != 0) {
+                ++it;
+                continue;
+            }
+            if (it->sheet >= 0 && it->sheet < int(book.sheets.size()))
+                for (int r = it->rect.row1; r <= it->rect.row2; ++r)
+                    for (int c = it->rect.col1; c <= it->rect.col2; ++c)
+                        book.sheets[size_t(it->sheet)].set(r, c, vb::Variant());
+            it = book.names.erase(it);
+            range = true;
+        }
+        if (!range)
+            for (fmt::Sheet &sh : book.sheets)
+                if (sh.name.compare(name, Qt::CaseInsensitive) == 0)
+                    sh.cells.clear();
+    }
+    vb::SafeReplace stage(file.trimmed());
+    if (!stage.isReady())
+        throw stage.failure();
+    fmt::saveFile(stage.writePath(), lotus ? fmt::writeWk1(book) : fmt::writeBiff3(book));
+    QStringList written;
+    for (const ExportTable &t : tables) {
+        if (!t.rows.isArray())
+            continue;
+        if (!ExportArr(t.rows, stage.writePath(), t.exchangeName, true, notices, t.fieldNames)) {
+            stage.rollback();
+            return {};
+        }
+        written << t.exchangeName;
+    }
+    if (!stage.commit())
+        throw stage.failure();
+    return written;
+}
+
+QStringList writeReplacing(const QString &file, const std::vector<ExportTable> &tables, const QStringList &there,
+                           ui::NoticeSink *notices)
+{
+    if (there.isEmpty())
+        return writeExportTables(file, tables, notices);
+    if (exchange::fileKindOf(file) == FileKind::Worksheet)
+        return replaceWorksheetRanges(file, tables, there, notices);
+    return replaceDatabaseTables(file, tables, there, notices);
 }
 
 QStringList writeExportTables(const QString &file, const std::vector<ExportTable> &tables, ui::NoticeSink *notices)
@@ -342,52 +416,75 @@ QString worksheetOverflow(const QString &file, const std::vector<ExportTable> &t
     return {};
 }
 
-bool confirmReplace(const QString &file, ui::Prompter &prompter)
+bool confirmReplace(const QString &file, ui::Questions &questions)
 {
     const FileKind kind = exchange::fileKindOf(file);
     if ((kind != FileKind::Text && kind != FileKind::Dbf) || !QFileInfo::exists(file))
         return true;
-    return prompter.msgBox(QStringLiteral("The file %1 already exists. Do you want to replace it?")
-                               .arg(QDir::toNativeSeparators(file)),
-                           ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2, QStringLiteral("VORN"))
-           == ui::vbYes;
+    return questions.yes(exchange::replaceQuestion(
+        QStringLiteral("The file %1 already exists. Do you want to replace it?").arg(QDir::toNativeSeparators(file))));
 }
 
-bool exportByCode(const QString &code, const QString &file, db::Database &dbMain, const VornSettings &settings,
-                  const QString &sBDSId, ui::Prompter &prompter)
+namespace {
+
+const QString kVorn = QStringLiteral("VORN");
+
+ui::Notice failureNotice(const QString &failure, const QString &why = {})
 {
-    const QString vorn = QStringLiteral("VORN");
+    return ui::Notice(failure + (why.isEmpty() ? QString() : QStringLiteral("\r\n") + why), ui::Severity::Critical,
+                      kVorn);
+}
+
+// An unexpected error: its number and description, then the export's failure.
+void addError(std::vector<ui::Notice> &notices, const std::exception &e, const QString &failure)
+{
+    const vb::VbError err = vb::asVbError(e);
+    notices.emplace_back(QString::number(err.number()) + QStringLiteral("  ") + vb::errorDescription(err));
+    notices.push_back(failureNotice(failure));
+}
+
+} // namespace
+
+ExportPlan planExport(const QString &code, const QString &file, db::Database &dbMain, const VornSettings &settings,
+                      const QString &sBDSId, ui::Questions &questions)
+{
+    ExportPlan plan;
+    plan.code = code.trimmed().toUpper();
+    plan.file = file;
     std::vector<const CodeDef *> defs;
-    const QString upper = code.trimmed().toUpper();
-    if (upper == QLatin1String("ALLDCT")) {
+    if (plan.code == QLatin1String("ALLDCT")) {
         for (const char *c : {"GRPDCT", "SGRPDCT", "CLSTRDCT", "COBDCT", "SQLADCT", "MAPDCT"})
             defs.push_back(codeDef(QString::fromLatin1(c)));
-    } else if (upper == QLatin1String("POPALL")) {
+    } else if (plan.code == QLatin1String("POPALL")) {
         for (const char *c : {"BPUDCT", "PAG1DCT", "PAG2DCT"})
             defs.push_back(codeDef(QString::fromLatin1(c)));
-    } else if (const CodeDef *d = codeDef(upper)) {
+    } else if (const CodeDef *d = codeDef(plan.code)) {
         defs.push_back(d);
     } else {
-        return false;
+        return plan;
     }
-    const bool stopAtFirst = upper == QLatin1String("POPALL");
+    plan.single = defs.size() == 1;
+    plan.stopAtFirst = plan.code == QLatin1String("POPALL");
+    // A failure of the whole export names what was exported.
+    plan.firstFailure = plan.code == QLatin1String("ALLDCT")   ? QStringLiteral("The dictionaries couldn't be exported "
+                                                                                  "successfully")
+                        : plan.code == QLatin1String("POPALL") ? QStringLiteral("Population Schema couldn't be "
+                                                                                "exported successfully")
+                                                               : QString::fromLatin1(defs.front()->failure);
     auto failed = [&](const CodeDef *d, const QString &why) {
-        prompter.msgBox(QString::fromLatin1(d->failure) + (why.isEmpty() ? QString() : QStringLiteral("\r\n") + why),
-                        ui::vbOKOnly + ui::vbCritical, vorn);
+        plan.notices.push_back(failureNotice(QString::fromLatin1(d->failure), why));
     };
 
     if (const QString why = exchange::exportRefusal(file); !why.isEmpty()) {
-        failed(defs.front(), why);
-        return false;
+        plan.notices.push_back(failureNotice(plan.firstFailure, why));
+        return plan;
     }
     // Several tables to dBase are files of their own beside the chosen name: the question is about those files,
     // asked once they are known.
     const bool filePerTable = exchange::fileKindOf(file) == FileKind::Dbf && defs.size() > 1;
-    if (!filePerTable && !confirmReplace(file, prompter))
-        return false;
+    if (!filePerTable && !confirmReplace(file, questions))
+        return plan;
 
-    std::vector<ExportTable> tables;
-    std::vector<const CodeDef *> kept;
     bool all = true;
     try {
         for (const CodeDef *d : defs) {
@@ -397,71 +494,91 @@ bool exportByCode(const QString &code, const QString &file, db::Database &dbMain
                               .arg(t.exchangeName));
                 all = false;
             } else if (!t.rows.isArray()) {
-                prompter.msgBox(QStringLiteral("The table: ") + QString::fromLatin1(*d->table ? d->table : d->code)
-                                    + QStringLiteral(" does not contain any records"),
-                                ui::vbOKOnly + ui::vbInformation);
+                plan.notices.emplace_back(QStringLiteral("The table: ")
+                                              + QString::fromLatin1(*d->table ? d->table : d->code)
+                                              + QStringLiteral(" does not contain any records"),
+                                          ui::Severity::Information);
                 failed(d, {});
                 all = false;
             } else {
-                tables.push_back(std::move(t));
-                kept.push_back(d);
+                plan.tables.push_back(std::move(t));
+                plan.success << QString::fromLatin1(d->success);
+                plan.failure << QString::fromLatin1(d->failure);
                 continue;
             }
-            if (stopAtFirst)
-                return false;
+            if (plan.stopAtFirst)
+                return plan;
         }
-        if (tables.empty())
-            return false;
-        // A table or range of the same name from an earlier export: a database replaces just those tables after a
-        // Yes; a worksheet cannot have one range replaced, so it is refused before anything is written.
+    } catch (const std::exception &e) {
+        addError(plan.notices, e, plan.firstFailure);
+        return plan;
+    }
+    plan.ok = all;
+    plan.ready = !plan.tables.empty();
+    return plan;
+}
+
+exchange::Outcome runExport(const ExportPlan &plan, ui::Questions &questions)
+{
+    exchange::Outcome out;
+    if (!plan.ready)
+        return out;
+    const QString &file = plan.file;
+    const std::vector<ExportTable> &tables = plan.tables;
+    auto failed = [&](const QString &failure, const QString &why) {
+        out.notices.push_back(failureNotice(failure, why));
+    };
+    const bool filePerTable = exchange::fileKindOf(file) == FileKind::Dbf && (!plan.single);
+    bool all = plan.ok;
+    ui::NoticeList engine; // the engine's messages come before the export's own
+    try {
+        // A table or range of the same name from an earlier export: a database or worksheet replaces just those
+        // after a Yes and keeps the rest.
         const QStringList there = tablesAlreadyThere(file, tables);
-        if (!there.isEmpty() && exchange::fileKindOf(file) == FileKind::Worksheet) {
-            failed(defs.front(), QStringLiteral("The worksheet %1 already holds the range(s) %2: choose another file.")
-                                     .arg(QDir::toNativeSeparators(file), there.join(QStringLiteral(", "))));
-            return false;
-        }
-        if (!there.isEmpty() && !confirmReplaceTables(file, there, prompter))
-            return false;
+        const bool sheet = exchange::fileKindOf(file) == FileKind::Worksheet;
+        if (!there.isEmpty()
+            && !(sheet ? confirmReplaceRanges(file, there, questions) : confirmReplaceTables(file, there, questions)))
+            return out;
         if (filePerTable) {
             QStringList existing;
             for (const ExportTable &t : tables)
                 if (QFileInfo::exists(dbfTarget(file, tables.size(), t)))
                     existing << QDir::toNativeSeparators(dbfTarget(file, tables.size(), t));
             if (!existing.isEmpty()
-                && prompter.msgBox(QStringLiteral("These files already exist: %1. Do you want to replace them?")
-                                       .arg(existing.join(QStringLiteral(", "))),
-                                   ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2, vorn)
-                       != ui::vbYes)
-                return false;
+                && !questions.yes(
+                    exchange::replaceQuestion(QStringLiteral("These files already exist: %1. Do you want to replace "
+                                                             "them?")
+                                                  .arg(existing.join(QStringLiteral(", "))))))
+                return out;
         }
         if (const QString why = worksheetOverflow(file, tables); !why.isEmpty()) {
-            failed(defs.front(), why);
-            return false;
+            failed(plan.firstFailure, why);
+            return out;
         }
-        ui::PrompterNotices shown(prompter);
-        const QStringList written = there.isEmpty() ? writeExportTables(file, tables, &shown)
-                                                    : replaceDatabaseTables(file, tables, there, &shown);
+        const QStringList written = writeReplacing(file, tables, there, &engine);
+        out.notices = std::move(engine.items);
+        engine.items.clear();
         for (size_t i = 0; i < tables.size(); ++i) {
             if (written.contains(tables[i].exchangeName)) {
-                if (defs.size() == 1)
-                    prompter.msgBox(QString::fromLatin1(kept[i]->success), ui::vbOKOnly + ui::vbInformation, vorn);
+                if (plan.single)
+                    out.notices.emplace_back(plan.success[int(i)], ui::Severity::Information, kVorn);
                 continue;
             }
-            failed(kept[i], {});
+            failed(plan.failure[int(i)], {});
             all = false;
-            if (stopAtFirst)
-                return false;
+            if (plan.stopAtFirst)
+                return out;
         }
     } catch (const std::exception &e) {
-        const vb::VbError err = vb::asVbError(e);
-        prompter.msgBox(QString::number(err.number()) + QStringLiteral("  ") + vb::errorDescription(err));
-        failed(defs.front(), {});
-        return false;
+        out.notices.insert(out.notices.end(), engine.items.begin(), engine.items.end());
+        addError(out.notices, e, plan.firstFailure);
+        return out;
     }
-    if (all && upper == QLatin1String("POPALL"))
-        prompter.msgBox(QStringLiteral("Population Schema exported successfully"), ui::vbOKOnly + ui::vbExclamation,
-                        vorn);
-    return all;
+    if (all && plan.code == QLatin1String("POPALL"))
+        out.notices.emplace_back(QStringLiteral("Population Schema exported successfully"), ui::Severity::Exclamation,
+                                 kVorn);
+    out.ok = all;
+    return out;
 }
 
 } // namespace vorn

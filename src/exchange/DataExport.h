@@ -1,6 +1,7 @@
 // DataExport: File > Export of a dictionary, the cause-sequela map, the population units of the current study
 // or a built-in standard life table, to any of the five kinds of exchange file.
 #pragma once
+#include "exchange/ExchangeRows.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Notice.h"
 #include "platform/value/Variant.h"
@@ -9,10 +10,6 @@
 #include <QStringList>
 
 namespace vorn {
-
-namespace ui {
-class Prompter;
-}
 
 // One table of an export: its rows (no header), the names of their columns and its exchange name.
 struct ExportTable {
@@ -46,22 +43,51 @@ QString worksheetOverflow(const QString &file, const std::vector<ExportTable> &t
 QStringList tablesAlreadyThere(const QString &file, const std::vector<ExportTable> &tables);
 
 // The question before those tables of a database are replaced (Yes/No, title "VORN"); true for Yes.
-bool confirmReplaceTables(const QString &file, const QStringList &there, ui::Prompter &prompter);
+bool confirmReplaceTables(const QString &file, const QStringList &there, ui::Questions &questions);
+// The question before those ranges of a worksheet file are replaced (Yes/No, title "VORN"); true for Yes.
+bool confirmReplaceRanges(const QString &file, const QStringList &there, ui::Questions &questions);
+// Writes the tables into a copy of the worksheet file without the ranges (or sheets) named in drop, their cells
+// cleared, put in place only when every table went in (the file's other ranges and cells stay); the names
+// written, or none. A file that cannot be written back as it is is refused naming it.
+QStringList replaceWorksheetRanges(const QString &file, const std::vector<ExportTable> &tables, const QStringList &drop,
+                                   ui::NoticeSink *notices);
+// What was there is replaced after the user's Yes: the tables of a database, the ranges of a worksheet; other
+// kinds and files without them are written as they are. The names written, or none; declined when No.
+QStringList writeReplacing(const QString &file, const std::vector<ExportTable> &tables, const QStringList &there,
+                           ui::NoticeSink *notices);
+
 // Writes the tables into a copy of the database in which the tables named in drop are dropped, and puts the copy
 // in place only when every table went in (the database's other tables stay); the names written, or none. The
 // engine's refusals go to notices.
 QStringList replaceDatabaseTables(const QString &file, const std::vector<ExportTable> &tables, const QStringList &drop,
                                   ui::NoticeSink *notices);
 
-// FnExpShowDlg's work once a file is chosen (code GRPDCT ... PAG2DCT, ALLDCT, POPALL, LTSTAV, LTSZEV): a text
-// file that is there already is replaced after a Yes (several tables to dBase: one question about the files beside
-// the chosen name that exist); the tables are read, an empty one refused with "The table: ... does not contain any
-// records", the rest written, and each code's message shown. A database that holds tables of those names has just
-// those replaced after a Yes; a worksheet that holds such ranges is refused. True when all was written.
-bool exportByCode(const QString &code, const QString &file, db::Database &dbMain, const VornSettings &settings,
-                  const QString &sBDSId, ui::Prompter &prompter);
+// FnExpShowDlg's work once a file is chosen (code GRPDCT ... PAG2DCT, ALLDCT, POPALL, LTSTAV, LTSZEV), in two
+// steps so that the user reads what the first one says before the second one asks. planExport: a file that cannot
+// be written is refused; a text file that is there already is replaced after a Yes; the tables are read, an empty
+// one refused with "The table: ... does not contain any records". runExport then asks what the tables found in the
+// file need (a database that holds tables of those names has just those replaced after a Yes; several tables to
+// dBase: one question about the files beside the chosen name that exist; a worksheet that holds such ranges has
+// just those replaced after a Yes), writes the rest and says each code's outcome. A failure of the whole export
+// names what was exported (the code's dictionary, all dictionaries, the population schema).
+struct ExportPlan {
+    bool ready = false; // runExport has something to write; false: the export has ended
+    bool ok = false;    // every table read so far (the outcome when the export ended here)
+    std::vector<ui::Notice> notices;
+
+    QString code, file;
+    std::vector<ExportTable> tables;
+    QStringList success, failure; // per table read, the code's messages
+    QString firstFailure;         // the failure message of the export's first code
+    bool single = false;          // one code: its success is said
+    bool stopAtFirst = false;     // the population schema stops at its first failure
+};
+ExportPlan planExport(const QString &code, const QString &file, db::Database &dbMain, const VornSettings &settings,
+                      const QString &sBDSId, ui::Questions &questions);
+// ok: every table was written.
+exchange::Outcome runExport(const ExportPlan &plan, ui::Questions &questions);
 
 // A text or dBase file that already exists is replaced only after the user's Yes; true when it may be written.
-bool confirmReplace(const QString &file, ui::Prompter &prompter);
+bool confirmReplace(const QString &file, ui::Questions &questions);
 
 } // namespace vorn

@@ -4,7 +4,6 @@
 #include "exchange/ExchangeRows.h"
 #include "platform/db/Identifier.h"
 #include "platform/db/Transaction.h"
-#include "platform/ui/Prompter.h"
 #include "platform/value/Runtime.h"
 #include "platform/value/VbError.h"
 #include "study/StudyRecords.h"
@@ -30,6 +29,13 @@ const std::vector<const char *> kPurgeOrder = {"_DctBDM",     "_DctBDMClstr", "_
 QString l1(const char *s)
 {
     return QString::fromLatin1(s);
+}
+
+// The warning every replacement of the dictionaries gives about the studies' inputs.
+QString lostText(const QString &tables)
+{
+    return QStringLiteral("These stored inputs would name a cause or sequela no longer in the dictionary: %1.")
+        .arg(tables);
 }
 
 QString overwrite(const QStringList &parts)
@@ -87,6 +93,34 @@ QString checkRows(db::Database &db, const QString &table, vb::Variant &rows, con
         rows = vb::Variant(cut);
     }
     return exchange::repeatedKeyRefusal(file, def, rows.array(), lines);
+}
+
+bool deletes(const DictionaryMember &m, const char *table)
+{
+    for (const char *t : m.deletes)
+        if (qstrcmp(t, table) == 0)
+            return true;
+    return false;
+}
+
+// What Yes leaves the studies' stored inputs pointing at: the codes after the import are the new rows' for the
+// target, none for a table Yes empties, the stored ones otherwise.
+QString linkedNote(db::Database &db, const DictionaryMember &m, const vb::VArray &rows)
+{
+    const bool causesGo = deletes(m, "_DctBDM"), sequelaeGo = deletes(m, "_DctBDMSqla");
+    if (!causesGo && !sequelaeGo)
+        return {};
+    const QString target = l1(m.target);
+    const exchange::CodeSet causes = !causesGo
+                                         ? exchange::storedCodes(db, QStringLiteral("_DctBDM"), QStringLiteral("CobCd"))
+                                     : target == QLatin1String("_DctBDM") ? exchange::codesOf(rows, 0)
+                                                                          : exchange::CodeSet();
+    const exchange::CodeSet sequelae = !sequelaeGo ? exchange::storedCodes(db, QStringLiteral("_DctBDMSqla"),
+                                                                           QStringLiteral("SqlaCd"))
+                                       : target == QLatin1String("_DctBDMSqla") ? exchange::codesOf(rows, 0)
+                                                                                : exchange::CodeSet();
+    const QString lost = exchange::inputsLosingCodes(db, causes, sequelae);
+    return lost.isEmpty() ? QString() : kCrLf + lostText(lost);
 }
 
 QString selectionsNote(int kept, const exchange::CauseSelections &saved)
@@ -282,12 +316,26 @@ void refuseControlCharacters(const QString &file, int lineNo, const QString &lin
                                       .arg(int(c.unicode())));
 }
 
+// Where the text after the n-th separator outside double quotes begins; -1 when the line has fewer.
+int afterSeparator(const QString &line, int n)
+{
+    bool quoted = false;
+    for (int i = 0; i < int(line.size()); ++i) {
+        if (line[i] == QLatin1Char('"'))
+            quoted = !quoted;
+        else if (line[i] == QLatin1Char(';') && !quoted && --n == 0)
+            return i + 1;
+    }
+    return -1;
+}
+
 TextRows readDictionaryLines(const QString &file, int16_t lastColumn)
 {
     QStringList lines = exchange::readTextLines(file);
     int first = 0;
-    // Only a first line that is itself a bracketed title is a title: a data line never is.
-    if (!lines.isEmpty() && lines.first().startsWith(QLatin1Char('[')))
+    // Only a first line that is itself a bracketed title is a title: a data line never is. A spreadsheet saves it
+    // quoted and followed by the empty cells of its row.
+    if (!lines.isEmpty() && exchange::bareLine(lines.first().trimmed()).startsWith(QLatin1Char('[')))
         first = 1;
     std::vector<QStringList> rows;
     std::vector<int> lineNos;
@@ -305,44 +353,42 @@ TextRows readDictionaryLines(const QString &file, int16_t lastColumn)
                                       .arg(i + 1)
                                       .arg(QFileInfo(file).fileName())
                                       .arg(lastColumn + 1));
-        // A field cut off or joined to the next would store something the file does not say.
-        if (int(fields.size()) > lastColumn + 1)
-            throw vb::VbError(62, QStringLiteral("line %1 of '%2' has %3 fields separated by \";\"; %4 are expected "
-                                                 "(a field that holds \";\" is put in double quotes).")
-                                      .arg(i + 1)
-                                      .arg(QFileInfo(file).fileName())
-                                      .arg(fields.size())
-                                      .arg(lastColumn + 1));
+        // The last field is the rest of the line: a description may hold ";".
+        if (int(fields.size()) > lastColumn + 1) {
+            QString rest = line.mid(afterSeparator(line, lastColumn));
+            while (rest.trimmed().endsWith(QLatin1Char(';')))
+                rest = rest.trimmed().chopped(1);
+            fields = fields.mid(0, lastColumn);
+            fields << rest.trimmed();
+        }
         rows.push_back(fields);
         lineNos.push_back(i + 1);
     }
     return toArray(rows, std::move(lineNos), lastColumn + 1);
 }
 
-TextRows readSection(const QString &file, const QString &section)
+// The data lines of a section as rows of as many fields as its first line gives (beyond fieldsWanted, the fields
+// its table takes, empty ones at its end left out). Separators that end a later line open no field; a line with
+// fewer fields leaves the rest empty; a field beyond them that holds something is refused, naming its line.
+TextRows readSection(const QString &file, const QString &section, int fieldsWanted = 0)
 {
     const QStringList lines = exchange::readTextLines(file);
     const QString header = QLatin1Char('[') + section + QLatin1Char(']');
     int at = -1;
     for (int i = 0; i < int(lines.size()) && at < 0; ++i)
-        if (lines[i].compare(header, Qt::CaseInsensitive) == 0)
+        if (exchange::bareLine(lines[i]).compare(header, Qt::CaseInsensitive) == 0)
             at = i;
     if (at < 0)
         return {};
     std::vector<QStringList> rows;
     std::vector<int> lineNos;
     int width = -1;
-    int widthLine = 0;
     for (int i = at + 1; i < int(lines.size()); ++i) {
         const QString &line = lines[i];
-        if (line.isEmpty() || line.startsWith(QLatin1Char('[')))
+        if (line.isEmpty() || exchange::bareLine(line).startsWith(QLatin1Char('[')))
             break;
         refuseControlCharacters(file, i + 1, line);
         QStringList fields = exchange::splitTextLine(line);
-        if (width < 0) {
-            width = int(fields.size());
-            widthLine = i + 1;
-        }
         bool blank = true;
         for (QString &f : fields) {
             f = f.trimmed();
@@ -350,16 +396,25 @@ TextRows readSection(const QString &file, const QString &section)
         }
         if (blank)
             continue;
-        // A field cut off or made up would store something the file does not say.
-        if (int(fields.size()) != width)
+        if (width < 0) {
+            while (fieldsWanted > 0 && int(fields.size()) > fieldsWanted && fields.last().isEmpty())
+                fields.removeLast();
+            width = int(fields.size());
+        }
+        while (int(fields.size()) > width && fields.last().isEmpty())
+            fields.removeLast();
+        // A field made up would store something the file does not say.
+        if (int(fields.size()) > width)
             throw vb::VbError(62, QStringLiteral("line %1 of '%2' has %3 fields separated by \";\"; the section "
-                                                 "[%4] has %5 (line %6).")
+                                                 "[%4] takes %5: \"%6\" is one too many.")
                                       .arg(i + 1)
                                       .arg(QFileInfo(file).fileName())
                                       .arg(fields.size())
                                       .arg(section)
                                       .arg(width)
-                                      .arg(widthLine));
+                                      .arg(fields[width]));
+        while (int(fields.size()) < width)
+            fields << QString();
         rows.push_back(fields);
         lineNos.push_back(i + 1);
     }
@@ -378,18 +433,26 @@ vb::Variant ImpDctTxtAll(const QString &file, const QString &section)
     return readSection(file, section).rows;
 }
 
-ImportOutcome importDictionary(const DictionaryMember &m, const QString &file, db::Database &dbMain,
-                               const VornSettings &settings, ui::Prompter &prompter)
+ImportResult importDictionary(const DictionaryMember &m, const QString &file, db::Database &dbMain,
+                              const VornSettings &settings, ui::Questions &questions)
 {
+    ImportResult result;
+    auto failed = [&](const QString &text, ui::Severity severity = ui::Severity::Information) {
+        result.notices.emplace_back(text, severity);
+        result.outcome = ImportOutcome::Failed;
+        return result;
+    };
+    auto declined = [&] {
+        result.outcome = ImportOutcome::Declined;
+        return result;
+    };
     const FileKind kind = exchange::fileKindOf(file);
     const QString target = l1(m.target);
     const QString setting = settingOrDefault(settings, m);
     try {
         QString question;
         switch (kind) {
-        case FileKind::None:
-            prompter.msgBox(m.errorText + exchange::unreadableKindText(file), ui::vbOKOnly + ui::vbInformation);
-            return ImportOutcome::Failed;
+        case FileKind::None: return failed(m.errorText + exchange::unreadableKindText(file));
         case FileKind::Text:
             question = QStringLiteral("Are you sure the Data in the Text File is in the Format: ") + kCrLf
                        + m.textLayout;
@@ -402,50 +465,46 @@ ImportOutcome importDictionary(const DictionaryMember &m, const QString &file, d
             question = QStringLiteral("Are you sure the Data in the MDB/DBF File is in the Format: ") + kCrLf
                        + m.databaseLayout;
         }
-        if (prompter.msgBox(question, ui::vbYesNo) != ui::vbYes)
-            return ImportOutcome::Declined;
+        if (!questions.yes(exchange::question(question)))
+            return declined();
         if (!dbMain.isOpen())
             throw vb::VbError(91, QStringLiteral("no study database is open."));
 
         vb::Variant rows;
         std::vector<int> lines;
+        ui::NoticeList engine;
         if (kind == FileKind::Text) {
             TextRows read = readDictionaryLines(file, m.lastColumn);
             rows = read.rows;
             lines = std::move(read.lines);
         } else if (kind == FileKind::Dbf) {
             const QFileInfo fi(file);
-            ui::PrompterNotices shown(prompter);
-            rows = ImportToArr(fi.absolutePath(), fi.fileName(), &shown);
+            rows = ImportToArr(fi.absolutePath(), fi.fileName(), &engine);
         } else {
             if (!db::isValidTableName(setting))
                 throw vb::VbError(3125, QStringLiteral("the name \"%1\" set for %2 in the Preferences is not a valid "
                                                        "table or range name.")
                                             .arg(setting, l1(m.settingName)));
-            ui::PrompterNotices shown(prompter);
-            rows = ImportToArr(file, setting, &shown);
+            rows = ImportToArr(file, setting, &engine);
         }
-        if (exchange::rowCount(rows) == 0) {
-            prompter.msgBox(m.errorText
-                                + QStringLiteral("no rows could be read from '%1'. ").arg(QFileInfo(file).fileName())
-                                + kUnchanged,
-                            ui::vbOKOnly + ui::vbInformation);
-            return ImportOutcome::Failed;
-        }
+        result.notices = std::move(engine.items);
+        if (exchange::rowCount(rows) == 0)
+            return failed(m.errorText
+                          + QStringLiteral("no rows could be read from '%1'. ").arg(QFileInfo(file).fileName())
+                          + kUnchanged);
         const QString bad = checkRows(dbMain, target, rows, file, lines);
-        if (!bad.isEmpty()) {
-            prompter.msgBox(QStringLiteral("Unable to append to the table") + kCrLf + bad + kCrLf + kUnchanged,
-                            ui::vbOKOnly);
-            return ImportOutcome::Failed;
-        }
+        if (!bad.isEmpty())
+            return failed(QStringLiteral("Unable to append to the table") + kCrLf + bad + kCrLf + kUnchanged,
+                          ui::Severity::Plain);
 
         // An empty table is appended to and nothing else is touched; a filled one is replaced, with the tables
         // below it, only once the user has read which of them lose their rows.
         const bool replacing = tableHasRows(dbMain, target);
         if (replacing
-            && prompter.msgBox(m.overwriteQuestion + whatGoes(dbMain, m), ui::vbYesNo + ui::vbDefaultButton2)
-                   != ui::vbYes)
-            return ImportOutcome::Declined;
+            && !questions.yes(exchange::question(m.overwriteQuestion + whatGoes(dbMain, m)
+                                                     + linkedNote(dbMain, m, rows.array()),
+                                                 ui::Choices::YesNo, 1)))
+            return declined();
 
         const bool causes = replacing && target == QLatin1String("_DctBDM");
         // Replacing the causes or the sequelae alone leaves the other side of the map in place: its rows
@@ -472,19 +531,17 @@ ImportOutcome importDictionary(const DictionaryMember &m, const QString &file, d
                 keptMap = restoreMap(dbMain, savedMap, causes);
             tx.commit();
         } catch (const std::exception &e) {
-            prompter.msgBox(QStringLiteral("Unable to append to the table") + kCrLf + exchange::failureText(e) + kCrLf
-                                + kUnchanged,
-                            ui::vbOKOnly);
-            return ImportOutcome::Failed;
+            return failed(QStringLiteral("Unable to append to the table") + kCrLf + exchange::failureText(e) + kCrLf
+                              + kUnchanged,
+                          ui::Severity::Plain);
         }
-        prompter.msgBox(m.success + (causes ? selectionsNote(kept, saved) : QString())
-                            + (keepsMap ? mapNote(keptMap, savedMap, causes) : QString()),
-                        ui::vbOKOnly + ui::vbInformation);
-        return ImportOutcome::Imported;
+        result.notices.emplace_back(m.success + (causes ? selectionsNote(kept, saved) : QString())
+                                        + (keepsMap ? mapNote(keptMap, savedMap, causes) : QString()),
+                                    ui::Severity::Information);
+        result.outcome = ImportOutcome::Imported;
+        return result;
     } catch (const std::exception &e) {
-        prompter.msgBox(m.errorText + vb::errorDescription(vb::asVbError(e)) + kCrLf + kUnchanged,
-                        ui::vbOKOnly + ui::vbInformation);
-        return ImportOutcome::Failed;
+        return failed(m.errorText + vb::errorDescription(vb::asVbError(e)) + kCrLf + kUnchanged);
     }
 }
 
@@ -506,22 +563,27 @@ QString sectionName(const VornSettings &s, int step)
 
 } // namespace
 
-bool acceptLinkedDataLoss(db::Database &dbMain, const QString &sBDSId, ui::Prompter &prompter)
+bool acceptLinkedDataLoss(db::Database &dbMain, const QString &sBDSId, ui::Questions &questions,
+                          const DictionaryCodes &after)
 {
     const QStringList bpus = bpusWithLinkedData(dbMain, sBDSId);
-    if (bpus.isEmpty())
+    const QString lost = exchange::inputsLosingCodes(dbMain, after.causes, after.sequelae);
+    if (bpus.isEmpty() && lost.isEmpty())
         return true;
-    QString text = QStringLiteral("There is data linked to these dictionaries for the following BPUs");
+    QString text = bpus.isEmpty() ? QStringLiteral("There is data of other studies linked to these dictionaries.")
+                                  : QStringLiteral("There is data linked to these dictionaries for the following BPUs");
     for (int i = 0; i < int(bpus.size()); ++i)
         text += QStringLiteral("\r(%1)   %2").arg(i + 1).arg(bpus[i]);
+    if (!lost.isEmpty())
+        text += QStringLiteral("\r") + lostText(lost);
     text += QStringLiteral(
         "\r\rAll these data will be lost if the dictionary is zapped. If you want to save the data assigned to the "
         "same cause of burden codes, then Click cancel, export the data. The exported file will be your data back "
         "up. You can then Zap the Dictionaries along with the data from the VORN database. Import a fresh "
         "dictionary. There after you can import the data from the backup. Note that if the COB codes do not match "
         "or relate to different cause groups, you would get erroneous results.\rClick OK to ZAP or Cancel to Abort");
-    return prompter.msgBox(text, ui::vbOKCancel + ui::vbQuestion + ui::vbDefaultButton2, QStringLiteral("VORN"))
-           == ui::vbOK;
+    return questions.yes(exchange::question(text, ui::Choices::OkCancel, 1, ui::Severity::Question,
+                                            QStringLiteral("VORN")));
 }
 
 bool anyDictionaryRows(db::Database &dbMain)
@@ -532,40 +594,64 @@ bool anyDictionaryRows(db::Database &dbMain)
     return false;
 }
 
-ImportOutcome importAllDictionariesText(const QString &file, db::Database &dbMain, const VornSettings &settings,
-                                        const QString &sBDSId, ui::Prompter &prompter, ui::Progress *progress)
+ImportResult importAllDictionariesText(const QString &file, db::Database &dbMain, const VornSettings &settings,
+                                       const QString &sBDSId, ui::Questions &questions, ui::Progress *progress)
 {
     const QString vorn = QStringLiteral("VORN");
+    ImportResult result;
+    auto failed = [&](const QString &text, ui::Severity severity, const QString &title = {}) {
+        if (progress)
+            progress->setShown(false);
+        result.notices.emplace_back(text, severity, title);
+        result.outcome = ImportOutcome::Failed;
+        return result;
+    };
     try {
         if (!dbMain.isOpen())
             throw vb::VbError(91, QStringLiteral("no study database is open."));
         std::vector<vb::Variant> sections;
         std::vector<exchange::RowSource> sources;
         for (int step = 0; step < 6; ++step) {
-            TextRows read = readSection(file, sectionName(settings, step));
+            const QString table = l1(kFillOrder[size_t(step)]);
+            const int wanted = step == 3 ? 4 : int(dbMain.tableDef(table).fields.size());
+            TextRows read = readSection(file, sectionName(settings, step), wanted);
             vb::Variant &rows = read.rows;
             if (exchange::rowCount(rows) == 0) {
-                prompter.msgBox(l1(kNotFound[step]) + kCrLf + kUnchanged, ui::vbOKOnly + ui::vbCritical, vorn);
-                return ImportOutcome::Failed;
+                result.notices.emplace_back(l1(kNotFound[step]) + kCrLf + kUnchanged, ui::Severity::Critical, vorn);
+                return result;
             }
             const QString bad = checkRows(dbMain, l1(kFillOrder[size_t(step)]), rows, file, read.lines);
             if (!bad.isEmpty()) {
-                prompter.msgBox(QStringLiteral("Unable to update the table ") + kCrLf + bad + kCrLf + kUnchanged,
-                                ui::vbOKOnly + ui::vbInformation);
-                return ImportOutcome::Failed;
+                result.notices.emplace_back(QStringLiteral("Unable to update the table ") + kCrLf + bad + kCrLf
+                                                + kUnchanged,
+                                            ui::Severity::Information);
+                return result;
             }
             sections.push_back(rows);
             sources.push_back({file, read.lines});
         }
+        // A map row whose sequela or cause is in none of the sections points at nothing (a file cut mid-line).
+        const DictionaryCodes after{exchange::codesOf(sections[3].array(), 0),
+                                    exchange::codesOf(sections[4].array(), 0)};
+        if (const QString orphan = exchange::mapRowRefusal(sections[5].array(), after.sequelae, after.causes,
+                                                           sources[5]);
+            !orphan.isEmpty()) {
+            result.notices.emplace_back(QStringLiteral("Unable to update the table ") + kCrLf + orphan + kCrLf
+                                            + kUnchanged,
+                                        ui::Severity::Information);
+            return result;
+        }
         if (anyDictionaryRows(dbMain)) {
-            if (prompter.msgBox(
-                    QStringLiteral("Data in the tables already exists. Do You want to overwrite the already "
-                                   "existing Data ? "),
-                    ui::vbYesNo + ui::vbDefaultButton2)
-                != ui::vbYes)
-                return ImportOutcome::Declined;
-            if (!acceptLinkedDataLoss(dbMain, sBDSId, prompter))
-                return ImportOutcome::Declined;
+            if (!questions.yes(exchange::question(QStringLiteral("Data in the tables already exists. Do You want to "
+                                                                 "overwrite the already existing Data ? "),
+                                                  ui::Choices::YesNo, 1))) {
+                result.outcome = ImportOutcome::Declined;
+                return result;
+            }
+            if (!acceptLinkedDataLoss(dbMain, sBDSId, questions, after)) {
+                result.outcome = ImportOutcome::Declined;
+                return result;
+            }
         }
         if (progress) {
             progress->setMaximum(12);
@@ -587,24 +673,19 @@ ImportOutcome importAllDictionariesText(const QString &file, db::Database &dbMai
             kept = exchange::restoreCauseSelections(dbMain, saved);
             tx.commit();
         } catch (const std::exception &e) {
-            if (progress)
-                progress->setShown(false);
-            prompter.msgBox(QStringLiteral("Import Dictionaries Failed") + kCrLf + exchange::failureText(e) + kCrLf
-                                + kUnchanged,
-                            ui::vbOKOnly + ui::vbCritical, vorn);
-            return ImportOutcome::Failed;
+            return failed(QStringLiteral("Import Dictionaries Failed") + kCrLf + exchange::failureText(e) + kCrLf
+                              + kUnchanged,
+                          ui::Severity::Critical, vorn);
         }
         if (progress)
             progress->setShown(false);
-        prompter.msgBox(QStringLiteral("Dictionary imported successfully") + selectionsNote(kept, saved),
-                        ui::vbOKOnly + ui::vbInformation, vorn);
-        return ImportOutcome::Imported;
+        result.notices.emplace_back(QStringLiteral("Dictionary imported successfully") + selectionsNote(kept, saved),
+                                    ui::Severity::Information, vorn);
+        result.outcome = ImportOutcome::Imported;
+        return result;
     } catch (const std::exception &e) {
-        if (progress)
-            progress->setShown(false);
-        prompter.msgBox(QStringLiteral("Import Dictionaries Failed") + kCrLf + vb::errorDescription(vb::asVbError(e)),
-                        ui::vbOKOnly + ui::vbCritical, vorn);
-        return ImportOutcome::Failed;
+        return failed(QStringLiteral("Import Dictionaries Failed") + kCrLf + vb::errorDescription(vb::asVbError(e)),
+                      ui::Severity::Critical, vorn);
     }
 }
 
@@ -623,30 +704,32 @@ QStringList bpusWithLinkedData(db::Database &dbMain, const QString &sBDSId)
     return out;
 }
 
-bool Mnu_Submnu_DfltDicMps(db::Database &dbMain, const QString &sBDSId, ui::Prompter &prompter)
+exchange::Outcome Mnu_Submnu_DfltDicMps(db::Database &dbMain, const QString &sBDSId, ui::Questions &questions)
 {
+    exchange::Outcome out;
     try {
         if (!anyDictionaryRows(dbMain)) {
-            prompter.msgBox(QStringLiteral("Dictionaries are empty. There is no data to be purged."));
-            return false;
+            out.notices.emplace_back(QStringLiteral("Dictionaries are empty. There is no data to be purged."));
+            return out;
         }
-        if (prompter.msgBox(QStringLiteral("Are you sure you want to purge the already existing dictionaries ? "),
-                            ui::vbYesNo + ui::vbDefaultButton2)
-            != ui::vbYes)
-            return false;
-        if (!acceptLinkedDataLoss(dbMain, sBDSId, prompter))
-            return false;
+        if (!questions.yes(exchange::question(QStringLiteral("Are you sure you want to purge the already existing "
+                                                             "dictionaries ? "),
+                                              ui::Choices::YesNo, 1)))
+            return out;
+        if (!acceptLinkedDataLoss(dbMain, sBDSId, questions))
+            return out;
         db::Transaction tx(dbMain);
         for (const char *t : kPurgeOrder)
             deleteAll(dbMain, t);
         tx.commit();
     } catch (const std::exception &e) {
-        prompter.msgBox(QStringLiteral("The Error can be ") + vb::errorDescription(vb::asVbError(e)));
-        return false;
+        out.notices.emplace_back(QStringLiteral("The Error can be ") + vb::errorDescription(vb::asVbError(e)));
+        return out;
     }
-    prompter.msgBox(QStringLiteral("Purging of dictionaries is completed Successfully"),
-                    ui::vbOKOnly + ui::vbInformation, QStringLiteral("Purging Of Data"));
-    return true;
+    out.notices.emplace_back(QStringLiteral("Purging of dictionaries is completed Successfully"),
+                             ui::Severity::Information, QStringLiteral("Purging Of Data"));
+    out.ok = true;
+    return out;
 }
 
 bool fnChkCOBinDB(db::Database &dbMain)

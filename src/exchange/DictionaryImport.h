@@ -1,7 +1,9 @@
 // DictionaryImport: File > Import > Dictionaries and Maps: one dictionary from any of the five kinds of file, and
 // all six from the sectioned text file; the zap of the dictionaries and the presence checks other windows ask.
 #pragma once
+#include "exchange/ExchangeRows.h"
 #include "platform/db/Database.h"
+#include "platform/ui/Notice.h"
 #include "platform/ui/Progress.h"
 #include "platform/value/Variant.h"
 #include "setup/VornSettings.h"
@@ -11,10 +13,6 @@
 #include <vector>
 
 namespace vorn {
-
-namespace ui {
-class Prompter;
-}
 
 // What tells one single-dictionary import from another.
 struct DictionaryMember {
@@ -51,30 +49,43 @@ vb::Variant RtvValuesforGrps(const QString &file, int16_t lastColumn);
 vb::Variant ImpDctTxtAll(const QString &file, const QString &section);
 
 enum class ImportOutcome { Declined, Imported, Failed };
+// What an import did and what it has to tell.
+struct ImportResult {
+    ImportOutcome outcome = ImportOutcome::Failed;
+    std::vector<ui::Notice> notices;
+};
 
 // One single-dictionary import of the chosen file (its dialog already shown): the format question; the whole
 // file read and checked (field count, keys repeated in the file) before anything is asked or changed; the
-// overwrite question when the target holds rows; then, in one transaction, the member's deletes and the new rows.
+// overwrite question when the target holds rows (naming, when causes or sequelae go, the tables of stored inputs
+// whose rows would name one no longer there, with their counts); then, in one transaction, the member's deletes and the new rows.
 // Any failure rolls back and says why. Replacing the causes keeps each study's cause selection for the codes the
 // new dictionary still has, and says so; replacing the causes or the sequelae keeps the sequela-cause map rows
 // whose codes are still there, and says so. A dBase source is the chosen file; a file of no known kind is
 // refused with a message.
-ImportOutcome importDictionary(const DictionaryMember &member, const QString &file, db::Database &dbMain,
-                               const VornSettings &settings, ui::Prompter &prompter);
+ImportResult importDictionary(const DictionaryMember &member, const QString &file, db::Database &dbMain,
+                              const VornSettings &settings, ui::Questions &questions);
 
 // The text branch of File > Import > Dictionaries and Maps > All Dictionaries: the six sections read and checked
-// first (a missing one gives its not-found message), the question when any dictionary holds rows, the zap's
+// first (a missing one gives its not-found message; a map row whose sequela or cause the file's dictionaries do not
+// hold is refused naming its line), the question when any dictionary holds rows, the zap's
 // warning about the current study's BPUs whose data would lose their codes, then one transaction that empties the
 // six tables and fills them (progress 2 to 12). Nothing is changed unless all six go in.
-ImportOutcome importAllDictionariesText(const QString &file, db::Database &dbMain, const VornSettings &settings,
-                                        const QString &sBDSId, ui::Prompter &prompter, ui::Progress *progress);
+ImportResult importAllDictionariesText(const QString &file, db::Database &dbMain, const VornSettings &settings,
+                                       const QString &sBDSId, ui::Questions &questions, ui::Progress *progress);
 
-// Mnu_Submnu_DfltDicMps: File > Zap > Dictionaries and Maps. True when the six tables were emptied.
-bool Mnu_Submnu_DfltDicMps(db::Database &dbMain, const QString &sBDSId, ui::Prompter &prompter);
+// Mnu_Submnu_DfltDicMps: File > Zap > Dictionaries and Maps. ok when the six tables were emptied.
+exchange::Outcome Mnu_Submnu_DfltDicMps(db::Database &dbMain, const QString &sBDSId, ui::Questions &questions);
 
-// The zap's warning (OK/Cancel, title "VORN") naming the current study's BPUs whose inputs use the dictionary,
-// when there are any; false when the user cancels.
-bool acceptLinkedDataLoss(db::Database &dbMain, const QString &sBDSId, ui::Prompter &prompter);
+// The zap's warning (OK/Cancel, title "VORN") naming the current study's BPUs whose inputs use the dictionary
+// and the tables of stored inputs (every study's) whose rows would name a cause or sequela no longer in it, with
+// their row counts, when there are any; false when the user cancels. after: the codes the dictionary holds once
+// replaced (none: it is emptied).
+struct DictionaryCodes {
+    exchange::CodeSet causes, sequelae;
+};
+bool acceptLinkedDataLoss(db::Database &dbMain, const QString &sBDSId, ui::Questions &questions,
+                          const DictionaryCodes &after = {});
 
 // Any of the six dictionary tables holds rows.
 bool anyDictionaryRows(db::Database &dbMain);

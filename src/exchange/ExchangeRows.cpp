@@ -35,6 +35,23 @@ FileKind fileKindOf(const QString &file)
     return FileKind::None;
 }
 
+ui::Question question(const QString &text, ui::Choices choices, int defaultChoice, ui::Severity severity,
+                      const QString &title)
+{
+    ui::Question q;
+    q.text = text;
+    q.choices = choices;
+    q.defaultChoice = defaultChoice;
+    q.severity = severity;
+    q.title = title;
+    return q;
+}
+
+ui::Question replaceQuestion(const QString &text, ui::Severity severity, const QString &title)
+{
+    return question(text, ui::Choices::YesNo, 1, severity, title);
+}
+
 QString unreadableKindText(const QString &file)
 {
     return QStringLiteral("'%1' is not a kind of file VORN reads: choose a name ending in .wk1, .xls, .mdb, .dbf or "
@@ -60,6 +77,20 @@ QStringList readTextLines(const QString &path)
             vb::err::FileNotFound,
             QStringLiteral("'%1' cannot be read: %2").arg(QDir::toNativeSeparators(path), f.errorString()));
     return fmt::textLines(fmt::decodeExchangeText(f.readAll(), path));
+}
+
+QString bareLine(const QString &line)
+{
+    QString s = line;
+    while (s.endsWith(QLatin1Char(';')))
+        s.chop(1);
+    if (s.size() >= 2 && s.startsWith(QLatin1Char('"')) && s.endsWith(QLatin1Char('"'))) {
+        QString inner = s.mid(1, s.size() - 2);
+        // One quoted cell: any quote inside it is doubled.
+        if (!inner.replace(QStringLiteral("\"\""), QString()).contains(QLatin1Char('"')))
+            s = s.mid(1, s.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+    }
+    return s;
 }
 
 int rowCount(const vb::Variant &rows)
@@ -172,6 +203,87 @@ std::vector<int> keyPositions(const db::TableDef &def)
                 if (def.fields[i].name.compare(f, Qt::CaseInsensitive) == 0)
                     out.push_back(int(i));
     return out;
+}
+
+QString codeKey(const vb::Variant &code)
+{
+    if (code.isEmpty() || code.isNull() || code.isArray() || code.isError())
+        return {};
+    return vb::CStr(code).trimmed().toCaseFolded();
+}
+
+CodeSet codesOf(const vb::VArray &rows, int column)
+{
+    CodeSet out;
+    if (rows.rank() != 2 || rows.lbound(2) + column > rows.ubound(2))
+        return out;
+    for (int r = rows.lbound(1); r <= rows.ubound(1); ++r)
+        out.insert(codeKey(rows(r, rows.lbound(2) + column)));
+    return out;
+}
+
+CodeSet storedCodes(db::Database &db, const QString &table, const QString &field)
+{
+    CodeSet out;
+    for (db::Recordset rs = db.openRecordset(
+             QStringLiteral("SELECT DISTINCT %1 FROM %2").arg(db::quoteName(field), db::quoteTableName(table)));
+         !rs.eof(); rs.moveNext())
+        out.insert(codeKey(rs.value(0)));
+    return out;
+}
+
+QString mapRowRefusal(const vb::VArray &map, const CodeSet &sequelae, const CodeSet &causes, const RowSource &source)
+{
+    if (map.rank() != 2 || map.ubound(2) - map.lbound(2) < 1)
+        return {};
+    for (int r = map.lbound(1); r <= map.ubound(1); ++r) {
+        const vb::Variant &sqla = map(r, map.lbound(2));
+        const vb::Variant &cob = map(r, map.lbound(2) + 1);
+        const bool noCause = !causes.contains(codeKey(cob));
+        if (!noCause && sequelae.contains(codeKey(sqla)))
+            continue;
+        return QStringLiteral("%1: the sequela-cause map row %2;%3 names the %4 \"%5\", which the dictionary does "
+                              "not hold.")
+            .arg(rowPlace(source, r - map.lbound(1)), vb::CStr(sqla).trimmed(), vb::CStr(cob).trimmed(),
+                 noCause ? QStringLiteral("cause") : QStringLiteral("sequela"),
+                 vb::CStr(noCause ? cob : sqla).trimmed());
+    }
+    return {};
+}
+
+QString inputsLosingCodes(db::Database &db, const CodeSet &causes, const CodeSet &sequelae)
+{
+    // What a table's rows name: a cause; a cause and one of its sequelae; a cause or sequela that is weighed.
+    enum class Names { Cause, CauseAndSequela, CauseOrSequela };
+    const struct {
+        const char *table;
+        const char *sql;
+        Names names;
+    } tables[] = {
+        {"DatCSM", "SELECT COBCd, NULL, COUNT(*) FROM DatCSM GROUP BY COBCd", Names::Cause},
+        {"DatADW", "SELECT COBCd, NULL, COUNT(*) FROM DatADW GROUP BY COBCd", Names::Cause},
+        {"DatADWSqla", "SELECT COBCd, SqlaCd, COUNT(*) FROM DatADWSqla GROUP BY COBCd, SqlaCd", Names::CauseAndSequela},
+        {"DatDwt", "SELECT COBCd, NULL, COUNT(*) FROM DatDwt GROUP BY COBCd", Names::CauseOrSequela},
+    };
+    QStringList parts;
+    for (const auto &t : tables) {
+        long n = 0;
+        for (db::Recordset rs = db.openRecordset(QString::fromLatin1(t.sql)); !rs.eof(); rs.moveNext()) {
+            const QString code = codeKey(rs.value(0));
+            const bool lost = t.names == Names::CauseOrSequela ? !causes.contains(code) && !sequelae.contains(code)
+                                                               : !causes.contains(code)
+                                                                     || (t.names == Names::CauseAndSequela
+                                                                         && !sequelae.contains(codeKey(rs.value(1))));
+            if (lost)
+                n += rs.value(2).toLong();
+        }
+        if (n > 0)
+            parts << QStringLiteral("%1 (%2 row%3)")
+                         .arg(QLatin1String(t.table))
+                         .arg(n)
+                         .arg(QLatin1String(n == 1 ? "" : "s"));
+    }
+    return parts.join(QStringLiteral(", "));
 }
 
 QString rowPlace(const RowSource &source, int row)

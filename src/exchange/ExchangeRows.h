@@ -6,10 +6,25 @@
 #include "platform/ui/Notice.h"
 #include "platform/value/Variant.h"
 #include <QString>
+#include <QSet>
 #include <QStringList>
 #include <vector>
 
 namespace vorn::exchange {
+
+// What an exchange routine did and what it has to tell, in the order the user reads it; the window that ran it
+// shows the notices.
+struct Outcome {
+    bool ok = false;
+    std::vector<ui::Notice> notices;
+};
+
+// A question; by default Yes and No, Yes the default, no icon, the application's title.
+ui::Question question(const QString &text, ui::Choices choices = ui::Choices::YesNo, int defaultChoice = 0,
+                      ui::Severity severity = ui::Severity::Plain, const QString &title = {});
+// A question with Yes and No, No the default (Enter), as the imports and exports ask before they replace.
+ui::Question replaceQuestion(const QString &text, ui::Severity severity = ui::Severity::Question,
+                             const QString &title = QStringLiteral("VORN"));
 
 // The five kinds of exchange file, told by the ending of the name without regard to case.
 enum class FileKind { None, Text, Worksheet, Database, Dbf };
@@ -28,6 +43,11 @@ QStringList readTextLines(const QString &path);
 // The fields of one ";"-separated line as spreadsheets write them: a field in double quotes may hold ";" and
 // doubled quotes (one quote each); blanks around a field are dropped.
 QStringList splitTextLine(const QString &line);
+
+// A line as a spreadsheet saves a cell that stands alone on its row (a title, a section header): without the
+// separators after it and the double quotes around it ("\"[_DctBDM]\";;;" and "[_DctBPU];;;" give "[_DctBDM]"
+// and "[_DctBPU]"). Blanks stay, so that a header with a blank beside it is not taken for one.
+QString bareLine(const QString &line);
 
 // Rows and columns of a two-dimensional array (0 for anything else).
 int rowCount(const vb::Variant &rows);
@@ -65,6 +85,22 @@ struct RowSource {
 
 // "'name.txt', line 7" or "'name.dbf', record 3" for row (from 0) of the source.
 QString rowPlace(const RowSource &source, int row);
+
+// Codes as the database compares them (trimmed, without case): the cells of one column of rows, or every value
+// of a field of a table.
+using CodeSet = QSet<QString>;
+QString codeKey(const vb::Variant &code);
+CodeSet codesOf(const vb::VArray &rows, int column);
+CodeSet storedCodes(db::Database &db, const QString &table, const QString &field);
+
+// A sequela-cause map row must point at a sequela and a cause the dictionary holds: the refusal naming the first
+// row (its line or record) whose sequela (column 0) or cause (column 1) is not among the codes; empty when each
+// is.
+QString mapRowRefusal(const vb::VArray &map, const CodeSet &sequelae, const CodeSet &causes, const RowSource &source);
+
+// The stored inputs of every study that would name a cause or sequela no longer in the dictionary once it holds
+// just these codes, per table with its rows ("DatCSM (12 rows), DatDwt (1 row)"); empty when none would.
+QString inputsLosingCodes(db::Database &db, const CodeSet &causes, const CodeSet &sequelae);
 
 // Adds every row to the table: the prefix values, then the row's cells, matched to the table's fields in order
 // (a table with more fields leaves the rest at their defaults). A cell

@@ -4,7 +4,6 @@
 #include "exchange/ExchangeRows.h"
 #include "platform/db/Identifier.h"
 #include "platform/db/Transaction.h"
-#include "platform/ui/Prompter.h"
 #include "platform/value/VbError.h"
 #include "study/StudyRecords.h"
 #include "util/ImportToArr.h"
@@ -97,12 +96,12 @@ std::vector<DictionaryImportStep> dictionaryImportSteps(const VornSettings &s)
 }
 
 ImpAllDctResult ImpAllDct(const QString &FlImptNm, db::Database &dbMain, const VornSettings &settings,
-                          ui::Prompter &prompter, ui::Progress *progress)
+                          ui::Questions &questions, ui::Progress *progress)
 {
     ImpAllDctResult result;
     const std::vector<DictionaryImportStep> steps = dictionaryImportSteps(settings);
-    auto fail = [&](const QString &table, const QString &text, int style, const QString &title = {}) {
-        prompter.msgBox(text, style, title);
+    auto fail = [&](const QString &table, const QString &text, ui::Severity severity, const QString &title = {}) {
+        result.notices.emplace_back(text, severity, title);
         result.outcome = ImpAllDctResult::Outcome::Failed;
         result.failedTable = table;
         return result;
@@ -123,7 +122,7 @@ ImpAllDctResult ImpAllDct(const QString &FlImptNm, db::Database &dbMain, const V
                             QStringLiteral("The name \"%1\" set for %2 in the Preferences is not a valid table or "
                                            "range name: use letters, digits and \"_\" only.\r\n%3")
                                 .arg(s.source, s.setting, kNothingChanged),
-                            ui::vbOKOnly + ui::vbExclamation);
+                            ui::Severity::Exclamation);
 
         // Any filled table is the user's dictionary: the question is asked for all six, not only the groups,
         // so that no new rows are mixed into old children.
@@ -131,10 +130,11 @@ ImpAllDctResult ImpAllDct(const QString &FlImptNm, db::Database &dbMain, const V
         for (const DictionaryImportStep &s : steps)
             filled = filled || tableHasRows(dbMain, s.target);
         if (filled
-            && prompter.msgBox(QStringLiteral("The Data exists for these tables. Deleting data in this table deletes "
-                                              "the data in the related tables. Do You want to overwrite the Data? "),
-                               ui::vbYesNo + ui::vbDefaultButton2)
-                   != ui::vbYes) {
+            && !questions.yes(
+                exchange::question(QStringLiteral("The Data exists for these tables. Deleting data in this "
+                                                  "table deletes the data in the related tables. Do You want "
+                                                  "to overwrite the Data? "),
+                                   ui::Choices::YesNo, 1))) {
             result.outcome = ImpAllDctResult::Outcome::Declined;
             return result;
         }
@@ -152,10 +152,18 @@ ImpAllDctResult ImpAllDct(const QString &FlImptNm, db::Database &dbMain, const V
         db::Database scratch;
         scratch.open(scratchPath);
 
-        ui::PrompterNotices shown(prompter);
+        ui::NoticeList engine;
+        // The readers' messages come first, before what this import says of the same source.
+        auto engineSays = [&] {
+            for (ui::Notice &n : engine.items)
+                result.notices.push_back(std::move(n));
+            engine.items.clear();
+        };
+        exchange::CodeSet causes, sequelae;
         for (size_t i = 0; i < steps.size(); ++i) {
             const DictionaryImportStep &s = steps[i];
-            vb::Variant rows = ImportToArr(FlImptNm, s.source, &shown);
+            vb::Variant rows = ImportToArr(FlImptNm, s.source, &engine);
+            engineSays();
             if (s.target == QLatin1String("_DctBDM"))
                 rows = firstFourColumns(rows);
             // A key given twice is refused here as the text import refuses it, never left out quietly.
@@ -166,14 +174,14 @@ ImpAllDctResult ImpAllDct(const QString &FlImptNm, db::Database &dbMain, const V
                     return fail(s.target,
                                 QStringLiteral("Unable to update the table %1\r\n%2\r\n%3")
                                     .arg(s.target, repeated, kNothingChanged),
-                                ui::vbOKOnly + ui::vbInformation);
+                                ui::Severity::Information);
             }
             if (exchange::rowCount(rows) == 0)
                 return fail(s.target,
                             QStringLiteral("Unable to update the table %1\r\nNo rows could be read from %2 of "
                                            "'%3'.\r\n%4")
                                 .arg(s.target, s.source, QFileInfo(FlImptNm).fileName(), kNothingChanged),
-                            ui::vbOKOnly + ui::vbInformation);
+                            ui::Severity::Information);
             // The causes' per-study columns stay unset; every other table takes exactly its fields.
             const int fields = int(dbMain.tableDef(s.target).fields.size());
             const int cols = exchange::columnCount(rows);
@@ -185,19 +193,32 @@ ImpAllDctResult ImpAllDct(const QString &FlImptNm, db::Database &dbMain, const V
                                 .arg(cols)
                                 .arg(fields)
                                 .arg(kNothingChanged),
-                            ui::vbOKOnly + ui::vbInformation);
+                            ui::Severity::Information);
+            const exchange::RowSource source{FlImptNm, {}};
+            // The map comes last: a row of it whose sequela or cause the source's dictionaries do not hold points
+            // at nothing.
+            if (s.target == QLatin1String("_DctBDM"))
+                causes = exchange::codesOf(rows.array(), 0);
+            else if (s.target == QLatin1String("_DctBDMSqla"))
+                sequelae = exchange::codesOf(rows.array(), 0);
+            else if (s.target == QLatin1String("_MapBDMSqla"))
+                if (const QString orphan = exchange::mapRowRefusal(rows.array(), sequelae, causes, source);
+                    !orphan.isEmpty())
+                    return fail(s.target,
+                                QStringLiteral("Unable to update the table %1\r\n%2\r\n%3")
+                                    .arg(s.target, orphan, kNothingChanged),
+                                ui::Severity::Information);
             // Rows go in as the study database would take them, so a value it refuses is named by its record and
             // field here, before anything of the study is touched.
             try {
                 db::Transaction tx(scratch);
-                const exchange::RowSource source{FlImptNm, {}};
                 exchange::insertRows(scratch, s.target, rows.array(), {}, &source);
                 tx.commit();
             } catch (const std::exception &e) {
                 return fail(s.target,
                             QStringLiteral("Unable to update the table %1\r\n%2\r\n%3")
                                 .arg(s.target, exchange::failureText(e), kNothingChanged),
-                            ui::vbOKOnly + ui::vbInformation);
+                            ui::Severity::Information);
             }
             result.tables.push_back({s.target, exchange::rowCount(rows)});
             if (i + 1 < steps.size())
@@ -225,14 +246,14 @@ ImpAllDctResult ImpAllDct(const QString &FlImptNm, db::Database &dbMain, const V
             return fail(current,
                         QStringLiteral("Unable to update the table %1\r\n%2\r\n%3")
                             .arg(current, vb::errorDescription(err), kNothingChanged),
-                        ui::vbOKOnly + ui::vbInformation);
+                        ui::Severity::Information);
         }
     } catch (const std::exception &e) {
         const vb::VbError err = vb::asVbError(e);
         return fail(
             QString(),
             QStringLiteral("Import Dictionaries Failed\r\n%1\r\n%2").arg(vb::errorDescription(err), kNothingChanged),
-            ui::vbOKOnly + ui::vbCritical, QStringLiteral("VORN"));
+            ui::Severity::Critical, QStringLiteral("VORN"));
     }
 
     QString done = QStringLiteral("Updated all the Tables sucessfully ");
@@ -240,7 +261,7 @@ ImpAllDctResult ImpAllDct(const QString &FlImptNm, db::Database &dbMain, const V
         done += QStringLiteral("\r\nThe studies' cause selections were kept for the %1 selected cause code(s) still in "
                                "the dictionary.")
                     .arg(result.causeSelectionsKept);
-    prompter.msgBox(done, ui::vbOKOnly + ui::vbInformation);
+    result.notices.emplace_back(done, ui::Severity::Information);
     setValue(12);
     result.outcome = ImpAllDctResult::Outcome::Imported;
     return result;

@@ -2,6 +2,7 @@
 // of an Access database, Lotus worksheet or Excel workbook, all of them or none.
 #pragma once
 #include "platform/db/Database.h"
+#include "platform/ui/Notice.h"
 #include "platform/ui/Progress.h"
 #include "setup/VornSettings.h"
 #include <QString>
@@ -9,10 +10,6 @@
 #include <vector>
 
 namespace vorn {
-
-namespace ui {
-class Prompter;
-}
 
 // One step of the import: where its rows come from and where they go, in hierarchy order (parents first).
 struct DictionaryImportStep {
@@ -37,10 +34,11 @@ struct ImpAllDctResult {
     };
 
     Outcome outcome = Outcome::Failed;
-    QString failedTable;         // target table of the step that failed; empty otherwise
-    std::vector<Table> tables;   // the steps that ran, in order
-    int studyColumns = 0;        // study columns of _DctBDM
-    int causeSelectionsKept = 0; // selected cause codes whose selections survived the replacement
+    QString failedTable;             // target table of the step that failed; empty otherwise
+    std::vector<Table> tables;       // the steps that ran, in order
+    int studyColumns = 0;            // study columns of _DctBDM
+    int causeSelectionsKept = 0;     // selected cause codes whose selections survived the replacement
+    std::vector<ui::Notice> notices; // what the user is told, in order
 };
 
 // ImpAllDct: File > Import > Dictionaries and Maps > All Dictionaries for a database, worksheet or workbook
@@ -63,6 +61,6 @@ struct ImpAllDctResult {
 // (letters, digits, "_"). Nothing escapes as an exception: an unexpected error shows "Import Dictionaries
 // Failed" with its description.
 ImpAllDctResult ImpAllDct(const QString &FlImptNm, db::Database &dbMain, const VornSettings &settings,
-                          ui::Prompter &prompter, ui::Progress *progress = nullptr);
+                          ui::Questions &questions, ui::Progress *progress = nullptr);
 
 } // namespace vorn

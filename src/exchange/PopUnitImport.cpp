@@ -3,7 +3,6 @@
 #include "exchange/ExchangeRows.h"
 #include "platform/db/Identifier.h"
 #include "platform/db/Transaction.h"
-#include "platform/ui/Prompter.h"
 #include "platform/value/Runtime.h"
 #include "platform/value/VbError.h"
 #include "util/ImportToArr.h"
@@ -127,18 +126,21 @@ vb::Variant FnImpBPU(const QString &file, const QString &marker, int fields, std
     const QString header = QLatin1Char('[') + marker + QLatin1Char(']');
     int at = -1;
     for (int i = 0; i < int(lines.size()) && at < 0; ++i)
-        if (lines[i].trimmed().compare(header, Qt::CaseInsensitive) == 0)
+        if (exchange::bareLine(lines[i].trimmed()).compare(header, Qt::CaseInsensitive) == 0)
             at = i;
     if (at < 0)
         return vb::Variant();
     std::vector<QStringList> rows;
     for (int i = at + 1; i < int(lines.size()); ++i) {
         const QString &line = lines[i];
-        if (line.startsWith(QLatin1Char('[')))
+        if (exchange::bareLine(line).startsWith(QLatin1Char('[')))
             break;
         if (line.trimmed().isEmpty())
             continue;
-        const QStringList parts = exchange::splitTextLine(line);
+        QStringList parts = exchange::splitTextLine(line);
+        // A spreadsheet ends a narrower section's lines with the empty cells of the widest one.
+        while (int(parts.size()) > fields && parts.last().isEmpty())
+            parts.removeLast();
         if (int(parts.size()) != fields)
             throw vb::VbError(62, QStringLiteral("line %1 of '%2' has %3 field(s) separated by \";\"; %4 are expected.")
                                       .arg(i + 1)
@@ -158,15 +160,23 @@ vb::Variant FnImpBPU(const QString &file, const QString &marker, int fields, std
     return vb::Variant(a);
 }
 
-bool FnImpPopUntsAll(PopUnitKind kind, const QString &file, db::Database &dbMain, const VornSettings &settings,
-                     const QString &sBDSId, ui::Prompter &prompter)
+exchange::Outcome FnImpPopUntsAll(PopUnitKind kind, const QString &file, db::Database &dbMain,
+                                  const VornSettings &settings, const QString &sBDSId, ui::Questions &questions)
 {
     const QString errorText = QStringLiteral("Error while importing Population Data and the error could be : ");
     const QString unchanged = QStringLiteral("\r\nThe population units have not been changed.");
+    exchange::Outcome out;
     if (exchange::fileKindOf(file) == FileKind::None) {
-        prompter.msgBox(errorText + exchange::unreadableKindText(file) + unchanged, ui::vbOKOnly + ui::vbInformation);
-        return false;
+        out.notices.emplace_back(errorText + exchange::unreadableKindText(file) + unchanged, ui::Severity::Information);
+        return out;
     }
+    ui::NoticeList engine;
+    // The readers' messages come before what the import says of them.
+    auto said = [&](ui::Notice last) {
+        out.notices = std::move(engine.items);
+        out.notices.push_back(std::move(last));
+        return out;
+    };
     try {
         if (!dbMain.isOpen())
             throw Failure{QStringLiteral("No study database is open.")};
@@ -177,21 +187,21 @@ bool FnImpPopUntsAll(PopUnitKind kind, const QString &file, db::Database &dbMain
             if (kind == PopUnitKind::ALL || kind == l.kind)
                 levels.push_back(&l);
         std::vector<LevelRows> rows;
-        ui::PrompterNotices shown(prompter);
         for (const Level *l : levels) {
             try {
-                rows.push_back(readLevel(*l, file, kind != PopUnitKind::ALL, settings, &shown));
+                rows.push_back(readLevel(*l, file, kind != PopUnitKind::ALL, settings, &engine));
             } catch (const Failure &f) {
                 // The old message for a missing second level is kept.
-                if (l->kind == PopUnitKind::PAG2 && exchange::fileKindOf(file) == FileKind::Text) {
-                    prompter.msgBox(QStringLiteral("PAG2 not found") + QStringLiteral("\r\n") + f.reason + unchanged,
-                                    kind == PopUnitKind::ALL ? ui::vbOKOnly : ui::vbOKOnly + ui::vbCritical,
-                                    kind == PopUnitKind::ALL ? QString() : QStringLiteral("VORN"));
-                    return false;
-                }
+                if (l->kind == PopUnitKind::PAG2 && exchange::fileKindOf(file) == FileKind::Text)
+                    return said(ui::Notice(QStringLiteral("PAG2 not found") + QStringLiteral("\r\n") + f.reason
+                                               + unchanged,
+                                           kind == PopUnitKind::ALL ? ui::Severity::Plain : ui::Severity::Critical,
+                                           kind == PopUnitKind::ALL ? QString() : QStringLiteral("VORN")));
                 throw;
             }
         }
+        out.notices = std::move(engine.items);
+        engine.items.clear();
 
         // Only the levels imported are replaced: a BPU import keeps the study's aggregates.
         std::vector<const Level *> replaced;
@@ -206,10 +216,11 @@ bool FnImpPopUntsAll(PopUnitKind kind, const QString &file, db::Database &dbMain
                             .arg(sBDSId)
                       : QStringLiteral("%1 units already exist for the study %2. Do you want to replace them?")
                             .arg(QString::fromLatin1(levels.front()->caption), sBDSId);
-            if (prompter.msgBox(question, ui::vbYesNo + ui::vbDefaultButton2, QStringLiteral("VORN")) != ui::vbYes) {
-                prompter.msgBox(QStringLiteral("Aborting import of Population Schema"),
-                                ui::vbOKOnly + ui::vbInformation);
-                return false;
+            if (!questions.yes(exchange::question(question, ui::Choices::YesNo, 1, ui::Severity::Plain,
+                                                  QStringLiteral("VORN")))) {
+                out.notices.emplace_back(QStringLiteral("Aborting import of Population Schema"),
+                                         ui::Severity::Information);
+                return out;
             }
         }
         try {
@@ -225,14 +236,19 @@ bool FnImpPopUntsAll(PopUnitKind kind, const QString &file, db::Database &dbMain
         } catch (const std::exception &e) {
             throw Failure{exchange::failureText(e)};
         }
-        return true;
+        out.ok = true;
+        return out;
     } catch (const Failure &f) {
-        prompter.msgBox(errorText + f.reason + unchanged, ui::vbOKOnly + ui::vbInformation);
+        for (ui::Notice &n : engine.items)
+            out.notices.push_back(std::move(n));
+        out.notices.emplace_back(errorText + f.reason + unchanged, ui::Severity::Information);
     } catch (const std::exception &e) {
-        prompter.msgBox(errorText + vb::errorDescription(vb::asVbError(e)) + unchanged,
-                        ui::vbOKOnly + ui::vbInformation);
+        for (ui::Notice &n : engine.items)
+            out.notices.push_back(std::move(n));
+        out.notices.emplace_back(errorText + vb::errorDescription(vb::asVbError(e)) + unchanged,
+                                 ui::Severity::Information);
     }
-    return false;
+    return out;
 }
 
 } // namespace vorn

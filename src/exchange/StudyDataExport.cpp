@@ -4,7 +4,6 @@
 #include "exchange/DataExport.h"
 #include "exchange/ExchangeRows.h"
 #include "platform/db/Identifier.h"
-#include "platform/ui/Prompter.h"
 #include "platform/value/Runtime.h"
 #include "platform/value/VbError.h"
 #include "util/ExportArr.h"
@@ -231,18 +230,22 @@ std::vector<StudyDataTable> studyDataTables(db::Database &dbMain, const StudyCon
     return out;
 }
 
-bool ExportStudyData(StudyDataKind kind, const QString &file, db::Database &dbMain, const StudyContext &ctx,
-                     ui::Prompter &prompter)
+exchange::Outcome ExportStudyData(StudyDataKind kind, const QString &file, db::Database &dbMain,
+                                  const StudyContext &ctx, ui::Questions &questions)
 {
+    exchange::Outcome out;
+    ui::NoticeList shown; // the engine's messages, before the summary
+    auto said = [&](const QString &text, ui::Severity severity) {
+        out.notices.emplace_back(text, severity);
+        return out;
+    };
     const KindDef &def = defOf(kind);
     const QString caption = QString::fromLatin1(def.caption);
     const QStringList bpus = bpuList(ctx);
     const FileKind target = exchange::fileKindOf(file);
     try {
         if (const QString why = exchange::exportRefusal(file); !why.isEmpty()) {
-            prompter.msgBox(why + QStringLiteral("\rExport of %1 is not possible").arg(caption),
-                            ui::vbOKOnly + ui::vbInformation);
-            return false;
+            return said(why + QStringLiteral("\rExport of %1 is not possible").arg(caption), ui::Severity::Information);
         }
         // Ids become file and table names: one that could reach another folder is refused before anything.
         QStringList unsafe;
@@ -250,11 +253,10 @@ bool ExportStudyData(StudyDataKind kind, const QString &file, db::Database &dbMa
             if (!exchange::isSafeFileName(b))
                 unsafe << b;
         if (!unsafe.isEmpty()) {
-            prompter.msgBox(QStringLiteral("These BPU ids cannot be used as file or table names: %1\rExport of %2 is "
-                                           "not possible")
-                                .arg(unsafe.join(QStringLiteral(", ")), caption),
-                            ui::vbOKOnly + ui::vbCritical);
-            return false;
+            return said(QStringLiteral("These BPU ids cannot be used as file or table names: %1\rExport of %2 is not "
+                                       "possible")
+                            .arg(unsafe.join(QStringLiteral(", ")), caption),
+                        ui::Severity::Critical);
         }
         std::vector<StudyDataTable> tables = studyDataTables(dbMain, ctx, kind, false);
         QStringList missing;
@@ -262,16 +264,15 @@ bool ExportStudyData(StudyDataKind kind, const QString &file, db::Database &dbMa
             if (!t.rows.isArray())
                 missing << t.name;
         if (!missing.isEmpty()) {
-            prompter.msgBox(QStringLiteral("Study data for ") + caption + QStringLiteral(" is not avaiable")
-                                + QStringLiteral("\rNo rows for the year %1: %2\rNothing was exported.")
-                                      .arg(ctx.iBDSYear)
-                                      .arg(missing.join(QStringLiteral(", "))),
-                            ui::vbOKOnly + ui::vbCritical);
-            return false;
+            return said(QStringLiteral("Study data for ") + caption + QStringLiteral(" is not avaiable")
+                            + QStringLiteral("\rNo rows for the year %1: %2\rNothing was exported.")
+                                  .arg(ctx.iBDSYear)
+                                  .arg(missing.join(QStringLiteral(", "))),
+                        ui::Severity::Critical);
         }
         if (target == FileKind::Text) {
-            if (!confirmReplace(file, prompter))
-                return false;
+            if (!confirmReplace(file, questions))
+                return out;
             if (kind != StudyDataKind::DisabilityWeights)
                 tables = {joined(ctx.sBDSId, tables, crosstabHeads(kind))};
         }
@@ -282,43 +283,36 @@ bool ExportStudyData(StudyDataKind kind, const QString &file, db::Database &dbMa
         for (const StudyDataTable &t : tables)
             named.push_back({t.name, t.rows, namesOf(t.columns)});
         const QStringList there = tablesAlreadyThere(file, named);
-        if (!there.isEmpty() && target == FileKind::Worksheet) {
-            prompter.msgBox(QStringLiteral("The worksheet %1 already holds the range(s) %2: choose another file.\r"
-                                           "Export of %3 is not possible")
-                                .arg(QDir::toNativeSeparators(file), there.join(QStringLiteral(", ")), caption),
-                            ui::vbOKOnly + ui::vbCritical);
-            return false;
-        }
-        if (!there.isEmpty() && !confirmReplaceTables(file, there, prompter))
-            return false;
+        if (!there.isEmpty()
+            && !(target == FileKind::Worksheet ? confirmReplaceRanges(file, there, questions)
+                                               : confirmReplaceTables(file, there, questions)))
+            return out;
 
         QStringList written, failed;
         QString folder;
-        ui::PrompterNotices shown(prompter);
         if (target == FileKind::Dbf) {
             folder = QDir(QFileInfo(file).absolutePath()).filePath(QString::fromLatin1(def.folder));
             if (!QDir().mkpath(folder))
                 throw vb::VbError(
                     vb::err::PathNotFound,
                     QStringLiteral("the folder '%1' cannot be made.").arg(QDir::toNativeSeparators(folder)));
-        }
-        if (!there.isEmpty()) {
-            written = replaceDatabaseTables(file, named, there, &shown);
+            // What refuses one BPU's file refuses the next: the first refusal ends the export.
+            for (const StudyDataTable &t : tables)
+                (failed.isEmpty()
+                         && exchange::writeDbfFile(t.rows, QDir(folder).filePath(t.name + QStringLiteral(".dbf")),
+                                                   namesOf(t.columns), &shown)
+                     ? written
+                     : failed)
+                    << t.name;
+        } else if (target == FileKind::Text) {
+            for (const StudyDataTable &t : tables)
+                (ExportArr(t.rows, file, t.name, true, &shown) ? written : failed) << t.name;
+        } else {
+            // Every BPU's table goes into one copy of the file, all or none: a refusal is said once.
+            written = writeReplacing(file, named, there, &shown);
             for (const StudyDataTable &t : tables)
                 if (!written.contains(t.name))
                     failed << t.name;
-        }
-        for (const StudyDataTable &t : there.isEmpty() ? tables : std::vector<StudyDataTable>()) {
-            bool ok = false;
-            switch (target) {
-            case FileKind::Dbf:
-                ok = exchange::writeDbfFile(t.rows, QDir(folder).filePath(t.name + QStringLiteral(".dbf")),
-                                            namesOf(t.columns), &shown);
-                break;
-            case FileKind::Text: ok = ExportArr(t.rows, file, t.name, true, &shown); break;
-            default: ok = ExportArr(t.rows, file, t.name, true, &shown, namesOf(t.columns));
-            }
-            (ok ? written : failed) << t.name;
         }
         const QString where = target == FileKind::Dbf ? folder : file;
         QString summary = QStringLiteral("Export of %1: %2 of %3 table(s) written to %4.")
@@ -328,13 +322,17 @@ bool ExportStudyData(StudyDataKind kind, const QString &file, db::Database &dbMa
                               .arg(QDir::toNativeSeparators(where));
         if (!failed.isEmpty())
             summary += QStringLiteral("\rNot written: %1").arg(failed.join(QStringLiteral(", ")));
-        prompter.msgBox(summary, ui::vbOKOnly + (failed.isEmpty() ? ui::vbInformation : ui::vbExclamation));
-        return failed.isEmpty();
+        out.notices = std::move(shown.items);
+        shown.items.clear();
+        out.notices.emplace_back(summary, failed.isEmpty() ? ui::Severity::Information : ui::Severity::Exclamation);
+        out.ok = failed.isEmpty();
+        return out;
     } catch (const std::exception &e) {
         const vb::VbError err = vb::asVbError(e);
-        prompter.msgBox(QStringLiteral("An Error occured while exporting") + QStringLiteral("\r")
-                        + QString::number(err.number()) + QStringLiteral(" ") + vb::errorDescription(err));
-        return false;
+        out.notices.insert(out.notices.end(), shown.items.begin(), shown.items.end());
+        out.notices.emplace_back(QStringLiteral("An Error occured while exporting") + QStringLiteral("\r")
+                                 + QString::number(err.number()) + QStringLiteral(" ") + vb::errorDescription(err));
+        return out;
     }
 }
 

@@ -1,6 +1,7 @@
 // StudyDataExport: File > Export > Study Data: the current study's population, death rates, cause-specific
 // mortality proportions, epidemiological estimates and disability weights, per BPU or in one text file.
 #pragma once
+#include "exchange/ExchangeRows.h"
 #include "platform/db/Database.h"
 #include "platform/value/Variant.h"
 #include "studydb/StudyContext.h"
@@ -9,10 +10,6 @@
 #include <vector>
 
 namespace vorn {
-
-namespace ui {
-class Prompter;
-}
 
 enum class StudyDataKind { Population, DeathRates, Proportions, Estimates, DisabilityWeights };
 
@@ -37,8 +34,8 @@ std::vector<StudyDataTable> studyDataTables(db::Database &dbMain, const StudyCon
 // naming the BPUs without rows, and nothing is written), ids that would become file or table names are checked
 // (no separators, no ".."); then the chosen file is written: a dBase name gives one file per BPU in the kind's
 // sub-folder beside it ("Population", "ASDR", "CSMP", "EpiEst", "DWT"), a text file one file for the study
-// (replaced after a Yes when it exists), any other a table per BPU. A summary ends it. True when all was written.
-bool ExportStudyData(StudyDataKind kind, const QString &file, db::Database &dbMain, const StudyContext &ctx,
-                     ui::Prompter &prompter);
+// (replaced after a Yes when it exists), any other a table per BPU. A summary ends it. ok when all was written.
+exchange::Outcome ExportStudyData(StudyDataKind kind, const QString &file, db::Database &dbMain,
+                                  const StudyContext &ctx, ui::Questions &questions);
 
 } // namespace vorn

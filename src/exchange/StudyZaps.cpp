@@ -2,7 +2,6 @@
 #include "exchange/StudyZaps.h"
 #include "platform/db/Identifier.h"
 #include "platform/db/Transaction.h"
-#include "platform/ui/Prompter.h"
 #include "platform/value/VbError.h"
 #include "study/StudyRecords.h"
 
@@ -43,54 +42,59 @@ QStringList studySetupTablesZapped()
            + studyDataTablesZapped() + QStringList{QStringLiteral("_DctBDS")};
 }
 
-bool Mnu_Submnu_ExtStDt(db::Database &dbMain, ui::Prompter &prompter)
+exchange::Outcome Mnu_Submnu_ExtStDt(db::Database &dbMain, ui::Questions &questions)
 {
+    exchange::Outcome out;
     try {
         const QStringList tables = studyDataTablesZapped();
         if (!anyRows(dbMain, tables)) {
-            prompter.msgBox(QStringLiteral("Data Tables and Result tables are empty. There is no data to be purged."));
-            return false;
+            out.notices.emplace_back(
+                QStringLiteral("Data Tables and Result tables are empty. There is no data to be purged."));
+            return out;
         }
-        if (prompter.msgBox(QStringLiteral("Are you sure you want to purge the already existing data tables and "
-                                           "Results ? "),
-                            ui::vbYesNo + ui::vbDefaultButton2)
-            != ui::vbYes)
-            return false;
+        if (!questions.yes(exchange::question(QStringLiteral("Are you sure you want to purge the already existing data "
+                                                             "tables and Results ? "),
+                                              ui::Choices::YesNo, 1)))
+            return out;
         emptyAll(dbMain, tables);
     } catch (const std::exception &e) {
-        prompter.msgBox(QStringLiteral("An error occured. The Error could be ")
-                        + vb::errorDescription(vb::asVbError(e)));
-        return false;
+        out.notices.emplace_back(QStringLiteral("An error occured. The Error could be ")
+                                 + vb::errorDescription(vb::asVbError(e)));
+        return out;
     }
-    prompter.msgBox(QStringLiteral("Purging of Data Tables and Results is completed Successfully"),
-                    ui::vbOKOnly + ui::vbInformation, QStringLiteral("Purging Of Data"));
-    return true;
+    out.notices.emplace_back(QStringLiteral("Purging of Data Tables and Results is completed Successfully"),
+                             ui::Severity::Information, QStringLiteral("Purging Of Data"));
+    out.ok = true;
+    return out;
 }
 
-bool mnu_exStdSetup(db::Database &dbMain, ui::Prompter &prompter)
+exchange::Outcome mnu_exStdSetup(db::Database &dbMain, ui::Questions &questions)
 {
+    exchange::Outcome out;
     try {
         const QStringList tables = studySetupTablesZapped();
         if (!anyRows(dbMain, tables)) {
-            prompter.msgBox(QStringLiteral("Study Defined Tables  are empty. There is no data to be purged."));
-            return false;
+            out.notices.emplace_back(QStringLiteral("Study Defined Tables  are empty. There is no data to be purged."));
+            return out;
         }
-        if (prompter.msgBox(QStringLiteral("Are you sure you want to purge the already existing Study Define tables ?")
-                                + QStringLiteral("\r")
-                                + QStringLiteral("This will remove the Study data also: the stored inputs (population, "
-                                                 "death rates, proportions, estimates, disability weights) and the "
-                                                 "stored results of every study."),
-                            ui::vbYesNo + ui::vbDefaultButton2)
-            != ui::vbYes)
-            return false;
+        if (!questions.yes(exchange::question(
+                QStringLiteral("Are you sure you want to purge the already existing Study Define tables ?")
+                    + QStringLiteral("\r")
+                    + QStringLiteral("This will remove the Study data also: the stored inputs (population, death "
+                                     "rates, proportions, estimates, disability weights) and the stored results of "
+                                     "every study."),
+                ui::Choices::YesNo, 1)))
+            return out;
         emptyAll(dbMain, tables);
     } catch (const std::exception &e) {
-        prompter.msgBox(QStringLiteral("The Error can be ") + vb::errorDescription(vb::asVbError(e)));
-        return false;
+        out.notices.emplace_back(QStringLiteral("The Error can be ") + vb::errorDescription(vb::asVbError(e)));
+        return out;
     }
-    prompter.msgBox(QStringLiteral("Purging of Study Defined tables and related data tables completed Successfully"),
-                    ui::vbOKOnly + ui::vbInformation, QStringLiteral("Purging Of data"));
-    return true;
+    out.notices.emplace_back(
+        QStringLiteral("Purging of Study Defined tables and related data tables completed Successfully"),
+        ui::Severity::Information, QStringLiteral("Purging Of data"));
+    out.ok = true;
+    return out;
 }
 
 } // namespace vorn

@@ -7,7 +7,6 @@
 #include "util/ExportArr.h"
 #include "platform/db/Identifier.h"
 #include "platform/formats/ExchangeDriver.h"
-#include "platform/ui/Prompter.h"
 #include "platform/value/Runtime.h"
 #include "platform/value/VbError.h"
 #include <QDir>
@@ -46,18 +45,20 @@ bool DoChk(const vb::Variant &table)
     return lifeTableFault(table).isEmpty();
 }
 
-vb::Variant acceptUserLifeTable(const vb::Variant &table, ui::Prompter &prompter)
+LifeTableRead acceptUserLifeTable(const vb::Variant &table)
 {
+    LifeTableRead read;
     const QString fault = lifeTableFault(table);
     if (!fault.isEmpty()) {
-        prompter.msgBox(lifeTableRefusal(fault), ui::vbOKOnly);
-        return {};
+        read.notices.emplace_back(lifeTableRefusal(fault));
+        return read;
     }
-    prompter.msgBox(QStringLiteral("The User defined life table Data is imported succesfully"), ui::vbOKOnly);
-    return table;
+    read.notices.emplace_back(QStringLiteral("The User defined life table Data is imported succesfully"));
+    read.table = table;
+    return read;
 }
 
-vb::Variant RtvValuesDBF(const QString &fileName, const VornSettings &settings, ui::Prompter &prompter)
+LifeTableRead RtvValuesDBF(const QString &fileName, const VornSettings &settings)
 {
     const QString path = fileName.trimmed();
     const QString upper = path.toUpper();
@@ -119,13 +120,13 @@ vb::Variant RtvValuesDBF(const QString &fileName, const VornSettings &settings, 
             out(r, c) = v;
         }
 
-    return acceptUserLifeTable(vb::Variant(std::move(out)), prompter);
+    return acceptUserLifeTable(vb::Variant(std::move(out)));
 }
 
-vb::Variant RtvValues(const QString &fileName, ui::Prompter &prompter)
+LifeTableRead RtvValues(const QString &fileName)
 {
     const vb::VArray table = parseUserLifeTableLines(exchange::readTextLines(fileName), fileName);
-    return acceptUserLifeTable(vb::Variant(table), prompter);
+    return acceptUserLifeTable(vb::Variant(table));
 }
 
 QString userLifeTableText(const vb::Variant &table)
@@ -145,17 +146,20 @@ QString userLifeTableText(const vb::Variant &table)
     return text;
 }
 
-bool exportUserLifeTable(const vb::Variant &DatLts, const QString &fileName, const VornSettings &settings,
-                         ui::Prompter &prompter)
+exchange::Outcome exportUserLifeTable(const vb::Variant &DatLts, const QString &fileName, const VornSettings &settings,
+                                      ui::Questions &questions)
 {
+    exchange::Outcome out;
+    const QString vorn = QStringLiteral("VORN");
     if (!DatLts.isArray() || DatLts.array().rank() != 2) {
-        prompter.msgBox(QStringLiteral("No User Defined Standard Life Table is available. To define go to\r"
-                                       "File->Preferences->Standard Life Table\r\tor\r"
-                                       "File->Import->User Defined Standard Life Table"),
-                        ui::vbOKOnly + ui::vbInformation);
-        return false;
+        out.notices.emplace_back(QStringLiteral("No User Defined Standard Life Table is available. To define go to\r"
+                                                "File->Preferences->Standard Life Table\r\tor\r"
+                                                "File->Import->User Defined Standard Life Table"),
+                                 ui::Severity::Information);
+        return out;
     }
     const QString failure = QStringLiteral("The User Defined Standard Life Table couldn't be exported successfully");
+    ui::NoticeList shown; // the engine's messages, before the outcome
     try {
         const exchange::FileKind kind = exchange::fileKindOf(fileName);
         const QString name = settings.USRLTSTBLNM.trimmed().isEmpty() ? QStringLiteral("USRLTS")
@@ -171,25 +175,23 @@ bool exportUserLifeTable(const vb::Variant &DatLts, const QString &fileName, con
         for (int r = 0; r <= t.ubound(1) - t.lbound(1); ++r)
             for (int c = 0; c < 3; ++c)
                 rows(r, c) = t.lbound(2) + c <= t.ubound(2) ? t(t.lbound(1) + r, t.lbound(2) + c) : vb::Variant();
-        ui::PrompterNotices shown(prompter);
         if (const QString why = exchange::exportRefusal(fileName); !why.isEmpty()) {
-            prompter.msgBox(failure + QStringLiteral("\r\n") + why, ui::vbOKOnly + ui::vbCritical,
-                            QStringLiteral("VORN"));
-            return false;
+            out.notices.emplace_back(failure + QStringLiteral("\r\n") + why, ui::Severity::Critical, vorn);
+            return out;
         }
         switch (kind) {
-        case exchange::FileKind::None: return false;
+        case exchange::FileKind::None: return out;
         case exchange::FileKind::Text: {
-            if (!confirmReplace(fileName, prompter))
-                return false;
+            if (!confirmReplace(fileName, questions))
+                return out;
             const QString text = userLifeTableText(vb::Variant(rows));
             formats::saveFile(fileName, formats::encodeText(text, formats::chooseEncoding(text)));
             ok = true;
             break;
         }
         case exchange::FileKind::Dbf:
-            if (!confirmReplace(fileName, prompter))
-                return false;
+            if (!confirmReplace(fileName, questions))
+                return out;
             ok = exchange::writeDbfFile(vb::Variant(rows), fileName, vb::Variant(cols), &shown);
             break;
         default:
@@ -199,16 +201,20 @@ bool exportUserLifeTable(const vb::Variant &DatLts, const QString &fileName, con
                                             .arg(name));
             ok = ExportArr(vb::Variant(rows), fileName, name, true, &shown, vb::Variant(cols));
         }
+        out.notices = std::move(shown.items);
+        shown.items.clear();
         if (ok)
-            prompter.msgBox(QStringLiteral("The User Defined Standard Life Table exported successfully"),
-                            ui::vbOKOnly + ui::vbInformation, QStringLiteral("VORN"));
+            out.notices.emplace_back(QStringLiteral("The User Defined Standard Life Table exported successfully"),
+                                     ui::Severity::Information, vorn);
         else
-            prompter.msgBox(failure, ui::vbOKOnly + ui::vbCritical, QStringLiteral("VORN"));
-        return ok;
+            out.notices.emplace_back(failure, ui::Severity::Critical, vorn);
+        out.ok = ok;
+        return out;
     } catch (const std::exception &e) {
-        prompter.msgBox(failure + QStringLiteral("\r\n") + vb::errorDescription(vb::asVbError(e)),
-                        ui::vbOKOnly + ui::vbCritical, QStringLiteral("VORN"));
-        return false;
+        out.notices.insert(out.notices.end(), shown.items.begin(), shown.items.end());
+        out.notices.emplace_back(failure + QStringLiteral("\r\n") + vb::errorDescription(vb::asVbError(e)),
+                                 ui::Severity::Critical, vorn);
+        return out;
     }
 }
 

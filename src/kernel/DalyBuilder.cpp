@@ -156,6 +156,38 @@ std::vector<int> baseIndexes(const VArray &mapping, int otherLast)
     return t;
 }
 
+// A DALY cell from a YLD cell and the YLL cells joining it when all of them hold a Single or a Double: set in run
+// as mergeValue would make it (Singles add as Singles, a Double makes the sum a Double), true then. False, with
+// nothing set, for any other cell and for a sum that is no number (those take the cells' own path).
+inline bool numberSum(const VArray &yld, const VArray &yll, size_t at, size_t q, const std::vector<size_t> &join,
+                      VArray::TypedRun &run)
+{
+    using K = VArray::NumberKind;
+    double sum;
+    K kind = yld.numberAt(at, sum);
+    if (kind == K::Other)
+        return false;
+    for (size_t offset : join) {
+        double o;
+        const K ko = yll.numberAt(q + offset, o);
+        if (ko == K::Other)
+            return false;
+        if (kind == K::Single && ko == K::Single) {
+            sum = float(sum) + float(o);
+        } else {
+            sum += o;
+            kind = K::Double;
+        }
+    }
+    if (!std::isfinite(sum))
+        return false;
+    if (kind == K::Single)
+        run.single(float(sum));
+    else
+        run.real(sum);
+    return true;
+}
+
 // The YLD as FnBuildYld makes it (four fields) and a YLL of the same years, BPUs, DAP sets and causes: the DALY on
 // the YLD groups is then made in one pass in storage order, each cell from the cells in the same place of the two
 // arrays. Same result as dalyOnBase.
@@ -195,11 +227,11 @@ VArray dalyOnYldStream(const VArray &ArrYld, const VArray &ArrYll, const VArray 
     // Runs along the years, or with a single year along the BPUs: storage order either way. Both arrays have the
     // same strides in the first four dimensions.
     const bool alongYears = dims[0].count() > 1;
-    return VArray::generateTyped(
+    return VArray::generateTypedRuns(
         {dims[0], dims[1], dims[2], dims[3], dims[4], dims[5]}, {alongYears ? 1 : 2, alongYears ? 2 : 1, 3, 4, 5, 6},
-        dalyLayout(), [&](Variant *first, size_t flat, size_t stride, size_t count) {
+        dalyLayout(), [&](VArray::TypedRun &run, size_t flat, size_t stride, size_t count) {
             const size_t q = flat % bM, group = (flat / bM) % groups, field = flat / (bM * groups);
-            RunWriter out(first, 1);
+            RunWriter out(run);
             switch (field) {
             case 0:
                 if (group != 0) {
@@ -221,11 +253,14 @@ VArray dalyOnYldStream(const VArray &ArrYld, const VArray &ArrYll, const VArray 
                 break;
             case 1:
                 for (size_t b = 0; b < count; ++b)
-                    out.put([&] { return yd(flat + b * stride); });
+                    out.copyOf(ArrYld, flat + b * stride);
                 break;
             default: {
                 const std::vector<size_t> &join = joining[group];
-                for (size_t b = 0; b < count; ++b)
+                for (size_t b = 0; b < count; ++b) {
+                    // Numbers on both sides, as nearly always: added as mergeValue adds them, without cells.
+                    if (numberSum(ArrYld, ArrYll, flat + b * stride, q + b * stride, join, run))
+                        continue;
                     out.put([&] {
                         Variant v = yd(flat + b * stride);
                         for (size_t offset : join)
@@ -238,6 +273,7 @@ VArray dalyOnYldStream(const VArray &ArrYld, const VArray &ArrYll, const VArray 
                         }
                         return v;
                     });
+                }
             }
             }
         });

@@ -139,35 +139,36 @@ private:
     std::vector<vb::Variant> m_cells;
 };
 
-// The unbuilt places of one run that VArray::generateRuns hands out (first, first + stride, ...): each is built
-// once, in run order. No write fails (make must not throw), so a run is always built whole, as generateRuns asks.
+// The cells of one run of a typed result array as VArray::generateTypedRuns hands it out, built once each, in run
+// order. No write fails (make must not throw), so a run is always built whole, as generateTypedRuns asks.
 class RunWriter
 {
 public:
-    RunWriter(vb::Variant *first, size_t stride) noexcept : m_next(first), m_stride(stride) {}
+    explicit RunWriter(vb::VArray::TypedRun &run) noexcept : m_run(run) {}
 
-    // Builds the next cell as make() returns it, in its place: a cell passed in would be built on the stack
-    // first and copied, which costs more than the rest of the write.
-    template <typename Make> void put(Make &&make) noexcept
+    // Sets the next cell as make() returns it.
+    template <typename Make> void put(Make &&make) noexcept { m_run.take(make()); }
+    void putEmpty(size_t count = 1) noexcept { m_run.empty(count); }
+    // A copy of a cell of a, by reference where it has one (a text is then copied only if the result needs it).
+    void copyOf(const vb::VArray &a, size_t flat) noexcept
     {
-        new (m_next) vb::Variant(make());
-        m_next += m_stride;
-    }
-    void putEmpty(size_t count = 1) noexcept
-    {
-        for (size_t i = 0; i < count; ++i, m_next += m_stride)
-            new (m_next) vb::Variant();
+        if (const vb::Variant *cell = a.cellRef(flat))
+            m_run.copy(*cell);
+        else
+            m_run.take(a.cellAt(flat));
     }
     // Moves count cells from src onwards into the next places; the src cells are left Empty.
     void moveFrom(vb::Variant *src, size_t count) noexcept
     {
-        vb::Variant::relocate(m_next, m_stride, src, count);
-        m_next += count * m_stride;
+        for (size_t i = 0; i < count; ++i) {
+            m_run.take(std::move(src[i]));
+            src[i] = vb::Variant();
+        }
     }
+    vb::VArray::TypedRun &run() noexcept { return m_run; }
 
 private:
-    vb::Variant *m_next;
-    size_t m_stride;
+    vb::VArray::TypedRun &m_run;
 };
 
 // A typed result array (0 To uppers[0], ..., 0 To uppers[5]) of (year, BPU, DAP set, cause, group, measure), built block
@@ -183,28 +184,29 @@ vb::VArray buildInRuns(const std::array<int, 6> &uppers, vb::VArray::Layout layo
     const int ny = uppers[0], nk = uppers[2], nc = uppers[3], nm = uppers[4], nf = uppers[5];
     // The runs come group by group, then measure by measure, then block by block.
     int y = 0, c = 0, k = -1, m = nm, f = nf;
-    vb::VArray out = vb::VArray::generateTyped({vb::Dim{0, uppers[0]}, vb::Dim{0, uppers[1]}, vb::Dim{0, uppers[2]},
-                                                vb::Dim{0, uppers[3]}, vb::Dim{0, uppers[4]}, vb::Dim{0, uppers[5]}},
-                                               {2, 5, 6, 3, 4, 1}, layout,
-                                               [&](vb::Variant *first, size_t, size_t, size_t count) {
-                                                   if (++m > nm) {
-                                                       m = 0;
-                                                       if (++f > nf) {
-                                                           f = 0;
-                                                           if (++k > nk) {
-                                                               k = 0;
-                                                               if (++c > nc) {
-                                                                   c = 0;
-                                                                   ++y;
+    vb::VArray out = vb::VArray::generateTypedRuns({vb::Dim{0, uppers[0]}, vb::Dim{0, uppers[1]}, vb::Dim{0, uppers[2]},
+                                                    vb::Dim{0, uppers[3]}, vb::Dim{0, uppers[4]},
+                                                    vb::Dim{0, uppers[5]}},
+                                                   {2, 5, 6, 3, 4, 1}, layout,
+                                                   [&](vb::VArray::TypedRun &run, size_t, size_t, size_t count) {
+                                                       if (++m > nm) {
+                                                           m = 0;
+                                                           if (++f > nf) {
+                                                               f = 0;
+                                                               if (++k > nk) {
+                                                                   k = 0;
+                                                                   if (++c > nc) {
+                                                                       c = 0;
+                                                                       ++y;
+                                                                   }
                                                                }
+                                                               clearUpperVectorState();
+                                                               computeBlock(y, c, k);
                                                            }
-                                                           clearUpperVectorState();
-                                                           computeBlock(y, c, k);
                                                        }
-                                                   }
-                                                   RunWriter writer(first, 1);
-                                                   writeRun(m, f, writer, count);
-                                               });
+                                                       RunWriter writer(run);
+                                                       writeRun(m, f, writer, count);
+                                                   });
     if (out.size() == 0)
         for (y = 0; y <= ny; ++y)
             for (c = 0; c <= nc; ++c)

@@ -189,14 +189,13 @@ struct CellValue {
     static CellValue null() { return {Null, 0}; }
     void writeTo(RunWriter &out) const
     {
-        out.put([&] {
-            switch (kind) {
-            case Value: return Variant(value);
-            case Zero: return Variant(int16_t(0));
-            case Null: return Variant::null();
-            default: return Variant();
-            }
-        });
+        VArray::TypedRun &run = out.run();
+        switch (kind) {
+        case Value: run.single(value); break;
+        case Zero: run.integer(0); break;
+        case Null: run.null(); break;
+        default: run.empty();
+        }
     }
 };
 
@@ -296,13 +295,6 @@ private:
     void causeWithSequelae(int b, const VArray &X, const GroupState *states, DapRow &dap);
     void sequelaValues(const VArray &X, const CellIndex &xi, int ns, int nxm, const GroupState *states, DapRow &dap);
     VArray sequelaArray(const VArray &X, int ns, int nxm, size_t xM, size_t xF);
-    // A copy of an input cell (a label or a code), by reference where it has one.
-    Variant copyOf(const VArray &a, size_t flat)
-    {
-        if (const Variant *cell = a.cellRef(flat))
-            return m_copier.copy(*cell);
-        return a.cellAt(flat);
-    }
     // A cause's value summed over its sequelae; a sum beyond single precision has no value and is named.
     CellValue causeValue(bool incidence, const CauseSum &sum, const VArray &X, size_t label, int b);
     // Evaluates a measure of group m of BPU b (sequela row s, or -1), naming the cell when it overflows.
@@ -319,7 +311,6 @@ private:
     std::vector<GroupCells> m_block;
     std::vector<Variant> m_sequelae;
     VArray::SideList m_sideList; // of the sequela table made last
-    vb::CellCopier m_copier;     // the labels repeat in every DAP set and cause
     CauseStates m_states;
     // The cause being built: where its sequela rows start, their values and the sums over them.
     std::vector<size_t> m_rows;
@@ -388,7 +379,10 @@ void YldBlocks::writeRun(int m, int f, RunWriter &out, size_t count)
         break;
     case 1:
         for (size_t b = 0; b < count; ++b, g += step)
-            out.put([&] { return g->labels ? copyOf(*g->labels, g->label) : Variant(); });
+            if (g->labels)
+                out.copyOf(*g->labels, g->label);
+            else
+                out.putEmpty();
         break;
     case 2:
         for (size_t b = 0; b < count; ++b, g += step)
@@ -487,35 +481,37 @@ VArray YldBlocks::sequelaArray(const VArray &X, int ns, int nxm, size_t xM, size
 {
     size_t row = 0, field = 0;
     using W = VArray::Width;
-    VArray table = VArray::generateTyped({Dim{0, ns}, Dim{0, nxm}, Dim{0, 3}}, {2, 1, 3},
-                                         {W::Zero, W::Zero, W::Four, W::Four},
-                                         [&](Variant *first, size_t, size_t, size_t count) {
-                                             const size_t r = row, f = field;
-                                             if (++row > size_t(ns)) {
-                                                 row = 0;
-                                                 ++field;
-                                             }
-                                             RunWriter out(first, 1);
-                                             const size_t in = m_rows[r];
-                                             const SequelaValues *sv = m_values.data() + r * count;
-                                             switch (f) {
-                                             case 0:
-                                                 out.put([&] { return copyOf(X, in); });
-                                                 out.putEmpty(count - 1);
-                                                 break;
-                                             case 1:
-                                                 for (size_t m = 0; m < count; ++m)
-                                                     out.put([&] { return copyOf(X, in + m * xM + xF); });
-                                                 break;
-                                             case 2:
-                                                 for (size_t m = 0; m < count; ++m)
-                                                     sv[m].incidence.writeTo(out);
-                                                 break;
-                                             default:
-                                                 for (size_t m = 0; m < count; ++m)
-                                                     sv[m].prevalence.writeTo(out);
-                                             }
-                                         });
+    // Read from the side list of the table made last where the texts are the same.
+    VArray table = VArray::generateTypedRuns(
+        {Dim{0, ns}, Dim{0, nxm}, Dim{0, 3}}, {2, 1, 3}, {W::Zero, W::Zero, W::Four, W::Four},
+        [&](VArray::TypedRun &run, size_t, size_t, size_t count) {
+            const size_t r = row, f = field;
+            if (++row > size_t(ns)) {
+                row = 0;
+                ++field;
+            }
+            RunWriter out(run);
+            const size_t in = m_rows[r];
+            const SequelaValues *sv = m_values.data() + r * count;
+            switch (f) {
+            case 0:
+                out.copyOf(X, in);
+                out.putEmpty(count - 1);
+                break;
+            case 1:
+                for (size_t m = 0; m < count; ++m)
+                    out.copyOf(X, in + m * xM + xF);
+                break;
+            case 2:
+                for (size_t m = 0; m < count; ++m)
+                    sv[m].incidence.writeTo(out);
+                break;
+            default:
+                for (size_t m = 0; m < count; ++m)
+                    sv[m].prevalence.writeTo(out);
+            }
+        },
+        &m_sideList);
     // Tens of thousands of these stay with the results, most holding the same codes and labels as the one before.
     table.shareSideList(m_sideList);
     return table;

@@ -131,30 +131,43 @@ VArray FnBuildYll(const VArray &ArrDBC, const VArray &yllPerDeath, ui::NoticeSin
             const size_t o3 = size_t(ny + 1) * size_t(nb + 1), o4 = o3 * size_t(nk + 1), o5 = o4 * size_t(nc + 1);
             const size_t o6 = o5 * size_t(nm + 1);
             const size_t dStep = alongYears ? s1 : s2, pStep = alongYears ? p1 : p2;
-            VArray yll = VArray::generateTyped(
+            VArray yll = VArray::generateTypedRuns(
                 {Dim{0, ny}, Dim{0, nb}, Dim{0, nk}, Dim{0, nc}, Dim{0, nm}, Dim{0, 2}},
                 {alongYears ? 1 : 2, alongYears ? 2 : 1, 3, 4, 5, 6}, yllLayout(),
-                [&](Variant *first, size_t flat, size_t, size_t count) {
+                [&](VArray::TypedRun &run, size_t flat, size_t, size_t count) {
                     const size_t y = flat % size_t(ny + 1), b0 = (flat / size_t(ny + 1)) % size_t(nb + 1);
                     const size_t k = (flat / o3) % size_t(nk + 1), c = (flat / o4) % size_t(nc + 1);
                     const size_t m = (flat / o5) % size_t(nm + 1), field = flat / o6;
                     const size_t d = y * s1 + b0 * s2 + c * s4 + m * s5;
                     const Variant *p = perDeath + y * p1 + b0 * p2 + k * p3 + m * p5 + pF;
-                    RunWriter out(first, 1);
+                    RunWriter out(run);
                     switch (field) {
                     case 0: out.putEmpty(count); break;
                     case 1:
                         for (size_t b = 0; b < count; ++b)
-                            out.put([&] { return label(d + b * dStep + inF); });
+                            out.copyOf(ArrDBC, d + b * dStep + inF);
                         break;
                     default:
-                        for (size_t b = 0; b < count; ++b)
+                        for (size_t b = 0; b < count; ++b) {
+                            // Deaths and the YLL of one death as numbers, as nearly always: their product as
+                            // cellProduct makes it, without cells.
+                            const Variant &one = p[b * pStep];
+                            double deaths;
+                            if (one.type() == vb::VarType::Double
+                                && ArrDBC.numberAt(d + b * dStep + 2 * inF, deaths) != VArray::NumberKind::Other) {
+                                const double v = deaths * one.toDouble();
+                                if (std::isfinite(v)) {
+                                    run.real(v);
+                                    continue;
+                                }
+                            }
                             out.put([&] {
                                 const size_t at = d + b * dStep;
                                 const int yy = int(alongYears ? y + b : y), bb = int(alongYears ? b0 : b0 + b);
                                 return cells.checked(cellProduct(ArrDBC.cellAt(at + 2 * inF), p[b * pStep]), at + inF,
                                                      yy, bb, int(k), int(c));
                             });
+                        }
                     }
                 });
             cells.finish();

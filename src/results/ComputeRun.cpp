@@ -1,7 +1,6 @@
 // The DALY computation run: DAP choice, input builds, kernel, storing, timing log, sounds and the closing message.
 #include "results/ComputeRun.h"
 #include "platform/ui/Notice.h"
-#include "platform/ui/Prompter.h"
 #include "platform/ui/Sounds.h"
 #include "platform/ui/UiServices.h"
 #include "platform/value/ArrayReserve.h"
@@ -84,7 +83,7 @@ QString completionMessage(const StoreOutcome &store)
            + list;
 }
 
-void computeWindowUnload(ComputeSession &session, ui::Prompter &prompter)
+void computeWindowUnload(ComputeSession &session, ui::Questions &questions)
 {
     if (session.releaseSpraguePanels)
         session.releaseSpraguePanels();
@@ -96,8 +95,9 @@ void computeWindowUnload(ComputeSession &session, ui::Prompter &prompter)
                                  ? QStringLiteral(
                                      "Few errors occured during DALY calculation, do you wish to view them")
                                  : QStringLiteral("An error occured during DALY calculation, do you wish to view it");
-    const int answer = prompter.msgBox(question, ui::vbYesNo, QStringLiteral("DALY Calculation"));
-    if (answer == ui::vbYes && session.showErrorWindow)
+    const bool view = questions.yes({question, ui::Choices::YesNo, 0, ui::Severity::Plain,
+                                     QStringLiteral("DALY Calculation")});
+    if (view && session.showErrorWindow)
         session.showErrorWindow(nullptr);
     errors->clear();
 }
@@ -109,7 +109,7 @@ struct Run {
     ComputeSession &session;
     ComputeRunWindow &window;
     ComputeProgress &p;
-    ui::Prompter &prompter;
+    ui::NoticeSink &notices;
     ui::SoundPlayer &sounds;
     TimeLog log;
     RunResult result;
@@ -230,7 +230,7 @@ void inputFailed(Run &run, InputFailure which, int errorsBefore)
         }
     }
     letWindowsPaint();
-    run.prompter.msgBox(text, ui::vbCritical, QString::fromLatin1(runmsg::Title));
+    run.notices.notify({text, ui::Severity::Critical, QString::fromLatin1(runmsg::Title)});
     run.close();
     run.result.end = RunEnd::InputFailed;
     run.result.failure = which;
@@ -271,9 +271,8 @@ bool runKernel(Run &run, const VArray &MtxDAP)
     bool done = false;
     recorded(run.errors(), [&] {
         const KernelInputs kin = kernelInputs(*session.builders, *session.study, *session.settings, MtxDAP);
-        ui::PrompterNotices messages(run.prompter);
         try {
-            const KernelContext context{run.errors(), &messages, &run.p, *session.CalChos};
+            const KernelContext context{run.errors(), &run.notices, &run.p, *session.CalChos};
             BdnKernal(kin, results, *session.MtxKrnlChk, context);
             done = true;
         } catch (const VbError &e) {
@@ -314,9 +313,8 @@ StoreOutcome storeRun(Run &run, const VArray &MtxDAP)
         p.endStep();
         run.line(stepLine[w]);
     };
-    ui::PrompterNotices messages(run.prompter);
     return storeResults(run.session.studyDb->dbMain, *run.session.results, MtxDAP, labelSources(*run.session.study), &p,
-                        &messages, steps);
+                        &run.notices, steps);
 }
 
 // Steps 12 and 13: the window closes, the outcome's sound plays and the closing message is shown.
@@ -334,14 +332,14 @@ void finishRun(Run &run)
         run.sounds.play(stored ? settings.sLSuccess : settings.sLFailure);
         result.message = completionMessage(result.store);
         letWindowsPaint();
-        run.prompter.msgBox(result.message, ui::vbOKOnly);
+        run.notices.notify({result.message});
         result.end = RunEnd::Computed;
     } else {
         run.sounds.play(QString());
         run.sounds.play(settings.sLFailure);
         result.message = QString::fromLatin1(runmsg::NotComputed);
         letWindowsPaint();
-        run.prompter.msgBox(result.message, ui::vbOKOnly);
+        run.notices.notify({result.message});
         run.window.unloadWindow();
         result.end = RunEnd::NotComputed;
     }
@@ -350,16 +348,16 @@ void finishRun(Run &run)
 } // namespace
 
 RunResult ID_COMPUTE_Click(ComputeSession &session, const grid::FlexGridModel &dapGrid, ComputeRunWindow &window,
-                           ui::Prompter &prompter)
+                           ui::NoticeSink &notices)
 {
-    Run run{session, window, window.progress(), prompter, ui::sounds(), {}, {}};
+    Run run{session, window, window.progress(), notices, ui::sounds(), {}, {}};
 
     // 1. The DAP sets. They replace the selection in memory only when the kernel runs, together with the
     // results: memory never pairs results with a selection they were not computed for.
     const DapChoice choice = dapChoiceForCompute(dapGrid, *session.CalChos);
     if (!choice.message.isEmpty()) {
-        run.prompter.msgBox(choice.message, choice.row >= 0 ? ui::vbExclamation : ui::vbInformation,
-                            QString::fromLatin1(kSelectDapTitle));
+        run.notices.notify({choice.message, choice.row >= 0 ? ui::Severity::Exclamation : ui::Severity::Information,
+                            QString::fromLatin1(kSelectDapTitle)});
         run.result.message = choice.message;
         run.result.refusedRow = choice.row;
         run.result.refusedCol = choice.col;

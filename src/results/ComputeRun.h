@@ -2,7 +2,7 @@
 // build, the kernel, the storing of the results, the timing log, the sounds and the closing message.
 #pragma once
 #include "platform/grid/FlexGridModel.h"
-#include "platform/ui/Prompter.h"
+#include "platform/ui/Notice.h"
 #include "results/ComputeProgress.h"
 #include "results/ComputeSession.h"
 #include "results/ResultStore.h"
@@ -48,7 +48,8 @@ struct RunResult {
 };
 
 // Runs the computation for the DAP sets marked in the grid, in the current mode (session.flags->CalChos).
-// Boxes go through the prompter the window passes and sounds through the program's sound service.
+// Its messages go to notices at once, in the order the run reaches them (the window closes part-way and asks
+// its own question as it does), and sounds through the program's sound service.
 // The run ends the window in every case but a refused DAP choice. The chosen sets become MtxDAP, and earlier
 // results are emptied, when the kernel is about to run (an input that fails to build leaves both as they were);
 // nothing is stored unless the kernel completed: results never go to the tables under a DAP selection
@@ -56,15 +57,16 @@ struct RunResult {
 // says what was stored, which (year, BPU, DAP) combinations kept their earlier results instead, or that nothing
 // was stored. The busy sound is stopped on every way out.
 RunResult ID_COMPUTE_Click(ComputeSession &session, const grid::FlexGridModel &dapGrid, ComputeRunWindow &window,
-                           ui::Prompter &prompter);
+                           ui::NoticeSink &notices);
 
 // The closing message of a computation that produced DALY results.
 QString completionMessage(const StoreOutcome &store);
 
 // The window's unload: the Sprague panels are released, then the error list is offered ("Few errors occured
 // during DALY calculation, do you wish to view them" for several, "An error occured during DALY calculation, do you
-// wish to view it" for one; Yes and No, title "DALY Calculation"); Yes shows the error window. The list is emptied.
-void computeWindowUnload(ComputeSession &session, ui::Prompter &prompter);
+// wish to view it" for one; Yes and No, title "DALY Calculation", asked through questions); Yes shows the error
+// window. The list is emptied.
+void computeWindowUnload(ComputeSession &session, ui::Questions &questions);
 
 // Messages of the run, exactly as shown.
 namespace runmsg {

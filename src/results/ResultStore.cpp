@@ -2,7 +2,7 @@
 #include "results/ResultStore.h"
 #include "platform/db/Identifier.h"
 #include "platform/db/Transaction.h"
-#include "results/BatchInsert.h"
+#include "results/ResultStoreRows.h"
 #include "results/ComputeProgress.h"
 #include "platform/value/Runtime.h"
 #include <QMap>
@@ -51,26 +51,42 @@ const Variant &checkedAt(const VArray &list, int i)
     return list.at({i});
 }
 
-// A value cell as it is stored: Empty as 0, everything else as it is.
-Variant storedValue(Variant &&v)
-{
-    return v.isEmpty() ? Variant(int16_t(0)) : std::move(v);
-}
-
 Variant storedLabel(Variant &&label, const VArray &fallback, int a)
 {
     return label.isEmpty() || label.isNull() ? checkedAt(fallback, a) : std::move(label);
 }
 
-// A row's label: the cell itself where the array holds it as a text (read in place, not copied for every row),
-// else as storedLabel gives it. The arrays stay unchanged while the rows are written.
-void putLabel(BatchInsert &insert, int column, const VArray &arr, size_t flat, const VArray &fallback, int a)
+using store::FlatCell;
+using store::FlatInsert;
+
+// A value cell as it is stored: Empty as 0, Null as Null, a number as it is; read without making a cell where it
+// holds a Single or a Double.
+FlatCell valueCell(FlatInsert &insert, int column, const VArray &arr, size_t flat)
 {
-    if (const Variant *text = arr.cellRef(flat); text && text->isString()) {
-        insert.row()[column] = text;
-        return;
+    double d;
+    if (arr.numberAt(flat, d) != VArray::NumberKind::Other)
+        return insert.number(column, d);
+    const Variant v = arr.cellAt(flat);
+    return v.isEmpty() ? insert.zero(column) : insert.cell(column, v);
+}
+
+// A row's label: the text the array holds, read in place, else as storedLabel gives it.
+FlatCell labelCell(FlatInsert &insert, int column, const VArray &arr, size_t flat, const VArray &fallback, int a)
+{
+    if (const Variant *text = arr.cellRef(flat); text && text->isString())
+        return insert.cell(column, *text);
+    return insert.cell(column, storedLabel(arr.cellAt(flat), fallback, a));
+}
+
+// Sets a row's cells from first on and says whether all of them certainly pass their checks.
+inline bool setCells(db::FlatValue *row, std::initializer_list<FlatCell> cells, int first = 0)
+{
+    bool certain = true;
+    for (const FlatCell &c : cells) {
+        row[first++] = c.value;
+        certain &= c.certain;
     }
-    insert.keep(column, storedLabel(arr.cellAt(flat), fallback, a));
+    return certain;
 }
 
 // The writers' progress: bar maximum, and the label with the seconds since the step began.
@@ -194,63 +210,76 @@ void LoadTables(db::Database &db, const QString &table, const VArray &arr, const
     const Walk w(study, MtxDAP, f.count[2]);
     const VArray &cob = study.MtxCobCd;
     const VArray &asg = study.ArrAsgYld;
-    // Read by value: the array may be typed, and a reference into one would turn it into ordinary cells.
-    auto cell = [&](size_t flat) { return arr.cellAt(flat); };
     const Variant placeholder(QStringLiteral("xxxxxxx"));
-    BatchInsert insert(db, table, columns, kBatchRows, true);
+    FlatInsert insert(db, table, columns, kBatchRows);
+    const FlatCell xxx = insert.cell(4, placeholder);
     const int nAsg = f.count[4];
 
-    writeCombinations(db, table, f, w, bar, text, result,
-                      [&](int y, int b, int k, int c, const Variant &year, const Variant &bpu) {
-                          const Variant &code = cob.at({c, 0});
-                          const Variant &list = cob.at({c, 1});
-                          if (list.isArray()) {
-                              // One row per sequela row and age-sex index of the cause's sequela array; no cause-level rows.
-                              const VArray &codes = list.array();
-                              const Variant sequelae = cell(f.at(y, b, k, c, 0, 0));
-                              const VArray &S = sequelae.array();
-                              // The labels read in place where the table's bounds are the ones its rows are read by.
-                              const bool inPlace = S.rank() == 3 && S.lbound(1) == 0 && S.lbound(2) == 0
-                                                   && S.lbound(3) == 0 && S.ubound(3) >= 1;
-                              const size_t ns = size_t(S.ubound(1) + 1), na = size_t(S.ubound(2) + 1);
-                              for (int s = 0; s <= S.ubound(1); ++s) {
-                                  const Variant &sqla = codes.at({s + codes.lbound(1)});
-                                  for (int a = 0; a <= S.ubound(2); ++a) {
-                                      const Variant **row = insert.row();
-                                      row[0] = &year;
-                                      row[1] = &bpu;
-                                      row[2] = &w.dapIds[size_t(k)];
-                                      row[3] = &code;
-                                      row[4] = &sqla;
-                                      if (inPlace)
-                                          putLabel(insert, 5, S, size_t(s) + ns * (size_t(a) + na), asg, a);
-                                      else
-                                          insert.keep(5, storedLabel(S.value({s, a, 1}), asg, a));
-                                      for (int m = 2; m <= nMeasures; ++m)
-                                          insert.keep(4 + m, storedValue(S.value({s, a, m})));
-                                      insert.rowDone();
-                                  }
-                              }
-                          } else {
-                              for (int a = 0; a < nAsg; ++a) {
-                                  const Variant **row = insert.row();
-                                  row[0] = &year;
-                                  row[1] = &bpu;
-                                  row[2] = &w.dapIds[size_t(k)];
-                                  row[3] = &code;
-                                  row[4] = &placeholder;
-                                  putLabel(insert, 5, arr, f.at(y, b, k, c, a, 1), asg, a);
-                                  for (int m = 2; m <= nMeasures; ++m)
-                                      insert.keep(4 + m, storedValue(cell(f.at(y, b, k, c, a, m))));
-                                  insert.rowDone();
-                              }
-                          }
-                      });
+    writeCombinations(
+        db, table, f, w, bar, text, result, [&](int y, int b, int k, int c, const Variant &year, const Variant &bpu) {
+            const FlatCell keys[4] = {insert.cell(0, year), insert.cell(1, bpu), insert.cell(2, w.dapIds[size_t(k)]),
+                                      insert.cell(3, cob.at({c, 0}))};
+            const bool keysCertain = keys[0].certain && keys[1].certain && keys[2].certain && keys[3].certain;
+            auto startRow = [&](const FlatCell &sqla) {
+                db::FlatValue *row = insert.row();
+                for (int i = 0; i < 4; ++i)
+                    row[i] = keys[i].value;
+                row[4] = sqla.value;
+                return row;
+            };
+            const Variant &list = cob.at({c, 1});
+            if (list.isArray()) {
+                // One row per sequela row and age-sex index of the cause's sequela array; no cause-level rows.
+                const VArray &codes = list.array();
+                const Variant *held = arr.cellRef(f.at(y, b, k, c, 0, 0));
+                const Variant sequelae = held ? Variant() : arr.cellAt(f.at(y, b, k, c, 0, 0));
+                const VArray &S = (held ? *held : sequelae).array();
+                // Read in place where the table's bounds are the ones its rows are read by.
+                const bool inPlace = S.rank() == 3 && S.lbound(1) == 0 && S.lbound(2) == 0 && S.lbound(3) == 0
+                                     && S.ubound(3) >= nMeasures;
+                const size_t ns = size_t(S.ubound(1) + 1), na = size_t(S.ubound(2) + 1);
+                for (int s = 0; s <= S.ubound(1); ++s) {
+                    const FlatCell sqla = insert.cell(4, codes.at({s + codes.lbound(1)}));
+                    for (int a = 0; a <= S.ubound(2); ++a) {
+                        db::FlatValue *row = startRow(sqla);
+                        bool certain = keysCertain && sqla.certain;
+                        if (inPlace) {
+                            const size_t at = size_t(s) + ns * size_t(a);
+                            certain &= setCells(row, {labelCell(insert, 5, S, at + ns * na, asg, a)}, 5);
+                            for (int m = 2; m <= nMeasures; ++m)
+                                certain &= setCells(row, {valueCell(insert, 4 + m, S, at + ns * na * size_t(m))},
+                                                    4 + m);
+                        } else {
+                            certain &= setCells(row, {insert.cell(5, storedLabel(S.value({s, a, 1}), asg, a))}, 5);
+                            for (int m = 2; m <= nMeasures; ++m) {
+                                const Variant v = S.value({s, a, m});
+                                certain &= setCells(row, {v.isEmpty() ? insert.zero(4 + m) : insert.cell(4 + m, v)},
+                                                    4 + m);
+                            }
+                        }
+                        insert.rowDone(certain);
+                    }
+                }
+            } else {
+                for (int a = 0; a < nAsg; ++a) {
+                    db::FlatValue *row = startRow(xxx);
+                    bool certain = keysCertain && xxx.certain;
+                    certain &= setCells(row, {labelCell(insert, 5, arr, f.at(y, b, k, c, a, 1), asg, a)}, 5);
+                    for (int m = 2; m <= nMeasures; ++m)
+                        certain &= setCells(row, {valueCell(insert, 4 + m, arr, f.at(y, b, k, c, a, m))}, 4 + m);
+                    insert.rowDone(certain);
+                }
+            }
+        });
     insert.flush();
     result.rowsWritten += insert.written();
 }
 
 namespace {
+
+// The cells of a batch of BPUs read from the array in storage order (the BPUs of one place lie side by side), to
+// be written row by row in key order.
+constexpr int kBpuBatch = 16;
 
 // YLL and DALY: cause-level rows, the label and the table's values from measure 2 on.
 void writeCauseRows(db::Database &db, const ResultTableDef &def, const VArray &arr, const VArray &MtxDAP,
@@ -268,28 +297,80 @@ void writeCauseRows(db::Database &db, const ResultTableDef &def, const VArray &a
     WriterProgress bar(progress, text);
     const Walk w(study, MtxDAP, f.count[2]);
     const VArray &cob = study.MtxCobCd;
-    auto cell = [&](size_t flat) { return arr.cellAt(flat); };
     QStringList columns{QStringLiteral("BPUID"), QStringLiteral("YEAR"), QStringLiteral("DAPID"),
                         QStringLiteral("COBCd"), QStringLiteral("ASG")};
     for (int v = 0; v < nValues; ++v)
         columns << QString::fromLatin1(def.fields[size_t(v)]);
-    BatchInsert insert(db, table, columns, kBatchRows, true);
-    const int nAsg = f.count[4];
-    writeCombinations(db, table, f, w, bar, refreshText.isEmpty() ? text : refreshText, result,
-                      [&](int y, int b, int k, int c, const Variant &year, const Variant &bpu) {
-                          const Variant &code = cob.at({c, 0});
-                          for (int a = 0; a < nAsg; ++a) {
-                              const Variant **row = insert.row();
-                              row[0] = &bpu;
-                              row[1] = &year;
-                              row[2] = &w.dapIds[size_t(k)];
-                              row[3] = &code;
-                              putLabel(insert, 4, arr, f.at(y, b, k, c, a, 1), asg, a);
-                              for (int v = 0; v < nValues; ++v)
-                                  insert.keep(5 + v, storedValue(cell(f.at(y, b, k, c, a, 2 + v))));
-                              insert.rowDone();
-                          }
-                      });
+    FlatInsert insert(db, table, columns, kBatchRows);
+    const int nYears = f.count[0], nBpus = f.count[1], nDaps = f.count[2], nCauses = f.count[3], nAsg = f.count[4];
+    const int cellsOfValue = 1 + nValues; // the label, then the values
+    const QString &refresh = refreshText.isEmpty() ? text : refreshText;
+    bar.begin(nDaps * nBpus * nCauses);
+    int counter = 0;
+    // One place (DAP set, cause, group) of every BPU of the batch: the label and the values of each.
+    std::vector<FlatCell> cells;
+    std::vector<FlatCell> causes(static_cast<size_t>(nCauses));
+    for (int c = 0; c < nCauses; ++c)
+        causes[size_t(c)] = insert.cell(3, cob.at({c, 0}));
+    for (int y = 0; y < nYears; ++y)
+        for (int first = 0; first < nBpus; first += kBpuBatch) {
+            const int count = std::min(kBpuBatch, nBpus - first);
+            const size_t places = size_t(nDaps) * size_t(nCauses) * size_t(nAsg);
+            cells.resize(places * size_t(count) * size_t(cellsOfValue));
+            // The batch read once in storage order (group, cause, DAP set, then the batch's BPUs side by side), the
+            // label and the values of a place read together, and kept place by place, BPU by BPU.
+            for (int a = 0; a < nAsg; ++a)
+                for (int c = 0; c < nCauses; ++c)
+                    for (int k = 0; k < nDaps; ++k) {
+                        const size_t place = (size_t(k) * size_t(nCauses) + size_t(c)) * size_t(nAsg) + size_t(a);
+                        FlatCell *kept = cells.data() + place * size_t(count) * size_t(cellsOfValue);
+                        for (int m = 1; m <= nValues + 1; ++m) {
+                            const size_t at = f.at(y, first, k, c, a, m);
+                            for (int i = 0; i < count; ++i) {
+                                const size_t flat = at + size_t(i) * f.stride[1];
+                                kept[size_t(i) * size_t(cellsOfValue) + size_t(m - 1)]
+                                    = m == 1 ? labelCell(insert, 4, arr, flat, asg, a)
+                                             : valueCell(insert, 4 + m - 1, arr, flat);
+                            }
+                        }
+                    }
+            for (int i = 0; i < count; ++i) {
+                const int b = first + i;
+                const Variant &year = w.years.at({y});
+                const Variant &bpu = w.bpus.at({b});
+                const FlatCell keyBpu = insert.cell(0, bpu), keyYear = insert.cell(1, year);
+                for (int k = 0; k < nDaps; ++k) {
+                    if (combinationStored(db, table, year, w.dapIds[size_t(k)], bpu)) {
+                        result.kept.push_back({table, year, bpu.isNull() ? QString() : vb::CStr(bpu),
+                                               w.dapTexts[size_t(k)]});
+                        continue;
+                    }
+                    const FlatCell keyDap = insert.cell(2, w.dapIds[size_t(k)]);
+                    for (int c = 0; c < nCauses; ++c) {
+                        bar.step(counter++, refresh);
+                        const FlatCell &code = causes[size_t(c)];
+                        const bool keysCertain = keyBpu.certain && keyYear.certain && keyDap.certain && code.certain;
+                        for (int a = 0; a < nAsg; ++a) {
+                            const size_t place = (size_t(k) * size_t(nCauses) + size_t(c)) * size_t(nAsg) + size_t(a);
+                            const FlatCell *row = cells.data()
+                                                  + (place * size_t(count) + size_t(i)) * size_t(cellsOfValue);
+                            db::FlatValue *out = insert.row();
+                            out[0] = keyBpu.value;
+                            out[1] = keyYear.value;
+                            out[2] = keyDap.value;
+                            out[3] = code.value;
+                            bool certain = keysCertain;
+                            for (int v = 0; v < cellsOfValue; ++v) {
+                                out[4 + v] = row[v].value;
+                                certain &= row[v].certain;
+                            }
+                            insert.rowDone(certain);
+                        }
+                    }
+                    ++result.combinationsWritten;
+                }
+            }
+        }
     insert.flush();
     result.rowsWritten += insert.written();
 }

@@ -5,6 +5,12 @@
 #include "platform/value/Runtime.h"
 #include "results/StoredArrayFiller.h"
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
 
 namespace vorn {
 
@@ -22,9 +28,8 @@ QString lbl(const char *s)
 class Loader
 {
 public:
-    Loader(db::Database &db, const LabelSources &study, const QString &id, ui::Progress *progress,
-           vb::ErrorSink *errors)
-        : lists(study), m_db(db), m_id(id), m_p(progress), m_rows(db, lists, errors), m_filler(lists, m_rows.labels())
+    Loader(db::Database &db, const LabelSources &study, const QString &id, ui::Progress *progress)
+        : lists(study), m_db(db), m_id(id), m_p(progress)
     {
         nYears = lists.nYears;
         nBpus = lists.nBpus;
@@ -101,31 +106,50 @@ public:
         return true;
     }
 
-    // One kind: for every year and BPU one query in key order, whose rows the filler places as they come. The
-    // BPUs of a batch are read side by side, a run at a time: neighbouring BPUs are neighbouring cells, so a run's
-    // cells of the batch's BPUs share the memory the processor fetches, where one BPU after another would fetch
-    // all of the array's memory for each.
-    // The array is typed with eight-byte cells for values: stored values come back as doubles (the YLD's too), and
-    // an eight-byte cell holds one in place where a four-byte one would send it to the array's side list.
-    VArray load(const ResultTableDef &t, int groups)
+private:
+    db::Database &m_db;
+    QString m_id;
+    ui::Progress *m_p;
+};
+
+// One table read and placed, on the loader's connection or on one of its own: for every year and BPU one query in
+// key order, whose rows the filler places as they come. The BPUs of a batch are read side by side, a run at a
+// time: neighbouring BPUs are neighbouring cells, so a run's cells of the batch's BPUs share the memory the
+// processor fetches, where one BPU after another would fetch all of the array's memory for each.
+class TableLoad
+{
+public:
+    TableLoad(db::Database &db, const stored::StudyLists &lists, vb::ErrorSink *errors)
+        : m_lists(lists), m_rows(db, lists, errors), m_filler(lists, m_rows.labels())
     {
+    }
+
+    // The array is typed with eight-byte cells for values: stored values come back as doubles (the YLD's too),
+    // and an eight-byte cell holds one in place where a four-byte one would send it to the array's side list.
+    // bar(n) after each batch with the causes placed so far; a set stop ends the reading (nothing is returned).
+    VArray load(const ResultTableDef &t, int groups, const std::function<void(int)> &bar,
+                const std::atomic<bool> *stop = nullptr)
+    {
+        const stored::StudyLists &l = m_lists;
         m_filler.begin(t, groups, t.lastMeasure() + 1, t.layout(VArray::Width::Eight));
         constexpr int kBatch = 8;
         stored::Run run;
         int n = 0;
-        for (int y = 0; y < nYears; ++y)
-            for (int first = 0; first < nBpus; first += kBatch) {
-                const int count = std::min(kBatch, nBpus - first);
+        for (int y = 0; y < l.nYears; ++y)
+            for (int first = 0; first < l.nBpus; first += kBatch) {
+                if (stop && stop->load(std::memory_order_relaxed))
+                    return VArray();
+                const int count = std::min(kBatch, l.nBpus - first);
                 m_rows.open(t, y, first, count);
                 m_filler.beginBatch(y, count);
                 while (m_rows.next(run))
                     m_filler.place(run);
                 m_filler.endBatch();
                 for (int i = 0; i < count; ++i) {
-                    for (int k = 0; k < nDaps; ++k) {
+                    for (int k = 0; k < l.nDaps; ++k) {
                         if (!m_rows.seen(i, k))
                             continue;
-                        n += nCauses;
+                        n += l.nCauses;
                         if (t.sequela)
                             m_filler.emptySequelaTables(first + i, k);
                     }
@@ -134,15 +158,145 @@ public:
             }
         return m_filler.take();
     }
-
-    void finish() { m_rows.finish(); }
+    stored::RowReader &rows() { return m_rows; }
 
 private:
-    db::Database &m_db;
-    QString m_id;
-    ui::Progress *m_p;
+    const stored::StudyLists &m_lists;
     stored::RowReader m_rows;
     stored::ArrayFiller m_filler;
+};
+
+// The errors a table's loading records, kept to be passed on in the order a load one table after another gives.
+class RecordedErrors : public vb::ErrorSink
+{
+public:
+    struct Error {
+        int number;
+        QString description, source;
+    };
+    void record(int number, const QString &description, const QString &source) override
+    {
+        list.push_back({number, description, source});
+    }
+    std::vector<Error> list;
+};
+
+// The three tables read side by side.
+class SideBySide
+{
+public:
+    SideBySide(const stored::StudyLists &lists) : m_lists(lists) {}
+    ~SideBySide() { stopAll(); }
+
+    // Three connections on the file db has open, each in a read transaction that has taken the file's read lock
+    // while db holds its own: false (and none kept) when they cannot all be had.
+    bool open(db::Database &db)
+    {
+        if (db.transactionDepth() != 1 || db.isReadOnly() || db.path().isEmpty())
+            return false;
+        try {
+            for (Side &s : m_sides) {
+                s.conn.open(db.path(), db::Database::Access::ReadOnly);
+                s.conn.begin();
+                db::Query q = s.conn.query(QStringLiteral("SELECT 1 FROM sqlite_schema LIMIT 1"));
+                q.next();
+            }
+        } catch (const VbError &) {
+            for (Side &s : m_sides)
+                s.conn.close();
+            return false;
+        }
+        return true;
+    }
+
+    void start(int i, const ResultTableDef &t, int groups)
+    {
+        Side &s = m_sides[size_t(i)];
+        s.thread = std::thread([this, &s, &t, groups] {
+            // The arrays are read by value on this thread too.
+            const vb::ValueReadsOnly valueReads;
+            try {
+                TableLoad load(s.conn, m_lists, &s.errors);
+                s.result = load.load(
+                    t, groups, [&s](int n) { s.placed.store(n, std::memory_order_relaxed); }, &m_stop);
+                s.badValues = load.rows().badValues();
+                s.conn.commit();
+            } catch (...) {
+                s.failure = std::current_exception();
+            }
+            {
+                const std::lock_guard lock(m_mutex);
+                s.done = true;
+            }
+            m_changed.notify_all();
+        });
+    }
+
+    // Waits for table i, showing how far it got; its error, if any, is raised here (the others stop first).
+    VArray wait(int i, const std::function<void(int)> &bar, const std::function<void()> &whileWaiting)
+    {
+        Side &s = m_sides[size_t(i)];
+        if (whileWaiting)
+            whileWaiting();
+        for (;;) {
+            {
+                std::unique_lock lock(m_mutex);
+                if (m_changed.wait_for(lock, std::chrono::milliseconds(30), [&] { return s.done; }))
+                    break;
+            }
+            bar(s.placed.load(std::memory_order_relaxed));
+            if (whileWaiting)
+                whileWaiting();
+        }
+        s.thread.join();
+        if (s.failure) {
+            stopAll();
+            std::rethrow_exception(s.failure);
+        }
+        return std::move(s.result);
+    }
+
+    // The errors of tables 0 .. last as a load one table after another records them: the first hundred values
+    // that are no result named, then (after all three) the count of the rest.
+    void passOn(vb::ErrorSink *errors, int last, bool count) const
+    {
+        if (!errors)
+            return;
+        int named = 0, bad = 0;
+        for (int i = 0; i <= last; ++i) {
+            for (const RecordedErrors::Error &e : m_sides[size_t(i)].errors.list)
+                if (named++ < stored::kNamedBadValues)
+                    errors->record(e.number, e.description, e.source);
+            bad += m_sides[size_t(i)].badValues;
+        }
+        if (count)
+            stored::countMoreBadValues(errors, bad);
+    }
+
+private:
+    struct Side {
+        db::Database conn;
+        std::thread thread;
+        std::atomic<int> placed{0};
+        bool done = false; // guarded by m_mutex
+        VArray result;
+        std::exception_ptr failure;
+        RecordedErrors errors;
+        int badValues = 0;
+    };
+    void stopAll()
+    {
+        m_stop.store(true);
+        for (Side &s : m_sides)
+            if (s.thread.joinable())
+                s.thread.join();
+    }
+
+    const stored::StudyLists &m_lists;
+    std::array<Side, 3> m_sides;
+    std::atomic<bool> m_stop{false};
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
 };
 
 } // namespace
@@ -154,13 +308,14 @@ QString loadErrorText(const QString &description)
 
 LoadOutcome LoadStroedResults(db::Database &db, const LabelSources &study, const QString &sBDSId, ResultArrays &results,
                               ui::Progress *progress, const AskContinue &ask, ui::NoticeSink *messages,
-                              vb::ErrorSink *errors)
+                              vb::ErrorSink *errors, const std::function<void()> &whileWaiting)
 {
     LoadOutcome out;
     try {
         // One read transaction: every query sees the same file, and the file is locked once.
+        const bool nested = db.transactionDepth() > 0;
         db::Transaction read(db);
-        Loader L(db, study, sBDSId, progress, errors);
+        Loader L(db, study, sBDSId, progress);
         if (progress)
             progress->setMaximum(L.nYears * L.nBpus * L.nDaps * L.nCauses);
         if (!L.missingDataCheck(ask)) {
@@ -198,25 +353,41 @@ LoadOutcome LoadStroedResults(db::Database &db, const LabelSources &study, const
         loaded.VctrYllLbls = results.VctrYllLbls;
         loaded.VctrDalyLbls = results.VctrDalyLbls;
 
-        L.label(QStringLiteral("Loading YLD stored results....."));
-        loaded.ArrYld = L.load(kRsltYld, L.nYld);
-        L.line(QStringLiteral("YLD results Loaded "), out);
-        L.bar(0);
-        L.label(QStringLiteral("YLD stored results are loaded"));
-
-        L.label(QStringLiteral("Loading YLL stored results....."));
-        loaded.ArrYll = L.load(kRsltYll, L.nYll);
-        L.line(QStringLiteral("YLL results Loaded"), out);
-        L.bar(0);
-        L.label(QStringLiteral("YLL stored results are loaded"));
-
-        L.label(QStringLiteral("Loading DALY stored results....."));
-        loaded.ArrDaly = L.load(kRsltDaly, L.nYld);
-        L.line(QStringLiteral("DALY results Loaded"), out);
-        L.bar(0);
-        L.label(QStringLiteral("DALY stored results are loaded"));
-        read.commit();
-        L.finish();
+        const ResultTableDef *tables[3] = {&kRsltYld, &kRsltYll, &kRsltDaly};
+        const int groups[3] = {L.nYld, L.nYll, L.nYld};
+        VArray *arrays[3] = {&loaded.ArrYld, &loaded.ArrYll, &loaded.ArrDaly};
+        const char *loadedLines[3] = {"YLD results Loaded ", "YLL results Loaded", "DALY results Loaded"};
+        const auto bar = [&](int n) { L.bar(n); };
+        SideBySide sides(L.lists);
+        if (!nested && sides.open(db)) {
+            for (int i = 0; i < 3; ++i)
+                sides.start(i, *tables[i], groups[i]);
+            for (int i = 0; i < 3; ++i) {
+                L.label(QStringLiteral("Loading %1 stored results.....").arg(lbl(tables[i]->kind)));
+                try {
+                    *arrays[i] = sides.wait(i, bar, whileWaiting);
+                } catch (...) {
+                    sides.passOn(errors, i, false);
+                    throw;
+                }
+                L.line(lbl(loadedLines[i]), out);
+                L.bar(0);
+                L.label(QStringLiteral("%1 stored results are loaded").arg(lbl(tables[i]->kind)));
+            }
+            sides.passOn(errors, 2, true);
+            read.commit();
+        } else {
+            TableLoad load(db, L.lists, errors);
+            for (int i = 0; i < 3; ++i) {
+                L.label(QStringLiteral("Loading %1 stored results.....").arg(lbl(tables[i]->kind)));
+                *arrays[i] = load.load(*tables[i], groups[i], bar);
+                L.line(lbl(loadedLines[i]), out);
+                L.bar(0);
+                L.label(QStringLiteral("%1 stored results are loaded").arg(lbl(tables[i]->kind)));
+            }
+            read.commit();
+            load.rows().finish();
+        }
 
         BuildLabels(loaded, study, messages);
         results = std::move(loaded);

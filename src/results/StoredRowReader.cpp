@@ -41,9 +41,6 @@ QByteArrayView textOf(const db::Query &q, const db::Query::StoredColumn *cols, i
 // than none, cannot come from a computation.
 constexpr double kMostYears = 1e12;
 
-// Values named one by one in the error list; the rest are counted.
-constexpr int kNamedBadValues = 100;
-
 QString badValueSource()
 {
     return QStringLiteral("LoadStroedResults");
@@ -360,11 +357,16 @@ void RowReader::badValue(int number, const Row &row, int k, int v, const QString
 
 void RowReader::finish()
 {
-    if (m_errors && m_badValues > kNamedBadValues)
-        m_errors->record(vb::err::TypeMismatch,
-                         QStringLiteral("%1 more stored result values are no possible result and were loaded as Null")
-                             .arg(m_badValues - kNamedBadValues),
-                         badValueSource());
+    countMoreBadValues(m_errors, m_badValues);
+}
+
+void countMoreBadValues(vb::ErrorSink *errors, int badValues)
+{
+    if (errors && badValues > kNamedBadValues)
+        errors->record(vb::err::TypeMismatch,
+                       QStringLiteral("%1 more stored result values are no possible result and were loaded as Null")
+                           .arg(badValues - kNamedBadValues),
+                       badValueSource());
 }
 
 } // namespace vorn::stored

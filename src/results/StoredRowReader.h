@@ -22,6 +22,11 @@ bool sameBytes(const QByteArray &a, QByteArrayView b);
 
 [[noreturn]] void subscriptOutOfRange();
 
+// The values that were named one by one; beyond them, the rest are counted in one record.
+inline constexpr int kNamedBadValues = 100;
+// Records how many values past the named ones were no possible result, when there are any.
+void countMoreBadValues(vb::ErrorSink *errors, int badValues);
+
 // The study's lists as the loading reads them. Error 9 when it has no years, BPUs, DAP sets or causes.
 struct StudyLists {
     struct Sequelae {
@@ -109,6 +114,8 @@ public:
     const LabelTable &labels() const { return m_labels; }
     // Names the values past the first hundred that were not numbers (after the last table).
     void finish();
+    // The values that were not numbers so far (the first hundred are named as they come).
+    int badValues() const { return m_badValues; }
 
 private:
     struct Reader;

@@ -5,8 +5,7 @@
 #include "compinputs/EpiInputs.h"
 #include "compinputs/PopDeathArrays.h"
 #include "compinputs/SingleYears.h"
-#include "platform/ui/Prompter.h"
-#include "platform/ui/UiServices.h"
+#include "platform/ui/Notice.h"
 #include "results/ComputeProgress.h"
 #include "studydb/StudyLoaders.h"
 

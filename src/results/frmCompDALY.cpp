@@ -93,7 +93,8 @@ void frmCompDALY::ID_COMPUTE_Click()
 {
     ui::guardHandler(
         [this] {
-            const RunResult result = vorn::ID_COMPUTE_Click(m_session, m_grid->model(), *this, ui::prompter());
+            ui::PrompterNotices notices;
+            const RunResult result = vorn::ID_COMPUTE_Click(m_session, m_grid->model(), *this, notices);
             // A refused parameter: the cursor goes back to it.
             if (result.refusedRow >= 0 && m_grid->isVisible()) {
                 m_grid->model().setRow(result.refusedRow);
@@ -126,7 +127,12 @@ void frmCompDALY::closeEvent(QCloseEvent *event)
 {
     if (!m_unloaded) {
         m_unloaded = true;
-        ui::guardHandler([this] { computeWindowUnload(m_session, ui::prompter()); }, ui::plainError());
+        ui::guardHandler(
+            [this] {
+                ui::PrompterQuestions questions;
+                computeWindowUnload(m_session, questions);
+            },
+            ui::plainError());
     }
     event->accept();
 }

@@ -173,7 +173,9 @@ void frmLoadStatus::Timer1_Timer()
             ui::sounds().play(s.settings->sLBussy);
             const LoadOutcome outcome = LoadStroedResults(
                 s.studyDb->dbMain, labelSources(*s.study), s.study->sBDSId, *s.results, this,
-                [](const QString &q) { return ui::prompter().msgBox(q, ui::vbYesNo) == ui::vbYes; }, nullptr, s.errors);
+                [](const QString &q) { return ui::prompter().msgBox(q, ui::vbYesNo) == ui::vbYes; }, nullptr, s.errors,
+                // The tables are read on threads of their own: meanwhile the windows paint and the bar moves.
+                [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
             ui::sounds().play(QString());
             if (outcome.end != LoadEnd::Loaded)
                 s.study->MtxDAP = m_previousDAP; // memory keeps results and the selection they belong to

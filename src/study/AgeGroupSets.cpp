@@ -9,7 +9,6 @@
 #include "platform/grid/FlexGridModel.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Notice.h"
-#include "platform/ui/Prompter.h"
 #include "platform/value/Runtime.h"
 #include "util/GridArray.h"
 
@@ -65,16 +64,18 @@ bool rising(const QStringList &set)
     return true;
 }
 
-bool feasible(const Variant &combined, ui::Prompter &prompter, Variant *yll = nullptr, Variant *yld = nullptr)
+// The builders tell their errors to messages; an error leaves no list or mapping, so a set that passes has told
+// nothing.
+bool feasible(const Variant &combined, ui::NoticeSink &messages, Variant *yll = nullptr, Variant *yld = nullptr)
 {
-    ui::PrompterNotices sink(prompter);
     Variant asgYll, asgYld;
-    ASGDfn(combined, 0, asgYll, Variant(), &sink);
-    ASGDfn(combined, 1, asgYld, Variant(), &sink);
+    ASGDfn(combined, 0, asgYll, Variant(), &messages);
+    ASGDfn(combined, 1, asgYld, Variant(), &messages);
     bool ok = false;
     if (asgYll.isArray() && asgYld.isArray()) {
         const bool sameLength = asgYll.array().ubound(1) == asgYld.array().ubound(1);
-        const Variant result = sameLength ? FnMapAgeGrps(asgYld, asgYll, &sink) : FnMatchAgeGrps(asgYld, asgYll, &sink);
+        const Variant result = sameLength ? FnMapAgeGrps(asgYld, asgYll, &messages)
+                                          : FnMatchAgeGrps(asgYld, asgYll, &messages);
         ok = result.isArray() && !vb::isBlank(result.array()(0)) && result.array()(0).toBool();
     }
     if (yll)
@@ -84,9 +85,10 @@ bool feasible(const Variant &combined, ui::Prompter &prompter, Variant *yll = nu
     return ok;
 }
 
-void refuseAgeSets(ui::Prompter &prompter, const QString &text)
+ApplyOutcome refuseAgeSets(ui::NoticeList &told, const QString &text)
 {
-    prompter.msgBox(text, ui::vbCritical, QStringLiteral("Feesability Check"));
+    told.notify({text, ui::Severity::Critical, QStringLiteral("Feesability Check")});
+    return {false, std::move(told.items)};
 }
 
 } // namespace
@@ -204,58 +206,51 @@ void deleteAgeGridRow(grid::FlexGridModel &grid, const QString &header)
     grid.setTextMatrix(0, 0, header);
 }
 
-bool ChkRedefineAgeGrps(StudySetupEnv &env, ui::Prompter &prompter, bool &BRemoveRow)
+bool ChkRedefineAgeGrps(StudySetupEnv &env, ui::Questions &questions, bool &BRemoveRow)
 {
     const vb::VArray flags = FnCanModifyAsg(env.db.dbMain, env.ctx, env.settings);
     const bool stored = flags(0).toBool() || flags(1).toBool();
     if (!stored)
         return true;
-    if (prompter.msgBox(QStringLiteral("For ") + env.ctx.sBDSId.toUpper()
+    if (!questions.yes({QStringLiteral("For ") + env.ctx.sBDSId.toUpper()
                             + QStringLiteral(" age definitions already exists do you want to redefine "),
-                        ui::vbYesNo, QStringLiteral("vorn"))
-        != ui::vbYes)
+                        ui::Choices::YesNo, 0, ui::Severity::Plain, QStringLiteral("vorn")}))
         return false;
-    if (prompter.msgBox(QStringLiteral(" Are sure you want to redefine it"), ui::vbOKCancel + ui::vbDefaultButton2,
-                        QStringLiteral("vorn"))
-        != ui::vbOK) {
+    if (!questions.yes({QStringLiteral(" Are sure you want to redefine it"), ui::Choices::OkCancel, 1,
+                        ui::Severity::Plain, QStringLiteral("vorn")})) {
         BRemoveRow = false;
         return false;
     }
     return true;
 }
 
-bool applyAgeTab(StudySetupEnv &env, const AgeTabInput &in, ui::Prompter &prompter, bool &BRemoveRow,
-                 StudyReport &report)
+ApplyOutcome applyAgeTab(StudySetupEnv &env, const AgeTabInput &in, ui::Questions &questions, bool &BRemoveRow,
+                         StudyReport &report)
 {
+    ui::NoticeList told;
     const AgeSets &s = in.sets;
-    if (s.yll.isEmpty() || s.yld.isEmpty() || s.pnd.isEmpty()) {
-        prompter.msgBox(QStringLiteral("Please enter Age sex group definitions for  YLL,YLD,PND in Age Groups Tab "));
-        return false;
-    }
+    if (s.yll.isEmpty() || s.yld.isEmpty() || s.pnd.isEmpty())
+        return {false,
+                {{QStringLiteral("Please enter Age sex group definitions for  YLL,YLD,PND in Age Groups Tab ")}}};
     // Stored sets sit side by side, one row per PND entry: longer YLL or YLD sets would lose groups.
     if (s.yll.size() > s.pnd.size() || s.yld.size() > s.pnd.size()) {
-        refuseAgeSets(prompter, QStringLiteral("The YLL and YLD Age Groups cannot have more groups than the PND "
-                                               "Age Groups, Please enter again"));
-        return false;
+        return refuseAgeSets(told, QStringLiteral("The YLL and YLD Age Groups cannot have more groups than the PND "
+                                                  "Age Groups, Please enter again"));
     }
     if (!wholeNumbers(s.yll) || !wholeNumbers(s.yld) || !wholeNumbers(s.pnd)) {
-        refuseAgeSets(prompter, QStringLiteral("The Age Groups must be entered as whole numbers of years, "
-                                               "Please enter again"));
-        return false;
+        return refuseAgeSets(told, QStringLiteral("The Age Groups must be entered as whole numbers of years, "
+                                                  "Please enter again"));
     }
     if (!rising(s.yll) || !rising(s.yld) || !rising(s.pnd)) {
-        refuseAgeSets(prompter, QStringLiteral("The ages of each Age Group set must rise from row to row, "
-                                               "Please enter again"));
-        return false;
+        return refuseAgeSets(told, QStringLiteral("The ages of each Age Group set must rise from row to row, "
+                                                  "Please enter again"));
     }
     const Variant combined = combinedTable(s);
     if (!combined.isArray())
-        return false;
-    if (!feasible(combined, prompter)) {
-        refuseAgeSets(prompter,
-                      QStringLiteral("The Age Groups Entered are not Feesable for maping, Please enter again"));
-        return false;
-    }
+        return {};
+    if (!feasible(combined, told))
+        return refuseAgeSets(told,
+                             QStringLiteral("The Age Groups Entered are not Feesable for maping, Please enter again"));
     // The population and death rates are turned into single years of age from the PND groups, the groups below
     // age 5 merged into one.
     {
@@ -263,15 +258,13 @@ bool applyAgeTab(StudySetupEnv &env, const AgeTabInput &in, ui::Prompter &prompt
                                    ? int16_t(0)
                                    : firstIntervalChoice(vb::Val(s.pnd[0]), vb::Val(s.pnd[1]), vb::Val(s.pnd[2]));
         const int least = kMinSingleYearGroups + choice;
-        if (s.pnd.size() < least) {
-            refuseAgeSets(prompter,
-                          QStringLiteral("The PND Age Groups must hold at least %1 groups: the population and death "
-                                         "rates are turned into single years of age from %2 groups or more, the "
-                                         "groups below age 5 counting as one. Please enter again")
-                              .arg(least)
-                              .arg(kMinSingleYearGroups));
-            return false;
-        }
+        if (s.pnd.size() < least)
+            return refuseAgeSets(told,
+                                 QStringLiteral("The PND Age Groups must hold at least %1 groups: the population and "
+                                                "death rates are turned into single years of age from %2 groups or "
+                                                "more, the groups below age 5 counting as one. Please enter again")
+                                     .arg(least)
+                                     .arg(kMinSingleYearGroups));
     }
 
     db::Database &db = env.db.dbMain;
@@ -296,13 +289,12 @@ bool applyAgeTab(StudySetupEnv &env, const AgeTabInput &in, ui::Prompter &prompt
                                  + QStringLiteral(" There exist data for these Asg in the ") + table
                                  + QStringLiteral("\r") + QStringLiteral(" please refer to the ") + table
                                  + QStringLiteral(" Table in ") + db.path() + QStringLiteral(".");
-            if (prompter.msgBox(text, ui::vbYesNo, QStringLiteral("vorn")) == ui::vbYes)
-                return false;
-            if (prompter.msgBox(QStringLiteral("Are you sure you want to Redefine the Age Defination "),
-                                ui::vbOKCancel + ui::vbDefaultButton2, QStringLiteral("vorn"))
-                != ui::vbOK) {
+            if (questions.yes({text, ui::Choices::YesNo, 0, ui::Severity::Plain, QStringLiteral("vorn")}))
+                return {};
+            if (!questions.yes({QStringLiteral("Are you sure you want to Redefine the Age Defination "),
+                                ui::Choices::OkCancel, 1, ui::Severity::Plain, QStringLiteral("vorn")})) {
                 BRemoveRow = false;
-                return false;
+                return {};
             }
         }
     }
@@ -322,11 +314,10 @@ bool applyAgeTab(StudySetupEnv &env, const AgeTabInput &in, ui::Prompter &prompt
         }
         tx.commit();
     }
-    InitAgeGrps(db, env.ctx.sBDSId, env.ctx, studyAsgBuilder(prompter), report, nullptr);
+    InitAgeGrps(db, env.ctx.sBDSId, env.ctx, studyAsgBuilder(&told), report, nullptr);
     // The first-interval choice follows the groups just stored, for the conversions of this session.
-    ui::PrompterNotices boxes(prompter);
-    InitPndAgeCode(db, env.ctx, env.settings, &boxes);
-    return true;
+    InitPndAgeCode(db, env.ctx, env.settings, &told);
+    return {true, std::move(told.items)};
 }
 
 } // namespace vorn

@@ -16,7 +16,7 @@ namespace db {
 class Database;
 }
 namespace ui {
-class Prompter;
+class Questions;
 }
 
 // The grids' names, as the grid pop-up menu and the Apply's warning tell them apart.
@@ -56,8 +56,8 @@ void deleteAgeGridRow(grid::FlexGridModel &grid, const QString &header);
 
 // ChkRedefineAgeGrps: True when nothing stored depends on the study's sets; otherwise the two questions
 // ("For <ID> age definitions already exists do you want to redefine ", then " Are sure you want to redefine it")
-// decide; Cancel clears BRemoveRow.
-bool ChkRedefineAgeGrps(StudySetupEnv &env, ui::Prompter &prompter, bool &BRemoveRow);
+// decide, asked through questions; Cancel clears BRemoveRow.
+bool ChkRedefineAgeGrps(StudySetupEnv &env, ui::Questions &questions, bool &BRemoveRow);
 
 // What the age-group tab's Apply reads from the window.
 struct AgeTabInput {
@@ -69,10 +69,11 @@ struct AgeTabInput {
 // The age-group tab's Apply for the study sBDSId. Refuses with its message: a set left empty; a YLL or YLD set
 // longer than the PND set (its further groups could not be stored); an age that is not a whole number (the
 // stored fields hold whole numbers); a set whose ages do not rise; YLL and YLD sets that cannot be mapped onto
-// each other (the feasibility check). With stored inputs for the sets being redefined it asks first. Then the
-// study's stored sets are replaced in one transaction and reloaded into the study context (ArrAgeDfn and the
-// age-sex group lists). Returns whether the sets were stored; clears BRemoveRow when the user cancels.
-bool applyAgeTab(StudySetupEnv &env, const AgeTabInput &in, ui::Prompter &prompter, bool &BRemoveRow,
-                 StudyReport &report);
+// each other (the feasibility check). With stored inputs for the sets being redefined it asks first, through
+// questions. Then the study's stored sets are replaced in one transaction and reloaded into the study context
+// (ArrAgeDfn and the age-sex group lists). Returns whether the sets were stored and the messages to show before
+// the report's (a refusal last); clears BRemoveRow when the user cancels.
+ApplyOutcome applyAgeTab(StudySetupEnv &env, const AgeTabInput &in, ui::Questions &questions, bool &BRemoveRow,
+                         StudyReport &report);
 
 } // namespace vorn

@@ -2,7 +2,7 @@
 #include "study/AggregationScheme.h"
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
-#include "platform/ui/Prompter.h"
+#include "platform/ui/Notice.h"
 #include "platform/value/Runtime.h"
 
 namespace vorn {
@@ -61,25 +61,18 @@ QString schemeIdTaken(db::Database &db, const QString &boxText)
     return QStringLiteral(" Already PAGSch : ") + boxText + QStringLiteral("record exist in the _DfnBPUPAGDscrptrs");
 }
 
-bool applySchemeTab(StudySetupEnv &env, const SchemeInput &in, ui::Prompter &prompter)
+ApplyOutcome applySchemeTab(StudySetupEnv &env, const SchemeInput &in)
 {
+    auto refused = [](const char *text) { return ApplyOutcome{false, {{QString::fromLatin1(text)}}}; };
     const QString id = in.PAGSch.trimmed();
-    if (id.isEmpty()) {
-        prompter.msgBox(QStringLiteral("PAGSch is blank Append record is not possible"));
-        return false;
-    }
-    if (in.BPU.isEmpty()) {
-        prompter.msgBox(QStringLiteral("BPUDscrptr are not entered"));
-        return false;
-    }
-    if (in.PAG1.isEmpty()) {
-        prompter.msgBox(QStringLiteral("PAG1Dscrptr are not entered"));
-        return false;
-    }
-    if (in.PAG2.isEmpty()) {
-        prompter.msgBox(QStringLiteral("PAG2Dscrptr are not entered"));
-        return false;
-    }
+    if (id.isEmpty())
+        return refused("PAGSch is blank Append record is not possible");
+    if (in.BPU.isEmpty())
+        return refused("BPUDscrptr are not entered");
+    if (in.PAG1.isEmpty())
+        return refused("PAG1Dscrptr are not entered");
+    if (in.PAG2.isEmpty())
+        return refused("PAG2Dscrptr are not entered");
     db::Database &db = env.db.dbMain;
     {
         db::Transaction tx(db);
@@ -102,7 +95,7 @@ bool applySchemeTab(StudySetupEnv &env, const SchemeInput &in, ui::Prompter &pro
     env.ctx.sPAG2Dscrptr = in.PAG2;
     if (env.hooks.setPagCaptions)
         env.hooks.setPagCaptions(SetPAGCaptions(env.ctx));
-    return true;
+    return {true, {}};
 }
 
 } // namespace vorn

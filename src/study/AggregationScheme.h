@@ -10,9 +10,6 @@ namespace vorn {
 namespace db {
 class Database;
 }
-namespace ui {
-class Prompter;
-}
 
 struct SchemeRow {
     QString PAGSch;
@@ -40,11 +37,11 @@ struct SchemeInput {
     QString PAG2;   // TXTPAG2
 };
 
-// The scheme tab's Apply for the study sBDSId. Refuses an empty box with its message ("PAGSch is blank Append
+// The scheme tab's Apply for the study sBDSId. Refuses an empty box with the message to show ("PAGSch is blank Append
 // record is not possible", "BPUDscrptr are not entered", "PAG1Dscrptr are not entered", "PAG2Dscrptr are not
 // entered"). Otherwise adds or updates the scheme row and names the scheme on every year row of the study, in one
 // transaction; the identifier is trimmed everywhere, so it is stored as every lookup finds it. The study context
 // takes the three level names and the main window its level captions. Returns whether it stored.
-bool applySchemeTab(StudySetupEnv &env, const SchemeInput &in, ui::Prompter &prompter);
+ApplyOutcome applySchemeTab(StudySetupEnv &env, const SchemeInput &in);
 
 } // namespace vorn

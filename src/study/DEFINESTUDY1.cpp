@@ -13,6 +13,7 @@
 #include "study/AggregationScheme.h"
 #include "study/DapSets.h"
 #include "study/StudyRecords.h"
+#include "study/StudySetupShow.h"
 #include "util/mnupopup.h"
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -374,11 +375,12 @@ void DEFINESTUDY1::applyTab()
         in.yearText = txtryear->text();
         in.title = txtstdtitle->text();
         in.years = setupState.VctrStudyYears;
-        const NewStudyOutcome r = applyStudyTab(m_env, in, ui::prompter(), report);
-        presentReport(report, m_env, ui::prompter());
-        if (r == NewStudyOutcome::RefusedDefineNew)
+        const NewStudyResult r = applyStudyTab(m_env, in, report);
+        ui::showNotices(r.notices);
+        presentReport(report, m_env);
+        if (r.outcome == NewStudyOutcome::RefusedDefineNew)
             selectOption(OPTDEFNSTD, &DEFINESTUDY1::OPTDEFNSTD_Click);
-        if (r != NewStudyOutcome::Added)
+        if (r.outcome != NewStudyOutcome::Added)
             return;
         SSTabDstudy->setTabEnabled(1, true);
         SSTabDstudy->setTabEnabled(2, true);
@@ -391,16 +393,20 @@ void DEFINESTUDY1::applyTab()
                    ageGridEntries(Rptgrid3->model())};
         in.BRemoveRow = setupState.BRemoveRow;
         in.gridname = setupState.gridname;
-        const bool stored = applyAgeTab(m_env, in, ui::prompter(), setupState.BRemoveRow, report);
-        presentReport(report, m_env, ui::prompter());
-        if (!stored)
+        ui::PrompterQuestions questions;
+        const ApplyOutcome r = applyAgeTab(m_env, in, questions, setupState.BRemoveRow, report);
+        ui::showNotices(r.notices);
+        presentReport(report, m_env);
+        if (!r.stored)
             return;
         setupState.bAgeTabApplied = true;
         break;
     }
     case 2: {
         const SchemeInput in{Txtpagsch->text(), txtbpu->text(), tXTPAG1->text(), TXTPAG2->text()};
-        if (!applySchemeTab(m_env, in, ui::prompter()))
+        const ApplyOutcome r = applySchemeTab(m_env, in);
+        ui::showNotices(r.notices);
+        if (!r.stored)
             return;
         m_schemeShown = in.PAGSch.trimmed();
         setupState.bSchemeTabApplied = true;

@@ -99,7 +99,8 @@ void DEFINESTUDY1::OPTDISPEXISAGDFN_Click()
 
 bool DEFINESTUDY1::ChkRedefineAgeGrps()
 {
-    if (!vorn::ChkRedefineAgeGrps(m_env, ui::prompter(), setupState.BRemoveRow))
+    ui::PrompterQuestions questions;
+    if (!vorn::ChkRedefineAgeGrps(m_env, questions, setupState.BRemoveRow))
         return false;
     resetAgeGrid(rptgrid->model(), QStringLiteral("YLL"));
     return true;

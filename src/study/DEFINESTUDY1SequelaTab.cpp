@@ -43,10 +43,11 @@ void DEFINESTUDY1::LstSqlacd_Click()
             // The code is kept with the entry, so codes of any length are found again.
             const QString code = LstSqlacd->itemData(i).toString();
             txtsqla->setText(sequelaName(m_env.db.dbMain, code));
-            const auto causes = sequelaCauses(m_env.db.dbMain, code, ui::prompter());
-            if (causes.empty())
+            const SequelaCauses found = sequelaCauses(m_env.db.dbMain, code);
+            ui::showNotices(found.notices);
+            if (found.causes.empty())
                 m.setRows(2);
-            for (const auto &c : causes)
+            for (const auto &c : found.causes)
                 m.addItem(c.first + QStringLiteral("\t") + c.second);
             setupState.bSqlaRsOpen = true;
         },

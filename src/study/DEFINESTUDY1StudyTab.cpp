@@ -110,7 +110,8 @@ void DEFINESTUDY1::txtstdid_KeyPress(int &keyAscii)
 {
     ui::guardHandler(
         [&] {
-            const KeyVerdict v = studyIdKeyPress(txtstdid->text(), keyAscii, ui::prompter());
+            const KeyVerdict v = studyIdKeyPress(txtstdid->text(), keyAscii);
+            ui::showNotices(v.notices);
             if (v.clearBox)
                 txtstdid->clear();
             keyAscii = v.keyAscii;
@@ -159,7 +160,8 @@ void DEFINESTUDY1::txtstdtitle_KeyPress(int &keyAscii)
 {
     ui::guardHandler(
         [&] {
-            const KeyVerdict v = studyTitleKeyPress(txtstdtitle->text(), keyAscii, ui::prompter());
+            const KeyVerdict v = studyTitleKeyPress(txtstdtitle->text(), keyAscii);
+            ui::showNotices(v.notices);
             if (v.clearBox)
                 txtstdtitle->clear();
             keyAscii = v.keyAscii;
@@ -219,7 +221,8 @@ void DEFINESTUDY1::dbgrid2_KeyDown(int &keyCode, int shift)
 
 void DEFINESTUDY1::DeleteStudy(const QString &id, int year)
 {
-    vorn::DeleteStudy(m_env.db.dbMain, id, year, ui::prompter());
+    ui::PrompterQuestions questions;
+    vorn::DeleteStudy(m_env.db.dbMain, id, year, questions);
 }
 
 void DEFINESTUDY1::dbgrid2_Click()

@@ -3,7 +3,6 @@
 #include "platform/db/Database.h"
 #include "platform/db/EngineError.h"
 #include "platform/db/Identifier.h"
-#include "platform/ui/Prompter.h"
 #include "platform/value/Runtime.h"
 #include "study/StudyIds.h"
 #include "studydb/StudySchema.h"
@@ -198,9 +197,9 @@ QString sequelaName(db::Database &db, const QString &code)
     return rs.eof() ? QString() : text(rs.value(0));
 }
 
-std::vector<std::pair<QString, QString>> sequelaCauses(db::Database &db, const QString &code, ui::Prompter &prompter)
+SequelaCauses sequelaCauses(db::Database &db, const QString &code)
 {
-    std::vector<std::pair<QString, QString>> out;
+    SequelaCauses out;
     db::Recordset map = db.openRecordset(
         QStringLiteral("SELECT cobcd FROM _MapBDMSqla WHERE SqlaCd = ? AND SqlaCd IN (SELECT SqlaCd FROM _DctBDMSqla)"),
         {vb::Variant(code)});
@@ -209,10 +208,10 @@ std::vector<std::pair<QString, QString>> sequelaCauses(db::Database &db, const Q
         db::Recordset cause = db.openRecordset(QStringLiteral("SELECT CobCd, Disease FROM _DctBDM WHERE CobCd = ?"),
                                                {vb::Variant(cobcd)});
         if (cause.eof()) {
-            prompter.msgBox(cobcd + QStringLiteral("This COBcd doesnot exist"));
+            out.notices.emplace_back(cobcd + QStringLiteral("This COBcd doesnot exist"));
             continue;
         }
-        out.emplace_back(text(cause.value(0)), text(cause.value(1)));
+        out.causes.emplace_back(text(cause.value(0)), text(cause.value(1)));
     }
     return out;
 }

@@ -13,9 +13,6 @@ namespace vorn {
 namespace db {
 class Database;
 }
-namespace ui {
-class Prompter;
-}
 
 // The study's selection column as SQL (checked and quoted); throws vb::VbError 3265 naming the column when the
 // study id cannot name one or _DctBDM has no Boolean column of that name.
@@ -79,7 +76,11 @@ struct SequelaEntry {
 std::vector<SequelaEntry> sequelaList(db::Database &db);
 QString sequelaName(db::Database &db, const QString &code);
 // The causes mapped to a sequela present in _DctBDMSqla, as (Cobcd, Disease); a mapped code missing from
-// _DctBDM is told with "<code>This COBcd doesnot exist" (OK, default title) and skipped.
-std::vector<std::pair<QString, QString>> sequelaCauses(db::Database &db, const QString &code, ui::Prompter &prompter);
+// _DctBDM is skipped, with the notice "<code>This COBcd doesnot exist" (plain, default title) in its place.
+struct SequelaCauses {
+    std::vector<std::pair<QString, QString>> causes;
+    std::vector<ui::Notice> notices;
+};
+SequelaCauses sequelaCauses(db::Database &db, const QString &code);
 
 } // namespace vorn

@@ -3,7 +3,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Identifier.h"
 #include "platform/db/Transaction.h"
-#include "platform/ui/Prompter.h"
+#include "platform/ui/Notice.h"
 #include "platform/value/Runtime.h"
 #include "studydb/StudySchema.h"
 
@@ -74,11 +74,11 @@ void deleteStudyData(db::Database &db, const QString &id)
     tx.commit();
 }
 
-bool DeleteStudy(db::Database &db, const QString &id, int year, ui::Prompter &prompter)
+bool DeleteStudy(db::Database &db, const QString &id, int year, ui::Questions &questions)
 {
     Q_UNUSED(year);
     const DeletionSummary summary = deletionSummary(db, id);
-    if (prompter.msgBox(deletionQuestion(id, summary), ui::vbYesNo) != ui::vbYes)
+    if (!questions.yes({deletionQuestion(id, summary), ui::Choices::YesNo, 0, ui::Severity::Plain, QString()}))
         return false;
     deleteStudyData(db, id);
     return true;

@@ -9,7 +9,7 @@ namespace db {
 class Database;
 }
 namespace ui {
-class Prompter;
+class Questions;
 }
 
 // The two lists of the question: the BPUs of other studies whose ids the study also has ("mapped") and those it
@@ -31,8 +31,9 @@ QString deletionQuestion(const QString &id, const DeletionSummary &summary);
 // Throws vb::VbError; nothing is deleted then.
 void deleteStudyData(db::Database &db, const QString &id);
 
-// DeleteStudy(id, year): asks the question and, on Yes, deletes the study (deleteStudyData). The year of the grid
-// row no longer limits what is deleted. Returns whether the study was deleted. Errors are thrown.
-bool DeleteStudy(db::Database &db, const QString &id, int year, ui::Prompter &prompter);
+// DeleteStudy(id, year): asks the question (Yes and No) through questions and, on Yes, deletes the study
+// (deleteStudyData). The year of the grid row no longer limits what is deleted. Returns whether the study was
+// deleted. Errors are thrown.
+bool DeleteStudy(db::Database &db, const QString &id, int year, ui::Questions &questions);
 
 } // namespace vorn

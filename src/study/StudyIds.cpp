@@ -3,7 +3,6 @@
 #include "platform/db/Database.h"
 #include "platform/db/Identifier.h"
 #include "platform/ui/KeyCodes.h"
-#include "platform/ui/Prompter.h"
 #include "platform/value/Runtime.h"
 #include <QSet>
 
@@ -61,32 +60,29 @@ YearEntry listOf(const QList<vb::Variant> &years)
 
 } // namespace
 
-KeyVerdict studyIdKeyPress(const QString &boxText, int keyAscii, ui::Prompter &prompter)
+KeyVerdict studyIdKeyPress(const QString &boxText, int keyAscii)
 {
-    if (!boxText.isEmpty() && isAsciiDigit(boxText[0])) {
-        prompter.msgBox(QStringLiteral("The StudyId should start with a character"), ui::vbInformation);
-        return {0, true};
-    }
+    if (!boxText.isEmpty() && isAsciiDigit(boxText[0]))
+        return {0, true, {{QStringLiteral("The StudyId should start with a character"), ui::Severity::Information}}};
     if (keyAscii < 32 || (keyAscii >= '0' && keyAscii <= '9') || isAsciiLetter(keyAscii) || keyAscii >= 128)
-        return {keyAscii, false};
-    prompter.msgBox(QStringLiteral("No data other than alphabets and Numerics is allowed "), ui::vbInformation);
-    return {0, false};
+        return {keyAscii, false, {}};
+    return {0,
+            false,
+            {{QStringLiteral("No data other than alphabets and Numerics is allowed "), ui::Severity::Information}}};
 }
 
-KeyVerdict studyTitleKeyPress(const QString &boxText, int keyAscii, ui::Prompter &prompter)
+KeyVerdict studyTitleKeyPress(const QString &boxText, int keyAscii)
 {
-    if (boxText.startsWith(u' ')) {
-        prompter.msgBox(QStringLiteral("The Studytitle should not begin with the space"));
-        return {0, true};
-    }
-    return {keyAscii, false};
+    if (boxText.startsWith(u' '))
+        return {0, true, {{QStringLiteral("The Studytitle should not begin with the space")}}};
+    return {keyAscii, false, {}};
 }
 
 KeyVerdict studyYearKeyPress(int keyAscii)
 {
     if ((keyAscii >= '0' && keyAscii <= '9') || keyAscii == ',' || keyAscii == '-' || keyAscii == ui::key::Back)
-        return {keyAscii, false};
-    return {0, false};
+        return {keyAscii, false, {}};
+    return {0, false, {}};
 }
 
 YearEntry parseStudyYears(const QString &text)

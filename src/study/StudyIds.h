@@ -1,16 +1,15 @@
 // StudyIds: the input rules of the study tab's id, year and title boxes, the parser of the years of a new study,
 // and the check that lets a study id become a column name of the cause dictionary.
 #pragma once
+#include "platform/ui/Notice.h"
 #include "platform/value/Variant.h"
 #include <QString>
+#include <vector>
 
 namespace vorn {
 
 namespace db {
 class Database;
-}
-namespace ui {
-class Prompter;
 }
 
 // Longest study id (the width of _DctBDS.BDSId).
@@ -19,16 +18,17 @@ inline constexpr int kStudyIdMaxLength = 5;
 // What a key press in one of the boxes comes to.
 struct KeyVerdict {
     int keyAscii = 0;      // the key to let through; 0 when it is discarded
-    bool clearBox = false; // the box is to be emptied
+    bool clearBox = false; // the box is to be emptied (after the notices are shown)
+    std::vector<ui::Notice> notices;
 };
 
-// Id box: a box whose text already begins with a digit shows "The StudyId should start with a character",
+// Id box: a box whose text already begins with a digit tells "The StudyId should start with a character",
 // drops the key and is emptied; otherwise control keys, digits, letters and codes from 128 up pass, and any
-// other key shows "No data other than alphabets and Numerics is allowed " and is dropped.
-KeyVerdict studyIdKeyPress(const QString &boxText, int keyAscii, ui::Prompter &prompter);
-// Title box: a box whose text begins with a blank shows "The Studytitle should not begin with the space", drops
+// other key tells "No data other than alphabets and Numerics is allowed " and is dropped (both as information).
+KeyVerdict studyIdKeyPress(const QString &boxText, int keyAscii);
+// Title box: a box whose text begins with a blank tells "The Studytitle should not begin with the space", drops
 // the key and is emptied.
-KeyVerdict studyTitleKeyPress(const QString &boxText, int keyAscii, ui::Prompter &prompter);
+KeyVerdict studyTitleKeyPress(const QString &boxText, int keyAscii);
 // Year box: digits, ",", "-" and Backspace pass; everything else is dropped without a word.
 KeyVerdict studyYearKeyPress(int keyAscii);
 

@@ -3,7 +3,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Identifier.h"
 #include "platform/db/Transaction.h"
-#include "platform/ui/Prompter.h"
+#include "platform/ui/Notice.h"
 #include "platform/value/Runtime.h"
 #include "study/StudyIds.h"
 
@@ -146,55 +146,43 @@ bool makeStudyCurrent(db::Database &db, const QString &id, int year)
     return true;
 }
 
-NewStudyOutcome applyStudyTab(StudySetupEnv &env, const NewStudyInput &in, ui::Prompter &prompter, StudyReport &report)
+NewStudyResult applyStudyTab(StudySetupEnv &env, const NewStudyInput &in, StudyReport &report)
 {
+    auto refused = [](const QString &text, NewStudyOutcome outcome = NewStudyOutcome::Refused,
+                      ui::Severity severity = ui::Severity::Plain) {
+        return NewStudyResult{outcome, {{text, severity}}};
+    };
     if (in.pickExisting)
-        return NewStudyOutcome::NothingToDo;
+        return {};
     db::Database &db = env.db.dbMain;
     const QString id = in.id.trimmed();
     if (in.markCurrent) {
-        if (in.id.isEmpty()) {
-            prompter.msgBox(QStringLiteral("Study id is blank append record is not possibe"));
-            return NewStudyOutcome::Refused;
-        }
-        if (in.yearText.isEmpty()) {
-            prompter.msgBox(QStringLiteral("Year is blank append record is not possibe"));
-            return NewStudyOutcome::Refused;
-        }
-        if (in.title.isEmpty()) {
-            prompter.msgBox(QStringLiteral("Study title is blank append record is not possibe"));
-            return NewStudyOutcome::Refused;
-        }
+        if (in.id.isEmpty())
+            return refused(QStringLiteral("Study id is blank append record is not possibe"));
+        if (in.yearText.isEmpty())
+            return refused(QStringLiteral("Year is blank append record is not possibe"));
+        if (in.title.isEmpty())
+            return refused(QStringLiteral("Study title is blank append record is not possibe"));
     } else {
-        if (in.id.isEmpty()) {
-            prompter.msgBox(QStringLiteral("Study id is blank append record is not possibe "));
-            return NewStudyOutcome::Refused;
-        }
-        if (in.yearText.isEmpty()) {
-            prompter.msgBox(QStringLiteral("Year is blank append record is not possibe'"));
-            return NewStudyOutcome::RefusedDefineNew;
-        }
-        if (in.title.isEmpty()) {
-            prompter.msgBox(QStringLiteral("Studytitle is blank append record is not possibe"));
-            return NewStudyOutcome::RefusedDefineNew;
-        }
+        if (in.id.isEmpty())
+            return refused(QStringLiteral("Study id is blank append record is not possibe "));
+        if (in.yearText.isEmpty())
+            return refused(QStringLiteral("Year is blank append record is not possibe'"),
+                           NewStudyOutcome::RefusedDefineNew);
+        if (in.title.isEmpty())
+            return refused(QStringLiteral("Studytitle is blank append record is not possibe"),
+                           NewStudyOutcome::RefusedDefineNew);
         if (!in.idBoxEnabled)
-            return NewStudyOutcome::Refused;
+            return {NewStudyOutcome::Refused, {}};
     }
-    if (!FnStudyNotInDB(db, id)) {
-        prompter.msgBox(id + QStringLiteral(" is already exist in the data base"));
-        return NewStudyOutcome::Refused;
-    }
+    if (!FnStudyNotInDB(db, id))
+        return refused(id + QStringLiteral(" is already exist in the data base"));
     // The id becomes a column name of _DctBDM: it must be one that cannot clash or be misread.
     const QString problem = studyIdColumnProblem(db, id);
-    if (!problem.isEmpty()) {
-        prompter.msgBox(problem, ui::vbExclamation);
-        return NewStudyOutcome::Refused;
-    }
-    if (!in.years.isArray() || in.years.array().rank() != 1 || in.years.array().ubound(1) < 0) {
-        prompter.msgBox(QString::fromLatin1(kNotValidDate));
-        return NewStudyOutcome::Refused;
-    }
+    if (!problem.isEmpty())
+        return refused(problem, NewStudyOutcome::Refused, ui::Severity::Exclamation);
+    if (!in.years.isArray() || in.years.array().rank() != 1 || in.years.array().ubound(1) < 0)
+        return refused(QString::fromLatin1(kNotValidDate));
     const vb::VArray &years = in.years.array();
     QList<int16_t> yearValues;
     for (int i = years.lbound(1); i <= years.ubound(1); ++i)
@@ -223,7 +211,7 @@ NewStudyOutcome applyStudyTab(StudySetupEnv &env, const NewStudyInput &in, ui::P
         resetStudyArrays(env);
         InitPAGSch(db, env.ctx, report, nullptr);
     }
-    return NewStudyOutcome::Added;
+    return {NewStudyOutcome::Added, {}};
 }
 
 } // namespace vorn

@@ -12,9 +12,6 @@ namespace vorn {
 namespace db {
 class Database;
 }
-namespace ui {
-class Prompter;
-}
 
 // True when the table holds at least one row; false when the database is closed or has no such table. The
 // name is checked and quoted (a configured name may come from the settings).
@@ -63,17 +60,22 @@ struct NewStudyInput {
 
 enum class NewStudyOutcome {
     NothingToDo,      // picking an existing study
-    Refused,          // a message said why; nothing was written
+    Refused,          // nothing was written (the notice says why, but for a disabled id box)
     RefusedDefineNew, // the same, and "Define new Study" is to be selected
     Added,            // the study's rows and its selection column are stored
 };
 
+struct NewStudyResult {
+    NewStudyOutcome outcome = NewStudyOutcome::NothingToDo;
+    std::vector<ui::Notice> notices; // a refusal's message, shown before the report's
+};
+
 // The study tab's Apply. Checks the boxes (blank id, year or title, an id already stored, an id that cannot name
-// a column), then writes the study's rows (one per year; with "Mark as Current" the first year is made the
+// a column; a refusal comes back with its message), then writes the study's rows (one per year; with "Mark as Current" the first year is made the
 // current study and every other row loses its mark) and adds its Boolean column to _DctBDM, all in one
 // transaction. The study context then works on the new study (sBDSId, iBDSYear; with "Mark as Current" also
 // VctrYrLst, the emptied study arrays and the scheme reload, whose report goes to `report`). Database errors
 // are thrown (nothing is then written).
-NewStudyOutcome applyStudyTab(StudySetupEnv &env, const NewStudyInput &in, ui::Prompter &prompter, StudyReport &report);
+NewStudyResult applyStudyTab(StudySetupEnv &env, const NewStudyInput &in, StudyReport &report);
 
 } // namespace vorn

@@ -2,13 +2,11 @@
 #include "study/StudySetupEnv.h"
 #include "compinputs/AgeSexGroups.h"
 #include "platform/ui/Notice.h"
-#include "platform/ui/Prompter.h"
 
 namespace vorn {
 
-void presentReport(const StudyReport &report, const StudySetupEnv &env, ui::Prompter &prompter)
+void switchReportMenus(const StudyReport &report, const StudySetupEnv &env)
 {
-    ui::showNotices(report.messages, prompter);
     if (env.hooks.setMenuEnabled)
         for (const MenuEffect &e : report.menus)
             env.hooks.setMenuEnabled(e.item, e.enabled);
@@ -21,11 +19,10 @@ void resetStudyArrays(StudySetupEnv &env)
         env.hooks.resetResultArrays();
 }
 
-AsgBuilder studyAsgBuilder(ui::Prompter &prompter)
+AsgBuilder studyAsgBuilder(ui::NoticeSink *messages)
 {
-    return [&prompter](const vb::Variant &def, int code, vb::Variant &result) {
-        ui::PrompterNotices sink(prompter);
-        return ASGDfn(def, code, result, vb::Variant(), &sink);
+    return [messages](const vb::Variant &def, int code, vb::Variant &result) {
+        return ASGDfn(def, code, result, vb::Variant(), messages);
     };
 }
 

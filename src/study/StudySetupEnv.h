@@ -1,5 +1,5 @@
-// StudySetupEnv: the shared state Study Setup works on and the shell effects it asks for, with helpers to show
-// a step's boxes and menu switches.
+// StudySetupEnv: the shared state Study Setup works on and the shell effects it asks for, with the outcome of a
+// tab's Apply and a helper to hand a step's menu switches to the shell.
 #pragma once
 #include "setup/VornSettings.h"
 #include "studydb/StudyContext.h"
@@ -8,12 +8,9 @@
 #include "studydb/StudyReport.h"
 #include <QString>
 #include <functional>
+#include <vector>
 
 namespace vorn {
-
-namespace ui {
-class Prompter;
-}
 
 // What Study Setup asks of the main window. An empty hook does nothing (a test may leave it out or record it).
 struct StudySetupHooks {
@@ -41,14 +38,20 @@ struct StudySetupEnv {
     StudySetupHooks hooks;
 };
 
-// Shows the report's boxes through the prompter, in order, and hands its menu switches to the hooks.
-void presentReport(const StudyReport &report, const StudySetupEnv &env, ui::Prompter &prompter);
+// Hands the report's menu switches to the hooks (the window shows its messages first).
+void switchReportMenus(const StudyReport &report, const StudySetupEnv &env);
+
+// What a tab's Apply comes to: whether it stored, and what to tell the user, in order.
+struct ApplyOutcome {
+    bool stored = false;
+    std::vector<ui::Notice> notices;
+};
 
 // ResetStudyArrays on the study context, and the result arrays through the hook.
 void resetStudyArrays(StudySetupEnv &env);
 
-// The age-sex label builder (ASGDfn) the loaders take; its messages go to the prompter.
-AsgBuilder studyAsgBuilder(ui::Prompter &prompter);
+// The age-sex label builder (ASGDfn) the loaders take; its messages go to messages (none when null).
+AsgBuilder studyAsgBuilder(ui::NoticeSink *messages);
 
 // The title of the boxes the window's handlers show for their run-time errors.
 inline constexpr const char *kDefinestudyTitle = "Definestudy";

@@ -2,8 +2,8 @@
 #include "study/defpopunits.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/ui/GuardHandler.h"
-#include "platform/ui/Prompter.h"
 #include "platform/ui/UiServices.h"
+#include "study/StudySetupShow.h"
 #include <QComboBox>
 #include <QLabel>
 #include <QRadioButton>
@@ -67,7 +67,7 @@ void defpopunits::cmdApply_Click()
         [this] {
             mapFromGrid();
             const PopUnitsApplyResult r = applyPopUnits(m_env.db.dbMain, m_env.ctx, input(), m_caps);
-            presentReport(r.report, m_env, ui::prompter());
+            presentReport(r.report, m_env);
             if (r.status == ApplyStatus::Applied) {
                 m_dirty = false;
                 m_snapshot = snapshot();

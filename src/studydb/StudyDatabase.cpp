@@ -1,7 +1,7 @@
 // Creating, opening and checking the study database; the program-folder step.
 #include "studydb/StudyDatabase.h"
 #include "platform/db/EngineError.h"
-#include "platform/ui/Prompter.h"
+#include "platform/ui/Notice.h"
 #include "platform/value/SafeSave.h"
 #include "studydb/StudySchema.h"
 #include <QDir>
@@ -122,29 +122,24 @@ void createStudyDatabase(const QString &path)
         throw cannotWrite();
 }
 
-bool CreateNewDatabase(StudyDbState &state, VornSettings &settings, ui::Prompter &prompter,
-                       const std::function<void()> &okClick)
+NewDatabaseOutcome CreateNewDatabase(StudyDbState &state, VornSettings &settings, const QString &chosenFile,
+                                     ui::Questions &questions, const std::function<void()> &okClick)
 {
-    ui::FileDialogRequest request;
-    request.title = QStringLiteral("New Database");
-    request.filter = QStringLiteral("Mdb (*.mdb) |*.mdb|");
-    request.initialDir = settings.sWkLocation;
-    const ui::FileDialogResult chosen = prompter.getSaveFileName(request);
-    if (chosen.cancelled || chosen.fileName.isEmpty()) {
+    if (chosenFile.isEmpty()) {
         state.bNewDB = false;
-        return false;
+        return {};
     }
-    QString path = chosen.fileName;
+    QString path = chosenFile;
     // A bare name ("mystudy") gets the extension the dialog offers: the setup file, the structure check and
     // File > Open all expect it.
     if (QFileInfo(path).suffix().isEmpty())
         path += path.endsWith(QLatin1Char('.')) ? QStringLiteral("mdb") : QStringLiteral(".mdb");
     try {
         if (QFileInfo::exists(path)) {
-            if (prompter.msgBox(QStringLiteral("File Already Exists.Do you want to Replace"), ui::vbYesNo)
-                != ui::vbYes) {
+            if (!questions.yes({QStringLiteral("File Already Exists.Do you want to Replace"), ui::Choices::YesNo, 0,
+                                ui::Severity::Plain, QString()})) {
                 state.bNewDB = false;
-                return false;
+                return {};
             }
             // Replacing the file in use would delete the open study under the program's feet.
             if (state.dbMain.isOpen() && samePath(state.dbMain.path(), path))
@@ -161,13 +156,12 @@ bool CreateNewDatabase(StudyDbState &state, VornSettings &settings, ui::Prompter
         settings.txtwklocation = normaliseFolder(fi.absolutePath());
         settings.txtVORNObj = fi.fileName();
     } catch (const vb::VbError &e) {
-        prompter.msgBox(QStringLiteral("Error from New Database Creation:") + e.description());
         state.bNewDB = false;
-        return false;
+        return {false, {{QStringLiteral("Error from New Database Creation:") + e.description()}}};
     }
     if (okClick)
         okClick();
-    return true;
+    return {true, {}};
 }
 
 void OpenStudyDatabase(StudyDbState &state, const QString &path)

@@ -9,11 +9,12 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 namespace vorn {
 
 namespace ui {
-class Prompter;
+class Questions;
 }
 
 // The one open study database and what goes with it.
@@ -49,14 +50,19 @@ inline constexpr int kStudyPageSize = 16384;
 // never loses the file that was there. Throws vb::VbError.
 void createStudyDatabase(const QString &path);
 
-// File > New's creation step: asks for the file ("New Database", "Mdb (*.mdb) |*.mdb|", starting in
-// sWkLocation), asks "File Already Exists.Do you want to Replace" for an existing file, creates the database,
-// enters its folder and file name in the settings and calls okClick (the Preferences' Ok_Click, which rewrites
-// the setup file, opens dbMain and arms the initialiser). A cancelled choice, a refused replacement, the file
-// in use (here or by another program holding its lock) or a failed creation set bNewDB False; failures show "Error from New Database Creation:" and the
-// description. Returns true when a database was created.
-bool CreateNewDatabase(StudyDbState &state, VornSettings &settings, ui::Prompter &prompter,
-                       const std::function<void()> &okClick);
+// File > New's creation step, on the file the user chose in the window's save dialog (empty: the dialog was
+// cancelled): a name without extension gets ".mdb"; an existing file is replaced only after "File Already
+// Exists.Do you want to Replace" (Yes and No, asked through questions); the database is created, its folder and
+// file name entered in the settings and okClick called (the Preferences' Ok_Click, which rewrites the setup
+// file, opens dbMain and arms the initialiser). A cancelled choice, a refused replacement, the file in use (here
+// or by another program holding its lock) or a failed creation set bNewDB False; a failure comes back as the
+// notice "Error from New Database Creation:" and its description. created: a database was created.
+struct NewDatabaseOutcome {
+    bool created = false;
+    std::vector<ui::Notice> notices;
+};
+NewDatabaseOutcome CreateNewDatabase(StudyDbState &state, VornSettings &settings, const QString &chosenFile,
+                                     ui::Questions &questions, const std::function<void()> &okClick);
 
 // Opens the study database at path as dbMain (closing any open one) and records its path in sDBFile.
 // Throws vb::VbError (3024 missing, 3343 not a database ...); on failure nothing stays open.

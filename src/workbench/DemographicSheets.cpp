@@ -1,5 +1,6 @@
 // The population, ASDR and demographic-parameter sheets: layout, stored rows, checks and Confirm.
 #include "workbench/DemographicSheets.h"
+#include "compinputs/AgeAtDeath.h"
 #include "platform/db/Recordset.h"
 #include "platform/value/VbError.h"
 #include <QDateTime>
@@ -348,6 +349,13 @@ std::optional<CellFault> checkDemogParams(const DemogParams &p)
         return CellFault{0, 1,
                          QStringLiteral("PGR must be a number (a decimal fraction, negative for a shrinking "
                                         "population), not \"")
+                             + p.pgr + QStringLiteral("\".")};
+    // The run estimates the open age group's mean age at death from coefficients fitted on this range only.
+    if (const double pgr = *sheetNumber(p.pgr); !(pgr >= kFittedGrowthRateMin && pgr <= kFittedGrowthRateMax))
+        return CellFault{0, 1,
+                         QStringLiteral("PGR must lie from %1 to %2, the growth rates the open-interval coefficients "
+                                        "were fitted on, not \"")
+                                 .arg(QString::number(kFittedGrowthRateMin), QString::number(kFittedGrowthRateMax))
                              + p.pgr + QStringLiteral("\".")};
     const auto imr = sheetNumber(p.imr);
     if (!imr || *imr < 0 || *imr > 1000)

@@ -152,13 +152,19 @@ const RoadCase kStudyRoads[] = {
     {"dictionary export",
      [](World &w, const QString &t) {
          w.ui.prompter.answerMsg(ui::vbOK, kRefused);
-         EXPECT_FALSE(exportByCode("COBDCT", t, w.db.dbMain, w.settings, w.ctx.sBDSId, w.ui.prompter));
+         ui::PrompterQuestions asks(w.ui.prompter);
+         const ExportPlan plan = planExport("COBDCT", t, w.db.dbMain, w.settings, w.ctx.sBDSId, asks);
+         ui::showNotices(plan.notices, w.ui.prompter);
+         EXPECT_FALSE(plan.ready);
          return QString();
      }},
     {"study data export",
      [](World &w, const QString &t) {
          w.ui.prompter.answerMsg(ui::vbOK, kRefused);
-         EXPECT_FALSE(ExportStudyData(StudyDataKind::Population, t, w.db.dbMain, w.ctx, w.ui.prompter));
+         ui::PrompterQuestions asks(w.ui.prompter);
+         const exchange::Outcome r = ExportStudyData(StudyDataKind::Population, t, w.db.dbMain, w.ctx, asks);
+         ui::showNotices(r.notices, w.ui.prompter);
+         EXPECT_FALSE(r.ok);
          return QString();
      }},
     {"user life table export",
@@ -168,7 +174,10 @@ const RoadCase kStudyRoads[] = {
          lt(0, 1) = vb::Variant(82.5);
          lt(0, 2) = vb::Variant(80.0);
          w.ui.prompter.answerMsg(ui::vbOK, kRefused);
-         EXPECT_FALSE(exportUserLifeTable(vb::Variant(lt), t, w.settings, w.ui.prompter));
+         ui::PrompterQuestions asks(w.ui.prompter);
+         const exchange::Outcome r = exportUserLifeTable(vb::Variant(lt), t, w.settings, asks);
+         ui::showNotices(r.notices, w.ui.prompter);
+         EXPECT_FALSE(r.ok);
          return QString();
      }},
     {"new study database over it", [](World &, const QString &t) { return thrown([&] { createStudyDatabase(t); }); }},
@@ -341,7 +350,10 @@ const LogRoad kLogRoads[] = {
     {"dictionary export", false,
      [](World &w, const QString &) { w.ui.prompter.answerMsg(ui::vbOK, "exported successfully"); },
      [](World &w, const QString &t) {
-         exportByCode("COBDCT", t, w.db.dbMain, w.settings, w.ctx.sBDSId, w.ui.prompter);
+         ui::PrompterQuestions asks(w.ui.prompter);
+         const ExportPlan plan = planExport("COBDCT", t, w.db.dbMain, w.settings, w.ctx.sBDSId, asks);
+         ui::showNotices(plan.notices, w.ui.prompter);
+         ui::showNotices(runExport(plan, asks).notices, w.ui.prompter);
      },
      "_DctBDM:2 kept:2 integrity ok"},
 };

@@ -389,10 +389,14 @@ TEST(FileNew, AbandonRestoresTheSetupFileAndDeletesTheNewDatabase)
     const QString fresh = pf.dbPath("fresh.mdb");
 
     run.ui.prompter.answerFile(fresh);
+    const QString startFolder = run.state.settings.sWkLocation;
+    ASSERT_FALSE(startFolder.isEmpty());
     w->menuClicked("mnu_New");
     const auto &dialog = run.ui.prompter.boxes().front();
     EXPECT_EQ(dialog.kind, ui::ScriptedPrompter::Kind::SaveFile);
     EXPECT_EQ(dialog.file.title, "New Database");
+    EXPECT_EQ(dialog.file.filter, "Mdb (*.mdb) |*.mdb|");
+    EXPECT_EQ(dialog.file.initialDir, startFolder);
     EXPECT_EQ(bytesOf(QDir(pf.temp).filePath("Vorn.stp")), original) << "the backup";
     EXPECT_TRUE(QFileInfo::exists(fresh));
     EXPECT_TRUE(QString::fromUtf8(bytesOf(pf.setupFile())).contains("txtVORNObj=fresh.mdb"));

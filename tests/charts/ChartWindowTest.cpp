@@ -41,6 +41,7 @@ struct Fixture {
     StudyDbState db;
     ErrList errors;
     ComputeSession session;
+    ui::PrompterNotices boxes;
     ChartHost host;
     frmnew *window = nullptr;
 
@@ -54,6 +55,7 @@ struct Fixture {
         session.studyDb = &db;
         session.errors = &errors;
         host.env.session = &session;
+        host.notices = &boxes;
         ChartState &s = host.state;
         ReadGphStp(QDir(vorntest::sharedDataDir()).filePath(QStringLiteral("Gph.stp")), s, ChartLevel::Bpu, {});
         const int columns[kChartCount] = {1, 1, 1, 1, 2, 3, 2, 3, 3};

@@ -153,17 +153,22 @@ TEST_F(DataExportTest, AnEarlierExportsTablesAreReplacedInADatabaseAndRefusedInA
     EXPECT_FALSE(run("GRPDCT", mdb));
     EXPECT_EQ(vorntest::readFileBytes(mdb), before);
 
-    // A worksheet cannot have one range replaced: the second export says why and writes nothing.
+    // A worksheet has its range replaced after a Yes, and is left as it was after a No.
     for (const char *name : {"groups.wk1", "groups.xls"}) {
         SCOPED_TRACE(name);
         const QString sheet = path(name);
         ASSERT_TRUE(run("GRPDCT", sheet)) << ui.prompter.texts().toStdString();
         const QByteArray first = vorntest::readFileBytes(sheet);
         ui.prompter.boxes.clear();
+        ui.prompter.answers["The worksheet "] = ui::vbNo;
         EXPECT_FALSE(run("GRPDCT", sheet));
-        EXPECT_TRUE(ui.prompter.saw("Group dictionaries couldn't be exported successfully\r\nThe worksheet "))
-            << ui.prompter.texts().toStdString();
         EXPECT_EQ(vorntest::readFileBytes(sheet), first);
+        ui.prompter.answers.clear();
+        EXPECT_TRUE(run("GRPDCT", sheet)) << ui.prompter.texts().toStdString();
+        EXPECT_TRUE(ui.prompter.saw("The worksheet ")) << ui.prompter.texts().toStdString();
+        const vb::Variant back = ImportToArr(sheet, "_DctBDMGrps", &programBoxes);
+        ASSERT_TRUE(back.isArray());
+        EXPECT_EQ(vb::CStr(back.array()(0, 1)), "Changed");
     }
 }
 
@@ -248,4 +253,40 @@ TEST_F(DataExportTest, ATableWithoutRowIdsGoesOutInItsKeysOrder)
         if (a(r, a.lbound(2) + 4).toString() == "Z99")
             keys << a(r, a.lbound(2) + 1).toString() + ' ' + a(r, a.lbound(2) + 5).toString();
     EXPECT_EQ(keys, QStringList({"B1 F0", "B1 M5", "B2 F0", "B2 M5"}));
+}
+
+// Without a window: the export returns what it has to say and asks through the callback, what it read first, so
+// the user reads that a table is empty before being asked about the file.
+TEST_F(DataExportTest, TheExportSaysWhatItReadBeforeItAsksAndShowsNoBox)
+{
+    const QString mdb = path("dictionaries.mdb");
+    ASSERT_TRUE(run("ALLDCT", mdb)) << ui.prompter.texts().toStdString();
+    ui.prompter.boxes.clear();
+    dbMain.execute("DELETE FROM _MapBDMSqla");
+    struct Recorded : ui::Questions {
+        std::vector<ui::Question> asked;
+        ui::Answer ask(const ui::Question &q) override
+        {
+            asked.push_back(q);
+            return ui::Answer::Yes;
+        }
+    } questions;
+    const ExportPlan plan = planExport("ALLDCT", mdb, dbMain, settings, "ST1", questions);
+    ASSERT_TRUE(plan.ready);
+    EXPECT_TRUE(questions.asked.empty());
+    ASSERT_EQ(plan.notices.size(), 2u);
+    EXPECT_EQ(plan.notices[0].text, "The table: _MapBDMSqla does not contain any records");
+    EXPECT_EQ(plan.notices[0].severity, ui::Severity::Information);
+    EXPECT_EQ(plan.notices[1].text, "Cause-Sequela map couldn't be exported successfully");
+    EXPECT_EQ(plan.notices[1].severity, ui::Severity::Critical);
+    EXPECT_EQ(plan.notices[1].title, "VORN");
+
+    const exchange::Outcome done = runExport(plan, questions);
+    EXPECT_FALSE(done.ok) << "one table was left out";
+    ASSERT_EQ(questions.asked.size(), 1u);
+    EXPECT_TRUE(questions.asked[0].text.contains("already holds the table(s) _DctBDMGrps"));
+    EXPECT_EQ(questions.asked[0].choices, ui::Choices::YesNo);
+    EXPECT_EQ(questions.asked[0].defaultChoice, 1);
+    EXPECT_EQ(questions.asked[0].severity, ui::Severity::Question);
+    EXPECT_TRUE(ui.prompter.boxes.empty()) << ui.prompter.texts().toStdString();
 }

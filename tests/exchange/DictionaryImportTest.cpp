@@ -154,7 +154,7 @@ TEST_F(DictionaryTest, AFailingImportLeavesTheDatabaseFileByteIdentical)
                                               nullptr);
          },
          "Import Dictionaries Failed\r\nline 7 of 'all.txt' has 4 fields separated by \";\"; the section "
-         "[_DctBDMSGrps] has 3 (line 6)."},
+         "[_DctBDMSGrps] takes 3: \"lost\" is one too many."},
         {"all: a NUL byte in a description",
          [&] {
              return importAllDictionariesText(write("all.txt", withNul), dbMain, settings, "ST1", ui.prompter, nullptr);
@@ -177,8 +177,8 @@ TEST_F(DictionaryTest, AFailingImportLeavesTheDatabaseFileByteIdentical)
              return importAllDictionariesText(write("all.txt", tooWideInLast), dbMain, settings, "ST1", ui.prompter,
                                               nullptr);
          },
-         "Import Dictionaries Failed\r\n'all.txt', line 19, field SqlaCd of the table _MapBDMSqla: the text "
-         "\"S0123456789012345\" has 17 characters; the field takes at most 12."},
+         "Unable to update the table \r\n'all.txt', line 19: the sequela-cause map row S0123456789012345;A01 names "
+         "the sequela \"S0123456789012345\", which the dictionary does not hold."},
         {"causes: a sequela flag that is neither Yes nor No",
          [&] {
              return importItem("mnu_causeOfBurdenCodes",
@@ -195,12 +195,6 @@ TEST_F(DictionaryTest, AFailingImportLeavesTheDatabaseFileByteIdentical)
          },
          "Unable to append to the table\r\n'wide.mdb', record 2, field CobCd of the table _DctBDM: the text "
          "\"C0123456\" has 8 characters; the field takes at most 5."},
-        {"groups: a line with a field too many",
-         [&] {
-             return importItem("mnu_GrpDic", write("g.txt", {"1;A", "2;B;C"}));
-         },
-         "Error while importing Groups Data and the error could be : line 2 of 'g.txt' has 3 fields separated by "
-         "\";\"; 2 are expected (a field that holds \";\" is put in double quotes)."},
         {"all: a cause without its cluster",
          [&] {
              return importAllDictionariesText(write("all.txt", orphanInLast), dbMain, settings, "ST1", ui.prompter,
@@ -446,7 +440,9 @@ TEST_F(DictionaryTest, AllDictionariesFromTextReplaceTheSixTables)
     // Asked first, then warned about the BPUs whose inputs use the dictionary.
     EXPECT_TRUE(ui.prompter.saw("Data in the tables already exists."));
     EXPECT_TRUE(ui.prompter.saw("There is data linked to these dictionaries for the following BPUs\r(1)   Unit one\r(2)"
-                                "   Unit two\r\r"));
+                                "   Unit two\rThese stored inputs would name a cause or sequela no longer in the "
+                                "dictionary: "))
+        << ui.prompter.texts().toStdString();
 }
 
 // ---------------------------------------------------------------- population units

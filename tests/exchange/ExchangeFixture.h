@@ -2,6 +2,7 @@
 // program's own schema code; a prompter that answers every box as a willing user does and keeps them; and the
 // dump of tables that tells two databases apart.
 #pragma once
+#include "ShownRoutines.h"
 #include "TestDirs.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Prompter.h"

@@ -1,5 +1,6 @@
 // The all-dictionaries import from each kind of file into a study database made by the program's own schema
 // code: the replacement, the question, failures half-way that change nothing, duplicates and unsafe names.
+#include "ShownRoutines.h"
 #include "TestDirs.h"
 #include "exchange/ImpAllDct.h"
 #include "platform/db/Database.h"
@@ -13,6 +14,7 @@
 #include <map>
 
 using namespace vorn;
+using namespace exchangetest;
 using vb::Variant;
 
 namespace {

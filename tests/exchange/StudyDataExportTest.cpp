@@ -104,8 +104,8 @@ TEST_F(StudyDataExportTest, PopulationReadBackFromEachKindEqualsTheStoredRows)
     EXPECT_EQ(lines(ImportToArr(path("pop.txt"), ";\r", &programBoxes)).size(), 4);
     EXPECT_TRUE(ui.prompter.saw("Export of (Population): 1 of 1 table(s) written to"));
 
-    // Exported again into a file of the first pass: a database has the BPUs' tables replaced after a Yes; a
-    // worksheet, whose ranges cannot be replaced one by one, is refused and left as it was.
+    // Exported again into a file of the first pass: a database has the BPUs' tables replaced after a Yes, and so
+    // has a worksheet its ranges.
     ctx.iBDSYear = 2001;
     ui.prompter.boxes.clear();
     ASSERT_TRUE(ExportStudyData(StudyDataKind::Population, path("pop2000.mdb"), dbMain, ctx, ui.prompter))
@@ -115,13 +115,14 @@ TEST_F(StudyDataExportTest, PopulationReadBackFromEachKindEqualsTheStoredRows)
         EXPECT_EQ(lines(ImportToArr(path("pop2000.mdb"), b, &programBoxes)),
                   stored(dbMain, QString(popOf).arg(b).arg(2001)))
             << b;
-    const QByteArray sheet = vorntest::readFileBytes(path("pop2000.wk1"));
     ui.prompter.boxes.clear();
-    EXPECT_FALSE(ExportStudyData(StudyDataKind::Population, path("pop2000.wk1"), dbMain, ctx, ui.prompter));
-    EXPECT_TRUE(ui.prompter.texts().contains("already holds the range(s) B1, B2: choose another file."))
+    EXPECT_TRUE(ExportStudyData(StudyDataKind::Population, path("pop2000.wk1"), dbMain, ctx, ui.prompter));
+    EXPECT_TRUE(ui.prompter.texts().contains("already holds the range(s) B1, B2. Do you want to replace them?"))
         << ui.prompter.texts().toStdString();
-    EXPECT_EQ(ui.prompter.boxes.size(), 1u);
-    EXPECT_EQ(vorntest::readFileBytes(path("pop2000.wk1")), sheet);
+    for (const char *b : {"B1", "B2"})
+        EXPECT_EQ(lines(ImportToArr(path("pop2000.wk1"), b, &programBoxes)).size(),
+                  stored(dbMain, QString(popOf).arg(b).arg(2001)).size())
+            << b;
 }
 
 TEST_F(StudyDataExportTest, DeathRatesPutMBeforeFAndLeaveOutP)

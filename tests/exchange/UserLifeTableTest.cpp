@@ -1,5 +1,6 @@
 // The user standard life table read from dBase files and databases, the consistency checks, and the errors
 // that must say clearly what is wrong.
+#include "ShownRoutines.h"
 #include "TestDirs.h"
 #include "exchange/UserLifeTable.h"
 #include "platform/formats/ExchangeDriver.h"
@@ -16,6 +17,7 @@
 #include <functional>
 
 using namespace vorn;
+using namespace exchangetest;
 using vb::Variant;
 
 namespace {

@@ -26,6 +26,10 @@ std::unique_ptr<grid::FlexGridModel> dapGridPtr(std::initializer_list<int> marke
 }
 #define dapGrid(...) (*dapGridPtr(__VA_ARGS__))
 
+// The run's messages and the unload's question, shown as the window shows them: through the program's prompter.
+ui::PrompterNotices shown;
+ui::PrompterQuestions asked;
+
 QStringList timeLog(const SessionFixture &s)
 {
     const QString text = QString::fromUtf8(vorntest::readFileBytes(QDir(s.settings.sStatOutPath).filePath("Time.stp")));
@@ -65,7 +69,7 @@ TEST(ComputeRun, QuickRunComputesStoresLogsAndSaysSo)
     int boxesWhenPainted = -1;
     w.onUnload = [&] { QTimer::singleShot(0, [&] { boxesWhenPainted = int(ui.prompter.boxes().size()); }); };
 
-    const RunResult r = ID_COMPUTE_Click(s.session, dapGrid({3}), w, ui::prompter());
+    const RunResult r = ID_COMPUTE_Click(s.session, dapGrid({3}), w, shown);
     EXPECT_EQ(boxesWhenPainted, 0);
     ASSERT_EQ(r.end, RunEnd::Computed);
     EXPECT_EQ(ui.prompter.texts(), QStringList{"Calculation of DALY is complete.  Results are stored in tables "});
@@ -88,7 +92,7 @@ TEST(ComputeRun, QuickRunComputesStoresLogsAndSaysSo)
     // The same computation again stores nothing and says so; the log gets a second block.
     ui.prompter.answerMsg(vbOK);
     RecordingWindow w2;
-    const RunResult again = ID_COMPUTE_Click(s.session, dapGrid({3}), w2, ui::prompter());
+    const RunResult again = ID_COMPUTE_Click(s.session, dapGrid({3}), w2, shown);
     EXPECT_EQ(again.end, RunEnd::Computed);
     EXPECT_TRUE(again.message.startsWith("Calculation of DALY is complete.  No results were stored"));
     EXPECT_TRUE(again.message.contains("Year 2020, BPU B02, DAP 2 (RsltYLD, RsltYLL, RsltDALY)"));
@@ -123,7 +127,7 @@ TEST(ComputeRun, TheDapChoiceDecidesWhetherTheRunStarts)
         for (int r : c.marked)
             g.setTextMatrix(r, 5, "True");
         ui.prompter.answerMsg(vbOK);
-        const RunResult r = ID_COMPUTE_Click(s.session, g, w, ui::prompter());
+        const RunResult r = ID_COMPUTE_Click(s.session, g, w, shown);
         if (c.refusal) {
             EXPECT_EQ(r.end, RunEnd::NoSelection);
             ASSERT_EQ(ui.prompter.boxes().size(), 1u);
@@ -173,12 +177,12 @@ TEST(ComputeRun, AnInputThatCannotBeBuiltStopsTheRunWithItsMessage)
         else
             s.builders.result[c.step] = false;
         RecordingWindow w;
-        w.onUnload = [&] { computeWindowUnload(s.session, ui::prompter()); };
+        w.onUnload = [&] { computeWindowUnload(s.session, asked); };
         ui.prompter.answerMsg(vbOK, c.message);
         if (c.raises)
             ui.prompter.answerMsg(vbYes, "An error occured during DALY calculation, do you wish to view it");
 
-        const RunResult r = ID_COMPUTE_Click(s.session, dapGrid({2}), w, ui::prompter());
+        const RunResult r = ID_COMPUTE_Click(s.session, dapGrid({2}), w, shown);
         EXPECT_EQ(r.end, RunEnd::InputFailed);
         const ui::ScriptedPrompter::Box &box = ui.prompter.boxes().front();
         // A step that raised recorded why: the message says it too.
@@ -207,7 +211,7 @@ TEST(ComputeRun, NothingIsStoredUnlessTheKernelComputedThisSelection)
         s.flags.CalChos = kModeQuick;
         s.builders.inputs.ArrAGD = VArray();
         RecordingWindow w;
-        const RunResult r = ID_COMPUTE_Click(s.session, dapGrid({2}), w, ui::prompter());
+        const RunResult r = ID_COMPUTE_Click(s.session, dapGrid({2}), w, shown);
         EXPECT_EQ(r.end, RunEnd::CheckFailed);
         EXPECT_TRUE(ui.prompter.boxes().empty());
         ASSERT_EQ(s.errorWindowShown.size(), 1u);
@@ -228,7 +232,7 @@ TEST(ComputeRun, NothingIsStoredUnlessTheKernelComputedThisSelection)
         BdnKernal(in, s.results, check, KernelContext{});
         RecordingWindow w;
         ui.prompter.answerMsg(vbOK, runmsg::NotComputed);
-        const RunResult r = ID_COMPUTE_Click(s.session, dapGrid({2}), w, ui::prompter());
+        const RunResult r = ID_COMPUTE_Click(s.session, dapGrid({2}), w, shown);
         EXPECT_EQ(r.end, RunEnd::NotComputed);
         EXPECT_EQ(ui.prompter.last()->text, "Calculation of Daly are not computed ");
         EXPECT_EQ(ui.sounds.calls(), (QStringList{"busy.wav", "", "failure.wav"}));
@@ -244,7 +248,7 @@ TEST(ComputeRun, NothingIsStoredUnlessTheKernelComputedThisSelection)
         s.dbf.db().execute("DROP TABLE RsltDALY");
         RecordingWindow w;
         ui.prompter.answerMsg(vbOK, "3011     ").answerMsg(vbOK, runmsg::StoreFailed);
-        const RunResult r = ID_COMPUTE_Click(s.session, dapGrid({2}), w, ui::prompter());
+        const RunResult r = ID_COMPUTE_Click(s.session, dapGrid({2}), w, shown);
         EXPECT_EQ(r.end, RunEnd::Computed);
         EXPECT_FALSE(r.store.committed);
         EXPECT_EQ(ui.sounds.calls(), (QStringList{"busy.wav", "", "failure.wav"}));

@@ -546,3 +546,42 @@ TEST(LoadStroedResults, ACauseSummedOverItsSequelaeComesBackAsTheRunComputedIt)
         << loaded.ArrYld.value(0, 0, 0, 1, 2, 2).debugText().toStdString();
     EXPECT_EQ(loaded.ArrYld.value(0, 0, 0, 1, 2, 3).toDouble(), computed.ArrYld.value(0, 0, 0, 1, 2, 3).toDouble());
 }
+
+// The three tables are read side by side on connections of their own, which all read one state of the file: no
+// other program can commit a change while they read. Inside a transaction of the caller's the loading reads on
+// the caller's connection, so it also sees what that transaction wrote.
+TEST(LoadStroedResults, TheTablesReadSideBySideSeeOneStateOfTheFile)
+{
+    StudyDbFixture f;
+    const ResultArrays computed = computeAndStore(f, kDap1);
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(sqlite3_open(f.path.toUtf8().constData(), &other), SQLITE_OK);
+    sqlite3_busy_timeout(other, 0);
+    const char *change = "UPDATE RsltDALY SET IDALY = 99 WHERE BPUID = 'B02'";
+    int whileLoading = SQLITE_OK, calls = 0;
+    ResultArrays loaded;
+    const LoadOutcome out = LoadStroedResults(f.db(), sources(kDap1), "S1", loaded, nullptr, {}, nullptr, nullptr, [&] {
+        if (calls++ == 0)
+            whileLoading = sqlite3_exec(other, change, nullptr, nullptr, nullptr);
+    });
+    ASSERT_EQ(out.end, LoadEnd::Loaded) << out.errorDescription.toStdString();
+    EXPECT_GE(calls, 1);
+    EXPECT_EQ(whileLoading & 0xff, SQLITE_BUSY); // refused while the tables are read
+    EXPECT_EQ(loaded.ArrDaly.value(0, 1, 0, 0, 0, 2).toDouble(), computed.ArrDaly.value(0, 1, 0, 0, 0, 2).toDouble());
+    // Once loaded, the file is free again.
+    EXPECT_EQ(sqlite3_exec(other, change, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+
+    // In the caller's transaction: what it changed is loaded (and no side connection waits for its lock).
+    f.db().begin();
+    f.db().execute("UPDATE RsltDALY SET IDALY = 7 WHERE BPUID = 'B01'");
+    ResultArrays inside;
+    calls = 0;
+    const LoadOutcome nested = LoadStroedResults(f.db(), sources(kDap1), "S1", inside, nullptr, {}, nullptr, nullptr,
+                                                 [&] { ++calls; });
+    f.db().rollback();
+    ASSERT_EQ(nested.end, LoadEnd::Loaded) << nested.errorDescription.toStdString();
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(inside.ArrDaly.value(0, 0, 0, 0, 0, 2).toDouble(), 7.0);
+    EXPECT_EQ(inside.ArrDaly.value(0, 1, 0, 0, 0, 2).toDouble(), 99.0);
+}

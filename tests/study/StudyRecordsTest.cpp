@@ -36,9 +36,10 @@ TEST(StudyApply, AMarkedStudyGetsOneRowPerYearItsColumnAndTheOnlyCurrentMark)
     bed.addStudy(QStringLiteral("OLD"), 1990, true);
     StudySetupEnv env = bed.env();
     StudyReport report;
-    EXPECT_EQ(applyStudyTab(env, newStudy(QStringLiteral("ST1"), QStringLiteral("1999,2000,2001"), true), svc.prompter,
-                            report),
-              NewStudyOutcome::Added);
+    const NewStudyResult r = applyStudyTab(env, newStudy(QStringLiteral("ST1"), QStringLiteral("1999,2000,2001"), true),
+                                           report);
+    EXPECT_EQ(r.outcome, NewStudyOutcome::Added);
+    EXPECT_TRUE(r.notices.empty());
     EXPECT_EQ(bed.column(QStringLiteral("SELECT Year FROM _DctBDS WHERE BDSId = 'ST1' ORDER BY Year")),
               (QStringList{"1999", "2000", "2001"}));
     EXPECT_EQ(bed.column(QStringLiteral("SELECT BDSId || '/' || Year FROM _DctBDS WHERE Slct <> 0")),
@@ -62,8 +63,7 @@ TEST(StudyApply, AnUnmarkedStudyLeavesTheCurrentStudyAlone)
     bed.addStudy(QStringLiteral("OLD"), 1990, true);
     StudySetupEnv env = bed.env();
     StudyReport report;
-    EXPECT_EQ(applyStudyTab(env, newStudy(QStringLiteral("ST2"), QStringLiteral("1996-1998"), false), svc.prompter,
-                            report),
+    EXPECT_EQ(applyStudyTab(env, newStudy(QStringLiteral("ST2"), QStringLiteral("1996-1998"), false), report).outcome,
               NewStudyOutcome::Added);
     EXPECT_EQ(bed.count(QStringLiteral("SELECT COUNT(*) FROM _DctBDS WHERE BDSId = 'ST2' AND Slct = 0")), 3);
     EXPECT_EQ(bed.column(QStringLiteral("SELECT BDSId FROM _DctBDS WHERE Slct <> 0")), QStringList{"OLD"});
@@ -83,6 +83,7 @@ TEST(StudyApply, RefusalsWriteNothing)
         NewStudyInput in;
         const char *message;
         NewStudyOutcome outcome;
+        ui::Severity severity = ui::Severity::Plain;
     };
     NewStudyInput blankId = newStudy(QString(), QStringLiteral("2000"), true);
     NewStudyInput blankYear = newStudy(QStringLiteral("ST3"), QString(), false);
@@ -96,14 +97,19 @@ TEST(StudyApply, RefusalsWriteNothing)
         {newStudy(QStringLiteral("old"), QStringLiteral("2000"), true), "old is already exist in the data base",
          NewStudyOutcome::Refused},
         {newStudy(QStringLiteral("Sqla"), QStringLiteral("2000"), true), "already the name of a column",
-         NewStudyOutcome::Refused},
-        {newStudy(QStringLiteral("Year"), QStringLiteral("2000"), false), "reserved word", NewStudyOutcome::Refused},
+         NewStudyOutcome::Refused, ui::Severity::Exclamation},
+        {newStudy(QStringLiteral("Year"), QStringLiteral("2000"), false), "reserved word", NewStudyOutcome::Refused,
+         ui::Severity::Exclamation},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.message);
-        svc.prompter.answerMsg(ui::vbOK, QString::fromLatin1(c.message));
         StudyReport report;
-        EXPECT_EQ(applyStudyTab(env, c.in, svc.prompter, report), c.outcome);
+        const NewStudyResult r = applyStudyTab(env, c.in, report);
+        EXPECT_EQ(r.outcome, c.outcome);
+        ASSERT_EQ(r.notices.size(), 1u);
+        EXPECT_TRUE(r.notices[0].text.contains(QString::fromLatin1(c.message))) << r.notices[0].text.toStdString();
+        EXPECT_EQ(r.notices[0].severity, c.severity);
+        EXPECT_TRUE(r.notices[0].title.isEmpty());
     }
     EXPECT_EQ(bed.count(QStringLiteral("SELECT COUNT(*) FROM _DctBDS")), 1);
     EXPECT_EQ(bed.column(QStringLiteral("SELECT BDSId FROM _DctBDS WHERE Slct <> 0")), QStringList{"OLD"});
@@ -120,8 +126,7 @@ TEST(StudyApply, AFailedWriteKeepsTheCurrentStudyAndAddsNoColumn)
     StudyReport report;
     // A title longer than the 75 characters of BDSTi fails after the marks were cleared.
     try {
-        applyStudyTab(env, newStudy(QStringLiteral("ST4"), QStringLiteral("2000"), true, QString(80, u'x')),
-                      svc.prompter, report);
+        applyStudyTab(env, newStudy(QStringLiteral("ST4"), QStringLiteral("2000"), true, QString(80, u'x')), report);
         ADD_FAILURE() << "no error";
     } catch (const vb::VbError &e) {
         EXPECT_EQ(e.number(), vb::err::FieldTooSmall);
@@ -227,7 +232,9 @@ TEST(StudyDeletion, OnlyTheStudysOwnDataGoesAndEveryOtherStudyKeepsAllOfIts)
     ui::GTestServices svc;
     DeletionBed bed;
     svc.prompter.answerMsg(ui::vbYes, QStringLiteral("The BDSID- S1"));
-    EXPECT_TRUE(DeleteStudy(bed.db.dbMain, QStringLiteral("S1"), 2000, svc.prompter));
+    ui::PrompterQuestions questions(svc.prompter);
+    EXPECT_TRUE(DeleteStudy(bed.db.dbMain, QStringLiteral("S1"), 2000, questions));
+    EXPECT_EQ(svc.prompter.last()->buttons, ui::vbYesNo);
 
     // Every year of the study's own unit goes, whatever table holds it.
     EXPECT_EQ(bed.inputRows(QStringLiteral("B2"), 2000), 0);
@@ -259,7 +266,8 @@ TEST(StudyDeletion, NoLeavesEverythingAndAStudyWithoutColumnStillGoes)
     ui::GTestServices svc;
     DeletionBed bed;
     svc.prompter.answerMsg(ui::vbNo, QStringLiteral("The BDSID- S1"));
-    EXPECT_FALSE(DeleteStudy(bed.db.dbMain, QStringLiteral("S1"), 2000, svc.prompter));
+    ui::PrompterQuestions questions(svc.prompter);
+    EXPECT_FALSE(DeleteStudy(bed.db.dbMain, QStringLiteral("S1"), 2000, questions));
     EXPECT_EQ(bed.count(QStringLiteral("SELECT COUNT(*) FROM _DctBDS")), 5);
     EXPECT_EQ(bed.inputRows(QStringLiteral("B2"), 2000), 5);
 

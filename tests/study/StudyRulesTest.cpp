@@ -74,30 +74,44 @@ TEST(StudyYears, ARangePartThatIsNotANumberEmptiesTheBoxSilently)
 
 TEST(StudyBoxes, KeyRulesOfTheIdTitleAndYearBoxes)
 {
-    ui::GTestServices svc;
-    ui::ScriptedPrompter &p = svc.prompter;
+    ui::GTestServices svc; // the rules tell, the window shows: a box shown here fails the test
+    auto told = [](const KeyVerdict &v) {
+        QStringList texts;
+        for (const ui::Notice &n : v.notices)
+            texts << n.text;
+        return texts;
+    };
 
     // The digit 1 into the empty id box is taken; the next key finds a box starting with a digit.
-    EXPECT_EQ(studyIdKeyPress(QString(), '1', p).keyAscii, '1');
-    p.answerMsg(ui::vbOK, QStringLiteral("The StudyId should start with a character"));
-    KeyVerdict v = studyIdKeyPress(QStringLiteral("1"), 'A', p);
+    KeyVerdict v = studyIdKeyPress(QString(), '1');
+    EXPECT_EQ(v.keyAscii, '1');
+    EXPECT_TRUE(v.notices.empty());
+    v = studyIdKeyPress(QStringLiteral("1"), 'A');
     EXPECT_EQ(v.keyAscii, 0);
     EXPECT_TRUE(v.clearBox);
-    EXPECT_EQ(p.last()->icon, ui::vbInformation);
+    EXPECT_EQ(told(v), QStringList{"The StudyId should start with a character"});
+    EXPECT_EQ(v.notices.at(0).severity, ui::Severity::Information);
     for (int key : {' ', '-', '_'}) {
-        p.answerMsg(ui::vbOK, QStringLiteral("No data other than alphabets and Numerics is allowed "));
-        v = studyIdKeyPress(QStringLiteral("AB"), key, p);
+        v = studyIdKeyPress(QStringLiteral("AB"), key);
         EXPECT_EQ(v.keyAscii, 0);
         EXPECT_FALSE(v.clearBox);
+        EXPECT_EQ(told(v), QStringList{"No data other than alphabets and Numerics is allowed "});
+        EXPECT_EQ(v.notices.at(0).severity, ui::Severity::Information);
     }
-    EXPECT_EQ(studyIdKeyPress(QStringLiteral("AB"), 8, p).keyAscii, 8);
-    EXPECT_EQ(studyIdKeyPress(QStringLiteral("AB"), 'z', p).keyAscii, 'z');
+    for (int key : {8, int('z')}) {
+        v = studyIdKeyPress(QStringLiteral("AB"), key);
+        EXPECT_EQ(v.keyAscii, key);
+        EXPECT_TRUE(v.notices.empty());
+    }
 
-    p.answerMsg(ui::vbOK, QStringLiteral("The Studytitle should not begin with the space"));
-    v = studyTitleKeyPress(QStringLiteral(" x"), 'a', p);
+    v = studyTitleKeyPress(QStringLiteral(" x"), 'a');
     EXPECT_EQ(v.keyAscii, 0);
     EXPECT_TRUE(v.clearBox);
-    EXPECT_EQ(studyTitleKeyPress(QStringLiteral("x"), ' ', p).keyAscii, ' ');
+    EXPECT_EQ(told(v), QStringList{"The Studytitle should not begin with the space"});
+    EXPECT_EQ(v.notices.at(0).severity, ui::Severity::Plain);
+    v = studyTitleKeyPress(QStringLiteral("x"), ' ');
+    EXPECT_EQ(v.keyAscii, ' ');
+    EXPECT_TRUE(v.notices.empty());
 
     for (int key : {int('0'), int('9'), int(','), int('-'), 8})
         EXPECT_EQ(studyYearKeyPress(key).keyAscii, key);

@@ -201,7 +201,8 @@ TEST(StudySetupWindow, ANewDatabaseFromFirstStudyToCausesThenAnotherCurrentStudy
     EXPECT_EQ(bed.column(QStringLiteral("SELECT BDSId || Year FROM _DctBDS WHERE Slct <> 0")), QStringList{"ST22005"});
     // What the armed initialiser then does: the new current study is loaded.
     StudyReport report;
-    LoadCurrentStudy(bed.db, bed.settings, bed.ctx, studyAsgBuilder(p), report, nullptr);
+    ui::PrompterNotices asgMessages(p);
+    LoadCurrentStudy(bed.db, bed.settings, bed.ctx, studyAsgBuilder(&asgMessages), report, nullptr);
     EXPECT_EQ(bed.ctx.sBDSId, "ST2");
     EXPECT_EQ(bed.ctx.iBDSYear, 2005);
 

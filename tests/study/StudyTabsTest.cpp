@@ -43,7 +43,10 @@ struct AgeBed : StudyTestBed {
     {
         bool flag = removeRow;
         StudyReport report;
-        return applyAgeTab(e, {s, removeRow, grid}, svc.prompter, flag, report);
+        ui::PrompterQuestions questions(svc.prompter);
+        const ApplyOutcome r = applyAgeTab(e, {s, removeRow, grid}, questions, flag, report);
+        ui::showNotices(r.notices, svc.prompter);
+        return r.stored;
     }
 };
 
@@ -127,6 +130,14 @@ TEST(AgeGroupApply, StoredInputsForTheGroupsAskFirstAndYesLeavesTheSetsAlone)
     // No, then OK, redefines.
     bed.svc.prompter.answerMsg(ui::vbNo).answerMsg(ui::vbOK, QStringLiteral("Are you sure you want to Redefine"));
     EXPECT_TRUE(bed.apply({list({0, 10}), list({0, 10}), pnd}, true, QStringLiteral("rptgrid")));
+    const auto &asked = bed.svc.prompter.boxes();
+    ASSERT_GE(asked.size(), 2u);
+    const auto &first = asked[asked.size() - 2], &second = asked.back();
+    EXPECT_EQ(first.buttons, ui::vbYesNo);
+    EXPECT_EQ(first.title, "vorn");
+    EXPECT_EQ(second.buttons, ui::vbOKCancel);
+    EXPECT_EQ(second.defaultButton, ui::vbDefaultButton2);
+    EXPECT_EQ(second.title, "vorn");
     EXPECT_EQ(storedRows(bed, QStringLiteral("ST1")).mid(0, 2), (QStringList{"0/0/0", "10/10/5"}));
 }
 
@@ -177,12 +188,17 @@ TEST(Scheme, ApplyChecksItsBoxesThenStoresTheSchemeForEveryYearOfTheStudy)
         {{"RG1", "Region", "Province", ""}, "PAG2Dscrptr are not entered"},
     };
     for (const Case &c : cases) {
-        svc.prompter.answerMsg(ui::vbOK, QString::fromLatin1(c.message));
-        EXPECT_FALSE(applySchemeTab(e, c.in, svc.prompter));
+        const ApplyOutcome r = applySchemeTab(e, c.in);
+        EXPECT_FALSE(r.stored);
+        ASSERT_EQ(r.notices.size(), 1u);
+        EXPECT_EQ(r.notices[0].text, c.message);
+        EXPECT_EQ(r.notices[0].severity, ui::Severity::Plain);
     }
     EXPECT_EQ(bed.count(QStringLiteral("SELECT COUNT(*) FROM _DfnBPUPAGDscrptrs")), 0);
 
-    ASSERT_TRUE(applySchemeTab(e, {"RG1 ", "Region", "Province", "Country"}, svc.prompter));
+    const ApplyOutcome stored = applySchemeTab(e, {"RG1 ", "Region", "Province", "Country"});
+    ASSERT_TRUE(stored.stored);
+    EXPECT_TRUE(stored.notices.empty());
     EXPECT_EQ(bed.column(QStringLiteral("SELECT PAGSch || BPU || PAG1 || PAG2 FROM _DfnBPUPAGDscrptrs")),
               QStringList{"RG1RegionProvinceCountry"});
     EXPECT_EQ(bed.column(QStringLiteral("SELECT IFNULL(PAGSch, '-') FROM _DctBDS ORDER BY BDSId, Year")),
@@ -193,7 +209,7 @@ TEST(Scheme, ApplyChecksItsBoxesThenStoresTheSchemeForEveryYearOfTheStudy)
     EXPECT_EQ(bed.captions[0].mnu_bpu, "Region");
 
     // Renaming the levels of a stored scheme updates its row in place.
-    ASSERT_TRUE(applySchemeTab(e, {"rg1", "District", "Province", "Country"}, svc.prompter));
+    ASSERT_TRUE(applySchemeTab(e, {"rg1", "District", "Province", "Country"}).stored);
     EXPECT_EQ(bed.column(QStringLiteral("SELECT PAGSch || BPU FROM _DfnBPUPAGDscrptrs")), QStringList{"RG1District"});
 
     SchemeRow row;
@@ -264,12 +280,16 @@ TEST(Sequelae, EntriesKeepTheirCodeAndMissingCausesAreToldAndSkipped)
     ASSERT_EQ(entries.size(), 3u);
     EXPECT_EQ(entries[2].text(), "S3    Orphan");
     EXPECT_EQ(sequelaName(bed.db.dbMain, entries[2].code), "Orphan");
-    EXPECT_EQ(sequelaCauses(bed.db.dbMain, QStringLiteral("SQ1"), svc.prompter).size(), 1u);
-    svc.prompter.answerMsg(ui::vbOK, QStringLiteral("Z99This COBcd doesnot exist"));
-    const auto causes = sequelaCauses(bed.db.dbMain, QStringLiteral("S3"), svc.prompter);
-    ASSERT_EQ(causes.size(), 1u);
-    EXPECT_EQ(causes[0].first, "A01");
-    EXPECT_EQ(causes[0].second, "Malaria");
+    const SequelaCauses mapped = sequelaCauses(bed.db.dbMain, QStringLiteral("SQ1"));
+    EXPECT_EQ(mapped.causes.size(), 1u);
+    EXPECT_TRUE(mapped.notices.empty());
+    const SequelaCauses found = sequelaCauses(bed.db.dbMain, QStringLiteral("S3"));
+    ASSERT_EQ(found.notices.size(), 1u);
+    EXPECT_EQ(found.notices[0].text, "Z99This COBcd doesnot exist");
+    EXPECT_EQ(found.notices[0].severity, ui::Severity::Plain);
+    ASSERT_EQ(found.causes.size(), 1u);
+    EXPECT_EQ(found.causes[0].first, "A01");
+    EXPECT_EQ(found.causes[0].second, "Malaria");
 }
 
 TEST(DapGrids, FillingMarkingAndChoosingABuiltInSet)

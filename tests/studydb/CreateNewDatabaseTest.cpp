@@ -1,4 +1,5 @@
-// File > New's creation step: the file dialog, the replace question and what is created and applied.
+// File > New's creation step on the chosen file: the replace question, the failure notice and what is created and
+// applied. (The file dialog is the menu's: tests/app.)
 #include "StudyFixture.h"
 #include "TestDirs.h"
 #include "ScriptedUi.h"
@@ -26,9 +27,13 @@ struct NewDb {
         state.bNewDB = true;
     }
     QString file(const char *name) const { return QDir(dir->path()).filePath(QString::fromLatin1(name)); }
-    bool create()
+    // The step as the menu runs it: the question asked and the notices shown through the scripted prompter.
+    bool create(const QString &chosen)
     {
-        return CreateNewDatabase(state, settings, prompter, [this] { ++applied; });
+        ui::PrompterQuestions questions(prompter);
+        const NewDatabaseOutcome r = CreateNewDatabase(state, settings, chosen, questions, [this] { ++applied; });
+        ui::showNotices(r.notices, prompter);
+        return r.created;
     }
 };
 
@@ -37,12 +42,8 @@ struct NewDb {
 TEST(CreateNewDatabase, ANewFileIsCreatedEnteredInTheSettingsAndApplied)
 {
     NewDb t;
-    t.prompter.answerFile(t.file("Fresh.mdb"));
-    EXPECT_TRUE(t.create());
-    const auto &box = t.prompter.boxes().at(0);
-    EXPECT_EQ(box.file.title, "New Database");
-    EXPECT_EQ(box.file.filter, "Mdb (*.mdb) |*.mdb|");
-    EXPECT_EQ(box.file.initialDir, t.dir->path());
+    EXPECT_TRUE(t.create(t.file("Fresh.mdb")));
+    EXPECT_TRUE(t.prompter.boxes().empty());
     EXPECT_EQ(t.applied, 1);
     EXPECT_TRUE(t.state.bNewDB);
     EXPECT_EQ(t.settings.txtwklocation, t.dir->path());
@@ -54,8 +55,8 @@ TEST(CreateNewDatabase, ACancelledOrRefusedChoiceChangesNothing)
 {
     {
         NewDb t;
-        t.prompter.cancelFile();
-        EXPECT_FALSE(t.create());
+        EXPECT_FALSE(t.create(QString())); // the dialog was cancelled
+        EXPECT_TRUE(t.prompter.boxes().empty());
         EXPECT_FALSE(t.state.bNewDB);
         EXPECT_EQ(t.applied, 0);
         EXPECT_EQ(t.settings.txtVORNObj, "old.mdb");
@@ -64,9 +65,11 @@ TEST(CreateNewDatabase, ACancelledOrRefusedChoiceChangesNothing)
         NewDb t;
         const QString path = t.file("kept.mdb");
         ASSERT_TRUE(vorntest::writeTextFile(path, "precious"));
-        t.prompter.answerFile(path).answerMsg(ui::vbNo, QStringLiteral("File Already Exists.Do you want to Replace"));
-        EXPECT_FALSE(t.create());
-        EXPECT_EQ(t.prompter.boxes().at(1).buttons, ui::vbYesNo);
+        t.prompter.answerMsg(ui::vbNo, QStringLiteral("File Already Exists.Do you want to Replace"));
+        EXPECT_FALSE(t.create(path));
+        ASSERT_EQ(t.prompter.boxes().size(), 1u);
+        EXPECT_EQ(t.prompter.boxes().at(0).buttons, ui::vbYesNo);
+        EXPECT_EQ(t.prompter.boxes().at(0).icon, 0);
         EXPECT_FALSE(t.state.bNewDB);
         EXPECT_EQ(t.applied, 0);
         EXPECT_EQ(vorntest::readFileBytes(path), "precious");
@@ -78,8 +81,8 @@ TEST(CreateNewDatabase, AnExistingFileIsReplacedAfterYes)
     NewDb t;
     const QString path = t.file("again.mdb");
     ASSERT_TRUE(vorntest::writeTextFile(path, "old"));
-    t.prompter.answerFile(path).answerMsg(ui::vbYes);
-    EXPECT_TRUE(t.create());
+    t.prompter.answerMsg(ui::vbYes);
+    EXPECT_TRUE(t.create(path));
     EXPECT_EQ(t.applied, 1);
     EXPECT_TRUE(ChkDBStructure(path, t.settings).passed);
 }
@@ -91,10 +94,9 @@ TEST(CreateNewDatabase, TheDatabaseInUseIsNotReplaced)
     studytest::buildFixture(path);
     OpenStudyDatabase(t.state, path);
     const QByteArray before = vorntest::readFileBytes(path);
-    t.prompter.answerFile(path).answerMsg(ui::vbYes).answerMsg(ui::vbOK,
-                                                               QStringLiteral("Error from New Database Creation:"));
-    EXPECT_FALSE(t.create());
-    EXPECT_TRUE(t.prompter.boxes().at(2).text.contains(QStringLiteral("is in use and cannot be replaced")));
+    t.prompter.answerMsg(ui::vbYes).answerMsg(ui::vbOK, QStringLiteral("Error from New Database Creation:"));
+    EXPECT_FALSE(t.create(path));
+    EXPECT_TRUE(t.prompter.boxes().at(1).text.contains(QStringLiteral("is in use and cannot be replaced")));
     EXPECT_FALSE(t.state.bNewDB);
     EXPECT_EQ(t.applied, 0);
     EXPECT_EQ(vorntest::readFileBytes(path), before);
@@ -104,9 +106,8 @@ TEST(CreateNewDatabase, TheDatabaseInUseIsNotReplaced)
 TEST(CreateNewDatabase, AFailedCreationIsReportedAndNotApplied)
 {
     NewDb t;
-    t.prompter.answerFile(t.file("no/such/folder/x.mdb"))
-        .answerMsg(ui::vbOK, QStringLiteral("Error from New Database Creation:"));
-    EXPECT_FALSE(t.create());
+    t.prompter.answerMsg(ui::vbOK, QStringLiteral("Error from New Database Creation:"));
+    EXPECT_FALSE(t.create(t.file("no/such/folder/x.mdb")));
     EXPECT_FALSE(t.state.bNewDB);
     EXPECT_EQ(t.applied, 0);
     EXPECT_EQ(t.settings.txtVORNObj, "old.mdb");

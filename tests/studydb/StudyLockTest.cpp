@@ -108,13 +108,16 @@ TEST(StudyLock, ASecondProgramOpensAHeldStudyReadOnlyAndChangesNothing)
         const QByteArray held = vorntest::readFileBytes(study.path);
         StudyDbState third;
         ui::ScriptedPrompter prompter{&vorntest::gtestFailure};
-        prompter.answerFile(study.path)
-            .answerMsg(ui::vbYes, QStringLiteral("File Already Exists.Do you want to Replace"))
+        prompter.answerMsg(ui::vbYes, QStringLiteral("File Already Exists.Do you want to Replace"))
             .answerMsg(ui::vbOK, QStringLiteral("Error from New Database Creation:The database %1 is in use by "
                                                 "study_holder (process %2 ")
                                      .arg(QDir::toNativeSeparators(study.path))
                                      .arg(holder.pid()));
-        EXPECT_FALSE(CreateNewDatabase(third, settings, prompter, [] { ADD_FAILURE() << "applied"; }));
+        ui::PrompterQuestions questions(prompter);
+        const NewDatabaseOutcome r = CreateNewDatabase(third, settings, study.path, questions,
+                                                       [] { ADD_FAILURE() << "applied"; });
+        ui::showNotices(r.notices, prompter);
+        EXPECT_FALSE(r.created);
         EXPECT_TRUE(prompter.unexpected().empty());
         EXPECT_EQ(vorntest::readFileBytes(study.path), held);
     }

@@ -228,13 +228,13 @@ TEST(DemogParamsSheet, ConfirmStoresTheRowAndTheComputationSeesItAtOnce)
 {
     Bed b;
     ConfirmResult r = confirmDemogParams(b.db, b.ctx, QStringLiteral("B1"), 2000,
-                                         {QStringLiteral("West"), QStringLiteral("-0.012"), QStringLiteral("45.5")},
+                                         {QStringLiteral("West"), QStringLiteral("-0.008"), QStringLiteral("45.5")},
                                          {});
     ASSERT_EQ(r.outcome, ConfirmOutcome::Stored);
     EXPECT_EQ(b.rows(QStringLiteral("SELECT BPUID, YEAR, Cdmdl, PGR, IMR FROM DatDmgphyPrmtrs")),
-              (Table{{"B1", "2000", "West", "-0.012", "45.5"}}));
+              (Table{{"B1", "2000", "West", "-0.008", "45.5"}}));
     ASSERT_TRUE(b.ctx.ArrDmgphyPrmtrs.isArray());
-    EXPECT_EQ(b.ctx.ArrDmgphyPrmtrs.array()(0, 3).toDouble(), -0.012);
+    EXPECT_EQ(b.ctx.ArrDmgphyPrmtrs.array()(0, 3).toDouble(), -0.008);
 
     int asked = 0;
     r = confirmDemogParams(b.db, b.ctx, QStringLiteral("B1"), 2000,

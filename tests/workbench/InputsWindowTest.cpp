@@ -166,18 +166,18 @@ TEST(InputsWindow, TypedSheetsAreConfirmedIntoTheInputTablesExactlyAsTyped)
         // Demographic parameters: the region from the pop-up, a negative growth rate typed.
         in.demogPage->DemogphSubtab->setCurrentIndex(2);
         in.demogPage->chooseModelRegion(QStringLiteral("South"));
-        type(in.demogPage->msflgDP, 1, 1, QStringLiteral("-0.012"));
+        type(in.demogPage->msflgDP, 1, 1, QStringLiteral("-0.008"));
         type(in.demogPage->msflgDP, 1, 2, QStringLiteral("45.5"));
         prompts.answerMsg(ui::vbOK, "updated successfully");
         in.demogPage->cmdDPConfm_Click();
         EXPECT_EQ(p.rows("SELECT BPUID, YEAR, Cdmdl, PGR, IMR FROM DatDmgphyPrmtrs"),
-                  (Table{{"B1", "2000", "South", "-0.012", "45.5"}}));
+                  (Table{{"B1", "2000", "South", "-0.008", "45.5"}}));
         // The computation reads the study's copy, which has the row at once.
         const vb::Variant &dp = p.run->state.ctx.ArrDmgphyPrmtrs;
         ASSERT_TRUE(dp.isArray());
         bool found = false;
         for (int i = dp.array().lbound(1); i <= dp.array().ubound(1); ++i)
-            found = found || (dp.array()(i, 0).toString() == "B1" && dp.array()(i, 3).toDouble() == -0.012);
+            found = found || (dp.array()(i, 0).toString() == "B1" && dp.array()(i, 3).toDouble() == -0.008);
         EXPECT_TRUE(found);
 
         // Cause-of-death proportions: two causes over the twelve YLL groups.

@@ -106,6 +106,16 @@ bool FieldChecks::certain(size_t column, const vb::Variant &v) const
     return column < m_fields.size() && passes(m_fields[column], v);
 }
 
+bool FieldChecks::anyNumberPasses(size_t column) const
+{
+    return column < m_fields.size() && m_fields[column].anyNumber && m_fields[column].type != FieldType::Boolean;
+}
+
+bool FieldChecks::nullPasses(size_t column) const
+{
+    return column < m_fields.size() && m_fields[column].nullPasses;
+}
+
 bool FieldChecks::certainRows(const vb::Variant *const *cells, size_t rows) const
 {
     const size_t n = m_fields.size();

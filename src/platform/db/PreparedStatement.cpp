@@ -97,6 +97,35 @@ int PreparedStatement::run(const vb::Variant *const *values, size_t count)
     return bindAndStep(count, [values](size_t i) -> const vb::Variant & { return *values[i]; });
 }
 
+int PreparedStatement::run(const FlatValue *values, size_t count)
+{
+    checkCount(count);
+    for (size_t i = 0; i < count; ++i) {
+        const FlatValue &v = values[i];
+        const int at = int(i) + 1;
+        int rc = SQLITE_OK;
+        switch (v.kind) {
+        case FlatValue::Null: rc = sqlite3_bind_null(m_stmt, at); break;
+        case FlatValue::Whole: rc = sqlite3_bind_int64(m_stmt, at, v.whole); break;
+        case FlatValue::Real: rc = sqlite3_bind_double(m_stmt, at, v.real); break;
+        case FlatValue::Text: rc = sqlite3_bind_text(m_stmt, at, v.text, v.textBytes, SQLITE_STATIC); break;
+        }
+        if (rc != SQLITE_OK)
+            m_conn->raise(rc, m_sql);
+    }
+    const int rc = sqlite3_step(m_stmt);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        try {
+            m_conn->raise(rc, m_sql);
+        } catch (...) {
+            sqlite3_reset(m_stmt);
+            throw;
+        }
+    }
+    sqlite3_reset(m_stmt);
+    return sqlite3_changes(m_conn->handle());
+}
+
 int PreparedStatement::run(const Params &params)
 {
     return bindAndStep(params.size(), [&params](size_t i) -> const vb::Variant & { return params[i]; });

@@ -2,6 +2,7 @@
 #pragma once
 #include "platform/db/Params.h"
 #include <QString>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -12,6 +13,19 @@ namespace vorn::db {
 namespace detail {
 class Connection;
 }
+
+// A value as a bulk writer keeps it in a flat buffer, bound as it is: Null, a whole number, a number or a text.
+struct FlatValue {
+    enum Kind : uint8_t { Null, Whole, Real, Text };
+    Kind kind = Null;
+    int textBytes = -1; // a text's length in bytes; -1: terminated and holding no NUL (SQLite then reads it in place)
+    union {
+        int64_t whole;
+        double real;
+        const char *text; // UTF-8, unchanged until the run that binds it returns
+    };
+    FlatValue() : whole(0) {}
+};
 
 // Made by Database::prepare. Each run() binds a full set of values and steps the statement once; the statement
 // stays prepared until this object goes, so a loop of runs parses nothing and looks nothing up. Values bind as
@@ -33,6 +47,8 @@ public:
     // too many). Returns the rows the statement changed.
     int run(const vb::Variant *const *values, size_t count);
     int run(const Params &params);
+    // The same from flat values, each bound as it is (texts in place).
+    int run(const FlatValue *values, size_t count);
 
 private:
     friend class Database;

@@ -122,6 +122,34 @@ inline Variant VArray::cellAt(size_t flat) const
     return typedCell(flat);
 }
 
+inline VArray::NumberKind VArray::numberAt(size_t flat, double &number) const
+{
+    if (const Variant *c = std::atomic_ref<Variant *>(m_d->cells).load(std::memory_order_acquire)) {
+        const Variant &v = c[flat];
+        if (v.m_type == VarType::Single) {
+            number = v.m_u.f;
+            return NumberKind::Single;
+        }
+        if (v.m_type == VarType::Double) {
+            number = v.m_u.d;
+            return NumberKind::Double;
+        }
+        return NumberKind::Other;
+    }
+    const uint8_t kind = m_d->kinds[flat];
+    if (kind == detail::TkSingle) {
+        float f;
+        std::memcpy(&f, payloadOf(flat), sizeof f);
+        number = f;
+        return NumberKind::Single;
+    }
+    if (kind == detail::TkDouble) {
+        std::memcpy(&number, payloadOf(flat), sizeof number);
+        return NumberKind::Double;
+    }
+    return NumberKind::Other;
+}
+
 inline const Variant *VArray::cellRef(size_t flat) const
 {
     if (const Variant *c = std::atomic_ref<Variant *>(m_d->cells).load(std::memory_order_acquire))
@@ -179,7 +207,7 @@ template <std::integral... I> Variant VArray::value(I... idx) const
 class VArray::TypedPacker
 {
 public:
-    TypedPacker(Impl *target, size_t runCount);
+    TypedPacker(Impl *target, size_t runCount, const SideList *seed = nullptr);
     ~TypedPacker();
     TypedPacker(const TypedPacker &) = delete;
     TypedPacker &operator=(const TypedPacker &) = delete;
@@ -188,17 +216,159 @@ public:
     void pack(size_t flat, size_t stride, size_t count) noexcept;
     // Sets one cell.
     void put(size_t flat, Variant &&cell) noexcept;
-
-private:
-    uint32_t other(Variant &&cell);
     // Sets one cell whose payload place p of width bytes is known.
     void putAt(size_t flat, Variant &&cell, unsigned char *p, size_t width) noexcept;
+    // A text cell set at flat, its payload place p of width bytes: copied only when the side list takes it.
+    void putText(size_t flat, const Variant &text, unsigned char *p, size_t width) noexcept
+    {
+        const TextSlot &slot = m_recent[slotOf(text.m_u.s)];
+        if (slot.box == text.m_u.s) [[likely]] {
+            m_d->kinds[flat] = slot.kind;
+            return;
+        }
+        putNewText(flat, text, p, width);
+    }
+    // The array built: a seeded array that read only the seed's texts, in its order, reads the seed's list.
+    void finish() noexcept;
+
+private:
+    // Texts met lately whose kind byte names them (no payload), by their shared payload.
+    struct TextSlot {
+        const void *box = nullptr;
+        uint8_t kind = 0;
+    };
+    static constexpr size_t kRecentSlots = 64;
+    static size_t slotOf(const void *box) { return (reinterpret_cast<uintptr_t>(box) >> 4) & (kRecentSlots - 1); }
+    void putNewText(size_t flat, const Variant &text, unsigned char *p, size_t width) noexcept;
+    template <typename Take> uint32_t textIndex(const Variant &text, Take &&take);
+    uint32_t other(Variant &&cell);
+    uint32_t push(Variant &&cell);
+    void unseed();
+    void setOther(size_t flat, uint32_t index, bool text, unsigned char *p, size_t width) noexcept;
     Impl *m_d;
     Variant *m_buffer;
     // Texts already in the side list, by their shared payload; the last one found first.
     std::vector<std::pair<const void *, uint32_t>> m_texts;
     const void *m_lastText = nullptr;
     uint32_t m_lastIndex = 0;
+    TextSlot m_recent[kRecentSlots];
+    // A seed list read while the texts come as it holds them; m_seedNext of its entries are used so far.
+    SharedSide *m_seed = nullptr;
+    uint32_t m_seedNext = 0;
+    // The texts found in the seed, held while the packer knows them by their payload.
+    std::vector<Variant> m_held;
+};
+
+// The cells of one run being built by generateTypedRuns, set in order; each call sets the next cell.
+class VArray::TypedRun
+{
+public:
+    TypedRun(TypedPacker &packer, Impl *d, size_t flat, size_t stride, size_t count) noexcept
+        : m_packer(packer), m_d(d), m_flat(flat), m_stride(stride)
+    {
+        size_t width = 0;
+        m_p = payloadAt(d, flat, &width);
+        m_width = width;
+        m_oneField = d->fieldCount == 0 || count == 0 || fieldOf(d, flat) == fieldOf(d, flat + (count - 1) * stride);
+        m_step = stride * width;
+    }
+    void empty(size_t count = 1) noexcept
+    {
+        for (size_t i = 0; i < count; ++i)
+            kind(detail::TkEmpty);
+    }
+    void null() noexcept { kind(detail::TkNull); }
+    void single(float v) noexcept
+    {
+        locate();
+        if (m_width >= 4) {
+            std::memcpy(m_p, &v, sizeof v);
+            kind(detail::TkSingle);
+        } else {
+            slow(Variant(v));
+        }
+    }
+    void real(double v) noexcept
+    {
+        locate();
+        if (m_width == 8) {
+            std::memcpy(m_p, &v, sizeof v);
+            kind(detail::TkDouble);
+        } else {
+            slow(Variant(v));
+        }
+    }
+    void integer(int16_t v) noexcept
+    {
+        locate();
+        if (m_width >= 4) {
+            std::memcpy(m_p, &v, sizeof v);
+            kind(detail::TkInteger);
+        } else {
+            slow(Variant(v));
+        }
+    }
+    // Any cell: a copy of it (a text is copied only when the side list takes it).
+    void copy(const Variant &cell) noexcept
+    {
+        switch (cell.m_type) {
+        case VarType::String:
+            locate();
+            m_packer.putText(m_flat, cell, m_p, m_width);
+            next();
+            return;
+        case VarType::Empty: empty(); return;
+        case VarType::Null: null(); return;
+        case VarType::Single: single(cell.m_u.f); return;
+        case VarType::Double: real(cell.m_u.d); return;
+        default: locate(); slow(Variant(cell));
+        }
+    }
+    void take(Variant &&cell) noexcept
+    {
+        switch (cell.m_type) {
+        case VarType::String:
+            copy(cell);
+            cell = Variant();
+            return;
+        case VarType::Empty: empty(); return;
+        case VarType::Null: null(); return;
+        case VarType::Single: single(cell.m_u.f); return;
+        case VarType::Double: real(cell.m_u.d); return;
+        default: locate(); slow(std::move(cell));
+        }
+    }
+
+private:
+    void locate() noexcept
+    {
+        if (!m_oneField) [[unlikely]] {
+            size_t width = 0;
+            m_p = payloadAt(m_d, m_flat, &width);
+            m_width = width;
+        }
+    }
+    void kind(uint8_t k) noexcept
+    {
+        m_d->kinds[m_flat] = k;
+        next();
+    }
+    void next() noexcept
+    {
+        m_flat += m_stride;
+        m_p += m_step;
+    }
+    void slow(Variant &&cell) noexcept
+    {
+        m_packer.putAt(m_flat, std::move(cell), m_p, m_width);
+        next();
+    }
+    TypedPacker &m_packer;
+    Impl *m_d;
+    size_t m_flat, m_stride, m_step;
+    unsigned char *m_p;
+    size_t m_width;
+    bool m_oneField;
 };
 
 class VArray::TypedWriter
@@ -230,6 +400,24 @@ VArray VArray::generateTyped(std::initializer_list<Dim> dims, std::initializer_l
         fillRun(packer.buffer(), flat, plan.strides[0], plan.counts[0]);
         packer.pack(flat, plan.strides[0], plan.counts[0]);
     });
+    return out;
+}
+
+template <typename F>
+VArray VArray::generateTypedRuns(std::initializer_list<Dim> dims, std::initializer_list<int> order, Layout layout,
+                                 F &&fillRun, const SideList *seed)
+{
+    RunPlan plan;
+    if (!planRuns(dims, order, plan))
+        return VArray();
+    VArray out(allocateTyped(dims.begin(), plan.rank, layout));
+    TypedPacker packer(out.m_d, 0, seed);
+    size_t visited = 0;
+    eachRun(plan, visited, [&](size_t flat) {
+        TypedRun run(packer, out.m_d, flat, plan.strides[0], plan.counts[0]);
+        fillRun(run, flat, plan.strides[0], plan.counts[0]);
+    });
+    packer.finish();
     return out;
 }
 

@@ -266,40 +266,82 @@ VArray::Impl *VArray::allocateTyped(const Dim *dims, size_t rank, Layout layout)
     return d;
 }
 
-VArray::TypedPacker::TypedPacker(Impl *target, size_t runCount)
-    : m_d(target), m_buffer(static_cast<Variant *>(::operator new(std::max<size_t>(runCount, 1) * sizeof(Variant))))
+VArray::TypedPacker::TypedPacker(Impl *target, size_t runCount, const SideList *seed)
+    : m_d(target), m_buffer(runCount ? static_cast<Variant *>(::operator new(runCount * sizeof(Variant))) : nullptr)
 {
+    if (seed && seed->m_side && target->others.empty() && !target->sharedSide)
+        m_seed = seed->m_side->hold();
 }
 
 VArray::TypedPacker::~TypedPacker()
 {
+    SharedSide::release(m_seed);
     ::operator delete(static_cast<void *>(m_buffer));
+}
+
+void VArray::TypedPacker::unseed()
+{
+    m_d->others.assign(m_seed->cells.begin(), m_seed->cells.begin() + m_seedNext);
+    SharedSide::release(m_seed);
+    m_seed = nullptr;
+}
+
+void VArray::TypedPacker::finish() noexcept
+{
+    if (!m_seed)
+        return;
+    if (m_seedNext == m_seed->cells.size()) {
+        m_d->sharedSide = std::exchange(m_seed, nullptr); // the packer's hold becomes the array's
+        return;
+    }
+    // A list of its own: running out of memory here ends the program like any failed allocation in a build.
+    unseed();
+}
+
+uint32_t VArray::TypedPacker::push(Variant &&cell)
+{
+    if (m_seed)
+        unseed();
+    const auto index = uint32_t(m_d->others.size());
+    m_d->others.push_back(std::move(cell));
+    return index;
+}
+
+template <typename Take> uint32_t VArray::TypedPacker::textIndex(const Variant &text, Take &&take)
+{
+    const void *box = text.m_u.s;
+    if (box == m_lastText)
+        return m_lastIndex;
+    uint32_t index = 0;
+    bool known = false;
+    // A seeded table's texts come as the seed's did: its next entry is tried before the texts met so far.
+    if (m_seed && m_seedNext < m_seed->cells.size() && m_seed->cells[m_seedNext].type() == VarType::String
+        && m_seed->cells[m_seedNext].m_u.s->s == text.m_u.s->s) {
+        index = m_seedNext++;
+        m_held.push_back(text);
+    } else {
+        for (const auto &[seen, at] : m_texts)
+            if (seen == box) {
+                index = at;
+                known = true;
+                break;
+            }
+        if (!known)
+            index = push(take());
+    }
+    // Few texts repeat in a large array; beyond a few hundred, more are not worth a search.
+    if (!known && m_texts.size() < 256)
+        m_texts.emplace_back(box, index);
+    m_lastText = box;
+    m_lastIndex = index;
+    return index;
 }
 
 uint32_t VArray::TypedPacker::other(Variant &&cell)
 {
-    if (cell.m_type == VarType::String) {
-        const void *box = cell.m_u.s;
-        if (box == m_lastText)
-            return m_lastIndex;
-        for (const auto &[known, index] : m_texts)
-            if (known == box) {
-                m_lastText = box;
-                m_lastIndex = index;
-                return index;
-            }
-        // Few texts repeat in a large array; beyond a few hundred, more are not worth a search.
-        const auto index = uint32_t(m_d->others.size());
-        m_d->others.push_back(std::move(cell));
-        if (m_texts.size() < 256)
-            m_texts.emplace_back(box, index);
-        m_lastText = box;
-        m_lastIndex = index;
-        return index;
-    }
-    const auto index = uint32_t(m_d->others.size());
-    m_d->others.push_back(std::move(cell));
-    return index;
+    if (cell.m_type == VarType::String)
+        return textIndex(cell, [&] { return std::move(cell); });
+    return push(std::move(cell));
 }
 
 void VArray::TypedPacker::pack(size_t flat, size_t stride, size_t count) noexcept
@@ -379,19 +421,35 @@ void VArray::TypedPacker::putAt(size_t flat, Variant &&cell, unsigned char *p, s
         // A side-list entry; running out of memory here ends the program like any failed allocation in
         // a run that cannot be built halfway.
         const bool text = cell.m_type == VarType::String;
-        const uint32_t index = other(std::move(cell));
-        if (text && m_d->smallBase == UINT32_MAX)
-            m_d->smallBase = index;
-        if (m_d->smallBase != UINT32_MAX && index >= m_d->smallBase && index - m_d->smallBase < kSmallEntries) {
-            kind = uint8_t(TkSmall + (index - m_d->smallBase));
-        } else if (room) {
-            std::memcpy(p, &index, sizeof index);
-        } else {
-            if (!m_d->spill)
-                m_d->spill = new Impl::Spill;
-            m_d->spill->at[flat] = index;
-            kind = TkSpill;
-        }
+        setOther(flat, other(std::move(cell)), text, p, width);
+        return;
+    }
+    m_d->kinds[flat] = kind;
+}
+
+void VArray::TypedPacker::putNewText(size_t flat, const Variant &text, unsigned char *p, size_t width) noexcept
+{
+    setOther(flat, textIndex(text, [&] { return Variant(text); }), true, p, width);
+    // A text its kind byte names is found again by its payload alone.
+    if (const uint8_t kind = m_d->kinds[flat]; kind >= detail::TkSmall)
+        m_recent[slotOf(text.m_u.s)] = {text.m_u.s, kind};
+}
+
+void VArray::TypedPacker::setOther(size_t flat, uint32_t index, bool text, unsigned char *p, size_t width) noexcept
+{
+    using namespace detail;
+    uint8_t kind = TkOther;
+    if (text && m_d->smallBase == UINT32_MAX)
+        m_d->smallBase = index;
+    if (m_d->smallBase != UINT32_MAX && index >= m_d->smallBase && index - m_d->smallBase < kSmallEntries) {
+        kind = uint8_t(TkSmall + (index - m_d->smallBase));
+    } else if (width >= 4) {
+        std::memcpy(p, &index, sizeof index);
+    } else {
+        if (!m_d->spill)
+            m_d->spill = new Impl::Spill;
+        m_d->spill->at[flat] = index;
+        kind = TkSpill;
     }
     m_d->kinds[flat] = kind;
 }

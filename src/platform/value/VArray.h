@@ -133,12 +133,25 @@ public:
     template <typename F>
     static VArray generateTyped(std::initializer_list<Dim> dims, std::initializer_list<int> order, Layout layout,
                                 F &&fillRun);
+    // The same without cells in between: fillRun(run, flat, stride, count) sets the run's count cells one after
+    // another through run (a TypedRun), numbers straight into their payload. With `seed`, the side list of a table
+    // made before of the same texts: the new table reads that list where its texts come in the same order, and
+    // has a list of its own otherwise.
+    class TypedRun;
+    class SideList;
+    template <typename F>
+    static VArray generateTypedRuns(std::initializer_list<Dim> dims, std::initializer_list<int> order, Layout layout,
+                                    F &&fillRun, const SideList *seed = nullptr);
     // A typed copy of this array (of its nested arrays too when nested); an unallocated array stays one.
     VArray typed(Layout layout, bool nested) const;
     bool isTyped() const; // cells kept typed, not yet turned into ordinary cells
     // A cell by value, whether the cells are typed or ordinary: cellAt in storage order (unchecked), value by
     // indexes (error 9 as at()).
     Variant cellAt(size_t flat) const;
+    // For loops over numbers: a cell that holds a Single or a Double (typed or not) read as its number, without
+    // making a cell; Other for every other cell, which is then read by value.
+    enum class NumberKind : uint8_t { Other, Single, Double };
+    NumberKind numberAt(size_t flat, double &number) const;
     template <std::integral... I> Variant value(I... idx) const;
     Variant value(std::initializer_list<int> idx) const;
     // The cell in storage order (unchecked) by reference where it has one without turning a typed array into

@@ -1,6 +1,6 @@
-// The demographic-parameter sheet typed through on the demo study: the growth rate typed with Enter moving on to
-// the infant mortality; Esc undoing a rate being typed with the window up; Backspace and the F2 box; Confirm's
-// update question; Esc then closes. Then the stored row.
+// The demographic-parameter sheet typed through on the demo study: a growth rate out of range refused, then one
+// typed with Enter moving on to the infant mortality; Esc undoing a rate being typed with the window up; Backspace
+// and the F2 box; Confirm's update question; Esc then closes. Then the stored row.
 #include "InputsTyping.h"
 #include "TypingWalk.h"
 #include <QLineEdit>
@@ -22,8 +22,15 @@ TYPED_WINDOW_TEST(InputsDemographicParametersTyping, TypesTheRatesUndoesOneAndCo
         const grid::FlexGridModel &g = dp.model();
         EXPECT_EQ(g.textMatrix(1, 0), "West");
 
+        // A growth rate beyond those the open-interval coefficients were fitted on is refused at Confirm.
         typing::clickCell(dp, 1, 1);
-        typing::typeText(QStringLiteral("-0.02"));
+        typing::typeText(QStringLiteral("0.5"));
+        typing::press(Qt::Key_Return);
+        p.prompts().answerMsg(ui::vbOK, QStringLiteral("PGR must lie from -0.01 to 0.04"));
+        typing::click(in.demogPage->cmdDPConfm);
+        typing::settle();
+        typing::clickCell(dp, 1, 1);
+        typing::typeText(QStringLiteral("-0.005"));
         typing::press(Qt::Key_Return);
         EXPECT_EQ(g.col(), 2) << "Enter moves on to IMR";
         typing::typeText(QStringLiteral("31.55"));
@@ -33,7 +40,7 @@ TYPED_WINDOW_TEST(InputsDemographicParametersTyping, TypesTheRatesUndoesOneAndCo
         typing::typeText(QStringLiteral("9"));
         typing::press(Qt::Key_Escape);
         ASSERT_TRUE(in.isVisible()) << "Esc in a cell being typed closed the window";
-        EXPECT_EQ(g.textMatrix(1, 1), "-0.02");
+        EXPECT_EQ(g.textMatrix(1, 1), "-0.005");
         typing::clickCell(dp, 1, 2);
         typing::press(Qt::Key_F2);
         ASSERT_TRUE(in.txtGrid->isVisible());
@@ -52,5 +59,5 @@ TYPED_WINDOW_TEST(InputsDemographicParametersTyping, TypesTheRatesUndoesOneAndCo
     });
     p.expectNoUnexpectedBoxes();
     EXPECT_EQ(p.rows(QStringLiteral("SELECT Cdmdl, PGR, IMR FROM DatDmgphyPrmtrs WHERE BPUID = 'B01' AND YEAR = 2021")),
-              (std::vector<QStringList>{{"West", "-0.02", "30.25"}}));
+              (std::vector<QStringList>{{"West", "-0.005", "30.25"}}));
 }

@@ -631,6 +631,116 @@ TEST(TypedArray, TablesHoldingTheSameTextsReadOneSideList)
     }
 }
 
+// Cells set straight into a typed array through its runs read as the same cells set through a buffer, in every
+// width; a table seeded with the list of one made before reads that list only where its texts come as the seed's
+// did, also when its texts are other copies of the same words; numbers read without a cell.
+TEST(TypedArray, CellsSetRunByRunReadAsGivenAndSeededTablesShareOnlyTheSameTexts)
+{
+    using W = VArray::Width;
+    const VArray ordinary({Dim{0, 2}, Dim{1, 4}}, std::vector<Variant>(everyKind()));
+    for (const VArray::Layout &width :
+         {VArray::Layout(W::Zero), VArray::Layout(W::Four), VArray::Layout(W::Eight),
+          VArray::Layout{W::Zero, W::Four, W::Eight, W::Zero}, VArray::Layout{W::Eight, W::Zero, W::Four, W::Four}}) {
+        const std::vector<Variant> cells = everyKind();
+        const VArray typed = VArray::generateTypedRuns({Dim{0, 2}, Dim{1, 4}}, {2, 1}, width,
+                                                       [&](VArray::TypedRun &run, size_t flat, size_t stride,
+                                                           size_t count) {
+                                                           for (size_t i = 0; i < count; ++i) {
+                                                               const Variant &c = cells[flat + i * stride];
+                                                               // Through every setter that takes the cell's kind.
+                                                               if (c.type() == VarType::Single)
+                                                                   run.single(c.toSingle());
+                                                               else if (c.type() == VarType::Double)
+                                                                   run.real(c.toDouble());
+                                                               else if (c.type() == VarType::Integer)
+                                                                   run.integer(c.toInt());
+                                                               else if (c.isNull())
+                                                                   run.null();
+                                                               else if (c.isEmpty())
+                                                                   run.empty();
+                                                               else if (i % 2)
+                                                                   run.copy(c);
+                                                               else
+                                                                   run.take(Variant(c));
+                                                           }
+                                                       });
+        ASSERT_TRUE(typed.isTyped());
+        for (size_t i = 0; i < ordinary.size(); ++i)
+            EXPECT_TRUE(typed.cellAt(i).sameAs(ordinary.data()[i])) << i << " " << int(width.width(0));
+        for (size_t i = 0; i < ordinary.size(); ++i) {
+            double d = -1;
+            const VArray::NumberKind kind = typed.numberAt(i, d);
+            const VarType t = ordinary.data()[i].type();
+            // A number its field holds in place reads as one (in eight-byte fields always); any other is Other.
+            const bool wide = width.widest() == W::Eight && !width.perField();
+            if (kind == VArray::NumberKind::Single || (wide && t == VarType::Single)) {
+                EXPECT_EQ(t, VarType::Single) << i;
+            }
+            if (kind == VArray::NumberKind::Double || (wide && t == VarType::Double)) {
+                EXPECT_EQ(t, VarType::Double) << i;
+            }
+            if (wide && (t == VarType::Single || t == VarType::Double)) {
+                EXPECT_NE(kind, VArray::NumberKind::Other) << i;
+            }
+            if (kind != VArray::NumberKind::Other) {
+                EXPECT_EQ(d, ordinary.data()[i].toDouble()) << i;
+            } else {
+                EXPECT_TRUE(t != VarType::Single || width.width(0) == W::Zero || width.perField()) << i;
+            }
+        }
+    }
+
+    // Sequela-like tables: a code, then labels, then values; each table seeded with the list of the one before.
+    const Variant code(QStringLiteral("S01")), other(QStringLiteral("S02"));
+    const std::vector<Variant> labels = {Variant(QStringLiteral("F0-4")), Variant(QStringLiteral("M0-4"))};
+    auto table = [&](const Variant &first, const std::vector<Variant> &groups, float value, VArray::SideList &last) {
+        VArray t = VArray::generateTypedRuns(
+            {Dim{0, 1}, Dim{0, 1}, Dim{0, 2}}, {2, 1, 3}, {W::Zero, W::Zero, W::Four},
+            [&](VArray::TypedRun &run, size_t flat, size_t, size_t count) {
+                const size_t field = flat / 4;
+                for (size_t i = 0; i < count; ++i) {
+                    if (field == 0)
+                        i == 0 ? run.copy(first) : run.empty();
+                    else if (field == 1)
+                        run.copy(groups[i]);
+                    else
+                        run.single(value + float(i));
+                }
+            },
+            &last);
+        t.shareSideList(last);
+        return t;
+    };
+    VArray::SideList last;
+    const std::vector<Variant> copies = {Variant(QStringLiteral("F0-4")), Variant(QStringLiteral("M0-4"))};
+    const std::vector<Variant> swapped = {labels[1], labels[0]};
+    std::vector<VArray> chain;
+    chain.push_back(table(code, labels, 1.0f, last));
+    chain.push_back(table(code, copies, 2.0f, last)); // the same words in other copies: the list is shared
+    const VArray::SideList afterSecond = last;
+    chain.push_back(table(other, labels, 3.0f, last));  // another code: a list of its own
+    chain.push_back(table(other, swapped, 4.0f, last)); // the labels in another order: its own again
+    chain.push_back(table(other, swapped, 5.0f, last));
+    EXPECT_TRUE(chain[1].readSideListFrom(afterSecond));
+    EXPECT_TRUE(chain[0].readSideListFrom(afterSecond));
+    EXPECT_FALSE(chain[2].readSideListFrom(afterSecond));
+    EXPECT_TRUE(chain[4].readSideListFrom(last));
+    EXPECT_FALSE(chain[2].readSideListFrom(last));
+    for (size_t t = 0; t < chain.size(); ++t) {
+        const VArray &x = chain[t];
+        EXPECT_EQ(x.value(0, 0, 0).toString(), t < 2 ? QStringLiteral("S01") : QStringLiteral("S02")) << t;
+        EXPECT_TRUE(x.value(1, 0, 0).sameAs(x.value(0, 0, 0))); // each row's code at its group 0
+        EXPECT_TRUE(x.value(1, 1, 0).isEmpty());
+        for (int a = 0; a < 2; ++a) {
+            const QString want = (t >= 3 ? swapped : labels)[size_t(a)].toString();
+            for (int s = 0; s < 2; ++s) {
+                EXPECT_EQ(x.value(s, a, 1).toString(), want) << t;
+                EXPECT_EQ(x.value(s, a, 2).toSingle(), float(t + 1) + float(a)) << t;
+            }
+        }
+    }
+}
+
 TEST(TypedArray, AFailedRunLeavesNothingBehind)
 {
     int runs = 0;
