@@ -182,6 +182,8 @@ void EpiGridKeys::keyPress(int &key)
         g.setText(text);
         grid::widenColsToText(m_grid);
         m_edited();
+    } else if (k == ui::key::Escape) {
+        m_edited(); // the grid may have given the cell its text back already: what is unstored is weighed again
     }
 }
 

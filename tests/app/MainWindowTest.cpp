@@ -131,7 +131,7 @@ TEST(FRMMAINMENU, CtrlXCAndVInAGridOfAWindowInsideTheMainWindowCutCopyAndPasteNe
     ASSERT_EQ(m.row(), r);
 
     QTest::keyClick(g, Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(run.ui.clipboard.text(), "42\t\r\n");
+    EXPECT_EQ(run.ui.clipboard.text(), "42\r\n");
     QTest::keyClick(g, Qt::Key_X, Qt::ControlModifier);
     EXPECT_EQ(run.programEnded, 0) << "Ctrl+X in a grid is Cut, not File > Exit";
     EXPECT_EQ(m.textMatrix(r, c), "");

@@ -203,7 +203,7 @@ TEST(Startup, DatabaseFailedSwitchesTheDatabaseMenusOff)
     run.state.ctx.MtxDAP = vb::Variant(vb::VArray::make2D(1, 5));
     run.state.settings.sLBussy = QStringLiteral("busy.wav"); // as an earlier run left it
     run.state.errors.StoreError(5, QStringLiteral("an earlier error"), QStringLiteral("test"));
-    run.ui.prompter.answerMsg(vbOK, QStringLiteral("Check VORN path in the File - Setup")).answerMsg(vbOK, kDbMissing);
+    run.ui.prompter.answerMsg(vbOK, QStringLiteral("that Vorn.stp names is not there")).answerMsg(vbOK, kDbMissing);
 
     FRMMAINMENU *w = run.start();
     ASSERT_NE(w, nullptr);
@@ -267,7 +267,7 @@ TEST(FileClose, ClosedPatternAndTheNextStartFindsNoDatabase)
     }
     {
         ShellRun run(pf.path);
-        run.ui.prompter.answerMsg(vbOK, QStringLiteral("Check VORN path")).answerMsg(vbOK, kDbMissing);
+        run.ui.prompter.answerMsg(vbOK, QStringLiteral("No study database is set up yet")).answerMsg(vbOK, kDbMissing);
         FRMMAINMENU *w = run.start();
         ASSERT_NE(w, nullptr);
         expectItems(*w, kFailed, "restart after close");
@@ -485,10 +485,12 @@ TEST(ErrorList, OfferedAfterInitialisationAndShownInTheErrorWindow)
     EXPECT_EQ(g.textMatrix(2, 0), "2");
     EXPECT_EQ(g.textMatrix(2, 3), "InitBPU");
 
-    // Typing is numeric; the right button opens the grids' pop-up menu, the left one does not.
+    // Typing is numeric (a letter is refused, saying so); the right button opens the grids' pop-up menu, the left
+    // one does not.
     g.setRow(2);
     g.setCol(1);
     g.userKeyPress('7');
+    run.ui.prompter.answerMsg(vbOK, QStringLiteral("\"x\" cannot be typed into it"));
     g.userKeyPress('x');
     EXPECT_EQ(g.textMatrix(2, 1), "137");
     QStringList menus;

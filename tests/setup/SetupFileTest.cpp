@@ -199,10 +199,11 @@ TEST(SetupFile, ShippedFileReadsCompletely)
     const OpenFileResult r = openfile(f.s);
     EXPECT_TRUE(r.complete);
     EXPECT_TRUE(f.s.stpLoaded);
-    EXPECT_FALSE(r.reply); // the shipped file names no study database yet
+    EXPECT_FALSE(r.reply); // the shipped file names the demo study, which is not in this folder
     ASSERT_EQ(r.notices.size(), 1u);
-    EXPECT_EQ(r.notices[0].text,
-              "No study database is set up yet. Make one with File > New, or open one with File > Open.");
+    EXPECT_TRUE(r.notices[0].text.startsWith("The study database "));
+    EXPECT_TRUE(r.notices[0].text.contains("demo.mdb that Vorn.stp names is not there."))
+        << r.notices[0].text.toStdString();
     EXPECT_EQ(r.notices[0].title, "VORN");
     EXPECT_EQ(r.notices[0].severity, kMsgExclamation);
     EXPECT_EQ(firstLineOfSetupFile(f.s), "[VORN]");

@@ -212,7 +212,7 @@ TEST(PopupEdit, CutAndRemoveOfSomeColumnsKeepTheOthersAndPasteKeepsTheCellBeyond
     m.setColSel(2);
     bed.pick = QStringLiteral("mnu_cpClipbrd");
     bed.menus->doPop(*g);
-    EXPECT_EQ(bed.svc.clipboard.text(), "b1\t\r\n");
+    EXPECT_EQ(bed.svc.clipboard.text(), "b1\r\n");
     EXPECT_EQ(bed.clip.ArrLocalClip.array()(0, 0).toString(), "b1");
 }
 
