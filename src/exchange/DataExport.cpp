@@ -38,7 +38,7 @@ QString cell(const vb::Variant &v)
 {
     if (v.isEmpty() || v.isNull() || v.isArray() || v.isError())
         return {};
-    return vb::CStr(v);
+    return util::cellText(v); // as many digits as bring the value back
 }
 
 struct CodeDef {

@@ -4,6 +4,7 @@
 #include "exchange/DataExport.h"
 #include "exchange/ExchangeRows.h"
 #include "platform/formats/TextCodec.h"
+#include "util/DelimitedText.h"
 #include "util/ExportArr.h"
 #include "platform/db/Identifier.h"
 #include "platform/formats/ExchangeDriver.h"
@@ -140,7 +141,7 @@ QString userLifeTableText(const vb::Variant &table)
     for (const auto &l : lines) {
         text += QLatin1String(l.prefix);
         for (int r = t.lbound(1); r <= t.ubound(1); ++r)
-            text += vb::CStr(t(r, t.lbound(2) + l.column)) + QLatin1Char('|');
+            text += util::cellText(t(r, t.lbound(2) + l.column)) + QLatin1Char('|');
         text += QStringLiteral("\r\n");
     }
     return text;
