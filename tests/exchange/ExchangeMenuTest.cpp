@@ -126,8 +126,11 @@ TEST(ExchangeMenu, DictionaryTextFilesImportAsTheyDidBefore)
     m.run.ui.prompter.answerFile(m.write("all.txt", all))
         .answerMsg(vbYes, QStringLiteral("Data in the tables already exists."))
         .answerMsg(vbOK, QStringLiteral("There is data linked to these dictionaries for the following BPUs"))
-        .answerMsg(vbOK, QStringLiteral("Dictionary imported successfully"));
+        .answerMsg(vbOK, QStringLiteral("Dictionary imported successfully"))
+        // The study loads again after the import (whenever its timer fires): its causes are selected for no study.
+        .answerMsg(vbOK, QStringLiteral("There are no Records in the BDM Dictionary"));
     m.menu(kImportDictionaries + QStringList{"All Dictionaries"});
+    m.run.runArmedInitialiser();
     EXPECT_EQ(m.rows("SELECT GrpCd, \"Group\" FROM _DctBDMGrps"), QStringList{"1|Communicable"})
         << m.said().toStdString();
 
@@ -135,9 +138,7 @@ TEST(ExchangeMenu, DictionaryTextFilesImportAsTheyDidBefore)
     m.run.ui.prompter.reset();
     m.run.ui.prompter.answerFile(m.write("surplus.txt", all))
         .answerMsg(vbOK, QStringLiteral("line 7 of 'surplus.txt' has 4 fields separated by \";\"; the section "
-                                        "[_DctBDMClstr] takes 3: \"lost\" is one too many."))
-        // The study loads again after the import before: its causes are selected for no study.
-        .answerMsg(vbOK, QStringLiteral("There are no Records in the BDM Dictionary"));
+                                        "[_DctBDMClstr] takes 3: \"lost\" is one too many."));
     m.menu(kImportDictionaries + QStringList{"All Dictionaries"});
     EXPECT_TRUE(m.run.ui.prompter.unexpected().empty()) << m.said().toStdString();
 }
