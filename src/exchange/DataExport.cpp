@@ -227,6 +227,29 @@ QStringList tablesAlreadyThere(const QString &file, const std::vector<ExportTabl
     return there;
 }
 
+namespace {
+
+// Writes every table into the staged copy and puts it in place; the first table refused takes the copy back, so the
+// file is either all of them or as it was.
+QStringList exportStaged(vb::SafeReplace &stage, const std::vector<ExportTable> &tables, ui::NoticeSink *notices)
+{
+    QStringList written;
+    for (const ExportTable &t : tables) {
+        if (!t.rows.isArray())
+            continue;
+        if (!ExportArr(t.rows, stage.writePath(), t.exchangeName, true, notices, t.fieldNames)) {
+            stage.rollback();
+            return {};
+        }
+        written << t.exchangeName;
+    }
+    if (!stage.commit())
+        throw stage.failure();
+    return written;
+}
+
+} // namespace
+
 QStringList replaceDatabaseTables(const QString &file, const std::vector<ExportTable> &tables, const QStringList &drop,
                                   ui::NoticeSink *notices)
 {
@@ -316,19 +339,7 @@ QStringList replaceWorksheetRanges(const QString &file, const std::vector<Export
     if (!stage.isReady())
         throw stage.failure();
     fmt::saveFile(stage.writePath(), lotus ? fmt::writeWk1(book) : fmt::writeBiff3(book));
-    QStringList written;
-    for (const ExportTable &t : tables) {
-        if (!t.rows.isArray())
-            continue;
-        if (!ExportArr(t.rows, stage.writePath(), t.exchangeName, true, notices, t.fieldNames)) {
-            stage.rollback();
-            return {};
-        }
-        written << t.exchangeName;
-    }
-    if (!stage.commit())
-        throw stage.failure();
-    return written;
+    return exportStaged(stage, tables, notices);
 }
 
 QStringList writeReplacing(const QString &file, const std::vector<ExportTable> &tables, const QStringList &there,
@@ -365,18 +376,7 @@ QStringList writeExportTables(const QString &file, const std::vector<ExportTable
     vb::SafeReplace stage(file.trimmed());
     if (!stage.isReady() || !stage.copyExisting())
         throw stage.failure();
-    for (const ExportTable &t : tables) {
-        if (!t.rows.isArray())
-            continue;
-        if (!ExportArr(t.rows, stage.writePath(), t.exchangeName, true, notices, t.fieldNames)) {
-            stage.rollback();
-            return {};
-        }
-        written << t.exchangeName;
-    }
-    if (!stage.commit())
-        throw stage.failure();
-    return written;
+    return exportStaged(stage, tables, notices);
 }
 
 QString worksheetOverflow(const QString &file, const std::vector<ExportTable> &tables)

@@ -37,11 +37,11 @@ QString oneLine(QString text)
 struct Layout {
     const grid::FlexGridModel &grid;
     ui::Printer &p;
-    GridPrintLayout spec;
+    GridPrintLayout options;
     std::vector<double> width; // by grid column
     double lineHeight = 0, titleHeight = 0;
 
-    bool heading(int r) const { return r < spec.headingRows; }
+    bool heading(int r) const { return r < options.headingRows; }
 
     QString text(int r, int c) const { return oneLine(grid.textMatrix(r, c)); }
 
@@ -50,7 +50,7 @@ struct Layout {
         width.assign(size_t(std::max(grid.cols(), 0)), 0);
         for (int r = 0; r < grid.rows(); ++r) {
             setFont(p, kBodySize, heading(r));
-            for (int c = spec.firstColumn; c < grid.cols(); ++c)
+            for (int c = options.firstColumn; c < grid.cols(); ++c)
                 width[size_t(c)] = std::max(width[size_t(c)], p.textWidth(text(r, c)));
         }
         for (double &w : width)
@@ -58,7 +58,7 @@ struct Layout {
         setFont(p, kBodySize, true);
         lineHeight = std::ceil(p.textHeight() * 1.15);
         setFont(p, kTitleSize, true);
-        titleHeight = spec.title.trimmed().isEmpty() ? 0 : std::ceil(p.textHeight() * 1.5);
+        titleHeight = options.title.trimmed().isEmpty() ? 0 : std::ceil(p.textHeight() * 1.5);
     }
 
     double room() const { return p.scaleWidth() - 2 * kMargin; }
@@ -68,8 +68,8 @@ struct Layout {
     {
         std::vector<int> labels;
         double labelWidth = 0;
-        const int first = std::max(spec.firstColumn, 0);
-        for (int c = first; c < std::min(grid.cols(), first + spec.labelColumns); ++c) {
+        const int first = std::max(options.firstColumn, 0);
+        for (int c = first; c < std::min(grid.cols(), first + options.labelColumns); ++c) {
             labels.push_back(c);
             labelWidth += width[size_t(c)];
         }
@@ -139,7 +139,7 @@ struct Layout {
     {
         measure();
         const std::vector<std::vector<int>> across = bands();
-        const int headings = std::min(spec.headingRows, grid.rows());
+        const int headings = std::min(options.headingRows, grid.rows());
         const double bottom = p.scaleHeight() - kMargin - 2 * lineHeight; // the page number's line kept free
         const double top = kMargin + titleHeight + headings * lineHeight;
         // The body rows of each page down.
@@ -167,7 +167,7 @@ struct Layout {
                     setFont(p, kTitleSize, true);
                     p.setCurrentX(kMargin);
                     p.setCurrentY(y);
-                    p.print(fitted(oneLine(spec.title), room()));
+                    p.print(fitted(oneLine(options.title), room()));
                     y += titleHeight;
                 }
                 for (int r = 0; r < headings; ++r, y += lineHeight)

@@ -66,6 +66,21 @@ void PreparedStatement::checkCount(size_t count) const
             m_sql);
 }
 
+int PreparedStatement::stepBound()
+{
+    const int rc = sqlite3_step(m_stmt);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        try {
+            m_conn->raise(rc, m_sql);
+        } catch (...) {
+            sqlite3_reset(m_stmt);
+            throw;
+        }
+    }
+    sqlite3_reset(m_stmt);
+    return sqlite3_changes(m_conn->handle());
+}
+
 template <typename At> int PreparedStatement::bindAndStep(size_t count, At at)
 {
     checkCount(count);
@@ -79,17 +94,7 @@ template <typename At> int PreparedStatement::bindAndStep(size_t count, At at)
     char *text = m_text.data();
     for (size_t i = 0; i < count; ++i)
         text = detail::bindValueInPlace(m_stmt, int(i) + 1, at(i), text);
-    const int rc = sqlite3_step(m_stmt);
-    if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        try {
-            m_conn->raise(rc, m_sql);
-        } catch (...) {
-            sqlite3_reset(m_stmt);
-            throw;
-        }
-    }
-    sqlite3_reset(m_stmt);
-    return sqlite3_changes(m_conn->handle());
+    return stepBound();
 }
 
 int PreparedStatement::run(const vb::Variant *const *values, size_t count)
@@ -113,17 +118,7 @@ int PreparedStatement::run(const FlatValue *values, size_t count)
         if (rc != SQLITE_OK)
             m_conn->raise(rc, m_sql);
     }
-    const int rc = sqlite3_step(m_stmt);
-    if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        try {
-            m_conn->raise(rc, m_sql);
-        } catch (...) {
-            sqlite3_reset(m_stmt);
-            throw;
-        }
-    }
-    sqlite3_reset(m_stmt);
-    return sqlite3_changes(m_conn->handle());
+    return stepBound();
 }
 
 int PreparedStatement::run(const Params &params)

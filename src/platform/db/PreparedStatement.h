@@ -55,6 +55,7 @@ private:
     PreparedStatement(std::shared_ptr<detail::Connection> conn, sqlite3_stmt *stmt, QString sql);
     void checkCount(size_t count) const;
     template <typename At> int bindAndStep(size_t count, At at);
+    int stepBound(); // steps the bound statement once, resets it, and gives the rows changed
     void release();
 
     std::shared_ptr<detail::Connection> m_conn;
