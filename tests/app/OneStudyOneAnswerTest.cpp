@@ -4,7 +4,7 @@
 // where the groups are entered, and the run that meets one says why.
 #include "DemoProgram.h"
 #include "ShellFixture.h"
-#include "typing/InputsTyping.h"
+#include "InputsTyping.h"
 #include "platform/value/Runtime.h"
 #include "results/ComputeRun.h"
 #include <QPushButton>

@@ -3,7 +3,7 @@
 // headings explain themselves; an Esc undo leaves nothing to store and a store writes only what was typed; a
 // paste is checked as typing is and the derived cells follow every block edit; a cut is an edit the window asks
 // about; an age at onset outside its group is refused.
-#include "InputsOnDemo.h"
+#include "InputsTyping.h"
 #include "util/mnupopup.h"
 #include "workbench/DwtPage.h"
 #include "workbench/EpiPage.h"
@@ -13,7 +13,7 @@
 #include <QPushButton>
 
 using namespace vorn;
-using inputsdemo::InputsOnDemo;
+using inputstyping::InputsProgram;
 
 namespace {
 
@@ -74,7 +74,7 @@ void ctrl(Qt::Key key)
 // On to the first cause of the By Cause sheet that has stored figures.
 EpiPage *byCauseWithFigures(NewFrmInputs &in)
 {
-    inputsdemo::clickTab(in.SSTabInputs, 3);
+    inputstyping::clickTab(in.SSTabInputs, 3);
     auto *epi = dynamic_cast<EpiPage *>(in.epiPage);
     if (!epi)
         return nullptr;
@@ -85,7 +85,7 @@ EpiPage *byCauseWithFigures(NewFrmInputs &in)
 }
 
 // Every figure of B01's by-cause rows in 2021 to 16 digits (SQLite's printf), with the day each row was stored.
-QString epiFigures(InputsOnDemo &p, const QString &cause, const QString &asg)
+QString epiFigures(InputsProgram &p, const QString &cause, const QString &asg)
 {
     const auto r = p.rows(QStringLiteral("SELECT printf('%.17g|%.17g|%.17g|%.17g|%.17g', i, P, ago, DURN, agp) || '|' "
                                          "|| IFNULL(UpdDt, 'none') FROM DatADW WHERE BPUID = 'B01' AND YEAR = 2021 "
@@ -94,14 +94,14 @@ QString epiFigures(InputsOnDemo &p, const QString &cause, const QString &asg)
     return r.empty() ? QStringLiteral("<none>") : r[0][0];
 }
 
-std::vector<QStringList> allEpiFigures(InputsOnDemo &p)
+std::vector<QStringList> allEpiFigures(InputsProgram &p)
 {
     return p.rows(QStringLiteral("SELECT COBCd, ASG, printf('%.17g|%.17g|%.17g|%.17g|%.17g', i, P, ago, DURN, agp), "
                                  "IFNULL(UpdDt, 'none') FROM DatADW WHERE BPUID = 'B01' AND YEAR = 2021 ORDER BY "
                                  "COBCd, ASG"));
 }
 
-std::vector<QStringList> allWeights(InputsOnDemo &p)
+std::vector<QStringList> allWeights(InputsProgram &p)
 {
     return p.rows(QStringLiteral("SELECT COBCd, ASG, printf('%.17g', Dwt) FROM DatDwt WHERE BDSId = 'DEMO' AND "
                                  "YEAR = 2021 ORDER BY COBCd, ASG"));
@@ -111,13 +111,13 @@ std::vector<QStringList> allWeights(InputsOnDemo &p)
 
 TEST(InputsSheetsTyping, ThePopulationSheetGrowsByEnterLosesARowToDeleteAndSwitchesItsLastGroup)
 {
-    InputsOnDemo p;
+    InputsProgram p;
     ASSERT_NE(p.w, nullptr);
     p.db().execute(QStringLiteral("DELETE FROM DatPOP WHERE BPUID = 'B01' AND YEAR = 2021"));
     auto &prompts = p.prompts();
     p.open([&](NewFrmInputs &in) {
-        inputsdemo::chooseFirstBpu(in);
-        inputsdemo::clickTab(in.SSTabInputs, 1);
+        inputstyping::chooseFirstBpu(in);
+        inputstyping::clickTab(in.SSTabInputs, 1);
         DemographicsPage &d = *in.demogPage;
         grid::FlexGrid &pop = *d.msflgPop;
         const grid::FlexGridModel &g = pop.model();
@@ -215,16 +215,16 @@ TEST(InputsSheetsTyping, ThePopulationSheetGrowsByEnterLosesARowToDeleteAndSwitc
 
 TEST(InputsSheetsTyping, TheDeathRateSheetGrowsByEnterLosesARowToDeleteAndSwitchesItsLastGroup)
 {
-    InputsOnDemo p;
+    InputsProgram p;
     ASSERT_NE(p.w, nullptr);
     auto &prompts = p.prompts();
     const auto stored = p.rows(
         QStringLiteral("SELECT * FROM DatASDR WHERE BPUID = 'B01' AND YEAR = 2021 ORDER BY Bai"));
     p.open([&](NewFrmInputs &in) {
-        inputsdemo::chooseFirstBpu(in);
-        inputsdemo::clickTab(in.SSTabInputs, 1);
+        inputstyping::chooseFirstBpu(in);
+        inputstyping::clickTab(in.SSTabInputs, 1);
         DemographicsPage &d = *in.demogPage;
-        inputsdemo::clickTab(d.DemogphSubtab, 1);
+        inputstyping::clickTab(d.DemogphSubtab, 1);
         grid::FlexGrid &asdr = *d.msflgASDR;
         const grid::FlexGridModel &g = asdr.model();
         const int groups = g.rows() - 1;
@@ -279,13 +279,13 @@ TEST(InputsSheetsTyping, TheDeathRateSheetGrowsByEnterLosesARowToDeleteAndSwitch
 
 TEST(InputsSheetsTyping, TheParameterHeadingsSayWhatTheyHoldAndTheRegionHelpComesOverTheModelHeading)
 {
-    InputsOnDemo p;
+    InputsProgram p;
     ASSERT_NE(p.w, nullptr);
     p.open([&](NewFrmInputs &in) {
-        inputsdemo::chooseFirstBpu(in);
-        inputsdemo::clickTab(in.SSTabInputs, 1);
+        inputstyping::chooseFirstBpu(in);
+        inputstyping::clickTab(in.SSTabInputs, 1);
         DemographicsPage &d = *in.demogPage;
-        inputsdemo::clickTab(d.DemogphSubtab, 2);
+        inputstyping::clickTab(d.DemogphSubtab, 2);
         grid::FlexGrid &dp = *d.msflgDP;
         ASSERT_TRUE(dp.isVisible());
         ASSERT_NE(d.bubbdemo, nullptr);
@@ -319,14 +319,14 @@ TEST(InputsSheetsTyping, TheParameterHeadingsSayWhatTheyHoldAndTheRegionHelpCome
 
 TEST(InputsSheetsTyping, AnEscUndoLeavesNothingToStoreAndAStoreWritesOnlyTheCellsTyped)
 {
-    InputsOnDemo p;
+    InputsProgram p;
     ASSERT_NE(p.w, nullptr);
     const std::vector<QStringList> figures = allEpiFigures(p);
     ASSERT_GT(figures.size(), 20u);
     QString cause, asg2, code, asgW;
     // By Cause: a Duration typed over and taken back with Esc; then Esc closes the window without a question.
     p.open([&](NewFrmInputs &in) {
-        inputsdemo::chooseFirstBpu(in);
+        inputstyping::chooseFirstBpu(in);
         EpiPage *epi = byCauseWithFigures(in);
         ASSERT_NE(epi, nullptr);
         cause = epi->shownCause();
@@ -340,21 +340,21 @@ TEST(InputsSheetsTyping, AnEscUndoLeavesNothingToStoreAndAStoreWritesOnlyTheCell
         ASSERT_TRUE(in.isVisible());
         EXPECT_EQ(g.textMatrix(1, 4), duration);
         EXPECT_FALSE(epi->cmdcommit->isEnabled()) << "nothing is left to store";
-        EXPECT_TRUE(inputsdemo::escapeCloses(in));
+        EXPECT_TRUE(inputstyping::escapeCloses(in));
     });
     p.expectNoUnexpectedBoxes();
     EXPECT_EQ(allEpiFigures(p), figures);
 
     // One incidence typed and stored with Add Records: that cell alone changes, the rest keep every digit.
     p.open([&](NewFrmInputs &in) {
-        inputsdemo::chooseFirstBpu(in);
+        inputstyping::chooseFirstBpu(in);
         EpiPage *epi = byCauseWithFigures(in);
         ASSERT_NE(epi, nullptr);
         ASSERT_EQ(epi->shownCause(), cause);
         typeCell(*epi->flex1, 2, 1, QStringLiteral("0.5"));
         typing::click(epi->cmdAdd);
         epi->flex1->setFocus();
-        EXPECT_TRUE(inputsdemo::escapeCloses(in));
+        EXPECT_TRUE(inputstyping::escapeCloses(in));
     });
     p.expectNoUnexpectedBoxes();
     const std::vector<QStringList> after = allEpiFigures(p);
@@ -373,8 +373,8 @@ TEST(InputsSheetsTyping, AnEscUndoLeavesNothingToStoreAndAStoreWritesOnlyTheCell
 
     // Disability Weights: the same for a weight of many digits.
     p.open([&](NewFrmInputs &in) {
-        inputsdemo::chooseFirstBpu(in);
-        inputsdemo::clickTab(in.SSTabInputs, 4);
+        inputstyping::chooseFirstBpu(in);
+        inputstyping::clickTab(in.SSTabInputs, 4);
         auto *dwt = dynamic_cast<DwtPage *>(in.dwtPage);
         ASSERT_NE(dwt, nullptr);
         grid::FlexGrid &grid = *dwt->MSFlgDWT;
@@ -387,7 +387,7 @@ TEST(InputsSheetsTyping, AnEscUndoLeavesNothingToStoreAndAStoreWritesOnlyTheCell
         typing::press(Qt::Key_Escape);
         EXPECT_EQ(g.textMatrix(1, 2), weight);
         EXPECT_FALSE(dwt->CmdUpdateDwt->isEnabled());
-        EXPECT_TRUE(inputsdemo::escapeCloses(in));
+        EXPECT_TRUE(inputstyping::escapeCloses(in));
     });
     p.expectNoUnexpectedBoxes();
     p.db().execute(QStringLiteral("UPDATE DatDwt SET Dwt = 0.123456789012345 WHERE BDSId = 'DEMO' AND YEAR = 2021 AND "
@@ -395,8 +395,8 @@ TEST(InputsSheetsTyping, AnEscUndoLeavesNothingToStoreAndAStoreWritesOnlyTheCell
                    {vb::Variant(code), vb::Variant(asgW)});
     const std::vector<QStringList> weights = allWeights(p);
     p.open([&](NewFrmInputs &in) {
-        inputsdemo::chooseFirstBpu(in);
-        inputsdemo::clickTab(in.SSTabInputs, 4);
+        inputstyping::chooseFirstBpu(in);
+        inputstyping::clickTab(in.SSTabInputs, 4);
         auto *dwt = dynamic_cast<DwtPage *>(in.dwtPage);
         ASSERT_NE(dwt, nullptr);
         EXPECT_EQ(dwt->MSFlgDWT->model().textMatrix(1, 3), "0.1234568");
@@ -404,7 +404,7 @@ TEST(InputsSheetsTyping, AnEscUndoLeavesNothingToStoreAndAStoreWritesOnlyTheCell
         p.prompts().answerMsg(ui::vbOK, QStringLiteral("successfully updated in the datdwt"));
         typing::click(dwt->CmdUpdateDwt);
         dwt->MSFlgDWT->setFocus();
-        EXPECT_TRUE(inputsdemo::escapeCloses(in));
+        EXPECT_TRUE(inputstyping::escapeCloses(in));
     });
     p.expectNoUnexpectedBoxes();
     const std::vector<QStringList> weightsAfter = allWeights(p);
@@ -421,12 +421,12 @@ TEST(InputsSheetsTyping, AnEscUndoLeavesNothingToStoreAndAStoreWritesOnlyTheCell
 
 TEST(InputsSheetsTyping, APasteIsCheckedAsTypingIsAndPersonsFollowsPasteCutAndDelete)
 {
-    InputsOnDemo p;
+    InputsProgram p;
     ASSERT_NE(p.w, nullptr);
     auto &prompts = p.prompts();
     p.open([&](NewFrmInputs &in) {
-        inputsdemo::chooseFirstBpu(in);
-        inputsdemo::clickTab(in.SSTabInputs, 1);
+        inputstyping::chooseFirstBpu(in);
+        inputstyping::clickTab(in.SSTabInputs, 1);
         grid::FlexGrid &pop = *in.demogPage->msflgPop;
         const grid::FlexGridModel &g = pop.model();
         const QString m2 = g.textMatrix(2, 2), f2 = g.textMatrix(2, 3);
@@ -485,20 +485,20 @@ TEST(InputsSheetsTyping, APasteIsCheckedAsTypingIsAndPersonsFollowsPasteCutAndDe
 
 TEST(InputsSheetsTyping, AfterACutInThePopulationGridClosingAsksAsForOtherEdits)
 {
-    InputsOnDemo p;
+    InputsProgram p;
     ASSERT_NE(p.w, nullptr);
     auto &prompts = p.prompts();
     const auto stored = p.rows(QStringLiteral("SELECT * FROM DatPOP WHERE BPUID = 'B01' AND YEAR = 2021 ORDER BY Bai"));
     p.open([&](NewFrmInputs &in) {
-        inputsdemo::chooseFirstBpu(in);
-        inputsdemo::clickTab(in.SSTabInputs, 1);
+        inputstyping::chooseFirstBpu(in);
+        inputstyping::clickTab(in.SSTabInputs, 1);
         grid::FlexGrid &pop = *in.demogPage->msflgPop;
         clickCell(pop, 2, 2);
         ctrl(Qt::Key_X);
         EXPECT_EQ(pop.model().textMatrix(2, 2), "");
         // Esc closes only after the question; No keeps the window and the cut.
         prompts.answerMsg(ui::vbNo, kLoseThem);
-        EXPECT_FALSE(inputsdemo::escapeCloses(in));
+        EXPECT_FALSE(inputstyping::escapeCloses(in));
         ASSERT_TRUE(in.isVisible());
         EXPECT_EQ(pop.model().textMatrix(2, 2), "");
         prompts.answerMsg(ui::vbYes, kLoseThem);
@@ -510,13 +510,13 @@ TEST(InputsSheetsTyping, AfterACutInThePopulationGridClosingAsksAsForOtherEdits)
 
 TEST(InputsSheetsTyping, TheByCauseSheetRefusesAnAgeAtOnsetOutsideItsGroup)
 {
-    InputsOnDemo p;
+    InputsProgram p;
     ASSERT_NE(p.w, nullptr);
     auto &prompts = p.prompts();
     QString cause, asg;
     const std::vector<QStringList> figures = allEpiFigures(p);
     p.open([&](NewFrmInputs &in) {
-        inputsdemo::chooseFirstBpu(in);
+        inputstyping::chooseFirstBpu(in);
         EpiPage *epi = byCauseWithFigures(in);
         ASSERT_NE(epi, nullptr);
         cause = epi->shownCause();
@@ -540,7 +540,7 @@ TEST(InputsSheetsTyping, TheByCauseSheetRefusesAnAgeAtOnsetOutsideItsGroup)
         typeCell(grid, 1, 3, QStringLiteral("3"));
         typing::click(epi->cmdAdd);
         grid.setFocus();
-        EXPECT_TRUE(inputsdemo::escapeCloses(in));
+        EXPECT_TRUE(inputstyping::escapeCloses(in));
     });
     p.expectNoUnexpectedBoxes();
     EXPECT_TRUE(epiFigures(p, cause, asg).section('|', 2, 2) == "3") << epiFigures(p, cause, asg).toStdString();

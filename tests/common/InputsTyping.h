@@ -1,5 +1,6 @@
-// The inputs window on the demonstration study, reached as a person reaches it: Study > Inputs from the menu bar,
-// the BPU chosen by a double-click on its row, tabs clicked with the mouse; keys and clicks through TypingDriver.
+// What the typed tests of the inputs window share (the typing walk's and the sheets'): the program on the demo
+// study, Study > Inputs opened through its menu item with the steps run while the window is up, a BPU chosen and a
+// tab clicked with the mouse.
 #pragma once
 #include "DemoProgram.h"
 #include "ShellFixture.h"
@@ -17,9 +18,19 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-namespace inputsdemo {
+namespace inputstyping {
 
-struct InputsOnDemo {
+// Esc with no edit open closes the window, which deletes itself as it closes: true once it is hidden or gone
+// (only a guarded pointer may look at it afterwards).
+inline bool escapeCloses(vorn::NewFrmInputs &in)
+{
+    const QPointer<vorn::NewFrmInputs> window(&in);
+    typing::press(Qt::Key_Escape);
+    typing::settle();
+    return !window || !window->isVisible();
+}
+
+struct InputsProgram {
     demotest::DemoFolder folder;
     shelltest::ShellRun run{folder.path};
     vorn::FRMMAINMENU *w = run.start();
@@ -27,8 +38,7 @@ struct InputsOnDemo {
     vorn::db::Database &db() { return run.state.db.dbMain; }
     vorn::ui::ScriptedPrompter &prompts() { return run.ui.prompter; }
 
-    // Study > Inputs through the menu; steps run while the window is up (it may close itself), which is then
-    // closed if it still stands.
+    // Study > Inputs through its menu item; steps run while the window is up, which is closed after them.
     void open(const std::function<void(vorn::NewFrmInputs &)> &steps)
     {
         bool ran = false;
@@ -45,7 +55,7 @@ struct InputsOnDemo {
         EXPECT_TRUE(ran);
     }
 
-    // The fields of a query's rows as texts, Null as "NULL".
+    // The rows of a query, each as its fields' texts, Null as "NULL".
     std::vector<QStringList> rows(const QString &sql)
     {
         std::vector<QStringList> out;
@@ -72,20 +82,11 @@ inline void clickTab(QTabWidget *tabs, int index)
     typing::settle();
 }
 
-// BPU B01, the first of the list, chosen by a double-click on its row.
+// The first BPU of the list chosen by a double-click on its row.
 inline void chooseFirstBpu(vorn::NewFrmInputs &in)
 {
     typing::doubleClickCell(*in.msflgBPU, 1, 0);
     typing::settle();
 }
 
-// Esc with no edit open closes the window, which deletes itself as it closes.
-inline bool escapeCloses(vorn::NewFrmInputs &in)
-{
-    const QPointer<vorn::NewFrmInputs> window(&in);
-    typing::press(Qt::Key_Escape);
-    typing::settle();
-    return !window || !window->isVisible();
-}
-
-} // namespace inputsdemo
+} // namespace inputstyping
