@@ -54,7 +54,7 @@ const char *const kLabels[kGroups] = {"F0", "F5", "F15", "M0", "M5", "M15"};
 // IYLD, PYLD; no Null figures (a group's table cannot add to one).
 VArray sequelaTable(Random &rnd, int b, int c)
 {
-    const bool swapped = (b + c) % 4 == 3, extra = b == 2 && c == 1;
+    const bool swapped = (b + c) % 4 == 3, extra = b == 3 && c == 1;
     VArray t({{0, extra ? 2 : 1}, {0, kGroups - 1}, {0, 3}});
     for (int s = 0; s <= t.ubound(1); ++s) {
         t(s, 0, 0) = Variant(QStringLiteral("S%1").arg(s == 2 ? 3 : swapped ? 2 - s : s + 1));
