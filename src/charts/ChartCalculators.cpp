@@ -223,7 +223,11 @@ void MeasureCells::read() const
                         const size_t place = unitBase + at(0, y);
                         const size_t i = u * m_cells + slot;
                         try {
-                            const std::optional<double> v = cellNumber(m_a.cellAt(valueBase + place));
+                            double number = 0;
+                            const std::optional<double> v =
+                                m_a.numberAt(valueBase + place, number) != VArray::NumberKind::Other
+                                    ? std::optional<double>(number)
+                                    : cellNumber(m_a.cellAt(valueBase + place));
                             if (!v)
                                 continue;
                             int cls = -1;
