@@ -132,6 +132,8 @@ void timeWindows(bench::HeadlessStudy &study, const QString &dir, Timing &timing
     };
     const Kind kinds[] = {{"YLL", &r.ArrYll, &r.VctrYllLbls, 2},
                           {"IYLD", &r.ArrYld, &r.VctrYldLbls, 2},
+                          {"PYLD", &r.ArrYld, &r.VctrYldLbls, 3},
+                          {"IDALY", &r.ArrDaly, &r.VctrDalyLbls, 2},
                           {"PDALY", &r.ArrDaly, &r.VctrDalyLbls, 3}};
     for (const Kind &k : kinds) {
         auto summary = [&](bool oneUnit, bool nLeading) {
@@ -174,21 +176,38 @@ void timeWindows(bench::HeadlessStudy &study, const QString &dir, Timing &timing
     }
 
     const VArray cob = arrayOf(ctx.MtxCobCd);
-    for (const auto &[name, kind] : {std::pair{"result grid by BPU, IDALY", rsltkind::IDALY},
-                                     std::pair{"result grid by BPU, IYLD", rsltkind::IYLD}}) {
-        timing.line(name, [&, kind = kind] {
-            const ResultKindView view = resultKindView(kind, study.settings, ctx, r);
-            const VArray &arr = kind == rsltkind::IDALY ? r.ArrDaly : r.ArrYld;
-            const Variant working = bpuWorkingTable(arr, 7, 2, 0, view, cob, names);
+    // The result kinds of the grid: its array, measure and PAG2 family.
+    struct GridKind {
+        const char *name;
+        int16_t kind;
+        const VArray *arr;
+        int measure;
+        int16_t family;
+    };
+    const GridKind grids[] = {{"YLL", rsltkind::YLL, &r.ArrYll, 2, 1},
+                              {"IYLD", rsltkind::IYLD, &r.ArrYld, 2, 2},
+                              {"PYLD", rsltkind::PYLD, &r.ArrYld, 3, 2},
+                              {"IDALY", rsltkind::IDALY, &r.ArrDaly, 2, 3},
+                              {"PDALY", rsltkind::PDALY, &r.ArrDaly, 3, 3}};
+    for (const GridKind &g : grids) {
+        const QByteArray kind(g.name);
+        timing.line(("result grid by BPU, " + kind).constData(), [&] {
+            const ResultKindView view = resultKindView(g.kind, study.settings, ctx, r);
+            const Variant working = bpuWorkingTable(*g.arr, 7, g.measure, 0, view, cob, names);
             return resultGridTable(working, view.decimals, &boxes).isArray();
         });
+        timing.line(("result grid by PAG2, " + kind).constData(), [&] {
+            const Variant working = pag2WorkingTable(*g.arr, g.measure, 0, pag2Labels(g.family, ctx, r), cob, names);
+            return resultGridTable(working, study.settings.RsltDecPlcs, &boxes).isArray();
+        });
     }
-    timing.line("result grid by PAG2, IDALY", [&] {
-        const Variant working = pag2WorkingTable(r.ArrDaly, 2, 0, pag2Labels(3, ctx, r), cob, names);
-        return resultGridTable(working, Variant(int16_t(2)), &boxes).isArray();
-    });
-    timing.line("sequela rows of a cause by PAG2, IYLD",
-                [&] { return AdwbpucollapseSqlaPag2(r.ArrYld, 2, 3, 0, 0, r.ArrYld.ubound(2) + 1, names).isArray(); });
+    for (const auto &[name, arr] : {std::pair{"sequela rows of a cause by PAG2, IYLD", &r.ArrYld},
+                                    std::pair{"sequela rows of a cause by PAG2, IDALY", &r.ArrDaly}})
+        timing.line(name, [&, arr = arr] {
+            // After a load the DALY holds no sequela tables: no rows is its answer then.
+            const bool rows = AdwbpucollapseSqlaPag2(*arr, 2, 3, 0, 0, arr->ubound(2) + 1, names).isArray();
+            return rows || arr == &r.ArrDaly;
+        });
 }
 
 } // namespace
