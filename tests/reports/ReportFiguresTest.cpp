@@ -3,13 +3,18 @@
 // the array one cell at a time (data/report-figures.txt).
 #include "QtPrint.h"
 #include "TestDirs.h"
+#include "TestErrors.h"
+#include "platform/value/Runtime.h"
 #include "platform/value/VbError.h"
 #include "reports/DetailTable.h"
 #include "reports/NLeadCause6D.h"
 #include "reports/SummaryReport.h"
 #include "results/ResultGridData.h"
 #include <gtest/gtest.h>
+#include <cmath>
+#include <cstring>
 #include <functional>
+#include <limits>
 
 using namespace vorn;
 using vb::Dim;
@@ -213,4 +218,65 @@ TEST(ReportFigures, SameFiguresWhateverTheArraysForm)
         expectSameTables(allTables(typed), expected);
         EXPECT_TRUE(typed.isTyped()) << "reading the cells keeps the array compact";
     }
+}
+
+// The PAG2 sums read every figure through its text, however far out it lies: the edges of both number types, a
+// sign of zero, figures that are not finite and sums that run beyond the range.
+TEST(ReportFigures, Pag2SumsReadTheTextOfEveryFigure)
+{
+    const double dmax = std::numeric_limits<double>::max(), dmin = std::numeric_limits<double>::denorm_min();
+    const float fmax = std::numeric_limits<float>::max(), fmin = std::numeric_limits<float>::denorm_min();
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    const std::vector<Variant> figures = {Variant(dmax),
+                                          Variant(-dmax),
+                                          Variant(dmax / 3),
+                                          Variant(dmin),
+                                          Variant(-dmin),
+                                          Variant(2.2e-308),
+                                          Variant(1e-320),
+                                          Variant(-0.0),
+                                          Variant(nan),
+                                          Variant(inf),
+                                          Variant(-inf),
+                                          Variant(0.1 + 0.2),
+                                          Variant(1.0 / 3),
+                                          Variant(123456789012345678.0),
+                                          Variant(fmax),
+                                          Variant(-fmax),
+                                          Variant(fmin),
+                                          Variant(float(-0.0)),
+                                          Variant(float(1.0 / 3)),
+                                          Variant(float(nan)),
+                                          Variant(float(inf)),
+                                          Variant(9.999999e-5f)};
+    const VArray labels = textList(QStringLiteral("G"), 1);
+    VArray cob = VArray::make2D(1, 1);
+    cob(0, 0) = Variant(QStringLiteral("C0"));
+    NameLookup names;
+    // The rule the grid's sums keep: each figure and the sum so far as their texts read.
+    auto read = [](const Variant &v) { return vb::Val(vb::CStr(v)); };
+    for (const Variant &x : figures)
+        for (int units = 1; units <= 3; ++units) {
+            VArray a({{0, 0}, {0, units - 1}, {0, 0}, {0, 0}, {0, 0}, {0, 2}});
+            double expected = 0;
+            const int expectedError = vorntest::errorOf([&] {
+                for (int b = 0; b < units; ++b) {
+                    a(0, b, 0, 0, 0, 1) = Variant(QStringLiteral("G0"));
+                    a(0, b, 0, 0, 0, 2) = b < 2 ? x : Variant(1.0);
+                    expected = b == 0 ? read(x) : read(a(0, b, 0, 0, 0, 2)) + read(Variant(expected));
+                }
+            });
+            const VArray::Width width = x.type() == VarType::Single ? VArray::Width::Four : VArray::Width::Eight;
+            for (const VArray &arr :
+                 {a, a.typed(VArray::Layout({VArray::Width::Zero, VArray::Width::Zero, width}), false)}) {
+                Variant working;
+                const int error = vorntest::errorOf([&] { working = pag2WorkingTable(arr, 2, 0, labels, cob, names); });
+                ASSERT_EQ(error, expectedError) << cellText(x).toStdString() << " over " << units;
+                if (error)
+                    continue;
+                const double sum = working.array()(0, 3).toDouble();
+                EXPECT_TRUE(std::memcmp(&sum, &expected, sizeof sum) == 0 || (std::isnan(sum) && std::isnan(expected)))
+                    << cellText(x).toStdString() << " over " << units << ": " << sum << " against " << expected;
+            }
+        }
 }
