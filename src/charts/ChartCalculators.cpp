@@ -224,10 +224,10 @@ void MeasureCells::read() const
                         const size_t i = u * m_cells + slot;
                         try {
                             double number = 0;
-                            const std::optional<double> v =
-                                m_a.numberAt(valueBase + place, number) != VArray::NumberKind::Other
-                                    ? std::optional<double>(number)
-                                    : cellNumber(m_a.cellAt(valueBase + place));
+                            const std::optional<double> v = m_a.numberAt(valueBase + place, number)
+                                                                    != VArray::NumberKind::Other
+                                                                ? std::optional<double>(number)
+                                                                : cellNumber(m_a.cellAt(valueBase + place));
                             if (!v)
                                 continue;
                             int cls = -1;
