@@ -111,6 +111,21 @@ TEST(ErrorList, ARunOffersWhatItFoundNotWhatWasRecordedBeforeIt)
         << "the error list is the window in front";
 }
 
+// Compute > DALE after the DALYs: an entry recorded before it is not among its findings, so a DALE that met no
+// fault says it is done and asks nothing about errors.
+TEST(ErrorList, DaleOffersWhatItFoundNotWhatWasRecordedBeforeIt)
+{
+    demotest::DemoFolder folder;
+    ShellRun run(folder.path);
+    FRMMAINMENU *w = demotest::startWithDalys(run);
+    ASSERT_NE(w, nullptr);
+    run.state.errors.StoreError(-6, kTypedEntry, QStringLiteral("Build4DArrPopData"));
+    run.ui.prompter.answerMsg(ui::vbOK, QStringLiteral("DALE Computation is done Succesfully"));
+    ASSERT_TRUE(typing::trigger(*w, demotest::captionPath(*w, QStringLiteral("mnu_CmpDale"))));
+    EXPECT_EQ(boxes(run), "DALE Computation is done Succesfully");
+    EXPECT_TRUE(run.state.errors.isEmpty());
+}
+
 // Every road shows the list as it is when it is offered: a window left open from the start's offer is not shown
 // again with its old entries, and long descriptions are read whole in a window within the screen.
 TEST(ErrorList, EveryOfferShowsItsOwnEntriesWholeInFront)
