@@ -7,6 +7,7 @@
 #include "app/Initialiser.h"
 #include "app/ShellForms.h"
 #include "app/frmgridtest.h"
+#include "results/ComputeHost.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/ui/FormRegistry.h"
 #include <QApplication>
@@ -158,5 +159,43 @@ TEST(ErrorList, EveryOfferShowsItsOwnEntriesWholeInFront)
     EXPECT_EQ(cutCells(*list->MSFlexGrid1).join(QStringLiteral("; ")).toStdString(), "");
     EXPECT_TRUE(list->screen()->availableGeometry().contains(list->frameGeometry()));
     EXPECT_EQ(list->parentWidget(), w);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == list; }, 2000));
+}
+
+// The computation's failed input check shows its table in the error window: over a list left open, the window
+// shows the table alone, fitted anew.
+TEST(ErrorList, TheComputationsCheckTableReplacesAListLeftOpen)
+{
+    ProgramFolder pf;
+    pf.writeSetup();
+    ProgramFolder::buildStudy(pf.dbPath());
+    ShellRun run(pf.path);
+    FRMMAINMENU *w = run.start();
+    ASSERT_NE(w, nullptr);
+    run.state.errors.StoreError(3022, QStringLiteral("Duplicate key"), QStringLiteral("InitCobcd"));
+    run.ui.prompter.answerMsg(ui::vbYes, QStringLiteral("do you wish to view it"));
+    ASSERT_TRUE(offerErrorList(run.state, QStringLiteral("Initalization of Vorn Data"), QStringLiteral("Init"), {}));
+    ASSERT_NE(errorWindow(), nullptr);
+
+    vb::VArray table({{0, 1}, {0, 1}});
+    table(0, 0) = vb::Variant(QStringLiteral("Input"));
+    table(0, 1) = vb::Variant(QStringLiteral("Check"));
+    table(1, 0) = vb::Variant(QStringLiteral("ArrDBC"));
+    const QString failed = QStringLiteral("Failed: the deaths by cause do not add up to the deaths of all causes");
+    table(1, 1) = vb::Variant(failed);
+    ASSERT_TRUE(run.state.computeHost && run.state.computeHost->session.showErrorWindow);
+    run.state.computeHost->session.showErrorWindow(&table);
+    frmgridtest *list = errorWindow();
+    ASSERT_NE(list, nullptr);
+    typing::settle();
+    QStringList cells;
+    const grid::FlexGridModel &g = list->MSFlexGrid1->model();
+    for (int r = 0; r < g.rows(); ++r)
+        for (int c = 0; c < g.cols(); ++c)
+            cells << g.textMatrix(r, c);
+    EXPECT_FALSE(cells.contains(QStringLiteral("Duplicate key"))) << cells.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(cells.contains(QStringLiteral("ArrDBC")) && cells.contains(failed))
+        << cells.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(cutCells(*list->MSFlexGrid1).join(QStringLiteral("; ")).toStdString(), "");
     EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == list; }, 2000));
 }
