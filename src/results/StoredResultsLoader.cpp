@@ -4,6 +4,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/value/Runtime.h"
 #include "results/StoredArrayFiller.h"
+#include <QElapsedTimer>
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -127,8 +128,9 @@ public:
     // The array is typed with eight-byte cells for values: stored values come back as doubles (the YLD's too),
     // and an eight-byte cell holds one in place where a four-byte one would send it to the array's side list.
     // bar(n) after each batch with the causes placed so far; a set stop ends the reading (nothing is returned).
+    // tick (if any) is called every few runs: the caller's own pacing of its window.
     VArray load(const ResultTableDef &t, int groups, const std::function<void(int)> &bar,
-                const std::atomic<bool> *stop = nullptr)
+                const std::atomic<bool> *stop = nullptr, const std::function<void()> &tick = {})
     {
         const stored::StudyLists &l = m_lists;
         m_filler.begin(t, groups, t.lastMeasure() + 1, t.layout(VArray::Width::Eight));
@@ -142,8 +144,11 @@ public:
                 const int count = std::min(kBatch, l.nBpus - first);
                 m_rows.open(t, y, first, count);
                 m_filler.beginBatch(y, count);
-                while (m_rows.next(run))
+                for (unsigned runs = 1; m_rows.next(run); ++runs) {
                     m_filler.place(run);
+                    if (tick && runs % 16 == 0)
+                        tick();
+                }
                 m_filler.endBatch();
                 for (int i = 0; i < count; ++i) {
                     for (int k = 0; k < l.nDaps; ++k) {
@@ -181,21 +186,44 @@ public:
     std::vector<Error> list;
 };
 
-// The three tables read side by side.
+// Calls a function at most every few hundredths of a second, however often it is asked to.
+class Pacer
+{
+public:
+    explicit Pacer(const std::function<void()> &f) : m_f(f) { m_clock.start(); }
+    void operator()()
+    {
+        if (m_f && m_clock.elapsed() >= 30) {
+            m_f();
+            m_clock.restart();
+        }
+    }
+
+private:
+    const std::function<void()> &m_f;
+    QElapsedTimer m_clock;
+};
+
+// The three tables read side by side: the first on the loader's own connection and thread, where the arrays in
+// memory were let go (its many small sequela tables take the room they left), the other two each on a connection
+// and a thread of their own.
 class SideBySide
 {
 public:
     SideBySide(const stored::StudyLists &lists) : m_lists(lists) {}
     ~SideBySide() { stopAll(); }
 
-    // Three connections on the file db has open, each in a read transaction that has taken the file's read lock
-    // while db holds its own: false (and none kept) when they cannot all be had.
+    // Connections for tables 1 and 2 on the file db has open, each in a read transaction that has taken the
+    // file's read lock while db holds its own (so all three read one state of the file): false (and none kept)
+    // when they cannot all be had.
     bool open(db::Database &db)
     {
         if (db.transactionDepth() != 1 || db.isReadOnly() || db.path().isEmpty())
             return false;
         try {
             for (Side &s : m_sides) {
+                if (&s == &m_sides[0])
+                    continue;
                 s.conn.open(db.path(), db::Database::Access::ReadOnly);
                 s.conn.begin();
                 db::Query q = s.conn.query(QStringLiteral("SELECT 1 FROM sqlite_schema LIMIT 1"));
@@ -230,6 +258,30 @@ public:
             }
             m_changed.notify_all();
         });
+    }
+
+    // Table 0 read here on db, showing how far it got and calling whileWaiting as waiting does; its error, if
+    // any, is raised here (the others stop first).
+    VArray loadHere(db::Database &db, const ResultTableDef &t, int groups, const std::function<void(int)> &bar,
+                    const std::function<void()> &whileWaiting)
+    {
+        Side &s = m_sides[0];
+        try {
+            TableLoad load(db, m_lists, &s.errors);
+            Pacer pace(whileWaiting);
+            VArray a = load.load(
+                t, groups,
+                [&](int n) {
+                    bar(n);
+                    pace();
+                },
+                nullptr, [&] { pace(); });
+            s.badValues = load.rows().badValues();
+            return a;
+        } catch (...) {
+            stopAll();
+            throw;
+        }
     }
 
     // Waits for table i, showing how far it got; its error, if any, is raised here (the others stop first).
@@ -360,12 +412,13 @@ LoadOutcome LoadStroedResults(db::Database &db, const LabelSources &study, const
         const auto bar = [&](int n) { L.bar(n); };
         SideBySide sides(L.lists);
         if (!nested && sides.open(db)) {
-            for (int i = 0; i < 3; ++i)
+            for (int i = 1; i < 3; ++i)
                 sides.start(i, *tables[i], groups[i]);
             for (int i = 0; i < 3; ++i) {
                 L.label(QStringLiteral("Loading %1 stored results.....").arg(lbl(tables[i]->kind)));
                 try {
-                    *arrays[i] = sides.wait(i, bar, whileWaiting);
+                    *arrays[i] = i == 0 ? sides.loadHere(db, *tables[i], groups[i], bar, whileWaiting)
+                                        : sides.wait(i, bar, whileWaiting);
                 } catch (...) {
                     sides.passOn(errors, i, false);
                     throw;
