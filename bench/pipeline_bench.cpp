@@ -57,6 +57,15 @@ double peakRssGiB()
     return double(u.ru_maxrss) / (1024.0 * 1024.0);
 }
 
+// This thread's processor time: steadier than the clock when other work shares the machine.
+double threadCpuSeconds()
+{
+    struct rusage u {
+    };
+    getrusage(RUSAGE_THREAD, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
 // A stored value in flat memory: the number, or Null.
 struct FlatNumber {
     double d = 0;
@@ -191,7 +200,7 @@ FlatNumber flatNumber(const Variant &v)
 // insert from there is timed; with checksOff SQLite evaluates no CHECK constraint (as the program's writers have
 // it, which check the values themselves).
 qint64 rawInsert(const QString &path, const ResultArrays &r, const LabelSources &s, double &seconds, bool checksOff,
-                 QString *settings = nullptr)
+                 QString *settings = nullptr, double *processor = nullptr)
 {
     sqlite3 *db = openLikeProgram(path);
     if (checksOff)
@@ -230,13 +239,16 @@ qint64 rawInsert(const QString &path, const ResultArrays &r, const LabelSources 
     seconds = 0;
     qint64 rows = 0;
     bool begun = false;
+    double cpu = 0;
     auto timed = [&](auto &&insert) {
         t.start();
+        const double cpuStart = threadCpuSeconds();
         if (!begun)
             sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
         begun = true;
         insert();
         seconds += t.nsecsElapsed() / 1e9;
+        cpu += threadCpuSeconds() - cpuStart;
     };
     {
         // The YLD's sequela rows in flat memory, row after row.
@@ -307,9 +319,13 @@ qint64 rawInsert(const QString &path, const ResultArrays &r, const LabelSources 
         });
     }
     t.start();
+    const double cpuStart = threadCpuSeconds();
     if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
         std::fprintf(stderr, "raw insert: COMMIT: %s\n", sqlite3_errmsg(db));
     seconds += t.nsecsElapsed() / 1e9;
+    cpu += threadCpuSeconds() - cpuStart;
+    if (processor)
+        *processor = cpu;
     sqlite3_close(db);
     return rows;
 }
@@ -512,13 +528,6 @@ void compareLayouts(const QString &dir, const ResultArrays &results, const Study
                    {"today's layout (no row ids, 16 KiB pages)", false}};
     double seconds[2] = {0, 0}, cpu[2] = {0, 0};
     qint64 bytes[2] = {0, 0};
-    // This thread's processor time: steadier than the clock when other work shares the machine.
-    auto cpuSeconds = [] {
-        struct rusage u {
-        };
-        getrusage(RUSAGE_THREAD, &u);
-        return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-    };
     for (int i = 0; i < 2; ++i) {
         const QString path = QDir(dir).filePath(QStringLiteral("layout%1.mdb").arg(i));
         if (layouts[i].earlier)
@@ -531,10 +540,10 @@ void compareLayouts(const QString &dir, const ResultArrays &results, const Study
             d.open(path);
             QElapsedTimer t;
             t.start();
-            const double cpuStart = cpuSeconds();
+            const double cpuStart = threadCpuSeconds();
             out = storeResults(d, results, arrayOf(ctx.MtxDAP), labelSources(ctx), nullptr, nullptr);
             seconds[i] = t.nsecsElapsed() / 1e9;
-            cpu[i] = cpuSeconds() - cpuStart;
+            cpu[i] = threadCpuSeconds() - cpuStart;
         }
         bytes[i] = QFileInfo(path).size();
         std::printf("storing, %-41s: %8.2f s (processor %.2f s), %lld rows%s, file %.1f MB\n", layouts[i].name,
@@ -685,9 +694,24 @@ int main(int argc, char **argv)
     // flat memory; and, for information, with the checks and on bare tables of the same columns.
     const QString rawPath = QDir(dir).filePath(QStringLiteral("raw.mdb"));
     createStudyDatabase(rawPath);
-    double rawSeconds = 0;
+    double rawSeconds = 0, rawCpu = 0;
     QString floorSettings;
-    const qint64 rawRows = rawInsert(rawPath, results, labelSources(ctx), rawSeconds, true, &floorSettings);
+    const qint64 rawRows = rawInsert(rawPath, results, labelSources(ctx), rawSeconds, true, &floorSettings, &rawCpu);
+    QFile::remove(rawPath);
+    // The program's writers again, into an empty study database as the floor's, timed by processor time too.
+    double againSeconds = 0, againCpu = 0;
+    {
+        createStudyDatabase(rawPath);
+        db::Database d;
+        d.open(rawPath);
+        t.restart();
+        const double cpuStart = threadCpuSeconds();
+        const StoreOutcome again = storeResults(d, results, arrayOf(ctx.MtxDAP), labelSources(ctx), nullptr, nullptr);
+        againSeconds = t.nsecsElapsed() / 1e9;
+        againCpu = threadCpuSeconds() - cpuStart;
+        if (!again.committed)
+            std::fprintf(stderr, "storing again did not commit: %s\n", qPrintable(again.errorBox));
+    }
     QFile::remove(rawPath);
     createStudyDatabase(rawPath);
     double checkedSeconds = 0;
@@ -699,6 +723,11 @@ int main(int argc, char **argv)
     rawInsert(barePath, results, labelSources(ctx), bareSeconds, true);
     QFile::remove(barePath);
     line("storing", storing, rawSeconds, "<= 1.1 (honest floor: same schema and settings, checks off, flat rows)");
+    std::printf("%-22s %10.2f %10.2f %7.2f  %s\n", "storing, processor", againCpu, rawCpu,
+                rawCpu > 0 ? againCpu / rawCpu : 0.0,
+                "<= 1.1 (the same, again into an empty study database, processor time)");
+    std::printf("%-22s %10.2f %10.2f %7.2f  %s\n", "storing again, clock", againSeconds, rawSeconds,
+                rawSeconds > 0 ? againSeconds / rawSeconds : 0.0, "(the same, clock time)");
     line("storing, checks on", storing, checkedSeconds, "(for information: SQLite evaluating every CHECK)");
     line("storing, bare tables", storing, bareSeconds, "(for information: no key, no checks)");
     const QString programSettings = settingsOf(db.dbMain);
