@@ -3,7 +3,8 @@
 // before and after the load, and the loaded arrays compared bit for bit with the computed ones, every cell of every
 // array and sequela table (the DALY's sequela tables are not stored: counted apart).
 //
-//   load_bench [--bpus N] [--causes N] [--sequelae N] [--groups N] [--dir FOLDER]
+//   load_bench [--bpus N] [--causes N] [--sequelae N] [--groups N] [--dir FOLDER] [--pairs N]
+// --pairs N (default 1): the load side by side and the load of one table after another, N alternated pairs.
 #include "HeadlessStudy.h"
 #include "StudyGen.h"
 #include "kernel/BurdenKernel.h"
@@ -19,6 +20,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -54,6 +56,60 @@ double peakRssGiB()
     return double(u.ru_maxrss) / (1024.0 * 1024.0);
 }
 
+// A line of /proc/self/status in GiB ("VmRSS", "VmHWM").
+double statusGiB(const char *name)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray key = QByteArray(name) + ':';
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').value(0).toDouble() / (1024.0 * 1024.0);
+    return 0;
+}
+
+// Sets the process's peak memory back to what it holds now, so the next peak is one step's own.
+void resetPeakRss()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+// One Load Stored Results as the menu starts it; side by side unless the database is in a transaction already
+// (then the three tables are read one after another on it).
+struct TimedLoad {
+    double seconds = 0, peak = 0, after = 0;
+    int named = 0;
+    bool loaded = false;
+};
+
+TimedLoad timedLoad(bench::HeadlessStudy &study, bool sideBySide)
+{
+    TimedLoad r;
+    ErrList errors;
+    resetPeakRss();
+    QElapsedTimer t;
+    t.start();
+    if (!sideBySide)
+        study.db.dbMain.begin();
+    const LoadOutcome out = LoadStroedResults(
+        study.db.dbMain, labelSources(study.ctx), study.ctx.sBDSId, study.results, nullptr,
+        [](const QString &) { return true; }, nullptr, &errors);
+    if (!sideBySide)
+        study.db.dbMain.commit();
+    r.seconds = t.nsecsElapsed() / 1e9;
+    r.peak = statusGiB("VmHWM");
+    r.after = statusGiB("VmRSS");
+    r.named = errors.count();
+    r.loaded = out.end == LoadEnd::Loaded;
+    if (!r.loaded)
+        std::fprintf(stderr, "the load did not end loaded: %s %s\n", qPrintable(out.lines.join(u' ')),
+                     qPrintable(out.errorDescription));
+    return r;
+}
+
 // Every row of a table, each column read as what it holds.
 qint64 scan(sqlite3 *db, const char *sql, double &checksum)
 {
@@ -85,7 +141,7 @@ double rawRead(const QString &path, qint64 &rows, double &checksum)
 
 // The floor of a load that reads the three tables side by side: each scanned once in its stored order on a
 // connection of its own, on a thread of its own, the three read transactions begun together (one state of the file).
-double sideBySideRead(const QString &path, qint64 &rows, double &checksum)
+double sideBySideRead(const QString &path, qint64 &rows, double &checksum, double (&each)[3])
 {
     const char *sql[] = {"SELECT BPUID, YEAR, DAPID, COBCd, SqlaCd, ASG, IYLD, PYLD FROM RsltYLD",
                          "SELECT BPUID, YEAR, DAPID, COBCd, ASG, IYLL FROM RsltYLL",
@@ -101,7 +157,12 @@ double sideBySideRead(const QString &path, qint64 &rows, double &checksum)
     double sums[3] = {};
     std::vector<std::thread> threads;
     for (int i = 0; i < 3; ++i)
-        threads.emplace_back([&, i] { counts[i] = scan(db[i], sql[i], sums[i]); });
+        threads.emplace_back([&, i] {
+            QElapsedTimer own;
+            own.start();
+            counts[i] = scan(db[i], sql[i], sums[i]);
+            each[i] = own.nsecsElapsed() / 1e9;
+        });
     for (std::thread &th : threads)
         th.join();
     const double s = t.nsecsElapsed() / 1e9;
@@ -247,7 +308,11 @@ int main(int argc, char **argv)
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     bench::StudySize size;
     QString folder;
-    bench::readStudyOptions(app.arguments(), size, folder);
+    int pairs = 1;
+    bench::readStudyOptions(app.arguments(), size, folder, [&](const QString &option, int value) {
+        if (option == QLatin1String("--pairs"))
+            pairs = std::max(0, value);
+    });
     QTemporaryDir temp(bench::scratchPattern(folder, "load_bench"));
     const QString dir = temp.path();
     std::printf("load_bench: %d year x %d BPUs x 4 DAP sets x %d causes (%d sequelae each) x %d age groups x 2 sexes\n",
@@ -295,9 +360,11 @@ int main(int argc, char **argv)
     std::printf("load / raw read                    : %8.2f   (for information)\n",
                 rawSeconds > 0 ? loadSeconds / rawSeconds : 0.0);
     qint64 sideRows = 0;
-    const double sideSeconds = sideBySideRead(path, sideRows, checksum);
-    std::printf("three tables side by side (floor)  : %8.2f s (%lld rows on three connections, one state)\n",
-                sideSeconds, static_cast<long long>(sideRows));
+    double eachSide[3] = {};
+    const double sideSeconds = sideBySideRead(path, sideRows, checksum, eachSide);
+    std::printf("three tables side by side (floor)  : %8.2f s (%lld rows on three connections, one state; RsltYLD "
+                "%.2f s, RsltYLL %.2f s, RsltDALY %.2f s)\n",
+                sideSeconds, static_cast<long long>(sideRows), eachSide[0], eachSide[1], eachSide[2]);
     std::printf("load / side-by-side floor          : %8.2f   (target <= 1.2)\n",
                 sideSeconds > 0 ? loadSeconds / sideSeconds : 0.0);
     const double keyOrder = keyOrderRead(path, arrayOf(study.ctx.VctrBPULst),
@@ -308,6 +375,21 @@ int main(int argc, char **argv)
                 rawCpu > 0 ? loadCpu / rawCpu : 0.0);
     std::printf("peak RSS: run %.2f GiB, after the load %.2f GiB (target: no more than the run's)\n", runPeak,
                 loadPeak);
+
+    // The load side by side against the same load reading the tables one after another, in alternated pairs, each
+    // with the peak memory of its own load (the loaded arrays of the load before in memory, as after a first load).
+    for (int p = 0; p < pairs; ++p) {
+        TimedLoad side, one;
+        for (const bool first : {p % 2 == 0, p % 2 != 0})
+            (first ? side : one) = timedLoad(study, first);
+        if (!side.loaded || !one.loaded)
+            return 1;
+        std::printf("pair %d: side by side %6.2f s (peak %.2f GiB, after %.2f), one table after another %6.2f s (peak "
+                    "%.2f GiB, after %.2f): ratio %.2f; side by side / floor %.2f\n",
+                    p + 1, side.seconds, side.peak, side.after, one.seconds, one.peak, one.after,
+                    one.seconds > 0 ? side.seconds / one.seconds : 0.0,
+                    sideSeconds > 0 ? side.seconds / sideSeconds : 0.0);
+    }
 
     // The start-up check of the file: read whole the first time, its structure alone once it was found sound.
     {

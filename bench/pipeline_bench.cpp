@@ -57,6 +57,15 @@ double peakRssGiB()
     return double(u.ru_maxrss) / (1024.0 * 1024.0);
 }
 
+// This thread's processor time: steadier than the clock when other work shares the machine.
+double threadCpuSeconds()
+{
+    struct rusage u {
+    };
+    getrusage(RUSAGE_THREAD, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
 // A stored value in flat memory: the number, or Null.
 struct FlatNumber {
     double d = 0;
@@ -65,13 +74,14 @@ struct FlatNumber {
 
 // The fastest raw way found to store rows: multi-row INSERT statements of 500 rows, each prepared once, in one
 // transaction, texts bound in place as terminated UTF-8 (each distinct text converted once; a terminated text is
-// never copied by SQLite to terminate it).
+// never copied by SQLite to terminate it). A refused row rolls the transaction back (INSERT OR ROLLBACK), as the
+// program's writers have it, so SQLite keeps no journal of each statement.
 class RawBatch
 {
 public:
     RawBatch(sqlite3 *db, const char *table, const char *columns, int cols) : m_db(db), m_cols(cols)
     {
-        m_head = QByteArray("INSERT INTO ") + table + " (" + columns + ") VALUES ";
+        m_head = QByteArray("INSERT OR ROLLBACK INTO ") + table + " (" + columns + ") VALUES ";
         m_cells.reserve(size_t(kRows) * size_t(cols));
     }
     ~RawBatch()
@@ -134,6 +144,52 @@ private:
     sqlite3_stmt *m_full = nullptr, *m_tail = nullptr;
 };
 
+// A connection set up as the program sets up its own (Connection::openWith): no library locks, extended result
+// codes, the same busy wait, no double-quoted texts, defensive, an untrusted schema, foreign keys enforced.
+sqlite3 *openLikeProgram(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE,
+                    nullptr);
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, 3000);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema; PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
+    return db;
+}
+
+// The settings that decide how a connection writes, as "name=value" words.
+const char *const kWriteSettings[] = {"foreign_keys", "journal_mode", "synchronous", "cache_size",
+                                      "page_size",    "locking_mode", "temp_store",  "cache_spill"};
+
+QString settingsOf(sqlite3 *db)
+{
+    QStringList words;
+    for (const char *name : kWriteSettings) {
+        sqlite3_stmt *st = nullptr;
+        const QByteArray sql = QByteArray("PRAGMA ") + name;
+        QString value = QStringLiteral("?");
+        if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            value = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+        words << QString::fromLatin1(name) + u'=' + value;
+    }
+    return words.join(u' ');
+}
+
+QString settingsOf(db::Database &d)
+{
+    QStringList words;
+    for (const char *name : kWriteSettings) {
+        db::Query q = d.query(QStringLiteral("SELECT * FROM pragma_%1").arg(QString::fromLatin1(name)));
+        words << QString::fromLatin1(name) + u'=' + (q.next() ? vb::CStr(q.value(0)) : QStringLiteral("?"));
+    }
+    return words.join(u' ');
+}
+
 FlatNumber flatNumber(const Variant &v)
 {
     return {v.isNull() ? 0 : v.toDouble(), v.isNull()};
@@ -143,13 +199,14 @@ FlatNumber flatNumber(const Variant &v)
 // rows are first put in flat memory (their values in arrays of numbers, their texts converted once), and only the
 // insert from there is timed; with checksOff SQLite evaluates no CHECK constraint (as the program's writers have
 // it, which check the values themselves).
-qint64 rawInsert(const QString &path, const ResultArrays &r, const LabelSources &s, double &seconds, bool checksOff)
+qint64 rawInsert(const QString &path, const ResultArrays &r, const LabelSources &s, double &seconds, bool checksOff,
+                 QString *settings = nullptr, double *processor = nullptr)
 {
-    sqlite3 *db = nullptr;
-    // Without the library's locks, as the program opens its files.
-    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    sqlite3 *db = openLikeProgram(path);
     if (checksOff)
         sqlite3_exec(db, "PRAGMA ignore_check_constraints = ON", nullptr, nullptr, nullptr);
+    if (settings)
+        *settings = settingsOf(db);
     // Each distinct text converted once, by its place in the study's lists (the labels from the first cause's
     // cells): what a program written for this one layout would do.
     const VArray &A = r.ArrYld;
@@ -182,13 +239,16 @@ qint64 rawInsert(const QString &path, const ResultArrays &r, const LabelSources 
     seconds = 0;
     qint64 rows = 0;
     bool begun = false;
+    double cpu = 0;
     auto timed = [&](auto &&insert) {
         t.start();
+        const double cpuStart = threadCpuSeconds();
         if (!begun)
             sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
         begun = true;
         insert();
         seconds += t.nsecsElapsed() / 1e9;
+        cpu += threadCpuSeconds() - cpuStart;
     };
     {
         // The YLD's sequela rows in flat memory, row after row.
@@ -259,9 +319,13 @@ qint64 rawInsert(const QString &path, const ResultArrays &r, const LabelSources 
         });
     }
     t.start();
+    const double cpuStart = threadCpuSeconds();
     if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
         std::fprintf(stderr, "raw insert: COMMIT: %s\n", sqlite3_errmsg(db));
     seconds += t.nsecsElapsed() / 1e9;
+    cpu += threadCpuSeconds() - cpuStart;
+    if (processor)
+        *processor = cpu;
     sqlite3_close(db);
     return rows;
 }
@@ -464,13 +528,6 @@ void compareLayouts(const QString &dir, const ResultArrays &results, const Study
                    {"today's layout (no row ids, 16 KiB pages)", false}};
     double seconds[2] = {0, 0}, cpu[2] = {0, 0};
     qint64 bytes[2] = {0, 0};
-    // This thread's processor time: steadier than the clock when other work shares the machine.
-    auto cpuSeconds = [] {
-        struct rusage u {
-        };
-        getrusage(RUSAGE_THREAD, &u);
-        return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-    };
     for (int i = 0; i < 2; ++i) {
         const QString path = QDir(dir).filePath(QStringLiteral("layout%1.mdb").arg(i));
         if (layouts[i].earlier)
@@ -483,10 +540,10 @@ void compareLayouts(const QString &dir, const ResultArrays &results, const Study
             d.open(path);
             QElapsedTimer t;
             t.start();
-            const double cpuStart = cpuSeconds();
+            const double cpuStart = threadCpuSeconds();
             out = storeResults(d, results, arrayOf(ctx.MtxDAP), labelSources(ctx), nullptr, nullptr);
             seconds[i] = t.nsecsElapsed() / 1e9;
-            cpu[i] = cpuSeconds() - cpuStart;
+            cpu[i] = threadCpuSeconds() - cpuStart;
         }
         bytes[i] = QFileInfo(path).size();
         std::printf("storing, %-41s: %8.2f s (processor %.2f s), %lld rows%s, file %.1f MB\n", layouts[i].name,
@@ -632,13 +689,29 @@ int main(int argc, char **argv)
     }
     line("kernel (in the run)", kernelStep, plainKernel, "<= 1.5 (plain loop, reused memory)");
 
-    // Storing against the honest floor: the fastest raw method on the same schema with SQLite's checks off (the
-    // program checks its values itself), from rows in flat memory; and, for information, with the checks and on
-    // bare tables of the same columns.
+    // Storing against the honest floor: the fastest raw method on the same schema, on a connection set up as the
+    // program's (foreign keys on), with SQLite's checks off (the program checks its values itself), from rows in
+    // flat memory; and, for information, with the checks and on bare tables of the same columns.
     const QString rawPath = QDir(dir).filePath(QStringLiteral("raw.mdb"));
     createStudyDatabase(rawPath);
-    double rawSeconds = 0;
-    const qint64 rawRows = rawInsert(rawPath, results, labelSources(ctx), rawSeconds, true);
+    double rawSeconds = 0, rawCpu = 0;
+    QString floorSettings;
+    const qint64 rawRows = rawInsert(rawPath, results, labelSources(ctx), rawSeconds, true, &floorSettings, &rawCpu);
+    QFile::remove(rawPath);
+    // The program's writers again, into an empty study database as the floor's, timed by processor time too.
+    double againSeconds = 0, againCpu = 0;
+    {
+        createStudyDatabase(rawPath);
+        db::Database d;
+        d.open(rawPath);
+        t.restart();
+        const double cpuStart = threadCpuSeconds();
+        const StoreOutcome again = storeResults(d, results, arrayOf(ctx.MtxDAP), labelSources(ctx), nullptr, nullptr);
+        againSeconds = t.nsecsElapsed() / 1e9;
+        againCpu = threadCpuSeconds() - cpuStart;
+        if (!again.committed)
+            std::fprintf(stderr, "storing again did not commit: %s\n", qPrintable(again.errorBox));
+    }
     QFile::remove(rawPath);
     createStudyDatabase(rawPath);
     double checkedSeconds = 0;
@@ -649,9 +722,20 @@ int main(int argc, char **argv)
     double bareSeconds = 0;
     rawInsert(barePath, results, labelSources(ctx), bareSeconds, true);
     QFile::remove(barePath);
-    line("storing", storing, rawSeconds, "<= 1.1 (honest floor: same schema, checks off, flat rows)");
+    line("storing", storing, rawSeconds, "<= 1.1 (honest floor: same schema and settings, checks off, flat rows)");
+    std::printf("%-22s %10.2f %10.2f %7.2f  %s\n", "storing, processor", againCpu, rawCpu,
+                rawCpu > 0 ? againCpu / rawCpu : 0.0,
+                "<= 1.1 (the same, again into an empty study database, processor time)");
+    std::printf("%-22s %10.2f %10.2f %7.2f  %s\n", "storing again, clock", againSeconds, rawSeconds,
+                rawSeconds > 0 ? againSeconds / rawSeconds : 0.0, "(the same, clock time)");
     line("storing, checks on", storing, checkedSeconds, "(for information: SQLite evaluating every CHECK)");
     line("storing, bare tables", storing, bareSeconds, "(for information: no key, no checks)");
+    const QString programSettings = settingsOf(db.dbMain);
+    std::printf("  writing settings, program: %s\n", qPrintable(programSettings));
+    std::printf("  writing settings, floor  : %s (%s)\n", qPrintable(floorSettings),
+                floorSettings == programSettings ? "the same" : "DIFFERENT");
+    std::printf("  both: INSERT OR ROLLBACK of 500 rows a statement, one transaction; the floor leaves every CHECK "
+                "out, the program those of the rows it found certain to pass\n");
     std::printf("rows/s: program %.0f, raw %.0f, bare %.0f (%lld rows); program rate / raw rate %.2f\n",
                 stored / storing, rawRows / rawSeconds, rawRows / bareSeconds, static_cast<long long>(rawRows),
                 (stored / storing) / (rawRows / rawSeconds));

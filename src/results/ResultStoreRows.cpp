@@ -105,9 +105,8 @@ void FlatInsert::flush()
     if (m_pending == 0)
         return;
     const size_t count = size_t(m_pending) * size_t(m_columns);
-    std::optional<db::ChecksLeftOut> checked;
-    if (m_checksLeftOut && m_uncertain)
-        checked.emplace(m_db, false);
+    if (m_checksLeftOut && m_uncertain && !m_checksBack)
+        m_checksBack.emplace(m_db, false);
     if (db::PreparedStatement *shared = sharedStatement(count)) {
         shared->run(m_distinct.data(), m_distinct.size());
     } else if (m_pending == m_batch) {

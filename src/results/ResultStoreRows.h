@@ -22,8 +22,9 @@ struct FlatCell {
 
 // Rows added to one table a batch at a time, every value a bound parameter (table and column names checked and
 // quoted). Where the table's checks are the ones this program writes, the rows say whether their cells certainly
-// pass them and SQLite leaves its own evaluation out; a batch holding any cell not certain to pass is written
-// with SQLite's checks, so a refusal is the one the table has always given. A refused row rolls the whole
+// pass them and SQLite leaves its own evaluation out; from the first batch holding a cell not certain to pass on,
+// the rows are written with SQLite's checks, so a refusal is the one the table has always given. (Turning the
+// checks on and off again would make SQLite prepare the batch's statement anew each time.) A refused row rolls the whole
 // transaction back ("INSERT OR ROLLBACK") when the writer's transaction is the outermost one: the writers give
 // the whole store up on any failure.
 class FlatInsert
@@ -53,7 +54,8 @@ public:
         FlatCell c;
         c.value.kind = db::FlatValue::Real;
         c.value.real = d;
-        c.certain = m_anyNumber[size_t(column)] != 0 && !std::isnan(d);
+        // A NaN binds as Null.
+        c.certain = m_anyNumber[size_t(column)] != 0 && (!std::isnan(d) || m_nullPasses[size_t(column)] != 0);
         return c;
     }
     FlatCell null(int column) const { return {db::FlatValue(), m_nullPasses[size_t(column)] != 0}; }
@@ -88,7 +90,8 @@ private:
     std::vector<db::FlatValue> m_distinct;                           // the values of those parameters
     db::FieldChecks m_checks;
     std::optional<db::ChecksLeftOut> m_checksLeftOut;
-    std::vector<char> m_anyNumber, m_nullPasses; // by column
+    std::optional<db::ChecksLeftOut> m_checksBack; // SQLite's checks again, once a batch needed them
+    std::vector<char> m_anyNumber, m_nullPasses;   // by column
     // Texts by column, found by the text itself (its place in memory, held by `keep`), the ones met lately first.
     std::vector<QHash<const QString *, size_t>> m_textIndex;
     std::vector<std::deque<Text>> m_texts;

@@ -68,14 +68,17 @@ void ArrayFiller::setLabel(size_t place, const LabelTable::Entry &label)
     }
     if (size_t(label.id) >= m_labelPlaces.size())
         m_labelPlaces.resize(size_t(label.id) + 1);
-    m_labelPlaces[size_t(label.id)].push_back(place);
+    auto &[entry, places] = m_labelPlaces[size_t(label.id)];
+    entry = &label;
+    places.push_back(place);
 }
 
 void ArrayFiller::writeLabels()
 {
-    for (size_t id = 0; id < m_labelPlaces.size(); ++id) {
-        std::vector<size_t> &places = m_labelPlaces[id];
-        const Variant &value = m_labels.entry(int(id)).value;
+    for (auto &[entry, places] : m_labelPlaces) {
+        if (places.empty())
+            continue;
+        const Variant &value = entry->value;
         for (size_t place : places)
             m_writer->set(place, value);
         places.clear();

@@ -35,7 +35,8 @@ struct SequelaSum {
 class ArrayFiller
 {
 public:
-    ArrayFiller(const StudyLists &lists, const LabelTable &labels) : m_lists(lists), m_labels(labels) {}
+    // The runs' labels are read through their entries alone, so the reader may add entries meanwhile.
+    explicit ArrayFiller(const StudyLists &lists) : m_lists(lists) {}
 
     // A new array of the table's kind, every cell Empty: groups age-sex groups, measures fields, typed by layout.
     void begin(const ResultTableDef &t, int groups, int measures, vb::VArray::Layout layout);
@@ -62,15 +63,15 @@ private:
     void placeSequelae(int k, int c, bool again);
 
     const StudyLists &m_lists;
-    const LabelTable &m_labels;
     const ResultTableDef *m_table = nullptr;
     vb::VArray m_arr;
     std::optional<vb::VArray::TypedWriter> m_writer;
     vb::VArray::SideList m_sideList; // of the sequela table loaded last
     size_t m_stride[6] = {};
     int m_groups = 0, m_y = 0, m_b = 0;
-    std::vector<std::vector<char>> m_placed;        // by slot: the (DAP set, cause) cells placed
-    std::vector<std::vector<size_t>> m_labelPlaces; // label cells not yet written, by label
+    std::vector<std::vector<char>> m_placed; // by slot: the (DAP set, cause) cells placed
+    // Label cells not yet written, by label.
+    std::vector<std::pair<const LabelTable::Entry *, std::vector<size_t>>> m_labelPlaces;
     // The run being placed, and buffers kept from run to run.
     const Run *m_run = nullptr;
     std::vector<Row> m_sorted;

@@ -4,12 +4,16 @@
 #include "platform/db/Transaction.h"
 #include "platform/value/Runtime.h"
 #include "results/StoredArrayFiller.h"
+#include <QElapsedTimer>
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <exception>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace vorn {
@@ -120,15 +124,16 @@ class TableLoad
 {
 public:
     TableLoad(db::Database &db, const stored::StudyLists &lists, vb::ErrorSink *errors)
-        : m_lists(lists), m_rows(db, lists, errors), m_filler(lists, m_rows.labels())
+        : m_lists(lists), m_rows(db, lists, errors), m_filler(lists)
     {
     }
 
     // The array is typed with eight-byte cells for values: stored values come back as doubles (the YLD's too),
     // and an eight-byte cell holds one in place where a four-byte one would send it to the array's side list.
     // bar(n) after each batch with the causes placed so far; a set stop ends the reading (nothing is returned).
+    // tick (if any) is called every few runs: the caller's own pacing of its window.
     VArray load(const ResultTableDef &t, int groups, const std::function<void(int)> &bar,
-                const std::atomic<bool> *stop = nullptr)
+                const std::atomic<bool> *stop = nullptr, const std::function<void()> &tick = {})
     {
         const stored::StudyLists &l = m_lists;
         m_filler.begin(t, groups, t.lastMeasure() + 1, t.layout(VArray::Width::Eight));
@@ -142,8 +147,11 @@ public:
                 const int count = std::min(kBatch, l.nBpus - first);
                 m_rows.open(t, y, first, count);
                 m_filler.beginBatch(y, count);
-                while (m_rows.next(run))
+                for (unsigned runs = 1; m_rows.next(run); ++runs) {
                     m_filler.place(run);
+                    if (tick && runs % 16 == 0)
+                        tick();
+                }
                 m_filler.endBatch();
                 for (int i = 0; i < count; ++i) {
                     for (int k = 0; k < l.nDaps; ++k) {
@@ -181,7 +189,79 @@ public:
     std::vector<Error> list;
 };
 
-// The three tables read side by side.
+// A run as the reader gave it, copied so that the reader can go on; its rows point at the reader's labels, which
+// stay in place while the reader lives.
+struct RunCopy {
+    int slot = 0, bpu = 0;
+    const std::vector<int> *daps = nullptr;
+    std::vector<int> ownDaps;
+    QByteArray causeKey;
+    std::vector<stored::Row> rows;
+    std::vector<QByteArray> sqlaKeys;
+    int nSqla = 0;
+
+    void take(const stored::Run &r)
+    {
+        slot = r.slot;
+        bpu = r.bpu;
+        ownDaps.assign(r.daps->begin(), r.daps->end());
+        causeKey.resize(r.causeKey->size());
+        std::copy(r.causeKey->begin(), r.causeKey->end(), causeKey.begin());
+        rows.assign(r.rows->begin(), r.rows->end());
+        nSqla = r.nSqla;
+        if (sqlaKeys.size() < size_t(nSqla))
+            sqlaKeys.resize(size_t(nSqla));
+        for (int i = 0; i < nSqla; ++i) {
+            const QByteArray &from = (*r.sqlaKeys)[size_t(i)];
+            sqlaKeys[size_t(i)].resize(from.size());
+            std::copy(from.begin(), from.end(), sqlaKeys[size_t(i)].begin());
+        }
+    }
+    stored::Run view() const
+    {
+        stored::Run r;
+        r.slot = slot;
+        r.bpu = bpu;
+        r.daps = &ownDaps;
+        r.causeKey = &causeKey;
+        r.rows = &rows;
+        r.sqlaKeys = &sqlaKeys;
+        r.nSqla = nSqla;
+        return r;
+    }
+};
+
+// What a table's reader hands to the thread that places its rows: runs of a batch of BPUs, the batch's first
+// piece naming its BPUs and its last the DAP sets each had rows of; the last piece of all ends the reading.
+struct Piece {
+    bool begins = false, ends = false, last = false;
+    int y = 0, first = 0, count = 0;
+    std::vector<RunCopy> runs;
+    size_t used = 0;
+    std::vector<char> seen; // by slot and DAP set
+};
+
+// Calls a function at most every few hundredths of a second, however often it is asked to.
+class Pacer
+{
+public:
+    explicit Pacer(const std::function<void()> &f) : m_f(f) { m_clock.start(); }
+    void operator()()
+    {
+        if (m_f && m_clock.elapsed() >= 30) {
+            m_f();
+            m_clock.restart();
+        }
+    }
+
+private:
+    const std::function<void()> &m_f;
+    QElapsedTimer m_clock;
+};
+
+// The three tables read side by side, each on a connection and a thread of its own. The first one's rows are
+// placed on the loader's own thread, where the arrays in memory were let go (its many small sequela tables take
+// the room they left), while its thread reads on.
 class SideBySide
 {
 public:
@@ -189,7 +269,8 @@ public:
     ~SideBySide() { stopAll(); }
 
     // Three connections on the file db has open, each in a read transaction that has taken the file's read lock
-    // while db holds its own: false (and none kept) when they cannot all be had.
+    // while db holds its own (so all three read one state of the file): false (and none kept) when they cannot
+    // all be had.
     bool open(db::Database &db)
     {
         if (db.transactionDepth() != 1 || db.isReadOnly() || db.path().isEmpty())
@@ -230,6 +311,78 @@ public:
             }
             m_changed.notify_all();
         });
+    }
+
+    // Table 0's reading on its own thread, handing its runs over a few at a time.
+    void startReading(const ResultTableDef &t)
+    {
+        Side &s = m_sides[0];
+        m_reader.emplace(s.conn, m_lists, &s.errors);
+        s.thread = std::thread([this, &s, &t] {
+            const vb::ValueReadsOnly valueReads;
+            try {
+                read(t);
+                s.badValues = m_reader->badValues();
+                s.conn.commit();
+            } catch (...) {
+                s.failure = std::current_exception();
+            }
+            Piece *end = freePiece(true);
+            end->last = true;
+            hand(end);
+        });
+    }
+
+    // Table 0's runs placed here as they come, showing how far it got and calling whileWaiting every few
+    // hundredths of a second; its error, if any, is raised here (the others stop first).
+    VArray placeHere(const ResultTableDef &t, int groups, const std::function<void(int)> &bar,
+                     const std::function<void()> &whileWaiting)
+    {
+        Side &s = m_sides[0];
+        try {
+            const stored::StudyLists &l = m_lists;
+            stored::ArrayFiller filler(l);
+            filler.begin(t, groups, t.lastMeasure() + 1, t.layout(VArray::Width::Eight));
+            Pacer pace(whileWaiting);
+            int n = 0, first = 0, count = 0;
+            for (;;) {
+                Piece *p = nextPiece(pace);
+                if (p->last)
+                    break;
+                if (p->begins) {
+                    filler.beginBatch(p->y, p->count);
+                    first = p->first;
+                    count = p->count;
+                }
+                for (size_t r = 0; r < p->used; ++r) {
+                    filler.place(p->runs[r].view());
+                    if (r % 16 == 15)
+                        pace();
+                }
+                if (p->ends) {
+                    filler.endBatch();
+                    for (int i = 0; i < count; ++i) {
+                        for (int k = 0; k < l.nDaps; ++k) {
+                            if (!p->seen[size_t(i) * size_t(l.nDaps) + size_t(k)])
+                                continue;
+                            n += l.nCauses;
+                            if (t.sequela)
+                                filler.emptySequelaTables(first + i, k);
+                        }
+                        bar(n);
+                    }
+                    pace();
+                }
+                giveBack(p);
+            }
+            s.thread.join();
+            if (s.failure)
+                std::rethrow_exception(s.failure);
+            return filler.take();
+        } catch (...) {
+            stopAll();
+            throw;
+        }
     }
 
     // Waits for table i, showing how far it got; its error, if any, is raised here (the others stop first).
@@ -286,14 +439,114 @@ private:
     };
     void stopAll()
     {
-        m_stop.store(true);
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stop.store(true);
+        }
+        m_changed.notify_all();
         for (Side &s : m_sides)
             if (s.thread.joinable())
                 s.thread.join();
     }
 
+    // The reader's side: every batch of BPUs read in key order and handed over in pieces.
+    void read(const ResultTableDef &t)
+    {
+        const stored::StudyLists &l = m_lists;
+        constexpr int kBatch = 8;
+        constexpr size_t kRunsAPiece = 64;
+        stored::Run run;
+        for (int y = 0; y < l.nYears; ++y)
+            for (int first = 0; first < l.nBpus; first += kBatch) {
+                const int count = std::min(kBatch, l.nBpus - first);
+                m_reader->open(t, y, first, count);
+                Piece *p = freePiece(false);
+                if (!p)
+                    return;
+                p->begins = true;
+                p->y = y;
+                p->first = first;
+                p->count = count;
+                while (m_reader->next(run)) {
+                    if (p->used == kRunsAPiece) {
+                        hand(p);
+                        if (!(p = freePiece(false)))
+                            return;
+                    }
+                    if (p->runs.size() == p->used)
+                        p->runs.emplace_back();
+                    p->runs[p->used++].take(run);
+                }
+                p->ends = true;
+                p->seen.resize(size_t(count) * size_t(l.nDaps));
+                for (int i = 0; i < count; ++i)
+                    for (int k = 0; k < l.nDaps; ++k)
+                        p->seen[size_t(i) * size_t(l.nDaps) + size_t(k)] = m_reader->seen(i, k) ? 1 : 0;
+                hand(p);
+            }
+    }
+    // An empty piece to fill, once fewer than a few are on their way; nullptr once stopped (unless `always`).
+    Piece *freePiece(bool always)
+    {
+        constexpr size_t kInFlight = 4;
+        std::unique_lock lock(m_mutex);
+        if (!always)
+            m_changed.wait(lock, [&] { return m_stop.load() || m_handed.size() < kInFlight; });
+        if (m_stop.load() && !always)
+            return nullptr;
+        std::unique_ptr<Piece> p;
+        if (m_spare.empty()) {
+            p = std::make_unique<Piece>();
+        } else {
+            p = std::move(m_spare.back());
+            m_spare.pop_back();
+        }
+        p->begins = p->ends = p->last = false;
+        p->used = 0;
+        m_filling.push_back(std::move(p));
+        return m_filling.back().get();
+    }
+    void hand(Piece *p)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            const auto it = std::find_if(m_filling.begin(), m_filling.end(),
+                                         [&](const auto &f) { return f.get() == p; });
+            m_handed.push_back(std::move(*it));
+            m_filling.erase(it);
+        }
+        m_changed.notify_all();
+    }
+    Piece *nextPiece(Pacer &pace)
+    {
+        for (;;) {
+            {
+                std::unique_lock lock(m_mutex);
+                if (m_changed.wait_for(lock, std::chrono::milliseconds(30), [&] { return !m_handed.empty(); })) {
+                    m_placing = std::move(m_handed.front());
+                    m_handed.pop_front();
+                    break;
+                }
+            }
+            pace();
+        }
+        m_changed.notify_all();
+        return m_placing.get();
+    }
+    void giveBack(Piece *p)
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_placing.get() == p)
+            m_spare.push_back(std::move(m_placing));
+    }
+
     const stored::StudyLists &m_lists;
     std::array<Side, 3> m_sides;
+    std::optional<stored::RowReader> m_reader; // table 0's, whose labels its placed rows point at
+    // Table 0's pieces: being filled, handed over in order, being placed, and spare. Guarded by m_mutex.
+    std::vector<std::unique_ptr<Piece>> m_filling, m_spare;
+    std::deque<std::unique_ptr<Piece>> m_handed;
+    std::unique_ptr<Piece> m_placing;
     std::atomic<bool> m_stop{false};
     std::mutex m_mutex;
     std::condition_variable m_changed;
@@ -360,12 +613,14 @@ LoadOutcome LoadStroedResults(db::Database &db, const LabelSources &study, const
         const auto bar = [&](int n) { L.bar(n); };
         SideBySide sides(L.lists);
         if (!nested && sides.open(db)) {
-            for (int i = 0; i < 3; ++i)
+            sides.startReading(*tables[0]);
+            for (int i = 1; i < 3; ++i)
                 sides.start(i, *tables[i], groups[i]);
             for (int i = 0; i < 3; ++i) {
                 L.label(QStringLiteral("Loading %1 stored results.....").arg(lbl(tables[i]->kind)));
                 try {
-                    *arrays[i] = sides.wait(i, bar, whileWaiting);
+                    *arrays[i] = i == 0 ? sides.placeHere(*tables[i], groups[i], bar, whileWaiting)
+                                        : sides.wait(i, bar, whileWaiting);
                 } catch (...) {
                     sides.passOn(errors, i, false);
                     throw;

@@ -41,11 +41,12 @@ inline constexpr const char *kMissingDataQuestion
 // (infinite, text, binary data, below 0 or above 1e12 years, written by another program) is loaded as Null and
 // named in errors.
 // Everything is read inside one read transaction, each table once per year and BPU in key order; equal labels
-// share one text. The three tables are read side by side, each on a connection of its own on a thread of its own,
-// when db is a file open for writing and in no transaction: the three read transactions begin while this one
-// holds the file's read lock, so no writer can commit in between and all three read the same state of the file.
-// Otherwise they are read one after another on db. While it waits for them, whileWaiting (if any) is called every
-// few hundredths of a second on this thread (the window keeps painting).
+// share one text. The three tables are read side by side when db is a file open for writing and in no
+// transaction, each on a connection of its own on a thread of its own, whose read transactions begin while db
+// holds the file's read lock, so no writer can commit in between and all three read the same state of the file;
+// RsltYLD's rows are placed on this thread as they are read (its many small sequela tables take the memory the
+// arrays let go left). Otherwise they are read one after another on db. Meanwhile whileWaiting (if any) is called
+// every few hundredths of a second on this thread (the window keeps painting).
 // When the question is declined or a kind has no rows for the study, results stays as it was. Otherwise the
 // arrays in memory are let go before the loaded ones are built (memory holds one set at a time): the loaded
 // arrays replace them, with BuildLabels, when all three were loaded, and after an error the three arrays are

@@ -148,6 +148,13 @@ TEST(StoreResults, AFailureWhileStoringLeavesTheResultTablesAsTheyWere)
              r.ArrDaly.at({0, 1, 1, 2, 3, 1}) = Variant("F0-14 years");
          },
          "3163     "},
+        // a text SQLite reads as a number in an early batch puts its checks back; they stay for a later refusal
+        {"value SQLite decides, then a label longer than its field",
+         [](ResultArrays &r, VArray &) {
+             r.ArrDaly.at({0, 0, 0, 0, 1, 2}) = Variant("12");
+             r.ArrDaly.at({0, 1, 1, 2, 3, 1}) = Variant("F0-14 years");
+         },
+         "3163     "},
         // two rows of one key: the table refuses the second, and the whole transaction goes back
         {"age-sex label given twice",
          [](ResultArrays &r, VArray &) {

@@ -33,8 +33,10 @@ bool FieldChecks::passes(const Field &f, const vb::Variant &v)
     case vb::VarType::Double:
     case vb::VarType::Date:
         d = v.toDouble();
-        // SQLite binds a NaN as Null, which some checks refuse: let SQLite decide.
-        if (std::isnan(d) || f.type == FieldType::Boolean)
+        // SQLite binds a NaN as Null: it meets the checks as Null does.
+        if (std::isnan(d))
+            return f.nullPasses;
+        if (f.type == FieldType::Boolean)
             return false;
         break;
     case vb::VarType::Currency:

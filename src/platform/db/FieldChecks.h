@@ -23,7 +23,8 @@ public:
     // one or this cannot tell (SQLite then decides). NOT NULL and the keys are not CHECKs: SQLite always enforces
     // them.
     bool certain(size_t column, const vb::Variant &v) const;
-    // Whether every number that is not a NaN, and whether Null, certainly passes the column's checks.
+    // Whether every number that is not a NaN, and whether Null (and so a NaN, which binds as Null), certainly
+    // passes the column's checks.
     bool anyNumberPasses(size_t column) const;
     bool nullPasses(size_t column) const;
     // certain() for every cell of `rows` rows of one cell per column each, laid out row after row.

@@ -85,6 +85,7 @@ TEST_F(DbTest, AValueCertainToPassIsOneTheTablesChecksAccept)
         {{"Integer", "Integer -1"}, true},
         {{"Double", "Double 1e300"}, true},
         {{"Double", "Null"}, true},
+        {{"Double", "Double NaN"}, true}, // bound as Null
         {{"Double", "Empty"}, true},
         {{"Single", "Single 1.5"}, true},
         {{"Date", "Double -0.5"}, true},
@@ -126,7 +127,7 @@ TEST_F(DbTest, AValueCertainToPassIsOneTheTablesChecksAccept)
             }
         }
     }
-    EXPECT_EQ(found, 15u) << "every decided case names a field and a value of the lists";
+    EXPECT_EQ(found, 16u) << "every decided case names a field and a value of the lists";
 }
 
 TEST_F(DbTest, ChecksAreKnownOnlyForTablesOfTheFormThisProgramWrites)
