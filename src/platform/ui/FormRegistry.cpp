@@ -1,4 +1,5 @@
 #include "platform/ui/FormRegistry.h"
+#include "platform/ui/KeyPreview.h"
 #include "platform/ui/TabOrder.h"
 #include "platform/ui/UiServices.h"
 #include "platform/value/VbError.h"
@@ -137,6 +138,8 @@ QWidget *FormRegistry::load(const QString &name)
     e.loadSeq = ++m_seq;
     // Tab goes through every window's controls in the order they are seen.
     tabInScreenOrder(w);
+    // Esc closes every window (an open edit takes it back first).
+    KeyPreview::escapeCloses(w);
     w->installEventFilter(this);
     connect(w, &QObject::destroyed, this, [this, name] {
         auto it = m_entries.find(name);
