@@ -311,9 +311,12 @@ void FRMMAINMENU::placeForm(const QString &form, double top, double left, double
     if (height >= 0)
         g.setHeight(ui::twipsToPixelsY(height));
     if (frame->isWindow()) {
-        // A window of its own: the place is that of its frame, and the title bar stays on the screen.
+        // A window of its own: the place is that of its frame, measured from the main window's corner (not the
+        // screen's), over the main window, and the title bar stays on the screen.
         frame->resize(g.size());
-        placeOnScreen(*frame, g.topLeft());
+        frame->move(frameGeometry().topLeft() + g.topLeft());
+        ui::placeOverMainWindow(frame);
+        placeOnScreen(*frame, frame->pos());
         return;
     }
     frame->setGeometry(g);

@@ -6,6 +6,7 @@
 #include "platform/ui/MsgBoxCodes.h"
 #include "platform/ui/GuardHandler.h"
 #include "platform/ui/KeyCodes.h"
+#include "platform/ui/KeyPreview.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/UiServices.h"
@@ -195,11 +196,20 @@ void detachControls(QWidget *window)
     }
 }
 
-bool confirmClose()
+namespace {
+constexpr const char *kTypedFigures = "vornTypedFigures";
+} // namespace
+
+void noteTypedFigures(QWidget *window)
 {
-    return ui::prompter().msgBox(QStringLiteral("Close the calculator? The figures typed into it will be lost."),
-                                 ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2)
-           == ui::vbYes;
+    for (grid::FlexGrid *g : window->findChildren<grid::FlexGrid *>())
+        QObject::connect(g, &grid::FlexGrid::editOpened, window,
+                         [window] { window->setProperty(kTypedFigures, true); });
+}
+
+bool mayClose(QWidget *window)
+{
+    return !window->property(kTypedFigures).toBool() || ui::mayLoseUnstoredEdits();
 }
 
 std::optional<std::vector<CalcDapSet>> takeChosenDapSets(grid::FlexGrid *dapGrid)

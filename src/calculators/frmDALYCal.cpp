@@ -12,6 +12,7 @@
 #include "platform/ui/UiServices.h"
 #include "platform/value/Runtime.h"
 #include "util/mnupopup.h"
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -100,10 +101,9 @@ frmDALYCal::frmDALYCal(const CalculatorEnv &env, CalculatorShared &shared, QWidg
     connect(CmdInputData, &QPushButton::clicked, this, [this] { CmdInputData_Click(); });
     connect(ID_COMPUTE, &QPushButton::clicked, this, [this] { ID_COMPUTE_Click(); });
     ID_DecPlcs->installEventFilter(this);
-    ID_COMPUTE->installEventFilter(this);
 
     m_dapEditor = std::make_unique<CalcDapEditor>(flexBuiltInDAP->model(), m_pending, true, &m_shown);
-    m_dapEditor->requestClose = [this] { askToClose(); };
+    m_dapEditor->requestClose = [this] { close(); };
     calcui::wireDapGrid(this, flexBuiltInDAP, m_dapEditor.get());
     wireAgeGrid(AgeDefYldCal, m_yldAgeEditor);
     wireAgeGrid(AgeDefYllCal, m_yllAgeEditor);
@@ -111,6 +111,7 @@ frmDALYCal::frmDALYCal(const CalculatorEnv &env, CalculatorShared &shared, QWidg
     wireDataGrid(flexYLLData, m_yllEditor, QStringLiteral("Not a valid Entry"), Image6);
     popUpOnRightButton(this, flexDALYData);
     Form_Load();
+    calcui::noteTypedFigures(this);
     resize(ui::twipsToPixels(11400, 2250));
 }
 
@@ -320,12 +321,6 @@ void frmDALYCal::ID_COMPUTE_Click()
         ui::plainError());
 }
 
-void frmDALYCal::askToClose()
-{
-    if (calcui::confirmClose())
-        close();
-}
-
 void frmDALYCal::wireAgeGrid(grid::FlexGrid *grid, std::unique_ptr<CalcAgeGridEditor> &editor)
 {
     editor = std::make_unique<CalcAgeGridEditor>(grid->model(), 1, &m_shown);
@@ -343,14 +338,18 @@ void frmDALYCal::wireDataGrid(grid::FlexGrid *grid, std::unique_ptr<CalcDataGrid
 
 bool frmDALYCal::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress && watched == ID_COMPUTE
-        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
-        askToClose();
-        return true;
-    }
     if (event->type() == QEvent::FocusOut && watched == ID_DecPlcs)
         m_env.settings.ToolDecPlcs = decimalsSetting(ID_DecPlcs->text());
     return QWidget::eventFilter(watched, event);
+}
+
+void frmDALYCal::closeEvent(QCloseEvent *event)
+{
+    if (!calcui::mayClose(this)) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 } // namespace vorn

@@ -59,10 +59,10 @@ public:
 protected:
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void Form_Load();
-    void askToClose();
     void wireAgeGrid(grid::FlexGrid *g, std::unique_ptr<CalcAgeGridEditor> &editor);
     void wireDataGrid(grid::FlexGrid *g, std::unique_ptr<CalcDataGridEditor> &editor, const QString &invalidKey,
                       QLabel *marker);

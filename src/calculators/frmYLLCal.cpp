@@ -12,6 +12,7 @@
 #include "platform/ui/UiServices.h"
 #include "platform/value/Runtime.h"
 #include <QComboBox>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -120,13 +121,13 @@ frmYLLCal::frmYLLCal(const CalculatorEnv &env, CalculatorShared &shared, QWidget
     connect(ID_COMPUTE_YLL, &QPushButton::clicked, this, [this] { ID_COMPUTE_YLL_Click(); });
     connect(ID_COMPUTE_YLD, &QPushButton::clicked, this, [this] { ID_COMPUTE_YLD_Click(); });
     connect(ID_COMPUTE_PYLD, &QPushButton::clicked, this, [this] { ID_COMPUTE_PYLD_Click(); });
-    for (QWidget *w : std::initializer_list<QWidget *>{ID_COMPUTE_YLL, ID_COMPUTE_YLD, ID_COMPUTE_PYLD, ID_DecPlcs,
-                                                       txtUserIden, cbCOBLst->lineEdit()})
+    for (QWidget *w : std::initializer_list<QWidget *>{ID_DecPlcs, txtUserIden, cbCOBLst->lineEdit()})
         w->installEventFilter(this);
     wireDapGrid();
     wireAgeGrid();
     wireDataGrid();
     Form_Load();
+    calcui::noteTypedFigures(this);
     resize(ui::twipsToPixels(11400, 2600));
 }
 
@@ -275,12 +276,6 @@ void frmYLLCal::ID_DecPlcs_LostFocus()
     m_env.settings.ToolDecPlcs = decimalsSetting(ID_DecPlcs->text());
 }
 
-void frmYLLCal::askToClose()
-{
-    if (calcui::confirmClose())
-        close();
-}
-
 bool frmYLLCal::chooseSets(std::vector<CalcDapSet> &sets)
 {
     const std::optional<std::vector<CalcDapSet>> chosen = calcui::takeChosenDapSets(flexBuiltInDAP);
@@ -360,7 +355,7 @@ void frmYLLCal::ID_COMPUTE_PYLD_Click()
 void frmYLLCal::wireDapGrid()
 {
     m_dapEditor = std::make_unique<CalcDapEditor>(flexBuiltInDAP->model(), m_pending, false, &m_shown);
-    m_dapEditor->requestClose = [this] { askToClose(); };
+    m_dapEditor->requestClose = [this] { close(); };
     calcui::wireDapGrid(this, flexBuiltInDAP, m_dapEditor.get());
 }
 
@@ -385,11 +380,6 @@ bool frmYLLCal::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress) {
         auto *ke = static_cast<QKeyEvent *>(event);
         const bool enter = ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter;
-        if (ke->key() == Qt::Key_Escape
-            && (watched == ID_COMPUTE_YLL || watched == ID_COMPUTE_YLD || watched == ID_COMPUTE_PYLD)) {
-            askToClose();
-            return true;
-        }
         // Enter in the cause box confirms the cause.
         if (enter && watched == cbCOBLst->lineEdit()) {
             cbCOBLst_Commit();
@@ -404,6 +394,15 @@ bool frmYLLCal::eventFilter(QObject *watched, QEvent *event)
             cbCOBLst_Commit();
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void frmYLLCal::closeEvent(QCloseEvent *event)
+{
+    if (!calcui::mayClose(this)) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 } // namespace vorn

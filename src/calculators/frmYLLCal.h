@@ -60,12 +60,12 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void Form_Load();
     void cbCOBLst_Commit();
     void ID_DecPlcs_LostFocus();
-    void askToClose();
     void computeYld(CalcKind kind);
     // The sets chosen in the DAP grid, or none after telling the user what to correct.
     bool chooseSets(std::vector<CalcDapSet> &sets);

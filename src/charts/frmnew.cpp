@@ -5,6 +5,7 @@
 #include <QShowEvent>
 #include "charts/ChartFiles.h"
 #include "charts/frmChgPrpty.h"
+#include "platform/ui/FormRegistry.h"
 #include "platform/chart/Picture.h"
 #include "platform/grid/GridFit.h"
 #include "platform/ui/Clipboard.h"
@@ -341,8 +342,12 @@ void frmnew::CmbShowData_Click()
 
 void frmnew::CmdChgPrp_Click()
 {
-    if (!m_editor)
+    if (!m_editor) {
         m_editor = new frmChgPrpty(*this);
+        ui::giveWindowRules(m_editor);
+    }
+    if (!m_editor->isVisible())
+        ui::placeOverMainWindow(m_editor);
     m_editor->show();
     m_editor->raise();
 }

@@ -371,12 +371,7 @@ void FRMBULDMAINCLDIC::cmdCancel_Click()
 void FRMBULDMAINCLDIC::closeEvent(QCloseEvent *event)
 {
     const bool typed = std::find(m_dirty.begin(), m_dirty.end(), true) != m_dirty.end();
-    if ((dict.bMemChanged || typed)
-        && ui::prompter().msgBox(
-               QStringLiteral("The dictionary holds changes that are not in the database. Do you want "
-                              "to close and discard them?"),
-               ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2, QStringLiteral("VORN"))
-               != ui::vbYes) {
+    if ((dict.bMemChanged || typed) && !ui::mayLoseUnstoredEdits()) {
         event->ignore();
         return;
     }

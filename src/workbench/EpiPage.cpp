@@ -42,12 +42,21 @@ void showCellTips(grid::FlexGrid &view)
     });
 }
 
+// A label with a name shows data (a cause or sequela name, a help line): however long its text, it never widens
+// the window.
 QLabel *label(const QString &text, const char *name = nullptr)
 {
     auto *l = new QLabel(text);
-    if (name)
+    if (name) {
         l->setObjectName(QString::fromLatin1(name));
+        l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    }
     return l;
+}
+
+QString goToCaption(const QString &level)
+{
+    return QStringLiteral("&Go To ") + (level.isEmpty() ? QStringLiteral("BPU") : level);
 }
 
 } // namespace
@@ -131,6 +140,8 @@ void EpiPage::buildCausePage(QWidget *page)
     buttons->addWidget(cmdcommit = button("&Confirm", "Write the held rows to the database", "cmdcommit"));
     buttons->addWidget(cmdImport = button("&Import", "Import the rows of this BPU and year", "cmdImport"));
     buttons->addWidget(cmdGoto = button("&Go To BPU", "Back to the choice of the BPU", "cmdGoto"));
+    // Its caption names the study's level from the start, so the window opens as wide as it stays.
+    cmdGoto->setText(goToCaption(wb.ctx.sBPUDscrptr));
     buttons->addSpacing(12);
     buttons->addWidget(ChkSqleOvrd = new QCheckBox(QStringLiteral("Sequelae   Override")));
     ChkSqleOvrd->setObjectName(QStringLiteral("ChkSqleOvrd"));
@@ -402,8 +413,7 @@ void EpiPage::showCause()
         return;
     const EpiCause &c = m_causes[size_t(m_cause.index())];
     lblBDdec->setText(wb.ctx.sBPUDscrptr.isEmpty() ? QStringLiteral("BPU:") : wb.ctx.sBPUDscrptr + QLatin1Char(':'));
-    cmdGoto->setText(QStringLiteral("&Go To ")
-                     + (wb.ctx.sBPUDscrptr.isEmpty() ? QStringLiteral("BPU") : wb.ctx.sBPUDscrptr));
+    cmdGoto->setText(goToCaption(wb.ctx.sBPUDscrptr));
     lblBpuID->setText(wb.bpuId);
     lblYear->setText(QString::number(wb.year()));
     lblcode->setText(c.code);

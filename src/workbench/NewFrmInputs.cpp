@@ -85,15 +85,7 @@ NewFrmInputs::NewFrmInputs(WorkbenchEnv env, QWidget *parent) : QWidget(parent, 
         move(main->geometry().center() - rect().center());
     // Esc closes the window from its tab strips and sheets, but while a cell is being typed or an edit box is open
     // it is theirs: it gives the cell its text back.
-    new ui::KeyPreview(
-        this,
-        [this](int keyCode, int) {
-            if (keyCode != key::Escape || editOpen())
-                return false;
-            close();
-            return true;
-        },
-        ui::KeyPreview::Scope::Controls);
+    ui::KeyPreview::closeOnEscape(this, ui::KeyPreview::Scope::Controls, {}, [this] { return editOpen(); });
 }
 
 NewFrmInputs::~NewFrmInputs() = default;

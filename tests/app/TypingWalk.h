@@ -1,7 +1,7 @@
 // The typing walk: end-to-end tests that drive a window where a person types, each counted for its window.
 // TYPED_WINDOW_TEST(Suite, Name, "window") is a GoogleTest test that also tells the walk which window it types;
-// the windows counted are those EveryWindowTyping finds the menus open holding a grid or a text box (their form
-// names); a window is typed once the shared-rule walk typed it and every test naming it passed.
+// the windows counted are those EveryWindowTyping finds the menus and their windows' buttons open holding a grid
+// or a text box (their form names); a window is typed once the shared-rule walk typed it and every test naming it passed.
 #pragma once
 #include "TypingDriver.h"
 #include <QString>

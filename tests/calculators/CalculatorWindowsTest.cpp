@@ -4,6 +4,7 @@
 #include "CalcTestSupport.h"
 #include "DemoProgram.h"
 #include "ShellFixture.h"
+#include "TypingDriver.h"
 #include "app/ShellForms.h"
 #include "calculators/CalcNumbers.h"
 #include "calculators/frmDALYCal.h"
@@ -422,18 +423,27 @@ TEST_F(Calculators, DalyCalculatorBuildsFinerYldGroupsThanYllGroups)
     EXPECT_TRUE(f->ID_COMPUTE->isEnabled());
 }
 
-TEST_F(Calculators, EscapeAsksBeforeClosingACalculatorAndItsFigures)
+TEST_F(Calculators, EscapeClosesACalculatorAskingOnceItsFiguresWereTyped)
 {
+    // Nothing typed yet: Esc on the compute button closes at once.
     frmDALYCal *f = open<frmDALYCal>("DALY Calculator", formname::frmDALYCal);
     ASSERT_NE(f, nullptr);
-    run.ui.prompter.answerMsg(ui::vbNo, "Close the calculator?");
     QTest::keyClick(f->ID_COMPUTE, Qt::Key_Escape);
-    EXPECT_TRUE(run.ui.forms.isLoaded(QString::fromLatin1(formname::frmDALYCal)));
-    run.ui.prompter.answerMsg(ui::vbYes, "Close the calculator?");
-    grid::FlexGridModel &dap = f->flexBuiltInDAP->model();
-    dap.setRow(5);
-    dap.setCol(5);
-    dap.userKeyPress(ui::key::Escape);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(run.ui.forms.isLoaded(QString::fromLatin1(formname::frmDALYCal)));
+    EXPECT_TRUE(run.ui.prompter.boxes().empty()) << run.ui.prompter.texts().join(" | ").toStdString();
+
+    // A figure typed (and entered) into an age cell: Esc asks first, No keeps the window and the figure.
+    f = open<frmDALYCal>("DALY Calculator", formname::frmDALYCal);
+    ASSERT_NE(f, nullptr);
+    typing::typeCell(*f->AgeDefYldCal, 1, 0, "5");
+    run.ui.prompter.answerMsg(ui::vbNo, "lose them?");
+    QTest::keyClick(f->ID_COMPUTE, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(run.ui.forms.isLoaded(QString::fromLatin1(formname::frmDALYCal)));
+    EXPECT_EQ(f->AgeDefYldCal->model().textMatrix(1, 0), "5");
+    run.ui.prompter.answerMsg(ui::vbYes, "lose them?");
+    QTest::keyClick(f->AgeDefYldCal, Qt::Key_Escape);
     QCoreApplication::processEvents();
     EXPECT_FALSE(run.ui.forms.isLoaded(QString::fromLatin1(formname::frmDALYCal)));
 }

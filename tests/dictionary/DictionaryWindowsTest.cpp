@@ -163,10 +163,10 @@ TEST(DictionaryEditor, EscWithTypedChangesAsksAndNoKeepsTheWindow)
     Program p;
     p.openEditor([&](FRMBULDMAINCLDIC &ed) {
         type(ed.MsbdmGrps, 2, 1, "Z");
-        p.run->ui.prompter.answerMsg(ui::vbNo, "not in the database");
+        p.run->ui.prompter.answerMsg(ui::vbNo, "lose them?");
         EXPECT_FALSE(ed.close());
         EXPECT_TRUE(ed.isVisible());
-        p.run->ui.prompter.answerMsg(ui::vbYes, "not in the database");
+        p.run->ui.prompter.answerMsg(ui::vbYes, "lose them?");
     });
     EXPECT_FALSE(p.run->ui.forms.isLoaded(QString::fromLatin1(formname::FRMBULDMAINCLDIC)));
 }

@@ -9,9 +9,13 @@
 #include "util/GridEdit.h"
 #include <QComboBox>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -142,6 +146,53 @@ TEST(SharedKeyRules, TabFollowsTheScreenAndCrossesAGridRowWhereAsked)
     EXPECT_EQ(win.grid->model().col(), 1);
     QTest::keyClick(win.grid, Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(QApplication::focusWidget(), win.bottom);
+}
+
+TEST(SharedKeyRules, TabReachesTheChosenOptionOfEachGroup)
+{
+    // A box, a group whose second option is chosen in code, a group with none chosen, a button; one under the other.
+    ui::GTestServices ui;
+    QWidget w;
+    auto *layout = new QVBoxLayout(&w);
+    auto *box = new QLineEdit(&w);
+    box->setObjectName(QStringLiteral("box"));
+    layout->addWidget(box);
+    auto group = [&](const char *name, int chosen) {
+        auto *g = new QGroupBox(&w);
+        auto *v = new QVBoxLayout(g);
+        for (int i = 0; i < 3; ++i) {
+            auto *r = new QRadioButton(g);
+            r->setObjectName(QStringLiteral("%1%2").arg(QLatin1String(name)).arg(i));
+            r->setChecked(i == chosen);
+            v->addWidget(r);
+        }
+        layout->addWidget(g);
+    };
+    group("chosen", 1);
+    group("none", -1);
+    auto *ok = new QPushButton(QStringLiteral("OK"), &w);
+    ok->setObjectName(QStringLiteral("ok"));
+    layout->addWidget(ok);
+    ui::tabInScreenOrder(&w);
+    w.show();
+    settle();
+    box->setFocus(Qt::TabFocusReason);
+    settle();
+    QStringList reached;
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        reached << QApplication::focusWidget()->objectName();
+    }
+    EXPECT_EQ(reached.join(','), "chosen1,none0,ok");
+    // An arrow chooses the next option; Tab then comes back to it.
+    QTest::keyClick(ok, Qt::Key_Backtab, Qt::ShiftModifier);
+    QTest::keyClick(ok, Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget()->objectName(), "chosen1");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), "chosen2");
+    box->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(box, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), "chosen2");
 }
 
 TEST(SharedKeyRules, NoNavigationKeyPicksInAComboThatCopiesData)

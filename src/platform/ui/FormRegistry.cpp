@@ -1,4 +1,5 @@
 #include "platform/ui/FormRegistry.h"
+#include "platform/ui/KeyPreview.h"
 #include "platform/ui/TabOrder.h"
 #include "platform/ui/UiServices.h"
 #include "platform/value/VbError.h"
@@ -6,6 +7,7 @@
 #include <QDialog>
 #include <QEvent>
 #include <QEventLoop>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTimer>
@@ -20,6 +22,14 @@ constexpr int kFormAlreadyShown = 400;
 constexpr int kModelessUnderModal = 401;
 constexpr int kMdiChildModal = 404;
 } // namespace
+
+void giveWindowRules(QWidget *window)
+{
+    // Tab goes through the window's controls in the order they are seen; Esc closes it (an open edit takes it
+    // back first).
+    tabInScreenOrder(window);
+    KeyPreview::escapeCloses(window);
+}
 
 FormRegistry::FormRegistry(QObject *parent) : QObject(parent) {}
 
@@ -50,6 +60,15 @@ void FormRegistry::registerForm(const QString &name, Factory factory, FormOption
 bool FormRegistry::isRegistered(const QString &name) const
 {
     return m_entries.count(name) != 0;
+}
+
+QStringList FormRegistry::registeredForms() const
+{
+    QStringList out;
+    for (const auto &[name, e] : m_entries)
+        if (e.factory)
+            out << name;
+    return out;
 }
 
 void FormRegistry::setMdiArea(QMdiArea *area)
@@ -135,8 +154,7 @@ QWidget *FormRegistry::load(const QString &name)
         w->setObjectName(name);
     e.widget = w;
     e.loadSeq = ++m_seq;
-    // Tab goes through every window's controls in the order they are seen.
-    tabInScreenOrder(w);
+    giveWindowRules(w);
     w->installEventFilter(this);
     connect(w, &QObject::destroyed, this, [this, name] {
         auto it = m_entries.find(name);
@@ -168,17 +186,19 @@ QWidget *FormRegistry::load(const QString &name)
     return w;
 }
 
-namespace {
-
 // A window of its own opens over the main window: one that would lie outside it (never placed, or placed at the
 // screen's corner) is centred on it, kept inside it where it fits.
-void placeInsideMainWindow(QWidget *w)
+void placeOverMainWindow(QWidget *w)
 {
     QWidget *main = mainWindow();
     if (!main || main == w || !main->isVisible() || !w->isWindow())
         return;
     if (!w->testAttribute(Qt::WA_Resized))
         w->adjustSize();
+    // The size it will show at: its layout may hold it wider than it was made.
+    w->ensurePolished();
+    if (QLayout *layout = w->layout())
+        layout->activate();
     const QRect room = main->frameGeometry();
     QRect frame = w->frameGeometry();
     if (!w->testAttribute(Qt::WA_Moved) || !room.contains(frame)) {
@@ -189,8 +209,6 @@ void placeInsideMainWindow(QWidget *w)
     }
 }
 
-} // namespace
-
 void FormRegistry::showEntry(Entry &e)
 {
     if (e.sub) {
@@ -200,7 +218,7 @@ void FormRegistry::showEntry(Entry &e)
             m_mdiArea->setActiveSubWindow(e.sub);
     } else {
         if (!e.widget->isVisible())
-            placeInsideMainWindow(e.widget);
+            placeOverMainWindow(e.widget);
         e.widget->show();
         e.widget->raise();
         e.widget->activateWindow();

@@ -39,6 +39,8 @@ public:
 
     void registerForm(const QString &name, Factory factory, FormOptions options = {});
     bool isRegistered(const QString &name) const;
+    // Every name a window is registered under.
+    QStringList registeredForms() const;
 
     // The area MDI children go into (the main window's). Without one they are shown as top-level windows.
     void setMdiArea(QMdiArea *area);
@@ -100,6 +102,14 @@ private:
     int m_modalDepth = 0;
     bool m_requireHooks = false;
 };
+
+// The key rules of every window the registry loads: Tab in the on-screen order, Esc closes (platform/ui/TabOrder.h,
+// KeyPreview.h). A window made outside the registry (an editor another window owns) takes them from here.
+void giveWindowRules(QWidget *window);
+
+// Where a window of its own opens (the registry places every window it shows so): over the main window, centred on
+// it when it was never placed or would lie outside it, kept inside it where it fits.
+void placeOverMainWindow(QWidget *window);
 
 // The registry in use: the one a test installed, else the program's own.
 FormRegistry &forms();

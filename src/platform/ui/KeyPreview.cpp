@@ -9,6 +9,10 @@
 
 namespace vorn::ui {
 
+namespace {
+constexpr const char *kEscapeClosesProperty = "vornEscapeCloses";
+} // namespace
+
 KeyPreview::KeyPreview(QWidget *window, Handler handler, Scope scope)
     : QObject(window), m_window(window), m_handler(std::move(handler)), m_scope(scope)
 {
@@ -24,12 +28,13 @@ KeyPreview::~KeyPreview()
         QCoreApplication::instance()->removeEventFilter(this);
 }
 
-KeyPreview *KeyPreview::closeOnEscape(QWidget *window, Scope scope, std::initializer_list<QWidget *> keepEscape)
+KeyPreview *KeyPreview::closeOnEscape(QWidget *window, Scope scope, std::initializer_list<QWidget *> keepEscape,
+                                      std::function<bool()> editOpen)
 {
     auto *preview = new KeyPreview(
         window,
-        [window](int keyCode, int) {
-            if (keyCode != key::Escape)
+        [window, editOpen = std::move(editOpen)](int keyCode, int) {
+            if (keyCode != key::Escape || (editOpen && editOpen()))
                 return false;
             window->close();
             return true;
@@ -37,7 +42,15 @@ KeyPreview *KeyPreview::closeOnEscape(QWidget *window, Scope scope, std::initial
         scope);
     for (QWidget *w : keepEscape)
         preview->m_keepEscape.emplace_back(w);
+    if (scope == Scope::Controls)
+        window->setProperty(kEscapeClosesProperty, true);
     return preview;
+}
+
+void KeyPreview::escapeCloses(QWidget *window)
+{
+    if (window && !window->property(kEscapeClosesProperty).toBool())
+        closeOnEscape(window);
 }
 
 bool mayLoseUnstoredEdits()

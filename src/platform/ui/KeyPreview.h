@@ -3,7 +3,8 @@
 //
 // The Esc rule of every window: in an open edit (a control whose kOpenEditProperty is true: a grid cell being
 // typed, the F2 box) Esc is the control's, which takes the edit back; with no edit open Esc closes the window,
-// which asks once when it holds unstored edits (mayLoseUnstoredEdits from its closeEvent).
+// which asks once when it holds unstored edits (mayLoseUnstoredEdits from its closeEvent). The form registry gives
+// every window it loads this rule (escapeCloses); a window sets it up itself only to name controls that keep Esc.
 #pragma once
 #include <QObject>
 #include <QPointer>
@@ -30,9 +31,15 @@ public:
     ~KeyPreview() override;
 
     // Esc closes the window. With Scope::Controls whichever control has the focus, except the controls in
-    // keepEscape, which use Esc themselves (a dropped list hides on it).
+    // keepEscape, which use Esc themselves (a dropped list hides on it), and while editOpen says an edit of the
+    // window's own is open (one the controls do not mark).
     static KeyPreview *closeOnEscape(QWidget *window, Scope scope = Scope::Controls,
-                                     std::initializer_list<QWidget *> keepEscape = {});
+                                     std::initializer_list<QWidget *> keepEscape = {},
+                                     std::function<bool()> editOpen = {});
+
+    // The rule every window gets: Esc from any of its controls closes it, unless the window already has it (set
+    // up with the controls that keep their Esc).
+    static void escapeCloses(QWidget *window);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -1,11 +1,15 @@
 // TabOrder: the on-screen order, set on the window's focus chain before Qt moves the focus.
 #include "platform/ui/TabOrder.h"
+#include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QButtonGroup>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QWidget>
 #include <algorithm>
+#include <tuple>
+#include <vector>
 
 namespace vorn::ui {
 
@@ -17,6 +21,50 @@ bool isStop(const QWidget *w, const QWidget *window)
 {
     return w->window() == window->window() && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy()
            && w->isVisibleTo(window) && w->isEnabled();
+}
+
+// The group a checkable button is one of, or null: its button group when exclusive, else its parent when it is
+// auto-exclusive (Qt's own rule for options).
+const QObject *exclusiveGroupOf(const QAbstractButton *b)
+{
+    if (!b->isCheckable())
+        return nullptr;
+    if (const QButtonGroup *g = b->group())
+        return g->exclusive() ? g : nullptr;
+    return b->autoExclusive() ? b->parentWidget() : nullptr;
+}
+
+QRect placeIn(const QWidget *window, const QWidget *w)
+{
+    return QRect(w->mapTo(window, QPoint(0, 0)), w->size());
+}
+
+// Tab reaches one option of each group, the chosen one (the first on the screen when none is), and the arrows
+// move between them; Qt itself keeps Tab on whichever option last had the focus, not on the chosen one.
+void tabToChosenOptions(QWidget *window)
+{
+    std::vector<std::pair<const QObject *, std::vector<QAbstractButton *>>> groups;
+    for (QAbstractButton *b : window->findChildren<QAbstractButton *>()) {
+        const QObject *g = exclusiveGroupOf(b);
+        if (!g || b->window() != window->window() || !(b->focusPolicy() & Qt::ClickFocus) || !b->isVisibleTo(window)
+            || !b->isEnabled())
+            continue;
+        auto it = std::find_if(groups.begin(), groups.end(), [g](const auto &e) { return e.first == g; });
+        if (it == groups.end())
+            groups.push_back({g, {b}});
+        else
+            it->second.push_back(b);
+    }
+    for (auto &[g, buttons] : groups) {
+        const QAbstractButton *chosen = *std::min_element(buttons.begin(), buttons.end(), [&](auto *a, auto *b) {
+            const QRect ra = placeIn(window, a), rb = placeIn(window, b);
+            return std::make_tuple(!a->isChecked(), ra.center().y(), ra.x())
+                   < std::make_tuple(!b->isChecked(), rb.center().y(), rb.x());
+        });
+        for (QAbstractButton *b : buttons)
+            b->setFocusPolicy(b == chosen ? Qt::FocusPolicy(b->focusPolicy() | Qt::TabFocus)
+                                          : Qt::FocusPolicy(b->focusPolicy() & ~Qt::TabFocus));
+    }
 }
 
 class ScreenOrder : public QObject
@@ -37,6 +85,7 @@ protected:
         auto *target = static_cast<QWidget *>(watched);
         if (target != m_window && !m_window->isAncestorOf(target))
             return false;
+        tabToChosenOptions(m_window);
         const QList<QWidget *> stops = tabStops(m_window);
         // A list or table passes Tab on, as every other control does, instead of stepping through its cells.
         for (QWidget *w : stops)
@@ -62,7 +111,7 @@ QList<QWidget *> tabStops(QWidget *window)
     std::vector<Stop> stops;
     for (QWidget *w : window->findChildren<QWidget *>())
         if (isStop(w, window))
-            stops.push_back({w, QRect(w->mapTo(window, QPoint(0, 0)), w->size())});
+            stops.push_back({w, placeIn(window, w)});
     std::stable_sort(stops.begin(), stops.end(),
                      [](const Stop &a, const Stop &b) { return a.r.center().y() < b.r.center().y(); });
     // Rows: each control joins the row of the control above it when their middles are close.

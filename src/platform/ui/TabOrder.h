@@ -13,7 +13,8 @@ QList<QWidget *> tabStops(QWidget *window);
 
 // Keeps the window's Tab order the on-screen one. It is set again just before each Tab or Shift+Tab aimed at one
 // of the window's controls, so tab pages, options and boxes shown later take their places too; a control that
-// uses Tab itself (a grid moving between cells) keeps it.
+// uses Tab itself (a grid moving between cells) keeps it. Of each group of options Tab reaches the chosen one (the
+// first on the screen when none is chosen); the arrow keys move between them.
 void tabInScreenOrder(QWidget *window);
 
 } // namespace vorn::ui

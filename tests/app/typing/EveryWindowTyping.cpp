@@ -1,8 +1,11 @@
-// Every window the menus open that holds a grid or a text box, found by triggering every menu leaf on the demo
-// study with its DALYs computed, then typed by the rules all windows share: Tab walks the controls in their
-// on-screen order on every tab page, a navigation key held with Ctrl, Alt or Meta picks nothing in any combo box,
-// a paste (and a cut, and Delete) leaves a result grid as it was, a typed cell is taken back by Esc with the
-// window still open, and Esc with no edit open closes the window (a question about unstored edits answered Yes).
+// Every window the menus and their windows' buttons open that holds a grid or a text box, found by triggering
+// every menu leaf on the demo study with its DALYs computed, then pressing each push button of every window found
+// (in a window opened afresh, except those a cautious user would not press to look: delete, store, close...),
+// then typed by the rules all windows share: it opens over the main window, Tab walks the controls in their
+// on-screen order on every tab page (reaching the chosen option of each group), a navigation key held with Ctrl,
+// Alt or Meta picks nothing in any combo box, a paste (and a cut, and Delete) leaves a result grid as it was, a
+// typed cell is taken back by Esc with the window still open, and Esc with no edit open closes the window (a
+// question about unstored edits answered Yes). A window with findings fails the test.
 #include "DemoProgram.h"
 #include "ShellFixture.h"
 #include "TypingWalk.h"
@@ -12,13 +15,17 @@
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/Prompter.h"
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QAction>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QRadioButton>
 #include <QSet>
 #include <QTabBar>
@@ -26,7 +33,9 @@
 #include <QTest>
 #include <QTextEdit>
 #include <algorithm>
+#include <functional>
 #include <sstream>
+#include <tuple>
 
 using namespace vorn;
 
@@ -87,15 +96,6 @@ public:
     ui::FileDialogResult getSaveFileName(const ui::FileDialogRequest &) override { return {}; }
 };
 
-const char *const kModalForms[] = {formname::frmVORNSetup, formname::DEFINESTUDY1, formname::FRMBULDMAINCLDIC,
-                                   formname::NewFrmInputs};
-
-bool isModalForm(const QString &name)
-{
-    return std::any_of(std::begin(kModalForms), std::end(kModalForms),
-                       [&](const char *m) { return name == QLatin1String(m); });
-}
-
 // Where a person types: a grid, a table, a text box that takes text, a number box.
 bool holdsTyping(const QWidget *w)
 {
@@ -116,7 +116,23 @@ QSet<QString> shownForms(const ui::FormRegistry &forms)
     for (const QString &n : forms.loadedForms())
         if (forms.isVisible(n))
             out.insert(n);
+    // A window shown by its own code, not through the registry, counts by its name as well.
+    for (QWidget *t : QApplication::topLevelWidgets())
+        if (t->isVisible() && !t->objectName().isEmpty() && t != ui::mainWindow()
+            && !forms.isRegistered(t->objectName()))
+            out.insert(t->objectName());
     return out;
+}
+
+// A window shown now by its name: the registry's, else a top-level window of that name.
+QWidget *shownWindow(const ui::FormRegistry &forms, const QString &name)
+{
+    if (forms.isVisible(name))
+        return forms.loaded(name);
+    for (QWidget *t : QApplication::topLevelWidgets())
+        if (t->isVisible() && t->objectName() == name)
+            return t;
+    return nullptr;
 }
 
 QRect placeIn(const QWidget *window, const QWidget *w)
@@ -124,18 +140,54 @@ QRect placeIn(const QWidget *window, const QWidget *w)
     return QRect(w->mapTo(window, QPoint(0, 0)), w->size());
 }
 
+// The group of options an option button is one of (its exclusive button group, else its parent for an
+// auto-exclusive one), or null.
+const QObject *optionGroupOf(const QAbstractButton *b)
+{
+    if (!b->isCheckable())
+        return nullptr;
+    if (const QButtonGroup *g = b->group())
+        return g->exclusive() ? g : nullptr;
+    return b->autoExclusive() ? b->parentWidget() : nullptr;
+}
+
+bool shownAndEnabled(const QWidget *window, const QWidget *w)
+{
+    return w->window() == window->window() && !w->focusProxy() && w->isVisibleTo(window) && w->isEnabled();
+}
+
+// The option of its group Tab should reach: the chosen one, or the first on the screen when none is chosen. Qt
+// keeps Tab on whichever option last had the focus, so the options' own focus policies are not asked.
+bool isChosenOption(QWidget *window, QAbstractButton *b)
+{
+    const QObject *group = optionGroupOf(b);
+    QAbstractButton *chosen = nullptr;
+    for (QAbstractButton *o : window->findChildren<QAbstractButton *>()) {
+        if (optionGroupOf(o) != group || !shownAndEnabled(window, o) || !(o->focusPolicy() & Qt::ClickFocus))
+            continue;
+        const QRect ro = placeIn(window, o);
+        if (!chosen
+            || std::make_tuple(!o->isChecked(), ro.center().y(), ro.x()) < std::make_tuple(
+                   !chosen->isChecked(), placeIn(window, chosen).center().y(), placeIn(window, chosen).x()))
+            chosen = o;
+    }
+    return chosen == b;
+}
+
 // The controls Tab should reach in the window as it is shown now.
 QList<QWidget *> tabStopsOf(QWidget *window)
 {
     QList<QWidget *> out;
-    for (QWidget *w : window->findChildren<QWidget *>())
-        if (w->window() == window->window() && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy()
-            && w->isVisibleTo(window) && w->isEnabled()) {
-            // Of a group of options Tab reaches the chosen one; the arrows move between them.
-            if (auto *r = qobject_cast<QRadioButton *>(w); r && r->autoExclusive() && !r->isChecked())
-                continue;
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+        if (!shownAndEnabled(window, w))
+            continue;
+        if (auto *b = qobject_cast<QAbstractButton *>(w); b && optionGroupOf(b)) {
+            if ((w->focusPolicy() & Qt::ClickFocus) && isChosenOption(window, b))
+                out << w;
+        } else if ((w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus) {
             out << w;
         }
+    }
     return out;
 }
 
@@ -151,10 +203,18 @@ void walkTab(QWidget *window, const QString &where)
     const QList<QWidget *> stops = tabStopsOf(window);
     if (stops.size() < 2)
         return;
-    QWidget *first = *std::min_element(stops.begin(), stops.end(), [&](QWidget *a, QWidget *b) {
-        const QRect ra = placeIn(window, a), rb = placeIn(window, b);
-        return std::make_pair(ra.top(), ra.left()) < std::make_pair(rb.top(), rb.left());
+    // The first control: the leftmost of the top row, a row being the controls whose middles lie within half a
+    // control's height of the highest middle.
+    QWidget *top = *std::min_element(stops.begin(), stops.end(), [&](QWidget *a, QWidget *b) {
+        return placeIn(window, a).center().y() < placeIn(window, b).center().y();
     });
+    QWidget *first = nullptr;
+    for (QWidget *s : stops) {
+        const QRect rt = placeIn(window, top), rs = placeIn(window, s);
+        if (rs.center().y() - rt.center().y() <= std::max(2, std::min(rt.height(), rs.height()) / 2)
+            && (!first || rs.left() < placeIn(window, first).left()))
+            first = s;
+    }
     first->setFocus(Qt::TabFocusReason);
     typing::settle();
     QList<QWidget *> reached{first};
@@ -302,7 +362,7 @@ void undoTypedCell(QWidget *window, const QString &form)
 }
 
 // Esc with no edit open closes the window.
-void escapeCloses(ui::FormRegistry &forms, QWidget *window, const QString &form)
+void escapeCloses(QWidget *window, const QString &form)
 {
     QPointer<QWidget> w(window);
     QWidget *target = QApplication::focusWidget();
@@ -310,11 +370,26 @@ void escapeCloses(ui::FormRegistry &forms, QWidget *window, const QString &form)
         target = w;
     QTest::keyClick(target, Qt::Key_Escape);
     typing::settle();
-    WALK_CHECK(!w || !w->isVisible() || !forms.isVisible(form)) << form.toStdString() << ": Esc did not close it";
+    WALK_CHECK(!w || !w->isVisible()) << form.toStdString() << ": Esc did not close it";
 }
 
-void typeByTheSharedRules(ui::FormRegistry &forms, QWidget *window, const QString &form)
+// A window of its own opens over the main window: within it where it fits, else over its middle.
+void placedOverTheMainWindow(QWidget *window, const QString &form)
 {
+    const QWidget *main = ui::mainWindow();
+    if (!window->isWindow() || !main)
+        return;
+    const QRect room = main->frameGeometry(), placed = window->frameGeometry();
+    const bool fits = placed.width() <= room.width() && placed.height() <= room.height();
+    WALK_CHECK(fits ? room.contains(placed) : room.contains(placed.center()))
+        << form.toStdString() << ": opened at (" << placed.x() << "," << placed.y() << " " << placed.width() << "x"
+        << placed.height() << "), outside the main window (" << room.x() << "," << room.y() << " " << room.width()
+        << "x" << room.height() << ")";
+}
+
+void typeByTheSharedRules(QWidget *window, const QString &form)
+{
+    placedOverTheMainWindow(window, form);
     // A window may close (and go) on a key: each step looks whether it is still there.
     g_window = window;
     auto shown = [] { return alive(); };
@@ -328,12 +403,141 @@ void typeByTheSharedRules(ui::FormRegistry &forms, QWidget *window, const QStrin
     if (shown())
         undoTypedCell(window, form);
     if (shown())
-        escapeCloses(forms, window, form);
+        escapeCloses(window, form);
+}
+
+// How a window is reached: a menu leaf, then buttons pressed in the windows on the way.
+struct Press {
+    int tab;    // the page of the window's tab strip it lies on (-1: no tab strip)
+    int button; // its place among the window's push buttons
+    QString caption;
+};
+struct Road {
+    QString leaf;
+    QStringList forms; // the window the leaf opens, then the one each press opens
+    std::vector<Press> presses;
+    QString text() const
+    {
+        QString t = leaf;
+        for (size_t i = 0; i < presses.size(); ++i)
+            t += QStringLiteral(" > %1 \"%2\"").arg(forms[qsizetype(i)], presses[i].caption);
+        return t;
+    }
+};
+
+// Every window shown modally comes here (the form registry's hooks), and is hidden again when it returns.
+std::function<void(const QString &, QWidget *)> g_onModal;
+
+void hookEveryModalWindow(ui::FormRegistry &forms)
+{
+    for (const QString &name : forms.registeredForms())
+        forms.setModalHook(name, [name](QWidget *win) {
+            const QPointer<QWidget> shown(win);
+            if (g_onModal)
+                g_onModal(name, win);
+            if (shown && shown->isVisible())
+                shown->hide();
+        });
+}
+
+QTabWidget *tabStripOf(QWidget *window)
+{
+    for (QTabWidget *t : window->findChildren<QTabWidget *>())
+        if (t->isVisibleTo(window))
+            return t;
+    return nullptr;
+}
+
+bool showTab(QWidget *window, int index)
+{
+    if (index < 0)
+        return true;
+    QTabWidget *tab = tabStripOf(window);
+    if (!tab || index >= tab->count() || !tab->isTabEnabled(index))
+        return false;
+    QTabBar *bar = tab->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+    typing::settle();
+    return tab->currentIndex() == index;
+}
+
+QList<QPushButton *> pushButtonsOf(QWidget *window)
+{
+    QList<QPushButton *> out;
+    for (QPushButton *b : window->findChildren<QPushButton *>())
+        if (b->window() == window->window())
+            out << b;
+    return out;
+}
+
+// What a cautious user would not press to see where a button leads: what deletes, stores, writes a file,
+// closes or runs a stored computation.
+bool cautiousSkips(const QString &caption)
+{
+    static const QRegularExpression risky(
+        QStringLiteral("delete|remove|purge|clear|store|save|apply|^ok$|close|cancel|exit|quit|update|confirm|"
+                       "import|export|print|reset|write|replace|paste|cut|compute"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QString plain = QString(caption).remove(QLatin1Char('&')).trimmed();
+    return plain.isEmpty() || risky.match(plain).hasMatch();
+}
+
+// Opens the road's last window and runs atEnd on it while it is shown, inside the modal loops of the windows on
+// the way; false when the road did not lead there.
+bool follow(FRMMAINMENU &main, ui::FormRegistry &forms, const Road &road, const std::function<void(QWidget *)> &atEnd)
+{
+    bool reached = false;
+    qsizetype next = 0; // the window on the road expected next
+    std::function<void(qsizetype, QWidget *)> at;
+    auto onModal = [&](const QString &name, QWidget *win) {
+        if (next < road.forms.size() && name == road.forms[next])
+            at(next, win);
+    };
+    at = [&](qsizetype i, QWidget *win) {
+        next = i + 1;
+        if (i + 1 == road.forms.size()) {
+            reached = true;
+            win->activateWindow();
+            typing::settle();
+            atEnd(win);
+            return;
+        }
+        const Press &p = road.presses[size_t(i)];
+        const QList<QPushButton *> buttons = pushButtonsOf(win);
+        if (!showTab(win, p.tab) || p.button >= buttons.size())
+            return;
+        QPushButton *b = buttons[p.button];
+        if (!b->isVisible() || !b->isEnabled())
+            return;
+        const QString want = road.forms[i + 1];
+        const bool wasShown = shownWindow(forms, want);
+        QTest::mouseClick(b, Qt::LeftButton);
+        typing::settle();
+        if (!reached && !wasShown && shownWindow(forms, want))
+            at(i + 1, shownWindow(forms, want));
+    };
+    g_onModal = onModal;
+    QAction *action = main.item(road.leaf);
+    if (action && action->isEnabled()) {
+        action->trigger();
+        typing::settle();
+        if (!reached && next == 0 && shownWindow(forms, road.forms[0]))
+            at(0, shownWindow(forms, road.forms[0]));
+    }
+    g_onModal = nullptr;
+    return reached;
+}
+
+void unloadAllBut(ui::FormRegistry &forms)
+{
+    for (const QString &n : forms.loadedForms())
+        if (n != QLatin1String(formname::frmVORNSetup) && n != QLatin1String("mnupopup"))
+            forms.unload(n);
 }
 
 } // namespace
 
-TEST(EveryWindowTyping, TypesEachWindowTheMenusOpenByTheSharedRules)
+TEST(EveryWindowTyping, TypesEachWindowTheMenusAndTheirButtonsOpenByTheSharedRules)
 {
     demotest::DemoFolder folder;
     shelltest::ShellRun run(folder.path);
@@ -341,24 +545,35 @@ TEST(EveryWindowTyping, TypesEachWindowTheMenusOpenByTheSharedRules)
     FRMMAINMENU *w = demotest::startWithDalys(run);
     ASSERT_NE(w, nullptr);
     ui::Prompter *scripted = ui::setPrompter(&prompter);
+    ui::FormRegistry &forms = run.ui.forms;
+    // On the screen, away from its corner, so a window placed there instead of over the main window shows it.
+    w->setGeometry(QRect(QPoint(24, 20), QSize(760, 760)).intersected(w->screen()->availableGeometry()));
+    typing::settle();
+    hookEveryModalWindow(forms);
 
-    // The windows: what each leaf opens (a modal one is hidden again at once here), the first leaf of each kept.
-    struct Found {
-        QString form;
-        QString leaf;
-    };
-    std::vector<Found> found;
+    // The windows: what each leaf opens, the first road to each kept.
+    std::vector<Road> found;
     auto known = [&](const QString &form) {
-        return std::any_of(found.begin(), found.end(), [&](const Found &f) { return f.form == form; });
+        return std::any_of(found.begin(), found.end(), [&](const Road &r) { return r.forms.back() == form; });
     };
-    QString modalShown;
-    for (const char *m : kModalForms)
-        run.ui.forms.setModalHook(QString::fromLatin1(m), [&, m](QWidget *win) {
-            modalShown = QString::fromLatin1(m);
-            if (!holdsTyping(win))
-                modalShown.clear();
-            win->hide();
-        });
+    // What an action opened that holds typing: the windows shown modally on the way, and those shown after it.
+    QStringList modalSeen;
+    auto opened = [&](const QSet<QString> &before, const std::function<void()> &act) {
+        modalSeen.clear();
+        g_onModal = [&](const QString &name, QWidget *win) {
+            if (holdsTyping(win))
+                modalSeen << name;
+        };
+        act();
+        g_onModal = nullptr;
+        QStringList out = modalSeen;
+        for (const QString &n : shownForms(forms))
+            if (!before.contains(n) && n != QLatin1String(formname::frmgridtest))
+                if (QWidget *win = shownWindow(forms, n); win && holdsTyping(win))
+                    out << n;
+        return out;
+    };
+
     QStringList leaves = menuLeafNames();
     leaves.removeAll(QStringLiteral("Cls"));
     leaves.removeAll(QStringLiteral("mnu_exit"));
@@ -366,58 +581,87 @@ TEST(EveryWindowTyping, TypesEachWindowTheMenusOpenByTheSharedRules)
         QAction *action = w->item(leaf);
         if (!action || !action->isEnabled())
             continue;
-        const QSet<QString> before = shownForms(run.ui.forms);
-        const QStringList loadedBefore = run.ui.forms.loadedForms();
-        modalShown.clear();
-        action->trigger();
-        typing::settle();
-        QStringList opened;
-        if (!modalShown.isEmpty())
-            opened << modalShown;
-        for (const QString &n : shownForms(run.ui.forms))
-            if (!before.contains(n) && n != QLatin1String(formname::frmgridtest))
-                if (QWidget *win = run.ui.forms.loaded(n); win && holdsTyping(win))
-                    opened << n;
-        for (const QString &n : opened)
+        const QSet<QString> before = shownForms(forms);
+        const QStringList loadedBefore = forms.loadedForms();
+        for (const QString &n : opened(before, [&] {
+                 action->trigger();
+                 typing::settle();
+             }))
             if (!known(n))
-                found.push_back({n, leaf});
-        for (const QString &n : run.ui.forms.loadedForms())
-            if (!loadedBefore.contains(n) || (!before.contains(n) && run.ui.forms.isVisible(n)))
-                run.ui.forms.unload(n);
+                found.push_back({leaf, {n}, {}});
+        for (const QString &n : forms.loadedForms())
+            if (!loadedBefore.contains(n) || (!before.contains(n) && forms.isVisible(n)))
+                forms.unload(n);
     }
-    run.ui.forms.clearModalHooks();
     ASSERT_FALSE(found.empty());
 
-    for (const Found &f : found) {
-        typingwalk::derivedWindows().push_back(f.form.toStdString());
-        SCOPED_TRACE(f.form.toStdString() + " from " + f.leaf.toStdString());
-        g_findings.clear();
-        bool ran = false;
-        if (isModalForm(f.form)) {
-            run.ui.forms.setModalHook(f.form, [&](QWidget *win) {
-                ran = true;
-                const QPointer<QWidget> shown(win);
-                typeByTheSharedRules(run.ui.forms, win, f.form);
-                if (shown && shown->isVisible())
-                    shown->hide();
-            });
-            w->item(f.leaf)->trigger();
-            typing::settle();
-            run.ui.forms.clearModalHooks();
-        } else {
-            w->item(f.leaf)->trigger();
-            typing::settle();
-            if (QWidget *win = run.ui.forms.loaded(f.form); win && run.ui.forms.isVisible(f.form)) {
-                ran = true;
-                typeByTheSharedRules(run.ui.forms, win, f.form);
+    // The windows their buttons open: each button pressed in a window opened afresh, its state restored after.
+    for (size_t k = 0; k < found.size(); ++k) {
+        const Road road = found[k];
+        std::vector<Press> presses;
+        follow(*w, forms, road, [&](QWidget *win) {
+            QTabWidget *tab = tabStripOf(win);
+            for (int t = tab ? 0 : -1; t < (tab ? tab->count() : 0); ++t) {
+                if (!showTab(win, t))
+                    continue;
+                const QList<QPushButton *> buttons = pushButtonsOf(win);
+                for (int i = 0; i < buttons.size(); ++i) {
+                    QPushButton *b = buttons[i];
+                    const bool known = std::any_of(presses.begin(), presses.end(),
+                                                   [&](const Press &p) { return p.button == i; });
+                    if (!known && b->isVisible() && b->isEnabled() && !cautiousSkips(b->text()))
+                        presses.push_back({t, i, b->text()});
+                }
             }
+            win->hide();
+        });
+        unloadAllBut(forms);
+        for (const Press &p : presses) {
+            QStringList newOnes;
+            follow(*w, forms, road, [&](QWidget *win) {
+                const QList<QPushButton *> buttons = pushButtonsOf(win);
+                if (!showTab(win, p.tab) || p.button >= buttons.size())
+                    return;
+                QPushButton *b = buttons[p.button];
+                const QSet<QString> before = shownForms(forms);
+                newOnes = opened(before, [&] {
+                    QTest::mouseClick(b, Qt::LeftButton);
+                    typing::settle();
+                });
+                if (win->isVisible())
+                    win->hide();
+            });
+            unloadAllBut(forms);
+            for (const QString &n : newOnes)
+                if (!known(n)) {
+                    Road further = road;
+                    further.forms << n;
+                    further.presses.push_back(p);
+                    found.push_back(further);
+                }
         }
-        WALK_CHECK(ran) << f.form.toStdString() << " did not open again from " << f.leaf.toStdString();
-        for (const QString &n : run.ui.forms.loadedForms())
-            if (n != QLatin1String(formname::frmVORNSetup) && n != QLatin1String("mnupopup"))
-                run.ui.forms.unload(n);
-        typingwalk::sharedRulesTyped()[f.form.toStdString()] = g_findings.empty();
-        typingwalk::sharedRuleFindings()[f.form.toStdString()] = g_findings;
     }
+
+    for (const Road &road : found) {
+        const QString form = road.forms.back();
+        typingwalk::derivedWindows().push_back(form.toStdString());
+        SCOPED_TRACE(form.toStdString() + " from " + road.text().toStdString());
+        g_findings.clear();
+        const bool ran = follow(*w, forms, road, [&](QWidget *win) {
+            const QPointer<QWidget> shown(win);
+            typeByTheSharedRules(win, form);
+            if (shown && shown->isVisible() && forms.modalDepth() > 0)
+                shown->hide();
+        });
+        WALK_CHECK(ran) << form.toStdString() << " did not open again from " << road.text().toStdString();
+        unloadAllBut(forms);
+        typingwalk::sharedRulesTyped()[form.toStdString()] = g_findings.empty();
+        typingwalk::sharedRuleFindings()[form.toStdString()] = g_findings;
+        std::string said;
+        for (const std::string &f : g_findings)
+            said += "\n  " + f;
+        EXPECT_TRUE(g_findings.empty()) << form.toStdString() << " failed the shared key rules:" << said;
+    }
+    forms.clearModalHooks();
     ui::setPrompter(scripted);
 }
