@@ -1,5 +1,6 @@
 // The initialiser and the setup-file question.
 #include "app/Initialiser.h"
+#include "app/frmgridtest.h"
 #include "app/ShellForms.h"
 #include "compinputs/AgeSexGroups.h"
 #include "platform/ui/FormRegistry.h"
@@ -189,7 +190,7 @@ bool offerErrorList(AppState &state, const QString &during, const QString &title
     if (afterAnswer)
         afterAnswer();
     if (yes)
-        ui::forms().show(QString::fromLatin1(formname::frmgridtest)); // may raise 401: the list then stays
+        frmgridtest::showFresh(); // may raise 401: the list then stays
     state.errors.clear();
     return yes;
 }

@@ -32,7 +32,6 @@
 #include "study/DEFINESTUDY1.h"
 #include "study/PopUnitsForms.h"
 #include "study/StudySetupEnv.h"
-#include "util/GridArray.h"
 #include "util/mnupopup.h"
 #include "workbench/WorkbenchForms.h"
 #include <QApplication>
@@ -122,14 +121,7 @@ void registerResultWindows(AppState &state)
         ComputeSession &session = state.computeHost->session;
         session.mainProgress = &progress;
         // The error window with the error list, or with the kernel's table of failed input checks.
-        session.showErrorWindow = [](const vb::VArray *table) {
-            const QString name = QString::fromLatin1(formname::frmgridtest);
-            if (table) {
-                if (auto *w = ui::forms().form<frmgridtest>(name))
-                    FnFillGrid(vb::Variant(*table), w->MSFlexGrid1->model());
-            }
-            ui::forms().show(name);
-        };
+        session.showErrorWindow = [](const vb::VArray *table) { frmgridtest::showFresh(table); };
         session.doPop = [](grid::FlexGrid &grid, int) {
             if (mnupopup *menus = popupMenus())
                 menus->doPop(grid);
@@ -271,9 +263,8 @@ void registerProgramForms()
         appState().hooks.CompDale = [] {
             AppState &s = appState();
             ui::PrompterNotices notices;
-            DaleEnv env{s.db.dbMain, s.ctx, s.results, s.errors, s.arrays.ArrDale, &notices, [] {
-                            ui::forms().show(QString::fromLatin1(formname::frmgridtest));
-                        }};
+            DaleEnv env{
+                s.db.dbMain, s.ctx, s.results, s.errors, s.arrays.ArrDale, &notices, [] { frmgridtest::showFresh(); }};
             runDaleComputation(env);
             refreshDaleWindow(ui::forms());
         };

@@ -2,17 +2,22 @@
 #include "app/frmgridtest.h"
 #include "app/AppState.h"
 #include "app/ErrorListGrid.h"
+#include "app/ShellForms.h"
+#include "platform/ui/FormRegistry.h"
+#include "util/GridArray.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/grid/GridFit.h"
 #include "platform/ui/KeyPreview.h"
 #include "platform/ui/Twips.h"
 #include "util/GridEdit.h"
 #include "util/mnupopup.h"
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 #include <algorithm>
+#include <cmath>
 
 namespace vorn {
 
@@ -48,6 +53,19 @@ frmgridtest::frmgridtest(QWidget *parent) : QWidget(parent, Qt::Window)
     fillErrorGrid(g, vb::Variant(appState().errors.ArrErrStore()));
 }
 
+void frmgridtest::showFresh(const vb::VArray *table)
+{
+    ui::FormRegistry &f = ui::forms();
+    const QString name = QString::fromLatin1(formname::frmgridtest);
+    if (!f.unload(name))
+        return;
+    if (table) {
+        if (auto *w = f.form<frmgridtest>(name))
+            FnFillGrid(vb::Variant(*table), w->MSFlexGrid1->model());
+    }
+    f.show(name);
+}
+
 void frmgridtest::showEvent(QShowEvent *event)
 {
     if (!m_fitted) {
@@ -65,19 +83,57 @@ void frmgridtest::showEvent(QShowEvent *event)
     });
 }
 
+namespace {
+
+// The text a cell shows goes within its rectangle less the 2 + 3 pixels the view keeps clear, and one more that
+// the rounding of column edges may take.
+constexpr int kTextMarginPx = 6;
+
+// The height, in pixels, a text needs when broken between words at this width.
+int wrappedHeightPx(const QFontMetrics &fm, int widthPx, const QString &text)
+{
+    return fm.boundingRect(QRect(0, 0, std::max(1, widthPx), 1 << 20), int(Qt::TextWordWrap | Qt::AlignLeft), text)
+        .height();
+}
+
+} // namespace
+
 void frmgridtest::fitAndPlace()
 {
-    // The widths of the error list hold where the text fits ("Error Number" does not in every font). Long
-    // descriptions get up to this much room; beyond it they are cut rather than making the window huge.
-    constexpr int kMaxColTwips = 9000;
-    grid::widenColsToText(*MSFlexGrid1, kMaxColTwips);
-
-    const QSize designGrid = ui::twipsToPixels(7200, 5190);
+    grid::FlexGrid &view = *MSFlexGrid1;
+    grid::FlexGridModel &g = view.model();
     const QRect screen = (this->screen() ? this->screen() : QGuiApplication::primaryScreen())->availableGeometry();
-    const bool rowsScroll = grid::heightToShowRows(*MSFlexGrid1, MSFlexGrid1->model().rows()) > designGrid.height();
-    const int gridWidth = std::min(std::max(designGrid.width(), grid::widthToShowAllCols(*MSFlexGrid1, rowsScroll)),
+    const QSize designGrid = ui::twipsToPixels(7200, 5190);
+
+    // Every column as wide as its widest text. When that makes the grid wider than the screen, the widest column
+    // gives up the difference and its texts go on over more lines: a description is read whole, never cut.
+    grid::widenColsToText(view);
+    const int frame = frameGeometry().width() - geometry().width();
+    const int room = screen.width() - std::max(0, frame);
+    if (grid::widthToShowAllCols(view, true) > room && g.cols() > 0) {
+        int widest = 0;
+        for (int c = 1; c < g.cols(); ++c)
+            if (g.colWidth(c) > g.colWidth(widest))
+                widest = c;
+        const double tppX = view.twipsPerPixelX();
+        const int excessTwips = int(std::ceil((grid::widthToShowAllCols(view, true) - room) * tppX));
+        constexpr int kNarrowestWrapTwips = 2000;
+        g.setColWidth(widest, std::max(kNarrowestWrapTwips, g.colWidth(widest) - excessTwips));
+        g.setWordWrap(true);
+        const QFontMetrics fm(grid::cellFont(view));
+        const int textPx = int(g.colWidth(widest) / tppX) - kTextMarginPx;
+        for (int r = 0; r < g.rows(); ++r) {
+            const int needPx = wrappedHeightPx(fm, textPx, g.textMatrix(r, widest)) + 2;
+            const int needTwips = int(std::ceil(needPx * view.twipsPerPixelY()));
+            if (needTwips > g.rowHeight(r))
+                g.setRowHeight(r, needTwips);
+        }
+    }
+
+    const bool rowsScroll = grid::heightToShowRows(view, g.rows()) > designGrid.height();
+    const int gridWidth = std::min(std::max(designGrid.width(), grid::widthToShowAllCols(view, rowsScroll)),
                                    screen.width());
-    MSFlexGrid1->setGeometry(0, 0, gridWidth, designGrid.height());
+    view.setGeometry(0, 0, gridWidth, designGrid.height());
     resize(std::max(width(), gridWidth), height());
 
     // Over the middle of the main window, or of the screen without one; never off the screen.

@@ -1,5 +1,6 @@
 // frmgridtest: the error window "Errors to be rectified", the error list as a grid; also the computation's check table.
 #pragma once
+#include "platform/value/Variant.h"
 #include <QWidget>
 
 class QPushButton;
@@ -17,6 +18,11 @@ class frmgridtest : public QWidget
     Q_OBJECT
 public:
     explicit frmgridtest(QWidget *parent = nullptr);
+
+    // Every road that shows the error window comes here. A window left open from an earlier showing is replaced, so
+    // the window holds the list as it is now (or the given table: the computation's check table), fitted anew;
+    // it opens owned by the main window and comes in front.
+    static void showFresh(const vb::VArray *table = nullptr);
 
     grid::FlexGrid *MSFlexGrid1 = nullptr;
     QPushButton *cmdClose = nullptr;

@@ -339,13 +339,17 @@ void FRMBULDMAINCLDIC::cmdApply_Click()
         return;
     }
     // Whatever tab is shown, every level memory holds goes to the database.
-    if (dict.bMemChanged && !appendHierarchy())
+    const bool appending = dict.bMemChanged;
+    if (appending && !appendHierarchy())
         return;
     if (m_tab != 4) {
         m_dirty.fill(false);
         SSTab1_Click(m_tab);
     }
     refreshButtons();
+    if (appending)
+        ui::prompter().msgBox(QStringLiteral("The dictionary changes are appended to the database."),
+                              ui::vbOKOnly + ui::vbInformation);
 }
 
 void FRMBULDMAINCLDIC::cmd_ok_Click()

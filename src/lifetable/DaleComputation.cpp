@@ -647,8 +647,10 @@ vb::Variant computeDale(db::Database &db, const StudyContext &ctx, const ResultA
 
 DaleOutcome CompDale(DaleEnv &env)
 {
-    // Nothing of an earlier run (or another study) may stay on show as this run's result.
+    // Nothing of an earlier run (or another study) may stay on show as this run's result, and the errors it offers
+    // are the ones it meets: entries recorded before it (while inputs were typed) stay in the log file only.
     env.ArrDale = vb::Variant();
+    env.errors.clear();
     env.ArrDale = computeDale(env.db, env.ctx, env.results, &env.errors, env.messages);
     return {env.ArrDale.isArray(), env.errors.count()};
 }

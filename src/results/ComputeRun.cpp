@@ -364,6 +364,10 @@ RunResult ID_COMPUTE_Click(ComputeSession &session, const grid::FlexGridModel &d
         return run.result;
     }
 
+    // The list this run offers when its window closes holds what the run finds: entries recorded before it (while
+    // inputs were typed, by another window) are not its findings. They stay in the error log file.
+    if (session.errors)
+        session.errors->clear();
     startRun(run);
     std::optional<vb::ArrayReserve> reserve(std::in_place, expectedResultShapes(*session.study, choice.MtxDAP),
                                             resultLayouts());

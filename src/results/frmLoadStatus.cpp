@@ -7,6 +7,7 @@
 #include "platform/ui/Sounds.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/UiServices.h"
+#include "platform/value/Runtime.h"
 #include "results/DapGrid.h"
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -142,13 +143,49 @@ void frmLoadStatus::cmdOK_Click()
 
 namespace {
 
+// "a", "a and b", "a, b and c".
+QString listed(const QStringList &items)
+{
+    if (items.size() <= 1)
+        return items.join(QString());
+    return QStringList(items.mid(0, items.size() - 1)).join(QStringLiteral(", ")) + QStringLiteral(" and ")
+           + items.last();
+}
+
+// Column 0 of each row (or each entry of a list), as text.
+QStringList firstColumn(const vb::VArray &a)
+{
+    QStringList out;
+    if (!a.isAllocated())
+        return out;
+    for (int i = a.lbound(1); i <= a.ubound(1); ++i)
+        out << vb::CStr(a.rank() == 2 ? a.at({i, a.lbound(2)}) : a.at({i}));
+    return out;
+}
+
+QString counted(qsizetype n, const char *one, const char *many)
+{
+    return QStringLiteral("%1 %2").arg(n).arg(QString::fromLatin1(n == 1 ? one : many));
+}
+
+// What the loading brought into memory: the three kinds, for the DAP sets, years and units loaded.
+QString loadedText(const LabelSources &loaded)
+{
+    const QStringList daps = firstColumn(loaded.MtxDAP);
+    const QStringList years = firstColumn(loaded.VctrYrLst);
+    const qsizetype units = firstColumn(loaded.VctrBPULst).size();
+    return QStringLiteral(" The Results have been loaded") + QStringLiteral("\r\n\r\n")
+           + QStringLiteral("YLD, YLL and DALY results of DAP %1 %2 for %3 %4 and %5 are now in memory.")
+                 .arg(QString::fromLatin1(daps.size() == 1 ? "set" : "sets"), listed(daps),
+                      QString::fromLatin1(years.size() == 1 ? "the year" : "the years"), listed(years),
+                      counted(units, "BPU", "BPUs"));
+}
+
 // The loading's closing box. Shown after the window has closed, so it reads nothing of the window.
-void showOutcome(const LoadOutcome &outcome)
+void showOutcome(const LoadOutcome &outcome, const LabelSources &loaded)
 {
     switch (outcome.end) {
-    case LoadEnd::Loaded:
-        ui::prompter().msgBox(QStringLiteral(" The Results have been loaded"), ui::vbInformation);
-        break;
+    case LoadEnd::Loaded: ui::prompter().msgBox(loadedText(loaded), ui::vbInformation); break;
     case LoadEnd::NotPresent:
         ui::prompter().msgBox(QStringLiteral("The stored results could not be loaded:\r\n")
                                   + outcome.lines.join(QStringLiteral("\r\n"))
@@ -171,8 +208,9 @@ void frmLoadStatus::Timer1_Timer()
         [this] {
             ComputeSession &s = m_session;
             ui::sounds().play(s.settings->sLBussy);
+            const LabelSources sources = labelSources(*s.study);
             const LoadOutcome outcome = LoadStroedResults(
-                s.studyDb->dbMain, labelSources(*s.study), s.study->sBDSId, *s.results, this,
+                s.studyDb->dbMain, sources, s.study->sBDSId, *s.results, this,
                 [](const QString &q) { return ui::prompter().msgBox(q, ui::vbYesNo) == ui::vbYes; }, nullptr, s.errors,
                 // The tables are read on threads of their own: meanwhile the windows paint and the bar moves.
                 [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
@@ -184,7 +222,7 @@ void frmLoadStatus::Timer1_Timer()
             close();
             // The windows paint before the box covers them: nothing stays blank behind it.
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            showOutcome(outcome);
+            showOutcome(outcome, sources);
         },
         ui::plainError());
 }

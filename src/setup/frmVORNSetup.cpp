@@ -5,6 +5,7 @@
 #include "platform/ui/UiServices.h"
 #include "platform/value/Runtime.h"
 #include <QComboBox>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -132,7 +133,13 @@ frmVORNSetup::frmVORNSetup(VornSettings &settings, QWidget *parent) : QDialog(pa
     buttons->addWidget(cmdApply);
     top->addLayout(buttons);
     connect(cmdOk, &QPushButton::clicked, this, [this] { Ok_Click(); });
-    connect(cmdApply, &QPushButton::clicked, this, [this] { cmdApply_Click(); });
+    // The button says what it did; File > Open and a new database apply through OK without a word of their own.
+    connect(cmdApply, &QPushButton::clicked, this, [this] {
+        if (cmdApply_Click())
+            ui::prompter().msgBox(QStringLiteral("The preferences are applied and kept in %1.")
+                                      .arg(QDir::toNativeSeparators(setupFilePath(m_settings))),
+                                  ui::vbInformation, QStringLiteral("Preferences"));
+    });
 
     showSettings();
 }

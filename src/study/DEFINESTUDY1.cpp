@@ -9,6 +9,7 @@
 #include "platform/ui/Prompter.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/UiServices.h"
+#include "platform/value/Runtime.h"
 #include "setup/SetupFile.h"
 #include "study/AggregationScheme.h"
 #include "study/DapSets.h"
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -360,11 +362,46 @@ void DEFINESTUDY1::CmdApply_Click()
         close();
 }
 
+void DEFINESTUDY1::cmdApplyButton_Click()
+{
+    m_appliedText.clear();
+    const QPointer<DEFINESTUDY1> alive(this);
+    CmdApply_Click();
+    if (!alive || !isVisible() || m_appliedText.isEmpty())
+        return;
+    ui::prompter().msgBox(m_appliedText, ui::vbInformation, QStringLiteral("VORN"));
+}
+
+namespace {
+
+// "a", "a and b", "a, b and c".
+QString listed(const QStringList &items)
+{
+    if (items.size() <= 1)
+        return items.join(QString());
+    return QStringList(items.mid(0, items.size() - 1)).join(QStringLiteral(", ")) + QStringLiteral(" and ")
+           + items.last();
+}
+
+QStringList textsOf(const vb::Variant &list)
+{
+    QStringList out;
+    if (!list.isArray() || !list.array().isAllocated())
+        return out;
+    const vb::VArray &a = list.array();
+    for (int i = a.lbound(1); i <= a.ubound(1); ++i)
+        out << vb::CStr(a.rank() == 2 ? a.at({i, a.lbound(2)}) : a.at({i})).trimmed();
+    return out;
+}
+
+} // namespace
+
 void DEFINESTUDY1::applyTab()
 {
     writeSetupFile();
     setupState.bPendingChanges = false;
     StudyReport report;
+    m_appliedText.clear();
     switch (setupState.iApplyTab) {
     case 0: {
         NewStudyInput in;
@@ -380,8 +417,22 @@ void DEFINESTUDY1::applyTab()
         presentReport(report, m_env);
         if (r.outcome == NewStudyOutcome::RefusedDefineNew)
             selectOption(OPTDEFNSTD, &DEFINESTUDY1::OPTDEFNSTD_Click);
+        if (r.outcome == NewStudyOutcome::NothingToDo)
+            m_appliedText = QStringLiteral("Nothing is added: \"Pick an existing Study\" is chosen. Choose \"Define "
+                                           "new Study\" to add a study.");
+        else if (r.outcome == NewStudyOutcome::Refused && r.notices.empty() && report.messages.empty())
+            m_appliedText = QStringLiteral("Nothing is added: the study id cannot be typed now. Choose \"Define new "
+                                           "Study\" to add a study.");
         if (r.outcome != NewStudyOutcome::Added)
             return;
+        {
+            const QStringList years = textsOf(in.years);
+            m_appliedText = QStringLiteral("Study %1 is added with the %2 %3.")
+                                .arg(in.id.trimmed(), QString::fromLatin1(years.size() == 1 ? "year" : "years"),
+                                     listed(years));
+            if (in.markCurrent)
+                m_appliedText += QStringLiteral(" It is now the current study.");
+        }
         SSTabDstudy->setTabEnabled(1, true);
         SSTabDstudy->setTabEnabled(2, true);
         setupState.bStudyTabApplied = true;
@@ -400,6 +451,7 @@ void DEFINESTUDY1::applyTab()
         if (!r.stored)
             return;
         setupState.bAgeTabApplied = true;
+        m_appliedText = QStringLiteral("The age groups of study %1 are stored.").arg(m_env.ctx.sBDSId);
         break;
     }
     case 2: {
@@ -410,18 +462,31 @@ void DEFINESTUDY1::applyTab()
             return;
         m_schemeShown = in.PAGSch.trimmed();
         setupState.bSchemeTabApplied = true;
+        m_appliedText = QStringLiteral("The aggregation scheme %1 is stored with the level names %2.")
+                            .arg(in.PAGSch.trimmed(), listed({in.BPU.trimmed(), in.PAG1.trimmed(), in.PAG2.trimmed()}));
         break;
     }
-    case 3:
+    case 3: {
         applyCausesTab(m_env);
         setupState.bCauseTabApplied = true;
+        const qsizetype ticked = textsOf(m_env.ctx.MtxCobCd).size();
+        m_appliedText = ticked == 0
+                            ? QStringLiteral("The cause selection of study %1 is applied: no cause is ticked, so "
+                                             "inputs and computations stay closed.")
+                                  .arg(m_env.ctx.sBDSId)
+                            : QStringLiteral("The cause selection of study %1 is applied: %2 %3 ticked.")
+                                  .arg(m_env.ctx.sBDSId)
+                                  .arg(ticked)
+                                  .arg(QString::fromLatin1(ticked == 1 ? "cause is" : "causes are"));
         break;
-    default: break;
     }
-    applyCommonEnd();
+    default: m_appliedText = QStringLiteral("There is nothing to apply on this tab."); break;
+    }
+    if (applyCommonEnd())
+        m_appliedText.clear();
 }
 
-void DEFINESTUDY1::applyCommonEnd()
+bool DEFINESTUDY1::applyCommonEnd()
 {
     if (FnChkMinStdParameter() && m_env.db.bNewDB) {
         ui::prompter().msgBox(QStringLiteral("New Database Created.") + QStringLiteral("\r")
@@ -447,9 +512,10 @@ void DEFINESTUDY1::applyCommonEnd()
                 m_env.hooks.setToolbarButtonEnabled(QString::fromLatin1(key), true);
         m_env.db.bNewDB = false;
         close();
-        return;
+        return true;
     }
     setupState.BRemoveRow = false;
+    return false;
 }
 
 } // namespace vorn

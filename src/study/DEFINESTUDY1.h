@@ -188,7 +188,11 @@ private:
     void buildSequelaTab(QWidget *page);
     // Frame and Apply.
     void applyTab();
-    void applyCommonEnd();
+    // True when it completed the first study of a new database (its own message said so and the window closes).
+    bool applyCommonEnd();
+    // The Apply button: the tab applied, then what was stored, or why nothing was, said in a box.
+    void cmdApplyButton_Click();
+    QString m_appliedText; // what the last apply stored, or why it stored nothing; empty when a box said so
     void writeSetupFile();
     void selectOption(QRadioButton *option, void (DEFINESTUDY1::*handler)());
     // Study tab.

@@ -69,7 +69,7 @@ void DEFINESTUDY1::buildControls()
     lstYear->hide();
     lstYear->installEventFilter(this);
 
-    connect(cmdApply, &QPushButton::clicked, this, [this] { CmdApply_Click(); });
+    connect(cmdApply, &QPushButton::clicked, this, [this] { cmdApplyButton_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
     connect(SSTabDstudy, &QTabWidget::currentChanged, this, [this](int now) {
         const int previous = m_currentTab;

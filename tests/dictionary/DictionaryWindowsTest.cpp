@@ -101,6 +101,7 @@ TEST(DictionaryEditor, AHierarchyTypedInTheTabsIsAppendedAndSeenOnReopening)
         ed.cmd_Commit_Click();
         EXPECT_TRUE(ed.cmdApply->isEnabled());
         p.run->ui.prompter.answerMsg(ui::vbOK, "The Sequela has been updated ");
+        p.run->ui.prompter.answerMsg(ui::vbOK, "The dictionary changes are appended to the database.");
         // Append from the Sequela tab writes the hierarchy too, with the new sequela.
         ed.SSTab1->setCurrentIndex(4);
         type(ed.MSFlxSequelaDct, ed.MSFlxSequelaDct->model().rows() - 1, 1, "X01");

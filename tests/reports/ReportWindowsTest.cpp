@@ -463,7 +463,8 @@ TEST(ReportWindows, ShareReportsAfterARunEqualTheSameReportsAfterLoadingTheStore
     run.ui.prompter.answerMsg(ui::vbOK, " The Results have been loaded");
     QTest::mouseClick(status->cmdOK(), Qt::LeftButton);
     status->Timer1().fireNow();
-    ASSERT_EQ(run.ui.prompter.texts(), QStringList{" The Results have been loaded"});
+    ASSERT_EQ(run.ui.prompter.texts().size(), 1);
+    ASSERT_TRUE(run.ui.prompter.texts().first().startsWith(" The Results have been loaded\r\n"));
     run.ui.prompter.reset();
 
     const std::map<QString, QStringList> loaded = shareReports(run, *w);

@@ -188,7 +188,8 @@ TEST(DemoStudy, ComputeThenLoadInAFreshSessionShowsTheSameResultGrid)
     ui2.prompter.answerMsg(vbOK, " The Results have been loaded");
     load->cmdOK()->click();
     load->Timer1().fireNow();
-    ASSERT_EQ(ui2.prompter.texts(), QStringList{" The Results have been loaded"});
+    ASSERT_EQ(ui2.prompter.texts().size(), 1);
+    ASSERT_TRUE(ui2.prompter.texts().first().startsWith(" The Results have been loaded\r\n"));
     ui2.prompter.reset();
     for (const VArray *a : {&p.results.ArrYld, &p.results.ArrYll, &p.results.ArrDaly})
         EXPECT_TRUE(a->isTyped());

@@ -69,9 +69,12 @@ TEST(frmVORNSetup, EditApplyAndFindItInTheFile)
     typeInto(dlg.txtGreval, QStringLiteral("1.2"));
     typeInto(dlg.txtTblNm[9], QStringLiteral("MYLTS")); // USRLTSTBLNM
 
+    f.services.prompter.answerMsg(ui::vbOK, QStringLiteral("The preferences are applied and kept in "));
     QTest::mouseClick(dlg.cmdApply, Qt::LeftButton);
 
-    EXPECT_TRUE(f.services.prompter.boxes().empty());
+    // The one box says where the applied settings are kept.
+    ASSERT_EQ(f.services.prompter.texts().size(), 1);
+    EXPECT_TRUE(f.services.prompter.texts().first().endsWith(QStringLiteral("Vorn.stp.")));
     const QString t = f.fileText();
     EXPECT_TRUE(t.startsWith("[VORN]\r\ntxtwklocation=" + f.dir->path() + "\r\ntxtVORNObj=Demo.MDB\r\n"));
     EXPECT_TRUE(t.contains("[Statistical Output Path]\r\nsStatOutPath=" + f.dir->path() + "/results\r\n"));

@@ -254,7 +254,8 @@ void FlexGrid::paintEvent(QPaintEvent *)
                 p.setClipRect(rect);
                 p.setFont(m.boldAt(r, c) ? boldFont : baseFont);
                 p.setPen(fg);
-                p.drawText(rect.adjusted(2, 0, -3, -1), int(qtAlignment(m.alignmentAt(r, c), text)), text);
+                const int wrap = m.wordWrap() ? int(Qt::TextWordWrap) : 0;
+                p.drawText(rect.adjusted(2, 0, -3, -1), int(qtAlignment(m.alignmentAt(r, c), text)) | wrap, text);
                 p.restore();
             }
             if (current && !fixed) {

@@ -406,6 +406,12 @@ void FlexGridModel::setAllowUserResizing(int mode)
     m_allowUserResizing = mode;
 }
 
+void FlexGridModel::setWordWrap(bool on)
+{
+    m_wordWrap = on;
+    emitChanged();
+}
+
 void FlexGridModel::setRedraw(bool on)
 {
     m_redraw = on;

@@ -144,6 +144,10 @@ public:
     // A grid whose typing rule adds a row after the last (Enter on its last cell): a paste adds the rows it needs.
     bool growsByTyping() const { return m_growsByTyping; }
     void setGrowsByTyping(bool on) { m_growsByTyping = on; }
+    // WordWrap: a text wider than its cell goes on over more lines, broken between words (the rows are as high
+    // as their owner makes them).
+    bool wordWrap() const { return m_wordWrap; }
+    void setWordWrap(bool on);
 
     // Redraw False holds back repainting (changed() is not emitted) until it is set True again.
     bool redraw() const { return m_redraw; }
@@ -251,6 +255,7 @@ private:
     int m_clientWidth = 0, m_clientHeight = 0;
     int m_fillStyle = flex::FillSingle;
     int m_allowUserResizing = flex::ResizeNone;
+    bool m_wordWrap = false;
     QString m_fontName = QStringLiteral("MS Sans Serif");
     double m_fontSize = 8.25;
     bool m_redraw = true, m_dirty = false;

@@ -137,6 +137,7 @@ TYPED_WINDOW_TEST(DictionaryEditorTyping, TypesEveryLevelUndoesOneAndStoresWhatW
         typing::press(Qt::Key_Tab);
         EXPECT_EQ(causes.model().textMatrix(last, 4), "Short new cause");
         typing::click(ed->cmd_Commit);
+        run.ui.prompter.answerMsg(ui::vbOK, QStringLiteral("The dictionary changes are appended to the database."));
         typing::click(ed->cmdApply);
         EXPECT_FALSE(ed->dict.bMemChanged);
 

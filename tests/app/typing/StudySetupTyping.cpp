@@ -69,6 +69,7 @@ TYPED_WINDOW_TEST(StudySetupTyping, RenamesTheLevelsTogglesACauseAndKeepsTheSequ
         typing::press(Qt::Key_Tab);
         EXPECT_NE(QApplication::focusWidget(), s->txtbpu) << "Tab moves on";
         retype(s->tXTPAG1, QStringLiteral("County"));
+        run.ui.prompter.answerMsg(ui::vbOK, QStringLiteral("is stored with the level names Ward, County"));
         typing::click(s->cmdApply);
 
         // The causes tab: a double-click on the first cause's tick toggles it.
