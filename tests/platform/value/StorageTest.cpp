@@ -814,8 +814,9 @@ TEST(TypedArray, CopiesKeepTheCellsNotSetAgainAndSpansAndNumberRunsReadAsCellsDo
                 for (size_t i = 0; i < count; ++i) {
                     double fromRun = -1, fromCell = -2;
                     EXPECT_EQ(run.at(i, fromRun), a->numberAt(first + i * stride, fromCell)) << first << " " << i;
-                    if (a->numberAt(first + i * stride, fromCell) != VArray::NumberKind::Other)
+                    if (a->numberAt(first + i * stride, fromCell) != VArray::NumberKind::Other) {
                         EXPECT_EQ(fromRun, fromCell);
+                    }
                 }
             }
     }
