@@ -1,7 +1,10 @@
 // Result windows benchmark: the generated study computed and stored, then the work behind every chart, report and
 // result-grid window timed on the computed results and again after Load Stored Results (target: each under 1 s).
 //
-//   chart_bench [--bpus N] [--causes N] [--sequelae N] [--groups N] [--dir FOLDER]
+//   chart_bench [--bpus N] [--causes N] [--sequelae N] [--groups N] [--dir FOLDER] [--repeat N] [--only TEXT]
+//
+// --repeat N times each window N times and prints the shortest (the machine may be busy); --only TEXT times only
+// the windows whose line holds TEXT.
 #include "HeadlessStudy.h"
 #include "StudyGen.h"
 #include "charts/ChartBuilders.h"
@@ -19,6 +22,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -32,12 +36,22 @@ constexpr double kTarget = 1.0;
 
 struct Timing {
     int over = 0;
+    int repeat = 1;
+    QString only;
+    bool wanted(const char *what) const { return only.isEmpty() || QString::fromUtf8(what).contains(only); }
     void line(const char *what, const std::function<bool()> &work)
     {
-        QElapsedTimer t;
-        t.start();
-        const bool ok = work();
-        const double s = t.nsecsElapsed() / 1e9;
+        if (!wanted(what))
+            return;
+        double s = 0;
+        bool ok = true;
+        for (int i = 0; i < repeat; ++i) {
+            QElapsedTimer t;
+            t.start();
+            ok = work() && ok;
+            const double took = t.nsecsElapsed() / 1e9;
+            s = i == 0 ? took : std::min(s, took);
+        }
         if (s > kTarget)
             ++over;
         std::printf("  %-44s %7.3f s%s%s\n", what, s, s > kTarget ? "  OVER 1 s" : "", ok ? "" : "  (FAILED)");
@@ -72,7 +86,7 @@ void timeWindows(bench::HeadlessStudy &study, const QString &dir, Timing &timing
     }
 
     // Where the BPU charts' time goes.
-    {
+    if (timing.wanted("part:")) {
         auto part = [](const char *what, const std::function<void()> &work) {
             QElapsedTimer t;
             t.start();
@@ -118,6 +132,8 @@ void timeWindows(bench::HeadlessStudy &study, const QString &dir, Timing &timing
     };
     const Kind kinds[] = {{"YLL", &r.ArrYll, &r.VctrYllLbls, 2},
                           {"IYLD", &r.ArrYld, &r.VctrYldLbls, 2},
+                          {"PYLD", &r.ArrYld, &r.VctrYldLbls, 3},
+                          {"IDALY", &r.ArrDaly, &r.VctrDalyLbls, 2},
                           {"PDALY", &r.ArrDaly, &r.VctrDalyLbls, 3}};
     for (const Kind &k : kinds) {
         auto summary = [&](bool oneUnit, bool nLeading) {
@@ -160,21 +176,38 @@ void timeWindows(bench::HeadlessStudy &study, const QString &dir, Timing &timing
     }
 
     const VArray cob = arrayOf(ctx.MtxCobCd);
-    for (const auto &[name, kind] : {std::pair{"result grid by BPU, IDALY", rsltkind::IDALY},
-                                     std::pair{"result grid by BPU, IYLD", rsltkind::IYLD}}) {
-        timing.line(name, [&, kind = kind] {
-            const ResultKindView view = resultKindView(kind, study.settings, ctx, r);
-            const VArray &arr = kind == rsltkind::IDALY ? r.ArrDaly : r.ArrYld;
-            const Variant working = bpuWorkingTable(arr, 7, 2, 0, view, cob, names);
+    // The result kinds of the grid: its array, measure and PAG2 family.
+    struct GridKind {
+        const char *name;
+        int16_t kind;
+        const VArray *arr;
+        int measure;
+        int16_t family;
+    };
+    const GridKind grids[] = {{"YLL", rsltkind::YLL, &r.ArrYll, 2, 1},
+                              {"IYLD", rsltkind::IYLD, &r.ArrYld, 2, 2},
+                              {"PYLD", rsltkind::PYLD, &r.ArrYld, 3, 2},
+                              {"IDALY", rsltkind::IDALY, &r.ArrDaly, 2, 3},
+                              {"PDALY", rsltkind::PDALY, &r.ArrDaly, 3, 3}};
+    for (const GridKind &g : grids) {
+        const QByteArray kind(g.name);
+        timing.line(("result grid by BPU, " + kind).constData(), [&] {
+            const ResultKindView view = resultKindView(g.kind, study.settings, ctx, r);
+            const Variant working = bpuWorkingTable(*g.arr, 7, g.measure, 0, view, cob, names);
             return resultGridTable(working, view.decimals, &boxes).isArray();
         });
+        timing.line(("result grid by PAG2, " + kind).constData(), [&] {
+            const Variant working = pag2WorkingTable(*g.arr, g.measure, 0, pag2Labels(g.family, ctx, r), cob, names);
+            return resultGridTable(working, study.settings.RsltDecPlcs, &boxes).isArray();
+        });
     }
-    timing.line("result grid by PAG2, IDALY", [&] {
-        const Variant working = pag2WorkingTable(r.ArrDaly, 2, 0, pag2Labels(3, ctx, r), cob, names);
-        return resultGridTable(working, Variant(int16_t(2)), &boxes).isArray();
-    });
-    timing.line("sequela rows of a cause by PAG2, IYLD",
-                [&] { return AdwbpucollapseSqlaPag2(r.ArrYld, 2, 3, 0, 0, r.ArrYld.ubound(2) + 1, names).isArray(); });
+    for (const auto &[name, arr] : {std::pair{"sequela rows of a cause by PAG2, IYLD", &r.ArrYld},
+                                    std::pair{"sequela rows of a cause by PAG2, IDALY", &r.ArrDaly}})
+        timing.line(name, [&, arr = arr] {
+            // After a load the DALY holds no sequela tables: no rows is its answer then.
+            const bool rows = AdwbpucollapseSqlaPag2(*arr, 2, 3, 0, 0, arr->ubound(2) + 1, names).isArray();
+            return rows || arr == &r.ArrDaly;
+        });
 }
 
 } // namespace
@@ -185,7 +218,14 @@ int main(int argc, char **argv)
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     bench::StudySize size;
     QString folder;
-    bench::readStudyOptions(app.arguments(), size, folder);
+    Timing timing;
+    bench::readStudyOptions(app.arguments(), size, folder, [&](const QString &option, int value) {
+        if (option == QLatin1String("--repeat"))
+            timing.repeat = std::max(1, value);
+    });
+    const QStringList args = app.arguments();
+    if (const qsizetype at = args.indexOf(QStringLiteral("--only")); at >= 0 && at + 1 < args.size())
+        timing.only = args[at + 1];
     QTemporaryDir temp(bench::scratchPattern(folder, "chart_bench"));
     const QString dir = temp.path();
     std::printf("chart_bench: %d year x %d BPUs x 4 DAP sets x %d causes (%d sequelae each) x %d age groups x 2 "
@@ -200,7 +240,6 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the computation did not store its results\n");
         return 1;
     }
-    Timing timing;
     std::printf("after a run:\n");
     timeWindows(study, dir, timing);
 

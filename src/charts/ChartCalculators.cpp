@@ -206,6 +206,48 @@ void MeasureCells::read() const
         stride[i] = stride[i - 1] * size_t(dims[size_t(i) - 1].count());
     auto at = [&](int dim, int index) { return size_t(index - dims[size_t(dim)].lower) * stride[dim]; };
 
+    // One cell of unit u: its figure at value, its label at label.
+    auto visit = [&](size_t u, size_t slot, size_t value, size_t label) {
+        if (m_failed[u])
+            return;
+        const size_t i = u * m_cells + slot;
+        try {
+            double number = 0;
+            const std::optional<double> v = m_a.numberAt(value, number) != VArray::NumberKind::Other
+                                                ? std::optional<double>(number)
+                                                : cellNumber(m_a.cellAt(value));
+            if (!v)
+                return;
+            int cls = -1;
+            if (m_labels) {
+                if (!labelField)
+                    throw vb::VbError(vb::err::SubscriptOutOfRange);
+                // Labels repeat: the label the cell before had (the same entry, or the same text) is of the same
+                // class.
+                const Variant *ref = m_a.cellRef(label);
+                const QString *text = ref ? ref->textOrNull() : nullptr;
+                if (text && m_lastClass >= 0 && (ref == m_lastRef || *text == m_texts[size_t(m_lastClass)])) {
+                    cls = m_lastClass;
+                } else {
+                    cls = ref ? classOf(*ref) : classOf(m_a.cellAt(label));
+                    m_lastRef = text ? ref : nullptr;
+                    m_lastClass = text ? cls : -1;
+                }
+            }
+            add(u, cls, *v);
+            if (m_keep) {
+                m_values[i] = *v;
+                m_present[i] = 1;
+                if (m_labels)
+                    m_classes[i] = cls;
+            }
+        } catch (const vb::VbError &e) {
+            fail(u, e);
+        }
+    };
+    // With the first three dimensions from 0 the units lie one after another in storage, in the order u counts
+    // them.
+    const bool dense = dims[0].lower == 0 && dims[1].lower == 0 && dims[2].lower == 0;
     const size_t groups = size_t(m_n.groups + 1);
     for (int c = 0; c <= m_n.causes; ++c)
         for (int g = 0; g <= m_n.groups; ++g) {
@@ -213,46 +255,18 @@ void MeasureCells::read() const
             const size_t base = at(3, c) + at(4, g);
             const size_t valueBase = base + at(5, m_m);
             const size_t labelBase = labelField ? base + at(5, 1) : 0;
+            if (dense) {
+                for (size_t u = 0; u < m_units; ++u)
+                    visit(u, slot, valueBase + u, labelBase + u);
+                continue;
+            }
             size_t u = 0;
             for (int d = 0; d <= m_n.daps; ++d)
                 for (int b = 0; b <= m_n.units; ++b) {
                     const size_t unitBase = at(1, b) + at(2, d);
                     for (int y = 0; y <= m_n.years; ++y, ++u) {
-                        if (m_failed[u])
-                            continue;
                         const size_t place = unitBase + at(0, y);
-                        const size_t i = u * m_cells + slot;
-                        try {
-                            const std::optional<double> v = cellNumber(m_a.cellAt(valueBase + place));
-                            if (!v)
-                                continue;
-                            int cls = -1;
-                            if (m_labels) {
-                                if (!labelField)
-                                    throw vb::VbError(vb::err::SubscriptOutOfRange);
-                                // Labels repeat: the label the cell before had (the same entry, or the same
-                                // text) is of the same class.
-                                const Variant *ref = m_a.cellRef(labelBase + place);
-                                const QString *text = ref ? ref->textOrNull() : nullptr;
-                                if (text && m_lastClass >= 0
-                                    && (ref == m_lastRef || *text == m_texts[size_t(m_lastClass)])) {
-                                    cls = m_lastClass;
-                                } else {
-                                    cls = ref ? classOf(*ref) : classOf(m_a.cellAt(labelBase + place));
-                                    m_lastRef = text ? ref : nullptr;
-                                    m_lastClass = text ? cls : -1;
-                                }
-                            }
-                            add(u, cls, *v);
-                            if (m_keep) {
-                                m_values[i] = *v;
-                                m_present[i] = 1;
-                                if (m_labels)
-                                    m_classes[i] = cls;
-                            }
-                        } catch (const vb::VbError &e) {
-                            fail(u, e);
-                        }
+                        visit(u, slot, valueBase + place, labelBase + place);
                     }
                 }
         }

@@ -44,9 +44,19 @@ VArray withExtraRow(ValueView t)
     return out;
 }
 
+// A cell of a sequela table in storage order without copying a text: the cell itself where the table holds one,
+// else its value in tmp.
+const Variant &cellOf(const VArray &t, size_t flat, Variant &tmp)
+{
+    if (const Variant *cell = t.cellRef(flat))
+        return *cell;
+    tmp = t.cellAt(flat);
+    return tmp;
+}
+
 // True when v's sequela rows and age-sex columns sit where o has the same code and label, so the tables add up
 // cell by cell.
-bool sameLayout(ValueView o, ValueView v)
+bool sameLayout(const VArray &o, const VArray &v)
 {
     if (v.rank() != 3 || o.rank() != 3 || v.lbound(3) != 0 || v.ubound(3) < 1)
         return false;
@@ -57,17 +67,20 @@ bool sameLayout(ValueView o, ValueView v)
     auto equal = [](const Variant &a, const Variant &b) {
         return (!a.isNull() && a.sameAs(b)) || vb::cellEquals(a, b);
     };
-    const int q0 = v.lbound(2);
-    for (int p = v.lbound(1); p <= v.ubound(1); ++p) {
-        const Variant code = v.value(p, q0, 0);
-        if (!equal(o.value(p, q0, 0), code))
+    // Storage order: the sequela row fastest, then the age-sex column, then the field.
+    const size_t rows = size_t(v.ubound(1) - v.lbound(1) + 1), columns = size_t(v.ubound(2) - v.lbound(2) + 1);
+    const size_t labels = rows * columns;
+    Variant a, b, c;
+    for (size_t p = 0; p < rows; ++p) {
+        const Variant &code = cellOf(v, p, a);
+        if (!equal(cellOf(o, p, b), code))
             return false;
-        for (int s = v.lbound(1); s < p; ++s)
-            if (equal(o.value(s, q0, 0), code))
+        for (size_t s = 0; s < p; ++s)
+            if (equal(cellOf(o, s, c), code))
                 return false;
-        for (int q = q0; q <= v.ubound(2); ++q) {
-            const Variant label = v.value(p, q, 1);
-            const Variant mine = o.value(p, q, 1);
+        for (size_t q = 0; q < columns; ++q) {
+            const Variant &label = cellOf(v, labels + q * rows + p, a);
+            const Variant &mine = cellOf(o, labels + q * rows + p, b);
             if (!equal(mine, label) && !isBlankLabel(label) && !isBlankLabel(mine))
                 return false;
         }
@@ -76,22 +89,28 @@ bool sameLayout(ValueView o, ValueView v)
 }
 
 // Adds one member's sequela table into the group's, sequela rows matched by code and age-sex columns by label.
-void addSequelaTable(VArray &o, ValueView v, const Variant &cause)
+void addSequelaTable(VArray &o, const VArray &v, const Variant &cause)
 {
     o.makeOrdinary(); // the group's own table, changed in place (a shared one is copied first)
     if (sameLayout(o, v)) {
-        for (int r = v.lbound(3); r <= v.ubound(3); ++r)
-            for (int q = v.lbound(2); q <= v.ubound(2); ++q)
-                for (int p = v.lbound(1); p <= v.ubound(1); ++p) {
-                    const Variant x = v.value(p, q, r);
-                    if (x.isNull())
-                        continue;
-                    Variant &y = o.at({p, q, r});
-                    if (r <= 1)
-                        y = x;
-                    else
-                        y = Variant(cellValue(y) + cellValue(x));
-                }
+        // The same bounds: the cells pair up in storage order, field by field (codes and labels first).
+        Variant *cells = o.data();
+        const size_t perField = size_t(v.ubound(1) - v.lbound(1) + 1) * size_t(v.ubound(2) - v.lbound(2) + 1);
+        const size_t labelled = 2 * perField, all = v.size();
+        Variant tmp;
+        for (size_t i = 0; i < labelled && i < all; ++i)
+            if (const Variant &x = cellOf(v, i, tmp); !x.isNull() && !cells[i].sameAs(x))
+                cells[i] = x;
+        for (size_t i = labelled; i < all; ++i) {
+            double x = 0;
+            if (v.numberAt(i, x) == vb::VArray::NumberKind::Other) {
+                const Variant cell = v.cellAt(i);
+                if (cell.isNull())
+                    continue;
+                x = cellValue(cell);
+            }
+            cells[i] = Variant(cellValue(cells[i]) + x);
+        }
         return;
     }
     auto mismatch = [&cause] {
@@ -319,14 +338,28 @@ VArray FnAggr6DByGrp(ValueView arr, const std::vector<std::vector<int>> &groups)
                                 double sum = 0.0;
                                 bool any = false;
                                 for (int b : members) {
-                                    const Variant v = arr.cellAt(inBase + size_t(b - bLower) * in[1] + y);
-                                    if (v.isNull())
-                                        continue;
-                                    sum += cellValue(v);
+                                    const size_t at = inBase + size_t(b - bLower) * in[1] + y;
+                                    double x = 0;
+                                    if (arr.numberAt(at, x) == vb::VArray::NumberKind::Other) {
+                                        const Variant v = arr.cellAt(at);
+                                        if (v.isNull())
+                                            continue;
+                                        x = cellValue(v);
+                                    }
+                                    sum += x;
                                     any = true;
                                 }
                                 if (any)
                                     o = Variant(sum);
+                                continue;
+                            }
+                            if (measure == 1) {
+                                // The last member's label that is not Null.
+                                for (auto b = members.rbegin(); b != members.rend(); ++b)
+                                    if (Variant v = arr.cellAt(inBase + size_t(*b - bLower) * in[1] + y); !v.isNull()) {
+                                        o = std::move(v);
+                                        break;
+                                    }
                                 continue;
                             }
                             for (int b : members) {

@@ -6,6 +6,9 @@
 #include "util/ArrayManager.h"
 #include "util/CtabArray.h"
 #include <QHash>
+#include <charconv>
+#include <cmath>
+#include <optional>
 
 namespace vorn {
 
@@ -42,6 +45,41 @@ QString textOf(const Variant &v)
 double numberOf(const Variant &v)
 {
     return v.isNull() ? 0.0 : vb::Val(textOf(v));
+}
+
+// numberOf of a Double (15 digits) or a Single (7) without making its text: the figure rounded to the digits its
+// text shows and read back. Figures the short way cannot read (not finite, or beyond the range once rounded) go
+// the long way, with its errors.
+double textNumber(double x, int digits)
+{
+    if (x == 0)
+        return 0.0; // "0" whatever the sign
+    if (std::isfinite(x)) {
+        char text[40];
+        const auto end = std::to_chars(text, text + sizeof text, x, std::chars_format::scientific, digits - 1);
+        double back = 0;
+        if (end.ec == std::errc() && std::from_chars(text, end.ptr, back).ec == std::errc())
+            return back;
+    }
+    return numberOf(digits == 7 ? Variant(float(x)) : Variant(x));
+}
+
+double shownNumber(double number, vb::VArray::NumberKind kind)
+{
+    return textNumber(number, kind == vb::VArray::NumberKind::Single ? 7 : 15);
+}
+
+// numberOf of the cell in storage order; none for Null.
+std::optional<double> shownNumber(const VArray &arr, size_t flat)
+{
+    double number = 0;
+    const vb::VArray::NumberKind kind = arr.numberAt(flat, number);
+    if (kind != vb::VArray::NumberKind::Other)
+        return shownNumber(number, kind);
+    const Variant v = arr.cellAt(flat);
+    if (v.isNull())
+        return std::nullopt;
+    return numberOf(v);
 }
 
 [[noreturn]] void typeMismatch()
@@ -153,34 +191,76 @@ Variant pag2WorkingTable(const VArray &arr, int measure, int dap, const VArray &
     const int nAsg = arr.ubound(5) + 1, nCauses = arr.ubound(4) + 1;
     VArray t = VArray::make2D(nAsg * nCauses, 4);
     QHash<QString, int> rowOf; // (cause code, label) -> first row written with them
+    // The cells are read in place, in storage order along the age-sex groups; the first cell stands for the
+    // bounds the loops run within (from 0), so that a DAP set or measure the array lacks is refused as a read of
+    // it would be.
+    if (arr.ubound(1) >= 0 && arr.ubound(2) >= 0 && nCauses > 0 && nAsg > 0) {
+        (void)arr.value(0, 0, dap, 0, 0, 1);
+        (void)arr.value(0, 0, dap, 0, 0, measure);
+    }
+    const std::vector<vb::Dim> &dims = arr.dims();
+    size_t stride[6];
+    stride[0] = 1;
+    for (size_t i = 1; i < 6; ++i)
+        stride[i] = stride[i - 1] * size_t(dims[i - 1].count());
+    auto place = [&](size_t dim, int index) { return size_t(index - dims[dim].lower) * stride[dim]; };
+    // The row each (cause, age-sex) place found for the label it held last: the units mostly repeat their labels.
+    const size_t places = size_t(nCauses) * size_t(nAsg);
+    std::vector<Variant> lastLabel(places);
+    std::vector<int> lastRow(places, -2); // -2: nothing looked up yet, -1: no row
+    std::vector<double> sums(places);     // column 3 of each row, as written there
     int r = 0, p = 0;
     for (int y = 0; y <= arr.ubound(1); ++y)
-        for (int b = 0; b <= arr.ubound(2); ++b)
+        for (int b = 0; b <= arr.ubound(2); ++b) {
+            if (b == 0) // the rows grow: what a place found may differ now
+                std::fill(lastRow.begin(), lastRow.end(), -2);
             for (int c = 0; c < nCauses; ++c) {
                 if (bar)
                     bar(p);
                 ++p;
                 const Variant &code = MtxCobCd.at({c, 0});
                 const QString desc = b == 0 ? names.FnGetDisease(code) : QString();
+                const size_t cell = place(0, y) + place(1, b) + place(2, dap) + place(3, c);
+                const size_t labelAt = cell + place(5, 1), valueAt = cell + place(5, measure);
                 for (int a = 0; a < nAsg; ++a) {
-                    const Variant label = arr.value(y, b, dap, c, a, 1);
-                    const Variant v = arr.value(y, b, dap, c, a, measure);
+                    const size_t at = place(4, a);
                     if (b == 0) {
-                        const Variant shown = labelOf(label, labels, a);
-                        setRow(t, r, code, desc, shown, Variant(numberOf(v)));
+                        const Variant shown = labelOf(arr.cellAt(labelAt + at), labels, a);
+                        const double v = shownNumber(arr, valueAt + at).value_or(0.0);
+                        setRow(t, r, code, desc, shown, Variant(v));
+                        if (size_t(r) < sums.size())
+                            sums[size_t(r)] = v;
                         const QString key = cellKey(code) + QChar(0x1f) + cellKey(shown);
                         if (!rowOf.contains(key))
                             rowOf.insert(key, r);
                         ++r;
-                    } else if (!v.isNull()) {
-                        const auto it = rowOf.constFind(cellKey(code) + QChar(0x1f) + cellKey(label));
-                        if (it == rowOf.constEnd())
-                            continue;
-                        Variant &sum = t.at({*it, 3});
-                        sum = Variant(numberOf(v) + numberOf(sum));
+                        continue;
                     }
+                    double number = 0;
+                    const vb::VArray::NumberKind kind = arr.numberAt(valueAt + at, number);
+                    if (kind == vb::VArray::NumberKind::Other && arr.cellAt(valueAt + at).isNull())
+                        continue;
+                    const size_t slot = size_t(c) * size_t(nAsg) + size_t(a);
+                    const Variant *ref = arr.cellRef(labelAt + at);
+                    const Variant label = ref ? Variant() : arr.cellAt(labelAt + at);
+                    const Variant &held = ref ? *ref : label;
+                    int row = lastRow[slot];
+                    if (row == -2 || !held.sameAs(lastLabel[slot])) {
+                        const auto it = rowOf.constFind(cellKey(code) + QChar(0x1f) + cellKey(held));
+                        row = it == rowOf.constEnd() ? -1 : *it;
+                        lastRow[slot] = row;
+                        lastLabel[slot] = held;
+                    }
+                    if (row < 0)
+                        continue;
+                    const double v = kind == vb::VArray::NumberKind::Other ? numberOf(arr.cellAt(valueAt + at))
+                                                                           : shownNumber(number, kind);
+                    double &sum = sums[size_t(row)];
+                    sum = v + textNumber(sum, 15);
+                    t.at({row, 3}) = Variant(sum);
                 }
             }
+        }
     return Variant(t);
 }
 

@@ -27,6 +27,8 @@ public:
     // For loops over every cell: a cell by its place in storage order (first index fastest; unchecked), and the
     // distance in that order between neighbours along a dimension (1-based; error 9).
     Variant cellAt(size_t flat) const { return m_a->cellAt(flat); }
+    // A Single or Double cell in storage order as its number, without making a cell (VArray::numberAt).
+    VArray::NumberKind numberAt(size_t flat, double &number) const { return m_a->numberAt(flat, number); }
     size_t stride(int dimension) const
     {
         if (dimension < 1 || dimension > rank())
