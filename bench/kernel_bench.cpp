@@ -4,6 +4,8 @@
 //
 //   kernel_bench [--bpus N] [--causes N] [--groups N] [--rounds N]
 //   defaults 200 BPUs, 100 causes, 40 age-sex groups, 4 rounds (one on fresh memory, the rest on reused memory)
+// It prints a digest of every result cell (kinds and exact bits), so two builds can be shown to compute the same
+// cells; under callgrind, the kernel and the plain loop are the functions BdnKernal and plainLoop.
 #include "kernel/BurdenFormulas.h"
 #include "kernel/BurdenKernel.h"
 #include "kernel/DalyBuilder.h"
@@ -14,6 +16,7 @@
 #include <QStringList>
 #include <chrono>
 #include <climits>
+#include <cstdint>
 #include <ctime>
 #include <cmath>
 #include <cstdio>
@@ -203,7 +206,7 @@ struct Flat {
     std::vector<double> perDeath;
 };
 
-Flat plainLoop(const Inputs &in, const Sizes &z)
+[[gnu::noinline]] Flat plainLoop(const Inputs &in, const Sizes &z)
 {
     Flat f;
     const size_t cells = size_t(z.bpus) * z.daps * z.causes * z.groups;
@@ -278,6 +281,44 @@ struct Census {
                 walk(d[i].array(), true);
             }
         }
+    }
+};
+
+// A digest of every cell of a result array (kinds and exact bits, nested arrays too), read by value: two runs
+// that agree on it computed the same cells.
+struct Digest {
+    uint64_t h = 1469598103934665603ull;
+    void bytes(const void *p, size_t n)
+    {
+        const auto *b = static_cast<const unsigned char *>(p);
+        for (size_t i = 0; i < n; ++i)
+            h = (h ^ b[i]) * 1099511628211ull;
+    }
+    void cell(const Variant &v)
+    {
+        const int type = int(v.type());
+        bytes(&type, sizeof type);
+        if (v.isArray()) {
+            array(v.array());
+        } else if (v.isString()) {
+            const QString s = v.toString();
+            bytes(s.constData(), size_t(s.size()) * sizeof(QChar));
+        } else if (v.type() == vb::VarType::Single) {
+            const float f = v.toSingle();
+            bytes(&f, sizeof f);
+        } else if (v.isNumberType()) {
+            const double d = v.toDouble();
+            bytes(&d, sizeof d);
+        }
+    }
+    void array(const VArray &a)
+    {
+        for (int d = 1; d <= a.rank(); ++d) {
+            const int b[2] = {a.lbound(d), a.ubound(d)};
+            bytes(b, sizeof b);
+        }
+        for (size_t i = 0; i < a.size(); ++i)
+            cell(a.cellAt(i));
     }
 };
 
@@ -358,6 +399,12 @@ int main(int argc, char **argv)
                     worst = std::max(worst, std::fabs(seq - flat.seqP[cell * z.sequelae + 1]));
                 }
 
+    Digest digest;
+    digest.array(results.ArrYld);
+    digest.array(results.ArrYll);
+    digest.array(results.ArrDaly);
+    std::printf("digest of the results             : %016llx\n", static_cast<unsigned long long>(digest.h));
+
     Census census;
     census.walk(results.ArrYld, true);
     census.walk(results.ArrYll, true);
@@ -375,7 +422,7 @@ int main(int argc, char **argv)
                 kernelCold.cpu, kernelWarm.wall, kernelWarm.cpu);
     std::printf("plain loop over flat floats       : %7.3f (%7.3f)                |  %7.3f (%7.3f)\n", plainCold.wall,
                 plainCold.cpu, plainWarm.wall, plainWarm.cpu);
-    std::printf("kernel / plain loop               : %7.2f  %7.2f                  |  %7.2f  %7.2f   (target <= 2)\n",
+    std::printf("kernel / plain loop               : %7.2f  %7.2f                  |  %7.2f  %7.2f   (target <= 1.5)\n",
                 kernelCold.wall / plainCold.wall, kernelCold.cpu / plainCold.cpu, kernelWarm.wall / plainWarm.wall,
                 kernelWarm.cpu / plainWarm.cpu);
     std::printf("largest difference kernel - plain : %.3g\n", worst);

@@ -159,17 +159,18 @@ std::vector<int> baseIndexes(const VArray &mapping, int otherLast)
 // A DALY cell from a YLD cell and the YLL cells joining it when all of them hold a Single or a Double: set in run
 // as mergeValue would make it (Singles add as Singles, a Double makes the sum a Double), true then. False, with
 // nothing set, for any other cell and for a sum that is no number (those take the cells' own path).
-inline bool numberSum(const VArray &yld, const VArray &yll, size_t at, size_t q, const std::vector<size_t> &join,
+// The cells are cell b of the runs yld and join.
+inline bool numberSum(const VArray::NumberRun &yld, const std::vector<VArray::NumberRun> &join, size_t b,
                       VArray::TypedRun &run)
 {
     using K = VArray::NumberKind;
     double sum;
-    K kind = yld.numberAt(at, sum);
+    K kind = yld.at(b, sum);
     if (kind == K::Other)
         return false;
-    for (size_t offset : join) {
+    for (const VArray::NumberRun &other : join) {
         double o;
-        const K ko = yll.numberAt(q + offset, o);
+        const K ko = other.at(b, o);
         if (ko == K::Other)
             return false;
         if (kind == K::Single && ko == K::Single) {
@@ -224,12 +225,11 @@ VArray dalyOnYldStream(const VArray &ArrYld, const VArray &ArrYll, const VArray 
     auto od = [&](size_t flat) { return ArrYll.cellAt(flat); };
     const size_t groups = size_t(nm + 1);
     const auto &dims = ArrYld.dims();
-    // Runs along the years, or with a single year along the BPUs: storage order either way. Both arrays have the
-    // same strides in the first four dimensions.
-    const bool alongYears = dims[0].count() > 1;
-    return VArray::generateTypedRuns(
-        {dims[0], dims[1], dims[2], dims[3], dims[4], dims[5]}, {alongYears ? 1 : 2, alongYears ? 2 : 1, 3, 4, 5, 6},
-        dalyLayout(), [&](VArray::TypedRun &run, size_t flat, size_t stride, size_t count) {
+    // Each run goes over the years, BPUs, DAP sets and causes of one group and field, in storage order: both arrays
+    // have the same strides in the first four dimensions.
+    std::vector<VArray::NumberRun> joinRuns;
+    return VArray::generateTypedSpans(
+        dims, 4, dalyLayout(), [&](VArray::TypedRun &run, size_t flat, size_t stride, size_t count) {
             const size_t q = flat % bM, group = (flat / bM) % groups, field = flat / (bM * groups);
             RunWriter out(run);
             switch (field) {
@@ -257,9 +257,13 @@ VArray dalyOnYldStream(const VArray &ArrYld, const VArray &ArrYll, const VArray 
                 break;
             default: {
                 const std::vector<size_t> &join = joining[group];
+                const VArray::NumberRun yldRun(ArrYld, flat, stride, count);
+                joinRuns.resize(join.size());
+                for (size_t j = 0; j < join.size(); ++j)
+                    joinRuns[j] = VArray::NumberRun(ArrYll, q + join[j], stride, count);
                 for (size_t b = 0; b < count; ++b) {
                     // Numbers on both sides, as nearly always: added as mergeValue adds them, without cells.
-                    if (numberSum(ArrYld, ArrYll, flat + b * stride, q + b * stride, join, run))
+                    if (numberSum(yldRun, joinRuns, b, run))
                         continue;
                     out.put([&] {
                         Variant v = yd(flat + b * stride);

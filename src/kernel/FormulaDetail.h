@@ -28,34 +28,35 @@ public:
             m_errors->record(number, description, m_source);
     }
 
-    template <typename F> double run(F &&f) const
+    // As vb::step with the caller's name, written out: a lambda in between is not always inlined, and this runs
+    // several times per cell.
+    template <typename F> [[gnu::always_inline]] double run(F &&f) const
     {
-        double out = 0.0;
-        vb::step(
-            m_errors,
-            [&] {
-                try {
-                    const double v = f();
-                    if (!std::isfinite(v))
-                        throw VbError(vb::err::Overflow);
-                    out = v;
-                } catch (const VbError &e) {
-                    if (m_status && e.number() == vb::err::Overflow)
-                        m_status->overflow = true;
-                    throw;
-                }
-            },
-            m_source, vb::StepSource::Callers);
-        return out;
+        try {
+            try {
+                const double v = f();
+                if (!std::isfinite(v))
+                    throw VbError(vb::err::Overflow);
+                return v;
+            } catch (const VbError &e) {
+                if (m_status && e.number() == vb::err::Overflow)
+                    m_status->overflow = true;
+                throw;
+            }
+        } catch (...) {
+            if (!vb::recordCurrentError(m_errors, m_source, vb::StepSource::Callers))
+                throw;
+        }
+        return 0.0;
     }
 
     // A step whose result is kept in a single-precision variable.
-    template <typename F> float runSingle(F &&f) const
+    template <typename F> [[gnu::always_inline]] float runSingle(F &&f) const
     {
         return float(run([&] { return toSingle(f()); }));
     }
 
-    static double toSingle(double v)
+    [[gnu::always_inline]] static double toSingle(double v)
     {
         if (!std::isfinite(v) || std::fabs(v) > double(FLT_MAX))
             throw VbError(vb::err::Overflow);
@@ -111,7 +112,7 @@ inline double quotient(double x, double y)
     return x / y;
 }
 
-inline double expOf(double x)
+[[gnu::always_inline]] inline double expOf(double x)
 {
     const double e = std::exp(x);
     if (!std::isfinite(e))

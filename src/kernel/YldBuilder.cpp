@@ -6,6 +6,7 @@
 #include "kernel/KernelDetail.h"
 #include "kernel/ResultArrays.h"
 #include "platform/value/Runtime.h"
+#include <algorithm>
 #include <cmath>
 
 namespace vorn {
@@ -59,12 +60,13 @@ struct GroupState {
     explicit GroupState(const GroupInputs &g)
     {
         for (int f = 2; f <= 7; ++f) {
-            const Variant v = g[f];
-            // Inputs are Singles nearly always.
-            if (v.type() == vb::VarType::Single) {
-                value[f - 2] = v.toSingle();
+            // Inputs are Singles nearly always: read as numbers, without making cells.
+            double number;
+            if (g.array->numberAt(g.first + size_t(f) * g.stride, number) == VArray::NumberKind::Single) {
+                value[f - 2] = float(number);
                 continue;
             }
+            const Variant v = g[f];
             const uint8_t bit = uint8_t(1u << f);
             if (v.isEmpty())
                 empty |= bit;
@@ -187,7 +189,7 @@ struct CellValue {
     float value = 0;
 
     static CellValue null() { return {Null, 0}; }
-    void writeTo(RunWriter &out) const
+    [[gnu::always_inline]] void writeTo(RunWriter &out) const
     {
         VArray::TypedRun &run = out.run();
         switch (kind) {
@@ -281,6 +283,7 @@ public:
               const CellNames *names, int nb, int nk, int nm)
         : m_inputs(ArrADWIP), m_in(ArrADWIP), m_mode(modeOf(IOrP)), m_nb(nb), m_nm(nm), m_groups(size_t(nm + 1)),
           m_daps(dapRows(MtxDAP, nk, errors)), m_block(size_t(nb + 1) * m_groups), m_sequelae(size_t(nb + 1)),
+          m_firstTables(size_t(nb + 1)), m_firstInputs(size_t(nb + 1)),
           m_overflows(errors, names, QStringLiteral("FnBuildYld"))
     {
     }
@@ -294,9 +297,19 @@ private:
     void causeWithoutSequelae(int b, size_t inputs, const GroupState *states, DapRow &dap);
     void causeWithSequelae(int b, const VArray &X, const GroupState *states, DapRow &dap);
     void sequelaValues(const VArray &X, const CellIndex &xi, int ns, int nxm, const GroupState *states, DapRow &dap);
-    VArray sequelaArray(const VArray &X, int ns, int nxm, size_t xM, size_t xF);
+    // Kept out of the evaluation loops, which stay small enough for the formulas to go inline there.
+    [[gnu::noinline]] VArray sequelaArray(const VArray &X, int ns, int nxm, size_t xM, size_t xF);
+    // The table whose codes and labels this BPU's table of the block takes, if any.
+    const VArray *codesAndLabels(const VArray &X, int ns, int nxm, size_t xM, size_t xF) const;
     // A cause's value summed over its sequelae; a sum beyond single precision has no value and is named.
-    CellValue causeValue(bool incidence, const CauseSum &sum, const VArray &X, size_t label, int b);
+    CellValue causeValue(bool incidence, const CauseSum &sum, const VArray &X, size_t label, int b)
+    {
+        const CellValue v = sum.value();
+        if (v.kind == CellValue::Value && !std::isfinite(v.value)) [[unlikely]]
+            return sumOverflow(incidence, X, label, b);
+        return v;
+    }
+    [[gnu::noinline]] CellValue sumOverflow(bool incidence, const VArray &X, size_t label, int b);
     // Evaluates a measure of group m of BPU b (sequela row s, or -1), naming the cell when it overflows.
     template <typename Formula>
     Computed evaluate(bool incidence, int b, const GroupInputs &g, int s, Formula &&formula);
@@ -311,6 +324,10 @@ private:
     std::vector<GroupCells> m_block;
     std::vector<Variant> m_sequelae;
     VArray::SideList m_sideList; // of the sequela table made last
+    // Each BPU's sequela table for the first DAP set of the year and cause being built: the tables of the other
+    // DAP sets hold the same codes and labels.
+    std::vector<VArray> m_firstTables;
+    std::vector<const VArray *> m_firstInputs; // the sequela arrays they were made from
     CauseStates m_states;
     // The cause being built: where its sequela rows start, their values and the sums over them.
     std::vector<size_t> m_rows;
@@ -336,16 +353,12 @@ Computed YldBlocks::evaluate(bool incidence, int b, const GroupInputs &g, int s,
     return {v, status.overflow};
 }
 
-CellValue YldBlocks::causeValue(bool incidence, const CauseSum &sum, const VArray &X, size_t label, int b)
+CellValue YldBlocks::sumOverflow(bool incidence, const VArray &X, size_t label, int b)
 {
-    const CellValue v = sum.value();
-    if (v.kind == CellValue::Value && !std::isfinite(v.value)) [[unlikely]] {
-        m_overflows.record((incidence ? QStringLiteral("the IYLD of group ") : QStringLiteral("the PYLD of group "))
-                               + vb::CStr(X.cellAt(label)) + QStringLiteral(", the sum of its sequelae"),
-                           m_y, b, m_c, m_k);
-        return CellValue::null();
-    }
-    return v;
+    m_overflows.record((incidence ? QStringLiteral("the IYLD of group ") : QStringLiteral("the PYLD of group "))
+                           + vb::CStr(X.cellAt(label)) + QStringLiteral(", the sum of its sequelae"),
+                       m_y, b, m_c, m_k);
+    return CellValue::null();
 }
 
 void YldBlocks::compute(int y, int c, int k)
@@ -353,8 +366,12 @@ void YldBlocks::compute(int y, int c, int k)
     m_y = y;
     m_c = c;
     m_k = k;
-    if (k == 0)
+    if (k == 0) {
         m_states.read(m_inputs, m_in, y, c, m_nm);
+        for (VArray &first : m_firstTables)
+            first = VArray();
+        std::fill(m_firstInputs.begin(), m_firstInputs.end(), nullptr);
+    }
     DapRow &dap = m_daps[size_t(k)];
     for (int b = 0; b <= m_nb; ++b) {
         const size_t inputs = m_in(y, b, 0, c, 0, 0); // group 0, measure 0: the sequela array if any
@@ -477,9 +494,89 @@ void YldBlocks::sequelaValues(const VArray &X, const CellIndex &xi, int ns, int 
 
 // The sequela array (0 To ns, 0 To nxm, 0 To 3), built a row's groups at a time: the codes (at group 0), the
 // labels, the incidence and the prevalence values.
+namespace {
+
+// Two input cells a sequela table takes as its codes or labels give the same cell there: equal texts, or both
+// Empty or both Null.
+bool sameText(const Variant *a, const Variant *b)
+{
+    if (a == b)
+        return a != nullptr;
+    if (!a || !b || a->type() != b->type())
+        return false;
+    return a->isString() || a->isEmpty() || a->isNull() ? a->sameAs(*b) : false;
+}
+
+bool sameBounds(const VArray &a, const VArray &b)
+{
+    if (a.rank() != b.rank())
+        return false;
+    for (int d = 1; d <= a.rank(); ++d)
+        if (a.lbound(d) != b.lbound(d) || a.ubound(d) != b.ubound(d))
+            return false;
+    return true;
+}
+
+} // namespace
+
+const VArray *YldBlocks::codesAndLabels(const VArray &X, int ns, int nxm, size_t xM, size_t xF) const
+{
+    const size_t b = size_t(m_bpu);
+    auto fits = [&](const VArray &t) {
+        return t.isTyped() && t.rank() == 3 && t.ubound(1) == ns && t.ubound(2) == nxm;
+    };
+    // The first DAP set's table of this BPU was made from the same sequela array.
+    if (m_k > 0)
+        return fits(m_firstTables[b]) ? &m_firstTables[b] : nullptr;
+    // The previous BPU's, when its sequela array holds the same codes and labels (as BPUs nearly always do).
+    if (b == 0 || !fits(m_firstTables[b - 1]) || !m_firstInputs[b - 1] || !sameBounds(X, *m_firstInputs[b - 1]))
+        return nullptr;
+    const VArray &Y = *m_firstInputs[b - 1];
+    for (int s = 0; s <= ns; ++s) {
+        const size_t row = m_rows[size_t(s)];
+        if (!sameText(X.cellRef(row), Y.cellRef(row)))
+            return nullptr;
+        for (int m = 0; m <= nxm; ++m)
+            if (!sameText(X.cellRef(row + size_t(m) * xM + xF), Y.cellRef(row + size_t(m) * xM + xF)))
+                return nullptr;
+    }
+    return &m_firstTables[b - 1];
+}
+
 VArray YldBlocks::sequelaArray(const VArray &X, int ns, int nxm, size_t xM, size_t xF)
 {
     size_t row = 0, field = 0;
+    VArray &first = m_firstTables[size_t(m_bpu)];
+    if (m_k == 0)
+        m_firstInputs[size_t(m_bpu)] = &X;
+    if (const VArray *like = codesAndLabels(X, ns, nxm, xM, xF)) {
+        // The codes and labels as the first DAP set's table holds them; the values of this one.
+        VArray table = VArray::generateTypedRunsLike(*like, {2, 1, 3},
+                                                     [&](VArray::TypedRun &run, size_t, size_t, size_t count) {
+                                                         const size_t r = row, f = field;
+                                                         if (++row > size_t(ns)) {
+                                                             row = 0;
+                                                             ++field;
+                                                         }
+                                                         const SequelaValues *sv = m_values.data() + r * count;
+                                                         RunWriter out(run);
+                                                         switch (f) {
+                                                         case 0:
+                                                         case 1: run.keep(count); break;
+                                                         case 2:
+                                                             for (size_t m = 0; m < count; ++m)
+                                                                 sv[m].incidence.writeTo(out);
+                                                             break;
+                                                         default:
+                                                             for (size_t m = 0; m < count; ++m)
+                                                                 sv[m].prevalence.writeTo(out);
+                                                         }
+                                                     });
+        table.shareSideList(m_sideList);
+        if (m_k == 0)
+            first = table;
+        return table;
+    }
     using W = VArray::Width;
     // Read from the side list of the table made last where the texts are the same.
     VArray table = VArray::generateTypedRuns(
@@ -514,6 +611,8 @@ VArray YldBlocks::sequelaArray(const VArray &X, int ns, int nxm, size_t xM, size
         &m_sideList);
     // Tens of thousands of these stay with the results, most holding the same codes and labels as the one before.
     table.shareSideList(m_sideList);
+    if (m_k == 0)
+        first = table;
     return table;
 }
 

@@ -147,14 +147,15 @@ VArray FnBuildYll(const VArray &ArrDBC, const VArray &yllPerDeath, ui::NoticeSin
                         for (size_t b = 0; b < count; ++b)
                             out.copyOf(ArrDBC, d + b * dStep + inF);
                         break;
-                    default:
+                    default: {
+                        const VArray::NumberRun deathsRun(ArrDBC, d + 2 * inF, dStep, count);
                         for (size_t b = 0; b < count; ++b) {
                             // Deaths and the YLL of one death as numbers, as nearly always: their product as
                             // cellProduct makes it, without cells.
                             const Variant &one = p[b * pStep];
                             double deaths;
                             if (one.type() == vb::VarType::Double
-                                && ArrDBC.numberAt(d + b * dStep + 2 * inF, deaths) != VArray::NumberKind::Other) {
+                                && deathsRun.at(b, deaths) != VArray::NumberKind::Other) {
                                 const double v = deaths * one.toDouble();
                                 if (std::isfinite(v)) {
                                     run.real(v);
@@ -168,6 +169,7 @@ VArray FnBuildYll(const VArray &ArrDBC, const VArray &yllPerDeath, ui::NoticeSin
                                                      yy, bb, int(k), int(c));
                             });
                         }
+                    }
                     }
                 });
             cells.finish();

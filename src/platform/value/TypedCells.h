@@ -150,6 +150,68 @@ inline VArray::NumberKind VArray::numberAt(size_t flat, double &number) const
     return NumberKind::Other;
 }
 
+class VArray::NumberRun
+{
+public:
+    NumberRun() noexcept = default;
+    NumberRun(const VArray &array, size_t flat, size_t stride, size_t count) noexcept
+        : m_array(&array), m_flat(flat), m_stride(stride)
+    {
+        Impl *d = array.m_d;
+        if (!d || count == 0)
+            return;
+        if (const Variant *c = std::atomic_ref<Variant *>(d->cells).load(std::memory_order_acquire)) {
+            m_cells = c + flat;
+            return;
+        }
+        // A run that crosses fields is read cell by cell.
+        if (d->fieldCount != 0 && fieldOf(d, flat) != fieldOf(d, flat + (count - 1) * stride))
+            return;
+        size_t width = 0;
+        m_payload = payloadAt(d, flat, &width);
+        m_kinds = d->kinds + flat;
+        m_step = stride * width;
+    }
+    // The run's i-th cell.
+    NumberKind at(size_t i, double &number) const noexcept
+    {
+        if (m_cells) {
+            const Variant &v = m_cells[i * m_stride];
+            if (v.m_type == VarType::Single) {
+                number = v.m_u.f;
+                return NumberKind::Single;
+            }
+            if (v.m_type == VarType::Double) {
+                number = v.m_u.d;
+                return NumberKind::Double;
+            }
+            return NumberKind::Other;
+        }
+        if (!m_kinds) [[unlikely]]
+            return m_array->numberAt(m_flat + i * m_stride, number);
+        const uint8_t kind = m_kinds[i * m_stride];
+        if (kind == detail::TkSingle) {
+            float f;
+            std::memcpy(&f, m_payload + i * m_step, sizeof f);
+            number = f;
+            return NumberKind::Single;
+        }
+        if (kind == detail::TkDouble) {
+            std::memcpy(&number, m_payload + i * m_step, sizeof number);
+            return NumberKind::Double;
+        }
+        return NumberKind::Other;
+    }
+
+private:
+    const VArray *m_array = nullptr;
+    size_t m_flat = 0, m_stride = 0;
+    const Variant *m_cells = nullptr;
+    const uint8_t *m_kinds = nullptr;
+    const unsigned char *m_payload = nullptr;
+    size_t m_step = 0;
+};
+
 inline const Variant *VArray::cellRef(size_t flat) const
 {
     if (const Variant *c = std::atomic_ref<Variant *>(m_d->cells).load(std::memory_order_acquire))
@@ -237,7 +299,7 @@ private:
         const void *box = nullptr;
         uint8_t kind = 0;
     };
-    static constexpr size_t kRecentSlots = 64;
+    static constexpr size_t kRecentSlots = 256;
     static size_t slotOf(const void *box) { return (reinterpret_cast<uintptr_t>(box) >> 4) & (kRecentSlots - 1); }
     void putNewText(size_t flat, const Variant &text, unsigned char *p, size_t width) noexcept;
     template <typename Take> uint32_t textIndex(const Variant &text, Take &&take);
@@ -247,8 +309,15 @@ private:
     void setOther(size_t flat, uint32_t index, bool text, unsigned char *p, size_t width) noexcept;
     Impl *m_d;
     Variant *m_buffer;
-    // Texts already in the side list, by their shared payload; the last one found first.
-    std::vector<std::pair<const void *, uint32_t>> m_texts;
+    // Texts already in the side list, by their shared payload; the last one found first. Held in place: a packer
+    // often builds a small table of a few texts.
+    struct KnownText {
+        const void *box;
+        uint32_t index;
+    };
+    static constexpr size_t kKnownTexts = 256;
+    KnownText m_texts[kKnownTexts]; // the first m_textCount set
+    size_t m_textCount = 0;
     const void *m_lastText = nullptr;
     uint32_t m_lastIndex = 0;
     TextSlot m_recent[kRecentSlots];
@@ -263,13 +332,16 @@ private:
 class VArray::TypedRun
 {
 public:
-    TypedRun(TypedPacker &packer, Impl *d, size_t flat, size_t stride, size_t count) noexcept
-        : m_packer(packer), m_d(d), m_flat(flat), m_stride(stride)
+    // inField: the run is known to stay in one field (it does not go along the last dimension).
+    TypedRun(TypedPacker &packer, Impl *d, size_t flat, size_t stride, size_t count, bool keeps = false,
+             bool inField = false) noexcept
+        : m_packer(packer), m_d(d), m_kind(d->kinds + flat), m_stride(stride), m_keeps(keeps)
     {
         size_t width = 0;
         m_p = payloadAt(d, flat, &width);
         m_width = width;
-        m_oneField = d->fieldCount == 0 || count == 0 || fieldOf(d, flat) == fieldOf(d, flat + (count - 1) * stride);
+        m_oneField = inField || d->fieldCount == 0 || count == 0
+                     || fieldOf(d, flat) == fieldOf(d, flat + (count - 1) * stride);
         m_step = stride * width;
     }
     void empty(size_t count = 1) noexcept
@@ -278,6 +350,17 @@ public:
             kind(detail::TkEmpty);
     }
     void null() noexcept { kind(detail::TkNull); }
+    // Leaves the next count cells as the array they are copied from holds them (generateTypedRunsLike); Empty
+    // in a new array.
+    void keep(size_t count = 1) noexcept
+    {
+        if (!m_keeps) {
+            empty(count);
+            return;
+        }
+        m_kind += count * m_stride;
+        m_p += count * m_step;
+    }
     void single(float v) noexcept
     {
         locate();
@@ -314,7 +397,7 @@ public:
         switch (cell.m_type) {
         case VarType::String:
             locate();
-            m_packer.putText(m_flat, cell, m_p, m_width);
+            m_packer.putText(flat(), cell, m_p, m_width);
             next();
             return;
         case VarType::Empty: empty(); return;
@@ -340,35 +423,38 @@ public:
     }
 
 private:
+    size_t flat() const noexcept { return size_t(m_kind - m_d->kinds); }
     void locate() noexcept
     {
         if (!m_oneField) [[unlikely]] {
             size_t width = 0;
-            m_p = payloadAt(m_d, m_flat, &width);
+            m_p = payloadAt(m_d, flat(), &width);
             m_width = width;
         }
     }
     void kind(uint8_t k) noexcept
     {
-        m_d->kinds[m_flat] = k;
+        *m_kind = k;
         next();
     }
     void next() noexcept
     {
-        m_flat += m_stride;
+        m_kind += m_stride;
         m_p += m_step;
     }
     void slow(Variant &&cell) noexcept
     {
-        m_packer.putAt(m_flat, std::move(cell), m_p, m_width);
+        m_packer.putAt(flat(), std::move(cell), m_p, m_width);
         next();
     }
     TypedPacker &m_packer;
     Impl *m_d;
-    size_t m_flat, m_stride, m_step;
+    uint8_t *m_kind; // the next cell's
+    size_t m_stride, m_step;
     unsigned char *m_p;
     size_t m_width;
     bool m_oneField;
+    bool m_keeps; // the cells are copies: keep() leaves them
 };
 
 class VArray::TypedWriter
@@ -413,8 +499,45 @@ VArray VArray::generateTypedRuns(std::initializer_list<Dim> dims, std::initializ
     VArray out(allocateTyped(dims.begin(), plan.rank, layout));
     TypedPacker packer(out.m_d, 0, seed);
     size_t visited = 0;
+    const bool inField = size_t(*order.begin()) != plan.rank;
     eachRun(plan, visited, [&](size_t flat) {
-        TypedRun run(packer, out.m_d, flat, plan.strides[0], plan.counts[0]);
+        TypedRun run(packer, out.m_d, flat, plan.strides[0], plan.counts[0], false, inField);
+        fillRun(run, flat, plan.strides[0], plan.counts[0]);
+    });
+    packer.finish();
+    return out;
+}
+
+template <typename F>
+VArray VArray::generateTypedSpans(const std::vector<Dim> &dims, size_t spanDims, Layout layout, F &&fillRun)
+{
+    RunPlan plan;
+    planSpans(dims, spanDims, plan);
+    VArray out(allocateTyped(dims.data(), dims.size(), layout));
+    TypedPacker packer(out.m_d, 0);
+    size_t visited = 0;
+    const bool inField = spanDims < dims.size();
+    eachRun(plan, visited, [&](size_t flat) {
+        TypedRun run(packer, out.m_d, flat, 1, plan.counts[0], false, inField);
+        fillRun(run, flat, size_t(1), plan.counts[0]);
+    });
+    packer.finish();
+    return out;
+}
+
+template <typename F>
+VArray VArray::generateTypedRunsLike(const VArray &like, std::initializer_list<int> order, F &&fillRun)
+{
+    if (!like.isTyped())
+        throw VbError(err::InvalidCall);
+    RunPlan plan;
+    planRuns(like.m_d->dims, size_t(like.m_d->rank), order, plan);
+    VArray out(copyTyped(like.m_d));
+    TypedPacker packer(out.m_d, 0);
+    size_t visited = 0;
+    const bool inField = size_t(*order.begin()) != plan.rank;
+    eachRun(plan, visited, [&](size_t flat) {
+        TypedRun run(packer, out.m_d, flat, plan.strides[0], plan.counts[0], true, inField);
         fillRun(run, flat, plan.strides[0], plan.counts[0]);
     });
     packer.finish();

@@ -101,11 +101,16 @@ void VArray::runOrder(const Dim *dims, size_t rank, std::initializer_list<int> o
 
 bool VArray::planRuns(std::initializer_list<Dim> dims, std::initializer_list<int> order, RunPlan &plan)
 {
-    plan.rank = dims.size();
+    return planRuns(dims.begin(), dims.size(), order, plan);
+}
+
+bool VArray::planRuns(const Dim *dims, size_t rank, std::initializer_list<int> order, RunPlan &plan)
+{
+    plan.rank = rank;
     if (plan.rank == 0 && order.size() == 0)
         return false;
-    runOrder(dims.begin(), plan.rank, order, plan);
-    plan.cells = cellCount(dims.begin(), plan.rank);
+    runOrder(dims, plan.rank, order, plan);
+    plan.cells = cellCount(dims, plan.rank);
     return true;
 }
 
@@ -184,59 +189,6 @@ const Variant &VArray::spilled(size_t flat) const
     return sideOf(m_d)[m_d->spill->at.find(flat)->second];
 }
 
-VArray::SideList VArray::sideList() const
-{
-    SideList list;
-    list.m_side = new SharedSide;
-    if (isTyped())
-        list.m_side->cells = sideOf(m_d);
-    return list;
-}
-
-bool VArray::readSideListFrom(const SideList &list)
-{
-    if (!list.m_side || !isTyped())
-        return false;
-    if (m_d->sharedSide == list.m_side)
-        return true;
-    if (m_d->ref.load(std::memory_order_acquire) != 1)
-        return false;
-    const std::vector<Variant> &own = sideOf(m_d), &shared = list.m_side->cells;
-    if (own.size() != shared.size())
-        return false;
-    for (size_t i = 0; i < own.size(); ++i)
-        if (own[i].type() != shared[i].type() || !own[i].sameAs(shared[i]))
-            return false;
-    ownSideList();
-    m_d->sharedSide = list.m_side->hold();
-    std::vector<Variant>().swap(m_d->others);
-    return true;
-}
-
-void VArray::shareSideList(SideList &last)
-{
-    if (readSideListFrom(last) || !isTyped() || m_d->ref.load(std::memory_order_acquire) != 1)
-        return;
-    ownSideList();
-    auto *mine = new SharedSide; // one reference for this array
-    mine->cells = std::move(m_d->others);
-    mine->cells.shrink_to_fit();
-    std::vector<Variant>().swap(m_d->others);
-    m_d->sharedSide = mine;
-    last = SideList();
-    last.m_side = mine->hold();
-}
-
-void VArray::ownSideList()
-{
-    SharedSide *s = m_d->sharedSide;
-    if (!s)
-        return;
-    m_d->others = s->cells;
-    m_d->sharedSide = nullptr;
-    SharedSide::release(s);
-}
-
 size_t VArray::typedBlockBytes(const Dim *dims, size_t rank, size_t cells, Layout layout)
 {
     return roundUp16(sizeof(Impl)) + dimsBytes(rank) + roundUp16(cells)
@@ -263,6 +215,56 @@ VArray::Impl *VArray::allocateTyped(const Dim *dims, size_t rank, Layout layout)
     std::copy(shape.fieldUnits, shape.fieldUnits + shape.fieldCount, d->fieldUnits);
     if (shape.fieldCount)
         d->fieldMagic = UINT64_MAX / shape.fieldCells + 1;
+    return d;
+}
+
+void VArray::planSpans(const std::vector<Dim> &dims, size_t spanDims, RunPlan &plan)
+{
+    const size_t rank = dims.size();
+    if (spanDims == 0 || spanDims > rank || rank > RunOrder::kMaxRank)
+        throw VbError(err::InvalidCall);
+    plan.rank = rank - spanDims + 1;
+    plan.cells = cellCount(dims.data(), rank);
+    plan.counts[0] = cellCount(dims.data(), spanDims);
+    plan.strides[0] = 1;
+    for (size_t i = 1; i < plan.rank; ++i) {
+        plan.counts[i] = size_t(std::max(dims[spanDims - 1 + i].count(), 0));
+        plan.strides[i] = plan.strides[i - 1] * plan.counts[i - 1];
+    }
+}
+
+VArray::Impl *VArray::copyTyped(const Impl *src)
+{
+    const size_t rank = size_t(src->rank), n = src->count;
+    const size_t kindsAt = roundUp16(sizeof(Impl)) + dimsBytes(rank);
+    // The payload runs from its start to the end of the last field's (or of the one width's) cells.
+    const size_t payloadBytes = src->fieldCount ? size_t(src->fieldCells)
+                                                      * (src->fieldUnits[src->fieldCount - 1]
+                                                         + src->fieldWidth[src->fieldCount - 1])
+                                                : n * src->width;
+    Impl *d = newBlock(src->dims, rank, kindsAt + roundUp16(n) + payloadBytes);
+    char *block = reinterpret_cast<char *>(d);
+    d->inBlock = false;
+    d->count = n;
+    d->kinds = reinterpret_cast<uint8_t *>(block + kindsAt);
+    d->payload = reinterpret_cast<unsigned char *>(d->kinds) + roundUp16(n);
+    std::memcpy(d->kinds, src->kinds, n);
+    std::memcpy(d->payload, src->payload, payloadBytes);
+    d->width = src->width;
+    d->fieldCount = src->fieldCount;
+    d->fieldCells = src->fieldCells;
+    d->fieldMagic = src->fieldMagic;
+    std::copy(src->fieldWidth, src->fieldWidth + src->fieldCount, d->fieldWidth);
+    std::copy(src->fieldUnits, src->fieldUnits + src->fieldCount, d->fieldUnits);
+    d->smallBase = src->smallBase;
+    VArray guard(d); // released if a copy below runs out of memory
+    if (src->spill)
+        d->spill = new Impl::Spill(*src->spill);
+    if (src->sharedSide)
+        d->sharedSide = src->sharedSide->hold();
+    else
+        d->others = src->others;
+    guard.m_d = nullptr;
     return d;
 }
 
@@ -302,6 +304,12 @@ uint32_t VArray::TypedPacker::push(Variant &&cell)
 {
     if (m_seed)
         unseed();
+    if (SharedSide *shared = m_d->sharedSide) {
+        // A copy that read another array's list adds to a list of its own.
+        m_d->others = shared->cells;
+        m_d->sharedSide = nullptr;
+        SharedSide::release(shared);
+    }
     const auto index = uint32_t(m_d->others.size());
     m_d->others.push_back(std::move(cell));
     return index;
@@ -314,15 +322,18 @@ template <typename Take> uint32_t VArray::TypedPacker::textIndex(const Variant &
         return m_lastIndex;
     uint32_t index = 0;
     bool known = false;
-    // A seeded table's texts come as the seed's did: its next entry is tried before the texts met so far.
-    if (m_seed && m_seedNext < m_seed->cells.size() && m_seed->cells[m_seedNext].type() == VarType::String
-        && m_seed->cells[m_seedNext].m_u.s->s == text.m_u.s->s) {
+    // A seeded table's texts come as the seed's did: its next entry is tried before the texts met so far. The
+    // seed holds the entry's text; a text equal to it but held elsewhere is held here while it is known by its
+    // payload.
+    const Variant *next = m_seed && m_seedNext < m_seed->cells.size() ? &m_seed->cells[m_seedNext] : nullptr;
+    if (next && next->m_type == VarType::String && (next->m_u.s == box || next->m_u.s->s == text.m_u.s->s)) {
         index = m_seedNext++;
-        m_held.push_back(text);
+        if (next->m_u.s != box)
+            m_held.push_back(text);
     } else {
-        for (const auto &[seen, at] : m_texts)
-            if (seen == box) {
-                index = at;
+        for (size_t i = 0; i < m_textCount; ++i)
+            if (m_texts[i].box == box) {
+                index = m_texts[i].index;
                 known = true;
                 break;
             }
@@ -330,8 +341,8 @@ template <typename Take> uint32_t VArray::TypedPacker::textIndex(const Variant &
             index = push(take());
     }
     // Few texts repeat in a large array; beyond a few hundred, more are not worth a search.
-    if (!known && m_texts.size() < 256)
-        m_texts.emplace_back(box, index);
+    if (!known && m_textCount < kKnownTexts)
+        m_texts[m_textCount++] = {box, index};
     m_lastText = box;
     m_lastIndex = index;
     return index;

@@ -142,6 +142,15 @@ public:
     template <typename F>
     static VArray generateTypedRuns(std::initializer_list<Dim> dims, std::initializer_list<int> order, Layout layout,
                                     F &&fillRun, const SideList *seed = nullptr);
+    // The same with the runs in storage order, each over the first `spanDims` dimensions together (stride 1, count
+    // their number of cells): for builders whose cells depend on those dimensions alike. Error 5 when spanDims is
+    // not 1 to the rank.
+    template <typename F>
+    static VArray generateTypedSpans(const std::vector<Dim> &dims, size_t spanDims, Layout layout, F &&fillRun);
+    // The same starting from a copy of `like`, a typed array whose bounds, layout and side list the new one takes:
+    // a run's cells not set again (TypedRun::keep) stay as like holds them. Error 5 when like is not typed.
+    template <typename F>
+    static VArray generateTypedRunsLike(const VArray &like, std::initializer_list<int> order, F &&fillRun);
     // A typed copy of this array (of its nested arrays too when nested); an unallocated array stays one.
     VArray typed(Layout layout, bool nested) const;
     bool isTyped() const; // cells kept typed, not yet turned into ordinary cells
@@ -152,6 +161,9 @@ public:
     // making a cell; Other for every other cell, which is then read by value.
     enum class NumberKind : uint8_t { Other, Single, Double };
     NumberKind numberAt(size_t flat, double &number) const;
+    // The same for the cells of one run (flat, flat + stride, ... count of them), with the places of a typed
+    // array's payloads found once for the run. Valid while the array is not changed.
+    class NumberRun;
     template <std::integral... I> Variant value(I... idx) const;
     Variant value(std::initializer_list<int> idx) const;
     // The cell in storage order (unchecked) by reference where it has one without turning a typed array into
@@ -193,6 +205,7 @@ private:
     Impl *m_d = nullptr;
 
     static Impl *allocateTyped(const Dim *dims, size_t rank, Layout layout);
+    static Impl *copyTyped(const Impl *src); // the block, its cells and its side list (shared when it is)
     Variant typedCell(size_t flat) const;
     const unsigned char *payloadOf(size_t flat) const;
     // Where a typed cell's payload lies, and (when asked) how many bytes it has there.
@@ -237,6 +250,8 @@ private:
         size_t rank = 0, cells = 0;
     };
     static bool planRuns(std::initializer_list<Dim> dims, std::initializer_list<int> order, RunPlan &plan);
+    static bool planRuns(const Dim *dims, size_t rank, std::initializer_list<int> order, RunPlan &plan);
+    static void planSpans(const std::vector<Dim> &dims, size_t spanDims, RunPlan &plan);
     // run(flat) for the first cell of each run in turn; visited counts the cells of the runs done before it.
     template <typename F> static void eachRun(const RunPlan &plan, size_t &visited, F &&run);
     // A block of `bytes` for an array of these bounds, its header and bounds set.

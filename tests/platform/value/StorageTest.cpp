@@ -771,3 +771,89 @@ TEST(ArrayReserve, TypedArraysTakeABlockReservedForTheirWidth)
     EXPECT_EQ(reserve.taken(), 1);
     EXPECT_EQ(allocations, 1); // the run buffer only
 }
+
+TEST(TypedArray, CopiesKeepTheCellsNotSetAgainAndSpansAndNumberRunsReadAsCellsDo)
+{
+    using W = VArray::Width;
+    const std::vector<VArray::Layout> layouts = {
+        VArray::Layout(W::Zero), VArray::Layout(W::Four), VArray::Layout(W::Eight),
+        VArray::Layout{W::Zero, W::Four, W::Eight, W::Zero}, VArray::Layout{W::Eight, W::Zero, W::Four, W::Four}};
+    for (const VArray::Layout &layout : layouts) {
+        const VArray like = typedOfEveryKind(layout);
+        // Columns 0 and 2 kept, 1 and 3 set again: numbers, a new text and a nested array.
+        auto replacement = [](size_t flat) {
+            return flat == 4    ? Variant(QStringLiteral("new text"))
+                   : flat == 10 ? Variant(VArray::make1D(1))
+                                : Variant(float(flat) + 0.5f);
+        };
+        const VArray copy = VArray::generateTypedRunsLike(
+            like, {1, 2}, [&](VArray::TypedRun &run, size_t flat, size_t stride, size_t count) {
+                if ((flat / 3) % 2 == 0) {
+                    run.keep(count);
+                    return;
+                }
+                for (size_t i = 0; i < count; ++i) {
+                    const Variant cell = replacement(flat + i * stride);
+                    cell.type() == VarType::Single ? run.single(cell.toSingle()) : run.copy(cell);
+                }
+            });
+        ASSERT_TRUE(copy.isTyped());
+        for (size_t i = 0; i < like.size(); ++i) {
+            EXPECT_TRUE(like.cellAt(i).sameAs(everyKind()[i])) << i; // the original is left as it was
+            const Variant want = (i / 3) % 2 == 0 ? everyKind()[i] : replacement(i);
+            EXPECT_TRUE(copy.cellAt(i).type() == want.type() && copy.cellAt(i).sameAs(want))
+                << i << " " << int(layout.width(0));
+        }
+
+        // The runs of a number reader give what numberAt gives, along either dimension (across fields too), in a
+        // typed array and in an ordinary one.
+        const VArray ordinary({Dim{0, 2}, Dim{1, 4}}, std::vector<Variant>(everyKind()));
+        for (const VArray *a : {&like, &ordinary})
+            for (const auto &[first, stride, count] : {std::tuple<size_t, size_t, size_t>{3, 1, 3}, {1, 3, 4}}) {
+                const VArray::NumberRun run(*a, first, stride, count);
+                for (size_t i = 0; i < count; ++i) {
+                    double fromRun = -1, fromCell = -2;
+                    EXPECT_EQ(run.at(i, fromRun), a->numberAt(first + i * stride, fromCell)) << first << " " << i;
+                    if (a->numberAt(first + i * stride, fromCell) != VArray::NumberKind::Other) {
+                        EXPECT_EQ(fromRun, fromCell);
+                    }
+                }
+            }
+    }
+    // keep() in a new array leaves Empty; only a typed array can be copied this way.
+    const VArray fresh = VArray::generateTypedRuns({Dim{0, 1}, Dim{0, 1}}, {1, 2}, W::Four,
+                                                   [](VArray::TypedRun &run, size_t flat, size_t, size_t count) {
+                                                       flat == 0 ? run.keep(count) : run.empty(count);
+                                                   });
+    EXPECT_TRUE(fresh.cellAt(0).isEmpty() && fresh.cellAt(1).isEmpty());
+    EXPECT_EQ(errorOf([] {
+                  VArray::generateTypedRunsLike(VArray::make1D(2), {1}, [](auto &, size_t, size_t, size_t) {});
+              }),
+              err::InvalidCall);
+
+    // Spans over the first dimensions together: storage order, stride 1, and the same cells as runs give.
+    const std::vector<Dim> dims{Dim{0, 1}, Dim{1, 3}, Dim{0, 3}};
+    for (size_t spanDims : {1u, 2u, 3u}) {
+        std::vector<size_t> starts;
+        const VArray spans = VArray::generateTypedSpans(
+            dims, spanDims, {W::Zero, W::Four, W::Eight, W::Four},
+            [&](VArray::TypedRun &run, size_t flat, size_t stride, size_t count) {
+                EXPECT_EQ(stride, 1u);
+                starts.push_back(flat);
+                for (size_t i = 0; i < count; ++i)
+                    flat + i == 5 ? run.copy(Variant(QStringLiteral("five"))) : run.single(float(flat + i));
+            });
+        const size_t span = spanDims == 1 ? 2 : spanDims == 2 ? 6 : 24;
+        ASSERT_EQ(starts.size(), 24 / span) << spanDims;
+        for (size_t r = 0; r < starts.size(); ++r)
+            EXPECT_EQ(starts[r], r * span);
+        for (size_t i = 0; i < spans.size(); ++i)
+            EXPECT_TRUE(spans.cellAt(i).sameAs(i == 5 ? Variant(QStringLiteral("five")) : Variant(float(i))))
+                << spanDims << " " << i;
+    }
+    for (size_t bad : {0u, 4u})
+        EXPECT_EQ(errorOf([&] {
+                      VArray::generateTypedSpans(dims, bad, W::Four, [](auto &, size_t, size_t, size_t) {});
+                  }),
+                  err::InvalidCall);
+}
