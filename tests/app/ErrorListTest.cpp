@@ -38,6 +38,15 @@ std::string boxes(const ShellRun &run)
     return first.join(QStringLiteral(" | ")).toStdString();
 }
 
+// The start's offer of the error list, taken: its window is left open.
+void offerAListAtStart(ShellRun &run)
+{
+    run.state.errors.StoreError(3022, QStringLiteral("Duplicate key"), QStringLiteral("InitCobcd"));
+    run.ui.prompter.answerMsg(ui::vbYes, QStringLiteral("do you wish to view it"));
+    ASSERT_TRUE(offerErrorList(run.state, QStringLiteral("Initalization of Vorn Data"), QStringLiteral("Init"), {}));
+    ASSERT_NE(errorWindow(), nullptr);
+}
+
 QStringList descriptions(const grid::FlexGridModel &g)
 {
     QStringList out;
@@ -138,10 +147,7 @@ TEST(ErrorList, EveryOfferShowsItsOwnEntriesWholeInFront)
     FRMMAINMENU *w = run.start();
     ASSERT_NE(w, nullptr);
 
-    run.state.errors.StoreError(3022, QStringLiteral("Duplicate key"), QStringLiteral("InitCobcd"));
-    run.ui.prompter.answerMsg(ui::vbYes, QStringLiteral("do you wish to view it"));
-    ASSERT_TRUE(offerErrorList(run.state, QStringLiteral("Initalization of Vorn Data"), QStringLiteral("Init"), {}));
-    ASSERT_NE(errorWindow(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(offerAListAtStart(run));
 
     // Left open, then a second offer with long descriptions.
     const QString longer = QStringLiteral(
@@ -172,10 +178,7 @@ TEST(ErrorList, TheComputationsCheckTableReplacesAListLeftOpen)
     ShellRun run(pf.path);
     FRMMAINMENU *w = run.start();
     ASSERT_NE(w, nullptr);
-    run.state.errors.StoreError(3022, QStringLiteral("Duplicate key"), QStringLiteral("InitCobcd"));
-    run.ui.prompter.answerMsg(ui::vbYes, QStringLiteral("do you wish to view it"));
-    ASSERT_TRUE(offerErrorList(run.state, QStringLiteral("Initalization of Vorn Data"), QStringLiteral("Init"), {}));
-    ASSERT_NE(errorWindow(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(offerAListAtStart(run));
 
     vb::VArray table({{0, 1}, {0, 1}});
     table(0, 0) = vb::Variant(QStringLiteral("Input"));

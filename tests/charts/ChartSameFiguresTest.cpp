@@ -1,7 +1,7 @@
 // The chart calculators' tables over an array whose sums depend on the order of their additions: every table,
 // cell by cell, as the calculators gave it when they read the array one cell at a time (data/).
+#include "GoldenLines.h"
 #include "QtPrint.h"
-#include "TestDirs.h"
 #include "TestErrors.h"
 #include "charts/ChartCalculators.h"
 #include "platform/value/VbError.h"
@@ -117,35 +117,18 @@ QStringList allTables(const VArray &a)
     return out;
 }
 
-QStringList expectedTables(const char *file)
-{
-    const QByteArray bytes = vorntest::readFileBytes(QStringLiteral(CHART_TEST_DATA "/") + QLatin1String(file));
-    QStringList lines = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
-}
-
-void expectSameTables(const QStringList &actual, const QStringList &expected)
-{
-    ASSERT_EQ(actual.size(), expected.size());
-    for (qsizetype i = 0; i < actual.size(); ++i)
-        ASSERT_EQ(actual[i], expected[i])
-            << "line " << i + 1 << " (" << (i > 0 ? actual[i - 1] : QString()).toStdString() << ")";
-}
-
 } // namespace
 
 TEST(ChartCalculators, SameFiguresWhateverTheArraysForm)
 {
     const VArray plain = orderSensitiveArray();
-    const QStringList expected = expectedTables("calculator-tables.txt");
-    expectSameTables(allTables(plain), expected);
+    const QStringList expected = vorntest::goldenLines(QStringLiteral(CHART_TEST_DATA "/calculator-tables.txt"));
+    vorntest::expectSameLines(allTables(plain), expected);
     // The result arrays are kept typed: read as they are, they give the same tables.
     const VArray typed = plain.typed(
         VArray::Layout({VArray::Width::Zero, VArray::Width::Zero, VArray::Width::Eight, VArray::Width::Eight}), false);
     ASSERT_TRUE(typed.isTyped());
-    expectSameTables(allTables(typed), expected);
+    vorntest::expectSameLines(allTables(typed), expected);
     EXPECT_TRUE(typed.isTyped()) << "reading the cells keeps the array compact";
 }
 

@@ -1,8 +1,8 @@
 // The aggregates' reports and the PAG2 result grid over an array whose sums depend on the order of their additions
 // and on the text form of Singles and Doubles: every table, cell by cell, as the readers gave it when they read
 // the array one cell at a time (data/report-figures.txt).
+#include "GoldenLines.h"
 #include "QtPrint.h"
-#include "TestDirs.h"
 #include "TestErrors.h"
 #include "platform/value/Runtime.h"
 #include "platform/value/VbError.h"
@@ -186,36 +186,19 @@ QStringList allTables(const VArray &a)
     return out;
 }
 
-QStringList expectedTables()
-{
-    const QByteArray bytes = vorntest::readFileBytes(QStringLiteral(REPORT_TEST_DATA "/report-figures.txt"));
-    QStringList lines = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
-}
-
-void expectSameTables(const QStringList &actual, const QStringList &expected)
-{
-    ASSERT_EQ(actual.size(), expected.size());
-    for (qsizetype i = 0; i < actual.size(); ++i)
-        ASSERT_EQ(actual[i], expected[i])
-            << "line " << i + 1 << " (" << (i > 0 ? actual[i - 1] : QString()).toStdString() << ")";
-}
-
 } // namespace
 
 TEST(ReportFigures, SameFiguresWhateverTheArraysForm)
 {
     const VArray plain = resultArray();
-    const QStringList expected = expectedTables();
-    expectSameTables(allTables(plain), expected);
+    const QStringList expected = vorntest::goldenLines(QStringLiteral(REPORT_TEST_DATA "/report-figures.txt"));
+    vorntest::expectSameLines(allTables(plain), expected);
     // Kept typed as a run leaves the results (the YLD's figures as Singles), the nested tables typed or not.
     const VArray::Layout layout({VArray::Width::Zero, VArray::Width::Zero, VArray::Width::Four, VArray::Width::Eight});
     for (bool nested : {false, true}) {
         const VArray typed = plain.typed(layout, nested);
         ASSERT_TRUE(typed.isTyped());
-        expectSameTables(allTables(typed), expected);
+        vorntest::expectSameLines(allTables(typed), expected);
         EXPECT_TRUE(typed.isTyped()) << "reading the cells keeps the array compact";
     }
 }
