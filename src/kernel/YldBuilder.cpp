@@ -230,6 +230,14 @@ struct SequelaValues {
     CellValue incidence, prevalence;
 };
 
+// A run of the sequela table's incidence (field 2) or prevalence (field 3) figures, one per member.
+void writeFigures(const SequelaValues *sv, size_t count, size_t field, RunWriter &out)
+{
+    const CellValue SequelaValues::*measure = field == 2 ? &SequelaValues::incidence : &SequelaValues::prevalence;
+    for (size_t m = 0; m < count; ++m)
+        (sv[m].*measure).writeTo(out);
+}
+
 // A BPU's group of the block being built: where its label is in the inputs (none: Empty) and its two measures.
 struct GroupCells {
     const VArray *labels = nullptr;
@@ -563,13 +571,7 @@ VArray YldBlocks::sequelaArray(const VArray &X, int ns, int nxm, size_t xM, size
                                                          switch (f) {
                                                          case 0:
                                                          case 1: run.keep(count); break;
-                                                         case 2:
-                                                             for (size_t m = 0; m < count; ++m)
-                                                                 sv[m].incidence.writeTo(out);
-                                                             break;
-                                                         default:
-                                                             for (size_t m = 0; m < count; ++m)
-                                                                 sv[m].prevalence.writeTo(out);
+                                                         default: writeFigures(sv, count, f, out);
                                                          }
                                                      });
         table.shareSideList(m_sideList);
@@ -599,13 +601,7 @@ VArray YldBlocks::sequelaArray(const VArray &X, int ns, int nxm, size_t xM, size
                 for (size_t m = 0; m < count; ++m)
                     out.copyOf(X, in + m * xM + xF);
                 break;
-            case 2:
-                for (size_t m = 0; m < count; ++m)
-                    sv[m].incidence.writeTo(out);
-                break;
-            default:
-                for (size_t m = 0; m < count; ++m)
-                    sv[m].prevalence.writeTo(out);
+            default: writeFigures(sv, count, f, out);
             }
         },
         &m_sideList);
