@@ -7,8 +7,8 @@
 #include "platform/ui/Sounds.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/UiServices.h"
-#include "platform/value/Runtime.h"
 #include "results/DapGrid.h"
+#include "util/TextLists.h"
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
@@ -143,26 +143,6 @@ void frmLoadStatus::cmdOK_Click()
 
 namespace {
 
-// "a", "a and b", "a, b and c".
-QString listed(const QStringList &items)
-{
-    if (items.size() <= 1)
-        return items.join(QString());
-    return QStringList(items.mid(0, items.size() - 1)).join(QStringLiteral(", ")) + QStringLiteral(" and ")
-           + items.last();
-}
-
-// Column 0 of each row (or each entry of a list), as text.
-QStringList firstColumn(const vb::VArray &a)
-{
-    QStringList out;
-    if (!a.isAllocated())
-        return out;
-    for (int i = a.lbound(1); i <= a.ubound(1); ++i)
-        out << vb::CStr(a.rank() == 2 ? a.at({i, a.lbound(2)}) : a.at({i}));
-    return out;
-}
-
 QString counted(qsizetype n, const char *one, const char *many)
 {
     return QStringLiteral("%1 %2").arg(n).arg(QString::fromLatin1(n == 1 ? one : many));
@@ -171,13 +151,13 @@ QString counted(qsizetype n, const char *one, const char *many)
 // What the loading brought into memory: the three kinds, for the DAP sets, years and units loaded.
 QString loadedText(const LabelSources &loaded)
 {
-    const QStringList daps = firstColumn(loaded.MtxDAP);
-    const QStringList years = firstColumn(loaded.VctrYrLst);
-    const qsizetype units = firstColumn(loaded.VctrBPULst).size();
+    const QStringList daps = util::firstColumnTexts(loaded.MtxDAP);
+    const QStringList years = util::firstColumnTexts(loaded.VctrYrLst);
+    const qsizetype units = util::firstColumnTexts(loaded.VctrBPULst).size();
     return QStringLiteral(" The Results have been loaded") + QStringLiteral("\r\n\r\n")
            + QStringLiteral("YLD, YLL and DALY results of DAP %1 %2 for %3 %4 and %5 are now in memory.")
-                 .arg(QString::fromLatin1(daps.size() == 1 ? "set" : "sets"), listed(daps),
-                      QString::fromLatin1(years.size() == 1 ? "the year" : "the years"), listed(years),
+                 .arg(QString::fromLatin1(daps.size() == 1 ? "set" : "sets"), util::listedInWords(daps),
+                      QString::fromLatin1(years.size() == 1 ? "the year" : "the years"), util::listedInWords(years),
                       counted(units, "BPU", "BPUs"));
 }
 

@@ -9,12 +9,12 @@
 #include "platform/ui/Prompter.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/UiServices.h"
-#include "platform/value/Runtime.h"
 #include "setup/SetupFile.h"
 #include "study/AggregationScheme.h"
 #include "study/DapSets.h"
 #include "study/StudyRecords.h"
 #include "study/StudySetupShow.h"
+#include "util/TextLists.h"
 #include "util/mnupopup.h"
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -372,30 +372,6 @@ void DEFINESTUDY1::cmdApplyButton_Click()
     ui::prompter().msgBox(m_appliedText, ui::vbInformation, QStringLiteral("VORN"));
 }
 
-namespace {
-
-// "a", "a and b", "a, b and c".
-QString listed(const QStringList &items)
-{
-    if (items.size() <= 1)
-        return items.join(QString());
-    return QStringList(items.mid(0, items.size() - 1)).join(QStringLiteral(", ")) + QStringLiteral(" and ")
-           + items.last();
-}
-
-QStringList textsOf(const vb::Variant &list)
-{
-    QStringList out;
-    if (!list.isArray() || !list.array().isAllocated())
-        return out;
-    const vb::VArray &a = list.array();
-    for (int i = a.lbound(1); i <= a.ubound(1); ++i)
-        out << vb::CStr(a.rank() == 2 ? a.at({i, a.lbound(2)}) : a.at({i})).trimmed();
-    return out;
-}
-
-} // namespace
-
 void DEFINESTUDY1::applyTab()
 {
     writeSetupFile();
@@ -426,10 +402,12 @@ void DEFINESTUDY1::applyTab()
         if (r.outcome != NewStudyOutcome::Added)
             return;
         {
-            const QStringList years = textsOf(in.years);
+            QStringList years = util::firstColumnTexts(in.years);
+            for (QString &y : years)
+                y = y.trimmed();
             m_appliedText = QStringLiteral("Study %1 is added with the %2 %3.")
                                 .arg(in.id.trimmed(), QString::fromLatin1(years.size() == 1 ? "year" : "years"),
-                                     listed(years));
+                                     util::listedInWords(years));
             if (in.markCurrent)
                 m_appliedText += QStringLiteral(" It is now the current study.");
         }
@@ -463,13 +441,14 @@ void DEFINESTUDY1::applyTab()
         m_schemeShown = in.PAGSch.trimmed();
         setupState.bSchemeTabApplied = true;
         m_appliedText = QStringLiteral("The aggregation scheme %1 is stored with the level names %2.")
-                            .arg(in.PAGSch.trimmed(), listed({in.BPU.trimmed(), in.PAG1.trimmed(), in.PAG2.trimmed()}));
+                            .arg(in.PAGSch.trimmed(),
+                                 util::listedInWords({in.BPU.trimmed(), in.PAG1.trimmed(), in.PAG2.trimmed()}));
         break;
     }
     case 3: {
         applyCausesTab(m_env);
         setupState.bCauseTabApplied = true;
-        const qsizetype ticked = textsOf(m_env.ctx.MtxCobCd).size();
+        const qsizetype ticked = util::firstColumnTexts(m_env.ctx.MtxCobCd).size();
         m_appliedText = ticked == 0
                             ? QStringLiteral("The cause selection of study %1 is applied: no cause is ticked, so "
                                              "inputs and computations stay closed.")

@@ -61,18 +61,6 @@ VArray textList(std::initializer_list<const char *> items)
     return l;
 }
 
-QString cellText(const Variant &v)
-{
-    switch (v.type()) {
-    case VarType::Empty: return QStringLiteral("E");
-    case VarType::Null: return QStringLiteral("N");
-    case VarType::Integer: return QStringLiteral("I") + QString::number(v.toInt());
-    case VarType::Double: return QStringLiteral("D") + QString::number(v.toDouble(), 'g', 17);
-    case VarType::String: return QStringLiteral("S") + *v.textOrNull();
-    default: return QStringLiteral("?%1").arg(int(v.type()));
-    }
-}
-
 void dump(QStringList &out, const char *name, const std::function<VArray()> &table)
 {
     out << QString::fromLatin1(name);
@@ -80,7 +68,7 @@ void dump(QStringList &out, const char *name, const std::function<VArray()> &tab
         const VArray t = table();
         QStringList cells;
         for (size_t i = 0; i < t.size(); ++i)
-            cells << cellText(t.cellAt(i));
+            cells << vorntest::kindAndText(t.cellAt(i));
         out << cells.join(QLatin1Char(' '));
     } catch (const vb::VbError &e) {
         out << QStringLiteral("error %1").arg(e.number());

@@ -103,31 +103,11 @@ VArray textList(const QString &prefix, int n)
     return l;
 }
 
-QString cellText(const Variant &v)
-{
-    switch (v.type()) {
-    case VarType::Empty: return QStringLiteral("E");
-    case VarType::Null: return QStringLiteral("N");
-    case VarType::Integer: return QStringLiteral("I") + QString::number(v.toInt());
-    case VarType::Single: return QStringLiteral("F") + QString::number(double(v.toSingle()), 'g', 9);
-    case VarType::Double: return QStringLiteral("D") + QString::number(v.toDouble(), 'g', 17);
-    case VarType::String: return QStringLiteral("S") + *v.textOrNull();
-    case VarType::Array: {
-        const VArray &a = v.array();
-        QStringList cells;
-        for (size_t i = 0; i < a.size(); ++i)
-            cells << cellText(a.cellAt(i));
-        return QStringLiteral("[") + cells.join(QLatin1Char(' ')) + QStringLiteral("]");
-    }
-    default: return QStringLiteral("?%1").arg(int(v.type()));
-    }
-}
-
 void dump(QStringList &out, const QString &name, const std::function<Variant()> &table)
 {
     out << name;
     try {
-        out << cellText(table());
+        out << vorntest::kindAndText(table());
     } catch (const vb::VbError &e) {
         out << QStringLiteral("error %1").arg(e.number());
     }
@@ -254,12 +234,13 @@ TEST(ReportFigures, Pag2SumsReadTheTextOfEveryFigure)
                  {a, a.typed(VArray::Layout({VArray::Width::Zero, VArray::Width::Zero, width}), false)}) {
                 Variant working;
                 const int error = vorntest::errorOf([&] { working = pag2WorkingTable(arr, 2, 0, labels, cob, names); });
-                ASSERT_EQ(error, expectedError) << cellText(x).toStdString() << " over " << units;
+                ASSERT_EQ(error, expectedError) << vorntest::kindAndText(x).toStdString() << " over " << units;
                 if (error)
                     continue;
                 const double sum = working.array()(0, 3).toDouble();
                 EXPECT_TRUE(std::memcmp(&sum, &expected, sizeof sum) == 0 || (std::isnan(sum) && std::isnan(expected)))
-                    << cellText(x).toStdString() << " over " << units << ": " << sum << " against " << expected;
+                    << vorntest::kindAndText(x).toStdString() << " over " << units << ": " << sum << " against "
+                    << expected;
             }
         }
 }
