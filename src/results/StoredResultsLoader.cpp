@@ -116,6 +116,28 @@ private:
     ui::Progress *m_p;
 };
 
+// The BPUs a query reads side by side.
+constexpr int kBatch = 8;
+
+// A batch's end: its labels written, every cause of each (BPU, DAP set) with rows given its sequela table, and the
+// bar moved on, BPU by BPU, by the causes placed (n counts them).
+template <typename Seen>
+void endBatch(stored::ArrayFiller &filler, const stored::StudyLists &l, const ResultTableDef &t, int first, int count,
+              Seen seen, int &n, const std::function<void(int)> &bar)
+{
+    filler.endBatch();
+    for (int i = 0; i < count; ++i) {
+        for (int k = 0; k < l.nDaps; ++k) {
+            if (!seen(i, k))
+                continue;
+            n += l.nCauses;
+            if (t.sequela)
+                filler.emptySequelaTables(first + i, k);
+        }
+        bar(n);
+    }
+}
+
 // One table read and placed, on the loader's connection or on one of its own: for every year and BPU one query in
 // key order, whose rows the filler places as they come. The BPUs of a batch are read side by side, a run at a
 // time: neighbouring BPUs are neighbouring cells, so a run's cells of the batch's BPUs share the memory the
@@ -131,13 +153,11 @@ public:
     // The array is typed with eight-byte cells for values: stored values come back as doubles (the YLD's too),
     // and an eight-byte cell holds one in place where a four-byte one would send it to the array's side list.
     // bar(n) after each batch with the causes placed so far; a set stop ends the reading (nothing is returned).
-    // tick (if any) is called every few runs: the caller's own pacing of its window.
     VArray load(const ResultTableDef &t, int groups, const std::function<void(int)> &bar,
-                const std::atomic<bool> *stop = nullptr, const std::function<void()> &tick = {})
+                const std::atomic<bool> *stop = nullptr)
     {
         const stored::StudyLists &l = m_lists;
         m_filler.begin(t, groups, t.lastMeasure() + 1, t.layout(VArray::Width::Eight));
-        constexpr int kBatch = 8;
         stored::Run run;
         int n = 0;
         for (int y = 0; y < l.nYears; ++y)
@@ -147,22 +167,10 @@ public:
                 const int count = std::min(kBatch, l.nBpus - first);
                 m_rows.open(t, y, first, count);
                 m_filler.beginBatch(y, count);
-                for (unsigned runs = 1; m_rows.next(run); ++runs) {
+                while (m_rows.next(run))
                     m_filler.place(run);
-                    if (tick && runs % 16 == 0)
-                        tick();
-                }
-                m_filler.endBatch();
-                for (int i = 0; i < count; ++i) {
-                    for (int k = 0; k < l.nDaps; ++k) {
-                        if (!m_rows.seen(i, k))
-                            continue;
-                        n += l.nCauses;
-                        if (t.sequela)
-                            m_filler.emptySequelaTables(first + i, k);
-                    }
-                    bar(n);
-                }
+                endBatch(
+                    m_filler, l, t, first, count, [this](int i, int k) { return m_rows.seen(i, k); }, n, bar);
             }
         return m_filler.take();
     }
@@ -360,17 +368,10 @@ public:
                         pace();
                 }
                 if (p->ends) {
-                    filler.endBatch();
-                    for (int i = 0; i < count; ++i) {
-                        for (int k = 0; k < l.nDaps; ++k) {
-                            if (!p->seen[size_t(i) * size_t(l.nDaps) + size_t(k)])
-                                continue;
-                            n += l.nCauses;
-                            if (t.sequela)
-                                filler.emptySequelaTables(first + i, k);
-                        }
-                        bar(n);
-                    }
+                    endBatch(
+                        filler, l, t, first, count,
+                        [p, &l](int i, int k) { return p->seen[size_t(i) * size_t(l.nDaps) + size_t(k)] != 0; }, n,
+                        bar);
                     pace();
                 }
                 giveBack(p);
@@ -453,7 +454,6 @@ private:
     void read(const ResultTableDef &t)
     {
         const stored::StudyLists &l = m_lists;
-        constexpr int kBatch = 8;
         constexpr size_t kRunsAPiece = 64;
         stored::Run run;
         for (int y = 0; y < l.nYears; ++y)
