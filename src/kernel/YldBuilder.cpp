@@ -500,8 +500,6 @@ void YldBlocks::sequelaValues(const VArray &X, const CellIndex &xi, int ns, int 
     }
 }
 
-// The sequela array (0 To ns, 0 To nxm, 0 To 3), built a row's groups at a time: the codes (at group 0), the
-// labels, the incidence and the prevalence values.
 namespace {
 
 // Two input cells a sequela table takes as its codes or labels give the same cell there: equal texts, or both
@@ -513,16 +511,6 @@ bool sameText(const Variant *a, const Variant *b)
     if (!a || !b || a->type() != b->type())
         return false;
     return a->isString() || a->isEmpty() || a->isNull() ? a->sameAs(*b) : false;
-}
-
-bool sameBounds(const VArray &a, const VArray &b)
-{
-    if (a.rank() != b.rank())
-        return false;
-    for (int d = 1; d <= a.rank(); ++d)
-        if (a.lbound(d) != b.lbound(d) || a.ubound(d) != b.ubound(d))
-            return false;
-    return true;
 }
 
 } // namespace
@@ -537,7 +525,7 @@ const VArray *YldBlocks::codesAndLabels(const VArray &X, int ns, int nxm, size_t
     if (m_k > 0)
         return fits(m_firstTables[b]) ? &m_firstTables[b] : nullptr;
     // The previous BPU's, when its sequela array holds the same codes and labels (as BPUs nearly always do).
-    if (b == 0 || !fits(m_firstTables[b - 1]) || !m_firstInputs[b - 1] || !sameBounds(X, *m_firstInputs[b - 1]))
+    if (b == 0 || !fits(m_firstTables[b - 1]) || !m_firstInputs[b - 1] || X.dims() != m_firstInputs[b - 1]->dims())
         return nullptr;
     const VArray &Y = *m_firstInputs[b - 1];
     for (int s = 0; s <= ns; ++s) {
@@ -551,6 +539,8 @@ const VArray *YldBlocks::codesAndLabels(const VArray &X, int ns, int nxm, size_t
     return &m_firstTables[b - 1];
 }
 
+// The sequela array (0 To ns, 0 To nxm, 0 To 3), built a row's groups at a time: the codes (at group 0), the
+// labels, the incidence and the prevalence values.
 VArray YldBlocks::sequelaArray(const VArray &X, int ns, int nxm, size_t xM, size_t xF)
 {
     size_t row = 0, field = 0;

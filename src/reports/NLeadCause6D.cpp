@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <optional>
 
 namespace vorn::reports {
 
@@ -24,6 +25,19 @@ double cellValue(const Variant &v)
     if (v.isString())
         return vb::Val(v.toString());
     return v.toDouble();
+}
+
+// cellValue of a cell in storage order, read without making a cell where it holds a Single or a Double; none
+// for Null.
+template <typename Cells> std::optional<double> figureAt(const Cells &a, size_t flat)
+{
+    double x = 0;
+    if (a.numberAt(flat, x) != VArray::NumberKind::Other)
+        return x;
+    const Variant cell = a.cellAt(flat);
+    if (cell.isNull())
+        return std::nullopt;
+    return cellValue(cell);
 }
 
 bool isBlankLabel(const Variant &v)
@@ -58,11 +72,8 @@ const Variant &cellOf(const VArray &t, size_t flat, Variant &tmp)
 // cell by cell.
 bool sameLayout(const VArray &o, const VArray &v)
 {
-    if (v.rank() != 3 || o.rank() != 3 || v.lbound(3) != 0 || v.ubound(3) < 1)
+    if (v.rank() != 3 || v.lbound(3) != 0 || v.ubound(3) < 1 || o.dims() != v.dims())
         return false;
-    for (int i = 1; i <= 3; ++i)
-        if (o.lbound(i) != v.lbound(i) || o.ubound(i) != v.ubound(i))
-            return false;
     // sameAs first: it compares without copying the texts, and the cells of one result mostly share them.
     auto equal = [](const Variant &a, const Variant &b) {
         return (!a.isNull() && a.sameAs(b)) || vb::cellEquals(a, b);
@@ -101,16 +112,9 @@ void addSequelaTable(VArray &o, const VArray &v, const Variant &cause)
         for (size_t i = 0; i < labelled && i < all; ++i)
             if (const Variant &x = cellOf(v, i, tmp); !x.isNull() && !cells[i].sameAs(x))
                 cells[i] = x;
-        for (size_t i = labelled; i < all; ++i) {
-            double x = 0;
-            if (v.numberAt(i, x) == vb::VArray::NumberKind::Other) {
-                const Variant cell = v.cellAt(i);
-                if (cell.isNull())
-                    continue;
-                x = cellValue(cell);
-            }
-            cells[i] = Variant(cellValue(cells[i]) + x);
-        }
+        for (size_t i = labelled; i < all; ++i)
+            if (const std::optional<double> x = figureAt(v, i))
+                cells[i] = Variant(cellValue(cells[i]) + *x);
         return;
     }
     auto mismatch = [&cause] {
@@ -337,18 +341,12 @@ VArray FnAggr6DByGrp(ValueView arr, const std::vector<std::vector<int>> &groups)
                             if (measure >= 2) {
                                 double sum = 0.0;
                                 bool any = false;
-                                for (int b : members) {
-                                    const size_t at = inBase + size_t(b - bLower) * in[1] + y;
-                                    double x = 0;
-                                    if (arr.numberAt(at, x) == vb::VArray::NumberKind::Other) {
-                                        const Variant v = arr.cellAt(at);
-                                        if (v.isNull())
-                                            continue;
-                                        x = cellValue(v);
+                                for (int b : members)
+                                    if (const std::optional<double> x = figureAt(
+                                            arr, inBase + size_t(b - bLower) * in[1] + y)) {
+                                        sum += *x;
+                                        any = true;
                                     }
-                                    sum += x;
-                                    any = true;
-                                }
                                 if (any)
                                     o = Variant(sum);
                                 continue;

@@ -18,6 +18,7 @@ struct Dim {
     int lower = 0;
     int upper = -1;
     int count() const { return upper - lower + 1; }
+    bool operator==(const Dim &) const = default;
 };
 
 namespace detail {
