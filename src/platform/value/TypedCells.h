@@ -122,31 +122,39 @@ inline Variant VArray::cellAt(size_t flat) const
     return typedCell(flat);
 }
 
-inline VArray::NumberKind VArray::numberAt(size_t flat, double &number) const
+[[gnu::always_inline]] inline VArray::NumberKind VArray::numberOfCell(const Variant &v, double &number) noexcept
 {
-    if (const Variant *c = std::atomic_ref<Variant *>(m_d->cells).load(std::memory_order_acquire)) {
-        const Variant &v = c[flat];
-        if (v.m_type == VarType::Single) {
-            number = v.m_u.f;
-            return NumberKind::Single;
-        }
-        if (v.m_type == VarType::Double) {
-            number = v.m_u.d;
-            return NumberKind::Double;
-        }
-        return NumberKind::Other;
+    if (v.m_type == VarType::Single) {
+        number = v.m_u.f;
+        return NumberKind::Single;
     }
-    const uint8_t kind = m_d->kinds[flat];
+    if (v.m_type == VarType::Double) {
+        number = v.m_u.d;
+        return NumberKind::Double;
+    }
+    return NumberKind::Other;
+}
+
+[[gnu::always_inline]] inline VArray::NumberKind VArray::numberOfPayload(uint8_t kind, const unsigned char *p,
+                                                                         double &number) noexcept
+{
     if (kind == detail::TkSingle) {
         float f;
-        std::memcpy(&f, payloadOf(flat), sizeof f);
+        std::memcpy(&f, p, sizeof f);
         number = f;
         return NumberKind::Single;
     }
-    if (kind == detail::TkDouble) {
-        std::memcpy(&number, payloadOf(flat), sizeof number);
-        return NumberKind::Double;
-    }
+    std::memcpy(&number, p, sizeof number);
+    return NumberKind::Double;
+}
+
+inline VArray::NumberKind VArray::numberAt(size_t flat, double &number) const
+{
+    if (const Variant *c = std::atomic_ref<Variant *>(m_d->cells).load(std::memory_order_acquire))
+        return numberOfCell(c[flat], number);
+    const uint8_t kind = m_d->kinds[flat];
+    if (kind == detail::TkSingle || kind == detail::TkDouble)
+        return numberOfPayload(kind, payloadOf(flat), number);
     return NumberKind::Other;
 }
 
@@ -175,31 +183,13 @@ public:
     // The run's i-th cell.
     NumberKind at(size_t i, double &number) const noexcept
     {
-        if (m_cells) {
-            const Variant &v = m_cells[i * m_stride];
-            if (v.m_type == VarType::Single) {
-                number = v.m_u.f;
-                return NumberKind::Single;
-            }
-            if (v.m_type == VarType::Double) {
-                number = v.m_u.d;
-                return NumberKind::Double;
-            }
-            return NumberKind::Other;
-        }
+        if (m_cells)
+            return numberOfCell(m_cells[i * m_stride], number);
         if (!m_kinds) [[unlikely]]
             return m_array->numberAt(m_flat + i * m_stride, number);
         const uint8_t kind = m_kinds[i * m_stride];
-        if (kind == detail::TkSingle) {
-            float f;
-            std::memcpy(&f, m_payload + i * m_step, sizeof f);
-            number = f;
-            return NumberKind::Single;
-        }
-        if (kind == detail::TkDouble) {
-            std::memcpy(&number, m_payload + i * m_step, sizeof number);
-            return NumberKind::Double;
-        }
+        if (kind == detail::TkSingle || kind == detail::TkDouble)
+            return numberOfPayload(kind, m_payload + i * m_step, number);
         return NumberKind::Other;
     }
 

@@ -304,12 +304,8 @@ uint32_t VArray::TypedPacker::push(Variant &&cell)
 {
     if (m_seed)
         unseed();
-    if (SharedSide *shared = m_d->sharedSide) {
-        // A copy that read another array's list adds to a list of its own.
-        m_d->others = shared->cells;
-        m_d->sharedSide = nullptr;
-        SharedSide::release(shared);
-    }
+    if (m_d->sharedSide) // a copy that read another array's list adds to a list of its own
+        ownSideList(m_d);
     const auto index = uint32_t(m_d->others.size());
     m_d->others.push_back(std::move(cell));
     return index;

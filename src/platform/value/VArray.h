@@ -208,6 +208,9 @@ private:
     static Impl *allocateTyped(const Dim *dims, size_t rank, Layout layout);
     static Impl *copyTyped(const Impl *src); // the block, its cells and its side list (shared when it is)
     Variant typedCell(size_t flat) const;
+    // numberAt of an ordinary cell, and of a typed cell of kind Single or Double whose payload is at p.
+    static NumberKind numberOfCell(const Variant &v, double &number) noexcept;
+    static NumberKind numberOfPayload(uint8_t kind, const unsigned char *p, double &number) noexcept;
     const unsigned char *payloadOf(size_t flat) const;
     // Where a typed cell's payload lies, and (when asked) how many bytes it has there.
     static unsigned char *payloadAt(const Impl *d, size_t flat, size_t *width);
@@ -215,9 +218,10 @@ private:
     const Variant &spilled(size_t flat) const;
     struct SharedSide;
     static const std::vector<Variant> &sideOf(const Impl *d);
-    void ownSideList();       // a side list read from a shared one becomes the array's own again
-    Variant *inflate() const; // the ordinary cells of a typed array, made on first need
-    Variant *cellsOf() const; // the ordinary cells, made from typed ones when needed
+    void ownSideList() { ownSideList(m_d); }
+    static void ownSideList(Impl *d); // a side list read from a shared one becomes the array's own again
+    Variant *inflate() const;         // the ordinary cells of a typed array, made on first need
+    Variant *cellsOf() const;         // the ordinary cells, made from typed ones when needed
     // The same for a read or a change by reference: a typed array is checked by referenceToTyped first.
     Variant *readCells() const;
     Variant *changedCells();

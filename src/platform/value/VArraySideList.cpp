@@ -51,13 +51,13 @@ void VArray::shareSideList(SideList &last)
     last.m_side = mine->hold();
 }
 
-void VArray::ownSideList()
+void VArray::ownSideList(Impl *d)
 {
-    SharedSide *s = m_d->sharedSide;
+    SharedSide *s = d->sharedSide;
     if (!s)
         return;
-    m_d->others = s->cells;
-    m_d->sharedSide = nullptr;
+    d->others = s->cells;
+    d->sharedSide = nullptr;
     SharedSide::release(s);
 }
 
