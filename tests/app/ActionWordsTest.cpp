@@ -32,15 +32,6 @@ void clickTab(QTabWidget *tabs, int index)
     typing::settle();
 }
 
-void retype(QLineEdit *box, const QString &text)
-{
-    typing::click(box);
-    box->end(false);
-    for (qsizetype i = box->text().size(); i > 0; --i)
-        typing::press(Qt::Key_Backspace);
-    typing::typeText(text);
-}
-
 // The texts of the boxes shown since the last reset, then the record emptied.
 QStringList takeBoxes(ShellRun &run)
 {
@@ -66,20 +57,8 @@ TEST(ActionWords, LoadingStoredResultsSaysWhatItLoaded)
     const vb::VArray &units = run.state.ctx.VctrBPULst.array();
     const int unitCount = units.ubound(1) - units.lbound(1) + 1;
 
-    run.ui.prompter.answerMsg(ui::vbYes, QStringLiteral("Data Already exists for the Following Specifications."));
-    ASSERT_TRUE(typing::trigger(*w, {QStringLiteral("Compute"), QStringLiteral("Load Stored Results")}));
-    auto *status = qobject_cast<frmLoadStatus *>(run.ui.forms.loaded(QString::fromLatin1(frmLoadStatus::kFormName)));
+    frmLoadStatus *status = demotest::markDapSetToLoad(run, *w, dapId);
     ASSERT_NE(status, nullptr);
-    ASSERT_TRUE(status->choiceFaceShown());
-    auto *grid = status->findChild<grid::FlexGrid *>();
-    ASSERT_NE(grid, nullptr);
-    int row = -1;
-    for (int r = 1; r < status->dapGrid().rows(); ++r)
-        if (status->dapGrid().textMatrix(r, 0) == dapId)
-            row = r;
-    ASSERT_GT(row, 0);
-    typing::clickCell(*grid, row, 5);
-    ASSERT_EQ(status->dapGrid().textMatrix(row, 5), "True");
     takeBoxes(run);
     run.ui.prompter.answerMsg(ui::vbOK, QStringLiteral(" The Results have been loaded"));
     typing::click(status->cmdOK());
@@ -147,7 +126,7 @@ TEST(ActionWords, StudySetupApplySaysWhatEachTabStored)
 
         // The scheme tab: a level name typed over, Apply.
         clickTab(s->SSTabDstudy, 2);
-        retype(s->txtbpu, QStringLiteral("Ward"));
+        typing::retype(s->txtbpu, QStringLiteral("Ward"));
         takeBoxes(run);
         run.ui.prompter.answerMsg(ui::vbOK, QStringLiteral("is stored with the level names"));
         typing::click(s->cmdApply);

@@ -2,11 +2,13 @@
 #include "DemoProgram.h"
 #include "ShellFixture.h"
 #include "TestDirs.h"
+#include "TypingDriver.h"
 #include "platform/db/Database.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/UiServices.h"
 #include "results/frmCompDALY.h"
+#include "results/frmLoadStatus.h"
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -148,6 +150,36 @@ vorn::FRMMAINMENU *startWithDalys(shelltest::ShellRun &run)
     EXPECT_TRUE(computed) << "DALYs computed through the window";
     run.ui.prompter.reset();
     return computed ? w : nullptr;
+}
+
+vorn::frmLoadStatus *markDapSetToLoad(shelltest::ShellRun &run, vorn::FRMMAINMENU &w, const QString &dapId)
+{
+    using vorn::frmLoadStatus;
+    run.ui.prompter.answerMsg(vorn::ui::vbYes, QStringLiteral("Data Already exists for the Following Specifications."));
+    if (!typing::trigger(w, {QStringLiteral("Compute"), QStringLiteral("Load Stored Results")})) {
+        ADD_FAILURE() << "Compute > Load Stored Results is not there or not enabled";
+        return nullptr;
+    }
+    auto *status = qobject_cast<frmLoadStatus *>(run.ui.forms.loaded(QString::fromLatin1(frmLoadStatus::kFormName)));
+    auto *grid = status ? status->findChild<vorn::grid::FlexGrid *>() : nullptr;
+    if (!grid || !status->choiceFaceShown()) {
+        ADD_FAILURE() << "the DAP choice of Load Stored Results is not shown";
+        return nullptr;
+    }
+    int row = -1;
+    for (int r = 1; r < status->dapGrid().rows(); ++r)
+        if (status->dapGrid().textMatrix(r, 0) == dapId)
+            row = r;
+    if (row < 0) {
+        ADD_FAILURE() << "no row for DAP set " << dapId.toStdString();
+        return nullptr;
+    }
+    typing::clickCell(*grid, row, 5);
+    if (status->dapGrid().textMatrix(row, 5) != QStringLiteral("True")) {
+        ADD_FAILURE() << "the click did not mark DAP set " << dapId.toStdString();
+        return nullptr;
+    }
+    return status;
 }
 
 } // namespace demotest

@@ -13,6 +13,9 @@ class QAction;
 namespace shelltest {
 class ShellRun;
 }
+namespace vorn {
+class frmLoadStatus;
+}
 
 namespace demotest {
 
@@ -40,5 +43,9 @@ QStringList computeDalysThroughTheWindow(vorn::FRMMAINMENU &w, const std::vector
 // The program started on run and its DALYs computed that way for the first DAP set, the completion message
 // answered; null when a step failed.
 vorn::FRMMAINMENU *startWithDalys(shelltest::ShellRun &run);
+// Compute > Load Stored Results over the results in memory: Yes to the overwrite question, the row of DAP set
+// dapId marked with the mouse. Returns the window, its OK not yet clicked; null (the failure added) when a step
+// failed.
+vorn::frmLoadStatus *markDapSetToLoad(shelltest::ShellRun &run, vorn::FRMMAINMENU &w, const QString &dapId);
 
 } // namespace demotest

@@ -3,6 +3,7 @@
 #include "app/FRMMAINMENU.h"
 #include "platform/grid/FlexGrid.h"
 #include <QAction>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -93,6 +94,15 @@ void typeText(const QString &text)
         QTest::keyClicks(w, QString(c));
         settle();
     }
+}
+
+void retype(QLineEdit *box, const QString &text)
+{
+    click(box);
+    box->end(false);
+    for (qsizetype i = box->text().size(); i > 0; --i)
+        press(Qt::Key_Backspace);
+    typeText(text);
 }
 
 void press(Qt::Key key, Qt::KeyboardModifiers modifiers)

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class QAction;
+class QLineEdit;
 class QPushButton;
 
 namespace vorn {
@@ -36,6 +37,9 @@ void doubleClickCell(vorn::grid::FlexGrid &g, int row, int col);
 // Keys to the widget that has focus, one by one.
 void typeText(const QString &text);
 void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+// The box clicked, its text taken back with Backspace from its end, then the text typed.
+void retype(QLineEdit *box, const QString &text);
 
 // The cell clicked, the text typed, then the closing key.
 void typeCell(vorn::grid::FlexGrid &g, int row, int col, const QString &text, Qt::Key end = Qt::Key_Return);

@@ -443,22 +443,8 @@ TEST(ReportWindows, ShareReportsAfterARunEqualTheSameReportsAfterLoadingTheStore
     // Compute > Load Stored Results over the results in memory: Yes to the overwrite question, the same DAP set
     // marked with the mouse, OK.
     const QString dapId = vb::CStr(run.state.ctx.MtxDAP.array().at({0, 0}));
-    run.ui.prompter.answerMsg(ui::vbYes, "Data Already exists for the Following Specifications.");
-    QAction *load = menuPath(*w, {"Compute", "Load Stored Results"});
-    ASSERT_NE(load, nullptr);
-    load->trigger();
-    auto *status = qobject_cast<frmLoadStatus *>(run.ui.forms.loaded(QString::fromLatin1(frmLoadStatus::kFormName)));
+    frmLoadStatus *status = demotest::markDapSetToLoad(run, *w, dapId);
     ASSERT_NE(status, nullptr);
-    ASSERT_TRUE(status->choiceFaceShown());
-    auto *grid = status->findChild<grid::FlexGrid *>();
-    ASSERT_NE(grid, nullptr);
-    int row = -1;
-    for (int r = 1; r < status->dapGrid().rows(); ++r)
-        if (status->dapGrid().textMatrix(r, 0) == dapId)
-            row = r;
-    ASSERT_GT(row, 0) << dapId.toStdString();
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->cellRect(row, 5).center());
-    ASSERT_EQ(status->dapGrid().textMatrix(row, 5), "True");
     run.ui.prompter.reset();
     run.ui.prompter.answerMsg(ui::vbOK, " The Results have been loaded");
     QTest::mouseClick(status->cmdOK(), Qt::LeftButton);

@@ -27,15 +27,6 @@ QString stored(db::Database &db, const QString &sql)
     return rs.eof() ? QStringLiteral("<none>") : rs.value(0).toString();
 }
 
-void retype(QLineEdit *box, const QString &text)
-{
-    typing::click(box);
-    box->end(false);
-    for (qsizetype i = box->text().size(); i > 0; --i)
-        typing::press(Qt::Key_Backspace);
-    typing::typeText(text);
-}
-
 } // namespace
 
 TYPED_WINDOW_TEST(StudySetupTyping, RenamesTheLevelsTogglesACauseAndKeepsTheSequelaList, "Study Setup")
@@ -63,12 +54,12 @@ TYPED_WINDOW_TEST(StudySetupTyping, RenamesTheLevelsTogglesACauseAndKeepsTheSequ
         // The scheme tab: the level names typed over, Tab from one box to the next, Apply.
         s->SSTabDstudy->setCurrentIndex(2);
         typing::settle();
-        retype(s->txtbpu, QStringLiteral("Wardx"));
+        typing::retype(s->txtbpu, QStringLiteral("Wardx"));
         typing::press(Qt::Key_Backspace);
         EXPECT_EQ(s->txtbpu->text(), "Ward");
         typing::press(Qt::Key_Tab);
         EXPECT_NE(QApplication::focusWidget(), s->txtbpu) << "Tab moves on";
-        retype(s->tXTPAG1, QStringLiteral("County"));
+        typing::retype(s->tXTPAG1, QStringLiteral("County"));
         run.ui.prompter.answerMsg(ui::vbOK, QStringLiteral("is stored with the level names Ward, County"));
         typing::click(s->cmdApply);
 
