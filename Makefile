@@ -1,10 +1,18 @@
 # Two commands: `make run` and `make test`. Both install missing Debian packages first.
-# `make test-sanitize` runs the same tests and the fuzz corpora built with AddressSanitizer and UBSan.
+# `make test-sanitize` runs the same tests and the fuzz corpora built with AddressSanitizer and UBSan; `make fuzz`
+# runs the libFuzzer targets for a short while.
 BUILD ?= build
 SAN_BUILD ?= build-san
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 30
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test test-sanitize clean
+# The compiler cache serves every clone, wherever it lies: paths below the clone are hashed relative to it, and
+# the build folder's own path is left out of the hash.
+export CCACHE_BASEDIR ?= $(CURDIR)
+export CCACHE_NOHASHDIR ?= true
+
+.PHONY: all deps configure build run test test-sanitize fuzz clean
 
 all: build
 
@@ -39,5 +47,13 @@ test-sanitize: deps
 	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS) --timeout 1500
 
+# The libFuzzer targets of the exchange readers, built by clang in a folder of their own, each run FUZZ_SECONDS on a
+# scratch copy of its corpus; a finding fails with its input kept in $(FUZZ_BUILD)/findings/.
+fuzz: deps
+	cmake -S fuzz/clang -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	scripts/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD)

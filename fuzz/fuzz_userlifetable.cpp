@@ -1,8 +1,9 @@
 // libFuzzer target: the user standard life table's text import, from the bytes of the file (its encoding found
-// as every text import finds it) to the table of its three lines.
+// as every text import finds it) to the table of its three lines and the checks that table then meets.
 #include "exchange/UserLifeTableText.h"
 #include "platform/formats/TextCodec.h"
 #include "platform/value/VbError.h"
+#include "setup/StdLifeTable.h"
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -18,6 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             for (int c = table.lbound(2); c <= table.ubound(2); ++c)
                 if (!table(r, c).isString())
                     std::abort();
+        // The import's own acceptance judges any table the lines give; one it passes has the ages 0 to 100.
+        if (vorn::lifeTableFault(vb::Variant(table)).isEmpty() && table.ubound(1) - table.lbound(1) + 1 != 101)
+            std::abort();
     } catch (const vb::VbError &) {
         // Refused input is expected to end here.
     }
