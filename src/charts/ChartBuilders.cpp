@@ -5,7 +5,6 @@
 #include "compinputs/DictLevels.h"
 #include "compinputs/PopDeathArrays.h"
 #include "kernel/AgeGroupAlign.h"
-#include "platform/ui/MsgBoxCodes.h"
 #include "platform/ui/Sounds.h"
 #include "platform/ui/UiServices.h"
 #include "platform/value/Runtime.h"

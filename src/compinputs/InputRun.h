@@ -1,7 +1,6 @@
 // InputRun: what the computation-input builders report to while they run (error list, message boxes, computation
 // mode, progress displays), the input arrays they fill (CompInputs) and the numbers of the errors they record.
 #pragma once
-#include "platform/ui/MsgBoxCodes.h"
 #include "platform/ui/Notice.h"
 #include "platform/ui/Progress.h"
 #include "platform/value/Step.h"

@@ -3,7 +3,6 @@
 #include "platform/db/Database.h"
 #include "platform/db/Identifier.h"
 #include "platform/db/Transaction.h"
-#include "platform/ui/MsgBoxCodes.h"
 #include "platform/value/VbError.h"
 
 namespace vorn::dict {
@@ -149,39 +148,36 @@ void executeCascade(db::Database &db, const CascadePlan &plan)
 
 namespace {
 
-// The level's own warning, as the editor has always asked it.
-bool levelWarning(const CascadePlan &p, const CascadeQuestion &ask)
+// The level's own warning, as the editor has always asked it; Enter declines.
+bool levelWarning(const CascadePlan &p, ui::Questions &questions)
 {
     const QString n = QString::number(p.childCount());
     switch (p.level) {
     case Level::Cluster:
-        return ask(QStringLiteral("There are ") + n + QStringLiteral(" CobCds mapped to this Cluster Code(") + p.code
-                       + QStringLiteral("),") + kCr
-                       + QStringLiteral("these may be lost if this Cluster Code is deleted.") + kCr
-                       + QStringLiteral("Are you sure want to delete them all ?"),
-                   ui::vbOKCancel + ui::vbDefaultButton2, QStringLiteral("Vorn : warning"))
-               == ui::vbOK;
+        return questions.yes({QStringLiteral("There are ") + n + QStringLiteral(" CobCds mapped to this Cluster Code(")
+                                  + p.code + QStringLiteral("),") + kCr
+                                  + QStringLiteral("these may be lost if this Cluster Code is deleted.") + kCr
+                                  + QStringLiteral("Are you sure want to delete them all ?"),
+                              ui::Choices::OkCancel, 1, ui::Severity::Plain, QStringLiteral("Vorn : warning")});
     case Level::Subgroup:
-        return ask(QStringLiteral("There are ") + n + QStringLiteral(" cluster codes mapped") + kCr
-                       + QStringLiteral("to this sub group code (") + p.code
-                       + QStringLiteral(") these data will be lost if the sub group code is deleted.") + kCr
-                       + QStringLiteral("Do you want to continue?"),
-                   ui::vbOKCancel + ui::vbDefaultButton2, QStringLiteral("Vorn : warning"))
-               == ui::vbOK;
+        return questions.yes({QStringLiteral("There are ") + n + QStringLiteral(" cluster codes mapped") + kCr
+                                  + QStringLiteral("to this sub group code (") + p.code
+                                  + QStringLiteral(") these data will be lost if the sub group code is deleted.") + kCr
+                                  + QStringLiteral("Do you want to continue?"),
+                              ui::Choices::OkCancel, 1, ui::Severity::Plain, QStringLiteral("Vorn : warning")});
     default:
-        return ask(QStringLiteral("YOU ARE AT THE TOP LEVEL OF HIERARCHY OF DISEASE GROUP CODE.") + kCr
-                       + QStringLiteral(
-                           "THERE ARE MANY SUB GROUP CODES , CLUSTER CODES AND COBCD's REFERING TO THIS GROUP CODE")
-                       + kCr
-                       + QStringLiteral("THESE WILL BE LOST IF YOU DELETE THIS GROUP CODE. DO YOU WANT TO CONTINUE?"),
-                   ui::vbYesNo + ui::vbDefaultButton2, QStringLiteral("Vorn : Warning"))
-               == ui::vbYes;
+        return questions.yes(
+            {QStringLiteral("YOU ARE AT THE TOP LEVEL OF HIERARCHY OF DISEASE GROUP CODE.") + kCr
+                 + QStringLiteral(
+                     "THERE ARE MANY SUB GROUP CODES , CLUSTER CODES AND COBCD's REFERING TO THIS GROUP CODE")
+                 + kCr + QStringLiteral("THESE WILL BE LOST IF YOU DELETE THIS GROUP CODE. DO YOU WANT TO CONTINUE?"),
+             ui::Choices::YesNo, 1, ui::Severity::Plain, QStringLiteral("Vorn : Warning")});
     }
 }
 
 } // namespace
 
-CascadeOutcome DelBDMCascade(db::Database &db, const QString &code, Level level, const CascadeQuestion &ask)
+CascadeOutcome DelBDMCascade(db::Database &db, const QString &code, Level level, ui::Questions &questions)
 {
     CascadeOutcome out;
     try {
@@ -189,10 +185,10 @@ CascadeOutcome DelBDMCascade(db::Database &db, const QString &code, Level level,
         if (!plan.found())
             return out;
         if (plan.childCount() > 0) {
-            if (!levelWarning(plan, ask))
+            if (!levelWarning(plan, questions))
                 return out;
-            if (ask(cascadeSummary(plan), ui::vbYesNo + ui::vbDefaultButton2, QStringLiteral("Vorn : warning message"))
-                != ui::vbYes)
+            if (!questions.yes({cascadeSummary(plan), ui::Choices::YesNo, 1, ui::Severity::Plain,
+                                QStringLiteral("Vorn : warning message")}))
                 return out;
         }
         executeCascade(db, plan);

@@ -2,9 +2,9 @@
 // sequela map rows and the input and result rows of its causes, in one transaction after the user agreed.
 #pragma once
 #include "dictionary/CauseDictionary.h"
+#include "platform/ui/Notice.h"
 #include <QString>
 #include <QStringList>
-#include <functional>
 #include <utility>
 #include <vector>
 
@@ -36,10 +36,6 @@ QString cascadeSummary(const CascadePlan &plan);
 // Deletes the plan's rows child first, in one transaction; an error rolls everything back and is thrown.
 void executeCascade(db::Database &db, const CascadePlan &plan);
 
-// A question put to the user: its text, message-box style and title in, the button pressed out. The window
-// passes one that shows a box; nothing here shows one itself.
-using CascadeQuestion = std::function<int(const QString &text, int style, const QString &title)>;
-
 // What a delete came to: deleted or not; error holds the database's message when it failed (nothing deleted).
 struct CascadeOutcome {
     bool deleted = false;
@@ -48,6 +44,7 @@ struct CascadeOutcome {
 
 // DelBDMCascade: plans, asks (the level's warning when it has children, then the summary of rows when more
 // than its own row goes; declining either deletes nothing), deletes.
-CascadeOutcome DelBDMCascade(db::Database &db, const QString &code, Level level, const CascadeQuestion &ask);
+// The questions go through `questions`: the window answers them with a box, nothing here shows one.
+CascadeOutcome DelBDMCascade(db::Database &db, const QString &code, Level level, ui::Questions &questions);
 
 } // namespace vorn::dict

@@ -84,10 +84,8 @@ void FRMBULDMAINCLDIC::gridKeyDown(FlexGrid *g, int &keyCode, int)
     const QString code = m.textMatrix(m.row(), 1);
     if (!db)
         return;
-    const dict::CascadeOutcome done = dict::DelBDMCascade(*db, code, level,
-                                                          [](const QString &text, int style, const QString &title) {
-                                                              return ui::prompter().msgBox(text, style, title);
-                                                          });
+    ui::PrompterQuestions questions;
+    const dict::CascadeOutcome done = dict::DelBDMCascade(*db, code, level, questions);
     if (!done.error.isEmpty())
         ui::prompter().msgBox(done.error, ui::vbOKOnly);
     if (!done.deleted)

@@ -1,6 +1,5 @@
 // LifeTableTool: the life-table tool's generation over the entry window's texts.
 #include "lifetable/LifeTableTool.h"
-#include "platform/ui/MsgBoxCodes.h"
 #include "platform/value/Runtime.h"
 #include "platform/value/VbError.h"
 #include <cmath>

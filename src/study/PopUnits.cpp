@@ -3,7 +3,6 @@
 #include "study/PopUnits.h"
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
-#include "platform/ui/MsgBoxCodes.h"
 #include "platform/value/Runtime.h"
 #include "platform/value/VbError.h"
 #include "studydb/StudyContext.h"

@@ -2,7 +2,6 @@
 #include "studydb/StudyLoaders.h"
 #include "platform/db/EngineError.h"
 #include "platform/db/Identifier.h"
-#include "platform/ui/MsgBoxCodes.h"
 #include "studydb/StudySchema.h"
 #include <QHash>
 

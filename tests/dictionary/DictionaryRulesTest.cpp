@@ -13,14 +13,6 @@ using dicttest::DictDb;
 
 namespace {
 
-// The cascade's questions answered by the scripted prompter.
-CascadeQuestion askThrough(ui::ScriptedPrompter &prompter)
-{
-    return [&prompter](const QString &text, int style, const QString &title) {
-        return prompter.msgBox(text, style, title);
-    };
-}
-
 CauseDictionary loaded(DictDb &d)
 {
     CauseDictionary dict;
@@ -157,9 +149,10 @@ TEST(Cascade, DeletingAClusterTakesExactlyItsSubtreeMapAndDataRows)
     d.fill();
     auto before = d.dump();
     ui::ScriptedPrompter prompter;
+    ui::PrompterQuestions asked(prompter); // answered as the window's boxes answer
     prompter.answerMsg(ui::vbOK, "There are 2 CobCds mapped to this Cluster Code(a101 )");
     prompter.answerMsg(ui::vbYes, "DatADW: 2 rows");
-    ASSERT_TRUE(DelBDMCascade(d.db, "a101 ", Level::Cluster, askThrough(prompter)).deleted);
+    ASSERT_TRUE(DelBDMCascade(d.db, "a101 ", Level::Cluster, asked).deleted);
     ASSERT_EQ(prompter.boxes().size(), 2u);
     EXPECT_EQ(prompter.boxes()[1].title, "Vorn : warning message");
     EXPECT_TRUE(prompter.boxes()[1].text.contains("_MapBDMSqla: 2 rows")) << prompter.boxes()[1].text.toStdString();
@@ -192,16 +185,17 @@ TEST(Cascade, DecliningEitherQuestionOrAnUnknownCodeDeletesNothing)
     d.fill();
     const auto before = d.dump();
     ui::ScriptedPrompter prompter;
+    ui::PrompterQuestions asked(prompter);
     prompter.answerMsg(ui::vbCancel);
-    EXPECT_FALSE(DelBDMCascade(d.db, "A101", Level::Cluster, askThrough(prompter)).deleted);
+    EXPECT_FALSE(DelBDMCascade(d.db, "A101", Level::Cluster, asked).deleted);
     prompter.answerMsg(ui::vbOK).answerMsg(ui::vbNo);
-    EXPECT_FALSE(DelBDMCascade(d.db, "A101", Level::Cluster, askThrough(prompter)).deleted);
-    EXPECT_FALSE(DelBDMCascade(d.db, "Z9", Level::Subgroup, askThrough(prompter)).deleted);
+    EXPECT_FALSE(DelBDMCascade(d.db, "A101", Level::Cluster, asked).deleted);
+    EXPECT_FALSE(DelBDMCascade(d.db, "Z9", Level::Subgroup, asked).deleted);
     EXPECT_EQ(d.dump(), before);
 
     // A group: one warning, one summary naming every level below it.
     prompter.answerMsg(ui::vbYes, "TOP LEVEL").answerMsg(ui::vbYes, "_DctBDMClstr: 3 rows");
-    ASSERT_TRUE(DelBDMCascade(d.db, "A", Level::Group, askThrough(prompter)).deleted);
+    ASSERT_TRUE(DelBDMCascade(d.db, "A", Level::Group, asked).deleted);
     EXPECT_EQ(d.count("SELECT COUNT(*) FROM _DctBDM"), 1);
     EXPECT_EQ(d.count("SELECT COUNT(*) FROM _DctBDMSGrps"), 1);
     EXPECT_EQ(d.count("SELECT COUNT(*) FROM DatCSM"), 1);
