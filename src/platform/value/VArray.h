@@ -139,6 +139,7 @@ public:
     // made before of the same texts: the new table reads that list where its texts come in the same order, and
     // has a list of its own otherwise.
     class TypedRun;
+    // A side list typed arrays read together: many small tables of one kind hold the same few texts.
     class SideList;
     template <typename F>
     static VArray generateTypedRuns(std::initializer_list<Dim> dims, std::initializer_list<int> order, Layout layout,
@@ -175,8 +176,6 @@ public:
     // small tables keep a few texts each). The cells stay as they are; references from cellRef do not. Does
     // nothing to an ordinary or shared array.
     void trimSideList();
-    // A side list typed arrays read together: many small tables of one kind hold the same few texts.
-    class SideList;
     // A shared copy of this typed array's side list (an empty list for an ordinary array).
     SideList sideList() const;
     // Reads the side list from `list` and gives back its own, when this array is typed and unshared and its
