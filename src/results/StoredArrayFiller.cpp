@@ -250,7 +250,8 @@ void ArrayFiller::placeSequelae(int k, int c, bool again)
     // Each row of the list's sequelae by group: (group, row), the row -1 where it has none.
     m_sequelaRows.assign(size_t(q.count) * size_t(nYld), {0, -1});
     const std::vector<QByteArray> &keys = *m_run->sqlaKeys;
-    std::vector<int> listed(size_t(m_run->nSqla), -1); // the run's sequela codes in the list
+    std::vector<int> &listed = m_listed; // the run's sequela codes in the list
+    listed.assign(size_t(m_run->nSqla), -1);
     for (int i = 0; i < m_run->nSqla; ++i) {
         const auto code = std::find(q.keys.begin(), q.keys.end(), keys[size_t(i)]);
         if (code != q.keys.end())

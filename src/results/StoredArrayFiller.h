@@ -103,6 +103,7 @@ private:
     std::vector<int> m_rowGroups;                   // by row of the run: its group (-1: none of the study's)
     std::vector<char> m_have;                       // by group: a row placed
     std::vector<std::pair<int, int>> m_sequelaRows; // by row of the run's sequela list: (group, row)
+    std::vector<int> m_listed;                      // by sequela code of the run: its row of the list (-1: none)
 };
 
 } // namespace vorn::stored
