@@ -1,9 +1,9 @@
 // Load benchmark: the generated study computed and stored, then Load Stored Results timed with the computed results
 // still in memory (as the menu finds them), beside a raw read of the same rows in the same run, the peak memory
 // before and after the load, and the loaded arrays compared bit for bit with the computed ones, every cell of every
-// array and sequela table (the DALY's sequela tables are not stored: counted apart).
+// array and sequela table, in type and bits.
 //
-//   load_bench [--bpus N] [--causes N] [--sequelae N] [--groups N] [--dir FOLDER] [--pairs N]
+//   load_bench [--years N] [--bpus N] [--causes N] [--sequelae N] [--groups N] [--dir FOLDER] [--pairs N]
 // --pairs N (default 1): the load side by side and the load of one table after another, N alternated pairs.
 #include "HeadlessStudy.h"
 #include "StudyGen.h"
@@ -39,12 +39,13 @@ using vb::VArray;
 
 namespace {
 
-// This thread's processor time: steadier than the clock when other work shares the machine.
+// The process's processor time, every thread's (the load reads on several): steadier than the clock when other
+// work shares the machine.
 double cpuSeconds()
 {
     struct rusage u {
     };
-    getrusage(RUSAGE_THREAD, &u);
+    getrusage(RUSAGE_SELF, &u);
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
@@ -121,8 +122,8 @@ qint64 scan(sqlite3 *db, const char *sql, double &checksum)
     return bench::drainRows(st, checksum);
 }
 
-// The fastest raw read found of the rows the loader reads: one connection without the library's locks, one read
-// transaction, each table scanned once in its stored order.
+// A raw read of the columns the loader reads: one connection without the library's locks, one read transaction,
+// each table scanned once in its stored order.
 double rawRead(const QString &path, qint64 &rows, double &checksum)
 {
     sqlite3 *db = nullptr;
@@ -130,22 +131,23 @@ double rawRead(const QString &path, qint64 &rows, double &checksum)
     QElapsedTimer t;
     t.start();
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    rows = scan(db, "SELECT BPUID, YEAR, DAPID, COBCd, SqlaCd, ASG, IYLD, PYLD FROM RsltYLD", checksum);
-    rows += scan(db, "SELECT BPUID, YEAR, DAPID, COBCd, ASG, IYLL FROM RsltYLL", checksum);
-    rows += scan(db, "SELECT BPUID, YEAR, DAPID, COBCd, ASG, IDALY, PDALY FROM RsltDALY", checksum);
+    rows = scan(db, "SELECT DAPID, COBCd, SqlaCd, ASG, IYLD, PYLD FROM RsltYLD", checksum);
+    rows += scan(db, "SELECT DAPID, COBCd, ASG, IYLL FROM RsltYLL", checksum);
+    rows += scan(db, "SELECT DAPID, COBCd, ASG, IDALY, PDALY FROM RsltDALY", checksum);
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     const double s = t.nsecsElapsed() / 1e9;
     sqlite3_close(db);
     return s;
 }
 
-// The floor of a load that reads the three tables side by side: each scanned once in its stored order on a
-// connection of its own, on a thread of its own, the three read transactions begun together (one state of the file).
+// The floor of the load, the best read found of exactly the columns it reads: the three tables side by side, each
+// scanned once in its stored order on a connection of its own, on a thread of its own, the three read transactions
+// begun together (one state of the file).
 double sideBySideRead(const QString &path, qint64 &rows, double &checksum, double (&each)[3])
 {
-    const char *sql[] = {"SELECT BPUID, YEAR, DAPID, COBCd, SqlaCd, ASG, IYLD, PYLD FROM RsltYLD",
-                         "SELECT BPUID, YEAR, DAPID, COBCd, ASG, IYLL FROM RsltYLL",
-                         "SELECT BPUID, YEAR, DAPID, COBCd, ASG, IDALY, PDALY FROM RsltDALY"};
+    const char *sql[] = {"SELECT DAPID, COBCd, SqlaCd, ASG, IYLD, PYLD FROM RsltYLD",
+                         "SELECT DAPID, COBCd, ASG, IYLL FROM RsltYLL",
+                         "SELECT DAPID, COBCd, ASG, IDALY, PDALY FROM RsltDALY"};
     sqlite3 *db[3] = {};
     for (sqlite3 *&d : db) {
         sqlite3_open_v2(path.toUtf8().constData(), &d, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -177,7 +179,7 @@ double sideBySideRead(const QString &path, qint64 &rows, double &checksum, doubl
 
 // The same rows read as the loader asks for them: per BPU and year, in key order (through the key's index on a
 // table with row ids), for information beside the scan.
-double keyOrderRead(const QString &path, const VArray &bpus, int year, double &checksum)
+double keyOrderRead(const QString &path, const VArray &bpus, const VArray &years, double &checksum)
 {
     sqlite3 *db = nullptr;
     sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -193,20 +195,21 @@ double keyOrderRead(const QString &path, const VArray &bpus, int year, double &c
     for (const char *q : sql) {
         sqlite3_stmt *st = nullptr;
         sqlite3_prepare_v2(db, q, -1, &st, nullptr);
-        for (int b = 0; b <= bpus.ubound(1); ++b) {
-            const QByteArray id = bpus.at({b}).toString().toUtf8();
-            sqlite3_bind_text(st, 1, id.constData(), -1, SQLITE_STATIC);
-            sqlite3_bind_int(st, 2, year);
-            const int n = sqlite3_column_count(st);
-            while (sqlite3_step(st) == SQLITE_ROW)
-                for (int i = 0; i < n; ++i) {
-                    if (sqlite3_column_type(st, i) == SQLITE_TEXT)
-                        checksum += double(sqlite3_column_bytes(st, i) + sqlite3_column_text(st, i)[0]);
-                    else
-                        checksum += sqlite3_column_double(st, i);
-                }
-            sqlite3_reset(st);
-        }
+        for (int y = 0; y <= years.ubound(1); ++y)
+            for (int b = 0; b <= bpus.ubound(1); ++b) {
+                const QByteArray id = bpus.at({b}).toString().toUtf8();
+                sqlite3_bind_text(st, 1, id.constData(), -1, SQLITE_STATIC);
+                sqlite3_bind_int(st, 2, int(years.at({y}).toLong()));
+                const int n = sqlite3_column_count(st);
+                while (sqlite3_step(st) == SQLITE_ROW)
+                    for (int i = 0; i < n; ++i) {
+                        if (sqlite3_column_type(st, i) == SQLITE_TEXT)
+                            checksum += double(sqlite3_column_bytes(st, i) + sqlite3_column_text(st, i)[0]);
+                        else
+                            checksum += sqlite3_column_double(st, i);
+                    }
+                sqlite3_reset(st);
+            }
         sqlite3_finalize(st);
     }
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
@@ -215,9 +218,9 @@ double keyOrderRead(const QString &path, const VArray &bpus, int year, double &c
     return s;
 }
 
-// A loaded cell against the computed one, bit for bit: the same label text; the same number, its value as a double
-// to the last bit (loaded values are doubles, a computed YLD a single, which a double holds exactly); Null for
-// Null; Empty for Empty, except that a computed Empty value is stored, and so loaded, as 0.
+// A loaded cell against the computed one, type and bits: the same label text; a number of the same type (a YLD a
+// Single, a YLL a Double) with the same value to the last bit; Null for Null; Empty for Empty, except that a
+// computed Empty value is stored, and so loaded, as 0 (of the kind's type).
 bool sameCell(const Variant &computed, const Variant &loaded, bool label)
 {
     if (label)
@@ -228,26 +231,29 @@ bool sameCell(const Variant &computed, const Variant &loaded, bool label)
         return loaded.isEmpty() || (loaded.isNumberType() && std::bit_cast<quint64>(loaded.toDouble()) == 0);
     if (!computed.isNumberType() || !loaded.isNumberType())
         return computed.isEmpty() && loaded.isEmpty();
-    return std::bit_cast<quint64>(loaded.toDouble()) == std::bit_cast<quint64>(computed.toDouble());
+    return loaded.type() == computed.type()
+           && std::bit_cast<quint64>(loaded.toDouble()) == std::bit_cast<quint64>(computed.toDouble());
 }
 
 struct Comparison {
-    qint64 cells = 0, differing = 0;
-    qint64 runOnly = 0; // cells of the DALY's sequela tables, which are not stored and so come with a run only
+    qint64 cells = 0, differing = 0, typeDiffers = 0;
+    qint64 emptyTables = 0; // sequela tables the run made and the load left empty
     void cell(const Variant &c, const Variant &l, bool label, const char *where)
     {
         ++cells;
         if (sameCell(c, l, label))
             return;
+        if (!label && c.isNumberType() && l.isNumberType() && c.type() != l.type())
+            ++typeDiffers;
         if (++differing <= 5)
             std::printf("  differs in %s: computed %s, loaded %s\n", where, qPrintable(c.debugText()),
                         qPrintable(l.debugText()));
     }
 };
 
-// Every cell of the two arrays, the sequela tables' too, read by value. storesSequelae: the table stores the
-// sequela tables' rows (the YLD); the DALY's are counted apart.
-void compareArrays(const VArray &computed, const VArray &loaded, const char *name, bool storesSequelae, Comparison &cmp)
+// Every cell of the two arrays, the sequela tables' too, read by value; a sequela table the load left empty is
+// counted apart.
+void compareArrays(const VArray &computed, const VArray &loaded, const char *name, Comparison &cmp)
 {
     if (!loaded.isAllocated() || loaded.rank() != 6 || computed.rank() != 6) {
         std::printf("  %s: not loaded as a six-dimensional array\n", name);
@@ -280,11 +286,8 @@ void compareArrays(const VArray &computed, const VArray &loaded, const char *nam
                         continue;
                     }
                     const VArray &S = sc.array();
-                    if (!storesSequelae && !sl.isArray()) {
-                        cmp.runOnly += qint64(S.size());
-                        continue;
-                    }
                     if (!sl.isArray()) {
+                        ++cmp.emptyTables;
                         cmp.cell(sc, sl, false, sequelaWhere.c_str());
                         continue;
                     }
@@ -312,6 +315,8 @@ int main(int argc, char **argv)
     bench::readStudyOptions(app.arguments(), size, folder, [&](const QString &option, int value) {
         if (option == QLatin1String("--pairs"))
             pairs = std::max(0, value);
+        else if (option == QLatin1String("--years"))
+            size.years = std::max(1, value);
     });
     QTemporaryDir temp(bench::scratchPattern(folder, "load_bench"));
     const QString dir = temp.path();
@@ -367,8 +372,7 @@ int main(int argc, char **argv)
                 sideSeconds, static_cast<long long>(sideRows), eachSide[0], eachSide[1], eachSide[2]);
     std::printf("load / side-by-side floor          : %8.2f   (target <= 1.2)\n",
                 sideSeconds > 0 ? loadSeconds / sideSeconds : 0.0);
-    const double keyOrder = keyOrderRead(path, arrayOf(study.ctx.VctrBPULst),
-                                         arrayOf(study.ctx.VctrYrLst).at({0}).toLong(), checksum);
+    const double keyOrder = keyOrderRead(path, arrayOf(study.ctx.VctrBPULst), arrayOf(study.ctx.VctrYrLst), checksum);
     std::printf("raw read in the loader's key order : %8.2f s (load / this %.2f)\n", keyOrder,
                 keyOrder > 0 ? loadSeconds / keyOrder : 0.0);
     std::printf("processor time: load %.2f s, raw read %.2f s, ratio %.2f\n", loadCpu, rawCpu,
@@ -429,13 +433,14 @@ int main(int argc, char **argv)
     VArray check;
     BdnKernal(kin, again, check, KernelContext{nullptr, nullptr, nullptr, kModeSensitivity});
     Comparison cmp;
-    compareArrays(again.ArrYld, study.results.ArrYld, "ArrYld", true, cmp);
-    compareArrays(again.ArrYll, study.results.ArrYll, "ArrYll", false, cmp);
-    compareArrays(again.ArrDaly, study.results.ArrDaly, "ArrDaly", false, cmp);
-    std::printf("loaded against computed, bit for bit: %lld cells compared, %lld differ\n",
-                static_cast<long long>(cmp.cells), static_cast<long long>(cmp.differing));
-    std::printf("DALY sequela tables (not stored)   : %lld cells come with a run only\n",
-                static_cast<long long>(cmp.runOnly));
+    compareArrays(again.ArrYld, study.results.ArrYld, "ArrYld", cmp);
+    compareArrays(again.ArrYll, study.results.ArrYll, "ArrYll", cmp);
+    compareArrays(again.ArrDaly, study.results.ArrDaly, "ArrDaly", cmp);
+    std::printf("loaded against computed, type and bits: %lld cells compared, %lld differ (%lld in type alone)\n",
+                static_cast<long long>(cmp.cells), static_cast<long long>(cmp.differing),
+                static_cast<long long>(cmp.typeDiffers));
+    std::printf("sequela tables the load left empty : %lld (the DALY's are not stored: the load shares the YLD's)\n",
+                static_cast<long long>(cmp.emptyTables));
     ui::setPrompter(nullptr);
     ui::setSounds(nullptr);
     return cmp.differing == 0 ? 0 : 2;

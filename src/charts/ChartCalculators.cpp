@@ -1,5 +1,7 @@
 // ChartCalculators: sums over causes and age-sex groups, turned into shares, ratios and rates.
 #include "charts/ChartCalculators.h"
+#include "platform/value/CellIndex.h"
+#include "platform/value/ValueView.h"
 #include "platform/value/Runtime.h"
 #include "platform/value/VbError.h"
 #include <QHash>
@@ -61,7 +63,7 @@ bool zeroOrEmpty(const Variant &v)
 class MeasureCells
 {
 public:
-    MeasureCells(const VArray &a, const Bounds &n, int m, bool labels, bool keep = false,
+    MeasureCells(vb::ValueView a, const Bounds &n, int m, bool labels, bool keep = false,
                  const QStringList *ages = nullptr)
         : m_a(a), m_n(n), m_m(m), m_labels(labels), m_keep(keep), m_ages(ages),
           m_units(size_t(n.years + 1) * (n.units + 1) * (n.daps + 1)), m_cells(size_t(n.causes + 1) * (n.groups + 1)),
@@ -110,7 +112,7 @@ private:
         m_errors.emplace(u, e);
     }
 
-    const VArray &m_a;
+    vb::ValueView m_a;
     Bounds m_n;
     int m_m;
     bool m_labels, m_keep;
@@ -128,7 +130,7 @@ private:
     mutable std::map<size_t, vb::VbError> m_errors;
     mutable std::vector<QString> m_texts;
     mutable QHash<QString, int> m_textClass;
-    mutable const Variant *m_lastRef = nullptr;
+    mutable const QChar *m_lastText = nullptr; // the text of the label class found last
     mutable int m_lastClass = -1;
 };
 
@@ -200,11 +202,8 @@ void MeasureCells::read() const
     if (m_m < fields.lower || m_m > fields.upper)
         throw vb::VbError(vb::err::SubscriptOutOfRange);
     const bool labelField = fields.lower <= 1 && 1 <= fields.upper;
-    size_t stride[6];
-    stride[0] = 1;
-    for (int i = 1; i < 6; ++i)
-        stride[i] = stride[i - 1] * size_t(dims[size_t(i) - 1].count());
-    auto at = [&](int dim, int index) { return size_t(index - dims[size_t(dim)].lower) * stride[dim]; };
+    const vb::CellIndex index(dims);
+    auto at = [&](int dim, int i) { return index.offset(dim + 1, i); };
 
     // One cell of unit u: its figure at value, its label at label.
     auto visit = [&](size_t u, size_t slot, size_t value, size_t label) {
@@ -222,15 +221,16 @@ void MeasureCells::read() const
             if (m_labels) {
                 if (!labelField)
                     throw vb::VbError(vb::err::SubscriptOutOfRange);
-                // Labels repeat: the label the cell before had (the same entry, or the same text) is of the same
-                // class.
-                const Variant *ref = m_a.cellRef(label);
-                const QString *text = ref ? ref->textOrNull() : nullptr;
-                if (text && m_lastClass >= 0 && (ref == m_lastRef || *text == m_texts[size_t(m_lastClass)])) {
+                // Labels repeat: the label the cell before had (the same shared text, or an equal one) is of the
+                // same class.
+                const Variant held = m_a.cellAt(label);
+                const QString *text = held.textOrNull();
+                if (text && m_lastClass >= 0
+                    && (text->constData() == m_lastText || *text == m_texts[size_t(m_lastClass)])) {
                     cls = m_lastClass;
                 } else {
-                    cls = ref ? classOf(*ref) : classOf(m_a.cellAt(label));
-                    m_lastRef = text ? ref : nullptr;
+                    cls = classOf(held);
+                    m_lastText = text ? text->constData() : nullptr;
                     m_lastClass = text ? cls : -1;
                 }
             }

@@ -1,58 +1,14 @@
-// CellIndex and cell arithmetic for the builders' loops: flat positions of cells in an array (first index fastest)
-// with the bounds check of element access, and the runtime's addition and multiplication of the cells they meet.
+// The builders' loops: the value layer's CellIndex, and the runtime's addition and multiplication of the cells
+// they meet.
 #pragma once
 #include "platform/value/Arith.h"
+#include "platform/value/CellIndex.h"
 #include "platform/value/Variant.h"
-#include <array>
-#include <cstddef>
 
 namespace vorn::kernel_detail {
 
-// Flat positions in an array of up to six dimensions. Out-of-range indexes raise error 9, as element access does.
-class CellIndex
-{
-public:
-    explicit CellIndex(const vb::VArray &a) : m_rank(a.rank())
-    {
-        size_t stride = 1;
-        for (int d = 0; d < m_rank && d < 6; ++d) {
-            m_lower[size_t(d)] = a.lbound(d + 1);
-            m_upper[size_t(d)] = a.ubound(d + 1);
-            m_stride[size_t(d)] = stride;
-            stride *= size_t(m_upper[size_t(d)] - m_lower[size_t(d)] + 1);
-        }
-        if (m_rank > 6)
-            throw vb::VbError(vb::err::SubscriptOutOfRange);
-    }
-
-    int rank() const { return m_rank; }
-    int lower(int d) const { return m_lower[size_t(d - 1)]; } // 1-based dimension numbers
-    int upper(int d) const { return m_upper[size_t(d - 1)]; }
-
-    template <typename... I> size_t operator()(I... idx) const
-    {
-        static_assert(sizeof...(I) >= 1 && sizeof...(I) <= 6);
-        if (int(sizeof...(I)) != m_rank)
-            throw vb::VbError(vb::err::SubscriptOutOfRange);
-        const int list[] = {int(idx)...};
-        size_t flat = 0;
-        for (size_t d = 0; d < sizeof...(I); ++d) {
-            if (list[d] < m_lower[d] || list[d] > m_upper[d])
-                throw vb::VbError(vb::err::SubscriptOutOfRange);
-            flat += size_t(list[d] - m_lower[d]) * m_stride[d];
-        }
-        return flat;
-    }
-
-    // Distance between neighbouring cells of dimension d (1-based).
-    size_t stride(int d) const { return m_stride[size_t(d - 1)]; }
-
-private:
-    int m_rank;
-    std::array<int, 6> m_lower{};
-    std::array<int, 6> m_upper{};
-    std::array<size_t, 6> m_stride{};
-};
+// Flat positions of cells: the value layer's one index.
+using vb::CellIndex;
 
 // a + b with the runtime's rules for the cells the builders hold (Empty counts 0, Integer + Integer stays Integer,
 // Single + Single stays Single, Double wins); other kinds go through the value layer. Null is the caller's

@@ -58,12 +58,9 @@ VArray withExtraRow(ValueView t)
     return out;
 }
 
-// A cell of a sequela table in storage order without copying a text: the cell itself where the table holds one,
-// else its value in tmp.
-const Variant &cellOf(const VArray &t, size_t flat, Variant &tmp)
+// A cell of a sequela table in storage order, read by value into tmp (a text is shared, not copied).
+const Variant &cellOf(ValueView t, size_t flat, Variant &tmp)
 {
-    if (const Variant *cell = t.cellRef(flat))
-        return *cell;
     tmp = t.cellAt(flat);
     return tmp;
 }

@@ -2,6 +2,7 @@
 #include "results/ResultGridData.h"
 #include "kernel/AgeGroupAlign.h"
 #include "platform/value/Arith.h"
+#include "platform/value/CellIndex.h"
 #include "platform/value/Runtime.h"
 #include "util/ArrayManager.h"
 #include "util/CtabArray.h"
@@ -70,7 +71,7 @@ double shownNumber(double number, vb::VArray::NumberKind kind)
 }
 
 // numberOf of the cell in storage order; none for Null.
-std::optional<double> shownNumber(const VArray &arr, size_t flat)
+std::optional<double> shownNumber(vb::ValueView arr, size_t flat)
 {
     double number = 0;
     const vb::VArray::NumberKind kind = arr.numberAt(flat, number);
@@ -145,7 +146,7 @@ VArray pag2Labels(int16_t family, const StudyContext &study, const ResultArrays 
     }
 }
 
-Variant bpuWorkingTable(const VArray &arr, int bpu, int measure, int dap, const ResultKindView &view,
+Variant bpuWorkingTable(vb::ValueView arr, int bpu, int measure, int dap, const ResultKindView &view,
                         const VArray &MtxCobCd, NameLookup &names, const BarPosition &bar)
 {
     if (arr.rank() != 6)
@@ -183,7 +184,7 @@ Variant bpuWorkingTable(const VArray &arr, int bpu, int measure, int dap, const 
     return Variant(t);
 }
 
-Variant pag2WorkingTable(const VArray &arr, int measure, int dap, const VArray &labels, const VArray &MtxCobCd,
+Variant pag2WorkingTable(vb::ValueView arr, int measure, int dap, const VArray &labels, const VArray &MtxCobCd,
                          NameLookup &names, const BarPosition &bar)
 {
     if (arr.rank() != 6)
@@ -198,12 +199,7 @@ Variant pag2WorkingTable(const VArray &arr, int measure, int dap, const VArray &
         (void)arr.value(0, 0, dap, 0, 0, 1);
         (void)arr.value(0, 0, dap, 0, 0, measure);
     }
-    const std::vector<vb::Dim> &dims = arr.dims();
-    size_t stride[6];
-    stride[0] = 1;
-    for (size_t i = 1; i < 6; ++i)
-        stride[i] = stride[i - 1] * size_t(dims[i - 1].count());
-    auto place = [&](size_t dim, int index) { return size_t(index - dims[dim].lower) * stride[dim]; };
+    const vb::CellIndex index(arr.dims());
     // The row each (cause, age-sex) place found for the label it held last: the units mostly repeat their labels.
     const size_t places = size_t(nCauses) * size_t(nAsg);
     std::vector<Variant> lastLabel(places);
@@ -220,10 +216,10 @@ Variant pag2WorkingTable(const VArray &arr, int measure, int dap, const VArray &
                 ++p;
                 const Variant &code = MtxCobCd.at({c, 0});
                 const QString desc = b == 0 ? names.FnGetDisease(code) : QString();
-                const size_t cell = place(0, y) + place(1, b) + place(2, dap) + place(3, c);
-                const size_t labelAt = cell + place(5, 1), valueAt = cell + place(5, measure);
+                const size_t cell = index.offset(1, y) + index.offset(2, b) + index.offset(3, dap) + index.offset(4, c);
+                const size_t labelAt = cell + index.offset(6, 1), valueAt = cell + index.offset(6, measure);
                 for (int a = 0; a < nAsg; ++a) {
-                    const size_t at = place(4, a);
+                    const size_t at = index.offset(5, a);
                     if (b == 0) {
                         const Variant shown = labelOf(arr.cellAt(labelAt + at), labels, a);
                         const double v = shownNumber(arr, valueAt + at).value_or(0.0);
@@ -241,9 +237,7 @@ Variant pag2WorkingTable(const VArray &arr, int measure, int dap, const VArray &
                     if (kind == vb::VArray::NumberKind::Other && arr.cellAt(valueAt + at).isNull())
                         continue;
                     const size_t slot = size_t(c) * size_t(nAsg) + size_t(a);
-                    const Variant *ref = arr.cellRef(labelAt + at);
-                    const Variant label = ref ? Variant() : arr.cellAt(labelAt + at);
-                    const Variant &held = ref ? *ref : label;
+                    const Variant held = arr.cellAt(labelAt + at);
                     int row = lastRow[slot];
                     if (row == -2 || !held.sameAs(lastLabel[slot])) {
                         const auto it = rowOf.constFind(cellKey(code) + QChar(0x1f) + cellKey(held));
@@ -288,7 +282,7 @@ VArray sequelaTableShape(const VArray &S)
 
 } // namespace
 
-Variant AdwbpucollapseSqla(const VArray &arr, int bpu, int measure, int causeIndex, int year, int dap,
+Variant AdwbpucollapseSqla(vb::ValueView arr, int bpu, int measure, int causeIndex, int year, int dap,
                            NameLookup &names)
 {
     const Variant cell = arr.value(year, bpu, dap, causeIndex, 0, 0);
@@ -306,7 +300,7 @@ Variant AdwbpucollapseSqla(const VArray &arr, int bpu, int measure, int causeInd
     return Variant(t);
 }
 
-Variant AdwbpucollapseSqlaPag2(const VArray &arr, int measure, int causeIndex, int year, int dap, int bpuCount,
+Variant AdwbpucollapseSqlaPag2(vb::ValueView arr, int measure, int causeIndex, int year, int dap, int bpuCount,
                                NameLookup &names, const BarPosition &bar)
 {
     VArray t;

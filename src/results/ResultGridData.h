@@ -2,6 +2,7 @@
 // result kind, the working tables of the BPU and PAG2 views, the cross-tabulated grid table, the sequela tables and
 // the opening and closing of sequela rows in the grid.
 #pragma once
+#include "platform/value/ValueView.h"
 #include "kernel/ResultArrays.h"
 #include "platform/grid/FlexGridModel.h"
 #include "platform/ui/Notice.h"
@@ -44,11 +45,11 @@ using BarPosition = std::function<void(int)>;
 // The working table of the BPU view: one row per cause (MtxCobCd order) and age-sex index, columns cause code,
 // description, label (measure 1, or the kind's list when Empty) and the value of the measure. Raises on a BPU,
 // DAP or measure index outside the array, and for more than one year.
-vb::Variant bpuWorkingTable(const vb::VArray &arr, int bpu, int measure, int dap, const ResultKindView &view,
+vb::Variant bpuWorkingTable(vb::ValueView arr, int bpu, int measure, int dap, const ResultKindView &view,
                             const vb::VArray &MtxCobCd, NameLookup &names, const BarPosition &bar = {});
 // The working table of the PAG2 view: every BPU of the array summed cell by cell, matching cause code and label;
 // BPU 0's Null counts as 0, later Nulls add nothing.
-vb::Variant pag2WorkingTable(const vb::VArray &arr, int measure, int dap, const vb::VArray &labels,
+vb::Variant pag2WorkingTable(vb::ValueView arr, int measure, int dap, const vb::VArray &labels,
                              const vb::VArray &MtxCobCd, NameLookup &names, const BarPosition &bar = {});
 // The grid's table: cross-tabulated by cause (rows) and label (columns), the description moved to column 1 and the
 // values rounded; "Causes" and "Description" head columns 0 and 1. Raises when the table cannot be built. A
@@ -57,10 +58,10 @@ vb::Variant resultGridTable(const vb::Variant &working, const vb::Variant &decim
 
 // Sequela tables: one row per sequela row and age-sex index of the cause's sequela array in cell
 // (year, BPU, DAP, cause, 0, 0): code, name, label, value of the measure. Empty when that cell holds none.
-vb::Variant AdwbpucollapseSqla(const vb::VArray &arr, int bpu, int measure, int causeIndex, int year, int dap,
+vb::Variant AdwbpucollapseSqla(vb::ValueView arr, int bpu, int measure, int causeIndex, int year, int dap,
                                NameLookup &names);
 // The same summed over every BPU of the study (by position; Nulls of later BPUs add nothing).
-vb::Variant AdwbpucollapseSqlaPag2(const vb::VArray &arr, int measure, int causeIndex, int year, int dap, int bpuCount,
+vb::Variant AdwbpucollapseSqlaPag2(vb::ValueView arr, int measure, int causeIndex, int year, int dap, int bpuCount,
                                    NameLookup &names, const BarPosition &bar = {});
 
 // The double-click on the grid's first column: closes an open cause (true: the grid changed) or says the current

@@ -5,6 +5,7 @@
 #include "results/ResultStoreRows.h"
 #include "results/ComputeProgress.h"
 #include "platform/value/Runtime.h"
+#include "platform/value/CellIndex.h"
 #include <QMap>
 #include <array>
 #include <limits>
@@ -17,34 +18,8 @@ using vb::VbError;
 
 namespace {
 
-// Flat positions of a six-dimensional result array (first index fastest), bounds-checked once per loop.
-struct Flat6 {
-    std::array<size_t, 6> stride{};
-    std::array<int, 6> count{};
-    explicit Flat6(const VArray &a)
-    {
-        if (a.rank() != 6)
-            throw VbError(vb::err::SubscriptOutOfRange, vb::errorText(vb::err::SubscriptOutOfRange));
-        size_t s = 1;
-        for (int d = 0; d < 6; ++d) {
-            if (a.lbound(d + 1) != 0)
-                throw VbError(vb::err::SubscriptOutOfRange, vb::errorText(vb::err::SubscriptOutOfRange));
-            count[size_t(d)] = a.ubound(d + 1) + 1;
-            stride[size_t(d)] = s;
-            s *= size_t(count[size_t(d)]);
-        }
-    }
-    size_t at(int y, int b, int k, int c, int a, int m) const
-    {
-        return size_t(y) * stride[0] + size_t(b) * stride[1] + size_t(k) * stride[2] + size_t(c) * stride[3]
-               + size_t(a) * stride[4] + size_t(m) * stride[5];
-    }
-    void check(int d, int i) const
-    {
-        if (i < 0 || i >= count[size_t(d)])
-            throw VbError(vb::err::SubscriptOutOfRange, vb::errorText(vb::err::SubscriptOutOfRange));
-    }
-};
+// Flat positions of a six-dimensional result array from 0 (first index fastest), its shape checked once.
+using Flat6 = vb::CellIndex;
 
 const Variant &checkedAt(const VArray &list, int i)
 {
@@ -168,7 +143,7 @@ template <typename WriteCause>
 void writeCombinations(db::Database &db, const QString &table, const Flat6 &f, const Walk &w, WriterProgress &progress,
                        const QString &refreshText, TableStoreResult &result, WriteCause writeCause)
 {
-    const int nYears = f.count[0], nBpus = f.count[1], nDaps = f.count[2], nCauses = f.count[3];
+    const int nYears = f.count(1), nBpus = f.count(2), nDaps = f.count(3), nCauses = f.count(4);
     progress.begin(nDaps * nBpus * nCauses);
     int counter = 0;
     for (int y = 0; y < nYears; ++y)
@@ -195,11 +170,11 @@ void LoadTables(db::Database &db, const QString &table, const VArray &arr, const
                 const LabelSources &study, ui::Progress *progress, TableStoreResult &result)
 {
     result.table = table;
-    const Flat6 f(arr);
+    const Flat6 f = Flat6::sixFromZero(arr);
     const db::TableDef def = db.tableDef(table);
     const int nFields = int(def.fields.size());
     const int nMeasures = nFields - 6; // fields 5 .. nFields-2 take measures 1 .. nFields-6
-    if (nMeasures < 1 || f.count[5] < nMeasures + 1)
+    if (nMeasures < 1 || f.count(6) < nMeasures + 1)
         throw VbError(vb::err::SubscriptOutOfRange, vb::errorText(vb::err::SubscriptOutOfRange));
     QStringList columns = {QStringLiteral("YEAR"), QStringLiteral("BPUID"), QStringLiteral("DAPID"),
                            QStringLiteral("COBCd"), QStringLiteral("SqlaCd")};
@@ -207,13 +182,13 @@ void LoadTables(db::Database &db, const QString &table, const VArray &arr, const
         columns << def.fields[size_t(p)].name;
     const QString text = QStringLiteral("Loading ") + kind + QStringLiteral(" results into Table...");
     WriterProgress bar(progress, text);
-    const Walk w(study, MtxDAP, f.count[2]);
+    const Walk w(study, MtxDAP, f.count(3));
     const VArray &cob = study.MtxCobCd;
     const VArray &asg = study.ArrAsgYld;
     const Variant placeholder(QStringLiteral("xxxxxxx"));
     FlatInsert insert(db, table, columns, kBatchRows);
     const FlatCell xxx = insert.cell(4, placeholder);
-    const int nAsg = f.count[4];
+    const int nAsg = f.count(5);
 
     writeCombinations(
         db, table, f, w, bar, text, result, [&](int y, int b, int k, int c, const Variant &year, const Variant &bpu) {
@@ -231,8 +206,8 @@ void LoadTables(db::Database &db, const QString &table, const VArray &arr, const
             if (list.isArray()) {
                 // One row per sequela row and age-sex index of the cause's sequela array; no cause-level rows.
                 const VArray &codes = list.array();
-                const Variant *held = arr.cellRef(f.at(y, b, k, c, 0, 0));
-                const Variant sequelae = held ? Variant() : arr.cellAt(f.at(y, b, k, c, 0, 0));
+                const Variant *held = arr.cellRef(f.place(y, b, k, c, 0, 0));
+                const Variant sequelae = held ? Variant() : arr.cellAt(f.place(y, b, k, c, 0, 0));
                 const VArray &S = (held ? *held : sequelae).array();
                 // Read in place where the table's bounds are the ones its rows are read by.
                 const bool inPlace = S.rank() == 3 && S.lbound(1) == 0 && S.lbound(2) == 0 && S.lbound(3) == 0
@@ -264,9 +239,9 @@ void LoadTables(db::Database &db, const QString &table, const VArray &arr, const
                 for (int a = 0; a < nAsg; ++a) {
                     db::FlatValue *row = startRow(xxx);
                     bool certain = keysCertain && xxx.certain;
-                    certain &= setCells(row, {labelCell(insert, 5, arr, f.at(y, b, k, c, a, 1), asg, a)}, 5);
+                    certain &= setCells(row, {labelCell(insert, 5, arr, f.place(y, b, k, c, a, 1), asg, a)}, 5);
                     for (int m = 2; m <= nMeasures; ++m)
-                        certain &= setCells(row, {valueCell(insert, 4 + m, arr, f.at(y, b, k, c, a, m))}, 4 + m);
+                        certain &= setCells(row, {valueCell(insert, 4 + m, arr, f.place(y, b, k, c, a, m))}, 4 + m);
                     insert.rowDone(certain);
                 }
             }
@@ -288,21 +263,21 @@ void writeCauseRows(db::Database &db, const ResultTableDef &def, const VArray &a
 {
     const QString table = QString::fromLatin1(def.table);
     result.table = table;
-    const Flat6 f(arr);
+    const Flat6 f = Flat6::sixFromZero(arr);
     const int nValues = def.values;
-    if (f.count[5] < 2 + nValues)
+    if (f.count(6) < 2 + nValues)
         throw VbError(vb::err::SubscriptOutOfRange, vb::errorText(vb::err::SubscriptOutOfRange));
     const QString text = QStringLiteral("Loading ") + QLatin1String(def.kind)
                          + QStringLiteral(" results into Table...");
     WriterProgress bar(progress, text);
-    const Walk w(study, MtxDAP, f.count[2]);
+    const Walk w(study, MtxDAP, f.count(3));
     const VArray &cob = study.MtxCobCd;
     QStringList columns{QStringLiteral("BPUID"), QStringLiteral("YEAR"), QStringLiteral("DAPID"),
                         QStringLiteral("COBCd"), QStringLiteral("ASG")};
     for (int v = 0; v < nValues; ++v)
         columns << QString::fromLatin1(def.fields[size_t(v)]);
     FlatInsert insert(db, table, columns, kBatchRows);
-    const int nYears = f.count[0], nBpus = f.count[1], nDaps = f.count[2], nCauses = f.count[3], nAsg = f.count[4];
+    const int nYears = f.count(1), nBpus = f.count(2), nDaps = f.count(3), nCauses = f.count(4), nAsg = f.count(5);
     const int cellsOfValue = 1 + nValues; // the label, then the values
     const QString &refresh = refreshText.isEmpty() ? text : refreshText;
     bar.begin(nDaps * nBpus * nCauses);
@@ -325,9 +300,9 @@ void writeCauseRows(db::Database &db, const ResultTableDef &def, const VArray &a
                         const size_t place = (size_t(k) * size_t(nCauses) + size_t(c)) * size_t(nAsg) + size_t(a);
                         FlatCell *kept = cells.data() + place * size_t(count) * size_t(cellsOfValue);
                         for (int m = 1; m <= nValues + 1; ++m) {
-                            const size_t at = f.at(y, first, k, c, a, m);
+                            const size_t at = f.place(y, first, k, c, a, m);
                             for (int i = 0; i < count; ++i) {
-                                const size_t flat = at + size_t(i) * f.stride[1];
+                                const size_t flat = at + size_t(i) * f.stride(2);
                                 kept[size_t(i) * size_t(cellsOfValue) + size_t(m - 1)]
                                     = m == 1 ? labelCell(insert, 4, arr, flat, asg, a)
                                              : valueCell(insert, 4 + m - 1, arr, flat);

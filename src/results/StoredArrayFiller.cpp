@@ -1,7 +1,6 @@
 // The runs of stored rows placed into a typed result array.
 #include "results/StoredArrayFiller.h"
 #include "platform/value/Runtime.h"
-#include <QSet>
 #include <algorithm>
 #include <cmath>
 
@@ -14,28 +13,49 @@ using vb::VbError;
 
 namespace {
 
-// A sequela table: its codes and labels, then the two values as doubles.
+// A sequela table: its codes and labels, then the two values as Singles, as the computation makes it.
 VArray::Layout sequelaLayout()
 {
     using W = VArray::Width;
-    return {W::Zero, W::Zero, W::Eight, W::Eight};
+    return {W::Zero, W::Zero, W::Four, W::Four};
 }
 
 } // namespace
 
-void ArrayFiller::begin(const ResultTableDef &t, int groups, int measures, VArray::Layout layout)
+void ArrayFiller::begin(const ResultTableDef &t, int groups)
 {
     const StudyLists &l = m_lists;
     m_arr = VArray::typedEmpty({Dim{0, l.nYears - 1}, Dim{0, l.nBpus - 1}, Dim{0, l.nDaps - 1}, Dim{0, l.nCauses - 1},
-                                Dim{0, groups - 1}, Dim{0, measures - 1}},
-                               layout);
+                                Dim{0, groups - 1}, Dim{0, t.lastMeasure()}},
+                               t.layout());
     m_table = &t;
+    m_single = t.valueWidth == VArray::Width::Four;
     m_groups = groups;
     m_writer.emplace(m_arr);
-    m_stride[0] = 1;
-    const int counts[6] = {l.nYears, l.nBpus, l.nDaps, l.nCauses, groups, measures};
-    for (int d = 1; d < 6; ++d)
-        m_stride[d] = m_stride[d - 1] * size_t(counts[d - 1]);
+    m_index = vb::CellIndex(m_arr);
+    m_leftOut = 0;
+    m_onYllGroups = false;
+    m_lacking = 0;
+    m_firstLacking.clear();
+    // The groups of the table's scheme; the DALY's (laid on the YLD groups) may be on the YLL scheme instead,
+    // whose rows then take the places the YLL groups have.
+    const bool yll = qstrcmp(t.table, kRsltYll.table) == 0, daly = qstrcmp(t.table, kRsltDaly.table) == 0;
+    const VArray *lists[2] = {yll ? &l.study.ArrAsgYll : &l.study.ArrAsgYld, daly ? &l.study.ArrAsgYll : nullptr};
+    m_schemes = daly ? 2 : 1;
+    for (int s = 0; s < m_schemes; ++s) {
+        Scheme &scheme = m_scheme[s];
+        scheme.keys.clear();
+        scheme.ofEntry.clear();
+        scheme.names.clear();
+        const VArray &list = *lists[s];
+        for (int i = 0; i <= list.ubound(1) - list.lbound(1) && i < groups; ++i) {
+            const Variant label = list.value({list.lbound(1) + i});
+            scheme.names.push_back(label);
+            const QByteArray key = foldedKey(label);
+            if (!key.isEmpty() && !scheme.keys.contains(key))
+                scheme.keys.insert(key, i);
+        }
+    }
 }
 
 void ArrayFiller::beginBatch(int y, int count)
@@ -55,6 +75,20 @@ void ArrayFiller::endBatch()
 VArray ArrayFiller::take()
 {
     m_writer.reset();
+    const QString table = QString::fromLatin1(m_table->table);
+    if (m_errors && m_leftOut > kNamedBadValues)
+        m_errors->record(vb::err::SubscriptOutOfRange,
+                         QStringLiteral("%1 more rows of %2 are of groups, causes or sequelae the study does not have "
+                                        "and were not loaded")
+                             .arg(m_leftOut - kNamedBadValues)
+                             .arg(table),
+                         QStringLiteral("LoadStroedResults"));
+    if (m_errors && m_lacking > 0)
+        m_errors->record(vb::err::NoCurrentRecord,
+                         QStringLiteral("The table %1 has no row for %2 of the study's cells (the first: %3): they "
+                                        "are left empty")
+                             .arg(table, QString::number(m_lacking), m_firstLacking),
+                         QStringLiteral("LoadStroedResults"));
     return std::move(m_arr);
 }
 
@@ -85,16 +119,84 @@ void ArrayFiller::writeLabels()
     }
 }
 
+// The group of a row by its label on a scheme, looked up once per label text.
+int ArrayFiller::groupOf(const LabelTable::Entry &label, int scheme)
+{
+    if (label.id < 0)
+        return -1;
+    Scheme &sc = m_scheme[scheme];
+    if (size_t(label.id) >= sc.ofEntry.size())
+        sc.ofEntry.resize(size_t(label.id) + 1, -2);
+    int &g = sc.ofEntry[size_t(label.id)];
+    if (g == -2)
+        g = sc.keys.value(foldedKey(label.value), -1);
+    return g;
+}
+
+QString ArrayFiller::where(int k, const QString &cause) const
+{
+    return QStringLiteral("BPU %1, year %2, DAP %3, cause %4")
+        .arg(vb::CStr(m_lists.bpu(m_b)), vb::CStr(m_lists.year(m_y)), vb::CStr(m_lists.dap(k)), cause);
+}
+
+// A row (or a run of rows) whose key the study does not have: named, the first hundred of the table.
+void ArrayFiller::notOfTheStudy(int k, const QString &what)
+{
+    if (++m_leftOut > kNamedBadValues || !m_errors)
+        return;
+    m_errors->record(vb::err::SubscriptOutOfRange,
+                     QStringLiteral("The table %1 holds %2 for %3 that the study does not have: it is not loaded")
+                         .arg(QString::fromLatin1(m_table->table), what, where(k, m_run->causeText())),
+                     QStringLiteral("LoadStroedResults"));
+}
+
+// A group the rows of a cause (or of one of its sequelae) lack: its cells stay Empty.
+void ArrayFiller::lacking(int k, int c, const QByteArray *sqla, int a)
+{
+    if (m_lacking++ > 0)
+        return;
+    m_firstLacking = where(k, vb::CStr(m_lists.cause(c)))
+                     + (sqla ? QStringLiteral(", sequela ") + QString::fromUtf8(*sqla) : QString())
+                     + QStringLiteral(", group ") + vb::CStr(m_scheme[m_runScheme].names[size_t(a)]);
+}
+
 void ArrayFiller::place(const Run &run)
 {
     if (run.daps->empty() || run.rows->empty())
         return;
-    const auto found = m_lists.causes.constFind(*run.causeKey);
-    if (found == m_lists.causes.constEnd())
-        return;
     m_run = &run;
     m_b = run.bpu;
-    m_sorted.clear();
+    const auto found = m_lists.causes.constFind(*run.causeKey);
+    if (found == m_lists.causes.constEnd()) {
+        notOfTheStudy(run.daps->front(), QStringLiteral("%1 rows of a cause").arg(run.rows->size()));
+        m_run = nullptr;
+        return;
+    }
+    // Each row's group, and the rows of groups the study does not have named. A DALY run whose groups are all
+    // among the YLL groups and not all among the YLD groups is on the YLL scheme.
+    const std::vector<Row> &rows = *run.rows;
+    int scheme = 0;
+    if (m_schemes == 2) {
+        bool first = true, second = true;
+        for (const Row &row : rows) {
+            first = first && groupOf(*row.label, 0) >= 0;
+            second = second && groupOf(*row.label, 1) >= 0;
+        }
+        if (!first && second) {
+            scheme = 1;
+            m_onYllGroups = true;
+        }
+    }
+    m_runScheme = scheme;
+    m_rowGroups.resize(rows.size());
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const int g = groupOf(*rows[r].label, scheme);
+        m_rowGroups[r] = g;
+        if (g < 0)
+            notOfTheStudy(run.daps->front(),
+                          QStringLiteral("a row of the age-sex group \"%1\"")
+                              .arg(rows[r].label->id < 0 ? QStringLiteral("(Null)") : vb::CStr(rows[r].label->value)));
+    }
     for (int c : *found)
         for (int k : *run.daps) {
             char &placed = m_placed[size_t(run.slot)][size_t(k) * size_t(m_lists.nCauses) + size_t(c)];
@@ -110,58 +212,24 @@ void ArrayFiller::place(const Run &run)
     m_run = nullptr;
 }
 
-// A cause without a sequela list: its rows whatever their sequela code, in label order.
+// A cause without a sequela list: each row at its group, whatever its sequela code (a later row of a group stays).
 void ArrayFiller::placeCauseRows(int k, int c)
 {
-    if (m_table->sequela && m_sorted.empty()) {
-        // Rows come by sequela code, then label: more than one code means merging them in label order (and the
-        // rest of the run reads them so).
-        const std::vector<Row> &rows = *m_run->rows;
-        bool sorted = true;
-        for (size_t i = 1; i < rows.size() && sorted; ++i)
-            sorted = !noCaseLess(rows[i].label->bytes, rows[i - 1].label->bytes);
-        if (!sorted) {
-            m_sorted = rows;
-            std::stable_sort(m_sorted.begin(), m_sorted.end(),
-                             [](const Row &a, const Row &b) { return noCaseLess(a.label->bytes, b.label->bytes); });
-        }
-    }
-    const std::vector<Row> &rows = m_sorted.empty() ? *m_run->rows : m_sorted;
-    if (int(rows.size()) > m_groups)
-        groupsDoNotFit(k, c, rows);
-    for (int a = 0; a < int(rows.size()); ++a) {
-        const Row &row = rows[size_t(a)];
+    const std::vector<Row> &rows = *m_run->rows;
+    m_have.assign(size_t(m_groups), 0);
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const int a = m_rowGroups[r];
+        if (a < 0)
+            continue;
+        m_have[size_t(a)] = 1;
+        const Row &row = rows[r];
         setLabel(at(k, c, a, 1), *row.label);
         for (int v = 0; v < m_table->values; ++v)
-            m_writer->set(at(k, c, a, 2 + v), row.v[v].variant());
+            m_writer->set(at(k, c, a, 2 + v), row.v[v].variant(m_single));
     }
-}
-
-// More rows for a cause than the study has age-sex groups: a row of a group the study does not have. Named with its
-// table and place, as the values that are no number are.
-void ArrayFiller::groupsDoNotFit(int k, int c, const std::vector<Row> &rows) const
-{
-    // The YLD's groups, the YLL's, or (the DALY, on either scheme) both.
-    const bool yll = qstrcmp(m_table->table, "RsltYLL") == 0, yld = qstrcmp(m_table->table, "RsltYLD") == 0;
-    QSet<QByteArray> known;
-    for (const VArray *groups : {yll ? nullptr : &m_lists.study.ArrAsgYld, yld ? nullptr : &m_lists.study.ArrAsgYll})
-        if (groups)
-            for (int i = groups->lbound(1); i <= groups->ubound(1); ++i)
-                known.insert(foldedKey(groups->value({i})));
-    const Row *odd = &rows[size_t(m_groups)];
-    for (const Row &r : rows)
-        if (r.label->id >= 0 && !known.contains(foldedKey(r.label->value))) {
-            odd = &r;
-            break;
-        }
-    const QString group = odd->label->id < 0 ? QStringLiteral("(Null)") : QString::fromUtf8(odd->label->bytes);
-    throw VbError(vb::err::SubscriptOutOfRange,
-                  QStringLiteral("The table %1 holds %2 rows of age-sex groups for BPU %3, year %4, DAP %5, cause %6, "
-                                 "where the study has %7 age-sex groups: the row of the group \"%8\" has no place "
-                                 "among them")
-                      .arg(QString::fromLatin1(m_table->table), QString::number(rows.size()),
-                           vb::CStr(m_lists.bpu(m_b)), vb::CStr(m_lists.year(m_y)), vb::CStr(m_lists.dap(k)),
-                           vb::CStr(m_lists.cause(c)), QString::number(m_groups), group));
+    for (int a = 0; a < int(m_scheme[m_runScheme].names.size()); ++a)
+        if (!m_have[size_t(a)])
+            lacking(k, c, nullptr, a);
 }
 
 // A cause with a sequela list: its sequela table, and the sums of the sequelae in the cause's cells.
@@ -169,8 +237,8 @@ void ArrayFiller::groupsDoNotFit(int k, int c, const std::vector<Row> &rows) con
 void ArrayFiller::placeSequelae(int k, int c, bool again)
 {
     const StudyLists::Sequelae &q = m_lists.sequelae[size_t(c)];
-    const std::vector<Row> &rows = m_sorted.empty() ? *m_run->rows : m_sorted;
-    const int nYld = m_lists.nYld;
+    const std::vector<Row> &rows = *m_run->rows;
+    const int nYld = m_groups;
     // The sums of the cause's cells, kept here until the last sequela is added.
     std::vector<SequelaSum> &sums = m_sums;
     sums.assign(size_t(nYld) * 2, SequelaSum());
@@ -179,37 +247,53 @@ void ArrayFiller::placeSequelae(int k, int c, bool again)
             for (int v = 0; v < 2; ++v)
                 sums[size_t(a) * 2 + size_t(v)].resume(m_arr.cellAt(at(k, c, a, 2 + v)));
     bool summed = false;
-    m_firstRows.assign(size_t(q.count), -1); // where each sequela's rows start (-1: it has none)
+    // Each row of the list's sequelae by group: (group, row), the row -1 where it has none.
+    m_sequelaRows.assign(size_t(q.count) * size_t(nYld), {0, -1});
+    const std::vector<QByteArray> &keys = *m_run->sqlaKeys;
+    std::vector<int> &listed = m_listed; // the run's sequela codes in the list
+    listed.assign(size_t(m_run->nSqla), -1);
+    for (int i = 0; i < m_run->nSqla; ++i) {
+        const auto code = std::find(q.keys.begin(), q.keys.end(), keys[size_t(i)]);
+        if (code != q.keys.end())
+            listed[size_t(i)] = int(code - q.keys.begin());
+    }
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const int s = listed[size_t(rows[r].sqla)], a = m_rowGroups[r];
+        if (s < 0) {
+            if (a >= 0)
+                notOfTheStudy(
+                    k, QStringLiteral("a row of the sequela %1").arg(QString::fromUtf8(keys[size_t(rows[r].sqla)])));
+            continue;
+        }
+        if (a >= 0)
+            m_sequelaRows[size_t(s) * size_t(nYld) + size_t(a)] = {a, int(r)};
+    }
     VArray S = VArray::typedEmpty({Dim{0, q.count - 1}, Dim{0, nYld - 1}, Dim{0, 3}}, sequelaLayout());
     {
         VArray::TypedWriter put(S);
+        const vb::CellIndex in(S);
         m_causeLabels.assign(size_t(nYld), nullptr);
-        const auto in = [&](int s, int a, int f) {
-            return size_t(s) + size_t(q.count) * (size_t(a) + size_t(nYld) * size_t(f));
-        };
-        // The runs of each sequela code, in the order of the list.
-        const std::vector<QByteArray> &keys = *m_run->sqlaKeys;
+        // The sequelae in the order of the list, each with rows summed group by group.
         for (int s = 0; s < q.count; ++s) {
-            const auto end = keys.begin() + m_run->nSqla;
-            const auto code = std::find(keys.begin(), end, q.keys[size_t(s)]);
-            if (code == end)
+            const auto *of = &m_sequelaRows[size_t(s) * size_t(nYld)];
+            bool any = false;
+            for (int a = 0; a < nYld && !any; ++a)
+                any = of[a].second >= 0;
+            if (!any)
                 continue; // the sequela's row of S stays Empty
-            const int id = int(code - keys.begin());
             summed = true;
-            size_t first = 0;
-            while (first < rows.size() && rows[first].sqla != id)
-                ++first;
-            put.set(in(s, 0, 0), q.codes[size_t(s)]);
-            m_firstRows[size_t(s)] = int(first);
+            put.set(in.place(s, 0, 0), q.codes[size_t(s)]);
             for (int a = 0; a < nYld; ++a) {
-                const size_t r = first + size_t(a);
-                if (r >= rows.size() || rows[r].sqla != id)
-                    throw VbError(vb::err::NoCurrentRecord, QStringLiteral("No current record."));
-                const Row &row = rows[r];
+                if (of[a].second < 0) {
+                    if (a < int(m_scheme[0].names.size()))
+                        lacking(k, c, &q.keys[size_t(s)], a);
+                    continue;
+                }
+                const Row &row = rows[size_t(of[a].second)];
                 m_causeLabels[size_t(a)] = row.label; // the last sequela's label stays in the cause's cell
                 for (int v = 0; v < 2; ++v) {
                     sums[size_t(a) * 2 + size_t(v)].add(row.v[v]);
-                    put.set(in(s, a, 2 + v), row.v[v].variant());
+                    put.set(in.place(s, a, 2 + v), row.v[v].variant(true));
                 }
             }
         }
@@ -217,8 +301,8 @@ void ArrayFiller::placeSequelae(int k, int c, bool again)
         // side list finds at once when it comes again.
         for (int a = 0; a < nYld; ++a)
             for (int s = 0; s < q.count; ++s)
-                if (const int first = m_firstRows[size_t(s)]; first >= 0)
-                    put.set(in(s, a, 1), rows[size_t(first + a)].label->value);
+                if (const int r = m_sequelaRows[size_t(s) * size_t(nYld) + size_t(a)].second; r >= 0)
+                    put.set(in.place(s, a, 1), rows[size_t(r)].label->value);
     }
     // Tens of thousands of these, most holding the same codes and labels as the one before.
     S.shareSideList(m_sideList);
@@ -241,7 +325,7 @@ void ArrayFiller::emptySequelaTables(int b, int k)
             continue;
         const size_t place = at(k, c, 0, 0);
         if (!m_arr.cellAt(place).isArray())
-            m_writer->set(place, Variant(VArray::typedEmpty({Dim{0, q.count - 1}, Dim{0, m_lists.nYld - 1}, Dim{0, 3}},
+            m_writer->set(place, Variant(VArray::typedEmpty({Dim{0, q.count - 1}, Dim{0, m_groups - 1}, Dim{0, 3}},
                                                             sequelaLayout())));
     }
 }

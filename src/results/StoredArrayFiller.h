@@ -1,14 +1,15 @@
 // The loading of stored results, second half: the runs StoredRowReader reads placed into a typed result array.
 #pragma once
 #include "results/StoredRowReader.h"
+#include "platform/value/CellIndex.h"
+#include <QHash>
 #include <optional>
 
 namespace vorn::stored {
 
 // A cause's value summed over its sequelae as the computation sums it, so that a load gives back the figure the
 // run showed: in the order of the sequela list and in single precision (the YLD's own), a Null adding nothing;
-// nothing added leaves the cell Empty. The sum comes back as a double, as every loaded value does. (Stored values
-// are at most 1e12, which a single holds.)
+// nothing added leaves the cell Empty. (Stored values are at most 1e12, which a single holds.)
 struct SequelaSum {
     bool any = false;
     float sum = 0;
@@ -26,20 +27,24 @@ struct SequelaSum {
         sum = any ? sum + float(v.number) : float(v.number);
         any = true;
     }
-    vb::Variant variant() const { return any ? vb::Variant(double(sum)) : vb::Variant(); }
+    vb::Variant variant() const { return any ? vb::Variant(sum) : vb::Variant(); }
 };
 
-// Fills one result array from the runs of its table: the k-th row of a cause (or of a sequela) at age-sex index k
-// with its own label in measure 1; a cause with a sequela list gets its sequela table in measure 0 of age-sex
-// index 0 and the sums of its sequelae as its values (a Null adds nothing).
+// Fills one result array from the runs of its table, every row at the place of its key: its year, BPU, DAP set
+// and cause, and its age-sex group found by its label among the study's groups (the text columns' comparison,
+// without case), with its own label in measure 1. A cause with a sequela list gets its sequela table in measure 0
+// of age-sex index 0, each sequela's rows in the row of its code in the list, and the sums of its sequelae as its
+// values (a Null adds nothing). Values come back of the width the computation gives them (a YLD as a Single).
+// A row whose group, cause or sequela the study does not have is not loaded and is named in errors; a group a
+// cause (or sequela) with rows lacks leaves its cells Empty, named once per table.
 class ArrayFiller
 {
 public:
     // The runs' labels are read through their entries alone, so the reader may add entries meanwhile.
-    explicit ArrayFiller(const StudyLists &lists) : m_lists(lists) {}
+    ArrayFiller(const StudyLists &lists, vb::ErrorSink *errors) : m_lists(lists), m_errors(errors) {}
 
-    // A new array of the table's kind, every cell Empty: groups age-sex groups, measures fields, typed by layout.
-    void begin(const ResultTableDef &t, int groups, int measures, vb::VArray::Layout layout);
+    // A new array of the table's kind, every cell Empty: groups age-sex groups, typed as the computation types it.
+    void begin(const ResultTableDef &t, int groups);
     // The runs of year y's BPUs at slots 0 .. count - 1 of a batch follow.
     void beginBatch(int y, int count);
     void place(const Run &run);
@@ -47,37 +52,58 @@ public:
     // (BPU b, DAP set k) with rows gets its table, rows or not.
     void endBatch();
     void emptySequelaTables(int b, int k);
-    // The array filled.
+    // The array filled; the rows left out and the cells left Empty named.
     vb::VArray take();
+    // The rows left out and the cells left Empty.
+    qint64 notLoaded() const { return m_leftOut + m_lacking; }
+    // (The DALY) a row was placed by a label of the YLL groups alone.
+    bool onYllGroups() const { return m_onYllGroups; }
 
 private:
-    size_t at(int k, int c, int a, int m) const
-    {
-        return size_t(m_y) * m_stride[0] + size_t(m_b) * m_stride[1] + size_t(k) * m_stride[2] + size_t(c) * m_stride[3]
-               + size_t(a) * m_stride[4] + size_t(m) * m_stride[5];
-    }
+    size_t at(int k, int c, int a, int m) const { return m_index.place(m_y, m_b, k, c, a, m); }
     void setLabel(size_t place, const LabelTable::Entry &label);
     void writeLabels();
+    int groupOf(const LabelTable::Entry &label, int scheme);
     void placeCauseRows(int k, int c);
-    [[noreturn]] void groupsDoNotFit(int k, int c, const std::vector<Row> &rows) const;
     void placeSequelae(int k, int c, bool again);
+    void notOfTheStudy(int k, const QString &what);
+    void lacking(int k, int c, const QByteArray *sqla, int a);
+    QString where(int k, const QString &cause) const;
 
     const StudyLists &m_lists;
+    vb::ErrorSink *m_errors;
     const ResultTableDef *m_table = nullptr;
     vb::VArray m_arr;
     std::optional<vb::VArray::TypedWriter> m_writer;
     vb::VArray::SideList m_sideList; // of the sequela table loaded last
-    size_t m_stride[6] = {};
+    vb::CellIndex m_index;
+    bool m_single = false; // values as Singles
+    bool m_onYllGroups = false;
     int m_groups = 0, m_y = 0, m_b = 0;
+    // A scheme of groups: the study's groups by folded label, their names, and by label entry the group found
+    // (-1: none, -2: not looked up yet). The DALY has two, the YLD's and the YLL's.
+    struct Scheme {
+        QHash<QByteArray, int> keys;
+        std::vector<vb::Variant> names;
+        std::vector<int> ofEntry;
+    };
+    Scheme m_scheme[2];
+    int m_schemes = 1, m_runScheme = 0;
+    // Rows left out (the first named, the rest counted) and cells left Empty (counted, the first named).
+    int m_leftOut = 0;
+    qint64 m_lacking = 0;
+    QString m_firstLacking;
     std::vector<std::vector<char>> m_placed; // by slot: the (DAP set, cause) cells placed
     // Label cells not yet written, by label.
     std::vector<std::pair<const LabelTable::Entry *, std::vector<size_t>>> m_labelPlaces;
     // The run being placed, and buffers kept from run to run.
     const Run *m_run = nullptr;
-    std::vector<Row> m_sorted;
     std::vector<const LabelTable::Entry *> m_causeLabels;
     std::vector<SequelaSum> m_sums;
-    std::vector<int> m_firstRows;
+    std::vector<int> m_rowGroups;                   // by row of the run: its group (-1: none of the study's)
+    std::vector<char> m_have;                       // by group: a row placed
+    std::vector<std::pair<int, int>> m_sequelaRows; // by row of the run's sequela list: (group, row)
+    std::vector<int> m_listed;                      // by sequela code of the run: its row of the list (-1: none)
 };
 
 } // namespace vorn::stored

@@ -23,6 +23,8 @@ struct LoadOutcome {
     LoadEnd end = LoadEnd::Failed;
     QStringList lines; // what List1 shows, in order
     QString errorDescription;
+    // Stored values loaded as Null, stored rows not loaded and cells no row was stored for: the errors name them.
+    qint64 notLoaded = 0;
 };
 
 // The question asked at the first (year, BPU, DAP set) without RsltDALY rows; true to go on.
@@ -32,21 +34,23 @@ inline constexpr const char *kMissingDataQuestion
     = "There is no data existing for some or all the Bpu or Dap Or year. Do you still want to continue loading the Data? ";
 
 // Loads the stored results of the study's years, BPUs and causes for the DAP sets of study.MtxDAP (its column 0
-// against DAPID; every query takes its keys as bound parameters). The rows of one cause (or sequela) are read in
-// ascending order of ASG and the k-th row goes to age-sex index k, with its own label in measure 1; a cause with
-// a sequela list gets its sequela array in measure 0 of age-sex index 0 and the sums of its sequelae as its values,
-// summed as the computation sums them (single precision, in list order, a Null adding nothing, Empty when nothing
-// was added), so the loaded figures are the computed ones; the DALY's sequela tables are not stored, so ArrDaly
-// comes back without them. ArrDaly is dimensioned on the YLD groups. A stored value that is no possible result
-// (infinite, text, binary data, below 0 or above 1e12 years, written by another program) is loaded as Null and
-// named in errors.
+// against DAPID; every query takes its keys as bound parameters). Every row goes to the place of its key: year,
+// BPU, DAP set, cause, sequela and age-sex group (found by its label among the study's groups, without case), with
+// its own label in measure 1. A row whose cause, sequela or group the study does not have is not loaded and is
+// named in errors; a group a cause's (or sequela's) rows lack leaves its cells Empty, named once per table. A
+// cause with a sequela list gets its sequela array in measure 0 of age-sex index 0 and the sums of its sequelae
+// as its values, summed as the computation sums them (single precision, in list order, a Null adding nothing,
+// Empty when nothing was added), so the loaded figures are the computed ones, of the computed type (a YLD is a
+// Single). The DALY's sequela tables are not stored: on the YLD groups a cause's DALY gets the YLD's sequela table,
+// as the computation gives it. ArrDaly is dimensioned on the YLD groups. A stored value that is no possible
+// result (infinite, text, binary data, below 0 or above 1e12 years, written by another program) is loaded as Null
+// and named in errors.
 // Everything is read inside one read transaction, each table once per year and BPU in key order; equal labels
 // share one text. The three tables are read side by side when db is a file open for writing and in no
-// transaction, each on a connection of its own on a thread of its own, whose read transactions begin while db
-// holds the file's read lock, so no writer can commit in between and all three read the same state of the file;
-// RsltYLD's rows are placed on this thread as they are read (its many small sequela tables take the memory the
-// arrays let go left). Otherwise they are read one after another on db. Meanwhile whileWaiting (if any) is called
-// every few hundredths of a second on this thread (the window keeps painting).
+// transaction, each on a connection of its own, RsltYLD's on this thread and the others' on threads of their
+// own; their read transactions begin while db holds the file's read lock, so no writer can commit in between and
+// all three read the same state of the file. Otherwise they are read one after another on db. Meanwhile
+// whileWaiting (if any) is called every few hundredths of a second on this thread (the window keeps painting).
 // When the question is declined or a kind has no rows for the study, results stays as it was. Otherwise the
 // arrays in memory are let go before the loaded ones are built (memory holds one set at a time): the loaded
 // arrays replace them, with BuildLabels, when all three were loaded, and after an error the three arrays are

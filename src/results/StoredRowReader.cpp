@@ -3,6 +3,7 @@
 #include "platform/value/Runtime.h"
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace vorn::stored {
 
@@ -40,6 +41,26 @@ QByteArrayView textOf(const db::Query &q, const db::Query::StoredColumn *cols, i
 // The most years of life a stored value can hold: ten billion people losing a hundred years each. More, or fewer
 // than none, cannot come from a computation.
 constexpr double kMostYears = 1e12;
+
+// Why a stored number is no possible result (the error number and the words), or nothing when it can be one.
+struct NoResult {
+    int number;
+    QString why;
+};
+std::optional<NoResult> noPossibleResult(double d)
+{
+    if (!std::isfinite(d))
+        return NoResult{vb::err::Overflow,
+                        QStringLiteral("is ") + (std::isnan(d) ? lbl("not a number") : lbl("infinite"))};
+    if (d < 0)
+        return NoResult{vb::err::InvalidCall,
+                        QStringLiteral("is %1, and no burden is below 0 years").arg(vb::CStr(Variant(d)))};
+    if (d > kMostYears)
+        return NoResult{vb::err::Overflow,
+                        QStringLiteral("is %1, more years than ten billion people could lose in a hundred years each")
+                            .arg(vb::CStr(Variant(d)))};
+    return std::nullopt;
+}
 
 QString badValueSource()
 {
@@ -279,6 +300,7 @@ void RowReader::readRun(Reader &r, Run &run)
     run.bpu = r.b;
     run.daps = &m_ks;
     run.causeKey = &m_causeKey;
+    run.causeCode = &m_causeCode;
     run.rows = &m_rows;
     run.sqlaKeys = &m_sqlaKeys;
     run.nSqla = m_nSqla;
@@ -311,20 +333,8 @@ Value RowReader::value(const db::Query::StoredColumn &col, const Row &row, int k
     case Storage::Integer:
     case Storage::Real: {
         const double d = col.number;
-        if (!std::isfinite(d)) {
-            badValue(vb::err::Overflow, row, k, v,
-                     QStringLiteral("is ") + (std::isnan(d) ? lbl("not a number") : lbl("infinite")));
-            return {};
-        }
-        if (d < 0) {
-            badValue(vb::err::InvalidCall, row, k, v,
-                     QStringLiteral("is %1, and no burden is below 0 years").arg(vb::CStr(Variant(d))));
-            return {};
-        }
-        if (d > kMostYears) {
-            badValue(vb::err::Overflow, row, k, v,
-                     QStringLiteral("is %1, more years than ten billion people could lose in a hundred years each")
-                         .arg(vb::CStr(Variant(d))));
+        if (const std::optional<NoResult> no = noPossibleResult(d)) {
+            badValue(no->number, row, k, v, no->why);
             return {};
         }
         return {d, false};

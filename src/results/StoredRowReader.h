@@ -74,7 +74,11 @@ private:
 struct Value {
     double number = 0;
     bool isNull = true;
-    vb::Variant variant() const { return isNull ? vb::Variant::null() : vb::Variant(number); }
+    // As a Double, or (single) as the Single a YLD is.
+    vb::Variant variant(bool single = false) const
+    {
+        return isNull ? vb::Variant::null() : single ? vb::Variant(float(number)) : vb::Variant(number);
+    }
 };
 
 // One stored row of a run: its sequela code, its label and up to two values.
@@ -90,9 +94,12 @@ struct Run {
     int bpu = 0;
     const std::vector<int> *daps = nullptr; // the DAP sets of the run's DAP id (empty: none of the study's)
     const QByteArray *causeKey = nullptr;   // folded
+    const QByteArray *causeCode = nullptr;  // as stored
     const std::vector<Row> *rows = nullptr;
     const std::vector<QByteArray> *sqlaKeys = nullptr; // the folded sequela codes in the order they come: the
     int nSqla = 0;                                     // first nSqla of them
+
+    QString causeText() const { return causeCode ? QString::fromUtf8(*causeCode) : QString(); }
 };
 
 // Reads a table's rows for a batch of BPUs of one year: one query per BPU in key order, the BPUs' runs taken in

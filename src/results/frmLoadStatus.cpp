@@ -165,7 +165,15 @@ QString loadedText(const LabelSources &loaded)
 void showOutcome(const LoadOutcome &outcome, const LabelSources &loaded)
 {
     switch (outcome.end) {
-    case LoadEnd::Loaded: ui::prompter().msgBox(loadedText(loaded), ui::vbInformation); break;
+    case LoadEnd::Loaded: {
+        QString text = loadedText(loaded);
+        if (outcome.notLoaded > 0)
+            text += QStringLiteral("\r\n\r\n%1 stored values or rows could not be loaded or were missing: their "
+                                   "cells hold no value, and the error list names them.")
+                        .arg(outcome.notLoaded);
+        ui::prompter().msgBox(text, ui::vbInformation);
+        break;
+    }
     case LoadEnd::NotPresent:
         ui::prompter().msgBox(QStringLiteral("The stored results could not be loaded:\r\n")
                                   + outcome.lines.join(QStringLiteral("\r\n"))

@@ -193,24 +193,34 @@ TEST(LoadStroedResults, TextOrderOfLabelsAndSumsOverSequelaeWithNull)
     EXPECT_TRUE(r.ArrYld.at({0, 0, 0, 1, 2, 2}).isNull()); // a cause without sequelae keeps its Null
     EXPECT_DOUBLE_EQ(r.ArrYll.at({0, 0, 0, 1, 1, 2}).toDouble(), 4);
     EXPECT_DOUBLE_EQ(r.ArrDaly.at({0, 0, 0, 1, 1, 3}).toDouble(), 6);
+    // The types the computation gives: a YLD (and its sequelae) a Single, a YLL and a DALY a Double.
+    EXPECT_EQ(r.ArrYld.value(0, 0, 0, 0, 0, 2).type(), vb::VarType::Single);
+    EXPECT_EQ(S.value(0, 0, 2).type(), vb::VarType::Single);
+    EXPECT_EQ(r.ArrYll.value(0, 0, 0, 1, 1, 2).type(), vb::VarType::Double);
+    EXPECT_EQ(r.ArrDaly.value(0, 0, 0, 1, 1, 3).type(), vb::VarType::Double);
+    // The DALY's sequela tables, not stored, are the YLD's on the YLD groups, as the computation makes them.
+    const Variant dalySequelae = r.ArrDaly.value(0, 0, 0, 0, 0, 0);
+    ASSERT_TRUE(dalySequelae.isArray());
+    EXPECT_TRUE(dalySequelae.array().sameAs(S));
+    EXPECT_FALSE(r.ArrDaly.value(0, 0, 0, 1, 0, 0).isArray());
 }
 
 // A cause's label cells take the labels of the last of its listed sequelae that has rows, whatever the order
-// the rows come in; each sequela array keeps its own labels.
+// the rows come in; each sequela array keeps its own labels (a group's labels may differ in case).
 TEST(LoadStroedResults, ACauseTakesTheLabelsOfItsLastListedSequela)
 {
     const struct {
         QStringList list;
         const char *first, *second; // the cause's labels at groups 0 and 1
     } cases[] = {
-        {{"S1", "S2"}, "X1", "Y1"},
-        {{"S2", "S1"}, "A1", "B1"},
-        {{"S1", "S9"}, "A1", "B1"}, // a listed sequela without rows leaves the labels of the one before
+        {{"S1", "S2"}, "A1", "B1"},
+        {{"S2", "S1"}, "a1", "b1"},
+        {{"S1", "S9"}, "a1", "b1"}, // a listed sequela without rows leaves the labels of the one before
     };
     for (const auto &c : cases) {
         StudyDbFixture f;
         db::Database &db = f.db();
-        const char *rows[][2] = {{"S1", "A1"}, {"S1", "B1"}, {"S2", "X1"}, {"S2", "Y1"}};
+        const char *rows[][2] = {{"S1", "a1"}, {"S1", "b1"}, {"S2", "A1"}, {"S2", "B1"}};
         for (const auto &r : rows)
             db.execute("INSERT INTO RsltYLD (BPUID, YEAR, DAPID, COBCd, SqlaCd, ASG, IYLD, PYLD) "
                        "VALUES ('B01', 2020, 1, 'C1', ?, ?, 1, 2)",
@@ -237,7 +247,7 @@ TEST(LoadStroedResults, ACauseTakesTheLabelsOfItsLastListedSequela)
         EXPECT_EQ(r.ArrYld.value({0, 0, 0, 0, 1, 1}).toString(), c.second) << name;
         const VArray S = r.ArrYld.value({0, 0, 0, 0, 0, 0}).array();
         const int s1 = c.list.indexOf("S1");
-        EXPECT_EQ(S.value({s1, 1, 1}).toString(), "B1") << name;
+        EXPECT_EQ(S.value({s1, 1, 1}).toString(), "b1") << name;
         EXPECT_EQ(r.ArrYll.value({0, 0, 0, 0, 1, 1}).toString(), "B1") << name;
     }
 }
@@ -337,10 +347,10 @@ TEST(LoadStroedResults, MissingOrBrokenResultsLeaveMemoryAsItWas)
         EXPECT_EQ(out.lines.first(), "No YLD results present in the Table for the study S2");
         expectUnchanged(r);
     }
-    // A sequela with fewer rows than the study has groups: the error report. The arrays in memory were let go
-    // before loading began (one set in memory at a time), and nothing half-loaded takes their place.
+    // An error in loading: the arrays in memory were let go before loading began (one set in memory at a time),
+    // and nothing half-loaded takes their place.
     {
-        f.db().execute("DELETE FROM RsltYLD WHERE BPUID = 'B02' AND SqlaCd = 'S01' AND ASG = 'M15-w'");
+        f.db().execute("ALTER TABLE RsltDALY RENAME COLUMN PDALY TO PDALY2");
         ResultArrays r = earlier();
         const LoadOutcome out = LoadStroedResults(f.db(), sources(kDap1), "S1", r, nullptr, {});
         EXPECT_EQ(out.end, LoadEnd::Failed);
@@ -404,7 +414,7 @@ TEST(LoadStroedResults, StoredValuesThatAreNoFiniteNumberLoadAsNullAndAreNamed)
     EXPECT_TRUE(S.at({1, 5, 3}).isNull());
     expectNear(r.ArrYld.at({0, 0, 0, 1, 5, 3}), computed.ArrYld.at({0, 0, 0, 1, 0, 0}).array().at({0, 5, 3}),
                "sum of the other sequela");
-    EXPECT_EQ(r.ArrYld.at({0, 0, 0, 1, 5, 3}).type(), vb::VarType::Double);
+    EXPECT_EQ(r.ArrYld.at({0, 0, 0, 1, 5, 3}).type(), vb::VarType::Single);
     EXPECT_TRUE(r.ArrYll.at({0, 1, 0, 2, 1, 2}).isNull());
     EXPECT_TRUE(r.ArrDaly.at({0, 1, 0, 2, 2, 3}).isNull());
     expectNear(r.ArrDaly.at({0, 1, 0, 2, 2, 2}), computed.ArrDaly.at({0, 1, 0, 2, 2, 2}), "IDALY beside it");
@@ -428,34 +438,114 @@ TEST(LoadStroedResults, StoredValuesThatAreNoFiniteNumberLoadAsNullAndAreNamed)
     }
 }
 
-// A stored row of an age-sex group the study does not have stops the loading with a message that names the table,
-// the place and the group, whether the group sorts before the study's groups or after them.
-TEST(LoadStroedResults, ARowOfAnUnknownAgeSexGroupIsNamedWithItsTableAndPlace)
+// Every stored row goes to the place of its key, whatever the rows beside it: a row deleted, or its group renamed to
+// one the study does not have, leaves that one place Empty (named once per table), a row of a key the study does
+// not have is named and not loaded, and every other cell holds its own stored value, of the computed type.
+TEST(LoadStroedResults, EveryRowGoesToThePlaceOfItsKey)
 {
+    enum Kind { Yld, Yll, Daly };
+    struct Cell {
+        Kind kind;
+        int b, c, a;
+        bool empty; // else it differs (a sum over sequelae of which one is missing)
+    };
     const struct {
-        const char *insert;
-        const char *parts[3];
+        const char *change;
+        std::vector<Cell> cells;
+        std::vector<std::vector<const char *>> named; // each record's parts, in order
+        int notLoaded;                                // rows left out and cells without a row
     } cases[] = {
-        {"INSERT INTO RsltYLD (BPUID, YEAR, DAPID, COBCd, SqlaCd, ASG, IYLD, PYLD) SELECT BPUID, YEAR, DAPID, COBCd, "
-         "SqlaCd, 'A9', IYLD, PYLD FROM RsltYLD WHERE BPUID = 'B01' AND COBCd = 'A0101' AND ASG = 'F0-4'",
-         {"The table RsltYLD holds 7 rows", "BPU B01, year 2020, DAP 1, cause A0101", "group \"A9\" has no place"}},
-        {"INSERT INTO RsltYLL (BPUID, YEAR, DAPID, COBCd, ASG, IYLL) VALUES ('B02', 2020, 1, 'A0103', 'X99', 1)",
-         {"The table RsltYLL holds 5 rows", "cause A0103, where the study has 4 age-sex groups", "\"X99\""}},
-        {"INSERT INTO RsltDALY (BPUID, YEAR, DAPID, COBCd, ASG, IDALY, PDALY) VALUES ('B01', 2020, 1, 'A0102', "
-         "'X97', 1, 1), ('B01', 2020, 1, 'A0102', 'X98', 1, 1), ('B01', 2020, 1, 'A0102', 'X99', 1, 1)",
-         {"The table RsltDALY holds 7 rows", "BPU B01, year 2020, DAP 1, cause A0102", "group \"X97\" has no place"}},
+        {"DELETE FROM RsltYLL WHERE BPUID = 'B01' AND COBCd = 'A0103' AND ASG = 'F0-14'",
+         {{Yll, 0, 2, 0, true}},
+         {{"RsltYLL has no row for 1 ", "BPU B01, year 2020, DAP 1, cause A0103, group F0-14", "left empty"}},
+         1},
+        {"UPDATE RsltYLL SET ASG = 'F999' WHERE BPUID = 'B01' AND COBCd = 'A0103' AND ASG = 'F0-14'",
+         {{Yll, 0, 2, 0, true}},
+         {{"RsltYLL holds a row of the age-sex group \"F999\" for BPU B01, year 2020, DAP 1, cause A0103",
+           "not loaded"},
+          {"RsltYLL has no row for 1 ", "group F0-14"}},
+         2},
+        {"UPDATE RsltYLD SET ASG = 'F999' WHERE BPUID = 'B02' AND COBCd = 'A0101' AND ASG = 'F05-14'",
+         {{Yld, 1, 0, 1, true}},
+         {{"RsltYLD holds a row of the age-sex group \"F999\" for BPU B02", "cause A0101"},
+          {"RsltYLD has no row for 1 ", "cause A0101, group F05-14"}},
+         2},
+        // A sequela's row: its cell of the sequela table stays Empty, and the cause sums the other sequela.
+        {"DELETE FROM RsltYLD WHERE BPUID = 'B02' AND COBCd = 'A0102' AND SqlaCd = 'S01' AND ASG = 'F0-4'",
+         {{Yld, 1, 1, 0, false}},
+         {{"RsltYLD has no row for 1 ", "BPU B02, year 2020, DAP 1, cause A0102, sequela S01, group F0-4"}},
+         1},
+        // Two rows of one table: named once, with their count.
+        {"DELETE FROM RsltDALY WHERE BPUID = 'B02' AND ASG = 'M0-14' AND COBCd IN ('A0101', 'A0103')",
+         {{Daly, 1, 0, 2, true}, {Daly, 1, 2, 2, true}},
+         {{"RsltDALY has no row for 2 ", "BPU B02, year 2020, DAP 1, cause A0101, group M0-14"}},
+         2},
+        {"INSERT INTO RsltYLL (BPUID, YEAR, DAPID, COBCd, ASG, IYLL) VALUES ('B02', 2020, 1, 'A0103', 'A00', 1)",
+         {},
+         {{"RsltYLL holds a row of the age-sex group \"A00\" for BPU B02, year 2020, DAP 1, cause A0103"}},
+         1},
+        {"INSERT INTO RsltDALY (BPUID, YEAR, DAPID, COBCd, ASG, IDALY, PDALY) VALUES ('B01', 2020, 1, 'X9', 'F0-14', "
+         "1, 1)",
+         {},
+         {{"RsltDALY holds 1 rows of a cause for BPU B01, year 2020, DAP 1, cause X9"}},
+         1},
     };
     for (const auto &c : cases) {
         StudyDbFixture f;
-        computeAndStore(f, kDap1);
-        f.db().execute(QString::fromLatin1(c.insert));
+        const ResultArrays computed = computeAndStore(f, kDap1);
+        f.db().execute(QString::fromLatin1(c.change));
         ResultArrays r;
-        const LoadOutcome out = LoadStroedResults(f.db(), sources(kDap1), "S1", r, nullptr, {});
-        ASSERT_EQ(out.end, LoadEnd::Failed) << c.insert;
-        for (const char *part : c.parts)
-            EXPECT_TRUE(out.errorDescription.contains(QString::fromUtf8(part)))
-                << out.errorDescription.toStdString() << " lacks " << part;
+        RecordedErrors errors;
+        const LoadOutcome out = LoadStroedResults(f.db(), sources(kDap1), "S1", r, nullptr, {}, nullptr, &errors);
+        ASSERT_EQ(out.end, LoadEnd::Loaded) << c.change << ": " << out.errorDescription.toStdString();
+        EXPECT_EQ(out.notLoaded, c.notLoaded) << c.change;
+        EXPECT_EQ(errors.rows.size(), c.named.size()) << c.change;
+        for (size_t i = 0; i < std::min(c.named.size(), errors.rows.size()); ++i)
+            for (const char *part : c.named[i])
+                EXPECT_TRUE(errors.rows[i].description.contains(QString::fromUtf8(part)))
+                    << errors.rows[i].description.toStdString() << " lacks " << part;
+        const VArray *loadedOf[] = {&r.ArrYld, &r.ArrYll, &r.ArrDaly};
+        const VArray *computedOf[] = {&computed.ArrYld, &computed.ArrYll, &computed.ArrDaly};
+        for (int kind = 0; kind < 3; ++kind) {
+            const VArray &want = *computedOf[kind], &got = *loadedOf[kind];
+            for (int b = 0; b < 2; ++b)
+                for (int cause = 0; cause < 3; ++cause)
+                    for (int a = 0; a <= want.ubound(5); ++a) {
+                        const auto listed = std::find_if(c.cells.begin(), c.cells.end(), [&](const Cell &x) {
+                            return x.kind == kind && x.b == b && x.c == cause && x.a == a;
+                        });
+                        const std::string at = std::string(c.change) + " kind " + std::to_string(kind) + " b"
+                                               + std::to_string(b) + " c" + std::to_string(cause) + " a"
+                                               + std::to_string(a);
+                        for (int m = 1; m <= want.ubound(6); ++m) {
+                            const Variant w = want.value(0, b, 0, cause, a, m), g = got.value(0, b, 0, cause, a, m);
+                            if (listed != c.cells.end()) {
+                                if (listed->empty) {
+                                    EXPECT_TRUE(g.isEmpty()) << at << " m" << m;
+                                }
+                                continue;
+                            }
+                            if (m == 1) {
+                                EXPECT_EQ(g.toString(), w.toString()) << at;
+                                continue;
+                            }
+                            EXPECT_EQ(g.type(), w.type()) << at << " m" << m;
+                            EXPECT_EQ(g.toDouble(), w.toDouble()) << at << " m" << m;
+                        }
+                    }
+        }
     }
+    // The sequela case: the deleted row's cell is Empty, the cause holds the other sequela's value.
+    StudyDbFixture f;
+    const ResultArrays computed = computeAndStore(f, kDap1);
+    f.db().execute(QString::fromLatin1(cases[3].change));
+    ResultArrays r;
+    ASSERT_EQ(LoadStroedResults(f.db(), sources(kDap1), "S1", r, nullptr, {}).end, LoadEnd::Loaded);
+    const VArray S = r.ArrYld.value(0, 1, 0, 1, 0, 0).array();
+    const VArray want = computed.ArrYld.value(0, 1, 0, 1, 0, 0).array();
+    EXPECT_TRUE(S.value(0, 0, 2).isEmpty());
+    EXPECT_EQ(S.value(0, 1, 2).toDouble(), want.value(0, 1, 2).toDouble());
+    EXPECT_EQ(r.ArrYld.value(0, 1, 0, 1, 0, 2).toDouble(), want.value(1, 0, 2).toDouble());
 }
 
 TEST(LoadStroedResults, StoredValuesThatCannotBeYearsOfLifeLoadAsNullAndAreNamed)
