@@ -35,7 +35,9 @@ void readStudyOptions(const QStringList &args, StudySize &size, QString &folder,
     for (int i = 1; i + 1 < args.size(); i += 2) {
         const QString &a = args[i];
         const int v = args[i + 1].toInt();
-        if (a == QLatin1String("--bpus"))
+        if (a == QLatin1String("--years"))
+            size.years = std::max(1, v);
+        else if (a == QLatin1String("--bpus"))
             size.bpus = v;
         else if (a == QLatin1String("--causes"))
             size.causes = v;

@@ -18,7 +18,7 @@ struct StudySize {
 // `sequelae` sequelae, and the same five-year groups for population, YLD and YLL.
 demo::StudyShape benchShape(const StudySize &size);
 
-// Reads "--bpus N", "--causes N", "--sequelae N", "--groups N" into size and "--dir FOLDER" into folder (the folder
+// Reads "--years N", "--bpus N", "--causes N", "--sequelae N", "--groups N" into size and "--dir FOLDER" into folder (the folder
 // the benchmark's temporary folder goes in); any other option is handed to other with its value as a number.
 void readStudyOptions(const QStringList &args, StudySize &size, QString &folder,
                       const std::function<void(const QString &option, int value)> &other = {});

@@ -4,7 +4,11 @@
 // memory, storing beside the fastest raw insert of the same rows into the same schema and into bare tables), and
 // the peak memory.
 //
-//   pipeline_bench [--bpus N] [--causes N] [--sequelae N] [--groups N] [--dir FOLDER] [--digest] [--layouts]
+//   pipeline_bench [--years N] [--bpus N] [--causes N] [--sequelae N] [--groups N] [--dir FOLDER] [--pairs N]
+//                  [--digest] [--layouts]
+// --pairs N: storing is measured again in N pairs of the program's writers and the floor, taken in alternation
+// (ABBA), so a machine busy with other work slows both alike; the median of the pairs' ratios is the figure.
+// Run under callgrind, each measured piece is dumped on its own, named: its count of instructions.
 // --digest prints a SHA-256 of every stored result row (in key order, each value's storage class and exact bytes),
 // so two builds can be shown to store the same results bit for bit.
 // --layouts stores the run's results again with the program's writers into an empty study database of the earlier
@@ -38,16 +42,43 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <unordered_map>
 #include <sqlite3.h>
 #include <sys/resource.h>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#endif
 
 using namespace vorn;
 using vb::Variant;
 using vb::VArray;
 
 namespace {
+
+// A piece counted on its own under callgrind: the counts are zeroed before it and dumped, named, after it.
+class Counted
+{
+public:
+    explicit Counted(const char *name) : m_name(name)
+    {
+#ifdef CALLGRIND_ZERO_STATS
+        CALLGRIND_ZERO_STATS;
+#endif
+    }
+    ~Counted()
+    {
+#ifdef CALLGRIND_DUMP_STATS_AT
+        CALLGRIND_DUMP_STATS_AT(m_name);
+#endif
+    }
+    Counted(const Counted &) = delete;
+    Counted &operator=(const Counted &) = delete;
+
+private:
+    const char *m_name;
+};
 
 double peakRssGiB()
 {
@@ -230,11 +261,12 @@ qint64 rawInsert(const QString &path, const ResultArrays &r, const LabelSources 
         yllLabels.push_back(r.ArrYll.value({0, 0, 0, 0, a, 1}).toString().toUtf8());
     for (int a = 0; a <= r.ArrDaly.ubound(5); ++a)
         dalyLabels.push_back(r.ArrDaly.value({0, 0, 0, 0, a, 1}).toString().toUtf8());
-    std::vector<int> dapIds;
+    std::vector<int> dapIds, years;
     for (int k = 0; k <= s.MtxDAP.ubound(1); ++k)
         dapIds.push_back(s.MtxDAP.value({k, 0}).toLong());
-    const int year = s.VctrYrLst.value({0}).toLong();
-    const int nb = A.ubound(2) + 1, nk = A.ubound(3) + 1, nc = A.ubound(4) + 1;
+    for (int y = 0; y <= A.ubound(1); ++y)
+        years.push_back(s.VctrYrLst.value({y}).toLong());
+    const int ny = A.ubound(1) + 1, nb = A.ubound(2) + 1, nk = A.ubound(3) + 1, nc = A.ubound(4) + 1;
     QElapsedTimer t;
     seconds = 0;
     qint64 rows = 0;
@@ -253,35 +285,37 @@ qint64 rawInsert(const QString &path, const ResultArrays &r, const LabelSources 
     {
         // The YLD's sequela rows in flat memory, row after row.
         std::vector<FlatNumber> values;
-        for (int b = 0; b < nb; ++b)
-            for (int k = 0; k < nk; ++k)
-                for (int c = 0; c < nc; ++c) {
-                    const Variant table = A.value({0, b, k, c, 0, 0});
-                    const VArray &S = table.array();
-                    for (int q = 0; q <= S.ubound(1); ++q)
-                        for (int a = 0; a <= S.ubound(2); ++a) {
-                            values.push_back(flatNumber(S.value({q, a, 2})));
-                            values.push_back(flatNumber(S.value({q, a, 3})));
-                        }
-                }
+        for (int y = 0; y < ny; ++y)
+            for (int b = 0; b < nb; ++b)
+                for (int k = 0; k < nk; ++k)
+                    for (int c = 0; c < nc; ++c) {
+                        const Variant table = A.value({y, b, k, c, 0, 0});
+                        const VArray &S = table.array();
+                        for (int q = 0; q <= S.ubound(1); ++q)
+                            for (int a = 0; a <= S.ubound(2); ++a) {
+                                values.push_back(flatNumber(S.value({q, a, 2})));
+                                values.push_back(flatNumber(S.value({q, a, 3})));
+                            }
+                    }
         timed([&] {
             RawBatch yld(db, "RsltYLD", "YEAR, BPUID, DAPID, COBCd, SqlaCd, ASG, IYLD, PYLD", 8);
             const FlatNumber *v = values.data();
-            for (int b = 0; b < nb; ++b)
-                for (int k = 0; k < nk; ++k)
-                    for (int c = 0; c < nc; ++c)
-                        for (size_t q = 0; q < sequelae[size_t(c)].size(); ++q)
-                            for (size_t a = 0; a < labels.size(); ++a, ++rows, v += 2) {
-                                yld.integer(year);
-                                yld.text(&bpus[size_t(b)]);
-                                yld.integer(dapIds[size_t(k)]);
-                                yld.text(&causes[size_t(c)]);
-                                yld.text(&sequelae[size_t(c)][q]);
-                                yld.text(&labels[a]);
-                                yld.number(v[0]);
-                                yld.number(v[1]);
-                                yld.rowDone();
-                            }
+            for (int y = 0; y < ny; ++y)
+                for (int b = 0; b < nb; ++b)
+                    for (int k = 0; k < nk; ++k)
+                        for (int c = 0; c < nc; ++c)
+                            for (size_t q = 0; q < sequelae[size_t(c)].size(); ++q)
+                                for (size_t a = 0; a < labels.size(); ++a, ++rows, v += 2) {
+                                    yld.integer(years[size_t(y)]);
+                                    yld.text(&bpus[size_t(b)]);
+                                    yld.integer(dapIds[size_t(k)]);
+                                    yld.text(&causes[size_t(c)]);
+                                    yld.text(&sequelae[size_t(c)][q]);
+                                    yld.text(&labels[a]);
+                                    yld.number(v[0]);
+                                    yld.number(v[1]);
+                                    yld.rowDone();
+                                }
             yld.flush();
         });
     }
@@ -290,31 +324,33 @@ qint64 rawInsert(const QString &path, const ResultArrays &r, const LabelSources 
         const std::vector<QByteArray> &groups = daly ? dalyLabels : yllLabels;
         const int nv = daly ? 2 : 1;
         std::vector<FlatNumber> values;
-        for (int b = 0; b < nb; ++b)
-            for (int k = 0; k < nk; ++k)
-                for (int c = 0; c < nc; ++c)
-                    for (size_t a = 0; a < groups.size(); ++a)
-                        for (int m = 0; m < nv; ++m)
-                            values.push_back(flatNumber(X.value({0, b, k, c, int(a), 2 + m})));
+        for (int y = 0; y < ny; ++y)
+            for (int b = 0; b < nb; ++b)
+                for (int k = 0; k < nk; ++k)
+                    for (int c = 0; c < nc; ++c)
+                        for (size_t a = 0; a < groups.size(); ++a)
+                            for (int m = 0; m < nv; ++m)
+                                values.push_back(flatNumber(X.value({y, b, k, c, int(a), 2 + m})));
         timed([&] {
             RawBatch batch(db, daly ? "RsltDALY" : "RsltYLL",
                            daly ? "BPUID, YEAR, DAPID, COBCd, ASG, IDALY, PDALY"
                                 : "BPUID, YEAR, DAPID, COBCd, ASG, IYLL",
                            daly ? 7 : 6);
             const FlatNumber *v = values.data();
-            for (int b = 0; b < nb; ++b)
-                for (int k = 0; k < nk; ++k)
-                    for (int c = 0; c < nc; ++c)
-                        for (size_t a = 0; a < groups.size(); ++a, ++rows, v += nv) {
-                            batch.text(&bpus[size_t(b)]);
-                            batch.integer(year);
-                            batch.integer(dapIds[size_t(k)]);
-                            batch.text(&causes[size_t(c)]);
-                            batch.text(&groups[a]);
-                            for (int m = 0; m < nv; ++m)
-                                batch.number(v[m]);
-                            batch.rowDone();
-                        }
+            for (int y = 0; y < ny; ++y)
+                for (int b = 0; b < nb; ++b)
+                    for (int k = 0; k < nk; ++k)
+                        for (int c = 0; c < nc; ++c)
+                            for (size_t a = 0; a < groups.size(); ++a, ++rows, v += nv) {
+                                batch.text(&bpus[size_t(b)]);
+                                batch.integer(years[size_t(y)]);
+                                batch.integer(dapIds[size_t(k)]);
+                                batch.text(&causes[size_t(c)]);
+                                batch.text(&groups[a]);
+                                for (int m = 0; m < nv; ++m)
+                                    batch.number(v[m]);
+                                batch.rowDone();
+                            }
             batch.flush();
         });
     }
@@ -368,31 +404,34 @@ public:
     explicit PlainKernel(const KernelInputs &kin) : m_dap(kin.MtxDAP), m_lts(kin.MtxLTS)
     {
         const VArray &X = kin.ArrADWIP;
-        m_bpus = X.ubound(2) + 1;
+        const int years = X.ubound(1) + 1;
+        m_bpus = years * (X.ubound(2) + 1); // each year's BPUs after the year before's
         m_causes = X.ubound(4) + 1;
         m_groups = X.ubound(5) + 1;
         m_yllGroups = kin.ArrAGD.ubound(5) + 1;
         m_daps = m_dap.ubound(1) + 1;
         auto f = [](const Variant &v) { return v.isEmpty() || v.isNull() ? 0.0f : v.toSingle(); };
-        for (int b = 0; b < m_bpus; ++b)
+        const int bpus = X.ubound(2) + 1;
+        for (int u = 0; u < m_bpus; ++u)
             for (int c = 0; c < m_causes; ++c) {
-                const Variant &nested = X.at({0, b, 0, c, 0, 0});
+                const int y = u / bpus, b = u % bpus;
+                const Variant &nested = X.at({y, b, 0, c, 0, 0});
                 const int ns = nested.isArray() ? nested.array().ubound(1) + 1 : 1;
-                if (b == 0)
+                if (u == 0)
                     m_sequelae.push_back(ns);
                 for (int q = 0; q < ns; ++q)
                     for (int m = 0; m < m_groups; ++m)
                         for (int j = 2; j <= 7; ++j)
                             m_epi.push_back(f(nested.isArray() ? nested.array().at({q, m, j})
-                                                               : X.at({0, b, 0, c, m, j})));
+                                                               : X.at({y, b, 0, c, m, j})));
             }
-        for (int b = 0; b < m_bpus; ++b)
+        for (int u = 0; u < m_bpus; ++u)
             for (int m = 0; m < m_yllGroups; ++m)
-                m_agd.push_back(f(kin.ArrAGD.at({0, b, 0, 0, m, 1})));
-        for (int b = 0; b < m_bpus; ++b)
+                m_agd.push_back(f(kin.ArrAGD.at({u / bpus, u % bpus, 0, 0, m, 1})));
+        for (int u = 0; u < m_bpus; ++u)
             for (int c = 0; c < m_causes; ++c)
                 for (int m = 0; m < m_yllGroups; ++m)
-                    m_deaths.push_back(f(kin.ArrDBC.at({0, b, 0, c, m, 2})));
+                    m_deaths.push_back(f(kin.ArrDBC.at({u / bpus, u % bpus, 0, c, m, 2})));
         for (int m = 0; m < m_yllGroups; ++m)
             m_sex.push_back(kin.ArrAsgYll.at({m}).toString().left(1));
     }
@@ -575,12 +614,16 @@ int main(int argc, char **argv)
     if (args.removeAll(QStringLiteral("--digest")) > 0)
         digest = true;
     const bool layouts = args.removeAll(QStringLiteral("--layouts")) > 0;
-    bench::readStudyOptions(args, size, folder);
+    int pairs = 3;
+    bench::readStudyOptions(args, size, folder, [&](const QString &option, int value) {
+        if (option == QLatin1String("--pairs"))
+            pairs = std::max(1, value);
+    });
     QTemporaryDir temp(folder.isEmpty() ? QDir::tempPath() + QLatin1String("/pipeline_bench-XXXXXX")
                                         : folder + QLatin1String("/pipeline_bench-XXXXXX"));
     const QString dir = temp.path();
     std::printf(
-        "pipeline_bench: %d year x %d BPUs x 4 DAP sets x %d causes (%d sequelae each) x %d age groups x 2 sexes\n",
+        "pipeline_bench: %d year(s) x %d BPUs x 4 DAP sets x %d causes (%d sequelae each) x %d age groups x 2 sexes\n",
         size.years, size.bpus, size.causes, size.sequelae, size.groupsPerSex);
     std::printf("folder: %s\n", qPrintable(dir));
 
@@ -608,7 +651,11 @@ int main(int argc, char **argv)
     StudyInputBuilders &builders = *study.builders;
 
     t.restart();
-    const RunResult run = study.compute();
+    RunResult run;
+    {
+        Counted counted("whole run");
+        run = study.compute();
+    }
     const double whole = t.nsecsElapsed() / 1e9;
     const double runPeak = peakRssGiB();
     if (run.end != RunEnd::Computed || !run.store.committed) {
@@ -642,24 +689,31 @@ int main(int argc, char **argv)
 
     // Floors: each stage's work done straight on SQLite or in a plain loop, in this run, on the same data.
     std::printf("\nstage                   program s    floor s   ratio  target\n");
-    const int year = ctx.VctrYrLst.array().at({0}).toLong();
     double causeFloor = 0, epiFloor = 0, sum = 0;
     qint64 causeRows = 0, epiRows = 0;
     {
         sqlite3 *raw = nullptr;
         sqlite3_open_v2(QDir(dir).filePath(QStringLiteral("bench.mdb")).toUtf8().constData(), &raw,
                         SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-        t.restart();
-        causeRows = rawRead(raw, "SELECT BPUID, YEAR, COBCd, ASG, CSMP FROM DatCSM WHERE YEAR = ?", year, sum);
-        causeFloor = t.nsecsElapsed() / 1e9;
-        t.restart();
-        epiRows = rawRead(raw, "SELECT BDSId, YEAR, COBCd, ASG, Dwt FROM DatDwt WHERE YEAR = ?", year, sum);
-        epiRows += rawRead(raw, "SELECT BPUID, YEAR, COBCd, ASG, i, P, ago, DURN, agp FROM DatADW WHERE YEAR = ?", year,
-                           sum);
-        epiRows += rawRead(
-            raw, "SELECT BPUID, YEAR, COBCd, SqlaCd, ASG, i, P, ago, DURN, agp FROM DatADWSqla WHERE YEAR = ?", year,
-            sum);
-        epiFloor = t.nsecsElapsed() / 1e9;
+        // One read a year, as the program reads its inputs.
+        for (int y = 0; y <= ctx.VctrYrLst.array().ubound(1); ++y) {
+            const int year = ctx.VctrYrLst.array().at({y}).toLong();
+            t.restart();
+            {
+                Counted counted("cause-of-death floor");
+                causeRows += rawRead(raw, "SELECT BPUID, YEAR, COBCd, ASG, CSMP FROM DatCSM WHERE YEAR = ?", year, sum);
+            }
+            causeFloor += t.nsecsElapsed() / 1e9;
+            t.restart();
+            Counted counted("epidemiology floor");
+            epiRows += rawRead(raw, "SELECT BDSId, YEAR, COBCd, ASG, Dwt FROM DatDwt WHERE YEAR = ?", year, sum);
+            epiRows += rawRead(raw, "SELECT BPUID, YEAR, COBCd, ASG, i, P, ago, DURN, agp FROM DatADW WHERE YEAR = ?",
+                               year, sum);
+            epiRows += rawRead(
+                raw, "SELECT BPUID, YEAR, COBCd, SqlaCd, ASG, i, P, ago, DURN, agp FROM DatADWSqla WHERE YEAR = ?",
+                year, sum);
+            epiFloor += t.nsecsElapsed() / 1e9;
+        }
         sqlite3_close(raw);
     }
     auto line = [](const char *stage, double program, double floor, const char *target) {
@@ -684,6 +738,7 @@ int main(int argc, char **argv)
         PlainKernel plain(kin);
         sum += plain.run();
         t.restart();
+        Counted counted("kernel floor");
         sum += plain.run();
         plainKernel = t.nsecsElapsed() / 1e9;
     }
@@ -696,23 +751,58 @@ int main(int argc, char **argv)
     createStudyDatabase(rawPath);
     double rawSeconds = 0, rawCpu = 0;
     QString floorSettings;
-    const qint64 rawRows = rawInsert(rawPath, results, labelSources(ctx), rawSeconds, true, &floorSettings, &rawCpu);
-    QFile::remove(rawPath);
-    // The program's writers again, into an empty study database as the floor's, timed by processor time too.
-    double againSeconds = 0, againCpu = 0;
+    qint64 rawRows = 0;
     {
-        createStudyDatabase(rawPath);
-        db::Database d;
-        d.open(rawPath);
-        t.restart();
-        const double cpuStart = threadCpuSeconds();
-        const StoreOutcome again = storeResults(d, results, arrayOf(ctx.MtxDAP), labelSources(ctx), nullptr, nullptr);
-        againSeconds = t.nsecsElapsed() / 1e9;
-        againCpu = threadCpuSeconds() - cpuStart;
-        if (!again.committed)
-            std::fprintf(stderr, "storing again did not commit: %s\n", qPrintable(again.errorBox));
+        Counted counted("storing floor");
+        rawRows = rawInsert(rawPath, results, labelSources(ctx), rawSeconds, true, &floorSettings, &rawCpu);
     }
     QFile::remove(rawPath);
+    // The program's writers again, into an empty study database as the floor's, timed by processor time too.
+    auto storeAgain = [&](double &seconds, double &cpu) {
+        createStudyDatabase(rawPath);
+        {
+            db::Database d;
+            d.open(rawPath);
+            t.restart();
+            const double cpuStart = threadCpuSeconds();
+            Counted counted("storing again");
+            const StoreOutcome again = storeResults(d, results, arrayOf(ctx.MtxDAP), labelSources(ctx), nullptr,
+                                                    nullptr);
+            seconds = t.nsecsElapsed() / 1e9;
+            cpu = threadCpuSeconds() - cpuStart;
+            if (!again.committed)
+                std::fprintf(stderr, "storing again did not commit: %s\n", qPrintable(again.errorBox));
+        }
+        QFile::remove(rawPath);
+    };
+    double againSeconds = 0, againCpu = 0;
+    storeAgain(againSeconds, againCpu);
+    // Pairs in alternation (floor first, then the program first, and so on): the median of their ratios.
+    std::vector<double> clockRatios, cpuRatios;
+    for (int i = 0; i < pairs; ++i) {
+        double ps = 0, pc = 0, fs = 0, fc = 0;
+        auto floorOnce = [&] {
+            createStudyDatabase(rawPath);
+            rawInsert(rawPath, results, labelSources(ctx), fs, true, nullptr, &fc);
+            QFile::remove(rawPath);
+        };
+        if (i % 2 == 0) {
+            floorOnce();
+            storeAgain(ps, pc);
+        } else {
+            storeAgain(ps, pc);
+            floorOnce();
+        }
+        clockRatios.push_back(ps / fs);
+        cpuRatios.push_back(pc / fc);
+        std::printf(
+            "  storing pair %d: program %.2f s (processor %.2f s), floor %.2f s (processor %.2f s): %.2f, %.2f\n",
+            i + 1, ps, pc, fs, fc, ps / fs, pc / fc);
+    }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+    };
     createStudyDatabase(rawPath);
     double checkedSeconds = 0;
     rawInsert(rawPath, results, labelSources(ctx), checkedSeconds, false);
@@ -728,6 +818,8 @@ int main(int argc, char **argv)
                 "<= 1.1 (the same, again into an empty study database, processor time)");
     std::printf("%-22s %10.2f %10.2f %7.2f  %s\n", "storing again, clock", againSeconds, rawSeconds,
                 rawSeconds > 0 ? againSeconds / rawSeconds : 0.0, "(the same, clock time)");
+    std::printf("%-22s %10s %10s %7.2f  <= 1.1 (median of %d alternated pairs, clock; processor %.2f)\n",
+                "storing, pairs", "", "", median(clockRatios), pairs, median(cpuRatios));
     line("storing, checks on", storing, checkedSeconds, "(for information: SQLite evaluating every CHECK)");
     line("storing, bare tables", storing, bareSeconds, "(for information: no key, no checks)");
     const QString programSettings = settingsOf(db.dbMain);

@@ -27,6 +27,7 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 #include <vector>
 
@@ -193,9 +194,10 @@ void FRMMAINMENU::buildToolbar()
 void FRMMAINMENU::MDIForm_Load()
 {
     applyPattern(MenuPattern::Load);
-    m_timer.setEnabled(true);
-    QCoreApplication::processEvents();
+    // On screen before the first tick: the start-up check it runs says what it does there.
     show();
+    QCoreApplication::processEvents();
+    m_timer.setEnabled(true);
 }
 
 QAction *FRMMAINMENU::item(const QString &name) const
@@ -254,13 +256,13 @@ void FRMMAINMENU::setProgressVisible(bool visible)
 
 void FRMMAINMENU::showBusy(const QString &what)
 {
-    const bool was = m_busyAction->isVisible();
     m_busy->setText(what);
     m_busyAction->setVisible(!what.isEmpty());
-    if (!what.isEmpty() && !was)
+    if (!what.isEmpty() && !m_waitCursor)
         QApplication::setOverrideCursor(Qt::WaitCursor);
-    else if (what.isEmpty() && was)
+    else if (what.isEmpty() && m_waitCursor)
         QApplication::restoreOverrideCursor();
+    m_waitCursor = !what.isEmpty();
     // The work that follows processes no window messages: lay out and paint now.
     if (isVisible()) {
         if (QLayout *l = m_toolbar->layout())
@@ -280,6 +282,19 @@ void FRMMAINMENU::setItemCaption(const QString &name, const QString &text)
     // A level name is text, not a caption with an access key.
     if (QAction *a = item(name))
         a->setText(QString(text).replace(QLatin1Char('&'), QLatin1String("&&")));
+}
+
+void FRMMAINMENU::showDone(const QString &what)
+{
+    showBusy(what);
+    if (m_waitCursor)
+        QApplication::restoreOverrideCursor();
+    m_waitCursor = false;
+    // The word goes after a while, unless a later one has taken its place.
+    QTimer::singleShot(8000, m_busy, [this, what] {
+        if (!m_waitCursor && m_busy->text() == what)
+            m_busyAction->setVisible(false);
+    });
 }
 
 void FRMMAINMENU::setInitialiserArmed(bool armed)

@@ -55,6 +55,7 @@ public:
     void setProgressValue(int value) override;
     void setProgressVisible(bool visible) override;
     void showBusy(const QString &what) override;
+    void showDone(const QString &what) override;
     void setItemEnabled(const QString &item, bool enabled) override;
     void setItemCaption(const QString &item, const QString &caption) override;
     void setInitialiserArmed(bool armed) override;
@@ -76,6 +77,7 @@ private:
     QAction *m_progressAction = nullptr;
     QLabel *m_busy = nullptr;
     QAction *m_busyAction = nullptr;
+    bool m_waitCursor = false; // the busy text's wait cursor is set
     ui::VbTimer m_timer;
     std::map<QString, QAction *> m_items;
 };

@@ -230,6 +230,10 @@ void Timer1_Timer(AppState &state, ShellHost &host)
             const StructureCheck check = ChkDBStructure(path, state.settings,
                                                         [&](const QString &what) { host.showBusy(what); });
             host.showBusy(QString());
+            // Reading every page takes seconds for a national study: the screen says it is over (a damaged file
+            // says so in its box).
+            if (check.pagesChecked && check.passed)
+                host.showDone(QStringLiteral("Every page of the study database was checked: it is sound."));
             followErrorLogFolder(state); // the check gives an unset output folder the program folder
             presentReport(check.report, host);
             state.menu.bChkDB = check.passed;

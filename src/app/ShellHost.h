@@ -21,6 +21,9 @@ public:
     virtual void setProgressVisible(bool visible) = 0;
     // What a long step is doing, shown beside the bar with the wait cursor and painted at once; empty ends it.
     virtual void showBusy(const QString &) {}
+    // That a long step shown busy has ended, said in the same place without the wait cursor, until the next busy
+    // text or for a few seconds.
+    virtual void showDone(const QString &) {}
 
     // Menus and toolbar buttons by name (toolbar buttons as toolbarItemName(key)).
     virtual void setItemEnabled(const QString &item, bool enabled) = 0;

@@ -69,18 +69,24 @@ VbError unreadableValue(const VbError &e, const db::Query &q, const QString &sql
                    e.source());
 }
 
-// The rows of one table and year, grouped as the database compares the BPU, cause and sequela codes (text
-// without case, ASCII letters only), each group in label order.
+// The rows of one table, year and BPU, grouped as the database compares the cause and sequela codes (text
+// without case, ASCII letters only), each group in label order. A national study holds millions of rows: one
+// BPU's are read at a time, into the groups of the BPU before (which keep their memory).
 class EpiRows
 {
 public:
     // groupSize: the rows a group is expected to hold (the study's groups).
     explicit EpiRows(int groupSize) : m_groupSize(size_t(std::max(groupSize, 1))) {}
 
-    // columns: the key columns (BPUID, COBCd and, for sequelae, SqlaCd), then ASG, i, P, ago, DURN, agp.
-    void read(db::Database &db, const QString &sql, const Variant &year, int keys, LabelTable &labels)
+    // sql: the key columns (BPUID, COBCd and, for sequelae, SqlaCd), then ASG, i, P, ago, DURN, agp, of the rows
+    // of a year and a BPU (its two parameters); keys counts the key columns.
+    void read(db::Database &db, const QString &sql, const Variant &year, const Variant &bpu, int keys,
+              LabelTable &labels)
     {
-        db::Query q = db.query(sql, {year});
+        for (std::vector<EpiRecord> &g : m_groups)
+            g.clear();
+        m_others.clear();
+        db::Query q = db.query(sql, {year, bpu});
         QByteArray last[3];
         std::vector<EpiRecord> *group = nullptr;
         QByteArray folded;
@@ -95,19 +101,13 @@ public:
                 for (int i = 0; i < keys; ++i)
                     last[i] = parts[i].toByteArray();
                 folded.clear();
-                appendFolded(folded, parts[0]);
-                const int bpu = idOf(m_bpuIds, folded);
-                folded.clear();
                 appendFolded(folded, parts[1]);
                 appendFolded(folded, keys > 2 ? parts[2] : QByteArrayView());
                 const int codes = idOf(m_codeIds, folded);
-                if (m_groups.size() <= size_t(bpu))
-                    m_groups.resize(size_t(bpu) + 1);
-                std::vector<std::vector<EpiRecord>> &ofBpu = m_groups[size_t(bpu)];
-                if (ofBpu.size() <= size_t(codes))
-                    ofBpu.resize(size_t(codes) + 1);
-                group = &ofBpu[size_t(codes)];
-                if (group->empty())
+                if (m_groups.size() <= size_t(codes))
+                    m_groups.resize(size_t(codes) + 1);
+                group = &m_groups[size_t(codes)];
+                if (group->capacity() == 0)
                     group->reserve(m_groupSize);
             }
             EpiRecord r;
@@ -149,10 +149,9 @@ public:
         const int ranks = labels.rank();
         std::vector<size_t> start;
         std::vector<EpiRecord> buffer;
-        for (auto &ofBpu : m_groups)
-            for (std::vector<EpiRecord> &records : ofBpu)
-                sortByRank(
-                    records, ranks, [](const EpiRecord &r) { return r.label->rank; }, start, buffer);
+        for (std::vector<EpiRecord> &records : m_groups)
+            sortByRank(
+                records, ranks, [](const EpiRecord &r) { return r.label->rank; }, start, buffer);
     }
     // Value f (EpiRecord::Field) of a record of these rows.
     Variant value(const EpiRecord &r, int f) const
@@ -179,31 +178,14 @@ public:
         }
         return false;
     }
-    // The number of a BPU's rows, -1 when it has none.
-    int bpuId(const Variant &bpu) const
-    {
-        QByteArray k;
-        appendFolded(k, textOf(bpu).toUtf8());
-        const auto it = m_bpuIds.find(bytesOf(k));
-        return it == m_bpuIds.end() ? -1 : it->second;
-    }
-    const std::vector<EpiRecord> &of(int bpu, const Variant &code, const Variant &sqla = Variant()) const
+    const std::vector<EpiRecord> &of(const Variant &code, const Variant &sqla = Variant()) const
     {
         static const std::vector<EpiRecord> none;
-        if (bpu < 0 || size_t(bpu) >= m_groups.size())
-            return none;
         QByteArray k;
         appendFolded(k, textOf(code).toUtf8());
         appendFolded(k, textOf(sqla).toUtf8());
         const auto it = m_codeIds.find(bytesOf(k));
-        const auto &ofBpu = m_groups[size_t(bpu)];
-        return it == m_codeIds.end() || size_t(it->second) >= ofBpu.size() ? none : ofBpu[size_t(it->second)];
-    }
-    // Lets a BPU's rows go once the inputs hold what they gave (the BPU then reads as having no rows).
-    void release(int bpu)
-    {
-        if (bpu >= 0 && size_t(bpu) < m_groups.size())
-            std::vector<std::vector<EpiRecord>>().swap(m_groups[size_t(bpu)]);
+        return it == m_codeIds.end() || size_t(it->second) >= m_groups.size() ? none : m_groups[size_t(it->second)];
     }
 
 private:
@@ -222,11 +204,10 @@ private:
         return m_codes.find(bytes, [&] { return q.value(2); }).value;
     }
     size_t m_groupSize;
-    BytesMap<int> m_bpuIds;                                    // folded BPU -> number
-    BytesMap<int> m_codeIds;                                   // folded cause and sequela codes -> number
-    std::vector<std::vector<std::vector<EpiRecord>>> m_groups; // by BPU, then codes
-    std::vector<Variant> m_others;                             // the values of rows not kept in place
-    TextLookup<Variant> m_codes;                               // the sequela codes' cells
+    BytesMap<int> m_codeIds;                      // folded cause and sequela codes -> number
+    std::vector<std::vector<EpiRecord>> m_groups; // by codes
+    std::vector<Variant> m_others;                // the values of rows not kept in place
+    TextLookup<Variant> m_codes;                  // the sequela codes' cells
 };
 
 // Whether any record holds any epidemiological value: a cause without one has no YLD, which the user must know.
@@ -498,26 +479,20 @@ bool FnArrADW(db::Database &db, StudyContext &ctx, CompInputs &inputs, const Var
     {
         BpuBatch batch(adw, 8);
         for (int y = 0; y <= years.ubound(1); ++y) {
-            // One read per table and year in key order; the loops look their rows up.
+            // One read per table, year and BPU, through the tables' key; the loops look their rows up.
             EpiRows causeRows(nk), sequelaRows(nk);
-            if (bpus.ubound(1) >= bpus.lbound(1) && anyPlain)
-                causeRows.read(
-                    db, QStringLiteral("SELECT BPUID, COBCd, ASG, i, P, ago, DURN, agp FROM DatADW WHERE YEAR = ?"),
-                    years.at({y}), 2, lookup);
-            if (bpus.ubound(1) >= bpus.lbound(1) && anySequela)
-                sequelaRows.read(db,
-                                 QStringLiteral("SELECT BPUID, COBCd, SqlaCd, ASG, i, P, ago, DURN, agp FROM "
-                                                "DatADWSqla WHERE YEAR = ?"),
-                                 years.at({y}), 3, lookup);
-            // A BPU's rows go once its last place in the list is built.
-            std::unordered_map<int, int> lastCause, lastSequela;
-            for (int b = 0; b <= bpus.ubound(1); ++b) {
-                lastCause[causeRows.bpuId(bpus.at({b}))] = b;
-                lastSequela[sequelaRows.bpuId(bpus.at({b}))] = b;
-            }
             for (int b = 0; b <= bpus.ubound(1); ++b) {
                 const QString bpu = textOf(bpus.at({b}));
-                const int causeBpu = causeRows.bpuId(bpus.at({b})), sequelaBpu = sequelaRows.bpuId(bpus.at({b}));
+                if (anyPlain)
+                    causeRows.read(db,
+                                   QStringLiteral("SELECT BPUID, COBCd, ASG, i, P, ago, DURN, agp FROM DatADW WHERE "
+                                                  "YEAR = ? AND BPUID = ?"),
+                                   years.at({y}), bpus.at({b}), 2, lookup);
+                if (anySequela)
+                    sequelaRows.read(db,
+                                     QStringLiteral("SELECT BPUID, COBCd, SqlaCd, ASG, i, P, ago, DURN, agp FROM "
+                                                    "DatADWSqla WHERE YEAR = ? AND BPUID = ?"),
+                                     years.at({y}), bpus.at({b}), 3, lookup);
                 const QString causeWhere = inputWhere(bpu, years.at({y}), QStringLiteral("DatADW"));
                 const QString sequelaWhere = inputWhere(bpu, years.at({y}), QStringLiteral("DatADWSqla"));
                 for (int c = 0; c <= causes.ubound(1); ++c) {
@@ -526,7 +501,7 @@ bool FnArrADW(db::Database &db, StudyContext &ctx, CompInputs &inputs, const Var
                     const Variant &sequelae = causes.at({c, 1});
                     if (!sequelae.isArray()) {
                         const QString &where = causeWhere;
-                        const std::vector<EpiRecord> &records = causeRows.of(causeBpu, code);
+                        const std::vector<EpiRecord> &records = causeRows.of(code);
                         if (!anyInput(causeRows, records)) {
                             recordInputError(
                                 run.errors, inputerr::MissingInput,
@@ -576,7 +551,7 @@ bool FnArrADW(db::Database &db, StudyContext &ctx, CompInputs &inputs, const Var
                         };
                         for (int s = 0; s < ns; ++s) {
                             const Variant &sqla = seq.at({seq.lbound(1) + s});
-                            const std::vector<EpiRecord> &records = sequelaRows.of(sequelaBpu, code, sqla);
+                            const std::vector<EpiRecord> &records = sequelaRows.of(code, sqla);
                             sequelaInput |= anyInput(sequelaRows, records);
                             QString difference;
                             if (!records.empty())
@@ -626,10 +601,6 @@ bool FnArrADW(db::Database &db, StudyContext &ctx, CompInputs &inputs, const Var
                             source);
                     batch.at(y, b, c, 0, 0) = Variant(std::move(nested));
                 }
-                if (lastCause[causeBpu] == b)
-                    causeRows.release(causeBpu);
-                if (lastSequela[sequelaBpu] == b)
-                    sequelaRows.release(sequelaBpu);
             }
         }
         batch.flush();

@@ -2,16 +2,14 @@
 #pragma once
 #include "platform/db/Database.h"
 #include "platform/db/FieldChecks.h"
+#include "results/InsertStatements.h"
 #include <QStringList>
 #include <optional>
-#include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace vorn {
 
-// The table and column names are checked and quoted; every value is a bound parameter. The statement of a full
-// batch is prepared once and kept; a last, shorter batch gets its own. Rows wait in the batch until it is full or
+// The statements are InsertStatements'. Rows wait in the batch until it is full or
 // flush() is called: call flush() before reading the table or ending a transaction.
 // Where the table's checks are the ones this program writes, the batch decides them itself and SQLite leaves them
 // out while the batch lives: a batch holding any value not certain to pass is written with SQLite's checks, so a
@@ -50,19 +48,13 @@ public:
     qint64 written() const { return m_written; }
 
 private:
-    QString sqlFor(int rows) const;
-    db::PreparedStatement *sharedStatement(size_t count); // for the batch's cells; nullptr: the plain statement
-
     db::Database &m_db;
     int m_columns;
     int m_batch;
-    QString m_head, m_tuple;
-    db::PreparedStatement m_full;
+    InsertStatements m_statements;
     std::vector<const vb::Variant *> m_params;
-    std::vector<vb::Variant> m_copies; // the values add() was given, one slot per cell of the batch
-    std::unordered_map<std::string, db::PreparedStatement> m_shared; // by which cells repeat the row before's
-    std::vector<int> m_slot;                                         // each cell's parameter number
-    std::vector<const vb::Variant *> m_distinct;                     // the values of those parameters
+    std::vector<vb::Variant> m_copies;           // the values add() was given, one slot per cell of the batch
+    std::vector<const vb::Variant *> m_distinct; // the values bound once each
     db::FieldChecks m_checks;
     std::optional<db::ChecksLeftOut> m_checksLeftOut;
     int m_pending = 0;

@@ -1,25 +1,14 @@
 // The result writers' rows, bound from flat values.
 #include "results/ResultStoreRows.h"
 #include "platform/db/EngineError.h"
-#include "platform/db/Identifier.h"
 #include <cstring>
 
 namespace vorn::store {
 
 FlatInsert::FlatInsert(db::Database &db, const QString &table, const QStringList &columns, int batchRows)
-    : m_db(db), m_columns(int(columns.size())), m_batch(std::max(1, batchRows))
+    : m_db(db), m_columns(int(columns.size())), m_batch(std::max(1, batchRows)),
+      m_statements(db, table, columns, m_batch, db.transactionDepth() == 1)
 {
-    QStringList quoted;
-    for (const QString &c : columns)
-        quoted << db::quoteIdentifier(c);
-    const bool wholeTransaction = db.transactionDepth() == 1;
-    m_head = QStringLiteral("INSERT %1INTO %2 (%3) VALUES ")
-                 .arg(wholeTransaction ? QStringLiteral("OR ROLLBACK ") : QString(), db::quoteTableName(table),
-                      quoted.join(u','));
-    QString one = QStringLiteral("(");
-    for (int i = 0; i < m_columns; ++i)
-        one += i ? QStringLiteral(",?") : QStringLiteral("?");
-    m_tuple = one + u')';
     m_cells.resize(size_t(m_batch) * size_t(m_columns));
     m_checks = db::FieldChecks::of(db, table, columns);
     if (m_checks.known())
@@ -100,26 +89,6 @@ FlatCell FlatInsert::cell(int column, const vb::Variant &v)
     return c;
 }
 
-void FlatInsert::flush()
-{
-    if (m_pending == 0)
-        return;
-    const size_t count = size_t(m_pending) * size_t(m_columns);
-    if (m_checksLeftOut && m_uncertain && !m_checksBack)
-        m_checksBack.emplace(m_db, false);
-    if (db::PreparedStatement *shared = sharedStatement(count)) {
-        shared->run(m_distinct.data(), m_distinct.size());
-    } else if (m_pending == m_batch) {
-        if (!m_full.isPrepared())
-            m_full = m_db.prepare(sqlFor(m_batch));
-        m_full.run(m_cells.data(), count);
-    } else {
-        m_db.prepare(sqlFor(m_pending)).run(m_cells.data(), count);
-    }
-    m_pending = 0;
-    m_uncertain = false;
-}
-
 namespace {
 
 bool sameValue(const db::FlatValue &a, const db::FlatValue &b)
@@ -137,54 +106,15 @@ bool sameValue(const db::FlatValue &a, const db::FlatValue &b)
 
 } // namespace
 
-db::PreparedStatement *FlatInsert::sharedStatement(size_t count)
+void FlatInsert::flush()
 {
-    // The cells that repeat the row before's in the same column (the keys a run of rows shares) take the
-    // parameter bound for it there, so each shared value is bound once per batch.
-    const size_t columns = size_t(m_columns);
-    std::string shape(count, '0');
-    m_slot.resize(count);
-    m_distinct.clear();
-    for (size_t i = 0; i < count; ++i) {
-        if (i >= columns && sameValue(m_cells[i], m_cells[i - columns])) {
-            shape[i] = '1';
-            m_slot[i] = m_slot[i - columns];
-        } else {
-            m_slot[i] = int(m_distinct.size()) + 1;
-            m_distinct.push_back(m_cells[i]);
-        }
-    }
-    if (m_distinct.size() == count)
-        return nullptr;
-    if (const auto it = m_shared.find(shape); it != m_shared.end())
-        return &it->second;
-    // Rows of a fixed shape give a few patterns; anything else keeps the plain statement.
-    if (m_shared.size() >= 16)
-        return nullptr;
-    QString sql = m_head;
-    sql.reserve(m_head.size() + qsizetype(count) * 6);
-    for (size_t i = 0; i < count; ++i) {
-        if (i % columns)
-            sql += u',';
-        else
-            sql += i ? QStringLiteral("),(") : QStringLiteral("(");
-        // A value's first cell takes the next number as a plain "?" does; only a repeat names its number.
-        sql += shape[i] == '1' ? u'?' + QString::number(m_slot[i]) : QStringLiteral("?");
-    }
-    sql += u')';
-    return &m_shared.emplace(std::move(shape), m_db.prepare(sql)).first->second;
-}
-
-QString FlatInsert::sqlFor(int rows) const
-{
-    QString sql = m_head;
-    sql.reserve(m_head.size() + rows * (m_tuple.size() + 1));
-    for (int r = 0; r < rows; ++r) {
-        if (r)
-            sql += u',';
-        sql += m_tuple;
-    }
-    return sql;
+    if (m_pending == 0)
+        return;
+    if (m_checksLeftOut && m_uncertain && !m_checksBack)
+        m_checksBack.emplace(m_db, false);
+    m_statements.run(m_cells.data(), m_pending, m_distinct, sameValue);
+    m_pending = 0;
+    m_uncertain = false;
 }
 
 } // namespace vorn::store

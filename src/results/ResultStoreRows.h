@@ -2,14 +2,13 @@
 #pragma once
 #include "platform/db/Database.h"
 #include "platform/db/FieldChecks.h"
+#include "results/InsertStatements.h"
 #include <QByteArray>
 #include <QHash>
 #include <QStringList>
 #include <cmath>
 #include <deque>
 #include <optional>
-#include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace vorn::store {
@@ -20,8 +19,7 @@ struct FlatCell {
     bool certain = false;
 };
 
-// Rows added to one table a batch at a time, every value a bound parameter (table and column names checked and
-// quoted). Where the table's checks are the ones this program writes, the rows say whether their cells certainly
+// Rows added to one table a batch at a time through InsertStatements. Where the table's checks are the ones this program writes, the rows say whether their cells certainly
 // pass them and SQLite leaves its own evaluation out; from the first batch holding a cell not certain to pass on,
 // the rows are written with SQLite's checks, so a refusal is the one the table has always given. (Turning the
 // checks on and off again would make SQLite prepare the batch's statement anew each time.) A refused row rolls the whole
@@ -76,18 +74,13 @@ private:
         bool certain = false;
     };
     const Text &text(int column, const vb::Variant &v);
-    QString sqlFor(int rows) const;
-    db::PreparedStatement *sharedStatement(size_t count); // for the batch's cells; nullptr: the plain statement
 
     db::Database &m_db;
     int m_columns;
     int m_batch;
-    QString m_head, m_tuple;
-    db::PreparedStatement m_full;
+    InsertStatements m_statements;
     std::vector<db::FlatValue> m_cells;
-    std::unordered_map<std::string, db::PreparedStatement> m_shared; // by which cells repeat the row before's
-    std::vector<int> m_slot;                                         // each cell's parameter number
-    std::vector<db::FlatValue> m_distinct;                           // the values of those parameters
+    std::vector<db::FlatValue> m_distinct; // the values bound once each
     db::FieldChecks m_checks;
     std::optional<db::ChecksLeftOut> m_checksLeftOut;
     std::optional<db::ChecksLeftOut> m_checksBack; // SQLite's checks again, once a batch needed them

@@ -205,15 +205,17 @@ TEST(Initialiser, ARunWithoutACurrentStudyLeavesNoneOfTheEarlierStudyInMemory)
     EXPECT_TRUE(state.ctx.ArrBltInDAP.isArray()) << "the built-in DAP sets are the program's, not the study's";
 }
 
-// At start-up the screen says what the check of the study database does; every page is read the first time and
-// after the file changed without being closed cleanly, the structure alone when it is as it was closed.
+// At start-up the screen says what the check of the study database does, and that reading every page ended;
+// every page is read the first time and after the file changed without being closed cleanly, the structure alone
+// when it is as it was closed.
 TEST(Initialiser, TheStartUpCheckSaysWhatItDoesAndReadsEveryPageOnlyWhereItProtects)
 {
     ProgramFolder pf;
     pf.writeSetup();
     ProgramFolder::buildStudy(pf.dbPath());
     ui::GTestServices services;
-    const QStringList everyPage{QStringLiteral("Checking every page of the study database..."), QString()};
+    const QStringList everyPage{QStringLiteral("Checking every page of the study database..."), QString(),
+                                QStringLiteral("done: Every page of the study database was checked: it is sound.")};
     const QStringList structure{QStringLiteral("Checking the structure of the study database..."), QString()};
     auto start = [&](const std::function<void(AppState &)> &during = {}) {
         AppState state;

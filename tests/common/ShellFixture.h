@@ -71,6 +71,7 @@ public:
     void setProgressValue(int value) override { values.push_back(value); }
     void setProgressVisible(bool visible) override { shown.push_back(visible); }
     void showBusy(const QString &what) override { busy.push_back(what); }
+    void showDone(const QString &what) override { busy.push_back(QStringLiteral("done: ") + what); }
     void setItemEnabled(const QString &item, bool enabled) override { items[item] = enabled; }
     void setItemCaption(const QString &item, const QString &caption) override { captions[item] = caption; }
     void setInitialiserArmed(bool a) override { armed = a; }

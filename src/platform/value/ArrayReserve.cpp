@@ -2,6 +2,7 @@
 #include "platform/value/ArrayReserve.h"
 #include <condition_variable>
 #include <mutex>
+#include <sys/mman.h>
 #include <thread>
 #include <unistd.h>
 
@@ -47,6 +48,23 @@ void touchPages(char *block, size_t bytes, const bool &stop)
     }
 }
 
+// Asks for the block's memory in huge pages where the system gives them on request: one fault then clears 2 MiB
+// instead of 4 KiB, and the loops over the arrays miss the address cache less. Only the whole huge pages inside
+// the block are asked for; the system may still give small ones.
+void askHugePages(char *block, size_t bytes)
+{
+#ifdef MADV_HUGEPAGE
+    constexpr uintptr_t huge = uintptr_t(1) << 21;
+    const uintptr_t from = (reinterpret_cast<uintptr_t>(block) + huge - 1) & ~(huge - 1);
+    const uintptr_t to = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(huge - 1);
+    if (to > from)
+        madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE);
+#else
+    (void)block;
+    (void)bytes;
+#endif
+}
+
 void prepareBlocks(ArrayReserve::State *s)
 {
     using Stage = ArrayReserve::State::Stage;
@@ -62,8 +80,10 @@ void prepareBlocks(ArrayReserve::State *s)
             bytes = s->blocks[i].bytes;
         }
         char *memory = static_cast<char *>(::operator new(bytes, std::nothrow));
-        if (memory)
+        if (memory) {
+            askHugePages(memory, bytes);
             touchPages(memory, bytes, s->stop);
+        }
         std::lock_guard lock(g_reserveMutex);
         s->blocks[i].memory = memory;
         s->blocks[i].stage = memory ? Stage::Ready : Stage::Skipped;
