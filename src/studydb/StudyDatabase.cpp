@@ -2,7 +2,7 @@
 #include "studydb/StudyDatabase.h"
 #include "platform/db/EngineError.h"
 #include "platform/ui/Notice.h"
-#include "platform/value/SafeSave.h"
+#include "platform/files/SafeSave.h"
 #include "studydb/StudySchema.h"
 #include <QDir>
 #include <QFile>

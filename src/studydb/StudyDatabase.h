@@ -2,7 +2,7 @@
 // (a new database is made from the built-in schema; the structure check writes vrnstru.log)
 #pragma once
 #include "platform/db/Database.h"
-#include "platform/value/SafeSave.h"
+#include "platform/files/SafeSave.h"
 #include "setup/VornSettings.h"
 #include "studydb/StudyLock.h"
 #include "studydb/StudyReport.h"

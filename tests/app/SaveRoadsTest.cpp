@@ -15,7 +15,7 @@
 #include "platform/grid/FlexGridModel.h"
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/Notice.h"
-#include "platform/value/SafeSave.h"
+#include "platform/files/SafeSave.h"
 #include "platform/value/VbError.h"
 #include "reports/ReportSaveAs.h"
 #include "results/RsltGridExport.h"

@@ -1,5 +1,5 @@
 // SafeSave and SafeReplace: whole-file saves over QSaveFile, and the replacing of files a library writes itself.
-#include "platform/value/SafeSave.h"
+#include "platform/files/SafeSave.h"
 #include "platform/value/VbError.h"
 #include <QDir>
 #include <QFile>
