@@ -159,7 +159,7 @@ TEST(StudyLock, AReadOnlyStudyNamesItsFileAndCauseWhenItOpens)
     pf.writeSetup();
     ProgramFolder::buildStudy(pf.dbPath());
     const QString other = pf.dbPath(QStringLiteral("other.mdb"));
-    ProgramFolder::buildStudy(other);
+    ProgramFolder::buildStudy(other, true);
     ASSERT_TRUE(QFile::setPermissions(other, QFile::ReadOwner));
     const QString cause
         = QStringLiteral("the file %1 cannot be written (Permission denied)").arg(QDir::toNativeSeparators(other));
@@ -169,9 +169,10 @@ TEST(StudyLock, AReadOnlyStudyNamesItsFileAndCauseWhenItOpens)
         FRMMAINMENU *w = run.start();
         ASSERT_NE(w, nullptr);
         run.ui.prompter.reset();
-        run.ui.prompter.answerFile(other).answerMsg(vbOK,
-                                                    QStringLiteral("The study database %1 is opened read-only: %2")
-                                                        .arg(QDir::toNativeSeparators(other), cause));
+        run.ui.prompter.answerFile(other)
+            .answerMsg(vbOK, QStringLiteral("The study database %1 is opened read-only: %2")
+                                 .arg(QDir::toNativeSeparators(other), cause))
+            .answerMsg(ui::vbNo, QStringLiteral("Few errors occured during Initalization of Vorn Data"));
         trigger(*w, "mnu_Open");
         run.runArmedInitialiser();
         EXPECT_TRUE(run.state.db.dbMain.isReadOnly());
