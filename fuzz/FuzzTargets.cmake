@@ -1,10 +1,10 @@
-# vorn_add_fuzz_targets(SOURCES): instrumented copies of the value layer and the formats library and one libFuzzer
+# vorn_add_fuzz_targets(SOURCES): instrumented copies of the value and files layers and the formats library and one libFuzzer
 # executable per reader; needs clang. The readers hand every cell to the value layer, so faults there count too.
 # The user-life-table target adds the exchange source that reads the text layout and the setup source that checks
 # the table it gives, which need no more.
 function(vorn_add_fuzz_targets formats_sources)
   set(flags -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
-  file(GLOB value_sources ${VORN_ROOT}/src/platform/value/*.cpp)
+  file(GLOB value_sources ${VORN_ROOT}/src/platform/value/*.cpp ${VORN_ROOT}/src/platform/files/*.cpp)
   add_library(vorn_value_fuzzing STATIC ${value_sources})
   target_compile_options(vorn_value_fuzzing PRIVATE ${flags})
   target_include_directories(vorn_value_fuzzing PUBLIC ${VORN_ROOT}/src)

@@ -7,7 +7,7 @@
 #include "platform/ui/Prompter.h"
 #include "platform/ui/Sounds.h"
 #include "platform/ui/UiServices.h"
-#include "platform/value/SafeSave.h"
+#include "platform/files/SafeSave.h"
 #include "setup/SetupFile.h"
 #include "setup/frmVORNSetup.h"
 #include <QDir>

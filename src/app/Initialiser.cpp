@@ -9,7 +9,7 @@
 #include "platform/ui/Sounds.h"
 #include "platform/ui/UiServices.h"
 #include "platform/value/Runtime.h"
-#include "platform/value/SafeSave.h"
+#include "platform/files/SafeSave.h"
 #include "setup/SetupFile.h"
 #include "setup/frmVORNSetup.h"
 #include "studydb/StudyLoaders.h"

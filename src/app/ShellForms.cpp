@@ -68,7 +68,7 @@ void openAppliedDatabase(const QString &path)
         && QFileInfo(db.dbMain.path()).absoluteFilePath() == QFileInfo(path).absoluteFilePath()) {
         // The same study: what memory holds of it stays. Opened read-only while another program held it, it is
         // opened for changes once that program has let it go.
-        if (db.readOnlyNotice.isEmpty() || studyLockHolder(path))
+        if (db.readOnlyNotice.isEmpty() || vb::studyLockHolder(path))
             return;
     } else {
         forgetResultsOfTheDatabase(appState());

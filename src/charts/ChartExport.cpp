@@ -2,7 +2,7 @@
 #include "charts/ChartExport.h"
 #include "charts/ChartFiles.h"
 #include "platform/value/Runtime.h"
-#include "platform/value/SafeSave.h"
+#include "platform/files/SafeSave.h"
 #include "platform/value/VbError.h"
 #include <QDir>
 #include <QFileInfo>

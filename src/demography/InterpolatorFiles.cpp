@@ -1,7 +1,7 @@
 #include "demography/InterpolatorFiles.h"
 #include "platform/formats/ExchangeDriver.h"
 #include "platform/value/Runtime.h"
-#include "platform/value/SafeSave.h"
+#include "platform/files/SafeSave.h"
 #include "util/ExportArr.h"
 #include "util/ImportToArr.h"
 #include <QFileInfo>

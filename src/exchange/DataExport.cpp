@@ -11,7 +11,7 @@
 #include "platform/formats/Wk1Format.h"
 #include "platform/formats/WorksheetDatabase.h"
 #include "platform/value/Runtime.h"
-#include "platform/value/SafeSave.h"
+#include "platform/files/SafeSave.h"
 #include "platform/value/VbError.h"
 #include "util/DelimitedText.h"
 #include "util/ExportArr.h"

@@ -5,7 +5,7 @@
 #include "platform/db/Identifier.h"
 #include "platform/formats/TextCodec.h"
 #include "platform/value/Runtime.h"
-#include "platform/value/SafeSave.h"
+#include "platform/files/SafeSave.h"
 #include "util/ExportArr.h"
 #include <QFileInfo>
 #include "platform/value/VbError.h"

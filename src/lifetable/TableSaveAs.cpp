@@ -8,7 +8,7 @@
 #include "platform/ui/Prompter.h"
 #include "platform/ui/UiServices.h"
 #include "platform/value/Runtime.h"
-#include "platform/value/SafeSave.h"
+#include "platform/files/SafeSave.h"
 #include "platform/value/VbError.h"
 #include "util/DelimitedText.h"
 #include "util/ExportArr.h"

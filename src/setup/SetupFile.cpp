@@ -4,7 +4,7 @@
 #include "setup/StpLineReader.h"
 #include "setup/StdLifeTable.h"
 #include "platform/value/Runtime.h"
-#include "platform/value/SafeSave.h"
+#include "platform/files/SafeSave.h"
 #include "platform/value/VbError.h"
 #include <QDir>
 #include <QFileInfo>

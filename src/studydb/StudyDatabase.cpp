@@ -2,7 +2,7 @@
 #include "studydb/StudyDatabase.h"
 #include "platform/db/EngineError.h"
 #include "platform/ui/Notice.h"
-#include "platform/value/SafeSave.h"
+#include "platform/files/SafeSave.h"
 #include "studydb/StudySchema.h"
 #include <QDir>
 #include <QFile>
@@ -146,10 +146,10 @@ NewDatabaseOutcome CreateNewDatabase(StudyDbState &state, VornSettings &settings
                 throw vb::VbError(vb::err::PermissionDenied,
                                   QStringLiteral("The database %1 is in use and cannot be replaced.")
                                       .arg(QDir::toNativeSeparators(path)));
-            if (const auto holder = studyLockHolder(path))
+            if (const auto holder = vb::studyLockHolder(path))
                 throw vb::VbError(vb::err::PermissionDenied,
                                   QStringLiteral("The database %1 is in use by %2 and cannot be replaced.")
-                                      .arg(QDir::toNativeSeparators(path), describeHolder(*holder)));
+                                      .arg(QDir::toNativeSeparators(path), vb::describeHolder(*holder)));
         }
         createStudyDatabase(path);
         const QFileInfo fi(path);
@@ -168,21 +168,36 @@ void OpenStudyDatabase(StudyDbState &state, const QString &path)
 {
     CloseStudyDatabase(state);
     const bool sound = !state.soundList.isEmpty() && pageCheckNeeded(state.soundList, path) == PageCheck::StructureOnly;
-    const bool held = state.lock.take(path) == StudyLock::Outcome::Held;
+    const vb::StudyLock::Outcome lock = state.lock.take(path);
+    const bool readOnly = lock != vb::StudyLock::Outcome::Taken;
     try {
-        if (held) {
+        if (readOnly) {
             const QString file = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
-            const QString holder = describeHolder(state.lock.holder());
             state.dbMain.open(path, db::Database::Access::ReadOnly);
-            state.dbMain.setWriteRefusal(
-                QStringLiteral("The study database %1 cannot be changed here: %2 has it open for changes, so this "
-                               "program opened it read-only. Close it there and open it here again to change it.")
-                    .arg(file, holder));
-            state.readOnlyNotice
-                = QStringLiteral("The study database %1 is open for changes in %2. It is opened here read-only: it "
-                                 "can be viewed, but nothing in it can be changed (no zap, import, study setup or "
-                                 "stored results) until that program closes it.")
-                      .arg(file, holder);
+            if (lock == vb::StudyLock::Outcome::Held) {
+                const QString holder = vb::describeHolder(state.lock.holder());
+                state.dbMain.setWriteRefusal(
+                    QStringLiteral("The study database %1 cannot be changed here: %2 has it open for changes, so "
+                                   "this program opened it read-only. Close it there and open it here again to "
+                                   "change it.")
+                        .arg(file, holder));
+                state.readOnlyNotice
+                    = QStringLiteral("The study database %1 is open for changes in %2. It is opened here read-only: "
+                                     "it can be viewed, but nothing in it can be changed (no zap, import, study setup "
+                                     "or stored results) until that program closes it. %3")
+                          .arg(file, holder, vb::holderGoneAdvice(state.lock.holder()));
+            } else {
+                const QString why = state.lock.reason();
+                state.dbMain.setWriteRefusal(
+                    QStringLiteral("The study database %1 cannot be changed: %2, so it was opened read-only.")
+                        .arg(file, why));
+                state.readOnlyNotice
+                    = QStringLiteral("The study database %1 is opened read-only: %2. It can be viewed, but nothing in "
+                                     "it can be changed (no zap, import, study setup or stored results). To change "
+                                     "it, make it writable, or copy it to a folder that can be written, and open it "
+                                     "again.")
+                          .arg(file, why);
+            }
         } else {
             state.dbMain.open(path);
         }
@@ -194,7 +209,7 @@ void OpenStudyDatabase(StudyDbState &state, const QString &path)
     }
     state.sDBFile = state.dbMain.path();
     // A copy that only reads the file does not vouch for it: the holder may be in the middle of a change.
-    state.openedSound = sound && !held;
+    state.openedSound = sound && !readOnly;
     state.protection = vb::ProtectedFile(state.sDBFile, QStringLiteral("the open study database"));
 }
 
@@ -393,7 +408,7 @@ QStringList checkCandidate(const QString &path, bool pages)
     // behind: the file is read with the engine's locks, as that program lets it be read.
     const bool leftOver = (QFileInfo(abs + QStringLiteral("-journal")).size() > 0
                            || QFileInfo::exists(abs + QStringLiteral("-wal")))
-                          && !studyLockHolder(abs);
+                          && !vb::studyLockHolder(abs);
     // Without a "-wal" beside it a write-ahead-log file holds all of its content itself, and no program has it
     // open for writing: it is read as it stands, leaving nothing beside it.
     db::Database d;

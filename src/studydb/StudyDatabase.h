@@ -2,9 +2,9 @@
 // (a new database is made from the built-in schema; the structure check writes vrnstru.log)
 #pragma once
 #include "platform/db/Database.h"
-#include "platform/value/SafeSave.h"
+#include "platform/files/SafeSave.h"
+#include "platform/files/StudyLock.h"
 #include "setup/VornSettings.h"
-#include "studydb/StudyLock.h"
 #include "studydb/StudyReport.h"
 #include <QString>
 #include <QStringList>
@@ -21,7 +21,7 @@ class Questions;
 struct StudyDbState {
     // Held while dbMain is open for changes: a second copy of the program that opens the same study opens it
     // read-only. Declared first, so it is let go only after dbMain is closed.
-    StudyLock lock;
+    vb::StudyLock lock;
     db::Database dbMain; // closed when no database is open
     QString sDBFile;     // full path of the open database file; empty when none
     bool bNewDB = false; // True from File > New until the first study is applied or the database abandoned
@@ -29,8 +29,8 @@ struct StudyDbState {
     // open file was on it, unchanged, when it was opened, so closing it cleanly puts it back.
     QString soundList;
     bool openedSound = false;
-    // Why dbMain is read-only (another program holds the study), to be shown when it is opened; empty when it
-    // is not.
+    // Why dbMain is read-only (another program holds the study, its file or folder cannot be written), to be
+    // shown when it is opened; empty when it is not.
     QString readOnlyNotice;
     // While the study is open, no save of this program replaces or writes its file, by any name.
     vb::ProtectedFile protection;
@@ -67,9 +67,10 @@ NewDatabaseOutcome CreateNewDatabase(StudyDbState &state, VornSettings &settings
 // Opens the study database at path as dbMain (closing any open one) and records its path in sDBFile.
 // Throws vb::VbError (3024 missing, 3343 not a database ...); on failure nothing stays open.
 // The study's lock is taken for as long as it stays open. When another program holds it, the study is opened
-// read-only: readOnlyNotice names that program, and every write to dbMain is refused (3027) with a text that
-// says why, so nothing this copy does changes the study. A folder where no lock file can be made (one that
-// cannot be written) opens the study as before, without a lock.
+// read-only: readOnlyNotice names that program and what to do when it is gone, and every write to dbMain is
+// refused (3027) with a text that says why, so nothing this copy does changes the study. A study whose file or
+// folder cannot be written, or that cannot be locked, is opened read-only too, readOnlyNotice naming the file and
+// the cause.
 void OpenStudyDatabase(StudyDbState &state, const QString &path);
 // Closes dbMain (File > Close and the toolbar's Close Database) and releases its lock; a file that was sound
 // when it was opened is recorded as closed cleanly.

@@ -6,7 +6,7 @@
 #include "platform/formats/TextDriver.h"
 #include "platform/ui/Notice.h"
 #include "platform/value/Runtime.h"
-#include "platform/value/SafeSave.h"
+#include "platform/files/SafeSave.h"
 #include "util/DelimitedText.h"
 #include "util/UtilErrors.h"
 #include <QDir>

@@ -15,7 +15,7 @@
 #include "platform/grid/FlexGridModel.h"
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/Notice.h"
-#include "platform/value/SafeSave.h"
+#include "platform/files/SafeSave.h"
 #include "platform/value/VbError.h"
 #include "reports/ReportSaveAs.h"
 #include "results/RsltGridExport.h"
@@ -33,7 +33,15 @@
 #include <QPushButton>
 #include <QTest>
 #include "FileSizeLimit.h"
+#include "StudyHolder.h"
+#include "charts/ChartExport.h"
+#include "demography/InterpolatorFiles.h"
+#include "platform/chart/Picture.h"
+#include <QDirIterator>
+#include <QImage>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <set>
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -101,9 +109,13 @@ QString thrown(const std::function<void()> &fn)
 struct RoadCase {
     const char *name;
     Road road;
+    const char *file;        // the source file of the road, under src/
+    const char *ext = "mdb"; // the kind of file it writes, which the study is named as
 };
 
-const QString kRefused = QStringLiteral("is the open study database");
+// What a refusal says: the open study's own, or another program's (set by the test of that).
+const QString kOwnStudy = QStringLiteral("is the open study database");
+QString refused = kOwnStudy;
 
 const RoadCase kStudyRoads[] = {
     {"result grid Save As",
@@ -111,82 +123,121 @@ const RoadCase kStudyRoads[] = {
          grid::FlexGridModel g;
          fillGrid(g);
          RsltExportState st;
-         w.ui.prompter.answerFile(t).answerMsg(ui::vbOK, kRefused);
+         w.ui.prompter.answerFile(t).answerMsg(ui::vbOK, refused);
          rsltSaveAs(g, st, w.dir->path());
          return QString();
-     }},
+     },
+     "results/RsltGridExport.cpp"},
     {"report Save As, each window",
      [](World &w, const QString &t) {
          for (auto window :
               {reports::ReportWindow::Detail, reports::ReportWindow::Unit, reports::ReportWindow::Aggregate}) {
-             w.ui.prompter.answerMsg(ui::vbOK, kRefused);
+             w.ui.prompter.answerMsg(ui::vbOK, refused);
              EXPECT_FALSE(reports::writeReportFile(window, {rows2D(), names2()}, t));
          }
          return QString();
-     }},
+     },
+     "reports/ReportSaveAs.cpp"},
     {"life table Save As",
      [](World &w, const QString &t) {
          ui::CommonDialog dlg;
-         w.ui.prompter.answerFile(t).answerMsg(ui::vbOK, kRefused);
+         w.ui.prompter.answerFile(t).answerMsg(ui::vbOK, refused);
          EXPECT_FALSE(saveTableAs(TableSave{rows2D(), names2(), w.dir->path(), {}}, dlg));
          return QString();
-     }},
+     },
+     "lifetable/TableSaveAs.cpp"},
     {"SaveArrToFile as a database",
      [](World &w, const QString &t) {
-         w.ui.prompter.answerMsg(ui::vbYes, "already exists").answerMsg(ui::vbOK, kRefused);
+         w.ui.prompter.answerMsg(ui::vbYes, "already exists").answerMsg(ui::vbOK, refused);
          EXPECT_FALSE(SaveArrToFile(rows2D(), 2, savekind::Database, t, "Grid"));
          return QString();
-     }},
+     },
+     "util/SaveArrToFile.cpp"},
     {"ExportArr adding a table",
      [](World &w, const QString &t) {
          ui::PrompterNotices shown(w.ui.prompter);
-         w.ui.prompter.answerMsg(ui::vbOK, kRefused);
+         w.ui.prompter.answerMsg(ui::vbOK, refused);
          EXPECT_FALSE(ExportArr(rows2D(), t, "NewTable", true, &shown, names2()));
          return QString();
-     }},
+     },
+     "util/ExportArr.cpp"},
     {"ExportArrOver",
      [](World &, const QString &t) {
          ui::PrompterNotices shown;
          return thrown([&] { ExportArrOver(rows2D(), t, "Grid", &shown, names2()); });
-     }},
+     },
+     "util/ExportArr.cpp"},
     {"dictionary export",
      [](World &w, const QString &t) {
-         w.ui.prompter.answerMsg(ui::vbOK, kRefused);
+         w.ui.prompter.answerMsg(ui::vbOK, refused);
          ui::PrompterQuestions asks(w.ui.prompter);
          const ExportPlan plan = planExport("COBDCT", t, w.db.dbMain, w.settings, w.ctx.sBDSId, asks);
          ui::showNotices(plan.notices, w.ui.prompter);
          EXPECT_FALSE(plan.ready);
          return QString();
-     }},
+     },
+     "exchange/DataExport.cpp"},
     {"study data export",
      [](World &w, const QString &t) {
-         w.ui.prompter.answerMsg(ui::vbOK, kRefused);
+         w.ui.prompter.answerMsg(ui::vbOK, refused);
          ui::PrompterQuestions asks(w.ui.prompter);
          const exchange::Outcome r = ExportStudyData(StudyDataKind::Population, t, w.db.dbMain, w.ctx, asks);
          ui::showNotices(r.notices, w.ui.prompter);
          EXPECT_FALSE(r.ok);
          return QString();
-     }},
+     },
+     "exchange/ExchangeRows.cpp"},
     {"user life table export",
      [](World &w, const QString &t) {
          vb::VArray lt = vb::VArray::make2D(1, 3);
          lt(0, 0) = vb::Variant(0.0);
          lt(0, 1) = vb::Variant(82.5);
          lt(0, 2) = vb::Variant(80.0);
-         w.ui.prompter.answerMsg(ui::vbOK, kRefused);
+         w.ui.prompter.answerMsg(ui::vbOK, refused);
          ui::PrompterQuestions asks(w.ui.prompter);
          const exchange::Outcome r = exportUserLifeTable(vb::Variant(lt), t, w.settings, asks);
          ui::showNotices(r.notices, w.ui.prompter);
          EXPECT_FALSE(r.ok);
          return QString();
-     }},
-    {"new study database over it", [](World &, const QString &t) { return thrown([&] { createStudyDatabase(t); }); }},
+     },
+     "exchange/UserLifeTable.cpp"},
+    {"new study database over it", [](World &, const QString &t) { return thrown([&] { createStudyDatabase(t); }); },
+     "studydb/StudyDatabase.cpp"},
     {"a whole-file exchange write",
-     [](World &, const QString &t) { return thrown([&] { formats::saveFile(t, "x"); }); }},
+     [](World &, const QString &t) { return thrown([&] { formats::saveFile(t, "x"); }); },
+     "platform/formats/ExchangeTypes.cpp"},
     {"the database driver opened to write",
      [](World &, const QString &t) {
          return thrown([&] { formats::makeDriver(formats::Kind::Database)->open(t, formats::OpenMode::ReadWrite); });
-     }},
+     },
+     "platform/formats/DatabaseDriver.cpp"},
+    {"interpolator result",
+     [](World &, const QString &t) {
+         ui::PrompterNotices shown;
+         QString message;
+         EXPECT_FALSE(demog::writeInterpolatorResult(rows2D(), t, &shown, &message));
+         return message;
+     },
+     "demography/InterpolatorFiles.cpp"},
+    {"chart data workbook",
+     [](World &, const QString &t) {
+         QString error;
+         charts::ChartState charts;
+         charts.ArrGphData.resize(size_t(charts::kChartCount));
+         EXPECT_FALSE(charts::writeChartWorkbook(charts, VornSettings{}, t, &error));
+         return error;
+     },
+     "charts/ChartExport.cpp"},
+    {"picture",
+     [](World &, const QString &t) {
+         QString error;
+         QImage image(4, 4, QImage::Format_RGB32);
+         image.fill(Qt::white);
+         EXPECT_TRUE(chart::savePicture(image, t, chart::PictureKind::Png, &error).isEmpty());
+         return error;
+     },
+     "platform/chart/Picture.cpp", "png"},
+
 };
 
 class StudyRoads : public ::testing::TestWithParam<RoadCase>
@@ -195,21 +246,34 @@ class StudyRoads : public ::testing::TestWithParam<RoadCase>
 
 } // namespace
 
+// The study under the road's kind of name, a hard link to it and a symbolic link in a folder "sub".
+struct StudyNames {
+    QString study, hard, soft, relative;
+    StudyNames(const World &w, const char *ext)
+    {
+        const QString e = QString::fromLatin1(ext);
+        study = w.path("study." + e);
+        shelltest::ProgramFolder::buildStudy(study);
+        EXPECT_TRUE(QDir(w.dir->path()).mkdir("sub"));
+        hard = w.path("sub/hard." + e);
+        soft = w.path("sub/soft." + e);
+        relative = w.path("sub/../study." + e);
+        EXPECT_EQ(::link(QFile::encodeName(study).constData(), QFile::encodeName(hard).constData()), 0);
+        EXPECT_TRUE(QFile::link(study, soft));
+    }
+};
+
 TEST_P(StudyRoads, NeverReplaceOrWriteTheOpenStudy)
 {
     World w;
-    const QString study = w.path("study.mdb");
-    shelltest::ProgramFolder::buildStudy(study);
+    const StudyNames n(w, GetParam().ext);
+    const QString &study = n.study, &hard = n.hard, &soft = n.soft;
     OpenStudyDatabase(w.db, study);
     w.ctx.sBDSId = "S1";
     w.ctx.iBDSYear = 2000;
-    ASSERT_TRUE(QDir(w.dir->path()).mkdir("sub"));
-    const QString hard = w.path("sub/hard.mdb"), soft = w.path("sub/soft.mdb");
-    ASSERT_EQ(::link(QFile::encodeName(study).constData(), QFile::encodeName(hard).constData()), 0);
-    ASSERT_TRUE(QFile::link(study, soft));
     const int tables = int(w.db.dbMain.tables().size());
 
-    for (const QString &name : {study, w.path("sub/../study.mdb"), hard, soft}) {
+    for (const QString &name : {study, n.relative, hard, soft}) {
         SCOPED_TRACE(name.toStdString());
         const QByteArray before = vorntest::readFileBytes(study);
         QString said = GetParam().road(w, name);
@@ -218,7 +282,7 @@ TEST_P(StudyRoads, NeverReplaceOrWriteTheOpenStudy)
         EXPECT_EQ(vorntest::readFileBytes(study), before) << "the study is as it was";
         EXPECT_TRUE(QFileInfo(soft).isSymLink());
         EXPECT_TRUE(said.contains(QDir::toNativeSeparators(QFileInfo(name).absoluteFilePath()))
-                    && said.contains(kRefused))
+                    && said.contains(refused))
             << said.toStdString();
         // The next store goes to the study the program has open.
         EXPECT_NO_THROW(w.db.dbMain.execute("CREATE TABLE IF NOT EXISTS probe (x INTEGER)"));
@@ -232,6 +296,40 @@ TEST_P(StudyRoads, NeverReplaceOrWriteTheOpenStudy)
     EXPECT_TRUE(vb::writeRefusal(hard).isEmpty());
 }
 
+// The same roads aimed at a study another copy of the program holds, by any of its names: each is refused naming
+// that program (a hard link in another folder leads to no lock file, and names no program), the file keeps every
+// byte, and the holder goes on storing. Before, only this program's own study was refused.
+TEST_P(StudyRoads, NeverReplaceOrWriteAStudyAnotherProgramHolds)
+{
+    World w;
+    const StudyNames n(w, GetParam().ext);
+    const QString mine = w.path("mine.mdb");
+    shelltest::ProgramFolder::buildStudy(mine);
+    OpenStudyDatabase(w.db, mine);
+    w.ctx.sBDSId = "S1";
+    w.ctx.iBDSYear = 2000;
+    vorntest::StudyHolder holder(n.study);
+    ASSERT_EQ(holder.opened, "held");
+    const QString named = QStringLiteral("study_holder (process %1 ").arg(holder.pid());
+    refused = QStringLiteral("is open for changes in");
+    for (const QString &name : {n.study, n.relative, n.hard, n.soft}) {
+        SCOPED_TRACE(name.toStdString());
+        const QByteArray before = vorntest::readFileBytes(n.study);
+        QString said = GetParam().road(w, name);
+        said += "|" + w.ui.prompter.texts().join("|");
+        w.ui.prompter.reset();
+        EXPECT_EQ(vorntest::readFileBytes(n.study), before) << "the study is as it was";
+        EXPECT_TRUE(said.contains(QDir::toNativeSeparators(QFileInfo(name).absoluteFilePath()))
+                    && said.contains(refused))
+            << said.toStdString();
+        EXPECT_EQ(said.contains(named), name != n.hard) << said.toStdString();
+        EXPECT_EQ(holder.ask("write"), "written");
+    }
+    refused = kOwnStudy;
+    EXPECT_EQ(QDir(w.dir->path()).entryList({".vornsave-*"}, QDir::AllEntries | QDir::Hidden).size(), 0);
+    EXPECT_EQ(holder.quit(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Roads, StudyRoads, ::testing::ValuesIn(kStudyRoads), [](const auto &info) {
     std::string n = info.param.name;
     for (char &c : n)
@@ -239,6 +337,42 @@ INSTANTIATE_TEST_SUITE_P(Roads, StudyRoads, ::testing::ValuesIn(kStudyRoads), []
             c = '_';
     return n;
 });
+
+// The roads above are the program's own: every source file that writes a file through the save primitives, or asks
+// the write check itself, is one of them, found in the code. Left out are the primitives' own layers (files, and
+// the exchange drivers the roads reach) and the writers of the program's own files, whose names no user gives.
+TEST(StudyRoads, EveryCallerOfTheSavePrimitivesIsARoad)
+{
+    const QRegularExpression call(
+        QStringLiteral("(?<![A-Za-z0-9_])(SafeSave|SafeReplace|SafeSave::writeFile|saveFile|writeRefusal)\\s*[({]"));
+    const QRegularExpression member(QStringLiteral("(?<![A-Za-z0-9_])vb::Safe(Save|Replace)\\s+[A-Za-z_]+\\s*[({]"));
+    const QStringList ownFiles{"setup/SetupFile.cpp", "app/Initialiser.cpp", "app/FileCommands.cpp"};
+    const QDir src(QStringLiteral(VORN_SOURCE_DIR));
+    std::set<QString> callers;
+    for (QDirIterator it(src.path(), {"*.cpp"}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        const QString path = it.next();
+        const QString rel = src.relativeFilePath(path);
+        if (rel.startsWith("platform/files/")
+            || (rel.startsWith("platform/formats/") && rel != "platform/formats/ExchangeTypes.cpp"
+                && rel != "platform/formats/DatabaseDriver.cpp")
+            || ownFiles.contains(rel))
+            continue;
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        for (const QString &line : QString::fromUtf8(f.readAll()).split('\n')) {
+            const QString code = line.section("//", 0, 0);
+            if (call.match(code).hasMatch() || member.match(code).hasMatch()) {
+                callers.insert(rel);
+                break;
+            }
+        }
+    }
+    std::set<QString> roads;
+    for (const RoadCase &c : kStudyRoads)
+        roads.insert(QString::fromLatin1(c.file));
+    EXPECT_EQ(QStringList(callers.begin(), callers.end()).join(", ").toStdString(),
+              QStringList(roads.begin(), roads.end()).join(", ").toStdString());
+}
 
 namespace {
 
@@ -446,14 +580,14 @@ TEST(SaveRoads, TheOpenDemoStudyIsRefusedFromTheGridAndTheExportMenu)
     auto *grid = qobject_cast<frmShowRslt *>(run.ui.forms.loaded(QString::fromLatin1(frmShowRslt::kFormName)));
     ASSERT_NE(grid, nullptr);
     run.ui.prompter.reset();
-    run.ui.prompter.answerFile(study).answerMsg(ui::vbOK, kRefused);
+    run.ui.prompter.answerFile(study).answerMsg(ui::vbOK, refused);
     QTest::mouseClick(grid->cmdSavAs(), Qt::LeftButton);
     EXPECT_TRUE(run.ui.prompter.texts().join("|").contains(QDir::toNativeSeparators(study)))
         << run.ui.prompter.texts().join(" | ").toStdString();
     EXPECT_FALSE(run.ui.prompter.texts().join("|").contains("exported successfully"));
 
     run.ui.prompter.reset();
-    run.ui.prompter.answerFile(study).answerMsg(ui::vbOK, kRefused);
+    run.ui.prompter.answerFile(study).answerMsg(ui::vbOK, refused);
     QAction *causes = w->item(QStringLiteral("mnu_ExpCOBDict"));
     ASSERT_NE(causes, nullptr);
     causes->trigger();

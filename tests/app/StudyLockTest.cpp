@@ -4,6 +4,7 @@
 #include "DemoProgram.h"
 #include "QtPrint.h"
 #include "ShellFixture.h"
+#include "NoFilePrivileges.h"
 #include "StudyHolder.h"
 #include "TestDirs.h"
 #include "results/frmCompDALY.h"
@@ -148,4 +149,42 @@ TEST(StudyLock, OpeningAnotherStudyOrClosingLetsTheStudyGo)
     ASSERT_FALSE(run.state.db.dbMain.isOpen());
     EXPECT_EQ(StudyHolder(other).opened, "held") << "File > Close let it go";
     EXPECT_TRUE(run.ui.prompter.unexpected().empty()) << run.ui.prompter.texts().join('\n').toStdString();
+}
+
+// A study whose file cannot be written opens read-only through File > Open, and the notice at opening names the
+// file and the cause; a zap is then refused with that reason, not the engine's bare "read-only".
+TEST(StudyLock, AReadOnlyStudyNamesItsFileAndCauseWhenItOpens)
+{
+    ProgramFolder pf;
+    pf.writeSetup();
+    ProgramFolder::buildStudy(pf.dbPath());
+    const QString other = pf.dbPath(QStringLiteral("other.mdb"));
+    ProgramFolder::buildStudy(other, true);
+    ASSERT_TRUE(QFile::setPermissions(other, QFile::ReadOwner));
+    const QString cause
+        = QStringLiteral("the file %1 cannot be written (Permission denied)").arg(QDir::toNativeSeparators(other));
+    {
+        vorntest::NoFilePrivileges asUser;
+        ShellRun run(pf.path);
+        FRMMAINMENU *w = run.start();
+        ASSERT_NE(w, nullptr);
+        run.ui.prompter.reset();
+        run.ui.prompter.answerFile(other)
+            .answerMsg(vbOK, QStringLiteral("The study database %1 is opened read-only: %2")
+                                 .arg(QDir::toNativeSeparators(other), cause))
+            .answerMsg(ui::vbNo, QStringLiteral("Few errors occured during Initalization of Vorn Data"));
+        trigger(*w, "mnu_Open");
+        run.runArmedInitialiser();
+        EXPECT_TRUE(run.state.db.dbMain.isReadOnly());
+        EXPECT_TRUE(run.ui.prompter.unexpected().empty()) << run.ui.prompter.texts().join('\n').toStdString();
+
+        run.ui.prompter.reset();
+        run.ui.prompter
+            .answerMsg(vbYes,
+                       QStringLiteral("Are you sure you want to purge the already existing data tables and Results"))
+            .answerMsg(vbOK, cause);
+        trigger(*w, "Mnu_Submnu_ExtStDt");
+        EXPECT_TRUE(run.ui.prompter.unexpected().empty()) << run.ui.prompter.texts().join('\n').toStdString();
+    }
+    QFile::setPermissions(other, QFile::ReadOwner | QFile::WriteOwner);
 }

@@ -4,6 +4,7 @@
 #include "ScriptedPrompter.h"
 #include "ScriptedUi.h"
 #include "StudyFixture.h"
+#include "NoFilePrivileges.h"
 #include "StudyHolder.h"
 #include "TestDirs.h"
 #include "platform/db/EngineError.h"
@@ -12,9 +13,12 @@
 #include <QFileInfo>
 #include <QSysInfo>
 #include <functional>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 using namespace vorn;
+using vb::studyLockHolder;
+using vb::studyLockPath;
 using vorntest::StudyHolder;
 
 namespace {
@@ -181,4 +185,120 @@ TEST(StudyLock, TheLockGoesWhenTheStudyClosesOrItsProgramEnds)
     here.dbMain.execute(QStringLiteral("DELETE FROM UserComments"));
     StudyHolder after(study.path);
     EXPECT_EQ(after.opened, "read-only");
+}
+
+// The study is the file, whatever name opens it: a copy that opens it through a symbolic link, a hard link or a
+// second path while another holds it opens it read-only, naming the holder, and the other way round. Before, each
+// name had a lock of its own and both copies wrote.
+TEST(StudyLock, EveryNameOfTheStudyIsTheSameStudy)
+{
+    Study study;
+    const QString dir = study.dir->path();
+    ASSERT_TRUE(QDir(dir).mkdir("sub"));
+    ASSERT_TRUE(QFile::link(dir, QDir(dir).filePath("linked")));
+    const QString soft = QDir(dir).filePath("sub/soft.mdb"), hard = QDir(dir).filePath("hard.mdb");
+    ASSERT_TRUE(QFile::link(study.path, soft));
+    ASSERT_EQ(::link(QFile::encodeName(study.path).constData(), QFile::encodeName(hard).constData()), 0);
+    const QString second = QDir(dir).filePath("linked/study.mdb");
+    for (const QString &name : {soft, hard, second}) {
+        SCOPED_TRACE(name.toStdString());
+        {
+            StudyHolder holder(study.path);
+            ASSERT_EQ(holder.opened, "held");
+            StudyDbState here;
+            OpenStudyDatabase(here, name);
+            EXPECT_TRUE(here.dbMain.isReadOnly());
+            EXPECT_TRUE(here.readOnlyNotice.contains(
+                name == hard ? QStringLiteral("another program")
+                             : QStringLiteral("study_holder (process %1 ").arg(holder.pid())))
+                << here.readOnlyNotice.toStdString();
+        }
+        StudyDbState here;
+        OpenStudyDatabase(here, name);
+        EXPECT_FALSE(here.dbMain.isReadOnly());
+        EXPECT_EQ(StudyHolder(study.path).opened, "read-only");
+        EXPECT_EQ(StudyHolder(name).opened, "read-only");
+    }
+}
+
+// A lock file left without a holder does not keep the study read-only: it is taken over at opening, and File >
+// New replaces the study only when nobody holds it. A lock from another host keeps the study read-only, and the
+// notice says what to do when that program is gone.
+TEST(StudyLock, ALockFileWithoutAHolderIsTakenOverAndOneFromAnotherHostIsExplained)
+{
+    for (const QByteArray &left : {QByteArray(), QByteArray("garbage"), QByteArray("0\n\n\n")}) {
+        Study study;
+        QFile lock(studyLockPath(study.path));
+        ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+        lock.write(left);
+        lock.close();
+        StudyDbState here;
+        OpenStudyDatabase(here, study.path);
+        EXPECT_FALSE(here.dbMain.isReadOnly()) << left.toStdString();
+        EXPECT_TRUE(here.readOnlyNotice.isEmpty()) << here.readOnlyNotice.toStdString();
+        EXPECT_EQ(StudyHolder(study.path).opened, "read-only");
+    }
+    Study study;
+    QFile lock(studyLockPath(study.path));
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+    lock.write("4242\nvorn\nlab-elsewhere\n");
+    lock.close();
+    StudyDbState here;
+    OpenStudyDatabase(here, study.path);
+    EXPECT_TRUE(here.dbMain.isReadOnly());
+    const QString notice = here.readOnlyNotice;
+    EXPECT_TRUE(notice.contains("vorn (process 4242 on host lab-elsewhere")) << notice.toStdString();
+    EXPECT_TRUE(notice.contains(QStringLiteral("If that program no longer runs on host lab-elsewhere (it ended, or "
+                                               "that computer was switched off), delete the lock file %1 and open "
+                                               "the study again.")
+                                    .arg(QDir::toNativeSeparators(lock.fileName()))))
+        << notice.toStdString();
+}
+
+// A study whose file or folder cannot be written says so as it opens, naming the file and the cause, and a change
+// is refused with the same reason instead of the engine's bare "read-only". A name too long for a lock file beside
+// it still locks the study: a second program opens it read-only.
+TEST(StudyLock, AReadOnlyStudySaysWhyAtOpeningAndAStudyWithoutALockFileIsStillLocked)
+{
+    struct Case {
+        const char *what;
+        bool folder;
+        const char *cause;
+    };
+    for (const Case &c : {Case{"file", false, "the file %1 cannot be written (Permission denied)"},
+                          Case{"folder", true, "the folder %1 cannot be written (Permission denied)"}}) {
+        SCOPED_TRACE(c.what);
+        Study study;
+        const QString file = QDir::toNativeSeparators(study.path);
+        const QString target = c.folder ? study.dir->path() : study.path;
+        const QFile::Permissions was = QFile::permissions(target);
+        ASSERT_TRUE(QFile::setPermissions(target, c.folder ? QFile::ReadOwner | QFile::ExeOwner : QFile::ReadOwner));
+        {
+            vorntest::NoFilePrivileges asUser;
+            StudyDbState here;
+            OpenStudyDatabase(here, study.path);
+            EXPECT_TRUE(here.dbMain.isReadOnly());
+            const QString cause = QString::fromLatin1(c.cause).arg(QDir::toNativeSeparators(c.folder ? study.dir->path()
+                                                                                                     : study.path));
+            EXPECT_TRUE(here.readOnlyNotice.startsWith(
+                QStringLiteral("The study database %1 is opened read-only: %2").arg(file, cause)))
+                << here.readOnlyNotice.toStdString();
+            try {
+                here.dbMain.execute(QStringLiteral("DELETE FROM UserComments"));
+                ADD_FAILURE() << "the change was not refused";
+            } catch (const vb::VbError &e) {
+                EXPECT_TRUE(e.description().contains(file) && e.description().contains(cause))
+                    << e.description().toStdString();
+            }
+        }
+        QFile::setPermissions(target, was);
+    }
+
+    Study study;
+    const QString longName = QDir(study.dir->path()).filePath(QString(251, 'n') + ".mdb");
+    ASSERT_TRUE(QFile::rename(study.path, longName));
+    StudyDbState here;
+    OpenStudyDatabase(here, longName);
+    EXPECT_FALSE(here.dbMain.isReadOnly());
+    EXPECT_EQ(StudyHolder(longName).opened, "read-only");
 }

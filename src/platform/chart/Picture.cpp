@@ -2,7 +2,7 @@
 // here from the published metafile format. Every kind is encoded in memory first and then saved in one step, so a failure never leaves a
 // half-written picture or loses the old one.
 #include "platform/chart/Picture.h"
-#include "platform/value/SafeSave.h"
+#include "platform/files/SafeSave.h"
 #include <QBuffer>
 #include <QFileInfo>
 #include <QHash>

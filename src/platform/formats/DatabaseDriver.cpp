@@ -8,7 +8,7 @@
 #include "platform/formats/AccessDatabase.h"
 #include "platform/formats/DriverSupport.h"
 #include "platform/value/Runtime.h"
-#include "platform/value/SafeSave.h"
+#include "platform/files/SafeSave.h"
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>

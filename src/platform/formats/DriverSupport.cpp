@@ -3,7 +3,7 @@
 #include "platform/formats/NumberText.h"
 #include "platform/value/Runtime.h"
 #include <algorithm>
-#include "platform/value/SafeSave.h"
+#include "platform/files/SafeSave.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 // Error sentences and type words of the exchange drivers.
 #include "platform/formats/ExchangeTypes.h"
-#include "platform/value/SafeSave.h"
+#include "platform/files/SafeSave.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QStorageInfo>

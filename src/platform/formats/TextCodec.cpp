@@ -177,11 +177,6 @@ QString decodeText(QByteArrayView bytes, TextEncoding encoding)
     return decodeCp1252(bytes);
 }
 
-bool hasUtf16Bom(QByteArrayView bytes)
-{
-    return bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
-}
-
 std::optional<TextEncoding> detectTextFileEncoding(QByteArrayView bytes)
 {
     // Spreadsheets save "Unicode text" as UTF-16, with a byte-order mark or, from some programs, without one.

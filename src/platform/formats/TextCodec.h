@@ -24,8 +24,6 @@ bool isAscii(QByteArrayView bytes);
 TextEncoding detectEncoding(QByteArrayView bytes);
 // A leading byte-order mark is dropped (UTF-8 and UTF-16).
 QString decodeText(QByteArrayView bytes, TextEncoding encoding);
-// Whether bytes begin with a UTF-16 byte-order mark (either order).
-bool hasUtf16Bom(QByteArrayView bytes);
 
 // The encoding of a whole text file: UTF-16 after its byte-order mark; UTF-16 without one when it is made of
 // whole byte pairs, none of them two zero bytes, and its zero bytes lie mostly on one side of the pairs, for at

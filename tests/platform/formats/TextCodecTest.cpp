@@ -1,7 +1,7 @@
 // The Windows-1252 codec, the exchange-text encoding rule, and safe saving.
 #include "FormatsTestSupport.h"
 #include "TestDirs.h"
-#include "platform/value/SafeSave.h"
+#include "platform/files/SafeSave.h"
 #include "platform/formats/TextCodec.h"
 #include <QDir>
 #include <QStringEncoder>

@@ -1,6 +1,6 @@
 // Safe saving: a write that fails at any point leaves the old file and its folder exactly as they were.
 #include "TestDirs.h"
-#include "platform/value/SafeSave.h"
+#include "platform/files/SafeSave.h"
 #include "platform/value/VbError.h"
 #include <QDir>
 #include <QFile>

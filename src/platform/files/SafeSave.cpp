@@ -1,5 +1,7 @@
 // SafeSave and SafeReplace: whole-file saves over QSaveFile, and the replacing of files a library writes itself.
-#include "platform/value/SafeSave.h"
+#include "platform/files/SafeSave.h"
+#include "platform/files/LockProbe.h"
+#include "platform/files/StudyLock.h"
 #include "platform/value/VbError.h"
 #include <QDir>
 #include <QFile>
@@ -39,19 +41,7 @@ const QString kLockSuffix = QStringLiteral(".lock");
 // index, or its rollback journal.
 const char *const kSideSuffixes[] = {"-wal", "-shm", "-journal"};
 
-// The file a chain of symbolic links ends at (absolute, perhaps missing); the path itself when it is no link or
-// the chain does not end.
-QString throughLinks(const QString &path)
-{
-    QFileInfo fi(QFileInfo(path).absoluteFilePath());
-    for (int depth = 0; depth < 40 && fi.isSymLink(); ++depth) {
-        const QString next = fi.symLinkTarget();
-        if (next.isEmpty())
-            break;
-        fi.setFile(next);
-    }
-    return fi.isSymLink() ? QFileInfo(path).absoluteFilePath() : fi.absoluteFilePath();
-}
+using detail::throughLinks;
 
 struct ProtectedEntry {
     quint64 id;
@@ -91,37 +81,14 @@ bool identityOf(const QString &path, dev_t &dev, ino_t &ino)
     return true;
 }
 
-// True when some other connection holds a lock on one of these files. Tested in a child process: a test in this
-// process would open and close the files, and closing any handle of a file drops every lock this process holds on
-// it (those of a connection of this process too), while the child's test sees this process's locks as others'.
+// True when some other connection holds a lock on one of these files.
 bool lockedByAnyone(const QStringList &files)
 {
-    std::vector<QByteArray> names;
+    std::vector<std::pair<QString, detail::Probe>> probes;
     for (const QString &f : files)
-        names.push_back(QFile::encodeName(f));
-    const pid_t child = ::fork();
-    if (child < 0)
-        return false;
-    if (child == 0) {
-        for (const QByteArray &n : names) {
-            const int fd = ::open(n.constData(), O_RDONLY | O_CLOEXEC);
-            if (fd < 0)
-                continue;
-            struct flock fl {
-            };
-            fl.l_type = F_WRLCK;
-            fl.l_whence = SEEK_SET;
-            fl.l_start = 0;
-            fl.l_len = 0;
-            if (::fcntl(fd, F_GETLK, &fl) == 0 && fl.l_type != F_UNLCK)
-                ::_exit(1);
-        }
-        ::_exit(0);
-    }
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 1;
+        probes.emplace_back(f, detail::Probe::AnyRecord);
+    const std::vector<bool> held = detail::probeLocks(probes);
+    return std::find(held.begin(), held.end(), true) != held.end();
 }
 
 // The side files of a database at path that are there.
@@ -201,6 +168,15 @@ QString writeRefusal(const QString &path)
             if (e.dev == dev && e.ino == ino)
                 return QStringLiteral("'%1' is %2: it cannot be replaced or written. Choose another file.")
                     .arg(shown, e.what);
+    }
+    // Another program's open study (or another opening's in this one), by any of its names.
+    if (const auto holder = studyLockHolder(path)) {
+        QString why = QStringLiteral("'%1' is open for changes in %2: it cannot be replaced or written while it is. "
+                                     "Close it there and save again, or choose another file.")
+                          .arg(shown, describeHolder(*holder));
+        if (holder->otherHost)
+            why += QLatin1Char(' ') + holderGoneAdvice(*holder);
+        return why;
     }
     const QString real = throughLinks(path);
     const QStringList sides = sideFiles(real);
