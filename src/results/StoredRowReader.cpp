@@ -1,5 +1,6 @@
 // The stored rows of a result table read back a (DAP set, cause) run at a time.
 #include "results/StoredRowReader.h"
+#include "setup/Bounds.h"
 #include "platform/value/Runtime.h"
 #include <cmath>
 #include <cstring>
@@ -36,10 +37,6 @@ QByteArrayView textOf(const db::Query &q, const db::Query::StoredColumn *cols, i
         return c.text;
     return q.text(col);
 }
-
-// The most years of life a stored value can hold: ten billion people losing a hundred years each. More, or fewer
-// than none, cannot come from a computation.
-constexpr double kMostYears = 1e12;
 
 QString badValueSource()
 {
@@ -321,10 +318,8 @@ Value RowReader::value(const db::Query::StoredColumn &col, const Row &row, int k
                      QStringLiteral("is %1, and no burden is below 0 years").arg(vb::CStr(Variant(d))));
             return {};
         }
-        if (d > kMostYears) {
-            badValue(vb::err::Overflow, row, k, v,
-                     QStringLiteral("is %1, more years than ten billion people could lose in a hundred years each")
-                         .arg(vb::CStr(Variant(d))));
+        if (const QString why = boundFault(Quantity::ResultYears, d); !why.isEmpty()) {
+            badValue(vb::err::Overflow, row, k, v, QStringLiteral("is %1, which ").arg(vb::CStr(Variant(d))) + why);
             return {};
         }
         return {d, false};
