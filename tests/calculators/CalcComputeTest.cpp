@@ -254,6 +254,8 @@ TEST(CalcCompute, ChosenDapSetsAreReadAsShownAndRefusedWhenTheyCannotBeComputed)
         {"0.03", "0", "0.04", "", "Custom DAP set, C: enter C as well: Beta and C go together"},
         {"0.03", "0", "", "0.1658", "Custom DAP set, Beta: enter Beta as well: Beta and C go together"},
         {"0.03", "0", "0.04", "5", "Custom DAP set, C: C must be above 0 and at most 2"},
+        // Age weights no study could mean: one year weighed 228 times.
+        {"0", "1", "0.001", "2", "Custom DAP set, C: Beta 0.001 and C 2 with K 1 weigh a year of life up to 228"},
     };
     for (const Case &c : cases) {
         grid::FlexGridModel g;
@@ -295,8 +297,10 @@ TEST(CalcCompute, ResultRowsAreHeadedByTheSetAndRoundedOnceToEven)
                           {1.5, 0, "2"},         {2.5, 0, "2"}, {0.08, 1, "0.1"}, {-0.0, 2, "0"}};
     for (const Case &c : cases)
         EXPECT_EQ(calcRoundedText(c.v, c.d), QString::fromLatin1(c.text)) << c.v << " d=" << c.d;
-    // A single-precision result rounds from the digits it shows.
+    // A single-precision result rounds from its own value: its 7-digit text 2748.645 is not a half.
     EXPECT_EQ(calcRoundedText(0.125f, 2), "0.12");
+    EXPECT_EQ(calcRoundedText(2748.645f, 2), "2748.65");
+    EXPECT_EQ(calcRoundedText(0.1f, 15), "0.1");
 
     grid::FlexGridModel g;
     layOut(g, labelsOf({"0"}), {"Age at Death", "Deaths"});
