@@ -494,11 +494,11 @@ void readRates(const AsdrRows &a, int year, int bpu, const PerCapitaYld *pc, con
 namespace {
 
 // Names why a BPU and year have no population by group: the stored values at fault as the DALY run names them
-// (the population of that unit read again, its faults kept), or that it has none.
-void nameMissingPopulation(db::Database &db, const StudyContext &ctx, int y, int b, vb::ErrorSink *errors)
+// (the population of that unit read again, its faults kept). Returns how many it named.
+int nameMissingPopulation(db::Database &db, const StudyContext &ctx, int y, int b, vb::ErrorSink *errors)
 {
     if (!errors)
-        return;
+        return 0;
     StudyContext one = ctx;
     one.VctrYrLst = vb::Variant(vb::VArray::make1D(1));
     one.VctrBPULst = vb::Variant(vb::VArray::make1D(1));
@@ -517,12 +517,7 @@ void nameMissingPopulation(db::Database &db, const StudyContext &ctx, int y, int
     } passed(errors);
     vb::step(
         errors, [&] { Build4DArrPopData(db, one, &passed); }, kDaleSource);
-    if (passed.count == 0)
-        errors->record(vb::err::DivisionByZero,
-                       QStringLiteral("There is no population by age group: the DALE is not computed")
-                           + inputWhere(vb::CStr(one.VctrBPULst.array()(0)), one.VctrYrLst.array()(0),
-                                        QStringLiteral("DatPOP")),
-                       kDaleSource);
+    return passed.count;
 }
 
 } // namespace
@@ -592,7 +587,8 @@ vb::Variant computeDale(db::Database &db, const StudyContext &ctx, const ResultA
     LtInput in;
     in.hasImr = false; // the first year's probability comes from its own stored rate
     std::vector<double> yldPc;
-    std::set<std::array<int, 4>> missingPopulation; // (year, BPU, sex, group) already named
+    std::set<std::array<int, 4>> missingPopulation;  // (year, BPU, sex, group) already named
+    std::map<std::pair<int, int>, int> storedFaults; // (year, BPU): the stored population values named at fault
     static const QString sexNames[] = {QStringLiteral("F"), QStringLiteral("M"), QStringLiteral("P")};
     for (int i = 0; i <= years; ++i) {
         for (int k = 0; k <= bpus; ++k) {
@@ -631,7 +627,15 @@ vb::Variant computeDale(db::Database &db, const StudyContext &ctx, const ResultA
                                 none = std::isnan(perCapita.at(i, k, j, g, s));
                             if (none) {
                                 if (missingPopulation.insert({i, k, -1, -1}).second)
-                                    nameMissingPopulation(db, ctx, i, k, errors);
+                                    storedFaults[{i, k}] = nameMissingPopulation(db, ctx, i, k, errors);
+                                if (storedFaults[{i, k}] == 0 && missingPopulation.insert({i, k, s, -1}).second)
+                                    errors->record(vb::err::DivisionByZero,
+                                                   QStringLiteral("The population of %1 is 0 or missing in every age "
+                                                                  "group: the DALE of %1 is not computed")
+                                                           .arg(sexNames[s])
+                                                       + inputWhere(vb::CStr(id), ctx.VctrYrLst.array()(i),
+                                                                    QStringLiteral("DatPOP")),
+                                                   kDaleSource);
                                 return;
                             }
                             for (int r = 0; r < rt.stored; ++r) {

@@ -200,17 +200,15 @@ EpiImportResult epiImport(const std::vector<ImportRow> &source, const QString &b
                                         QString::number(year), why));
             t.rows[size_t(k)][size_t(m)] = v;
         }
-        // A measure's inputs go together: one left empty leaves the group's YLD without a value.
+        // A cause's incidence-based inputs go together: one left empty leaves the group's YLD without a value.
         const auto &row = t.rows[size_t(k)];
-        for (const std::array<int, 3> &set :
-             {std::array<int, 3>{EpiI, EpiAgo, EpiDurn}, std::array<int, 3>{EpiP, EpiAgp, -1}}) {
+        {
             QStringList given, empty;
-            for (int m : set)
-                if (m >= 0)
-                    (row[size_t(m)] ? given : empty) << names[m];
-            if (!given.isEmpty() && !empty.isEmpty())
+            for (int m : {EpiI, EpiAgo, EpiDurn})
+                (row[size_t(m)] ? given : empty) << names[m];
+            if (!sequelae && !given.isEmpty() && !empty.isEmpty())
                 return fail(r, QStringLiteral("%1 is empty for cause %2%3, age-sex group %4, BPU %5, year %6, while %7 "
-                                              "given: the YLD of the group needs them all")
+                                              "%8 given: the YLD of the group needs them all")
                                    .arg(empty.join(QStringLiteral(" and ")), cause,
                                         sequelae ? QStringLiteral(" sequela ") + sequela : QString(), asg, bpu,
                                         QString::number(year), given.join(QStringLiteral(" and ")),

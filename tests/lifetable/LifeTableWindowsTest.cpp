@@ -550,10 +550,8 @@ TEST(DaleWindow, DaleOfTheComputedStudyIsSullivansByYearDapAndBpu)
         QStringList lines = errorLines(errors);
         ASSERT_FALSE(lines.isEmpty());
         EXPECT_EQ(lines.removeDuplicates(), 0) << lines.join('\n').toStdString();
-        for (const QString &line : lines)
-            EXPECT_TRUE(line.startsWith("The population of F in the age group ")
-                        && line.endsWith(" is 0 or missing: the DALE of F is not computed" + where))
-                << line.toStdString();
+        EXPECT_EQ(lines.join('\n'),
+                  "The population of F is 0 or missing in every age group: the DALE of F is not computed" + where);
         for (int j = 0; j <= dale.ubound(2); ++j)
             for (int k = 0; k <= dale.ubound(3); ++k)
                 for (int col = 1; col <= 6; ++col) {
