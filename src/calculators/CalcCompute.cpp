@@ -3,7 +3,9 @@
 #include "kernel/BurdenFormulas.h"
 #include "platform/value/Runtime.h"
 #include "platform/value/VbError.h"
+#include "setup/Bounds.h"
 #include <cmath>
+#include <optional>
 
 namespace vorn {
 
@@ -70,6 +72,29 @@ void checkWeight(const grid::FlexGridModel &g, int col, int row, double w)
                       row, col};
 }
 
+// The figures of a group within the bounds table's ranges: ages, durations, and counts of deaths or cases (no
+// more than a group has people); a disability ends by the last age.
+void checkBounds(const grid::FlexGridModel &g, int col, CalcKind kind, const std::vector<double> &v)
+{
+    using Q = Quantity;
+    static const std::vector<std::optional<Q>> yll{Q::Age, Q::Deaths};
+    static const std::vector<std::optional<Q>> iyld{Q::Age, Q::Duration, std::nullopt, Q::Population};
+    static const std::vector<std::optional<Q>> pyld{Q::Age, std::nullopt, Q::Population};
+    const auto &rows = kind == CalcKind::YLL ? yll : kind == CalcKind::IYLD ? iyld : pyld;
+    auto refuse = [&](int row, const QString &why) {
+        throw Refusal{g.textMatrix(0, col) + QStringLiteral(", ") + g.textMatrix(row, 0) + QStringLiteral(": ")
+                          + boundNumber(v[size_t(row - 1)]) + QLatin1Char(' ') + why,
+                      row, col};
+    };
+    for (size_t i = 0; i < rows.size() && i < v.size(); ++i)
+        if (rows[i])
+            if (const QString why = boundFault(*rows[i], v[i]); !why.isEmpty())
+                refuse(int(i) + 1, why);
+    if (kind == CalcKind::IYLD && v.size() >= 2)
+        if (const QString why = onsetDurationFault(v[0], v[1]); !why.isEmpty())
+            refuse(2, why);
+}
+
 } // namespace
 
 int calcInputRows(CalcKind kind)
@@ -106,6 +131,8 @@ std::vector<std::vector<double>> evaluate(const grid::FlexGridModel &g, CalcKind
     std::vector<Column> cols;
     for (int c = 1; c <= n; ++c) {
         cols.push_back(readColumn(g, c, rows));
+        if (!cols.back().empty)
+            checkBounds(g, c, kind, cols.back().v);
         if (!cols.back().empty && kind != CalcKind::YLL)
             checkWeight(g, c, kind == CalcKind::IYLD ? 3 : 2, cols.back().v[kind == CalcKind::IYLD ? 2 : 1]);
     }

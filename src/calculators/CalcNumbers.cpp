@@ -51,7 +51,9 @@ double calcSingleValue(float value)
 
 QString calcRoundedText(float value, int d)
 {
-    return calcRoundedText(calcSingleValue(value), d);
+    // Rounded from the Single's own value: its 7-digit text can sit on a half the value is not on (2748.645 for
+    // 2748.64502), which would round the wrong way. The rounded figure is shown with the digits a Single holds.
+    return vb::CStr(vb::Variant(float(vb::Round(double(value), d))));
 }
 
 QString GetString(const QString &text, const QString &separator, int part)

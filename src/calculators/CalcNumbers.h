@@ -17,7 +17,8 @@ vb::Variant decimalsSetting(const QString &boxText);
 
 // A double result rounded to d places (halves to the even digit), without trailing zeros: 12.3456 -> "12.35".
 QString calcRoundedText(double value, int d);
-// A single-precision result as the cell shows it: its own text (7 significant digits) read back and rounded.
+// A single-precision result as the cell shows it: its own value rounded (halves to the even digit), shown with
+// the 7 significant digits of a Single.
 QString calcRoundedText(float value, int d);
 // The value a single-precision result stands for in further sums (its shown digits before rounding).
 double calcSingleValue(float value);

@@ -64,9 +64,21 @@ DemographicParameters parametersFor(const VArray &rows, const QString &bpu, cons
         recordMissingParameters(DemographicParameters{rows.at({r, 2}), rows.at({r, 3}), rows.at({r, 4})}, bpu, where,
                                 errors);
         p.CDMdl = rows.at({r, 2}).isEmpty() ? Variant::null() : rows.at({r, 2});
-        p.PGR = checkedValue(rows.at({r, 3}), kFittedGrowthRateMin, kFittedGrowthRateMax, QStringLiteral("PGR"), where,
-                             errors, kSource);
-        p.IMR = checkedValue(rows.at({r, 4}), 0, 1000, QStringLiteral("IMR"), where, errors, kSource);
+        p.PGR = checkedValue(rows.at({r, 3}), Quantity::GrowthRate, QStringLiteral("PGR"), where, errors, kSource);
+        // Outside the rates the coefficients were fitted on the fitted formula (linear in the rate) still gives
+        // the estimate; the rate is named, once for the BPU and year.
+        if (p.PGR.isNumberType()
+            && !(p.PGR.toDouble() >= kFittedGrowthRateMin && p.PGR.toDouble() <= kFittedGrowthRateMax))
+            recordInputError(errors, inputerr::OutsideFit,
+                             QStringLiteral("The population growth rate (PGR) %1 of %2 is outside %3 to %4, the "
+                                            "growth rates the open-interval coefficients were fitted on: the open "
+                                            "age group's average age at death is estimated with the fitted formula "
+                                            "beyond them")
+                                     .arg(vb::CStr(p.PGR), bpu, boundNumber(kFittedGrowthRateMin),
+                                          boundNumber(kFittedGrowthRateMax))
+                                 + where,
+                             kSource);
+        p.IMR = checkedValue(rows.at({r, 4}), Quantity::InfantMortality, QStringLiteral("IMR"), where, errors, kSource);
         if (p.PGR.isEmpty())
             p.PGR = Variant::null();
         if (p.IMR.isEmpty())

@@ -3,6 +3,7 @@
 // open-interval calculator.
 #pragma once
 #include "compinputs/InputRun.h"
+#include "setup/Bounds.h"
 #include "setup/VornSettings.h"
 #include "studydb/StudyContext.h"
 
@@ -36,11 +37,8 @@ vb::Variant FnCalcDthRatio(int y, int b, const QString &sex, const vb::VArray &s
 // Null when the BPU has no single years for the year (first cell Empty or Null), else FnCalcDthRatio.
 void FnGetDthRatio(int y, int b, const QString &sex, const vb::VArray &singleYears, vb::Variant &ratio);
 
-// The annual growth rates of the stable populations the shipped open-interval coefficients were fitted on. Beyond
-// them the estimate runs off (a rate of 0.5 gives a mean age at death of 115 beyond 45), so a rate outside is
-// refused wherever one is given.
-inline constexpr double kFittedGrowthRateMin = -0.01;
-inline constexpr double kFittedGrowthRateMax = 0.04;
+// The growth rates the open-interval coefficients were fitted on (kFittedGrowthRateMin, kFittedGrowthRateMax) are
+// in setup/Bounds.h: outside them the fitted formula still gives the estimate, and the run names the rate once.
 
 // The years to add to the start of the open interval, from the first ArrOAIGD row of the family letter and start:
 // c2 + c3 PGR + c4 e^R, the PGR or the e^R term left out when that argument is Null. Null for a start other than

@@ -460,8 +460,20 @@ bool FnArrADW(db::Database &db, StudyContext &ctx, CompInputs &inputs, const Var
                                   where, run.errors, source);
         };
         set(k, 1, r.label->asg);
-        set(k, 2, checked(rows.value(r, EpiRecord::Ago), 0, kMaxYears, "ago of "));
-        set(k, 3, checked(rows.value(r, EpiRecord::Durn), 0, kMaxYears, "DURN of "));
+        const Variant ago = checked(rows.value(r, EpiRecord::Ago), 0, kMaxYears, "ago of ");
+        Variant durn = checked(rows.value(r, EpiRecord::Durn), 0, kMaxYears, "DURN of ");
+        // A disability lasts no longer than a life: onset plus duration within the last age.
+        if (ago.isNumberType() && durn.isNumberType())
+            if (const QString why = onsetDurationFault(ago.toDouble(), durn.toDouble()); !why.isEmpty()) {
+                recordInputError(run.errors, inputerr::OutOfRange,
+                                 QStringLiteral("The value %1 of DURN of %2 with ago %3 ")
+                                         .arg(vb::CStr(durn), field(), vb::CStr(ago))
+                                     + why + where,
+                                 source);
+                durn = Variant::null();
+            }
+        set(k, 2, ago);
+        set(k, 3, durn);
         set(k, 4, weight);
         set(k, 5, cases(i, "i"));
         set(k, 6, checked(rows.value(r, EpiRecord::Agp), 0, kMaxYears, "agp of "));

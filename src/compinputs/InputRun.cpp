@@ -79,11 +79,27 @@ vb::Variant checkedValue(const vb::Variant &v, double low, double high, const QS
     return value;
 }
 
-vb::Variant checkedDeathRate(const vb::Variant &rate, const QString &sex, const vb::Variant &age, const QString &where,
-                             vb::ErrorSink *errors, const QString &source)
+vb::Variant checkedValue(const vb::Variant &v, Quantity q, const QString &field, const QString &where,
+                         vb::ErrorSink *errors, const QString &source)
+{
+    const Bound &b = boundOf(q);
+    return checkedValue(v, b.low, b.high, field, where, errors, source);
+}
+
+vb::Variant checkedDeathRate(const vb::Variant &rate, const QString &sex, const vb::Variant &age, double width,
+                             const QString &where, vb::ErrorSink *errors, const QString &source)
 {
     const QString ageText = age.isEmpty() || age.isNull() ? QString() : vb::CStr(age);
-    return checkedValue(rate, 0, 1, sex + QStringLiteral(" at age ") + ageText, where, errors, source);
+    const QString field = sex + QStringLiteral(" at age ") + ageText;
+    const vb::Variant v = checkedValue(rate, Quantity::DeathRate, field, where, errors, source);
+    if (!v.isNumberType())
+        return v;
+    if (const QString why = deathRateFault(v.toDouble(), width); !why.isEmpty()) {
+        recordInputError(errors, inputerr::OutOfRange,
+                         QStringLiteral("The value %1 of %2 ").arg(vb::CStr(v), field) + why + where, source);
+        return vb::Variant::null();
+    }
+    return v;
 }
 
 vb::Variant checkedProduct(double x, double y, const QString &field, const QString &where, vb::ErrorSink *errors,

@@ -5,6 +5,7 @@
 #include "platform/ui/Progress.h"
 #include "platform/value/Step.h"
 #include "platform/value/Variant.h"
+#include "setup/Bounds.h"
 #include <QString>
 #include <cstdint>
 
@@ -44,15 +45,12 @@ constexpr int NoAgeAtDeath = -36;  // an average age at death that cannot be est
 constexpr int NoWeight = -37;      // disability weights missing for a code
 constexpr int MissingInput = -38;  // an input the computation needs is missing (model family, IMR, a cause's
                                    // epidemiological inputs)
+constexpr int EvenSpread = -40;    // groups spread evenly over single years where Sprague gives a negative year
+constexpr int OutsideFit = -39;    // a value outside the range its coefficients were fitted on, computed and named
 } // namespace inputerr
 
-// The upper limit of ages and durations, in years: no one lives longer.
-constexpr double kMaxYears = 150;
-
-// The upper limit of a stored incidence, in episodes per person-year. Conditions that recur several times a year
-// (childhood diarrhoea, colds) stay far below it; a rate above it counts no episodes anyone could have, and is
-// recorded as "The value ... of i of cause ..., group ... is outside 0 to 100 (BPU ..., year ..., table ...)".
-constexpr double kMaxIncidence = 100;
+// The upper limit of ages and durations: the bounds table's (setup/Bounds.h, which holds kMaxIncidence too).
+constexpr double kMaxYears = kMaxAge;
 
 // " (BPU B1, year 2001, table DatPOP)": where a recorded error was met. An empty BPU is left out.
 QString inputWhere(const QString &bpu, const vb::Variant &year, const QString &table);
@@ -67,10 +65,15 @@ void recordInputError(vb::ErrorSink *errors, int number, const QString &descript
 vb::Variant checkedValue(const vb::Variant &v, double low, double high, const QString &field, const QString &where,
                          vb::ErrorSink *errors, const QString &source);
 
-// A stored death rate of one sex ("F", "M" or "P") at an age: checkedValue from 0 to 1, the field named "F at age
-// 5". Every reader of DatASDR names and refuses the same values the same way.
-vb::Variant checkedDeathRate(const vb::Variant &rate, const QString &sex, const vb::Variant &age, const QString &where,
-                             vb::ErrorSink *errors, const QString &source);
+// checkedValue over the plausible range of q (setup/Bounds.h).
+vb::Variant checkedValue(const vb::Variant &v, Quantity q, const QString &field, const QString &where,
+                         vb::ErrorSink *errors, const QString &source);
+
+// A stored death rate of one sex ("F", "M" or "P") at an age, in a group `width` years wide (0 for the open group):
+// checkedValue from 0 to 1 and then deathRateFault, the field named "F at age 5". Every reader of DatASDR names and
+// refuses the same values the same way.
+vb::Variant checkedDeathRate(const vb::Variant &rate, const QString &sex, const vb::Variant &age, double width,
+                             const QString &where, vb::ErrorSink *errors, const QString &source);
 
 // x times y as a Double; a product beyond single precision gives Null and records OutOfRange, naming the field.
 vb::Variant checkedProduct(double x, double y, const QString &field, const QString &where, vb::ErrorSink *errors,

@@ -13,8 +13,6 @@ using namespace inputdetail;
 
 namespace {
 
-constexpr double kNoLimit = std::numeric_limits<double>::infinity();
-
 struct AgeRow {
     Variant bai;
     Variant f;
@@ -135,8 +133,10 @@ Variant Build4DArrPopData(db::Database &db, const StudyContext &ctx, vb::ErrorSi
                     std::vector<Variant> f, m;
                     for (const AgeRow &r : rows) {
                         const QString age = QStringLiteral(" at age ") + textOf(r.bai);
-                        f.push_back(checkedValue(r.f, 0, kNoLimit, QStringLiteral("F") + age, where, errors, source));
-                        m.push_back(checkedValue(r.m, 0, kNoLimit, QStringLiteral("M") + age, where, errors, source));
+                        f.push_back(checkedValue(r.f, Quantity::Population, QStringLiteral("F") + age, where, errors,
+                                                 source));
+                        m.push_back(checkedValue(r.m, Quantity::Population, QStringLiteral("M") + age, where, errors,
+                                                 source));
                     }
                     placeRows(arr, y, b, rows, f, m);
                 },
@@ -193,12 +193,15 @@ Variant Build4DArrDthData(db::Database &db, const StudyContext &ctx, const Input
                     continue;
                 std::vector<Variant> f, mm;
                 for (size_t r = 0; r < rates.size(); ++r) {
-                    const Variant rf = checkedDeathRate(rates[r].f, QStringLiteral("F"), rates[r].bai, where,
+                    const double width = r + 1 < stored.size() ? stored[r + 1] - stored[r] : 0;
+                    const Variant rf = checkedDeathRate(rates[r].f, QStringLiteral("F"), rates[r].bai, width, where,
                                                         run.errors, source);
-                    const Variant rm = checkedDeathRate(rates[r].m, QStringLiteral("M"), rates[r].bai, where,
+                    const Variant rm = checkedDeathRate(rates[r].m, QStringLiteral("M"), rates[r].bai, width, where,
                                                         run.errors, source);
-                    const Variant pf = checkedValue(pop[r].f, 0, kNoLimit, QString(), QString(), nullptr, source);
-                    const Variant pm = checkedValue(pop[r].m, 0, kNoLimit, QString(), QString(), nullptr, source);
+                    const Variant pf = checkedValue(pop[r].f, Quantity::Population, QString(), QString(), nullptr,
+                                                    source);
+                    const Variant pm = checkedValue(pop[r].m, Quantity::Population, QString(), QString(), nullptr,
+                                                    source);
                     f.push_back(rf.isNull() || pf.isNull() ? Variant::null() : Variant(rf.toDouble() * pf.toDouble()));
                     mm.push_back(rm.isNull() || pm.isNull() ? Variant::null() : Variant(rm.toDouble() * pm.toDouble()));
                 }

@@ -118,8 +118,17 @@ Variant Build4DArrSnglYr(const Variant &byGroup, const VornSettings &settings, c
                     if (fiveYear) {
                         Variant output;
                         r = SpragueInterpolate(series[s], openFlag, output, panels, run.messages);
-                        if (!r.isArray() && r.type() == vb::VarType::Integer && r.toInt() == 1)
+                        if (!r.isArray() && r.type() == vb::VarType::Integer && r.toInt() == 1) {
+                            // Named: every group's single years move with the switch.
+                            recordInputError(run.errors, inputerr::EvenSpread,
+                                             QStringLiteral("Sprague interpolation gives a negative single year of "
+                                                            "age for the %1: their age groups are spread evenly "
+                                                            "over the single years instead")
+                                                     .arg(s == 0 ? QStringLiteral("females") : QStringLiteral("males"))
+                                                 + where,
+                                             source);
                             r = FnSpreadAgeGrp(Variant(series[s]), openFlag, Variant(starts));
+                        }
                     } else {
                         r = FnSpreadAgeGrp(Variant(series[s]), openFlag, Variant(starts));
                     }

@@ -122,9 +122,12 @@ Variant SpragueInterpolate(const VArray &values, int16_t openFlag, Variant &outp
                 first = 1;
                 start = n - 5;
             }
+            // A group of 0 (no deaths, no one) has 0 at each of its single years: the only split of its total
+            // that has no negative year, where the panel would give its neighbours' curvature.
+            const bool none = value(g) == 0;
             for (int i = 0; i < 5; ++i) {
                 double sum = 0.0;
-                for (int c = first; c < 5; ++c) {
+                for (int c = first; c < 5 && !none; ++c) {
                     const double product = (*panel)[size_t(i)][size_t(c)] * value(start + c);
                     sum += product;
                 }

@@ -43,7 +43,8 @@ void EraseSpragueCoefficients(SpragueCoefficients &coefficients);
 
 // Five-year group values (indexed from 0, the first group starting at age 0; the value at the upper bound n is
 // the last interval) into single years of age. openFlag 0: 5n single years (the last value unused); otherwise
-// 5n + 1 elements, element 5n taking the last value as a Double when openFlag is 1. Returns the output array (also
+// 5n + 1 elements, element 5n taking the last value as a Double when openFlag is 1. A group of 0 gives 0 at each
+// of its single years. Returns the output array (also
 // put into output); the Integer 0 for fewer than six values (output untouched); the Integer 1 as soon as a single
 // year comes out negative (output holds the years stored before it); Empty after an error (a value or panel cell
 // that is not a number, panels not loaded), when "Error from Sprague Interpolator " and the description go to

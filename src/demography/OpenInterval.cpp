@@ -34,15 +34,11 @@ OpenIntervalCheck checkOpenIntervalInputs(const OpenIntervalInputs &in)
     double v = 0;
     if (!in.growthRate.trimmed().isEmpty() && !number(in.growthRate, v))
         return {QStringLiteral("pgr"), 0, QStringLiteral("Enter numeric value")};
-    // The coefficients say nothing of populations growing or shrinking faster than those they were fitted on:
-    // beyond that the estimate runs off (a rate of 0.5 gives a mean age at death of 115 beyond 45).
-    if (!in.growthRate.trimmed().isEmpty() && !(v >= kFittedGrowthRateMin && v <= kFittedGrowthRateMax))
-        return {QStringLiteral("pgr"), 0,
-                QStringLiteral("The growth rate %1 is outside %2 to %3, the growth rates the open-interval "
-                               "coefficients were fitted on. Enter a rate within that range, or none for a "
-                               "stationary population.")
-                    .arg(in.growthRate.trimmed(), QString::number(kFittedGrowthRateMin),
-                         QString::number(kFittedGrowthRateMax))};
+    // Only rates no population has are refused; outside the fitted range the results say so.
+    if (!in.growthRate.trimmed().isEmpty())
+        if (const QString why = boundFault(Quantity::GrowthRate, v); !why.isEmpty())
+            return {QStringLiteral("pgr"), 0,
+                    QStringLiteral("The growth rate %1 ").arg(in.growthRate.trimmed()) + why + QStringLiteral(".")};
     double d10 = 0, d45 = 0;
     const bool has10 = !in.deathsAbove10.trimmed().isEmpty();
     const bool has45 = !in.deathsAbove45.trimmed().isEmpty();
@@ -117,6 +113,12 @@ OpenIntervalResults openIntervalResults(const Variant &ArrOAIGD, const OpenInter
     else if (!notPositive.isEmpty())
         out.message = QStringLiteral("The growth rate %1 gives no age at death beyond BOAI %2: please check it.")
                           .arg(in.growthRate.trimmed(), notPositive.join(QStringLiteral(", ")));
+    else if (pgr.isNumberType() && !(pgr.toDouble() >= kFittedGrowthRateMin && pgr.toDouble() <= kFittedGrowthRateMax))
+        out.message = QStringLiteral("The growth rate %1 is outside %2 to %3, the growth rates the open-interval "
+                                     "coefficients were fitted on: the ages at death are those of the fitted "
+                                     "formula beyond them.")
+                          .arg(in.growthRate.trimmed(), boundNumber(kFittedGrowthRateMin),
+                               boundNumber(kFittedGrowthRateMax));
     return out;
 }
 

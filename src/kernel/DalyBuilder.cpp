@@ -49,7 +49,8 @@ VArray fourFieldCopy(const VArray &x)
     return s;
 }
 
-// The other side's value joins the base group's: Null adds nothing, a Null base takes it, Empty counts 0.
+// The other side's value joins the base group's: Null adds nothing to a number, a Null base takes it, Empty counts
+// 0; Empty and Null sum to nothing, which is Null.
 inline void mergeValue(Variant &base, const Variant &other)
 {
     using vb::VarType;
@@ -62,8 +63,11 @@ inline void mergeValue(Variant &base, const Variant &other)
             base = Variant(base.toDouble() + other.toDouble());
         return;
     }
-    if (other.isNull())
+    if (other.isNull()) {
+        if (base.isEmpty())
+            base = other;
         return;
+    }
     if (base.isNull())
         base = other;
     else

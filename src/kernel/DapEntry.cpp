@@ -1,5 +1,6 @@
 // The DAP set parameters' entry ranges.
 #include "kernel/DapEntry.h"
+#include "setup/Bounds.h"
 #include <QRegularExpression>
 #include <cmath>
 
@@ -69,6 +70,8 @@ DapEntryCheck checkDapEntry(const QString &r, const QString &K, const QString &B
                                   : QStringLiteral("enter C as well: Beta and C go together"));
     if (given[3] && !(out.C > 0 && out.C <= kDapMaxC))
         return refuse(4, QStringLiteral("C must be above 0 and at most %1").arg(number(kDapMaxC)));
+    if (const QString why = ageWeightFault(out.K, out.beta, out.C); !why.isEmpty())
+        return refuse(4, why);
     return out;
 }
 

@@ -39,8 +39,14 @@ public:
                     throw VbError(vb::err::Overflow);
                 return v;
             } catch (const VbError &e) {
-                if (m_status && e.number() == vb::err::Overflow)
-                    m_status->overflow = true;
+                if (e.number() == vb::err::Overflow) {
+                    if (m_status)
+                        m_status->overflow = true;
+                    // One evaluation names its overflow once: a later step fails only because an earlier did.
+                    if (m_overflowed)
+                        return 0.0;
+                    m_overflowed = true;
+                }
                 throw;
             }
         } catch (...) {
@@ -67,6 +73,7 @@ private:
     vb::ErrorSink *m_errors;
     const QString &m_source;
     FormulaStatus *m_status;
+    mutable bool m_overflowed = false;
 };
 
 // The age-weight bracket e^(-sL) (-s(a + L) - 1) - (-sa - 1), that is s^2 e^(sa) times the integral of

@@ -201,8 +201,8 @@ struct CellValue {
     }
 };
 
-// A cause's value summed over its sequelae in row order, as the runtime adds cells: nothing added leaves the
-// cell Empty, only the zeros of sequelae without inputs leave the Integer 0, any formula value makes it a Single
+// A cause's value summed over its sequelae in row order, as the runtime adds cells: nothing added (every
+// sequela without a value) leaves the cell Null, only the zeros of sequelae without inputs leave the Integer 0, any formula value makes it a Single
 // summed in single precision.
 struct CauseSum {
     enum State { Nothing, IntegerZero, Single } state = Nothing;
@@ -220,9 +220,10 @@ struct CauseSum {
     }
     CellValue value() const
     {
+        // A sum of nothing (every sequela without a value) has no value either.
         return state == Single        ? CellValue{CellValue::Value, sum}
                : state == IntegerZero ? CellValue{CellValue::Zero, 0}
-                                      : CellValue{};
+                                      : CellValue::null();
     }
 };
 

@@ -4,6 +4,7 @@
 #include "compinputs/ArraySort.h"
 #include "compinputs/ErrList.h"
 #include "compinputs/InputRun.h"
+#include "compinputs/PopDeathArrays.h"
 #include "compinputs/SingleYears.h"
 #include "platform/value/Arith.h"
 #include "platform/value/Runtime.h"
@@ -431,10 +432,13 @@ void readRates(const AsdrRows &a, int year, int bpu, const PerCapitaYld *pc, con
                     out.bad[s] = e;
                 }
         }
+        double width = 0;
+        if (ageOk && r + 1 < out.stored && vb::IsNumeric(a.at(year, bpu, r + 1, 0)))
+            width = vb::CDbl(a.at(year, bpu, r + 1, 0)) - out.x[size_t(r)];
         for (int s = 0; s < 3 && ageOk; ++s) {
             const vb::Variant &cell = a.at(year, bpu, r, 1 + s);
             if (!cell.isEmpty() && !cell.isNull()) {
-                const vb::Variant rate = checkedDeathRate(cell, sexes[s], a.at(year, bpu, r, 0), where, errors,
+                const vb::Variant rate = checkedDeathRate(cell, sexes[s], a.at(year, bpu, r, 0), width, where, errors,
                                                           kDaleSource);
                 if (rate.isNull()) {
                     if (out.badRow[s] < 0)
@@ -483,6 +487,37 @@ void readRates(const AsdrRows &a, int year, int bpu, const PerCapitaYld *pc, con
             if (age >= pc->lower[size_t(g)] && (pc->open[size_t(g)] || age < pc->upper[size_t(g)]))
                 out.groupOf[size_t(r)] = g;
         }
+}
+
+} // namespace
+
+namespace {
+
+// Names why a BPU and year have no population by group: the stored values at fault as the DALY run names them
+// (the population of that unit read again, its faults kept). Returns how many it named.
+int nameMissingPopulation(db::Database &db, const StudyContext &ctx, int y, int b, vb::ErrorSink *errors)
+{
+    if (!errors)
+        return 0;
+    StudyContext one = ctx;
+    one.VctrYrLst = vb::Variant(vb::VArray::make1D(1));
+    one.VctrBPULst = vb::Variant(vb::VArray::make1D(1));
+    one.VctrYrLst.array()(0) = ctx.VctrYrLst.array()(y);
+    one.VctrBPULst.array()(0) = ctx.VctrBPULst.array()(b);
+    // The faults found, each passed on with what it costs.
+    struct Passed : vb::ErrorSink {
+        vb::ErrorSink *to;
+        int count = 0;
+        explicit Passed(vb::ErrorSink *t) : to(t) {}
+        void record(int number, const QString &description, const QString &) override
+        {
+            ++count;
+            to->record(number, description + QStringLiteral(": the DALE of this unit is not computed"), kDaleSource);
+        }
+    } passed(errors);
+    vb::step(
+        errors, [&] { Build4DArrPopData(db, one, &passed); }, kDaleSource);
+    return passed.count;
 }
 
 } // namespace
@@ -552,7 +587,8 @@ vb::Variant computeDale(db::Database &db, const StudyContext &ctx, const ResultA
     LtInput in;
     in.hasImr = false; // the first year's probability comes from its own stored rate
     std::vector<double> yldPc;
-    std::set<std::array<int, 4>> missingPopulation; // (year, BPU, sex, group) already named
+    std::set<std::array<int, 4>> missingPopulation;  // (year, BPU, sex, group) already named
+    std::map<std::pair<int, int>, int> storedFaults; // (year, BPU): the stored population values named at fault
     static const QString sexNames[] = {QStringLiteral("F"), QStringLiteral("M"), QStringLiteral("P")};
     for (int i = 0; i <= years; ++i) {
         for (int k = 0; k <= bpus; ++k) {
@@ -583,6 +619,25 @@ vb::Variant computeDale(db::Database &db, const StudyContext &ctx, const ResultA
                                 throw rt.badAge;
                             yldPc.assign(size_t(rt.stored), 0.0);
                             bool aboveOne = false, noPopulation = false;
+                            // A unit without any population by group (one stored value refused keeps the whole
+                            // unit from its single years) is named once, with the stored values at fault, not
+                            // group by group.
+                            bool none = perCapita.groups() > 0;
+                            for (int g = 0; g < perCapita.groups() && none; ++g)
+                                none = std::isnan(perCapita.at(i, k, j, g, s));
+                            if (none) {
+                                if (missingPopulation.insert({i, k, -1, -1}).second)
+                                    storedFaults[{i, k}] = nameMissingPopulation(db, ctx, i, k, errors);
+                                if (storedFaults[{i, k}] == 0 && missingPopulation.insert({i, k, s, -1}).second)
+                                    errors->record(vb::err::DivisionByZero,
+                                                   QStringLiteral("The population of %1 is 0 or missing in every age "
+                                                                  "group: the DALE of %1 is not computed")
+                                                           .arg(sexNames[s])
+                                                       + inputWhere(vb::CStr(id), ctx.VctrYrLst.array()(i),
+                                                                    QStringLiteral("DatPOP")),
+                                                   kDaleSource);
+                                return;
+                            }
                             for (int r = 0; r < rt.stored; ++r) {
                                 const int g = rt.groupOf[size_t(r)];
                                 const double y = g < 0 ? 0.0 : perCapita.at(i, k, j, g, s);

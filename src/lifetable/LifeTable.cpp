@@ -3,6 +3,7 @@
 #include "compinputs/AgeAtDeath.h"
 #include "platform/value/Runtime.h"
 #include "platform/value/VbError.h"
+#include "setup/Bounds.h"
 #include <cmath>
 #include <limits>
 
@@ -92,10 +93,46 @@ void sumTotals(LtTable &t)
     }
 }
 
-// The share of the interval that reproduces the row's own probability from its rate.
-double impliedShare(double q, double n, double M)
+// The share of the interval that reproduces the row's own probability from its rate. A group without deaths
+// (rate 0, probability 0) takes the formula's limit as the rate goes to 0, which each method gives; a probability
+// above 0 without a rate has no share.
+double impliedShare(double q, double n, double M, double x, double limitAtZero)
 {
+    if (M == 0) {
+        if (q == 0)
+            return limitAtZero;
+        throw vb::VbError(vb::err::InvalidCall,
+                          QStringLiteral("The age group starting at %1 has a death rate of 0 but a probability of "
+                                         "dying of %2; no share of the interval lived by the dying gives both.")
+                              .arg(ageText(x), vb::formatDouble(q)));
+    }
     return 1 - divide(1, q) + divide(1, n * M);
+}
+
+// Every rate within the one rule for a rate (setup/Bounds.h), whichever method reads it, and the open group's
+// above 0: its person-years are its survivors over its rate.
+void refuseRates(const LtInput &in, const LtTable &t)
+{
+    for (size_t k = 0; k < in.x.size(); ++k) {
+        const bool open = std::isnan(t.n[k]);
+        const double M = in.M[k];
+        QString why = deathRateFault(M, open ? 0 : t.n[k]);
+        if (why.isEmpty() && open && M == 0)
+            why = QStringLiteral("is 0 in the open age group, whose life expectancy would have no end");
+        if (!why.isEmpty())
+            throw vb::VbError(vb::err::InvalidCall, QStringLiteral("The death rate %1 of the age group starting at "
+                                                                   "%2 %3.")
+                                                        .arg(vb::formatDouble(M), ageText(in.x[k]), why));
+    }
+}
+
+// Every life expectancy the table made within the one bound for an expectancy.
+void refuseExpectancies(const LtInput &in, const LtTable &t)
+{
+    for (size_t k = 0; k < in.x.size(); ++k)
+        if (const QString why = lifeExpectancyFault(t.E[k], in.x[k]); !why.isEmpty())
+            throw vb::VbError(vb::err::InvalidCall, QStringLiteral("The life expectancy %1 %2. Please check the rates.")
+                                                        .arg(vb::formatDouble(t.E[k]), why));
 }
 
 // The share that reproduces the row's own person-years, Lx = n (l(x+n) + ax dx): for rows whose probability does
@@ -176,11 +213,16 @@ void keyfitz(const LtInput &in, double q0, const LifeTableSettings &s, LtTable &
         t.L[k] = open ? divide(t.l[k], M) : n * (t.l[k] * t.p[k] + t.ax[k] * t.d[k]);
         t.m[k] = divide(t.d[k], t.L[k]);
     }
-    for (int i = 0; i < R; ++i)
-        if (!isOpen(t, i))
-            t.ax[size_t(i)] = in.hasImr && firstYear(in, t, i)
-                                  ? personYearsShare(t, i)
-                                  : impliedShare(t.q[size_t(i)], t.n[size_t(i)], in.M[size_t(i)]);
+    for (int i = 0; i < R; ++i) {
+        const size_t k = size_t(i);
+        if (isOpen(t, i))
+            continue;
+        // Without deaths: the standard rows' own share, the corrected rows' 1 - e^(-nM) gives 1/2.
+        const bool corrected = !(in.x[k] < s.vKFlwrlmt || in.x[k] > s.vKFupprlmt);
+        t.ax[k] = in.hasImr && firstYear(in, t, i)
+                      ? personYearsShare(t, i)
+                      : impliedShare(t.q[k], t.n[k], in.M[k], in.x[k], corrected ? 0.5 : t.ax[k]);
+    }
     sumTotals(t);
 }
 
@@ -211,17 +253,23 @@ void greville(const LtInput &in, double q0, const LifeTableSettings &s, LtTable 
             // a0 = 1 - f: the deaths of the year's own births fall late in the first year of life.
             const double f = FnInfantSepFactor(in.hasImr ? q0 : t.q[k]);
             t.L[k] = (1 - f) * t.l[k] + f * t.l[k + 1];
+        } else if (M == 0) {
+            // d / M as the rate goes to 0: l q / M tends to l n.
+            t.L[k] = t.l[k] * n;
         } else {
             t.L[k] = divide(t.d[k], M);
         }
         t.m[k] = divide(t.d[k], t.L[k]);
     }
     sumTotals(t);
-    for (int i = 0; i < R; ++i)
-        t.ax[size_t(i)] = isOpen(t, i) ? kUnset
-                          : i + 1 < R && in.hasImr && firstYear(in, t, i)
-                              ? personYearsShare(t, i)
-                              : impliedShare(t.q[size_t(i)], t.n[size_t(i)], in.M[size_t(i)]);
+    for (int i = 0; i < R; ++i) {
+        const size_t k = size_t(i);
+        // 1 / q = 1 / (nM) + 1/2 + n/12 (M - ln C): the share at a rate of 0 is 1/2 + n ln C / 12.
+        t.ax[k] = isOpen(t, i) ? kUnset
+                  : i + 1 < R && in.hasImr && firstYear(in, t, i)
+                      ? personYearsShare(t, i)
+                      : impliedShare(t.q[k], t.n[k], in.M[k], in.x[k], 0.5 + t.n[k] * lnC / 12);
+    }
 }
 
 void reedMerrell(const LtInput &in, double q0, const LifeTableSettings &s, LtTable &t)
@@ -232,7 +280,7 @@ void reedMerrell(const LtInput &in, double q0, const LifeTableSettings &s, LtTab
         const double x = in.x[k], M = in.M[k], n = t.n[k];
         // The published formula on every closed row: the first years' own fits give a probability below
         // nM / (1 + nM), a share of the interval lived by the dying below 0.
-        t.q[k] = isOpen(t, i) ? 1 : 1 - std::exp(-n * M - 0.008 * n * n * n * M * M);
+        t.q[k] = isOpen(t, i) ? 1 : -std::expm1(-n * M - 0.008 * n * n * n * M * M);
         refuseAboveOne(t.q[k], x, M);
         survive(t, i, s.LtRadix);
     }
@@ -281,7 +329,8 @@ void reedMerrell(const LtInput &in, double q0, const LifeTableSettings &s, LtTab
             t.ax[k] = kUnset;
             t.m[k] = kUnset;
         } else {
-            t.ax[k] = impliedShare(t.q[k], t.n[k], in.M[k]);
+            // 1 - e^(-nM - 0.008 n^3 M^2) gives 1 / q = 1 / (nM) + 1/2 - 0.008 n + O(M): 1/2 + 0.008 n at 0.
+            t.ax[k] = impliedShare(t.q[k], t.n[k], in.M[k], in.x[k], 0.5 + 0.008 * t.n[k]);
             t.m[k] = divide(t.d[k], t.L[k]);
         }
     }
@@ -370,6 +419,12 @@ void computeLifeTable(const LtInput &in, int method, const LifeTableSettings &s,
     t.daleE.clear();
     for (int i = 0; i + 1 < R; ++i)
         t.n[size_t(i)] = in.x[size_t(i + 1)] - in.x[size_t(i)];
+    // A table starts from a number of people: survivors below 0 are no table.
+    if (!(s.LtRadix > 0 && std::isfinite(s.LtRadix)))
+        throw vb::VbError(vb::err::InvalidCall,
+                          QStringLiteral("The radix of the life table is %1; it must be a number of people above 0.")
+                              .arg(vb::formatDouble(s.LtRadix)));
+    refuseRates(in, t);
     const double q0 = in.hasImr ? (in.imrDenominator == 0 ? 0.0 : in.imr / in.imrDenominator) : 0.0;
     switch (method) {
     case LtStandard: standard(in, q0, s, t); break;
@@ -385,6 +440,7 @@ void computeLifeTable(const LtInput &in, int method, const LifeTableSettings &s,
     case LtGreville: greville(in, q0, s, t); break;
     default: throw vb::VbError(vb::err::InvalidCall);
     }
+    refuseExpectancies(in, t);
     if (!in.yldPc.empty())
         healthAdjustLifeTable(in.yldPc, t);
 }

@@ -58,12 +58,48 @@ void letWindowsPaint()
 
 } // namespace
 
-QString completionMessage(const StoreOutcome &store)
+namespace {
+
+// The Null cells among the values (measures 2 on) of one result array.
+qint64 nullValues(const VArray &a)
+{
+    if (!a.isAllocated() || a.rank() != 6)
+        return 0;
+    const size_t perMeasure = a.size() / size_t(a.ubound(6) - a.lbound(6) + 1);
+    qint64 n = 0;
+    double number = 0;
+    for (size_t flat = perMeasure * size_t(MeasureFirst - a.lbound(6)); flat < a.size(); ++flat)
+        if (a.numberAt(flat, number) == VArray::NumberKind::Other && a.cellAt(flat).isNull())
+            ++n;
+    return n;
+}
+
+QString withHoles(const QString &message, const ResultHoles &holes)
+{
+    if (holes.total() == 0)
+        return message;
+    return message
+           + QStringLiteral("\r\n\r\n%1 result cells have no value (YLD %2, YLL %3, DALY %4): the error list names "
+                            "them and why.")
+                 .arg(holes.total())
+                 .arg(holes.yld)
+                 .arg(holes.yll)
+                 .arg(holes.daly);
+}
+
+} // namespace
+
+ResultHoles resultHoles(const ResultArrays &results)
+{
+    return {nullValues(results.ArrYld), nullValues(results.ArrYll), nullValues(results.ArrDaly)};
+}
+
+QString completionMessage(const StoreOutcome &store, const ResultHoles &holes)
 {
     if (store.attempted && !store.committed)
         return QString::fromLatin1(runmsg::StoreFailed);
     if (!store.anyKept())
-        return QString::fromLatin1(runmsg::Complete);
+        return withHoles(QString::fromLatin1(runmsg::Complete), holes);
     QStringList lines = store.keptLines();
     const int total = int(lines.size());
     if (total > kKeptLinesShown) {
@@ -73,14 +109,16 @@ QString completionMessage(const StoreOutcome &store)
     const QString list = lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n\r\n")
                          + QString::fromLatin1(runmsg::ReplaceKept);
     if (store.rowsWritten() == 0)
-        return QStringLiteral("Calculation of DALY is complete.  No results were stored: the result tables already "
-                              "hold results for every year, BPU and DAP set computed, and these were kept and not "
-                              "replaced:\r\n")
-               + list;
-    return QString::fromLatin1(runmsg::Complete)
-           + QStringLiteral("\r\n\r\nResults stored earlier were kept and not replaced for these year, BPU and DAP "
-                            "combinations:\r\n")
-           + list;
+        return withHoles(QStringLiteral("Calculation of DALY is complete.  No results were stored: the result tables "
+                                        "already hold results for every year, BPU and DAP set computed, and these "
+                                        "were kept and not replaced:\r\n")
+                             + list,
+                         holes);
+    return withHoles(QString::fromLatin1(runmsg::Complete)
+                         + QStringLiteral("\r\n\r\nResults stored earlier were kept and not replaced for these year, "
+                                          "BPU and DAP combinations:\r\n")
+                         + list,
+                     holes);
 }
 
 void computeWindowUnload(ComputeSession &session, ui::Questions &questions)
@@ -330,7 +368,8 @@ void finishRun(Run &run)
         run.window.unloadWindow();
         const bool stored = !result.store.attempted || result.store.committed;
         run.sounds.play(stored ? settings.sLSuccess : settings.sLFailure);
-        result.message = completionMessage(result.store);
+        result.holes = resultHoles(*run.session.results);
+        result.message = completionMessage(result.store, result.holes);
         letWindowsPaint();
         run.notices.notify({result.message});
         result.end = RunEnd::Computed;

@@ -38,11 +38,18 @@ enum class InputFailure {
     Epidemiology,  // the disability weights and epidemiological inputs
 };
 
+// The result cells a computation left without a value (Null where a number belongs, sequela tables aside).
+struct ResultHoles {
+    qint64 yld = 0, yll = 0, daly = 0;
+    qint64 total() const { return yld + yll + daly; }
+};
+
 struct RunResult {
     RunEnd end = RunEnd::NoSelection;
     InputFailure failure = InputFailure::None;
     StoreOutcome store;
-    QString message; // the last message shown
+    ResultHoles holes; // of the computed results
+    QString message;   // the last message shown
     // A DAP set refused for a parameter outside its range: the grid cell to go back to.
     int refusedRow = -1, refusedCol = -1;
 };
@@ -59,8 +66,11 @@ struct RunResult {
 RunResult ID_COMPUTE_Click(ComputeSession &session, const grid::FlexGridModel &dapGrid, ComputeRunWindow &window,
                            ui::NoticeSink &notices);
 
-// The closing message of a computation that produced DALY results.
-QString completionMessage(const StoreOutcome &store);
+ResultHoles resultHoles(const ResultArrays &results);
+
+// The closing message of a computation that produced DALY results: "complete" alone only without holes; with
+// them it says how many cells have no value and that the error list names them.
+QString completionMessage(const StoreOutcome &store, const ResultHoles &holes = {});
 
 // The window's unload: the Sprague panels are released, then the error list is offered ("Few errors occured
 // during DALY calculation, do you wish to view them" for several, "An error occured during DALY calculation, do you

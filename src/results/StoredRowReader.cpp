@@ -1,5 +1,6 @@
 // The stored rows of a result table read back a (DAP set, cause) run at a time.
 #include "results/StoredRowReader.h"
+#include "setup/Bounds.h"
 #include "platform/value/Runtime.h"
 #include <cmath>
 #include <cstring>
@@ -38,11 +39,8 @@ QByteArrayView textOf(const db::Query &q, const db::Query::StoredColumn *cols, i
     return q.text(col);
 }
 
-// The most years of life a stored value can hold: ten billion people losing a hundred years each. More, or fewer
-// than none, cannot come from a computation.
-constexpr double kMostYears = 1e12;
-
-// Why a stored number is no possible result (the error number and the words), or nothing when it can be one.
+// Why a stored number is no possible result (the error number and the words), or nothing when it can be one: the
+// bounds table's range for a stored result.
 struct NoResult {
     int number;
     QString why;
@@ -55,10 +53,8 @@ std::optional<NoResult> noPossibleResult(double d)
     if (d < 0)
         return NoResult{vb::err::InvalidCall,
                         QStringLiteral("is %1, and no burden is below 0 years").arg(vb::CStr(Variant(d)))};
-    if (d > kMostYears)
-        return NoResult{vb::err::Overflow,
-                        QStringLiteral("is %1, more years than ten billion people could lose in a hundred years each")
-                            .arg(vb::CStr(Variant(d)))};
+    if (const QString why = boundFault(Quantity::ResultYears, d); !why.isEmpty())
+        return NoResult{vb::err::Overflow, QStringLiteral("is %1, which ").arg(vb::CStr(Variant(d))) + why};
     return std::nullopt;
 }
 

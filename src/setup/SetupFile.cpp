@@ -215,9 +215,29 @@ QString readItem(const Item &it, const QString &value, const QString &where)
         target = std::move(v);
         break;
     }
-    case Kind::Long: *std::get<int32_t *>(it.target) = vb::CLng(numericValue(value, where)); break;
-    case Kind::Int16: *std::get<int16_t *>(it.target) = vb::CInt(numericValue(value, where)); break;
-    case Kind::Real: *std::get<double *>(it.target) = vb::CDbl(numericValue(value, where)); break;
+    case Kind::Long:
+    case Kind::Int16:
+    case Kind::Real: {
+        const vb::Variant v = numericValue(value, where);
+        try {
+            if (it.kind == Kind::Long)
+                *std::get<int32_t *>(it.target) = vb::CLng(v);
+            else if (it.kind == Kind::Int16)
+                *std::get<int16_t *>(it.target) = vb::CInt(v);
+            else
+                *std::get<double *>(it.target) = vb::CDbl(v);
+        } catch (const vb::VbError &e) {
+            // A number too large for its setting names the setting, not just the failure.
+            const QString range = it.kind == Kind::Long    ? QStringLiteral("-2147483648 to 2147483647")
+                                  : it.kind == Kind::Int16 ? QStringLiteral("-32768 to 32767")
+                                                           : QStringLiteral("a finite number");
+            throw vb::VbError(e.number(),
+                              QStringLiteral("%1 is \"%2\", which is too large: the setting takes %3.")
+                                  .arg(where, shownValue(value.trimmed()), range),
+                              where);
+        }
+        break;
+    }
     }
     return {};
 }

@@ -47,8 +47,8 @@ QString lifeTableConsistencyMessage()
                           " The age is Increasing and by Single Year ? \r\n"
                           " The Ex of Males and Females are decreasing ? \r\n"
                           " The last age is 100 ? \r\n"
-                          " The Ex is above 0 below the last age, and age + Ex is at most %1 ? ")
-        .arg(number(kMaxAgePlusLifeExpectancy));
+                          " The Ex is at least %2 below the last age, and age + Ex is at most %1 ? ")
+        .arg(number(kMaxAgePlusLifeExpectancy), number(kMinLifeExpectancy));
 }
 
 QString lifeTableRefusal(const QString &fault)
@@ -94,10 +94,11 @@ QString lifeTableFault(const vb::Variant &table)
                 return row + what
                        + QStringLiteral(" at age %1 is not above 0; only the last age may have a life expectancy of 0.")
                              .arg(number(v[0]));
-            if (v[0] + v[c] > kMaxAgePlusLifeExpectancy)
-                return row + what
-                       + QStringLiteral(" at age %1 reaches past age %2: age plus life expectancy may be at most %2.")
-                             .arg(number(v[0]), number(kMaxAgePlusLifeExpectancy));
+            // The one bound of a life expectancy, as every made table meets it; the last age may hold 0, the
+            // table's end.
+            if (const QString why = lifeExpectancyFault(v[c], v[0]);
+                !why.isEmpty() && !(v[0] == kLastAge && v[c] < kMinLifeExpectancy))
+                return row + what + QLatin1Char(' ') + why + QLatin1Char('.');
             if (i > 0 && v[c] > before[c])
                 return row + what + QStringLiteral(" rises above %1 at the age before.").arg(number(before[c]));
             // No one alive at x + 1 can expect to die before those alive at x do: x + e(x) never falls.

@@ -3,6 +3,7 @@
 #include "compinputs/AgeAtDeath.h"
 #include "platform/db/Recordset.h"
 #include "platform/value/VbError.h"
+#include "setup/Bounds.h"
 #include <QDateTime>
 #include <cmath>
 
@@ -205,6 +206,11 @@ std::optional<CellFault> checkAgeGroups(const std::vector<AgeRow> &rows, const S
 
 QString populationFault(const QString &bai, int col, const QString &text)
 {
+    if (const auto v = sheetNumber(text); v && *v > 0) {
+        if (const QString why = boundFault(Quantity::Population, *v); !why.isEmpty())
+            return QStringLiteral("Invalid Data. The population ") + why + QStringLiteral(".")
+                   + cellNamed(bai, col, text);
+    }
     return QStringLiteral("Invalid Data. Population must be a positive integer. Either revise population number or "
                           "collapse age groups to have a positive number of people in each age sex group.")
            + cellNamed(bai, col, text);
@@ -227,7 +233,8 @@ std::optional<CellFault> checkPopulation(const std::vector<AgeRow> &rows, const 
             const QString &t = c == 2 ? rows[r].male : rows[r].female;
             const auto v = sheetNumber(t);
             const double scaled = v ? *v * *factor : 0;
-            if (!v || scaled <= 0 || scaled != std::floor(scaled) || scaled > 2147483647.0)
+            if (!v || scaled <= 0 || scaled != std::floor(scaled)
+                || !boundFault(Quantity::Population, scaled).isEmpty())
                 return CellFault{int(r), c, populationFault(rows[r].bai, c, t)};
         }
     }
@@ -283,6 +290,14 @@ std::optional<CellFault> checkAsdr(const std::vector<AgeRow> &rows, const QStrin
             const auto v = sheetNumber(t);
             if (!v || *v < 0 || *v > d)
                 return CellFault{int(r), c, asdrRateFault(rows[r].bai, c, t, denominator)};
+            // The one rule for a rate: a closed group's rate may not leave no one alive within it.
+            const auto next = r + 1 < rows.size() ? sheetNumber(rows[r + 1].bai) : std::nullopt;
+            const auto here = sheetNumber(rows[r].bai);
+            const double width = next && here ? *next - *here : 0;
+            if (const QString why = deathRateFault(*v / d, width); !why.isEmpty())
+                return CellFault{int(r), c,
+                                 QStringLiteral("The death rate %1 per person-year ").arg(boundNumber(*v / d)) + why
+                                     + QStringLiteral(".") + where};
         }
     }
     return std::nullopt;
@@ -350,15 +365,11 @@ std::optional<CellFault> checkDemogParams(const DemogParams &p)
                          QStringLiteral("PGR must be a number (a decimal fraction, negative for a shrinking "
                                         "population), not \"")
                              + p.pgr + QStringLiteral("\".")};
-    // The run estimates the open age group's mean age at death from coefficients fitted on this range only.
-    if (const double pgr = *sheetNumber(p.pgr); !(pgr >= kFittedGrowthRateMin && pgr <= kFittedGrowthRateMax))
-        return CellFault{0, 1,
-                         QStringLiteral("PGR must lie from %1 to %2, the growth rates the open-interval coefficients "
-                                        "were fitted on, not \"")
-                                 .arg(QString::number(kFittedGrowthRateMin), QString::number(kFittedGrowthRateMax))
-                             + p.pgr + QStringLiteral("\".")};
+    // Only rates no population has are refused; the run names a rate outside the coefficients' fitted range.
+    if (const QString why = boundFault(Quantity::GrowthRate, *sheetNumber(p.pgr)); !why.isEmpty())
+        return CellFault{0, 1, QStringLiteral("PGR \"") + p.pgr + QStringLiteral("\" ") + why + QStringLiteral(".")};
     const auto imr = sheetNumber(p.imr);
-    if (!imr || *imr < 0 || *imr > 1000)
+    if (!imr || !boundFault(Quantity::InfantMortality, *imr).isEmpty())
         return CellFault{0, 2,
                          QStringLiteral("IMR must be a number from 0 to 1000 (per 1000 live births), not \"") + p.imr
                              + QStringLiteral("\".")};

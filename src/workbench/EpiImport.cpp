@@ -200,6 +200,28 @@ EpiImportResult epiImport(const std::vector<ImportRow> &source, const QString &b
                                         QString::number(year), why));
             t.rows[size_t(k)][size_t(m)] = v;
         }
+        // A cause's incidence-based inputs go together: one left empty leaves the group's YLD without a value.
+        const auto &row = t.rows[size_t(k)];
+        {
+            QStringList given, empty;
+            for (int m : {EpiI, EpiAgo, EpiDurn})
+                (row[size_t(m)] ? given : empty) << names[m];
+            if (!sequelae && !given.isEmpty() && !empty.isEmpty())
+                return fail(r, QStringLiteral("%1 is empty for cause %2%3, age-sex group %4, BPU %5, year %6, while %7 "
+                                              "%8 given: the YLD of the group needs them all")
+                                   .arg(empty.join(QStringLiteral(" and ")), cause,
+                                        sequelae ? QStringLiteral(" sequela ") + sequela : QString(), asg, bpu,
+                                        QString::number(year), given.join(QStringLiteral(" and ")),
+                                        given.size() > 1 ? QStringLiteral("are") : QStringLiteral("is")));
+        }
+        // A disability lasts no longer than a life.
+        if (row[EpiAgo] && row[EpiDurn])
+            if (const QString why = onsetDurationFault(*row[EpiAgo], *row[EpiDurn]); !why.isEmpty())
+                return fail(r, QStringLiteral("%1 %2 and %3 %4 for cause %5%6, age-sex group %7, BPU %8, year %9 %10")
+                                   .arg(names[EpiAgo], boundNumber(*row[EpiAgo]), names[EpiDurn],
+                                        boundNumber(*row[EpiDurn]), cause,
+                                        sequelae ? QStringLiteral(" sequela ") + sequela : QString(), asg, bpu,
+                                        QString::number(year), why));
         ++out.rows;
     }
     if (tables.empty()) {

@@ -97,7 +97,7 @@ struct EpiShown {
 };
 
 // The typed cells as a held table, each cell checked: a number, incidence from 0 to kMaxIncidence per person and
-// year, prevalence from 0 to 1 per person, ages and duration from 0 to 150 years, and on a cause's sheet an age
+// year, prevalence from 0 to 1 per person, ages and duration from 0 to 130 years, and on a cause's sheet an age
 // at onset within its own age-sex group (epiOnsetFault). The fault names the age-sex group and the column. With
 // shown, a cell whose text is still the one shown keeps the value shown, unrounded and unchecked: the grids
 // show single-precision fields to 7 digits, and reading those digits back would change a stored value no one

@@ -161,6 +161,12 @@ std::optional<ui::Notice> selectRecords(const ImportRequest &r, fmt::Kind kind, 
         return ui::Notice(notPresent(r, kind), ui::Severity::Exclamation);
     for (int i : bpuRows) {
         const QString y = s.records[size_t(i)].value(yearField);
+        // A year that is no number is no other year to pass over: the row would go missing from its table.
+        if (!importNumber(y))
+            return vornNotice(QStringLiteral("The year of a row of the import location is not a number, so the row "
+                                             "belongs to no year. Please correct it and try again.\r")
+                                  + s.where[i] + QStringLiteral(": year \"") + y + QStringLiteral("\""),
+                              ui::Severity::Exclamation);
         if (isYear(y, r.year))
             mine.push_back(i);
         else if (strict)

@@ -184,7 +184,13 @@ TEST(CalcCompute, BadInputIsRefusedNamingTheCellAndNothingIsComputed)
         {"M0-4", {"4.6", "3"}, "", -1}, // so does any age before the next group
         {"M0-4", {"5", "3"}, "M0-4, Age at Death: 5 is outside the age group (0 to under 5)", 1},
         {"F05-14", {"4.9", "1"}, "F05-14, Age at Death: 4.9 is outside the age group (5 to under 15)", 1},
-        {"M60-w", {"1000", "1"}, "", -1}, // the open group has no upper bound
+        {"M60-w", {"110", "1"}, "", -1}, // the open group has no upper bound but the last age
+        {"M60-w", {"1000", "1"}, "M60-w, Age at Death: 1000 is outside 0 to 130 years", 1},
+        {"M0-4",
+         {"2", "10000000000000000000000000000000000000000"},
+         "M0-4, Deaths: 1E+40 is outside 0 to 1000000000 deaths",
+         2},
+        {"M0-4", {"2", "-1"}, "M0-4, Deaths: \"-1\" is not a number", 2},
         {"M60-w", {"59", "1"}, "M60-w, Age at Death: 59 is outside the age group (60 and over)", 1},
         {"M0-4", {"1.2.3", "3"}, "M0-4, Age at Death: \"1.2.3\" is not a number", 1},
         {"M0-4", {"2", "a"}, "M0-4, Deaths: \"a\" is not a number", 2},
@@ -248,6 +254,8 @@ TEST(CalcCompute, ChosenDapSetsAreReadAsShownAndRefusedWhenTheyCannotBeComputed)
         {"0.03", "0", "0.04", "", "Custom DAP set, C: enter C as well: Beta and C go together"},
         {"0.03", "0", "", "0.1658", "Custom DAP set, Beta: enter Beta as well: Beta and C go together"},
         {"0.03", "0", "0.04", "5", "Custom DAP set, C: C must be above 0 and at most 2"},
+        // Age weights no study could mean: one year weighed 228 times.
+        {"0", "1", "0.001", "2", "Custom DAP set, C: Beta 0.001 and C 2 with K 1 weigh a year of life up to 228"},
     };
     for (const Case &c : cases) {
         grid::FlexGridModel g;
@@ -289,8 +297,10 @@ TEST(CalcCompute, ResultRowsAreHeadedByTheSetAndRoundedOnceToEven)
                           {1.5, 0, "2"},         {2.5, 0, "2"}, {0.08, 1, "0.1"}, {-0.0, 2, "0"}};
     for (const Case &c : cases)
         EXPECT_EQ(calcRoundedText(c.v, c.d), QString::fromLatin1(c.text)) << c.v << " d=" << c.d;
-    // A single-precision result rounds from the digits it shows.
+    // A single-precision result rounds from its own value: its 7-digit text 2748.645 is not a half.
     EXPECT_EQ(calcRoundedText(0.125f, 2), "0.12");
+    EXPECT_EQ(calcRoundedText(2748.645f, 2), "2748.65");
+    EXPECT_EQ(calcRoundedText(0.1f, 15), "0.1");
 
     grid::FlexGridModel g;
     layOut(g, labelsOf({"0"}), {"Age at Death", "Deaths"});

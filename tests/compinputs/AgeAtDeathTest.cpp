@@ -211,9 +211,10 @@ TEST(AgeAtDeath, MissingModelFamilyAndIMRAreRecorded)
                            "table DatDmgphyPrmtrs)"}));
 }
 
-// A growth rate beyond those the open-interval coefficients were fitted on would run the estimate off: it is
-// named and that open group has no average age at death, while the rates at the range's ends are used.
-TEST(AgeAtDeath, GrowthRateOutsideTheFittedRangeIsNamed)
+// No open group is left out for a growth rate outside the rates the open-interval coefficients were fitted on:
+// the fitted formula gives its average age at death and the rate is named once for its BPU and year. Only a rate
+// no population has is refused.
+TEST(AgeAtDeath, GrowthRateOutsideTheFittedRangeIsComputedAndNamedOnce)
 {
     InputsFixture f;
     f.buildSingleYears();
@@ -227,22 +228,30 @@ TEST(AgeAtDeath, GrowthRateOutsideTheFittedRangeIsNamed)
         if (bpu == QLatin1String("B1") && year == 2001)
             p.at({r, 3}) = Variant(kFittedGrowthRateMax);
         if (bpu == QLatin1String("B2") && year == 2000)
-            p.at({r, 3}) = Variant(QStringLiteral("-0.02"));
+            p.at({r, 3}) = Variant(QStringLiteral("-0.015"));
         if (bpu == QLatin1String("B2") && year == 2001)
             p.at({r, 3}) = Variant(kFittedGrowthRateMin);
     }
     ASSERT_TRUE(FnArrAgd(f.ctx.ArrDth4D, f.ctx, f.settings, f.inputs, f.run));
     EXPECT_TRUE(agd(f.inputs, 0, 0, 4, 1).isNull());
-    EXPECT_TRUE(agd(f.inputs, 0, 1, 4, 1).isNull());
+    EXPECT_FALSE(agd(f.inputs, 0, 1, 4, 1).isNull());
     EXPECT_FALSE(agd(f.inputs, 1, 0, 4, 1).isNull());
     EXPECT_FALSE(agd(f.inputs, 1, 1, 4, 1).isNull());
-    QStringList named;
+    // Just outside the fit: the fitted formula, linear in the rate, continued.
+    const double at = agd(f.inputs, 0, 1, 4, 1).toDouble(), atMin = agd(f.inputs, 1, 1, 4, 1).toDouble();
+    EXPECT_NE(at, atMin);
+    QStringList refused, named;
     for (const Entry &e : f.errors.withNumber(inputerr::OutOfRange))
+        refused << e.description;
+    for (const Entry &e : f.errors.withNumber(inputerr::OutsideFit))
         named << e.description;
-    EXPECT_EQ(named, QStringList({"The value 0.5 of PGR is outside -0.01 to 0.04 (BPU B1, year 2000, table "
-                                  "DatDmgphyPrmtrs)",
-                                  "The value -0.02 of PGR is outside -0.01 to 0.04 (BPU B2, year 2000, table "
-                                  "DatDmgphyPrmtrs)"}));
+    ASSERT_EQ(refused.size(), 1);
+    EXPECT_TRUE(refused[0].startsWith("The value 0.5 of PGR is outside -0.1 to 0.1 (BPU B1, year 2000"))
+        << refused[0].toStdString();
+    EXPECT_EQ(named, QStringList({"The population growth rate (PGR) -0.015 of B2 is outside -0.01 to 0.04, the growth "
+                                  "rates the open-interval coefficients were fitted on: the open age group's average "
+                                  "age at death is estimated with the fitted formula beyond them (BPU B2, year 2000, "
+                                  "table DatDmgphyPrmtrs)"}));
 }
 
 TEST(AgeAtDeath, EarlyStops)

@@ -228,10 +228,10 @@ TEST(EpiInputs, ImplausibleValuesHaveNoValueAndAreNamed)
     } bad[] = {
         {"DURN = 1e999", "F0-14", 3, "The value Infinity of DURN of cause A01, group F0-14 is not a finite number"},
         {"ago = -1e999", "F15-44", 2, "The value -Infinity of ago of cause A01, group F15-44 is not a finite number"},
-        {"DURN = 1000", "F45-w", 3, "The value 1000 of DURN of cause A01, group F45-w is outside 0 to 150"},
+        {"DURN = 1000", "F45-w", 3, "The value 1000 of DURN of cause A01, group F45-w is outside 0 to 130"},
         {"P = -0.1", "M0-14", 7, "The value -0.1 of P of cause A01, group M0-14 is outside 0 to 1"},
         {"i = 1e300", "M15-44", 5, "The value 1E+300 of i of cause A01, group M15-44 is too large"},
-        {"DURN = -0.5", "M45-w", 3, "The value -0.5 of DURN of cause A01, group M45-w is outside 0 to 150"},
+        {"DURN = -0.5", "M45-w", 3, "The value -0.5 of DURN of cause A01, group M45-w is outside 0 to 130"},
     };
     for (const Bad &b : bad) {
         const QByteArray sql = QByteArray("UPDATE DatADW SET ") + b.set

@@ -73,6 +73,10 @@ TEST(PopDeathArrays, BadPopulationRowsAreRecorded)
     ASSERT_EQ(sqlite3_exec(raw, "UPDATE DatPOP SET M = 'many' WHERE BPUID = 'B1' AND YEAR = 2001 AND Bai = 25", nullptr,
                            nullptr, nullptr),
               SQLITE_OK);
+    // More people than any age-sex group holds: the bounds table's, as the sheets and the loader ask it.
+    ASSERT_EQ(sqlite3_exec(raw, "UPDATE DatPOP SET M = 1e30 WHERE BPUID = 'B1' AND YEAR = 2001 AND Bai = 0", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
     sqlite3_close(raw);
     f.db.open(f.path);
     const int before = int(f.db.openRecordset(QStringLiteral("SELECT * FROM DatPOP")).recordCount());
@@ -90,9 +94,14 @@ TEST(PopDeathArrays, BadPopulationRowsAreRecorded)
               QStringLiteral("The population rows do not match the study's population age groups: missing 10; not in "
                              "the study 12 (BPU B2, year 2000, table DatPOP)"));
     const auto range = f.errors.withNumber(inputerr::OutOfRange);
-    ASSERT_EQ(range.size(), 1u);
-    EXPECT_EQ(range[0].description,
-              QStringLiteral("The value -3 of F at age 20 is below 0 (BPU B1, year 2000, table DatPOP)"));
+    ASSERT_EQ(range.size(), 2u);
+    EXPECT_EQ(
+        range[0].description,
+        QStringLiteral("The value -3 of F at age 20 is outside 0 to 1000000000 (BPU B1, year 2000, table DatPOP)"));
+    EXPECT_EQ(range[1].description,
+              QStringLiteral("The value 1E+30 of M at age 0 is outside 0 to 1000000000 (BPU B1, year 2001, table "
+                             "DatPOP)"));
+    EXPECT_TRUE(cell(pop, 1, 0, 0, 3).isNull());
     const auto text = f.errors.withNumber(inputerr::NotNumeric);
     ASSERT_EQ(text.size(), 1u);
     EXPECT_EQ(text[0].description,
@@ -113,13 +122,15 @@ TEST(PopDeathArrays, DeathsFromRatesAndPopulation)
 {
     InputsFixture f;
     f.exec(QStringLiteral("UPDATE DatASDR SET M = 1.5 WHERE BPUID = 'B2' AND YEAR = 2001 AND Bai = 30"));
+    // The one rule for a rate: within 0 to 1, yet no one alive at the end of a 5-year group.
+    f.exec(QStringLiteral("UPDATE DatASDR SET F = 0.45 WHERE BPUID = 'B1' AND YEAR = 2000 AND Bai = 30"));
     const Variant d = Build4DArrDthData(f.db, f.ctx, f.run);
     ASSERT_TRUE(d.isArray());
     EXPECT_EQ(d.array().ubound(3), 11);
     for (int y = 0; y < 2; ++y) {
         for (int b = 0; b < 2; ++b) {
             for (int r = 0; r < 12; ++r) {
-                if (y == 1 && b == 1 && r == 7)
+                if (r == 7 && ((y == 1 && b == 1) || (y == 0 && b == 0)))
                     continue;
                 const double df = fixtureRate(0, r) * fixturePopulation(0, b, y, r);
                 const double dm = fixtureRate(1, r) * fixturePopulation(1, b, y, r);
@@ -138,8 +149,12 @@ TEST(PopDeathArrays, DeathsFromRatesAndPopulation)
     EXPECT_EQ(none[0].description,
               QStringLiteral("There are no death rates available for B3 (BPU B3, year 2001, table DatASDR)"));
     const auto range = f.errors.withNumber(inputerr::OutOfRange);
-    ASSERT_EQ(range.size(), 1u);
+    ASSERT_EQ(range.size(), 2u);
     EXPECT_EQ(range[0].description,
+              QStringLiteral("The value 0.45 of F at age 30 is at or above 0.4 in a group 5 years wide: at that rate "
+                             "everyone in it dies within the group (BPU B1, year 2000, table DatASDR)"));
+    EXPECT_TRUE(cell(d, 0, 0, 7, 2).isNull());
+    EXPECT_EQ(range[1].description,
               QStringLiteral("The value 1.5 of M at age 30 is outside 0 to 1 (BPU B2, year 2001, table DatASDR)"));
 
     f.exec(QStringLiteral("DELETE FROM DatASDR"));

@@ -88,7 +88,7 @@ TEST(SingleYears, EvenSpreadingFallbacks)
     InputsFixture f;
     f.settings.vFiveYrChoice = Variant(int16_t(1));
     const std::vector<int> starts = {0, 1, 5, 10, 15, 20, 25, 30};
-    const std::vector<double> sharp = {20, 80, 100, 100, 300, 0, 0, 40};
+    const std::vector<double> sharp = {20, 80, 100, 100, 300, 1, 1, 40};
     const std::vector<double> smooth = {20, 80, 95, 90, 85, 80, 75, 300};
     const Variant s = Build4DArrSnglYr(byGroup(starts, sharp, smooth), f.settings, f.ctx, f.panels, f.run);
     ASSERT_TRUE(s.isArray());
@@ -111,7 +111,13 @@ TEST(SingleYears, EvenSpreadingFallbacks)
     EXPECT_EQ(u.array().ubound(3), 50);
     EXPECT_DOUBLE_EQ(cell(u, 0, 0, 12, 2).toDouble(), 10.0);
     EXPECT_DOUBLE_EQ(cell(u, 0, 0, 50, 3).toDouble(), 70.0);
-    EXPECT_TRUE(f.errors.errors.empty());
+    // The switch from Sprague is named, once for the sex it moved; groups that are not five-year ones are not.
+    ASSERT_EQ(f.errors.errors.size(), 1u);
+    EXPECT_EQ(f.errors.errors[0].number, inputerr::EvenSpread);
+    EXPECT_EQ(f.errors.errors[0].description,
+              QStringLiteral("Sprague interpolation gives a negative single year of age for the females: their age "
+                             "groups are spread evenly over the single years instead (BPU B1, year 2000, table "
+                             "DatPOP)"));
 }
 
 // Too few groups: recorded with BPU, year and table, and the result holds no array; no array at all: the message.

@@ -122,9 +122,9 @@ TEST(Sprague, ResultCodesAndOpenInterval)
     const Variant open2 = SpragueInterpolate(series({100, 90, 80, 70, 60, 500}), 2, out, c);
     EXPECT_TRUE(open2.array().at({25}).isEmpty());
 
-    // A sharp drop: the next-to-last group (groups 2..5 = 100, 300, 0, 0) turns negative at its third year,
-    // -0.008*300 = -2.4, so ages 0 to 21 are stored and age 22 is not.
-    const std::vector<double> drop = {100, 100, 100, 300, 0, 0, 0};
+    // A sharp drop: the next-to-last group (groups 2..5 = 100, 300, 1, 0) turns negative at its third year,
+    // so ages 0 to 21 are stored and age 22 is not (a group of 0 would take 0s).
+    const std::vector<double> drop = {100, 100, 100, 300, 1, 0, 0};
     Variant partial;
     const Variant neg = SpragueInterpolate(series(drop), 0, partial, c);
     EXPECT_TRUE(neg.sameAs(Variant(int16_t(1))));
@@ -133,7 +133,7 @@ TEST(Sprague, ResultCodesAndOpenInterval)
     while (firstEmpty <= p.ubound(1) && !p.at({firstEmpty}).isEmpty())
         ++firstEmpty;
     EXPECT_EQ(firstEmpty, 22);
-    EXPECT_NEAR(p.at({21}).toDouble(), 11.2, 1e-9);
+    EXPECT_NEAR(p.at({21}).toDouble(), 11.384, 1e-9);
     for (int x = firstEmpty; x <= p.ubound(1); ++x)
         EXPECT_TRUE(p.at({x}).isEmpty());
 
@@ -193,4 +193,26 @@ TEST(Sprague, PanelLoading)
 
     EraseSpragueCoefficients(partial);
     EXPECT_FALSE(partial.loaded());
+}
+
+// A group without deaths is a value Sprague takes: its single years are 0 and every other group keeps its own
+// Sprague years and total, rather than the whole unit switching to an even spread.
+TEST(Sprague, AGroupOfZeroKeepsSprague)
+{
+    const SpragueCoefficients c = shippedPanels();
+    const std::vector<double> groups = {40, 6, 0, 5, 9, 14, 20, 31, 45};
+    Variant out;
+    const Variant r = SpragueInterpolate(series(groups), 0, out, c);
+    ASSERT_TRUE(r.isArray()) << "Sprague gave up: " << r.toInt();
+    const std::vector<double> single = numbers(r);
+    for (int i = 10; i < 15; ++i)
+        EXPECT_EQ(single[size_t(i)], 0.0) << i;
+    for (size_t g = 0; g + 1 < groups.size(); ++g) {
+        double sum = 0;
+        for (size_t i = 0; i < 5; ++i) {
+            EXPECT_GE(single[5 * g + i], 0.0) << 5 * g + i;
+            sum += single[5 * g + i];
+        }
+        EXPECT_NEAR(sum, groups[g], 1e-9) << g;
+    }
 }

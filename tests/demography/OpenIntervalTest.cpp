@@ -95,7 +95,14 @@ TEST(OpenInterval, AnEstimateThatCannotMeanAnythingSaysWhatItLacks)
             EXPECT_EQ(r.message, "The age at death in an open interval is estimated from the deaths above 10 and "
                                  "the deaths above 45: please enter both.");
             const OpenIntervalResults given = openIntervalResults(table(rows), {family, pgr, "1000", "500", starts});
-            EXPECT_TRUE(given.message.isEmpty()) << given.message.toStdString();
+            // Outside the fitted rates the fitted formula gives the ages, and says so.
+            if (QLatin1String(pgr) == QLatin1String("-0.02")) {
+                EXPECT_TRUE(given.message.startsWith("The growth rate -0.02 is outside -0.01 to 0.04, the growth rates "
+                                                     "the open-interval coefficients were fitted on"))
+                    << given.message.toStdString();
+            } else {
+                EXPECT_TRUE(given.message.isEmpty()) << given.message.toStdString();
+            }
             for (const Variant &v : given.values)
                 EXPECT_GT(v.toDouble(), 0);
         }
@@ -116,10 +123,10 @@ TEST(OpenInterval, InputsAreRefusedAtCalculateWithTheirMessage)
     const Case cases[] = {
         {{"", "", "", "", {"45"}}, "family", 0, "Coal and Demeney"},
         {{"W", "abc", "", "", {"45"}}, "pgr", 0, "Enter numeric value"},
-        // Rates beyond the populations the coefficients were fitted on, named with the range.
-        {{"W", "0.5", "1000", "700", {"45"}}, "pgr", 0, "The growth rate 0.5 is outside -0.01 to 0.04"},
-        {{"W", "-0.02", "", "", {"45"}}, "pgr", 0, "The growth rate -0.02 is outside"},
-        {{"W", "0.0401", "", "", {"45"}}, "pgr", 0, "The growth rate 0.0401 is outside"},
+        // Rates no population has, named with the range (those just past the fit are computed).
+        {{"W", "0.5", "1000", "700", {"45"}}, "pgr", 0, "The growth rate 0.5 is outside -0.1 to 0.1"},
+        {{"W", "-0.15", "", "", {"45"}}, "pgr", 0, "The growth rate -0.15 is outside"},
+        {{"W", "0.1001", "", "", {"45"}}, "pgr", 0, "The growth rate 0.1001 is outside"},
         {{"W", "", "12.0", "5", {"45"}}, "d10", 0, "integer"},
         {{"W", "", "10", "x", {"45"}}, "d45", 0, "Enter Numeric Value"},
         {{"W", "", "0", "0", {"45"}}, "d10", 0, "more than 0"},

@@ -353,3 +353,17 @@ TEST(BurdenFormulas, PreparedParametersGiveTheSameValuesAndRecords)
         }
     }
 }
+
+// One evaluation that overflows names its overflow once: later steps fail only because the first one did.
+TEST(BurdenFormulas, AnOverflowIsRecordedOncePerEvaluation)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        float r, K;
+    } cases[] = {{0, 0.5f}, {0.03f, 0.5f}, {0, 1}};
+    for (const Case &c : cases) {
+        ErrorRecorder e;
+        FnlYLD(30, inf, 0.2f, c.r, c.K, Variant(0.04), Variant(0.1658), 100, &e);
+        EXPECT_EQ(e.numbers(), std::vector<int>({vb::err::Overflow})) << c.r << " " << c.K;
+    }
+}

@@ -160,8 +160,8 @@ TEST(FnBuildYld, CausesWithSequelaeSumTheirRowsInOrder)
                 EXPECT_EQ(yld.at({0, 0, k, 0, m, 2}).toSingle(), (i0 + i1) + 0.0f);
             }
         }
-        // Cause 1: no sequela has complete incidence inputs for group 0, so nothing fills that cell.
-        EXPECT_TRUE(yld.at({0, 0, k, 1, 0, 2}).isEmpty());
+        // Cause 1: no sequela has complete incidence inputs for group 0: a sum of nothing has no value.
+        EXPECT_TRUE(yld.at({0, 0, k, 1, 0, 2}).isNull());
         EXPECT_EQ(yld.at({0, 0, k, 1, 0, 1}).toString(), kGroups[0]);
         EXPECT_GT(yld.at({0, 0, k, 1, 0, 3}).toSingle(), 0.0f);
     }

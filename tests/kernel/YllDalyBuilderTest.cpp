@@ -156,6 +156,20 @@ TEST(FnBuildDaly, FinerYldGroupsAddIntoTheYllGroups)
     EXPECT_DOUBLE_EQ(num(s.at({1, 0, 3})), 50 + 1 + 1); // the Null of group F0-4 adds nothing
 }
 
+// A sum of nothing is Null: an empty YLD and a YLL without a value give a DALY without a value, not 0.
+TEST(FnBuildDaly, ASumOfNothingHasNoValue)
+{
+    const QStringList groups{"F0-4", "M0-4"};
+    const VArray yld = resultArray(groups, {Variant(), Variant(2.0f)}, {Variant(), Variant(1.0f)}, 4);
+    const VArray yll = resultArray(groups, {Variant::null(), Variant::null()}, {}, 3);
+    const Variant result = FnBuildDaly(yld, yll, textList(groups), textList(groups));
+    ASSERT_TRUE(result.isArray());
+    const VArray &d = result.array();
+    EXPECT_TRUE(d.value({0, 0, 0, 0, 0, 2}).isNull());
+    EXPECT_TRUE(d.value({0, 0, 0, 0, 0, 3}).isNull());
+    EXPECT_DOUBLE_EQ(num(d.value({0, 0, 0, 0, 1, 2})), 2);
+}
+
 TEST(FnBuildDaly, FinerYllGroupsAddIntoTheYldGroupsAndSequelaeStayAsTheyAre)
 {
     const QStringList yldGroups{"F0-14", "M0-14"};

@@ -224,7 +224,7 @@ TEST(LifeTable, ReedMerrellIntegratesSurvivors)
     const double ages[] = {0, 1, 2, 5, 10, 15, 20, 30, 40, 50, 55, 60, 65, 70, 75, 80, 85};
     for (double a : ages) {
         in.x.push_back(a);
-        in.M.push_back(1e-9);
+        in.M.push_back(a == 85 ? 0.2 : 1e-9); // an open group's rate within the bound of a life expectancy
     }
     in.imr = 0;
     LtTable t;
@@ -321,4 +321,99 @@ TEST(LifeTable, ReedMerrellSeparationFactorsLieInTheInterval)
                 EXPECT_NEAR(t.ax[k], a, 1e-12) << where;
             }
         }
+}
+
+// A closed group without deaths (rate 0) is a table every method takes: each gives the limit of its formulas as
+// the rate goes to 0, found here as the table at a rate of 1e-10 and in the closed forms of the shares.
+TEST(LifeTable, AGroupWithoutDeathsTakesEachMethodsLimit)
+{
+    const int zeroRow = 7; // age 30 to 35
+    LifeTableSettings s;
+    s.vKFlwrlmt = 10;
+    s.vKFupprlmt = 20; // Keyfitz corrects 10 to 20; the group without deaths lies outside
+    for (int method : {LtStandard, LtKeyfitz, LtReedMerrell, LtGreville}) {
+        SCOPED_TRACE(method);
+        LtInput zero = austria(true), near = austria(true);
+        zero.M[zeroRow] = 0;
+        near.M[zeroRow] = 1e-10;
+        LtTable t, u;
+        ASSERT_NO_THROW(computeLifeTable(zero, method, s, t));
+        computeLifeTable(near, method, s, u);
+        EXPECT_EQ(t.q[zeroRow], 0);
+        EXPECT_EQ(t.d[zeroRow], 0);
+        EXPECT_NEAR(t.l[zeroRow + 1], t.l[zeroRow], 0);
+        if (method != LtReedMerrell) { // which integrates the survivors of the rows around
+            EXPECT_NEAR(t.L[zeroRow], 5 * t.l[zeroRow], 1e-12);
+        }
+        for (int i = 0; i < kRows; ++i) {
+            EXPECT_NEAR(t.E[size_t(i)], u.E[size_t(i)], 1e-6) << kAge[i];
+            if (!std::isnan(t.ax[size_t(i)]) && i != 0) {
+                EXPECT_NEAR(t.ax[size_t(i)], u.ax[size_t(i)], 1e-4) << kAge[i];
+            }
+        }
+        const double share = method == LtGreville      ? 0.5 + 5 * std::log(s.vGreval) / 12
+                             : method == LtReedMerrell ? 0.5 + 0.008 * 5
+                                                       : 0.5;
+        EXPECT_NEAR(t.ax[zeroRow], share, 1e-15);
+    }
+    // Inside Keyfitz's range too, where the corrected rate is 0 as well.
+    LtInput flat = austria(true);
+    for (int i = 9; i <= 12; ++i)
+        flat.M[size_t(i)] = 0;
+    s.vKFlwrlmt = 45;
+    s.vKFupprlmt = 50;
+    LtTable t;
+    ASSERT_NO_THROW(computeLifeTable(flat, LtKeyfitz, s, t));
+    EXPECT_EQ(t.q[10], 0);
+    EXPECT_NEAR(t.ax[10], 0.5, 1e-15);
+}
+
+// One rule for a rate, whichever method reads it: a closed group's rate may not exceed 2 / n (the probability of
+// dying reaches 1 there) nor 1; the open group's is above 0; the radix is a number of people. Refusals name the
+// age and the rate.
+TEST(LifeTable, EveryMethodRefusesTheSameRates)
+{
+    struct Case {
+        int row;
+        double M;
+        const char *named; // empty: taken
+    } cases[] = {
+        {7, 0.9, "The death rate 0.9 of the age group starting at 30 is at or above 0.4"},
+        {7, 3, "The death rate 3 of the age group starting at 30 is outside 0 to 1"},
+        {7, 0.4, "The death rate 0.4 of the age group starting at 30 is at or above 0.4"},
+        {7, 0.39, ""},
+        {1, 0.49, ""},
+        {1, 0.51, "The death rate 0.51 of the age group starting at 1 is at or above 0.5"},
+        {7, -0.01, "The death rate -0.01 of the age group starting at 30 is outside 0 to 1"},
+        {18, 1.5, "The death rate 1.5 of the age group starting at 85 is outside 0 to 1"},
+        {18, 0, "The death rate 0 of the age group starting at 85 is 0 in the open age group"},
+        {18, 1e-12, "The life expectancy "}, // e0 of 1.6e10 years
+    };
+    LifeTableSettings s;
+    s.vKFlwrlmt = 10;
+    s.vKFupprlmt = 20;
+    for (const Case &c : cases)
+        for (int method : {LtStandard, LtKeyfitz, LtReedMerrell, LtGreville}) {
+            LtInput in = austria(true);
+            in.M[size_t(c.row)] = c.M;
+            LtTable t;
+            const std::string where = std::to_string(method) + " M=" + std::to_string(c.M);
+            if (!*c.named) {
+                EXPECT_NO_THROW(computeLifeTable(in, method, s, t)) << where;
+                continue;
+            }
+            try {
+                computeLifeTable(in, method, s, t);
+                ADD_FAILURE() << where << " was taken";
+            } catch (const vb::VbError &e) {
+                EXPECT_TRUE(e.description().startsWith(QString::fromLatin1(c.named)))
+                    << where << ": " << e.description().toStdString();
+            }
+        }
+    for (double radix : {-5.0, 0.0, std::nan("")}) {
+        LifeTableSettings r;
+        r.LtRadix = radix;
+        LtTable t;
+        EXPECT_THROW(computeLifeTable(austria(true), LtStandard, r, t), vb::VbError) << radix;
+    }
 }

@@ -413,6 +413,33 @@ TEST(DaleWindow, NoDeathsInTheOpenAgeGroupAreNamedOnce)
         }
 }
 
+// One bad population cell keeps its unit from single years of age: DALE names that cell, once, and says what it
+// costs, rather than a line for every group of the unit.
+TEST(DaleWindow, OneBadPopulationCellIsNamedOnce)
+{
+    DemoFolder demo;
+    shelltest::ShellRun run(demo.path);
+    ASSERT_NE(startWithDalys(run), nullptr);
+    AppState &s = run.state;
+    db::Database &db = run.state.db.dbMain;
+    const vb::Variant year = s.ctx.VctrYrLst.array()(0), bpu = s.ctx.VctrBPULst.array()(0);
+    db.execute("UPDATE DatPOP SET M = -1 WHERE BPUID = ? AND YEAR = ? AND Bai = 5", {bpu, year});
+    // As the run that read it leaves the unit: no single years.
+    vb::VArray &single = s.ctx.ArrPop4D.array();
+    single.makeOrdinary();
+    for (int a = single.lbound(3); a <= single.ubound(3); ++a)
+        for (int c = single.lbound(4); c <= single.ubound(4); ++c)
+            single(0, 0, a, c) = vb::Variant();
+
+    ErrList errors;
+    const vb::Variant dale = computeDale(db, s.ctx, s.results, &errors, nullptr);
+    ASSERT_TRUE(dale.isArray());
+    EXPECT_EQ(errorLines(errors).join('\n').toStdString(),
+              ("The value -1 of M at age 5 is outside 0 to 1000000000 (BPU " + vb::CStr(bpu) + ", year "
+               + vb::CStr(year) + ", table DatPOP): the DALE of this unit is not computed")
+                  .toStdString());
+}
+
 TEST(DaleWindow, DaleOfTheComputedStudyIsSullivansByYearDapAndBpu)
 {
     DemoFolder demo;
@@ -523,10 +550,8 @@ TEST(DaleWindow, DaleOfTheComputedStudyIsSullivansByYearDapAndBpu)
         QStringList lines = errorLines(errors);
         ASSERT_FALSE(lines.isEmpty());
         EXPECT_EQ(lines.removeDuplicates(), 0) << lines.join('\n').toStdString();
-        for (const QString &line : lines)
-            EXPECT_TRUE(line.startsWith("The population of F in the age group ")
-                        && line.endsWith(" is 0 or missing: the DALE of F is not computed" + where))
-                << line.toStdString();
+        EXPECT_EQ(lines.join('\n'),
+                  "The population of F is 0 or missing in every age group: the DALE of F is not computed" + where);
         for (int j = 0; j <= dale.ubound(2); ++j)
             for (int k = 0; k <= dale.ubound(3); ++k)
                 for (int col = 1; col <= 6; ++col) {

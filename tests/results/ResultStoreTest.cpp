@@ -464,3 +464,23 @@ TEST(BatchInsert, RowsSharingTheirKeysWithTheRowBeforeAreStoredAsGiven)
         EXPECT_TRUE(db.checksEvaluated());
     }
 }
+
+// "Complete" alone is for a run without holes: cells left without a value are counted and the error list named.
+TEST(StoreResults, TheClosingMessageCountsCellsWithoutAValue)
+{
+    StudyDbFixture f;
+    ResultArrays r = compute(kDap13);
+    EXPECT_EQ(resultHoles(r).total(), 0);
+    StoreOutcome none;
+    EXPECT_EQ(completionMessage(none, resultHoles(r)), QString::fromLatin1(runmsg::Complete));
+    r.ArrYll.at({0, 0, 0, 0, 0, 2}) = Variant::null();
+    r.ArrDaly.at({0, 1, 0, 0, 1, 3}) = Variant::null();
+    r.ArrDaly.at({0, 1, 0, 0, 1, 2}) = Variant::null();
+    const ResultHoles holes = resultHoles(r);
+    EXPECT_EQ(holes.yld, 0);
+    EXPECT_EQ(holes.yll, 1);
+    EXPECT_EQ(holes.daly, 2);
+    EXPECT_EQ(completionMessage(none, holes),
+              QString::fromLatin1(runmsg::Complete)
+                  + "\r\n\r\n3 result cells have no value (YLD 0, YLL 1, DALY 2): the error list names them and why.");
+}

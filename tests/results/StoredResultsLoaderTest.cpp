@@ -553,7 +553,7 @@ TEST(LoadStroedResults, StoredValuesThatCannotBeYearsOfLifeLoadAsNullAndAreNamed
     StudyDbFixture f;
     const ResultArrays computed = computeAndStore(f, kDap1);
     db::Database &db = f.db();
-    // Finite values another program may have written: below 0 or above 1e12 years cannot be; the bound and 0 can.
+    // Finite values another program may have written: below 0 or above 1.3e11 years cannot be; the bound and 0 can.
     const struct {
         const char *sql;
         const char *named; // what the error says, or nullptr when the value loads as it is
@@ -563,9 +563,12 @@ TEST(LoadStroedResults, StoredValuesThatCannotBeYearsOfLifeLoadAsNullAndAreNamed
          "AND ASG = 'F0-4'",
          "sequela S01"},
         {"UPDATE RsltYLL SET IYLL = -1e6 WHERE BPUID = 'B02' AND COBCd = 'A0103' AND ASG = 'F15-w'", "is -1000000"},
+        // Past the bounds table's most years of a result cell, as the run's bounds on its inputs keep it.
+        {"UPDATE RsltDALY SET IDALY = 5e11 WHERE BPUID = 'B02' AND COBCd = 'A0103' AND ASG = 'M0-14'",
+         "is 500000000000, which is outside 0 to 130000000000 years"},
         {"UPDATE RsltDALY SET PDALY = 1e308 WHERE BPUID = 'B02' AND COBCd = 'A0103' AND ASG = 'M0-14'",
          "PDALY of BPU B02"},
-        {"UPDATE RsltDALY SET IDALY = 1e12 WHERE BPUID = 'B01' AND COBCd = 'A0101' AND ASG = 'F0-14'", nullptr},
+        {"UPDATE RsltDALY SET IDALY = 1.3e11 WHERE BPUID = 'B01' AND COBCd = 'A0101' AND ASG = 'F0-14'", nullptr},
         {"UPDATE RsltYLL SET IYLL = 0 WHERE BPUID = 'B01' AND COBCd = 'A0101' AND ASG = 'F0-14'", nullptr},
     };
     db.close();
@@ -590,11 +593,12 @@ TEST(LoadStroedResults, StoredValuesThatCannotBeYearsOfLifeLoadAsNullAndAreNamed
                "sum of the other sequela");
     EXPECT_TRUE(r.ArrYll.value(0, 1, 0, 2, 1, 2).isNull());
     EXPECT_TRUE(r.ArrDaly.value(0, 1, 0, 2, 2, 3).isNull());
-    EXPECT_EQ(r.ArrDaly.value(0, 0, 0, 0, 0, 2).toDouble(), 1e12);
+    EXPECT_EQ(r.ArrDaly.value(0, 0, 0, 0, 0, 2).toDouble(), 1.3e11);
+    EXPECT_TRUE(r.ArrDaly.value(0, 1, 0, 2, 2, 2).isNull());
     EXPECT_EQ(r.ArrYll.value(0, 0, 0, 0, 0, 2).toDouble(), 0.0);
 
-    ASSERT_EQ(errors.rows.size(), 4u);
-    const int numbers[] = {5, 5, 5, 6};
+    ASSERT_EQ(errors.rows.size(), 5u);
+    const int numbers[] = {5, 5, 5, 6, 6};
     size_t i = 0;
     for (const auto &c : cases) {
         if (!c.named)

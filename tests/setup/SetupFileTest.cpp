@@ -371,6 +371,16 @@ TEST(SetupFile, DamagedFileIsReportedAndNotOverwritten)
          "Some Values are missing in the STP file,Interpolator coefficients are not loaded.You can use the copy of VORN.STP  ",
          true},
         // Without its first line the study path belongs to no section: a rewrite would empty it.
+        {"value too large for its setting", [](QString t) { return t.replace("vdc2=4000", "vdc2=99999999999"); },
+         "The setup file 'Vorn.stp', line 28: [COLUMN WIDTH] vdc2 is \"99999999999\", which is too large: the "
+         "setting takes -2147483648 to 2147483647.",
+         false},
+        {"TAV life expectancy of a hundredth of a year",
+         [](QString t) {
+             const qsizetype p = t.indexOf("[EXM]:", t.indexOf("[Standard Life Table-TAV]")) + 6;
+             return t.replace(p, 5, "0.010");
+         },
+         "Row 1: the life expectancy of males 0.01 at age 0 is below 0.5 years", false},
         {"first line [VORN] missing", [](QString t) { return t.mid(t.indexOf("\r\n") + 2); },
          "The setup file 'Vorn.stp', line 1: the file must begin with the line [VORN], which heads the study "
          "database's folder and name, but it begins with \"txtwklocation=.\".",

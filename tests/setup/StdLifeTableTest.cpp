@@ -46,6 +46,15 @@ TEST(StdLifeTable, ImpossibleLifeExpectanciesAreRefused)
          "expectancy of 0."},
         {"0 from age 90", [](int x) { return x >= 90 ? 0.0 : 90.0 - x; },
          "Row 91: the life expectancy of females 0 at age 90"},
+        // A floor as well as a ceiling: years lost would shrink to nothing.
+        {"0.01 at every age", [](int) { return 0.01; },
+         "Row 1: the life expectancy of females 0.01 at age 0 is below 0.5 years, less than anyone alive can expect."},
+        {"1e-9 at every age", [](int) { return 1e-9; },
+         "Row 1: the life expectancy of females 1E-09 at age 0 is below 0.5"},
+        {"0.4 at age 99", [](int x) { return x == 99    ? 0.4
+                                             : x == 100 ? 0.3
+                                                        : 100.5 - x; },
+         "Row 100: the life expectancy of females 0.4 at age 99 is below 0.5"},
         {"-1 from age 50", [](int x) { return x >= 50 ? -1.0 : 80.0 - x; },
          "Row 51: the life expectancy of females -1 is below 0."},
     };
@@ -60,6 +69,7 @@ TEST(StdLifeTable, ImpossibleLifeExpectanciesAreRefused)
     }
     // The refusal states the bound.
     EXPECT_TRUE(lifeTableConsistencyMessage().contains("age + Ex is at most 130"));
+    EXPECT_TRUE(lifeTableConsistencyMessage().contains("The Ex is at least 0.5 below the last age"));
 }
 
 // The standard tables the program ships pass the checks they are read under.

@@ -205,11 +205,15 @@ TEST(AsdrSheet, RefusalsComeBeforeAnyWrite)
                           {"1", 3, 3, ""},
                           {"0", -1, -1, nullptr},
                           // A stored rate shown in exponent form once, with one Backspace: not a number any more.
-                          {"1", 2, 3, "3.31906859256667E-0"}};
+                          {"1", 2, 3, "3.31906859256667E-0"},
+                          // The one rule for a rate: within 0 to 1, yet no one alive at the end of a 15-year group.
+                          {"1", 2, 2, "0.14"}};
     for (const Case &c : cases) {
         Bed b;
-        std::vector<AgeRow> rates = {
-            {"0", "5", "0.1", "0.2"}, {"5", "10", "0.2", "0.4"}, {"15", "15", "0.3", "0.3"}, {"30", "w", "0.5", "0.5"}};
+        std::vector<AgeRow> rates = {{"0", "5", "0.01", "0.02"},
+                                     {"5", "10", "0.002", "0.004"},
+                                     {"15", "15", "0.003", "0.003"},
+                                     {"30", "w", "0.05", "0.05"}};
         if (c.text)
             (c.col == 2 ? rates[size_t(c.row)].male : rates[size_t(c.row)].female) = QString::fromLatin1(c.text);
         ConfirmResult r = confirmAsdr(b.db, QStringLiteral("B1"), 2000, rates, population(),

@@ -227,6 +227,15 @@ TEST(EpiImport, TheFirstFaultRefusesTheWholeFileAndNamesItsRecord)
         {"onset before an open group", [](auto &r) { r[7][6] = vb::Variant(14.5); },
          "Record 8: ago \"14.5\" for cause B02, age-sex group F15-w, BPU B1, year 2000 is not an age of the "
          "group: onset in F15-w is at 15 years or later"},
+        // A measure's inputs go together: an empty incidence leaves the group's YLD without a value.
+        {"incidence empty", [](auto &r) { r[2][4] = vb::Variant(); },
+         "Record 3: i is empty for cause A01, age-sex group F5-14, BPU B1, year 2000, while ago and DURN are given: "
+         "the YLD of the group needs them all"},
+        {"duration past the last age", [](auto &r) { r[1][7] = vb::Variant(150.0); },
+         "Record 2: DURN \"150\" for cause A01, age-sex group F15-w, BPU B1, year 2000 must be from 0 to 130 years"},
+        {"onset plus duration past the last age", [](auto &r) { r[1][7] = vb::Variant(120.0); },
+         "Record 2: ago 16 and DURN 120 for cause A01, age-sex group F15-w, BPU B1, year 2000 ends at age 136, past "
+         "age 130: onset plus duration may be at most 130"},
         {"no row of the BPU",
          [](auto &r) {
              for (auto &row : r)

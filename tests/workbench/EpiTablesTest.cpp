@@ -90,7 +90,7 @@ TEST(EpiTables, TypedCellsAreCheckedAndTheFaultNamesGroupAndColumn)
     for (const Case &c :
          {Case{0, "abc", "Incidence for F15-w: \"abc\" is not a number"},
           Case{1, "2", "Prevalence for F15-w: \"2\" must not exceed 1 per person"},
-          Case{2, "151", "Age at Onset for F15-w: \"151\" must be from 0 to 150 years"},
+          Case{2, "151", "Age at Onset for F15-w: \"151\" must be from 0 to 130 years"},
           Case{2, "12",
                "Age at Onset for F15-w: \"12\" is not an age of the group: onset in F15-w "
                "is at 15 years or later"},

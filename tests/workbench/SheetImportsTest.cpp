@@ -152,6 +152,16 @@ TEST(AgeSheetImport, AWrongFileIsRefusedWithItsReasonAndTheSheetStays)
         << in.fault->text.toStdString();
     EXPECT_FALSE(importKindOf(QStringLiteral("a.doc")));
     EXPECT_EQ(importKindOf(QStringLiteral("a.Mdb")), fmt::Kind::Database);
+
+    // A year typed as text is named as such, not passed over as another year to end in an age-group mismatch.
+    const QString typed = QDir(dir->path()).filePath(QStringLiteral("year.txt"));
+    writeText(typed, "B1;2000;0;1;1;\r\nB1;2OOO;5;1;1;\r\nB1;2000;15;1;1;\r\nB1;2000;30;1;1;\r\n");
+    const AgeImport year = importAgeRows(request(typed), ctx, current);
+    ASSERT_TRUE(year.fault);
+    EXPECT_TRUE(year.fault->text.startsWith(QStringLiteral("The year of a row of the import location is not a number")))
+        << year.fault->text.toStdString();
+    EXPECT_TRUE(year.fault->text.contains(QStringLiteral("year \"2OOO\""))) << year.fault->text.toStdString();
+    EXPECT_FALSE(year.fault->text.contains(QStringLiteral("age groups"))) << year.fault->text.toStdString();
 }
 
 namespace {

@@ -1,0 +1,140 @@
+// The plausible ranges, with where each end comes from.
+#include "setup/Bounds.h"
+#include "platform/value/Runtime.h"
+#include <cmath>
+
+namespace vorn {
+
+namespace {
+
+constexpr double kMaxPopulation = 1e9;
+
+const Bound kBounds[] = {
+    // Population
+    {0, kMaxPopulation, "people",
+     "more than any age-sex group of one population holds: the largest, the men or the women of all ages of India or "
+     "China, number about 0.74 billion (UN World Population Prospects 2024)"},
+    // Deaths
+    {0, kMaxPopulation, "deaths", "more deaths than any age-sex group of one population has people"},
+    // DeathRate
+    {0, 1, "deaths per person-year", "a rate above 1 leaves no one alive within the year"},
+    // GrowthRate
+    {-0.1, 0.1, "a year",
+     "a population growing or shrinking by a tenth a year: no population's natural increase has passed 0.05 a "
+     "year (UN World Population Prospects 2024)"},
+    // InfantMortality
+    {0, 1000, "per 1,000 live births", "more infant deaths than births"},
+    // Age
+    {0, kMaxAge, "years", "past the oldest recorded lifespan, 122.5 years"},
+    // Duration
+    {0, kMaxAge, "years", "longer than the oldest recorded lifespan, 122.5 years"},
+    // LifeExpectancy
+    {kMinLifeExpectancy, kMaxAge, "years",
+     "no life lasts past 130 years, and no one alive expects less than half a year"},
+    // ResultYears
+    {0, kMaxPopulation *kMaxAge, "years",
+     "more years than the largest plausible age-sex group (a billion people) could lose or live with disability "
+     "with 130 years each"},
+    // Incidence
+    {0, kMaxIncidence, "new cases per person-year",
+     "conditions that recur several times a year (childhood diarrhoea, colds) stay far below it"},
+};
+
+} // namespace
+
+const Bound &boundOf(Quantity q)
+{
+    return kBounds[int(q)];
+}
+
+QString boundNumber(double v)
+{
+    return vb::formatDouble(v);
+}
+
+QString boundFault(Quantity q, double v)
+{
+    const Bound &b = boundOf(q);
+    if (std::isnan(v))
+        return QStringLiteral("is not a number");
+    if (!std::isfinite(v))
+        return QStringLiteral("is not a finite number");
+    if (v < b.low || v > b.high)
+        return QStringLiteral("is outside %1 to %2 %3: %4")
+            .arg(boundNumber(b.low), boundNumber(b.high), QLatin1String(b.unit), QLatin1String(b.source));
+    return {};
+}
+
+QString boundFault(Quantity q, const QString &text, double *value)
+{
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    if (!ok)
+        return QStringLiteral("is not a number");
+    if (value)
+        *value = v;
+    return boundFault(q, v);
+}
+
+double deathRateHigh(double width)
+{
+    const double high = boundOf(Quantity::DeathRate).high;
+    return width > 0 ? std::min(high, 2 / width) : high;
+}
+
+QString deathRateFault(double rate, double width)
+{
+    if (const QString f = boundFault(Quantity::DeathRate, rate); !f.isEmpty())
+        return f;
+    const double high = deathRateHigh(width);
+    if (rate > high || (width > 0 && rate * width >= 2))
+        return QStringLiteral("is at or above %1 in a group %2 years wide: at that rate everyone in it dies within "
+                              "the group")
+            .arg(boundNumber(2 / width), boundNumber(width));
+    return {};
+}
+
+QString lifeExpectancyFault(double e, double x)
+{
+    if (std::isnan(e) || !std::isfinite(e))
+        return boundFault(Quantity::LifeExpectancy, e);
+    if (e < kMinLifeExpectancy)
+        return QStringLiteral("at age %1 is below %2 years, less than anyone alive can expect")
+            .arg(boundNumber(x), boundNumber(kMinLifeExpectancy));
+    if (x + e > kMaxAge)
+        return QStringLiteral("at age %1 reaches past age %2: age plus life expectancy may be at most %2")
+            .arg(boundNumber(x), boundNumber(kMaxAge));
+    return {};
+}
+
+QString onsetDurationFault(double onset, double duration)
+{
+    if (onset + duration > kMaxAge)
+        return QStringLiteral("ends at age %1, past age %2: onset plus duration may be at most %2")
+            .arg(boundNumber(onset + duration), boundNumber(kMaxAge));
+    return {};
+}
+
+double largestAgeWeight(double beta, double C)
+{
+    // C x e^(-Beta x) peaks at x = 1 / Beta; a later peak lies past every life.
+    const double x = beta > 0 ? std::min(1 / beta, kMaxAge) : kMaxAge;
+    return C * x * std::exp(-beta * x);
+}
+
+QString ageWeightFault(double K, double beta, double C)
+{
+    if (!(K > 0))
+        return {};
+    // K of the weighted years and 1 - K of the unweighted ones.
+    const double w = K * largestAgeWeight(beta, C) + (1 - K);
+    if (!(w <= kMaxAgeWeight))
+        return QStringLiteral("Beta %1 and C %2 with K %3 weigh a year of life up to %4 times: the largest age weight "
+                              "may be at most %5 (the standard set, Beta 0.04 and C 0.1658 with K 1, weighs at most "
+                              "1.52)")
+            .arg(boundNumber(beta), boundNumber(C), boundNumber(K), QString::number(w, 'g', 4),
+                 boundNumber(kMaxAgeWeight));
+    return {};
+}
+
+} // namespace vorn

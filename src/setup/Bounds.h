@@ -1,0 +1,73 @@
+// Bounds: the one table of plausible ranges per quantity. Every road a value enters by (the input sheets, the
+// imports, the setup file, the calculators, the DALY run, DALE, the life-table tool, the stored-results loader)
+// asks it, so a value one road refuses no other road takes.
+#pragma once
+#include <QString>
+
+namespace vorn {
+
+enum class Quantity {
+    Population,      // people in one age-sex group of one population unit
+    Deaths,          // deaths in one age-sex group
+    DeathRate,       // deaths per person-year (its upper end depends on the group's width: deathRateFault)
+    GrowthRate,      // a population's annual growth rate
+    InfantMortality, // deaths in the first year per 1,000 live births
+    Age,             // an age, an age at onset or at prevalence, in years
+    Duration,        // a duration of disability, in years
+    LifeExpectancy,  // e(x), in years (its ceiling depends on the age: lifeExpectancyFault)
+    ResultYears,     // one result cell (YLL, YLD or DALY of a group), in years
+    Incidence,       // new cases per person-year
+};
+
+struct Bound {
+    double low;
+    double high;
+    const char *unit;   // "people", "years", ...
+    const char *source; // why the ends lie where they do
+};
+
+// No one lives past this age: the oldest recorded lifespan is 122.5 years.
+inline constexpr double kMaxAge = 130;
+// The most new cases per person-year of any condition.
+inline constexpr double kMaxIncidence = 100;
+// The least life expectancy a table may hold (made, or read as a standard table below its last age): with death
+// rates of at most 1 per person-year no one alive expects less than about a year.
+inline constexpr double kMinLifeExpectancy = 0.5;
+// The growth rates the open-interval coefficients were fitted on; outside them the fitted formula is used and the
+// rate is named once.
+inline constexpr double kFittedGrowthRateMin = -0.01;
+inline constexpr double kFittedGrowthRateMax = 0.04;
+// The largest weight a DAP set may give a year of life (K C x e^(-Beta x) + 1 - K, x from 0 to kMaxAge): about
+// twice that of the standard set (K 1, Beta 0.04, C 0.1658: 1.52 at age 25).
+inline constexpr double kMaxAgeWeight = 3;
+
+const Bound &boundOf(Quantity q);
+
+// "1E+30": a value as the refusals show it.
+QString boundNumber(double v);
+
+// Why v is not a plausible value of q, as the end of a sentence that names it ("is above 1E+09, more people than
+// ..."); empty when it is plausible. NaN and the infinities are never plausible.
+QString boundFault(Quantity q, double v);
+
+// A text as a plausible value: the number it is wholly (spaces around it allowed), or why not ("is not a number").
+QString boundFault(Quantity q, const QString &text, double *value = nullptr);
+
+// The most a death rate may be in a group `width` years wide (0 or less for the open group): 1 per person-year,
+// and in a closed group below 2 / width, where the probability of dying reaches 1 (everyone dies within it when
+// those dying live half the interval). The same for every life-table method, the run and DALE.
+double deathRateHigh(double width);
+QString deathRateFault(double rate, double width);
+
+// A life expectancy at age x, made or read: at least kMinLifeExpectancy, and x + e at most kMaxAge.
+QString lifeExpectancyFault(double e, double x);
+
+// An onset age and a duration together: the disability ends by kMaxAge.
+QString onsetDurationFault(double onset, double duration);
+
+// The largest age weight C x e^(-Beta x) over ages 0 to kMaxAge, and why a set's weights are refused (K above 0
+// and the largest weight a year gets, K times that plus 1 - K, above kMaxAgeWeight); empty when they pass.
+double largestAgeWeight(double beta, double C);
+QString ageWeightFault(double K, double beta, double C);
+
+} // namespace vorn

@@ -1,0 +1,105 @@
+// The one table of plausible ranges: hostile values of every quantity (at, just past and far past each end; 0,
+// negative, NaN, the infinities, text) are refused with a reason, values inside pass.
+#include "setup/Bounds.h"
+#include <gtest/gtest.h>
+#include <cmath>
+#include <limits>
+
+using namespace vorn;
+
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+} // namespace
+
+TEST(Bounds, HostileValuesOfEveryQuantityAreRefused)
+{
+    const Quantity all[] = {Quantity::Population, Quantity::Deaths,          Quantity::DeathRate,
+                            Quantity::GrowthRate, Quantity::InfantMortality, Quantity::Age,
+                            Quantity::Duration,   Quantity::LifeExpectancy,  Quantity::ResultYears,
+                            Quantity::Incidence};
+    for (Quantity q : all) {
+        const Bound &b = boundOf(q);
+        SCOPED_TRACE(b.source);
+        const double span = b.high - b.low;
+        // At each end: taken.
+        EXPECT_EQ(boundFault(q, b.low), QString());
+        EXPECT_EQ(boundFault(q, b.high), QString());
+        // Just past and far past each end, NaN and the infinities: refused, naming the range and why.
+        for (double v :
+             {b.low - span * 1e-9, b.low - span * 1e6, b.high + span * 1e-9, b.high * 1e20 + 1, kNaN, kInf, -kInf}) {
+            const QString why = boundFault(q, v);
+            EXPECT_FALSE(why.isEmpty()) << v;
+        }
+        EXPECT_TRUE(boundFault(q, b.high * 2).contains(QLatin1String(b.source)));
+        // Text: a number with spaces around it is that number; anything else is refused.
+        double v = 0;
+        EXPECT_EQ(boundFault(q, QStringLiteral("  %1  ").arg(boundNumber(b.high)), &v), QString());
+        EXPECT_EQ(v, b.high);
+        for (const char *text : {"", "abc", "1e", "12,5", "--1"})
+            EXPECT_EQ(boundFault(q, QString::fromLatin1(text)), QStringLiteral("is not a number")) << text;
+    }
+    // The counts start at 0: a negative count is refused, 0 is taken.
+    EXPECT_FALSE(boundFault(Quantity::Population, -1).isEmpty());
+    EXPECT_EQ(boundFault(Quantity::Population, 0), QString());
+    // The values the issue found running complete are refused.
+    for (double pop : {1e30, 3.3e38})
+        EXPECT_FALSE(boundFault(Quantity::Population, pop).isEmpty());
+    EXPECT_FALSE(boundFault(Quantity::Duration, 1e6).isEmpty());
+    EXPECT_FALSE(boundFault(Quantity::Deaths, 1e40).isEmpty());
+    EXPECT_FALSE(boundFault(Quantity::ResultYears, 5e11).isEmpty());
+}
+
+TEST(Bounds, OneRuleForADeathRateWhateverTheGroup)
+{
+    struct Case {
+        double rate, width;
+        bool taken;
+    } cases[] = {
+        {0, 5, true}, {0.39, 5, true},  {0.4, 5, false}, {0.9, 5, false}, // q reaches 1 at 2 / n
+        {1, 1, true}, {1.01, 1, false}, {3, 5, false},   {3, 1, false},    {-0.001, 5, false},
+        {1, 0, true}, {1.5, 0, false},  {0, 0, true},    {kNaN, 5, false}, {kInf, 0, false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(deathRateFault(c.rate, c.width).isEmpty(), c.taken) << c.rate << " in " << c.width;
+    EXPECT_EQ(deathRateHigh(5), 0.4);
+    EXPECT_EQ(deathRateHigh(0), 1);
+}
+
+TEST(Bounds, LifeExpectancyHasAFloorAndACeiling)
+{
+    struct Case {
+        double e, x;
+        bool taken;
+    } cases[] = {
+        {0.5, 0, true},  {0.01, 0, false},   {1e-9, 0, false},     {0, 50, false},   {-1, 0, false},   {130, 0, true},
+        {30, 100, true}, {30.5, 100, false}, {1.64e10, 85, false}, {kNaN, 0, false}, {kInf, 0, false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(lifeExpectancyFault(c.e, c.x).isEmpty(), c.taken) << c.e << " at " << c.x;
+}
+
+TEST(Bounds, AgeWeightsAreBoundJointly)
+{
+    // The standard set weighs at most 1.52 (at age 25); the set of the issue weighs a year up to 228 times.
+    EXPECT_NEAR(largestAgeWeight(0.04, 0.1658), 0.1658 / (0.04 * std::exp(1.0)), 1e-12);
+    EXPECT_EQ(ageWeightFault(1, 0.04, 0.1658), QString());
+    const QString why = ageWeightFault(1, 0.001, 2);
+    EXPECT_TRUE(why.contains(QLatin1String("Beta 0.001 and C 2 with K 1 weigh a year of life up to 228")))
+        << why.toStdString();
+    EXPECT_TRUE(why.contains(QLatin1String("at most 3"))) << why.toStdString();
+    // Without age weighting Beta and C weigh nothing.
+    EXPECT_EQ(ageWeightFault(0, 0.001, 2), QString());
+    // K weighs the weighted years: Beta 0.1 and C 2 peak at 7.36, a quarter of which with 3/4 unweighted is 2.59.
+    EXPECT_FALSE(ageWeightFault(1, 0.1, 2).isEmpty());
+    EXPECT_EQ(ageWeightFault(0.25, 0.1, 2), QString());
+}
+
+TEST(Bounds, OnsetAndDurationEndWithinALife)
+{
+    EXPECT_EQ(onsetDurationFault(1, 129), QString());
+    EXPECT_FALSE(onsetDurationFault(1, 150).isEmpty());
+    EXPECT_FALSE(onsetDurationFault(100, 31).isEmpty());
+}
