@@ -205,6 +205,29 @@ void record(QByteArray &o, uint16_t id, const QByteArray &d)
     o.append(d);
 }
 
+// The records writeBiff8 writes (beside BOF and EOF).
+bool writtenByBiff8(uint16_t id)
+{
+    switch (id) {
+    case kCodePage:
+    case 0x003D: // WINDOW1
+    case 0x0031: // FONT
+    case 0x041E: // FORMAT
+    case 0x00E0: // XF
+    case 0x0293: // STYLE
+    case kBoundSheet:
+    case kSupBook:
+    case kExternSheet:
+    case kName2:
+    case kDimensions:
+    case kLabel3:
+    case kNumber3:
+    case kBoolErr:
+    case kWindow2: return true;
+    default: return false;
+    }
+}
+
 } // namespace
 
 BiffScan scanBiff(QByteArrayView stream, const QString &path)
@@ -310,6 +333,8 @@ BiffScan scanBiff(QByteArrayView stream, const QString &path)
             detail::raiseDamaged(path, kind, QStringLiteral("a record stands outside any sheet"));
         }
         sawEnd = false;
+        if (!writtenByBiff8(id))
+            scan.onlyWrittenRecords = false;
         // Record 0 is a size record to FreeXL in every version: a short one is read past its end.
         if (id == kDimensions2 && len < 8)
             detail::raiseDamaged(path, kind, QStringLiteral("the sheet's size record is cut short"));
