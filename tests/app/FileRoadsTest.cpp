@@ -881,7 +881,9 @@ TEST(FileRoads, AReportSavesNamesInAnyScript)
                     read << vb::CStr(a(r, c)).trimmed();
         EXPECT_EQ(read, named);
     }
-    d.run.ui.prompter.answerFile(QDir(d.out->path()).filePath("named.wk1")).answerMsg(ui::vbOK, named.first() + "'");
+    d.run.ui.prompter.answerFile(QDir(d.out->path()).filePath("named.wk1"))
+        .answerMsg(ui::vbOK, named.first() + "'")
+        .answerMsg(ui::vbOK, "Unable to save data");
     click(win->cmdSaveAs());
     EXPECT_TRUE(d.run.ui.prompter.unexpected().empty()) << d.run.ui.prompter.texts().join(" | ").toStdString();
     EXPECT_FALSE(QFileInfo::exists(QDir(d.out->path()).filePath("named.wk1")));

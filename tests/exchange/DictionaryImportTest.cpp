@@ -6,6 +6,7 @@
 #include "exchange/ImpAllDct.h"
 #include "exchange/PopUnitImport.h"
 #include "exchange/StudyZaps.h"
+#include "platform/value/Runtime.h"
 #include "studydb/StudySchema.h"
 #include "util/ExportArr.h"
 #include <QDir>
@@ -178,8 +179,10 @@ TEST_F(DictionaryTest, AFailingImportLeavesTheDatabaseFileByteIdentical)
              return importAllDictionariesText(write("all.txt", tooWideInLast), dbMain, settings, "ST1", ui.prompter,
                                               nullptr);
          },
-         "Unable to update the table \r\n'all.txt', line 19: the sequela-cause map row S0123456789012345;A01 names "
-         "the sequela \"S0123456789012345\", which the dictionary does not hold."},
+         "Import Dictionaries Failed\r\nThe Data  you are trying to import is a part of hirearchy of dictionaries. "
+         "Some entries do not have corresponding entries in linked dictionaries\r\n'all.txt', line 19: the "
+         "_MapBDMSqla row S0123456789012345;A01 names the sequela \"S0123456789012345\", which the dictionary does "
+         "not hold."},
         {"causes: a sequela flag that is neither Yes nor No",
          [&] {
              return importItem("mnu_causeOfBurdenCodes",

@@ -247,8 +247,9 @@ TEST(ExchangeMenu, NamesInAnyScriptGoOutAndComeBackInEveryKind)
         for (int round = 0; round < 2; ++round) { // the second export writes over the first
             m.run.ui.prompter.reset();
             m.run.ui.prompter.answerFile(file);
-            if (round == 1 && QString(ending) != ".txt")
-                m.run.ui.prompter.answerMsg(vbYes, "_DctBDMSqla");
+            const bool wholeFile = QString(ending) == ".txt" || QString(ending) == ".dbf";
+            if (round == 1)
+                m.run.ui.prompter.answerMsg(vbYes, wholeFile ? "already exists" : "_DctBDMSqla");
             m.run.ui.prompter.answerMsg(vbOK, "Sequela dictionaries exported successfully");
             m.menu(kExportDictionaries + QStringList{"Sequela Dictionaries"});
             EXPECT_TRUE(m.run.ui.prompter.unexpected().empty()) << m.said().toStdString();

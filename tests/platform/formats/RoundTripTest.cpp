@@ -293,6 +293,16 @@ TEST_P(RoundTrip, WritesAndReadsBackEveryCase)
         SCOPED_TRACE(c.name);
         auto dir = vorntest::makeTempDir();
         const QString loc = t.location(dir->path());
+        bool ascii = true;
+        for (int r = 0; r <= c.rows.ubound(1); ++r)
+            for (int col = 0; col <= c.rows.ubound(2); ++col)
+                for (QChar ch : c.rows(r, col).isString() ? c.rows(r, col).toString() : QString())
+                    ascii = ascii && ch.unicode() < 0x80;
+        if (t.kind == Kind::Wk1 && !ascii) {
+            // A Lotus worksheet holds ASCII texts only (NamesInAnyScript).
+            EXPECT_EQ(errorNumber([&] { writeTable(t.kind, loc, t.table(), c.rows); }), err::ConversionError);
+            continue;
+        }
         ASSERT_EQ(errorText([&] { writeTable(t.kind, loc, t.table(), c.rows); }), QString());
         VArray back;
         ASSERT_EQ(errorText([&] { back = readTable(t.kind, loc, t.table()); }), QString());
