@@ -630,17 +630,8 @@ ImportResult importAllDictionariesText(const QString &file, db::Database &dbMain
             sections.push_back(rows);
             sources.push_back({file, read.lines});
         }
-        // A map row whose sequela or cause is in none of the sections points at nothing (a file cut mid-line).
         const DictionaryCodes after{exchange::codesOf(sections[3].array(), 0),
                                     exchange::codesOf(sections[4].array(), 0)};
-        if (const QString orphan = exchange::mapRowRefusal(sections[5].array(), after.sequelae, after.causes,
-                                                           sources[5]);
-            !orphan.isEmpty()) {
-            result.notices.emplace_back(QStringLiteral("Unable to update the table ") + kCrLf + orphan + kCrLf
-                                            + kUnchanged,
-                                        ui::Severity::Information);
-            return result;
-        }
         if (anyDictionaryRows(dbMain)) {
             if (!questions.yes(exchange::question(QStringLiteral("Data in the tables already exists. Do You want to "
                                                                  "overwrite the already existing Data ? "),

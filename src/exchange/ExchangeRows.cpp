@@ -7,6 +7,7 @@
 #include "platform/value/Runtime.h"
 #include "platform/files/SafeSave.h"
 #include "util/ExportArr.h"
+#include "studydb/StudySchema.h"
 #include <QFileInfo>
 #include "platform/value/VbError.h"
 #include <QDir>
@@ -232,25 +233,6 @@ CodeSet storedCodes(db::Database &db, const QString &table, const QString &field
     return out;
 }
 
-QString mapRowRefusal(const vb::VArray &map, const CodeSet &sequelae, const CodeSet &causes, const RowSource &source)
-{
-    if (map.rank() != 2 || map.ubound(2) - map.lbound(2) < 1)
-        return {};
-    for (int r = map.lbound(1); r <= map.ubound(1); ++r) {
-        const vb::Variant &sqla = map(r, map.lbound(2));
-        const vb::Variant &cob = map(r, map.lbound(2) + 1);
-        const bool noCause = !causes.contains(codeKey(cob));
-        if (!noCause && sequelae.contains(codeKey(sqla)))
-            continue;
-        return QStringLiteral("%1: the sequela-cause map row %2;%3 names the %4 \"%5\", which the dictionary does "
-                              "not hold.")
-            .arg(rowPlace(source, r - map.lbound(1)), vb::CStr(sqla).trimmed(), vb::CStr(cob).trimmed(),
-                 noCause ? QStringLiteral("cause") : QStringLiteral("sequela"),
-                 vb::CStr(noCause ? cob : sqla).trimmed());
-    }
-    return {};
-}
-
 QString inputsLosingCodes(db::Database &db, const CodeSet &causes, const CodeSet &sequelae)
 {
     // What a table's rows name: a cause; a cause and one of its sequelae; a cause or sequela that is weighed.
@@ -424,10 +406,57 @@ vb::VbError placedRefusal(const vb::VbError &e, const RowSource &source, int row
 
 } // namespace
 
+namespace {
+
+const QString kReferenceCheck = QStringLiteral("VORN reference check");
+
+// The rows, before any is written, against every reference of the study schema whose child is the table: a code
+// in a child field must be among the parent's codes as the database holds them now (an import writes parents
+// before children). Error 3201 naming the first row that points at nothing.
+void refuseRowsPointingAtNothing(db::Database &db, const db::TableDef &def, const vb::VArray &rows,
+                                 const std::vector<vb::Variant> &prefix, const RowSource *source)
+{
+    if (rows.rank() != 2)
+        return;
+    const int cols = rows.ubound(2) - rows.lbound(2) + 1;
+    for (const SchemaRelation &ref : studyReferences()) {
+        if (def.name.compare(QLatin1String(ref.childTable), Qt::CaseInsensitive) != 0
+            || !db.tableExists(QLatin1String(ref.parentTable)))
+            continue;
+        int col = -1;
+        for (size_t i = 0; i < def.fields.size(); ++i)
+            if (def.fields[i].name.compare(QLatin1String(ref.childField), Qt::CaseInsensitive) == 0)
+                col = int(i) - int(prefix.size());
+        if (col < 0 || col >= cols)
+            continue;
+        const CodeSet parents = storedCodes(db, QLatin1String(ref.parentTable), QLatin1String(ref.parentField));
+        for (int r = rows.lbound(1); r <= rows.ubound(1); ++r) {
+            const vb::Variant &code = rows(r, rows.lbound(2) + col);
+            const QString key = codeKey(code);
+            if (key.isEmpty() || parents.contains(key))
+                continue;
+            QStringList cells;
+            for (int c = rows.lbound(2); c <= rows.ubound(2); ++c)
+                cells << vb::CStr(rows(r, c)).trimmed();
+            const QString place = source ? rowPlace(*source, r - rows.lbound(1))
+                                         : QStringLiteral("record %1").arg(r - rows.lbound(1) + 1);
+            throw vb::VbError(vb::err::RelatedRecordRequired,
+                              QStringLiteral("%1: the %2 row %3 names the %4 \"%5\", which the dictionary does not "
+                                             "hold.")
+                                  .arg(place, def.name, cells.join(QLatin1Char(';')), QLatin1String(ref.parentNoun),
+                                       vb::CStr(code).trimmed()),
+                              kReferenceCheck);
+        }
+    }
+}
+
+} // namespace
+
 void insertRows(db::Database &db, const QString &table, const vb::VArray &rows, const std::vector<vb::Variant> &prefix,
                 const RowSource *source)
 {
     const db::TableDef def = db.tableDef(table);
+    refuseRowsPointingAtNothing(db, def, rows, prefix, source);
     const int cols = rows.rank() == 2 ? rows.ubound(2) - rows.lbound(2) + 1 : 0;
     const int n = std::min(int(def.fields.size()), int(prefix.size()) + cols);
     QStringList names, marks;
@@ -496,7 +525,8 @@ QString failureText(const std::exception &e)
     const vb::VbError err = vb::asVbError(e);
     if (err.number() == vb::err::RelatedRecordRequired)
         return QStringLiteral("The Data  you are trying to import is a part of hirearchy of dictionaries. Some entries "
-                              "do not have corresponding entries in linked dictionaries");
+                              "do not have corresponding entries in linked dictionaries")
+               + (err.source() == kReferenceCheck ? QStringLiteral("\r\n") + err.description() : QString());
     return vb::errorDescription(err);
 }
 

@@ -93,18 +93,17 @@ QString codeKey(const vb::Variant &code);
 CodeSet codesOf(const vb::VArray &rows, int column);
 CodeSet storedCodes(db::Database &db, const QString &table, const QString &field);
 
-// A sequela-cause map row must point at a sequela and a cause the dictionary holds: the refusal naming the first
-// row (its line or record) whose sequela (column 0) or cause (column 1) is not among the codes; empty when each
-// is.
-QString mapRowRefusal(const vb::VArray &map, const CodeSet &sequelae, const CodeSet &causes, const RowSource &source);
-
 // The stored inputs of every study that would name a cause or sequela no longer in the dictionary once it holds
 // just these codes, per table with its rows ("DatCSM (12 rows), DatDwt (1 row)"); empty when none would.
 QString inputsLosingCodes(db::Database &db, const CodeSet &causes, const CodeSet &sequelae);
 
 // Adds every row to the table: the prefix values, then the row's cells, matched to the table's fields in order
 // (a table with more fields leaves the rest at their defaults). A cell
-// that reads "Yes" or "No" (trimmed, any case) is stored as True or False when its field is a Boolean. Errors
+// that reads "Yes" or "No" (trimmed, any case) is stored as True or False when its field is a Boolean. Before any
+// row is written, every row must point at something: a code in a field the study schema's references name
+// (studyReferences: causes to clusters, the map to sequelae and causes, ...) must be among the parent table's
+// codes as stored now, else error 3201 naming the row (its line or record), the table, the code and its kind;
+// failureText says it after the hierarchy sentence. Errors
 // are the database's (3022 a repeated key, 3201 a missing parent, 3163 a value too wide ...), thrown. With a
 // source, a value the table does not take (3163 too long or empty, 3421 not of the field's type, 3349 out of its
 // range, 3314 / 3058 missing) is refused under the same number with a text naming the file, the line or record,

@@ -159,7 +159,6 @@ ImpAllDctResult ImpAllDct(const QString &FlImptNm, db::Database &dbMain, const V
                 result.notices.push_back(std::move(n));
             engine.items.clear();
         };
-        exchange::CodeSet causes, sequelae;
         for (size_t i = 0; i < steps.size(); ++i) {
             const DictionaryImportStep &s = steps[i];
             vb::Variant rows = ImportToArr(FlImptNm, s.source, &engine);
@@ -195,21 +194,9 @@ ImpAllDctResult ImpAllDct(const QString &FlImptNm, db::Database &dbMain, const V
                                 .arg(kNothingChanged),
                             ui::Severity::Information);
             const exchange::RowSource source{FlImptNm, {}};
-            // The map comes last: a row of it whose sequela or cause the source's dictionaries do not hold points
-            // at nothing.
-            if (s.target == QLatin1String("_DctBDM"))
-                causes = exchange::codesOf(rows.array(), 0);
-            else if (s.target == QLatin1String("_DctBDMSqla"))
-                sequelae = exchange::codesOf(rows.array(), 0);
-            else if (s.target == QLatin1String("_MapBDMSqla"))
-                if (const QString orphan = exchange::mapRowRefusal(rows.array(), sequelae, causes, source);
-                    !orphan.isEmpty())
-                    return fail(s.target,
-                                QStringLiteral("Unable to update the table %1\r\n%2\r\n%3")
-                                    .arg(s.target, orphan, kNothingChanged),
-                                ui::Severity::Information);
-            // Rows go in as the study database would take them, so a value it refuses is named by its record and
-            // field here, before anything of the study is touched.
+            // Rows go in as the study database would take them, so a value it refuses, or a row pointing at a
+            // parent the earlier sources did not give, is named by its record and field here, before anything of
+            // the study is touched.
             try {
                 db::Transaction tx(scratch);
                 exchange::insertRows(scratch, s.target, rows.array(), {}, &source);

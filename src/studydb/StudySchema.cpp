@@ -215,10 +215,14 @@ const std::vector<SchemaTable> kSchema = {
      }},
 };
 
+// The map's references are not declared: a foreign key needs a unique parent, and the sequela codes have no
+// key; study files made before hold no such relation either.
 const std::vector<SchemaRelation> kRelations = {
-    {"Grpcd", "_DctBDMGrps", "GrpCd", "_DctBDMSGrps", "GrpCd"},
-    {"Sgrpcd", "_DctBDMSGrps", "SGrpCd", "_DctBDMClstr", "SGrpCd"},
-    {"ClstrCd", "_DctBDMClstr", "ClstrCd", "_DctBDM", "ClstrCd"},
+    {"Grpcd", "_DctBDMGrps", "GrpCd", "_DctBDMSGrps", "GrpCd", "group"},
+    {"Sgrpcd", "_DctBDMSGrps", "SGrpCd", "_DctBDMClstr", "SGrpCd", "subgroup"},
+    {"ClstrCd", "_DctBDMClstr", "ClstrCd", "_DctBDM", "ClstrCd", "cluster"},
+    {"MapSqlaCd", "_DctBDMSqla", "SqlaCd", "_MapBDMSqla", "SqlaCd", "sequela", false},
+    {"MapCobCd", "_DctBDM", "CobCd", "_MapBDMSqla", "cobcd", "cause", false},
 };
 
 // Sizes of the schema table other parts index.
@@ -327,6 +331,8 @@ std::vector<db::RelationDef> studyRelationDefs()
 {
     std::vector<db::RelationDef> defs;
     for (const SchemaRelation &r : kRelations) {
+        if (!r.declared)
+            continue;
         db::RelationDef d;
         d.name = QString::fromLatin1(r.name);
         d.parentTable = QString::fromLatin1(r.parentTable);
@@ -336,6 +342,11 @@ std::vector<db::RelationDef> studyRelationDefs()
         defs.push_back(d);
     }
     return defs;
+}
+
+const std::vector<SchemaRelation> &studyReferences()
+{
+    return kRelations;
 }
 
 vb::VArray BuildDBStructure()

@@ -1,5 +1,5 @@
 // StudySchema: the built-in schema of the study database and the schema table ArrDBStructure built from it.
-// (23 tables with their fields, types, widths and keys, and the three dictionary relations)
+// (23 tables with their fields, types, widths and keys, and the references among the dictionaries)
 #pragma once
 #include "platform/db/Schema.h"
 #include "platform/value/Variant.h"
@@ -30,14 +30,17 @@ struct SchemaTable {
     const SchemaField *field(const QString &fieldName) const; // case-blind; null when absent
 };
 
-// A relation of the dictionary: child.field must name an existing parent.field; parents with children cannot
-// be deleted (no cascade).
+// A reference of the dictionary: a child row's field, when it holds a code, must name an existing parent.field.
+// A declared one is also a relation the database enforces (parents with children cannot be deleted, no cascade);
+// the others are checked by every import that writes the child (exchange::insertRows).
 struct SchemaRelation {
     const char *name;
     const char *parentTable;
     const char *parentField;
     const char *childTable;
     const char *childField;
+    const char *parentNoun; // what a parent row is, for messages ("cluster")
+    bool declared = true;
 };
 
 // The built-in tables, parents before children (the order tables are created in).
@@ -49,7 +52,10 @@ const SchemaTable *schemaTable(const QString &tableName);
 // (files made before keep theirs; both are read and written the same way).
 db::TableDef tableDef(const SchemaTable &table);
 std::vector<db::TableDef> studyTableDefs();
+// The declared references, as the database creates them.
 std::vector<db::RelationDef> studyRelationDefs();
+// Every reference, declared or not.
+const std::vector<SchemaRelation> &studyReferences();
 
 // A field type numbered as the old data-access layer numbered it (Boolean 1, Byte 2, Integer 3, Long 4,
 // Currency 5, Single 6, Double 7, Date 8, Text 10, Memo 12).

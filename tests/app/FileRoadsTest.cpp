@@ -843,3 +843,49 @@ TEST(FileRoads, EveryExportedTableComesBackWithEveryValueInEveryKind)
                 QFile::remove(dir->filePath(f));
         }
 }
+
+// A cause named in several scripts is saved from a report window's Save As as an Excel file (an Excel 97 one)
+// whose names read back as the window shows them, in every kind that holds them; a Lotus worksheet says which
+// text it cannot hold and writes nothing.
+TEST(FileRoads, AReportSavesNamesInAnyScript)
+{
+    Demo d;
+    ASSERT_NE(d.w, nullptr);
+    const QString suffix = QStringLiteral(" - Łódź, Hà Nội, አዲስ አበባ, Αθήνα, 北京");
+    d.run.state.db.dbMain.execute("UPDATE _DctBDM SET Disease = Disease || ?", {vb::Variant(suffix)});
+    auto *win = d.open<frmSummaryReport>("mnu_bpuiDalyPdDalyspcauses", frmSummaryReport::kUnitForm);
+    ASSERT_NE(win, nullptr);
+    const grid::FlexGridModel &shown = win->gridView()->model();
+    QStringList named;
+    for (int r = 0; r < shown.rows(); ++r)
+        for (int c = 0; c < shown.cols(); ++c)
+            if (shown.textMatrix(r, c).endsWith(suffix))
+                named << shown.textMatrix(r, c);
+    ASSERT_FALSE(named.isEmpty()) << "the report shows no cause by its name";
+    for (const char *ending : {".xls", ".mdb", ".dbf"}) {
+        SCOPED_TRACE(ending);
+        const QString name = QStringLiteral("named");
+        const QString path = QDir(d.out->path()).filePath(name + ending);
+        d.run.ui.prompter.answerFile(path).answerMsg(ui::vbOK, "exported successfully");
+        click(win->cmdSaveAs());
+        EXPECT_TRUE(d.run.ui.prompter.unexpected().empty()) << d.run.ui.prompter.texts().join(" | ").toStdString();
+        d.run.ui.prompter.reset();
+        const bool dbf = QString(ending) == ".dbf";
+        const vb::Variant back = ImportToArr(dbf ? d.out->path() : path, dbf ? name + ending : name, &programBoxes);
+        ASSERT_TRUE(back.isArray());
+        QStringList read;
+        const vb::VArray &a = back.array();
+        for (int r = a.lbound(1); r <= a.ubound(1); ++r)
+            for (int c = a.lbound(2); c <= a.ubound(2); ++c)
+                if (vb::CStr(a(r, c)).trimmed().endsWith(suffix))
+                    read << vb::CStr(a(r, c)).trimmed();
+        EXPECT_EQ(read, named);
+    }
+    d.run.ui.prompter.answerFile(QDir(d.out->path()).filePath("named.wk1"))
+        .answerMsg(ui::vbOK, named.first() + "'")
+        .answerMsg(ui::vbOK, "Unable to save data");
+    click(win->cmdSaveAs());
+    EXPECT_TRUE(d.run.ui.prompter.unexpected().empty()) << d.run.ui.prompter.texts().join(" | ").toStdString();
+    EXPECT_FALSE(QFileInfo::exists(QDir(d.out->path()).filePath("named.wk1")));
+    win->close();
+}

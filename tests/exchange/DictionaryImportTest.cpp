@@ -6,6 +6,8 @@
 #include "exchange/ImpAllDct.h"
 #include "exchange/PopUnitImport.h"
 #include "exchange/StudyZaps.h"
+#include "platform/value/Runtime.h"
+#include "studydb/StudySchema.h"
 #include "util/ExportArr.h"
 #include <QDir>
 #include <QStringEncoder>
@@ -177,8 +179,10 @@ TEST_F(DictionaryTest, AFailingImportLeavesTheDatabaseFileByteIdentical)
              return importAllDictionariesText(write("all.txt", tooWideInLast), dbMain, settings, "ST1", ui.prompter,
                                               nullptr);
          },
-         "Unable to update the table \r\n'all.txt', line 19: the sequela-cause map row S0123456789012345;A01 names "
-         "the sequela \"S0123456789012345\", which the dictionary does not hold."},
+         "Import Dictionaries Failed\r\nThe Data  you are trying to import is a part of hirearchy of dictionaries. "
+         "Some entries do not have corresponding entries in linked dictionaries\r\n'all.txt', line 19: the "
+         "_MapBDMSqla row S0123456789012345;A01 names the sequela \"S0123456789012345\", which the dictionary does "
+         "not hold."},
         {"causes: a sequela flag that is neither Yes nor No",
          [&] {
              return importItem("mnu_causeOfBurdenCodes",
@@ -246,6 +250,43 @@ TEST_F(DictionaryTest, AFailingImportLeavesTheDatabaseFileByteIdentical)
         EXPECT_TRUE(ui.prompter.saw(QString::fromLatin1(c.message))) << ui.prompter.texts().toStdString();
         EXPECT_EQ(vorntest::readFileBytes(study), before);
     }
+}
+
+// Every reference the study schema names, declared to the database or not, is checked by the import of its child
+// table: a row naming a parent that is not there is refused before anything is written, naming its line.
+TEST_F(DictionaryTest, EveryReferenceOfTheSchemaRefusesARowPointingAtNothing)
+{
+    int checked = 0;
+    for (const SchemaRelation &ref : studyReferences()) {
+        SCOPED_TRACE(ref.name);
+        const DictionaryMember *member = nullptr;
+        for (const DictionaryMember &m : dictionaryMembers())
+            if (QString::fromLatin1(m.target).compare(QLatin1String(ref.childTable), Qt::CaseInsensitive) == 0)
+                member = &m;
+        ASSERT_NE(member, nullptr) << "no import writes " << ref.childTable;
+        // A stored row of the child table, its reference changed to a code no parent has.
+        db::Recordset rs = dbMain.openRecordset(QString::fromLatin1(ref.childTable));
+        ASSERT_FALSE(rs.eof());
+        QStringList cells;
+        for (int i = 0; i < std::min(rs.fieldCount(), 4); ++i) {
+            const bool isRef = rs.fieldNames()[i].compare(QLatin1String(ref.childField), Qt::CaseInsensitive) == 0;
+            const vb::Variant v = rs.value(i);
+            cells << (isRef                              ? QString("Z")
+                      : v.type() == vb::VarType::Boolean ? QString(v.toBool() ? "Yes" : "No")
+                                                         : vb::CStr(v));
+        }
+        rs.close();
+        const QByteArray before = vorntest::readFileBytes(study);
+        ui.prompter.boxes.clear();
+        EXPECT_EQ(importItem(member->item, write("child.txt", {cells.join(';')})), ImportOutcome::Failed);
+        EXPECT_TRUE(ui.prompter.texts().contains(
+            QStringLiteral("'child.txt', line 1: the %1 row %2 names the %3 \"Z\", which the dictionary does not hold.")
+                .arg(QLatin1String(ref.childTable), cells.join(';'), QLatin1String(ref.parentNoun))))
+            << ui.prompter.texts().toStdString();
+        EXPECT_EQ(vorntest::readFileBytes(study), before);
+        ++checked;
+    }
+    EXPECT_EQ(checked, int(studyReferences().size()));
 }
 
 // ---------------------------------------------------------------- what an import replaces and keeps

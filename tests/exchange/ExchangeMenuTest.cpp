@@ -177,8 +177,12 @@ TEST(ExchangeMenu, NoMapRowPointsAtNothingAndTheClusterQuestionNamesTheInputs)
     QStringList cut = allDictionaries();
     cut << "S01;A0";
     m.run.ui.prompter.answerFile(m.write("cut.txt", cut))
-        .answerMsg(vbOK, QStringLiteral("Unable to update the table \r\n'cut.txt', line 14: the sequela-cause map row "
-                                        "S01;A0 names the cause \"A0\", which the dictionary does not hold."));
+        .answerMsg(vbYes, QStringLiteral("Data in the tables already exists."))
+        .answerMsg(vbOK, QStringLiteral("There is data linked to these dictionaries for the following BPUs"))
+        .answerMsg(vbOK, QStringLiteral("Import Dictionaries Failed\r\nThe Data  you are trying to import is a part of "
+                                        "hirearchy of dictionaries. Some entries do not have corresponding entries "
+                                        "in linked dictionaries\r\n'cut.txt', line 14: the _MapBDMSqla row S01;A0 "
+                                        "names the cause \"A0\", which the dictionary does not hold."));
     m.menu(kImportDictionaries + QStringList{"All Dictionaries"});
     EXPECT_TRUE(m.run.ui.prompter.unexpected().empty()) << m.said().toStdString();
     EXPECT_EQ(m.rows("SELECT SqlaCd, cobcd FROM _MapBDMSqla"), QStringList{"S01|A01"});
@@ -193,6 +197,79 @@ TEST(ExchangeMenu, NoMapRowPointsAtNothingAndTheClusterQuestionNamesTheInputs)
     EXPECT_TRUE(m.run.ui.prompter.unexpected().empty()) << m.said().toStdString();
     EXPECT_EQ(m.rows("SELECT COUNT(*) FROM _DctBDM"), QStringList{"2"});
     EXPECT_EQ(vorntest::readFileBytes(m.pf.dbPath()), before);
+}
+
+// The map's own import refuses a row whose cause or sequela the dictionary does not hold, naming its line, as
+// every import refuses a row pointing at nothing; the map stays as it was.
+TEST(ExchangeMenu, TheMapImportRefusesARowPointingAtNothing)
+{
+    MenuRun m;
+    ASSERT_NE(m.w, nullptr);
+    const struct {
+        QStringList lines;
+        const char *why;
+    } cases[] = {
+        {{"S01;A02", "S01;Z9999"}, "line 2: the _MapBDMSqla row S01;Z9999 names the cause \"Z9999\""},
+        {{"Z9S1;A01"}, "line 1: the _MapBDMSqla row Z9S1;A01 names the sequela \"Z9S1\""},
+    };
+    for (const auto &c : cases) {
+        m.run.ui.prompter.reset();
+        m.run.ui.prompter.answerFile(m.write("map.txt", c.lines))
+            .answerMsg(vbYes, kTextFormat)
+            .answerMsg(vbYes, QStringLiteral("The table _MapBdmSqla already has data"))
+            .answerMsg(vbOK, QStringLiteral("Unable to append to the table\r\nThe Data  you are trying to import is a "
+                                            "part of hirearchy of dictionaries. Some entries do not have "
+                                            "corresponding entries in linked dictionaries\r\n'map.txt', ")
+                                 + QString::fromUtf8(c.why));
+        m.menu(kImportDictionaries + QStringList{"Sequela-Cause of Burden Map"});
+        EXPECT_TRUE(m.run.ui.prompter.unexpected().empty()) << m.said().toStdString();
+        EXPECT_FALSE(m.said().contains("imported Successfully")) << m.said().toStdString();
+        EXPECT_EQ(m.rows("SELECT SqlaCd, cobcd FROM _MapBDMSqla"), QStringList{"S01|A01"});
+    }
+}
+
+// Names in several scripts go out through File > Export and come back through File > Import as they were, in every
+// kind that can hold them (an Excel file then is an Excel 97 one, which the next export to it writes again); a
+// Lotus worksheet cannot hold them so that other programs read them: the export says so, naming the text.
+TEST(ExchangeMenu, NamesInAnyScriptGoOutAndComeBackInEveryKind)
+{
+    MenuRun m;
+    ASSERT_NE(m.w, nullptr);
+    const QStringList sequelae{"S01|Gruźlica, Łódź", "S02|Sốt xuất huyết", "S03|የወባ በሽታ", "S04|Ελονοσία", "S05|登革热"};
+    m.run.state.db.dbMain.execute("DELETE FROM _DctBDMSqla");
+    for (const QString &row : sequelae)
+        m.run.state.db.dbMain.execute("INSERT INTO _DctBDMSqla (SqlaCd, Sequela) VALUES (?, ?)",
+                                      {vb::Variant(row.section('|', 0, 0)), vb::Variant(row.section('|', 1))});
+    const char *const query = "SELECT SqlaCd, Sequela FROM _DctBDMSqla ORDER BY SqlaCd";
+    for (const char *ending : {".txt", ".xls", ".dbf", ".mdb"}) {
+        SCOPED_TRACE(ending);
+        const QString file = QDir(m.pf.out).filePath(QStringLiteral("sequelae") + ending);
+        for (int round = 0; round < 2; ++round) { // the second export writes over the first
+            m.run.ui.prompter.reset();
+            m.run.ui.prompter.answerFile(file);
+            const bool wholeFile = QString(ending) == ".txt" || QString(ending) == ".dbf";
+            if (round == 1)
+                m.run.ui.prompter.answerMsg(vbYes, wholeFile ? "already exists" : "_DctBDMSqla");
+            m.run.ui.prompter.answerMsg(vbOK, "Sequela dictionaries exported successfully");
+            m.menu(kExportDictionaries + QStringList{"Sequela Dictionaries"});
+            EXPECT_TRUE(m.run.ui.prompter.unexpected().empty()) << m.said().toStdString();
+        }
+        m.run.state.db.dbMain.execute("UPDATE _DctBDMSqla SET Sequela = 'lost'");
+        m.run.ui.prompter.reset();
+        m.run.ui.prompter.answerFile(file)
+            .answerMsg(vbYes, "Are you sure")
+            .answerMsg(vbYes, "The table _DctBDMSqla already has data")
+            .answerMsg(vbOK, "Data for Sequela imported Successfully");
+        m.menu(kImportDictionaries + QStringList{"Sequela Dictionaries"});
+        EXPECT_TRUE(m.run.ui.prompter.unexpected().empty()) << m.said().toStdString();
+        EXPECT_EQ(m.rows(query), sequelae);
+    }
+    m.run.ui.prompter.reset();
+    m.run.ui.prompter.answerFile(QDir(m.pf.out).filePath("sequelae.wk1"))
+        .answerMsg(vbOK, "'Gruźlica, Łódź'")
+        .answerMsg(vbOK, "Sequela dictionaries couldn't be exported successfully");
+    m.menu(kExportDictionaries + QStringList{"Sequela Dictionaries"});
+    EXPECT_TRUE(m.run.ui.prompter.unexpected().empty()) << m.said().toStdString();
 }
 
 // An export into a workbook that holds its range from an earlier export replaces that range after a Yes and keeps

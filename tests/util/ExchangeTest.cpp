@@ -106,9 +106,11 @@ TEST_P(ExportImportRoundTrip, CreateThenImportGivesTheDataBack)
     const QString path = dbf ? dir->path() : dir->filePath(k.file);
     const QString table = dbf ? QString(k.file) : QString("Results");
 
+    // A Lotus worksheet holds ASCII texts only; the formats' tests show it refusing others.
+    const char *name = QString(k.file).endsWith(".wk1") ? "Zurich ea" : "Zürich éà";
     Variant a = arr({{"Code", "Age", "Name", "Rate"},
                      {"c1", 1, "a;b", 0.25},
-                     {"c2", 45, "Zürich éà", 1.5},
+                     {"c2", 45, name, 1.5},
                      {"c3", 80, Variant::null(), -3.75}});
     ASSERT_TRUE(ExportArr(a, path, table, true, &notices));
     const Variant back = ImportToArr(path, dbf ? table : QString(k.file).endsWith(".txt") ? ";\r\n" : table, &notices);

@@ -1,4 +1,4 @@
-// BIFF2-BIFF8 record walking for names and Booleans; BIFF3 writing.
+// BIFF2-BIFF8 record walking for names, Booleans and formula results.
 #include "platform/formats/BiffFormat.h"
 #include "platform/formats/DriverSupport.h"
 #include "platform/formats/TextCodec.h"
@@ -183,26 +183,27 @@ bool parseNameFormula(Cursor c, int version, const std::vector<int> &xtiSheets, 
     return true;
 }
 
-void put16(QByteArray &o, int v)
+// The records writeBiff8 writes (beside BOF and EOF).
+bool writtenByBiff8(uint16_t id)
 {
-    const uint16_t x = qToLittleEndian(uint16_t(v));
-    o.append(reinterpret_cast<const char *>(&x), 2);
-}
-void put32(QByteArray &o, uint32_t v)
-{
-    const uint32_t x = qToLittleEndian(v);
-    o.append(reinterpret_cast<const char *>(&x), 4);
-}
-void putDouble(QByteArray &o, double v)
-{
-    const double x = qToLittleEndian(v);
-    o.append(reinterpret_cast<const char *>(&x), 8);
-}
-void record(QByteArray &o, uint16_t id, const QByteArray &d)
-{
-    put16(o, id);
-    put16(o, int(d.size()));
-    o.append(d);
+    switch (id) {
+    case kCodePage:
+    case 0x003D: // WINDOW1
+    case 0x0031: // FONT
+    case 0x041E: // FORMAT
+    case 0x00E0: // XF
+    case 0x0293: // STYLE
+    case kBoundSheet:
+    case kSupBook:
+    case kExternSheet:
+    case kName2:
+    case kDimensions:
+    case kLabel3:
+    case kNumber3:
+    case kBoolErr:
+    case kWindow2: return true;
+    default: return false;
+    }
 }
 
 } // namespace
@@ -310,6 +311,8 @@ BiffScan scanBiff(QByteArrayView stream, const QString &path)
             detail::raiseDamaged(path, kind, QStringLiteral("a record stands outside any sheet"));
         }
         sawEnd = false;
+        if (!writtenByBiff8(id))
+            scan.onlyWrittenRecords = false;
         // Record 0 is a size record to FreeXL in every version: a short one is read past its end.
         if (id == kDimensions2 && len < 8)
             detail::raiseDamaged(path, kind, QStringLiteral("the sheet's size record is cut short"));
@@ -544,119 +547,6 @@ BiffScan scanBiff(QByteArrayView stream, const QString &path)
         scan.names.push_back(r);
     }
     return scan;
-}
-
-QByteArray writeBiff3(const Workbook &book)
-{
-    static const Sheet empty;
-    const Sheet &sheet = book.sheets.empty() ? empty : book.sheets[0];
-    QByteArray out, d;
-    put16(d, 0);
-    put16(d, 0x0010);
-    put16(d, 0);
-    record(out, kBof3, d);
-    d.clear();
-    put16(d, 1252);
-    record(out, kCodePage, d);
-    for (const NamedRange &r : book.names) {
-        if (r.sheet != 0)
-            continue;
-        const QByteArray nm = encodeCp1252(r.name).left(255);
-        d.clear();
-        put16(d, 0);
-        d.append(char(0));
-        d.append(char(nm.size()));
-        put16(d, 7);
-        d.append(nm);
-        d.append(char(0x25)); // tArea, absolute
-        put16(d, r.rect.row1);
-        put16(d, r.rect.row2);
-        d.append(char(r.rect.col1));
-        d.append(char(r.rect.col2));
-        record(out, kName3, d);
-    }
-    d.clear();
-    put16(d, 200);
-    put16(d, 0);
-    put16(d, 0x7FFF);
-    d.append(char(5));
-    d.append("Arial");
-    record(out, kFont3, d);
-    for (const char *f : {"General", "dd/mm/yyyy", "dd/mm/yyyy hh:mm:ss"}) {
-        d.clear();
-        d.append(char(std::strlen(f)));
-        d.append(f);
-        record(out, kFormat, d);
-    }
-    // Fifteen style XFs, then the cell XFs 15 (general), 16 (date) and 17 (date and time).
-    auto xf = [&](int format, bool style) {
-        d.clear();
-        d.append(char(0));
-        d.append(char(format));
-        d.append(char(style ? 0x05 : 0x01));
-        d.append(char(style ? 0x00 : 0xFC));
-        put16(d, style ? 0xFFF0 : 0x0000);
-        put16(d, 0x0000);
-        put32(d, 0);
-        record(out, kXf3, d);
-    };
-    for (int i = 0; i < 15; ++i)
-        xf(0, true);
-    xf(0, false);
-    xf(1, false);
-    xf(2, false);
-    const CellRect used = sheet.usedArea();
-    d.clear();
-    put16(d, used.isEmpty() ? 0 : used.row1);
-    put16(d, used.isEmpty() ? 0 : used.row2 + 1);
-    put16(d, used.isEmpty() ? 0 : used.col1);
-    put16(d, used.isEmpty() ? 0 : used.col2 + 1);
-    put16(d, 0);
-    record(out, kDimensions, d);
-    for (const auto &[k, v] : sheet.cells) {
-        const int row = int(k / 65536u), col = int(k % 65536u);
-        d.clear();
-        put16(d, row);
-        put16(d, col);
-        switch (v.type()) {
-        case vb::VarType::String: {
-            const QByteArray t = encodeCp1252(v.toString()).left(255);
-            put16(d, 15);
-            put16(d, int(t.size()));
-            d.append(t);
-            record(out, kLabel3, d);
-            break;
-        }
-        case vb::VarType::Boolean:
-            put16(d, 15);
-            d.append(char(v.toBool() ? 1 : 0));
-            d.append(char(0));
-            record(out, kBoolErr, d);
-            break;
-        case vb::VarType::Date: {
-            const double s = v.toDateSerial();
-            put16(d, s == std::floor(s) ? 16 : 17);
-            putDouble(d, s);
-            record(out, kNumber3, d);
-            break;
-        }
-        default:
-            if (!v.isNumberType())
-                continue;
-            put16(d, 15);
-            putDouble(d, v.toDouble());
-            record(out, kNumber3, d);
-            break;
-        }
-    }
-    d.clear();
-    put16(d, 0x00B6); // grid lines, headers and zeros shown
-    put16(d, 0);
-    put16(d, 0);
-    put32(d, 0);
-    record(out, kWindow2, d);
-    record(out, kEof, {});
-    return out;
 }
 
 } // namespace vorn::formats

@@ -1,5 +1,5 @@
 // Excel BIFF record streams: the scan that finds what FreeXL does not report (named ranges, Boolean cells,
-// formulas, sheet sizes), and the writer of single-sheet "Excel 3.0" (BIFF3) worksheets.
+// formulas, sheet sizes), and the writers of single-sheet worksheets: "Excel 3.0" (BIFF3) and Excel 97 (BIFF8).
 #pragma once
 #include "platform/formats/Workbook.h"
 #include <QByteArray>
@@ -25,6 +25,8 @@ struct BiffScan {
     std::vector<std::map<uint64_t, vb::Variant>> formulaResults;
     bool formulas = false;
     int worksheets = 0;
+    // Whether every record is of a kind writeBiff8 writes, so writing the workbook back loses nothing.
+    bool onlyWrittenRecords = true;
 };
 
 // Walks the records; throws vb::VbError 3274 when they are damaged, cut short or describe a sheet larger than a
@@ -33,5 +35,13 @@ BiffScan scanBiff(QByteArrayView stream, const QString &path);
 
 // The first sheet with its named ranges as a BIFF3 worksheet (texts in Windows-1252).
 QByteArray writeBiff3(const Workbook &book);
+// The same as an Excel 97 file: a BIFF8 workbook stream (texts in UTF-16) inside a compound document.
+QByteArray writeBiff8(const Workbook &book);
+// What an .xls file is written as: BIFF3 when every text fits Windows-1252, BIFF8 otherwise, so a name in any
+// script survives as LibreOffice and Gnumeric read it (neither honours a BIFF3 file's code page for UTF-8, and
+// Gnumeric none at all).
+QByteArray writeXls(const Workbook &book);
+// A compound document holding one stream.
+QByteArray compoundDocument(const QString &streamName, QByteArray stream);
 
 } // namespace vorn::formats

@@ -16,7 +16,8 @@ struct Wk1Limits {
 // Throws vb::VbError 3274 for anything that is not a whole WK1 file; path is only used in messages.
 Workbook readWk1(QByteArrayView bytes, const QString &path, const QString &sheetName);
 
-// The first sheet and its named ranges as a WK1 file. Labels are Windows-1252, or UTF-8 when some text does not fit.
+// The first sheet and its named ranges as a WK1 file. Labels are Windows-1252, or UTF-8 when some text does not fit;
+// the driver lets only ASCII texts through, the only ones other programs read back as written.
 QByteArray writeWk1(const Workbook &book);
 
 } // namespace vorn::formats

@@ -1,7 +1,6 @@
 // Worksheet tables: a named range (or a whole sheet) whose first row holds the field names.
 #include "platform/formats/WorksheetDatabase.h"
 #include "platform/formats/DriverSupport.h"
-#include "platform/formats/TextCodec.h"
 #include <QFileInfo>
 #include <QSet>
 #include <algorithm>
@@ -189,10 +188,11 @@ vb::Variant WorksheetDatabase::storable(const vb::Variant &v, const QString &tab
                       .arg(m_codec.maxLabel)
                       .arg(where, table)
                       .arg(s.size()));
-        if (m_codec.textMustFitCp1252 && !fitsCp1252(s))
+        if (m_codec.textFits && !m_codec.textFits(s))
             raise(err::ConversionError, QStringLiteral("The text '%1' for %2 of '%3' holds characters that %4 cannot "
-                                                       "store (Windows-1252 only).")
-                                            .arg(s, where, table, m_codec.kindName));
+                                                       "store so that other programs read them (%5 only). Save "
+                                                       "it as an Excel or text file instead.")
+                                            .arg(s, where, table, m_codec.kindName, m_codec.textsHeld));
         return v;
     }
     case vb::VarType::Currency: return vb::Variant(v.toDouble());
@@ -211,9 +211,10 @@ void WorksheetDatabase::doCreateTable(const QString &table, const std::vector<Fi
     detail::checkTableName(table, 64);
     detail::checkFieldNames(fields, true);
     const QString stored = m_codec.storedName(table.trimmed());
-    if (m_codec.textMustFitCp1252 && !fitsCp1252(stored))
-        raise(err::InvalidName, QStringLiteral("'%1' holds characters that %2 cannot store (Windows-1252 only).")
-                                    .arg(stored, m_codec.kindName));
+    if (m_codec.textFits && !m_codec.textFits(stored))
+        raise(err::InvalidName, QStringLiteral("'%1' holds characters that %2 cannot store so that other programs "
+                                               "read them (%3 only).")
+                                    .arg(stored, m_codec.kindName, m_codec.textsHeld));
     if (resolve(table) || resolve(stored))
         raise(err::TableExists, QStringLiteral("'%1'").arg(table.trimmed()));
     Workbook before = m_book;

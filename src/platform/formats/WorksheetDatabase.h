@@ -15,7 +15,10 @@ struct WorksheetCodec {
     int maxLabel = 0; // characters in one text cell
     // The range name a table name is stored under (Lotus keeps 15 characters; Excel names take no blanks).
     std::function<QString(const QString &)> storedName;
-    bool textMustFitCp1252 = false;
+    // The texts the kind holds so that other programs read them as written (null: any text), and the words that
+    // say which ("plain ASCII characters").
+    std::function<bool(QStringView)> textFits;
+    QString textsHeld;
     std::function<QByteArray(const Workbook &)> write;
 };
 

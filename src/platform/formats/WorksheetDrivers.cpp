@@ -9,6 +9,7 @@
 #include "platform/formats/XlsFormat.h"
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace vorn::formats {
 
@@ -74,6 +75,12 @@ std::unique_ptr<ExchangeDatabase> Wk1Driver::doOpen(const QString &path, OpenMod
     codec.maxCols = Wk1Limits::maxCols;
     codec.maxLabel = Wk1Limits::maxLabel;
     codec.storedName = [](const QString &t) { return t.left(Wk1Limits::maxRangeName); };
+    // The file names no character set and the spreadsheets read its bytes past 127 in different DOS code pages
+    // (LibreOffice IBM 437, Gnumeric IBM 850): only ASCII reads back the same everywhere.
+    codec.textFits = [](QStringView t) {
+        return std::all_of(t.begin(), t.end(), [](QChar c) { return c.unicode() < 0x80; });
+    };
+    codec.textsHeld = QStringLiteral("plain ASCII characters");
     codec.write = [](const Workbook &b) { return writeWk1(b); };
     return openWorksheet(Kind::Wk1, path, mode, std::move(codec),
                          [&](const QByteArray &bytes) { return readWk1(bytes, path, detail::fileBaseName(path)); });
@@ -97,9 +104,8 @@ std::unique_ptr<ExchangeDatabase> XlsDriver::doOpen(const QString &path, OpenMod
     codec.maxRows = BiffLimits::maxRows;
     codec.maxCols = BiffLimits::maxCols;
     codec.maxLabel = BiffLimits::maxLabel;
-    codec.textMustFitCp1252 = true;
     codec.storedName = excelName;
-    codec.write = [](const Workbook &b) { return writeBiff3(b); };
+    codec.write = [](const Workbook &b) { return writeXls(b); };
     return openWorksheet(Kind::Xls, path, mode, std::move(codec),
                          [&](const QByteArray &bytes) { return readXls(bytes, path, detail::fileBaseName(path)); });
 }

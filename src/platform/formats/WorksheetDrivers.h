@@ -16,7 +16,8 @@ protected:
     std::unique_ptr<ExchangeDatabase> doOpen(const QString &path, OpenMode mode) override;
 };
 
-// Writes "Excel 3.0" (BIFF3) worksheets; reads BIFF3 to BIFF8 files.
+// Writes "Excel 3.0" (BIFF3) worksheets, Excel 97 (BIFF8) where a text does not fit Windows-1252; reads BIFF3
+// to BIFF8 files.
 class XlsDriver : public ExchangeDriver
 {
 public:

@@ -170,9 +170,12 @@ Workbook readXls(QByteArrayView bytes, const QString &path, const QString &sheet
         }
         book.names.push_back(r);
     }
-    if (container || scan.version != 3)
+    // An Excel 97 file is written back only when it holds nothing but what the writer writes (VORN's own).
+    const bool ownBiff8 = container && scan.version == 8 && scan.onlyWrittenRecords;
+    if (!ownBiff8 && (container || scan.version != 3))
         book.notRewritable = QStringLiteral(
-            "only Excel 3.0 worksheets can be written, and this file is of a later version");
+            "only Excel 3.0 worksheets and the Excel 97 worksheets VORN writes can be written, and this file is "
+            "another version");
     else if (scan.formulas)
         book.notRewritable = QStringLiteral("it holds formulas");
     else if (book.sheets.size() > 1)

@@ -1,6 +1,7 @@
 // Every kind writes a table with our writer and reads it back with our reader and, where one exists, with an
 // independent reader (FreeXL for XLS, shapelib for DBF, the sqlite3 library for databases).
 #include "FormatsTestSupport.h"
+#include "platform/formats/CfbfReader.h"
 #include "TestDirs.h"
 #include "platform/formats/TextCodec.h"
 #include "platform/value/Runtime.h"
@@ -292,6 +293,16 @@ TEST_P(RoundTrip, WritesAndReadsBackEveryCase)
         SCOPED_TRACE(c.name);
         auto dir = vorntest::makeTempDir();
         const QString loc = t.location(dir->path());
+        bool ascii = true;
+        for (int r = 0; r <= c.rows.ubound(1); ++r)
+            for (int col = 0; col <= c.rows.ubound(2); ++col)
+                for (QChar ch : c.rows(r, col).isString() ? c.rows(r, col).toString() : QString())
+                    ascii = ascii && ch.unicode() < 0x80;
+        if (t.kind == Kind::Wk1 && !ascii) {
+            // A Lotus worksheet holds ASCII texts only (NamesInAnyScript).
+            EXPECT_EQ(errorNumber([&] { writeTable(t.kind, loc, t.table(), c.rows); }), err::ConversionError);
+            continue;
+        }
         ASSERT_EQ(errorText([&] { writeTable(t.kind, loc, t.table(), c.rows); }), QString());
         VArray back;
         ASSERT_EQ(errorText([&] { back = readTable(t.kind, loc, t.table()); }), QString());
@@ -328,19 +339,39 @@ TEST_P(RoundTrip, WritesAndReadsBackEveryCase)
     }
 }
 
-TEST_P(RoundTrip, TextsOutsideWindows1252)
+// Names in several scripts, written and read back in every kind: each comes back as written (an Excel file, then
+// an Excel 97 one, also to FreeXL, and it takes a second table as any file VORN wrote does); a Lotus worksheet,
+// whose bytes past ASCII other programs read in code pages of their own, refuses naming the text.
+TEST_P(RoundTrip, NamesInAnyScript)
 {
     const Target t = GetParam();
     auto dir = vorntest::makeTempDir();
     const QString loc = t.location(dir->path());
-    const VArray rows = table({{s("Code"), s("Place")}, {s("PL"), s("Łódź")}, {s("GR"), s("Ελλάδα")}});
-    const int number = errorNumber([&] { writeTable(t.kind, loc, t.table(), rows); });
-    if (t.kind == Kind::Xls) {
-        // Excel 3.0 worksheets hold Windows-1252 texts only: a clear error, never question marks.
-        EXPECT_EQ(number, err::ConversionError);
+    const VArray rows = table({{s("Code"), s("Place")},
+                               {s("PL"), s("Łódź, Kraków")},
+                               {s("VN"), s("Hà Nội, Thừa Thiên Huế")},
+                               {s("ET"), s("አዲስ አበባ")},
+                               {s("GR"), s("Αθήνα")},
+                               {s("CN"), s("北京市")},
+                               {s("CH"), s("Zürich")}});
+    const QString error = errorText([&] { writeTable(t.kind, loc, t.table(), rows); });
+    if (t.kind == Kind::Wk1) {
+        EXPECT_TRUE(error.contains("'Łódź, Kraków'") && error.contains("plain ASCII")) << error.toStdString();
         return;
     }
-    ASSERT_EQ(number, 0);
+    ASSERT_EQ(error, QString());
+    expectTable(t.kind, rows, readTable(t.kind, loc, t.table()));
+    if (t.kind != Kind::Xls)
+        return;
+    EXPECT_TRUE(isCompoundDocument(fileBytes(loc)));
+    const TextGrid g = freexlGrid(loc);
+    ASSERT_EQ(int(g.size()), rows.ubound(1) + 1);
+    for (int r = 0; r <= rows.ubound(1); ++r)
+        EXPECT_EQ(QString::fromStdString(g[r][1]), rows(r, 1).toString());
+    // A second table in the same file, named in Greek, and the first one still there.
+    const VArray more = table({{s("Όνομα")}, {s("Θεσσαλονίκη")}});
+    ASSERT_EQ(errorText([&] { writeTable(t.kind, loc, "Πόλεις", more); }), QString());
+    expectTable(t.kind, more, readTable(t.kind, loc, "Πόλεις"));
     expectTable(t.kind, rows, readTable(t.kind, loc, t.table()));
 }
 
