@@ -9,7 +9,7 @@ namespace vorn::stored {
 
 // A cause's value summed over its sequelae as the computation sums it, so that a load gives back the figure the
 // run showed: in the order of the sequela list and in single precision (the YLD's own), a Null adding nothing;
-// nothing added leaves the cell Empty. (Stored values are at most 1e12, which a single holds.)
+// nothing added leaves the cell Empty. (A stored value within the bounds table's range for a result is held by a single.)
 struct SequelaSum {
     bool any = false;
     float sum = 0;

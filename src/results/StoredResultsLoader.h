@@ -43,8 +43,8 @@ inline constexpr const char *kMissingDataQuestion
 // Empty when nothing was added), so the loaded figures are the computed ones, of the computed type (a YLD is a
 // Single). The DALY's sequela tables are not stored: on the YLD groups a cause's DALY gets the YLD's sequela table,
 // as the computation gives it. ArrDaly is dimensioned on the YLD groups. A stored value that is no possible
-// result (infinite, text, binary data, below 0 or above 1e12 years, written by another program) is loaded as Null
-// and named in errors.
+// result (infinite, text, binary data, below 0 or above the bounds table's range for a result, written by
+// another program) is loaded as Null and named in errors.
 // Everything is read inside one read transaction, each table once per year and BPU in key order; equal labels
 // share one text. The three tables are read side by side when db is a file open for writing and in no
 // transaction, each on a connection of its own, RsltYLD's on this thread and the others' on threads of their
