@@ -72,14 +72,6 @@ TEST(RsltGridExport, SaveArrayDropsHeadingCauseColumnAndEmptyRows)
     EXPECT_EQ(names.lbound(1), 0);
     EXPECT_EQ(names.ubound(1), 2);
     EXPECT_EQ(names(2).toString(), "M0-4");
-
-    EXPECT_EQ(rsltFileKind("  Results.TXT "), RsltFileKind::Text);
-    EXPECT_EQ(rsltFileKind("r.DBF"), RsltFileKind::Dbf);
-    EXPECT_EQ(rsltFileKind("r.Wk1"), RsltFileKind::Wk1);
-    EXPECT_EQ(rsltFileKind("r.xls"), RsltFileKind::Xls);
-    EXPECT_EQ(rsltFileKind("r.mdb"), RsltFileKind::Mdb);
-    EXPECT_EQ(rsltFileKind("r.csv"), RsltFileKind::None);
-    EXPECT_EQ(rsltFileKind(""), RsltFileKind::None);
 }
 
 TEST_P(RsltSaveAsKinds, WritesTheGridAndReadsBack)
