@@ -170,7 +170,8 @@ TEST(FileRulesMenu, RowsBelowANamedRangeAreSaidToBeLeft)
         .answerMsg(vbYes, "Named range called")
         .answerMsg(vbYes, "Deleting the Data in this table effects all the other dictionaries.")
         .answerMsg(vbOK, "1 row(s) just below the range _DctBDMGrps of")
-        .answerMsg(vbOK, "Data for Groups imported Successfully");
+        .answerMsg(vbOK, "Data for Groups imported Successfully")
+        .answerMsg(vbOK, "There are no Records in the BDM Dictionary"); // the causes went with the groups
     m.menu(kImport + QStringList{"Groups Dictionaries"});
     EXPECT_TRUE(m.run.ui.prompter.unexpected().empty()) << m.said().toStdString();
     EXPECT_EQ(m.rows("SELECT GrpCd FROM _DctBDMGrps ORDER BY GrpCd"), (QStringList{"1", "2"}))
@@ -210,6 +211,8 @@ TEST(FileRulesMenu, TheAllDictionariesExportSaysItIsDoneInEveryKind)
 {
     RuleRun m;
     ASSERT_NE(m.w, nullptr);
+    m.run.state.db.dbMain.execute("INSERT INTO _DctBDMSqla (SqlaCd, Sequela) VALUES ('S01', 'Episode')");
+    m.run.state.db.dbMain.execute("INSERT INTO _MapBDMSqla (SqlaCd, cobcd) VALUES ('S01', 'A01')");
     for (const char *name : {"all.xls", "all.wk1", "all.mdb", "all.txt", "all.dbf"}) {
         m.run.ui.prompter.reset();
         m.run.ui.prompter.answerFile(m.pf.file(name)).answerMsg(vbOK, "The dictionaries are exported successfully");
