@@ -31,7 +31,7 @@ vb::VArray sheet(const QStringList &header, const std::vector<QList<vb::Variant>
 
 // Writes one table of the kind: a range (or sheet) of a workbook, a dBase file in dir, a database table. Returns
 // the path to choose.
-QString writeSource(ImportKind kind, const QString &dir, const QString &table, const vb::VArray &rows)
+QString writeSource(formats::Kind kind, const QString &dir, const QString &table, const vb::VArray &rows)
 {
     fmt::Kind k = fmt::Kind::Database;
     QString path = QDir(dir).filePath("source.mdb"), location = path, name = table;
@@ -73,7 +73,7 @@ const QStringList kEpiHeader{"bpuid", "year", "cobcd", "asg", "i", "p", "ago", "
 
 TEST(EpiImport, EachTableKindGivesHeldTablesOfTheBpuAndYearOnly)
 {
-    for (ImportKind kind : {formats::Kind::Wk1, formats::Kind::Xls, formats::Kind::Dbf, formats::Kind::Database}) {
+    for (formats::Kind kind : {formats::Kind::Wk1, formats::Kind::Xls, formats::Kind::Dbf, formats::Kind::Database}) {
         SCOPED_TRACE(int(kind));
         Bed b;
         std::vector<QList<vb::Variant>> rows = causeRows("b1 ", 2000, "a01", 0.001);
@@ -106,7 +106,7 @@ TEST(EpiImport, EachTableKindGivesHeldTablesOfTheBpuAndYearOnly)
 
 TEST(EpiImport, EachTableKindGivesTheSequelaRowsWithTheirCodes)
 {
-    for (ImportKind kind : {formats::Kind::Wk1, formats::Kind::Xls, formats::Kind::Dbf, formats::Kind::Database}) {
+    for (formats::Kind kind : {formats::Kind::Wk1, formats::Kind::Xls, formats::Kind::Dbf, formats::Kind::Database}) {
         SCOPED_TRACE(int(kind));
         Bed b;
         std::vector<QList<vb::Variant>> rows;
@@ -279,7 +279,7 @@ TEST(EpiImport, AMissingTableOrRangeIsTheNotFoundError)
 TEST(DwtImport, EachKindReadsCodeNameAndOneFieldPerWeightColumnForTheStudy)
 {
     const QStringList columns{"U0-4", "U05-14", "U15-w"};
-    for (ImportKind kind : {formats::Kind::Wk1, formats::Kind::Xls, formats::Kind::Dbf, formats::Kind::Database}) {
+    for (formats::Kind kind : {formats::Kind::Wk1, formats::Kind::Xls, formats::Kind::Dbf, formats::Kind::Database}) {
         SCOPED_TRACE(int(kind));
         Bed b;
         const QString table = kind == formats::Kind::Dbf ? "weights" : "DWT";

@@ -301,7 +301,7 @@ std::optional<PictureKind> pictureKindOf(const QString &path)
     const QString name = QFileInfo(path).fileName();
     for (const PictureEntry &e : pictureEntries())
         for (const QString &ending : e.endings)
-            if (name.size() > ending.size() && name.endsWith(ending, Qt::CaseInsensitive))
+            if (name.endsWith(ending, Qt::CaseInsensitive))
                 return e.kind;
     return std::nullopt;
 }

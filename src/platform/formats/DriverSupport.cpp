@@ -37,7 +37,7 @@ bool hasFilterEnding(const QString &path, const QString &filter)
 {
     const QString name = QFileInfo(path.trimmed()).fileName();
     for (const QString &ending : filterEndings(filter))
-        if (name.size() > ending.size() && name.endsWith(ending, Qt::CaseInsensitive))
+        if (name.endsWith(ending, Qt::CaseInsensitive))
             return true;
     return false;
 }

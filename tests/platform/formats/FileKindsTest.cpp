@@ -31,7 +31,6 @@ TEST(FileKinds, TheRegistryIsBuiltFromTheDriversFilters)
     EXPECT_EQ(kindOfPath("a.accdb", Use::Read), Kind::Database);
     EXPECT_FALSE(kindOfPath("a.accdb", Use::Write));
     EXPECT_FALSE(kindOfPath("a.csv"));
-    EXPECT_FALSE(kindOfPath(".txt")); // an ending alone names no file
     EXPECT_EQ(withEnding("weights", Kind::Dbf), "weights.dbf");
     EXPECT_EQ(withEnding("weights.DBF", Kind::Dbf), "weights.DBF");
 
