@@ -1,5 +1,6 @@
 // The File > Import, Export and Zap items served by the exchange code.
 #include "app/ImportCommands.h"
+#include "platform/formats/FileKinds.h"
 #include "exchange/DataExport.h"
 #include "exchange/DictionaryImport.h"
 #include "exchange/ExchangeRows.h"
@@ -23,18 +24,13 @@ namespace {
 using Command = std::function<void(AppState &, ShellHost &)>;
 
 // The chosen file's kind by its extension, without regard to case.
-bool hasExtension(const QString &file, const char *ext)
-{
-    return file.trimmed().endsWith(QLatin1String(ext), Qt::CaseInsensitive);
-}
-
 // Shows the open dialog; the chosen path, or empty when it was cancelled.
 QString chooseImportFile(AppState &state, const QString &title, int flags)
 {
     ui::CommonDialog &dlg = state.menu.CommonDialog1;
     dlg.fileName.clear();
     dlg.dialogTitle = title;
-    dlg.filter = importFileFilter();
+    dlg.filter = formats::exchangeFileFilter(formats::Use::Read);
     dlg.filterIndex = 0;
     dlg.initDir = state.settings.sImpDataPath;
     dlg.flags = flags;
@@ -50,7 +46,7 @@ QString chooseExportFile(AppState &state, const QString &title)
     dlg.fileName.clear();
     dlg.dialogTitle = title;
     // Only the kinds an export writes: an Access .accdb file is read, never written.
-    dlg.filter = exchangeDialogFilter();
+    dlg.filter = formats::exchangeFileFilter(formats::Use::Write);
     dlg.filterIndex = 0;
     dlg.initDir = state.settings.sStatOutPath;
     dlg.flags = 0;
@@ -235,13 +231,6 @@ const std::map<QString, Command> &commands()
 
 } // namespace
 
-QString importFileFilter()
-{
-    return QStringLiteral(
-        "Lotus Worksheet(*.WK1)|*.WK1|Excel Worksheet(*.xls)|*.xls|Access Database(*.mdb;*.accdb)|*.mdb;*.accdb|"
-        "Database File(*.dbf)|*.dbf|Text Files(*.txt)|*.txt");
-}
-
 std::function<void(AppState &, ShellHost &)> exchangeCommand(const QString &item)
 {
     const auto &t = commands();
@@ -256,7 +245,8 @@ void mnu_All_Dic_Click(AppState &state, ShellHost &host)
         return;
     HostProgress progress(&host);
     ui::PrompterQuestions asks;
-    if (hasExtension(file, ".txt")) {
+    const std::optional<formats::Kind> kind = formats::kindOfPath(file, formats::Use::Read);
+    if (kind == formats::Kind::Text) {
         const ImportResult r = importAllDictionariesText(file, state.db.dbMain, state.settings, state.ctx.sBDSId, asks,
                                                          &progress);
         ui::showNotices(r.notices);
@@ -264,9 +254,9 @@ void mnu_All_Dic_Click(AppState &state, ShellHost &host)
             reloadStudyContext(state, host);
         return;
     }
-    if (!hasExtension(file, ".mdb") && !hasExtension(file, ".wk1") && !hasExtension(file, ".xls")) {
+    if (!kind || kind == formats::Kind::Dbf) {
         // A dBase file holds one table, so it cannot carry the six dictionaries.
-        ui::prompter().msgBox(hasExtension(file, ".dbf")
+        ui::prompter().msgBox(kind == formats::Kind::Dbf
                                   ? QStringLiteral("All dictionaries cannot be imported from a dBase file, which holds "
                                                    "a single table: choose a text file, a worksheet or a database, or "
                                                    "import the dictionaries one by one.")
@@ -291,11 +281,11 @@ void Mnu_SubMnu_UsrStdLftbl_Click(AppState &state, ShellHost &)
                                           ui::cdlOFNFileMustExist | ui::cdlOFNHideReadOnly);
     if (file.isEmpty())
         return;
-    const bool text = hasExtension(file, ".txt");
-    const bool sheet = hasExtension(file, ".wk1") || hasExtension(file, ".xls");
-    const bool dbf = hasExtension(file, ".dbf");
-    const bool mdb = hasExtension(file, ".mdb");
-    if (!text && !sheet && !dbf && !mdb) {
+    const std::optional<formats::Kind> kind = formats::kindOfPath(file, formats::Use::Read);
+    const bool text = kind == formats::Kind::Text;
+    const bool sheet = exchange::isWorksheet(kind);
+    const bool dbf = kind == formats::Kind::Dbf;
+    if (!kind) {
         ui::prompter().msgBox(QStringLiteral("The data could not be imported sucessfully because ")
                                   + exchange::unreadableKindText(file),
                               ui::vbOKOnly + ui::vbInformation);

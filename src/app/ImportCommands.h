@@ -7,9 +7,6 @@
 
 namespace vorn {
 
-// The filter the imports and exports offer, five kinds.
-QString importFileFilter();
-
 // The command of an Import, Export or Zap leaf by item name; empty for another item.
 std::function<void(AppState &, ShellHost &)> exchangeCommand(const QString &item);
 

@@ -454,18 +454,21 @@ void frmnew::CmdSaveAll_Click()
 void frmnew::cmdSaveAs_Click()
 {
     ui::FileDialogRequest req;
-    req.filter = QStringLiteral("Bitmap Files |*.bmp|Windows Meta File |*.wmf|JPG Files|*.jpg|GIF Files |*.gif|");
+    req.filter = chart::pictureFileFilter();
     req.initialDir = m_host.env.session->settings->sStatOutPath;
     const ui::FileDialogResult chosen = ui::prompter().getSaveFileName(req);
     if (!chosen.cancelled && !chosen.fileName.isEmpty()) {
-        static const chart::PictureKind kinds[] = {chart::PictureKind::Bmp, chart::PictureKind::Wmf,
-                                                   chart::PictureKind::Jpeg, chart::PictureKind::Gif};
-        const int index = std::clamp(chosen.filterIndex, 1, 4);
+        if (const QString refusal = chart::pictureNameRefusal(chosen.fileName); !refusal.isEmpty()) {
+            box(refusal, ui::vbExclamation);
+            showEditorAgain();
+            return;
+        }
         ui::clipboard().clear();
         const QImage img = picture();
         ui::clipboard().setImage(img);
         QString why;
-        const QString written = chart::savePicture(img, chosen.fileName, kinds[index - 1], &why);
+        const QString written = chart::savePicture(img, chosen.fileName, chart::pictureKindOfEntry(chosen.filterIndex),
+                                                   &why);
         if (written.isEmpty())
             box(QStringLiteral("The chart could not be saved: ") + why, ui::vbExclamation);
         else

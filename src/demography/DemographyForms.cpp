@@ -1,4 +1,5 @@
 #include "demography/DemographyForms.h"
+#include "platform/formats/FileKinds.h"
 #include "demography/frmInterpolate.h"
 #include "demography/frmPopDthAS.h"
 #include "demography/frmPopPrymd.h"
@@ -15,7 +16,7 @@ QString chooseImportSource(const DemographyEnv &env)
     ui::CommonDialog &d = *env.dialog;
     d.fileName.clear();
     d.dialogTitle = QStringLiteral("Import From");
-    d.filter = exchangeDialogFilter();
+    d.filter = formats::exchangeFileFilter(formats::Use::Read);
     d.initDir = env.settings->sImpDataPath;
     if (!d.showOpen())
         return QString();

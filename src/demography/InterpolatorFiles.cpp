@@ -1,5 +1,5 @@
 #include "demography/InterpolatorFiles.h"
-#include "platform/formats/ExchangeDriver.h"
+#include "platform/formats/FileKinds.h"
 #include "platform/value/Runtime.h"
 #include "platform/files/SafeSave.h"
 #include "util/ExportArr.h"
@@ -13,11 +13,6 @@ using vb::Variant;
 using vb::VArray;
 
 namespace {
-
-QString ending(const QString &path)
-{
-    return QFileInfo(path.trimmed()).suffix().toUpper();
-}
 
 QString cell(const VArray &a, int r, int c)
 {
@@ -53,21 +48,21 @@ SourceFigures readInterpolatorSource(const QString &path, Series series, const S
                                      ui::NoticeSink *notices)
 {
     SourceFigures result;
-    const QString kind = ending(path);
+    const std::optional<formats::Kind> kind = formats::kindOfPath(path, formats::Use::Read);
     Variant read;
-    if (kind == QLatin1String("WK1") || kind == QLatin1String("XLS")) {
+    if (kind == formats::Kind::Wk1 || kind == formats::Kind::Xls) {
         read = ImportToArr(path,
                            series == Series::Population ? names.population
                            : series == Series::Deaths   ? names.deaths
                                                         : names.both,
                            notices);
-    } else if (kind == QLatin1String("MDB")) {
+    } else if (kind == formats::Kind::Database) {
         read = ImportToArr(path,
                            series == Series::Population ? QStringLiteral("select pop from Popdata")
                            : series == Series::Deaths   ? QStringLiteral("select Dths from Popdata")
                                                         : QStringLiteral("select pop, Dths from Popdata"),
                            notices);
-    } else if (kind == QLatin1String("DBF")) {
+    } else if (kind == formats::Kind::Dbf) {
         // The table's columns are found by their names, pop and Dths, as the database's query finds them.
         const QFileInfo fi(path.trimmed());
         read = ImportToArr(fi.absolutePath(), fi.fileName(), notices);
@@ -102,7 +97,7 @@ SourceFigures readInterpolatorSource(const QString &path, Series series, const S
         if (!result.ok())
             result.message = kUnreadable;
         return result;
-    } else if (kind == QLatin1String("TXT")) {
+    } else if (kind == formats::Kind::Text) {
         read = ImportToArr(path, QStringLiteral(";\r"), notices);
         if (!read.isArray()) {
             result.message = series == Series::Both ? QStringLiteral("Unable to  read your  file") : kUnreadable;
@@ -127,7 +122,7 @@ SourceFigures readInterpolatorSource(const QString &path, Series series, const S
             result.message = series == Series::Both ? QStringLiteral("Unable to  read your  file") : kUnreadable;
         return result;
     } else {
-        result.message = QStringLiteral("Choose a WK1, XLS, MDB, DBF or TXT file to import from.");
+        result.message = formats::kindRefusal(path, formats::Use::Read);
         return result;
     }
     if (!read.isArray()) {
@@ -144,12 +139,11 @@ SourceFigures readInterpolatorSource(const QString &path, Series series, const S
 
 bool writeInterpolatorResult(const Variant &table, const QString &path, ui::NoticeSink *notices, QString *message)
 {
-    const QString kind = ending(path);
-    const bool dbf = kind == QLatin1String("DBF");
-    if (!dbf && kind != QLatin1String("MDB") && kind != QLatin1String("WK1") && kind != QLatin1String("XLS")
-        && kind != QLatin1String("TXT")) {
+    const std::optional<formats::Kind> kind = formats::kindOfPath(path, formats::Use::Write);
+    const bool dbf = kind == formats::Kind::Dbf;
+    if (!kind) {
         if (message)
-            *message = QStringLiteral("Choose a WK1, XLS, MDB, DBF or TXT file to save to.");
+            *message = formats::kindRefusal(path, formats::Use::Write);
         return false;
     }
     vb::SafeReplace stage(path.trimmed());

@@ -1,4 +1,5 @@
 #include "demography/frmInterpolate.h"
+#include "platform/formats/FileKinds.h"
 #include "demography/InterpolatorFiles.h"
 #include "demography/IntpltrChart.h"
 #include "util/SaveTable.h"
@@ -605,7 +606,7 @@ void frmInterpolate::CmdSv_Click()
             ui::CommonDialog &d = *m_env.dialog;
             d.fileName.clear();
             d.dialogTitle = QStringLiteral("Save As");
-            d.filter = exchangeDialogFilter();
+            d.filter = formats::exchangeFileFilter(formats::Use::Write);
             d.initDir = m_env.settings->sStatOutPath;
             if (!d.showSave() || d.fileName.isEmpty())
                 return;

@@ -30,9 +30,6 @@ QPushButton *button(QWidget *parent, const QString &caption, const QString &tip)
     return b;
 }
 
-const QString kPictureFilter = QStringLiteral("Bitmap Files |*.bmp|Windows Enhanced Meta File |*.emf|Windows Meta File "
-                                              "|*.wmf|JPG Files|*.jpg|GIF Files |*.gif|");
-
 // The hourglass and the main window's bar while the study's population is read and drawn; both go whatever way
 // the drawing ends, and before any message so that a box does not come up under the hourglass.
 struct Busy {
@@ -270,7 +267,7 @@ void frmPopPrymd::cmdSaveAs_Click()
     ui::guardHandler(
         [this] {
             ui::CommonDialog &d = *m_env.dialog;
-            d.filter = kPictureFilter;
+            d.filter = chart::pictureFileFilter();
             d.fileName.clear();
             d.initDir = m_env.settings->sStatOutPath;
             d.dialogTitle = QStringLiteral("Save As");
@@ -281,21 +278,14 @@ void frmPopPrymd::cmdSaveAs_Click()
                 ui::prompter().msgBox(QStringLiteral("There is no pyramid to save."), ui::vbExclamation);
                 return;
             }
-            // The kind the chosen entry names, unless the name itself ends in a picture kind.
-            static const chart::PictureKind byEntry[] = {chart::PictureKind::Bmp, chart::PictureKind::Bmp,
-                                                         chart::PictureKind::Wmf, chart::PictureKind::Jpeg,
-                                                         chart::PictureKind::Gif};
-            const int entry = std::clamp(d.filterIndex, 1, 5);
-            if (QFileInfo(d.fileName).suffix().compare(QLatin1String("emf"), Qt::CaseInsensitive) == 0
-                || (entry == 2 && !chart::pictureKindOf(d.fileName))) {
-                ui::prompter().msgBox(
-                    QStringLiteral("Enhanced metafiles (EMF) cannot be written here: choose the bitmap, "
-                                   "Windows metafile (WMF), JPG or GIF entry."),
-                    ui::vbExclamation);
+            if (const QString why = chart::pictureNameRefusal(d.fileName); !why.isEmpty()) {
+                ui::prompter().msgBox(why, ui::vbExclamation);
                 return;
             }
+            // The kind the chosen entry names, unless the name itself ends in a picture kind.
             QString error;
-            const QString written = chart::savePicture(img, d.fileName, byEntry[entry - 1], &error);
+            const QString written = chart::savePicture(img, d.fileName, chart::pictureKindOfEntry(d.filterIndex),
+                                                       &error);
             if (written.isEmpty()) {
                 ui::prompter().msgBox(QStringLiteral("The picture could not be saved: ") + error, ui::vbExclamation);
                 return;

@@ -1,5 +1,6 @@
 #include "demography/frmToolsPP.h"
 #include "demography/frmPopPrymd.h"
+#include "platform/formats/FileKinds.h"
 #include "util/ExportArr.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/ui/FormRegistry.h"
@@ -144,18 +145,17 @@ void frmToolsPP::cmdImport_Click()
             if (source.isEmpty())
                 return;
             const QString file = source.trimmed();
-            const QString kind = QFileInfo(file).suffix().toUpper();
+            const std::optional<formats::Kind> kind = formats::kindOfPath(file, formats::Use::Read);
             Variant read;
             ui::PrompterNotices shown;
-            if (kind == QLatin1String("WK1") || kind == QLatin1String("MDB") || kind == QLatin1String("XLS"))
+            if (kind == formats::Kind::Wk1 || kind == formats::Kind::Database || kind == formats::Kind::Xls)
                 read = ImportToArr(file, QStringLiteral("POP"), &shown);
-            else if (kind == QLatin1String("TXT"))
+            else if (kind == formats::Kind::Text)
                 read = ImportToArr(file, QStringLiteral(";\r\n"), &shown);
-            else if (kind == QLatin1String("DBF"))
+            else if (kind == formats::Kind::Dbf)
                 read = ImportToArr(QFileInfo(file).absolutePath(), QFileInfo(file).fileName(), &shown);
             else {
-                ui::prompter().msgBox(QStringLiteral("Choose a WK1, XLS, MDB, DBF or TXT file to import from."),
-                                      ui::vbExclamation);
+                ui::prompter().msgBox(formats::kindRefusal(file, formats::Use::Read), ui::vbExclamation);
                 return;
             }
             if (!read.isArray()) {

@@ -23,7 +23,6 @@
 namespace vorn {
 
 namespace fmt = vorn::formats;
-using exchange::FileKind;
 
 namespace {
 
@@ -133,7 +132,7 @@ ExportTable sourceOf(const CodeDef &d, db::Database &dbMain, const VornSettings 
 QString dbfTarget(const QString &file, size_t tableCount, const ExportTable &t)
 {
     const QFileInfo fi(file);
-    return fi.dir().filePath(tableCount == 1 ? fi.fileName() : t.exchangeName + QStringLiteral(".dbf"));
+    return fi.dir().filePath(tableCount == 1 ? fi.fileName() : fmt::withEnding(t.exchangeName, fmt::Kind::Dbf));
 }
 
 } // namespace
@@ -212,13 +211,10 @@ QString sectionedText(const std::vector<ExportTable> &tables)
 
 QStringList tablesAlreadyThere(const QString &file, const std::vector<ExportTable> &tables)
 {
-    const FileKind kind = exchange::fileKindOf(file);
-    if ((kind != FileKind::Database && kind != FileKind::Worksheet) || !QFileInfo(file).isFile())
+    const std::optional<fmt::Kind> kind = exchange::fileKindOf(file);
+    if ((kind != fmt::Kind::Database && !exchange::isWorksheet(kind)) || !QFileInfo(file).isFile())
         return {};
-    const fmt::Kind driver = kind == FileKind::Database                                            ? fmt::Kind::Database
-                             : file.trimmed().endsWith(QLatin1String(".wk1"), Qt::CaseInsensitive) ? fmt::Kind::Wk1
-                                                                                                   : fmt::Kind::Xls;
-    const QStringList held = fmt::makeDriver(driver)->open(file, fmt::OpenMode::ReadOnly)->tables();
+    const QStringList held = fmt::makeDriver(*kind)->open(file, fmt::OpenMode::ReadOnly)->tables();
     QStringList there;
     for (const ExportTable &t : tables)
         for (const QString &h : held)
@@ -300,7 +296,7 @@ bool confirmReplaceRanges(const QString &file, const QStringList &there, ui::Que
 QStringList replaceWorksheetRanges(const QString &file, const std::vector<ExportTable> &tables, const QStringList &drop,
                                    ui::NoticeSink *notices)
 {
-    const bool lotus = file.trimmed().endsWith(QLatin1String(".wk1"), Qt::CaseInsensitive);
+    const bool lotus = exchange::fileKindOf(file) == fmt::Kind::Wk1;
     fmt::Workbook book;
     {
         const std::unique_ptr<fmt::ExchangeDatabase> old
@@ -347,7 +343,7 @@ QStringList writeReplacing(const QString &file, const std::vector<ExportTable> &
 {
     if (there.isEmpty())
         return writeExportTables(file, tables, notices);
-    if (exchange::fileKindOf(file) == FileKind::Worksheet)
+    if (exchange::isWorksheet(exchange::fileKindOf(file)))
         return replaceWorksheetRanges(file, tables, there, notices);
     return replaceDatabaseTables(file, tables, there, notices);
 }
@@ -355,8 +351,8 @@ QStringList writeReplacing(const QString &file, const std::vector<ExportTable> &
 QStringList writeExportTables(const QString &file, const std::vector<ExportTable> &tables, ui::NoticeSink *notices)
 {
     QStringList written;
-    const FileKind kind = exchange::fileKindOf(file);
-    if (kind == FileKind::Text) {
+    const std::optional<fmt::Kind> kind = exchange::fileKindOf(file);
+    if (kind == fmt::Kind::Text) {
         const QString text = sectionedText(tables);
         fmt::saveFile(file, fmt::encodeText(text, fmt::chooseEncoding(text)));
         for (const ExportTable &t : tables)
@@ -364,7 +360,7 @@ QStringList writeExportTables(const QString &file, const std::vector<ExportTable
                 written << t.exchangeName;
         return written;
     }
-    if (kind == FileKind::Dbf) {
+    if (kind == fmt::Kind::Dbf) {
         for (const ExportTable &t : tables)
             if (t.rows.isArray()
                 && exchange::writeDbfFile(t.rows, dbfTarget(file, tables.size(), t), t.fieldNames, notices))
@@ -381,9 +377,9 @@ QStringList writeExportTables(const QString &file, const std::vector<ExportTable
 
 QString worksheetOverflow(const QString &file, const std::vector<ExportTable> &tables)
 {
-    if (exchange::fileKindOf(file) != FileKind::Worksheet)
+    if (!exchange::isWorksheet(exchange::fileKindOf(file)))
         return {};
-    const bool lotus = file.trimmed().endsWith(QLatin1String(".wk1"), Qt::CaseInsensitive);
+    const bool lotus = exchange::fileKindOf(file) == fmt::Kind::Wk1;
     const int maxRows = lotus ? fmt::Wk1Limits::maxRows : fmt::BiffLimits::maxRows;
     const int maxCols = lotus ? fmt::Wk1Limits::maxCols : fmt::BiffLimits::maxCols;
     const QString kind = lotus ? QStringLiteral("A Lotus worksheet (.wk1)")
@@ -418,8 +414,8 @@ QString worksheetOverflow(const QString &file, const std::vector<ExportTable> &t
 
 bool confirmReplace(const QString &file, ui::Questions &questions)
 {
-    const FileKind kind = exchange::fileKindOf(file);
-    if ((kind != FileKind::Text && kind != FileKind::Dbf) || !QFileInfo::exists(file))
+    const std::optional<fmt::Kind> kind = exchange::fileKindOf(file);
+    if ((kind != fmt::Kind::Text && kind != fmt::Kind::Dbf) || !QFileInfo::exists(file))
         return true;
     return questions.yes(exchange::replaceQuestion(
         QStringLiteral("The file %1 already exists. Do you want to replace it?").arg(QDir::toNativeSeparators(file))));
@@ -481,7 +477,7 @@ ExportPlan planExport(const QString &code, const QString &file, db::Database &db
     }
     // Several tables to dBase are files of their own beside the chosen name: the question is about those files,
     // asked once they are known.
-    const bool filePerTable = exchange::fileKindOf(file) == FileKind::Dbf && defs.size() > 1;
+    const bool filePerTable = exchange::fileKindOf(file) == fmt::Kind::Dbf && defs.size() > 1;
     if (!filePerTable && !confirmReplace(file, questions))
         return plan;
 
@@ -528,14 +524,14 @@ exchange::Outcome runExport(const ExportPlan &plan, ui::Questions &questions)
     auto failed = [&](const QString &failure, const QString &why) {
         out.notices.push_back(failureNotice(failure, why));
     };
-    const bool filePerTable = exchange::fileKindOf(file) == FileKind::Dbf && (!plan.single);
+    const bool filePerTable = exchange::fileKindOf(file) == fmt::Kind::Dbf && (!plan.single);
     bool all = plan.ok;
     ui::NoticeList engine; // the engine's messages come before the export's own
     try {
         // A table or range of the same name from an earlier export: a database or worksheet replaces just those
         // after a Yes and keeps the rest.
         const QStringList there = tablesAlreadyThere(file, tables);
-        const bool sheet = exchange::fileKindOf(file) == FileKind::Worksheet;
+        const bool sheet = exchange::isWorksheet(exchange::fileKindOf(file));
         if (!there.isEmpty()
             && !(sheet ? confirmReplaceRanges(file, there, questions) : confirmReplaceTables(file, there, questions)))
             return out;
@@ -577,6 +573,9 @@ exchange::Outcome runExport(const ExportPlan &plan, ui::Questions &questions)
     if (all && plan.code == QLatin1String("POPALL"))
         out.notices.emplace_back(QStringLiteral("Population Schema exported successfully"), ui::Severity::Exclamation,
                                  kVorn);
+    if (all && plan.code == QLatin1String("ALLDCT"))
+        out.notices.emplace_back(QStringLiteral("The dictionaries are exported successfully"),
+                                 ui::Severity::Information, kVorn);
     out.ok = all;
     return out;
 }

@@ -12,7 +12,7 @@
 
 namespace vorn {
 
-using exchange::FileKind;
+namespace fmt = vorn::formats;
 
 namespace {
 
@@ -82,8 +82,21 @@ QString checkRows(db::Database &db, const QString &table, vb::Variant &rows, con
     const int cols = exchange::columnCount(rows);
     const bool causes = table.compare(QLatin1String("_DctBDM"), Qt::CaseInsensitive) == 0;
     const int want = causes ? 4 : int(def.fields.size());
-    if (causes ? cols < want : cols != want)
-        return QStringLiteral("The data has %1 column(s); the table %2 takes %3.").arg(cols).arg(table).arg(want);
+    if (causes ? cols < want : cols != want) {
+        // A text's rows are as wide as its first data line.
+        if (!lines.empty())
+            return QStringLiteral("line %1 of '%2' has %3 field(s); the table %4 takes %5.")
+                .arg(lines.front())
+                .arg(QFileInfo(file).fileName())
+                .arg(cols)
+                .arg(table)
+                .arg(want);
+        return QStringLiteral("The data of '%1' has %2 column(s); the table %3 takes %4.")
+            .arg(QFileInfo(file).fileName())
+            .arg(cols)
+            .arg(table)
+            .arg(want);
+    }
     if (causes && cols > want) {
         const vb::VArray &a = rows.array();
         vb::VArray cut = vb::VArray::make2D(exchange::rowCount(rows), want);
@@ -316,19 +329,6 @@ void refuseControlCharacters(const QString &file, int lineNo, const QString &lin
                                       .arg(int(c.unicode())));
 }
 
-// Where the text after the n-th separator outside double quotes begins; -1 when the line has fewer.
-int afterSeparator(const QString &line, int n)
-{
-    bool quoted = false;
-    for (int i = 0; i < int(line.size()); ++i) {
-        if (line[i] == QLatin1Char('"'))
-            quoted = !quoted;
-        else if (line[i] == QLatin1Char(';') && !quoted && --n == 0)
-            return i + 1;
-    }
-    return -1;
-}
-
 TextRows readDictionaryLines(const QString &file, int16_t lastColumn)
 {
     QStringList lines = exchange::readTextLines(file);
@@ -344,23 +344,12 @@ TextRows readDictionaryLines(const QString &file, int16_t lastColumn)
         if (line.trimmed().isEmpty())
             continue;
         refuseControlCharacters(file, i + 1, line);
-        QStringList fields = exchange::splitTextLine(line);
-        // Separators that end a line open no field of their own.
-        while (int(fields.size()) > lastColumn + 1 && fields.last().isEmpty())
-            fields.removeLast();
+        QStringList fields = exchange::splitTextLine(line, lastColumn + 1);
         if (int(fields.size()) <= lastColumn)
             throw vb::VbError(62, QStringLiteral("line %1 of '%2' has fewer than %3 fields separated by \";\".")
                                       .arg(i + 1)
                                       .arg(QFileInfo(file).fileName())
                                       .arg(lastColumn + 1));
-        // The last field is the rest of the line: a description may hold ";".
-        if (int(fields.size()) > lastColumn + 1) {
-            QString rest = line.mid(afterSeparator(line, lastColumn));
-            while (rest.trimmed().endsWith(QLatin1Char(';')))
-                rest = rest.trimmed().chopped(1);
-            fields = fields.mid(0, lastColumn);
-            fields << rest.trimmed();
-        }
         rows.push_back(fields);
         lineNos.push_back(i + 1);
     }
@@ -369,8 +358,9 @@ TextRows readDictionaryLines(const QString &file, int16_t lastColumn)
 
 // The data lines of a section as rows of as many fields as its first line gives (beyond fieldsWanted, the fields
 // its table takes, empty ones at its end left out). Separators that end a later line open no field; a line with
-// fewer fields leaves the rest empty; a field beyond them that holds something is refused, naming its line.
-TextRows readSection(const QString &file, const QString &section, int fieldsWanted = 0)
+// fewer fields leaves the rest empty; a field beyond them that holds something is refused, naming its line. With
+// lastTakesRest the last of the fieldsWanted takes the rest of the line (exchange::splitTextLine).
+TextRows readSection(const QString &file, const QString &section, int fieldsWanted = 0, bool lastTakesRest = false)
 {
     const QStringList lines = exchange::readTextLines(file);
     const QString header = QLatin1Char('[') + section + QLatin1Char(']');
@@ -388,7 +378,7 @@ TextRows readSection(const QString &file, const QString &section, int fieldsWant
         if (line.isEmpty() || exchange::bareLine(line).startsWith(QLatin1Char('[')))
             break;
         refuseControlCharacters(file, i + 1, line);
-        QStringList fields = exchange::splitTextLine(line);
+        QStringList fields = exchange::splitTextLine(line, lastTakesRest ? fieldsWanted : 0);
         bool blank = true;
         for (QString &f : fields) {
             f = f.trimmed();
@@ -446,25 +436,22 @@ ImportResult importDictionary(const DictionaryMember &m, const QString &file, db
         result.outcome = ImportOutcome::Declined;
         return result;
     };
-    const FileKind kind = exchange::fileKindOf(file);
+    const std::optional<fmt::Kind> kind = exchange::fileKindOf(file);
     const QString target = l1(m.target);
     const QString setting = settingOrDefault(settings, m);
     try {
         QString question;
-        switch (kind) {
-        case FileKind::None: return failed(m.errorText + exchange::unreadableKindText(file));
-        case FileKind::Text:
+        if (!kind)
+            return failed(m.errorText + exchange::unreadableKindText(file));
+        if (kind == fmt::Kind::Text)
             question = QStringLiteral("Are you sure the Data in the Text File is in the Format: ") + kCrLf
                        + m.textLayout;
-            break;
-        case FileKind::Worksheet:
+        else if (exchange::isWorksheet(kind))
             question = QStringLiteral("Are you sure the Worksheet contains a Named range called ") + setting
                        + m.sheetWording;
-            break;
-        default:
+        else
             question = QStringLiteral("Are you sure the Data in the MDB/DBF File is in the Format: ") + kCrLf
                        + m.databaseLayout;
-        }
         if (!questions.yes(exchange::question(question)))
             return declined();
         if (!dbMain.isOpen())
@@ -473,11 +460,11 @@ ImportResult importDictionary(const DictionaryMember &m, const QString &file, db
         vb::Variant rows;
         std::vector<int> lines;
         ui::NoticeList engine;
-        if (kind == FileKind::Text) {
+        if (kind == fmt::Kind::Text) {
             TextRows read = readDictionaryLines(file, m.lastColumn);
             rows = read.rows;
             lines = std::move(read.lines);
-        } else if (kind == FileKind::Dbf) {
+        } else if (kind == fmt::Kind::Dbf) {
             const QFileInfo fi(file);
             rows = ImportToArr(fi.absolutePath(), fi.fileName(), &engine);
         } else {
@@ -614,7 +601,8 @@ ImportResult importAllDictionariesText(const QString &file, db::Database &dbMain
         for (int step = 0; step < 6; ++step) {
             const QString table = l1(kFillOrder[size_t(step)]);
             const int wanted = step == 3 ? 4 : int(dbMain.tableDef(table).fields.size());
-            TextRows read = readSection(file, sectionName(settings, step), wanted);
+            // The causes' own fields are followed by the studies' columns; every other table ends in its last.
+            TextRows read = readSection(file, sectionName(settings, step), wanted, step != 3);
             vb::Variant &rows = read.rows;
             if (exchange::rowCount(rows) == 0) {
                 result.notices.emplace_back(l1(kNotFound[step]) + kCrLf + kUnchanged, ui::Severity::Critical, vorn);

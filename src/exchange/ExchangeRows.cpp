@@ -1,6 +1,7 @@
 // ExchangeRows: file kinds, text lines, row checks and the one insert every import uses.
 #include "exchange/ExchangeRows.h"
 #include "util/DelimitedText.h"
+#include "platform/db/BooleanValue.h"
 #include "platform/db/EngineError.h"
 #include "platform/db/Identifier.h"
 #include "platform/formats/TextCodec.h"
@@ -21,19 +22,14 @@ namespace vorn::exchange {
 
 namespace fmt = vorn::formats;
 
-FileKind fileKindOf(const QString &file)
+std::optional<fmt::Kind> fileKindOf(const QString &file)
 {
-    const QString f = file.trimmed();
-    auto ends = [&](const char *ext) { return f.endsWith(QLatin1String(ext), Qt::CaseInsensitive); };
-    if (ends(".txt"))
-        return FileKind::Text;
-    if (ends(".wk1") || ends(".xls"))
-        return FileKind::Worksheet;
-    if (ends(".mdb") || ends(".accdb"))
-        return FileKind::Database;
-    if (ends(".dbf"))
-        return FileKind::Dbf;
-    return FileKind::None;
+    return fmt::kindOfPath(file, fmt::Use::Read);
+}
+
+bool isWorksheet(std::optional<fmt::Kind> kind)
+{
+    return kind == fmt::Kind::Wk1 || kind == fmt::Kind::Xls;
 }
 
 ui::Question question(const QString &text, ui::Choices choices, int defaultChoice, ui::Severity severity,
@@ -55,19 +51,14 @@ ui::Question replaceQuestion(const QString &text, ui::Severity severity, const Q
 
 QString unreadableKindText(const QString &file)
 {
-    return QStringLiteral("'%1' is not a kind of file VORN reads: choose a name ending in .wk1, .xls, .mdb, .dbf or "
-                          ".txt.")
-        .arg(QFileInfo(file).fileName());
+    return fmt::kindRefusal(file, fmt::Use::Read);
 }
 
 QString exportRefusal(const QString &file)
 {
-    const QString f = file.trimmed();
-    if (fileKindOf(f) == FileKind::None || f.endsWith(QLatin1String(".accdb"), Qt::CaseInsensitive))
-        return QStringLiteral("'%1' is not a kind of file VORN writes: choose a name ending in .wk1, .xls, .mdb, .dbf "
-                              "or .txt.")
-            .arg(QDir::toNativeSeparators(f));
-    return vb::writeRefusal(f);
+    if (!fmt::kindOfPath(file, fmt::Use::Write))
+        return fmt::kindRefusal(file, fmt::Use::Write);
+    return vb::writeRefusal(file.trimmed());
 }
 
 QStringList readTextLines(const QString &path)
@@ -152,6 +143,38 @@ QStringList splitTextLine(const QString &line)
     const std::vector<QStringList> rows = util::splitDelimited(line, QStringLiteral("\r\n"), QStringLiteral(";"),
                                                                false);
     return rows.empty() ? QStringList{QString()} : rows.front();
+}
+
+namespace {
+
+// Where the text after the n-th separator outside double quotes begins; -1 when the line has fewer.
+int afterSeparator(const QString &line, int n)
+{
+    bool quoted = false;
+    for (int i = 0; i < int(line.size()); ++i) {
+        if (line[i] == QLatin1Char('"'))
+            quoted = !quoted;
+        else if (line[i] == QLatin1Char(';') && !quoted && --n == 0)
+            return i + 1;
+    }
+    return -1;
+}
+
+} // namespace
+
+QStringList splitTextLine(const QString &line, int count)
+{
+    QStringList fields = splitTextLine(line);
+    while (count > 0 && int(fields.size()) > count && fields.last().isEmpty())
+        fields.removeLast();
+    if (count <= 0 || int(fields.size()) <= count)
+        return fields;
+    QString rest = count == 1 ? line.trimmed() : line.mid(afterSeparator(line, count - 1)).trimmed();
+    while (rest.endsWith(QLatin1Char(';')))
+        rest = rest.chopped(1).trimmed();
+    fields = fields.mid(0, count - 1);
+    fields << rest;
+    return fields;
 }
 
 RepeatedKey firstRepeatedKey(const vb::VArray &rows, const std::vector<int> &keyColumns)
@@ -358,7 +381,7 @@ QString shownValue(const vb::Variant &v)
 QString kindOfValue(db::FieldType t)
 {
     switch (t) {
-    case db::FieldType::Boolean: return QStringLiteral("Yes or No");
+    case db::FieldType::Boolean: return QStringLiteral("Yes or No (True, False, 1, -1 or 0)");
     case db::FieldType::Date: return QStringLiteral("a date");
     case db::FieldType::Byte:
     case db::FieldType::Integer:
@@ -471,13 +494,9 @@ void insertRows(db::Database &db, const QString &table, const vb::VArray &rows, 
         for (int i = 0; i < n; ++i) {
             vb::Variant v = i < int(prefix.size()) ? prefix[size_t(i)]
                                                    : rows(r, rows.lbound(2) + i - int(prefix.size()));
-            if (def.fields[size_t(i)].type == db::FieldType::Boolean && v.isString()) {
-                const QString t = v.toString().trimmed().toUpper();
-                if (t == QLatin1String("YES"))
-                    v = vb::Variant(true);
-                else if (t == QLatin1String("NO"))
-                    v = vb::Variant(false);
-            }
+            if (def.fields[size_t(i)].type == db::FieldType::Boolean)
+                if (const std::optional<bool> b = db::booleanValue(v))
+                    v = vb::Variant(*b);
             p.push_back(v);
         }
         try {

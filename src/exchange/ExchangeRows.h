@@ -3,11 +3,13 @@
 // study database inside the caller's transaction.
 #pragma once
 #include "platform/db/Database.h"
+#include "platform/formats/FileKinds.h"
 #include "platform/ui/Notice.h"
 #include "platform/value/Variant.h"
 #include <QString>
 #include <QSet>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 namespace vorn::exchange {
@@ -26,10 +28,11 @@ ui::Question question(const QString &text, ui::Choices choices = ui::Choices::Ye
 ui::Question replaceQuestion(const QString &text, ui::Severity severity = ui::Severity::Question,
                              const QString &title = QStringLiteral("VORN"));
 
-// The five kinds of exchange file, told by the ending of the name without regard to case.
-enum class FileKind { None, Text, Worksheet, Database, Dbf };
-FileKind fileKindOf(const QString &file);
-// What an import says of a file whose name ends in none of the five kinds' endings.
+// The kind of exchange file a name's ending names for reading (formats::kindOfPath); none for other endings.
+std::optional<formats::Kind> fileKindOf(const QString &file);
+// True for the kinds whose tables are named ranges of a sheet (Lotus and Excel).
+bool isWorksheet(std::optional<formats::Kind> kind);
+// What an import says of a file whose name no kind reads (formats::kindRefusal).
 QString unreadableKindText(const QString &file);
 // Why an export cannot write file, naming it: a kind VORN does not write (an Access ".accdb" file is only
 // read), or vb::writeRefusal's reason (the open study, a database another program holds). Empty when it can.
@@ -43,6 +46,10 @@ QStringList readTextLines(const QString &path);
 // The fields of one ";"-separated line as spreadsheets write them: a field in double quotes may hold ";" and
 // doubled quotes (one quote each); blanks around a field are dropped.
 QStringList splitTextLine(const QString &line);
+// The fields of a line of a table of `count` fields, on every text road: the last field takes the rest of the
+// line, ";" and all (a description may hold ";"; an older build wrote it unquoted), separators that end the line
+// opening no field. A line of fewer fields comes back as splitTextLine gives it.
+QStringList splitTextLine(const QString &line, int count);
 
 // A line as a spreadsheet saves a cell that stands alone on its row (a title, a section header): without the
 // separators after it and the double quotes around it ("\"[_DctBDM]\";;;" and "[_DctBPU];;;" give "[_DctBDM]"

@@ -11,7 +11,7 @@
 
 namespace vorn {
 
-using exchange::FileKind;
+namespace fmt = vorn::formats;
 
 namespace {
 
@@ -76,16 +76,16 @@ LevelRows readLevel(const Level &l, const QString &file, bool single, const Vorn
     QString source;
     LevelRows out;
     out.source.file = file;
-    switch (exchange::fileKindOf(file)) {
-    case FileKind::Text:
+    switch (exchange::fileKindOf(file).value_or(fmt::Kind::Database)) {
+    case fmt::Kind::Text:
         rows = FnImpBPU(file, name, l.fields, &out.source.lines);
         source = QStringLiteral("The section [%1] of %2").arg(name, fi.fileName());
         if (exchange::rowCount(rows) == 0)
             throw Failure{QStringLiteral("%1 is missing or empty.").arg(source)};
         break;
-    case FileKind::Dbf: {
+    case fmt::Kind::Dbf: {
         // One level comes from the file the user chose; all three from the files the settings name beside it.
-        const QString table = single ? fi.fileName() : name + QStringLiteral(".dbf");
+        const QString table = single ? fi.fileName() : fmt::withEnding(name, fmt::Kind::Dbf);
         if (!exchange::isSafeFileName(table))
             throw Failure{QStringLiteral("\"%1\" is not a usable file name.").arg(table)};
         rows = ImportToArr(fi.absolutePath(), table, notices);
@@ -137,10 +137,8 @@ vb::Variant FnImpBPU(const QString &file, const QString &marker, int fields, std
             break;
         if (line.trimmed().isEmpty())
             continue;
-        QStringList parts = exchange::splitTextLine(line);
         // A spreadsheet ends a narrower section's lines with the empty cells of the widest one.
-        while (int(parts.size()) > fields && parts.last().isEmpty())
-            parts.removeLast();
+        const QStringList parts = exchange::splitTextLine(line, fields);
         if (int(parts.size()) != fields)
             throw vb::VbError(62, QStringLiteral("line %1 of '%2' has %3 field(s) separated by \";\"; %4 are expected.")
                                       .arg(i + 1)
@@ -166,7 +164,7 @@ exchange::Outcome FnImpPopUntsAll(PopUnitKind kind, const QString &file, db::Dat
     const QString errorText = QStringLiteral("Error while importing Population Data and the error could be : ");
     const QString unchanged = QStringLiteral("\r\nThe population units have not been changed.");
     exchange::Outcome out;
-    if (exchange::fileKindOf(file) == FileKind::None) {
+    if (!exchange::fileKindOf(file)) {
         out.notices.emplace_back(errorText + exchange::unreadableKindText(file) + unchanged, ui::Severity::Information);
         return out;
     }
@@ -192,7 +190,7 @@ exchange::Outcome FnImpPopUntsAll(PopUnitKind kind, const QString &file, db::Dat
                 rows.push_back(readLevel(*l, file, kind != PopUnitKind::ALL, settings, &engine));
             } catch (const Failure &f) {
                 // The old message for a missing second level is kept.
-                if (l->kind == PopUnitKind::PAG2 && exchange::fileKindOf(file) == FileKind::Text)
+                if (l->kind == PopUnitKind::PAG2 && exchange::fileKindOf(file) == fmt::Kind::Text)
                     return said(ui::Notice(QStringLiteral("PAG2 not found") + QStringLiteral("\r\n") + f.reason
                                                + unchanged,
                                            kind == PopUnitKind::ALL ? ui::Severity::Plain : ui::Severity::Critical,

@@ -15,7 +15,7 @@
 
 namespace vorn {
 
-using exchange::FileKind;
+namespace fmt = vorn::formats;
 
 namespace {
 
@@ -242,7 +242,7 @@ exchange::Outcome ExportStudyData(StudyDataKind kind, const QString &file, db::D
     const KindDef &def = defOf(kind);
     const QString caption = QString::fromLatin1(def.caption);
     const QStringList bpus = bpuList(ctx);
-    const FileKind target = exchange::fileKindOf(file);
+    const std::optional<fmt::Kind> target = exchange::fileKindOf(file);
     try {
         if (const QString why = exchange::exportRefusal(file); !why.isEmpty()) {
             return said(why + QStringLiteral("\rExport of %1 is not possible").arg(caption), ui::Severity::Information);
@@ -270,7 +270,7 @@ exchange::Outcome ExportStudyData(StudyDataKind kind, const QString &file, db::D
                                   .arg(missing.join(QStringLiteral(", "))),
                         ui::Severity::Critical);
         }
-        if (target == FileKind::Text) {
+        if (target == fmt::Kind::Text) {
             if (!confirmReplace(file, questions))
                 return out;
             if (kind != StudyDataKind::DisabilityWeights)
@@ -284,13 +284,13 @@ exchange::Outcome ExportStudyData(StudyDataKind kind, const QString &file, db::D
             named.push_back({t.name, t.rows, namesOf(t.columns)});
         const QStringList there = tablesAlreadyThere(file, named);
         if (!there.isEmpty()
-            && !(target == FileKind::Worksheet ? confirmReplaceRanges(file, there, questions)
+            && !(exchange::isWorksheet(target) ? confirmReplaceRanges(file, there, questions)
                                                : confirmReplaceTables(file, there, questions)))
             return out;
 
         QStringList written, failed;
         QString folder;
-        if (target == FileKind::Dbf) {
+        if (target == fmt::Kind::Dbf) {
             folder = QDir(QFileInfo(file).absolutePath()).filePath(QString::fromLatin1(def.folder));
             if (!QDir().mkpath(folder))
                 throw vb::VbError(
@@ -299,12 +299,13 @@ exchange::Outcome ExportStudyData(StudyDataKind kind, const QString &file, db::D
             // What refuses one BPU's file refuses the next: the first refusal ends the export.
             for (const StudyDataTable &t : tables)
                 (failed.isEmpty()
-                         && exchange::writeDbfFile(t.rows, QDir(folder).filePath(t.name + QStringLiteral(".dbf")),
+                         && exchange::writeDbfFile(t.rows,
+                                                   QDir(folder).filePath(fmt::withEnding(t.name, fmt::Kind::Dbf)),
                                                    namesOf(t.columns), &shown)
                      ? written
                      : failed)
                     << t.name;
-        } else if (target == FileKind::Text) {
+        } else if (target == fmt::Kind::Text) {
             for (const StudyDataTable &t : tables)
                 (ExportArr(t.rows, file, t.name, true, &shown) ? written : failed) << t.name;
         } else {
@@ -314,7 +315,7 @@ exchange::Outcome ExportStudyData(StudyDataKind kind, const QString &file, db::D
                 if (!written.contains(t.name))
                     failed << t.name;
         }
-        const QString where = target == FileKind::Dbf ? folder : file;
+        const QString where = target == fmt::Kind::Dbf ? folder : file;
         QString summary = QStringLiteral("Export of %1: %2 of %3 table(s) written to %4.")
                               .arg(caption)
                               .arg(written.size())

@@ -62,17 +62,17 @@ LifeTableRead acceptUserLifeTable(const vb::Variant &table)
 LifeTableRead RtvValuesDBF(const QString &fileName, const VornSettings &settings)
 {
     const QString path = fileName.trimmed();
-    const QString upper = path.toUpper();
+    const std::optional<fmt::Kind> chosen = exchange::fileKindOf(path);
     fmt::Kind kind;
     QString location, table, what;
-    if (vb::Like(upper, QStringLiteral("*.DBF"))) {
+    if (chosen == fmt::Kind::Dbf) {
         // The file the user chose is the table: another file of the folder is never read in its place.
         const QFileInfo fi(path);
         kind = fmt::Kind::Dbf;
         location = fi.absolutePath();
         table = fi.fileName();
         what = QStringLiteral("The dBase file %1").arg(native(path));
-    } else if (vb::Like(upper, QStringLiteral("*.MDB"))) {
+    } else if (chosen == fmt::Kind::Database) {
         kind = fmt::Kind::Database;
         location = path;
         table = settings.USRLTSTBLNM.trimmed().isEmpty() ? QStringLiteral("USRLTS") : settings.USRLTSTBLNM.trimmed();
@@ -162,7 +162,7 @@ exchange::Outcome exportUserLifeTable(const vb::Variant &DatLts, const QString &
     const QString failure = QStringLiteral("The User Defined Standard Life Table couldn't be exported successfully");
     ui::NoticeList shown; // the engine's messages, before the outcome
     try {
-        const exchange::FileKind kind = exchange::fileKindOf(fileName);
+        const std::optional<fmt::Kind> kind = exchange::fileKindOf(fileName);
         const QString name = settings.USRLTSTBLNM.trimmed().isEmpty() ? QStringLiteral("USRLTS")
                                                                       : settings.USRLTSTBLNM.trimmed();
         bool ok = false;
@@ -180,9 +180,8 @@ exchange::Outcome exportUserLifeTable(const vb::Variant &DatLts, const QString &
             out.notices.emplace_back(failure + QStringLiteral("\r\n") + why, ui::Severity::Critical, vorn);
             return out;
         }
-        switch (kind) {
-        case exchange::FileKind::None: return out;
-        case exchange::FileKind::Text: {
+        switch (kind.value_or(fmt::Kind::Database)) {
+        case fmt::Kind::Text: {
             if (!confirmReplace(fileName, questions))
                 return out;
             const QString text = userLifeTableText(vb::Variant(rows));
@@ -190,7 +189,7 @@ exchange::Outcome exportUserLifeTable(const vb::Variant &DatLts, const QString &
             ok = true;
             break;
         }
-        case exchange::FileKind::Dbf:
+        case fmt::Kind::Dbf:
             if (!confirmReplace(fileName, questions))
                 return out;
             ok = exchange::writeDbfFile(vb::Variant(rows), fileName, vb::Variant(cols), &shown);

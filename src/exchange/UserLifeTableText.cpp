@@ -1,6 +1,7 @@
 // The user-life-table text layout: three sections, each once, the ages first.
 #include "exchange/UserLifeTableText.h"
 #include "platform/value/VbError.h"
+#include "util/DelimitedText.h"
 #include <QFileInfo>
 
 namespace vorn {
@@ -14,15 +15,31 @@ const char *const kPrefixes[] = {"[BAI]:", "[EXF]:", "[EXM]:"};
     throw vb::VbError(62, what);
 }
 
+// The cells of a line split at "|" as spreadsheets write them: a cell in double quotes (Calc quotes
+// "[BAI]:0") stands for its text.
+QStringList cellsOf(const QString &line)
+{
+    const std::vector<QStringList> rows = util::splitDelimited(line, QStringLiteral("\r\n"), QStringLiteral("|"),
+                                                               false);
+    return rows.empty() ? QStringList() : rows.front();
+}
+
+// The section prefix a line starts with ("[BAI]:"), upper case; the first cell's first six characters.
+QString prefixOf(const QString &line)
+{
+    const QStringList cells = cellsOf(line);
+    return cells.isEmpty() ? QString() : cells.first().left(6).toUpper();
+}
+
 // The values of a line after its prefix; a "|" after the last one closes it. Error 62 when the first value is
 // not followed by a "|".
 QStringList lineValues(const QString &line, int lineNo, const QString &file)
 {
-    const QString rest = line.mid(6);
-    if (!rest.contains(QLatin1Char('|')))
+    QStringList values = cellsOf(line);
+    if (values.size() < 2)
         refuse(QStringLiteral("line %1 of '%2': the first value is not followed by \"|\".")
                    .arg(QString::number(lineNo), file));
-    QStringList values = rest.split(QLatin1Char('|'));
+    values.first() = values.first().mid(6);
     if (values.last().trimmed().isEmpty())
         values.removeLast();
     return values;
@@ -37,7 +54,7 @@ vb::VArray parseUserLifeTableLines(const QStringList &lines, const QString &file
     QStringList values[3];
     int seenAt[3] = {0, 0, 0}; // the line (from 1) of each section; 0 while not met
     for (int i = 0; i < int(lines.size()); ++i) {
-        const QString prefix = lines[i].left(6).trimmed().toUpper();
+        const QString prefix = prefixOf(lines[i]);
         int section = -1;
         for (int s = 0; s < 3; ++s)
             if (prefix == QLatin1String(kPrefixes[s]))

@@ -1,6 +1,7 @@
 // TableSaveAs: the export goes through ExportArr into a new file beside the one it replaces (vb::SafeReplace),
 // renamed over it once complete; a table added to a database is written into a copy that then takes its place.
 #include "lifetable/TableSaveAs.h"
+#include "platform/formats/FileKinds.h"
 #include "platform/db/Identifier.h"
 #include "platform/formats/ExchangeTypes.h"
 #include "platform/formats/TextCodec.h"
@@ -24,24 +25,6 @@ namespace vorn {
 namespace {
 
 const QString kWarningTitle = QStringLiteral("Vorn warning");
-
-enum class Kind { None, Text, Dbf, Wk1, Xls, Mdb };
-
-Kind kindOf(const QString &name)
-{
-    const QString suffix = QFileInfo(name).suffix().toLower();
-    if (suffix == QLatin1String("txt"))
-        return Kind::Text;
-    if (suffix == QLatin1String("dbf"))
-        return Kind::Dbf;
-    if (suffix == QLatin1String("wk1"))
-        return Kind::Wk1;
-    if (suffix == QLatin1String("xls"))
-        return Kind::Xls;
-    if (suffix == QLatin1String("mdb"))
-        return Kind::Mdb;
-    return Kind::None;
-}
 
 bool sameFile(const QString &a, const QString &b)
 {
@@ -124,7 +107,7 @@ bool saveTableAs(const TableSave &given, ui::CommonDialog &dlg)
         dlg.dialogTitle = QStringLiteral("Save Results As");
         // A new name must be accepted: the questions below cover an existing file.
         dlg.flags = ui::cdlOFNHideReadOnly;
-        dlg.filter = exchangeDialogFilter();
+        dlg.filter = formats::exchangeFileFilter(formats::Use::Write);
         dlg.initDir = save.initialFolder;
         if (!dlg.showSave())
             return false;
@@ -132,11 +115,9 @@ bool saveTableAs(const TableSave &given, ui::CommonDialog &dlg)
         const QString title = QFileInfo(name).fileName();
         if (name.isEmpty())
             return false;
-        const Kind kind = kindOf(name);
-        if (kind == Kind::None) {
-            p.msgBox(QStringLiteral("Please give the file one of the extensions .WK1, .xls, .mdb, .dbf or .txt: ")
-                         + name + QStringLiteral(" was not saved."),
-                     ui::vbExclamation);
+        const std::optional<formats::Kind> kind = formats::kindOfPath(name, formats::Use::Write);
+        if (!kind) {
+            p.msgBox(formats::kindRefusal(name, formats::Use::Write), ui::vbExclamation, kWarningTitle);
             return false;
         }
         // Asked before the questions: the file can be neither replaced nor given a table.
@@ -150,25 +131,24 @@ bool saveTableAs(const TableSave &given, ui::CommonDialog &dlg)
             return false;
         }
         const bool exists = QFileInfo(name).isFile();
-        switch (kind) {
-        case Kind::None: return false;
-        case Kind::Text:
+        switch (*kind) {
+        case formats::Kind::Text:
             if (save.textAppends)
                 return saveTextRows(save, name, exists);
             if (exists && !askOverwriteExport())
                 return false;
             return exportReplacing(TableSave{save.rows, {}, save.initialFolder, save.studyDatabase, false, 0}, name,
                                    QStringLiteral("a"));
-        case Kind::Dbf:
+        case formats::Kind::Dbf:
             if (exists && !askOverwriteExport())
                 return false;
             return exportReplacing(save, name, title);
-        case Kind::Wk1:
-        case Kind::Xls:
+        case formats::Kind::Wk1:
+        case formats::Kind::Xls:
             if (exists && !askOverwriteExport())
                 return false;
             return exportReplacing(save, name, titleToFirstDot(title));
-        case Kind::Mdb: {
+        case formats::Kind::Database: {
             QString table = titleToFirstDot(title);
             if (exists) {
                 const int answer = p.msgBox(

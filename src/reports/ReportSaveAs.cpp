@@ -1,6 +1,7 @@
 // Save As of the report windows over ExportArr and SaveArrToFile, each file written beside its target first;
 // the questions and messages are asked and shown here, beside the windows.
 #include "reports/ReportSaveAs.h"
+#include "platform/formats/FileKinds.h"
 #include "platform/db/Database.h"
 #include "platform/db/Identifier.h"
 #include "platform/grid/FlexGridModel.h"
@@ -25,24 +26,7 @@ using vb::VArray;
 
 namespace {
 
-enum class Kind { None, Text, Dbf, Wk1, Xls, Mdb };
-
-Kind kindOf(const QString &name)
-{
-    const QString n = name.trimmed();
-    auto ends = [&n](const char *ext) { return n.endsWith(QLatin1String(ext), Qt::CaseInsensitive); };
-    if (ends(".txt"))
-        return Kind::Text;
-    if (ends(".dbf"))
-        return Kind::Dbf;
-    if (ends(".wk1"))
-        return Kind::Wk1;
-    if (ends(".xls"))
-        return Kind::Xls;
-    if (ends(".mdb"))
-        return Kind::Mdb;
-    return Kind::None;
-}
+using Kind = formats::Kind;
 
 const QString kWarningTitle = QStringLiteral("Vorn warning");
 
@@ -165,11 +149,10 @@ bool writeAggregateWindow(Kind kind, const ReportTable &t, const QString &path)
         return false;
     switch (kind) {
     case Kind::Text: return writeText(ReportWindow::Aggregate, t, path);
-    case Kind::Mdb: return writeDatabaseTable(t, path, table, true);
+    case Kind::Database: return writeDatabaseTable(t, path, table, true);
     case Kind::Dbf:
     case Kind::Wk1:
     case Kind::Xls: return writeFileKind(kind, t, path, table);
-    case Kind::None: break;
     }
     return false;
 }
@@ -185,7 +168,7 @@ bool writeUnitOrDetailWindow(ReportWindow window, Kind kind, const ReportTable &
         if (exists && !askOverwriteExport())
             return false;
         return writeFileKind(kind, t, path, baseToFirstDot(path));
-    case Kind::Mdb: {
+    case Kind::Database: {
         if (!exists)
             return writeDatabaseTable(t, path, baseToFirstDot(path), false);
         const int answer = ui::prompter().msgBox(
@@ -202,7 +185,6 @@ bool writeUnitOrDetailWindow(ReportWindow window, Kind kind, const ReportTable &
             return false;
         return writeDatabaseTable(t, path, table, false);
     }
-    case Kind::None: break;
     }
     return false;
 }
@@ -224,19 +206,17 @@ bool writeReportFile(ReportWindow window, const ReportTable &table, const QStrin
     if (path.isEmpty())
         return false;
     try {
-        const Kind kind = kindOf(path);
-        if (kind == Kind::None) {
-            ui::prompter().msgBox(QStringLiteral("Nothing was saved: the file name must end in .wk1, .xls, .mdb, "
-                                                 ".dbf or .txt."),
-                                  ui::vbExclamation);
+        const std::optional<Kind> kind = formats::kindOfPath(path, formats::Use::Write);
+        if (!kind) {
+            ui::prompter().msgBox(formats::kindRefusal(path, formats::Use::Write), ui::vbExclamation, kWarningTitle);
             return false;
         }
         // The open study (or a database another program holds) is refused before any question about it.
         if (const QString why = vb::writeRefusal(path); !why.isEmpty())
             throw vb::VbError(vb::kWriteRefused, why);
         if (window == ReportWindow::Aggregate)
-            return writeAggregateWindow(kind, table, path);
-        return writeUnitOrDetailWindow(window, kind, table, path);
+            return writeAggregateWindow(*kind, table, path);
+        return writeUnitOrDetailWindow(window, *kind, table, path);
     } catch (const std::exception &ex) {
         showFailure(vb::asVbError(ex));
         return false;
@@ -256,7 +236,7 @@ void saveReportAs(ReportWindow window, const grid::FlexGridModel &grid, ui::Comm
             return;
         }
         dialog.fileName.clear();
-        dialog.filter = exchangeDialogFilter();
+        dialog.filter = formats::exchangeFileFilter(formats::Use::Write);
         dialog.initDir = statOutPath;
         dialog.dialogTitle = window == ReportWindow::Detail      ? QStringLiteral("Save Results As")
                              : window == ReportWindow::Aggregate ? QStringLiteral("Save As")

@@ -1,6 +1,7 @@
 // The result grid's Save As and printout: the export goes through ExportArr / SaveArrToFile, the printout through
 // the program's printer.
 #include "results/RsltGridExport.h"
+#include "platform/formats/FileKinds.h"
 #include "platform/grid/FlexGridModel.h"
 #include "platform/ui/Printer.h"
 #include "platform/ui/Prompter.h"
@@ -64,22 +65,6 @@ void saveMdb(const vb::Variant &arr, const QString &name, const QString &title, 
 
 } // namespace
 
-RsltFileKind rsltFileKind(const QString &fileName)
-{
-    const QString name = vb::Trim(fileName);
-    if (vb::Like(name, QStringLiteral("*.txt"), true))
-        return RsltFileKind::Text;
-    if (vb::Like(name, QStringLiteral("*.dbf"), true))
-        return RsltFileKind::Dbf;
-    if (vb::Like(name, QStringLiteral("*.wk1"), true))
-        return RsltFileKind::Wk1;
-    if (vb::Like(name, QStringLiteral("*.xls"), true))
-        return RsltFileKind::Xls;
-    if (vb::Like(name, QStringLiteral("*.mdb"), true))
-        return RsltFileKind::Mdb;
-    return RsltFileKind::None;
-}
-
 vb::Variant rsltSaveArray(const grid::FlexGridModel &grid)
 {
     ui::PrompterNotices shown;
@@ -108,27 +93,32 @@ void rsltSaveAs(const grid::FlexGridModel &grid, RsltExportState &state, const Q
         dlg.fileName.clear();
         dlg.dialogTitle = QStringLiteral("Save Results As");
         dlg.flags = ui::cdlOFNHideReadOnly + ui::cdlOFNFileMustExist;
-        dlg.filter = exchangeDialogFilter();
+        dlg.filter = formats::exchangeFileFilter(formats::Use::Write);
         dlg.initDir = statOutFolder;
         dlg.showSave();
-        // A cancelled dialog leaves the empty name, which matches no kind.
         const QString name = vb::Trim(dlg.fileName);
         const QString title = dlg.fileTitle;
+        // A cancelled dialog leaves the empty name.
+        if (name.isEmpty())
+            return;
+        const std::optional<formats::Kind> kind = formats::kindOfPath(name, formats::Use::Write);
+        if (!kind) {
+            ui::prompter().msgBox(formats::kindRefusal(name, formats::Use::Write), ui::vbExclamation, kWarningTitle);
+            return;
+        }
         // The open study (or a database another program holds) is refused before any question about it.
-        if (rsltFileKind(name) != RsltFileKind::None)
-            if (const QString why = vb::writeRefusal(name); !why.isEmpty())
-                throw vb::VbError(vb::kWriteRefused, why);
-        switch (rsltFileKind(name)) {
-        case RsltFileKind::None: return;
-        case RsltFileKind::Text: SaveArrToFile(state.vSaveArr, 2, savekind::Text, name, QString()); return;
-        case RsltFileKind::Dbf:
-        case RsltFileKind::Wk1:
-        case RsltFileKind::Xls:
+        if (const QString why = vb::writeRefusal(name); !why.isEmpty())
+            throw vb::VbError(vb::kWriteRefused, why);
+        switch (*kind) {
+        case formats::Kind::Text: SaveArrToFile(state.vSaveArr, 2, savekind::Text, name, QString()); return;
+        case formats::Kind::Dbf:
+        case formats::Kind::Wk1:
+        case formats::Kind::Xls:
             if (fileExists(name) && !askOverwriteExport())
                 return;
             exportAndReport(state.vSaveArr, name, titleToFirstDot(title), grid);
             return;
-        case RsltFileKind::Mdb: saveMdb(state.vSaveArr, name, title, grid); return;
+        case formats::Kind::Database: saveMdb(state.vSaveArr, name, title, grid); return;
         }
     } catch (const std::exception &ex) {
         const vb::VbError e = vb::asVbError(ex);

@@ -19,10 +19,6 @@ struct RsltExportState {
     ui::CommonDialog CDlgRslt;
 };
 
-// The kind of file a chosen name asks for (trimmed, case-blind on its extension).
-enum class RsltFileKind { None, Text, Dbf, Wk1, Xls, Mdb };
-RsltFileKind rsltFileKind(const QString &fileName);
-
 // The grid's cells outside the heading row and the cause column, rows (from 0) whose cells are all empty left out,
 // the description column as text and every figure as a number (util::figuresAsNumbers); "" when no row is left.
 // Errors of reading the grid pass to the caller.

@@ -2,6 +2,7 @@
 #include "util/ExportArr.h"
 #include "platform/formats/ExchangeDriver.h"
 #include "platform/formats/FieldInference.h"
+#include "platform/formats/FileKinds.h"
 #include "platform/formats/TextCodec.h"
 #include "platform/formats/TextDriver.h"
 #include "platform/ui/Notice.h"
@@ -16,11 +17,6 @@
 namespace vorn {
 
 namespace fmt = vorn::formats;
-
-QString exchangeDialogFilter()
-{
-    return fmt::exchangeFileFilter();
-}
 
 QString titleToFirstDot(const QString &title)
 {
@@ -78,25 +74,6 @@ vb::VArray firstColumns(const vb::VArray &a, int count)
     for (int r = a.lbound(1); r <= a.ubound(1); ++r)
         for (int c = 0; c < count; ++c)
             out(r, a.lbound(2) + c) = a(r, a.lbound(2) + c);
-    return out;
-}
-
-// "Yes" and "No" cells as the Booleans the dictionary tables hold.
-vb::VArray yesNoAsBooleans(const vb::VArray &a)
-{
-    vb::VArray out = a;
-    const vb::VArray &in = a;
-    for (int r = in.lbound(1); r <= in.ubound(1); ++r)
-        for (int c = in.lbound(2); c <= in.ubound(2); ++c) {
-            const vb::Variant &v = in(r, c);
-            if (!v.isString())
-                continue;
-            const QString t = vb::Trim(v.toString());
-            if (t.compare(QLatin1String("Yes"), Qt::CaseInsensitive) == 0)
-                out(r, c) = vb::Variant(true);
-            else if (t.compare(QLatin1String("No"), Qt::CaseInsensitive) == 0)
-                out(r, c) = vb::Variant(false);
-        }
     return out;
 }
 
@@ -171,8 +148,6 @@ void appendTo(fmt::ExchangeDatabase &db, fmt::Kind kind, const vb::VArray &a, co
         const bool checked = kind != fmt::Kind::Dbf && !dictionary;
         if (checked && columnCount(a) != nfields)
             throw Refused();
-        if (kind == fmt::Kind::Database)
-            rows = yesNoAsBooleans(a);
     }
     // A row whose key is there already refuses the whole append (error 3022 naming the row): skipping it would
     // leave a table that holds neither the old rows nor the given ones.
@@ -198,9 +173,7 @@ void writeDatabaseForm(fmt::Kind kind, const vb::VArray &a, const QString &path,
     // beside the file (or the dBase table) and puts it in place only once every row is written.
     if (kind == fmt::Kind::Dbf) {
         std::unique_ptr<fmt::ExchangeDatabase> folder = openTarget(kind, path, create);
-        QString name = table.trimmed();
-        if (!name.endsWith(QLatin1String(".dbf"), Qt::CaseInsensitive))
-            name += QStringLiteral(".dbf");
+        QString name = fmt::withEnding(table.trimmed(), fmt::Kind::Dbf);
         QString existing;
         for (const QString &t : folder->tables())
             if (t.compare(name, Qt::CaseInsensitive) == 0)
@@ -281,32 +254,22 @@ bool ExportArr(const vb::Variant &arr, const QString &path, const QString &table
         return false;
     const vb::VArray &a = arr.array();
 
-    const bool isDatabase = vb::Like(path, QStringLiteral("*.mdb"), true);
-    const bool isLotus = vb::Like(path, QStringLiteral("*.WK1"), true);
-    const bool isDbf = vb::Like(table, QStringLiteral("*.DBF"), true);
-    const bool isText = vb::Like(vb::Trim(path), QStringLiteral("*.TXT"), true);
-    const bool isExcel = vb::Like(path, QStringLiteral("*.XLS"), true);
-    if (!isDatabase && !isLotus && !isDbf && !isText && !isExcel) {
+    // The path names the kind; a dBase table is named by the table, the path being its folder.
+    std::optional<fmt::Kind> kind = fmt::kindOfPath(path, fmt::Use::Write);
+    if (kind == fmt::Kind::Dbf || !kind)
+        kind = fmt::kindOfPath(table, fmt::Use::Write) == fmt::Kind::Dbf ? std::optional(fmt::Kind::Dbf) : std::nullopt;
+    if (!kind) {
         // Nothing can be written: saying so beats answering as if the file had been written.
-        ui::notify(notices, ui::Notice(QStringLiteral("The file %1 is not of a kind that can be written: choose a "
-                                                      "WK1, XLS, MDB, DBF or TXT file.")
-                                           .arg(QDir::toNativeSeparators(vb::userPath(path))),
-                                       ui::Severity::Exclamation));
+        ui::notify(notices,
+                   ui::Notice(fmt::kindRefusal(vb::userPath(path), fmt::Use::Write), ui::Severity::Exclamation));
         return false;
     }
     try {
-        if (isDatabase)
-            writeDatabaseForm(fmt::Kind::Database, a, path, table, create, fieldNames, rep);
-        if (isLotus)
-            writeDatabaseForm(fmt::Kind::Wk1, a, path, table, create, fieldNames, rep);
-        if (isDbf)
-            writeDatabaseForm(fmt::Kind::Dbf, a, path, table, create, fieldNames, rep);
-        if (isText) {
+        if (*kind == fmt::Kind::Text) {
             writeTextForm(a, vb::Trim(path), rep);
             return true;
         }
-        if (isExcel)
-            writeDatabaseForm(fmt::Kind::Xls, a, path, table, create, fieldNames, rep);
+        writeDatabaseForm(*kind, a, path, table, create, fieldNames, rep);
     } catch (const Refused &) {
         return false;
     } catch (const std::exception &e) {
@@ -323,7 +286,7 @@ bool ExportArrOver(const vb::Variant &arr, const QString &file, const QString &t
         throw guard.failure();
     const QFileInfo fi(guard.target());
     bool ok = false;
-    if (fi.suffix().compare(QLatin1String("dbf"), Qt::CaseInsensitive) == 0) {
+    if (fmt::kindOfPath(fi.fileName(), fmt::Use::Write) == fmt::Kind::Dbf) {
         guard.addCompanion(fi.completeBaseName() + QStringLiteral(".cpg"));
         guard.addCompanion(fi.completeBaseName() + QStringLiteral(".CPG"));
         ok = ExportArr(arr, guard.writeFolder(), fi.fileName(), true, notices, fieldNames, report);

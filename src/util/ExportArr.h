@@ -14,21 +14,17 @@ struct ExportReport {
     int written = 0; // records added (text form: rows written)
 };
 
-// The file-dialog filter shared by the export and import commands.
-QString exchangeDialogFilter();
-
 // The table name a Save As takes from a file title ("deaths.2021.xls"): the title up to its first dot ("deaths").
 QString titleToFirstDot(const QString &title);
 
 // ExportArr(array, file path, table name, create, field names)
-// The form is chosen by these tests, each made in turn (case-blind): the path ends in ".mdb" (database), ".WK1"
-// (Lotus), the table name ends in ".DBF" (dBase: the path is the folder), the trimmed path ends in ".TXT" (text:
-// the table name is not used otherwise; the call ends after it), the path ends in ".XLS" (Excel).
+// The form is the kind the path's ending names for writing (formats::kindOfPath); a dBase table is named by the
+// table name's ending, the path being its folder. The text form does not use the table name otherwise.
 // Create mode: the table is made from the array (names from the field-name list, else from row 0, whose cells
 // are then not data; types and widths from the data cells) and every data row is added. Append mode: the rows
 // are added to the existing table, by position, or by the names of the list. A database append without a list
 // needs as many array columns as the table has fields (except into _DctBDM, whose extra per-study columns stay
-// unset) and stores cells reading "Yes"/"No" (blanks around, any case) as True/False; a row whose key is already
+// unset) and stores a Boolean field's cells by the Boolean rule (db::booleanValue); a row whose key is already
 // in the table refuses the append (error 3022 naming the row, nothing added). Other forms store cells as they are; the worksheet
 // forms check the column count too.
 // False, without a message, for an empty path or table name, a value that is not an array, a field-name list of

@@ -1,7 +1,7 @@
 // ImportToArr: kind by extension, existence tests, reading through the drivers or the text splitter.
 #include "util/ImportToArr.h"
 #include "platform/formats/DriverSupport.h"
-#include "platform/formats/ExchangeDriver.h"
+#include "platform/formats/FileKinds.h"
 #include "platform/formats/TextCodec.h"
 #include "platform/ui/Notice.h"
 #include "platform/ui/UiServices.h"
@@ -50,7 +50,7 @@ bool hasFileNamed(const QString &folder, const QString &file)
     return files.contains(file, Qt::CaseInsensitive);
 }
 
-vb::Variant readDatabaseKind(fmt::Kind kind, const QString &location, const QString &name)
+vb::Variant readDatabaseKind(fmt::Kind kind, const QString &location, const QString &name, ui::NoticeSink *notices)
 {
     std::unique_ptr<fmt::ExchangeDatabase> db = fmt::makeDriver(kind)->open(location, fmt::OpenMode::ReadOnly);
     bool statement = false;
@@ -62,7 +62,10 @@ vb::Variant readDatabaseKind(fmt::Kind kind, const QString &location, const QStr
                                                       + QDir::toNativeSeparators(location) + QLatin1Char('.'));
     if (!db->hasTable(table))
         throw vb::VbError(vb::err::TableNotFound);
-    return withoutHeader(db->readTable(kind == fmt::Kind::Xls ? table.toUpper() : table));
+    const vb::VArray rows = db->readTable(kind == fmt::Kind::Xls ? table.toUpper() : table);
+    if (!db->readNote().isEmpty())
+        ui::notify(notices, ui::Notice(db->readNote(), ui::Severity::Exclamation));
+    return withoutHeader(rows);
 }
 
 vb::Variant readText(const QString &path, const QString &name, ui::NoticeSink *notices)
@@ -88,25 +91,22 @@ vb::Variant ImportToArr(const QString &path, const QString &name, ui::NoticeSink
     if (p.isEmpty() || n.isEmpty())
         return vb::Variant(QString());
     try {
-        const QString up = p.toUpper();
-        // Access's newer .accdb files are read as its .mdb files are.
-        if (vb::Like(up, QStringLiteral("*.MDB")) || vb::Like(up, QStringLiteral("*.ACCDB"))) {
-            if (!QFileInfo(p).isFile())
-                return vb::Variant(QString());
-            return readDatabaseKind(fmt::Kind::Database, p, n);
-        }
-        if (vb::Like(n.toUpper(), QStringLiteral("*.DBF"))) {
+        // A dBase table is named by the table, the path being its folder.
+        std::optional<fmt::Kind> kind = fmt::kindOfPath(p);
+        if (kind == fmt::Kind::Dbf || !kind)
+            kind = fmt::kindOfPath(n) == fmt::Kind::Dbf ? std::optional(fmt::Kind::Dbf) : std::nullopt;
+        if (kind == fmt::Kind::Dbf) {
             if (!QFileInfo(p).isDir() || !hasFileNamed(p, n))
                 return vb::Variant(QString());
-            return readDatabaseKind(fmt::Kind::Dbf, p, n);
+            return readDatabaseKind(*kind, p, n, notices);
         }
-        if (vb::Like(up, QStringLiteral("*.WK1")) || vb::Like(up, QStringLiteral("*.XLS"))) {
+        if (kind == fmt::Kind::Text)
+            return readText(p, name, notices);
+        if (kind) {
             if (!QFileInfo(p).isFile())
                 return vb::Variant(QString());
-            return readDatabaseKind(up.endsWith(QLatin1String(".WK1")) ? fmt::Kind::Wk1 : fmt::Kind::Xls, p, n);
+            return readDatabaseKind(*kind, p, n, notices);
         }
-        if (vb::Like(up, QStringLiteral("*.TXT")))
-            return readText(p, name, notices);
         return vb::Variant();
     } catch (const std::exception &ex) {
         const vb::VbError e = vb::asVbError(ex);

@@ -7,7 +7,7 @@ namespace vorn {
 
 QString dwtImportTable(ImportKind kind, const QString &path)
 {
-    if (kind == ImportKind::Dbf)
+    if (kind == formats::Kind::Dbf)
         return QFileInfo(path).completeBaseName();
     return QStringLiteral("DWT");
 }
@@ -16,7 +16,7 @@ DwtImportResult dwtImport(const std::vector<ImportRow> &source, const QStringLis
                           const QString &study, const QStringList &columns)
 {
     DwtImportResult out;
-    const bool hasStudy = kind == ImportKind::Text
+    const bool hasStudy = kind == formats::Kind::Text
                           || (!fieldNames.isEmpty()
                               && (fieldNames[0].compare(QLatin1String("BDSId"), Qt::CaseInsensitive) == 0
                                   || fieldNames[0].compare(QLatin1String("dwsid"), Qt::CaseInsensitive) == 0));
@@ -26,7 +26,7 @@ DwtImportResult dwtImport(const std::vector<ImportRow> &source, const QStringLis
     auto fail = [&](const ImportRow &r, const QString &why) {
         out.rows.clear();
         out.fault = QStringLiteral("%1 %2: %3")
-                        .arg(kind == ImportKind::Text ? QStringLiteral("Line") : QStringLiteral("Record"))
+                        .arg(kind == formats::Kind::Text ? QStringLiteral("Line") : QStringLiteral("Record"))
                         .arg(r.number)
                         .arg(why);
         return out;
@@ -34,10 +34,10 @@ DwtImportResult dwtImport(const std::vector<ImportRow> &source, const QStringLis
     for (const ImportRow &r : source) {
         // A table may carry one further field that is not read; a text line may end with a ";".
         int count = int(r.fields.size());
-        if (kind == ImportKind::Text && count == needed + 1 && importFieldText(r.fields.last()).isEmpty())
+        if (kind == formats::Kind::Text && count == needed + 1 && importFieldText(r.fields.last()).isEmpty())
             --count;
-        if (count < needed || (kind != ImportKind::Text && count > needed + 1)
-            || (kind == ImportKind::Text && count > needed))
+        if (count < needed || (kind != formats::Kind::Text && count > needed + 1)
+            || (kind == formats::Kind::Text && count > needed))
             return fail(r, QStringLiteral("has %1 fields; the layout is %2code, name and one weight for each of %3")
                                .arg(count)
                                .arg(hasStudy ? QStringLiteral("study, ") : QString())

@@ -236,36 +236,36 @@ void DwtPage::cmdImportdwt_Click()
         QStringLiteral("Import DWT  data for the current  ") + level + QStringLiteral(" from"), m_lastImport);
     if (!chosen)
         return;
-    const ImportKind kind = importKind(*chosen);
+    const ImportKind kind = formats::kindOfPath(*chosen);
     const QString layout = QStringLiteral("SqlaCode, SqlaName and one weight for each of ")
                            + m_columns.join(QStringLiteral(", "));
+    if (!kind) {
+        ui::prompter().msgBox(formats::kindRefusal(*chosen, formats::Use::Read), ui::vbExclamation);
+        return;
+    }
     QString question;
-    switch (kind) {
-    case ImportKind::Dbf:
+    switch (*kind) {
+    case formats::Kind::Dbf:
         question = QStringLiteral("Are you sure that the Database File selected is in the format ") + layout
                    + QStringLiteral(" match with those in the grid?");
         break;
-    case ImportKind::Wk1:
+    case formats::Kind::Wk1:
         question = QStringLiteral("Are you sure that the Lotus Worksheet selected is in the format ") + layout
                    + QStringLiteral(" (range DWT) match with those in the grid?");
         break;
-    case ImportKind::Xls:
+    case formats::Kind::Xls:
         question = QStringLiteral("Are you sure that the Excel Worksheet selected is in the format ") + layout
                    + QStringLiteral(" (range DWT) match with those in the grid?");
         break;
-    case ImportKind::Database:
+    case formats::Kind::Database:
         question = QStringLiteral("Are you sure that the Access Database selected is in the format ") + layout
                    + QStringLiteral(" (table DWT) match with those in the grid?");
         break;
-    case ImportKind::Text:
+    case formats::Kind::Text:
         question = QStringLiteral("Are you sure that the Text File selected is in the format dwsid;Sqlacd;Sequela "
                                   "and the Age Groups(")
                    + m_columns.join(QLatin1Char(';')) + QStringLiteral(") match with those in the grid?");
         break;
-    case ImportKind::None:
-        ui::prompter().msgBox(QStringLiteral("The file chosen is not one of the kinds listed: nothing was imported."),
-                              ui::vbExclamation);
-        return;
     }
     if (ui::prompter().msgBox(question, ui::vbYesNoCancel + ui::vbExclamation) != ui::vbYes)
         return;

@@ -19,30 +19,15 @@ QString importFieldText(const vb::Variant &v)
     if (v.isNull() || v.isEmpty())
         return QString();
     if (v.isNumberType())
-        return sheetText(v.toDouble());
+        return exactSheetText(v.toDouble());
     return v.toString().trimmed();
-}
-
-ImportKind importKind(const QString &path)
-{
-    const std::optional<fmt::Kind> kind = fmt::kindOfPath(path);
-    if (!kind)
-        return ImportKind::None;
-    switch (*kind) {
-    case fmt::Kind::Text: return ImportKind::Text;
-    case fmt::Kind::Wk1: return ImportKind::Wk1;
-    case fmt::Kind::Xls: return ImportKind::Xls;
-    case fmt::Kind::Dbf: return ImportKind::Dbf;
-    case fmt::Kind::Database: return ImportKind::Database;
-    }
-    return ImportKind::None;
 }
 
 std::vector<ImportRow> readImportRows(const QString &path, ImportKind kind, const QString &table,
                                       QStringList *fieldNames)
 {
     std::vector<ImportRow> out;
-    if (kind == ImportKind::Text) {
+    if (kind == formats::Kind::Text) {
         if (!QFileInfo(path).isFile())
             throw vb::VbError(fmt::err::TableNotFound);
         const QString text = fmt::decodeExchangeText(fmt::detail::readWholeFile(path));
@@ -59,20 +44,14 @@ std::vector<ImportRow> readImportRows(const QString &path, ImportKind kind, cons
         }
         return out;
     }
-    fmt::Kind k = fmt::Kind::Database;
+    if (!kind)
+        throw vb::VbError(fmt::err::TableNotFound);
+    const fmt::Kind k = *kind;
     QString location = path;
     QString name = table.trimmed();
-    switch (kind) {
-    case ImportKind::Wk1: k = fmt::Kind::Wk1; break;
-    case ImportKind::Xls: k = fmt::Kind::Xls; break;
-    case ImportKind::Dbf:
-        k = fmt::Kind::Dbf;
+    if (k == fmt::Kind::Dbf) {
         location = QFileInfo(path).absolutePath();
-        if (!name.endsWith(QLatin1String(".dbf"), Qt::CaseInsensitive))
-            name += QStringLiteral(".dbf");
-        break;
-    case ImportKind::Database: k = fmt::Kind::Database; break;
-    default: throw vb::VbError(fmt::err::TableNotFound);
+        name = fmt::withEnding(name, fmt::Kind::Dbf);
     }
     if (name.isEmpty())
         throw vb::VbError(fmt::err::TableNotFound);
@@ -99,35 +78,36 @@ QString epiImportQuestion(ImportKind kind, const QString &level, bool sequelae)
     const QString layout = sequelae ? QStringLiteral(",Year,cobcd,sqlacd,asg,i,p,ago,durn,agp")
                                     : QStringLiteral(",Year,cobcd,asg,i,p,ago,durn,agp");
     QString question;
-    switch (kind) {
-    case ImportKind::Wk1:
-    case ImportKind::Xls:
+    if (!kind)
+        return question;
+    switch (*kind) {
+    case formats::Kind::Wk1:
+    case formats::Kind::Xls:
         question = QStringLiteral("Are you sure that the Lotus/Excel Worksheet selected is in the format '") + level
                    + layout + QStringLiteral("' (range named like the ") + level
                    + QStringLiteral(") and the Age Groups match with those in the grid?");
         break;
-    case ImportKind::Dbf:
+    case formats::Kind::Dbf:
         question = QStringLiteral("Are you sure that the Database File selected is in the format '") + level + layout
                    + QStringLiteral("' (the table named like the ") + level
                    + QStringLiteral(" in its folder) and the Age Groups match with those in the grid?");
         break;
-    case ImportKind::Database:
+    case formats::Kind::Database:
         question = QStringLiteral("Are you sure that the Access Database selected is in the format '") + level + layout
                    + QStringLiteral("' and the Age Groups match with those in the grid?");
         break;
-    case ImportKind::Text:
+    case formats::Kind::Text:
         question = QStringLiteral("Are you sure that the Text File selected is in the format '") + level
                    + QString(layout).replace(QLatin1Char(','), QLatin1Char(';'))
                    + QStringLiteral("' and the Age Groups match with those in the grid?");
         break;
-    case ImportKind::None: break;
     }
     return question;
 }
 
 QString epiImportTable(ImportKind kind, const QString &bpu, const QString &typedName)
 {
-    return kind == ImportKind::Database ? typedName.trimmed() : bpu.trimmed();
+    return kind == formats::Kind::Database ? typedName.trimmed() : bpu.trimmed();
 }
 
 EpiImportResult epiImport(const std::vector<ImportRow> &source, const QString &bpu, int16_t year,

@@ -5,14 +5,14 @@
 // Every row is checked (numbers, ranges, causes of the study, each cause's age-sex groups exactly the sheet's);
 // the first fault names the line or record, and then nothing is imported.
 #pragma once
+#include "platform/formats/FileKinds.h"
 #include "workbench/EpiTables.h"
 #include <QList>
 
 namespace vorn {
 
-// The five kinds of import file by their extension (without regard to case); None for any other name.
-enum class ImportKind { None, Text, Wk1, Xls, Dbf, Database };
-ImportKind importKind(const QString &path);
+// The kind of import file a name is (formats::kindOfPath); none for a name no kind reads.
+using ImportKind = std::optional<formats::Kind>;
 
 // One source row as read, with the number the messages give it (line of the text file, record of the table).
 struct ImportRow {
@@ -34,7 +34,7 @@ std::vector<ImportRow> readImportRows(const QString &path, ImportKind kind, cons
 // database kind the name the user typed.
 QString epiImportTable(ImportKind kind, const QString &bpu, const QString &typedName);
 // The question asked before an import of that kind: the layout the file must have, for a BPU level named level;
-// empty for ImportKind::None.
+// empty for std::nullopt.
 QString epiImportQuestion(ImportKind kind, const QString &level, bool sequelae);
 
 struct EpiImportResult {

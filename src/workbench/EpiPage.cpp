@@ -594,17 +594,16 @@ void EpiPage::runImport(bool sequelae)
         QStringLiteral("Import Age Duration Weight for the current  ") + level + QStringLiteral(" from"), m_lastImport);
     if (!chosen)
         return;
-    const ImportKind kind = importKind(*chosen);
-    if (kind == ImportKind::None) {
-        ui::prompter().msgBox(QStringLiteral("The file chosen is not one of the kinds listed: nothing was imported."),
-                              ui::vbExclamation);
+    const ImportKind kind = formats::kindOfPath(*chosen);
+    if (!kind) {
+        ui::prompter().msgBox(formats::kindRefusal(*chosen, formats::Use::Read), ui::vbExclamation);
         return;
     }
     const QString question = epiImportQuestion(kind, level, sequelae);
     if (ui::prompter().msgBox(question, ui::vbYesNoCancel + ui::vbExclamation) != ui::vbYes)
         return;
     QString table = epiImportTable(kind, wb.bpuId, QString());
-    if (kind == ImportKind::Database) {
+    if (kind == formats::Kind::Database) {
         bool cancelled = false;
         table = ui::prompter().inputBox(QStringLiteral("Enter the table name from which data is to be imported"),
                                         QStringLiteral("Import Age duration weight from table"), QString(), &cancelled);

@@ -1,6 +1,6 @@
 // The typing of the inputs window's sheet pages, their fault boxes and their import questions.
 #include "workbench/InputSheetPage.h"
-#include "platform/formats/ExchangeDriver.h"
+#include "platform/formats/FileKinds.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/value/VbError.h"
@@ -340,7 +340,7 @@ std::optional<ImportRequest> InputSheetPage::askImport(const QString &what, cons
     ui::FileDialogRequest d;
     d.title = QStringLiteral("Import ") + what + QStringLiteral(" for the current  ") + ctx.sBPUDscrptr
               + QStringLiteral(" from");
-    d.filter = formats::exchangeFileFilter();
+    d.filter = formats::exchangeFileFilter(formats::Use::Read);
     d.initialDir = wb.settings.sImpDataPath;
     d.fileName = m_shared.lastImport;
     d.flags = 4100;
@@ -348,11 +348,9 @@ std::optional<ImportRequest> InputSheetPage::askImport(const QString &what, cons
     if (f.cancelled || f.fileName.isEmpty())
         return std::nullopt;
     m_shared.lastImport = f.fileName;
-    const auto kind = importKindOf(f.fileName);
+    const auto kind = formats::kindOfPath(f.fileName);
     if (!kind) {
-        ui::prompter().msgBox(QDir::toNativeSeparators(f.fileName)
-                                  + QStringLiteral(" is not a text, WK1, XLS, dBase or database file."),
-                              ui::vbExclamation);
+        ui::prompter().msgBox(formats::kindRefusal(f.fileName, formats::Use::Read), ui::vbExclamation);
         return std::nullopt;
     }
     QString question = format;

@@ -86,7 +86,8 @@ std::optional<ui::Notice> readSource(const ImportRequest &r, fmt::Kind kind, Sou
         for (int row = r0 + 1; row <= a.ubound(1); ++row) {
             QStringList fields;
             for (int c = c0; c <= a.ubound(2); ++c)
-                fields << storedText(a(row, c)).trimmed();
+                fields << (a(row, c).isNumberType() ? exactSheetText(a(row, c).toDouble())
+                                                    : storedText(a(row, c)).trimmed());
             out.records.push_back(fields);
             out.where << QStringLiteral("Record %1 of %2").arg(row - r0).arg(table);
         }
@@ -186,20 +187,14 @@ QString ageKey(double age)
 
 } // namespace
 
-std::optional<fmt::Kind> importKindOf(const QString &path)
-{
-    return fmt::kindOfPath(path);
-}
-
 namespace {
 
 // The records of the request's file and its kind; the fault when the file is of no listed kind or cannot be read.
 std::optional<ui::Notice> readRequest(const ImportRequest &request, std::optional<fmt::Kind> &kind, Source &s)
 {
-    kind = importKindOf(request.path);
+    kind = formats::kindOfPath(request.path);
     if (!kind)
-        return ui::Notice(
-            QStringLiteral("%1 is not a text, WK1, XLS, dBase or database file.").arg(native(request.path)));
+        return ui::Notice(formats::kindRefusal(request.path, formats::Use::Read));
     return readSource(request, *kind, s);
 }
 
@@ -290,8 +285,8 @@ AgeImport importAgeRows(const ImportRequest &request, const StudyContext &ctx, c
         if (it == byAge.end())
             continue;
         const QStringList &f = s.records[size_t(it->second)];
-        row.male = sheetText(*importNumber(f[3]));
-        row.female = sheetText(*importNumber(f[4]));
+        row.male = exactSheetText(*importNumber(f[3]));
+        row.female = exactSheetText(*importNumber(f[4]));
     }
     return out;
 }
@@ -379,7 +374,7 @@ CodImport importCauseOfDeath(const ImportRequest &request, const CodSheet &curre
                 out.causes = 0;
                 return out;
             }
-            row[k] = sheetText(*x);
+            row[k] = exactSheetText(*x);
         }
         out.cells[size_t(c)] = row;
         ++out.causes;

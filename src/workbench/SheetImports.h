@@ -3,7 +3,7 @@
 // changes nothing but the rows it returns; the sheet's Confirm stores them. A refused file leaves the sheet as
 // it was and says why, naming the record or line.
 #pragma once
-#include "platform/formats/ExchangeTypes.h"
+#include "platform/formats/FileKinds.h"
 #include "platform/ui/Notice.h"
 #include "studydb/StudyContext.h"
 #include "workbench/CauseOfDeathSheet.h"
@@ -11,9 +11,6 @@
 #include <optional>
 
 namespace vorn {
-
-// The kind of an exchange file by its extension, letter case ignored (.txt, .wk1, .xls, .dbf, .mdb).
-std::optional<formats::Kind> importKindOf(const QString &path);
 
 // What the sheet asks for. Where the rows are, by kind:
 // - text: every line of the BPU (the first field) in the file;

@@ -1,6 +1,7 @@
 // How the input sheets read a cell's text as a number and write a number back.
 #include "workbench/SheetValues.h"
 #include "platform/value/Runtime.h"
+#include <QLocale>
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
@@ -25,16 +26,24 @@ std::optional<double> importNumber(const QString &text)
     return v;
 }
 
-QString sheetText(double value)
+namespace {
+
+// value in plain decimals with `digits` significant digits (0: as many as it needs to read back as itself).
+QString plainDecimals(double value, int digits)
 {
     if (!std::isfinite(value))
         return vb::CStr(vb::Variant(value));
     if (value == 0)
         return QStringLiteral("0");
-    QString t = QString::number(value, 'g', 15);
-    if (!t.contains(QLatin1Char('e')))
+    const int precision = digits > 0 ? digits : QLocale::FloatingPointShortest;
+    QString t = QString::number(value, 'g', precision);
+    const qsizetype e = t.indexOf(QLatin1Char('e'));
+    if (e < 0)
         return t;
-    const int decimals = std::clamp(14 - int(std::floor(std::log10(std::abs(value)))), 0, 40);
+    int significant = 0;
+    for (qsizetype i = 0; i < e; ++i)
+        significant += t[i].isDigit() ? 1 : 0;
+    const int decimals = std::clamp(significant - 1 - int(std::floor(std::log10(std::abs(value)))), 0, 400);
     t = QString::number(value, 'f', decimals);
     if (t.contains(QLatin1Char('.'))) {
         while (t.endsWith(QLatin1Char('0')))
@@ -43,6 +52,18 @@ QString sheetText(double value)
             t.chop(1);
     }
     return t;
+}
+
+} // namespace
+
+QString sheetText(double value)
+{
+    return plainDecimals(value, 15);
+}
+
+QString exactSheetText(double value)
+{
+    return plainDecimals(value, 0);
 }
 
 QString storedText(const vb::Variant &value)

@@ -14,6 +14,9 @@ std::optional<double> sheetNumber(const QString &text);
 std::optional<double> importNumber(const QString &text);
 // A number written into a cell: at most 15 significant digits in plain decimals, never an exponent.
 QString sheetText(double value);
+// An imported number written into a cell: plain decimals with every digit it needs to read back as itself (up to
+// 17 significant), so that the figure stored on Confirm is the file's.
+QString exactSheetText(double value);
 // A stored value as a cell shows it: Null and Empty give the empty text.
 QString storedText(const vb::Variant &value);
 

@@ -2,7 +2,7 @@
 #include "workbench/WorkbenchTabs.h"
 #include "workbench/DwtPage.h"
 #include "workbench/EpiPage.h"
-#include "platform/formats/ExchangeDriver.h"
+#include "platform/formats/FileKinds.h"
 #include "platform/ui/CommonDialog.h"
 #include "platform/ui/Prompter.h"
 #include "platform/value/Runtime.h"
@@ -23,7 +23,7 @@ std::optional<QString> WorkbenchPage::chooseImportFile(const QString &title, QSt
 {
     ui::FileDialogRequest req;
     req.title = title;
-    req.filter = formats::exchangeFileFilter();
+    req.filter = formats::exchangeFileFilter(formats::Use::Read);
     req.flags = ui::cdlOFNHideReadOnly | ui::cdlOFNFileMustExist;
     req.initialDir = wb.settings.sImpDataPath;
     req.fileName = lastImport;

@@ -14,11 +14,13 @@
 #include "lifetable/FrmLifeTableEntry.h"
 #include "lifetable/frmDale.h"
 #include "lifetable/frmLifeTable.h"
+#include "platform/chart/Picture.h"
 #include "platform/db/Database.h"
 #include "platform/db/Identifier.h"
 #include "platform/db/Recordset.h"
 #include "platform/formats/ExchangeDriver.h"
 #include "platform/formats/ExchangeTypes.h"
+#include "platform/formats/FileKinds.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/ui/Printer.h"
 #include "platform/value/Runtime.h"
@@ -359,6 +361,32 @@ TEST(FileRoads, EveryWindowSavesCodesAsTextAndFiguresAsNumbersInEveryKind)
     }
 }
 
+// Every window's Save As offers the registry's kinds and refuses, in the registry's words, a name whose kind no
+// driver writes (an Access .accdb file is only read); nothing is written.
+TEST(FileRoads, EverySaveAsOffersTheRegistrysKindsAndRefusesOthersInItsWords)
+{
+    Demo d;
+    ASSERT_NE(d.w, nullptr);
+    for (const TableRoad &road : kTableRoads) {
+        SCOPED_TRACE(road.what);
+        const Saving s = road.open(d);
+        ASSERT_NE(s.saveAs, nullptr) << road.what;
+        for (const char *name : {"t.accdb", "t.csv"}) {
+            const QString path = QDir(d.out->path()).filePath(name);
+            d.run.ui.prompter.answerFile(path).answerMsg(ui::vbOK, formats::kindRefusal(path, formats::Use::Write));
+            click(s.saveAs);
+            const auto &boxes = d.run.ui.prompter.boxes();
+            ASSERT_FALSE(boxes.empty());
+            EXPECT_EQ(boxes.front().file.filter, formats::exchangeFileFilter(formats::Use::Write)) << road.what;
+            EXPECT_TRUE(d.run.ui.prompter.unexpected().empty())
+                << road.what << " " << name << ": " << d.run.ui.prompter.texts().join(" | ").toStdString();
+            EXPECT_FALSE(QFileInfo::exists(path)) << road.what;
+            d.run.ui.prompter.reset();
+        }
+        s.window->close();
+    }
+}
+
 // ---- Pictures ----
 
 namespace {
@@ -462,9 +490,33 @@ TEST(FileRoads, EveryPictureRoadKeepsThePicturesColours)
     ASSERT_NE(pyramid, nullptr);
     ASSERT_TRUE(pyramid->hasDrawing());
     const QImage png(save(pyramid, "p.png", 1, "Saved Sucessfully"));
-    expectSamePicture(png, QImage(save(pyramid, "p.gif", 5, "Saved Sucessfully")), "pyramid GIF");
-    expectSamePicture(png, metafileBitmap(save(pyramid, "p.wmf", 3, "Saved Sucessfully")), "pyramid WMF");
+    expectSamePicture(png, QImage(save(pyramid, "p.gif", 4, "Saved Sucessfully")), "pyramid GIF");
+    expectSamePicture(png, metafileBitmap(save(pyramid, "p.wmf", 2, "Saved Sucessfully")), "pyramid WMF");
     expectSamePicture(png, QImage(save(pyramid, "p.bmp", 1, "Saved Sucessfully")), "pyramid BMP");
+
+    // Both dialogs offer the picture registry's kinds, each entry writing its own; EMF is offered by neither, and
+    // a name of that ending is refused in the registry's words before anything is written.
+    for (QWidget *win : {static_cast<QWidget *>(pyramid),
+                         static_cast<QWidget *>(d.open<charts::frmnew>("mnu_bpuGraphs", charts::frmnew::kForm))}) {
+        ASSERT_NE(win, nullptr);
+        const QString emf = out.filePath("x.emf");
+        d.run.ui.prompter.answerFile(emf).answerMsg(ui::vbOK, chart::pictureNameRefusal(emf));
+        click(buttonCaptioned(win, "Save As"));
+        ASSERT_FALSE(d.run.ui.prompter.boxes().empty());
+        const QString filter = d.run.ui.prompter.boxes().front().file.filter;
+        EXPECT_EQ(filter, chart::pictureFileFilter());
+        EXPECT_FALSE(filter.contains("emf", Qt::CaseInsensitive)) << filter.toStdString();
+        EXPECT_TRUE(d.run.ui.prompter.unexpected().empty()) << d.run.ui.prompter.texts().join(" | ").toStdString();
+        EXPECT_FALSE(QFileInfo::exists(emf));
+        d.run.ui.prompter.reset();
+        const int entries = int(filter.count('|') / 2);
+        for (int e = 1; e <= entries; ++e) {
+            const QString base = QStringLiteral("entry%1").arg(e);
+            save(win, base, e, "Saved Sucessfully");
+            EXPECT_TRUE(QFileInfo::exists(out.filePath(base + chart::pictureExtension(chart::pictureKindOfEntry(e)))))
+                << "entry " << e;
+        }
+    }
 }
 
 // ---- Printouts ----

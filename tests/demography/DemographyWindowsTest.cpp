@@ -290,7 +290,7 @@ TEST(DemographyWindows, ThePyramidOfABpuAgreesWithItsFiguresAtThreeScalesAndIsSa
         ASSERT_TRUE(p->hasDrawing());
     }
 
-    // Save As: each entry writes the kind it names; EMF is refused; the clipboard is left alone.
+    // Save As: each entry writes the kind it names; a name ending in .emf is refused; the clipboard is left alone.
     auto dir = vorntest::makeTempDir();
     struct Kind {
         const char *file;
@@ -298,8 +298,8 @@ TEST(DemographyWindows, ThePyramidOfABpuAgreesWithItsFiguresAtThreeScalesAndIsSa
         QByteArray magic;
     };
     const Kind kinds[] = {
-        {"p.bmp", 1, "BM"},   {"p.wmf", 3, QByteArray::fromHex("d7cdc69a")}, {"p.jpg", 4, QByteArray::fromHex("ffd8")},
-        {"p.gif", 5, "GIF8"}, {"p.png", 1, QByteArray::fromHex("89504e47")}, {"p", 4, QByteArray::fromHex("ffd8")}};
+        {"p.bmp", 1, "BM"},   {"p.wmf", 2, QByteArray::fromHex("d7cdc69a")}, {"p.jpg", 3, QByteArray::fromHex("ffd8")},
+        {"p.gif", 4, "GIF8"}, {"p.png", 1, QByteArray::fromHex("89504e47")}, {"p", 3, QByteArray::fromHex("ffd8")}};
     for (const Kind &k : kinds) {
         const QString path = QDir(dir->path()).filePath(QString::fromLatin1(k.file));
         run.ui.prompter.answerFile(path, k.entry).answerMsg(ui::vbOK, "Saved Sucessfully");
@@ -308,7 +308,8 @@ TEST(DemographyWindows, ThePyramidOfABpuAgreesWithItsFiguresAtThreeScalesAndIsSa
         EXPECT_EQ(head(written, int(k.magic.size())), k.magic) << k.file;
     }
     EXPECT_TRUE(run.ui.clipboard.image().isNull());
-    run.ui.prompter.answerFile(QDir(dir->path()).filePath("p.emf"), 2).answerMsg(ui::vbOK, "EMF");
+    run.ui.prompter.answerFile(QDir(dir->path()).filePath("p.emf"), 2)
+        .answerMsg(ui::vbOK, "is not a kind of picture VORN writes");
     p->cmdSaveAs_Click();
     EXPECT_FALSE(QFile::exists(QDir(dir->path()).filePath("p.emf")));
 

@@ -91,7 +91,7 @@ QStringList allDictionaries()
 
 // A description may hold ";" (the last field takes the rest of its line), separators ending a line open no field,
 // and a line of the all-dictionaries file shorter than its section leaves the rest empty: files that imported
-// before import again. Only a surplus field that holds something is refused, naming its line.
+// before import again. Only a surplus field of a cause that holds something is refused, naming its line.
 TEST(ExchangeMenu, DictionaryTextFilesImportAsTheyDidBefore)
 {
     MenuRun m;
@@ -134,11 +134,12 @@ TEST(ExchangeMenu, DictionaryTextFilesImportAsTheyDidBefore)
     EXPECT_EQ(m.rows("SELECT GrpCd, \"Group\" FROM _DctBDMGrps"), QStringList{"1|Communicable"})
         << m.said().toStdString();
 
-    all.insert(6, "1102;Other;11;lost");
+    // The causes' own fields are followed by the studies' columns: their section alone is as wide as its first line.
+    all.insert(9, "A03;Other;1101;No;lost");
     m.run.ui.prompter.reset();
     m.run.ui.prompter.answerFile(m.write("surplus.txt", all))
-        .answerMsg(vbOK, QStringLiteral("line 7 of 'surplus.txt' has 4 fields separated by \";\"; the section "
-                                        "[_DctBDMClstr] takes 3: \"lost\" is one too many."));
+        .answerMsg(vbOK, QStringLiteral("line 10 of 'surplus.txt' has 5 fields separated by \";\"; the section "
+                                        "[_DctBDM] takes 4: \"lost\" is one too many."));
     m.menu(kImportDictionaries + QStringList{"All Dictionaries"});
     EXPECT_TRUE(m.run.ui.prompter.unexpected().empty()) << m.said().toStdString();
 }

@@ -2,10 +2,12 @@
 #include "ArrayText.h"
 #include "TestDirs.h"
 #include "platform/formats/ExchangeDriver.h"
+#include "platform/formats/FileKinds.h"
 #include "platform/grid/FlexGridModel.h"
 #include "GTestServices.h"
 #include "platform/value/Runtime.h"
 #include "results/RsltGridExport.h"
+#include "platform/formats/FileKinds.h"
 #include "util/DelimitedText.h"
 #include "util/ImportToArr.h"
 #include <QDir>
@@ -72,14 +74,6 @@ TEST(RsltGridExport, SaveArrayDropsHeadingCauseColumnAndEmptyRows)
     EXPECT_EQ(names.lbound(1), 0);
     EXPECT_EQ(names.ubound(1), 2);
     EXPECT_EQ(names(2).toString(), "M0-4");
-
-    EXPECT_EQ(rsltFileKind("  Results.TXT "), RsltFileKind::Text);
-    EXPECT_EQ(rsltFileKind("r.DBF"), RsltFileKind::Dbf);
-    EXPECT_EQ(rsltFileKind("r.Wk1"), RsltFileKind::Wk1);
-    EXPECT_EQ(rsltFileKind("r.xls"), RsltFileKind::Xls);
-    EXPECT_EQ(rsltFileKind("r.mdb"), RsltFileKind::Mdb);
-    EXPECT_EQ(rsltFileKind("r.csv"), RsltFileKind::None);
-    EXPECT_EQ(rsltFileKind(""), RsltFileKind::None);
 }
 
 TEST_P(RsltSaveAsKinds, WritesTheGridAndReadsBack)
@@ -252,9 +246,11 @@ TEST(RsltGridExport, EmptyGridCancelledDialogAndUnknownKindWriteNothing)
     ui.prompter.reset();
     ui.prompter.cancelFile();
     rsltSaveAs(g, st, dir->path());
-    ui.prompter.answerFile(dir->filePath("results.csv"));
+    // A kind no driver writes is refused in the registry's words.
+    ui.prompter.answerFile(dir->filePath("results.csv"))
+        .answerMsg(ui::vbOK, formats::kindRefusal(dir->filePath("results.csv"), formats::Use::Write));
     rsltSaveAs(g, st, dir->path());
-    EXPECT_EQ(ui.prompter.boxes().size(), 2u) << "the two dialogs only";
+    EXPECT_EQ(ui.prompter.boxes().size(), 3u) << "the two dialogs and the refusal";
     EXPECT_TRUE(QDir(dir->path()).entryList(QDir::Files).isEmpty());
 }
 

@@ -31,14 +31,14 @@ vb::VArray sheet(const QStringList &header, const std::vector<QList<vb::Variant>
 
 // Writes one table of the kind: a range (or sheet) of a workbook, a dBase file in dir, a database table. Returns
 // the path to choose.
-QString writeSource(ImportKind kind, const QString &dir, const QString &table, const vb::VArray &rows)
+QString writeSource(formats::Kind kind, const QString &dir, const QString &table, const vb::VArray &rows)
 {
     fmt::Kind k = fmt::Kind::Database;
     QString path = QDir(dir).filePath("source.mdb"), location = path, name = table;
     switch (kind) {
-    case ImportKind::Wk1: k = fmt::Kind::Wk1, path = location = QDir(dir).filePath("source.wk1"); break;
-    case ImportKind::Xls: k = fmt::Kind::Xls, path = location = QDir(dir).filePath("source.xls"); break;
-    case ImportKind::Dbf:
+    case formats::Kind::Wk1: k = fmt::Kind::Wk1, path = location = QDir(dir).filePath("source.wk1"); break;
+    case formats::Kind::Xls: k = fmt::Kind::Xls, path = location = QDir(dir).filePath("source.xls"); break;
+    case formats::Kind::Dbf:
         k = fmt::Kind::Dbf, location = dir, name = table + ".dbf", path = QDir(dir).filePath("other.dbf");
         break;
     default: break;
@@ -73,7 +73,7 @@ const QStringList kEpiHeader{"bpuid", "year", "cobcd", "asg", "i", "p", "ago", "
 
 TEST(EpiImport, EachTableKindGivesHeldTablesOfTheBpuAndYearOnly)
 {
-    for (ImportKind kind : {ImportKind::Wk1, ImportKind::Xls, ImportKind::Dbf, ImportKind::Database}) {
+    for (formats::Kind kind : {formats::Kind::Wk1, formats::Kind::Xls, formats::Kind::Dbf, formats::Kind::Database}) {
         SCOPED_TRACE(int(kind));
         Bed b;
         std::vector<QList<vb::Variant>> rows = causeRows("b1 ", 2000, "a01", 0.001);
@@ -84,7 +84,7 @@ TEST(EpiImport, EachTableKindGivesHeldTablesOfTheBpuAndYearOnly)
         rows.push_back({vb::Variant("B1"), vb::Variant(1999), vb::Variant("A01"), vb::Variant("F0-4"),
                         vb::Variant(0.9)}); // another year
         const QString path = writeSource(kind, b.dir->path(), "B1", sheet(kEpiHeader, rows));
-        EXPECT_EQ(importKind(path.toUpper()), kind); // extensions in either case
+        EXPECT_EQ(formats::kindOfPath(path.toUpper()), kind); // extensions in either case
         const auto source = readImportRows(path, kind, epiImportTable(kind, "B1", "B1"));
         const EpiImportResult got = epiImport(source, "B1", 2000, kLabels, epiCauses(b.db, b.ctx), false);
         ASSERT_TRUE(got.fault.isEmpty()) << got.fault.toStdString();
@@ -106,7 +106,7 @@ TEST(EpiImport, EachTableKindGivesHeldTablesOfTheBpuAndYearOnly)
 
 TEST(EpiImport, EachTableKindGivesTheSequelaRowsWithTheirCodes)
 {
-    for (ImportKind kind : {ImportKind::Wk1, ImportKind::Xls, ImportKind::Dbf, ImportKind::Database}) {
+    for (formats::Kind kind : {formats::Kind::Wk1, formats::Kind::Xls, formats::Kind::Dbf, formats::Kind::Database}) {
         SCOPED_TRACE(int(kind));
         Bed b;
         std::vector<QList<vb::Variant>> rows;
@@ -141,7 +141,7 @@ TEST(EpiImport, TextLinesAndSequelaRowsCarryTheirOwnCodes)
         text += "B1;2000;B02;B02S2;" + label.toLatin1() + ";0.1;;;;\n";
     text += "B2;2000;B02;B02S2;F0-4;9;;;;\n";
     ASSERT_TRUE(vorntest::writeTextFile(path, text));
-    const auto source = readImportRows(path, ImportKind::Text, QString());
+    const auto source = readImportRows(path, formats::Kind::Text, QString());
     const EpiImportResult got = epiImport(source, "B1", 2000, kLabels, epiCauses(b.db, b.ctx), true);
     ASSERT_TRUE(got.fault.isEmpty()) << got.fault.toStdString();
     ASSERT_EQ(got.tables.size(), 2u);
@@ -166,7 +166,7 @@ TEST(EpiImport, TextFieldsQuotedAsSpreadsheetsWriteThemAreRead)
         epi += "\"B1\";2000;\"B02\";\"" + label.toLatin1() + "\";0.002;0.01;" + QByteArray::number(onsetIn(label))
                + ";2;30;\"checked; \"\"final\"\"\"\r\n";
     ASSERT_TRUE(vorntest::writeTextFile(epiPath, epi));
-    const EpiImportResult got = epiImport(readImportRows(epiPath, ImportKind::Text, QString()), "B1", 2000, kLabels,
+    const EpiImportResult got = epiImport(readImportRows(epiPath, formats::Kind::Text, QString()), "B1", 2000, kLabels,
                                           epiCauses(b.db, b.ctx), false);
     ASSERT_TRUE(got.fault.isEmpty()) << got.fault.toStdString();
     ASSERT_EQ(got.tables.size(), 1u);
@@ -176,8 +176,8 @@ TEST(EpiImport, TextFieldsQuotedAsSpreadsheetsWriteThemAreRead)
     // The disability weights read through the same reader: a name holding ";" stays one field.
     const QString dwtPath = QDir(b.dir->path()).filePath("dwt.txt");
     ASSERT_TRUE(vorntest::writeTextFile(dwtPath, "S1;B02S1;\"Infarction; acute\";0.1;0.2;0.3\r\n"));
-    const DwtImportResult weights = dwtImport(readImportRows(dwtPath, ImportKind::Text, QString()), {},
-                                              ImportKind::Text, "S1", {"U0-4", "U05-14", "U15-w"});
+    const DwtImportResult weights = dwtImport(readImportRows(dwtPath, formats::Kind::Text, QString()), {},
+                                              formats::Kind::Text, "S1", {"U0-4", "U05-14", "U15-w"});
     ASSERT_TRUE(weights.fault.isEmpty()) << weights.fault.toStdString();
     ASSERT_EQ(weights.rows.size(), 1u);
     EXPECT_EQ(weights.rows[0].name, "Infarction; acute");
@@ -274,31 +274,31 @@ TEST(EpiImport, SeveralEpisodesAChildYearAreRealCountsAndPass)
 TEST(EpiImport, AMissingTableOrRangeIsTheNotFoundError)
 {
     Bed b;
-    const QString path = writeSource(ImportKind::Xls, b.dir->path(), "B2",
+    const QString path = writeSource(formats::Kind::Xls, b.dir->path(), "B2",
                                      sheet(kEpiHeader, causeRows("B2", 2000, "A01", 0)));
     try {
-        readImportRows(path, ImportKind::Xls, "B1");
+        readImportRows(path, formats::Kind::Xls, "B1");
         FAIL() << "no error";
     } catch (const vb::VbError &e) {
         EXPECT_EQ(e.number(), 3011);
     }
-    EXPECT_EQ(importKind("data.csv"), ImportKind::None);
+    EXPECT_EQ(formats::kindOfPath("data.csv"), std::nullopt);
 }
 
 TEST(DwtImport, EachKindReadsCodeNameAndOneFieldPerWeightColumnForTheStudy)
 {
     const QStringList columns{"U0-4", "U05-14", "U15-w"};
-    for (ImportKind kind : {ImportKind::Wk1, ImportKind::Xls, ImportKind::Dbf, ImportKind::Database}) {
+    for (formats::Kind kind : {formats::Kind::Wk1, formats::Kind::Xls, formats::Kind::Dbf, formats::Kind::Database}) {
         SCOPED_TRACE(int(kind));
         Bed b;
-        const QString table = kind == ImportKind::Dbf ? "weights" : "DWT";
+        const QString table = kind == formats::Kind::Dbf ? "weights" : "DWT";
         const QString path = writeSource(
             kind, b.dir->path(), table,
             sheet({"SqlaCd", "SqlaName", "U0_4", "U05_14", "U15_w"},
                   {{vb::Variant("B02S2"), vb::Variant("Angina"), vb::Variant(0.1), vb::Variant(0.2), vb::Variant(0.3)},
                    {vb::Variant("A01"), vb::Variant("Tuberculosis"), vb::Variant(0.5), vb::Variant(),
                     vb::Variant(0.25)}}));
-        const QString chosen = kind == ImportKind::Dbf ? QDir(b.dir->path()).filePath("weights.dbf") : path;
+        const QString chosen = kind == formats::Kind::Dbf ? QDir(b.dir->path()).filePath("weights.dbf") : path;
         QStringList names;
         const auto source = readImportRows(chosen, kind, dwtImportTable(kind, chosen), &names);
         const DwtImportResult got = dwtImport(source, names, kind, "S1", columns);
@@ -329,8 +329,8 @@ TEST(DwtImport, TextLinesNameTheirStudyAndFaultsNameTheLine)
         SCOPED_TRACE(c.text);
         const QString path = QDir(b.dir->path()).filePath("dwt.txt");
         ASSERT_TRUE(vorntest::writeTextFile(path, c.text));
-        const DwtImportResult got = dwtImport(readImportRows(path, ImportKind::Text, QString()), {}, ImportKind::Text,
-                                              "S1", columns);
+        const DwtImportResult got = dwtImport(readImportRows(path, formats::Kind::Text, QString()), {},
+                                              formats::Kind::Text, "S1", columns);
         EXPECT_EQ(got.fault, QString::fromLatin1(c.fault));
         EXPECT_EQ(got.rows.size(), *c.fault ? 0u : 2u);
     }

@@ -323,6 +323,10 @@ TEST(InputsWindow, EachSheetImportsFromEveryKindAndConfirmsTheSameRows)
         for (wbtest::fmt::Kind kind : wbtest::allKinds()) {
             const char *ext = wbtest::extensionOf(kind);
             const bool mdb = kind == wbtest::fmt::Kind::Database, text = kind == wbtest::fmt::Kind::Text;
+            // The value the file holds: a dBase field keeps nine decimals, every other kind the whole double.
+            auto held = [kind](double v) {
+                return kind == wbtest::fmt::Kind::Dbf ? QString::number(v, 'f', 9).toDouble() : v;
+            };
             auto dir = vorntest::makeTempDir();
             QDir(dir->path()).mkdir("pop");
             QDir(dir->path()).mkdir("asdr");
@@ -333,8 +337,9 @@ TEST(InputsWindow, EachSheetImportsFromEveryKindAndConfirmsTheSameRows)
             for (int i = 0; i < 6; ++i) {
                 pop.push_back({vb::Variant("B1"), vb::Variant(2000.0), vb::Variant(double(ages[i])),
                                vb::Variant(double(100 * (round + 1) + i)), vb::Variant(double(200 + i))});
+                // Rates that need all 17 digits to come back as themselves.
                 asdr.push_back({vb::Variant("B1"), vb::Variant(2000.0), vb::Variant(double(ages[i])),
-                                vb::Variant(0.001 * (round + 1) + i / 1000.0), vb::Variant(0.0005 + i / 1000.0)});
+                                vb::Variant((round + 1) / 3000.0 + i / 7000.0), vb::Variant(0.0005 + i / 7000.0)});
             }
             const QStringList ageFields = {"BPUID", "YEAR", "BAI", "M", "F"};
             const QString popFile = wbtest::writeTable(kind, folder + "/pop", "pop", "B1", ageFields, pop);
@@ -346,7 +351,8 @@ TEST(InputsWindow, EachSheetImportsFromEveryKindAndConfirmsTheSameRows)
                 if (text)
                     std::swap(r[1], r[2]);
                 for (int k = 0; k < labels.size(); ++k)
-                    r.push_back(vb::Variant(QLatin1String(cause) == "A01" ? 0.25 - 0.01 * round : 0.75 + 0.01 * round));
+                    r.push_back(vb::Variant(QLatin1String(cause) == "A01" ? 1 / 3.0 - 0.01 * round
+                                                                          : 2 / 3.0 + 0.01 * round));
                 cod.push_back(r);
             }
             QStringList codFields = QStringList{"BPUID", "Year", "COBCd"} + labels;
@@ -377,10 +383,11 @@ TEST(InputsWindow, EachSheetImportsFromEveryKindAndConfirmsTheSameRows)
                 prompts.answerMsg(ui::vbYes, "Do you wish to change the existing data?");
             prompts.answerMsg(ui::vbOK, "DatASDR Table");
             in.demogPage->cmdASDRConfm_Click();
-            const Table r = p.rows("SELECT M, F FROM DatASDR WHERE Bai = 60");
-            ASSERT_EQ(r.size(), 1u) << ext;
-            EXPECT_DOUBLE_EQ(r[0][0].toDouble(), 0.001 * (round + 1) + 0.005) << ext;
-            EXPECT_DOUBLE_EQ(r[0][1].toDouble(), 0.0055) << ext;
+            // Every imported value is stored as the file holds it, to the last digit.
+            db::Recordset r = p.run->state.db.dbMain.openRecordset("SELECT M, F FROM DatASDR WHERE Bai = 60");
+            ASSERT_FALSE(r.eof()) << ext;
+            EXPECT_EQ(r.value(0).toDouble(), held((round + 1) / 3000.0 + 5 / 7000.0)) << ext;
+            EXPECT_EQ(r.value(1).toDouble(), held(0.0005 + 5 / 7000.0)) << ext;
 
             in.SSTabInputs->setCurrentIndex(2);
             prompts.answerFile(codFile);
@@ -393,11 +400,11 @@ TEST(InputsWindow, EachSheetImportsFromEveryKindAndConfirmsTheSameRows)
                 prompts.answerMsg(ui::vbYes, "Do you wish to modify it?");
             prompts.answerMsg(ui::vbOK, "DatCSM Table");
             in.codPage->cmdConfmCOD_Click();
-            const Table c = p.rows("SELECT COUNT(*), MIN(CSMP), MAX(CSMP) FROM DatCSM");
-            ASSERT_EQ(c.size(), 1u);
-            EXPECT_EQ(c[0][0], "24") << ext;
-            EXPECT_DOUBLE_EQ(c[0][1].toDouble(), 0.25 - 0.01 * round) << ext;
-            EXPECT_DOUBLE_EQ(c[0][2].toDouble(), 0.75 + 0.01 * round) << ext;
+            db::Recordset c = p.run->state.db.dbMain.openRecordset("SELECT COUNT(*), MIN(CSMP), MAX(CSMP) FROM DatCSM");
+            ASSERT_FALSE(c.eof());
+            EXPECT_EQ(c.value(0).toLong(), 24) << ext;
+            EXPECT_EQ(c.value(1).toDouble(), held(1 / 3.0 - 0.01 * round)) << ext;
+            EXPECT_EQ(c.value(2).toDouble(), held(2 / 3.0 + 0.01 * round)) << ext;
             in.SSTabInputs->setCurrentIndex(1);
             in.demogPage->DemogphSubtab->setCurrentIndex(0);
             ++round;

@@ -150,8 +150,8 @@ TEST(AgeSheetImport, AWrongFileIsRefusedWithItsReasonAndTheSheetStays)
     ASSERT_TRUE(in.fault);
     EXPECT_TRUE(in.fault->text.contains(QStringLiteral("Line 3, age 5: the male value \"abc\" is not a number")))
         << in.fault->text.toStdString();
-    EXPECT_FALSE(importKindOf(QStringLiteral("a.doc")));
-    EXPECT_EQ(importKindOf(QStringLiteral("a.Mdb")), fmt::Kind::Database);
+    EXPECT_FALSE(formats::kindOfPath(QStringLiteral("a.doc")));
+    EXPECT_EQ(formats::kindOfPath(QStringLiteral("a.Mdb")), fmt::Kind::Database);
 
     // A year typed as text is named as such, not passed over as another year to end in an age-group mismatch.
     const QString typed = QDir(dir->path()).filePath(QStringLiteral("year.txt"));

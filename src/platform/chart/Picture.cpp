@@ -4,10 +4,12 @@
 #include "platform/chart/Picture.h"
 #include "platform/files/SafeSave.h"
 #include <QBuffer>
+#include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QImageWriter>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QtEndian>
 #include <algorithm>
 #include <gif_lib.h>
@@ -262,32 +264,82 @@ Reduced reducedColours(const QImage &rgb, const QHash<QRgb, qint64> &uses)
 
 } // namespace
 
+namespace {
+
+struct PictureEntry {
+    PictureKind kind;
+    QString description; // the dialog entry's words; empty for a kind the dialogs do not offer
+    QStringList endings; // the first is the one written
+};
+
+// The picture kinds, in the order the dialogs offer them: one line per kind.
+const std::vector<PictureEntry> &pictureEntries()
+{
+    static const std::vector<PictureEntry> list = {
+        {PictureKind::Bmp, QStringLiteral("Bitmap Files"), {QStringLiteral(".bmp")}},
+        {PictureKind::Wmf, QStringLiteral("Windows Meta File"), {QStringLiteral(".wmf")}},
+        {PictureKind::Jpeg, QStringLiteral("JPG Files"), {QStringLiteral(".jpg"), QStringLiteral(".jpeg")}},
+        {PictureKind::Gif, QStringLiteral("GIF Files"), {QStringLiteral(".gif")}},
+        {PictureKind::Png, QString(), {QStringLiteral(".png")}},
+    };
+    return list;
+}
+
+std::vector<const PictureEntry *> offeredEntries()
+{
+    std::vector<const PictureEntry *> out;
+    for (const PictureEntry &e : pictureEntries())
+        if (!e.description.isEmpty())
+            out.push_back(&e);
+    return out;
+}
+
+} // namespace
+
 std::optional<PictureKind> pictureKindOf(const QString &path)
 {
-    const QString ext = QFileInfo(path).suffix().toLower();
-    if (ext == QLatin1String("png"))
-        return PictureKind::Png;
-    if (ext == QLatin1String("bmp"))
-        return PictureKind::Bmp;
-    if (ext == QLatin1String("jpg") || ext == QLatin1String("jpeg"))
-        return PictureKind::Jpeg;
-    if (ext == QLatin1String("gif"))
-        return PictureKind::Gif;
-    if (ext == QLatin1String("wmf"))
-        return PictureKind::Wmf;
+    const QString name = QFileInfo(path).fileName();
+    for (const PictureEntry &e : pictureEntries())
+        for (const QString &ending : e.endings)
+            if (name.endsWith(ending, Qt::CaseInsensitive))
+                return e.kind;
     return std::nullopt;
 }
 
 QString pictureExtension(PictureKind kind)
 {
-    switch (kind) {
-    case PictureKind::Png: return QStringLiteral(".png");
-    case PictureKind::Bmp: return QStringLiteral(".bmp");
-    case PictureKind::Jpeg: return QStringLiteral(".jpg");
-    case PictureKind::Gif: return QStringLiteral(".gif");
-    case PictureKind::Wmf: return QStringLiteral(".wmf");
-    }
+    for (const PictureEntry &e : pictureEntries())
+        if (e.kind == kind)
+            return e.endings.first();
     return QString();
+}
+
+QString pictureFileFilter()
+{
+    QString filter;
+    for (const PictureEntry *e : offeredEntries())
+        filter += e->description + QStringLiteral(" |*") + e->endings.join(QStringLiteral(";*")) + QLatin1Char('|');
+    return filter;
+}
+
+PictureKind pictureKindOfEntry(int filterIndex)
+{
+    const std::vector<const PictureEntry *> offered = offeredEntries();
+    return offered[size_t(std::clamp(filterIndex, 1, int(offered.size())) - 1)]->kind;
+}
+
+QString pictureNameRefusal(const QString &path)
+{
+    const QString suffix = QFileInfo(path.trimmed()).suffix();
+    static const QRegularExpression fileEnding(QStringLiteral("^[A-Za-z]{2,4}$"));
+    if (pictureKindOf(path) || !fileEnding.match(suffix).hasMatch())
+        return QString();
+    QStringList endings;
+    for (const PictureEntry *e : offeredEntries())
+        endings << e->endings.first();
+    return QStringLiteral("'%1' is not a kind of picture VORN writes: choose a name ending in %2 or %3.")
+        .arg(QDir::toNativeSeparators(path.trimmed()),
+             QStringList(endings.mid(0, endings.size() - 1)).join(QStringLiteral(", ")), endings.last());
 }
 
 QString picturePath(const QString &path, PictureKind fallback)

@@ -9,10 +9,20 @@ namespace vorn::chart {
 
 enum class PictureKind { Png, Bmp, Jpeg, Gif, Wmf };
 
+// The one registry of picture kinds (in Picture.cpp, one line per kind): the Save As dialogs' filter, the kind a
+// name or a dialog entry asks for and the refusal of a name no kind writes all come from it.
+
 // The kind a file name's extension names (case-blind: .png, .bmp, .jpg, .jpeg, .gif, .wmf); none for any other.
 std::optional<PictureKind> pictureKindOf(const QString &path);
 // The extension written for a kind, with its dot (".png", ".jpg", ...).
 QString pictureExtension(PictureKind kind);
+// The Save As filter: every kind the dialogs offer ("Bitmap Files |*.bmp|Windows Meta File |*.wmf|...").
+QString pictureFileFilter();
+// The kind of the dialog's entry (from 1, as the filter lists them; out of range: the nearest entry).
+PictureKind pictureKindOfEntry(int filterIndex);
+// Why a picture cannot be written under that name: its ending names a file kind no picture kind writes
+// ("p.emf"); empty when it can (a picture kind's ending, or none, which gets the chosen entry's).
+QString pictureNameRefusal(const QString &path);
 // path itself when its extension names a picture kind, else path with the extension of `fallback` added.
 QString picturePath(const QString &path, PictureKind fallback);
 

@@ -1,6 +1,7 @@
 // SQLite exchange databases through the db layer (names quoted by it, values bound, its engine numbers, appends
 // in one transaction); Access files go to their own reader. A full disk is named by the user's file.
 #include "platform/formats/DatabaseDriver.h"
+#include "platform/db/BooleanValue.h"
 #include "platform/db/Database.h"
 #include "platform/db/Identifier.h"
 #include "platform/db/Query.h"
@@ -83,18 +84,10 @@ vb::Variant storedValue(const vb::Variant &v, ColKind kind, const QString &field
     double d = 0;
     switch (kind) {
     case ColKind::Logical:
-        if (v.isString()) {
-            const QString t = v.toString().trimmed().toLower();
-            if (t == QLatin1String("true") || t == QLatin1String("yes"))
-                return vb::Variant(true);
-            if (t == QLatin1String("false") || t == QLatin1String("no"))
-                return vb::Variant(false);
-            if (!vb::parseNumber(t, d))
-                bad(QStringLiteral("'%1' is not a logical value.").arg(v.toString()));
-        } else {
-            d = v.toDouble();
-        }
-        return vb::Variant(d != 0);
+        if (const std::optional<bool> b = db::booleanValue(v))
+            return vb::Variant(*b);
+        bad(QStringLiteral("'%1' is not a logical value (Yes, No, True, False, 1, -1 or 0).").arg(vb::CStr(v)));
+        return vb::Variant::null();
     case ColKind::Integer:
     case ColKind::Long:
     case ColKind::Single:
@@ -443,7 +436,7 @@ bool DatabaseDriver::isSqliteFile(QByteArrayView h)
 
 bool DatabaseDriver::supportsFile(const QString &path) const
 {
-    if (!detail::hasExtension(path, "mdb") && !detail::hasExtension(path, "accdb"))
+    if (!detail::hasFilterEnding(path, readNameFilter()))
         return false;
     if (!QFileInfo(path).isFile())
         return true;

@@ -11,6 +11,8 @@ public:
     Kind kind() const override { return Kind::Database; }
     Capabilities capabilities() const override { return Capability::Read | Capability::Write; }
     QString nameFilter() const override { return QStringLiteral("Access Database(*.mdb)|*.mdb"); }
+    // Access's newer files are read as its .mdb files are, and never written.
+    QString readNameFilter() const override { return QStringLiteral("Access Database(*.mdb;*.accdb)|*.mdb;*.accdb"); }
     bool supportsFile(const QString &path) const override;
 
     static bool isAccessFile(QByteArrayView head);

@@ -146,7 +146,7 @@ bool DbfDriver::supportsFile(const QString &path) const
     const QFileInfo fi(path);
     if (fi.isDir())
         return true;
-    if (!detail::hasExtension(path, "dbf"))
+    if (!detail::hasFilterEnding(path, readNameFilter()))
         return false;
     if (!fi.isFile())
         return true;

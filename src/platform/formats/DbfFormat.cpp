@@ -1,5 +1,6 @@
 // shapelib over in-memory files: a file table of this thread maps the names handed to shapelib to byte buffers.
 #include "platform/formats/DbfFormat.h"
+#include "platform/db/BooleanValue.h"
 #include "platform/formats/DriverSupport.h"
 #include "platform/value/Runtime.h"
 #include <QDate>
@@ -616,26 +617,16 @@ QByteArray appendDbf(QByteArrayView bytes, const QString &path, const vb::VArray
                 QByteArray buf = day.toString(QStringLiteral("yyyyMMdd")).toLatin1();
                 ok = DBFWriteAttributeDirectly(h.h, rec, fi, buf.data());
             } else if (f.type == 'L') {
-                bool b = false;
-                if (v.isString()) {
-                    const QString s = v.toString().trimmed().toLower();
-                    if (s == QLatin1String("true") || s == QLatin1String("yes") || s == QLatin1String("t")
-                        || s == QLatin1String("y"))
-                        b = true;
-                    else if (s == QLatin1String("false") || s == QLatin1String("no") || s == QLatin1String("f")
-                             || s == QLatin1String("n"))
-                        b = false;
-                    else {
-                        double d;
-                        if (!vb::parseNumber(s, d))
-                            fail(err::ConversionError,
-                                 QStringLiteral("'%1' is not a logical value.").arg(v.toString()));
-                        b = d != 0;
-                    }
-                } else {
-                    b = v.toDouble() != 0;
-                }
-                ok = DBFWriteLogicalAttribute(h.h, rec, fi, b ? 'T' : 'F');
+                // The Boolean rule, and dBase's own letters T, Y, F and N.
+                std::optional<bool> b = db::booleanValue(v);
+                const QString letter = v.isString() ? v.toString().trimmed().toLower() : QString();
+                if (!b && (letter == QLatin1String("t") || letter == QLatin1String("y")))
+                    b = true;
+                else if (!b && (letter == QLatin1String("f") || letter == QLatin1String("n")))
+                    b = false;
+                if (!b)
+                    fail(err::ConversionError, QStringLiteral("'%1' is not a logical value.").arg(detail::cellText(v)));
+                ok = DBFWriteLogicalAttribute(h.h, rec, fi, *b ? 'T' : 'F');
             }
             if (!ok)
                 fail(err::CannotOpenFile, scope.messages.trimmed());

@@ -22,9 +22,24 @@ QString fileBaseName(const QString &path)
     return QFileInfo(path).completeBaseName();
 }
 
-bool hasExtension(const QString &path, const char *ext)
+QStringList filterEndings(const QString &filter)
 {
-    return QFileInfo(path.trimmed()).suffix().compare(QLatin1String(ext), Qt::CaseInsensitive) == 0;
+    QStringList out;
+    const qsizetype bar = filter.indexOf(QLatin1Char('|'));
+    for (const QString &p : filter.mid(bar + 1).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString t = p.trimmed();
+        out << (t.startsWith(QLatin1Char('*')) ? t.mid(1) : t);
+    }
+    return out;
+}
+
+bool hasFilterEnding(const QString &path, const QString &filter)
+{
+    const QString name = QFileInfo(path.trimmed()).fileName();
+    for (const QString &ending : filterEndings(filter))
+        if (name.endsWith(ending, Qt::CaseInsensitive))
+            return true;
+    return false;
 }
 
 QByteArray readWholeFile(const QString &path)

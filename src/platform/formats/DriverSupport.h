@@ -54,7 +54,10 @@ template <class I> std::optional<I> wholeNumber(double x)
 
 QString nativePath(const QString &path);
 QString fileBaseName(const QString &path);
-bool hasExtension(const QString &path, const char *ext); // ext without the dot, compared without case
+// The endings with their dot that a dialog filter pair lists ("Access Database(*.mdb;*.accdb)|*.mdb;*.accdb").
+QStringList filterEndings(const QString &filter);
+// True when the file name (blanks around it ignored) ends in one of the filter's endings, without regard to case.
+bool hasFilterEnding(const QString &path, const QString &filter);
 
 // The whole file; 3024 when missing, 3051 when unreadable, 3274 when beyond kMaxFileBytes.
 QByteArray readWholeFile(const QString &path);

@@ -34,6 +34,7 @@ std::vector<FieldDef> ExchangeDatabase::fields(const QString &table)
 
 vb::VArray ExchangeDatabase::readTable(const QString &table)
 {
+    m_readNote.clear();
     return guarded([&] { return doReadTable(table); });
 }
 

@@ -35,6 +35,10 @@ public:
     // Adds the array's rows; all of them or, on an error, none.
     AppendResult appendRows(const QString &table, const vb::VArray &rows, const AppendOptions &options = {});
 
+    // What the last readTable left out and the user should hear of (a worksheet's rows just below its named
+    // range); empty when it read everything there is.
+    QString readNote() const { return m_readNote; }
+
     // Text of the last failure of this object; empty after a call that succeeded.
     QString errorString() const { return m_errorString; }
 
@@ -51,6 +55,7 @@ protected:
     // The matching table name as stored, or an empty text.
     virtual QString findTable(const QString &name);
     void requireWritable() const;
+    QString m_readNote;
 
 private:
     template <class F> auto guarded(F &&fn) -> decltype(fn());

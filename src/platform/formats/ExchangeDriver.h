@@ -21,6 +21,8 @@ public:
     virtual Capabilities capabilities() const = 0;
     // One pair of the shared file-dialog filter, e.g. "Lotus Worksheet(*.WK1)|*.WK1".
     virtual QString nameFilter() const = 0;
+    // The pair the open dialogs show: nameFilter() unless the kind reads endings it does not write.
+    virtual QString readNameFilter() const { return nameFilter(); }
     // True when the path has this kind's extension and, for an existing file, its content is of this kind.
     virtual bool supportsFile(const QString &path) const = 0;
 
@@ -39,9 +41,7 @@ private:
     QString m_errorString;
 };
 
+// A driver of its own for the kind (the registry in FileKinds.h holds the list).
 std::unique_ptr<ExchangeDriver> makeDriver(Kind kind);
-
-// The exact filter the export and import dialogs share.
-QString exchangeFileFilter();
 
 } // namespace vorn::formats

@@ -9,22 +9,6 @@
 
 namespace vorn::formats {
 
-std::optional<Kind> kindOfPath(const QString &path)
-{
-    const QString ext = QFileInfo(path.trimmed()).suffix().toLower();
-    if (ext == QLatin1String("txt"))
-        return Kind::Text;
-    if (ext == QLatin1String("wk1"))
-        return Kind::Wk1;
-    if (ext == QLatin1String("xls"))
-        return Kind::Xls;
-    if (ext == QLatin1String("dbf"))
-        return Kind::Dbf;
-    if (ext == QLatin1String("mdb"))
-        return Kind::Database;
-    return std::nullopt;
-}
-
 QString fieldTypeWord(FieldType t)
 {
     switch (t) {

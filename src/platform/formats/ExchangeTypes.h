@@ -13,10 +13,6 @@ namespace vorn::formats {
 // The five kinds of exchange file. A "database" is a file, except for dBase, where it is a folder of .dbf files.
 enum class Kind { Text, Wk1, Xls, Dbf, Database };
 
-// The kind a file name's ending names (.txt, .wk1, .xls, .dbf, .mdb, in any case; blanks around the name ignored);
-// none for other endings.
-std::optional<Kind> kindOfPath(const QString &path);
-
 enum class Capability { Read = 1, Write = 2 };
 Q_DECLARE_FLAGS(Capabilities, Capability)
 

@@ -146,7 +146,7 @@ private:
 
 bool TextDriver::supportsFile(const QString &path) const
 {
-    return detail::hasExtension(path, "txt");
+    return detail::hasFilterEnding(path, readNameFilter());
 }
 
 vb::VArray TextDriver::parse(const QString &text, QChar sep)

@@ -170,6 +170,26 @@ vb::VArray WorksheetDatabase::doReadTable(const QString &table)
             const vb::Variant *v = sheet.cell(r.row1 + row, r.col1 + c);
             out(row, c) = v ? *v : vb::Variant::null();
         }
+    // Rows typed just below a named range are not part of it: they are left, and said to be.
+    if (ref.range >= 0) {
+        auto filled = [&](int row) {
+            for (int c = r.col1; c <= r.col2; ++c)
+                if (const vb::Variant *v = sheet.cell(row, c);
+                    v && !v->isEmpty() && !v->isNull() && !(v->isString() && v->toString().trimmed().isEmpty()))
+                    return true;
+            return false;
+        };
+        int below = 0;
+        while (below < detail::kMaxCells && filled(ref.rect.row2 + 1 + below))
+            ++below;
+        if (below > 0)
+            m_readNote = QStringLiteral("%1 row(s) just below the range %2 of '%3' (sheet rows %4 to %5) are not "
+                                        "part of it and were left: widen the range to read them.")
+                             .arg(below)
+                             .arg(m_book.names[ref.range].name, nativePath(location()))
+                             .arg(ref.rect.row2 + 2)
+                             .arg(ref.rect.row2 + 1 + below);
+    }
     return out;
 }
 

@@ -59,7 +59,7 @@ std::unique_ptr<ExchangeDatabase> openWorksheet(Kind kind, const QString &path, 
 
 bool Wk1Driver::supportsFile(const QString &path) const
 {
-    if (!detail::hasExtension(path, "wk1"))
+    if (!detail::hasFilterEnding(path, readNameFilter()))
         return false;
     if (!QFileInfo(path).isFile())
         return true;
@@ -88,7 +88,7 @@ std::unique_ptr<ExchangeDatabase> Wk1Driver::doOpen(const QString &path, OpenMod
 
 bool XlsDriver::supportsFile(const QString &path) const
 {
-    if (!detail::hasExtension(path, "xls"))
+    if (!detail::hasFilterEnding(path, readNameFilter()))
         return false;
     if (!QFileInfo(path).isFile())
         return true;
