@@ -231,7 +231,9 @@ void Timer1_Timer(AppState &state, ShellHost &host)
                                                         [&](const QString &what) { host.showBusy(what); });
             host.showBusy(QString());
             followErrorLogFolder(state); // the check gives an unset output folder the program folder
-            presentReport(check.report, host);
+            // A database that is not there was told once already, by the reading of the setup file.
+            if (state.menu.reply || QFileInfo(path).isFile())
+                presentReport(check.report, host);
             state.menu.bChkDB = check.passed;
             host.setProgressValue(2);
             if (!check.passed) {
