@@ -81,7 +81,7 @@ QString walk(const Node &menu, const QString &text)
 // The program's string literals, those next to each other (split over lines) joined.
 QStringList literalsOf(const QString &source)
 {
-    static const QRegularExpression literal(QStringLiteral(R"("((?:[^"\\\n]|\\.)*)")"));
+    static const QRegularExpression literal(QStringLiteral(R"re("((?:[^"\\\n]|\\.)*)")re"));
     QStringList out;
     qsizetype lastEnd = -1;
     for (auto it = literal.globalMatch(source); it.hasNext();) {

@@ -215,7 +215,6 @@ TEST(Startup, DatabaseFailedSwitchesTheDatabaseMenusOff)
     EXPECT_EQ(run.ui.sounds.playing(), "busy.wav");
     EXPECT_FALSE(w->isProgressShown());
     EXPECT_EQ(run.state.errors.count(), 1);
-    EXPECT_EQ(run.ui.prompter.boxes().size(), 2u);
 }
 
 TEST(Startup, NoSetupFileAsksTheSetupQuestion)

@@ -5,6 +5,7 @@
 #include <QKeySequence>
 #include <QPointer>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QWidget>
 
 namespace vorn::ui {
@@ -14,6 +15,17 @@ namespace {
 bool shown(const QWidget *w, const QWidget *window)
 {
     return w->window() == window->window() && w->isVisibleTo(window) && w->isEnabled();
+}
+
+// Whether the control lies on the page a tab strip shows.
+bool onShownPage(const QWidget *w)
+{
+    for (const QWidget *p = w->parentWidget(); p; p = p->parentWidget())
+        if (const auto *tabs = qobject_cast<const QTabWidget *>(p->parentWidget() ? p->parentWidget()->parentWidget()
+                                                                                  : nullptr);
+            tabs && tabs->currentWidget() == p)
+            return true;
+    return false;
 }
 
 class PageMnemonics : public QObject
@@ -55,16 +67,24 @@ private:
                     tab = bar->isTabEnabled(i) && QKeySequence::mnemonic(bar->tabText(i)) == key;
         if (!tab)
             return nullptr;
-        QAbstractButton *found = nullptr;
+        // Of the buttons naming it, the one on a page shown (a button of the window itself, such as Close, comes
+        // after it); two there, and Qt's own turn-taking stays.
+        QAbstractButton *found = nullptr, *onPage = nullptr;
+        int all = 0, paged = 0;
         for (QAbstractButton *b : m_window->findChildren<QAbstractButton *>()) {
             if (!shown(b, m_window) || qobject_cast<QTabBar *>(b->parentWidget())
                 || QKeySequence::mnemonic(b->text()) != key)
                 continue;
-            if (found)
-                return nullptr; // two buttons name it: Qt's own turn-taking stays
+            ++all;
             found = b;
+            if (onShownPage(b)) {
+                ++paged;
+                onPage = b;
+            }
         }
-        return found;
+        if (paged == 1)
+            return onPage;
+        return all == 1 ? found : nullptr;
     }
 
     QPointer<QWidget> m_window;

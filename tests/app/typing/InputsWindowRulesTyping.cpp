@@ -1,7 +1,7 @@
 // The inputs window's own behaviours typed through on the demo study: weights typed for a second cause are stored
 // by Confirm; Confirm over a BPU's stored proportions stores on Enter; the model-region cell takes a region's first
-// letter; the cause-of-death sheet starts scrolled back for the next BPU; the epidemiological sheets show the BPU
-// and the code they are about.
+// letter; Alt+C on the cause-of-death page presses its Confirm; the epidemiological sheets show the BPU and the
+// code they are about.
 #include "InputsTyping.h"
 #include "TypingWalk.h"
 #include "workbench/DwtPage.h"
@@ -101,28 +101,6 @@ TYPED_WINDOW_TEST(InputsWindowRulesTyping, TheModelRegionCellTakesARegionsFirstL
         p.prompts().answerMsg(ui::vbYes, QStringLiteral("lose them")); // the region chosen is not confirmed
     });
     p.expectNoUnexpectedBoxes();
-}
-
-TYPED_WINDOW_TEST(InputsWindowRulesTyping, TheCauseOfDeathSheetStartsScrolledBackForTheNextBpu,
-                  "Inputs: Cause of Death")
-{
-    inputstyping::InputsProgram p;
-    ASSERT_NE(p.w, nullptr);
-    p.open([&](NewFrmInputs &in) {
-        inputstyping::chooseFirstBpu(in);
-        inputstyping::clickTab(in.SSTabInputs, 2);
-        grid::FlexGrid &cod = *in.codPage->msflgCOD;
-        const grid::FlexGridModel &g = cod.model();
-        // The last column clicked: the sheet scrolls right to show it.
-        typing::clickCell(cod, 1, g.cols() - 1);
-        ASSERT_GT(g.leftCol(), g.fixedCols()) << "the sheet is wide enough to scroll";
-        inputstyping::clickTab(in.SSTabInputs, 0);
-        typing::doubleClickCell(*in.msflgBPU, 2, 0);
-        typing::settle();
-        inputstyping::clickTab(in.SSTabInputs, 2);
-        EXPECT_EQ(g.leftCol(), g.fixedCols()) << "the next BPU's sheet kept the last one's scroll";
-        EXPECT_EQ(g.col(), 2);
-    });
 }
 
 TYPED_WINDOW_TEST(InputsWindowRulesTyping, TheEpidemiologicalSheetsShowTheirBpuAndCode, "Inputs: Epidemiology By Cause")

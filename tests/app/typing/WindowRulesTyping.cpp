@@ -108,6 +108,8 @@ TYPED_WINDOW_TEST(WindowRulesTyping, StudySetupAsksBeforeATypedStudyOrTypedAgesA
         typing::settle();
         s->SSTabDstudy->setCurrentIndex(1);
         typing::settle();
+        run.ui.prompter.answerMsg(ui::vbYes, QStringLiteral("age definitions already exists"))
+            .answerMsg(ui::vbOK, QStringLiteral("redefine it"));
         typing::click(s->Optdfnage);
         grid::FlexGrid &ages = *s->Rptgrid3;
         typing::typeCell(ages, 1, 0, QStringLiteral("0"));
