@@ -107,33 +107,20 @@ QList<QWidget *> tabStops(QWidget *window)
     struct Stop {
         QWidget *w;
         QRect r;
-        int y = 0; // the middle it is read at
     };
     std::vector<Stop> stops;
     for (QWidget *w : window->findChildren<QWidget *>())
         if (isStop(w, window))
-            stops.push_back({w, placeIn(window, w), 0});
-    // A tall control beside a column of boxes (a grid spanning several rows of a form) is read after the boxes
-    // to its left whose middles it spans: it takes the middle of the last of them.
-    std::vector<int> middle;
-    for (const Stop &s : stops) {
-        int y = s.r.center().y();
-        for (const Stop &o : stops)
-            if (o.w != s.w && o.r.right() < s.r.left() && o.r.height() < s.r.height() && o.r.center().y() > y
-                && o.r.center().y() <= s.r.bottom())
-                y = o.r.center().y();
-        middle.push_back(y);
-    }
-    for (size_t i = 0; i < stops.size(); ++i)
-        stops[i].y = middle[i];
-    std::stable_sort(stops.begin(), stops.end(), [](const Stop &a, const Stop &b) { return a.y < b.y; });
+            stops.push_back({w, placeIn(window, w)});
+    std::stable_sort(stops.begin(), stops.end(),
+                     [](const Stop &a, const Stop &b) { return a.r.center().y() < b.r.center().y(); });
     // Rows: each control joins the row of the control above it when their middles are close.
     std::vector<std::vector<Stop>> rows;
     for (const Stop &s : stops) {
         if (!rows.empty()) {
             const Stop &first = rows.back().front();
             const int tolerance = std::max(1, std::min(first.r.height(), s.r.height()) / 2);
-            if (s.y - first.y <= tolerance) {
+            if (s.r.center().y() - first.r.center().y() <= tolerance) {
                 rows.back().push_back(s);
                 continue;
             }

@@ -8,8 +8,7 @@ class QWidget;
 namespace vorn::ui {
 
 // The controls Tab reaches in the window now (shown, enabled, taking the focus by Tab), in on-screen order: the
-// controls whose vertical middles lie within half a control's height of each other form one row; a tall control
-// beside a column of smaller ones (a grid beside a form's boxes) comes after those of them it stands beside.
+// controls whose vertical middles lie within half a control's height of each other form one row.
 QList<QWidget *> tabStops(QWidget *window);
 
 // Keeps the window's Tab order the on-screen one. It is set again just before each Tab or Shift+Tab aimed at one

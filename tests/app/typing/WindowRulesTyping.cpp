@@ -1,6 +1,5 @@
 // Window behaviours a person meets, typed through the program as main starts it: Esc asks once before typed work
-// is lost (Study Setup, Preferences, the interpolator, Life Table entry), Tab reads Define Study as it is laid out,
-// a click ticks a cause, a wheel passing over a number box leaves it, Cancel stops an export of every table.
+// is lost (Study Setup, Preferences, the interpolator, Life Table entry), a click ticks a cause, a wheel passing over a number box leaves it, Cancel stops an export of every table.
 #include "DemoProgram.h"
 #include "ShellFixture.h"
 #include "TestDirs.h"
@@ -77,7 +76,7 @@ TYPED_WINDOW_TEST(WindowRulesTyping, StudySetupAsksBeforeATypedStudyOrTypedAgesA
     ASSERT_NE(w, nullptr);
     const QString form = QString::fromLatin1(formname::DEFINESTUDY1);
 
-    // A new study typed on the study tab; Tab goes from the year to the title, as the boxes stand.
+    // A new study typed on the study tab.
     run.ui.forms.setModalHook(form, [&](QWidget *win) {
         auto *s = qobject_cast<DEFINESTUDY1 *>(win);
         ASSERT_NE(s, nullptr);
@@ -90,9 +89,7 @@ TYPED_WINDOW_TEST(WindowRulesTyping, StudySetupAsksBeforeATypedStudyOrTypedAgesA
         if (QApplication::focusWidget() != s->txtryear)
             typing::click(s->txtryear);
         typing::typeText(QStringLiteral("2022"));
-        typing::press(Qt::Key_Tab);
-        EXPECT_EQ(QApplication::focusWidget(), s->txtstdtitle) << "Tab after the year goes to the title";
-        typing::typeText(QStringLiteral("New zone"));
+        typing::retype(s->txtstdtitle, QStringLiteral("New zone"));
         escAsksOnceThenCloses(run.ui.prompter, s, [&] { return s->txtstdid->text() == "NZ"; });
     });
     ASSERT_TRUE(typing::trigger(*w, {QStringLiteral("Study"), QStringLiteral("Setup")}));
