@@ -7,10 +7,12 @@
 #   cmake -DLISTING=<file> -P CheckCoreIncludes.cmake
 #     LISTING is a dependency listing in the layout of `ninja -t deps`.
 #   cmake -DLIST=<file> -P CheckCoreIncludes.cmake
-#     LIST names source files (one "library|path" a line) whose own include lines are checked.
+#     LIST names source files (one "library|path" a line) whose own include lines are checked, and which may show
+#     no box (cmake/CoreIncludeRule.cmake: vorn_boxes_in).
 include(${CMAKE_CURRENT_LIST_DIR}/CoreIncludeRule.cmake)
 
 set(bad)
+set(boxes)
 if(OBJECTS OR LISTING)
   set(listing)
   set(expected)
@@ -60,12 +62,22 @@ else()
     foreach(line IN LISTS found)
       list(APPEND bad "${lib}: ${path}: ${line}")
     endforeach()
+    if(NOT lib STREQUAL "vorn_ui")
+      vorn_boxes_in(${path} found)
+      foreach(line IN LISTS found)
+        list(APPEND boxes "${lib}: ${path}: ${line}")
+      endforeach()
+    endif()
   endforeach()
 endif()
 set(report)
 if(bad)
   list(JOIN bad "\n  " text)
   string(APPEND report "core code includes gui-only Qt headers:\n  ${text}\nmove that code into the library's _gui half\n")
+endif()
+if(boxes)
+  list(JOIN boxes "\n  " text)
+  string(APPEND report "core code shows a box:\n  ${text}\nreturn a ui::Notice or ask through ui::Questions\n")
 endif()
 if(missing)
   # An object never compiled would pass unread.

@@ -9,6 +9,22 @@ function(vorn_gui_includes_in path out_var)
   set(${out_var} "${lines}" PARENT_SCOPE)
 endfunction()
 
+# Core code shows no box: it returns its notices and asks through ui::Questions, and only the ui library's
+# prompter knows a box and its button codes. Sets out_var to the lines of path that call the prompter, a box or an
+# input box, or include the message-box codes ("" when none). vorn_ui itself, the prompter's home, is not asked.
+function(vorn_boxes_in path out_var)
+  set(rule "(^|[^A-Za-z0-9_])(prompter[ \t]*\\(|msgBox[ \t]*\\(|inputBox[ \t]*\\()|^[ \t]*#[ \t]*include[ \t]*\"platform/ui/MsgBoxCodes\\.h\"")
+  file(STRINGS ${path} lines REGEX "${rule}")
+  set(kept)
+  foreach(line IN LISTS lines)
+    # A comment may name the prompter.
+    if(NOT line MATCHES "^[ \t]*//")
+      list(APPEND kept "${line}")
+    endif()
+  endforeach()
+  set(${out_var} "${kept}" PARENT_SCOPE)
+endfunction()
+
 # Reads a dependency listing in the layout of `ninja -t deps`: for each object a line "object: #deps N, ..."
 # (or "object: deps not found"), then every file its compilation read, indented, one a line. Sets out_var to
 # "object: header" for every header of a gui-only Qt module an object read, however deep in the includes, and

@@ -45,15 +45,17 @@ include(${CMAKE_CURRENT_LIST_DIR}/CoreIncludeRule.cmake)
 
 # Every library made by vorn_library whose name does not end in _gui (and is not the shell) is core. A core library
 # must not link a gui library, directly or through another one, nor include a gui-only Qt module's header by its
-# module path (<QtWidgets/QDialog> compiles there, the Qt include root coming with Qt6::Core). The sources scanned
-# here are the library's own and the headers beside them. A header reached through another header only shows in
-# the compiler's dependency output: the libraries' objects are written to core-objects.txt, and the core_includes
-# test checks every header their compilation read (cmake/CheckCoreIncludes.cmake).
+# module path (<QtWidgets/QDialog> compiles there, the Qt include root coming with Qt6::Core), nor show a box
+# (vorn_boxes_in). The sources scanned here are the library's own and the headers beside them. A header reached
+# through another header only shows in the compiler's dependency output: the libraries' objects are written to
+# core-objects.txt, and the core_includes test checks every header their compilation read
+# (cmake/CheckCoreIncludes.cmake).
 function(vorn_check_core_libraries)
   get_property(libs GLOBAL PROPERTY VORN_LIBRARIES)
   set(listed)
   set(objects)
   set(bad)
+  set(boxes)
   foreach(lib IN LISTS libs)
     if(lib MATCHES "_gui$" OR lib STREQUAL "vorn_app")
       continue()
@@ -84,12 +86,23 @@ function(vorn_check_core_libraries)
         foreach(line IN LISTS lines)
           list(APPEND bad "${lib}: ${f}: ${line}")
         endforeach()
+        if(NOT lib STREQUAL "vorn_ui")
+          vorn_boxes_in(${f} lines)
+          foreach(line IN LISTS lines)
+            list(APPEND boxes "${lib}: ${f}: ${line}")
+          endforeach()
+        endif()
       endforeach()
     endforeach()
   endforeach()
   if(bad)
     list(JOIN bad "\n  " text)
     message(FATAL_ERROR "core code includes gui-only Qt headers:\n  ${text}\nmove that code into the library's _gui half")
+  endif()
+  if(boxes)
+    list(JOIN boxes "\n  " text)
+    message(FATAL_ERROR "core code shows a box:\n  ${text}\nreturn a ui::Notice or ask through ui::Questions; "
+                        "the window layer shows them")
   endif()
   file(WRITE ${CMAKE_BINARY_DIR}/core-sources.txt "${listed}")
   file(WRITE ${CMAKE_BINARY_DIR}/core-objects.txt "${objects}")

@@ -1,5 +1,6 @@
 // The error window.
 #include "app/frmgridtest.h"
+#include "platform/ui/Notice.h"
 #include "app/AppState.h"
 #include "app/ErrorListGrid.h"
 #include "app/ShellForms.h"
@@ -159,7 +160,8 @@ void frmgridtest::MSFlexGrid1_KeyDown(int &keyCode, int)
 
 void frmgridtest::MSFlexGrid1_KeyPress(int &keyAscii)
 {
-    WriteKeyOnGrid(keyAscii, MSFlexGrid1->model(), true);
+    ui::PrompterNotices boxes;
+    WriteKeyOnGrid(keyAscii, MSFlexGrid1->model(), true, boxes);
 }
 
 void frmgridtest::MSFlexGrid1_MouseDown(int button, int, float, float)

@@ -1,4 +1,5 @@
 #include "demography/frmInterpolate.h"
+#include "platform/ui/Notice.h"
 #include "platform/formats/FileKinds.h"
 #include "demography/InterpolatorFiles.h"
 #include "demography/IntpltrChart.h"
@@ -165,7 +166,8 @@ frmInterpolate::frmInterpolate(DemographyEnv env, QWidget *parent) : QWidget(par
             return;
         }
         const int rows = g.rows();
-        WriteKeyOnGrid(key, g, true);
+        ui::PrompterNotices boxes;
+        WriteKeyOnGrid(key, g, true, boxes);
         // Enter in the last group adds no row without an age group.
         if (g.rows() > rows && g.textMatrix(g.rows() - 1, 0).isEmpty()) {
             g.setRows(rows);
@@ -179,7 +181,8 @@ frmInterpolate::frmInterpolate(DemographyEnv env, QWidget *parent) : QWidget(par
             s.setRows(s.rows() - 1);
         const int row = FlexOPAgGrps().row();
         const int typed = key;
-        WriteKeyOnGrid(key, FlexOPAgGrps(), true);
+        ui::PrompterNotices boxes;
+        WriteKeyOnGrid(key, FlexOPAgGrps(), true, boxes);
         // The age is judged once it is entered: a box raised between two typed digits would take the next key
         // (Enter closes it unread).
         if (typed == grid::flex::key::Return)

@@ -70,7 +70,8 @@ frmToolsPP::frmToolsPP(DemographyEnv env, QWidget *parent) : QWidget(parent), m_
     connect(&g, &grid::FlexGridModel::keyPress, this, [this](int &key) {
         grid::FlexGridModel &m = flexSource();
         const int rows = m.rows();
-        WriteKeyOnGrid(key, m, true);
+        ui::PrompterNotices boxes;
+        WriteKeyOnGrid(key, m, true, boxes);
         // Enter after the last figure adds no row without an age group: Show Chart would refuse its empty BAI.
         if (m.rows() > rows && m.textMatrix(m.rows() - 1, 0).isEmpty()) {
             m.setRows(rows);

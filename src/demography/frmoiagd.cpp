@@ -1,4 +1,5 @@
 #include "demography/frmoiagd.h"
+#include "platform/ui/Notice.h"
 #include "demography/FocusChecks.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/ui/GuardHandler.h"
@@ -83,7 +84,10 @@ frmoiagd::frmoiagd(DemographyEnv env, QWidget *parent) : QWidget(parent), m_env(
             [this](const QString &t) { m_calculate->setEnabled(!t.trimmed().isEmpty() || m_calculate->isEnabled()); });
     connect(m_calculate, &QPushButton::clicked, this, [this] { cmd_calculate_Click(); });
     connect(close, &QPushButton::clicked, this, [this] { this->close(); });
-    connect(&g, &grid::FlexGridModel::keyPress, this, [this](int &key) { WriteKeyOnGrid(key, MsGrdOiagd(), true); });
+    connect(&g, &grid::FlexGridModel::keyPress, this, [this](int &key) {
+        ui::PrompterNotices boxes;
+        WriteKeyOnGrid(key, MsGrdOiagd(), true, boxes);
+    });
     connect(&g, &grid::FlexGridModel::keyDown, this, [this](int &code, int) {
         grid::FlexGridModel &m = MsGrdOiagd();
         if (code == grid::flex::key::Delete) {

@@ -42,7 +42,8 @@ void FRMBULDMAINCLDIC::gridKeyPress(FlexGrid *g, int &keyAscii)
         return;
     int k = key;
     const int rowsBefore = m.rows();
-    WriteKeyOnGrid(k, m, false);
+    ui::PrompterNotices boxes;
+    WriteKeyOnGrid(k, m, false, boxes);
     if (level == Level::Cause && key == ui::key::Return && m.rows() > rowsBefore) {
         m.setRows(rowsBefore);
         FillHalf();

@@ -1,5 +1,6 @@
 // The life-table entry window: its handlers move texts between the controls and LifeTableTool.
 #include "lifetable/FrmLifeTableEntry.h"
+#include "platform/ui/Notice.h"
 #include "lifetable/LifeTableForms.h"
 #include "lifetable/frmLifeTable.h"
 #include "platform/grid/FlexGrid.h"
@@ -210,7 +211,12 @@ FrmLifeTableEntry::FrmLifeTableEntry(const LifeTableEnv &env, QWidget *parent) :
                                                        Optnewell, Optkeyfitz, datas, FramAgeGrp, Frame1, Frame4})
         o->installEventFilter(this);
     connect(&g, &grid::FlexGridModel::keyPress, this, [this](int &key) {
-        ui::guardHandler([&] { WriteKeyOnGrid(key, datas->model(), true); }, ui::plainError());
+        ui::guardHandler(
+            [&] {
+                ui::PrompterNotices boxes;
+                WriteKeyOnGrid(key, datas->model(), true, boxes);
+            },
+            ui::plainError());
     });
     connect(&g, &grid::FlexGridModel::keyDown, this, [this](int &key, int shift) { datas_KeyDown(key, shift); });
     connect(&g, &grid::FlexGridModel::mouseDown, this, [this](int button, int, float, float) {

@@ -66,7 +66,7 @@ void dapGridClick(grid::FlexGridModel &grid)
     grid.setTextMatrix(r, 5, grid.textMatrix(r, 5) == kFalse ? kTrue : kFalse);
 }
 
-void dapGridKeyPress(grid::FlexGridModel &grid, int &keyAscii, int16_t CalChos)
+void dapGridKeyPress(grid::FlexGridModel &grid, int &keyAscii, int16_t CalChos, ui::NoticeSink &refusals)
 {
     if (CalChos != kModeSensitivity)
         return;
@@ -76,7 +76,7 @@ void dapGridKeyPress(grid::FlexGridModel &grid, int &keyAscii, int16_t CalChos)
     grid.setTextMatrix(last, 0, QString::number(last - 1));
     grid.setTextMatrix(last, 5, kFalse);
     if (grid.col() != 5)
-        WriteKeyOnGrid(keyAscii, grid, true);
+        WriteKeyOnGrid(keyAscii, grid, true, refusals);
 }
 
 DapChoice dapChoiceForCompute(const grid::FlexGridModel &grid, int16_t CalChos)

@@ -2,6 +2,7 @@
 // and the DAP matrix MtxDAP taken from the marked rows.
 #pragma once
 #include "platform/grid/FlexGridModel.h"
+#include "platform/ui/Notice.h"
 #include "platform/value/Variant.h"
 #include <QString>
 #include <cstdint>
@@ -22,8 +23,9 @@ void dapGridDblClick(grid::FlexGridModel &grid, int16_t CalChos);
 // The loader window's click: column 5 toggles as above, other cells change nothing.
 void dapGridClick(grid::FlexGridModel &grid);
 // The computation window's key press, in sensitivity mode only: Enter appends a row; every key then gives the last
-// row its id (row index - 1) and "False"; outside column 5 the key is typed into the cell (digits, one point).
-void dapGridKeyPress(grid::FlexGridModel &grid, int &keyAscii, int16_t CalChos);
+// row its id (row index - 1) and "False"; outside column 5 the key is typed into the cell (digits, one point),
+// a refused key said through `refusals`.
+void dapGridKeyPress(grid::FlexGridModel &grid, int &keyAscii, int16_t CalChos, ui::NoticeSink &refusals);
 
 // The DAP sets the run computes, from the marked rows ("True" in column 5), columns 0 to 4 as texts, in grid
 // order. Quick mode: the last marked row. Sensitivity mode: every marked row; none gives message

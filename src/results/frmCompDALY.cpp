@@ -1,5 +1,6 @@
 // The DALY computation window: its handlers move the DAP grid and the progress between the controls and the run.
 #include "results/frmCompDALY.h"
+#include "platform/ui/Notice.h"
 #include "platform/grid/GridFit.h"
 #include "platform/ui/GuardHandler.h"
 #include "platform/ui/KeyPreview.h"
@@ -79,7 +80,12 @@ frmCompDALY::frmCompDALY(ComputeSession &session, QWidget *parent) : QWidget(par
             ui::plainError());
     });
     connect(&g, &grid::FlexGridModel::keyPress, this, [this](int &key) {
-        ui::guardHandler([&] { dapGridKeyPress(m_grid->model(), key, *m_session.CalChos); }, ui::plainError());
+        ui::guardHandler(
+            [&] {
+                ui::PrompterNotices boxes;
+                dapGridKeyPress(m_grid->model(), key, *m_session.CalChos, boxes);
+            },
+            ui::plainError());
     });
     connect(m_compute, &QPushButton::clicked, this, [this] { ID_COMPUTE_Click(); });
     connect(m_close, &QPushButton::clicked, this, [this] { close(); });

@@ -181,7 +181,8 @@ void typeLimited(grid::FlexGridModel &m, int &keyAscii, int limitedCol, int widt
     if ((limitedCol < 0 || m.col() == limitedCol) && m.text().size() >= width && keyAscii != ui::key::Back
         && keyAscii != ui::key::Return)
         return;
-    WriteKeyOnGrid(keyAscii, m, numeric);
+    ui::PrompterNotices boxes;
+    WriteKeyOnGrid(keyAscii, m, numeric, boxes);
 }
 
 } // namespace

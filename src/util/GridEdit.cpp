@@ -1,9 +1,7 @@
 // GridEdit: the typing rules and Delete for every editable grid (the floating editor is in GridView).
 #include "util/GridEdit.h"
 #include "platform/grid/FlexGridModel.h"
-#include "platform/ui/MsgBoxCodes.h"
 #include "platform/ui/Notice.h"
-#include "platform/ui/Prompter.h"
 #include "platform/value/Runtime.h"
 
 namespace vorn {
@@ -31,7 +29,7 @@ QString numberKeyRefusal(const grid::FlexGridModel &grid, int row, int col, cons
         .arg(gridCellName(grid, row, col), QString(ch));
 }
 
-void WriteKeyOnGrid(int &keyAscii, grid::FlexGridModel &grid, bool numeric)
+void WriteKeyOnGrid(int &keyAscii, grid::FlexGridModel &grid, bool numeric, ui::NoticeSink &refusals)
 {
     if (grid.rows() == 0 || grid.cols() == 0)
         return;
@@ -70,7 +68,7 @@ void WriteKeyOnGrid(int &keyAscii, grid::FlexGridModel &grid, bool numeric)
         if (refusal.isEmpty() && key >= 32)
             grid.setTextMatrix(r, c, text + ch);
         else if (!refusal.isEmpty())
-            ui::prompter().msgBox(refusal, ui::vbOKOnly + ui::vbExclamation, QStringLiteral("Vorn"));
+            refusals.notify({refusal, ui::Severity::Exclamation, QStringLiteral("Vorn")});
         return;
     }
     // Control characters (Escape, Ctrl+letters) would go into the data unseen.

@@ -23,11 +23,12 @@ QString gridCellName(const grid::FlexGridModel &grid, int row, int col);
 QString numberKeyRefusal(const grid::FlexGridModel &grid, int row, int col, const QString &text, int keyAscii);
 
 // A grid's KeyPress: appends the character to the current cell (numeric grids: digits and one "." (any other
-// printable character is refused with numberKeyRefusal's message, shown through the prompter); text grids:
+// printable character is refused with numberKeyRefusal's message, sent to `refusals`, which the window shows);
+// text grids:
 // any printable character), Backspace removes the last character, Enter (numeric grids: the text becomes its
 // number, "007" -> "7") moves one column right, or from the last column to the first non-fixed column of the next
 // row, appending a row after the last one and scrolling it into view.
-void WriteKeyOnGrid(int &keyAscii, grid::FlexGridModel &grid, bool numeric);
+void WriteKeyOnGrid(int &keyAscii, grid::FlexGridModel &grid, bool numeric, ui::NoticeSink &refusals);
 
 // Delete on a selection. A selection over the whole width of the non-fixed columns (in either direction) is a
 // selection of whole rows: with removeRows the selected rows are removed (the last non-fixed row is emptied

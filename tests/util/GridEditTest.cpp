@@ -1,5 +1,6 @@
 // In-cell editing: typing rules, Enter moving on, the floating editor and Delete on selections.
 #include "UtilTestSupport.h"
+#include "platform/ui/Notice.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/grid/FlexGridModel.h"
 #include "GTestServices.h"
@@ -14,6 +15,9 @@ using namespace vorn;
 using vorn::grid::FlexGridModel;
 
 namespace {
+
+// Refused keys are shown through the installed prompter, as the windows show them.
+vorn::ui::PrompterNotices shownBoxes;
 
 // A grid of rows x cols with one fixed row and column, current cell (1, 1).
 void shape(FlexGridModel &g, int rows, int cols, int fixedCols = 1)
@@ -30,7 +34,7 @@ void type(FlexGridModel &g, const QString &keys, bool numeric)
 {
     for (QChar ch : keys) {
         int k = ch.unicode();
-        WriteKeyOnGrid(k, g, numeric);
+        WriteKeyOnGrid(k, g, numeric, shownBoxes);
     }
 }
 
@@ -85,15 +89,15 @@ TEST(WriteKeyOnGrid, EnterMovesRightThenToTheNextRowAppendingOne)
     shape(g, 2, 3);
     g.setClientSize(3000, 500); // two rows visible
     int enter = 13;
-    WriteKeyOnGrid(enter, g, false);
+    WriteKeyOnGrid(enter, g, false, shownBoxes);
     EXPECT_EQ(g.col(), 2);
-    WriteKeyOnGrid(enter, g, false); // last column of the last row
+    WriteKeyOnGrid(enter, g, false, shownBoxes); // last column of the last row
     EXPECT_EQ(g.rows(), 3);
     EXPECT_EQ(g.row(), 2);
     EXPECT_EQ(g.col(), 1);
     for (int i = 0; i < 10; ++i) {
-        WriteKeyOnGrid(enter, g, false);
-        WriteKeyOnGrid(enter, g, false);
+        WriteKeyOnGrid(enter, g, false, shownBoxes);
+        WriteKeyOnGrid(enter, g, false, shownBoxes);
     }
     EXPECT_EQ(g.row(), 12);
     EXPECT_TRUE(g.rowIsVisible(12));
@@ -170,7 +174,7 @@ TEST(FloatingEditor, EnterReplaysThroughTheGridAndEscapeCancels)
     shape(g, 3, 3);
     g.setTextMatrix(1, 1, "12");
     // The window's wiring: the grid's KeyPress types through WriteKeyOnGrid, numeric.
-    QObject::connect(&g, &FlexGridModel::keyPress, [&](int &k) { WriteKeyOnGrid(k, g, true); });
+    QObject::connect(&g, &FlexGridModel::keyPress, [&](int &k) { WriteKeyOnGrid(k, g, true, shownBoxes); });
 
     FnPlaceEditBox(*view, *box, 0, 0);
     EXPECT_TRUE(box->isVisible());
@@ -215,7 +219,7 @@ struct EditorWindow {
         for (vorn::grid::FlexGrid *v : {sheet, list}) {
             FlexGridModel &g = v->model();
             shape(g, 3, 3);
-            QObject::connect(&g, &FlexGridModel::keyPress, [&g](int &k) { WriteKeyOnGrid(k, g, true); });
+            QObject::connect(&g, &FlexGridModel::keyPress, [&g](int &k) { WriteKeyOnGrid(k, g, true, shownBoxes); });
         }
         editor = new GridEditor(&form);
         GridEditor::Rules values;

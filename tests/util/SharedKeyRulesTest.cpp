@@ -2,6 +2,7 @@
 // Esc with no edit open closes; Tab follows the controls' places, and through a grid's row where the grid asks for
 // it; a combo that copies data picks on no navigation key; a number cell refuses a letter with a message naming it.
 #include "GTestServices.h"
+#include "platform/ui/Notice.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/ui/KeyPreview.h"
 #include "platform/ui/TabOrder.h"
@@ -24,6 +25,9 @@ using vorn::grid::FlexGrid;
 using vorn::grid::FlexGridModel;
 
 namespace {
+
+// Refused keys are shown through the installed prompter, as the windows show them.
+vorn::ui::PrompterNotices shownBoxes;
 
 void settle()
 {
@@ -59,7 +63,7 @@ struct Window {
         m.setTextMatrix(1, 0, QStringLiteral("0-4"));
         m.setTextMatrix(2, 0, QStringLiteral("5-9"));
         m.setTextMatrix(1, 1, QStringLiteral("12"));
-        QObject::connect(&m, &FlexGridModel::keyPress, [&m](int &k) { WriteKeyOnGrid(k, m, true); });
+        QObject::connect(&m, &FlexGridModel::keyPress, [&m](int &k) { WriteKeyOnGrid(k, m, true, shownBoxes); });
         ui::KeyPreview::closeOnEscape(w.get());
         ui::tabInScreenOrder(w.get());
         w->resize(400, 400);
