@@ -184,11 +184,11 @@ TEST(CalcCompute, BadInputIsRefusedNamingTheCellAndNothingIsComputed)
         {"M0-4", {"4.6", "3"}, "", -1}, // so does any age before the next group
         {"M0-4",
          {"5", "3"},
-         "Please enter the currect AGD valuesM0-4, Age at Death: 5 is outside the age group (0 to under 5)",
+         "Please enter the currect AGD values\rM0-4, Age at Death: 5 is outside the age group (0 to under 5)",
          1},
         {"F05-14",
          {"4.9", "1"},
-         "Please enter the currect AGD valuesF05-14, Age at Death: 4.9 is outside the age group (5 to under 15)",
+         "Please enter the currect AGD values\rF05-14, Age at Death: 4.9 is outside the age group (5 to under 15)",
          1},
         {"M60-w", {"110", "1"}, "", -1}, // the open group has no upper bound but the last age
         {"M60-w", {"1000", "1"}, "M60-w, Age at Death: 1000 is outside 0 to 130 years", 1},
@@ -199,7 +199,7 @@ TEST(CalcCompute, BadInputIsRefusedNamingTheCellAndNothingIsComputed)
         {"M0-4", {"2", "-1"}, "M0-4, Deaths: \"-1\" is not a number", 2},
         {"M60-w",
          {"59", "1"},
-         "Please enter the currect AGD valuesM60-w, Age at Death: 59 is outside the age group (60 and over)",
+         "Please enter the currect AGD values\rM60-w, Age at Death: 59 is outside the age group (60 and over)",
          1},
         {"M0-4", {"1.2.3", "3"}, "M0-4, Age at Death: \"1.2.3\" is not a number", 1},
         {"M0-4", {"2", "a"}, "M0-4, Deaths: \"a\" is not a number", 2},
