@@ -6,7 +6,6 @@
 #include "platform/ui/GuardHandler.h"
 #include "platform/ui/MsgBoxCodes.h"
 #include "platform/ui/Prompter.h"
-#include "platform/value/VbError.h"
 #include <QApplication>
 
 namespace vorn::charts {
@@ -115,28 +114,22 @@ void registerChartForms(ui::FormRegistry &forms, ChartEnv env, std::map<QString,
     g_host->notices = &boxes;
     std::shared_ptr<ChartHost> host = g_host;
     forms.registerForm(QString::fromLatin1(frmnew::kForm), [host] { return new frmnew(*host, ui::mainWindow()); });
-    auto leaf = [&](const char *item, std::function<void(ChartHost &)> run, bool needYll,
-                    ui::ErrorFormatter failure = ui::plainError()) {
-        commands[QString::fromLatin1(item)] = [host, run, needYll, failure] {
+    auto leaf = [&](const char *item, std::function<void(ChartHost &)> run, bool needYll) {
+        commands[QString::fromLatin1(item)] = [host, run, needYll] {
             ui::guardHandler(
                 [&] {
                     if (resultsLoaded(*host, needYll))
                         run(*host);
                 },
-                failure);
+                ui::plainError());
         };
-    };
-    auto exportFailure = [](ChartLevel level) -> ui::ErrorFormatter {
-        return [level](const vb::VbError &e) { return graphExportFailure(level, vb::errorDescription(e)); };
     };
     leaf("mnu_bpuGraphs", ShowBpuGraphs, true);
     leaf("mnu_pag1Graphs", ShowPag1Graphs, true);
     leaf(
-        "mnu_bpuGraphExptDat", [](ChartHost &h) { ExpGraphData(h, ChartLevel::Bpu); }, false,
-        exportFailure(ChartLevel::Bpu));
+        "mnu_bpuGraphExptDat", [](ChartHost &h) { ExpGraphData(h, ChartLevel::Bpu); }, false);
     leaf(
-        "mnu_Pag1GraphExportdata", [](ChartHost &h) { ExpGraphData(h, ChartLevel::Pag1); }, false,
-        exportFailure(ChartLevel::Pag1));
+        "mnu_Pag1GraphExportdata", [](ChartHost &h) { ExpGraphData(h, ChartLevel::Pag1); }, false);
 }
 
 } // namespace vorn::charts

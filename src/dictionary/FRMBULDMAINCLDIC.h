@@ -69,6 +69,7 @@ public:
     QString selectedSequela() const;
 
 protected:
+    void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:

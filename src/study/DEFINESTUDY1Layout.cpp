@@ -267,12 +267,8 @@ void DEFINESTUDY1::buildCausesTab(QWidget *page)
     connect(CmdSlctCauseGrps, &QPushButton::clicked, this, [this] { CmdSlctCauseGrps_Click(); });
     connect(CmdUnSlctCauseGrps, &QPushButton::clicked, this, [this] { CmdUnSlctCauseGrps_Click(); });
     connect(CmdSwpCauses, &QPushButton::clicked, this, [this] { CmdSwpCauses_Click(); });
-    // The tick column toggles on a click; a double-click elsewhere in a row runs the handler.
-    connect(DbGridCauseGrps, &QTableView::doubleClicked, this, [this](const QModelIndex &i) {
-        if (i.column() != 2)
-            DbGridCauseGrps_DblClick(i);
-    });
-    wireCauseTicks();
+    connect(DbGridCauseGrps, &QTableView::doubleClicked, this,
+            [this](const QModelIndex &i) { DbGridCauseGrps_DblClick(i); });
 }
 
 void DEFINESTUDY1::buildSequelaTab(QWidget *page)

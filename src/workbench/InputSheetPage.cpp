@@ -158,8 +158,6 @@ void InputSheetPage::resetTyping()
     for (Sheet &s : m_sheets) {
         s.typing = false;
         s.fresh = true;
-        grid::FlexGridModel &g = s.grid->model();
-        g.userScroll(g.fixedRows(), g.fixedCols()); // clamped to what the sheet has
     }
 }
 
@@ -227,10 +225,8 @@ void InputSheetPage::keyPress(int sheet, int &keyAscii)
         g.ensureVisible(g.row(), g.col());
         return;
     }
-    if (!isValueCell(sheet, r, c)) {
-        keyOutsideValues(sheet, r, c, key);
+    if (!isValueCell(sheet, r, c))
         return;
-    }
     QString text = g.textMatrix(r, c);
     const QChar ch(key);
     if (key == key::Back) {
