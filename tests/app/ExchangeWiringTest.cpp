@@ -145,7 +145,7 @@ TEST(ExchangeWiring, AFileTheImportCannotReadGetsAMessageAndChangesNothing)
                                         "table"))
         .answerFile(csv)
         .answerMsg(vbOK, QStringLiteral("'dictionaries.csv' is not a kind of file VORN reads: choose a name ending in "
-                                        ".wk1, .xls, .mdb, .dbf or .txt."))
+                                        ".wk1, .xls, .mdb, .accdb, .dbf or .txt."))
         .answerFile(csv)
         .answerMsg(vbOK,
                    QStringLiteral("The data could not be imported sucessfully because 'dictionaries.csv' is not"));

@@ -599,7 +599,7 @@ TEST(SaveRoads, TheOpenDemoStudyIsRefusedFromTheGridAndTheExportMenu)
     // An .accdb typed anyway is refused once, by the name typed.
     run.ui.prompter.reset();
     const QString accdb = QDir(demo.path).filePath("causes.accdb");
-    run.ui.prompter.answerFile(accdb).answerMsg(ui::vbOK, QDir::toNativeSeparators(accdb));
+    run.ui.prompter.answerFile(accdb).answerMsg(ui::vbOK, "'causes.accdb' is not a kind of file VORN writes");
     causes->trigger();
     EXPECT_EQ(run.ui.prompter.boxes().size(), 2u) << run.ui.prompter.texts().join(" | ").toStdString();
     EXPECT_FALSE(run.ui.prompter.texts().join("|").contains(".vornsave"));

@@ -92,7 +92,9 @@ TEST_F(DataExportTest, SeveralTablesToDBaseAskAboutTheFilesTheyReplace)
     ASSERT_TRUE(QDir().mkpath(path("d")));
     ASSERT_TRUE(vorntest::writeTextFile(path("d/all.dbf"), "not a table"));
     ASSERT_TRUE(run("ALLDCT", path("d/all.dbf"))) << ui.prompter.texts().toStdString();
-    EXPECT_EQ(ui.prompter.boxes.size(), 0u) << ui.prompter.texts().toStdString();
+    ASSERT_EQ(ui.prompter.boxes.size(), 1u) << ui.prompter.texts().toStdString();
+    EXPECT_EQ(ui.prompter.boxes[0].text, "The dictionaries are exported successfully");
+    ui.prompter.boxes.clear();
     EXPECT_EQ(vorntest::readFileBytes(path("d/all.dbf")), "not a table");
     const QByteArray groups = vorntest::readFileBytes(path("d/_DctBDMGrps.dbf"));
     ASSERT_FALSE(groups.isEmpty());

@@ -155,8 +155,10 @@ TEST_F(DictionaryTest, AFailingImportLeavesTheDatabaseFileByteIdentical)
              return importAllDictionariesText(write("all.txt", extraField), dbMain, settings, "ST1", ui.prompter,
                                               nullptr);
          },
-         "Import Dictionaries Failed\r\nline 7 of 'all.txt' has 4 fields separated by \";\"; the section "
-         "[_DctBDMSGrps] takes 3: \"lost\" is one too many."},
+         // The last field takes the rest of the line, so the subgroup names a group no dictionary holds.
+         "Import Dictionaries Failed\r\nThe Data  you are trying to import is a part of hirearchy of dictionaries. "
+         "Some entries do not have corresponding entries in linked dictionaries\r\n'all.txt', line 7: the "
+         "_DctBDMSGrps row 31;Unintentional;3;lost names the group \"3;lost\", which the dictionary does not hold."},
         {"all: a NUL byte in a description",
          [&] {
              return importAllDictionariesText(write("all.txt", withNul), dbMain, settings, "ST1", ui.prompter, nullptr);
@@ -189,7 +191,7 @@ TEST_F(DictionaryTest, AFailingImportLeavesTheDatabaseFileByteIdentical)
                                write("causes.txt", {"C01;New cause;1101;No", "C02;Other;1101;Maybe"}));
          },
          "Unable to append to the table\r\n'causes.txt', line 2, field Sqla of the table _DctBDM: \"Maybe\" is not Yes "
-         "or No, which the field holds."},
+         "or No (True, False, 1, -1 or 0), which the field holds."},
         {"causes from a database: a code too wide",
          [&] {
              return importItem("mnu_causeOfBurdenCodes", exported("wide.mdb", "_DctBDM",
@@ -345,7 +347,7 @@ TEST_F(DictionaryTest, AFileOfNoKnownKindIsRefusedWithAMessage)
     const QString csv = write("groups.csv", {"1;Communicable"});
     EXPECT_EQ(importItem("mnu_GrpDic", csv), ImportOutcome::Failed);
     EXPECT_TRUE(ui.prompter.saw("Error while importing Groups Data and the error could be : 'groups.csv' is not a kind "
-                                "of file VORN reads: choose a name ending in .wk1, .xls, .mdb, .dbf or .txt."));
+                                "of file VORN reads: choose a name ending in .wk1, .xls, .mdb, .accdb, .dbf or .txt."));
     ui.prompter.boxes.clear();
     EXPECT_FALSE(FnImpPopUntsAll(PopUnitKind::BPU, csv, dbMain, settings, "ST1", ui.prompter));
     EXPECT_TRUE(ui.prompter.saw("Error while importing Population Data and the error could be : 'groups.csv' is not"));

@@ -273,7 +273,7 @@ TEST(TableSaveAs, DatabasesGetATableAndTheStudyDatabaseIsRefused)
     EXPECT_FALSE(saveTableAs(smallTable(path), dlg));
     EXPECT_EQ(vorntest::readFileBytes(path), before);
 
-    ui.prompter.answerFile(dir->filePath("t.csv")).answerMsg(ui::vbOK, "Please give the file one of the extensions");
+    ui.prompter.answerFile(dir->filePath("t.csv")).answerMsg(ui::vbOK, "is not a kind of file VORN writes: choose a name ending in");
     EXPECT_FALSE(saveTableAs(smallTable(), dlg));
     EXPECT_FALSE(QFileInfo::exists(dir->filePath("t.csv")));
 }

@@ -189,7 +189,7 @@ TEST(ExportArr, APathOfNoKindIsAFailureNotASuccess)
     auto dir = vorntest::makeTempDir();
     EXPECT_FALSE(ExportArr(arr({{"A"}, {1}}), dir->filePath("x.csv"), "x", true, &notices));
     const ui::Notice n = notices.only();
-    EXPECT_TRUE(n.text.contains("is not of a kind that can be written")) << n.text.toStdString();
+    EXPECT_TRUE(n.text.contains("is not a kind of file VORN writes")) << n.text.toStdString();
     EXPECT_EQ(n.severity, ui::Severity::Exclamation);
     EXPECT_TRUE(QDir(dir->path()).isEmpty());
 }

@@ -186,7 +186,7 @@ std::vector<Row> codRecords(const CodSheet &s, const std::vector<std::pair<QStri
     for (const auto &[key, base] : keys) {
         Row r = {V(key[0]), V(key[1].toDouble()), V(key[2])};
         for (int k = 0; k < s.labels.size(); ++k)
-            r.push_back(V(base + k / 100.0));
+            r.push_back(V(QString::number(base + k / 100.0, 'f', 2).toDouble())); // 0.12, not 0.1 + 0.02
         out.push_back(r);
     }
     return out;

@@ -123,7 +123,7 @@ QString kindRefusal(const QString &path, Use use)
                                             : QStringList(endings.mid(0, endings.size() - 1)).join(QStringLiteral(", "))
                                                   + QStringLiteral(" or ") + endings.last();
     return QStringLiteral("'%1' is not a kind of file VORN %2: choose a name ending in %3.")
-        .arg(QDir::toNativeSeparators(path.trimmed()),
+        .arg(QFileInfo(path.trimmed()).fileName(),
              use == Use::Read ? QStringLiteral("reads") : QStringLiteral("writes"), list);
 }
 

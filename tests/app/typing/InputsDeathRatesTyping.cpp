@@ -38,9 +38,9 @@ TYPED_WINDOW_TEST(InputsDeathRatesTyping, ShowsSmallRatesPlainTypesRatesAndConfi
 
         // Rates typed over the stored ones, Enter moving from Male to Female.
         typing::clickCell(asdr, 2, 2);
-        typing::typeText(QStringLiteral("0.5"));
+        typing::typeText(QStringLiteral("0.05"));
         typing::press(Qt::Key_Return);
-        typing::typeText(QStringLiteral("0.25"));
+        typing::typeText(QStringLiteral("0.025"));
         typing::press(Qt::Key_Return);
         typing::clickCell(asdr, 3, 2);
         typing::typeText(QStringLiteral("0.0123"));
@@ -74,8 +74,8 @@ TYPED_WINDOW_TEST(InputsDeathRatesTyping, ShowsSmallRatesPlainTypesRatesAndConfi
                        "ORDER BY Bai"));
     ASSERT_EQ(stored.size(), 4u);
     EXPECT_DOUBLE_EQ(stored[0][1].toDouble(), 3.31906859256667E-05);
-    EXPECT_EQ(stored[1][1], "0.5");
-    EXPECT_EQ(stored[1][2], "0.25");
+    EXPECT_EQ(stored[1][1], "0.05");
+    EXPECT_EQ(stored[1][2], "0.025");
     EXPECT_EQ(stored[2][1], "0.012");
     EXPECT_EQ(stored[3][2], "0.04");
 }

@@ -26,7 +26,7 @@ TYPED_WINDOW_TEST(InputsDemographicParametersTyping, TypesTheRatesUndoesOneAndCo
         typing::clickCell(dp, 1, 1);
         typing::typeText(QStringLiteral("0.5"));
         typing::press(Qt::Key_Return);
-        p.prompts().answerMsg(ui::vbOK, QStringLiteral("PGR must lie from -0.01 to 0.04"));
+        p.prompts().answerMsg(ui::vbOK, QStringLiteral("PGR \"0.5\" is outside -0.1 to 0.1 a year"));
         typing::click(in.demogPage->cmdDPConfm);
         typing::settle();
         typing::clickCell(dp, 1, 1);

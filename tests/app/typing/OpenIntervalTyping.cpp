@@ -38,7 +38,7 @@ TYPED_WINDOW_TEST(OpenIntervalTyping, AGrowthRateBeyondTheFittedRangeIsNamedAndO
     typing::settle();
     ASSERT_EQ(grid->model().textMatrix(1, 0), "45");
 
-    run.ui.prompter.answerMsg(ui::vbOK, QStringLiteral("The growth rate 0.5 is outside -0.01 to 0.04"));
+    run.ui.prompter.answerMsg(ui::vbOK, QStringLiteral("The growth rate 0.5 is outside -0.1 to 0.1 a year"));
     typing::click(typing::buttonNamed(f, QStringLiteral("Calculate")));
     typing::settle();
     EXPECT_EQ(grid->model().cols(), 1); // no figure column: nothing computed
