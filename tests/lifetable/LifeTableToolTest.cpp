@@ -273,7 +273,8 @@ TEST(TableSaveAs, DatabasesGetATableAndTheStudyDatabaseIsRefused)
     EXPECT_FALSE(saveTableAs(smallTable(path), dlg));
     EXPECT_EQ(vorntest::readFileBytes(path), before);
 
-    ui.prompter.answerFile(dir->filePath("t.csv")).answerMsg(ui::vbOK, "is not a kind of file VORN writes: choose a name ending in");
+    ui.prompter.answerFile(dir->filePath("t.csv"))
+        .answerMsg(ui::vbOK, "is not a kind of file VORN writes: choose a name ending in");
     EXPECT_FALSE(saveTableAs(smallTable(), dlg));
     EXPECT_FALSE(QFileInfo::exists(dir->filePath("t.csv")));
 }

@@ -214,7 +214,8 @@ TEST(ReportExport, AFailedOrRefusedWriteLeavesTheOldFile)
         ui.prompter.reset();
     }
     // A name of no known kind says so and writes nothing.
-    ui.prompter.answerMsg(ui::vbOK, "is not a kind of file VORN writes: choose a name ending in .wk1, .xls, .mdb, .dbf or .txt");
+    ui.prompter.answerMsg(ui::vbOK,
+                          "is not a kind of file VORN writes: choose a name ending in .wk1, .xls, .mdb, .dbf or .txt");
     EXPECT_FALSE(writeReportFile(ReportWindow::Aggregate, summaryExportTable(g, &programBoxes),
                                  dir->filePath("r.csv")));
     EXPECT_FALSE(QFile::exists(dir->filePath("r.csv")));
