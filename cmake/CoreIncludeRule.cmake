@@ -25,6 +25,19 @@ function(vorn_boxes_in path out_var)
   set(${out_var} "${kept}" PARENT_SCOPE)
 endfunction()
 
+# Appends to out_var ("library: path: line") the lines of a core library's source that show a box; the ui library,
+# the prompter's home, shows none by definition.
+function(vorn_box_findings lib path out_var)
+  set(found ${${out_var}})
+  if(NOT lib STREQUAL "vorn_ui")
+    vorn_boxes_in(${path} lines)
+    foreach(line IN LISTS lines)
+      list(APPEND found "${lib}: ${path}: ${line}")
+    endforeach()
+  endif()
+  set(${out_var} "${found}" PARENT_SCOPE)
+endfunction()
+
 # Reads a dependency listing in the layout of `ninja -t deps`: for each object a line "object: #deps N, ..."
 # (or "object: deps not found"), then every file its compilation read, indented, one a line. Sets out_var to
 # "object: header" for every header of a gui-only Qt module an object read, however deep in the includes, and
