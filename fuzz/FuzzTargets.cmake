@@ -1,7 +1,7 @@
 # vorn_add_fuzz_targets(SOURCES): instrumented copies of the value and files layers and the formats library and one libFuzzer
 # executable per reader; needs clang. The readers hand every cell to the value layer, so faults there count too.
-# The user-life-table target adds the exchange source that reads the text layout and the setup sources that check
-# the table it gives, which need no more.
+# The user-life-table target adds the exchange source that reads the text layout, the splitting it uses, and the
+# setup sources that check the table it gives, which need no more.
 function(vorn_add_fuzz_targets formats_sources)
   set(flags -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
   file(GLOB value_sources ${VORN_ROOT}/src/platform/value/*.cpp ${VORN_ROOT}/src/platform/files/*.cpp)
@@ -14,8 +14,8 @@ function(vorn_add_fuzz_targets formats_sources)
   target_include_directories(vorn_formats_fuzzing PUBLIC ${VORN_ROOT}/src)
   target_link_libraries(vorn_formats_fuzzing PUBLIC vorn_value_fuzzing vorn_db Qt6::Core SQLite::SQLite3
     PkgConfig::VORN_FREEXL PkgConfig::VORN_SHAPELIB PkgConfig::VORN_LIBMDB)
-  set(extra_userlifetable ${VORN_ROOT}/src/exchange/UserLifeTableText.cpp ${VORN_ROOT}/src/setup/StdLifeTable.cpp
-      ${VORN_ROOT}/src/setup/Bounds.cpp)
+  set(extra_userlifetable ${VORN_ROOT}/src/exchange/UserLifeTableText.cpp ${VORN_ROOT}/src/util/DelimitedText.cpp
+      ${VORN_ROOT}/src/setup/StdLifeTable.cpp ${VORN_ROOT}/src/setup/Bounds.cpp)
   foreach(reader wk1 xls dbf userlifetable)
     add_executable(fuzz_${reader} ${VORN_ROOT}/fuzz/fuzz_${reader}.cpp ${extra_${reader}})
     target_include_directories(fuzz_${reader} PRIVATE ${VORN_ROOT}/fuzz)
