@@ -1,5 +1,6 @@
 // Dictionary and unit files as people and spreadsheets write them, and exports into files that are there already,
 // each reached through its File menu item in the program as main starts it.
+#include "MenuDriving.h"
 #include "ShellFixture.h"
 #include "FileSizeLimit.h"
 #include "TestDirs.h"
@@ -22,7 +23,7 @@ namespace {
 
 const QString kTextFormat = QStringLiteral("Are you sure the Data in the Text File is in the Format: ");
 
-struct MenuRun {
+struct MenuRun : MenuDriving {
     MenuRun()
     {
         pf.writeSetup();
@@ -47,32 +48,6 @@ struct MenuRun {
         }
         w = run.start();
     }
-    QString write(const QString &name, const QStringList &lines)
-    {
-        const QString p = pf.file(name);
-        EXPECT_TRUE(vorntest::writeTextFile(p, (lines.join("\r\n") + "\r\n").toUtf8()));
-        return p;
-    }
-    void menu(const QStringList &captions)
-    {
-        ASSERT_TRUE(typing::trigger(*w, captions)) << captions.join(" > ").toStdString();
-    }
-    QStringList rows(const char *sql)
-    {
-        QStringList out;
-        for (db::Recordset rs = run.state.db.dbMain.openRecordset(QString::fromLatin1(sql)); !rs.eof(); rs.moveNext()) {
-            QStringList cells;
-            for (int i = 0; i < rs.fieldCount(); ++i)
-                cells << vb::CStr(rs.value(i));
-            out << cells.join('|');
-        }
-        return out;
-    }
-    QString said() const { return run.ui.prompter.texts().join(" | "); }
-
-    ProgramFolder pf;
-    ShellRun run{pf.path};
-    FRMMAINMENU *w = nullptr;
 };
 
 const QStringList kImportDictionaries = {"File", "Import", "Dictionaries and Maps"};

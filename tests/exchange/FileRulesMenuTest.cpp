@@ -1,6 +1,7 @@
 // The rules every exchange road shares, each taken through its File menu item in the program as main starts it:
 // the last field of a text line, what a Boolean field takes, rows below a worksheet's named range, the user life
 // table as a spreadsheet quotes it, the success of the all-dictionaries export and the words that refuse a kind.
+#include "MenuDriving.h"
 #include "ShellFixture.h"
 #include "TestDirs.h"
 #include "TypingDriver.h"
@@ -20,39 +21,13 @@ using ui::vbYes;
 
 namespace {
 
-struct RuleRun {
+struct RuleRun : MenuDriving {
     RuleRun()
     {
         pf.writeSetup();
         ProgramFolder::buildStudy(pf.dbPath());
         w = run.start();
     }
-    QString write(const QString &name, const QStringList &lines)
-    {
-        const QString p = pf.file(name);
-        EXPECT_TRUE(vorntest::writeTextFile(p, (lines.join("\r\n") + "\r\n").toUtf8()));
-        return p;
-    }
-    void menu(const QStringList &captions)
-    {
-        ASSERT_TRUE(typing::trigger(*w, captions)) << captions.join(" > ").toStdString();
-    }
-    QStringList rows(const char *sql)
-    {
-        QStringList out;
-        for (db::Recordset rs = run.state.db.dbMain.openRecordset(QString::fromLatin1(sql)); !rs.eof(); rs.moveNext()) {
-            QStringList cells;
-            for (int i = 0; i < rs.fieldCount(); ++i)
-                cells << vb::CStr(rs.value(i));
-            out << cells.join('|');
-        }
-        return out;
-    }
-    QString said() const { return run.ui.prompter.texts().join(" | "); }
-
-    ProgramFolder pf;
-    ShellRun run{pf.path};
-    FRMMAINMENU *w = nullptr;
 };
 
 const QStringList kImport = {"File", "Import", "Dictionaries and Maps"};
