@@ -118,20 +118,22 @@ void FnExpShowDlg(const char *code, AppState &state)
         ui::showNotices(runExport(plan, asks).notices);
 }
 
-void exportStudyData(StudyDataKind kind, AppState &state)
+// False when the person cancelled the file choice (an export of every table stops there).
+bool exportStudyData(StudyDataKind kind, AppState &state)
 {
     const QString caption = studyDataCaption(kind);
     if (!state.ctx.VctrBPULst.isArray()) {
         ui::prompter().msgBox(QStringLiteral("The Basic Population Units are not defined.") + QStringLiteral("\r")
                                   + QStringLiteral("Export of ") + caption + QStringLiteral(" is not possible"),
                               ui::vbOKOnly + ui::vbInformation);
-        return;
+        return true;
     }
     const QString file = chooseExportFile(state, QStringLiteral("Save As ") + caption);
     if (file.isEmpty())
-        return;
+        return false;
     ui::PrompterQuestions asks;
     ui::showNotices(ExportStudyData(kind, file, state.db.dbMain, state.ctx, asks).notices);
+    return true;
 }
 
 void mnu_expUstrLTS_Click(AppState &state)
@@ -213,7 +215,8 @@ const std::map<QString, Command> &commands()
         t[QStringLiteral("mnu_expAll")] = [](S s, H) {
             for (StudyDataKind k : {StudyDataKind::Population, StudyDataKind::DeathRates, StudyDataKind::Proportions,
                                     StudyDataKind::Estimates, StudyDataKind::DisabilityWeights})
-                exportStudyData(k, s);
+                if (!exportStudyData(k, s))
+                    return; // Cancel in a Save As stops the whole export
         };
         t[QStringLiteral("Mnu_Submnu_DfltDicMps")] = [](S s, H h) {
             ui::PrompterQuestions asks;

@@ -235,7 +235,9 @@ void Timer1_Timer(AppState &state, ShellHost &host)
             if (check.pagesChecked && check.passed)
                 host.showDone(QStringLiteral("Every page of the study database was checked: it is sound."));
             followErrorLogFolder(state); // the check gives an unset output folder the program folder
-            presentReport(check.report, host);
+            // A database that is not there was told once already, by the reading of the setup file.
+            if (state.menu.reply || QFileInfo(path).isFile())
+                presentReport(check.report, host);
             state.menu.bChkDB = check.passed;
             host.setProgressValue(2);
             if (!check.passed) {

@@ -336,7 +336,7 @@ void mnu_CmpDale_Click(AppState &state)
     // ArrYll is not needed by DALE.
     if (!inMemory(state.results.ArrYld) || !inMemory(state.results.ArrDaly) || !inMemory(state.ctx.MtxDAP)) {
         refuse(QStringLiteral("DALE is computed from the DALYs of a run. Compute the DALYs first (Compute > DALYs - "
-                              "Quick or DALYs - Sensitivity Analysis), or load stored ones with Results > Load "
+                              "Quick or DALYs - Sensitivity Analysis), or load stored ones with Compute > Load "
                               "Stored Results, then compute DALE."),
                ui::vbOKOnly + ui::vbInformation, QStringLiteral("DALE Computation"));
         return;

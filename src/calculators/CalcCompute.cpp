@@ -28,6 +28,7 @@ struct WatchingSink : vb::ErrorSink {
 struct Refusal {
     QString message;
     int row, col;
+    bool missing = false; // a figure not given, or not a number
 };
 
 // The figures of one group's column: all empty (nothing typed: the group counts 0), or every one a number.
@@ -36,7 +37,7 @@ struct Column {
     std::vector<double> v; // by input row, v[0] for row 1
 };
 
-Column readColumn(const grid::FlexGridModel &g, int col, int inputRows)
+Column readColumn(const grid::FlexGridModel &g, int col, int inputRows, CalcKind kind)
 {
     Column out;
     const QString label = g.textMatrix(0, col);
@@ -51,13 +52,16 @@ Column readColumn(const grid::FlexGridModel &g, int col, int inputRows)
         double v = 0;
         if (t.isEmpty())
             throw Refusal{where(row) + QStringLiteral("enter a figure (the other figures of this group are given)"),
-                          row, col};
+                          row, col, true};
         if (!calcNumber(t, v))
-            throw Refusal{where(row) + QStringLiteral("\"") + t + QStringLiteral("\" is not a number"), row, col};
+            throw Refusal{where(row) + QStringLiteral("\"") + t + QStringLiteral("\" is not a number"), row, col, true};
         out.v.push_back(v);
     }
+    // The age row names the age it holds: at death for YLL, at onset for the disability kinds.
     if (!ageInGroup(out.v[0], label))
-        throw Refusal{where(1) + vb::CStr(vb::Variant(out.v[0])) + QStringLiteral(" is outside the age group (")
+        throw Refusal{(kind == CalcKind::YLL ? QStringLiteral("Please enter the currect AGD values\r")
+                                             : QStringLiteral("Please enter the currect Age at Onset values\r"))
+                          + where(1) + vb::CStr(vb::Variant(out.v[0])) + QStringLiteral(" is outside the age group (")
                           + ageGroupText(label) + QLatin1Char(')'),
                       1, col};
     return out;
@@ -130,7 +134,7 @@ std::vector<std::vector<double>> evaluate(const grid::FlexGridModel &g, CalcKind
     const int rows = calcInputRows(kind);
     std::vector<Column> cols;
     for (int c = 1; c <= n; ++c) {
-        cols.push_back(readColumn(g, c, rows));
+        cols.push_back(readColumn(g, c, rows, kind));
         if (!cols.back().empty)
             checkBounds(g, c, kind, cols.back().v);
         if (!cols.back().empty && kind != CalcKind::YLL)
@@ -196,6 +200,7 @@ CalcResult computeCalcRows(const grid::FlexGridModel &data, CalcKind kind, const
         res.refusal = r.message;
         res.row = r.row;
         res.col = r.col;
+        res.missing = r.missing;
     }
     return res;
 }
@@ -213,14 +218,22 @@ DalyResult computeDalyRows(const grid::FlexGridModel &yldData, const grid::FlexG
                            const CalcAgeMap &map, const std::vector<CalcDapSet> &sets, const CalcContext &ctx)
 {
     DalyResult out;
+    // A figure missing from either grid: the DALY needs every input, and says so first.
+    auto needsInput = [](CalcResult &r) {
+        if (r.missing)
+            r.refusal = QStringLiteral("Please fill the Requried input and then compute DALYs\r") + r.refusal;
+    };
     out.yld = computeCalcRows(yldData, CalcKind::IYLD, sets, ctx);
     if (!out.yld.ok()) {
+        needsInput(out.yld);
         out.refusedInYld = true;
         return out;
     }
     out.yll = computeCalcRows(yllData, CalcKind::YLL, sets, ctx);
-    if (!out.yll.ok())
+    if (!out.yll.ok()) {
+        needsInput(out.yll);
         return out;
+    }
     if (!map.feasible) {
         out.daly.refusal = QStringLiteral("The YLL and YLD age groups do not combine: build the age intervals again");
         return out;

@@ -31,6 +31,7 @@ struct CalcContext {
 struct CalcResult {
     QString refusal;        // the message naming the cell to correct; empty when computed
     int row = -1, col = -1; // that cell, when there is one
+    bool missing = false;   // the refusal is of a figure not given or not a number
     // [set][group] unrounded: doubles for YLL and DALY, single-precision values for IYLD and PYLD.
     std::vector<std::vector<double>> values;
     bool ok() const { return refusal.isEmpty(); }

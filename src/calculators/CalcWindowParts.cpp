@@ -196,22 +196,6 @@ void detachControls(QWidget *window)
     }
 }
 
-namespace {
-constexpr const char *kTypedFigures = "vornTypedFigures";
-} // namespace
-
-void noteTypedFigures(QWidget *window)
-{
-    for (grid::FlexGrid *g : window->findChildren<grid::FlexGrid *>())
-        QObject::connect(g, &grid::FlexGrid::editOpened, window,
-                         [window] { window->setProperty(kTypedFigures, true); });
-}
-
-bool mayClose(QWidget *window)
-{
-    return !window->property(kTypedFigures).toBool() || ui::mayLoseUnstoredEdits();
-}
-
 std::optional<std::vector<CalcDapSet>> takeChosenDapSets(grid::FlexGrid *dapGrid)
 {
     const CalcDapChoice choice = chosenDapSets(dapGrid->model());

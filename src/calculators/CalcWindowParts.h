@@ -69,9 +69,4 @@ void detachControls(QWidget *window);
 // (null then); an empty list means nothing is ticked, which the caller says in its own words.
 std::optional<std::vector<CalcDapSet>> takeChosenDapSets(grid::FlexGrid *dapGrid);
 
-// Typing into any of the calculator's grids gives it figures that closing loses (they are never stored).
-void noteTypedFigures(QWidget *window);
-// Whether the calculator may close now: once figures were typed into it, the one question before edits are lost.
-bool mayClose(QWidget *window);
-
 } // namespace vorn::calcui

@@ -2,6 +2,7 @@
 #include "calculators/frmDALYCal.h"
 #include "calculators/CalcNumbers.h"
 #include "calculators/CalcWindowParts.h"
+#include "platform/ui/KeyPreview.h"
 #include "util/GridView.h"
 #include "util/NamedControls.h"
 #include "compinputs/AgeSexGroups.h"
@@ -12,7 +13,6 @@
 #include "platform/ui/UiServices.h"
 #include "platform/value/Runtime.h"
 #include "util/mnupopup.h"
-#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -111,7 +111,8 @@ frmDALYCal::frmDALYCal(const CalculatorEnv &env, CalculatorShared &shared, QWidg
     wireDataGrid(flexYLLData, m_yllEditor, QStringLiteral("Not a valid Entry"), Image6);
     popUpOnRightButton(this, flexDALYData);
     Form_Load();
-    calcui::noteTypedFigures(this);
+    // Its figures are never stored: closing once they are typed asks.
+    ui::watchTypedWork(this);
     resize(ui::twipsToPixels(11400, 2250));
 }
 
@@ -341,15 +342,6 @@ bool frmDALYCal::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::FocusOut && watched == ID_DecPlcs)
         m_env.settings.ToolDecPlcs = decimalsSetting(ID_DecPlcs->text());
     return QWidget::eventFilter(watched, event);
-}
-
-void frmDALYCal::closeEvent(QCloseEvent *event)
-{
-    if (!calcui::mayClose(this)) {
-        event->ignore();
-        return;
-    }
-    QWidget::closeEvent(event);
 }
 
 } // namespace vorn

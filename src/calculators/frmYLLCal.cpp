@@ -2,6 +2,7 @@
 #include "calculators/frmYLLCal.h"
 #include "calculators/CalcNumbers.h"
 #include "calculators/CalcWindowParts.h"
+#include "platform/ui/KeyPreview.h"
 #include "util/GridView.h"
 #include "util/NamedControls.h"
 #include "compinputs/AgeSexGroups.h"
@@ -12,7 +13,6 @@
 #include "platform/ui/UiServices.h"
 #include "platform/value/Runtime.h"
 #include <QComboBox>
-#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -127,7 +127,8 @@ frmYLLCal::frmYLLCal(const CalculatorEnv &env, CalculatorShared &shared, QWidget
     wireAgeGrid();
     wireDataGrid();
     Form_Load();
-    calcui::noteTypedFigures(this);
+    // Its figures are never stored: closing once they are typed asks.
+    ui::watchTypedWork(this);
     resize(ui::twipsToPixels(11400, 2600));
 }
 
@@ -394,15 +395,6 @@ bool frmYLLCal::eventFilter(QObject *watched, QEvent *event)
             cbCOBLst_Commit();
     }
     return QWidget::eventFilter(watched, event);
-}
-
-void frmYLLCal::closeEvent(QCloseEvent *event)
-{
-    if (!calcui::mayClose(this)) {
-        event->ignore();
-        return;
-    }
-    QWidget::closeEvent(event);
 }
 
 } // namespace vorn

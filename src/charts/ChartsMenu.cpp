@@ -6,6 +6,7 @@
 #include "platform/ui/GuardHandler.h"
 #include "platform/ui/MsgBoxCodes.h"
 #include "platform/ui/Prompter.h"
+#include "platform/value/VbError.h"
 #include <QApplication>
 
 namespace vorn::charts {
@@ -114,22 +115,28 @@ void registerChartForms(ui::FormRegistry &forms, ChartEnv env, std::map<QString,
     g_host->notices = &boxes;
     std::shared_ptr<ChartHost> host = g_host;
     forms.registerForm(QString::fromLatin1(frmnew::kForm), [host] { return new frmnew(*host, ui::mainWindow()); });
-    auto leaf = [&](const char *item, std::function<void(ChartHost &)> run, bool needYll) {
-        commands[QString::fromLatin1(item)] = [host, run, needYll] {
+    auto leaf = [&](const char *item, std::function<void(ChartHost &)> run, bool needYll,
+                    ui::ErrorFormatter failure = ui::plainError()) {
+        commands[QString::fromLatin1(item)] = [host, run, needYll, failure] {
             ui::guardHandler(
                 [&] {
                     if (resultsLoaded(*host, needYll))
                         run(*host);
                 },
-                ui::plainError());
+                failure);
         };
+    };
+    auto exportFailure = [](ChartLevel level) -> ui::ErrorFormatter {
+        return [level](const vb::VbError &e) { return graphExportFailure(level, vb::errorDescription(e)); };
     };
     leaf("mnu_bpuGraphs", ShowBpuGraphs, true);
     leaf("mnu_pag1Graphs", ShowPag1Graphs, true);
     leaf(
-        "mnu_bpuGraphExptDat", [](ChartHost &h) { ExpGraphData(h, ChartLevel::Bpu); }, false);
+        "mnu_bpuGraphExptDat", [](ChartHost &h) { ExpGraphData(h, ChartLevel::Bpu); }, false,
+        exportFailure(ChartLevel::Bpu));
     leaf(
-        "mnu_Pag1GraphExportdata", [](ChartHost &h) { ExpGraphData(h, ChartLevel::Pag1); }, false);
+        "mnu_Pag1GraphExportdata", [](ChartHost &h) { ExpGraphData(h, ChartLevel::Pag1); }, false,
+        exportFailure(ChartLevel::Pag1));
 }
 
 } // namespace vorn::charts

@@ -3,11 +3,20 @@
 #include "charts/ChartExport.h"
 #include "charts/ChartFiles.h"
 #include "platform/ui/MsgBoxCodes.h"
+#include "platform/ui/Notice.h"
 #include "platform/ui/Prompter.h"
 #include <QDir>
 #include <QFileInfo>
 
 namespace vorn::charts {
+
+ui::Notice graphExportFailure(ChartLevel level, const QString &why)
+{
+    // The district leaf leaves two blanks after the colon, the PAG1 leaf one.
+    const QString head = level == ChartLevel::Bpu ? QStringLiteral("Error in Graph Export:  ")
+                                                  : QStringLiteral("Error in Graph Export: ");
+    return {head + why, ui::Severity::Plain, QStringLiteral("Graph Export")};
+}
 
 void ExpGraphData(ChartHost &host, ChartLevel level)
 {
@@ -44,7 +53,7 @@ void ExpGraphData(ChartHost &host, ChartLevel level)
         return;
     QString error;
     if (!makeFolder(folder, &error) || !writeChartWorkbook(host.state, settings, path, &error)) {
-        ui::prompter().msgBox(error);
+        ui::showNotices({graphExportFailure(level, error)});
         return;
     }
     ui::prompter().msgBox(QStringLiteral("The data are stored in the file path :") + QDir::toNativeSeparators(path));

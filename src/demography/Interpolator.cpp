@@ -275,9 +275,13 @@ QString leftOutNotice(const InterpolationResult &r)
                       .arg(r.lastAge);
     if (r.missingAges.isEmpty())
         return dropped;
-    QString text = QStringLiteral("No result for the output age(s) %1: the single years end at age %2.")
-                       .arg(r.missingAges.join(QStringLiteral(", ")))
-                       .arg(r.lastAge);
+    // Each age without data named as such first, then why.
+    QString text;
+    for (const QString &age : r.missingAges)
+        text += QStringLiteral("Data for ") + age + QStringLiteral(" Age group is not available\r");
+    text += QStringLiteral("No result for the output age(s) %1: the single years end at age %2.")
+                .arg(r.missingAges.join(QStringLiteral(", ")))
+                .arg(r.lastAge);
     if (r.openFlag == 0)
         text += QStringLiteral("\rThe last source age group is closed, so its figures only shape the single years "
                                "before it. Double-click the source grid to mark it open (and over).");

@@ -229,6 +229,8 @@ frmInterpolate::frmInterpolate(DemographyEnv env, QWidget *parent) : QWidget(par
         }
     });
     popUpOnRightButton(this, m_dest);
+    // Figures typed are the person's work until the results are saved: closing before asks.
+    ui::watchTypedWork(this);
 }
 
 grid::FlexGridModel &frmInterpolate::flexSource()
@@ -330,6 +332,7 @@ void frmInterpolate::CmdClr_Click()
     FlexOPAgGrps().setRows(2);
     ArrDestData = Variant();
     Setnames();
+    ui::holdTypedWork(this, false); // the person cleared the figures
 }
 
 void frmInterpolate::flexSource_DblClick()
@@ -623,6 +626,7 @@ void frmInterpolate::CmdSv_Click()
             ui::PrompterNotices shown;
             // Row 0 names the columns; the ages and figures below it are numbers, "0-4" and "80-w" texts.
             if (writeInterpolatorResult(util::figuresAsNumbers(ArrDestData, 0, 1), d.fileName, &shown, &why)) {
+                ui::holdTypedWork(this, false);
                 ui::prompter().msgBox(QStringLiteral("Data exported successfully:"), ui::vbInformation);
             } else {
                 ui::prompter().msgBox(why.isEmpty() ? QStringLiteral("Unable to save data")

@@ -10,7 +10,7 @@
 #include "platform/ui/Prompter.h"
 #include "platform/ui/UiServices.h"
 #include "util/mnupopup.h"
-#include <QCloseEvent>
+#include <algorithm>
 #include <QScreen>
 #include <QShowEvent>
 #include <QStyle>
@@ -60,6 +60,10 @@ FRMBULDMAINCLDIC::FRMBULDMAINCLDIC(DictionaryEnv env, QWidget *parent)
     setWindowTitle(QStringLiteral("Build dictionary of Cause of Burden and their Hierarchy"));
     buildControls();
     ui::KeyPreview::closeOnEscape(this); // from any control; an open edit keeps its Esc
+    // Closing with edits typed on a tab or taken into memory and not stored asks once.
+    ui::declareTypedWork(this, [this] {
+        return dict.bMemChanged || std::find(m_dirty.begin(), m_dirty.end(), true) != m_dirty.end();
+    });
     ui::guardHandler(
         [&] {
             if (db::Database *db = database())
@@ -366,16 +370,6 @@ void FRMBULDMAINCLDIC::cmd_ok_Click()
 void FRMBULDMAINCLDIC::cmdCancel_Click()
 {
     close();
-}
-
-void FRMBULDMAINCLDIC::closeEvent(QCloseEvent *event)
-{
-    const bool typed = std::find(m_dirty.begin(), m_dirty.end(), true) != m_dirty.end();
-    if ((dict.bMemChanged || typed) && !ui::mayLoseUnstoredEdits()) {
-        event->ignore();
-        return;
-    }
-    event->accept();
 }
 
 } // namespace vorn

@@ -69,7 +69,6 @@ public:
     QString selectedSequela() const;
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:

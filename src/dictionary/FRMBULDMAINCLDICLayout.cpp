@@ -4,6 +4,7 @@
 #include "dictionary/FRMBULDMAINCLDICParts.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/ui/GuardHandler.h"
+#include "platform/ui/Prompter.h"
 #include "platform/ui/Twips.h"
 #include "util/GridView.h"
 #include "util/NamedControls.h"
@@ -279,6 +280,16 @@ void FRMBULDMAINCLDIC::buildControls()
                         ui::guardHandler([&] { menus->DodelRow(*g, int16_t(mouseButton)); }, ui::plainError());
             });
     }
+    // Leaving the last cell of a new cause row with a code and no description says the description is needed.
+    connect(&MSFlexsgrptab->model(), &grid::FlexGridModel::leaveCell, this, [this] {
+        const grid::FlexGridModel &m = MSFlexsgrptab->model();
+        const int last = m.rows() - 1, cols = m.cols();
+        if (last < 1 || cols < 2 || m.row() != last || m.col() != cols - 1)
+            return;
+        if (!m.textMatrix(last, cols - 2).isEmpty() && m.textMatrix(last, cols - 1).isEmpty())
+            ui::prompter().msgBox(
+                QStringLiteral("Fill the Description for the CobCd entered as the description cannot be empty"));
+    });
     connect(&MSFlxSequelaDct->model(), &grid::FlexGridModel::click, this,
             [this] { ui::guardHandler([&] { MSFlxSequelaDct_Click(); }, ui::plainError()); });
     connect(&MsflxdtCobcd->model(), &grid::FlexGridModel::dblClick, this,

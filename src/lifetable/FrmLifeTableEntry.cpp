@@ -242,6 +242,8 @@ FrmLifeTableEntry::FrmLifeTableEntry(const LifeTableEnv &env, QWidget *parent) :
     }
     optAge1->setChecked(true);
     SetDatasHeaders();
+    // The rates typed are kept nowhere but here: closing once some are typed asks.
+    ui::watchTypedWork(this);
 }
 
 void FrmLifeTableEntry::changeEvent(QEvent *event)

@@ -121,6 +121,9 @@ bool frmSummaryReport::eventFilter(QObject *watched, QEvent *event)
 
 bool frmSummaryReport::nKeyPress(const QKeyEvent &key)
 {
+    // Selecting and copying the figure are the box's own, as in any box.
+    if (key.matches(QKeySequence::SelectAll) || key.matches(QKeySequence::Copy))
+        return false;
     switch (key.key()) {
     case Qt::Key_Tab:
     case Qt::Key_Backtab:

@@ -92,10 +92,10 @@ inline constexpr const char *FailureD = "ADWIP Array could not be built. Computa
 // After the list of kept combinations: what the user can do about them, through menu items that exist.
 inline constexpr const char *ReplaceKept
     = "The reports show the results of this computation while they are in memory; Compute > Load Stored Results "
-      "brings back the kept ones. Stored results are never overwritten: to store new results for these "
-      "combinations, empty the result tables with File > Zap > All Study Data, which deletes the stored inputs "
-      "too (File > Export > Study Data > All Study Data keeps a copy of them first), and compute again; or compute "
-      "under a DAP set that has no stored results.";
+      "brings back the kept ones. Stored results are never overwritten: to store new results, compute under a DAP "
+      "set that has no stored results. Only if these combinations themselves must be stored again, empty the result "
+      "tables with File > Zap > All Study Data, which deletes every stored input too (File > Export > Study Data > "
+      "All Study Data keeps a copy of them first), and compute again.";
 inline constexpr const char *StoreFailed = "Calculation of DALY is complete, but the results could not be stored. "
                                            "Nothing of this computation was stored in the result tables.";
 } // namespace runmsg

@@ -511,7 +511,7 @@ OpenFileResult openfile(VornSettings &s)
                                   "File > Open.");
         else if (hasDatabaseNameForm(dbName) && !dbPath.isEmpty())
             text = QStringLiteral("The study database %1 that Vorn.stp names is not there. Open a study with File > "
-                                  "Open, make one with File > New, or name its folder in File > Setup.")
+                                  "Open, make one with File > New, or name its folder in File > Preferences.")
                        .arg(QDir::toNativeSeparators(dbPath));
         addNotice(res.notices, {text, kMsgExclamation, kVornTitle});
     }

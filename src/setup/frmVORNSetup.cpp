@@ -1,5 +1,6 @@
 // The Preferences dialog: its pages, the moving of values between controls and settings, Apply and OK.
 #include "setup/frmVORNSetup.h"
+#include "platform/ui/KeyPreview.h"
 #include "platform/ui/Named.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/UiServices.h"
@@ -311,8 +312,10 @@ void frmVORNSetup::watch(QWidget *control)
 
 void frmVORNSetup::markChanged()
 {
-    if (!m_loading)
-        m_settings.anyChangeforApply = true;
+    if (m_loading)
+        return;
+    m_settings.anyChangeforApply = true;
+    ui::holdTypedWork(this); // closing without Apply asks
 }
 
 void frmVORNSetup::showSettings()
@@ -496,6 +499,7 @@ bool frmVORNSetup::cmdApply_Click()
         return false;
     m_settings = candidate;
     showSettings(); // the writer's substitutions (0 -> 45 ...) show at once
+    ui::holdTypedWork(this, false);
     emit databaseOpenRequested(studyDatabasePath(m_settings));
     emit initialiserArmRequested();
     return true;
@@ -528,6 +532,7 @@ void frmVORNSetup::reject()
     // Closed without Apply: the edits are dropped; the settings were never changed by them.
     m_settings.anyChangeforApply = false;
     m_settings.bAskShtNames = false;
+    ui::holdTypedWork(this, false);
     QDialog::reject();
 }
 

@@ -260,9 +260,10 @@ ApplyOutcome applyAgeTab(StudySetupEnv &env, const AgeTabInput &in, ui::Question
         const int least = kMinSingleYearGroups + choice;
         if (s.pnd.size() < least)
             return refuseAgeSets(told,
-                                 QStringLiteral("The PND Age Groups must hold at least %1 groups: the population and "
-                                                "death rates are turned into single years of age from %2 groups or "
-                                                "more, the groups below age 5 counting as one. Please enter again")
+                                 QStringLiteral("The PND Age Groups must hold at least %1 groups. The groups below "
+                                                "age 5 are merged into one, and the population and death rates are "
+                                                "turned into single years of age only from %2 groups or more after "
+                                                "that. Please enter again")
                                      .arg(least)
                                      .arg(kMinSingleYearGroups));
     }

@@ -78,6 +78,9 @@ DEFINESTUDY1::DEFINESTUDY1(StudySetupEnv env, QWidget *parent) : QDialog(parent)
             rptGrid_KeyDown(k, shift);
         });
     }
+    // What is typed and not applied is asked about once at closing; a new database's first study without its
+    // minimum asks its own question there.
+    ui::watchTypedWork(this, [this] { return m_env.db.bNewDB && !FnChkMinStdParameter(); });
 }
 
 DEFINESTUDY1::~DEFINESTUDY1()
@@ -166,6 +169,10 @@ void DEFINESTUDY1::SSTabDstudy_Click(int previousTab)
                 cmdApply->setEnabled(true);
             }
             setupState.iApplyTab = previousTab;
+            // Work typed on the tab left is asked about here: the tab shows afresh when it comes back.
+            if (ui::holdsTypedWork(this) && previousTab >= 0 && previousTab <= 3)
+                setupState.bPendingChanges = true;
+            ui::holdTypedWork(this, false);
             if (!setupState.bJustLoaded && previousTab >= 0 && previousTab <= 3 && setupState.bPendingChanges) {
                 setupState.bPendingChanges = false;
                 if (ui::prompter().msgBox(QStringLiteral("              Apply Changes"), ui::vbYesNo,
@@ -279,6 +286,8 @@ bool DEFINESTUDY1::eventFilter(QObject *watched, QEvent *event)
 void DEFINESTUDY1::closeEvent(QCloseEvent *event)
 {
     bool keepOpen = false;
+    // An abandoned new database takes its study with it: the inputs window names the study in force.
+    bool abandoned = false;
     ui::guardHandler(
         [&] {
             if (m_env.db.bNewDB && !FnChkMinStdParameter()) {
@@ -301,10 +310,11 @@ void DEFINESTUDY1::closeEvent(QCloseEvent *event)
                     keepOpen = true;
                     return;
                 }
+                abandoned = true;
             }
             m_env.db.bNewDB = false;
             setupState.bPendingChanges = false;
-            setupState.sTxtNameforInputs = txtstdtitle->text();
+            setupState.sTxtNameforInputs = abandoned ? QString() : txtstdtitle->text();
             if (m_env.hooks.setNameForInputs)
                 m_env.hooks.setNameForInputs(setupState.sTxtNameforInputs);
         },
@@ -376,6 +386,7 @@ void DEFINESTUDY1::applyTab()
 {
     writeSetupFile();
     setupState.bPendingChanges = false;
+    ui::holdTypedWork(this, false);
     StudyReport report;
     m_appliedText.clear();
     switch (setupState.iApplyTab) {

@@ -186,6 +186,7 @@ private:
     void buildSchemeTab(QWidget *page);
     void buildCausesTab(QWidget *page);
     void buildSequelaTab(QWidget *page);
+    void wireCauseTicks();
     // Frame and Apply.
     void applyTab();
     // True when it completed the first study of a new database (its own message said so and the window closes).

@@ -1,5 +1,6 @@
 // DEFINESTUDY1: the age-group tab: the three sets shown, defined afresh, picked from another study and edited.
 #include "study/DEFINESTUDY1.h"
+#include "platform/ui/KeyPreview.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/ui/GuardHandler.h"
 #include "platform/ui/KeyCodes.h"
@@ -229,6 +230,8 @@ void DEFINESTUDY1::ageGroupPresetApplied(grid::FlexGrid *g, const QString &name)
         return;
     setupState.BRemoveRow = true;
     setupState.gridname = name;
+    setupState.bPendingChanges = true;
+    ui::holdTypedWork(this); // the rows the person chose are theirs until applied
 }
 
 } // namespace vorn

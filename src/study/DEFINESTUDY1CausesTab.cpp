@@ -3,10 +3,66 @@
 #include "platform/ui/GuardHandler.h"
 #include "platform/ui/Twips.h"
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTableView>
 
 namespace vorn {
+
+namespace {
+
+// A click on a cause's tick cell toggles it; the double-click whose first click toggled it applies only.
+class TickClicks : public QObject
+{
+public:
+    TickClicks(QTableView *view, std::function<void(int row)> toggle, std::function<void()> apply)
+        : QObject(view), m_view(view), m_toggle(std::move(toggle)), m_apply(std::move(apply))
+    {
+        view->viewport()->installEventFilter(this);
+        connect(view, &QTableView::doubleClicked, this, [this](const QModelIndex &i) {
+            if (i.isValid() && i.column() == kTickColumn)
+                m_apply();
+        });
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            m_inDoubleClick = true;
+            return false;
+        }
+        if (event->type() != QEvent::MouseButtonRelease)
+            return false;
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() != Qt::LeftButton)
+            return false;
+        if (m_inDoubleClick) {
+            m_inDoubleClick = false; // the double-click's own release: its first click toggled already
+            return false;
+        }
+        const QModelIndex i = m_view->indexAt(mouse->position().toPoint());
+        if (i.isValid() && i.column() == kTickColumn)
+            m_toggle(i.row());
+        return false;
+    }
+
+private:
+    static constexpr int kTickColumn = 2;
+    QTableView *m_view;
+    std::function<void(int)> m_toggle;
+    std::function<void()> m_apply;
+    bool m_inDoubleClick = false;
+};
+
+} // namespace
+
+void DEFINESTUDY1::wireCauseTicks()
+{
+    new TickClicks(
+        DbGridCauseGrps, [this](int row) { ui::guardHandler([&] { Data3->toggle(row); }, handlerError()); },
+        [this] { CmdApply_Click(); });
+}
 
 void DEFINESTUDY1::bindCauseGrid()
 {

@@ -267,8 +267,12 @@ void DEFINESTUDY1::buildCausesTab(QWidget *page)
     connect(CmdSlctCauseGrps, &QPushButton::clicked, this, [this] { CmdSlctCauseGrps_Click(); });
     connect(CmdUnSlctCauseGrps, &QPushButton::clicked, this, [this] { CmdUnSlctCauseGrps_Click(); });
     connect(CmdSwpCauses, &QPushButton::clicked, this, [this] { CmdSwpCauses_Click(); });
-    connect(DbGridCauseGrps, &QTableView::doubleClicked, this,
-            [this](const QModelIndex &i) { DbGridCauseGrps_DblClick(i); });
+    // The tick column toggles on a click; a double-click elsewhere in a row runs the handler.
+    connect(DbGridCauseGrps, &QTableView::doubleClicked, this, [this](const QModelIndex &i) {
+        if (i.column() != 2)
+            DbGridCauseGrps_DblClick(i);
+    });
+    wireCauseTicks();
 }
 
 void DEFINESTUDY1::buildSequelaTab(QWidget *page)

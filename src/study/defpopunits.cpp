@@ -17,7 +17,6 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -70,21 +69,14 @@ defpopunits::defpopunits(StudySetupEnv env, QWidget *parent) : QDialog(parent), 
     // Esc closes the window from any control, as Form_KeyDown and SSBPU_KeyDown did, except in an open edit (a
     // cell being typed, the F2 editor), which it takes back.
     ui::KeyPreview::closeOnEscape(this, ui::KeyPreview::Scope::Controls);
+    // Closing with units typed and not applied asks once.
+    ui::declareTypedWork(this, [this] { return m_dirty; });
     ui::guardHandler([this] { Form_Load(); }, ui::plainError());
     if (mnupopup *menus = popupMenus())
         menus->setDelRowHandler(QStringLiteral("MAPGRID"), [this](int keyCode, int shift) {
             int k = keyCode;
             MapGrid_KeyDown(k, shift);
         });
-}
-
-void defpopunits::closeEvent(QCloseEvent *event)
-{
-    if (m_dirty && isVisible() && !ui::mayLoseUnstoredEdits()) {
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
 }
 
 defpopunits::~defpopunits()

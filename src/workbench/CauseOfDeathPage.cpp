@@ -94,6 +94,10 @@ void CauseOfDeathPage::bpuChanged()
     for (int r = 1; r < g.rows(); ++r)
         for (int c = 2; c < g.cols(); ++c)
             g.setTextMatrix(r, c, QString());
+    if (g.rows() > 2 && g.cols() > 2) {
+        g.setRow(1);
+        g.setCol(2);
+    }
     m_codStored = false;
     resetTyping();
     updateConfirmButtons();
@@ -238,7 +242,11 @@ void CauseOfDeathPage::cmdConfmCOD_Click()
     const QString overwrite = QStringLiteral("The data for this ") + ctx.sBPUDscrptr
                               + QStringLiteral(" is already existing.Do you wish to modify it?");
     const ConfirmResult r = confirmCauseOfDeath(
-        wb.db, wb.bpuId, ctx.iBDSYear, sheet, [&] { return yes(totals); }, [&] { return yes(overwrite); });
+        wb.db, wb.bpuId, ctx.iBDSYear, sheet, [&] { return yes(totals); },
+        [&] {
+            // Confirm was pressed to store: Enter says so again.
+            return ui::prompter().msgBox(overwrite, ui::vbYesNo + ui::vbQuestion) == ui::vbYes;
+        });
     if (r.outcome == ConfirmOutcome::Refused) {
         showFault(m_cod, r.fault->row, r.fault->col + 2, r.fault->message);
         return;

@@ -3,6 +3,7 @@
 #include "workbench/DemographicsPage.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/grid/GridFit.h"
+#include "platform/ui/KeyCodes.h"
 #include "platform/ui/Notice.h"
 #include "platform/ui/Twips.h"
 #include "util/mnupopup.h"
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QTabWidget>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -131,6 +133,7 @@ void DemographicsPage::buildControls()
         tip.setColor(QPalette::Window, tip.color(QPalette::ToolTipBase));
         tip.setColor(QPalette::WindowText, tip.color(QPalette::ToolTipText));
         bubbdemo->setPalette(tip);
+        bubbdemo->setAttribute(Qt::WA_TransparentForMouseEvents);
         bubbdemo->hide();
         l->addStretch(1);
         auto *row = new QHBoxLayout;
@@ -386,13 +389,19 @@ std::optional<QString> DemographicsPage::pastedFault(int sheet, int row, int col
 void DemographicsPage::parameterHelp()
 {
     const grid::FlexGridModel &m = msflgDP->model();
-    if (m.mouseRow() != 0) {
+    // A heading's help goes as soon as the mouse leaves the heading, not when the tip would time out.
+    auto noTip = [this] {
+        if (!msflgDP->toolTip().isEmpty())
+            QToolTip::hideText();
         msflgDP->setToolTip(QString());
+    };
+    if (m.mouseRow() != 0) {
+        noTip();
         return;
     }
     switch (m.mouseCol()) {
     case 0:
-        msflgDP->setToolTip(QString());
+        noTip();
         bubb();
         break;
     case 1:
@@ -403,15 +412,17 @@ void DemographicsPage::parameterHelp()
         msflgDP->setToolTip(QStringLiteral("Infant Mortality Rate per 1000 live births"));
         bubbdemo->hide();
         break;
-    default: msflgDP->setToolTip(QString()); break;
+    default: noTip(); break;
     }
 }
 
 void DemographicsPage::bubb()
 {
-    // Over the grid, below its heading row: where the sheet's layout puts it.
-    const QPoint at = msflgDP->geometry().topLeft()
-                      + QPoint(ui::twipsToPixelsX(580 - 240), ui::twipsToPixelsY(1500 - 1200));
+    // Below the data row, so the cells stay in view and take their clicks (the label lets clicks through too).
+    const grid::FlexGridModel &m = msflgDP->model();
+    const QRect row = msflgDP->cellRect(m.rows() - 1, 0);
+    const QPoint below = msflgDP->viewport()->mapTo(bubbdemo->parentWidget(), row.bottomLeft());
+    const QPoint at(msflgDP->geometry().left() + ui::twipsToPixelsX(580 - 240), below.y() + 6);
     bubbdemo->setGeometry(QRect(at, QSize(ui::twipsToPixelsX(4000), ui::twipsToPixelsY(2500))));
     bubbdemo->show();
     bubbdemo->raise();
@@ -530,6 +541,31 @@ void DemographicsPage::updateSubtabs()
         any = !g.textMatrix(r, 2).trimmed().isEmpty() || !g.textMatrix(r, 3).trimmed().isEmpty();
     DemogphSubtab->setTabEnabled(1, any);
     DemogphSubtab->setTabEnabled(2, any);
+}
+
+void DemographicsPage::keyOutsideValues(int sheet, int row, int col, int keyAscii)
+{
+    if (sheet != m_dp || row != 1 || col != 0)
+        return;
+    grid::FlexGridModel &g = msflgDP->model();
+    if (keyAscii == ui::key::Back) {
+        QString word = g.textMatrix(1, 0);
+        word.chop(1);
+        chooseModelRegion(word);
+        return;
+    }
+    // A region's first letter chooses it, as the pop-up menu would.
+    const QChar typed = QChar(keyAscii).toUpper();
+    for (const char *word : {"West", "South", "North", "East"})
+        if (QLatin1Char(word[0]) == typed) {
+            chooseModelRegion(QString::fromLatin1(word));
+            return;
+        }
+    if (keyAscii < 32)
+        return;
+    ui::prompter().msgBox(QStringLiteral("CDMdl (row 1): the model region is West, South, North or East. Type its "
+                                         "first letter (W, S, N or E), or right-click the cell to choose it."),
+                          ui::vbInformation);
 }
 
 void DemographicsPage::chooseModelRegion(const QString &region)

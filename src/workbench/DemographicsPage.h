@@ -57,6 +57,7 @@ protected:
     void cleared(int sheet) override;
     void popupMenu(int sheet) override;
     bool enterKey(int sheet) override;
+    void keyOutsideValues(int sheet, int row, int col, int keyAscii) override;
     std::optional<QString> pastedFault(int sheet, int row, int col, const QString &text) const override;
 
 private:

@@ -290,7 +290,9 @@ void DwtPage::updateButtons()
     Command2->setEnabled(m_cursor.canNext());
     const bool pending = m_dirty || !m_held.empty();
     const bool stored = dwtStored(wb.db, wb.ctx.sBDSId, wb.year());
-    cmdConfrm->setEnabled(pending && (!stored || m_imported));
+    // Confirm stores whatever is typed or held, for any cause: weights typed after a first store are not left
+    // behind a disabled button.
+    cmdConfrm->setEnabled(pending);
     CmdUpdateDwt->setEnabled(pending && stored);
 }
 

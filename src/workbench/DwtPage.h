@@ -1,7 +1,7 @@
 // DwtPage: the "&Disability &Weights" tab of the inputs window: the weights of the current study and year, one
 // cause at a time (a row per sequela, or the cause's own row), one column per age group. Moving between causes
-// keeps what was typed; an import holds its rows by code; "Confirm" (nothing stored yet for the study and year)
-// and "Update" write the held and shown weights for the study and year. The storing is DwtSheet's.
+// keeps what was typed; an import holds its rows by code; "Confirm" (whenever weights are typed or held) and
+// "Update" (once some are stored) write the held and shown weights for the study and year. The storing is DwtSheet's.
 #pragma once
 #include "workbench/DwtSheet.h"
 #include "workbench/EpiTables.h"

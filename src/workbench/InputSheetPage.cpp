@@ -158,6 +158,8 @@ void InputSheetPage::resetTyping()
     for (Sheet &s : m_sheets) {
         s.typing = false;
         s.fresh = true;
+        grid::FlexGridModel &g = s.grid->model();
+        g.userScroll(g.fixedRows(), g.fixedCols()); // clamped to what the sheet has
     }
 }
 
@@ -225,8 +227,10 @@ void InputSheetPage::keyPress(int sheet, int &keyAscii)
         g.ensureVisible(g.row(), g.col());
         return;
     }
-    if (!isValueCell(sheet, r, c))
+    if (!isValueCell(sheet, r, c)) {
+        keyOutsideValues(sheet, r, c, key);
         return;
+    }
     QString text = g.textMatrix(r, c);
     const QChar ch(key);
     if (key == key::Back) {

@@ -70,7 +70,8 @@ protected:
     void setDirty(int sheet, bool on) { m_sheets[size_t(sheet)].dirty = on; }
     // The sheet's values were stored: nothing is being typed on it any more.
     void stored(int sheet);
-    // Every sheet: no cell is being typed, the next key replaces the text.
+    // Every sheet, as another BPU is chosen: no cell is being typed, the next key replaces the text, and the sheet
+    // is scrolled back to its start, so nothing of the last BPU's place stays.
     void resetTyping();
     // Shows message and puts the sheet's current cell on the value it is about (row from 0; none when negative).
     void showFault(int sheet, int row, int col, const QString &message);
@@ -90,6 +91,11 @@ protected:
     {
         (void)sheet;
         return false;
+    }
+    // A character typed (keyAscii) into a cell of sheet that holds no typed figure (row, col its place).
+    virtual void keyOutsideValues(int sheet, int row, int col, int keyAscii)
+    {
+        (void)sheet, (void)row, (void)col, (void)keyAscii;
     }
     // Why the sheet refuses text put into a value cell by a paste (row from 1); nothing when it takes it.
     virtual std::optional<QString> pastedFault(int sheet, int row, int col, const QString &text) const

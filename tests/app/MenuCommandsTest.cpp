@@ -93,7 +93,7 @@ TEST(MenuCommands, RefusalsWhenWhatTheyNeedIsNotInMemory)
         {"mnu_DthsByAgeSex", "This screen cannot be shown now, Please enter population and ASDR values first",
          ui::vbInformation, "VORN", formname::frmPopDthAS},
         {"mnu_CmpDale",
-         "DALE is computed from the DALYs of a run. Compute the DALYs first (Compute > DALYs - Quick or DALYs - Sensitivity Analysis), or load stored ones with Results > Load Stored Results, then compute DALE.",
+         "DALE is computed from the DALYs of a run. Compute the DALYs first (Compute > DALYs - Quick or DALYs - Sensitivity Analysis), or load stored ones with Compute > Load Stored Results, then compute DALE.",
          ui::vbInformation, "DALE Computation", nullptr},
         {"mnu_ShCntMem", "No results in memory ", ui::vbInformation, "Content in memory", formname::FrmShwCntMem},
         {"mnu_DaleShow", "Compute DALE to Proceed Further", ui::vbInformation, "VORN", formname::frmDale},

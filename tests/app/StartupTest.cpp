@@ -136,8 +136,6 @@ const std::vector<ItemState> kOpenAccepted = {{"mnu_study", true},
                                               {"Toolbar1:Dictionaries", true},
                                               {"Toolbar1:Close Database", true}};
 
-const QString kDbMissing = QStringLiteral("Database not present in the location specified");
-
 QByteArray bytesOf(const QString &path)
 {
     return vorntest::readFileBytes(path);
@@ -203,10 +201,13 @@ TEST(Startup, DatabaseFailedSwitchesTheDatabaseMenusOff)
     run.state.ctx.MtxDAP = vb::Variant(vb::VArray::make2D(1, 5));
     run.state.settings.sLBussy = QStringLiteral("busy.wav"); // as an earlier run left it
     run.state.errors.StoreError(5, QStringLiteral("an earlier error"), QStringLiteral("test"));
-    run.ui.prompter.answerMsg(vbOK, QStringLiteral("that Vorn.stp names is not there")).answerMsg(vbOK, kDbMissing);
+    // One fact, one box: the database named is not there.
+    run.ui.prompter.answerMsg(vbOK, QStringLiteral("that Vorn.stp names is not there"));
 
     FRMMAINMENU *w = run.start();
     ASSERT_NE(w, nullptr);
+    EXPECT_EQ(run.ui.prompter.boxes().size(), 1u) << run.ui.prompter.texts().join('\n').toStdString();
+    EXPECT_TRUE(run.ui.prompter.texts().join(' ').contains("File > Preferences"));
     expectItems(*w, kFailed, "failed");
     EXPECT_FALSE(run.state.ctx.MtxDAP.isArray());
     EXPECT_FALSE(run.state.menu.bChkDB);
@@ -214,7 +215,6 @@ TEST(Startup, DatabaseFailedSwitchesTheDatabaseMenusOff)
     EXPECT_EQ(run.ui.sounds.playing(), "busy.wav");
     EXPECT_FALSE(w->isProgressShown());
     EXPECT_EQ(run.state.errors.count(), 1);
-    EXPECT_EQ(run.ui.prompter.boxes().size(), 2u);
 }
 
 TEST(Startup, NoSetupFileAsksTheSetupQuestion)
@@ -267,7 +267,7 @@ TEST(FileClose, ClosedPatternAndTheNextStartFindsNoDatabase)
     }
     {
         ShellRun run(pf.path);
-        run.ui.prompter.answerMsg(vbOK, QStringLiteral("No study database is set up yet")).answerMsg(vbOK, kDbMissing);
+        run.ui.prompter.answerMsg(vbOK, QStringLiteral("No study database is set up yet"));
         FRMMAINMENU *w = run.start();
         ASSERT_NE(w, nullptr);
         expectItems(*w, kFailed, "restart after close");

@@ -182,8 +182,14 @@ TEST(CalcCompute, BadInputIsRefusedNamingTheCellAndNothingIsComputed)
     const Case cases[] = {
         {"M0-4", {"4", "3"}, "", -1},   // the last year of the group belongs to it
         {"M0-4", {"4.6", "3"}, "", -1}, // so does any age before the next group
-        {"M0-4", {"5", "3"}, "M0-4, Age at Death: 5 is outside the age group (0 to under 5)", 1},
-        {"F05-14", {"4.9", "1"}, "F05-14, Age at Death: 4.9 is outside the age group (5 to under 15)", 1},
+        {"M0-4",
+         {"5", "3"},
+         "Please enter the currect AGD values\rM0-4, Age at Death: 5 is outside the age group (0 to under 5)",
+         1},
+        {"F05-14",
+         {"4.9", "1"},
+         "Please enter the currect AGD values\rF05-14, Age at Death: 4.9 is outside the age group (5 to under 15)",
+         1},
         {"M60-w", {"110", "1"}, "", -1}, // the open group has no upper bound but the last age
         {"M60-w", {"1000", "1"}, "M60-w, Age at Death: 1000 is outside 0 to 130 years", 1},
         {"M0-4",
@@ -191,7 +197,10 @@ TEST(CalcCompute, BadInputIsRefusedNamingTheCellAndNothingIsComputed)
          "M0-4, Deaths: 1E+40 is outside 0 to 1000000000 deaths",
          2},
         {"M0-4", {"2", "-1"}, "M0-4, Deaths: \"-1\" is not a number", 2},
-        {"M60-w", {"59", "1"}, "M60-w, Age at Death: 59 is outside the age group (60 and over)", 1},
+        {"M60-w",
+         {"59", "1"},
+         "Please enter the currect AGD values\rM60-w, Age at Death: 59 is outside the age group (60 and over)",
+         1},
         {"M0-4", {"1.2.3", "3"}, "M0-4, Age at Death: \"1.2.3\" is not a number", 1},
         {"M0-4", {"2", "a"}, "M0-4, Deaths: \"a\" is not a number", 2},
         {"M0-4", {"", "3"}, "M0-4, Age at Death: enter a figure (the other figures of this group are given)", 1},

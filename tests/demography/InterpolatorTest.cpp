@@ -246,7 +246,8 @@ TEST(Interpolator, OutputAgesThatGetNoRowAreNamed)
         EXPECT_EQ(r.droppedRow, !c.open && !c.exact ? 12 : 0);
         EXPECT_EQ(notice.isEmpty(), c.missing.isEmpty() && r.droppedRow == 0);
         if (!c.missing.isEmpty()) {
-            EXPECT_TRUE(notice.startsWith("No result for the output age(s) 55: the single years end at age 54."))
+            EXPECT_TRUE(notice.startsWith("Data for 55 Age group is not available\rNo result for the output age(s) 55: "
+                                          "the single years end at age 54."))
                 << notice.toStdString();
             EXPECT_TRUE(notice.contains("closed"));
         }

@@ -334,7 +334,7 @@ TEST(StudySetupWindow, EscClosesTheWindowFromAnyControlButInTheDroppedYearListOn
     EXPECT_EQ(bed.nameForInputs, QStringLiteral("Study ST1"));
 }
 
-TEST(StudySetupWindow, AClickOrSpaceOnACauseTickWritesNothingTheDoubleClickTogglesAndApplies)
+TEST(StudySetupWindow, AClickOnACauseTickTogglesItSpaceWritesNothingTheDoubleClickTogglesOnceAndApplies)
 {
     ui::GTestServices svc;
     StudyTestBed bed;
@@ -344,10 +344,12 @@ TEST(StudySetupWindow, AClickOrSpaceOnACauseTickWritesNothingTheDoubleClickToggl
     const QRect cell = view->visualRect(tick);
     ASSERT_FALSE(cell.isEmpty());
     auto ticked = [&] { return bed.column(QStringLiteral("SELECT CobCd FROM _DctBDM WHERE ST1 <> 0")); };
-    // Across the whole cell, the check box included.
-    for (int x = cell.left() + 1; x < cell.right(); x += 2) {
+    // A click anywhere in the tick cell, the check box included, toggles it; another takes it back.
+    for (int x : {cell.left() + 2, cell.center().x(), cell.right() - 2}) {
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(x, cell.center().y()));
-        ASSERT_TRUE(ticked().isEmpty()) << "a click at x " << x - cell.left() << " in the cell wrote a tick";
+        EXPECT_EQ(ticked(), QStringList{QStringLiteral("A01")}) << "a click at x " << x - cell.left();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(x, cell.center().y()));
+        EXPECT_TRUE(ticked().isEmpty()) << "a second click at x " << x - cell.left();
     }
     view->setCurrentIndex(tick);
     QTest::keyClick(view, Qt::Key_Space);

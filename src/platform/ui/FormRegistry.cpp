@@ -1,7 +1,9 @@
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/KeyPreview.h"
+#include "platform/ui/PageMnemonics.h"
 #include "platform/ui/TabOrder.h"
 #include "platform/ui/UiServices.h"
+#include "platform/ui/WheelFocus.h"
 #include "platform/value/VbError.h"
 #include <QCoreApplication>
 #include <QDialog>
@@ -26,9 +28,12 @@ constexpr int kMdiChildModal = 404;
 void giveWindowRules(QWidget *window)
 {
     // Tab goes through the window's controls in the order they are seen; Esc closes it (an open edit takes it
-    // back first).
+    // back first); closing a window that holds typed work asks once.
     tabInScreenOrder(window);
     KeyPreview::escapeCloses(window);
+    askBeforeTypedWorkIsLost(window);
+    wheelChangesOnlyFocusedBoxes(window);
+    pageButtonsTakeSharedAltKeys(window);
 }
 
 FormRegistry::FormRegistry(QObject *parent) : QObject(parent) {}
@@ -154,8 +159,9 @@ QWidget *FormRegistry::load(const QString &name)
         w->setObjectName(name);
     e.widget = w;
     e.loadSeq = ++m_seq;
-    giveWindowRules(w);
+    // The registry's own close handling comes after the window's rules (their filters see the close first).
     w->installEventFilter(this);
+    giveWindowRules(w);
     connect(w, &QObject::destroyed, this, [this, name] {
         auto it = m_entries.find(name);
         if (it != m_entries.end() && !it->second.widget)
@@ -187,7 +193,8 @@ QWidget *FormRegistry::load(const QString &name)
 }
 
 // A window of its own opens over the main window: one that would lie outside it (never placed, or placed at the
-// screen's corner) is centred on it, kept inside it where it fits.
+// screen's corner) is centred on it, kept inside it where it fits. Inside means inside the main window's own area,
+// below its title: the new window's frame is taken to be as wide as the main window's.
 void placeOverMainWindow(QWidget *w)
 {
     QWidget *main = mainWindow();
@@ -199,21 +206,52 @@ void placeOverMainWindow(QWidget *w)
     w->ensurePolished();
     if (QLayout *layout = w->layout())
         layout->activate();
-    const QRect room = main->frameGeometry();
-    QRect frame = w->frameGeometry();
-    if (!w->testAttribute(Qt::WA_Moved) || !room.contains(frame)) {
-        frame.moveCenter(room.center());
-        frame.moveLeft(std::max(room.left(), std::min(frame.left(), room.right() - frame.width())));
-        frame.moveTop(std::max(room.top(), std::min(frame.top(), room.bottom() - frame.height())));
-        w->move(frame.topLeft());
+    const QRect outer = main->frameGeometry(), inner = main->geometry();
+    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                         outer.bottom() - inner.bottom());
+    const QRect room = inner.marginsRemoved(frame);
+    // Larger than the room: as large as the room, where its controls still fit.
+    const QSize fits = w->size().boundedTo(room.size()).expandedTo(w->minimumSizeHint());
+    if (fits != w->size() && !room.isEmpty())
+        w->resize(fits);
+    QRect place = w->geometry();
+    if (!w->testAttribute(Qt::WA_Moved) || !room.contains(place)) {
+        place.moveCenter(room.center());
+        place.moveLeft(std::max(room.left(), std::min(place.left(), room.right() - place.width())));
+        place.moveTop(std::max(room.top(), std::min(place.top(), room.bottom() - place.height())));
+        // move() places the frame: the window's own, once it has one, else one like the main window's.
+        const QPoint margins = w->isVisible() ? w->geometry().topLeft() - w->pos() : QPoint(frame.left(), frame.top());
+        w->move(place.topLeft() - margins);
     }
+}
+
+// A document window opens inside the document area: one the area's cascade would put partly outside it is moved
+// back in, and one larger than the area is made as large as the area, where its controls still fit.
+void keepInsideDocumentArea(QMdiSubWindow *sub)
+{
+    QMdiArea *area = sub->mdiArea();
+    if (!area || sub->isMaximized() || sub->isMinimized())
+        return;
+    const QRect room = area->viewport()->rect();
+    if (room.isEmpty())
+        return;
+    QRect place = sub->geometry();
+    if (room.contains(place))
+        return;
+    place.setSize(place.size().boundedTo(room.size()).expandedTo(sub->minimumSizeHint()));
+    place.moveLeft(std::max(room.left(), std::min(place.left(), room.right() + 1 - place.width())));
+    place.moveTop(std::max(room.top(), std::min(place.top(), room.bottom() + 1 - place.height())));
+    sub->setGeometry(place);
 }
 
 void FormRegistry::showEntry(Entry &e)
 {
     if (e.sub) {
+        const bool wasShown = e.sub->isVisible();
         e.sub->show();
         e.widget->show();
+        if (!wasShown)
+            keepInsideDocumentArea(e.sub);
         if (m_mdiArea)
             m_mdiArea->setActiveSubWindow(e.sub);
     } else {
@@ -318,6 +356,7 @@ bool FormRegistry::unload(const QString &name)
 
 void FormRegistry::unloadAll()
 {
+    const ClosingEveryWindow ending; // a refusal cannot keep a form here: no window asks about its typed work
     for (const QString &name : loadedForms()) {
         if (!unload(name)) {
             // The program is ending (or a test is): a refusal cannot keep the form.

@@ -103,13 +103,17 @@ private:
     bool m_requireHooks = false;
 };
 
-// The key rules of every window the registry loads: Tab in the on-screen order, Esc closes (platform/ui/TabOrder.h,
-// KeyPreview.h). A window made outside the registry (an editor another window owns) takes them from here.
+// The key rules of every window the registry loads: Tab in the on-screen order, Esc closes, closing with typed work
+// asks, a wheel changes only the number box that has the focus, an Alt key a tab and a page's button share presses
+// the button (platform/ui/TabOrder.h, KeyPreview.h, WheelFocus.h, PageMnemonics.h). A window made outside the registry (an editor another window owns) takes them from here.
 void giveWindowRules(QWidget *window);
 
-// Where a window of its own opens (the registry places every window it shows so): over the main window, centred on
-// it when it was never placed or would lie outside it, kept inside it where it fits.
+// Where a window of its own opens (the registry places every window it shows so): over the main window, below its
+// title, centred on it when it was never placed or would lie outside it, kept inside it (made smaller where it is
+// larger and its controls still fit).
 void placeOverMainWindow(QWidget *window);
+// Where a document window opens (the registry keeps every MDI child it shows so): inside the document area.
+void keepInsideDocumentArea(QMdiSubWindow *sub);
 
 // The registry in use: the one a test installed, else the program's own.
 FormRegistry &forms();

@@ -3,7 +3,7 @@
 //
 // The Esc rule of every window: in an open edit (a control whose kOpenEditProperty is true: a grid cell being
 // typed, the F2 box) Esc is the control's, which takes the edit back; with no edit open Esc closes the window,
-// which asks once when it holds unstored edits (mayLoseUnstoredEdits from its closeEvent). The form registry gives
+// which asks once when it holds typed work not stored (holdsTypedWork). The form registry gives
 // every window it loads this rule (escapeCloses); a window sets it up itself only to name controls that keep Esc.
 #pragma once
 #include <QObject>
@@ -51,9 +51,36 @@ private:
     std::vector<QPointer<QWidget>> m_keepEscape;
 };
 
-// The one question before a window with unstored edits closes (its closeEvent calls it when it holds some, and
-// ignores the close on false): "Close it and lose them?", Yes closes, No (the default) keeps the window and its
-// edits.
+// The one question before a window with unstored edits closes: "Close it and lose them?", Yes closes, No (the
+// default) keeps the window and its edits. The window rules ask it for a window holding typed work (below).
 bool mayLoseUnstoredEdits();
+
+// Typed work a window holds and has not stored or applied. Every window the rules are given to (giveWindowRules)
+// asks mayLoseUnstoredEdits once before it closes while shown and holding some; No keeps it open, Yes drops it.
+// watchTypedWork marks the window as a person types into any of its boxes (line edits, spin boxes, editable lists)
+// or opens an edit in any of its grids; a window marks work it makes itself (a list rewritten for the person) with
+// holdTypedWork(window), and clears the mark with holdTypedWork(window, false) when it stores or applies the work or
+// the person drops it. asksItself, when given and true at the close, means the window's own closing question
+// covers the work this time (the rule then asks nothing).
+void watchTypedWork(QWidget *window, std::function<bool()> asksItself = {});
+void holdTypedWork(QWidget *window, bool held = true);
+// A window that keeps its own record of unstored edits names it here instead (true: it holds some).
+void declareTypedWork(QWidget *window, std::function<bool()> holds);
+bool holdsTypedWork(QWidget *window);
+// While one lives, every window is being closed for good (the program or its test ends): no window can stay, so
+// none asks.
+class ClosingEveryWindow
+{
+public:
+    ClosingEveryWindow();
+    ~ClosingEveryWindow();
+    ClosingEveryWindow(const ClosingEveryWindow &) = delete;
+    ClosingEveryWindow &operator=(const ClosingEveryWindow &) = delete;
+
+private:
+    bool m_was;
+};
+// The close rule itself (giveWindowRules installs it; a window made outside the rules may take it from here).
+void askBeforeTypedWorkIsLost(QWidget *window);
 
 } // namespace vorn::ui

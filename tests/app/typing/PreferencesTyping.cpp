@@ -1,5 +1,5 @@
 // Preferences typed through, opened modally from File > Preferences: a value typed and the dialog left with Esc
-// changes nothing; typed again with Backspace and Tab and confirmed with OK, it is in Vorn.stp.
+// (the question before the edit is lost answered Yes) changes nothing; typed again with Backspace and Tab and confirmed with OK, it is in Vorn.stp.
 #include "DemoProgram.h"
 #include "ShellFixture.h"
 #include "TestDirs.h"
@@ -45,7 +45,8 @@ TYPED_WINDOW_TEST(PreferencesTyping, EscDropsTheEditsOkWritesThemToTheSetupFile,
         p->SSTab1->setCurrentIndex(4);
         typing::settle();
         retype(p->txtNleadingCauses, QStringLiteral("12"));
-        const QPointer<QWidget> dialog(p); // it deletes itself as it closes
+        const QPointer<QWidget> dialog(p);                                 // it deletes itself as it closes
+        run.ui.prompter.answerMsg(ui::vbYes, QStringLiteral("lose them")); // Esc asks before the edit goes
         typing::press(Qt::Key_Escape);
         EXPECT_TRUE(!dialog || !dialog->isVisible()) << "Esc leaves the dialog";
     });
