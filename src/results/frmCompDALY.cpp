@@ -78,9 +78,8 @@ frmCompDALY::frmCompDALY(ComputeSession &session, QWidget *parent) : QWidget(par
             },
             ui::plainError());
     });
-    connect(&g, &grid::FlexGridModel::keyPress, this, [this](int &key) {
-        ui::guardHandler([&] { dapGridKeyPress(m_grid->model(), key, *m_session.CalChos); }, ui::plainError());
-    });
+    m_grid->declare(dapGridContract(*m_session.CalChos));
+    connect(m_grid, &grid::FlexGrid::cellsEdited, this, [this] { numberTypedDapSets(m_grid->model()); });
     connect(m_compute, &QPushButton::clicked, this, [this] { ID_COMPUTE_Click(); });
     connect(m_close, &QPushButton::clicked, this, [this] { close(); });
     // Esc closes the window when the window itself gets it.

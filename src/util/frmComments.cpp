@@ -53,8 +53,14 @@ void frmDocument::closeEvent(QCloseEvent *event)
 {
     // Close, Escape and the close box all come here; only a saved comment is handed over. The dialog's own close
     // handling would go through reject() again, so the window closes here.
-    if (!m_saved)
+    if (!m_saved) {
+        // A typed comment is not dropped without the one question.
+        if (!txtText->toPlainText().trimmed().isEmpty() && !ui::mayLoseUnstoredEdits()) {
+            event->ignore();
+            return;
+        }
         m_text.clear();
+    }
     event->accept();
     QWidget::closeEvent(event);
 }

@@ -147,14 +147,14 @@ void DemographicsPage::buildControls()
 
     // The value cells: male and female on the age sheets (persons is derived), the growth and infant mortality
     // rates on the parameter sheet (the region comes from its pop-up menu; the growth rate may be negative).
-    m_pop = addSheet(msflgPop, {.firstCol = 2, .colsAfter = 1, .deleteRow = true});
-    m_asdr = addSheet(msflgASDR, {.firstCol = 2, .colsAfter = 1, .deleteRow = true});
+    m_pop = addSheet(msflgPop, {.firstCol = 2, .colsAfter = 1, .deleteRow = true, .table = "Population"});
+    m_asdr = addSheet(msflgASDR, {.firstCol = 2, .colsAfter = 1, .deleteRow = true, .table = "Death Rates"});
     connect(&msflgPop->model(), &grid::FlexGridModel::dblClick, this,
             [this] { guarded([&] { switchLastInterval(m_pop); }); });
     connect(&msflgASDR->model(), &grid::FlexGridModel::dblClick, this,
             [this] { guarded([&] { switchLastInterval(m_asdr); }); });
     connect(&msflgDP->model(), &grid::FlexGridModel::mouseMove, this, [this] { parameterHelp(); });
-    m_dp = addSheet(msflgDP, {.firstCol = 1, .nextRow = false, .minusCol = 1, .deleteKey = false});
+    m_dp = addSheet(msflgDP, {.firstCol = 1, .nextRow = false, .minusCol = 1, .deleteKey = false, .table = "Demographic Parameters"});
 
     auto click = [this](QPushButton *b, void (DemographicsPage::*fn)()) {
         connect(b, &QPushButton::clicked, this, [this, fn] { guarded([&] { (this->*fn)(); }); });
@@ -246,7 +246,6 @@ void DemographicsPage::bpuChanged()
         txtMul->clear();
     }
     layoutAgeSheets();
-    resetTyping();
     updateSubtabs();
     dropEdits();
 }
@@ -375,6 +374,14 @@ void DemographicsPage::switchLastInterval(int sheet)
 
 std::optional<QString> DemographicsPage::pastedFault(int sheet, int row, int col, const QString &text) const
 {
+    if (sheet == m_dp && (col == 1 || col == 2)) {
+        // Confirm's own check, asked of the one value typed or pasted (the other cells taken as sound).
+        DemogParams p{QStringLiteral("West"), QStringLiteral("0"), QStringLiteral("0")};
+        (col == 1 ? p.pgr : p.imr) = text;
+        if (const auto fault = checkDemogParams(p); fault && fault->col == col)
+            return fault->message;
+        return std::nullopt;
+    }
     if ((sheet != m_pop && sheet != m_asdr) || text.trimmed().isEmpty() || typable(sheet, col, text))
         return std::nullopt;
     const QString bai = gridOf(sheet)->model().textMatrix(row, 0);
