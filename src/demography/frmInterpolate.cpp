@@ -170,7 +170,8 @@ frmInterpolate::frmInterpolate(DemographyEnv env, QWidget *parent) : QWidget(par
     connect(m_output, &grid::FlexGrid::editOpened, this, [this] {
         grid::FlexGridModel &src = flexSource();
         // Only an empty last source row goes; rows holding figures are never touched from here.
-        if (src.rows() > 2 && src.textMatrix(src.rows() - 1, 0).isEmpty() && src.textMatrix(src.rows() - 1, 1).isEmpty())
+        if (src.rows() > 2 && src.textMatrix(src.rows() - 1, 0).isEmpty()
+            && src.textMatrix(src.rows() - 1, 1).isEmpty())
             src.setRows(src.rows() - 1);
     });
     connect(m_output, &grid::FlexGrid::cellEntered, this, [this](int row, int) { refuseAboveLimit(row); });

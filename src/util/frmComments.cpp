@@ -16,6 +16,7 @@ frmDocument::frmDocument(QString &sCommentText, QWidget *parent) : QDialog(paren
     setFixedSize(ui::twipsToPixels(4005, 2895));
     txtText = new QTextEdit(this);
     txtText->setObjectName(QStringLiteral("txtText"));
+    txtText->setTabChangesFocus(true); // Tab goes on to Save and Close, as in every window
     txtText->setGeometry(ui::twipsToPixelsRect(120, 135, 3840, 2085));
     Command1 = new QPushButton(QStringLiteral("&Save"), this);
     Command1->setObjectName(QStringLiteral("Command1"));

@@ -230,7 +230,8 @@ QString tabbedText(const vb::Variant &block)
             if (j > a.lbound(2))
                 text += QLatin1Char('\t');
             QString cell = vb::CStr(a(i, j));
-            if (cell.contains(QLatin1Char('\t')) || cell.contains(QLatin1Char('\n')) || cell.startsWith(QLatin1Char('"')))
+            if (cell.contains(QLatin1Char('\t')) || cell.contains(QLatin1Char('\n'))
+                || cell.startsWith(QLatin1Char('"')))
                 cell = QLatin1Char('"') + cell.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
             text += cell;
         }
@@ -427,6 +428,12 @@ void popUpOnRightButton(QObject *context, grid::FlexGrid *grid)
 void registerPopupMenus(GridClipState &clip)
 {
     ui::forms().registerForm(QString::fromLatin1(kMnupopupForm), [&clip] { return new mnupopup(clip); });
+    // The comments editor is a window of the program like the others (registered with them, hooked by tests).
+    ui::forms().registerForm(QString::fromLatin1(kFrmDocumentForm), [] {
+        mnupopup *menus = popupMenus();
+        static QString unused;
+        return new frmDocument(menus ? menus->sCommentText : unused);
+    });
 }
 
 } // namespace vorn

@@ -69,9 +69,7 @@ bool EpiGridKeys::editOpen() const
     return m_grid.hasOpenEdit() && focus && (focus == &m_grid || m_grid.isAncestorOf(focus));
 }
 
-void EpiGridKeys::enterCell()
-{
-}
+void EpiGridKeys::enterCell() {}
 
 void EpiGridKeys::leaveCell()
 {

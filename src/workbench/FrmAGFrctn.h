@@ -29,7 +29,6 @@ public:
     void cmdCancel_Click();
 
 private:
-
     QPointer<grid::FlexGrid> m_caller;
     int m_ageColumn = 5;
 };

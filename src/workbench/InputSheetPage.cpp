@@ -48,8 +48,8 @@ int InputSheetPage::addSheet(grid::FlexGrid *grid, Rules rules)
     grid::FlexGridModel &m = grid->model();
     // The value cells take numbers (fractions from 0 to 1 where the sheet holds them, a '-' first only in its
     // column); the labels before them and the derived columns and totals after them are the sheet's own.
-    grid::GridContract values =
-        grid::GridContract::editable(rules.fractions ? grid::numberIn(0, 1) : grid::numberIn(0, 1e15));
+    grid::GridContract values = grid::GridContract::editable(rules.fractions ? grid::numberIn(0, 1)
+                                                                             : grid::numberIn(0, 1e15));
     for (int c = 0; c < rules.firstCol; ++c)
         values.column(c, grid::readOnlyCells());
     if (rules.minusCol >= 0)
@@ -62,7 +62,8 @@ int InputSheetPage::addSheet(grid::FlexGrid *grid, Rules rules)
     };
     values.place = [this, s] {
         const QString table = QString::fromLatin1(m_sheets[size_t(s)].rules.table);
-        const QString unit = wb.bpuName.isEmpty() ? wb.bpuId : wb.bpuName + QStringLiteral(" (") + wb.bpuId + QLatin1Char(')');
+        const QString unit = wb.bpuName.isEmpty() ? wb.bpuId
+                                                  : wb.bpuName + QStringLiteral(" (") + wb.bpuId + QLatin1Char(')');
         return QStringLiteral("BPU %1, %2 %3").arg(unit, table).arg(wb.year());
     };
     grid->declare(values);

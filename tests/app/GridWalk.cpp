@@ -141,8 +141,8 @@ private:
         key(Qt::Key_Return);
         const bool taken = m.textMatrix(r, c) == text && said.size() == saidBefore;
         if (taken && checkEnter && r + 1 < rows && (m.row() != r + 1 || m.col() != c)) {
-            note() << "Enter after " << cellName(r, c) << " went to row " << m.row() - r0 + 1 << ", column "
-                   << m.col() << " (not down the column)";
+            note() << "Enter after " << cellName(r, c) << " went to row " << m.row() - r0 + 1 << ", column " << m.col()
+                   << " (not down the column)";
             keep();
         }
         if (r < m.rows())
@@ -212,8 +212,7 @@ private:
         ui::clipboard().setText(QStringLiteral("(nothing copied)"));
         key(Qt::Key_C, Qt::ControlModifier);
         if (ui::clipboard().text().trimmed() != m.textMatrix(r0, c0).trimmed()) {
-            note() << "Ctrl+C on " << cellName(r0, c0) << " copied \"" << ui::clipboard().text().toStdString()
-                   << "\"";
+            note() << "Ctrl+C on " << cellName(r0, c0) << " copied \"" << ui::clipboard().text().toStdString() << "\"";
             keep();
         }
     }
@@ -229,7 +228,8 @@ private:
         const Try tries[] = {
             {"typing", [&] { keys(QStringLiteral("7")); }},
             {"Ctrl+X", [&] { key(Qt::Key_X, Qt::ControlModifier); }},
-            {"Ctrl+V", [&] {
+            {"Ctrl+V",
+             [&] {
                  ui::clipboard().setText(QStringLiteral("7\t7\r\n"));
                  key(Qt::Key_V, Qt::ControlModifier);
              }},
@@ -269,7 +269,8 @@ private:
             const QString now = m.textMatrix(r0, c);
             m.setTextMatrix(r0, c, before);
             if (now == t + t && t != before.trimmed()) {
-                note() << "typing " << t.toStdString() << " into " << cellName(r0, c) << " appended: " << now.toStdString();
+                note() << "typing " << t.toStdString() << " into " << cellName(r0, c)
+                       << " appended: " << now.toStdString();
                 keep();
                 return;
             }
@@ -290,7 +291,7 @@ private:
             value = QStringLiteral("1");
         // A refused key is said, naming the cell; a paste is taken only where typing the same text is.
         for (const QString &t : {QStringLiteral("x"), QStringLiteral("-3"), QStringLiteral("1.5"),
-                                QStringLiteral("0.5"), QStringLiteral("1e5")}) {
+                                 QStringLiteral("0.5"), QStringLiteral("1e5")}) {
             if (!ok())
                 return;
             const qsizetype saidBefore = said.size();
@@ -390,10 +391,12 @@ private:
 std::vector<GridFindings> typeEveryGrid(QWidget *window, QStringList &said, const std::function<bool()> &alive)
 {
     std::vector<GridFindings> out;
-    const QList<grid::FlexGrid *> grids = window->findChildren<grid::FlexGrid *>();
+    // Guarded: a window may make its grids again while one is typed.
+    QList<QPointer<grid::FlexGrid>> grids;
+    for (grid::FlexGrid *g : window->findChildren<grid::FlexGrid *>())
+        grids << g;
     int index = 0;
-    for (grid::FlexGrid *gp : grids) {
-        QPointer<grid::FlexGrid> g(gp);
+    for (const QPointer<grid::FlexGrid> &g : grids) {
         ++index;
         if (!alive() || !g || !g->isVisibleTo(window) || !g->isEnabled())
             continue;

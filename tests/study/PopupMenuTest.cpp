@@ -281,11 +281,12 @@ TEST(PopupComments, SavedCommentsAreStoredOneRowEachAndOthersNot)
     type(QStringLiteral("about a1"), true);
     popUpOnRightButton(g.get(), g.get());
     m.userMouseDown(grid::flex::RightButton, 0, m.colPos(1) + 20, m.rowPos(1) + 20);
-    EXPECT_EQ(study.column(QStringLiteral("SELECT FldName || '|' || FldValue || '|' || Comment FROM UserComments "
-                                          "ORDER BY rowid")),
-              (QStringList{"A header longer than|b2|A header longer than twenty characters, row 2: checked with the source",
-                           "A header longer than|b2|A header longer than twenty characters, row 2: second",
-                           "Male|a1|Male, M0-4: about a1"}));
+    EXPECT_EQ(
+        study.column(QStringLiteral("SELECT FldName || '|' || FldValue || '|' || Comment FROM UserComments "
+                                    "ORDER BY rowid")),
+        (QStringList{"A header longer than|b2|A header longer than twenty characters, row 2: checked with the source",
+                     "A header longer than|b2|A header longer than twenty characters, row 2: second",
+                     "Male|a1|Male, M0-4: about a1"}));
     EXPECT_EQ(study.count(QStringLiteral("SELECT COUNT(*) FROM UserComments WHERE Cmt_Dt_tm > 40000")), 3);
 
     // No open database: the comment cannot go anywhere, and the user is told.

@@ -555,7 +555,8 @@ bool FlexGrid::event(QEvent *e)
     if (e->type() == QEvent::ShortcutOverride) {
         auto *k = static_cast<QKeyEvent *>(e);
         const bool ctrl = (k->modifiers() & ~Qt::KeypadModifier & ~Qt::ShiftModifier) == Qt::ControlModifier;
-        if (ctrl && (k->key() == Qt::Key_A || k->key() == Qt::Key_C || k->key() == Qt::Key_X || k->key() == Qt::Key_V)) {
+        if (ctrl
+            && (k->key() == Qt::Key_A || k->key() == Qt::Key_C || k->key() == Qt::Key_X || k->key() == Qt::Key_V)) {
             e->accept();
             return true;
         }
@@ -649,7 +650,8 @@ void FlexGrid::mousePressEvent(QMouseEvent *e)
     // The pop-up menu acts on the cell right-clicked: outside the selection it becomes the current cell.
     if (e->button() == Qt::RightButton) {
         FlexGridModel &m = *m_model;
-        const int r = m.hitRow(e->position().y() * twipsPerPixelY()), c = m.hitCol(e->position().x() * twipsPerPixelX());
+        const int r = m.hitRow(e->position().y() * twipsPerPixelY()),
+                  c = m.hitCol(e->position().x() * twipsPerPixelX());
         if (r >= m.fixedRows() && c >= m.fixedCols() && r < m.rows() && c < m.cols() && !m.isSelected(r, c))
             guarded("mouse", [&] {
                 m.setRow(r);

@@ -160,7 +160,8 @@ QString pasteBlock(FlexGridModel &grid, const GridContract &contract, std::vecto
         bool headings = !rows.front().isEmpty();
         for (int j = 0; headings && j < rows.front().size(); ++j)
             headings = c0 + j < grid.cols()
-                       && rows.front()[j].trimmed().compare(grid.textMatrix(0, c0 + j).trimmed(), Qt::CaseInsensitive) == 0;
+                       && rows.front()[j].trimmed().compare(grid.textMatrix(0, c0 + j).trimmed(), Qt::CaseInsensitive)
+                              == 0;
         if (headings)
             rows.erase(rows.begin());
     }

@@ -23,8 +23,8 @@ struct ColumnRule {
     double min = -std::numeric_limits<double>::infinity();
     double max = std::numeric_limits<double>::infinity();
     bool readOnly = false;
-    QString word;      // a word the cell takes besides its kind (an open interval's "w"), in any case
-    int maxLength = 0; // the longest text the cell takes (0: any)
+    QString word;          // a word the cell takes besides its kind (an open interval's "w"), in any case
+    int maxLength = 0;     // the longest text the cell takes (0: any)
     bool required = false; // a pasted row that holds anything holds this cell too (an id)
 };
 

@@ -16,6 +16,7 @@
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/Prompter.h"
+#include "util/frmComments.h"
 #include "util/mnupopup.h"
 #include <QMenu>
 #include <QAbstractButton>
@@ -417,6 +418,7 @@ void escapeAsksForWriting(QWidget *window, const QString &form)
     if (!box || !g_prompter)
         return;
     QPointer<QWidget> w(window);
+    const std::string boxName = nameOf(box).toStdString();
     typing::click(box);
     QTest::keyClicks(box, QStringLiteral("a note"));
     typing::settle();
@@ -425,7 +427,7 @@ void escapeAsksForWriting(QWidget *window, const QString &form)
     typing::settle();
     const bool asked = g_prompter->texts.mid(before).join(QLatin1Char('\n')).contains(QLatin1String("lose"));
     WALK_CHECK(asked || (w && w->isVisible()))
-        << form.toStdString() << ": Esc dropped the text typed into " << nameOf(box).toStdString() << " without asking";
+        << form.toStdString() << ": Esc dropped the text typed into " << boxName << " without asking";
 }
 
 void typeByTheSharedRules(QWidget *window, const QString &form)
@@ -480,7 +482,11 @@ std::function<void(const QString &, QWidget *)> g_onModal;
 
 void hookEveryModalWindow(ui::FormRegistry &forms)
 {
-    for (const QString &name : forms.registeredForms())
+    QStringList names = forms.registeredForms();
+    // The comments editor is registered by the grid menus as they come up.
+    if (!names.contains(QString::fromLatin1(kFrmDocumentForm)))
+        names << QString::fromLatin1(kFrmDocumentForm);
+    for (const QString &name : names)
         forms.setModalHook(name, [name](QWidget *win) {
             const QPointer<QWidget> shown(win);
             if (g_onModal)
@@ -722,9 +728,10 @@ TEST(EveryWindowTyping, TypesEachWindowTheMenusAndTheirButtonsOpenByTheSharedRul
     for (size_t k = 0; k < found.size(); ++k) {
         const Road road = found[k];
         std::vector<Press> presses;
-        follow(*w, forms, road, [&](QWidget *win) {
+        follow(*w, forms, road, [&](QWidget *shownWin) {
+            const QPointer<QWidget> win(shownWin);
             QTabWidget *tab = tabStripOf(win);
-            for (int t = tab ? 0 : -1; t < (tab ? tab->count() : 0); ++t) {
+            for (int t = tab ? 0 : -1; win && t < (tab ? tab->count() : 0); ++t) {
                 if (!showTab(win, t))
                     continue;
                 const QList<QPushButton *> buttons = pushButtonsOf(win);
@@ -737,12 +744,12 @@ TEST(EveryWindowTyping, TypesEachWindowTheMenusAndTheirButtonsOpenByTheSharedRul
                 }
                 // The grids' pop-up menus: their items, and the windows a right click opens by itself (a helper).
                 const QList<grid::FlexGrid *> grids = clickableGrids(win);
-                for (int gi = 0; gi < grids.size(); ++gi) {
+                for (int gi = 0; win && win->isVisible() && gi < grids.size(); ++gi) {
                     if (std::any_of(presses.begin(), presses.end(), [&](const Press &p) { return p.grid == gi; }))
                         continue; // a grid shown on every page is clicked once
                     const grid::FlexGridModel &m = grids[gi]->model();
                     bool menuSeen = false;
-                    for (int c = m.fixedCols(); c < m.cols() && c < m.fixedCols() + 8; ++c) {
+                    for (int c = m.fixedCols(); win && win->isVisible() && c < m.cols() && c < m.fixedCols() + 8; ++c) {
                         QList<QAction *> leaves;
                         const QStringList direct = opened(shownForms(forms), [&] {
                             rightClickGrid(grids[gi], c, [&](QMenu &menu) -> QAction * {
@@ -754,13 +761,14 @@ TEST(EveryWindowTyping, TypesEachWindowTheMenusAndTheirButtonsOpenByTheSharedRul
                             presses.push_back({t, -1, QStringLiteral("right click"), gi, c, QString()});
                         for (QAction *a : leaves)
                             if (!menuSeen && !cautiousSkips(a->text()))
-                                presses.push_back(
-                                    {t, -1, QString(a->text()).remove(QLatin1Char('&')), gi, c, a->objectName()});
+                                presses.push_back({t, -1, QString(a->text()).remove(QLatin1Char('&')), gi, c,
+                                                   a->objectName()});
                         menuSeen = menuSeen || !leaves.isEmpty();
                     }
                 }
             }
-            win->hide();
+            if (win)
+                win->hide();
         });
         unloadAllBut(forms);
         for (const Press &p : presses) {
@@ -769,9 +777,10 @@ TEST(EveryWindowTyping, TypesEachWindowTheMenusAndTheirButtonsOpenByTheSharedRul
                 if (!showTab(win, p.tab))
                     return;
                 const QSet<QString> before = shownForms(forms);
+                const QPointer<QWidget> shown(win);
                 newOnes = opened(before, [&] { pressOn(win, p); });
-                if (win->isVisible())
-                    win->hide();
+                if (shown && shown->isVisible())
+                    shown->hide();
             });
             unloadAllBut(forms);
             for (const QString &n : newOnes)
