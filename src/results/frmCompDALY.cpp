@@ -80,6 +80,8 @@ frmCompDALY::frmCompDALY(ComputeSession &session, QWidget *parent) : QWidget(par
     });
     m_grid->declare(dapGridContract(*m_session.CalChos));
     connect(m_grid, &grid::FlexGrid::cellsEdited, this, [this] { numberTypedDapSets(m_grid->model()); });
+    // A row Enter adds gets its set number as the cursor reaches it, before anything is typed into it.
+    connect(&g, &grid::FlexGridModel::enterCell, this, [this] { numberTypedDapSets(m_grid->model()); });
     connect(m_compute, &QPushButton::clicked, this, [this] { ID_COMPUTE_Click(); });
     connect(m_close, &QPushButton::clicked, this, [this] { close(); });
     // Esc closes the window when the window itself gets it.
