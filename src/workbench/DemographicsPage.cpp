@@ -317,7 +317,9 @@ bool DemographicsPage::enterKey(int sheet)
     grid::FlexGrid *view = gridOf(sheet);
     grid::FlexGridModel &g = view->model();
     const int r = g.row();
-    if (g.col() != 3 || r < 1)
+    const int col = g.col();
+    // Enter goes down the column as in every grid; only the last row's Enter is the page's, which adds a group.
+    if (col < 2 || col > 3 || r < 1 || r < g.rows() - 1)
         return false;
     // The row of the study's last group ends the sheet: nothing further is added.
     if (r >= int(ageRowsLayout(wb.ctx, false).size()))
@@ -332,21 +334,17 @@ bool DemographicsPage::enterKey(int sheet)
         view->setFocus();
         return true;
     }
-    if (r == g.rows() - 1) {
-        // The next group after the last one shown: five years from where it ends (an open one counts no width).
-        const double next = sheetNumber(g.textMatrix(r, 0)).value_or(0) + sheetNumber(g.textMatrix(r, 1)).value_or(0);
-        g.setRows(r + 2);
-        g.setTextMatrix(r + 1, 0, sheetText(next));
-        g.setTextMatrix(r + 1, 1, QStringLiteral("5"));
-        g.setRow(r + 1);
-        g.setCol(4);
-        g.setCellBackColor(kButtonFace);
-        setDirty(sheet, true);
-        fitSheets();
-    } else {
-        g.setRow(r + 1);
-    }
-    g.setCol(2);
+    // The next group after the last one shown: five years from where it ends (an open one counts no width).
+    const double next = sheetNumber(g.textMatrix(r, 0)).value_or(0) + sheetNumber(g.textMatrix(r, 1)).value_or(0);
+    g.setRows(r + 2);
+    g.setTextMatrix(r + 1, 0, sheetText(next));
+    g.setTextMatrix(r + 1, 1, QStringLiteral("5"));
+    g.setRow(r + 1);
+    g.setCol(4);
+    g.setCellBackColor(kButtonFace);
+    setDirty(sheet, true);
+    fitSheets();
+    g.setCol(col);
     g.ensureVisible(g.row(), g.col());
     view->setFocus();
     return true;
