@@ -60,6 +60,7 @@ int InputSheetPage::addSheet(grid::FlexGrid *grid, Rules rules)
     values.check = [this, s](int row, int col, const QString &text) {
         return pastedFault(s, row, col, text).value_or(QString());
     };
+    values.checkFirst = true; // the sheets' Confirm messages name the cell and say what the figure must be
     values.place = [this, s] {
         const QString table = QString::fromLatin1(m_sheets[size_t(s)].rules.table);
         const QString unit = wb.bpuName.isEmpty() ? wb.bpuId

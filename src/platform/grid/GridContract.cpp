@@ -77,6 +77,10 @@ QString kindRefusal(const FlexGridModel &grid, int row, int col, const QString &
     }
     const QString what = r.kind == CellKind::Whole ? QStringLiteral("a whole number") : QStringLiteral("a number");
     const QString t = text.trimmed();
+    // (asked also before a paste is written: such a check reads the value alone)
+    if (complete && contract.check && contract.checkFirst && !t.isEmpty())
+        if (const QString own = contract.check(row, col, t); !own.isEmpty())
+            return own;
     if (!r.word.isEmpty() && !t.isEmpty()
         && (complete ? t.compare(r.word, Qt::CaseInsensitive) == 0 : r.word.startsWith(t, Qt::CaseInsensitive)))
         return {};
@@ -115,6 +119,9 @@ std::vector<QStringList> tabbedRows(const QString &text)
     QStringList row;
     QString cell;
     bool quoted = false, any = false;
+    // A tab that ends a line ends its last cell (text copied cell by cell, each with its tab): no empty cell
+    // follows it to be written over the cell beyond the block.
+    bool afterTab = false;
     for (int i = 0; i < text.size(); ++i) {
         const QChar ch = text.at(i);
         if (quoted) {
@@ -126,18 +133,21 @@ std::vector<QStringList> tabbedRows(const QString &text)
             } else {
                 cell += ch;
             }
+            afterTab = false;
             continue;
         }
+        const bool tab = ch == QLatin1Char('\t');
         if (ch == QLatin1Char('"') && cell.isEmpty()) {
             quoted = any = true;
-        } else if (ch == QLatin1Char('\t')) {
+        } else if (tab) {
             row << cell;
             cell.clear();
             any = true;
         } else if (ch == QLatin1Char('\r') || ch == QLatin1Char('\n')) {
             if (ch == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
                 ++i;
-            row << cell;
+            if (!afterTab || !cell.isEmpty() || row.isEmpty())
+                row << cell;
             rows.push_back(row);
             row.clear();
             cell.clear();
@@ -146,9 +156,13 @@ std::vector<QStringList> tabbedRows(const QString &text)
             cell += ch;
             any = true;
         }
+        afterTab = tab;
     }
-    if (any || !cell.isEmpty())
-        rows.push_back(row << cell);
+    if (any || !cell.isEmpty()) {
+        if (!afterTab || !cell.isEmpty() || row.isEmpty())
+            row << cell;
+        rows.push_back(row);
+    }
     return rows;
 }
 

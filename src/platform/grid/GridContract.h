@@ -44,6 +44,10 @@ struct GridContract {
     std::function<bool(int row, int col)> keeps;
     // A check of the window's own on a finished value (Enter, a paste): why it refuses it, empty when it takes it.
     std::function<QString(int row, int col, const QString &text)> check;
+    // The check speaks first on a finished value (a paste, Enter): its message, which names the cell in the
+    // window's own words, is given in place of the grid's for a value of the wrong kind. Such a check reads the
+    // value alone, not its neighbours.
+    bool checkFirst = false;
     // Where the grid's figures belong beyond the cell's own headings (the unit and the table), for a comment
     // stored against a cell; the window's title when not given.
     std::function<QString()> place;
