@@ -318,8 +318,9 @@ bool DemographicsPage::enterKey(int sheet)
     grid::FlexGridModel &g = view->model();
     const int r = g.row();
     const int col = g.col();
-    // Enter goes down the column as in every grid; only the last row's Enter is the page's, which adds a group.
-    if (col < 2 || col > 3 || r < 1 || r < g.rows() - 1)
+    // Enter goes down the column as in every grid; a row with no value stops it, and the last row's Enter adds
+    // a group.
+    if (col < 2 || col > 3 || r < 1)
         return false;
     // The row of the study's last group ends the sheet: nothing further is added.
     if (r >= int(ageRowsLayout(wb.ctx, false).size()))
@@ -334,6 +335,8 @@ bool DemographicsPage::enterKey(int sheet)
         view->setFocus();
         return true;
     }
+    if (r < g.rows() - 1)
+        return false;
     // The next group after the last one shown: five years from where it ends (an open one counts no width).
     const double next = sheetNumber(g.textMatrix(r, 0)).value_or(0) + sheetNumber(g.textMatrix(r, 1)).value_or(0);
     g.setRows(r + 2);
