@@ -35,54 +35,10 @@ namespace vorn {
 
 namespace {
 
-// Ctrl+X is File > Exit, but in a grid that has the focus Ctrl+X, Ctrl+C and Ctrl+V cut, copy and paste as the
-// grids' pop-up menu does (through the system clipboard), so a key meant for the grid never ends the program.
-class GridEditKeys : public QObject
-{
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
-            return false;
-        auto *k = static_cast<QKeyEvent *>(event);
-        if ((k->modifiers() & ~Qt::KeypadModifier) != Qt::ControlModifier
-            || (k->key() != Qt::Key_X && k->key() != Qt::Key_C && k->key() != Qt::Key_V))
-            return false;
-        auto *g = qobject_cast<grid::FlexGrid *>(watched);
-        if (!g)
-            return false;
-        event->accept();
-        if (event->type() == QEvent::ShortcutOverride)
-            return true; // the key goes to the grid, not to the menu
-        // A window that gives these keys a meaning of its own in its grid handles them there.
-        if (g->property("ownClipboardKeys").toBool())
-            return false;
-        // A grid of results is read, not edited: it copies, and a cut or a paste changes nothing.
-        if (g->isReadOnly() && k->key() != Qt::Key_C)
-            return true;
-        try {
-            GridClipState &clip = appState().clip;
-            grid::FlexGridModel &m = g->model();
-            ui::PrompterNotices shown;
-            if (k->key() == Qt::Key_V)
-                PasteArrToGrid(FnTextToArr(QString(), QStringLiteral("\r\n"), QStringLiteral("\t"), &shown), m);
-            else
-                CopyArrToClipboard(FnGridSelToArr(m, k->key() == Qt::Key_X ? 1 : 0, clip));
-        } catch (const vb::VbError &e) {
-            ui::prompter().msgBox(vb::errorDescription(e));
-        }
-        return true;
-    }
-};
-
 } // namespace
 
 FRMMAINMENU::FRMMAINMENU(QWidget *parent) : QMainWindow(parent)
 {
-    qApp->installEventFilter(new GridEditKeys(this));
     keepModifiedKeysFromCombos();
     setObjectName(QStringLiteral("FRMMAINMENU"));
     setWindowTitle(caption());

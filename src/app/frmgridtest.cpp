@@ -48,7 +48,10 @@ frmgridtest::frmgridtest(QWidget *parent) : QWidget(parent, Qt::Window)
     ui::KeyPreview::closeOnEscape(this);
 
     connect(&g, &grid::FlexGridModel::keyDown, this, &frmgridtest::MSFlexGrid1_KeyDown);
-    connect(&g, &grid::FlexGridModel::keyPress, this, &frmgridtest::MSFlexGrid1_KeyPress);
+    // The errors found are read and copied; Delete takes a row off the list.
+    grid::GridContract list = grid::GridContract::figures();
+    list.windowDeletes = true;
+    MSFlexGrid1->declare(list);
     connect(&g, &grid::FlexGridModel::mouseDown, this, &frmgridtest::MSFlexGrid1_MouseDown);
 
     fillErrorGrid(g, vb::Variant(appState().errors.ArrErrStore()));
@@ -156,12 +159,6 @@ void frmgridtest::MSFlexGrid1_KeyDown(int &keyCode, int)
         g.removeItem(g.row());
     } catch (...) {
     }
-}
-
-void frmgridtest::MSFlexGrid1_KeyPress(int &keyAscii)
-{
-    ui::PrompterNotices boxes;
-    WriteKeyOnGrid(keyAscii, MSFlexGrid1->model(), true, boxes);
 }
 
 void frmgridtest::MSFlexGrid1_MouseDown(int button, int, float, float)

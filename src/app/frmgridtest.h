@@ -36,7 +36,6 @@ private:
     void fitAndPlace();
 
     void MSFlexGrid1_KeyDown(int &keyCode, int shift);
-    void MSFlexGrid1_KeyPress(int &keyAscii);
     void MSFlexGrid1_MouseDown(int button, int shift, float x, float y);
 
     bool m_fitted = false;

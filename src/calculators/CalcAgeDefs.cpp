@@ -7,7 +7,6 @@
 namespace vorn {
 
 namespace {
-constexpr int kCtrlL = 12;
 constexpr double kHighestAge = 1000;
 } // namespace
 
@@ -24,7 +23,19 @@ void CalcAgeGridEditor::EnterCell()
 
 QString CalcAgeGridEditor::refusal(int row) const
 {
-    const QString t = m_g.textMatrix(row, m_g.col());
+    return refusal(row, m_g.textMatrix(row, m_g.col()));
+}
+
+grid::GridContract CalcAgeGridEditor::contract() const
+{
+    grid::GridContract c = grid::GridContract::editable(grid::wholeIn(0, kHighestAge), true);
+    c.windowDeletes = true;
+    c.check = [this](int row, int, const QString &text) { return refusal(row, text); };
+    return c;
+}
+
+QString CalcAgeGridEditor::refusal(int row, const QString &t) const
+{
     if (t.isEmpty())
         return {};
     if (vb::Val(t) > kHighestAge)
@@ -42,40 +53,6 @@ QString CalcAgeGridEditor::refusal(int row) const
             return QStringLiteral("Each starting age must be less than the one below it (%1)").arg(below);
     }
     return {};
-}
-
-void CalcAgeGridEditor::KeyPress(int &keyAscii)
-{
-    const int k = keyAscii;
-    QString t = m_g.text();
-    if (k == ui::key::Return) {
-        const QString why = refusal(m_g.row());
-        if (!why.isEmpty()) {
-            m_g.setText(m_old); // what the cell held when entered: an overwritten age comes back
-            m_oldHeld = !m_old.isEmpty();
-            ui::notify(m_messages, {why, ui::Severity::Exclamation});
-            return;
-        }
-        if (m_g.row() == m_g.rows() - 1)
-            m_g.setRows(m_g.rows() + 1);
-        m_g.setRow(m_g.row() + 1);
-        m_g.ensureVisible(m_g.row(), m_g.col());
-    } else if (k == ui::key::Back) {
-        t.chop(1);
-        m_g.setText(t);
-    } else if (k == kCtrlL) {
-        m_g.setText(QString());
-    } else if (k == ui::key::Escape) {
-        // The cell as it was entered: the next digit types over it again.
-        m_g.setText(m_old);
-        m_oldHeld = !m_old.isEmpty();
-    } else if (k >= '0' && k <= '9') {
-        if (m_oldHeld) {
-            t.clear();
-            m_oldHeld = false;
-        }
-        m_g.setText(t + QChar(k));
-    }
 }
 
 void CalcAgeGridEditor::LeaveCell()

@@ -2,6 +2,7 @@
 // Build Age Intervals makes, and the check that the DALY calculator's YLL and YLD groups combine.
 #pragma once
 #include "platform/grid/FlexGridModel.h"
+#include "platform/grid/GridContract.h"
 #include "platform/ui/Notice.h"
 #include "platform/value/Variant.h"
 #include <QString>
@@ -23,15 +24,17 @@ class CalcAgeGridEditor
 public:
     CalcAgeGridEditor(grid::FlexGridModel &grid, int firstRow, ui::NoticeSink *messages);
 
+    // What the grid holds: whole starting ages, checked by the rules above; Enter on the last row adds one.
+    grid::GridContract contract() const;
     void EnterCell();
-    void KeyPress(int &keyAscii);
     void LeaveCell();
     // Delete: removes the current row, or empties the first data row's cell.
     void KeyDown(int &keyCode);
 
 private:
-    // The row's value breaks a rule: the message, else empty.
+    // The row's value (the cell's, or text put there) breaks a rule: the message, else empty.
     QString refusal(int row) const;
+    QString refusal(int row, const QString &text) const;
 
     grid::FlexGridModel &m_g;
     int m_first;

@@ -14,11 +14,6 @@ constexpr int kSelectCol = 5;
 const char *const kBuiltIn[4][4] = {
     {"0", "0", "", ""}, {"0.03", "1", "0.04", "0.1658"}, {"0", "1", "0.04", "0.1658"}, {"0.03", "0", "", ""}};
 
-bool isDigit(int k)
-{
-    return k >= '0' && k <= '9';
-}
-
 QString setName(const grid::FlexGridModel &g, int row)
 {
     return g.textMatrix(row, 0) + QStringLiteral(" DAP set");
@@ -79,42 +74,15 @@ void CalcDapEditor::EnterCell()
     }
 }
 
-void CalcDapEditor::KeyPress(int &keyAscii)
+grid::GridContract CalcDapEditor::contract()
 {
-    const int k = keyAscii;
-    const int r = m_g.row(), c = m_g.col();
-    if (k == ui::key::Escape && r == kCustomRow && c == kSelectCol) {
-        if (requestClose)
-            requestClose();
-        return;
-    }
-    if (r != kCustomRow || c < 1 || c > 4)
-        return;
-    QString t = m_g.text();
-    if (k == ui::key::Escape) {
-        m_g.setText(m_saved);
-    } else if (k == ui::key::Back) {
-        t.chop(1);
-        m_g.setText(t);
-    } else if (isDigit(k)) {
-        if (m_replace) {
-            t.clear();
-            m_replace = false;
-        }
-        m_g.setText(t + QChar(k));
-    } else if (k == '.') {
-        if (m_daly) {
-            if (!t.contains(QLatin1Char('.')))
-                m_g.setText(t + QLatin1Char('.'));
-        } else {
-            if (m_replace) {
-                t.clear();
-                m_replace = false;
-            }
-            if (!t.contains(QLatin1Char('.')))
-                m_g.setText(t + QLatin1Char('.'));
-        }
-    }
+    grid::GridContract c = grid::GridContract::editable(grid::readOnlyCells())
+                               .column(1, grid::numberIn(0, kDapMaxDiscountRate))
+                               .column(2, grid::numberIn(0, 1))
+                               .column(3, grid::numberIn(0, kDapMaxBeta))
+                               .column(4, grid::numberIn(0, kDapMaxC));
+    c.keeps = [](int row, int) { return row != kCustomRow; };
+    return c;
 }
 
 void CalcDapEditor::LeaveCell()

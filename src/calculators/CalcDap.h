@@ -2,6 +2,7 @@
 // the editing of the custom row and the sets handed to a computation.
 #pragma once
 #include "platform/grid/FlexGridModel.h"
+#include "platform/grid/GridContract.h"
 #include "platform/ui/Notice.h"
 #include "platform/value/Variant.h"
 #include <QString>
@@ -31,14 +32,13 @@ public:
     // messages: where the window shows a refused value.
     CalcDapEditor(grid::FlexGridModel &grid, int &pendingCol, bool dalyWindow, ui::NoticeSink *messages);
 
-    // Escape in the custom row's Select cell: asks the window to close (the window asks the user first).
-    std::function<void()> requestClose;
     // The grid takes the focus again after a refused value.
     std::function<void()> takeFocus;
 
+    // What the grid holds: only the custom row's r, K, Beta and C are typed, in their entry ranges.
+    static grid::GridContract contract();
     void Click();
     void EnterCell();
-    void KeyPress(int &keyAscii);
     void LeaveCell();
 
     // Set by every toggle of a selection.

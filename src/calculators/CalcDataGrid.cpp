@@ -4,10 +4,6 @@
 
 namespace vorn {
 
-namespace {
-constexpr int kCtrlL = 12;
-}
-
 CalcDataGridEditor::CalcDataGridEditor(grid::FlexGridModel &grid, int &pendingCol, bool replaceOnType,
                                        QString invalidKeyText, ui::NoticeSink *messages)
     : m_g(grid), m_pending(pendingCol), m_replace(replaceOnType), m_invalidKey(std::move(invalidKeyText)),
@@ -27,58 +23,11 @@ void CalcDataGridEditor::EnterCell()
     m_oldHeld = m_replace && !m_old.isEmpty();
 }
 
-void CalcDataGridEditor::KeyPress(int &keyAscii)
+grid::GridContract CalcDataGridEditor::contract()
 {
-    const int k = keyAscii;
-    const int row = m_g.row(), col = m_g.col();
-    const int lastCol = m_g.cols() - 1, lastRow = m_g.rows() - 1;
-    QString t = m_g.text();
-    if (k == ui::key::Return) {
-        if (col < lastCol) {
-            m_g.setCol(col + 1);
-        } else if (row < lastRow) {
-            m_g.setRow(row + 1);
-            m_g.setCol(m_g.fixedCols());
-        } else if (m_replace) {
-            if (lastCellDone)
-                lastCellDone();
-        } else {
-            m_g.setCol(m_g.fixedCols());
-        }
-        m_g.ensureVisible(m_g.row(), m_g.col());
-        return;
-    }
-    if (k == ui::key::Back) {
-        t.chop(1);
-        m_g.setText(t);
-        return;
-    }
-    if (k == kCtrlL) {
-        m_g.setText(QString());
-        return;
-    }
-    if (k == ui::key::Escape && m_replace) {
-        m_g.setText(m_old);
-        return;
-    }
-    if (col == 0)
-        return;
-    const bool digit = k >= '0' && k <= '9';
-    if (digit || k == '.') {
-        if (m_oldHeld) {
-            t.clear();
-            m_oldHeld = false;
-        }
-        // One decimal point: "1.2.3" is no number.
-        if (k == '.' && t.contains(QLatin1Char('.')))
-            return;
-        m_g.setText(t + QChar(k));
-        return;
-    }
-    // The text typed so far stays; the key is refused.
-    ui::notify(m_messages, {m_invalidKey});
-    if (takeFocus)
-        takeFocus();
+    grid::GridContract c = grid::GridContract::editable(grid::numberIn(0, 1e15)).column(0, grid::readOnlyCells());
+    c.windowDeletes = true;
+    return c;
 }
 
 void CalcDataGridEditor::LeaveCell()

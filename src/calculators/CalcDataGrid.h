@@ -3,6 +3,7 @@
 #pragma once
 #include "platform/ui/Notice.h"
 #include "platform/grid/FlexGridModel.h"
+#include "platform/grid/GridContract.h"
 #include <QString>
 #include <functional>
 
@@ -23,8 +24,9 @@ public:
     std::function<void()> lastCellDone;
     std::function<void()> takeFocus;
 
+    // What the grid holds: figures after the label column; Delete is the editor's (it never removes a row).
+    static grid::GridContract contract();
     void EnterCell();
-    void KeyPress(int &keyAscii);
     void LeaveCell();
     void KeyDown(int &keyCode);
 

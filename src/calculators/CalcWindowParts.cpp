@@ -86,14 +86,14 @@ void wireDapGrid(QWidget *window, grid::FlexGrid *grid, CalcDapEditor *editor)
     QObject::connect(&g, &grid::FlexGridModel::click, window, [editor] { editor->Click(); });
     QObject::connect(&g, &grid::FlexGridModel::enterCell, window, [editor] { editor->EnterCell(); });
     QObject::connect(&g, &grid::FlexGridModel::leaveCell, window, [editor] { editor->LeaveCell(); });
-    QObject::connect(&g, &grid::FlexGridModel::keyPress, window, [editor](int &k) { editor->KeyPress(k); });
+    grid->declare(CalcDapEditor::contract());
 }
 
 void wireAgeGrid(QWidget *window, grid::FlexGrid *grid, CalcAgeGridEditor *editor, GridEditor *floating,
                  const QString &errorTitle)
 {
     wireCellEvents(window, grid, editor, floating);
-    QObject::connect(&grid->model(), &grid::FlexGridModel::keyPress, window, [editor](int &k) { editor->KeyPress(k); });
+    grid->declare(editor->contract());
     QObject::connect(&grid->model(), &grid::FlexGridModel::mouseDown, window,
                      [grid, errorTitle](int button, int, float, float) {
                          if (button != grid::flex::RightButton)
@@ -111,11 +111,16 @@ void wireDataGrid(QWidget *window, grid::FlexGrid *grid, CalcDataGridEditor *edi
                   QLabel *marker, const QString &keyPressSource)
 {
     wireCellEvents(window, grid, editor, floating);
-    QObject::connect(&grid->model(), &grid::FlexGridModel::keyPress, window, [editor, keyPressSource](int &k) {
+    grid->declare(CalcDataGridEditor::contract());
+    // Enter in the last cell goes on to what the window does next (the YLL and YLD window: its compute button).
+    QObject::connect(grid, &grid::FlexGrid::cellEntered, window, [grid, editor, keyPressSource](int row, int col) {
+        const grid::FlexGridModel &m = grid->model();
+        if (row != m.rows() - 1 || col != m.cols() - 1 || !editor->lastCellDone)
+            return;
         if (keyPressSource.isEmpty())
-            editor->KeyPress(k);
+            editor->lastCellDone();
         else
-            ui::guardHandler([&] { editor->KeyPress(k); }, ui::errorFrom(keyPressSource));
+            ui::guardHandler([&] { editor->lastCellDone(); }, ui::errorFrom(keyPressSource));
     });
     popUpOnRightButton(window, grid);
     QObject::connect(grid, &grid::FlexGrid::lostFocus, window, [marker] { marker->show(); });

@@ -103,7 +103,6 @@ frmDALYCal::frmDALYCal(const CalculatorEnv &env, CalculatorShared &shared, QWidg
     ID_DecPlcs->installEventFilter(this);
 
     m_dapEditor = std::make_unique<CalcDapEditor>(flexBuiltInDAP->model(), m_pending, true, &m_shown);
-    m_dapEditor->requestClose = [this] { close(); };
     calcui::wireDapGrid(this, flexBuiltInDAP, m_dapEditor.get());
     wireAgeGrid(AgeDefYldCal, m_yldAgeEditor);
     wireAgeGrid(AgeDefYllCal, m_yllAgeEditor);

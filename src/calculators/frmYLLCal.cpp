@@ -356,7 +356,6 @@ void frmYLLCal::ID_COMPUTE_PYLD_Click()
 void frmYLLCal::wireDapGrid()
 {
     m_dapEditor = std::make_unique<CalcDapEditor>(flexBuiltInDAP->model(), m_pending, false, &m_shown);
-    m_dapEditor->requestClose = [this] { close(); };
     calcui::wireDapGrid(this, flexBuiltInDAP, m_dapEditor.get());
 }
 

@@ -157,53 +157,29 @@ frmInterpolate::frmInterpolate(DemographyEnv env, QWidget *parent) : QWidget(par
                 setOutputCaption();
         });
 
-    // Typing: figures into the source grid once its age groups exist, ages into the output grid.
-    connect(&flexSource(), &grid::FlexGridModel::keyPress, this, [this](int &key) {
-        grid::FlexGridModel &g = flexSource();
-        if (g.textMatrix(1, 0).isEmpty()) {
-            key = 0;
-            ui::prompter().msgBox(QStringLiteral("Pls. enter the upper age limit"), ui::vbCritical);
-            return;
-        }
-        const int rows = g.rows();
-        ui::PrompterNotices boxes;
-        WriteKeyOnGrid(key, g, true, boxes);
-        // Enter in the last group adds no row without an age group.
-        if (g.rows() > rows && g.textMatrix(g.rows() - 1, 0).isEmpty()) {
-            g.setRows(rows);
-            g.setRow(rows - 1);
-        }
-    });
-    connect(&FlexOPAgGrps(), &grid::FlexGridModel::keyPress, this, [this](int &key) {
-        grid::FlexGridModel &s = flexSource();
+    // Typing: figures into the source grid once its age groups exist, ages into the output grid; Delete removes
+    // the row. The output age is judged once it is entered: a box raised between two typed digits would take the
+    // next key.
+    grid::GridContract figures = grid::GridContract::editable(grid::numberIn(0, 1e15));
+    figures.deleteRemovesRows = true;
+    figures.closed = [this]() -> QString {
+        return flexSource().textMatrix(1, 0).isEmpty() ? QStringLiteral("Pls. enter the upper age limit") : QString();
+    };
+    m_source->declare(figures);
+    grid::GridContract ages = grid::GridContract::editable(grid::numberIn(0, 150), true);
+    ages.deleteRemovesRows = true;
+    m_output->declare(ages);
+    connect(m_output, &grid::FlexGrid::editOpened, this, [this] {
+        grid::FlexGridModel &src = flexSource();
         // Only an empty last source row goes; rows holding figures are never touched from here.
-        if (s.rows() > 2 && s.textMatrix(s.rows() - 1, 0).isEmpty() && s.textMatrix(s.rows() - 1, 1).isEmpty())
-            s.setRows(s.rows() - 1);
-        const int row = FlexOPAgGrps().row();
-        const int typed = key;
-        ui::PrompterNotices boxes;
-        WriteKeyOnGrid(key, FlexOPAgGrps(), true, boxes);
-        // The age is judged once it is entered: a box raised between two typed digits would take the next key
-        // (Enter closes it unread).
-        if (typed == grid::flex::key::Return)
-            refuseAboveLimit(row);
+        if (src.rows() > 2 && src.textMatrix(src.rows() - 1, 0).isEmpty()
+            && src.textMatrix(src.rows() - 1, 1).isEmpty())
+            src.setRows(src.rows() - 1);
     });
+    connect(m_output, &grid::FlexGrid::cellEntered, this, [this](int row, int) { refuseAboveLimit(row); });
     m_output->installEventFilter(this);
     m_source->installEventFilter(this);
     m_pop->installEventFilter(this);
-    for (grid::FlexGrid *gr : {m_source, m_output}) {
-        connect(&gr->model(), &grid::FlexGridModel::keyDown, this, [this, gr](int &code, int) {
-            grid::FlexGridModel &g = gr->model();
-            if (code == grid::flex::key::Delete) {
-                if (g.rows() >= 3) {
-                    g.removeItem(g.row());
-                } else {
-                    for (int c = g.fixedCols(); c < g.cols(); ++c)
-                        g.setTextMatrix(g.row(), c, QString());
-                }
-            }
-        });
-    }
     connect(&flexSource(), &grid::FlexGridModel::dblClick, this, [this] { flexSource_DblClick(); });
     connect(&FlexOPAgGrps(), &grid::FlexGridModel::leaveCell, this, [this] {
         if (!m_checking)

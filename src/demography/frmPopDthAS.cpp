@@ -92,7 +92,12 @@ frmPopDthAS::frmPopDthAS(DemographyEnv env, QWidget *parent) : QWidget(parent), 
 
     connect(m_ok, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(close, &QPushButton::clicked, this, [this] { this->close(); });
-    connect(&g, &grid::FlexGridModel::keyPress, this, [this](int &key) { onKeyPress(key); });
+    // Whole ages; the last interval may be open ("w" as its EAI). Enter on the last EAI, when the row is sound,
+    // starts the next interval one year above it.
+    grid::ColumnRule eai = grid::wholeIn(0, 150);
+    eai.word = QStringLiteral("w");
+    m_grid->declare(grid::GridContract::editable(grid::wholeIn(0, 150)).column(1, eai));
+    connect(m_grid, &grid::FlexGrid::cellEntered, this, [this](int row, int col) { onEnter(row, col); });
     connect(&g, &grid::FlexGridModel::mouseDown, this, [this](int button, int, float, float) {
         if (button == grid::flex::RightButton)
             m_menu->popup(QCursor::pos());
@@ -213,36 +218,16 @@ bool frmPopDthAS::proccellvalid()
     return true;
 }
 
-void frmPopDthAS::onKeyPress(int &key)
+void frmPopDthAS::onEnter(int row, int col)
 {
     grid::FlexGridModel &g = msflgAGM();
-    m_lastRow = g.row();
-    m_lastCol = g.col();
-    const QString text = g.text();
-    const bool lastRow = g.row() == g.rows() - 1;
-    if (key == grid::flex::key::Back) {
-        g.setText(text.left(text.size() - 1));
-    } else if (key >= '0' && key <= '9') {
-        g.setText(text + QChar(key));
-    } else if (key == 'w' || key == 'W') {
-        if (lastRow && g.col() == 1 && text.isEmpty())
-            g.setText(QChar(key));
-    } else if (key == grid::flex::key::Return) {
-        if (g.col() == 0) {
-            g.setCol(1);
-        } else if (!lastRow) {
-            g.setRow(g.row() + 1);
-            g.setCol(0);
-        } else if (proccellvalid() && !isOpenMark(g.textMatrix(g.row(), 1))) {
-            const QString end = g.textMatrix(g.row(), 1);
-            g.setRows(g.rows() + 1);
-            g.setRow(g.rows() - 1);
-            g.setCol(0);
-            g.setTextMatrix(g.row(), 0, QString::number(int(vb::Val(end)) + 1));
-        }
-        m_grid->setFocus();
+    m_lastRow = row;
+    m_lastCol = col;
+    if (col == 1 && row == g.rows() - 1 && proccellvalid() && !isOpenMark(g.textMatrix(row, 1))) {
+        const QString end = g.textMatrix(row, 1);
+        g.setRows(g.rows() + 1);
+        g.setTextMatrix(g.rows() - 1, 0, QString::number(int(vb::Val(end)) + 1));
     }
-    key = 0;
 }
 
 void frmPopDthAS::cmdOK_Click()

@@ -51,7 +51,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void onKeyPress(int &key);
+    void onEnter(int row, int col);
     void setIntervals(const std::vector<demog::AgeInterval> &iv);
 
     DemographyEnv m_env;

@@ -67,23 +67,10 @@ frmToolsPP::frmToolsPP(DemographyEnv env, QWidget *parent) : QWidget(parent), m_
     connect(clear, &QPushButton::clicked, this, [this] { cmdClearAll_Click(); });
     connect(show, &QPushButton::clicked, this, [this] { cmdShowChart_Click(); });
     connect(close, &QPushButton::clicked, this, [this] { this->close(); });
-    connect(&g, &grid::FlexGridModel::keyPress, this, [this](int &key) {
-        grid::FlexGridModel &m = flexSource();
-        const int rows = m.rows();
-        ui::PrompterNotices boxes;
-        WriteKeyOnGrid(key, m, true, boxes);
-        // Enter after the last figure adds no row without an age group: Show Chart would refuse its empty BAI.
-        if (m.rows() > rows && m.textMatrix(m.rows() - 1, 0).isEmpty()) {
-            m.setRows(rows);
-            m.setRow(rows - 1);
-        }
-    });
-    connect(&g, &grid::FlexGridModel::keyDown, this, [this](int &code, int) {
-        if (code == grid::flex::key::Delete && flexSource().row() != 1) {
-            ui::PrompterNotices shown;
-            FnClearGridSel(flexSource(), true, &shown);
-        }
-    });
+    // The two populations by age group; Enter on the last row and a longer paste add rows.
+    grid::GridContract typed = grid::GridContract::editable(grid::numberIn(0, 1e12), true);
+    typed.deleteRemovesRows = true;
+    m_grid->declare(typed);
     popUpOnRightButton(this, m_grid);
 }
 

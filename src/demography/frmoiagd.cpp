@@ -84,19 +84,10 @@ frmoiagd::frmoiagd(DemographyEnv env, QWidget *parent) : QWidget(parent), m_env(
             [this](const QString &t) { m_calculate->setEnabled(!t.trimmed().isEmpty() || m_calculate->isEnabled()); });
     connect(m_calculate, &QPushButton::clicked, this, [this] { cmd_calculate_Click(); });
     connect(close, &QPushButton::clicked, this, [this] { this->close(); });
-    connect(&g, &grid::FlexGridModel::keyPress, this, [this](int &key) {
-        ui::PrompterNotices boxes;
-        WriteKeyOnGrid(key, MsGrdOiagd(), true, boxes);
-    });
-    connect(&g, &grid::FlexGridModel::keyDown, this, [this](int &code, int) {
-        grid::FlexGridModel &m = MsGrdOiagd();
-        if (code == grid::flex::key::Delete) {
-            if (m.col() == 0 && m.colSel() == m.cols() - 1 && m.rows() > 2)
-                m.removeItem(m.row());
-            else
-                m.setText(QString());
-        }
-    });
+    // The open intervals' starting ages, one a row; Enter on the last row and a longer paste add rows.
+    grid::GridContract ages = grid::GridContract::editable(grid::numberIn(45, 95), true);
+    ages.deleteRemovesRows = true;
+    m_grid->declare(ages);
     popUpOnRightButton(this, m_grid);
     connect(&g, &grid::FlexGridModel::leaveCell, this, [this] {
         if (!m_checking && MsGrdOiagd().col() == 0)

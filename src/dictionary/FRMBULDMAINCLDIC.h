@@ -61,7 +61,7 @@ public:
     void cmdCancel_Click();
     // Key handlers of the grids (the pop-up's "&Del Row" calls them with 46).
     void gridKeyDown(grid::FlexGrid *g, int &keyCode, int shift);
-    void gridKeyPress(grid::FlexGrid *g, int &keyAscii);
+    void declareDictionaryGrid(grid::FlexGrid *g);
     void MSFlxSequelaDct_Click();
     void MsflxdtCobcd_DblClick();
     void MSFlxAntdCob_DblClick();
@@ -108,12 +108,6 @@ private:
     int m_tab = 0;
     bool m_switching = false;
     bool m_closing = false;
-    // The cell being typed into and its text before the first key, for Esc.
-    struct TypedCell {
-        grid::FlexGrid *grid = nullptr;
-        int row = -1, col = -1;
-        QString before;
-    } m_typed;
 };
 
 } // namespace vorn

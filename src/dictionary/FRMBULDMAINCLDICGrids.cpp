@@ -1,6 +1,7 @@
 // The dictionary editor's grids: typing in a cell, the F2 edit box, deleting rows with the cascade, and the
 // sequela tab's dictionary and map.
 #include "dictionary/FRMBULDMAINCLDIC.h"
+#include "platform/ui/GuardHandler.h"
 #include "dictionary/FRMBULDMAINCLDICParts.h"
 #include "dictionary/DictionaryCascade.h"
 #include "dictionary/SequelaMap.h"
@@ -18,40 +19,41 @@ using dict::Level;
 using dicteditor::showRows;
 using grid::FlexGrid;
 
-void FRMBULDMAINCLDIC::gridKeyPress(FlexGrid *g, int &keyAscii)
+void FRMBULDMAINCLDIC::declareDictionaryGrid(FlexGrid *g)
 {
+    // Codes as long as the level's codes, descriptions as text; a cause's parent codes come from the pickers.
+    // Enter on the last row adds a row (numbered) except on the causes, where it fills the next half; Delete is
+    // the window's (it asks, and deletes from the dictionary).
     const Level level = levelOf(g);
-    auto &m = g->model();
     const int codeCol = level == Level::Cause ? 3 : 1;
-    const int key = keyAscii;
-    keyAscii = 0;
-    const bool sameCell = m_typed.grid == g && m_typed.row == m.row() && m_typed.col == m.col();
-    if (key == ui::key::Escape) {
-        // Esc takes back what was typed into the current cell since it became current.
-        if (sameCell)
-            m.setTextMatrix(m_typed.row, m_typed.col, m_typed.before);
-        m_typed = {};
-        return;
-    }
-    if (level == Level::Cause && m.col() < 3)
-        return; // the parent codes come from the pickers
-    if (!sameCell)
-        m_typed = {g, m.row(), m.col(), m.text()};
-    if (key != ui::key::Back && key != ui::key::Return && m.col() == codeCol
-        && m.text().size() >= dict::codeLength(level))
-        return;
-    int k = key;
-    const int rowsBefore = m.rows();
-    ui::PrompterNotices boxes;
-    WriteKeyOnGrid(k, m, false, boxes);
-    if (level == Level::Cause && key == ui::key::Return && m.rows() > rowsBefore) {
-        m.setRows(rowsBefore);
-        FillHalf();
-    }
-    if (level != Level::Cause && m.rows() > rowsBefore)
-        m.setTextMatrix(m.rows() - 1, 0, QString::number(m.rows() - 1));
-    if (key != ui::key::Return)
-        setDirty(tabOf(g), true);
+    grid::GridContract c = grid::GridContract::editable(grid::textCells(), level != Level::Cause);
+    c.column(codeCol, grid::textCells(dict::codeLength(level)));
+    if (level == Level::Cause)
+        for (int col = 0; col < 3; ++col)
+            c.column(col, grid::readOnlyCells());
+    c.windowDeletes = true;
+    g->declare(c);
+    connect(g, &FlexGrid::cellsEdited, this, [this, g, level] {
+        ui::guardHandler(
+            [&] {
+                setDirty(tabOf(g), true);
+                // A row added (Enter on the last row, a longer paste) is numbered as the others.
+                auto &m = g->model();
+                if (level != Level::Cause)
+                    for (int r = m.fixedRows(); r < m.rows(); ++r)
+                        if (m.textMatrix(r, 0).isEmpty())
+                            m.setTextMatrix(r, 0, QString::number(r));
+            },
+            ui::plainError());
+    });
+    connect(g, &FlexGrid::cellEntered, this, [this, g, level](int row, int) {
+        ui::guardHandler(
+            [&] {
+                if (level == Level::Cause && row == g->model().rows() - 1)
+                    FillHalf();
+            },
+            ui::plainError());
+    });
 }
 
 void FRMBULDMAINCLDIC::gridKeyDown(FlexGrid *g, int &keyCode, int)

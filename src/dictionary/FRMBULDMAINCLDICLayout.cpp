@@ -266,13 +266,7 @@ void FRMBULDMAINCLDIC::buildControls()
         connect(&g->model(), &grid::FlexGridModel::keyDown, this, [this, g](int &key, int shift) {
             ui::guardHandler([&] { gridKeyDown(g, key, shift); }, ui::plainError());
         });
-        // A cell left is a cell no longer being typed into: Esc there takes nothing back.
-        connect(&g->model(), &grid::FlexGridModel::leaveCell, this, [this, g] {
-            if (m_typed.grid == g)
-                m_typed = {};
-        });
-        connect(&g->model(), &grid::FlexGridModel::keyPress, this,
-                [this, g](int &key) { ui::guardHandler([&] { gridKeyPress(g, key); }, ui::plainError()); });
+        declareDictionaryGrid(g);
         if (g != MSFlexsgrptab)
             connect(&g->model(), &grid::FlexGridModel::mouseDown, this, [g](int mouseButton, int, float, float) {
                 if (mouseButton == grid::flex::RightButton)

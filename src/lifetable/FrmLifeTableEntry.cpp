@@ -157,7 +157,10 @@ FrmLifeTableEntry::FrmLifeTableEntry(const LifeTableEnv &env, QWidget *parent) :
 
     Frame5 = new QFrame(this);
     datas = namedGrid("datas", Frame5);
-    datas->setProperty("ownClipboardKeys", true); // Ctrl+V pastes a whole table here (datas_KeyDown)
+    // Ages and rates (and the Keyfitz populations), a row each; Enter on the last row and a longer paste add rows.
+    grid::GridContract lifeTable = grid::GridContract::editable(grid::numberIn(0, 1e12), true);
+    lifeTable.deleteRemovesRows = true;
+    datas->declare(lifeTable.column(0, grid::numberIn(0, 150)));
     grid::FlexGridModel &g = datas->model();
     g.setRows(2);
     g.setCols(3);
@@ -210,15 +213,6 @@ FrmLifeTableEntry::FrmLifeTableEntry(const LifeTableEnv &env, QWidget *parent) :
     for (QObject *o : std::initializer_list<QObject *>{txtIMR, txtImrDnmtr, txtPGR, TxtAsdrDnmtr, txtlftdec, txtLage,
                                                        Optnewell, Optkeyfitz, datas, FramAgeGrp, Frame1, Frame4})
         o->installEventFilter(this);
-    connect(&g, &grid::FlexGridModel::keyPress, this, [this](int &key) {
-        ui::guardHandler(
-            [&] {
-                ui::PrompterNotices boxes;
-                WriteKeyOnGrid(key, datas->model(), true, boxes);
-            },
-            ui::plainError());
-    });
-    connect(&g, &grid::FlexGridModel::keyDown, this, [this](int &key, int shift) { datas_KeyDown(key, shift); });
     connect(&g, &grid::FlexGridModel::mouseDown, this, [this](int button, int, float, float) {
         if (button == grid::flex::RightButton && m_env.doPop)
             m_env.doPop(*datas);
@@ -353,27 +347,6 @@ void FrmLifeTableEntry::cmdLTGen_Click()
                 return;
             if (auto *w = ui::forms().form<frmLifeTable>(QString::fromLatin1(kFrmLifeTable)))
                 w->showTable(table);
-        },
-        ui::plainError());
-}
-
-void FrmLifeTableEntry::datas_KeyDown(int &keyCode, int shift)
-{
-    ui::guardHandler(
-        [&] {
-            grid::FlexGridModel &g = datas->model();
-            if (keyCode == ui::key::Delete) {
-                if (g.col() == 0 && g.colSel() == 1)
-                    g.removeItem(g.row());
-                else
-                    g.setTextMatrix(g.row(), g.col(), QString());
-            } else if (keyCode == 86 && shift == ui::CtrlMask) {
-                const QString text = ui::clipboard().text();
-                if (text.isEmpty())
-                    return;
-                ui::PrompterNotices shown;
-                FnArrToGrid(FnTextToArr(text, QStringLiteral("\r\n"), QStringLiteral("\t"), &shown), g, 0, 0);
-            }
         },
         ui::plainError());
 }

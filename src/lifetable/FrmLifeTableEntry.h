@@ -48,7 +48,6 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    void datas_KeyDown(int &keyCode, int shift);
     void showBubble(QWidget *over);
     int middleStep() const;
 

@@ -66,17 +66,24 @@ void dapGridClick(grid::FlexGridModel &grid)
     grid.setTextMatrix(r, 5, grid.textMatrix(r, 5) == kFalse ? kTrue : kFalse);
 }
 
-void dapGridKeyPress(grid::FlexGridModel &grid, int &keyAscii, int16_t CalChos, ui::NoticeSink &refusals)
+grid::GridContract dapGridContract(int16_t CalChos)
 {
     if (CalChos != kModeSensitivity)
-        return;
-    if (keyAscii == 13)
-        grid.setRows(grid.rows() + 1);
-    const int last = grid.rows() - 1;
-    grid.setTextMatrix(last, 0, QString::number(last - 1));
-    grid.setTextMatrix(last, 5, kFalse);
-    if (grid.col() != 5)
-        WriteKeyOnGrid(keyAscii, grid, true, refusals);
+        return grid::GridContract::figures();
+    return grid::GridContract::editable(grid::readOnlyCells(), true)
+        .column(1, grid::numberIn(0, kDapMaxDiscountRate))
+        .column(2, grid::numberIn(0, 1))
+        .column(3, grid::numberIn(0, kDapMaxBeta))
+        .column(4, grid::numberIn(0, kDapMaxC));
+}
+
+void numberTypedDapSets(grid::FlexGridModel &grid)
+{
+    for (int r = 1; r < grid.rows(); ++r)
+        if (grid.textMatrix(r, 0).trimmed().isEmpty()) {
+            grid.setTextMatrix(r, 0, QString::number(r - 1));
+            grid.setTextMatrix(r, 5, kFalse);
+        }
 }
 
 DapChoice dapChoiceForCompute(const grid::FlexGridModel &grid, int16_t CalChos)

@@ -22,10 +22,12 @@ void BuldDapArray(grid::FlexGridModel &grid);
 void dapGridDblClick(grid::FlexGridModel &grid, int16_t CalChos);
 // The loader window's click: column 5 toggles as above, other cells change nothing.
 void dapGridClick(grid::FlexGridModel &grid);
-// The computation window's key press, in sensitivity mode only: Enter appends a row; every key then gives the last
-// row its id (row index - 1) and "False"; outside column 5 the key is typed into the cell (digits, one point),
-// a refused key said through `refusals`.
-void dapGridKeyPress(grid::FlexGridModel &grid, int &keyAscii, int16_t CalChos, ui::NoticeSink &refusals);
+// What the computation window's DAP grid holds: in sensitivity mode new sets are typed (r, K, Beta and C in their
+// entry ranges; the id and the selection are the window's) and Enter on the last row adds one; otherwise the sets
+// are only chosen (double-click on Select).
+grid::GridContract dapGridContract(int16_t CalChos);
+// Gives every row typed or added without an id its id (row index - 1) and "False" in its selection cell.
+void numberTypedDapSets(grid::FlexGridModel &grid);
 
 // The DAP sets the run computes, from the marked rows ("True" in column 5), columns 0 to 4 as texts, in grid
 // order. Quick mode: the last marked row. Sensitivity mode: every marked row; none gives message

@@ -79,14 +79,10 @@ frmCompDALY::frmCompDALY(ComputeSession &session, QWidget *parent) : QWidget(par
             },
             ui::plainError());
     });
-    connect(&g, &grid::FlexGridModel::keyPress, this, [this](int &key) {
-        ui::guardHandler(
-            [&] {
-                ui::PrompterNotices boxes;
-                dapGridKeyPress(m_grid->model(), key, *m_session.CalChos, boxes);
-            },
-            ui::plainError());
-    });
+    m_grid->declare(dapGridContract(*m_session.CalChos));
+    connect(m_grid, &grid::FlexGrid::cellsEdited, this, [this] { numberTypedDapSets(m_grid->model()); });
+    // A row Enter adds gets its set number as the cursor reaches it, before anything is typed into it.
+    connect(&g, &grid::FlexGridModel::enterCell, this, [this] { numberTypedDapSets(m_grid->model()); });
     connect(m_compute, &QPushButton::clicked, this, [this] { ID_COMPUTE_Click(); });
     connect(m_close, &QPushButton::clicked, this, [this] { close(); });
     // Esc closes the window when the window itself gets it.

@@ -170,31 +170,6 @@ QStringList studiesWithAgeGroups(db::Database &db)
     return ids;
 }
 
-void WriteOnGrid(int keyAscii, grid::FlexGridModel &grid)
-{
-    const QString text = grid.text();
-    if (keyAscii >= '0' && keyAscii <= '9') {
-        grid.setText(text + QChar(keyAscii));
-    } else if (keyAscii == '.') {
-        if (!text.contains(u'.'))
-            grid.setText(text + QChar(u'.'));
-    } else if (keyAscii == ui::key::Back) {
-        if (!text.isEmpty())
-            grid.setText(text.left(text.size() - 1));
-    } else if (keyAscii == ui::key::Return) {
-        if (grid.col() == grid.cols() - 1) {
-            if (grid.row() == grid.rows() - 1) {
-                grid.setRows(grid.rows() + 1);
-                grid.refresh();
-            }
-            grid.setRow(grid.row() + 1);
-            grid.setCol(grid.fixedCols());
-        } else {
-            grid.setCol(grid.col() + 1);
-        }
-    }
-}
-
 void deleteAgeGridRow(grid::FlexGridModel &grid, const QString &header)
 {
     if (grid.rows() >= 3)

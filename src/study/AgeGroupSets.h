@@ -46,10 +46,6 @@ AgeSets storedAgeSets(db::Database &db, const QString &studyId, bool orderByPnd)
 // The studies that have stored sets (Combo1 of the pick mode), in query order.
 QStringList studiesWithAgeGroups(db::Database &db);
 
-// WriteOnGrid: one key press into the current cell: digits are appended, "." only when the cell has none,
-// Backspace removes the last character, Enter moves right or to the next row's first cell (adding a row after
-// the last one); other keys are ignored.
-void WriteOnGrid(int keyAscii, grid::FlexGridModel &grid);
 // The Delete key's deletion after its question was answered OK: with 3 rows or more the current row is removed,
 // otherwise the current cell is emptied; the grid is then filled again from its cells and its header written.
 void deleteAgeGridRow(grid::FlexGridModel &grid, const QString &header);

@@ -63,7 +63,6 @@ public:
     void OptPOPDN_Click();
     void rptGrid_KeyDown(int &keyCode, int shift);
     void ListFill();
-    void WriteOnGrid(int &keyAscii, grid::FlexGrid &grid);
     bool FnChkMinStdParameter();
     void SetAgeGrpHeaders();
 
@@ -94,7 +93,6 @@ public:
     void Optdfnage_Click();
     void OPTUFES_Click();
     void Combo1_Click();
-    void ageGrid_KeyPress(grid::FlexGrid &grid, int &keyAscii);
     void ageGrid_KeyDown(grid::FlexGrid &grid, int &keyCode, int shift);
     void ageGrid_MouseDown(grid::FlexGrid &grid, int button);
     bool ChkRedefineAgeGrps();

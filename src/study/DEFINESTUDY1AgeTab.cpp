@@ -161,22 +161,6 @@ void DEFINESTUDY1::Combo1_Click()
         handlerError());
 }
 
-void DEFINESTUDY1::WriteOnGrid(int &keyAscii, grid::FlexGrid &g)
-{
-    vorn::WriteOnGrid(keyAscii, g.model());
-}
-
-void DEFINESTUDY1::ageGrid_KeyPress(grid::FlexGrid &g, int &keyAscii)
-{
-    ui::guardHandler(
-        [&] {
-            if (&g != rptgrid)
-                setupState.bPendingChanges = true;
-            WriteOnGrid(keyAscii, g);
-        },
-        handlerError());
-}
-
 void DEFINESTUDY1::rptGrid_KeyDown(int &keyCode, int shift)
 {
     ageGrid_KeyDown(*rptgrid, keyCode, shift);

@@ -126,6 +126,10 @@ void DEFINESTUDY1::buildStudyTab(QWidget *page)
     for (QWidget *w : std::initializer_list<QWidget *>{txtstdid, txtryear, txtstdtitle, chkcurstud})
         w->installEventFilter(this);
 
+    // The studies are listed, not typed; Delete on a study's id asks before the study goes.
+    grid::GridContract studies = grid::GridContract::figures();
+    studies.windowDeletes = true;
+    dbgrid2->declare(studies);
     grid::FlexGridModel &m = dbgrid2->model();
     connect(&m, &grid::FlexGridModel::keyDown, this, [this](int &k, int s) { dbgrid2_KeyDown(k, s); });
     connect(&m, &grid::FlexGridModel::click, this, [this] { dbgrid2_Click(); });
@@ -190,7 +194,14 @@ void DEFINESTUDY1::buildAgeTab(QWidget *page)
         connect(gr, &grid::FlexGrid::editOpened, this, [this] { m_pendingBeforeEdit = setupState.bPendingChanges; });
         connect(gr, &grid::FlexGrid::editTakenBack, this, [this] { setupState.bPendingChanges = m_pendingBeforeEdit; });
         grid::FlexGridModel &m = gr->model();
-        connect(&m, &grid::FlexGridModel::keyPress, this, [this, gr](int &k) { ageGrid_KeyPress(*gr, k); });
+        // Ages, one a row; Enter on the last row adds one; Delete asks before a row goes.
+        grid::GridContract ages = grid::GridContract::editable(grid::numberIn(0, 150), true);
+        ages.windowDeletes = true;
+        gr->declare(ages);
+        connect(gr, &grid::FlexGrid::cellsEdited, this, [this, gr] {
+            if (gr != rptgrid)
+                setupState.bPendingChanges = true;
+        });
         connect(&m, &grid::FlexGridModel::keyDown, this, [this, gr](int &k, int s) { ageGrid_KeyDown(*gr, k, s); });
         connect(&m, &grid::FlexGridModel::mouseDown, this,
                 [this, gr](int b, int, float, float) { ageGrid_MouseDown(*gr, b); });

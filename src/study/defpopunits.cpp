@@ -24,6 +24,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <limits>
 
 namespace vorn {
 
@@ -198,15 +199,12 @@ void defpopunits::buildControls()
     connect(txtpag2desc, &QLineEdit::textEdited, this, [this] { touched(); });
 
     grid::FlexGridModel &b = MSFGBPU->model();
-    connect(&b, &grid::FlexGridModel::keyPress, this, [this](int &k) { MSFGBPU_KeyPress(k); });
     connect(&b, &grid::FlexGridModel::keyDown, this, [this](int &k, int s) { MSFGBPU_KeyDown(k, s); });
     connect(&b, &grid::FlexGridModel::leaveCell, this, [this] { MSFGBPU_LeaveCell(); });
     grid::FlexGridModel &p = MSFLPAG1->model();
-    connect(&p, &grid::FlexGridModel::keyPress, this, [this](int &k) { MSFLPAG1_KeyPress(k); });
     connect(&p, &grid::FlexGridModel::keyDown, this, [this](int &k, int s) { MSFLPAG1_KeyDown(k, s); });
     connect(&p, &grid::FlexGridModel::leaveCell, this, [this] { MSFLPAG1_LeaveCell(); });
     grid::FlexGridModel &m = MapGrid->model();
-    connect(&m, &grid::FlexGridModel::keyPress, this, [this](int &k) { MapGrid_KeyPress(k); });
     connect(&m, &grid::FlexGridModel::keyDown, this, [this](int &k, int s) { MapGrid_KeyDown(k, s); });
     connect(&m, &grid::FlexGridModel::leaveCell, this, [this] { MapGrid_LeaveCell(); });
     // F2's editor; the units grid's box stays when the focus leaves it, leaving the cell takes its text.
@@ -217,11 +215,32 @@ void defpopunits::buildControls()
     m_editor->attach(*MSFGBPU, keep);
     m_editor->attach(*MSFLPAG1);
     m_editor->attach(*MapGrid);
+    // The ids as wide as they are stored, each row's id required; a priority is a whole number; the map pairs a
+    // BPU id with a PAG1 id. Enter on the last row and a longer paste add rows; Delete asks the window.
+    auto ids = [](int width) {
+        grid::ColumnRule id = grid::textCells(width);
+        id.required = true;
+        return id;
+    };
+    auto unitGrid = [](grid::ColumnRule other) {
+        grid::GridContract c = grid::GridContract::editable(other, true);
+        c.windowDeletes = true;
+        return c;
+    };
+    MSFGBPU->declare(unitGrid(grid::textCells(kUnitNameWidth))
+                         .column(0, ids(kBpuIdWidth))
+                         .column(2, grid::wholeIn(-std::numeric_limits<int16_t>::max(),
+                                                  std::numeric_limits<int16_t>::max())));
+    MSFLPAG1->declare(unitGrid(grid::textCells(kUnitNameWidth)).column(0, ids(kPagIdWidth)));
+    MapGrid->declare(
+        unitGrid(grid::textCells()).column(0, grid::textCells(kBpuIdWidth)).column(1, grid::textCells(kPagIdWidth)));
     for (grid::FlexGrid *g : {MSFGBPU, MSFLPAG1, MapGrid}) {
-        // Typing replaces a cell's text, as in the other grids; a paste adds the rows it needs; an edit taken
-        // back with Esc leaves the window as unchanged as it was.
-        g->setTypingReplaces(true);
-        g->model().setGrowsByTyping(true);
+        // An edit taken back with Esc leaves the window as unchanged as it was.
+        connect(g, &grid::FlexGrid::cellsEdited, this, [this, g] {
+            touched();
+            if (g == MapGrid)
+                mapFromGrid();
+        });
         connect(g, &grid::FlexGrid::editOpened, this, [this] { m_dirtyBeforeEdit = m_dirty; });
         connect(g, &grid::FlexGrid::editTakenBack, this, [this] { m_dirty = m_dirtyBeforeEdit; });
         connect(&g->model(), &grid::FlexGridModel::mouseDown, this, [this, g](int button, int, float, float) {

@@ -62,7 +62,6 @@ public:
 
     // ---- public operations (the grid pop-up's "&Del Row" calls MapGrid_KeyDown with 46)
     void MapGrid_KeyDown(int &keyCode, int shift);
-    void MapGrid_KeyPress(int &keyAscii);
 
     // ---- handlers
     void Form_Activate();
@@ -75,10 +74,8 @@ public:
     void CMBBPU_Click();
     void CMBPAG1_Click();
     void Cmbpag2_Click();
-    void MSFGBPU_KeyPress(int &keyAscii);
     void MSFGBPU_KeyDown(int &keyCode, int shift);
     void MSFGBPU_LeaveCell();
-    void MSFLPAG1_KeyPress(int &keyAscii);
     void MSFLPAG1_KeyDown(int &keyCode, int shift);
     void MSFLPAG1_LeaveCell();
     void MapGrid_LeaveCell();

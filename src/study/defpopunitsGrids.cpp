@@ -173,54 +173,6 @@ void defpopunits::mapFromGrid()
 
 // ====================================================================== typing and the cell checks
 
-namespace {
-
-// Typing stops at the stored width of an id column; Backspace and Enter always pass.
-void typeLimited(grid::FlexGridModel &m, int &keyAscii, int limitedCol, int width, bool numeric)
-{
-    if ((limitedCol < 0 || m.col() == limitedCol) && m.text().size() >= width && keyAscii != ui::key::Back
-        && keyAscii != ui::key::Return)
-        return;
-    ui::PrompterNotices boxes;
-    WriteKeyOnGrid(keyAscii, m, numeric, boxes);
-}
-
-} // namespace
-
-void defpopunits::MSFGBPU_KeyPress(int &keyAscii)
-{
-    ui::guardHandler(
-        [&] {
-            grid::FlexGridModel &m = MSFGBPU->model();
-            touched();
-            typeLimited(m, keyAscii, 0, kBpuIdWidth, m.col() == 2);
-        },
-        ui::plainError());
-}
-
-void defpopunits::MSFLPAG1_KeyPress(int &keyAscii)
-{
-    ui::guardHandler(
-        [&] {
-            touched();
-            typeLimited(MSFLPAG1->model(), keyAscii, 0, kPagIdWidth, false);
-        },
-        ui::plainError());
-}
-
-void defpopunits::MapGrid_KeyPress(int &keyAscii)
-{
-    ui::guardHandler(
-        [&] {
-            grid::FlexGridModel &m = MapGrid->model();
-            touched();
-            // The BPU column takes a BPU id (5 characters), the PAG1 column a PAG1 id (3).
-            typeLimited(m, keyAscii, -1, m.col() == 0 ? kBpuIdWidth : kPagIdWidth, false);
-            mapFromGrid();
-        },
-        ui::plainError());
-}
-
 void defpopunits::MSFGBPU_LeaveCell()
 {
     grid::FlexGridModel &m = MSFGBPU->model();

@@ -66,46 +66,4 @@ void CopyArrToClipboard(const vb::Variant &arr)
     }
 }
 
-bool PasteArrToGrid(const vb::Variant &arr, grid::FlexGridModel &grid)
-{
-    if (!arr.isArray())
-        return false;
-    const vb::VArray &a = arr.array();
-    if (a.rank() != 2 || a.lbound(1) != 0 || a.lbound(2) != 0)
-        return false;
-    try {
-        if (grid.rows() == 0)
-            grid.setRows(a.ubound(1) + 1 + grid.fixedRows());
-    } catch (const vb::VbError &) {
-        return false;
-    }
-    const int r0 = grid.row(), c0 = grid.col();
-    if (grid.growsByTyping() && r0 + a.ubound(1) >= grid.rows()) {
-        grid.setRows(r0 + a.ubound(1) + 1);
-        grid.refresh();
-    }
-    for (int i = 0; i <= a.ubound(1); ++i) {
-        const int r = r0 + i;
-        if (r >= grid.rows())
-            break;
-        for (int j = 0; j <= a.ubound(2); ++j) {
-            const int c = c0 + j;
-            if (c >= grid.cols())
-                break;
-            const vb::Variant &cell = a(i, j);
-            if (cell.isNull())
-                continue;
-            try {
-                const QString text = vb::CStr(cell);
-                grid.setRow(r);
-                grid.setCol(c);
-                grid.setTextMatrix(r, c, text);
-            } catch (const vb::VbError &) {
-                // A cell that cannot be shown is skipped; the paste goes on.
-            }
-        }
-    }
-    return true;
-}
-
 } // namespace vorn

@@ -31,12 +31,4 @@ vb::Variant FnGridSelToArr(grid::FlexGridModel &grid, int16_t mode, GridClipStat
 // A value that is not an array is ignored; an error is shown in a box titled "vorn: <number>".
 void CopyArrToClipboard(const vb::Variant &arr);
 
-// Writes an array into the grid from its current cell on, each cell by making it the current cell (so the
-// grid's cell events fire) and setting its text; what lies beyond the last column is dropped, and beyond the last
-// row too unless the grid grows by typing (growsByTyping), which then gets the rows the block needs. A grid
-// without rows first gets one row per array row (plus its fixed rows). False when the value is not an array, or
-// not a two-dimensional array from (0, 0) (nothing is written then); true otherwise. A cell that cannot be
-// written (a Null) is skipped. The current cell ends on the last cell written.
-bool PasteArrToGrid(const vb::Variant &arr, grid::FlexGridModel &grid);
-
 } // namespace vorn

@@ -73,6 +73,15 @@ namespace {
 bool editBoxKey(grid::FlexGrid &grid, QLineEdit &box, int keyAscii, const std::function<void(int &)> &typing)
 {
     grid::FlexGridModel &m = grid.model();
+    if (keyAscii == grid::flex::key::Return && m.hasContract() && !typing) {
+        // The box's text is checked as a value typed into the cell; a refusal keeps the box open.
+        if (!grid.enterText(box.text()).isEmpty())
+            return true;
+        box.hide();
+        grid.setFocus();
+        box.clear();
+        return true;
+    }
     if (keyAscii == grid::flex::key::Return) {
         box.hide();
         if (m.rows() > 0 && m.cols() > 0)

@@ -16,6 +16,7 @@ frmDocument::frmDocument(QString &sCommentText, QWidget *parent) : QDialog(paren
     setFixedSize(ui::twipsToPixels(4005, 2895));
     txtText = new QTextEdit(this);
     txtText->setObjectName(QStringLiteral("txtText"));
+    txtText->setTabChangesFocus(true); // Tab goes on to Save and Close, as in every window
     txtText->setGeometry(ui::twipsToPixelsRect(120, 135, 3840, 2085));
     Command1 = new QPushButton(QStringLiteral("&Save"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
@@ -53,8 +54,14 @@ void frmDocument::closeEvent(QCloseEvent *event)
 {
     // Close, Escape and the close box all come here; only a saved comment is handed over. The dialog's own close
     // handling would go through reject() again, so the window closes here.
-    if (!m_saved)
+    if (!m_saved) {
+        // A typed comment is not dropped without the one question.
+        if (!txtText->toPlainText().trimmed().isEmpty() && !ui::mayLoseUnstoredEdits()) {
+            event->ignore();
+            return;
+        }
         m_text.clear();
+    }
     event->accept();
     QWidget::closeEvent(event);
 }

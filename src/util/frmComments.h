@@ -13,7 +13,7 @@ namespace vorn {
 inline constexpr const char *kFrmDocumentForm = "frmDocument";
 
 // The editor hands the comment over through `sCommentText`: "&Save" puts the box's text there without leading
-// and trailing spaces; "&Close", Escape and the close box leave it empty.
+// and trailing spaces; "&Close", Escape and the close box leave it empty, asking first when a comment was typed.
 class frmDocument : public QDialog
 {
     Q_OBJECT

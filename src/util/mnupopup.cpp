@@ -2,9 +2,11 @@
 #include "util/mnupopup.h"
 #include "platform/db/Database.h"
 #include "platform/grid/FlexGrid.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/UiServices.h"
+#include "platform/value/Runtime.h"
 #include "platform/value/VbError.h"
 #include "util/ArrayManager.h"
 #include "util/UserComments.h"
@@ -146,6 +148,12 @@ bool mnupopup::isDalyCalculatorAgeGrid(const QString &gridName)
 void mnupopup::doPop(grid::FlexGrid &g)
 {
     popgrid = &g;
+    // The grid moved its current cell to the cell right-clicked (outside a selection); a comment is about it.
+    const grid::FlexGridModel &m = g.model();
+    const bool clicked = m.mouseRow() >= m.fixedRows() && m.mouseCol() >= m.fixedCols() && m.mouseRow() < m.rows()
+                         && m.mouseCol() < m.cols();
+    m_popRow = clicked ? m.mouseRow() : m.row();
+    m_popCol = clicked ? m.mouseCol() : m.col();
     popup(mnu_pop);
 }
 
@@ -187,10 +195,13 @@ void mnupopup::doIntpltrAgeGrps(grid::FlexGrid &g, int16_t, int16_t lastSourceAg
 
 // ---- edit menu
 
+// The items act through the grid's editing contract: a cut, paste or removal is checked as typing is.
 void mnupopup::pop_cut_Click()
 {
-    if (popgrid && !popgrid->isReadOnly())
-        FnGridSelToArr(popgrid->model(), 1, m_clip);
+    if (!popgrid)
+        return;
+    FnGridSelToArr(popgrid->model(), 0, m_clip);
+    popgrid->removeSelection(true);
 }
 
 void mnupopup::mnu_cpLocal_Click()
@@ -205,24 +216,58 @@ void mnupopup::mnu_cpClipbrd_Click()
         CopyArrToClipboard(FnGridSelToArr(popgrid->model(), 0, m_clip));
 }
 
+namespace {
+
+// The local buffer as the tabbed text a paste reads.
+QString tabbedText(const vb::Variant &block)
+{
+    if (!block.isArray() || block.array().rank() != 2)
+        return {};
+    const vb::VArray &a = block.array();
+    QString text;
+    for (int i = a.lbound(1); i <= a.ubound(1); ++i) {
+        for (int j = a.lbound(2); j <= a.ubound(2); ++j) {
+            if (j > a.lbound(2))
+                text += QLatin1Char('\t');
+            QString cell = vb::CStr(a(i, j));
+            if (cell.contains(QLatin1Char('\t')) || cell.contains(QLatin1Char('\n'))
+                || cell.startsWith(QLatin1Char('"')))
+                cell = QLatin1Char('"') + cell.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+            text += cell;
+        }
+        text += QStringLiteral("\r\n");
+    }
+    return text;
+}
+
+} // namespace
+
 void mnupopup::mnu_PasteLocal_Click()
 {
-    if (popgrid && !popgrid->isReadOnly() && m_clip.ArrLocalClip.isArray())
-        PasteArrToGrid(m_clip.ArrLocalClip, popgrid->model());
+    if (popgrid && m_clip.ArrLocalClip.isArray())
+        popgrid->pasteText(tabbedText(m_clip.ArrLocalClip));
 }
 
 void mnupopup::mnu_PclipBoard_Click()
 {
-    if (!popgrid || popgrid->isReadOnly())
-        return;
-    ui::PrompterNotices shown;
-    PasteArrToGrid(FnTextToArr(QString(), QStringLiteral("\r\n"), QStringLiteral("\t"), &shown), popgrid->model());
+    if (popgrid)
+        popgrid->pasteText(ui::clipboard().text());
 }
 
 void mnupopup::pop_remove_Click()
 {
-    if (popgrid && !popgrid->isReadOnly())
-        FnGridSelToArr(popgrid->model(), 2, m_clip);
+    if (popgrid)
+        popgrid->removeSelection(false);
+}
+
+QString commentPlace(const grid::FlexGrid &g, int row, int col)
+{
+    const grid::FlexGridModel &m = g.model();
+    QString where = m.hasContract() && m.contract().place ? m.contract().place() : QString();
+    if (where.isEmpty())
+        where = g.window()->windowTitle();
+    const QString cell = grid::gridCellName(m, row, col);
+    return where.isEmpty() ? cell : where + QStringLiteral(", ") + cell;
 }
 
 void mnupopup::pop_comment_Click()
@@ -230,6 +275,8 @@ void mnupopup::pop_comment_Click()
     if (!popgrid)
         return;
     QPointer<grid::FlexGrid> g = popgrid;
+    // The cell right-clicked, as it was when the menu opened: the editor's own events may move the grid.
+    const int row = m_popRow, col = m_popCol;
     ui::FormRegistry &forms = ui::forms();
     const QString form = QString::fromLatin1(kFrmDocumentForm);
     if (!forms.isRegistered(form))
@@ -246,8 +293,12 @@ void mnupopup::pop_comment_Click()
         return;
     }
     const grid::FlexGridModel &m = g->model();
-    const CommentStore r = storeUserComment(*db, m.textMatrix(0, m.col()), m.textMatrix(m.row(), m.col()),
-                                            sCommentText);
+    if (row < 0 || col < 0 || row >= m.rows() || col >= m.cols())
+        return;
+    // The row names the unit, the table and the cell (its column and row headings) before the comment itself.
+    const QString place = commentPlace(*g, row, col);
+    const CommentStore r = storeUserComment(*db, m.textMatrix(0, col), m.textMatrix(row, col),
+                                            place + QStringLiteral(": ") + sCommentText);
     if (r.shortened)
         ui::prompter().msgBox(QStringLiteral("The comment is stored; the column header was cut to 20 and the cell "
                                              "text to 50 characters, as much as the comment table holds."),
@@ -377,6 +428,12 @@ void popUpOnRightButton(QObject *context, grid::FlexGrid *grid)
 void registerPopupMenus(GridClipState &clip)
 {
     ui::forms().registerForm(QString::fromLatin1(kMnupopupForm), [&clip] { return new mnupopup(clip); });
+    // The comments editor is a window of the program like the others (registered with them, hooked by tests).
+    ui::forms().registerForm(QString::fromLatin1(kFrmDocumentForm), [] {
+        mnupopup *menus = popupMenus();
+        static QString unused;
+        return new frmDocument(menus ? menus->sCommentText : unused);
+    });
 }
 
 } // namespace vorn

@@ -109,7 +109,11 @@ private:
     MenuChooser m_chooser;
     std::map<QString, KeyDownHandler> m_delRow; // by upper-cased Name
     bool m_busy = false;
+    int m_popRow = -1, m_popCol = -1; // the cell the grid menu was opened on
 };
+
+// How a comment names its cell: the grid's place (its contract's, else its window's title) and the cell's headings.
+QString commentPlace(const grid::FlexGrid &grid, int row, int col);
 
 // The shared instance from the form registry (created on first use); null when the program has not registered it.
 mnupopup *popupMenus();

@@ -1,4 +1,4 @@
-// The age-fraction dialog's arithmetic and key entry.
+// The age-fraction dialog's arithmetic.
 #include "workbench/AgeFraction.h"
 #include "compinputs/AgeSexGroups.h"
 #include "platform/value/VbError.h"
@@ -20,30 +20,6 @@ std::optional<double> ageFromFraction(const QString &label, double fraction)
     if (upper.toString().toUpper() == QLatin1String("W"))
         return lower;
     return lower + fraction * (upper.toDouble() - lower);
-}
-
-QString fractionKey(const QString &text, int keyAscii)
-{
-    if (keyAscii >= '0' && keyAscii <= '9')
-        return text + QChar(keyAscii);
-    if (keyAscii == '.')
-        return text.contains(QLatin1Char('.')) ? text : text + QLatin1Char('.');
-    if (keyAscii == 8) {
-        QString t = text;
-        t.chop(1);
-        return t;
-    }
-    return text;
-}
-
-std::optional<QString> confirmFraction(const QString &text)
-{
-    if (text.trimmed().isEmpty())
-        return QString();
-    const auto v = sheetNumber(text);
-    if (!v || *v < 0 || *v > 1)
-        return std::nullopt;
-    return sheetText(*v);
 }
 
 } // namespace vorn

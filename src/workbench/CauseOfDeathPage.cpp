@@ -42,7 +42,8 @@ void CauseOfDeathPage::buildControls()
         cl->addLayout(row);
     }
     // The value cells: a proportion per cause and group; the totals row and the two sums are derived.
-    m_cod = addSheet(msflgCOD, {.firstCol = 2, .colsAfter = 2, .rowsAfter = 1, .fractions = true});
+    m_cod = addSheet(msflgCOD,
+                     {.firstCol = 2, .colsAfter = 2, .rowsAfter = 1, .fractions = true, .table = "Cause of Death"});
 
     auto click = [this](QPushButton *b, void (CauseOfDeathPage::*fn)()) {
         connect(b, &QPushButton::clicked, this, [this, fn] { guarded([&] { (this->*fn)(); }); });
@@ -99,7 +100,7 @@ void CauseOfDeathPage::bpuChanged()
         g.setCol(2);
     }
     m_codStored = false;
-    resetTyping();
+    scrollSheetsHome();
     updateConfirmButtons();
     m_codReload = true;
     dropEdits();

@@ -149,15 +149,24 @@ void DemographicsPage::buildControls()
     dl->addWidget(lblMsg);
 
     // The value cells: male and female on the age sheets (persons is derived), the growth and infant mortality
-    // rates on the parameter sheet (the region comes from its pop-up menu; the growth rate may be negative).
-    m_pop = addSheet(msflgPop, {.firstCol = 2, .colsAfter = 1, .deleteRow = true});
-    m_asdr = addSheet(msflgASDR, {.firstCol = 2, .colsAfter = 1, .deleteRow = true});
+    // rates on the parameter sheet (the region is chosen by its first letter or from its pop-up menu; the growth
+    // rate may be negative).
+    m_pop = addSheet(msflgPop, {.firstCol = 2, .colsAfter = 1, .deleteRow = true, .table = "Population"});
+    m_asdr = addSheet(msflgASDR, {.firstCol = 2, .colsAfter = 1, .deleteRow = true, .table = "Death Rates"});
     connect(&msflgPop->model(), &grid::FlexGridModel::dblClick, this,
             [this] { guarded([&] { switchLastInterval(m_pop); }); });
     connect(&msflgASDR->model(), &grid::FlexGridModel::dblClick, this,
             [this] { guarded([&] { switchLastInterval(m_asdr); }); });
     connect(&msflgDP->model(), &grid::FlexGridModel::mouseMove, this, [this] { parameterHelp(); });
-    m_dp = addSheet(msflgDP, {.firstCol = 1, .nextRow = false, .minusCol = 1, .deleteKey = false});
+    m_dp = addSheet(
+        msflgDP,
+        {.firstCol = 1,
+         .nextRow = false,
+         .minusCol = 1,
+         .deleteKey = false,
+         .table = "Demographic Parameters",
+         .firstColWords = {QStringLiteral("West"), QStringLiteral("South"), QStringLiteral("North"),
+                           QStringLiteral("East")}});
 
     auto click = [this](QPushButton *b, void (DemographicsPage::*fn)()) {
         connect(b, &QPushButton::clicked, this, [this, fn] { guarded([&] { (this->*fn)(); }); });
@@ -249,7 +258,7 @@ void DemographicsPage::bpuChanged()
         txtMul->clear();
     }
     layoutAgeSheets();
-    resetTyping();
+    scrollSheetsHome();
     updateSubtabs();
     dropEdits();
 }
@@ -319,7 +328,10 @@ bool DemographicsPage::enterKey(int sheet)
     grid::FlexGrid *view = gridOf(sheet);
     grid::FlexGridModel &g = view->model();
     const int r = g.row();
-    if (g.col() != 3 || r < 1)
+    const int col = g.col();
+    // Enter goes down the column as in every grid; a row with no value stops it, and the last row's Enter adds
+    // a group.
+    if (col < 2 || col > 3 || r < 1)
         return false;
     // The row of the study's last group ends the sheet: nothing further is added.
     if (r >= int(ageRowsLayout(wb.ctx, false).size()))
@@ -334,21 +346,19 @@ bool DemographicsPage::enterKey(int sheet)
         view->setFocus();
         return true;
     }
-    if (r == g.rows() - 1) {
-        // The next group after the last one shown: five years from where it ends (an open one counts no width).
-        const double next = sheetNumber(g.textMatrix(r, 0)).value_or(0) + sheetNumber(g.textMatrix(r, 1)).value_or(0);
-        g.setRows(r + 2);
-        g.setTextMatrix(r + 1, 0, sheetText(next));
-        g.setTextMatrix(r + 1, 1, QStringLiteral("5"));
-        g.setRow(r + 1);
-        g.setCol(4);
-        g.setCellBackColor(kButtonFace);
-        setDirty(sheet, true);
-        fitSheets();
-    } else {
-        g.setRow(r + 1);
-    }
-    g.setCol(2);
+    if (r < g.rows() - 1)
+        return false;
+    // The next group after the last one shown: five years from where it ends (an open one counts no width).
+    const double next = sheetNumber(g.textMatrix(r, 0)).value_or(0) + sheetNumber(g.textMatrix(r, 1)).value_or(0);
+    g.setRows(r + 2);
+    g.setTextMatrix(r + 1, 0, sheetText(next));
+    g.setTextMatrix(r + 1, 1, QStringLiteral("5"));
+    g.setRow(r + 1);
+    g.setCol(4);
+    g.setCellBackColor(kButtonFace);
+    setDirty(sheet, true);
+    fitSheets();
+    g.setCol(col);
     g.ensureVisible(g.row(), g.col());
     view->setFocus();
     return true;
@@ -378,6 +388,14 @@ void DemographicsPage::switchLastInterval(int sheet)
 
 std::optional<QString> DemographicsPage::pastedFault(int sheet, int row, int col, const QString &text) const
 {
+    if (sheet == m_dp && (col == 1 || col == 2)) {
+        // Confirm's own check, asked of the one value typed or pasted (the other cells taken as sound).
+        DemogParams p{QStringLiteral("West"), QStringLiteral("0"), QStringLiteral("0")};
+        (col == 1 ? p.pgr : p.imr) = text;
+        if (const auto fault = checkDemogParams(p); fault && fault->col == col)
+            return fault->message;
+        return std::nullopt;
+    }
     if ((sheet != m_pop && sheet != m_asdr) || text.trimmed().isEmpty() || typable(sheet, col, text))
         return std::nullopt;
     const QString bai = gridOf(sheet)->model().textMatrix(row, 0);
@@ -541,37 +559,6 @@ void DemographicsPage::updateSubtabs()
         any = !g.textMatrix(r, 2).trimmed().isEmpty() || !g.textMatrix(r, 3).trimmed().isEmpty();
     DemogphSubtab->setTabEnabled(1, any);
     DemogphSubtab->setTabEnabled(2, any);
-}
-
-void DemographicsPage::keyOutsideValues(int sheet, int row, int col, int keyAscii)
-{
-    if (sheet != m_dp || row != 1 || col != 0)
-        return;
-    grid::FlexGridModel &g = msflgDP->model();
-    if (keyAscii == ui::key::Back) {
-        QString word = g.textMatrix(1, 0);
-        word.chop(1);
-        chooseModelRegion(word);
-        return;
-    }
-    // A region's first letter chooses it, as the pop-up menu would.
-    const QChar typed = QChar(keyAscii).toUpper();
-    for (const char *word : {"West", "South", "North", "East"})
-        if (QLatin1Char(word[0]) == typed) {
-            chooseModelRegion(QString::fromLatin1(word));
-            return;
-        }
-    if (keyAscii < 32)
-        return;
-    ui::prompter().msgBox(QStringLiteral("CDMdl (row 1): the model region is West, South, North or East. Type its "
-                                         "first letter (W, S, N or E), or right-click the cell to choose it."),
-                          ui::vbInformation);
-}
-
-void DemographicsPage::chooseModelRegion(const QString &region)
-{
-    msflgDP->model().setTextMatrix(1, 0, region);
-    setDirty(m_dp, true);
 }
 
 // ---- what the sheets hold

@@ -46,7 +46,6 @@ public:
     void cmdPopImprt_Click();
     void cmdASDRImprt_Click();
     // The model-region choice of the demographic-parameter grid's pop-up menu.
-    void chooseModelRegion(const QString &region);
 
     // What the sheets hold, as the core reads them.
     std::vector<AgeRow> populationRows() const;
@@ -57,7 +56,6 @@ protected:
     void cleared(int sheet) override;
     void popupMenu(int sheet) override;
     bool enterKey(int sheet) override;
-    void keyOutsideValues(int sheet, int row, int col, int keyAscii) override;
     std::optional<QString> pastedFault(int sheet, int row, int col, const QString &text) const override;
 
 private:

@@ -19,7 +19,16 @@ EpiGridKeys::EpiGridKeys(grid::FlexGrid &grid, int firstValueCol, std::function<
     grid::FlexGridModel &g = grid.model();
     connect(&g, &grid::FlexGridModel::enterCell, this, [this] { enterCell(); });
     connect(&g, &grid::FlexGridModel::leaveCell, this, [this] { leaveCell(); });
-    connect(&g, &grid::FlexGridModel::keyPress, this, [this](int &key) { keyPress(key); });
+    // Figures from the first value column on; the age-sex groups before it are the sheet's own.
+    grid::GridContract values = grid::GridContract::editable(grid::numberIn(0, 1e15));
+    for (int c = 0; c < firstValueCol; ++c)
+        values.column(c, grid::readOnlyCells());
+    values.windowDeletes = true;
+    grid.declare(values);
+    connect(&grid, &grid::FlexGrid::cellsEdited, this, [this] {
+        grid::widenColsToText(m_grid);
+        m_edited();
+    });
     connect(&g, &grid::FlexGridModel::keyDown, this, [this](int &key, int) { keyDown(key); });
     connect(&g, &grid::FlexGridModel::mouseDown, this, [this](int button, int, float, float) {
         if (button != grid::flex::RightButton)
@@ -30,11 +39,8 @@ EpiGridKeys::EpiGridKeys(grid::FlexGrid &grid, int firstValueCol, std::function<
             m_edited();
             return;
         }
-        if (mnupopup *menus = popupMenus()) {
+        if (mnupopup *menus = popupMenus())
             menus->doPop(m_grid);
-            // A paste or a removal may have changed cells.
-            m_edited();
-        }
     });
     reset();
 }
@@ -60,15 +66,10 @@ bool EpiGridKeys::editOpen() const
     if (m_editor && m_editor->box()->isVisible())
         return true;
     const QWidget *focus = QApplication::focusWidget();
-    return m_typing && focus && (focus == &m_grid || m_grid.isAncestorOf(focus));
+    return m_grid.hasOpenEdit() && focus && (focus == &m_grid || m_grid.isAncestorOf(focus));
 }
 
-void EpiGridKeys::enterCell()
-{
-    m_typing = false;
-    m_oldText = m_grid.model().text();
-    m_fresh = !m_oldText.isEmpty();
-}
+void EpiGridKeys::enterCell() {}
 
 void EpiGridKeys::leaveCell()
 {
@@ -112,8 +113,6 @@ void EpiGridKeys::keyDown(int &key)
             m_editor = new GridEditor(m_grid.parentWidget() ? m_grid.parentWidget() : &m_grid);
             m_editor->setGuard([this](const std::function<void()> &work) {
                 ui::guardHandler(work, ui::plainError());
-                // What the box gave the cell is a finished edit: Esc after it no longer takes it back.
-                m_typing = false;
                 m_grid.setFocus();
             });
         }
@@ -132,59 +131,6 @@ void EpiGridKeys::keyDown(int &key)
             }
     if (changed)
         m_edited();
-}
-
-void EpiGridKeys::keyPress(int &key)
-{
-    grid::FlexGridModel &g = m_grid.model();
-    const int k = key;
-    key = 0;
-    const int r = g.row(), c = g.col();
-    if (k == ui::key::Return) {
-        m_typing = false;
-        if (c + 1 < g.cols())
-            g.setCol(c + 1);
-        else if (r + 1 < g.rows()) {
-            g.setRow(r + 1);
-            g.setCol(m_first);
-        }
-        g.ensureVisible(g.row(), g.col());
-        return;
-    }
-    if (c < m_first || r < g.fixedRows())
-        return;
-    QString text = g.text();
-    if (k == ui::key::Escape) {
-        if (!m_typing)
-            return;
-        text = m_oldText;
-        m_typing = false;
-    } else if (k == ui::key::Back) {
-        if (text.isEmpty())
-            return;
-        text.chop(1);
-    } else if ((k >= '0' && k <= '9') || k == '.') {
-        if (m_fresh)
-            text.clear();
-        m_fresh = false;
-        if (k == '.' && text.contains(QLatin1Char('.'))) {
-            ui::prompter().msgBox(QStringLiteral("Please enter valid input"), ui::vbInformation);
-            m_grid.setFocus();
-            return;
-        }
-        text += QChar(k);
-    } else {
-        return;
-    }
-    if (k != ui::key::Escape)
-        m_typing = true;
-    if (text != g.text()) {
-        g.setText(text);
-        grid::widenColsToText(m_grid);
-        m_edited();
-    } else if (k == ui::key::Escape) {
-        m_edited(); // the grid may have given the cell its text back already: what is unstored is weighed again
-    }
 }
 
 } // namespace vorn

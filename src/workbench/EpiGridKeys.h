@@ -1,10 +1,7 @@
-// EpiGridKeys: the typing of the epidemiological and disability-weight grids. The first digit or point typed
-// into a cell that still shows its old text replaces it, later keys append; a second point is refused with
-// "Please enter valid input"; Backspace takes the last character; Escape brings the old text back; Enter moves
-// to the next cell (from the last column to the first value column of the next row); leaving a cell rewrites it
-// as its number (0.50 as 0.5, .5 as 0.5). Other keys, the minus sign included, change nothing. Delete empties
-// the selected value cells (rows stay, so every row keeps its age-sex group); F2 opens a text box over the cell
-// whose text Enter types into it; the right button opens the grids' shared edit menu, or a column's own helper.
+// EpiGridKeys: the epidemiological and disability-weight grids' declaration (figures from the first value column,
+// typed as the grid contract types them) and what the sheets add: leaving a cell rewrites it as its number (0.50
+// as 0.5, .5 as 0.5); Delete empties the selected value cells (rows stay, so every row keeps its age-sex group);
+// F2 opens a text box over the cell; the right button opens the grids' shared edit menu, or a column's own helper.
 #pragma once
 #include <QObject>
 #include <QString>
@@ -38,7 +35,6 @@ public:
 private:
     void enterCell();
     void leaveCell();
-    void keyPress(int &key);
     void keyDown(int &key);
 
     grid::FlexGrid &m_grid;
@@ -47,9 +43,6 @@ private:
     GridEditor *m_editor = nullptr;
     int m_actionCol = -1;
     std::function<void()> m_rightPress;
-    QString m_oldText;
-    bool m_fresh = false;
-    bool m_typing = false;
 };
 
 } // namespace vorn

@@ -38,7 +38,8 @@ FrmAGFrctn::FrmAGFrctn(QWidget *parent) : QWidget(parent, Qt::Dialog)
     resize(ui::twipsToPixels(3600, 4200));
     connect(cmdOK, &QPushButton::clicked, this, [this] { ui::guardHandler([&] { cmdOK_Click(); }, ui::plainError()); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
-    connect(&grdFrction->model(), &grid::FlexGridModel::keyPress, this, [this](int &key) { keyPress(key); });
+    // The age-sex groups are the caller's; each fraction lies from 0 to 1.
+    grdFrction->declare(grid::GridContract::editable(grid::numberIn(0, 1)).column(0, grid::readOnlyCells()));
     popUpOnRightButton(this, grdFrction);
     ui::KeyPreview::closeOnEscape(this);
 }
@@ -62,28 +63,6 @@ void FrmAGFrctn::MakeAgp(grid::FlexGrid &caller, int ageColumn)
     grid::widenColsToText(*grdFrction);
     g.setRow(1);
     g.setCol(1);
-}
-
-void FrmAGFrctn::keyPress(int &keyAscii)
-{
-    grid::FlexGridModel &g = grdFrction->model();
-    const int key = keyAscii;
-    keyAscii = 0;
-    if (g.col() != 1 || g.row() < 1)
-        return;
-    if (key != ui::key::Return) {
-        g.setText(fractionKey(g.text(), key));
-        return;
-    }
-    const std::optional<QString> value = confirmFraction(g.text());
-    if (!value) {
-        // Out of range: the cell is cleared and the cursor stays for another try.
-        g.setText(QString());
-        return;
-    }
-    g.setText(*value);
-    if (g.row() + 1 < g.rows())
-        g.setRow(g.row() + 1);
 }
 
 void FrmAGFrctn::cmdOK_Click()

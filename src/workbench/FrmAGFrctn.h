@@ -29,8 +29,6 @@ public:
     void cmdCancel_Click();
 
 private:
-    void keyPress(int &keyAscii);
-
     QPointer<grid::FlexGrid> m_caller;
     int m_ageColumn = 5;
 };

@@ -46,27 +46,60 @@ int InputSheetPage::addSheet(grid::FlexGrid *grid, Rules rules)
     added.rules = rules;
     m_sheets.push_back(added);
     grid::FlexGridModel &m = grid->model();
-    connect(&m, &grid::FlexGridModel::keyPress, this, [this, s](int &key) { guarded([&] { keyPress(s, key); }); });
+    // The value cells take numbers (fractions from 0 to 1 where the sheet holds them, a '-' first only in its
+    // column); the labels before them and the derived columns and totals after them are the sheet's own.
+    grid::GridContract values = grid::GridContract::editable(rules.fractions ? grid::numberIn(0, 1)
+                                                                             : grid::numberIn(0, 1e15));
+    for (int c = 0; c < rules.firstCol; ++c)
+        values.column(c, c == 0 && !rules.firstColWords.isEmpty() ? grid::oneOf(rules.firstColWords)
+                                                                  : grid::readOnlyCells());
+    if (rules.minusCol >= 0)
+        values.column(rules.minusCol, grid::numberIn(-1e15, 1e15));
+    values.derivedCols = rules.colsAfter;
+    values.derivedRows = rules.rowsAfter;
+    values.windowDeletes = true;
+    values.check = [this, s](int row, int col, const QString &text) {
+        return pastedFault(s, row, col, text).value_or(QString());
+    };
+    values.checkFirst = true; // the sheets' Confirm messages name the cell and say what the figure must be
+    values.place = [this, s] {
+        const QString table = QString::fromLatin1(m_sheets[size_t(s)].rules.table);
+        const QString unit = wb.bpuName.isEmpty() ? wb.bpuId
+                                                  : wb.bpuName + QStringLiteral(" (") + wb.bpuId + QLatin1Char(')');
+        return QStringLiteral("BPU %1, %2 %3").arg(unit, table).arg(wb.year());
+    };
+    grid->declare(values);
+    connect(grid, &grid::FlexGrid::editOpened, this, [this, s] {
+        Sheet &sh = m_sheets[size_t(s)];
+        sh.dirtyBefore = sh.dirty;
+    });
+    connect(grid, &grid::FlexGrid::editTakenBack, this, [this, s] {
+        Sheet &sh = m_sheets[size_t(s)];
+        sh.dirty = sh.dirtyBefore;
+    });
+    connect(grid, &grid::FlexGrid::cellsEdited, this, [this, s](int top, int, int bottom, int) {
+        guarded([&] {
+            m_sheets[size_t(s)].dirty = true;
+            if (top == bottom)
+                cellChanged(s, top);
+            else
+                cleared(s);
+        });
+    });
+    connect(grid, &grid::FlexGrid::cellEntered, this, [this, s](int, int) { guarded([&] { enterKey(s); }); });
     connect(&m, &grid::FlexGridModel::keyDown, this,
             [this, s](int &key, int shift) { guarded([&] { keyDown(s, key, shift); }); });
-    connect(&m, &grid::FlexGridModel::enterCell, this, [this, s] {
-        Sheet &sh = m_sheets[size_t(s)];
-        sh.fresh = true;
-        sh.typing = false;
-    });
     connect(&m, &grid::FlexGridModel::mouseDown, this, [this, s](int b, int, float, float) {
         if (b == grid::flex::RightButton)
             guarded([&] { popupMenu(s); });
     });
-    // Ctrl+X, Ctrl+C and Ctrl+V are the sheet's own, so that a paste is checked as typing is (keyDown).
-    grid->setProperty("ownClipboardKeys", true);
     return s;
 }
 
 void InputSheetPage::popupMenu(int sheet)
 {
     if (mnupopup *menus = popupMenus())
-        blockEdit(sheet, [&] { menus->doPop(*gridOf(sheet)); });
+        menus->doPop(*gridOf(sheet));
 }
 
 bool InputSheetPage::typable(int sheet, int col, const QString &text) const
@@ -119,8 +152,6 @@ void InputSheetPage::blockEdit(int sheet, const std::function<void()> &edit)
     if (!changed)
         return;
     s.dirty = true;
-    s.typing = false;
-    s.fresh = true;
     cleared(sheet);
 }
 
@@ -148,28 +179,15 @@ void InputSheetPage::dropEdits()
 
 void InputSheetPage::stored(int sheet)
 {
-    Sheet &s = m_sheets[size_t(sheet)];
-    s.dirty = false;
-    s.typing = false;
+    m_sheets[size_t(sheet)].dirty = false;
 }
 
-void InputSheetPage::resetTyping()
+void InputSheetPage::scrollSheetsHome()
 {
     for (Sheet &s : m_sheets) {
-        s.typing = false;
-        s.fresh = true;
         grid::FlexGridModel &g = s.grid->model();
         g.userScroll(g.fixedRows(), g.fixedCols()); // clamped to what the sheet has
     }
-}
-
-void InputSheetPage::editorClosed(const grid::FlexGrid *grid)
-{
-    for (Sheet &s : m_sheets)
-        if (s.grid == grid) {
-            s.typing = false;
-            s.fresh = true;
-        }
 }
 
 bool InputSheetPage::editOpen() const
@@ -179,86 +197,8 @@ bool InputSheetPage::editOpen() const
         return false;
     for (const Sheet &s : m_sheets)
         if (s.grid == focus || s.grid->isAncestorOf(focus))
-            return s.typing;
+            return s.grid->hasOpenEdit();
     return false;
-}
-
-void InputSheetPage::keyPress(int sheet, int &keyAscii)
-{
-    Sheet &s = m_sheets[size_t(sheet)];
-    grid::FlexGridModel &g = s.grid->model();
-    const int key = keyAscii;
-    keyAscii = 0;
-    const int r = g.row(), c = g.col();
-    if (key == key::Escape) {
-        if (!s.typing)
-            return;
-        const auto [tr, tc] = s.typedCell;
-        g.setTextMatrix(tr, tc, s.before);
-        s.typing = false;
-        s.fresh = true;
-        s.dirty = s.dirtyBefore;
-        cellChanged(sheet, tr);
-        return;
-    }
-    if (key == key::Return) {
-        s.fresh = true;
-        s.typing = false;
-        if (s.rules.fractions && isValueCell(sheet, r, c)) {
-            const auto v = sheetNumber(g.textMatrix(r, c));
-            if (!g.textMatrix(r, c).trimmed().isEmpty() && (!v || *v < 0 || *v > 1)) {
-                ui::prompter().msgBox(
-                    QStringLiteral("Value should be less than or equal to 1 or greater than or equal to 0"),
-                    ui::vbExclamation);
-                return;
-            }
-        }
-        if (enterKey(sheet))
-            return;
-        // On to the next value cell: along the row, then the next row's first.
-        const int first = s.rules.firstCol;
-        const int lastCol = g.cols() - 1 - s.rules.colsAfter;
-        if (c < lastCol && c >= first) {
-            g.setCol(c + 1);
-        } else if (r + 1 < g.rows() - s.rules.rowsAfter && s.rules.nextRow) {
-            g.setRow(r + 1);
-            g.setCol(first);
-        }
-        g.ensureVisible(g.row(), g.col());
-        return;
-    }
-    if (!isValueCell(sheet, r, c)) {
-        keyOutsideValues(sheet, r, c, key);
-        return;
-    }
-    QString text = g.textMatrix(r, c);
-    const QChar ch(key);
-    if (key == key::Back) {
-        text.chop(1);
-    } else if (ch.isDigit() || ch == QLatin1Char('.') || (ch == QLatin1Char('-') && c == s.rules.minusCol)) {
-        if (s.fresh)
-            text.clear();
-        if (ch == QLatin1Char('.') && text.contains(QLatin1Char('.'))) {
-            ui::prompter().msgBox(QStringLiteral("Please enter valid input"), ui::vbInformation);
-            return;
-        }
-        if (ch == QLatin1Char('-') && !text.isEmpty())
-            return;
-        text += ch;
-    } else {
-        return;
-    }
-    s.fresh = false;
-    if (!s.typing) {
-        // The cell's text as it was before the first key, for Esc to bring back.
-        s.typing = true;
-        s.before = g.textMatrix(r, c);
-        s.typedCell = {r, c};
-        s.dirtyBefore = s.dirty;
-    }
-    g.setTextMatrix(r, c, text);
-    s.dirty = true;
-    cellChanged(sheet, r);
 }
 
 void InputSheetPage::keyDown(int sheet, int &keyCode, int shift)
@@ -271,27 +211,8 @@ void InputSheetPage::keyDown(int sheet, int &keyCode, int shift)
     } else if (keyCode == key::Delete && s.rules.deleteKey) {
         keyCode = 0;
         deleteKey(sheet);
-    } else if (shift == ui::CtrlMask && (keyCode == 'X' || keyCode == 'C' || keyCode == 'V')) {
-        // As the grid's pop-up menu cuts, copies and pastes through the system clipboard, as a block edit.
-        const int k = keyCode;
-        keyCode = 0;
-        mnupopup *menus = popupMenus();
-        if (!menus)
-            return;
-        menus->popgrid = s.grid;
-        if (k == 'C') {
-            menus->mnu_cpClipbrd_Click();
-            return;
-        }
-        blockEdit(sheet, [&] {
-            if (k == 'V') {
-                menus->mnu_PclipBoard_Click();
-            } else {
-                menus->mnu_cpClipbrd_Click();
-                menus->pop_remove_Click();
-            }
-        });
     }
+    (void)shift;
 }
 
 void InputSheetPage::deleteKey(int sheet)

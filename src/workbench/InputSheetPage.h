@@ -9,6 +9,7 @@
 #include "workbench/SheetImports.h"
 #include "workbench/WorkbenchSetup.h"
 #include "workbench/WorkbenchTabs.h"
+#include <QStringList>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -42,8 +43,6 @@ public:
     bool dirty() const;
     // The user chose to lose the values not confirmed.
     void dropEdits();
-    // The window's edit box gave a cell of grid its text: a finished edit, which Esc no longer takes back.
-    void editorClosed(const grid::FlexGrid *grid);
 
 protected:
     // Where a sheet's value cells lie and how its keys work.
@@ -58,6 +57,8 @@ protected:
         // Delete on a selection from the first value column to the one before the last removes the current row; a
         // selection from the first value column to the last (either way) changes nothing.
         bool deleteRow = false;
+        const char *table = ""; // what the sheet holds, as a comment on a cell names it
+        QStringList firstColWords; // the words column 0 takes in place of a label (a model region)
     };
 
     InputSheetPage(WorkbenchContext &context, SheetPageShared &shared, QWidget *parent = nullptr);
@@ -70,9 +71,8 @@ protected:
     void setDirty(int sheet, bool on) { m_sheets[size_t(sheet)].dirty = on; }
     // The sheet's values were stored: nothing is being typed on it any more.
     void stored(int sheet);
-    // Every sheet, as another BPU is chosen: no cell is being typed, the next key replaces the text, and the sheet
-    // is scrolled back to its start, so nothing of the last BPU's place stays.
-    void resetTyping();
+    // Every sheet, as another BPU is chosen: scrolled back to its start, so nothing of the last BPU's place stays.
+    void scrollSheetsHome();
     // Shows message and puts the sheet's current cell on the value it is about (row from 0; none when negative).
     void showFault(int sheet, int row, int col, const QString &message);
     // The file, format and (for a database) table of an import the user confirms; nothing when they cancel.
@@ -91,11 +91,6 @@ protected:
     {
         (void)sheet;
         return false;
-    }
-    // A character typed (keyAscii) into a cell of sheet that holds no typed figure (row, col its place).
-    virtual void keyOutsideValues(int sheet, int row, int col, int keyAscii)
-    {
-        (void)sheet, (void)row, (void)col, (void)keyAscii;
     }
     // Why the sheet refuses text put into a value cell by a paste (row from 1); nothing when it takes it.
     virtual std::optional<QString> pastedFault(int sheet, int row, int col, const QString &text) const
@@ -117,15 +112,9 @@ private:
         grid::FlexGrid *grid = nullptr;
         Rules rules;
         bool dirty = false;
-        bool fresh = true; // the next character typed replaces the text
-        // The cell being typed, with its text and the sheet's dirty flag from before the first key.
-        bool typing = false;
-        std::pair<int, int> typedCell{};
-        QString before;
-        bool dirtyBefore = false;
+        bool dirtyBefore = false; // before the cell being typed was opened, for Esc to put back
     };
 
-    void keyPress(int sheet, int &keyAscii);
     void keyDown(int sheet, int &keyCode, int shift);
     void deleteKey(int sheet);
 

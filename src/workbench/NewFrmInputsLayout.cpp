@@ -67,10 +67,7 @@ void NewFrmInputs::buildControls()
 
     m_editor->setGuard([this](const std::function<void()> &work) {
         guarded(work);
-        // What the box gave the cell is a finished edit: Esc after it no longer takes it back.
         grid::FlexGrid *target = m_editor->grid();
-        for (InputSheetPage *page : sheetPages())
-            page->editorClosed(target);
         if (target)
             target->setFocus();
     });

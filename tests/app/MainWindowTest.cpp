@@ -8,6 +8,7 @@
 #include "platform/ui/FormRegistry.h"
 #include "GTestServices.h"
 #include "platform/grid/FlexGrid.h"
+#include "platform/grid/GridContract.h"
 #include "platform/ui/Twips.h"
 #include <QAction>
 #include <QApplication>
@@ -116,14 +117,22 @@ TEST(FRMMAINMENU, CtrlXCAndVInAGridOfAWindowInsideTheMainWindowCutCopyAndPasteNe
     w->item(QStringLiteral("mnu_yllcal"))->trigger();
     QMdiSubWindow *sub = w->findChild<QMdiArea *>()->activeSubWindow();
     ASSERT_NE(sub, nullptr);
+    // A grid cell that takes typing (label columns and built-in sets do not).
     grid::FlexGrid *g = nullptr;
-    for (auto *candidate : sub->findChildren<grid::FlexGrid *>())
-        if (candidate->isVisible() && candidate->model().rows() > candidate->model().fixedRows()
-            && candidate->model().cols() > candidate->model().fixedCols() + 1)
-            g = candidate;
-    ASSERT_NE(g, nullptr) << "a grid in the YLL calculator";
+    int c = -1;
+    for (auto *candidate : sub->findChildren<grid::FlexGrid *>()) {
+        const grid::FlexGridModel &cm = candidate->model();
+        if (!candidate->isVisible() || cm.rows() <= cm.fixedRows() || g)
+            continue;
+        for (int col = cm.fixedCols(); col < cm.cols() && !g; ++col)
+            if (!grid::cellReadOnly(cm, cm.fixedRows(), col)) {
+                g = candidate;
+                c = col;
+            }
+    }
+    ASSERT_NE(g, nullptr) << "a grid of the YLL calculator that takes typing";
     grid::FlexGridModel &m = g->model();
-    const int r = m.fixedRows(), c = m.fixedCols();
+    const int r = m.fixedRows();
     m.setTextMatrix(r, c, QStringLiteral("42"));
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->cellRect(r, c).center());
     QApplication::setActiveWindow(w);
@@ -135,9 +144,8 @@ TEST(FRMMAINMENU, CtrlXCAndVInAGridOfAWindowInsideTheMainWindowCutCopyAndPasteNe
     QTest::keyClick(g, Qt::Key_X, Qt::ControlModifier);
     EXPECT_EQ(run.programEnded, 0) << "Ctrl+X in a grid is Cut, not File > Exit";
     EXPECT_EQ(m.textMatrix(r, c), "");
-    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->cellRect(r, c + 1).center());
     QTest::keyClick(g, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(m.textMatrix(r, c + 1), "42");
+    EXPECT_EQ(m.textMatrix(r, c), "42") << "the cut figure pasted back";
 
     // Outside a grid Ctrl+X is still File > Exit.
     QApplication::setActiveWindow(w);

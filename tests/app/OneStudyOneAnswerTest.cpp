@@ -92,14 +92,19 @@ TEST(OneStudyOneAnswer, TheStudyComputesTheSameAfterARestart)
             inputstyping::clickTab(in->SSTabInputs, 1);
             grid::FlexGrid &pop = *in->demogPage->msflgPop;
             ASSERT_EQ(pop.model().rows() - 1, typed);
-            typing::clickCell(pop, 1, 2);
-            for (size_t r = 0; r < kept.size(); r += 5)
-                if (kept[r].toString() == QLatin1String("B01") && kept[r + 1].toInt() == 2021) {
-                    typing::typeText(kept[r + 3].toString());
-                    typing::press(Qt::Key_Return);
-                    typing::typeText(kept[r + 4].toString());
-                    typing::press(Qt::Key_Return);
-                }
+            // Enter goes down the column: the males are typed down theirs, then the females down theirs.
+            for (int sex = 0; sex < 2; ++sex) {
+                pop.model().ensureVisible(1, 2 + sex); // the males' column scrolled the first row away
+                typing::settle();
+                typing::clickCell(pop, 1, 2 + sex);
+                int rowsTyped = 0;
+                for (size_t r = 0; r < kept.size(); r += 5)
+                    if (kept[r].toString() == QLatin1String("B01") && kept[r + 1].toInt() == 2021) {
+                        if (rowsTyped++ > 0)
+                            typing::press(Qt::Key_Return); // not after the last row: the sheet grows by Enter
+                        typing::typeText(kept[r + 3 + sex].toString());
+                    }
+            }
             run.ui.prompter.answerMsg(ui::vbOK, QStringLiteral("successfully stored in the DatPop Table"));
             typing::click(in->demogPage->cmdPopConfm);
             typing::settle();

@@ -485,14 +485,14 @@ TEST(ErrorList, OfferedAfterInitialisationAndShownInTheErrorWindow)
     EXPECT_EQ(g.textMatrix(2, 0), "2");
     EXPECT_EQ(g.textMatrix(2, 3), "InitBPU");
 
-    // Typing is numeric (a letter is refused, saying so); the right button opens the grids' pop-up menu, the left
-    // one does not.
+    // The list shows figures: a key typed into it is refused, saying so, and the figure stays; the right button
+    // opens the grids' pop-up menu, the left one does not.
     g.setRow(2);
     g.setCol(1);
-    g.userKeyPress('7');
-    run.ui.prompter.answerMsg(vbOK, QStringLiteral("\"x\" cannot be typed into it"));
-    g.userKeyPress('x');
-    EXPECT_EQ(g.textMatrix(2, 1), "137");
+    const QString before = g.textMatrix(2, 1);
+    run.ui.prompter.answerMsg(vbOK, QStringLiteral("is read-only"));
+    QTest::keyClick(win->MSFlexGrid1, Qt::Key_7);
+    EXPECT_EQ(g.textMatrix(2, 1), before);
     QStringList menus;
     ASSERT_NE(popupMenus(), nullptr);
     popupMenus()->setMenuChooser([&](QMenu &m) -> QAction * {

@@ -45,11 +45,11 @@ void typeSet(grid::FlexGrid *g, const QStringList &entries)
     grid::FlexGridModel &m = g->model();
     m.setRow(1);
     m.setCol(0);
+    // Typed as a person types: each age, then Enter down the column (the grid grows by it).
     for (qsizetype i = 0; i < entries.size(); ++i) {
-        for (QChar c : entries[i])
-            m.userKeyPress(c.unicode());
+        QTest::keyClicks(g, entries[i]);
         if (i + 1 < entries.size())
-            m.userKeyPress(13);
+            QTest::keyClick(g, Qt::Key_Return);
     }
 }
 

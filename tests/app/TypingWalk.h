@@ -22,6 +22,9 @@ std::map<std::string, bool> &sharedRulesTyped();
 // What the shared-rule walk found wrong in each window (empty for a window it typed).
 std::map<std::string, std::vector<std::string>> &sharedRuleFindings();
 
+// Every grid the walk typed by the editing contract ("window / grid"), with what it found wrong there.
+std::vector<std::pair<std::string, std::vector<std::string>>> &gridsTyped();
+
 struct Registration {
     Registration(const char *test, const char *window) { registry()[test] = window; }
 };

@@ -33,6 +33,12 @@ std::map<std::string, std::vector<std::string>> &sharedRuleFindings()
     return findings;
 }
 
+std::vector<std::pair<std::string, std::vector<std::string>>> &gridsTyped()
+{
+    static std::vector<std::pair<std::string, std::vector<std::string>>> grids;
+    return grids;
+}
+
 } // namespace typingwalk
 
 namespace {
@@ -101,5 +107,13 @@ int main(int argc, char **argv)
         if (!windows.empty() && std::find(windows.begin(), windows.end(), formOf(window)) == windows.end())
             std::printf("  %s names a window the menus do not open \"%s\"\n", test.c_str(), window.c_str());
     std::printf("windows typed: %d of %d\n", typed, int(windows.size()));
+    int gridsOk = 0;
+    for (const auto &[grid, findings] : typingwalk::gridsTyped()) {
+        gridsOk += findings.empty() ? 1 : 0;
+        std::printf("  %-48s %s\n", grid.c_str(), findings.empty() ? "typed by the contract" : "FAILED the contract");
+        for (const std::string &f : findings)
+            std::printf("      %s\n", f.c_str());
+    }
+    std::printf("grids typed: %d of %d\n", gridsOk, int(typingwalk::gridsTyped().size()));
     return rc;
 }

@@ -5,7 +5,9 @@
 #include "calculators/CalcAgeDefs.h"
 #include "calculators/CalcDap.h"
 #include "calculators/CalcDataGrid.h"
+#include "platform/grid/FlexGrid.h"
 #include <QObject>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace vorn;
@@ -13,18 +15,30 @@ using namespace calctest;
 
 namespace {
 
-void type(grid::FlexGridModel &g, const char *keys)
+// A grid as the windows show it: typed through the widget, by what the editor declares.
+struct TypedGrid {
+    grid::FlexGrid view;
+    grid::FlexGridModel &g = view.model();
+};
+
+void type(TypedGrid &t, const char *keys)
 {
-    for (const char *k = keys; *k; ++k)
-        g.userKeyPress(*k);
+    for (const char *k = keys; *k; ++k) {
+        if (*k == '\r')
+            QTest::keyClick(&t.view, Qt::Key_Return);
+        else if (*k == 27)
+            QTest::keyClick(&t.view, Qt::Key_Escape);
+        else
+            QTest::keyClicks(&t.view, QString(QChar::fromLatin1(*k)));
+    }
 }
 
 // A grid wired to an editor as the windows wire theirs.
-template <class Editor> void wire(grid::FlexGridModel &g, Editor &e)
+template <class Editor> void wire(TypedGrid &t, Editor &e, const grid::GridContract &contract)
 {
-    QObject::connect(&g, &grid::FlexGridModel::enterCell, [&e] { e.EnterCell(); });
-    QObject::connect(&g, &grid::FlexGridModel::leaveCell, [&e] { e.LeaveCell(); });
-    QObject::connect(&g, &grid::FlexGridModel::keyPress, [&e](int &k) { e.KeyPress(k); });
+    t.view.declare(contract);
+    QObject::connect(&t.g, &grid::FlexGridModel::enterCell, [&e] { e.EnterCell(); });
+    QObject::connect(&t.g, &grid::FlexGridModel::leaveCell, [&e] { e.LeaveCell(); });
 }
 
 } // namespace
@@ -32,34 +46,40 @@ template <class Editor> void wire(grid::FlexGridModel &g, Editor &e)
 TEST(CalcGrids, StartingAgesRiseAndStayAtMost1000AndAWrongOneIsTold)
 {
     vorntest::ScriptedUi ui;
-    grid::FlexGridModel g;
+    TypedGrid t;
+    grid::FlexGridModel &g = t.g;
     g.setCols(1);
     g.setRows(2);
     g.setFixedCols(0);
     g.setFixedRows(1); // the DALY window's grids: a header row
     ui::PrompterNotices shown;
     CalcAgeGridEditor e(g, 1, &shown);
-    wire(g, e);
+    wire(t, e, e.contract());
     g.setRow(1);
     g.setCol(0);
-    type(g, "15\r");
+    type(t, "15\r");
     EXPECT_EQ(g.row(), 2);
     EXPECT_EQ(g.rows(), 3) << "Enter on the last row appends one";
+    // An age not above the one before is refused at Enter, which stays; Esc takes it back.
     ui.prompter.answerMsg(ui::vbOK, "greater than the one above");
-    type(g, "5\r");
-    EXPECT_EQ(g.textMatrix(2, 0), "");
+    type(t, "5\r");
     EXPECT_EQ(g.row(), 2) << "the cursor stays on the refused age";
-    ui.prompter.answerMsg(ui::vbOK, "above 1000");
-    type(g, "1001\r");
+    type(t, "\x1b");
     EXPECT_EQ(g.textMatrix(2, 0), "");
-    type(g, "1000.\r"); // the point is no part of an age
+    // Above 1000 is refused as it is typed; the point is no part of an age.
+    ui.prompter.answerMsg(ui::vbOK, "1001");
+    type(t, "1001");
+    EXPECT_EQ(g.textMatrix(2, 0), "100");
+    type(t, "\x1b");
+    ui.prompter.answerMsg(ui::vbOK, "\".\"");
+    type(t, "1000.\r");
     EXPECT_EQ(g.textMatrix(2, 0), "1000");
     EXPECT_EQ(g.row(), 3);
     // Typing over a filled cell replaces it; Escape gives it back.
     g.setRow(1);
-    type(g, "2");
+    type(t, "2");
     EXPECT_EQ(g.textMatrix(1, 0), "2");
-    g.userKeyPress(ui::key::Escape);
+    type(t, "\x1b");
     EXPECT_EQ(g.textMatrix(1, 0), "15");
     // Delete removes a later row, and only empties the first one.
     g.setRow(2);
@@ -73,7 +93,7 @@ TEST(CalcGrids, StartingAgesRiseAndStayAtMost1000AndAWrongOneIsTold)
     EXPECT_EQ(g.textMatrix(1, 0), "");
     // A value left below an empty row goes, with a word why.
     g.setRow(2);
-    type(g, "30");
+    type(t, "3");
     ui.prompter.answerMsg(ui::vbOK, "the row above is empty");
     g.setRow(1);
     EXPECT_EQ(g.textMatrix(2, 0), "");
@@ -85,7 +105,8 @@ TEST(CalcGrids, StartingAgesRiseAndStayAtMost1000AndAWrongOneIsTold)
 TEST(CalcGrids, TypingOverAnAgeNeverMakesTheListGoDownAndBuildNamesTheRowThatWould)
 {
     vorntest::ScriptedUi ui;
-    grid::FlexGridModel g;
+    TypedGrid t;
+    grid::FlexGridModel &g = t.g;
     g.setCols(1);
     g.setRows(4);
     g.setFixedCols(0);
@@ -94,13 +115,14 @@ TEST(CalcGrids, TypingOverAnAgeNeverMakesTheListGoDownAndBuildNamesTheRowThatWou
         g.setTextMatrix(r, 0, QString::number((r - 1) * 30)); // 0, 30, 60
     ui::PrompterNotices shown;
     CalcAgeGridEditor e(g, 1, &shown);
-    wire(g, e);
+    wire(t, e, e.contract());
     g.setCol(0);
     g.setRow(2);
     ui.prompter.answerMsg(ui::vbOK, "less than the one below it (60)");
-    type(g, "70\r");
-    EXPECT_EQ(g.textMatrix(2, 0), "30");
+    type(t, "70\r");
     EXPECT_EQ(g.row(), 2);
+    type(t, "\x1b");
+    EXPECT_EQ(g.textMatrix(2, 0), "30");
     EXPECT_TRUE(ui.prompter.unexpected().empty());
 
     const struct {
@@ -126,31 +148,34 @@ TEST(CalcGrids, TypingOverAnAgeNeverMakesTheListGoDownAndBuildNamesTheRowThatWou
 TEST(CalcGrids, DataGridsTakeOneDecimalPointAndNeverLoseARow)
 {
     vorntest::ScriptedUi ui;
-    struct Window {
-        bool replace;
-        const char *afterTyping3; // a cell holding 12, then "3"
-        const char *invalid;
-    };
-    for (const Window w : {Window{true, "3", "Not a valid Entry"}, Window{false, "123", "Not a Valid Entry"}}) {
-        grid::FlexGridModel g;
+    // Both windows' data grids: typing replaces a filled cell's text, by the one contract.
+    for (const bool replace : {true, false}) {
+        TypedGrid t;
+        grid::FlexGridModel &g = t.g;
         layOut(g, labelsOf({"0", "5"}), {"Age at Death", "Deaths"});
         int pending = 0;
         bool entering = true;
         ui::PrompterNotices shown;
-        CalcDataGridEditor e(g, pending, w.replace, QString::fromLatin1(w.invalid), &shown);
+        CalcDataGridEditor e(g, pending, replace, QStringLiteral("Not a valid Entry"), &shown);
         e.checking = [&] { return entering; };
-        wire(g, e);
+        wire(t, e, CalcDataGridEditor::contract());
         g.setTextMatrix(2, 1, "12");
         g.setRow(2);
         g.setCol(1);
-        type(g, "3");
-        EXPECT_EQ(g.textMatrix(2, 1), w.afterTyping3);
+        type(t, "3");
+        EXPECT_EQ(g.textMatrix(2, 1), "3");
+        type(t, "\x1b");
+        EXPECT_EQ(g.textMatrix(2, 1), "12");
         g.setTextMatrix(2, 1, "1.2");
-        type(g, ".3.");
+        g.setRow(1);
+        g.setRow(2);
+        ui.prompter.answerMsg(ui::vbOK, "\".\"");
+        type(t, "1.2.3");
         EXPECT_EQ(g.textMatrix(2, 1), "1.23") << "a second point is refused";
-        ui.prompter.answerMsg(ui::vbOK, w.invalid);
-        type(g, "x");
+        ui.prompter.answerMsg(ui::vbOK, "\"x\"");
+        type(t, "x");
         EXPECT_EQ(g.textMatrix(2, 1), "1.23") << "a wrong key costs no typed figure";
+        type(t, "\r");
 
         // Delete on a whole-row selection empties the cells; the input rows stay where the readers look.
         g.setRow(2);
@@ -166,12 +191,12 @@ TEST(CalcGrids, DataGridsTakeOneDecimalPointAndNeverLoseARow)
         const int m04 = columnOf(g, "M0-4");
         g.setRow(1);
         g.setCol(m04);
-        type(g, "4.5");
+        type(t, "4.5");
         g.setCol(m04 == 1 ? 2 : 1);
         EXPECT_EQ(g.textMatrix(1, m04), "4.5");
         g.setCol(m04);
         g.setText(QString());
-        type(g, "5");
+        type(t, "5");
         ui.prompter.answerMsg(ui::vbOK, "Not a valid entry");
         g.setCol(m04 == 1 ? 2 : 1);
         EXPECT_EQ(g.textMatrix(1, m04), "");
@@ -184,32 +209,32 @@ TEST(CalcGrids, DataGridsTakeOneDecimalPointAndNeverLoseARow)
 TEST(CalcGrids, TheCustomDapRowIsTypedAndAChoiceNeedsRAndK)
 {
     vorntest::ScriptedUi ui;
-    grid::FlexGridModel g;
+    TypedGrid t;
+    grid::FlexGridModel &g = t.g;
     fillCalcDapGrid(g, false);
     int pending = 0;
     ui::PrompterNotices shown;
     CalcDapEditor e(g, pending, false, &shown);
-    int closeRequests = 0;
-    e.requestClose = [&] { ++closeRequests; };
-    wire(g, e);
+    wire(t, e, CalcDapEditor::contract());
     QObject::connect(&g, &grid::FlexGridModel::click, [&e] { e.Click(); });
 
     EXPECT_EQ(g.textMatrix(2, 0), "Built In 1");
     EXPECT_EQ(g.textMatrix(2, 4), "0.1658");
-    // The built-in rows cannot be typed into.
+    // The built-in rows cannot be typed into: the key is refused, saying so.
     g.setRow(2);
     g.setCol(1);
-    type(g, "9");
+    ui.prompter.answerMsg(ui::vbOK, "read-only");
+    type(t, "9");
     EXPECT_EQ(g.textMatrix(2, 1), "0.03");
     // r typed over, extended, given back.
     g.setTextMatrix(5, 1, "0.05");
     g.setRow(5);
     g.setCol(1);
-    type(g, "3");
-    EXPECT_EQ(g.textMatrix(5, 1), "3");
-    type(g, "3");
-    EXPECT_EQ(g.textMatrix(5, 1), "33");
-    g.userKeyPress(ui::key::Escape);
+    type(t, "0");
+    EXPECT_EQ(g.textMatrix(5, 1), "0");
+    type(t, ".03");
+    EXPECT_EQ(g.textMatrix(5, 1), "0.03");
+    type(t, "\x1b");
     EXPECT_EQ(g.textMatrix(5, 1), "0.05");
     // r of 1 is refused when the cell is left; the cursor comes back to it.
     g.setText("1");
@@ -229,8 +254,5 @@ TEST(CalcGrids, TheCustomDapRowIsTypedAndAChoiceNeedsRAndK)
     // A value cleared after the set was chosen is not used: the computation asks for it.
     g.setTextMatrix(5, 2, "");
     EXPECT_EQ(chosenDapSets(g).refusal, "Custom DAP set, K: enter the age-weight modulation");
-    // Escape in the custom Select cell asks the window to close (it asks the user).
-    g.userKeyPress(ui::key::Escape);
-    EXPECT_EQ(closeRequests, 1);
     EXPECT_TRUE(ui.prompter.unexpected().empty());
 }

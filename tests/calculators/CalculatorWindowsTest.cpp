@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include "platform/grid/FlexGrid.h"
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -28,10 +29,17 @@ using namespace calctest;
 
 namespace {
 
+// Keys as a person types them, into the widget that shows the grid (its editing contract takes them).
 void type(grid::FlexGridModel &g, const QString &keys)
 {
-    for (QChar ch : keys)
-        g.userKeyPress(ch.unicode());
+    auto *view = qobject_cast<grid::FlexGrid *>(g.parent());
+    ASSERT_NE(view, nullptr);
+    for (QChar ch : keys) {
+        if (ch == QLatin1Char('\r') || ch == QLatin1Char('\n'))
+            QTest::keyClick(view, Qt::Key_Return);
+        else
+            QTest::keyClicks(view, QString(ch));
+    }
 }
 
 void typeAt(grid::FlexGridModel &g, int row, int col, const QString &keys)

@@ -57,10 +57,17 @@ template <class T> T *open(shelltest::ShellRun &run, FRMMAINMENU &w, const QStri
     return qobject_cast<T *>(run.ui.forms.loaded(QString::fromLatin1(form)));
 }
 
+// Keys as a person types them, into the widget that shows the grid (its editing contract takes them).
 void type(grid::FlexGridModel &g, const QString &keys)
 {
-    for (QChar c : keys)
-        g.userKeyPress(c == QLatin1Char('\n') ? 13 : c.unicode());
+    auto *view = qobject_cast<grid::FlexGrid *>(g.parent());
+    ASSERT_NE(view, nullptr);
+    for (QChar c : keys) {
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+            QTest::keyClick(view, Qt::Key_Return);
+        else
+            QTest::keyClicks(view, QString(c));
+    }
 }
 
 // The sum over the age rows of one BPU and year whose start lies in [lo, hi] (hi < 0: open).

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTreeWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace vorn;
@@ -30,8 +31,7 @@ void type(grid::FlexGrid *g, int row, int col, const QString &text)
         m.setRows(row + 1);
     m.setRow(row);
     m.setCol(col);
-    for (QChar c : text)
-        m.userKeyPress(c.unicode());
+    QTest::keyClicks(g, text); // through the grid's editing contract, as a person types
 }
 
 struct Program {

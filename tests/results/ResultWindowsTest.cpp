@@ -20,6 +20,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 
 using namespace vorn;
@@ -123,19 +124,26 @@ TEST(frmCompDALY, ChoosingDapSetsInBothModes)
     dblClickAt(g2, 4, 5);
     dblClickAt(g2, 4, 5);
     EXPECT_EQ(column(g2, 5), (QStringList{"Select", "False", "True", "False", "False"}));
+    auto *view = w->findChild<grid::FlexGrid *>();
+    ASSERT_NE(view, nullptr);
     g2.setRow(2);
     g2.setCol(1);
-    g2.userKeyPress(13); // Enter: a new row with id 4
+    QTest::keyClick(view, Qt::Key_Return); // Enter goes down the column; the built-in sets stay
+    EXPECT_EQ(g2.row(), 3);
+    ASSERT_EQ(g2.rows(), 5);
+    g2.setRow(4);
+    QTest::keyClick(view, Qt::Key_Return); // on the last set: a new row with id 4
     ASSERT_EQ(g2.rows(), 6);
+    EXPECT_EQ(g2.row(), 5);
     EXPECT_EQ(g2.textMatrix(5, 0), "4");
     EXPECT_EQ(g2.textMatrix(5, 5), "False");
     dblClickAt(g2, 5, 5);
     EXPECT_EQ(g2.textMatrix(5, 5), "True");
     g2.setRow(5);
     g2.setCol(1);
-    g2.userKeyPress('5'); // any key resets the last row's mark
-    EXPECT_EQ(g2.textMatrix(5, 5), "False");
-    EXPECT_EQ(g2.textMatrix(5, 1), "5");
+    QTest::keyClicks(view, QStringLiteral("0.05"));
+    EXPECT_EQ(g2.textMatrix(5, 1), "0.05");
+    EXPECT_EQ(g2.textMatrix(5, 5), "True") << "typing a figure keeps the set's mark";
 }
 
 // The first double-click in the newly opened window marks the set under the mouse, also when the press before it
@@ -244,13 +252,15 @@ TEST(ResultWindows, DapGridsAndTheContentViewShowTheirTextWhole)
     ui.forms.show(frmCompDALY::kFormName);
     daly = ui.forms.form<frmCompDALY>(frmCompDALY::kFormName);
     grid::FlexGridModel &g = daly->dapGrid();
+    auto *typed = daly->findChild<grid::FlexGrid *>();
+    ASSERT_NE(typed, nullptr);
     g.setRow(4);
-    g.setCol(4);
-    for (int i = 0; i < 12; ++i)
-        g.userKeyPress(13);
-    for (char key : QByteArrayLiteral("0.1658"))
-        if (key)
-            g.userKeyPress(key);
+    g.setCol(1);
+    // Enter on the last set adds one; each new set gets its r typed before the next Enter.
+    for (int i = 0; i < 12; ++i) {
+        QTest::keyClick(typed, Qt::Key_Return);
+        QTest::keyClicks(typed, QStringLiteral("0.03"));
+    }
     ASSERT_EQ(g.rows(), 17);
     const grid::FlexGrid &sens = shownGrid(daly);
     EXPECT_TRUE(sens.verticalScrollBar()->isVisible());

@@ -28,12 +28,14 @@ using namespace shelltest;
 
 namespace {
 
+// Keys as a person types them, into the widget that shows the grid (its editing contract takes them).
 void type(grid::FlexGridModel &m, int row, int col, const QString &text)
 {
     m.setRow(row);
     m.setCol(col);
-    for (QChar c : text)
-        m.userKeyPress(c.unicode());
+    auto *view = qobject_cast<grid::FlexGrid *>(m.parent());
+    ASSERT_NE(view, nullptr);
+    QTest::keyClicks(view, text);
 }
 
 std::unique_ptr<QMimeData> dragOf(UnitList *list, const QString &id)

@@ -59,6 +59,7 @@ std::unique_ptr<grid::FlexGrid> dataGrid()
 {
     auto g = std::make_unique<grid::FlexGrid>();
     g->setObjectName(QStringLiteral("flexData"));
+    g->declare(grid::GridContract::editable(grid::textCells()));
     grid::FlexGridModel &m = g->model();
     m.setRows(4);
     m.setCols(4);
@@ -269,12 +270,24 @@ TEST(PopupComments, SavedCommentsAreStoredOneRowEachAndOthersNot)
     bed.menus->doPop(*g);
     type(QStringLiteral("   "), true);
     bed.menus->doPop(*g);
+    // A typed comment closed unsaved is lost only after the one question.
     type(QStringLiteral("closed, not saved"), false);
+    bed.svc.prompter.answerMsg(ui::vbYes, QStringLiteral("lose them"));
     bed.menus->doPop(*g);
-    EXPECT_EQ(study.column(QStringLiteral("SELECT FldName || '|' || FldValue || '|' || Comment FROM UserComments "
-                                          "ORDER BY rowid")),
-              (QStringList{"A header longer than|b2|checked with the source", "A header longer than|b2|second"}));
-    EXPECT_EQ(study.count(QStringLiteral("SELECT COUNT(*) FROM UserComments WHERE Cmt_Dt_tm > 40000")), 2);
+    // The comment is about the cell right-clicked, not the current one, and names where it lies.
+    grid::FlexGridModel &m = g->model();
+    m.setTextMatrix(1, 0, QStringLiteral("M0-4"));
+    m.setTextMatrix(0, 1, QStringLiteral("Male"));
+    type(QStringLiteral("about a1"), true);
+    popUpOnRightButton(g.get(), g.get());
+    m.userMouseDown(grid::flex::RightButton, 0, m.colPos(1) + 20, m.rowPos(1) + 20);
+    EXPECT_EQ(
+        study.column(QStringLiteral("SELECT FldName || '|' || FldValue || '|' || Comment FROM UserComments "
+                                    "ORDER BY rowid")),
+        (QStringList{"A header longer than|b2|A header longer than twenty characters, row 2: checked with the source",
+                     "A header longer than|b2|A header longer than twenty characters, row 2: second",
+                     "Male|a1|Male, M0-4: about a1"}));
+    EXPECT_EQ(study.count(QStringLiteral("SELECT COUNT(*) FROM UserComments WHERE Cmt_Dt_tm > 40000")), 3);
 
     // No open database: the comment cannot go anywhere, and the user is told.
     study.db.dbMain.close();

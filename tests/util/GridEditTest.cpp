@@ -1,6 +1,5 @@
-// In-cell editing: typing rules, Enter moving on, the floating editor and Delete on selections.
+// The floating editor (its text checked by the grid's contract) and Delete on selections.
 #include "UtilTestSupport.h"
-#include "platform/ui/Notice.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/grid/FlexGridModel.h"
 #include "GTestServices.h"
@@ -17,7 +16,6 @@ using vorn::grid::FlexGridModel;
 namespace {
 
 // Refused keys are shown through the installed prompter, as the windows show them.
-vorn::ui::PrompterNotices shownBoxes;
 
 // A grid of rows x cols with one fixed row and column, current cell (1, 1).
 void shape(FlexGridModel &g, int rows, int cols, int fixedCols = 1)
@@ -28,14 +26,6 @@ void shape(FlexGridModel &g, int rows, int cols, int fixedCols = 1)
     g.setFixedCols(fixedCols);
     g.setRow(1);
     g.setCol(fixedCols);
-}
-
-void type(FlexGridModel &g, const QString &keys, bool numeric)
-{
-    for (QChar ch : keys) {
-        int k = ch.unicode();
-        WriteKeyOnGrid(k, g, numeric, shownBoxes);
-    }
 }
 
 QString cells(const FlexGridModel &g)
@@ -51,57 +41,6 @@ QString cells(const FlexGridModel &g)
 }
 
 } // namespace
-
-TEST(WriteKeyOnGrid, TypingRules)
-{
-    struct Case {
-        QString keys;
-        bool numeric;
-        QString expect;
-        int refusals; // a number cell says so for each character it does not take
-    } cases[] = {
-        {"1.5.", true, "1.5", 1},     {"a-7", true, "7", 2},
-        {"007\r", true, "7", 0}, // Enter gives the number's text (and moves on)
-        {".\r", true, "0", 0},        {"Ab c-\b", false, "Ab c", 0},
-        {"x\x1b\x03", false, "x", 0},                      // Escape and Ctrl+C do not reach the data
-        {"\b", false, "", 0},         {"\r", true, "", 0}, // an empty cell stays empty
-    };
-    for (const Case &c : cases) {
-        ui::GTestServices ui;
-        for (int i = 0; i < c.refusals; ++i)
-            ui.prompter.answerMsg(ui::vbOK, QStringLiteral("cannot be typed into it"));
-        FlexGridModel g;
-        shape(g, 3, 3);
-        g.setTextMatrix(0, 1, QStringLiteral("Male"));
-        g.setTextMatrix(1, 0, QStringLiteral("0-4"));
-        type(g, c.keys, c.numeric);
-        EXPECT_EQ(g.textMatrix(1, 1), c.expect) << c.keys.toStdString();
-        EXPECT_EQ(int(ui.prompter.boxes().size()), c.refusals) << c.keys.toStdString();
-        if (c.refusals) {
-            EXPECT_TRUE(ui.prompter.texts().first().contains("The cell Male, 0-4 takes a number"));
-        }
-    }
-}
-
-TEST(WriteKeyOnGrid, EnterMovesRightThenToTheNextRowAppendingOne)
-{
-    FlexGridModel g;
-    shape(g, 2, 3);
-    g.setClientSize(3000, 500); // two rows visible
-    int enter = 13;
-    WriteKeyOnGrid(enter, g, false, shownBoxes);
-    EXPECT_EQ(g.col(), 2);
-    WriteKeyOnGrid(enter, g, false, shownBoxes); // last column of the last row
-    EXPECT_EQ(g.rows(), 3);
-    EXPECT_EQ(g.row(), 2);
-    EXPECT_EQ(g.col(), 1);
-    for (int i = 0; i < 10; ++i) {
-        WriteKeyOnGrid(enter, g, false, shownBoxes);
-        WriteKeyOnGrid(enter, g, false, shownBoxes);
-    }
-    EXPECT_EQ(g.row(), 12);
-    EXPECT_TRUE(g.rowIsVisible(12));
-}
 
 TEST(FnClearGridSel, SelectionsOfCellsAndOfRows)
 {
@@ -162,7 +101,7 @@ TEST(FnClearGridSel, TheOnlyDataRowIsEmptiedNotRemoved)
 TEST(FloatingEditor, EnterReplaysThroughTheGridAndEscapeCancels)
 {
     ui::GTestServices ui;
-    ui.prompter.answerMsg(ui::vbOK, QStringLiteral("\"a\" cannot")).answerMsg(ui::vbOK, QStringLiteral("\".\" cannot"));
+    ui.prompter.answerMsg(ui::vbOK, QStringLiteral("\"a\" cannot"));
     QWidget form;
     form.resize(600, 400);
     auto *view = new vorn::grid::FlexGrid(&form);
@@ -173,8 +112,7 @@ TEST(FloatingEditor, EnterReplaysThroughTheGridAndEscapeCancels)
     FlexGridModel &g = view->model();
     shape(g, 3, 3);
     g.setTextMatrix(1, 1, "12");
-    // The window's wiring: the grid's KeyPress types through WriteKeyOnGrid, numeric.
-    QObject::connect(&g, &FlexGridModel::keyPress, [&](int &k) { WriteKeyOnGrid(k, g, true, shownBoxes); });
+    view->declare(grid::GridContract::editable(grid::numberIn(0, 100)));
 
     FnPlaceEditBox(*view, *box, 0, 0);
     EXPECT_TRUE(box->isVisible());
@@ -183,7 +121,11 @@ TEST(FloatingEditor, EnterReplaysThroughTheGridAndEscapeCancels)
     EXPECT_EQ(box->width(), view->cellRect(1, 1).width());
     EXPECT_GE(box->x(), view->x());
 
+    // The box's text is checked as a typed value: refused whole, the box stays and the cell keeps its text.
     box->setText("3a.4.5");
+    EXPECT_TRUE(FnEditBoxKey(*view, *box, 13));
+    EXPECT_EQ(g.textMatrix(1, 1), "12");
+    box->setText("3.45");
     EXPECT_TRUE(FnEditBoxKey(*view, *box, 13));
     EXPECT_EQ(g.textMatrix(1, 1), "3.45");
     EXPECT_EQ(g.col(), 1); // the cell does not move
@@ -219,7 +161,7 @@ struct EditorWindow {
         for (vorn::grid::FlexGrid *v : {sheet, list}) {
             FlexGridModel &g = v->model();
             shape(g, 3, 3);
-            QObject::connect(&g, &FlexGridModel::keyPress, [&g](int &k) { WriteKeyOnGrid(k, g, true, shownBoxes); });
+            v->declare(grid::GridContract::editable(grid::numberIn(0, 100)));
         }
         editor = new GridEditor(&form);
         GridEditor::Rules values;
@@ -262,12 +204,18 @@ TEST(GridEditor, F2EditsTheCellEnterTypesThroughTheRuleEscapeLeavesIt)
     QTest::keyClick(box, Qt::Key_Backspace);
     QTest::keyClicks(box, "a.5");
     QTest::keyClick(box, Qt::Key_Return);
-    EXPECT_EQ(g.textMatrix(1, 1), "1.5"); // the letter refused by the grid's numeric rule
+    EXPECT_EQ(g.textMatrix(1, 1), "12"); // the letter refused by the grid's contract, the cell as it was
+    w.sheet->setFocus();
+    QTest::keyClick(w.sheet, Qt::Key_F2);
+    ASSERT_TRUE(w.editor->isOpen());
+    box->setText("1.5");
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(g.textMatrix(1, 1), "1.5");
     EXPECT_EQ(g.row(), 1);
     EXPECT_EQ(g.col(), 1);
     EXPECT_FALSE(w.editor->isOpen());
     EXPECT_TRUE(w.sheet->hasFocus());
-    EXPECT_EQ(w.guarded, 1);
+    EXPECT_EQ(w.guarded, 2);
 
     QTest::keyClick(w.sheet, Qt::Key_F2);
     ASSERT_TRUE(w.editor->isOpen());
@@ -275,7 +223,7 @@ TEST(GridEditor, F2EditsTheCellEnterTypesThroughTheRuleEscapeLeavesIt)
     QTest::keyClick(box, Qt::Key_Escape);
     EXPECT_EQ(g.textMatrix(1, 1), "1.5");
     EXPECT_FALSE(w.editor->isOpen());
-    EXPECT_EQ(w.guarded, 2);
+    EXPECT_EQ(w.guarded, 3);
 
     g.setCol(2); // not a cell the window lets F2 edit
     QTest::keyClick(w.sheet, Qt::Key_F2);

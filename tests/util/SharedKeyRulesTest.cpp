@@ -2,7 +2,6 @@
 // Esc with no edit open closes; Tab follows the controls' places, and through a grid's row where the grid asks for
 // it; a combo that copies data picks on no navigation key; a number cell refuses a letter with a message naming it.
 #include "GTestServices.h"
-#include "platform/ui/Notice.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/ui/KeyPreview.h"
 #include "platform/ui/TabOrder.h"
@@ -27,7 +26,6 @@ using vorn::grid::FlexGridModel;
 namespace {
 
 // Refused keys are shown through the installed prompter, as the windows show them.
-vorn::ui::PrompterNotices shownBoxes;
 
 void settle()
 {
@@ -63,7 +61,7 @@ struct Window {
         m.setTextMatrix(1, 0, QStringLiteral("0-4"));
         m.setTextMatrix(2, 0, QStringLiteral("5-9"));
         m.setTextMatrix(1, 1, QStringLiteral("12"));
-        QObject::connect(&m, &FlexGridModel::keyPress, [&m](int &k) { WriteKeyOnGrid(k, m, true, shownBoxes); });
+        grid->declare(grid::GridContract::editable(grid::numberIn(0, 1e6)));
         ui::KeyPreview::closeOnEscape(w.get());
         ui::tabInScreenOrder(w.get());
         w->resize(400, 400);
@@ -91,7 +89,7 @@ TEST(SharedKeyRules, EscTakesBackATypedCellAndClosesOnlyWithNoEditOpen)
 
     win.clickCell(1, 1);
     QTest::keyClicks(win.grid, QStringLiteral("34"));
-    EXPECT_EQ(m.textMatrix(1, 1), "1234");
+    EXPECT_EQ(m.textMatrix(1, 1), "34"); // typing replaces
     EXPECT_TRUE(win.grid->hasOpenEdit());
     QTest::keyClick(win.grid, Qt::Key_Escape);
     settle();
@@ -120,6 +118,94 @@ TEST(SharedKeyRules, ALetterInANumberCellIsRefusedWithAMessageNamingTheCell)
     QTest::keyClicks(win.grid, QStringLiteral("1e5"));
     EXPECT_EQ(win.grid->model().textMatrix(2, 1), "15");
     EXPECT_EQ(ui.prompter.texts().size(), 1);
+    EXPECT_TRUE(ui.prompter.unexpected().empty());
+}
+
+// The grid's editing contract, by real keys on a declared grid: typing replaces and Enter goes down the column,
+// a paste is checked cell by cell like typing (refused whole, naming the cell) and grows a grid that grows, a grid
+// of figures refuses typing, cut, paste and Delete with a word, copy and Ctrl+A stay.
+TEST(GridContract, TypingEnterAndPasteFollowTheDeclaration)
+{
+    ui::GTestServices ui;
+    Window win;
+    FlexGridModel &m = win.grid->model();
+    win.grid->declare(grid::GridContract::editable(grid::numberIn(0, 100), true));
+
+    win.clickCell(1, 1);
+    QTest::keyClicks(win.grid, QStringLiteral("65"));
+    QTest::keyClick(win.grid, Qt::Key_Return);
+    EXPECT_EQ(m.textMatrix(1, 1), "65");
+    EXPECT_EQ(m.row(), 2); // down the same column
+    EXPECT_EQ(m.col(), 1);
+    QTest::keyClicks(win.grid, QStringLiteral("7"));
+    QTest::keyClick(win.grid, Qt::Key_Return);
+    EXPECT_EQ(m.rows(), 4); // Enter on the last row adds one
+    win.clickCell(1, 1);
+    QTest::keyClicks(win.grid, QStringLiteral("60"));
+    EXPECT_EQ(m.textMatrix(1, 1), "60"); // not 6560
+
+    // Over the range, as typed and as pasted: refused with the cell named, nothing changed.
+    ui.prompter.answerMsg(ui::vbOK, QStringLiteral("The cell Male, 0-4 takes a number from 0 to 100: 600"));
+    QTest::keyClicks(win.grid, QStringLiteral("0"));
+    EXPECT_EQ(m.textMatrix(1, 1), "60");
+    QTest::keyClick(win.grid, Qt::Key_Escape); // the open edit taken back
+    EXPECT_EQ(m.textMatrix(1, 1), "65");
+    struct Paste {
+        const char *text;
+        const char *refusal; // empty: taken
+    };
+    const Paste pastes[] = {
+        {"1\t2\r\n3\tx\r\n", "Female, 5-9 takes a number: \"x\""},
+        {"1\t200\r\n", "Female, 0-4 takes a number from 0 to 100: 200"},
+        {"1\t2\t3\r\n", "3 columns wide"},
+    };
+    for (const Paste &p : pastes) {
+        SCOPED_TRACE(p.text);
+        win.clickCell(1, 1);
+        const QString before = m.clip();
+        ui.prompter.answerMsg(ui::vbOK, QString::fromLatin1(p.refusal));
+        ui.clipboard.setText(QString::fromLatin1(p.text));
+        QTest::keyClick(win.grid, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(m.clip(), before);
+        EXPECT_EQ(m.textMatrix(1, 1), "65");
+    }
+    // The grid's own heading row is left out; five rows from the last one add four.
+    win.clickCell(2, 1);
+    ui.clipboard.setText(QStringLiteral("Male\tFemale\r\n1\t2\r\n3\t4\r\n4\t5\r\n5\t6\r\n6\t7\r\n"));
+    QTest::keyClick(win.grid, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(m.rows(), 7);
+    EXPECT_EQ(m.textMatrix(2, 1), "1");
+    EXPECT_EQ(m.textMatrix(6, 2), "7");
+    EXPECT_TRUE(ui.prompter.unexpected().empty());
+}
+
+TEST(GridContract, FiguresAreCopiedNeverChangedAndEveryRefusalSaysSo)
+{
+    ui::GTestServices ui;
+    Window win;
+    FlexGridModel &m = win.grid->model();
+    win.grid->declare(grid::GridContract::figures());
+    win.clickCell(1, 1);
+    for (auto [k, mod] : {std::pair{Qt::Key_7, Qt::NoModifier}, std::pair{Qt::Key_X, Qt::ControlModifier},
+                          std::pair{Qt::Key_V, Qt::ControlModifier}, std::pair{Qt::Key_Delete, Qt::NoModifier}}) {
+        ui.prompter.answerMsg(ui::vbOK, QStringLiteral("The cell Male, 0-4 is read-only"));
+        ui.clipboard.setText(QStringLiteral("9\t9"));
+        QTest::keyClick(win.grid, k, mod);
+        EXPECT_EQ(m.textMatrix(1, 1), "12") << int(k);
+    }
+    QTest::keyClick(win.grid, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(ui.clipboard.text(), "12\r\n");
+    QTest::keyClick(win.grid, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(m.selTop(), 1);
+    EXPECT_EQ(m.selBottom(), 2);
+    EXPECT_EQ(m.selLeft(), 1);
+    EXPECT_EQ(m.selRight(), 2);
+    // A right click outside the selection makes its cell the current one, for the pop-up menu to act on.
+    win.clickCell(1, 1);
+    QTest::mouseClick(win.grid->viewport(), Qt::RightButton, {}, win.grid->cellRect(2, 2).center());
+    settle();
+    EXPECT_EQ(m.row(), 2);
+    EXPECT_EQ(m.col(), 2);
     EXPECT_TRUE(ui.prompter.unexpected().empty());
 }
 

@@ -1,4 +1,4 @@
-// The age a fraction of an age-sex interval stands for, and the fraction cell's key entry.
+// The age a fraction of an age-sex interval stands for.
 #include "workbench/AgeFraction.h"
 #include <gtest/gtest.h>
 
@@ -17,19 +17,4 @@ TEST(AgeFraction, TheAgeIsTheLowerBoundPlusTheFractionOfTheInterval)
                           {"M15-29", 1.5, {}},   {"M15-29", -0.1, {}},    {"Total", 0.5, {}}};
     for (const Case &c : cases)
         EXPECT_EQ(ageFromFraction(QString::fromLatin1(c.label), c.fraction), c.age) << c.label << " " << c.fraction;
-}
-
-TEST(AgeFraction, KeysBuildOneDecimalAndEnterAcceptsZeroToOne)
-{
-    QString t;
-    for (int key : {'0', '.', '.', '5', 'a', '-', ','})
-        t = fractionKey(t, key);
-    EXPECT_EQ(t, "0.5");
-    EXPECT_EQ(fractionKey(QString(), 8), "");
-    EXPECT_EQ(fractionKey("0.25", 8), "0.2");
-    EXPECT_EQ(confirmFraction(".5"), "0.5");
-    EXPECT_EQ(confirmFraction("0.50"), "0.5");
-    EXPECT_EQ(confirmFraction("1"), "1");
-    EXPECT_EQ(confirmFraction(""), "");
-    EXPECT_EQ(confirmFraction("1.5"), std::nullopt);
 }

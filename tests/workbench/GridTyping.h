@@ -2,18 +2,18 @@
 #pragma once
 #include "platform/grid/FlexGrid.h"
 #include <QString>
+#include <QTest>
 
 namespace epitest {
 
-// Types text into a cell through the grid's own key handling, then Enter.
+// Types text into a cell as key events the grid's editing contract takes, then Enter.
 inline void type(vorn::grid::FlexGrid *g, int row, int col, const QString &text)
 {
     auto &m = g->model();
     m.setRow(row);
     m.setCol(col);
-    for (QChar c : text)
-        m.userKeyPress(c.unicode());
-    m.userKeyPress(13);
+    QTest::keyClicks(g, text);
+    QTest::keyClick(g, Qt::Key_Return);
 }
 
 } // namespace epitest

@@ -263,7 +263,7 @@ TEST(InputsSheetsTyping, TheDeathRateSheetGrowsByEnterLosesARowToDeleteAndSwitch
         EXPECT_EQ(g.textMatrix(groups, 0), "85");
         EXPECT_EQ(g.textMatrix(groups, 1), "5");
         EXPECT_EQ(g.row(), groups);
-        EXPECT_EQ(g.col(), 2);
+        EXPECT_EQ(g.col(), 3) << "Enter stays in its column";
 
         // A middle row removed: Confirm says the groups are not the study's and writes nothing.
         selectRight(asdr, 3, 2, 1);

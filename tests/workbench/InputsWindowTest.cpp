@@ -444,16 +444,24 @@ TEST(AgeFractionDialog, OkWritesTheAgesOfTheFractionsGivenAndCloseWritesNothing)
         auto &g = d.grdFrction->model();
         g.setRow(row);
         g.setCol(1);
-        for (const char *k = keys; *k; ++k)
-            g.userKeyPress(*k == '\n' ? 13 : *k);
+        for (const char *k = keys; *k; ++k) {
+            if (*k == '\n')
+                QTest::keyClick(d.grdFrction, Qt::Key_Return);
+            else if (*k == 27)
+                QTest::keyClick(d.grdFrction, Qt::Key_Escape);
+            else
+                QTest::keyClicks(d.grdFrction, QString(QChar::fromLatin1(*k)));
+        }
     };
     run([&](FrmAGFrctn &d) {
         EXPECT_EQ(d.windowTitle(), "Fraction Of AgeInterval.");
         EXPECT_EQ(d.grdFrction->model().textMatrix(1, 0), "M15-29");
-        typeKeys(d, 1, "1.5\n"); // out of range: cleared, the cursor stays
+        // Out of range: refused as it is typed, saying so; Esc takes the edit back and the cursor stays.
+        p.run->ui.prompter.answerMsg(ui::vbOK, QStringLiteral("1.5 is outside"));
+        typeKeys(d, 1, "1.5\x1b");
         EXPECT_EQ(d.grdFrction->model().textMatrix(1, 1), "");
         EXPECT_EQ(d.grdFrction->model().row(), 1);
-        typeKeys(d, 1, ".5\n");
+        typeKeys(d, 1, "0.5\n");
         EXPECT_EQ(d.grdFrction->model().textMatrix(1, 1), "0.5");
         EXPECT_EQ(d.grdFrction->model().row(), 2);
         typeKeys(d, 2, "0.3");

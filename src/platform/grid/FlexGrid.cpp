@@ -1,6 +1,10 @@
 // FlexGrid: paints a FlexGridModel and hands the user's keys and mouse actions to it.
 #include "platform/grid/FlexGrid.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/KeyCodes.h"
+#include "platform/ui/MsgBoxCodes.h"
+#include "platform/ui/Prompter.h"
+#include "platform/value/VbError.h"
 #include "platform/value/Runtime.h"
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -67,6 +71,8 @@ int mouseButtonsOf(Qt::MouseButtons b)
 
 FlexGrid::FlexGrid(QWidget *parent) : QAbstractScrollArea(parent), m_model(new FlexGridModel(this))
 {
+    // A grid whose window declares nothing shows figures: they are copied, never typed over.
+    m_model->setContract(GridContract::figures());
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setMouseTracking(true); // MouseMove with no button held, for MouseRow/MouseCol and tooltips
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -303,38 +309,267 @@ void FlexGrid::markEdit()
     setProperty(ui::kOpenEditProperty, hasOpenEdit());
 }
 
+void FlexGrid::setReadOnly(bool on)
+{
+    GridContract c = m_model->contract();
+    c.readOnly = on;
+    m_model->setContract(c);
+}
+
+void FlexGrid::declare(const GridContract &contract)
+{
+    m_model->setContract(contract);
+    m_tabThroughCells = contract.tabThroughCells;
+}
+
+void FlexGrid::refuse(const QString &why)
+{
+    guarded("refusal", [&] {
+        emit refused(why);
+        ui::prompter().msgBox(why, ui::vbOKOnly + ui::vbExclamation, QStringLiteral("Vorn"));
+    });
+}
+
+void FlexGrid::openEdit()
+{
+    FlexGridModel &m = *m_model;
+    if (m_edit.open && m_edit.row == m.row() && m_edit.col == m.col())
+        return;
+    m_edit = {true, m.row(), m.col(), m.textMatrix(m.row(), m.col())};
+    guarded("key", [&] { emit editOpened(); });
+}
+
+void FlexGrid::copySelection()
+{
+    const FlexGridModel &m = *m_model;
+    QString text;
+    for (int r = m.selTop(); r <= m.selBottom(); ++r) {
+        for (int c = m.selLeft(); c <= m.selRight(); ++c) {
+            if (c > m.selLeft())
+                text += QLatin1Char('\t');
+            QString cell = m.textMatrix(r, c);
+            if (cell.contains(QLatin1Char('\t')) || cell.contains(QLatin1Char('\n')) || cell.contains(QLatin1Char('\r'))
+                || cell.startsWith(QLatin1Char('"')))
+                cell = QLatin1Char('"') + cell.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+            text += cell;
+        }
+        text += QStringLiteral("\r\n");
+    }
+    ui::clipboard().clear();
+    ui::clipboard().setText(text);
+}
+
+QString FlexGrid::selectionRefusal() const
+{
+    const FlexGridModel &m = *m_model;
+    for (int r = std::max(m.selTop(), m.fixedRows()); r <= m.selBottom(); ++r)
+        for (int c = std::max(m.selLeft(), m.fixedCols()); c <= m.selRight(); ++c)
+            if (cellReadOnly(m, r, c))
+                return cellRefusal(m, r, c, QString(), false);
+    return {};
+}
+
+QString FlexGrid::removeSelection(bool copyFirst)
+{
+    FlexGridModel &m = *m_model;
+    const QString why = selectionRefusal();
+    if (!why.isEmpty()) {
+        refuse(why);
+        return why;
+    }
+    if (copyFirst)
+        copySelection();
+    m_edit = {};
+    const int top = std::max(m.selTop(), m.fixedRows()), bottom = m.selBottom();
+    const int left = std::max(m.selLeft(), m.fixedCols()), right = m.selRight();
+    const bool wholeRows = left == m.fixedCols() && right == m.cols() - 1;
+    if (wholeRows && m.contract().deleteRemovesRows) {
+        for (int r = bottom; r >= top; --r) {
+            try {
+                m.removeItem(r);
+            } catch (const vb::VbError &e) {
+                if (e.number() != flex::ErrLastRow)
+                    throw;
+                for (int c = left; c <= right; ++c)
+                    m.setTextMatrix(r, c, QString());
+            }
+        }
+    } else {
+        for (int r = top; r <= bottom; ++r)
+            for (int c = left; c <= right; ++c)
+                m.setTextMatrix(r, c, QString());
+    }
+    emit cellsEdited(top, left, bottom, right);
+    markEdit();
+    return {};
+}
+
+QString FlexGrid::pasteText(const QString &text)
+{
+    FlexGridModel &m = *m_model;
+    const QString why = pasteBlock(m, m.contract(), tabbedRows(text));
+    if (!why.isEmpty()) {
+        refuse(why);
+        return why;
+    }
+    m_edit = {};
+    markEdit();
+    emit cellsEdited(m.selTop(), m.selLeft(), m.selBottom(), m.selRight());
+    return {};
+}
+
+QString FlexGrid::enterText(const QString &text)
+{
+    FlexGridModel &m = *m_model;
+    const int r = m.row(), c = m.col();
+    if (r < m.fixedRows() || c < m.fixedCols() || r >= m.rows() || c >= m.cols())
+        return {};
+    const QString why = cellRefusal(m, r, c, text, true);
+    if (!why.isEmpty()) {
+        refuse(why);
+        return why;
+    }
+    m_edit = {};
+    m.setTextMatrix(r, c, text.trimmed());
+    markEdit();
+    emit cellsEdited(r, c, r, c);
+    return {};
+}
+
+bool FlexGrid::contractKey(QKeyEvent *e)
+{
+    FlexGridModel &m = *m_model;
+    const GridContract &contract = m.contract();
+    const bool ctrl = (e->modifiers() & ~Qt::KeypadModifier & ~Qt::ShiftModifier) == Qt::ControlModifier;
+    const bool inCells = m.row() >= m.fixedRows() && m.col() >= m.fixedCols() && m.row() < m.rows()
+                         && m.col() < m.cols();
+    if (ctrl && e->key() == Qt::Key_A) {
+        if (m.rows() > m.fixedRows() && m.cols() > m.fixedCols()) {
+            m.setRow(m.fixedRows());
+            m.setCol(m.fixedCols());
+            m.setRowSel(m.rows() - 1);
+            m.setColSel(m.cols() - 1);
+        }
+        return true;
+    }
+    if (ctrl && e->key() == Qt::Key_C) {
+        copySelection();
+        return true;
+    }
+    const bool del = e->key() == Qt::Key_Delete && !(e->modifiers() & ~Qt::KeypadModifier);
+    if (del && contract.windowDeletes)
+        return false; // the window asks, or takes rows off its own way
+    if ((ctrl && e->key() == Qt::Key_X) || del) {
+        if (inCells)
+            removeSelection(!del);
+        return true;
+    }
+    if (ctrl && e->key() == Qt::Key_V) {
+        if (inCells)
+            pasteText(ui::clipboard().text());
+        return true;
+    }
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        if (!inCells)
+            return true;
+        const int r = m.row(), c = m.col();
+        if (!cellReadOnly(m, r, c)) {
+            const QString why = cellRefusal(m, r, c, m.textMatrix(r, c), true);
+            if (!why.isEmpty()) {
+                refuse(why);
+                return true;
+            }
+        }
+        m_edit = {};
+        emit cellEntered(r, c);
+        // A window that moved the cell on Enter (to a place of its own) keeps it there.
+        if (m.row() != r || m.col() != c)
+            return true;
+        if (r + 1 < m.rows()) {
+            m.setRow(r + 1);
+        } else if (contract.grows && !contract.readOnly && !m.textMatrix(r, c).trimmed().isEmpty()) {
+            m.setRows(m.rows() + 1);
+            m.setRow(r + 1);
+        }
+        m.setCol(c);
+        m.ensureVisible(m.row(), c);
+        return true;
+    }
+    if (!typesIntoCell(e))
+        return false;
+    if (!inCells)
+        return true;
+    const int r = m.row(), c = m.col();
+    if (cellReadOnly(m, r, c)) {
+        refuse(cellRefusal(m, r, c, QString(), false));
+        return true;
+    }
+    const bool continuing = m_edit.open && m_edit.row == r && m_edit.col == c;
+    QString text = continuing ? m.textMatrix(r, c) : QString();
+    if (e->key() == Qt::Key_Backspace) {
+        text = m.textMatrix(r, c);
+        text.chop(1);
+    } else if (const QStringList &words = contract.rule(c).choices; !words.isEmpty()) {
+        // A letter chooses a word whole; one that begins none is refused below.
+        text = e->text();
+        for (const QString &word : words)
+            if (word.startsWith(text, Qt::CaseInsensitive)) {
+                text = word;
+                break;
+            }
+    } else {
+        text += e->text();
+    }
+    const QString why = cellRefusal(m, r, c, text, false);
+    if (!why.isEmpty()) {
+        refuse(why);
+        return true;
+    }
+    openEdit();
+    m.setTextMatrix(r, c, text);
+    emit cellsEdited(r, c, r, c);
+    return true;
+}
+
 void FlexGrid::keyPressEvent(QKeyEvent *e)
 {
     e->accept();
     FlexGridModel &m = *m_model;
     const int code = ui::keyCodeOf(e->key(), e->modifiers());
     const int shift = ui::shiftStateOf(e->modifiers());
-    if (m_readOnly && (typesIntoCell(e) || e->key() == Qt::Key_Delete))
-        return;
     if (e->key() == Qt::Key_Escape && hasOpenEdit()) {
         const TypedEdit edit = m_edit;
         endEdit();
         guarded("key", [&] {
             m.setTextMatrix(edit.row, edit.col, edit.before);
             deliverKey(e, code, shift);
+            emit cellsEdited(edit.row, edit.col, edit.row, edit.col);
             emit editTakenBack();
         });
         return;
     }
-    const bool typing = typesIntoCell(e) && m.row() >= m.fixedRows() && m.col() >= m.fixedCols() && m.row() < m.rows()
-                        && m.col() < m.cols();
-    if (typing && !(m_edit.open && m_edit.row == m.row() && m_edit.col == m.col())) {
-        m_edit = {true, m.row(), m.col(), m.textMatrix(m.row(), m.col())};
-        guarded("key", [&] {
-            emit editOpened();
-            if (m_typingReplaces && e->key() != Qt::Key_Backspace)
-                m.setTextMatrix(m.row(), m.col(), QString());
-        });
-    }
-    guarded("key", [&] { deliverKey(e, code, shift); });
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || m.row() != m_edit.row || m.col() != m_edit.col)
+    bool taken = false;
+    guarded("key", [&] { taken = contractKey(e); });
+    if (!taken)
+        guarded("key", [&] { deliverKey(e, code, shift); });
+    if (m.row() != m_edit.row || m.col() != m_edit.col)
         m_edit = {};
     markEdit();
+}
+
+bool FlexGrid::event(QEvent *e)
+{
+    // Ctrl+A, C, X and V in a grid are the grid's, not the menus' shortcuts (Ctrl+X is File > Exit).
+    if (e->type() == QEvent::ShortcutOverride) {
+        auto *k = static_cast<QKeyEvent *>(e);
+        const bool ctrl = (k->modifiers() & ~Qt::KeypadModifier & ~Qt::ShiftModifier) == Qt::ControlModifier;
+        if (ctrl
+            && (k->key() == Qt::Key_A || k->key() == Qt::Key_C || k->key() == Qt::Key_X || k->key() == Qt::Key_V)) {
+            e->accept();
+            return true;
+        }
+    }
+    return QAbstractScrollArea::event(e);
 }
 
 void FlexGrid::deliverKey(QKeyEvent *e, int code, int shift)
@@ -419,6 +654,17 @@ void FlexGrid::mousePressEvent(QMouseEvent *e)
         m_resizingRow = m_resizingCol < 0 ? resizableRowAt(pt) : -1;
         if (m_resizingCol >= 0 || m_resizingRow >= 0)
             return;
+    }
+    // The pop-up menu acts on the cell right-clicked: outside the selection it becomes the current cell.
+    if (e->button() == Qt::RightButton) {
+        FlexGridModel &m = *m_model;
+        const int r = m.hitRow(e->position().y() * twipsPerPixelY()),
+                  c = m.hitCol(e->position().x() * twipsPerPixelX());
+        if (r >= m.fixedRows() && c >= m.fixedCols() && r < m.rows() && c < m.cols() && !m.isSelected(r, c))
+            guarded("mouse", [&] {
+                m.setRow(r);
+                m.setCol(c);
+            });
     }
     guarded("mouse", [&] {
         m_model->userMouseDown(mouseButtonOf(e->button()), ui::shiftStateOf(e->modifiers()),

@@ -34,14 +34,26 @@ public:
     // edit gives the cell its text back before the window's own handlers see the Esc, and the window does not
     // close on it (ui::kOpenEditProperty is true while an edit is open).
     bool hasOpenEdit() const;
-    // With this on, the first character typed into a cell replaces its text (Backspace still shortens it).
-    void setTypingReplaces(bool on) { m_typingReplaces = on; }
     // With this on, Tab moves to the next cell of the row and Shift+Tab to the one before, as the row is read;
     // from the row's last (first) cell they leave the grid for the next (previous) control.
     void setTabThroughCells(bool on) { m_tabThroughCells = on; }
-    // A grid that shows results only: keys that type, Delete, cut and paste leave its cells as they are.
-    void setReadOnly(bool on) { m_readOnly = on; }
-    bool isReadOnly() const { return m_readOnly; }
+    // A grid that shows figures only: typing, Delete, cut and paste are refused, copy stays.
+    void setReadOnly(bool on);
+    bool isReadOnly() const { return m_model->contract().readOnly; }
+
+    // The one editing contract: a window declares what the columns hold (GridContract.h) and the grid handles
+    // every key by it. Typing replaces the cell's text and is checked key by key; Enter checks the value and
+    // moves down the same column (adding a row where the grid grows); Esc takes an open edit back; Ctrl+A
+    // selects every cell; Ctrl+C copies, Ctrl+X cuts, Ctrl+V pastes (each cell checked as typing, rows added
+    // where typing would add them), Delete empties the selection; what is refused is said, naming the cell.
+    void declare(const GridContract &contract);
+    // The contract's block edits, for the keys and the pop-up menu alike: each says why it refused (shown
+    // already), empty when it was done. copySelection puts the selection on the clipboard as tabbed text.
+    void copySelection();
+    QString removeSelection(bool copyFirst);
+    QString pasteText(const QString &text);
+    // The current cell takes a finished text (the F2 box), checked as Enter checks a typed one.
+    QString enterText(const QString &text);
 
 signals:
     void lostFocus();
@@ -49,6 +61,12 @@ signals:
     // handlers saw the Esc): a window that counts unstored edits puts its count back as it was.
     void editOpened();
     void editTakenBack();
+    // The contract changed cells (typed, pasted, cut, deleted): the window's totals and unstored marks follow.
+    void cellsEdited(int top, int left, int bottom, int right);
+    // Enter took the value of a cell (before moving on).
+    void cellEntered(int row, int col);
+    // The contract refused a key or a paste; the text was shown.
+    void refused(const QString &why);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -62,9 +80,14 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     bool focusNextPrevChild(bool next) override;
+    bool event(QEvent *event) override;
 
 private:
     void deliverKey(QKeyEvent *event, int code, int shift);
+    bool contractKey(QKeyEvent *event);
+    void refuse(const QString &why);
+    QString selectionRefusal() const;
+    void openEdit();
     void endEdit();
     void markEdit();
     void scheduleSync();
@@ -86,9 +109,7 @@ private:
         int row = -1, col = -1;
         QString before;
     } m_edit;
-    bool m_typingReplaces = false;
     bool m_tabThroughCells = false;
-    bool m_readOnly = false;
     QString m_appliedFontName;
     double m_appliedFontSize = 0;
 };

@@ -1,5 +1,6 @@
 // FlexGridModel: a widget-free grid with the flexible-grid control's cells, selection, geometry and events.
 #pragma once
+#include "platform/grid/GridContract.h"
 #include "platform/ui/KeyCodes.h"
 #include <QObject>
 #include <QString>
@@ -141,9 +142,16 @@ public:
     void setFontSize(double points);
     int allowUserResizing() const { return m_allowUserResizing; }
     void setAllowUserResizing(int mode);
-    // A grid whose typing rule adds a row after the last (Enter on its last cell): a paste adds the rows it needs.
-    bool growsByTyping() const { return m_growsByTyping; }
-    void setGrowsByTyping(bool on) { m_growsByTyping = on; }
+    // What the columns hold, as the window declared it (GridContract.h); the view handles the keys by it.
+    bool hasContract() const { return m_hasContract; }
+    const GridContract &contract() const { return m_contract; }
+    void setContract(const GridContract &contract)
+    {
+        m_contract = contract;
+        m_hasContract = true;
+    }
+    // A grid whose typing adds a row after the last (Enter on its last row): a paste adds the rows it needs.
+    bool growsByTyping() const { return m_contract.grows; }
     // WordWrap: a text wider than its cell goes on over more lines, broken between words (the rows are as high
     // as their owner makes them).
     bool wordWrap() const { return m_wordWrap; }
@@ -262,7 +270,8 @@ private:
     int m_mouseRow = -1, m_mouseCol = -1;
     Drag m_drag = Drag::None;
     bool m_afterDblClick = false;
-    bool m_growsByTyping = false;
+    GridContract m_contract;
+    bool m_hasContract = false;
 };
 
 } // namespace vorn::grid

@@ -57,7 +57,8 @@ TYPED_WINDOW_TEST(DalyCalculatorTyping, TypesBothSidesRefusesAListThatGoesDownAn
     }
     const grid::FlexGridModel &ya = yllAges.model();
     EXPECT_EQ(ages(ya), (QStringList{"0", "5", "15", "45", "60", "70"}));
-    // 9 over 5 undone with Esc; 50 over 15 would put it above 45: refused, 15 comes back; 70 goes with Delete.
+    // 9 over 5 undone with Esc; 50 over 15 would put it above 45: Enter refuses it and stays on the cell, Esc
+    // gives 15 back; 70 goes with Delete.
     typing::clickCell(yllAges, 2, 0);
     typing::typeText(QStringLiteral("9"));
     typing::press(Qt::Key_Escape);
@@ -66,8 +67,10 @@ TYPED_WINDOW_TEST(DalyCalculatorTyping, TypesBothSidesRefusesAListThatGoesDownAn
     typing::clickCell(yllAges, 3, 0);
     typing::typeText(QStringLiteral("50"));
     typing::press(Qt::Key_Return);
-    EXPECT_EQ(ya.textMatrix(3, 0), "15");
+    EXPECT_EQ(ya.row(), 3);
     EXPECT_EQ(run.ui.prompter.texts().size(), 1);
+    typing::press(Qt::Key_Escape);
+    EXPECT_EQ(ya.textMatrix(3, 0), "15");
     run.ui.prompter.reset();
     typing::clickCell(yllAges, 6, 0);
     typing::press(Qt::Key_Delete);

@@ -1,7 +1,7 @@
 // The DALY computation window in sensitivity mode typed through: a DAP set of its own appended with Enter and
-// its r, K, Beta and C typed into the new row, the set marked with a double-click and Compute clicked; a C far
-// outside its range is refused with the set, the cell and the range named and the cursor put back on it, nothing
-// computed; the C mended with Backspace and typing, the same set computes.
+// its r, K, Beta and C typed into the new row; a C outside its range is refused as it is typed, with the cell and
+// the range named and nothing computed; the C mended with Backspace and typing, the set marked with a
+// double-click computes (the window closes then, so nothing of it is read after).
 #include "DemoProgram.h"
 #include "ShellFixture.h"
 #include "TypingWalk.h"
@@ -33,32 +33,23 @@ TYPED_WINDOW_TEST(DalyComputationTyping, ATypedDapSetOutsideItsRangesIsRefusedAn
     typing::press(Qt::Key_Return);
     ASSERT_EQ(g.rows(), 6);
     EXPECT_EQ(g.textMatrix(5, 0), "4");
-    const char *typed[] = {"0.03", "1", "0.04", "1000000"};
-    for (int c = 1; c <= 4; ++c) {
+    const char *typed[] = {"0.03", "1", "0.04"};
+    for (int c = 1; c <= 3; ++c) {
         typing::clickCell(*grid, 5, c);
         typing::typeText(QString::fromLatin1(typed[c - 1]));
     }
-    EXPECT_EQ(g.textMatrix(5, cCol), "1000000");
-    typing::doubleClickCell(*grid, 5, select);
-    ASSERT_EQ(g.textMatrix(5, select), "True");
-
-    run.ui.prompter.answerMsg(ui::vbOK, QStringLiteral("DAP set 4, C: C must be above 0 and at most 2"));
-    typing::click(typing::buttonNamed(win, QStringLiteral("Compute DALYs")));
-    typing::settle();
-    ASSERT_NE(run.ui.prompter.last(), nullptr);
-    EXPECT_EQ(run.ui.prompter.last()->title, "Select DAP");
-    EXPECT_EQ(run.ui.prompter.last()->icon, ui::vbExclamation);
-    // Nothing ran: the window is still choosing, with the cursor on the refused cell.
-    EXPECT_TRUE(win->isVisible());
+    // A C outside its range is refused as it is typed, naming the cell and the range; the cell keeps its text.
+    typing::clickCell(*grid, 5, cCol);
+    run.ui.prompter.answerMsg(ui::vbOK, QStringLiteral("The cell C, 4 takes a number from 0 to 2: 10 is outside."));
+    typing::typeText(QStringLiteral("10"));
+    EXPECT_EQ(g.textMatrix(5, cCol), "1");
+    EXPECT_TRUE(run.ui.prompter.unexpected().empty());
     EXPECT_FALSE(run.state.results.ArrDaly.isAllocated());
-    EXPECT_EQ(g.row(), 5);
-    EXPECT_EQ(g.col(), cCol);
+    EXPECT_TRUE(win->isVisible());
 
-    for (int i = 0; i < 7; ++i)
-        typing::press(Qt::Key_Backspace);
+    typing::press(Qt::Key_Backspace);
     typing::typeText(QStringLiteral("0.1658"));
     EXPECT_EQ(g.textMatrix(5, cCol), "0.1658");
-    // Any key resets the last row's mark: it is marked again.
     typing::doubleClickCell(*grid, 5, select);
     ASSERT_EQ(g.textMatrix(5, select), "True");
     run.ui.prompter.answerMsg(ui::vbOK, QStringLiteral("Calculation of DALY is complete."));

@@ -8,6 +8,7 @@
 // question about unstored edits answered Yes). A window with findings fails the test.
 #include "DemoProgram.h"
 #include "ShellFixture.h"
+#include "GridWalk.h"
 #include "TypingWalk.h"
 #include "app/MenuTree.h"
 #include "app/ShellForms.h"
@@ -15,6 +16,9 @@
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/Prompter.h"
+#include "util/frmComments.h"
+#include "util/mnupopup.h"
+#include <QMenu>
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -95,6 +99,8 @@ public:
     ui::FileDialogResult getOpenFileName(const ui::FileDialogRequest &) override { return {}; }
     ui::FileDialogResult getSaveFileName(const ui::FileDialogRequest &) override { return {}; }
 };
+
+WalkPrompter *g_prompter = nullptr;
 
 // Where a person types: a grid, a table, a text box that takes text, a number box.
 bool holdsTyping(const QWidget *w)
@@ -387,6 +393,43 @@ void placedOverTheMainWindow(QWidget *window, const QString &form)
         << "x" << room.height() << ")";
 }
 
+// Every grid of the window by the editing contract, each counted on its own.
+void typeEveryGrid(QWidget *window, const QString &form)
+{
+    if (!g_prompter)
+        return;
+    for (const gridwalk::GridFindings &g : gridwalk::typeEveryGrid(window, g_prompter->texts, [] { return alive(); })) {
+        typingwalk::gridsTyped().push_back({form.toStdString() + " / " + g.grid, g.findings});
+        for (const std::string &f : g.findings)
+            g_findings.push_back(g.grid + ": " + f);
+    }
+}
+
+// Written text (a box of several lines) is not dropped by Esc without the one question.
+void escapeAsksForWriting(QWidget *window, const QString &form)
+{
+    QWidget *box = nullptr;
+    for (QTextEdit *e : window->findChildren<QTextEdit *>())
+        if (!box && !e->isReadOnly() && e->isVisibleTo(window) && e->isEnabled())
+            box = e;
+    for (QPlainTextEdit *e : window->findChildren<QPlainTextEdit *>())
+        if (!box && !e->isReadOnly() && e->isVisibleTo(window) && e->isEnabled())
+            box = e;
+    if (!box || !g_prompter)
+        return;
+    QPointer<QWidget> w(window);
+    const std::string boxName = nameOf(box).toStdString();
+    typing::click(box);
+    QTest::keyClicks(box, QStringLiteral("a note"));
+    typing::settle();
+    const qsizetype before = g_prompter->texts.size();
+    QTest::keyClick(box, Qt::Key_Escape);
+    typing::settle();
+    const bool asked = g_prompter->texts.mid(before).join(QLatin1Char('\n')).contains(QLatin1String("lose"));
+    WALK_CHECK(asked || (w && w->isVisible()))
+        << form.toStdString() << ": Esc dropped the text typed into " << boxName << " without asking";
+}
+
 void typeByTheSharedRules(QWidget *window, const QString &form)
 {
     placedOverTheMainWindow(window, form);
@@ -403,6 +446,10 @@ void typeByTheSharedRules(QWidget *window, const QString &form)
     if (shown())
         undoTypedCell(window, form);
     if (shown())
+        typeEveryGrid(window, form);
+    if (shown())
+        escapeAsksForWriting(window, form);
+    if (shown())
         escapeCloses(window, form);
 }
 
@@ -411,6 +458,9 @@ struct Press {
     int tab;    // the page of the window's tab strip it lies on (-1: no tab strip)
     int button; // its place among the window's push buttons
     QString caption;
+    int grid = -1;   // a right click on a grid in place of a button: the grid's place among the window's grids,
+    int column = -1; // the column of its first row clicked,
+    QString item;    // and the pop-up menu's item chosen (none: the click itself opens the window)
 };
 struct Road {
     QString leaf;
@@ -420,7 +470,9 @@ struct Road {
     {
         QString t = leaf;
         for (size_t i = 0; i < presses.size(); ++i)
-            t += QStringLiteral(" > %1 \"%2\"").arg(forms[qsizetype(i)], presses[i].caption);
+            t += QStringLiteral(" > %1 %2\"%3\"")
+                     .arg(forms[qsizetype(i)], presses[i].grid >= 0 ? QStringLiteral("pop-up ") : QString(),
+                          presses[i].caption);
         return t;
     }
 };
@@ -430,7 +482,11 @@ std::function<void(const QString &, QWidget *)> g_onModal;
 
 void hookEveryModalWindow(ui::FormRegistry &forms)
 {
-    for (const QString &name : forms.registeredForms())
+    QStringList names = forms.registeredForms();
+    // The comments editor is registered by the grid menus as they come up.
+    if (!names.contains(QString::fromLatin1(kFrmDocumentForm)))
+        names << QString::fromLatin1(kFrmDocumentForm);
+    for (const QString &name : names)
         forms.setModalHook(name, [name](QWidget *win) {
             const QPointer<QWidget> shown(win);
             if (g_onModal)
@@ -482,6 +538,83 @@ bool cautiousSkips(const QString &caption)
     return plain.isEmpty() || risky.match(plain).hasMatch();
 }
 
+// The grids a right click can reach: shown, with a first data row.
+QList<grid::FlexGrid *> clickableGrids(QWidget *window)
+{
+    QList<grid::FlexGrid *> out;
+    for (grid::FlexGrid *g : window->findChildren<grid::FlexGrid *>()) {
+        const grid::FlexGridModel &m = g->model();
+        if (g->isVisibleTo(window) && g->isEnabled() && m.rows() > m.fixedRows() && m.cols() > m.fixedCols())
+            out << g;
+    }
+    return out;
+}
+
+void leavesOf(QMenu *menu, QList<QAction *> &out)
+{
+    for (QAction *a : menu->actions()) {
+        if (a->menu())
+            leavesOf(a->menu(), out);
+        else if (!a->isSeparator() && a->isEnabled() && !a->objectName().isEmpty())
+            out << a;
+    }
+}
+
+// A right click on the grid's first cell of the column; choose picks the pop-up menu's item (the shared grid
+// menu's or the window's own), or none.
+void rightClickGrid(grid::FlexGrid *g, int column, const std::function<QAction *(QMenu &)> &choose)
+{
+    const grid::FlexGridModel &m = g->model();
+    const QRect cell = g->cellRect(m.fixedRows(), column);
+    if (cell.isEmpty() || !g->viewport()->rect().contains(cell.center()))
+        return;
+    if (mnupopup *menus = popupMenus())
+        menus->setMenuChooser(choose);
+    QTest::mouseClick(g->viewport(), Qt::RightButton, {}, cell.center());
+    typing::settle();
+    if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+        QAction *a = choose(*menu);
+        menu->close();
+        typing::settle();
+        if (a) {
+            a->trigger();
+            typing::settle();
+        }
+    }
+    if (mnupopup *menus = popupMenus())
+        menus->setMenuChooser([](QMenu &) -> QAction * { return nullptr; });
+}
+
+std::function<QAction *(QMenu &)> itemNamed(const QString &name)
+{
+    return [name](QMenu &menu) -> QAction * {
+        QList<QAction *> leaves;
+        leavesOf(&menu, leaves);
+        for (QAction *a : leaves)
+            if (a->objectName() == name)
+                return a;
+        return nullptr;
+    };
+}
+
+void pressOn(QWidget *win, const Press &p)
+{
+    if (p.grid >= 0) {
+        const QList<grid::FlexGrid *> grids = clickableGrids(win);
+        if (p.grid < grids.size())
+            rightClickGrid(grids[p.grid], p.column, itemNamed(p.item));
+        return;
+    }
+    const QList<QPushButton *> buttons = pushButtonsOf(win);
+    if (p.button >= buttons.size())
+        return;
+    QPushButton *b = buttons[p.button];
+    if (b->isVisible() && b->isEnabled()) {
+        QTest::mouseClick(b, Qt::LeftButton);
+        typing::settle();
+    }
+}
+
 // Opens the road's last window and runs atEnd on it while it is shown, inside the modal loops of the windows on
 // the way; false when the road did not lead there.
 bool follow(FRMMAINMENU &main, ui::FormRegistry &forms, const Road &road, const std::function<void(QWidget *)> &atEnd)
@@ -503,16 +636,11 @@ bool follow(FRMMAINMENU &main, ui::FormRegistry &forms, const Road &road, const 
             return;
         }
         const Press &p = road.presses[size_t(i)];
-        const QList<QPushButton *> buttons = pushButtonsOf(win);
-        if (!showTab(win, p.tab) || p.button >= buttons.size())
-            return;
-        QPushButton *b = buttons[p.button];
-        if (!b->isVisible() || !b->isEnabled())
+        if (!showTab(win, p.tab))
             return;
         const QString want = road.forms[i + 1];
         const bool wasShown = shownWindow(forms, want);
-        QTest::mouseClick(b, Qt::LeftButton);
-        typing::settle();
+        pressOn(win, p);
         if (!reached && !wasShown && shownWindow(forms, want))
             at(i + 1, shownWindow(forms, want));
     };
@@ -545,6 +673,7 @@ TEST(EveryWindowTyping, TypesEachWindowTheMenusAndTheirButtonsOpenByTheSharedRul
     FRMMAINMENU *w = demotest::startWithDalys(run);
     ASSERT_NE(w, nullptr);
     ui::Prompter *scripted = ui::setPrompter(&prompter);
+    g_prompter = &prompter;
     ui::FormRegistry &forms = run.ui.forms;
     // On the screen, away from its corner, so a window placed there instead of over the main window shows it.
     w->setGeometry(QRect(QPoint(24, 20), QSize(760, 760)).intersected(w->screen()->availableGeometry()));
@@ -599,37 +728,59 @@ TEST(EveryWindowTyping, TypesEachWindowTheMenusAndTheirButtonsOpenByTheSharedRul
     for (size_t k = 0; k < found.size(); ++k) {
         const Road road = found[k];
         std::vector<Press> presses;
-        follow(*w, forms, road, [&](QWidget *win) {
+        follow(*w, forms, road, [&](QWidget *shownWin) {
+            const QPointer<QWidget> win(shownWin);
             QTabWidget *tab = tabStripOf(win);
-            for (int t = tab ? 0 : -1; t < (tab ? tab->count() : 0); ++t) {
+            for (int t = tab ? 0 : -1; win && t < (tab ? tab->count() : 0); ++t) {
                 if (!showTab(win, t))
                     continue;
                 const QList<QPushButton *> buttons = pushButtonsOf(win);
                 for (int i = 0; i < buttons.size(); ++i) {
                     QPushButton *b = buttons[i];
                     const bool known = std::any_of(presses.begin(), presses.end(),
-                                                   [&](const Press &p) { return p.button == i; });
+                                                   [&](const Press &p) { return p.grid < 0 && p.button == i; });
                     if (!known && b->isVisible() && b->isEnabled() && !cautiousSkips(b->text()))
-                        presses.push_back({t, i, b->text()});
+                        presses.push_back({t, i, b->text(), -1, -1, QString()});
+                }
+                // The grids' pop-up menus: their items, and the windows a right click opens by itself (a helper).
+                const QList<grid::FlexGrid *> grids = clickableGrids(win);
+                for (int gi = 0; win && win->isVisible() && gi < grids.size(); ++gi) {
+                    if (std::any_of(presses.begin(), presses.end(), [&](const Press &p) { return p.grid == gi; }))
+                        continue; // a grid shown on every page is clicked once
+                    const grid::FlexGridModel &m = grids[gi]->model();
+                    bool menuSeen = false;
+                    for (int c = m.fixedCols(); win && win->isVisible() && c < m.cols() && c < m.fixedCols() + 8; ++c) {
+                        QList<QAction *> leaves;
+                        const QStringList direct = opened(shownForms(forms), [&] {
+                            rightClickGrid(grids[gi], c, [&](QMenu &menu) -> QAction * {
+                                leavesOf(&menu, leaves);
+                                return nullptr;
+                            });
+                        });
+                        if (!direct.isEmpty())
+                            presses.push_back({t, -1, QStringLiteral("right click"), gi, c, QString()});
+                        for (QAction *a : leaves)
+                            if (!menuSeen && !cautiousSkips(a->text()))
+                                presses.push_back({t, -1, QString(a->text()).remove(QLatin1Char('&')), gi, c,
+                                                   a->objectName()});
+                        menuSeen = menuSeen || !leaves.isEmpty();
+                    }
                 }
             }
-            win->hide();
+            if (win)
+                win->hide();
         });
         unloadAllBut(forms);
         for (const Press &p : presses) {
             QStringList newOnes;
             follow(*w, forms, road, [&](QWidget *win) {
-                const QList<QPushButton *> buttons = pushButtonsOf(win);
-                if (!showTab(win, p.tab) || p.button >= buttons.size())
+                if (!showTab(win, p.tab))
                     return;
-                QPushButton *b = buttons[p.button];
                 const QSet<QString> before = shownForms(forms);
-                newOnes = opened(before, [&] {
-                    QTest::mouseClick(b, Qt::LeftButton);
-                    typing::settle();
-                });
-                if (win->isVisible())
-                    win->hide();
+                const QPointer<QWidget> shown(win);
+                newOnes = opened(before, [&] { pressOn(win, p); });
+                if (shown && shown->isVisible())
+                    shown->hide();
             });
             unloadAllBut(forms);
             for (const QString &n : newOnes)
@@ -663,5 +814,6 @@ TEST(EveryWindowTyping, TypesEachWindowTheMenusAndTheirButtonsOpenByTheSharedRul
         EXPECT_TRUE(g_findings.empty()) << form.toStdString() << " failed the shared key rules:" << said;
     }
     forms.clearModalHooks();
+    g_prompter = nullptr;
     ui::setPrompter(scripted);
 }

@@ -40,6 +40,9 @@ TYPED_WINDOW_TEST(InputsDeathRatesTyping, ShowsSmallRatesPlainTypesRatesAndConfi
         typing::clickCell(asdr, 2, 2);
         typing::typeText(QStringLiteral("0.05"));
         typing::press(Qt::Key_Return);
+        EXPECT_EQ(g.row(), 3) << "Enter goes down the column";
+        EXPECT_EQ(g.col(), 2);
+        typing::clickCell(asdr, 2, 3);
         typing::typeText(QStringLiteral("0.025"));
         typing::press(Qt::Key_Return);
         typing::clickCell(asdr, 3, 2);

@@ -22,17 +22,22 @@ TYPED_WINDOW_TEST(InputsDemographicParametersTyping, TypesTheRatesUndoesOneAndCo
         const grid::FlexGridModel &g = dp.model();
         EXPECT_EQ(g.textMatrix(1, 0), "West");
 
-        // A growth rate beyond those the open-interval coefficients were fitted on is refused at Confirm.
+        // A growth rate beyond those the open-interval coefficients were fitted on is refused at Enter, which
+        // stays on the cell.
         typing::clickCell(dp, 1, 1);
+        const QString pgr = g.textMatrix(1, 1);
         typing::typeText(QStringLiteral("0.5"));
-        typing::press(Qt::Key_Return);
         p.prompts().answerMsg(ui::vbOK, QStringLiteral("PGR \"0.5\" is outside -0.1 to 0.1 a year"));
-        typing::click(in.demogPage->cmdDPConfm);
-        typing::settle();
-        typing::clickCell(dp, 1, 1);
+        typing::press(Qt::Key_Return);
+        EXPECT_EQ(g.row(), 1);
+        EXPECT_EQ(g.col(), 1);
+        typing::press(Qt::Key_Escape); // the refused edit taken back; the window stays
+        ASSERT_TRUE(in.isVisible());
+        EXPECT_EQ(g.textMatrix(1, 1), pgr);
         typing::typeText(QStringLiteral("-0.005"));
         typing::press(Qt::Key_Return);
-        EXPECT_EQ(g.col(), 2) << "Enter moves on to IMR";
+        EXPECT_EQ(g.col(), 1) << "Enter stays in the column";
+        typing::clickCell(dp, 1, 2);
         typing::typeText(QStringLiteral("31.55"));
         typing::press(Qt::Key_Backspace);
         EXPECT_EQ(g.textMatrix(1, 2), "31.5");

@@ -30,12 +30,15 @@ TYPED_WINDOW_TEST(InputsDisabilityWeightsTyping, TypesWeightsUndoesOneAndStores,
         typing::clickCell(grid, 1, 2);
         typing::typeText(QStringLiteral("0.45"));
         typing::press(Qt::Key_Return);
-        EXPECT_EQ(g.col(), 3) << "Enter moves along the row";
+        EXPECT_EQ(g.col(), 2) << "Enter moves down the same column";
+        EXPECT_EQ(g.row(), g.rows() > 2 ? 2 : 1);
+        typing::clickCell(grid, 1, 3);
         typing::typeText(QStringLiteral("0.255"));
         typing::press(Qt::Key_Backspace);
         EXPECT_EQ(g.textMatrix(1, 3), "0.25");
         typing::press(Qt::Key_Return);
         kept = g.textMatrix(1, 4);
+        typing::clickCell(grid, 1, 4);
         typing::typeText(QStringLiteral("0.9"));
         typing::press(Qt::Key_Escape);
         ASSERT_TRUE(in.isVisible()) << "Esc in a cell being typed closed the window";

@@ -32,11 +32,18 @@ TYPED_WINDOW_TEST(InputsPopulationTyping, TypesCountsUndoesOneAndConfirms, "Inpu
         typing::click(in.demogPage->txtMul);
         typing::press(Qt::Key_Return);
         EXPECT_EQ(QApplication::focusWidget(), &pop);
-        for (int r = 1; r <= groups; ++r) {
-            typing::typeText(QString::number(1000 + r));
-            typing::press(Qt::Key_Return);
-            typing::typeText(QString::number(2000 + r));
-            typing::press(Qt::Key_Return);
+        // Enter goes down the column: the males down theirs, then the females down theirs.
+        for (int sex = 0; sex < 2; ++sex) {
+            if (sex == 1) {
+                pop.model().ensureVisible(1, 3);
+                typing::settle();
+                typing::clickCell(pop, 1, 3);
+            }
+            for (int r = 1; r <= groups; ++r) {
+                if (r > 1)
+                    typing::press(Qt::Key_Return);
+                typing::typeText(QString::number((sex + 1) * 1000 + r));
+            }
         }
         EXPECT_EQ(g.textMatrix(groups, 3), QString::number(2000 + groups));
         EXPECT_EQ(g.textMatrix(1, 4), QString::number(3002)) << "Persons follows";

@@ -28,14 +28,21 @@ TYPED_WINDOW_TEST(PyramidToolTyping, TypesMalesAndFemalesAndDrawsTheirBars, "Pyr
 
     const int males[] = {900, 850, 800, 700, 600, 450, 300};
     const int females[] = {880, 840, 810, 720, 640, 500, 360};
+    // Enter goes down the column: the males down theirs, then the females down theirs (no Enter after the last
+    // row, which would add one).
     typing::clickCell(tool->flexSourceGrid(), 1, 1);
     for (int r = 0; r < 7; ++r) {
+        if (r > 0)
+            typing::press(Qt::Key_Return);
         typing::typeText(QString::number(males[r]) + (r == 2 ? QStringLiteral("7") : QString()));
         if (r == 2)
             typing::press(Qt::Key_Backspace);
-        typing::press(Qt::Key_Return);
+    }
+    typing::clickCell(tool->flexSourceGrid(), 1, 2);
+    for (int r = 0; r < 7; ++r) {
+        if (r > 0)
+            typing::press(Qt::Key_Return);
         typing::typeText(QString::number(females[r]));
-        typing::press(Qt::Key_Return);
     }
     for (int r = 0; r < 7; ++r) {
         EXPECT_EQ(g.textMatrix(r + 1, 1), QString::number(males[r])) << "row " << r + 1;

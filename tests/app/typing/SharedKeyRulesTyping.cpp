@@ -276,11 +276,15 @@ TYPED_WINDOW_TEST(SharedKeyRulesTyping, AResultGridCopiesCleanRowsAndRefusesCutP
     EXPECT_EQ(copied.count(QStringLiteral("\r\n")), 2) << copied.toStdString();
     EXPECT_EQ(copied.count(QLatin1Char('\t')), 2) << copied.toStdString();
     ui::clipboard().setText(QStringLiteral("1\t2\r\n3\t4\r\n"));
+    // Each of paste, cut, Delete and a typed key is refused, saying the cell is read-only.
+    for (int i = 0; i < 4; ++i)
+        run.ui.prompter.answerMsg(ui::vbOK, QStringLiteral("is read-only: it can be copied"));
     typing::press(Qt::Key_V, Qt::ControlModifier);
     typing::press(Qt::Key_X, Qt::ControlModifier);
     typing::press(Qt::Key_Delete);
     typing::typeText(QStringLiteral("5"));
     EXPECT_EQ(cellsOf(m), before) << "a result grid changed";
+    EXPECT_EQ(run.ui.prompter.texts().size(), 4);
     EXPECT_TRUE(run.ui.prompter.unexpected().empty());
 }
 

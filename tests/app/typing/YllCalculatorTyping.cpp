@@ -50,7 +50,8 @@ TYPED_WINDOW_TEST(YllCalculatorTyping, TypesAgesAndFiguresRefusesAListThatGoesDo
     typing::press(Qt::Key_Return);
     EXPECT_EQ(ages(a), (QStringList{"0", "15", "60", "80"}));
 
-    // Typing over 15 and pressing Esc gives it back; 70 over it would put it above 60: refused, 15 comes back.
+    // Typing over 15 and pressing Esc gives it back; 70 over it would put it above 60: Enter refuses it and stays
+    // on the cell, Esc gives 15 back.
     typing::clickCell(ageGrid, 1, 0);
     typing::typeText(QStringLiteral("2"));
     typing::press(Qt::Key_Escape);
@@ -60,8 +61,11 @@ TYPED_WINDOW_TEST(YllCalculatorTyping, TypesAgesAndFiguresRefusesAListThatGoesDo
     typing::clickCell(ageGrid, 1, 0);
     typing::typeText(QStringLiteral("70"));
     typing::press(Qt::Key_Return);
-    EXPECT_EQ(a.textMatrix(1, 0), "15");
+    EXPECT_EQ(a.row(), 1);
     EXPECT_EQ(run.ui.prompter.texts().size(), 1);
+    typing::press(Qt::Key_Escape);
+    EXPECT_EQ(a.textMatrix(1, 0), "15");
+    EXPECT_TRUE(f->isVisible()) << "Esc took the edit back and left the window open";
     run.ui.prompter.reset();
     // Delete removes the age 80.
     typing::clickCell(ageGrid, 3, 0);

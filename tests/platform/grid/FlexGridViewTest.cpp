@@ -35,42 +35,35 @@ TEST(FlexGridView, ClickAndTypingReachTheModelAndMoveTheCell)
     QObject::connect(&m, &FlexGridModel::dblClick, [&] { events << QStringLiteral("DblClick"); });
     QObject::connect(&m, &FlexGridModel::enterCell,
                      [&] { events << QStringLiteral("Enter %1,%2").arg(m.row()).arg(m.col()); });
-    // Typing arrives as KeyPress; this handler types into the cell as the windows do and drops '-'.
-    QObject::connect(&m, &FlexGridModel::keyPress, [&](int &k) {
-        events << QStringLiteral("KeyPress %1").arg(k);
-        if (k == '-')
-            k = 0;
-        else if (k >= '0' && k <= '9')
-            m.setText(m.text() + QChar(k));
-    });
+    // Typing is the grid's, by what the window declared (a refused key would show a box, so none is typed here).
+    grid.declare(vorn::grid::GridContract::editable(vorn::grid::numberIn(0, 100)));
 
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
     EXPECT_EQ(m.row(), 3);
     EXPECT_EQ(m.col(), 2);
     EXPECT_TRUE(grid.hasFocus());
 
-    m.setText(QString());
-    QTest::keyClicks(&grid, QStringLiteral("4-2"));
-    EXPECT_EQ(m.textMatrix(3, 2), QStringLiteral("42"));
+    QTest::keyClicks(&grid, QStringLiteral("42"));
+    EXPECT_EQ(m.textMatrix(3, 2), QStringLiteral("42")); // typing replaces the cell's text
     QTest::keyClick(&grid, Qt::Key_Down);
     EXPECT_EQ(m.row(), 4);
     QTest::keyClick(&grid, Qt::Key_Right, Qt::ShiftModifier);
     EXPECT_EQ(m.col(), 2);
     EXPECT_EQ(m.colSel(), 3);
     QTest::keyClick(&grid, Qt::Key_Return);
-    EXPECT_EQ(m.row(), 4); // Enter is left to the window's KeyPress handler
+    EXPECT_EQ(m.row(), 5); // Enter goes down the column
 
     // A double click comes as press, release, double click, release, as the window system sends it.
     const QPoint first = grid.cellRect(1, 1).center();
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, first);
     QTest::mouseDClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, first);
     EXPECT_EQ(events.join(QStringLiteral(" | ")).toStdString(),
-              "Enter 3,2 | MouseDown 1 col 2 | Click | KeyPress 52 | KeyPress 45 | KeyPress 50 | Enter 4,2 | "
-              "KeyPress 13 | Enter 1,1 | MouseDown 1 col 1 | Click | DblClick");
+              "Enter 3,2 | MouseDown 1 col 2 | Click | Enter 4,2 | Enter 5,2 | Enter 1,1 | MouseDown 1 col 1 | "
+              "Click | DblClick");
 
-    // The right button leaves the cell where it is.
+    // The right button makes its cell the current one, for the pop-up menu to act on.
     QTest::mouseClick(grid.viewport(), Qt::RightButton, Qt::NoModifier, grid.cellRect(2, 3).center());
-    EXPECT_EQ(m.row(), 1);
+    EXPECT_EQ(m.row(), 2);
     EXPECT_EQ(m.mouseCol(), 3);
 }
 
