@@ -317,6 +317,7 @@ void frmDALYCal::ID_COMPUTE_Click()
             Label4->show();
             flexDALYData->show();
             layoutSheets();
+            ui::holdTypedWork(this, false); // the figures typed are computed: closing loses nothing unapplied
         },
         ui::plainError());
 }

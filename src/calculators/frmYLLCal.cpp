@@ -319,6 +319,7 @@ void frmYLLCal::ID_COMPUTE_YLL_Click()
                             res.values, calcDecimalPlaces(m_env.settings.ToolDecPlcs), false, 300);
             grid::widenColsToText(*flexData);
             fitSheet();
+            ui::holdTypedWork(this, false); // the figures typed are computed: closing loses nothing unapplied
         },
         computeError(QStringLiteral("Error from Yll Calculator: "), QStringLiteral("YLL Calculator")));
 }
@@ -337,6 +338,7 @@ void frmYLLCal::computeYld(CalcKind kind)
                     calcDecimalPlaces(m_env.settings.ToolDecPlcs), true, 300);
     grid::widenColsToText(*flexData);
     fitSheet();
+    ui::holdTypedWork(this, false);
 }
 
 void frmYLLCal::ID_COMPUTE_YLD_Click()

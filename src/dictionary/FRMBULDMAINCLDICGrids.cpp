@@ -32,6 +32,7 @@ void FRMBULDMAINCLDIC::declareDictionaryGrid(FlexGrid *g)
         for (int col = 0; col < 3; ++col)
             c.column(col, grid::readOnlyCells());
     c.windowDeletes = true;
+    c.tabThroughCells = true; // Tab goes from a code to its description, then on to the next control
     g->declare(c);
     connect(g, &FlexGrid::cellsEdited, this, [this, g, level] {
         ui::guardHandler(

@@ -41,10 +41,7 @@ QToolButton *recordButton(const char *name, Qt::ArrowType arrow, bool end, QWidg
 
 FlexGrid *makeGrid(const char *name, QWidget *parent)
 {
-    FlexGrid *g = namedGrid(name, parent);
-    // Tab goes from a code to its description, then on to the next control.
-    g->setTabThroughCells(true);
-    return g;
+    return namedGrid(name, parent);
 }
 
 QComboBox *makePicker(const char *name, QWidget *parent)

@@ -158,15 +158,13 @@ void DemographicsPage::buildControls()
     connect(&msflgASDR->model(), &grid::FlexGridModel::dblClick, this,
             [this] { guarded([&] { switchLastInterval(m_asdr); }); });
     connect(&msflgDP->model(), &grid::FlexGridModel::mouseMove, this, [this] { parameterHelp(); });
-    m_dp = addSheet(
-        msflgDP,
-        {.firstCol = 1,
-         .nextRow = false,
-         .minusCol = 1,
-         .deleteKey = false,
-         .table = "Demographic Parameters",
-         .firstColWords = {QStringLiteral("West"), QStringLiteral("South"), QStringLiteral("North"),
-                           QStringLiteral("East")}});
+    m_dp = addSheet(msflgDP, {.firstCol = 1,
+                              .nextRow = false,
+                              .minusCol = 1,
+                              .deleteKey = false,
+                              .table = "Demographic Parameters",
+                              .firstColWords = {QStringLiteral("West"), QStringLiteral("South"),
+                                                QStringLiteral("North"), QStringLiteral("East")}});
 
     auto click = [this](QPushButton *b, void (DemographicsPage::*fn)()) {
         connect(b, &QPushButton::clicked, this, [this, fn] { guarded([&] { (this->*fn)(); }); });

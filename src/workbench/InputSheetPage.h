@@ -57,8 +57,8 @@ protected:
         // Delete on a selection from the first value column to the one before the last removes the current row; a
         // selection from the first value column to the last (either way) changes nothing.
         bool deleteRow = false;
-        const char *table = ""; // what the sheet holds, as a comment on a cell names it
-        QStringList firstColWords; // the words column 0 takes in place of a label (a model region)
+        const char *table = "";         // what the sheet holds, as a comment on a cell names it
+        QStringList firstColWords = {}; // the words column 0 takes in place of a label (a model region)
     };
 
     InputSheetPage(WorkbenchContext &context, SheetPageShared &shared, QWidget *parent = nullptr);

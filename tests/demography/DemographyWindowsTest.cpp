@@ -114,10 +114,15 @@ TEST(DemographyWindows, PopulationAndDeathsByCustomIntervalsAndSexesForTwoBpus)
         grid::FlexGridModel &g = iv->msflgAGM();
         g.setRow(1);
         g.setCol(0);
-        type(g, "0\n14\n");
+        // The first start age, then the end ages down their column: each Enter starts the next interval.
+        type(g, "0");
+        QTest::keyClick(qobject_cast<grid::FlexGrid *>(g.parent()), Qt::Key_Right);
+        type(g, "14\n");
         EXPECT_EQ(g.textMatrix(2, 0), "15");
-        type(g, "\n49\n");
-        type(g, "\nW");
+        EXPECT_EQ(g.row(), 2);
+        EXPECT_EQ(g.col(), 1);
+        type(g, "49\n");
+        type(g, "W");
         EXPECT_EQ(g.textMatrix(3, 1), "W");
         const Variant &source = mode == 1 ? ctx.ArrPop4D : ctx.ArrDth4D;
         ASSERT_TRUE(source.isArray());

@@ -85,7 +85,9 @@ QStringList fieldNames(fmt::Kind kind, const QString &location, const QString &t
 void expectFullyOnScreen(const QWidget &w)
 {
     const QRect room = w.screen()->availableGeometry();
-    EXPECT_TRUE(room.contains(w.frameGeometry())) << w.objectName().toStdString();
+    const QRect f = w.frameGeometry();
+    EXPECT_TRUE(room.contains(f)) << w.objectName().toStdString() << " at " << f.x() << "," << f.y() << " " << f.width()
+                                  << "x" << f.height() << " on " << room.width() << "x" << room.height();
     if (w.frameGeometry() == w.geometry()) {
         EXPECT_GE(w.geometry().top(), room.top() + w.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &w))
             << w.objectName().toStdString();

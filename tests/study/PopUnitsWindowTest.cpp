@@ -185,8 +185,10 @@ TEST(PopUnitsWindow, OpensFromTheMenuAndAppliesAUnitMappedByADrop)
     bpus.setRows(4);
     type(bpus, 3, 0, "B3");
     type(bpus, 3, 1, "Unit three");
-    type(bpus, 3, 0, "456");
-    EXPECT_EQ(bpus.textMatrix(3, 0), "B3456") << "typing stops at five characters";
+    // Typing into the id again replaces it, and stops at five characters, saying so.
+    run.ui.prompter.answerMsg(ui::vbOK, QStringLiteral("takes at most 5 characters"));
+    type(bpus, 3, 0, "B34567");
+    EXPECT_EQ(bpus.textMatrix(3, 0), "B3456");
     u->Form_Activate();
     EXPECT_EQ(bpus.textMatrix(3, 0), "B3456");
 

@@ -306,7 +306,7 @@ TEST(StudySetupWindow, ClosingANewDatabaseShortOfTheMinimumAsksAndNoAbandonsIt)
     w->reject();
     EXPECT_EQ(bed.abandons, 2);
     EXPECT_FALSE(bed.db.bNewDB);
-    EXPECT_EQ(bed.nameForInputs, "Draft");
+    EXPECT_TRUE(bed.nameForInputs.isEmpty()) << "the abandoned study's title stays out of the inputs window";
     EXPECT_FALSE(w->isVisible());
 }
 
@@ -357,7 +357,10 @@ TEST(StudySetupWindow, AClickOnACauseTickTogglesItSpaceWritesNothingTheDoubleCli
     EXPECT_EQ(w->Data3->data(tick, Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
     EXPECT_TRUE(bed.menus.empty());
 
+    // A double-click as the window system delivers it: a click, then the double-click and its release.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, cell.center());
     EXPECT_EQ(ticked(), QStringList{QStringLiteral("A01")});
     EXPECT_EQ(w->Data3->data(tick, Qt::CheckStateRole).toInt(), int(Qt::Checked));
     EXPECT_TRUE(bed.menus.at(QStringLiteral("mnu_res"))); // Apply ran

@@ -224,7 +224,9 @@ TEST(SharedKeyRules, TabFollowsTheScreenAndCrossesAGridRowWhereAsked)
     EXPECT_EQ(QApplication::focusWidget(), win.grid);
 
     // Tab through the row's cells, then on; Shift+Tab back.
-    win.grid->setTabThroughCells(true);
+    grid::GridContract tabbing = grid::GridContract::editable(grid::numberIn(0, 1e6));
+    tabbing.tabThroughCells = true;
+    win.grid->declare(tabbing);
     win.clickCell(1, 1);
     QTest::keyClick(win.grid, Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), win.grid);

@@ -250,20 +250,25 @@ TEST(EpiGridKeys, TheFirstKeyReplacesEscapeRestoresAndLeavingRewritesTheNumber)
     g.setRow(1);
     g.setCol(1);
     keys.reset();
+    // Real keys through the grid's contract: the first key replaces, Esc gives the text back, a key the cell does
+    // not take is refused, saying so.
     struct Step {
-        int key;
+        Qt::Key key;
         const char *cell;
+        bool refused;
     };
-    for (const Step &s : {Step{'5', "5"}, Step{'5', "55"}, Step{27, "12"}, Step{'3', "123"}, Step{'-', "123"},
-                          Step{'a', "123"}, Step{8, "12"}, Step{'.', "12."}}) {
-        g.userKeyPress(s.key);
+    for (const Step &s : {Step{Qt::Key_5, "5", false}, Step{Qt::Key_5, "55", false}, Step{Qt::Key_Escape, "12", false},
+                          Step{Qt::Key_3, "3", false}, Step{Qt::Key_Minus, "3", true}, Step{Qt::Key_A, "3", true},
+                          Step{Qt::Key_Period, "3.", false}, Step{Qt::Key_Period, "3.", true},
+                          Step{Qt::Key_2, "3.2", false}, Step{Qt::Key_Backspace, "3.", false}}) {
+        if (s.refused)
+            ui.prompter.answerMsg(ui::vbOK, "cannot be typed into it");
+        QTest::keyClick(&view, s.key);
         EXPECT_EQ(g.text(), s.cell) << s.key;
     }
-    ui.prompter.answerMsg(ui::vbOK, "Please enter valid input");
-    g.userKeyPress('.');
-    EXPECT_EQ(g.text(), "12.");
+    EXPECT_TRUE(ui.prompter.unexpected().empty()) << ui.prompter.texts().join('\n').toStdString();
     g.setCol(2); // leaving rewrites the number
-    EXPECT_EQ(g.textMatrix(1, 1), "12");
+    EXPECT_EQ(g.textMatrix(1, 1), "3");
     // A small value shown in plain decimals survives entering and leaving its cell.
     g.setRow(2);
     g.setCol(1);

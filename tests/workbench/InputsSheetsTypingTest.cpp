@@ -147,10 +147,10 @@ TEST(InputsSheetsTyping, ThePopulationSheetGrowsByEnterLosesARowToDeleteAndSwitc
         EXPECT_EQ(g.col(), 2);
         EXPECT_EQ(QApplication::focusWidget(), &pop);
 
-        // Counts in the last row; Enter on its Female cell adds nothing, it is the study's last group.
+        // Counts in the last row; Enter there adds nothing, it is the study's last group.
         typeCell(pop, groups, 2, QStringLiteral("300"));
-        typing::typeText(QStringLiteral("400"));
-        typing::press(Qt::Key_Return);
+        EXPECT_EQ(g.row(), groups);
+        typeCell(pop, groups, 3, QStringLiteral("400"));
         EXPECT_EQ(g.rows(), groups + 1);
         EXPECT_EQ(g.textMatrix(groups, 4), "700");
         // A double-click anywhere switches the last group to five years, and back to the open one.
@@ -162,15 +162,13 @@ TEST(InputsSheetsTyping, ThePopulationSheetGrowsByEnterLosesARowToDeleteAndSwitc
         EXPECT_EQ(g.textMatrix(groups, 1), "w");
         EXPECT_EQ(g.textMatrix(groups, 4), "700");
 
-        // Delete on a selection from Male to Female removes the row; Enter on the Female cell of the new last row
-        // adds the next group back, five years wide, and goes on to its Male cell.
+        // Delete on a selection from Male to Female removes the row; Enter on a count of the new last row adds the
+        // next group back, five years wide, and goes down the column to it.
         selectRight(pop, groups, 2, 1);
         typing::press(Qt::Key_Delete);
         ASSERT_EQ(g.rows(), groups);
         EXPECT_EQ(g.textMatrix(groups - 1, 0), "80");
         typeCell(pop, groups - 1, 2, QStringLiteral("10"));
-        typing::typeText(QStringLiteral("20"));
-        typing::press(Qt::Key_Return);
         ASSERT_EQ(g.rows(), groups + 1);
         EXPECT_EQ(g.textMatrix(groups, 0), "85");
         EXPECT_EQ(g.textMatrix(groups, 1), "5");

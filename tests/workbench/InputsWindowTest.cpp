@@ -163,9 +163,9 @@ TEST(InputsWindow, TypedSheetsAreConfirmedIntoTheInputTablesExactlyAsTyped)
         EXPECT_EQ(asdr->model().textMatrix(1, 4), "14.7619");
         EXPECT_TRUE(p.run->state.ctx.ArrDth4D.isArray());
 
-        // Demographic parameters: the region from the pop-up, a negative growth rate typed.
+        // Demographic parameters: the region chosen by its first letter, a negative growth rate typed.
         in.demogPage->DemogphSubtab->setCurrentIndex(2);
-        in.demogPage->chooseModelRegion(QStringLiteral("South"));
+        type(in.demogPage->msflgDP, 1, 0, QStringLiteral("s"));
         type(in.demogPage->msflgDP, 1, 1, QStringLiteral("-0.008"));
         type(in.demogPage->msflgDP, 1, 2, QStringLiteral("45.5"));
         prompts.answerMsg(ui::vbOK, "updated successfully");

@@ -34,9 +34,6 @@ public:
     // edit gives the cell its text back before the window's own handlers see the Esc, and the window does not
     // close on it (ui::kOpenEditProperty is true while an edit is open).
     bool hasOpenEdit() const;
-    // With this on, Tab moves to the next cell of the row and Shift+Tab to the one before, as the row is read;
-    // from the row's last (first) cell they leave the grid for the next (previous) control.
-    void setTabThroughCells(bool on) { m_tabThroughCells = on; }
     // A grid that shows figures only: typing, Delete, cut and paste are refused, copy stays.
     void setReadOnly(bool on);
     bool isReadOnly() const { return m_model->contract().readOnly; }

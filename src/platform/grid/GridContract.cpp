@@ -68,15 +68,20 @@ QString kindRefusal(const FlexGridModel &grid, int row, int col, const QString &
             return why;
     const ColumnRule &r = contract.rule(col);
     if (r.maxLength > 0 && text.trimmed().size() > r.maxLength)
-        return QStringLiteral("The cell %1 takes at most %2 characters.").arg(cell).arg(r.maxLength);
+        return QStringLiteral("The cell %1 takes at most %2 %3.")
+            .arg(cell)
+            .arg(r.maxLength)
+            .arg(r.maxLength == 1 ? QStringLiteral("character") : QStringLiteral("characters"));
     if (!r.choices.isEmpty()) {
         const QString t = text.trimmed();
         for (const QString &word : r.choices)
-            if (t.isEmpty() || (complete ? word.compare(t, Qt::CaseInsensitive) == 0
-                                         : word.startsWith(t, Qt::CaseInsensitive)))
+            if (t.isEmpty()
+                || (complete ? word.compare(t, Qt::CaseInsensitive) == 0 : word.startsWith(t, Qt::CaseInsensitive)))
                 return {};
-        return QStringLiteral("The cell %1 takes %2: type its first letter.")
-            .arg(cell, r.choices.join(QStringLiteral(", ")));
+        const QString words = r.choices.size() == 1 ? r.choices.first()
+                                                    : r.choices.mid(0, r.choices.size() - 1).join(QStringLiteral(", "))
+                                                          + QStringLiteral(" or ") + r.choices.last();
+        return QStringLiteral("The cell %1 takes %2: type its first letter.").arg(cell, words);
     }
     if (r.kind == CellKind::Text) {
         for (const QChar ch : text)

@@ -12,6 +12,7 @@
 #include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <QTimer>
 #include <algorithm>
 #include <exception>
@@ -209,7 +210,14 @@ void placeOverMainWindow(QWidget *w)
     const QRect outer = main->frameGeometry(), inner = main->geometry();
     const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
                          outer.bottom() - inner.bottom());
-    const QRect room = inner.marginsRemoved(frame);
+    QRect room = inner.marginsRemoved(frame);
+    // Only the part of the main window the screen shows counts: a main window reaching past the screen's edge
+    // would put the window partly off it.
+    if (const QScreen *screen = main->screen()) {
+        const QRect seen = room & screen->availableGeometry();
+        if (!seen.isEmpty())
+            room = seen;
+    }
     // Larger than the room: as large as the room, where its controls still fit.
     const QSize fits = w->size().boundedTo(room.size()).expandedTo(w->minimumSizeHint());
     if (fits != w->size() && !room.isEmpty())

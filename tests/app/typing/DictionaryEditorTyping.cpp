@@ -73,16 +73,17 @@ TYPED_WINDOW_TEST(DictionaryEditorTyping, TypesEveryLevelUndoesOneAndStoresWhatW
         ASSERT_NE(ed, nullptr);
         typing::settle();
 
-        // Groups: a new group typed in the empty last row, a slip mended with Backspace, Enter between cells.
+        // Groups: a new group typed in the empty last row, a slip mended with Backspace.
         grid::FlexGrid &groups = *ed->MsbdmGrps;
         const int newRow = groups.model().rows() - 1;
         typing::clickCell(groups, newRow, 1);
-        typing::typeText(QStringLiteral("ZY")); // a group code has one character: the Y is refused
-        typing::press(Qt::Key_Return);
+        // A group code has one character: the Y is refused, saying so.
+        run.ui.prompter.answerMsg(ui::vbOK, QStringLiteral("takes at most 1 character"));
+        typing::typeText(QStringLiteral("ZY"));
+        typing::clickCell(groups, newRow, 2);
         typing::typeText(QStringLiteral("Zoonosex"));
         typing::press(Qt::Key_Backspace);
         typing::typeText(QStringLiteral("s"));
-        typing::press(Qt::Key_Return);
         EXPECT_EQ(groups.model().textMatrix(newRow, 1), "Z");
         EXPECT_EQ(groups.model().textMatrix(newRow, 2), "Zoonoses");
         // The first group's description typed over and taken back with Esc.
@@ -110,6 +111,7 @@ TYPED_WINDOW_TEST(DictionaryEditorTyping, TypesEveryLevelUndoesOneAndStoresWhatW
         typing::clickCell(groups, newRow, 1);
         typing::press(Qt::Key_F2);
         ASSERT_TRUE(ed->txtGrid->isVisible());
+        run.ui.prompter.reset(); // the boxes said so far
         run.ui.prompter.answerMsg(ui::vbOK, QStringLiteral("The code can have at most 1 characters"));
         typing::typeText(QStringLiteral("Q"));
         typing::press(Qt::Key_Return);
@@ -132,6 +134,7 @@ TYPED_WINDOW_TEST(DictionaryEditorTyping, TypesEveryLevelUndoesOneAndStoresWhatW
         typing::clickCell(causes, last, 3);
         typing::typeText(QStringLiteral("Q02"));
         typing::press(Qt::Key_Return);
+        typing::clickCell(causes, last, 4);
         typing::typeText(QStringLiteral("Short new cause"));
         // Tab leaves the grid for the next control; the typed row stays.
         typing::press(Qt::Key_Tab);

@@ -37,6 +37,8 @@ TYPED_WINDOW_TEST(InputsCauseOfDeathTyping, WaitsForAValueTypesProportionsAndTak
         typing::typeText(QStringLiteral("0.5"));
         typing::press(Qt::Key_Return);
         EXPECT_TRUE(in.codPage->cmdConfmCOD->isEnabled());
+        EXPECT_EQ(g.row(), 2) << "Enter goes down the column";
+        typing::clickCell(cod, 1, 3);
         typing::typeText(QStringLiteral("0.25"));
         typing::press(Qt::Key_Backspace);
         typing::press(Qt::Key_Return);

@@ -50,9 +50,13 @@ TYPED_WINDOW_TEST(InputsEpidemiologyByCauseTyping, ShowsNumbersWholeUndoesOneAnd
         ASSERT_TRUE(in.isVisible()) << "Esc in a cell being typed closed the window";
         EXPECT_EQ(g.textMatrix(1, 3), onset);
 
+        // Enter goes down the column: the next figure of the row is clicked.
         typing::clickCell(grid, 2, 1);
         typing::typeText(QStringLiteral("0.5"));
         typing::press(Qt::Key_Return);
+        EXPECT_EQ(g.row(), 3);
+        EXPECT_EQ(g.col(), 1);
+        typing::clickCell(grid, 2, 2);
         typing::typeText(QStringLiteral("0.0123"));
         typing::press(Qt::Key_Backspace);
         typing::press(Qt::Key_Return);

@@ -35,14 +35,18 @@ TYPED_WINDOW_TEST(InputsEpidemiologyBySequelaTyping, TypesASequelaUndoesOneAndAd
         asg1 = g.textMatrix(1, 0);
         asg2 = g.textMatrix(2, 0);
 
+        // Enter goes down the column: the next figure of the row is clicked.
         typing::clickCell(grid, 1, 1);
         typing::typeText(QStringLiteral("0.02"));
         typing::press(Qt::Key_Return);
+        EXPECT_EQ(g.row(), 2);
+        typing::clickCell(grid, 1, 2);
         typing::typeText(QStringLiteral("0.0055"));
         typing::press(Qt::Key_Backspace);
         typing::press(Qt::Key_Return);
         EXPECT_EQ(g.textMatrix(1, 2), "0.005");
         kept = g.textMatrix(1, 3);
+        typing::clickCell(grid, 1, 3);
         typing::typeText(QStringLiteral("44"));
         typing::press(Qt::Key_Escape);
         ASSERT_TRUE(in.isVisible()) << "Esc in a cell being typed closed the window";

@@ -51,16 +51,19 @@ TYPED_WINDOW_TEST(PopulationUnitsTyping, TypesAUnitUndoesAnEditMapsItAndApplies,
     ASSERT_EQ(b.textMatrix(5, 0), "B05");
     const int last = b.rows() - 1;
 
-    // Enter on the last cell of the last row opens a new row; the new unit is typed with Enter between cells.
+    // Enter on the last row opens a new row below, in the same column; the new unit is typed cell by cell.
     typing::clickCell(bpus, last, 2);
     typing::press(Qt::Key_Return);
-    ASSERT_EQ(b.rows(), last + 2) << "Enter on the last cell adds a row";
+    ASSERT_EQ(b.rows(), last + 2) << "Enter on the last row adds a row";
     const int row = last + 1;
+    EXPECT_EQ(b.row(), row);
+    EXPECT_EQ(b.col(), 2);
+    typing::clickCell(bpus, row, 0);
     typing::typeText(QStringLiteral("B06"));
-    typing::press(Qt::Key_Return);
+    typing::clickCell(bpus, row, 1);
     typing::typeText(QStringLiteral("District 6x"));
     typing::press(Qt::Key_Backspace);
-    typing::press(Qt::Key_Return);
+    typing::clickCell(bpus, row, 2);
     typing::typeText(QStringLiteral("8"));
     EXPECT_EQ(b.textMatrix(row, 0), "B06");
     EXPECT_EQ(b.textMatrix(row, 1), "District 6");

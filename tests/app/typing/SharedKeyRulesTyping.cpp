@@ -84,7 +84,8 @@ TYPED_WINDOW_TEST(SharedKeyRulesTyping, StudySetupTabsByTheScreenUndoesAnAgeCell
         ran = true;
         typing::settle();
 
-        // A new study: Tab goes from the id to the year to the title, as they stand; Ctrl+A selects the year.
+        // A new study: Tab goes from the id to the year, then as the screen reads on to the built-in DAP sets
+        // beside it, which say a key typed there is not taken, then to the title; Ctrl+A selects the year.
         typing::click(s->OPTDEFNSTD);
         typing::click(s->txtstdid);
         typing::typeText(QStringLiteral("NEW1"));
@@ -92,8 +93,14 @@ TYPED_WINDOW_TEST(SharedKeyRulesTyping, StudySetupTabsByTheScreenUndoesAnAgeCell
         EXPECT_EQ(QApplication::focusWidget(), s->txtryear);
         typing::typeText(QStringLiteral("2001"));
         typing::press(Qt::Key_Tab);
-        EXPECT_NE(QApplication::focusWidget(), s->txtryear) << "Tab leaves the Reference Year box";
+        EXPECT_EQ(QApplication::focusWidget(), s->flexBuiltInDAP) << "Tab follows the screen";
+        run.ui.prompter.answerMsg(ui::vbOK, QStringLiteral("is read-only: it can be copied"));
+        typing::typeText(QStringLiteral("A"));
+        EXPECT_EQ(run.ui.prompter.texts().size(), 1) << "a key the DAP sets do not take is refused, saying so";
+        typing::press(Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), s->txtstdtitle);
         typing::typeText(QStringLiteral("A title"));
+        EXPECT_EQ(s->txtstdtitle->text(), "A title");
         EXPECT_EQ(s->txtryear->text(), "2001") << "what is typed after Tab lands in the year box";
         typing::click(s->txtryear);
         typing::press(Qt::Key_A, Qt::ControlModifier);
