@@ -5,6 +5,7 @@
 #include "../calculators/CalcTestSupport.h"
 #include "../compinputs/InputsFixture.h"
 #include "../results/ResultsTestSupport.h"
+#include "SourceScan.h"
 #include "calculators/CalcCompute.h"
 #include "calculators/CalcDap.h"
 #include "compinputs/AgeAtDeath.h"
@@ -15,7 +16,6 @@
 #include "results/StoredResultsLoader.h"
 #include "setup/Bounds.h"
 #include "workbench/DemographicSheets.h"
-#include <QDirIterator>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <cmath>
@@ -328,19 +328,11 @@ QString nameOf(Quantity q)
 // each (file, quantity) it names has a case below.
 TEST(BoundRoads, EveryQuantityAFileAsksTheTableForIsARoad)
 {
-    const QDir src(QStringLiteral(VORN_SOURCE_DIR));
     const QRegularExpression alias(QStringLiteral("using\\s+([A-Za-z_]\\w*)\\s*=\\s*(?:vorn::)?Quantity\\s*;"));
     std::set<std::pair<QString, QString>> named;
-    for (QDirIterator it(src.path(), {"*.cpp", "*.h"}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
-        const QString path = it.next();
-        const QString rel = src.relativeFilePath(path);
+    for (const auto &[rel, code] : vorntest::productSources(QStringLiteral(VORN_SOURCE_DIR))) {
         if (rel.startsWith(QLatin1String("setup/Bounds.")))
             continue;
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        QString code;
-        for (const QString &line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n')))
-            code += line.section(QStringLiteral("//"), 0, 0) + QLatin1Char('\n');
         QStringList names{QStringLiteral("Quantity")};
         for (auto m = alias.globalMatch(code); m.hasNext();)
             names << m.next().captured(1);

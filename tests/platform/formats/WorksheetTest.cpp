@@ -1,11 +1,11 @@
 // Worksheet files as databases: several named ranges in one file, whole sheets, long names, formulas.
 #include "FormatsTestSupport.h"
+#include "SourceScan.h"
 #include "TestDirs.h"
 #include "platform/formats/BiffFormat.h"
 #include "platform/formats/Wk1Format.h"
 #include "platform/value/Runtime.h"
 #include <QDir>
-#include <QDirIterator>
 #include <QRegularExpression>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -255,20 +255,12 @@ TEST(Worksheets, RowsJustBelowARangeAreNamedWithTheRowsRead)
 // code reads a table without it, and each reader of rows passes the note on.
 TEST(Worksheets, EveryTableAnImportReadsComesWithItsLeftRows)
 {
-    const QDir src(QStringLiteral(VORN_SOURCE_DIR));
     const QRegularExpression bare(QStringLiteral("(?:->|\\.)\\s*readTable\\s*\\("));
     const QRegularExpression rows(QStringLiteral("(?:->|\\.)\\s*readRows\\s*\\("));
     QStringList bareReaders, silent, readers;
-    for (QDirIterator it(src.path(), {"*.cpp", "*.h"}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
-        const QString path = it.next();
-        const QString rel = src.relativeFilePath(path);
+    for (const auto &[rel, code] : vorntest::productSources(QStringLiteral(VORN_SOURCE_DIR))) {
         if (rel.startsWith(QLatin1String("platform/formats/")))
             continue;
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        QString code;
-        for (const QString &line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n')))
-            code += line.section(QStringLiteral("//"), 0, 0) + QLatin1Char('\n');
         if (bare.match(code).hasMatch())
             bareReaders << rel;
         if (rows.match(code).hasMatch()) {
