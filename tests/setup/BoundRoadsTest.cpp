@@ -9,6 +9,7 @@
 #include "calculators/CalcCompute.h"
 #include "calculators/CalcDap.h"
 #include "compinputs/AgeAtDeath.h"
+#include "compinputs/EpiInputs.h"
 #include "compinputs/PopDeathArrays.h"
 #include "demography/OpenInterval.h"
 #include "platform/value/Runtime.h"
@@ -16,6 +17,7 @@
 #include "results/StoredResultsLoader.h"
 #include "setup/Bounds.h"
 #include "workbench/DemographicSheets.h"
+#include "workbench/EpiTables.h"
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <cmath>
@@ -192,6 +194,21 @@ QString demographicParameter(int column, const Hostile &h)
     return said(f.errors);
 }
 
+// The epidemiological inputs of cause A01, group F45-w: incidence, onset and duration set to plausible values
+// (onset and duration 0, so their sum stays within a life), then the one measure.
+QString epiInput(const char *column, const Hostile &h)
+{
+    inputstest::InputsFixture &f = inputs();
+    f.db.close();
+    storeRaw(f.path, QStringLiteral("UPDATE DatADW SET i = 0.01, ago = 0, DURN = 0, %1 = %2 WHERE BPUID = 'B1' AND "
+                                    "YEAR = 2000 AND COBCd = 'A01' AND ASG = 'F45-w'")
+                         .arg(QLatin1String(column), sqlLiteral(h)));
+    f.db.open(f.path);
+    f.errors.errors.clear();
+    FnArrADW(f.db, f.ctx, f.inputs, FnArrDwt(f.db, f.ctx, f.inputs, f.run), f.run);
+    return said(f.errors);
+}
+
 // ----- The stored-results loader over a study with stored results.
 
 QString storedResult(const Hostile &h)
@@ -240,6 +257,15 @@ QString demogSheet(bool pgr, const Hostile &h)
                         pgr ? QStringLiteral("30") : h.text};
     const auto fault = checkDemogParams(p);
     return fault ? fault->message : QString();
+}
+
+// The epidemiological sheet's typed cells: group F15-w (onset at 15 or later), one measure typed.
+QString epiSheet(int measure, const Hostile &h)
+{
+    EpiCells typed(2, QStringList(EpiMeasureCount, QString()));
+    typed[1][measure] = h.text;
+    const EpiParsed p = epiTableFromCells(epiKey("B1", 2000, "A01"), {"F0-4", "F15-w"}, typed, 1, 1);
+    return p.fault ? p.fault->message : QString();
 }
 
 QString openInterval(const Hostile &h)
@@ -296,6 +322,18 @@ const RoadCase kRoads[] = {
      [](const Hostile &h) { return demogSheet(true, h); }, boundsOf(Quantity::GrowthRate)},
     {"workbench/DemographicSheets.cpp", Quantity::InfantMortality, "the demographic parameters sheet, IMR", "IMR",
      [](const Hostile &h) { return demogSheet(false, h); }, boundsOf(Quantity::InfantMortality)},
+    {"compinputs/EpiInputs.cpp", Quantity::Incidence, "the run's incidence", "i of cause A01, group F45-w",
+     [](const Hostile &h) { return epiInput("i", h); }, boundsOf(Quantity::Incidence), false},
+    {"compinputs/EpiInputs.cpp", Quantity::Age, "the run's age at onset", "ago of cause A01, group F45-w",
+     [](const Hostile &h) { return epiInput("ago", h); }, boundsOf(Quantity::Age), false},
+    {"compinputs/EpiInputs.cpp", Quantity::Duration, "the run's duration", "DURN of cause A01, group F45-w",
+     [](const Hostile &h) { return epiInput("DURN", h); }, boundsOf(Quantity::Duration), false},
+    {"workbench/EpiTables.cpp", Quantity::Incidence, "the epidemiological sheet, incidence", "Incidence for F15-w",
+     [](const Hostile &h) { return epiSheet(EpiI, h); }, boundsOf(Quantity::Incidence)},
+    {"workbench/EpiTables.cpp", Quantity::Age, "the epidemiological sheet, age at onset", "Age at Onset for F15-w",
+     [](const Hostile &h) { return epiSheet(EpiAgo, h); }, Range{15, kMaxAge}},
+    {"workbench/EpiTables.cpp", Quantity::Duration, "the epidemiological sheet, duration", "for F15-w",
+     [](const Hostile &h) { return epiSheet(EpiDurn, h); }, boundsOf(Quantity::Duration)},
     {"demography/OpenInterval.cpp", Quantity::GrowthRate, "the open-interval tool", "growth rate", openInterval,
      boundsOf(Quantity::GrowthRate)},
 };
@@ -371,7 +409,9 @@ TEST(BoundRoads, HostileValuesAreRefusedOrNamedOnEveryRoad)
             ASSERT_FALSE(message.isEmpty()) << "taken in silence";
             EXPECT_TRUE(message.contains(QLatin1String(c.place))) << message.toStdString();
             if (std::isfinite(h.v) || std::isnan(h.v)) {
-                const QStringList shown{h.text, boundNumber(h.v), vb::CStr(vb::Variant(h.v))};
+                // As typed, or as the road holds it (the run's inputs in single precision).
+                const QStringList shown{h.text, boundNumber(h.v), vb::CStr(vb::Variant(h.v)),
+                                        boundNumber(double(float(h.v)))};
                 bool any = false;
                 for (const QString &s : shown)
                     any = any || message.contains(s, Qt::CaseInsensitive);
