@@ -438,13 +438,16 @@ bool FnArrADW(db::Database &db, StudyContext &ctx, CompInputs &inputs, const Var
     auto fillMeasures = [&](const EpiRows &rows, const EpiRecord &r, int y, int b, int k, const Variant &weight,
                             const QString &where, const QString &what, const auto &set) {
         auto field = [&] { return what + QStringLiteral(", group ") + textOf(r.label->asg); };
-        auto checked = [&](const Variant &v, double low, double high, const char *name) {
+        auto inRange = [&](const Variant &v, double low, double high, const char *name) {
             if (passesChecks(v, low, high))
                 return v;
             return checkedValue(v, low, high, QLatin1StringView(name) + field(), where, run.errors, source);
         };
-        const Variant i = checked(rows.value(r, EpiRecord::I), 0, kMaxIncidence, "i of ");
-        const Variant P = checked(rows.value(r, EpiRecord::P), 0, 1, "P of ");
+        auto checked = [&](const Variant &v, Quantity q, const char *name) {
+            return inRange(v, boundOf(q).low, boundOf(q).high, name);
+        };
+        const Variant i = checked(rows.value(r, EpiRecord::I), Quantity::Incidence, "i of ");
+        const Variant P = inRange(rows.value(r, EpiRecord::P), 0, 1, "P of ");
         Variant pop;
         if (R.isArray() && r.label->regrouped >= 0)
             pop = R.array().at({y, b, r.label->regrouped, 1});
@@ -460,8 +463,8 @@ bool FnArrADW(db::Database &db, StudyContext &ctx, CompInputs &inputs, const Var
                                   where, run.errors, source);
         };
         set(k, 1, r.label->asg);
-        const Variant ago = checked(rows.value(r, EpiRecord::Ago), 0, kMaxYears, "ago of ");
-        Variant durn = checked(rows.value(r, EpiRecord::Durn), 0, kMaxYears, "DURN of ");
+        const Variant ago = checked(rows.value(r, EpiRecord::Ago), Quantity::Age, "ago of ");
+        Variant durn = checked(rows.value(r, EpiRecord::Durn), Quantity::Duration, "DURN of ");
         // A disability lasts no longer than a life: onset plus duration within the last age.
         if (ago.isNumberType() && durn.isNumberType())
             if (const QString why = onsetDurationFault(ago.toDouble(), durn.toDouble()); !why.isEmpty()) {
@@ -476,7 +479,7 @@ bool FnArrADW(db::Database &db, StudyContext &ctx, CompInputs &inputs, const Var
         set(k, 3, durn);
         set(k, 4, weight);
         set(k, 5, cases(i, "i"));
-        set(k, 6, checked(rows.value(r, EpiRecord::Agp), 0, kMaxYears, "agp of "));
+        set(k, 6, checked(rows.value(r, EpiRecord::Agp), Quantity::Age, "agp of "));
         set(k, 7, cases(P, "P"));
     };
     auto weightOf = [&](const Variant &row, int k) {

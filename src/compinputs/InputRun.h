@@ -49,9 +49,6 @@ constexpr int EvenSpread = -40;    // groups spread evenly over single years whe
 constexpr int OutsideFit = -39;    // a value outside the range its coefficients were fitted on, computed and named
 } // namespace inputerr
 
-// The upper limit of ages and durations: the bounds table's (setup/Bounds.h, which holds kMaxIncidence too).
-constexpr double kMaxYears = kMaxAge;
-
 // " (BPU B1, year 2001, table DatPOP)": where a recorded error was met. An empty BPU is left out.
 QString inputWhere(const QString &bpu, const vb::Variant &year, const QString &table);
 

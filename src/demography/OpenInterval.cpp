@@ -31,14 +31,17 @@ OpenIntervalCheck checkOpenIntervalInputs(const OpenIntervalInputs &in)
 {
     if (in.family.trimmed().isEmpty())
         return {QStringLiteral("family"), 0, QStringLiteral("Enter Coal and Demeney Family of Life Tables.")};
-    double v = 0;
-    if (!in.growthRate.trimmed().isEmpty() && !number(in.growthRate, v))
-        return {QStringLiteral("pgr"), 0, QStringLiteral("Enter numeric value")};
-    // Only rates no population has are refused; outside the fitted range the results say so.
-    if (!in.growthRate.trimmed().isEmpty())
-        if (const QString why = boundFault(Quantity::GrowthRate, v); !why.isEmpty())
+    // Only rates no population has are refused, naming the typed text; outside the fitted range the results say
+    // so.
+    if (const QString pgr = in.growthRate.trimmed(); !pgr.isEmpty()) {
+        double v = 0;
+        const bool numeric = vb::parseNumber(pgr, v);
+        const QString why = numeric ? boundFault(Quantity::GrowthRate, v) : QStringLiteral("is not a number");
+        if (!why.isEmpty())
             return {QStringLiteral("pgr"), 0,
-                    QStringLiteral("The growth rate %1 ").arg(in.growthRate.trimmed()) + why + QStringLiteral(".")};
+                    (numeric ? QStringLiteral("The") : QStringLiteral("Enter numeric value: the"))
+                        + QStringLiteral(" growth rate %1 ").arg(pgr) + why + QStringLiteral(".")};
+    }
     double d10 = 0, d45 = 0;
     const bool has10 = !in.deathsAbove10.trimmed().isEmpty();
     const bool has45 = !in.deathsAbove45.trimmed().isEmpty();

@@ -94,7 +94,8 @@ LifeTableRead RtvValuesDBF(const QString &fileName, const VornSettings &settings
                           QStringLiteral("There is no table %1 in %2: the user defined life table is looked for under "
                                          "the name set in the Preferences.")
                               .arg(table, native(path)));
-    const vb::VArray read = source->readTable(table); // row 0: the field names
+    const fmt::TableRows rows = source->readRows(table);
+    const vb::VArray &read = rows.rows; // row 0: the field names
     const int records = read.ubound(1) - read.lbound(1);
     const int fields = read.ubound(2) - read.lbound(2) + 1;
     if (records < 1)
@@ -121,7 +122,10 @@ LifeTableRead RtvValuesDBF(const QString &fileName, const VornSettings &settings
             out(r, c) = v;
         }
 
-    return acceptUserLifeTable(vb::Variant(std::move(out)));
+    LifeTableRead accepted = acceptUserLifeTable(vb::Variant(std::move(out)));
+    if (!rows.leftNote.isEmpty())
+        accepted.notices.insert(accepted.notices.begin(), ui::Notice(rows.leftNote, ui::Severity::Exclamation));
+    return accepted;
 }
 
 LifeTableRead RtvValues(const QString &fileName)

@@ -62,10 +62,10 @@ vb::Variant readDatabaseKind(fmt::Kind kind, const QString &location, const QStr
                                                       + QDir::toNativeSeparators(location) + QLatin1Char('.'));
     if (!db->hasTable(table))
         throw vb::VbError(vb::err::TableNotFound);
-    const vb::VArray rows = db->readTable(kind == fmt::Kind::Xls ? table.toUpper() : table);
-    if (!db->readNote().isEmpty())
-        ui::notify(notices, ui::Notice(db->readNote(), ui::Severity::Exclamation));
-    return withoutHeader(rows);
+    const fmt::TableRows read = db->readRows(kind == fmt::Kind::Xls ? table.toUpper() : table);
+    if (!read.leftNote.isEmpty())
+        ui::notify(notices, ui::Notice(read.leftNote, ui::Severity::Exclamation));
+    return withoutHeader(read.rows);
 }
 
 vb::Variant readText(const QString &path, const QString &name, ui::NoticeSink *notices)

@@ -24,7 +24,7 @@ QString importFieldText(const vb::Variant &v)
 }
 
 std::vector<ImportRow> readImportRows(const QString &path, ImportKind kind, const QString &table,
-                                      QStringList *fieldNames)
+                                      ui::NoticeSink *notices, QStringList *fieldNames)
 {
     std::vector<ImportRow> out;
     if (kind == formats::Kind::Text) {
@@ -58,7 +58,10 @@ std::vector<ImportRow> readImportRows(const QString &path, ImportKind kind, cons
     std::unique_ptr<fmt::ExchangeDatabase> db = fmt::makeDriver(k)->open(location, fmt::OpenMode::ReadOnly);
     if (!db->hasTable(name))
         throw vb::VbError(fmt::err::TableNotFound);
-    const vb::VArray t = db->readTable(k == fmt::Kind::Xls ? name.toUpper() : name);
+    const fmt::TableRows read = db->readRows(k == fmt::Kind::Xls ? name.toUpper() : name);
+    if (!read.leftNote.isEmpty())
+        ui::notify(notices, ui::Notice(read.leftNote, ui::Severity::Exclamation));
+    const vb::VArray &t = read.rows;
     if (t.rank() != 2)
         return out;
     if (fieldNames)

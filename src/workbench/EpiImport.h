@@ -6,6 +6,7 @@
 // the first fault names the line or record, and then nothing is imported.
 #pragma once
 #include "platform/formats/FileKinds.h"
+#include "platform/ui/Notice.h"
 #include "workbench/EpiTables.h"
 #include <QList>
 
@@ -26,9 +27,10 @@ QString importFieldText(const vb::Variant &v);
 // The records of a table kind (table: the range, table or dBase file name without ".dbf"; a dBase table is
 // looked for in the folder of path) or every non-blank line of a text file split at ";" (a field in double quotes
 // may hold ";" and doubled quotes). Throws vb::VbError:
-// 3011 when the table, range or file does not exist. fieldNames, when given, receives a table's field names.
+// 3011 when the table, range or file does not exist. Rows the reading left (a worksheet's rows just below its
+// named range) are told to notices. fieldNames, when given, receives a table's field names.
 std::vector<ImportRow> readImportRows(const QString &path, ImportKind kind, const QString &table,
-                                      QStringList *fieldNames = nullptr);
+                                      ui::NoticeSink *notices, QStringList *fieldNames = nullptr);
 
 // The table a table kind reads for these sheets: the range (or dBase table) named like the BPU; for the
 // database kind the name the user typed.

@@ -173,13 +173,15 @@ QString epiValueFault(int measure, double value)
 {
     if (!std::isfinite(value) || value < 0)
         return QStringLiteral("must be a number from 0");
-    if (measure == EpiP && value > 1)
-        return QStringLiteral("must not exceed 1 per person");
-    if (measure == EpiI && value > kMaxIncidence)
-        return QStringLiteral("must not exceed %1 new cases per person and year").arg(int(kMaxIncidence));
-    if (measure >= EpiAgo && value > kMaxYears)
-        return QStringLiteral("must be from 0 to %1 years").arg(int(kMaxYears));
-    return QString();
+    if (measure == EpiP)
+        return value > 1 ? QStringLiteral("must not exceed 1 per person") : QString();
+    // Incidence, the ages and the duration: the bounds table's ranges, as the run asks them.
+    const Quantity q = measure == EpiI ? Quantity::Incidence : measure == EpiDurn ? Quantity::Duration : Quantity::Age;
+    if (boundFault(q, value).isEmpty())
+        return QString();
+    if (measure == EpiI)
+        return QStringLiteral("must not exceed %1 new cases per person and year").arg(boundNumber(boundOf(q).high));
+    return QStringLiteral("must be from 0 to %1 years").arg(boundNumber(boundOf(q).high));
 }
 
 QString epiOnsetFault(const QString &label, double age)

@@ -3,7 +3,7 @@
 // in the units of the rate boxes, and their loading and storing (DatADW for causes, DatADWSqla for sequelae) with
 // rows matched by key and age-sex label, an emptied cell stored as Null.
 #pragma once
-#include "compinputs/InputRun.h" // kMaxIncidence: the bound the DALY run applies too
+#include "compinputs/InputRun.h"
 #include "platform/db/Database.h"
 #include "studydb/StudyContext.h"
 #include "workbench/SheetValues.h"
@@ -108,7 +108,7 @@ struct EpiParsed {
 };
 EpiParsed epiTableFromCells(const EpiKey &key, const QStringList &labels, const EpiCells &cells, double incRate,
                             double prvRate, const EpiShown *shown = nullptr);
-// Incidence is bounded by the computation's own kMaxIncidence (compinputs/InputRun.h), so what the sheets and
+// Incidence, the ages and the duration are bounded by the bounds table (setup/Bounds.h), so what the sheets and
 // imports take the run takes too.
 // The check of one value in stored units; the message names what is wrong, empty when the value is good.
 QString epiValueFault(int measure, double value);

@@ -79,7 +79,11 @@ std::optional<ui::Notice> readSource(const ImportRequest &r, fmt::Kind kind, Sou
                     .arg(what, table, native(r.path)),
                 ui::Severity::Information, QStringLiteral(" VORN:File not found error "));
         }
-        const vb::VArray a = source->readTable(table);
+        const fmt::TableRows read = source->readRows(table);
+        // The sheet takes every record of the BPU or none: rows left below a named range refuse the import.
+        if (!read.leftNote.isEmpty())
+            return ui::Notice(read.leftNote + QStringLiteral(" Nothing was imported."), ui::Severity::Exclamation);
+        const vb::VArray &a = read.rows;
         const int r0 = a.lbound(1), c0 = a.lbound(2);
         for (int c = c0; c <= a.ubound(2); ++c)
             out.names << storedText(a(r0, c)).trimmed();

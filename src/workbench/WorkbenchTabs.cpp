@@ -38,7 +38,8 @@ std::optional<std::vector<ImportRow>> WorkbenchPage::readImportRowsOrSay(const Q
                                                                          const QString &table, QStringList *fieldNames)
 {
     try {
-        return readImportRows(path, kind, table, fieldNames);
+        ui::PrompterNotices shown;
+        return readImportRows(path, kind, table, &shown, fieldNames);
     } catch (const vb::VbError &e) {
         if (e.number() == 3011) {
             ui::prompter().msgBox(QStringLiteral("Specified Table, Range or file dose not exist.\r make sure the "

@@ -122,7 +122,7 @@ TEST(OpenInterval, InputsAreRefusedAtCalculateWithTheirMessage)
     };
     const Case cases[] = {
         {{"", "", "", "", {"45"}}, "family", 0, "Coal and Demeney"},
-        {{"W", "abc", "", "", {"45"}}, "pgr", 0, "Enter numeric value"},
+        {{"W", "abc", "", "", {"45"}}, "pgr", 0, "Enter numeric value: the growth rate abc is not a number."},
         // Rates no population has, named with the range (those just past the fit are computed).
         {{"W", "0.5", "1000", "700", {"45"}}, "pgr", 0, "The growth rate 0.5 is outside -0.1 to 0.1"},
         {{"W", "-0.15", "", "", {"45"}}, "pgr", 0, "The growth rate -0.15 is outside"},

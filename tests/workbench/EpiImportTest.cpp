@@ -85,7 +85,7 @@ TEST(EpiImport, EachTableKindGivesHeldTablesOfTheBpuAndYearOnly)
                         vb::Variant(0.9)}); // another year
         const QString path = writeSource(kind, b.dir->path(), "B1", sheet(kEpiHeader, rows));
         EXPECT_EQ(formats::kindOfPath(path.toUpper()), kind); // extensions in either case
-        const auto source = readImportRows(path, kind, epiImportTable(kind, "B1", "B1"));
+        const auto source = readImportRows(path, kind, epiImportTable(kind, "B1", "B1"), nullptr);
         const EpiImportResult got = epiImport(source, "B1", 2000, kLabels, epiCauses(b.db, b.ctx), false);
         ASSERT_TRUE(got.fault.isEmpty()) << got.fault.toStdString();
         EXPECT_EQ(got.rows, 12);
@@ -118,7 +118,7 @@ TEST(EpiImport, EachTableKindGivesTheSequelaRowsWithTheirCodes)
         QStringList header = kEpiHeader;
         header.insert(3, "sqlacd");
         const QString path = writeSource(kind, b.dir->path(), "B1", sheet(header, rows));
-        const auto source = readImportRows(path, kind, epiImportTable(kind, "B1", "B1"));
+        const auto source = readImportRows(path, kind, epiImportTable(kind, "B1", "B1"), nullptr);
         const EpiImportResult got = epiImport(source, "B1", 2000, kLabels, epiCauses(b.db, b.ctx), true);
         ASSERT_TRUE(got.fault.isEmpty()) << got.fault.toStdString();
         ASSERT_EQ(got.tables.size(), 2u);
@@ -141,7 +141,7 @@ TEST(EpiImport, TextLinesAndSequelaRowsCarryTheirOwnCodes)
         text += "B1;2000;B02;B02S2;" + label.toLatin1() + ";0.1;;;;\n";
     text += "B2;2000;B02;B02S2;F0-4;9;;;;\n";
     ASSERT_TRUE(vorntest::writeTextFile(path, text));
-    const auto source = readImportRows(path, formats::Kind::Text, QString());
+    const auto source = readImportRows(path, formats::Kind::Text, QString(), nullptr);
     const EpiImportResult got = epiImport(source, "B1", 2000, kLabels, epiCauses(b.db, b.ctx), true);
     ASSERT_TRUE(got.fault.isEmpty()) << got.fault.toStdString();
     ASSERT_EQ(got.tables.size(), 2u);
@@ -166,8 +166,8 @@ TEST(EpiImport, TextFieldsQuotedAsSpreadsheetsWriteThemAreRead)
         epi += "\"B1\";2000;\"B02\";\"" + label.toLatin1() + "\";0.002;0.01;" + QByteArray::number(onsetIn(label))
                + ";2;30;\"checked; \"\"final\"\"\"\r\n";
     ASSERT_TRUE(vorntest::writeTextFile(epiPath, epi));
-    const EpiImportResult got = epiImport(readImportRows(epiPath, formats::Kind::Text, QString()), "B1", 2000, kLabels,
-                                          epiCauses(b.db, b.ctx), false);
+    const EpiImportResult got = epiImport(readImportRows(epiPath, formats::Kind::Text, QString(), nullptr), "B1", 2000,
+                                          kLabels, epiCauses(b.db, b.ctx), false);
     ASSERT_TRUE(got.fault.isEmpty()) << got.fault.toStdString();
     ASSERT_EQ(got.tables.size(), 1u);
     EXPECT_EQ(got.rows, 6);
@@ -176,7 +176,7 @@ TEST(EpiImport, TextFieldsQuotedAsSpreadsheetsWriteThemAreRead)
     // The disability weights read through the same reader: a name holding ";" stays one field.
     const QString dwtPath = QDir(b.dir->path()).filePath("dwt.txt");
     ASSERT_TRUE(vorntest::writeTextFile(dwtPath, "S1;B02S1;\"Infarction; acute\";0.1;0.2;0.3\r\n"));
-    const DwtImportResult weights = dwtImport(readImportRows(dwtPath, formats::Kind::Text, QString()), {},
+    const DwtImportResult weights = dwtImport(readImportRows(dwtPath, formats::Kind::Text, QString(), nullptr), {},
                                               formats::Kind::Text, "S1", {"U0-4", "U05-14", "U15-w"});
     ASSERT_TRUE(weights.fault.isEmpty()) << weights.fault.toStdString();
     ASSERT_EQ(weights.rows.size(), 1u);
@@ -277,7 +277,7 @@ TEST(EpiImport, AMissingTableOrRangeIsTheNotFoundError)
     const QString path = writeSource(formats::Kind::Xls, b.dir->path(), "B2",
                                      sheet(kEpiHeader, causeRows("B2", 2000, "A01", 0)));
     try {
-        readImportRows(path, formats::Kind::Xls, "B1");
+        readImportRows(path, formats::Kind::Xls, "B1", nullptr);
         FAIL() << "no error";
     } catch (const vb::VbError &e) {
         EXPECT_EQ(e.number(), 3011);
@@ -300,7 +300,7 @@ TEST(DwtImport, EachKindReadsCodeNameAndOneFieldPerWeightColumnForTheStudy)
                     vb::Variant(0.25)}}));
         const QString chosen = kind == formats::Kind::Dbf ? QDir(b.dir->path()).filePath("weights.dbf") : path;
         QStringList names;
-        const auto source = readImportRows(chosen, kind, dwtImportTable(kind, chosen), &names);
+        const auto source = readImportRows(chosen, kind, dwtImportTable(kind, chosen), nullptr, &names);
         const DwtImportResult got = dwtImport(source, names, kind, "S1", columns);
         ASSERT_TRUE(got.fault.isEmpty()) << got.fault.toStdString();
         ASSERT_EQ(got.rows.size(), 2u);
@@ -329,7 +329,7 @@ TEST(DwtImport, TextLinesNameTheirStudyAndFaultsNameTheLine)
         SCOPED_TRACE(c.text);
         const QString path = QDir(b.dir->path()).filePath("dwt.txt");
         ASSERT_TRUE(vorntest::writeTextFile(path, c.text));
-        const DwtImportResult got = dwtImport(readImportRows(path, formats::Kind::Text, QString()), {},
+        const DwtImportResult got = dwtImport(readImportRows(path, formats::Kind::Text, QString(), nullptr), {},
                                               formats::Kind::Text, "S1", columns);
         EXPECT_EQ(got.fault, QString::fromLatin1(c.fault));
         EXPECT_EQ(got.rows.size(), *c.fault ? 0u : 2u);

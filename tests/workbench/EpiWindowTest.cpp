@@ -5,6 +5,7 @@
 #include "EpiTestBed.h"
 #include "GridTyping.h"
 #include "app/ShellForms.h"
+#include "platform/formats/BiffFormat.h"
 #include "platform/formats/ExchangeDriver.h"
 #include "platform/formats/FieldInference.h"
 #include "platform/grid/FlexGrid.h"
@@ -187,6 +188,53 @@ TEST(EpiWindow, AnImportIsHeldUntilConfirmAndABadFileLeavesConfirmOff)
     });
     EXPECT_TRUE(prompts.unexpected().empty()) << prompts.texts().join('\n').toStdString();
     EXPECT_EQ(p.rows("SELECT COUNT(*), SUM(i) FROM DatADW WHERE COBCd = 'A01' AND P = 0.02"), (Table{{"6", "0.018"}}));
+}
+
+// A worksheet's range named after the BPU with one group typed below it: the import's button says the row was
+// left (and then that the group is missing); with the range widened to hold it the import takes every group.
+TEST(EpiWindow, ARowTypedBelowTheNamedRangeIsSaidToBeLeft)
+{
+    Program p;
+    auto &prompts = p.run->ui.prompter;
+    const QString file = QDir(p.folder.path).filePath("epi.xls");
+    formats::Workbook book;
+    book.sheets.resize(1);
+    book.sheets[0].name = "Sheet1";
+    const QStringList head = {"BPUID", "Year", "COBCd", "ASG", "i", "P", "ago", "DURN", "agp"};
+    for (int c = 0; c < head.size(); ++c)
+        book.sheets[0].set(0, c, vb::Variant(head[c]));
+    const char *groups[] = {"F0-4", "F05-14", "F15-w", "M0-4", "M05-14", "M15-w"};
+    const double onset[] = {2, 8, 20, 2, 8, 20};
+    for (int r = 0; r < 6; ++r) {
+        const vb::Variant row[] = {vb::Variant("B1"),      vb::Variant(2000.0), vb::Variant("A01"),
+                                   vb::Variant(groups[r]), vb::Variant(0.003),  vb::Variant(0.02),
+                                   vb::Variant(onset[r]),  vb::Variant(2.0),    vb::Variant(6.0)};
+        for (int c = 0; c < head.size(); ++c)
+            book.sheets[0].set(r + 1, c, row[c]);
+    }
+    book.names.push_back({"B1", 0, {0, 0, 5, 8}}); // the header and five groups; M15-w lies below
+    ASSERT_TRUE(vorntest::writeTextFile(file, formats::writeXls(book)));
+    p.openInputs([&](NewFrmInputs &in) {
+        in.SSTabInputs->setCurrentIndex(3);
+        auto *epi = dynamic_cast<EpiPage *>(in.epiPage);
+        ASSERT_NE(epi, nullptr);
+        prompts.answerFile(file)
+            .answerMsg(ui::vbYes, "Lotus/Excel Worksheet")
+            .answerMsg(ui::vbOK, "1 row(s) just below the range B1 of")
+            .answerMsg(ui::vbOK, "A01 lacks M15-w");
+        QTest::mouseClick(epi->cmdImport, Qt::LeftButton);
+        EXPECT_FALSE(epi->cmdcommit->isEnabled());
+
+        book.names[0].rect.row2 = 6;
+        ASSERT_TRUE(vorntest::writeTextFile(file, formats::writeXls(book)));
+        prompts.answerFile(file)
+            .answerMsg(ui::vbYes, "Lotus/Excel Worksheet")
+            .answerMsg(ui::vbOK, "Data Imported successfully:");
+        QTest::mouseClick(epi->cmdImport, Qt::LeftButton);
+        EXPECT_TRUE(epi->cmdcommit->isEnabled());
+        prompts.answerMsg(ui::vbNo, "have not been confirmed");
+    });
+    EXPECT_TRUE(prompts.unexpected().empty()) << prompts.texts().join('\n').toStdString();
 }
 
 TEST(EpiWindow, WeightsOfASecondYearAreStoredNextToTheFirstWhateverOtherStudiesHold)

@@ -7,6 +7,7 @@
 #include "ImportFixtures.h"
 #include "TestDirs.h"
 #include "app/ShellForms.h"
+#include "platform/formats/BiffFormat.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/ui/FormRegistry.h"
@@ -20,7 +21,9 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace vorn;
@@ -414,6 +417,48 @@ TEST(InputsWindow, EachSheetImportsFromEveryKindAndConfirmsTheSameRows)
         in.demogPage->cmdPopImprt_Click();
     });
     EXPECT_TRUE(prompts.unexpected().empty());
+}
+
+// A worksheet's range named after the BPU with its last age group typed one row below it: the import's button
+// says the row was left and imports nothing; with the range widened to hold it the sheet takes every group.
+TEST(InputsWindow, ARowTypedBelowTheNamedRangeIsSaidToBeLeft)
+{
+    Program p;
+    auto &prompts = p.run->ui.prompter;
+    auto dir = vorntest::makeTempDir();
+    const QString file = QDir(dir->path()).filePath("pop.xls");
+    formats::Workbook book;
+    book.sheets.resize(1);
+    book.sheets[0].name = "Sheet1";
+    const QStringList head = {"BPUID", "YEAR", "BAI", "M", "F"};
+    for (int c = 0; c < 5; ++c)
+        book.sheets[0].set(0, c, vb::Variant(head[c]));
+    const int ages[] = {0, 5, 15, 30, 45, 60};
+    for (int r = 0; r < 6; ++r) {
+        const vb::Variant row[] = {vb::Variant("B1"), vb::Variant(2000.0), vb::Variant(double(ages[r])),
+                                   vb::Variant(100.0 + r), vb::Variant(200.0 + r)};
+        for (int c = 0; c < 5; ++c)
+            book.sheets[0].set(r + 1, c, row[c]);
+    }
+    book.names.push_back({"B1", 0, {0, 0, 5, 4}}); // the header and five groups; 60 and over lies below
+    ASSERT_TRUE(vorntest::writeTextFile(file, formats::writeXls(book)));
+    p.openInputs([&](NewFrmInputs &in) {
+        chooseBpu(in, 1);
+        in.SSTabInputs->setCurrentIndex(1);
+        prompts.answerFile(file)
+            .answerMsg(ui::vbYes, "Male Population(M)")
+            .answerMsg(ui::vbOK, "1 row(s) just below the range B1 of");
+        QTest::mouseClick(in.demogPage->cmdPopImprt, Qt::LeftButton);
+        EXPECT_EQ(in.demogPage->msflgPop->model().textMatrix(6, 2), "") << prompts.texts().join('\n').toStdString();
+
+        book.names[0].rect.row2 = 6;
+        ASSERT_TRUE(vorntest::writeTextFile(file, formats::writeXls(book)));
+        prompts.answerFile(file).answerMsg(ui::vbYes, "Male Population(M)");
+        QTest::mouseClick(in.demogPage->cmdPopImprt, Qt::LeftButton);
+        EXPECT_EQ(in.demogPage->msflgPop->model().textMatrix(6, 2), "105");
+        prompts.answerMsg(ui::vbYes, "have not been confirmed");
+    });
+    EXPECT_TRUE(prompts.unexpected().empty()) << prompts.texts().join('\n').toStdString();
 }
 
 TEST(AgeFractionDialog, OkWritesTheAgesOfTheFractionsGivenAndCloseWritesNothing)

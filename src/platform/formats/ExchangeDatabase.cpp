@@ -38,6 +38,13 @@ vb::VArray ExchangeDatabase::readTable(const QString &table)
     return guarded([&] { return doReadTable(table); });
 }
 
+TableRows ExchangeDatabase::readRows(const QString &table)
+{
+    TableRows out{readTable(table), QString()};
+    out.leftNote = m_readNote;
+    return out;
+}
+
 vb::VArray ExchangeDatabase::readQuery(const QString &select)
 {
     return guarded([&] { return doReadQuery(select); });

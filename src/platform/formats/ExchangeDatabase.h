@@ -7,6 +7,13 @@
 
 namespace vorn::formats {
 
+// A table read for an import. Rows the reading left out (a worksheet's rows just below its named range) are
+// named in leftNote, which travels with the rows so that no import leaves them in silence.
+struct [[nodiscard]] TableRows {
+    vb::VArray rows;  // as readTable gives them
+    QString leftNote; // empty when everything there is was read
+};
+
 // Every operation throws vb::VbError with an engine-style number (ExchangeTypes.h) and keeps its text in
 // errorString(); no other exception leaves it. Reading never changes a file; each write reaches the file
 // through vb::SafeSave (or one transaction for the database kind), so a failed call leaves the file as it was.
@@ -28,16 +35,14 @@ public:
     std::vector<FieldDef> fields(const QString &table);
     // The whole table as a two-dimensional array from (0, 0): row 0 the field names, then one row per record.
     vb::VArray readTable(const QString &table);
+    // The table as an import reads it: the rows with what the reading left out, which the import passes on.
+    TableRows readRows(const QString &table);
     // Database kind only: the rows of one SELECT statement, row 0 the column names.
     vb::VArray readQuery(const QString &select);
     // A new table with these fields and no records (error 3010 when the name is taken).
     void createTable(const QString &table, const std::vector<FieldDef> &fields);
     // Adds the array's rows; all of them or, on an error, none.
     AppendResult appendRows(const QString &table, const vb::VArray &rows, const AppendOptions &options = {});
-
-    // What the last readTable left out and the user should hear of (a worksheet's rows just below its named
-    // range); empty when it read everything there is.
-    QString readNote() const { return m_readNote; }
 
     // Text of the last failure of this object; empty after a call that succeeded.
     QString errorString() const { return m_errorString; }
@@ -55,6 +60,8 @@ protected:
     // The matching table name as stored, or an empty text.
     virtual QString findTable(const QString &name);
     void requireWritable() const;
+    // What the last readTable left out and the user should hear of (a worksheet's rows just below its named
+    // range); empty when it read everything there is.
     QString m_readNote;
 
 private:

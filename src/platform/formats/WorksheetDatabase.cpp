@@ -179,8 +179,18 @@ vb::VArray WorksheetDatabase::doReadTable(const QString &table)
                     return true;
             return false;
         };
+        // A row of another range on the sheet is that range's, not one left from this one.
+        auto another = [&](int row) {
+            for (size_t n = 0; n < m_book.names.size(); ++n) {
+                const CellRect &o = m_book.names[n].rect;
+                if (int(n) != ref.range && m_book.names[n].sheet == ref.sheet && row >= o.row1 && row <= o.row2
+                    && o.col1 <= r.col2 && o.col2 >= r.col1)
+                    return true;
+            }
+            return false;
+        };
         int below = 0;
-        while (below < detail::kMaxCells && filled(ref.rect.row2 + 1 + below))
+        while (below < detail::kMaxCells && filled(ref.rect.row2 + 1 + below) && !another(ref.rect.row2 + 1 + below))
             ++below;
         if (below > 0)
             m_readNote = QStringLiteral("%1 row(s) just below the range %2 of '%3' (sheet rows %4 to %5) are not "

@@ -1,9 +1,12 @@
 // Worksheet files as databases: several named ranges in one file, whole sheets, long names, formulas.
 #include "FormatsTestSupport.h"
+#include "SourceScan.h"
 #include "TestDirs.h"
 #include "platform/formats/BiffFormat.h"
+#include "platform/formats/Wk1Format.h"
 #include "platform/value/Runtime.h"
 #include <QDir>
+#include <QRegularExpression>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QtEndian>
@@ -205,4 +208,70 @@ TEST(Worksheets, CellsFarApartInASmallFileAreRefusedBeforeTheirBlanksAreBuilt)
         EXPECT_EQ(std::pair(got.ubound(1), got.ubound(2)), std::pair(255, 255));
         EXPECT_EQ(got(255, 255).toDouble(), 1.0);
     }
+}
+
+// Rows typed just below a named range are not read and are named with the rows read; a blank row ends them, and
+// the rows of another range below it are that range's.
+TEST(Worksheets, RowsJustBelowARangeAreNamedWithTheRowsRead)
+{
+    auto dir = vorntest::makeTempDir();
+    struct Case {
+        const char *name;
+        std::vector<NamedRange> ranges; // B1 first
+        int lastFilledRow;              // rows 0 .. this filled in columns 0 and 1
+        const char *note;               // what leftNote holds, or "" when nothing is left
+    } cases[] = {
+        {"one row below", {{"B1", 0, {0, 0, 2, 1}}}, 3, "1 row(s) just below the range B1 of"},
+        {"three rows below", {{"B1", 0, {0, 0, 2, 1}}}, 5, "(sheet rows 4 to 6)"},
+        {"the range holds them all", {{"B1", 0, {0, 0, 3, 1}}}, 3, ""},
+        {"another range below", {{"B1", 0, {0, 0, 2, 1}}, {"B2", 0, {3, 0, 5, 1}}}, 5, ""},
+        {"another range beside", {{"B1", 0, {0, 0, 2, 1}}, {"B2", 0, {3, 4, 5, 5}}}, 3, "1 row(s) just below"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Workbook book;
+        book.sheets.resize(1);
+        book.sheets[0].name = "Sheet1";
+        for (int r = 0; r <= c.lastFilledRow; ++r)
+            for (int col = 0; col < 2; ++col)
+                book.sheets[0].set(r, col, r == 0 ? Variant(QStringLiteral("F%1").arg(col)) : Variant(double(r)));
+        book.names = c.ranges;
+        for (const auto &[ext, bytes] : {std::pair{"xls", writeXls(book)}, std::pair{"wk1", writeWk1(book)}}) {
+            const QString file = QDir(dir->path()).filePath(QStringLiteral("book.") + ext);
+            ASSERT_TRUE(vorntest::writeTextFile(file, bytes));
+            auto db = makeDriver(QLatin1String(ext) == "xls" ? Kind::Xls : Kind::Wk1)->open(file, OpenMode::ReadOnly);
+            const TableRows read = db->readRows("B1");
+            EXPECT_EQ(read.rows.ubound(1), c.ranges[0].rect.row2) << ext;
+            if (*c.note)
+                EXPECT_TRUE(read.leftNote.contains(QLatin1String(c.note)))
+                    << ext << ": " << read.leftNote.toStdString();
+            else
+                EXPECT_EQ(read.leftNote.toStdString(), "") << ext;
+        }
+    }
+}
+
+// Every import reads a table through readRows, which hands it the note of the rows left: outside the drivers no
+// code reads a table without it, and each reader of rows passes the note on.
+TEST(Worksheets, EveryTableAnImportReadsComesWithItsLeftRows)
+{
+    const QRegularExpression bare(QStringLiteral("(?:->|\\.)\\s*readTable\\s*\\("));
+    const QRegularExpression rows(QStringLiteral("(?:->|\\.)\\s*readRows\\s*\\("));
+    QStringList bareReaders, silent, readers;
+    for (const auto &[rel, code] : vorntest::productSources(QStringLiteral(VORN_SOURCE_DIR))) {
+        if (rel.startsWith(QLatin1String("platform/formats/")))
+            continue;
+        if (bare.match(code).hasMatch())
+            bareReaders << rel;
+        if (rows.match(code).hasMatch()) {
+            readers << rel;
+            if (!code.contains(QLatin1String(".leftNote")))
+                silent << rel;
+        }
+    }
+    EXPECT_TRUE(bareReaders.isEmpty()) << "read a table without its left rows: "
+                                       << bareReaders.join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(silent.isEmpty()) << "drop the left rows: " << silent.join(QStringLiteral(", ")).toStdString();
+    // The scan sees the roads (the File > Import items' among them).
+    EXPECT_TRUE(readers.contains(QStringLiteral("util/ImportToArr.cpp"))) << readers.join(", ").toStdString();
 }

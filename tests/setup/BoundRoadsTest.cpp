@@ -1,0 +1,422 @@
+// The bounds table on every road a value enters by: the roads are found from the code (every file that names a
+// quantity of the table), and hostile values of each quantity (at each end, just and far past it, 0 or negative
+// where outside, NaN, the infinities, text) are driven through the entry its window or the run calls. Each is
+// refused or named with the value and its place; none passes in silence.
+#include "../calculators/CalcTestSupport.h"
+#include "../compinputs/InputsFixture.h"
+#include "../results/ResultsTestSupport.h"
+#include "SourceScan.h"
+#include "calculators/CalcCompute.h"
+#include "calculators/CalcDap.h"
+#include "compinputs/AgeAtDeath.h"
+#include "compinputs/EpiInputs.h"
+#include "compinputs/PopDeathArrays.h"
+#include "demography/OpenInterval.h"
+#include "platform/value/Runtime.h"
+#include "results/ResultStore.h"
+#include "results/StoredResultsLoader.h"
+#include "setup/Bounds.h"
+#include "workbench/DemographicSheets.h"
+#include "workbench/EpiTables.h"
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <map>
+#include <memory>
+#include <set>
+#include <sqlite3.h>
+
+using namespace vorn;
+
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// One hostile value: the number, and the text a road that takes text is given for it.
+struct Hostile {
+    double v;
+    QString text;
+    bool taken; // the road takes it: nothing is said
+};
+
+QString textOf(double v)
+{
+    if (std::isnan(v))
+        return QStringLiteral("nan");
+    if (std::isinf(v))
+        return v > 0 ? QStringLiteral("inf") : QStringLiteral("-inf");
+    return QString::number(v, 'g', 15);
+}
+
+// What a road takes of a quantity: the bounds table's range unless the road asks more (a sheet's population is a
+// positive whole number; a calculator's age lies in its group).
+struct Range {
+    double low, high;
+    bool integral = false;
+};
+
+std::vector<Hostile> hostileValues(const Range &r, bool nan)
+{
+    std::vector<Hostile> out;
+    auto add = [&](double v, bool taken) { out.push_back({v, textOf(v), taken}); };
+    const double step = std::max(std::fabs(r.high - r.low), 1.0);
+    add(r.low, true);
+    add(r.high, true);
+    add(r.high + (r.integral ? 1 : step * 1e-6), false);
+    add(r.high + step * 1e6, false);
+    add(r.low - (r.integral ? 1 : step * 1e-6), false);
+    add(r.low - step * 1e6, false);
+    if (r.low > 0)
+        add(0, false);
+    if (r.low > -1)
+        add(-1, false);
+    if (nan)
+        add(kNaN, false);
+    add(kInf, false);
+    add(-kInf, false);
+    out.push_back({kNaN, QStringLiteral("abc"), false});
+    out.push_back({kNaN, QStringLiteral("12,5x"), false});
+    return out;
+}
+
+// One road of one quantity: the file that asks the table for it, its place as the refusal names it, and how a
+// value is driven through it (returning what the road said of it, empty when it took it in silence).
+struct RoadCase {
+    const char *file; // under src/
+    Quantity quantity;
+    const char *name;
+    const char *place;
+    std::function<QString(const Hostile &)> drive;
+    Range range;
+    bool nan = true; // a road reading a database cannot be given NaN: SQLite stores it as Null
+};
+
+Range boundsOf(Quantity q)
+{
+    return {boundOf(q).low, boundOf(q).high};
+}
+
+// ----- The calculators: the typed grid of one kind, one column filled, the value in one row.
+
+std::vector<CalcDapSet> standardSet()
+{
+    grid::FlexGridModel g;
+    fillCalcDapGrid(g, false);
+    g.setTextMatrix(1, 5, QStringLiteral("True"));
+    return chosenDapSets(g).sets;
+}
+
+QString calculator(CalcKind kind, const char *label, QStringList cells, int row, const Hostile &h)
+{
+    grid::FlexGridModel g;
+    const QStringList rows = kind == CalcKind::YLL ? QStringList{"Age at Death", "Deaths"}
+                             : kind == CalcKind::IYLD
+                                 ? QStringList{"Age at onset", "Duration", "Disablity Weight", "Incident Cases"}
+                                 : QStringList{"Age of Prevelant Cases", "Disablity Weight", "Prevalance Cases"};
+    calctest::layOut(g, calctest::labelsOf({"0", "5", "15", "45", "60"}), rows);
+    cells[row] = h.text;
+    calctest::setColumn(g, QString::fromLatin1(label), cells);
+    return computeCalcRows(g, kind, standardSet(), {calctest::lifeTable(), nullptr}).refusal;
+}
+
+// ----- The run's input builders over the fixture study, the value stored as another program may store it.
+
+inputstest::InputsFixture &inputs()
+{
+    static std::unique_ptr<inputstest::InputsFixture> f;
+    if (!f) {
+        f = std::make_unique<inputstest::InputsFixture>();
+        f->buildSingleYears();
+    }
+    return *f;
+}
+
+QString sqlLiteral(const Hostile &h)
+{
+    if (std::isnan(h.v))
+        return QLatin1Char('\'') + h.text + QLatin1Char('\'');
+    if (std::isinf(h.v))
+        return h.v > 0 ? QStringLiteral("1e999") : QStringLiteral("-1e999");
+    return QString::number(h.v, 'g', 17);
+}
+
+void storeRaw(const QString &path, const QString &sql)
+{
+    sqlite3 *raw = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &raw), SQLITE_OK);
+    sqlite3_exec(raw, "PRAGMA ignore_check_constraints = ON", nullptr, nullptr, nullptr);
+    ASSERT_EQ(sqlite3_exec(raw, sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+    ASSERT_EQ(sqlite3_changes(raw), 1) << sql;
+    sqlite3_close(raw);
+}
+
+// What the run recorded of BPU B1, where the values are put (the fixture's B3 lacks its 2001 rows).
+QString said(vorntest::RecordingErrorSink &errors)
+{
+    QStringList out;
+    for (const auto &e : errors.errors)
+        if (e.description.contains(QLatin1String("BPU B1,")))
+            out << e.description;
+    errors.errors.clear();
+    return out.join(QStringLiteral(" | "));
+}
+
+QString storedInput(const char *table, const char *column, int bai, const std::function<void()> &build,
+                    const Hostile &h)
+{
+    inputstest::InputsFixture &f = inputs();
+    f.db.close();
+    storeRaw(f.path, QStringLiteral("UPDATE %1 SET %2 = %3 WHERE BPUID = 'B1' AND YEAR = 2000 AND Bai = %4")
+                         .arg(QLatin1String(table), QLatin1String(column), sqlLiteral(h), QString::number(bai)));
+    f.db.open(f.path);
+    f.errors.errors.clear();
+    build();
+    return said(f.errors);
+}
+
+// The demographic parameters as the study holds them (text where a file put text), column 3 PGR, 4 IMR.
+QString demographicParameter(int column, const Hostile &h)
+{
+    inputstest::InputsFixture &f = inputs();
+    vb::VArray &p = f.ctx.ArrDmgphyPrmtrs.array();
+    for (int r = 0; r <= p.ubound(1); ++r)
+        if (p.at({r, 0}).toString() == QLatin1String("B1") && p.at({r, 1}).toDouble() == 2000) {
+            p.at({r, 3}) = vb::Variant(0.02);
+            p.at({r, 4}) = vb::Variant(30.0);
+            p.at({r, column}) = std::isnan(h.v) && h.text != QLatin1String("nan") ? vb::Variant(h.text)
+                                                                                  : vb::Variant(h.v);
+        }
+    f.errors.errors.clear();
+    FnArrAgd(f.ctx.ArrDth4D, f.ctx, f.settings, f.inputs, f.run);
+    return said(f.errors);
+}
+
+// The epidemiological inputs of cause A01, group F45-w: incidence, onset and duration set to plausible values
+// (onset and duration 0, so their sum stays within a life), then the one measure.
+QString epiInput(const char *column, const Hostile &h)
+{
+    inputstest::InputsFixture &f = inputs();
+    f.db.close();
+    storeRaw(f.path, QStringLiteral("UPDATE DatADW SET i = 0.01, ago = 0, DURN = 0, %1 = %2 WHERE BPUID = 'B1' AND "
+                                    "YEAR = 2000 AND COBCd = 'A01' AND ASG = 'F45-w'")
+                         .arg(QLatin1String(column), sqlLiteral(h)));
+    f.db.open(f.path);
+    f.errors.errors.clear();
+    FnArrADW(f.db, f.ctx, f.inputs, FnArrDwt(f.db, f.ctx, f.inputs, f.run), f.run);
+    return said(f.errors);
+}
+
+// ----- The stored-results loader over a study with stored results.
+
+QString storedResult(const Hostile &h)
+{
+    using namespace resultstest;
+    static std::unique_ptr<StudyDbFixture> f;
+    const VArray dap = dapRows({{"1", "0.03", "1", "0.04", "0.1658"}});
+    KernelInputs in = smallInputs();
+    const LabelSources sources{in.VctrYrLst, in.VctrBPULst, dap, in.MtxCobCd, in.ArrAsgYld, in.ArrAsgYll};
+    if (!f) {
+        f = std::make_unique<StudyDbFixture>();
+        in.MtxDAP = dap;
+        ResultArrays r;
+        VArray check;
+        BdnKernal(in, r, check, KernelContext{});
+        EXPECT_TRUE(storeResults(f->db(), r, dap, sources, nullptr, nullptr).committed);
+    }
+    f->db().close();
+    storeRaw(f->path, QStringLiteral("UPDATE RsltYLL SET IYLL = %1 WHERE BPUID = 'B01' AND COBCd = 'A0101' AND "
+                                     "ASG = 'F0-14'")
+                          .arg(sqlLiteral(h)));
+    f->db().open(f->path);
+    vorntest::RecordingErrorSink errors;
+    ResultArrays r;
+    const LoadOutcome out = LoadStroedResults(f->db(), sources, "S1", r, nullptr, {}, nullptr, &errors);
+    QStringList said;
+    if (out.end != LoadEnd::Loaded)
+        said << out.errorDescription;
+    for (const auto &e : errors.errors)
+        said << e.description;
+    return said.join(QStringLiteral(" | "));
+}
+
+// ----- The sheets and windows that check typed text.
+
+QString populationSheet(const Hostile &h)
+{
+    const std::vector<AgeRow> rows{{"0", "5", "100", "100"}, {"5", "", h.text, "100"}};
+    const auto fault = checkPopulation(rows, QStringLiteral("1"));
+    return fault ? fault->message : QString();
+}
+
+QString demogSheet(bool pgr, const Hostile &h)
+{
+    const DemogParams p{QStringLiteral("West"), pgr ? h.text : QStringLiteral("0.02"),
+                        pgr ? QStringLiteral("30") : h.text};
+    const auto fault = checkDemogParams(p);
+    return fault ? fault->message : QString();
+}
+
+// The epidemiological sheet's typed cells: group F15-w (onset at 15 or later), one measure typed.
+QString epiSheet(int measure, const Hostile &h)
+{
+    EpiCells typed(2, QStringList(EpiMeasureCount, QString()));
+    typed[1][measure] = h.text;
+    const EpiParsed p = epiTableFromCells(epiKey("B1", 2000, "A01"), {"F0-4", "F15-w"}, typed, 1, 1);
+    return p.fault ? p.fault->message : QString();
+}
+
+QString openInterval(const Hostile &h)
+{
+    const demog::OpenIntervalInputs in{QStringLiteral("W"), h.text, QString(), QString(), {QStringLiteral("85")}};
+    return demog::checkOpenIntervalInputs(in).message;
+}
+
+const RoadCase kRoads[] = {
+    {"calculators/CalcCompute.cpp", Quantity::Age, "YLL calculator, age at death", "M60-w, Age at Death",
+     [](const Hostile &h) {
+         return calculator(CalcKind::YLL, "M60-w", {"", "3"}, 0, h);
+     },
+     Range{60, kMaxAge}},
+    {"calculators/CalcCompute.cpp", Quantity::Deaths, "YLL calculator, deaths", "M60-w, Deaths",
+     [](const Hostile &h) {
+         return calculator(CalcKind::YLL, "M60-w", {"70", ""}, 1, h);
+     },
+     boundsOf(Quantity::Deaths)},
+    {"calculators/CalcCompute.cpp", Quantity::Duration, "IYLD calculator, duration", "M0-4, Duration",
+     [](const Hostile &h) {
+         return calculator(CalcKind::IYLD, "M0-4", {"0", "", "0.3", "10"}, 1, h);
+     },
+     boundsOf(Quantity::Duration)},
+    {"calculators/CalcCompute.cpp", Quantity::Population, "PYLD calculator, prevalent cases",
+     "M15-44, Prevalance Cases",
+     [](const Hostile &h) {
+         return calculator(CalcKind::PYLD, "M15-44", {"30", "0.3", ""}, 2, h);
+     },
+     boundsOf(Quantity::Population)},
+    {"compinputs/PopDeathArrays.cpp", Quantity::Population, "the run's population", "F at age 20",
+     [](const Hostile &h) {
+         auto &f = inputs();
+         return storedInput(
+             "DatPOP", "F", 20, [&f] { Build4DArrPopData(f.db, f.ctx, &f.errors); }, h);
+     },
+     boundsOf(Quantity::Population), false},
+    {"compinputs/InputRun.cpp", Quantity::DeathRate, "the run's death rates", "F at age 50",
+     [](const Hostile &h) {
+         auto &f = inputs();
+         return storedInput(
+             "DatASDR", "F", 50, [&f] { Build4DArrDthData(f.db, f.ctx, f.run); }, h);
+     },
+     boundsOf(Quantity::DeathRate), false},
+    {"compinputs/AgeAtDeath.cpp", Quantity::GrowthRate, "the run's growth rate", "(BPU B1, year 2000",
+     [](const Hostile &h) { return demographicParameter(3, h); }, Range{kFittedGrowthRateMin, kFittedGrowthRateMax}},
+    {"compinputs/AgeAtDeath.cpp", Quantity::InfantMortality, "the run's infant mortality", "IMR",
+     [](const Hostile &h) { return demographicParameter(4, h); }, boundsOf(Quantity::InfantMortality)},
+    {"results/StoredRowReader.cpp", Quantity::ResultYears, "the stored-results loader", "IYLL of BPU B01", storedResult,
+     boundsOf(Quantity::ResultYears), false},
+    {"workbench/DemographicSheets.cpp", Quantity::Population, "the population sheet", "Age-x 5, Male", populationSheet,
+     Range{1, boundOf(Quantity::Population).high, true}},
+    {"workbench/DemographicSheets.cpp", Quantity::GrowthRate, "the demographic parameters sheet, PGR", "PGR",
+     [](const Hostile &h) { return demogSheet(true, h); }, boundsOf(Quantity::GrowthRate)},
+    {"workbench/DemographicSheets.cpp", Quantity::InfantMortality, "the demographic parameters sheet, IMR", "IMR",
+     [](const Hostile &h) { return demogSheet(false, h); }, boundsOf(Quantity::InfantMortality)},
+    {"compinputs/EpiInputs.cpp", Quantity::Incidence, "the run's incidence", "i of cause A01, group F45-w",
+     [](const Hostile &h) { return epiInput("i", h); }, boundsOf(Quantity::Incidence), false},
+    {"compinputs/EpiInputs.cpp", Quantity::Age, "the run's age at onset", "ago of cause A01, group F45-w",
+     [](const Hostile &h) { return epiInput("ago", h); }, boundsOf(Quantity::Age), false},
+    {"compinputs/EpiInputs.cpp", Quantity::Duration, "the run's duration", "DURN of cause A01, group F45-w",
+     [](const Hostile &h) { return epiInput("DURN", h); }, boundsOf(Quantity::Duration), false},
+    {"workbench/EpiTables.cpp", Quantity::Incidence, "the epidemiological sheet, incidence", "Incidence for F15-w",
+     [](const Hostile &h) { return epiSheet(EpiI, h); }, boundsOf(Quantity::Incidence)},
+    {"workbench/EpiTables.cpp", Quantity::Age, "the epidemiological sheet, age at onset", "Age at Onset for F15-w",
+     [](const Hostile &h) { return epiSheet(EpiAgo, h); }, Range{15, kMaxAge}},
+    {"workbench/EpiTables.cpp", Quantity::Duration, "the epidemiological sheet, duration", "for F15-w",
+     [](const Hostile &h) { return epiSheet(EpiDurn, h); }, boundsOf(Quantity::Duration)},
+    {"demography/OpenInterval.cpp", Quantity::GrowthRate, "the open-interval tool", "growth rate", openInterval,
+     boundsOf(Quantity::GrowthRate)},
+};
+
+// The quantities of the table by name, as the code names them.
+const std::map<QString, Quantity> kQuantities{
+    {"Population", Quantity::Population},
+    {"Deaths", Quantity::Deaths},
+    {"DeathRate", Quantity::DeathRate},
+    {"GrowthRate", Quantity::GrowthRate},
+    {"InfantMortality", Quantity::InfantMortality},
+    {"Age", Quantity::Age},
+    {"Duration", Quantity::Duration},
+    {"LifeExpectancy", Quantity::LifeExpectancy},
+    {"ResultYears", Quantity::ResultYears},
+    {"Incidence", Quantity::Incidence},
+};
+
+QString nameOf(Quantity q)
+{
+    for (const auto &[name, value] : kQuantities)
+        if (value == q)
+            return name;
+    return {};
+}
+
+} // namespace
+
+// Every file that names a quantity of the bounds table (directly or through an alias of the enum) is a road, and
+// each (file, quantity) it names has a case below.
+TEST(BoundRoads, EveryQuantityAFileAsksTheTableForIsARoad)
+{
+    const QRegularExpression alias(QStringLiteral("using\\s+([A-Za-z_]\\w*)\\s*=\\s*(?:vorn::)?Quantity\\s*;"));
+    std::set<std::pair<QString, QString>> named;
+    for (const auto &[rel, code] : vorntest::productSources(QStringLiteral(VORN_SOURCE_DIR))) {
+        if (rel.startsWith(QLatin1String("setup/Bounds.")))
+            continue;
+        QStringList names{QStringLiteral("Quantity")};
+        for (auto m = alias.globalMatch(code); m.hasNext();)
+            names << m.next().captured(1);
+        const QRegularExpression use(QStringLiteral("(?<![A-Za-z0-9_])(?:%1)::([A-Za-z]+)").arg(names.join('|')));
+        for (auto m = use.globalMatch(code); m.hasNext();) {
+            const QString q = m.next().captured(1);
+            if (kQuantities.count(q))
+                named.insert({rel, q});
+        }
+    }
+    std::set<std::pair<QString, QString>> roads;
+    for (const RoadCase &c : kRoads)
+        roads.insert({QString::fromLatin1(c.file), nameOf(c.quantity)});
+    QStringList missing, stale;
+    for (const auto &p : named)
+        if (!roads.count(p))
+            missing << p.first + QLatin1Char(' ') + p.second;
+    for (const auto &p : roads)
+        if (!named.count(p))
+            stale << p.first + QLatin1Char(' ') + p.second;
+    EXPECT_TRUE(missing.isEmpty()) << "roads without a case: " << missing.join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(stale.isEmpty()) << "cases of no road: " << stale.join(QStringLiteral(", ")).toStdString();
+}
+
+// Each road takes the values at its ends and refuses or names every hostile value, naming the value and its place.
+TEST(BoundRoads, HostileValuesAreRefusedOrNamedOnEveryRoad)
+{
+    for (const RoadCase &c : kRoads) {
+        for (const Hostile &h : hostileValues(c.range, c.nan)) {
+            SCOPED_TRACE(std::string(c.name) + ": " + h.text.toStdString());
+            const QString message = c.drive(h);
+            if (h.taken) {
+                EXPECT_EQ(message.toStdString(), "");
+                continue;
+            }
+            ASSERT_FALSE(message.isEmpty()) << "taken in silence";
+            EXPECT_TRUE(message.contains(QLatin1String(c.place))) << message.toStdString();
+            if (std::isfinite(h.v) || std::isnan(h.v)) {
+                // As typed, or as the road holds it (the run's inputs in single precision).
+                const QStringList shown{h.text, boundNumber(h.v), vb::CStr(vb::Variant(h.v)),
+                                        boundNumber(double(float(h.v)))};
+                bool any = false;
+                for (const QString &s : shown)
+                    any = any || message.contains(s, Qt::CaseInsensitive);
+                EXPECT_TRUE(any) << "the value is not named: " << message.toStdString();
+            }
+        }
+    }
+}
