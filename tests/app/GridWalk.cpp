@@ -14,8 +14,6 @@ using namespace vorn;
 
 namespace gridwalk {
 
-namespace {
-
 QStringList textsOf(const grid::FlexGridModel &m)
 {
     QStringList out;
@@ -24,6 +22,8 @@ QStringList textsOf(const grid::FlexGridModel &m)
             out << m.textMatrix(r, c);
     return out;
 }
+
+namespace {
 
 bool cellShown(const grid::FlexGrid &g, int r, int c)
 {

@@ -8,7 +8,14 @@
 #include <string>
 #include <vector>
 
+namespace vorn::grid {
+class FlexGridModel;
+}
+
 namespace gridwalk {
+
+// Every cell's text, row by row: what a grid shows, to compare before and after a key.
+QStringList textsOf(const vorn::grid::FlexGridModel &m);
 
 struct GridFindings {
     std::string grid; // the grid's name in its window

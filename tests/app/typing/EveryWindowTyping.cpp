@@ -303,15 +303,6 @@ void holdCombos(QWidget *window, const QString &form)
     }
 }
 
-QStringList textsOf(const grid::FlexGridModel &m)
-{
-    QStringList out;
-    for (int r = 0; r < m.rows(); ++r)
-        for (int c = 0; c < m.cols(); ++c)
-            out << m.textMatrix(r, c);
-    return out;
-}
-
 grid::FlexGrid *shownGrid(QWidget *window, bool readOnly)
 {
     for (grid::FlexGrid *g : window->findChildren<grid::FlexGrid *>()) {
@@ -330,13 +321,14 @@ void pasteInto(QWidget *window, const QString &form)
     if (grid::FlexGrid *g = shownGrid(window, true)) {
         const grid::FlexGridModel &m = g->model();
         typing::clickCell(*g, m.fixedRows(), m.fixedCols());
-        const QStringList before = textsOf(m);
+        const QStringList before = gridwalk::textsOf(m);
         for (auto [k, mod] : {std::pair{Qt::Key_V, Qt::ControlModifier}, std::pair{Qt::Key_X, Qt::ControlModifier},
                               std::pair{Qt::Key_Delete, Qt::NoModifier}}) {
             QTest::keyClick(g, k, mod);
             typing::settle();
         }
-        WALK_CHECK(textsOf(m) == before) << form.toStdString() << ": a result grid changed on a paste, cut or Delete";
+        WALK_CHECK(gridwalk::textsOf(m) == before)
+            << form.toStdString() << ": a result grid changed on a paste, cut or Delete";
     }
     if (grid::FlexGrid *g = shownGrid(window, false)) {
         const grid::FlexGridModel &m = g->model();
