@@ -2,6 +2,7 @@
 #include "lifetable/LifeTableTool.h"
 #include "platform/value/Runtime.h"
 #include "platform/value/VbError.h"
+#include "setup/Bounds.h"
 #include <cmath>
 
 namespace vorn {
@@ -157,17 +158,30 @@ bool generateLifeTable(const LtEntry &entry, VornSettings &settings, ui::NoticeS
             input(r, 0) = vb::Variant(cell(row, 0));
             if (cols == 3)
                 input(r, 2) = vb::Variant(cell(row, 2));
-            if (d == 0) {
-                input(r, 1) = vb::Variant(cell(row, 1));
-                continue;
+            // Each typed rate is read here and asked of the one rule for a rate in its group (0 denominator: the
+            // rate as typed), so a text is named with its age rather than failing later or becoming a rate of 0.
+            const QString typed = vb::Trim(cell(row, 1));
+            bool number = false;
+            const double value = typed.toDouble(&number);
+            const double rate = d == 0 ? value : value / d;
+            const double width = r + 1 < int(rows.size())
+                                     ? numberOf(cell(rows[size_t(r + 1)], 0)) - numberOf(cell(row, 0))
+                                     : 0;
+            const QString why = number ? deathRateFault(rate, width) : QStringLiteral("is not a number");
+            if (!why.isEmpty()) {
+                if (number && (rate < 0 || rate > 1))
+                    return stop(messages, QStringLiteral("The ASDR (") + vb::formatDouble(value)
+                                              + QStringLiteral(") for the BAI ") + cell(row, 0)
+                                              + QStringLiteral(" divided by\rthe ASDR denominator should be between "
+                                                               "the range of  0 to 1.\rPlease Check your entry."));
+                const QString divided = number && std::isfinite(rate)
+                                            ? QStringLiteral(" divided by the ASDR denominator")
+                                            : QString();
+                return stop(messages, QStringLiteral("The ASDR (") + typed + QStringLiteral(") for the BAI ")
+                                          + cell(row, 0) + divided + QLatin1Char(' ') + why
+                                          + QStringLiteral(".\rPlease Check your entry."));
             }
-            const double quotient = vb::CDbl(vb::Variant(cell(row, 1))) / d;
-            if (quotient < 0 || quotient > 1)
-                return stop(messages, QStringLiteral("The ASDR (") + vb::formatDouble(d * quotient)
-                                          + QStringLiteral(") for the BAI ") + cell(row, 0)
-                                          + QStringLiteral(" divided by\rthe ASDR denominator should be between the "
-                                                           "range of  0 to 1.\rPlease Check your entry."));
-            input(r, 1) = vb::Variant(quotient);
+            input(r, 1) = vb::Variant(rate);
         }
 
         const double imr = numberOf(entry.imr);

@@ -1,7 +1,7 @@
 // The bounds table on every road a value enters by: the roads are found from the code (every file that names a
-// quantity of the table), and hostile values of each quantity (at each end, just and far past it, 0 or negative
-// where outside, NaN, the infinities, text) are driven through the entry its window or the run calls. Each is
-// refused or named with the value and its place; none passes in silence.
+// quantity of the table or calls one of its checks), and hostile values of each quantity (at each end, just and far
+// past it, 0 or negative where outside, NaN, the infinities, text) are driven through the entry its window or the
+// run calls. Each is refused or named with the value and its place; none passes in silence.
 #include "../calculators/CalcTestSupport.h"
 #include "../compinputs/InputsFixture.h"
 #include "../results/ResultsTestSupport.h"
@@ -12,11 +12,17 @@
 #include "compinputs/EpiInputs.h"
 #include "compinputs/PopDeathArrays.h"
 #include "demography/OpenInterval.h"
+#include "kernel/DapEntry.h"
+#include "lifetable/LifeTable.h"
+#include "lifetable/LifeTableTool.h"
 #include "platform/value/Runtime.h"
 #include "results/ResultStore.h"
 #include "results/StoredResultsLoader.h"
 #include "setup/Bounds.h"
+#include "setup/StdLifeTable.h"
+#include "setup/VornSettings.h"
 #include "workbench/DemographicSheets.h"
+#include "workbench/EpiImport.h"
 #include "workbench/EpiTables.h"
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -85,13 +91,16 @@ std::vector<Hostile> hostileValues(const Range &r, bool nan)
 // One road of one quantity: the file that asks the table for it, its place as the refusal names it, and how a
 // value is driven through it (returning what the road said of it, empty when it took it in silence).
 struct RoadCase {
-    const char *file; // under src/
-    Quantity quantity;
+    const char *file;     // under src/
+    const char *quantity; // a quantity of the table by name, or what a check of the table bounds ("AgeWeight")
     const char *name;
     const char *place;
     std::function<QString(const Hostile &)> drive;
     Range range;
     bool nan = true; // a road reading a database cannot be given NaN: SQLite stores it as Null
+    // The refusal names the value driven. A life table names the expectancy a rate makes, not the rate; the DAP
+    // entry names the set, the cell and its range.
+    bool namesValue = true;
 };
 
 Range boundsOf(Quantity q)
@@ -274,101 +283,223 @@ QString openInterval(const Hostile &h)
     return demog::checkOpenIntervalInputs(in).message;
 }
 
+// The ASDR sheet: the value in the first group (0 to 5, per 1), whose rate must leave someone alive in it.
+QString asdrSheet(const Hostile &h)
+{
+    const std::vector<AgeRow> rows{{"0", "5", h.text, "0.01"}, {"5", "", "0.1", "0.1"}};
+    const auto fault = checkAsdr(rows, QStringLiteral("1"));
+    return fault ? fault->message : QString();
+}
+
+// Ages 0, 1, 5, ..., 85 and plausible rates per 1 but the value in one row, as the life-table tool's entry types
+// them or the engine (the tool's and DALE's) is handed them.
+std::vector<QStringList> lifeTableRows(int row, const Hostile &h)
+{
+    std::vector<QStringList> rows;
+    const QStringList ages = ltGeneratedAges(LtInitialAges::ZeroOneFour, 5, 85);
+    for (int i = 0; i < ages.size(); ++i)
+        rows.push_back({ages[i], i == row ? h.text : vb::formatDouble(0.001 + 0.0004 * i * i)});
+    return rows;
+}
+
+QString lifeTableTool(int row, const Hostile &h)
+{
+    struct Notices : ui::NoticeSink {
+        void notify(const ui::Notice &n) override { texts << n.text; }
+        QStringList texts;
+    } notices;
+    LtEntry e;
+    e.rows = lifeTableRows(row, h);
+    e.imr = QStringLiteral("0");
+    e.imrDenominator = QStringLiteral("1000");
+    e.pgr = QStringLiteral("0");
+    e.asdrDenominator = QStringLiteral("1");
+    VornSettings settings;
+    LtGenerated out;
+    generateLifeTable(e, settings, &notices, out);
+    return notices.texts.join(QStringLiteral(" | "));
+}
+
+QString lifeTableEngine(int row, const Hostile &h)
+{
+    LtInput in;
+    in.hasImr = false;
+    for (const QStringList &r : lifeTableRows(row, h)) {
+        in.x.push_back(r[0].toDouble());
+        in.M.push_back(in.M.size() == size_t(row) ? h.v : r[1].toDouble());
+    }
+    LtTable t;
+    try {
+        computeLifeTable(in, LtStandard, LifeTableSettings{}, t);
+    } catch (const vb::VbError &e) {
+        return vb::errorDescription(e);
+    }
+    return {};
+}
+
+// A standard life table with the same expectancy at every age of its women (ages 0 to 100, as the setup file,
+// the text and database imports hand it over).
+QString standardLifeTable(const Hostile &h)
+{
+    vb::VArray t({{0, 100}, {0, 2}});
+    for (int x = 0; x <= 100; ++x) {
+        t(x, 0) = vb::Variant(double(x));
+        t(x, 1) = vb::Variant(h.text);
+        t(x, 2) = vb::Variant(10.0);
+    }
+    return lifeTableFault(vb::Variant(t));
+}
+
+// The epidemiology import of one record (cause A01, group F15-w): ago and DURN as a file holds them, text.
+QString epiImportRecord(bool onset, const Hostile &h)
+{
+    const QString ago = onset ? h.text : QStringLiteral("60"), durn = onset ? QStringLiteral("10") : h.text;
+    const QList<vb::Variant> fields{vb::Variant("B1"),    vb::Variant(2000.0), vb::Variant("A01"),
+                                    vb::Variant("F15-w"), vb::Variant(0.01),   vb::Variant(),
+                                    vb::Variant(ago),     vb::Variant(durn),   vb::Variant()};
+    const std::vector<EpiCause> causes{{QStringLiteral("A01"), QStringLiteral("Cause"), {}}};
+    return epiImport({{1, fields}}, QStringLiteral("B1"), 2000, {QStringLiteral("F15-w")}, causes, false).fault;
+}
+
+// The DAP entry of a set weighting ages fully (K 1) with C 0.1658, Beta typed: below C / (3 e) a year weighs more
+// than kMaxAgeWeight.
+QString dapEntry(const Hostile &h)
+{
+    const DapEntryCheck c = checkDapEntry(QStringLiteral("0.03"), QStringLiteral("1"), h.text,
+                                          QStringLiteral("0.1658"));
+    return c.ok() ? QString() : dapEntryMessage(QStringLiteral("DAP set 2"), c);
+}
+
+// The least value of at most 15 digits at or above v: the bound as a person can type it.
+double typedAbove(double v)
+{
+    return std::ceil(v * 1e15) / 1e15;
+}
+
 const RoadCase kRoads[] = {
-    {"calculators/CalcCompute.cpp", Quantity::Age, "YLL calculator, age at death", "M60-w, Age at Death",
+    {"calculators/CalcCompute.cpp", "Age", "YLL calculator, age at death", "M60-w, Age at Death",
      [](const Hostile &h) {
          return calculator(CalcKind::YLL, "M60-w", {"", "3"}, 0, h);
      },
      Range{60, kMaxAge}},
-    {"calculators/CalcCompute.cpp", Quantity::Deaths, "YLL calculator, deaths", "M60-w, Deaths",
+    {"calculators/CalcCompute.cpp", "Deaths", "YLL calculator, deaths", "M60-w, Deaths",
      [](const Hostile &h) {
          return calculator(CalcKind::YLL, "M60-w", {"70", ""}, 1, h);
      },
      boundsOf(Quantity::Deaths)},
-    {"calculators/CalcCompute.cpp", Quantity::Duration, "IYLD calculator, duration", "M0-4, Duration",
+    {"calculators/CalcCompute.cpp", "Duration", "IYLD calculator, duration", "M0-4, Duration",
      [](const Hostile &h) {
          return calculator(CalcKind::IYLD, "M0-4", {"0", "", "0.3", "10"}, 1, h);
      },
      boundsOf(Quantity::Duration)},
-    {"calculators/CalcCompute.cpp", Quantity::Population, "PYLD calculator, prevalent cases",
-     "M15-44, Prevalance Cases",
+    {"calculators/CalcCompute.cpp", "Population", "PYLD calculator, prevalent cases", "M15-44, Prevalance Cases",
      [](const Hostile &h) {
          return calculator(CalcKind::PYLD, "M15-44", {"30", "0.3", ""}, 2, h);
      },
      boundsOf(Quantity::Population)},
-    {"compinputs/PopDeathArrays.cpp", Quantity::Population, "the run's population", "F at age 20",
+    {"compinputs/PopDeathArrays.cpp", "Population", "the run's population", "F at age 20",
      [](const Hostile &h) {
          auto &f = inputs();
          return storedInput(
              "DatPOP", "F", 20, [&f] { Build4DArrPopData(f.db, f.ctx, &f.errors); }, h);
      },
      boundsOf(Quantity::Population), false},
-    {"compinputs/InputRun.cpp", Quantity::DeathRate, "the run's death rates", "F at age 50",
+    {"compinputs/InputRun.cpp", "DeathRate", "the run's death rates", "F at age 50",
      [](const Hostile &h) {
          auto &f = inputs();
          return storedInput(
              "DatASDR", "F", 50, [&f] { Build4DArrDthData(f.db, f.ctx, f.run); }, h);
      },
      boundsOf(Quantity::DeathRate), false},
-    {"compinputs/AgeAtDeath.cpp", Quantity::GrowthRate, "the run's growth rate", "(BPU B1, year 2000",
+    {"compinputs/AgeAtDeath.cpp", "GrowthRate", "the run's growth rate", "(BPU B1, year 2000",
      [](const Hostile &h) { return demographicParameter(3, h); }, Range{kFittedGrowthRateMin, kFittedGrowthRateMax}},
-    {"compinputs/AgeAtDeath.cpp", Quantity::InfantMortality, "the run's infant mortality", "IMR",
+    {"compinputs/AgeAtDeath.cpp", "InfantMortality", "the run's infant mortality", "IMR",
      [](const Hostile &h) { return demographicParameter(4, h); }, boundsOf(Quantity::InfantMortality)},
-    {"results/StoredRowReader.cpp", Quantity::ResultYears, "the stored-results loader", "IYLL of BPU B01", storedResult,
+    {"results/StoredRowReader.cpp", "ResultYears", "the stored-results loader", "IYLL of BPU B01", storedResult,
      boundsOf(Quantity::ResultYears), false},
-    {"workbench/DemographicSheets.cpp", Quantity::Population, "the population sheet", "Age-x 5, Male", populationSheet,
+    {"workbench/DemographicSheets.cpp", "Population", "the population sheet", "Age-x 5, Male", populationSheet,
      Range{1, boundOf(Quantity::Population).high, true}},
-    {"workbench/DemographicSheets.cpp", Quantity::GrowthRate, "the demographic parameters sheet, PGR", "PGR",
+    {"workbench/DemographicSheets.cpp", "GrowthRate", "the demographic parameters sheet, PGR", "PGR",
      [](const Hostile &h) { return demogSheet(true, h); }, boundsOf(Quantity::GrowthRate)},
-    {"workbench/DemographicSheets.cpp", Quantity::InfantMortality, "the demographic parameters sheet, IMR", "IMR",
+    {"workbench/DemographicSheets.cpp", "InfantMortality", "the demographic parameters sheet, IMR", "IMR",
      [](const Hostile &h) { return demogSheet(false, h); }, boundsOf(Quantity::InfantMortality)},
-    {"compinputs/EpiInputs.cpp", Quantity::Incidence, "the run's incidence", "i of cause A01, group F45-w",
+    {"compinputs/EpiInputs.cpp", "Incidence", "the run's incidence", "i of cause A01, group F45-w",
      [](const Hostile &h) { return epiInput("i", h); }, boundsOf(Quantity::Incidence), false},
-    {"compinputs/EpiInputs.cpp", Quantity::Age, "the run's age at onset", "ago of cause A01, group F45-w",
+    {"compinputs/EpiInputs.cpp", "Age", "the run's age at onset", "ago of cause A01, group F45-w",
      [](const Hostile &h) { return epiInput("ago", h); }, boundsOf(Quantity::Age), false},
-    {"compinputs/EpiInputs.cpp", Quantity::Duration, "the run's duration", "DURN of cause A01, group F45-w",
+    {"compinputs/EpiInputs.cpp", "Duration", "the run's duration", "DURN of cause A01, group F45-w",
      [](const Hostile &h) { return epiInput("DURN", h); }, boundsOf(Quantity::Duration), false},
-    {"workbench/EpiTables.cpp", Quantity::Incidence, "the epidemiological sheet, incidence", "Incidence for F15-w",
+    {"workbench/EpiTables.cpp", "Incidence", "the epidemiological sheet, incidence", "Incidence for F15-w",
      [](const Hostile &h) { return epiSheet(EpiI, h); }, boundsOf(Quantity::Incidence)},
-    {"workbench/EpiTables.cpp", Quantity::Age, "the epidemiological sheet, age at onset", "Age at Onset for F15-w",
+    {"workbench/EpiTables.cpp", "Age", "the epidemiological sheet, age at onset", "Age at Onset for F15-w",
      [](const Hostile &h) { return epiSheet(EpiAgo, h); }, Range{15, kMaxAge}},
-    {"workbench/EpiTables.cpp", Quantity::Duration, "the epidemiological sheet, duration", "for F15-w",
+    {"workbench/EpiTables.cpp", "Duration", "the epidemiological sheet, duration", "for F15-w",
      [](const Hostile &h) { return epiSheet(EpiDurn, h); }, boundsOf(Quantity::Duration)},
-    {"demography/OpenInterval.cpp", Quantity::GrowthRate, "the open-interval tool", "growth rate", openInterval,
+    {"workbench/DemographicSheets.cpp", "DeathRate", "the ASDR sheet", "Age-x 0, Male", asdrSheet,
+     Range{0, 0.399999999999999}},
+    {"lifetable/LifeTableTool.cpp", "DeathRate", "the life-table tool, a closed group's rate", "BAI 5",
+     [](const Hostile &h) { return lifeTableTool(2, h); }, Range{0, 0.399999999999999}},
+    {"lifetable/LifeTable.cpp", "DeathRate", "the life table, a closed group's rate", "starting at 5",
+     [](const Hostile &h) { return lifeTableEngine(2, h); }, Range{0, 0.399999999999999}},
+    {"lifetable/LifeTable.cpp", "LifeExpectancy", "the life table, the open group's rate", "85",
+     [](const Hostile &h) { return lifeTableEngine(18, h); }, Range{typedAbove(1.0 / 45), 1}, true, false},
+    {"setup/StdLifeTable.cpp", "LifeExpectancy", "the standard life table", "the life expectancy of females",
+     standardLifeTable, Range{kMinLifeExpectancy, kMaxAge - 100}},
+    {"workbench/EpiImport.cpp", "Age", "the epidemiology import, age at onset", "age-sex group F15-w",
+     [](const Hostile &h) { return epiImportRecord(true, h); }, Range{15, kMaxAge - 10}},
+    {"workbench/EpiImport.cpp", "Duration", "the epidemiology import, duration", "age-sex group F15-w",
+     [](const Hostile &h) { return epiImportRecord(false, h); }, Range{0, kMaxAge - 60}},
+    {"kernel/DapEntry.cpp", "AgeWeight", "the DAP entry, Beta", "DAP set 2", dapEntry,
+     Range{typedAbove(0.1658 / (kMaxAgeWeight * std::exp(1.0))), kDapMaxBeta}, true, false},
+    {"demography/OpenInterval.cpp", "GrowthRate", "the open-interval tool", "growth rate", openInterval,
      boundsOf(Quantity::GrowthRate)},
 };
 
 // The quantities of the table by name, as the code names them.
-const std::map<QString, Quantity> kQuantities{
-    {"Population", Quantity::Population},
-    {"Deaths", Quantity::Deaths},
-    {"DeathRate", Quantity::DeathRate},
-    {"GrowthRate", Quantity::GrowthRate},
-    {"InfantMortality", Quantity::InfantMortality},
-    {"Age", Quantity::Age},
-    {"Duration", Quantity::Duration},
-    {"LifeExpectancy", Quantity::LifeExpectancy},
-    {"ResultYears", Quantity::ResultYears},
-    {"Incidence", Quantity::Incidence},
+const std::set<QString> kQuantities{"Population", "Deaths",   "DeathRate",      "GrowthRate",  "InfantMortality",
+                                    "Age",        "Duration", "LifeExpectancy", "ResultYears", "Incidence"};
+
+// The table's own checks that take no quantity, by what they bound: their callers are roads of it too.
+const std::map<QString, QStringList> kChecks{
+    {"deathRateHigh", {"DeathRate"}},
+    {"deathRateFault", {"DeathRate"}},
+    {"lifeExpectancyFault", {"LifeExpectancy"}},
+    {"onsetDurationFault", {"Age", "Duration"}},
+    {"largestAgeWeight", {"AgeWeight"}},
+    {"ageWeightFault", {"AgeWeight"}},
 };
 
-QString nameOf(Quantity q)
+// The functions the table declares besides those that take a quantity: each is one of kChecks.
+QStringList declaredChecks(const QString &header)
 {
-    for (const auto &[name, value] : kQuantities)
-        if (value == q)
-            return name;
-    return {};
+    const QRegularExpression decl(QStringLiteral("\\n(?:QString|double|bool)\\s+([A-Za-z_]\\w*)\\s*\\(([^)]*)\\)"));
+    QStringList out;
+    for (auto m = decl.globalMatch(header); m.hasNext();) {
+        const auto d = m.next();
+        if (!d.captured(2).contains(QLatin1String("Quantity")) && d.captured(1) != QLatin1String("boundNumber"))
+            out << d.captured(1);
+    }
+    return out;
 }
 
 } // namespace
 
-// Every file that names a quantity of the bounds table (directly or through an alias of the enum) is a road, and
-// each (file, quantity) it names has a case below.
+// Every file that names a quantity of the bounds table (directly or through an alias of the enum), or calls one of
+// the table's checks that bound a quantity without naming it, is a road, and each (file, quantity) has a case below.
 TEST(BoundRoads, EveryQuantityAFileAsksTheTableForIsARoad)
 {
     const QRegularExpression alias(QStringLiteral("using\\s+([A-Za-z_]\\w*)\\s*=\\s*(?:vorn::)?Quantity\\s*;"));
+    QStringList checks;
+    for (const auto &[check, quantities] : kChecks)
+        checks << check;
+    const QRegularExpression checkCall(QStringLiteral("(?<![A-Za-z0-9_.>])(%1)\\s*\\(").arg(checks.join('|')));
     std::set<std::pair<QString, QString>> named;
     for (const auto &[rel, code] : vorntest::productSources(QStringLiteral(VORN_SOURCE_DIR))) {
+        if (rel == QLatin1String("setup/Bounds.h")) {
+            for (const QString &d : declaredChecks(code))
+                EXPECT_TRUE(kChecks.count(d)) << "a check of the table bounding no known quantity: " << d.toStdString();
+            continue;
+        }
         if (rel.startsWith(QLatin1String("setup/Bounds.")))
             continue;
         QStringList names{QStringLiteral("Quantity")};
@@ -380,10 +511,13 @@ TEST(BoundRoads, EveryQuantityAFileAsksTheTableForIsARoad)
             if (kQuantities.count(q))
                 named.insert({rel, q});
         }
+        for (auto m = checkCall.globalMatch(code); m.hasNext();)
+            for (const QString &q : kChecks.at(m.next().captured(1)))
+                named.insert({rel, q});
     }
     std::set<std::pair<QString, QString>> roads;
     for (const RoadCase &c : kRoads)
-        roads.insert({QString::fromLatin1(c.file), nameOf(c.quantity)});
+        roads.insert({QString::fromLatin1(c.file), QString::fromLatin1(c.quantity)});
     QStringList missing, stale;
     for (const auto &p : named)
         if (!roads.count(p))
@@ -408,7 +542,7 @@ TEST(BoundRoads, HostileValuesAreRefusedOrNamedOnEveryRoad)
             }
             ASSERT_FALSE(message.isEmpty()) << "taken in silence";
             EXPECT_TRUE(message.contains(QLatin1String(c.place))) << message.toStdString();
-            if (std::isfinite(h.v) || std::isnan(h.v)) {
+            if (c.namesValue && (std::isfinite(h.v) || std::isnan(h.v))) {
                 // As typed, or as the road holds it (the run's inputs in single precision).
                 const QStringList shown{h.text, boundNumber(h.v), vb::CStr(vb::Variant(h.v)),
                                         boundNumber(double(float(h.v)))};
