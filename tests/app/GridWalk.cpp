@@ -44,7 +44,7 @@ class Walker
 {
 public:
     Walker(grid::FlexGrid &g, QStringList &said, const std::function<bool()> &alive)
-        : g(g), m(g.model()), said(said), alive(alive)
+        : g(g), m(g.model()), said(said), alive(alive), shown(&g)
     {
     }
 
@@ -61,7 +61,8 @@ public:
         selectAll();
         copy();
         std::vector<int> typed;
-        for (int c = c0; c < m.cols() && typed.size() < 4 && ok(); ++c)
+        // ok() first: a key may have closed the window, and its grid with it.
+        for (int c = c0; ok() && c < m.cols() && typed.size() < 4; ++c)
             if (cellShown(g, r0, c) && takesTyping(c))
                 typed.push_back(c);
         if (!ok())
@@ -85,7 +86,7 @@ private:
     int r0 = 0, c0 = -1;
     QString valueTyped; // a text some cell took by typing
 
-    bool ok() const { return alive() && g.isVisible(); }
+    bool ok() const { return alive() && shown && shown->isVisible(); }
 
     std::ostringstream &note()
     {
@@ -93,6 +94,7 @@ private:
         return out;
     }
     void keep() { findings.push_back(out.str()); }
+    QPointer<grid::FlexGrid> shown; // null once the window, closed by a key, took the grid with it
     std::ostringstream out;
 
     std::string cellName(int r, int c) const
