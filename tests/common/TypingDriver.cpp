@@ -8,6 +8,9 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
+#include <QCoreApplication>
+#include <QThread>
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 namespace typing {
@@ -144,6 +147,14 @@ bool trigger(vorn::FRMMAINMENU &w, const QStringList &captions)
         return false;
     a->trigger();
     settle();
+    // A command that changed what the study was loaded from arms the main window's initialiser, a timer of 1 ms,
+    // which loads it again: a person cannot reach the next control before it has run, so neither does the test.
+    QElapsedTimer waited;
+    waited.start();
+    while (w.Timer1().isEnabled() && waited.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
     return true;
 }
 
