@@ -4,6 +4,7 @@
 // replaces a unit's name, a paste adds the rows it needs, and the help window closes on Esc.
 #include "DemoProgram.h"
 #include "ShellFixture.h"
+#include "GridWalk.h"
 #include "TypingWalk.h"
 #include "app/ShellForms.h"
 #include "dictionary/FRMBULDMAINCLDIC.h"
@@ -33,15 +34,6 @@ void clickTab(QTabWidget *tabs, int index)
     QTabBar *bar = tabs->tabBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
     typing::settle();
-}
-
-QStringList cellsOf(const grid::FlexGridModel &m)
-{
-    QStringList out;
-    for (int r = 0; r < m.rows(); ++r)
-        for (int c = 0; c < m.cols(); ++c)
-            out << m.textMatrix(r, c);
-    return out;
 }
 
 // Every navigation key, bare and with each modifier, pressed on a closed combo box: its choice stays, and so
@@ -189,7 +181,7 @@ TYPED_WINDOW_TEST(SharedKeyRulesTyping, PopulationUnitsUndoesATypedCellAsksOnceA
     // No navigation key in the combo of studies to copy from copies another study's units over the grid.
     typing::click(u->BPUUEXISTING);
     ASSERT_TRUE(u->CMBBPU->isVisible());
-    pressEveryNavigationKey(u->CMBBPU, [&] { return cellsOf(b); });
+    pressEveryNavigationKey(u->CMBBPU, [&] { return gridwalk::textsOf(b); });
 
     // A block pasted on the last row adds the rows it needs.
     const int rows = b.rows();
@@ -243,7 +235,7 @@ TYPED_WINDOW_TEST(SharedKeyRulesTyping, DictionaryCauseTabTabsFromCodeToDescript
         typing::press(Qt::Key_Tab);
         EXPECT_NE(QApplication::focusWidget(), &causes) << "from the description Tab leaves the grid";
 
-        pressEveryNavigationKey(ed->cmbclstrcode, [&] { return cellsOf(c); });
+        pressEveryNavigationKey(ed->cmbclstrcode, [&] { return gridwalk::textsOf(c); });
         ed->hide();
     });
     ASSERT_TRUE(typing::trigger(*w, demotest::captionPath(*w, QStringLiteral("mnu_cgroups"))));
@@ -276,7 +268,7 @@ TYPED_WINDOW_TEST(SharedKeyRulesTyping, AResultGridCopiesCleanRowsAndRefusesCutP
     QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::ShiftModifier,
                       g->cellRect(m.fixedRows() + 1, m.fixedCols() + 1).center());
     typing::settle();
-    const QStringList before = cellsOf(m);
+    const QStringList before = gridwalk::textsOf(m);
     typing::press(Qt::Key_C, Qt::ControlModifier);
     const QString copied = ui::clipboard().text();
     EXPECT_FALSE(copied.contains(QStringLiteral("\t\r\n"))) << copied.toStdString();
@@ -290,7 +282,7 @@ TYPED_WINDOW_TEST(SharedKeyRulesTyping, AResultGridCopiesCleanRowsAndRefusesCutP
     typing::press(Qt::Key_X, Qt::ControlModifier);
     typing::press(Qt::Key_Delete);
     typing::typeText(QStringLiteral("5"));
-    EXPECT_EQ(cellsOf(m), before) << "a result grid changed";
+    EXPECT_EQ(gridwalk::textsOf(m), before) << "a result grid changed";
     EXPECT_EQ(run.ui.prompter.texts().size(), 4);
     EXPECT_TRUE(run.ui.prompter.unexpected().empty());
 }
