@@ -36,6 +36,8 @@ DapEntryCheck checkDapEntry(const QString &r, const QString &K, const QString &B
         return out;
     };
     const QString *texts[4] = {&r, &K, &Beta, &C};
+    // A refusal names the value as it was typed.
+    auto typed = [&](int c) { return texts[c]->trimmed(); };
     double v[4] = {0, 0, 0, 0};
     bool given[4] = {false, false, false, false};
     for (int c = 0; c < 4; ++c) {
@@ -54,22 +56,23 @@ DapEntryCheck checkDapEntry(const QString &r, const QString &K, const QString &B
     if (!given[0])
         return refuse(1, QStringLiteral("enter the discount rate"));
     if (!(out.r >= 0 && out.r <= kDapMaxDiscountRate))
-        return refuse(1, QStringLiteral("the discount rate must be from 0 to %1").arg(number(kDapMaxDiscountRate)));
+        return refuse(
+            1, QStringLiteral("the discount rate %1 must be from 0 to %2").arg(typed(0), number(kDapMaxDiscountRate)));
     if (!given[1])
         return refuse(2, QStringLiteral("enter the age-weight modulation"));
     if (!(out.K >= 0 && out.K <= 1))
-        return refuse(2, QStringLiteral("the age-weight modulation must be from 0 to 1"));
+        return refuse(2, QStringLiteral("the age-weight modulation %1 must be from 0 to 1").arg(typed(1)));
     const bool weighted = out.K > 0;
     if (!given[2] && (weighted || given[3]))
         return refuse(3, weighted ? QStringLiteral("enter Beta (age weighting with K above 0 needs it)")
                                   : QStringLiteral("enter Beta as well: Beta and C go together"));
     if (given[2] && !(out.beta > 0 && out.beta <= kDapMaxBeta))
-        return refuse(3, QStringLiteral("Beta must be above 0 and at most %1").arg(number(kDapMaxBeta)));
+        return refuse(3, QStringLiteral("Beta %1 must be above 0 and at most %2").arg(typed(2), number(kDapMaxBeta)));
     if (!given[3] && (weighted || given[2]))
         return refuse(4, weighted ? QStringLiteral("enter C (age weighting with K above 0 needs it)")
                                   : QStringLiteral("enter C as well: Beta and C go together"));
     if (given[3] && !(out.C > 0 && out.C <= kDapMaxC))
-        return refuse(4, QStringLiteral("C must be above 0 and at most %1").arg(number(kDapMaxC)));
+        return refuse(4, QStringLiteral("C %1 must be above 0 and at most %2").arg(typed(3), number(kDapMaxC)));
     if (const QString why = ageWeightFault(out.K, out.beta, out.C); !why.isEmpty())
         return refuse(4, why);
     return out;

@@ -18,14 +18,14 @@ inline constexpr double kDapMaxC = 2;              // C above 0, at most this
 // Beta or C is checked whatever K is, since the formulas check it too.
 struct DapEntryCheck {
     int col = 0; // the refused cell: 1 r, 2 K, 3 Beta, 4 C (the DAP grids' columns); 0 when the set passes
-    QString why; // what is wrong with it ("the discount rate must be from 0 to 0.1")
+    QString why; // what is wrong with it ("the discount rate 0.2 must be from 0 to 0.1")
     double r = 0, K = 0, beta = 0, C = 0;
     bool hasBeta = false, hasC = false;
     bool ok() const { return col == 0; }
 };
 DapEntryCheck checkDapEntry(const QString &r, const QString &K, const QString &Beta, const QString &C);
 
-// The refusal as every DAP grid shows it: "<set>, <column>: <why>" ("DAP set 4, C: C must be ...").
+// The refusal as every DAP grid shows it: "<set>, <column>: <why>" ("DAP set 4, C: C 10 must be ...").
 QString dapEntryMessage(const QString &set, const DapEntryCheck &check);
 
 } // namespace vorn

@@ -126,13 +126,21 @@ void refuseRates(const LtInput &in, const LtTable &t)
     }
 }
 
-// Every life expectancy the table made within the one bound for an expectancy.
+// Every life expectancy the table made within the one bound for an expectancy. The refusal names the rate that
+// made it: one past every life comes from the open group's rate (its survivors live 1 / rate years), one too short
+// from the group's own.
 void refuseExpectancies(const LtInput &in, const LtTable &t)
 {
+    const size_t last = in.x.size() - 1;
     for (size_t k = 0; k < in.x.size(); ++k)
-        if (const QString why = lifeExpectancyFault(t.E[k], in.x[k]); !why.isEmpty())
-            throw vb::VbError(vb::err::InvalidCall, QStringLiteral("The life expectancy %1 %2. Please check the rates.")
-                                                        .arg(vb::formatDouble(t.E[k]), why));
+        if (const QString why = lifeExpectancyFault(t.E[k], in.x[k]); !why.isEmpty()) {
+            const size_t from = t.E[k] >= kMinLifeExpectancy ? last : k;
+            throw vb::VbError(vb::err::InvalidCall,
+                              QStringLiteral("The life expectancy %1 %2: it comes from the death rate %3 of the %4age "
+                                             "group starting at %5. Please check the rates.")
+                                  .arg(vb::formatDouble(t.E[k]), why, vb::formatDouble(in.M[from]),
+                                       from == last ? QStringLiteral("open ") : QString(), ageText(in.x[from])));
+        }
 }
 
 // The share that reproduces the row's own person-years, Lx = n (l(x+n) + ax dx): for rows whose probability does

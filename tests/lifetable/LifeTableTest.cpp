@@ -387,7 +387,8 @@ TEST(LifeTable, EveryMethodRefusesTheSameRates)
         {7, -0.01, "The death rate -0.01 of the age group starting at 30 is outside 0 to 1"},
         {18, 1.5, "The death rate 1.5 of the age group starting at 85 is outside 0 to 1"},
         {18, 0, "The death rate 0 of the age group starting at 85 is 0 in the open age group"},
-        {18, 1e-12, "The life expectancy "}, // e0 of 1.6e10 years
+        // e0 of 1.6e10 years: the refusal names the open group's rate that gives it
+        {18, 1e-12, "The life expectancy "},
     };
     LifeTableSettings s;
     s.vKFlwrlmt = 10;
@@ -408,6 +409,11 @@ TEST(LifeTable, EveryMethodRefusesTheSameRates)
             } catch (const vb::VbError &e) {
                 EXPECT_TRUE(e.description().startsWith(QString::fromLatin1(c.named)))
                     << where << ": " << e.description().toStdString();
+                if (c.M == 1e-12) {
+                    EXPECT_TRUE(e.description().contains(
+                        QStringLiteral("comes from the death rate 1E-12 of the open age group starting at 85")))
+                        << e.description().toStdString();
+                }
             }
         }
     for (double radix : {-5.0, 0.0, std::nan("")}) {
