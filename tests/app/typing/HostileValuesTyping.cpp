@@ -1,0 +1,96 @@
+// Values past every plausible bound typed as a person types them: each is refused with its value and its place
+// named, and nothing is stored or shown from it.
+#include "DemoProgram.h"
+#include "InputsTyping.h"
+#include "ShellFixture.h"
+#include "TypingWalk.h"
+#include "lifetable/FrmLifeTableEntry.h"
+#include "lifetable/LifeTableForms.h"
+#include "platform/grid/FlexGrid.h"
+#include "platform/ui/FormRegistry.h"
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace vorn;
+
+namespace {
+
+// The boxes shown since `from` that name every one of the words.
+int boxesNaming(const ui::ScriptedPrompter &p, qsizetype from, const QStringList &words)
+{
+    int n = 0;
+    const QStringList texts = p.texts();
+    for (qsizetype i = from; i < texts.size(); ++i)
+        n += std::all_of(words.begin(), words.end(), [&](const QString &w) { return texts[i].contains(w); });
+    return n;
+}
+
+} // namespace
+
+// Two thousand million people in one age-sex group, typed into B01's population and confirmed.
+TYPED_WINDOW_TEST(HostileValuesTyping, APopulationPastItsBoundIsRefusedNamingTheValueAndTheCell, "Inputs: Population")
+{
+    inputstyping::InputsProgram p;
+    ASSERT_NE(p.w, nullptr);
+    const auto before = p.rows(QStringLiteral("SELECT Bai, M, F FROM DatPOP WHERE BPUID = 'B01' ORDER BY YEAR, Bai"));
+    ASSERT_FALSE(before.empty());
+    p.prompts().setReportUnusedAnswers(false);
+    p.open([&](NewFrmInputs &in) {
+        ASSERT_TRUE(in.opened());
+        inputstyping::chooseFirstBpu(in);
+        inputstyping::clickTab(in.SSTabInputs, 1);
+        grid::FlexGrid &pop = *in.demogPage->msflgPop;
+        const qsizetype from = p.prompts().texts().size();
+        for (int i = 0; i < 4; ++i)
+            p.prompts().answerMsg(ui::vbOK);
+        typing::typeCell(pop, 1, 2, QStringLiteral("2000000000"));
+        typing::click(in.demogPage->cmdPopConfm);
+        typing::settle();
+        EXPECT_GE(boxesNaming(p.prompts(), from,
+                              {QStringLiteral("is outside 0 to 1000000000 people"),
+                               QStringLiteral("Age-x 0, Male: \"2000000000\"")}),
+                  1)
+            << p.prompts().texts().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(boxesNaming(p.prompts(), from, {QStringLiteral("successfully stored")}), 0);
+        p.prompts().reset();
+        p.prompts().answerMsg(ui::vbYes, QStringLiteral("lose them"));
+    });
+    EXPECT_EQ(p.rows(QStringLiteral("SELECT Bai, M, F FROM DatPOP WHERE BPUID = 'B01' ORDER BY YEAR, Bai")), before);
+}
+
+// An open age group whose death rate is a millionth of a millionth: its survivors would live 1e12 years.
+TYPED_WINDOW_TEST(HostileValuesTyping, AnOpenGroupRateOfEndlessLivesIsRefusedNamingTheRate, "Life Table Entry")
+{
+    demotest::DemoFolder folder;
+    shelltest::ShellRun run(folder.path);
+    FRMMAINMENU *w = run.start();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(typing::trigger(*w, {QStringLiteral("Tools"), QStringLiteral("Life Table")}));
+    auto *e = typing::openWindow<FrmLifeTableEntry>(QString::fromLatin1(kFrmLifeTableEntry));
+    ASSERT_NE(e, nullptr);
+    typing::click(e->Optnewell);
+    typing::retype(e->txtLage, QStringLiteral("85"));
+    typing::click(e->cmdGenAgeGrps);
+    grid::FlexGrid &g = *e->datas;
+    const grid::FlexGridModel &m = g.model();
+    const int rows = m.rows();
+    ASSERT_GE(rows, 4);
+    ASSERT_EQ(m.textMatrix(rows - 1, 0), "85");
+    for (int r = 1; r < rows; ++r)
+        typing::typeCell(g, r, 1, r + 1 < rows ? QString::number(0.002 * r, 'f', 3) : QStringLiteral("0.000000000001"),
+                         r + 1 < rows ? Qt::Key_Return : Qt::Key_Up);
+    ASSERT_EQ(m.textMatrix(rows - 1, 1), "0.000000000001");
+
+    const qsizetype from = run.ui.prompter.texts().size();
+    run.ui.prompter.setReportUnusedAnswers(false);
+    // The refusal, then the window's own word that no table was made.
+    run.ui.prompter.answerMsg(ui::vbOK).answerMsg(ui::vbOK, QStringLiteral("Unable to compute life table"));
+    typing::click(e->cmdLTGen);
+    typing::settle();
+    EXPECT_EQ(boxesNaming(run.ui.prompter, from,
+                          {QStringLiteral("the death rate 1E-12 of the open age group starting at 85")}),
+              1)
+        << run.ui.prompter.texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(typing::shownWindow(QString::fromLatin1(kFrmLifeTable)), nullptr) << "a table was shown from the rate";
+}
