@@ -151,7 +151,8 @@ void DemographicsPage::buildControls()
     // The value cells: male and female on the age sheets (persons is derived), the growth and infant mortality
     // rates on the parameter sheet (the region is chosen by its first letter or from its pop-up menu; the growth
     // rate may be negative).
-    m_pop = addSheet(msflgPop, {.firstCol = 2, .colsAfter = 1, .deleteRow = true, .table = "Population"});
+    m_pop = addSheet(msflgPop,
+                     {.firstCol = 2, .colsAfter = 1, .whole = true, .deleteRow = true, .table = "Population"});
     m_asdr = addSheet(msflgASDR, {.firstCol = 2, .colsAfter = 1, .deleteRow = true, .table = "Death Rates"});
     connect(&msflgPop->model(), &grid::FlexGridModel::dblClick, this,
             [this] { guarded([&] { switchLastInterval(m_pop); }); });

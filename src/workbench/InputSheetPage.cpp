@@ -46,9 +46,11 @@ int InputSheetPage::addSheet(grid::FlexGrid *grid, Rules rules)
     added.rules = rules;
     m_sheets.push_back(added);
     grid::FlexGridModel &m = grid->model();
-    // The value cells take numbers (fractions from 0 to 1 where the sheet holds them, a '-' first only in its
-    // column); the labels before them and the derived columns and totals after them are the sheet's own.
+    // The value cells take numbers (fractions from 0 to 1 where the sheet holds them, counts where it holds people,
+    // a '-' first only in its column); the labels before them and the derived columns and totals after them are
+    // the sheet's own.
     grid::GridContract values = grid::GridContract::editable(rules.fractions ? grid::numberIn(0, 1)
+                                                             : rules.whole   ? grid::wholeIn(0, 1e15)
                                                                              : grid::numberIn(0, 1e15));
     for (int c = 0; c < rules.firstCol; ++c)
         values.column(c, c == 0 && !rules.firstColWords.isEmpty() ? grid::oneOf(rules.firstColWords)

@@ -53,6 +53,7 @@ protected:
         bool nextRow = true;    // Enter in the last value column goes on to the next row's first
         int minusCol = -1;      // the column whose values may start with '-'
         bool fractions = false; // the values lie between 0 and 1 (told on Enter)
+        bool whole = false;     // the values are counts: a point is refused as it is typed
         bool deleteKey = true;  // Delete empties the selection's value cells
         // Delete on a selection from the first value column to the one before the last removes the current row; a
         // selection from the first value column to the last (either way) changes nothing.

@@ -1,6 +1,7 @@
 // The population sheet typed through on the demo study with B01's population removed: the open last group shows
 // "w" at once; counts typed with Enter moving along the rows; Esc gives a cell being typed its text back without
-// closing the window; Backspace, Delete and the F2 box; Tab out of the multiplier; Confirm; Esc then closes.
+// closing the window; Backspace, Delete and the F2 box; a point refused in a count; Tab out of the multiplier;
+// Confirm; Esc then closes.
 #include "InputsTyping.h"
 #include "TypingWalk.h"
 #include <QLineEdit>
@@ -79,6 +80,13 @@ TYPED_WINDOW_TEST(InputsPopulationTyping, TypesCountsUndoesOneAndConfirms, "Inpu
         ASSERT_TRUE(in.isVisible());
         EXPECT_EQ(g.textMatrix(5, 3), QString::number(2005));
 
+        // A point is no part of a count: it is refused as it is typed, naming the cell, and the digits stay.
+        typing::clickCell(pop, 6, 2);
+        p.prompts().answerMsg(ui::vbOK, QStringLiteral("takes a whole number: \".\" cannot be typed into it"));
+        typing::typeText(QStringLiteral("1.5"));
+        typing::press(Qt::Key_Return);
+        EXPECT_EQ(g.textMatrix(6, 2), "15");
+
         p.prompts().answerMsg(ui::vbOK, QStringLiteral("successfully stored in the DatPop Table"));
         typing::click(in.demogPage->cmdPopConfm);
         typing::settle();
@@ -93,7 +101,7 @@ TYPED_WINDOW_TEST(InputsPopulationTyping, TypesCountsUndoesOneAndConfirms, "Inpu
         QStringLiteral("SELECT M, F FROM DatPOP WHERE BPUID = 'B01' AND YEAR = 2021 ORDER BY Bai"));
     ASSERT_EQ(int(stored.size()), groups);
     for (int r = 1; r <= groups; ++r) {
-        const QString m = r == 3 ? QStringLiteral("432") : QString::number(1000 + r);
+        const QString m = r == 3 ? QStringLiteral("432") : r == 6 ? QStringLiteral("15") : QString::number(1000 + r);
         const QString f = r == 4 ? QStringLiteral("555") : QString::number(2000 + r);
         EXPECT_EQ(stored[size_t(r - 1)], (QStringList{m, f})) << "group " << r;
     }
