@@ -232,8 +232,10 @@ void defpopunits::buildControls()
                          .column(2, grid::wholeIn(-std::numeric_limits<int16_t>::max(),
                                                   std::numeric_limits<int16_t>::max())));
     MSFLPAG1->declare(unitGrid(grid::textCells(kUnitNameWidth)).column(0, ids(kPagIdWidth)));
-    MapGrid->declare(
-        unitGrid(grid::textCells()).column(0, grid::textCells(kBpuIdWidth)).column(1, grid::textCells(kPagIdWidth)));
+    grid::GridContract map
+        = unitGrid(grid::textCells()).column(0, grid::textCells(kBpuIdWidth)).column(1, grid::textCells(kPagIdWidth));
+    map.check = [this](int row, int col, const QString &text) { return mapCellFault(row, col, text); };
+    MapGrid->declare(map);
     for (grid::FlexGrid *g : {MSFGBPU, MSFLPAG1, MapGrid}) {
         // An edit taken back with Esc leaves the window as unchanged as it was.
         connect(g, &grid::FlexGrid::cellsEdited, this, [this, g] {

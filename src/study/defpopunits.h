@@ -79,6 +79,8 @@ public:
     void MSFLPAG1_KeyDown(int &keyCode, int shift);
     void MSFLPAG1_LeaveCell();
     void MapGrid_LeaveCell();
+    // Why a map cell refuses a text (an id not in its list, a BPU mapped twice), naming the cell; empty if taken.
+    QString mapCellFault(int row, int col, const QString &text) const;
     void lstbpu_DblClick();
     void List1_DblClick();
     bool txtbpu_DragDrop(const QString &source, const QString &id);

@@ -192,27 +192,39 @@ void defpopunits::MSFLPAG1_LeaveCell()
         m.setText(QString());
 }
 
+QString defpopunits::mapCellFault(int row, int col, const QString &text) const
+{
+    const grid::FlexGridModel &m = MapGrid->model();
+    const QString t = text.trimmed();
+    if (row < 1 || t.isEmpty() || col > 1)
+        return {};
+    const QString cell = grid::gridCellName(m, row, col);
+    bool known = false;
+    if (col == 0) {
+        for (const BpuRow &r : bpuRows())
+            known = known || r.id == t;
+        if (!known)
+            return QStringLiteral("The cell %1 takes the id of a BPU of the list: \"%2\" is none.").arg(cell, t);
+        for (int r = 1; r < m.rows(); ++r)
+            if (r != row && m.textMatrix(r, 0).trimmed() == t)
+                return QStringLiteral("The cell %1: BPU %2 is mapped already, in row %3.").arg(cell, t).arg(r);
+        return {};
+    }
+    for (const Pag1Row &r : pag1Rows())
+        known = known || r.id == t;
+    return known ? QString()
+                 : QStringLiteral("The cell %1 takes the id of a PAG1 unit of the list: \"%2\" is none.").arg(cell, t);
+}
+
 void defpopunits::MapGrid_LeaveCell()
 {
     grid::FlexGridModel &m = MapGrid->model();
     if (m.row() < 1)
         return;
-    const QString t = m.text();
-    if (m.col() == 0 && !t.isEmpty()) {
-        bool known = false;
-        for (const BpuRow &r : bpuRows())
-            known = known || r.id == t;
-        bool twice = false;
-        for (int r = 1; r < m.rows(); ++r)
-            twice = twice || (r != m.row() && m.textMatrix(r, 0) == t);
-        if (!known || twice)
-            m.setText(QString());
-    } else if (m.col() == 1 && !t.isEmpty()) {
-        bool known = false;
-        for (const Pag1Row &r : pag1Rows())
-            known = known || r.id == t;
-        if (!known)
-            m.setText(QString());
+    // What Enter refuses is not kept by leaving the cell either, and it is said.
+    if (const QString why = mapCellFault(m.row(), m.col(), m.text()); !why.isEmpty()) {
+        m.setText(QString());
+        ui::prompter().msgBox(why, ui::vbExclamation);
     }
     mapFromGrid();
 }

@@ -5,10 +5,14 @@
 #include "platform/ui/Clipboard.h"
 #include "util/mnupopup.h"
 #include <QApplication>
+#include <QCheckBox>
 #include <QMenu>
 #include <QPointer>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <sstream>
+#include <utility>
 
 using namespace vorn;
 
@@ -49,6 +53,7 @@ public:
     }
 
     std::vector<std::string> findings;
+    bool tookTyping = false; // some cell of its first row took a typed key
 
     void run()
     {
@@ -67,6 +72,7 @@ public:
                 typed.push_back(c);
         if (!ok())
             return;
+        tookTyping = !typed.empty();
         if (typed.empty())
             readOnly();
         for (int c : typed) {
@@ -177,11 +183,17 @@ private:
 
     bool takesTyping(int c)
     {
-        for (const QString &t : {QStringLiteral("1"), QStringLiteral("A")}) {
+        for (const QString &t : {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("A")}) {
             click(r0, c);
             const QString before = m.textMatrix(r0, c);
+            if (before.trimmed() == t)
+                continue; // typed over itself it would change nothing
             keys(t);
             const bool changed = m.textMatrix(r0, c) != before;
+            if (!ok())
+                return false;
+            if (!changed)
+                continue;        // no edit is open: Esc would close the window
             key(Qt::Key_Escape); // the open edit is taken back
             if (!ok())
                 return false;
@@ -190,8 +202,7 @@ private:
                 keep();
                 m.setTextMatrix(r0, c, before);
             }
-            if (changed)
-                return true;
+            return true;
         }
         return false;
     }
@@ -342,15 +353,26 @@ private:
         // The grid grew by Enter: paste five rows of values above the last one, from its new last row.
         bool number = false;
         const double base = m.textMatrix(last, c).trimmed().toDouble(&number);
+        auto valueAt = [&](int k) { return number ? QString::number(base + k) : value + QString::number(k); };
         QString block;
         for (int k = 1; k <= 5; ++k)
-            block += (number ? QString::number(base + k) : value + QString::number(k)) + QStringLiteral("\r\n");
+            block += valueAt(k) + QStringLiteral("\r\n");
         const int from = m.rows() - 1;
+        // Only where the first of them alone is taken there (a row may need more than this column: an id).
+        click(from, c);
+        ui::clipboard().setText(valueAt(1));
+        key(Qt::Key_V, Qt::ControlModifier);
+        const bool oneTaken = ok() && m.textMatrix(from, c).trimmed() == valueAt(1);
+        if (ok() && oneTaken)
+            m.setTextMatrix(from, c, QString());
         click(from, c);
         ui::clipboard().setText(block);
         const qsizetype saidBefore = said.size();
-        key(Qt::Key_V, Qt::ControlModifier);
-        if (m.rows() < from + 5) {
+        if (oneTaken)
+            key(Qt::Key_V, Qt::ControlModifier);
+        if (!ok())
+            return;
+        if (oneTaken && m.rows() < from + 5) {
             note() << "a 5-row paste at the last row of column " << m.textMatrix(0, c).trimmed().toStdString()
                    << " (a grid Enter grows) kept " << m.rows() - from << " row(s)"
                    << (said.size() > saidBefore ? ": " + said.mid(saidBefore).join(QLatin1String(" | ")).toStdString()
@@ -388,33 +410,192 @@ private:
     }
 };
 
+// The tab strips of scope that lie in no other tab strip inside it.
+QList<QPointer<QTabWidget>> stripsIn(QWidget *scope)
+{
+    QList<QPointer<QTabWidget>> out;
+    for (QTabWidget *t : scope->findChildren<QTabWidget *>()) {
+        bool nested = false;
+        for (QWidget *p = t->parentWidget(); p && p != scope && !nested; p = p->parentWidget())
+            nested = qobject_cast<QTabWidget *>(p) != nullptr;
+        if (!nested)
+            out << t;
+    }
+    return out;
+}
+
+// The pages of every tab strip of the window, nested ones too, that a click can show now.
+int enabledPages(QWidget *window)
+{
+    int n = 0;
+    for (const QTabWidget *t : window->findChildren<QTabWidget *>())
+        for (int i = 0; i < t->count(); ++i)
+            n += t->isTabEnabled(i) ? 1 : 0;
+    return n;
+}
+
+bool hasDisabledPage(QWidget *window)
+{
+    for (const QTabWidget *t : window->findChildren<QTabWidget *>())
+        for (int i = 0; i < t->count(); ++i)
+            if (!t->isTabEnabled(i))
+                return true;
+    return false;
+}
+
+// A mouse click on the page's tab: whether the page is shown after it.
+bool clickTab(const QPointer<QTabWidget> &t, int i)
+{
+    closePopups();
+    if (!t || i >= t->count() || !t->isTabEnabled(i))
+        return false;
+    QTabBar *bar = t->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
+    typing::settle();
+    return t && t->currentIndex() == i;
+}
+
+// The tabs that lead to w clicked, the outermost first: w's page is shown.
+void showPageOf(QWidget *window, QWidget *w)
+{
+    QList<std::pair<QPointer<QTabWidget>, int>> road;
+    for (QWidget *a = w->parentWidget(); a && a != window; a = a->parentWidget())
+        if (auto *t = qobject_cast<QTabWidget *>(a))
+            for (int i = 0; i < t->count(); ++i)
+                if (t->widget(i) && t->widget(i)->isAncestorOf(w))
+                    road.prepend({t, i});
+    for (const auto &[t, i] : road)
+        clickTab(t, i);
+}
+
+// Every grid a window shows on any of its pages, typed once each. Pages a person opens by choosing something
+// first are opened as a person opens them: a grid that took no typing is double-clicked on its first row (a row
+// of a list chosen), else a tick box is ticked, and kept when more pages open after it.
+class EveryGrid
+{
+public:
+    EveryGrid(QWidget *window, QStringList &said, const std::function<bool()> &alive)
+        : window(window), said(said), alive(alive)
+    {
+    }
+
+    std::vector<GridFindings> out;
+
+    void run()
+    {
+        walkPages(window);
+        for (int round = 0; round < 4 && ok() && hasDisabledPage(window) && choose(); ++round)
+            walkPages(window);
+    }
+
+private:
+    QPointer<QWidget> window;
+    QStringList &said;
+    const std::function<bool()> &alive;
+    QList<QPointer<grid::FlexGrid>> typed, noTyping, chosenIn;
+    QList<QPointer<QCheckBox>> ticked;
+
+    bool ok() const { return alive() && window && window->isVisible(); }
+
+    // The grids shown now, each not typed before.
+    void typeShown()
+    {
+        QList<QPointer<grid::FlexGrid>> grids;
+        for (grid::FlexGrid *g : window->findChildren<grid::FlexGrid *>())
+            grids << g;
+        for (int index = 0; index < grids.size(); ++index) {
+            const QPointer<grid::FlexGrid> g = grids[index];
+            if (!ok())
+                return;
+            if (!g || typed.contains(g) || !g->isVisibleTo(window) || !g->isEnabled())
+                continue;
+            const grid::FlexGridModel &m = g->model();
+            if (m.rows() <= m.fixedRows() || m.cols() <= m.fixedCols())
+                continue;
+            typed << g;
+            GridFindings f;
+            f.grid = g->objectName().isEmpty() ? "grid " + std::to_string(index + 1) : g->objectName().toStdString();
+            Walker w(*g, said, alive);
+            w.run();
+            f.findings = w.findings;
+            out.push_back(f);
+            if (!w.tookTyping)
+                noTyping << g;
+        }
+    }
+
+    // What scope shows, then every enabled page of each of its tab strips shown by a click on its tab, the pages'
+    // own tab strips in turn.
+    void walkPages(QWidget *scope)
+    {
+        typeShown();
+        for (const QPointer<QTabWidget> &t : stripsIn(scope)) {
+            for (int i = 0; ok() && t && t->isVisibleTo(window) && i < t->count(); ++i) {
+                if (!t->isTabEnabled(i) || !clickTab(t, i))
+                    continue;
+                if (QPointer<QWidget> page = t->widget(i))
+                    walkPages(page);
+            }
+        }
+    }
+
+    // A double-click on the first row of each grid that took no typing, until one opens more pages.
+    bool choose()
+    {
+        const int before = enabledPages(window);
+        for (const QPointer<grid::FlexGrid> &g : noTyping) {
+            if (!ok())
+                return false;
+            if (!g || chosenIn.contains(g))
+                continue;
+            chosenIn << g;
+            showPageOf(window, g);
+            if (!ok() || !g || !g->isVisibleTo(window) || !g->isEnabled())
+                continue;
+            const grid::FlexGridModel &m = g->model();
+            int c = -1;
+            for (int col = m.fixedCols(); col < m.cols() && c < 0; ++col)
+                if (cellShown(*g, m.fixedRows(), col))
+                    c = col;
+            if (c < 0)
+                continue;
+            typing::doubleClickCell(*g, m.fixedRows(), c);
+            if (ok() && enabledPages(window) > before)
+                return true;
+        }
+        // A tick box that opens pages when ticked (a sheet for a case of its own); one that opens none is
+        // unticked again.
+        QList<QPointer<QCheckBox>> boxes;
+        for (QCheckBox *b : window->findChildren<QCheckBox *>())
+            boxes << b;
+        for (const QPointer<QCheckBox> &b : boxes) {
+            if (!ok())
+                return false;
+            if (!b || b->isChecked() || ticked.contains(b))
+                continue;
+            ticked << b;
+            showPageOf(window, b);
+            if (!ok() || !b || !b->isVisibleTo(window) || !b->isEnabled())
+                continue;
+            typing::click(b);
+            if (ok() && enabledPages(window) > before)
+                return true;
+            if (ok() && b && b->isChecked())
+                typing::click(b);
+        }
+        return false;
+    }
+};
+
 } // namespace
 
 std::vector<GridFindings> typeEveryGrid(QWidget *window, QStringList &said, const std::function<bool()> &alive)
 {
-    std::vector<GridFindings> out;
-    // Guarded: a window may make its grids again while one is typed.
-    QList<QPointer<grid::FlexGrid>> grids;
-    for (grid::FlexGrid *g : window->findChildren<grid::FlexGrid *>())
-        grids << g;
-    int index = 0;
-    for (const QPointer<grid::FlexGrid> &g : grids) {
-        ++index;
-        if (!alive() || !g || !g->isVisibleTo(window) || !g->isEnabled())
-            continue;
-        const grid::FlexGridModel &m = g->model();
-        if (m.rows() <= m.fixedRows() || m.cols() <= m.fixedCols())
-            continue;
-        GridFindings f;
-        f.grid = g->objectName().isEmpty() ? "grid " + std::to_string(index) : g->objectName().toStdString();
-        Walker w(*g, said, alive);
-        w.run();
-        f.findings = w.findings;
-        out.push_back(f);
-    }
+    EveryGrid every(window, said, alive);
+    every.run();
     // What the walk may have left open of the window's own menus.
     closePopups();
-    return out;
+    return every.out;
 }
 
 } // namespace gridwalk

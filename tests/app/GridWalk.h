@@ -22,10 +22,13 @@ struct GridFindings {
     std::vector<std::string> findings;
 };
 
-// Runs the contract on every grid shown in window: Ctrl+A selects every cell; Ctrl+C copies; a grid that takes
-// no typing refuses typing, cut, paste and Delete, saying why; in a cell that takes typing, typing replaces,
-// Enter moves down the same column, a refused key is said naming the cell, a paste is taken only where typing the
-// same text is, and a 5-row paste grows a grid that Enter grows; a right click makes its cell the current one.
+// Runs the contract on every grid the window shows, on any page of its tab strips (nested ones too), each page
+// shown by a click on its tab and each grid typed once; pages a person opens by choosing first are opened as a
+// person opens them (a double-click on the first row of a grid that takes no typing, else a tick box ticked).
+// The contract: Ctrl+A selects every cell; Ctrl+C copies; a grid that takes no typing refuses typing, cut, paste
+// and Delete, saying why; in a cell that takes typing, typing replaces, Enter moves down the same column, a
+// refused key is said naming the cell, a paste is taken only where typing the same text is, and a 5-row paste
+// grows a grid that Enter grows; a right click makes its cell the current one.
 // said: the texts of the boxes shown so far (the walk's prompter); alive: the window is still shown.
 std::vector<GridFindings> typeEveryGrid(QWidget *window, QStringList &said, const std::function<bool()> &alive);
 

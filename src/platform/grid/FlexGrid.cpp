@@ -362,6 +362,10 @@ void FlexGrid::copySelection()
 QString FlexGrid::selectionRefusal() const
 {
     const FlexGridModel &m = *m_model;
+    // A grid that takes nothing yet (a step of its window first) takes no cut or Delete either.
+    if (m.contract().closed)
+        if (const QString why = m.contract().closed(); !why.isEmpty())
+            return why;
     for (int r = std::max(m.selTop(), m.fixedRows()); r <= m.selBottom(); ++r)
         for (int c = std::max(m.selLeft(), m.fixedCols()); c <= m.selRight(); ++c)
             if (cellReadOnly(m, r, c))

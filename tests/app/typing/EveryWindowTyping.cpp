@@ -1,11 +1,13 @@
 // Every window the menus and their windows' buttons open that holds a grid or a text box, found by triggering
 // every menu leaf on the demo study with its DALYs computed, then pressing each push button of every window found
 // (in a window opened afresh, except those a cautious user would not press to look: delete, store, close...),
-// then typed by the rules all windows share: it opens over the main window, Tab walks the controls in their
-// on-screen order on every tab page (reaching the chosen option of each group), a navigation key held with Ctrl,
-// Alt or Meta picks nothing in any combo box, a paste (and a cut, and Delete) leaves a result grid as it was, a
-// typed cell is taken back by Esc with the window still open, and Esc with no edit open closes the window (a
-// question about unstored edits answered Yes). A window with findings fails the test.
+// and those that open only after data entry (a window's empty cells filled with a value each takes, then its
+// buttons that opened nothing pressed in turn), then typed by the rules all windows share: it opens over the main
+// window, Tab walks the controls in their on-screen order on every tab page (reaching the chosen option of each
+// group), a navigation key held with Ctrl, Alt or Meta picks nothing in any combo box, a paste (and a cut, and
+// Delete) leaves a result grid as it was, a typed cell is taken back by Esc with the window still open, every grid
+// on every page keeps the editing contract (GridWalk.h), and Esc with no edit open closes the window (a question
+// about unstored edits answered Yes). A window with findings fails the test.
 #include "DemoProgram.h"
 #include "ShellFixture.h"
 #include "GridWalk.h"
@@ -38,6 +40,7 @@
 #include <QTextEdit>
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <tuple>
 
@@ -79,12 +82,16 @@ class WalkPrompter : public ui::Prompter
 {
 public:
     QStringList texts;
+    QStringList yesTo; // questions answered Yes on the road being followed (by a word of theirs)
     int msgBox(const QString &prompt, int style, const QString &) override
     {
         texts << prompt;
+        const bool yes = prompt.contains(QLatin1String("lose them"))
+                         || std::any_of(yesTo.begin(), yesTo.end(),
+                                        [&](const QString &w) { return prompt.contains(w); });
         switch (style & 7) {
         case ui::vbOKOnly: return ui::vbOK;
-        case ui::vbYesNo: return prompt.contains(QLatin1String("lose them")) ? ui::vbYes : ui::vbNo;
+        case ui::vbYesNo: return yes ? ui::vbYes : ui::vbNo;
         case ui::vbAbortRetryIgnore: return ui::vbAbort;
         default: return ui::vbCancel;
         }
@@ -453,6 +460,8 @@ struct Press {
     int grid = -1;   // a right click on a grid in place of a button: the grid's place among the window's grids,
     int column = -1; // the column of its first row clicked,
     QString item;    // and the pop-up menu's item chosen (none: the click itself opens the window)
+    // Data entry first: the empty cells filled before each of these buttons is pressed in turn (button the last).
+    std::vector<int> afterFilling = {};
 };
 struct Road {
     QString leaf;
@@ -463,7 +472,10 @@ struct Road {
         QString t = leaf;
         for (size_t i = 0; i < presses.size(); ++i)
             t += QStringLiteral(" > %1 %2\"%3\"")
-                     .arg(forms[qsizetype(i)], presses[i].grid >= 0 ? QStringLiteral("pop-up ") : QString(),
+                     .arg(forms[qsizetype(i)],
+                          presses[i].grid >= 0              ? QStringLiteral("pop-up ")
+                          : presses[i].afterFilling.empty() ? QString()
+                                                            : QStringLiteral("filled, then "),
                           presses[i].caption);
         return t;
     }
@@ -589,6 +601,76 @@ std::function<QAction *(QMenu &)> itemNamed(const QString &name)
     };
 }
 
+void pressButton(QWidget *win, int index)
+{
+    const QList<QPushButton *> buttons = pushButtonsOf(win);
+    if (index >= buttons.size())
+        return;
+    QPushButton *b = buttons[index];
+    if (b->isVisible() && b->isEnabled()) {
+        QTest::mouseClick(b, Qt::LeftButton);
+        typing::settle();
+    }
+}
+
+// What a person types before pressing a button that works on it: every empty cell of the window's shown grids
+// that takes typing gets the first of a few values it takes (typed, then Enter, with nothing said; a refused try
+// is emptied again). How many cells were filled.
+int fillEmptyCells(QWidget *window)
+{
+    if (!g_prompter)
+        return 0;
+    const QPointer<QWidget> win(window);
+    // A fraction first (a death rate a life table can be made of, a share), then a whole number, then a word.
+    const QStringList values = {QStringLiteral("0.1"), QStringLiteral("1"), QStringLiteral("A")};
+    QList<QPointer<grid::FlexGrid>> grids;
+    for (grid::FlexGrid *g : window->findChildren<grid::FlexGrid *>())
+        grids << g;
+    int filled = 0;
+    for (const QPointer<grid::FlexGrid> &g : grids) {
+        if (!win || !win->isVisible() || !g || !g->isVisibleTo(win) || !g->isEnabled())
+            continue;
+        grid::FlexGridModel &m = g->model();
+        std::vector<std::pair<int, int>> empty;
+        for (int r = m.fixedRows(); r < m.rows(); ++r)
+            for (int c = m.fixedCols(); c < m.cols(); ++c)
+                if (m.textMatrix(r, c).trimmed().isEmpty() && empty.size() < 80)
+                    empty.emplace_back(r, c);
+        std::map<int, QString> taken; // a column's value, once a cell of it took one
+        QSet<int> refusing;
+        for (const auto &[r, c] : empty) {
+            if (!win || !win->isVisible() || !g)
+                return filled;
+            if (refusing.contains(c) || r >= m.rows() || c >= m.cols() || !m.textMatrix(r, c).trimmed().isEmpty())
+                continue;
+            const QStringList tries = taken.count(c) ? QStringList{taken[c]} : values;
+            bool took = false;
+            for (const QString &t : tries) {
+                typing::clickCell(*g, r, c);
+                if (!win || !win->isVisible() || !g)
+                    return filled;
+                const qsizetype saidBefore = g_prompter->texts.size();
+                QTest::keyClicks(g, t);
+                QTest::keyClick(g, Qt::Key_Return);
+                typing::settle();
+                if (!win || !win->isVisible() || !g)
+                    return filled;
+                if (r < m.rows() && m.textMatrix(r, c) == t && g_prompter->texts.size() == saidBefore) {
+                    taken[c] = t;
+                    took = true;
+                    ++filled;
+                    break;
+                }
+                if (r < m.rows())
+                    m.setTextMatrix(r, c, QString());
+            }
+            if (!took)
+                refusing.insert(c);
+        }
+    }
+    return filled;
+}
+
 void pressOn(QWidget *win, const Press &p)
 {
     if (p.grid >= 0) {
@@ -597,14 +679,32 @@ void pressOn(QWidget *win, const Press &p)
             rightClickGrid(grids[p.grid], p.column, itemNamed(p.item));
         return;
     }
-    const QList<QPushButton *> buttons = pushButtonsOf(win);
-    if (p.button >= buttons.size())
-        return;
-    QPushButton *b = buttons[p.button];
-    if (b->isVisible() && b->isEnabled()) {
-        QTest::mouseClick(b, Qt::LeftButton);
-        typing::settle();
+    const QPointer<QWidget> shown(win);
+    for (int b : p.afterFilling) {
+        if (!shown || !shown->isVisible())
+            return;
+        fillEmptyCells(shown);
+        pressButton(shown, b);
     }
+    if (p.afterFilling.empty())
+        pressButton(win, p.button);
+}
+
+// Scripted, as no rule of the walk finds them: the questions a leaf asks before its window opens, answered Yes on
+// its road (the cautious No leaves it unopened). Load Stored Results asks to overwrite the results in memory;
+// its window closed without loading puts them back.
+QStringList yesOnTheWay(const QString &leaf)
+{
+    if (leaf == QLatin1String("mns_lsr"))
+        return {QStringLiteral("overwrite")};
+    return {};
+}
+
+// Scripted likewise: buttons the cautious rule skips (every OK, as most store) that only show figures for what
+// was typed, pressed after filling. Population by age and sex shows its result window on OK.
+bool showsWhatWasTyped(const QString &form, const QString &caption)
+{
+    return form == QLatin1String("frmPopDthAS") && QString(caption).remove(QLatin1Char('&')) == QLatin1String("OK");
 }
 
 // Opens the road's last window and runs atEnd on it while it is shown, inside the modal loops of the windows on
@@ -620,6 +720,8 @@ bool follow(FRMMAINMENU &main, ui::FormRegistry &forms, const Road &road, const 
     };
     at = [&](qsizetype i, QWidget *win) {
         next = i + 1;
+        if (g_prompter)
+            g_prompter->yesTo.clear();
         if (i + 1 == road.forms.size()) {
             reached = true;
             win->activateWindow();
@@ -639,12 +741,16 @@ bool follow(FRMMAINMENU &main, ui::FormRegistry &forms, const Road &road, const 
     g_onModal = onModal;
     QAction *action = main.item(road.leaf);
     if (action && action->isEnabled()) {
+        if (g_prompter)
+            g_prompter->yesTo = yesOnTheWay(road.leaf);
         action->trigger();
         typing::settle();
         if (!reached && next == 0 && shownWindow(forms, road.forms[0]))
             at(0, shownWindow(forms, road.forms[0]));
     }
     g_onModal = nullptr;
+    if (g_prompter)
+        g_prompter->yesTo.clear();
     return reached;
 }
 
@@ -704,10 +810,13 @@ TEST(EveryWindowTyping, TypesEachWindowTheMenusAndTheirButtonsOpenByTheSharedRul
             continue;
         const QSet<QString> before = shownForms(forms);
         const QStringList loadedBefore = forms.loadedForms();
-        for (const QString &n : opened(before, [&] {
-                 action->trigger();
-                 typing::settle();
-             }))
+        prompter.yesTo = yesOnTheWay(leaf);
+        const QStringList shownByLeaf = opened(before, [&] {
+            action->trigger();
+            typing::settle();
+        });
+        prompter.yesTo.clear();
+        for (const QString &n : shownByLeaf)
             if (!known(n))
                 found.push_back({leaf, {n}, {}});
         for (const QString &n : forms.loadedForms())
@@ -720,9 +829,16 @@ TEST(EveryWindowTyping, TypesEachWindowTheMenusAndTheirButtonsOpenByTheSharedRul
     for (size_t k = 0; k < found.size(); ++k) {
         const Road road = found[k];
         std::vector<Press> presses;
+        std::vector<int> showing; // buttons that show what was typed (scripted)
         follow(*w, forms, road, [&](QWidget *shownWin) {
             const QPointer<QWidget> win(shownWin);
             QTabWidget *tab = tabStripOf(win);
+            if (!tab) {
+                const QList<QPushButton *> buttons = pushButtonsOf(win);
+                for (int i = 0; i < buttons.size(); ++i)
+                    if (showsWhatWasTyped(road.forms.back(), buttons[i]->text()))
+                        showing.push_back(i);
+            }
             for (int t = tab ? 0 : -1; win && t < (tab ? tab->count() : 0); ++t) {
                 if (!showTab(win, t))
                     continue;
@@ -732,7 +848,7 @@ TEST(EveryWindowTyping, TypesEachWindowTheMenusAndTheirButtonsOpenByTheSharedRul
                     const bool known = std::any_of(presses.begin(), presses.end(),
                                                    [&](const Press &p) { return p.grid < 0 && p.button == i; });
                     if (!known && b->isVisible() && b->isEnabled() && !cautiousSkips(b->text()))
-                        presses.push_back({t, i, b->text(), -1, -1, QString()});
+                        presses.push_back({t, i, b->text(), -1, -1, QString(), {}});
                 }
                 // The grids' pop-up menus: their items, and the windows a right click opens by itself (a helper).
                 const QList<grid::FlexGrid *> grids = clickableGrids(win);
@@ -750,11 +866,11 @@ TEST(EveryWindowTyping, TypesEachWindowTheMenusAndTheirButtonsOpenByTheSharedRul
                             });
                         });
                         if (!direct.isEmpty())
-                            presses.push_back({t, -1, QStringLiteral("right click"), gi, c, QString()});
+                            presses.push_back({t, -1, QStringLiteral("right click"), gi, c, QString(), {}});
                         for (QAction *a : leaves)
                             if (!menuSeen && !cautiousSkips(a->text()))
-                                presses.push_back({t, -1, QString(a->text()).remove(QLatin1Char('&')), gi, c,
-                                                   a->objectName()});
+                                presses.push_back(
+                                    {t, -1, QString(a->text()).remove(QLatin1Char('&')), gi, c, a->objectName(), {}});
                         menuSeen = menuSeen || !leaves.isEmpty();
                     }
                 }
@@ -763,6 +879,7 @@ TEST(EveryWindowTyping, TypesEachWindowTheMenusAndTheirButtonsOpenByTheSharedRul
                 win->hide();
         });
         unloadAllBut(forms);
+        std::vector<const Press *> quiet; // buttons of a window with no tab strip that opened nothing
         for (const Press &p : presses) {
             QStringList newOnes;
             follow(*w, forms, road, [&](QWidget *win) {
@@ -782,6 +899,46 @@ TEST(EveryWindowTyping, TypesEachWindowTheMenusAndTheirButtonsOpenByTheSharedRul
                     further.presses.push_back(p);
                     found.push_back(further);
                 }
+            if (newOnes.isEmpty() && p.grid < 0 && p.tab < 0)
+                quiet.push_back(&p);
+        }
+        // The windows that open only after data entry: the empty cells filled, then those buttons pressed in
+        // turn (the cells filled again before each), as a person fills a grid before pressing what works on it.
+        std::vector<int> sequence;
+        std::map<int, QString> captions;
+        for (const Press *p : quiet) {
+            sequence.push_back(p->button);
+            captions[p->button] = p->caption;
+        }
+        sequence.insert(sequence.end(), showing.begin(), showing.end());
+        std::vector<std::pair<QString, std::vector<int>>> afterFilling;
+        if (!sequence.empty())
+            follow(*w, forms, road, [&](QWidget *shownWin) {
+                const QPointer<QWidget> win(shownWin);
+                std::vector<int> pressed;
+                for (int b : sequence) {
+                    if (!win || !win->isVisible() || (fillEmptyCells(win) == 0 && pressed.empty()))
+                        break; // nothing to type: each button was pressed as it is already
+                    pressed.push_back(b);
+                    if (!captions.count(b))
+                        captions[b] = pushButtonsOf(win).value(b) ? pushButtonsOf(win).value(b)->text() : QString();
+                    for (const QString &n : opened(shownForms(forms), [&] { pressButton(win, b); }))
+                        if (!known(n) && std::none_of(afterFilling.begin(), afterFilling.end(), [&](const auto &f) {
+                                return f.first == n;
+                            }))
+                            afterFilling.push_back({n, pressed});
+                }
+                if (win && win->isVisible())
+                    win->hide();
+            });
+        unloadAllBut(forms);
+        for (const auto &[n, pressed] : afterFilling) {
+            if (known(n))
+                continue;
+            Road further = road;
+            further.forms << n;
+            further.presses.push_back({-1, pressed.back(), captions[pressed.back()], -1, -1, QString(), pressed});
+            found.push_back(further);
         }
     }
 
