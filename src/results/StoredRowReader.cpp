@@ -47,6 +47,10 @@ struct NoResult {
 };
 std::optional<NoResult> noPossibleResult(double d)
 {
+    // Nearly every value: within the range, said without building the words.
+    static const Bound &range = boundOf(Quantity::ResultYears);
+    if (std::isfinite(d) && d >= 0 && d >= range.low && d <= range.high) [[likely]]
+        return std::nullopt;
     if (!std::isfinite(d))
         return NoResult{vb::err::Overflow,
                         QStringLiteral("is ") + (std::isnan(d) ? lbl("not a number") : lbl("infinite"))};
@@ -80,18 +84,6 @@ void foldInto(QByteArray &out, QByteArrayView text)
     }
 }
 
-bool foldsTo(QByteArrayView text, const QByteArray &key)
-{
-    if (text.size() != key.size())
-        return false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char ch = text[i];
-        if ((ch >= 'a' && ch <= 'z' ? char(ch - 'a' + 'A') : ch) != key[i])
-            return false;
-    }
-    return true;
-}
-
 QByteArray foldedKey(const Variant &v)
 {
     return v.isEmpty() || v.isNull() ? QByteArray() : folded(vb::CStr(v).toUtf8());
@@ -110,11 +102,6 @@ bool noCaseLess(const QByteArray &a, const QByteArray &b)
             return x < y;
     }
     return a.size() < b.size();
-}
-
-bool sameBytes(const QByteArray &a, QByteArrayView b)
-{
-    return a.size() == b.size() && (b.empty() || std::memcmp(a.constData(), b.data(), size_t(b.size())) == 0);
 }
 
 StudyLists::StudyLists(const LabelSources &s)

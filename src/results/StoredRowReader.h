@@ -7,6 +7,7 @@
 #include "studydb/ResultTables.h"
 #include <QByteArray>
 #include <QHash>
+#include <cstring>
 #include <deque>
 #include <vector>
 
@@ -15,10 +16,25 @@ namespace vorn::stored {
 // Keys compare as the text columns do: ASCII letters without case.
 QByteArray foldedKey(const vb::Variant &v);
 void foldInto(QByteArray &out, QByteArrayView text); // into a buffer that keeps its memory from one use to the next
-bool foldsTo(QByteArrayView text, const QByteArray &key);
 // The order of the text columns (their NOCASE collation): ASCII letters folded, then the shorter first.
 bool noCaseLess(const QByteArray &a, const QByteArray &b);
-bool sameBytes(const QByteArray &a, QByteArrayView b);
+// Inline: asked of every row.
+inline bool foldsTo(QByteArrayView text, const QByteArray &key)
+{
+    if (text.size() != key.size())
+        return false;
+    const char *k = key.constData();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char ch = text[i];
+        if ((ch >= 'a' && ch <= 'z' ? char(ch - 'a' + 'A') : ch) != k[i])
+            return false;
+    }
+    return true;
+}
+inline bool sameBytes(const QByteArray &a, QByteArrayView b)
+{
+    return a.size() == b.size() && (b.empty() || std::memcmp(a.constData(), b.data(), size_t(b.size())) == 0);
+}
 
 [[noreturn]] void subscriptOutOfRange();
 
