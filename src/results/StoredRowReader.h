@@ -77,10 +77,18 @@ public:
         int id = -1; // its place in the table; -1 for Null
     };
     // last: the label the reader took before (nullptr at its first row), moved on to this one.
-    const Entry &label(QByteArrayView bytes, bool isNull, Entry *&last);
+    const Entry &label(QByteArrayView bytes, bool isNull, Entry *&last)
+    {
+        if (!isNull && last && last->next && sameBytes(last->next->bytes, bytes)) [[likely]] {
+            last = last->next;
+            return *last;
+        }
+        return find(bytes, isNull, last);
+    }
     const Entry &entry(int id) const { return m_entries[size_t(id)]; }
 
 private:
+    const Entry &find(QByteArrayView bytes, bool isNull, Entry *&last);
     static const Entry &take(Entry *e, Entry *&last);
     std::deque<Entry> m_entries; // rows point at their entries: a deque keeps them in place as it grows
     Entry m_null{QByteArray(), vb::Variant::null(), nullptr, -1};
@@ -152,6 +160,7 @@ private:
     const StudyLists &m_lists;
     vb::ErrorSink *m_errors;
     int m_badValues = 0;
+    double m_low = 0, m_high = 0; // the range of a stored result
     LabelTable m_labels;
     const ResultTableDef *m_table = nullptr;
     QString m_sql;
