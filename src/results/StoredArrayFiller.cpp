@@ -33,6 +33,7 @@ void ArrayFiller::begin(const ResultTableDef &t, int groups)
     m_groups = groups;
     m_writer.emplace(m_arr);
     m_index = vb::CellIndex(m_arr);
+    m_sideLists.assign(size_t(l.nCauses), VArray::SideList());
     m_leftOut = 0;
     m_onYllGroups = false;
     m_lacking = 0;
@@ -268,44 +269,70 @@ void ArrayFiller::placeSequelae(int k, int c, bool again)
         if (a >= 0)
             m_sequelaRows[size_t(s) * size_t(nYld) + size_t(a)] = {a, int(r)};
     }
-    VArray S = VArray::typedEmpty({Dim{0, q.count - 1}, Dim{0, nYld - 1}, Dim{0, 3}}, sequelaLayout());
-    {
-        VArray::TypedWriter put(S);
-        const vb::CellIndex in(S);
-        m_causeLabels.assign(size_t(nYld), nullptr);
-        // The sequelae in the order of the list, each with rows summed group by group.
-        for (int s = 0; s < q.count; ++s) {
+    // The sums, the labels the cause's cells take and the groups lacking, in the order of the list.
+    m_causeLabels.assign(size_t(nYld), nullptr);
+    m_sequelaHas.assign(size_t(q.count), 0);
+    for (int s = 0; s < q.count; ++s) {
+        const auto *of = &m_sequelaRows[size_t(s) * size_t(nYld)];
+        bool any = false;
+        for (int a = 0; a < nYld && !any; ++a)
+            any = of[a].second >= 0;
+        if (!any)
+            continue; // the sequela's row of the table stays Empty
+        summed = true;
+        m_sequelaHas[size_t(s)] = 1;
+        for (int a = 0; a < nYld; ++a) {
+            if (of[a].second < 0) {
+                if (a < int(m_scheme[0].names.size()))
+                    lacking(k, c, &q.keys[size_t(s)], a);
+                continue;
+            }
+            const Row &row = rows[size_t(of[a].second)];
+            m_causeLabels[size_t(a)] = row.label; // the last sequela's label stays in the cause's cell
+            for (int v = 0; v < 2; ++v)
+                sums[size_t(a) * 2 + size_t(v)].add(row.v[v]);
+        }
+    }
+    // The table a (sequela, measure) run along the groups at a time, each cell written as it is, its texts read
+    // from the list of the cause's table built last when they are the same: tens of thousands of these stay with
+    // the results, most holding the same codes and labels as the one before.
+    VArray::SideList &seed = m_sideLists[size_t(c)];
+    int runSqla = 0, runField = 0;
+    VArray S = VArray::generateTypedRuns(
+        {Dim{0, q.count - 1}, Dim{0, nYld - 1}, Dim{0, 3}}, {2, 1, 3}, sequelaLayout(),
+        [&](VArray::TypedRun &run, size_t, size_t, size_t count) {
+            const int s = runSqla, f = runField;
+            if (++runSqla == q.count) {
+                runSqla = 0;
+                ++runField;
+            }
+            if (!m_sequelaHas[size_t(s)]) {
+                run.empty(count);
+                return;
+            }
+            if (f == 0) {
+                run.copy(q.codes[size_t(s)]);
+                run.empty(count - 1);
+                return;
+            }
             const auto *of = &m_sequelaRows[size_t(s) * size_t(nYld)];
-            bool any = false;
-            for (int a = 0; a < nYld && !any; ++a)
-                any = of[a].second >= 0;
-            if (!any)
-                continue; // the sequela's row of S stays Empty
-            summed = true;
-            put.set(in.place(s, 0, 0), q.codes[size_t(s)]);
-            for (int a = 0; a < nYld; ++a) {
+            for (size_t a = 0; a < count; ++a) {
                 if (of[a].second < 0) {
-                    if (a < int(m_scheme[0].names.size()))
-                        lacking(k, c, &q.keys[size_t(s)], a);
+                    run.empty();
                     continue;
                 }
                 const Row &row = rows[size_t(of[a].second)];
-                m_causeLabels[size_t(a)] = row.label; // the last sequela's label stays in the cause's cell
-                for (int v = 0; v < 2; ++v) {
-                    sums[size_t(a) * 2 + size_t(v)].add(row.v[v]);
-                    put.set(in.place(s, a, 2 + v), row.v[v].variant(true));
+                if (f == 1) {
+                    run.copy(row.label->value);
+                } else if (const Value &v = row.v[f - 2]; v.isNull) {
+                    run.null();
+                } else {
+                    run.single(float(v.number));
                 }
             }
-        }
-        // The labels a group at a time: the sequelae's labels of a group are mostly one text, which the array's
-        // side list finds at once when it comes again.
-        for (int a = 0; a < nYld; ++a)
-            for (int s = 0; s < q.count; ++s)
-                if (const int r = m_sequelaRows[size_t(s) * size_t(nYld) + size_t(a)].second; r >= 0)
-                    put.set(in.place(s, a, 1), rows[size_t(r)].label->value);
-    }
-    // Tens of thousands of these, most holding the same codes and labels as the one before.
-    S.shareSideList(m_sideList);
+        },
+        &seed);
+    S.shareSideList(seed);
     for (int a = 0; a < nYld; ++a) {
         if (m_causeLabels[size_t(a)])
             setLabel(at(k, c, a, 1), *m_causeLabels[size_t(a)]);

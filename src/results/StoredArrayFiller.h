@@ -75,7 +75,7 @@ private:
     const ResultTableDef *m_table = nullptr;
     vb::VArray m_arr;
     std::optional<vb::VArray::TypedWriter> m_writer;
-    vb::VArray::SideList m_sideList; // of the sequela table loaded last
+    std::vector<vb::VArray::SideList> m_sideLists; // by cause: of its sequela table loaded last
     vb::CellIndex m_index;
     bool m_single = false; // values as Singles
     bool m_onYllGroups = false;
@@ -104,6 +104,7 @@ private:
     std::vector<char> m_have;                       // by group: a row placed
     std::vector<std::pair<int, int>> m_sequelaRows; // by row of the run's sequela list: (group, row)
     std::vector<int> m_listed;                      // by sequela code of the run: its row of the list (-1: none)
+    std::vector<char> m_sequelaHas;                 // by row of the run's sequela list: a row of some group
 };
 
 } // namespace vorn::stored

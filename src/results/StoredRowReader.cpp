@@ -4,6 +4,7 @@
 #include "platform/value/Runtime.h"
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <optional>
 
 namespace vorn::stored {
@@ -80,18 +81,6 @@ void foldInto(QByteArray &out, QByteArrayView text)
     }
 }
 
-bool foldsTo(QByteArrayView text, const QByteArray &key)
-{
-    if (text.size() != key.size())
-        return false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char ch = text[i];
-        if ((ch >= 'a' && ch <= 'z' ? char(ch - 'a' + 'A') : ch) != key[i])
-            return false;
-    }
-    return true;
-}
-
 QByteArray foldedKey(const Variant &v)
 {
     return v.isEmpty() || v.isNull() ? QByteArray() : folded(vb::CStr(v).toUtf8());
@@ -110,11 +99,6 @@ bool noCaseLess(const QByteArray &a, const QByteArray &b)
             return x < y;
     }
     return a.size() < b.size();
-}
-
-bool sameBytes(const QByteArray &a, QByteArrayView b)
-{
-    return a.size() == b.size() && (b.empty() || std::memcmp(a.constData(), b.data(), size_t(b.size())) == 0);
 }
 
 StudyLists::StudyLists(const LabelSources &s)
@@ -141,12 +125,10 @@ StudyLists::StudyLists(const LabelSources &s)
     }
 }
 
-const LabelTable::Entry &LabelTable::label(QByteArrayView bytes, bool isNull, Entry *&last)
+const LabelTable::Entry &LabelTable::find(QByteArrayView bytes, bool isNull, Entry *&last)
 {
     if (isNull)
         return m_null;
-    if (last && last->next && sameBytes(last->next->bytes, bytes))
-        return take(last->next, last);
     for (Entry &e : m_entries)
         if (sameBytes(e.bytes, bytes))
             return take(&e, last);
@@ -176,6 +158,9 @@ struct RowReader::Reader {
 RowReader::RowReader(db::Database &db, const StudyLists &lists, vb::ErrorSink *errors)
     : m_db(db), m_lists(lists), m_errors(errors)
 {
+    const Bound &range = boundOf(Quantity::ResultYears);
+    m_low = std::max(0.0, range.low);
+    m_high = std::isfinite(range.high) ? range.high : std::numeric_limits<double>::max();
 }
 
 RowReader::~RowReader() = default;
@@ -279,8 +264,14 @@ void RowReader::readRun(Reader &r, Run &run)
                 row.sqla = m_nSqla - 1;
             }
             row.label = &m_labels.label(textOf(r.q, col, asgCol), col[asgCol].storage == Storage::Null, r.lastLabel);
-            for (int v = 0; v < t.values; ++v)
-                row.v[v] = value(col[asgCol + 1 + v], row, ks.front(), v);
+            for (int v = 0; v < t.values; ++v) {
+                const db::Query::StoredColumn &stored = col[asgCol + 1 + v];
+                // Nearly every value is a number within the range of a result: taken without a call.
+                if (stored.storage == Storage::Real && stored.number >= m_low && stored.number <= m_high)
+                    row.v[v] = {stored.number, false};
+                else
+                    row.v[v] = value(stored, row, ks.front(), v);
+            }
         }
         step(r);
         if (!r.hasRow)

@@ -7,6 +7,7 @@
 #include "studydb/ResultTables.h"
 #include <QByteArray>
 #include <QHash>
+#include <cstring>
 #include <deque>
 #include <vector>
 
@@ -15,10 +16,25 @@ namespace vorn::stored {
 // Keys compare as the text columns do: ASCII letters without case.
 QByteArray foldedKey(const vb::Variant &v);
 void foldInto(QByteArray &out, QByteArrayView text); // into a buffer that keeps its memory from one use to the next
-bool foldsTo(QByteArrayView text, const QByteArray &key);
 // The order of the text columns (their NOCASE collation): ASCII letters folded, then the shorter first.
 bool noCaseLess(const QByteArray &a, const QByteArray &b);
-bool sameBytes(const QByteArray &a, QByteArrayView b);
+// Inline: asked of every row.
+inline bool foldsTo(QByteArrayView text, const QByteArray &key)
+{
+    if (text.size() != key.size())
+        return false;
+    const char *k = key.constData();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char ch = text[i];
+        if ((ch >= 'a' && ch <= 'z' ? char(ch - 'a' + 'A') : ch) != k[i])
+            return false;
+    }
+    return true;
+}
+inline bool sameBytes(const QByteArray &a, QByteArrayView b)
+{
+    return a.size() == b.size() && (b.empty() || std::memcmp(a.constData(), b.data(), size_t(b.size())) == 0);
+}
 
 [[noreturn]] void subscriptOutOfRange();
 
@@ -61,10 +77,18 @@ public:
         int id = -1; // its place in the table; -1 for Null
     };
     // last: the label the reader took before (nullptr at its first row), moved on to this one.
-    const Entry &label(QByteArrayView bytes, bool isNull, Entry *&last);
+    const Entry &label(QByteArrayView bytes, bool isNull, Entry *&last)
+    {
+        if (!isNull && last && last->next && sameBytes(last->next->bytes, bytes)) [[likely]] {
+            last = last->next;
+            return *last;
+        }
+        return find(bytes, isNull, last);
+    }
     const Entry &entry(int id) const { return m_entries[size_t(id)]; }
 
 private:
+    const Entry &find(QByteArrayView bytes, bool isNull, Entry *&last);
     static const Entry &take(Entry *e, Entry *&last);
     std::deque<Entry> m_entries; // rows point at their entries: a deque keeps them in place as it grows
     Entry m_null{QByteArray(), vb::Variant::null(), nullptr, -1};
@@ -136,6 +160,7 @@ private:
     const StudyLists &m_lists;
     vb::ErrorSink *m_errors;
     int m_badValues = 0;
+    double m_low = 0, m_high = 0; // the range of a stored result
     LabelTable m_labels;
     const ResultTableDef *m_table = nullptr;
     QString m_sql;
