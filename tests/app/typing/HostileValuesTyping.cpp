@@ -2,6 +2,7 @@
 // named, and nothing is stored or shown from it.
 #include "DemoProgram.h"
 #include "InputsTyping.h"
+#include "LifeTableEntryProgram.h"
 #include "ShellFixture.h"
 #include "TypingWalk.h"
 #include "lifetable/FrmLifeTableEntry.h"
@@ -62,14 +63,10 @@ TYPED_WINDOW_TEST(HostileValuesTyping, APopulationPastItsBoundIsRefusedNamingThe
 // An open age group whose death rate is a millionth of a millionth: its survivors would live 1e12 years.
 TYPED_WINDOW_TEST(HostileValuesTyping, AnOpenGroupRateOfEndlessLivesIsRefusedNamingTheRate, "Life Table Entry")
 {
-    demotest::DemoFolder folder;
-    shelltest::ShellRun run(folder.path);
-    FRMMAINMENU *w = run.start();
-    ASSERT_NE(w, nullptr);
-    ASSERT_TRUE(typing::trigger(*w, {QStringLiteral("Tools"), QStringLiteral("Life Table")}));
-    auto *e = typing::openWindow<FrmLifeTableEntry>(QString::fromLatin1(kFrmLifeTableEntry));
+    lifetabletyping::EntryProgram p;
+    shelltest::ShellRun &run = p.run;
+    FrmLifeTableEntry *e = p.entry;
     ASSERT_NE(e, nullptr);
-    typing::click(e->Optnewell);
     typing::retype(e->txtLage, QStringLiteral("85"));
     typing::click(e->cmdGenAgeGrps);
     grid::FlexGrid &g = *e->datas;

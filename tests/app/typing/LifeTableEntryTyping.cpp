@@ -2,6 +2,7 @@
 // groups generated, a death rate typed into each row with the mouse and Enter, one F2 edit undone with Esc and one
 // kept, one rate emptied with Delete and typed again after a double-click, the life table generated; then the
 // table shown is the one the typed rates give.
+#include "LifeTableEntryProgram.h"
 #include "DemoProgram.h"
 #include "ShellFixture.h"
 #include "TypingWalk.h"
@@ -20,14 +21,10 @@ using namespace vorn;
 
 TYPED_WINDOW_TEST(LifeTableEntryTyping, TypesTheRatesUndoesAnEditAndGeneratesTheTable, "Life Table Entry")
 {
-    demotest::DemoFolder folder;
-    shelltest::ShellRun run(folder.path);
-    FRMMAINMENU *w = run.start();
-    ASSERT_NE(w, nullptr);
-    ASSERT_TRUE(typing::trigger(*w, {QStringLiteral("Tools"), QStringLiteral("Life Table")}));
-    auto *e = typing::openWindow<FrmLifeTableEntry>(QString::fromLatin1(kFrmLifeTableEntry));
+    lifetabletyping::EntryProgram p;
+    shelltest::ShellRun &run = p.run;
+    FrmLifeTableEntry *e = p.entry;
     ASSERT_NE(e, nullptr);
-    typing::click(e->Optnewell);
 
     typing::click(e->txtLage);
     typing::press(Qt::Key_End);

@@ -1,6 +1,7 @@
 // Window behaviours a person meets, typed through the program as main starts it: Esc asks once before typed work
 // is lost (Study Setup, Preferences, the interpolator, Life Table entry), a click ticks a cause, a wheel passing over a number box leaves it, Cancel stops an export of every table.
 #include "DemoProgram.h"
+#include "LifeTableEntryProgram.h"
 #include "ShellFixture.h"
 #include "TestDirs.h"
 #include "TypingWalk.h"
@@ -222,14 +223,10 @@ TYPED_WINDOW_TEST(WindowRulesTyping, InterpolatorAsksBeforeTypedFiguresAreLost, 
 
 TYPED_WINDOW_TEST(WindowRulesTyping, LifeTableEntryAsksBeforeTypedRatesAreLost, "Life Table Entry")
 {
-    demotest::DemoFolder folder;
-    shelltest::ShellRun run(folder.path);
-    FRMMAINMENU *w = run.start();
-    ASSERT_NE(w, nullptr);
-    ASSERT_TRUE(typing::trigger(*w, {QStringLiteral("Tools"), QStringLiteral("Life Table")}));
-    auto *e = typing::openWindow<FrmLifeTableEntry>(QString::fromLatin1(kFrmLifeTableEntry));
+    lifetabletyping::EntryProgram p;
+    shelltest::ShellRun &run = p.run;
+    FrmLifeTableEntry *e = p.entry;
     ASSERT_NE(e, nullptr);
-    typing::click(e->Optnewell);
     typing::click(e->cmdGenAgeGrps);
     grid::FlexGrid &g = *e->datas;
     ASSERT_GE(g.model().rows(), 3);
