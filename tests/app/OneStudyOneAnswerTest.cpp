@@ -114,8 +114,7 @@ TEST(OneStudyOneAnswer, TheStudyComputesTheSameAfterARestart)
         ASSERT_TRUE(ran);
         first = computeAndDale(run, *w);
         ASSERT_TRUE(typing::trigger(*w, {QStringLiteral("File"), QStringLiteral("Exit")}));
-        for (const auto &b : run.ui.prompter.unexpected())
-            ADD_FAILURE() << "box: " << b.text.toStdString();
+        run.ui.prompter.expectNoUnexpected();
     }
     ASSERT_GT(first.daly.size(), 100);
     ASSERT_GT(first.dale.size(), 10);
@@ -126,8 +125,7 @@ TEST(OneStudyOneAnswer, TheStudyComputesTheSameAfterARestart)
     const Answers again = computeAndDale(run, *w);
     EXPECT_EQ(again.daly, first.daly);
     EXPECT_EQ(again.dale, first.dale);
-    for (const auto &b : run.ui.prompter.unexpected())
-        ADD_FAILURE() << "box: " << b.text.toStdString();
+    run.ui.prompter.expectNoUnexpected();
 }
 
 // Five population groups (0, 5, 15, 45, 65), both population and death rates stored: the run stops, and its

@@ -20,14 +20,10 @@
 
 namespace inputstyping {
 
-// Esc with no edit open closes the window, which deletes itself as it closes: true once it is hidden or gone
-// (only a guarded pointer may look at it afterwards).
+// Esc with no edit open closes the window.
 inline bool escapeCloses(vorn::NewFrmInputs &in)
 {
-    const QPointer<vorn::NewFrmInputs> window(&in);
-    typing::press(Qt::Key_Escape);
-    typing::settle();
-    return !window || !window->isVisible();
+    return typing::escapeCloses(&in);
 }
 
 struct InputsProgram {
@@ -68,11 +64,7 @@ struct InputsProgram {
         return out;
     }
 
-    void expectNoUnexpectedBoxes()
-    {
-        for (const auto &b : prompts().unexpected())
-            ADD_FAILURE() << "box: " << b.text.toStdString();
-    }
+    void expectNoUnexpectedBoxes() { prompts().expectNoUnexpected(); }
 };
 
 inline void clickTab(QTabWidget *tabs, int index)

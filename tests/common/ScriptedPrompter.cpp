@@ -194,6 +194,13 @@ std::vector<ScriptedPrompter::Box> ScriptedPrompter::unexpected() const
     return out;
 }
 
+void ScriptedPrompter::expectNoUnexpected() const
+{
+    for (const Box &b : m_boxes)
+        if (!b.expected)
+            fail(QStringLiteral("box: ") + b.text);
+}
+
 QStringList ScriptedPrompter::texts() const
 {
     QStringList out;

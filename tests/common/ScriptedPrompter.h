@@ -48,6 +48,8 @@ public:
 
     const std::vector<Box> &boxes() const { return m_boxes; }
     std::vector<Box> unexpected() const;
+    // A test failure "box: <text>" for every box shown without an answer queued.
+    void expectNoUnexpected() const;
     QStringList texts() const; // the text of every box, in order
     const Box *last() const { return m_boxes.empty() ? nullptr : &m_boxes.back(); }
     int pendingAnswers() const;

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QCoreApplication>
@@ -97,6 +98,14 @@ void typeText(const QString &text)
         QTest::keyClicks(w, QString(c));
         settle();
     }
+}
+
+bool escapeCloses(QWidget *window)
+{
+    const QPointer<QWidget> guarded(window);
+    press(Qt::Key_Escape);
+    settle();
+    return !guarded || !guarded->isVisible();
 }
 
 void retype(QLineEdit *box, const QString &text)

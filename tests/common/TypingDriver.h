@@ -38,6 +38,10 @@ void doubleClickCell(vorn::grid::FlexGrid &g, int row, int col);
 void typeText(const QString &text);
 void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
+// Esc pressed in the widget that has focus, with no edit open: true once the window is hidden or gone (a window
+// may delete itself as it closes; only a guarded pointer looks at it afterwards).
+bool escapeCloses(QWidget *window);
+
 // The box clicked, its text taken back with Backspace from its end, then the text typed.
 void retype(QLineEdit *box, const QString &text);
 

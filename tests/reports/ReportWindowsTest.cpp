@@ -713,6 +713,5 @@ TEST(ReportWindows, ACancelledDapChangeLeavesTheFiguresUnderTheirOwnSet)
     QTest::keyClick(dap, Qt::Key_Down);
     EXPECT_EQ(dap->currentIndex(), 1);
     EXPECT_NE(table(), first);
-    for (const auto &b : run.ui.prompter.unexpected())
-        ADD_FAILURE() << "box: " << b.text.toStdString();
+    run.ui.prompter.expectNoUnexpected();
 }

@@ -74,8 +74,7 @@ TYPED_WINDOW_TEST(LifeTableEntryTyping, TypesTheRatesUndoesAnEditAndGeneratesThe
     EXPECT_EQ(m.textMatrix(5, 1), rates[4]);
 
     typing::click(e->cmdLTGen);
-    for (const auto &b : run.ui.prompter.unexpected())
-        ADD_FAILURE() << "box: " << b.text.toStdString();
+    run.ui.prompter.expectNoUnexpected();
     auto *shown = qobject_cast<frmLifeTable *>(ui::forms().loaded(QString::fromLatin1(kFrmLifeTable)));
     ASSERT_NE(shown, nullptr);
     ASSERT_TRUE(shown->isVisible());

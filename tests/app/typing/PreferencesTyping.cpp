@@ -73,8 +73,7 @@ TYPED_WINDOW_TEST(PreferencesTyping, EscDropsTheEditsOkWritesThemToTheSetupFile,
         typing::click(p->cmdOk);
     });
     ASSERT_TRUE(typing::trigger(*w, {QStringLiteral("File"), QStringLiteral("Preferences")}));
-    for (const auto &b : run.ui.prompter.unexpected())
-        ADD_FAILURE() << "box: " << b.text.toStdString();
+    run.ui.prompter.expectNoUnexpected();
 
     VornSettings reread;
     reread.sCurDir = run.state.settings.sCurDir;

@@ -96,8 +96,7 @@ TYPED_WINDOW_TEST(StudySetupTyping, RenamesTheLevelsTogglesACauseAndKeepsTheSequ
     });
     ASSERT_TRUE(typing::trigger(*w, {QStringLiteral("Study"), QStringLiteral("Setup")}));
     EXPECT_TRUE(ran);
-    for (const auto &b : run.ui.prompter.unexpected())
-        ADD_FAILURE() << "box: " << b.text.toStdString();
+    run.ui.prompter.expectNoUnexpected();
 
     EXPECT_EQ(stored(db, QStringLiteral("SELECT BPU FROM _DfnBPUPAGDscrptrs d JOIN _DctBDS s ON s.PAGSch = d.PAGSch "
                                         "WHERE s.BDSId = 'DEMO'")),

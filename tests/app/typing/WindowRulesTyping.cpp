@@ -61,12 +61,6 @@ void escAsksOnceThenCloses(ui::ScriptedPrompter &prompter, QWidget *window, cons
     EXPECT_EQ(questionsAsked(prompter), before + 2) << "asked once per Esc";
 }
 
-void expectNoUnexpectedBoxes(shelltest::ShellRun &run)
-{
-    for (const auto &b : run.ui.prompter.unexpected())
-        ADD_FAILURE() << "box: " << b.text.toStdString();
-}
-
 } // namespace
 
 TYPED_WINDOW_TEST(WindowRulesTyping, StudySetupAsksBeforeATypedStudyOrTypedAgesAreLost, "Study Setup")
@@ -117,16 +111,13 @@ TYPED_WINDOW_TEST(WindowRulesTyping, StudySetupAsksBeforeATypedStudyOrTypedAgesA
 
     // Nothing typed: Esc closes at once.
     run.ui.forms.setModalHook(form, [&](QWidget *win) {
-        const QPointer<QWidget> alive(win);
         typing::settle();
         win->setFocus();
-        typing::press(Qt::Key_Escape);
-        typing::settle();
-        EXPECT_TRUE(!alive || !alive->isVisible());
+        EXPECT_TRUE(typing::escapeCloses(win));
     });
     ASSERT_TRUE(typing::trigger(*w, {QStringLiteral("Study"), QStringLiteral("Setup")}));
     EXPECT_EQ(questionsAsked(run.ui.prompter), 4);
-    expectNoUnexpectedBoxes(run);
+    run.ui.prompter.expectNoUnexpected();
 }
 
 TYPED_WINDOW_TEST(WindowRulesTyping, StudySetupTicksACauseOnASingleClick, "Study Setup")
@@ -162,13 +153,11 @@ TYPED_WINDOW_TEST(WindowRulesTyping, StudySetupTicksACauseOnASingleClick, "Study
         QTest::mouseDClick(causes->viewport(), Qt::LeftButton, {}, at);
         typing::settle();
         EXPECT_NE(tick(), before);
-        const QPointer<QWidget> alive(s);
         causes->setFocus();
-        typing::press(Qt::Key_Escape);
-        EXPECT_TRUE(!alive || !alive->isVisible());
+        EXPECT_TRUE(typing::escapeCloses(s));
     });
     ASSERT_TRUE(typing::trigger(*w, {QStringLiteral("Study"), QStringLiteral("Setup")}));
-    expectNoUnexpectedBoxes(run);
+    run.ui.prompter.expectNoUnexpected();
 }
 
 TYPED_WINDOW_TEST(WindowRulesTyping, PreferencesAsksBeforeEditsAreLostAndAPassingWheelChangesNothing, "Preferences")
@@ -201,7 +190,7 @@ TYPED_WINDOW_TEST(WindowRulesTyping, PreferencesAsksBeforeEditsAreLostAndAPassin
     });
     ASSERT_TRUE(typing::trigger(*w, {QStringLiteral("File"), QStringLiteral("Preferences")}));
     EXPECT_EQ(vorntest::readFileBytes(stp), before) << "the dropped edit was written";
-    expectNoUnexpectedBoxes(run);
+    run.ui.prompter.expectNoUnexpected();
 }
 
 TYPED_WINDOW_TEST(WindowRulesTyping, InterpolatorAsksBeforeTypedFiguresAreLost, "Interpolator")
@@ -218,7 +207,7 @@ TYPED_WINDOW_TEST(WindowRulesTyping, InterpolatorAsksBeforeTypedFiguresAreLost, 
     grid::FlexGrid &source = ip->sourceGrid();
     typing::typeCell(source, 1, 1, QStringLiteral("1200"));
     escAsksOnceThenCloses(run.ui.prompter, ip, [&] { return source.model().textMatrix(1, 1) == "1200"; });
-    expectNoUnexpectedBoxes(run);
+    run.ui.prompter.expectNoUnexpected();
 }
 
 TYPED_WINDOW_TEST(WindowRulesTyping, LifeTableEntryAsksBeforeTypedRatesAreLost, "Life Table Entry")
@@ -232,7 +221,7 @@ TYPED_WINDOW_TEST(WindowRulesTyping, LifeTableEntryAsksBeforeTypedRatesAreLost, 
     ASSERT_GE(g.model().rows(), 3);
     typing::typeCell(g, 1, 1, QStringLiteral("0.031"));
     escAsksOnceThenCloses(run.ui.prompter, e, [&] { return g.model().textMatrix(1, 1) == "0.031"; });
-    expectNoUnexpectedBoxes(run);
+    run.ui.prompter.expectNoUnexpected();
 }
 
 TEST(WindowRulesTyping, CancelInTheFirstSaveAsStopsTheExportOfAllStudyData)
