@@ -1,6 +1,6 @@
 #include "platform/ui/PageMnemonics.h"
+#include "platform/ui/WindowFilter.h"
 #include <QAbstractButton>
-#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QPointer>
@@ -94,11 +94,7 @@ private:
 
 void pageButtonsTakeSharedAltKeys(QWidget *window)
 {
-    static const char *const kInstalled = "vornPageMnemonics";
-    if (!window || !QCoreApplication::instance() || window->property(kInstalled).toBool())
-        return;
-    window->setProperty(kInstalled, true);
-    QCoreApplication::instance()->installEventFilter(new PageMnemonics(window));
+    filterOncePerWindow(window, "vornPageMnemonics", [window] { return new PageMnemonics(window); });
 }
 
 } // namespace vorn::ui

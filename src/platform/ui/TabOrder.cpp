@@ -1,9 +1,9 @@
 // TabOrder: the on-screen order, set on the window's focus chain before Qt moves the focus.
 #include "platform/ui/TabOrder.h"
+#include "platform/ui/WindowFilter.h"
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QButtonGroup>
-#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QWidget>
@@ -138,11 +138,7 @@ QList<QWidget *> tabStops(QWidget *window)
 
 void tabInScreenOrder(QWidget *window)
 {
-    static const char *const kInstalled = "vornTabInScreenOrder";
-    if (!window || !QCoreApplication::instance() || window->property(kInstalled).toBool())
-        return;
-    window->setProperty(kInstalled, true);
-    QCoreApplication::instance()->installEventFilter(new ScreenOrder(window));
+    filterOncePerWindow(window, "vornTabInScreenOrder", [window] { return new ScreenOrder(window); });
 }
 
 } // namespace vorn::ui

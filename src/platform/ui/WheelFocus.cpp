@@ -1,6 +1,6 @@
 #include "platform/ui/WheelFocus.h"
+#include "platform/ui/WindowFilter.h"
 #include <QAbstractSpinBox>
-#include <QCoreApplication>
 #include <QEvent>
 #include <QPointer>
 #include <QWidget>
@@ -46,11 +46,7 @@ private:
 
 void wheelChangesOnlyFocusedBoxes(QWidget *window)
 {
-    static const char *const kInstalled = "vornWheelFocus";
-    if (!window || !QCoreApplication::instance() || window->property(kInstalled).toBool())
-        return;
-    window->setProperty(kInstalled, true);
-    QCoreApplication::instance()->installEventFilter(new WheelFocus(window));
+    filterOncePerWindow(window, "vornWheelFocus", [window] { return new WheelFocus(window); });
 }
 
 } // namespace vorn::ui
