@@ -10,6 +10,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/ui/FormRegistry.h"
+#include "workbench/DwtPage.h"
 #include "workbench/NewFrmInputs.h"
 #include <QPointer>
 #include <QTabBar>
@@ -79,6 +80,14 @@ inline void chooseFirstBpu(vorn::NewFrmInputs &in)
 {
     typing::doubleClickCell(*in.msflgBPU, 1, 0);
     typing::settle();
+}
+
+// The disability-weights tab of the first BPU, opened with the mouse: its page, or null.
+inline vorn::DwtPage *showWeights(vorn::NewFrmInputs &in)
+{
+    chooseFirstBpu(in);
+    clickTab(in.SSTabInputs, 4);
+    return dynamic_cast<vorn::DwtPage *>(in.dwtPage);
 }
 
 } // namespace inputstyping

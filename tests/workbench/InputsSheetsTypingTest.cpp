@@ -371,9 +371,7 @@ TEST(InputsSheetsTyping, AnEscUndoLeavesNothingToStoreAndAStoreWritesOnlyTheCell
 
     // Disability Weights: the same for a weight of many digits.
     p.open([&](NewFrmInputs &in) {
-        inputstyping::chooseFirstBpu(in);
-        inputstyping::clickTab(in.SSTabInputs, 4);
-        auto *dwt = dynamic_cast<DwtPage *>(in.dwtPage);
+        DwtPage *dwt = inputstyping::showWeights(in);
         ASSERT_NE(dwt, nullptr);
         grid::FlexGrid &grid = *dwt->MSFlgDWT;
         const grid::FlexGridModel &g = grid.model();
@@ -393,9 +391,7 @@ TEST(InputsSheetsTyping, AnEscUndoLeavesNothingToStoreAndAStoreWritesOnlyTheCell
                    {vb::Variant(code), vb::Variant(asgW)});
     const std::vector<QStringList> weights = allWeights(p);
     p.open([&](NewFrmInputs &in) {
-        inputstyping::chooseFirstBpu(in);
-        inputstyping::clickTab(in.SSTabInputs, 4);
-        auto *dwt = dynamic_cast<DwtPage *>(in.dwtPage);
+        DwtPage *dwt = inputstyping::showWeights(in);
         ASSERT_NE(dwt, nullptr);
         EXPECT_EQ(dwt->MSFlgDWT->model().textMatrix(1, 3), "0.1234568");
         typeCell(*dwt->MSFlgDWT, 1, 2, QStringLiteral("0.4"));

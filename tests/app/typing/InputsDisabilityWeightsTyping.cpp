@@ -15,9 +15,7 @@ TYPED_WINDOW_TEST(InputsDisabilityWeightsTyping, TypesWeightsUndoesOneAndStores,
     QString code, asg1, asg2, kept;
     p.open([&](NewFrmInputs &in) {
         ASSERT_TRUE(in.opened());
-        inputstyping::chooseFirstBpu(in);
-        inputstyping::clickTab(in.SSTabInputs, 4);
-        auto *dwt = dynamic_cast<DwtPage *>(in.dwtPage);
+        DwtPage *dwt = inputstyping::showWeights(in);
         ASSERT_NE(dwt, nullptr);
         grid::FlexGrid &grid = *dwt->MSFlgDWT;
         const grid::FlexGridModel &g = grid.model();

@@ -17,9 +17,7 @@ TYPED_WINDOW_TEST(InputsWindowRulesTyping, ConfirmStoresTheWeightsOfASecondCause
     ASSERT_NE(p.w, nullptr);
     QString code, asg;
     p.open([&](NewFrmInputs &in) {
-        inputstyping::chooseFirstBpu(in);
-        inputstyping::clickTab(in.SSTabInputs, 4);
-        auto *dwt = dynamic_cast<DwtPage *>(in.dwtPage);
+        DwtPage *dwt = inputstyping::showWeights(in);
         ASSERT_NE(dwt, nullptr);
         grid::FlexGrid &grid = *dwt->MSFlgDWT;
         const grid::FlexGridModel &g = grid.model();
