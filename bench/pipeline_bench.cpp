@@ -6,6 +6,8 @@
 //
 //   pipeline_bench [--years N] [--bpus N] [--causes N] [--sequelae N] [--groups N] [--dir FOLDER] [--pairs N]
 //                  [--digest] [--layouts]
+// --years N: a study of N years, computed as a user does, one year at a time (each marked current in turn); each
+// year's run and floors are added up, its storing floor writing into tables that hold the years before.
 // --pairs N: storing is measured again in N pairs of the program's writers and the floor, taken in alternation
 // (ABBA), so a machine busy with other work slows both alike; the median of the pairs' ratios is the figure.
 // Run under callgrind, each measured piece is dumped on its own, named: its count of instructions.
@@ -650,113 +652,172 @@ int main(int argc, char **argv)
     ErrList &errors = study.errors;
     StudyInputBuilders &builders = *study.builders;
 
-    t.restart();
+    // A study computes the year marked current: a study of several years is computed one year at a time, each year
+    // marked current in turn, and each run's steps and floors are added up.
+    const QString studyPath = QDir(dir).filePath(QStringLiteral("bench.mdb"));
+    const QString rawPath = QDir(dir).filePath(QStringLiteral("raw.mdb"));
+    const int yearCount = size.years;
     RunResult run;
-    {
-        Counted counted("whole run");
-        run = study.compute();
-    }
-    const double whole = t.nsecsElapsed() / 1e9;
-    const double runPeak = peakRssGiB();
-    if (run.end != RunEnd::Computed || !run.store.committed) {
-        std::fprintf(stderr, "the computation did not store its results\n");
-        return 1;
-    }
-
-    std::printf("\nTime.stp:\n");
-    QFile log(QDir(dir).filePath(QString::fromLatin1(kTimeLogName)));
-    log.open(QIODevice::ReadOnly);
-    const QStringList lines = QString::fromUtf8(log.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-    double storing = 0, kernelStep = 0, causeStep = 0, epiStep = 0;
-    for (const QString &l : lines) {
-        std::printf("  %s\n", qPrintable(l));
-        if (l.startsWith(QLatin1String("Storing")))
-            storing += secondsOf(l);
-        if (l.startsWith(QLatin1String("Computing YLD")))
-            kernelStep = secondsOf(l);
-        if (l.startsWith(QLatin1String("Loading Cause of Death")))
-            causeStep = secondsOf(l);
-        if (l.startsWith(QLatin1String("Loading Epidemiological")))
-            epiStep = secondsOf(l);
-    }
-    const qint64 stored = run.store.rowsWritten();
-    std::printf("\nwhole run (ID_COMPUTE_Click)      : %8.2f s\n", whole);
-    std::printf("rows stored                        : %lld (RsltYLD %lld, RsltYLL %lld, RsltDALY %lld)\n",
-                static_cast<long long>(stored), static_cast<long long>(run.store.yld.rowsWritten),
-                static_cast<long long>(run.store.yll.rowsWritten), static_cast<long long>(run.store.daly.rowsWritten));
-    if (digest)
-        printDigest(QDir(dir).filePath(QStringLiteral("bench.mdb")));
-
-    // Floors: each stage's work done straight on SQLite or in a plain loop, in this run, on the same data.
-    std::printf("\nstage                   program s    floor s   ratio  target\n");
-    double causeFloor = 0, epiFloor = 0, sum = 0;
-    qint64 causeRows = 0, epiRows = 0;
-    {
-        sqlite3 *raw = nullptr;
-        sqlite3_open_v2(QDir(dir).filePath(QStringLiteral("bench.mdb")).toUtf8().constData(), &raw,
-                        SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-        // One read a year, as the program reads its inputs.
-        for (int y = 0; y <= ctx.VctrYrLst.array().ubound(1); ++y) {
-            const int year = ctx.VctrYrLst.array().at({y}).toLong();
-            t.restart();
-            {
-                Counted counted("cause-of-death floor");
-                causeRows += rawRead(raw, "SELECT BPUID, YEAR, COBCd, ASG, CSMP FROM DatCSM WHERE YEAR = ?", year, sum);
+    KernelInputs kin;
+    double whole = 0, runPeak = 0, storing = 0, kernelStep = 0, causeStep = 0, epiStep = 0;
+    double causeFloor = 0, epiFloor = 0, plainKernel = 0, rawSeconds = 0, rawCpu = 0, sum = 0;
+    // The same on this thread's processor clock, which a busy machine disturbs less: the run's, and its floors'.
+    double wholeCpu = 0, floorsCpu = 0;
+    qint64 stored = 0, storedYld = 0, storedYll = 0, storedDaly = 0, causeRows = 0, epiRows = 0, rawRows = 0;
+    QString floorSettings;
+    QStringList lastLog;
+    for (int yi = 0; yi < yearCount; ++yi) {
+        if (yearCount > 1) {
+            db.dbMain.execute(QStringLiteral("UPDATE _DctBDS SET Slct = CASE WHEN Year = ? THEN -1 ELSE 0 END "
+                                             "WHERE BDSId = ?"),
+                              {Variant(2000 + yi), Variant(ctx.sBDSId)});
+            if (!study.load(why)) {
+                std::fprintf(stderr, "the study did not load for year %d: %s\n", 2000 + yi, qPrintable(why));
+                return 1;
             }
-            causeFloor += t.nsecsElapsed() / 1e9;
-            t.restart();
-            Counted counted("epidemiology floor");
-            epiRows += rawRead(raw, "SELECT BDSId, YEAR, COBCd, ASG, Dwt FROM DatDwt WHERE YEAR = ?", year, sum);
-            epiRows += rawRead(raw, "SELECT BPUID, YEAR, COBCd, ASG, i, P, ago, DURN, agp FROM DatADW WHERE YEAR = ?",
-                               year, sum);
-            epiRows += rawRead(
-                raw, "SELECT BPUID, YEAR, COBCd, SqlaCd, ASG, i, P, ago, DURN, agp FROM DatADWSqla WHERE YEAR = ?",
-                year, sum);
-            epiFloor += t.nsecsElapsed() / 1e9;
         }
-        sqlite3_close(raw);
+        t.restart();
+        double cpuAt = threadCpuSeconds();
+        {
+            Counted counted("whole run");
+            run = study.compute();
+        }
+        wholeCpu += threadCpuSeconds() - cpuAt;
+        const double yearWhole = t.nsecsElapsed() / 1e9;
+        whole += yearWhole;
+        runPeak = std::max(runPeak, peakRssGiB());
+        if (run.end != RunEnd::Computed || !run.store.committed) {
+            std::fprintf(stderr, "the computation did not store its results\n");
+            return 1;
+        }
+        // This run's lines of Time.stp: those after its start line.
+        QFile log(QDir(dir).filePath(QString::fromLatin1(kTimeLogName)));
+        log.open(QIODevice::ReadOnly);
+        QStringList lines = QString::fromUtf8(log.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        for (qsizetype i = lines.size() - 1; i >= 0; --i)
+            if (lines[i].startsWith(QLatin1String("Start Application"))) {
+                lines = lines.mid(i);
+                break;
+            }
+        lastLog = lines;
+        double yearSteps = 0;
+        for (const QString &l : lines) {
+            if (l.startsWith(QLatin1String("Storing")))
+                storing += secondsOf(l);
+            if (l.startsWith(QLatin1String("Computing YLD")))
+                kernelStep += secondsOf(l);
+            if (l.startsWith(QLatin1String("Loading Cause of Death")))
+                causeStep += secondsOf(l);
+            if (l.startsWith(QLatin1String("Loading Epidemiological")))
+                epiStep += secondsOf(l);
+            if (!l.startsWith(QLatin1String("Start Application")))
+                yearSteps += secondsOf(l);
+        }
+        stored += run.store.rowsWritten();
+        storedYld += run.store.yld.rowsWritten;
+        storedYll += run.store.yll.rowsWritten;
+        storedDaly += run.store.daly.rowsWritten;
+
+        // Floors: each stage's work done straight on SQLite or in a plain loop, in this run, on the same data.
+        double yearFloors = 0;
+        {
+            sqlite3 *raw = nullptr;
+            sqlite3_open_v2(studyPath.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+            // One read a year, as the program reads its inputs.
+            for (int y = 0; y <= ctx.VctrYrLst.array().ubound(1); ++y) {
+                const int year = ctx.VctrYrLst.array().at({y}).toLong();
+                t.restart();
+                cpuAt = threadCpuSeconds();
+                {
+                    Counted counted("cause-of-death floor");
+                    causeRows += rawRead(raw, "SELECT BPUID, YEAR, COBCd, ASG, CSMP FROM DatCSM WHERE YEAR = ?", year,
+                                         sum);
+                }
+                const double cause = t.nsecsElapsed() / 1e9;
+                t.restart();
+                {
+                    Counted counted("epidemiology floor");
+                    epiRows += rawRead(raw, "SELECT BDSId, YEAR, COBCd, ASG, Dwt FROM DatDwt WHERE YEAR = ?", year,
+                                       sum);
+                    epiRows += rawRead(
+                        raw, "SELECT BPUID, YEAR, COBCd, ASG, i, P, ago, DURN, agp FROM DatADW WHERE YEAR = ?", year,
+                        sum);
+                    epiRows += rawRead(raw,
+                                       "SELECT BPUID, YEAR, COBCd, SqlaCd, ASG, i, P, ago, DURN, agp FROM DatADWSqla "
+                                       "WHERE YEAR = ?",
+                                       year, sum);
+                }
+                const double epi = t.nsecsElapsed() / 1e9;
+                floorsCpu += threadCpuSeconds() - cpuAt;
+                causeFloor += cause;
+                epiFloor += epi;
+                yearFloors += cause + epi;
+            }
+            sqlite3_close(raw);
+        }
+
+        // The kernel's formulas in a plain loop on the run's inputs, the second pass on reused memory.
+        kin = KernelInputs();
+        builders.kernelArrays(kin);
+        kin.VctrYrLst = arrayOf(ctx.VctrYrLst);
+        kin.VctrBPULst = arrayOf(ctx.VctrBPULst);
+        kin.MtxDAP = arrayOf(ctx.MtxDAP);
+        kin.MtxCobCd = arrayOf(ctx.MtxCobCd);
+        kin.ArrAsgYld = arrayOf(ctx.ArrAsgYld);
+        kin.ArrAsgYll = arrayOf(ctx.ArrAsgYll);
+        kin.MtxLTS = arrayOf(standardLifeTable(settings, settings.iLTSType));
+        {
+            PlainKernel plain(kin);
+            sum += plain.run();
+            t.restart();
+            cpuAt = threadCpuSeconds();
+            Counted counted("kernel floor");
+            sum += plain.run();
+            const double k = t.nsecsElapsed() / 1e9;
+            floorsCpu += threadCpuSeconds() - cpuAt;
+            plainKernel += k;
+            yearFloors += k;
+        }
+
+        // Storing against the honest floor: the fastest raw method on the same schema, on a connection set up as
+        // the program's (foreign keys on), with SQLite's checks off (the program checks its values itself), from
+        // rows in flat memory, into tables that hold the years before as the study's do.
+        if (yi == 0)
+            createStudyDatabase(rawPath);
+        {
+            Counted counted("storing floor");
+            double seconds = 0, cpu = 0;
+            rawRows += rawInsert(rawPath, results, labelSources(ctx), seconds, true, &floorSettings, &cpu);
+            rawSeconds += seconds;
+            rawCpu += cpu;
+            floorsCpu += cpu;
+            yearFloors += seconds;
+        }
+        if (yearCount > 1)
+            std::printf("year %d: whole run %.2f s (steps %.2f s), sum of its floors %.2f s: %.2f\n", 2000 + yi,
+                        yearWhole, yearSteps, yearFloors, yearFloors > 0 ? yearWhole / yearFloors : 0.0);
     }
+
+    QFile::remove(rawPath);
+    std::printf("\nTime.stp%s:\n", yearCount > 1 ? " (the last year's run)" : "");
+    for (const QString &l : std::as_const(lastLog))
+        std::printf("  %s\n", qPrintable(l));
+    std::printf("\nwhole run (ID_COMPUTE_Click)      : %8.2f s%s\n", whole,
+                yearCount > 1 ? qPrintable(QStringLiteral(" (%1 years, one run each)").arg(yearCount)) : "");
+    std::printf("rows stored                        : %lld (RsltYLD %lld, RsltYLL %lld, RsltDALY %lld)\n",
+                static_cast<long long>(stored), static_cast<long long>(storedYld), static_cast<long long>(storedYll),
+                static_cast<long long>(storedDaly));
+    if (digest)
+        printDigest(studyPath);
+
+    std::printf("\nstage                   program s    floor s   ratio  target\n");
     auto line = [](const char *stage, double program, double floor, const char *target) {
         std::printf("%-22s %10.2f %10.2f %7.2f  %s\n", stage, program, floor, floor > 0 ? program / floor : 0.0,
                     target);
     };
-    line("cause-of-death inputs", causeStep, causeFloor, "<= 2 (raw read of the same rows)");
-    line("epidemiology inputs", epiStep, epiFloor, "<= 2 (raw read of the same rows)");
-
-    // The kernel's formulas in a plain loop on the run's inputs, the second pass on reused memory.
-    KernelInputs kin;
-    builders.kernelArrays(kin);
-    kin.VctrYrLst = arrayOf(ctx.VctrYrLst);
-    kin.VctrBPULst = arrayOf(ctx.VctrBPULst);
-    kin.MtxDAP = arrayOf(ctx.MtxDAP);
-    kin.MtxCobCd = arrayOf(ctx.MtxCobCd);
-    kin.ArrAsgYld = arrayOf(ctx.ArrAsgYld);
-    kin.ArrAsgYll = arrayOf(ctx.ArrAsgYll);
-    kin.MtxLTS = arrayOf(standardLifeTable(settings, settings.iLTSType));
-    double plainKernel = 0;
-    {
-        PlainKernel plain(kin);
-        sum += plain.run();
-        t.restart();
-        Counted counted("kernel floor");
-        sum += plain.run();
-        plainKernel = t.nsecsElapsed() / 1e9;
-    }
+    line("cause-of-death inputs", causeStep, causeFloor, "<= 1.3 (raw read of the same rows)");
+    line("epidemiology inputs", epiStep, epiFloor, "<= 1.3 (raw read of the same rows)");
     line("kernel (in the run)", kernelStep, plainKernel, "<= 1.5 (plain loop, reused memory)");
-
-    // Storing against the honest floor: the fastest raw method on the same schema, on a connection set up as the
-    // program's (foreign keys on), with SQLite's checks off (the program checks its values itself), from rows in
-    // flat memory; and, for information, with the checks and on bare tables of the same columns.
-    const QString rawPath = QDir(dir).filePath(QStringLiteral("raw.mdb"));
-    createStudyDatabase(rawPath);
-    double rawSeconds = 0, rawCpu = 0;
-    QString floorSettings;
-    qint64 rawRows = 0;
-    {
-        Counted counted("storing floor");
-        rawRows = rawInsert(rawPath, results, labelSources(ctx), rawSeconds, true, &floorSettings, &rawCpu);
-    }
-    QFile::remove(rawPath);
     // The program's writers again, into an empty study database as the floor's, timed by processor time too.
     auto storeAgain = [&](double &seconds, double &cpu) {
         createStudyDatabase(rawPath);
@@ -832,7 +893,9 @@ int main(int argc, char **argv)
                 stored / storing, rawRows / rawSeconds, rawRows / bareSeconds, static_cast<long long>(rawRows),
                 (stored / storing) / (rawRows / rawSeconds));
     const double floors = causeFloor + epiFloor + plainKernel + rawSeconds;
-    line("whole run", whole, floors, "<= 1.5 (sum of the floors)");
+    line("whole run", whole, floors, "<= 1.1 (sum of the floors)");
+    line("whole run, processor", wholeCpu, floorsCpu,
+         "<= 1.1 (the same on this thread's processor time; the reserve's thread works beside it)");
     std::printf("rows read: cause of death %lld, epidemiology %lld (checksum %.6g)\n",
                 static_cast<long long>(causeRows), static_cast<long long>(epiRows), sum);
     std::printf("study file after the run           : %.1f MB\n",
@@ -870,16 +933,20 @@ int main(int argc, char **argv)
     {
         ResultArrays again;
         VArray check;
-        vb::ArrayReserve reserve(resultShapes(kin.VctrYrLst.ubound(1) + 1, kin.VctrBPULst.ubound(1) + 1,
-                                              kin.MtxDAP.ubound(1) + 1, kin.MtxCobCd.ubound(1) + 1,
-                                              kin.ArrAsgYld.ubound(1) + 1, kin.ArrAsgYll.ubound(1) + 1),
-                                 resultLayouts());
+        vb::ArrayReserve reserve(
+            resultShapes(kin.VctrYrLst.ubound(1) + 1, kin.VctrBPULst.ubound(1) + 1, kin.MtxDAP.ubound(1) + 1,
+                         kin.MtxCobCd.ubound(1) + 1, kin.ArrAsgYld.ubound(1) + 1, kin.ArrAsgYll.ubound(1) + 1),
+            resultLayouts(),
+            resultSequelaTables(kin.VctrYrLst.ubound(1) + 1, kin.VctrBPULst.ubound(1) + 1, kin.MtxDAP.ubound(1) + 1,
+                                kin.MtxCobCd, kin.ArrAsgYld.ubound(1) + 1));
         reserve.waitReady();
         t.restart();
         BdnKernal(kin, again, check, KernelContext{nullptr, nullptr, nullptr, kModeSensitivity});
         kernelReady = t.nsecsElapsed() / 1e9;
-        std::printf("kernel again, on ready memory      : %8.2f s (%d of 3 arrays in reserved blocks)\n", kernelReady,
-                    reserve.taken());
+
+        std::printf("kernel again, on ready memory      : %8.2f s (%d of 3 arrays in reserved blocks, %zu sequela "
+                    "tables in its room)\n",
+                    kernelReady, reserve.taken(), reserve.piecesTaken());
     }
     {
         ResultArrays again;

@@ -28,6 +28,30 @@ std::vector<std::vector<vb::Dim>> resultShapes(int years, int bpus, int daps, in
             shape(std::min(yldGroups, yllGroups), kRsltDaly.lastMeasure())};
 }
 
+std::vector<vb::ArrayReserve::Small> resultSequelaTables(int years, int bpus, int daps, const VArray &MtxCobCd,
+                                                         int yldGroups)
+{
+    std::vector<vb::ArrayReserve::Small> tables;
+    if (!MtxCobCd.isAllocated() || MtxCobCd.rank() != 2 || years <= 0 || bpus <= 0 || daps <= 0 || yldGroups <= 0)
+        return tables;
+    const size_t each = size_t(years) * size_t(bpus) * size_t(daps);
+    for (int c = MtxCobCd.lbound(1); c <= MtxCobCd.ubound(1); ++c) {
+        const Variant &list = MtxCobCd.at({c, MtxCobCd.lbound(2) + 1});
+        if (!list.isArray() || !list.array().isAllocated())
+            continue;
+        const int ns = list.array().ubound(1) - list.array().lbound(1) + 1;
+        if (ns <= 0)
+            continue;
+        auto same = std::find_if(tables.begin(), tables.end(),
+                                 [&](const vb::ArrayReserve::Small &t) { return t.dims[0].upper == ns - 1; });
+        if (same != tables.end())
+            same->count += each;
+        else
+            tables.push_back({{{0, ns - 1}, {0, yldGroups - 1}, {0, 3}}, yldSequelaLayout(), each});
+    }
+    return tables;
+}
+
 Variant FnLblShell(const VArray &arr, ui::NoticeSink *messages)
 {
     try {

@@ -1,6 +1,7 @@
 // Result arrays ArrYld, ArrYll, ArrDaly and their label structures; BuildLabels, FnLblShell, FnNoOfDims.
 #pragma once
 #include "platform/ui/Notice.h"
+#include "platform/value/ArrayReserve.h"
 #include "platform/value/Variant.h"
 #include "studydb/ResultTables.h"
 #include <vector>
@@ -53,6 +54,17 @@ struct LabelSources {
 // The bounds of ArrYld, ArrYll and ArrDaly, in that order, as BdnKernal makes them for these counts of years, BPUs,
 // DAP sets, causes and YLD and YLL age-sex groups: the DALY on the scheme with fewer groups.
 std::vector<std::vector<vb::Dim>> resultShapes(int years, int bpus, int daps, int causes, int yldGroups, int yllGroups);
+// The YLD's sequela tables, one for each year, BPU, DAP set and cause given per sequela (MtxCobCd's column 1
+// holds its list of sequelae), as many as vb::ArrayReserve should make room for: they are tens of thousands of
+// small arrays that stay with the results.
+std::vector<vb::ArrayReserve::Small> resultSequelaTables(int years, int bpus, int daps, const vb::VArray &MtxCobCd,
+                                                         int yldGroups);
+// The layout of a YLD sequela table, by field: the code and the label (texts), the two values (singles).
+inline vb::VArray::Layout yldSequelaLayout()
+{
+    using W = vb::VArray::Width;
+    return {W::Zero, W::Zero, W::Four, W::Four};
+}
 // The layouts of the three typed arrays, by field (last index), as their tables define them: the YLD holds its
 // sequela tables, labels and singles, the YLL an empty field, labels and doubles, the DALY sequela tables, labels
 // and doubles. The builders make them so; vb::ArrayReserve takes them in the same order as resultShapes.

@@ -570,10 +570,9 @@ VArray YldBlocks::sequelaArray(const VArray &X, int ns, int nxm, size_t xM, size
             first = table;
         return table;
     }
-    using W = VArray::Width;
     // Read from the side list of the table made last where the texts are the same.
     VArray table = VArray::generateTypedRuns(
-        {Dim{0, ns}, Dim{0, nxm}, Dim{0, 3}}, {2, 1, 3}, {W::Zero, W::Zero, W::Four, W::Four},
+        {Dim{0, ns}, Dim{0, nxm}, Dim{0, 3}}, {2, 1, 3}, yldSequelaLayout(),
         [&](VArray::TypedRun &run, size_t, size_t, size_t count) {
             const size_t r = row, f = field;
             if (++row > size_t(ns)) {

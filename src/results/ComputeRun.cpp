@@ -237,15 +237,26 @@ InputFailure buildInputs(Run &run)
     return InputFailure::None;
 }
 
+// The rows of a study list: 0 when it holds none.
+int rowsOf(const Variant &v)
+{
+    return v.isArray() && v.array().isAllocated() ? v.array().ubound(1) - v.array().lbound(1) + 1 : 0;
+}
+
 // The result arrays' memory, made ready on another thread while the inputs load (the kernel would otherwise pay
 // for every fresh page as it fills them). A shape the kernel does not make in the end is only freed again.
 std::vector<std::vector<vb::Dim>> expectedResultShapes(const StudyContext &study, const VArray &MtxDAP)
 {
-    auto rows = [](const Variant &v) {
-        return v.isArray() && v.array().isAllocated() ? v.array().ubound(1) - v.array().lbound(1) + 1 : 0;
-    };
-    return resultShapes(rows(study.VctrYrLst), rows(study.VctrBPULst), rows(Variant(MtxDAP)), rows(study.MtxCobCd),
-                        rows(study.ArrAsgYld), rows(study.ArrAsgYll));
+    return resultShapes(rowsOf(study.VctrYrLst), rowsOf(study.VctrBPULst), rowsOf(Variant(MtxDAP)),
+                        rowsOf(study.MtxCobCd), rowsOf(study.ArrAsgYld), rowsOf(study.ArrAsgYll));
+}
+
+// The YLD's sequela tables the kernel will make: tens of thousands of small arrays, whose memory is made ready
+// with the result arrays'.
+std::vector<vb::ArrayReserve::Small> expectedSequelaTables(const StudyContext &study, const VArray &MtxDAP)
+{
+    return resultSequelaTables(rowsOf(study.VctrYrLst), rowsOf(study.VctrBPULst), rowsOf(Variant(MtxDAP)),
+                               arrayOf(study.MtxCobCd), rowsOf(study.ArrAsgYld));
 }
 
 // The failure box of an input that could not be built, with the first reason the inputs recorded (entries from
@@ -409,7 +420,7 @@ RunResult ID_COMPUTE_Click(ComputeSession &session, const grid::FlexGridModel &d
         session.errors->clear();
     startRun(run);
     std::optional<vb::ArrayReserve> reserve(std::in_place, expectedResultShapes(*session.study, choice.MtxDAP),
-                                            resultLayouts());
+                                            resultLayouts(), expectedSequelaTables(*session.study, choice.MtxDAP));
     const int errorsBefore = session.errors ? session.errors->count() : 0;
     if (const InputFailure failure = buildInputs(run); failure != InputFailure::None) {
         inputFailed(run, failure, errorsBefore);

@@ -29,6 +29,7 @@ struct VArray::Impl {
     // The first side-list entry a text took: its kind byte names it and the next texts, so they need no payload.
     uint32_t smallBase = UINT32_MAX;
     bool inBlock = true; // the cells follow the bounds in this block; otherwise they are `grown`
+    bool piece = false;  // the block is a piece of an ArrayReserve's room, given back there
     uint8_t width = 0;
     uint8_t fieldCount = 0;
     uint8_t fieldWidth[Layout::kMaxFields] = {};

@@ -1,5 +1,6 @@
-// ArrayReserve: blocks for large arrays made ready on a thread of their own.
+// ArrayReserve: blocks for large arrays, and room for many small ones, made ready on a thread of their own.
 #include "platform/value/ArrayReserve.h"
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <sys/mman.h>
@@ -8,8 +9,38 @@
 
 namespace vb {
 
+namespace {
+
+// A part of the room for small arrays. It is freed when the reserve has let it go and no piece cut from it is in
+// use any more, whichever comes last.
+struct Room {
+    std::atomic<size_t> holds{1}; // the reserve's own, and one for each piece in use
+    char *memory = nullptr;
+    size_t bytes = 0;
+};
+
+void release(Room *r) noexcept
+{
+    if (r->holds.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        ::operator delete(static_cast<void *>(r->memory));
+        delete r;
+    }
+}
+
+// Each piece starts with the room it was cut from; the array's block follows.
+constexpr size_t kPieceHeader = 16;
+static_assert(sizeof(Room *) <= kPieceHeader);
+
+constexpr size_t roundUp16(size_t n)
+{
+    return (n + 15) & ~size_t(15);
+}
+
+} // namespace
+
 // The reserve's blocks, in the order the arrays are expected. The worker takes them in turn; a block asked for
-// before its turn is dropped from the list (the array allocates it) rather than waited for.
+// before its turn is dropped from the list (the array allocates it) rather than waited for. Then it makes the room
+// for small arrays, a part at a time; the reserve's thread cuts pieces from the parts made so far.
 struct ArrayReserve::State {
     enum class Stage { Waiting, Touching, Ready, Taken, Skipped };
     struct Block {
@@ -22,17 +53,30 @@ struct ArrayReserve::State {
     bool stop = false;
     int taken = 0;
     std::thread worker;
+
+    size_t roomBytes = 0;      // the room for small arrays to be made
+    std::vector<Room *> rooms; // the parts made, in order
+    bool roomReady = false;    // every part made (or no more could be)
+    // The reserve's thread only: whether pieces are cut yet, the part being cut and how much of it is used.
+    bool cutting = false;
+    size_t nextRoom = 0;
+    Room *current = nullptr;
+    size_t used = 0;
+    std::atomic<size_t> pieces{0};
 };
 
 namespace {
 
 constexpr size_t kReservedAtLeast = size_t(1) << 20;
+constexpr size_t kRoomPart = size_t(8) << 20;
 
 // The live reserve: the mutex guards it and its blocks. smallestReserved lets every other allocation pass
 // without the lock.
 std::mutex g_reserveMutex;
 ArrayReserve::State *g_reserve = nullptr;
 std::atomic<size_t> g_smallestReserved{size_t(-1)};
+// The reserve whose room this thread's small arrays are cut from.
+thread_local ArrayReserve::State *t_cutFrom = nullptr;
 
 void touchPages(char *block, size_t bytes, const bool &stop)
 {
@@ -65,6 +109,41 @@ void askHugePages(char *block, size_t bytes)
 #endif
 }
 
+// Memory of `bytes`, its pages touched; nullptr when there is none or the reserve is ending.
+char *readyMemory(size_t bytes, const bool &stop)
+{
+    char *memory = static_cast<char *>(::operator new(bytes, std::nothrow));
+    if (memory) {
+        askHugePages(memory, bytes);
+        touchPages(memory, bytes, stop);
+    }
+    return memory;
+}
+
+void prepareRoom(ArrayReserve::State *s)
+{
+    for (size_t left = s->roomBytes; left > 0;) {
+        {
+            std::lock_guard lock(g_reserveMutex);
+            if (s->stop)
+                break;
+        }
+        const size_t bytes = std::min(left, kRoomPart);
+        char *memory = readyMemory(bytes, s->stop);
+        if (!memory)
+            break;
+        auto *room = new Room;
+        room->memory = memory;
+        room->bytes = bytes;
+        std::lock_guard lock(g_reserveMutex);
+        s->rooms.push_back(room);
+        left -= bytes;
+    }
+    std::lock_guard lock(g_reserveMutex);
+    s->roomReady = true;
+    s->changed.notify_all();
+}
+
 void prepareBlocks(ArrayReserve::State *s)
 {
     using Stage = ArrayReserve::State::Stage;
@@ -79,25 +158,52 @@ void prepareBlocks(ArrayReserve::State *s)
             s->blocks[i].stage = Stage::Touching;
             bytes = s->blocks[i].bytes;
         }
-        char *memory = static_cast<char *>(::operator new(bytes, std::nothrow));
-        if (memory) {
-            askHugePages(memory, bytes);
-            touchPages(memory, bytes, s->stop);
-        }
+        char *memory = readyMemory(bytes, s->stop);
         std::lock_guard lock(g_reserveMutex);
         s->blocks[i].memory = memory;
         s->blocks[i].stage = memory ? Stage::Ready : Stage::Skipped;
         s->changed.notify_all();
     }
+    prepareRoom(s);
+}
+
+// A piece of the room for a small array of the reserve's thread, once the work has begun to make its arrays.
+char *takePiece(size_t bytes)
+{
+    ArrayReserve::State *s = t_cutFrom;
+    if (!s || !s->cutting)
+        return nullptr;
+    const size_t need = kPieceHeader + roundUp16(bytes);
+    if (!s->current || s->used + need > s->current->bytes) {
+        std::lock_guard lock(g_reserveMutex);
+        if (s->nextRoom >= s->rooms.size())
+            return nullptr; // not made yet, or used up: the array allocates as always
+        s->current = s->rooms[s->nextRoom++];
+        s->used = 0;
+        if (need > s->current->bytes)
+            return nullptr;
+    }
+    s->current->holds.fetch_add(1, std::memory_order_relaxed);
+    char *piece = s->current->memory + s->used;
+    *reinterpret_cast<Room **>(piece) = s->current;
+    s->used += need;
+    s->pieces.fetch_add(1, std::memory_order_relaxed);
+    return piece + kPieceHeader;
 }
 
 } // namespace
 
 namespace detail {
 
-char *takeReservedBlock(size_t bytes)
+char *takeReservedBlock(size_t bytes, bool &piece)
 {
     using Stage = ArrayReserve::State::Stage;
+    piece = false;
+    if (bytes < kReservedAtLeast) {
+        char *p = takePiece(bytes);
+        piece = p != nullptr;
+        return p;
+    }
     if (bytes < g_smallestReserved.load(std::memory_order_relaxed))
         return nullptr;
     std::unique_lock lock(g_reserveMutex);
@@ -107,6 +213,9 @@ char *takeReservedBlock(size_t bytes)
     for (ArrayReserve::State::Block &b : s->blocks) {
         if (b.bytes != bytes)
             continue;
+        // The work has begun to make its arrays: the small ones it makes from now on are cut from the room.
+        if (s == t_cutFrom && s->roomBytes > 0)
+            s->cutting = true;
         if (b.stage == Stage::Waiting) {
             b.stage = Stage::Skipped;
             return nullptr;
@@ -122,37 +231,56 @@ char *takeReservedBlock(size_t bytes)
     return nullptr;
 }
 
+void releasePiece(void *block) noexcept
+{
+    char *piece = static_cast<char *>(block) - kPieceHeader;
+    release(*reinterpret_cast<Room **>(piece));
+}
+
 } // namespace detail
 
-ArrayReserve::ArrayReserve(const std::vector<std::vector<Dim>> &shapes, const std::vector<VArray::Layout> &layouts)
+ArrayReserve::ArrayReserve(const std::vector<std::vector<Dim>> &shapes, const std::vector<VArray::Layout> &layouts,
+                           const std::vector<Small> &small)
     : m_state(std::make_unique<State>())
 {
-    size_t smallest = size_t(-1);
-    for (size_t shape = 0; shape < shapes.size(); ++shape) {
-        const std::vector<Dim> &dims = shapes[shape];
+    auto bytesOf = [](const std::vector<Dim> &dims, const std::optional<VArray::Layout> &layout) -> size_t {
         size_t cells = 0;
         try {
             cells = VArray::cellCount(dims.data(), dims.size());
         } catch (const VbError &) {
-            continue; // no array has that shape
+            return 0; // no array has that shape
         }
         if (cells > (size_t(-1) - 4096) / sizeof(Variant))
-            continue;
-        const size_t bytes = shape < layouts.size()
-                                 ? VArray::typedBlockBytes(dims.data(), dims.size(), cells, layouts[shape])
-                                 : VArray::blockBytes(dims.data(), dims.size(), cells);
+            return 0;
+        return layout ? VArray::typedBlockBytes(dims.data(), dims.size(), cells, *layout)
+                      : VArray::blockBytes(dims.data(), dims.size(), cells);
+    };
+    size_t smallest = size_t(-1);
+    for (size_t shape = 0; shape < shapes.size(); ++shape) {
+        const size_t bytes = bytesOf(shapes[shape],
+                                     shape < layouts.size() ? std::optional(layouts[shape]) : std::nullopt);
         if (bytes < kReservedAtLeast)
             continue;
         m_state->blocks.push_back({bytes, nullptr, State::Stage::Waiting});
         smallest = std::min(smallest, bytes);
     }
-    if (m_state->blocks.empty())
+    for (const Small &kind : small) {
+        const size_t bytes = bytesOf(kind.dims, kind.layout);
+        if (bytes == 0 || bytes >= kReservedAtLeast || kind.count > size_t(-1) / 2 / (bytes + kPieceHeader * 2))
+            continue;
+        m_state->roomBytes += kind.count * (kPieceHeader + roundUp16(bytes));
+    }
+    if (m_state->blocks.empty()) {
+        // The room is cut only once the work makes its large arrays.
+        m_state->roomBytes = 0;
         return;
+    }
     {
         std::lock_guard lock(g_reserveMutex);
         g_reserve = m_state.get();
         g_smallestReserved.store(smallest, std::memory_order_relaxed);
     }
+    t_cutFrom = m_state.get();
     try {
         m_state->worker = std::thread(prepareBlocks, m_state.get());
     } catch (const std::system_error &) {
@@ -160,6 +288,7 @@ ArrayReserve::ArrayReserve(const std::vector<std::vector<Dim>> &shapes, const st
         std::lock_guard lock(g_reserveMutex);
         g_reserve = nullptr;
         g_smallestReserved.store(size_t(-1), std::memory_order_relaxed);
+        t_cutFrom = nullptr;
     }
 }
 
@@ -173,10 +302,14 @@ ArrayReserve::~ArrayReserve()
             g_smallestReserved.store(size_t(-1), std::memory_order_relaxed);
         }
     }
+    if (t_cutFrom == m_state.get())
+        t_cutFrom = nullptr;
     if (m_state->worker.joinable())
         m_state->worker.join();
     for (State::Block &b : m_state->blocks)
         ::operator delete(static_cast<void *>(b.memory)); // nullptr for blocks taken or not made
+    for (Room *r : m_state->rooms)
+        release(r);
 }
 
 int ArrayReserve::taken() const
@@ -185,12 +318,19 @@ int ArrayReserve::taken() const
     return m_state->taken;
 }
 
+size_t ArrayReserve::piecesTaken() const
+{
+    return m_state->pieces.load(std::memory_order_relaxed);
+}
+
 void ArrayReserve::waitReady() const
 {
     std::unique_lock lock(g_reserveMutex);
     for (State::Block &b : m_state->blocks)
         m_state->changed.wait(lock,
                               [&] { return b.stage != State::Stage::Waiting && b.stage != State::Stage::Touching; });
+    if (m_state->roomBytes > 0 && m_state->worker.joinable())
+        m_state->changed.wait(lock, [&] { return m_state->roomReady; });
 }
 
 } // namespace vb

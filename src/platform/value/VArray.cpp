@@ -82,10 +82,12 @@ VArray::Impl *VArray::allocate(const Dim *dims, size_t rank, Cells cells)
 
 VArray::Impl *VArray::newBlock(const Dim *dims, size_t rank, size_t bytes)
 {
-    char *block = detail::takeReservedBlock(bytes);
+    bool piece = false;
+    char *block = detail::takeReservedBlock(bytes, piece);
     if (!block)
         block = static_cast<char *>(::operator new(bytes));
     auto *d = new (block) Impl;
+    d->piece = piece;
     d->rank = int(rank);
     d->dims = reinterpret_cast<Dim *>(block + roundUp16(sizeof(Impl)));
     std::copy(dims, dims + rank, d->dims);
@@ -559,8 +561,12 @@ void VArray::destroy(Impl *d) noexcept
     delete d->dimsList.load(std::memory_order_acquire);
     delete d->spill;
     SharedSide::release(d->sharedSide);
+    const bool piece = d->piece;
     d->~Impl();
-    ::operator delete(static_cast<void *>(d));
+    if (piece)
+        detail::releasePiece(d);
+    else
+        ::operator delete(static_cast<void *>(d));
 }
 
 bool VArray::orderedStrides(const Dim *dims, size_t rank, const int *order, size_t *counts, size_t *strides)

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <functional>
+#include <malloc.h>
 #include <new>
 #include <stdexcept>
 #include <thread>
@@ -38,12 +39,21 @@ void *operator new(std::size_t size, const std::nothrow_t &) noexcept
         g_allocations.fetch_add(1, std::memory_order_relaxed);
     return std::malloc(size ? size : 1);
 }
+// Frees of blocks of at least 128 KiB, counted always: only large arrays and reserved memory are that large.
+std::atomic<long> g_largeFrees{0};
+void countFree(void *p)
+{
+    if (p && malloc_usable_size(p) >= (size_t(128) << 10))
+        g_largeFrees.fetch_add(1, std::memory_order_relaxed);
+}
 void operator delete(void *p) noexcept
 {
+    countFree(p);
     std::free(p);
 }
 void operator delete(void *p, std::size_t) noexcept
 {
+    countFree(p);
     std::free(p);
 }
 
@@ -317,6 +327,47 @@ TEST(ArrayReserve, BlocksNoArrayTookAreFreedWithTheReserve)
     }
     // With no reserve live the arrays allocate as always.
     EXPECT_EQ(allocationsOf([] { VArray a({Dim{0, 999}, Dim{0, 99}}); }), 1);
+}
+
+TEST(ArrayReserve, SmallArraysOfTheWorkAreCutFromItsRoomWhichGoesBackWithTheLastOfThem)
+{
+    const std::vector<Dim> big{Dim{0, 99}, Dim{0, 999}};
+    const std::vector<Dim> table{Dim{0, 1}, Dim{0, 39}, Dim{0, 3}}; // 320 cells, 5 KiB: 50 of them make a 256 KiB room
+    auto makeTable = [] { return VArray({Dim{0, 1}, Dim{0, 39}, Dim{0, 3}}); };
+    std::vector<VArray> kept;
+    kept.reserve(50);
+    VArray large;
+    {
+        ArrayReserve reserve({big}, {}, {{table, std::nullopt, 50}});
+        reserve.waitReady();
+        // Until the work makes its large arrays, small ones allocate as always.
+        EXPECT_EQ(allocationsOf([&] { makeTable(); }), 1);
+        EXPECT_EQ(allocationsOf([&] { large = VArray({Dim{0, 99}, Dim{0, 999}}); }), 0);
+        EXPECT_EQ(allocationsOf([&] {
+                      for (int i = 0; i < 50; ++i)
+                          kept.push_back(makeTable());
+                  }),
+                  0);
+        EXPECT_EQ(reserve.piecesTaken(), 50u);
+        // The room is used up; and another thread's arrays never take a piece of it.
+        EXPECT_EQ(allocationsOf([&] { makeTable(); }), 1);
+        long other = -1;
+        std::thread([&] { other = allocationsOf([&] { makeTable(); }); }).join();
+        EXPECT_EQ(other, 1);
+        EXPECT_EQ(reserve.piecesTaken(), 50u);
+        for (int i = 0; i < 50; ++i)
+            kept[size_t(i)].at({1, 39, 3}) = Variant(double(i));
+    }
+    // The pieces outlive the reserve, each keeps its own cells, and the room is freed with the last of them.
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ(kept[size_t(i)].at({1, 39, 3}).toDouble(), double(i));
+    large.erase();
+    const long before = g_largeFrees.load();
+    while (kept.size() > 1)
+        kept.pop_back();
+    EXPECT_EQ(g_largeFrees.load(), before);
+    kept.clear();
+    EXPECT_EQ(g_largeFrees.load(), before + 1);
 }
 
 namespace {
