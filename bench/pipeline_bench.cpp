@@ -873,7 +873,9 @@ int main(int argc, char **argv)
     double bareSeconds = 0;
     rawInsert(barePath, results, labelSources(ctx), bareSeconds, true);
     QFile::remove(barePath);
-    line("storing", storing, rawSeconds, "<= 1.1 (honest floor: same schema and settings, checks off, flat rows)");
+    line("storing (in the run)", storing, rawSeconds,
+         "(honest floor: same schema and settings, checks off, flat rows; taken once after the run, so a busy "
+         "machine sways it: the pairs below are the figure)");
     std::printf("%-22s %10.2f %10.2f %7.2f  %s\n", "storing, processor", againCpu, rawCpu,
                 rawCpu > 0 ? againCpu / rawCpu : 0.0,
                 "<= 1.1 (the same, again into an empty study database, processor time)");
