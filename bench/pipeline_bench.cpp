@@ -387,16 +387,63 @@ void createBareResultTables(const QString &path)
     sqlite3_close(db);
 }
 
-// Every row a query gives, each column read as what it holds: the raw read of what a loader reads.
-qint64 rawRead(sqlite3 *db, const char *sql, int year, double &checksum)
+// Every row of a year, each column read as what it holds: the raw read of what a loader reads, timed. In a file of
+// one year a scan of the table. In a file of several, a scan reads every year's rows and the table's key (keyColumn
+// is one of units) reads the year's rows of each unit through its index: both are timed, the faster counts.
+double rawRead(sqlite3 *db, const char *columns, const char *table, const char *keyColumn,
+               const std::vector<QByteArray> &units, int year, bool severalYears, qint64 &rows, double &checksum,
+               double &cpu)
 {
-    sqlite3_stmt *st = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
-        std::fprintf(stderr, "raw read: %s\n", sqlite3_errmsg(db));
-        return 0;
+    auto drain = [&](sqlite3_stmt *st) {
+        const int n = sqlite3_column_count(st);
+        qint64 count = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            ++count;
+            for (int i = 0; i < n; ++i) {
+                if (sqlite3_column_type(st, i) == SQLITE_TEXT)
+                    checksum += double(sqlite3_column_bytes(st, i) + sqlite3_column_text(st, i)[0]);
+                else
+                    checksum += sqlite3_column_double(st, i);
+            }
+        }
+        sqlite3_reset(st);
+        return count;
+    };
+    auto prepare = [&](const QByteArray &where) {
+        const QByteArray sql = QByteArray("SELECT ") + columns + " FROM " + table + " WHERE " + where;
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK)
+            std::fprintf(stderr, "raw read: %s\n", sqlite3_errmsg(db));
+        return st;
+    };
+    QElapsedTimer t;
+    t.start();
+    double cpuAt = threadCpuSeconds();
+    sqlite3_stmt *scan = prepare("YEAR = ?");
+    sqlite3_bind_int(scan, 1, year);
+    const qint64 scanned = drain(scan);
+    sqlite3_finalize(scan);
+    const double scanSeconds = t.nsecsElapsed() / 1e9, scanCpu = threadCpuSeconds() - cpuAt;
+    rows += scanned;
+    if (!severalYears) {
+        cpu += scanCpu;
+        return scanSeconds;
     }
-    sqlite3_bind_int(st, 1, year);
-    return bench::drainRows(st, checksum);
+    t.restart();
+    cpuAt = threadCpuSeconds();
+    sqlite3_stmt *byKey = prepare(QByteArray(keyColumn) + " = ? AND YEAR = ?");
+    qint64 keyed = 0;
+    for (const QByteArray &unit : units) {
+        sqlite3_bind_text(byKey, 1, unit.constData(), int(unit.size()), SQLITE_STATIC);
+        sqlite3_bind_int(byKey, 2, year);
+        keyed += drain(byKey);
+    }
+    sqlite3_finalize(byKey);
+    if (keyed != scanned)
+        std::fprintf(stderr, "raw read: %s gave %lld rows by its key, %lld by a scan\n", table,
+                     static_cast<long long>(keyed), static_cast<long long>(scanned));
+    cpu += std::min(scanCpu, threadCpuSeconds() - cpuAt);
+    return std::min(scanSeconds, t.nsecsElapsed() / 1e9);
 }
 
 // The kernel's formulas in a plain loop over flat floats, on the run's own inputs: the floor of the kernel.
@@ -723,32 +770,29 @@ int main(int argc, char **argv)
         {
             sqlite3 *raw = nullptr;
             sqlite3_open_v2(studyPath.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+            const bool severalYears = yearCount > 1;
+            const QByteArray studyId = ctx.sBDSId.toUtf8();
+            std::vector<QByteArray> bpuIds;
+            for (int b = 0; b <= ctx.VctrBPULst.array().ubound(1); ++b)
+                bpuIds.push_back(vb::CStr(ctx.VctrBPULst.array().at({b})).toUtf8());
             // One read a year, as the program reads its inputs.
             for (int y = 0; y <= ctx.VctrYrLst.array().ubound(1); ++y) {
                 const int year = ctx.VctrYrLst.array().at({y}).toLong();
-                t.restart();
-                cpuAt = threadCpuSeconds();
+                double cause = 0, epi = 0;
                 {
                     Counted counted("cause-of-death floor");
-                    causeRows += rawRead(raw, "SELECT BPUID, YEAR, COBCd, ASG, CSMP FROM DatCSM WHERE YEAR = ?", year,
-                                         sum);
+                    cause = rawRead(raw, "BPUID, YEAR, COBCd, ASG, CSMP", "DatCSM", "BPUID", bpuIds, year, severalYears,
+                                    causeRows, sum, floorsCpu);
                 }
-                const double cause = t.nsecsElapsed() / 1e9;
-                t.restart();
                 {
                     Counted counted("epidemiology floor");
-                    epiRows += rawRead(raw, "SELECT BDSId, YEAR, COBCd, ASG, Dwt FROM DatDwt WHERE YEAR = ?", year,
-                                       sum);
-                    epiRows += rawRead(
-                        raw, "SELECT BPUID, YEAR, COBCd, ASG, i, P, ago, DURN, agp FROM DatADW WHERE YEAR = ?", year,
-                        sum);
-                    epiRows += rawRead(raw,
-                                       "SELECT BPUID, YEAR, COBCd, SqlaCd, ASG, i, P, ago, DURN, agp FROM DatADWSqla "
-                                       "WHERE YEAR = ?",
-                                       year, sum);
+                    epi = rawRead(raw, "BDSId, YEAR, COBCd, ASG, Dwt", "DatDwt", "BDSId", {studyId}, year, severalYears,
+                                  epiRows, sum, floorsCpu);
+                    epi += rawRead(raw, "BPUID, YEAR, COBCd, ASG, i, P, ago, DURN, agp", "DatADW", "BPUID", bpuIds,
+                                   year, severalYears, epiRows, sum, floorsCpu);
+                    epi += rawRead(raw, "BPUID, YEAR, COBCd, SqlaCd, ASG, i, P, ago, DURN, agp", "DatADWSqla", "BPUID",
+                                   bpuIds, year, severalYears, epiRows, sum, floorsCpu);
                 }
-                const double epi = t.nsecsElapsed() / 1e9;
-                floorsCpu += threadCpuSeconds() - cpuAt;
                 causeFloor += cause;
                 epiFloor += epi;
                 yearFloors += cause + epi;
