@@ -115,6 +115,13 @@ bool HeadlessStudy::load(QString &why)
     return true;
 }
 
+bool HeadlessStudy::loadYear(int year, QString &why)
+{
+    db.dbMain.execute(QStringLiteral("UPDATE _DctBDS SET Slct = CASE WHEN Year = ? THEN -1 ELSE 0 END WHERE BDSId = ?"),
+                      {vb::Variant(year), vb::Variant(ctx.sBDSId)});
+    return load(why);
+}
+
 RunResult HeadlessStudy::compute()
 {
     return ID_COMPUTE_Click(session, grid, window, boxes);

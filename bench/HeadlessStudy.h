@@ -77,6 +77,9 @@ public:
 
     // Loads the current study; false (with why) when it does not load.
     bool load(QString &why);
+    // Marks the study's year current, alone, and loads the study again: a study is computed for its current year,
+    // so a study of several years is computed one year after another. False (with why) when it does not load.
+    bool loadYear(int year, QString &why);
     RunResult compute();
 
     AutoPrompter prompter;

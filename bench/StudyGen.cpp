@@ -11,7 +11,7 @@ demo::StudyShape benchShape(const StudySize &size)
     s.title = QStringLiteral("Benchmark study");
     s.years.clear();
     for (int y = 0; y < size.years; ++y)
-        s.years.push_back(2000 + y);
+        s.years.push_back(kFirstYear + y);
     s.currentYear = s.years.back();
     s.bpus = size.bpus;
     s.pag1 = std::max(1, std::min(10, size.bpus));

@@ -6,6 +6,9 @@
 
 namespace vorn::bench {
 
+// The study's years are kFirstYear, kFirstYear + 1, ...
+constexpr int kFirstYear = 2000;
+
 struct StudySize {
     int years = 1;
     int bpus = 200;

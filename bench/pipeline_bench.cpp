@@ -715,11 +715,9 @@ int main(int argc, char **argv)
     QStringList lastLog;
     for (int yi = 0; yi < yearCount; ++yi) {
         if (yearCount > 1) {
-            db.dbMain.execute(QStringLiteral("UPDATE _DctBDS SET Slct = CASE WHEN Year = ? THEN -1 ELSE 0 END "
-                                             "WHERE BDSId = ?"),
-                              {Variant(2000 + yi), Variant(ctx.sBDSId)});
-            if (!study.load(why)) {
-                std::fprintf(stderr, "the study did not load for year %d: %s\n", 2000 + yi, qPrintable(why));
+            if (!study.loadYear(bench::kFirstYear + yi, why)) {
+                std::fprintf(stderr, "the study did not load for year %d: %s\n", bench::kFirstYear + yi,
+                             qPrintable(why));
                 return 1;
             }
         }
@@ -838,8 +836,9 @@ int main(int argc, char **argv)
             yearFloors += seconds;
         }
         if (yearCount > 1)
-            std::printf("year %d: whole run %.2f s (steps %.2f s), sum of its floors %.2f s: %.2f\n", 2000 + yi,
-                        yearWhole, yearSteps, yearFloors, yearFloors > 0 ? yearWhole / yearFloors : 0.0);
+            std::printf("year %d: whole run %.2f s (steps %.2f s), sum of its floors %.2f s: %.2f\n",
+                        bench::kFirstYear + yi, yearWhole, yearSteps, yearFloors,
+                        yearFloors > 0 ? yearWhole / yearFloors : 0.0);
     }
 
     QFile::remove(rawPath);
