@@ -127,6 +127,23 @@ RunResult HeadlessStudy::compute()
     return ID_COMPUTE_Click(session, grid, window, boxes);
 }
 
+RunResult HeadlessStudy::computeYears(int years)
+{
+    RunResult run;
+    for (int y = 0; y < years; ++y) {
+        QString why;
+        if (years > 1 && !loadYear(kFirstYear + y, why)) {
+            std::fprintf(stderr, "the study did not load for year %d: %s\n", kFirstYear + y, qPrintable(why));
+            run.end = RunEnd::NotComputed;
+            return run;
+        }
+        run = compute();
+        if (run.end != RunEnd::Computed)
+            return run;
+    }
+    return run;
+}
+
 qint64 drainRows(sqlite3_stmt *st, double &checksum)
 {
     qint64 rows = 0;

@@ -81,6 +81,10 @@ public:
     // so a study of several years is computed one year after another. False (with why) when it does not load.
     bool loadYear(int year, QString &why);
     RunResult compute();
+    // Computes each of the study's first `years` years in turn (loadYear, compute), the last left current: the
+    // result tables then hold every year, the arrays in memory the last one's. Stops at a year that does not load
+    // or compute, and returns that run (NotComputed when the year did not load).
+    RunResult computeYears(int years);
 
     AutoPrompter prompter;
     QuietSounds sounds;

@@ -228,14 +228,14 @@ int main(int argc, char **argv)
         timing.only = args[at + 1];
     QTemporaryDir temp(bench::scratchPattern(folder, "chart_bench"));
     const QString dir = temp.path();
-    std::printf("chart_bench: %d year x %d BPUs x 4 DAP sets x %d causes (%d sequelae each) x %d age groups x 2 "
+    std::printf("chart_bench: %d year(s) x %d BPUs x 4 DAP sets x %d causes (%d sequelae each) x %d age groups x 2 "
                 "sexes\n",
                 size.years, size.bpus, size.causes, size.sequelae, size.groupsPerSex);
     const std::unique_ptr<bench::HeadlessStudy> made = bench::makeBenchStudy(dir, size);
     if (!made)
         return 1;
     bench::HeadlessStudy &study = *made;
-    const RunResult run = study.compute();
+    const RunResult run = study.computeYears(size.years);
     if (run.end != RunEnd::Computed || !run.store.committed) {
         std::fprintf(stderr, "the computation did not store its results\n");
         return 1;

@@ -147,8 +147,9 @@ int main(int argc, char **argv)
     });
     QTemporaryDir temp(bench::scratchPattern(folder, "dale_bench"));
     const QString dir = temp.path();
-    std::printf("dale_bench: %d year x %d BPUs x 4 DAP sets x %d causes (%d sequelae each) x %d age groups x 2 sexes\n",
-                size.years, size.bpus, size.causes, size.sequelae, size.groupsPerSex);
+    std::printf(
+        "dale_bench: %d year(s) x %d BPUs x 4 DAP sets x %d causes (%d sequelae each) x %d age groups x 2 sexes\n",
+        size.years, size.bpus, size.causes, size.sequelae, size.groupsPerSex);
 
     const std::unique_ptr<bench::HeadlessStudy> made = bench::makeBenchStudy(dir, size);
     if (!made)
@@ -157,7 +158,7 @@ int main(int argc, char **argv)
     StudyDbState &db = study.db;
     const StudyContext &ctx = study.ctx;
     const ResultArrays &results = study.results;
-    const RunResult run = study.compute();
+    const RunResult run = study.computeYears(size.years);
     if (run.end != RunEnd::Computed) {
         std::fprintf(stderr, "the DALY computation did not finish\n");
         return 1;
