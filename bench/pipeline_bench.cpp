@@ -773,22 +773,22 @@ int main(int argc, char **argv)
             std::vector<QByteArray> bpuIds;
             for (int b = 0; b <= ctx.VctrBPULst.array().ubound(1); ++b)
                 bpuIds.push_back(vb::CStr(ctx.VctrBPULst.array().at({b})).toUtf8());
-            // One read a year, as the program reads its inputs.
+            // One read a year, as the program reads its inputs, of exactly the columns it reads.
             for (int y = 0; y <= ctx.VctrYrLst.array().ubound(1); ++y) {
                 const int year = ctx.VctrYrLst.array().at({y}).toLong();
                 double cause = 0, epi = 0;
                 {
                     Counted counted("cause-of-death floor");
-                    cause = rawRead(raw, "BPUID, YEAR, COBCd, ASG, CSMP", "DatCSM", "BPUID", bpuIds, year, severalYears,
+                    cause = rawRead(raw, "BPUID, COBCd, ASG, CSMP", "DatCSM", "BPUID", bpuIds, year, severalYears,
                                     causeRows, sum, floorsCpu);
                 }
                 {
                     Counted counted("epidemiology floor");
-                    epi = rawRead(raw, "BDSId, YEAR, COBCd, ASG, Dwt", "DatDwt", "BDSId", {studyId}, year, severalYears,
+                    epi = rawRead(raw, "YEAR, COBCd, ASG, Dwt", "DatDwt", "BDSId", {studyId}, year, severalYears,
                                   epiRows, sum, floorsCpu);
-                    epi += rawRead(raw, "BPUID, YEAR, COBCd, ASG, i, P, ago, DURN, agp", "DatADW", "BPUID", bpuIds,
-                                   year, severalYears, epiRows, sum, floorsCpu);
-                    epi += rawRead(raw, "BPUID, YEAR, COBCd, SqlaCd, ASG, i, P, ago, DURN, agp", "DatADWSqla", "BPUID",
+                    epi += rawRead(raw, "BPUID, COBCd, ASG, i, P, ago, DURN, agp", "DatADW", "BPUID", bpuIds, year,
+                                   severalYears, epiRows, sum, floorsCpu);
+                    epi += rawRead(raw, "BPUID, COBCd, SqlaCd, ASG, i, P, ago, DURN, agp", "DatADWSqla", "BPUID",
                                    bpuIds, year, severalYears, epiRows, sum, floorsCpu);
                 }
                 causeFloor += cause;
