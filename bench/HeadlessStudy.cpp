@@ -144,7 +144,21 @@ RunResult HeadlessStudy::computeYears(int years)
     return run;
 }
 
-qint64 drainRows(sqlite3_stmt *st, double &checksum)
+KernelInputs HeadlessStudy::kernelInputs()
+{
+    KernelInputs kin;
+    builders->kernelArrays(kin);
+    kin.VctrYrLst = arrayOf(ctx.VctrYrLst);
+    kin.VctrBPULst = arrayOf(ctx.VctrBPULst);
+    kin.MtxDAP = arrayOf(ctx.MtxDAP);
+    kin.MtxCobCd = arrayOf(ctx.MtxCobCd);
+    kin.ArrAsgYld = arrayOf(ctx.ArrAsgYld);
+    kin.ArrAsgYll = arrayOf(ctx.ArrAsgYll);
+    kin.MtxLTS = arrayOf(standardLifeTable(settings, settings.iLTSType));
+    return kin;
+}
+
+qint64 stepRows(sqlite3_stmt *st, double &checksum)
 {
     qint64 rows = 0;
     const int n = sqlite3_column_count(st);
@@ -157,6 +171,13 @@ qint64 drainRows(sqlite3_stmt *st, double &checksum)
                 checksum += sqlite3_column_double(st, i);
         }
     }
+    sqlite3_reset(st);
+    return rows;
+}
+
+qint64 drainRows(sqlite3_stmt *st, double &checksum)
+{
+    const qint64 rows = stepRows(st, checksum);
     sqlite3_finalize(st);
     return rows;
 }

@@ -7,6 +7,7 @@ struct sqlite3_stmt;
 #include "compinputs/ErrList.h"
 #include "compinputs/InputRun.h"
 #include "compinputs/Sprague.h"
+#include "kernel/BurdenKernel.h"
 #include "kernel/ResultArrays.h"
 #include "lifetable/LifeTable.h"
 #include "platform/grid/FlexGridModel.h"
@@ -85,6 +86,8 @@ public:
     // result tables then hold every year, the arrays in memory the last one's. Stops at a year that does not load
     // or compute, and returns that run (NotComputed when the year did not load).
     RunResult computeYears(int years);
+    // The kernel's inputs as the last run built them, under the study's lists and standard life table.
+    KernelInputs kernelInputs();
 
     AutoPrompter prompter;
     QuietSounds sounds;
@@ -106,6 +109,8 @@ public:
 // Steps a prepared statement to its end, adding every value to checksum (so no read is optimised away), and
 // finalizes it. Returns the rows read.
 qint64 drainRows(sqlite3_stmt *st, double &checksum);
+// The same without finalizing: the statement is reset, to be bound again.
+qint64 stepRows(sqlite3_stmt *st, double &checksum);
 
 // The benchmark's scratch folder pattern: "<name>-XXXXXX" in folder, or in the system's temporary folder.
 QString scratchPattern(const QString &folder, const char *name);

@@ -394,21 +394,7 @@ double rawRead(sqlite3 *db, const char *columns, const char *table, const char *
                const std::vector<QByteArray> &units, int year, bool severalYears, qint64 &rows, double &checksum,
                double &cpu)
 {
-    auto drain = [&](sqlite3_stmt *st) {
-        const int n = sqlite3_column_count(st);
-        qint64 count = 0;
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            ++count;
-            for (int i = 0; i < n; ++i) {
-                if (sqlite3_column_type(st, i) == SQLITE_TEXT)
-                    checksum += double(sqlite3_column_bytes(st, i) + sqlite3_column_text(st, i)[0]);
-                else
-                    checksum += sqlite3_column_double(st, i);
-            }
-        }
-        sqlite3_reset(st);
-        return count;
-    };
+    auto drain = [&](sqlite3_stmt *st) { return bench::stepRows(st, checksum); };
     auto prepare = [&](const QByteArray &where) {
         const QByteArray sql = QByteArray("SELECT ") + columns + " FROM " + table + " WHERE " + where;
         sqlite3_stmt *st = nullptr;
@@ -695,9 +681,7 @@ int main(int argc, char **argv)
     StudyDbState &db = study.db;
     StudyContext &ctx = study.ctx;
     ResultArrays &results = study.results;
-    VornSettings &settings = study.settings;
     ErrList &errors = study.errors;
-    StudyInputBuilders &builders = *study.builders;
 
     // A study computes the year marked current: a study of several years is computed one year at a time, each year
     // marked current in turn, and each run's steps and floors are added up.
@@ -799,15 +783,7 @@ int main(int argc, char **argv)
         }
 
         // The kernel's formulas in a plain loop on the run's inputs, the second pass on reused memory.
-        kin = KernelInputs();
-        builders.kernelArrays(kin);
-        kin.VctrYrLst = arrayOf(ctx.VctrYrLst);
-        kin.VctrBPULst = arrayOf(ctx.VctrBPULst);
-        kin.MtxDAP = arrayOf(ctx.MtxDAP);
-        kin.MtxCobCd = arrayOf(ctx.MtxCobCd);
-        kin.ArrAsgYld = arrayOf(ctx.ArrAsgYld);
-        kin.ArrAsgYll = arrayOf(ctx.ArrAsgYll);
-        kin.MtxLTS = arrayOf(standardLifeTable(settings, settings.iLTSType));
+        kin = study.kernelInputs();
         {
             PlainKernel plain(kin);
             sum += plain.run();
