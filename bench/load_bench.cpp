@@ -32,12 +32,41 @@
 #include <sys/resource.h>
 #include <thread>
 #include <vector>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#endif
 
 using namespace vorn;
 using vb::Variant;
 using vb::VArray;
 
 namespace {
+
+// A piece counted on its own under callgrind (every thread's instructions): the counts are zeroed before it and
+// dumped, named, after it. Run with --instr-atstart=no, the rest goes uninstrumented (several times faster).
+class Counted
+{
+public:
+    explicit Counted(const char *name) : m_name(name)
+    {
+#ifdef CALLGRIND_ZERO_STATS
+        CALLGRIND_START_INSTRUMENTATION;
+        CALLGRIND_ZERO_STATS;
+#endif
+    }
+    ~Counted()
+    {
+#ifdef CALLGRIND_DUMP_STATS_AT
+        CALLGRIND_DUMP_STATS_AT(m_name);
+        CALLGRIND_STOP_INSTRUMENTATION;
+#endif
+    }
+    Counted(const Counted &) = delete;
+    Counted &operator=(const Counted &) = delete;
+
+private:
+    const char *m_name;
+};
 
 // The process's processor time, every thread's (the load reads on several): steadier than the clock when other
 // work shares the machine.
@@ -81,7 +110,7 @@ void resetPeakRss()
 // One Load Stored Results as the menu starts it; side by side unless the database is in a transaction already
 // (then the three tables are read one after another on it).
 struct TimedLoad {
-    double seconds = 0, peak = 0, after = 0;
+    double seconds = 0, cpu = 0, peak = 0, after = 0;
     int named = 0;
     bool loaded = false;
 };
@@ -93,6 +122,7 @@ TimedLoad timedLoad(bench::HeadlessStudy &study, bool sideBySide)
     resetPeakRss();
     QElapsedTimer t;
     t.start();
+    const double cpu = cpuSeconds();
     if (!sideBySide)
         study.db.dbMain.begin();
     const LoadOutcome out = LoadStroedResults(
@@ -101,6 +131,7 @@ TimedLoad timedLoad(bench::HeadlessStudy &study, bool sideBySide)
     if (!sideBySide)
         study.db.dbMain.commit();
     r.seconds = t.nsecsElapsed() / 1e9;
+    r.cpu = cpuSeconds() - cpu;
     r.peak = statusGiB("VmHWM");
     r.after = statusGiB("VmRSS");
     r.named = errors.count();
@@ -111,6 +142,25 @@ TimedLoad timedLoad(bench::HeadlessStudy &study, bool sideBySide)
     return r;
 }
 
+// The current row's columns, each fetched once and read as what it holds, the cheapest read found (the loader's
+// own): asking a column's type and then its value fetches it twice.
+void readRow(sqlite3_stmt *st, int columns, double &checksum)
+{
+    for (int i = 0; i < columns; ++i) {
+        sqlite3_value *v = sqlite3_column_value(st, i);
+        switch (sqlite3_value_type(v)) {
+        case SQLITE_INTEGER: checksum += double(sqlite3_value_int64(v)); break;
+        case SQLITE_FLOAT: checksum += sqlite3_value_double(v); break;
+        case SQLITE_TEXT: {
+            const unsigned char *text = sqlite3_value_text(v);
+            checksum += double(sqlite3_value_bytes(v) + (text ? text[0] : 0));
+            break;
+        }
+        default: break;
+        }
+    }
+}
+
 // Every row of a table, each column read as what it holds.
 qint64 scan(sqlite3 *db, const char *sql, double &checksum)
 {
@@ -119,7 +169,14 @@ qint64 scan(sqlite3 *db, const char *sql, double &checksum)
         std::fprintf(stderr, "raw read: %s\n", sqlite3_errmsg(db));
         return 0;
     }
-    return bench::drainRows(st, checksum);
+    qint64 rows = 0;
+    const int n = sqlite3_column_count(st);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        ++rows;
+        readRow(st, n, checksum);
+    }
+    sqlite3_finalize(st);
+    return rows;
 }
 
 // A raw read of the columns the loader reads: one connection without the library's locks, one read transaction,
@@ -202,12 +259,7 @@ double keyOrderRead(const QString &path, const VArray &bpus, const VArray &years
                 sqlite3_bind_int(st, 2, int(years.at({y}).toLong()));
                 const int n = sqlite3_column_count(st);
                 while (sqlite3_step(st) == SQLITE_ROW)
-                    for (int i = 0; i < n; ++i) {
-                        if (sqlite3_column_type(st, i) == SQLITE_TEXT)
-                            checksum += double(sqlite3_column_bytes(st, i) + sqlite3_column_text(st, i)[0]);
-                        else
-                            checksum += sqlite3_column_double(st, i);
-                    }
+                    readRow(st, n, checksum);
                 sqlite3_reset(st);
             }
         sqlite3_finalize(st);
@@ -343,9 +395,13 @@ int main(int argc, char **argv)
     ErrList loadErrors;
     double cpu = cpuSeconds();
     t.restart();
-    const LoadOutcome out = LoadStroedResults(
-        study.db.dbMain, labelSources(study.ctx), study.ctx.sBDSId, study.results, nullptr,
-        [](const QString &) { return true; }, nullptr, &loadErrors);
+    LoadOutcome out;
+    {
+        Counted counted("load");
+        out = LoadStroedResults(
+            study.db.dbMain, labelSources(study.ctx), study.ctx.sBDSId, study.results, nullptr,
+            [](const QString &) { return true; }, nullptr, &loadErrors);
+    }
     const double loadSeconds = t.nsecsElapsed() / 1e9;
     const double loadCpu = cpuSeconds() - cpu;
     const double loadPeak = peakRssGiB();
@@ -366,7 +422,13 @@ int main(int argc, char **argv)
                 rawSeconds > 0 ? loadSeconds / rawSeconds : 0.0);
     qint64 sideRows = 0;
     double eachSide[3] = {};
-    const double sideSeconds = sideBySideRead(path, sideRows, checksum, eachSide);
+    cpu = cpuSeconds();
+    double sideSeconds = 0;
+    {
+        Counted counted("floor");
+        sideSeconds = sideBySideRead(path, sideRows, checksum, eachSide);
+    }
+    const double sideCpu = cpuSeconds() - cpu;
     std::printf("three tables side by side (floor)  : %8.2f s (%lld rows on three connections, one state; RsltYLD "
                 "%.2f s, RsltYLL %.2f s, RsltDALY %.2f s)\n",
                 sideSeconds, static_cast<long long>(sideRows), eachSide[0], eachSide[1], eachSide[2]);
@@ -375,24 +437,40 @@ int main(int argc, char **argv)
     const double keyOrder = keyOrderRead(path, arrayOf(study.ctx.VctrBPULst), arrayOf(study.ctx.VctrYrLst), checksum);
     std::printf("raw read in the loader's key order : %8.2f s (load / this %.2f)\n", keyOrder,
                 keyOrder > 0 ? loadSeconds / keyOrder : 0.0);
-    std::printf("processor time: load %.2f s, raw read %.2f s, ratio %.2f\n", loadCpu, rawCpu,
-                rawCpu > 0 ? loadCpu / rawCpu : 0.0);
+    // Every thread's time, the load's reader threads and the floor's three.
+    std::printf("processor time: load %.2f s, floor %.2f s, load / floor %.2f (target <= 1.2); raw read %.2f s\n",
+                loadCpu, sideCpu, sideCpu > 0 ? loadCpu / sideCpu : 0.0, rawCpu);
     std::printf("peak RSS: run %.2f GiB, after the load %.2f GiB (target: no more than the run's)\n", runPeak,
                 loadPeak);
 
     // The load side by side against the same load reading the tables one after another, in alternated pairs, each
-    // with the peak memory of its own load (the loaded arrays of the load before in memory, as after a first load).
+    // with the peak memory of its own load (the loaded arrays of the load before in memory, as after a first load);
+    // beside each pair the floor again, before or after the load side by side in turn, for their processor times.
     for (int p = 0; p < pairs; ++p) {
         TimedLoad side, one;
+        double floorCpu = 0;
+        const auto floorRead = [&] {
+            qint64 rows = 0;
+            double sum = 0, each[3] = {};
+            const double before = cpuSeconds();
+            sideBySideRead(path, rows, sum, each);
+            floorCpu = cpuSeconds() - before;
+        };
+        if (p % 2 != 0)
+            floorRead();
         for (const bool first : {p % 2 == 0, p % 2 != 0})
             (first ? side : one) = timedLoad(study, first);
+        if (p % 2 == 0)
+            floorRead();
         if (!side.loaded || !one.loaded)
             return 1;
         std::printf("pair %d: side by side %6.2f s (peak %.2f GiB, after %.2f), one table after another %6.2f s (peak "
-                    "%.2f GiB, after %.2f): ratio %.2f; side by side / floor %.2f\n",
+                    "%.2f GiB, after %.2f): ratio %.2f; side by side / floor %.2f; processor time side by side %.2f s, "
+                    "floor %.2f s, ratio %.2f\n",
                     p + 1, side.seconds, side.peak, side.after, one.seconds, one.peak, one.after,
                     one.seconds > 0 ? side.seconds / one.seconds : 0.0,
-                    sideSeconds > 0 ? side.seconds / sideSeconds : 0.0);
+                    sideSeconds > 0 ? side.seconds / sideSeconds : 0.0, side.cpu, floorCpu,
+                    floorCpu > 0 ? side.cpu / floorCpu : 0.0);
     }
 
     // The start-up check of the file: read whole the first time, its structure alone once it was found sound.

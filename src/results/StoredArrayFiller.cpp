@@ -3,6 +3,7 @@
 #include "platform/value/Runtime.h"
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace vorn::stored {
 
@@ -20,6 +21,26 @@ VArray::Layout sequelaLayout()
     return {W::Zero, W::Zero, W::Four, W::Four};
 }
 
+// A label straight into its cell: a text the writer took before (hints by label entry) takes a byte.
+inline void setLabel(VArray::TypedWriter::Field &field, uint8_t *hints, size_t place, const LabelTable::Entry &label)
+{
+    if (label.id < 0)
+        field.setNull(place);
+    else
+        field.setCopy(place, label.value, hints[label.id]);
+}
+
+// A loaded value as a Single (a YLD) or a Double.
+template <bool Single> inline void setValue(VArray::TypedWriter::Field &field, size_t place, const Value &value)
+{
+    if (value.isNull)
+        field.setNull(place);
+    else if constexpr (Single)
+        field.setSingle(place, float(value.number));
+    else
+        field.setDouble(place, value.number);
+}
+
 } // namespace
 
 void ArrayFiller::begin(const ResultTableDef &t, int groups)
@@ -33,7 +54,16 @@ void ArrayFiller::begin(const ResultTableDef &t, int groups)
     m_groups = groups;
     m_writer.emplace(m_arr);
     m_index = vb::CellIndex(m_arr);
-    m_sideLists.assign(size_t(l.nCauses), VArray::SideList());
+    m_dapStep = m_index.stride(3);
+    m_causeStep = m_index.stride(4);
+    m_groupStep = m_index.stride(5);
+    m_measureStep = m_index.stride(6);
+    m_lastTables.assign(size_t(l.nCauses), LastTable());
+    m_labelKinds.clear();
+    m_allFound = 0;
+    m_labelField = m_writer->field(m_index.place(0, 0, 0, 0, 0, 1));
+    for (int v = 0; v < t.values; ++v)
+        m_valueFields[v] = m_writer->field(m_index.place(0, 0, 0, 0, 0, 2 + v));
     m_leftOut = 0;
     m_onYllGroups = false;
     m_lacking = 0;
@@ -68,14 +98,10 @@ void ArrayFiller::beginBatch(int y, int count)
         m_placed[size_t(i)].assign(size_t(m_lists.nDaps) * size_t(m_lists.nCauses), 0);
 }
 
-void ArrayFiller::endBatch()
-{
-    writeLabels();
-}
-
 VArray ArrayFiller::take()
 {
     m_writer.reset();
+    m_lastTables.clear();
     const QString table = QString::fromLatin1(m_table->table);
     if (m_errors && m_leftOut > kNamedBadValues)
         m_errors->record(vb::err::SubscriptOutOfRange,
@@ -93,35 +119,8 @@ VArray ArrayFiller::take()
     return std::move(m_arr);
 }
 
-// Label cells are written a label at a time (the array's side list finds a text it took last at once); a cell
-// placed twice has its labels written in between, so the later one stays.
-void ArrayFiller::setLabel(size_t place, const LabelTable::Entry &label)
-{
-    if (label.id < 0) {
-        m_writer->set(place, label.value);
-        return;
-    }
-    if (size_t(label.id) >= m_labelPlaces.size())
-        m_labelPlaces.resize(size_t(label.id) + 1);
-    auto &[entry, places] = m_labelPlaces[size_t(label.id)];
-    entry = &label;
-    places.push_back(place);
-}
-
-void ArrayFiller::writeLabels()
-{
-    for (auto &[entry, places] : m_labelPlaces) {
-        if (places.empty())
-            continue;
-        const Variant &value = entry->value;
-        for (size_t place : places)
-            m_writer->set(place, value);
-        places.clear();
-    }
-}
-
 // The group of a row by its label on a scheme, looked up once per label text.
-int ArrayFiller::groupOf(const LabelTable::Entry &label, int scheme)
+int ArrayFiller::findGroup(const LabelTable::Entry &label, int scheme)
 {
     if (label.id < 0)
         return -1;
@@ -163,47 +162,47 @@ void ArrayFiller::lacking(int k, int c, const QByteArray *sqla, int a)
 
 void ArrayFiller::place(const Run &run)
 {
-    if (run.daps->empty() || run.rows->empty())
+    if (run.daps->empty() || run.rows.empty())
         return;
     m_run = &run;
     m_b = run.bpu;
+    if (m_labelKinds.size() < size_t(run.labels))
+        m_labelKinds.resize(size_t(run.labels), 0);
+    m_bpuAt = m_index.place(m_y, m_b, 0, 0, 0, 0);
     const auto found = m_lists.causes.constFind(*run.causeKey);
     if (found == m_lists.causes.constEnd()) {
-        notOfTheStudy(run.daps->front(), QStringLiteral("%1 rows of a cause").arg(run.rows->size()));
+        notOfTheStudy(run.daps->front(), QStringLiteral("%1 rows of a cause").arg(run.rows.size()));
         m_run = nullptr;
         return;
     }
     // Each row's group, and the rows of groups the study does not have named. A DALY run whose groups are all
     // among the YLL groups and not all among the YLD groups is on the YLL scheme.
-    const std::vector<Row> &rows = *run.rows;
-    int scheme = 0;
-    if (m_schemes == 2) {
-        bool first = true, second = true;
-        for (const Row &row : rows) {
-            first = first && groupOf(*row.label, 0) >= 0;
-            second = second && groupOf(*row.label, 1) >= 0;
-        }
-        if (!first && second) {
-            scheme = 1;
+    const std::span<const Row> rows = run.rows;
+    // Once every label the reader has met is among the YLD (or YLL) groups, a run's rows are looked up as they
+    // are placed.
+    m_runScheme = 0;
+    m_groupOfEntry = nullptr;
+    if (!run.nullLabel && run.labels <= m_allFound) {
+        m_groupOfEntry = m_scheme[0].ofEntry.data();
+    } else {
+        if (!groupsOf(rows, 0, m_rowGroups) && m_schemes == 2 && groupsOf(rows, 1, m_otherGroups)) {
+            m_runScheme = 1;
             m_onYllGroups = true;
+            m_rowGroups.swap(m_otherGroups);
         }
-    }
-    m_runScheme = scheme;
-    m_rowGroups.resize(rows.size());
-    for (size_t r = 0; r < rows.size(); ++r) {
-        const int g = groupOf(*rows[r].label, scheme);
-        m_rowGroups[r] = g;
-        if (g < 0)
-            notOfTheStudy(run.daps->front(),
-                          QStringLiteral("a row of the age-sex group \"%1\"")
-                              .arg(rows[r].label->id < 0 ? QStringLiteral("(Null)") : vb::CStr(rows[r].label->value)));
+        const std::vector<int> &found = m_scheme[0].ofEntry;
+        while (size_t(m_allFound) < found.size() && found[size_t(m_allFound)] >= 0)
+            ++m_allFound;
+        for (size_t r = 0; r < rows.size(); ++r)
+            if (m_rowGroups[r] < 0) [[unlikely]]
+                notOfTheStudy(run.daps->front(), QStringLiteral("a row of the age-sex group \"%1\"")
+                                                     .arg(rows[r].label->id < 0 ? QStringLiteral("(Null)")
+                                                                                : vb::CStr(rows[r].label->value)));
     }
     for (int c : *found)
         for (int k : *run.daps) {
             char &placed = m_placed[size_t(run.slot)][size_t(k) * size_t(m_lists.nCauses) + size_t(c)];
             const bool again = placed != 0;
-            if (again)
-                writeLabels(); // placed again: its labels go in the order they come
             placed = 1;
             if (m_table->sequela && m_lists.sequelae[size_t(c)].count > 0)
                 placeSequelae(k, c, again);
@@ -213,43 +212,157 @@ void ArrayFiller::place(const Run &run)
     m_run = nullptr;
 }
 
+// The groups of rows on a scheme into out (-1: none of the study's); true when every row has one.
+bool ArrayFiller::groupsOf(std::span<const Row> rows, int scheme, std::vector<int> &out)
+{
+    out.resize(rows.size());
+    int *groups = out.data();
+    const std::vector<int> &ofEntry = m_scheme[scheme].ofEntry;
+    const int *known = ofEntry.data();
+    size_t count = ofEntry.size();
+    bool all = true;
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const LabelTable::Entry &label = *rows[r].label;
+        int a;
+        if (const size_t id = size_t(label.id); id < count && known[id] != -2) [[likely]] {
+            a = known[id];
+        } else {
+            a = findGroup(label, scheme);
+            known = ofEntry.data();
+            count = ofEntry.size();
+        }
+        groups[r] = a;
+        all &= a >= 0;
+    }
+    return all;
+}
+
 // A cause without a sequela list: each row at its group, whatever its sequela code (a later row of a group stays).
 void ArrayFiller::placeCauseRows(int k, int c)
 {
-    const std::vector<Row> &rows = *m_run->rows;
+    const std::span<const Row> rows = m_run->rows;
+    const size_t first = causeAt(k, c), groupStep = m_groupStep, measureStep = m_measureStep;
+    const int *groups = m_rowGroups.data(), *ofEntry = m_groupOfEntry;
     m_have.assign(size_t(m_groups), 0);
-    for (size_t r = 0; r < rows.size(); ++r) {
-        const int a = m_rowGroups[r];
-        if (a < 0)
-            continue;
-        m_have[size_t(a)] = 1;
-        const Row &row = rows[r];
-        setLabel(at(k, c, a, 1), *row.label);
-        for (int v = 0; v < m_table->values; ++v)
-            m_writer->set(at(k, c, a, 2 + v), row.v[v].variant(m_single));
-    }
-    for (int a = 0; a < int(m_scheme[m_runScheme].names.size()); ++a)
-        if (!m_have[size_t(a)])
-            lacking(k, c, nullptr, a);
+    char *have = m_have.data();
+    int distinct = 0; // groups placed
+    // Held in locals: each cell's kind byte written would make the compiler read members again.
+    VArray::TypedWriter::Field label = m_labelField, values[2] = {m_valueFields[0], m_valueFields[1]};
+    uint8_t *hints = m_labelKinds.data();
+    const auto placeAll = [&](auto single, auto twoValues) {
+        for (size_t r = 0; r < rows.size(); ++r) {
+            const Row &row = rows[r];
+            const int a = ofEntry ? ofEntry[row.label->id] : groups[r];
+            if (a < 0) [[unlikely]]
+                continue;
+            distinct += have[a] == 0;
+            have[a] = 1;
+            const size_t cell = first + size_t(a) * groupStep;
+            setLabel(label, hints, cell + measureStep, *row.label);
+            setValue<decltype(single)::value>(values[0], cell + 2 * measureStep, row.v[0]);
+            if constexpr (decltype(twoValues)::value)
+                setValue<decltype(single)::value>(values[1], cell + 3 * measureStep, row.v[1]);
+        }
+    };
+    using Yes = std::true_type;
+    using No = std::false_type;
+    if (m_single)
+        m_table->values > 1 ? placeAll(Yes(), Yes()) : placeAll(Yes(), No());
+    else
+        m_table->values > 1 ? placeAll(No(), Yes()) : placeAll(No(), No());
+    const int names = int(m_scheme[m_runScheme].names.size());
+    if (distinct < names) [[unlikely]]
+        for (int a = 0; a < names; ++a)
+            if (!have[a])
+                lacking(k, c, nullptr, a);
 }
 
 // A cause with a sequela list: its sequela table, and the sums of the sequelae in the cause's cells.
 // again: the cause was placed before for this year and BPU, so its cells may hold sums already.
 void ArrayFiller::placeSequelae(int k, int c, bool again)
 {
-    const StudyLists::Sequelae &q = m_lists.sequelae[size_t(c)];
-    const std::vector<Row> &rows = *m_run->rows;
-    const int nYld = m_groups;
-    // The sums of the cause's cells, kept here until the last sequela is added.
+    const std::span<const Row> rows = m_run->rows;
+    const int nYld = m_groups, count = m_lists.sequelae[size_t(c)].count;
+    const size_t first = causeAt(k, c);
+    // Most runs hold the rows of the cause's run placed before, row for row: they are placed as that one was.
+    LastTable &last = m_lastTables[size_t(c)];
+    const SequelaPlan *plan = &last.plan;
+    if (last.reusable && sameRows(last)) {
+        m_lacking += plan->lacking;
+    } else {
+        planSequelae(k, c);
+        plan = &m_plan;
+    }
+    // The sums of the cause's cells, in the order of the list.
     std::vector<SequelaSum> &sums = m_sums;
     sums.assign(size_t(nYld) * 2, SequelaSum());
     if (again)
         for (int a = 0; a < nYld; ++a)
             for (int v = 0; v < 2; ++v)
-                sums[size_t(a) * 2 + size_t(v)].resume(m_arr.cellAt(at(k, c, a, 2 + v)));
-    bool summed = false;
-    // Each row of the list's sequelae by group: (group, row), the row -1 where it has none.
-    m_sequelaRows.assign(size_t(q.count) * size_t(nYld), {0, -1});
+                sums[size_t(a) * 2 + size_t(v)].resume(m_arr.cellAt(first + size_t(a) * m_groupStep
+                                                                    + size_t(2 + v) * m_measureStep));
+    for (int s = 0; s < count; ++s) {
+        if (!plan->has[size_t(s)])
+            continue;
+        const int *of = plan->byPlace.data() + size_t(s) * size_t(nYld);
+        SequelaSum *sum = sums.data();
+        for (int a = 0; a < nYld; ++a, sum += 2)
+            if (const int r = of[a]; r >= 0) {
+                sum[0].add(rows[size_t(r)].v[0]);
+                sum[1].add(rows[size_t(r)].v[1]);
+            }
+    }
+    VArray S = sequelaTable(c, plan == &last.plan); // the run's plan is the cause's last from here
+    const bool summed = last.plan.summed;
+    const LabelTable::Entry *const *labels = last.plan.causeLabels.data();
+    const size_t groupStep = m_groupStep, measureStep = m_measureStep;
+    const SequelaSum *sum = sums.data();
+    VArray::TypedWriter::Field label = m_labelField, values[2] = {m_valueFields[0], m_valueFields[1]};
+    uint8_t *hints = m_labelKinds.data();
+    for (int a = 0; a < nYld; ++a, sum += 2) {
+        const size_t cell = first + size_t(a) * groupStep;
+        if (labels[a])
+            setLabel(label, hints, cell + measureStep, *labels[a]);
+        if (summed)
+            for (int v = 0; v < 2; ++v) {
+                const size_t place = cell + size_t(2 + v) * measureStep;
+                if (sum[v].any)
+                    values[v].setSingle(place, sum[v].sum);
+                else
+                    values[v].setEmpty(place);
+            }
+    }
+    m_writer->set(first, Variant(std::move(S)));
+}
+
+bool ArrayFiller::sameRows(const LastTable &last) const
+{
+    const std::span<const Row> rows = m_run->rows;
+    const int nSqla = m_run->nSqla;
+    if (rows.size() != last.rowLabels.size() || size_t(nSqla) != last.sqlaKeys.size())
+        return false;
+    for (int i = 0; i < nSqla; ++i)
+        if ((*m_run->sqlaKeys)[size_t(i)] != last.sqlaKeys[size_t(i)])
+            return false;
+    const LabelTable::Entry *const *labels = last.rowLabels.data();
+    const int *sqla = last.rowSqla.data();
+    bool same = true;
+    for (size_t r = 0; r < rows.size(); ++r)
+        same &= rows[r].label == labels[r] && rows[r].sqla == sqla[r];
+    return same;
+}
+
+// How the run's rows are placed into m_plan: each row of the list's sequelae at its group, the labels the cause's
+// cells take (the last sequela's), the sequelae with rows and the cells lacking, named as they are found.
+void ArrayFiller::planSequelae(int k, int c)
+{
+    const StudyLists::Sequelae &q = m_lists.sequelae[size_t(c)];
+    const std::span<const Row> rows = m_run->rows;
+    const int nYld = m_groups;
+    const int leftOut = m_leftOut;
+    const qint64 lackingBefore = m_lacking;
+    SequelaPlan &plan = m_plan;
+    plan.byPlace.assign(size_t(q.count) * size_t(nYld), -1);
     const std::vector<QByteArray> &keys = *m_run->sqlaKeys;
     std::vector<int> &listed = m_listed; // the run's sequela codes in the list
     listed.assign(size_t(m_run->nSqla), -1);
@@ -258,89 +371,131 @@ void ArrayFiller::placeSequelae(int k, int c, bool again)
         if (code != q.keys.end())
             listed[size_t(i)] = int(code - q.keys.begin());
     }
+    int *byPlace = plan.byPlace.data();
+    const int *groups = m_rowGroups.data(), *ofEntry = m_groupOfEntry, *inList = listed.data();
     for (size_t r = 0; r < rows.size(); ++r) {
-        const int s = listed[size_t(rows[r].sqla)], a = m_rowGroups[r];
-        if (s < 0) {
+        const int s = inList[rows[r].sqla], a = ofEntry ? ofEntry[rows[r].label->id] : groups[r];
+        if (s < 0) [[unlikely]] {
             if (a >= 0)
                 notOfTheStudy(
                     k, QStringLiteral("a row of the sequela %1").arg(QString::fromUtf8(keys[size_t(rows[r].sqla)])));
             continue;
         }
         if (a >= 0)
-            m_sequelaRows[size_t(s) * size_t(nYld) + size_t(a)] = {a, int(r)};
+            byPlace[size_t(s) * size_t(nYld) + size_t(a)] = int(r);
     }
-    // The sums, the labels the cause's cells take and the groups lacking, in the order of the list.
-    m_causeLabels.assign(size_t(nYld), nullptr);
-    m_sequelaHas.assign(size_t(q.count), 0);
+    plan.causeLabels.assign(size_t(nYld), nullptr);
+    plan.has.assign(size_t(q.count), 0);
+    plan.summed = false;
+    const int named = int(m_scheme[0].names.size());
     for (int s = 0; s < q.count; ++s) {
-        const auto *of = &m_sequelaRows[size_t(s) * size_t(nYld)];
+        const int *of = byPlace + size_t(s) * size_t(nYld);
         bool any = false;
         for (int a = 0; a < nYld && !any; ++a)
-            any = of[a].second >= 0;
+            any = of[a] >= 0;
         if (!any)
             continue; // the sequela's row of the table stays Empty
-        summed = true;
-        m_sequelaHas[size_t(s)] = 1;
+        plan.summed = true;
+        plan.has[size_t(s)] = 1;
         for (int a = 0; a < nYld; ++a) {
-            if (of[a].second < 0) {
-                if (a < int(m_scheme[0].names.size()))
+            if (of[a] < 0) {
+                if (a < named)
                     lacking(k, c, &q.keys[size_t(s)], a);
                 continue;
             }
-            const Row &row = rows[size_t(of[a].second)];
-            m_causeLabels[size_t(a)] = row.label; // the last sequela's label stays in the cause's cell
-            for (int v = 0; v < 2; ++v)
-                sums[size_t(a) * 2 + size_t(v)].add(row.v[v]);
+            plan.causeLabels[size_t(a)] = rows[size_t(of[a])].label;
         }
     }
-    // The table a (sequela, measure) run along the groups at a time, each cell written as it is, its texts read
-    // from the list of the cause's table built last when they are the same: tens of thousands of these stay with
-    // the results, most holding the same codes and labels as the one before.
-    VArray::SideList &seed = m_sideLists[size_t(c)];
+    const size_t cells = plan.byPlace.size();
+    plan.tableLabels.resize(cells);
+    for (size_t i = 0; i < cells; ++i)
+        plan.tableLabels[i] = byPlace[i] < 0 ? nullptr : rows[size_t(byPlace[i])].label;
+    plan.lacking = m_lacking - lackingBefore;
+    plan.reusable = m_leftOut == leftOut; // a plan that named rows left out is made again, to name them again
+}
+
+// The run's sequela table: codes and labels by (sequela, group), then the two values. Built a (sequela, measure)
+// run along the groups at a time, each cell written as it is. Tens of thousands of these stay with the results,
+// most holding the same codes and labels as the cause's table before: that one is then copied (its side list
+// shared) and only the values are written; otherwise the texts are read from the list of the cause's table built
+// last when they are the same. lastPlan: the run is placed by the plan of the cause's table built last.
+VArray ArrayFiller::sequelaTable(int c, bool lastPlan)
+{
+    const StudyLists::Sequelae &q = m_lists.sequelae[size_t(c)];
+    const std::span<const Row> rows = m_run->rows;
+    const size_t nYld = size_t(m_groups);
+    LastTable &last = m_lastTables[size_t(c)];
+    const bool sameTexts = lastPlan
+                           || (last.table.isAllocated() && last.plan.has == m_plan.has
+                               && last.plan.tableLabels == m_plan.tableLabels);
+    if (!lastPlan) {
+        // The plan and the rows it was made of are kept for the cause's next run.
+        std::swap(last.plan, m_plan);
+        last.reusable = last.plan.reusable;
+        last.rowLabels.resize(rows.size());
+        last.rowSqla.resize(rows.size());
+        for (size_t r = 0; r < rows.size(); ++r) {
+            last.rowLabels[r] = rows[r].label;
+            last.rowSqla[r] = rows[r].sqla;
+        }
+        last.sqlaKeys.assign(m_run->sqlaKeys->begin(), m_run->sqlaKeys->begin() + m_run->nSqla);
+    }
+    const SequelaPlan &plan = last.plan;
     int runSqla = 0, runField = 0;
+    // The run of the next (sequela, measure): false for codes and labels.
+    const auto values = [&](VArray::TypedRun &run, size_t count) {
+        const int s = runSqla, f = runField;
+        if (++runSqla == q.count) {
+            runSqla = 0;
+            ++runField;
+        }
+        if (!plan.has[size_t(s)]) {
+            run.empty(count);
+            return true;
+        }
+        if (f < 2)
+            return false;
+        using Number = VArray::TypedRun::Number;
+        run.numbers(count, [of = plan.byPlace.data() + size_t(s) * nYld, rows = rows.data(), f](size_t a, float &v) {
+            if (of[a] < 0)
+                return Number::Empty;
+            const Value &value = rows[of[a]].v[f - 2];
+            if (value.isNull)
+                return Number::Null;
+            v = float(value.number);
+            return Number::Single;
+        });
+        return true;
+    };
+    if (sameTexts)
+        return VArray::generateTypedRunsLike(last.table, {2, 1, 3},
+                                             [&](VArray::TypedRun &run, size_t, size_t, size_t count) {
+                                                 if (!values(run, count))
+                                                     run.keep(count);
+                                             });
     VArray S = VArray::generateTypedRuns(
-        {Dim{0, q.count - 1}, Dim{0, nYld - 1}, Dim{0, 3}}, {2, 1, 3}, sequelaLayout(),
+        {Dim{0, q.count - 1}, Dim{0, m_groups - 1}, Dim{0, 3}}, {2, 1, 3}, sequelaLayout(),
         [&](VArray::TypedRun &run, size_t, size_t, size_t count) {
             const int s = runSqla, f = runField;
-            if (++runSqla == q.count) {
-                runSqla = 0;
-                ++runField;
-            }
-            if (!m_sequelaHas[size_t(s)]) {
-                run.empty(count);
+            if (values(run, count))
                 return;
-            }
             if (f == 0) {
                 run.copy(q.codes[size_t(s)]);
                 run.empty(count - 1);
                 return;
             }
-            const auto *of = &m_sequelaRows[size_t(s) * size_t(nYld)];
+            const int *of = plan.byPlace.data() + size_t(s) * nYld;
             for (size_t a = 0; a < count; ++a) {
-                if (of[a].second < 0) {
+                if (of[a] < 0)
                     run.empty();
-                    continue;
-                }
-                const Row &row = rows[size_t(of[a].second)];
-                if (f == 1) {
-                    run.copy(row.label->value);
-                } else if (const Value &v = row.v[f - 2]; v.isNull) {
-                    run.null();
-                } else {
-                    run.single(float(v.number));
-                }
+                else
+                    run.copy(rows[size_t(of[a])].label->value);
             }
         },
-        &seed);
-    S.shareSideList(seed);
-    for (int a = 0; a < nYld; ++a) {
-        if (m_causeLabels[size_t(a)])
-            setLabel(at(k, c, a, 1), *m_causeLabels[size_t(a)]);
-        if (summed)
-            for (int v = 0; v < 2; ++v)
-                m_writer->set(at(k, c, a, 2 + v), sums[size_t(a) * 2 + size_t(v)].variant());
-    }
-    m_writer->set(at(k, c, 0, 0), Variant(std::move(S)));
+        &last.seed);
+    S.shareSideList(last.seed);
+    last.table = S;
+    return S;
 }
 
 void ArrayFiller::emptySequelaTables(int b, int k)

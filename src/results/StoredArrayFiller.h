@@ -27,7 +27,6 @@ struct SequelaSum {
         sum = any ? sum + float(v.number) : float(v.number);
         any = true;
     }
-    vb::Variant variant() const { return any ? vb::Variant(sum) : vb::Variant(); }
 };
 
 // Fills one result array from the runs of its table, every row at the place of its key: its year, BPU, DAP set
@@ -48,9 +47,8 @@ public:
     // The runs of year y's BPUs at slots 0 .. count - 1 of a batch follow.
     void beginBatch(int y, int count);
     void place(const Run &run);
-    // The labels of the batch written; then, for a table with sequela rows, every cause with a sequela list of
-    // (BPU b, DAP set k) with rows gets its table, rows or not.
-    void endBatch();
+    // For a table with sequela rows, after the batch: every cause with a sequela list of (BPU b, DAP set k) with
+    // rows gets its table, rows or not.
     void emptySequelaTables(int b, int k);
     // The array filled; the rows left out and the cells left Empty named.
     vb::VArray take();
@@ -61,11 +59,17 @@ public:
 
 private:
     size_t at(int k, int c, int a, int m) const { return m_index.place(m_y, m_b, k, c, a, m); }
-    void setLabel(size_t place, const LabelTable::Entry &label);
-    void writeLabels();
-    int groupOf(const LabelTable::Entry &label, int scheme);
+    // The cells of a run, by group and measure from the place of its first: steps of m_groupStep, m_measureStep.
+    size_t causeAt(int k, int c) const { return m_bpuAt + size_t(k) * m_dapStep + size_t(c) * m_causeStep; }
+    bool groupsOf(std::span<const Row> rows, int scheme, std::vector<int> &out);
+    // The group of a label on a scheme, looked up once per label text.
+    int findGroup(const LabelTable::Entry &label, int scheme);
     void placeCauseRows(int k, int c);
     void placeSequelae(int k, int c, bool again);
+    struct LastTable;
+    bool sameRows(const LastTable &last) const;
+    void planSequelae(int k, int c);
+    vb::VArray sequelaTable(int c, bool lastPlan);
     void notOfTheStudy(int k, const QString &what);
     void lacking(int k, int c, const QByteArray *sqla, int a);
     QString where(int k, const QString &cause) const;
@@ -75,8 +79,34 @@ private:
     const ResultTableDef *m_table = nullptr;
     vb::VArray m_arr;
     std::optional<vb::VArray::TypedWriter> m_writer;
-    std::vector<vb::VArray::SideList> m_sideLists; // by cause: of its sequela table loaded last
+    vb::VArray::TypedWriter::Field m_labelField, m_valueFields[2]; // measures 1, 2 and 3
+    // Where a run's rows of a cause with a sequela list go.
+    struct SequelaPlan {
+        std::vector<int> byPlace;                           // by (row of the list, group): the run's row (-1: none)
+        std::vector<const LabelTable::Entry *> causeLabels; // by group: the label of the cause's cell (nullptr: none)
+        std::vector<const LabelTable::Entry *> tableLabels; // by (row of the list, group): the table's label
+        std::vector<char> has;                              // by row of the list: a row of some group
+        bool summed = false;                                // some sequela has rows
+        qint64 lacking = 0;                                 // the cells it found lacking
+        bool reusable = false;                              // it left no row out
+    };
+    // By cause: its sequela table built last, which the next is copied from when it holds the same codes and
+    // labels, the side list of the tables the cause's others read when their texts are the same, and the plan
+    // of the run it was built from, with that run's rows (label and sequela code each).
+    struct LastTable {
+        vb::VArray table;
+        vb::VArray::SideList seed;
+        SequelaPlan plan;
+        bool reusable = false;
+        std::vector<const LabelTable::Entry *> rowLabels;
+        std::vector<int> rowSqla;
+        std::vector<QByteArray> sqlaKeys;
+    };
+    std::vector<LastTable> m_lastTables;
+    SequelaPlan m_plan;
+    std::vector<uint8_t> m_labelKinds; // by label entry: the writer's hint for its text (as many as a run's labels)
     vb::CellIndex m_index;
+    size_t m_bpuAt = 0, m_dapStep = 0, m_causeStep = 0, m_groupStep = 0, m_measureStep = 0;
     bool m_single = false; // values as Singles
     bool m_onYllGroups = false;
     int m_groups = 0, m_y = 0, m_b = 0;
@@ -89,22 +119,19 @@ private:
     };
     Scheme m_scheme[2];
     int m_schemes = 1, m_runScheme = 0;
+    int m_allFound = 0; // the label entries 0 .. m_allFound - 1 are all of groups of the YLD (YLL) scheme
+    const int *m_groupOfEntry = nullptr; // while a run is placed: the group by label entry, when all are found
     // Rows left out (the first named, the rest counted) and cells left Empty (counted, the first named).
     int m_leftOut = 0;
     qint64 m_lacking = 0;
     QString m_firstLacking;
     std::vector<std::vector<char>> m_placed; // by slot: the (DAP set, cause) cells placed
-    // Label cells not yet written, by label.
-    std::vector<std::pair<const LabelTable::Entry *, std::vector<size_t>>> m_labelPlaces;
     // The run being placed, and buffers kept from run to run.
     const Run *m_run = nullptr;
-    std::vector<const LabelTable::Entry *> m_causeLabels;
     std::vector<SequelaSum> m_sums;
-    std::vector<int> m_rowGroups;                   // by row of the run: its group (-1: none of the study's)
-    std::vector<char> m_have;                       // by group: a row placed
-    std::vector<std::pair<int, int>> m_sequelaRows; // by row of the run's sequela list: (group, row)
-    std::vector<int> m_listed;                      // by sequela code of the run: its row of the list (-1: none)
-    std::vector<char> m_sequelaHas;                 // by row of the run's sequela list: a row of some group
+    std::vector<int> m_rowGroups, m_otherGroups; // by row of the run: its group (-1: none of the study's)
+    std::vector<char> m_have;                    // by group: a row placed
+    std::vector<int> m_listed;                   // by sequela code of the run: its row of the list (-1: none)
 };
 
 } // namespace vorn::stored

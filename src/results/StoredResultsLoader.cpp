@@ -163,7 +163,6 @@ struct TableLoad {
                     if (tick)
                         tick();
                 }
-                filler.endBatch();
                 // Every cause of each (BPU, DAP set) with rows gets its sequela table, rows or not.
                 for (int i = 0; i < count; ++i)
                     for (int k = 0; k < l.nDaps; ++k) {

@@ -153,6 +153,30 @@ struct RowReader::Reader {
     bool hasRow = false;
     LabelTable::Entry *lastLabel = nullptr;
     std::vector<char> seen; // the DAP sets with rows
+    // Read from the BPU's first row on: the key (DAP id, cause, sequela, group) of the year's last row ends it.
+    bool toLast = false;
+    db::Query::Storage lastDapStorage = db::Query::Storage::Null;
+    qint64 lastDap = 0;
+    double lastDapNumber = 0;
+    QByteArray lastText[3];
+
+    // Whether the row read is the last: in the key's order no other row of the BPU and year has its key, and
+    // equal stored bytes are equal keys. Its DAP id and cause code (the run's), then the rest of its key.
+    bool headIsLast() const
+    {
+        const db::Query::StoredColumn &dap = col[0];
+        return dap.storage == lastDapStorage
+               && (dap.storage == Storage::Integer ? dap.whole == lastDap : dap.number == lastDapNumber)
+               && col[1].storage == Storage::Text && sameBytes(lastText[0], col[1].text);
+    }
+    bool tailIsLast(int keyTexts) const
+    {
+        for (int i = 1; i < keyTexts; ++i)
+            if (col[1 + i].storage != Storage::Text || !sameBytes(lastText[i], col[1 + i].text))
+                return false;
+        return true;
+    }
+    bool isLast(int keyTexts) const { return toLast && headIsLast() && tailIsLast(keyTexts); }
 };
 
 RowReader::RowReader(db::Database &db, const StudyLists &lists, vb::ErrorSink *errors)
@@ -169,12 +193,26 @@ void RowReader::open(const ResultTableDef &t, int y, int first, int count)
 {
     if (m_table != &t) {
         m_table = &t;
-        QString fields = lbl("DAPID, COBCd, ") + (t.sequela ? lbl("SqlaCd, ") : QString()) + lbl("ASG");
+        const QString key = lbl("DAPID, COBCd, ") + (t.sequela ? lbl("SqlaCd, ") : QString()) + lbl("ASG");
+        QString fields = key;
         for (int v = 0; v < t.values; ++v)
             fields += lbl(", ") + lbl(t.fields[size_t(v)]);
-        m_sql = QStringLiteral("SELECT %1 FROM \"%2\" WHERE BPUID = ? AND YEAR = ? ORDER BY DAPID, COBCd, %3ASG")
-                    .arg(fields, lbl(t.table), t.sequela ? lbl("SqlaCd, ") : QString());
+        const QString table = lbl(t.table);
+        m_sql
+            = QStringLiteral("SELECT %1 FROM \"%2\" WHERE BPUID = ? AND YEAR = ? ORDER BY %3").arg(fields, table, key);
+        m_fromSql
+            = QStringLiteral("SELECT %1 FROM \"%2\" WHERE BPUID >= ? ORDER BY BPUID, YEAR, %3").arg(fields, table, key);
+        m_lastSql = QStringLiteral("SELECT %1 FROM \"%2\" WHERE BPUID = ? AND YEAR = ? ORDER BY %3 LIMIT 1")
+                        .arg(key, table, QString(key).replace(lbl(","), lbl(" DESC,")) + lbl(" DESC"));
+        m_earlierSql = QStringLiteral("SELECT YEAR FROM \"%1\" WHERE BPUID = ? AND YEAR < ? LIMIT 1").arg(table);
         m_columns = (t.sequela ? 4 : 3) + t.values;
+        m_keyTexts = t.sequela ? 3 : 2;
+        // A table without its key (another program's) would sort the rest of the table for every BPU.
+        m_keyOrderScan = true;
+        db::Query plan = m_db.query(lbl("EXPLAIN QUERY PLAN ") + m_fromSql, {Variant(QString())});
+        while (plan.next())
+            if (plan.text(3).contains("TEMP B-TREE"))
+                m_keyOrderScan = false;
     }
     m_y = y;
     if (m_readers.size() < size_t(count))
@@ -186,11 +224,47 @@ void RowReader::open(const ResultTableDef &t, int y, int first, int count)
         r.b = first + i;
         r.lastLabel = nullptr;
         r.seen.assign(size_t(m_lists.nDaps), 0);
-        // Stepped at once (and let go when it has no rows): a query of the same text opened after it gets a
-        // statement of its own, not this one's cached statement.
-        r.q = m_db.query(m_sql, {m_lists.bpu(r.b), m_lists.year(y)});
-        step(r);
+        openPair(r);
     }
+}
+
+// The rows of a BPU and year come in key order. SQLite's own reading of them tests every row against the end of
+// the range; read from the BPU's first row on instead, they end at the key of the year's last row, found first:
+// the year is then the BPU's first in the table (most often its only one), and each key column is a number or a
+// text. Otherwise the range is read.
+void RowReader::openPair(Reader &r)
+{
+    const Variant &bpu = m_lists.bpu(r.b), &year = m_lists.year(m_y);
+    r.toLast = false;
+    if (m_keyOrderScan) {
+        db::Query last = m_db.query(m_lastSql, {bpu, year});
+        if (!last.next()) {
+            r.hasRow = false; // no rows
+            return;
+        }
+        const int keyTexts = m_keyTexts;
+        db::Query::StoredColumn key[4];
+        last.readStored(0, 1 + keyTexts, key);
+        bool comparable = key[0].storage == Storage::Integer || key[0].storage == Storage::Real;
+        for (int i = 0; i < keyTexts; ++i) {
+            comparable = comparable && key[1 + i].storage == Storage::Text;
+            r.lastText[i] = QByteArray(key[1 + i].text.data(), key[1 + i].text.size());
+        }
+        if (comparable && !m_db.query(m_earlierSql, {bpu, year}).next()) {
+            r.toLast = true;
+            r.lastDapStorage = key[0].storage;
+            r.lastDap = key[0].whole;
+            r.lastDapNumber = key[0].number;
+        }
+    }
+    // Stepped at once (and let go when it has no rows): a query of the same text opened after it gets a statement
+    // of its own, not this one's cached statement.
+    r.q = r.toLast ? m_db.query(m_fromSql, {bpu}) : m_db.query(m_sql, {bpu, year});
+    r.hasRow = r.q.next();
+    if (r.hasRow)
+        r.q.readStored(0, m_columns, r.col);
+    else
+        r.q = db::Query(); // its statement goes back for the next query
 }
 
 bool RowReader::next(Run &run)
@@ -200,7 +274,11 @@ bool RowReader::next(Run &run)
         m_next = (m_next + 1) % m_count;
         if (m_readers[size_t(i)].hasRow) {
             run.slot = i;
-            readRun(m_readers[size_t(i)], run);
+            Reader &r = m_readers[size_t(i)];
+            if (m_table->sequela)
+                m_table->values > 1 ? readRun<true, true>(r, run) : readRun<true, false>(r, run);
+            else
+                m_table->values > 1 ? readRun<false, true>(r, run) : readRun<false, false>(r, run);
             return true;
         }
     }
@@ -212,19 +290,12 @@ bool RowReader::seen(int slot, int k) const
     return m_readers[size_t(slot)].seen[size_t(k)] != 0;
 }
 
-void RowReader::step(Reader &r)
+// Every row of every table passes through here, in a loop for each kind of table: what it needs is held in
+// locals (a row written through a pointer would otherwise make the compiler read the reader's members again).
+template <bool Sequela, bool TwoValues> void RowReader::readRun(Reader &r, Run &run)
 {
-    r.hasRow = r.q.next();
-    if (r.hasRow)
-        r.q.readStored(0, m_columns, r.col);
-    else
-        r.q = db::Query(); // done: its statement goes back for the next query
-}
-
-void RowReader::readRun(Reader &r, Run &run)
-{
-    const ResultTableDef &t = *m_table;
-    const int asgCol = t.sequela ? 3 : 2;
+    constexpr int asgCol = Sequela ? 3 : 2, columns = asgCol + (TwoValues ? 3 : 2), keyTexts = Sequela ? 3 : 2;
+    const double low = m_low, high = m_high;
     const db::Query::StoredColumn *col = r.col;
     m_b = r.b;
     // The run's DAP id as stored (a change of it or of the cause code ends the run).
@@ -235,6 +306,7 @@ void RowReader::readRun(Reader &r, Run &run)
     };
     bool runDapValid = false;
     const qint64 runDap = dapOf(runDapValid);
+    const bool integerDap = col[0].storage == Storage::Integer;
     const QByteArrayView firstCode = textOf(r.q, col, 1);
     std::vector<int> &ks = m_ks;
     daps(col[0], ks);
@@ -244,53 +316,97 @@ void RowReader::readRun(Reader &r, Run &run)
     if (!firstCode.empty())
         std::memcpy(m_causeCode.data(), firstCode.data(), size_t(firstCode.size()));
     foldInto(m_causeKey, firstCode);
-    m_rows.clear();
-    m_nSqla = 0;
-    for (;;) {
-        if (!ks.empty()) {
-            Row &row = m_rows.emplace_back();
-            if (t.sequela) {
-                const QByteArrayView sq = textOf(r.q, col, 2);
-                if (m_nSqla == 0 || !sameBytes(m_sqlaRaw, sq)) {
-                    m_sqlaRaw.resize(sq.size());
-                    if (!sq.empty())
-                        std::memcpy(m_sqlaRaw.data(), sq.data(), size_t(sq.size()));
-                    if (m_nSqla == 0 || !foldsTo(sq, m_sqlaKeys[size_t(m_nSqla - 1)])) {
-                        if (size_t(m_nSqla) == m_sqlaKeys.size())
-                            m_sqlaKeys.emplace_back();
-                        foldInto(m_sqlaKeys[size_t(m_nSqla++)], sq);
-                    }
-                }
-                row.sqla = m_nSqla - 1;
-            }
-            row.label = &m_labels.label(textOf(r.q, col, asgCol), col[asgCol].storage == Storage::Null, r.lastLabel);
-            for (int v = 0; v < t.values; ++v) {
-                const db::Query::StoredColumn &stored = col[asgCol + 1 + v];
-                // Nearly every value is a number within the range of a result: taken without a call.
-                if (stored.storage == Storage::Real && stored.number >= m_low && stored.number <= m_high)
-                    row.v[v] = {stored.number, false};
-                else
-                    row.v[v] = value(stored, row, ks.front(), v);
-            }
+    const QByteArrayView causeCode = m_causeCode;
+    // The rows of a run with the last row's DAP id and cause code are tested for the rest of its key.
+    const bool runHoldsLast = r.toLast && r.headIsLast();
+    bool atLast = runHoldsLast && r.tailIsLast(keyTexts);
+    // The next row, read with the state in locals (and inlined in both loops: it is most of their work): false at
+    // the end of the run (the row after it held) or of the rows.
+    const auto nextOfRun = [&]() __attribute__((always_inline))
+    {
+        if (atLast || !r.q.next()) {
+            r.hasRow = false;
+            r.q = db::Query(); // done: its statement goes back for the next query
+            return false;
         }
-        step(r);
-        if (!r.hasRow)
-            break;
+        r.q.readStored(0, columns, r.col);
+        const QByteArrayView code = textOf(r.q, col, 1);
+        const bool sameCode = code.size() == causeCode.size() && sameBytes(code.data(), causeCode.data(), code.size());
+        // The same stored DAP id and code as the run's first row: the same head of the key.
+        if (sameCode && integerDap && col[0].storage == Storage::Integer && col[0].whole == runDap) [[likely]] {
+            atLast = runHoldsLast && r.tailIsLast(keyTexts);
+            return true;
+        }
         bool dapValid = false;
         const qint64 dapId = dapOf(dapValid);
-        const QByteArrayView code = textOf(r.q, col, 1);
-        const bool sameRun = dapValid == runDapValid && dapId == runDap
-                             && (sameBytes(m_causeCode, code) || foldsTo(code, m_causeKey));
-        if (!sameRun)
-            break;
+        if (dapValid != runDapValid || dapId != runDap || !(sameCode || foldsTo(code, m_causeKey)))
+            return false;
+        atLast = r.isLast(keyTexts);
+        return true;
+    };
+    Row *rows = m_rows.data();
+    size_t n = 0, room = m_rows.size();
+    int nSqla = 0;
+    QByteArrayView sqlaRaw; // the sequela code of the row before, as stored
+    LabelTable::Entry *lastLabel = r.lastLabel;
+    bool anyNull = false;
+    if (ks.empty()) { // rows of none of the study's DAP sets are passed over
+        while (nextOfRun()) {
+        }
+    } else {
+        const int firstDap = ks.front();
+        do {
+            if (n == room) [[unlikely]] {
+                m_rows.resize(std::max<size_t>(64, room * 2));
+                rows = m_rows.data();
+                room = m_rows.size();
+            }
+            Row &row = rows[n++];
+            if constexpr (Sequela) {
+                const QByteArrayView sq = textOf(r.q, col, 2);
+                if (nSqla == 0 || sq.size() != sqlaRaw.size() || !sameBytes(sq.data(), sqlaRaw.data(), sq.size()))
+                    [[unlikely]] {
+                    m_sqlaRaw = QByteArray(sq.data(), sq.size());
+                    sqlaRaw = m_sqlaRaw;
+                    if (nSqla == 0 || !foldsTo(sq, m_sqlaKeys[size_t(nSqla - 1)])) {
+                        if (size_t(nSqla) == m_sqlaKeys.size())
+                            m_sqlaKeys.emplace_back();
+                        foldInto(m_sqlaKeys[size_t(nSqla++)], sq);
+                    }
+                }
+                row.sqla = nSqla - 1;
+            }
+            const db::Query::StoredColumn &asg = col[asgCol];
+            const bool nullLabel = asg.storage == Storage::Null;
+            anyNull |= nullLabel;
+            row.label = &m_labels.label(asg.storage == Storage::Text ? asg.text : textOf(r.q, col, asgCol), nullLabel,
+                                        lastLabel);
+            // Nearly every value is a number within the range of a result: taken without a call.
+            const db::Query::StoredColumn *stored = col + asgCol + 1;
+            if (stored[0].storage == Storage::Real && stored[0].number >= low && stored[0].number <= high) [[likely]]
+                row.v[0] = {stored[0].number, false};
+            else
+                row.v[0] = value(stored[0], row, firstDap, 0);
+            if constexpr (TwoValues) {
+                if (stored[1].storage == Storage::Real && stored[1].number >= low && stored[1].number <= high)
+                    [[likely]]
+                    row.v[1] = {stored[1].number, false};
+                else
+                    row.v[1] = value(stored[1], row, firstDap, 1);
+            }
+        } while (nextOfRun());
     }
+    r.lastLabel = lastLabel;
+    m_nSqla = nSqla;
     run.bpu = r.b;
     run.daps = &m_ks;
     run.causeKey = &m_causeKey;
     run.causeCode = &m_causeCode;
-    run.rows = &m_rows;
+    run.rows = std::span<const Row>(rows, n);
+    run.labels = m_labels.size();
+    run.nullLabel = anyNull;
     run.sqlaKeys = &m_sqlaKeys;
-    run.nSqla = m_nSqla;
+    run.nSqla = nSqla;
 }
 
 void RowReader::daps(const db::Query::StoredColumn &dap, std::vector<int> &ks) const

@@ -7,8 +7,10 @@
 #include "studydb/ResultTables.h"
 #include <QByteArray>
 #include <QHash>
+#include <cstdint>
 #include <cstring>
 #include <deque>
+#include <span>
 #include <vector>
 
 namespace vorn::stored {
@@ -31,9 +33,30 @@ inline bool foldsTo(QByteArrayView text, const QByteArray &key)
     }
     return true;
 }
+// Codes and labels are a few bytes: compared here, not by a call, in two words that may overlap.
+inline bool sameBytes(const char *a, const char *b, qsizetype n)
+{
+    const auto same = [&](auto word) {
+        decltype(word) x0, y0, x1, y1;
+        const size_t w = sizeof word, last = size_t(n) - w;
+        std::memcpy(&x0, a, w);
+        std::memcpy(&y0, b, w);
+        std::memcpy(&x1, a + last, w);
+        std::memcpy(&y1, b + last, w);
+        return ((x0 ^ y0) | (x1 ^ y1)) == 0;
+    };
+    if (n >= 8)
+        return n > 16 ? std::memcmp(a, b, size_t(n)) == 0 : same(uint64_t());
+    if (n >= 4)
+        return same(uint32_t());
+    for (qsizetype i = 0; i < n; ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
 inline bool sameBytes(const QByteArray &a, QByteArrayView b)
 {
-    return a.size() == b.size() && (b.empty() || std::memcmp(a.constData(), b.data(), size_t(b.size())) == 0);
+    return a.size() == b.size() && sameBytes(a.constData(), b.data(), b.size());
 }
 
 [[noreturn]] void subscriptOutOfRange();
@@ -86,6 +109,7 @@ public:
         return find(bytes, isNull, last);
     }
     const Entry &entry(int id) const { return m_entries[size_t(id)]; }
+    int size() const { return int(m_entries.size()); } // the entries' ids are 0 .. size() - 1
 
 private:
     const Entry &find(QByteArrayView bytes, bool isNull, Entry *&last);
@@ -119,7 +143,9 @@ struct Run {
     const std::vector<int> *daps = nullptr; // the DAP sets of the run's DAP id (empty: none of the study's)
     const QByteArray *causeKey = nullptr;   // folded
     const QByteArray *causeCode = nullptr;  // as stored
-    const std::vector<Row> *rows = nullptr;
+    std::span<const Row> rows;
+    int labels = 0;         // the ids its rows' labels have are below this, or -1 (Null) when
+    bool nullLabel = false; // a row's label is Null
     const std::vector<QByteArray> *sqlaKeys = nullptr; // the folded sequela codes in the order they come: the
     int nSqla = 0;                                     // first nSqla of them
 
@@ -150,10 +176,10 @@ public:
 
 private:
     struct Reader;
-    void step(Reader &r);
-    void readRun(Reader &r, Run &run);
+    void openPair(Reader &r);
+    template <bool Sequela, bool TwoValues> void readRun(Reader &r, Run &run);
     void daps(const db::Query::StoredColumn &dap, std::vector<int> &ks) const;
-    Value value(const db::Query::StoredColumn &col, const Row &row, int k, int v);
+    [[gnu::noinline]] Value value(const db::Query::StoredColumn &col, const Row &row, int k, int v);
     void badValue(int number, const Row &row, int k, int v, const QString &why);
 
     db::Database &m_db;
@@ -163,13 +189,17 @@ private:
     double m_low = 0, m_high = 0; // the range of a stored result
     LabelTable m_labels;
     const ResultTableDef *m_table = nullptr;
-    QString m_sql;
+    // The queries of a table: its rows of one BPU and year; from a BPU's first row on, in key order; the key of
+    // a BPU and year's last row; a row of the BPU from an earlier year.
+    QString m_sql, m_fromSql, m_lastSql, m_earlierSql;
+    bool m_keyOrderScan = false; // the table's key gives m_fromSql's order (no sorting)
     int m_columns = 0;
     int m_y = 0, m_b = 0;
     std::vector<Reader> m_readers;
     int m_count = 0, m_next = 0;
+    int m_keyTexts = 0; // the key's text columns after the DAP id: cause, (sequela,) group
     // The run being read, in buffers kept from run to run.
-    std::vector<Row> m_rows;
+    std::vector<Row> m_rows; // its rows first, the rest room for longer runs
     std::vector<QByteArray> m_sqlaKeys;
     int m_nSqla = 0;
     std::vector<int> m_ks;

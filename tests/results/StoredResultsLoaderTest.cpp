@@ -480,6 +480,17 @@ TEST(LoadStroedResults, EveryRowGoesToThePlaceOfItsKey)
          {{Daly, 1, 0, 2, true}, {Daly, 1, 2, 2, true}},
          {{"RsltDALY has no row for 2 ", "BPU B02, year 2020, DAP 1, cause A0101, group M0-14"}},
          2},
+        // In both BPUs, whose runs of the cause are alike: each run is named and counted.
+        {"DELETE FROM RsltYLD WHERE COBCd = 'A0102' AND SqlaCd = 'S01' AND ASG = 'F0-4'",
+         {{Yld, 0, 1, 0, false}, {Yld, 1, 1, 0, false}},
+         {{"RsltYLD has no row for 2 ", "BPU B01, year 2020, DAP 1, cause A0102, sequela S01, group F0-4"}},
+         2},
+        {"UPDATE RsltYLD SET SqlaCd = 'S99' WHERE COBCd = 'A0102' AND SqlaCd = 'S01' AND ASG = 'F0-4'",
+         {{Yld, 0, 1, 0, false}, {Yld, 1, 1, 0, false}},
+         {{"RsltYLD holds a row of the sequela S99 for BPU B01, year 2020, DAP 1, cause A0102", "not loaded"},
+          {"RsltYLD holds a row of the sequela S99 for BPU B02, year 2020, DAP 1, cause A0102", "not loaded"},
+          {"RsltYLD has no row for 2 ", "BPU B01, year 2020, DAP 1, cause A0102, sequela S01, group F0-4"}},
+         4},
         {"INSERT INTO RsltYLL (BPUID, YEAR, DAPID, COBCd, ASG, IYLL) VALUES ('B02', 2020, 1, 'A0103', 'A00', 1)",
          {},
          {{"RsltYLL holds a row of the age-sex group \"A00\" for BPU B02, year 2020, DAP 1, cause A0103"}},
@@ -678,4 +689,101 @@ TEST(LoadStroedResults, TheTablesReadSideBySideSeeOneStateOfTheFile)
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(inside.ArrDaly.value(0, 0, 0, 0, 0, 2).toDouble(), 7.0);
     EXPECT_EQ(inside.ArrDaly.value(0, 1, 0, 0, 0, 2).toDouble(), 99.0);
+}
+
+namespace {
+
+// The same type and value, in nested arrays cell by cell.
+void expectSameCell(const Variant &w, const Variant &g, const std::string &at)
+{
+    ASSERT_EQ(w.type(), g.type()) << at;
+    if (w.isArray()) {
+        ASSERT_EQ(w.array().size(), g.array().size()) << at;
+        for (size_t i = 0; i < w.array().size(); ++i)
+            expectSameCell(w.array().cellAt(i), g.array().cellAt(i), at + " " + std::to_string(i));
+    } else if (w.isString()) {
+        EXPECT_EQ(w.toString(), g.toString()) << at;
+    } else if (w.isNumberType()) {
+        EXPECT_EQ(w.toDouble(), g.toDouble()) << at;
+    }
+}
+
+// Every cell of a computed result array in the loaded one (laid over as many groups or more), from measure
+// fromMeasure on.
+void expectSameCells(const VArray &want, const VArray &got, const std::string &where, int fromMeasure = 0)
+{
+    ASSERT_EQ(want.rank(), 6) << where;
+    for (int b = 0; b <= want.ubound(2); ++b)
+        for (int k = 0; k <= want.ubound(3); ++k)
+            for (int c = 0; c <= want.ubound(4); ++c)
+                for (int a = 0; a <= want.ubound(5); ++a)
+                    for (int m = fromMeasure; m <= want.ubound(6); ++m)
+                        expectSameCell(want.value(0, b, k, c, a, m), got.value(0, b, k, c, a, m),
+                                       where + " " + std::to_string(b) + std::to_string(k) + std::to_string(c)
+                                           + std::to_string(a) + std::to_string(m));
+}
+
+// Statements that copy each result table's rows of a BPU in 2020, with set applied and other values.
+std::vector<QString> copies(const char *bpu, const char *set)
+{
+    std::vector<QString> out;
+    for (const auto &[table, values] : {std::pair{"RsltYLD", "IYLD = 999, PYLD = 998"},
+                                        {"RsltYLL", "IYLL = 999"},
+                                        {"RsltDALY", "IDALY = 999, PDALY = 998"}}) {
+        out.push_back(QStringLiteral("CREATE TEMP TABLE c AS SELECT * FROM %1 WHERE BPUID = '%2' AND YEAR = 2020")
+                          .arg(QString::fromLatin1(table), QString::fromLatin1(bpu)));
+        out.push_back(QStringLiteral("UPDATE c SET %1, %2").arg(QString::fromLatin1(set), QString::fromLatin1(values)));
+        out.push_back(QStringLiteral("INSERT INTO %1 SELECT * FROM c").arg(QString::fromLatin1(table)));
+        out.push_back(QStringLiteral("DROP TABLE c"));
+    }
+    return out;
+}
+
+} // namespace
+
+// Each BPU and year loads its own rows, whatever the tables hold beside them: rows of other years before and after
+// the study's, of BPUs the study does not have on either side of its own, codes stored in another case (the last
+// rows of a BPU too), a table without its key.
+TEST(LoadStroedResults, EachBpuAndYearLoadsItsOwnRowsAlone)
+{
+    const auto join = [](std::vector<std::vector<QString>> parts) {
+        std::vector<QString> all;
+        for (const std::vector<QString> &p : parts)
+            all.insert(all.end(), p.begin(), p.end());
+        return all;
+    };
+    const struct {
+        const char *what;
+        std::vector<QString> changes;
+    } cases[] = {
+        {"other years",
+         join({copies("B01", "YEAR = 2019"), copies("B01", "YEAR = 2021"), copies("B02", "YEAR = 2021")})},
+        {"other BPUs", join({copies("B01", "BPUID = 'A99'"), copies("B01", "BPUID = 'B015'"),
+                             copies("B02", "BPUID = 'B03'"), copies("B02", "BPUID = 7")})},
+        {"codes in another case",
+         {"UPDATE RsltYLD SET COBCd = lower(COBCd), SqlaCd = lower(SqlaCd) WHERE BPUID = 'B01' AND COBCd = 'A0103'",
+          "UPDATE RsltYLD SET SqlaCd = lower(SqlaCd) WHERE BPUID = 'B02' AND COBCd = 'A0102' AND SqlaCd = 'S02'",
+          "UPDATE RsltYLL SET COBCd = lower(COBCd) WHERE BPUID = 'B02' AND COBCd = 'A0103'",
+          "UPDATE RsltDALY SET COBCd = lower(COBCd) WHERE COBCd = 'A0103' AND DAPID = 3"}},
+        {"a table without its key",
+         join({{"CREATE TABLE k AS SELECT * FROM RsltYLL", "DROP TABLE RsltYLL", "ALTER TABLE k RENAME TO RsltYLL"},
+               copies("B01", "YEAR = 2019"),
+               copies("B02", "BPUID = 'B015'")})},
+    };
+    for (const auto &c : cases) {
+        StudyDbFixture f;
+        const ResultArrays computed = computeAndStore(f, kDap13);
+        for (const QString &change : c.changes)
+            f.db().execute(change);
+        ResultArrays r;
+        RecordedErrors errors;
+        const LoadOutcome out = LoadStroedResults(f.db(), sources(kDap13), "S1", r, nullptr, {}, nullptr, &errors);
+        ASSERT_EQ(out.end, LoadEnd::Loaded) << c.what << ": " << out.errorDescription.toStdString();
+        EXPECT_EQ(out.notLoaded, 0) << c.what;
+        EXPECT_TRUE(errors.rows.empty()) << c.what << ": " << errors.rows.front().description.toStdString();
+        expectSameCells(computed.ArrYld, r.ArrYld, std::string(c.what) + " YLD");
+        expectSameCells(computed.ArrYll, r.ArrYll, std::string(c.what) + " YLL");
+        // (This DALY is on the YLL groups: the computation's sequela tables are not stored and load Empty.)
+        expectSameCells(computed.ArrDaly, r.ArrDaly, std::string(c.what) + " DALY", 1);
+    }
 }

@@ -2,6 +2,8 @@
 // to use them.
 #pragma once
 #include "platform/value/ArrayBlock.h"
+#include <algorithm>
+#include <iterator>
 
 namespace vb {
 
@@ -270,9 +272,62 @@ public:
     void put(size_t flat, Variant &&cell) noexcept;
     // Sets one cell whose payload place p of width bytes is known.
     void putAt(size_t flat, Variant &&cell, unsigned char *p, size_t width) noexcept;
+    // Sets one cell to a Single, a Double or a mark (Empty, Null) straight, without a cell in between; a number
+    // its field has no room for goes to the side list as put() sends it.
+    void putSingle(size_t flat, float v) noexcept
+    {
+        size_t width = 0;
+        unsigned char *p = payloadAt(m_d, flat, &width);
+        if (width < 4) [[unlikely]] {
+            putAt(flat, Variant(v), p, width);
+            return;
+        }
+        std::memcpy(p, &v, sizeof v);
+        m_d->kinds[flat] = detail::TkSingle;
+    }
+    void putDouble(size_t flat, double v) noexcept
+    {
+        size_t width = 0;
+        unsigned char *p = payloadAt(m_d, flat, &width);
+        if (width != 8) [[unlikely]] {
+            putAt(flat, Variant(v), p, width);
+            return;
+        }
+        std::memcpy(p, &v, sizeof v);
+        m_d->kinds[flat] = detail::TkDouble;
+    }
+    void putNull(size_t flat) noexcept { m_d->kinds[flat] = detail::TkNull; }
+    void putEmpty(size_t flat) noexcept { m_d->kinds[flat] = detail::TkEmpty; }
+    // Any cell as a copy; a text is copied only when the side list takes it.
+    void putCopy(size_t flat, const Variant &cell) noexcept
+    {
+        if (cell.m_type != VarType::String) {
+            put(flat, Variant(cell));
+            return;
+        }
+        size_t width = 0;
+        unsigned char *p = payloadAt(m_d, flat, &width);
+        putText(flat, cell, p, width);
+    }
+    // The same for a text set again and again: hint, kept by the caller for this text and this packer (0 at
+    // first), learns the kind byte that names the text where it needs no payload, and sets it alone after.
+    void putCopy(size_t flat, const Variant &cell, uint8_t &hint) noexcept
+    {
+        if (hint >= detail::TkSmall) [[likely]] {
+            m_d->kinds[flat] = hint;
+            return;
+        }
+        putCopy(flat, cell);
+        if (cell.m_type == VarType::String && m_d->kinds[flat] >= detail::TkSmall)
+            hint = m_d->kinds[flat];
+    }
     // A text cell set at flat, its payload place p of width bytes: copied only when the side list takes it.
     void putText(size_t flat, const Variant &text, unsigned char *p, size_t width) noexcept
     {
+        if (!m_recentSet) [[unlikely]] {
+            std::fill(std::begin(m_recent), std::end(m_recent), TextSlot{nullptr, 0});
+            m_recentSet = true;
+        }
         const TextSlot &slot = m_recent[slotOf(text.m_u.s)];
         if (slot.box == text.m_u.s) [[likely]] {
             m_d->kinds[flat] = slot.kind;
@@ -284,10 +339,11 @@ public:
     void finish() noexcept;
 
 private:
-    // Texts met lately whose kind byte names them (no payload), by their shared payload.
+    // Texts met lately whose kind byte names them (no payload), by their shared payload; cleared at the first
+    // text (many tables are built of numbers alone).
     struct TextSlot {
-        const void *box = nullptr;
-        uint8_t kind = 0;
+        const void *box;
+        uint8_t kind;
     };
     static constexpr size_t kRecentSlots = 256;
     static size_t slotOf(const void *box) { return (reinterpret_cast<uintptr_t>(box) >> 4) & (kRecentSlots - 1); }
@@ -297,6 +353,7 @@ private:
     uint32_t push(Variant &&cell);
     void unseed();
     void setOther(size_t flat, uint32_t index, bool text, unsigned char *p, size_t width) noexcept;
+    friend class TypedWriter; // its fields write where the packer's array keeps them
     Impl *m_d;
     Variant *m_buffer;
     // Texts already in the side list, by their shared payload; the last one found first. Held in place: a packer
@@ -311,6 +368,7 @@ private:
     const void *m_lastText = nullptr;
     uint32_t m_lastIndex = 0;
     TextSlot m_recent[kRecentSlots];
+    bool m_recentSet = false;
     // A seed list read while the texts come as it holds them; m_seedNext of its entries are used so far.
     SharedSide *m_seed = nullptr;
     uint32_t m_seedNext = 0;
@@ -380,6 +438,41 @@ public:
         } else {
             slow(Variant(v));
         }
+    }
+    // What numbers() sets a cell to.
+    enum class Number : uint8_t { Empty, Null, Single };
+    // The next count cells as cellOf(i, value) gives them: Empty, Null or the Single it leaves in value. For runs of
+    // many numbers: the run's places stay in registers from one cell to the next.
+    template <typename F> void numbers(size_t count, F &&cellOf) noexcept
+    {
+        locate();
+        if (!m_oneField || m_width < 4) [[unlikely]] {
+            for (size_t i = 0; i < count; ++i) {
+                float v = 0;
+                switch (cellOf(i, v)) {
+                case Number::Empty: empty(); break;
+                case Number::Null: null(); break;
+                case Number::Single: single(v); break;
+                }
+            }
+            return;
+        }
+        uint8_t *kind = m_kind;
+        unsigned char *p = m_p;
+        const size_t stride = m_stride, step = m_step;
+        auto at = cellOf; // a copy of its own: what it reads stays in registers across the stores
+        for (size_t i = 0; i < count; ++i, kind += stride, p += step) {
+            float v = 0;
+            const Number n = at(i, v);
+            if (n == Number::Single) {
+                std::memcpy(p, &v, sizeof v);
+                *kind = detail::TkSingle;
+            } else {
+                *kind = n == Number::Null ? detail::TkNull : detail::TkEmpty;
+            }
+        }
+        m_kind = kind;
+        m_p = p;
     }
     // Any cell: a copy of it (a text is copied only when the side list takes it).
     void copy(const Variant &cell) noexcept
@@ -456,7 +549,69 @@ public:
             throw VbError(err::InvalidCall);
         array.ownSideList();
     }
+    // The numbers of one field (an index of the last dimension of an array laid out by field; every cell of an
+    // array of one width), for builders that set millions there: the field's payload is found once. Only cells of
+    // the field the place given to field() lies in are set through it. Valid while the writer lives.
+    class Field
+    {
+    public:
+        void setSingle(size_t flat, float v) noexcept
+        {
+            if (m_width < 4) [[unlikely]] {
+                m_packer->putSingle(flat, v);
+                return;
+            }
+            std::memcpy(m_payload + (flat - m_first) * m_width, &v, sizeof v);
+            m_kinds[flat] = detail::TkSingle;
+        }
+        void setDouble(size_t flat, double v) noexcept
+        {
+            if (m_width != 8) [[unlikely]] {
+                m_packer->putDouble(flat, v);
+                return;
+            }
+            std::memcpy(m_payload + (flat - m_first) * m_width, &v, sizeof v);
+            m_kinds[flat] = detail::TkDouble;
+        }
+        void setNull(size_t flat) noexcept { m_kinds[flat] = detail::TkNull; }
+        void setEmpty(size_t flat) noexcept { m_kinds[flat] = detail::TkEmpty; }
+        // A copy of cell with the hint TypedWriter::setCopy keeps (for any field: a hint sets the kind alone).
+        void setCopy(size_t flat, const Variant &cell, uint8_t &hint) noexcept
+        {
+            if (hint >= detail::TkSmall) [[likely]]
+                m_kinds[flat] = hint;
+            else
+                m_packer->putCopy(flat, cell, hint);
+        }
+
+    private:
+        friend class TypedWriter;
+        TypedPacker *m_packer = nullptr;
+        uint8_t *m_kinds = nullptr;
+        unsigned char *m_payload = nullptr; // of the field's first cell, m_first
+        size_t m_first = 0, m_width = 0;
+    };
+    Field field(size_t flat) noexcept
+    {
+        Field f;
+        f.m_packer = &m_packer;
+        f.m_kinds = m_packer.m_d->kinds;
+        const Impl *d = m_packer.m_d;
+        f.m_first = d->fieldCount == 0 ? 0 : fieldOf(d, flat) * d->fieldCells;
+        f.m_payload = payloadAt(d, f.m_first, &f.m_width);
+        return f;
+    }
     void set(size_t flat, Variant cell) noexcept { m_packer.put(flat, std::move(cell)); }
+    // The same for cells of a known kind, written straight into the typed store (for builders that set millions).
+    void setSingle(size_t flat, float v) noexcept { m_packer.putSingle(flat, v); }
+    void setDouble(size_t flat, double v) noexcept { m_packer.putDouble(flat, v); }
+    void setNull(size_t flat) noexcept { m_packer.putNull(flat); }
+    void setEmpty(size_t flat) noexcept { m_packer.putEmpty(flat); }
+    // A copy of cell (a text copied only when the side list takes it: a text set again and again costs a byte).
+    void setCopy(size_t flat, const Variant &cell) noexcept { m_packer.putCopy(flat, cell); }
+    // The same with a hint the caller keeps for this cell's text and this writer, 0 at first: the text's later
+    // cells take one byte's store.
+    void setCopy(size_t flat, const Variant &cell, uint8_t &hint) noexcept { m_packer.putCopy(flat, cell, hint); }
 
 private:
     TypedPacker m_packer;

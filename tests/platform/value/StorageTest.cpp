@@ -1,6 +1,7 @@
 // Array storage: one allocation per array, ready and generated cells, allocation-free element access, ReDim
 // Preserve growth, and the batched reference counts of CellCopier.
 #include "platform/value/ArrayReserve.h"
+#include "platform/value/CellIndex.h"
 #include "platform/value/ValueView.h"
 #include "platform/value/Variant.h"
 #include "QtPrint.h"
@@ -907,4 +908,126 @@ TEST(TypedArray, CopiesKeepTheCellsNotSetAgainAndSpansAndNumberRunsReadAsCellsDo
                       VArray::generateTypedSpans(dims, bad, W::Four, [](auto &, size_t, size_t, size_t) {});
                   }),
                   err::InvalidCall);
+}
+
+TEST(TypedArray, TypedSettersAndFieldsWriteWhatSetWould)
+{
+    using W = VArray::Width;
+    const std::vector<Dim> dims{Dim{0, 299}, Dim{0, 3}};
+    // The cell each setter writes at a place, by what the place asks for; texts repeat (a few labels) or not
+    // (more than a kind byte names), so hints are learned and refused.
+    const auto cellAt = [](size_t flat) {
+        const size_t row = flat % 300;
+        switch ((row + flat / 300) % 6) {
+        case 0: return Variant(float(row) + 0.25f);
+        case 1: return Variant(double(row) / 7);
+        case 2: return Variant::null();
+        case 3: return Variant();
+        case 4: return Variant(QStringLiteral("L%1").arg(row % 3));
+        default: return Variant(QStringLiteral("text %1").arg(flat));
+        }
+    };
+    for (const VArray::Layout &layout :
+         {VArray::Layout(W::Zero), VArray::Layout(W::Four), VArray::Layout(W::Eight),
+          VArray::Layout{W::Four, W::Zero, W::Eight, W::Zero}, VArray::Layout{W::Eight, W::Zero, W::Four, W::Four}}) {
+        const int width = int(layout.width(0));
+        // Each writer's cells over a typed array holding other cells first.
+        VArray want = VArray::typedEmpty(dims, layout), bySetter = VArray::typedEmpty(dims, layout),
+               byField = VArray::typedEmpty(dims, layout);
+        for (VArray *a : {&want, &bySetter, &byField}) {
+            VArray::TypedWriter w(*a);
+            for (size_t i = 0; i < a->size(); ++i)
+                w.set(i, Variant(int16_t(i % 100)));
+        }
+        {
+            VArray::TypedWriter w(want);
+            for (size_t i = 0; i < want.size(); ++i)
+                w.set(i, cellAt(i));
+        }
+        {
+            VArray::TypedWriter w(bySetter);
+            std::vector<uint8_t> hints(3, 0);
+            for (size_t i = 0; i < bySetter.size(); ++i) {
+                const Variant c = cellAt(i);
+                if (c.type() == VarType::Single)
+                    w.setSingle(i, c.toSingle());
+                else if (c.type() == VarType::Double)
+                    w.setDouble(i, c.toDouble());
+                else if (c.isNull())
+                    w.setNull(i);
+                else if (c.isEmpty())
+                    w.setEmpty(i);
+                else if (c.toString().startsWith(QLatin1Char('L')))
+                    w.setCopy(i, c, hints[size_t(c.toString().mid(1).toInt())]);
+                else
+                    w.setCopy(i, c);
+            }
+        }
+        {
+            // Through the field each cell lies in (one for an array of one width).
+            VArray::TypedWriter w(byField);
+            std::vector<uint8_t> hints(3, 0);
+            const CellIndex index(byField);
+            for (int f = 0; f < 4; ++f) {
+                VArray::TypedWriter::Field field = w.field(index.place(0, f));
+                for (int r = 0; r < 300; ++r) {
+                    const size_t i = index.place(r, f);
+                    const Variant c = cellAt(i);
+                    if (c.type() == VarType::Single)
+                        field.setSingle(i, c.toSingle());
+                    else if (c.type() == VarType::Double)
+                        field.setDouble(i, c.toDouble());
+                    else if (c.isNull())
+                        field.setNull(i);
+                    else if (c.isEmpty())
+                        field.setEmpty(i);
+                    else if (c.toString().startsWith(QLatin1Char('L')))
+                        field.setCopy(i, c, hints[size_t(c.toString().mid(1).toInt())]);
+                    else
+                        w.setCopy(i, c);
+                }
+            }
+        }
+        for (const VArray *a : {&bySetter, &byField}) {
+            ASSERT_TRUE(a->isTyped()) << width;
+            for (size_t i = 0; i < want.size(); ++i)
+                ASSERT_TRUE(a->cellAt(i).type() == want.cellAt(i).type() && a->cellAt(i).sameAs(want.cellAt(i)))
+                    << width << " " << i << " " << (a == &byField ? "field" : "setter");
+        }
+
+        // numbers(): a run of Empty, Null and Singles, as single(), null() and empty() give it, along a field and
+        // across fields.
+        const auto number = [](size_t flat, float &v) {
+            v = float(flat) * 0.5f;
+            return flat % 5 == 1   ? VArray::TypedRun::Number::Null
+                   : flat % 5 == 3 ? VArray::TypedRun::Number::Empty
+                                   : VArray::TypedRun::Number::Single;
+        };
+        for (std::initializer_list<int> order : {std::initializer_list<int>{1, 2}, {2, 1}}) {
+            const auto build = [&](bool bulk) {
+                return VArray::generateTypedRuns({dims[0], dims[1]}, order, layout,
+                                                 [&](VArray::TypedRun &run, size_t flat, size_t stride, size_t count) {
+                                                     if (bulk) {
+                                                         run.numbers(count, [&](size_t i, float &v) {
+                                                             return number(flat + i * stride, v);
+                                                         });
+                                                         return;
+                                                     }
+                                                     for (size_t i = 0; i < count; ++i) {
+                                                         float v = 0;
+                                                         switch (number(flat + i * stride, v)) {
+                                                         case VArray::TypedRun::Number::Null: run.null(); break;
+                                                         case VArray::TypedRun::Number::Empty: run.empty(); break;
+                                                         case VArray::TypedRun::Number::Single: run.single(v); break;
+                                                         }
+                                                     }
+                                                 });
+            };
+            const VArray bulk = build(true), oneByOne = build(false);
+            for (size_t i = 0; i < bulk.size(); ++i)
+                ASSERT_TRUE(bulk.cellAt(i).type() == oneByOne.cellAt(i).type()
+                            && bulk.cellAt(i).sameAs(oneByOne.cellAt(i)))
+                    << width << " " << i;
+        }
+    }
 }
