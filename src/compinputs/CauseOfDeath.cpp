@@ -20,13 +20,21 @@ struct CsmRows::Data {
         int keyId = -1;
         int rank = 0;
     };
+    // A row's label and CSMP, the proportion kept as the column types it (Null, Single, Double) or, for any other
+    // value, in `others`.
     struct Row {
+        enum Kind : uint8_t { Null, Single, Double, Other };
         int label = -1;
-        Variant csmp;
+        Kind kind = Null;
+        union {
+            double number = 0;
+            size_t other; // the place in `others`
+        };
     };
     using ByCause = std::vector<std::vector<Row>>; // by cause id
     std::vector<BytesMap<ByCause>> years;          // by year index, then by BPU as the database compares it
     std::vector<Label> labels;
+    std::vector<Variant> others;     // the proportions not kept in their rows
     QHash<QString, int> labelKeyIds; // labelKey of a label -> keyId
     QHash<QString, int> causeIds;    // labelKey of a cause code -> cause id
     std::optional<VbError> failure;
@@ -41,6 +49,17 @@ namespace {
 using Label = CsmRows::Data::Label;
 using Row = CsmRows::Data::Row;
 
+// A row's proportion as the database layer gives it.
+Variant csmpOf(const Row &r, const CsmRows::Data &d)
+{
+    switch (r.kind) {
+    case Row::Null: return Variant::null();
+    case Row::Single: return Variant(float(r.number));
+    case Row::Double: return Variant(r.number);
+    default: return d.others[r.other];
+    }
+}
+
 QByteArray bpuKey(QByteArrayView bytes)
 {
     QByteArray k;
@@ -54,10 +73,11 @@ class CsmReader
 public:
     explicit CsmReader(CsmRows::Data &d) : m_d(d) {}
 
-    int code(const db::Query &q, int col)
+    // The cause id of column col of the query's current row, read with readStored into `stored`.
+    int code(const db::Query &q, int col, const db::Query::StoredColumn &stored)
     {
         return m_codes
-            .find(q.text(col),
+            .find(storedText(q, col, stored),
                   [&] {
                       const QString key = q.isNull(col) ? QString() : labelKey(q.value(col));
                       auto known = m_d.causeIds.constFind(key);
@@ -68,14 +88,14 @@ public:
             .value;
     }
 
-    int label(const db::Query &q, int col)
+    int label(const db::Query &q, int col, const db::Query::StoredColumn &stored)
     {
-        if (q.isNull(col)) {
+        if (stored.storage == db::Query::Storage::Null) {
             if (m_nullLabel < 0)
                 m_nullLabel = add(Variant::null());
             return m_nullLabel;
         }
-        return m_labels.find(q.text(col), [&] { return add(q.value(col)); }).value;
+        return m_labels.find(storedText(q, col, stored), [&] { return add(q.value(col)); }).value;
     }
 
     // Each label's place in the order of ORDER BY ASG (without case, Null first); returns the number of places.
@@ -167,64 +187,61 @@ class DbcCells
 public:
     DbcCells(int years, int bpus, int causes, int groups)
         : m_years(years), m_bpus(bpus), m_causes(causes), m_groups(groups),
-          m_slots(size_t(years) * size_t(bpus) * size_t(causes) * size_t(groups))
+          m_placed(size_t(years) * size_t(bpus) * size_t(causes) * size_t(groups), -1), m_deaths(m_placed.size())
     {
     }
-    void place(int y, int b, int c, int k, const Variant *asg, std::optional<double> deaths, bool nullCsmp)
+    // label: the record's place in the rows' labels.
+    void place(int y, int b, int c, int k, int label, std::optional<double> deaths, bool nullCsmp)
     {
-        Slot &s = m_slots[index(y, b, c, k)];
-        s.asg = asg;
+        const size_t i = index(y, b, c, k);
+        int kind = m_placed[i] < 0 ? Empty : m_placed[i] & 3;
         if (nullCsmp) {
-            s.kind = Kind::Null;
+            kind = Null;
         } else if (deaths) {
-            s.kind = Kind::Number;
-            s.deaths = *deaths;
+            kind = Number;
+            m_deaths[i] = *deaths;
         }
+        m_placed[i] = label * 4 + kind;
     }
     // (year, BPU, 0, cause, group, 0..2): 0 Null, 1 the label, 2 the deaths; Empty where nothing was placed. The
-    // cells are kept typed: the array stays in memory with the results.
-    VArray array() const
+    // cells are kept typed: the array stays in memory with the results. Written a column at a time, in storage
+    // order, the numbers straight into place.
+    VArray array(const std::vector<Label> &labels) const
     {
-        const size_t n = m_slots.size();
-        size_t next = n, col = 0, base = 0;
-        auto cell = [&](size_t flat) -> Variant {
-            if (flat >= next) {
-                ++col;
-                base = next;
-                next += n;
-            }
-            const Slot &s = m_slots[flat - base];
-            if (!s.asg)
-                return Variant();
-            if (col == 0)
-                return Variant::null();
-            if (col == 1)
-                return *s.asg;
-            return s.kind == Kind::Null ? Variant::null() : s.kind == Kind::Number ? Variant(s.deaths) : Variant();
-        };
-        return VArray::generateTyped(
-            {{0, m_years - 1}, {0, m_bpus - 1}, {0, 0}, {0, m_causes - 1}, {0, m_groups - 1}, {0, 2}},
-            {1, 2, 3, 4, 5, 6}, {VArray::Width::Zero, VArray::Width::Zero, VArray::Width::Eight},
-            [&](Variant *out, size_t flat, size_t stride, size_t count) {
-                for (size_t i = 0; i < count; ++i)
-                    new (out + i) Variant(cell(flat + i * stride));
+        const size_t n = m_placed.size();
+        return VArray::generateTypedSpans(
+            {{0, m_years - 1}, {0, m_bpus - 1}, {0, 0}, {0, m_causes - 1}, {0, m_groups - 1}, {0, 2}}, 5,
+            {VArray::Width::Zero, VArray::Width::Zero, VArray::Width::Eight},
+            [&](VArray::TypedRun &run, size_t flat, size_t, size_t count) {
+                const size_t col = n ? flat / n : 0;
+                for (size_t i = 0; i < count; ++i) {
+                    const int placed = m_placed[i];
+                    if (placed < 0)
+                        run.empty();
+                    else if (col == 0)
+                        run.null();
+                    else if (col == 1)
+                        run.copy(labels[size_t(placed / 4)].asg);
+                    else if ((placed & 3) == Null)
+                        run.null();
+                    else if ((placed & 3) == Number)
+                        run.real(m_deaths[i]);
+                    else
+                        run.empty();
+                }
             });
     }
 
 private:
-    enum class Kind : unsigned char { Empty, Null, Number };
-    struct Slot {
-        const Variant *asg = nullptr; // set once a record was placed
-        double deaths = 0;
-        Kind kind = Kind::Empty;
-    };
+    enum Kind { Empty, Null, Number };
     // The flat position of (y, b, c, k) in one column of the array's storage order.
     size_t index(int y, int b, int c, int k) const
     {
         return size_t(y) + size_t(m_years) * (size_t(b) + size_t(m_bpus) * (size_t(c) + size_t(m_causes) * size_t(k)));
     }
     int m_years, m_bpus, m_causes, m_groups;
-    std::vector<Slot> m_slots;
+    std::vector<int> m_placed;     // the label placed (times 4) and the kind of its deaths; -1 where none was
+    std::vector<double> m_deaths;  // where the kind is Number
 };
 
 // The lists the totals check needs.
@@ -241,6 +258,8 @@ CsmRows readCsmRows(db::Database &db, const StudyContext &ctx)
     if (!ctx.VctrYrLst.isArray() || !ctx.VctrBPULst.isArray())
         return CsmRows(d);
     CsmReader reader(*d);
+    // A cause's rows in a BPU and year, one for each YLL group: their room is taken once.
+    const size_t groupRows = ctx.ArrAsgYll.isArray() ? size_t(std::max(countOf(ctx.ArrAsgYll), 1)) : 64;
     try {
         const VArray &years = ctx.VctrYrLst.array();
         const VArray &bpus = ctx.VctrBPULst.array();
@@ -251,24 +270,42 @@ CsmRows readCsmRows(db::Database &db, const StudyContext &ctx)
                 continue;
             db::Query q = db.query(QStringLiteral("SELECT BPUID, COBCd, ASG, CSMP FROM DatCSM WHERE YEAR = ?"),
                                    {years.at({y})});
+            // Each row's columns are read at once, the proportion as its column types it.
+            const vb::VarType csmpType = q.numberType(3);
+            db::Query::StoredColumn cols[4];
             QByteArray lastBpu;
             CsmRows::Data::ByCause *byCause = nullptr;
             while (q.next()) {
-                const QByteArrayView bpu = q.text(0);
+                q.readStored(0, 4, cols);
+                const QByteArrayView bpu = storedText(q, 0, cols[0]);
                 if (!byCause || bpu != QByteArrayView(lastBpu)) {
                     lastBpu = bpu.toByteArray();
                     byCause = &byBpu[std::string(bytesOf(bpuKey(bpu)))];
                 }
-                const int code = reader.code(q, 1);
+                const int code = reader.code(q, 1, cols[1]);
                 Row r;
-                r.label = reader.label(q, 2);
-                r.csmp = q.value(3);
+                r.label = reader.label(q, 2, cols[2]);
+                const db::Query::Storage storage = cols[3].storage;
+                const bool number = storage == db::Query::Storage::Integer || storage == db::Query::Storage::Real;
+                if (storage == db::Query::Storage::Null) {
+                    r.kind = Row::Null;
+                } else if (number && csmpType == vb::VarType::Double) {
+                    r.kind = Row::Double;
+                    r.number = cols[3].number;
+                } else if (number && csmpType == vb::VarType::Single) {
+                    r.kind = Row::Single;
+                    r.number = float(cols[3].number);
+                } else {
+                    d->others.push_back(q.value(3));
+                    r.kind = Row::Other;
+                    r.other = d->others.size() - 1;
+                }
                 if (byCause->size() <= size_t(code))
                     byCause->resize(size_t(code) + 1);
                 std::vector<Row> &rows = (*byCause)[size_t(code)];
-                if (rows.empty())
-                    rows.reserve(64);
-                rows.push_back(std::move(r));
+                if (rows.capacity() == 0)
+                    rows.reserve(groupRows);
+                rows.push_back(r);
             }
         }
         // Each cause's rows in label order.
@@ -321,9 +358,16 @@ void FnChkCSMTotals(const CsmRows &rows, const StudyContext &ctx, vb::ErrorSink 
                 for (size_t c = 0; c < byCause.size(); ++c) {
                     if (!counted[c])
                         continue;
-                    for (const Row &r : byCause[c])
-                        if (!r.csmp.isNull() && !r.csmp.isEmpty())
-                            sums[size_t(d->labels[size_t(r.label)].keyId)].add(numericValue(r.csmp));
+                    for (const Row &r : byCause[c]) {
+                        if (r.kind == Row::Null)
+                            continue;
+                        CompensatedSum &sum = sums[size_t(d->labels[size_t(r.label)].keyId)];
+                        if (r.kind != Row::Other) {
+                            sum.add(r.number);
+                        } else if (const Variant &v = d->others[r.other]; !v.isNull() && !v.isEmpty()) {
+                            sum.add(numericValue(v));
+                        }
+                    }
                 }
             }
         }
@@ -365,6 +409,8 @@ bool DBCProc(const CsmRows &rows, StudyContext &ctx, CompInputs &inputs, const I
 {
     const QString source = QStringLiteral("DBCProc");
     std::optional<DbcCells> cells;
+    static const CsmRows::Data noData;
+    const CsmRows::Data *d = rows.data() ? rows.data() : &noData;
     try {
         if (!ctx.VctrYrLst.isArray()) {
             ui::notify(
@@ -408,8 +454,6 @@ bool DBCProc(const CsmRows &rows, StudyContext &ctx, CompInputs &inputs, const I
         int counter = 1;
 
         cells.emplace(years.ubound(1) + 1, bpus.ubound(1) + 1, causes.ubound(1) + 1, nl);
-        static const CsmRows::Data noData;
-        const CsmRows::Data *d = rows.data() ? rows.data() : &noData;
         if (d->failure)
             throw *d->failure;
         // Each stored label's study group and regrouped deaths group.
@@ -427,10 +471,22 @@ bool DBCProc(const CsmRows &rows, StudyContext &ctx, CompInputs &inputs, const I
         bool placed = false;
         const CsmRows::Data::ByCause noRows;
         std::vector<int> index;
+        // The deaths of each regrouped group of the BPU and year, looked up once.
+        std::vector<const Variant *> deathsOfGroup(R.isArray() ? size_t(std::max(R.array().ubound(3) + 1, 0)) : 0);
+        int deathsY = 0, deathsB = 0;
+        auto deathsOf = [&](int g) -> const Variant & {
+            const Variant *&p = deathsOfGroup[size_t(g)];
+            if (!p)
+                p = &R.array().at({deathsY, deathsB, g, 1});
+            return *p;
+        };
         for (int y = 0; y <= years.ubound(1); ++y) {
             static const BytesMap<CsmRows::Data::ByCause> noBpus;
             const BytesMap<CsmRows::Data::ByCause> &byBpu = size_t(y) < d->years.size() ? d->years[size_t(y)] : noBpus;
             for (int b = 0; b <= bpus.ubound(1); ++b) {
+                std::fill(deathsOfGroup.begin(), deathsOfGroup.end(), nullptr);
+                deathsY = y;
+                deathsB = b;
                 const QString bpu = textOf(bpus.at({b}));
                 const QString where = inputWhere(bpu, years.at({y}), QStringLiteral("DatCSM"));
                 const QByteArray bkey = bpuKey(bpu.toUtf8());
@@ -472,28 +528,34 @@ bool DBCProc(const CsmRows &rows, StudyContext &ctx, CompInputs &inputs, const I
                     }
                     for (size_t r = 0; r < records.size(); ++r) {
                         const int k = index[r] - labels.lbound(1);
-                        const Label &label = d->labels[size_t(records[r].label)];
-                        const Variant &stored = records[r].csmp;
-                        const Variant csmp = passesChecks(stored, 0, 1)
-                                                 ? stored
-                                                 : checkedValue(stored, 0, 1,
-                                                                QStringLiteral("CSMP of cause %1, group %2")
-                                                                    .arg(textOf(code), textOf(label.asg)),
-                                                                where, run.errors, source);
-                        std::optional<double> deaths;
-                        const int g = regroupedOfLabel[size_t(records[r].label)];
-                        if (R.isArray() && g >= 0) {
-                            const Variant &dth = R.array().at({y, b, g, 1});
-                            if (!dth.isEmpty() && !dth.isNull() && !csmp.isNull())
-                                deaths = numericValue(dth) * numericValue(csmp);
+                        const Row &row = records[r];
+                        // A proportion from 0 to 1 as read is taken as it is; any other through its check.
+                        bool nullCsmp = row.kind == Row::Null;
+                        std::optional<Variant> csmp;
+                        if (!nullCsmp && (row.kind == Row::Other || !passesNumber(row.number, 0, 1))) {
+                            const Variant stored = csmpOf(row, *d);
+                            csmp = passesChecks(stored, 0, 1)
+                                       ? stored
+                                       : checkedValue(stored, 0, 1,
+                                                      QStringLiteral("CSMP of cause %1, group %2")
+                                                          .arg(textOf(code), textOf(d->labels[size_t(row.label)].asg)),
+                                                      where, run.errors, source);
+                            nullCsmp = csmp->isNull();
                         }
-                        cells->place(y, b, c, k, &label.asg, deaths, csmp.isNull());
+                        std::optional<double> deaths;
+                        const int g = regroupedOfLabel[size_t(row.label)];
+                        if (R.isArray() && g >= 0) {
+                            const Variant &dth = deathsOf(g);
+                            if (!dth.isEmpty() && !dth.isNull() && !nullCsmp)
+                                deaths = numericValue(dth) * (csmp ? numericValue(*csmp) : row.number);
+                        }
+                        cells->place(y, b, c, k, row.label, deaths, nullCsmp);
                         placed = true;
                     }
                 }
             }
         }
-        inputs.ArrDBC = Variant(cells->array());
+        inputs.ArrDBC = Variant(cells->array(d->labels));
         if (mismatch) {
             ui::notify(run.messages,
                        {QStringLiteral("The Age Sex Group of Cause of Death Data Do not match with Age Sex Groups "
@@ -504,7 +566,7 @@ bool DBCProc(const CsmRows &rows, StudyContext &ctx, CompInputs &inputs, const I
         return placed;
     } catch (const VbError &e) {
         if (cells)
-            inputs.ArrDBC = Variant(cells->array());
+            inputs.ArrDBC = Variant(cells->array(d->labels));
         if (e.number() > 0)
             ui::notify(run.messages, {QStringLiteral(" Error from DBCProc ") + e.description(), ui::Severity::Plain});
         return false;

@@ -1,12 +1,18 @@
 #include "compinputs/EpiInputs.h"
 #include "compinputs/AgeSexGroups.h"
+#include "compinputs/EpiRows.h"
 #include "compinputs/InputDetail.h"
 #include "compinputs/SingleYears.h"
+#include "setup/Bounds.h"
 #include <QSet>
+#include <array>
+#include <bit>
 #include <cfloat>
 #include <cmath>
-#include <unordered_map>
+#include <deque>
 #include <limits>
+#include <optional>
+#include <unordered_map>
 
 namespace vorn {
 
@@ -14,6 +20,7 @@ using vb::Variant;
 using vb::VArray;
 using vb::VbError;
 using namespace inputdetail;
+using namespace epidetail;
 
 namespace {
 
@@ -30,233 +37,275 @@ struct WeightRow {
 
 using WeightsOfCode = QHash<QString, WeightRow>; // by the upper-cased ASG
 
-// The five values of a row (i, P, ago, DURN, agp). A national study reads millions of rows before it builds the
-// inputs from them, so they are kept in place as the column types give them (Empty, Null, Single, Double); a row
-// with any other value keeps all five in its table's side list.
-struct EpiRecord {
-    enum Kind : uint8_t { Empty, Null, Single, Double, Other };
-    enum Field { I, P, Ago, Durn, Agp };
-    const Variant *sqlaCd = nullptr; // the sequela code as stored (sequela rows only)
-    const StoredLabel *label = nullptr;
-    double number[5] = {};
-    Kind kind[5] = {};
-    uint32_t other = 0; // the first of the five in the side list when they are kept there
+// A cell of the epidemiological inputs as it is made: Empty, Null, a number of the type read, or a cell held
+// elsewhere (a label, a code, a weight, a value a check gave). A table's cells are made first and then written
+// into it together, each once.
+struct Cell {
+    enum Kind : uint8_t { Empty, Null, Single, Double, Ref };
+    Kind kind = Empty;
+    union {
+        double number = 0; // Single, Double
+        const Variant *ref; // Ref
+    };
 };
 
-// A value the database layer cannot give (binary data), named by its record: table, year, BPU, cause, sequela
-// and age-sex group, and the field.
-VbError unreadableValue(const VbError &e, const db::Query &q, const QString &sql, int keys, int field,
-                        const Variant &year)
+Cell refCell(const Variant &v)
 {
-    static const char *const fields[] = {"i", "P", "ago", "DURN", "agp"};
-    auto key = [&](int col) {
-        try {
-            return textOf(q.value(col));
-        } catch (const VbError &) {
-            return QStringLiteral("(binary data)");
-        }
-    };
-    const qsizetype from = sql.indexOf(QLatin1String(" FROM ")) + 6;
-    const QString table = sql.mid(from, sql.indexOf(QLatin1Char(' '), from) - from);
-    QString record = QStringLiteral("BPU %1, cause %2").arg(key(0), key(1));
-    if (keys > 2)
-        record += QStringLiteral(", sequela ") + key(2);
-    record += QStringLiteral(", group ") + key(keys);
-    return VbError(e.number(),
-                   QStringLiteral("The value of %1 in the row of %2 (year %3, table %4) cannot be read (binary data, "
-                                  "which is no number): %5")
-                       .arg(QLatin1String(fields[field]), record, textOf(year), table, e.description()),
-                   e.source());
+    Cell c;
+    c.kind = Cell::Ref;
+    c.ref = &v;
+    return c;
 }
 
-// The rows of one table, year and BPU, grouped as the database compares the cause and sequela codes (text
-// without case, ASCII letters only), each group in label order. A national study holds millions of rows: one
-// BPU's are read at a time, into the groups of the BPU before (which keep their memory).
-class EpiRows
+Variant variantOf(const Cell &c)
+{
+    switch (c.kind) {
+    case Cell::Null: return Variant::null();
+    case Cell::Single: return Variant(float(c.number));
+    case Cell::Double: return Variant(c.number);
+    case Cell::Ref: return *c.ref;
+    default: return Variant();
+    }
+}
+
+void writeCell(VArray::TypedRun &run, const Cell &c)
+{
+    switch (c.kind) {
+    case Cell::Empty: run.empty(); break;
+    case Cell::Null: run.null(); break;
+    case Cell::Single: run.single(float(c.number)); break;
+    case Cell::Double: run.real(c.number); break;
+    case Cell::Ref: run.copy(*c.ref); break;
+    }
+}
+
+// Value f of a record kept in place, as a cell.
+Cell recordCell(const EpiRecord &r, int f)
+{
+    static_assert(int(EpiRecord::Double) == int(Cell::Double) && int(EpiRecord::Single) == int(Cell::Single));
+    return {Cell::Kind(r.kind[f]), r.number[f]};
+}
+
+// The weights of one row of a weight table (a cause's, or a sequela's in its cause's table), by YLD group.
+class WeightCells
 {
 public:
-    // groupSize: the rows a group is expected to hold (the study's groups).
-    explicit EpiRows(int groupSize) : m_groupSize(size_t(std::max(groupSize, 1))) {}
-
-    // sql: the key columns (BPUID, COBCd and, for sequelae, SqlaCd), then ASG, i, P, ago, DURN, agp, of the rows
-    // of a year and a BPU (its two parameters); keys counts the key columns.
-    void read(db::Database &db, const QString &sql, const Variant &year, const Variant &bpu, int keys,
-              LabelTable &labels)
+    // column: the weight column of each YLD group, -1 for none.
+    explicit WeightCells(const std::vector<int> &column) : m_column(column) {}
+    // The weights of row `row` of table, each weight where the table holds it.
+    void of(const VArray &table, int row)
     {
-        for (std::vector<EpiRecord> &g : m_groups)
-            g.clear();
-        m_others.clear();
-        db::Query q = db.query(sql, {year, bpu});
-        QByteArray last[3];
-        std::vector<EpiRecord> *group = nullptr;
-        QByteArray folded;
-        while (q.next()) {
-            QByteArrayView parts[3];
-            bool same = group != nullptr;
-            for (int i = 0; i < keys; ++i) {
-                parts[i] = q.text(i);
-                same = same && parts[i] == QByteArrayView(last[i]);
-            }
-            if (!same) {
-                for (int i = 0; i < keys; ++i)
-                    last[i] = parts[i].toByteArray();
-                folded.clear();
-                appendFolded(folded, parts[1]);
-                appendFolded(folded, keys > 2 ? parts[2] : QByteArrayView());
-                const int codes = idOf(m_codeIds, folded);
-                if (m_groups.size() <= size_t(codes))
-                    m_groups.resize(size_t(codes) + 1);
-                group = &m_groups[size_t(codes)];
-                if (group->capacity() == 0)
-                    group->reserve(m_groupSize);
-            }
-            EpiRecord r;
-            if (keys > 2)
-                r.sqlaCd = &sequelaCode(q, parts[2]);
-            r.label = labels.find(q, keys);
-            Variant v[5];
-            bool inPlace = true;
-            for (int f = 0; f < 5; ++f) {
-                try {
-                    v[f] = q.value(keys + 1 + f);
-                } catch (const VbError &e) {
-                    throw unreadableValue(e, q, sql, keys, f, year);
-                }
-                switch (v[f].type()) {
-                case vb::VarType::Empty: r.kind[f] = EpiRecord::Empty; break;
-                case vb::VarType::Null: r.kind[f] = EpiRecord::Null; break;
-                case vb::VarType::Single:
-                    r.kind[f] = EpiRecord::Single;
-                    r.number[f] = v[f].toSingle();
-                    break;
-                case vb::VarType::Double:
-                    r.kind[f] = EpiRecord::Double;
-                    r.number[f] = v[f].toDouble();
-                    break;
-                default: inPlace = false;
-                }
-            }
-            if (!inPlace) {
-                r.other = uint32_t(m_others.size());
-                for (int f = 0; f < 5; ++f) {
-                    r.kind[f] = EpiRecord::Other;
-                    m_others.push_back(std::move(v[f]));
-                }
-            }
-            group->push_back(r);
-        }
-        // The rows come in the table's order, which needs no index lookups; each group is put in label order.
-        const int ranks = labels.rank();
-        std::vector<size_t> start;
-        std::vector<EpiRecord> buffer;
-        for (std::vector<EpiRecord> &records : m_groups)
-            sortByRank(
-                records, ranks, [](const EpiRecord &r) { return r.label->rank; }, start, buffer);
+        m_cells.clear();
+        for (int j = 0; j <= table.ubound(2); ++j)
+            m_cells.push_back(&table.at({row, j}));
+        m_given = true;
     }
-    // Value f (EpiRecord::Field) of a record of these rows.
-    Variant value(const EpiRecord &r, int f) const
+    void none() { m_given = false; }
+    // The weight of YLD group k: Empty without a row or a column.
+    Cell at(int k) const
     {
-        switch (r.kind[f]) {
-        case EpiRecord::Empty: return Variant();
-        case EpiRecord::Null: return Variant::null();
-        case EpiRecord::Single: return Variant(float(r.number[f]));
-        case EpiRecord::Double: return Variant(r.number[f]);
-        default: return m_others[size_t(r.other) + size_t(f)];
-        }
-    }
-    // Whether any of a record's values is given (neither Empty nor Null).
-    bool anyGiven(const EpiRecord &r) const
-    {
-        for (int f = 0; f < 5; ++f) {
-            if (r.kind[f] == EpiRecord::Single || r.kind[f] == EpiRecord::Double)
-                return true;
-            if (r.kind[f] == EpiRecord::Other) {
-                const Variant &v = m_others[size_t(r.other) + size_t(f)];
-                if (!(v.isEmpty() || v.isNull()))
-                    return true;
-            }
-        }
-        return false;
-    }
-    const std::vector<EpiRecord> &of(const Variant &code, const Variant &sqla = Variant()) const
-    {
-        static const std::vector<EpiRecord> none;
-        QByteArray k;
-        appendFolded(k, textOf(code).toUtf8());
-        appendFolded(k, textOf(sqla).toUtf8());
-        const auto it = m_codeIds.find(bytesOf(k));
-        return it == m_codeIds.end() || size_t(it->second) >= m_groups.size() ? none : m_groups[size_t(it->second)];
+        const int j = m_column[size_t(k)];
+        if (j < 0 || !m_given)
+            return {};
+        if (size_t(j) >= m_cells.size())
+            vb::detail::throwSubscriptOutOfRange();
+        return refCell(*m_cells[size_t(j)]);
     }
 
 private:
-    static int idOf(BytesMap<int> &ids, const QByteArray &key)
-    {
-        const auto it = ids.find(bytesOf(key));
-        if (it != ids.end())
-            return it->second;
-        const int id = int(ids.size());
-        ids.emplace(std::string(bytesOf(key)), id);
-        return id;
-    }
-    // The code's cell as first read; bytes is the column's text of the current row.
-    const Variant &sequelaCode(const db::Query &q, QByteArrayView bytes)
-    {
-        return m_codes.find(bytes, [&] { return q.value(2); }).value;
-    }
-    size_t m_groupSize;
-    BytesMap<int> m_codeIds;                      // folded cause and sequela codes -> number
-    std::vector<std::vector<EpiRecord>> m_groups; // by codes
-    std::vector<Variant> m_others;                // the values of rows not kept in place
-    TextLookup<Variant> m_codes;                  // the sequela codes' cells
+    const std::vector<int> &m_column;
+    std::vector<const Variant *> m_cells;
+    bool m_given = false;
 };
 
-// Whether any record holds any epidemiological value: a cause without one has no YLD, which the user must know.
-bool anyInput(const EpiRows &rows, const std::vector<EpiRecord> &records)
+// Measures 1 to 7 of the records of a BPU and year: the label, ago, DURN, the weight, i times the group's
+// population, agp and P times the population. A record whose values all pass their checks is made from its
+// numbers; any other is made from its values through the checks, which record what fails, named.
+class Measures
 {
-    for (const EpiRecord &r : records)
-        if (rows.anyGiven(r))
-            return true;
-    return false;
-}
-
-QString missingWhat(const std::vector<EpiRecord> &records)
-{
-    return records.empty() ? QStringLiteral("there are no rows") : QStringLiteral("its rows hold no values");
-}
-
-// Labels of the records that name no study group, and the study groups without a record.
-QString labelDifference(const std::vector<EpiRecord> &records, const VArray &labels)
-{
-    // Runs for every BPU and cause: the usual answer (no difference) is found without building any text.
-    const int first = labels.lbound(1), count = labels.ubound(1) - first + 1;
-    std::vector<char> seen(size_t(std::max(count, 0)), 0);
-    bool anyExtra = false;
-    int seenCount = 0;
-    for (const EpiRecord &r : records) {
-        const int k = r.label->group - first;
-        if (r.label->group < 0) {
-            anyExtra = true;
-        } else if (k >= 0 && k < count && !seen[size_t(k)]) {
-            seen[size_t(k)] = 1;
-            ++seenCount;
+public:
+    // R: the regrouped population (y, b, group, 1).
+    Measures(const Variant &R, const InputRun &run, const QString &source)
+        : m_R(R), m_run(run), m_source(source), m_incidence(boundOf(Quantity::Incidence)),
+          m_age(boundOf(Quantity::Age)), m_duration(boundOf(Quantity::Duration))
+    {
+        if (R.isArray()) {
+            m_population.resize(size_t(std::max(R.array().ubound(3) + 1, 0)));
+            m_numbers.resize(m_population.size());
         }
     }
-    if (!anyExtra && seenCount == count)
-        return QString();
-    QStringList extra, missing;
-    for (const EpiRecord &r : records)
-        if (r.label->group < 0)
-            extra << textOf(r.label->asg);
-    for (int k = 0; k < count; ++k)
-        if (!seen[size_t(k)])
-            missing << textOf(labels.at({first + k}));
-    QStringList parts;
-    if (!missing.isEmpty())
-        parts << QStringLiteral("missing ") + joinLabels(missing);
-    if (!extra.isEmpty())
-        parts << QStringLiteral("not in the study ") + joinLabels(extra);
-    return parts.join(QStringLiteral("; "));
-}
+    void startBpu(int y, int b)
+    {
+        m_y = y;
+        m_b = b;
+        std::fill(m_population.begin(), m_population.end(), nullptr);
+        std::fill(m_numbers.begin(), m_numbers.end(), Population());
+    }
+    // out[1] to out[7] of record r. kind and code name what the record belongs to ("cause ", "sequela ").
+    void make(const EpiRows &rows, const EpiRecord &r, const Cell &weight, const QString &where, const char *kind,
+              const Variant &code, Cell *out)
+    {
+        if (!fromNumbers(r, weight, out))
+            checked(rows, r, weight, where, QLatin1StringView(kind) + textOf(code), out);
+    }
+    // The values the checks gave are held until the cells made of them are written.
+    void written() { m_held.clear(); }
+
+private:
+    // The group's population as the regrouped population holds it; Empty without one.
+    const Variant &population(int g)
+    {
+        static const Variant none;
+        if (!m_R.isArray() || g < 0)
+            return none;
+        const Variant *&p = m_population[size_t(g)];
+        if (!p)
+            p = &m_R.array().at({m_y, m_b, g, 1});
+        return *p;
+    }
+    static bool isNumber(const EpiRecord &r, int f)
+    {
+        return r.kind[f] == EpiRecord::Single || r.kind[f] == EpiRecord::Double;
+    }
+    static bool passes(const EpiRecord &r, int f, double low, double high)
+    {
+        return !isNumber(r, f) || passesNumber(r.number[f], low, high);
+    }
+    // The group's population as fromNumbers reads it: none (Empty or Null), a number, or another value.
+    struct Population {
+        enum Kind : uint8_t { Unknown, None, Number, Other };
+        Kind kind = Unknown;
+        double number = 0;
+    };
+    const Population &populationOf(int g)
+    {
+        static const Population none{Population::None, 0};
+        if (!m_R.isArray() || g < 0)
+            return none;
+        Population &p = m_numbers[size_t(g)];
+        if (p.kind == Population::Unknown) {
+            const Variant &v = population(g);
+            switch (v.type()) {
+            case vb::VarType::Empty:
+            case vb::VarType::Null: p = {Population::None, 0}; break;
+            case vb::VarType::Integer:
+            case vb::VarType::Long:
+            case vb::VarType::Single:
+            case vb::VarType::Double: p = {Population::Number, v.toDouble()}; break;
+            default: p = {Population::Other, 0};
+            }
+        }
+        return p;
+    }
+    // A rate times the population as checked() makes it: false where that needs more than numbers.
+    static bool cases(const Population &pop, const EpiRecord &r, int f, Cell &out)
+    {
+        if (pop.kind == Population::None) {
+            out = {};
+            return true;
+        }
+        if (!isNumber(r, f)) {
+            out = {Cell::Null, 0};
+            return true;
+        }
+        if (pop.kind != Population::Number)
+            return false;
+        const double p = pop.number * r.number[f];
+        if (!(std::isfinite(p) && std::fabs(p) <= double(FLT_MAX)))
+            return false;
+        out = {Cell::Double, p};
+        return true;
+    }
+    // The measures of a record kept in place whose values pass every check; false, with nothing done, otherwise.
+    bool fromNumbers(const EpiRecord &r, const Cell &weight, Cell *out)
+    {
+        using F = EpiRecord::Field;
+        if (r.kind[0] == EpiRecord::Other || !passes(r, F::I, m_incidence.low, m_incidence.high)
+            || !passes(r, F::P, 0, 1) || !passes(r, F::Ago, m_age.low, m_age.high)
+            || !passes(r, F::Durn, m_duration.low, m_duration.high) || !passes(r, F::Agp, m_age.low, m_age.high))
+            return false;
+        if (isNumber(r, F::Ago) && isNumber(r, F::Durn) && !onsetDurationFault(r.number[F::Ago], r.number[F::Durn]).isEmpty())
+            return false;
+        const Population &pop = populationOf(r.label->regrouped);
+        Cell incidence, prevalence;
+        if (!cases(pop, r, F::I, incidence) || !cases(pop, r, F::P, prevalence))
+            return false;
+        out[1] = refCell(r.label->asg);
+        out[2] = recordCell(r, F::Ago);
+        out[3] = recordCell(r, F::Durn);
+        out[4] = weight;
+        out[5] = incidence;
+        out[6] = recordCell(r, F::Agp);
+        out[7] = prevalence;
+        return true;
+    }
+    // A value made by the checks, as a cell.
+    Cell hold(Variant v)
+    {
+        switch (v.type()) {
+        case vb::VarType::Empty: return {};
+        case vb::VarType::Null: return {Cell::Null, 0};
+        case vb::VarType::Single: return {Cell::Single, double(v.toSingle())};
+        case vb::VarType::Double: return {Cell::Double, v.toDouble()};
+        default: m_held.push_back(std::move(v)); return refCell(m_held.back());
+        }
+    }
+    // The measures of any record: each value through its check, the texts naming a value made only for a value
+    // that fails it.
+    void checked(const EpiRows &rows, const EpiRecord &r, const Cell &weight, const QString &where,
+                 const QString &what, Cell *out)
+    {
+        auto field = [&] { return what + QStringLiteral(", group ") + textOf(r.label->asg); };
+        auto inRange = [&](const Variant &v, double low, double high, const char *name) {
+            if (passesChecks(v, low, high))
+                return v;
+            return checkedValue(v, low, high, QLatin1StringView(name) + field(), where, m_run.errors, m_source);
+        };
+        auto bounded = [&](const Variant &v, const Bound &b, const char *name) { return inRange(v, b.low, b.high, name); };
+        const Variant i = bounded(rows.value(r, EpiRecord::I), m_incidence, "i of ");
+        const Variant P = inRange(rows.value(r, EpiRecord::P), 0, 1, "P of ");
+        const Variant &pop = population(r.label->regrouped);
+        auto cases = [&](const Variant &rate, const char *name) {
+            if (pop.isEmpty() || pop.isNull())
+                return Variant();
+            if (rate.isNull() || rate.isEmpty())
+                return Variant::null();
+            const double x = numericValue(pop), z = numericValue(rate);
+            if (const double p = x * z; std::isfinite(p) && std::fabs(p) <= double(FLT_MAX))
+                return Variant(p);
+            return checkedProduct(x, z, QLatin1StringView(name) + QStringLiteral(" times the population of ") + field(),
+                                  where, m_run.errors, m_source);
+        };
+        out[1] = refCell(r.label->asg);
+        const Variant ago = bounded(rows.value(r, EpiRecord::Ago), m_age, "ago of ");
+        Variant durn = bounded(rows.value(r, EpiRecord::Durn), m_duration, "DURN of ");
+        // A disability lasts no longer than a life: onset plus duration within the last age.
+        if (ago.isNumberType() && durn.isNumberType())
+            if (const QString why = onsetDurationFault(ago.toDouble(), durn.toDouble()); !why.isEmpty()) {
+                recordInputError(m_run.errors, inputerr::OutOfRange,
+                                 QStringLiteral("The value %1 of DURN of %2 with ago %3 ")
+                                         .arg(vb::CStr(durn), field(), vb::CStr(ago))
+                                     + why + where,
+                                 m_source);
+                durn = Variant::null();
+            }
+        out[2] = hold(ago);
+        out[3] = hold(durn);
+        out[4] = weight;
+        out[5] = hold(cases(i, "i"));
+        out[6] = hold(bounded(rows.value(r, EpiRecord::Agp), m_age, "agp of "));
+        out[7] = hold(cases(P, "P"));
+    }
+
+    const Variant &m_R;
+    const InputRun &m_run;
+    const QString &m_source;
+    const Bound m_incidence, m_age, m_duration;
+    std::vector<const Variant *> m_population; // of the BPU's groups, looked up once
+    std::vector<Population> m_numbers;         // the same, read once
+    std::deque<Variant> m_held;                // keeps its elements where they are
+    int m_y = 0, m_b = 0;
+};
 
 } // namespace
 
@@ -294,19 +343,39 @@ Variant FnArrDwt(db::Database &db, StudyContext &ctx, CompInputs &inputs, const 
         // The weights belong to the study and the year; they are looked up by code and age group.
         db::Params params{Variant(ctx.sBDSId)};
         appendParams(params, ctx.VctrYrLst);
-        db::Recordset rs = db.openRecordset(
-            QStringLiteral("SELECT YEAR, COBCd, ASG, Dwt FROM DatDwt WHERE BDSId = ? AND YEAR IN (%1)")
-                .arg(placeholders(countOf(ctx.VctrYrLst))),
-            params);
-        if (rs.eof())
-            rs.moveFirst();                   // no weight at all: the engine's "no current record"
-        QHash<QString, WeightsOfCode> stored; // by "year|CODE"
-        auto keyOf = [](const Variant &year, const Variant &code) {
-            return vb::CStr(Variant(year.toDouble())) + QLatin1Char('|') + labelKey(code);
+        const QString sql = QStringLiteral("SELECT YEAR, COBCd, ASG, Dwt FROM DatDwt WHERE BDSId = ? AND YEAR IN (%1)")
+                                .arg(placeholders(countOf(ctx.VctrYrLst)));
+        // The rows are read as a recordset reads them, every value in order first (the first that cannot be read
+        // raises), without what a recordset keeps to edit them.
+        std::vector<std::array<Variant, 4>> rows;
+        for (db::Query q = db.query(sql, params); q.next();)
+            rows.push_back({q.value(0), q.value(1), q.value(2), q.value(3)});
+        if (rows.empty())
+            db.openRecordset(sql, params).moveFirst(); // no weight at all: the engine's "no current record"
+        QHash<QString, WeightsOfCode> stored;          // by "year|CODE"
+        // The year's text is made again only when the year changes.
+        std::optional<uint64_t> lastYear;
+        QString lastYearText;
+        auto yearText = [&](const Variant &year) -> const QString & {
+            const double y = year.toDouble();
+            if (lastYear != std::bit_cast<uint64_t>(y)) {
+                lastYear = std::bit_cast<uint64_t>(y);
+                lastYearText = vb::CStr(Variant(y));
+            }
+            return lastYearText;
         };
-        for (; !rs.eof(); rs.moveNext())
-            stored[keyOf(rs.value(0), rs.value(1))].insert(labelKey(rs.value(2)), {rs.value(1), rs.value(3)});
+        auto keyOf = [&](const Variant &year, const Variant &code) {
+            return yearText(year) + QLatin1Char('|') + labelKey(code);
+        };
+        for (const auto &[year, code, asg, dwt] : rows)
+            stored[keyOf(year, code)].insert(labelKey(asg), {code, dwt});
+        rows = {};
 
+        // The columns as the weights are found by them, and whether a stored group is a column, found once.
+        QStringList upperColumns;
+        for (const QString &column : columns)
+            upperColumns << column.toUpper();
+        QHash<QString, bool> isColumn;
         VArray out = VArray::make1D(years.ubound(1) + 1);
         for (int y = 0; y <= years.ubound(1); ++y) {
             const Variant &year = years.at({y});
@@ -324,20 +393,28 @@ Variant FnArrDwt(db::Database &db, StudyContext &ctx, CompInputs &inputs, const 
                 table.at({row, 0}) = w.cbegin()->code;
                 QStringList missing;
                 for (int j = 1; j <= G; ++j) {
-                    const QString column = columns[j - 1];
-                    const auto cell = w.constFind(column.toUpper());
+                    const QString &column = columns[j - 1];
+                    const auto cell = w.constFind(upperColumns[j - 1]);
                     if (cell == w.constEnd() || cell->dwt.isNull() || cell->dwt.isEmpty()) {
                         missing << column;
                         continue;
                     }
-                    table.at({row, j}) = checkedValue(
-                        cell->dwt, 0, 1, QStringLiteral("the weight of %1, group %2").arg(textOf(code), column), where,
-                        run.errors, source);
+                    // A weight that passes is taken as it is, without the text an error would need.
+                    table.at({row, j}) =
+                        passesChecks(cell->dwt, 0, 1)
+                            ? cell->dwt
+                            : checkedValue(cell->dwt, 0, 1,
+                                           QStringLiteral("the weight of %1, group %2").arg(textOf(code), column),
+                                           where, run.errors, source);
                 }
                 QStringList extra;
-                for (auto it = w.cbegin(); it != w.cend(); ++it)
-                    if (!columns.contains(it.key(), Qt::CaseInsensitive))
+                for (auto it = w.cbegin(); it != w.cend(); ++it) {
+                    auto known = isColumn.constFind(it.key());
+                    if (known == isColumn.constEnd())
+                        known = isColumn.insert(it.key(), columns.contains(it.key(), Qt::CaseInsensitive));
+                    if (!*known)
                         extra << it.key();
+                }
                 if (!extra.isEmpty()) {
                     extra.sort();
                     recordInputError(run.errors, inputerr::RowsMismatch,
@@ -398,7 +475,7 @@ bool FnArrADW(db::Database &db, StudyContext &ctx, CompInputs &inputs, const Var
     const VArray &bpus = ctx.VctrBPULst.array();
     const VArray &causes = ctx.MtxCobCd.array();
     const VArray &labels = ctx.ArrAsgYld.array();
-    const int nk = labels.ubound(1) - labels.lbound(1) + 1;
+    const int lb = labels.lbound(1), nk = labels.ubound(1) - lb + 1;
 
     const int steps = countOf(ctx.VctrYrLst) * countOf(ctx.VctrBPULst) * (causes.ubound(1) + 1);
     StepProgress progress(run, QStringLiteral("Loading Epidemiological Data into Memory.."), QStringLiteral("   Secs"),
@@ -423,73 +500,34 @@ bool FnArrADW(db::Database &db, StudyContext &ctx, CompInputs &inputs, const Var
         (causes.at({c, 1}).isArray() ? anySequela : anyPlain) = true;
 
     // The inputs stay in memory with the results: their cells are kept typed. A cause given per sequela holds
-    // only its sequela table (a nested array) in the large array, which then needs no room for doubles.
+    // only its sequela table (a nested array) in the large array, which then needs no room for numbers.
     using Wd = VArray::Width;
-    const Wd measures = anyPlain ? Wd::Eight : Wd::Zero;
+    // The ages, the duration and the weight are read as Single (their columns' type), the cases are Double.
+    const Wd single = anyPlain ? Wd::Four : Wd::Zero, dbl = anyPlain ? Wd::Eight : Wd::Zero;
     VArray adw = VArray::typedEmpty(
         {{0, years.ubound(1)}, {0, bpus.ubound(1)}, {0, 0}, {0, causes.ubound(1)}, {0, nk - 1}, {0, 7}},
-        {Wd::Four, Wd::Zero, measures, measures, measures, measures, measures, measures});
+        {Wd::Four, Wd::Zero, single, single, single, dbl, single, dbl});
+    const VArray::Layout nestedLayout{Wd::Zero, Wd::Zero, Wd::Four, Wd::Four,
+                                      Wd::Four, Wd::Eight, Wd::Four, Wd::Eight};
     bool mismatch = false;
     bool placed = false;
     int counter = 1;
 
-    // Measures 1 to 7 of one record of group k, through set(measure, value). The texts naming a value are made
-    // only for a value that fails its check.
-    auto fillMeasures = [&](const EpiRows &rows, const EpiRecord &r, int y, int b, int k, const Variant &weight,
-                            const QString &where, const QString &what, const auto &set) {
-        auto field = [&] { return what + QStringLiteral(", group ") + textOf(r.label->asg); };
-        auto inRange = [&](const Variant &v, double low, double high, const char *name) {
-            if (passesChecks(v, low, high))
-                return v;
-            return checkedValue(v, low, high, QLatin1StringView(name) + field(), where, run.errors, source);
-        };
-        auto checked = [&](const Variant &v, Quantity q, const char *name) {
-            return inRange(v, boundOf(q).low, boundOf(q).high, name);
-        };
-        const Variant i = checked(rows.value(r, EpiRecord::I), Quantity::Incidence, "i of ");
-        const Variant P = inRange(rows.value(r, EpiRecord::P), 0, 1, "P of ");
-        Variant pop;
-        if (R.isArray() && r.label->regrouped >= 0)
-            pop = R.array().at({y, b, r.label->regrouped, 1});
-        auto cases = [&](const Variant &rate, const char *name) {
-            if (pop.isEmpty() || pop.isNull())
-                return Variant();
-            if (rate.isNull() || rate.isEmpty())
-                return Variant::null();
-            const double x = numericValue(pop), z = numericValue(rate);
-            if (const double p = x * z; std::isfinite(p) && std::fabs(p) <= double(FLT_MAX))
-                return Variant(p);
-            return checkedProduct(x, z, QLatin1StringView(name) + QStringLiteral(" times the population of ") + field(),
-                                  where, run.errors, source);
-        };
-        set(k, 1, r.label->asg);
-        const Variant ago = checked(rows.value(r, EpiRecord::Ago), Quantity::Age, "ago of ");
-        Variant durn = checked(rows.value(r, EpiRecord::Durn), Quantity::Duration, "DURN of ");
-        // A disability lasts no longer than a life: onset plus duration within the last age.
-        if (ago.isNumberType() && durn.isNumberType())
-            if (const QString why = onsetDurationFault(ago.toDouble(), durn.toDouble()); !why.isEmpty()) {
-                recordInputError(run.errors, inputerr::OutOfRange,
-                                 QStringLiteral("The value %1 of DURN of %2 with ago %3 ")
-                                         .arg(vb::CStr(durn), field(), vb::CStr(ago))
-                                     + why + where,
-                                 source);
-                durn = Variant::null();
-            }
-        set(k, 2, ago);
-        set(k, 3, durn);
-        set(k, 4, weight);
-        set(k, 5, cases(i, "i"));
-        set(k, 6, checked(rows.value(r, EpiRecord::Agp), Quantity::Age, "agp of "));
-        set(k, 7, cases(P, "P"));
-    };
-    auto weightOf = [&](const Variant &row, int k) {
-        const int j = weightColumn[size_t(k)];
-        if (j < 0 || !row.isArray())
-            return Variant();
-        return row.array().at({0, j});
-    };
-
     LabelTable lookup(groups, regrouped);
+    Measures made(R, run, source);
+    WeightCells weights(weightColumn);
+    Cell out[8];
+    std::vector<Cell> cells; // of one sequela table, in its storage order
+    std::vector<char> seen;
+    std::vector<VArray::SideList> sideLists(size_t(causes.ubound(1) + 1)); // the last sequela table's, by cause
+    // The keys the rows of each cause and sequela are looked up by, made once.
+    std::vector<std::optional<QByteArray>> causeKeys(size_t(causes.ubound(1) + 1));
+    std::vector<std::vector<std::optional<QByteArray>>> sequelaKeys(causeKeys.size());
+    auto keyOf = [](std::optional<QByteArray> &key, const Variant &code, const Variant &sqla) -> const QByteArray & {
+        if (!key)
+            key = EpiRows::keyOf(code, sqla);
+        return *key;
+    };
 
     {
         BpuBatch batch(adw, 8);
@@ -499,15 +537,10 @@ bool FnArrADW(db::Database &db, StudyContext &ctx, CompInputs &inputs, const Var
             for (int b = 0; b <= bpus.ubound(1); ++b) {
                 const QString bpu = textOf(bpus.at({b}));
                 if (anyPlain)
-                    causeRows.read(db,
-                                   QStringLiteral("SELECT BPUID, COBCd, ASG, i, P, ago, DURN, agp FROM DatADW WHERE "
-                                                  "YEAR = ? AND BPUID = ?"),
-                                   years.at({y}), bpus.at({b}), 2, lookup);
+                    causeRows.read(db, QStringLiteral("DatADW"), years.at({y}), bpus.at({b}), 1, lookup);
                 if (anySequela)
-                    sequelaRows.read(db,
-                                     QStringLiteral("SELECT BPUID, COBCd, SqlaCd, ASG, i, P, ago, DURN, agp FROM "
-                                                    "DatADWSqla WHERE YEAR = ? AND BPUID = ?"),
-                                     years.at({y}), bpus.at({b}), 3, lookup);
+                    sequelaRows.read(db, QStringLiteral("DatADWSqla"), years.at({y}), bpus.at({b}), 2, lookup);
+                made.startBpu(y, b);
                 const QString causeWhere = inputWhere(bpu, years.at({y}), QStringLiteral("DatADW"));
                 const QString sequelaWhere = inputWhere(bpu, years.at({y}), QStringLiteral("DatADWSqla"));
                 for (int c = 0; c <= causes.ubound(1); ++c) {
@@ -516,7 +549,8 @@ bool FnArrADW(db::Database &db, StudyContext &ctx, CompInputs &inputs, const Var
                     const Variant &sequelae = causes.at({c, 1});
                     if (!sequelae.isArray()) {
                         const QString &where = causeWhere;
-                        const std::vector<EpiRecord> &records = causeRows.of(code);
+                        const std::vector<EpiRecord> &records =
+                            causeRows.of(keyOf(causeKeys[size_t(c)], code, Variant()));
                         if (!anyInput(causeRows, records)) {
                             recordInputError(
                                 run.errors, inputerr::MissingInput,
@@ -526,7 +560,7 @@ bool FnArrADW(db::Database &db, StudyContext &ctx, CompInputs &inputs, const Var
                             if (records.empty())
                                 continue;
                         }
-                        const QString difference = labelDifference(records, labels);
+                        const QString difference = labelDifference(records, labels, seen);
                         if (!difference.isEmpty()) {
                             recordInputError(run.errors, inputerr::RowsMismatch,
                                              QStringLiteral("The epidemiological rows of cause %1 do not match the "
@@ -537,16 +571,13 @@ bool FnArrADW(db::Database &db, StudyContext &ctx, CompInputs &inputs, const Var
                             mismatch = true;
                             continue;
                         }
-                        const VArray &table = W.array().at({y}).array();
-                        VArray row = VArray::make2D(1, table.ubound(2) + 1);
-                        for (int j = 0; j <= table.ubound(2); ++j)
-                            row.at({0, j}) = table.at({c, j});
-                        const QString what = QStringLiteral("cause ") + textOf(code);
-                        const Variant weights(row);
+                        weights.of(W.array().at({y}).array(), c);
                         for (const EpiRecord &r : records) {
-                            const int k = r.label->group - labels.lbound(1);
-                            fillMeasures(causeRows, r, y, b, k, weightOf(weights, k), where, what,
-                                         [&](int kk, int m, const Variant &v) { batch.at(y, b, c, kk, m) = v; });
+                            const int k = r.label->group - lb;
+                            made.make(causeRows, r, weights.at(k), where, "cause ", code, out);
+                            for (int m = 1; m <= 7; ++m)
+                                batch.at(y, b, c, k, m) = variantOf(out[m]);
+                            made.written();
                         }
                         placed = true;
                         continue;
@@ -555,57 +586,62 @@ bool FnArrADW(db::Database &db, StudyContext &ctx, CompInputs &inputs, const Var
                     const QString &where = sequelaWhere;
                     const VArray &seq = sequelae.array();
                     const int ns = seq.ubound(1) - seq.lbound(1) + 1;
-                    VArray nested = VArray::typedEmpty({{0, ns - 1}, {0, nk - 1}, {0, 7}},
-                                                       {Wd::Zero, Wd::Zero, Wd::Eight, Wd::Eight, Wd::Eight, Wd::Eight,
-                                                        Wd::Eight, Wd::Eight});
+                    // The table's cells, (sequela, group, measure) with the sequela fastest.
+                    cells.assign(size_t(std::max(ns, 0)) * size_t(std::max(nk, 0)) * 8, Cell());
+                    auto cell = [&](int s, int k, int m) -> Cell & {
+                        return cells[size_t(s) + size_t(ns) * (size_t(k) + size_t(nk) * size_t(m))];
+                    };
+                    std::vector<std::optional<QByteArray>> &keys = sequelaKeys[size_t(c)];
+                    keys.resize(size_t(std::max(ns, 0)));
                     bool sequelaInput = false;
-                    {
-                        VArray::TypedWriter cells(nested);
-                        auto set = [&](int s, int k, int m, Variant v) {
-                            cells.set(size_t(s) + size_t(ns) * (size_t(k) + size_t(nk) * size_t(m)), std::move(v));
-                        };
-                        for (int s = 0; s < ns; ++s) {
-                            const Variant &sqla = seq.at({seq.lbound(1) + s});
-                            const std::vector<EpiRecord> &records = sequelaRows.of(code, sqla);
-                            sequelaInput |= anyInput(sequelaRows, records);
-                            QString difference;
-                            if (!records.empty())
-                                difference = labelDifference(records, labels);
-                            if (records.empty() || !difference.isEmpty()) {
-                                set(s, 0, 0, sqla);
-                                for (int k = 0; k < nk; ++k)
-                                    set(s, k, 1, labels.at({labels.lbound(1) + k}));
-                                if (!difference.isEmpty()) {
-                                    recordInputError(run.errors, inputerr::RowsMismatch,
-                                                     QStringLiteral("The epidemiological rows of sequela %1 of cause "
-                                                                    "%2 do not match the study's YLD age-sex groups: ")
-                                                             .arg(textOf(sqla), textOf(code))
-                                                         + difference + where,
-                                                     source);
-                                    mismatch = true;
-                                }
-                                continue;
+                    for (int s = 0; s < ns; ++s) {
+                        const Variant &sqla = seq.at({seq.lbound(1) + s});
+                        const std::vector<EpiRecord> &records = sequelaRows.of(keyOf(keys[size_t(s)], code, sqla));
+                        sequelaInput |= anyInput(sequelaRows, records);
+                        QString difference;
+                        if (!records.empty())
+                            difference = labelDifference(records, labels, seen);
+                        if (records.empty() || !difference.isEmpty()) {
+                            cell(s, 0, 0) = refCell(sqla);
+                            for (int k = 0; k < nk; ++k)
+                                cell(s, k, 1) = refCell(labels.at({labels.lbound(1) + k}));
+                            if (!difference.isEmpty()) {
+                                recordInputError(run.errors, inputerr::RowsMismatch,
+                                                 QStringLiteral("The epidemiological rows of sequela %1 of cause "
+                                                                "%2 do not match the study's YLD age-sex groups: ")
+                                                         .arg(textOf(sqla), textOf(code))
+                                                     + difference + where,
+                                                 source);
+                                mismatch = true;
                             }
-                            const Variant &nestedWeights = W.array().at({y}).array().at({c, 1});
-                            Variant row;
-                            if (nestedWeights.isArray()) {
-                                const VArray &nw = nestedWeights.array();
-                                VArray r1 = VArray::make2D(1, nw.ubound(2) + 1);
-                                for (int j = 0; j <= nw.ubound(2); ++j)
-                                    r1.at({0, j}) = nw.at({s, j});
-                                row = Variant(r1);
-                            }
-                            set(s, 0, 0, *records.front().sqlaCd);
-                            const QString what = QStringLiteral("sequela ") + textOf(sqla);
-                            for (const EpiRecord &r : records) {
-                                const int k = r.label->group - labels.lbound(1);
-                                fillMeasures(sequelaRows, r, y, b, k, weightOf(row, k), where, what,
-                                             [&](int kk, int m, const Variant &v) { set(s, kk, m, v); });
-                            }
-                            placed = true;
+                            continue;
                         }
+                        const Variant &nestedWeights = W.array().at({y}).array().at({c, 1});
+                        if (nestedWeights.isArray())
+                            weights.of(nestedWeights.array(), s);
+                        else
+                            weights.none();
+                        cell(s, 0, 0) = refCell(*records.front().sqlaCd);
+                        for (const EpiRecord &r : records) {
+                            const int k = r.label->group - lb;
+                            made.make(sequelaRows, r, weights.at(k), where, "sequela ", sqla, out);
+                            for (int m = 1; m <= 7; ++m)
+                                cell(s, k, m) = out[m];
+                        }
+                        placed = true;
                     }
-                    nested.trimSideList();
+                    // Written a run of groups at a time, every cell once, numbers straight into place. The cause's
+                    // table of the BPU before holds the same texts, most often: its side list is read, not copied.
+                    VArray::SideList &texts = sideLists[size_t(c)];
+                    VArray nested = VArray::generateTypedRuns(
+                        {{0, ns - 1}, {0, nk - 1}, {0, 7}}, {2, 1, 3}, nestedLayout,
+                        [&](VArray::TypedRun &run, size_t flat, size_t stride, size_t count) {
+                            for (size_t i = 0; i < count; ++i)
+                                writeCell(run, cells[flat + i * stride]);
+                        },
+                        &texts);
+                    made.written();
+                    nested.shareSideList(texts);
                     if (!sequelaInput)
                         recordInputError(
                             run.errors, inputerr::MissingInput,

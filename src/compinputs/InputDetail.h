@@ -84,6 +84,12 @@ inline double numericValue(const vb::Variant &v)
     return v.toDouble();
 }
 
+// Whether checkedValue passes the number x as it is.
+inline bool passesNumber(double x, double low, double high)
+{
+    return std::isfinite(x) && std::fabs(x) <= double(FLT_MAX) && x >= low && x <= high;
+}
+
 // Whether checkedValue passes a value as it is, found without the texts its errors need: false for a value it
 // would refuse and for a text (which it converts), so the caller asks checkedValue then.
 inline bool passesChecks(const vb::Variant &v, double low, double high)
@@ -92,8 +98,14 @@ inline bool passesChecks(const vb::Variant &v, double low, double high)
         return true;
     if (!v.isNumberType())
         return false;
-    const double x = v.toDouble();
-    return std::isfinite(x) && std::fabs(x) <= double(FLT_MAX) && x >= low && x <= high;
+    return passesNumber(v.toDouble(), low, high);
+}
+
+// The UTF-8 bytes of a key column of the query's current row, read with readStored into `stored`: as
+// Query::text() gives them (empty for Null; binary data raises its error; a number as its text).
+template <typename Query, typename Stored> QByteArrayView storedText(const Query &q, int col, const Stored &stored)
+{
+    return stored.storage == Query::Storage::Text ? stored.text : q.text(col);
 }
 
 // ASCII letters upper-cased, other bytes as they are: text as the database compares it (COLLATE NOCASE), for
@@ -137,7 +149,8 @@ inline std::string_view bytesOf(QByteArrayView v)
 }
 
 // Values kept per distinct text of a column, each text looked at once. Rows repeat their texts in the same order,
-// so the text of the row before, then the one that followed it last time, are tried before a lookup.
+// so the text of the row before and the one that followed it last time are tried before a lookup, the one that
+// was right last time first (a code repeats for many rows, a label follows the one before).
 template <typename V> class TextLookup
 {
 public:
@@ -151,10 +164,20 @@ public:
     template <typename Make> Entry &find(QByteArrayView text, Make &&make)
     {
         const std::string_view bytes = bytesOf(text);
-        if (m_last && bytes == *m_last->text)
-            return *m_last;
-        if (m_last && m_last->next && bytes == *m_last->next->text)
-            return *(m_last = m_last->next);
+        if (m_last) {
+            Entry *const next = m_last->next;
+            if (m_followed && next && bytes == *next->text)
+                return *(m_last = next);
+            if (bytes == *m_last->text) {
+                m_followed = false;
+                return *m_last;
+            }
+            if (!m_followed && next && bytes == *next->text) {
+                m_followed = true;
+                return *(m_last = next);
+            }
+        }
+        m_followed = false;
         auto it = m_known.find(bytes);
         if (it == m_known.end()) {
             std::string raw(bytes);
@@ -174,6 +197,7 @@ public:
 private:
     BytesMap<Entry> m_known; // elements keep their addresses
     Entry *m_last = nullptr;
+    bool m_followed = false; // the last text was the one that followed the text before
 };
 
 // The place of each text in the order of ORDER BY on a text column without case (nullptr, for Null, first),
@@ -213,12 +237,12 @@ public:
         m_null.asg = vb::Variant::null();
         place(m_null);
     }
-    // The label of column col of the query's current row (db::Query).
-    template <typename Query> const StoredLabel *find(const Query &q, int col)
+    // The label of column col of the query's current row (db::Query), read with readStored into `stored`.
+    template <typename Query, typename Stored> const StoredLabel *find(const Query &q, int col, const Stored &stored)
     {
-        const QByteArrayView bytes = q.text(col);
-        if (bytes.isEmpty() && q.isNull(col))
+        if (stored.storage == Query::Storage::Null)
             return &m_null;
+        const QByteArrayView bytes = storedText(q, col, stored);
         return &m_known
                     .find(bytes,
                           [&] {
@@ -387,7 +411,7 @@ public:
         if (computeMode() && m_run.computeWindow) {
             m_run.computeWindow->setValue(counter);
             // The text changes only when the rounded seconds do: built again only then.
-            const double secs = vb::Round(m_run.computeWindow->elapsed(), 2);
+            const double secs = roundedSecs(m_run.computeWindow->elapsed());
             if (m_stepText.isNull() || secs != m_stepSecs) {
                 m_stepSecs = secs;
                 m_stepText = m_caption + QStringLiteral("   ") + vb::CStr(vb::Variant(secs)) + m_stepTail;
@@ -400,6 +424,21 @@ public:
 
 private:
     bool computeMode() const { return m_run.CalChos == 1 || m_run.CalChos == 2; }
+    // vb::Round(x, 2) of a time, rounded again only where it can differ from the last: x hundred times rounds
+    // to another whole, or lies near a half, where a rounding can go either way.
+    double roundedSecs(double x)
+    {
+        const double u = x * 100 + 0.5;
+        const double whole = std::floor(u);
+        // Far below 1e7 hundredths the 15 digits Round works with leave far less than 1e-6 of doubt.
+        const bool clear = u >= 0.5 && u < 1e7 && u - whole > 1e-6 && u - whole < 1 - 1e-6;
+        if (clear && m_roundedWhole == whole)
+            return m_roundedSecs;
+        const double secs = vb::Round(x, 2);
+        m_roundedWhole = clear ? whole : -1;
+        m_roundedSecs = secs;
+        return secs;
+    }
     QString text(const QString &tail) const
     {
         const double secs = m_run.computeWindow ? m_run.computeWindow->elapsed() : 0.0;
@@ -411,6 +450,8 @@ private:
     QString m_stepTail;
     QString m_stepText;
     double m_stepSecs = 0;
+    double m_roundedWhole = -1; // the whole of the last time rounded clear of a half (-1 for none) and its rounding
+    double m_roundedSecs = 0;
 };
 
 } // namespace vorn::inputdetail

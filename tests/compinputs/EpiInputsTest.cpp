@@ -300,6 +300,52 @@ TEST(EpiInputs, BinaryDataIsNamedByItsRecord)
     }
 }
 
+// A sequela row's binary data is named by its record as stored: the BPU as the row writes it, its cause, sequela
+// and group, whichever row of the BPU it is.
+TEST(EpiInputs, BinaryDataInASequelaRowIsNamedAsStored)
+{
+    const struct {
+        const char *field;
+        const char *where;
+        const char *description;
+    } cases[] = {
+        {"agp", "COBCd = 'B01' AND SqlaCd = 'S1B' AND ASG = 'F15-44'",
+         "The value of agp in the row of BPU b2, cause B01, sequela S1B, group F15-44 (year 2000, table DatADWSqla) "
+         "cannot be read (binary data"},
+        {"i", "COBCd = 'B01' AND SqlaCd = 'S1A' AND ASG = 'F0-14'",
+         "The value of i in the row of BPU b2, cause B01, sequela S1A, group F0-14 (year 2000, table DatADWSqla) "
+         "cannot be read (binary data"},
+        {"P", "COBCd = 'B01' AND SqlaCd = 'S1B' AND ASG = 'M45-w'",
+         "The value of P in the row of BPU b2, cause B01, sequela S1B, group M45-w (year 2000, table DatADWSqla) "
+         "cannot be read (binary data"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.description);
+        InputsFixture f;
+        f.buildSingleYears();
+        f.db.close();
+        sqlite3 *raw = nullptr;
+        ASSERT_EQ(sqlite3_open(f.path.toUtf8().constData(), &raw), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(raw, "PRAGMA ignore_check_constraints = ON", nullptr, nullptr, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(raw, "UPDATE DatADWSqla SET BPUID = 'b2' WHERE BPUID = 'B2' AND YEAR = 2000", nullptr,
+                               nullptr, nullptr),
+                  SQLITE_OK);
+        const std::string sql = std::string("UPDATE DatADWSqla SET ") + c.field
+                                + " = X'00FF' WHERE BPUID = 'b2' AND YEAR = 2000 AND " + c.where;
+        ASSERT_EQ(sqlite3_exec(raw, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_changes(raw), 1);
+        sqlite3_close(raw);
+        f.db.open(f.path);
+        QString description;
+        try {
+            FnArrADW(f.db, f.ctx, f.inputs, FnArrDwt(f.db, f.ctx, f.inputs, f.run), f.run);
+        } catch (const vb::VbError &e) {
+            description = e.description();
+        }
+        EXPECT_TRUE(description.startsWith(QString::fromLatin1(c.description))) << description.toStdString();
+    }
+}
+
 // Incidence is stored per person-year: several episodes a year (childhood diarrhoea, colds) are real and pass, a
 // rate beyond the bound is no count of episodes and is named and left without a value; prevalence, per person,
 // cannot pass the group's population.

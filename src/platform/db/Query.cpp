@@ -116,6 +116,19 @@ qint64 Query::whole(int col) const
     return sqlite3_column_int64(d->stmt(), col);
 }
 
+vb::VarType Query::numberType(int col) const
+{
+    if (!d || col < 0 || col >= int(d->types.size()))
+        throw engineError(err::ItemNotFound);
+    // As readValue types a number of each declared type.
+    const detail::ColumnType &t = d->types[size_t(col)];
+    if (t.declared && t.type == FieldType::Single)
+        return vb::VarType::Single;
+    if (t.declared && t.type == FieldType::Double)
+        return vb::VarType::Double;
+    return vb::VarType::Empty;
+}
+
 void Query::readStored(int first, int count, StoredColumn *out) const
 {
     if (!d || first < 0 || count < 0 || first + count > int(d->types.size()))

@@ -53,6 +53,10 @@ public:
     // Columns first .. first + count - 1 of the current row into out, each read once as it is stored: for loaders
     // of large tables, where every call per value counts.
     void readStored(int first, int count, StoredColumn *out) const;
+    // The type value() gives every number (Integer or Real storage) of a column: Single or Double for a column
+    // declared so, Empty where it depends on more than the storage class (value() tells then). With readStored,
+    // a loader reads a column of numbers as value() would, without making a value of each.
+    vb::VarType numberType(int col) const;
 
 private:
     friend class Database;

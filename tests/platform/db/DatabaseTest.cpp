@@ -687,6 +687,36 @@ TEST_F(DbTest, StoredColumnsReadAtOnceAreWhatTheSingleReadsGive)
     EXPECT_EQ(errorOf([&] { q.readStored(6, 2, tail); }), err::ItemNotFound);
 }
 
+// The type a column's numbers come as is the type value() gives each number of it: known for the columns declared
+// Single or Double, left to value() for the others.
+TEST_F(DbTest, ANumberColumnsTypeIsTheTypeItsValuesComeAs)
+{
+    db.createTable(TableDef{"N",
+                            {{"S", FieldType::Single},
+                             {"D", FieldType::Double},
+                             {"L", FieldType::Long},
+                             {"T", FieldType::Text, 10},
+                             {"B", FieldType::Memo}},
+                            {},
+                            {}});
+    db.execute("INSERT INTO N VALUES (7, 7, 7, 7, 7), (2.5, 2.5, 2.5, 2.5, 2.5)");
+    Query q = db.query("SELECT S, D, L, T, B, S * 2, 3 FROM N");
+    const vb::VarType expected[] = {vb::VarType::Single, vb::VarType::Double, vb::VarType::Empty, vb::VarType::Empty,
+                                    vb::VarType::Empty,  vb::VarType::Empty,  vb::VarType::Empty};
+    for (int c = 0; c < 7; ++c)
+        EXPECT_EQ(q.numberType(c), expected[c]) << c;
+    int rows = 0;
+    while (q.next()) {
+        ++rows;
+        for (int c = 0; c < 2; ++c) {
+            ASSERT_NE(q.storage(c), Query::Storage::Text) << c;
+            EXPECT_EQ(q.value(c).type(), q.numberType(c)) << c;
+        }
+    }
+    EXPECT_EQ(rows, 2);
+    EXPECT_EQ(errorOf([&] { q.numberType(7); }), err::ItemNotFound);
+}
+
 // The numeric columns' check gives the verdicts the listing of storage classes gave, for every kind of value in
 // every numeric field type: a twin of each table with the earlier check text takes the same values.
 TEST(DatabaseFile, NumberChecksAcceptAndRefuseWhatTheEarlierFormDid)
