@@ -240,8 +240,8 @@ private:
         return size_t(y) + size_t(m_years) * (size_t(b) + size_t(m_bpus) * (size_t(c) + size_t(m_causes) * size_t(k)));
     }
     int m_years, m_bpus, m_causes, m_groups;
-    std::vector<int> m_placed;     // the label placed (times 4) and the kind of its deaths; -1 where none was
-    std::vector<double> m_deaths;  // where the kind is Number
+    std::vector<int> m_placed;    // the label placed (times 4) and the kind of its deaths; -1 where none was
+    std::vector<double> m_deaths; // where the kind is Number
 };
 
 // The lists the totals check needs.

@@ -44,7 +44,7 @@ struct Cell {
     enum Kind : uint8_t { Empty, Null, Single, Double, Ref };
     Kind kind = Empty;
     union {
-        double number = 0; // Single, Double
+        double number = 0;  // Single, Double
         const Variant *ref; // Ref
     };
 };
@@ -224,7 +224,8 @@ private:
             || !passes(r, F::P, 0, 1) || !passes(r, F::Ago, m_age.low, m_age.high)
             || !passes(r, F::Durn, m_duration.low, m_duration.high) || !passes(r, F::Agp, m_age.low, m_age.high))
             return false;
-        if (isNumber(r, F::Ago) && isNumber(r, F::Durn) && !onsetDurationFault(r.number[F::Ago], r.number[F::Durn]).isEmpty())
+        if (isNumber(r, F::Ago) && isNumber(r, F::Durn)
+            && !onsetDurationFault(r.number[F::Ago], r.number[F::Durn]).isEmpty())
             return false;
         const Population &pop = populationOf(r.label->regrouped);
         Cell incidence, prevalence;
@@ -252,8 +253,8 @@ private:
     }
     // The measures of any record: each value through its check, the texts naming a value made only for a value
     // that fails it.
-    void checked(const EpiRows &rows, const EpiRecord &r, const Cell &weight, const QString &where,
-                 const QString &what, Cell *out)
+    void checked(const EpiRows &rows, const EpiRecord &r, const Cell &weight, const QString &where, const QString &what,
+                 Cell *out)
     {
         auto field = [&] { return what + QStringLiteral(", group ") + textOf(r.label->asg); };
         auto inRange = [&](const Variant &v, double low, double high, const char *name) {
@@ -261,7 +262,9 @@ private:
                 return v;
             return checkedValue(v, low, high, QLatin1StringView(name) + field(), where, m_run.errors, m_source);
         };
-        auto bounded = [&](const Variant &v, const Bound &b, const char *name) { return inRange(v, b.low, b.high, name); };
+        auto bounded = [&](const Variant &v, const Bound &b, const char *name) {
+            return inRange(v, b.low, b.high, name);
+        };
         const Variant i = bounded(rows.value(r, EpiRecord::I), m_incidence, "i of ");
         const Variant P = inRange(rows.value(r, EpiRecord::P), 0, 1, "P of ");
         const Variant &pop = population(r.label->regrouped);
@@ -400,12 +403,12 @@ Variant FnArrDwt(db::Database &db, StudyContext &ctx, CompInputs &inputs, const 
                         continue;
                     }
                     // A weight that passes is taken as it is, without the text an error would need.
-                    table.at({row, j}) =
-                        passesChecks(cell->dwt, 0, 1)
-                            ? cell->dwt
-                            : checkedValue(cell->dwt, 0, 1,
-                                           QStringLiteral("the weight of %1, group %2").arg(textOf(code), column),
-                                           where, run.errors, source);
+                    table.at({row, j}) = passesChecks(cell->dwt, 0, 1)
+                                             ? cell->dwt
+                                             : checkedValue(
+                                                 cell->dwt, 0, 1,
+                                                 QStringLiteral("the weight of %1, group %2").arg(textOf(code), column),
+                                                 where, run.errors, source);
                 }
                 QStringList extra;
                 for (auto it = w.cbegin(); it != w.cend(); ++it) {
@@ -507,8 +510,7 @@ bool FnArrADW(db::Database &db, StudyContext &ctx, CompInputs &inputs, const Var
     VArray adw = VArray::typedEmpty(
         {{0, years.ubound(1)}, {0, bpus.ubound(1)}, {0, 0}, {0, causes.ubound(1)}, {0, nk - 1}, {0, 7}},
         {Wd::Four, Wd::Zero, single, single, single, dbl, single, dbl});
-    const VArray::Layout nestedLayout{Wd::Zero, Wd::Zero, Wd::Four, Wd::Four,
-                                      Wd::Four, Wd::Eight, Wd::Four, Wd::Eight};
+    const VArray::Layout nestedLayout{Wd::Zero, Wd::Zero, Wd::Four, Wd::Four, Wd::Four, Wd::Eight, Wd::Four, Wd::Eight};
     bool mismatch = false;
     bool placed = false;
     int counter = 1;
@@ -549,8 +551,8 @@ bool FnArrADW(db::Database &db, StudyContext &ctx, CompInputs &inputs, const Var
                     const Variant &sequelae = causes.at({c, 1});
                     if (!sequelae.isArray()) {
                         const QString &where = causeWhere;
-                        const std::vector<EpiRecord> &records =
-                            causeRows.of(keyOf(causeKeys[size_t(c)], code, Variant()));
+                        const std::vector<EpiRecord> &records = causeRows.of(keyOf(causeKeys[size_t(c)], code,
+                                                                                   Variant()));
                         if (!anyInput(causeRows, records)) {
                             recordInputError(
                                 run.errors, inputerr::MissingInput,
