@@ -497,16 +497,7 @@ int main(int argc, char **argv)
     }
 
     // The same results computed again, compared cell for cell with the loaded ones.
-    KernelInputs kin;
-    study.builders->kernelArrays(kin);
-    StudyContext &ctx = study.ctx;
-    kin.VctrYrLst = arrayOf(ctx.VctrYrLst);
-    kin.VctrBPULst = arrayOf(ctx.VctrBPULst);
-    kin.MtxDAP = arrayOf(ctx.MtxDAP);
-    kin.MtxCobCd = arrayOf(ctx.MtxCobCd);
-    kin.ArrAsgYld = arrayOf(ctx.ArrAsgYld);
-    kin.ArrAsgYll = arrayOf(ctx.ArrAsgYll);
-    kin.MtxLTS = arrayOf(standardLifeTable(study.settings, study.settings.iLTSType));
+    const KernelInputs kin = study.kernelInputs();
     ResultArrays again;
     VArray check;
     BdnKernal(kin, again, check, KernelContext{nullptr, nullptr, nullptr, kModeSensitivity});
