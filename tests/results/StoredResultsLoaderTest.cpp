@@ -746,9 +746,9 @@ std::vector<QString> copies(const char *bpu, const char *set)
 // rows of a BPU too), a table without its key.
 TEST(LoadStroedResults, EachBpuAndYearLoadsItsOwnRowsAlone)
 {
-    const auto join = [](std::vector<std::vector<QString>> parts) {
+    const auto join = [](std::vector<std::vector<QString>> lists) {
         std::vector<QString> all;
-        for (const std::vector<QString> &p : parts)
+        for (const std::vector<QString> &p : lists)
             all.insert(all.end(), p.begin(), p.end());
         return all;
     };
