@@ -155,13 +155,8 @@ bool pairByLabel(const std::vector<Row> &rows, const std::vector<int> &groupOfLa
     for (size_t g = 0; g < seen.size(); ++g)
         if (!seen[g])
             missing << textOf(groupLabels.at({groupLabels.lbound(1) + int(g)}));
-    QStringList parts;
-    if (!missing.isEmpty())
-        parts << QStringLiteral("missing ") + joinLabels(missing);
-    if (!extra.isEmpty())
-        parts << QStringLiteral("not in the study ") + joinLabels(extra);
-    difference = parts.join(QStringLiteral("; "));
-    return parts.isEmpty();
+    difference = differenceText(missing, extra);
+    return difference.isEmpty();
 }
 
 // A sum with the rounding error carried along (Neumaier), so that it does not depend on the order of the terms

@@ -86,18 +86,39 @@ Cell recordCell(const EpiRecord &r, int f)
     return {Cell::Kind(r.kind[f]), r.number[f]};
 }
 
+// Where a record's measures go: measure m at first[m * step].
+struct Measured {
+    Cell *first;
+    size_t step;
+    Cell &operator[](int m) const { return first[size_t(m) * step]; }
+};
+
 // The weights of one row of a weight table (a cause's, or a sequela's in its cause's table), by YLD group.
 class WeightCells
 {
 public:
     // column: the weight column of each YLD group, -1 for none.
     explicit WeightCells(const std::vector<int> &column) : m_column(column) {}
-    // The weights of row `row` of table, each weight where the table holds it.
+    // The weights of row `row` of table, each weight where the table holds it. The same rows serve every BPU:
+    // each is looked up once.
     void of(const VArray &table, int row)
     {
-        m_cells.clear();
-        for (int j = 0; j <= table.ubound(2); ++j)
-            m_cells.push_back(&table.at({row, j}));
+        std::optional<std::vector<const Variant *>> *known = &m_scratch;
+        if (row >= 0) {
+            std::vector<std::optional<std::vector<const Variant *>>> &rows = m_known[&table];
+            if (size_t(row) >= rows.size())
+                rows.resize(size_t(row) + 1);
+            known = &rows[size_t(row)];
+        } else {
+            m_scratch.reset();
+        }
+        if (!*known) {
+            std::vector<const Variant *> cells;
+            for (int j = 0; j <= table.ubound(2); ++j)
+                cells.push_back(&table.at({row, j}));
+            *known = std::move(cells);
+        }
+        m_cells = &**known;
         m_given = true;
     }
     void none() { m_given = false; }
@@ -107,14 +128,17 @@ public:
         const int j = m_column[size_t(k)];
         if (j < 0 || !m_given)
             return {};
-        if (size_t(j) >= m_cells.size())
+        if (size_t(j) >= m_cells->size())
             vb::detail::throwSubscriptOutOfRange();
-        return refCell(*m_cells[size_t(j)]);
+        return refCell(*(*m_cells)[size_t(j)]);
     }
 
 private:
     const std::vector<int> &m_column;
-    std::vector<const Variant *> m_cells;
+    // The weights of the rows looked up, by table and row.
+    std::unordered_map<const VArray *, std::vector<std::optional<std::vector<const Variant *>>>> m_known;
+    std::optional<std::vector<const Variant *>> m_scratch; // a row that is not kept
+    const std::vector<const Variant *> *m_cells = nullptr;
     bool m_given = false;
 };
 
@@ -143,7 +167,7 @@ public:
     }
     // out[1] to out[7] of record r. kind and code name what the record belongs to ("cause ", "sequela ").
     void make(const EpiRows &rows, const EpiRecord &r, const Cell &weight, const QString &where, const char *kind,
-              const Variant &code, Cell *out)
+              const Variant &code, Measured out)
     {
         if (!fromNumbers(r, weight, out))
             checked(rows, r, weight, where, QLatin1StringView(kind) + textOf(code), out);
@@ -217,7 +241,7 @@ private:
         return true;
     }
     // The measures of a record kept in place whose values pass every check; false, with nothing done, otherwise.
-    bool fromNumbers(const EpiRecord &r, const Cell &weight, Cell *out)
+    bool fromNumbers(const EpiRecord &r, const Cell &weight, Measured out)
     {
         using F = EpiRecord::Field;
         if (r.kind[0] == EpiRecord::Other || !passes(r, F::I, m_incidence.low, m_incidence.high)
@@ -254,7 +278,7 @@ private:
     // The measures of any record: each value through its check, the texts naming a value made only for a value
     // that fails it.
     void checked(const EpiRows &rows, const EpiRecord &r, const Cell &weight, const QString &where, const QString &what,
-                 Cell *out)
+                 Measured out)
     {
         auto field = [&] { return what + QStringLiteral(", group ") + textOf(r.label->asg); };
         auto inRange = [&](const Variant &v, double low, double high, const char *name) {
@@ -576,7 +600,7 @@ bool FnArrADW(db::Database &db, StudyContext &ctx, CompInputs &inputs, const Var
                         weights.of(W.array().at({y}).array(), c);
                         for (const EpiRecord &r : records) {
                             const int k = r.label->group - lb;
-                            made.make(causeRows, r, weights.at(k), where, "cause ", code, out);
+                            made.make(causeRows, r, weights.at(k), where, "cause ", code, {out, 1});
                             for (int m = 1; m <= 7; ++m)
                                 batch.at(y, b, c, k, m) = variantOf(out[m]);
                             made.written();
@@ -626,9 +650,8 @@ bool FnArrADW(db::Database &db, StudyContext &ctx, CompInputs &inputs, const Var
                         cell(s, 0, 0) = refCell(*records.front().sqlaCd);
                         for (const EpiRecord &r : records) {
                             const int k = r.label->group - lb;
-                            made.make(sequelaRows, r, weights.at(k), where, "sequela ", sqla, out);
-                            for (int m = 1; m <= 7; ++m)
-                                cell(s, k, m) = out[m];
+                            made.make(sequelaRows, r, weights.at(k), where, "sequela ", sqla,
+                                      {&cell(s, k, 0), size_t(ns) * size_t(nk)});
                         }
                         placed = true;
                     }

@@ -57,18 +57,18 @@ void EpiRows::read(db::Database &db, const QString &table, const Variant &year, 
     QByteArray folded;
     for (int row = 0; q.next(); ++row) {
         q.readStored(0, values + 5, cols);
-        QByteArrayView parts[2];
+        QByteArrayView codeTexts[2];
         bool same = group != nullptr;
         for (int i = 0; i < codes; ++i) {
-            parts[i] = storedText(q, i, cols[i]);
-            same = same && bytesOf(parts[i]) == bytesOf(last[i]);
+            codeTexts[i] = storedText(q, i, cols[i]);
+            same = same && bytesOf(codeTexts[i]) == bytesOf(last[i]);
         }
         if (!same) {
             for (int i = 0; i < codes; ++i)
-                last[i] = parts[i].toByteArray();
+                last[i] = codeTexts[i].toByteArray();
             folded.clear();
-            appendFolded(folded, parts[0]);
-            appendFolded(folded, codes > 1 ? parts[1] : QByteArrayView());
+            appendFolded(folded, codeTexts[0]);
+            appendFolded(folded, codes > 1 ? codeTexts[1] : QByteArrayView());
             const int id = idOf(m_codeIds, folded);
             if (m_groups.size() <= size_t(id))
                 m_groups.resize(size_t(id) + 1);
@@ -76,9 +76,10 @@ void EpiRows::read(db::Database &db, const QString &table, const Variant &year, 
             if (group->capacity() == 0)
                 group->reserve(m_groupSize);
             if (codes > 1)
-                sqlaCd = &sequelaCode(q, parts[1]);
+                sqlaCd = &sequelaCode(q, codeTexts[1]);
         }
-        EpiRecord r;
+        // Made in place; a row that cannot be read ends the read.
+        EpiRecord &r = group->emplace_back();
         r.sqlaCd = sqlaCd;
         r.label = labels.find(q, codes, cols[codes]);
         bool pending[5] = {};
@@ -106,7 +107,6 @@ void EpiRows::read(db::Database &db, const QString &table, const Variant &year, 
                 throw unreadableValue(u, db, q, table, year, bpu, row, codes);
             }
         }
-        group->push_back(r);
     }
     // The rows come in the table's order, which needs no index lookups; each group is put in label order.
     const int ranks = labels.rank();
@@ -248,12 +248,7 @@ QString labelDifference(const std::vector<EpiRecord> &records, const VArray &lab
     for (int k = 0; k < count; ++k)
         if (!seen[size_t(k)])
             missing << textOf(labels.at({first + k}));
-    QStringList parts;
-    if (!missing.isEmpty())
-        parts << QStringLiteral("missing ") + joinLabels(missing);
-    if (!extra.isEmpty())
-        parts << QStringLiteral("not in the study ") + joinLabels(extra);
-    return parts.join(QStringLiteral("; "));
+    return differenceText(missing, extra);
 }
 
 } // namespace vorn::epidetail

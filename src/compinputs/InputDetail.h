@@ -76,6 +76,18 @@ inline QString joinLabels(const QStringList &labels)
     return labels.join(QStringLiteral(", "));
 }
 
+// How stored rows differ from the study's: "missing M05-9, F0; not in the study F100" (a part without entries is
+// left out; empty when nothing differs).
+inline QString differenceText(const QStringList &missing, const QStringList &extra)
+{
+    QStringList parts;
+    if (!missing.isEmpty())
+        parts << QStringLiteral("missing ") + joinLabels(missing);
+    if (!extra.isEmpty())
+        parts << QStringLiteral("not in the study ") + joinLabels(extra);
+    return parts.join(QStringLiteral("; "));
+}
+
 // A cell's numeric value as the builders multiply it: numbers as they are, texts as Val reads them, Empty 0.
 inline double numericValue(const vb::Variant &v)
 {
@@ -326,7 +338,8 @@ public:
         : m_array(array), m_years(array.ubound(1) + 1), m_bpus(array.ubound(2) + 1), m_causes(array.ubound(4) + 1),
           m_groups(array.ubound(5) + 1), m_measures(array.ubound(6) + 1),
           m_perBatch(std::max(1, std::min(perBatch, m_bpus))),
-          m_cells(size_t(m_perBatch) * size_t(m_causes) * size_t(m_groups) * size_t(m_measures))
+          m_cells(size_t(m_perBatch) * size_t(m_causes) * size_t(m_groups) * size_t(m_measures)),
+          m_touched(size_t(m_groups) * size_t(m_measures), 0)
     {
         if (array.isTyped())
             m_writer.emplace(array);
@@ -341,6 +354,7 @@ public:
         }
         if (c < 0 || c >= m_causes || k < 0 || k >= m_groups || m < 0 || m >= m_measures)
             throw vb::VbError(vb::err::SubscriptOutOfRange);
+        m_touched[size_t(k) + size_t(m_groups) * size_t(m)] = 1;
         // A BPU's cells together in the batch, in the array's order otherwise.
         return m_cells[size_t(c) + size_t(m_causes) * (size_t(k) + size_t(m_groups) * size_t(m))
                        + segments() * size_t(b - m_first)];
@@ -352,21 +366,23 @@ public:
             return;
         const int count = std::min(m_perBatch, m_bpus - m_first);
         const size_t n = segments();
-        if (m_writer) {
-            for (size_t seg = 0; seg < n; ++seg) {
+        vb::Variant *const cells = m_writer ? nullptr : m_array.data();
+        // Only the groups and measures the batch was given cells of: a cause given per sequela has one.
+        for (size_t km = 0; km < m_touched.size(); ++km) {
+            if (!m_touched[km])
+                continue;
+            m_touched[km] = 0;
+            for (size_t seg = km * size_t(m_causes); seg < (km + 1) * size_t(m_causes); ++seg) {
                 const size_t to = size_t(m_year) + size_t(m_years) * (size_t(m_first) + size_t(m_bpus) * seg);
                 for (int i = 0; i < count; ++i) {
                     vb::Variant &cell = m_cells[seg + n * size_t(i)];
-                    if (!cell.isEmpty()) // the array's cells are Empty until now
-                        m_writer->set(to + size_t(i) * size_t(m_years), std::move(cell));
+                    if (m_writer) {
+                        if (!cell.isEmpty()) // the array's cells are Empty until now
+                            m_writer->set(to + size_t(i) * size_t(m_years), std::move(cell));
+                    } else { // the array's cells are Empty until now: nothing to let go
+                        vb::Variant::relocate(cells + to + size_t(i) * size_t(m_years), 1, &cell, 1);
+                    }
                 }
-            }
-        } else {
-            vb::Variant *cells = m_array.data();
-            for (size_t seg = 0; seg < n; ++seg) {
-                vb::Variant *to = cells + size_t(m_year) + size_t(m_years) * (size_t(m_first) + size_t(m_bpus) * seg);
-                for (int i = 0; i < count; ++i) // the array's cells are Empty until now: nothing to let go
-                    vb::Variant::relocate(to + size_t(i) * size_t(m_years), 1, &m_cells[seg + n * size_t(i)], 1);
             }
         }
         m_year = -1;
@@ -378,6 +394,7 @@ private:
     vb::VArray &m_array;
     int m_years, m_bpus, m_causes, m_groups, m_measures, m_perBatch;
     std::vector<vb::Variant> m_cells;
+    std::vector<char> m_touched; // by group and measure: a cell of the batch was given
     std::optional<vb::VArray::TypedWriter> m_writer;
     int m_year = -1, m_first = 0;
 };

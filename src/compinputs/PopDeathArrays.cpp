@@ -37,12 +37,12 @@ std::vector<double> startsOf(const std::vector<AgeRow> &rows)
     return s;
 }
 
-QString startList(const std::vector<double> &starts)
+QStringList startTexts(const std::vector<double> &starts)
 {
     QStringList t;
     for (double s : starts)
         t << vb::CStr(Variant(s));
-    return t.join(QStringLiteral(", "));
+    return t;
 }
 
 // What differs between the stored beginning ages and the study's: "missing 1; not in the study 12".
@@ -55,12 +55,7 @@ QString startDifference(const std::vector<double> &stored, const std::vector<dou
     for (double s : stored)
         if (std::find(study.begin(), study.end(), s) == study.end())
             extra.push_back(s);
-    QStringList parts;
-    if (!missing.empty())
-        parts << QStringLiteral("missing ") + startList(missing);
-    if (!extra.empty())
-        parts << QStringLiteral("not in the study ") + startList(extra);
-    return parts.join(QStringLiteral("; "));
+    return differenceText(startTexts(missing), startTexts(extra));
 }
 
 // Beginning age, width ("W" on the last row) and the three values of the rows of one year and BPU.

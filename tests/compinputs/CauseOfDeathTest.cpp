@@ -122,6 +122,36 @@ TEST(CauseOfDeath, DeathsByCause)
     EXPECT_TRUE(f.messages.boxes.empty());
 }
 
+// Each cell keeps its type: Null first, the label text, the deaths Double; a proportion refused is Null, deaths
+// of a BPU and year without any stay Empty.
+TEST(CauseOfDeath, CellsKeepTheirTypes)
+{
+    InputsFixture f;
+    f.buildSingleYears();
+    f.exec(QStringLiteral(
+        "UPDATE DatCSM SET CSMP = 1.2 WHERE BPUID = 'B1' AND YEAR = 2001 AND ASG = 'F0' AND COBCd = 'B02'"));
+    for (const char *asg : {"F0", "F01-4", "F05-14", "F15-44", "F45-w", "M0", "M01-4", "M05-14", "M15-44", "M45-w"})
+        f.exec(QStringLiteral("INSERT INTO DatCSM (BPUID, YEAR, COBCd, ASG, CSMP) VALUES ('B3', 2001, 'A01', ?, 0.1)"),
+               {Variant(asg)});
+    ASSERT_TRUE(DBCProc(f.db, f.ctx, f.inputs, f.run));
+    using T = vb::VarType;
+    for (int y = 0; y < 2; ++y)
+        for (int b = 0; b < 3; ++b)
+            for (int c = 0; c < 3; ++c)
+                for (int k = 0; k < 10; ++k) {
+                    SCOPED_TRACE(testing::Message()
+                                 << "year " << y << " BPU " << b << " cause " << c << " group " << k);
+                    const bool none = b == 2 && y == 1 && c > 0; // no rows
+                    const bool noDeaths = b == 2 && y == 1 && c == 0;
+                    EXPECT_EQ(dbc(f.inputs, y, b, c, k, 0).type(), none ? T::Empty : T::Null);
+                    EXPECT_EQ(dbc(f.inputs, y, b, c, k, 1).type(), none ? T::Empty : T::String);
+                    const T deaths = none || noDeaths                       ? T::Empty
+                                     : y == 1 && b == 0 && c == 2 && k == 0 ? T::Null
+                                                                            : T::Double;
+                    EXPECT_EQ(dbc(f.inputs, y, b, c, k, 2).type(), deaths);
+                }
+}
+
 // Records are paired by label: labels in another letter case still pair; a label that is not the study's (F5-14
 // for F05-14, which sorts elsewhere) is recorded and stops the build with the mismatch message after all are
 // recorded. A proportion outside 0 to 1 is recorded and gives Null; a BPU and year without deaths gets its records

@@ -4,7 +4,6 @@
 #include "compinputs/EpiInputs.h"
 #include "compinputs/InputDetail.h"
 #include <functional>
-#include <sqlite3.h>
 #include <gtest/gtest.h>
 
 using namespace vorn;
@@ -216,10 +215,6 @@ TEST(EpiInputs, ImplausibleValuesHaveNoValueAndAreNamed)
     InputsFixture f;
     f.buildSingleYears();
     f.errors.errors.clear();
-    f.db.close();
-    sqlite3 *raw = nullptr;
-    ASSERT_EQ(sqlite3_open(f.path.toUtf8().constData(), &raw), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(raw, "PRAGMA ignore_check_constraints = ON", nullptr, nullptr, nullptr), SQLITE_OK);
     struct Bad {
         const char *set; // an assignment to the row of group ASG of A01, B1, 2000
         const char *asg;
@@ -236,10 +231,8 @@ TEST(EpiInputs, ImplausibleValuesHaveNoValueAndAreNamed)
     for (const Bad &b : bad) {
         const QByteArray sql = QByteArray("UPDATE DatADW SET ") + b.set
                                + " WHERE BPUID = 'B1' AND YEAR = 2000 AND COBCd = 'A01' AND ASG = '" + b.asg + "'";
-        ASSERT_EQ(sqlite3_exec(raw, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK) << b.set;
+        ASSERT_EQ(f.execUnchecked(sql.constData()), 1) << b.set;
     }
-    sqlite3_close(raw);
-    f.db.open(f.path);
 
     ASSERT_TRUE(FnArrADW(f.db, f.ctx, f.inputs, FnArrDwt(f.db, f.ctx, f.inputs, f.run), f.run));
     QStringList recorded;
@@ -281,14 +274,7 @@ TEST(EpiInputs, BinaryDataIsNamedByItsRecord)
         InputsFixture f;
         f.buildSingleYears();
         // Written past the database layer, which stores no binary data in a number column.
-        f.db.close();
-        sqlite3 *raw = nullptr;
-        ASSERT_EQ(sqlite3_open(f.path.toUtf8().constData(), &raw), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(raw, "PRAGMA ignore_check_constraints = ON", nullptr, nullptr, nullptr), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(raw, c.sql, nullptr, nullptr, nullptr), SQLITE_OK);
-        ASSERT_GT(sqlite3_changes(raw), 0);
-        sqlite3_close(raw);
-        f.db.open(f.path);
+        ASSERT_GT(f.execUnchecked(c.sql), 0);
         QString description;
         try {
             FnArrADW(f.db, f.ctx, f.inputs, FnArrDwt(f.db, f.ctx, f.inputs, f.run), f.run);
@@ -323,19 +309,10 @@ TEST(EpiInputs, BinaryDataInASequelaRowIsNamedAsStored)
         SCOPED_TRACE(c.description);
         InputsFixture f;
         f.buildSingleYears();
-        f.db.close();
-        sqlite3 *raw = nullptr;
-        ASSERT_EQ(sqlite3_open(f.path.toUtf8().constData(), &raw), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(raw, "PRAGMA ignore_check_constraints = ON", nullptr, nullptr, nullptr), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(raw, "UPDATE DatADWSqla SET BPUID = 'b2' WHERE BPUID = 'B2' AND YEAR = 2000", nullptr,
-                               nullptr, nullptr),
-                  SQLITE_OK);
-        const std::string sql = std::string("UPDATE DatADWSqla SET ") + c.field
-                                + " = X'00FF' WHERE BPUID = 'b2' AND YEAR = 2000 AND " + c.where;
-        ASSERT_EQ(sqlite3_exec(raw, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
-        ASSERT_EQ(sqlite3_changes(raw), 1);
-        sqlite3_close(raw);
-        f.db.open(f.path);
+        const std::string sql = std::string("UPDATE DatADWSqla SET BPUID = 'b2' WHERE BPUID = 'B2' AND YEAR = 2000; "
+                                            "UPDATE DatADWSqla SET ")
+                                + c.field + " = X'00FF' WHERE BPUID = 'b2' AND YEAR = 2000 AND " + c.where;
+        ASSERT_EQ(f.execUnchecked(sql.c_str()), 1);
         QString description;
         try {
             FnArrADW(f.db, f.ctx, f.inputs, FnArrDwt(f.db, f.ctx, f.inputs, f.run), f.run);
@@ -344,6 +321,53 @@ TEST(EpiInputs, BinaryDataInASequelaRowIsNamedAsStored)
         }
         EXPECT_TRUE(description.startsWith(QString::fromLatin1(c.description))) << description.toStdString();
     }
+}
+
+// Each cell keeps the type its column gives it: the label text, ago, DURN, agp and the weight Single as their
+// columns hold them, the cases Double, a Null as it is read; a row with a value the checks must look at (a text in
+// a number column) keeps the types of its other cells.
+TEST(EpiInputs, CellsKeepTheTypesTheirColumnsGive)
+{
+    InputsFixture f;
+    f.buildSingleYears();
+    const Variant w = FnArrDwt(f.db, f.ctx, f.inputs, f.run);
+    f.exec(QStringLiteral("UPDATE DatADW SET agp = NULL WHERE BPUID = 'B1' AND YEAR = 2000 AND ASG = 'F15-44'"));
+    f.exec(QStringLiteral(
+        "UPDATE DatADWSqla SET DURN = NULL WHERE BPUID = 'B1' AND YEAR = 2000 AND SqlaCd = 'S1A' AND ASG = 'M0-14'"));
+    // Written past the database layer, which stores no text in a number column.
+    ASSERT_GE(f.execUnchecked("UPDATE DatADW SET i = 'none' WHERE BPUID = 'B2' AND YEAR = 2000 AND ASG = 'M45-w'; "
+                              "UPDATE DatADWSqla SET P = 'none' WHERE BPUID = 'B2' AND YEAR = 2001 AND SqlaCd = 'S1B' "
+                              "AND ASG = 'F0-14'"),
+              0);
+    f.errors.errors.clear();
+    ASSERT_TRUE(FnArrADW(f.db, f.ctx, f.inputs, w, f.run));
+    EXPECT_EQ(f.errors.withNumber(inputerr::NotNumeric).size(), 2u);
+
+    using T = vb::VarType;
+    const T usual[] = {T::Empty, T::String, T::Single, T::Single, T::Single, T::Double, T::Single, T::Double};
+    for (int y = 0; y < 2; ++y)
+        for (int b = 0; b < 2; ++b) {
+            const VArray &b01 = adw(f.inputs, y, b, 1, 0, 0).array();
+            for (int k = 0; k < 6; ++k)
+                for (int m = 0; m <= 7; ++m) {
+                    SCOPED_TRACE(testing::Message()
+                                 << "year " << y << " BPU " << b << " group " << k << " measure " << m);
+                    T cause = usual[m], first = usual[m], second = usual[m];
+                    if (y == 0 && b == 0 && k == 1 && m == 6)
+                        cause = T::Null; // agp Null as read
+                    if (y == 0 && b == 1 && k == 5 && m == 5)
+                        cause = T::Null; // i, a text, refused: no cases
+                    if (y == 0 && b == 0 && k == 3 && m == 3)
+                        first = T::Null; // DURN Null as read
+                    if (y == 1 && b == 1 && k == 0 && m == 7)
+                        second = T::Null; // P, a text, refused: no cases
+                    if (m == 0 && k == 0)
+                        first = second = T::String; // the sequela's code
+                    EXPECT_EQ(adw(f.inputs, y, b, 0, k, m).type(), cause);
+                    EXPECT_EQ(b01.at({0, k, m}).type(), first);
+                    EXPECT_EQ(b01.at({1, k, m}).type(), second);
+                }
+        }
 }
 
 // Incidence is stored per person-year: several episodes a year (childhood diarrhoea, colds) are real and pass, a
@@ -521,15 +545,9 @@ TEST(EpiInputs, RowsHoldingTextsGiveTheSameInputs)
     auto build = [](const char *set) {
         InputsFixture f;
         f.buildSingleYears();
-        f.db.close();
-        sqlite3 *raw = nullptr;
-        EXPECT_EQ(sqlite3_open(f.path.toUtf8().constData(), &raw), SQLITE_OK);
-        EXPECT_EQ(sqlite3_exec(raw, "PRAGMA ignore_check_constraints = ON", nullptr, nullptr, nullptr), SQLITE_OK);
         const QByteArray sql = QByteArray("UPDATE DatADW SET ") + set
                                + " WHERE BPUID = 'B1' AND YEAR = 2000 AND COBCd = 'A01' AND ASG = 'F15-44'";
-        EXPECT_EQ(sqlite3_exec(raw, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK) << set;
-        sqlite3_close(raw);
-        f.db.open(f.path);
+        EXPECT_GE(f.execUnchecked(sql.constData()), 0) << set;
         EXPECT_TRUE(FnArrADW(f.db, f.ctx, f.inputs, FnArrDwt(f.db, f.ctx, f.inputs, f.run), f.run));
         return f.inputs.ArrADWIP.array();
     };

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace inputstest {
 
@@ -315,6 +316,22 @@ InputsFixture::InputsFixture() : m_dir(vorntest::makeTempDir())
 void InputsFixture::exec(const QString &sql, const vorn::db::Params &params)
 {
     db.execute(sql, params);
+}
+
+int InputsFixture::execUnchecked(const char *sql)
+{
+    db.close();
+    sqlite3 *raw = nullptr;
+    int changed = -1;
+    if (sqlite3_open(path.toUtf8().constData(), &raw) == SQLITE_OK
+        && sqlite3_exec(raw, "PRAGMA ignore_check_constraints = ON", nullptr, nullptr, nullptr) == SQLITE_OK
+        && sqlite3_exec(raw, sql, nullptr, nullptr, nullptr) == SQLITE_OK)
+        changed = sqlite3_changes(raw);
+    else
+        ADD_FAILURE() << sql << ": " << sqlite3_errmsg(raw);
+    sqlite3_close(raw);
+    db.open(path);
+    return changed;
 }
 
 void InputsFixture::buildSingleYears()

@@ -85,6 +85,10 @@ public:
     QString path;
 
     void exec(const QString &sql, const vorn::db::Params &params = {});
+    // Runs sql with SQLite itself, its checks switched off, the layer's connection closed meanwhile: for what a file
+    // written by another program may hold and the program's own schema refuses (binary data or a text in a number
+    // column). Returns the rows the last statement changed, or -1 (a test failure) when a statement fails.
+    int execUnchecked(const char *sql);
     // Builds ArrPop4D and ArrDth4D as the initialiser does.
     void buildSingleYears();
 

@@ -2,7 +2,6 @@
 #include "InputsFixture.h"
 #include "compinputs/PopDeathArrays.h"
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 using namespace vorn;
 using namespace inputstest;
@@ -66,19 +65,9 @@ TEST(PopDeathArrays, BadPopulationRowsAreRecorded)
     f.exec(QStringLiteral("UPDATE DatPOP SET F = -3 WHERE BPUID = 'B1' AND YEAR = 2000 AND Bai = 20"));
     // A text in a number column, as a file written by another program may hold it: the program's own schema
     // refuses one, so it is put there with SQLite itself, its checks switched off.
-    f.db.close();
-    sqlite3 *raw = nullptr;
-    ASSERT_EQ(sqlite3_open(f.path.toUtf8().constData(), &raw), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(raw, "PRAGMA ignore_check_constraints = ON", nullptr, nullptr, nullptr), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(raw, "UPDATE DatPOP SET M = 'many' WHERE BPUID = 'B1' AND YEAR = 2001 AND Bai = 25", nullptr,
-                           nullptr, nullptr),
-              SQLITE_OK);
+    ASSERT_GE(f.execUnchecked("UPDATE DatPOP SET M = 'many' WHERE BPUID = 'B1' AND YEAR = 2001 AND Bai = 25"), 0);
     // More people than any age-sex group holds: the bounds table's, as the sheets and the loader ask it.
-    ASSERT_EQ(sqlite3_exec(raw, "UPDATE DatPOP SET M = 1e30 WHERE BPUID = 'B1' AND YEAR = 2001 AND Bai = 0", nullptr,
-                           nullptr, nullptr),
-              SQLITE_OK);
-    sqlite3_close(raw);
-    f.db.open(f.path);
+    ASSERT_GE(f.execUnchecked("UPDATE DatPOP SET M = 1e30 WHERE BPUID = 'B1' AND YEAR = 2001 AND Bai = 0"), 0);
     const int before = int(f.db.openRecordset(QStringLiteral("SELECT * FROM DatPOP")).recordCount());
 
     const Variant pop = Build4DArrPopData(f.db, f.ctx, &f.errors);
