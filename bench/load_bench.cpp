@@ -5,6 +5,7 @@
 //
 //   load_bench [--years N] [--bpus N] [--causes N] [--sequelae N] [--groups N] [--dir FOLDER] [--pairs N]
 // --pairs N (default 1): the load side by side and the load of one table after another, N alternated pairs.
+// --years N: every year is computed in turn and the last, left current, is loaded; the floors read its rows alone.
 #include "HeadlessStudy.h"
 #include "StudyGen.h"
 #include "kernel/BurdenKernel.h"
@@ -25,6 +26,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <bit>
+#include <optional>
 #include <string>
 #include <cmath>
 #include <cstdio>
@@ -161,77 +163,146 @@ void readRow(sqlite3_stmt *st, int columns, double &checksum)
     }
 }
 
-// Every row of a table, each column read as what it holds.
-qint64 scan(sqlite3 *db, const char *sql, double &checksum)
+// The rows a floor reads: every row of a study of one year; in a study of several, the current year's.
+struct FloorRows {
+    bool severalYears = false;
+    int year = 0;
+    std::vector<QByteArray> bpus;
+};
+
+// How a floor finds the current year's rows in a study of several years: a scan of the table that skips the other
+// years, or each BPU's rows through the table's key.
+enum class Way { Scan, ByKey };
+
+// The rows of a table, each column read as what it holds.
+qint64 readTable(sqlite3 *db, const char *columns, const char *table, const FloorRows &which, Way way, double &checksum)
 {
+    QByteArray sql = QByteArray("SELECT ") + columns + " FROM " + table;
+    if (which.severalYears)
+        sql += way == Way::Scan ? " WHERE YEAR = ?" : " WHERE BPUID = ? AND YEAR = ?";
     sqlite3_stmt *st = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK) {
         std::fprintf(stderr, "raw read: %s\n", sqlite3_errmsg(db));
         return 0;
     }
     qint64 rows = 0;
     const int n = sqlite3_column_count(st);
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        ++rows;
-        readRow(st, n, checksum);
+    auto drain = [&] {
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            ++rows;
+            readRow(st, n, checksum);
+        }
+        sqlite3_reset(st);
+    };
+    if (!which.severalYears) {
+        drain();
+    } else if (way == Way::Scan) {
+        sqlite3_bind_int(st, 1, which.year);
+        drain();
+    } else {
+        for (const QByteArray &bpu : which.bpus) {
+            sqlite3_bind_text(st, 1, bpu.constData(), int(bpu.size()), SQLITE_STATIC);
+            sqlite3_bind_int(st, 2, which.year);
+            drain();
+        }
     }
     sqlite3_finalize(st);
     return rows;
 }
 
+struct TableRead {
+    const char *columns, *table;
+};
+// Exactly the columns the loader reads.
+constexpr TableRead kLoaderReads[] = {{"DAPID, COBCd, SqlaCd, ASG, IYLD, PYLD", "RsltYLD"},
+                                      {"DAPID, COBCd, ASG, IYLL", "RsltYLL"},
+                                      {"DAPID, COBCd, ASG, IDALY, PDALY", "RsltDALY"}};
+
+// The ways a floor is taken: one for a study of one year; both for several, the faster counting.
+std::vector<Way> waysOf(const FloorRows &which)
+{
+    return which.severalYears ? std::vector<Way>{Way::Scan, Way::ByKey} : std::vector<Way>{Way::Scan};
+}
+
 // A raw read of the columns the loader reads: one connection without the library's locks, one read transaction,
-// each table scanned once in its stored order.
-double rawRead(const QString &path, qint64 &rows, double &checksum)
+// each table read once.
+double rawRead(const QString &path, const FloorRows &which, qint64 &rows, double &checksum, double &cpu)
 {
     sqlite3 *db = nullptr;
     sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-    QElapsedTimer t;
-    t.start();
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    rows = scan(db, "SELECT DAPID, COBCd, SqlaCd, ASG, IYLD, PYLD FROM RsltYLD", checksum);
-    rows += scan(db, "SELECT DAPID, COBCd, ASG, IYLL FROM RsltYLL", checksum);
-    rows += scan(db, "SELECT DAPID, COBCd, ASG, IDALY, PDALY FROM RsltDALY", checksum);
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    const double s = t.nsecsElapsed() / 1e9;
+    double best = 0;
+    for (const Way way : waysOf(which)) {
+        QElapsedTimer t;
+        t.start();
+        const double cpuAt = cpuSeconds();
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        qint64 n = 0;
+        for (const TableRead &r : kLoaderReads)
+            n += readTable(db, r.columns, r.table, which, way, checksum);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        const double s = t.nsecsElapsed() / 1e9;
+        if (best == 0 || s < best) {
+            best = s;
+            cpu = cpuSeconds() - cpuAt;
+        }
+        rows = n;
+    }
     sqlite3_close(db);
-    return s;
+    return best;
 }
 
 // The floor of the load, the best read found of exactly the columns it reads: the three tables side by side, each
-// scanned once in its stored order on a connection of its own, on a thread of its own, the three read transactions
-// begun together (one state of the file).
-double sideBySideRead(const QString &path, qint64 &rows, double &checksum, double (&each)[3])
+// read once on a connection of its own, on a thread of its own, the three read transactions begun together (one
+// state of the file). In a study of several years, the faster of a scan and a read through the key.
+// Counted: each way is counted under callgrind on its own ("floor, scan", "floor, by key").
+double sideBySideRead(const QString &path, const FloorRows &which, qint64 &rows, double &checksum, double (&each)[3],
+                      double &cpu, bool counted = false)
 {
-    const char *sql[] = {"SELECT DAPID, COBCd, SqlaCd, ASG, IYLD, PYLD FROM RsltYLD",
-                         "SELECT DAPID, COBCd, ASG, IYLL FROM RsltYLL",
-                         "SELECT DAPID, COBCd, ASG, IDALY, PDALY FROM RsltDALY"};
-    sqlite3 *db[3] = {};
-    for (sqlite3 *&d : db) {
-        sqlite3_open_v2(path.toUtf8().constData(), &d, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-        sqlite3_exec(d, "BEGIN; SELECT 1 FROM sqlite_schema LIMIT 1", nullptr, nullptr, nullptr);
+    double best = 0;
+    for (const Way way : waysOf(which)) {
+        std::optional<Counted> counting;
+        if (counted)
+            counting.emplace(way == Way::Scan ? "floor, scan" : "floor, by key");
+        sqlite3 *db[3] = {};
+        for (sqlite3 *&d : db) {
+            sqlite3_open_v2(path.toUtf8().constData(), &d, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+            sqlite3_exec(d, "BEGIN; SELECT 1 FROM sqlite_schema LIMIT 1", nullptr, nullptr, nullptr);
+        }
+        QElapsedTimer t;
+        t.start();
+        const double cpuAt = cpuSeconds();
+        qint64 counts[3] = {};
+        double sums[3] = {}, own[3] = {};
+        std::vector<std::thread> threads;
+        for (int i = 0; i < 3; ++i)
+            threads.emplace_back([&, i] {
+                QElapsedTimer clock;
+                clock.start();
+                counts[i] = readTable(db[i], kLoaderReads[i].columns, kLoaderReads[i].table, which, way, sums[i]);
+                own[i] = clock.nsecsElapsed() / 1e9;
+            });
+        for (std::thread &th : threads)
+            th.join();
+        const double s = t.nsecsElapsed() / 1e9;
+        const double used = cpuSeconds() - cpuAt;
+        qint64 n = 0;
+        for (int i = 0; i < 3; ++i) {
+            n += counts[i];
+            checksum += sums[i];
+            sqlite3_exec(db[i], "COMMIT", nullptr, nullptr, nullptr);
+            sqlite3_close(db[i]);
+        }
+        if (best == 0 || s < best) {
+            best = s;
+            cpu = used;
+            std::copy(std::begin(own), std::end(own), std::begin(each));
+        }
+        if (rows != 0 && rows != n)
+            std::fprintf(stderr, "raw read: %lld rows by one way, %lld by the other\n", static_cast<long long>(rows),
+                         static_cast<long long>(n));
+        rows = n;
     }
-    QElapsedTimer t;
-    t.start();
-    qint64 counts[3] = {};
-    double sums[3] = {};
-    std::vector<std::thread> threads;
-    for (int i = 0; i < 3; ++i)
-        threads.emplace_back([&, i] {
-            QElapsedTimer own;
-            own.start();
-            counts[i] = scan(db[i], sql[i], sums[i]);
-            each[i] = own.nsecsElapsed() / 1e9;
-        });
-    for (std::thread &th : threads)
-        th.join();
-    const double s = t.nsecsElapsed() / 1e9;
-    for (int i = 0; i < 3; ++i) {
-        rows += counts[i];
-        checksum += sums[i];
-        sqlite3_exec(db[i], "COMMIT", nullptr, nullptr, nullptr);
-        sqlite3_close(db[i]);
-    }
-    return s;
+    return best;
 }
 
 // The same rows read as the loader asks for them: per BPU and year, in key order (through the key's index on a
@@ -380,15 +451,17 @@ int main(int argc, char **argv)
     bench::HeadlessStudy &study = *made;
     QElapsedTimer t;
     t.start();
-    const RunResult run = study.compute();
+    // A study computes its current year: each year is computed in turn, as a user does, the last left current.
+    const RunResult run = study.computeYears(size.years);
     const double runSeconds = t.nsecsElapsed() / 1e9;
     if (run.end != RunEnd::Computed || !run.store.committed) {
         std::fprintf(stderr, "the computation did not store its results\n");
         return 1;
     }
     const double runPeak = peakRssGiB();
-    std::printf("run (computed and stored)          : %8.2f s, %lld rows, peak RSS %.2f GiB\n", runSeconds,
-                static_cast<long long>(run.store.rowsWritten()), runPeak);
+    std::printf("run (computed and stored)          : %8.2f s, %lld rows%s, peak RSS %.2f GiB\n", runSeconds,
+                static_cast<long long>(run.store.rowsWritten()), size.years > 1 ? " (the last year's run)" : "",
+                runPeak);
 
     // The load, as the menu starts it after "overwrite": the computed results are still in memory.
     const QString path = QDir(dir).filePath(QStringLiteral("bench.mdb"));
@@ -410,11 +483,14 @@ int main(int argc, char **argv)
                      qPrintable(out.errorDescription));
         return 1;
     }
+    FloorRows which;
+    which.severalYears = size.years > 1;
+    which.year = int(arrayOf(study.ctx.VctrYrLst).at({0}).toLong());
+    for (int b = 0; b <= arrayOf(study.ctx.VctrBPULst).ubound(1); ++b)
+        which.bpus.push_back(vb::CStr(arrayOf(study.ctx.VctrBPULst).at({b})).toUtf8());
     qint64 rawRows = 0;
-    double checksum = 0;
-    cpu = cpuSeconds();
-    const double rawSeconds = rawRead(path, rawRows, checksum);
-    const double rawCpu = cpuSeconds() - cpu;
+    double checksum = 0, rawCpu = 0;
+    const double rawSeconds = rawRead(path, which, rawRows, checksum, rawCpu);
     std::printf("Load Stored Results                : %8.2f s (%d values named)\n", loadSeconds, loadErrors.count());
     std::printf("raw read of the same rows          : %8.2f s (%lld rows, checksum %.6g)\n", rawSeconds,
                 static_cast<long long>(rawRows), checksum);
@@ -422,13 +498,8 @@ int main(int argc, char **argv)
                 rawSeconds > 0 ? loadSeconds / rawSeconds : 0.0);
     qint64 sideRows = 0;
     double eachSide[3] = {};
-    cpu = cpuSeconds();
-    double sideSeconds = 0;
-    {
-        Counted counted("floor");
-        sideSeconds = sideBySideRead(path, sideRows, checksum, eachSide);
-    }
-    const double sideCpu = cpuSeconds() - cpu;
+    double sideCpu = 0;
+    const double sideSeconds = sideBySideRead(path, which, sideRows, checksum, eachSide, sideCpu, true);
     std::printf("three tables side by side (floor)  : %8.2f s (%lld rows on three connections, one state; RsltYLD "
                 "%.2f s, RsltYLL %.2f s, RsltDALY %.2f s)\n",
                 sideSeconds, static_cast<long long>(sideRows), eachSide[0], eachSide[1], eachSide[2]);
@@ -452,9 +523,7 @@ int main(int argc, char **argv)
         const auto floorRead = [&] {
             qint64 rows = 0;
             double sum = 0, each[3] = {};
-            const double before = cpuSeconds();
-            sideBySideRead(path, rows, sum, each);
-            floorCpu = cpuSeconds() - before;
+            sideBySideRead(path, which, rows, sum, each, floorCpu);
         };
         if (p % 2 != 0)
             floorRead();
