@@ -158,18 +158,32 @@ KernelInputs HeadlessStudy::kernelInputs()
     return kin;
 }
 
+// Each column is fetched once and read as what it holds, the cheapest read found (the program's own readers'):
+// asking a column's type and then its value fetches it twice.
+void readRow(sqlite3_stmt *st, int columns, double &checksum)
+{
+    for (int i = 0; i < columns; ++i) {
+        sqlite3_value *v = sqlite3_column_value(st, i);
+        switch (sqlite3_value_type(v)) {
+        case SQLITE_INTEGER: checksum += double(sqlite3_value_int64(v)); break;
+        case SQLITE_FLOAT: checksum += sqlite3_value_double(v); break;
+        case SQLITE_TEXT: {
+            const unsigned char *text = sqlite3_value_text(v);
+            checksum += double(sqlite3_value_bytes(v) + (text ? text[0] : 0));
+            break;
+        }
+        default: break;
+        }
+    }
+}
+
 qint64 stepRows(sqlite3_stmt *st, double &checksum)
 {
     qint64 rows = 0;
     const int n = sqlite3_column_count(st);
     while (sqlite3_step(st) == SQLITE_ROW) {
         ++rows;
-        for (int i = 0; i < n; ++i) {
-            if (sqlite3_column_type(st, i) == SQLITE_TEXT)
-                checksum += double(sqlite3_column_bytes(st, i) + sqlite3_column_text(st, i)[0]);
-            else
-                checksum += sqlite3_column_double(st, i);
-        }
+        readRow(st, n, checksum);
     }
     sqlite3_reset(st);
     return rows;

@@ -111,6 +111,8 @@ public:
 qint64 drainRows(sqlite3_stmt *st, double &checksum);
 // The same without finalizing: the statement is reset, to be bound again.
 qint64 stepRows(sqlite3_stmt *st, double &checksum);
+// The current row's first `columns` columns added to checksum, each read once as what it holds.
+void readRow(sqlite3_stmt *st, int columns, double &checksum);
 
 // The benchmark's scratch folder pattern: "<name>-XXXXXX" in folder, or in the system's temporary folder.
 QString scratchPattern(const QString &folder, const char *name);

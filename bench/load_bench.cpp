@@ -144,25 +144,6 @@ TimedLoad timedLoad(bench::HeadlessStudy &study, bool sideBySide)
     return r;
 }
 
-// The current row's columns, each fetched once and read as what it holds, the cheapest read found (the loader's
-// own): asking a column's type and then its value fetches it twice.
-void readRow(sqlite3_stmt *st, int columns, double &checksum)
-{
-    for (int i = 0; i < columns; ++i) {
-        sqlite3_value *v = sqlite3_column_value(st, i);
-        switch (sqlite3_value_type(v)) {
-        case SQLITE_INTEGER: checksum += double(sqlite3_value_int64(v)); break;
-        case SQLITE_FLOAT: checksum += sqlite3_value_double(v); break;
-        case SQLITE_TEXT: {
-            const unsigned char *text = sqlite3_value_text(v);
-            checksum += double(sqlite3_value_bytes(v) + (text ? text[0] : 0));
-            break;
-        }
-        default: break;
-        }
-    }
-}
-
 // The rows a floor reads: every row of a study of one year; in a study of several, the current year's.
 struct FloorRows {
     bool severalYears = false;
@@ -186,14 +167,7 @@ qint64 readTable(sqlite3 *db, const char *columns, const char *table, const Floo
         return 0;
     }
     qint64 rows = 0;
-    const int n = sqlite3_column_count(st);
-    auto drain = [&] {
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            ++rows;
-            readRow(st, n, checksum);
-        }
-        sqlite3_reset(st);
-    };
+    auto drain = [&] { rows += bench::stepRows(st, checksum); };
     if (!which.severalYears) {
         drain();
     } else if (way == Way::Scan) {
@@ -328,10 +302,7 @@ double keyOrderRead(const QString &path, const VArray &bpus, const VArray &years
                 const QByteArray id = bpus.at({b}).toString().toUtf8();
                 sqlite3_bind_text(st, 1, id.constData(), -1, SQLITE_STATIC);
                 sqlite3_bind_int(st, 2, int(years.at({y}).toLong()));
-                const int n = sqlite3_column_count(st);
-                while (sqlite3_step(st) == SQLITE_ROW)
-                    readRow(st, n, checksum);
-                sqlite3_reset(st);
+                bench::stepRows(st, checksum);
             }
         sqlite3_finalize(st);
     }
