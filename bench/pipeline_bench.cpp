@@ -45,6 +45,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <unordered_map>
 #include <sqlite3.h>
@@ -122,9 +123,9 @@ public:
         for (sqlite3_stmt *st : {m_full, m_tail})
             sqlite3_finalize(st);
     }
-    void text(const QByteArray *t) { m_cells.push_back({t, 0, false}); }
-    void number(const FlatNumber &v) { m_cells.push_back({nullptr, v.d, v.null}); }
-    void integer(int i) { m_cells.push_back({nullptr, double(i), false}); }
+    void text(const QByteArray *t) { m_cells.push_back({t, 0, false, false}); }
+    void number(const FlatNumber &v) { m_cells.push_back({nullptr, v.d, v.null, false}); }
+    void integer(int i) { m_cells.push_back({nullptr, double(i), false, false}); }
     void rowDone()
     {
         if (m_cells.size() == size_t(kRows) * size_t(m_cols))
@@ -148,14 +149,22 @@ public:
                 != SQLITE_OK)
                 std::fprintf(stderr, "raw insert: %s\n", sqlite3_errmsg(m_db));
         }
+        // A statement keeps its values from one step to the next: only those that differ are bound again.
+        std::vector<Cell> &bound = rows == kRows ? m_boundFull : m_boundTail;
+        bound.resize(m_cells.size(), Cell{nullptr, 0, false, false});
         for (size_t i = 0; i < m_cells.size(); ++i) {
             const Cell &c = m_cells[i];
+            Cell &b = bound[i];
+            if (b.set && b.t == c.t && b.null == c.null && std::bit_cast<quint64>(b.d) == std::bit_cast<quint64>(c.d))
+                continue;
             if (c.t)
                 sqlite3_bind_text(st, int(i) + 1, c.t->constData(), -1, SQLITE_STATIC);
             else if (c.null)
                 sqlite3_bind_null(st, int(i) + 1);
             else
                 sqlite3_bind_double(st, int(i) + 1, c.d);
+            b = c;
+            b.set = true;
         }
         if (sqlite3_step(st) != SQLITE_DONE)
             std::fprintf(stderr, "raw insert: %s\n", sqlite3_errmsg(m_db));
@@ -169,10 +178,12 @@ private:
         const QByteArray *t;
         double d;
         bool null;
+        bool set; // bound at least once
     };
     sqlite3 *m_db;
     int m_cols;
     QByteArray m_head;
+    std::vector<Cell> m_boundFull, m_boundTail; // what each statement holds bound
     std::vector<Cell> m_cells;
     sqlite3_stmt *m_full = nullptr, *m_tail = nullptr;
 };
