@@ -9,6 +9,13 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <thread>
 
 namespace vorn {
 
@@ -128,6 +135,92 @@ public:
     std::vector<Error> list;
 };
 
+// A table's runs passed from the thread that reads them to the one that places them, a few dozen at a time:
+// the reading (mostly SQLite's) and the placing then take their time side by side instead of one after the other.
+class RunPipe
+{
+public:
+    // A run copied out of the reader's buffers, or a batch's beginning or end.
+    struct Item {
+        enum Kind { Begin, Placed, End } kind = Placed;
+        int y = 0, first = 0, count = 0; // Begin and End: the batch
+        stored::Run run;
+        std::vector<stored::Row> rows;
+        std::vector<QByteArray> sqlaKeys;
+        std::vector<int> daps;
+        QByteArray causeKey, causeCode;
+        std::vector<char> seen; // End: whether (slot, DAP set) had rows, slot by slot
+        // The run pointed at this item's own copies (its place may have changed since they were made).
+        const stored::Run &placed()
+        {
+            run.rows = rows;
+            run.sqlaKeys = &sqlaKeys;
+            run.daps = &daps;
+            run.causeKey = &causeKey;
+            run.causeCode = &causeCode;
+            return run;
+        }
+    };
+    using Chunk = std::vector<Item>;
+
+    // False once the placing side has given up: the reader stops.
+    bool put(Chunk &&chunk)
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_abandoned || m_chunks.size() < kChunksAhead; });
+        if (m_abandoned)
+            return false;
+        m_chunks.push_back(std::move(chunk));
+        m_changed.notify_all();
+        return true;
+    }
+    // The reader has read everything, or failed (failure set).
+    void close(std::exception_ptr failure)
+    {
+        std::lock_guard lock(m_mutex);
+        m_closed = true;
+        m_failure = std::move(failure);
+        m_changed.notify_all();
+    }
+    // The next chunk; false at the end. A failure of the reader is thrown here. While it waits, idle (if any) is
+    // called every few hundredths of a second.
+    bool take(Chunk &chunk, const std::function<void()> &idle)
+    {
+        std::unique_lock lock(m_mutex);
+        while (!m_changed.wait_for(lock, std::chrono::milliseconds(30), [&] { return m_closed || !m_chunks.empty(); }))
+            if (idle) {
+                lock.unlock();
+                idle();
+                lock.lock();
+            }
+        if (m_chunks.empty()) {
+            if (m_failure)
+                std::rethrow_exception(m_failure);
+            return false;
+        }
+        chunk = std::move(m_chunks.front());
+        m_chunks.pop_front();
+        m_changed.notify_all();
+        return true;
+    }
+    void abandon()
+    {
+        std::lock_guard lock(m_mutex);
+        m_abandoned = true;
+        m_changed.notify_all();
+    }
+
+    static constexpr size_t kRunsAChunk = 32;
+
+private:
+    static constexpr size_t kChunksAhead = 16;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<Chunk> m_chunks;
+    bool m_closed = false, m_abandoned = false;
+    std::exception_ptr m_failure;
+};
+
 // One table read and placed on one connection: for every year and batch of BPUs one query per BPU in key order,
 // whose rows the filler places as they come. The BPUs of a batch are read side by side, a run at a time:
 // neighbouring BPUs are neighbouring cells, so a run's cells of the batch's BPUs share the memory the processor
@@ -135,6 +228,8 @@ public:
 struct TableLoad {
     const ResultTableDef *table = nullptr;
     int groups = 0;
+    // The rows are read on a thread of their own while this one places them (the connection is the table's own).
+    bool pipelined = false;
     RecordedErrors values, places; // the stored values that are no result; the rows left out or lacking
     int badValues = 0;
     qint64 notLoaded = 0;       // values loaded as Null, rows left out, cells without a row
@@ -149,37 +244,149 @@ struct TableLoad {
         stored::RowReader rows(db, l, &values);
         stored::ArrayFiller filler(l, &places);
         filler.begin(t, groups);
-        stored::Run run;
-        int n = 0;
-        for (int y = 0; y < l.nYears; ++y)
-            for (int first = 0; first < l.nBpus; first += kBatch) {
-                if (stop && stop->load(std::memory_order_relaxed))
-                    return VArray();
-                const int count = std::min(kBatch, l.nBpus - first);
-                rows.open(t, y, first, count);
-                filler.beginBatch(y, count);
-                while (rows.next(run)) {
-                    filler.place(run);
-                    if (tick)
-                        tick();
-                }
-                // Every cause of each (BPU, DAP set) with rows gets its sequela table, rows or not.
-                for (int i = 0; i < count; ++i)
-                    for (int k = 0; k < l.nDaps; ++k) {
-                        if (!rows.seen(i, k))
-                            continue;
-                        n += l.nCauses;
-                        if (t.sequela)
-                            filler.emptySequelaTables(first + i, k);
+        if (pipelined) {
+            if (!placePiped(rows, filler, l, tick, stop))
+                return VArray();
+        } else {
+            stored::Run run;
+            int n = 0;
+            for (int y = 0; y < l.nYears; ++y)
+                for (int first = 0; first < l.nBpus; first += kBatch) {
+                    if (stop && stop->load(std::memory_order_relaxed))
+                        return VArray();
+                    const int count = std::min(kBatch, l.nBpus - first);
+                    rows.open(t, y, first, count);
+                    filler.beginBatch(y, count);
+                    while (rows.next(run)) {
+                        filler.place(run);
+                        if (tick)
+                            tick();
                     }
-                placed.store(n, std::memory_order_relaxed);
-            }
+                    for (int i = 0; i < count; ++i)
+                        for (int k = 0; k < l.nDaps; ++k)
+                            if (rows.seen(i, k))
+                                n += sequelaTablesOfBatch(filler, l, first + i, k);
+                    placed.store(n, std::memory_order_relaxed);
+                }
+        }
         badValues = rows.badValues();
         VArray filled = filler.take();
         notLoaded = badValues + filler.notLoaded();
         otherScheme = filler.onYllGroups();
         return filled;
     }
+
+private:
+    // Every cause of a (BPU, DAP set) with rows gets its sequela table, rows or not. Returns the causes placed.
+    int sequelaTablesOfBatch(stored::ArrayFiller &filler, const stored::StudyLists &l, int b, int k) const
+    {
+        if (table->sequela)
+            filler.emptySequelaTables(b, k);
+        return l.nCauses;
+    }
+
+    // The reading on a thread of its own, the placing here, in the order of the loop above. False when stopped.
+    bool placePiped(stored::RowReader &rows, stored::ArrayFiller &filler, const stored::StudyLists &l,
+                    const std::function<void()> &tick, const std::atomic<bool> *stop)
+    {
+        const ResultTableDef &t = *table;
+        RunPipe pipe;
+        std::thread reader([&] {
+            const vb::ValueReadsOnly valueReads;
+            std::exception_ptr failure;
+            try {
+                RunPipe::Chunk chunk;
+                const auto item = [&](RunPipe::Item::Kind kind) -> RunPipe::Item & {
+                    RunPipe::Item &it = chunk.emplace_back();
+                    it.kind = kind;
+                    return it;
+                };
+                const auto send = [&] {
+                    const bool going = pipe.put(std::move(chunk));
+                    chunk = RunPipe::Chunk();
+                    chunk.reserve(RunPipe::kRunsAChunk + 2);
+                    return going;
+                };
+                stored::Run run;
+                for (int y = 0; y < l.nYears; ++y)
+                    for (int first = 0; first < l.nBpus; first += kBatch) {
+                        if (stop && stop->load(std::memory_order_relaxed))
+                            throw StopReading();
+                        const int count = std::min(kBatch, l.nBpus - first);
+                        rows.open(t, y, first, count);
+                        RunPipe::Item &begin = item(RunPipe::Item::Begin);
+                        begin.y = y;
+                        begin.first = first;
+                        begin.count = count;
+                        while (rows.next(run)) {
+                            RunPipe::Item &it = item(RunPipe::Item::Placed);
+                            it.run = run;
+                            it.rows.assign(run.rows.begin(), run.rows.end());
+                            if (run.sqlaKeys)
+                                it.sqlaKeys.assign(run.sqlaKeys->begin(), run.sqlaKeys->begin() + run.nSqla);
+                            if (run.daps)
+                                it.daps = *run.daps;
+                            if (run.causeKey)
+                                it.causeKey = *run.causeKey;
+                            if (run.causeCode)
+                                it.causeCode = *run.causeCode;
+                            if (chunk.size() >= RunPipe::kRunsAChunk && !send())
+                                return;
+                        }
+                        RunPipe::Item &end = item(RunPipe::Item::End);
+                        end.first = first;
+                        end.count = count;
+                        end.seen.resize(size_t(count) * size_t(l.nDaps));
+                        for (int i = 0; i < count; ++i)
+                            for (int k = 0; k < l.nDaps; ++k)
+                                end.seen[size_t(i) * size_t(l.nDaps) + size_t(k)] = rows.seen(i, k) ? 1 : 0;
+                        if (!send())
+                            return;
+                    }
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            pipe.close(failure);
+        });
+        // The reader is asked to stop and waited for however this side ends.
+        struct Join {
+            RunPipe &pipe;
+            std::thread &thread;
+            ~Join()
+            {
+                pipe.abandon();
+                thread.join();
+            }
+        } join{pipe, reader};
+
+        int n = 0;
+        RunPipe::Chunk chunk;
+        try {
+            while (pipe.take(chunk, tick))
+                for (RunPipe::Item &it : chunk) {
+                    if (it.kind == RunPipe::Item::Begin) {
+                        filler.beginBatch(it.y, it.count);
+                    } else if (it.kind == RunPipe::Item::Placed) {
+                        // The sequela codes a run names are its first nSqla: here they are all it holds.
+                        filler.place(it.placed());
+                        if (tick)
+                            tick();
+                    } else {
+                        for (int i = 0; i < it.count; ++i)
+                            for (int k = 0; k < l.nDaps; ++k)
+                                if (it.seen[size_t(i) * size_t(l.nDaps) + size_t(k)])
+                                    n += sequelaTablesOfBatch(filler, l, it.first + i, k);
+                        placed.store(n, std::memory_order_relaxed);
+                    }
+                }
+        } catch (const StopReading &) {
+            return false;
+        }
+        return true;
+    }
+
+    struct StopReading {
+    };
 };
 
 // The errors of tables 0 .. last as they are passed on: the first hundred values that are no result named,
@@ -309,6 +516,8 @@ LoadOutcome LoadStroedResults(db::Database &db, const LabelSources &study, const
         }
         std::array<db::Database, 3> conns;
         const bool sideBySide = !nested && openSideConnections(db, conns);
+        // RsltYLD holds as many rows as the other two together: on its own connection, read beside its placing.
+        load[0].pipelined = sideBySide;
         // whileWaiting every few hundredths of a second while this thread loads.
         QElapsedTimer paced;
         paced.start();

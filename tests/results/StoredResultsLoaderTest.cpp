@@ -360,6 +360,20 @@ TEST(LoadStroedResults, MissingOrBrokenResultsLeaveMemoryAsItWas)
         EXPECT_FALSE(r.ArrDaly.isAllocated());
         EXPECT_EQ(loadErrorText("x"), "There is an error in loading the stored Results. The error is: x");
     }
+    // The same when RsltYLD, read on a thread of its own while its rows are placed, fails: the error reaches the
+    // loading, and the reading ends with it.
+    {
+        StudyDbFixture g;
+        computeAndStore(g, kDap1);
+        g.db().execute("ALTER TABLE RsltYLD RENAME COLUMN PYLD TO PYLD2");
+        ResultArrays r = earlier();
+        const LoadOutcome out = LoadStroedResults(g.db(), sources(kDap1), "S1", r, nullptr, {});
+        EXPECT_EQ(out.end, LoadEnd::Failed);
+        EXPECT_EQ(out.errorDescription, "Too few parameters. Expected 1.");
+        EXPECT_FALSE(r.ArrYld.isAllocated());
+        EXPECT_FALSE(r.ArrYll.isAllocated());
+        EXPECT_FALSE(r.ArrDaly.isAllocated());
+    }
 }
 
 namespace {
