@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <exception>
 #include <functional>
@@ -161,7 +162,19 @@ public:
             return run;
         }
     };
-    using Chunk = std::vector<Item>;
+    // Items a few dozen at a time; a chunk placed comes back to be filled again, its items' memory with it.
+    struct Chunk {
+        std::vector<Item> items;
+        size_t used = 0;
+        Item &next(Item::Kind kind)
+        {
+            if (used == items.size())
+                items.emplace_back();
+            Item &it = items[used++];
+            it.kind = kind;
+            return it;
+        }
+    };
 
     // False once the placing side has given up: the reader stops.
     bool put(Chunk &&chunk)
@@ -181,6 +194,23 @@ public:
         m_closed = true;
         m_failure = std::move(failure);
         m_changed.notify_all();
+    }
+    // A chunk to fill: one placed before, or a new one.
+    Chunk fresh()
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_free.empty())
+            return Chunk();
+        Chunk c = std::move(m_free.front());
+        m_free.pop_front();
+        return c;
+    }
+    // A chunk placed, to be filled again.
+    void giveBack(Chunk &&chunk)
+    {
+        chunk.used = 0;
+        std::lock_guard lock(m_mutex);
+        m_free.push_back(std::move(chunk));
     }
     // The next chunk; false at the end. A failure of the reader is thrown here. While it waits, idle (if any) is
     // called every few hundredths of a second.
@@ -216,7 +246,7 @@ private:
     static constexpr size_t kChunksAhead = 16;
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    std::deque<Chunk> m_chunks;
+    std::deque<Chunk> m_chunks, m_free;
     bool m_closed = false, m_abandoned = false;
     std::exception_ptr m_failure;
 };
@@ -296,16 +326,21 @@ private:
             std::exception_ptr failure;
             try {
                 RunPipe::Chunk chunk;
-                const auto item = [&](RunPipe::Item::Kind kind) -> RunPipe::Item & {
-                    RunPipe::Item &it = chunk.emplace_back();
-                    it.kind = kind;
-                    return it;
-                };
+                const auto item = [&](RunPipe::Item::Kind kind) -> RunPipe::Item & { return chunk.next(kind); };
                 const auto send = [&] {
                     const bool going = pipe.put(std::move(chunk));
-                    chunk = RunPipe::Chunk();
-                    chunk.reserve(RunPipe::kRunsAChunk + 2);
+                    chunk = pipe.fresh();
                     return going;
+                };
+                // Into the item's own buffer, which keeps its memory from one run to the next.
+                const auto copyBytes = [](QByteArray &to, const QByteArray *from) {
+                    if (!from) {
+                        to.clear();
+                        return;
+                    }
+                    to.resize(from->size());
+                    if (!from->isEmpty())
+                        std::memcpy(to.data(), from->constData(), size_t(from->size()));
                 };
                 stored::Run run;
                 for (int y = 0; y < l.nYears; ++y)
@@ -322,21 +357,23 @@ private:
                             RunPipe::Item &it = item(RunPipe::Item::Placed);
                             it.run = run;
                             it.rows.assign(run.rows.begin(), run.rows.end());
-                            if (run.sqlaKeys)
-                                it.sqlaKeys.assign(run.sqlaKeys->begin(), run.sqlaKeys->begin() + run.nSqla);
+                            const int nSqla = run.sqlaKeys ? run.nSqla : 0;
+                            it.sqlaKeys.resize(size_t(nSqla));
+                            for (int i = 0; i < nSqla; ++i)
+                                copyBytes(it.sqlaKeys[size_t(i)], &(*run.sqlaKeys)[size_t(i)]);
                             if (run.daps)
-                                it.daps = *run.daps;
-                            if (run.causeKey)
-                                it.causeKey = *run.causeKey;
-                            if (run.causeCode)
-                                it.causeCode = *run.causeCode;
-                            if (chunk.size() >= RunPipe::kRunsAChunk && !send())
+                                it.daps.assign(run.daps->begin(), run.daps->end());
+                            else
+                                it.daps.clear();
+                            copyBytes(it.causeKey, run.causeKey);
+                            copyBytes(it.causeCode, run.causeCode);
+                            if (chunk.used >= RunPipe::kRunsAChunk && !send())
                                 return;
                         }
                         RunPipe::Item &end = item(RunPipe::Item::End);
                         end.first = first;
                         end.count = count;
-                        end.seen.resize(size_t(count) * size_t(l.nDaps));
+                        end.seen.assign(size_t(count) * size_t(l.nDaps), 0);
                         for (int i = 0; i < count; ++i)
                             for (int k = 0; k < l.nDaps; ++k)
                                 end.seen[size_t(i) * size_t(l.nDaps) + size_t(k)] = rows.seen(i, k) ? 1 : 0;
@@ -362,8 +399,9 @@ private:
         int n = 0;
         RunPipe::Chunk chunk;
         try {
-            while (pipe.take(chunk, tick))
-                for (RunPipe::Item &it : chunk) {
+            while (pipe.take(chunk, tick)) {
+                for (size_t at = 0; at < chunk.used; ++at) {
+                    RunPipe::Item &it = chunk.items[at];
                     if (it.kind == RunPipe::Item::Begin) {
                         filler.beginBatch(it.y, it.count);
                     } else if (it.kind == RunPipe::Item::Placed) {
@@ -379,6 +417,8 @@ private:
                         placed.store(n, std::memory_order_relaxed);
                     }
                 }
+                pipe.giveBack(std::move(chunk));
+            }
         } catch (const StopReading &) {
             return false;
         }
