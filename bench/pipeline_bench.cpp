@@ -8,8 +8,9 @@
 //                  [--digest] [--layouts]
 // --years N: a study of N years, computed as a user does, one year at a time (each marked current in turn); each
 // year's run and floors are added up, its storing floor writing into tables that hold the years before.
-// --pairs N: storing is measured again in N pairs of the program's writers and the floor, taken in alternation
-// (ABBA), so a machine busy with other work slows both alike; the median of the pairs' ratios is the figure.
+// --pairs N: storing and the two input stages are measured again in N pairs of the program's and the floor's, taken
+// in alternation (ABBA), so a machine busy with other work slows both alike; the median of the pairs' ratios is the
+// figure.
 // Run under callgrind, each measured piece is dumped on its own, named: its count of instructions.
 // --digest prints a SHA-256 of every stored result row (in key order, each value's storage class and exact bytes),
 // so two builds can be shown to store the same results bit for bit.
@@ -45,6 +46,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <string>
+#include <functional>
 #include <bit>
 #include <cstdio>
 #include <unordered_map>
@@ -924,6 +927,80 @@ int main(int argc, char **argv)
     std::printf("rows/s: program %.0f, raw %.0f, bare %.0f (%lld rows); program rate / raw rate %.2f\n",
                 stored / storing, rawRows / rawSeconds, rawRows / bareSeconds, static_cast<long long>(rawRows),
                 (stored / storing) / (rawRows / rawSeconds));
+    // The input stages again in alternated pairs with their floors, on the current year: the stages in the run are
+    // timed once, before their floors, so a machine whose load changes between them sways those ratios.
+    {
+        const QByteArray studyId = ctx.sBDSId.toUtf8();
+        std::vector<QByteArray> bpuIds;
+        for (int b = 0; b <= ctx.VctrBPULst.array().ubound(1); ++b)
+            bpuIds.push_back(vb::CStr(ctx.VctrBPULst.array().at({b})).toUtf8());
+        const int year = ctx.VctrYrLst.array().at({0}).toLong();
+        const bool severalYears = yearCount > 1;
+        struct Stage {
+            const char *name;
+            std::function<void()> program;
+            std::function<double(sqlite3 *, qint64 &, double &, double &)> floor;
+            std::vector<double> clock, cpu;
+        };
+        Stage stages[] = {
+            {"cause of death",
+             [&] {
+                 study.builders->FnChkCSMTotals();
+                 study.builders->DBCProc(nullptr);
+             },
+             [&](sqlite3 *raw, qint64 &rows, double &checksum, double &cpu) {
+                 return rawRead(raw, "BPUID, COBCd, ASG, CSMP", "DatCSM", "BPUID", bpuIds, year, severalYears, rows,
+                                checksum, cpu);
+             },
+             {},
+             {}},
+            {"epidemiology inputs",
+             [&] { study.builders->FnArrADW(nullptr); },
+             [&](sqlite3 *raw, qint64 &rows, double &checksum, double &cpu) {
+                 double s = rawRead(raw, "YEAR, COBCd, ASG, Dwt", "DatDwt", "BDSId", {studyId}, year, severalYears,
+                                    rows, checksum, cpu);
+                 s += rawRead(raw, "BPUID, COBCd, ASG, i, P, ago, DURN, agp", "DatADW", "BPUID", bpuIds, year,
+                              severalYears, rows, checksum, cpu);
+                 s += rawRead(raw, "BPUID, COBCd, SqlaCd, ASG, i, P, ago, DURN, agp", "DatADWSqla", "BPUID", bpuIds,
+                              year, severalYears, rows, checksum, cpu);
+                 return s;
+             },
+             {},
+             {}},
+        };
+        for (Stage &stage : stages)
+            for (int i = 0; i < pairs; ++i) {
+                double ps = 0, pc = 0, fs = 0, fc = 0;
+                auto programOnce = [&] {
+                    t.restart();
+                    const double cpuAt = threadCpuSeconds();
+                    stage.program();
+                    ps = t.nsecsElapsed() / 1e9;
+                    pc = threadCpuSeconds() - cpuAt;
+                };
+                auto floorOnce = [&] {
+                    sqlite3 *raw = nullptr;
+                    sqlite3_open_v2(studyPath.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                                    nullptr);
+                    qint64 rows = 0;
+                    fs = stage.floor(raw, rows, sum, fc);
+                    sqlite3_close(raw);
+                };
+                if (i % 2 == 0) {
+                    floorOnce();
+                    programOnce();
+                } else {
+                    programOnce();
+                    floorOnce();
+                }
+                stage.clock.push_back(fs > 0 ? ps / fs : 0.0);
+                stage.cpu.push_back(fc > 0 ? pc / fc : 0.0);
+            }
+        for (Stage &stage : stages)
+            std::printf("%-22s %10s %10s %7.2f  <= 1.3 (median of %d alternated pairs, clock; processor %.2f)\n",
+                        (std::string(stage.name) + ", pairs").c_str(), "", "", median(stage.clock), pairs,
+                        median(stage.cpu));
+    }
     const double floors = causeFloor + epiFloor + plainKernel + rawSeconds;
     line("whole run", whole, floors, "<= 1.1 (sum of the floors)");
     line("whole run, processor", wholeCpu, floorsCpu,
