@@ -130,34 +130,54 @@ private:
     int m_nullLabel = -1;
 };
 
-// Pairs stored rows with the study's groups by label. Returns false when the labels differ, with the labels
-// missing and those not in the study.
-bool pairByLabel(const std::vector<Row> &rows, const std::vector<int> &groupOfLabel, const CsmRows::Data &d,
-                 const VArray &groupLabels, std::vector<int> &index, QString &difference)
+// Pairs stored rows with the study's groups by label.
+class LabelPairing
 {
-    index.clear();
-    QStringList extra, missing;
-    std::vector<bool> seen(size_t(groupLabels.ubound(1) - groupLabels.lbound(1) + 1), false);
-    for (const Row &r : rows) {
-        const int group = groupOfLabel[size_t(r.label)];
-        if (group < 0) {
-            extra << textOf(d.labels[size_t(r.label)].asg);
-            index.push_back(-1);
-        } else {
-            index.push_back(group);
-            seen[size_t(group - groupLabels.lbound(1))] = true;
+public:
+    LabelPairing(const std::vector<int> &groupOfLabel, const CsmRows::Data &d, const VArray &groupLabels)
+        : m_groupOfLabel(groupOfLabel), m_d(d), m_groupLabels(groupLabels), m_first(groupLabels.lbound(1)),
+          m_metIn(size_t(groupLabels.ubound(1) - groupLabels.lbound(1) + 1), 0)
+    {
+    }
+    // Whether every row's label is one of the study's groups and every group has a row: if not, false, with the
+    // labels missing and those not in the study.
+    bool pair(const std::vector<Row> &rows, QString &difference)
+    {
+        ++m_call;
+        bool extra = false;
+        size_t met = 0;
+        for (const Row &r : rows) {
+            const int group = m_groupOfLabel[size_t(r.label)];
+            if (group < 0) {
+                extra = true;
+            } else if (unsigned &call = m_metIn[size_t(group - m_first)]; call != m_call) {
+                call = m_call;
+                ++met;
+            }
         }
+        if (!extra && met == m_metIn.size()) {
+            difference.clear();
+            return true;
+        }
+        QStringList extras, missing;
+        for (const Row &r : rows)
+            if (m_groupOfLabel[size_t(r.label)] < 0)
+                extras << textOf(m_d.labels[size_t(r.label)].asg);
+        for (size_t g = 0; g < m_metIn.size(); ++g)
+            if (m_metIn[g] != m_call)
+                missing << textOf(m_groupLabels.at({m_first + int(g)}));
+        difference = differenceText(missing, extras);
+        return difference.isEmpty();
     }
-    if (extra.isEmpty() && std::all_of(seen.begin(), seen.end(), [](bool b) { return b; })) {
-        difference.clear();
-        return true;
-    }
-    for (size_t g = 0; g < seen.size(); ++g)
-        if (!seen[g])
-            missing << textOf(groupLabels.at({groupLabels.lbound(1) + int(g)}));
-    difference = differenceText(missing, extra);
-    return difference.isEmpty();
-}
+
+private:
+    const std::vector<int> &m_groupOfLabel;
+    const CsmRows::Data &m_d;
+    const VArray &m_groupLabels;
+    int m_first;
+    std::vector<unsigned> m_metIn; // by group: the call of pair() that last met it
+    unsigned m_call = 0;
+};
 
 // A sum with the rounding error carried along (Neumaier), so that it does not depend on the order of the terms
 // in practice.
@@ -182,13 +202,16 @@ class DbcCells
 public:
     DbcCells(int years, int bpus, int causes, int groups)
         : m_years(years), m_bpus(bpus), m_causes(causes), m_groups(groups),
-          m_placed(size_t(years) * size_t(bpus) * size_t(causes) * size_t(groups), -1), m_deaths(m_placed.size())
+          m_placed(size_t(years) * size_t(bpus) * size_t(causes) * size_t(groups), -1),
+          m_deaths(new double[m_placed.size()]) // read only where a number was placed
     {
     }
-    // label: the record's place in the rows' labels.
-    void place(int y, int b, int c, int k, int label, std::optional<double> deaths, bool nullCsmp)
+    // The place of (y, b, c, 0); the groups follow groupStride() apart.
+    size_t first(int y, int b, int c) const { return index(y, b, c, 0); }
+    size_t groupStride() const { return size_t(m_years) * size_t(m_bpus) * size_t(m_causes); }
+    // label: the record's place in the rows' labels; i: the place of its cell (first() and groupStride()).
+    void place(size_t i, int label, const double *deaths, bool nullCsmp)
     {
-        const size_t i = index(y, b, c, k);
         int kind = m_placed[i] < 0 ? Empty : m_placed[i] & 3;
         if (nullCsmp) {
             kind = Null;
@@ -235,8 +258,8 @@ private:
         return size_t(y) + size_t(m_years) * (size_t(b) + size_t(m_bpus) * (size_t(c) + size_t(m_causes) * size_t(k)));
     }
     int m_years, m_bpus, m_causes, m_groups;
-    std::vector<int> m_placed;    // the label placed (times 4) and the kind of its deaths; -1 where none was
-    std::vector<double> m_deaths; // where the kind is Number
+    std::vector<int> m_placed;          // the label placed (times 4) and the kind of its deaths; -1 where none was
+    std::unique_ptr<double[]> m_deaths; // where the kind is Number
 };
 
 // The lists the totals check needs.
@@ -268,13 +291,13 @@ CsmRows readCsmRows(db::Database &db, const StudyContext &ctx)
             // Each row's columns are read at once, the proportion as its column types it.
             const vb::VarType csmpType = q.numberType(3);
             db::Query::StoredColumn cols[4];
-            QByteArray lastBpu;
+            std::string lastBpu;
             CsmRows::Data::ByCause *byCause = nullptr;
             while (q.next()) {
                 q.readStored(0, 4, cols);
                 const QByteArrayView bpu = storedText(q, 0, cols[0]);
-                if (!byCause || bpu != QByteArrayView(lastBpu)) {
-                    lastBpu = bpu.toByteArray();
+                if (!byCause || !sameBytes(bytesOf(bpu), lastBpu)) {
+                    lastBpu = bytesOf(bpu);
                     byCause = &byBpu[std::string(bytesOf(bpuKey(bpu)))];
                 }
                 const int code = reader.code(q, 1, cols[1]);
@@ -465,21 +488,44 @@ bool DBCProc(const CsmRows &rows, StudyContext &ctx, CompInputs &inputs, const I
         bool mismatch = false;
         bool placed = false;
         const CsmRows::Data::ByCause noRows;
-        std::vector<int> index;
-        // The deaths of each regrouped group of the BPU and year, looked up once.
-        std::vector<const Variant *> deathsOfGroup(R.isArray() ? size_t(std::max(R.array().ubound(3) + 1, 0)) : 0);
+        LabelPairing pairing(groupOfLabel, *d, labels);
+        const int firstGroup = labels.lbound(1);
+        // The deaths of each regrouped group of the BPU and year, looked up once, and their number once it is
+        // needed.
+        struct GroupDeaths {
+            const Variant *cell = nullptr;
+            bool given = false; // neither Empty nor Null
+            bool numbered = false;
+            double number = 0;
+        };
+        const bool hasDeaths = R.isArray();
+        std::vector<GroupDeaths> deathsOfGroup(hasDeaths ? size_t(std::max(R.array().ubound(3) + 1, 0)) : 0);
         int deathsY = 0, deathsB = 0;
-        auto deathsOf = [&](int g) -> const Variant & {
-            const Variant *&p = deathsOfGroup[size_t(g)];
-            if (!p)
-                p = &R.array().at({deathsY, deathsB, g, 1});
-            return *p;
+        auto cellOf = [&](int g) -> GroupDeaths & {
+            GroupDeaths &group = deathsOfGroup[size_t(g)];
+            if (!group.cell) {
+                group.cell = &R.array().at({deathsY, deathsB, g, 1});
+                group.given = !group.cell->isEmpty() && !group.cell->isNull();
+            }
+            return group;
+        };
+        // The deaths of group g as a number, when given.
+        auto deathsOf = [&](int g, double &deaths) {
+            GroupDeaths &group = cellOf(g);
+            if (!group.given)
+                return false;
+            if (!group.numbered) {
+                group.number = numericValue(*group.cell);
+                group.numbered = true;
+            }
+            deaths = group.number;
+            return true;
         };
         for (int y = 0; y <= years.ubound(1); ++y) {
             static const BytesMap<CsmRows::Data::ByCause> noBpus;
             const BytesMap<CsmRows::Data::ByCause> &byBpu = size_t(y) < d->years.size() ? d->years[size_t(y)] : noBpus;
             for (int b = 0; b <= bpus.ubound(1); ++b) {
-                std::fill(deathsOfGroup.begin(), deathsOfGroup.end(), nullptr);
+                std::fill(deathsOfGroup.begin(), deathsOfGroup.end(), GroupDeaths());
                 deathsY = y;
                 deathsB = b;
                 const QString bpu = textOf(bpus.at({b}));
@@ -511,7 +557,7 @@ bool DBCProc(const CsmRows &rows, StudyContext &ctx, CompInputs &inputs, const I
                     }
                     const std::vector<Row> &records = byCause[size_t(id)];
                     QString difference;
-                    if (!pairByLabel(records, groupOfLabel, *d, labels, index, difference)) {
+                    if (!pairing.pair(records, difference)) {
                         recordInputError(run.errors, inputerr::RowsMismatch,
                                          QStringLiteral("The cause-of-death rows of cause %1 do not match the study's "
                                                         "YLL age-sex groups: ")
@@ -521,13 +567,24 @@ bool DBCProc(const CsmRows &rows, StudyContext &ctx, CompInputs &inputs, const I
                         mismatch = true;
                         continue;
                     }
-                    for (size_t r = 0; r < records.size(); ++r) {
-                        const int k = index[r] - labels.lbound(1);
-                        const Row &row = records[r];
+                    // Every record's label is one of the study's groups here.
+                    const size_t first = cells->first(y, b, c), stride = cells->groupStride();
+                    for (const Row &row : records) {
+                        const size_t at = first + stride * size_t(groupOfLabel[size_t(row.label)] - firstGroup);
+                        const int g = regroupedOfLabel[size_t(row.label)];
                         // A proportion from 0 to 1 as read is taken as it is; any other through its check.
+                        if (row.kind != Row::Null && row.kind != Row::Other && passesNumber(row.number, 0, 1)) {
+                            double deaths = 0;
+                            const bool any = g >= 0 && hasDeaths && deathsOf(g, deaths);
+                            if (any)
+                                deaths *= row.number;
+                            cells->place(at, row.label, any ? &deaths : nullptr, false);
+                            placed = true;
+                            continue;
+                        }
                         bool nullCsmp = row.kind == Row::Null;
                         std::optional<Variant> csmp;
-                        if (!nullCsmp && (row.kind == Row::Other || !passesNumber(row.number, 0, 1))) {
+                        if (!nullCsmp) {
                             const Variant stored = csmpOf(row, *d);
                             csmp = passesChecks(stored, 0, 1)
                                        ? stored
@@ -537,14 +594,16 @@ bool DBCProc(const CsmRows &rows, StudyContext &ctx, CompInputs &inputs, const I
                                                       where, run.errors, source);
                             nullCsmp = csmp->isNull();
                         }
-                        std::optional<double> deaths;
-                        const int g = regroupedOfLabel[size_t(row.label)];
-                        if (R.isArray() && g >= 0) {
-                            const Variant &dth = deathsOf(g);
-                            if (!dth.isEmpty() && !dth.isNull() && !nullCsmp)
-                                deaths = numericValue(dth) * (csmp ? numericValue(*csmp) : row.number);
+                        double deaths = 0;
+                        bool any = false;
+                        if (hasDeaths && g >= 0) {
+                            const GroupDeaths &group = cellOf(g);
+                            if (!nullCsmp && group.given) {
+                                any = deathsOf(g, deaths);
+                                deaths *= csmp ? numericValue(*csmp) : row.number;
+                            }
                         }
-                        cells->place(y, b, c, k, row.label, deaths, nullCsmp);
+                        cells->place(at, row.label, any ? &deaths : nullptr, nullCsmp);
                         placed = true;
                     }
                 }

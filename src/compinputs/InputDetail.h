@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -160,6 +162,30 @@ inline std::string_view bytesOf(QByteArrayView v)
     return {v.data(), size_t(v.size())};
 }
 
+// Whether two byte strings are equal. The texts compared per row (codes, labels, units) are short: up to 16 bytes
+// they are compared in two overlapping words each, without a call.
+[[gnu::always_inline]] inline bool sameBytes(std::string_view a, std::string_view b)
+{
+    const size_t n = a.size();
+    if (n != b.size())
+        return false;
+    if (n > 16)
+        return std::memcmp(a.data(), b.data(), n) == 0;
+    auto word = [](const char *p, size_t width) {
+        uint64_t w = 0;
+        std::memcpy(&w, p, width);
+        return w;
+    };
+    if (n >= 8)
+        return word(a.data(), 8) == word(b.data(), 8) && word(a.data() + n - 8, 8) == word(b.data() + n - 8, 8);
+    if (n >= 4)
+        return word(a.data(), 4) == word(b.data(), 4) && word(a.data() + n - 4, 4) == word(b.data() + n - 4, 4);
+    for (size_t i = 0; i < n; ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
 // Values kept per distinct text of a column, each text looked at once. Rows repeat their texts in the same order,
 // so the text of the row before and the one that followed it last time are tried before a lookup, the one that
 // was right last time first (a code repeats for many rows, a label follows the one before).
@@ -178,13 +204,13 @@ public:
         const std::string_view bytes = bytesOf(text);
         if (m_last) {
             Entry *const next = m_last->next;
-            if (m_followed && next && bytes == *next->text)
+            if (m_followed && next && sameBytes(bytes, *next->text))
                 return *(m_last = next);
-            if (bytes == *m_last->text) {
+            if (sameBytes(bytes, *m_last->text)) {
                 m_followed = false;
                 return *m_last;
             }
-            if (!m_followed && next && bytes == *next->text) {
+            if (!m_followed && next && sameBytes(bytes, *next->text)) {
                 m_followed = true;
                 return *(m_last = next);
             }
@@ -306,17 +332,15 @@ template <typename Record, typename RankOf>
 void sortByRank(std::vector<Record> &records, int ranks, RankOf rankOf, std::vector<size_t> &start,
                 std::vector<Record> &buffer)
 {
-    start.assign(size_t(ranks) + 1, 0);
+    // Most come in order already: that is found without counting.
     bool sorted = true;
-    int previous = 0;
-    for (const Record &r : records) {
-        const int k = rankOf(r);
-        sorted = sorted && k >= previous;
-        previous = k;
-        ++start[size_t(k) + 1];
-    }
+    for (size_t i = 1; i < records.size() && sorted; ++i)
+        sorted = rankOf(records[i - 1]) <= rankOf(records[i]);
     if (sorted)
         return;
+    start.assign(size_t(ranks) + 1, 0);
+    for (const Record &r : records)
+        ++start[size_t(rankOf(r)) + 1];
     for (size_t i = 1; i < start.size(); ++i)
         start[i] += start[i - 1];
     buffer.resize(records.size());

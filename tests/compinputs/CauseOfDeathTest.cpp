@@ -267,3 +267,31 @@ TEST(CauseOfDeath, BpusAreMatchedWithoutCaseAndOthersAreLeftOut)
     EXPECT_EQ(f.errors.errors[0].description,
               QStringLiteral("CSMP sum for B2[F45-w] is greater than 1 (BPU B2, year 2001, table DatCSM)"));
 }
+
+// A cause's rows are paired by their labels, not counted: a label given twice (once with a trailing space, which
+// the key tells apart) where another is missing is named as missing. Rows in the table's order or in label order build the same array.
+TEST(CauseOfDeath, PairingLooksAtEveryLabel)
+{
+    InputsFixture f;
+    f.buildSingleYears();
+    f.errors.errors.clear();
+    ASSERT_TRUE(DBCProc(f.db, f.ctx, f.inputs, f.run));
+    const vb::VArray unordered = f.inputs.ArrDBC.array();
+
+    ASSERT_GT(f.execUnchecked("CREATE TEMP TABLE Csm AS SELECT * FROM DatCSM; DELETE FROM DatCSM; "
+                              "INSERT INTO DatCSM SELECT * FROM Csm ORDER BY BPUID, YEAR, COBCd, ASG"),
+              0);
+    ASSERT_TRUE(DBCProc(f.db, f.ctx, f.inputs, f.run));
+    EXPECT_TRUE(f.inputs.ArrDBC.array().sameAs(unordered));
+
+    f.errors.errors.clear();
+    f.exec(QStringLiteral(
+        "UPDATE DatCSM SET ASG = 'F0 ' WHERE BPUID = 'B1' AND YEAR = 2000 AND ASG = 'F01-4' AND COBCd = 'B01'"));
+    EXPECT_FALSE(DBCProc(f.db, f.ctx, f.inputs, f.run));
+    const auto mismatch = f.errors.withNumber(inputerr::RowsMismatch);
+    ASSERT_EQ(mismatch.size(), 1u);
+    EXPECT_EQ(
+        mismatch[0].description,
+        QStringLiteral("The cause-of-death rows of cause B01 do not match the study's YLL age-sex groups: missing "
+                       "F01-4 (BPU B1, year 2000, table DatCSM)"));
+}

@@ -55,9 +55,12 @@ bool Query::next()
         throw engineError(err::ObjectInvalid);
     if (d->done)
         return false;
-    d->stmt();
-    if (d->st.step())
+    // Stepped here rather than through Statement::step: the readers step every row of their tables.
+    const int rc = sqlite3_step(d->stmt());
+    if (rc == SQLITE_ROW) [[likely]]
         return true;
+    if (rc != SQLITE_DONE)
+        d->conn->raise(rc, d->st.sql());
     d->done = true;
     return false;
 }
