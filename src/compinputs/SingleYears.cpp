@@ -3,6 +3,8 @@
 #include "compinputs/ArraySort.h"
 #include "compinputs/InputDetail.h"
 #include "platform/value/Arith.h"
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace vorn {
@@ -206,6 +208,25 @@ Variant FnRegroupByAsg(const Variant &singleYears, int code, const StudyContext 
 
         VArray out({{0, in.ubound(1)}, {0, in.ubound(2)}, {0, nl - 1}, {0, 1}});
         std::vector<double> ages; // the unit's ages up to the first blank cell, read once for all its groups
+        // Every unit repeats the same ages: a number cell equal (in type and bits) to the one last met at its place
+        // reads as the age found then, without the text Val reads again.
+        struct SeenAge {
+            vb::VarType type = vb::VarType::Empty;
+            double value = 0;
+            double age = 0;
+        };
+        std::vector<SeenAge> seenAges(size_t(std::max(in.ubound(3) + 1, 0)));
+        auto ageOf = [&](const Variant &cell, int a) {
+            const vb::VarType t = cell.type();
+            if (t != vb::VarType::Integer && t != vb::VarType::Long && t != vb::VarType::Single
+                && t != vb::VarType::Double)
+                return vb::Val(vb::CStr(cell));
+            const double value = cell.toDouble();
+            SeenAge &seen = seenAges[size_t(a)];
+            if (seen.type != t || std::memcmp(&seen.value, &value, sizeof value) != 0)
+                seen = {t, value, vb::Val(vb::CStr(cell))};
+            return seen.age;
+        };
         for (int y = 0; y <= in.ubound(1); ++y) {
             for (int b = 0; b <= in.ubound(2); ++b) {
                 // A BPU and year without single years has no sums: its groups' values are missing, not 0.
@@ -215,7 +236,7 @@ Variant FnRegroupByAsg(const Variant &singleYears, int code, const StudyContext 
                     const Variant &ageCell = in.at({y, b, a, 0});
                     if (isBlankCell(ageCell))
                         break;
-                    ages.push_back(vb::Val(vb::CStr(ageCell)));
+                    ages.push_back(ageOf(ageCell, a));
                 }
                 for (int g = 0; g < nl; ++g) {
                     const Group &gr = groups[size_t(g)];
