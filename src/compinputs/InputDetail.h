@@ -180,10 +180,9 @@ inline std::string_view bytesOf(QByteArrayView v)
         return word(a.data(), 8) == word(b.data(), 8) && word(a.data() + n - 8, 8) == word(b.data() + n - 8, 8);
     if (n >= 4)
         return word(a.data(), 4) == word(b.data(), 4) && word(a.data() + n - 4, 4) == word(b.data() + n - 4, 4);
-    for (size_t i = 0; i < n; ++i)
-        if (a[i] != b[i])
-            return false;
-    return true;
+    if (n >= 2)
+        return word(a.data(), 2) == word(b.data(), 2) && word(a.data() + n - 2, 2) == word(b.data() + n - 2, 2);
+    return n == 0 || a[0] == b[0];
 }
 
 // Values kept per distinct text of a column, each text looked at once. Rows repeat their texts in the same order,
