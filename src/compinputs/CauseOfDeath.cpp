@@ -230,22 +230,26 @@ public:
         return VArray::generateTypedSpans(
             {{0, m_years - 1}, {0, m_bpus - 1}, {0, 0}, {0, m_causes - 1}, {0, m_groups - 1}, {0, 2}}, 5,
             {VArray::Width::Zero, VArray::Width::Zero, VArray::Width::Eight},
-            [&](VArray::TypedRun &run, size_t flat, size_t, size_t count) {
+            [&](VArray::TypedRun & run, size_t flat, size_t, size_t count) __attribute__((flatten)) {
                 const size_t col = n ? flat / n : 0;
-                for (size_t i = 0; i < count; ++i) {
-                    const int placed = m_placed[i];
-                    if (placed < 0)
-                        run.empty();
-                    else if (col == 0)
-                        run.null();
-                    else if (col == 1)
-                        run.copy(labels[size_t(placed / 4)].asg);
-                    else if ((placed & 3) == Null)
-                        run.null();
-                    else if ((placed & 3) == Number)
-                        run.real(m_deaths[i]);
-                    else
-                        run.empty();
+                // Read through locals: each cell's kind byte could be any memory to the compiler.
+                const int *const placed = m_placed.data();
+                const double *const deaths = m_deaths.get();
+                if (col == 0) {
+                    for (size_t i = 0; i < count; ++i)
+                        placed[i] < 0 ? run.empty() : run.null();
+                } else if (col == 1) {
+                    for (size_t i = 0; i < count; ++i)
+                        placed[i] < 0 ? run.empty() : run.copy(labels[size_t(placed[i] / 4)].asg);
+                } else {
+                    for (size_t i = 0; i < count; ++i) {
+                        if (placed[i] >= 0 && (placed[i] & 3) == Null)
+                            run.null();
+                        else if (placed[i] >= 0 && (placed[i] & 3) == Number)
+                            run.real(deaths[i]);
+                        else
+                            run.empty();
+                    }
                 }
             });
     }
@@ -489,7 +493,18 @@ bool DBCProc(const CsmRows &rows, StudyContext &ctx, CompInputs &inputs, const I
         bool placed = false;
         const CsmRows::Data::ByCause noRows;
         LabelPairing pairing(groupOfLabel, *d, labels);
-        const int firstGroup = labels.lbound(1);
+        // Each stored label's cell from the first group's of its BPU, year and cause (where it has a group), and
+        // its regrouped deaths group.
+        struct LabelPlace {
+            size_t offset = 0;
+            int regrouped = -1;
+        };
+        std::vector<LabelPlace> placeOfLabel(d->labels.size());
+        for (size_t l = 0; l < placeOfLabel.size(); ++l) {
+            if (groupOfLabel[l] >= 0)
+                placeOfLabel[l].offset = cells->groupStride() * size_t(groupOfLabel[l] - labels.lbound(1));
+            placeOfLabel[l].regrouped = regroupedOfLabel[l];
+        }
         // The deaths of each regrouped group of the BPU and year, looked up once, and their number once it is
         // needed.
         struct GroupDeaths {
@@ -568,10 +583,11 @@ bool DBCProc(const CsmRows &rows, StudyContext &ctx, CompInputs &inputs, const I
                         continue;
                     }
                     // Every record's label is one of the study's groups here.
-                    const size_t first = cells->first(y, b, c), stride = cells->groupStride();
+                    const size_t first = cells->first(y, b, c);
                     for (const Row &row : records) {
-                        const size_t at = first + stride * size_t(groupOfLabel[size_t(row.label)] - firstGroup);
-                        const int g = regroupedOfLabel[size_t(row.label)];
+                        const LabelPlace &place = placeOfLabel[size_t(row.label)];
+                        const size_t at = first + place.offset;
+                        const int g = place.regrouped;
                         // A proportion from 0 to 1 as read is taken as it is; any other through its check.
                         if (row.kind != Row::Null && row.kind != Row::Other && passesNumber(row.number, 0, 1)) {
                             double deaths = 0;
