@@ -49,18 +49,34 @@ Query::~Query() = default;
 Query::Query(Query &&) noexcept = default;
 Query &Query::operator=(Query &&) noexcept = default;
 
+namespace {
+
+// The failures of a step, kept out of the path every row takes.
+[[noreturn, gnu::cold, gnu::noinline]] void raiseInvalid()
+{
+    throw engineError(err::ObjectInvalid);
+}
+[[noreturn, gnu::cold, gnu::noinline]] void raiseStep(detail::Connection &conn, int rc, const QString &sql)
+{
+    conn.raise(rc, sql);
+}
+
+} // namespace
+
 bool Query::next()
 {
     if (!d)
-        throw engineError(err::ObjectInvalid);
+        raiseInvalid();
     if (d->done)
         return false;
+    if (!d->conn->isOpen())
+        raiseInvalid();
     // Stepped here rather than through Statement::step: the readers step every row of their tables.
-    const int rc = sqlite3_step(d->stmt());
+    const int rc = sqlite3_step(d->st.get());
     if (rc == SQLITE_ROW) [[likely]]
         return true;
     if (rc != SQLITE_DONE)
-        d->conn->raise(rc, d->st.sql());
+        raiseStep(*d->conn, rc, d->st.sql());
     d->done = true;
     return false;
 }
