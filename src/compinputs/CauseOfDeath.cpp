@@ -143,6 +143,13 @@ public:
     // labels missing and those not in the study.
     bool pair(const std::vector<Row> &rows, QString &difference)
     {
+        // Most causes give the labels of the one before, in the same order: they pair as those did.
+        if (rows.size() == m_paired.size()
+            && std::equal(rows.begin(), rows.end(), m_paired.begin(),
+                          [](const Row &r, int label) { return r.label == label; })) {
+            difference.clear();
+            return true;
+        }
         ++m_call;
         bool extra = false;
         size_t met = 0;
@@ -156,6 +163,9 @@ public:
             }
         }
         if (!extra && met == m_metIn.size()) {
+            m_paired.clear();
+            for (const Row &r : rows)
+                m_paired.push_back(r.label);
             difference.clear();
             return true;
         }
@@ -177,6 +187,7 @@ private:
     int m_first;
     std::vector<unsigned> m_metIn; // by group: the call of pair() that last met it
     unsigned m_call = 0;
+    std::vector<int> m_paired; // the labels of the rows that paired last
 };
 
 // A sum with the rounding error carried along (Neumaier), so that it does not depend on the order of the terms
