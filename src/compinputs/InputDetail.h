@@ -3,6 +3,7 @@
 #pragma once
 #include "compinputs/InputRun.h"
 #include "platform/db/Params.h"
+#include "platform/value/Bytes.h"
 #include "platform/value/Runtime.h"
 #include "platform/value/Variant.h"
 #include <QByteArray>
@@ -13,8 +14,6 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -162,28 +161,7 @@ inline std::string_view bytesOf(QByteArrayView v)
     return {v.data(), size_t(v.size())};
 }
 
-// Whether two byte strings are equal. The texts compared per row (codes, labels, units) are short: up to 16 bytes
-// they are compared in two overlapping words each, without a call.
-[[gnu::always_inline]] inline bool sameBytes(std::string_view a, std::string_view b)
-{
-    const size_t n = a.size();
-    if (n != b.size())
-        return false;
-    if (n > 16)
-        return std::memcmp(a.data(), b.data(), n) == 0;
-    auto word = [](const char *p, size_t width) {
-        uint64_t w = 0;
-        std::memcpy(&w, p, width);
-        return w;
-    };
-    if (n >= 8)
-        return word(a.data(), 8) == word(b.data(), 8) && word(a.data() + n - 8, 8) == word(b.data() + n - 8, 8);
-    if (n >= 4)
-        return word(a.data(), 4) == word(b.data(), 4) && word(a.data() + n - 4, 4) == word(b.data() + n - 4, 4);
-    if (n >= 2)
-        return word(a.data(), 2) == word(b.data(), 2) && word(a.data() + n - 2, 2) == word(b.data() + n - 2, 2);
-    return n == 0 || a[0] == b[0];
-}
+using vb::sameBytes;
 
 // Values kept per distinct text of a column, each text looked at once. Rows repeat their texts in the same order,
 // so the text of the row before and the one that followed it last time are tried before a lookup, the one that

@@ -3,6 +3,7 @@
 #pragma once
 #include "kernel/ResultArrays.h"
 #include "platform/db/Database.h"
+#include "platform/value/Bytes.h"
 #include "platform/value/Step.h"
 #include "studydb/ResultTables.h"
 #include <QByteArray>
@@ -33,26 +34,10 @@ inline bool foldsTo(QByteArrayView text, const QByteArray &key)
     }
     return true;
 }
-// Codes and labels are a few bytes: compared here, not by a call, in two words that may overlap.
+// Codes and labels are a few bytes: compared here, not by a call.
 inline bool sameBytes(const char *a, const char *b, qsizetype n)
 {
-    const auto same = [&](auto word) {
-        decltype(word) x0, y0, x1, y1;
-        const size_t w = sizeof word, last = size_t(n) - w;
-        std::memcpy(&x0, a, w);
-        std::memcpy(&y0, b, w);
-        std::memcpy(&x1, a + last, w);
-        std::memcpy(&y1, b + last, w);
-        return ((x0 ^ y0) | (x1 ^ y1)) == 0;
-    };
-    if (n >= 8)
-        return n > 16 ? std::memcmp(a, b, size_t(n)) == 0 : same(uint64_t());
-    if (n >= 4)
-        return same(uint32_t());
-    for (qsizetype i = 0; i < n; ++i)
-        if (a[i] != b[i])
-            return false;
-    return true;
+    return vb::sameBytes(a, b, size_t(n));
 }
 inline bool sameBytes(const QByteArray &a, QByteArrayView b)
 {

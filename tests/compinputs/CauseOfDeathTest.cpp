@@ -296,25 +296,3 @@ TEST(CauseOfDeath, PairingLooksAtEveryLabel)
         QStringLiteral("The cause-of-death rows of cause B01 do not match the study's YLL age-sex groups: missing "
                        "F01-4 (BPU B1, year 2000, table DatCSM)"));
 }
-
-// The readers match each row's code, label and unit by their bytes, compared a few at a time: every length up to
-// past the widest word, a difference in any byte, and a length apart.
-TEST(CauseOfDeath, StoredKeysCompareByEveryByte)
-{
-    using vorn::inputdetail::sameBytes;
-    const std::string text = "F05-14M45-wB1A01x9";
-    for (size_t n = 0; n <= text.size(); ++n) {
-        const std::string a = text.substr(0, n);
-        std::string b = " " + a; // another place, another alignment
-        const std::string_view same(b.data() + 1, n);
-        EXPECT_TRUE(sameBytes(a, same)) << n;
-        for (size_t i = 0; i < n; ++i) {
-            b[i + 1] = char(b[i + 1] ^ 0x20);
-            EXPECT_FALSE(sameBytes(a, same)) << n << " " << i;
-            b[i + 1] = char(b[i + 1] ^ 0x20);
-        }
-        if (n > 0) {
-            EXPECT_FALSE(sameBytes(a, std::string_view(a.data(), n - 1))) << n;
-        }
-    }
-}

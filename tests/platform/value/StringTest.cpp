@@ -1,8 +1,10 @@
 // Text functions, Like and the array routines' cell equality.
+#include "platform/value/Bytes.h"
 #include "platform/value/Runtime.h"
 #include "QtPrint.h"
 #include "TestErrors.h"
 #include <gtest/gtest.h>
+#include <string>
 
 using namespace vb;
 using vorntest::errorOf;
@@ -116,4 +118,25 @@ TEST(CellEquality, Rules)
     EXPECT_FALSE(isBlank(Variant(" ")));
     EXPECT_FALSE(isBlank(Variant(0)));
     EXPECT_FALSE(isBlank(Variant(VArray::make1D(0))));
+}
+
+// The readers match each row's code, label and unit by their bytes, compared a few at a time: every length up to
+// past the widest word, a difference in any byte, and a length apart.
+TEST(Bytes, SameBytesComparesEveryLengthByEveryByte)
+{
+    const std::string text = "F05-14M45-wB1A01x9";
+    for (size_t n = 0; n <= text.size(); ++n) {
+        const std::string a = text.substr(0, n);
+        std::string b = " " + a; // another place, another alignment
+        const std::string_view same(b.data() + 1, n);
+        EXPECT_TRUE(sameBytes(a, same)) << n;
+        for (size_t i = 0; i < n; ++i) {
+            b[i + 1] = char(b[i + 1] ^ 0x20);
+            EXPECT_FALSE(sameBytes(a, same)) << n << " " << i;
+            b[i + 1] = char(b[i + 1] ^ 0x20);
+        }
+        if (n > 0) {
+            EXPECT_FALSE(sameBytes(a, std::string_view(a.data(), n - 1))) << n;
+        }
+    }
 }
