@@ -954,7 +954,7 @@ int main(int argc, char **argv)
              },
              {},
              {}},
-            {"epidemiology inputs",
+            {"epidemiology",
              [&] { study.builders->FnArrADW(nullptr); },
              [&](sqlite3 *raw, qint64 &rows, double &checksum, double &cpu) {
                  double s = rawRead(raw, "YEAR, COBCd, ASG, Dwt", "DatDwt", "BDSId", {studyId}, year, severalYears,
@@ -995,6 +995,8 @@ int main(int argc, char **argv)
                 }
                 stage.clock.push_back(fs > 0 ? ps / fs : 0.0);
                 stage.cpu.push_back(fc > 0 ? pc / fc : 0.0);
+                std::printf("  %s pair %d: program %.2f s (processor %.2f s), floor %.2f s (processor %.2f s)\n",
+                            stage.name, i + 1, ps, pc, fs, fc);
             }
         for (Stage &stage : stages)
             std::printf("%-22s %10s %10s %7.2f  <= 1.3 (median of %d alternated pairs, clock; processor %.2f)\n",
