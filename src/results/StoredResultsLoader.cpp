@@ -270,34 +270,32 @@ struct TableLoad {
     VArray load(db::Database &db, const stored::StudyLists &l, const std::function<void()> &tick,
                 const std::atomic<bool> *stop)
     {
-        const ResultTableDef &t = *table;
         stored::RowReader rows(db, l, &values);
         stored::ArrayFiller filler(l, &places);
-        filler.begin(t, groups);
+        filler.begin(*table, groups);
         if (pipelined) {
             if (!placePiped(rows, filler, l, tick, stop))
                 return VArray();
         } else {
-            stored::Run run;
             int n = 0;
-            for (int y = 0; y < l.nYears; ++y)
-                for (int first = 0; first < l.nBpus; first += kBatch) {
-                    if (stop && stop->load(std::memory_order_relaxed))
-                        return VArray();
-                    const int count = std::min(kBatch, l.nBpus - first);
-                    rows.open(t, y, first, count);
-                    filler.beginBatch(y, count);
-                    while (rows.next(run)) {
-                        filler.place(run);
-                        if (tick)
-                            tick();
-                    }
+            const bool read = readBatches(
+                rows, l, stop, [&](int y, int, int count) { filler.beginBatch(y, count); },
+                [&](const stored::Run &run) {
+                    filler.place(run);
+                    if (tick)
+                        tick();
+                    return true;
+                },
+                [&](int first, int count) {
                     for (int i = 0; i < count; ++i)
                         for (int k = 0; k < l.nDaps; ++k)
                             if (rows.seen(i, k))
                                 n += sequelaTablesOfBatch(filler, l, first + i, k);
                     placed.store(n, std::memory_order_relaxed);
-                }
+                    return true;
+                });
+            if (!read)
+                return VArray();
         }
         badValues = rows.badValues();
         VArray filled = filler.take();
@@ -307,6 +305,30 @@ struct TableLoad {
     }
 
 private:
+    // Every year's batches of BPUs read in turn: begin(y, first, count), each of the batch's runs, then
+    // end(first, count), when rows.seen tells which of its (slot, DAP set) had rows. False when stopped, or when
+    // each or end gave false.
+    template <typename Begin, typename Each, typename End>
+    bool readBatches(stored::RowReader &rows, const stored::StudyLists &l, const std::atomic<bool> *stop, Begin begin,
+                     Each each, End end)
+    {
+        stored::Run run;
+        for (int y = 0; y < l.nYears; ++y)
+            for (int first = 0; first < l.nBpus; first += kBatch) {
+                if (stop && stop->load(std::memory_order_relaxed))
+                    return false;
+                const int count = std::min(kBatch, l.nBpus - first);
+                rows.open(*table, y, first, count);
+                begin(y, first, count);
+                while (rows.next(run))
+                    if (!each(run))
+                        return false;
+                if (!end(first, count))
+                    return false;
+            }
+        return true;
+    }
+
     // Every cause of a (BPU, DAP set) with rows gets its sequela table, rows or not. Returns the causes placed.
     int sequelaTablesOfBatch(stored::ArrayFiller &filler, const stored::StudyLists &l, int b, int k) const
     {
@@ -315,11 +337,10 @@ private:
         return l.nCauses;
     }
 
-    // The reading on a thread of its own, the placing here, in the order of the loop above. False when stopped.
+    // The reading (readBatches) on a thread of its own, the placing here in the same order. False when stopped.
     bool placePiped(stored::RowReader &rows, stored::ArrayFiller &filler, const stored::StudyLists &l,
                     const std::function<void()> &tick, const std::atomic<bool> *stop)
     {
-        const ResultTableDef &t = *table;
         RunPipe pipe;
         std::thread reader([&] {
             const vb::ValueReadsOnly valueReads;
@@ -342,34 +363,31 @@ private:
                     if (!from->isEmpty())
                         std::memcpy(to.data(), from->constData(), size_t(from->size()));
                 };
-                stored::Run run;
-                for (int y = 0; y < l.nYears; ++y)
-                    for (int first = 0; first < l.nBpus; first += kBatch) {
-                        if (stop && stop->load(std::memory_order_relaxed))
-                            throw StopReading();
-                        const int count = std::min(kBatch, l.nBpus - first);
-                        rows.open(t, y, first, count);
+                const bool read = readBatches(
+                    rows, l, stop,
+                    [&](int y, int first, int count) {
                         RunPipe::Item &begin = item(RunPipe::Item::Begin);
                         begin.y = y;
                         begin.first = first;
                         begin.count = count;
-                        while (rows.next(run)) {
-                            RunPipe::Item &it = item(RunPipe::Item::Placed);
-                            it.run = run;
-                            it.rows.assign(run.rows.begin(), run.rows.end());
-                            const int nSqla = run.sqlaKeys ? run.nSqla : 0;
-                            it.sqlaKeys.resize(size_t(nSqla));
-                            for (int i = 0; i < nSqla; ++i)
-                                copyBytes(it.sqlaKeys[size_t(i)], &(*run.sqlaKeys)[size_t(i)]);
-                            if (run.daps)
-                                it.daps.assign(run.daps->begin(), run.daps->end());
-                            else
-                                it.daps.clear();
-                            copyBytes(it.causeKey, run.causeKey);
-                            copyBytes(it.causeCode, run.causeCode);
-                            if (chunk.used >= RunPipe::kRunsAChunk && !send())
-                                return;
-                        }
+                    },
+                    [&](const stored::Run &run) {
+                        RunPipe::Item &it = item(RunPipe::Item::Placed);
+                        it.run = run;
+                        it.rows.assign(run.rows.begin(), run.rows.end());
+                        const int nSqla = run.sqlaKeys ? run.nSqla : 0;
+                        it.sqlaKeys.resize(size_t(nSqla));
+                        for (int i = 0; i < nSqla; ++i)
+                            copyBytes(it.sqlaKeys[size_t(i)], &(*run.sqlaKeys)[size_t(i)]);
+                        if (run.daps)
+                            it.daps.assign(run.daps->begin(), run.daps->end());
+                        else
+                            it.daps.clear();
+                        copyBytes(it.causeKey, run.causeKey);
+                        copyBytes(it.causeCode, run.causeCode);
+                        return chunk.used < RunPipe::kRunsAChunk || send();
+                    },
+                    [&](int first, int count) {
                         RunPipe::Item &end = item(RunPipe::Item::End);
                         end.first = first;
                         end.count = count;
@@ -377,9 +395,13 @@ private:
                         for (int i = 0; i < count; ++i)
                             for (int k = 0; k < l.nDaps; ++k)
                                 end.seen[size_t(i) * size_t(l.nDaps) + size_t(k)] = rows.seen(i, k) ? 1 : 0;
-                        if (!send())
-                            return;
-                    }
+                        return send();
+                    });
+                if (!read) {
+                    if (stop && stop->load(std::memory_order_relaxed))
+                        throw StopReading();
+                    return; // the placing side gave up
+                }
             } catch (...) {
                 failure = std::current_exception();
             }
