@@ -153,6 +153,21 @@ TEST(CauseOfDeath, CellsKeepTheirTypes)
                 }
 }
 
+namespace {
+
+// The list's rows-mismatch entries of a DBCProc run after the statements, which leave some rows unmatched (the
+// run refuses).
+auto mismatchesAfter(InputsFixture &f, std::initializer_list<QString> statements)
+{
+    f.errors.errors.clear();
+    for (const QString &sql : statements)
+        f.exec(sql);
+    EXPECT_FALSE(DBCProc(f.db, f.ctx, f.inputs, f.run));
+    return f.errors.withNumber(inputerr::RowsMismatch);
+}
+
+} // namespace
+
 // Records are paired by label: labels in another letter case still pair; a label that is not the study's (F5-14
 // for F05-14, which sorts elsewhere) is recorded and stops the build with the mismatch message after all are
 // recorded. A proportion outside 0 to 1 is recorded and gives Null; a BPU and year without deaths gets its records
@@ -179,13 +194,11 @@ TEST(CauseOfDeath, BadRows)
               QStringLiteral("The value 1.2 of CSMP of cause B02, group F0 is outside 0 to 1 (BPU B1, year 2001, table "
                              "DatCSM)"));
 
-    f.errors.errors.clear();
-    f.exec(QStringLiteral(
-        "UPDATE DatCSM SET ASG = 'F5-14' WHERE BPUID = 'B2' AND YEAR = 2000 AND ASG = 'F05-14' AND COBCd = 'A01'"));
-    f.exec(QStringLiteral(
-        "UPDATE DatCSM SET ASG = 'F5-14' WHERE BPUID = 'B1' AND YEAR = 2001 AND ASG = 'F05-14' AND COBCd = 'B01'"));
-    EXPECT_FALSE(DBCProc(f.db, f.ctx, f.inputs, f.run));
-    const auto mismatch = f.errors.withNumber(inputerr::RowsMismatch);
+    const auto mismatch = mismatchesAfter(
+        f, {QStringLiteral("UPDATE DatCSM SET ASG = 'F5-14' WHERE BPUID = 'B2' AND YEAR = 2000 AND ASG = 'F05-14' "
+                           "AND COBCd = 'A01'"),
+            QStringLiteral("UPDATE DatCSM SET ASG = 'F5-14' WHERE BPUID = 'B1' AND YEAR = 2001 AND ASG = 'F05-14' "
+                           "AND COBCd = 'B01'")});
     ASSERT_EQ(mismatch.size(), 2u);
     EXPECT_EQ(
         mismatch[0].description,
@@ -270,7 +283,8 @@ TEST(CauseOfDeath, BpusAreMatchedWithoutCaseAndOthersAreLeftOut)
 }
 
 // A cause's rows are paired by their labels, not counted: a label given twice (once with a trailing space, which
-// the key tells apart) where another is missing is named as missing. Rows in the table's order or in label order build the same array.
+// the key tells apart) where another is missing is named as missing. Rows in the table's order or in label order
+// build the same array.
 TEST(CauseOfDeath, PairingLooksAtEveryLabel)
 {
     InputsFixture f;
@@ -285,11 +299,10 @@ TEST(CauseOfDeath, PairingLooksAtEveryLabel)
     ASSERT_TRUE(DBCProc(f.db, f.ctx, f.inputs, f.run));
     EXPECT_TRUE(f.inputs.ArrDBC.array().sameAs(unordered));
 
-    f.errors.errors.clear();
-    f.exec(QStringLiteral(
-        "UPDATE DatCSM SET ASG = 'F0 ' WHERE BPUID = 'B1' AND YEAR = 2000 AND ASG = 'F01-4' AND COBCd = 'B01'"));
-    EXPECT_FALSE(DBCProc(f.db, f.ctx, f.inputs, f.run));
-    const auto mismatch = f.errors.withNumber(inputerr::RowsMismatch);
+    const auto mismatch = mismatchesAfter(
+        f,
+        {QStringLiteral(
+            "UPDATE DatCSM SET ASG = 'F0 ' WHERE BPUID = 'B1' AND YEAR = 2000 AND ASG = 'F01-4' AND COBCd = 'B01'")});
     ASSERT_EQ(mismatch.size(), 1u);
     EXPECT_EQ(
         mismatch[0].description,
