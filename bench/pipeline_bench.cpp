@@ -446,6 +446,41 @@ double rawRead(sqlite3 *db, const char *columns, const char *table, const char *
     return std::min(scanSeconds, t.nsecsElapsed() / 1e9);
 }
 
+// What the input floors read by: the study, its units, and whether the file holds several years.
+struct FloorKeys {
+    QByteArray studyId;
+    std::vector<QByteArray> bpuIds;
+    bool severalYears = false;
+};
+
+FloorKeys floorKeys(const StudyContext &ctx, bool severalYears)
+{
+    FloorKeys k;
+    k.studyId = ctx.sBDSId.toUtf8();
+    for (int b = 0; b <= ctx.VctrBPULst.array().ubound(1); ++b)
+        k.bpuIds.push_back(vb::CStr(ctx.VctrBPULst.array().at({b})).toUtf8());
+    k.severalYears = severalYears;
+    return k;
+}
+
+// The raw reads of the two input stages, of exactly the columns the program reads, for one year.
+double causeFloorRead(sqlite3 *raw, const FloorKeys &k, int year, qint64 &rows, double &checksum, double &cpu)
+{
+    return rawRead(raw, "BPUID, COBCd, ASG, CSMP", "DatCSM", "BPUID", k.bpuIds, year, k.severalYears, rows, checksum,
+                   cpu);
+}
+
+double epiFloorRead(sqlite3 *raw, const FloorKeys &k, int year, qint64 &rows, double &checksum, double &cpu)
+{
+    double s = rawRead(raw, "YEAR, COBCd, ASG, Dwt", "DatDwt", "BDSId", {k.studyId}, year, k.severalYears, rows,
+                       checksum, cpu);
+    s += rawRead(raw, "BPUID, COBCd, ASG, i, P, ago, DURN, agp", "DatADW", "BPUID", k.bpuIds, year, k.severalYears,
+                 rows, checksum, cpu);
+    s += rawRead(raw, "BPUID, COBCd, SqlaCd, ASG, i, P, ago, DURN, agp", "DatADWSqla", "BPUID", k.bpuIds, year,
+                 k.severalYears, rows, checksum, cpu);
+    return s;
+}
+
 // The kernel's formulas in a plain loop over flat floats, on the run's own inputs: the floor of the kernel.
 class PlainKernel
 {
@@ -766,28 +801,18 @@ int main(int argc, char **argv)
         {
             sqlite3 *raw = nullptr;
             sqlite3_open_v2(studyPath.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-            const bool severalYears = yearCount > 1;
-            const QByteArray studyId = ctx.sBDSId.toUtf8();
-            std::vector<QByteArray> bpuIds;
-            for (int b = 0; b <= ctx.VctrBPULst.array().ubound(1); ++b)
-                bpuIds.push_back(vb::CStr(ctx.VctrBPULst.array().at({b})).toUtf8());
+            const FloorKeys keys = floorKeys(ctx, yearCount > 1);
             // One read a year, as the program reads its inputs, of exactly the columns it reads.
             for (int y = 0; y <= ctx.VctrYrLst.array().ubound(1); ++y) {
                 const int year = ctx.VctrYrLst.array().at({y}).toLong();
                 double cause = 0, epi = 0;
                 {
                     Counted counted("cause-of-death floor");
-                    cause = rawRead(raw, "BPUID, COBCd, ASG, CSMP", "DatCSM", "BPUID", bpuIds, year, severalYears,
-                                    causeRows, sum, floorsCpu);
+                    cause = causeFloorRead(raw, keys, year, causeRows, sum, floorsCpu);
                 }
                 {
                     Counted counted("epidemiology floor");
-                    epi = rawRead(raw, "YEAR, COBCd, ASG, Dwt", "DatDwt", "BDSId", {studyId}, year, severalYears,
-                                  epiRows, sum, floorsCpu);
-                    epi += rawRead(raw, "BPUID, COBCd, ASG, i, P, ago, DURN, agp", "DatADW", "BPUID", bpuIds, year,
-                                   severalYears, epiRows, sum, floorsCpu);
-                    epi += rawRead(raw, "BPUID, COBCd, SqlaCd, ASG, i, P, ago, DURN, agp", "DatADWSqla", "BPUID",
-                                   bpuIds, year, severalYears, epiRows, sum, floorsCpu);
+                    epi = epiFloorRead(raw, keys, year, epiRows, sum, floorsCpu);
                 }
                 causeFloor += cause;
                 epiFloor += epi;
@@ -930,16 +955,12 @@ int main(int argc, char **argv)
     // The input stages again in alternated pairs with their floors, on the current year: the stages in the run are
     // timed once, before their floors, so a machine whose load changes between them sways those ratios.
     {
-        const QByteArray studyId = ctx.sBDSId.toUtf8();
-        std::vector<QByteArray> bpuIds;
-        for (int b = 0; b <= ctx.VctrBPULst.array().ubound(1); ++b)
-            bpuIds.push_back(vb::CStr(ctx.VctrBPULst.array().at({b})).toUtf8());
+        const FloorKeys keys = floorKeys(ctx, yearCount > 1);
         const int year = ctx.VctrYrLst.array().at({0}).toLong();
-        const bool severalYears = yearCount > 1;
         struct Stage {
             const char *name;
             std::function<void()> program;
-            std::function<double(sqlite3 *, qint64 &, double &, double &)> floor;
+            double (*floor)(sqlite3 *, const FloorKeys &, int, qint64 &, double &, double &);
             std::vector<double> clock, cpu;
         };
         Stage stages[] = {
@@ -948,25 +969,10 @@ int main(int argc, char **argv)
                  study.builders->FnChkCSMTotals();
                  study.builders->DBCProc(nullptr);
              },
-             [&](sqlite3 *raw, qint64 &rows, double &checksum, double &cpu) {
-                 return rawRead(raw, "BPUID, COBCd, ASG, CSMP", "DatCSM", "BPUID", bpuIds, year, severalYears, rows,
-                                checksum, cpu);
-             },
+             causeFloorRead,
              {},
              {}},
-            {"epidemiology",
-             [&] { study.builders->FnArrADW(nullptr); },
-             [&](sqlite3 *raw, qint64 &rows, double &checksum, double &cpu) {
-                 double s = rawRead(raw, "YEAR, COBCd, ASG, Dwt", "DatDwt", "BDSId", {studyId}, year, severalYears,
-                                    rows, checksum, cpu);
-                 s += rawRead(raw, "BPUID, COBCd, ASG, i, P, ago, DURN, agp", "DatADW", "BPUID", bpuIds, year,
-                              severalYears, rows, checksum, cpu);
-                 s += rawRead(raw, "BPUID, COBCd, SqlaCd, ASG, i, P, ago, DURN, agp", "DatADWSqla", "BPUID", bpuIds,
-                              year, severalYears, rows, checksum, cpu);
-                 return s;
-             },
-             {},
-             {}},
+            {"epidemiology", [&] { study.builders->FnArrADW(nullptr); }, epiFloorRead, {}, {}},
         };
         for (Stage &stage : stages)
             for (int i = 0; i < pairs; ++i) {
@@ -983,7 +989,7 @@ int main(int argc, char **argv)
                     sqlite3_open_v2(studyPath.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
                                     nullptr);
                     qint64 rows = 0;
-                    fs = stage.floor(raw, rows, sum, fc);
+                    fs = stage.floor(raw, keys, year, rows, sum, fc);
                     sqlite3_close(raw);
                 };
                 if (i % 2 == 0) {
