@@ -46,6 +46,17 @@ void expectMeasures(const std::function<const Variant &(int)> &m, int kind, int 
 
 const char *const kYld[] = {"F0-14", "F15-44", "F45-w", "M0-14", "M15-44", "M45-w"};
 
+// The description of the error the epidemiological inputs raise; empty when none.
+QString epiInputsError(InputsFixture &f)
+{
+    try {
+        FnArrADW(f.db, f.ctx, f.inputs, FnArrDwt(f.db, f.ctx, f.inputs, f.run), f.run);
+    } catch (const vb::VbError &e) {
+        return e.description();
+    }
+    return QString();
+}
+
 } // namespace
 
 TEST(EpiInputs, WeightColumns)
@@ -275,12 +286,7 @@ TEST(EpiInputs, BinaryDataIsNamedByItsRecord)
         f.buildSingleYears();
         // Written past the database layer, which stores no binary data in a number column.
         ASSERT_GT(f.execUnchecked(c.sql), 0);
-        QString description;
-        try {
-            FnArrADW(f.db, f.ctx, f.inputs, FnArrDwt(f.db, f.ctx, f.inputs, f.run), f.run);
-        } catch (const vb::VbError &e) {
-            description = e.description();
-        }
+        const QString description = epiInputsError(f);
         EXPECT_TRUE(description.startsWith(QString::fromLatin1(c.description))) << description.toStdString();
         EXPECT_TRUE(description.contains("binary data")) << description.toStdString();
     }
@@ -313,12 +319,7 @@ TEST(EpiInputs, BinaryDataInASequelaRowIsNamedAsStored)
                                             "UPDATE DatADWSqla SET ")
                                 + c.field + " = X'00FF' WHERE BPUID = 'b2' AND YEAR = 2000 AND " + c.where;
         ASSERT_EQ(f.execUnchecked(sql.c_str()), 1);
-        QString description;
-        try {
-            FnArrADW(f.db, f.ctx, f.inputs, FnArrDwt(f.db, f.ctx, f.inputs, f.run), f.run);
-        } catch (const vb::VbError &e) {
-            description = e.description();
-        }
+        const QString description = epiInputsError(f);
         EXPECT_TRUE(description.startsWith(QString::fromLatin1(c.description))) << description.toStdString();
     }
 }

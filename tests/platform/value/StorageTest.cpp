@@ -944,24 +944,28 @@ TEST(TypedArray, TypedSettersAndFieldsWriteWhatSetWould)
             for (size_t i = 0; i < want.size(); ++i)
                 w.set(i, cellAt(i));
         }
+        // Cell i through the setter of its kind, on the writer or on one of its fields (a label without a hint
+        // through the writer).
+        const auto setByKind = [&](auto &setter, VArray::TypedWriter &w, size_t i, std::vector<uint8_t> &hints) {
+            const Variant c = cellAt(i);
+            if (c.type() == VarType::Single)
+                setter.setSingle(i, c.toSingle());
+            else if (c.type() == VarType::Double)
+                setter.setDouble(i, c.toDouble());
+            else if (c.isNull())
+                setter.setNull(i);
+            else if (c.isEmpty())
+                setter.setEmpty(i);
+            else if (c.toString().startsWith(QLatin1Char('L')))
+                setter.setCopy(i, c, hints[size_t(c.toString().mid(1).toInt())]);
+            else
+                w.setCopy(i, c);
+        };
         {
             VArray::TypedWriter w(bySetter);
             std::vector<uint8_t> hints(3, 0);
-            for (size_t i = 0; i < bySetter.size(); ++i) {
-                const Variant c = cellAt(i);
-                if (c.type() == VarType::Single)
-                    w.setSingle(i, c.toSingle());
-                else if (c.type() == VarType::Double)
-                    w.setDouble(i, c.toDouble());
-                else if (c.isNull())
-                    w.setNull(i);
-                else if (c.isEmpty())
-                    w.setEmpty(i);
-                else if (c.toString().startsWith(QLatin1Char('L')))
-                    w.setCopy(i, c, hints[size_t(c.toString().mid(1).toInt())]);
-                else
-                    w.setCopy(i, c);
-            }
+            for (size_t i = 0; i < bySetter.size(); ++i)
+                setByKind(w, w, i, hints);
         }
         {
             // Through the field each cell lies in (one for an array of one width).
@@ -970,22 +974,8 @@ TEST(TypedArray, TypedSettersAndFieldsWriteWhatSetWould)
             const CellIndex index(byField);
             for (int f = 0; f < 4; ++f) {
                 VArray::TypedWriter::Field field = w.field(index.place(0, f));
-                for (int r = 0; r < 300; ++r) {
-                    const size_t i = index.place(r, f);
-                    const Variant c = cellAt(i);
-                    if (c.type() == VarType::Single)
-                        field.setSingle(i, c.toSingle());
-                    else if (c.type() == VarType::Double)
-                        field.setDouble(i, c.toDouble());
-                    else if (c.isNull())
-                        field.setNull(i);
-                    else if (c.isEmpty())
-                        field.setEmpty(i);
-                    else if (c.toString().startsWith(QLatin1Char('L')))
-                        field.setCopy(i, c, hints[size_t(c.toString().mid(1).toInt())]);
-                    else
-                        w.setCopy(i, c);
-                }
+                for (int r = 0; r < 300; ++r)
+                    setByKind(field, w, index.place(r, f), hints);
             }
         }
         for (const VArray *a : {&bySetter, &byField}) {
