@@ -922,6 +922,15 @@ int main(int argc, char **argv)
         std::sort(v.begin(), v.end());
         return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
     };
+    // Storing again writes the last year's results into an empty study database: it is set against the floor of
+    // the same. In a study of one year that is the run's floor; in one of several the run's floors wrote into
+    // tables holding the years before, so the floor is taken again into an empty database.
+    double emptySeconds = rawSeconds, emptyCpu = rawCpu;
+    if (yearCount > 1) {
+        createStudyDatabase(rawPath);
+        rawInsert(rawPath, results, labelSources(ctx), emptySeconds, true, nullptr, &emptyCpu);
+        QFile::remove(rawPath);
+    }
     createStudyDatabase(rawPath);
     double checkedSeconds = 0;
     rawInsert(rawPath, results, labelSources(ctx), checkedSeconds, false);
@@ -929,20 +938,20 @@ int main(int argc, char **argv)
     const QString barePath = QDir(dir).filePath(QStringLiteral("bare.db"));
     createBareResultTables(barePath);
     double bareSeconds = 0;
-    rawInsert(barePath, results, labelSources(ctx), bareSeconds, true);
+    const qint64 bareRows = rawInsert(barePath, results, labelSources(ctx), bareSeconds, true);
     QFile::remove(barePath);
     line("storing (in the run)", storing, rawSeconds,
          "(honest floor: same schema and settings, checks off, flat rows; taken once after the run, so a busy "
          "machine sways it: the pairs below are the figure)");
-    std::printf("%-22s %10.2f %10.2f %7.2f  %s\n", "storing, processor", againCpu, rawCpu,
-                rawCpu > 0 ? againCpu / rawCpu : 0.0,
-                "<= 1.1 (the same, again into an empty study database, processor time)");
-    std::printf("%-22s %10.2f %10.2f %7.2f  %s\n", "storing again, clock", againSeconds, rawSeconds,
-                rawSeconds > 0 ? againSeconds / rawSeconds : 0.0, "(the same, clock time)");
+    line("storing, processor", againCpu, emptyCpu,
+         "<= 1.1 (the last year's results again into an empty study database, against the floor of the same; "
+         "processor time)");
+    line("storing again, clock", againSeconds, emptySeconds, "(the same, clock time)");
     std::printf("%-22s %10s %10s %7.2f  <= 1.1 (median of %d alternated pairs, clock; processor %.2f)\n",
                 "storing, pairs", "", "", median(clockRatios), pairs, median(cpuRatios));
-    line("storing, checks on", storing, checkedSeconds, "(for information: SQLite evaluating every CHECK)");
-    line("storing, bare tables", storing, bareSeconds, "(for information: no key, no checks)");
+    // These floors write the last year's results into an empty file: set against the program doing the same.
+    line("storing, checks on", againSeconds, checkedSeconds, "(for information: SQLite evaluating every CHECK)");
+    line("storing, bare tables", againSeconds, bareSeconds, "(for information: no key, no checks)");
     const QString programSettings = settingsOf(db.dbMain);
     std::printf("  writing settings, program: %s\n", qPrintable(programSettings));
     std::printf("  writing settings, floor  : %s (%s)\n", qPrintable(floorSettings),
@@ -950,7 +959,7 @@ int main(int argc, char **argv)
     std::printf("  both: INSERT OR ROLLBACK of 500 rows a statement, one transaction; the floor leaves every CHECK "
                 "out, the program those of the rows it found certain to pass\n");
     std::printf("rows/s: program %.0f, raw %.0f, bare %.0f (%lld rows); program rate / raw rate %.2f\n",
-                stored / storing, rawRows / rawSeconds, rawRows / bareSeconds, static_cast<long long>(rawRows),
+                stored / storing, rawRows / rawSeconds, bareRows / bareSeconds, static_cast<long long>(rawRows),
                 (stored / storing) / (rawRows / rawSeconds));
     // The input stages again in alternated pairs with their floors, on the current year: the stages in the run are
     // timed once, before their floors, so a machine whose load changes between them sways those ratios.
