@@ -741,6 +741,7 @@ int main(int argc, char **argv)
     KernelInputs kin;
     double whole = 0, runPeak = 0, storing = 0, kernelStep = 0, causeStep = 0, epiStep = 0;
     double causeFloor = 0, epiFloor = 0, plainKernel = 0, rawSeconds = 0, rawCpu = 0, sum = 0;
+    double lastKernelStep = 0, lastPlainKernel = 0; // the last year's: the kernel is run again on its inputs
     // The same on this thread's processor clock, which a busy machine disturbs less: the run's, and its floors'.
     double wholeCpu = 0, floorsCpu = 0;
     qint64 stored = 0, storedYld = 0, storedYll = 0, storedDaly = 0, causeRows = 0, epiRows = 0, rawRows = 0;
@@ -782,8 +783,10 @@ int main(int argc, char **argv)
         for (const QString &l : lines) {
             if (l.startsWith(QLatin1String("Storing")))
                 storing += secondsOf(l);
-            if (l.startsWith(QLatin1String("Computing YLD")))
-                kernelStep += secondsOf(l);
+            if (l.startsWith(QLatin1String("Computing YLD"))) {
+                lastKernelStep = secondsOf(l);
+                kernelStep += lastKernelStep;
+            }
             if (l.startsWith(QLatin1String("Loading Cause of Death")))
                 causeStep += secondsOf(l);
             if (l.startsWith(QLatin1String("Loading Epidemiological")))
@@ -833,6 +836,7 @@ int main(int argc, char **argv)
             const double k = t.nsecsElapsed() / 1e9;
             floorsCpu += threadCpuSeconds() - cpuAt;
             plainKernel += k;
+            lastPlainKernel = k;
             yearFloors += k;
         }
 
@@ -1081,8 +1085,8 @@ int main(int argc, char **argv)
         BdnKernal(kin, again, check, KernelContext{nullptr, nullptr, nullptr, kModeSensitivity});
         kernelFresh = t.nsecsElapsed() / 1e9;
     }
-    std::printf("kernel again, on fresh memory      : %8.2f s (in the run %.2f s; plain loop %.2f s)\n", kernelFresh,
-                kernelStep, plainKernel);
+    std::printf("kernel again, on fresh memory      : %8.2f s (in the %s %.2f s; plain loop %.2f s)\n", kernelFresh,
+                yearCount > 1 ? "last year's run" : "run", lastKernelStep, lastPlainKernel);
     std::printf("peak memory (RSS) of the run       : %8.2f GiB (no higher than 1.5)\n", runPeak);
     std::printf("errors recorded                    : %d\n", errors.count());
     ui::setPrompter(nullptr);
