@@ -900,15 +900,17 @@ int main(int argc, char **argv)
     };
     double againSeconds = 0, againCpu = 0;
     storeAgain(againSeconds, againCpu);
+    // The floor of the same: the run's results into an empty study database.
+    auto floorIntoEmpty = [&](double &seconds, double *cpu, bool checksOff) {
+        createStudyDatabase(rawPath);
+        rawInsert(rawPath, results, labelSources(ctx), seconds, checksOff, nullptr, cpu);
+        QFile::remove(rawPath);
+    };
     // Pairs in alternation (floor first, then the program first, and so on): the median of their ratios.
     std::vector<double> clockRatios, cpuRatios;
     for (int i = 0; i < pairs; ++i) {
         double ps = 0, pc = 0, fs = 0, fc = 0;
-        auto floorOnce = [&] {
-            createStudyDatabase(rawPath);
-            rawInsert(rawPath, results, labelSources(ctx), fs, true, nullptr, &fc);
-            QFile::remove(rawPath);
-        };
+        auto floorOnce = [&] { floorIntoEmpty(fs, &fc, true); };
         if (i % 2 == 0) {
             floorOnce();
             storeAgain(ps, pc);
@@ -930,15 +932,10 @@ int main(int argc, char **argv)
     // the same. In a study of one year that is the run's floor; in one of several the run's floors wrote into
     // tables holding the years before, so the floor is taken again into an empty database.
     double emptySeconds = rawSeconds, emptyCpu = rawCpu;
-    if (yearCount > 1) {
-        createStudyDatabase(rawPath);
-        rawInsert(rawPath, results, labelSources(ctx), emptySeconds, true, nullptr, &emptyCpu);
-        QFile::remove(rawPath);
-    }
-    createStudyDatabase(rawPath);
+    if (yearCount > 1)
+        floorIntoEmpty(emptySeconds, &emptyCpu, true);
     double checkedSeconds = 0;
-    rawInsert(rawPath, results, labelSources(ctx), checkedSeconds, false);
-    QFile::remove(rawPath);
+    floorIntoEmpty(checkedSeconds, nullptr, false);
     const QString barePath = QDir(dir).filePath(QStringLiteral("bare.db"));
     createBareResultTables(barePath);
     double bareSeconds = 0;
