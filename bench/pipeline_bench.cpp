@@ -48,8 +48,10 @@
 #include <algorithm>
 #include <string>
 #include <functional>
+#include <optional>
 #include <bit>
 #include <cstdio>
+#include <cstring>
 #include <unordered_map>
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -403,26 +405,35 @@ void createBareResultTables(const QString &path)
 
 // Every row of a year, each column read as what it holds: the raw read of what a loader reads, timed. In a file of
 // one year a scan of the table. In a file of several, a scan reads every year's rows and the table's key (keyColumn
-// is one of units) reads the year's rows of each unit through its index: both are timed, the faster counts.
+// is one of units) reads the year's rows of each unit through its index: both are timed, the faster counts, and
+// under callgrind each is dumped on its own ("<table> scan", "<table> by key"), so that the floor's count is the
+// smaller of the two and not their sum. The read through the key leaves out the unit's column, which it binds.
 double rawRead(sqlite3 *db, const char *columns, const char *table, const char *keyColumn,
                const std::vector<QByteArray> &units, int year, bool severalYears, qint64 &rows, double &checksum,
                double &cpu)
 {
     auto drain = [&](sqlite3_stmt *st) { return bench::stepRows(st, checksum); };
-    auto prepare = [&](const QByteArray &where) {
-        const QByteArray sql = QByteArray("SELECT ") + columns + " FROM " + table + " WHERE " + where;
+    auto prepare = [&](const QByteArray &selected, const QByteArray &where) {
+        const QByteArray sql = "SELECT " + selected + " FROM " + table + " WHERE " + where;
         sqlite3_stmt *st = nullptr;
         if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK)
             std::fprintf(stderr, "raw read: %s\n", sqlite3_errmsg(db));
         return st;
     };
+    const QByteArray scanName = QByteArray(table) + " scan", keyName = QByteArray(table) + " by key";
     QElapsedTimer t;
     t.start();
     double cpuAt = threadCpuSeconds();
-    sqlite3_stmt *scan = prepare("YEAR = ?");
-    sqlite3_bind_int(scan, 1, year);
-    const qint64 scanned = drain(scan);
-    sqlite3_finalize(scan);
+    qint64 scanned = 0;
+    {
+        std::optional<Counted> counted;
+        if (severalYears)
+            counted.emplace(scanName.constData());
+        sqlite3_stmt *scan = prepare(columns, "YEAR = ?");
+        sqlite3_bind_int(scan, 1, year);
+        scanned = drain(scan);
+        sqlite3_finalize(scan);
+    }
     const double scanSeconds = t.nsecsElapsed() / 1e9, scanCpu = threadCpuSeconds() - cpuAt;
     rows += scanned;
     if (!severalYears) {
@@ -431,14 +442,20 @@ double rawRead(sqlite3 *db, const char *columns, const char *table, const char *
     }
     t.restart();
     cpuAt = threadCpuSeconds();
-    sqlite3_stmt *byKey = prepare(QByteArray(keyColumn) + " = ? AND YEAR = ?");
     qint64 keyed = 0;
-    for (const QByteArray &unit : units) {
-        sqlite3_bind_text(byKey, 1, unit.constData(), int(unit.size()), SQLITE_STATIC);
-        sqlite3_bind_int(byKey, 2, year);
-        keyed += drain(byKey);
+    {
+        Counted counted(keyName.constData());
+        QByteArray unitless = columns;
+        if (unitless.startsWith(QByteArray(keyColumn) + ", "))
+            unitless.remove(0, qsizetype(std::strlen(keyColumn)) + 2);
+        sqlite3_stmt *byKey = prepare(unitless, QByteArray(keyColumn) + " = ? AND YEAR = ?");
+        for (const QByteArray &unit : units) {
+            sqlite3_bind_text(byKey, 1, unit.constData(), int(unit.size()), SQLITE_STATIC);
+            sqlite3_bind_int(byKey, 2, year);
+            keyed += drain(byKey);
+        }
+        sqlite3_finalize(byKey);
     }
-    sqlite3_finalize(byKey);
     if (keyed != scanned)
         std::fprintf(stderr, "raw read: %s gave %lld rows by its key, %lld by a scan\n", table,
                      static_cast<long long>(keyed), static_cast<long long>(scanned));
