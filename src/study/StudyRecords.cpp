@@ -203,11 +203,10 @@ NewStudyResult applyStudyTab(StudySetupEnv &env, const NewStudyInput &in, StudyR
     // From here on the window works on the new study, current or not, until the initialiser next runs.
     env.ctx.sBDSId = id;
     env.ctx.sPAGSch.clear();
-    env.ctx.iBDSYear = yearValues.last();
+    // The current year is the row marked current: the first year. A study added without the mark leaves the
+    // current year as it was.
     if (in.markCurrent) {
-        vb::VArray first = vb::VArray::make1D(1);
-        first(0) = Variant(yearValues.first());
-        env.ctx.VctrYrLst = Variant(first);
+        env.ctx.setCurrentYear(yearValues.first());
         resetStudyArrays(env);
         InitPAGSch(db, env.ctx, report, nullptr);
     }

@@ -73,8 +73,8 @@ struct NewStudyResult {
 // The study tab's Apply. Checks the boxes (blank id, year or title, an id already stored, an id that cannot name
 // a column; a refusal comes back with its message), then writes the study's rows (one per year; with "Mark as Current" the first year is made the
 // current study and every other row loses its mark) and adds its Boolean column to _DctBDM, all in one
-// transaction. The study context then works on the new study (sBDSId, iBDSYear; with "Mark as Current" also
-// VctrYrLst, the emptied study arrays and the scheme reload, whose report goes to `report`). Database errors
+// transaction. The study context then works on the new study (sBDSId; with "Mark as Current" also the current
+// year, its first, the emptied study arrays and the scheme reload, whose report goes to `report`). Database errors
 // are thrown (nothing is then written).
 NewStudyResult applyStudyTab(StudySetupEnv &env, const NewStudyInput &in, StudyReport &report);
 

@@ -31,6 +31,16 @@ struct StudyContext {
     vb::Variant MtxDAP;        // the selected DAP sets (set, 0..4): id, r, K, Beta, C
     vb::Variant ArrBltInDAP;   // the four built-in DAP sets (0..3, 0..4) as the grids show them
     QStringList VctrDatTables; // the five input tables
+
+    // Makes year the current year: iBDSYear and the year list are set together, so the windows that read the
+    // one and those that read the other agree.
+    void setCurrentYear(int16_t year)
+    {
+        iBDSYear = year;
+        vb::VArray list = vb::VArray::make1D(1);
+        list(0) = vb::Variant(year);
+        VctrYrLst = vb::Variant(list);
+    }
 };
 
 } // namespace vorn

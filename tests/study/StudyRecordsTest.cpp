@@ -46,8 +46,10 @@ TEST(StudyApply, AMarkedStudyGetsOneRowPerYearItsColumnAndTheOnlyCurrentMark)
               QStringList{"ST1/1999"});
     EXPECT_TRUE(bed.hasColumn(QStringLiteral("_DctBDM"), QStringLiteral("ST1")));
     EXPECT_EQ(bed.ctx.sBDSId, "ST1");
-    EXPECT_EQ(bed.ctx.iBDSYear, 2001);
+    // One current year, the row marked current, whichever list or number a window reads it from.
+    EXPECT_EQ(bed.ctx.iBDSYear, 1999);
     ASSERT_TRUE(bed.ctx.VctrYrLst.isArray());
+    EXPECT_EQ(bed.ctx.VctrYrLst.array().ubound(1), 0);
     EXPECT_EQ(bed.ctx.VctrYrLst.array()(0).toInt(), 1999);
     EXPECT_EQ(bed.resets, 1);
     // The new study has no scheme yet: the loader's message and the six items off.
@@ -61,6 +63,7 @@ TEST(StudyApply, AnUnmarkedStudyLeavesTheCurrentStudyAlone)
     ui::GTestServices svc;
     StudyTestBed bed;
     bed.addStudy(QStringLiteral("OLD"), 1990, true);
+    bed.ctx.setCurrentYear(1990);
     StudySetupEnv env = bed.env();
     StudyReport report;
     EXPECT_EQ(applyStudyTab(env, newStudy(QStringLiteral("ST2"), QStringLiteral("1996-1998"), false), report).outcome,
@@ -69,6 +72,8 @@ TEST(StudyApply, AnUnmarkedStudyLeavesTheCurrentStudyAlone)
     EXPECT_EQ(bed.column(QStringLiteral("SELECT BDSId FROM _DctBDS WHERE Slct <> 0")), QStringList{"OLD"});
     // The window now works on the new study, current or not.
     EXPECT_EQ(bed.ctx.sBDSId, "ST2");
+    EXPECT_EQ(bed.ctx.iBDSYear, 1990) << "the current year stays the current row's";
+    EXPECT_EQ(bed.ctx.VctrYrLst.array()(0).toInt(), 1990);
     EXPECT_EQ(bed.resets, 0);
     EXPECT_TRUE(report.messages.empty());
 }
