@@ -269,6 +269,7 @@ void Timer1_Timer(AppState &state, ShellHost &host)
             // 5.
             if (state.menu.reply) {
                 loadCurrentStudy(state, host);
+                putAwayResultsOfAnotherYear(state);
                 host.setInitialiserArmed(false);
             } else if (!trapini(host)) {
                 return;

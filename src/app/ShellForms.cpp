@@ -17,6 +17,7 @@
 #include "app/MenuCommands.h"
 #include "results/ComputeHost.h"
 #include "results/FrmShwCntMem.h"
+#include "results/HeldResults.h"
 #include "results/frmCompDALY.h"
 #include "results/frmLoadStatus.h"
 #include "charts/ChartsMenu.h"
@@ -41,7 +42,11 @@
 
 namespace vorn {
 
-void forgetResultsOfTheDatabase(AppState &state)
+namespace {
+
+// The result windows, the results, the DAP sets they were computed for, the inputs they were computed from and
+// DALE's figures made of them.
+void dropResultsInMemory(AppState &state)
 {
     // The windows first: a window closing may still read what it shows.
     ui::FormRegistry &f = ui::forms();
@@ -51,14 +56,31 @@ void forgetResultsOfTheDatabase(AppState &state)
     state.results = ResultArrays();
     state.inputs = CompInputs();
     state.arrays = ComputedArrays();
-    state.epiMemory = EpiHeld();
     state.ctx.MtxDAP = vb::Variant();
-    state.ctx.ArrPop4D = vb::Variant();
-    state.ctx.ArrDth4D = vb::Variant();
-    state.errors.clear();
     if (state.computeHost)
         state.computeHost->MtxKrnlChk = vb::VArray();
     refreshDaleWindow(f);
+}
+
+} // namespace
+
+void forgetResultsOfTheDatabase(AppState &state)
+{
+    dropResultsInMemory(state);
+    state.epiMemory = EpiHeld();
+    state.ctx.ArrPop4D = vb::Variant();
+    state.ctx.ArrDth4D = vb::Variant();
+    state.errors.clear();
+}
+
+bool putAwayResultsOfAnotherYear(AppState &state)
+{
+    const QString word = resultsOfAnotherYear(state.results, state.ctx);
+    if (word.isEmpty())
+        return false;
+    dropResultsInMemory(state);
+    ui::showNotices({ui::Notice{word, ui::Severity::Information, QStringLiteral("Results in memory")}});
+    return true;
 }
 
 void openAppliedDatabase(const QString &path)

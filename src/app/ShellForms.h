@@ -74,6 +74,9 @@ frmVORNSetup *preferences();
 // error list; the windows that show them are closed. Run whenever another database is opened, a new one made or
 // the open one closed, so that nothing of one file is shown or stored as another's.
 void forgetResultsOfTheDatabase(AppState &state);
+// Results are shown only under the year and units they were made for: once the current study's year or units
+// are others, the results in memory, their windows and DALE's figures are put away, saying so. True when they were.
+bool putAwayResultsOfAnotherYear(AppState &state);
 
 // Opens the study database the Preferences' Apply names as dbMain. Another file than the open one drops the
 // results of the open one first. A failure closes dbMain silently: the

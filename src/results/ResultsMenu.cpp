@@ -7,6 +7,7 @@
 #include "platform/value/Runtime.h"
 #include "results/DapGrid.h"
 #include "results/FrmShwCntMem.h"
+#include "results/HeldResults.h"
 #include "results/frmCompDALY.h"
 #include "results/frmLoadStatus.h"
 #include "results/ResultWindowParts.h"
@@ -138,7 +139,11 @@ void showBpuDetail(ComputeSession &session, int16_t kind, bool yllUnderIdaly)
             static const char *const captions[] = {" : IYLDs by Age,Sex and Cause", " : PYLDs by Age,Sex and Cause",
                                                    " : YLLs by Age,Sex and Cause", " : IDALYs by Age,Sex and Cause",
                                                    " : PDALYs by Age,Sex and Cause"};
-            w->setWindowTitle(session.study->sBDSId + QStringLiteral(" - ") + QString::number(session.study->iBDSYear)
+            // The year the figures were made for, as they carry it.
+            const QStringList years = heldResults(*session.results).years;
+            const QString year = years.isEmpty() ? QString::number(session.study->iBDSYear)
+                                                 : years.join(QLatin1Char(','));
+            w->setWindowTitle(session.study->sBDSId + QStringLiteral(" - ") + year
                               + name(captions[std::clamp(kind - 3, 0, 4)]));
         },
         ui::plainError());

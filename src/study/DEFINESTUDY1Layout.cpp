@@ -86,6 +86,8 @@ void DEFINESTUDY1::buildStudyTab(QWidget *page)
     txtstdid = makeBox("txtstdid", page);
     txtstdid->setMaxLength(kStudyIdMaxLength);
     txtryear = makeBox("txtryear", page);
+    txtryear->setToolTip(QStringLiteral("One year (2020), years separated by commas (2020,2021) or a range of "
+                                        "years with a hyphen (2020-2021)"));
     txtstdtitle = makeBox("txtstdtitle", page);
     chk = new QFrame(page);
     chk->setObjectName(QStringLiteral("chk"));

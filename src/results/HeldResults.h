@@ -1,0 +1,23 @@
+// HeldResults: the year and population units the results in memory were computed or loaded for, read from their
+// own labels, and whether they are still the current study's.
+#pragma once
+#include "kernel/ResultArrays.h"
+#include "studydb/StudyContext.h"
+#include <QString>
+#include <QStringList>
+
+namespace vorn {
+
+struct HeldResults {
+    bool held = false; // a result array is in memory
+    QStringList years; // the years it was made for, as its labels name them
+    QStringList units; // its BPU ids, in its order
+};
+
+HeldResults heldResults(const ResultArrays &results);
+
+// Results are shown only under the year and units they were made for. Empty when none are held or they are of
+// the context's current year and units; otherwise what to tell the user as they are put away.
+QString resultsOfAnotherYear(const ResultArrays &results, const StudyContext &ctx);
+
+} // namespace vorn

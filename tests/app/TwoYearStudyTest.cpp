@@ -1,0 +1,493 @@
+// A study of two years as a person runs it: Study Setup with a range of years, each year's population typed into
+// its sheet, DALYs and DALE computed for each year, the current year switched in Study Setup's year list with
+// results in memory, and then every result window the Results menu opens: one current year everywhere, and
+// figures only ever under the year they were computed or loaded for.
+#include "DemoProgram.h"
+#include "InputsTyping.h"
+#include "ShellFixture.h"
+#include "TestDirs.h"
+#include "TypingDriver.h"
+#include "app/Initialiser.h"
+#include "app/ShellForms.h"
+#include "platform/db/Recordset.h"
+#include "platform/grid/FlexGrid.h"
+#include "platform/ui/FormRegistry.h"
+#include "platform/ui/UiServices.h"
+#include "results/ComputeRun.h"
+#include "results/frmLoadStatus.h"
+#include "results/frmShowRslt.h"
+#include "study/DEFINESTUDY1.h"
+#include "studydb/StudyLoaders.h"
+#include "workbench/DemographicsPage.h"
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <map>
+
+using namespace vorn;
+
+namespace {
+
+const QString kSetup = QString::fromLatin1(formname::DEFINESTUDY1);
+
+// Answers as a cautious user does while the result leaves are walked (OK, else No or Cancel; no file chosen),
+// keeping every box's text.
+class WalkPrompter : public ui::Prompter
+{
+public:
+    QStringList texts;
+    int msgBox(const QString &prompt, int style, const QString &) override
+    {
+        texts << prompt;
+        switch (style & 7) {
+        case ui::vbOKOnly: return ui::vbOK;
+        case ui::vbYesNo: return ui::vbNo;
+        default: return ui::vbCancel;
+        }
+    }
+    QString inputBox(const QString &prompt, const QString &, const QString &, bool *cancelled) override
+    {
+        texts << prompt;
+        if (cancelled)
+            *cancelled = true;
+        return {};
+    }
+    ui::FileDialogResult getOpenFileName(const ui::FileDialogRequest &r) override { return none(r); }
+    ui::FileDialogResult getSaveFileName(const ui::FileDialogRequest &r) override { return none(r); }
+
+private:
+    ui::FileDialogResult none(const ui::FileDialogRequest &r)
+    {
+        texts << QStringLiteral("[file] ") + r.title;
+        return {};
+    }
+};
+
+// What one menu leaf showed: the windows it opened (title, labels, every grid's cells) and the boxes it gave.
+struct Shown {
+    QStringList titles;  // with the labels and list entries of each window
+    QStringList figures; // every grid's cells
+    QStringList boxes;
+    bool operator==(const Shown &o) const { return titles == o.titles && figures == o.figures; }
+};
+
+void collect(QWidget *form, Shown &out)
+{
+    out.titles << form->windowTitle();
+    for (QLabel *l : form->findChildren<QLabel *>())
+        if (l->isVisible())
+            out.titles << l->text();
+    for (QComboBox *c : form->findChildren<QComboBox *>())
+        if (c->isVisible())
+            out.titles << c->currentText();
+    for (grid::FlexGrid *g : form->findChildren<grid::FlexGrid *>()) {
+        if (!g->isVisible())
+            continue;
+        const grid::FlexGridModel &m = g->model();
+        QStringList cells;
+        for (int r = 0; r < m.rows(); ++r)
+            for (int c = 0; c < m.cols(); ++c)
+                cells << m.textMatrix(r, c);
+        out.figures << cells.join(QLatin1Char('|'));
+    }
+}
+
+// The leaves of a menu, with their caption paths.
+void leavesOf(QMenu *menu, const QString &path, std::vector<std::pair<QString, QAction *>> &out)
+{
+    for (QAction *a : menu->actions()) {
+        if (a->isSeparator())
+            continue;
+        const QString here = path + QStringLiteral(" > ") + a->text().remove(QLatin1Char('&'));
+        if (a->menu())
+            leavesOf(a->menu(), here, out);
+        else
+            out.push_back({here, a});
+    }
+}
+
+QMenu *menuOf(FRMMAINMENU &w, const QString &caption)
+{
+    for (QAction *a : w.menuBar()->actions())
+        if (a->menu() && a->text().remove(QLatin1Char('&')) == caption)
+            return a->menu();
+    return nullptr;
+}
+
+struct TwoYearRun {
+    demotest::DemoFolder folder;
+    shelltest::ShellRun run{folder.path};
+    FRMMAINMENU *w = run.start();
+    QStringList demoUnits; // the demo's first two units, whose inputs the two Gminas take
+    QString dapId;         // the DAP set computed
+
+    db::Database &db() { return run.state.db.dbMain; }
+    ui::ScriptedPrompter &prompts() { return run.ui.prompter; }
+
+    std::vector<QStringList> rows(const QString &sql, const db::Params &params = {})
+    {
+        std::vector<QStringList> out;
+        for (db::Recordset rs = db().openRecordset(sql, params); !rs.eof(); rs.moveNext()) {
+            QStringList row;
+            for (int i = 0; i < rs.fieldCount(); ++i)
+                row << rs.value(i).toString();
+            out.push_back(row);
+        }
+        return out;
+    }
+
+    // Study > Setup, "Define new Study", the id, the years and the title typed with Tab between them, "Mark as
+    // Current" ticked with Space, Apply clicked.
+    void defineStudy(const QString &id, const QString &years)
+    {
+        bool ran = false;
+        run.ui.forms.setModalHook(kSetup, [&](QWidget *form) {
+            auto *s = qobject_cast<DEFINESTUDY1 *>(form);
+            ASSERT_NE(s, nullptr);
+            ran = true;
+            typing::settle();
+            typing::click(s->OPTDEFNSTD);
+            typing::click(s->txtstdid);
+            typing::typeText(id);
+            typing::press(Qt::Key_Tab);
+            EXPECT_EQ(typing::focus(), s->txtryear);
+            EXPECT_FALSE(s->txtryear->toolTip().isEmpty()) << "the year box says the forms a year is typed in";
+            typing::typeText(years);
+            typing::press(Qt::Key_Tab);
+            // Where Tab goes after the year box is the window's Tab order, not this test's subject: the title box
+            // is clicked when Tab went elsewhere.
+            if (typing::focus() != s->txtstdtitle)
+                typing::click(s->txtstdtitle);
+            typing::typeText(QStringLiteral("Two years"));
+            typing::press(Qt::Key_Tab);
+            if (typing::focus() != s->chkcurstud)
+                typing::click(s->chkcurstud);
+            else
+                typing::press(Qt::Key_Space);
+            EXPECT_TRUE(s->chkcurstud->isChecked());
+            prompts().answerMsg(ui::vbOK, QStringLiteral("There are no records defined in Population Aggregate"));
+            prompts().answerMsg(ui::vbOK, QStringLiteral("It is now the current study."));
+            typing::click(s->cmdApply);
+            typing::settle();
+            s->close();
+        });
+        ASSERT_TRUE(typing::trigger(*w, {QStringLiteral("Study"), QStringLiteral("Setup")}));
+        ASSERT_TRUE(ran);
+        run.ui.forms.setModalHook(kSetup, {});
+    }
+
+    // What the study's other tabs and the Population Units window store and load for it, done as their Applies
+    // do: the demo's age groups, scheme, causes and levels, and two Gminas G01 and G02 holding the inputs of the
+    // demo's first two units, but for G01's population, which is typed.
+    void defineTheRestLikeTheDemo(const QString &id)
+    {
+        db::Database &d = db();
+        for (const QStringList &r :
+             rows(QStringLiteral("SELECT BPUID FROM _DctBPU WHERE BDSId = 'DEMO' ORDER BY Prty")))
+            demoUnits << r[0];
+        ASSERT_GE(demoUnits.size(), 2);
+        const vb::Variant study(id);
+        d.execute(QStringLiteral("UPDATE _DctBDS SET PAGSch = (SELECT PAGSch FROM _DctBDS WHERE BDSId = 'DEMO' "
+                                 "LIMIT 1) WHERE BDSId = ?"),
+                  {study});
+        d.execute(QStringLiteral("INSERT INTO _DfnAgeGrps (BDSId, YLL, YLD, PND) SELECT ?, YLL, YLD, PND FROM "
+                                 "_DfnAgeGrps WHERE BDSId = 'DEMO'"),
+                  {study});
+        d.execute(QStringLiteral("UPDATE _DctBDM SET \"%1\" = \"DEMO\"").arg(id));
+        d.execute(QStringLiteral("INSERT INTO _DctPAG2 (BDSId, PAG2Id, PAG2Name) SELECT ?, PAG2Id, PAG2Name FROM "
+                                 "_DctPAG2 WHERE BDSId = 'DEMO'"),
+                  {study});
+        d.execute(QStringLiteral("INSERT INTO _DctPAG1 (BDSId, PAG1Id, PAG1Name, PAG2Id) SELECT ?, PAG1Id, "
+                                 "PAG1Name, PAG2Id FROM _DctPAG1 WHERE BDSId = 'DEMO'"),
+                  {study});
+        d.execute(QStringLiteral("INSERT INTO DatDwt (BDSId, YEAR, COBCd, ASG, Dwt) SELECT ?, YEAR, COBCd, ASG, Dwt "
+                                 "FROM DatDwt WHERE BDSId = 'DEMO'"),
+                  {study});
+        const std::map<QString, QString> tables{
+            {QStringLiteral("DatADW"), QStringLiteral("YEAR, COBCd, ASG, i, P, ago, DURN, agp, UpdDt")},
+            {QStringLiteral("DatADWSqla"), QStringLiteral("YEAR, COBCd, SqlaCd, ASG, i, P, ago, DURN, agp, UpdDt")},
+            {QStringLiteral("DatASDR"), QStringLiteral("YEAR, Bai, F, M, P, UpdDt")},
+            {QStringLiteral("DatCSM"), QStringLiteral("YEAR, COBCd, ASG, CSMP, UpdDt")},
+            {QStringLiteral("DatDmgphyPrmtrs"), QStringLiteral("YEAR, Cdmdl, PGR, IMR")},
+            {QStringLiteral("DatPOP"), QStringLiteral("YEAR, Bai, M, F, UpdDt")}};
+        for (int u = 0; u < 2; ++u) {
+            const vb::Variant gmina(QStringLiteral("G0%1").arg(u + 1)), demo(demoUnits[u]);
+            d.execute(QStringLiteral("INSERT INTO _DctBPU (BDSId, BPUID, BPUName, Prty, PAG1Id) SELECT ?, ?, ?, "
+                                     "Prty, PAG1Id FROM _DctBPU WHERE BDSId = 'DEMO' AND BPUID = ?"),
+                      {study, gmina, vb::Variant(QStringLiteral("Gmina %1").arg(u + 1)), demo});
+            for (const auto &[table, fields] : tables)
+                if (!(u == 0 && table == QLatin1String("DatPOP")))
+                    d.execute(QStringLiteral("INSERT INTO %1 (BPUID, %2) SELECT ?, %2 FROM %1 WHERE BPUID = ?")
+                                  .arg(table, fields),
+                              {gmina, demo});
+        }
+        StudyContext &ctx = run.state.ctx;
+        StudyReport report;
+        InitPAGSch(d, ctx, report, nullptr);
+        InitAgeGrps(d, id, ctx, asgBuilder(), report, nullptr);
+        InitCobcd(d, ctx, nullptr);
+        InitBPU(d, QStringLiteral("_DctBPU"), ctx, report, nullptr);
+        InitPAG1(d, QStringLiteral("_DctPAG1"), ctx, report, nullptr);
+        LoadDmgphyPrmtrs(d, id, ctx.ArrDmgphyPrmtrs, nullptr);
+        if (run.state.hooks.InitPndAgeCode)
+            run.state.hooks.InitPndAgeCode();
+        presentReport(report, *w);
+        w->setPagCaptions(SetPAGCaptions(ctx));
+    }
+
+    // Study > Inputs: the first Gmina's population typed into its sheet (the demo's first unit's figures of that
+    // year), males down their column, then females, and confirmed.
+    void typePopulation(int year, const QString &expectCaption)
+    {
+        const std::vector<QStringList> figures = rows(
+            QStringLiteral("SELECT M, F FROM DatPOP WHERE BPUID = ? AND YEAR = ? ORDER BY Bai"),
+            {vb::Variant(demoUnits[0]), vb::Variant(int16_t(year))});
+        ASSERT_GT(figures.size(), 5u);
+        bool ran = false;
+        run.ui.forms.setModalHook(QString::fromLatin1(formname::NewFrmInputs), [&](QWidget *form) {
+            auto *in = qobject_cast<NewFrmInputs *>(form);
+            ASSERT_NE(in, nullptr);
+            ran = true;
+            typing::settle();
+            EXPECT_EQ(in->lblSTYr->text(), expectCaption);
+            inputstyping::chooseFirstBpu(*in);
+            inputstyping::clickTab(in->SSTabInputs, 1);
+            grid::FlexGrid &pop = *in->demogPage->msflgPop;
+            ASSERT_EQ(size_t(pop.model().rows() - 1), figures.size());
+            for (int sex = 0; sex < 2; ++sex) {
+                pop.model().ensureVisible(1, 2 + sex);
+                typing::settle();
+                typing::clickCell(pop, 1, 2 + sex);
+                for (size_t r = 0; r < figures.size(); ++r) {
+                    if (r > 0)
+                        typing::press(Qt::Key_Return);
+                    typing::typeText(figures[r][sex]);
+                }
+            }
+            prompts().answerMsg(ui::vbOK, QStringLiteral("successfully stored in the DatPop Table"));
+            typing::click(in->demogPage->cmdPopConfm);
+            typing::settle();
+            in->close();
+        });
+        ASSERT_TRUE(typing::trigger(*w, {QStringLiteral("Study"), QStringLiteral("Inputs")}));
+        ASSERT_TRUE(ran);
+        EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM DatPOP WHERE BPUID = 'G01' AND YEAR = ?"),
+                       {vb::Variant(int16_t(year))})[0][0],
+                  QString::number(figures.size()))
+            << "the sheet stores under the current year " << year;
+    }
+
+    // DALYs of the first DAP set through the computation window, then DALE through its menu item.
+    void compute()
+    {
+        prompts().answerMsg(ui::vbOK, QStringLiteral("Calculation of DALY is complete."));
+        dapId = demotest::computeDalysThroughTheWindow(*w);
+        EXPECT_FALSE(dapId.isEmpty());
+        prompts().answerMsg(ui::vbOK, QStringLiteral("DALE Computation is done Succesfully"));
+        EXPECT_TRUE(typing::trigger(*w, {QStringLiteral("Compute"), QStringLiteral("DALE")}));
+        prompts().expectNoUnexpected();
+        prompts().reset();
+    }
+
+    // Study > Setup ("Pick an existing Study"), the current study's Year cell clicked, the year chosen in the
+    // list with the arrow keys and Enter, the window closed; then the initialiser the choice armed.
+    void chooseCurrentYear(const QString &id, int year, const QString &putAwayWord, bool inputsMissing = false)
+    {
+        // The armed initialiser may run while the window is still open.
+        prompts().answerMsg(ui::vbOK, putAwayWord);
+        if (inputsMissing)
+            prompts().answerMsg(ui::vbNo, QStringLiteral("An error occured during Initalization of Vorn Data"));
+        bool ran = false;
+        run.ui.forms.setModalHook(kSetup, [&](QWidget *form) {
+            auto *s = qobject_cast<DEFINESTUDY1 *>(form);
+            ASSERT_NE(s, nullptr);
+            ran = true;
+            typing::settle();
+            EXPECT_TRUE(s->OPTEXSTD->isChecked());
+            grid::FlexGridModel &m = s->dbgrid2->model();
+            int row = -1;
+            for (int r = 1; r < m.rows(); ++r)
+                if (m.textMatrix(r, 1) == id)
+                    row = r;
+            ASSERT_GT(row, 0);
+            typing::clickCell(*s->dbgrid2, row, 2);
+            typing::settle();
+            ASSERT_TRUE(s->lstYear->isVisible()) << "the year list drops over the Year cell";
+            ASSERT_EQ(typing::focus(), s->lstYear);
+            typing::press(Qt::Key_Home);
+            for (int i = 0;
+                 i < 3 && s->lstYear->currentItem() && s->lstYear->currentItem()->text() != QString::number(year); ++i)
+                typing::press(Qt::Key_Down);
+            typing::press(Qt::Key_Return);
+            typing::settle();
+            EXPECT_EQ(m.textMatrix(row, 2), QString::number(year));
+            s->close();
+        });
+        ASSERT_TRUE(typing::trigger(*w, {QStringLiteral("Study"), QStringLiteral("Setup")}));
+        ASSERT_TRUE(ran);
+        run.ui.forms.setModalHook(kSetup, {});
+        run.runArmedInitialiser(); // unless its timer ran while the window was open
+        typing::settle();
+        EXPECT_EQ(prompts().pendingAnswers(), 0) << "the results in memory were put away, saying so";
+        EXPECT_EQ(run.state.ctx.iBDSYear, year);
+        prompts().expectNoUnexpected();
+        prompts().reset();
+    }
+
+    // Every leaf of the Results menu, and Compute > Show Content in Memory, triggered in turn: what each showed.
+    std::map<QString, Shown> walkResults()
+    {
+        std::vector<std::pair<QString, QAction *>> leaves;
+        if (QMenu *results = menuOf(*w, QStringLiteral("Results")))
+            leavesOf(results, QStringLiteral("Results"), leaves);
+        EXPECT_GT(leaves.size(), 40u);
+        leaves.push_back({QStringLiteral("Compute > Show Content in Memory"),
+                          demotest::menuPath(*w,
+                                             {QStringLiteral("Compute"), QStringLiteral("Show Content in Memory")})});
+        WalkPrompter walker;
+        ui::Prompter *scripted = ui::setPrompter(&walker);
+        std::map<QString, Shown> out;
+        ui::FormRegistry &forms = ui::forms();
+        auto shownForms = [&forms] {
+            QStringList names;
+            for (const QString &name : forms.loadedForms())
+                if (QWidget *form = forms.loaded(name); form && form->isVisible())
+                    names << name;
+            names.sort();
+            return names;
+        };
+        for (const QString &name : shownForms())
+            forms.unload(name);
+        for (const auto &[path, action] : leaves) {
+            if (!action || !action->isEnabled())
+                continue;
+            walker.texts.clear();
+            action->trigger();
+            typing::settle();
+            Shown shown;
+            for (const QString &name : shownForms())
+                collect(forms.loaded(name), shown);
+            shown.boxes = walker.texts;
+            out[path] = shown;
+            for (const QString &name : shownForms())
+                forms.unload(name);
+            typing::settle();
+        }
+        ui::setPrompter(scripted);
+        return out;
+    }
+};
+
+// Every year a window names is the one expected.
+void expectOnlyYear(const std::map<QString, Shown> &walk, int year, const char *when)
+{
+    static const QRegularExpression years(QStringLiteral("\\b(20[12][0-9])\\b"));
+    for (const auto &[path, shown] : walk)
+        for (const QString &t : shown.titles)
+            for (const QRegularExpressionMatch &m : years.globalMatch(t))
+                EXPECT_EQ(m.captured(1), QString::number(year))
+                    << when << ": " << path.toStdString() << " shows \"" << t.toStdString() << "\"";
+}
+
+int withFigures(const std::map<QString, Shown> &walk)
+{
+    int n = 0;
+    for (const auto &[path, shown] : walk)
+        n += shown.figures.isEmpty() ? 0 : 1;
+    return n;
+}
+
+} // namespace
+
+TEST(TwoYearStudy, OneCurrentYearAndEveryFigureUnderItsOwnYear)
+{
+    TwoYearRun t;
+    ASSERT_NE(t.w, nullptr);
+    t.prompts().reset();
+
+    // A range of years: the first is the current year everywhere.
+    t.defineStudy(QStringLiteral("LODZ"), QStringLiteral("2020-2021"));
+    EXPECT_EQ(t.rows(QStringLiteral("SELECT Year FROM _DctBDS WHERE BDSId = 'LODZ' AND Slct <> 0")),
+              (std::vector<QStringList>{{"2020"}}));
+    t.prompts().expectNoUnexpected();
+    t.prompts().reset();
+    t.defineTheRestLikeTheDemo(QStringLiteral("LODZ"));
+
+    // 2020: its population typed, its DALYs and DALE computed.
+    t.typePopulation(2020, QStringLiteral("LODZ / 2020"));
+    t.compute();
+    ASSERT_TRUE(t.run.state.results.ArrDaly.isAllocated()) << "2020 computes on what was typed for 2020";
+    const std::map<QString, Shown> first2020 = t.walkResults();
+    ASSERT_GT(withFigures(first2020), 30);
+    expectOnlyYear(first2020, 2020, "2020 computed");
+
+    // 2021 made current with 2020's results in memory: they are put away with a word, and no result window
+    // shows them under 2021.
+    // (the first Gmina's population of 2021 is not typed yet: the start-up's error list is offered)
+    t.chooseCurrentYear(QStringLiteral("LODZ"), 2021, QStringLiteral("The results in memory are those of 2020"), true);
+    EXPECT_FALSE(t.run.state.results.ArrDaly.isAllocated());
+    const std::map<QString, Shown> switched = t.walkResults();
+    expectOnlyYear(switched, 2021, "2021 made current");
+    for (const auto &[path, shown] : switched)
+        EXPECT_FALSE(!shown.figures.isEmpty() && shown.figures == first2020.at(path).figures) << path.toStdString();
+
+    // 2021: its population typed, computed; every window names 2021 and shows other figures than 2020's.
+    t.typePopulation(2021, QStringLiteral("LODZ / 2021"));
+    t.compute();
+    const std::map<QString, Shown> second2021 = t.walkResults();
+    expectOnlyYear(second2021, 2021, "2021 computed");
+    int differ = 0;
+    for (const auto &[path, shown] : first2020)
+        if (!shown.figures.isEmpty())
+            differ += second2021.at(path).figures != shown.figures ? 1 : 0;
+    EXPECT_GT(differ, 30) << "2021's figures are not 2020's";
+
+    // The result window after the switch, as the user sees it.
+    {
+        WalkPrompter quiet;
+        ui::Prompter *scripted = ui::setPrompter(&quiet);
+        QAction *detail = demotest::menuPath(*t.w, demotest::captionPath(*t.w, QStringLiteral("mnu_iDalyAgSxCa")));
+        ASSERT_NE(detail, nullptr);
+        detail->trigger();
+        typing::settle();
+        QWidget *grid = ui::forms().loaded(QString::fromLatin1(frmShowRslt::kFormName));
+        ASSERT_NE(grid, nullptr);
+        EXPECT_TRUE(grid->windowTitle().contains(QStringLiteral("LODZ - 2021"))) << grid->windowTitle().toStdString();
+        auto dir = vorntest::makeTempDir();
+        const QString path = qEnvironmentVariableIsSet("VORN_SCREENSHOT_YEARS")
+                                 ? qEnvironmentVariable("VORN_SCREENSHOT_YEARS")
+                                 : dir->filePath(QStringLiteral("years.png"));
+        EXPECT_TRUE(t.w->grab().toImage().save(path, "PNG"));
+        ui::forms().unload(QString::fromLatin1(frmShowRslt::kFormName));
+        ui::setPrompter(scripted);
+    }
+
+    // Back to 2020 with 2021's in memory, then 2020's stored results loaded: the windows show what 2020's run
+    // showed, under 2020.
+    t.chooseCurrentYear(QStringLiteral("LODZ"), 2020, QStringLiteral("The results in memory are those of 2021"));
+    frmLoadStatus *load = demotest::markDapSetToLoad(t.run, *t.w, t.dapId);
+    ASSERT_NE(load, nullptr);
+    t.prompts().reset(); // nothing in memory: no overwrite question
+    t.prompts().answerMsg(ui::vbOK, QStringLiteral(" The Results have been loaded"));
+    typing::click(load->cmdOK());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !t.prompts().texts().isEmpty(); }, 60000)) << "the loading ends";
+    t.prompts().reset();
+    ASSERT_TRUE(t.run.state.results.ArrDaly.isAllocated());
+    t.prompts().answerMsg(ui::vbOK, QStringLiteral("DALE Computation is done Succesfully"));
+    EXPECT_TRUE(typing::trigger(*t.w, {QStringLiteral("Compute"), QStringLiteral("DALE")}));
+    const std::map<QString, Shown> loaded2020 = t.walkResults();
+    expectOnlyYear(loaded2020, 2020, "2020 loaded");
+    for (const auto &[path, shown] : first2020)
+        EXPECT_TRUE(loaded2020.at(path) == shown) << path.toStdString() << ": 2020 loaded shows what 2020 computed";
+}
