@@ -6,6 +6,7 @@
 #include "study/StudyCauses.h"
 #include "study/StudySetupEnv.h"
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QString>
 
 class QCheckBox;
@@ -196,6 +197,11 @@ private:
     void selectOption(QRadioButton *option, void (DEFINESTUDY1::*handler)());
     // Study tab.
     void reloadStudiesGrid();
+    // The year list over the current cell of the studies grid, with the focus.
+    void dropYearList();
+    // When the mouse last dropped the year list: the second click of a double-click that dropped it lands on the
+    // list and chooses nothing.
+    QElapsedTimer m_yearListDropped;
     void showStudiesList(const vb::Variant &list);
     // Age-group tab.
     void clearAgeGrids();

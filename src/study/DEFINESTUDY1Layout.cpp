@@ -11,7 +11,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QGuiApplication>
 #include <QListWidget>
+#include <QStyleHints>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -76,7 +78,12 @@ void DEFINESTUDY1::buildControls()
         m_currentTab = now;
         SSTabDstudy_Click(previous);
     });
-    connect(lstYear, &QListWidget::itemClicked, this, [this] { lstYear_Click(); });
+    connect(lstYear, &QListWidget::itemClicked, this, [this] {
+        if (m_yearListDropped.isValid()
+            && m_yearListDropped.elapsed() < QGuiApplication::styleHints()->mouseDoubleClickInterval())
+            return;
+        lstYear_Click();
+    });
 }
 
 void DEFINESTUDY1::buildStudyTab(QWidget *page)

@@ -192,13 +192,13 @@ void DEFINESTUDY1::dbgrid2_KeyDown(int &keyCode, int shift)
             if (m.col() >= 1)
                 for (int y : studyYears(m_env.db.dbMain, m.textMatrix(m.row(), m.col() - 1)))
                     lstYear->addItem(QString::number(y));
-            if (m.col() == 2 && shift == ui::CtrlMask && keyCode == ui::key::Space) {
-                const QRect cell = dbgrid2->cellRect(m.row(), m.col());
-                const QPoint at = dbgrid2->viewport()->mapTo(this, cell.topLeft());
-                lstYear->setGeometry(at.x(), at.y(), cell.width(), lstYear->sizeHintForRow(0) * 4 + 4);
-                lstYear->show();
-                lstYear->raise();
-                lstYear->setFocus();
+            // Ctrl+Space drops the list; so do the keys that open any drop-down list.
+            const bool drop = (shift == ui::CtrlMask && keyCode == ui::key::Space)
+                              || (shift == 0 && keyCode == ui::key::F4)
+                              || (shift == ui::AltMask && keyCode == ui::key::Down);
+            if (m.col() == 2 && drop) {
+                dropYearList();
+                keyCode = 0;
             } else if (m.col() == 1 && keyCode == ui::key::Delete) {
                 if (ui::prompter().msgBox(QStringLiteral(" Do U want to delete the selected study"), ui::vbYesNo)
                     != ui::vbYes)
@@ -217,6 +217,19 @@ void DEFINESTUDY1::dbgrid2_KeyDown(int &keyCode, int shift)
             }
         },
         ui::numberedError());
+}
+
+void DEFINESTUDY1::dropYearList()
+{
+    grid::FlexGridModel &m = dbgrid2->model();
+    const QRect cell = dbgrid2->cellRect(m.row(), m.col());
+    const QPoint at = dbgrid2->viewport()->mapTo(this, cell.topLeft());
+    lstYear->setGeometry(at.x(), at.y(), cell.width(), lstYear->sizeHintForRow(0) * 4 + 4);
+    lstYear->show();
+    lstYear->raise();
+    lstYear->setFocus();
+    if (!lstYear->currentItem() && lstYear->count() > 0)
+        lstYear->setCurrentRow(0);
 }
 
 void DEFINESTUDY1::DeleteStudy(const QString &id, int year)
@@ -239,6 +252,7 @@ void DEFINESTUDY1::dbgrid2_MouseDown(int button, int, float, float)
     if (button == grid::flex::LeftButton && dbgrid2->model().mouseCol() == 2) {
         int k = ui::key::Space;
         dbgrid2_KeyDown(k, ui::CtrlMask);
+        m_yearListDropped.start();
     }
 }
 
@@ -255,6 +269,12 @@ void DEFINESTUDY1::dbgrid2_DblClick()
             grid::FlexGridModel &m = dbgrid2->model();
             if (m.row() < m.fixedRows() || m.cols() < 6)
                 return;
+            // On the current study's year the double-click opens the list of its years, to make another current.
+            if (m.col() == 2 && m.textMatrix(m.row(), 5) == QLatin1String("True")) {
+                int k = ui::key::Space;
+                dbgrid2_KeyDown(k, ui::CtrlMask);
+                return;
+            }
             m.refresh();
             m.setCol(4);
             const int row = m.row();

@@ -176,7 +176,10 @@ NewStudyResult applyStudyTab(StudySetupEnv &env, const NewStudyInput &in, StudyR
             return {NewStudyOutcome::Refused, {}};
     }
     if (!FnStudyNotInDB(db, id))
-        return refused(id + QStringLiteral(" is already exist in the data base"));
+        return refused(id + QStringLiteral(" is already exist in the data base")
+                       + QStringLiteral("\r\n\r\nStudy Setup adds no year to a study already stored: its years are "
+                                        "all typed when it is defined. To study another year, define a new study "
+                                        "with every year it needs (for example 2020-2022, or 2020,2022)."));
     // The id becomes a column name of _DctBDM: it must be one that cannot clash or be misread.
     const QString problem = studyIdColumnProblem(db, id);
     if (!problem.isEmpty())

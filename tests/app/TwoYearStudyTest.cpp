@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,6 +32,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QStyleHints>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <map>
@@ -300,9 +302,13 @@ struct TwoYearRun {
         prompts().reset();
     }
 
-    // Study > Setup ("Pick an existing Study"), the current study's Year cell clicked, the year chosen in the
-    // list with the arrow keys and Enter, the window closed; then the initialiser the choice armed.
-    void chooseCurrentYear(const QString &id, int year, const QString &putAwayWord, bool inputsMissing = false)
+    enum class Open { Keys, DoubleClick };
+
+    // Study > Setup ("Pick an existing Study"), the list of the current study's years opened on its Year cell
+    // (from the Id cell by Right and F4, then the arrow keys and Enter; or by a double-click, then a click on the
+    // year), the window closed; then the initialiser the choice armed.
+    void chooseCurrentYear(const QString &id, int year, Open open, const QString &putAwayWord,
+                           bool inputsMissing = false)
     {
         // The armed initialiser may run while the window is still open.
         prompts().answerMsg(ui::vbOK, putAwayWord);
@@ -321,15 +327,36 @@ struct TwoYearRun {
                 if (m.textMatrix(r, 1) == id)
                     row = r;
             ASSERT_GT(row, 0);
-            typing::clickCell(*s->dbgrid2, row, 2);
+            const QString before = m.textMatrix(row, 2);
+            if (open == Open::Keys) {
+                typing::clickCell(*s->dbgrid2, row, 1);
+                typing::press(Qt::Key_Right);
+                typing::press(Qt::Key_F4);
+            } else {
+                typing::doubleClickCell(*s->dbgrid2, row, 2);
+            }
             typing::settle();
             ASSERT_TRUE(s->lstYear->isVisible()) << "the year list drops over the Year cell";
             ASSERT_EQ(typing::focus(), s->lstYear);
-            typing::press(Qt::Key_Home);
-            for (int i = 0;
-                 i < 3 && s->lstYear->currentItem() && s->lstYear->currentItem()->text() != QString::number(year); ++i)
-                typing::press(Qt::Key_Down);
-            typing::press(Qt::Key_Return);
+            ASSERT_EQ(s->lstYear->count(), 2) << "both years of the study";
+            if (open == Open::Keys) {
+                typing::press(Qt::Key_Home);
+                for (int i = 0;
+                     i < 3 && s->lstYear->currentItem() && s->lstYear->currentItem()->text() != QString::number(year);
+                     ++i)
+                    typing::press(Qt::Key_Down);
+                typing::press(Qt::Key_Return);
+            } else {
+                // The double-click's second press lands on the list just dropped under it: it chooses nothing.
+                QListWidget *list = s->lstYear;
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+                EXPECT_TRUE(list->isVisible());
+                EXPECT_EQ(m.textMatrix(row, 2), before);
+                QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+                const QList<QListWidgetItem *> wanted = list->findItems(QString::number(year), Qt::MatchExactly);
+                ASSERT_EQ(wanted.size(), 1);
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(wanted[0]).center());
+            }
             typing::settle();
             EXPECT_EQ(m.textMatrix(row, 2), QString::number(year));
             s->close();
@@ -435,7 +462,8 @@ TEST(TwoYearStudy, OneCurrentYearAndEveryFigureUnderItsOwnYear)
     // 2021 made current with 2020's results in memory: they are put away with a word, and no result window
     // shows them under 2021.
     // (the first Gmina's population of 2021 is not typed yet: the start-up's error list is offered)
-    t.chooseCurrentYear(QStringLiteral("LODZ"), 2021, QStringLiteral("The results in memory are those of 2020"), true);
+    t.chooseCurrentYear(QStringLiteral("LODZ"), 2021, TwoYearRun::Open::Keys,
+                        QStringLiteral("The results in memory are those of 2020"), true);
     EXPECT_FALSE(t.run.state.results.ArrDaly.isAllocated());
     const std::map<QString, Shown> switched = t.walkResults();
     expectOnlyYear(switched, 2021, "2021 made current");
@@ -475,7 +503,8 @@ TEST(TwoYearStudy, OneCurrentYearAndEveryFigureUnderItsOwnYear)
 
     // Back to 2020 with 2021's in memory, then 2020's stored results loaded: the windows show what 2020's run
     // showed, under 2020.
-    t.chooseCurrentYear(QStringLiteral("LODZ"), 2020, QStringLiteral("The results in memory are those of 2021"));
+    t.chooseCurrentYear(QStringLiteral("LODZ"), 2020, TwoYearRun::Open::DoubleClick,
+                        QStringLiteral("The results in memory are those of 2021"));
     frmLoadStatus *load = demotest::markDapSetToLoad(t.run, *t.w, t.dapId);
     ASSERT_NE(load, nullptr);
     t.prompts().reset(); // nothing in memory: no overwrite question

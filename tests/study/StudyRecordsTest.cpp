@@ -101,6 +101,9 @@ TEST(StudyApply, RefusalsWriteNothing)
         {blankTitleMarked, "Study title is blank append record is not possibe", NewStudyOutcome::Refused},
         {newStudy(QStringLiteral("old"), QStringLiteral("2000"), true), "old is already exist in the data base",
          NewStudyOutcome::Refused},
+        // A second year for a stored study: the refusal says how a year is studied.
+        {newStudy(QStringLiteral("OLD"), QStringLiteral("1991"), false),
+         "define a new study with every year it needs (for example 2020-2022, or 2020,2022)", NewStudyOutcome::Refused},
         {newStudy(QStringLiteral("Sqla"), QStringLiteral("2000"), true), "already the name of a column",
          NewStudyOutcome::Refused, ui::Severity::Exclamation},
         {newStudy(QStringLiteral("Year"), QStringLiteral("2000"), false), "reserved word", NewStudyOutcome::Refused,

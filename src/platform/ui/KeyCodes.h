@@ -9,7 +9,7 @@ namespace key {
 constexpr int Back = 8, Tab = 9, Return = 13, Shift = 16, Control = 17, Menu = 18, Escape = 27, Space = 32;
 constexpr int PageUp = 33, PageDown = 34, End = 35, Home = 36;
 constexpr int Left = 37, Up = 38, Right = 39, Down = 40, Insert = 45, Delete = 46;
-constexpr int F1 = 112, F2 = 113;
+constexpr int F1 = 112, F2 = 113, F4 = 115;
 } // namespace key
 
 // The property a control sets true while it holds an edit Esc takes back (a grid cell being typed, the F2 box):
