@@ -211,6 +211,7 @@ StudySetupEnv studySetupEnv(AppState &state)
         state.arrays.ArrDale = vb::Variant(); // no other study's DALE stays on show
         refreshDaleWindow(ui::forms());
     };
+    h.unitsReloaded = [&state] { putAwayResultsOfAnotherYear(state); };
     h.abandonNewDatabase = [&state] { return AbandonNewDatabase(state, mainHost()); };
     h.setNameForInputs = [&state](const QString &title) { state.studySetup.sTxtNameforInputs = title; };
     return StudySetupEnv{state.settings, state.db, state.ctx, std::move(h)};

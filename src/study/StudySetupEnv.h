@@ -24,6 +24,8 @@ struct StudySetupHooks {
     std::function<void(const PagCaptions &captions)> setPagCaptions;
     // Empties the result arrays ArrYld, ArrYll, ArrDaly (held by the computation), beside ResetStudyArrays.
     std::function<void()> resetResultArrays;
+    // The study's units were reloaded: results in memory made for other units are put away, saying so.
+    std::function<void()> unitsReloaded;
     // Abandons a new database (setup file copied back, dbMain closed, file deleted, initialiser re-armed,
     // bNewDB cleared). Returns false when a step failed; the window then stays open.
     std::function<bool()> abandonNewDatabase;

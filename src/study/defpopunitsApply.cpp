@@ -71,6 +71,8 @@ void defpopunits::cmdApply_Click()
             if (r.status == ApplyStatus::Applied) {
                 m_dirty = false;
                 m_snapshot = snapshot();
+                if (m_env.hooks.unitsReloaded)
+                    m_env.hooks.unitsReloaded();
             }
         },
         ui::numberedError());

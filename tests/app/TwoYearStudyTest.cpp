@@ -17,6 +17,7 @@
 #include "results/frmLoadStatus.h"
 #include "results/frmShowRslt.h"
 #include "study/DEFINESTUDY1.h"
+#include "study/defpopunits.h"
 #include "studydb/StudyLoaders.h"
 #include "workbench/DemographicsPage.h"
 #include <QAction>
@@ -31,6 +32,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QRegularExpression>
 #include <QStyleHints>
 #include <QTest>
@@ -519,4 +521,50 @@ TEST(TwoYearStudy, OneCurrentYearAndEveryFigureUnderItsOwnYear)
     expectOnlyYear(loaded2020, 2020, "2020 loaded");
     for (const auto &[path, shown] : first2020)
         EXPECT_TRUE(loaded2020.at(path) == shown) << path.toStdString() << ": 2020 loaded shows what 2020 computed";
+}
+
+// Results computed, then a unit added in Population Units: the results were made for other units and are put
+// away with a word; no result window shows them.
+TEST(TwoYearStudy, ResultsOfOtherUnitsArePutAway)
+{
+    demotest::DemoFolder folder;
+    shelltest::ShellRun run(folder.path);
+    FRMMAINMENU *w = demotest::startWithDalys(run);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(run.state.results.ArrDaly.isAllocated());
+    ASSERT_TRUE(typing::trigger(*w, {QStringLiteral("Study"), QStringLiteral("Population Units")}));
+    auto *u = typing::openWindow<defpopunits>(QStringLiteral("defpopunits"));
+    ASSERT_NE(u, nullptr);
+    grid::FlexGrid &units = *u->MSFGBPU;
+    const int last = units.model().rows() - 1;
+    typing::clickCell(units, last, 2);
+    typing::press(Qt::Key_Return); // a new row below the last
+    const QStringList unit{QStringLiteral("B06"), QStringLiteral("District 6"), QStringLiteral("6")};
+    for (int c = 0; c < 3; ++c) {
+        typing::clickCell(units, last + 1, c);
+        typing::typeText(unit[c]);
+    }
+    u->SSBPU->setCurrentIndex(2);
+    typing::settle();
+    for (auto [list, text] : {std::pair{u->lstbpu, QStringLiteral("B06")}, std::pair{u->List1, QStringLiteral("P2")}}) {
+        const auto items = list->findItems(text, Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1) << text.toStdString();
+        const QPoint at = list->visualItemRect(items.first()).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        if (list == u->lstbpu)
+            QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+        typing::settle();
+    }
+    typing::click(u->bpuset);
+    run.ui.prompter.answerMsg(ui::vbOK, QStringLiteral("Population Units updated successfully"));
+    run.ui.prompter.answerMsg(ui::vbOK, QStringLiteral("were made for other population units"));
+    typing::click(u->cmdApply);
+    typing::settle();
+    run.ui.prompter.expectNoUnexpected();
+    EXPECT_EQ(run.ui.prompter.pendingAnswers(), 0);
+    EXPECT_FALSE(run.state.results.ArrDaly.isAllocated());
+    u->close();
+    run.ui.prompter.answerMsg(ui::vbOK, QStringLiteral("This Result cannot be shown as ArrDaly is not Formed"));
+    ASSERT_TRUE(typing::trigger(*w, demotest::captionPath(*w, QStringLiteral("mnu_iDalyAgSxCa"))));
+    EXPECT_FALSE(ui::forms().isLoaded(QString::fromLatin1(frmShowRslt::kFormName)));
 }
