@@ -3,6 +3,7 @@
 // a message or do its job; a leaf that says "not available" has lost the window or the job it had, and is listed.
 // The last two lines of the output are "silent leaves: N" and "not available: M"; the walk fails when either is
 // not 0.
+#include "CautiousPrompter.h"
 #include "DemoProgram.h"
 #include "ShellFixture.h"
 #include "app/MenuTree.h"
@@ -22,45 +23,6 @@ using namespace demotest;
 namespace {
 
 const QString kNotAvailable = QStringLiteral("This function is not available yet");
-
-// Answers as a cautious user does: OK where that is all there is, else No or Cancel; file dialogs and input
-// boxes are cancelled. Every box is kept.
-class WalkPrompter : public ui::Prompter
-{
-public:
-    struct Box {
-        QString text;
-        QString title;
-    };
-    std::vector<Box> boxes;
-
-    int msgBox(const QString &prompt, int style, const QString &title) override
-    {
-        boxes.push_back({prompt, title});
-        switch (style & 7) {
-        case ui::vbOKOnly: return ui::vbOK;
-        case ui::vbYesNo: return ui::vbNo;
-        case ui::vbAbortRetryIgnore: return ui::vbAbort;
-        default: return ui::vbCancel;
-        }
-    }
-    QString inputBox(const QString &prompt, const QString &title, const QString &, bool *cancelled) override
-    {
-        boxes.push_back({prompt, title});
-        if (cancelled)
-            *cancelled = true;
-        return {};
-    }
-    ui::FileDialogResult getOpenFileName(const ui::FileDialogRequest &r) override { return file(r); }
-    ui::FileDialogResult getSaveFileName(const ui::FileDialogRequest &r) override { return file(r); }
-
-private:
-    ui::FileDialogResult file(const ui::FileDialogRequest &r)
-    {
-        boxes.push_back({QStringLiteral("[file dialog] ") + r.title, r.title});
-        return {};
-    }
-};
 
 struct Outcome {
     QStringList windows;  // forms shown (modal ones included)
@@ -117,7 +79,7 @@ TEST(MenuWalk, EveryLeafOpensAWindowShowsAMessageOrDoesItsJob)
 {
     DemoFolder demo;
     shelltest::ShellRun run(demo.path);
-    WalkPrompter prompter;
+    vorntest::CautiousPrompter prompter;
     ui::Prompter *scripted = ui::setPrompter(&prompter);
     int modalShows = 0;
     QStringList modalNames;

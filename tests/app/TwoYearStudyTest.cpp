@@ -2,6 +2,7 @@
 // its sheet, DALYs and DALE computed for each year, the current year switched in Study Setup's year list with
 // results in memory, and then every result window the Results menu opens: one current year everywhere, and
 // figures only ever under the year they were computed or loaded for.
+#include "CautiousPrompter.h"
 #include "DemoProgram.h"
 #include "InputsTyping.h"
 #include "ShellFixture.h"
@@ -37,6 +38,7 @@
 #include <QStyleHints>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <functional>
 #include <map>
 
 using namespace vorn;
@@ -44,39 +46,6 @@ using namespace vorn;
 namespace {
 
 const QString kSetup = QString::fromLatin1(formname::DEFINESTUDY1);
-
-// Answers as a cautious user does while the result leaves are walked (OK, else No or Cancel; no file chosen),
-// keeping every box's text.
-class WalkPrompter : public ui::Prompter
-{
-public:
-    QStringList texts;
-    int msgBox(const QString &prompt, int style, const QString &) override
-    {
-        texts << prompt;
-        switch (style & 7) {
-        case ui::vbOKOnly: return ui::vbOK;
-        case ui::vbYesNo: return ui::vbNo;
-        default: return ui::vbCancel;
-        }
-    }
-    QString inputBox(const QString &prompt, const QString &, const QString &, bool *cancelled) override
-    {
-        texts << prompt;
-        if (cancelled)
-            *cancelled = true;
-        return {};
-    }
-    ui::FileDialogResult getOpenFileName(const ui::FileDialogRequest &r) override { return none(r); }
-    ui::FileDialogResult getSaveFileName(const ui::FileDialogRequest &r) override { return none(r); }
-
-private:
-    ui::FileDialogResult none(const ui::FileDialogRequest &r)
-    {
-        texts << QStringLiteral("[file] ") + r.title;
-        return {};
-    }
-};
 
 // What one menu leaf showed: the windows it opened (title, labels, every grid's cells) and the boxes it gave.
 struct Shown {
@@ -129,17 +98,11 @@ QMenu *menuOf(FRMMAINMENU &w, const QString &caption)
     return nullptr;
 }
 
-struct TwoYearRun {
-    demotest::DemoFolder folder;
-    shelltest::ShellRun run{folder.path};
-    FRMMAINMENU *w = run.start();
+struct TwoYearRun : inputstyping::InputsProgram {
     QStringList demoUnits; // the demo's first two units, whose inputs the two Gminas take
     QString dapId;         // the DAP set computed
 
-    db::Database &db() { return run.state.db.dbMain; }
-    ui::ScriptedPrompter &prompts() { return run.ui.prompter; }
-
-    std::vector<QStringList> rows(const QString &sql, const db::Params &params = {})
+    std::vector<QStringList> query(const QString &sql, const db::Params &params)
     {
         std::vector<QStringList> out;
         for (db::Recordset rs = db().openRecordset(sql, params); !rs.eof(); rs.moveNext()) {
@@ -151,9 +114,8 @@ struct TwoYearRun {
         return out;
     }
 
-    // Study > Setup, "Define new Study", the id, the years and the title typed with Tab between them, "Mark as
-    // Current" ticked with Space, Apply clicked.
-    void defineStudy(const QString &id, const QString &years)
+    // Study > Setup through its menu item; steps run while the window is up, which is closed after them.
+    void inStudySetup(const std::function<void(DEFINESTUDY1 &)> &steps)
     {
         bool ran = false;
         run.ui.forms.setModalHook(kSetup, [&](QWidget *form) {
@@ -161,6 +123,20 @@ struct TwoYearRun {
             ASSERT_NE(s, nullptr);
             ran = true;
             typing::settle();
+            steps(*s);
+            s->close();
+        });
+        ASSERT_TRUE(typing::trigger(*w, {QStringLiteral("Study"), QStringLiteral("Setup")}));
+        ASSERT_TRUE(ran);
+        run.ui.forms.setModalHook(kSetup, {});
+    }
+
+    // Study > Setup, "Define new Study", the id, the years and the title typed with Tab between them, "Mark as
+    // Current" ticked with Space, Apply clicked.
+    void defineStudy(const QString &id, const QString &years)
+    {
+        inStudySetup([&](DEFINESTUDY1 &window) {
+            DEFINESTUDY1 *s = &window;
             typing::click(s->OPTDEFNSTD);
             typing::click(s->txtstdid);
             typing::typeText(id);
@@ -184,11 +160,7 @@ struct TwoYearRun {
             prompts().answerMsg(ui::vbOK, QStringLiteral("It is now the current study."));
             typing::click(s->cmdApply);
             typing::settle();
-            s->close();
         });
-        ASSERT_TRUE(typing::trigger(*w, {QStringLiteral("Study"), QStringLiteral("Setup")}));
-        ASSERT_TRUE(ran);
-        run.ui.forms.setModalHook(kSetup, {});
     }
 
     // What the study's other tabs and the Population Units window store and load for it, done as their Applies
@@ -198,7 +170,7 @@ struct TwoYearRun {
     {
         db::Database &d = db();
         for (const QStringList &r :
-             rows(QStringLiteral("SELECT BPUID FROM _DctBPU WHERE BDSId = 'DEMO' ORDER BY Prty")))
+             query(QStringLiteral("SELECT BPUID FROM _DctBPU WHERE BDSId = 'DEMO' ORDER BY Prty"), {}))
             demoUnits << r[0];
         ASSERT_GE(demoUnits.size(), 2);
         const vb::Variant study(id);
@@ -254,16 +226,12 @@ struct TwoYearRun {
     // year), males down their column, then females, and confirmed.
     void typePopulation(int year, const QString &expectCaption)
     {
-        const std::vector<QStringList> figures = rows(
+        const std::vector<QStringList> figures = query(
             QStringLiteral("SELECT M, F FROM DatPOP WHERE BPUID = ? AND YEAR = ? ORDER BY Bai"),
             {vb::Variant(demoUnits[0]), vb::Variant(int16_t(year))});
         ASSERT_GT(figures.size(), 5u);
-        bool ran = false;
-        run.ui.forms.setModalHook(QString::fromLatin1(formname::NewFrmInputs), [&](QWidget *form) {
-            auto *in = qobject_cast<NewFrmInputs *>(form);
-            ASSERT_NE(in, nullptr);
-            ran = true;
-            typing::settle();
+        open([&](NewFrmInputs &window) {
+            NewFrmInputs *in = &window;
             EXPECT_EQ(in->lblSTYr->text(), expectCaption);
             inputstyping::chooseFirstBpu(*in);
             inputstyping::clickTab(in->SSTabInputs, 1);
@@ -282,12 +250,9 @@ struct TwoYearRun {
             prompts().answerMsg(ui::vbOK, QStringLiteral("successfully stored in the DatPop Table"));
             typing::click(in->demogPage->cmdPopConfm);
             typing::settle();
-            in->close();
         });
-        ASSERT_TRUE(typing::trigger(*w, {QStringLiteral("Study"), QStringLiteral("Inputs")}));
-        ASSERT_TRUE(ran);
-        EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM DatPOP WHERE BPUID = 'G01' AND YEAR = ?"),
-                       {vb::Variant(int16_t(year))})[0][0],
+        EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM DatPOP WHERE BPUID = 'G01' AND YEAR = ?"),
+                        {vb::Variant(int16_t(year))})[0][0],
                   QString::number(figures.size()))
             << "the sheet stores under the current year " << year;
     }
@@ -316,12 +281,8 @@ struct TwoYearRun {
         prompts().answerMsg(ui::vbOK, putAwayWord);
         if (inputsMissing)
             prompts().answerMsg(ui::vbNo, QStringLiteral("An error occured during Initalization of Vorn Data"));
-        bool ran = false;
-        run.ui.forms.setModalHook(kSetup, [&](QWidget *form) {
-            auto *s = qobject_cast<DEFINESTUDY1 *>(form);
-            ASSERT_NE(s, nullptr);
-            ran = true;
-            typing::settle();
+        inStudySetup([&](DEFINESTUDY1 &window) {
+            DEFINESTUDY1 *s = &window;
             EXPECT_TRUE(s->OPTEXSTD->isChecked());
             grid::FlexGridModel &m = s->dbgrid2->model();
             int row = -1;
@@ -361,11 +322,7 @@ struct TwoYearRun {
             }
             typing::settle();
             EXPECT_EQ(m.textMatrix(row, 2), QString::number(year));
-            s->close();
         });
-        ASSERT_TRUE(typing::trigger(*w, {QStringLiteral("Study"), QStringLiteral("Setup")}));
-        ASSERT_TRUE(ran);
-        run.ui.forms.setModalHook(kSetup, {});
         run.runArmedInitialiser(); // unless its timer ran while the window was open
         typing::settle();
         EXPECT_EQ(prompts().pendingAnswers(), 0) << "the results in memory were put away, saying so";
@@ -384,7 +341,7 @@ struct TwoYearRun {
         leaves.push_back({QStringLiteral("Compute > Show Content in Memory"),
                           demotest::menuPath(*w,
                                              {QStringLiteral("Compute"), QStringLiteral("Show Content in Memory")})});
-        WalkPrompter walker;
+        vorntest::CautiousPrompter walker;
         ui::Prompter *scripted = ui::setPrompter(&walker);
         std::map<QString, Shown> out;
         ui::FormRegistry &forms = ui::forms();
@@ -401,13 +358,14 @@ struct TwoYearRun {
         for (const auto &[path, action] : leaves) {
             if (!action || !action->isEnabled())
                 continue;
-            walker.texts.clear();
+            walker.boxes.clear();
             action->trigger();
             typing::settle();
             Shown shown;
             for (const QString &name : shownForms())
                 collect(forms.loaded(name), shown);
-            shown.boxes = walker.texts;
+            for (const vorntest::CautiousPrompter::Box &b : walker.boxes)
+                shown.boxes << b.text;
             out[path] = shown;
             for (const QString &name : shownForms())
                 forms.unload(name);
@@ -447,7 +405,7 @@ TEST(TwoYearStudy, OneCurrentYearAndEveryFigureUnderItsOwnYear)
 
     // A range of years: the first is the current year everywhere.
     t.defineStudy(QStringLiteral("LODZ"), QStringLiteral("2020-2021"));
-    EXPECT_EQ(t.rows(QStringLiteral("SELECT Year FROM _DctBDS WHERE BDSId = 'LODZ' AND Slct <> 0")),
+    EXPECT_EQ(t.query(QStringLiteral("SELECT Year FROM _DctBDS WHERE BDSId = 'LODZ' AND Slct <> 0"), {}),
               (std::vector<QStringList>{{"2020"}}));
     t.prompts().expectNoUnexpected();
     t.prompts().reset();
@@ -485,7 +443,7 @@ TEST(TwoYearStudy, OneCurrentYearAndEveryFigureUnderItsOwnYear)
 
     // The result window after the switch, as the user sees it.
     {
-        WalkPrompter quiet;
+        vorntest::CautiousPrompter quiet;
         ui::Prompter *scripted = ui::setPrompter(&quiet);
         QAction *detail = demotest::menuPath(*t.w, demotest::captionPath(*t.w, QStringLiteral("mnu_iDalyAgSxCa")));
         ASSERT_NE(detail, nullptr);
