@@ -73,14 +73,30 @@ void forgetResultsOfTheDatabase(AppState &state)
     state.errors.clear();
 }
 
-bool putAwayResultsOfAnotherYear(AppState &state)
+namespace {
+
+bool putAway(AppState &state, const QString &word)
 {
-    const QString word = resultsOfAnotherYear(state.results, state.ctx);
     if (word.isEmpty())
         return false;
     dropResultsInMemory(state);
     ui::showNotices({ui::Notice{word, ui::Severity::Information, QStringLiteral("Results in memory")}});
     return true;
+}
+
+} // namespace
+
+bool putAwayResultsOfAnotherYear(AppState &state)
+{
+    return putAway(state, resultsOfAnotherYear(state.results, state.ctx));
+}
+
+void putAwayResultsOfAnotherStudy(AppState &state)
+{
+    if (!putAway(state, resultsOfAnotherStudy(state.results))) {
+        state.arrays.ArrDale = vb::Variant();
+        refreshDaleWindow(ui::forms());
+    }
 }
 
 void openAppliedDatabase(const QString &path)
@@ -206,11 +222,8 @@ StudySetupEnv studySetupEnv(AppState &state)
     };
     h.setPagCaptions = [](const PagCaptions &c) { mainHost().setPagCaptions(c); };
     // The state is the one the window was made for: a test's state outlives the windows it opens.
-    h.resetResultArrays = [&state] {
-        state.results.clearArrays();
-        state.arrays.ArrDale = vb::Variant(); // no other study's DALE stays on show
-        refreshDaleWindow(ui::forms());
-    };
+    // Another study made current: its results are not this one's, nor is its DALE.
+    h.resetResultArrays = [&state] { putAwayResultsOfAnotherStudy(state); };
     h.unitsReloaded = [&state] { putAwayResultsOfAnotherYear(state); };
     h.abandonNewDatabase = [&state] { return AbandonNewDatabase(state, mainHost()); };
     h.setNameForInputs = [&state](const QString &title) { state.studySetup.sTxtNameforInputs = title; };

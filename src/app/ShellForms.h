@@ -77,6 +77,9 @@ void forgetResultsOfTheDatabase(AppState &state);
 // Results are shown only under the year and units they were made for: once the current study's year or units
 // are others, the results in memory, their windows and DALE's figures are put away, saying so. True when they were.
 bool putAwayResultsOfAnotherYear(AppState &state);
+// Another study is made current: the results in memory and DALE's figures are put away, saying so when results
+// were held.
+void putAwayResultsOfAnotherStudy(AppState &state);
 
 // Opens the study database the Preferences' Apply names as dbMain. Another file than the open one drops the
 // results of the open one first. A failure closes dbMain silently: the

@@ -75,4 +75,14 @@ QString resultsOfAnotherYear(const ResultArrays &results, const StudyContext &ct
         .arg(theirs);
 }
 
+QString resultsOfAnotherStudy(const ResultArrays &results)
+{
+    const HeldResults held = heldResults(results);
+    if (!held.held)
+        return {};
+    const QString theirs = held.years.isEmpty() ? QString()
+                                                : QStringLiteral(" of ") + held.years.join(QStringLiteral(", "));
+    return QStringLiteral("Another study is now current: the results in memory%1 are put away.").arg(theirs);
+}
+
 } // namespace vorn

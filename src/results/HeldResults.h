@@ -19,5 +19,8 @@ HeldResults heldResults(const ResultArrays &results);
 // Results are shown only under the year and units they were made for. Empty when none are held or they are of
 // the context's current year and units; otherwise what to tell the user as they are put away.
 QString resultsOfAnotherYear(const ResultArrays &results, const StudyContext &ctx);
+// What to tell the user as the results in memory are put away because another study is made current; empty
+// when none are held.
+QString resultsOfAnotherStudy(const ResultArrays &results);
 
 } // namespace vorn

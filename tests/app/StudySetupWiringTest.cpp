@@ -103,6 +103,7 @@ TEST(StudySetupInShell, FileNewOpensItModelessAndTheFirstStudySwitchesTheMainWin
     s->txtryear->setText(QStringLiteral("2000"));
     s->txtryear_LostFocus();
     s->txtstdtitle->setText(QStringLiteral("First study"));
+    p.answerMsg(ui::vbOK, QStringLiteral("Another study is now current: the results in memory are put away."));
     p.answerMsg(ui::vbOK, QStringLiteral(" There are no records defined in Population Aggregate Scheme"));
     s->CmdApply_Click();
 
@@ -204,6 +205,8 @@ TEST(StudySetupInShell, StudyMenuOpensItModallyOnTheOpenDatabase)
         h.setMenuEnabled(QStringLiteral("mnu_res"), false);
         h.setToolbarButtonEnabled(QStringLiteral("Dictionaries"), false);
         h.armInitialiser();
+        if (run.state.results.ArrYll.isAllocated())
+            run.ui.prompter.answerMsg(ui::vbOK, QStringLiteral("the results in memory are put away"));
         h.resetResultArrays();
         EXPECT_FALSE(w->isItemEnabled(QStringLiteral("mnu_res")));
         EXPECT_FALSE(w->isItemEnabled(toolbarItemName(QStringLiteral("Dictionaries"))));

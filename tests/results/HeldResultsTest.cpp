@@ -65,4 +65,8 @@ TEST(HeldResults, ShownOnlyUnderTheYearAndUnitsTheyWereMadeFor)
             EXPECT_TRUE(said.contains(QString::fromLatin1(c.word))) << c.what << ": " << said.toStdString();
     }
     EXPECT_EQ(heldResults(resultsOf(listOf({vb::Variant(int16_t(2021))}), units)).years, QStringList{"2021"});
+    // Another study made current: the word names the year of the results put away, and nothing is said of none.
+    EXPECT_TRUE(resultsOfAnotherStudy(resultsOf(listOf({vb::Variant(int16_t(2021))}), units))
+                    .contains(QStringLiteral("the results in memory of 2021 are put away")));
+    EXPECT_TRUE(resultsOfAnotherStudy(ResultArrays()).isEmpty());
 }
