@@ -88,12 +88,27 @@ private:
     const char *m_name;
 };
 
+// The peak memory (RSS) since the last resetPeakRss(), from the kernel's high-water mark; the process's lifetime
+// peak where the kernel keeps no such mark.
 double peakRssGiB()
 {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray &line : status.readAll().split('\n'))
+            if (line.startsWith("VmHWM:"))
+                return line.mid(6).trimmed().split(' ').first().toDouble() / (1024.0 * 1024.0);
     struct rusage u {
     };
     getrusage(RUSAGE_SELF, &u);
     return double(u.ru_maxrss) / (1024.0 * 1024.0);
+}
+
+// Starts a new peak: the high-water mark is set back to the memory held now ("5" to clear_refs).
+void resetPeakRss()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
 }
 
 // This thread's processor time: steadier than the clock when other work shares the machine.
@@ -756,7 +771,7 @@ int main(int argc, char **argv)
     const int yearCount = size.years;
     RunResult run;
     KernelInputs kin;
-    double whole = 0, runPeak = 0, storing = 0, kernelStep = 0, causeStep = 0, epiStep = 0;
+    double whole = 0, runPeak = 0, storing = 0, firstStoring = 0, kernelStep = 0, causeStep = 0, epiStep = 0;
     double causeFloor = 0, epiFloor = 0, plainKernel = 0, rawSeconds = 0, rawCpu = 0, sum = 0;
     double lastKernelStep = 0, lastPlainKernel = 0; // the last year's: the kernel is run again on its inputs
     // The same on this thread's processor clock, which a busy machine disturbs less: the run's, and its floors'.
@@ -772,6 +787,7 @@ int main(int argc, char **argv)
                 return 1;
             }
         }
+        resetPeakRss();
         t.restart();
         double cpuAt = threadCpuSeconds();
         {
@@ -781,7 +797,8 @@ int main(int argc, char **argv)
         wholeCpu += threadCpuSeconds() - cpuAt;
         const double yearWhole = t.nsecsElapsed() / 1e9;
         whole += yearWhole;
-        runPeak = std::max(runPeak, peakRssGiB());
+        const double yearPeak = peakRssGiB();
+        runPeak = std::max(runPeak, yearPeak);
         if (run.end != RunEnd::Computed || !run.store.committed) {
             std::fprintf(stderr, "the computation did not store its results\n");
             return 1;
@@ -796,10 +813,10 @@ int main(int argc, char **argv)
                 break;
             }
         lastLog = lines;
-        double yearSteps = 0;
+        double yearSteps = 0, yearStoring = 0;
         for (const QString &l : lines) {
             if (l.startsWith(QLatin1String("Storing")))
-                storing += secondsOf(l);
+                yearStoring += secondsOf(l);
             if (l.startsWith(QLatin1String("Computing YLD"))) {
                 lastKernelStep = secondsOf(l);
                 kernelStep += lastKernelStep;
@@ -811,6 +828,9 @@ int main(int argc, char **argv)
             if (!l.startsWith(QLatin1String("Start Application")))
                 yearSteps += secondsOf(l);
         }
+        storing += yearStoring;
+        if (yi == 0)
+            firstStoring = yearStoring;
         stored += run.store.rowsWritten();
         storedYld += run.store.yld.rowsWritten;
         storedYll += run.store.yll.rowsWritten;
@@ -872,9 +892,11 @@ int main(int argc, char **argv)
             yearFloors += seconds;
         }
         if (yearCount > 1)
-            std::printf("year %d: whole run %.2f s (steps %.2f s), sum of its floors %.2f s: %.2f\n",
+            std::printf("year %d: whole run %.2f s (steps %.2f s), sum of its floors %.2f s: %.2f; storing %.2f s, "
+                        "%.2f x the first year's (target <= 1.2); peak memory (RSS) %.2f GiB\n",
                         bench::kFirstYear + yi, yearWhole, yearSteps, yearFloors,
-                        yearFloors > 0 ? yearWhole / yearFloors : 0.0);
+                        yearFloors > 0 ? yearWhole / yearFloors : 0.0, yearStoring,
+                        firstStoring > 0 ? yearStoring / firstStoring : 0.0, yearPeak);
     }
 
     QFile::remove(rawPath);
@@ -1101,7 +1123,8 @@ int main(int argc, char **argv)
     }
     std::printf("kernel again, on fresh memory      : %8.2f s (in the %s %.2f s; plain loop %.2f s)\n", kernelFresh,
                 yearCount > 1 ? "last year's run" : "run", lastKernelStep, lastPlainKernel);
-    std::printf("peak memory (RSS) of the run       : %8.2f GiB (no higher than 1.5)\n", runPeak);
+    std::printf("peak memory (RSS) of the run       : %8.2f GiB (no higher than 1.5%s)\n", runPeak,
+                yearCount > 1 ? "; the highest year's own" : "");
     std::printf("errors recorded                    : %d\n", errors.count());
     ui::setPrompter(nullptr);
     ui::setSounds(nullptr);
