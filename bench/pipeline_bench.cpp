@@ -9,10 +9,11 @@
 // --years N: a study of N years, computed as a user does, one year at a time (each marked current in turn); each
 // year's run and floors are added up, its storing floor writing into tables that hold the years before; each
 // year's storing time and own peak memory are printed.
-// --pairs N: storing and the two input stages are measured again in N pairs of the program's and the floor's, taken
-// in alternation (ABBA), so a machine busy with other work slows both alike; the median of the pairs' ratios is the
-// figure.
-// Run under callgrind, each measured piece is dumped on its own, named: its count of instructions.
+// --pairs N: storing, the two input stages and the kernel are measured again in N pairs of the program's and the
+// floor's, taken in alternation (ABBA), so a machine busy with other work slows both alike; the median of the
+// pairs' ratios is the figure (the single lines of the run are marked as such).
+// Run under callgrind (--instr-atstart=no counts the pieces alone), each measured piece is dumped on its own, named:
+// its count of instructions; the storing floor counts the insert alone, its rows made ready before.
 // --digest prints a SHA-256 of every stored result row (in key order, each value's storage class and exact bytes),
 // so two builds can be shown to store the same results bit for bit.
 // --layouts stores the run's results again with the program's writers into an empty study database of the earlier
@@ -29,6 +30,8 @@
 #include "compinputs/PopDeathArrays.h"
 #include "lifetable/DaleComputation.h"
 #include "platform/value/ArrayReserve.h"
+#include "platform/value/CellIndex.h"
+#include "platform/value/ValueView.h"
 #include "platform/value/Runtime.h"
 #include "results/DapGrid.h"
 #include "results/TimeLog.h"
@@ -144,8 +147,9 @@ double storingFloor(Pipeline &p, int yi)
 {
     if (yi == 0)
         createStudyDatabase(p.rawPath);
-    Counted counted("storing floor");
+    // The rows are put in flat memory before the count: the floor is the insert alone.
     const FlatResultRows rows(p.study.results, labelSources(p.study.ctx));
+    Counted counted("storing floor");
     double seconds = 0, cpu = 0;
     p.rawRows += rawInsert(p.rawPath, rows, seconds, true, &p.floorSettings, &cpu);
     p.rawSeconds += seconds;
@@ -230,10 +234,50 @@ void printRun(const Pipeline &p, bool digest)
     if (digest)
         printDigest(p.studyPath);
 
+    // Each stage of the run is timed once, and its floor once beside it: a machine whose load changes between
+    // them sways these ratios. The figures are the alternated pairs below.
     std::printf("\nstage                   program s    floor s   ratio  target\n");
-    line("cause-of-death inputs", p.causeStep, p.causeFloor, "<= 1.3 (raw read of the same rows)");
-    line("epidemiology inputs", p.epiStep, p.epiFloor, "<= 1.3 (raw read of the same rows)");
-    line("kernel (in the run)", p.kernelStep, p.plainKernel, "<= 1.5 (plain loop, reused memory)");
+    line("cause-of-death inputs", p.causeStep, p.causeFloor,
+         "(single, in the run: raw read of the same rows; the pairs below are the figure)");
+    line("epidemiology inputs", p.epiStep, p.epiFloor,
+         "(single, in the run: raw read of the same rows; the pairs below are the figure)");
+    line("kernel (in the run)", p.kernelStep, p.plainKernel,
+         "(single, in the run: plain loop, reused memory; the pairs below are the figure)");
+}
+
+// A stage and its floor taken again in alternated pairs (floor first, then the program first, and so on): each
+// pair's times, then the median of the pairs' ratios, by clock and by processor time, against target.
+void alternatedPairs(const Pipeline &p, const char *name, const std::function<void(double &, double &)> &program,
+                     const std::function<void(double &, double &)> &floor, const char *target)
+{
+    std::vector<double> clock, cpu;
+    for (int i = 0; i < p.pairs; ++i) {
+        double ps = 0, pc = 0, fs = 0, fc = 0;
+        if (i % 2 == 0) {
+            floor(fs, fc);
+            program(ps, pc);
+        } else {
+            program(ps, pc);
+            floor(fs, fc);
+        }
+        clock.push_back(fs > 0 ? ps / fs : 0.0);
+        cpu.push_back(fc > 0 ? pc / fc : 0.0);
+        std::printf("  %s pair %d: program %.2f s (processor %.2f s), floor %.2f s (processor %.2f s)\n", name, i + 1,
+                    ps, pc, fs, fc);
+    }
+    std::printf("%-22s %10s %10s %7.2f  %s (median of %d alternated pairs, clock; processor %.2f)\n",
+                (std::string(name) + ", pairs").c_str(), "", "", median(clock), target, p.pairs, median(cpu));
+}
+
+// Times work by clock and by this thread's processor time.
+void timed(const std::function<void()> &work, double &seconds, double &cpu)
+{
+    QElapsedTimer t;
+    t.start();
+    const double cpuAt = threadCpuSeconds();
+    work();
+    seconds = t.nsecsElapsed() / 1e9;
+    cpu = threadCpuSeconds() - cpuAt;
 }
 
 // The program's writers again, into an empty study database as the floor's, timed by processor time too.
@@ -324,64 +368,37 @@ void storingFigures(Pipeline &p)
                 static_cast<long long>(p.rawRows), (p.stored / p.storing) / (p.rawRows / p.rawSeconds));
 }
 
-// The input stages again in alternated pairs with their floors, on the current year: the stages in the run are
-// timed once, before their floors, so a machine whose load changes between them sways those ratios.
+// The input stages again in alternated pairs with their floors, on the current year.
 void inputPairs(Pipeline &p)
 {
     const FloorKeys keys = floorKeys(p.study.ctx, p.yearCount > 1);
     const int year = p.study.ctx.VctrYrLst.array().at({0}).toLong();
-    struct Stage {
-        const char *name;
-        std::function<void()> program;
-        double (*floor)(sqlite3 *, const FloorKeys &, int, qint64 &, double &, double &);
-        std::vector<double> clock, cpu;
-    };
     StudyInputBuilders &builders = *p.study.builders;
-    Stage stages[] = {
-        {"cause of death",
-         [&] {
-             builders.FnChkCSMTotals();
-             builders.DBCProc(nullptr);
-         },
-         causeFloorRead,
-         {},
-         {}},
-        {"epidemiology", [&] { builders.FnArrADW(nullptr); }, epiFloorRead, {}, {}},
+    const auto floorOf = [&](auto read) {
+        return [&p, &keys, year, read](double &seconds, double &cpu) {
+            sqlite3 *raw = nullptr;
+            sqlite3_open_v2(p.studyPath.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                            nullptr);
+            qint64 rows = 0;
+            cpu = 0;
+            seconds = read(raw, keys, year, rows, p.sum, cpu);
+            sqlite3_close(raw);
+        };
     };
-    for (Stage &stage : stages)
-        for (int i = 0; i < p.pairs; ++i) {
-            double ps = 0, pc = 0, fs = 0, fc = 0;
-            auto programOnce = [&] {
-                p.t.restart();
-                const double cpuAt = threadCpuSeconds();
-                stage.program();
-                ps = p.t.nsecsElapsed() / 1e9;
-                pc = threadCpuSeconds() - cpuAt;
-            };
-            auto floorOnce = [&] {
-                sqlite3 *raw = nullptr;
-                sqlite3_open_v2(p.studyPath.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
-                                nullptr);
-                qint64 rows = 0;
-                fs = stage.floor(raw, keys, year, rows, p.sum, fc);
-                sqlite3_close(raw);
-            };
-            if (i % 2 == 0) {
-                floorOnce();
-                programOnce();
-            } else {
-                programOnce();
-                floorOnce();
-            }
-            stage.clock.push_back(fs > 0 ? ps / fs : 0.0);
-            stage.cpu.push_back(fc > 0 ? pc / fc : 0.0);
-            std::printf("  %s pair %d: program %.2f s (processor %.2f s), floor %.2f s (processor %.2f s)\n",
-                        stage.name, i + 1, ps, pc, fs, fc);
-        }
-    for (Stage &stage : stages)
-        std::printf("%-22s %10s %10s %7.2f  <= 1.3 (median of %d alternated pairs, clock; processor %.2f)\n",
-                    (std::string(stage.name) + ", pairs").c_str(), "", "", median(stage.clock), p.pairs,
-                    median(stage.cpu));
+    alternatedPairs(
+        p, "cause of death",
+        [&](double &s, double &c) {
+            timed(
+                [&] {
+                    builders.FnChkCSMTotals();
+                    builders.DBCProc(nullptr);
+                },
+                s, c);
+        },
+        floorOf(causeFloorRead), "<= 1.3");
+    alternatedPairs(
+        p, "epidemiology", [&](double &s, double &c) { timed([&] { builders.FnArrADW(nullptr); }, s, c); },
+        floorOf(epiFloorRead), "<= 1.3");
 }
 
 void printWholeRun(const Pipeline &p)
@@ -395,7 +412,32 @@ void printWholeRun(const Pipeline &p)
     std::printf("study file after the run           : %.1f MB\n", double(QFileInfo(p.studyPath).size()) / 1e6);
 }
 
-// DALE over the run's results, against one pass of the life-table arithmetic over the same tables.
+// DALE's sum over the YLD cells as a plain loop: IYLD of every cause added per year, BPU, DAP set and YLD group,
+// each cell read as its number. A cause's cells of one group lie together for every year, BPU and DAP set.
+double yldSumsOverCauses(const VArray &ArrYld, std::vector<double> &sums)
+{
+    const vb::ValueView yld(ArrYld);
+    const vb::CellIndex at = vb::CellIndex::sixFromZero(ArrYld);
+    const size_t block = at.stride(4), groups = size_t(at.count(5));
+    sums.assign(block * groups, 0.0);
+    for (int g = 0; g < int(groups); ++g)
+        for (int c = 0; c < at.count(4); ++c) {
+            const size_t first = at.place(0, 0, 0, c, g, int(MeasureFirst));
+            double *sum = sums.data() + size_t(g) * block;
+            for (size_t k = 0; k < block; ++k) {
+                double d = 0;
+                if (yld.numberAt(first + k, d) != VArray::NumberKind::Other)
+                    sum[k] += d;
+            }
+        }
+    double total = 0;
+    for (double d : sums)
+        total += d;
+    return total;
+}
+
+// DALE over the run's results, against its floor: DALE's sum over the YLD cells in a plain loop and one pass of
+// the life-table arithmetic over the same tables (the life tables DALE builds, from the same rows).
 void daleFigures(Pipeline &p)
 {
     ErrList daleErrors;
@@ -412,12 +454,17 @@ void daleFigures(Pipeline &p)
         e0 += lt.E[0];
     }
     const double ltSeconds = p.t.nsecsElapsed() / 1e9;
+    std::vector<double> sums;
+    p.t.restart();
+    p.sum += yldSumsOverCauses(p.study.results.ArrYld, sums);
+    const double sumSeconds = p.t.nsecsElapsed() / 1e9;
+    const double floor = ltSeconds + sumSeconds;
     std::printf("DALE (computeDale)                 : %8.4f s, %zu life tables, %d errors, filled %s\n", daleSeconds,
                 tables.size(), daleErrors.count(), dale.isArray() ? "yes" : "no");
     std::printf("life-table arithmetic, same tables : %8.4f s (mean e0 %.2f)\n", ltSeconds,
                 tables.empty() ? 0.0 : e0 / double(tables.size()));
-    std::printf("DALE / life-table arithmetic       : %8.2f   (target <= 3)\n",
-                ltSeconds > 0 ? daleSeconds / ltSeconds : 0.0);
+    std::printf("YLD summed over the causes, plain  : %8.4f s (%zu sums)\n", sumSeconds, sums.size());
+    std::printf("DALE / its floor (the two above)   : %8.2f   (target <= 3)\n", floor > 0 ? daleSeconds / floor : 0.0);
 }
 
 // The kernel alone on memory made ready beforehand (freed arrays go back to the system, so without the reserve it
@@ -450,6 +497,23 @@ void kernelAgain(Pipeline &p)
     const double kernelFresh = p.t.nsecsElapsed() / 1e9;
     std::printf("kernel again, on fresh memory      : %8.2f s (in the %s %.2f s; plain loop %.2f s)\n", kernelFresh,
                 p.yearCount > 1 ? "last year's run" : "run", p.lastKernelStep, p.lastPlainKernel);
+
+    // The kernel on fresh memory, as the run has it, against its plain loop on reused memory.
+    PlainKernel plain(kin);
+    double sum = plain.run();
+    alternatedPairs(
+        p, "kernel",
+        [&](double &s, double &c) {
+            ResultArrays results;
+            VArray errors;
+            timed(
+                [&] {
+                    BdnKernal(kin, results, errors, KernelContext{nullptr, nullptr, nullptr, kModeSensitivity});
+                },
+                s, c);
+        },
+        [&](double &s, double &c) { timed([&] { sum += plain.run(); }, s, c); }, "<= 1.5");
+    p.sum += sum;
 }
 
 } // namespace
