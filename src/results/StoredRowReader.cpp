@@ -86,21 +86,6 @@ QByteArray foldedKey(const Variant &v)
     return v.isEmpty() || v.isNull() ? QByteArray() : folded(vb::CStr(v).toUtf8());
 }
 
-bool noCaseLess(const QByteArray &a, const QByteArray &b)
-{
-    const qsizetype n = std::min(a.size(), b.size());
-    for (qsizetype i = 0; i < n; ++i) {
-        unsigned char x = uchar(a[i]), y = uchar(b[i]);
-        if (x >= 'A' && x <= 'Z')
-            x = uchar(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = uchar(y - 'A' + 'a');
-        if (x != y)
-            return x < y;
-    }
-    return a.size() < b.size();
-}
-
 StudyLists::StudyLists(const LabelSources &s)
     : study(s), nYears(s.VctrYrLst.ubound(1) + 1), nBpus(s.VctrBPULst.ubound(1) + 1), nDaps(s.MtxDAP.ubound(1) + 1),
       nCauses(s.MtxCobCd.ubound(1) + 1), nYld(s.ArrAsgYld.ubound(1) + 1), nYll(s.ArrAsgYll.ubound(1) + 1)

@@ -19,8 +19,6 @@ namespace vorn::stored {
 // Keys compare as the text columns do: ASCII letters without case.
 QByteArray foldedKey(const vb::Variant &v);
 void foldInto(QByteArray &out, QByteArrayView text); // into a buffer that keeps its memory from one use to the next
-// The order of the text columns (their NOCASE collation): ASCII letters folded, then the shorter first.
-bool noCaseLess(const QByteArray &a, const QByteArray &b);
 // Inline: asked of every row.
 inline bool foldsTo(QByteArrayView text, const QByteArray &key)
 {
