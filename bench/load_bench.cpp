@@ -7,6 +7,7 @@
 // --pairs N (default 1): the load side by side and the load of one table after another, N alternated pairs.
 // --years N: every year is computed in turn and the last, left current, is loaded; the floors read its rows alone.
 #include "HeadlessStudy.h"
+#include "Measure.h"
 #include "StudyGen.h"
 #include "kernel/BurdenKernel.h"
 #include "platform/value/Runtime.h"
@@ -34,9 +35,6 @@
 #include <sys/resource.h>
 #include <thread>
 #include <vector>
-#if __has_include(<valgrind/callgrind.h>)
-#include <valgrind/callgrind.h>
-#endif
 
 using namespace vorn;
 using vb::Variant;
@@ -44,31 +42,7 @@ using vb::VArray;
 
 namespace {
 
-// A piece counted on its own under callgrind (every thread's instructions): the counts are zeroed before it and
-// dumped, named, after it. Run with --instr-atstart=no, the rest goes uninstrumented (several times faster).
-class Counted
-{
-public:
-    explicit Counted(const char *name) : m_name(name)
-    {
-#ifdef CALLGRIND_ZERO_STATS
-        CALLGRIND_START_INSTRUMENTATION;
-        CALLGRIND_ZERO_STATS;
-#endif
-    }
-    ~Counted()
-    {
-#ifdef CALLGRIND_DUMP_STATS_AT
-        CALLGRIND_DUMP_STATS_AT(m_name);
-        CALLGRIND_STOP_INSTRUMENTATION;
-#endif
-    }
-    Counted(const Counted &) = delete;
-    Counted &operator=(const Counted &) = delete;
-
-private:
-    const char *m_name;
-};
+using vorn::bench::Counted;
 
 // The process's processor time, every thread's (the load reads on several): steadier than the clock when other
 // work shares the machine.

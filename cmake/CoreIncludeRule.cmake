@@ -9,11 +9,22 @@ function(vorn_gui_includes_in path out_var)
   set(${out_var} "${lines}" PARENT_SCOPE)
 endfunction()
 
+# The message-box codes (buttons, icons, default buttons, results), by their names in the header that defines
+# them: a header that brings it (Prompter.h, UiServices.h) brings the codes too.
+set(VORN_MSGBOX_CODES_HEADER ${CMAKE_CURRENT_LIST_DIR}/../src/platform/ui/MsgBoxCodes.h)
+file(STRINGS ${VORN_MSGBOX_CODES_HEADER} VORN_MSGBOX_CODES REGEX "^constexpr int vb[A-Za-z0-9_]+ =")
+list(TRANSFORM VORN_MSGBOX_CODES REPLACE "^constexpr int (vb[A-Za-z0-9_]+) =.*$" "\\1")
+if(NOT VORN_MSGBOX_CODES)
+  message(FATAL_ERROR "no message-box codes found in ${VORN_MSGBOX_CODES_HEADER}: the box scan would be blind")
+endif()
+
 # Core code shows no box: it returns its notices and asks through ui::Questions, and only the ui library's
 # prompter knows a box and its button codes. Sets out_var to the lines of path that call the prompter, a box or an
-# input box, or include the message-box codes ("" when none). vorn_ui itself, the prompter's home, is not asked.
+# input box, include the message-box codes or name one of them ("" when none). vorn_ui itself, the prompter's
+# home, is not asked.
 function(vorn_boxes_in path out_var)
-  set(rule "(^|[^A-Za-z0-9_])(prompter[ \t]*\\(|msgBox[ \t]*\\(|inputBox[ \t]*\\()|^[ \t]*#[ \t]*include[ \t]*\"platform/ui/MsgBoxCodes\\.h\"")
+  list(JOIN VORN_MSGBOX_CODES "|" codes)
+  set(rule "(^|[^A-Za-z0-9_])(prompter[ \t]*\\(|msgBox[ \t]*\\(|inputBox[ \t]*\\(|(${codes})([^A-Za-z0-9_]|$))|^[ \t]*#[ \t]*include[ \t]*\"platform/ui/MsgBoxCodes\\.h\"")
   file(STRINGS ${path} lines REGEX "${rule}")
   set(kept)
   foreach(line IN LISTS lines)

@@ -42,6 +42,30 @@ function(_vorn_find_gui_dep target out_var)
 endfunction()
 
 include(${CMAKE_CURRENT_LIST_DIR}/CoreIncludeRule.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/LibraryFloors.cmake)
+
+# Every library made by vorn_library links only libraries of ours on floors below its own (cmake/LibraryFloors.cmake).
+# The links are written to library-links.txt, which the library_floors test reads again with a link planted.
+function(vorn_check_floors)
+  get_property(libs GLOBAL PROPERTY VORN_LIBRARIES)
+  set(links)
+  foreach(lib IN LISTS libs)
+    string(APPEND links "${lib}\n")
+    get_target_property(deps ${lib} LINK_LIBRARIES)
+    foreach(dep IN LISTS deps)
+      if(dep MATCHES "^vorn_" AND TARGET ${dep})
+        string(APPEND links "${lib}|${dep}\n")
+      endif()
+    endforeach()
+  endforeach()
+  file(WRITE ${CMAKE_BINARY_DIR}/library-links.txt "${links}")
+  vorn_floor_faults("${links}" faults)
+  if(faults)
+    list(JOIN faults "\n  " text)
+    message(FATAL_ERROR "a library links one on its own floor or above:\n  ${text}\n"
+                        "move the code down, or the library up in cmake/LibraryFloors.cmake")
+  endif()
+endfunction()
 
 # Every library made by vorn_library whose name does not end in _gui (and is not the shell) is core. A core library
 # must not link a gui library, directly or through another one, nor include a gui-only Qt module's header by its

@@ -46,9 +46,10 @@ struct ComputedArrays {
     vb::Variant ArrDale; // DALE results
 };
 
-// Procedures of other subsystems the shell calls. An empty hook means the subsystem is not built yet: the command
-// that needs it then says "This function is not available yet" (after its own checks and the state it sets first).
-// registerProgramForms() plugs the ones built so far; a hook a test has set first is kept.
+// Procedures of other subsystems the shell calls through the state, so that a test can put its own in their place.
+// registerProgramForms() plugs the program's own into every hook (plugProgramHooks and the windows' registrations);
+// a hook a test has set first is kept. A command whose hook is empty (a shell started without the program's
+// windows) says "This function is not available yet" after its own checks and the state it sets first.
 struct ShellHooks {
     // Menu items served by other subsystems (imports, exports, zap, result reports, charts), by item name.
     std::map<QString, std::function<void()>> menuCommands;

@@ -132,7 +132,7 @@ void mnu_New_Click(AppState &state, ShellHost &host)
     const DatabaseNames before = currentNames(state.settings);
     ui::FileDialogRequest request;
     request.title = QStringLiteral("New Database");
-    request.filter = QStringLiteral("Mdb (*.mdb) |*.mdb|");
+    request.filter = studyFileFilter();
     request.initialDir = state.settings.sWkLocation;
     const ui::FileDialogResult chosen = ui::prompter().getSaveFileName(request);
     bool applied = false;
@@ -191,7 +191,7 @@ void mnu_Open_Click(AppState &state, ShellHost &host)
     dlg.fileName.clear();
     dlg.dialogTitle = QStringLiteral("Open VORN Database...");
     dlg.flags = ui::cdlOFNHideReadOnly | ui::cdlOFNFileMustExist;
-    dlg.filter = QStringLiteral("Access Database (*.mdb)|*.mdb");
+    dlg.filter = studyFileFilter();
     dlg.initDir = state.settings.sWkLocation;
     if (!dlg.showOpen() || dlg.fileName.isEmpty())
         return;

@@ -20,7 +20,7 @@ void mnu_New_Click(AppState &state, ShellHost &host);
 // database was abandoned.
 bool AbandonNewDatabase(AppState &state, ShellHost &host);
 
-// File > Open: the open dialog ("Open VORN Database...", "Access Database (*.mdb)|*.mdb", starting in the
+// File > Open: the open dialog ("Open VORN Database...", studyFileFilter() as File > New's, starting in the
 // working folder); the structure check of the chosen file; accepted, the settings name it (the file name as
 // chosen), the Preferences are applied (dbMain opened, the initialiser armed) and the Open-accepted pattern is
 // left; refused, the Open-refused pattern, MtxDAP emptied and the refusal message, nothing else changed.

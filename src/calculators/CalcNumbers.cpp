@@ -43,12 +43,6 @@ QString calcRoundedText(double value, int d)
     return vb::CStr(vb::Variant(vb::Round(value, d)));
 }
 
-double calcSingleValue(float value)
-{
-    double v = 0;
-    return vb::parseNumber(vb::formatSingle(value), v) ? v : double(value);
-}
-
 QString calcRoundedText(float value, int d)
 {
     // Rounded from the Single's own value: its 7-digit text can sit on a half the value is not on (2748.645 for

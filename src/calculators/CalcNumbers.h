@@ -20,8 +20,6 @@ QString calcRoundedText(double value, int d);
 // A single-precision result as the cell shows it: its own value rounded (halves to the even digit), shown with
 // the 7 significant digits of a Single.
 QString calcRoundedText(float value, int d);
-// The value a single-precision result stands for in further sums (its shown digits before rounding).
-double calcSingleValue(float value);
 
 // The text before (part 1) or after (any other part) the first separator; the whole text without one.
 QString GetString(const QString &text, const QString &separator, int part);

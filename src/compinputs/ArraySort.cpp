@@ -155,11 +155,6 @@ void SortArrayNum(VArray &arr, int key, int order, ui::NoticeSink *messages)
     }
 }
 
-void LetVar(Variant &dst, const Variant &src)
-{
-    dst = src;
-}
-
 Variant FnSelectRows(const Variant &table, const Variant &value, int col, ui::NoticeSink *messages)
 {
     if (!table.isArray())

@@ -1,4 +1,4 @@
-// Array sorting and table-row helpers: SortArray, SortArrayNum, LetVar, FnSelectRows, AppendArrayRows and the
+// Array sorting and table-row helpers: SortArray, SortArrayNum, FnSelectRows, AppendArrayRows and the
 // any-type ordering they share.
 #pragma once
 #include "platform/ui/Notice.h"
@@ -21,9 +21,6 @@ void SortArray(vb::Variant &arr, int key, int order);
 // The same sort keyed by the number read from each cell's text (Val). Catches its own errors: the message
 // "<number>     <description>" goes to messages and the array keeps the exchanges made so far.
 void SortArrayNum(vb::VArray &arr, int key, int order, ui::NoticeSink *messages = nullptr);
-
-// dst becomes a full copy of src (cells share nothing observable: arrays copy on write).
-void LetVar(vb::Variant &dst, const vb::Variant &src);
 
 // The first row of a table whose cell in column col equals value, as a one-row table (0 To 0, 0 To last column);
 // Empty when no row matches; "" when table holds no array or the matching row is blank. Errors: message with the

@@ -413,11 +413,6 @@ TextRows readSection(const QString &file, const QString &section, int fieldsWant
 
 } // namespace
 
-vb::Variant RtvValuesforGrps(const QString &file, int16_t lastColumn)
-{
-    return readDictionaryLines(file, lastColumn).rows;
-}
-
 vb::Variant ImpDctTxtAll(const QString &file, const QString &section)
 {
     return readSection(file, section).rows;

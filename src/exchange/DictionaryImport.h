@@ -35,13 +35,6 @@ struct DictionaryMember {
 const std::vector<DictionaryMember> &dictionaryMembers();
 const DictionaryMember *dictionaryMember(const QString &item);
 
-// RtvValuesforGrps(file, lastColumn): the lines of a single-dictionary text file as rows of lastColumn + 1
-// strings, split at ";" as spreadsheets write them (a field in double quotes may hold ";" and doubled quotes;
-// blanks around a field dropped; separators ending a line open no field). A first line that is a title in
-// square brackets is skipped; blank lines are skipped. Error 62 naming the line for a line with too few or too
-// many fields; error 53 for a file that cannot be read.
-vb::Variant RtvValuesforGrps(const QString &file, int16_t lastColumn);
-
 // ImpDctTxtAll(file, section): the data lines of the section headed by the line "[section]" (compared without
 // case; the first such header counts) up to an empty line, a line beginning with "[" or the end: fields split
 // at ";" as spreadsheets write them and trimmed, as many as the first line has, rows of empty fields dropped.

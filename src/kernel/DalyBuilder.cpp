@@ -1,6 +1,7 @@
 #include "kernel/DalyBuilder.h"
 #include "kernel/AgeGroupAlign.h"
-#include "kernel/CellIndex.h"
+#include "kernel/CellArith.h"
+#include "platform/value/CellIndex.h"
 #include "kernel/KernelDetail.h"
 #include "kernel/CellNames.h"
 #include "kernel/ResultArrays.h"
@@ -209,7 +210,7 @@ bool streamable(const VArray &ArrYld, const VArray &ArrYll)
 VArray dalyOnYldStream(const VArray &ArrYld, const VArray &ArrYll, const VArray &ArrAsgYld, const VArray &mapping,
                        DalyOverflows &overflows)
 {
-    const CellIndex bi(ArrYld), oi(ArrYll);
+    const vb::CellIndex bi(ArrYld), oi(ArrYll);
     const int nm = bi.upper(5), no = oi.upper(5);
     const size_t bM = bi.stride(5), oM = oi.stride(5), oF = oi.stride(6);
     const std::vector<int> target = baseIndexes(mapping, no);
@@ -292,7 +293,7 @@ VArray dalyOnYldStream(const VArray &ArrYld, const VArray &ArrYll, const VArray 
 VArray dalyOnBase(const VArray &base, const VArray &other, bool baseIsYld, const VArray &baseLabels,
                   const VArray &mapping, DalyOverflows &overflows)
 {
-    const CellIndex bi(base), oi(other);
+    const vb::CellIndex bi(base), oi(other);
     const int ny = bi.upper(1), nb = bi.upper(2), nk = bi.upper(3), nc = bi.upper(4), nm = bi.upper(5);
     const int no = oi.upper(5);
     if (bi.upper(6) < (baseIsYld ? 3 : 2) || oi.upper(6) < (baseIsYld ? 2 : 3))

@@ -1,6 +1,6 @@
 #include "kernel/YldBuilder.h"
 #include "kernel/BurdenFormulas.h"
-#include "kernel/CellIndex.h"
+#include "platform/value/CellIndex.h"
 #include "kernel/CellNames.h"
 #include "kernel/FormulaDetail.h"
 #include "kernel/KernelDetail.h"
@@ -126,7 +126,7 @@ struct Computed {
 class CauseStates
 {
 public:
-    void read(const vb::VArray &ArrADWIP, const CellIndex &in, int y, int c, int nm)
+    void read(const vb::VArray &ArrADWIP, const vb::CellIndex &in, int y, int c, int nm)
     {
         const int nb = in.upper(2);
         m_first.assign(size_t(nb + 1), kNone);
@@ -153,7 +153,7 @@ public:
                 m_first[size_t(b)] = kNone;
                 continue;
             }
-            const CellIndex xi(X);
+            const vb::CellIndex xi(X);
             for (int s = 0; s <= X.ubound(1); ++s) {
                 const size_t xs = xi(s, 0, 0);
                 for (int m = 0; m <= X.ubound(2); ++m)
@@ -305,7 +305,8 @@ public:
 private:
     void causeWithoutSequelae(int b, size_t inputs, const GroupState *states, DapRow &dap);
     void causeWithSequelae(int b, const VArray &X, const GroupState *states, DapRow &dap);
-    void sequelaValues(const VArray &X, const CellIndex &xi, int ns, int nxm, const GroupState *states, DapRow &dap);
+    void sequelaValues(const VArray &X, const vb::CellIndex &xi, int ns, int nxm, const GroupState *states,
+                       DapRow &dap);
     // Kept out of the evaluation loops, which stay small enough for the formulas to go inline there.
     [[gnu::noinline]] VArray sequelaArray(const VArray &X, int ns, int nxm, size_t xM, size_t xF);
     // The table whose codes and labels this BPU's table of the block takes, if any.
@@ -324,7 +325,7 @@ private:
     Computed evaluate(bool incidence, int b, const GroupInputs &g, int s, Formula &&formula);
 
     const VArray &m_inputs;
-    const CellIndex m_in;
+    const vb::CellIndex m_in;
     const Mode m_mode;
     const int m_nb, m_nm;
     const size_t m_groups;
@@ -446,7 +447,7 @@ void YldBlocks::causeWithoutSequelae(int b, size_t inputs, const GroupState *sta
 // Groups past the sequela array's stay Empty.
 void YldBlocks::causeWithSequelae(int b, const VArray &X, const GroupState *states, DapRow &dap)
 {
-    const CellIndex xi(X);
+    const vb::CellIndex xi(X);
     if (xi.rank() != 3 || xi.upper(3) < 7)
         throw VbError(vb::err::SubscriptOutOfRange);
     const int ns = X.ubound(1), nxm = X.ubound(2);
@@ -473,7 +474,7 @@ void YldBlocks::causeWithSequelae(int b, const VArray &X, const GroupState *stat
 }
 
 // The values of every row's groups, into m_values row by row, and their sums by group.
-void YldBlocks::sequelaValues(const VArray &X, const CellIndex &xi, int ns, int nxm, const GroupState *states,
+void YldBlocks::sequelaValues(const VArray &X, const vb::CellIndex &xi, int ns, int nxm, const GroupState *states,
                               DapRow &dap)
 {
     const size_t xM = xi.stride(2), xF = xi.stride(3);

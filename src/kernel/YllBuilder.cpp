@@ -1,6 +1,7 @@
 #include "kernel/YllBuilder.h"
 #include "kernel/BurdenFormulas.h"
-#include "kernel/CellIndex.h"
+#include "kernel/CellArith.h"
+#include "platform/value/CellIndex.h"
 #include "kernel/KernelDetail.h"
 #include "kernel/ResultArrays.h"
 #include "platform/value/Runtime.h"
@@ -22,8 +23,8 @@ VArray FnYllPerDth(const VArray &ArrAGD, const VArray &MtxDAP, const VArray &Mtx
         const int ny = ArrAGD.ubound(1), nb = ArrAGD.ubound(2), nm = ArrAGD.ubound(5);
         const int nk = MtxDAP.ubound(1);
         VArray perDeath({Dim{0, ny}, Dim{0, nb}, Dim{0, nk}, Dim{0, 0}, Dim{0, nm}, Dim{0, 2}});
-        const CellIndex in(ArrAGD);
-        const CellIndex out(perDeath);
+        const vb::CellIndex in(ArrAGD);
+        const vb::CellIndex out(perDeath);
         const Variant *src = ArrAGD.data();
         Variant *dst = perDeath.data();
         std::vector<DapRow> daps = dapRows(MtxDAP, nk, errors);
@@ -106,8 +107,8 @@ VArray FnBuildYll(const VArray &ArrDBC, const VArray &yllPerDeath, ui::NoticeSin
         const int ny = ArrDBC.ubound(1), nb = ArrDBC.ubound(2), nc = ArrDBC.ubound(4), nm = ArrDBC.ubound(5);
         const int nk = yllPerDeath.ubound(3);
         checkCounts({ny, nb, nk, nc, nm});
-        const CellIndex in(ArrDBC);
-        const CellIndex pd(yllPerDeath);
+        const vb::CellIndex in(ArrDBC);
+        const vb::CellIndex pd(yllPerDeath);
         // The deaths are read by value: they stay in memory with their cells typed.
         const Variant *perDeath = yllPerDeath.data();
         const size_t inF = in.stride(6);

@@ -76,19 +76,20 @@ bool sameLayout(const VArray &o, const VArray &v)
         return (!a.isNull() && a.sameAs(b)) || vb::cellEquals(a, b);
     };
     // Storage order: the sequela row fastest, then the age-sex column, then the field.
-    const size_t rows = size_t(v.ubound(1) - v.lbound(1) + 1), columns = size_t(v.ubound(2) - v.lbound(2) + 1);
-    const size_t labels = rows * columns;
+    const vb::CellIndex at(v);
+    const int firstColumn = v.lbound(2);
     Variant a, b, c;
-    for (size_t p = 0; p < rows; ++p) {
-        const Variant &code = cellOf(v, p, a);
-        if (!equal(cellOf(o, p, b), code))
+    for (int p = v.lbound(1); p <= v.ubound(1); ++p) {
+        const size_t codeAt = at.place(p, firstColumn, 0);
+        const Variant &code = cellOf(v, codeAt, a);
+        if (!equal(cellOf(o, codeAt, b), code))
             return false;
-        for (size_t s = 0; s < p; ++s)
-            if (equal(cellOf(o, s, c), code))
+        for (int s = v.lbound(1); s < p; ++s)
+            if (equal(cellOf(o, at.place(s, firstColumn, 0), c), code))
                 return false;
-        for (size_t q = 0; q < columns; ++q) {
-            const Variant &label = cellOf(v, labels + q * rows + p, a);
-            const Variant &mine = cellOf(o, labels + q * rows + p, b);
+        for (int q = firstColumn; q <= v.ubound(2); ++q) {
+            const Variant &label = cellOf(v, at.place(p, q, 1), a);
+            const Variant &mine = cellOf(o, at.place(p, q, 1), b);
             if (!equal(mine, label) && !isBlankLabel(label) && !isBlankLabel(mine))
                 return false;
         }
@@ -103,8 +104,7 @@ void addSequelaTable(VArray &o, const VArray &v, const Variant &cause)
     if (sameLayout(o, v)) {
         // The same bounds: the cells pair up in storage order, field by field (codes and labels first).
         Variant *cells = o.data();
-        const size_t perField = size_t(v.ubound(1) - v.lbound(1) + 1) * size_t(v.ubound(2) - v.lbound(2) + 1);
-        const size_t labelled = 2 * perField, all = v.size();
+        const size_t labelled = 2 * vb::CellIndex(v).stride(3), all = v.size();
         Variant tmp;
         for (size_t i = 0; i < labelled && i < all; ++i)
             if (const Variant &x = cellOf(v, i, tmp); !x.isNull() && !cells[i].sameAs(x))

@@ -19,7 +19,6 @@ using vb::VbError;
 namespace {
 
 // Flat positions of a six-dimensional result array from 0 (first index fastest), its shape checked once.
-using Flat6 = vb::CellIndex;
 
 const Variant &checkedAt(const VArray &list, int i)
 {
@@ -140,8 +139,9 @@ struct Walk {
 // The common loop of the three writers: for every (year, BPU, DAP set) not yet stored, writeCause(y, b, k, c)
 // for every cause, with the progress step before each cause.
 template <typename WriteCause>
-void writeCombinations(db::Database &db, const QString &table, const Flat6 &f, const Walk &w, WriterProgress &progress,
-                       const QString &refreshText, TableStoreResult &result, WriteCause writeCause)
+void writeCombinations(db::Database &db, const QString &table, const vb::CellIndex &f, const Walk &w,
+                       WriterProgress &progress, const QString &refreshText, TableStoreResult &result,
+                       WriteCause writeCause)
 {
     const int nYears = f.count(1), nBpus = f.count(2), nDaps = f.count(3), nCauses = f.count(4);
     progress.begin(nDaps * nBpus * nCauses);
@@ -170,7 +170,7 @@ void LoadTables(db::Database &db, const QString &table, const VArray &arr, const
                 const LabelSources &study, ui::Progress *progress, TableStoreResult &result)
 {
     result.table = table;
-    const Flat6 f = Flat6::sixFromZero(arr);
+    const vb::CellIndex f = vb::CellIndex::sixFromZero(arr);
     const db::TableDef def = db.tableDef(table);
     const int nFields = int(def.fields.size());
     const int nMeasures = nFields - 6; // fields 5 .. nFields-2 take measures 1 .. nFields-6
@@ -263,7 +263,7 @@ void writeCauseRows(db::Database &db, const ResultTableDef &def, const VArray &a
 {
     const QString table = QString::fromLatin1(def.table);
     result.table = table;
-    const Flat6 f = Flat6::sixFromZero(arr);
+    const vb::CellIndex f = vb::CellIndex::sixFromZero(arr);
     const int nValues = def.values;
     if (f.count(6) < 2 + nValues)
         throw VbError(vb::err::SubscriptOutOfRange, vb::errorText(vb::err::SubscriptOutOfRange));

@@ -86,21 +86,6 @@ QByteArray foldedKey(const Variant &v)
     return v.isEmpty() || v.isNull() ? QByteArray() : folded(vb::CStr(v).toUtf8());
 }
 
-bool noCaseLess(const QByteArray &a, const QByteArray &b)
-{
-    const qsizetype n = std::min(a.size(), b.size());
-    for (qsizetype i = 0; i < n; ++i) {
-        unsigned char x = uchar(a[i]), y = uchar(b[i]);
-        if (x >= 'A' && x <= 'Z')
-            x = uchar(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = uchar(y - 'A' + 'a');
-        if (x != y)
-            return x < y;
-    }
-    return a.size() < b.size();
-}
-
 StudyLists::StudyLists(const LabelSources &s)
     : study(s), nYears(s.VctrYrLst.ubound(1) + 1), nBpus(s.VctrBPULst.ubound(1) + 1), nDaps(s.MtxDAP.ubound(1) + 1),
       nCauses(s.MtxCobCd.ubound(1) + 1), nYld(s.ArrAsgYld.ubound(1) + 1), nYll(s.ArrAsgYll.ubound(1) + 1)
@@ -200,19 +185,29 @@ void RowReader::open(const ResultTableDef &t, int y, int first, int count)
         const QString table = lbl(t.table);
         m_sql
             = QStringLiteral("SELECT %1 FROM \"%2\" WHERE BPUID = ? AND YEAR = ? ORDER BY %3").arg(fields, table, key);
-        m_fromSql
+        // From a BPU's first row on, in the key's order: keyed by YEAR first (studies made now), within the year.
+        const QString fromYear = QStringLiteral(
+                                     "SELECT %1 FROM \"%2\" WHERE YEAR = ? AND BPUID >= ? ORDER BY BPUID, %3")
+                                     .arg(fields, table, key);
+        const QString fromBpu
             = QStringLiteral("SELECT %1 FROM \"%2\" WHERE BPUID >= ? ORDER BY BPUID, YEAR, %3").arg(fields, table, key);
         m_lastSql = QStringLiteral("SELECT %1 FROM \"%2\" WHERE BPUID = ? AND YEAR = ? ORDER BY %3 LIMIT 1")
                         .arg(key, table, QString(key).replace(lbl(","), lbl(" DESC,")) + lbl(" DESC"));
         m_earlierSql = QStringLiteral("SELECT YEAR FROM \"%1\" WHERE BPUID = ? AND YEAR < ? LIMIT 1").arg(table);
         m_columns = (t.sequela ? 4 : 3) + t.values;
         m_keyTexts = t.sequela ? 3 : 2;
-        // A table without its key (another program's) would sort the rest of the table for every BPU.
-        m_keyOrderScan = true;
-        db::Query plan = m_db.query(lbl("EXPLAIN QUERY PLAN ") + m_fromSql, {Variant(QString())});
-        while (plan.next())
-            if (plan.text(3).contains("TEMP B-TREE"))
-                m_keyOrderScan = false;
+        // The order the table's key gives without sorting: a table without its key (another program's) would sort
+        // the rest of the table for every BPU.
+        const auto inKeyOrder = [&](const QString &sql, const db::Params &params) {
+            db::Query plan = m_db.query(lbl("EXPLAIN QUERY PLAN ") + sql, params);
+            while (plan.next())
+                if (plan.text(3).contains("TEMP B-TREE"))
+                    return false;
+            return true;
+        };
+        m_yearFirst = inKeyOrder(fromYear, {Variant(0), Variant(QString())});
+        m_keyOrderScan = m_yearFirst || inKeyOrder(fromBpu, {Variant(QString())});
+        m_fromSql = m_yearFirst ? fromYear : fromBpu;
     }
     m_y = y;
     if (m_readers.size() < size_t(count))
@@ -230,8 +225,8 @@ void RowReader::open(const ResultTableDef &t, int y, int first, int count)
 
 // The rows of a BPU and year come in key order. SQLite's own reading of them tests every row against the end of
 // the range; read from the BPU's first row on instead, they end at the key of the year's last row, found first:
-// the year is then the BPU's first in the table (most often its only one), and each key column is a number or a
-// text. Otherwise the range is read.
+// when the table is keyed by YEAR first, or the year is the BPU's first in the table (most often its only one),
+// and each key column is a number or a text. Otherwise the range is read.
 void RowReader::openPair(Reader &r)
 {
     const Variant &bpu = m_lists.bpu(r.b), &year = m_lists.year(m_y);
@@ -250,7 +245,7 @@ void RowReader::openPair(Reader &r)
             comparable = comparable && key[1 + i].storage == Storage::Text;
             r.lastText[i] = QByteArray(key[1 + i].text.data(), key[1 + i].text.size());
         }
-        if (comparable && !m_db.query(m_earlierSql, {bpu, year}).next()) {
+        if (comparable && (m_yearFirst || !m_db.query(m_earlierSql, {bpu, year}).next())) {
             r.toLast = true;
             r.lastDapStorage = key[0].storage;
             r.lastDap = key[0].whole;
@@ -259,7 +254,9 @@ void RowReader::openPair(Reader &r)
     }
     // Stepped at once (and let go when it has no rows): a query of the same text opened after it gets a statement
     // of its own, not this one's cached statement.
-    r.q = r.toLast ? m_db.query(m_fromSql, {bpu}) : m_db.query(m_sql, {bpu, year});
+    r.q = !r.toLast     ? m_db.query(m_sql, {bpu, year})
+          : m_yearFirst ? m_db.query(m_fromSql, {year, bpu})
+                        : m_db.query(m_fromSql, {bpu});
     r.hasRow = r.q.next();
     if (r.hasRow)
         r.q.readStored(0, m_columns, r.col);

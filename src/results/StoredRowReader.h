@@ -19,8 +19,6 @@ namespace vorn::stored {
 // Keys compare as the text columns do: ASCII letters without case.
 QByteArray foldedKey(const vb::Variant &v);
 void foldInto(QByteArray &out, QByteArrayView text); // into a buffer that keeps its memory from one use to the next
-// The order of the text columns (their NOCASE collation): ASCII letters folded, then the shorter first.
-bool noCaseLess(const QByteArray &a, const QByteArray &b);
 // Inline: asked of every row.
 inline bool foldsTo(QByteArrayView text, const QByteArray &key)
 {
@@ -174,10 +172,12 @@ private:
     double m_low = 0, m_high = 0; // the range of a stored result
     LabelTable m_labels;
     const ResultTableDef *m_table = nullptr;
-    // The queries of a table: its rows of one BPU and year; from a BPU's first row on, in key order; the key of
+    // The queries of a table: its rows of one BPU and year; from a BPU's first row (of the year, when the key
+    // begins with YEAR) on, in key order; the key of
     // a BPU and year's last row; a row of the BPU from an earlier year.
     QString m_sql, m_fromSql, m_lastSql, m_earlierSql;
     bool m_keyOrderScan = false; // the table's key gives m_fromSql's order (no sorting)
+    bool m_yearFirst = false;    // the key begins with YEAR: m_fromSql reads within the year
     int m_columns = 0;
     int m_y = 0, m_b = 0;
     std::vector<Reader> m_readers;

@@ -93,18 +93,6 @@ ApplyOutcome refuseAgeSets(ui::NoticeList &told, const QString &text)
 
 } // namespace
 
-vb::Variant WriteToArray(const grid::FlexGridModel &grid)
-{
-    const int n = grid.rows() - grid.fixedRows(), m = grid.cols() - grid.fixedCols();
-    if (n < 1 || m < 1)
-        return {};
-    vb::VArray a = vb::VArray::make2D(n, m);
-    for (int r = 0; r < n; ++r)
-        for (int c = 0; c < m; ++c)
-            a(r, c) = Variant(grid.textMatrix(grid.fixedRows() + r, grid.fixedCols() + c));
-    return Variant(a);
-}
-
 QStringList ageGridEntries(const grid::FlexGridModel &grid)
 {
     QStringList out;

@@ -29,8 +29,6 @@ struct AgeSets {
     QStringList yll, yld, pnd;
 };
 
-// WriteToArray(grid): the grid's non-fixed cells as texts, (row, column) from (FixedRows, FixedCols).
-vb::Variant WriteToArray(const grid::FlexGridModel &grid);
 // The entries of a set grid: its non-fixed cells of the first non-fixed column, empty cells dropped.
 QStringList ageGridEntries(const grid::FlexGridModel &grid);
 // Lays an age-group grid out as the tab does: 2 rows, 1 column, 1 fixed row, no fixed column, the column centred.

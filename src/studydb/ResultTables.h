@@ -6,8 +6,8 @@
 
 namespace vorn {
 
-// One result table. Its rows are keyed by BPUID, YEAR, DAPID, COBCd, then SqlaCd where the table has sequela rows,
-// then ASG; the value fields follow, and EstDt (the date of the estimate, never written) comes first or last.
+// One result table. Its rows are keyed by YEAR, BPUID, DAPID, COBCd, then SqlaCd where the table has sequela rows,
+// then ASG (files made before key them BPUID, YEAR, ...); the value fields follow, and EstDt (the date of the estimate, never written) comes first or last.
 // The result array of the kind holds, per (year, BPU, DAP set, cause, age-sex group), measure 0 the sequela table
 // (or nothing), measure 1 the label, and from measure 2 on the first `values` value fields.
 struct ResultTableDef {

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <algorithm>
 #include <sys/stat.h>
 
 namespace vorn {
@@ -67,12 +68,12 @@ void compareTable(const SchemaTable &expected, const db::TableDef &actual, QStri
     if (!sameNames(expectedPresent, actualKnown))
         out << QStringLiteral("Table %1: fields are not in the built-in order").arg(t);
 
-    const QStringList wantKey = expected.keyFields();
+    const std::vector<QStringList> wantKeys = acceptedKeyOrders(expected);
     const db::IndexDef *pk = actual.primaryKey();
     const QStringList haveKey = pk ? pk->fields : QStringList();
-    if (!sameNames(wantKey, haveKey))
+    if (std::none_of(wantKeys.begin(), wantKeys.end(), [&](const QStringList &k) { return sameNames(k, haveKey); }))
         out << QStringLiteral("Table %1: primary key is %2, expected %3")
-                   .arg(t, joinedOrNone(haveKey), joinedOrNone(wantKey));
+                   .arg(t, joinedOrNone(haveKey), joinedOrNone(wantKeys.front()));
 }
 
 bool writeLog(const QString &path, const QString &checkedFile, const QStringList &lines)

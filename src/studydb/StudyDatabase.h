@@ -45,6 +45,13 @@ inline constexpr const char *kStructureLogName = "vrnstru.log";
 // pages than in SQLite's 4 KiB default. A file keeps the page size it was made with.
 inline constexpr int kStudyPageSize = 16384;
 
+// The file dialogs' filter for a study database, in the old "Description|*.ext" form: File > New and File > Open
+// offer the same kind.
+inline QString studyFileFilter()
+{
+    return QStringLiteral("Access Database (*.mdb)|*.mdb");
+}
+
 // Creates a study database with the built-in schema at path (pages of kStudyPageSize). The file is built beside the target under a
 // temporary name and moved over it only when complete, so a failure never leaves a half-made database and
 // never loses the file that was there. Throws vb::VbError.

@@ -43,6 +43,10 @@ struct SchemaRelation {
     bool declared = true;
 };
 
+// The key orders a study file's table may have, the built-in one first: a result table of a file made before
+// its key began with YEAR keeps BPUID, YEAR, DAPID, ... (the same rows, stored and read the same way).
+std::vector<QStringList> acceptedKeyOrders(const SchemaTable &table);
+
 // The built-in tables, parents before children (the order tables are created in).
 const std::vector<SchemaTable> &studySchema();
 // The table of that name (case-blind), or null.

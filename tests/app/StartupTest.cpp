@@ -395,7 +395,7 @@ TEST(FileNew, AbandonRestoresTheSetupFileAndDeletesTheNewDatabase)
     const auto &dialog = run.ui.prompter.boxes().front();
     EXPECT_EQ(dialog.kind, ui::ScriptedPrompter::Kind::SaveFile);
     EXPECT_EQ(dialog.file.title, "New Database");
-    EXPECT_EQ(dialog.file.filter, "Mdb (*.mdb) |*.mdb|");
+    EXPECT_EQ(dialog.file.filter, "Access Database (*.mdb)|*.mdb"); // the same as File > Open's
     EXPECT_EQ(dialog.file.initialDir, startFolder);
     EXPECT_EQ(bytesOf(QDir(pf.temp).filePath("Vorn.stp")), original) << "the backup";
     EXPECT_TRUE(QFileInfo::exists(fresh));

@@ -305,17 +305,19 @@ TEST(StoreResults, DatabasesWithEitherFormOfNumberCheckPassTheCheckStoreAndRefus
     }
 }
 
-// A file an earlier build made (every table with row ids, 4 KiB pages, the earlier number checks) and a file of
-// today's layout go through the same history: results stored, the file closed, then checked, opened, stored into
-// again, loaded and edited by this build. Every row and every loaded cell is the same in both, and the earlier
-// file keeps its layout: it is never converted behind the user's back.
+// Files earlier builds made (result tables keyed BPUID first; before that also every table with row ids, 4 KiB
+// pages, the earlier number checks) and a file of today's layout go through the same history: results stored, the
+// file closed, then checked, opened, stored into again, loaded and edited by this build. Every row and every loaded
+// cell is the same in all, and an earlier file keeps its layout and its key: it is never converted behind the
+// user's back.
 TEST(StoreResults, FilesOfTheEarlierLayoutOpenCheckStoreLoadAndEditAsBefore)
 {
-    QStringList rows[2][3];
-    ResultArrays loaded[2];
-    for (const Layout layout : {Layout::Earlier, Layout::Today}) {
+    QStringList rows[3][3];
+    ResultArrays loaded[3];
+    for (const Layout layout : {Layout::Earlier, Layout::KeyedByBpu, Layout::Today}) {
         const bool earlier = layout == Layout::Earlier;
-        SCOPED_TRACE(earlier ? "earlier layout" : "today's layout");
+        const int at = int(layout);
+        SCOPED_TRACE(earlier ? "earlier layout" : layout == Layout::KeyedByBpu ? "keyed by BPU" : "today's layout");
         StudyDbFixture f(layout);
         if (earlier) {
             f.db().close();
@@ -344,7 +346,7 @@ TEST(StoreResults, FilesOfTheEarlierLayoutOpenCheckStoreLoadAndEditAsBefore)
         EXPECT_EQ(out.rowsWritten(), 96);
         EXPECT_EQ(f.count("SELECT COUNT(*) FROM RsltYLL WHERE DAPID = 1"), int(stored[1].size()));
 
-        const LoadOutcome load = LoadStroedResults(f.db(), sources(kDap13), "S1", loaded[earlier ? 0 : 1], nullptr,
+        const LoadOutcome load = LoadStroedResults(f.db(), sources(kDap13), "S1", loaded[at], nullptr,
                                                    [](const QString &) { return true; });
         ASSERT_EQ(load.end, LoadEnd::Loaded) << load.errorDescription.toStdString();
 
@@ -368,19 +370,28 @@ TEST(StoreResults, FilesOfTheEarlierLayoutOpenCheckStoreLoadAndEditAsBefore)
         EXPECT_EQ(f.count("SELECT COUNT(*) FROM RsltDALY"), 47);
 
         for (int t = 0; t < 3; ++t)
-            rows[earlier ? 0 : 1][t] = f.dump(QStringList{"RsltYLD", "RsltYLL", "RsltDALY"}[t]);
+            rows[at][t] = f.dump(QStringList{"RsltYLD", "RsltYLL", "RsltDALY"}[t]);
         EXPECT_EQ(f.db().openRecordset("PRAGMA page_size").value(0).toLong(), earlier ? 4096 : kStudyPageSize);
-        for (const char *t : {"RsltYLD", "RsltYLL", "RsltDALY"})
-            EXPECT_EQ(f.db().tableDef(QString::fromLatin1(t)).withoutRowId, !earlier) << t;
+        for (const char *t : {"RsltYLD", "RsltYLL", "RsltDALY"}) {
+            const db::TableDef def = f.db().tableDef(QString::fromLatin1(t));
+            EXPECT_EQ(def.withoutRowId, !earlier) << t;
+            ASSERT_TRUE(def.primaryKey()) << t;
+            EXPECT_EQ(def.primaryKey()->fields.mid(0, 3).join(u' '),
+                      layout == Layout::Today ? "YEAR BPUID DAPID" : "BPUID YEAR DAPID")
+                << t;
+        }
         EXPECT_EQ(schemaTablesWith(f.db(), "NOT IN ('text', 'blob')") > 10, earlier);
     }
     for (int t = 0; t < 3; ++t) {
         EXPECT_GT(rows[0][t].size(), 40);
-        EXPECT_EQ(rows[0][t], rows[1][t]) << "table " << t;
+        EXPECT_EQ(rows[0][t], rows[2][t]) << "table " << t;
+        EXPECT_EQ(rows[1][t], rows[2][t]) << "table " << t;
     }
-    EXPECT_TRUE(loaded[0].ArrYld.sameAs(loaded[1].ArrYld));
-    EXPECT_TRUE(loaded[0].ArrYll.sameAs(loaded[1].ArrYll));
-    EXPECT_TRUE(loaded[0].ArrDaly.sameAs(loaded[1].ArrDaly));
+    for (int i : {0, 1}) {
+        EXPECT_TRUE(loaded[i].ArrYld.sameAs(loaded[2].ArrYld));
+        EXPECT_TRUE(loaded[i].ArrYll.sameAs(loaded[2].ArrYll));
+        EXPECT_TRUE(loaded[i].ArrDaly.sameAs(loaded[2].ArrDaly));
+    }
 }
 
 // Rows whose keys repeat the row before's cells (as the result writers give them) are stored exactly as given,

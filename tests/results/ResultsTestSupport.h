@@ -34,17 +34,21 @@ inline vorn::KernelInputs smallInputs()
     return vorntest::smallKernelInputs();
 }
 
-// How a fixture's study database is laid out: as this build makes it, or as builds before made it (every table
-// with row ids, in 4 KiB pages).
-enum class Layout { Today, Earlier };
+// How a fixture's study database is laid out: as this build makes it, or as builds before made it: the result
+// tables keyed BPUID, YEAR, ... (KeyedByBpu), and before that also every table with row ids, in 4 KiB pages
+// (Earlier).
+enum class Layout { Today, KeyedByBpu, Earlier };
 
-inline void createEarlierLayoutStudyDatabase(const QString &path)
+inline void createEarlierLayoutStudyDatabase(const QString &path, Layout layout = Layout::Earlier)
 {
     std::vector<vorn::db::TableDef> tables = vorn::studyTableDefs();
-    for (vorn::db::TableDef &t : tables)
-        t.withoutRowId = false;
+    for (vorn::db::TableDef &t : tables) {
+        if (const vorn::SchemaTable *s = vorn::schemaTable(t.name); s && t.primaryKey())
+            t.indexes[0].fields = vorn::acceptedKeyOrders(*s).back();
+        t.withoutRowId = t.withoutRowId && layout == Layout::KeyedByBpu;
+    }
     vorn::db::Database d;
-    d.create(path, 4096);
+    d.create(path, layout == Layout::Earlier ? 4096 : vorn::kStudyPageSize);
     d.createSchema(tables, vorn::studyRelationDefs());
 }
 
@@ -56,8 +60,8 @@ struct StudyDbFixture {
 
     explicit StudyDbFixture(Layout layout = Layout::Today)
     {
-        if (layout == Layout::Earlier)
-            createEarlierLayoutStudyDatabase(path);
+        if (layout != Layout::Today)
+            createEarlierLayoutStudyDatabase(path, layout);
         else
             vorn::createStudyDatabase(path);
         vorn::OpenStudyDatabase(state, path);

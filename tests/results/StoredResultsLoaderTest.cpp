@@ -757,7 +757,7 @@ std::vector<QString> copies(const char *bpu, const char *set)
 
 // Each BPU and year loads its own rows, whatever the tables hold beside them: rows of other years before and after
 // the study's, of BPUs the study does not have on either side of its own, codes stored in another case (the last
-// rows of a BPU too), a table without its key.
+// rows of a BPU too), a table without its key; in tables keyed by YEAR first and by BPUID first.
 TEST(LoadStroedResults, EachBpuAndYearLoadsItsOwnRowsAlone)
 {
     const auto join = [](std::vector<std::vector<QString>> lists) {
@@ -784,20 +784,22 @@ TEST(LoadStroedResults, EachBpuAndYearLoadsItsOwnRowsAlone)
                copies("B01", "YEAR = 2019"),
                copies("B02", "BPUID = 'B015'")})},
     };
-    for (const auto &c : cases) {
-        StudyDbFixture f;
-        const ResultArrays computed = computeAndStore(f, kDap13);
-        for (const QString &change : c.changes)
-            f.db().execute(change);
-        ResultArrays r;
-        RecordedErrors errors;
-        const LoadOutcome out = LoadStroedResults(f.db(), sources(kDap13), "S1", r, nullptr, {}, nullptr, &errors);
-        ASSERT_EQ(out.end, LoadEnd::Loaded) << c.what << ": " << out.errorDescription.toStdString();
-        EXPECT_EQ(out.notLoaded, 0) << c.what;
-        EXPECT_TRUE(errors.rows.empty()) << c.what << ": " << errors.rows.front().description.toStdString();
-        expectSameCells(computed.ArrYld, r.ArrYld, std::string(c.what) + " YLD");
-        expectSameCells(computed.ArrYll, r.ArrYll, std::string(c.what) + " YLL");
-        // (This DALY is on the YLL groups: the computation's sequela tables are not stored and load Empty.)
-        expectSameCells(computed.ArrDaly, r.ArrDaly, std::string(c.what) + " DALY", 1);
-    }
+    for (const auto &c : cases)
+        for (const Layout layout : {Layout::Today, Layout::KeyedByBpu}) {
+            SCOPED_TRACE(layout == Layout::Today ? "keyed by year" : "keyed by BPU");
+            StudyDbFixture f(layout);
+            const ResultArrays computed = computeAndStore(f, kDap13);
+            for (const QString &change : c.changes)
+                f.db().execute(change);
+            ResultArrays r;
+            RecordedErrors errors;
+            const LoadOutcome out = LoadStroedResults(f.db(), sources(kDap13), "S1", r, nullptr, {}, nullptr, &errors);
+            ASSERT_EQ(out.end, LoadEnd::Loaded) << c.what << ": " << out.errorDescription.toStdString();
+            EXPECT_EQ(out.notLoaded, 0) << c.what;
+            EXPECT_TRUE(errors.rows.empty()) << c.what << ": " << errors.rows.front().description.toStdString();
+            expectSameCells(computed.ArrYld, r.ArrYld, std::string(c.what) + " YLD");
+            expectSameCells(computed.ArrYll, r.ArrYll, std::string(c.what) + " YLL");
+            // (This DALY is on the YLL groups: the computation's sequela tables are not stored and load Empty.)
+            expectSameCells(computed.ArrDaly, r.ArrDaly, std::string(c.what) + " DALY", 1);
+        }
 }

@@ -137,6 +137,27 @@ TEST(StructureCheck, ACreatedDatabasePassesAndStudyColumnsAreTolerated)
     EXPECT_EQ(c.differences, QStringList{"Table _DctBDM: field Note is not in the built-in schema"});
 }
 
+// New studies key the result tables by YEAR first; files made before keep BPUID first, and pass as they are.
+TEST(StructureCheck, ResultTablesKeyedByYearOrByBpuFirstPass)
+{
+    for (const bool bpuFirst : {false, true}) {
+        SCOPED_TRACE(bpuFirst ? "BPUID first" : "YEAR first");
+        auto dir = vorntest::makeTempDir();
+        VornSettings s = studytest::settingsIn(dir->path());
+        const QString path = studyDatabasePath(s);
+        createDamaged(path, [&](auto &defs) {
+            for (const char *t : {"RsltYLD", "RsltYLL", "RsltDALY"}) {
+                QStringList &key = find(defs, t)->indexes[0].fields;
+                EXPECT_EQ(key.mid(0, 3), (QStringList{"YEAR", "BPUID", "DAPID"})) << t;
+                if (bpuFirst)
+                    key.swapItemsAt(0, 1);
+            }
+        });
+        const StructureCheck c = ChkDBStructure(path, s);
+        EXPECT_TRUE(c.passed) << c.differences.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
 TEST(StructureCheck, ADamagedDatabaseFailsWithOneLogLinePerDifference)
 {
     struct Case {
@@ -170,6 +191,10 @@ TEST(StructureCheck, ADamagedDatabaseFailsWithOneLogLinePerDifference)
              find(d, "_DctBDMSqla")->fields[0].required = true;
          },
          {"Table _DctBDMSqla: primary key is (SqlaCd), expected none"}},
+        {"result key in another order",
+         [](auto &d) { find(d, "RsltDALY")->indexes[0].fields.move(2, 0); },
+         {"Table RsltDALY: primary key is (DAPID, YEAR, BPUID, COBCd, ASG), expected (YEAR, BPUID, DAPID, COBCd, "
+          "ASG)"}},
         {"extra field",
          [](auto &d) {
              db::FieldDef f;

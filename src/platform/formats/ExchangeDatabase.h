@@ -26,7 +26,6 @@ public:
 
     Kind kind() const { return m_kind; }
     const QString &location() const { return m_location; }
-    bool isWritable() const { return m_writable; }
 
     // Tables, named ranges and sheets, in the file's order.
     QStringList tables();

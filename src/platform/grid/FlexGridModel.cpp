@@ -319,23 +319,11 @@ void FlexGridModel::setColAlignment(int col, int code)
     emitChanged();
 }
 
-int FlexGridModel::cellAlignment() const
-{
-    if (m_rows == 0 || m_cols == 0)
-        return flex::AlignGeneral;
-    return alignmentAt(m_row, m_col);
-}
-
 void FlexGridModel::setCellAlignment(int code)
 {
     if (code < flex::AlignLeftTop || code > flex::AlignGeneral)
         raise(flex::ErrInvalidPropertyValue);
     forTargetCells([&](Cell &c) { c.align = int8_t(code); });
-}
-
-uint32_t FlexGridModel::cellBackColor() const
-{
-    return m_rows && m_cols ? cell(m_row, m_col).back : flex::DefaultColor;
 }
 
 void FlexGridModel::setCellBackColor(uint32_t oleColor)
@@ -667,12 +655,6 @@ int FlexGridModel::cellTop()
     checkCell(m_row, m_col);
     ensureVisible(m_row, m_col);
     return rowPos(m_row);
-}
-
-int FlexGridModel::cellWidth() const
-{
-    checkCell(m_row, m_col);
-    return colWidth(m_col);
 }
 
 int FlexGridModel::cellHeight() const

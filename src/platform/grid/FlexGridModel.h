@@ -123,9 +123,7 @@ public:
     // ---- formats
     int colAlignment(int col) const;
     void setColAlignment(int col, int code); // col -1: every column
-    int cellAlignment() const;               // the current cell's, else its column's
     void setCellAlignment(int code);
-    uint32_t cellBackColor() const;
     void setCellBackColor(uint32_t oleColor);
     void setCellForeColor(uint32_t oleColor);
     void setCellFontBold(bool bold);
@@ -150,8 +148,6 @@ public:
         m_contract = contract;
         m_hasContract = true;
     }
-    // A grid whose typing adds a row after the last (Enter on its last row): a paste adds the rows it needs.
-    bool growsByTyping() const { return m_contract.grows; }
     // WordWrap: a text wider than its cell goes on over more lines, broken between words (the rows are as high
     // as their owner makes them).
     bool wordWrap() const { return m_wordWrap; }
@@ -188,7 +184,6 @@ public:
     // window can lay an editor over it.
     int cellLeft();
     int cellTop();
-    int cellWidth() const;
     int cellHeight() const;
     void ensureVisible(int row, int col); // scroll so that a non-fixed cell is shown
     // The row / column under a point of the grid (twips), -1 over the empty area beyond the cells.

@@ -524,13 +524,6 @@ void VArray::makeOrdinary()
         inflate();
 }
 
-void VArray::trimSideList()
-{
-    if (isTyped() && m_d->ref.load(std::memory_order_acquire) == 1 && !m_d->sharedSide
-        && m_d->others.capacity() > m_d->others.size())
-        m_d->others.shrink_to_fit();
-}
-
 VArray VArray::typed(Layout layout, bool nested) const
 {
     if (!m_d)

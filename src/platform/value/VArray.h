@@ -172,10 +172,6 @@ public:
     // ordinary cells: any cell of an ordinary array, a text or nested array of a typed one; null for a typed
     // cell kept as a number or a mark (read those by value). Valid while the array is not changed.
     const Variant *cellRef(size_t flat) const;
-    // Gives back the room a typed array's side list holds beyond its entries, once the array is filled (many
-    // small tables keep a few texts each). The cells stay as they are; references from cellRef do not. Does
-    // nothing to an ordinary or shared array.
-    void trimSideList();
     // A shared copy of this typed array's side list (an empty list for an ordinary array).
     SideList sideList() const;
     // Reads the side list from `list` and gives back its own, when this array is typed and unshared and its

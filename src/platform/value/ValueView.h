@@ -1,5 +1,6 @@
 // ValueView: an array seen by value only, as the readers of results take it.
 #pragma once
+#include "platform/value/CellIndex.h"
 #include "platform/value/Variant.h"
 
 namespace vb {
@@ -31,12 +32,10 @@ public:
     VArray::NumberKind numberAt(size_t flat, double &number) const { return m_a->numberAt(flat, number); }
     size_t stride(int dimension) const
     {
-        if (dimension < 1 || dimension > rank())
+        const CellIndex index(*m_a);
+        if (dimension < 1 || dimension > index.rank())
             detail::throwSubscriptOutOfRange();
-        size_t s = 1;
-        for (int d = 1; d < dimension; ++d)
-            s *= size_t(m_a->ubound(d) - m_a->lbound(d) + 1);
-        return s;
+        return index.stride(dimension);
     }
     bool sameAs(const ValueView &o) const { return m_a->sameAs(*o.m_a); }
 

@@ -111,7 +111,6 @@ public:
         v.m_u.errnum = number;
         return v;
     }
-    static Variant fromLong(int32_t v) { return Variant(int(v)); }
 
     // Moves count cells from src onwards into the unbuilt places dst, dst + stride, ...; the src cells are left
     // Empty. No cell points into itself, so moving its bytes moves it; Empty is all zero bits.

@@ -1,14 +1,9 @@
-// The builders' loops: the value layer's CellIndex, and the runtime's addition and multiplication of the cells
-// they meet.
+// The runtime's addition and multiplication of the cells the builders meet.
 #pragma once
 #include "platform/value/Arith.h"
-#include "platform/value/CellIndex.h"
 #include "platform/value/Variant.h"
 
 namespace vorn::kernel_detail {
-
-// Flat positions of cells: the value layer's one index.
-using vb::CellIndex;
 
 // a + b with the runtime's rules for the cells the builders hold (Empty counts 0, Integer + Integer stays Integer,
 // Single + Single stays Single, Double wins); other kinds go through the value layer. Null is the caller's
