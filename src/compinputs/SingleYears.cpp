@@ -29,6 +29,30 @@ Variant listEntry(const Variant &list, int i)
     return i >= a.lbound(1) && i <= a.ubound(1) ? a.at({i}) : Variant();
 }
 
+// The single years below 5 of one sex, made from the typed first groups merged into 0-4, scaled so that each typed
+// group (0, 1-4 or 0, 1, 2-4) keeps the total that was typed: the curve gives the shape within a group, the
+// typed figures its size. Where the curve gives a typed group nothing to scale, its total is spread evenly.
+// The 0-4 total is the same (the typed groups add up to it) and the ages from 5 are not touched.
+Variant keepTypedFirstYears(const Variant &singleYears, const VArray &in, int y, int b, int choice, int col)
+{
+    if (choice == 0 || !singleYears.isArray() || singleYears.array().ubound(1) < 5)
+        return singleYears;
+    VArray years = singleYears.array();
+    for (int r = 0; r <= choice; ++r) {
+        const int from = int(in.at({y, b, r, 0}).toDouble());
+        const int to = r < choice ? int(in.at({y, b, r + 1, 0}).toDouble()) : 5;
+        if (from < 0 || to <= from || to > 5)
+            return singleYears; // not the first groups of the choice: the curve as it is
+        const double typed = in.at({y, b, r, col}).toDouble();
+        double curve = 0;
+        for (int a = from; a < to; ++a)
+            curve += years.at({a}).toDouble();
+        for (int a = from; a < to; ++a)
+            years.at({a}) = Variant(curve > 0 ? years.at({a}).toDouble() * (typed / curve) : typed / (to - from));
+    }
+    return Variant(std::move(years));
+}
+
 } // namespace
 
 Variant Build4DArrSnglYr(const Variant &byGroup, const VornSettings &settings, const StudyContext &ctx,
@@ -136,7 +160,7 @@ Variant Build4DArrSnglYr(const Variant &byGroup, const VornSettings &settings, c
                     }
                     if (!r.isArray())
                         reason = QStringLiteral("the interpolation failed");
-                    result[s] = r;
+                    result[s] = keepTypedFirstYears(r, in, y, b, choice, 2 + s);
                 } catch (const VbError &e) {
                     reason = e.description();
                 }

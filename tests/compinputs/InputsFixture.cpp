@@ -177,6 +177,16 @@ std::vector<double> mergedGroups(const std::vector<double> &rows)
     return g;
 }
 
+// The single years of the merged 0-4 group scaled back to the typed groups 0 and 1-4.
+std::vector<double> typedFirstYears(std::vector<double> years, const std::vector<double> &rows)
+{
+    years[0] = rows[0];
+    const double curve = years[1] + years[2] + years[3] + years[4];
+    for (int a = 1; a < 5; ++a)
+        years[size_t(a)] *= rows[1] / curve;
+    return years;
+}
+
 } // namespace
 
 std::vector<double> referencePopulation(int sex, int b, int y)
@@ -184,7 +194,7 @@ std::vector<double> referencePopulation(int sex, int b, int y)
     std::vector<double> rows;
     for (size_t r = 0; r < kPndStarts.size(); ++r)
         rows.push_back(fixturePopulation(sex, b, y, int(r)));
-    return referenceSingleYears(mergedGroups(rows), true);
+    return typedFirstYears(referenceSingleYears(mergedGroups(rows), true), rows);
 }
 
 std::vector<double> referenceDeaths(int sex, int b, int y)
@@ -192,7 +202,7 @@ std::vector<double> referenceDeaths(int sex, int b, int y)
     std::vector<double> rows;
     for (size_t r = 0; r < kPndStarts.size(); ++r)
         rows.push_back(fixtureRate(sex, int(r)) * fixturePopulation(sex, b, y, int(r)));
-    return referenceSingleYears(mergedGroups(rows), true);
+    return typedFirstYears(referenceSingleYears(mergedGroups(rows), true), rows);
 }
 
 InputsFixture::InputsFixture() : m_dir(vorntest::makeTempDir())
