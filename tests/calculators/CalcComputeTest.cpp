@@ -190,8 +190,20 @@ TEST(CalcCompute, BadInputIsRefusedNamingTheCellAndNothingIsComputed)
          {"4.9", "1"},
          "Please enter the currect AGD values\rF05-14, Age at Death: 4.9 is outside the age group (5 to under 15)",
          1},
-        {"M60-w", {"110", "1"}, "", -1}, // the open group has no upper bound but the last age
+        {"M60-w", {"100", "1"}, "", -1}, // the open group has no upper bound but the standard tables' last age
+        {"M60-w",
+         {"130", "1"},
+         "M60-w, Age at Death: 130 is past age 100, where the standard life tables end: no life expectancy is known "
+         "beyond it",
+         1},
         {"M60-w", {"1000", "1"}, "M60-w, Age at Death: 1000 is outside 0 to 130 years", 1},
+        // Deaths no group of its width holds: five years of the largest cohorts hold 75 million of one sex.
+        {"M0-4", {"2", "75000000"}, "", -1},
+        {"M0-4",
+         {"2", "75000001"},
+         "M0-4, Deaths: 75000001 is above 75000000 deaths, more than a group 5 years wide holds",
+         2},
+        {"M60-w", {"70", "1000000000"}, "M60-w, Deaths: 1000000000 is above 600000000 deaths", 2},
         {"M0-4",
          {"2", "10000000000000000000000000000000000000000"},
          "M0-4, Deaths: 1E+40 is outside 0 to 1000000000 deaths",
@@ -253,7 +265,13 @@ TEST(CalcCompute, ChosenDapSetsAreReadAsShownAndRefusedWhenTheyCannotBeComputed)
         {"0.05", "0", "junk", "", "Custom DAP set, Beta: \"junk\" is not a number"},
         // The entry ranges: their ends are taken, a step beyond them is refused with the range.
         {"0.1", "0.25", "0.1", "2", ""},
-        {"0", "1", "0.001", "0.0001", ""},
+        {"0", "1", "0.1", "0.14", ""},
+        // Nor weights that vanish: the least a year weighed most may count is half an unweighted year.
+        {"0.03", "1", "0.04", "0.000001",
+         "Custom DAP set, C: Beta 0.04 and C 1E-06 with K 1 weigh a year of life at most 9.197e-06 times: the "
+         "largest age weight must be at least 0.5"},
+        {"0.03", "1", "0.1", "0.001", "Custom DAP set, C: Beta 0.1 and C 0.001 with K 1 weigh a year of life at most"},
+        {"0.03", "0.5", "0.04", "0.000001", ""}, // half the years unweighted
         {"0.101", "1", "0.04", "0.1658", "Custom DAP set, r: the discount rate 0.101 must be from 0 to 0.1"},
         {"0.999", "0.25", "0.5", "2", "Custom DAP set, r: the discount rate 0.999 must be from 0 to 0.1"},
         {"0.03", "1", "0.5", "0.1658", "Custom DAP set, Beta: Beta 0.5 must be above 0 and at most 0.1"},
