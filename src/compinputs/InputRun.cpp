@@ -108,7 +108,8 @@ vb::Variant checkedDeathRate(const vb::Variant &rate, const QString &sex, const 
     const vb::Variant v = checkedValue(rate, Quantity::DeathRate, field, where, errors, source);
     if (!v.isNumberType())
         return v;
-    if (const QString why = deathRateFault(v.toDouble(), width); !why.isEmpty()) {
+    const double from = vb::IsNumeric(age) ? vb::CDbl(age) : -1;
+    if (const QString why = deathRateFault(v.toDouble(), width, from); !why.isEmpty()) {
         recordInputError(errors, inputerr::OutOfRange,
                          QStringLiteral("The value %1 of %2 ").arg(vb::CStr(v), field) + why + where, source);
         return vb::Variant::null();

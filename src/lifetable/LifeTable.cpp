@@ -116,9 +116,7 @@ void refuseRates(const LtInput &in, const LtTable &t)
     for (size_t k = 0; k < in.x.size(); ++k) {
         const bool open = std::isnan(t.n[k]);
         const double M = in.M[k];
-        QString why = deathRateFault(M, open ? 0 : t.n[k]);
-        if (why.isEmpty() && open && M == 0)
-            why = QStringLiteral("is 0 in the open age group, whose life expectancy would have no end");
+        const QString why = deathRateFault(M, open ? 0 : t.n[k], in.x[k]);
         if (!why.isEmpty())
             throw vb::VbError(vb::err::InvalidCall, QStringLiteral("The death rate %1 of the age group starting at "
                                                                    "%2 %3.")

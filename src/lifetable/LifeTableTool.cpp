@@ -176,7 +176,8 @@ bool generateLifeTable(const LtEntry &entry, VornSettings &settings, ui::NoticeS
             const double width = r + 1 < int(rows.size())
                                      ? numberOf(cell(rows[size_t(r + 1)], 0)) - numberOf(cell(row, 0))
                                      : 0;
-            const QString why = number ? deathRateFault(rate, width) : QStringLiteral("is not a number");
+            const QString why = number ? deathRateFault(rate, width, numberOf(cell(row, 0)))
+                                       : QStringLiteral("is not a number");
             if (!why.isEmpty()) {
                 if (number && (rate < 0 || rate > 1))
                     return stop(messages, QStringLiteral("The ASDR (") + vb::formatDouble(value)

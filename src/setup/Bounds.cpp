@@ -86,10 +86,28 @@ double deathRateHigh(double width)
     return width > 0 ? std::min(high, 2 / width) : high;
 }
 
-QString deathRateFault(double rate, double width)
+double openDeathRateLow(double from)
 {
+    return from >= 0 && from < kMaxAge ? 1 / (kMaxAge - from) : 0;
+}
+
+QString deathRateFault(double rate, double width, double from)
+{
+    if (width <= 0 && std::isfinite(rate) && rate > boundOf(Quantity::DeathRate).high)
+        return QStringLiteral("is above %1 in the open age group: those in it would live 1 / rate = %2 years on "
+                              "average, less than the oldest of any population expect (about 1.5 years at age 100)")
+            .arg(boundNumber(boundOf(Quantity::DeathRate).high), QString::number(1 / rate, 'g', 4));
     if (const QString f = boundFault(Quantity::DeathRate, rate); !f.isEmpty())
         return f;
+    if (width <= 0 && from >= 0) {
+        if (rate == 0)
+            return QStringLiteral("is 0 in the open age group, whose life expectancy would have no end");
+        if (rate < openDeathRateLow(from))
+            return QStringLiteral("is below %1 in the open age group starting at %2: those in it would live 1 / rate "
+                                  "= %3 years on average, past age %4")
+                .arg(QString::number(openDeathRateLow(from), 'g', 6), boundNumber(from),
+                     QString::number(1 / rate, 'g', 4), boundNumber(kMaxAge));
+    }
     const double high = deathRateHigh(width);
     if (rate > high || (width > 0 && rate * width >= 2))
         return QStringLiteral("is at or above %1 in a group %2 years wide: at that rate everyone in it dies within "

@@ -65,9 +65,12 @@ QString boundFault(Quantity q, const QString &text, double *value = nullptr);
 
 // The most a death rate may be in a group `width` years wide (0 or less for the open group): 1 per person-year,
 // and in a closed group below 2 / width, where the probability of dying reaches 1 (everyone dies within it when
-// those dying live half the interval). The same for every life-table method, the run and DALE.
+// those dying live half the interval). The same for every life-table method, the run and DALE. In the open group
+// starting at age `from` (when given, 0 or more) the rate is also at least 1 / (kMaxAge - from): its survivors
+// live 1 / rate years on average, and no one lives past kMaxAge.
 double deathRateHigh(double width);
-QString deathRateFault(double rate, double width);
+double openDeathRateLow(double from);
+QString deathRateFault(double rate, double width, double from = -1);
 
 // A life expectancy at age x, made or read: at least kMinLifeExpectancy, and x + e at most kMaxAge.
 QString lifeExpectancyFault(double e, double x);

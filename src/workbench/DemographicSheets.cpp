@@ -298,7 +298,7 @@ std::optional<CellFault> checkAsdr(const std::vector<AgeRow> &rows, const QStrin
             const auto next = r + 1 < rows.size() ? sheetNumber(rows[r + 1].bai) : std::nullopt;
             const auto here = sheetNumber(rows[r].bai);
             const double width = next && here ? *next - *here : 0;
-            if (const QString why = deathRateFault(*v / d, width); !why.isEmpty())
+            if (const QString why = deathRateFault(*v / d, width, here.value_or(-1)); !why.isEmpty())
                 return CellFault{int(r), c,
                                  QStringLiteral("The death rate %1 per person-year ").arg(boundNumber(*v / d)) + why
                                      + QStringLiteral(".") + where};

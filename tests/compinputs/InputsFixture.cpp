@@ -146,6 +146,9 @@ double fixtureRate(int sex, int row)
         return 0.03 * factor;
     if (row == 1)
         return 0.002 * factor;
+    // The open group's survivors live 1 / rate years: 25, so they die by about 75 as a population's do.
+    if (row + 1 == int(kPndStarts.size()))
+        return 0.04 * factor;
     return 0.0005 * std::exp(0.06 * kPndStarts[size_t(row)]) * factor;
 }
 

@@ -385,10 +385,15 @@ TEST(LifeTable, EveryMethodRefusesTheSameRates)
         {1, 0.49, ""},
         {1, 0.51, "The death rate 0.51 of the age group starting at 1 is at or above 0.5"},
         {7, -0.01, "The death rate -0.01 of the age group starting at 30 is outside 0 to 1"},
-        {18, 1.5, "The death rate 1.5 of the age group starting at 85 is outside 0 to 1"},
+        // The open group's own reasons: its survivors live 1 / rate years.
+        {18, 1.5,
+         "The death rate 1.5 of the age group starting at 85 is above 1 in the open age group: those in it "
+         "would live 1 / rate = 0.6667 years on average"},
         {18, 0, "The death rate 0 of the age group starting at 85 is 0 in the open age group"},
-        // e0 of 1.6e10 years: the refusal names the open group's rate that gives it
-        {18, 1e-12, "The life expectancy "},
+        {18, 1e-12,
+         "The death rate 1E-12 of the age group starting at 85 is below 0.0222222 in the open age group "
+         "starting at 85: those in it would live 1 / rate = 1e+12 years on average, past age 130"},
+        {18, 1.0 / 45, ""},
     };
     LifeTableSettings s;
     s.vKFlwrlmt = 10;
@@ -409,11 +414,6 @@ TEST(LifeTable, EveryMethodRefusesTheSameRates)
             } catch (const vb::VbError &e) {
                 EXPECT_TRUE(e.description().startsWith(QString::fromLatin1(c.named)))
                     << where << ": " << e.description().toStdString();
-                if (c.M == 1e-12) {
-                    EXPECT_TRUE(e.description().contains(
-                        QStringLiteral("comes from the death rate 1E-12 of the open age group starting at 85")))
-                        << e.description().toStdString();
-                }
             }
         }
     for (double radix : {-5.0, 0.0, std::nan("")}) {

@@ -439,7 +439,7 @@ const RoadCase kRoads[] = {
          return storedInput(
              "DatASDR", "F", 50, [&f] { Build4DArrDthData(f.db, f.ctx, f.run); }, h);
      },
-     boundsOf(Quantity::DeathRate), false},
+     Range{typedAbove(openDeathRateLow(50)), 1}, false}, // the open group: its survivors die by 130
     {"compinputs/AgeAtDeath.cpp", "GrowthRate", "the run's growth rate", "(BPU B1, year 2000",
      [](const Hostile &h) { return demographicParameter(3, h); }, Range{kFittedGrowthRateMin, kFittedGrowthRateMax}},
     {"compinputs/AgeAtDeath.cpp", "InfantMortality", "the run's infant mortality", "IMR",
@@ -497,6 +497,7 @@ const std::set<QString> kQuantities{"Population", "Deaths",   "DeathRate",      
 const std::map<QString, QStringList> kChecks{
     {"deathRateHigh", {"DeathRate"}},
     {"deathRateFault", {"DeathRate"}},
+    {"openDeathRateLow", {"DeathRate"}},
     {"lifeExpectancyFault", {"LifeExpectancy"}},
     {"standardLifeExpectancyLow", {"LifeExpectancy"}},
     {"standardLifeExpectancyHigh", {"LifeExpectancy"}},
