@@ -207,6 +207,17 @@ void keyfitz(const LtInput &in, double q0, const LifeTableSettings &s, LtTable &
                 throw vb::VbError(vb::err::TypeMismatch);
             const double slope = divide((P0 - P2) * (in.M[k + 1] - in.M[k - 1]), 48 * P1);
             t.q[k] = 1 - std::exp(-n * (M + slope));
+            // The correction leans on the neighbours: it can pull a group with few or no deaths below 0, which says
+            // nothing against the data.
+            if (t.q[k] < 0)
+                throw vb::VbError(vb::err::InvalidCall,
+                                  QStringLiteral("The Keyfitz correction gives the age group starting at %1 (death "
+                                                 "rate %2) a probability of dying of %3, below 0: the rates and "
+                                                 "populations of the groups beside it pull it under. The Standard, "
+                                                 "Greville and Reed-Merrell methods take this group; or leave it out "
+                                                 "of the Keyfitz age range (%4 to %5).")
+                                      .arg(ageText(x), vb::formatDouble(M), vb::formatDouble(t.q[k]),
+                                           ageText(s.vKFlwrlmt), ageText(s.vKFupprlmt)));
         } else if (open) {
             t.q[k] = 1;
         } else if (x == 0 && n == 1 && in.hasImr) {

@@ -366,6 +366,27 @@ TEST(LifeTable, AGroupWithoutDeathsTakesEachMethodsLimit)
     ASSERT_NO_THROW(computeLifeTable(flat, LtKeyfitz, s, t));
     EXPECT_EQ(t.q[10], 0);
     EXPECT_NEAR(t.ax[10], 0.5, 1e-15);
+
+    // A group without deaths that the correction pulls below 0 (more people after it than before, rates rising):
+    // the refusal says so and names the methods that take it, which do.
+    LtInput pulled = austria(true);
+    pulled.M[10] = 0;
+    pulled.pop[11] = 3 * pulled.pop[9];
+    try {
+        computeLifeTable(pulled, LtKeyfitz, s, t);
+        ADD_FAILURE() << "taken";
+    } catch (const vb::VbError &e) {
+        const QString text = e.description();
+        EXPECT_TRUE(text.startsWith("The Keyfitz correction gives the age group starting at 45 (death rate 0) a "
+                                    "probability of dying of -"))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains("The Standard, Greville and Reed-Merrell methods take this group; or leave it out "
+                                  "of the Keyfitz age range (45 to 50)."))
+            << text.toStdString();
+        EXPECT_FALSE(text.contains("Please check the rates"));
+    }
+    for (int method : {LtStandard, LtReedMerrell, LtGreville})
+        EXPECT_NO_THROW(computeLifeTable(pulled, method, s, t)) << method;
 }
 
 // One rule for a rate, whichever method reads it: a closed group's rate may not exceed 2 / n (the probability of
