@@ -60,8 +60,8 @@ Column readColumn(const grid::FlexGridModel &g, int col, int inputRows, CalcKind
     }
     // The age row names the age it holds: at death for YLL, at onset for the disability kinds.
     if (!ageInGroup(out.v[0], label))
-        throw Refusal{(kind == CalcKind::YLL ? QStringLiteral("Please enter the currect AGD values\r")
-                                             : QStringLiteral("Please enter the currect Age at Onset values\r"))
+        throw Refusal{(kind == CalcKind::YLL ? QStringLiteral("Please enter the currect AGD values\r\n")
+                                             : QStringLiteral("Please enter the currect Age at Onset values\r\n"))
                           + where(1) + vb::CStr(vb::Variant(out.v[0])) + QStringLiteral(" is outside the age group (")
                           + ageGroupText(label) + QLatin1Char(')'),
                       1, col};

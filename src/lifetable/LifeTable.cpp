@@ -48,15 +48,6 @@ bool isOpen(const LtTable &t, int i)
     return std::isnan(t.n[size_t(i)]);
 }
 
-// The infant mortality rate per 1,000 births that bands a0: IMR / denominator scaled to 1,000 births, or,
-// without a known rate, the first year's own rate.
-double a0Band(const LtInput &in, double q0)
-{
-    if (in.hasImr)
-        return q0 * 1000.0;
-    return in.M.empty() ? 0.0 : in.M[0] * 1000.0;
-}
-
 double shareLivedByDying(double x, double imrPer1000)
 {
     return vb::CDbl(FnGetAx(int(vb::roundHalfEven(x)), vb::Variant(imrPer1000)));
@@ -72,6 +63,29 @@ double infantQ(double q0, double pgr)
 double closedStandardQ(double n, double M, double a)
 {
     return divide(n * M, 1 + (1 - a) * n * M);
+}
+
+// The infant mortality per 1,000 births that bands a0: IMR / denominator scaled to 1,000 births, or, without a
+// known rate, the first year's probability of dying made from its own rate with the a0 of the band it falls in
+// (found from the rate's band down: the probability is below the rate, so it can only fall into a lower band).
+double a0Band(const LtInput &in, double q0)
+{
+    if (in.hasImr)
+        return q0 * 1000.0;
+    if (in.M.empty())
+        return 0.0;
+    const double M = in.M[0];
+    const bool firstYear = in.x.size() > 1 && in.x[0] == 0 && in.x[1] == 1;
+    if (!firstYear)
+        return M * 1000.0;
+    double band = M * 1000.0;
+    for (int i = 0; i < 4; ++i) {
+        const double next = closedStandardQ(1, M, shareLivedByDying(0, band)) * 1000.0;
+        if (shareLivedByDying(0, next) == shareLivedByDying(0, band))
+            return next;
+        band = next;
+    }
+    return band;
 }
 
 // Survivors, deaths and the complement of the row's probability (every method).

@@ -184,11 +184,11 @@ TEST(CalcCompute, BadInputIsRefusedNamingTheCellAndNothingIsComputed)
         {"M0-4", {"4.6", "3"}, "", -1}, // so does any age before the next group
         {"M0-4",
          {"5", "3"},
-         "Please enter the currect AGD values\rM0-4, Age at Death: 5 is outside the age group (0 to under 5)",
+         "Please enter the currect AGD values\r\nM0-4, Age at Death: 5 is outside the age group (0 to under 5)",
          1},
         {"F05-14",
          {"4.9", "1"},
-         "Please enter the currect AGD values\rF05-14, Age at Death: 4.9 is outside the age group (5 to under 15)",
+         "Please enter the currect AGD values\r\nF05-14, Age at Death: 4.9 is outside the age group (5 to under 15)",
          1},
         {"M60-w", {"100", "1"}, "", -1}, // the open group has no upper bound but the standard tables' last age
         {"M60-w",
@@ -209,9 +209,14 @@ TEST(CalcCompute, BadInputIsRefusedNamingTheCellAndNothingIsComputed)
          "M0-4, Deaths: 1E+40 is outside 0 to 1000000000 deaths",
          2},
         {"M0-4", {"2", "-1"}, "M0-4, Deaths: \"-1\" is not a number", 2},
+        // A power of ten is a number: taken by its range.
+        {"M0-4", {"2", "1e-300"}, "", -1},
+        {"M0-4", {"2", "2.5E+3"}, "", -1},
+        {"M0-4", {"2", "1e"}, "M0-4, Deaths: \"1e\" is not a number", 2},
+        {"M0-4", {"2", "1e9"}, "M0-4, Deaths: 1000000000 is above 75000000 deaths", 2},
         {"M60-w",
          {"59", "1"},
-         "Please enter the currect AGD values\rM60-w, Age at Death: 59 is outside the age group (60 and over)",
+         "Please enter the currect AGD values\r\nM60-w, Age at Death: 59 is outside the age group (60 and over)",
          1},
         {"M0-4", {"1.2.3", "3"}, "M0-4, Age at Death: \"1.2.3\" is not a number", 1},
         {"M0-4", {"2", "a"}, "M0-4, Deaths: \"a\" is not a number", 2},
@@ -263,6 +268,9 @@ TEST(CalcCompute, ChosenDapSetsAreReadAsShownAndRefusedWhenTheyCannotBeComputed)
         {"0.05", "1.2.3", "", "", "Custom DAP set, K: \"1.2.3\" is not a number"},
         {"0.05", "0", "", "", ""},
         {"0.05", "0", "junk", "", "Custom DAP set, Beta: \"junk\" is not a number"},
+        {"1e-300", "0", "", "", ""}, // a number, within the range
+        {"1e-1", "1", "4e-2", "1.658e-1", ""},
+        {"1e", "0", "", "", "Custom DAP set, r: \"1e\" is not a number"},
         // The entry ranges: their ends are taken, a step beyond them is refused with the range.
         {"0.1", "0.25", "0.1", "2", ""},
         {"0", "1", "0.1", "0.14", ""},

@@ -389,6 +389,31 @@ TEST(LifeTable, AGroupWithoutDeathsTakesEachMethodsLimit)
         EXPECT_NO_THROW(computeLifeTable(pulled, method, s, t)) << method;
 }
 
+// Without an infant mortality rate a0 is banded on the first year's probability of dying, as with one, made from
+// its rate: a rate of 62 per 1,000 gives a probability of 59 per 1,000 (band 40 to 60, a0 0.23), not the band above
+// 60 the rate itself falls in (0.30). Rates that fall in the same band either way keep their a0.
+TEST(LifeTable, WithoutAnImrA0IsBandedOnTheProbabilityOfDying)
+{
+    struct Case {
+        double M0, a0;
+    } cases[] = {{0.062, 0.23}, {0.0203, 0.09}, {0.0405, 0.15}, {0.07, 0.30}, {0.01, 0.09}, {0.03, 0.15}};
+    LifeTableSettings s;
+    s.vKFlwrlmt = 10;
+    s.vKFupprlmt = 20;
+    for (const Case &c : cases)
+        for (int method : {LtStandard, LtKeyfitz}) {
+            LtInput in = austria(false);
+            in.M[0] = c.M0;
+            LtTable t;
+            computeLifeTable(in, method, s, t);
+            const double q0 = c.M0 / (1 + (1 - c.a0) * c.M0);
+            EXPECT_NEAR(t.q[0], q0, 1e-15) << c.M0 << " method " << method;
+            if (method == LtStandard) {
+                EXPECT_EQ(t.ax[0], c.a0) << c.M0;
+            }
+        }
+}
+
 // One rule for a rate, whichever method reads it: a closed group's rate may not exceed 2 / n (the probability of
 // dying reaches 1 there) nor 1; the open group's is above 0; the radix is a number of people. Refusals name the
 // age and the rate.
