@@ -302,15 +302,16 @@ std::vector<QStringList> lifeTableRows(int row, const Hostile &h)
     return rows;
 }
 
-QString lifeTableTool(int row, const Hostile &h)
+// The life-table tool on rows, with an IMR per 1,000 live births over the denominator 1000 ("0": none).
+QString lifeTableToolOn(const std::vector<QStringList> &rows, const QString &imr)
 {
     struct Notices : ui::NoticeSink {
         void notify(const ui::Notice &n) override { texts << n.text; }
         QStringList texts;
     } notices;
     LtEntry e;
-    e.rows = lifeTableRows(row, h);
-    e.imr = QStringLiteral("0");
+    e.rows = rows;
+    e.imr = imr;
     e.imrDenominator = QStringLiteral("1000");
     e.pgr = QStringLiteral("0");
     e.asdrDenominator = QStringLiteral("1");
@@ -320,23 +321,15 @@ QString lifeTableTool(int row, const Hostile &h)
     return notices.texts.join(QStringLiteral(" | "));
 }
 
-// The life-table tool with an IMR per 1,000 live births typed over the denominator 1000.
+QString lifeTableTool(int row, const Hostile &h)
+{
+    return lifeTableToolOn(lifeTableRows(row, h), QStringLiteral("0"));
+}
+
+// The life-table tool with an IMR typed.
 QString lifeTableToolImr(const Hostile &h)
 {
-    struct Notices : ui::NoticeSink {
-        void notify(const ui::Notice &n) override { texts << n.text; }
-        QStringList texts;
-    } notices;
-    LtEntry e;
-    e.rows = lifeTableRows(2, Hostile{0.01, QStringLiteral("0.01"), true});
-    e.imr = h.text;
-    e.imrDenominator = QStringLiteral("1000");
-    e.pgr = QStringLiteral("0");
-    e.asdrDenominator = QStringLiteral("1");
-    VornSettings settings;
-    LtGenerated out;
-    generateLifeTable(e, settings, &notices, out);
-    return notices.texts.join(QStringLiteral(" | "));
+    return lifeTableToolOn(lifeTableRows(2, Hostile{0.01, QStringLiteral("0.01"), true}), h.text);
 }
 
 QString lifeTableEngine(int row, const Hostile &h)
