@@ -1,5 +1,6 @@
 #include "calculators/CalcCompute.h"
 #include "calculators/CalcNumbers.h"
+#include "compinputs/AgeSexGroups.h"
 #include "kernel/BurdenFormulas.h"
 #include "platform/value/Runtime.h"
 #include "platform/value/VbError.h"
@@ -59,8 +60,8 @@ Column readColumn(const grid::FlexGridModel &g, int col, int inputRows, CalcKind
     }
     // The age row names the age it holds: at death for YLL, at onset for the disability kinds.
     if (!ageInGroup(out.v[0], label))
-        throw Refusal{(kind == CalcKind::YLL ? QStringLiteral("Please enter the currect AGD values\r")
-                                             : QStringLiteral("Please enter the currect Age at Onset values\r"))
+        throw Refusal{(kind == CalcKind::YLL ? QStringLiteral("Please enter the currect AGD values\r\n")
+                                             : QStringLiteral("Please enter the currect Age at Onset values\r\n"))
                           + where(1) + vb::CStr(vb::Variant(out.v[0])) + QStringLiteral(" is outside the age group (")
                           + ageGroupText(label) + QLatin1Char(')'),
                       1, col};
@@ -76,8 +77,9 @@ void checkWeight(const grid::FlexGridModel &g, int col, int row, double w)
                       row, col};
 }
 
-// The figures of a group within the bounds table's ranges: ages, durations, and counts of deaths or cases (no
-// more than a group has people); a disability ends by the last age.
+// The figures of a group within the bounds table's ranges: ages (an age at death within the standard life
+// tables), durations, and counts of deaths or cases (no more than a group of its width holds); a disability ends
+// by the last age.
 void checkBounds(const grid::FlexGridModel &g, int col, CalcKind kind, const std::vector<double> &v)
 {
     using Q = Quantity;
@@ -90,10 +92,20 @@ void checkBounds(const grid::FlexGridModel &g, int col, CalcKind kind, const std
                           + boundNumber(v[size_t(row - 1)]) + QLatin1Char(' ') + why,
                       row, col};
     };
-    for (size_t i = 0; i < rows.size() && i < v.size(); ++i)
-        if (rows[i])
-            if (const QString why = boundFault(*rows[i], v[i]); !why.isEmpty())
-                refuse(int(i) + 1, why);
+    const vb::Variant label(g.textMatrix(0, col));
+    const double from = FnGetLwrAge(label);
+    const vb::Variant upper = FnGetUprAge(label);
+    const double to = upper.isNumberType() ? upper.toDouble() : -1;
+    for (size_t i = 0; i < rows.size() && i < v.size(); ++i) {
+        if (!rows[i])
+            continue;
+        const Quantity q = *rows[i];
+        const QString why = q == Q::Population || q == Q::Deaths   ? groupCountFault(q, v[i], from, to)
+                            : q == Q::Age && kind == CalcKind::YLL ? deathAgeFault(v[i])
+                                                                   : boundFault(q, v[i]);
+        if (!why.isEmpty())
+            refuse(int(i) + 1, why);
+    }
     if (kind == CalcKind::IYLD && v.size() >= 2)
         if (const QString why = onsetDurationFault(v[0], v[1]); !why.isEmpty())
             refuse(2, why);

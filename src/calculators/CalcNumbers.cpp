@@ -1,6 +1,8 @@
 #include "calculators/CalcNumbers.h"
 #include "platform/value/Runtime.h"
+#include <QRegularExpression>
 #include <algorithm>
+#include <cmath>
 
 namespace vorn {
 
@@ -9,18 +11,13 @@ bool calcNumber(const QString &text, double &out)
     const QString t = text.trimmed();
     if (t.isEmpty())
         return false;
-    int points = 0, digits = 0;
-    for (QChar ch : t) {
-        if (ch == QLatin1Char('.'))
-            ++points;
-        else if (ch.isDigit() && ch.unicode() < 128)
-            ++digits;
-        else
-            return false;
-    }
-    if (points > 1 || digits == 0)
+    // A power of ten is a number too ("1e-300"): its range, not its form, decides whether it is taken.
+    static const QRegularExpression shape(QStringLiteral("^([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?$"));
+    if (!shape.match(t).hasMatch())
         return false;
-    return vb::parseNumber(t, out);
+    bool ok = false;
+    out = t.toDouble(&ok);
+    return ok && std::isfinite(out);
 }
 
 int calcDecimalPlaces(const vb::Variant &ToolDecPlcs)

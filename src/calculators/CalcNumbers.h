@@ -6,8 +6,8 @@
 
 namespace vorn {
 
-// A typed figure: digits with at most one decimal point (blanks around it allowed); "1.2.3", "." and text are
-// not numbers.
+// A typed figure: digits with at most one decimal point and a power of ten ("1e-300"; blanks around it allowed);
+// "1.2.3", "." and text are not numbers.
 bool calcNumber(const QString &text, double &out);
 
 // The decimal places of ToolDecPlcs: its whole-number value, 0 when it holds no number; at most 15.

@@ -47,6 +47,8 @@ struct ChartState {
     // Serial of the build, so that a window sees that the lists were replaced.
     int buildSerial = 0;
 
+    // Per chart and DAP set: the result cells without value (Null) of the year drawn that its figures leave out.
+    std::vector<std::vector<qint64>> lacking;
     // Module arrays kept beside the lists.
     vb::Variant ArrGphYldPct, ArrGphYllPct, ArrGphIDalyPct, ArrGphPDalyPct, ArrGphRates, ArrGphAgePct;
 

@@ -59,6 +59,13 @@ void fillColours(const Variant &colours, ChartModel &model)
     }
 }
 
+// The result cells without value the chart shown leaves out, for the DAP set shown.
+qint64 lackingCells(const ChartState &state)
+{
+    const size_t k = size_t(state.iCrntGph), d = size_t(state.iGphDAP);
+    return k < state.lacking.size() && d < state.lacking[k].size() ? state.lacking[k][d] : 0;
+}
+
 } // namespace
 
 QString chartCaption(const ChartState &state)
@@ -128,6 +135,12 @@ DrawOutcome DrawChart(ChartState &state, ChartModel &model)
         model.plotFrameStyle = C(P(prp::PrpPlotFrmSty));
         model.title.orientation = C(P(prp::PrpChtTitleOrnt));
         model.footnote.text = T(P(prp::PrpChtFotnotTitle));
+        // A chart over cells without value says how many its figures lack.
+        if (const qint64 n = lackingCells(state); n > 0)
+            model.footnote.text += (model.footnote.text.isEmpty() ? QString() : QStringLiteral("  "))
+                                   + QStringLiteral("These figures lack %1 result cell%2 without value.")
+                                         .arg(n)
+                                         .arg(n == 1 ? QString() : QStringLiteral("s"));
         model.footnote.font.name = T(P(prp::PrpChtFotnotFntNam));
         model.footnote.font.size = S(P(prp::PrpChtFotnotFntSz));
         model.footnote.font.style = C(P(prp::PrpChtFotnotFntSty));

@@ -86,6 +86,20 @@ vb::Variant checkedValue(const vb::Variant &v, Quantity q, const QString &field,
     return checkedValue(v, b.low, b.high, field, where, errors, source);
 }
 
+vb::Variant checkedGroupCount(const vb::Variant &v, Quantity q, double from, double to, const QString &field,
+                              const QString &where, vb::ErrorSink *errors, const QString &source)
+{
+    const vb::Variant checked = checkedValue(v, q, field, where, errors, source);
+    if (!checked.isNumberType())
+        return checked;
+    if (const QString why = groupCountFault(q, checked.toDouble(), from, to); !why.isEmpty()) {
+        recordInputError(errors, inputerr::OutOfRange,
+                         QStringLiteral("The value %1 of %2 ").arg(vb::CStr(checked), field) + why + where, source);
+        return vb::Variant::null();
+    }
+    return checked;
+}
+
 vb::Variant checkedDeathRate(const vb::Variant &rate, const QString &sex, const vb::Variant &age, double width,
                              const QString &where, vb::ErrorSink *errors, const QString &source)
 {
@@ -94,7 +108,8 @@ vb::Variant checkedDeathRate(const vb::Variant &rate, const QString &sex, const 
     const vb::Variant v = checkedValue(rate, Quantity::DeathRate, field, where, errors, source);
     if (!v.isNumberType())
         return v;
-    if (const QString why = deathRateFault(v.toDouble(), width); !why.isEmpty()) {
+    const double from = vb::IsNumeric(age) ? vb::CDbl(age) : -1;
+    if (const QString why = deathRateFault(v.toDouble(), width, from); !why.isEmpty()) {
         recordInputError(errors, inputerr::OutOfRange,
                          QStringLiteral("The value %1 of %2 ").arg(vb::CStr(v), field) + why + where, source);
         return vb::Variant::null();

@@ -66,6 +66,11 @@ vb::Variant checkedValue(const vb::Variant &v, double low, double high, const QS
 vb::Variant checkedValue(const vb::Variant &v, Quantity q, const QString &field, const QString &where,
                          vb::ErrorSink *errors, const QString &source);
 
+// A stored count (people or deaths) of one age-sex group from age `from` to `to` (an open group: `to` not above
+// `from`): checkedValue over q and then groupCountFault, refused and named the same way.
+vb::Variant checkedGroupCount(const vb::Variant &v, Quantity q, double from, double to, const QString &field,
+                              const QString &where, vb::ErrorSink *errors, const QString &source);
+
 // A stored death rate of one sex ("F", "M" or "P") at an age, in a group `width` years wide (0 for the open group):
 // checkedValue from 0 to 1 and then deathRateFault, the field named "F at age 5". Every reader of DatASDR names and
 // refuses the same values the same way.

@@ -126,12 +126,14 @@ Variant Build4DArrPopData(db::Database &db, const StudyContext &ctx, vb::ErrorSi
                     }
                     found = true;
                     std::vector<Variant> f, m;
-                    for (const AgeRow &r : rows) {
+                    for (size_t i = 0; i < rows.size(); ++i) {
+                        const AgeRow &r = rows[i];
                         const QString age = QStringLiteral(" at age ") + textOf(r.bai);
-                        f.push_back(checkedValue(r.f, Quantity::Population, QStringLiteral("F") + age, where, errors,
-                                                 source));
-                        m.push_back(checkedValue(r.m, Quantity::Population, QStringLiteral("M") + age, where, errors,
-                                                 source));
+                        const double to = i + 1 < stored.size() ? stored[i + 1] : -1;
+                        f.push_back(checkedGroupCount(r.f, Quantity::Population, stored[i], to,
+                                                      QStringLiteral("F") + age, where, errors, source));
+                        m.push_back(checkedGroupCount(r.m, Quantity::Population, stored[i], to,
+                                                      QStringLiteral("M") + age, where, errors, source));
                     }
                     placeRows(arr, y, b, rows, f, m);
                 },
@@ -193,10 +195,11 @@ Variant Build4DArrDthData(db::Database &db, const StudyContext &ctx, const Input
                                                         run.errors, source);
                     const Variant rm = checkedDeathRate(rates[r].m, QStringLiteral("M"), rates[r].bai, width, where,
                                                         run.errors, source);
-                    const Variant pf = checkedValue(pop[r].f, Quantity::Population, QString(), QString(), nullptr,
-                                                    source);
-                    const Variant pm = checkedValue(pop[r].m, Quantity::Population, QString(), QString(), nullptr,
-                                                    source);
+                    const double to = r + 1 < stored.size() ? stored[r + 1] : -1;
+                    const Variant pf = checkedGroupCount(pop[r].f, Quantity::Population, stored[r], to, QString(),
+                                                         QString(), nullptr, source);
+                    const Variant pm = checkedGroupCount(pop[r].m, Quantity::Population, stored[r], to, QString(),
+                                                         QString(), nullptr, source);
                     f.push_back(rf.isNull() || pf.isNull() ? Variant::null() : Variant(rf.toDouble() * pf.toDouble()));
                     mm.push_back(rm.isNull() || pm.isNull() ? Variant::null() : Variant(rm.toDouble() * pm.toDouble()));
                 }

@@ -29,6 +29,30 @@ Variant listEntry(const Variant &list, int i)
     return i >= a.lbound(1) && i <= a.ubound(1) ? a.at({i}) : Variant();
 }
 
+// The single years below 5 of one sex, made from the typed first groups merged into 0-4, scaled so that each typed
+// group (0, 1-4 or 0, 1, 2-4) keeps the total that was typed: the curve gives the shape within a group, the
+// typed figures its size. Where the curve gives a typed group nothing to scale, its total is spread evenly.
+// The 0-4 total is the same (the typed groups add up to it) and the ages from 5 are not touched.
+Variant keepTypedFirstYears(const Variant &singleYears, const VArray &in, int y, int b, int choice, int col)
+{
+    if (choice == 0 || !singleYears.isArray() || singleYears.array().ubound(1) < 5)
+        return singleYears;
+    VArray years = singleYears.array();
+    for (int r = 0; r <= choice; ++r) {
+        const int from = int(in.at({y, b, r, 0}).toDouble());
+        const int to = r < choice ? int(in.at({y, b, r + 1, 0}).toDouble()) : 5;
+        if (from < 0 || to <= from || to > 5)
+            return singleYears; // not the first groups of the choice: the curve as it is
+        const double typed = in.at({y, b, r, col}).toDouble();
+        double curve = 0;
+        for (int a = from; a < to; ++a)
+            curve += years.at({a}).toDouble();
+        for (int a = from; a < to; ++a)
+            years.at({a}) = Variant(curve > 0 ? years.at({a}).toDouble() * (typed / curve) : typed / (to - from));
+    }
+    return Variant(std::move(years));
+}
+
 } // namespace
 
 Variant Build4DArrSnglYr(const Variant &byGroup, const VornSettings &settings, const StudyContext &ctx,
@@ -80,15 +104,21 @@ Variant Build4DArrSnglYr(const Variant &byGroup, const VornSettings &settings, c
                 fail(QStringLiteral("fewer than six age groups"));
                 continue;
             }
-            bool missing = false;
+            // A sex with a value missing (refused when read) has no single years; the other sex keeps its own.
+            bool missing[2] = {false, false};
             for (int r = 0; r < rows; ++r)
-                for (int col = 2; col <= 3; ++col)
-                    if (in.at({y, b, r, col}).isNull())
-                        missing = true;
-            if (missing) {
+                for (int s = 0; s < 2; ++s)
+                    if (in.at({y, b, r, 2 + s}).isNull())
+                        missing[s] = true;
+            if (missing[0] && missing[1]) {
                 fail(QStringLiteral("a value is missing"));
                 continue;
             }
+            for (int s = 0; s < 2; ++s)
+                if (missing[s])
+                    fail(QStringLiteral("a value of the %1 is missing, so they have none; the %2 keep theirs")
+                             .arg(s == 0 ? QStringLiteral("females") : QStringLiteral("males"),
+                                  s == 0 ? QStringLiteral("males") : QStringLiteral("females")));
 
             VArray starts = VArray::make1D(count);
             VArray series[2] = {VArray::make1D(count), VArray::make1D(count)}; // females, males
@@ -99,6 +129,8 @@ Variant Build4DArrSnglYr(const Variant &byGroup, const VornSettings &settings, c
                     fiveYear = false;
                 for (int s = 0; s < 2; ++s) {
                     const int col = 2 + s;
+                    if (missing[s])
+                        continue;
                     if (g == 0) {
                         double sum = 0;
                         for (int r = 0; r <= choice; ++r)
@@ -115,6 +147,8 @@ Variant Build4DArrSnglYr(const Variant &byGroup, const VornSettings &settings, c
             Variant result[2];
             QString reason;
             for (int s = 0; s < 2 && reason.isEmpty(); ++s) {
+                if (missing[s])
+                    continue;
                 try {
                     Variant r;
                     if (fiveYear) {
@@ -136,7 +170,7 @@ Variant Build4DArrSnglYr(const Variant &byGroup, const VornSettings &settings, c
                     }
                     if (!r.isArray())
                         reason = QStringLiteral("the interpolation failed");
-                    result[s] = r;
+                    result[s] = keepTypedFirstYears(r, in, y, b, choice, 2 + s);
                 } catch (const VbError &e) {
                     reason = e.description();
                 }
@@ -145,6 +179,13 @@ Variant Build4DArrSnglYr(const Variant &byGroup, const VornSettings &settings, c
                 fail(reason);
                 continue;
             }
+            for (int s = 0; s < 2; ++s)
+                if (missing[s]) {
+                    VArray none = result[1 - s].array(); // the other sex's ages, without values
+                    for (int a = none.lbound(1); a <= none.ubound(1); ++a)
+                        none.at({a}) = Variant::null();
+                    result[s] = Variant(std::move(none));
+                }
             const VArray &f = result[0].array();
             const VArray &m = result[1].array();
             const int u = f.ubound(1);
@@ -248,8 +289,15 @@ Variant FnRegroupByAsg(const Variant &singleYears, int code, const StudyContext 
                         const double age = ages[size_t(a)];
                         if (!gr.open && age >= gr.upper)
                             break;
-                        if (age >= gr.lower)
-                            sum = vb::add(in.at({y, b, a, gr.column}), sum);
+                        if (age < gr.lower)
+                            continue;
+                        // A sex without single years (a value of it refused) has no sums either.
+                        const Variant &value = in.at({y, b, a, gr.column});
+                        if (value.isNull()) {
+                            sum = Variant::null();
+                            break;
+                        }
+                        sum = vb::add(value, sum);
                     }
                     out.at({y, b, g, 1}) = sum;
                 }

@@ -15,7 +15,8 @@ namespace vorn {
 // Each BPU and year of the array by group (the population or deaths array) is converted on its own rows:
 // the first 1 + vFiveYrChoice groups are merged into 0-4, the series is interpolated with SpragueInterpolate and,
 // when that gives a negative single year or the merged groups are not five-year groups from 0, spread evenly over
-// its own starts instead. A pair that cannot be converted (fewer than six groups, a missing value, another length
+// its own starts instead. The single years of each typed first group (0 and 1-4, or 0, 1 and 2-4) are then
+// scaled to the group's typed total, so the infants' figures are the ones typed. A pair that cannot be converted (fewer than six groups, a missing value, another length
 // than the pairs before it) records NoSingleYears naming BPU, year and `table`, and stays empty. Empty when no pair
 // was converted; a message naming what was missing (population, deaths) and `table` goes to messages when byGroup
 // holds no array. A vFiveYrChoice other than

@@ -50,8 +50,8 @@ VArray fourFieldCopy(const VArray &x)
     return s;
 }
 
-// The other side's value joins the base group's: Null adds nothing to a number, a Null base takes it, Empty counts
-// 0; Empty and Null sum to nothing, which is Null.
+// The other side's value joins the base group's. A DALY needs every part it is made of: a Null on either side (a
+// YLL or a YLD without value) makes the DALY Null, whatever the other parts hold. Empty counts 0.
 inline void mergeValue(Variant &base, const Variant &other)
 {
     using vb::VarType;
@@ -64,12 +64,9 @@ inline void mergeValue(Variant &base, const Variant &other)
             base = Variant(base.toDouble() + other.toDouble());
         return;
     }
-    if (other.isNull()) {
-        if (base.isEmpty())
-            base = other;
-        return;
-    }
     if (base.isNull())
+        return;
+    if (other.isNull())
         base = other;
     else
         base = cellSum(base, other);
@@ -121,7 +118,7 @@ inline Place placeOf(const std::vector<Dim> &dims, size_t flat)
     return {y, b, k, int((flat / n[2]) % n[3])};
 }
 
-// Sequela rows: a missing base value takes the other side's, otherwise the two add.
+// Sequela rows: an Empty base value takes the other side's, otherwise the two add; Null on either side is Null.
 void mergeSequelae(Variant &baseCell, const VArray &other, const std::vector<int> &target, bool otherIsYll,
                    DalyOverflows &overflows, const Place &at)
 {
@@ -134,10 +131,11 @@ void mergeSequelae(Variant &baseCell, const VArray &other, const std::vector<int
             const int t = target[size_t(a)];
             for (int m = 2; m <= 3; ++m) {
                 const Variant so = other.value({s, a, otherIsYll ? 2 : m});
-                if (so.isNull())
-                    continue;
                 Variant &d = sd.at({s, t, m});
-                d = isMissing(d) ? so : cellSum(so, d);
+                // A sequela's group sum lacking one of its groups has no value either; the base rows start Empty.
+                if (d.isNull())
+                    continue;
+                d = so.isNull() ? so : d.isEmpty() ? so : cellSum(so, d);
                 if (nonFinite(d)) [[unlikely]] {
                     overflows.name(m, sd.at({s, t, 1}), s, at.y, at.b, at.k, at.c);
                     d = Variant::null();

@@ -8,8 +8,9 @@ namespace vorn {
 
 // IDALY = IYLD + YLL and PDALY = PYLD + YLL per year, BPU, DAP set and cause, the groups of the finer scheme
 // summed into the coarser group that contains them (the YLD groups when both schemes have as many groups). A
-// Null value on one side leaves the other side's value; Null on both stays Null. A DALY cell holds a sequela
-// array when either side has one: the YLD sequela values laid on the DALY groups.
+// DALY needs all its parts: a Null (no value) among the YLD or YLL cells it is made of makes it Null, an Empty
+// counts 0. A DALY cell holds a sequela array when either side has one: the YLD sequela values laid on the DALY
+// groups, a group summed from a Null one Null too.
 //
 // ArrAsgYld and ArrAsgYll are the study's label lists; they label a sequela array that only the other side has.
 // Returns the DALY array (year, BPU, DAP set, cause, DALY group, 0..3); Empty when the alignment gave no result;

@@ -8,11 +8,11 @@ namespace vorn {
 
 namespace {
 
-// A typed figure: digits with at most one decimal point, a leading minus allowed (so a negative value is told
-// its range rather than refused as text).
+// A typed figure: digits with at most one decimal point and a power of ten ("1e-300"), a leading minus allowed
+// (so a negative value is told its range rather than refused as text).
 bool typedNumber(const QString &text, double &out)
 {
-    static const QRegularExpression shape(QStringLiteral("^\\s*-?(\\d+\\.?\\d*|\\.\\d+)\\s*$"));
+    static const QRegularExpression shape(QStringLiteral("^\\s*-?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?\\s*$"));
     if (!shape.match(text).hasMatch())
         return false;
     bool ok = false;

@@ -459,19 +459,15 @@ void readRates(const AsdrRows &a, int year, int bpu, const PerCapitaYld *pc, con
             }
         }
     }
-    // The open age group's person-years are its survivors over its rate: a rate of 0 there closes no life table.
-    // Named once, as a rate outside its range is, for all DAP sets.
+    // The open age group's person-years are its survivors over its rate: a missing rate there closes no life table
+    // (a stored one too low was refused above by the one rule for a rate). Named once, for all DAP sets.
     const int open = out.stored - 1;
     for (int s = 0; s < 3 && open >= 0 && out.badAgeRow < 0; ++s) {
         if (out.badRow[s] >= 0 || out.M[s][size_t(open)] != 0)
             continue;
-        const vb::Variant &cell = a.at(year, bpu, open, 1 + s);
         const QString age = vb::CStr(a.at(year, bpu, open, 0));
         recordInputError(errors, inputerr::OutOfRange,
-                         (cell.isEmpty() || cell.isNull()
-                              ? QStringLiteral("The value of %1 at age %2 is missing")
-                              : QStringLiteral("The value 0 of %1 at age %2 is not above 0"))
-                                 .arg(sexes[s], age)
+                         QStringLiteral("The value of %1 at age %2 is missing").arg(sexes[s], age)
                              + QStringLiteral(": the death rate of the open age group must be above 0") + where,
                          kDaleSource);
         out.badRow[s] = open;
@@ -578,8 +574,7 @@ vb::Variant computeDale(db::Database &db, const StudyContext &ctx, const ResultA
     // and only the health-adjusted columns are worked out per DAP set.
     struct Table {
         bool built = false;
-        bool failed = false;
-        vb::VbError error{0};
+        bool failed = false; // named once, with its place: the same table fails under every DAP set
         LtTable table;
     };
     std::vector<StoredRates> rates(size_t(bpus + 1));
@@ -684,11 +679,18 @@ vb::Variant computeDale(db::Database &db, const StudyContext &ctx, const ResultA
                                     computeLifeTable(in, LtStandard, settings, t.table);
                                 } catch (const vb::VbError &e) {
                                     t.failed = true;
-                                    t.error = e;
+                                    const QString text = e.description().isEmpty() ? vb::errorDescription(e)
+                                                                                   : e.description();
+                                    errors->record(e.number(),
+                                                   QStringLiteral("The life table of %1 is refused: ").arg(sexNames[s])
+                                                       + text
+                                                       + inputWhere(vb::CStr(id), ctx.VctrYrLst.array()(i),
+                                                                    QStringLiteral("DatASDR")),
+                                                   kDaleSource);
                                 }
                             }
                             if (t.failed)
-                                throw t.error;
+                                return;
                             healthAdjustLifeTable(yldPc, t.table);
                             dale(i, j, k, int(DaleE0F) + 2 * s) = vb::Variant(t.table.E[0]);
                             dale(i, j, k, int(DaleDaleF) + 2 * s) = vb::Variant(t.table.daleE[0]);

@@ -48,15 +48,6 @@ bool isOpen(const LtTable &t, int i)
     return std::isnan(t.n[size_t(i)]);
 }
 
-// The infant mortality rate per 1,000 births that bands a0: IMR / denominator scaled to 1,000 births, or,
-// without a known rate, the first year's own rate.
-double a0Band(const LtInput &in, double q0)
-{
-    if (in.hasImr)
-        return q0 * 1000.0;
-    return in.M.empty() ? 0.0 : in.M[0] * 1000.0;
-}
-
 double shareLivedByDying(double x, double imrPer1000)
 {
     return vb::CDbl(FnGetAx(int(vb::roundHalfEven(x)), vb::Variant(imrPer1000)));
@@ -72,6 +63,29 @@ double infantQ(double q0, double pgr)
 double closedStandardQ(double n, double M, double a)
 {
     return divide(n * M, 1 + (1 - a) * n * M);
+}
+
+// The infant mortality per 1,000 births that bands a0: IMR / denominator scaled to 1,000 births, or, without a
+// known rate, the first year's probability of dying made from its own rate with the a0 of the band it falls in
+// (found from the rate's band down: the probability is below the rate, so it can only fall into a lower band).
+double a0Band(const LtInput &in, double q0)
+{
+    if (in.hasImr)
+        return q0 * 1000.0;
+    if (in.M.empty())
+        return 0.0;
+    const double M = in.M[0];
+    const bool firstYear = in.x.size() > 1 && in.x[0] == 0 && in.x[1] == 1;
+    if (!firstYear)
+        return M * 1000.0;
+    double band = M * 1000.0;
+    for (int i = 0; i < 4; ++i) {
+        const double next = closedStandardQ(1, M, shareLivedByDying(0, band)) * 1000.0;
+        if (shareLivedByDying(0, next) == shareLivedByDying(0, band))
+            return next;
+        band = next;
+    }
+    return band;
 }
 
 // Survivors, deaths and the complement of the row's probability (every method).
@@ -116,9 +130,7 @@ void refuseRates(const LtInput &in, const LtTable &t)
     for (size_t k = 0; k < in.x.size(); ++k) {
         const bool open = std::isnan(t.n[k]);
         const double M = in.M[k];
-        QString why = deathRateFault(M, open ? 0 : t.n[k]);
-        if (why.isEmpty() && open && M == 0)
-            why = QStringLiteral("is 0 in the open age group, whose life expectancy would have no end");
+        const QString why = deathRateFault(M, open ? 0 : t.n[k], in.x[k]);
         if (!why.isEmpty())
             throw vb::VbError(vb::err::InvalidCall, QStringLiteral("The death rate %1 of the age group starting at "
                                                                    "%2 %3.")
@@ -209,6 +221,17 @@ void keyfitz(const LtInput &in, double q0, const LifeTableSettings &s, LtTable &
                 throw vb::VbError(vb::err::TypeMismatch);
             const double slope = divide((P0 - P2) * (in.M[k + 1] - in.M[k - 1]), 48 * P1);
             t.q[k] = 1 - std::exp(-n * (M + slope));
+            // The correction leans on the neighbours: it can pull a group with few or no deaths below 0, which says
+            // nothing against the data.
+            if (t.q[k] < 0)
+                throw vb::VbError(vb::err::InvalidCall,
+                                  QStringLiteral("The Keyfitz correction gives the age group starting at %1 (death "
+                                                 "rate %2) a probability of dying of %3, below 0: the rates and "
+                                                 "populations of the groups beside it pull it under. The Standard, "
+                                                 "Greville and Reed-Merrell methods take this group; or leave it out "
+                                                 "of the Keyfitz age range (%4 to %5).")
+                                      .arg(ageText(x), vb::formatDouble(M), vb::formatDouble(t.q[k]),
+                                           ageText(s.vKFlwrlmt), ageText(s.vKFupprlmt)));
         } else if (open) {
             t.q[k] = 1;
         } else if (x == 0 && n == 1 && in.hasImr) {

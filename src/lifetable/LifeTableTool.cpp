@@ -118,9 +118,18 @@ bool generateLifeTable(const LtEntry &entry, VornSettings &settings, ui::NoticeS
             const double den = numberOf(entry.imrDenominator);
             if (den == 0)
                 throw vb::VbError(vb::err::DivisionByZero);
-            const double ratio = numberOf(entry.imr) / den;
-            if (ratio < 0 || ratio > 1)
-                return stop(messages, QStringLiteral("Enter proper values for IMR and IMR Dinominator"));
+            bool typed = false;
+            const double imr = vb::Trim(entry.imr).toDouble(&typed);
+            if (!typed)
+                return stop(messages, QStringLiteral("Enter proper values for IMR and IMR Dinominator: the IMR \"%1\" "
+                                                     "is not a number")
+                                          .arg(vb::Trim(entry.imr)));
+            const double ratio = imr / den;
+            if (const QString why = boundFault(Quantity::InfantMortality, ratio * 1000); !why.isEmpty())
+                return stop(messages, QStringLiteral("Enter proper values for IMR and IMR Dinominator: the IMR %1 "
+                                                     "per 1,000 live births ")
+                                              .arg(boundNumber(ratio * 1000))
+                                          + why);
         }
         const double greville = numberOf(entry.greville);
         if (greville != 0)
@@ -167,7 +176,8 @@ bool generateLifeTable(const LtEntry &entry, VornSettings &settings, ui::NoticeS
             const double width = r + 1 < int(rows.size())
                                      ? numberOf(cell(rows[size_t(r + 1)], 0)) - numberOf(cell(row, 0))
                                      : 0;
-            const QString why = number ? deathRateFault(rate, width) : QStringLiteral("is not a number");
+            const QString why = number ? deathRateFault(rate, width, numberOf(cell(row, 0)))
+                                       : QStringLiteral("is not a number");
             if (!why.isEmpty()) {
                 if (number && (rate < 0 || rate > 1))
                     return stop(messages, QStringLiteral("The ASDR (") + vb::formatDouble(value)

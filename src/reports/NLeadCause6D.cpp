@@ -174,8 +174,10 @@ int FnFindInList(const VArray &list, int position, const Variant &value)
 }
 
 Variant FnNLeadCause6D(ValueView arr, const VArray &labels, int measure, const Variant &unit, const Variant &year,
-                       const VArray &VctrYrLst, int dap, ui::Progress *progress)
+                       const VArray &VctrYrLst, int dap, ui::Progress *progress, qint64 *lacking)
 {
+    if (lacking)
+        *lacking = 0;
     auto refuse = [progress] {
         if (progress)
             progress->setShown(false);
@@ -223,6 +225,8 @@ Variant FnNLeadCause6D(ValueView arr, const VArray &labels, int measure, const V
                 if (!v.isNull()) {
                     sum += cellValue(v);
                     any = true;
+                } else if (lacking) {
+                    ++*lacking;
                 }
             }
             if (any) {

@@ -17,12 +17,14 @@ int FnFindInList(const vb::VArray &list, int position, const vb::Variant &value)
 // disability years) and over the BPU `unit` (a label of vector 1) or, with an
 // Empty unit, over every BPU; column 2 the cause's share in percent of the sum of column 1, a number.
 // Column 1 stays Empty for a cause whose cells are all Null; shares are 0 while that sum is not positive.
-// The shares are taken of the requested year, DAP set and units only, so they add up to 100.
+// The shares are taken of the requested year, DAP set and units only, so they add up to 100. A Null cell (a
+// result without value) adds nothing, so the totals, shares and ranks lack it: *lacking, when given, is set to
+// how many such cells the table left out.
 // Returns "" (no table) when arr or labels hold no array, the measure is not 2 or 3, the unit or the year is not
 // found. A DAP row or measure outside the array raises error 9.
 vb::Variant FnNLeadCause6D(vb::ValueView arr, const vb::VArray &labels, int measure, const vb::Variant &unit,
                            const vb::Variant &year, const vb::VArray &VctrYrLst, int dap,
-                           ui::Progress *progress = nullptr);
+                           ui::Progress *progress = nullptr, qint64 *lacking = nullptr);
 
 // The callers' ranking: whole rows, largest key (column `key`, read as a number) first; rows with equal keys keep
 // the table's order, the causes' own order (5, 5', 7 gives 7, 5, 5').

@@ -9,10 +9,11 @@ using vb::Variant;
 using vb::VArray;
 
 Variant buildSummaryTable(const SummaryRequest &req, const VArray &VctrYrLst,
-                          const std::function<QString(const Variant &)> &describe, ui::Progress *progress)
+                          const std::function<QString(const Variant &)> &describe, ui::Progress *progress,
+                          qint64 *lacking)
 {
     const Variant totals = FnNLeadCause6D(*req.arr, *req.labels, req.measure, req.unit, req.year, VctrYrLst, req.dap,
-                                          progress);
+                                          progress, lacking);
     if (!totals.isArray())
         return {};
     VArray t = totals.array();
@@ -30,6 +31,16 @@ Variant buildSummaryTable(const SummaryRequest &req, const VArray &VctrYrLst,
     FormtDctplcs(out, 2, 0);
     FormtDctplcs(out, 3, req.decimals);
     return Variant(std::move(out));
+}
+
+QString lackingNote(qint64 lacking)
+{
+    if (lacking <= 0)
+        return {};
+    return QStringLiteral("These totals, shares and ranks lack %1 result cell%2 without value (the computation's "
+                          "error list names them and why).")
+        .arg(lacking)
+        .arg(lacking == 1 ? QString() : QStringLiteral("s"));
 }
 
 QStringList summaryHeadings(const QString &value, const QString &percentage)

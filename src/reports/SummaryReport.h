@@ -21,10 +21,14 @@ struct SummaryRequest {
 };
 
 // The table: rows from 0, columns code, description, total (0 decimals), share (`decimals` places); Empty when
-// the totals refuse (see FnNLeadCause6D). Errors of the totals and of describe() pass to the caller.
+// the totals refuse (see FnNLeadCause6D). Errors of the totals and of describe() pass to the caller. *lacking,
+// when given, is set to the result cells without value the totals left out.
 vb::Variant buildSummaryTable(const SummaryRequest &req, const vb::VArray &VctrYrLst,
                               const std::function<QString(const vb::Variant &code)> &describe,
-                              ui::Progress *progress = nullptr);
+                              ui::Progress *progress = nullptr, qint64 *lacking = nullptr);
+
+// The line a table of totals shows under it when they lack cells without value; empty when they lack none.
+QString lackingNote(qint64 lacking);
 
 // "Cob Code", "Cob Description", the value heading and the percentage heading.
 QStringList summaryHeadings(const QString &value, const QString &percentage);

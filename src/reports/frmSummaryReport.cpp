@@ -97,6 +97,10 @@ frmSummaryReport::frmSummaryReport(ComputeSession &session, QWidget *parent) : Q
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(m_grid, 1);
+    m_lacking = new QLabel(this);
+    m_lacking->setWordWrap(true);
+    m_lacking->hide();
+    layout->addWidget(m_lacking);
 
     connect(m_close, &QPushButton::clicked, this, [this] { close(); });
     connect(m_print, &QPushButton::clicked, this, [this] { cmdPrint_Click(); });
@@ -213,8 +217,10 @@ bool frmSummaryReport::rebuild()
             req.decimals = reports::summaryDecimals(m_session.settings->LSumDecPlcs);
             // Names are read afresh for each table: a cause renamed while the window is open shows its new name.
             NameLookup names(&m_session.studyDb->dbMain);
+            qint64 lacking = 0;
             const Variant table = reports::buildSummaryTable(
-                req, years, [&names](const Variant &code) { return names.FnGetDisease(code); }, m_session.mainProgress);
+                req, years, [&names](const Variant &code) { return names.FnGetDisease(code); }, m_session.mainProgress,
+                &lacking);
             ui::sounds().play(QString());
             if (!table.isArray()) {
                 ui::prompter().msgBox(QStringLiteral("Results are not Loaded, Please select [Load stored results] from "
@@ -235,6 +241,8 @@ bool frmSummaryReport::rebuild()
             g.setColWidth(1, unitReport || m_reportDef.units == SummaryLayout::Units::All ? s.Rsc2 : s.Rdc2);
             g.setColWidth(2, unitReport || m_reportDef.units == SummaryLayout::Units::All ? s.Rsc3 : s.Rdc3);
             grid::widenColsToText(*m_grid);
+            m_lacking->setText(reports::lackingNote(lacking));
+            m_lacking->setVisible(lacking > 0);
             m_shownDap = req.dap;
             m_shownUnit = m_unit;
             built = true;

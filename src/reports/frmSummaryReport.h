@@ -65,6 +65,7 @@ public:
     grid::FlexGrid *gridView() const { return m_grid; }
     QComboBox *cmvorn() const { return m_cmvorn; }
     QLabel *lblslcRgn() const { return m_lblslcRgn; }
+    QLabel *lackingLabel() const { return m_lacking; }
     QLineEdit *txtnldCausDts() const { return m_txtN; }
     QFrame *frameNav() const { return m_frameNav; }
     QPushButton *cmdTop() const { return m_top; }
@@ -94,6 +95,7 @@ private:
     grid::FlexGrid *m_grid;
     QComboBox *m_cmvorn;
     QLabel *m_lblslcRgn, *m_label1;
+    QLabel *m_lacking; // what the totals lack, under the grid; hidden when they lack nothing
     QLineEdit *m_txtN;
     QFrame *m_frameNav;
     QPushButton *m_top, *m_prev, *m_next, *m_last, *m_close, *m_print, *m_saveAs;

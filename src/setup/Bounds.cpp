@@ -1,6 +1,7 @@
 // The plausible ranges, with where each end comes from.
 #include "setup/Bounds.h"
 #include "platform/value/Runtime.h"
+#include <algorithm>
 #include <cmath>
 
 namespace vorn {
@@ -23,7 +24,10 @@ const Bound kBounds[] = {
      "a population growing or shrinking by a tenth a year: no population's natural increase has passed 0.05 a "
      "year (UN World Population Prospects 2024)"},
     // InfantMortality
-    {0, 1000, "per 1,000 live births", "more infant deaths than births"},
+    {0, 500, "per 1,000 live births",
+     "half the births: the highest infant mortality recorded, in 18th- and 19th-century Europe and in the 1950s' "
+     "poorest countries, stayed near 250 to 300 per 1,000 (Human Mortality Database; UN World Population Prospects "
+     "2024)"},
     // Age
     {0, kMaxAge, "years", "past the oldest recorded lifespan, 122.5 years"},
     // Duration
@@ -82,10 +86,28 @@ double deathRateHigh(double width)
     return width > 0 ? std::min(high, 2 / width) : high;
 }
 
-QString deathRateFault(double rate, double width)
+double openDeathRateLow(double from)
 {
+    return from >= 0 && from < kMaxAge ? 1 / (kMaxAge - from) : 0;
+}
+
+QString deathRateFault(double rate, double width, double from)
+{
+    if (width <= 0 && std::isfinite(rate) && rate > boundOf(Quantity::DeathRate).high)
+        return QStringLiteral("is above %1 in the open age group: those in it would live 1 / rate = %2 years on "
+                              "average, less than the oldest of any population expect (about 1.5 years at age 100)")
+            .arg(boundNumber(boundOf(Quantity::DeathRate).high), QString::number(1 / rate, 'g', 4));
     if (const QString f = boundFault(Quantity::DeathRate, rate); !f.isEmpty())
         return f;
+    if (width <= 0 && from >= 0) {
+        if (rate == 0)
+            return QStringLiteral("is 0 in the open age group, whose life expectancy would have no end");
+        if (rate < openDeathRateLow(from))
+            return QStringLiteral("is below %1 in the open age group starting at %2: those in it would live 1 / rate "
+                                  "= %3 years on average, past age %4")
+                .arg(QString::number(openDeathRateLow(from), 'g', 6), boundNumber(from),
+                     QString::number(1 / rate, 'g', 4), boundNumber(kMaxAge));
+    }
     const double high = deathRateHigh(width);
     if (rate > high || (width > 0 && rate * width >= 2))
         return QStringLiteral("is at or above %1 in a group %2 years wide: at that rate everyone in it dies within "
@@ -104,6 +126,69 @@ QString lifeExpectancyFault(double e, double x)
     if (x + e > kMaxAge)
         return QStringLiteral("at age %1 reaches past age %2: age plus life expectancy may be at most %2")
             .arg(boundNumber(x), boundNumber(kMaxAge));
+    return {};
+}
+
+double standardLifeExpectancyLow(double x)
+{
+    return std::max(kMinLifeExpectancy, (kStandardTableLastAge - x) / 6);
+}
+
+double standardLifeExpectancyHigh(double x)
+{
+    return kStandardTableLastAge + x / 10 - x;
+}
+
+QString standardLifeExpectancyFault(double e, double x)
+{
+    if (const QString f = lifeExpectancyFault(e, x); !f.isEmpty())
+        return f;
+    const double low = standardLifeExpectancyLow(x), high = standardLifeExpectancyHigh(x);
+    if (e < low || e > high)
+        return QStringLiteral("at age %1 is outside %2 to %3 years, the band of a standard life table: above it "
+                              "lies more than the longest-lived population projected (e0 91.94 in 2050), below it "
+                              "less than the highest-mortality populations expect")
+            .arg(boundNumber(x), QString::number(low, 'g', 4), QString::number(high, 'g', 4));
+    return {};
+}
+
+namespace {
+
+// The years a group spans: an open one to the last age of the standard tables (fewer than one in a thousand live
+// past it), and at least five.
+double groupYears(double from, double to)
+{
+    return to > from ? to - from : std::max(kStandardTableLastAge - from, 5.0);
+}
+
+} // namespace
+
+double groupCountHigh(double from, double to)
+{
+    return groupYears(from, to) * kMaxPeoplePerYearOfAge;
+}
+
+QString groupCountFault(Quantity q, double v, double from, double to)
+{
+    if (const QString f = boundFault(q, v); !f.isEmpty())
+        return f;
+    const double high = groupCountHigh(from, to);
+    if (v > high)
+        return QStringLiteral("is above %1 %2, more than a group %3 years wide holds: no population has had more "
+                              "than about 14 million people of one sex in one year of age (UN World Population "
+                              "Prospects 2024)")
+            .arg(boundNumber(high), QLatin1String(boundOf(q).unit), boundNumber(groupYears(from, to)));
+    return {};
+}
+
+QString deathAgeFault(double age)
+{
+    if (const QString f = boundFault(Quantity::Age, age); !f.isEmpty())
+        return f;
+    if (age > kStandardTableLastAge)
+        return QStringLiteral("is past age %1, where the standard life tables end: no life expectancy is known "
+                              "beyond it")
+            .arg(boundNumber(kStandardTableLastAge));
     return {};
 }
 
@@ -128,6 +213,12 @@ QString ageWeightFault(double K, double beta, double C)
         return {};
     // K of the weighted years and 1 - K of the unweighted ones.
     const double w = K * largestAgeWeight(beta, C) + (1 - K);
+    if (w < kMinAgeWeight)
+        return QStringLiteral("Beta %1 and C %2 with K %3 weigh a year of life at most %4 times: the largest age "
+                              "weight must be at least %5, or the weighted years vanish (the standard set, Beta 0.04 "
+                              "and C 0.1658 with K 1, weighs up to 1.52)")
+            .arg(boundNumber(beta), boundNumber(C), boundNumber(K), QString::number(w, 'g', 4),
+                 boundNumber(kMinAgeWeight));
     if (!(w <= kMaxAgeWeight))
         return QStringLiteral("Beta %1 and C %2 with K %3 weigh a year of life up to %4 times: the largest age weight "
                               "may be at most %5 (the standard set, Beta 0.04 and C 0.1658 with K 1, weighs at most "

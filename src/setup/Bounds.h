@@ -40,6 +40,16 @@ inline constexpr double kFittedGrowthRateMax = 0.04;
 // The largest weight a DAP set may give a year of life (K C x e^(-Beta x) + 1 - K, x from 0 to kMaxAge): about
 // twice that of the standard set (K 1, Beta 0.04, C 0.1658: 1.52 at age 25).
 inline constexpr double kMaxAgeWeight = 3;
+// The least that largest weight may be: below it the weights vanish (C 1e-6 gives a unit's YLL 0.194 years
+// where the standard set gives 68,760). About a third of the standard set's 1.52: the year weighed most counts at
+// least half an unweighted year.
+inline constexpr double kMinAgeWeight = 0.5;
+// The last age of every standard life table: no expectancy is known past it.
+inline constexpr double kStandardTableLastAge = 100;
+// The most people of one sex one year of age holds in any population: the largest single-year cohorts ever
+// counted, China's of the early 1960s and India's of the 2000s, hold about 14 million of each sex (UN World
+// Population Prospects 2024), so no five-year group has held more than about 70 million.
+inline constexpr double kMaxPeoplePerYearOfAge = 15e6;
 
 const Bound &boundOf(Quantity q);
 
@@ -55,18 +65,40 @@ QString boundFault(Quantity q, const QString &text, double *value = nullptr);
 
 // The most a death rate may be in a group `width` years wide (0 or less for the open group): 1 per person-year,
 // and in a closed group below 2 / width, where the probability of dying reaches 1 (everyone dies within it when
-// those dying live half the interval). The same for every life-table method, the run and DALE.
+// those dying live half the interval). The same for every life-table method, the run and DALE. In the open group
+// starting at age `from` (when given, 0 or more) the rate is also at least 1 / (kMaxAge - from): its survivors
+// live 1 / rate years on average, and no one lives past kMaxAge.
 double deathRateHigh(double width);
-QString deathRateFault(double rate, double width);
+double openDeathRateLow(double from);
+QString deathRateFault(double rate, double width, double from = -1);
 
 // A life expectancy at age x, made or read: at least kMinLifeExpectancy, and x + e at most kMaxAge.
 QString lifeExpectancyFault(double e, double x);
+
+// A standard life table's expectancy at age x (below kStandardTableLastAge): lifeExpectancyFault, and within
+// the band of a standard: x + e(x) at most 100 + x / 10 (e0 100, e(100) 10; the frontier projected for 2050 has
+// e0 91.94 and e(100) 2.79, and no population has reached e0 90) and e(x) at least (100 - x) / 6 (e0 16.7,
+// e(50) 8.3; the highest-mortality model tables, e0 20, stay above it).
+double standardLifeExpectancyLow(double x);
+double standardLifeExpectancyHigh(double x);
+QString standardLifeExpectancyFault(double e, double x);
+
+// The most people (or deaths, or cases) one age-sex group of one population holds: kMaxPeoplePerYearOfAge for each
+// year of its width, from `from` to `to` (an open group, `to` not above `from`, to kStandardTableLastAge; at least
+// five years), and never more than boundOf(q). Why v is more, or outside boundOf(q); empty when it is plausible.
+double groupCountHigh(double from, double to);
+QString groupCountFault(Quantity q, double v, double from, double to);
+
+// An age at death whose years lost a standard life table gives: an age (boundOf(Age)) at most
+// kStandardTableLastAge.
+QString deathAgeFault(double age);
 
 // An onset age and a duration together: the disability ends by kMaxAge.
 QString onsetDurationFault(double onset, double duration);
 
 // The largest age weight C x e^(-Beta x) over ages 0 to kMaxAge, and why a set's weights are refused (K above 0
-// and the largest weight a year gets, K times that plus 1 - K, above kMaxAgeWeight); empty when they pass.
+// and the largest weight a year gets, K times that plus 1 - K, above kMaxAgeWeight or below kMinAgeWeight); empty
+// when they pass.
 double largestAgeWeight(double beta, double C);
 QString ageWeightFault(double K, double beta, double C);
 

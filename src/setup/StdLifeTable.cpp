@@ -37,7 +37,7 @@ QString number(double x)
     return vb::formatDouble(x);
 }
 
-constexpr double kLastAge = 100;
+constexpr double kLastAge = kStandardTableLastAge;
 
 } // namespace
 
@@ -47,7 +47,8 @@ QString lifeTableConsistencyMessage()
                           " The age is Increasing and by Single Year ? \r\n"
                           " The Ex of Males and Females are decreasing ? \r\n"
                           " The last age is 100 ? \r\n"
-                          " The Ex is at least %2 below the last age, and age + Ex is at most %1 ? ")
+                          " The Ex is at least %2 below the last age, and age + Ex is at most %1 ? \r\n"
+                          " The Ex at age x is at least (100 - x) / 6 and x + Ex at most 100 + x / 10 ? ")
         .arg(number(kMaxAgePlusLifeExpectancy), number(kMinLifeExpectancy));
 }
 
@@ -94,9 +95,9 @@ QString lifeTableFault(const vb::Variant &table)
                 return row + what
                        + QStringLiteral(" at age %1 is not above 0; only the last age may have a life expectancy of 0.")
                              .arg(number(v[0]));
-            // The one bound of a life expectancy, as every made table meets it; the last age may hold 0, the
-            // table's end.
-            if (const QString why = lifeExpectancyFault(v[c], v[0]);
+            // The band of a standard below the last age; the last age may hold 0, the table's end.
+            if (const QString why = v[0] < kLastAge ? standardLifeExpectancyFault(v[c], v[0])
+                                                    : lifeExpectancyFault(v[c], v[0]);
                 !why.isEmpty() && !(v[0] == kLastAge && v[c] < kMinLifeExpectancy))
                 return row + what + QLatin1Char(' ') + why + QLatin1Char('.');
             if (i > 0 && v[c] > before[c])

@@ -19,8 +19,8 @@ QString lifeTableRefusal(const QString &fault);
 // Why a standard life table is refused, naming the row and column of the first cell at fault; empty when it
 // passes. The table is a two-dimensional array of rows of at least three columns: age, female and male life
 // expectancy. Every cell of these is a finite number (a number, or a text that is wholly a number); the ages are
-// whole, begin at 0, rise by exactly 1 and end at 100; each life expectancy e(x) is within the one bound of an
-// expectancy (lifeExpectancyFault: at least kMinLifeExpectancy) at every age below the last (at least 0 there),
+// whole, begin at 0, rise by exactly 1 and end at 100; each life expectancy e(x) is within the band of a standard
+// (standardLifeExpectancyFault) at every age below the last (at least 0 there),
 // never rises from one age to the next, never falls by more than the year that
 // passes (x + e(x) never falls), and x + e(x) is at most kMaxAgePlusLifeExpectancy.
 QString lifeTableFault(const vb::Variant &table);

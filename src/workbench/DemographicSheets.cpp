@@ -204,10 +204,12 @@ std::optional<CellFault> checkAgeGroups(const std::vector<AgeRow> &rows, const S
                          + bpuLevel + QStringLiteral(" again on the first tab to lay the sheet out anew.")};
 }
 
-QString populationFault(const QString &bai, int col, const QString &text)
+QString populationFault(const QString &bai, int col, const QString &text, const QString &nextBai)
 {
     if (const auto v = sheetNumber(text); v && *v > 0) {
-        if (const QString why = boundFault(Quantity::Population, *v); !why.isEmpty())
+        const auto from = sheetNumber(bai), to = sheetNumber(nextBai);
+        if (const QString why = groupCountFault(Quantity::Population, *v, from.value_or(0), to.value_or(-1));
+            !why.isEmpty())
             return QStringLiteral("Invalid Data. The population ") + why + QStringLiteral(".")
                    + cellNamed(bai, col, text);
     }
@@ -233,9 +235,11 @@ std::optional<CellFault> checkPopulation(const std::vector<AgeRow> &rows, const 
             const QString &t = c == 2 ? rows[r].male : rows[r].female;
             const auto v = sheetNumber(t);
             const double scaled = v ? *v * *factor : 0;
+            const QString next = r + 1 < rows.size() ? rows[r + 1].bai : QString();
+            const auto from = sheetNumber(rows[r].bai), to = sheetNumber(next);
             if (!v || scaled <= 0 || scaled != std::floor(scaled)
-                || !boundFault(Quantity::Population, scaled).isEmpty())
-                return CellFault{int(r), c, populationFault(rows[r].bai, c, t)};
+                || !groupCountFault(Quantity::Population, scaled, from.value_or(0), to.value_or(-1)).isEmpty())
+                return CellFault{int(r), c, populationFault(rows[r].bai, c, t, next)};
         }
     }
     return std::nullopt;
@@ -294,7 +298,7 @@ std::optional<CellFault> checkAsdr(const std::vector<AgeRow> &rows, const QStrin
             const auto next = r + 1 < rows.size() ? sheetNumber(rows[r + 1].bai) : std::nullopt;
             const auto here = sheetNumber(rows[r].bai);
             const double width = next && here ? *next - *here : 0;
-            if (const QString why = deathRateFault(*v / d, width); !why.isEmpty())
+            if (const QString why = deathRateFault(*v / d, width, here.value_or(-1)); !why.isEmpty())
                 return CellFault{int(r), c,
                                  QStringLiteral("The death rate %1 per person-year ").arg(boundNumber(*v / d)) + why
                                      + QStringLiteral(".") + where};

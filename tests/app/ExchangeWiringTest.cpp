@@ -87,7 +87,7 @@ TEST(ExchangeWiring, ImportsExportsAndZapsRunFromTheMenusAndReloadTheStudy)
     QStringList ages, ex;
     for (int age = 0; age <= 100; ++age) {
         ages << QString::number(age);
-        ex << QString::number(90 - 0.75 * age);
+        ex << QString::number(90 - 0.85 * age);
     }
     const QString good = pf.file("lts.txt"), bad = pf.file("bad.txt"), out = pf.file("out.txt");
     ASSERT_TRUE(vorntest::writeTextFile(
@@ -121,7 +121,7 @@ TEST(ExchangeWiring, ImportsExportsAndZapsRunFromTheMenusAndReloadTheStudy)
     trigger(*w, "Mnu_SubMnu_UsrStdLftbl");
     ASSERT_TRUE(run.state.settings.DatLts.isArray());
     EXPECT_EQ(run.state.settings.DatLts.array().ubound(1), 100);
-    EXPECT_EQ(run.state.settings.DatLts.array()(100, 1).toString(), "15");
+    EXPECT_EQ(run.state.settings.DatLts.array()(100, 1).toString(), "5");
     trigger(*w, "mnu_expUstrLTS");
     EXPECT_TRUE(QString::fromUtf8(vorntest::readFileBytes(out)).contains("[EXF]:" + ex.join('|') + "|\r\n"));
 }

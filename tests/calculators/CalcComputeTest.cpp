@@ -184,22 +184,39 @@ TEST(CalcCompute, BadInputIsRefusedNamingTheCellAndNothingIsComputed)
         {"M0-4", {"4.6", "3"}, "", -1}, // so does any age before the next group
         {"M0-4",
          {"5", "3"},
-         "Please enter the currect AGD values\rM0-4, Age at Death: 5 is outside the age group (0 to under 5)",
+         "Please enter the currect AGD values\r\nM0-4, Age at Death: 5 is outside the age group (0 to under 5)",
          1},
         {"F05-14",
          {"4.9", "1"},
-         "Please enter the currect AGD values\rF05-14, Age at Death: 4.9 is outside the age group (5 to under 15)",
+         "Please enter the currect AGD values\r\nF05-14, Age at Death: 4.9 is outside the age group (5 to under 15)",
          1},
-        {"M60-w", {"110", "1"}, "", -1}, // the open group has no upper bound but the last age
+        {"M60-w", {"100", "1"}, "", -1}, // the open group has no upper bound but the standard tables' last age
+        {"M60-w",
+         {"130", "1"},
+         "M60-w, Age at Death: 130 is past age 100, where the standard life tables end: no life expectancy is known "
+         "beyond it",
+         1},
         {"M60-w", {"1000", "1"}, "M60-w, Age at Death: 1000 is outside 0 to 130 years", 1},
+        // Deaths no group of its width holds: five years of the largest cohorts hold 75 million of one sex.
+        {"M0-4", {"2", "75000000"}, "", -1},
+        {"M0-4",
+         {"2", "75000001"},
+         "M0-4, Deaths: 75000001 is above 75000000 deaths, more than a group 5 years wide holds",
+         2},
+        {"M60-w", {"70", "1000000000"}, "M60-w, Deaths: 1000000000 is above 600000000 deaths", 2},
         {"M0-4",
          {"2", "10000000000000000000000000000000000000000"},
          "M0-4, Deaths: 1E+40 is outside 0 to 1000000000 deaths",
          2},
         {"M0-4", {"2", "-1"}, "M0-4, Deaths: \"-1\" is not a number", 2},
+        // A power of ten is a number: taken by its range.
+        {"M0-4", {"2", "1e-300"}, "", -1},
+        {"M0-4", {"2", "2.5E+3"}, "", -1},
+        {"M0-4", {"2", "1e"}, "M0-4, Deaths: \"1e\" is not a number", 2},
+        {"M0-4", {"2", "1e9"}, "M0-4, Deaths: 1000000000 is above 75000000 deaths", 2},
         {"M60-w",
          {"59", "1"},
-         "Please enter the currect AGD values\rM60-w, Age at Death: 59 is outside the age group (60 and over)",
+         "Please enter the currect AGD values\r\nM60-w, Age at Death: 59 is outside the age group (60 and over)",
          1},
         {"M0-4", {"1.2.3", "3"}, "M0-4, Age at Death: \"1.2.3\" is not a number", 1},
         {"M0-4", {"2", "a"}, "M0-4, Deaths: \"a\" is not a number", 2},
@@ -251,9 +268,18 @@ TEST(CalcCompute, ChosenDapSetsAreReadAsShownAndRefusedWhenTheyCannotBeComputed)
         {"0.05", "1.2.3", "", "", "Custom DAP set, K: \"1.2.3\" is not a number"},
         {"0.05", "0", "", "", ""},
         {"0.05", "0", "junk", "", "Custom DAP set, Beta: \"junk\" is not a number"},
+        {"1e-300", "0", "", "", ""}, // a number, within the range
+        {"1e-1", "1", "4e-2", "1.658e-1", ""},
+        {"1e", "0", "", "", "Custom DAP set, r: \"1e\" is not a number"},
         // The entry ranges: their ends are taken, a step beyond them is refused with the range.
         {"0.1", "0.25", "0.1", "2", ""},
-        {"0", "1", "0.001", "0.0001", ""},
+        {"0", "1", "0.1", "0.14", ""},
+        // Nor weights that vanish: the least a year weighed most may count is half an unweighted year.
+        {"0.03", "1", "0.04", "0.000001",
+         "Custom DAP set, C: Beta 0.04 and C 1E-06 with K 1 weigh a year of life at most 9.197e-06 times: the "
+         "largest age weight must be at least 0.5"},
+        {"0.03", "1", "0.1", "0.001", "Custom DAP set, C: Beta 0.1 and C 0.001 with K 1 weigh a year of life at most"},
+        {"0.03", "0.5", "0.04", "0.000001", ""}, // half the years unweighted
         {"0.101", "1", "0.04", "0.1658", "Custom DAP set, r: the discount rate 0.101 must be from 0 to 0.1"},
         {"0.999", "0.25", "0.5", "2", "Custom DAP set, r: the discount rate 0.999 must be from 0 to 0.1"},
         {"0.03", "1", "0.5", "0.1658", "Custom DAP set, Beta: Beta 0.5 must be above 0 and at most 0.1"},

@@ -194,6 +194,30 @@ TEST(ChartResults, BpuChartsShowTheSharesRatiosAndGroupsOfTheResults)
     EXPECT_TRUE(run.ui.sounds.playing().isEmpty()) << run.ui.sounds.calls().join(" | ").toStdString();
 }
 
+// A chart over result cells without value says under it how many its figures lack, for the chart and DAP set
+// shown.
+TEST(ChartResults, AChartOverCellsWithoutValueSaysHowManyItLacks)
+{
+    DemoFolder demo;
+    shelltest::ShellRun run(demo.path);
+    FRMMAINMENU *w = startWithDalys(run);
+    ASSERT_NE(w, nullptr);
+    VArray &daly = run.state.results.ArrDaly;
+    daly.at({0, 1, 0, 0, 0, 2}) = vb::Variant::null();
+    daly.at({0, 2, 0, 1, 0, 2}) = vb::Variant::null();
+    charts::frmnew *chart = openCharts(run, *w, {"Results", "District", "Graphs"});
+    ASSERT_NE(chart, nullptr);
+    const QString note = QStringLiteral("These figures lack 2 result cells without value.");
+    for (int k = 0; k < 9; ++k) {
+        SCOPED_TRACE(k);
+        const bool idaly = k == 2 || k == 5 || k == 7;
+        EXPECT_EQ(chart->MSChart1().footnote.text.contains(note), idaly)
+            << chart->MSChart1().footnote.text.toStdString();
+        if (k < 8)
+            chart->cmdNext_Click();
+    }
+}
+
 TEST(ChartResults, ChartDataWorkbookHoldsNineSheetsOfTheFirstDapSet)
 {
     DemoFolder demo;

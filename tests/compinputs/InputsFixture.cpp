@@ -146,6 +146,9 @@ double fixtureRate(int sex, int row)
         return 0.03 * factor;
     if (row == 1)
         return 0.002 * factor;
+    // The open group's survivors live 1 / rate years: 25, so they die by about 75 as a population's do.
+    if (row + 1 == int(kPndStarts.size()))
+        return 0.04 * factor;
     return 0.0005 * std::exp(0.06 * kPndStarts[size_t(row)]) * factor;
 }
 
@@ -177,6 +180,16 @@ std::vector<double> mergedGroups(const std::vector<double> &rows)
     return g;
 }
 
+// The single years of the merged 0-4 group scaled back to the typed groups 0 and 1-4.
+std::vector<double> typedFirstYears(std::vector<double> years, const std::vector<double> &rows)
+{
+    years[0] = rows[0];
+    const double curve = years[1] + years[2] + years[3] + years[4];
+    for (int a = 1; a < 5; ++a)
+        years[size_t(a)] *= rows[1] / curve;
+    return years;
+}
+
 } // namespace
 
 std::vector<double> referencePopulation(int sex, int b, int y)
@@ -184,7 +197,7 @@ std::vector<double> referencePopulation(int sex, int b, int y)
     std::vector<double> rows;
     for (size_t r = 0; r < kPndStarts.size(); ++r)
         rows.push_back(fixturePopulation(sex, b, y, int(r)));
-    return referenceSingleYears(mergedGroups(rows), true);
+    return typedFirstYears(referenceSingleYears(mergedGroups(rows), true), rows);
 }
 
 std::vector<double> referenceDeaths(int sex, int b, int y)
@@ -192,7 +205,7 @@ std::vector<double> referenceDeaths(int sex, int b, int y)
     std::vector<double> rows;
     for (size_t r = 0; r < kPndStarts.size(); ++r)
         rows.push_back(fixtureRate(sex, int(r)) * fixturePopulation(sex, b, y, int(r)));
-    return referenceSingleYears(mergedGroups(rows), true);
+    return typedFirstYears(referenceSingleYears(mergedGroups(rows), true), rows);
 }
 
 InputsFixture::InputsFixture() : m_dir(vorntest::makeTempDir())

@@ -99,7 +99,7 @@ TEST(SingleYears, EvenSpreadingFallbacks)
         EXPECT_DOUBLE_EQ(cell(s, 0, 0, a, 2).toDouble(), 60.0);
     EXPECT_DOUBLE_EQ(cell(s, 0, 0, 30, 2).toDouble(), 40.0);
     const std::vector<double> ref = referenceSingleYears({100, 95, 90, 85, 80, 75, 300}, true);
-    for (int a = 0; a <= 30; ++a)
+    for (int a = 5; a <= 30; ++a)
         EXPECT_NEAR(cell(s, 0, 0, a, 3).toDouble(), ref[size_t(a)], 1e-9);
 
     // 0, 1-4, 5-9, 10-19, 20-29, ...: not five-year groups after the first interval.
@@ -118,6 +118,54 @@ TEST(SingleYears, EvenSpreadingFallbacks)
               QStringLiteral("Sprague interpolation gives a negative single year of age for the females: their age "
                              "groups are spread evenly over the single years instead (BPU B1, year 2000, table "
                              "DatPOP)"));
+}
+
+// The first five years as typed: the typed groups 0 and 1-4 (or 0, 1 and 2-4) are merged for the curve, then each
+// keeps its typed total, the curve giving only the shape inside it; 0-4 and every age from 5 stay as the curve.
+TEST(SingleYears, TheFirstGroupsKeepTheirTypedTotals)
+{
+    InputsFixture f;
+    const std::vector<double> later = {6100, 5900, 5700, 5500, 5200, 4900, 30000};
+    struct Case {
+        int choice;
+        std::vector<int> starts;
+        std::vector<double> first; // the typed groups below 5
+    };
+    const Case cases[] = {{1, {0, 1}, {1337, 5350}}, {2, {0, 1, 2}, {1337, 1300, 4050}}};
+    for (const Case &c : cases) {
+        f.settings.vFiveYrChoice = Variant(int16_t(c.choice));
+        std::vector<int> starts = c.starts;
+        std::vector<double> values = c.first;
+        double under5 = 0;
+        for (double v : c.first)
+            under5 += v;
+        for (size_t g = 0; g < later.size(); ++g) {
+            starts.push_back(5 * int(g + 1));
+            values.push_back(later[g]);
+        }
+        const Variant s = Build4DArrSnglYr(byGroup(starts, values, values), f.settings, f.ctx, f.panels, f.run);
+        ASSERT_TRUE(s.isArray()) << c.choice;
+        std::vector<double> merged = {under5};
+        merged.insert(merged.end(), later.begin(), later.end());
+        const std::vector<double> curve = referenceSingleYears(merged, true);
+        for (int sex = 2; sex <= 3; ++sex) {
+            for (size_t g = 0; g < c.starts.size(); ++g) {
+                const int from = c.starts[g], to = g + 1 < c.starts.size() ? c.starts[g + 1] : 5;
+                double sum = 0, curveSum = 0;
+                for (int a = from; a < to; ++a) {
+                    sum += cell(s, 0, 0, a, sex).toDouble();
+                    curveSum += curve[size_t(a)];
+                }
+                EXPECT_NEAR(sum, c.first[g], 1e-9) << c.choice << " group from " << from;
+                // The curve's shape inside the group.
+                for (int a = from; a < to; ++a)
+                    EXPECT_NEAR(cell(s, 0, 0, a, sex).toDouble(), curve[size_t(a)] * c.first[g] / curveSum, 1e-9);
+            }
+            for (int a = 5; a < int(curve.size()); ++a)
+                EXPECT_NEAR(cell(s, 0, 0, a, sex).toDouble(), curve[size_t(a)], 1e-9) << a;
+        }
+    }
+    EXPECT_TRUE(f.errors.errors.empty());
 }
 
 // Too few groups: recorded with BPU, year and table, and the result holds no array; no array at all: the message.

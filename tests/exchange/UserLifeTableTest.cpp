@@ -366,8 +366,8 @@ TEST(UserLifeTableText, ReadsItsLinesAndRefusesAShortOne)
     QStringList ages, f, m;
     for (int age = 0; age <= 100; ++age) {
         ages << QString::number(age);
-        f << QString::number(80 - 0.5 * age);
-        m << QString::number(75 - 0.5 * age);
+        f << QString::number(80 - 0.75 * age);
+        m << QString::number(75 - 0.7 * age);
     }
     // A title and a blank line are skipped; the prefix is compared in capitals; males may come first.
     const QString good = lifeTableFile(dir->path(), "good.txt",
@@ -377,7 +377,7 @@ TEST(UserLifeTableText, ReadsItsLinesAndRefusesAShortOne)
     const vb::Variant t = RtvValues(good, ui.prompter);
     ASSERT_TRUE(t.isArray());
     EXPECT_EQ(t.array().ubound(1), 100);
-    EXPECT_EQ(vb::CStr(t.array()(100, 1)), "30");
+    EXPECT_EQ(vb::CStr(t.array()(100, 1)), "5");
     // The same file saved as Unicode text without a byte-order mark, in either byte order.
     for (const auto order : {QStringConverter::Utf16LE, QStringConverter::Utf16BE}) {
         QFile plain(good);

@@ -437,10 +437,10 @@ TEST(BdnKernal, AResultBeyondItsPrecisionHasNoValueAndIsNamedOnEveryBranch)
                     EXPECT_TRUE(finiteNumber(r.ArrYld.at({0, 0, 0, 0, m, f}))) << what << m << f;
                 }
             if (finerYll) {
-                for (int f = 2; f <= 3; ++f) {
-                    EXPECT_TRUE(r.ArrDaly.at({0, 0, 0, 2, 0, f}).isNull()) << what << f;
-                    EXPECT_TRUE(finiteNumber(r.ArrDaly.at({0, 0, 0, 0, 0, f}))) << what << f;
-                }
+                // A DALY lacking its YLL (cause A01) or its YLD (A02) has no value either.
+                for (int c = 0; c <= 2; ++c)
+                    for (int f = 2; f <= 3; ++f)
+                        EXPECT_TRUE(r.ArrDaly.at({0, 0, 0, c, 0, f}).isNull()) << what << c << f;
                 EXPECT_EQ(named,
                           QStringList({"Overflow: the IYLD of group F0-14, the sum of its sequelae" + place.arg("A02"),
                                        "Overflow: the PYLD of group F0-14, the sum of its sequelae" + place.arg("A02"),
@@ -454,7 +454,8 @@ TEST(BdnKernal, AResultBeyondItsPrecisionHasNoValueAndIsNamedOnEveryBranch)
                 for (int s = 0; s < 2; ++s)
                     for (int f = 2; f <= 3; ++f)
                         EXPECT_TRUE(S.at({s, 0, f}).isNull()) << what << s << f;
-                EXPECT_TRUE(finiteNumber(r.ArrDaly.at({0, 0, 0, 1, 0, 2}))) << what;
+                EXPECT_TRUE(r.ArrDaly.at({0, 0, 0, 0, 0, 2}).isNull()) << what;
+                EXPECT_TRUE(r.ArrDaly.at({0, 0, 0, 1, 0, 2}).isNull()) << what;
                 QStringList expected;
                 for (const char *g : {"F0-4", "F5-14"})
                     for (const char *m : {"IYLD", "PYLD"})

@@ -138,10 +138,10 @@ TEST(FnBuildDaly, FinerYldGroupsAddIntoTheYllGroups)
     EXPECT_EQ(d.ubound(6), 3);
     EXPECT_EQ(d.at({0, 0, 0, 0, 0, 1}).toString(), QStringLiteral("F0-14"));
     EXPECT_DOUBLE_EQ(num(d.at({0, 0, 0, 0, 0, 2})), 10 + 1 + 2);
-    EXPECT_DOUBLE_EQ(num(d.at({0, 0, 0, 0, 0, 3})), 10 + 0.5);
-    // No YLL for M0-14: the YLD of its groups alone.
-    EXPECT_DOUBLE_EQ(num(d.at({0, 0, 0, 0, 1, 2})), 3 + 4);
-    EXPECT_DOUBLE_EQ(num(d.at({0, 0, 0, 0, 1, 3})), 1.5 + 2.5);
+    EXPECT_TRUE(d.at({0, 0, 0, 0, 0, 3}).isNull()); // the PYLD of F5-14 has no value
+    // No YLL for M0-14: no DALY, not the YLD of its groups alone.
+    EXPECT_TRUE(d.at({0, 0, 0, 0, 1, 2}).isNull());
+    EXPECT_TRUE(d.at({0, 0, 0, 0, 1, 3}).isNull());
 
     // The sequela rows carry the YLD of each sequela summed into the YLL groups.
     const VArray &s = d.at({0, 0, 0, 0, 0, 0}).array();
@@ -153,21 +153,29 @@ TEST(FnBuildDaly, FinerYldGroupsAddIntoTheYllGroups)
         EXPECT_DOUBLE_EQ(num(s.at({r, 0, 2})), (100 + 10 * r) + (101 + 10 * r));
         EXPECT_DOUBLE_EQ(num(s.at({r, 1, 2})), (102 + 10 * r) + (103 + 10 * r));
     }
-    EXPECT_DOUBLE_EQ(num(s.at({1, 0, 3})), 50 + 1 + 1); // the Null of group F0-4 adds nothing
+    EXPECT_TRUE(s.at({1, 0, 3}).isNull()); // F0-14 lacks the value of group F0-4
+    EXPECT_DOUBLE_EQ(num(s.at({1, 1, 3})), (50 + 1 + 2) + (50 + 1 + 3));
 }
 
-// A sum of nothing is Null: an empty YLD and a YLL without a value give a DALY without a value, not 0.
-TEST(FnBuildDaly, ASumOfNothingHasNoValue)
+// A DALY needs both parts: a YLL or a YLD without a value (Null) gives a DALY without a value, not the other part
+// alone; an Empty part counts 0.
+TEST(FnBuildDaly, ADalyLackingAPartHasNoValue)
 {
-    const QStringList groups{"F0-4", "M0-4"};
-    const VArray yld = resultArray(groups, {Variant(), Variant(2.0f)}, {Variant(), Variant(1.0f)}, 4);
-    const VArray yll = resultArray(groups, {Variant::null(), Variant::null()}, {}, 3);
+    const QStringList groups{"F0-4", "F5-w", "M0-4", "M5-w"};
+    const VArray yld = resultArray(groups, {Variant(), Variant(2.0f), Variant::null(), Variant(4.0f)},
+                                   {Variant(), Variant(1.0f), Variant(3.0f), Variant()}, 4);
+    const VArray yll = resultArray(groups, {Variant::null(), Variant::null(), Variant(5.0), Variant(6.0)}, {}, 3);
     const Variant result = FnBuildDaly(yld, yll, textList(groups), textList(groups));
     ASSERT_TRUE(result.isArray());
     const VArray &d = result.array();
-    EXPECT_TRUE(d.value({0, 0, 0, 0, 0, 2}).isNull());
-    EXPECT_TRUE(d.value({0, 0, 0, 0, 0, 3}).isNull());
-    EXPECT_DOUBLE_EQ(num(d.value({0, 0, 0, 0, 1, 2})), 2);
+    for (int m = 2; m <= 3; ++m) {
+        EXPECT_TRUE(d.value({0, 0, 0, 0, 0, m}).isNull()) << m;
+        EXPECT_TRUE(d.value({0, 0, 0, 0, 1, m}).isNull()) << m;
+    }
+    EXPECT_TRUE(d.value({0, 0, 0, 0, 2, 2}).isNull());
+    EXPECT_DOUBLE_EQ(num(d.value({0, 0, 0, 0, 2, 3})), 3 + 5);
+    EXPECT_DOUBLE_EQ(num(d.value({0, 0, 0, 0, 3, 2})), 4 + 6);
+    EXPECT_DOUBLE_EQ(num(d.value({0, 0, 0, 0, 3, 3})), 6);
 }
 
 TEST(FnBuildDaly, FinerYllGroupsAddIntoTheYldGroupsAndSequelaeStayAsTheyAre)
@@ -185,9 +193,9 @@ TEST(FnBuildDaly, FinerYllGroupsAddIntoTheYldGroupsAndSequelaeStayAsTheyAre)
     EXPECT_EQ(d.ubound(5), 1);
     EXPECT_EQ(d.at({0, 0, 0, 0, 1, 1}).toString(), QStringLiteral("M0-14"));
     EXPECT_DOUBLE_EQ(num(d.at({0, 0, 0, 0, 0, 2})), 1 + 10 + 20);
-    EXPECT_DOUBLE_EQ(num(d.at({0, 0, 0, 0, 0, 3})), 10 + 20); // a Null PYLD takes the YLL
-    EXPECT_TRUE(d.at({0, 0, 0, 0, 1, 2}).isNull());           // Null YLD and Null YLL stay Null
-    EXPECT_DOUBLE_EQ(num(d.at({0, 0, 0, 0, 1, 3})), 2);       // Null YLL leaves the YLD
+    EXPECT_TRUE(d.at({0, 0, 0, 0, 0, 3}).isNull()); // a Null PYLD: no PDALY, not the YLL alone
+    EXPECT_TRUE(d.at({0, 0, 0, 0, 1, 2}).isNull()); // Null YLD and Null YLL stay Null
+    EXPECT_TRUE(d.at({0, 0, 0, 0, 1, 3}).isNull()); // a Null YLL: no PDALY, not the YLD alone
     EXPECT_TRUE(d.at({0, 0, 0, 0, 0, 0}).array().sameAs(seq));
 
     // Equal schemes pair group by group on the YLD groups.
@@ -195,7 +203,8 @@ TEST(FnBuildDaly, FinerYllGroupsAddIntoTheYldGroupsAndSequelaeStayAsTheyAre)
     const Variant equal = FnBuildDaly(yld, yll2, textList(yldGroups), textList(yldGroups));
     const VArray &e = equal.array();
     EXPECT_DOUBLE_EQ(num(e.at({0, 0, 0, 0, 0, 2})), 1 + 5);
-    EXPECT_DOUBLE_EQ(num(e.at({0, 0, 0, 0, 1, 2})), 6);
+    EXPECT_TRUE(e.at({0, 0, 0, 0, 1, 2}).isNull());
+    EXPECT_DOUBLE_EQ(num(e.at({0, 0, 0, 0, 1, 3})), 2 + 6);
 }
 
 TEST(FnBuildDaly, SchemesThatCannotBeAlignedGiveNull)

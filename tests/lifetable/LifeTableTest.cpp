@@ -366,6 +366,52 @@ TEST(LifeTable, AGroupWithoutDeathsTakesEachMethodsLimit)
     ASSERT_NO_THROW(computeLifeTable(flat, LtKeyfitz, s, t));
     EXPECT_EQ(t.q[10], 0);
     EXPECT_NEAR(t.ax[10], 0.5, 1e-15);
+
+    // A group without deaths that the correction pulls below 0 (more people after it than before, rates rising):
+    // the refusal says so and names the methods that take it, which do.
+    LtInput pulled = austria(true);
+    pulled.M[10] = 0;
+    pulled.pop[11] = 3 * pulled.pop[9];
+    try {
+        computeLifeTable(pulled, LtKeyfitz, s, t);
+        ADD_FAILURE() << "taken";
+    } catch (const vb::VbError &e) {
+        const QString text = e.description();
+        EXPECT_TRUE(text.startsWith("The Keyfitz correction gives the age group starting at 45 (death rate 0) a "
+                                    "probability of dying of -"))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains("The Standard, Greville and Reed-Merrell methods take this group; or leave it out "
+                                  "of the Keyfitz age range (45 to 50)."))
+            << text.toStdString();
+        EXPECT_FALSE(text.contains("Please check the rates"));
+    }
+    for (int method : {LtStandard, LtReedMerrell, LtGreville})
+        EXPECT_NO_THROW(computeLifeTable(pulled, method, s, t)) << method;
+}
+
+// Without an infant mortality rate a0 is banded on the first year's probability of dying, as with one, made from
+// its rate: a rate of 62 per 1,000 gives a probability of 59 per 1,000 (band 40 to 60, a0 0.23), not the band above
+// 60 the rate itself falls in (0.30). Rates that fall in the same band either way keep their a0.
+TEST(LifeTable, WithoutAnImrA0IsBandedOnTheProbabilityOfDying)
+{
+    struct Case {
+        double M0, a0;
+    } cases[] = {{0.062, 0.23}, {0.0203, 0.09}, {0.0405, 0.15}, {0.07, 0.30}, {0.01, 0.09}, {0.03, 0.15}};
+    LifeTableSettings s;
+    s.vKFlwrlmt = 10;
+    s.vKFupprlmt = 20;
+    for (const Case &c : cases)
+        for (int method : {LtStandard, LtKeyfitz}) {
+            LtInput in = austria(false);
+            in.M[0] = c.M0;
+            LtTable t;
+            computeLifeTable(in, method, s, t);
+            const double q0 = c.M0 / (1 + (1 - c.a0) * c.M0);
+            EXPECT_NEAR(t.q[0], q0, 1e-15) << c.M0 << " method " << method;
+            if (method == LtStandard) {
+                EXPECT_EQ(t.ax[0], c.a0) << c.M0;
+            }
+        }
 }
 
 // One rule for a rate, whichever method reads it: a closed group's rate may not exceed 2 / n (the probability of
@@ -385,10 +431,15 @@ TEST(LifeTable, EveryMethodRefusesTheSameRates)
         {1, 0.49, ""},
         {1, 0.51, "The death rate 0.51 of the age group starting at 1 is at or above 0.5"},
         {7, -0.01, "The death rate -0.01 of the age group starting at 30 is outside 0 to 1"},
-        {18, 1.5, "The death rate 1.5 of the age group starting at 85 is outside 0 to 1"},
+        // The open group's own reasons: its survivors live 1 / rate years.
+        {18, 1.5,
+         "The death rate 1.5 of the age group starting at 85 is above 1 in the open age group: those in it "
+         "would live 1 / rate = 0.6667 years on average"},
         {18, 0, "The death rate 0 of the age group starting at 85 is 0 in the open age group"},
-        // e0 of 1.6e10 years: the refusal names the open group's rate that gives it
-        {18, 1e-12, "The life expectancy "},
+        {18, 1e-12,
+         "The death rate 1E-12 of the age group starting at 85 is below 0.0222222 in the open age group "
+         "starting at 85: those in it would live 1 / rate = 1e+12 years on average, past age 130"},
+        {18, 1.0 / 45, ""},
     };
     LifeTableSettings s;
     s.vKFlwrlmt = 10;
@@ -409,11 +460,6 @@ TEST(LifeTable, EveryMethodRefusesTheSameRates)
             } catch (const vb::VbError &e) {
                 EXPECT_TRUE(e.description().startsWith(QString::fromLatin1(c.named)))
                     << where << ": " << e.description().toStdString();
-                if (c.M == 1e-12) {
-                    EXPECT_TRUE(e.description().contains(
-                        QStringLiteral("comes from the death rate 1E-12 of the open age group starting at 85")))
-                        << e.description().toStdString();
-                }
             }
         }
     for (double radix : {-5.0, 0.0, std::nan("")}) {

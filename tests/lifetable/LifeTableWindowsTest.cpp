@@ -381,8 +381,9 @@ TEST(DaleWindow, DeathRatesThatAreNoRatesAreNamedAndLeaveNoFigure)
             }
 }
 
-// A death rate of 0 in the open age group closes no life table: named once, as the other bad rates are, and only
-// that sex's DALE of that BPU and year is left without a value.
+// A death rate of 0, or one of endless lives, in the open age group closes no life table: named once with its
+// BPU, year and sex (not once per DAP set), as the other bad rates are, and only that sex's DALE of that BPU and
+// year is left without a value.
 TEST(DaleWindow, NoDeathsInTheOpenAgeGroupAreNamedOnce)
 {
     DemoFolder demo;
@@ -394,16 +395,23 @@ TEST(DaleWindow, NoDeathsInTheOpenAgeGroupAreNamedOnce)
     db::Recordset rs = db.openRecordset("SELECT MAX(Bai) FROM DatASDR WHERE BPUID = ? AND YEAR = ?", {bpu, year});
     const QString last = vb::CStr(rs.value(0));
     rs.close();
-    db.execute("UPDATE DatASDR SET F = 0 WHERE BPUID = ? AND YEAR = ? AND Bai = " + last, {bpu, year});
-
-    ErrList errors;
-    const vb::Variant dale = computeDale(db, s.ctx, s.results, &errors, nullptr);
-    ASSERT_TRUE(dale.isArray());
-    EXPECT_EQ(errorLines(errors).join('\n').toStdString(),
-              ("The value 0 of F at age " + last
-               + " is not above 0: the death rate of the open age group must be above 0 (BPU " + vb::CStr(bpu)
-               + ", year " + vb::CStr(year) + ", table DatASDR)")
-                  .toStdString());
+    const QString place = " (BPU " + vb::CStr(bpu) + ", year " + vb::CStr(year) + ", table DatASDR)";
+    const std::pair<const char *, QString> cases[] = {
+        {"1e-12", "The value 1E-12 of F at age " + last + " is below 0.0222222 in the open age group starting at "
+                      + last + ": those in it would live 1 / rate = 1e+12 years on average, past age 130" + place},
+        {"0", "The value 0 of F at age " + last + " is 0 in the open age group, whose life expectancy would have no end"
+                  + place},
+    };
+    vb::Variant dale;
+    for (const auto &[rate, line] : cases) {
+        db.execute("UPDATE DatASDR SET F = " + QString::fromLatin1(rate)
+                       + " WHERE BPUID = ? AND YEAR = ? AND Bai = " + last,
+                   {bpu, year});
+        ErrList errors;
+        dale = computeDale(db, s.ctx, s.results, &errors, nullptr);
+        ASSERT_TRUE(dale.isArray());
+        EXPECT_EQ(errorLines(errors).join('\n').toStdString(), line.toStdString());
+    }
     const vb::VArray &d = dale.array();
     for (int j = 0; j <= d.ubound(2); ++j)
         for (int col = 1; col <= 6; ++col) {

@@ -83,8 +83,19 @@ TEST(ReportTotals, NullCellsAndSequelaTablesAndZeroTotals)
         for (int t = 0; t < 2; ++t)
             sq.at({s, t, 2}) = Variant(0.5);
     f.arr.at({0, 0, 0, 1, 0, 0}) = Variant(sq);
-    const Variant t = FnNLeadCause6D(f.arr, f.labels, 2, Variant("B0"), Variant(int16_t(2000)), f.years, 0);
+    f.arr.at({0, 1, 0, 2, 1, 2}) = Variant::null();
+    qint64 lacking = -1;
+    const Variant t = FnNLeadCause6D(f.arr, f.labels, 2, Variant("B0"), Variant(int16_t(2000)), f.years, 0, nullptr,
+                                     &lacking);
     EXPECT_TRUE(t.array()(0, 1).isEmpty());
+    EXPECT_EQ(lacking, 2); // the two cells of cause C0; B1's Null lies outside the unit
+    FnNLeadCause6D(f.arr, f.labels, 2, {}, Variant(int16_t(2000)), f.years, 0, nullptr, &lacking);
+    EXPECT_EQ(lacking, 3);
+    FnNLeadCause6D(f.arr, f.labels, 3, {}, Variant(int16_t(2000)), f.years, 0, nullptr, &lacking);
+    EXPECT_EQ(lacking, 0);
+    EXPECT_TRUE(lackingNote(0).isEmpty());
+    EXPECT_EQ(lackingNote(3), "These totals, shares and ranks lack 3 result cells without value (the computation's "
+                              "error list names them and why).");
     // The cause-level cells (4 + 5), not the sequela table: a run's DALY cause carries only its disability years
     // there, its cause-level cells the YLL as well.
     EXPECT_DOUBLE_EQ(t.array()(1, 1).toDouble(), 9.0);

@@ -9,6 +9,7 @@
 #include "reports/DetailTable.h"
 #include "reports/Frm6DResults.h"
 #include "reports/frmSummaryReport.h"
+#include "reports/SummaryReport.h"
 #include "results/ResultLookups.h"
 #include "util/DelimitedText.h"
 #include "util/ImportToArr.h"
@@ -548,6 +549,30 @@ TEST(ReportWindows, ACauseRenamedWhileAReportIsOpenShowsItsNewNameAtTheNextTable
     QTest::mouseClick(d->cmdNext(), Qt::LeftButton);
     EXPECT_EQ(d->msflgADW().textMatrix(causeRow(d->msflgADW(), "B0101"), 1), "Coronary heart disease");
     EXPECT_TRUE(run.ui.prompter.boxes().empty()) << run.ui.prompter.texts().join(" | ").toStdString();
+}
+
+// A share report over results some cells of which have no value says under its table how many it lacks.
+TEST(ReportWindows, ATableOverCellsWithoutValueSaysHowManyItLacks)
+{
+    DemoFolder demo;
+    shelltest::ShellRun run(demo.path);
+    FRMMAINMENU *w = startWithDalys(run);
+    ASSERT_NE(w, nullptr);
+    const QStringList path{"Results", "District", "IDALY", "Summary Tables",
+                           "Percentage Distribution of IDALYs among specific causes"};
+    frmSummaryReport *s = openSummary(run, *w, path, frmSummaryReport::kUnitForm);
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(s->lackingLabel()->isHidden());
+
+    vb::VArray &daly = run.state.results.ArrDaly;
+    for (int c : {0, 1})
+        daly.at({0, 0, 0, c, 1, 2}) = vb::Variant::null();
+    s = openSummary(run, *w, path, frmSummaryReport::kUnitForm);
+    ASSERT_NE(s, nullptr);
+    EXPECT_FALSE(s->lackingLabel()->isHidden());
+    EXPECT_EQ(s->lackingLabel()->text(), reports::lackingNote(2));
+    QTest::mouseClick(s->cmdNxtButton(), Qt::LeftButton); // the next unit lacks nothing
+    EXPECT_TRUE(s->lackingLabel()->isHidden());
 }
 
 // A view that is refused, or a report that cannot be built, opens no window behind its message.

@@ -1,6 +1,7 @@
 #include "ResultsTestSupport.h"
 #include "TestErrors.h"
 #include "platform/db/EngineError.h"
+#include "kernel/DalyBuilder.h"
 #include "results/BatchInsert.h"
 #include "results/ResultStore.h"
 #include "results/StoredResultsLoader.h"
@@ -474,6 +475,18 @@ TEST(BatchInsert, RowsSharingTheirKeysWithTheRowBeforeAreStoredAsGiven)
         EXPECT_EQ(refused, int(vb::err::FieldTooSmall));
         EXPECT_TRUE(db.checksEvaluated());
     }
+}
+
+// A YLL without value leaves the DALYs it is part of without value too, and the closing message counts them.
+TEST(StoreResults, TheClosingMessageCountsTheDalysAYllWithoutValueTakes)
+{
+    const KernelInputs in = smallInputs();
+    ResultArrays r = compute(kDap13);
+    r.ArrYll.at({0, 0, 0, 0, 0, 2}) = Variant::null();
+    r.ArrDaly = FnBuildDaly(r.ArrYld, r.ArrYll, in.ArrAsgYld, in.ArrAsgYll).array();
+    const ResultHoles holes = resultHoles(r);
+    EXPECT_EQ(holes.yll, 1);
+    EXPECT_EQ(holes.daly, 2); // its IDALY and PDALY
 }
 
 // "Complete" alone is for a run without holes: cells left without a value are counted and the error list named.

@@ -255,7 +255,7 @@ QString storedResult(const Hostile &h)
 
 QString populationSheet(const Hostile &h)
 {
-    const std::vector<AgeRow> rows{{"0", "5", "100", "100"}, {"5", "", h.text, "100"}};
+    const std::vector<AgeRow> rows{{"0", "5", "100", "100"}, {"5", "5", h.text, "100"}, {"10", "", "100", "100"}};
     const auto fault = checkPopulation(rows, QStringLiteral("1"));
     return fault ? fault->message : QString();
 }
@@ -302,15 +302,16 @@ std::vector<QStringList> lifeTableRows(int row, const Hostile &h)
     return rows;
 }
 
-QString lifeTableTool(int row, const Hostile &h)
+// The life-table tool on rows, with an IMR per 1,000 live births over the denominator 1000 ("0": none).
+QString lifeTableToolOn(const std::vector<QStringList> &rows, const QString &imr)
 {
     struct Notices : ui::NoticeSink {
         void notify(const ui::Notice &n) override { texts << n.text; }
         QStringList texts;
     } notices;
     LtEntry e;
-    e.rows = lifeTableRows(row, h);
-    e.imr = QStringLiteral("0");
+    e.rows = rows;
+    e.imr = imr;
     e.imrDenominator = QStringLiteral("1000");
     e.pgr = QStringLiteral("0");
     e.asdrDenominator = QStringLiteral("1");
@@ -318,6 +319,17 @@ QString lifeTableTool(int row, const Hostile &h)
     LtGenerated out;
     generateLifeTable(e, settings, &notices, out);
     return notices.texts.join(QStringLiteral(" | "));
+}
+
+QString lifeTableTool(int row, const Hostile &h)
+{
+    return lifeTableToolOn(lifeTableRows(row, h), QStringLiteral("0"));
+}
+
+// The life-table tool with an IMR typed.
+QString lifeTableToolImr(const Hostile &h)
+{
+    return lifeTableToolOn(lifeTableRows(2, Hostile{0.01, QStringLiteral("0.01"), true}), h.text);
 }
 
 QString lifeTableEngine(int row, const Hostile &h)
@@ -339,15 +351,25 @@ QString lifeTableEngine(int row, const Hostile &h)
 
 // A standard life table with the same expectancy at every age of its women (ages 0 to 100, as the setup file,
 // the text and database imports hand it over).
+// A standard table whose females' e0 is typed, e(x) falling in a straight line to 0.5 at 100; the males' e0 70.5.
 QString standardLifeTable(const Hostile &h)
 {
+    bool number = false;
+    const double e0 = h.text.toDouble(&number);
     vb::VArray t({{0, 100}, {0, 2}});
     for (int x = 0; x <= 100; ++x) {
         t(x, 0) = vb::Variant(double(x));
-        t(x, 1) = vb::Variant(h.text);
-        t(x, 2) = vb::Variant(10.0);
+        t(x, 1) = number && std::isfinite(e0) ? vb::Variant(e0 - x * (e0 - 0.5) / 100) : vb::Variant(h.text);
+        t(x, 2) = vb::Variant(70.5 - 0.7 * x);
     }
     return lifeTableFault(vb::Variant(t));
+}
+
+// The DAP entry of a set weighting ages fully (K 1) with Beta 0.04, C typed: a year weighs at most C 25 / e.
+QString dapEntryC(const Hostile &h)
+{
+    const DapEntryCheck c = checkDapEntry(QStringLiteral("0.03"), QStringLiteral("1"), QStringLiteral("0.04"), h.text);
+    return c.ok() ? QString() : dapEntryMessage(QStringLiteral("DAP set 3"), c);
 }
 
 // The epidemiology import of one record (cause A01, group F15-w): ago and DURN as a file holds them, text.
@@ -381,12 +403,12 @@ const RoadCase kRoads[] = {
      [](const Hostile &h) {
          return calculator(CalcKind::YLL, "M60-w", {"", "3"}, 0, h);
      },
-     Range{60, kMaxAge}},
+     Range{60, kStandardTableLastAge}},
     {"calculators/CalcCompute.cpp", "Deaths", "YLL calculator, deaths", "M60-w, Deaths",
      [](const Hostile &h) {
          return calculator(CalcKind::YLL, "M60-w", {"70", ""}, 1, h);
      },
-     boundsOf(Quantity::Deaths)},
+     Range{0, groupCountHigh(60, -1)}},
     {"calculators/CalcCompute.cpp", "Duration", "IYLD calculator, duration", "M0-4, Duration",
      [](const Hostile &h) {
          return calculator(CalcKind::IYLD, "M0-4", {"0", "", "0.3", "10"}, 1, h);
@@ -396,21 +418,21 @@ const RoadCase kRoads[] = {
      [](const Hostile &h) {
          return calculator(CalcKind::PYLD, "M15-44", {"30", "0.3", ""}, 2, h);
      },
-     boundsOf(Quantity::Population)},
+     Range{0, groupCountHigh(15, 45)}},
     {"compinputs/PopDeathArrays.cpp", "Population", "the run's population", "F at age 20",
      [](const Hostile &h) {
          auto &f = inputs();
          return storedInput(
              "DatPOP", "F", 20, [&f] { Build4DArrPopData(f.db, f.ctx, &f.errors); }, h);
      },
-     boundsOf(Quantity::Population), false},
+     Range{0, groupCountHigh(20, 25)}, false},
     {"compinputs/InputRun.cpp", "DeathRate", "the run's death rates", "F at age 50",
      [](const Hostile &h) {
          auto &f = inputs();
          return storedInput(
              "DatASDR", "F", 50, [&f] { Build4DArrDthData(f.db, f.ctx, f.run); }, h);
      },
-     boundsOf(Quantity::DeathRate), false},
+     Range{typedAbove(openDeathRateLow(50)), 1}, false}, // the open group: its survivors die by 130
     {"compinputs/AgeAtDeath.cpp", "GrowthRate", "the run's growth rate", "(BPU B1, year 2000",
      [](const Hostile &h) { return demographicParameter(3, h); }, Range{kFittedGrowthRateMin, kFittedGrowthRateMax}},
     {"compinputs/AgeAtDeath.cpp", "InfantMortality", "the run's infant mortality", "IMR",
@@ -418,7 +440,7 @@ const RoadCase kRoads[] = {
     {"results/StoredRowReader.cpp", "ResultYears", "the stored-results loader", "IYLL of BPU B01", storedResult,
      boundsOf(Quantity::ResultYears), false},
     {"workbench/DemographicSheets.cpp", "Population", "the population sheet", "Age-x 5, Male", populationSheet,
-     Range{1, boundOf(Quantity::Population).high, true}},
+     Range{1, groupCountHigh(5, 10), true}},
     {"workbench/DemographicSheets.cpp", "GrowthRate", "the demographic parameters sheet, PGR", "PGR",
      [](const Hostile &h) { return demogSheet(true, h); }, boundsOf(Quantity::GrowthRate)},
     {"workbench/DemographicSheets.cpp", "InfantMortality", "the demographic parameters sheet, IMR", "IMR",
@@ -439,18 +461,23 @@ const RoadCase kRoads[] = {
      Range{0, 0.399999999999999}},
     {"lifetable/LifeTableTool.cpp", "DeathRate", "the life-table tool, a closed group's rate", "BAI 5",
      [](const Hostile &h) { return lifeTableTool(2, h); }, Range{0, 0.399999999999999}},
+    {"lifetable/LifeTableTool.cpp", "InfantMortality", "the life-table tool, IMR", "IMR", lifeTableToolImr,
+     boundsOf(Quantity::InfantMortality)},
     {"lifetable/LifeTable.cpp", "DeathRate", "the life table, a closed group's rate", "starting at 5",
      [](const Hostile &h) { return lifeTableEngine(2, h); }, Range{0, 0.399999999999999}},
     {"lifetable/LifeTable.cpp", "LifeExpectancy", "the life table, the open group's rate", "85",
      [](const Hostile &h) { return lifeTableEngine(18, h); }, Range{typedAbove(1.0 / 45), 1}, true, false},
     {"setup/StdLifeTable.cpp", "LifeExpectancy", "the standard life table", "the life expectancy of females",
-     standardLifeTable, Range{kMinLifeExpectancy, kMaxAge - 100}},
+     standardLifeTable, Range{typedAbove(standardLifeExpectancyLow(0)), standardLifeExpectancyHigh(0)}},
     {"workbench/EpiImport.cpp", "Age", "the epidemiology import, age at onset", "age-sex group F15-w",
      [](const Hostile &h) { return epiImportRecord(true, h); }, Range{15, kMaxAge - 10}},
     {"workbench/EpiImport.cpp", "Duration", "the epidemiology import, duration", "age-sex group F15-w",
      [](const Hostile &h) { return epiImportRecord(false, h); }, Range{0, kMaxAge - 60}},
     {"kernel/DapEntry.cpp", "AgeWeight", "the DAP entry, Beta", "DAP set 2", dapEntry,
      Range{typedAbove(0.1658 / (kMaxAgeWeight * std::exp(1.0))), kDapMaxBeta}, true, false},
+    {"kernel/DapEntry.cpp", "AgeWeight", "the DAP entry, C", "DAP set 3", dapEntryC,
+     Range{typedAbove(kMinAgeWeight * 0.04 * std::exp(1.0)), kMaxAgeWeight * 0.04 * std::exp(1.0) - 1e-15}, true,
+     false},
     {"demography/OpenInterval.cpp", "GrowthRate", "the open-interval tool", "growth rate", openInterval,
      boundsOf(Quantity::GrowthRate)},
 };
@@ -463,7 +490,13 @@ const std::set<QString> kQuantities{"Population", "Deaths",   "DeathRate",      
 const std::map<QString, QStringList> kChecks{
     {"deathRateHigh", {"DeathRate"}},
     {"deathRateFault", {"DeathRate"}},
+    {"openDeathRateLow", {"DeathRate"}},
     {"lifeExpectancyFault", {"LifeExpectancy"}},
+    {"standardLifeExpectancyLow", {"LifeExpectancy"}},
+    {"standardLifeExpectancyHigh", {"LifeExpectancy"}},
+    {"standardLifeExpectancyFault", {"LifeExpectancy"}},
+    {"groupCountHigh", {"Population"}},
+    {"deathAgeFault", {"Age"}},
     {"onsetDurationFault", {"Age", "Duration"}},
     {"largestAgeWeight", {"AgeWeight"}},
     {"ageWeightFault", {"AgeWeight"}},

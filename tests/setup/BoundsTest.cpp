@@ -97,6 +97,45 @@ TEST(Bounds, AgeWeightsAreBoundJointly)
     EXPECT_EQ(ageWeightFault(0.25, 0.1, 2), QString());
 }
 
+// Floors beside the ceilings, with the figures that passed before: weights that vanish, a standard table outside
+// the band of any standard, more people in a group than its years of age can hold, an impossible infant mortality,
+// an age at death past the standard tables.
+TEST(Bounds, FloorsBesideTheCeilings)
+{
+    EXPECT_FALSE(ageWeightFault(1, 0.04, 1e-6).isEmpty()); // a unit's YLL 0.194 years where the standard gives 68,760
+    EXPECT_FALSE(ageWeightFault(1, 0.1, 0.001).isEmpty());
+    EXPECT_EQ(ageWeightFault(0.5, 0.04, 1e-6), QString()); // half of every year unweighted
+    EXPECT_EQ(ageWeightFault(1, 0.04, kMinAgeWeight * 0.04 * std::exp(1.0) * 1.000001), QString());
+
+    struct Case {
+        double e, x;
+        bool taken;
+    } band[] = {
+        {80, 0, true},   {91.94, 0, true}, {100, 0, true},   {100.01, 0, false}, {130, 0, false},
+        {0.5, 0, false}, {8.25, 0, false}, {16.7, 0, true},  {2.79, 99, true},   {10, 99, true},
+        {0.5, 99, true}, {8.3, 50, false}, {8.34, 50, true}, {56, 50, false},
+    };
+    for (const Case &c : band)
+        EXPECT_EQ(standardLifeExpectancyFault(c.e, c.x).isEmpty(), c.taken) << c.e << " at " << c.x;
+    // A made table is not a standard: any population's expectancies pass the general bound.
+    EXPECT_EQ(lifeExpectancyFault(8.25, 0), QString());
+
+    EXPECT_EQ(groupCountFault(Quantity::Population, 7.5e7, 0, 5), QString());
+    const QString five = groupCountFault(Quantity::Population, 1e9, 0, 5);
+    EXPECT_TRUE(five.startsWith("is above 75000000 people, more than a group 5 years wide holds"))
+        << five.toStdString();
+    EXPECT_FALSE(groupCountFault(Quantity::Deaths, 1e9, 60, -1).isEmpty());    // 60+: 40 years, 600 million
+    EXPECT_EQ(groupCountFault(Quantity::Population, 7.4e8, 0, -1), QString()); // a nation's one sex in one group
+    EXPECT_FALSE(groupCountFault(Quantity::Population, -1, 0, 5).isEmpty());
+
+    EXPECT_FALSE(boundFault(Quantity::InfantMortality, 999).isEmpty());
+    EXPECT_EQ(boundFault(Quantity::InfantMortality, 300), QString());
+
+    EXPECT_EQ(deathAgeFault(100), QString());
+    EXPECT_FALSE(deathAgeFault(100.5).isEmpty());
+    EXPECT_FALSE(deathAgeFault(130).isEmpty());
+}
+
 TEST(Bounds, OnsetAndDurationEndWithinALife)
 {
     EXPECT_EQ(onsetDurationFault(1, 129), QString());

@@ -35,7 +35,17 @@ TEST(StdLifeTable, ImpossibleLifeExpectanciesAreRefused)
     } cases[] = {
         {"falling to 2 at age 100", [](int x) { return 82.0 - 0.8 * x; }, ""},
         {"0 at the last age only", [](int x) { return x == 100 ? 0.0 : 100.0 - x; }, ""},
-        {"x + e(x) exactly 130", [](int x) { return 130.0 - x; }, ""},
+        {"x + e(x) exactly 130", [](int x) { return 130.0 - x; },
+         "Row 1: the life expectancy of females 130 at age 0 is outside 16.67 to 100 years, the band of a standard "
+         "life table"},
+        // The band of a standard: e0 100 at most, and a sixth of the years to 100 at least.
+        {"e0 100", [](int x) { return 100.0 - 0.995 * x; }, ""},
+        {"0.5 at every age", [](int) { return 0.5; },
+         "Row 1: the life expectancy of females 0.5 at age 0 is outside 16.67 to 100 years"},
+        {"a tenth of a standard", [](int x) { return (82.5 - 0.8 * x) / 10; },
+         "Row 1: the life expectancy of females 8.25 at age 0 is outside 16.67 to 100 years"},
+        {"the floor from age 60", [](int x) { return x < 60 ? 80.0 - x : (100.0 - x) / 6 - 0.01; },
+         "Row 61: the life expectancy of females 6.656666"},
         {"1e308 at every age", [](int) { return 1e308; },
          "Row 1: the life expectancy of females 1E+308 at age 0 reaches past age 130: age plus life expectancy may be "
          "at most 130."},
@@ -44,7 +54,7 @@ TEST(StdLifeTable, ImpossibleLifeExpectanciesAreRefused)
         {"0 at every age", [](int) { return 0.0; },
          "Row 1: the life expectancy of females 0 at age 0 is not above 0; only the last age may have a life "
          "expectancy of 0."},
-        {"0 from age 90", [](int x) { return x >= 90 ? 0.0 : 90.0 - x; },
+        {"0 from age 90", [](int x) { return x >= 90 ? 0.0 : 99.0 - x; },
          "Row 91: the life expectancy of females 0 at age 90"},
         // A floor as well as a ceiling: years lost would shrink to nothing.
         {"0.01 at every age", [](int) { return 0.01; },
@@ -53,7 +63,7 @@ TEST(StdLifeTable, ImpossibleLifeExpectanciesAreRefused)
          "Row 1: the life expectancy of females 1E-09 at age 0 is below 0.5"},
         {"0.4 at age 99", [](int x) { return x == 99    ? 0.4
                                              : x == 100 ? 0.3
-                                                        : 100.5 - x; },
+                                                        : 99.9 - x; },
          "Row 100: the life expectancy of females 0.4 at age 99 is below 0.5"},
         {"-1 from age 50", [](int x) { return x >= 50 ? -1.0 : 80.0 - x; },
          "Row 51: the life expectancy of females -1 is below 0."},

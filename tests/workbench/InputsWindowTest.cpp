@@ -340,9 +340,12 @@ TEST(InputsWindow, EachSheetImportsFromEveryKindAndConfirmsTheSameRows)
             for (int i = 0; i < 6; ++i) {
                 pop.push_back({vb::Variant("B1"), vb::Variant(2000.0), vb::Variant(double(ages[i])),
                                vb::Variant(double(100 * (round + 1) + i)), vb::Variant(double(200 + i))});
-                // Rates that need all 17 digits to come back as themselves.
+                // Rates that need all 17 digits to come back as themselves; the open group's keep its survivors'
+                // lives within 130 years.
+                const double open = i == 5 ? 0.02 : 0.0;
                 asdr.push_back({vb::Variant("B1"), vb::Variant(2000.0), vb::Variant(double(ages[i])),
-                                vb::Variant((round + 1) / 3000.0 + i / 7000.0), vb::Variant(0.0005 + i / 7000.0)});
+                                vb::Variant((round + 1) / 3000.0 + i / 7000.0 + open),
+                                vb::Variant(0.0005 + i / 7000.0 + open)});
             }
             const QStringList ageFields = {"BPUID", "YEAR", "BAI", "M", "F"};
             const QString popFile = wbtest::writeTable(kind, folder + "/pop", "pop", "B1", ageFields, pop);
@@ -389,8 +392,8 @@ TEST(InputsWindow, EachSheetImportsFromEveryKindAndConfirmsTheSameRows)
             // Every imported value is stored as the file holds it, to the last digit.
             db::Recordset r = p.run->state.db.dbMain.openRecordset("SELECT M, F FROM DatASDR WHERE Bai = 60");
             ASSERT_FALSE(r.eof()) << ext;
-            EXPECT_EQ(r.value(0).toDouble(), held((round + 1) / 3000.0 + 5 / 7000.0)) << ext;
-            EXPECT_EQ(r.value(1).toDouble(), held(0.0005 + 5 / 7000.0)) << ext;
+            EXPECT_EQ(r.value(0).toDouble(), held((round + 1) / 3000.0 + 5 / 7000.0 + 0.02)) << ext;
+            EXPECT_EQ(r.value(1).toDouble(), held(0.0005 + 5 / 7000.0 + 0.02)) << ext;
 
             in.SSTabInputs->setCurrentIndex(2);
             prompts.answerFile(codFile);

@@ -86,7 +86,8 @@ TYPED_WINDOW_TEST(HostileValuesTyping, AnOpenGroupRateOfEndlessLivesIsRefusedNam
     typing::click(e->cmdLTGen);
     typing::settle();
     EXPECT_EQ(boxesNaming(run.ui.prompter, from,
-                          {QStringLiteral("the death rate 1E-12 of the open age group starting at 85")}),
+                          {QStringLiteral("(0.000000000001) for the BAI 85 divided by the ASDR denominator is "
+                                          "below 0.0222222 in the open age group starting at 85")}),
               1)
         << run.ui.prompter.texts().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(typing::shownWindow(QString::fromLatin1(kFrmLifeTable)), nullptr) << "a table was shown from the rate";
