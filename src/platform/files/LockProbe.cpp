@@ -43,10 +43,12 @@ bool lockedInChild(const char *name, Probe kind)
     }
     case Probe::WholeFile: return ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
     case Probe::AnyRecord: {
+        // Below the study's lock byte, where SQLite's locks lie: a save holding that byte asks this of its file.
         struct flock fl {
         };
         fl.l_type = F_WRLCK;
         fl.l_whence = SEEK_SET;
+        fl.l_len = kStudyLockByte;
         return ::fcntl(fd, F_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
     }
     }

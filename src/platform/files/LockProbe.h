@@ -19,7 +19,7 @@ inline constexpr off_t kStudyLockByte = 0x7FFF0000;
 enum class Probe {
     StudyByte, // the study's lock byte (an open-file-description lock)
     WholeFile, // the file itself (flock), as a lock file's holder keeps it
-    AnyRecord, // any record lock on the file, as SQLite's connections hold them
+    AnyRecord, // any record lock below the study's lock byte, as SQLite's connections hold them
 };
 
 // For each file, whether another open file holds that lock on it (one of this process's own counts as another's).

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -154,7 +155,20 @@ void ProtectedFile::release()
     m_id = 0;
 }
 
-QString writeRefusal(const QString &path)
+namespace {
+
+QString heldRefusal(const QString &shown, const StudyLockHolder &holder)
+{
+    QString why = QStringLiteral("'%1' is open for changes in %2: it cannot be replaced or written while it is. "
+                                 "Close it there and save again, or choose another file.")
+                      .arg(shown, describeHolder(holder));
+    if (holder.otherHost)
+        why += QLatin1Char(' ') + holderGoneAdvice(holder);
+    return why;
+}
+
+// writeRefusal(), leaving out the study lock when this save holds it itself.
+QString refusalOf(const QString &path, bool askStudyLock)
 {
     if (path.trimmed().isEmpty())
         return {};
@@ -170,14 +184,9 @@ QString writeRefusal(const QString &path)
                     .arg(shown, e.what);
     }
     // Another program's open study (or another opening's in this one), by any of its names.
-    if (const auto holder = studyLockHolder(path)) {
-        QString why = QStringLiteral("'%1' is open for changes in %2: it cannot be replaced or written while it is. "
-                                     "Close it there and save again, or choose another file.")
-                          .arg(shown, describeHolder(*holder));
-        if (holder->otherHost)
-            why += QLatin1Char(' ') + holderGoneAdvice(*holder);
-        return why;
-    }
+    if (askStudyLock)
+        if (const auto holder = studyLockHolder(path))
+            return heldRefusal(shown, *holder);
     const QString real = throughLinks(path);
     const QStringList sides = sideFiles(real);
     if (!sides.isEmpty() && lockedByAnyone(QStringList{real} + sides))
@@ -186,6 +195,32 @@ QString writeRefusal(const QString &path)
                               "file.")
             .arg(shown);
     return {};
+}
+
+// An SQLite database by its header: the kind of file another program may open as a study.
+bool isDatabaseFile(const QString &path)
+{
+    QFile f(path);
+    return QFileInfo(path).isFile() && f.open(QIODevice::ReadOnly)
+           && f.read(16) == QByteArrayView("SQLite format 3\0", 16);
+}
+
+std::function<void(const QString &)> &replaceWatch()
+{
+    static std::function<void(const QString &)> watch;
+    return watch;
+}
+
+} // namespace
+
+QString writeRefusal(const QString &path)
+{
+    return refusalOf(path, true);
+}
+
+void detail::watchReplaces(std::function<void(const QString &target)> watch)
+{
+    replaceWatch() = std::move(watch);
 }
 
 QString userPath(const QString &path)
@@ -354,6 +389,19 @@ SafeReplace::SafeReplace(const QString &target)
         refuse(why);
         return;
     }
+    // A database is held as a program holds its open study, from here until its new version is in place: a
+    // program opening it meanwhile opens it read-only, naming this one, and stores nothing the rename would lose.
+    // A copy inside another save's scratch folder is no file another program knows of.
+    if (userPath(m_target) == m_target && isDatabaseFile(m_target)) {
+        auto hold = std::make_unique<StudyLock>();
+        const StudyLock::Outcome taken = hold->take(m_target);
+        if (taken == StudyLock::Outcome::Held) {
+            refuse(heldRefusal(native(m_named), hold->holder()));
+            return;
+        }
+        if (taken == StudyLock::Outcome::Taken)
+            m_hold = std::move(hold);
+    }
     const QFileInfo fi(m_target);
     const QDir into = fi.absoluteDir();
     removeLeftovers(into.path());
@@ -454,6 +502,7 @@ void SafeReplace::dropScratch()
     }
     m_scratch.clear();
     m_lock.reset(); // the lock goes last: until then no other save takes the folder for a leftover
+    m_hold.reset(); // the old file's study lock, once the new version is in place (or the save is given up)
 }
 
 bool SafeReplace::commit()
@@ -462,10 +511,13 @@ bool SafeReplace::commit()
         return m_ready && m_failure.isEmpty();
     m_done = true;
     bool ok = false;
-    if (const QString why = writeRefusal(m_named); !why.isEmpty())
+    if (const QString why = refusalOf(m_named, !m_hold); !why.isEmpty()) {
         refuse(why);
-    else
+    } else {
+        if (replaceWatch())
+            replaceWatch()(m_named);
         ok = commitBeside();
+    }
     dropScratch();
     return ok;
 }

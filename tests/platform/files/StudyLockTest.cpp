@@ -215,3 +215,62 @@ TEST(StudyLock, NoLockFileStillLocksTheFileAndAReadOnlyFileOrFolderSaysWhy)
         QFile::setPermissions(f.dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 }
+
+// A database being replaced is held by its study lock from the replace's start until the new version is in place:
+// another program opening it in between (after the copy, at the rename) finds this one holding it and opens it
+// read-only, so it stores nothing the rename would lose. Then the new file is anybody's. A file of another kind
+// takes no lock. Before, the gate was asked at the start and at the rename only.
+TEST(StudyLock, ADatabaseBeingReplacedIsHeldUntilItsNewVersionIsInPlace)
+{
+    Folder f;
+    const QByteArray header("SQLite format 3\0", 16);
+    const QString db = f.file("other.mdb", header + "old");
+    const QString text = f.file("table.txt", "old");
+    const QString me = QStringLiteral("%1 (process %2 ")
+                           .arg(QCoreApplication::applicationName())
+                           .arg(QCoreApplication::applicationPid());
+    QStringList atRename;
+    vb::detail::watchReplaces([&](const QString &target) {
+        StudyHolder other(target);
+        atRename << other.opened + " " + other.ask("who");
+    });
+    {
+        vb::SafeReplace replace(db);
+        ASSERT_TRUE(replace.isReady());
+        ASSERT_TRUE(replace.copyExisting());
+        {
+            StudyHolder other(db);
+            EXPECT_EQ(other.opened, "read-only") << "after the copy";
+            EXPECT_TRUE(other.ask("who").startsWith(me));
+        }
+        QFile out(replace.writePath());
+        ASSERT_TRUE(out.open(QIODevice::Append));
+        out.write("+new");
+        out.close();
+        EXPECT_TRUE(replace.commit()) << replace.errorString().toStdString();
+    }
+    ASSERT_EQ(atRename.size(), 1);
+    EXPECT_TRUE(atRename[0].startsWith("read-only " + me)) << atRename[0].toStdString();
+    EXPECT_EQ(vorntest::readFileBytes(db), header + "old+new");
+    EXPECT_FALSE(QFileInfo::exists(vb::studyLockPath(db)));
+    EXPECT_EQ(StudyHolder(db).opened, "held") << "the new file is anybody's";
+
+    // Given up, the old file is let go as well.
+    {
+        vb::SafeReplace replace(db);
+        ASSERT_TRUE(replace.copyExisting());
+        EXPECT_EQ(StudyHolder(db).opened, "read-only");
+    }
+    EXPECT_EQ(StudyHolder(db).opened, "held");
+
+    atRename.clear();
+    {
+        vb::SafeReplace replace(text);
+        ASSERT_TRUE(replace.copyExisting());
+        EXPECT_FALSE(QFileInfo::exists(vb::studyLockPath(text)));
+        EXPECT_TRUE(replace.commit());
+    }
+    EXPECT_EQ(atRename.size(), 1);
+    EXPECT_TRUE(atRename.value(0).startsWith("held")) << atRename.value(0).toStdString();
+    vb::detail::watchReplaces({});
+}
