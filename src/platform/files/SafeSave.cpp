@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <system_error>
@@ -82,14 +83,18 @@ bool identityOf(const QString &path, dev_t &dev, ino_t &ino)
     return true;
 }
 
-// True when some other connection holds a lock on one of these files.
-bool lockedByAnyone(const QStringList &files)
+// Whether some other connection holds a lock on one of these files; why that cannot be told, when it cannot.
+std::optional<bool> lockedByAnyone(const QStringList &files, QString &unknown)
 {
     std::vector<std::pair<QString, detail::Probe>> probes;
     for (const QString &f : files)
         probes.emplace_back(f, detail::Probe::AnyRecord);
-    const std::vector<bool> held = detail::probeLocks(probes);
-    return std::find(held.begin(), held.end(), true) != held.end();
+    const detail::LockProbes probed = detail::probeLocks(probes);
+    if (!probed.known()) {
+        unknown = probed.unknown;
+        return std::nullopt;
+    }
+    return std::find(probed.held.begin(), probed.held.end(), true) != probed.held.end();
 }
 
 // The side files of a database at path that are there.
@@ -157,8 +162,17 @@ void ProtectedFile::release()
 
 namespace {
 
+QString cannotTellRefusal(const QString &shown, const QString &unknown)
+{
+    return QStringLiteral("'%1' cannot be replaced or written now: %2. Save again in a moment, or choose another "
+                          "file.")
+        .arg(shown, unknown);
+}
+
 QString heldRefusal(const QString &shown, const StudyLockHolder &holder)
 {
+    if (!holder.unknown.isEmpty())
+        return cannotTellRefusal(shown, holder.unknown);
     QString why = QStringLiteral("'%1' is open for changes in %2: it cannot be replaced or written while it is. "
                                  "Close it there and save again, or choose another file.")
                       .arg(shown, describeHolder(holder));
@@ -189,7 +203,13 @@ QString refusalOf(const QString &path, bool askStudyLock)
             return heldRefusal(shown, *holder);
     const QString real = throughLinks(path);
     const QStringList sides = sideFiles(real);
-    if (!sides.isEmpty() && lockedByAnyone(QStringList{real} + sides))
+    if (sides.isEmpty())
+        return {};
+    QString unknown;
+    const std::optional<bool> locked = lockedByAnyone(QStringList{real} + sides, unknown);
+    if (!locked)
+        return cannotTellRefusal(shown, unknown);
+    if (*locked)
         return QStringLiteral("'%1' is open in another program (or another window of this one): it cannot be "
                               "replaced or written while it is. Close it there and save again, or choose another "
                               "file.")

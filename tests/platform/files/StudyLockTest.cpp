@@ -1,6 +1,7 @@
 // The study lock between two programs: held by any name of the file, asked by the write check, taken over when no
 // running program holds it, and taken on the file itself when no lock file can be made beside it.
 #include "FileSizeLimit.h"
+#include "QtPrint.h"
 #include "NoFilePrivileges.h"
 #include "StudyHolder.h"
 #include "TestDirs.h"
@@ -273,4 +274,45 @@ TEST(StudyLock, ADatabaseBeingReplacedIsHeldUntilItsNewVersionIsInPlace)
     EXPECT_EQ(atRename.size(), 1);
     EXPECT_TRUE(atRename.value(0).startsWith("held")) << atRename.value(0).toStdString();
     vb::detail::watchReplaces({});
+}
+
+// Under a process limit the lock check cannot start its child. It then asks the kernel itself for a file this
+// program has no handle of, and still finds another program's lock; for a file it has open it cannot tell, and
+// every check refuses, saying why. Before, a check that could not run found every file free, and a Save As
+// replaced a study another program held.
+TEST(StudyLock, ACheckThatCannotStartAProcessFindsTheHolderOrRefuses)
+{
+    Folder f;
+    ASSERT_TRUE(QFile::setPermissions(f.dir->path(), QFileDevice::Permissions(0x7777)));
+    const QString study = f.file("study.mdb");
+    ASSERT_TRUE(QFile::setPermissions(study, QFileDevice::Permissions(0x6666)));
+    auto probe = [&](const QStringList &args) {
+        QProcess p;
+        p.start(QStringLiteral(VORN_LIMITED_PROBE), args);
+        p.waitForFinished(20000);
+        return QString::fromUtf8(p.readAllStandardOutput()).split('\n');
+    };
+    {
+        StudyHolder holder(study);
+        ASSERT_EQ(holder.opened, "held");
+        const QString named = QStringLiteral("lock_holder (process %1 ").arg(holder.pid());
+        const QStringList said = probe({study});
+        ASSERT_EQ(said.size(), 4) << said.join('|').toStdString();
+        EXPECT_TRUE(said[0].startsWith("holder: " + named)) << said[0].toStdString();
+        EXPECT_TRUE(said[1].contains("is open for changes in " + named)) << said[1].toStdString();
+        EXPECT_TRUE(said[2].contains("is open for changes in " + named)) << said[2].toStdString();
+
+        const QStringList open = probe({study, "open"});
+        ASSERT_EQ(open.size(), 4) << open.join('|').toStdString();
+        const QString why = "whether another program holds it cannot be checked now (no process can be started to "
+                            "check it: ";
+        EXPECT_TRUE(open[0].contains(why)) << open[0].toStdString();
+        EXPECT_TRUE(open[1].contains("cannot be replaced or written now: " + why)) << open[1].toStdString();
+        EXPECT_TRUE(open[1].contains("and this program has the file " + study + " open")) << open[1].toStdString();
+        EXPECT_EQ(open[2], "replace: " + open[1].mid(9));
+        EXPECT_EQ(holder.quit(), 0);
+    }
+    // Free, it is free under the limit too.
+    EXPECT_EQ(probe({study}).join('|'), "holder: none|refusal: |replace: ready|");
+    EXPECT_EQ(vorntest::readFileBytes(study), "study");
 }
