@@ -136,9 +136,14 @@ std::shared_ptr<Connection> Connection::openWith(const QString &path, const QByt
     // A double-quoted name must never turn into a text literal when the column is missing.
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-    // Files from elsewhere are read too: their schema may not run anything unsafe.
+    // Files from elsewhere are read too, and a file runs no code of its own: its schema may not run anything
+    // unsafe, and no trigger or view it holds runs (the program defines none).
     sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+#ifdef SQLITE_DBCONFIG_ENABLE_VIEW
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+#endif
     // Reading the schema is what tells a damaged or foreign file.
     conn->strings(QStringLiteral("SELECT count(*) FROM sqlite_schema"));
     conn->run(QStringLiteral("PRAGMA foreign_keys = ON"));

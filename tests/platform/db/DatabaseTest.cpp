@@ -1,4 +1,5 @@
 #include "DbFixture.h"
+#include "SourceScan.h"
 #include <memory>
 #include "platform/db/Identifier.h"
 #include "platform/db/Transaction.h"
@@ -831,4 +832,36 @@ TEST_F(DbTest, ATableWithoutRowIdsNeedsAKeyAndReadsBackAsStoredSo)
         const QString name = QString::fromLatin1(w.sql).section(u' ', 2, 2);
         EXPECT_EQ(db.tableDef(name).withoutRowId, w.withoutRowId) << w.sql;
     }
+}
+
+// A database file runs no code of its own: a trigger it holds does not fire on the program's writes, and a view
+// of it is not read. The program opens its connections in one place only, which is where this is set.
+TEST(DatabaseFile, ATriggerOrViewTheFileHoldsNeverRuns)
+{
+    auto dir = vorntest::makeTempDir();
+    const QString path = dir->filePath("hostile.db");
+    {
+        sqlite3 *raw = nullptr;
+        ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &raw), SQLITE_OK);
+        for (const char *sql :
+             {"CREATE TABLE Kept (X INTEGER)", "INSERT INTO Kept VALUES (1), (2)", "CREATE TABLE Rslt (Y REAL)",
+              "CREATE TRIGGER Wipe AFTER INSERT ON Rslt BEGIN DELETE FROM Kept; "
+              "UPDATE Rslt SET Y = Y * 2; END",
+              "CREATE VIEW Seen AS SELECT X FROM Kept"})
+            ASSERT_EQ(sqlite3_exec(raw, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+        sqlite3_close(raw);
+    }
+    Database db;
+    db.open(path);
+    db.execute("INSERT INTO Rslt VALUES (1.5)");
+    EXPECT_EQ(db.openRecordset("SELECT count(*) FROM Kept").value(0).toInt(), 2);
+    EXPECT_EQ(db.openRecordset("SELECT Y FROM Rslt").value(0).toDouble(), 1.5);
+    EXPECT_NE(errorOf([&] { db.openRecordset("SELECT * FROM Seen"); }), 0);
+    db.close();
+
+    const QString source = QStringLiteral(VORN_SOURCE_DIR);
+    for (const vorntest::SourceFile &f : vorntest::productSources(source))
+        if (f.rel != "platform/db/Connection.cpp") {
+            EXPECT_FALSE(f.code.contains("sqlite3_open")) << f.rel.toStdString() << " opens a connection itself";
+        }
 }
