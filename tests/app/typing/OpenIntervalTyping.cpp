@@ -53,3 +53,46 @@ TYPED_WINDOW_TEST(OpenIntervalTyping, AGrowthRateBeyondTheFittedRangeIsNamedAndO
     EXPECT_GT(age, 20);
     EXPECT_LT(age, 40); // years beyond 45
 }
+
+// The family typed as its word computes as its letter does; a word that is no family is named, and nothing is
+// computed. Before, "West" gave an empty result without a word.
+TYPED_WINDOW_TEST(OpenIntervalTyping, AFamilyTypedAsItsWordComputesAndAnUnknownOneIsNamed,
+                  "Calculator for the Open Age Intervals (OIAGD)")
+{
+    demotest::DemoFolder folder;
+    shelltest::ShellRun run(folder.path);
+    FRMMAINMENU *w = run.start();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(typing::trigger(*w,
+                                {QStringLiteral("Tools"), QStringLiteral("Find Age at Death in an Open Interval")}));
+    auto *f = typing::openWindow<frmoiagd>(QStringLiteral("frmoiagd"));
+    ASSERT_NE(f, nullptr);
+    auto *grid = f->findChild<grid::FlexGrid *>();
+    ASSERT_NE(grid, nullptr);
+
+    auto calculate = [&](const QString &family) {
+        typing::click(f->cb_cdml());
+        typing::press(Qt::Key_A, Qt::ControlModifier);
+        typing::typeText(family);
+        typing::click(typing::buttonNamed(f, QStringLiteral("Calculate")));
+        typing::settle();
+        return grid->model().cols() == 2 ? grid->model().textMatrix(1, 1) : QString();
+    };
+    typing::click(f->cb_cdml());
+    typing::typeText(QStringLiteral("W"));
+    typing::click(f->tb_pgr());
+    typing::typeText(QStringLiteral("0.02"));
+    typing::click(f->tbsum10());
+    typing::typeText(QStringLiteral("1000"));
+    typing::click(f->tbsum45());
+    typing::typeText(QStringLiteral("700"));
+    typing::typeCell(*grid, 1, 0, QStringLiteral("45"));
+    typing::settle();
+    const QString byLetter = calculate(QStringLiteral("W"));
+    ASSERT_FALSE(byLetter.isEmpty());
+    EXPECT_EQ(calculate(QStringLiteral("West")), byLetter);
+
+    run.ui.prompter.answerMsg(ui::vbOK, QStringLiteral("\"Nowhere\" is unknown: it is North, South, East or West"));
+    calculate(QStringLiteral("Nowhere"));
+    EXPECT_TRUE(f->cb_cdml()->hasFocus());
+}
