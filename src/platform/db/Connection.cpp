@@ -4,6 +4,8 @@
 #include "platform/db/SchemaSql.h"
 #include "platform/db/SqlText.h"
 #include "platform/db/Values.h"
+#include "platform/files/SafeSave.h"
+#include <QDir>
 #include <QUrl>
 #include <sqlite3.h>
 
@@ -346,7 +348,14 @@ void Connection::raise(int rc, const QString &sql, const QString &tableHint)
     case SQLITE_AUTH: throw engineError(err::CannotOpenFile, m_path, source);
     case SQLITE_NOTADB: throw engineError(err::NotADatabase, m_path, source);
     case SQLITE_CORRUPT: throw engineError(err::CorruptDatabase, m_path, source);
-    case SQLITE_FULL: throw engineError(err::DiskFull, {}, source);
+    case SQLITE_FULL:
+        // The engine's text names no file: the user learns which one could not grow.
+        throw vb::VbError(err::DiskFull,
+                          engineError(err::DiskFull).description()
+                              + QStringLiteral(" The database '%1' could not be written. Make room on the disk and "
+                                               "do it again.")
+                                    .arg(QDir::toNativeSeparators(vb::userPath(m_path))),
+                          source);
     case SQLITE_IOERR: throw engineError(err::DiskError, {}, source);
     case SQLITE_NOMEM: throw vb::VbError(vb::err::OutOfMemory, vb::errorText(vb::err::OutOfMemory), source);
     case SQLITE_MISMATCH: throw engineError(err::ConversionError, {}, source);

@@ -283,6 +283,22 @@ QString randomTag()
     return tag;
 }
 
+// What the system says when a small file is written in folder (a full disk, no room for a file, no permission).
+QString whyNoNewFile(const QDir &folder)
+{
+    QFile probe(folder.filePath(kScratchPrefix + randomTag() + QStringLiteral(".probe")));
+    QString why;
+    if (!probe.open(QIODevice::NewOnly | QIODevice::WriteOnly | QIODevice::Unbuffered))
+        why = probe.errorString();
+    else if (probe.write(QByteArray(512, 'x')) != 512)
+        why = probe.errorString();
+    if (probe.isOpen()) {
+        probe.close();
+        probe.remove();
+    }
+    return why.isEmpty() ? QStringLiteral("the folder takes no new save") : why;
+}
+
 // A lock that a running save holds; a lock whose process has died counts as free.
 std::unique_ptr<QLockFile> takeLock(const QString &path)
 {
@@ -440,7 +456,8 @@ SafeReplace::SafeReplace(const QString &target)
         m_ready = true;
     }
     if (!m_ready) {
-        fail(QStringLiteral("The folder '%1' cannot hold a new file.").arg(native(QFileInfo(m_named).absolutePath())));
+        fail(QStringLiteral("'%1' cannot be written: the folder '%2' cannot hold a new file (%3).")
+                 .arg(native(m_named), native(QFileInfo(m_named).absolutePath()), whyNoNewFile(into)));
         return;
     }
     Registry &r = registry();

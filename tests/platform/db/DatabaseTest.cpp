@@ -865,3 +865,24 @@ TEST(DatabaseFile, ATriggerOrViewTheFileHoldsNeverRuns)
             EXPECT_FALSE(f.code.contains("sqlite3_open")) << f.rel.toStdString() << " opens a connection itself";
         }
 }
+
+// A database that cannot grow on a full disk names its file: the same connection stores results, zaps and
+// confirms the sheets. Before, the text was a bare "Not enough space on disk.".
+TEST(DatabaseFile, AFullDiskNamesTheDatabase)
+{
+    auto dir = vorntest::makeTempDir();
+    const QString path = dir->filePath("study.mdb");
+    Database db;
+    db.create(path);
+    db.execute("CREATE TABLE T (X TEXT)");
+    // The file may grow no further, as on a full disk.
+    EXPECT_EQ(db.openRecordset("PRAGMA max_page_count = 4").value(0).toInt(), 4);
+    QString said;
+    int number = 0;
+    for (int i = 0; i < 100 && number == 0; ++i)
+        number = errorOf([&] { db.execute("INSERT INTO T VALUES (?)", {QString(2000, QLatin1Char('x'))}); }, &said);
+    EXPECT_EQ(number, err::DiskFull);
+    EXPECT_EQ(said, QStringLiteral("Not enough space on disk. The database '%1' could not be written. Make room on "
+                                   "the disk and do it again.")
+                        .arg(path));
+}
