@@ -398,6 +398,10 @@ TEST(SetupFile, DamagedFileIsReportedAndNotOverwritten)
              return t.insert(t.indexOf("\r\n", p), "|1.5|1.2|1.0");
          },
          "line 57 (block [Standard Life Table-ZEV]): [EXF]: gives 104 values for the 101 ages", false},
+        // A file cut short names where it ends.
+        {"file cut inside [Prefer]", [](QString t) { return t.left(t.indexOf("RptDecPlcs=") + 5); },
+         "The setup file 'Vorn.stp' ends at line 14, in [Prefer], with \"RptDe\": the rest of the file is missing",
+         false},
         {"first line [VORN] missing", [](QString t) { return t.mid(t.indexOf("\r\n") + 2); },
          "The setup file 'Vorn.stp', line 1: the file must begin with the line [VORN], which heads the study "
          "database's folder and name, but it begins with \"txtwklocation=.\".",
