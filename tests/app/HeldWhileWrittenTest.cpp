@@ -3,6 +3,7 @@
 // it in between, opens it read-only naming the writer and stores nothing the rename would lose.
 #include "GTestServices.h"
 #include "QtPrint.h"
+#include "SaveRows.h"
 #include "ShellFixture.h"
 #include "StudyHolder.h"
 #include "TestDirs.h"
@@ -21,26 +22,10 @@
 #include <gtest/gtest.h>
 
 using namespace vorn;
+using vorntest::names2;
+using vorntest::rows2D;
 
 namespace {
-
-vb::Variant rows2D()
-{
-    vb::VArray a = vb::VArray::make2D(2, 2);
-    a(0, 0) = vb::Variant(QStringLiteral("A01"));
-    a(0, 1) = vb::Variant(1.5);
-    a(1, 0) = vb::Variant(QStringLiteral("A02"));
-    a(1, 1) = vb::Variant(2.5);
-    return vb::Variant(a);
-}
-
-vb::Variant names2()
-{
-    vb::VArray a = vb::VArray::make1D(2);
-    a(0) = vb::Variant(QStringLiteral("Cause"));
-    a(1) = vb::Variant(QStringLiteral("Value"));
-    return vb::Variant(a);
-}
 
 struct Road {
     const char *name;

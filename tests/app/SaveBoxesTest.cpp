@@ -2,6 +2,7 @@
 // and a failed Save As whose text ends its sentence before "Operation Terminated:".
 #include "GTestServices.h"
 #include "QtPrint.h"
+#include "SaveRows.h"
 #include "ShellFixture.h"
 #include "SourceScan.h"
 #include "TestDirs.h"
@@ -17,16 +18,6 @@
 using namespace vorn;
 
 namespace {
-
-vb::Variant twoRows()
-{
-    vb::VArray a = vb::VArray::make2D(2, 2);
-    a(0, 0) = vb::Variant(QStringLiteral("A01"));
-    a(0, 1) = vb::Variant(1.5);
-    a(1, 0) = vb::Variant(QStringLiteral("A02"));
-    a(1, 1) = vb::Variant(2.5);
-    return vb::Variant(a);
-}
 
 void resultGrid(grid::FlexGridModel &g)
 {
@@ -52,16 +43,14 @@ const std::pair<const char *, std::function<void(ui::GTestServices &, const QStr
          ui::CommonDialog dlg;
          ui.prompter.answerFile(t).answerMsg(ui::vbNo, "already exists");
          noName(ui);
-         vb::VArray names = vb::VArray::make1D(2);
-         names(0) = vb::Variant(QStringLiteral("Cause"));
-         names(1) = vb::Variant(QStringLiteral("Value"));
-         EXPECT_FALSE(saveTableAs(TableSave{twoRows(), vb::Variant(names), QFileInfo(t).absolutePath(), {}}, dlg));
+         EXPECT_FALSE(saveTableAs(TableSave{vorntest::rows2D(), vorntest::names2(), QFileInfo(t).absolutePath(), {}},
+                                  dlg));
      }},
     {"report",
      [](ui::GTestServices &ui, const QString &t) {
          ui.prompter.answerMsg(ui::vbNo, "already exists");
          noName(ui);
-         EXPECT_FALSE(reports::writeReportFile(reports::ReportWindow::Detail, {twoRows(), {}}, t));
+         EXPECT_FALSE(reports::writeReportFile(reports::ReportWindow::Detail, {vorntest::rows2D(), {}}, t));
      }},
     {"result grid",
      [](ui::GTestServices &ui, const QString &t) {
@@ -111,7 +100,7 @@ TEST(SaveBoxes, OperationTerminatedStandsOnALineOfItsOwn)
                                         "another file.\nOperation Terminated:")
                              .arg(QDir::toNativeSeparators(target));
     ui.prompter.answerMsg(ui::vbOK);
-    EXPECT_FALSE(reports::writeReportFile(reports::ReportWindow::Detail, {twoRows(), {}}, target));
+    EXPECT_FALSE(reports::writeReportFile(reports::ReportWindow::Detail, {vorntest::rows2D(), {}}, target));
     grid::FlexGridModel g;
     resultGrid(g);
     RsltExportState st;

@@ -558,18 +558,11 @@ TEST(StructureCheck, ATriggerViewOrForeignIndexIsNamedAndTheStudyRefused)
     VornSettings s = studytest::settingsIn(dir->path());
     const QString path = studyDatabasePath(s);
     createStudyDatabase(path);
-    sqlite3 *db = nullptr;
-    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
-    rawExec(db, "CREATE TABLE Mine (X INTEGER)");
-    rawExec(db, "CREATE INDEX Mine_X ON Mine (X)");
-    sqlite3_close(db);
+    studytest::run(path, {"CREATE TABLE Mine (X INTEGER)", "CREATE INDEX Mine_X ON Mine (X)"});
     EXPECT_TRUE(ChkDBStructure(path, s).passed);
 
-    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
-    rawExec(db, "CREATE TRIGGER Wipe AFTER INSERT ON RsltDALY BEGIN DELETE FROM DatPOP; END");
-    rawExec(db, "CREATE VIEW Totals AS SELECT * FROM RsltYLL");
-    rawExec(db, "CREATE INDEX ByCause ON RsltYLL (IYLL)");
-    sqlite3_close(db);
+    studytest::run(path, {"CREATE TRIGGER Wipe AFTER INSERT ON RsltDALY BEGIN DELETE FROM DatPOP; END",
+                          "CREATE VIEW Totals AS SELECT * FROM RsltYLL", "CREATE INDEX ByCause ON RsltYLL (IYLL)"});
     const StructureCheck c = ChkDBStructure(path, s);
     EXPECT_FALSE(c.passed);
     EXPECT_EQ(c.differences, (QStringList{"Index ByCause on table RsltYLL is not part of a VORN study database",

@@ -12,24 +12,24 @@
 
 using namespace vorn;
 
-TYPED_WINDOW_TEST(OpenIntervalTyping, AGrowthRateBeyondTheFittedRangeIsNamedAndOneWithinItComputes,
-                  "Calculator for the Open Age Intervals (OIAGD)")
+namespace {
+
+// Opens the calculator from its menu leaf and types family W, the growth rate, deaths 1000 and 700, and the start
+// age 45.
+void openAndType(shelltest::ShellRun &run, const QString &growthRate, frmoiagd *&f, grid::FlexGrid *&grid)
 {
-    demotest::DemoFolder folder;
-    shelltest::ShellRun run(folder.path);
     FRMMAINMENU *w = run.start();
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(typing::trigger(*w,
                                 {QStringLiteral("Tools"), QStringLiteral("Find Age at Death in an Open Interval")}));
-    auto *f = typing::openWindow<frmoiagd>(QStringLiteral("frmoiagd"));
+    f = typing::openWindow<frmoiagd>(QStringLiteral("frmoiagd"));
     ASSERT_NE(f, nullptr);
-    auto *grid = f->findChild<grid::FlexGrid *>();
+    grid = f->findChild<grid::FlexGrid *>();
     ASSERT_NE(grid, nullptr);
-
     typing::click(f->cb_cdml());
     typing::typeText(QStringLiteral("W"));
     typing::click(f->tb_pgr());
-    typing::typeText(QStringLiteral("0.5"));
+    typing::typeText(growthRate);
     typing::click(f->tbsum10());
     typing::typeText(QStringLiteral("1000"));
     typing::click(f->tbsum45());
@@ -37,6 +37,18 @@ TYPED_WINDOW_TEST(OpenIntervalTyping, AGrowthRateBeyondTheFittedRangeIsNamedAndO
     typing::typeCell(*grid, 1, 0, QStringLiteral("45"));
     typing::settle();
     ASSERT_EQ(grid->model().textMatrix(1, 0), "45");
+}
+
+} // namespace
+
+TYPED_WINDOW_TEST(OpenIntervalTyping, AGrowthRateBeyondTheFittedRangeIsNamedAndOneWithinItComputes,
+                  "Calculator for the Open Age Intervals (OIAGD)")
+{
+    demotest::DemoFolder folder;
+    shelltest::ShellRun run(folder.path);
+    frmoiagd *f = nullptr;
+    grid::FlexGrid *grid = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openAndType(run, QStringLiteral("0.5"), f, grid));
 
     run.ui.prompter.answerMsg(ui::vbOK, QStringLiteral("The growth rate 0.5 is outside -0.1 to 0.1 a year"));
     typing::click(typing::buttonNamed(f, QStringLiteral("Calculate")));
@@ -61,14 +73,9 @@ TYPED_WINDOW_TEST(OpenIntervalTyping, AFamilyTypedAsItsWordComputesAndAnUnknownO
 {
     demotest::DemoFolder folder;
     shelltest::ShellRun run(folder.path);
-    FRMMAINMENU *w = run.start();
-    ASSERT_NE(w, nullptr);
-    ASSERT_TRUE(typing::trigger(*w,
-                                {QStringLiteral("Tools"), QStringLiteral("Find Age at Death in an Open Interval")}));
-    auto *f = typing::openWindow<frmoiagd>(QStringLiteral("frmoiagd"));
-    ASSERT_NE(f, nullptr);
-    auto *grid = f->findChild<grid::FlexGrid *>();
-    ASSERT_NE(grid, nullptr);
+    frmoiagd *f = nullptr;
+    grid::FlexGrid *grid = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openAndType(run, QStringLiteral("0.02"), f, grid));
 
     auto calculate = [&](const QString &family) {
         typing::click(f->cb_cdml());
@@ -78,16 +85,6 @@ TYPED_WINDOW_TEST(OpenIntervalTyping, AFamilyTypedAsItsWordComputesAndAnUnknownO
         typing::settle();
         return grid->model().cols() == 2 ? grid->model().textMatrix(1, 1) : QString();
     };
-    typing::click(f->cb_cdml());
-    typing::typeText(QStringLiteral("W"));
-    typing::click(f->tb_pgr());
-    typing::typeText(QStringLiteral("0.02"));
-    typing::click(f->tbsum10());
-    typing::typeText(QStringLiteral("1000"));
-    typing::click(f->tbsum45());
-    typing::typeText(QStringLiteral("700"));
-    typing::typeCell(*grid, 1, 0, QStringLiteral("45"));
-    typing::settle();
     const QString byLetter = calculate(QStringLiteral("W"));
     ASSERT_FALSE(byLetter.isEmpty());
     EXPECT_EQ(calculate(QStringLiteral("West")), byLetter);
