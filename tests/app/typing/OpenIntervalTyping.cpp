@@ -39,29 +39,35 @@ void openAndType(shelltest::ShellRun &run, const QString &growthRate, frmoiagd *
     ASSERT_EQ(grid->model().textMatrix(1, 0), "45");
 }
 
+// The program on the demonstration folder, and the calculator once openAndType opened it.
+struct Calculator {
+    demotest::DemoFolder folder;
+    shelltest::ShellRun run{folder.path};
+    frmoiagd *f = nullptr;
+    grid::FlexGrid *grid = nullptr;
+    void open(const QString &growthRate) { openAndType(run, growthRate, f, grid); }
+};
+
 } // namespace
 
 TYPED_WINDOW_TEST(OpenIntervalTyping, AGrowthRateBeyondTheFittedRangeIsNamedAndOneWithinItComputes,
                   "Calculator for the Open Age Intervals (OIAGD)")
 {
-    demotest::DemoFolder folder;
-    shelltest::ShellRun run(folder.path);
-    frmoiagd *f = nullptr;
-    grid::FlexGrid *grid = nullptr;
-    ASSERT_NO_FATAL_FAILURE(openAndType(run, QStringLiteral("0.5"), f, grid));
+    Calculator c;
+    ASSERT_NO_FATAL_FAILURE(c.open(QStringLiteral("0.5")));
 
-    run.ui.prompter.answerMsg(ui::vbOK, QStringLiteral("The growth rate 0.5 is outside -0.1 to 0.1 a year"));
-    typing::click(typing::buttonNamed(f, QStringLiteral("Calculate")));
+    c.run.ui.prompter.answerMsg(ui::vbOK, QStringLiteral("The growth rate 0.5 is outside -0.1 to 0.1 a year"));
+    typing::click(typing::buttonNamed(c.f, QStringLiteral("Calculate")));
     typing::settle();
-    EXPECT_EQ(grid->model().cols(), 1); // no figure column: nothing computed
-    EXPECT_TRUE(f->tb_pgr()->hasFocus());
+    EXPECT_EQ(c.grid->model().cols(), 1); // no figure column: nothing computed
+    EXPECT_TRUE(c.f->tb_pgr()->hasFocus());
 
     typing::press(Qt::Key_A, Qt::ControlModifier);
     typing::typeText(QStringLiteral("0.02"));
-    typing::click(typing::buttonNamed(f, QStringLiteral("Calculate")));
+    typing::click(typing::buttonNamed(c.f, QStringLiteral("Calculate")));
     typing::settle();
-    ASSERT_EQ(grid->model().cols(), 2);
-    const double age = grid->model().textMatrix(1, 1).toDouble();
+    ASSERT_EQ(c.grid->model().cols(), 2);
+    const double age = c.grid->model().textMatrix(1, 1).toDouble();
     EXPECT_GT(age, 20);
     EXPECT_LT(age, 40); // years beyond 45
 }
@@ -71,25 +77,22 @@ TYPED_WINDOW_TEST(OpenIntervalTyping, AGrowthRateBeyondTheFittedRangeIsNamedAndO
 TYPED_WINDOW_TEST(OpenIntervalTyping, AFamilyTypedAsItsWordComputesAndAnUnknownOneIsNamed,
                   "Calculator for the Open Age Intervals (OIAGD)")
 {
-    demotest::DemoFolder folder;
-    shelltest::ShellRun run(folder.path);
-    frmoiagd *f = nullptr;
-    grid::FlexGrid *grid = nullptr;
-    ASSERT_NO_FATAL_FAILURE(openAndType(run, QStringLiteral("0.02"), f, grid));
+    Calculator c;
+    ASSERT_NO_FATAL_FAILURE(c.open(QStringLiteral("0.02")));
 
     auto calculate = [&](const QString &family) {
-        typing::click(f->cb_cdml());
+        typing::click(c.f->cb_cdml());
         typing::press(Qt::Key_A, Qt::ControlModifier);
         typing::typeText(family);
-        typing::click(typing::buttonNamed(f, QStringLiteral("Calculate")));
+        typing::click(typing::buttonNamed(c.f, QStringLiteral("Calculate")));
         typing::settle();
-        return grid->model().cols() == 2 ? grid->model().textMatrix(1, 1) : QString();
+        return c.grid->model().cols() == 2 ? c.grid->model().textMatrix(1, 1) : QString();
     };
     const QString byLetter = calculate(QStringLiteral("W"));
     ASSERT_FALSE(byLetter.isEmpty());
     EXPECT_EQ(calculate(QStringLiteral("West")), byLetter);
 
-    run.ui.prompter.answerMsg(ui::vbOK, QStringLiteral("\"Nowhere\" is unknown: it is North, South, East or West"));
+    c.run.ui.prompter.answerMsg(ui::vbOK, QStringLiteral("\"Nowhere\" is unknown: it is North, South, East or West"));
     calculate(QStringLiteral("Nowhere"));
-    EXPECT_TRUE(f->cb_cdml()->hasFocus());
+    EXPECT_TRUE(c.f->cb_cdml()->hasFocus());
 }
