@@ -1,6 +1,7 @@
 // Two copies of the program on one study while one of them writes a table into it (an export, a Save As adding
 // or replacing a table): the study is held by the writer from its copy to its rename, so the other copy, opening
 // it in between, opens it read-only naming the writer and stores nothing the rename would lose.
+#include "DemoProgram.h"
 #include "GTestServices.h"
 #include "QtPrint.h"
 #include "SaveRows.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/Notice.h"
 #include "reports/ReportSaveAs.h"
 #include "util/ExportArr.h"
+#include <QAction>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -122,3 +124,37 @@ INSTANTIATE_TEST_SUITE_P(Roads, HeldWhileWritten, ::testing::ValuesIn(kRoads), [
             c = '_';
     return n;
 });
+
+// The user's road: File > Export of the causes from the demonstration program into another study, replacing its
+// causes. A second copy of the program opening that study as the export puts its new version in place opens it
+// read-only, naming this program; afterwards the study is anybody's.
+TEST(HeldWhileWritten, FileExportIntoAStudyHoldsItUntilItIsInPlace)
+{
+    demotest::DemoFolder demo;
+    shelltest::ShellRun run(demo.path);
+    FRMMAINMENU *w = run.start();
+    ASSERT_NE(w, nullptr);
+    const QString other = QDir(demo.path).filePath("other.mdb");
+    shelltest::ProgramFolder::buildStudy(other);
+    QStringList seen;
+    vb::detail::watchReplaces([&](const QString &target) {
+        if (QFileInfo(target) != QFileInfo(other))
+            return;
+        vorntest::StudyHolder second(other);
+        seen << second.opened << second.ask("write");
+    });
+    run.ui.prompter.reset();
+    run.ui.prompter.answerFile(other)
+        .answerMsg(ui::vbYes, "already holds the table(s) _DctBDM")
+        .answerMsg(ui::vbOK, "exported successfully");
+    QAction *causes = w->item(QStringLiteral("mnu_ExpCOBDict"));
+    ASSERT_NE(causes, nullptr);
+    causes->trigger();
+    vb::detail::watchReplaces({});
+    ASSERT_EQ(seen.size(), 2) << run.ui.prompter.texts().join(" | ").toStdString();
+    EXPECT_EQ(seen[0], "read-only");
+    EXPECT_TRUE(seen[1].startsWith("error") && seen[1].contains(QCoreApplication::applicationName()))
+        << seen[1].toStdString();
+    EXPECT_EQ(holderRows(other), 0);
+    EXPECT_EQ(vorntest::StudyHolder(other).opened, "held");
+}
