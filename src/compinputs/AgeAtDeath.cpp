@@ -160,6 +160,18 @@ void FnGetDthRatio(int y, int b, const QString &sex, const VArray &singleYears, 
     ratio = first.isEmpty() || first.isNull() ? Variant::null() : FnCalcDthRatio(y, b, sex, singleYears);
 }
 
+QString modelFamilyLetter(const QString &text)
+{
+    static const char *const words[] = {"North", "South", "East", "West"};
+    const QString t = text.trimmed();
+    for (const char *w : words) {
+        const QString word = QString::fromLatin1(w);
+        if (t.compare(word, Qt::CaseInsensitive) == 0 || t.compare(word.left(1), Qt::CaseInsensitive) == 0)
+            return word.left(1);
+    }
+    return {};
+}
+
 Variant FnOIAGD(const Variant &ArrOAIGD, const QString &family, int start, const Variant &PGR, const Variant &R)
 {
     if (start < 45 || start > 85 || start % 5 != 0)
@@ -203,7 +215,17 @@ VArray AGD(int y, const QString &bpu, int b, const VArray &labels, const VArray 
                 result.at({j, 1}) = Variant::null();
                 continue;
             }
-            const QString family = textOf(params.CDMdl).left(1).toUpper();
+            const QString family = modelFamilyLetter(textOf(params.CDMdl));
+            if (family.isEmpty()) {
+                recordInputError(run.errors, inputerr::NoAgeAtDeath,
+                                 QStringLiteral("The average age at death of the open age group %1 cannot be "
+                                                "estimated: the model family (CDMdl) \"%2\" is not %3")
+                                         .arg(textOf(label), textOf(params.CDMdl), QLatin1String(kModelFamilies))
+                                     + inputWhere(bpu, year, QStringLiteral("DatDmgphyPrmtrs")),
+                                 kSource);
+                result.at({j, 1}) = Variant::null();
+                continue;
+            }
             const int start = int(vb::roundHalfEven(lo));
             const Variant add = FnOIAGD(ArrOAIGD, family, start, Variant(params.PGR.toDouble()), ratio);
             if (add.isNull()) {

@@ -40,6 +40,13 @@ void FnGetDthRatio(int y, int b, const QString &sex, const vb::VArray &singleYea
 // The growth rates the open-interval coefficients were fitted on (kFittedGrowthRateMin, kFittedGrowthRateMax) are
 // in setup/Bounds.h: outside them the fitted formula still gives the estimate, and the run names the rate once.
 
+// The Coale-Demeney family a text names: one of its words (North, South, East, West) or its letter (N, S, E, W),
+// in any case, blanks around it left out; its letter, as the open-interval coefficients (ArrOAIGD) name it. Empty
+// for any other text ("Nowhere", "Nw"): that family is unknown, never read by its first letter.
+QString modelFamilyLetter(const QString &text);
+// How a refusal names what the family may be.
+inline constexpr const char *kModelFamilies = "North, South, East or West (or N, S, E, W)";
+
 // The years to add to the start of the open interval, from the first ArrOAIGD row of the family letter and start:
 // c2 + c3 PGR + c4 e^R, the PGR or the e^R term left out when that argument is Null. Null for a start other than
 // 45, 50, ..., 85; Empty when no row matches.

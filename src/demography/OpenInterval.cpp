@@ -31,6 +31,10 @@ OpenIntervalCheck checkOpenIntervalInputs(const OpenIntervalInputs &in)
 {
     if (in.family.trimmed().isEmpty())
         return {QStringLiteral("family"), 0, QStringLiteral("Enter Coal and Demeney Family of Life Tables.")};
+    if (modelFamilyLetter(in.family).isEmpty())
+        return {QStringLiteral("family"), 0,
+                QStringLiteral("The Coal and Demeney Family of Life Tables \"%1\" is unknown: it is %2.")
+                    .arg(in.family.trimmed(), QLatin1String(kModelFamilies))};
     // Only rates no population has are refused, naming the typed text; outside the fitted range the results say
     // so.
     if (const QString pgr = in.growthRate.trimmed(); !pgr.isEmpty()) {
@@ -100,7 +104,7 @@ OpenIntervalResults openIntervalResults(const Variant &ArrOAIGD, const OpenInter
             out.values.emplace_back();
             continue;
         }
-        Variant v = FnOIAGD(ArrOAIGD, in.family.trimmed().toUpper(), vb::CInt(Variant(s.trimmed())), pgr, ratio);
+        Variant v = FnOIAGD(ArrOAIGD, modelFamilyLetter(in.family), vb::CInt(Variant(s.trimmed())), pgr, ratio);
         if (!v.isEmpty() && !v.isNull() && ratio.isNull()) {
             needDeaths = true;
             v = Variant();

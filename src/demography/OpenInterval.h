@@ -12,7 +12,7 @@ namespace vorn::demog {
 bool isOpenIntervalStart(const QString &text);
 
 struct OpenIntervalInputs {
-    QString family;     // Coale-Demeny family letter
+    QString family;     // Coale-Demeny family: its word or letter (modelFamilyLetter)
     QString growthRate; // empty: not given
     QString deathsAbove10;
     QString deathsAbove45;
@@ -38,7 +38,7 @@ struct OpenIntervalResults {
     QString message;                 // which input those starts need; empty when each start has its value
 };
 
-// FnOIAGD of each start cell, the family letter in either case, with the growth rate (Null when not given, the
+// FnOIAGD of each start cell, the family as modelFamilyLetter reads it, with the growth rate (Null when not given, the
 // stationary population) and the deaths ratio. The estimate rests on the deaths ratio: without the deaths above
 // 10 and above 45 the formula gives no age at death (the constant alone is below 0), and so does a growth rate
 // that drives it to 0 or below; such starts stay empty and the message says what to enter or check. The inputs

@@ -159,18 +159,9 @@ bool saveTableAs(const TableSave &given, ui::CommonDialog &dlg)
                 if (answer == ui::vbCancel)
                     return false;
                 if (answer == ui::vbNo) {
-                    bool cancelled = false;
-                    table = vb::Trim(p.inputBox(QStringLiteral("Enter a destination table name"),
-                                                QStringLiteral("Vorn Save menu"), QString(), &cancelled));
-                    if (cancelled || table.isEmpty())
+                    table = askNewTableName();
+                    if (table.isEmpty())
                         return false;
-                    if (!db::isValidTableName(table)) {
-                        p.msgBox(QStringLiteral("\"") + table
-                                     + QStringLiteral("\" cannot be a table name: use a letter, then letters, digits "
-                                                      "or _ (at most 64)."),
-                                 ui::vbExclamation, kWarningTitle);
-                        return false;
-                    }
                     return exportIntoCopy(save, name, table);
                 }
             }
@@ -184,7 +175,7 @@ bool saveTableAs(const TableSave &given, ui::CommonDialog &dlg)
                                     "then save the data"),
                      ui::vbInformation, QStringLiteral("Vorn Reports"));
         else
-            p.msgBox(vb::errorDescription(e) + QStringLiteral("\rOperation Terminated:"), ui::vbOKOnly);
+            showSaveTerminated(e);
     }
     return false;
 }

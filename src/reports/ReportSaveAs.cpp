@@ -120,27 +120,6 @@ bool writeText(ReportWindow window, const ReportTable &t, const QString &path)
     return reportExport(ExportArr(t.rows, path, QStringLiteral(";\r\n"), true, &shown));
 }
 
-// The table name typed for a new table in an existing database: a plain name, or nothing.
-QString askTableName(bool &cancelled)
-{
-    const QString name = ui::prompter()
-                             .inputBox(QStringLiteral("Enter a destination table name"),
-                                       QStringLiteral("Vorn Save menu"), QString(), &cancelled)
-                             .trimmed();
-    if (cancelled)
-        return {};
-    if (!db::isValidTableName(name)) {
-        ui::prompter().msgBox(QStringLiteral("\"%1\" cannot be a table name: a table name begins with a letter and "
-                                             "holds letters, digits and \"_\" only, at most %2 characters.")
-                                  .arg(name)
-                                  .arg(db::MaxNameLength),
-                              ui::vbExclamation);
-        cancelled = true;
-        return {};
-    }
-    return name;
-}
-
 bool writeAggregateWindow(Kind kind, const ReportTable &t, const QString &path)
 {
     const QString table = QStringLiteral("DstTable");
@@ -179,9 +158,8 @@ bool writeUnitOrDetailWindow(ReportWindow window, Kind kind, const ReportTable &
             return writeDatabaseTable(t, path, baseToFirstDot(path), true);
         if (answer != ui::vbNo)
             return false;
-        bool cancelled = false;
-        const QString table = askTableName(cancelled);
-        if (cancelled)
+        const QString table = askNewTableName();
+        if (table.isEmpty())
             return false;
         return writeDatabaseTable(t, path, table, false);
     }
@@ -196,7 +174,7 @@ void showFailure(const vb::VbError &e)
                                              "try to close it and then save the data"),
                               ui::vbInformation, QStringLiteral("Vorn Reports"));
     else
-        ui::prompter().msgBox(vb::errorDescription(e) + QStringLiteral("\rOperation Terminated:"), ui::vbOKOnly);
+        showSaveTerminated(e);
 }
 } // namespace
 

@@ -51,8 +51,9 @@ void saveMdb(const vb::Variant &arr, const QString &name, const QString &title, 
                            "[No] to Add a new table in then same Database\r[Cancel] to cancel the operation."),
             ui::vbYesNoCancel + ui::vbDefaultButton3, kWarningTitle);
         if (answer == ui::vbNo) {
-            table = ui::prompter().inputBox(QStringLiteral("Enter a destination table name"),
-                                            QStringLiteral("Vorn Save menu"));
+            table = askNewTableName();
+            if (table.isEmpty())
+                return;
             ui::PrompterNotices shown;
             reportExport(ExportArr(arr, name, table, true, &shown, rsltFieldNames(grid)));
             return;
@@ -127,7 +128,7 @@ void rsltSaveAs(const grid::FlexGridModel &grid, RsltExportState &state, const Q
                                                  "try to close it and then save the data"),
                                   ui::vbInformation, QStringLiteral("Vorn Reports"));
         else if (e.number() > 0)
-            ui::prompter().msgBox(vb::errorDescription(e) + QStringLiteral("\rOperation Terminated:"), ui::vbOKOnly);
+            showSaveTerminated(e);
     }
 }
 

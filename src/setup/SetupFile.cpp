@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
+#include <algorithm>
 #include <variant>
 
 namespace vorn {
@@ -41,6 +42,9 @@ const QString kMsgNoVornLine = QStringLiteral(
     "rewritten until the line is put back.");
 const QString kMsgBadSetting = QStringLiteral(
     "%1 is \"%2\": %3. %4, and Vorn.stp is not rewritten until the value is mended.");
+const QString kMsgCutShort = QStringLiteral(
+    "The setup file '%1' ends at line %2, in %3, with \"%4\": the rest of the file is missing, and Vorn.stp is not "
+    "rewritten until it is restored.");
 const QString kMsgTableRefused = QStringLiteral(
     "The standard life table under %1 in the setup file '%2' is not loaded: %3\r\nYou can use the copy of STP.");
 const QString kMsgUserTableRefused = QStringLiteral(
@@ -442,6 +446,7 @@ OpenFileResult openfile(VornSettings &s)
         const Section *current = nullptr;
         bool lifeTablesRead = false;
         bool nGiven = false, nRefused = false;
+        QSet<QString> seen; // the sections found
         for (qsizetype lineNo = 0; lineNo < in.lines().size(); ++lineNo) {
             const QString &line = in.lines().at(lineNo);
             QString sec;
@@ -450,6 +455,8 @@ OpenFileResult openfile(VornSettings &s)
                 for (const Section &candidate : sections)
                     if (candidate.header.compare(sec, Qt::CaseInsensitive) == 0)
                         current = &candidate;
+                if (current)
+                    seen.insert(current->header);
                 if (current && current->header == QLatin1String("LIFE TABLE") && !lifeTablesRead) {
                     lifeTablesRead = true;
                     loadLifeTables();
@@ -483,6 +490,27 @@ OpenFileResult openfile(VornSettings &s)
         }
         if (!lifeTablesRead)
             loadLifeTables();
+        // A file cut short (a full disk, a copy stopped halfway) lacks what came after its last line: say where
+        // it ends.
+        const QStringList &lines = in.lines();
+        qsizetype last = lines.size() - 1;
+        while (last >= 0 && lines.at(last).trimmed().isEmpty())
+            --last;
+        const bool lacking = !tablesOk || std::any_of(sections.begin(), sections.end(), [&](const Section &c) {
+            return !seen.contains(c.header);
+        });
+        if (lacking && last >= 0 && lines.at(last) != QLatin1String(kStp27Hyphens)) {
+            QString within;
+            for (qsizetype k = last; k >= 0 && within.isEmpty(); --k)
+                if (sectionName(lines.at(k), &within))
+                    within = QLatin1Char('[') + within + QLatin1Char(']');
+            valuesOk = false;
+            addNotice(res.notices, {kMsgCutShort.arg(in.fileName())
+                                        .arg(last + 1)
+                                        .arg(within.isEmpty() ? QStringLiteral("before its first section") : within,
+                                             shownValue(lines.at(last))),
+                                    kMsgExclamation, kVornTitle});
+        }
         if (!nGiven && (!nRefused || isBlankValue(s.NleadingCauses)))
             s.NleadingCauses = vb::Variant(int16_t(10));
     } catch (const vb::VbError &e) {

@@ -62,26 +62,20 @@ QStringList rowOf(const QString &line, const StpLineReader &in, const QString &b
     return splitStpRow(line);
 }
 
-// Fills one column of a life table: a short line repeats its last cell, extra cells are ignored.
-void fillColumn(std::vector<std::array<vb::Variant, 3>> &table, int col, QString text)
+// Fills one column of a life table: one value per age of the ages line, or the row is refused naming both
+// counts (a value made up or dropped here would be written back into the file).
+void fillColumn(std::vector<std::array<vb::Variant, 3>> &table, int col, const QString &prefix, const QString &text,
+                const StpLineReader &in, const QString &block)
 {
-    const qsizetype p = text.indexOf(QLatin1Char('|'));
-    if (p < 0)
-        throw invalidCall();
-    for (size_t j = 0; j < table.size(); ++j) {
-        if (j == 0) {
-            table[j][size_t(col)] = vb::Variant(text.left(p));
-            text = text.mid(p + 1);
-            continue;
-        }
-        const qsizetype q = text.indexOf(QLatin1Char('|'));
-        if (q >= 0) {
-            table[j][size_t(col)] = vb::Variant(text.left(q));
-            text = text.mid(q + 1);
-        } else {
-            table[j][size_t(col)] = vb::Variant(text);
-        }
-    }
+    const QStringList values = rowOf(text, in, block);
+    if (size_t(values.size()) != table.size())
+        throw badLine(vb::err::InvalidCall, in, block,
+                      QStringLiteral("%1 gives %2 values for the %3 ages of [BAI]:; each age takes one value.")
+                          .arg(prefix)
+                          .arg(values.size())
+                          .arg(table.size()));
+    for (size_t j = 0; j < table.size(); ++j)
+        table[j][size_t(col)] = vb::Variant(values.at(qsizetype(j)));
 }
 
 } // namespace
@@ -154,7 +148,7 @@ vb::Variant LoadStdLifeExp(const QString &stpPath, const QString &header)
             const bool male = prefix == QLatin1String("[EXM]:");
             if (male)
                 width = 3;
-            fillColumn(table, male ? 2 : 1, text);
+            fillColumn(table, male ? 2 : 1, prefix, text, in, header);
         }
     }
     if (recognised != 3)

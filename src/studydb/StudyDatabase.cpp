@@ -3,6 +3,7 @@
 #include "platform/db/EngineError.h"
 #include "platform/ui/Notice.h"
 #include "platform/files/SafeSave.h"
+#include "studydb/SchemaObjects.h"
 #include "studydb/StudySchema.h"
 #include <QDir>
 #include <QFile>
@@ -419,7 +420,8 @@ QStringList checkCandidate(const QString &path, bool pages)
         if (!damaged.isEmpty())
             return damaged;
     }
-    const QStringList differences = compareWithSchema(d);
+    // A study file runs no code of its own, and no other index is kept beside the result tables.
+    const QStringList differences = compareWithSchema(d) + unknownSchemaObjects(d);
     if (!differences.isEmpty() || !leftOver)
         return differences;
     d.open(abs);

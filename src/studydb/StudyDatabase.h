@@ -125,7 +125,9 @@ QStringList compareWithSchema(const db::Database &db);
 // the database path in the File - Setup." and fails. Otherwise the file is read only (never changed, a journal
 // left beside it neither read nor rolled back): a file that is not a study database (not SQLite, an Access
 // file) is refused with its message, a damaged one (SQLite's quick_check) with "The database <path> is damaged
-// and cannot be used (<first finding>)"; a database is compared with the built-in schema. A study database
+// and cannot be used (<first finding>)"; a database is compared with the built-in schema, and each trigger,
+// view and index on a schema table that the schema does not make is named (unknownSchemaObjects): such a file is
+// refused. A study database
 // with an interrupted change of its own is opened for writing only once its structure is accepted, which rolls
 // the change back, and its pages are checked then. The differences, or the refusal, are written to vrnstru.log in the
 // statistical-output folder (rewritten each time; when that setting is empty it becomes the program folder)

@@ -1,7 +1,9 @@
 // ExportBoxes: the Save As commands' replace question and outcome box.
 #include "util/ExportBoxes.h"
 #include "platform/ui/Prompter.h"
+#include "platform/db/Identifier.h"
 #include "platform/ui/UiServices.h"
+#include "platform/value/VbError.h"
 #include <QString>
 
 namespace vorn {
@@ -20,6 +22,37 @@ bool reportExport(bool ok)
     else
         ui::prompter().msgBox(QStringLiteral("Unable to save data"), ui::vbOKOnly);
     return ok;
+}
+
+QString askNewTableName()
+{
+    bool cancelled = false;
+    const QString name = ui::prompter()
+                             .inputBox(QStringLiteral("Enter a destination table name"),
+                                       QStringLiteral("Vorn Save menu"), QString(), &cancelled)
+                             .trimmed();
+    if (cancelled)
+        return {};
+    if (name.isEmpty()) {
+        ui::prompter().msgBox(QStringLiteral("No table name was entered: nothing was saved."), ui::vbExclamation);
+        return {};
+    }
+    if (!db::isValidTableName(name)) {
+        ui::prompter().msgBox(QStringLiteral("\"%1\" cannot be a table name: a table name begins with a letter and "
+                                             "holds letters, digits and \"_\" only, at most %2 characters. Nothing "
+                                             "was saved.")
+                                  .arg(name)
+                                  .arg(db::MaxNameLength),
+                              ui::vbExclamation);
+        return {};
+    }
+    return name;
+}
+
+void showSaveTerminated(const vb::VbError &e)
+{
+    // A line end the box shows as one, and a text read elsewhere (a log, a terminal) keeps apart.
+    ui::prompter().msgBox(vb::errorDescription(e) + QStringLiteral("\nOperation Terminated:"), ui::vbOKOnly);
 }
 
 } // namespace vorn

@@ -1,5 +1,10 @@
 // ExportBoxes: the boxes the Save As commands show around ExportArr.
 #pragma once
+#include <QString>
+
+namespace vb {
+class VbError;
+}
 
 namespace vorn {
 
@@ -8,5 +13,13 @@ bool askOverwriteExport();
 // The outcome box of a Save As through ExportArr: "Data exported successfully:" or "Unable to save data". Returns
 // ok.
 bool reportExport(bool ok);
+
+// The name of a new table in an existing database, asked in "Enter a destination table name": a plain name (a
+// letter, then letters, digits and "_"), or nothing when the box was cancelled, left empty or given another text,
+// the last two said in a box ("nothing was saved").
+QString askNewTableName();
+
+// The box of a Save As that failed: the error's text, then on a line of its own "Operation Terminated:".
+void showSaveTerminated(const vb::VbError &e);
 
 } // namespace vorn

@@ -7,6 +7,7 @@
 #include "platform/value/VbError.h"
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <cmath>
 #include <map>
 #include <set>
 
@@ -133,7 +134,13 @@ EpiImportResult epiImport(const std::vector<ImportRow> &source, const QString &b
             continue;
         const QString yearText = r.fields.size() > 1 ? importFieldText(r.fields[1]) : QString();
         const std::optional<double> y = importNumber(yearText);
-        if (!y || *y != year)
+        // A row of the BPU whose year is no year would otherwise be left out, and its groups reported missing.
+        if (!y || *y != std::floor(*y))
+            return fail(r, QStringLiteral("the year \"%1\" of BPU %2 is not a year: a year is a whole number such "
+                                          "as %3")
+                               .arg(yearText, bpu.trimmed())
+                               .arg(year));
+        if (*y != year)
             continue;
         if (r.fields.size() < first + EpiMeasureCount)
             return fail(r, QStringLiteral("has %1 fields; the layout needs %2 (BPU, year, cause, %3ASG, i, P, ago, "

@@ -2,6 +2,7 @@
 // a hard link, a symbolic link): the study is kept whole and goes on storing, and the user is told why, naming
 // the file. Then the same roads aimed at a database another program has open, or left with its log after a crash.
 #include "DemoProgram.h"
+#include "SaveRows.h"
 #include "ShellFixture.h"
 #include "TestDirs.h"
 #include "exchange/DataExport.h"
@@ -48,28 +49,12 @@
 #include <unistd.h>
 
 using namespace vorn;
+using vorntest::names2;
+using vorntest::rows2D;
 
 using vorntest::FileSizeLimit;
 
 namespace {
-
-vb::Variant rows2D()
-{
-    vb::VArray a = vb::VArray::make2D(2, 2);
-    a(0, 0) = vb::Variant(QStringLiteral("A01"));
-    a(0, 1) = vb::Variant(1.5);
-    a(1, 0) = vb::Variant(QStringLiteral("A02"));
-    a(1, 1) = vb::Variant(2.5);
-    return vb::Variant(a);
-}
-
-vb::Variant names2()
-{
-    vb::VArray a = vb::VArray::make1D(2);
-    a(0) = vb::Variant(QStringLiteral("Cause"));
-    a(1) = vb::Variant(QStringLiteral("Value"));
-    return vb::Variant(a);
-}
 
 // The result grid as its window holds it: heading row, cause column, two causes.
 void fillGrid(grid::FlexGridModel &g)

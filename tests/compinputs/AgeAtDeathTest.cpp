@@ -154,7 +154,7 @@ TEST(AgeAtDeath, WhatCannotBeEstimated)
         if (p.at({r, 0}).toString() == QLatin1String("B2") && p.at({r, 1}).toDouble() == 2001)
             p.at({r, 1}) = Variant(int16_t(1999));
         if (p.at({r, 0}).toString() == QLatin1String("B1") && p.at({r, 1}).toDouble() == 2000)
-            p.at({r, 2}) = Variant(QStringLiteral("Xyz"));
+            p.at({r, 2}) = Variant(QStringLiteral("Nowhere"));
     }
     ASSERT_TRUE(FnArrAgd(f.ctx.ArrDth4D, f.ctx, f.settings, f.inputs, f.run));
     EXPECT_TRUE(agd(f.inputs, 1, 1, 0, 1).isNull());  // F0 without the infant mortality rate
@@ -165,8 +165,9 @@ TEST(AgeAtDeath, WhatCannotBeEstimated)
     const auto entries = f.errors.withNumber(inputerr::NoAgeAtDeath);
     ASSERT_EQ(entries.size(), 3u);
     EXPECT_EQ(entries[0].description,
-              QStringLiteral("There are no open-interval coefficients for the model family \"Xyz\" and the open age "
-                             "group F45-w (BPU B1, year 2000, table DatDmgphyPrmtrs)"));
+              QStringLiteral("The average age at death of the open age group F45-w cannot be estimated: the model "
+                             "family (CDMdl) \"Nowhere\" is not North, South, East or West (or N, S, E, W) (BPU B1, "
+                             "year 2000, table DatDmgphyPrmtrs)"));
     EXPECT_EQ(entries[2].description,
               QStringLiteral("There are no demographic parameters for B2 (BPU B2, year 2001, table DatDmgphyPrmtrs)"));
 
@@ -179,6 +180,44 @@ TEST(AgeAtDeath, WhatCannotBeEstimated)
     EXPECT_TRUE(agd(f.inputs, 0, 1, 4, 1).isNull());
     EXPECT_FALSE(agd(f.inputs, 0, 1, 3, 1).isNull());
     EXPECT_FALSE(f.errors.withNumber(inputerr::NoAgeAtDeath).empty());
+}
+
+// A model family is one of its words or its letter, in any case; any other text is unknown and named, never read
+// by its first letter ("Nowhere" gave North's figures without a word).
+TEST(AgeAtDeath, AModelFamilyIsAWordOrALetterAndAnyOtherTextIsNamed)
+{
+    const struct {
+        const char *cdmdl;
+        const char *as; // the letter it is read as; empty: unknown
+    } cases[] = {{"N", "N"},    {"North", "N"}, {" north ", "N"}, {"s", "S"},       {"SOUTH", "S"}, {"East", "E"},
+                 {"West", "W"}, {"w", "W"},     {"Nowhere", ""},  {"Westward", ""}, {"Nw", ""},     {"E.", ""}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.cdmdl);
+        InputsFixture f;
+        f.buildSingleYears();
+        auto familyOfB1In2000 = [&](const QString &text) {
+            VArray &p = f.ctx.ArrDmgphyPrmtrs.array();
+            for (int r = 0; r <= p.ubound(1); ++r)
+                if (p.at({r, 0}).toString() == QLatin1String("B1") && p.at({r, 1}).toDouble() == 2000)
+                    p.at({r, 2}) = Variant(text);
+            f.errors.errors.clear();
+            EXPECT_TRUE(FnArrAgd(f.ctx.ArrDth4D, f.ctx, f.settings, f.inputs, f.run));
+            return agd(f.inputs, 0, 0, 4, 1);
+        };
+        const Variant read = familyOfB1In2000(QString::fromLatin1(c.cdmdl));
+        const auto named = f.errors.withNumber(inputerr::NoAgeAtDeath);
+        if (*c.as) {
+            EXPECT_TRUE(named.empty());
+            EXPECT_TRUE(read.sameAs(familyOfB1In2000(QString::fromLatin1(c.as))));
+            EXPECT_FALSE(read.isNull());
+        } else {
+            EXPECT_TRUE(read.isNull());
+            ASSERT_FALSE(named.empty());
+            EXPECT_TRUE(named[0].description.contains(
+                QStringLiteral("the model family (CDMdl) \"%1\" is not North").arg(QString::fromLatin1(c.cdmdl))))
+                << named[0].description.toStdString();
+        }
+    }
 }
 
 // A row that lacks the model family or the IMR is said, naming what is missing: the open group then has no value,

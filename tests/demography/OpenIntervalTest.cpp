@@ -74,9 +74,14 @@ TEST(OpenInterval, EachStartIsTheCoefficientFormula)
     const QStringList &n70 = *row(rows, "N", 70);
     EXPECT_NEAR(openIntervalResults(table(rows), stationary).values[0].toDouble(),
                 n70[2].toDouble() + n70[4].toDouble() * std::exp(0.5), 1e-9);
-    // A family without coefficients gives an empty result.
-    OpenIntervalInputs other{"Q", "", "", "", {"70"}};
-    EXPECT_TRUE(openIntervalResults(table(rows), other).values[0].isEmpty());
+    // The family's word is the family, in any case, as its letter is.
+    for (const char *word : {"West", "west", " WEST "}) {
+        in.family = QString::fromLatin1(word);
+        ASSERT_TRUE(checkOpenIntervalInputs(in).ok()) << word;
+        const OpenIntervalResults byWord = openIntervalResults(table(rows), in);
+        for (int i : {0, 2, 3})
+            EXPECT_TRUE(byWord.values[size_t(i)].sameAs(got[size_t(i)])) << word;
+    }
 }
 
 // Without the deaths the formula's constant alone is no age at death (below 0 for every family and start): no
@@ -122,6 +127,13 @@ TEST(OpenInterval, InputsAreRefusedAtCalculateWithTheirMessage)
     };
     const Case cases[] = {
         {{"", "", "", "", {"45"}}, "family", 0, "Coal and Demeney"},
+        // Any other text is an unknown family, never read by its first letter.
+        {{"Nowhere", "", "", "", {"45"}},
+         "family",
+         0,
+         "The Coal and Demeney Family of Life Tables \"Nowhere\" is unknown: it is North, South, East or West (or N, "
+         "S, E, W)."},
+        {{"Q", "", "", "", {"45"}}, "family", 0, "\"Q\" is unknown"},
         {{"W", "abc", "", "", {"45"}}, "pgr", 0, "Enter numeric value: the growth rate abc is not a number."},
         // Rates no population has, named with the range (those just past the fit are computed).
         {{"W", "0.5", "1000", "700", {"45"}}, "pgr", 0, "The growth rate 0.5 is outside -0.1 to 0.1"},

@@ -252,11 +252,12 @@ TEST(TableSaveAs, DatabasesGetATableAndTheStudyDatabaseIsRefused)
     ASSERT_TRUE(saveTableAs(smallTable(), dlg));
 
     // No: a second table in the same database, named in the input box; an unsafe name or an empty answer
-    // writes nothing.
+    // writes nothing, and says so.
     ui.prompter.answerFile(path).answerMsg(ui::vbNo, "[No] to Add a new table").answerInput("x\"; DROP TABLE y");
     ui.prompter.answerMsg(ui::vbOK, "cannot be a table name");
     EXPECT_FALSE(saveTableAs(smallTable(), dlg));
-    ui.prompter.answerFile(path).answerMsg(ui::vbNo).answerInput("");
+    ui.prompter.answerFile(path).answerMsg(ui::vbNo).answerInput("").answerMsg(ui::vbOK, "No table name was "
+                                                                                         "entered: nothing was saved.");
     EXPECT_FALSE(saveTableAs(smallTable(), dlg));
     ui.prompter.answerFile(path).answerMsg(ui::vbNo).answerInput("Second").answerMsg(ui::vbOK, "Data exported");
     ASSERT_TRUE(saveTableAs(smallTable(), dlg));

@@ -166,7 +166,7 @@ TEST(ReportExport, ReplacingOrAddingToADatabaseTouchesOnlyTheOneTable)
         ui.prompter.reset();
         ui.prompter.answerMsg(ui::vbNo, "The specified Database already exists")
             .answerInput(bad, "Enter a destination table name")
-            .answerMsg(ui::vbOK, "cannot be a table name");
+            .answerMsg(ui::vbOK, *bad ? "cannot be a table name" : "No table name was entered");
         EXPECT_FALSE(writeReportFile(ReportWindow::Detail, t, path)) << bad;
         EXPECT_EQ(vorntest::readFileBytes(path), before) << bad;
     }

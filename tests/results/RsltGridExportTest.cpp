@@ -208,7 +208,8 @@ TEST(RsltGridExport, ExistingDatabaseOverwriteAddTableOrCancel)
 
     // No and no name typed: nothing is added.
     ui.prompter.reset();
-    ui.prompter.answerFile(path).answerMsg(ui::vbNo).answerInput("").answerMsg(ui::vbOK, "Unable to save data");
+    ui.prompter.answerFile(path).answerMsg(ui::vbNo).answerInput("").answerMsg(
+        ui::vbOK, "No table name was entered: nothing was saved.");
     rsltSaveAs(g, st, dir->path());
 
     // Cancel: the file stays as it is.

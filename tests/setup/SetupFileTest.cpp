@@ -381,6 +381,27 @@ TEST(SetupFile, DamagedFileIsReportedAndNotOverwritten)
              return t.replace(p, 5, "0.010");
          },
          "Row 1: the life expectancy of males 0.01 at age 0 is below 0.5 years", false},
+        // A row whose count differs from its ages line is refused naming both; nothing is made up or dropped.
+        {"TAV [EXM]: two values short",
+         [](QString t) {
+             const qsizetype p = t.indexOf("[EXM]:", t.indexOf("[Standard Life Table-TAV]"));
+             const qsizetype e = t.indexOf("\r\n", p);
+             const qsizetype cut = t.lastIndexOf('|', t.lastIndexOf('|', e - 1) - 1);
+             return t.remove(cut, e - cut);
+         },
+         "The setup file 'Vorn.stp', line 52 (block [Standard Life Table-TAV]): [EXM]: gives 99 values for the 101 "
+         "ages of [BAI]:; each age takes one value.",
+         false},
+        {"ZEV [EXF]: three values too many",
+         [](QString t) {
+             const qsizetype p = t.indexOf("[EXF]:", t.indexOf("[Standard Life Table-ZEV]"));
+             return t.insert(t.indexOf("\r\n", p), "|1.5|1.2|1.0");
+         },
+         "line 57 (block [Standard Life Table-ZEV]): [EXF]: gives 104 values for the 101 ages", false},
+        // A file cut short names where it ends.
+        {"file cut inside [Prefer]", [](QString t) { return t.left(t.indexOf("RptDecPlcs=") + 5); },
+         "The setup file 'Vorn.stp' ends at line 14, in [Prefer], with \"RptDe\": the rest of the file is missing",
+         false},
         {"first line [VORN] missing", [](QString t) { return t.mid(t.indexOf("\r\n") + 2); },
          "The setup file 'Vorn.stp', line 1: the file must begin with the line [VORN], which heads the study "
          "database's folder and name, but it begins with \"txtwklocation=.\".",

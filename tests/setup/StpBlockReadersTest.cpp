@@ -96,12 +96,28 @@ TEST(StpBlockReaders, CasesOfTheSetupFileGrammar)
 {
     const QString tav = QStringLiteral("[Standard Life Table-TAV]");
     std::vector<Case> cases = {
-        {"life table: short [EXM]: repeats its last cell, extra [EXF]: cells are ignored",
-         {tav, "[BAI]:0|1|5|", "[EXM]:70|69", "[EXF]:72|71|67|60"},
+        {"life table: a short [EXM]: is refused naming both counts",
+         {tav, "[BAI]:0|1|5|", "[EXM]:70|69", "[EXF]:72|71|67"},
+         lifeTable(vorn::kHdrLifeTableTAV),
+         Want::Error,
+         vb::err::InvalidCall,
+         {},
+         "The setup file 'Vorn.stp', line 3 (block [Standard Life Table-TAV]): [EXM]: gives 2 values for the 3 ages "
+         "of [BAI]:; each age takes one value."},
+        {"life table: a long [EXF]: is refused naming both counts",
+         {tav, "[BAI]:0|1|5|", "[EXM]:70|69|60", "[EXF]:72|71|67|60"},
+         lifeTable(vorn::kHdrLifeTableTAV),
+         Want::Error,
+         vb::err::InvalidCall,
+         {},
+         "The setup file 'Vorn.stp', line 4 (block [Standard Life Table-TAV]): [EXF]: gives 4 values for the 3 ages "
+         "of [BAI]:; each age takes one value."},
+        {"life table: a trailing \"|\" ends a row as it ends the ages",
+         {tav, "[BAI]:0|1|5", "[EXM]:70|69|60|", "[EXF]:72|71|67"},
          lifeTable(vorn::kHdrLifeTableTAV),
          Want::Table,
          0,
-         {{"0", "72", "70"}, {"1", "71", "69"}, {"5", "67", "69"}}},
+         {{"0", "72", "70"}, {"1", "71", "69"}, {"5", "67", "60"}}},
         {"life table: two lines then an empty line gives the count 2",
          {tav, "[BAI]:0|1|5", "[EXM]:70|69|60", "", "[EXF]:1|2|3"},
          lifeTable(vorn::kHdrLifeTableTAV),

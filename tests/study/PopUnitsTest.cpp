@@ -107,9 +107,9 @@ TEST(PopUnits, AFailingApplyLeavesTheTablesAsTheyWere)
 {
     Bed b;
     ASSERT_EQ(applyPopUnits(b.db.dbMain, b.ctx, goodInput(), popLevelCaptions(b.ctx)).status, ApplyStatus::Applied);
-    // A BPU row the database refuses, after the PAG2 and PAG1 changes were made in the same Apply.
-    b.exec("CREATE TRIGGER refuse BEFORE INSERT ON _DctBPU WHEN NEW.BPUID = 'B3' BEGIN "
-           "SELECT RAISE(ABORT, 'refused'); END");
+    // A BPU row the database refuses, after the PAG2 and PAG1 changes were made in the same Apply: B3 may not
+    // stand beside B2 (a study file runs no trigger that could refuse it).
+    b.exec("CREATE UNIQUE INDEX refuse ON _DctBPU ((BPUID IN ('B2', 'B3'))) WHERE BPUID IN ('B2', 'B3')");
     PopUnitsInput in = goodInput();
     in.pag2Name = "Renamed";
     in.pag1s[0].name = "Changed";

@@ -573,3 +573,26 @@ TEST(StructureCheck, EveryPageIsReadOnlyWhereItProtects)
     // Without a program folder there is no list, and every page is read.
     EXPECT_EQ(pageCheckNeeded(QString(), path), PageCheck::FirstSeen);
 }
+
+// A study holding a trigger, a view or an index on a schema table that the built-in schema does not make is
+// refused, each named; an index on a table of the user's own is the user's. Before, such a study passed and a
+// trigger on a result table fired at the next store.
+TEST(StructureCheck, ATriggerViewOrForeignIndexIsNamedAndTheStudyRefused)
+{
+    auto dir = vorntest::makeTempDir();
+    VornSettings s = studytest::settingsIn(dir->path());
+    const QString path = studyDatabasePath(s);
+    createStudyDatabase(path);
+    studytest::run(path, {"CREATE TABLE Mine (X INTEGER)", "CREATE INDEX Mine_X ON Mine (X)"});
+    EXPECT_TRUE(ChkDBStructure(path, s).passed);
+
+    studytest::run(path, {"CREATE TRIGGER Wipe AFTER INSERT ON RsltDALY BEGIN DELETE FROM DatPOP; END",
+                          "CREATE VIEW Totals AS SELECT * FROM RsltYLL", "CREATE INDEX ByCause ON RsltYLL (IYLL)"});
+    const StructureCheck c = ChkDBStructure(path, s);
+    EXPECT_FALSE(c.passed);
+    EXPECT_EQ(c.differences, (QStringList{"Index ByCause on table RsltYLL is not part of a VORN study database",
+                                          "Trigger Wipe on table RsltDALY is not part of a VORN study database",
+                                          "View Totals is not part of a VORN study database"}));
+    EXPECT_EQ(logDifferences(c.logPath), c.differences);
+    ASSERT_EQ(c.report.messages.size(), 3u);
+}

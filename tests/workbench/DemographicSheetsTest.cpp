@@ -349,9 +349,10 @@ TEST(CauseOfDeathSheet, ADeleteFailingOnOneCauseKeepsEveryCause)
         b.db.execute(QStringLiteral("INSERT INTO DatCSM (BPUID, YEAR, COBCd, ASG, CSMP) VALUES ('B1', 2000, ?, 'F0-4', "
                                     "0.5)"),
                      {vb::Variant(QString::fromLatin1(cause))});
-    // The second cause's rows cannot be deleted: the first one's must stay too.
-    b.db.execute(QStringLiteral("CREATE TRIGGER keepA02 BEFORE DELETE ON DatCSM WHEN old.COBCd = 'A02' "
-                                "BEGIN SELECT RAISE(ABORT, 'locked'); END"));
+    // The second cause's rows cannot be deleted (a row elsewhere refers to them): the first one's must stay too.
+    b.db.execute(QStringLiteral("CREATE TABLE KeepA02 (BPUID TEXT, YEAR INTEGER, COBCd TEXT, ASG TEXT, FOREIGN KEY "
+                                "(BPUID, YEAR, COBCd, ASG) REFERENCES DatCSM (BPUID, YEAR, COBCd, ASG))"));
+    b.db.execute(QStringLiteral("INSERT INTO KeepA02 VALUES ('B1', 2000, 'A02', 'F0-4')"));
     EXPECT_ANY_THROW(deleteCauseRows(b.db, QStringLiteral("B1"), 2000, {"A01", "A02"}));
     EXPECT_EQ(b.rows(QStringLiteral("SELECT COBCd FROM DatCSM ORDER BY COBCd")), (Table{{"A01"}, {"A02"}}));
 }

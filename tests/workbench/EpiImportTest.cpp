@@ -210,6 +210,11 @@ TEST(EpiImport, TheFirstFaultRefusesTheWholeFileAndNamesItsRecord)
          "per person and year"},
         {"incidence infinite", [](auto &r) { r[0][4] = vb::Variant("inf"); },
          "Record 1: i \"inf\" for cause A01, age-sex group F0-4, BPU B1, year 2000 is not a number"},
+        // A year that is no year is said so, not taken for a row of another year.
+        {"year as a word", [](auto &r) { r[4][1] = vb::Variant("two"); },
+         "Record 5: the year \"two\" of BPU B1 is not a year: a year is a whole number such as 2000"},
+        {"year with a fraction", [](auto &r) { r[6][1] = vb::Variant("2000.5"); },
+         "Record 7: the year \"2000.5\" of BPU B1 is not a year: a year is a whole number such as 2000"},
         {"unknown cause", [](auto &r) { r[0][2] = vb::Variant("Z99"); },
          "Record 1: cause \"Z99\" is not a cause of the study"},
         {"unknown group", [](auto &r) { r[1][3] = vb::Variant("F0-14"); },

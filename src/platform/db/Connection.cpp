@@ -4,6 +4,8 @@
 #include "platform/db/SchemaSql.h"
 #include "platform/db/SqlText.h"
 #include "platform/db/Values.h"
+#include "platform/files/SafeSave.h"
+#include <QDir>
 #include <QUrl>
 #include <sqlite3.h>
 
@@ -136,9 +138,14 @@ std::shared_ptr<Connection> Connection::openWith(const QString &path, const QByt
     // A double-quoted name must never turn into a text literal when the column is missing.
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-    // Files from elsewhere are read too: their schema may not run anything unsafe.
+    // Files from elsewhere are read too, and a file runs no code of its own: its schema may not run anything
+    // unsafe, and no trigger or view it holds runs (the program defines none).
     sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+#ifdef SQLITE_DBCONFIG_ENABLE_VIEW
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+#endif
     // Reading the schema is what tells a damaged or foreign file.
     conn->strings(QStringLiteral("SELECT count(*) FROM sqlite_schema"));
     conn->run(QStringLiteral("PRAGMA foreign_keys = ON"));
@@ -341,7 +348,14 @@ void Connection::raise(int rc, const QString &sql, const QString &tableHint)
     case SQLITE_AUTH: throw engineError(err::CannotOpenFile, m_path, source);
     case SQLITE_NOTADB: throw engineError(err::NotADatabase, m_path, source);
     case SQLITE_CORRUPT: throw engineError(err::CorruptDatabase, m_path, source);
-    case SQLITE_FULL: throw engineError(err::DiskFull, {}, source);
+    case SQLITE_FULL:
+        // The engine's text names no file: the user learns which one could not grow.
+        throw vb::VbError(err::DiskFull,
+                          engineError(err::DiskFull).description()
+                              + QStringLiteral(" The database '%1' could not be written. Make room on the disk and "
+                                               "do it again.")
+                                    .arg(QDir::toNativeSeparators(vb::userPath(m_path))),
+                          source);
     case SQLITE_IOERR: throw engineError(err::DiskError, {}, source);
     case SQLITE_NOMEM: throw vb::VbError(vb::err::OutOfMemory, vb::errorText(vb::err::OutOfMemory), source);
     case SQLITE_MISMATCH: throw engineError(err::ConversionError, {}, source);

@@ -19,12 +19,20 @@ inline constexpr off_t kStudyLockByte = 0x7FFF0000;
 enum class Probe {
     StudyByte, // the study's lock byte (an open-file-description lock)
     WholeFile, // the file itself (flock), as a lock file's holder keeps it
-    AnyRecord, // any record lock on the file, as SQLite's connections hold them
+    AnyRecord, // any record lock below the study's lock byte, as SQLite's connections hold them
 };
 
-// For each file, whether another open file holds that lock on it (one of this process's own counts as another's).
+// What the probe found: for each file, whether another open file holds that lock on it; or why it cannot tell.
+struct LockProbes {
+    std::vector<bool> held;
+    QString unknown; // not empty: the probe could not run, held says nothing, and this says why
+    bool known() const { return unknown.isEmpty(); }
+};
+
 // Tested in a child process: closing a handle of a file here would drop every record lock this process holds on
-// it (those of a connection of this process too). A file that cannot be opened is not locked. At most 7 probes.
-std::vector<bool> probeLocks(const std::vector<std::pair<QString, Probe>> &probes);
+// it (those of a connection of this process too). Where no child can be started, the kernel is asked here for
+// each file this process has no handle of (it holds no record lock there to drop); a file it has open cannot be
+// told then. A file that cannot be opened is not locked. At most 7 probes.
+LockProbes probeLocks(const std::vector<std::pair<QString, Probe>> &probes);
 
 } // namespace vb::detail

@@ -13,7 +13,9 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <system_error>
@@ -81,14 +83,18 @@ bool identityOf(const QString &path, dev_t &dev, ino_t &ino)
     return true;
 }
 
-// True when some other connection holds a lock on one of these files.
-bool lockedByAnyone(const QStringList &files)
+// Whether some other connection holds a lock on one of these files; why that cannot be told, when it cannot.
+std::optional<bool> lockedByAnyone(const QStringList &files, QString &unknown)
 {
     std::vector<std::pair<QString, detail::Probe>> probes;
     for (const QString &f : files)
         probes.emplace_back(f, detail::Probe::AnyRecord);
-    const std::vector<bool> held = detail::probeLocks(probes);
-    return std::find(held.begin(), held.end(), true) != held.end();
+    const detail::LockProbes probed = detail::probeLocks(probes);
+    if (!probed.known()) {
+        unknown = probed.unknown;
+        return std::nullopt;
+    }
+    return std::find(probed.held.begin(), probed.held.end(), true) != probed.held.end();
 }
 
 // The side files of a database at path that are there.
@@ -154,7 +160,29 @@ void ProtectedFile::release()
     m_id = 0;
 }
 
-QString writeRefusal(const QString &path)
+namespace {
+
+QString cannotTellRefusal(const QString &shown, const QString &unknown)
+{
+    return QStringLiteral("'%1' cannot be replaced or written now: %2. Save again in a moment, or choose another "
+                          "file.")
+        .arg(shown, unknown);
+}
+
+QString heldRefusal(const QString &shown, const StudyLockHolder &holder)
+{
+    if (!holder.unknown.isEmpty())
+        return cannotTellRefusal(shown, holder.unknown);
+    QString why = QStringLiteral("'%1' is open for changes in %2: it cannot be replaced or written while it is. "
+                                 "Close it there and save again, or choose another file.")
+                      .arg(shown, describeHolder(holder));
+    if (holder.otherHost)
+        why += QLatin1Char(' ') + holderGoneAdvice(holder);
+    return why;
+}
+
+// writeRefusal(), leaving out the study lock when this save holds it itself.
+QString refusalOf(const QString &path, bool askStudyLock)
 {
     if (path.trimmed().isEmpty())
         return {};
@@ -170,22 +198,49 @@ QString writeRefusal(const QString &path)
                     .arg(shown, e.what);
     }
     // Another program's open study (or another opening's in this one), by any of its names.
-    if (const auto holder = studyLockHolder(path)) {
-        QString why = QStringLiteral("'%1' is open for changes in %2: it cannot be replaced or written while it is. "
-                                     "Close it there and save again, or choose another file.")
-                          .arg(shown, describeHolder(*holder));
-        if (holder->otherHost)
-            why += QLatin1Char(' ') + holderGoneAdvice(*holder);
-        return why;
-    }
+    if (askStudyLock)
+        if (const auto holder = studyLockHolder(path))
+            return heldRefusal(shown, *holder);
     const QString real = throughLinks(path);
     const QStringList sides = sideFiles(real);
-    if (!sides.isEmpty() && lockedByAnyone(QStringList{real} + sides))
+    if (sides.isEmpty())
+        return {};
+    QString unknown;
+    const std::optional<bool> locked = lockedByAnyone(QStringList{real} + sides, unknown);
+    if (!locked)
+        return cannotTellRefusal(shown, unknown);
+    if (*locked)
         return QStringLiteral("'%1' is open in another program (or another window of this one): it cannot be "
                               "replaced or written while it is. Close it there and save again, or choose another "
                               "file.")
             .arg(shown);
     return {};
+}
+
+// An SQLite database by its header: the kind of file another program may open as a study.
+bool isDatabaseFile(const QString &path)
+{
+    QFile f(path);
+    return QFileInfo(path).isFile() && f.open(QIODevice::ReadOnly)
+           && f.read(16) == QByteArrayView("SQLite format 3\0", 16);
+}
+
+std::function<void(const QString &)> &replaceWatch()
+{
+    static std::function<void(const QString &)> watch;
+    return watch;
+}
+
+} // namespace
+
+QString writeRefusal(const QString &path)
+{
+    return refusalOf(path, true);
+}
+
+void detail::watchReplaces(std::function<void(const QString &target)> watch)
+{
+    replaceWatch() = std::move(watch);
 }
 
 QString userPath(const QString &path)
@@ -226,6 +281,22 @@ QString randomTag()
     for (int i = 0; i < 6; ++i)
         tag += QLatin1Char(digits[QRandomGenerator::global()->bounded(int(sizeof digits - 1))]);
     return tag;
+}
+
+// What the system says when a small file is written in folder (a full disk, no room for a file, no permission).
+QString whyNoNewFile(const QDir &folder)
+{
+    QFile probe(folder.filePath(kScratchPrefix + randomTag() + QStringLiteral(".probe")));
+    QString why;
+    if (!probe.open(QIODevice::NewOnly | QIODevice::WriteOnly | QIODevice::Unbuffered))
+        why = probe.errorString();
+    else if (probe.write(QByteArray(512, 'x')) != 512)
+        why = probe.errorString();
+    if (probe.isOpen()) {
+        probe.close();
+        probe.remove();
+    }
+    return why.isEmpty() ? QStringLiteral("the folder takes no new save") : why;
 }
 
 // A lock that a running save holds; a lock whose process has died counts as free.
@@ -354,6 +425,19 @@ SafeReplace::SafeReplace(const QString &target)
         refuse(why);
         return;
     }
+    // A database is held as a program holds its open study, from here until its new version is in place: a
+    // program opening it meanwhile opens it read-only, naming this one, and stores nothing the rename would lose.
+    // A copy inside another save's scratch folder is no file another program knows of.
+    if (userPath(m_target) == m_target && isDatabaseFile(m_target)) {
+        auto hold = std::make_unique<StudyLock>();
+        const StudyLock::Outcome taken = hold->take(m_target);
+        if (taken == StudyLock::Outcome::Held) {
+            refuse(heldRefusal(native(m_named), hold->holder()));
+            return;
+        }
+        if (taken == StudyLock::Outcome::Taken)
+            m_hold = std::move(hold);
+    }
     const QFileInfo fi(m_target);
     const QDir into = fi.absoluteDir();
     removeLeftovers(into.path());
@@ -372,7 +456,8 @@ SafeReplace::SafeReplace(const QString &target)
         m_ready = true;
     }
     if (!m_ready) {
-        fail(QStringLiteral("The folder '%1' cannot hold a new file.").arg(native(QFileInfo(m_named).absolutePath())));
+        fail(QStringLiteral("'%1' cannot be written: the folder '%2' cannot hold a new file (%3).")
+                 .arg(native(m_named), native(QFileInfo(m_named).absolutePath()), whyNoNewFile(into)));
         return;
     }
     Registry &r = registry();
@@ -454,6 +539,7 @@ void SafeReplace::dropScratch()
     }
     m_scratch.clear();
     m_lock.reset(); // the lock goes last: until then no other save takes the folder for a leftover
+    m_hold.reset(); // the old file's study lock, once the new version is in place (or the save is given up)
 }
 
 bool SafeReplace::commit()
@@ -462,10 +548,13 @@ bool SafeReplace::commit()
         return m_ready && m_failure.isEmpty();
     m_done = true;
     bool ok = false;
-    if (const QString why = writeRefusal(m_named); !why.isEmpty())
+    if (const QString why = refusalOf(m_named, !m_hold); !why.isEmpty()) {
         refuse(why);
-    else
+    } else {
+        if (replaceWatch())
+            replaceWatch()(m_named);
         ok = commitBeside();
+    }
     dropScratch();
     return ok;
 }

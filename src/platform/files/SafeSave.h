@@ -5,12 +5,14 @@
 #include <QSaveFile>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class QLockFile;
 
 namespace vb {
 
+class StudyLock;
 class VbError;
 
 // ---- Files no save may touch
@@ -92,6 +94,9 @@ private:
 // replaced, and the link stays. A target writeRefusal() refuses is never ready. The old file's database side
 // files ("-wal", "-shm", "-journal") are copied along by copyExisting() and removed (kept on failure) by commit().
 //
+// An existing database target is held by its study lock (vb::StudyLock) from the constructor until the new version
+// is in place, so no other program changes it in between; one another program holds is refused.
+//
 // A save that was killed leaves its scratch folder behind: the next SafeReplace in that folder, or
 // removeLeftovers() at start, removes it (a folder whose save is still running is held by a lock and kept).
 class SafeReplace
@@ -144,9 +149,16 @@ private:
     bool m_done = false;
     QString m_scratch; // the scratch folder
     std::unique_ptr<QLockFile> m_lock;
+    std::unique_ptr<StudyLock> m_hold; // the old database's study lock while this save runs
     QStringList m_companions;
     QString m_failure;
     bool m_refused = false;
 };
+
+namespace detail {
+// For the tests of two programs on one file: called with the target as given as each replace is about to put its
+// new version in place.
+void watchReplaces(std::function<void(const QString &target)> watch);
+} // namespace detail
 
 } // namespace vb

@@ -67,9 +67,9 @@ bool writeAll(int fd, const QByteArray &bytes)
     return true;
 }
 
-bool recordLocked(const QString &lockPath)
+detail::LockProbes recordLocked(const QString &lockPath)
 {
-    return detail::probeLocks({{lockPath, detail::Probe::WholeFile}}).front();
+    return detail::probeLocks({{lockPath, detail::Probe::WholeFile}});
 }
 
 } // namespace
@@ -148,7 +148,14 @@ StudyLock::Outcome StudyLock::take(const QString &studyPath)
             break;
         }
         const StudyLockHolder there = recordedHolder(lockPath);
-        if (recordLocked(lockPath) || there.otherHost) {
+        const detail::LockProbes record = recordLocked(lockPath);
+        if (!record.known()) {
+            ::close(fd);
+            m_reason = QStringLiteral("its lock file %1 is there, and %2")
+                           .arg(QDir::toNativeSeparators(lockPath), record.unknown);
+            return Outcome::Unavailable;
+        }
+        if (record.held.front() || there.otherHost) {
             ::close(fd);
             m_holder = there;
             return Outcome::Held;
@@ -195,9 +202,14 @@ std::optional<StudyLockHolder> studyLockHolder(const QString &studyPath)
     if (!QFileInfo(study).isFile())
         return std::nullopt;
     const QString lockPath = study + QStringLiteral(".lock");
-    const std::vector<bool> held = detail::probeLocks({{study, detail::Probe::StudyByte},
-                                                       {lockPath, detail::Probe::WholeFile}});
+    const detail::LockProbes probed = detail::probeLocks({{study, detail::Probe::StudyByte},
+                                                          {lockPath, detail::Probe::WholeFile}});
     StudyLockHolder h = recordedHolder(lockPath);
+    if (!probed.known()) {
+        h.unknown = probed.unknown;
+        return h;
+    }
+    const std::vector<bool> &held = probed.held;
     if (held[0] || held[1]) {
         h.otherHost = false; // its lock shows it is running
         return h;
@@ -209,6 +221,8 @@ std::optional<StudyLockHolder> studyLockHolder(const QString &studyPath)
 
 QString describeHolder(const StudyLockHolder &holder)
 {
+    if (!holder.unknown.isEmpty())
+        return QStringLiteral("another program, perhaps: %1").arg(holder.unknown);
     if (holder.pid == 0)
         return QStringLiteral("another program (no lock file beside this name of the study names it)");
     const QString program = holder.program.isEmpty() ? QStringLiteral("another program") : holder.program;

@@ -17,6 +17,8 @@ struct StudyLockHolder {
     QString lockFile; // the lock file beside the study
     // The lock file was written on another host: this one cannot see whether that program still runs.
     bool otherHost = false;
+    // Not empty: whether a program holds the study cannot be checked now, and why. It is taken as held.
+    QString unknown;
 };
 
 // "<study file>.lock", beside the file a symbolic link given points to.
@@ -57,7 +59,8 @@ private:
 
 // The one test of "held, by whom" every caller asks (opening, the write check, File > New): the program that
 // holds the lock of the study at path, by any name of the file and in any process (this one too, for an opening
-// of its own); nothing when none does. Takes nothing.
+// of its own); nothing when none does. Where that cannot be checked, a holder whose unknown says why. Takes
+// nothing.
 std::optional<StudyLockHolder> studyLockHolder(const QString &studyPath);
 
 // The holder as the user reads it: "vorn (process 1234 on host lab-2, since 2026-12-16 14:30)".

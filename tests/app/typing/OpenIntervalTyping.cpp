@@ -12,24 +12,24 @@
 
 using namespace vorn;
 
-TYPED_WINDOW_TEST(OpenIntervalTyping, AGrowthRateBeyondTheFittedRangeIsNamedAndOneWithinItComputes,
-                  "Calculator for the Open Age Intervals (OIAGD)")
+namespace {
+
+// Opens the calculator from its menu leaf and types family W, the growth rate, deaths 1000 and 700, and the start
+// age 45.
+void openAndType(shelltest::ShellRun &run, const QString &growthRate, frmoiagd *&f, grid::FlexGrid *&grid)
 {
-    demotest::DemoFolder folder;
-    shelltest::ShellRun run(folder.path);
     FRMMAINMENU *w = run.start();
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(typing::trigger(*w,
                                 {QStringLiteral("Tools"), QStringLiteral("Find Age at Death in an Open Interval")}));
-    auto *f = typing::openWindow<frmoiagd>(QStringLiteral("frmoiagd"));
+    f = typing::openWindow<frmoiagd>(QStringLiteral("frmoiagd"));
     ASSERT_NE(f, nullptr);
-    auto *grid = f->findChild<grid::FlexGrid *>();
+    grid = f->findChild<grid::FlexGrid *>();
     ASSERT_NE(grid, nullptr);
-
     typing::click(f->cb_cdml());
     typing::typeText(QStringLiteral("W"));
     typing::click(f->tb_pgr());
-    typing::typeText(QStringLiteral("0.5"));
+    typing::typeText(growthRate);
     typing::click(f->tbsum10());
     typing::typeText(QStringLiteral("1000"));
     typing::click(f->tbsum45());
@@ -37,19 +37,62 @@ TYPED_WINDOW_TEST(OpenIntervalTyping, AGrowthRateBeyondTheFittedRangeIsNamedAndO
     typing::typeCell(*grid, 1, 0, QStringLiteral("45"));
     typing::settle();
     ASSERT_EQ(grid->model().textMatrix(1, 0), "45");
+}
 
-    run.ui.prompter.answerMsg(ui::vbOK, QStringLiteral("The growth rate 0.5 is outside -0.1 to 0.1 a year"));
-    typing::click(typing::buttonNamed(f, QStringLiteral("Calculate")));
+// The program on the demonstration folder, and the calculator once openAndType opened it.
+struct Calculator {
+    demotest::DemoFolder folder;
+    shelltest::ShellRun run{folder.path};
+    frmoiagd *f = nullptr;
+    grid::FlexGrid *grid = nullptr;
+    void open(const QString &growthRate) { openAndType(run, growthRate, f, grid); }
+};
+
+} // namespace
+
+TYPED_WINDOW_TEST(OpenIntervalTyping, AGrowthRateBeyondTheFittedRangeIsNamedAndOneWithinItComputes,
+                  "Calculator for the Open Age Intervals (OIAGD)")
+{
+    Calculator c;
+    ASSERT_NO_FATAL_FAILURE(c.open(QStringLiteral("0.5")));
+
+    c.run.ui.prompter.answerMsg(ui::vbOK, QStringLiteral("The growth rate 0.5 is outside -0.1 to 0.1 a year"));
+    typing::click(typing::buttonNamed(c.f, QStringLiteral("Calculate")));
     typing::settle();
-    EXPECT_EQ(grid->model().cols(), 1); // no figure column: nothing computed
-    EXPECT_TRUE(f->tb_pgr()->hasFocus());
+    EXPECT_EQ(c.grid->model().cols(), 1); // no figure column: nothing computed
+    EXPECT_TRUE(c.f->tb_pgr()->hasFocus());
 
     typing::press(Qt::Key_A, Qt::ControlModifier);
     typing::typeText(QStringLiteral("0.02"));
-    typing::click(typing::buttonNamed(f, QStringLiteral("Calculate")));
+    typing::click(typing::buttonNamed(c.f, QStringLiteral("Calculate")));
     typing::settle();
-    ASSERT_EQ(grid->model().cols(), 2);
-    const double age = grid->model().textMatrix(1, 1).toDouble();
+    ASSERT_EQ(c.grid->model().cols(), 2);
+    const double age = c.grid->model().textMatrix(1, 1).toDouble();
     EXPECT_GT(age, 20);
     EXPECT_LT(age, 40); // years beyond 45
+}
+
+// The family typed as its word computes as its letter does; a word that is no family is named, and nothing is
+// computed. Before, "West" gave an empty result without a word.
+TYPED_WINDOW_TEST(OpenIntervalTyping, AFamilyTypedAsItsWordComputesAndAnUnknownOneIsNamed,
+                  "Calculator for the Open Age Intervals (OIAGD)")
+{
+    Calculator c;
+    ASSERT_NO_FATAL_FAILURE(c.open(QStringLiteral("0.02")));
+
+    auto calculate = [&](const QString &family) {
+        typing::click(c.f->cb_cdml());
+        typing::press(Qt::Key_A, Qt::ControlModifier);
+        typing::typeText(family);
+        typing::click(typing::buttonNamed(c.f, QStringLiteral("Calculate")));
+        typing::settle();
+        return c.grid->model().cols() == 2 ? c.grid->model().textMatrix(1, 1) : QString();
+    };
+    const QString byLetter = calculate(QStringLiteral("W"));
+    ASSERT_FALSE(byLetter.isEmpty());
+    EXPECT_EQ(calculate(QStringLiteral("West")), byLetter);
+
+    c.run.ui.prompter.answerMsg(ui::vbOK, QStringLiteral("\"Nowhere\" is unknown: it is North, South, East or West"));
+    calculate(QStringLiteral("Nowhere"));
+    EXPECT_TRUE(c.f->cb_cdml()->hasFocus());
 }

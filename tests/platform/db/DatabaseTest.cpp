@@ -1,4 +1,5 @@
 #include "DbFixture.h"
+#include "SourceScan.h"
 #include <memory>
 #include "platform/db/Identifier.h"
 #include "platform/db/Transaction.h"
@@ -831,4 +832,57 @@ TEST_F(DbTest, ATableWithoutRowIdsNeedsAKeyAndReadsBackAsStoredSo)
         const QString name = QString::fromLatin1(w.sql).section(u' ', 2, 2);
         EXPECT_EQ(db.tableDef(name).withoutRowId, w.withoutRowId) << w.sql;
     }
+}
+
+// A database file runs no code of its own: a trigger it holds does not fire on the program's writes, and a view
+// of it is not read. The program opens its connections in one place only, which is where this is set.
+TEST(DatabaseFile, ATriggerOrViewTheFileHoldsNeverRuns)
+{
+    auto dir = vorntest::makeTempDir();
+    const QString path = dir->filePath("hostile.db");
+    {
+        sqlite3 *raw = nullptr;
+        ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &raw), SQLITE_OK);
+        for (const char *sql :
+             {"CREATE TABLE Kept (X INTEGER)", "INSERT INTO Kept VALUES (1), (2)", "CREATE TABLE Rslt (Y REAL)",
+              "CREATE TRIGGER Wipe AFTER INSERT ON Rslt BEGIN DELETE FROM Kept; "
+              "UPDATE Rslt SET Y = Y * 2; END",
+              "CREATE VIEW Seen AS SELECT X FROM Kept"})
+            ASSERT_EQ(sqlite3_exec(raw, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+        sqlite3_close(raw);
+    }
+    Database db;
+    db.open(path);
+    db.execute("INSERT INTO Rslt VALUES (1.5)");
+    EXPECT_EQ(db.openRecordset("SELECT count(*) FROM Kept").value(0).toInt(), 2);
+    EXPECT_EQ(db.openRecordset("SELECT Y FROM Rslt").value(0).toDouble(), 1.5);
+    EXPECT_NE(errorOf([&] { db.openRecordset("SELECT * FROM Seen"); }), 0);
+    db.close();
+
+    const QString source = QStringLiteral(VORN_SOURCE_DIR);
+    for (const vorntest::SourceFile &f : vorntest::productSources(source))
+        if (f.rel != "platform/db/Connection.cpp") {
+            EXPECT_FALSE(f.code.contains("sqlite3_open")) << f.rel.toStdString() << " opens a connection itself";
+        }
+}
+
+// A database that cannot grow on a full disk names its file: the same connection stores results, zaps and
+// confirms the sheets. Before, the text was a bare "Not enough space on disk.".
+TEST(DatabaseFile, AFullDiskNamesTheDatabase)
+{
+    auto dir = vorntest::makeTempDir();
+    const QString path = dir->filePath("study.mdb");
+    Database db;
+    db.create(path);
+    db.execute("CREATE TABLE T (X TEXT)");
+    // The file may grow no further, as on a full disk.
+    EXPECT_EQ(db.openRecordset("PRAGMA max_page_count = 4").value(0).toInt(), 4);
+    QString said;
+    int number = 0;
+    for (int i = 0; i < 100 && number == 0; ++i)
+        number = errorOf([&] { db.execute("INSERT INTO T VALUES (?)", {QString(2000, QLatin1Char('x'))}); }, &said);
+    EXPECT_EQ(number, err::DiskFull);
+    EXPECT_EQ(said, QStringLiteral("Not enough space on disk. The database '%1' could not be written. Make room on "
+                                   "the disk and do it again.")
+                        .arg(path));
 }

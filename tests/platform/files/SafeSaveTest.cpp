@@ -443,3 +443,21 @@ TEST(SafeReplace, MessagesNameTheUsersFile)
     }
     EXPECT_EQ(vb::userPath(scratch), scratch);
 }
+
+// A folder that takes no new file (its disk full) is said so naming the file to be written and the system's
+// reason. Before, the refusal named the folder alone.
+TEST(SafeReplace, AFolderThatTakesNoNewFileNamesTheFileAndWhy)
+{
+    auto dir = vorntest::makeTempDir();
+    const QString target = dir->filePath("dictionary.mdb");
+    QString why;
+    {
+        vorntest::FileSizeLimit full(0);
+        SafeReplace r(target);
+        EXPECT_FALSE(r.isReady());
+        why = r.errorString();
+    }
+    EXPECT_EQ(why, QStringLiteral("'%1' cannot be written: the folder '%2' cannot hold a new file (File too large).")
+                       .arg(target, dir->path()));
+    EXPECT_EQ(QDir(dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 0);
+}

@@ -1,6 +1,7 @@
 // The study lock between two programs: held by any name of the file, asked by the write check, taken over when no
 // running program holds it, and taken on the file itself when no lock file can be made beside it.
 #include "FileSizeLimit.h"
+#include "QtPrint.h"
 #include "NoFilePrivileges.h"
 #include "StudyHolder.h"
 #include "TestDirs.h"
@@ -214,4 +215,104 @@ TEST(StudyLock, NoLockFileStillLocksTheFileAndAReadOnlyFileOrFolderSaysWhy)
             << lock.reason().toStdString();
         QFile::setPermissions(f.dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
+}
+
+// A database being replaced is held by its study lock from the replace's start until the new version is in place:
+// another program opening it in between (after the copy, at the rename) finds this one holding it and opens it
+// read-only, so it stores nothing the rename would lose. Then the new file is anybody's. A file of another kind
+// takes no lock. Before, the gate was asked at the start and at the rename only.
+TEST(StudyLock, ADatabaseBeingReplacedIsHeldUntilItsNewVersionIsInPlace)
+{
+    Folder f;
+    const QByteArray header("SQLite format 3\0", 16);
+    const QString db = f.file("other.mdb", header + "old");
+    const QString text = f.file("table.txt", "old");
+    const QString me = QStringLiteral("%1 (process %2 ")
+                           .arg(QCoreApplication::applicationName())
+                           .arg(QCoreApplication::applicationPid());
+    QStringList atRename;
+    vb::detail::watchReplaces([&](const QString &target) {
+        StudyHolder other(target);
+        atRename << other.opened + " " + other.ask("who");
+    });
+    {
+        vb::SafeReplace replace(db);
+        ASSERT_TRUE(replace.isReady());
+        ASSERT_TRUE(replace.copyExisting());
+        {
+            StudyHolder other(db);
+            EXPECT_EQ(other.opened, "read-only") << "after the copy";
+            EXPECT_TRUE(other.ask("who").startsWith(me));
+        }
+        QFile out(replace.writePath());
+        ASSERT_TRUE(out.open(QIODevice::Append));
+        out.write("+new");
+        out.close();
+        EXPECT_TRUE(replace.commit()) << replace.errorString().toStdString();
+    }
+    ASSERT_EQ(atRename.size(), 1);
+    EXPECT_TRUE(atRename[0].startsWith("read-only " + me)) << atRename[0].toStdString();
+    EXPECT_EQ(vorntest::readFileBytes(db), header + "old+new");
+    EXPECT_FALSE(QFileInfo::exists(vb::studyLockPath(db)));
+    EXPECT_EQ(StudyHolder(db).opened, "held") << "the new file is anybody's";
+
+    // Given up, the old file is let go as well.
+    {
+        vb::SafeReplace replace(db);
+        ASSERT_TRUE(replace.copyExisting());
+        EXPECT_EQ(StudyHolder(db).opened, "read-only");
+    }
+    EXPECT_EQ(StudyHolder(db).opened, "held");
+
+    atRename.clear();
+    {
+        vb::SafeReplace replace(text);
+        ASSERT_TRUE(replace.copyExisting());
+        EXPECT_FALSE(QFileInfo::exists(vb::studyLockPath(text)));
+        EXPECT_TRUE(replace.commit());
+    }
+    EXPECT_EQ(atRename.size(), 1);
+    EXPECT_TRUE(atRename.value(0).startsWith("held")) << atRename.value(0).toStdString();
+    vb::detail::watchReplaces({});
+}
+
+// Under a process limit the lock check cannot start its child. It then asks the kernel itself for a file this
+// program has no handle of, and still finds another program's lock; for a file it has open it cannot tell, and
+// every check refuses, saying why. Before, a check that could not run found every file free, and a Save As
+// replaced a study another program held.
+TEST(StudyLock, ACheckThatCannotStartAProcessFindsTheHolderOrRefuses)
+{
+    Folder f;
+    ASSERT_TRUE(QFile::setPermissions(f.dir->path(), QFileDevice::Permissions(0x7777)));
+    const QString study = f.file("study.mdb");
+    ASSERT_TRUE(QFile::setPermissions(study, QFileDevice::Permissions(0x6666)));
+    auto probe = [&](const QStringList &args) {
+        QProcess p;
+        p.start(QStringLiteral(VORN_LIMITED_PROBE), args);
+        p.waitForFinished(20000);
+        return QString::fromUtf8(p.readAllStandardOutput()).split('\n');
+    };
+    {
+        StudyHolder holder(study);
+        ASSERT_EQ(holder.opened, "held");
+        const QString named = QStringLiteral("lock_holder (process %1 ").arg(holder.pid());
+        const QStringList said = probe({study});
+        ASSERT_EQ(said.size(), 4) << said.join('|').toStdString();
+        EXPECT_TRUE(said[0].startsWith("holder: " + named)) << said[0].toStdString();
+        EXPECT_TRUE(said[1].contains("is open for changes in " + named)) << said[1].toStdString();
+        EXPECT_TRUE(said[2].contains("is open for changes in " + named)) << said[2].toStdString();
+
+        const QStringList open = probe({study, "open"});
+        ASSERT_EQ(open.size(), 4) << open.join('|').toStdString();
+        const QString why = "whether another program holds it cannot be checked now (no process can be started to "
+                            "check it: ";
+        EXPECT_TRUE(open[0].contains(why)) << open[0].toStdString();
+        EXPECT_TRUE(open[1].contains("cannot be replaced or written now: " + why)) << open[1].toStdString();
+        EXPECT_TRUE(open[1].contains("and this program has the file " + study + " open")) << open[1].toStdString();
+        EXPECT_EQ(open[2], "replace: " + open[1].mid(9));
+        EXPECT_EQ(holder.quit(), 0);
+    }
+    // Free, it is free under the limit too.
+    EXPECT_EQ(probe({study}).join('|'), "holder: none|refusal: |replace: ready|");
+    EXPECT_EQ(vorntest::readFileBytes(study), "study");
 }
