@@ -1,4 +1,5 @@
 #include "calculators/CalcDap.h"
+#include "setup/EntryRule.h"
 #include "calculators/CalcNumbers.h"
 #include "kernel/DapEntry.h"
 #include "platform/ui/KeyCodes.h"
@@ -78,7 +79,7 @@ grid::GridContract CalcDapEditor::contract()
 {
     grid::GridContract c = grid::GridContract::editable(grid::readOnlyCells())
                                .column(1, grid::numberIn(0, kDapMaxDiscountRate))
-                               .column(2, grid::numberIn(0, 1))
+                               .column(2, entryRule(Entry::Share))
                                .column(3, grid::numberIn(0, kDapMaxBeta))
                                .column(4, grid::numberIn(0, kDapMaxC));
     c.keeps = [](int row, int) { return row != kCustomRow; };

@@ -1,4 +1,5 @@
 #include "calculators/CalcDataGrid.h"
+#include "setup/EntryRule.h"
 #include "calculators/CalcCompute.h"
 #include "platform/ui/KeyCodes.h"
 
@@ -23,9 +24,11 @@ void CalcDataGridEditor::EnterCell()
     m_oldHeld = m_replace && !m_old.isEmpty();
 }
 
-grid::GridContract CalcDataGridEditor::contract()
+grid::GridContract CalcDataGridEditor::contract() const
 {
-    grid::GridContract c = grid::GridContract::editable(grid::numberIn(0, 1e15)).column(0, grid::readOnlyCells());
+    grid::ColumnRule figures = entryRule(Quantity::Population);
+    figures.saysCharacter = m_invalidKey;
+    grid::GridContract c = grid::GridContract::editable(figures).column(0, grid::readOnlyCells());
     c.windowDeletes = true;
     return c;
 }

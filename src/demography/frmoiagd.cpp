@@ -85,7 +85,8 @@ frmoiagd::frmoiagd(DemographyEnv env, QWidget *parent) : QWidget(parent), m_env(
     connect(m_calculate, &QPushButton::clicked, this, [this] { cmd_calculate_Click(); });
     connect(close, &QPushButton::clicked, this, [this] { this->close(); });
     // The open intervals' starting ages, one a row; Enter on the last row and a longer paste add rows.
-    grid::GridContract ages = grid::GridContract::editable(grid::numberIn(45, 95), true);
+    grid::GridContract ages = grid::GridContract::editable(grid::numberIn(kLowestOpenInterval, kHighestOpenInterval),
+                                                           true);
     ages.deleteRemovesRows = true;
     m_grid->declare(ages);
     popUpOnRightButton(this, m_grid);

@@ -204,12 +204,20 @@ std::optional<CellFault> checkAgeGroups(const std::vector<AgeRow> &rows, const S
                          + bpuLevel + QStringLiteral(" again on the first tab to lay the sheet out anew.")};
 }
 
-QString populationFault(const QString &bai, int col, const QString &text)
+QString populationFault(const QString &bai, int col, const QString &text, const QString &multiplier)
 {
-    if (const auto v = sheetNumber(text); v && *v > 0) {
-        if (const QString why = boundFault(Quantity::Population, *v); !why.isEmpty())
-            return QStringLiteral("Invalid Data. The population ") + why + QStringLiteral(".")
-                   + cellNamed(bai, col, text);
+    // The bound is on the people the cell stands for: the typed count times the multiplier.
+    const QString mul = multiplier.trimmed().isEmpty() ? QStringLiteral("1") : multiplier.trimmed();
+    const auto factor = sheetNumber(mul);
+    if (const auto v = sheetNumber(text); v && *v > 0 && factor) {
+        const double scaled = *v * *factor;
+        const QString people
+            = *factor == 1
+                  ? QString()
+                  : QStringLiteral(" (%1 times the multiplier %2: %3)").arg(text.trimmed(), mul, boundNumber(scaled));
+        if (const QString why = boundFault(Quantity::Population, scaled); !why.isEmpty())
+            return QStringLiteral("Invalid Data. The population") + people + QLatin1Char(' ') + why
+                   + QStringLiteral(".") + cellNamed(bai, col, text);
     }
     return QStringLiteral("Invalid Data. Population must be a positive integer. Either revise population number or "
                           "collapse age groups to have a positive number of people in each age sex group.")
@@ -235,7 +243,7 @@ std::optional<CellFault> checkPopulation(const std::vector<AgeRow> &rows, const 
             const double scaled = v ? *v * *factor : 0;
             if (!v || scaled <= 0 || scaled != std::floor(scaled)
                 || !boundFault(Quantity::Population, scaled).isEmpty())
-                return CellFault{int(r), c, populationFault(rows[r].bai, c, t)};
+                return CellFault{int(r), c, populationFault(rows[r].bai, c, t, mul)};
         }
     }
     return std::nullopt;

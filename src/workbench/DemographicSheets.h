@@ -50,7 +50,7 @@ std::optional<CellFault> checkAgeGroups(const std::vector<AgeRow> &rows, const S
                                         const QString &bpuLevel);
 
 // What the population and death-rate checks say of one cell (col 2 Male, 3 Female), naming it.
-QString populationFault(const QString &bai, int col, const QString &text);
+QString populationFault(const QString &bai, int col, const QString &text, const QString &multiplier);
 QString asdrRateFault(const QString &bai, int col, const QString &text, const QString &denominator);
 
 // Population: every Male and Female cell a positive whole number once multiplied; the multiplier is applied here

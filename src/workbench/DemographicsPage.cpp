@@ -3,9 +3,11 @@
 #include "workbench/DemographicsPage.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/grid/GridFit.h"
+#include "platform/grid/NumberBox.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Notice.h"
 #include "platform/ui/Twips.h"
+#include "setup/EntryRule.h"
 #include "util/mnupopup.h"
 #include "workbench/NewFrmInputsHelpers.h"
 #include <QHBoxLayout>
@@ -14,7 +16,6 @@
 #include <QPalette>
 #include <QFrame>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QTabWidget>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -60,7 +61,6 @@ void DemographicsPage::buildControls()
     dl->addWidget(DemogphSubtab, 1);
     auto numberBox = [](QWidget *parent) {
         auto *box = new QLineEdit(parent);
-        box->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), box));
         box->setMaximumWidth(ui::twipsToPixelsX(1400));
         return box;
     };
@@ -151,21 +151,30 @@ void DemographicsPage::buildControls()
     // The value cells: male and female on the age sheets (persons is derived), the growth and infant mortality
     // rates on the parameter sheet (the region is chosen by its first letter or from its pop-up menu; the growth
     // rate may be negative).
-    m_pop = addSheet(msflgPop,
-                     {.firstCol = 2, .colsAfter = 1, .whole = true, .deleteRow = true, .table = "Population"});
-    m_asdr = addSheet(msflgASDR, {.firstCol = 2, .colsAfter = 1, .deleteRow = true, .table = "Death Rates"});
+    m_pop = addSheet(msflgPop, {.firstCol = 2,
+                                .colsAfter = 1,
+                                .values = wholeEntryRule(Quantity::Population),
+                                .deleteRow = true,
+                                .table = "Population"});
+    m_asdr = addSheet(msflgASDR, {.firstCol = 2,
+                                  .colsAfter = 1,
+                                  .values = entryRule(Quantity::DeathRate),
+                                  .deleteRow = true,
+                                  .table = "Death Rates"});
     connect(&msflgPop->model(), &grid::FlexGridModel::dblClick, this,
             [this] { guarded([&] { switchLastInterval(m_pop); }); });
     connect(&msflgASDR->model(), &grid::FlexGridModel::dblClick, this,
             [this] { guarded([&] { switchLastInterval(m_asdr); }); });
     connect(&msflgDP->model(), &grid::FlexGridModel::mouseMove, this, [this] { parameterHelp(); });
-    m_dp = addSheet(msflgDP, {.firstCol = 1,
-                              .nextRow = false,
-                              .minusCol = 1,
-                              .deleteKey = false,
-                              .table = "Demographic Parameters",
-                              .firstColWords = {QStringLiteral("West"), QStringLiteral("South"),
-                                                QStringLiteral("North"), QStringLiteral("East")}});
+    m_dp = addSheet(msflgDP,
+                    {.firstCol = 1,
+                     .nextRow = false,
+                     .minusCol = 1,
+                     .columns = {{1, entryRule(Quantity::GrowthRate)}, {2, entryRule(Quantity::InfantMortality)}},
+                     .deleteKey = false,
+                     .table = "Demographic Parameters",
+                     .firstColWords = {QStringLiteral("West"), QStringLiteral("South"), QStringLiteral("North"),
+                                       QStringLiteral("East")}});
 
     auto click = [this](QPushButton *b, void (DemographicsPage::*fn)()) {
         connect(b, &QPushButton::clicked, this, [this, fn] { guarded([&] { (this->*fn)(); }); });
@@ -176,11 +185,21 @@ void DemographicsPage::buildControls()
     click(cmdPopImprt, &DemographicsPage::cmdPopImprt_Click);
     click(cmdASDRImprt, &DemographicsPage::cmdASDRImprt_Click);
 
-    // The multiplier and the denominator are whole numbers from 1: an empty or zero box becomes 1 when it is left;
-    // Enter goes on to the first value cell of the sheet.
+    // The multiplier and the denominator are whole numbers from 1 (an empty box becomes 1 when it is left), and the
+    // sheet's cells take what is typed per that number; Enter goes on to the first value cell of the sheet.
+    grid::takeNumbers(txtMul, entryRule(Entry::Multiplier), QStringLiteral("Multiplier"));
+    grid::takeNumbers(txtDmntr, entryRule(Entry::Denominator), QStringLiteral("Denominator"));
+    connect(txtMul, &QLineEdit::textChanged, this, [this] {
+        const double per = std::max(1.0, sheetNumber(txtMul->text()).value_or(1));
+        setValueRule(m_pop, grid::wholeIn(0, wholeEntryRule(Quantity::Population).max / per));
+    });
+    connect(txtDmntr, &QLineEdit::textChanged, this, [this] {
+        setValueRule(m_asdr,
+                     entryRulePer(Quantity::DeathRate, std::max(1.0, sheetNumber(txtDmntr->text()).value_or(1))));
+    });
     for (auto [box, grid] : {std::pair{txtMul, msflgPop}, std::pair{txtDmntr, msflgASDR}}) {
         connect(box, &QLineEdit::editingFinished, this, [box] {
-            if (box->text().toLongLong() < 1)
+            if (box->text().trimmed().isEmpty())
                 box->setText(QStringLiteral("1"));
         });
         connect(box, &QLineEdit::returnPressed, this, [g = grid] {
@@ -399,7 +418,7 @@ std::optional<QString> DemographicsPage::pastedFault(int sheet, int row, int col
         return std::nullopt;
     const QString bai = gridOf(sheet)->model().textMatrix(row, 0);
     if (sheet == m_pop)
-        return populationFault(bai, col, text);
+        return populationFault(bai, col, text, txtMul->text());
     return asdrRateFault(bai, col, text, txtDmntr->text());
 }
 

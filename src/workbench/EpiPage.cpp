@@ -13,7 +13,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
+#include "platform/grid/NumberBox.h"
+#include "setup/EntryRule.h"
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -21,12 +22,12 @@ namespace vorn {
 
 namespace {
 
-QLineEdit *rateBox(const char *name)
+QLineEdit *rateBox(const char *name, const QString &caption)
 {
     auto *e = new QLineEdit(QStringLiteral("1"));
     e->setObjectName(QString::fromLatin1(name));
-    // Whole numbers only: the factors scale what is shown.
-    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), e));
+    // Whole numbers from 1: the factors scale what is shown.
+    grid::takeNumbers(e, entryRule(Entry::Denominator), caption);
     e->setMaximumWidth(90);
     return e;
 }
@@ -111,11 +112,11 @@ void EpiPage::buildCausePage(QWidget *page)
     v->addLayout(head);
     auto *rates = new QHBoxLayout;
     rates->addWidget(label(QStringLiteral("Incidence Rate Per:")));
-    rates->addWidget(txtIncRate = rateBox("txtIncRate"));
+    rates->addWidget(txtIncRate = rateBox("txtIncRate", QStringLiteral("Incidence Rate Per")));
     rates->addWidget(label(QStringLiteral("Person Years")));
     rates->addSpacing(20);
     rates->addWidget(label(QStringLiteral("Annual Prevalence Per:")));
-    rates->addWidget(txtPrvlRate = rateBox("txtPrvlRate"));
+    rates->addWidget(txtPrvlRate = rateBox("txtPrvlRate", QStringLiteral("Annual Prevalence Per")));
     rates->addWidget(label(QStringLiteral("Persons")));
     rates->addStretch(1);
     v->addLayout(rates);
@@ -123,11 +124,12 @@ void EpiPage::buildCausePage(QWidget *page)
     flex1->setObjectName(QStringLiteral("flex1"));
     layoutGrid(*flex1, epiHeadings());
     v->addWidget(flex1, 1);
-    m_causeKeys = new EpiGridKeys(*flex1, 1, [this] {
+    m_causeKeys = new EpiGridKeys(*flex1, 1, entryRule(Entry::Share), [this] {
         m_causeDirty = edited(false);
         lblhelp->clear();
         updateButtons();
     });
+    m_causeKeys->declareColumns(epiColumnRules(m_inc, m_prv));
     // The average age of the prevalent cases can be given as fractions of each age-sex interval.
     m_causeKeys->setRightPressAction(5, [this] { showAgeFractionDialog(*flex1, 5); });
     showCellTips(*flex1);
@@ -187,11 +189,11 @@ void EpiPage::buildSequelaPage(QWidget *page)
     v->addLayout(head);
     auto *rates = new QHBoxLayout;
     rates->addWidget(label(QStringLiteral("Incidence Rate Per:")));
-    rates->addWidget(txtSQIncRate = rateBox("txtSQIncRate"));
+    rates->addWidget(txtSQIncRate = rateBox("txtSQIncRate", QStringLiteral("Incidence Rate Per")));
     rates->addWidget(label(QStringLiteral("Person Years")));
     rates->addSpacing(20);
     rates->addWidget(label(QStringLiteral("Annual Prevalence Per:")));
-    rates->addWidget(txtSQPrv = rateBox("txtSQPrv"));
+    rates->addWidget(txtSQPrv = rateBox("txtSQPrv", QStringLiteral("Annual Prevalence Per")));
     rates->addWidget(label(QStringLiteral("Persons")));
     rates->addStretch(1);
     v->addLayout(rates);
@@ -203,11 +205,12 @@ void EpiPage::buildSequelaPage(QWidget *page)
     layoutGrid(*grdSqle, headings);
     v->addWidget(grdSqle, 1);
     showCellTips(*grdSqle);
-    m_sequelaKeys = new EpiGridKeys(*grdSqle, 1, [this] {
+    m_sequelaKeys = new EpiGridKeys(*grdSqle, 1, entryRule(Entry::Share), [this] {
         m_sequelaDirty = edited(true);
         lblSQHlp->clear();
         updateButtons();
     });
+    m_sequelaKeys->declareColumns(epiColumnRules(m_sqInc, m_sqPrv));
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(cmdSqFst = button("|<", "Move First", "cmdSqFst"));
     buttons->addWidget(cmdSqPrev = button("<", "Move Previous", "cmdSqPrev"));
@@ -647,6 +650,8 @@ void EpiPage::rateChanged(bool sequela, int measure)
     rescaleCells((sequela ? m_sequelaShown : m_causeShown).cells, measure, factor, *n);
     factor = *n;
     fillGrid(g, cells);
+    (sequela ? m_sequelaKeys : m_causeKeys)
+        ->declareColumns(sequela ? epiColumnRules(m_sqInc, m_sqPrv) : epiColumnRules(m_inc, m_prv));
 }
 
 void EpiPage::updateButtons()

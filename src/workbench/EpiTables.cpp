@@ -5,6 +5,7 @@
 #include "platform/db/Identifier.h"
 #include "platform/db/Recordset.h"
 #include "platform/value/Runtime.h"
+#include "setup/EntryRule.h"
 #include <QDateTime>
 #include <QRegularExpression>
 #include <algorithm>
@@ -63,6 +64,16 @@ QStringList epiHeadings()
     for (const char *t : kHeadings)
         h << QString::fromLatin1(t);
     return h;
+}
+
+std::map<int, grid::ColumnRule> epiColumnRules(double incidencePer, double prevalencePer)
+{
+    const grid::ColumnRule share = entryRule(Entry::Share);
+    return {{EpiI + 1, entryRulePer(Quantity::Incidence, incidencePer)},
+            {EpiP + 1, grid::numberIn(share.min * prevalencePer, share.max * prevalencePer)},
+            {EpiAgo + 1, entryRule(Quantity::Age)},
+            {EpiDurn + 1, entryRule(Quantity::Duration)},
+            {EpiAgp + 1, entryRule(Quantity::Age)}};
 }
 
 EpiKey epiKey(const QString &bpu, int year, const QString &cause, const QString &sequela)

@@ -5,6 +5,7 @@
 #pragma once
 #include "compinputs/InputRun.h"
 #include "platform/db/Database.h"
+#include "platform/grid/GridContract.h"
 #include "studydb/StudyContext.h"
 #include "workbench/SheetValues.h"
 #include <QString>
@@ -119,6 +120,9 @@ QString epiValueFault(int measure, double value);
 QString epiOnsetFault(const QString &label, double age);
 // The headings of the grid columns, "ASG" first.
 QStringList epiHeadings();
+// What each column of an epidemiological grid takes (by column, the first measure in column 1): incidence per
+// incidencePer person-years, prevalence per prevalencePer persons, the ages and the duration in years.
+std::map<int, grid::ColumnRule> epiColumnRules(double incidencePer, double prevalencePer);
 
 // The table a key's rows live in: the epidemiological table for a cause, DatADWSqla for a sequela.
 QString epiTableFor(const EpiKey &key, const QString &epiTable);

@@ -1,5 +1,6 @@
 // The age-fraction dialog.
 #include "workbench/FrmAGFrctn.h"
+#include "setup/EntryRule.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/grid/GridFit.h"
 #include "platform/ui/FormRegistry.h"
@@ -39,7 +40,7 @@ FrmAGFrctn::FrmAGFrctn(QWidget *parent) : QWidget(parent, Qt::Dialog)
     connect(cmdOK, &QPushButton::clicked, this, [this] { ui::guardHandler([&] { cmdOK_Click(); }, ui::plainError()); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
     // The age-sex groups are the caller's; each fraction lies from 0 to 1.
-    grdFrction->declare(grid::GridContract::editable(grid::numberIn(0, 1)).column(0, grid::readOnlyCells()));
+    grdFrction->declare(grid::GridContract::editable(entryRule(Entry::Share)).column(0, grid::readOnlyCells()));
     popUpOnRightButton(this, grdFrction);
     ui::KeyPreview::closeOnEscape(this);
 }

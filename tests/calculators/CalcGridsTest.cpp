@@ -43,7 +43,7 @@ template <class Editor> void wire(TypedGrid &t, Editor &e, const grid::GridContr
 
 } // namespace
 
-TEST(CalcGrids, StartingAgesRiseAndStayAtMost1000AndAWrongOneIsTold)
+TEST(CalcGrids, StartingAgesRiseAndStayWithinTheOldestAgeAndAWrongOneIsTold)
 {
     vorntest::ScriptedUi ui;
     TypedGrid t;
@@ -66,14 +66,14 @@ TEST(CalcGrids, StartingAgesRiseAndStayAtMost1000AndAWrongOneIsTold)
     EXPECT_EQ(g.row(), 2) << "the cursor stays on the refused age";
     type(t, "\x1b");
     EXPECT_EQ(g.textMatrix(2, 0), "");
-    // Above 1000 is refused as it is typed; the point is no part of an age.
-    ui.prompter.answerMsg(ui::vbOK, "1001");
-    type(t, "1001");
-    EXPECT_EQ(g.textMatrix(2, 0), "100");
+    // Past the bounds table's oldest age is refused as it is typed; the point is no part of an age.
+    ui.prompter.answerMsg(ui::vbOK, "from 0 to 130: 131 is outside");
+    type(t, "131");
+    EXPECT_EQ(g.textMatrix(2, 0), "13");
     type(t, "\x1b");
     ui.prompter.answerMsg(ui::vbOK, "\".\"");
-    type(t, "1000.\r");
-    EXPECT_EQ(g.textMatrix(2, 0), "1000");
+    type(t, "130.\r");
+    EXPECT_EQ(g.textMatrix(2, 0), "130");
     EXPECT_EQ(g.row(), 3);
     // Typing over a filled cell replaces it; Escape gives it back.
     g.setRow(1);
@@ -132,7 +132,7 @@ TEST(CalcGrids, TypingOverAnAgeNeverMakesTheListGoDownAndBuildNamesTheRowThatWou
         {{"0", "30", "60", ""}, ""},
         {{"0", "70", "60", ""}, "the starting age in row 3 (60) is not greater than the one in row 2 (70)"},
         {{"0", "", "60", ""}, "row 2 is empty between starting ages"},
-        {{"0", "30", "1001", ""}, "the starting age in row 3 (1001) is above 1000"},
+        {{"0", "30", "131", ""}, "the starting age in row 3 (131) is above 130"},
     };
     g.setRows(5);
     for (const auto &c : cases) {
@@ -158,7 +158,7 @@ TEST(CalcGrids, DataGridsTakeOneDecimalPointAndNeverLoseARow)
         ui::PrompterNotices shown;
         CalcDataGridEditor e(g, pending, replace, QStringLiteral("Not a valid Entry"), &shown);
         e.checking = [&] { return entering; };
-        wire(t, e, CalcDataGridEditor::contract());
+        wire(t, e, e.contract());
         g.setTextMatrix(2, 1, "12");
         g.setRow(2);
         g.setCol(1);
