@@ -172,7 +172,7 @@ TEST(CalcGrids, DataGridsTakeOneDecimalPointAndNeverLoseARow)
         ui.prompter.answerMsg(ui::vbOK, "\".\"");
         type(t, "1.2.3");
         EXPECT_EQ(g.textMatrix(2, 1), "1.23") << "a second point is refused";
-        ui.prompter.answerMsg(ui::vbOK, "\"x\"");
+        ui.prompter.answerMsg(ui::vbOK, "Not a valid Entry\nInvalid Data. The cell");
         type(t, "x");
         EXPECT_EQ(g.textMatrix(2, 1), "1.23") << "a wrong key costs no typed figure";
         type(t, "\r");

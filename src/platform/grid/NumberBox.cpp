@@ -85,6 +85,16 @@ private:
 
     QString what() const { return QStringLiteral("The box ") + m_name; }
 
+    // Why the box refuses a text being typed: longer than it holds, or what the rule refuses.
+    QString typingRefusal(const QString &text) const
+    {
+        if (const QString why = valueRefusal(m_rule, what(), text, false); !why.isEmpty())
+            return why;
+        if (QLineEdit *e = edit(); e && text.size() > e->maxLength())
+            return QStringLiteral("%1 takes at most %2 characters.").arg(what()).arg(e->maxLength());
+        return {};
+    }
+
     bool refuse(const QString &why)
     {
         ui::guardHandler([&] { ui::prompter().msgBox(why, ui::vbOKOnly + ui::vbExclamation, QStringLiteral("Vorn")); },
@@ -103,7 +113,7 @@ private:
         }
         if (k->matches(QKeySequence::Paste)) {
             const QString pasted = ui::clipboard().text().trimmed();
-            if (const QString why = valueRefusal(m_rule, what(), withTyped(pasted), false); !why.isEmpty())
+            if (const QString why = typingRefusal(withTyped(pasted)); !why.isEmpty())
                 return refuse(why);
             e->insert(pasted);
             return true;
@@ -112,7 +122,7 @@ private:
         const QString text = k->text();
         if (held != Qt::NoModifier || text.isEmpty() || text.at(0).unicode() < 32 || text.at(0).unicode() == 127)
             return false;
-        const QString why = valueRefusal(m_rule, what(), withTyped(text), false);
+        const QString why = typingRefusal(withTyped(text));
         return !why.isEmpty() && refuse(why);
     }
 
