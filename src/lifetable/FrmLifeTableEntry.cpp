@@ -85,11 +85,16 @@ FrmLifeTableEntry::FrmLifeTableEntry(const LifeTableEnv &env, QWidget *parent) :
     Frame1 = new QFrame(this);
     Frame1->setFrameShape(QFrame::StyledPanel);
     txtIMR = box(Frame1, QStringLiteral("0"), 1410);
+    txtIMR->setObjectName(QStringLiteral("txtIMR"));
     txtIMR->setToolTip(QStringLiteral("Infant Mortality Rate"));
     txtImrDnmtr = box(Frame1, QStringLiteral("1000"), 915);
+    txtImrDnmtr->setObjectName(QStringLiteral("txtImrDnmtr"));
     txtPGR = box(Frame1, QStringLiteral("0"), 1410);
+    txtPGR->setObjectName(QStringLiteral("txtPGR"));
     TxtAsdrDnmtr = box(Frame1, QStringLiteral("1"), 915);
+    TxtAsdrDnmtr->setObjectName(QStringLiteral("TxtAsdrDnmtr"));
     txtlftdec = box(Frame1, QString(), 1335);
+    txtlftdec->setObjectName(QStringLiteral("txtlftdec"));
     txtlftdec->setMaxLength(2);
     auto *f1 = new QGridLayout(Frame1);
     f1->addWidget(new QLabel(QStringLiteral("IMR"), Frame1), 0, 0);
@@ -121,6 +126,7 @@ FrmLifeTableEntry::FrmLifeTableEntry(const LifeTableEnv &env, QWidget *parent) :
     auto *lastAgeRow = new QHBoxLayout;
     lastAgeRow->addWidget(new QLabel(QStringLiteral("Last Age: "), FramAgeGrp));
     txtLage = box(FramAgeGrp, QStringLiteral("70"), 1275);
+    txtLage->setObjectName(QStringLiteral("txtLage"));
     lastAgeRow->addWidget(txtLage);
     f3->addLayout(lastAgeRow);
     cmdGenAgeGrps = new QPushButton(QStringLiteral("Generate Age Groups"), FramAgeGrp);

@@ -68,6 +68,7 @@ frmDale::frmDale(const LifeTableEnv &env, QWidget *parent) : QWidget(parent, Qt:
     cmvorn = new QComboBox(Frame1);
     cmvorn->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     txtDecimals = new QLineEdit(Frame1);
+    txtDecimals->setObjectName(QStringLiteral("txtDecimals"));
     txtDecimals->setMaximumWidth(ui::twipsToPixelsX(700));
     auto *f1 = new QHBoxLayout(Frame1);
     f1->addWidget(new QLabel(QStringLiteral("Year"), Frame1));

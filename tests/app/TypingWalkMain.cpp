@@ -39,6 +39,12 @@ std::vector<std::pair<std::string, std::vector<std::string>>> &gridsTyped()
     return grids;
 }
 
+std::vector<std::pair<std::string, std::vector<std::string>>> &boxesTyped()
+{
+    static std::vector<std::pair<std::string, std::vector<std::string>>> boxes;
+    return boxes;
+}
+
 } // namespace typingwalk
 
 namespace {
@@ -115,5 +121,13 @@ int main(int argc, char **argv)
             std::printf("      %s\n", f.c_str());
     }
     std::printf("grids typed: %d of %d\n", gridsOk, int(typingwalk::gridsTyped().size()));
+    int boxesOk = 0;
+    for (const auto &[box, findings] : typingwalk::boxesTyped()) {
+        boxesOk += findings.empty() ? 1 : 0;
+        std::printf("  %-48s %s\n", box.c_str(), findings.empty() ? "typed by the box rule" : "FAILED the box rule");
+        for (const std::string &f : findings)
+            std::printf("      %s\n", f.c_str());
+    }
+    std::printf("boxes typed: %d of %d\n", boxesOk, int(typingwalk::boxesTyped().size()));
     return rc;
 }

@@ -60,8 +60,10 @@ QString valueRefusal(const ColumnRule &r, const QString &what, const QString &te
                                       .arg(QString(t).replace(QLatin1Char(','), QLatin1Char('.')))
                             : ch == QLatin1Char(',') || point ? QStringLiteral(" It takes digits only.")
                                                               : QString();
+        // A second point, or a point where the rule has words for any point (a whole number).
+        const bool pointWords = point && (r.kind == CellKind::Number || !r.saysPoint.isEmpty());
         return own(
-            point && r.kind == CellKind::Number ? r.saysPoint : r.saysCharacter,
+            pointWords ? r.saysPoint : r.saysCharacter,
             QStringLiteral("Invalid Data. %1 takes %2: \"%3\" cannot be typed into it.").arg(what, kind, QString(ch))
                 + how);
     }

@@ -10,6 +10,7 @@
 // about unstored edits answered Yes). A window with findings fails the test.
 #include "DemoProgram.h"
 #include "ShellFixture.h"
+#include "BoxWalk.h"
 #include "GridWalk.h"
 #include "TypingWalk.h"
 #include "app/MenuTree.h"
@@ -404,6 +405,18 @@ void typeEveryGrid(QWidget *window, const QString &form)
     }
 }
 
+// Every text box and spin box of the window by the boxes' rule, each counted on its own.
+void typeEveryBox(QWidget *window, const QString &form)
+{
+    if (!g_prompter)
+        return;
+    for (const boxwalk::BoxFindings &b : boxwalk::typeEveryBox(window, g_prompter->texts, [] { return alive(); })) {
+        typingwalk::boxesTyped().push_back({form.toStdString() + " / " + b.box, b.findings});
+        for (const std::string &f : b.findings)
+            g_findings.push_back(b.box + ": " + f);
+    }
+}
+
 // Written text (a box of several lines) is not dropped by Esc without the one question.
 void escapeAsksForWriting(QWidget *window, const QString &form)
 {
@@ -446,6 +459,8 @@ void typeByTheSharedRules(QWidget *window, const QString &form)
         undoTypedCell(window, form);
     if (shown())
         typeEveryGrid(window, form);
+    if (shown())
+        typeEveryBox(window, form);
     if (shown())
         escapeAsksForWriting(window, form);
     if (shown())

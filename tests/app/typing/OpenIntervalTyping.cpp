@@ -28,8 +28,12 @@ TYPED_WINDOW_TEST(OpenIntervalTyping, AGrowthRateBeyondTheFittedRangeIsNamedAndO
 
     typing::click(f->cb_cdml());
     typing::typeText(QStringLiteral("W"));
+    // A rate no population has is refused as it is typed, naming the box.
     typing::click(f->tb_pgr());
+    run.ui.prompter.answerMsg(ui::vbOK, QStringLiteral("The box Population Growth Rate (PGR) takes a number from -0.1 "
+                                                       "to 0.1: 0.5 is outside"));
     typing::typeText(QStringLiteral("0.5"));
+    EXPECT_EQ(f->tb_pgr()->text(), "0.");
     typing::click(f->tbsum10());
     typing::typeText(QStringLiteral("1000"));
     typing::click(f->tbsum45());
@@ -38,12 +42,7 @@ TYPED_WINDOW_TEST(OpenIntervalTyping, AGrowthRateBeyondTheFittedRangeIsNamedAndO
     typing::settle();
     ASSERT_EQ(grid->model().textMatrix(1, 0), "45");
 
-    run.ui.prompter.answerMsg(ui::vbOK, QStringLiteral("The growth rate 0.5 is outside -0.1 to 0.1 a year"));
-    typing::click(typing::buttonNamed(f, QStringLiteral("Calculate")));
-    typing::settle();
-    EXPECT_EQ(grid->model().cols(), 1); // no figure column: nothing computed
-    EXPECT_TRUE(f->tb_pgr()->hasFocus());
-
+    typing::click(f->tb_pgr());
     typing::press(Qt::Key_A, Qt::ControlModifier);
     typing::typeText(QStringLiteral("0.02"));
     typing::click(typing::buttonNamed(f, QStringLiteral("Calculate")));
