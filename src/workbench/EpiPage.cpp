@@ -122,7 +122,7 @@ void EpiPage::buildCausePage(QWidget *page)
     v->addLayout(rates);
     flex1 = new grid::FlexGrid;
     flex1->setObjectName(QStringLiteral("flex1"));
-    layoutGrid(*flex1, epiHeadings());
+    layoutGrid(*flex1, false);
     v->addWidget(flex1, 1);
     m_causeKeys = new EpiGridKeys(*flex1, 1, entryRule(Entry::Share), [this] {
         m_causeDirty = edited(false);
@@ -199,10 +199,7 @@ void EpiPage::buildSequelaPage(QWidget *page)
     v->addLayout(rates);
     grdSqle = new grid::FlexGrid;
     grdSqle->setObjectName(QStringLiteral("grdSqle"));
-    QStringList headings = epiHeadings();
-    headings[3] = QStringLiteral("Age of Onset");
-    headings[5] = QStringLiteral("Av. Age of Prev. Cases");
-    layoutGrid(*grdSqle, headings);
+    layoutGrid(*grdSqle, true);
     v->addWidget(grdSqle, 1);
     showCellTips(*grdSqle);
     m_sequelaKeys = new EpiGridKeys(*grdSqle, 1, entryRule(Entry::Share), [this] {
@@ -232,19 +229,20 @@ void EpiPage::buildSequelaPage(QWidget *page)
     connect(txtSQPrv, &QLineEdit::textChanged, this, [this] { guarded([&] { rateChanged(true, EpiP); }); });
 }
 
-void EpiPage::layoutGrid(grid::FlexGrid &g, const QStringList &headings)
+void EpiPage::layoutGrid(grid::FlexGrid &g, bool sequela)
 {
     grid::FlexGridModel &m = g.model();
-    m.setCols(EpiMeasureCount + 1);
+    const std::vector<EpiColumn> columns = epiColumns();
+    m.setCols(int(columns.size()));
     m.setRows(std::max(2, int(m_labels.size()) + 1));
     m.setFixedRows(1);
     m.setFixedCols(1);
-    for (int c = 0; c < headings.size(); ++c)
-        m.setTextMatrix(0, c, headings[c]);
+    for (int c = 0; c < m.cols(); ++c) {
+        m.setTextMatrix(0, c, sequela ? columns[size_t(c)].sequelaHeading : columns[size_t(c)].heading);
+        m.setColWidth(c, columns[size_t(c)].width);
+    }
     for (int k = 0; k < m_labels.size(); ++k)
         m.setTextMatrix(k + 1, 0, m_labels[k]);
-    for (int c = 0; c < m.cols(); ++c)
-        m.setColWidth(c, c == 0 ? 900 : 1500);
     grid::widenColsToText(g);
 }
 
@@ -316,11 +314,8 @@ void EpiPage::entered()
         for (const EpiTable &t : memory().tablesOf(wb.bpuId, wb.year()))
             if (!m_held.find(t.key))
                 m_held.store(t);
-    layoutGrid(*flex1, epiHeadings());
-    QStringList sq = epiHeadings();
-    sq[3] = QStringLiteral("Age of Onset");
-    sq[5] = QStringLiteral("Av. Age of Prev. Cases");
-    layoutGrid(*grdSqle, sq);
+    layoutGrid(*flex1, false);
+    layoutGrid(*grdSqle, true);
     m_causeShown = EpiShown{{}, causeCells()};
     m_sequelaShown = EpiShown{{}, sequelaCells()};
     m_causeDirty = m_sequelaDirty = false;

@@ -467,6 +467,8 @@ const RoadCase kRoads[] = {
     // leaving a cell and a paste check them. The rule names the character it refuses, not the whole text.
     {"setup/EntryRule.cpp", "Population", "a cell or box of people", "The cell Male, 0-4",
      typedCell(Quantity::Population), boundsOf(Quantity::Population), true, false},
+    {"setup/EntryRule.cpp", "Deaths", "a cell or box of deaths", "The cell Male, 0-4", typedCell(Quantity::Deaths),
+     boundsOf(Quantity::Deaths), true, false},
     {"setup/EntryRule.cpp", "DeathRate", "a cell or box of death rates", "The cell Male, 0-4",
      typedCell(Quantity::DeathRate), boundsOf(Quantity::DeathRate), true, false},
     {"setup/EntryRule.cpp", "GrowthRate", "a cell or box of growth rates", "The cell Male, 0-4",
