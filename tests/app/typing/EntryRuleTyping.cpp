@@ -19,10 +19,23 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <functional>
 
 using namespace vorn;
 
 namespace {
+
+// The inputs window on the demo study with the first BPU chosen, its answers not all asked for.
+void onFirstBpu(inputstyping::InputsProgram &p, const std::function<void(NewFrmInputs &)> &steps)
+{
+    ASSERT_NE(p.w, nullptr);
+    p.prompts().setReportUnusedAnswers(false);
+    p.open([&](NewFrmInputs &in) {
+        ASSERT_TRUE(in.opened());
+        inputstyping::chooseFirstBpu(in);
+        steps(in);
+    });
+}
 
 // The box clicked and all its text selected, so what is typed replaces it.
 void selectAllOf(QWidget *box)
@@ -38,11 +51,7 @@ void selectAllOf(QWidget *box)
 TYPED_WINDOW_TEST(EntryRuleTyping, AMultipliedPopulationIsRefusedByItsBound, "Inputs: Population")
 {
     inputstyping::InputsProgram p;
-    ASSERT_NE(p.w, nullptr);
-    p.prompts().setReportUnusedAnswers(false);
-    p.open([&](NewFrmInputs &in) {
-        ASSERT_TRUE(in.opened());
-        inputstyping::chooseFirstBpu(in);
+    onFirstBpu(p, [&](NewFrmInputs &in) {
         inputstyping::clickTab(in.SSTabInputs, 1);
         grid::FlexGrid &pop = *in.demogPage->msflgPop;
         typing::typeCell(pop, 1, 2, QStringLiteral("500000000"));
@@ -70,10 +79,9 @@ TYPED_WINDOW_TEST(EntryRuleTyping, AMultipliedPopulationIsRefusedByItsBound, "In
 TYPED_WINDOW_TEST(EntryRuleTyping, ADisabilityWeightOfFiveIsRefusedAsTyped, "Inputs: Disability Weights")
 {
     inputstyping::InputsProgram p;
-    ASSERT_NE(p.w, nullptr);
-    p.open([&](NewFrmInputs &in) {
-        ASSERT_TRUE(in.opened());
-        DwtPage *dwt = inputstyping::showWeights(in);
+    onFirstBpu(p, [&](NewFrmInputs &in) {
+        inputstyping::clickTab(in.SSTabInputs, 4);
+        auto *dwt = dynamic_cast<DwtPage *>(in.dwtPage);
         ASSERT_NE(dwt, nullptr);
         grid::FlexGrid &grid = *dwt->MSFlgDWT;
         const grid::FlexGridModel &g = grid.model();
@@ -98,11 +106,7 @@ TYPED_WINDOW_TEST(EntryRuleTyping, ADisabilityWeightOfFiveIsRefusedAsTyped, "Inp
 TYPED_WINDOW_TEST(EntryRuleTyping, TheSheetsKeepTheirOwnRefusalWords, "Inputs: Cause of Death")
 {
     inputstyping::InputsProgram p;
-    ASSERT_NE(p.w, nullptr);
-    p.prompts().setReportUnusedAnswers(false);
-    p.open([&](NewFrmInputs &in) {
-        ASSERT_TRUE(in.opened());
-        inputstyping::chooseFirstBpu(in);
+    onFirstBpu(p, [&](NewFrmInputs &in) {
         auto secondPoint = [&](grid::FlexGrid &g, int row, int col, const char *sheet) {
             SCOPED_TRACE(sheet);
             const qsizetype from = p.prompts().texts().size();
