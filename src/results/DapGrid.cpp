@@ -1,6 +1,5 @@
 // The DAP grid's fill, its selection cells and the DAP matrix read from it.
 #include "results/DapGrid.h"
-#include "setup/EntryRule.h"
 #include "kernel/DapEntry.h"
 #include "util/GridEdit.h"
 
@@ -71,11 +70,8 @@ grid::GridContract dapGridContract(int16_t CalChos)
 {
     if (CalChos != kModeSensitivity)
         return grid::GridContract::figures();
-    return grid::GridContract::editable(grid::readOnlyCells(), true)
-        .column(1, grid::numberIn(0, kDapMaxDiscountRate))
-        .column(2, entryRule(Entry::Share))
-        .column(3, grid::numberIn(0, kDapMaxBeta))
-        .column(4, grid::numberIn(0, kDapMaxC));
+    grid::GridContract c = grid::GridContract::editable(grid::readOnlyCells(), true);
+    return dapValueColumns(c);
 }
 
 void numberTypedDapSets(grid::FlexGridModel &grid)
