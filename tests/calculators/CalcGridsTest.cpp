@@ -206,6 +206,44 @@ TEST(CalcGrids, DataGridsTakeOneDecimalPointAndNeverLoseARow)
     EXPECT_TRUE(ui.prompter.unexpected().empty());
 }
 
+// The rows are the quantities: a finished figure is refused outside its row's range, naming the cell.
+TEST(CalcGrids, EachDataRowTakesTheRangeOfItsQuantity)
+{
+    vorntest::ScriptedUi ui;
+    TypedGrid t;
+    grid::FlexGridModel &g = t.g;
+    layOut(g, labelsOf({"0", "5"}), {"Age at onset", "Duration", "Disablity Weight", "Incident Cases"});
+    int pending = 0;
+    ui::PrompterNotices shown;
+    CalcDataGridEditor e(g, pending, true, QStringLiteral("Not a valid Entry"), &shown);
+    e.checking = [] { return false; };
+    wire(t, e, e.contract());
+    const struct {
+        int row;
+        const char *typed;
+        const char *refusal; // "" when taken
+    } cases[] = {
+        {3, "5\r", "Disablity Weight takes a number from 0 to 1: 5 is outside"},
+        {3, "0.5\r", ""},
+        {1, "131\r", "Age at onset takes a number from 0 to 130: 131 is outside"},
+        {2, "140\r", "Duration takes a number from 0 to 130: 140 is outside"},
+        {4, "5000\r", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        g.setRow(c.row);
+        g.setCol(1);
+        if (*c.refusal)
+            ui.prompter.answerMsg(ui::vbOK, QString::fromLatin1(c.refusal));
+        type(t, c.typed);
+        if (*c.refusal)
+            type(t, "\x1b");
+        else
+            EXPECT_EQ(g.textMatrix(c.row, 1), QString::fromLatin1(c.typed).chopped(1));
+    }
+    EXPECT_TRUE(ui.prompter.unexpected().empty());
+}
+
 TEST(CalcGrids, TheCustomDapRowIsTypedAndAChoiceNeedsRAndK)
 {
     vorntest::ScriptedUi ui;
