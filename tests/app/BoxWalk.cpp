@@ -195,9 +195,12 @@ void typeShown(QWidget *window, QStringList &said, const std::function<bool()> &
             continue;
         typed.insert(b);
         const QPointer<QWidget> guard(b);
+        const bool number = grid::numberRuleOf(b) != nullptr;
         BoxWalker walker(b, said, alive);
         walker.run();
-        out.push_back({nameOf(b).toStdString(), walker.findings});
+        // What the box takes, as the walk typed it: a number by its rule, or text.
+        out.push_back({(nameOf(b) + (number ? QStringLiteral(" (number)") : QStringLiteral(" (text)"))).toStdString(),
+                       walker.findings});
         if (!guard)
             return;
     }

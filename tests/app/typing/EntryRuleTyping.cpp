@@ -135,6 +135,16 @@ TYPED_WINDOW_TEST(EntryRuleTyping, TheSheetsKeepTheirOwnRefusalWords, "Inputs: C
         ASSERT_EQ(said.size(), 1);
         EXPECT_TRUE(said.first().startsWith("Value should be less than or equal to 1 or greater than or equal to 0\n"))
             << said.first().toStdString();
+        // Typed, the proportion is refused a key earlier, in the same words.
+        typing::clickCell(cod, 2, 2);
+        const qsizetype typedFrom = p.prompts().texts().size();
+        p.prompts().answerMsg(ui::vbOK);
+        typing::typeText(QStringLiteral("5"));
+        const QStringList typedSaid = p.prompts().texts().mid(typedFrom);
+        ASSERT_EQ(typedSaid.size(), 1);
+        EXPECT_TRUE(
+            typedSaid.first().startsWith("Value should be less than or equal to 1 or greater than or equal to 0\n"))
+            << typedSaid.first().toStdString();
         inputstyping::clickTab(in.SSTabInputs, 3);
         auto *epi = dynamic_cast<EpiPage *>(in.epiPage);
         ASSERT_NE(epi, nullptr);
