@@ -80,8 +80,7 @@ QString valueRefusal(const ColumnRule &r, const QString &what, const QString &te
     const bool beyond = v > r.max && (complete || v >= 0);
     const bool below = v < r.min && (complete || v < 0);
     if (range && (beyond || below))
-        return own(r.saysRange,
-                   QStringLiteral("%1 takes %2 %3: %4 is outside.").arg(what, kind, rangeText(r), t));
+        return own(r.saysRange, QStringLiteral("%1 takes %2 %3: %4 is outside.").arg(what, kind, rangeText(r), t));
     return {};
 }
 
