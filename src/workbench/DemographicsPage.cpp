@@ -20,6 +20,8 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <cmath>
+#include <iterator>
+#include <map>
 
 namespace vorn {
 
@@ -41,6 +43,29 @@ QString headingOf(int col)
 {
     static const char *h[] = {"Age-x", "Size", "Male", "Female", "Persons"};
     return QString::fromLatin1(h[col]);
+}
+
+// The demographic-parameter sheet's columns: heading, width, what a cell takes (the region column takes its
+// words) and the tip over the heading. A new column is one row.
+struct ParameterColumn {
+    const char *heading;
+    int width; // twips
+    grid::ColumnRule (*rule)();
+    const char *tip;
+};
+const ParameterColumn kParameterColumns[] = {
+    {"CDMdl", 1000, nullptr, nullptr},
+    {"PGR", 1500, [] { return entryRule(Quantity::GrowthRate); }, "Population Grouth Rate (In Decimals)"},
+    {"IMR", 1500, [] { return entryRule(Quantity::InfantMortality); }, "Infant Mortality Rate per 1000 live births"},
+};
+
+std::map<int, grid::ColumnRule> parameterRules()
+{
+    std::map<int, grid::ColumnRule> rules;
+    for (int c = 0; c < int(std::size(kParameterColumns)); ++c)
+        if (kParameterColumns[c].rule)
+            rules[c] = kParameterColumns[c].rule();
+    return rules;
 }
 
 } // namespace
@@ -166,15 +191,14 @@ void DemographicsPage::buildControls()
     connect(&msflgASDR->model(), &grid::FlexGridModel::dblClick, this,
             [this] { guarded([&] { switchLastInterval(m_asdr); }); });
     connect(&msflgDP->model(), &grid::FlexGridModel::mouseMove, this, [this] { parameterHelp(); });
-    m_dp = addSheet(msflgDP,
-                    {.firstCol = 1,
-                     .nextRow = false,
-                     .minusCol = 1,
-                     .columns = {{1, entryRule(Quantity::GrowthRate)}, {2, entryRule(Quantity::InfantMortality)}},
-                     .deleteKey = false,
-                     .table = "Demographic Parameters",
-                     .firstColWords = {QStringLiteral("West"), QStringLiteral("South"), QStringLiteral("North"),
-                                       QStringLiteral("East")}});
+    m_dp = addSheet(msflgDP, {.firstCol = 1,
+                              .nextRow = false,
+                              .minusCol = 1,
+                              .columns = parameterRules(),
+                              .deleteKey = false,
+                              .table = "Demographic Parameters",
+                              .firstColWords = {QStringLiteral("West"), QStringLiteral("South"),
+                                                QStringLiteral("North"), QStringLiteral("East")}});
 
     auto click = [this](QPushButton *b, void (DemographicsPage::*fn)()) {
         connect(b, &QPushButton::clicked, this, [this, fn] { guarded([&] { (this->*fn)(); }); });
@@ -237,16 +261,14 @@ void DemographicsPage::layOut()
     txtDmntr->setText(QStringLiteral("1"));
     layoutAgeSheets();
     grid::FlexGridModel &dp = msflgDP->model();
-    dp.setCols(3);
+    dp.setCols(int(std::size(kParameterColumns)));
     dp.setRows(2);
     dp.setFixedCols(0);
     dp.setColAlignment(-1, grid::flex::AlignCenterCenter);
-    dp.setColWidth(0, 1000);
-    dp.setColWidth(1, 1500);
-    dp.setColWidth(2, 1500);
-    dp.setTextMatrix(0, 0, QStringLiteral("CDMdl"));
-    dp.setTextMatrix(0, 1, QStringLiteral("PGR"));
-    dp.setTextMatrix(0, 2, QStringLiteral("IMR"));
+    for (int c = 0; c < dp.cols(); ++c) {
+        dp.setColWidth(c, kParameterColumns[c].width);
+        dp.setTextMatrix(0, c, QString::fromLatin1(kParameterColumns[c].heading));
+    }
 }
 
 void DemographicsPage::layoutAgeSheets()
@@ -440,15 +462,14 @@ void DemographicsPage::parameterHelp()
         noTip();
         bubb();
         break;
-    case 1:
-        msflgDP->setToolTip(QStringLiteral("Population Grouth Rate (In Decimals)"));
-        bubbdemo->hide();
+    default:
+        if (const int c = m.mouseCol(); c > 0 && c < int(std::size(kParameterColumns))) {
+            msflgDP->setToolTip(QString::fromLatin1(kParameterColumns[c].tip));
+            bubbdemo->hide();
+        } else {
+            noTip();
+        }
         break;
-    case 2:
-        msflgDP->setToolTip(QStringLiteral("Infant Mortality Rate per 1000 live births"));
-        bubbdemo->hide();
-        break;
-    default: noTip(); break;
     }
 }
 
