@@ -1,4 +1,5 @@
 #include "calculators/CalcAgeDefs.h"
+#include "setup/EntryRule.h"
 #include "compinputs/AgeSexGroups.h"
 #include "platform/ui/KeyCodes.h"
 #include "kernel/AgeGroupAlign.h"
@@ -7,7 +8,11 @@
 namespace vorn {
 
 namespace {
-constexpr double kHighestAge = 1000;
+// The oldest age a starting age may be: the bounds table's.
+double highestAge()
+{
+    return wholeEntryRule(Quantity::Age).max;
+}
 } // namespace
 
 CalcAgeGridEditor::CalcAgeGridEditor(grid::FlexGridModel &grid, int firstRow, ui::NoticeSink *messages)
@@ -28,7 +33,7 @@ QString CalcAgeGridEditor::refusal(int row) const
 
 grid::GridContract CalcAgeGridEditor::contract() const
 {
-    grid::GridContract c = grid::GridContract::editable(grid::wholeIn(0, kHighestAge), true);
+    grid::GridContract c = grid::GridContract::editable(wholeEntryRule(Quantity::Age), true);
     c.windowDeletes = true;
     c.check = [this](int row, int, const QString &text) { return refusal(row, text); };
     return c;
@@ -38,8 +43,8 @@ QString CalcAgeGridEditor::refusal(int row, const QString &t) const
 {
     if (t.isEmpty())
         return {};
-    if (vb::Val(t) > kHighestAge)
-        return QStringLiteral("A starting age cannot be above 1000");
+    if (vb::Val(t) > highestAge())
+        return QStringLiteral("A starting age cannot be above %1").arg(boundNumber(highestAge()));
     if (row > m_first) {
         const QString above = m_g.textMatrix(row - 1, m_g.col());
         if (above.isEmpty())
@@ -103,8 +108,11 @@ QString ageListProblem(const grid::FlexGridModel &g, int firstRow, const QString
         const QString t = g.textMatrix(r, 0).trimmed();
         if (t.isEmpty())
             return lead + QStringLiteral("row %1 is empty between starting ages. Fill it or delete it.").arg(shown);
-        if (vb::Val(t) > kHighestAge)
-            return lead + QStringLiteral("the starting age in row %1 (%2) is above 1000.").arg(shown).arg(t);
+        if (vb::Val(t) > highestAge())
+            return lead
+                   + QStringLiteral("the starting age in row %1 (%2) is above %3.")
+                         .arg(shown)
+                         .arg(t, boundNumber(highestAge()));
         if (r > firstRow) {
             const QString above = g.textMatrix(r - 1, 0).trimmed();
             if (!(vb::Val(t) > vb::Val(above)))

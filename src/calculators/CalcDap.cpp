@@ -76,11 +76,8 @@ void CalcDapEditor::EnterCell()
 
 grid::GridContract CalcDapEditor::contract()
 {
-    grid::GridContract c = grid::GridContract::editable(grid::readOnlyCells())
-                               .column(1, grid::numberIn(0, kDapMaxDiscountRate))
-                               .column(2, grid::numberIn(0, 1))
-                               .column(3, grid::numberIn(0, kDapMaxBeta))
-                               .column(4, grid::numberIn(0, kDapMaxC));
+    grid::GridContract c = grid::GridContract::editable(grid::readOnlyCells());
+    dapValueColumns(c);
     c.keeps = [](int row, int) { return row != kCustomRow; };
     return c;
 }

@@ -1,4 +1,5 @@
 #include "calculators/CalcDataGrid.h"
+#include "setup/EntryRule.h"
 #include "calculators/CalcCompute.h"
 #include "platform/ui/KeyCodes.h"
 
@@ -23,10 +24,37 @@ void CalcDataGridEditor::EnterCell()
     m_oldHeld = m_replace && !m_old.isEmpty();
 }
 
-grid::GridContract CalcDataGridEditor::contract()
+namespace {
+
+// What a row of the data grids holds, by the label the windows give it (the rows are the quantities, the columns
+// the age groups): ages, durations, disability weights, deaths, cases.
+grid::ColumnRule rowRule(const QString &label)
 {
-    grid::GridContract c = grid::GridContract::editable(grid::numberIn(0, 1e15)).column(0, grid::readOnlyCells());
+    const QString l = label.trimmed().toLower();
+    if (l.startsWith(QLatin1String("age")))
+        return entryRule(Quantity::Age);
+    if (l == QLatin1String("duration"))
+        return entryRule(Quantity::Duration);
+    if (l.contains(QLatin1String("weight")))
+        return entryRule(Entry::Share);
+    if (l == QLatin1String("deaths"))
+        return entryRule(Quantity::Deaths);
+    return entryRule(Quantity::Population);
+}
+
+} // namespace
+
+grid::GridContract CalcDataGridEditor::contract() const
+{
+    grid::ColumnRule figures = entryRule(Quantity::Population);
+    figures.saysCharacter = m_invalidKey;
+    grid::GridContract c = grid::GridContract::editable(figures).column(0, grid::readOnlyCells());
     c.windowDeletes = true;
+    // A finished figure (Enter, a paste) within its row's range.
+    c.check = [g = &m_g](int row, int col, const QString &text) {
+        return grid::valueRefusal(rowRule(g->textMatrix(row, 0)),
+                                  QStringLiteral("The cell ") + grid::gridCellName(*g, row, col), text, true);
+    };
     return c;
 }
 

@@ -25,7 +25,8 @@ public:
     std::function<void()> takeFocus;
 
     // What the grid holds: figures after the label column; Delete is the editor's (it never removes a row).
-    static grid::GridContract contract();
+    // The window's own words refuse a key the figures cannot take.
+    grid::GridContract contract() const;
     void EnterCell();
     void LeaveCell();
     void KeyDown(int &keyCode);

@@ -111,7 +111,7 @@ void wireDataGrid(QWidget *window, grid::FlexGrid *grid, CalcDataGridEditor *edi
                   QLabel *marker, const QString &keyPressSource)
 {
     wireCellEvents(window, grid, editor, floating);
-    grid->declare(CalcDataGridEditor::contract());
+    grid->declare(editor->contract());
     // Enter in the last cell goes on to what the window does next (the YLL and YLD window: its compute button).
     QObject::connect(grid, &grid::FlexGrid::cellEntered, window, [grid, editor, keyPressSource](int row, int col) {
         const grid::FlexGridModel &m = grid->model();

@@ -1,5 +1,7 @@
 // The DALY calculator window.
 #include "calculators/frmDALYCal.h"
+#include "platform/grid/NumberBox.h"
+#include "setup/EntryRule.h"
 #include "calculators/CalcNumbers.h"
 #include "calculators/CalcWindowParts.h"
 #include "platform/ui/KeyPreview.h"
@@ -17,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <utility>
 
 namespace vorn {
@@ -66,7 +67,7 @@ frmDALYCal::frmDALYCal(const CalculatorEnv &env, CalculatorShared &shared, QWidg
     ID_DecPlcs = new QLineEdit(c);
     ID_DecPlcs->setObjectName(QStringLiteral("ID_DecPlcs"));
     ID_DecPlcs->setMaxLength(2);
-    ID_DecPlcs->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), ID_DecPlcs));
+    grid::takeNumbers(ID_DecPlcs, entryRule(Entry::Decimals), QStringLiteral("Decimals"));
     ID_DecPlcs->setGeometry(ui::twipsToPixelsRect(9480, 1875, 885, 345));
     Label2 = makeLabel(c, QStringLiteral("Epidemiological Data Input Sheet for YLD"), 135, 2010);
     flexData = place(namedGrid("flexData", c), 90, 2280, 11265, 1755);

@@ -1,5 +1,7 @@
 // The YLL and YLD calculator window.
 #include "calculators/frmYLLCal.h"
+#include "platform/grid/NumberBox.h"
+#include "setup/EntryRule.h"
 #include "calculators/CalcNumbers.h"
 #include "calculators/CalcWindowParts.h"
 #include "platform/ui/KeyPreview.h"
@@ -94,6 +96,7 @@ frmYLLCal::frmYLLCal(const CalculatorEnv &env, CalculatorShared &shared, QWidget
     ID_DecPlcs = new QLineEdit(QStringLiteral("2"), c);
     ID_DecPlcs->setObjectName(QStringLiteral("ID_DecPlcs"));
     ID_DecPlcs->setMaxLength(2);
+    grid::takeNumbers(ID_DecPlcs, entryRule(Entry::Decimals), QStringLiteral("Decimal Places"));
     ID_DecPlcs->setGeometry(ui::twipsToPixelsRect(9240, 2490, 735, 345));
     Label2 = makeLabel(c, QString(), 150, 2970);
     flexData = place(namedGrid("flexData", c), 120, 3360, 11265, 1905);

@@ -1,5 +1,6 @@
 // frmChgPrpty: the property editor's controls, described once in a table and moved to and from the matrix.
 #include "charts/frmChgPrpty.h"
+#include "platform/grid/NumberBox.h"
 #include "charts/frmnew.h"
 #include "platform/ui/GuardHandler.h"
 #include "platform/ui/KeyPreview.h"
@@ -193,6 +194,13 @@ void frmChgPrpty::build()
             if (s.tip)
                 e->setToolTip(QString::fromLatin1(s.tip));
             e->installEventFilter(this);
+            // A box Enter checks as a number types as one, refusing a key in the window's own words first.
+            for (const EnterRule &r : kEnter)
+                if (r.check.notNumber && f.name == QLatin1String(r.box)) {
+                    grid::ColumnRule number;
+                    number.saysCharacter = QString::fromLatin1(r.check.notNumber).trimmed();
+                    grid::takeNumbers(e, number, QString::fromLatin1(s.label).remove(QLatin1Char(':')));
+                }
             f.widget = e;
             forms[s.tab]->addRow(QString::fromLatin1(s.label), e);
         }

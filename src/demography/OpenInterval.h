@@ -8,6 +8,10 @@
 
 namespace vorn::demog {
 
+// The starting ages of the open intervals the calculator takes.
+inline constexpr double kLowestOpenInterval = 45;
+inline constexpr double kHighestOpenInterval = 95;
+
 // The nine starting ages an open interval may have.
 bool isOpenIntervalStart(const QString &text);
 

@@ -1,4 +1,5 @@
 #include "demography/frmInterpolate.h"
+#include "setup/EntryRule.h"
 #include "platform/ui/Notice.h"
 #include "platform/formats/FileKinds.h"
 #include "demography/InterpolatorFiles.h"
@@ -160,13 +161,13 @@ frmInterpolate::frmInterpolate(DemographyEnv env, QWidget *parent) : QWidget(par
     // Typing: figures into the source grid once its age groups exist, ages into the output grid; Delete removes
     // the row. The output age is judged once it is entered: a box raised between two typed digits would take the
     // next key.
-    grid::GridContract figures = grid::GridContract::editable(grid::numberIn(0, 1e15));
+    grid::GridContract figures = grid::GridContract::editable(entryRule(Quantity::Population));
     figures.deleteRemovesRows = true;
     figures.closed = [this]() -> QString {
         return flexSource().textMatrix(1, 0).isEmpty() ? QStringLiteral("Pls. enter the upper age limit") : QString();
     };
     m_source->declare(figures);
-    grid::GridContract ages = grid::GridContract::editable(grid::numberIn(0, 150), true);
+    grid::GridContract ages = grid::GridContract::editable(entryRule(Quantity::Age), true);
     ages.deleteRemovesRows = true;
     m_output->declare(ages);
     connect(m_output, &grid::FlexGrid::editOpened, this, [this] {

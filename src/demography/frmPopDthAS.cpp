@@ -1,4 +1,5 @@
 #include "demography/frmPopDthAS.h"
+#include "setup/EntryRule.h"
 #include "demography/frmShowRsltpopdth.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/ui/KeyPreview.h"
@@ -94,9 +95,9 @@ frmPopDthAS::frmPopDthAS(DemographyEnv env, QWidget *parent) : QWidget(parent), 
     connect(close, &QPushButton::clicked, this, [this] { this->close(); });
     // Whole ages; the last interval may be open ("w" as its EAI). Enter on the last EAI, when the row is sound,
     // starts the next interval one year above it.
-    grid::ColumnRule eai = grid::wholeIn(0, 150);
+    grid::ColumnRule eai = wholeEntryRule(Quantity::Age);
     eai.word = QStringLiteral("w");
-    m_grid->declare(grid::GridContract::editable(grid::wholeIn(0, 150)).column(1, eai));
+    m_grid->declare(grid::GridContract::editable(wholeEntryRule(Quantity::Age)).column(1, eai));
     connect(m_grid, &grid::FlexGrid::cellEntered, this, [this](int row, int col) { onEnter(row, col); });
     connect(&g, &grid::FlexGridModel::mouseDown, this, [this](int button, int, float, float) {
         if (button == grid::flex::RightButton)

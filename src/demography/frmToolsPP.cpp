@@ -1,4 +1,5 @@
 #include "demography/frmToolsPP.h"
+#include "setup/EntryRule.h"
 #include "demography/frmPopPrymd.h"
 #include "platform/formats/FileKinds.h"
 #include "util/ExportArr.h"
@@ -68,7 +69,7 @@ frmToolsPP::frmToolsPP(DemographyEnv env, QWidget *parent) : QWidget(parent), m_
     connect(show, &QPushButton::clicked, this, [this] { cmdShowChart_Click(); });
     connect(close, &QPushButton::clicked, this, [this] { this->close(); });
     // The two populations by age group; Enter on the last row and a longer paste add rows.
-    grid::GridContract typed = grid::GridContract::editable(grid::numberIn(0, 1e12), true);
+    grid::GridContract typed = grid::GridContract::editable(entryRule(Quantity::Population), true);
     typed.deleteRemovesRows = true;
     m_grid->declare(typed);
     popUpOnRightButton(this, m_grid);

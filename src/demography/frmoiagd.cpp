@@ -1,4 +1,6 @@
 #include "demography/frmoiagd.h"
+#include "platform/grid/NumberBox.h"
+#include "setup/EntryRule.h"
 #include "platform/ui/Notice.h"
 #include "demography/FocusChecks.h"
 #include "platform/grid/FlexGrid.h"
@@ -47,6 +49,15 @@ frmoiagd::frmoiagd(DemographyEnv env, QWidget *parent) : QWidget(parent), m_env(
     m_d45 = new QLineEdit(frame2);
     form2->addRow(QStringLiteral("Enter Deaths Above 10"), m_d10);
     form2->addRow(QStringLiteral("Enter Deaths Above 45"), m_d45);
+    // The boxes take what the bounds table takes, refused in the window's own words first.
+    grid::ColumnRule pgr = entryRule(Quantity::GrowthRate);
+    pgr.saysCharacter = QStringLiteral("Enter numeric value");
+    grid::takeNumbers(m_pgr, pgr, QStringLiteral("Population Growth Rate (PGR)"));
+    grid::ColumnRule deaths = wholeEntryRule(Quantity::Deaths);
+    deaths.saysCharacter = QStringLiteral("Enter Numeric Value");
+    deaths.saysPoint = QStringLiteral("No of Deaths should be an integer value");
+    grid::takeNumbers(m_d10, deaths, QStringLiteral("Deaths Above 10"));
+    grid::takeNumbers(m_d45, deaths, QStringLiteral("Deaths Above 45"));
 
     auto *label6 = new QLabel(QStringLiteral("Enter Open Age Intervals:"), this);
     m_grid = namedGrid("MsGrdOiagd", this);
@@ -85,7 +96,8 @@ frmoiagd::frmoiagd(DemographyEnv env, QWidget *parent) : QWidget(parent), m_env(
     connect(m_calculate, &QPushButton::clicked, this, [this] { cmd_calculate_Click(); });
     connect(close, &QPushButton::clicked, this, [this] { this->close(); });
     // The open intervals' starting ages, one a row; Enter on the last row and a longer paste add rows.
-    grid::GridContract ages = grid::GridContract::editable(grid::numberIn(45, 95), true);
+    grid::GridContract ages = grid::GridContract::editable(grid::numberIn(kLowestOpenInterval, kHighestOpenInterval),
+                                                           true);
     ages.deleteRemovesRows = true;
     m_grid->declare(ages);
     popUpOnRightButton(this, m_grid);

@@ -1,10 +1,19 @@
 // The DAP set parameters' entry ranges.
 #include "kernel/DapEntry.h"
+#include "setup/EntryRule.h"
 #include "setup/Bounds.h"
 #include <QRegularExpression>
 #include <cmath>
 
 namespace vorn {
+
+grid::GridContract &dapValueColumns(grid::GridContract &c)
+{
+    return c.column(1, grid::numberIn(0, kDapMaxDiscountRate))
+        .column(2, entryRule(Entry::Share))
+        .column(3, grid::numberIn(0, kDapMaxBeta))
+        .column(4, grid::numberIn(0, kDapMaxC));
+}
 
 namespace {
 

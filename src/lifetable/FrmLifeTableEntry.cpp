@@ -1,10 +1,12 @@
 // The life-table entry window: its handlers move texts between the controls and LifeTableTool.
 #include "lifetable/FrmLifeTableEntry.h"
+#include "setup/EntryRule.h"
 #include "platform/ui/Notice.h"
 #include "lifetable/LifeTableForms.h"
 #include "lifetable/frmLifeTable.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/grid/GridFit.h"
+#include "platform/grid/NumberBox.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/GuardHandler.h"
@@ -83,11 +85,16 @@ FrmLifeTableEntry::FrmLifeTableEntry(const LifeTableEnv &env, QWidget *parent) :
     Frame1 = new QFrame(this);
     Frame1->setFrameShape(QFrame::StyledPanel);
     txtIMR = box(Frame1, QStringLiteral("0"), 1410);
+    txtIMR->setObjectName(QStringLiteral("txtIMR"));
     txtIMR->setToolTip(QStringLiteral("Infant Mortality Rate"));
     txtImrDnmtr = box(Frame1, QStringLiteral("1000"), 915);
+    txtImrDnmtr->setObjectName(QStringLiteral("txtImrDnmtr"));
     txtPGR = box(Frame1, QStringLiteral("0"), 1410);
+    txtPGR->setObjectName(QStringLiteral("txtPGR"));
     TxtAsdrDnmtr = box(Frame1, QStringLiteral("1"), 915);
+    TxtAsdrDnmtr->setObjectName(QStringLiteral("TxtAsdrDnmtr"));
     txtlftdec = box(Frame1, QString(), 1335);
+    txtlftdec->setObjectName(QStringLiteral("txtlftdec"));
     txtlftdec->setMaxLength(2);
     auto *f1 = new QGridLayout(Frame1);
     f1->addWidget(new QLabel(QStringLiteral("IMR"), Frame1), 0, 0);
@@ -119,6 +126,7 @@ FrmLifeTableEntry::FrmLifeTableEntry(const LifeTableEnv &env, QWidget *parent) :
     auto *lastAgeRow = new QHBoxLayout;
     lastAgeRow->addWidget(new QLabel(QStringLiteral("Last Age: "), FramAgeGrp));
     txtLage = box(FramAgeGrp, QStringLiteral("70"), 1275);
+    txtLage->setObjectName(QStringLiteral("txtLage"));
     lastAgeRow->addWidget(txtLage);
     f3->addLayout(lastAgeRow);
     cmdGenAgeGrps = new QPushButton(QStringLiteral("Generate Age Groups"), FramAgeGrp);
@@ -158,9 +166,9 @@ FrmLifeTableEntry::FrmLifeTableEntry(const LifeTableEnv &env, QWidget *parent) :
     Frame5 = new QFrame(this);
     datas = namedGrid("datas", Frame5);
     // Ages and rates (and the Keyfitz populations), a row each; Enter on the last row and a longer paste add rows.
-    grid::GridContract lifeTable = grid::GridContract::editable(grid::numberIn(0, 1e12), true);
+    grid::GridContract lifeTable = grid::GridContract::editable(entryRule(Quantity::Population), true);
     lifeTable.deleteRemovesRows = true;
-    datas->declare(lifeTable.column(0, grid::numberIn(0, 150)));
+    datas->declare(lifeTable.column(0, entryRule(Quantity::Age)));
     grid::FlexGridModel &g = datas->model();
     g.setRows(2);
     g.setCols(3);
@@ -213,6 +221,18 @@ FrmLifeTableEntry::FrmLifeTableEntry(const LifeTableEnv &env, QWidget *parent) :
     for (QObject *o : std::initializer_list<QObject *>{txtIMR, txtImrDnmtr, txtPGR, TxtAsdrDnmtr, txtlftdec, txtLage,
                                                        Optnewell, Optkeyfitz, datas, FramAgeGrp, Frame1, Frame4})
         o->installEventFilter(this);
+    // The boxes take figures by the rules of their quantities (the IMR per its denominator's live births).
+    auto imrRule = [this] {
+        const double per = std::max(1.0, vb::Val(txtImrDnmtr->text()));
+        grid::takeNumbers(txtIMR, entryRulePer(Quantity::InfantMortality, per / 1000), QStringLiteral("IMR"));
+    };
+    imrRule();
+    connect(txtImrDnmtr, &QLineEdit::textChanged, this, imrRule);
+    grid::takeNumbers(txtImrDnmtr, entryRule(Entry::Denominator), QStringLiteral("IMR per"));
+    grid::takeNumbers(txtPGR, entryRule(Quantity::GrowthRate), QStringLiteral("PGR"));
+    grid::takeNumbers(TxtAsdrDnmtr, entryRule(Entry::Denominator), QStringLiteral("ASDR per"));
+    grid::takeNumbers(txtlftdec, entryRule(Entry::Decimals), QStringLiteral("Decimals"));
+    grid::takeNumbers(txtLage, entryRule(Quantity::Age), QStringLiteral("Last age"));
     connect(&g, &grid::FlexGridModel::mouseDown, this, [this](int button, int, float, float) {
         if (button == grid::flex::RightButton && m_env.doPop)
             m_env.doPop(*datas);
@@ -403,30 +423,15 @@ bool FrmLifeTableEntry::eventFilter(QObject *watched, QEvent *event)
     }
     if (event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
+    // The boxes type by their rules; Enter shows a figure as it is read.
     const int ascii = asciiOf(static_cast<QKeyEvent *>(event));
-    if (ascii == 0
-        || (watched != txtIMR && watched != txtImrDnmtr && watched != txtPGR && watched != TxtAsdrDnmtr
-            && watched != txtLage && watched != txtlftdec))
-        return false;
-    auto *edit = static_cast<QLineEdit *>(watched);
-    const bool digit = ascii >= '0' && ascii <= '9';
-    if (edit == txtlftdec) {
-        // Digits go to the end wherever the caret is; Backspace empties the box.
-        if (digit)
-            edit->setText(edit->text() + QChar(ascii));
-        else if (ascii == ui::key::Back)
-            edit->clear();
-        return true;
-    }
-    if (digit || ascii == ui::key::Back)
-        return false;
-    if (ascii == ui::key::Return) {
+    if (ascii == ui::key::Return
+        && (watched == txtIMR || watched == txtImrDnmtr || watched == txtPGR || watched == TxtAsdrDnmtr
+            || watched == txtLage)) {
+        auto *edit = static_cast<QLineEdit *>(watched);
         edit->setText(vb::formatDouble(vb::Val(edit->text())));
-        return false;
     }
-    if (ascii == '.')
-        return edit->text().contains(QLatin1Char('.'));
-    return true;
+    return false;
 }
 
 } // namespace vorn

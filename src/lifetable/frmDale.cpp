@@ -1,5 +1,7 @@
 // The DALE window.
 #include "lifetable/frmDale.h"
+#include "platform/grid/NumberBox.h"
+#include "setup/EntryRule.h"
 #include "lifetable/DaleComputation.h"
 #include "lifetable/LifeTableForms.h"
 #include "lifetable/TableSaveAs.h"
@@ -66,6 +68,7 @@ frmDale::frmDale(const LifeTableEnv &env, QWidget *parent) : QWidget(parent, Qt:
     cmvorn = new QComboBox(Frame1);
     cmvorn->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     txtDecimals = new QLineEdit(Frame1);
+    txtDecimals->setObjectName(QStringLiteral("txtDecimals"));
     txtDecimals->setMaximumWidth(ui::twipsToPixelsX(700));
     auto *f1 = new QHBoxLayout(Frame1);
     f1->addWidget(new QLabel(QStringLiteral("Year"), Frame1));
@@ -124,6 +127,7 @@ frmDale::frmDale(const LifeTableEnv &env, QWidget *parent) : QWidget(parent, Qt:
     });
     for (QObject *o : std::initializer_list<QObject *>{cmbyr, cmvorn, txtDecimals})
         o->installEventFilter(this);
+    grid::takeNumbers(txtDecimals, entryRule(Entry::Decimals), QStringLiteral("Decimals"));
     ui::KeyPreview::closeOnEscape(this);
     reload();
 }
@@ -271,13 +275,7 @@ bool frmDale::eventFilter(QObject *watched, QEvent *event)
         applyDecimals();
         return true;
     }
-    if (k->key() == Qt::Key_Backspace) {
-        txtDecimals->clear();
-        return true;
-    }
-    if (typed && t.at(0).isDigit() && t.at(0).unicode() < 128)
-        txtDecimals->setText(txtDecimals->text() + t.at(0));
-    return typed;
+    return false; // the box types by its rule
 }
 
 } // namespace vorn

@@ -1,5 +1,7 @@
 // The summary report windows: their handlers pick the unit, DAP set and N and show what SummaryReport builds.
 #include "reports/frmSummaryReport.h"
+#include "platform/grid/NumberBox.h"
+#include "setup/EntryRule.h"
 #include "platform/grid/GridFit.h"
 #include "platform/ui/GuardHandler.h"
 #include "platform/ui/Printer.h"
@@ -111,6 +113,7 @@ frmSummaryReport::frmSummaryReport(ComputeSession &session, QWidget *parent) : Q
     connect(m_last, &QPushButton::clicked, this, [this] { cmdlast_Click(); });
     connect(m_cmvorn, &QComboBox::activated, this, [this] { cmvorn_Click(); });
     m_txtN->installEventFilter(this);
+    grid::takeNumbers(m_txtN, entryRule(Entry::LeadingCauses), QStringLiteral("N Leading Causes"));
     wireResultGrid(this, m_grid, m_session);
 }
 
@@ -125,24 +128,12 @@ bool frmSummaryReport::eventFilter(QObject *watched, QEvent *event)
 
 bool frmSummaryReport::nKeyPress(const QKeyEvent &key)
 {
-    // Selecting and copying the figure are the box's own, as in any box.
-    if (key.matches(QKeySequence::SelectAll) || key.matches(QKeySequence::Copy))
-        return false;
-    switch (key.key()) {
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-    case Qt::Key_Escape: return false; // focus moves on, Escape closes the window
-    case Qt::Key_Backspace: m_txtN->clear(); return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: applyN(); return true;
-    default: break;
+    // The box types by its rule (takeNumbers); Enter applies the number.
+    if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) {
+        applyN();
+        return true;
     }
-    // A digit goes to the end of the text whatever the caret or selection; a full box drops it. Other keys do
-    // nothing.
-    const QString text = key.text();
-    if (text.size() == 1 && text[0].isDigit() && text[0].unicode() < 128 && m_txtN->text().size() < 3)
-        m_txtN->setText(m_txtN->text() + text);
-    return true;
+    return false;
 }
 
 int frmSummaryReport::unitCount() const

@@ -70,11 +70,8 @@ grid::GridContract dapGridContract(int16_t CalChos)
 {
     if (CalChos != kModeSensitivity)
         return grid::GridContract::figures();
-    return grid::GridContract::editable(grid::readOnlyCells(), true)
-        .column(1, grid::numberIn(0, kDapMaxDiscountRate))
-        .column(2, grid::numberIn(0, 1))
-        .column(3, grid::numberIn(0, kDapMaxBeta))
-        .column(4, grid::numberIn(0, kDapMaxC));
+    grid::GridContract c = grid::GridContract::editable(grid::readOnlyCells(), true);
+    return dapValueColumns(c);
 }
 
 void numberTypedDapSets(grid::FlexGridModel &grid)

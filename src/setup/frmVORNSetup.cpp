@@ -1,5 +1,7 @@
 // The Preferences dialog: its pages, the moving of values between controls and settings, Apply and OK.
 #include "setup/frmVORNSetup.h"
+#include "platform/grid/NumberBox.h"
+#include "setup/EntryRule.h"
 #include "platform/ui/KeyPreview.h"
 #include "platform/ui/Named.h"
 #include "platform/ui/Prompter.h"
@@ -82,10 +84,11 @@ vb::Variant anyFrom(const QLineEdit *e)
     return e->text().isEmpty() ? vb::Variant() : vb::Variant(e->text());
 }
 
-QSpinBox *spin(int lo, int hi)
+// A spin box that takes what its rule takes (its range the rule's), refusing in words what it cannot take.
+QSpinBox *spin(const grid::ColumnRule &rule, const QString &caption)
 {
     auto *s = new QSpinBox;
-    s->setRange(lo, hi);
+    grid::takeNumbers(s, rule, caption);
     return s;
 }
 
@@ -157,7 +160,9 @@ void frmVORNSetup::buildPathsPage(QWidget *page)
     form->addRow(QStringLiteral("Epidemiological table"), cmbVORNADW = named(new QComboBox, "cmbVORNADW"));
     // The computation reads DatADW by that name, so no other table can be chosen.
     cmbVORNADW->addItem(QStringLiteral("DatADW"));
-    form->addRow(QStringLiteral("Sample percentage"), txtSampPct = named(spin(0, 100), "txtSampPct"));
+    form->addRow(QStringLiteral("Sample percentage"),
+                 txtSampPct = named(spin(entryRule(Entry::SamplePercent), QStringLiteral("Sample percentage")),
+                                    "txtSampPct"));
     form->addRow(QStringLiteral("Busy sound"), txtBussy = named(new QLineEdit, "txtBussy"));
     form->addRow(QStringLiteral("Success sound"), txtSuccess = named(new QLineEdit, "txtSuccess"));
     form->addRow(QStringLiteral("Failure sound"), txtFailure = named(new QLineEdit, "txtFailure"));
@@ -200,15 +205,22 @@ void frmVORNSetup::buildMiscPage(QWidget *page)
 
     auto *ages = new QGroupBox(QStringLiteral("Last age group"));
     auto *agesForm = new QFormLayout(ages);
-    agesForm->addRow(QStringLiteral("Minimum"), txtMinMaxAge = named(spin(0, 150), "txtMinMaxAge"));
-    agesForm->addRow(QStringLiteral("Maximum"), txtMaxMaxAge = named(spin(0, 150), "txtMaxMaxAge"));
+    agesForm->addRow(QStringLiteral("Minimum"),
+                     txtMinMaxAge = named(spin(wholeEntryRule(Quantity::Age), QStringLiteral("Minimum")),
+                                          "txtMinMaxAge"));
+    agesForm->addRow(QStringLiteral("Maximum"),
+                     txtMaxMaxAge = named(spin(wholeEntryRule(Quantity::Age), QStringLiteral("Maximum")),
+                                          "txtMaxMaxAge"));
     box->addWidget(ages);
 
     auto *pyramid = new QGroupBox(QStringLiteral("Population Pyramid"));
     auto *pyrForm = new QFormLayout(pyramid);
     pyrForm->addRow(QStringLiteral("Scale"), txtScale = named(new QLineEdit, "txtScale"));
-    pyrForm->addRow(QStringLiteral("Major ticks"), txtXMajTicks = named(spin(0, 1000), "txtXMajTicks"));
-    pyrForm->addRow(QStringLiteral("Last tick"), txtXMax = named(spin(0, 1000000000), "txtXMax"));
+    pyrForm->addRow(QStringLiteral("Major ticks"),
+                    txtXMajTicks = named(spin(entryRule(Entry::AxisTicks), QStringLiteral("Major ticks")),
+                                         "txtXMajTicks"));
+    pyrForm->addRow(QStringLiteral("Last tick"),
+                    txtXMax = named(spin(entryRule(Entry::AxisEnd), QStringLiteral("Last tick")), "txtXMax"));
     box->addWidget(pyramid);
 
     auto *lt = new QGroupBox(QStringLiteral("Abridged life table"));
@@ -217,11 +229,15 @@ void frmVORNSetup::buildMiscPage(QWidget *page)
     cmbLtMethod->addItems({QStringLiteral("Standard"), QStringLiteral("Keyfitz"), QStringLiteral("Reed-Merrell"),
                            QStringLiteral("Greville")});
     ltForm->addRow(QStringLiteral("Radix"), txtRadix = named(new QDoubleSpinBox, "txtRadix"));
-    txtRadix->setRange(0, 1e9);
+    grid::takeNumbers(txtRadix, entryRule(Entry::Radix), QStringLiteral("Radix"));
     txtRadix->setDecimals(4);
     ltForm->addRow(QStringLiteral("Keyfitz lower limit"), txtKFlwrlmt = named(new QLineEdit, "txtKFlwrlmt"));
     ltForm->addRow(QStringLiteral("Keyfitz upper limit"), txtKFupprlmt = named(new QLineEdit, "txtKFupprlmt"));
     ltForm->addRow(QStringLiteral("Greville c"), txtGreval = named(new QLineEdit, "txtGreval"));
+    // The Keyfitz limits are ages; Greville's c a number of any size the method's own check judges.
+    grid::takeNumbers(txtKFlwrlmt, entryRule(Quantity::Age), QStringLiteral("Keyfitz lower limit"));
+    grid::takeNumbers(txtKFupprlmt, entryRule(Quantity::Age), QStringLiteral("Keyfitz upper limit"));
+    grid::takeNumbers(txtGreval, grid::ColumnRule{}, QStringLiteral("Greville c"));
     box->addWidget(lt);
     box->addStretch();
     for (QWidget *c : std::initializer_list<QWidget *>{txtMinMaxAge, txtMaxMaxAge, txtScale, txtXMajTicks, txtXMax,
@@ -250,8 +266,12 @@ void frmVORNSetup::buildExchangePage(QWidget *page)
     chartsForm->addRow(QStringLiteral("Chart"), CmbExportList = named(new QComboBox, "CmbExportList"));
     CmbExportList->addItems(graphExportNames());
     chartsForm->addRow(QStringLiteral("Sheet name"), txtShtName = named(new QLineEdit, "txtShtName"));
-    chartsForm->addRow(QStringLiteral("Start row"), txtstrowno = named(spin(0, 32767), "txtstrowno"));
-    chartsForm->addRow(QStringLiteral("Start column"), txtstcolno = named(spin(0, 32767), "txtstcolno"));
+    chartsForm->addRow(QStringLiteral("Start row"),
+                       txtstrowno = named(spin(entryRule(Entry::SheetPlace), QStringLiteral("Start row")),
+                                          "txtstrowno"));
+    chartsForm->addRow(QStringLiteral("Start column"),
+                       txtstcolno = named(spin(entryRule(Entry::SheetPlace), QStringLiteral("Start column")),
+                                          "txtstcolno"));
     chartsForm->addRow(QStringLiteral("Workbook name"), txtFlname = named(new QLineEdit, "txtFlname"));
     SSTab2->addTab(charts, QStringLiteral("Chart Export"));
     // The chosen chart's entry is kept when the sheet-name box loses the focus, and on Apply.
@@ -273,10 +293,13 @@ void frmVORNSetup::buildDisplayPage(QWidget *page)
         txtDecPlcs[i] = new QLineEdit;
         txtDecPlcs[i]->setObjectName(QStringLiteral("txtDecPlcs%1").arg(i));
         decForm->addRow(QString::fromLatin1(kDecimals[i].second), txtDecPlcs[i]);
+        grid::takeNumbers(txtDecPlcs[i], entryRule(Entry::Decimals),
+                          QStringLiteral("Decimal places, ") + QString::fromLatin1(kDecimals[i].second));
         watch(txtDecPlcs[i]);
     }
     decForm->addRow(QStringLiteral("Number of leading causes"),
                     txtNleadingCauses = named(new QLineEdit, "txtNleadingCauses"));
+    grid::takeNumbers(txtNleadingCauses, entryRule(Entry::LeadingCauses), QStringLiteral("Number of leading causes"));
     watch(txtNleadingCauses);
     box->addWidget(dec);
 
@@ -288,7 +311,7 @@ void frmVORNSetup::buildDisplayPage(QWidget *page)
         const int area = int(i / 3), col = int(i % 3);
         if (col == 0)
             grid->addWidget(new QLabel(QString::fromLatin1(kWidthAreas[size_t(area)])), area + 1, 0);
-        txtColWidth[i] = spin(0, 100000);
+        txtColWidth[i] = spin(entryRule(Entry::ColumnWidth), QStringLiteral("Column width"));
         txtColWidth[i]->setObjectName(QStringLiteral("txtColWidth%1").arg(i));
         grid->addWidget(txtColWidth[i], area + 1, col + 1);
         watch(txtColWidth[i]);

@@ -1,5 +1,6 @@
 // DEFINESTUDY1: the Study Setup window's controls, placed on the frame and its five tabs, and wired to the handlers.
 #include "study/DEFINESTUDY1.h"
+#include "setup/EntryRule.h"
 #include "platform/grid/FlexGrid.h"
 #include "util/ChoiceCombo.h"
 #include "study/StudyIds.h"
@@ -204,7 +205,7 @@ void DEFINESTUDY1::buildAgeTab(QWidget *page)
         connect(gr, &grid::FlexGrid::editTakenBack, this, [this] { setupState.bPendingChanges = m_pendingBeforeEdit; });
         grid::FlexGridModel &m = gr->model();
         // Ages, one a row; Enter on the last row adds one; Delete asks before a row goes.
-        grid::GridContract ages = grid::GridContract::editable(grid::numberIn(0, 150), true);
+        grid::GridContract ages = grid::GridContract::editable(entryRule(Quantity::Age), true);
         ages.windowDeletes = true;
         gr->declare(ages);
         connect(gr, &grid::FlexGrid::cellsEdited, this, [this, gr] {

@@ -1,6 +1,7 @@
 // The inputs window's cause-of-death sheet: its layout, entering it with its stored-input check, its totals, its
 // import and its Confirm.
 #include "workbench/CauseOfDeathPage.h"
+#include "setup/EntryRule.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/ui/Notice.h"
 #include "workbench/NewFrmInputsHelpers.h"
@@ -42,8 +43,10 @@ void CauseOfDeathPage::buildControls()
         cl->addLayout(row);
     }
     // The value cells: a proportion per cause and group; the totals row and the two sums are derived.
+    grid::ColumnRule proportion = entryRule(Entry::Share);
+    proportion.saysRange = QStringLiteral("Value should be less than or equal to 1 or greater than or equal to 0");
     m_cod = addSheet(msflgCOD,
-                     {.firstCol = 2, .colsAfter = 2, .rowsAfter = 1, .fractions = true, .table = "Cause of Death"});
+                     {.firstCol = 2, .colsAfter = 2, .rowsAfter = 1, .values = proportion, .table = "Cause of Death"});
 
     auto click = [this](QPushButton *b, void (CauseOfDeathPage::*fn)()) {
         connect(b, &QPushButton::clicked, this, [this, fn] { guarded([&] { (this->*fn)(); }); });

@@ -204,14 +204,23 @@ std::optional<CellFault> checkAgeGroups(const std::vector<AgeRow> &rows, const S
                          + bpuLevel + QStringLiteral(" again on the first tab to lay the sheet out anew.")};
 }
 
-QString populationFault(const QString &bai, int col, const QString &text, const QString &nextBai)
+QString populationFault(const QString &bai, int col, const QString &text, const QString &multiplier,
+                        const QString &nextBai)
 {
-    if (const auto v = sheetNumber(text); v && *v > 0) {
+    // The bound is on the people the cell stands for: the typed count times the multiplier.
+    const QString mul = multiplier.trimmed().isEmpty() ? QStringLiteral("1") : multiplier.trimmed();
+    const auto factor = sheetNumber(mul);
+    if (const auto v = sheetNumber(text); v && *v > 0 && factor) {
+        const double scaled = *v * *factor;
+        const QString people
+            = *factor == 1
+                  ? QString()
+                  : QStringLiteral(" (%1 times the multiplier %2: %3)").arg(text.trimmed(), mul, boundNumber(scaled));
         const auto from = sheetNumber(bai), to = sheetNumber(nextBai);
-        if (const QString why = groupCountFault(Quantity::Population, *v, from.value_or(0), to.value_or(-1));
+        if (const QString why = groupCountFault(Quantity::Population, scaled, from.value_or(0), to.value_or(-1));
             !why.isEmpty())
-            return QStringLiteral("Invalid Data. The population ") + why + QStringLiteral(".")
-                   + cellNamed(bai, col, text);
+            return QStringLiteral("Invalid Data. The population") + people + QLatin1Char(' ') + why
+                   + QStringLiteral(".") + cellNamed(bai, col, text);
     }
     return QStringLiteral("Invalid Data. Population must be a positive integer. Either revise population number or "
                           "collapse age groups to have a positive number of people in each age sex group.")
@@ -239,7 +248,7 @@ std::optional<CellFault> checkPopulation(const std::vector<AgeRow> &rows, const 
             const auto from = sheetNumber(rows[r].bai), to = sheetNumber(next);
             if (!v || scaled <= 0 || scaled != std::floor(scaled)
                 || !groupCountFault(Quantity::Population, scaled, from.value_or(0), to.value_or(-1)).isEmpty())
-                return CellFault{int(r), c, populationFault(rows[r].bai, c, t, next)};
+                return CellFault{int(r), c, populationFault(rows[r].bai, c, t, mul, next)};
         }
     }
     return std::nullopt;

@@ -49,9 +49,11 @@ double personsRate(const QString &male, const QString &female, double popMale, d
 std::optional<CellFault> checkAgeGroups(const std::vector<AgeRow> &rows, const StudyContext &ctx,
                                         const QString &bpuLevel);
 
-// What the population and death-rate checks say of one cell (col 2 Male, 3 Female), naming it; a population is
-// bounded by what its group holds, the group ending where the next (nextBai; none: open) begins.
-QString populationFault(const QString &bai, int col, const QString &text, const QString &nextBai = QString());
+// What the population and death-rate checks say of one cell (col 2 Male, 3 Female), naming it; a population (the
+// typed count times the multiplier) is bounded by what its group holds, the group ending where the next (nextBai;
+// none: open) begins.
+QString populationFault(const QString &bai, int col, const QString &text, const QString &multiplier,
+                        const QString &nextBai = QString());
 QString asdrRateFault(const QString &bai, int col, const QString &text, const QString &denominator);
 
 // Population: every Male and Female cell a positive whole number once multiplied; the multiplier is applied here

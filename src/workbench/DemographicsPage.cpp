@@ -3,9 +3,11 @@
 #include "workbench/DemographicsPage.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/grid/GridFit.h"
+#include "platform/grid/NumberBox.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Notice.h"
 #include "platform/ui/Twips.h"
+#include "setup/EntryRule.h"
 #include "util/mnupopup.h"
 #include "workbench/NewFrmInputsHelpers.h"
 #include <QHBoxLayout>
@@ -14,11 +16,12 @@
 #include <QPalette>
 #include <QFrame>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QTabWidget>
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <cmath>
+#include <iterator>
+#include <map>
 
 namespace vorn {
 
@@ -42,6 +45,29 @@ QString headingOf(int col)
     return QString::fromLatin1(h[col]);
 }
 
+// The demographic-parameter sheet's columns: heading, width, what a cell takes (the region column takes its
+// words) and the tip over the heading. A new column is one row.
+struct ParameterColumn {
+    const char *heading;
+    int width; // twips
+    grid::ColumnRule (*rule)();
+    const char *tip;
+};
+const ParameterColumn kParameterColumns[] = {
+    {"CDMdl", 1000, nullptr, nullptr},
+    {"PGR", 1500, [] { return entryRule(Quantity::GrowthRate); }, "Population Grouth Rate (In Decimals)"},
+    {"IMR", 1500, [] { return entryRule(Quantity::InfantMortality); }, "Infant Mortality Rate per 1000 live births"},
+};
+
+std::map<int, grid::ColumnRule> parameterRules()
+{
+    std::map<int, grid::ColumnRule> rules;
+    for (int c = 0; c < int(std::size(kParameterColumns)); ++c)
+        if (kParameterColumns[c].rule)
+            rules[c] = kParameterColumns[c].rule();
+    return rules;
+}
+
 } // namespace
 
 DemographicsPage::DemographicsPage(WorkbenchContext &context, SheetPageShared &shared, QWidget *parent)
@@ -60,7 +86,6 @@ void DemographicsPage::buildControls()
     dl->addWidget(DemogphSubtab, 1);
     auto numberBox = [](QWidget *parent) {
         auto *box = new QLineEdit(parent);
-        box->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), box));
         box->setMaximumWidth(ui::twipsToPixelsX(1400));
         return box;
     };
@@ -151,9 +176,16 @@ void DemographicsPage::buildControls()
     // The value cells: male and female on the age sheets (persons is derived), the growth and infant mortality
     // rates on the parameter sheet (the region is chosen by its first letter or from its pop-up menu; the growth
     // rate may be negative).
-    m_pop = addSheet(msflgPop,
-                     {.firstCol = 2, .colsAfter = 1, .whole = true, .deleteRow = true, .table = "Population"});
-    m_asdr = addSheet(msflgASDR, {.firstCol = 2, .colsAfter = 1, .deleteRow = true, .table = "Death Rates"});
+    m_pop = addSheet(msflgPop, {.firstCol = 2,
+                                .colsAfter = 1,
+                                .values = wholeEntryRule(Quantity::Population),
+                                .deleteRow = true,
+                                .table = "Population"});
+    m_asdr = addSheet(msflgASDR, {.firstCol = 2,
+                                  .colsAfter = 1,
+                                  .values = entryRule(Quantity::DeathRate),
+                                  .deleteRow = true,
+                                  .table = "Death Rates"});
     connect(&msflgPop->model(), &grid::FlexGridModel::dblClick, this,
             [this] { guarded([&] { switchLastInterval(m_pop); }); });
     connect(&msflgASDR->model(), &grid::FlexGridModel::dblClick, this,
@@ -162,6 +194,7 @@ void DemographicsPage::buildControls()
     m_dp = addSheet(msflgDP, {.firstCol = 1,
                               .nextRow = false,
                               .minusCol = 1,
+                              .columns = parameterRules(),
                               .deleteKey = false,
                               .table = "Demographic Parameters",
                               .firstColWords = {QStringLiteral("West"), QStringLiteral("South"),
@@ -176,11 +209,21 @@ void DemographicsPage::buildControls()
     click(cmdPopImprt, &DemographicsPage::cmdPopImprt_Click);
     click(cmdASDRImprt, &DemographicsPage::cmdASDRImprt_Click);
 
-    // The multiplier and the denominator are whole numbers from 1: an empty or zero box becomes 1 when it is left;
-    // Enter goes on to the first value cell of the sheet.
+    // The multiplier and the denominator are whole numbers from 1 (an empty box becomes 1 when it is left), and the
+    // sheet's cells take what is typed per that number; Enter goes on to the first value cell of the sheet.
+    grid::takeNumbers(txtMul, entryRule(Entry::Multiplier), QStringLiteral("Multiplier"));
+    grid::takeNumbers(txtDmntr, entryRule(Entry::Denominator), QStringLiteral("Denominator"));
+    connect(txtMul, &QLineEdit::textChanged, this, [this] {
+        const double per = std::max(1.0, sheetNumber(txtMul->text()).value_or(1));
+        setValueRule(m_pop, grid::wholeIn(0, wholeEntryRule(Quantity::Population).max / per));
+    });
+    connect(txtDmntr, &QLineEdit::textChanged, this, [this] {
+        setValueRule(m_asdr,
+                     entryRulePer(Quantity::DeathRate, std::max(1.0, sheetNumber(txtDmntr->text()).value_or(1))));
+    });
     for (auto [box, grid] : {std::pair{txtMul, msflgPop}, std::pair{txtDmntr, msflgASDR}}) {
         connect(box, &QLineEdit::editingFinished, this, [box] {
-            if (box->text().toLongLong() < 1)
+            if (box->text().trimmed().isEmpty())
                 box->setText(QStringLiteral("1"));
         });
         connect(box, &QLineEdit::returnPressed, this, [g = grid] {
@@ -218,16 +261,14 @@ void DemographicsPage::layOut()
     txtDmntr->setText(QStringLiteral("1"));
     layoutAgeSheets();
     grid::FlexGridModel &dp = msflgDP->model();
-    dp.setCols(3);
+    dp.setCols(int(std::size(kParameterColumns)));
     dp.setRows(2);
     dp.setFixedCols(0);
     dp.setColAlignment(-1, grid::flex::AlignCenterCenter);
-    dp.setColWidth(0, 1000);
-    dp.setColWidth(1, 1500);
-    dp.setColWidth(2, 1500);
-    dp.setTextMatrix(0, 0, QStringLiteral("CDMdl"));
-    dp.setTextMatrix(0, 1, QStringLiteral("PGR"));
-    dp.setTextMatrix(0, 2, QStringLiteral("IMR"));
+    for (int c = 0; c < dp.cols(); ++c) {
+        dp.setColWidth(c, kParameterColumns[c].width);
+        dp.setTextMatrix(0, c, QString::fromLatin1(kParameterColumns[c].heading));
+    }
 }
 
 void DemographicsPage::layoutAgeSheets()
@@ -399,7 +440,9 @@ std::optional<QString> DemographicsPage::pastedFault(int sheet, int row, int col
         return std::nullopt;
     const QString bai = gridOf(sheet)->model().textMatrix(row, 0);
     if (sheet == m_pop)
-        return populationFault(bai, col, text);
+        return populationFault(bai, col, text, txtMul->text(),
+                               row + 1 < gridOf(sheet)->model().rows() ? gridOf(sheet)->model().textMatrix(row + 1, 0)
+                                                                       : QString());
     return asdrRateFault(bai, col, text, txtDmntr->text());
 }
 
@@ -421,15 +464,14 @@ void DemographicsPage::parameterHelp()
         noTip();
         bubb();
         break;
-    case 1:
-        msflgDP->setToolTip(QStringLiteral("Population Grouth Rate (In Decimals)"));
-        bubbdemo->hide();
+    default:
+        if (const int c = m.mouseCol(); c > 0 && c < int(std::size(kParameterColumns))) {
+            msflgDP->setToolTip(QString::fromLatin1(kParameterColumns[c].tip));
+            bubbdemo->hide();
+        } else {
+            noTip();
+        }
         break;
-    case 2:
-        msflgDP->setToolTip(QStringLiteral("Infant Mortality Rate per 1000 live births"));
-        bubbdemo->hide();
-        break;
-    default: noTip(); break;
     }
 }
 

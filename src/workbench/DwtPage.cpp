@@ -6,6 +6,7 @@
 #include "platform/ui/Prompter.h"
 #include "workbench/DwtImport.h"
 #include "workbench/EpiGridKeys.h"
+#include "setup/EntryRule.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -41,7 +42,8 @@ DwtPage::DwtPage(WorkbenchContext &context, QWidget *parent) : WorkbenchPage(con
     MSFlgDWT = new grid::FlexGrid;
     MSFlgDWT->setObjectName(QStringLiteral("MSFlgDWT"));
     v->addWidget(MSFlgDWT, 1);
-    m_keys = new EpiGridKeys(*MSFlgDWT, 2, [this] {
+    // Every column holds a disability weight, a share of full health lost.
+    m_keys = new EpiGridKeys(*MSFlgDWT, 2, entryRule(Entry::Share), [this] {
         m_dirty = edited();
         updateButtons();
     });

@@ -13,18 +13,13 @@
 
 namespace vorn {
 
-EpiGridKeys::EpiGridKeys(grid::FlexGrid &grid, int firstValueCol, std::function<void()> edited)
-    : QObject(&grid), m_grid(grid), m_first(firstValueCol), m_edited(std::move(edited))
+EpiGridKeys::EpiGridKeys(grid::FlexGrid &grid, int firstValueCol, grid::ColumnRule values, std::function<void()> edited)
+    : QObject(&grid), m_grid(grid), m_first(firstValueCol), m_values(std::move(values)), m_edited(std::move(edited))
 {
     grid::FlexGridModel &g = grid.model();
     connect(&g, &grid::FlexGridModel::enterCell, this, [this] { enterCell(); });
     connect(&g, &grid::FlexGridModel::leaveCell, this, [this] { leaveCell(); });
-    // Figures from the first value column on; the age-sex groups before it are the sheet's own.
-    grid::GridContract values = grid::GridContract::editable(grid::numberIn(0, 1e15));
-    for (int c = 0; c < firstValueCol; ++c)
-        values.column(c, grid::readOnlyCells());
-    values.windowDeletes = true;
-    grid.declare(values);
+    declareColumns({});
     connect(&grid, &grid::FlexGrid::cellsEdited, this, [this] {
         grid::widenColsToText(m_grid);
         m_edited();
@@ -43,6 +38,23 @@ EpiGridKeys::EpiGridKeys(grid::FlexGrid &grid, int firstValueCol, std::function<
             menus->doPop(m_grid);
     });
     reset();
+}
+
+void EpiGridKeys::declareColumns(const std::map<int, grid::ColumnRule> &columns)
+{
+    // Figures from the first value column on, each column by its quantity; the age-sex groups before it are the
+    // sheet's own. A second point is refused in the sheets' own words.
+    grid::ColumnRule other = m_values;
+    other.saysPoint = QStringLiteral("Please enter valid input");
+    grid::GridContract values = grid::GridContract::editable(other);
+    for (int c = 0; c < m_first; ++c)
+        values.column(c, grid::readOnlyCells());
+    for (auto [c, rule] : columns) {
+        rule.saysPoint = other.saysPoint;
+        values.column(c, rule);
+    }
+    values.windowDeletes = true;
+    m_grid.declare(values);
 }
 
 void EpiGridKeys::setRightPressAction(int column, std::function<void()> action)

@@ -3,9 +3,11 @@
 // as 0.5, .5 as 0.5); Delete empties the selected value cells (rows stay, so every row keeps its age-sex group);
 // F2 opens a text box over the cell; the right button opens the grids' shared edit menu, or a column's own helper.
 #pragma once
+#include "platform/grid/GridContract.h"
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <map>
 
 class QLineEdit;
 
@@ -20,8 +22,11 @@ class FlexGrid;
 class EpiGridKeys : public QObject
 {
 public:
-    // firstValueCol: the first column that takes values; edited is called after every change of a cell.
-    EpiGridKeys(grid::FlexGrid &grid, int firstValueCol, std::function<void()> edited);
+    // firstValueCol: the first column that takes values, each by the rule values unless declareColumns gives it its
+    // own; edited is called after every change of a cell.
+    EpiGridKeys(grid::FlexGrid &grid, int firstValueCol, grid::ColumnRule values, std::function<void()> edited);
+    // The value columns' own rules from now on (by column).
+    void declareColumns(const std::map<int, grid::ColumnRule> &columns);
     // Forget the text kept at the current cell (the grid was refilled).
     void reset();
     // A cell is being typed (keys changed it since it was entered) while the grid has the focus, or the F2 box is
@@ -39,6 +44,7 @@ private:
 
     grid::FlexGrid &m_grid;
     int m_first;
+    grid::ColumnRule m_values;
     std::function<void()> m_edited;
     GridEditor *m_editor = nullptr;
     int m_actionCol = -1;

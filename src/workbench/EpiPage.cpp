@@ -13,7 +13,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
+#include "platform/grid/NumberBox.h"
+#include "setup/EntryRule.h"
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -21,12 +22,12 @@ namespace vorn {
 
 namespace {
 
-QLineEdit *rateBox(const char *name)
+QLineEdit *rateBox(const char *name, const QString &caption)
 {
     auto *e = new QLineEdit(QStringLiteral("1"));
     e->setObjectName(QString::fromLatin1(name));
-    // Whole numbers only: the factors scale what is shown.
-    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), e));
+    // Whole numbers from 1: the factors scale what is shown.
+    grid::takeNumbers(e, entryRule(Entry::Denominator), caption);
     e->setMaximumWidth(90);
     return e;
 }
@@ -111,23 +112,24 @@ void EpiPage::buildCausePage(QWidget *page)
     v->addLayout(head);
     auto *rates = new QHBoxLayout;
     rates->addWidget(label(QStringLiteral("Incidence Rate Per:")));
-    rates->addWidget(txtIncRate = rateBox("txtIncRate"));
+    rates->addWidget(txtIncRate = rateBox("txtIncRate", QStringLiteral("Incidence Rate Per")));
     rates->addWidget(label(QStringLiteral("Person Years")));
     rates->addSpacing(20);
     rates->addWidget(label(QStringLiteral("Annual Prevalence Per:")));
-    rates->addWidget(txtPrvlRate = rateBox("txtPrvlRate"));
+    rates->addWidget(txtPrvlRate = rateBox("txtPrvlRate", QStringLiteral("Annual Prevalence Per")));
     rates->addWidget(label(QStringLiteral("Persons")));
     rates->addStretch(1);
     v->addLayout(rates);
     flex1 = new grid::FlexGrid;
     flex1->setObjectName(QStringLiteral("flex1"));
-    layoutGrid(*flex1, epiHeadings());
+    layoutGrid(*flex1, false);
     v->addWidget(flex1, 1);
-    m_causeKeys = new EpiGridKeys(*flex1, 1, [this] {
+    m_causeKeys = new EpiGridKeys(*flex1, 1, entryRule(Entry::Share), [this] {
         m_causeDirty = edited(false);
         lblhelp->clear();
         updateButtons();
     });
+    m_causeKeys->declareColumns(epiColumnRules(m_inc, m_prv));
     // The average age of the prevalent cases can be given as fractions of each age-sex interval.
     m_causeKeys->setRightPressAction(5, [this] { showAgeFractionDialog(*flex1, 5); });
     showCellTips(*flex1);
@@ -187,27 +189,25 @@ void EpiPage::buildSequelaPage(QWidget *page)
     v->addLayout(head);
     auto *rates = new QHBoxLayout;
     rates->addWidget(label(QStringLiteral("Incidence Rate Per:")));
-    rates->addWidget(txtSQIncRate = rateBox("txtSQIncRate"));
+    rates->addWidget(txtSQIncRate = rateBox("txtSQIncRate", QStringLiteral("Incidence Rate Per")));
     rates->addWidget(label(QStringLiteral("Person Years")));
     rates->addSpacing(20);
     rates->addWidget(label(QStringLiteral("Annual Prevalence Per:")));
-    rates->addWidget(txtSQPrv = rateBox("txtSQPrv"));
+    rates->addWidget(txtSQPrv = rateBox("txtSQPrv", QStringLiteral("Annual Prevalence Per")));
     rates->addWidget(label(QStringLiteral("Persons")));
     rates->addStretch(1);
     v->addLayout(rates);
     grdSqle = new grid::FlexGrid;
     grdSqle->setObjectName(QStringLiteral("grdSqle"));
-    QStringList headings = epiHeadings();
-    headings[3] = QStringLiteral("Age of Onset");
-    headings[5] = QStringLiteral("Av. Age of Prev. Cases");
-    layoutGrid(*grdSqle, headings);
+    layoutGrid(*grdSqle, true);
     v->addWidget(grdSqle, 1);
     showCellTips(*grdSqle);
-    m_sequelaKeys = new EpiGridKeys(*grdSqle, 1, [this] {
+    m_sequelaKeys = new EpiGridKeys(*grdSqle, 1, entryRule(Entry::Share), [this] {
         m_sequelaDirty = edited(true);
         lblSQHlp->clear();
         updateButtons();
     });
+    m_sequelaKeys->declareColumns(epiColumnRules(m_sqInc, m_sqPrv));
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(cmdSqFst = button("|<", "Move First", "cmdSqFst"));
     buttons->addWidget(cmdSqPrev = button("<", "Move Previous", "cmdSqPrev"));
@@ -229,19 +229,20 @@ void EpiPage::buildSequelaPage(QWidget *page)
     connect(txtSQPrv, &QLineEdit::textChanged, this, [this] { guarded([&] { rateChanged(true, EpiP); }); });
 }
 
-void EpiPage::layoutGrid(grid::FlexGrid &g, const QStringList &headings)
+void EpiPage::layoutGrid(grid::FlexGrid &g, bool sequela)
 {
     grid::FlexGridModel &m = g.model();
-    m.setCols(EpiMeasureCount + 1);
+    const std::vector<EpiColumn> columns = epiColumns();
+    m.setCols(int(columns.size()));
     m.setRows(std::max(2, int(m_labels.size()) + 1));
     m.setFixedRows(1);
     m.setFixedCols(1);
-    for (int c = 0; c < headings.size(); ++c)
-        m.setTextMatrix(0, c, headings[c]);
+    for (int c = 0; c < m.cols(); ++c) {
+        m.setTextMatrix(0, c, sequela ? columns[size_t(c)].sequelaHeading : columns[size_t(c)].heading);
+        m.setColWidth(c, columns[size_t(c)].width);
+    }
     for (int k = 0; k < m_labels.size(); ++k)
         m.setTextMatrix(k + 1, 0, m_labels[k]);
-    for (int c = 0; c < m.cols(); ++c)
-        m.setColWidth(c, c == 0 ? 900 : 1500);
     grid::widenColsToText(g);
 }
 
@@ -313,11 +314,8 @@ void EpiPage::entered()
         for (const EpiTable &t : memory().tablesOf(wb.bpuId, wb.year()))
             if (!m_held.find(t.key))
                 m_held.store(t);
-    layoutGrid(*flex1, epiHeadings());
-    QStringList sq = epiHeadings();
-    sq[3] = QStringLiteral("Age of Onset");
-    sq[5] = QStringLiteral("Av. Age of Prev. Cases");
-    layoutGrid(*grdSqle, sq);
+    layoutGrid(*flex1, false);
+    layoutGrid(*grdSqle, true);
     m_causeShown = EpiShown{{}, causeCells()};
     m_sequelaShown = EpiShown{{}, sequelaCells()};
     m_causeDirty = m_sequelaDirty = false;
@@ -647,6 +645,8 @@ void EpiPage::rateChanged(bool sequela, int measure)
     rescaleCells((sequela ? m_sequelaShown : m_causeShown).cells, measure, factor, *n);
     factor = *n;
     fillGrid(g, cells);
+    (sequela ? m_sequelaKeys : m_causeKeys)
+        ->declareColumns(sequela ? epiColumnRules(m_sqInc, m_sqPrv) : epiColumnRules(m_inc, m_prv));
 }
 
 void EpiPage::updateButtons()

@@ -67,7 +67,7 @@ private:
     struct Sheet;
     void buildCausePage(QWidget *page);
     void buildSequelaPage(QWidget *page);
-    void layoutGrid(grid::FlexGrid &g, const QStringList &headings);
+    void layoutGrid(grid::FlexGrid &g, bool sequela);
     void fillGrid(grid::FlexGrid &g, const EpiCells &cells);
     EpiCells cellsOf(const grid::FlexGrid &g) const;
     void showCause();

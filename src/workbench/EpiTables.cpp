@@ -5,6 +5,7 @@
 #include "platform/db/Identifier.h"
 #include "platform/db/Recordset.h"
 #include "platform/value/Runtime.h"
+#include "setup/EntryRule.h"
 #include <QDateTime>
 #include <QRegularExpression>
 #include <algorithm>
@@ -14,8 +15,25 @@ namespace vorn {
 
 namespace {
 
-const char *const kHeadings[EpiMeasureCount] = {"Incidence", "Prevalence", "Age at Onset", "Duration",
-                                                "Av.Age of Prev Cases"};
+// The grids' columns: the age-sex group, then one a measure in EpiMeasure's order. A new column is one row.
+struct EpiColumnDef {
+    const char *heading;
+    const char *sequelaHeading;
+    int width; // twips
+    grid::ColumnRule (*rule)(double incidencePer, double prevalencePer);
+};
+const EpiColumnDef kColumns[EpiMeasureCount + 1] = {
+    {"ASG", "ASG", 900, [](double, double) { return grid::readOnlyCells(); }},
+    {"Incidence", "Incidence", 1500, [](double i, double) { return entryRulePer(Quantity::Incidence, i); }},
+    {"Prevalence", "Prevalence", 1500,
+     [](double, double p) {
+         const grid::ColumnRule share = entryRule(Entry::Share);
+         return grid::numberIn(share.min * p, share.max * p);
+     }},
+    {"Age at Onset", "Age of Onset", 1500, [](double, double) { return entryRule(Quantity::Age); }},
+    {"Duration", "Duration", 1500, [](double, double) { return entryRule(Quantity::Duration); }},
+    {"Av.Age of Prev Cases", "Av. Age of Prev. Cases", 1500, [](double, double) { return entryRule(Quantity::Age); }},
+};
 
 // A stored value as a cell shows it: single-precision fields with their own 7 digits.
 QString valueText(double v, bool single)
@@ -59,10 +77,28 @@ int labelIndex(const QStringList &labels, const QString &label)
 
 QStringList epiHeadings()
 {
-    QStringList h{QStringLiteral("ASG")};
-    for (const char *t : kHeadings)
-        h << QString::fromLatin1(t);
+    QStringList h;
+    for (const EpiColumn &c : epiColumns())
+        h << c.heading;
     return h;
+}
+
+std::vector<EpiColumn> epiColumns(double incidencePer, double prevalencePer)
+{
+    std::vector<EpiColumn> out;
+    for (const EpiColumnDef &d : kColumns)
+        out.push_back({QString::fromLatin1(d.heading), QString::fromLatin1(d.sequelaHeading), d.width,
+                       d.rule(incidencePer, prevalencePer)});
+    return out;
+}
+
+std::map<int, grid::ColumnRule> epiColumnRules(double incidencePer, double prevalencePer)
+{
+    std::map<int, grid::ColumnRule> rules;
+    const std::vector<EpiColumn> columns = epiColumns(incidencePer, prevalencePer);
+    for (size_t c = 1; c < columns.size(); ++c)
+        rules[int(c)] = columns[c].rule;
+    return rules;
 }
 
 EpiKey epiKey(const QString &bpu, int year, const QString &cause, const QString &sequela)

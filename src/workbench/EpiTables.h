@@ -5,6 +5,7 @@
 #pragma once
 #include "compinputs/InputRun.h"
 #include "platform/db/Database.h"
+#include "platform/grid/GridContract.h"
 #include "studydb/StudyContext.h"
 #include "workbench/SheetValues.h"
 #include <QString>
@@ -119,6 +120,18 @@ QString epiValueFault(int measure, double value);
 QString epiOnsetFault(const QString &label, double age);
 // The headings of the grid columns, "ASG" first.
 QStringList epiHeadings();
+// One column of the epidemiological grids: its heading on the by-cause and on the by-sequela grid, its width and
+// what it takes. The age-sex group first, then one a measure: incidence per incidencePer person-years,
+// prevalence per prevalencePer persons, the ages and the duration in years. The grids are laid out and declared
+// from it.
+struct EpiColumn {
+    QString heading, sequelaHeading;
+    int width; // twips
+    grid::ColumnRule rule;
+};
+std::vector<EpiColumn> epiColumns(double incidencePer = 1, double prevalencePer = 1);
+// The value columns' rules by column.
+std::map<int, grid::ColumnRule> epiColumnRules(double incidencePer, double prevalencePer);
 
 // The table a key's rows live in: the epidemiological table for a cause, DatADWSqla for a sequela.
 QString epiTableFor(const EpiKey &key, const QString &epiTable);

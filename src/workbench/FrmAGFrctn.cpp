@@ -1,5 +1,6 @@
 // The age-fraction dialog.
 #include "workbench/FrmAGFrctn.h"
+#include "setup/EntryRule.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/grid/GridFit.h"
 #include "platform/ui/FormRegistry.h"
@@ -39,9 +40,24 @@ FrmAGFrctn::FrmAGFrctn(QWidget *parent) : QWidget(parent, Qt::Dialog)
     connect(cmdOK, &QPushButton::clicked, this, [this] { ui::guardHandler([&] { cmdOK_Click(); }, ui::plainError()); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
     // The age-sex groups are the caller's; each fraction lies from 0 to 1.
-    grdFrction->declare(grid::GridContract::editable(grid::numberIn(0, 1)).column(0, grid::readOnlyCells()));
+    grdFrction->declare(grid::GridContract::editable(entryRule(Entry::Share)).column(0, grid::readOnlyCells()));
     popUpOnRightButton(this, grdFrction);
+    // A fraction finished by Enter or left shows as its number ("1." as 1), as the sheet it goes to shows it.
+    connect(grdFrction, &grid::FlexGrid::cellEntered, this, [this](int row, int col) { showAsNumber(row, col); });
+    connect(&grdFrction->model(), &grid::FlexGridModel::leaveCell, this,
+            [this] { showAsNumber(grdFrction->model().row(), grdFrction->model().col()); });
     ui::KeyPreview::closeOnEscape(this);
+    // Fractions typed and not applied with OK are asked about before the window closes.
+    ui::watchTypedWork(this);
+}
+
+void FrmAGFrctn::showAsNumber(int row, int col)
+{
+    grid::FlexGridModel &g = grdFrction->model();
+    if (row < g.fixedRows() || col != 1 || row >= g.rows())
+        return;
+    if (const auto f = sheetNumber(g.textMatrix(row, col)))
+        g.setTextMatrix(row, col, sheetText(*f));
 }
 
 void FrmAGFrctn::MakeAgp(grid::FlexGrid &caller, int ageColumn)
@@ -95,6 +111,7 @@ void FrmAGFrctn::cmdOK_Click()
     if (m_ageColumn < c.cols())
         for (const auto &[row, age] : ages)
             c.setTextMatrix(row, m_ageColumn, sheetText(age));
+    ui::holdTypedWork(this, false);
     close();
 }
 

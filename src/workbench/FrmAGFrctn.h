@@ -29,6 +29,7 @@ public:
     void cmdCancel_Click();
 
 private:
+    void showAsNumber(int row, int col);
     QPointer<grid::FlexGrid> m_caller;
     int m_ageColumn = 5;
 };

@@ -46,31 +46,7 @@ int InputSheetPage::addSheet(grid::FlexGrid *grid, Rules rules)
     added.rules = rules;
     m_sheets.push_back(added);
     grid::FlexGridModel &m = grid->model();
-    // The value cells take numbers (fractions from 0 to 1 where the sheet holds them, counts where it holds people,
-    // a '-' first only in its column); the labels before them and the derived columns and totals after them are
-    // the sheet's own.
-    grid::GridContract values = grid::GridContract::editable(rules.fractions ? grid::numberIn(0, 1)
-                                                             : rules.whole   ? grid::wholeIn(0, 1e15)
-                                                                             : grid::numberIn(0, 1e15));
-    for (int c = 0; c < rules.firstCol; ++c)
-        values.column(c, c == 0 && !rules.firstColWords.isEmpty() ? grid::oneOf(rules.firstColWords)
-                                                                  : grid::readOnlyCells());
-    if (rules.minusCol >= 0)
-        values.column(rules.minusCol, grid::numberIn(-1e15, 1e15));
-    values.derivedCols = rules.colsAfter;
-    values.derivedRows = rules.rowsAfter;
-    values.windowDeletes = true;
-    values.check = [this, s](int row, int col, const QString &text) {
-        return pastedFault(s, row, col, text).value_or(QString());
-    };
-    values.checkFirst = true; // the sheets' Confirm messages name the cell and say what the figure must be
-    values.place = [this, s] {
-        const QString table = QString::fromLatin1(m_sheets[size_t(s)].rules.table);
-        const QString unit = wb.bpuName.isEmpty() ? wb.bpuId
-                                                  : wb.bpuName + QStringLiteral(" (") + wb.bpuId + QLatin1Char(')');
-        return QStringLiteral("BPU %1, %2 %3").arg(unit, table).arg(wb.year());
-    };
-    grid->declare(values);
+    declareSheet(s);
     connect(grid, &grid::FlexGrid::editOpened, this, [this, s] {
         Sheet &sh = m_sheets[size_t(s)];
         sh.dirtyBefore = sh.dirty;
@@ -96,6 +72,44 @@ int InputSheetPage::addSheet(grid::FlexGrid *grid, Rules rules)
             guarded([&] { popupMenu(s); });
     });
     return s;
+}
+
+void InputSheetPage::declareSheet(int s)
+{
+    const Rules &rules = m_sheets[size_t(s)].rules;
+    // The value cells take the entry rule of the sheet's quantity (a column of another quantity its own); the
+    // labels before them and the derived columns and totals after them are the sheet's own. A second point is
+    // refused in the sheets' own words.
+    grid::ColumnRule valueRule = rules.values;
+    valueRule.saysPoint = QStringLiteral("Please enter valid input");
+    grid::GridContract values = grid::GridContract::editable(valueRule);
+    for (int c = 0; c < rules.firstCol; ++c)
+        values.column(c, c == 0 && !rules.firstColWords.isEmpty() ? grid::oneOf(rules.firstColWords)
+                                                                  : grid::readOnlyCells());
+    for (auto [c, rule] : rules.columns) {
+        rule.saysPoint = valueRule.saysPoint;
+        values.column(c, rule);
+    }
+    values.derivedCols = rules.colsAfter;
+    values.derivedRows = rules.rowsAfter;
+    values.windowDeletes = true;
+    values.check = [this, s](int row, int col, const QString &text) {
+        return pastedFault(s, row, col, text).value_or(QString());
+    };
+    values.checkFirst = true; // the sheets' Confirm messages name the cell and say what the figure must be
+    values.place = [this, s] {
+        const QString table = QString::fromLatin1(m_sheets[size_t(s)].rules.table);
+        const QString unit = wb.bpuName.isEmpty() ? wb.bpuId
+                                                  : wb.bpuName + QStringLiteral(" (") + wb.bpuId + QLatin1Char(')');
+        return QStringLiteral("BPU %1, %2 %3").arg(unit, table).arg(wb.year());
+    };
+    m_sheets[size_t(s)].grid->declare(values);
+}
+
+void InputSheetPage::setValueRule(int sheet, const grid::ColumnRule &rule)
+{
+    m_sheets[size_t(sheet)].rules.values = rule;
+    declareSheet(sheet);
 }
 
 void InputSheetPage::popupMenu(int sheet)

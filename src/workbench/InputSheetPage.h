@@ -5,12 +5,14 @@
 // grid's pop-up menu) and Delete are block edits: what they put into value cells is checked as the sheet checks
 // it, a refused cell puts the whole block back, and the derived cells follow.
 #pragma once
+#include "platform/grid/GridContract.h"
 #include "platform/ui/Progress.h"
 #include "workbench/SheetImports.h"
 #include "workbench/WorkbenchSetup.h"
 #include "workbench/WorkbenchTabs.h"
 #include <QStringList>
 #include <functional>
+#include <map>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -47,14 +49,15 @@ public:
 protected:
     // Where a sheet's value cells lie and how its keys work.
     struct Rules {
-        int firstCol = 2;       // the first value column
-        int colsAfter = 0;      // columns after the last value column (derived ones)
-        int rowsAfter = 0;      // rows after the last value row (a totals row)
-        bool nextRow = true;    // Enter in the last value column goes on to the next row's first
-        int minusCol = -1;      // the column whose values may start with '-'
-        bool fractions = false; // the values lie between 0 and 1 (told on Enter)
-        bool whole = false;     // the values are counts: a point is refused as it is typed
-        bool deleteKey = true;  // Delete empties the selection's value cells
+        int firstCol = 2;    // the first value column
+        int colsAfter = 0;   // columns after the last value column (derived ones)
+        int rowsAfter = 0;   // rows after the last value row (a totals row)
+        bool nextRow = true; // Enter in the last value column goes on to the next row's first
+        int minusCol = -1;   // the column whose values may start with '-'
+        // What the value cells take: the entry rule of the sheet's quantity, and columns of another one.
+        grid::ColumnRule values = {};
+        std::map<int, grid::ColumnRule> columns = {};
+        bool deleteKey = true; // Delete empties the selection's value cells
         // Delete on a selection from the first value column to the one before the last removes the current row; a
         // selection from the first value column to the last (either way) changes nothing.
         bool deleteRow = false;
@@ -66,6 +69,8 @@ protected:
 
     // Takes grid as the page's next sheet (its index is returned) and wires its keys and its pop-up menu.
     int addSheet(grid::FlexGrid *grid, Rules rules);
+    // The sheet's value cells take another rule from now on (the figures are typed per another number).
+    void setValueRule(int sheet, const grid::ColumnRule &rule);
     grid::FlexGrid *gridOf(int sheet) const { return m_sheets[size_t(sheet)].grid; }
     bool isValueCell(int sheet, int row, int col) const;
     bool isDirty(int sheet) const { return m_sheets[size_t(sheet)].dirty; }
@@ -116,6 +121,7 @@ private:
         bool dirtyBefore = false; // before the cell being typed was opened, for Esc to put back
     };
 
+    void declareSheet(int sheet);
     void keyDown(int sheet, int &keyCode, int shift);
     void deleteKey(int sheet);
 

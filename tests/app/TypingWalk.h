@@ -24,6 +24,8 @@ std::map<std::string, std::vector<std::string>> &sharedRuleFindings();
 
 // Every grid the walk typed by the editing contract ("window / grid"), with what it found wrong there.
 std::vector<std::pair<std::string, std::vector<std::string>>> &gridsTyped();
+// Every text box and spin box the walk typed by the boxes' rule ("window / box"), with what it found wrong there.
+std::vector<std::pair<std::string, std::vector<std::string>>> &boxesTyped();
 
 struct Registration {
     Registration(const char *test, const char *window) { registry()[test] = window; }

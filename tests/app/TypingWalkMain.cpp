@@ -39,6 +39,12 @@ std::vector<std::pair<std::string, std::vector<std::string>>> &gridsTyped()
     return grids;
 }
 
+std::vector<std::pair<std::string, std::vector<std::string>>> &boxesTyped()
+{
+    static std::vector<std::pair<std::string, std::vector<std::string>>> boxes;
+    return boxes;
+}
+
 } // namespace typingwalk
 
 namespace {
@@ -63,6 +69,20 @@ std::string formOf(const std::string &window)
         return "NewFrmInputs";
     const auto it = forms.find(window);
     return it == forms.end() ? window : it->second;
+}
+
+// Each grid or box the walk typed with what it found wrong there, then "<what> typed: N of M".
+void printTyped(const char *what, const std::vector<std::pair<std::string, std::vector<std::string>>> &typed,
+                const char *ok, const char *failed)
+{
+    int n = 0;
+    for (const auto &[name, findings] : typed) {
+        n += findings.empty() ? 1 : 0;
+        std::printf("  %-48s %s\n", name.c_str(), findings.empty() ? ok : failed);
+        for (const std::string &f : findings)
+            std::printf("      %s\n", f.c_str());
+    }
+    std::printf("%s typed: %d of %d\n", what, n, int(typed.size()));
 }
 
 } // namespace
@@ -107,13 +127,7 @@ int main(int argc, char **argv)
         if (!windows.empty() && std::find(windows.begin(), windows.end(), formOf(window)) == windows.end())
             std::printf("  %s names a window the menus do not open \"%s\"\n", test.c_str(), window.c_str());
     std::printf("windows typed: %d of %d\n", typed, int(windows.size()));
-    int gridsOk = 0;
-    for (const auto &[grid, findings] : typingwalk::gridsTyped()) {
-        gridsOk += findings.empty() ? 1 : 0;
-        std::printf("  %-48s %s\n", grid.c_str(), findings.empty() ? "typed by the contract" : "FAILED the contract");
-        for (const std::string &f : findings)
-            std::printf("      %s\n", f.c_str());
-    }
-    std::printf("grids typed: %d of %d\n", gridsOk, int(typingwalk::gridsTyped().size()));
+    printTyped("grids", typingwalk::gridsTyped(), "typed by the contract", "FAILED the contract");
+    printTyped("boxes", typingwalk::boxesTyped(), "typed by the box rule", "FAILED the box rule");
     return rc;
 }

@@ -43,7 +43,7 @@ template <class Editor> void wire(TypedGrid &t, Editor &e, const grid::GridContr
 
 } // namespace
 
-TEST(CalcGrids, StartingAgesRiseAndStayAtMost1000AndAWrongOneIsTold)
+TEST(CalcGrids, StartingAgesRiseAndStayWithinTheOldestAgeAndAWrongOneIsTold)
 {
     vorntest::ScriptedUi ui;
     TypedGrid t;
@@ -66,14 +66,14 @@ TEST(CalcGrids, StartingAgesRiseAndStayAtMost1000AndAWrongOneIsTold)
     EXPECT_EQ(g.row(), 2) << "the cursor stays on the refused age";
     type(t, "\x1b");
     EXPECT_EQ(g.textMatrix(2, 0), "");
-    // Above 1000 is refused as it is typed; the point is no part of an age.
-    ui.prompter.answerMsg(ui::vbOK, "1001");
-    type(t, "1001");
-    EXPECT_EQ(g.textMatrix(2, 0), "100");
+    // Past the bounds table's oldest age is refused as it is typed; the point is no part of an age.
+    ui.prompter.answerMsg(ui::vbOK, "from 0 to 130: 131 is outside");
+    type(t, "131");
+    EXPECT_EQ(g.textMatrix(2, 0), "13");
     type(t, "\x1b");
     ui.prompter.answerMsg(ui::vbOK, "\".\"");
-    type(t, "1000.\r");
-    EXPECT_EQ(g.textMatrix(2, 0), "1000");
+    type(t, "130.\r");
+    EXPECT_EQ(g.textMatrix(2, 0), "130");
     EXPECT_EQ(g.row(), 3);
     // Typing over a filled cell replaces it; Escape gives it back.
     g.setRow(1);
@@ -132,7 +132,7 @@ TEST(CalcGrids, TypingOverAnAgeNeverMakesTheListGoDownAndBuildNamesTheRowThatWou
         {{"0", "30", "60", ""}, ""},
         {{"0", "70", "60", ""}, "the starting age in row 3 (60) is not greater than the one in row 2 (70)"},
         {{"0", "", "60", ""}, "row 2 is empty between starting ages"},
-        {{"0", "30", "1001", ""}, "the starting age in row 3 (1001) is above 1000"},
+        {{"0", "30", "131", ""}, "the starting age in row 3 (131) is above 130"},
     };
     g.setRows(5);
     for (const auto &c : cases) {
@@ -158,7 +158,7 @@ TEST(CalcGrids, DataGridsTakeOneDecimalPointAndNeverLoseARow)
         ui::PrompterNotices shown;
         CalcDataGridEditor e(g, pending, replace, QStringLiteral("Not a valid Entry"), &shown);
         e.checking = [&] { return entering; };
-        wire(t, e, CalcDataGridEditor::contract());
+        wire(t, e, e.contract());
         g.setTextMatrix(2, 1, "12");
         g.setRow(2);
         g.setCol(1);
@@ -172,7 +172,7 @@ TEST(CalcGrids, DataGridsTakeOneDecimalPointAndNeverLoseARow)
         ui.prompter.answerMsg(ui::vbOK, "\".\"");
         type(t, "1.2.3");
         EXPECT_EQ(g.textMatrix(2, 1), "1.23") << "a second point is refused";
-        ui.prompter.answerMsg(ui::vbOK, "\"x\"");
+        ui.prompter.answerMsg(ui::vbOK, "Not a valid Entry\nInvalid Data. The cell");
         type(t, "x");
         EXPECT_EQ(g.textMatrix(2, 1), "1.23") << "a wrong key costs no typed figure";
         type(t, "\r");
@@ -202,6 +202,44 @@ TEST(CalcGrids, DataGridsTakeOneDecimalPointAndNeverLoseARow)
         EXPECT_EQ(g.textMatrix(1, m04), "");
         EXPECT_EQ(g.col(), m04) << "the cursor comes back to the column";
         EXPECT_EQ(pending, 0);
+    }
+    EXPECT_TRUE(ui.prompter.unexpected().empty());
+}
+
+// The rows are the quantities: a finished figure is refused outside its row's range, naming the cell.
+TEST(CalcGrids, EachDataRowTakesTheRangeOfItsQuantity)
+{
+    vorntest::ScriptedUi ui;
+    TypedGrid t;
+    grid::FlexGridModel &g = t.g;
+    layOut(g, labelsOf({"0", "5"}), {"Age at onset", "Duration", "Disablity Weight", "Incident Cases"});
+    int pending = 0;
+    ui::PrompterNotices shown;
+    CalcDataGridEditor e(g, pending, true, QStringLiteral("Not a valid Entry"), &shown);
+    e.checking = [] { return false; };
+    wire(t, e, e.contract());
+    const struct {
+        int row;
+        const char *typed;
+        const char *refusal; // "" when taken
+    } cases[] = {
+        {3, "5\r", "Disablity Weight takes a number from 0 to 1: 5 is outside"},
+        {3, "0.5\r", ""},
+        {1, "131\r", "Age at onset takes a number from 0 to 130: 131 is outside"},
+        {2, "140\r", "Duration takes a number from 0 to 130: 140 is outside"},
+        {4, "5000\r", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        g.setRow(c.row);
+        g.setCol(1);
+        if (*c.refusal)
+            ui.prompter.answerMsg(ui::vbOK, QString::fromLatin1(c.refusal));
+        type(t, c.typed);
+        if (*c.refusal)
+            type(t, "\x1b");
+        else
+            EXPECT_EQ(g.textMatrix(c.row, 1), QString::fromLatin1(c.typed).chopped(1));
     }
     EXPECT_TRUE(ui.prompter.unexpected().empty());
 }

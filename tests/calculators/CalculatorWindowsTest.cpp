@@ -258,9 +258,9 @@ TEST_F(Calculators, IncidenceAndPrevalenceCalculatorsTakeAgesFromThePopupAndAFra
         QLineEdit *box = f->findChild<QLineEdit *>("txtGrid");
         ASSERT_NE(box, nullptr);
         EXPECT_TRUE(box->isVisibleTo(f));
-        box->setText("7");
+        box->setText("0.7");
         QTest::keyClick(box, Qt::Key_Return);
-        EXPECT_EQ(d.textMatrix(2, spare), "7");
+        EXPECT_EQ(d.textMatrix(2, spare), "0.7");
         EXPECT_FALSE(box->isVisibleTo(f));
         d.setTextMatrix(2, spare, QString());
         grid::FlexGridModel &dap = f->flexBuiltInDAP->model();

@@ -140,16 +140,21 @@ TEST(LifeTableWindows, ToolsLifeTableComputesEveryMethodAndSavesTheTable)
         g.setTextMatrix(r, 1, vb::formatDouble(1 + 0.4 * (r - 1) * (r - 1)));
     entry->TxtAsdrDnmtr->setText("1000");
     entry->txtIMR->clear();
+    run.ui.prompter.answerMsg(ui::vbOK, QStringLiteral("The box IMR takes a number: \"x\""));
     typeInto(entry->txtIMR, "3x5.");
+    run.ui.prompter.answerMsg(ui::vbOK, QStringLiteral("The box IMR takes a number: \".\""));
     typeInto(entry->txtIMR, ".");
-    EXPECT_EQ(entry->txtIMR->text(), "35.") << "letters and a second point are dropped";
+    EXPECT_EQ(entry->txtIMR->text(), "35.") << "a letter and a second point are refused, each said";
     entry->txtlftdec->setText("9");
     pressKey(entry->txtlftdec, Qt::Key_Backspace);
+    run.ui.prompter.answerMsg(ui::vbOK, QStringLiteral("The box Decimals takes a whole number: \"a\""));
     typeInto(entry->txtlftdec, "4a");
     EXPECT_EQ(entry->txtlftdec->text(), "4");
     QFocusEvent out(QEvent::FocusOut);
     QApplication::sendEvent(entry->txtlftdec, &out);
     EXPECT_EQ(vb::CStr(run.state.settings.LfTbDecPlcs), "4");
+    EXPECT_TRUE(run.ui.prompter.unexpected().empty());
+    run.ui.prompter.reset();
 
     struct Method {
         QRadioButton *option;

@@ -648,17 +648,25 @@ TEST(ReportWindows, StepButtonsAndTheNBoxAsTheUserPressesThem)
     QTest::mouseClick(prev, Qt::LeftButton);
     EXPECT_FALSE(prev->isEnabled());
 
-    // The N box.
+    // The N box types as every number box does: at the caret, over a selection, refusing in words what it cannot
+    // take.
     QLineEdit *box = s->txtnldCausDts();
     box->setFocus();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(box, Qt::Key_Backspace);
     EXPECT_EQ(box->text(), "");
     QTest::keyClicks(box, "12");
     QTest::keyClick(box, Qt::Key_Home);
+    run.ui.prompter.answerMsg(ui::vbOK, "The box N Leading Causes takes a whole number: \"x\"");
     QTest::keyClicks(box, "5x");
-    EXPECT_EQ(box->text(), "125") << "a digit goes to the end; a letter does nothing";
+    EXPECT_EQ(box->text(), "512") << "a digit goes to the caret; a letter is refused, saying so";
+    run.ui.prompter.answerMsg(ui::vbOK, "The box N Leading Causes takes at most 3 characters");
+    QTest::keyClick(box, Qt::Key_End);
     QTest::keyClick(box, Qt::Key_7);
-    EXPECT_EQ(box->text(), "125") << "a full box drops the digit";
+    EXPECT_EQ(box->text(), "512") << "a full box refuses the digit, saying so";
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_6);
+    EXPECT_EQ(box->text(), "6") << "typing over the selection replaces it";
     QTest::keyClick(box, Qt::Key_Backspace);
     EXPECT_EQ(box->text(), "");
     run.ui.prompter.answerMsg(ui::vbOK, "Enter number greater than or equal to 1");

@@ -19,6 +19,7 @@
 #include "results/ResultStore.h"
 #include "results/StoredResultsLoader.h"
 #include "setup/Bounds.h"
+#include "setup/EntryRule.h"
 #include "setup/StdLifeTable.h"
 #include "setup/VornSettings.h"
 #include "workbench/DemographicSheets.h"
@@ -106,6 +107,15 @@ struct RoadCase {
 Range boundsOf(Quantity q)
 {
     return {boundOf(q).low, boundOf(q).high};
+}
+
+// ----- The entry rule: a finished value typed into a cell or box of the quantity.
+
+std::function<QString(const Hostile &)> typedCell(Quantity q)
+{
+    return [q](const Hostile &h) {
+        return grid::valueRefusal(entryRule(q), QStringLiteral("The cell Male, 0-4"), h.text, true);
+    };
 }
 
 // ----- The calculators: the typed grid of one kind, one column filled, the value in one row.
@@ -480,6 +490,24 @@ const RoadCase kRoads[] = {
      false},
     {"demography/OpenInterval.cpp", "GrowthRate", "the open-interval tool", "growth rate", openInterval,
      boundsOf(Quantity::GrowthRate)},
+    // Every grid column and number box of a quantity takes its range from the entry rule, finished values as Enter,
+    // leaving a cell and a paste check them. The rule names the character it refuses, not the whole text.
+    {"setup/EntryRule.cpp", "Population", "a cell or box of people", "The cell Male, 0-4",
+     typedCell(Quantity::Population), boundsOf(Quantity::Population), true, false},
+    {"setup/EntryRule.cpp", "Deaths", "a cell or box of deaths", "The cell Male, 0-4", typedCell(Quantity::Deaths),
+     boundsOf(Quantity::Deaths), true, false},
+    {"setup/EntryRule.cpp", "DeathRate", "a cell or box of death rates", "The cell Male, 0-4",
+     typedCell(Quantity::DeathRate), boundsOf(Quantity::DeathRate), true, false},
+    {"setup/EntryRule.cpp", "GrowthRate", "a cell or box of growth rates", "The cell Male, 0-4",
+     typedCell(Quantity::GrowthRate), boundsOf(Quantity::GrowthRate), true, false},
+    {"setup/EntryRule.cpp", "InfantMortality", "a cell or box of IMRs", "The cell Male, 0-4",
+     typedCell(Quantity::InfantMortality), boundsOf(Quantity::InfantMortality), true, false},
+    {"setup/EntryRule.cpp", "Age", "a cell or box of ages", "The cell Male, 0-4", typedCell(Quantity::Age),
+     boundsOf(Quantity::Age), true, false},
+    {"setup/EntryRule.cpp", "Duration", "a cell or box of durations", "The cell Male, 0-4",
+     typedCell(Quantity::Duration), boundsOf(Quantity::Duration), true, false},
+    {"setup/EntryRule.cpp", "Incidence", "a cell or box of incidence", "The cell Male, 0-4",
+     typedCell(Quantity::Incidence), boundsOf(Quantity::Incidence), true, false},
 };
 
 // The quantities of the table by name, as the code names them.
@@ -535,16 +563,23 @@ TEST(BoundRoads, EveryQuantityAFileAsksTheTableForIsARoad)
         }
         if (rel.startsWith(QLatin1String("setup/Bounds.")))
             continue;
+        // A column or box given the entry rule of a quantity goes through the rule's one road.
+        static const QRegularExpression ruled(
+            QStringLiteral("(?:entryRule|wholeEntryRule|entryRulePer)\\s*\\(\\s*Quantity::([A-Za-z]+)"));
+        for (auto m = ruled.globalMatch(code); m.hasNext();)
+            named.insert({QStringLiteral("setup/EntryRule.cpp"), m.next().captured(1)});
+        QString rest = code;
+        rest.replace(ruled, QString());
         QStringList names{QStringLiteral("Quantity")};
-        for (auto m = alias.globalMatch(code); m.hasNext();)
+        for (auto m = alias.globalMatch(rest); m.hasNext();)
             names << m.next().captured(1);
         const QRegularExpression use(QStringLiteral("(?<![A-Za-z0-9_])(?:%1)::([A-Za-z]+)").arg(names.join('|')));
-        for (auto m = use.globalMatch(code); m.hasNext();) {
+        for (auto m = use.globalMatch(rest); m.hasNext();) {
             const QString q = m.next().captured(1);
             if (kQuantities.count(q))
                 named.insert({rel, q});
         }
-        for (auto m = checkCall.globalMatch(code); m.hasNext();)
+        for (auto m = checkCall.globalMatch(rest); m.hasNext();)
             for (const QString &q : kChecks.at(m.next().captured(1)))
                 named.insert({rel, q});
     }
@@ -586,4 +621,63 @@ TEST(BoundRoads, HostileValuesAreRefusedOrNamedOnEveryRoad)
             }
         }
     }
+}
+
+namespace {
+
+// The ranges a source writes as numbers into a column rule or a number box: each `numberIn(...)`, `wholeIn(...)`
+// and, in a file with spin boxes, `setRange(...)`, `setMinimum(...)`, `setMaximum(...)` whose arguments hold a
+// number other than 0 (every count and rate starts there), with the line it is on.
+QStringList literalRanges(const QString &code)
+{
+    static const QRegularExpression call(QStringLiteral("(?<![A-Za-z0-9_])(numberIn|wholeIn|setRange|setMinimum|"
+                                                        "setMaximum)\\s*\\("));
+    static const QRegularExpression number(
+        QStringLiteral("(?<![A-Za-z0-9_.])(\\d+\\.?\\d*(?:[eE][+-]?\\d+)?)(?![A-Za-z0-9_.])"));
+    const bool spins = code.contains(QLatin1String("SpinBox"));
+    QStringList out;
+    for (auto m = call.globalMatch(code); m.hasNext();) {
+        const auto c = m.next();
+        if (!c.captured(1).startsWith(QLatin1String("setRange")) && !c.captured(1).startsWith(QLatin1String("setM"))) {
+        } else if (!spins) {
+            continue;
+        }
+        int depth = 1, i = int(c.capturedEnd());
+        while (i < code.size() && depth > 0) {
+            depth += code[i] == QLatin1Char('(') ? 1 : code[i] == QLatin1Char(')') ? -1 : 0;
+            ++i;
+        }
+        const QString args = code.mid(c.capturedEnd(), i - 1 - c.capturedEnd());
+        for (auto n = number.globalMatch(args); n.hasNext();) {
+            if (n.next().captured(1) == QLatin1String("0"))
+                continue;
+            out << QStringLiteral("line %1: %2(%3)")
+                       .arg(code.left(c.capturedStart()).count(QLatin1Char('\n')) + 1)
+                       .arg(c.captured(1), args.simplified());
+            break;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+// A window takes each column's and box's range from the entry rule of its quantity (setup/EntryRule.h), never from
+// numbers of its own; only the grid layer and the rules' table write ranges as numbers.
+TEST(BoundRoads, WindowsWriteNoRangeAsNumbers)
+{
+    // The scan finds a planted range, and none where the rule is asked.
+    EXPECT_EQ(literalRanges(QStringLiteral("c.column(2, grid::numberIn(0, 1e15));\n")).size(), 1);
+    EXPECT_EQ(literalRanges(QStringLiteral("auto *s = new QSpinBox;\ns->setRange(1, 100);\n")).size(), 1);
+    EXPECT_TRUE(literalRanges(QStringLiteral("c.column(1, entryRule(Quantity::Age));\n"
+                                             "c.column(2, grid::numberIn(0, kDapMaxBeta));\n"))
+                    .isEmpty());
+    QStringList found;
+    for (const auto &[rel, code] : vorntest::productSources(QStringLiteral(VORN_SOURCE_DIR))) {
+        if (rel.startsWith(QLatin1String("platform/grid/")) || rel.startsWith(QLatin1String("setup/EntryRule.")))
+            continue;
+        for (const QString &f : literalRanges(code))
+            found << rel + QLatin1Char(' ') + f;
+    }
+    EXPECT_TRUE(found.isEmpty()) << "ranges written as numbers: " << found.join(QStringLiteral("; ")).toStdString();
 }

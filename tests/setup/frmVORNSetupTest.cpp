@@ -144,21 +144,25 @@ TEST(frmVORNSetup, ApplyIsRefusedWhenTheFileWasNotReadCompletely)
     EXPECT_TRUE(dlg.isVisible());
 }
 
-// Apply takes only values the setup file's reader takes back: a refused one is named, and nothing is applied or written.
+// A number box refuses a key it cannot take as it is typed, naming the box; Apply takes only values the setup
+// file's reader takes back: a refused one is named, and nothing is applied or written.
 TEST(frmVORNSetup, ApplyRefusesValuesTheFileCouldNotBeReadWith)
 {
     const struct {
         const char *box;
         const char *typed;
-        const char *message;
+        char key; // a key of it the box refuses as it is typed, saying
+        const char *refusal;
+        const char *message; // said by Apply over the whole text
     } cases[] = {
-        {"txtNleadingCauses", "-5",
+        {"txtNleadingCauses", "-5", '-', "The box Number of leading causes takes a whole number: \"-\"",
          "Number of leading causes is \"-5\": the number of leading causes must be a whole "
          "number from 1 to 32767. Nothing is applied."},
-        {"txtDecPlcs5", "1e9",
+        {"txtDecPlcs5", "1e9", 'e', "The box Decimal places, DALE takes a whole number: \"e\"",
          "Decimal places, DALE is \"1e9\": a number of decimal places must be a number from 0 "
          "to 99. Nothing is applied."},
-        {"txtDecPlcs0", "abc", "Decimal places, Result grids is \"abc\""},
+        {"txtDecPlcs0", "abc", 'a', "The box Decimal places, Result grids takes a whole number: \"a\"",
+         "Decimal places, Result grids is \"abc\""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.box);
@@ -170,7 +174,13 @@ TEST(frmVORNSetup, ApplyRefusesValuesTheFileCouldNotBeReadWith)
         auto *box = dlg.findChild<QLineEdit *>(QString::fromLatin1(c.box));
         ASSERT_NE(box, nullptr);
         dlg.SSTab1->setCurrentIndex(4);
-        typeInto(box, QString::fromLatin1(c.typed));
+        box->clear();
+        f.services.prompter.answerMsg(ui::vbOK, QString::fromUtf8(c.refusal));
+        QTest::keyClick(box, c.key);
+        EXPECT_TRUE(f.services.prompter.unexpected().empty());
+        EXPECT_EQ(box->text(), QString()) << "the refused key is not typed";
+        // A text the box holds however it came there (the setup file's) meets Apply's check.
+        box->setText(QString::fromLatin1(c.typed));
         f.services.prompter.answerMsg(ui::vbOK, QString::fromUtf8(c.message));
         QTest::mouseClick(dlg.cmdApply, Qt::LeftButton);
         EXPECT_TRUE(f.services.prompter.unexpected().empty());

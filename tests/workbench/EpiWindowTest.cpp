@@ -12,6 +12,7 @@
 #include "platform/ui/FormRegistry.h"
 #include "GTestServices.h"
 #include "workbench/DwtPage.h"
+#include "setup/EntryRule.h"
 #include "workbench/EpiGridKeys.h"
 #include "workbench/EpiPage.h"
 #include "workbench/FrmAGFrctn.h"
@@ -292,7 +293,7 @@ TEST(EpiGridKeys, TheFirstKeyReplacesEscapeRestoresAndLeavingRewritesTheNumber)
     g.setRows(3);
     g.setCols(3);
     int edits = 0;
-    EpiGridKeys keys(view, 1, [&] { ++edits; });
+    EpiGridKeys keys(view, 1, entryRule(Quantity::Population), [&] { ++edits; });
     g.setTextMatrix(1, 1, "12");
     g.setTextMatrix(2, 1, "0.00001");
     g.setRow(1);

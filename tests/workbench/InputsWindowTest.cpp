@@ -115,10 +115,16 @@ TEST(InputsWindow, TypedSheetsAreConfirmedIntoTheInputTablesExactlyAsTyped)
         ASSERT_EQ(pop->model().rows(), 7);
         EXPECT_EQ(pop->model().textMatrix(3, 0), "15");
         EXPECT_EQ(pop->model().textMatrix(3, 1), "15");
-        // A zero multiplier becomes 1; Enter goes on to the first count.
+        // A zero multiplier is refused at Enter, saying so; an empty one becomes 1, and Enter goes on to the first
+        // count.
         pop->model().setRow(4);
         in.demogPage->txtMul->setText(QStringLiteral("0"));
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        prompts.answerMsg(ui::vbOK, QStringLiteral("The box Multiplier takes a whole number from 1"));
+        QCoreApplication::sendEvent(in.demogPage->txtMul, &enter);
+        EXPECT_EQ(in.demogPage->txtMul->text(), "0");
+        EXPECT_EQ(pop->model().row(), 4);
+        in.demogPage->txtMul->clear();
         QCoreApplication::sendEvent(in.demogPage->txtMul, &enter);
         EXPECT_EQ(in.demogPage->txtMul->text(), "1");
         EXPECT_EQ(pop->model().row(), 1);
@@ -513,7 +519,24 @@ TEST(AgeFractionDialog, OkWritesTheAgesOfTheFractionsGivenAndCloseWritesNothing)
         EXPECT_EQ(d.grdFrction->model().textMatrix(1, 1), "0.5");
         EXPECT_EQ(d.grdFrction->model().row(), 2);
         typeKeys(d, 2, "0.3");
+        p.run->ui.prompter.answerMsg(ui::vbYes, QStringLiteral("lose them"));
         d.cmdCancel_Click();
+    });
+    EXPECT_EQ(c.textMatrix(1, 5), "old");
+
+    // A refused key leaves a number Enter shows whole ("1." as 1); Esc with a fraction typed asks first, and No
+    // keeps the window and the fraction.
+    run([&](FrmAGFrctn &d) {
+        p.run->ui.prompter.answerMsg(ui::vbOK, QStringLiteral("1.5 is outside"));
+        typeKeys(d, 1, "1.5\n");
+        EXPECT_EQ(d.grdFrction->model().textMatrix(1, 1), "1");
+        p.run->ui.prompter.answerMsg(ui::vbNo, QStringLiteral("lose them"));
+        typeKeys(d, 2, "\x1b");
+        EXPECT_TRUE(d.isVisible()) << "Esc closed the window over a typed fraction without asking";
+        EXPECT_EQ(d.grdFrction->model().textMatrix(1, 1), "1");
+        p.run->ui.prompter.answerMsg(ui::vbYes, QStringLiteral("lose them"));
+        typeKeys(d, 2, "\x1b");
+        EXPECT_FALSE(d.isVisible());
     });
     EXPECT_EQ(c.textMatrix(1, 5), "old");
 

@@ -36,6 +36,54 @@ QString rangeText(const ColumnRule &r)
 
 } // namespace
 
+QString valueRefusal(const ColumnRule &r, const QString &what, const QString &text, bool complete)
+{
+    const QString t = text.trimmed();
+    auto own = [](const QString &words, const QString &ours) {
+        return words.isEmpty() ? ours : words + QLatin1Char('\n') + ours;
+    };
+    if (!r.word.isEmpty() && !t.isEmpty()
+        && (complete ? t.compare(r.word, Qt::CaseInsensitive) == 0 : r.word.startsWith(t, Qt::CaseInsensitive)))
+        return {};
+    const QString kind = r.kind == CellKind::Whole ? QStringLiteral("a whole number") : QStringLiteral("a number");
+    const bool minus = r.min < 0;
+    for (int i = 0; i < t.size(); ++i) {
+        const QChar ch = t.at(i);
+        const bool point = ch == QLatin1Char('.');
+        const bool ok = ch.isDigit() || (point && r.kind == CellKind::Number && t.indexOf(ch) == i)
+                        || (ch == QLatin1Char('-') && minus && i == 0);
+        if (ok)
+            continue;
+        // A comma is a decimal sign on many desktops: say how the decimal is typed rather than only refuse it.
+        const QString how = ch == QLatin1Char(',') && r.kind == CellKind::Number
+                                ? QStringLiteral(" The decimal is typed with a point: \"%1\".")
+                                      .arg(QString(t).replace(QLatin1Char(','), QLatin1Char('.')))
+                            : ch == QLatin1Char(',') || point ? QStringLiteral(" It takes digits only.")
+                                                              : QString();
+        // A second point, or a point where the rule has words for any point (a whole number).
+        const bool pointWords = point && (r.kind == CellKind::Number || !r.saysPoint.isEmpty());
+        return own(
+            pointWords ? r.saysPoint : r.saysCharacter,
+            QStringLiteral("Invalid Data. %1 takes %2: \"%3\" cannot be typed into it.").arg(what, kind, QString(ch))
+                + how);
+    }
+    bool parsed = false;
+    const double v = t.toDouble(&parsed);
+    if (!parsed) {
+        if (complete && !t.isEmpty())
+            return own(r.saysCharacter,
+                       QStringLiteral("Invalid Data. %1 takes %2: \"%3\" is not one.").arg(what, kind, t));
+        return {};
+    }
+    // While a value is typed, more digits only take it further from 0: a bound on that side refuses it now.
+    const bool range = std::isfinite(r.min) || std::isfinite(r.max);
+    const bool beyond = v > r.max && (complete || v >= 0);
+    const bool below = v < r.min && (complete || v < 0);
+    if (range && (beyond || below))
+        return own(r.saysRange, QStringLiteral("%1 takes %2 %3: %4 is outside.").arg(what, kind, rangeText(r), t));
+    return {};
+}
+
 bool cellReadOnly(const FlexGridModel &grid, int row, int col)
 {
     const GridContract &c = grid.contract();
@@ -89,37 +137,15 @@ QString kindRefusal(const FlexGridModel &grid, int row, int col, const QString &
                 return QStringLiteral("The cell %1 takes text without tabs or line ends.").arg(cell);
         return complete && windowCheck && contract.check ? contract.check(row, col, text.trimmed()) : QString();
     }
-    const QString what = r.kind == CellKind::Whole ? QStringLiteral("a whole number") : QStringLiteral("a number");
     const QString t = text.trimmed();
     // (asked also before a paste is written: such a check reads the value alone)
     if (complete && contract.check && contract.checkFirst && !t.isEmpty())
         if (const QString own = contract.check(row, col, t); !own.isEmpty())
             return own;
-    if (!r.word.isEmpty() && !t.isEmpty()
-        && (complete ? t.compare(r.word, Qt::CaseInsensitive) == 0 : r.word.startsWith(t, Qt::CaseInsensitive)))
+    if (const QString why = valueRefusal(r, QStringLiteral("The cell ") + cell, t, complete); !why.isEmpty())
+        return why;
+    if (!r.word.isEmpty() && t.compare(r.word, Qt::CaseInsensitive) == 0)
         return {};
-    const bool minus = r.min < 0;
-    for (int i = 0; i < t.size(); ++i) {
-        const QChar ch = t.at(i);
-        const bool ok = ch.isDigit() || (ch == QLatin1Char('.') && r.kind == CellKind::Number && t.indexOf(ch) == i)
-                        || (ch == QLatin1Char('-') && minus && i == 0);
-        if (!ok)
-            return QStringLiteral("Invalid Data. The cell %1 takes %2: \"%3\" cannot be typed into it.")
-                .arg(cell, what, QString(ch));
-    }
-    bool parsed = false;
-    const double v = t.toDouble(&parsed);
-    const bool range = std::isfinite(r.min) || std::isfinite(r.max);
-    if (!parsed) {
-        if (complete && !t.isEmpty())
-            return QStringLiteral("Invalid Data. The cell %1 takes %2: \"%3\" is not one.").arg(cell, what, t);
-        return {};
-    }
-    // While a value is typed, more digits only take it further from 0: a bound on that side refuses it now.
-    const bool beyond = v > r.max && (complete || v >= 0);
-    const bool below = v < r.min && (complete || v < 0);
-    if (range && (beyond || below))
-        return QStringLiteral("The cell %1 takes %2 %3: %4 is outside.").arg(cell, what, rangeText(r), t);
     if (complete && windowCheck && contract.check && !t.isEmpty())
         return contract.check(row, col, t);
     return {};

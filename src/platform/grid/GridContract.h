@@ -28,6 +28,9 @@ struct ColumnRule {
     bool required = false; // a pasted row that holds anything holds this cell too (an id)
     // The only words the cell takes (a model region): a letter typed chooses the first word it begins.
     QStringList choices;
+    // The window's own words for a refusal, shown first where it has them: a second point, any other character
+    // its kind refuses, a finished value out of range.
+    QString saysPoint, saysCharacter, saysRange;
 };
 
 // A grid's declaration. An undeclared grid is read-only: a window that lets a person type says what is typed.
@@ -118,6 +121,12 @@ QString gridCellName(const FlexGridModel &grid, int row, int col);
 
 // Whether a cell takes no typing, cut, paste or Delete: the grid's figures, a read-only column, a derived cell.
 bool cellReadOnly(const FlexGridModel &grid, int row, int col);
+
+// Why a value of the rule refuses text, in a sentence beginning with what ("The cell Male, 5-9", "The box
+// IMR"); empty when it takes it. A text being typed (complete false) is checked as the start of a value: its
+// characters and the bound on the side more digits lead to; a finished one whole. The rule's own words come
+// first, on a line of their own. Grid cells and number boxes both ask it.
+QString valueRefusal(const ColumnRule &rule, const QString &what, const QString &text, bool complete);
 
 // Why the cell refuses text, naming the cell; empty when it takes it. A text being typed (complete false) is
 // checked as the start of a value: its characters and its upper bound; a finished one (Enter, a paste) whole.

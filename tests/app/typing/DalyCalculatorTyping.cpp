@@ -49,10 +49,12 @@ TYPED_WINDOW_TEST(DalyCalculatorTyping, TypesBothSidesRefusesAListThatGoesDownAn
     typeAges(*f->AgeDefYldCal, {QStringLiteral("0"), QStringLiteral("15"), QStringLiteral("60")});
     grid::FlexGrid &yllAges = *f->AgeDefYllCal;
     typing::clickCell(yllAges, 1, 0);
-    for (const char *a : {"0", "5", "155", "45", "60", "70"}) {
+    for (const char *a : {"0", "5", "16", "45", "60", "70"}) {
         typing::typeText(QString::fromLatin1(a));
-        if (QLatin1String(a) == QLatin1String("155"))
+        if (QLatin1String(a) == QLatin1String("16")) {
             typing::press(Qt::Key_Backspace);
+            typing::typeText(QStringLiteral("5"));
+        }
         typing::press(Qt::Key_Return);
     }
     const grid::FlexGridModel &ya = yllAges.model();

@@ -10,6 +10,7 @@
 // about unstored edits answered Yes). A window with findings fails the test.
 #include "DemoProgram.h"
 #include "ShellFixture.h"
+#include "BoxWalk.h"
 #include "GridWalk.h"
 #include "TypingWalk.h"
 #include "app/MenuTree.h"
@@ -392,16 +393,31 @@ void placedOverTheMainWindow(QWidget *window, const QString &form)
         << "x" << room.height() << ")";
 }
 
-// Every grid of the window by the editing contract, each counted on its own.
+// What a part of the walk found on each grid or box of the window, each counted on its own.
+template <class Found>
+void countEach(const std::vector<Found> &found, std::string Found::*name, const QString &form,
+               std::vector<std::pair<std::string, std::vector<std::string>>> &typed)
+{
+    for (const Found &g : found) {
+        typed.push_back({form.toStdString() + " / " + g.*name, g.findings});
+        for (const std::string &f : g.findings)
+            g_findings.push_back(g.*name + ": " + f);
+    }
+}
+
+// Every grid of the window by the editing contract, and every box by the boxes' rule.
 void typeEveryGrid(QWidget *window, const QString &form)
 {
-    if (!g_prompter)
-        return;
-    for (const gridwalk::GridFindings &g : gridwalk::typeEveryGrid(window, g_prompter->texts, [] { return alive(); })) {
-        typingwalk::gridsTyped().push_back({form.toStdString() + " / " + g.grid, g.findings});
-        for (const std::string &f : g.findings)
-            g_findings.push_back(g.grid + ": " + f);
-    }
+    if (g_prompter)
+        countEach(gridwalk::typeEveryGrid(window, g_prompter->texts, [] { return alive(); }),
+                  &gridwalk::GridFindings::grid, form, typingwalk::gridsTyped());
+}
+
+void typeEveryBox(QWidget *window, const QString &form)
+{
+    if (g_prompter)
+        countEach(boxwalk::typeEveryBox(window, g_prompter->texts, [] { return alive(); }), &boxwalk::BoxFindings::box,
+                  form, typingwalk::boxesTyped());
 }
 
 // Written text (a box of several lines) is not dropped by Esc without the one question.
@@ -446,6 +462,8 @@ void typeByTheSharedRules(QWidget *window, const QString &form)
         undoTypedCell(window, form);
     if (shown())
         typeEveryGrid(window, form);
+    if (shown())
+        typeEveryBox(window, form);
     if (shown())
         escapeAsksForWriting(window, form);
     if (shown())

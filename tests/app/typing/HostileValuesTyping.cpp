@@ -8,6 +8,7 @@
 #include "lifetable/FrmLifeTableEntry.h"
 #include "lifetable/LifeTableForms.h"
 #include "platform/grid/FlexGrid.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/FormRegistry.h"
 #include <QLineEdit>
 #include <QPushButton>
@@ -29,34 +30,35 @@ int boxesNaming(const ui::ScriptedPrompter &p, qsizetype from, const QStringList
 
 } // namespace
 
-// Two thousand million people in one age-sex group, typed into B01's population and confirmed.
+// Two thousand million people in one age-sex group: the key that takes the count past the bound is refused where
+// it is typed, naming the cell and the range, and so is a paste of it; the cell keeps what it took.
 TYPED_WINDOW_TEST(HostileValuesTyping, APopulationPastItsBoundIsRefusedNamingTheValueAndTheCell, "Inputs: Population")
 {
     inputstyping::InputsProgram p;
     ASSERT_NE(p.w, nullptr);
     const auto before = p.rows(QStringLiteral("SELECT Bai, M, F FROM DatPOP WHERE BPUID = 'B01' ORDER BY YEAR, Bai"));
-    ASSERT_FALSE(before.empty());
-    p.prompts().setReportUnusedAnswers(false);
     p.open([&](NewFrmInputs &in) {
         ASSERT_TRUE(in.opened());
         inputstyping::chooseFirstBpu(in);
         inputstyping::clickTab(in.SSTabInputs, 1);
         grid::FlexGrid &pop = *in.demogPage->msflgPop;
-        const qsizetype from = p.prompts().texts().size();
-        for (int i = 0; i < 4; ++i)
-            p.prompts().answerMsg(ui::vbOK);
+        const grid::FlexGridModel &g = pop.model();
+        p.prompts().answerMsg(
+            ui::vbOK,
+            QStringLiteral("The cell Male, 0 takes a whole number from 0 to 1000000000: 2000000000 is outside"));
         typing::typeCell(pop, 1, 2, QStringLiteral("2000000000"));
-        typing::click(in.demogPage->cmdPopConfm);
-        typing::settle();
-        EXPECT_GE(boxesNaming(p.prompts(), from,
-                              {QStringLiteral("is outside 0 to 1000000000 people"),
-                               QStringLiteral("Age-x 0, Male: \"2000000000\"")}),
-                  1)
-            << p.prompts().texts().join(QLatin1Char('\n')).toStdString();
-        EXPECT_EQ(boxesNaming(p.prompts(), from, {QStringLiteral("successfully stored")}), 0);
-        p.prompts().reset();
+        EXPECT_EQ(g.textMatrix(1, 2), "200000000") << "the refused key is not typed";
+        typing::clickCell(pop, 2, 2);
+        const QString kept = g.textMatrix(2, 2);
+        ui::clipboard().setText(QStringLiteral("2000000000"));
+        p.prompts().answerMsg(ui::vbOK, QStringLiteral("2000000000 is outside"));
+        typing::press(Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(g.textMatrix(2, 2), kept);
         p.prompts().answerMsg(ui::vbYes, QStringLiteral("lose them"));
+        pop.setFocus();
+        EXPECT_TRUE(inputstyping::escapeCloses(in));
     });
+    p.expectNoUnexpectedBoxes();
     EXPECT_EQ(p.rows(QStringLiteral("SELECT Bai, M, F FROM DatPOP WHERE BPUID = 'B01' ORDER BY YEAR, Bai")), before);
 }
 

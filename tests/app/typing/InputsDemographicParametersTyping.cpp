@@ -22,16 +22,14 @@ TYPED_WINDOW_TEST(InputsDemographicParametersTyping, TypesTheRatesUndoesOneAndCo
         const grid::FlexGridModel &g = dp.model();
         EXPECT_EQ(g.textMatrix(1, 0), "West");
 
-        // A growth rate beyond those the open-interval coefficients were fitted on is refused at Enter, which
-        // stays on the cell.
+        // A growth rate no population has is refused as it is typed, naming the cell and the growth-rate bound.
         typing::clickCell(dp, 1, 1);
         const QString pgr = g.textMatrix(1, 1);
+        p.prompts().answerMsg(ui::vbOK, QStringLiteral("The cell PGR, row 1 takes a number from -0.1 to 0.1: 0.5 is "
+                                                       "outside"));
         typing::typeText(QStringLiteral("0.5"));
-        p.prompts().answerMsg(ui::vbOK, QStringLiteral("PGR \"0.5\" is outside -0.1 to 0.1 a year"));
-        typing::press(Qt::Key_Return);
-        EXPECT_EQ(g.row(), 1);
-        EXPECT_EQ(g.col(), 1);
-        typing::press(Qt::Key_Escape); // the refused edit taken back; the window stays
+        EXPECT_EQ(g.textMatrix(1, 1), "0.");
+        typing::press(Qt::Key_Escape); // the edit taken back; the window stays
         ASSERT_TRUE(in.isVisible());
         EXPECT_EQ(g.textMatrix(1, 1), pgr);
         typing::typeText(QStringLiteral("-0.005"));
@@ -42,7 +40,7 @@ TYPED_WINDOW_TEST(InputsDemographicParametersTyping, TypesTheRatesUndoesOneAndCo
         typing::press(Qt::Key_Backspace);
         EXPECT_EQ(g.textMatrix(1, 2), "31.5");
         typing::clickCell(dp, 1, 1);
-        typing::typeText(QStringLiteral("9"));
+        typing::typeText(QStringLiteral("0.09"));
         typing::press(Qt::Key_Escape);
         ASSERT_TRUE(in.isVisible()) << "Esc in a cell being typed closed the window";
         EXPECT_EQ(g.textMatrix(1, 1), "-0.005");

@@ -30,8 +30,9 @@ TYPED_WINDOW_TEST(LifeTableEntryTyping, TypesTheRatesUndoesAnEditAndGeneratesThe
     typing::press(Qt::Key_End);
     for (qsizetype i = e->txtLage->text().size(); i > 0; --i)
         typing::press(Qt::Key_Backspace);
-    typing::typeText(QStringLiteral("858"));
+    typing::typeText(QStringLiteral("86"));
     typing::press(Qt::Key_Backspace);
+    typing::typeText(QStringLiteral("5"));
     ASSERT_EQ(e->txtLage->text(), "85");
     typing::click(e->cmdGenAgeGrps);
     grid::FlexGrid &g = *e->datas;

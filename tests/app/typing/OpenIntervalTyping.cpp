@@ -54,14 +54,13 @@ TYPED_WINDOW_TEST(OpenIntervalTyping, AGrowthRateBeyondTheFittedRangeIsNamedAndO
                   "Calculator for the Open Age Intervals (OIAGD)")
 {
     Calculator c;
+    // A rate no population has is refused as it is typed, naming the box.
+    c.run.ui.prompter.answerMsg(ui::vbOK, QStringLiteral("The box Population Growth Rate (PGR) takes a number from "
+                                                         "-0.1 to 0.1: 0.5 is outside"));
     ASSERT_NO_FATAL_FAILURE(c.open(QStringLiteral("0.5")));
+    EXPECT_EQ(c.f->tb_pgr()->text(), "0.");
 
-    c.run.ui.prompter.answerMsg(ui::vbOK, QStringLiteral("The growth rate 0.5 is outside -0.1 to 0.1 a year"));
-    typing::click(typing::buttonNamed(c.f, QStringLiteral("Calculate")));
-    typing::settle();
-    EXPECT_EQ(c.grid->model().cols(), 1); // no figure column: nothing computed
-    EXPECT_TRUE(c.f->tb_pgr()->hasFocus());
-
+    typing::click(c.f->tb_pgr());
     typing::press(Qt::Key_A, Qt::ControlModifier);
     typing::typeText(QStringLiteral("0.02"));
     typing::click(typing::buttonNamed(c.f, QStringLiteral("Calculate")));

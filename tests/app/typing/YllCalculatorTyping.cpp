@@ -41,8 +41,9 @@ TYPED_WINDOW_TEST(YllCalculatorTyping, TypesAgesAndFiguresRefusesAListThatGoesDo
     typing::clickCell(ageGrid, 0, 0);
     typing::typeText(QStringLiteral("0"));
     typing::press(Qt::Key_Return);
-    typing::typeText(QStringLiteral("155"));
+    typing::typeText(QStringLiteral("16"));
     typing::press(Qt::Key_Backspace);
+    typing::typeText(QStringLiteral("5"));
     typing::press(Qt::Key_Return);
     typing::typeText(QStringLiteral("60"));
     typing::press(Qt::Key_Return);
