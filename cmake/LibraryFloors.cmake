@@ -3,10 +3,11 @@
 # by vorn_library with no floor here, stops the configuration (vorn_check_floors). A new library is placed here.
 set(VORN_FLOORS
   "vorn_value"
-  "vorn_files vorn_db vorn_ui vorn_grid vorn_chart"
+  "vorn_files vorn_ui vorn_grid vorn_chart"
+  "vorn_db"
   "vorn_formats vorn_setup vorn_ui_gui vorn_chart_gui"
-  "vorn_studydb vorn_util vorn_grid_gui vorn_setup_gui"
-  "vorn_compinputs vorn_dictionary vorn_util_gui"
+  "vorn_studydb vorn_util vorn_grid_gui"
+  "vorn_compinputs vorn_dictionary vorn_util_gui vorn_setup_gui"
   "vorn_kernel vorn_dictionary_gui"
   "vorn_results vorn_study vorn_calculators vorn_lifetable vorn_demography"
   "vorn_reports vorn_charts vorn_exchange vorn_results_gui vorn_study_gui vorn_calculators_gui vorn_lifetable_gui vorn_studygen"
