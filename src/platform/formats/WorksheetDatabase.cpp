@@ -45,14 +45,39 @@ std::optional<WorksheetDatabase::TableRef> WorksheetDatabase::resolve(const QStr
         r.range = i;
         return r;
     };
-    for (int i = 0; i < int(m_book.names.size()); ++i)
-        if (m_book.names[i].name.compare(wanted, Qt::CaseInsensitive) == 0)
-            return rangeRef(i);
     const QString stored = m_codec.storedName(wanted);
-    if (stored != wanted)
+    for (const QString &name : stored == wanted ? QStringList{wanted} : QStringList{wanted, stored}) {
+        std::vector<int> found;
         for (int i = 0; i < int(m_book.names.size()); ++i)
-            if (m_book.names[i].name.compare(stored, Qt::CaseInsensitive) == 0)
-                return rangeRef(i);
+            if (m_book.names[i].name.compare(name, Qt::CaseInsensitive) == 0)
+                found.push_back(i);
+        if (found.empty())
+            continue;
+        // A copied sheet keeps a name of its own beside the workbook's: the workbook's is the table. Where no
+        // single one is the workbook's, picking one would read a sheet the person may not mean.
+        std::vector<int> global;
+        for (int i : found)
+            if (m_book.names[size_t(i)].scope < 0)
+                global.push_back(i);
+        if (found.size() == 1 || global.size() == 1)
+            return rangeRef(found.size() == 1 ? found.front() : global.front());
+        QStringList sheets;
+        for (int i : found) {
+            const int s = m_book.names[size_t(i)].sheet;
+            const QString sheet = s >= 0 && s < int(m_book.sheets.size())
+                                      ? QStringLiteral("'%1'").arg(m_book.sheets[size_t(s)].name)
+                                      : QStringLiteral("sheet %1").arg(s + 1);
+            if (!sheets.contains(sheet))
+                sheets << sheet;
+        }
+        raise(err::ExternalFormat,
+              QStringLiteral("The range name %1 of '%2' is given on %3 sheets (%4), so which one holds the table "
+                             "cannot be told. Keep the name on one sheet (delete it, or the copied sheet, on the "
+                             "others) and import again.")
+                  .arg(m_book.names[size_t(found.front())].name, nativePath(location()))
+                  .arg(found.size())
+                  .arg(sheets.join(QStringLiteral(", "))));
+    }
     for (int s = 0; s < int(m_book.sheets.size()); ++s)
         if (m_book.sheets[s].name.compare(wanted, Qt::CaseInsensitive) == 0 && !m_book.sheets[s].cells.empty()) {
             TableRef r;
