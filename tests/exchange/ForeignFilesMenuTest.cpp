@@ -5,6 +5,7 @@
 #include "TestDirs.h"
 #include "TypingDriver.h"
 #include "platform/db/Database.h"
+#include "platform/formats/ExchangeDriver.h"
 #include "platform/value/Runtime.h"
 #include <QDir>
 #include <QFile>
@@ -29,6 +30,12 @@ struct ForeignRun : MenuDriving {
 
 const QStringList kImport = {"File", "Import", "Dictionaries and Maps"};
 const QStringList kExport = {"File", "Export", "Dictionaries and Maps"};
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 } // namespace
 
@@ -68,4 +75,58 @@ TEST(ForeignFilesMenu, ARangeNameOnSeveralSheetsIsRefusedAndGnumericNamesAreRead
     m.menu(kImport + QStringList{"All Dictionaries"});
     EXPECT_TRUE(m.run.ui.prompter.unexpected().empty()) << m.said().toStdString();
     EXPECT_EQ(m.rows("SELECT DISTINCT Disease FROM _DctBDM"), QStringList{"Disease"}) << m.said().toStdString();
+}
+
+// A Polish or Russian desktop saves text in Windows-1250 or 1251 without a mark: the import refuses it naming the
+// line and byte, where it stored Windows-1252 letters nobody typed. A dBase table names its code page in its
+// language driver byte (or a .cpg file beside it), and is read in it.
+TEST(ForeignFilesMenu, TextInACodePageIsRefusedAndDbaseIsReadInTheCodePageItNames)
+{
+    ForeignRun m;
+    ASSERT_NE(m.w, nullptr);
+    m.run.state.db.dbMain.execute("DELETE FROM _MapBDMSqla");
+    const QString polish = m.pf.file("causes.txt");
+    ASSERT_TRUE(vorntest::writeTextFile(polish, "A01;Tuberculosis;1101;No\r\nA02;Gru\x9Flica p\xB3uc;1101;No\r\n"));
+    m.run.ui.prompter.answerFile(polish)
+        .answerMsg(vbYes, "Are you sure the Data in the Text File is in the Format")
+        .answerMsg(vbOK, "line 2 holds the byte 0x9f at byte 8 of the line");
+    m.menu(kImport + QStringList{"Cause of Burden codes"});
+    EXPECT_TRUE(m.run.ui.prompter.unexpected().empty()) << m.said().toStdString();
+    EXPECT_EQ(m.rows("SELECT CobCd, Disease FROM _DctBDM"), (QStringList{"A01|Disease", "A02|Disease"}));
+
+    const QString dir = m.pf.file("dbase");
+    ASSERT_TRUE(QDir().mkpath(dir));
+    {
+        auto db = formats::makeDriver(formats::Kind::Dbf)->open(dir, formats::OpenMode::ReadWrite);
+        std::vector<formats::FieldDef> fields(4);
+        for (int i = 0; i < 4; ++i)
+            fields[size_t(i)].name = QStringList{"CobCd", "Disease", "ClstrCd", "Sqla"}[i];
+        fields[1].width = 60;
+        db->createTable("causes.dbf", fields);
+        vb::VArray rows = vb::VArray::make2D(2, 4);
+        for (int r = 0; r < 2; ++r) {
+            rows(r, 0) = vb::Variant(QStringLiteral("A0%1").arg(r + 1));
+            rows(r, 1) = vb::Variant(QString(r == 0 ? 19 : 9, QLatin1Char('#')));
+            rows(r, 2) = vb::Variant(QStringLiteral("1101"));
+            rows(r, 3) = vb::Variant(QStringLiteral("No"));
+        }
+        db->appendRows("causes.dbf", rows);
+    }
+    // As a Polish desktop's dBase writes it: Windows-1250 bytes, named by the language driver byte alone (0xC8).
+    const QString table = QDir(dir).filePath("causes.dbf");
+    QByteArray bytes = fileBytes(table);
+    bytes[29] = char(0xC8);
+    bytes.replace(QByteArray(19, '#'), "Gru\x9Flica p\xB3uc, \xA3\xF3"
+                                       "d\x9F");
+    bytes.replace(QByteArray(9, '#'), "\xAF\xF3\xB3taczka");
+    ASSERT_TRUE(vorntest::writeTextFile(table, bytes));
+    QFile::remove(QDir(dir).filePath("causes.cpg"));
+    m.run.ui.prompter.reset();
+    m.run.ui.prompter.answerFile(QDir(dir).filePath("causes.dbf"))
+        .answerMsg(vbYes, "Are you sure")
+        .answerMsg(vbYes, "already has data")
+        .answerMsg(vbOK, "Data for Cause of burden imported Successfully");
+    m.menu(kImport + QStringList{"Cause of Burden codes"});
+    EXPECT_TRUE(m.run.ui.prompter.unexpected().empty()) << m.said().toStdString();
+    EXPECT_EQ(m.rows("SELECT CobCd, Disease FROM _DctBDM"), (QStringList{"A01|Gruźlica płuc, Łódź", "A02|Żółtaczka"}));
 }
