@@ -130,3 +130,59 @@ TEST(ForeignFilesMenu, TextInACodePageIsRefusedAndDbaseIsReadInTheCodePageItName
     EXPECT_TRUE(m.run.ui.prompter.unexpected().empty()) << m.said().toStdString();
     EXPECT_EQ(m.rows("SELECT CobCd, Disease FROM _DctBDM"), (QStringList{"A01|Gruźlica płuc, Łódź", "A02|Żółtaczka"}));
 }
+
+// Every level of the population units points at the level above it within the study: a BPU naming a PAG1 the
+// study does not hold, or a PAG1 naming no PAG2, is refused naming its line, on each import that writes them,
+// where each stored it and said it was imported.
+TEST(ForeignFilesMenu, PopulationUnitsNamingNoParentAreRefused)
+{
+    ForeignRun m;
+    ASSERT_NE(m.w, nullptr);
+    const QStringList kUnits = {"File", "Import", "Population Units"};
+    const QString before = m.rows("SELECT BDSId, BPUID, PAG1Id FROM _DctBPU").join(',') + "/"
+                           + m.rows("SELECT BDSId, PAG1Id, PAG2Id FROM _DctPAG1").join(',') + "/"
+                           + m.rows("SELECT BDSId, PAG2Id FROM _DctPAG2").join(',');
+    auto unchanged = [&] {
+        return m.rows("SELECT BDSId, BPUID, PAG1Id FROM _DctBPU").join(',') + "/"
+               + m.rows("SELECT BDSId, PAG1Id, PAG2Id FROM _DctPAG1").join(',') + "/"
+               + m.rows("SELECT BDSId, PAG2Id FROM _DctPAG2").join(',');
+    };
+    const struct {
+        const char *item;
+        QStringList lines;
+        const char *refusal;
+    } cases[] = {
+        {"Basic Populatuion Units (BPU)",
+         {"[_DctBPU]", "B1;Unit one;1;A1", "B9;Unit nine;2;P9"},
+         "line 3: the _DctBPU row B9;Unit nine;2;P9 names the first-level aggregate \"P9\", which the study"},
+        {"Population Aggregate Level1 (PAG1)",
+         {"[_DctPAG1]", "A1;Province;P2", "A2;Other;R9"},
+         "line 3: the _DctPAG1 row A2;Other;R9 names the second-level aggregate \"R9\", which the study"},
+        {"All Population Units",
+         {"[_DctBPU]", "B1;Unit one;1;A7", "[_DctPAG1]", "A1;Province;P2", "[_DctPAG2]", "P2;Country"},
+         "line 2: the _DctBPU row B1;Unit one;1;A7 names the first-level aggregate \"A7\""},
+        {"All Population Units",
+         {"[_DctBPU]", "B1;Unit one;1;A1", "[_DctPAG1]", "A1;Province;P3", "[_DctPAG2]", "P2;Country"},
+         "line 4: the _DctPAG1 row A1;Province;P3 names the second-level aggregate \"P3\""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.item);
+        m.run.ui.prompter.reset();
+        m.run.ui.prompter.answerFile(m.write("units.txt", c.lines))
+            .answerMsg(vbYes, "already exist")
+            .answerMsg(vbOK, QString::fromUtf8(c.refusal));
+        m.menu(kUnits + QStringList{c.item});
+        EXPECT_TRUE(m.run.ui.prompter.unexpected().empty()) << m.said().toStdString();
+        EXPECT_EQ(unchanged(), before);
+    }
+    // Units that name their parents are imported, the levels in any order in the file.
+    m.run.ui.prompter.reset();
+    m.run.ui.prompter
+        .answerFile(m.write("units.txt",
+                            {"[_DctPAG2]", "P5;Nation", "[_DctBPU]", "B7;Seven;1;A5", "[_DctPAG1]", "A5;Five;P5"}))
+        .answerMsg(vbYes, "already existe")
+        .answerMsg(vbOK, "Population Aggregate Schema data Imported successfully");
+    m.menu(kUnits + QStringList{"All Population Units"});
+    EXPECT_TRUE(m.run.ui.prompter.unexpected().empty()) << m.said().toStdString();
+    EXPECT_EQ(m.rows("SELECT BPUID, PAG1Id FROM _DctBPU"), QStringList{"B7|A5"});
+}
