@@ -186,3 +186,55 @@ TEST(ForeignFilesMenu, PopulationUnitsNamingNoParentAreRefused)
     EXPECT_TRUE(m.run.ui.prompter.unexpected().empty()) << m.said().toStdString();
     EXPECT_EQ(m.rows("SELECT BPUID, PAG1Id FROM _DctBPU"), QStringList{"B7|A5"});
 }
+
+// VORN's own unchanged All Dictionaries export, imported back on each road, loses no input's code and warns of
+// nothing; a file that lacks a cause the inputs use names the table that would lose it, on each road alike.
+TEST(ForeignFilesMenu, TheLinkedDataWarningIsDecidedFromTheRowsTheFileHolds)
+{
+    ForeignRun m;
+    ASSERT_NE(m.w, nullptr);
+    auto &db = m.run.state.db.dbMain;
+    db.execute("INSERT INTO _DctBDMSqla (SqlaCd, Sequela) VALUES ('S01', 'Episode')");
+    db.execute("INSERT INTO _MapBDMSqla (SqlaCd, cobcd) VALUES ('S01', 'A01')");
+    db.execute("INSERT INTO DatCSM (BPUID, YEAR, COBCd, ASG, CSMP) VALUES ('B1', 2000, 'A01', 'M0', 0.5)");
+    db.execute("INSERT INTO DatCSM (BPUID, YEAR, COBCd, ASG, CSMP) VALUES ('B1', 2000, 'A02', 'M0', 0.25)");
+    const struct {
+        const char *name;
+        const char *overwrite;
+        const char *done;
+    } roads[] = {
+        {"all.xls", "The Data exists for these tables.", "Updated all the Tables sucessfully"},
+        {"all.mdb", "The Data exists for these tables.", "Updated all the Tables sucessfully"},
+        {"all.txt", "Data in the tables already exists.", "Dictionary imported successfully"},
+    };
+    for (const auto &r : roads) {
+        SCOPED_TRACE(r.name);
+        m.run.ui.prompter.reset();
+        m.run.ui.prompter.answerFile(m.pf.file(r.name)).answerMsg(vbOK, "The dictionaries are exported successfully");
+        m.menu(kExport + QStringList{"All Dictionaries"});
+        m.run.ui.prompter.reset();
+        m.run.ui.prompter.answerFile(m.pf.file(r.name)).answerMsg(vbYes, r.overwrite).answerMsg(vbOK, r.done);
+        m.menu(kImport + QStringList{"All Dictionaries"});
+        EXPECT_TRUE(m.run.ui.prompter.unexpected().empty()) << m.said().toStdString();
+    }
+    // The cause A02 leaves the dictionary: its rows are named, and Cancel keeps it.
+    db.execute("DELETE FROM _DctBDM WHERE CobCd = 'A02'");
+    for (const auto &r : roads) {
+        SCOPED_TRACE(r.name);
+        m.run.ui.prompter.reset();
+        m.run.ui.prompter.answerFile(m.pf.file(QStringLiteral("less-") + r.name))
+            .answerMsg(vbOK, "The dictionaries are exported successfully");
+        m.menu(kExport + QStringList{"All Dictionaries"});
+    }
+    db.execute("INSERT INTO _DctBDM (CobCd, Disease, ClstrCd, Sqla) VALUES ('A02', 'Disease', '1101', 0)");
+    for (const auto &r : roads) {
+        SCOPED_TRACE(r.name);
+        m.run.ui.prompter.reset();
+        m.run.ui.prompter.answerFile(m.pf.file(QStringLiteral("less-") + r.name))
+            .answerMsg(vbYes, r.overwrite)
+            .answerMsg(ui::vbCancel, "DatCSM (1 row)");
+        m.menu(kImport + QStringList{"All Dictionaries"});
+        EXPECT_TRUE(m.run.ui.prompter.unexpected().empty()) << m.said().toStdString();
+        EXPECT_EQ(m.rows("SELECT CobCd FROM _DctBDM ORDER BY CobCd"), (QStringList{"A01", "A02"}));
+    }
+}
