@@ -217,13 +217,20 @@ vb::VArray WorksheetDatabase::doReadTable(const QString &table)
         int below = 0;
         while (below < detail::kMaxCells && filled(ref.rect.row2 + 1 + below) && !another(ref.rect.row2 + 1 + below))
             ++below;
-        if (below > 0)
+        if (below > 0) {
+            m_readLeft = vb::VArray::make2D(below, r.cols());
+            for (int row = 0; row < below; ++row)
+                for (int c = 0; c < r.cols(); ++c) {
+                    const vb::Variant *v = sheet.cell(ref.rect.row2 + 1 + row, r.col1 + c);
+                    m_readLeft(row, c) = v ? *v : vb::Variant::null();
+                }
             m_readNote = QStringLiteral("%1 row(s) just below the range %2 of '%3' (sheet rows %4 to %5) are not "
                                         "part of it and were left: widen the range to read them.")
                              .arg(below)
                              .arg(m_book.names[ref.range].name, nativePath(location()))
                              .arg(ref.rect.row2 + 2)
                              .arg(ref.rect.row2 + 1 + below);
+        }
     }
     return out;
 }
