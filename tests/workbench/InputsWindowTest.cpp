@@ -500,6 +500,73 @@ TEST(InputsWindow, ATotalTypedBelowTheNamedRangeIsLeftAndTheRangeImported)
     EXPECT_TRUE(prompts.unexpected().empty()) << prompts.texts().join('\n').toStdString();
 }
 
+// Stored values of every digit shown on a sheet and confirmed without an import (one cell typed again as it
+// shows) are stored back as they were, not cut to 15 digits.
+TEST(InputsWindow, ConfirmingStoredValuesKeepsEveryDigit)
+{
+    Program p;
+    auto &prompts = p.run->ui.prompter;
+    auto &db = p.run->state.db.dbMain;
+    const int ages[] = {0, 5, 15, 30, 45, 60};
+    for (int i = 0; i < 6; ++i)
+        db.execute("INSERT INTO DatPOP (BPUID, YEAR, Bai, M, F) VALUES ('B1', 2000, ?, 1000, 1100)",
+                   {vb::Variant(uint8_t(ages[i]))});
+    for (int i = 0; i < 6; ++i)
+        db.execute("INSERT INTO DatASDR (BPUID, YEAR, Bai, M, F, P) VALUES ('B1', 2000, ?, ?, ?, ?)",
+                   {vb::Variant(uint8_t(ages[i])), vb::Variant((i + 1) / 3000.0), vb::Variant((i + 2) / 7000.0),
+                    vb::Variant(0.0)});
+    auto asdr = [&] {
+        std::vector<double> out;
+        for (db::Recordset rs = db.openRecordset("SELECT M, F FROM DatASDR WHERE BPUID = 'B1' ORDER BY Bai"); !rs.eof();
+             rs.moveNext())
+            out.insert(out.end(), {rs.value(0).toDouble(), rs.value(1).toDouble()});
+        return out;
+    };
+    auto csmp = [&] {
+        std::vector<double> out;
+        for (db::Recordset rs = db.openRecordset("SELECT CSMP FROM DatCSM WHERE BPUID = 'B1' ORDER BY COBCd, ASG");
+             !rs.eof(); rs.moveNext())
+            out.push_back(rs.value(0).toDouble());
+        return out;
+    };
+    p.openInputs([&](NewFrmInputs &in) {
+        chooseBpu(in, 1);
+        in.SSTabInputs->setCurrentIndex(2);
+        auto *cod = in.codPage->msflgCOD;
+        for (int c = 2; c < 14; ++c) {
+            type(cod, 1, c, QStringLiteral("0.25"));
+            type(cod, 2, c, QStringLiteral("0.75"));
+        }
+        prompts.answerMsg(ui::vbOK, "successfully stored in the DatCSM Table");
+        in.codPage->cmdConfmCOD_Click();
+    });
+    db.execute("UPDATE DatCSM SET CSMP = CASE WHEN COBCd = 'A01' THEN 1.0 / 3 ELSE 2.0 / 3 END");
+    const std::vector<double> rates = asdr(), proportions = csmp();
+    ASSERT_EQ(rates.size(), 12u);
+    ASSERT_EQ(proportions.size(), 24u);
+    p.openInputs([&](NewFrmInputs &in) {
+        chooseBpu(in, 1);
+        in.SSTabInputs->setCurrentIndex(1);
+        in.demogPage->DemogphSubtab->setCurrentIndex(1);
+        prompts.answerMsg(ui::vbYes, "Do you wish to change the existing data?");
+        prompts.answerMsg(ui::vbOK, "DatASDR Table");
+        // One cell typed again as it shows, so the sheet has something to confirm.
+        auto *rateGrid = in.demogPage->msflgASDR;
+        const QString shown = rateGrid->model().textMatrix(1, 2);
+        type(rateGrid, 1, 2, QStringLiteral("0.5"));
+        type(rateGrid, 1, 2, shown);
+        QTest::mouseClick(in.demogPage->cmdASDRConfm, Qt::LeftButton);
+        in.SSTabInputs->setCurrentIndex(2);
+        type(in.codPage->msflgCOD, 1, 2, in.codPage->msflgCOD->model().textMatrix(1, 2));
+        prompts.answerMsg(ui::vbYes, "Do you wish to modify it?");
+        prompts.answerMsg(ui::vbOK, "DatCSM Table");
+        QTest::mouseClick(in.codPage->cmdConfmCOD, Qt::LeftButton);
+    });
+    EXPECT_TRUE(prompts.unexpected().empty()) << prompts.texts().join('\n').toStdString();
+    EXPECT_EQ(asdr(), rates);
+    EXPECT_EQ(csmp(), proportions);
+}
+
 TEST(AgeFractionDialog, OkWritesTheAgesOfTheFractionsGivenAndCloseWritesNothing)
 {
     Program p;
