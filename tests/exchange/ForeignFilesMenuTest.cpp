@@ -31,6 +31,20 @@ struct ForeignRun : MenuDriving {
 const QStringList kImport = {"File", "Import", "Dictionaries and Maps"};
 const QStringList kExport = {"File", "Export", "Dictionaries and Maps"};
 
+// The refusal of a table of 300 fields in a worksheet file.
+QString wideTableRefusal(const QString &path)
+{
+    std::vector<formats::FieldDef> fields(300);
+    for (int i = 0; i < 300; ++i)
+        fields[size_t(i)].name = QStringLiteral("F%1").arg(i + 1);
+    try {
+        formats::makeDriver(formats::Kind::Xls)->open(path, formats::OpenMode::Create)->createTable("Wide", fields);
+    } catch (const std::exception &e) {
+        return vb::errorDescription(vb::asVbError(e));
+    }
+    return QStringLiteral("(written)");
+}
+
 QByteArray fileBytes(const QString &path)
 {
     QFile f(path);
@@ -237,4 +251,27 @@ TEST(ForeignFilesMenu, TheLinkedDataWarningIsDecidedFromTheRowsTheFileHolds)
         EXPECT_TRUE(m.run.ui.prompter.unexpected().empty()) << m.said().toStdString();
         EXPECT_EQ(m.rows("SELECT CobCd FROM _DctBDM ORDER BY CobCd"), (QStringList{"A01", "A02"}));
     }
+}
+
+// An .xls file holds the rows of the format it is written in: a dictionary of more rows than Excel 3.0 holds is
+// written as Excel 97, which holds 65,536. A table wider than a worksheet is refused naming the kinds that hold it.
+TEST(ForeignFilesMenu, AWorkbookHoldsTheRowsOfItsFormatAndAWideTableIsSentWhereItFits)
+{
+    ForeignRun m;
+    ASSERT_NE(m.w, nullptr);
+    m.run.state.db.dbMain.execute(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 17000) "
+        "INSERT INTO _DctBDM (CobCd, Disease, ClstrCd, Sqla) SELECT printf('%05d', i), 'Cause', '1101', 0 FROM n");
+    const QString file = m.pf.file("causes.xls");
+    m.run.ui.prompter.answerFile(file).answerMsg(vbOK, "Causes dictionaries exported successfully");
+    m.menu(kExport + QStringList{"Cause of Burden codes"});
+    EXPECT_TRUE(m.run.ui.prompter.unexpected().empty()) << m.said().toStdString();
+    auto book = formats::makeDriver(formats::Kind::Xls)->open(file, formats::OpenMode::ReadOnly);
+    EXPECT_EQ(book->readTable("_DctBDM").ubound(1), 17002);      // the field names and every cause
+    EXPECT_TRUE(fileBytes(file).startsWith("\xD0\xCF\x11\xE0")); // an Excel 97 document
+
+    const QString text = wideTableRefusal(m.pf.file("wide.xls"));
+    EXPECT_TRUE(text.contains("has 256 columns; 300 more do not fit. A table of 300 fields can be saved as a .mdb or "
+                              ".txt file."))
+        << text.toStdString();
 }

@@ -1,6 +1,7 @@
 // Worksheet tables: a named range (or a whole sheet) whose first row holds the field names.
 #include "platform/formats/WorksheetDatabase.h"
 #include "platform/formats/DriverSupport.h"
+#include "platform/formats/FileKinds.h"
 #include <QFileInfo>
 #include <QSet>
 #include <algorithm>
@@ -297,10 +298,13 @@ void WorksheetDatabase::doCreateTable(const QString &table, const std::vector<Fi
                 col0 = std::max(col0, n.rect.col2 + 2);
         const int n = int(fields.size());
         if (col0 + n > m_codec.maxCols)
-            raise(err::TooManyFields, QStringLiteral("%1 has %2 columns; %3 more do not fit.")
-                                          .arg(m_codec.kindName)
-                                          .arg(m_codec.maxCols)
-                                          .arg(n));
+            raise(err::TooManyFields,
+                  QStringLiteral("%1 has %2 columns; %3 more do not fit. A table of %3 fields can be saved as a %4 "
+                                 "file.")
+                      .arg(m_codec.kindName)
+                      .arg(m_codec.maxCols)
+                      .arg(n)
+                      .arg(kindsHoldingFields(n)));
         for (int k = 0; k < n; ++k)
             sheet.set(0, col0 + k,
                       storable(vb::Variant(fields[k].name.trimmed()), table,

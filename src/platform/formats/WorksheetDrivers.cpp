@@ -100,8 +100,8 @@ bool XlsDriver::supportsFile(const QString &path) const
 std::unique_ptr<ExchangeDatabase> XlsDriver::doOpen(const QString &path, OpenMode mode)
 {
     WorksheetCodec codec;
-    codec.kindName = QStringLiteral("an Excel 3.0 worksheet");
-    codec.maxRows = BiffLimits::maxRows;
+    codec.kindName = QStringLiteral("an Excel worksheet");
+    codec.maxRows = BiffLimits::maxRows8;
     codec.maxCols = BiffLimits::maxCols;
     codec.maxLabel = BiffLimits::maxLabel;
     codec.storedName = excelName;
