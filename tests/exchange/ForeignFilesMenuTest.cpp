@@ -275,3 +275,50 @@ TEST(ForeignFilesMenu, AWorkbookHoldsTheRowsOfItsFormatAndAWideTableIsSentWhereI
                               ".txt file."))
         << text.toStdString();
 }
+
+// Names outside ASCII: a .wk1 file is written in IBM 437, which LibreOffice and Gnumeric read, and refuses naming
+// the character it does not hold; a .dbf file names the code page it is written in, in its language driver byte
+// and its .cpg file, which Gnumeric and LibreOffice honour.
+TEST(ForeignFilesMenu, NamesOutsideAsciiInLotusAndDbaseFiles)
+{
+    ForeignRun m;
+    ASSERT_NE(m.w, nullptr);
+    auto &db = m.run.state.db.dbMain;
+    db.execute("DELETE FROM _MapBDMSqla");
+    db.execute("UPDATE _DctBDM SET Disease = 'Côte d''Ivoire, Zürich, España' WHERE CobCd = 'A01'");
+    const QString lotus = m.pf.file("causes.wk1");
+    m.run.ui.prompter.answerFile(lotus).answerMsg(vbOK, "Causes dictionaries exported successfully");
+    m.menu(kExport + QStringList{"Cause of Burden codes"});
+    EXPECT_TRUE(m.run.ui.prompter.unexpected().empty()) << m.said().toStdString();
+    EXPECT_TRUE(fileBytes(lotus).contains("C\x93te d'Ivoire, Z\x81rich, Espa\xA4"
+                                          "a"));
+    db.execute("UPDATE _DctBDM SET Disease = 'Other'");
+    m.run.ui.prompter.reset();
+    m.run.ui.prompter.answerFile(lotus)
+        .answerMsg(vbYes, "Are you sure")
+        .answerMsg(vbYes, "already has data")
+        .answerMsg(vbOK, "Data for Cause of burden imported Successfully");
+    m.menu(kImport + QStringList{"Cause of Burden codes"});
+    EXPECT_TRUE(m.run.ui.prompter.unexpected().empty()) << m.said().toStdString();
+    EXPECT_EQ(m.rows("SELECT Disease FROM _DctBDM WHERE CobCd = 'A01'"), QStringList{"Côte d'Ivoire, Zürich, España"});
+
+    db.execute("UPDATE _DctBDM SET Disease = 'Gruźlica płuc, Łódź' WHERE CobCd = 'A01'");
+    m.run.ui.prompter.reset();
+    m.run.ui.prompter.answerFile(m.pf.file("polish.wk1"))
+        .answerMsg(vbOK, "holds 'ź', which a Lotus 1-2-3 worksheet cannot store")
+        .answerMsg(vbOK, "Causes dictionaries couldn't be exported successfully");
+    m.menu(kExport + QStringList{"Cause of Burden codes"});
+    EXPECT_TRUE(m.run.ui.prompter.unexpected().empty()) << m.said().toStdString();
+
+    const QString dbase = m.pf.file("causes.dbf");
+    m.run.ui.prompter.reset();
+    m.run.ui.prompter.answerFile(dbase).answerMsg(vbOK, "Causes dictionaries exported successfully");
+    m.menu(kExport + QStringList{"Cause of Burden codes"});
+    EXPECT_TRUE(m.run.ui.prompter.unexpected().empty()) << m.said().toStdString();
+    const QByteArray bytes = fileBytes(dbase);
+    ASSERT_GT(bytes.size(), 29);
+    EXPECT_EQ(bytes.at(29), char(0xC8));
+    EXPECT_EQ(fileBytes(m.pf.file("causes.cpg")), QByteArray("1250"));
+    EXPECT_TRUE(bytes.contains("Gru\x9Flica p\xB3uc, \xA3\xF3"
+                               "d\x9F"));
+}

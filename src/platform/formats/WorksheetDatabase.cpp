@@ -236,6 +236,17 @@ vb::VArray WorksheetDatabase::doReadTable(const QString &table)
     return out;
 }
 
+QString WorksheetDatabase::firstUnfitting(const QString &text) const
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        if (!m_codec.textFits(QStringView(text).mid(i, n)))
+            return text.mid(i, n);
+        i += n - 1;
+    }
+    return {};
+}
+
 vb::Variant WorksheetDatabase::storable(const vb::Variant &v, const QString &table, const QString &where) const
 {
     switch (v.type()) {
@@ -252,10 +263,11 @@ vb::Variant WorksheetDatabase::storable(const vb::Variant &v, const QString &tab
                       .arg(where, table)
                       .arg(s.size()));
         if (m_codec.textFits && !m_codec.textFits(s))
-            raise(err::ConversionError, QStringLiteral("The text '%1' for %2 of '%3' holds characters that %4 cannot "
-                                                       "store so that other programs read them (%5 only). Save "
-                                                       "it as an Excel or text file instead.")
-                                            .arg(s, where, table, m_codec.kindName, m_codec.textsHeld));
+            raise(err::ConversionError,
+                  QStringLiteral("The text '%1' for %2 of '%3' holds '%6', which %4 cannot "
+                                 "store so that other programs read it (%5 only). Save "
+                                 "it as an Excel or text file instead.")
+                      .arg(s, where, table, m_codec.kindName, m_codec.textsHeld, firstUnfitting(s)));
         return v;
     }
     case vb::VarType::Currency: return vb::Variant(v.toDouble());
@@ -275,9 +287,9 @@ void WorksheetDatabase::doCreateTable(const QString &table, const std::vector<Fi
     detail::checkFieldNames(fields, true);
     const QString stored = m_codec.storedName(table.trimmed());
     if (m_codec.textFits && !m_codec.textFits(stored))
-        raise(err::InvalidName, QStringLiteral("'%1' holds characters that %2 cannot store so that other programs "
-                                               "read them (%3 only).")
-                                    .arg(stored, m_codec.kindName, m_codec.textsHeld));
+        raise(err::InvalidName, QStringLiteral("'%1' holds '%4', which %2 cannot store so that other programs "
+                                               "read it (%3 only).")
+                                    .arg(stored, m_codec.kindName, m_codec.textsHeld, firstUnfitting(stored)));
     if (resolve(table) || resolve(stored))
         raise(err::TableExists, QStringLiteral("'%1'").arg(table.trimmed()));
     Workbook before = m_book;
