@@ -322,3 +322,21 @@ TEST(ForeignFilesMenu, NamesOutsideAsciiInLotusAndDbaseFiles)
     EXPECT_TRUE(bytes.contains("Gru\x9Flica p\xB3uc, \xA3\xF3"
                                "d\x9F"));
 }
+
+// A Study Data text export ends its last line with CR LF, as every other text the program writes.
+TEST(ForeignFilesMenu, AStudyDataTextExportEndsItsLastLineWithCrLf)
+{
+    ForeignRun m;
+    ASSERT_NE(m.w, nullptr);
+    for (const char *bpu : {"B1", "B2"})
+        for (int age : {0, 5, 15})
+            m.run.state.db.dbMain.execute("INSERT INTO DatPOP (BPUID, YEAR, Bai, M, F) VALUES (?, 2000, ?, 10, 20)",
+                                          {vb::Variant(QString::fromLatin1(bpu)), vb::Variant(uint8_t(age))});
+    const QString file = m.pf.file("population.txt");
+    m.run.ui.prompter.answerFile(file).answerMsg(vbOK, "table(s) written to");
+    m.menu({"File", "Export", "Study Data", "Population"});
+    EXPECT_TRUE(m.run.ui.prompter.unexpected().empty()) << m.said().toStdString();
+    const QByteArray bytes = fileBytes(file);
+    EXPECT_TRUE(bytes.endsWith("\r\n")) << bytes.right(20).toHex().toStdString();
+    EXPECT_FALSE(bytes.chopped(2).contains("\r\r"));
+}

@@ -214,8 +214,8 @@ TEST(ExportArr, TextFormLayout)
     const QString txt = dir->filePath("out.TXT");
     ASSERT_TRUE(ExportArr(arr({{"a", "b"}, {"c", Variant::null()}, {Variant(), "f"}}), " " + txt + " ", "any", true,
                           &notices));
-    // Rows ended by CR LF, the last by a CR alone; blank cells give empty fields.
-    EXPECT_EQ(vorntest::readFileBytes(txt), QByteArray("a;b\r\nc;\r\n;f\r"));
+    // Every row ended by CR LF, the last too; blank cells give empty fields.
+    EXPECT_EQ(vorntest::readFileBytes(txt), QByteArray("a;b\r\nc;\r\n;f\r\n"));
     // A cell holding the separator or a line end keeps its column.
     ASSERT_TRUE(ExportArr(arr({{"x;y", "l1\r\nl2", "\"q\""}}), txt, "any", true, &notices));
     EXPECT_EQ(texts(ImportToArr(txt, ";\r\n", &notices)), "x;y,l1\r\nl2,\"q\"");
