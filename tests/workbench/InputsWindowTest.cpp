@@ -82,6 +82,25 @@ void chooseBpu(NewFrmInputs &in, int row)
     in.msflgBPU_DblClick();
 }
 
+// A sheet of B1's population in 2000 under its field names, one row per group of the study (0 to 60), no names.
+formats::Workbook populationBook()
+{
+    formats::Workbook book;
+    book.sheets.resize(1);
+    book.sheets[0].name = "Sheet1";
+    const QStringList head = {"BPUID", "YEAR", "BAI", "M", "F"};
+    for (int c = 0; c < 5; ++c)
+        book.sheets[0].set(0, c, vb::Variant(head[c]));
+    const int ages[] = {0, 5, 15, 30, 45, 60};
+    for (int r = 0; r < 6; ++r) {
+        const vb::Variant row[] = {vb::Variant("B1"), vb::Variant(2000.0), vb::Variant(double(ages[r])),
+                                   vb::Variant(100.0 + r), vb::Variant(200.0 + r)};
+        for (int c = 0; c < 5; ++c)
+            book.sheets[0].set(r + 1, c, row[c]);
+    }
+    return book;
+}
+
 } // namespace
 
 TEST(InputsWindow, TypedSheetsAreConfirmedIntoTheInputTablesExactlyAsTyped)
@@ -421,26 +440,14 @@ TEST(InputsWindow, EachSheetImportsFromEveryKindAndConfirmsTheSameRows)
 
 // A worksheet's range named after the BPU with its last age group typed one row below it: the import's button
 // says the row, a record of the BPU, was left and imports nothing; with the range widened to hold it the sheet
-// takes every group.
+// takes every group, also with a total typed below it, which is left and said to be.
 TEST(InputsWindow, ARowTypedBelowTheNamedRangeIsSaidToBeLeft)
 {
     Program p;
     auto &prompts = p.run->ui.prompter;
     auto dir = vorntest::makeTempDir();
     const QString file = QDir(dir->path()).filePath("pop.xls");
-    formats::Workbook book;
-    book.sheets.resize(1);
-    book.sheets[0].name = "Sheet1";
-    const QStringList head = {"BPUID", "YEAR", "BAI", "M", "F"};
-    for (int c = 0; c < 5; ++c)
-        book.sheets[0].set(0, c, vb::Variant(head[c]));
-    const int ages[] = {0, 5, 15, 30, 45, 60};
-    for (int r = 0; r < 6; ++r) {
-        const vb::Variant row[] = {vb::Variant("B1"), vb::Variant(2000.0), vb::Variant(double(ages[r])),
-                                   vb::Variant(100.0 + r), vb::Variant(200.0 + r)};
-        for (int c = 0; c < 5; ++c)
-            book.sheets[0].set(r + 1, c, row[c]);
-    }
+    formats::Workbook book = populationBook();
     book.names.push_back({"B1", 0, {0, 0, 5, 4}}); // the header and five groups; 60 and over lies below
     ASSERT_TRUE(vorntest::writeTextFile(file, formats::writeXls(book)));
     p.openInputs([&](NewFrmInputs &in) {
@@ -457,39 +464,13 @@ TEST(InputsWindow, ARowTypedBelowTheNamedRangeIsSaidToBeLeft)
         prompts.answerFile(file).answerMsg(ui::vbYes, "Male Population(M)");
         QTest::mouseClick(in.demogPage->cmdPopImprt, Qt::LeftButton);
         EXPECT_EQ(in.demogPage->msflgPop->model().textMatrix(6, 2), "105");
-        prompts.answerMsg(ui::vbYes, "have not been confirmed");
-    });
-    EXPECT_TRUE(prompts.unexpected().empty()) << prompts.texts().join('\n').toStdString();
-}
 
-// A total typed under a BPU's range is no record of it: the range is imported and the box says the row was left.
-TEST(InputsWindow, ATotalTypedBelowTheNamedRangeIsLeftAndTheRangeImported)
-{
-    Program p;
-    auto &prompts = p.run->ui.prompter;
-    auto dir = vorntest::makeTempDir();
-    const QString file = QDir(dir->path()).filePath("pop.xls");
-    formats::Workbook book;
-    book.sheets.resize(1);
-    book.sheets[0].name = "Sheet1";
-    const QStringList head = {"BPUID", "YEAR", "BAI", "M", "F"};
-    for (int c = 0; c < 5; ++c)
-        book.sheets[0].set(0, c, vb::Variant(head[c]));
-    const int ages[] = {0, 5, 15, 30, 45, 60};
-    for (int r = 0; r < 6; ++r) {
-        const vb::Variant row[] = {vb::Variant("B1"), vb::Variant(2000.0), vb::Variant(double(ages[r])),
-                                   vb::Variant(100.0 + r), vb::Variant(200.0 + r)};
-        for (int c = 0; c < 5; ++c)
-            book.sheets[0].set(r + 1, c, row[c]);
-    }
-    book.sheets[0].set(7, 0, vb::Variant("Total"));
-    book.sheets[0].set(7, 3, vb::Variant(615.0));
-    book.sheets[0].set(7, 4, vb::Variant(1215.0));
-    book.names.push_back({"B1", 0, {0, 0, 6, 4}});
-    ASSERT_TRUE(vorntest::writeTextFile(file, formats::writeXls(book)));
-    p.openInputs([&](NewFrmInputs &in) {
-        chooseBpu(in, 1);
-        in.SSTabInputs->setCurrentIndex(1);
+        // A total typed under the range is no record of the BPU: the range is imported and the row said left.
+        book.sheets[0].set(7, 0, vb::Variant("Total"));
+        book.sheets[0].set(7, 3, vb::Variant(615.0));
+        book.sheets[0].set(7, 4, vb::Variant(1215.0));
+        ASSERT_TRUE(vorntest::writeTextFile(file, formats::writeXls(book)));
+        in.demogPage->msflgPop->model().setTextMatrix(6, 2, QString());
         prompts.answerFile(file)
             .answerMsg(ui::vbYes, "Male Population(M)")
             .answerMsg(ui::vbOK, "1 row(s) just below the range B1 of");
