@@ -28,6 +28,26 @@ struct ForeignRun : MenuDriving {
     }
 };
 
+// A study of 60 BPUs, each with its population for the study year.
+struct WideStudyRun : MenuDriving {
+    WideStudyRun()
+    {
+        pf.writeSetup();
+        ProgramFolder::buildStudy(pf.dbPath());
+        db::Database db;
+        db.open(pf.dbPath());
+        for (int b = 3; b <= 60; ++b)
+            db.execute("INSERT INTO _DctBPU (BDSId, BPUID, BPUName, Prty, PAG1Id) VALUES ('S1', ?, 'Unit', ?, 'A1')",
+                       {vb::Variant(QStringLiteral("B%1").arg(b)), vb::Variant(int16_t(b))});
+        for (int b = 1; b <= 60; ++b)
+            for (int age : {0, 5, 15})
+                db.execute("INSERT INTO DatPOP (BPUID, YEAR, Bai, M, F) VALUES (?, 2000, ?, 10, 20)",
+                           {vb::Variant(QStringLiteral("B%1").arg(b)), vb::Variant(uint8_t(age))});
+        db.close();
+        w = run.start();
+    }
+};
+
 const QStringList kImport = {"File", "Import", "Dictionaries and Maps"};
 const QStringList kExport = {"File", "Export", "Dictionaries and Maps"};
 
@@ -271,8 +291,8 @@ TEST(ForeignFilesMenu, AWorkbookHoldsTheRowsOfItsFormatAndAWideTableIsSentWhereI
     EXPECT_TRUE(fileBytes(file).startsWith("\xD0\xCF\x11\xE0")); // an Excel 97 document
 
     const QString text = wideTableRefusal(m.pf.file("wide.xls"));
-    EXPECT_TRUE(text.contains("has 256 columns; 300 more do not fit. A table of 300 fields can be saved as a .mdb or "
-                              ".txt file."))
+    EXPECT_TRUE(text.contains("has 256 columns; 300 more do not fit. Save the tables as a .mdb or .txt file, which "
+                              "holds each table of 300 fields on its own."))
         << text.toStdString();
 }
 
@@ -339,4 +359,19 @@ TEST(ForeignFilesMenu, AStudyDataTextExportEndsItsLastLineWithCrLf)
     const QByteArray bytes = fileBytes(file);
     EXPECT_TRUE(bytes.endsWith("\r\n")) << bytes.right(20).toHex().toStdString();
     EXPECT_FALSE(bytes.chopped(2).contains("\r\r"));
+}
+
+// The population of a study of 60 BPUs, one range per BPU side by side, does not fit an .xls sheet's columns: the
+// refusal names the kinds that hold each BPU's table on its own, and nothing is written.
+TEST(ForeignFilesMenu, StudyDataTooWideForAWorksheetNamesTheKindsThatHoldIt)
+{
+    WideStudyRun m;
+    ASSERT_NE(m.w, nullptr);
+    const QString file = m.pf.file("population.xls");
+    m.run.ui.prompter.answerFile(file)
+        .answerMsg(vbOK, "has 256 columns; 6 more do not fit. Save the tables as a .mdb, .dbf or .txt file")
+        .answerMsg(vbOK, "0 of 60 table(s) written");
+    m.menu({"File", "Export", "Study Data", "Population"});
+    EXPECT_TRUE(m.run.ui.prompter.unexpected().empty()) << m.said().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(file));
 }

@@ -136,7 +136,7 @@ QString kindsHoldingFields(int fields)
     QStringList endings;
     for (const Entry &e : entries()) {
         const QStringList own = kindEndings(e.kind, Use::Write);
-        if (!own.isEmpty() && (e.maxFields == 0 || fields <= e.maxFields))
+        if (!own.isEmpty() && e.kind != Kind::Wk1 && e.kind != Kind::Xls && (e.maxFields == 0 || fields <= e.maxFields))
             endings << own.front().toLower();
     }
     if (endings.size() < 2)

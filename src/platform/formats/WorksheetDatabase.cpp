@@ -311,8 +311,8 @@ void WorksheetDatabase::doCreateTable(const QString &table, const std::vector<Fi
         const int n = int(fields.size());
         if (col0 + n > m_codec.maxCols)
             raise(err::TooManyFields,
-                  QStringLiteral("%1 has %2 columns; %3 more do not fit. A table of %3 fields can be saved as a %4 "
-                                 "file.")
+                  QStringLiteral("%1 has %2 columns; %3 more do not fit. Save the tables as a %4 file, which "
+                                 "holds each table of %3 fields on its own.")
                       .arg(m_codec.kindName)
                       .arg(m_codec.maxCols)
                       .arg(n)
