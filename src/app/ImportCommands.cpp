@@ -267,11 +267,10 @@ void mnu_All_Dic_Click(AppState &state, ShellHost &host)
                               ui::vbOKOnly + ui::vbInformation, QStringLiteral("VORN"));
         return;
     }
-    // Replacing the dictionaries leaves the study's inputs without their codes: the zap's warning first.
-    if (anyDictionaryRows(state.db.dbMain) && !acceptLinkedDataLoss(state.db.dbMain, state.ctx.sBDSId, asks))
-        return;
+    // What the study's inputs would lose is asked by the import, from the codes the file holds.
     state.menu.FlImptNm = file;
-    const ImpAllDctResult r = ImpAllDct(state.menu.FlImptNm, state.db.dbMain, state.settings, asks, &progress);
+    const ImpAllDctResult r = ImpAllDct(state.menu.FlImptNm, state.db.dbMain, state.settings, asks, &progress,
+                                        state.ctx.sBDSId);
     ui::showNotices(r.notices);
     host.setProgressVisible(false);
     if (r.outcome == ImpAllDctResult::Outcome::Imported)

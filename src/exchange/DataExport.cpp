@@ -380,11 +380,12 @@ QString worksheetOverflow(const QString &file, const std::vector<ExportTable> &t
     if (!exchange::isWorksheet(exchange::fileKindOf(file)))
         return {};
     const bool lotus = exchange::fileKindOf(file) == fmt::Kind::Wk1;
-    const int maxRows = lotus ? fmt::Wk1Limits::maxRows : fmt::BiffLimits::maxRows;
+    // An .xls file holds the rows of the format it is written in: Excel 97 where Excel 3.0 would not hold them.
+    const int maxRows = lotus ? fmt::Wk1Limits::maxRows : fmt::BiffLimits::maxRows8;
     const int maxCols = lotus ? fmt::Wk1Limits::maxCols : fmt::BiffLimits::maxCols;
     const QString kind = lotus ? QStringLiteral("A Lotus worksheet (.wk1)")
                                : QStringLiteral("An Excel worksheet (.xls)");
-    int cols = 0;
+    int cols = 0, widest = 0;
     for (const ExportTable &t : tables) {
         if (!t.rows.isArray())
             continue;
@@ -401,7 +402,14 @@ QString worksheetOverflow(const QString &file, const std::vector<ExportTable> &t
                 .arg(rows)
                 .arg(QDir::toNativeSeparators(file));
         cols += (cols > 0 ? 1 : 0) + (a.ubound(2) - a.lbound(2) + 1);
+        widest = std::max(widest, a.ubound(2) - a.lbound(2) + 1);
     }
+    if (widest > maxCols)
+        return QStringLiteral("%1 holds %2 columns: a table has %3. Nothing was written to %4; choose a %5 file.")
+            .arg(kind)
+            .arg(maxCols)
+            .arg(widest)
+            .arg(QDir::toNativeSeparators(file), fmt::kindsHoldingFields(widest));
     if (cols > maxCols)
         return QStringLiteral("%1 holds %2 columns: the tables side by side need %3. Nothing was written to %4; "
                               "export them one by one.")

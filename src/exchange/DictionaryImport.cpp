@@ -548,10 +548,11 @@ QString sectionName(const VornSettings &s, int step)
 bool acceptLinkedDataLoss(db::Database &dbMain, const QString &sBDSId, ui::Questions &questions,
                           const DictionaryCodes &after)
 {
-    const QStringList bpus = bpusWithLinkedData(dbMain, sBDSId);
+    // Decided from the codes the dictionary will hold: inputs whose codes all stay lose nothing.
     const QString lost = exchange::inputsLosingCodes(dbMain, after.causes, after.sequelae);
-    if (bpus.isEmpty() && lost.isEmpty())
+    if (lost.isEmpty())
         return true;
+    const QStringList bpus = bpusWithLinkedData(dbMain, sBDSId);
     QString text = bpus.isEmpty() ? QStringLiteral("There is data of other studies linked to these dictionaries.")
                                   : QStringLiteral("There is data linked to these dictionaries for the following BPUs");
     for (int i = 0; i < int(bpus.size()); ++i)

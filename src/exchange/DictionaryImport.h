@@ -72,8 +72,8 @@ exchange::Outcome Mnu_Submnu_DfltDicMps(db::Database &dbMain, const QString &sBD
 
 // The zap's warning (OK/Cancel, title "VORN") naming the current study's BPUs whose inputs use the dictionary
 // and the tables of stored inputs (every study's) whose rows would name a cause or sequela no longer in it, with
-// their row counts, when there are any; false when the user cancels. after: the codes the dictionary holds once
-// replaced (none: it is emptied).
+// their row counts, when any row would lose its code (asked only then); false when the user cancels. after: the
+// codes the dictionary holds once replaced, as the file being imported gives them (none: it is emptied).
 struct DictionaryCodes {
     exchange::CodeSet causes, sequelae;
 };

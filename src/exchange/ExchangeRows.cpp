@@ -446,28 +446,49 @@ void refuseRowsPointingAtNothing(db::Database &db, const db::TableDef &def, cons
         if (def.name.compare(QLatin1String(ref.childTable), Qt::CaseInsensitive) != 0
             || !db.tableExists(QLatin1String(ref.parentTable)))
             continue;
-        int col = -1;
-        for (size_t i = 0; i < def.fields.size(); ++i)
-            if (def.fields[i].name.compare(QLatin1String(ref.childField), Qt::CaseInsensitive) == 0)
-                col = int(i) - int(prefix.size());
-        if (col < 0 || col >= cols)
+        // A field's place among a row's cells, or its value from the prefix (-1 - its place there).
+        auto cellOf = [&](const char *field) {
+            for (size_t i = 0; i < def.fields.size(); ++i)
+                if (def.fields[i].name.compare(QLatin1String(field), Qt::CaseInsensitive) == 0)
+                    return int(i) - int(prefix.size());
+            return cols;
+        };
+        const int col = cellOf(ref.childField);
+        const int scopeCol = ref.scopeField ? cellOf(ref.scopeField) : 0;
+        if (col < 0 || col >= cols || scopeCol >= cols)
             continue;
-        const CodeSet parents = storedCodes(db, QLatin1String(ref.parentTable), QLatin1String(ref.parentField));
+        auto scopeOf = [&](int r) {
+            if (!ref.scopeField)
+                return vb::Variant();
+            return scopeCol < 0 ? prefix[size_t(scopeCol + int(prefix.size()))] : rows(r, rows.lbound(2) + scopeCol);
+        };
+        const QString scopeField = ref.scopeField ? QLatin1String(ref.scopeField) : QString();
+        CodeSet parents;
+        for (db::Recordset rs = db.openRecordset(
+                 QStringLiteral("SELECT DISTINCT %1%2 FROM %3")
+                     .arg(db::quoteName(QString::fromLatin1(ref.parentField)),
+                          scopeField.isEmpty() ? QString() : QStringLiteral(", ") + db::quoteName(scopeField),
+                          db::quoteTableName(QString::fromLatin1(ref.parentTable))));
+             !rs.eof(); rs.moveNext())
+            parents.insert((scopeField.isEmpty() ? QString() : codeKey(rs.value(1)) + QChar(0x1F))
+                           + codeKey(rs.value(0)));
         for (int r = rows.lbound(1); r <= rows.ubound(1); ++r) {
             const vb::Variant &code = rows(r, rows.lbound(2) + col);
             const QString key = codeKey(code);
-            if (key.isEmpty() || parents.contains(key))
+            if (key.isEmpty()
+                || parents.contains((scopeField.isEmpty() ? QString() : codeKey(scopeOf(r)) + QChar(0x1F)) + key))
                 continue;
             QStringList cells;
             for (int c = rows.lbound(2); c <= rows.ubound(2); ++c)
                 cells << vb::CStr(rows(r, c)).trimmed();
             const QString place = source ? rowPlace(*source, r - rows.lbound(1))
                                          : QStringLiteral("record %1").arg(r - rows.lbound(1) + 1);
+            const QString holder = scopeField.isEmpty() ? QStringLiteral("the dictionary")
+                                                        : QStringLiteral("the study %1").arg(vb::CStr(scopeOf(r)));
             throw vb::VbError(vb::err::RelatedRecordRequired,
-                              QStringLiteral("%1: the %2 row %3 names the %4 \"%5\", which the dictionary does not "
-                                             "hold.")
+                              QStringLiteral("%1: the %2 row %3 names the %4 \"%5\", which %6 does not hold.")
                                   .arg(place, def.name, cells.join(QLatin1Char(';')), QLatin1String(ref.parentNoun),
-                                       vb::CStr(code).trimmed()),
+                                       vb::CStr(code).trimmed(), holder),
                               kReferenceCheck);
         }
     }

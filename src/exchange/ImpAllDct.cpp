@@ -1,6 +1,7 @@
 // ImpAllDct: the six sources are appended into a scratch database with the study database's own table
 // definitions, and only a complete set is moved into the study database, in one transaction.
 #include "exchange/ImpAllDct.h"
+#include "exchange/DictionaryImport.h"
 #include "exchange/ExchangeRows.h"
 #include "platform/db/Identifier.h"
 #include "platform/db/Transaction.h"
@@ -96,7 +97,7 @@ std::vector<DictionaryImportStep> dictionaryImportSteps(const VornSettings &s)
 }
 
 ImpAllDctResult ImpAllDct(const QString &FlImptNm, db::Database &dbMain, const VornSettings &settings,
-                          ui::Questions &questions, ui::Progress *progress)
+                          ui::Questions &questions, ui::Progress *progress, const QString &sBDSId)
 {
     ImpAllDctResult result;
     const std::vector<DictionaryImportStep> steps = dictionaryImportSteps(settings);
@@ -210,6 +211,16 @@ ImpAllDctResult ImpAllDct(const QString &FlImptNm, db::Database &dbMain, const V
             result.tables.push_back({s.target, exchange::rowCount(rows)});
             if (i + 1 < steps.size())
                 setValue(s.progress);
+        }
+
+        // What the study's inputs would lose is known only now, from the codes the file holds.
+        if (filled
+            && !acceptLinkedDataLoss(
+                dbMain, sBDSId, questions,
+                {exchange::storedCodes(scratch, QStringLiteral("_DctBDM"), QStringLiteral("CobCd")),
+                 exchange::storedCodes(scratch, QStringLiteral("_DctBDMSqla"), QStringLiteral("SqlaCd"))})) {
+            result.outcome = ImpAllDctResult::Outcome::Declined;
+            return result;
         }
 
         QString current;

@@ -60,7 +60,9 @@ struct ImpAllDctResult {
 // and the key's fields, before anything is written, as every dictionary import refuses it. Source names from the settings must be plain table names
 // (letters, digits, "_"). Nothing escapes as an exception: an unexpected error shows "Import Dictionaries
 // Failed" with its description.
+// Once the six sources are read, the stored inputs that would name a cause or sequela the file does not hold are
+// named and the user is asked (acceptLinkedDataLoss, for the study sBDSId's BPUs); Cancel changes nothing.
 ImpAllDctResult ImpAllDct(const QString &FlImptNm, db::Database &dbMain, const VornSettings &settings,
-                          ui::Questions &questions, ui::Progress *progress = nullptr);
+                          ui::Questions &questions, ui::Progress *progress = nullptr, const QString &sBDSId = {});
 
 } // namespace vorn

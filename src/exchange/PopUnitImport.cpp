@@ -120,6 +120,14 @@ int studyRows(db::Database &db, const Level &l, const QString &id)
 
 } // namespace
 
+QStringList popUnitTables()
+{
+    QStringList out;
+    for (const Level &l : kLevels)
+        out << QString::fromLatin1(l.table);
+    return out;
+}
+
 vb::Variant FnImpBPU(const QString &file, const QString &marker, int fields, std::vector<int> *lineNumbers)
 {
     const QStringList lines = exchange::readTextLines(file);
@@ -227,7 +235,8 @@ exchange::Outcome FnImpPopUntsAll(PopUnitKind kind, const QString &file, db::Dat
                 dbMain.execute(QStringLiteral("DELETE FROM %1 WHERE BDSId = ?")
                                    .arg(db::quoteTableName(QString::fromLatin1(l->table))),
                                {vb::Variant(sBDSId)});
-            for (size_t i = 0; i < levels.size(); ++i)
+            // Parents first, so each level's rows meet the units they name (a BPU its PAG1, a PAG1 its PAG2).
+            for (size_t i = levels.size(); i-- > 0;)
                 exchange::insertRows(dbMain, QString::fromLatin1(levels[i]->table), rows[i].rows, {vb::Variant(sBDSId)},
                                      &rows[i].source);
             tx.commit();

@@ -20,6 +20,9 @@ vb::Variant FnImpBPU(const QString &file, const QString &marker, int fields, std
 // The population-unit levels an import writes.
 enum class PopUnitKind { BPU, PAG1, PAG2, ALL };
 
+// The tables the levels are written to, BPUs first.
+QStringList popUnitTables();
+
 // FnImpPopUntsAll(kind, file): reads the chosen file (a single level from a dBase file is that file; ALL reads
 // the three levels' files named by the settings in its folder) and checks every row before anything is asked or
 // changed: field counts (a source may carry the study column first; it is replaced), keys the source repeats.

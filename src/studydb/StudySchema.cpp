@@ -218,13 +218,16 @@ const std::vector<SchemaTable> kSchema = {
 };
 
 // The map's references are not declared: a foreign key needs a unique parent, and the sequela codes have no
-// key; study files made before hold no such relation either.
+// key; study files made before hold no such relation either. Nor are the population units' (a study's units
+// are replaced level by level, parents and children in any order).
 const std::vector<SchemaRelation> kRelations = {
     {"Grpcd", "_DctBDMGrps", "GrpCd", "_DctBDMSGrps", "GrpCd", "group"},
     {"Sgrpcd", "_DctBDMSGrps", "SGrpCd", "_DctBDMClstr", "SGrpCd", "subgroup"},
     {"ClstrCd", "_DctBDMClstr", "ClstrCd", "_DctBDM", "ClstrCd", "cluster"},
     {"MapSqlaCd", "_DctBDMSqla", "SqlaCd", "_MapBDMSqla", "SqlaCd", "sequela", false},
     {"MapCobCd", "_DctBDM", "CobCd", "_MapBDMSqla", "cobcd", "cause", false},
+    {"PAG2Id", "_DctPAG2", "PAG2Id", "_DctPAG1", "PAG2Id", "second-level aggregate", false, "BDSId"},
+    {"PAG1Id", "_DctPAG1", "PAG1Id", "_DctBPU", "PAG1Id", "first-level aggregate", false, "BDSId"},
 };
 
 // Sizes of the schema table other parts index.

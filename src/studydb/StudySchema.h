@@ -30,7 +30,8 @@ struct SchemaTable {
     const SchemaField *field(const QString &fieldName) const; // case-blind; null when absent
 };
 
-// A reference of the dictionary: a child row's field, when it holds a code, must name an existing parent.field.
+// A reference of the dictionaries and population units: a child row's field, when it holds a code, must name an
+// existing parent.field.
 // A declared one is also a relation the database enforces (parents with children cannot be deleted, no cascade);
 // the others are checked by every import that writes the child (exchange::insertRows).
 struct SchemaRelation {
@@ -41,6 +42,9 @@ struct SchemaRelation {
     const char *childField;
     const char *parentNoun; // what a parent row is, for messages ("cluster")
     bool declared = true;
+    // A field both tables hold that the parent's key also includes (the study of a population unit): the parent
+    // must be among those of the child row's own value of it. Null when the code alone is the key.
+    const char *scopeField = nullptr;
 };
 
 // The key orders a study file's table may have, the built-in one first: a result table of a file made before

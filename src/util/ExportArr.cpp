@@ -205,7 +205,7 @@ void writeDatabaseForm(fmt::Kind kind, const vb::VArray &a, const QString &path,
     stage.commit();
 }
 
-// Rows joined by CR LF, the last one ended by a CR alone, as the text reader of the imports expects.
+// Rows each ended by CR LF, as every other text the program writes (the readers take any line end).
 void writeTextForm(const vb::VArray &a, const QString &path, ExportReport &rep)
 {
     QString text;
@@ -217,7 +217,6 @@ void writeTextForm(const vb::VArray &a, const QString &path, ExportReport &rep)
         text += QStringLiteral("\r\n");
         ++rep.written;
     }
-    text.chop(1);
     fmt::saveFile(path, fmt::encodeText(text, fmt::chooseEncoding(text)));
 }
 

@@ -77,7 +77,7 @@ vb::Variant readText(const QString &path, const QString &name, ui::NoticeSink *n
         util::notifyError(vb::VbError(vb::err::InvalidCall), notices);
         return vb::Variant(QString());
     }
-    const QString text = fmt::decodeExchangeText(fmt::detail::readWholeFile(path));
+    const QString text = fmt::decodeExchangeText(fmt::detail::readWholeFile(path), path);
     if (text.isEmpty())
         return vb::Variant(QString());
     return FnTextToArr(text, name.mid(1, 1), name.left(1), notices);

@@ -306,6 +306,8 @@ void CauseOfDeathPage::cmdCODImprt_Click()
     updateCodTotals();
     fitSheets();
     setDirty(m_cod, true);
+    if (in.note)
+        ui::showNotices({*in.note});
     ui::prompter().msgBox(
         QStringLiteral(
             "Import successfully completed.\rThe proportions of %1 of the %2 causes were read; confirm them to store them.")

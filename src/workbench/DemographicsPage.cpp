@@ -732,6 +732,8 @@ void DemographicsPage::importAgeSheet(int sheet, const std::optional<ImportReque
         updateSubtabs();
     updateAsdrPersons();
     fitSheets();
+    if (in.note)
+        ui::showNotices({*in.note});
 }
 
 void DemographicsPage::cmdPopImprt_Click()

@@ -31,7 +31,7 @@ std::vector<ImportRow> readImportRows(const QString &path, ImportKind kind, cons
     if (kind == formats::Kind::Text) {
         if (!QFileInfo(path).isFile())
             throw vb::VbError(fmt::err::TableNotFound);
-        const QString text = fmt::decodeExchangeText(fmt::detail::readWholeFile(path));
+        const QString text = fmt::decodeExchangeText(fmt::detail::readWholeFile(path), path);
         static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
         const QStringList lines = text.split(lineEnd);
         for (int i = 0; i < lines.size(); ++i) {

@@ -23,6 +23,8 @@ struct Source {
     std::vector<QStringList> records;
     QStringList where;       // "Line 3", "Record 2"
     bool namedTable = false; // the table holds the BPU's rows only (a range, a dBase file, a BPU-named table)
+    QString leftNote;        // rows just below a named range, left (ExchangeDatabase::readRows)
+    std::vector<QStringList> left;
 };
 
 ui::Notice vornNotice(const QString &text, ui::Severity severity)
@@ -80,9 +82,14 @@ std::optional<ui::Notice> readSource(const ImportRequest &r, fmt::Kind kind, Sou
                 ui::Severity::Information, QStringLiteral(" VORN:File not found error "));
         }
         const fmt::TableRows read = source->readRows(table);
-        // The sheet takes every record of the BPU or none: rows left below a named range refuse the import.
+        out.leftNote = read.leftNote;
         if (!read.leftNote.isEmpty())
-            return ui::Notice(read.leftNote + QStringLiteral(" Nothing was imported."), ui::Severity::Exclamation);
+            for (int row = read.left.lbound(1); row <= read.left.ubound(1); ++row) {
+                QStringList fields;
+                for (int c = read.left.lbound(2); c <= read.left.ubound(2); ++c)
+                    fields << storedText(read.left(row, c)).trimmed();
+                out.left.push_back(fields);
+            }
         const vb::VArray &a = read.rows;
         const int r0 = a.lbound(1), c0 = a.lbound(2);
         for (int c = c0; c <= a.ubound(2); ++c)
@@ -184,6 +191,24 @@ std::optional<ui::Notice> selectRecords(const ImportRequest &r, fmt::Kind kind, 
     return std::nullopt;
 }
 
+// Rows left below a named range: the sheet takes the BPU's records whole, so left rows that hold its id (in the
+// field bpuField) refuse the import; others (a total, a note) are left, and said to be in note.
+std::optional<ui::Notice> leftRows(const ImportRequest &r, const Source &s, int bpuField,
+                                   std::optional<ui::Notice> &note)
+{
+    if (s.leftNote.isEmpty())
+        return std::nullopt;
+    for (const QStringList &row : s.left)
+        if (sameId(row.value(bpuField), r.bpuId))
+            return ui::Notice(s.leftNote
+                                  + QStringLiteral(" They hold records of %1, whose records the sheet takes all "
+                                                   "together: nothing was imported.")
+                                        .arg(r.bpuId.trimmed()),
+                              ui::Severity::Exclamation);
+    note = ui::Notice(s.leftNote, ui::Severity::Information);
+    return std::nullopt;
+}
+
 QString ageKey(double age)
 {
     return sheetText(age);
@@ -221,7 +246,8 @@ AgeImport importAgeRows(const ImportRequest &request, const StudyContext &ctx, c
             return out;
         }
     std::vector<int> mine;
-    if ((out.fault = selectRecords(request, *kind, s, 0, 1, true, mine)))
+    if ((out.fault = selectRecords(request, *kind, s, 0, 1, true, mine))
+        || (out.fault = leftRows(request, s, 0, out.note)))
         return out;
 
     // Exactly the study's groups, each once, matched by beginning age.
@@ -354,7 +380,8 @@ CodImport importCauseOfDeath(const ImportRequest &request, const CodSheet &curre
         }
     }
     std::vector<int> mine;
-    if ((out.fault = selectRecords(request, *kind, s, bpuField, yearField, false, mine)))
+    if ((out.fault = selectRecords(request, *kind, s, bpuField, yearField, false, mine))
+        || (out.fault = leftRows(request, s, bpuField, out.note)))
         return out;
     for (int c = 0; c < current.causes.size(); ++c) {
         const auto hit = std::find_if(mine.begin(), mine.end(), [&](int i) {

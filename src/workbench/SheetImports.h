@@ -14,7 +14,8 @@ namespace vorn {
 
 // What the sheet asks for. Where the rows are, by kind:
 // - text: every line of the BPU (the first field) in the file;
-// - worksheet (WK1, XLS): the named range or sheet whose name is the BPU id (letter case ignored);
+// - worksheet (WK1, XLS): the named range or sheet whose name is the BPU id (letter case ignored); rows just
+//   below the range are left and said to be (note), unless they hold records of the BPU (fault);
 // - dBase: the chosen file;
 // - database: the table named by `table` (empty: the table named after the BPU id); only its rows of the BPU.
 struct ImportRequest {
@@ -28,6 +29,7 @@ struct ImportRequest {
 struct AgeImport {
     std::vector<AgeRow> rows;        // the sheet's rows with the imported values (Size as the study lays it out)
     std::optional<ui::Notice> fault; // set: nothing was imported
+    std::optional<ui::Notice> note;  // rows left below the named range read, said after the import
 };
 
 // Population and death rates. Every record: BPU id; year; beginning age (BAI); male; female; [date]. The BPU's
@@ -40,6 +42,7 @@ struct CodImport {
     std::vector<QStringList> cells;  // the sheet's cells after the import (causes without a record keep theirs)
     int causes = 0;                  // causes of the sheet found in the file
     std::optional<ui::Notice> fault; // set: nothing was imported
+    std::optional<ui::Notice> note;  // rows left below the named range read, said after the import
 };
 
 // Cause-of-death proportions. Table kinds: the fields BPUID, Year, COBCd and one per YLL age-sex label of the

@@ -70,8 +70,15 @@ QString storedText(const vb::Variant &value)
 {
     if (value.isNull() || value.isEmpty())
         return QString();
+    if (value.type() == vb::VarType::Single) {
+        const float f = float(value.toDouble());
+        for (int digits = 6; digits < 9; ++digits)
+            if (float(QString::number(double(f), 'g', digits).toDouble()) == f)
+                return plainDecimals(double(f), digits);
+        return plainDecimals(double(f), 9);
+    }
     if (value.isNumberType())
-        return sheetText(value.toDouble());
+        return exactSheetText(value.toDouble());
     return value.toString();
 }
 

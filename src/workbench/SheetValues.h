@@ -17,7 +17,8 @@ QString sheetText(double value);
 // An imported number written into a cell: plain decimals with every digit it needs to read back as itself (up to
 // 17 significant), so that the figure stored on Confirm is the file's.
 QString exactSheetText(double value);
-// A stored value as a cell shows it: Null and Empty give the empty text.
+// A stored value as a cell shows it, with every digit it needs to read back as itself (a Single's own digits), so
+// that Confirm stores back what was stored: Null and Empty give the empty text.
 QString storedText(const vb::Variant &value);
 
 // A check that refused a cell: the message names the cell; row and column are the sheet's (data rows from 0).

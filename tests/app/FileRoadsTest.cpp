@@ -495,12 +495,13 @@ TEST(FileRoads, EveryPictureRoadKeepsThePicturesColours)
     expectSamePicture(png, QImage(save(pyramid, "p.bmp", 1, "Saved Sucessfully")), "pyramid BMP");
 
     // Both dialogs offer the picture registry's kinds, each entry writing its own; EMF is offered by neither, and
-    // a name of that ending is refused in the registry's words before anything is written.
+    // a name of that ending is refused in the registry's words, naming every kind written (.png too), before
+    // anything is written.
     for (QWidget *win : {static_cast<QWidget *>(pyramid),
                          static_cast<QWidget *>(d.open<charts::frmnew>("mnu_bpuGraphs", charts::frmnew::kForm))}) {
         ASSERT_NE(win, nullptr);
         const QString emf = out.filePath("x.emf");
-        d.run.ui.prompter.answerFile(emf).answerMsg(ui::vbOK, chart::pictureNameRefusal(emf));
+        d.run.ui.prompter.answerFile(emf).answerMsg(ui::vbOK, "choose a name ending in .bmp, .wmf, .jpg, .gif or .png");
         click(buttonCaptioned(win, "Save As"));
         ASSERT_FALSE(d.run.ui.prompter.boxes().empty());
         const QString filter = d.run.ui.prompter.boxes().front().file.filter;

@@ -175,7 +175,7 @@ TEST_F(DataExportTest, AnEarlierExportsTablesAreReplacedInADatabaseAndRefusedInA
 }
 
 // One table past the worksheet's row limit refuses the whole export before anything is written: no new file, and an
-// existing workbook keeps its bytes.
+// existing workbook keeps its bytes. An .xls file past Excel 3.0's rows is written as Excel 97, which holds 65,536.
 TEST_F(DataExportTest, AllDictionariesPastAWorksheetsRowLimitWriteNothing)
 {
     struct Case {
@@ -184,7 +184,7 @@ TEST_F(DataExportTest, AllDictionariesPastAWorksheetsRowLimitWriteNothing)
         bool fits;
     };
     const Case cases[] = {
-        {"all.wk1", 8191, true}, {"all.wk1", 8192, false}, {"all.xls", 16383, true}, {"all.xls", 16384, false}};
+        {"all.wk1", 8191, true}, {"all.wk1", 8192, false}, {"all.xls", 16384, true}, {"all.xls", 65536, false}};
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.sequelae));
         // The fixture's two sequelae stay (the map names them).

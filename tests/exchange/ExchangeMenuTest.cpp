@@ -76,7 +76,6 @@ TEST(ExchangeMenu, DictionaryTextFilesImportAsTheyDidBefore)
     cut[8] = "A02;Dengue;1101";
     m.run.ui.prompter.answerFile(m.write("short.txt", cut))
         .answerMsg(vbYes, QStringLiteral("Data in the tables already exists."))
-        .answerMsg(vbOK, QStringLiteral("There is data linked to these dictionaries for the following BPUs"))
         .answerMsg(vbOK, QStringLiteral("'short.txt', line 9, field Sqla of the table _DctBDM: \"\" is not Yes or No"));
     m.menu(kImportDictionaries + QStringList{"All Dictionaries"});
     EXPECT_TRUE(m.run.ui.prompter.unexpected().empty()) << m.said().toStdString();
@@ -100,7 +99,6 @@ TEST(ExchangeMenu, DictionaryTextFilesImportAsTheyDidBefore)
     m.run.ui.prompter.reset();
     m.run.ui.prompter.answerFile(m.write("all.txt", all))
         .answerMsg(vbYes, QStringLiteral("Data in the tables already exists."))
-        .answerMsg(vbOK, QStringLiteral("There is data linked to these dictionaries for the following BPUs"))
         .answerMsg(vbOK, QStringLiteral("Dictionary imported successfully"))
         // The study loads again after the import (whenever its timer fires): its causes are selected for no study.
         .answerMsg(vbOK, QStringLiteral("There are no Records in the BDM Dictionary"));
@@ -154,7 +152,6 @@ TEST(ExchangeMenu, NoMapRowPointsAtNothingAndTheClusterQuestionNamesTheInputs)
     cut << "S01;A0";
     m.run.ui.prompter.answerFile(m.write("cut.txt", cut))
         .answerMsg(vbYes, QStringLiteral("Data in the tables already exists."))
-        .answerMsg(vbOK, QStringLiteral("There is data linked to these dictionaries for the following BPUs"))
         .answerMsg(vbOK, QStringLiteral("Import Dictionaries Failed\r\nThe Data  you are trying to import is a part of "
                                         "hirearchy of dictionaries. Some entries do not have corresponding entries "
                                         "in linked dictionaries\r\n'cut.txt', line 14: the _MapBDMSqla row S01;A0 "

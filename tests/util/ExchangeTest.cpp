@@ -214,8 +214,8 @@ TEST(ExportArr, TextFormLayout)
     const QString txt = dir->filePath("out.TXT");
     ASSERT_TRUE(ExportArr(arr({{"a", "b"}, {"c", Variant::null()}, {Variant(), "f"}}), " " + txt + " ", "any", true,
                           &notices));
-    // Rows ended by CR LF, the last by a CR alone; blank cells give empty fields.
-    EXPECT_EQ(vorntest::readFileBytes(txt), QByteArray("a;b\r\nc;\r\n;f\r"));
+    // Every row ended by CR LF, the last too; blank cells give empty fields.
+    EXPECT_EQ(vorntest::readFileBytes(txt), QByteArray("a;b\r\nc;\r\n;f\r\n"));
     // A cell holding the separator or a line end keeps its column.
     ASSERT_TRUE(ExportArr(arr({{"x;y", "l1\r\nl2", "\"q\""}}), txt, "any", true, &notices));
     EXPECT_EQ(texts(ImportToArr(txt, ";\r\n", &notices)), "x;y,l1\r\nl2,\"q\"");
@@ -368,7 +368,7 @@ TEST(ImportToArr, TextFiles)
     } cases[] = {
         {"a;b;c\r\n\r\nd;e\r\nf;g;h;i\r\nlast;line", "a,b,c,~/d,e,~,~/f,g,h,i/last,line,~,~"},
         {"x;y\ny;z\n", "x,y/y,z"},
-        {"caf\xe9;ok\r\n", "café,ok"}, // Windows-1252 text
+        {"caf\xc3\xa9;ok\r\n", "café,ok"},
     };
     int i = 0;
     for (const Case &c : cases) {
@@ -376,6 +376,14 @@ TEST(ImportToArr, TextFiles)
         vorntest::writeTextFile(p, c.bytes);
         EXPECT_EQ(texts(ImportToArr(p, ";\r\n", &notices)), c.expect);
     }
+    // Text in a code page is refused naming the file, its line and byte.
+    const QString cp1252 = dir->filePath("cp1252.txt");
+    vorntest::writeTextFile(cp1252, "a;b\r\ncaf\xe9;ok\r\n");
+    EXPECT_TRUE(ImportToArr(cp1252, ";\r\n", &notices).isEmpty());
+    const QString refused = notices.only().text;
+    EXPECT_TRUE(refused.contains("'" + QDir::toNativeSeparators(cp1252)
+                                 + "' is not UTF-8 text: line 2 holds the byte 0xe9 at byte 4"))
+        << refused.toStdString();
     // An empty file gives the empty text; the clipboard is not read.
     ui.clipboard.setText("from;clipboard\r\n");
     const QString empty = dir->filePath("empty.txt");

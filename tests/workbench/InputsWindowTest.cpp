@@ -82,6 +82,25 @@ void chooseBpu(NewFrmInputs &in, int row)
     in.msflgBPU_DblClick();
 }
 
+// A sheet of B1's population in 2000 under its field names, one row per group of the study (0 to 60), no names.
+formats::Workbook populationBook()
+{
+    formats::Workbook book;
+    book.sheets.resize(1);
+    book.sheets[0].name = "Sheet1";
+    const QStringList head = {"BPUID", "YEAR", "BAI", "M", "F"};
+    for (int c = 0; c < 5; ++c)
+        book.sheets[0].set(0, c, vb::Variant(head[c]));
+    const int ages[] = {0, 5, 15, 30, 45, 60};
+    for (int r = 0; r < 6; ++r) {
+        const vb::Variant row[] = {vb::Variant("B1"), vb::Variant(2000.0), vb::Variant(double(ages[r])),
+                                   vb::Variant(100.0 + r), vb::Variant(200.0 + r)};
+        for (int c = 0; c < 5; ++c)
+            book.sheets[0].set(r + 1, c, row[c]);
+    }
+    return book;
+}
+
 } // namespace
 
 TEST(InputsWindow, TypedSheetsAreConfirmedIntoTheInputTablesExactlyAsTyped)
@@ -429,26 +448,15 @@ TEST(InputsWindow, EachSheetImportsFromEveryKindAndConfirmsTheSameRows)
 }
 
 // A worksheet's range named after the BPU with its last age group typed one row below it: the import's button
-// says the row was left and imports nothing; with the range widened to hold it the sheet takes every group.
+// says the row, a record of the BPU, was left and imports nothing; with the range widened to hold it the sheet
+// takes every group, also with a total typed below it, which is left and said to be.
 TEST(InputsWindow, ARowTypedBelowTheNamedRangeIsSaidToBeLeft)
 {
     Program p;
     auto &prompts = p.run->ui.prompter;
     auto dir = vorntest::makeTempDir();
     const QString file = QDir(dir->path()).filePath("pop.xls");
-    formats::Workbook book;
-    book.sheets.resize(1);
-    book.sheets[0].name = "Sheet1";
-    const QStringList head = {"BPUID", "YEAR", "BAI", "M", "F"};
-    for (int c = 0; c < 5; ++c)
-        book.sheets[0].set(0, c, vb::Variant(head[c]));
-    const int ages[] = {0, 5, 15, 30, 45, 60};
-    for (int r = 0; r < 6; ++r) {
-        const vb::Variant row[] = {vb::Variant("B1"), vb::Variant(2000.0), vb::Variant(double(ages[r])),
-                                   vb::Variant(100.0 + r), vb::Variant(200.0 + r)};
-        for (int c = 0; c < 5; ++c)
-            book.sheets[0].set(r + 1, c, row[c]);
-    }
+    formats::Workbook book = populationBook();
     book.names.push_back({"B1", 0, {0, 0, 5, 4}}); // the header and five groups; 60 and over lies below
     ASSERT_TRUE(vorntest::writeTextFile(file, formats::writeXls(book)));
     p.openInputs([&](NewFrmInputs &in) {
@@ -465,9 +473,88 @@ TEST(InputsWindow, ARowTypedBelowTheNamedRangeIsSaidToBeLeft)
         prompts.answerFile(file).answerMsg(ui::vbYes, "Male Population(M)");
         QTest::mouseClick(in.demogPage->cmdPopImprt, Qt::LeftButton);
         EXPECT_EQ(in.demogPage->msflgPop->model().textMatrix(6, 2), "105");
+
+        // A total typed under the range is no record of the BPU: the range is imported and the row said left.
+        book.sheets[0].set(7, 0, vb::Variant("Total"));
+        book.sheets[0].set(7, 3, vb::Variant(615.0));
+        book.sheets[0].set(7, 4, vb::Variant(1215.0));
+        ASSERT_TRUE(vorntest::writeTextFile(file, formats::writeXls(book)));
+        in.demogPage->msflgPop->model().setTextMatrix(6, 2, QString());
+        prompts.answerFile(file)
+            .answerMsg(ui::vbYes, "Male Population(M)")
+            .answerMsg(ui::vbOK, "1 row(s) just below the range B1 of");
+        QTest::mouseClick(in.demogPage->cmdPopImprt, Qt::LeftButton);
+        EXPECT_EQ(in.demogPage->msflgPop->model().textMatrix(6, 2), "105") << prompts.texts().join('\n').toStdString();
         prompts.answerMsg(ui::vbYes, "have not been confirmed");
     });
     EXPECT_TRUE(prompts.unexpected().empty()) << prompts.texts().join('\n').toStdString();
+}
+
+// Stored values of every digit shown on a sheet and confirmed without an import (one cell typed again as it
+// shows) are stored back as they were, not cut to 15 digits.
+TEST(InputsWindow, ConfirmingStoredValuesKeepsEveryDigit)
+{
+    Program p;
+    auto &prompts = p.run->ui.prompter;
+    auto &db = p.run->state.db.dbMain;
+    const int ages[] = {0, 5, 15, 30, 45, 60};
+    for (int i = 0; i < 6; ++i)
+        db.execute("INSERT INTO DatPOP (BPUID, YEAR, Bai, M, F) VALUES ('B1', 2000, ?, 1000, 1100)",
+                   {vb::Variant(uint8_t(ages[i]))});
+    for (int i = 0; i < 6; ++i)
+        db.execute("INSERT INTO DatASDR (BPUID, YEAR, Bai, M, F, P) VALUES ('B1', 2000, ?, ?, ?, ?)",
+                   {vb::Variant(uint8_t(ages[i])), vb::Variant((i + 1) / 3000.0), vb::Variant((i + 2) / 7000.0),
+                    vb::Variant(0.0)});
+    auto asdr = [&] {
+        std::vector<double> out;
+        for (db::Recordset rs = db.openRecordset("SELECT M, F FROM DatASDR WHERE BPUID = 'B1' ORDER BY Bai"); !rs.eof();
+             rs.moveNext())
+            out.insert(out.end(), {rs.value(0).toDouble(), rs.value(1).toDouble()});
+        return out;
+    };
+    auto csmp = [&] {
+        std::vector<double> out;
+        for (db::Recordset rs = db.openRecordset("SELECT CSMP FROM DatCSM WHERE BPUID = 'B1' ORDER BY COBCd, ASG");
+             !rs.eof(); rs.moveNext())
+            out.push_back(rs.value(0).toDouble());
+        return out;
+    };
+    p.openInputs([&](NewFrmInputs &in) {
+        chooseBpu(in, 1);
+        in.SSTabInputs->setCurrentIndex(2);
+        auto *cod = in.codPage->msflgCOD;
+        for (int c = 2; c < 14; ++c) {
+            type(cod, 1, c, QStringLiteral("0.25"));
+            type(cod, 2, c, QStringLiteral("0.75"));
+        }
+        prompts.answerMsg(ui::vbOK, "successfully stored in the DatCSM Table");
+        in.codPage->cmdConfmCOD_Click();
+    });
+    db.execute("UPDATE DatCSM SET CSMP = CASE WHEN COBCd = 'A01' THEN 1.0 / 3 ELSE 2.0 / 3 END");
+    const std::vector<double> rates = asdr(), proportions = csmp();
+    ASSERT_EQ(rates.size(), 12u);
+    ASSERT_EQ(proportions.size(), 24u);
+    p.openInputs([&](NewFrmInputs &in) {
+        chooseBpu(in, 1);
+        in.SSTabInputs->setCurrentIndex(1);
+        in.demogPage->DemogphSubtab->setCurrentIndex(1);
+        prompts.answerMsg(ui::vbYes, "Do you wish to change the existing data?");
+        prompts.answerMsg(ui::vbOK, "DatASDR Table");
+        // One cell typed again as it shows, so the sheet has something to confirm.
+        auto *rateGrid = in.demogPage->msflgASDR;
+        const QString shown = rateGrid->model().textMatrix(1, 2);
+        type(rateGrid, 1, 2, QStringLiteral("0.5"));
+        type(rateGrid, 1, 2, shown);
+        QTest::mouseClick(in.demogPage->cmdASDRConfm, Qt::LeftButton);
+        in.SSTabInputs->setCurrentIndex(2);
+        type(in.codPage->msflgCOD, 1, 2, in.codPage->msflgCOD->model().textMatrix(1, 2));
+        prompts.answerMsg(ui::vbYes, "Do you wish to modify it?");
+        prompts.answerMsg(ui::vbOK, "DatCSM Table");
+        QTest::mouseClick(in.codPage->cmdConfmCOD, Qt::LeftButton);
+    });
+    EXPECT_TRUE(prompts.unexpected().empty()) << prompts.texts().join('\n').toStdString();
+    EXPECT_EQ(asdr(), rates);
+    EXPECT_EQ(csmp(), proportions);
 }
 
 TEST(AgeFractionDialog, OkWritesTheAgesOfTheFractionsGivenAndCloseWritesNothing)

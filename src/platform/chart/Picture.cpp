@@ -334,9 +334,10 @@ QString pictureNameRefusal(const QString &path)
     static const QRegularExpression fileEnding(QStringLiteral("^[A-Za-z]{2,4}$"));
     if (pictureKindOf(path) || !fileEnding.match(suffix).hasMatch())
         return QString();
+    // Every kind written, also those the dialogs do not list (a .png name is written as PNG).
     QStringList endings;
-    for (const PictureEntry *e : offeredEntries())
-        endings << e->endings.first();
+    for (const PictureEntry &e : pictureEntries())
+        endings << e.endings.first();
     return QStringLiteral("'%1' is not a kind of picture VORN writes: choose a name ending in %2 or %3.")
         .arg(QDir::toNativeSeparators(path.trimmed()),
              QStringList(endings.mid(0, endings.size() - 1)).join(QStringLiteral(", ")), endings.last());

@@ -135,52 +135,53 @@ QString decodeBiffBytes(QByteArrayView b, int version)
     return decodeCp1252(b);
 }
 
-// The area a name formula stands for, when it is one plain (3-D) reference.
+// The area a name formula stands for, when it is one plain reference: a 3-D one names its sheet; a plain
+// area or cell (Gnumeric writes them so for a workbook of one sheet) stands on the name's own sheet, or on every
+// worksheet for a workbook-wide name (-1: resolved by the caller).
 bool parseNameFormula(Cursor c, int version, const std::vector<int> &xtiSheets, NamedRange &out)
 {
     const int tok = c.u8();
     const int base = tok & 0x1F; // class bits 5-6 differ between reference, value and array forms
+    auto take = [&](int sheet, int r1, int r2, int c1, int c2) {
+        out.sheet = sheet;
+        out.rect = {std::min(r1, r2), std::min(c1, c2), std::max(r1, r2), std::max(c1, c2)};
+        return c.ok;
+    };
+    const bool area = base == 0x05 || base == 0x1B;
+    if (base == 0x05 || base == 0x04) {
+        // Rows are 16 bits in BIFF8 and 14 (with two flag bits) before; columns 16 bits (flags high) in BIFF8.
+        const int rowMask = version >= 8 ? 0xFFFF : 0x3FFF;
+        const int r1 = c.u16() & rowMask;
+        const int r2 = area ? (c.u16() & rowMask) : r1;
+        const int c1 = version >= 8 ? (c.u16() & 0xFF) : c.u8();
+        const int c2 = area ? (version >= 8 ? (c.u16() & 0xFF) : c.u8()) : c1;
+        return take(-1, r1, r2, c1, c2);
+    }
+    if (base != 0x1B && base != 0x1A)
+        return false;
     if (version >= 8) {
-        if (base != 0x1B && base != 0x1A)
-            return false;
         const int ixti = c.u16();
         const int r1 = c.u16();
-        const int r2 = base == 0x1B ? c.u16() : r1;
+        const int r2 = area ? c.u16() : r1;
         const int c1 = c.u16() & 0xFF;
-        const int c2 = base == 0x1B ? (c.u16() & 0xFF) : c1;
+        const int c2 = area ? (c.u16() & 0xFF) : c1;
         if (!c.ok || ixti >= int(xtiSheets.size()) || xtiSheets[ixti] < 0)
             return false;
-        out.sheet = xtiSheets[ixti];
-        out.rect = {std::min(r1, r2), std::min(c1, c2), std::max(r1, r2), std::max(c1, c2)};
-        return true;
+        return take(xtiSheets[ixti], r1, r2, c1, c2);
     }
     if (version == 5) {
-        if (base != 0x1B && base != 0x1A)
-            return false;
         c.skip(2 + 8);
         const int t1 = c.u16();
         c.u16();
         const int r1 = c.u16() & 0x3FFF;
-        const int r2 = base == 0x1B ? (c.u16() & 0x3FFF) : r1;
+        const int r2 = area ? (c.u16() & 0x3FFF) : r1;
         const int c1 = c.u8();
-        const int c2 = base == 0x1B ? c.u8() : c1;
+        const int c2 = area ? c.u8() : c1;
         if (!c.ok || t1 >= 0x8000)
             return false;
-        out.sheet = t1;
-        out.rect = {std::min(r1, r2), std::min(c1, c2), std::max(r1, r2), std::max(c1, c2)};
-        return true;
+        return take(t1, r1, r2, c1, c2);
     }
-    if (base != 0x05 && base != 0x04)
-        return false;
-    const int r1 = c.u16() & 0x3FFF;
-    const int r2 = base == 0x05 ? (c.u16() & 0x3FFF) : r1;
-    const int c1 = c.u8();
-    const int c2 = base == 0x05 ? c.u8() : c1;
-    if (!c.ok)
-        return false;
-    out.sheet = 0;
-    out.rect = {std::min(r1, r2), std::min(c1, c2), std::max(r1, r2), std::max(c1, c2)};
-    return true;
+    return false;
 }
 
 // The records writeBiff8 writes (beside BOF and EOF).
@@ -542,9 +543,26 @@ BiffScan scanBiff(QByteArrayView stream, const QString &path)
         Cursor fc{reinterpret_cast<const uchar *>(pn.formula.constData()), int(pn.formula.size())};
         if (!parseNameFormula(fc, scan.version, xtiSheets, r))
             continue;
-        if (!multi)
+        if (!multi) {
             r.sheet = 0;
-        scan.names.push_back(r);
+            scan.names.push_back(r);
+            continue;
+        }
+        // itab counts the sheets from 1 for a sheet's own name, 0 for a workbook-wide one.
+        r.scope = pn.itab > 0 && pn.itab <= scan.sheetNames.size() ? pn.itab - 1 : -1;
+        if (r.sheet >= 0) {
+            scan.names.push_back(r);
+        } else if (r.scope >= 0) {
+            r.sheet = r.scope;
+            scan.names.push_back(r);
+        } else {
+            // A workbook-wide name without a sheet stands on whichever sheet uses it: on each worksheet alike.
+            for (int sheet = 0; sheet < int(sheetIsWorksheet.size()); ++sheet)
+                if (sheetIsWorksheet[size_t(sheet)]) {
+                    r.sheet = sheet;
+                    scan.names.push_back(r);
+                }
+        }
     }
     return scan;
 }

@@ -10,7 +10,8 @@
 namespace vorn::formats {
 
 struct BiffLimits {
-    static constexpr int maxRows = 16384; // Excel 3.0
+    static constexpr int maxRows = 16384;  // Excel 3.0
+    static constexpr int maxRows8 = 65536; // Excel 97, written for a sheet Excel 3.0 cannot hold
     static constexpr int maxCols = 256;
     static constexpr int maxLabel = 255;
 };
@@ -37,9 +38,9 @@ BiffScan scanBiff(QByteArrayView stream, const QString &path);
 QByteArray writeBiff3(const Workbook &book);
 // The same as an Excel 97 file: a BIFF8 workbook stream (texts in UTF-16) inside a compound document.
 QByteArray writeBiff8(const Workbook &book);
-// What an .xls file is written as: BIFF3 when every text fits Windows-1252, BIFF8 otherwise, so a name in any
-// script survives as LibreOffice and Gnumeric read it (neither honours a BIFF3 file's code page for UTF-8, and
-// Gnumeric none at all).
+// What an .xls file is written as: BIFF3 when every text fits Windows-1252 and its rows fit Excel 3.0's 16,384,
+// BIFF8 otherwise, so a name in any script survives as LibreOffice and Gnumeric read it (neither honours a BIFF3
+// file's code page for UTF-8, and Gnumeric none at all) and a sheet may hold 65,536 rows.
 QByteArray writeXls(const Workbook &book);
 // A compound document holding one stream.
 QByteArray compoundDocument(const QString &streamName, QByteArray stream);

@@ -461,7 +461,9 @@ QByteArray writeXls(const Workbook &book)
 {
     bool fits = true;
     for (const NamedRange &r : book.names)
-        fits = fits && fitsCp1252(r.name);
+        fits = fits && fitsCp1252(r.name) && r.rect.row2 < BiffLimits::maxRows;
+    if (!book.sheets.empty() && book.sheets[0].usedArea().row2 >= BiffLimits::maxRows)
+        fits = false;
     if (!book.sheets.empty())
         for (const auto &[k, v] : book.sheets[0].cells)
             if (v.type() == vb::VarType::String && !fitsCp1252(v.toString())) {

@@ -45,13 +45,9 @@ protected:
         const QFileInfo fi(dbfPath);
         for (const char *ext : {".cpg", ".CPG"}) {
             QFile f(fi.dir().filePath(fi.completeBaseName() + QLatin1String(ext)));
-            if (!f.open(QIODevice::ReadOnly))
-                continue;
-            const QByteArray cp = f.read(64).trimmed().toUpper();
-            if (cp == "UTF-8" || cp == "UTF8" || cp == "65001")
-                return TextEncoding::Utf8;
-            if (cp == "1252" || cp == "CP1252" || cp == "WINDOWS-1252" || cp == "ANSI 1252")
-                return TextEncoding::Cp1252;
+            if (f.open(QIODevice::ReadOnly))
+                if (const std::optional<TextEncoding> named = cpgEncoding(f.read(64)))
+                    return named;
         }
         return std::nullopt;
     }
@@ -123,15 +119,16 @@ protected:
         for (const DbfField &f : current.fields)
             names << f.name;
         const std::vector<int> map = detail::mapColumns(rows, options, names, table.trimmed());
-        TextEncoding enc = sidecar.value_or(TextEncoding::Cp1252);
+        TextEncoding enc = current.encoding;
         const TextEncoding before = enc;
         int written = 0;
         const QByteArray out = appendDbf(bytes, path, rows, detail::firstRowOf(rows, options), map, enc, written,
                                          options.exactNumbers);
         saveFile(path, out);
+        // The language driver byte and a .cpg file both name the code page: some readers look at one only.
         if (enc != before) {
             const QFileInfo fi(path);
-            saveFile(fi.dir().filePath(fi.completeBaseName() + QStringLiteral(".cpg")), "UTF-8");
+            saveFile(fi.dir().filePath(fi.completeBaseName() + QStringLiteral(".cpg")), cpgText(enc));
         }
         AppendResult res;
         res.written = written;

@@ -4,6 +4,8 @@
 #include "platform/formats/DriverSupport.h"
 #include "platform/value/Runtime.h"
 #include <QDate>
+#include <QStringList>
+#include <algorithm>
 #include <QLocale>
 #include <QSet>
 #include <QtEndian>
@@ -215,11 +217,6 @@ HeaderInfo checkHeader(QByteArrayView b, const QString &path)
     return h;
 }
 
-bool isCp1252LanguageId(uint8_t id)
-{
-    return id == 0x03 || id == 0x57 || id == 0x58 || id == 0x59;
-}
-
 [[noreturn]] void badValue(const QString &path, const QString &field, int record, const QByteArray &raw,
                            const char *what)
 {
@@ -323,6 +320,37 @@ vb::Variant decodeField(const DbfField &f, QByteArrayView raw, TextEncoding enc,
 
 } // namespace
 
+namespace {
+
+// A table that names no code page and holds bytes that are not UTF-8: they would read as letters nobody typed.
+void refuseUnnamedCodePage(QByteArrayView bytes, const HeaderInfo &info, const QString &path)
+{
+    auto refuse = [&](const QString &where) {
+        raise(err::ExternalFormat,
+              QStringLiteral("'%1' names no code page (its language driver byte is 0x%2 and no .cpg file lies "
+                             "beside it), and %3 is not UTF-8 text. Save it again naming its code page (Windows-1250, "
+                             "1251, 1252 ...) or as UTF-8, and import it again.")
+                  .arg(detail::nativePath(path))
+                  .arg(info.languageId, 2, 16, QLatin1Char('0'))
+                  .arg(where));
+    };
+    for (size_t i = 0; i < info.rawNames.size(); ++i)
+        if (!isValidUtf8(info.rawNames[i]))
+            refuse(QStringLiteral("the name of field %1").arg(i + 1));
+    // Text fields only: other fields hold numbers, dates and binary values in their own forms.
+    for (int r = 0; r < info.records; ++r) {
+        qsizetype at = info.headerLength + qsizetype(r) * info.recordLength + 1;
+        for (size_t f = 0; f < info.fields.size(); at += info.fields[f].width, ++f)
+            if (info.fields[f].type == 'C' && !isValidUtf8(bytes.sliced(at, info.fields[f].width)))
+                refuse(QStringLiteral("record %1, field %2 (%3)")
+                           .arg(r + 1)
+                           .arg(f + 1)
+                           .arg(QString::fromLatin1(info.rawNames[f])));
+    }
+}
+
+} // namespace
+
 DbfTable readDbf(QByteArrayView bytes, const QString &path, std::optional<TextEncoding> encoding)
 {
     const HeaderInfo info = checkHeader(bytes, path);
@@ -341,16 +369,17 @@ DbfTable readDbf(QByteArrayView bytes, const QString &path, std::optional<TextEn
         || DBFGetRecordCount(h.h) != info.records)
         detail::raiseDamaged(path, kKind, QStringLiteral("its header does not hold together"));
 
-    TextEncoding enc;
+    TextEncoding enc = TextEncoding::Utf8;
     if (encoding)
         enc = *encoding;
-    else if (isCp1252LanguageId(info.languageId))
-        enc = TextEncoding::Cp1252;
+    else if (const std::optional<TextEncoding> named = dbfLanguageEncoding(info.languageId))
+        enc = *named;
     else
-        enc = detectEncoding(bytes.sliced(info.headerLength));
+        refuseUnnamedCodePage(bytes, info, path);
 
     DbfTable table;
     table.records = info.records;
+    table.encoding = enc;
     for (size_t i = 0; i < info.fields.size(); ++i) {
         DbfField f = info.fields[i];
         f.name = decodeText(info.rawNames[i], enc).trimmed();
@@ -511,26 +540,33 @@ QByteArray appendDbf(QByteArrayView bytes, const QString &path, const vb::VArray
     const int lbCol = rows.lbound(2);
     const int last = rows.ubound(1);
 
-    // A text that Windows-1252 cannot hold: an empty table becomes UTF-8, with its text fields made wide enough.
+    // A text the table's code page cannot hold: an empty table takes one that holds them all.
     std::vector<int> utf8Need(info.fields.size(), 0);
-    bool needUtf8 = false;
+    QStringList texts;
     for (int r = firstRow; r <= last; ++r)
         for (int k = 0; k < int(map.size()); ++k) {
             const vb::Variant &v = rows(r, lbCol + k);
             if (!v.isString() || info.fields[map[k]].type != 'C')
                 continue;
             const QString s = v.toString();
-            if (!fitsCp1252(s))
-                needUtf8 = true;
+            texts << s;
             utf8Need[map[k]] = std::max<int>(utf8Need[map[k]], int(s.toUtf8().size()));
         }
-    if (needUtf8 && encoding == TextEncoding::Cp1252) {
+    auto holdsAll = [&](TextEncoding e) {
+        return std::all_of(texts.begin(), texts.end(), [&](const QString &t) { return firstUnheld(t, e) < 0; });
+    };
+    const TextEncoding before = encoding;
+    if (!holdsAll(encoding)) {
         if (info.records > 0)
             raise(err::ConversionError,
-                  QStringLiteral("'%1' stores Windows-1252 texts, and some new texts have characters "
-                                 "outside it.")
-                      .arg(detail::nativePath(path)));
+                  QStringLiteral("'%1' stores %2 texts, and some new texts have characters outside it.")
+                      .arg(detail::nativePath(path), encodingName(encoding)));
         encoding = TextEncoding::Utf8;
+        for (TextEncoding e : {TextEncoding::Cp1252, TextEncoding::Cp1250, TextEncoding::Cp1251})
+            if (holdsAll(e)) {
+                encoding = e;
+                break;
+            }
     }
 
     MemScope scope;
@@ -543,7 +579,6 @@ QByteArray appendDbf(QByteArrayView bytes, const QString &path, const vb::VArray
     if (!h.h)
         detail::raiseDamaged(path, kKind, QStringLiteral("it cannot be opened for writing"));
     std::vector<DbfField> fields = info.fields;
-    const bool switchToUtf8 = encoding == TextEncoding::Utf8 && info.records == 0 && info.languageId != 0;
     if (encoding == TextEncoding::Utf8 && info.records == 0) {
         for (size_t i = 0; i < fields.size(); ++i)
             if (fields[i].type == 'C' && utf8Need[i] > fields[i].width) {
@@ -555,7 +590,7 @@ QByteArray appendDbf(QByteArrayView bytes, const QString &path, const vb::VArray
             }
     }
     for (size_t i = 0; i < fields.size(); ++i)
-        fields[i].name = decodeText(info.rawNames[i], encoding);
+        fields[i].name = decodeText(info.rawNames[i], before);
 
     int rec = DBFGetRecordCount(h.h);
     written = 0;
@@ -636,8 +671,8 @@ QByteArray appendDbf(QByteArrayView bytes, const QString &path, const vb::VArray
                 raise(err::CannotOpenFile, scope.messages.trimmed());
     }
     h.close();
-    if (switchToUtf8 && file.data.size() > 29)
-        file.data[29] = 0; // no Windows code page any more; the .cpg file names UTF-8
+    if (encoding != before && file.data.size() > 29)
+        file.data[29] = char(dbfLanguageId(encoding)); // UTF-8 has no byte: the .cpg file names it
     return file.data;
 }
 

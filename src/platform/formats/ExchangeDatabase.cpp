@@ -35,13 +35,15 @@ std::vector<FieldDef> ExchangeDatabase::fields(const QString &table)
 vb::VArray ExchangeDatabase::readTable(const QString &table)
 {
     m_readNote.clear();
+    m_readLeft = vb::VArray();
     return guarded([&] { return doReadTable(table); });
 }
 
 TableRows ExchangeDatabase::readRows(const QString &table)
 {
-    TableRows out{readTable(table), QString()};
+    TableRows out{readTable(table), QString(), vb::VArray()};
     out.leftNote = m_readNote;
+    out.left = m_readLeft;
     return out;
 }
 

@@ -12,6 +12,7 @@ namespace vorn::formats {
 struct [[nodiscard]] TableRows {
     vb::VArray rows;  // as readTable gives them
     QString leftNote; // empty when everything there is was read
+    vb::VArray left;  // the rows left, in the table's columns (none when nothing was left)
 };
 
 // Every operation throws vb::VbError with an engine-style number (ExchangeTypes.h) and keeps its text in
@@ -60,8 +61,9 @@ protected:
     virtual QString findTable(const QString &name);
     void requireWritable() const;
     // What the last readTable left out and the user should hear of (a worksheet's rows just below its named
-    // range); empty when it read everything there is.
+    // range); empty when it read everything there is. m_readLeft: those rows, in the table's columns.
     QString m_readNote;
+    vb::VArray m_readLeft;
 
 private:
     template <class F> auto guarded(F &&fn) -> decltype(fn());

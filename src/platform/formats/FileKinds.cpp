@@ -1,7 +1,10 @@
 // The registry of exchange-file kinds, built from each driver's name filter and capabilities.
 #include "platform/formats/FileKinds.h"
 #include "platform/formats/DatabaseDriver.h"
+#include "platform/formats/BiffFormat.h"
 #include "platform/formats/DbfDriver.h"
+#include "platform/formats/DbfFormat.h"
+#include "platform/formats/Wk1Format.h"
 #include "platform/formats/DriverSupport.h"
 #include "platform/formats/TextDriver.h"
 #include "platform/formats/WorksheetDrivers.h"
@@ -16,17 +19,18 @@ namespace {
 struct Entry {
     Kind kind;
     std::function<std::unique_ptr<ExchangeDriver>()> make;
+    int maxFields; // the columns a table of the kind holds (0: no limit)
 };
 
-// The kinds in dialog order: one line per kind.
+// The kinds in dialog order: one line per kind. A database table holds SQLite's 2000 columns.
 const std::vector<Entry> &entries()
 {
     static const std::vector<Entry> list = {
-        {Kind::Wk1, [] { return std::make_unique<Wk1Driver>(); }},
-        {Kind::Xls, [] { return std::make_unique<XlsDriver>(); }},
-        {Kind::Database, [] { return std::make_unique<DatabaseDriver>(); }},
-        {Kind::Dbf, [] { return std::make_unique<DbfDriver>(); }},
-        {Kind::Text, [] { return std::make_unique<TextDriver>(); }},
+        {Kind::Wk1, [] { return std::make_unique<Wk1Driver>(); }, Wk1Limits::maxCols},
+        {Kind::Xls, [] { return std::make_unique<XlsDriver>(); }, BiffLimits::maxCols},
+        {Kind::Database, [] { return std::make_unique<DatabaseDriver>(); }, 2000},
+        {Kind::Dbf, [] { return std::make_unique<DbfDriver>(); }, DbfLimits::maxFields},
+        {Kind::Text, [] { return std::make_unique<TextDriver>(); }, 0},
     };
     return list;
 }
@@ -125,6 +129,19 @@ QString kindRefusal(const QString &path, Use use)
     return QStringLiteral("'%1' is not a kind of file VORN %2: choose a name ending in %3.")
         .arg(QFileInfo(path.trimmed()).fileName(),
              use == Use::Read ? QStringLiteral("reads") : QStringLiteral("writes"), list);
+}
+
+QString kindsHoldingFields(int fields)
+{
+    QStringList endings;
+    for (const Entry &e : entries()) {
+        const QStringList own = kindEndings(e.kind, Use::Write);
+        if (!own.isEmpty() && e.kind != Kind::Wk1 && e.kind != Kind::Xls && (e.maxFields == 0 || fields <= e.maxFields))
+            endings << own.front().toLower();
+    }
+    if (endings.size() < 2)
+        return endings.join(QString());
+    return endings.mid(0, endings.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" or ") + endings.last();
 }
 
 } // namespace vorn::formats

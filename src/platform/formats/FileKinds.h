@@ -37,4 +37,8 @@ QString exchangeFileFilter(Use use = Use::Write);
 // "'a.csv' is not a kind of file VORN reads: choose a name ending in .wk1, .xls, .mdb, .accdb, .dbf or .txt."
 QString kindRefusal(const QString &path, Use use);
 
+// The endings of the kinds written whose tables stand alone (not side by side on one sheet, as a worksheet's
+// ranges do) and hold that many fields, as a refusal lists them (".mdb, .dbf or .txt").
+QString kindsHoldingFields(int fields);
+
 } // namespace vorn::formats

@@ -2,6 +2,7 @@
 #include "platform/formats/TextCodec.h"
 #include "platform/formats/DriverSupport.h"
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace vorn::formats {
 
@@ -65,6 +66,11 @@ bool isAscii(QByteArrayView bytes)
 
 bool isValidUtf8(QByteArrayView bytes)
 {
+    return firstNonUtf8(bytes) < 0;
+}
+
+qsizetype firstNonUtf8(QByteArrayView bytes)
+{
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
     const qsizetype n = bytes.size();
     qsizetype i = 0;
@@ -86,20 +92,20 @@ bool isValidUtf8(QByteArrayView bytes)
             len = 4;
             cp = c & 0x07;
         } else
-            return false;
+            return i;
         if (i + len > n)
-            return false;
+            return i;
         for (int k = 1; k < len; ++k) {
             if ((p[i + k] & 0xC0) != 0x80)
-                return false;
+                return i;
             cp = (cp << 6) | (p[i + k] & 0x3F);
         }
         // Overlong forms, surrogates and values beyond U+10FFFF are not UTF-8.
         if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
+            return i;
         i += len;
     }
-    return true;
+    return -1;
 }
 
 TextEncoding detectEncoding(QByteArrayView bytes)
@@ -173,6 +179,16 @@ QString decodeText(QByteArrayView bytes, TextEncoding encoding)
         return decodeUtf16(bytes, little);
     }
     case TextEncoding::Cp1252: break;
+    default:
+        if (const char16_t *high = codePageHighHalf(encoding)) {
+            QString out(bytes.size(), Qt::Uninitialized);
+            QChar *d = out.data();
+            for (qsizetype i = 0; i < bytes.size(); ++i) {
+                const auto b = static_cast<unsigned char>(bytes[i]);
+                d[i] = b < 0x80 ? QChar(char16_t(b)) : QChar(high[b - 0x80]);
+            }
+            return out;
+        }
     }
     return decodeCp1252(bytes);
 }
@@ -206,6 +222,22 @@ QString decodeExchangeText(QByteArrayView bytes, const QString &path)
                              "as UTF-8, Unicode (UTF-16) or ANSI text.")
                   .arg(path.isEmpty() ? QStringLiteral("The text")
                                       : QStringLiteral("'%1'").arg(detail::nativePath(path))));
+    if (*enc == TextEncoding::Cp1252) {
+        if (const qsizetype at = firstNonUtf8(bytes); at >= 0) {
+            const QByteArrayView before = bytes.first(at);
+            const qsizetype lineStart = std::max(before.lastIndexOf('\n'), before.lastIndexOf('\r')) + 1;
+            const qsizetype line = before.count('\n') + before.count('\r') - before.count("\r\n") + 1;
+            raise(err::ExternalFormat,
+                  QStringLiteral("%1 is not UTF-8 text: line %2 holds the byte 0x%3 at byte %4 of the line, which "
+                                 "is no UTF-8 character. Its code page (Windows-1250, 1251, 1252 ...) cannot be told "
+                                 "from its bytes: save it as UTF-8 or Unicode text and import it again.")
+                      .arg(path.isEmpty() ? QStringLiteral("The text")
+                                          : QStringLiteral("'%1'").arg(detail::nativePath(path)))
+                      .arg(line)
+                      .arg(uchar(bytes[at]), 2, 16, QLatin1Char('0'))
+                      .arg(at - lineStart + 1));
+        }
+    }
     return decodeText(bytes, *enc);
 }
 
@@ -218,17 +250,126 @@ QStringList textLines(const QString &text)
     return lines;
 }
 
+namespace {
+
+bool isAsciiText(QStringView text)
+{
+    for (QChar c : text)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
+}
+
+} // namespace
+
 TextEncoding chooseEncoding(QStringView text)
 {
-    return fitsCp1252(text) ? TextEncoding::Cp1252 : TextEncoding::Utf8;
+    return isAsciiText(text) ? TextEncoding::Cp1252 : TextEncoding::Utf8;
 }
 
 TextEncoding chooseEncoding(const QStringList &texts)
 {
     for (const QString &t : texts)
-        if (!fitsCp1252(t))
+        if (!isAsciiText(t))
             return TextEncoding::Utf8;
     return TextEncoding::Cp1252;
+}
+
+QString encodingName(TextEncoding encoding)
+{
+    switch (encoding) {
+    case TextEncoding::Cp1252: return QStringLiteral("Windows-1252");
+    case TextEncoding::Utf8: return QStringLiteral("UTF-8");
+    case TextEncoding::Utf16LE:
+    case TextEncoding::Utf16BE: return QStringLiteral("UTF-16");
+    case TextEncoding::Cp1250: return QStringLiteral("Windows-1250");
+    case TextEncoding::Cp1251: return QStringLiteral("Windows-1251");
+    case TextEncoding::Cp437: return QStringLiteral("IBM 437");
+    case TextEncoding::Cp850: return QStringLiteral("IBM 850");
+    case TextEncoding::Cp852: return QStringLiteral("IBM 852");
+    case TextEncoding::Cp866: return QStringLiteral("IBM 866");
+    }
+    return {};
+}
+
+qsizetype firstUnheld(QStringView text, TextEncoding encoding)
+{
+    if (encoding == TextEncoding::Utf8 || isUtf16(encoding))
+        return -1;
+    const char16_t *high = codePageHighHalf(encoding);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x80)
+            continue;
+        if (!high) {
+            if (cp1252Byte(c) < 0)
+                return i;
+            continue;
+        }
+        if (std::find(high, high + 128, c) == high + 128)
+            return i;
+    }
+    return -1;
+}
+
+namespace {
+
+struct LanguageId {
+    uint8_t id;
+    TextEncoding encoding;
+};
+
+// dBase language driver ids; the first of each code page is the one written.
+constexpr LanguageId kLanguageIds[] = {
+    {0x57, TextEncoding::Cp1252}, {0x03, TextEncoding::Cp1252}, {0x58, TextEncoding::Cp1252},
+    {0x59, TextEncoding::Cp1252}, {0xC8, TextEncoding::Cp1250}, {0xC9, TextEncoding::Cp1251},
+    {0x01, TextEncoding::Cp437},  {0x02, TextEncoding::Cp850},  {0x64, TextEncoding::Cp852},
+    {0x65, TextEncoding::Cp866},  {0x26, TextEncoding::Cp866},
+};
+
+} // namespace
+
+std::optional<TextEncoding> dbfLanguageEncoding(uint8_t languageId)
+{
+    for (const LanguageId &l : kLanguageIds)
+        if (l.id == languageId)
+            return l.encoding;
+    return std::nullopt;
+}
+
+uint8_t dbfLanguageId(TextEncoding encoding)
+{
+    for (const LanguageId &l : kLanguageIds)
+        if (l.encoding == encoding)
+            return l.id;
+    return 0;
+}
+
+std::optional<TextEncoding> cpgEncoding(QByteArrayView text)
+{
+    QByteArray cp = text.trimmed().toByteArray().toUpper();
+    if (cp == "UTF-8" || cp == "UTF8" || cp == "65001")
+        return TextEncoding::Utf8;
+    for (const char *prefix : {"ANSI ", "OEM ", "WINDOWS-", "CP", "IBM"})
+        if (cp.startsWith(prefix))
+            cp = cp.mid(qstrlen(prefix)).trimmed();
+    const struct {
+        const char *number;
+        TextEncoding encoding;
+    } pages[] = {{"1252", TextEncoding::Cp1252}, {"1250", TextEncoding::Cp1250}, {"1251", TextEncoding::Cp1251},
+                 {"437", TextEncoding::Cp437},   {"850", TextEncoding::Cp850},   {"852", TextEncoding::Cp852},
+                 {"866", TextEncoding::Cp866}};
+    for (const auto &p : pages)
+        if (cp == p.number)
+            return p.encoding;
+    return std::nullopt;
+}
+
+QByteArray cpgText(TextEncoding encoding)
+{
+    if (encoding == TextEncoding::Utf8)
+        return "UTF-8";
+    return encodingName(encoding).section(QLatin1Char('-'), -1).section(QLatin1Char(' '), -1).toLatin1();
 }
 
 QByteArray encodeText(QStringView text, TextEncoding encoding)
@@ -243,7 +384,18 @@ QByteArray encodeText(QStringView text, TextEncoding encoding)
         }
         return out;
     }
-    return encoding == TextEncoding::Utf8 ? text.toUtf8() : encodeCp1252(text);
+    if (encoding == TextEncoding::Utf8)
+        return text.toUtf8();
+    if (const char16_t *high = codePageHighHalf(encoding)) {
+        QByteArray out(text.size(), Qt::Uninitialized);
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char16_t c = text[i].unicode();
+            const char16_t *at = c < 0x80 ? nullptr : std::find(high, high + 128, c);
+            out[i] = c < 0x80 ? char(c) : at == high + 128 ? '?' : char(0x80 + (at - high));
+        }
+        return out;
+    }
+    return encodeCp1252(text);
 }
 
 } // namespace vorn::formats

@@ -1,5 +1,6 @@
-// Windows-1252 codec and the exchange-text rule: read UTF-16 when it is UTF-16, UTF-8 when valid, else
-// Windows-1252; write Windows-1252 when every character fits, else UTF-8.
+// The 8-bit code pages and the exchange-text rule: read UTF-16 when it is UTF-16 and UTF-8 when valid, and refuse
+// other text naming where it stops being UTF-8 (its code page cannot be told from its bytes); write ASCII or
+// UTF-8.
 #pragma once
 #include <QByteArray>
 #include <QString>
@@ -8,7 +9,23 @@
 
 namespace vorn::formats {
 
-enum class TextEncoding { Cp1252, Utf8, Utf16LE, Utf16BE };
+// Cp1252 also stands for plain ASCII, which every encoding here writes the same way.
+enum class TextEncoding { Cp1252, Utf8, Utf16LE, Utf16BE, Cp1250, Cp1251, Cp437, Cp850, Cp852, Cp866 };
+
+// The characters of bytes 0x80-0xFF of an 8-bit code page other than Windows-1252 (null for the others).
+const char16_t *codePageHighHalf(TextEncoding encoding);
+// "Windows-1250", "IBM 437", "UTF-8" ...
+QString encodingName(TextEncoding encoding);
+// The first character of text the encoding cannot hold, or -1 when it holds them all (UTF-8 and UTF-16 hold all).
+qsizetype firstUnheld(QStringView text, TextEncoding encoding);
+// The code page a dBase header's language driver byte names (0x57 Windows-1252, 0xC8 Windows-1250, 0xC9
+// Windows-1251, 0x01 IBM 437 ...), and the byte of a code page (0 for UTF-8, which has none).
+std::optional<TextEncoding> dbfLanguageEncoding(uint8_t languageId);
+uint8_t dbfLanguageId(TextEncoding encoding);
+// The code page a ".cpg" file beside a dBase table names ("UTF-8", "1251", "ANSI 1250", "CP437" ...).
+std::optional<TextEncoding> cpgEncoding(QByteArrayView text);
+// What a ".cpg" file says of the encoding ("UTF-8", "1250").
+QByteArray cpgText(TextEncoding encoding);
 
 // Windows-1252 differs from Latin-1 in 0x80-0x9F; its five unassigned bytes there decode to the C1 controls of the
 // same value, as Windows does, so decoding never fails and encoding a decoded text gives the bytes back.
@@ -18,6 +35,8 @@ bool fitsCp1252(QStringView text);
 QByteArray encodeCp1252(QStringView text);
 
 bool isValidUtf8(QByteArrayView bytes);
+// Where the bytes stop being UTF-8 (the first byte of the first sequence that is not), or -1 when they are.
+qsizetype firstNonUtf8(QByteArrayView bytes);
 bool isAscii(QByteArrayView bytes);
 
 // Reading the texts of a binary file's cells: UTF-8 when the bytes are valid UTF-8, otherwise Windows-1252.
@@ -33,13 +52,14 @@ QString decodeText(QByteArrayView bytes, TextEncoding encoding);
 // byte in no such pattern: no text encoding that is read.
 std::optional<TextEncoding> detectTextFileEncoding(QByteArrayView bytes);
 // Every text import reads its file through this: the text in the encoding detectTextFileEncoding finds. Error
-// 3274 naming the file (path, when given) when there is none.
+// 3274 naming the file (path, when given) when there is none, and for 8-bit text that is not UTF-8, naming the
+// line and byte: a Polish or Russian desktop's text would read as Windows-1252 letters that were never typed.
 QString decodeExchangeText(QByteArrayView bytes, const QString &path = QString());
 
 // A text's lines: CR LF, CR or LF end a line, and the end of the last line opens no line.
 QStringList textLines(const QString &text);
 
-// Writing: Windows-1252 when every text fits, otherwise UTF-8.
+// Writing: ASCII when every character is, otherwise UTF-8, which every reader of the text roads takes back.
 TextEncoding chooseEncoding(QStringView text);
 TextEncoding chooseEncoding(const QStringList &texts);
 // UTF-16 is written without a byte-order mark (text added to a file that has one).

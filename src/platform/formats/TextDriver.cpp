@@ -115,20 +115,13 @@ protected:
                 cells[map[k]] = detail::cellText(rows(r, lbCol + k));
             added += TextDriver::formatLine(cells, m_sep) + QStringLiteral("\r\n");
         }
-        // Keep the bytes already in the file and its encoding (UTF-16 stays UTF-16); re-encode them only when the
-        // new lines need UTF-8 and they are not.
-        TextEncoding enc = detectTextFileEncoding(old).value_or(TextEncoding::Cp1252);
+        // Keep the bytes already in the file and its encoding (UTF-16 stays UTF-16; text that is not UTF-8 was
+        // refused as it was read).
+        TextEncoding enc = detectTextFileEncoding(old).value_or(TextEncoding::Utf8);
         const bool utf16 = enc == TextEncoding::Utf16LE || enc == TextEncoding::Utf16BE;
-        const bool oldAscii = !utf16 && isAscii(old);
-        if (oldAscii)
+        if (!utf16 && isAscii(old))
             enc = chooseEncoding(added);
-        QByteArray out;
-        if (!utf16 && !oldAscii && enc == TextEncoding::Cp1252 && !fitsCp1252(added)) {
-            enc = TextEncoding::Utf8;
-            out = decodeCp1252(old).toUtf8();
-        } else {
-            out = old;
-        }
+        QByteArray out = old;
         if (!oldText.isEmpty() && !oldText.endsWith(QLatin1Char('\n')) && !oldText.endsWith(QLatin1Char('\r')))
             out += encodeText(u"\r\n", enc);
         out += encodeText(added, enc);

@@ -188,13 +188,14 @@ Workbook readWk1(QByteArrayView b, const QString &path, const QString &sheetName
     if (!sawEof)
         detail::raiseDamaged(path, kind, QStringLiteral("it has no end record (truncated)"));
 
-    // One encoding for the whole file, so a Windows-1252 label can never be taken for UTF-8 on its own.
+    // One encoding for the whole file: the DOS code page Lotus and the spreadsheets write it in (IBM 437), or
+    // UTF-8 where every label is (as an older build wrote them), never label by label.
     QByteArray all;
     for (const RawLabel &l : labels)
         all += l.bytes;
     for (const auto &[nm, r] : rawNames)
         all += nm;
-    const TextEncoding enc = detectEncoding(all);
+    const TextEncoding enc = detectEncoding(all) == TextEncoding::Utf8 ? TextEncoding::Utf8 : TextEncoding::Cp437;
     for (const RawLabel &l : labels)
         sheet.set(l.row, l.col, vb::Variant(decodeText(l.bytes, enc)));
     for (const auto &[nm, r] : rawNames)
@@ -207,13 +208,8 @@ QByteArray writeWk1(const Workbook &book)
 {
     static const Sheet empty;
     const Sheet &sheet = book.sheets.empty() ? empty : book.sheets[0];
-    QStringList texts;
-    for (const auto &[k, v] : sheet.cells)
-        if (v.isString())
-            texts << v.toString();
-    for (const NamedRange &r : book.names)
-        texts << r.name;
-    const TextEncoding enc = chooseEncoding(texts);
+    // The texts were checked to fit (wk1TextFits) before they reached the sheet.
+    const TextEncoding enc = TextEncoding::Cp437;
 
     QByteArray out;
     QByteArray d;
@@ -290,6 +286,12 @@ QByteArray writeWk1(const Workbook &book)
     }
     putRecord(out, kEof, {});
     return out;
+}
+
+bool wk1TextFits(QStringView text)
+{
+    return firstUnheld(text, TextEncoding::Cp437) < 0
+           && encodeText(text, TextEncoding::Cp437) == encodeText(text, TextEncoding::Cp850);
 }
 
 } // namespace vorn::formats

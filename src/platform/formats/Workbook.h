@@ -30,6 +30,9 @@ struct NamedRange {
     QString name;
     int sheet = 0;
     CellRect rect;
+    // The sheet a name belongs to when it is that sheet's own (a copied sheet keeps one of the same name in
+    // spreadsheets); -1 for a name of the whole workbook.
+    int scope = -1;
 };
 
 struct Workbook {

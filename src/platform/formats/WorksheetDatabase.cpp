@@ -1,6 +1,7 @@
 // Worksheet tables: a named range (or a whole sheet) whose first row holds the field names.
 #include "platform/formats/WorksheetDatabase.h"
 #include "platform/formats/DriverSupport.h"
+#include "platform/formats/FileKinds.h"
 #include <QFileInfo>
 #include <QSet>
 #include <algorithm>
@@ -45,14 +46,39 @@ std::optional<WorksheetDatabase::TableRef> WorksheetDatabase::resolve(const QStr
         r.range = i;
         return r;
     };
-    for (int i = 0; i < int(m_book.names.size()); ++i)
-        if (m_book.names[i].name.compare(wanted, Qt::CaseInsensitive) == 0)
-            return rangeRef(i);
     const QString stored = m_codec.storedName(wanted);
-    if (stored != wanted)
+    for (const QString &name : stored == wanted ? QStringList{wanted} : QStringList{wanted, stored}) {
+        std::vector<int> found;
         for (int i = 0; i < int(m_book.names.size()); ++i)
-            if (m_book.names[i].name.compare(stored, Qt::CaseInsensitive) == 0)
-                return rangeRef(i);
+            if (m_book.names[i].name.compare(name, Qt::CaseInsensitive) == 0)
+                found.push_back(i);
+        if (found.empty())
+            continue;
+        // A copied sheet keeps a name of its own beside the workbook's: the workbook's is the table. Where no
+        // single one is the workbook's, picking one would read a sheet the person may not mean.
+        std::vector<int> global;
+        for (int i : found)
+            if (m_book.names[size_t(i)].scope < 0)
+                global.push_back(i);
+        if (found.size() == 1 || global.size() == 1)
+            return rangeRef(found.size() == 1 ? found.front() : global.front());
+        QStringList sheets;
+        for (int i : found) {
+            const int s = m_book.names[size_t(i)].sheet;
+            const QString sheet = s >= 0 && s < int(m_book.sheets.size())
+                                      ? QStringLiteral("'%1'").arg(m_book.sheets[size_t(s)].name)
+                                      : QStringLiteral("sheet %1").arg(s + 1);
+            if (!sheets.contains(sheet))
+                sheets << sheet;
+        }
+        raise(err::ExternalFormat,
+              QStringLiteral("The range name %1 of '%2' is given on %3 sheets (%4), so which one holds the table "
+                             "cannot be told. Keep the name on one sheet (delete it, or the copied sheet, on the "
+                             "others) and import again.")
+                  .arg(m_book.names[size_t(found.front())].name, nativePath(location()))
+                  .arg(found.size())
+                  .arg(sheets.join(QStringLiteral(", "))));
+    }
     for (int s = 0; s < int(m_book.sheets.size()); ++s)
         if (m_book.sheets[s].name.compare(wanted, Qt::CaseInsensitive) == 0 && !m_book.sheets[s].cells.empty()) {
             TableRef r;
@@ -192,15 +218,33 @@ vb::VArray WorksheetDatabase::doReadTable(const QString &table)
         int below = 0;
         while (below < detail::kMaxCells && filled(ref.rect.row2 + 1 + below) && !another(ref.rect.row2 + 1 + below))
             ++below;
-        if (below > 0)
+        if (below > 0) {
+            m_readLeft = vb::VArray::make2D(below, r.cols());
+            for (int row = 0; row < below; ++row)
+                for (int c = 0; c < r.cols(); ++c) {
+                    const vb::Variant *v = sheet.cell(ref.rect.row2 + 1 + row, r.col1 + c);
+                    m_readLeft(row, c) = v ? *v : vb::Variant::null();
+                }
             m_readNote = QStringLiteral("%1 row(s) just below the range %2 of '%3' (sheet rows %4 to %5) are not "
                                         "part of it and were left: widen the range to read them.")
                              .arg(below)
                              .arg(m_book.names[ref.range].name, nativePath(location()))
                              .arg(ref.rect.row2 + 2)
                              .arg(ref.rect.row2 + 1 + below);
+        }
     }
     return out;
+}
+
+QString WorksheetDatabase::firstUnfitting(const QString &text) const
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        if (!m_codec.textFits(QStringView(text).mid(i, n)))
+            return text.mid(i, n);
+        i += n - 1;
+    }
+    return {};
 }
 
 vb::Variant WorksheetDatabase::storable(const vb::Variant &v, const QString &table, const QString &where) const
@@ -219,10 +263,11 @@ vb::Variant WorksheetDatabase::storable(const vb::Variant &v, const QString &tab
                       .arg(where, table)
                       .arg(s.size()));
         if (m_codec.textFits && !m_codec.textFits(s))
-            raise(err::ConversionError, QStringLiteral("The text '%1' for %2 of '%3' holds characters that %4 cannot "
-                                                       "store so that other programs read them (%5 only). Save "
-                                                       "it as an Excel or text file instead.")
-                                            .arg(s, where, table, m_codec.kindName, m_codec.textsHeld));
+            raise(err::ConversionError,
+                  QStringLiteral("The text '%1' for %2 of '%3' holds '%6', which %4 cannot "
+                                 "store so that other programs read it (%5 only). Save "
+                                 "it as an Excel or text file instead.")
+                      .arg(s, where, table, m_codec.kindName, m_codec.textsHeld, firstUnfitting(s)));
         return v;
     }
     case vb::VarType::Currency: return vb::Variant(v.toDouble());
@@ -242,9 +287,9 @@ void WorksheetDatabase::doCreateTable(const QString &table, const std::vector<Fi
     detail::checkFieldNames(fields, true);
     const QString stored = m_codec.storedName(table.trimmed());
     if (m_codec.textFits && !m_codec.textFits(stored))
-        raise(err::InvalidName, QStringLiteral("'%1' holds characters that %2 cannot store so that other programs "
-                                               "read them (%3 only).")
-                                    .arg(stored, m_codec.kindName, m_codec.textsHeld));
+        raise(err::InvalidName, QStringLiteral("'%1' holds '%4', which %2 cannot store so that other programs "
+                                               "read it (%3 only).")
+                                    .arg(stored, m_codec.kindName, m_codec.textsHeld, firstUnfitting(stored)));
     if (resolve(table) || resolve(stored))
         raise(err::TableExists, QStringLiteral("'%1'").arg(table.trimmed()));
     Workbook before = m_book;
@@ -265,10 +310,13 @@ void WorksheetDatabase::doCreateTable(const QString &table, const std::vector<Fi
                 col0 = std::max(col0, n.rect.col2 + 2);
         const int n = int(fields.size());
         if (col0 + n > m_codec.maxCols)
-            raise(err::TooManyFields, QStringLiteral("%1 has %2 columns; %3 more do not fit.")
-                                          .arg(m_codec.kindName)
-                                          .arg(m_codec.maxCols)
-                                          .arg(n));
+            raise(err::TooManyFields,
+                  QStringLiteral("%1 has %2 columns; %3 more do not fit. Save the tables as a %4 file, which "
+                                 "holds each table of %3 fields on its own.")
+                      .arg(m_codec.kindName)
+                      .arg(m_codec.maxCols)
+                      .arg(n)
+                      .arg(kindsHoldingFields(n)));
         for (int k = 0; k < n; ++k)
             sheet.set(0, col0 + k,
                       storable(vb::Variant(fields[k].name.trimmed()), table,

@@ -16,7 +16,7 @@ struct WorksheetCodec {
     // The range name a table name is stored under (Lotus keeps 15 characters; Excel names take no blanks).
     std::function<QString(const QString &)> storedName;
     // The texts the kind holds so that other programs read them as written (null: any text), and the words that
-    // say which ("plain ASCII characters").
+    // say which ("ASCII and the accented Latin letters").
     std::function<bool(QStringView)> textFits;
     QString textsHeld;
     std::function<QByteArray(const Workbook &)> write;
@@ -49,6 +49,8 @@ private:
     QStringList headerNames(const TableRef &ref) const;
     // The value as a cell holds it; where names it in a refusal ("row 3, field 'Name'").
     vb::Variant storable(const vb::Variant &v, const QString &table, const QString &where) const;
+    // The first character of text the kind does not hold, for a refusal that names it.
+    QString firstUnfitting(const QString &text) const;
     void save();
 
     WorksheetCodec m_codec;

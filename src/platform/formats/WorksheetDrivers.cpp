@@ -75,12 +75,9 @@ std::unique_ptr<ExchangeDatabase> Wk1Driver::doOpen(const QString &path, OpenMod
     codec.maxCols = Wk1Limits::maxCols;
     codec.maxLabel = Wk1Limits::maxLabel;
     codec.storedName = [](const QString &t) { return t.left(Wk1Limits::maxRangeName); };
-    // The file names no character set and the spreadsheets read its bytes past 127 in different DOS code pages
-    // (LibreOffice IBM 437, Gnumeric IBM 850): only ASCII reads back the same everywhere.
-    codec.textFits = [](QStringView t) {
-        return std::all_of(t.begin(), t.end(), [](QChar c) { return c.unicode() < 0x80; });
-    };
-    codec.textsHeld = QStringLiteral("plain ASCII characters");
+    codec.textFits = wk1TextFits;
+    codec.textsHeld = QStringLiteral("the characters of the DOS code page IBM 437 that IBM 850 holds alike, as "
+                                     "LibreOffice and Gnumeric read them: ASCII and the accented Latin letters");
     codec.write = [](const Workbook &b) { return writeWk1(b); };
     return openWorksheet(Kind::Wk1, path, mode, std::move(codec),
                          [&](const QByteArray &bytes) { return readWk1(bytes, path, detail::fileBaseName(path)); });
@@ -100,8 +97,8 @@ bool XlsDriver::supportsFile(const QString &path) const
 std::unique_ptr<ExchangeDatabase> XlsDriver::doOpen(const QString &path, OpenMode mode)
 {
     WorksheetCodec codec;
-    codec.kindName = QStringLiteral("an Excel 3.0 worksheet");
-    codec.maxRows = BiffLimits::maxRows;
+    codec.kindName = QStringLiteral("an Excel worksheet");
+    codec.maxRows = BiffLimits::maxRows8;
     codec.maxCols = BiffLimits::maxCols;
     codec.maxLabel = BiffLimits::maxLabel;
     codec.storedName = excelName;

@@ -160,13 +160,19 @@ Workbook readXls(QByteArrayView bytes, const QString &path, const QString &sheet
             // Names point at BOUNDSHEET positions; FreeXL lists worksheets only, so match them by name.
             if (r.sheet < 0 || r.sheet >= scan.sheetNames.size())
                 continue;
-            int found = -1;
-            for (int i = 0; i < int(book.sheets.size()); ++i)
-                if (book.sheets[i].name == scan.sheetNames[r.sheet])
-                    found = i;
+            auto bookSheet = [&](int scanSheet) {
+                int found = -1;
+                for (int i = 0; i < int(book.sheets.size()); ++i)
+                    if (book.sheets[i].name == scan.sheetNames[scanSheet])
+                        found = i;
+                return found;
+            };
+            const int found = bookSheet(r.sheet);
             if (found < 0)
                 continue;
             r.sheet = found;
+            if (r.scope >= 0 && (r.scope = bookSheet(r.scope)) < 0)
+                continue;
         }
         book.names.push_back(r);
     }

@@ -3,6 +3,8 @@
 #include "TestDirs.h"
 #include "platform/formats/FieldInference.h"
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QtEndian>
 #include <climits>
 #include <cmath>
@@ -34,16 +36,65 @@ TEST(Dbf, FolderTablesNamesWidthsAndLanguageByte)
     EXPECT_DOUBLE_EQ(db->readTable("Results.dbf")(1, 2).toDouble(), 0.00012);
 }
 
-TEST(Dbf, AnEmptyTableTakesUtf8WhenItsFirstRowsNeedIt)
+// An empty table takes the first code page that holds its first rows, named in its language driver byte and in a
+// .cpg file (readers honour one or the other); UTF-8, which has no byte, in the .cpg file alone.
+TEST(Dbf, AnEmptyTableTakesACodePageItsFirstRowsFitAndNamesIt)
 {
     auto dir = vorntest::makeTempDir();
-    writeTable(Kind::Dbf, dir->path(), "p.dbf", table({{Variant("Place")}, {Variant("Łódź")}}));
-    EXPECT_EQ(fileBytes(QDir(dir->path()).filePath("p.cpg")), QByteArray("UTF-8"));
-    EXPECT_EQ(readTable(Kind::Dbf, dir->path(), "p.dbf")(1, 0).toString(), QStringLiteral("Łódź"));
+    const struct {
+        const char *name;
+        QString text;
+        char languageId;
+        QByteArray cpg;
+    } cases[] = {
+        {"w", QStringLiteral("Côte d'Ivoire"), char(0x03), {}},
+        {"p", QStringLiteral("Łódź"), char(0xC8), "1250"},
+        {"r", QStringLiteral("Туберкулёз"), char(0xC9), "1251"},
+        {"c", QStringLiteral("北京 Łódź"), char(0x00), "UTF-8"},
+    };
+    for (const auto &c : cases) {
+        const QString file = QString::fromLatin1(c.name) + ".dbf";
+        writeTable(Kind::Dbf, dir->path(), file, table({{Variant("Place")}, {Variant(c.text)}}));
+        EXPECT_EQ(fileBytes(QDir(dir->path()).filePath(file)).at(29), c.languageId) << c.name;
+        const QString cpg = QDir(dir->path()).filePath(QString::fromLatin1(c.name) + ".cpg");
+        EXPECT_EQ(QFileInfo::exists(cpg) ? fileBytes(cpg) : QByteArray(), c.cpg) << c.name;
+        EXPECT_EQ(readTable(Kind::Dbf, dir->path(), file)(1, 0).toString(), c.text) << c.name;
+        // Without its .cpg file the language driver byte alone reads it.
+        if (c.languageId != 0) {
+            QFile::remove(cpg);
+            EXPECT_EQ(readTable(Kind::Dbf, dir->path(), file)(1, 0).toString(), c.text) << c.name;
+        }
+    }
     // A table that already holds Windows-1252 records refuses such a text instead of mangling it.
-    writeTable(Kind::Dbf, dir->path(), "q.dbf", table({{Variant("Place")}, {Variant("Zoë")}}));
     auto db = makeDriver(Kind::Dbf)->open(dir->path(), OpenMode::ReadWrite);
-    EXPECT_EQ(errorNumber([&] { db->appendRows("q.dbf", table({{Variant("Łó")}})); }), err::ConversionError);
+    EXPECT_EQ(errorNumber([&] { db->appendRows("w.dbf", table({{Variant("Łó")}})); }), err::ConversionError);
+}
+
+// A table that names no code page is read when its texts are UTF-8, and refused naming the record and field
+// when they are not: the code page they were typed in cannot be told.
+TEST(Dbf, ATableNamingNoCodePageIsReadOnlyAsUtf8)
+{
+    auto dir = vorntest::makeTempDir();
+    const QString path = QDir(dir->path()).filePath("u.dbf");
+    writeTable(Kind::Dbf, dir->path(), "u.dbf", table({{Variant("Place")}, {Variant("Plain")}}));
+    QByteArray bytes = fileBytes(path);
+    bytes[29] = 0;
+    const qsizetype at = bytes.indexOf("Plain");
+    vorntest::writeTextFile(path, QByteArray(bytes).replace(at, 5,
+                                                            "\xC5\x81\xC3\xB3"
+                                                            "d"));
+    EXPECT_EQ(readTable(Kind::Dbf, dir->path(), "u.dbf")(1, 0).toString(), QStringLiteral("Łód"));
+    vorntest::writeTextFile(path, QByteArray(bytes).replace(at, 5,
+                                                            "\xA3\xF3"
+                                                            "d\x9F "));
+    const QString text = errorText([&] { readTable(Kind::Dbf, dir->path(), "u.dbf"); });
+    EXPECT_TRUE(text.contains("record 1, field 1 (PLACE)") || text.contains("record 1, field 1 (Place)"))
+        << text.toStdString();
+    QFile cpg(QDir(dir->path()).filePath("u.cpg"));
+    ASSERT_TRUE(cpg.open(QIODevice::WriteOnly));
+    cpg.write("1250");
+    cpg.close();
+    EXPECT_EQ(readTable(Kind::Dbf, dir->path(), "u.dbf")(1, 0).toString(), QStringLiteral("Łódź"));
 }
 
 namespace {

@@ -341,7 +341,7 @@ TEST_P(RoundTrip, WritesAndReadsBackEveryCase)
 
 // Names in several scripts, written and read back in every kind: each comes back as written (an Excel file, then
 // an Excel 97 one, also to FreeXL, and it takes a second table as any file VORN wrote does); a Lotus worksheet,
-// whose bytes past ASCII other programs read in code pages of their own, refuses naming the text.
+// written in IBM 437, refuses naming the text and the character that code page does not hold.
 TEST_P(RoundTrip, NamesInAnyScript)
 {
     const Target t = GetParam();
@@ -356,7 +356,8 @@ TEST_P(RoundTrip, NamesInAnyScript)
                                {s("CH"), s("Zürich")}});
     const QString error = errorText([&] { writeTable(t.kind, loc, t.table(), rows); });
     if (t.kind == Kind::Wk1) {
-        EXPECT_TRUE(error.contains("'Łódź, Kraków'") && error.contains("plain ASCII")) << error.toStdString();
+        EXPECT_TRUE(error.contains("'Łódź, Kraków'") && error.contains("holds 'Ł'") && error.contains("IBM 437"))
+            << error.toStdString();
         return;
     }
     ASSERT_EQ(error, QString());

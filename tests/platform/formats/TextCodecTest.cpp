@@ -47,19 +47,65 @@ TEST(ExchangeText, ReadRuleAndWriteRule)
     const Case cases[] = {
         {"plain", TextEncoding::Cp1252, QStringLiteral("plain")},
         {"Zo\xC3\xAB", TextEncoding::Utf8, QStringLiteral("Zoë")},
-        {"Zo\xEB", TextEncoding::Cp1252, QStringLiteral("Zoë")},
         {"\xEF\xBB\xBFZo\xC3\xAB", TextEncoding::Utf8, QStringLiteral("Zoë")},
-        {"\x80 5", TextEncoding::Cp1252, QStringLiteral("€ 5")},
-        {"\xC0\x80", TextEncoding::Cp1252, QStringLiteral("À€")},             // overlong form: not UTF-8
-        {"\xED\xA0\x80", TextEncoding::Cp1252, decodeCp1252("\xED\xA0\x80")}, // a surrogate: not UTF-8
     };
     for (const Case &c : cases) {
         EXPECT_EQ(detectEncoding(c.bytes), c.enc) << c.bytes.toHex().toStdString();
         EXPECT_EQ(decodeExchangeText(c.bytes), c.text) << c.bytes.toHex().toStdString();
     }
-    EXPECT_EQ(chooseEncoding(QStringLiteral("Zoë €")), TextEncoding::Cp1252);
-    EXPECT_EQ(encodeText(QStringLiteral("Zoë €"), TextEncoding::Cp1252), QByteArray("Zo\xEB \x80"));
+    // Text in an 8-bit code page is refused naming its line and the byte where it stops being UTF-8: Windows-1250
+    // and 1251 text would otherwise read as Windows-1252 letters nobody typed.
+    const struct {
+        QByteArray bytes;
+        const char *where;
+    } refused[] = {
+        {"A01;Gru\x9Flica p\xB3uc", "line 1 holds the byte 0x9f at byte 8 of the line"},
+        {"1;a\r\n2;b\r\nA02;\xD2\xF3\xE1\xE5\xF0\xEA\xF3\xEB\xB8\xE7", "line 3 holds the byte 0xd2 at byte 5"},
+        {"x\ry\n\nZo\xEB", "line 4 holds the byte 0xeb at byte 3"},
+        {"\xC0\x80", "line 1 holds the byte 0xc0 at byte 1"},         // overlong form
+        {"ok\n\xED\xA0\x80", "line 2 holds the byte 0xed at byte 1"}, // a surrogate
+    };
+    for (const auto &c : refused) {
+        const QString text = formatstest::errorText([&] {
+            (void)decodeExchangeText(c.bytes, QStringLiteral("/tmp/x.txt"));
+        });
+        EXPECT_TRUE(text.contains(QLatin1String(c.where)) && text.contains(QLatin1String("is not UTF-8 text")))
+            << text.toStdString();
+    }
+    EXPECT_EQ(chooseEncoding(QStringLiteral("plain")), TextEncoding::Cp1252);
+    EXPECT_EQ(chooseEncoding(QStringLiteral("Zoë €")), TextEncoding::Utf8);
     EXPECT_EQ(chooseEncoding(QStringList{QStringLiteral("a"), QStringLiteral("Łódź")}), TextEncoding::Utf8);
+}
+
+// Each 8-bit code page decodes and encodes its own bytes and names the first character it cannot hold.
+TEST(ExchangeText, CodePagesReadAndWriteTheirOwnBytes)
+{
+    const struct {
+        TextEncoding enc;
+        QByteArray bytes;
+        QString text;
+    } cases[] = {
+        {TextEncoding::Cp1250,
+         "Gru\x9flica p\xb3uc, \xa3\xf3"
+         "d\x9f",
+         QStringLiteral("Gruźlica płuc, Łódź")},
+        {TextEncoding::Cp1251, "\xd2\xf3\xe1\xe5\xf0\xea\xf3\xeb\xb8\xe7", QStringLiteral("Туберкулёз")},
+        {TextEncoding::Cp437, "C\x93te d'Ivoire \x82 \x81 \x87 \xa4", QStringLiteral("Côte d'Ivoire é ü ç ñ")},
+        {TextEncoding::Cp1252, "Zo\xEB \x80", QStringLiteral("Zoë €")},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(decodeText(c.bytes, c.enc), c.text) << encodingName(c.enc).toStdString();
+        EXPECT_EQ(encodeText(c.text, c.enc), c.bytes) << encodingName(c.enc).toStdString();
+        EXPECT_EQ(firstUnheld(c.text, c.enc), -1) << encodingName(c.enc).toStdString();
+    }
+    EXPECT_EQ(firstUnheld(QStringLiteral("Łódź"), TextEncoding::Cp437), 0);
+    EXPECT_EQ(firstUnheld(QStringLiteral("ab€"), TextEncoding::Cp437), 2);
+    EXPECT_EQ(dbfLanguageEncoding(0xC8), TextEncoding::Cp1250);
+    EXPECT_EQ(dbfLanguageEncoding(0xC9), TextEncoding::Cp1251);
+    EXPECT_EQ(dbfLanguageEncoding(0x57), TextEncoding::Cp1252);
+    EXPECT_EQ(cpgEncoding("ANSI 1251\r\n"), TextEncoding::Cp1251);
+    EXPECT_EQ(cpgEncoding("utf-8"), TextEncoding::Utf8);
+    EXPECT_EQ(cpgText(TextEncoding::Cp1250), QByteArray("1250"));
 }
 
 // UTF-16 is found by its mark or, without one, by where its zero bytes lie; many zero bytes in no UTF-16 pattern

@@ -42,7 +42,6 @@ TEST(TextDriver, LineEndsEncodingsAndRaggedRows)
         {"A;B\r\n\r\n1;2\n\n", "A|B/1|2"}, // blank lines are no records
         {"A;B;C\r\n1\r\n", "A|B|C/1|<Empty>|<Empty>"},
         {"A\r\n1;2;3\r\n", "A|<Empty>|<Empty>/1|2|3"}, // a longer row keeps its cells
-        {"N\r\nZo\xEB\r\n", "N/Zoë"},                  // Windows-1252
         {"N\r\nZo\xC3\xAB\r\n", "N/Zoë"},              // UTF-8
         {"N\r\n\"a;b\";\"say \"\"hi\"\"\"\r\n", "N|<Empty>/a;b|say \"hi\""},
         {"N\r\n\"multi\r\nline\";x\r\n", "N|<Empty>/multi\r\nline|x"},
@@ -57,19 +56,26 @@ TEST(TextDriver, LineEndsEncodingsAndRaggedRows)
     }
 }
 
-TEST(TextDriver, WritesWindows1252WhenItFitsElseUtf8AndKeepsTheFileEncodingOnAppend)
+TEST(TextDriver, WritesUtf8OutsideAsciiAndKeepsTheFileEncodingOnAppend)
 {
     auto dir = vorntest::makeTempDir();
     const QString path = QDir(dir->path()).filePath("t.txt");
     writeTable(Kind::Text, path, "t", table({{Variant("Name"), Variant("N")}, {Variant("Zoë"), Variant(1)}}));
-    EXPECT_EQ(fileBytes(path), QByteArray("Name;N\r\nZo\xEB;1\r\n"));
+    EXPECT_EQ(fileBytes(path), QByteArray("Name;N\r\nZo\xC3\xAB;1\r\n"));
 
     auto db = makeDriver(Kind::Text)->open(path, OpenMode::ReadWrite);
     db->appendRows("t", table({{Variant("Łódź"), Variant(2)}}));
-    // The whole file became UTF-8, so it still reads as one encoding.
     EXPECT_EQ(fileBytes(path), QByteArray("Name;N\r\nZo\xC3\xAB;1\r\n\xC5\x81\xC3\xB3"
                                           "d\xC5\xBA;2\r\n"));
     EXPECT_EQ(cells(readTable(Kind::Text, path, "t")), QStringLiteral("Name|N/Zoë|1/Łódź|2"));
+
+    // A file in a code page is neither read nor added to: its bytes stay as they were.
+    vorntest::writeTextFile(path, "Name;N\r\nZo\xEB;1\r\n");
+    EXPECT_EQ(errorNumber([&] {
+                  makeDriver(Kind::Text)->open(path, OpenMode::ReadWrite)->appendRows("t", table({{Variant("x")}}));
+              }),
+              3274);
+    EXPECT_EQ(fileBytes(path), QByteArray("Name;N\r\nZo\xEB;1\r\n"));
 
     // Appending to a file whose last line has no line end starts a new line.
     vorntest::writeTextFile(path, "A;B\r\n1;2");
