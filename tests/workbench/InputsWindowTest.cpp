@@ -503,7 +503,7 @@ TEST(InputsWindow, ConfirmingStoredValuesKeepsEveryDigit)
                    {vb::Variant(uint8_t(ages[i]))});
     for (int i = 0; i < 6; ++i)
         db.execute("INSERT INTO DatASDR (BPUID, YEAR, Bai, M, F, P) VALUES ('B1', 2000, ?, ?, ?, ?)",
-                   {vb::Variant(uint8_t(ages[i])), vb::Variant((i + 1) / 3000.0), vb::Variant((i + 2) / 7000.0),
+                   {vb::Variant(uint8_t(ages[i])), vb::Variant((i + 1) / 300.0), vb::Variant((i + 2) / 350.0),
                     vb::Variant(0.0)});
     auto asdr = [&] {
         std::vector<double> out;
