@@ -4,6 +4,7 @@
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/MsgBoxCodes.h"
 #include "platform/ui/Prompter.h"
+#include "platform/ui/TabOrder.h"
 #include "platform/value/VbError.h"
 #include "platform/value/Runtime.h"
 #include <QFocusEvent>
@@ -74,6 +75,7 @@ FlexGrid::FlexGrid(QWidget *parent) : QAbstractScrollArea(parent), m_model(new F
     // A grid whose window declares nothing shows figures: they are copied, never typed over.
     m_model->setContract(GridContract::figures());
     setFocusPolicy(Qt::StrongFocus);
+    setProperty(ui::kGridStopProperty, true);
     viewport()->setMouseTracking(true); // MouseMove with no button held, for MouseRow/MouseCol and tooltips
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

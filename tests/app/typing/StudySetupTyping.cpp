@@ -10,7 +10,9 @@
 #include "platform/grid/FlexGrid.h"
 #include "study/DEFINESTUDY1.h"
 #include <QPointer>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QRadioButton>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -106,4 +108,53 @@ TYPED_WINDOW_TEST(StudySetupTyping, RenamesTheLevelsTogglesACauseAndKeepsTheSequ
               "County");
     EXPECT_NE(stored(db, QStringLiteral("SELECT DEMO FROM _DctBDM WHERE CobCd = '%1'").arg(firstCause)), tickBefore)
         << "the double-click toggled the stored tick of " << firstCause.toStdString();
+}
+
+// A new study filled by Tab alone, as a person fills it: down the left column's fields (id, year, title, the
+// mark), then the grids, then the buttons; each field takes what is typed into it.
+TYPED_WINDOW_TEST(StudySetupTyping, TabFillsANewStudyDownTheFieldsThenTheGrids, "Study Setup")
+{
+    demotest::DemoFolder folder;
+    shelltest::ShellRun run(folder.path);
+    FRMMAINMENU *w = run.start();
+    ASSERT_NE(w, nullptr);
+    bool ran = false;
+    run.ui.forms.setModalHook(QString::fromLatin1(formname::DEFINESTUDY1), [&](QWidget *win) {
+        auto *s = qobject_cast<DEFINESTUDY1 *>(win);
+        ASSERT_NE(s, nullptr);
+        ran = true;
+        typing::settle();
+        typing::click(s->OPTDEFNSTD);
+        const auto tabTo = [](QWidget *expected, const char *what) {
+            typing::press(Qt::Key_Tab);
+            EXPECT_EQ(QApplication::focusWidget(), expected)
+                << "Tab went to "
+                << (QApplication::focusWidget() ? qPrintable(QApplication::focusWidget()->objectName()) : "nothing")
+                << ", not to " << what;
+        };
+        tabTo(s->txtstdid, "the study id");
+        typing::typeText(QStringLiteral("NEWS"));
+        tabTo(s->txtryear, "the reference year");
+        typing::typeText(QStringLiteral("2005"));
+        tabTo(s->txtstdtitle, "the study title");
+        typing::typeText(QStringLiteral("Typed by Tab"));
+        tabTo(s->chkcurstud, "the mark as current");
+        typing::press(Qt::Key_Space);
+        tabTo(s->flexBuiltInDAP, "the built-in DAP grid");
+        tabTo(s->flexAddlDAP, "the additional DAP grid");
+        tabTo(s->cmdApply, "Apply");
+        tabTo(s->cmdCancel, "Close");
+        EXPECT_EQ(s->txtstdid->text(), "NEWS");
+        EXPECT_EQ(s->txtryear->text(), "2005");
+        EXPECT_EQ(s->txtstdtitle->text(), "Typed by Tab");
+        EXPECT_TRUE(s->chkcurstud->isChecked());
+
+        const QPointer<QWidget> window(s);
+        run.ui.prompter.answerMsg(ui::vbYes, QStringLiteral("lose them"));
+        typing::press(Qt::Key_Escape);
+        EXPECT_TRUE(!window || !window->isVisible());
+    });
+    ASSERT_TRUE(typing::trigger(*w, {QStringLiteral("Study"), QStringLiteral("Setup")}));
+    EXPECT_TRUE(ran);
+    run.ui.prompter.expectNoUnexpected();
 }
