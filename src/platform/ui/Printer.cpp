@@ -201,7 +201,8 @@ double PaperPrinter::paperHeight() const
 
 bool PaperPrinter::showPrinterDialog()
 {
-    QPrintDialog dlg(m_printer.get(), dialogParent());
+    const Asking asking;
+    QPrintDialog dlg(m_printer.get(), asking.owner());
     return dlg.exec() == QDialog::Accepted;
 }
 

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <algorithm>
 
@@ -67,6 +68,21 @@ QWidget *dialogParent()
     return mainWindow();
 }
 
+Asking::Asking() : m_owner(dialogParent()), m_focus(QApplication::focusWidget()) {}
+
+Asking::~Asking()
+{
+    // A modal window opened or left open blocks every other: the keys can only go there.
+    QWidget *window = QApplication::activeModalWidget();
+    if (!window)
+        window = m_focus ? m_focus->window() : m_owner.data();
+    if (!window || !window->isVisible())
+        return;
+    window->activateWindow();
+    if (m_focus && m_focus->window() == window && m_focus->isVisible() && m_focus->isEnabled())
+        m_focus->setFocus(Qt::ActiveWindowFocusReason);
+}
+
 QString displayText(const QString &text)
 {
     QString t = text;
@@ -110,7 +126,8 @@ int QtPrompter::messageBoxResult(const QMessageBox &box, int style)
 
 int QtPrompter::msgBox(const QString &prompt, int style, const QString &title)
 {
-    QMessageBox box(dialogParent());
+    const Asking asking;
+    QMessageBox box(asking.owner());
     setUpMessageBox(box, prompt, style, title);
     box.exec();
     return messageBoxResult(box, style);
@@ -118,7 +135,8 @@ int QtPrompter::msgBox(const QString &prompt, int style, const QString &title)
 
 QString QtPrompter::inputBox(const QString &prompt, const QString &title, const QString &defaultText, bool *cancelled)
 {
-    QInputDialog dlg(dialogParent());
+    const Asking asking;
+    QInputDialog dlg(asking.owner());
     dlg.setWindowTitle(effectiveTitle(title));
     dlg.setLabelText(displayText(prompt));
     dlg.setInputMode(QInputDialog::TextInput);
@@ -183,7 +201,8 @@ FileDialogResult QtPrompter::fileDialogResult(const QFileDialog &dlg, bool accep
 
 FileDialogResult QtPrompter::runFileDialog(const FileDialogRequest &request, bool save)
 {
-    QFileDialog dlg(dialogParent());
+    const Asking asking;
+    QFileDialog dlg(asking.owner());
     setUpFileDialog(dlg, request, save);
     const bool accepted = dlg.exec() == QDialog::Accepted;
     return fileDialogResult(dlg, accepted);

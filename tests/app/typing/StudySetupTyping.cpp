@@ -9,6 +9,11 @@
 #include "platform/db/Database.h"
 #include "platform/grid/FlexGrid.h"
 #include "study/DEFINESTUDY1.h"
+#include "platform/ui/QtPrompter.h"
+#include "platform/ui/UiServices.h"
+#include <QMessageBox>
+#include <QTimer>
+#include <utility>
 #include <QPointer>
 #include <QCheckBox>
 #include <QComboBox>
@@ -157,4 +162,78 @@ TYPED_WINDOW_TEST(StudySetupTyping, TabFillsANewStudyDownTheFieldsThenTheGrids, 
     ASSERT_TRUE(typing::trigger(*w, {QStringLiteral("Study"), QStringLiteral("Setup")}));
     EXPECT_TRUE(ran);
     run.ui.prompter.expectNoUnexpected();
+}
+
+namespace {
+
+// A real box, answered by a key once it shows: the window that owns it is kept, so the test sees who asked.
+struct RealBoxes {
+    ui::QtPrompter real;
+    ui::Prompter *saved = nullptr;
+    QStringList owners, texts;
+    RealBoxes() : saved(std::exchange(ui::uiServices().prompter, &real)) {}
+    ~RealBoxes() { ui::uiServices().prompter = saved; }
+    // Each box shown from now on is answered with this key.
+    void answerWith(Qt::Key key)
+    {
+        auto *poll = new QTimer(qApp);
+        poll->setInterval(5);
+        QObject::connect(poll, &QTimer::timeout, poll, [this, key] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            owners << (box->parentWidget() ? box->parentWidget()->window()->objectName() : QStringLiteral("<none>"));
+            texts << box->text().simplified();
+            QTest::keyClick(box, key);
+        });
+        poll->start();
+        m_poll = poll;
+    }
+    QPointer<QTimer> m_poll;
+    void stop() { delete m_poll; }
+};
+
+} // namespace
+
+// Boxes shown by Study Setup, open and modal, as a person meets them: each belongs to the window and, once
+// answered, the keys go back to the control that had them, so typing goes on without a click.
+TYPED_WINDOW_TEST(StudySetupTyping, KeysComeBackToTheWindowAfterItsBoxes, "Study Setup")
+{
+    demotest::DemoFolder folder;
+    shelltest::ShellRun run(folder.path);
+    FRMMAINMENU *w = run.start();
+    ASSERT_NE(w, nullptr);
+    bool ran = false;
+    run.ui.forms.setModalHook(QString::fromLatin1(formname::DEFINESTUDY1), [&](QWidget *win) {
+        auto *s = qobject_cast<DEFINESTUDY1 *>(win);
+        ASSERT_NE(s, nullptr);
+        ran = true;
+        typing::settle();
+        RealBoxes boxes;
+        boxes.answerWith(Qt::Key_Return);
+        // A new study typed and applied: "Study ... is added" shows; the keys then stay in the window.
+        typing::click(s->OPTDEFNSTD);
+        typing::click(s->txtstdid);
+        typing::typeText(QStringLiteral("KB"));
+        typing::press(Qt::Key_Tab);
+        typing::typeText(QStringLiteral("2005"));
+        typing::press(Qt::Key_Tab);
+        typing::typeText(QStringLiteral("Keys after a box"));
+        typing::click(s->cmdApply);
+        typing::settle();
+        ASSERT_FALSE(boxes.texts.isEmpty());
+        EXPECT_TRUE(boxes.texts.last().contains("is added")) << boxes.texts.join(" | ").toStdString();
+        for (const QString &o : boxes.owners)
+            EXPECT_EQ(o, s->objectName()) << "a box of Study Setup belongs to the main window";
+        EXPECT_EQ(QApplication::activeWindow(), s) << "the window is active again after its box";
+        EXPECT_EQ(QApplication::focusWidget(), s->cmdApply) << "the keys go back where they were";
+        boxes.stop();
+        const QPointer<QWidget> window(s);
+        typing::press(Qt::Key_Escape);
+        EXPECT_TRUE(!window || !window->isVisible()) << "Esc typed after the box reached the window";
+        if (window && window->isVisible())
+            window->hide();
+    });
+    ASSERT_TRUE(typing::trigger(*w, {QStringLiteral("Study"), QStringLiteral("Setup")}));
+    EXPECT_TRUE(ran);
 }
