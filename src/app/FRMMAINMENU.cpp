@@ -10,6 +10,7 @@
 #include "platform/grid/FlexGrid.h"
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/Prompter.h"
+#include "platform/ui/ScreenFit.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/UiServices.h"
 #include "platform/value/VbError.h"
@@ -291,11 +292,20 @@ void FRMMAINMENU::placeForm(const QString &form, double top, double left, double
         return;
     }
     frame->setGeometry(g);
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(frame))
+        ui::keepInsideDocumentArea(sub);
 }
 
 double FRMMAINMENU::widthTwips() const
 {
     return ui::pixelsToTwipsX(frameGeometry().width());
+}
+
+void FRMMAINMENU::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    // As designed where the screen has the room; a smaller screen holds it whole.
+    ui::fitOnScreen(this);
 }
 
 void FRMMAINMENU::closeEvent(QCloseEvent *event)
