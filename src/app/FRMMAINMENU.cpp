@@ -45,6 +45,9 @@ FRMMAINMENU::FRMMAINMENU(QWidget *parent) : QMainWindow(parent)
     setWindowTitle(caption());
     m_mdi = new QMdiArea(this);
     m_mdi->setObjectName(QStringLiteral("mdiArea"));
+    // A document window larger than the area (on a small screen) is reached by scrolling the area.
+    m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_mdi);
     resize(1024, 720);
     buildMenus();

@@ -57,12 +57,19 @@ bool insideScrollingPart(const QWidget *w, const QWidget *window)
     return false;
 }
 
-// The room a window has: the screen's available area, or the document area's for a window inside it.
+// The room a window has: the screen's available area, or the document area's for a window inside it (whose
+// scroll bars reach a window reaching past it).
 QRect roomOf(QWidget *window, QRect &placed)
 {
     if (auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget())) {
+        QMdiArea *area = sub->mdiArea();
+        if (!area)
+            return {};
         placed = sub->geometry();
-        return sub->mdiArea() ? sub->mdiArea()->viewport()->rect() : QRect();
+        if (area->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff
+            && area->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+            placed.setSize(placed.size().boundedTo(area->viewport()->size()));
+        return area->viewport()->rect();
     }
     placed = window->frameGeometry();
     return window->screen() ? window->screen()->availableGeometry() : QRect();

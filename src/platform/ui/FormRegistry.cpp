@@ -255,7 +255,12 @@ void keepInsideDocumentArea(QMdiSubWindow *sub)
     QRect place = sub->geometry();
     if (room.contains(place))
         return;
-    place.setSize(place.size().boundedTo(room.size()).expandedTo(sub->minimumSizeHint()));
+    // Controls placed by coordinates are not cut off: the area's scroll bars reach what lies beyond it.
+    if (sub->widget() && !sub->widget()->layout())
+        place.moveTopLeft(QPoint(std::max(room.left(), std::min(place.left(), room.right() + 1 - place.width())),
+                                 std::max(room.top(), std::min(place.top(), room.bottom() + 1 - place.height()))));
+    else
+        place.setSize(place.size().boundedTo(room.size()).expandedTo(sub->minimumSizeHint()));
     place.moveLeft(std::max(room.left(), std::min(place.left(), room.right() + 1 - place.width())));
     place.moveTop(std::max(room.top(), std::min(place.top(), room.bottom() + 1 - place.height())));
     sub->setGeometry(place);

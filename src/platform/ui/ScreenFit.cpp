@@ -49,31 +49,6 @@ QScrollArea *scrollArea(QWidget *window, QWidget *content)
     return area;
 }
 
-// A window whose controls are placed by coordinates, larger than the room: they move, as placed, onto a page
-// that scrolls.
-bool scrollPlacedControls(QWidget *window, const QSize &room)
-{
-    const QRect used = window->childrenRect() | QRect(QPoint(0, 0), window->size());
-    if (used.right() < room.width() && used.bottom() < room.height())
-        return false;
-    auto *content = new QWidget;
-    for (QWidget *child : window->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-        if (!child->isWindow()) {
-            const bool shown = !child->isHidden();
-            child->setParent(content);
-            child->setVisible(shown);
-        }
-    content->setFixedSize(used.right() + 1, used.bottom() + 1);
-    QScrollArea *area = scrollArea(window, content);
-    auto *outer = new QVBoxLayout(window);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(area);
-    window->setMinimumSize(0, 0);
-    window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    window->setProperty(kScrollsProperty, true);
-    return true;
-}
-
 } // namespace
 
 bool scrollWhereLarger(QWidget *window, const QSize &room)
@@ -82,9 +57,11 @@ bool scrollWhereLarger(QWidget *window, const QSize &room)
         return true;
     if (room.isEmpty())
         return false;
+    // Controls placed by coordinates are left as placed: such a window keeps its size (a document window is
+    // reached by the document area's scroll bars).
     QLayout *layout = window->layout();
     if (!layout)
-        return scrollPlacedControls(window, room);
+        return false;
     layout->activate();
     const QSize needs = window->minimumSizeHint().expandedTo(window->minimumSize());
     if (needs.width() <= room.width() && needs.height() <= room.height())
@@ -113,9 +90,14 @@ bool scrollWhereLarger(QWidget *window, const QSize &room)
             delete item;
         }
     }
+    // Controls floating over the layout (a help label over a grid) stay over the scrolling part.
+    for (QWidget *child : window->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (child != area && !child->isWindow() && outer->indexOf(child) < 0)
+            child->raise();
     // Limits made for the whole content no longer hold: the scroll area keeps the controls at their size.
     window->setMinimumSize(0, 0);
     window->setProperty(kScrollsProperty, true);
+    area->show(); // made after the window was shown (a document window), it would stay hidden
     outer->activate();
     return true;
 }
