@@ -12,7 +12,6 @@
 #include "util/UserComments.h"
 #include "util/frmComments.h"
 #include <QAction>
-#include <QCursor>
 #include <QMenu>
 
 namespace vorn {
@@ -82,7 +81,7 @@ mnupopup::mnupopup(GridClipState &clip, QWidget *parent) : QWidget(parent), m_cl
 
     // A shown menu triggers the chosen item itself, so nothing is left to trigger afterwards.
     m_chooser = [](QMenu &m) -> QAction * {
-        m.exec(QCursor::pos());
+        m.exec(grid::FlexGrid::menuPosition());
         return nullptr;
     };
 }

@@ -7,12 +7,15 @@
 #include "platform/ui/TabOrder.h"
 #include "platform/value/VbError.h"
 #include "platform/value/Runtime.h"
+#include <QContextMenuEvent>
+#include <QCursor>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace vorn::grid {
@@ -540,6 +543,13 @@ bool FlexGrid::contractKey(QKeyEvent *e)
 void FlexGrid::keyPressEvent(QKeyEvent *e)
 {
     e->accept();
+    // The keyboard's menu keys, which not every platform turns into a menu request itself.
+    const Qt::KeyboardModifiers held = e->modifiers() & ~Qt::KeypadModifier;
+    if ((e->key() == Qt::Key_Menu && held == Qt::NoModifier)
+        || (e->key() == Qt::Key_F10 && held == Qt::ShiftModifier)) {
+        menuFromKeyboard(held);
+        return;
+    }
     FlexGridModel &m = *m_model;
     const int code = ui::keyCodeOf(e->key(), e->modifiers());
     const int shift = ui::shiftStateOf(e->modifiers());
@@ -746,6 +756,44 @@ bool FlexGrid::focusNextPrevChild(bool next)
         }
     }
     return QAbstractScrollArea::focusNextPrevChild(next);
+}
+
+namespace {
+// Set while a keyboard menu request is delivered: the current cell's middle, on the screen.
+std::optional<QPoint> g_keyboardMenuAt;
+} // namespace
+
+QPoint FlexGrid::menuPosition()
+{
+    return g_keyboardMenuAt.value_or(QCursor::pos());
+}
+
+void FlexGrid::contextMenuEvent(QContextMenuEvent *e)
+{
+    if (e->reason() != QContextMenuEvent::Keyboard) {
+        e->ignore(); // the mouse's right button is the model's mouse-down already
+        return;
+    }
+    e->accept();
+    menuFromKeyboard(e->modifiers());
+}
+
+void FlexGrid::menuFromKeyboard(Qt::KeyboardModifiers modifiers)
+{
+    FlexGridModel &m = *m_model;
+    if (m.row() < 0 || m.col() < 0)
+        return;
+    m.ensureVisible(m.row(), m.col());
+    syncFromModel();
+    const QRect cell = cellRect(m.row(), m.col());
+    const QPoint at = cell.isEmpty() ? viewport()->rect().center() : cell.center();
+    g_keyboardMenuAt = viewport()->mapToGlobal(at);
+    guarded("menu", [&] {
+        const int shift = ui::shiftStateOf(modifiers & ~Qt::ShiftModifier);
+        m.userMouseDown(flex::RightButton, shift, at.x() * twipsPerPixelX(), at.y() * twipsPerPixelY());
+        m.userMouseUp(flex::RightButton, shift, at.x() * twipsPerPixelX(), at.y() * twipsPerPixelY());
+    });
+    g_keyboardMenuAt.reset();
 }
 
 void FlexGrid::focusInEvent(QFocusEvent *e)

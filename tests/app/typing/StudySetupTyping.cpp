@@ -11,7 +11,9 @@
 #include "study/DEFINESTUDY1.h"
 #include "platform/ui/QtPrompter.h"
 #include "platform/ui/UiServices.h"
+#include <QMenu>
 #include <QMessageBox>
+#include <QTabBar>
 #include <QTimer>
 #include <utility>
 #include <QPointer>
@@ -233,6 +235,100 @@ TYPED_WINDOW_TEST(StudySetupTyping, KeysComeBackToTheWindowAfterItsBoxes, "Study
         EXPECT_TRUE(!window || !window->isVisible()) << "Esc typed after the box reached the window";
         if (window && window->isVisible())
             window->hide();
+    });
+    ASSERT_TRUE(typing::trigger(*w, {QStringLiteral("Study"), QStringLiteral("Setup")}));
+    EXPECT_TRUE(ran);
+}
+
+namespace {
+
+void clickTab(QTabWidget *tabs, int index)
+{
+    QTabBar *bar = tabs->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+    typing::settle();
+}
+
+// The pop-up menus shown from now on: their items kept, each closed with Esc.
+struct PopUps {
+    QList<QStringList> items;
+    QList<QPoint> places;
+    QTimer poll;
+    PopUps()
+    {
+        QObject::connect(&poll, &QTimer::timeout, &poll, [this] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu || !menu->isVisible())
+                return;
+            QStringList texts;
+            for (QAction *a : menu->actions())
+                texts << a->text();
+            items << texts;
+            places << menu->geometry().topLeft();
+            QTest::keyClick(menu, Qt::Key_Escape);
+        });
+        poll.start(5);
+    }
+};
+
+} // namespace
+
+// The keyboard reaches what the mouse reaches: Space ticks the cause whose tick has the focus, Shift+F10 and the
+// Menu key open a grid's pop-up menu under its cell, and the scheme tab's options answer their Alt keys there.
+TYPED_WINDOW_TEST(StudySetupTyping, TheKeyboardTicksCausesOpensGridMenusAndChoosesOptions, "Study Setup")
+{
+    demotest::DemoFolder folder;
+    shelltest::ShellRun run(folder.path);
+    FRMMAINMENU *w = run.start();
+    ASSERT_NE(w, nullptr);
+    bool ran = false;
+    run.ui.forms.setModalHook(QString::fromLatin1(formname::DEFINESTUDY1), [&](QWidget *win) {
+        auto *s = qobject_cast<DEFINESTUDY1 *>(win);
+        ASSERT_NE(s, nullptr);
+        ran = true;
+        typing::settle();
+
+        // Causes: the name of the first cause clicked, Right to its tick, Space.
+        clickTab(s->SSTabDstudy, 3);
+        QTableView *causes = s->DbGridCauseGrps;
+        const QModelIndex name = causes->model()->index(0, 1), tick = causes->model()->index(0, 2);
+        const QVariant before = tick.data(Qt::DisplayRole);
+        QTest::mouseClick(causes->viewport(), Qt::LeftButton, {}, causes->visualRect(name).center());
+        typing::press(Qt::Key_Right);
+        ASSERT_EQ(causes->currentIndex(), tick);
+        typing::press(Qt::Key_Space);
+        EXPECT_NE(tick.data(Qt::DisplayRole), before) << "Space on the focused tick toggles it";
+        typing::press(Qt::Key_Space);
+        EXPECT_EQ(tick.data(Qt::DisplayRole), before);
+
+        // Age groups: the PND grid's menu by Shift+F10 and by the Menu key, under the current cell.
+        clickTab(s->SSTabDstudy, 1);
+        grid::FlexGrid &pnd = *s->Rptgrid3;
+        const int row = pnd.model().fixedRows(), col = pnd.model().fixedCols();
+        ASSERT_LT(row, pnd.model().rows());
+        ASSERT_LT(col, pnd.model().cols());
+        typing::clickCell(pnd, row, col);
+        PopUps menus;
+        typing::press(Qt::Key_F10, Qt::ShiftModifier);
+        typing::press(Qt::Key_Menu);
+        ASSERT_EQ(menus.items.size(), 2) << "a pop-up menu for each key";
+        EXPECT_FALSE(menus.items[0].isEmpty());
+        EXPECT_EQ(menus.items[1], menus.items[0]);
+        const QRect cell(pnd.viewport()->mapToGlobal(pnd.cellRect(row, col).topLeft()), pnd.cellRect(row, col).size());
+        EXPECT_TRUE(cell.contains(menus.places[0])) << "the menu opens under the cell";
+        menus.poll.stop();
+
+        // The scheme tab: Alt+D is the page's "Define New Schema", not the first tab; Alt+E picks an existing one.
+        run.ui.prompter.answerMsg(ui::vbNo, QStringLiteral("Apply Changes"));
+        clickTab(s->SSTabDstudy, 2);
+        typing::press(Qt::Key_D, Qt::AltModifier);
+        EXPECT_EQ(s->SSTabDstudy->currentIndex(), 2) << "Alt+D went to another tab";
+        EXPECT_TRUE(s->OptPOPDN->isChecked());
+        typing::press(Qt::Key_E, Qt::AltModifier);
+        QTest::qWait(200); // a button's Alt key clicks it once its pressed look has shown
+        EXPECT_TRUE(s->Option2->isChecked()) << run.ui.prompter.texts().join(" | ").toStdString();
+        EXPECT_EQ(s->SSTabDstudy->currentIndex(), 2);
+        s->hide();
     });
     ASSERT_TRUE(typing::trigger(*w, {QStringLiteral("Study"), QStringLiteral("Setup")}));
     EXPECT_TRUE(ran);
