@@ -10,6 +10,7 @@
 #include "platform/grid/FlexGrid.h"
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/Prompter.h"
+#include "platform/ui/KeyPreview.h"
 #include "platform/ui/ScreenFit.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/UiServices.h"
@@ -25,6 +26,7 @@
 #include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QStyle>
@@ -264,6 +266,16 @@ void FRMMAINMENU::setInitialiserArmed(bool armed)
 
 void FRMMAINMENU::endProgram()
 {
+    // A window holding typed work asks first, as its own closing does; one kept open keeps the program running.
+    ui::FormRegistry &forms = ui::forms();
+    for (const QString &name : forms.loadedForms()) {
+        const QPointer<QWidget> w = forms.loaded(name);
+        if (!w || !forms.isVisible(name) || !ui::holdsTypedWork(w))
+            continue;
+        w->close();
+        if (w && w->isVisible())
+            return;
+    }
     m_timer.setEnabled(false);
     endProgramAtOnce();
 }
