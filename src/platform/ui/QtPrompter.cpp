@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <algorithm>
 
 namespace vorn::ui {
@@ -192,6 +193,11 @@ FileDialogResult QtPrompter::fileDialogResult(const QFileDialog &dlg, bool accep
         return r;
     r.cancelled = false;
     r.fileName = QDir::cleanPath(files.first());
+    // A name typed without an ending takes the chosen kind's, as the kind's filter names it ("Text (*.txt)").
+    static const QRegularExpression firstEnding(QStringLiteral("\\*\\.([A-Za-z0-9]+)"));
+    if (dlg.acceptMode() == QFileDialog::AcceptSave && QFileInfo(r.fileName).suffix().isEmpty())
+        if (const QRegularExpressionMatch m = firstEnding.match(dlg.selectedNameFilter()); m.hasMatch())
+            r.fileName += QLatin1Char('.') + m.captured(1);
     r.fileTitle = QFileInfo(r.fileName).fileName();
     const int i = dlg.nameFilters().indexOf(dlg.selectedNameFilter());
     r.filterIndex = i >= 0 ? i + 1 : 1;
