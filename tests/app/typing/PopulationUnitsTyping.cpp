@@ -35,16 +35,24 @@ QString stored(db::Database &db, const QString &sql)
     return rs.eof() ? QStringLiteral("<none>") : rs.value(0).toString();
 }
 
+// The program started and Study > Population Units opened from its menu; null (a failure added) when not shown.
+defpopunits *openUnits(shelltest::ShellRun &run)
+{
+    FRMMAINMENU *w = run.start();
+    if (!w || !typing::trigger(*w, {QStringLiteral("Study"), QStringLiteral("Population Units")})) {
+        ADD_FAILURE() << "Study > Population Units";
+        return nullptr;
+    }
+    return typing::openWindow<defpopunits>(QStringLiteral("defpopunits"));
+}
+
 } // namespace
 
 TYPED_WINDOW_TEST(PopulationUnitsTyping, TypesAUnitUndoesAnEditMapsItAndApplies, "Population Units")
 {
     demotest::DemoFolder folder;
     shelltest::ShellRun run(folder.path);
-    FRMMAINMENU *w = run.start();
-    ASSERT_NE(w, nullptr);
-    ASSERT_TRUE(typing::trigger(*w, {QStringLiteral("Study"), QStringLiteral("Population Units")}));
-    auto *u = typing::openWindow<defpopunits>(QStringLiteral("defpopunits"));
+    defpopunits *u = openUnits(run);
     ASSERT_NE(u, nullptr);
     grid::FlexGrid &bpus = *u->MSFGBPU;
     grid::FlexGridModel &b = bpus.model();
@@ -135,10 +143,7 @@ TYPED_WINDOW_TEST(PopulationUnitsTyping, TabMovesAlongTheRowOfANewUnit, "Populat
 {
     demotest::DemoFolder folder;
     shelltest::ShellRun run(folder.path);
-    FRMMAINMENU *w = run.start();
-    ASSERT_NE(w, nullptr);
-    ASSERT_TRUE(typing::trigger(*w, {QStringLiteral("Study"), QStringLiteral("Population Units")}));
-    auto *u = typing::openWindow<defpopunits>(QStringLiteral("defpopunits"));
+    defpopunits *u = openUnits(run);
     ASSERT_NE(u, nullptr);
     grid::FlexGrid &bpus = *u->MSFGBPU;
     grid::FlexGridModel &b = bpus.model();

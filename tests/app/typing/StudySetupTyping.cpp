@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QTabBar>
 #include <QTimer>
+#include <functional>
 #include <utility>
 #include <QPointer>
 #include <QCheckBox>
@@ -117,9 +118,10 @@ TYPED_WINDOW_TEST(StudySetupTyping, RenamesTheLevelsTogglesACauseAndKeepsTheSequ
         << "the double-click toggled the stored tick of " << firstCause.toStdString();
 }
 
-// A new study filled by Tab alone, as a person fills it: down the left column's fields (id, year, title, the
-// mark), then the grids, then the buttons; each field takes what is typed into it.
-TYPED_WINDOW_TEST(StudySetupTyping, TabFillsANewStudyDownTheFieldsThenTheGrids, "Study Setup")
+namespace {
+
+// Study > Setup opened on the demo study, the steps run in the window while it is shown modally.
+void typeStudySetup(const std::function<void(DEFINESTUDY1 *, shelltest::ShellRun &)> &steps)
 {
     demotest::DemoFolder folder;
     shelltest::ShellRun run(folder.path);
@@ -131,6 +133,19 @@ TYPED_WINDOW_TEST(StudySetupTyping, TabFillsANewStudyDownTheFieldsThenTheGrids, 
         ASSERT_NE(s, nullptr);
         ran = true;
         typing::settle();
+        steps(s, run);
+    });
+    ASSERT_TRUE(typing::trigger(*w, {QStringLiteral("Study"), QStringLiteral("Setup")}));
+    EXPECT_TRUE(ran);
+}
+
+} // namespace
+
+// A new study filled by Tab alone, as a person fills it: down the left column's fields (id, year, title, the
+// mark), then the grids, then the buttons; each field takes what is typed into it.
+TYPED_WINDOW_TEST(StudySetupTyping, TabFillsANewStudyDownTheFieldsThenTheGrids, "Study Setup")
+{
+    typeStudySetup([&](DEFINESTUDY1 *s, shelltest::ShellRun &run) {
         typing::click(s->OPTDEFNSTD);
         const auto tabTo = [](QWidget *expected, const char *what) {
             typing::press(Qt::Key_Tab);
@@ -160,10 +175,8 @@ TYPED_WINDOW_TEST(StudySetupTyping, TabFillsANewStudyDownTheFieldsThenTheGrids, 
         run.ui.prompter.answerMsg(ui::vbYes, QStringLiteral("lose them"));
         typing::press(Qt::Key_Escape);
         EXPECT_TRUE(!window || !window->isVisible());
+        run.ui.prompter.expectNoUnexpected();
     });
-    ASSERT_TRUE(typing::trigger(*w, {QStringLiteral("Study"), QStringLiteral("Setup")}));
-    EXPECT_TRUE(ran);
-    run.ui.prompter.expectNoUnexpected();
 }
 
 namespace {
@@ -201,16 +214,7 @@ struct RealBoxes {
 // answered, the keys go back to the control that had them, so typing goes on without a click.
 TYPED_WINDOW_TEST(StudySetupTyping, KeysComeBackToTheWindowAfterItsBoxes, "Study Setup")
 {
-    demotest::DemoFolder folder;
-    shelltest::ShellRun run(folder.path);
-    FRMMAINMENU *w = run.start();
-    ASSERT_NE(w, nullptr);
-    bool ran = false;
-    run.ui.forms.setModalHook(QString::fromLatin1(formname::DEFINESTUDY1), [&](QWidget *win) {
-        auto *s = qobject_cast<DEFINESTUDY1 *>(win);
-        ASSERT_NE(s, nullptr);
-        ran = true;
-        typing::settle();
+    typeStudySetup([&](DEFINESTUDY1 *s, shelltest::ShellRun &) {
         RealBoxes boxes;
         boxes.answerWith(Qt::Key_Return);
         // A new study typed and applied: "Study ... is added" shows; the keys then stay in the window.
@@ -236,8 +240,6 @@ TYPED_WINDOW_TEST(StudySetupTyping, KeysComeBackToTheWindowAfterItsBoxes, "Study
         if (window && window->isVisible())
             window->hide();
     });
-    ASSERT_TRUE(typing::trigger(*w, {QStringLiteral("Study"), QStringLiteral("Setup")}));
-    EXPECT_TRUE(ran);
 }
 
 namespace {
@@ -277,17 +279,7 @@ struct PopUps {
 // Menu key open a grid's pop-up menu under its cell, and the scheme tab's options answer their Alt keys there.
 TYPED_WINDOW_TEST(StudySetupTyping, TheKeyboardTicksCausesOpensGridMenusAndChoosesOptions, "Study Setup")
 {
-    demotest::DemoFolder folder;
-    shelltest::ShellRun run(folder.path);
-    FRMMAINMENU *w = run.start();
-    ASSERT_NE(w, nullptr);
-    bool ran = false;
-    run.ui.forms.setModalHook(QString::fromLatin1(formname::DEFINESTUDY1), [&](QWidget *win) {
-        auto *s = qobject_cast<DEFINESTUDY1 *>(win);
-        ASSERT_NE(s, nullptr);
-        ran = true;
-        typing::settle();
-
+    typeStudySetup([&](DEFINESTUDY1 *s, shelltest::ShellRun &run) {
         // Causes: the name of the first cause clicked, Right to its tick, Space.
         clickTab(s->SSTabDstudy, 3);
         QTableView *causes = s->DbGridCauseGrps;
@@ -330,6 +322,4 @@ TYPED_WINDOW_TEST(StudySetupTyping, TheKeyboardTicksCausesOpensGridMenusAndChoos
         EXPECT_EQ(s->SSTabDstudy->currentIndex(), 2);
         s->hide();
     });
-    ASSERT_TRUE(typing::trigger(*w, {QStringLiteral("Study"), QStringLiteral("Setup")}));
-    EXPECT_TRUE(ran);
 }
