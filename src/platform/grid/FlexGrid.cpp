@@ -1,5 +1,6 @@
 // FlexGrid: paints a FlexGridModel and hands the user's keys and mouse actions to it.
 #include "platform/grid/FlexGrid.h"
+#include "platform/grid/FlexGridGuard.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/MsgBoxCodes.h"
@@ -7,18 +8,17 @@
 #include "platform/ui/TabOrder.h"
 #include "platform/value/VbError.h"
 #include "platform/value/Runtime.h"
-#include <QContextMenuEvent>
-#include <QCursor>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <cmath>
-#include <optional>
 #include <vector>
 
 namespace vorn::grid {
+
+using detail::guarded;
 
 namespace {
 
@@ -52,16 +52,6 @@ int mouseButtonOf(Qt::MouseButton b)
     case Qt::RightButton: return flex::RightButton;
     case Qt::MiddleButton: return flex::MiddleButton;
     default: return 0;
-    }
-}
-
-// Window handlers run inside these calls; whatever they fail to catch stops here, not in the event loop.
-template <typename F> void guarded(const char *what, F f)
-{
-    try {
-        f();
-    } catch (const std::exception &e) {
-        qWarning("FlexGrid %s: uncaught error: %s", what, e.what());
     }
 }
 
@@ -737,79 +727,6 @@ void FlexGrid::mouseDoubleClickEvent(QMouseEvent *e)
         m_model->userDblClick(mouseButtonOf(e->button()), ui::shiftStateOf(e->modifiers()),
                               e->position().x() * twipsPerPixelX(), e->position().y() * twipsPerPixelY());
     });
-}
-
-bool FlexGrid::focusNextPrevChild(bool next)
-{
-    FlexGridModel &m = *m_model;
-    if (m_tabThroughCells && hasFocus() && m.row() >= m.fixedRows() && m.row() < m.rows()) {
-        const int col = m.col() + (next ? 1 : -1);
-        if (col >= m.fixedCols() && col < m.cols()) {
-            bool moved = false;
-            guarded("tab", [&] {
-                m.setCol(col);
-                m.ensureVisible(m.row(), col);
-                moved = true;
-            });
-            if (moved)
-                return true;
-        }
-    }
-    return QAbstractScrollArea::focusNextPrevChild(next);
-}
-
-namespace {
-// Set while a keyboard menu request is delivered: the current cell's middle, on the screen.
-std::optional<QPoint> g_keyboardMenuAt;
-} // namespace
-
-QPoint FlexGrid::menuPosition()
-{
-    return g_keyboardMenuAt.value_or(QCursor::pos());
-}
-
-void FlexGrid::contextMenuEvent(QContextMenuEvent *e)
-{
-    if (e->reason() != QContextMenuEvent::Keyboard) {
-        e->ignore(); // the mouse's right button is the model's mouse-down already
-        return;
-    }
-    e->accept();
-    menuFromKeyboard(e->modifiers());
-}
-
-void FlexGrid::menuFromKeyboard(Qt::KeyboardModifiers modifiers)
-{
-    FlexGridModel &m = *m_model;
-    if (m.row() < 0 || m.col() < 0)
-        return;
-    m.ensureVisible(m.row(), m.col());
-    syncFromModel();
-    const QRect cell = cellRect(m.row(), m.col());
-    const QPoint at = cell.isEmpty() ? viewport()->rect().center() : cell.center();
-    g_keyboardMenuAt = viewport()->mapToGlobal(at);
-    guarded("menu", [&] {
-        const int shift = ui::shiftStateOf(modifiers & ~Qt::ShiftModifier);
-        m.userMouseDown(flex::RightButton, shift, at.x() * twipsPerPixelX(), at.y() * twipsPerPixelY());
-        m.userMouseUp(flex::RightButton, shift, at.x() * twipsPerPixelX(), at.y() * twipsPerPixelY());
-    });
-    g_keyboardMenuAt.reset();
-}
-
-void FlexGrid::focusInEvent(QFocusEvent *e)
-{
-    QAbstractScrollArea::focusInEvent(e);
-    viewport()->update();
-}
-
-void FlexGrid::focusOutEvent(QFocusEvent *e)
-{
-    // A box the window shows while the cell is typed (a refusal) leaves the edit open; going elsewhere ends it.
-    if (e->reason() != Qt::PopupFocusReason && e->reason() != Qt::ActiveWindowFocusReason)
-        endEdit();
-    QAbstractScrollArea::focusOutEvent(e);
-    viewport()->update();
-    guarded("focus", [&] { emit lostFocus(); });
 }
 
 } // namespace vorn::grid
