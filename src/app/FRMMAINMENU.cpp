@@ -10,6 +10,8 @@
 #include "platform/grid/FlexGrid.h"
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/Prompter.h"
+#include "platform/ui/KeyPreview.h"
+#include "platform/ui/ScreenFit.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/UiServices.h"
 #include "platform/value/VbError.h"
@@ -24,6 +26,7 @@
 #include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QStyle>
@@ -44,6 +47,9 @@ FRMMAINMENU::FRMMAINMENU(QWidget *parent) : QMainWindow(parent)
     setWindowTitle(caption());
     m_mdi = new QMdiArea(this);
     m_mdi->setObjectName(QStringLiteral("mdiArea"));
+    // A document window larger than the area (on a small screen) is reached by scrolling the area.
+    m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_mdi);
     resize(1024, 720);
     buildMenus();
@@ -260,6 +266,16 @@ void FRMMAINMENU::setInitialiserArmed(bool armed)
 
 void FRMMAINMENU::endProgram()
 {
+    // A window holding typed work asks first, as its own closing does; one kept open keeps the program running.
+    ui::FormRegistry &forms = ui::forms();
+    for (const QString &name : forms.loadedForms()) {
+        const QPointer<QWidget> w = forms.loaded(name);
+        if (!w || !forms.isVisible(name) || !ui::holdsTypedWork(w))
+            continue;
+        w->close();
+        if (w && w->isVisible())
+            return;
+    }
     m_timer.setEnabled(false);
     endProgramAtOnce();
 }
@@ -291,11 +307,20 @@ void FRMMAINMENU::placeForm(const QString &form, double top, double left, double
         return;
     }
     frame->setGeometry(g);
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(frame))
+        ui::keepInsideDocumentArea(sub);
 }
 
 double FRMMAINMENU::widthTwips() const
 {
     return ui::pixelsToTwipsX(frameGeometry().width());
+}
+
+void FRMMAINMENU::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    // As designed where the screen has the room; a smaller screen holds it whole.
+    ui::fitOnScreen(this);
 }
 
 void FRMMAINMENU::closeEvent(QCloseEvent *event)

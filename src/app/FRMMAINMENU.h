@@ -65,6 +65,7 @@ public:
 
 protected:
     // MDIForm_Unload: the result arrays emptied, every loaded window unloaded, the program ended.
+    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:

@@ -93,8 +93,8 @@ frmPopDthAS::frmPopDthAS(DemographyEnv env, QWidget *parent) : QWidget(parent), 
 
     connect(m_ok, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(close, &QPushButton::clicked, this, [this] { this->close(); });
-    // Whole ages; the last interval may be open ("w" as its EAI). Enter on the last EAI, when the row is sound,
-    // starts the next interval one year above it.
+    // Whole ages; the last interval may be open ("w" as its EAI). Enter on a BAI goes on to its EAI; Enter on the
+    // last EAI, when the row is sound, starts the next interval one year above it.
     grid::ColumnRule eai = wholeEntryRule(Quantity::Age);
     eai.word = QStringLiteral("w");
     m_grid->declare(grid::GridContract::editable(wholeEntryRule(Quantity::Age)).column(1, eai));
@@ -224,6 +224,11 @@ void frmPopDthAS::onEnter(int row, int col)
     grid::FlexGridModel &g = msflgAGM();
     m_lastRow = row;
     m_lastCol = col;
+    // An interval is typed along its row: its start age, then its end age.
+    if (col == 0) {
+        g.setCol(1);
+        return;
+    }
     if (col == 1 && row == g.rows() - 1 && proccellvalid() && !isOpenMark(g.textMatrix(row, 1))) {
         const QString end = g.textMatrix(row, 1);
         g.setRows(g.rows() + 1);

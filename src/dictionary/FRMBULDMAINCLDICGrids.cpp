@@ -12,6 +12,7 @@
 #include "platform/ui/UiServices.h"
 #include "util/GridEdit.h"
 #include <QLineEdit>
+#include <memory>
 
 namespace vorn {
 
@@ -47,6 +48,10 @@ void FRMBULDMAINCLDIC::declareDictionaryGrid(FlexGrid *g)
             },
             ui::plainError());
     });
+    // A cell's typing taken back with Esc leaves the tab as changed as it was before the typing began.
+    auto dirtyBefore = std::make_shared<bool>(false);
+    connect(g, &FlexGrid::editOpened, this, [this, g, dirtyBefore] { *dirtyBefore = m_dirty[size_t(tabOf(g))]; });
+    connect(g, &FlexGrid::editTakenBack, this, [this, g, dirtyBefore] { setDirty(tabOf(g), *dirtyBefore); });
     connect(g, &FlexGrid::cellEntered, this, [this, g, level](int row, int) {
         ui::guardHandler(
             [&] {

@@ -3,6 +3,7 @@
 #include "platform/ui/GuardHandler.h"
 #include "platform/ui/Twips.h"
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTableView>
@@ -11,7 +12,8 @@ namespace vorn {
 
 namespace {
 
-// A click on a cause's tick cell toggles it; the double-click whose first click toggled it applies only.
+// A click on a cause's tick cell toggles it, as Space on the tick that has the focus does; the double-click whose
+// first click toggled it applies only.
 class TickClicks : public QObject
 {
 public:
@@ -19,6 +21,7 @@ public:
         : QObject(view), m_view(view), m_toggle(std::move(toggle)), m_apply(std::move(apply))
     {
         view->viewport()->installEventFilter(this);
+        view->installEventFilter(this);
         connect(view, &QTableView::doubleClicked, this, [this](const QModelIndex &i) {
             if (i.isValid() && i.column() == kTickColumn)
                 m_apply();
@@ -26,8 +29,17 @@ public:
     }
 
 protected:
-    bool eventFilter(QObject *, QEvent *event) override
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (watched == m_view && event->type() == QEvent::KeyPress) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            const QModelIndex i = m_view->currentIndex();
+            if (key->key() != Qt::Key_Space || key->modifiers() != Qt::NoModifier || !i.isValid()
+                || i.column() != kTickColumn)
+                return false;
+            m_toggle(i.row());
+            return true;
+        }
         if (event->type() == QEvent::MouseButtonDblClick) {
             m_inDoubleClick = true;
             return false;

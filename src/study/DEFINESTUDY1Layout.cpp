@@ -220,9 +220,10 @@ void DEFINESTUDY1::buildAgeTab(QWidget *page)
 
 void DEFINESTUDY1::buildSchemeTab(QWidget *page)
 {
-    optDispExst = makeOption("optDispExst", QStringLiteral("Display Current Schema"), page);
-    Option2 = makeOption("Option2", QStringLiteral("Pick an existing Schema"), page);
-    OptPOPDN = makeOption("OptPOPDN", QStringLiteral("Define New Schema"), page);
+    // Each option has an Alt key of its own on the page; Alt+D, which the first tab names too, is the page's.
+    optDispExst = makeOption("optDispExst", QStringLiteral("Displa&y Current Schema"), page);
+    Option2 = makeOption("Option2", QStringLiteral("Pick an &existing Schema"), page);
+    OptPOPDN = makeOption("OptPOPDN", QStringLiteral("&Define New Schema"), page);
     Txtpagsch = makeBox("Txtpagsch", page);
     Txtpagsch->setMaxLength(5);
     CMBPAGSCH = new QComboBox(page);

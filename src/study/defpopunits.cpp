@@ -216,7 +216,8 @@ void defpopunits::buildControls()
     m_editor->attach(*MSFLPAG1);
     m_editor->attach(*MapGrid);
     // The ids as wide as they are stored, each row's id required; a priority is a whole number; the map pairs a
-    // BPU id with a PAG1 id. Enter on the last row and a longer paste add rows; Delete asks the window.
+    // BPU id with a PAG1 id. Enter on the last row and a longer paste add rows; Delete asks the window; Tab moves
+    // along the row.
     auto ids = [](int width) {
         grid::ColumnRule id = grid::textCells(width);
         id.required = true;
@@ -225,6 +226,7 @@ void defpopunits::buildControls()
     auto unitGrid = [](grid::ColumnRule other) {
         grid::GridContract c = grid::GridContract::editable(other, true);
         c.windowDeletes = true;
+        c.tabThroughCells = true;
         return c;
     };
     MSFGBPU->declare(unitGrid(grid::textCells(kUnitNameWidth))

@@ -12,7 +12,7 @@
 #include "util/UserComments.h"
 #include "util/frmComments.h"
 #include <QAction>
-#include <QCursor>
+#include <QMdiSubWindow>
 #include <QMenu>
 
 namespace vorn {
@@ -82,7 +82,7 @@ mnupopup::mnupopup(GridClipState &clip, QWidget *parent) : QWidget(parent), m_cl
 
     // A shown menu triggers the chosen item itself, so nothing is left to trigger afterwards.
     m_chooser = [](QMenu &m) -> QAction * {
-        m.exec(QCursor::pos());
+        m.exec(grid::FlexGrid::menuPosition());
         return nullptr;
     };
 }
@@ -264,8 +264,13 @@ QString commentPlace(const grid::FlexGrid &g, int row, int col)
 {
     const grid::FlexGridModel &m = g.model();
     QString where = m.hasContract() && m.contract().place ? m.contract().place() : QString();
+    // The grid's own window: a document window's, not the main window's that holds it.
+    const QWidget *window = &g;
+    while (window->parentWidget() && !window->isWindow()
+           && !qobject_cast<const QMdiSubWindow *>(window->parentWidget()))
+        window = window->parentWidget();
     if (where.isEmpty())
-        where = g.window()->windowTitle();
+        where = window->windowTitle();
     const QString cell = grid::gridCellName(m, row, col);
     return where.isEmpty() ? cell : where + QStringLiteral(", ") + cell;
 }

@@ -359,7 +359,7 @@ void EpiPage::closing(bool accepted)
     }
     if (ui::prompter().msgBox(QStringLiteral("The epidemiological rows typed or imported have not been confirmed. "
                                              "Store them in the database now?"),
-                              ui::vbYesNo + ui::vbQuestion)
+                              ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2) // Esc then Enter keeps nothing
         == ui::vbYes)
         guarded([&] { storeEpiTables(wb.db, wb.settings.cmbVORNADW, m_held.all(), m_labels); });
     m_held = EpiHeld();

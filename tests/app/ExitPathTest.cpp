@@ -4,8 +4,10 @@
 #include "TypingDriver.h"
 #include "app/MenuTree.h"
 #include "app/ShellForms.h"
+#include "platform/grid/FlexGrid.h"
 #include "studydb/StudyDatabase.h"
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QTest>
 #include <QToolBar>
@@ -54,4 +56,32 @@ TEST(ProgramExit, EveryWayOutRecordsTheCleanClose)
         }
         EXPECT_EQ(pageCheckNeeded(list, pf.dbPath()), PageCheck::StructureOnly);
     }
+}
+
+// Ctrl+X with typed work open in a tool window asks first, as closing that window does; No keeps the program
+// and the window.
+TEST(ProgramExit, CtrlXAsksAboutTypedWorkBeforeItEnds)
+{
+    ProgramFolder pf;
+    pf.writeSetup();
+    ProgramFolder::buildStudy(pf.dbPath());
+    ShellRun run(pf.path);
+    FRMMAINMENU *w = run.start();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(typing::trigger(*w, {QStringLiteral("Study"), QStringLiteral("Population Units")}));
+    QWidget *units = typing::shownWindow(QStringLiteral("defpopunits"));
+    ASSERT_NE(units, nullptr);
+    auto *grid = units->findChild<grid::FlexGrid *>(QStringLiteral("MSFGBPU"));
+    ASSERT_NE(grid, nullptr);
+    typing::typeCell(*grid, 1, 1, QStringLiteral("Typed"));
+    // The main window in front, the focus outside every box and grid.
+    QApplication::setActiveWindow(w);
+    w->setFocus();
+    ASSERT_EQ(QApplication::activeWindow(), w);
+    run.ui.prompter.answerMsg(ui::vbNo, QStringLiteral("lose them"));
+    QTest::keyClick(w, Qt::Key_X, Qt::ControlModifier);
+    typing::settle();
+    EXPECT_EQ(run.programEnded, 0) << "the program ended with typed work open";
+    EXPECT_TRUE(units->isVisible());
+    run.ui.prompter.expectNoUnexpected();
 }

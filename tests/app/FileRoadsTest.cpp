@@ -31,6 +31,12 @@
 #include "util/ImportToArr.h"
 #include "util/SaveTable.h"
 #include <QAction>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QPrintDialog>
+#include <QPrinterInfo>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
@@ -737,6 +743,80 @@ TEST(FileRoads, EveryPrintoutKeepsItsTextsOnThePage)
             expectPicturesFit(pdf, road.what);
         else
             expectFitsItsPages(readPdf(pdf), printing.grid, road.firstColumn, road.what);
+        printing.window->close();
+    }
+}
+
+namespace {
+
+// The print dialog as a person answers it on a machine without a printer: "Print to File (PDF)" chosen, the
+// file's name typed, Print. Each dialog shown from now on is answered so, each with a file of its own.
+class PrintDialogAnswer
+{
+public:
+    explicit PrintDialogAnswer(const QDir &dir) : m_dir(dir)
+    {
+        QObject::connect(&m_poll, &QTimer::timeout, &m_poll, [this] { answer(); });
+        m_poll.start(5);
+    }
+    QStringList files;
+
+private:
+    void answer()
+    {
+        auto *dlg = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+        if (!dlg || !dlg->isVisible() || m_answering)
+            return;
+        m_answering = true;
+        auto *printers = dlg->findChild<QComboBox *>("printers");
+        auto *name = dlg->findChild<QLineEdit *>("filename");
+        auto *buttons = dlg->findChild<QDialogButtonBox *>();
+        if (!printers || !name || !buttons || printers->findText("Print to File (PDF)") < 0) {
+            ADD_FAILURE() << "the print dialog offers no file";
+            dlg->reject();
+        } else {
+            printers->setCurrentIndex(printers->findText("Print to File (PDF)"));
+            files << m_dir.filePath(QStringLiteral("dialog%1.pdf").arg(files.size() + 1));
+            name->setFocus();
+            name->selectAll();
+            QTest::keyClicks(name, files.last());
+            QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        }
+        m_answering = false;
+    }
+    QDir m_dir;
+    QTimer m_poll;
+    bool m_answering = false;
+};
+
+} // namespace
+
+// With no printer on the machine (no print server), every Print button reaches the print dialog, and the file
+// chosen there holds the printout.
+TEST(FileRoads, EveryPrintoutGoesToTheFileChosenInThePrintDialog)
+{
+    if (!QPrinterInfo::defaultPrinter().isNull())
+        GTEST_SKIP() << "a default printer is installed";
+    Demo d;
+    ASSERT_NE(d.w, nullptr);
+    for (const PrintRoad &road : kPrintRoads) {
+        SCOPED_TRACE(road.what);
+        const Printing printing = road.open(d);
+        ASSERT_NE(printing.print, nullptr);
+        QTemporaryDir out;
+        PrintDialogAnswer dialog(QDir(out.path()));
+        {
+            ui::PaperPrinter paper;
+            ui::setPrinter(&paper);
+            if (*road.said)
+                d.run.ui.prompter.answerMsg(ui::vbOK, road.said);
+            click(printing.print);
+            ui::setPrinter(&d.run.ui.printer);
+        }
+        EXPECT_TRUE(d.run.ui.prompter.unexpected().empty()) << d.run.ui.prompter.texts().join(" | ").toStdString();
+        d.run.ui.prompter.reset();
+        ASSERT_EQ(dialog.files.size(), 1) << "the print dialog was shown once";
+        EXPECT_GT(QFileInfo(dialog.files.first()).size(), 0) << road.what;
         printing.window->close();
     }
 }

@@ -8,6 +8,8 @@
 #include "study/DEFINESTUDY1.h"
 #include "util/frmComments.h"
 #include "util/mnupopup.h"
+#include <QMainWindow>
+#include <QMdiArea>
 #include <QMenu>
 #include <QTextEdit>
 #include <gtest/gtest.h>
@@ -294,4 +296,26 @@ TEST(PopupComments, SavedCommentsAreStoredOneRowEachAndOthersNot)
     type(QStringLiteral("lost?"), true);
     bed.svc.prompter.answerMsg(ui::vbOK, QStringLiteral("No study database is open"));
     bed.menus->doPop(*g);
+}
+
+// A comment on a grid of a document window is placed by that window's title, not the main window's around it.
+TEST(PopupComments, TheCommentsPlaceIsTheGridsOwnWindow)
+{
+    ui::GTestServices svc;
+    QMainWindow main;
+    main.setWindowTitle("VORN - the main window");
+    auto *area = new QMdiArea(&main);
+    main.setCentralWidget(area);
+    auto *doc = new QWidget;
+    doc->setWindowTitle("IDALY by age, sex and cause");
+    auto *g = new grid::FlexGrid(doc);
+    g->model().setRows(3);
+    g->model().setCols(3);
+    g->model().setTextMatrix(0, 1, "Males");
+    g->model().setTextMatrix(1, 0, "A01");
+    area->addSubWindow(doc);
+    main.show();
+    const QString place = commentPlace(*g, 1, 1);
+    EXPECT_TRUE(place.startsWith("IDALY by age, sex and cause")) << place.toStdString();
+    EXPECT_FALSE(place.contains("main window")) << place.toStdString();
 }

@@ -334,7 +334,7 @@ TEST(StudySetupWindow, EscClosesTheWindowFromAnyControlButInTheDroppedYearListOn
     EXPECT_EQ(bed.nameForInputs, QStringLiteral("Study ST1"));
 }
 
-TEST(StudySetupWindow, AClickOnACauseTickTogglesItSpaceWritesNothingTheDoubleClickTogglesOnceAndApplies)
+TEST(StudySetupWindow, AClickOrSpaceOnACauseTickTogglesItTheDoubleClickTogglesOnceAndApplies)
 {
     ui::GTestServices svc;
     StudyTestBed bed;
@@ -351,7 +351,10 @@ TEST(StudySetupWindow, AClickOnACauseTickTogglesItSpaceWritesNothingTheDoubleCli
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(x, cell.center().y()));
         EXPECT_TRUE(ticked().isEmpty()) << "a second click at x " << x - cell.left();
     }
+    // Space on the focused tick toggles it as a click does; a second Space takes it back.
     view->setCurrentIndex(tick);
+    QTest::keyClick(view, Qt::Key_Space);
+    EXPECT_EQ(ticked(), QStringList{QStringLiteral("A01")});
     QTest::keyClick(view, Qt::Key_Space);
     EXPECT_TRUE(ticked().isEmpty());
     EXPECT_EQ(w->Data3->data(tick, Qt::CheckStateRole).toInt(), int(Qt::Unchecked));

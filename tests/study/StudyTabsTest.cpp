@@ -134,10 +134,10 @@ TEST(AgeGroupApply, StoredInputsForTheGroupsAskFirstAndYesLeavesTheSetsAlone)
     ASSERT_GE(asked.size(), 2u);
     const auto &first = asked[asked.size() - 2], &second = asked.back();
     EXPECT_EQ(first.buttons, ui::vbYesNo);
-    EXPECT_EQ(first.title, "vorn");
+    EXPECT_EQ(first.title, "VORN");
     EXPECT_EQ(second.buttons, ui::vbOKCancel);
     EXPECT_EQ(second.defaultButton, ui::vbDefaultButton2);
-    EXPECT_EQ(second.title, "vorn");
+    EXPECT_EQ(second.title, "VORN");
     EXPECT_EQ(storedRows(bed, QStringLiteral("ST1")).mid(0, 2), (QStringList{"0/0/0", "10/10/5"}));
 }
 

@@ -7,6 +7,7 @@
 #include "util/mnupopup.h"
 #include "workbench/DwtPage.h"
 #include "workbench/EpiPage.h"
+#include <QScrollArea>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -61,6 +62,13 @@ void selectRight(grid::FlexGrid &g, int row, int col, int columns)
 void hoverAt(grid::FlexGrid &g, const QPoint &at)
 {
     QWidget *vp = g.viewport();
+    // On a screen smaller than the window its content scrolls: the point is brought into view first.
+    for (QWidget *p = g.parentWidget(); p; p = p->parentWidget())
+        if (auto *area = qobject_cast<QScrollArea *>(p)) {
+            const QPoint inside = vp->mapTo(area->widget(), at);
+            area->ensureVisible(inside.x(), inside.y());
+            typing::settle();
+        }
     QTest::mouseMove(vp->window()->windowHandle(), vp->mapTo(vp->window(), at));
     typing::settle();
 }

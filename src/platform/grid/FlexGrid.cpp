@@ -1,9 +1,11 @@
 // FlexGrid: paints a FlexGridModel and hands the user's keys and mouse actions to it.
 #include "platform/grid/FlexGrid.h"
+#include "platform/grid/FlexGridGuard.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/MsgBoxCodes.h"
 #include "platform/ui/Prompter.h"
+#include "platform/ui/TabOrder.h"
 #include "platform/value/VbError.h"
 #include "platform/value/Runtime.h"
 #include <QFocusEvent>
@@ -15,6 +17,8 @@
 #include <vector>
 
 namespace vorn::grid {
+
+using detail::guarded;
 
 namespace {
 
@@ -51,16 +55,6 @@ int mouseButtonOf(Qt::MouseButton b)
     }
 }
 
-// Window handlers run inside these calls; whatever they fail to catch stops here, not in the event loop.
-template <typename F> void guarded(const char *what, F f)
-{
-    try {
-        f();
-    } catch (const std::exception &e) {
-        qWarning("FlexGrid %s: uncaught error: %s", what, e.what());
-    }
-}
-
 int mouseButtonsOf(Qt::MouseButtons b)
 {
     return (b & Qt::LeftButton ? flex::LeftButton : 0) | (b & Qt::RightButton ? flex::RightButton : 0)
@@ -74,6 +68,7 @@ FlexGrid::FlexGrid(QWidget *parent) : QAbstractScrollArea(parent), m_model(new F
     // A grid whose window declares nothing shows figures: they are copied, never typed over.
     m_model->setContract(GridContract::figures());
     setFocusPolicy(Qt::StrongFocus);
+    setProperty(ui::kGridStopProperty, true);
     viewport()->setMouseTracking(true); // MouseMove with no button held, for MouseRow/MouseCol and tooltips
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -538,6 +533,13 @@ bool FlexGrid::contractKey(QKeyEvent *e)
 void FlexGrid::keyPressEvent(QKeyEvent *e)
 {
     e->accept();
+    // The keyboard's menu keys, which not every platform turns into a menu request itself.
+    const Qt::KeyboardModifiers held = e->modifiers() & ~Qt::KeypadModifier;
+    if ((e->key() == Qt::Key_Menu && held == Qt::NoModifier)
+        || (e->key() == Qt::Key_F10 && held == Qt::ShiftModifier)) {
+        menuFromKeyboard(held);
+        return;
+    }
     FlexGridModel &m = *m_model;
     const int code = ui::keyCodeOf(e->key(), e->modifiers());
     const int shift = ui::shiftStateOf(e->modifiers());
@@ -725,41 +727,6 @@ void FlexGrid::mouseDoubleClickEvent(QMouseEvent *e)
         m_model->userDblClick(mouseButtonOf(e->button()), ui::shiftStateOf(e->modifiers()),
                               e->position().x() * twipsPerPixelX(), e->position().y() * twipsPerPixelY());
     });
-}
-
-bool FlexGrid::focusNextPrevChild(bool next)
-{
-    FlexGridModel &m = *m_model;
-    if (m_tabThroughCells && hasFocus() && m.row() >= m.fixedRows() && m.row() < m.rows()) {
-        const int col = m.col() + (next ? 1 : -1);
-        if (col >= m.fixedCols() && col < m.cols()) {
-            bool moved = false;
-            guarded("tab", [&] {
-                m.setCol(col);
-                m.ensureVisible(m.row(), col);
-                moved = true;
-            });
-            if (moved)
-                return true;
-        }
-    }
-    return QAbstractScrollArea::focusNextPrevChild(next);
-}
-
-void FlexGrid::focusInEvent(QFocusEvent *e)
-{
-    QAbstractScrollArea::focusInEvent(e);
-    viewport()->update();
-}
-
-void FlexGrid::focusOutEvent(QFocusEvent *e)
-{
-    // A box the window shows while the cell is typed (a refusal) leaves the edit open; going elsewhere ends it.
-    if (e->reason() != Qt::PopupFocusReason && e->reason() != Qt::ActiveWindowFocusReason)
-        endEdit();
-    QAbstractScrollArea::focusOutEvent(e);
-    viewport()->update();
-    guarded("focus", [&] { emit lostFocus(); });
 }
 
 } // namespace vorn::grid

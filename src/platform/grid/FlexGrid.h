@@ -52,6 +52,10 @@ public:
     // The current cell takes a finished text (the F2 box), checked as Enter checks a typed one.
     QString enterText(const QString &text);
 
+    // Where a pop-up menu opened for the grid shows: under the current cell when the keyboard asked for it (Shift+F10,
+    // the Menu key), else at the mouse.
+    static QPoint menuPosition();
+
 signals:
     void lostFocus();
     // A typed edit opened (before its first key reaches the model), and one Esc took back (after the window's own
@@ -77,10 +81,14 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     bool focusNextPrevChild(bool next) override;
+    // The keyboard's menu request (the Menu key, Shift+F10) is the right button pressed on the current cell, so
+    // every grid's pop-up menu opens from the keyboard as from the mouse.
+    void contextMenuEvent(QContextMenuEvent *event) override;
     bool event(QEvent *event) override;
 
 private:
     void deliverKey(QKeyEvent *event, int code, int shift);
+    void menuFromKeyboard(Qt::KeyboardModifiers modifiers);
     bool contractKey(QKeyEvent *event);
     void refuse(const QString &why);
     QString selectionRefusal() const;

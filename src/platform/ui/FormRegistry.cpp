@@ -1,4 +1,5 @@
 #include "platform/ui/FormRegistry.h"
+#include "platform/ui/ScreenFit.h"
 #include "platform/ui/KeyPreview.h"
 #include "platform/ui/PageMnemonics.h"
 #include "platform/ui/TabOrder.h"
@@ -218,8 +219,13 @@ void placeOverMainWindow(QWidget *w)
         if (!seen.isEmpty())
             room = seen;
     }
-    // Larger than the room: as large as the room, where its controls still fit.
-    const QSize fits = w->size().boundedTo(room.size()).expandedTo(w->minimumSizeHint());
+    // The room holds the window's frame: its own once shown, else one like the main window's.
+    const QSize ownFrame = w->isVisible() ? w->frameGeometry().size() - w->size()
+                                          : QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+    const QSize inside = room.size() - ownFrame;
+    // Controls that need more room than there is scroll inside the window; then as large as the room.
+    scrollWhereLarger(w, inside);
+    const QSize fits = w->size().boundedTo(inside).expandedTo(w->minimumSizeHint());
     if (fits != w->size() && !room.isEmpty())
         w->resize(fits);
     QRect place = w->geometry();
@@ -243,10 +249,18 @@ void keepInsideDocumentArea(QMdiSubWindow *sub)
     const QRect room = area->viewport()->rect();
     if (room.isEmpty())
         return;
+    if (QWidget *inside = sub->widget();
+        inside && scrollWhereLarger(inside, room.size() - (sub->size() - inside->size())))
+        sub->resize(sub->size().boundedTo(room.size()));
     QRect place = sub->geometry();
     if (room.contains(place))
         return;
-    place.setSize(place.size().boundedTo(room.size()).expandedTo(sub->minimumSizeHint()));
+    // Controls placed by coordinates are not cut off: the area's scroll bars reach what lies beyond it.
+    if (sub->widget() && !sub->widget()->layout())
+        place.moveTopLeft(QPoint(std::max(room.left(), std::min(place.left(), room.right() + 1 - place.width())),
+                                 std::max(room.top(), std::min(place.top(), room.bottom() + 1 - place.height()))));
+    else
+        place.setSize(place.size().boundedTo(room.size()).expandedTo(sub->minimumSizeHint()));
     place.moveLeft(std::max(room.left(), std::min(place.left(), room.right() + 1 - place.width())));
     place.moveTop(std::max(room.top(), std::min(place.top(), room.bottom() + 1 - place.height())));
     sub->setGeometry(place);

@@ -110,9 +110,10 @@ void giveWindowRules(QWidget *window);
 
 // Where a window of its own opens (the registry places every window it shows so): over the main window, below its
 // title, centred on it when it was never placed or would lie outside it, kept inside it (made smaller where it is
-// larger and its controls still fit).
+// larger; controls needing more room than there is scroll inside it, its button row kept in view: ScreenFit.h).
 void placeOverMainWindow(QWidget *window);
-// Where a document window opens (the registry keeps every MDI child it shows so): inside the document area.
+// Where a document window opens (the registry keeps every MDI child it shows so): inside the document area, its
+// controls scrolling where they need more room than the area has.
 void keepInsideDocumentArea(QMdiSubWindow *sub);
 
 // The registry in use: the one a test installed, else the program's own.

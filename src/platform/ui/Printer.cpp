@@ -165,13 +165,23 @@ PaperPrinter::~PaperPrinter()
 
 bool PaperPrinter::available() const
 {
-    return !m_pdfFile.isEmpty() || !QPrinterInfo::defaultPrinter().isNull();
+    if (m_printer->outputFormat() == QPrinter::PdfFormat)
+        return !m_printer->outputFileName().isEmpty();
+    return !m_printer->printerName().isEmpty() && !QPrinterInfo::printerInfo(m_printer->printerName()).isNull();
 }
 
-void PaperPrinter::checkAvailable() const
+void PaperPrinter::checkAvailable()
 {
-    if (!available())
+    // With no printer to go to, the print dialog offers one, or a file; a person who chose nothing printed nothing.
+    if (!available() && !(showPrinterDialog() && available()))
         printerError();
+}
+
+void PaperPrinter::documentDone()
+{
+    // A file chosen in the dialog holds this printout only: the next one asks again rather than writing over it.
+    if (m_pdfFile.isEmpty() && m_printer->outputFormat() == QPrinter::PdfFormat)
+        m_printer->setOutputFileName({});
 }
 
 double PaperPrinter::toDevice(double twips) const
@@ -201,7 +211,8 @@ double PaperPrinter::paperHeight() const
 
 bool PaperPrinter::showPrinterDialog()
 {
-    QPrintDialog dlg(m_printer.get(), dialogParent());
+    const Asking asking;
+    QPrintDialog dlg(m_printer.get(), asking.owner());
     return dlg.exec() == QDialog::Accepted;
 }
 
@@ -227,6 +238,7 @@ void PaperPrinter::finishDocument()
     if (m_painter) {
         const bool ok = m_painter->end();
         m_painter.reset();
+        documentDone();
         if (!ok)
             printerError();
     }
@@ -239,6 +251,7 @@ void PaperPrinter::abortDocument()
         m_painter->end();
         m_painter.reset();
     }
+    documentDone();
 }
 
 void PaperPrinter::drawText(double x, double y, const QString &text, const PrinterFont &font)

@@ -101,7 +101,8 @@ private:
     int m_page = 1;
 };
 
-// Prints on a QPrinter: the system's default printer, or a PDF file when one is named.
+// Prints on a QPrinter: the system's default printer, or a PDF file when one is named, or what the print dialog
+// chose. Where there is neither printer nor file, a document's beginning shows the dialog, which offers a file.
 class PaperPrinter : public Printer
 {
 public:
@@ -113,7 +114,7 @@ public:
     double paperWidth() const override;
     double paperHeight() const override;
     bool showPrinterDialog() override;
-    // False when no printer is installed and no PDF file named.
+    // Whether a document can go somewhere now: a file named (here or in the dialog), or a printer that exists.
     bool available() const;
 
 protected:
@@ -128,7 +129,8 @@ protected:
 
 private:
     double toDevice(double twips) const;
-    void checkAvailable() const;
+    void checkAvailable();
+    void documentDone();
     std::unique_ptr<QPrinter> m_printer;
     std::unique_ptr<QPainter> m_painter;
     QString m_pdfFile;

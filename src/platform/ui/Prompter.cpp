@@ -24,7 +24,10 @@ int msgDefaultResult(int style)
 
 QString effectiveTitle(const QString &title)
 {
-    return title.isEmpty() ? applicationTitle() : title;
+    // The program's name is written one way on every box, whichever way a caller spelt it.
+    if (title.isEmpty() || title.compare(applicationTitle(), Qt::CaseInsensitive) == 0)
+        return applicationTitle();
+    return title;
 }
 
 } // namespace vorn::ui

@@ -52,7 +52,8 @@ Prompter *setPrompter(Prompter *p);
 std::vector<int> msgButtonResults(int buttons);
 // The result Enter gives: the default button's, or the first button's when the default is out of range.
 int msgDefaultResult(int style);
-// The title a box really shows: the given one, or the application title when it is empty.
+// The title a box really shows: the given one, or the application title when it is empty or names the program
+// in another case ("vorn", "Vorn").
 QString effectiveTitle(const QString &title);
 
 } // namespace vorn::ui

@@ -8,7 +8,9 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <algorithm>
 
 namespace vorn::ui {
@@ -67,6 +69,21 @@ QWidget *dialogParent()
     return mainWindow();
 }
 
+Asking::Asking() : m_owner(dialogParent()), m_focus(QApplication::focusWidget()) {}
+
+Asking::~Asking()
+{
+    // A modal window opened or left open blocks every other: the keys can only go there.
+    QWidget *window = QApplication::activeModalWidget();
+    if (!window)
+        window = m_focus ? m_focus->window() : m_owner.data();
+    if (!window || !window->isVisible())
+        return;
+    window->activateWindow();
+    if (m_focus && m_focus->window() == window && m_focus->isVisible() && m_focus->isEnabled())
+        m_focus->setFocus(Qt::ActiveWindowFocusReason);
+}
+
 QString displayText(const QString &text)
 {
     QString t = text;
@@ -110,7 +127,8 @@ int QtPrompter::messageBoxResult(const QMessageBox &box, int style)
 
 int QtPrompter::msgBox(const QString &prompt, int style, const QString &title)
 {
-    QMessageBox box(dialogParent());
+    const Asking asking;
+    QMessageBox box(asking.owner());
     setUpMessageBox(box, prompt, style, title);
     box.exec();
     return messageBoxResult(box, style);
@@ -118,7 +136,8 @@ int QtPrompter::msgBox(const QString &prompt, int style, const QString &title)
 
 QString QtPrompter::inputBox(const QString &prompt, const QString &title, const QString &defaultText, bool *cancelled)
 {
-    QInputDialog dlg(dialogParent());
+    const Asking asking;
+    QInputDialog dlg(asking.owner());
     dlg.setWindowTitle(effectiveTitle(title));
     dlg.setLabelText(displayText(prompt));
     dlg.setInputMode(QInputDialog::TextInput);
@@ -174,6 +193,11 @@ FileDialogResult QtPrompter::fileDialogResult(const QFileDialog &dlg, bool accep
         return r;
     r.cancelled = false;
     r.fileName = QDir::cleanPath(files.first());
+    // A name typed without an ending takes the chosen kind's, as the kind's filter names it ("Text (*.txt)").
+    static const QRegularExpression firstEnding(QStringLiteral("\\*\\.([A-Za-z0-9]+)"));
+    if (dlg.acceptMode() == QFileDialog::AcceptSave && QFileInfo(r.fileName).suffix().isEmpty())
+        if (const QRegularExpressionMatch m = firstEnding.match(dlg.selectedNameFilter()); m.hasMatch())
+            r.fileName += QLatin1Char('.') + m.captured(1);
     r.fileTitle = QFileInfo(r.fileName).fileName();
     const int i = dlg.nameFilters().indexOf(dlg.selectedNameFilter());
     r.filterIndex = i >= 0 ? i + 1 : 1;
@@ -183,7 +207,8 @@ FileDialogResult QtPrompter::fileDialogResult(const QFileDialog &dlg, bool accep
 
 FileDialogResult QtPrompter::runFileDialog(const FileDialogRequest &request, bool save)
 {
-    QFileDialog dlg(dialogParent());
+    const Asking asking;
+    QFileDialog dlg(asking.owner());
     setUpFileDialog(dlg, request, save);
     const bool accepted = dlg.exec() == QDialog::Accepted;
     return fileDialogResult(dlg, accepted);

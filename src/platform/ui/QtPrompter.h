@@ -1,10 +1,11 @@
 // QtPrompter: the real prompter — QMessageBox, QInputDialog and Qt's own (non-native) QFileDialog.
 #pragma once
 #include "platform/ui/Prompter.h"
+#include <QPointer>
+#include <QWidget>
 
 class QMessageBox;
 class QFileDialog;
-class QWidget;
 
 namespace vorn::ui {
 
@@ -37,6 +38,24 @@ private:
 // The window boxes and dialogs are parented to: the active modal window, else the active window, else the
 // main window.
 QWidget *dialogParent();
+// Held while a box or dialog is open: the box belongs to the window that asks (owner()), and when it closes the
+// keys go back to the control that had them. Qt leaves no window active once a box over a modal window closes
+// (a window manager may pick the main window, which the modal window blocks), so nothing typed would arrive
+// until a click.
+class Asking
+{
+public:
+    Asking();
+    ~Asking();
+    Asking(const Asking &) = delete;
+    Asking &operator=(const Asking &) = delete;
+    QWidget *owner() const { return m_owner; }
+
+private:
+    QPointer<QWidget> m_owner;
+    QPointer<QWidget> m_focus;
+};
+
 // Box texts use CR LF or CR for line breaks; Qt wants LF.
 QString displayText(const QString &text);
 

@@ -1,4 +1,4 @@
-// TabOrder: the on-screen order, set on the window's focus chain before Qt moves the focus.
+// TabOrder: the order a person fills the window in, set on the window's focus chain before Qt moves the focus.
 #include "platform/ui/TabOrder.h"
 #include "platform/ui/WindowFilter.h"
 #include <QAbstractButton>
@@ -6,8 +6,10 @@
 #include <QButtonGroup>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QTableView>
 #include <QWidget>
 #include <algorithm>
+#include <limits>
 #include <tuple>
 #include <vector>
 
@@ -37,6 +39,42 @@ const QObject *exclusiveGroupOf(const QAbstractButton *b)
 QRect placeIn(const QWidget *window, const QWidget *w)
 {
     return QRect(w->mapTo(window, QPoint(0, 0)), w->size());
+}
+
+bool isGrid(const QWidget *w)
+{
+    return qobject_cast<const QTableView *>(w) || w->property(kGridStopProperty).toBool();
+}
+
+struct Stop {
+    QWidget *w;
+    QRect r;
+};
+
+// The stops in on-screen order: row by row from the top, each row from the left.
+std::vector<Stop> inScreenOrder(std::vector<Stop> stops)
+{
+    std::stable_sort(stops.begin(), stops.end(),
+                     [](const Stop &a, const Stop &b) { return a.r.center().y() < b.r.center().y(); });
+    // Rows: each control joins the row of the control above it when their middles are close.
+    std::vector<std::vector<Stop>> rows;
+    for (const Stop &s : stops) {
+        if (!rows.empty()) {
+            const Stop &first = rows.back().front();
+            const int tolerance = std::max(1, std::min(first.r.height(), s.r.height()) / 2);
+            if (s.r.center().y() - first.r.center().y() <= tolerance) {
+                rows.back().push_back(s);
+                continue;
+            }
+        }
+        rows.push_back({s});
+    }
+    std::vector<Stop> out;
+    for (std::vector<Stop> &row : rows) {
+        std::stable_sort(row.begin(), row.end(), [](const Stop &a, const Stop &b) { return a.r.x() < b.r.x(); });
+        out.insert(out.end(), row.begin(), row.end());
+    }
+    return out;
 }
 
 // Tab reaches one option of each group, the chosen one (the first on the screen when none is), and the arrows
@@ -104,35 +142,23 @@ private:
 
 QList<QWidget *> tabStops(QWidget *window)
 {
-    struct Stop {
-        QWidget *w;
-        QRect r;
-    };
-    std::vector<Stop> stops;
+    std::vector<Stop> fields, grids, below;
     for (QWidget *w : window->findChildren<QWidget *>())
         if (isStop(w, window))
-            stops.push_back({w, placeIn(window, w)});
-    std::stable_sort(stops.begin(), stops.end(),
-                     [](const Stop &a, const Stop &b) { return a.r.center().y() < b.r.center().y(); });
-    // Rows: each control joins the row of the control above it when their middles are close.
-    std::vector<std::vector<Stop>> rows;
-    for (const Stop &s : stops) {
-        if (!rows.empty()) {
-            const Stop &first = rows.back().front();
-            const int tolerance = std::max(1, std::min(first.r.height(), s.r.height()) / 2);
-            if (s.r.center().y() - first.r.center().y() <= tolerance) {
-                rows.back().push_back(s);
-                continue;
-            }
-        }
-        rows.push_back({s});
+            (isGrid(w) ? grids : fields).push_back({w, placeIn(window, w)});
+    int gridsEnd = std::numeric_limits<int>::min();
+    for (const Stop &g : grids)
+        gridsEnd = std::max(gridsEnd, g.r.bottom());
+    if (!grids.empty()) {
+        const auto under = std::stable_partition(fields.begin(), fields.end(),
+                                                 [gridsEnd](const Stop &s) { return s.r.top() <= gridsEnd; });
+        below.assign(under, fields.end());
+        fields.erase(under, fields.end());
     }
     QList<QWidget *> out;
-    for (std::vector<Stop> &row : rows) {
-        std::stable_sort(row.begin(), row.end(), [](const Stop &a, const Stop &b) { return a.r.x() < b.r.x(); });
-        for (const Stop &s : row)
+    for (const std::vector<Stop> *band : {&fields, &grids, &below})
+        for (const Stop &s : inScreenOrder(*band))
             out << s.w;
-    }
     return out;
 }
 

@@ -172,3 +172,33 @@ TYPED_WINDOW_TEST(DictionaryEditorTyping, TypesEveryLevelUndoesOneAndStoresWhatW
                    {vb::Variant(sequela)}),
               "1");
 }
+
+// Typing in a cell taken back with Esc leaves the tab unchanged: going on to the next tab asks nothing.
+TYPED_WINDOW_TEST(DictionaryEditorTyping, AKeyTakenBackWithEscLeavesNothingToDiscard, "Dictionary Editor")
+{
+    demotest::DemoFolder folder;
+    shelltest::ShellRun run(folder.path);
+    FRMMAINMENU *w = run.start();
+    ASSERT_NE(w, nullptr);
+    bool reached = false;
+    run.ui.forms.setModalHook(QString::fromLatin1(formname::FRMBULDMAINCLDIC), [&](QWidget *form) {
+        auto *ed = qobject_cast<FRMBULDMAINCLDIC *>(form);
+        ASSERT_NE(ed, nullptr);
+        typing::settle();
+        reached = true;
+        grid::FlexGrid &groups = *ed->MsbdmGrps;
+        const QString before = groups.model().textMatrix(1, 2);
+        typing::clickCell(groups, 1, 2);
+        typing::typeText(QStringLiteral("x"));
+        typing::press(Qt::Key_Escape);
+        EXPECT_EQ(groups.model().textMatrix(1, 2), before);
+        auto *tabs = ed->findChild<QTabWidget *>();
+        ASSERT_NE(tabs, nullptr);
+        clickTab(tabs, 1);
+        EXPECT_EQ(tabs->currentIndex(), 1);
+        EXPECT_TRUE(run.ui.prompter.boxes().empty()) << run.ui.prompter.texts().join(" | ").toStdString();
+        ed->hide();
+    });
+    ASSERT_TRUE(typing::trigger(*w, {QStringLiteral("File"), QStringLiteral("Dictionaries")}));
+    EXPECT_TRUE(reached);
+}

@@ -37,10 +37,12 @@
 #include <QSet>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTextEdit>
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <tuple>
@@ -210,22 +212,40 @@ QString nameOf(const QWidget *w)
     return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
 }
 
-// Tab from the top-left control on: each control reached lies below the one before, or on its row to its right,
-// until every control was reached or Tab comes back to the first.
+// Where a control comes in the order a person fills the window: the fields (0), the grids (1), then the controls
+// lying wholly below every grid (2).
+int bandOf(QWidget *window, const QList<QWidget *> &stops, QWidget *w)
+{
+    const auto isGrid = [](QWidget *s) { return qobject_cast<grid::FlexGrid *>(s) || qobject_cast<QTableView *>(s); };
+    if (isGrid(w))
+        return 1;
+    int gridsEnd = std::numeric_limits<int>::min();
+    for (QWidget *s : stops)
+        if (isGrid(s))
+            gridsEnd = std::max(gridsEnd, placeIn(window, s).bottom());
+    return gridsEnd != std::numeric_limits<int>::min() && placeIn(window, w).top() > gridsEnd ? 2 : 0;
+}
+
+// Tab from the first field on: each control reached lies below the one before, or on its row to its right, among
+// the fields, then among the grids, then among the controls below them, until every control was reached or Tab
+// comes back to the first.
 void walkTab(QWidget *window, const QString &where)
 {
     const QList<QWidget *> stops = tabStopsOf(window);
     if (stops.size() < 2)
         return;
-    // The first control: the leftmost of the top row, a row being the controls whose middles lie within half a
-    // control's height of the highest middle.
-    QWidget *top = *std::min_element(stops.begin(), stops.end(), [&](QWidget *a, QWidget *b) {
-        return placeIn(window, a).center().y() < placeIn(window, b).center().y();
-    });
+    // The first control: the leftmost of the top row of the first band, a row being the controls whose middles lie
+    // within half a control's height of the highest middle.
+    const auto before = [&](QWidget *a, QWidget *b) {
+        return std::make_pair(bandOf(window, stops, a), placeIn(window, a).center().y())
+               < std::make_pair(bandOf(window, stops, b), placeIn(window, b).center().y());
+    };
+    QWidget *top = *std::min_element(stops.begin(), stops.end(), before);
     QWidget *first = nullptr;
     for (QWidget *s : stops) {
         const QRect rt = placeIn(window, top), rs = placeIn(window, s);
-        if (rs.center().y() - rt.center().y() <= std::max(2, std::min(rt.height(), rs.height()) / 2)
+        if (bandOf(window, stops, s) == bandOf(window, stops, top)
+            && rs.center().y() - rt.center().y() <= std::max(2, std::min(rt.height(), rs.height()) / 2)
             && (!first || rs.left() < placeIn(window, first).left()))
             first = s;
     }
@@ -244,13 +264,17 @@ void walkTab(QWidget *window, const QString &where)
         if (now == first || !window->isAncestorOf(now) || reached.contains(now))
             break;
         const QRect a = placeIn(window, prev), b = placeIn(window, now);
+        const int bandA = bandOf(window, stops, prev), bandB = bandOf(window, stops, now);
         const int tolerance = std::max(2, std::min(a.height(), b.height()) / 2);
         const bool sameRow = std::abs(b.center().y() - a.center().y()) <= tolerance;
-        if (!sameRow && b.center().y() < a.center().y() && reached.size() + 1 >= stops.size())
+        const bool onward = bandB != bandA ? bandB > bandA
+                            : sameRow      ? b.left() > a.left()
+                                           : b.center().y() > a.center().y();
+        if (!onward && reached.size() + 1 >= stops.size())
             break; // back at the top: the walk went round
-        WALK_CHECK(sameRow ? b.left() > a.left() : b.center().y() > a.center().y())
-            << where.toStdString() << ": Tab went from " << nameOf(prev).toStdString() << " (" << a.x() << "," << a.y()
-            << ") to " << nameOf(now).toStdString() << " (" << b.x() << "," << b.y() << ")";
+        WALK_CHECK(onward) << where.toStdString() << ": Tab went from " << nameOf(prev).toStdString() << " (" << a.x()
+                           << "," << a.y() << ") to " << nameOf(now).toStdString() << " (" << b.x() << "," << b.y()
+                           << ")";
         reached << now;
         prev = now;
     }

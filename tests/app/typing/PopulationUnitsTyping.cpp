@@ -35,16 +35,24 @@ QString stored(db::Database &db, const QString &sql)
     return rs.eof() ? QStringLiteral("<none>") : rs.value(0).toString();
 }
 
+// The program started and Study > Population Units opened from its menu; null (a failure added) when not shown.
+defpopunits *openUnits(shelltest::ShellRun &run)
+{
+    FRMMAINMENU *w = run.start();
+    if (!w || !typing::trigger(*w, {QStringLiteral("Study"), QStringLiteral("Population Units")})) {
+        ADD_FAILURE() << "Study > Population Units";
+        return nullptr;
+    }
+    return typing::openWindow<defpopunits>(QStringLiteral("defpopunits"));
+}
+
 } // namespace
 
 TYPED_WINDOW_TEST(PopulationUnitsTyping, TypesAUnitUndoesAnEditMapsItAndApplies, "Population Units")
 {
     demotest::DemoFolder folder;
     shelltest::ShellRun run(folder.path);
-    FRMMAINMENU *w = run.start();
-    ASSERT_NE(w, nullptr);
-    ASSERT_TRUE(typing::trigger(*w, {QStringLiteral("Study"), QStringLiteral("Population Units")}));
-    auto *u = typing::openWindow<defpopunits>(QStringLiteral("defpopunits"));
+    defpopunits *u = openUnits(run);
     ASSERT_NE(u, nullptr);
     grid::FlexGrid &bpus = *u->MSFGBPU;
     grid::FlexGridModel &b = bpus.model();
@@ -127,4 +135,34 @@ TYPED_WINDOW_TEST(PopulationUnitsTyping, TypesAUnitUndoesAnEditMapsItAndApplies,
     EXPECT_EQ(stored(db, unit.arg(QStringLiteral("PAG1Id"), QStringLiteral("B06"))), "P2");
     EXPECT_EQ(stored(db, unit.arg(QStringLiteral("BPUName"), QStringLiteral("B01"))), "District 1 North");
     EXPECT_EQ(stored(db, QStringLiteral("SELECT PAG2Name FROM _DctPAG2 WHERE BDSId = 'DEMO'")), "Region One");
+}
+
+// A new unit typed along its row with Tab between the cells, as a person fills a row: id, Tab, name, Tab,
+// priority; Tab from the row's last cell leaves the grid.
+TYPED_WINDOW_TEST(PopulationUnitsTyping, TabMovesAlongTheRowOfANewUnit, "Population Units")
+{
+    demotest::DemoFolder folder;
+    shelltest::ShellRun run(folder.path);
+    defpopunits *u = openUnits(run);
+    ASSERT_NE(u, nullptr);
+    grid::FlexGrid &bpus = *u->MSFGBPU;
+    grid::FlexGridModel &b = bpus.model();
+    const int last = b.rows() - 1;
+    typing::clickCell(bpus, last, 2);
+    typing::press(Qt::Key_Return);
+    ASSERT_EQ(b.rows(), last + 2);
+    const int row = last + 1;
+    typing::clickCell(bpus, row, 0);
+    typing::typeText(QStringLiteral("B07"));
+    typing::press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), &bpus) << "Tab left the grid from the unit's id";
+    typing::typeText(QStringLiteral("District 7"));
+    typing::press(Qt::Key_Tab);
+    typing::typeText(QStringLiteral("7"));
+    EXPECT_EQ(b.textMatrix(row, 0), "B07");
+    EXPECT_EQ(b.textMatrix(row, 1), "District 7");
+    EXPECT_EQ(b.textMatrix(row, 2), "7");
+    typing::press(Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), &bpus) << "Tab from the row's last cell moves on";
+    EXPECT_TRUE(run.ui.prompter.unexpected().empty());
 }

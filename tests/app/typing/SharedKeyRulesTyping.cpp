@@ -63,7 +63,7 @@ void pressEveryNavigationKey(QComboBox *combo, const std::function<QStringList()
 
 } // namespace
 
-TYPED_WINDOW_TEST(SharedKeyRulesTyping, StudySetupTabsByTheScreenUndoesAnAgeCellAndKeepsItsLists, "Study Setup")
+TYPED_WINDOW_TEST(SharedKeyRulesTyping, StudySetupTabsDownTheFieldsUndoesAnAgeCellAndKeepsItsLists, "Study Setup")
 {
     demotest::DemoFolder folder;
     shelltest::ShellRun run(folder.path);
@@ -76,8 +76,8 @@ TYPED_WINDOW_TEST(SharedKeyRulesTyping, StudySetupTabsByTheScreenUndoesAnAgeCell
         ran = true;
         typing::settle();
 
-        // A new study: Tab goes from the id to the year, then as the screen reads on to the built-in DAP sets
-        // beside it, which say a key typed there is not taken, then to the title; Ctrl+A selects the year.
+        // A new study: Tab goes from the id to the year, then down to the title, then past the mark to the
+        // built-in DAP sets beside them, which say a key typed there is not taken; Ctrl+A selects the year.
         typing::click(s->OPTDEFNSTD);
         typing::click(s->txtstdid);
         typing::typeText(QStringLiteral("NEW1"));
@@ -85,15 +85,16 @@ TYPED_WINDOW_TEST(SharedKeyRulesTyping, StudySetupTabsByTheScreenUndoesAnAgeCell
         EXPECT_EQ(QApplication::focusWidget(), s->txtryear);
         typing::typeText(QStringLiteral("2001"));
         typing::press(Qt::Key_Tab);
-        EXPECT_EQ(QApplication::focusWidget(), s->flexBuiltInDAP) << "Tab follows the screen";
-        run.ui.prompter.answerMsg(ui::vbOK, QStringLiteral("is read-only: it can be copied"));
-        typing::typeText(QStringLiteral("A"));
-        EXPECT_EQ(run.ui.prompter.texts().size(), 1) << "a key the DAP sets do not take is refused, saying so";
-        typing::press(Qt::Key_Tab);
-        EXPECT_EQ(QApplication::focusWidget(), s->txtstdtitle);
+        EXPECT_EQ(QApplication::focusWidget(), s->txtstdtitle) << "Tab goes down the fields";
         typing::typeText(QStringLiteral("A title"));
         EXPECT_EQ(s->txtstdtitle->text(), "A title");
         EXPECT_EQ(s->txtryear->text(), "2001") << "what is typed after Tab lands in the year box";
+        typing::press(Qt::Key_Tab);
+        typing::press(Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), s->flexBuiltInDAP) << "the grids follow the fields";
+        run.ui.prompter.answerMsg(ui::vbOK, QStringLiteral("is read-only: it can be copied"));
+        typing::typeText(QStringLiteral("A"));
+        EXPECT_EQ(run.ui.prompter.texts().size(), 1) << "a key the DAP sets do not take is refused, saying so";
         typing::click(s->txtryear);
         typing::press(Qt::Key_A, Qt::ControlModifier);
         EXPECT_EQ(s->txtryear->selectedText(), "2001") << "Ctrl+A selects in the year box";

@@ -207,3 +207,14 @@ TEST(CommonDialog, KeepsItsStateBetweenShowsAndACancelChangesNothing)
     EXPECT_EQ(b[1].file.filterIndex, 2);
     EXPECT_EQ(b[2].file.fileName, "/data/other/asdr.xls");
 }
+
+TEST(Prompter, EveryBoxNamesTheProgramOneWay)
+{
+    GTestServices services;
+    for (const char *given : {"", "vorn", "Vorn", "VORN"}) {
+        services.prompter.answerMsg(vbOK);
+        services.prompter.msgBox(QStringLiteral("text"), vbOKOnly, QString::fromLatin1(given));
+        EXPECT_EQ(services.prompter.last()->title, "VORN") << given;
+    }
+    EXPECT_EQ(effectiveTitle(QStringLiteral("Save As")), "Save As");
+}

@@ -7,6 +7,8 @@
 #include "platform/ui/Twips.h"
 #include "platform/ui/UiServices.h"
 #include <QApplication>
+#include <QComboBox>
+#include <QTest>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -314,4 +316,29 @@ TEST(HelpWindow, WithoutAKnownBrowserTheGuideOpensInTheHelpWindow)
         else
             qputenv(name.constData(), value);
     }
+}
+
+// A name typed without an ending in the save dialog takes the ending of the kind chosen there.
+TEST(QtPrompter, ASavedNameTypedWithoutItsEndingTakesTheChosenKindsEnding)
+{
+    auto dir = vorntest::makeTempDir();
+    QtPrompter p;
+    const FileDialogRequest save{"Save Results As", "Database (*.mdb)|*.mdb|Text (*.txt)|*.txt", 1, dir->path(), "", 0};
+    whenModal<QFileDialog>([&](QFileDialog *d) {
+        auto *kinds = d->findChild<QComboBox *>("fileTypeCombo");
+        auto *name = d->findChild<QLineEdit *>("fileNameEdit");
+        ASSERT_NE(kinds, nullptr);
+        ASSERT_NE(name, nullptr);
+        kinds->setCurrentIndex(kinds->findText("Text (*.txt)"));
+        emit kinds->activated(kinds->currentIndex());
+        name->setFocus();
+        QTest::keyClicks(name, "results");
+        QTest::keyClick(name, Qt::Key_Return);
+        if (d->isVisible())
+            static_cast<QDialog *>(d)->accept();
+    });
+    const FileDialogResult r = p.getSaveFileName(save);
+    ASSERT_FALSE(r.cancelled);
+    EXPECT_EQ(QFileInfo(r.fileName).fileName(), "results.txt");
+    EXPECT_EQ(r.filterIndex, 2);
 }
