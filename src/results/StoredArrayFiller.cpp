@@ -59,6 +59,17 @@ void ArrayFiller::begin(const ResultTableDef &t, int groups)
     m_groupStep = m_index.stride(5);
     m_measureStep = m_index.stride(6);
     m_lastTables.assign(size_t(l.nCauses), LastTable());
+    m_had.assign(size_t(l.nYears) * size_t(l.nBpus) * size_t(l.nDaps) * size_t(l.nCauses), 0);
+    m_sequelaGaps.assign(size_t(l.nCauses), SequelaGaps());
+    if (t.sequela)
+        for (int c = 0; c < l.nCauses; ++c)
+            if (const int n = l.sequelae[size_t(c)].count; n > 0) {
+                SequelaGaps &g = m_sequelaGaps[size_t(c)];
+                g.had.assign(size_t(n), 0);
+                g.missing.assign(size_t(n), 0);
+                g.first.assign(size_t(n), QString());
+            }
+    m_missingCells = 0;
     m_labelKinds.clear();
     m_allFound = 0;
     m_labelField = m_writer->field(m_index.place(0, 0, 0, 0, 0, 1));
@@ -103,6 +114,7 @@ VArray ArrayFiller::take()
     m_writer.reset();
     m_lastTables.clear();
     const QString table = QString::fromLatin1(m_table->table);
+    nameWholeGaps();
     if (m_errors && m_leftOut > kNamedBadValues)
         m_errors->record(vb::err::SubscriptOutOfRange,
                          QStringLiteral("%1 more rows of %2 are of groups, causes or sequelae the study does not have "
@@ -133,10 +145,78 @@ int ArrayFiller::findGroup(const LabelTable::Entry &label, int scheme)
     return g;
 }
 
-QString ArrayFiller::where(int k, const QString &cause) const
+QString ArrayFiller::placeText(int y, int b, int k, const QString &cause) const
 {
     return QStringLiteral("BPU %1, year %2, DAP %3, cause %4")
-        .arg(vb::CStr(m_lists.bpu(m_b)), vb::CStr(m_lists.year(m_y)), vb::CStr(m_lists.dap(k)), cause);
+        .arg(vb::CStr(m_lists.bpu(b)), vb::CStr(m_lists.year(y)), vb::CStr(m_lists.dap(k)), cause);
+}
+
+// What the table lacks as a whole is named once: each year, BPU, DAP set and cause of the study without any row,
+// and each listed sequela of a cause with rows that has none. The other (year, BPU, DAP set, cause) combinations
+// without rows, and the runs of a cause that lack one of its sequelae, are counted, the first named.
+void ArrayFiller::nameWholeGaps()
+{
+    const StudyLists &l = m_lists;
+    std::vector<char> years(size_t(l.nYears)), bpus(size_t(l.nBpus)), daps(size_t(l.nDaps)), causes(size_t(l.nCauses));
+    for (int y = 0; y < l.nYears; ++y)
+        for (int b = 0; b < l.nBpus; ++b)
+            for (int k = 0; k < l.nDaps; ++k)
+                for (int c = 0; c < l.nCauses; ++c)
+                    if (m_had[combination(y, b, k, c)]) {
+                        years[size_t(y)] = bpus[size_t(b)] = daps[size_t(k)] = causes[size_t(c)] = 1;
+                    } else {
+                        m_missingCells += m_groups;
+                    }
+    const QString table = QString::fromLatin1(m_table->table);
+    const auto none = [&](const QString &what) {
+        if (m_errors)
+            m_errors->record(vb::err::NoCurrentRecord,
+                             QStringLiteral("The table %1 has no rows for %2 of the study: its cells are left empty")
+                                 .arg(table, what),
+                             QStringLiteral("LoadStroedResults"));
+    };
+    for (int y = 0; y < l.nYears; ++y)
+        if (!years[size_t(y)])
+            none(QStringLiteral("the year ") + vb::CStr(l.year(y)));
+    for (int b = 0; b < l.nBpus; ++b)
+        if (!bpus[size_t(b)])
+            none(QStringLiteral("the BPU ") + vb::CStr(l.bpu(b)));
+    for (int k = 0; k < l.nDaps; ++k)
+        if (!daps[size_t(k)])
+            none(QStringLiteral("the DAP set ") + vb::CStr(l.dap(k)));
+    for (int c = 0; c < l.nCauses; ++c)
+        if (!causes[size_t(c)])
+            none(QStringLiteral("the cause ") + vb::CStr(l.cause(c)));
+    qint64 others = 0;
+    QString first;
+    for (int y = 0; y < l.nYears; ++y)
+        for (int b = 0; b < l.nBpus; ++b)
+            for (int k = 0; k < l.nDaps; ++k)
+                for (int c = 0; c < l.nCauses; ++c)
+                    if (!m_had[combination(y, b, k, c)] && years[size_t(y)] && bpus[size_t(b)] && daps[size_t(k)]
+                        && causes[size_t(c)] && others++ == 0)
+                        first = placeText(y, b, k, vb::CStr(l.cause(c)));
+    for (int c = 0; c < l.nCauses; ++c) {
+        const SequelaGaps &g = m_sequelaGaps[size_t(c)];
+        for (size_t s = 0; s < g.had.size(); ++s) {
+            const QString code = vb::CStr(l.sequelae[size_t(c)].codes[s]);
+            if (!g.had[s]) {
+                if (causes[size_t(c)])
+                    none(QStringLiteral("the sequela %1 of the cause %2").arg(code, vb::CStr(l.cause(c))));
+            } else if (g.missing[s] > 0 && others == 0) {
+                first = g.first[s] + QStringLiteral(", sequela ") + code;
+            }
+            m_missingCells += g.missing[s] * m_groups;
+            others += g.had[s] ? g.missing[s] : 0;
+        }
+    }
+    if (m_errors && others > 0)
+        m_errors->record(vb::err::NoCurrentRecord,
+                         QStringLiteral("The table %1 has no rows for %2 more combinations of the study's years, "
+                                        "BPUs, DAP sets and causes or sequelae (the first: %3): their cells are left "
+                                        "empty")
+                             .arg(table, QString::number(others), first),
+                         QStringLiteral("LoadStroedResults"));
 }
 
 // A row (or a run of rows) whose key the study does not have: named, the first hundred of the table.
@@ -201,6 +281,7 @@ void ArrayFiller::place(const Run &run)
     }
     for (int c : *found)
         for (int k : *run.daps) {
+            m_had[combination(m_y, m_b, k, c)] = 1;
             char &placed = m_placed[size_t(run.slot)][size_t(k) * size_t(m_lists.nCauses) + size_t(c)];
             const bool again = placed != 0;
             placed = 1;
@@ -293,6 +374,14 @@ void ArrayFiller::placeSequelae(int k, int c, bool again)
         planSequelae(k, c);
         plan = &m_plan;
     }
+    // A listed sequela without rows in a run of its cause (when the cause is placed again the first run may
+    // have had them).
+    SequelaGaps &gaps = m_sequelaGaps[size_t(c)];
+    for (int s = 0; s < count; ++s)
+        if (plan->has[size_t(s)])
+            gaps.had[size_t(s)] = 1;
+        else if (!again && gaps.missing[size_t(s)]++ == 0)
+            gaps.first[size_t(s)] = where(k, vb::CStr(m_lists.cause(c)));
     // The sums of the cause's cells, in the order of the list.
     std::vector<SequelaSum> &sums = m_sums;
     sums.assign(size_t(nYld) * 2, SequelaSum());

@@ -50,10 +50,11 @@ public:
     // For a table with sequela rows, after the batch: every cause with a sequela list of (BPU b, DAP set k) with
     // rows gets its table, rows or not.
     void emptySequelaTables(int b, int k);
-    // The array filled; the rows left out and the cells left Empty named.
+    // The array filled; the rows left out and the cells left Empty named: once each year, BPU, DAP set, cause and
+    // sequela of the study without any row of the table, then the combinations without rows among the others.
     vb::VArray take();
     // The rows left out and the cells left Empty.
-    qint64 notLoaded() const { return m_leftOut + m_lacking; }
+    qint64 notLoaded() const { return m_leftOut + m_lacking + m_missingCells; }
     // (The DALY) a row was placed by a label of the YLL groups alone.
     bool onYllGroups() const { return m_onYllGroups; }
 
@@ -72,7 +73,15 @@ private:
     vb::VArray sequelaTable(int c, bool lastPlan);
     void notOfTheStudy(int k, const QString &what);
     void lacking(int k, int c, const QByteArray *sqla, int a);
-    QString where(int k, const QString &cause) const;
+    QString where(int k, const QString &cause) const { return placeText(m_y, m_b, k, cause); }
+    QString placeText(int y, int b, int k, const QString &cause) const;
+    void nameWholeGaps();
+    size_t combination(int y, int b, int k, int c) const
+    {
+        return ((size_t(y) * size_t(m_lists.nBpus) + size_t(b)) * size_t(m_lists.nDaps) + size_t(k))
+                   * size_t(m_lists.nCauses)
+               + size_t(c);
+    }
 
     const StudyLists &m_lists;
     vb::ErrorSink *m_errors;
@@ -123,9 +132,18 @@ private:
     const int *m_groupOfEntry = nullptr; // while a run is placed: the group by label entry, when all are found
     // Rows left out (the first named, the rest counted) and cells left Empty (counted, the first named).
     int m_leftOut = 0;
-    qint64 m_lacking = 0;
+    qint64 m_lacking = 0, m_missingCells = 0;
     QString m_firstLacking;
     std::vector<std::vector<char>> m_placed; // by slot: the (DAP set, cause) cells placed
+    // By (year, BPU, DAP set, cause): rows were placed. By cause and sequela of its list: some run had its rows,
+    // and the runs of the cause without them (the first named).
+    std::vector<char> m_had;
+    struct SequelaGaps {
+        std::vector<char> had;
+        std::vector<qint64> missing;
+        std::vector<QString> first;
+    };
+    std::vector<SequelaGaps> m_sequelaGaps;
     // The run being placed, and buffers kept from run to run.
     const Run *m_run = nullptr;
     std::vector<SequelaSum> m_sums;

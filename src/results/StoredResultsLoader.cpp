@@ -5,6 +5,7 @@
 #include "platform/value/Runtime.h"
 #include "results/SideJobs.h"
 #include "results/StoredArrayFiller.h"
+#include "results/StoredKeyCensus.h"
 #include <QElapsedTimer>
 #include <algorithm>
 #include <array>
@@ -299,7 +300,7 @@ struct TableLoad {
         }
         badValues = rows.badValues();
         VArray filled = filler.take();
-        notLoaded = badValues + filler.notLoaded();
+        notLoaded = badValues + filler.notLoaded() + stored::nameKeysOutside(db, *table, l, &places);
         otherScheme = filler.onYllGroups();
         return filled;
     }

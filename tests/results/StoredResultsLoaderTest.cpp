@@ -1,32 +1,10 @@
-#include "ResultsTestSupport.h"
-#include "results/ResultStore.h"
-#include "results/StoredResultsLoader.h"
+#include "LoaderTestSupport.h"
 #include <sqlite3.h>
 
 using namespace vorn;
 using namespace resultstest;
 
 namespace {
-
-const VArray kDap13 = dapRows({{"1", "0.03", "1", "0.04", "0.1658"}, {"3", "0.03", "0", "", ""}});
-const VArray kDap1 = dapRows({{"1", "0.03", "1", "0.04", "0.1658"}});
-
-LabelSources sources(const VArray &MtxDAP)
-{
-    const KernelInputs in = smallInputs();
-    return LabelSources{in.VctrYrLst, in.VctrBPULst, MtxDAP, in.MtxCobCd, in.ArrAsgYld, in.ArrAsgYll};
-}
-
-ResultArrays computeAndStore(StudyDbFixture &f, const VArray &MtxDAP)
-{
-    KernelInputs in = smallInputs();
-    in.MtxDAP = MtxDAP;
-    ResultArrays r;
-    VArray check;
-    BdnKernal(in, r, check, KernelContext{});
-    EXPECT_TRUE(storeResults(f.db(), r, MtxDAP, sources(MtxDAP), nullptr, nullptr).committed);
-    return r;
-}
 
 struct Progress : ui::Progress {
     QStringList labels, lines;
@@ -375,22 +353,6 @@ TEST(LoadStroedResults, MissingOrBrokenResultsLeaveMemoryAsItWas)
         EXPECT_FALSE(r.ArrDaly.isAllocated());
     }
 }
-
-namespace {
-
-struct RecordedErrors : vb::ErrorSink {
-    struct Entry {
-        int number;
-        QString description, source;
-    };
-    std::vector<Entry> rows;
-    void record(int number, const QString &description, const QString &source) override
-    {
-        rows.push_back({number, description, source});
-    }
-};
-
-} // namespace
 
 // Values another program wrote into the result tables that are no number (infinite, not a number, text, binary
 // data) are loaded as Null, each named with its table, field and place; the rest loads as stored.
@@ -793,8 +755,15 @@ TEST(LoadStroedResults, EachBpuAndYearLoadsItsOwnRowsAlone)
         RecordedErrors errors;
         const LoadOutcome out = LoadStroedResults(f.db(), sources(kDap13), "S1", r, nullptr, {}, nullptr, &errors);
         ASSERT_EQ(out.end, LoadEnd::Loaded) << c.what << ": " << out.errorDescription.toStdString();
-        EXPECT_EQ(out.notLoaded, 0) << c.what;
-        EXPECT_TRUE(errors.rows.empty()) << c.what << ": " << errors.rows.front().description.toStdString();
+        // The rows outside the study are named, with their count, and nothing else is.
+        qint64 named = 0;
+        for (const RecordedErrors::Entry &e : errors.rows) {
+            EXPECT_TRUE(e.description.contains(" rows of ") && e.description.endsWith("they are not loaded"))
+                << c.what << ": " << e.description.toStdString();
+            named += e.description.section(' ', 4, 4).toLongLong();
+        }
+        EXPECT_EQ(out.notLoaded, named) << c.what;
+        EXPECT_EQ(errors.rows.empty(), QByteArray(c.what) == "codes in another case") << c.what;
         expectSameCells(computed.ArrYld, r.ArrYld, std::string(c.what) + " YLD");
         expectSameCells(computed.ArrYll, r.ArrYll, std::string(c.what) + " YLL");
         // (This DALY is on the YLL groups: the computation's sequela tables are not stored and load Empty.)
