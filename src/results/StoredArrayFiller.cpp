@@ -43,8 +43,9 @@ template <bool Single> inline void setValue(VArray::TypedWriter::Field &field, s
 
 } // namespace
 
-void ArrayFiller::begin(const ResultTableDef &t, int groups)
+void ArrayFiller::begin(const ResultTableDef &t, const VArray &groupList)
 {
+    const int groups = groupList.ubound(1) - groupList.lbound(1) + 1;
     const StudyLists &l = m_lists;
     m_arr = VArray::typedEmpty({Dim{0, l.nYears - 1}, Dim{0, l.nBpus - 1}, Dim{0, l.nDaps - 1}, Dim{0, l.nCauses - 1},
                                 Dim{0, groups - 1}, Dim{0, t.lastMeasure()}},
@@ -76,27 +77,18 @@ void ArrayFiller::begin(const ResultTableDef &t, int groups)
     for (int v = 0; v < t.values; ++v)
         m_valueFields[v] = m_writer->field(m_index.place(0, 0, 0, 0, 0, 2 + v));
     m_leftOut = 0;
-    m_onYllGroups = false;
     m_lacking = 0;
     m_firstLacking.clear();
-    // The groups of the table's scheme; the DALY's (laid on the YLD groups) may be on the YLL scheme instead,
-    // whose rows then take the places the YLL groups have.
-    const bool yll = qstrcmp(t.table, kRsltYll.table) == 0, daly = qstrcmp(t.table, kRsltDaly.table) == 0;
-    const VArray *lists[2] = {yll ? &l.study.ArrAsgYll : &l.study.ArrAsgYld, daly ? &l.study.ArrAsgYll : nullptr};
-    m_schemes = daly ? 2 : 1;
-    for (int s = 0; s < m_schemes; ++s) {
-        Scheme &scheme = m_scheme[s];
-        scheme.keys.clear();
-        scheme.ofEntry.clear();
-        scheme.names.clear();
-        const VArray &list = *lists[s];
-        for (int i = 0; i <= list.ubound(1) - list.lbound(1) && i < groups; ++i) {
-            const Variant label = list.value({list.lbound(1) + i});
-            scheme.names.push_back(label);
-            const QByteArray key = foldedKey(label);
-            if (!key.isEmpty() && !scheme.keys.contains(key))
-                scheme.keys.insert(key, i);
-        }
+    // The groups of the table, by their labels.
+    m_scheme.keys.clear();
+    m_scheme.ofEntry.clear();
+    m_scheme.names.clear();
+    for (int i = 0; i < groups; ++i) {
+        const Variant label = groupList.value({groupList.lbound(1) + i});
+        m_scheme.names.push_back(label);
+        const QByteArray key = foldedKey(label);
+        if (!key.isEmpty() && !m_scheme.keys.contains(key))
+            m_scheme.keys.insert(key, i);
     }
 }
 
@@ -131,12 +123,12 @@ VArray ArrayFiller::take()
     return std::move(m_arr);
 }
 
-// The group of a row by its label on a scheme, looked up once per label text.
-int ArrayFiller::findGroup(const LabelTable::Entry &label, int scheme)
+// The group of a row by its label, looked up once per label text.
+int ArrayFiller::findGroup(const LabelTable::Entry &label)
 {
     if (label.id < 0)
         return -1;
-    Scheme &sc = m_scheme[scheme];
+    Scheme &sc = m_scheme;
     if (size_t(label.id) >= sc.ofEntry.size())
         sc.ofEntry.resize(size_t(label.id) + 1, -2);
     int &g = sc.ofEntry[size_t(label.id)];
@@ -237,7 +229,7 @@ void ArrayFiller::lacking(int k, int c, const QByteArray *sqla, int a)
         return;
     m_firstLacking = where(k, vb::CStr(m_lists.cause(c)))
                      + (sqla ? QStringLiteral(", sequela ") + QString::fromUtf8(*sqla) : QString())
-                     + QStringLiteral(", group ") + vb::CStr(m_scheme[m_runScheme].names[size_t(a)]);
+                     + QStringLiteral(", group ") + vb::CStr(m_scheme.names[size_t(a)]);
 }
 
 void ArrayFiller::place(const Run &run)
@@ -255,22 +247,16 @@ void ArrayFiller::place(const Run &run)
         m_run = nullptr;
         return;
     }
-    // Each row's group, and the rows of groups the study does not have named. A DALY run whose groups are all
-    // among the YLL groups and not all among the YLD groups is on the YLL scheme.
+    // Each row's group, and the rows of groups the study does not have named.
     const std::span<const Row> rows = run.rows;
-    // Once every label the reader has met is among the YLD (or YLL) groups, a run's rows are looked up as they
-    // are placed.
-    m_runScheme = 0;
+    // Once every label the reader has met is among the table's groups, a run's rows are looked up as they are
+    // placed.
     m_groupOfEntry = nullptr;
     if (!run.nullLabel && run.labels <= m_allFound) {
-        m_groupOfEntry = m_scheme[0].ofEntry.data();
+        m_groupOfEntry = m_scheme.ofEntry.data();
     } else {
-        if (!groupsOf(rows, 0, m_rowGroups) && m_schemes == 2 && groupsOf(rows, 1, m_otherGroups)) {
-            m_runScheme = 1;
-            m_onYllGroups = true;
-            m_rowGroups.swap(m_otherGroups);
-        }
-        const std::vector<int> &found = m_scheme[0].ofEntry;
+        groupsOf(rows, m_rowGroups);
+        const std::vector<int> &found = m_scheme.ofEntry;
         while (size_t(m_allFound) < found.size() && found[size_t(m_allFound)] >= 0)
             ++m_allFound;
         for (size_t r = 0; r < rows.size(); ++r)
@@ -294,11 +280,11 @@ void ArrayFiller::place(const Run &run)
 }
 
 // The groups of rows on a scheme into out (-1: none of the study's); true when every row has one.
-bool ArrayFiller::groupsOf(std::span<const Row> rows, int scheme, std::vector<int> &out)
+bool ArrayFiller::groupsOf(std::span<const Row> rows, std::vector<int> &out)
 {
     out.resize(rows.size());
     int *groups = out.data();
-    const std::vector<int> &ofEntry = m_scheme[scheme].ofEntry;
+    const std::vector<int> &ofEntry = m_scheme.ofEntry;
     const int *known = ofEntry.data();
     size_t count = ofEntry.size();
     bool all = true;
@@ -308,7 +294,7 @@ bool ArrayFiller::groupsOf(std::span<const Row> rows, int scheme, std::vector<in
         if (const size_t id = size_t(label.id); id < count && known[id] != -2) [[likely]] {
             a = known[id];
         } else {
-            a = findGroup(label, scheme);
+            a = findGroup(label);
             known = ofEntry.data();
             count = ofEntry.size();
         }
@@ -351,7 +337,7 @@ void ArrayFiller::placeCauseRows(int k, int c)
         m_table->values > 1 ? placeAll(Yes(), Yes()) : placeAll(Yes(), No());
     else
         m_table->values > 1 ? placeAll(No(), Yes()) : placeAll(No(), No());
-    const int names = int(m_scheme[m_runScheme].names.size());
+    const int names = int(m_scheme.names.size());
     if (distinct < names) [[unlikely]]
         for (int a = 0; a < names; ++a)
             if (!have[a])
@@ -476,7 +462,7 @@ void ArrayFiller::planSequelae(int k, int c)
     plan.causeLabels.assign(size_t(nYld), nullptr);
     plan.has.assign(size_t(q.count), 0);
     plan.summed = false;
-    const int named = int(m_scheme[0].names.size());
+    const int named = int(m_scheme.names.size());
     for (int s = 0; s < q.count; ++s) {
         const int *of = byPlace + size_t(s) * size_t(nYld);
         bool any = false;

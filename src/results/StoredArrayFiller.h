@@ -42,8 +42,9 @@ public:
     // The runs' labels are read through their entries alone, so the reader may add entries meanwhile.
     ArrayFiller(const StudyLists &lists, vb::ErrorSink *errors) : m_lists(lists), m_errors(errors) {}
 
-    // A new array of the table's kind, every cell Empty: groups age-sex groups, typed as the computation types it.
-    void begin(const ResultTableDef &t, int groups);
+    // A new array of the table's kind, every cell Empty, on the age-sex groups of groupList (the study's list the
+    // run lays the kind on), typed as the computation types it.
+    void begin(const ResultTableDef &t, const vb::VArray &groupList);
     // The runs of year y's BPUs at slots 0 .. count - 1 of a batch follow.
     void beginBatch(int y, int count);
     void place(const Run &run);
@@ -55,16 +56,14 @@ public:
     vb::VArray take();
     // The rows left out and the cells left Empty.
     qint64 notLoaded() const { return m_leftOut + m_lacking + m_missingCells; }
-    // (The DALY) a row was placed by a label of the YLL groups alone.
-    bool onYllGroups() const { return m_onYllGroups; }
 
 private:
     size_t at(int k, int c, int a, int m) const { return m_index.place(m_y, m_b, k, c, a, m); }
     // The cells of a run, by group and measure from the place of its first: steps of m_groupStep, m_measureStep.
     size_t causeAt(int k, int c) const { return m_bpuAt + size_t(k) * m_dapStep + size_t(c) * m_causeStep; }
-    bool groupsOf(std::span<const Row> rows, int scheme, std::vector<int> &out);
-    // The group of a label on a scheme, looked up once per label text.
-    int findGroup(const LabelTable::Entry &label, int scheme);
+    bool groupsOf(std::span<const Row> rows, std::vector<int> &out);
+    // The group of a label, looked up once per label text.
+    int findGroup(const LabelTable::Entry &label);
     void placeCauseRows(int k, int c);
     void placeSequelae(int k, int c, bool again);
     struct LastTable;
@@ -117,18 +116,16 @@ private:
     vb::CellIndex m_index;
     size_t m_bpuAt = 0, m_dapStep = 0, m_causeStep = 0, m_groupStep = 0, m_measureStep = 0;
     bool m_single = false; // values as Singles
-    bool m_onYllGroups = false;
     int m_groups = 0, m_y = 0, m_b = 0;
-    // A scheme of groups: the study's groups by folded label, their names, and by label entry the group found
-    // (-1: none, -2: not looked up yet). The DALY has two, the YLD's and the YLL's.
+    // The table's groups by folded label, their names, and by label entry the group found (-1: none, -2: not
+    // looked up yet).
     struct Scheme {
         QHash<QByteArray, int> keys;
         std::vector<vb::Variant> names;
         std::vector<int> ofEntry;
     };
-    Scheme m_scheme[2];
-    int m_schemes = 1, m_runScheme = 0;
-    int m_allFound = 0; // the label entries 0 .. m_allFound - 1 are all of groups of the YLD (YLL) scheme
+    Scheme m_scheme;
+    int m_allFound = 0;                  // the label entries 0 .. m_allFound - 1 are all of the table's groups
     const int *m_groupOfEntry = nullptr; // while a run is placed: the group by label entry, when all are found
     // Rows left out (the first named, the rest counted) and cells left Empty (counted, the first named).
     int m_leftOut = 0;
@@ -147,9 +144,9 @@ private:
     // The run being placed, and buffers kept from run to run.
     const Run *m_run = nullptr;
     std::vector<SequelaSum> m_sums;
-    std::vector<int> m_rowGroups, m_otherGroups; // by row of the run: its group (-1: none of the study's)
-    std::vector<char> m_have;                    // by group: a row placed
-    std::vector<int> m_listed;                   // by sequela code of the run: its row of the list (-1: none)
+    std::vector<int> m_rowGroups; // by row of the run: its group (-1: none of the study's)
+    std::vector<char> m_have;     // by group: a row placed
+    std::vector<int> m_listed;    // by sequela code of the run: its row of the list (-1: none)
 };
 
 } // namespace vorn::stored

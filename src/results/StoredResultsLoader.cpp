@@ -1,6 +1,7 @@
 // LoadStroedResults: the result tables read back into the three result arrays, each table in one ordered pass
 // (StoredRowReader reads the rows, StoredArrayFiller places them).
 #include "results/StoredResultsLoader.h"
+#include "kernel/DalyBuilder.h"
 #include "platform/db/Transaction.h"
 #include "platform/value/Runtime.h"
 #include "results/SideJobs.h"
@@ -258,13 +259,12 @@ private:
 // fetches, where one BPU after another would fetch all of the array's memory for each.
 struct TableLoad {
     const ResultTableDef *table = nullptr;
-    int groups = 0;
+    const VArray *groupList = nullptr; // the study's groups the run lays the kind on
     // The rows are read on a thread of their own while this one places them (the connection is the table's own).
     bool pipelined = false;
     RecordedErrors values, places; // the stored values that are no result; the rows left out or lacking
     int badValues = 0;
     qint64 notLoaded = 0;       // values loaded as Null, rows left out, cells without a row
-    bool otherScheme = false;   // (the DALY) its rows are on the YLL groups
     std::atomic<int> placed{0}; // causes placed so far
 
     // tick (if any) after every run; a set stop ends the reading (nothing is returned).
@@ -273,7 +273,7 @@ struct TableLoad {
     {
         stored::RowReader rows(db, l, &values);
         stored::ArrayFiller filler(l, &places);
-        filler.begin(*table, groups);
+        filler.begin(*table, *groupList);
         if (pipelined) {
             if (!placePiped(rows, filler, l, tick, stop))
                 return VArray();
@@ -301,7 +301,6 @@ struct TableLoad {
         badValues = rows.badValues();
         VArray filled = filler.take();
         notLoaded = badValues + filler.notLoaded() + stored::nameKeysOutside(db, *table, l, &places);
-        otherScheme = filler.onYllGroups();
         return filled;
     }
 
@@ -492,9 +491,9 @@ bool openSideConnections(db::Database &db, std::array<db::Database, 3> &conns)
     return true;
 }
 
-// The DALY's sequela tables, which are not stored, as the computation makes them on the YLD groups: each cause's
-// the YLD's own table (shared). On the YLL scheme the computation makes others, and they stay Empty.
-void shareYldSequelae(ResultArrays &loaded, const stored::StudyLists &l)
+// The DALY's sequela tables, which are not stored, as the computation makes them: on the YLD groups each cause's
+// the YLD's own table (shared), on the YLL groups the YLD's table laid on them.
+void layDalySequelae(ResultArrays &loaded, const stored::StudyLists &l, int side, const VArray &mapping)
 {
     const vb::CellIndex yld(loaded.ArrYld), daly(loaded.ArrDaly);
     VArray::TypedWriter put(loaded.ArrDaly);
@@ -505,8 +504,11 @@ void shareYldSequelae(ResultArrays &loaded, const stored::StudyLists &l)
             for (int b = 0; b < l.nBpus; ++b)
                 for (int k = 0; k < l.nDaps; ++k) {
                     Variant table = loaded.ArrYld.cellAt(yld.place(y, b, k, c, 0, 0));
-                    if (table.isArray())
-                        put.set(daly.place(y, b, k, c, 0, 0), std::move(table));
+                    if (!table.isArray())
+                        continue;
+                    if (side == 1)
+                        table = dalySequelaeOnYllGroups(table.array(), l.study.ArrAsgYll, mapping);
+                    put.set(daly.place(y, b, k, c, 0, 0), std::move(table));
                 }
     }
 }
@@ -569,13 +571,16 @@ LoadOutcome LoadStroedResults(db::Database &db, const LabelSources &study, const
         // this thread, where the arrays in memory were let go (its many small sequela tables take the room they
         // left), the others' on threads of their own. Otherwise they are read one after another on db.
         const ResultTableDef *tables[3] = {&kRsltYld, &kRsltYll, &kRsltDaly};
-        const int groups[3] = {L.nYld, L.nYll, L.nYld};
+        // The DALY on the groups the run lays it on (the YLL's where they are the coarser).
+        VArray mapping;
+        const int side = dalyGroupSide(Variant(study.ArrAsgYld), Variant(study.ArrAsgYll), mapping);
+        const VArray *groups[3] = {&study.ArrAsgYld, &study.ArrAsgYll, side == 1 ? &study.ArrAsgYll : &study.ArrAsgYld};
         VArray *arrays[3] = {&loaded.ArrYld, &loaded.ArrYll, &loaded.ArrDaly};
         const char *loadedLines[3] = {"YLD results Loaded ", "YLL results Loaded", "DALY results Loaded"};
         TableLoad load[3];
         for (int i = 0; i < 3; ++i) {
             load[i].table = tables[i];
-            load[i].groups = groups[i];
+            load[i].groupList = groups[i];
         }
         std::array<db::Database, 3> conns;
         const bool sideBySide = !nested && openSideConnections(db, conns);
@@ -632,8 +637,8 @@ LoadOutcome LoadStroedResults(db::Database &db, const LabelSources &study, const
         }
         passOn(errors, load, 2, true);
         read.commit();
-        if (!load[2].otherScheme)
-            shareYldSequelae(loaded, L.lists);
+        if (side >= 0)
+            layDalySequelae(loaded, L.lists, side, mapping);
         for (const TableLoad &t : load)
             out.notLoaded += t.notLoaded;
 

@@ -48,4 +48,34 @@ struct RecordedErrors : vb::ErrorSink {
     }
 };
 
+// The same type and value, in nested arrays cell by cell.
+inline void expectSameCell(const Variant &w, const Variant &g, const std::string &at)
+{
+    ASSERT_EQ(w.type(), g.type()) << at;
+    if (w.isArray()) {
+        ASSERT_EQ(w.array().size(), g.array().size()) << at;
+        for (size_t i = 0; i < w.array().size(); ++i)
+            expectSameCell(w.array().cellAt(i), g.array().cellAt(i), at + " " + std::to_string(i));
+    } else if (w.isString()) {
+        EXPECT_EQ(w.toString(), g.toString()) << at;
+    } else if (w.isNumberType()) {
+        EXPECT_EQ(w.toDouble(), g.toDouble()) << at;
+    }
+}
+
+// Every cell of a computed result array in the loaded one (laid over as many groups or more), from measure
+// fromMeasure on.
+inline void expectSameCells(const VArray &want, const VArray &got, const std::string &where, int fromMeasure = 0)
+{
+    ASSERT_EQ(want.rank(), 6) << where;
+    for (int b = 0; b <= want.ubound(2); ++b)
+        for (int k = 0; k <= want.ubound(3); ++k)
+            for (int c = 0; c <= want.ubound(4); ++c)
+                for (int a = 0; a <= want.ubound(5); ++a)
+                    for (int m = fromMeasure; m <= want.ubound(6); ++m)
+                        expectSameCell(want.value(0, b, k, c, a, m), got.value(0, b, k, c, a, m),
+                                       where + " " + std::to_string(b) + std::to_string(k) + std::to_string(c)
+                                           + std::to_string(a) + std::to_string(m));
+}
+
 } // namespace resultstest

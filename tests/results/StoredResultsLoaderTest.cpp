@@ -80,8 +80,8 @@ TEST(LoadStroedResults, BringsBackWhatWasStoredWithLabelsAndSequelaSums)
                         expectNear(loaded.ArrDaly.at({0, b, k, c, a, m}), computed.ArrDaly.at({0, b, k, c, a, m}),
                                    "DALY");
                 }
-                // DALY is laid on the YLD groups: the two groups beyond the stored rows stay Empty.
-                EXPECT_TRUE(loaded.ArrDaly.at({0, b, k, c, 4, 1}).isEmpty());
+                // The DALY is laid on the groups the run lays it on: the YLL's, the coarser.
+                EXPECT_EQ(loaded.ArrDaly.ubound(5), computed.ArrDaly.ubound(5));
             }
     // The sequela arrays come back with codes, labels and values; the cause holds their sums.
     const VArray &S = loaded.ArrYld.at({0, 1, 1, 1, 0, 0}).array();
@@ -669,36 +669,6 @@ TEST(LoadStroedResults, TheTablesReadSideBySideSeeOneStateOfTheFile)
 
 namespace {
 
-// The same type and value, in nested arrays cell by cell.
-void expectSameCell(const Variant &w, const Variant &g, const std::string &at)
-{
-    ASSERT_EQ(w.type(), g.type()) << at;
-    if (w.isArray()) {
-        ASSERT_EQ(w.array().size(), g.array().size()) << at;
-        for (size_t i = 0; i < w.array().size(); ++i)
-            expectSameCell(w.array().cellAt(i), g.array().cellAt(i), at + " " + std::to_string(i));
-    } else if (w.isString()) {
-        EXPECT_EQ(w.toString(), g.toString()) << at;
-    } else if (w.isNumberType()) {
-        EXPECT_EQ(w.toDouble(), g.toDouble()) << at;
-    }
-}
-
-// Every cell of a computed result array in the loaded one (laid over as many groups or more), from measure
-// fromMeasure on.
-void expectSameCells(const VArray &want, const VArray &got, const std::string &where, int fromMeasure = 0)
-{
-    ASSERT_EQ(want.rank(), 6) << where;
-    for (int b = 0; b <= want.ubound(2); ++b)
-        for (int k = 0; k <= want.ubound(3); ++k)
-            for (int c = 0; c <= want.ubound(4); ++c)
-                for (int a = 0; a <= want.ubound(5); ++a)
-                    for (int m = fromMeasure; m <= want.ubound(6); ++m)
-                        expectSameCell(want.value(0, b, k, c, a, m), got.value(0, b, k, c, a, m),
-                                       where + " " + std::to_string(b) + std::to_string(k) + std::to_string(c)
-                                           + std::to_string(a) + std::to_string(m));
-}
-
 // Statements that copy each result table's rows of a BPU in 2020, with set applied and other values.
 std::vector<QString> copies(const char *bpu, const char *set)
 {
@@ -766,7 +736,6 @@ TEST(LoadStroedResults, EachBpuAndYearLoadsItsOwnRowsAlone)
         EXPECT_EQ(errors.rows.empty(), QByteArray(c.what) == "codes in another case") << c.what;
         expectSameCells(computed.ArrYld, r.ArrYld, std::string(c.what) + " YLD");
         expectSameCells(computed.ArrYll, r.ArrYll, std::string(c.what) + " YLL");
-        // (This DALY is on the YLL groups: the computation's sequela tables are not stored and load Empty.)
-        expectSameCells(computed.ArrDaly, r.ArrDaly, std::string(c.what) + " DALY", 1);
+        expectSameCells(computed.ArrDaly, r.ArrDaly, std::string(c.what) + " DALY");
     }
 }
