@@ -71,6 +71,7 @@ void ArrayFiller::begin(const ResultTableDef &t, const VArray &groupList)
                 g.first.assign(size_t(n), QString());
             }
     m_missingCells = 0;
+    m_partial.clear();
     m_labelKinds.clear();
     m_allFound = 0;
     m_labelField = m_writer->field(m_index.place(0, 0, 0, 0, 0, 1));
@@ -376,17 +377,29 @@ void ArrayFiller::placeSequelae(int k, int c, bool again)
             for (int v = 0; v < 2; ++v)
                 sums[size_t(a) * 2 + size_t(v)].resume(m_arr.cellAt(first + size_t(a) * m_groupStep
                                                                     + size_t(2 + v) * m_measureStep));
+    // A group is summed over all its sequelae when each has a row there, with values.
+    m_whole.assign(size_t(nYld), 1);
     for (int s = 0; s < count; ++s) {
-        if (!plan->has[size_t(s)])
-            continue;
         const int *of = plan->byPlace.data() + size_t(s) * size_t(nYld);
+        if (!plan->has[size_t(s)]) {
+            std::fill(m_whole.begin(), m_whole.end(), 0);
+            continue;
+        }
         SequelaSum *sum = sums.data();
         for (int a = 0; a < nYld; ++a, sum += 2)
             if (const int r = of[a]; r >= 0) {
-                sum[0].add(rows[size_t(r)].v[0]);
-                sum[1].add(rows[size_t(r)].v[1]);
+                const Row &row = rows[size_t(r)];
+                sum[0].add(row.v[0]);
+                sum[1].add(row.v[1]);
+                if (row.v[0].isNull || row.v[1].isNull) [[unlikely]]
+                    m_whole[size_t(a)] = 0;
+            } else {
+                m_whole[size_t(a)] = 0;
             }
     }
+    for (int a = 0; a < nYld; ++a)
+        if (!m_whole[size_t(a)]) [[unlikely]]
+            m_partial.push_back(first + size_t(a) * m_groupStep);
     VArray S = sequelaTable(c, plan == &last.plan); // the run's plan is the cause's last from here
     const bool summed = last.plan.summed;
     const LabelTable::Entry *const *labels = last.plan.causeLabels.data();
@@ -403,6 +416,8 @@ void ArrayFiller::placeSequelae(int k, int c, bool again)
                 const size_t place = cell + size_t(2 + v) * measureStep;
                 if (sum[v].any)
                     values[v].setSingle(place, sum[v].sum);
+                else if (sum[v].rows)
+                    values[v].setNull(place);
                 else
                     values[v].setEmpty(place);
             }

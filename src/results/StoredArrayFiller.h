@@ -9,19 +9,22 @@ namespace vorn::stored {
 
 // A cause's value summed over its sequelae as the computation sums it, so that a load gives back the figure the
 // run showed: in the order of the sequela list and in single precision (the YLD's own), a Null adding nothing;
-// nothing added leaves the cell Empty. (A stored value within the bounds table's range for a result is held by a single.)
+// rows without value leave the cell Null, as the run does, and no row at all leaves it Empty. (A stored value
+// within the bounds table's range for a result is held by a single.)
 struct SequelaSum {
-    bool any = false;
+    bool any = false, rows = false;
     float sum = 0;
 
     // A cell this array holds already (a cause placed again): a number goes on from there.
     void resume(const vb::Variant &cell)
     {
         any = cell.isNumberType();
+        rows = !cell.isEmpty();
         sum = any ? float(cell.toDouble()) : 0.0f;
     }
     void add(const Value &v)
     {
+        rows = true;
         if (v.isNull)
             return;
         sum = any ? sum + float(v.number) : float(v.number);
@@ -54,6 +57,9 @@ public:
     // The array filled; the rows left out and the cells left Empty named: once each year, BPU, DAP set, cause and
     // sequela of the study without any row of the table, then the combinations without rows among the others.
     vb::VArray take();
+    // The cells (their places, measure 0) of causes summed over their sequelae where a sequela had no row or no
+    // value: their sums are not the run's.
+    const std::vector<size_t> &partialSums() const { return m_partial; }
     // The rows left out and the cells left Empty.
     qint64 notLoaded() const { return m_leftOut + m_lacking + m_missingCells; }
 
@@ -146,7 +152,9 @@ private:
     std::vector<SequelaSum> m_sums;
     std::vector<int> m_rowGroups; // by row of the run: its group (-1: none of the study's)
     std::vector<char> m_have;     // by group: a row placed
-    std::vector<int> m_listed;    // by sequela code of the run: its row of the list (-1: none)
+    std::vector<char> m_whole;    // by group: each sequela had a row with values
+    std::vector<size_t> m_partial;
+    std::vector<int> m_listed; // by sequela code of the run: its row of the list (-1: none)
 };
 
 } // namespace vorn::stored

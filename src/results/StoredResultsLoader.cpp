@@ -7,6 +7,7 @@
 #include "results/SideJobs.h"
 #include "results/StoredArrayFiller.h"
 #include "results/StoredKeyCensus.h"
+#include "results/StoredPartners.h"
 #include <QElapsedTimer>
 #include <algorithm>
 #include <array>
@@ -264,8 +265,9 @@ struct TableLoad {
     bool pipelined = false;
     RecordedErrors values, places; // the stored values that are no result; the rows left out or lacking
     int badValues = 0;
-    qint64 notLoaded = 0;       // values loaded as Null, rows left out, cells without a row
-    std::atomic<int> placed{0}; // causes placed so far
+    std::vector<size_t> partial; // the filler's partialSums
+    qint64 notLoaded = 0;        // values loaded as Null, rows left out, cells without a row
+    std::atomic<int> placed{0};  // causes placed so far
 
     // tick (if any) after every run; a set stop ends the reading (nothing is returned).
     VArray load(db::Database &db, const stored::StudyLists &l, const std::function<void()> &tick,
@@ -299,6 +301,7 @@ struct TableLoad {
                 return VArray();
         }
         badValues = rows.badValues();
+        partial = filler.partialSums();
         VArray filled = filler.take();
         notLoaded = badValues + filler.notLoaded() + stored::nameKeysOutside(db, *table, l, &places);
         return filled;
@@ -641,6 +644,7 @@ LoadOutcome LoadStroedResults(db::Database &db, const LabelSources &study, const
             layDalySequelae(loaded, L.lists, side, mapping);
         for (const TableLoad &t : load)
             out.notLoaded += t.notLoaded;
+        out.notLoaded += stored::checkDalyPartners(loaded, L.lists, side, mapping, std::move(load[0].partial), errors);
 
         BuildLabels(loaded, study, messages);
         results = std::move(loaded);

@@ -29,6 +29,18 @@ inline vorn::ResultArrays computeAndStore(StudyDbFixture &f, const VArray &MtxDA
     return r;
 }
 
+// Sets every stored DALY of a study whose YLD and YLL groups are the same to its YLD (summed over sequelae) plus
+// its YLL, as the run writes it (no value where a part has none).
+inline void dalyFromPartners(vorn::db::Database &db)
+{
+    const char *same = "p.BPUID = d.BPUID AND p.YEAR = d.YEAR AND p.DAPID = d.DAPID AND p.COBCd = d.COBCd "
+                       "AND p.ASG = d.ASG";
+    for (const char *m : {"I", "P"})
+        db.execute(QStringLiteral("UPDATE RsltDALY AS d SET %1DALY = (SELECT SUM(%1YLD) FROM RsltYLD p WHERE %2) + "
+                                  "(SELECT IYLL FROM RsltYLL p WHERE %2)")
+                       .arg(QLatin1String(m), QLatin1String(same)));
+}
+
 struct RecordedErrors : vb::ErrorSink {
     struct Entry {
         int number;

@@ -150,6 +150,7 @@ TEST(LoadStroedResults, TextOrderOfLabelsAndSumsOverSequelaeWithNull)
                 {Variant(QString::fromLatin1(c)), label});
         }
     }
+    dalyFromPartners(db);
     VArray cob = VArray::make2D(2, 2);
     cob.at({0, 0}) = Variant("C1");
     cob.at({0, 1}) = Variant(textList({"S1", "S2"}));
@@ -170,7 +171,7 @@ TEST(LoadStroedResults, TextOrderOfLabelsAndSumsOverSequelaeWithNull)
     EXPECT_DOUBLE_EQ(r.ArrYld.at({0, 0, 0, 0, 0, 2}).toDouble(), 1.75);
     EXPECT_TRUE(r.ArrYld.at({0, 0, 0, 1, 2, 2}).isNull()); // a cause without sequelae keeps its Null
     EXPECT_DOUBLE_EQ(r.ArrYll.at({0, 0, 0, 1, 1, 2}).toDouble(), 4);
-    EXPECT_DOUBLE_EQ(r.ArrDaly.at({0, 0, 0, 1, 1, 3}).toDouble(), 6);
+    EXPECT_DOUBLE_EQ(r.ArrDaly.at({0, 0, 0, 1, 1, 3}).toDouble(), 7); // PYLD 3 + YLL 4
     // The types the computation gives: a YLD (and its sequelae) a Single, a YLL and a DALY a Double.
     EXPECT_EQ(r.ArrYld.value(0, 0, 0, 0, 0, 2).type(), vb::VarType::Single);
     EXPECT_EQ(S.value(0, 0, 2).type(), vb::VarType::Single);
@@ -210,6 +211,7 @@ TEST(LoadStroedResults, ACauseTakesTheLabelsOfItsLastListedSequela)
                        "VALUES ('B01', 2020, 1, 'C1', ?, 5, 6)",
                        {Variant(QString::fromLatin1(asg))});
         }
+        dalyFromPartners(db);
         VArray cob = VArray::make2D(1, 2);
         cob.at({0, 0}) = Variant("C1");
         cob.at({0, 1}) = Variant(textList(c.list));
@@ -259,6 +261,7 @@ TEST(LoadStroedResults, EachBpuGetsItsOwnRowsWhenSomeLackCausesOrRows)
                            "VALUES (?, 2020, 1, ?, ?, ?, 0)",
                            keys);
             }
+    dalyFromPartners(db);
     VArray cob = VArray::make2D(2, 2);
     cob.at({0, 0}) = Variant("C1");
     cob.at({1, 0}) = Variant("C2");
@@ -287,7 +290,8 @@ TEST(LoadStroedResults, EachBpuGetsItsOwnRowsWhenSomeLackCausesOrRows)
                         continue;
                     }
                     EXPECT_EQ(label.toString(), groups[a]) << at;
-                    EXPECT_EQ(value.toDouble(), number(b, c, a)) << at;
+                    // (The DALY is its IYLD plus its YLL.)
+                    EXPECT_EQ(value.toDouble(), number(b, c, a) * (arr == &r.ArrDaly ? 2 : 1)) << at;
                 }
 }
 
@@ -584,7 +588,12 @@ TEST(LoadStroedResults, StoredValuesThatCannotBeYearsOfLifeLoadAsNullAndAreNamed
     EXPECT_TRUE(r.ArrDaly.value(0, 1, 0, 2, 2, 2).isNull());
     EXPECT_EQ(r.ArrYll.value(0, 0, 0, 0, 0, 2).toDouble(), 0.0);
 
-    ASSERT_EQ(errors.rows.size(), 5u);
+    // The YLL of 0 no longer adds up with the PDALY stored beside it (the IDALY there has a YLD part loaded as
+    // Null, so it is not checked).
+    ASSERT_EQ(errors.rows.size(), 6u);
+    EXPECT_TRUE(errors.rows[5].description.startsWith(
+        "The stored PDALY of BPU B01, year 2020, DAP 1, cause A0101, group F0-14 in RsltDALY is "))
+        << errors.rows[5].description.toStdString();
     const int numbers[] = {5, 5, 5, 6, 6};
     size_t i = 0;
     for (const auto &c : cases) {
@@ -618,12 +627,12 @@ TEST(LoadStroedResults, ACauseSummedOverItsSequelaeComesBackAsTheRunComputedIt)
                 }
     EXPECT_EQ(compared, 48);
 
-    // A group whose sequelae hold no value: nothing is added, the cell stays Empty as the run leaves it.
+    // A group whose sequelae hold no value: nothing is added, the cell has no value (Null) as the run gives it.
     db::Database &db = f.db();
     db.execute("UPDATE RsltYLD SET IYLD = NULL WHERE BPUID = 'B01' AND DAPID = 1 AND COBCd = 'A0102' AND ASG = ?",
                {Variant(kYld[2])});
     ASSERT_EQ(LoadStroedResults(db, sources(kDap13), "S1", loaded, nullptr, {}).end, LoadEnd::Loaded);
-    EXPECT_TRUE(loaded.ArrYld.value(0, 0, 0, 1, 2, 2).isEmpty())
+    EXPECT_TRUE(loaded.ArrYld.value(0, 0, 0, 1, 2, 2).isNull())
         << loaded.ArrYld.value(0, 0, 0, 1, 2, 2).debugText().toStdString();
     EXPECT_EQ(loaded.ArrYld.value(0, 0, 0, 1, 2, 3).toDouble(), computed.ArrYld.value(0, 0, 0, 1, 2, 3).toDouble());
 }
@@ -638,7 +647,7 @@ TEST(LoadStroedResults, TheTablesReadSideBySideSeeOneStateOfTheFile)
     sqlite3 *other = nullptr;
     ASSERT_EQ(sqlite3_open(f.path.toUtf8().constData(), &other), SQLITE_OK);
     sqlite3_busy_timeout(other, 0);
-    const char *change = "UPDATE RsltDALY SET IDALY = 99 WHERE BPUID = 'B02'";
+    const char *change = "UPDATE RsltYLL SET IYLL = 99 WHERE BPUID = 'B02'";
     int whileLoading = SQLITE_OK, calls = 0;
     ResultArrays loaded;
     const LoadOutcome out = LoadStroedResults(f.db(), sources(kDap1), "S1", loaded, nullptr, {}, nullptr, nullptr, [&] {
@@ -648,14 +657,14 @@ TEST(LoadStroedResults, TheTablesReadSideBySideSeeOneStateOfTheFile)
     ASSERT_EQ(out.end, LoadEnd::Loaded) << out.errorDescription.toStdString();
     EXPECT_GE(calls, 1);
     EXPECT_EQ(whileLoading & 0xff, SQLITE_BUSY); // refused while the tables are read
-    EXPECT_EQ(loaded.ArrDaly.value(0, 1, 0, 0, 0, 2).toDouble(), computed.ArrDaly.value(0, 1, 0, 0, 0, 2).toDouble());
+    EXPECT_EQ(loaded.ArrYll.value(0, 1, 0, 0, 0, 2).toDouble(), computed.ArrYll.value(0, 1, 0, 0, 0, 2).toDouble());
     // Once loaded, the file is free again.
     EXPECT_EQ(sqlite3_exec(other, change, nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(other);
 
     // In the caller's transaction: what it changed is loaded (and no side connection waits for its lock).
     f.db().begin();
-    f.db().execute("UPDATE RsltDALY SET IDALY = 7 WHERE BPUID = 'B01'");
+    f.db().execute("UPDATE RsltYLL SET IYLL = 7 WHERE BPUID = 'B01'");
     ResultArrays inside;
     calls = 0;
     const LoadOutcome nested = LoadStroedResults(f.db(), sources(kDap1), "S1", inside, nullptr, {}, nullptr, nullptr,
@@ -663,8 +672,8 @@ TEST(LoadStroedResults, TheTablesReadSideBySideSeeOneStateOfTheFile)
     f.db().rollback();
     ASSERT_EQ(nested.end, LoadEnd::Loaded) << nested.errorDescription.toStdString();
     EXPECT_EQ(calls, 0);
-    EXPECT_EQ(inside.ArrDaly.value(0, 0, 0, 0, 0, 2).toDouble(), 7.0);
-    EXPECT_EQ(inside.ArrDaly.value(0, 1, 0, 0, 0, 2).toDouble(), 99.0);
+    EXPECT_EQ(inside.ArrYll.value(0, 0, 0, 0, 0, 2).toDouble(), 7.0);
+    EXPECT_EQ(inside.ArrYll.value(0, 1, 0, 0, 0, 2).toDouble(), 99.0);
 }
 
 namespace {
