@@ -35,71 +35,82 @@ qint64 checkDalyPartners(ResultArrays &loaded, const StudyLists &l, int side, co
     const size_t yldMeasure = vb::CellIndex(yld).stride(6);
     if (bi.upper(5) + 1 != groups)
         return 0;
-    // The DALY group each group of the other side joins.
-    std::vector<int> target(size_t(others), -1);
+    // The other side's groups that join each DALY group.
+    std::vector<std::vector<int>> joining{size_t(groups)};
     for (int a = 0; a < others && a <= mapping.ubound(1); ++a)
-        target[size_t(a)] = mapping.value({a, 2}).toInt();
+        if (const int g = mapping.value({a, 2}).toInt(); g >= 0 && g < groups)
+            joining[size_t(g)].push_back(a);
     VArray::TypedWriter put(loaded.ArrDaly);
     qint64 differing = 0;
     const char *fields[2] = {"IDALY", "PDALY"};
-    for (int y = 0; y < l.nYears; ++y)
-        for (int b = 0; b < l.nBpus; ++b)
-            for (int k = 0; k < l.nDaps; ++k)
-                for (int c = 0; c < l.nCauses; ++c)
-                    for (int g = 0; g < groups; ++g)
-                        for (int m = 0; m < 2; ++m) {
-                            const size_t at = di.place(y, b, k, c, g, 2 + m);
-                            const Variant daly = loaded.ArrDaly.cellAt(at);
-                            if (!daly.isNumberType())
-                                continue;
-                            // The parts: the base group's cell, then the other side's that join it; the YLL holds
-                            // one value for both measures.
-                            double sum = 0, size = 0;
-                            bool missing = false, onlyYld = true, anyPart = false;
-                            const auto part = [&](const VArray &arr, size_t place, bool isYld) {
-                                const Variant v = arr.cellAt(place);
-                                if (!v.isNumberType()
-                                    || (isYld
-                                        && std::binary_search(partialYld.begin(), partialYld.end(),
-                                                              place - size_t(2 + m) * yldMeasure))) {
-                                    missing = true;
-                                    return;
-                                }
-                                sum += v.toDouble();
-                                size += std::fabs(v.toDouble());
-                                onlyYld &= isYld;
-                                anyPart = true;
-                            };
-                            part(base, bi.place(y, b, k, c, g, side == 0 ? 2 + m : 2), side == 0);
-                            for (int a = 0; a < others; ++a)
-                                if (target[size_t(a)] == g)
-                                    part(other, oi.place(y, b, k, c, a, side == 0 ? 2 : 2 + m), side != 0);
-                            const double stored = daly.toDouble();
-                            const bool same = anyPart && std::fabs(stored - sum) <= kStoredPrecision * size + 1e-300;
-                            if (missing) {
-                                // Not to be checked: no row, or no value (then earlier runs wrote the other parts
-                                // alone, of their type).
-                                if (same && onlyYld && daly.type() != vb::VarType::Single)
-                                    put.set(at, Variant(float(stored)));
-                                continue;
+    using Kind = VArray::NumberKind;
+    // In the arrays' storage order: the years and BPUs of one DAP set, cause, group and measure lie side by side
+    // in each array, from the place of the first.
+    const size_t run = size_t(l.nYears) * size_t(l.nBpus);
+    std::vector<size_t> from;
+    for (int m = 0; m < 2; ++m)
+        for (int g = 0; g < groups; ++g)
+            for (int c = 0; c < l.nCauses; ++c)
+                for (int k = 0; k < l.nDaps; ++k) {
+                    const size_t dalyFrom = di.place(0, 0, k, c, g, 2 + m);
+                    const size_t baseFrom = bi.place(0, 0, k, c, g, side == 0 ? 2 + m : 2);
+                    from.clear();
+                    for (const int a : joining[size_t(g)])
+                        from.push_back(oi.place(0, 0, k, c, a, side == 0 ? 2 : 2 + m));
+                    for (size_t i = 0; i < run; ++i) {
+                        const size_t at = dalyFrom + i;
+                        double stored = 0;
+                        const Kind dalyKind = loaded.ArrDaly.numberAt(at, stored);
+                        if (dalyKind == Kind::Other)
+                            continue; // no row, or no value
+                        // The parts: the base group's cell, then the other side's that join it; the YLL holds
+                        // one value for both measures.
+                        double sum = 0, size = 0;
+                        bool missing = false, onlyYld = true, anyPart = false;
+                        const auto part = [&](const VArray &arr, size_t place, bool isYld) {
+                            double v = 0;
+                            if (arr.numberAt(place, v) == Kind::Other
+                                || (isYld && !partialYld.empty()
+                                    && std::binary_search(partialYld.begin(), partialYld.end(),
+                                                          place - size_t(2 + m) * yldMeasure))) {
+                                missing = true;
+                                return;
                             }
-                            if (same)
-                                continue;
-                            ++differing;
-                            put.set(at, Variant::null());
-                            if (!errors || differing > kNamedBadValues)
-                                continue;
-                            const QString label = vb::CStr(loaded.ArrDaly.cellAt(di.place(y, b, k, c, g, 1)));
-                            errors->record(
-                                vb::err::InvalidCall,
-                                QStringLiteral("The stored %1 of BPU %2, year %3, DAP %4, cause %5, group %6 in "
-                                               "RsltDALY is %7, where its %8 and YLL give %9: it is loaded as Null")
-                                    .arg(QLatin1String(fields[m]), vb::CStr(l.bpu(b)), vb::CStr(l.year(y)),
-                                         vb::CStr(l.dap(k)), vb::CStr(l.cause(c)), label, number(stored),
-                                         QLatin1String(m == 0 ? "IYLD" : "PYLD"),
-                                         anyPart ? number(sum) : QStringLiteral("no value")),
-                                QStringLiteral("LoadStroedResults"));
+                            sum += v;
+                            size += std::fabs(v);
+                            onlyYld &= isYld;
+                            anyPart = true;
+                        };
+                        part(base, baseFrom + i, side == 0);
+                        for (const size_t o : from)
+                            part(other, o + i, side != 0);
+                        const bool same = anyPart && std::fabs(stored - sum) <= kStoredPrecision * size + 1e-300;
+                        if (missing) {
+                            // Not to be checked: no row, or no value (then earlier runs wrote the other parts
+                            // alone, of their type).
+                            if (same && onlyYld && dalyKind != Kind::Single)
+                                put.set(at, Variant(float(stored)));
+                            continue;
                         }
+                        if (same)
+                            continue;
+                        ++differing;
+                        put.set(at, Variant::null());
+                        if (!errors || differing > kNamedBadValues)
+                            continue;
+                        const int y = int(i % size_t(l.nYears)), b = int(i / size_t(l.nYears));
+                        const QString label = vb::CStr(loaded.ArrDaly.cellAt(di.place(y, b, k, c, g, 1)));
+                        errors->record(
+                            vb::err::InvalidCall,
+                            QStringLiteral("The stored %1 of BPU %2, year %3, DAP %4, cause %5, group %6 in "
+                                           "RsltDALY is %7, where its %8 and YLL give %9: it is loaded as Null")
+                                .arg(QLatin1String(fields[m]), vb::CStr(l.bpu(b)), vb::CStr(l.year(y)),
+                                     vb::CStr(l.dap(k)), vb::CStr(l.cause(c)), label, number(stored),
+                                     QLatin1String(m == 0 ? "IYLD" : "PYLD"),
+                                     anyPart ? number(sum) : QStringLiteral("no value")),
+                            QStringLiteral("LoadStroedResults"));
+                    }
+                }
     if (errors && differing > kNamedBadValues)
         errors->record(vb::err::InvalidCall,
                        QStringLiteral("%1 more stored DALY values differ from their YLD and YLL and were loaded as "
