@@ -9,6 +9,7 @@
 #include "HeadlessStudy.h"
 #include "StudyGen.h"
 #include "kernel/BurdenKernel.h"
+#include "platform/value/Background.h"
 #include "platform/value/Runtime.h"
 #include "platform/ui/Sounds.h"
 #include "platform/ui/UiServices.h"
@@ -32,7 +33,6 @@
 #include <cstdio>
 #include <sqlite3.h>
 #include <sys/resource.h>
-#include <thread>
 #include <vector>
 #if __has_include(<valgrind/callgrind.h>)
 #include <valgrind/callgrind.h>
@@ -247,16 +247,18 @@ double sideBySideRead(const QString &path, const FloorRows &which, qint64 &rows,
         const double cpuAt = cpuSeconds();
         qint64 counts[3] = {};
         double sums[3] = {}, own[3] = {};
-        std::vector<std::thread> threads;
-        for (int i = 0; i < 3; ++i)
-            threads.emplace_back([&, i] {
-                QElapsedTimer clock;
-                clock.start();
-                counts[i] = readTable(db[i], kLoaderReads[i].columns, kLoaderReads[i].table, which, way, sums[i]);
-                own[i] = clock.nsecsElapsed() / 1e9;
-            });
-        for (std::thread &th : threads)
-            th.join();
+        {
+            vb::BackgroundJobs threads;
+            for (int i = 0; i < 3; ++i)
+                threads.start([&, i](const std::atomic<bool> &) {
+                    QElapsedTimer clock;
+                    clock.start();
+                    counts[i] = readTable(db[i], kLoaderReads[i].columns, kLoaderReads[i].table, which, way, sums[i]);
+                    own[i] = clock.nsecsElapsed() / 1e9;
+                });
+            for (int i = 0; i < 3; ++i)
+                threads.wait(i);
+        }
         const double s = t.nsecsElapsed() / 1e9;
         const double used = cpuSeconds() - cpuAt;
         qint64 n = 0;

@@ -3,8 +3,8 @@
 #include "results/StoredResultsLoader.h"
 #include "kernel/DalyBuilder.h"
 #include "platform/db/Transaction.h"
+#include "platform/value/Background.h"
 #include "platform/value/Runtime.h"
-#include "results/SideJobs.h"
 #include "results/StoredArrayFiller.h"
 #include "results/StoredKeyCensus.h"
 #include "results/StoredPartners.h"
@@ -12,14 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <cstring>
-#include <deque>
-#include <exception>
 #include <functional>
-#include <mutex>
-#include <thread>
 
 namespace vorn {
 
@@ -139,121 +132,6 @@ public:
     std::vector<Error> list;
 };
 
-// A table's runs passed from the thread that reads them to the one that places them, a few dozen at a time:
-// the reading (mostly SQLite's) and the placing then take their time side by side instead of one after the other.
-class RunPipe
-{
-public:
-    // A run copied out of the reader's buffers, or a batch's beginning or end.
-    struct Item {
-        enum Kind { Begin, Placed, End } kind = Placed;
-        int y = 0, first = 0, count = 0; // Begin and End: the batch
-        stored::Run run;
-        std::vector<stored::Row> rows;
-        std::vector<QByteArray> sqlaKeys;
-        std::vector<int> daps;
-        QByteArray causeKey, causeCode;
-        std::vector<char> seen; // End: whether (slot, DAP set) had rows, slot by slot
-        // The run pointed at this item's own copies (its place may have changed since they were made).
-        const stored::Run &placed()
-        {
-            run.rows = rows;
-            run.sqlaKeys = &sqlaKeys;
-            run.daps = &daps;
-            run.causeKey = &causeKey;
-            run.causeCode = &causeCode;
-            return run;
-        }
-    };
-    // Items a few dozen at a time; a chunk placed comes back to be filled again, its items' memory with it.
-    struct Chunk {
-        std::vector<Item> items;
-        size_t used = 0;
-        Item &next(Item::Kind kind)
-        {
-            if (used == items.size())
-                items.emplace_back();
-            Item &it = items[used++];
-            it.kind = kind;
-            return it;
-        }
-    };
-
-    // False once the placing side has given up: the reader stops.
-    bool put(Chunk &&chunk)
-    {
-        std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [&] { return m_abandoned || m_chunks.size() < kChunksAhead; });
-        if (m_abandoned)
-            return false;
-        m_chunks.push_back(std::move(chunk));
-        m_changed.notify_all();
-        return true;
-    }
-    // The reader has read everything, or failed (failure set).
-    void close(std::exception_ptr failure)
-    {
-        std::lock_guard lock(m_mutex);
-        m_closed = true;
-        m_failure = std::move(failure);
-        m_changed.notify_all();
-    }
-    // A chunk to fill: one placed before, or a new one.
-    Chunk fresh()
-    {
-        std::lock_guard lock(m_mutex);
-        if (m_free.empty())
-            return Chunk();
-        Chunk c = std::move(m_free.front());
-        m_free.pop_front();
-        return c;
-    }
-    // A chunk placed, to be filled again.
-    void giveBack(Chunk &&chunk)
-    {
-        chunk.used = 0;
-        std::lock_guard lock(m_mutex);
-        m_free.push_back(std::move(chunk));
-    }
-    // The next chunk; false at the end. A failure of the reader is thrown here. While it waits, idle (if any) is
-    // called every few hundredths of a second.
-    bool take(Chunk &chunk, const std::function<void()> &idle)
-    {
-        std::unique_lock lock(m_mutex);
-        while (!m_changed.wait_for(lock, std::chrono::milliseconds(30), [&] { return m_closed || !m_chunks.empty(); }))
-            if (idle) {
-                lock.unlock();
-                idle();
-                lock.lock();
-            }
-        if (m_chunks.empty()) {
-            if (m_failure)
-                std::rethrow_exception(m_failure);
-            return false;
-        }
-        chunk = std::move(m_chunks.front());
-        m_chunks.pop_front();
-        m_changed.notify_all();
-        return true;
-    }
-    void abandon()
-    {
-        std::lock_guard lock(m_mutex);
-        m_abandoned = true;
-        m_changed.notify_all();
-    }
-
-    static constexpr size_t kRunsAChunk = 32;
-
-private:
-    static constexpr size_t kChunksAhead = 16;
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::deque<Chunk> m_chunks, m_free;
-    bool m_closed = false, m_abandoned = false;
-    std::exception_ptr m_failure;
-};
-
 // One table read and placed on one connection: for every year and batch of BPUs one query per BPU in key order,
 // whose rows the filler places as they come. The BPUs of a batch are read side by side, a run at a time:
 // neighbouring BPUs are neighbouring cells, so a run's cells of the batch's BPUs share the memory the processor
@@ -261,9 +139,7 @@ private:
 struct TableLoad {
     const ResultTableDef *table = nullptr;
     const VArray *groupList = nullptr; // the study's groups the run lays the kind on
-    // The rows are read on a thread of their own while this one places them (the connection is the table's own).
-    bool pipelined = false;
-    RecordedErrors values, places; // the stored values that are no result; the rows left out or lacking
+    RecordedErrors values, places;     // the stored values that are no result; the rows left out or lacking
     int badValues = 0;
     std::vector<size_t> partial; // the filler's partialSums
     qint64 notLoaded = 0;        // values loaded as Null, rows left out, cells without a row
@@ -276,30 +152,25 @@ struct TableLoad {
         stored::RowReader rows(db, l, &values);
         stored::ArrayFiller filler(l, &places);
         filler.begin(*table, *groupList);
-        if (pipelined) {
-            if (!placePiped(rows, filler, l, tick, stop))
-                return VArray();
-        } else {
-            int n = 0;
-            const bool read = readBatches(
-                rows, l, stop, [&](int y, int, int count) { filler.beginBatch(y, count); },
-                [&](const stored::Run &run) {
-                    filler.place(run);
-                    if (tick)
-                        tick();
-                    return true;
-                },
-                [&](int first, int count) {
-                    for (int i = 0; i < count; ++i)
-                        for (int k = 0; k < l.nDaps; ++k)
-                            if (rows.seen(i, k))
-                                n += sequelaTablesOfBatch(filler, l, first + i, k);
-                    placed.store(n, std::memory_order_relaxed);
-                    return true;
-                });
-            if (!read)
-                return VArray();
-        }
+        int n = 0;
+        const bool read = readBatches(
+            rows, l, stop, [&](int y, int, int count) { filler.beginBatch(y, count); },
+            [&](const stored::Run &run) {
+                filler.place(run);
+                if (tick)
+                    tick();
+                return true;
+            },
+            [&](int first, int count) {
+                for (int i = 0; i < count; ++i)
+                    for (int k = 0; k < l.nDaps; ++k)
+                        if (rows.seen(i, k))
+                            n += sequelaTablesOfBatch(filler, l, first + i, k);
+                placed.store(n, std::memory_order_relaxed);
+                return true;
+            });
+        if (!read)
+            return VArray();
         badValues = rows.badValues();
         partial = filler.partialSums();
         VArray filled = filler.take();
@@ -339,119 +210,6 @@ private:
             filler.emptySequelaTables(b, k);
         return l.nCauses;
     }
-
-    // The reading (readBatches) on a thread of its own, the placing here in the same order. False when stopped.
-    bool placePiped(stored::RowReader &rows, stored::ArrayFiller &filler, const stored::StudyLists &l,
-                    const std::function<void()> &tick, const std::atomic<bool> *stop)
-    {
-        RunPipe pipe;
-        std::thread reader([&] {
-            const vb::ValueReadsOnly valueReads;
-            std::exception_ptr failure;
-            try {
-                RunPipe::Chunk chunk;
-                const auto item = [&](RunPipe::Item::Kind kind) -> RunPipe::Item & { return chunk.next(kind); };
-                const auto send = [&] {
-                    const bool going = pipe.put(std::move(chunk));
-                    chunk = pipe.fresh();
-                    return going;
-                };
-                // Into the item's own buffer, which keeps its memory from one run to the next.
-                const auto copyBytes = [](QByteArray &to, const QByteArray *from) {
-                    if (!from) {
-                        to.clear();
-                        return;
-                    }
-                    to.resize(from->size());
-                    if (!from->isEmpty())
-                        std::memcpy(to.data(), from->constData(), size_t(from->size()));
-                };
-                const bool read = readBatches(
-                    rows, l, stop,
-                    [&](int y, int first, int count) {
-                        RunPipe::Item &begin = item(RunPipe::Item::Begin);
-                        begin.y = y;
-                        begin.first = first;
-                        begin.count = count;
-                    },
-                    [&](const stored::Run &run) {
-                        RunPipe::Item &it = item(RunPipe::Item::Placed);
-                        it.run = run;
-                        it.rows.assign(run.rows.begin(), run.rows.end());
-                        const int nSqla = run.sqlaKeys ? run.nSqla : 0;
-                        it.sqlaKeys.resize(size_t(nSqla));
-                        for (int i = 0; i < nSqla; ++i)
-                            copyBytes(it.sqlaKeys[size_t(i)], &(*run.sqlaKeys)[size_t(i)]);
-                        if (run.daps)
-                            it.daps.assign(run.daps->begin(), run.daps->end());
-                        else
-                            it.daps.clear();
-                        copyBytes(it.causeKey, run.causeKey);
-                        copyBytes(it.causeCode, run.causeCode);
-                        return chunk.used < RunPipe::kRunsAChunk || send();
-                    },
-                    [&](int first, int count) {
-                        RunPipe::Item &end = item(RunPipe::Item::End);
-                        end.first = first;
-                        end.count = count;
-                        end.seen.assign(size_t(count) * size_t(l.nDaps), 0);
-                        for (int i = 0; i < count; ++i)
-                            for (int k = 0; k < l.nDaps; ++k)
-                                end.seen[size_t(i) * size_t(l.nDaps) + size_t(k)] = rows.seen(i, k) ? 1 : 0;
-                        return send();
-                    });
-                if (!read) {
-                    if (stop && stop->load(std::memory_order_relaxed))
-                        throw StopReading();
-                    return; // the placing side gave up
-                }
-            } catch (...) {
-                failure = std::current_exception();
-            }
-            pipe.close(failure);
-        });
-        // The reader is asked to stop and waited for however this side ends.
-        struct Join {
-            RunPipe &pipe;
-            std::thread &thread;
-            ~Join()
-            {
-                pipe.abandon();
-                thread.join();
-            }
-        } join{pipe, reader};
-
-        int n = 0;
-        RunPipe::Chunk chunk;
-        try {
-            while (pipe.take(chunk, tick)) {
-                for (size_t at = 0; at < chunk.used; ++at) {
-                    RunPipe::Item &it = chunk.items[at];
-                    if (it.kind == RunPipe::Item::Begin) {
-                        filler.beginBatch(it.y, it.count);
-                    } else if (it.kind == RunPipe::Item::Placed) {
-                        // The sequela codes a run names are its first nSqla: here they are all it holds.
-                        filler.place(it.placed());
-                        if (tick)
-                            tick();
-                    } else {
-                        for (int i = 0; i < it.count; ++i)
-                            for (int k = 0; k < l.nDaps; ++k)
-                                if (it.seen[size_t(i) * size_t(l.nDaps) + size_t(k)])
-                                    n += sequelaTablesOfBatch(filler, l, it.first + i, k);
-                        placed.store(n, std::memory_order_relaxed);
-                    }
-                }
-                pipe.giveBack(std::move(chunk));
-            }
-        } catch (const StopReading &) {
-            return false;
-        }
-        return true;
-    }
-
-    struct StopReading {
-    };
 };
 
 // The errors of tables 0 .. last as they are passed on: the first hundred values that are no result named,
@@ -587,8 +345,6 @@ LoadOutcome LoadStroedResults(db::Database &db, const LabelSources &study, const
         }
         std::array<db::Database, 3> conns;
         const bool sideBySide = !nested && openSideConnections(db, conns);
-        // RsltYLD holds as many rows as the other two together: on its own connection, read beside its placing.
-        load[0].pipelined = sideBySide;
         // whileWaiting every few hundredths of a second while this thread loads.
         QElapsedTimer paced;
         paced.start();
@@ -598,7 +354,7 @@ LoadOutcome LoadStroedResults(db::Database &db, const LabelSources &study, const
                 paced.restart();
             }
         };
-        SideJobs jobs;
+        vb::BackgroundJobs jobs;
         if (sideBySide)
             for (int i = 1; i < 3; ++i)
                 jobs.start([&, i](const std::atomic<bool> &stop) {
