@@ -151,15 +151,12 @@ void ArrayFiller::nameWholeGaps()
 {
     const StudyLists &l = m_lists;
     std::vector<char> years(size_t(l.nYears)), bpus(size_t(l.nBpus)), daps(size_t(l.nDaps)), causes(size_t(l.nCauses));
-    for (int y = 0; y < l.nYears; ++y)
-        for (int b = 0; b < l.nBpus; ++b)
-            for (int k = 0; k < l.nDaps; ++k)
-                for (int c = 0; c < l.nCauses; ++c)
-                    if (m_had[combination(y, b, k, c)]) {
-                        years[size_t(y)] = bpus[size_t(b)] = daps[size_t(k)] = causes[size_t(c)] = 1;
-                    } else {
-                        m_missingCells += m_groups;
-                    }
+    eachCombination([&](int y, int b, int k, int c) {
+        if (m_had[combination(y, b, k, c)])
+            years[size_t(y)] = bpus[size_t(b)] = daps[size_t(k)] = causes[size_t(c)] = 1;
+        else
+            m_missingCells += m_groups;
+    });
     const QString table = QString::fromLatin1(m_table->table);
     const auto none = [&](const QString &what) {
         if (m_errors)
@@ -168,27 +165,22 @@ void ArrayFiller::nameWholeGaps()
                                  .arg(table, what),
                              QStringLiteral("LoadStroedResults"));
     };
-    for (int y = 0; y < l.nYears; ++y)
-        if (!years[size_t(y)])
-            none(QStringLiteral("the year ") + vb::CStr(l.year(y)));
-    for (int b = 0; b < l.nBpus; ++b)
-        if (!bpus[size_t(b)])
-            none(QStringLiteral("the BPU ") + vb::CStr(l.bpu(b)));
-    for (int k = 0; k < l.nDaps; ++k)
-        if (!daps[size_t(k)])
-            none(QStringLiteral("the DAP set ") + vb::CStr(l.dap(k)));
-    for (int c = 0; c < l.nCauses; ++c)
-        if (!causes[size_t(c)])
-            none(QStringLiteral("the cause ") + vb::CStr(l.cause(c)));
+    const auto nameEach = [&](const std::vector<char> &had, const char *what, auto key) {
+        for (size_t i = 0; i < had.size(); ++i)
+            if (!had[i])
+                none(QLatin1String(what) + vb::CStr(key(int(i))));
+    };
+    nameEach(years, "the year ", [&](int i) { return l.year(i); });
+    nameEach(bpus, "the BPU ", [&](int i) { return l.bpu(i); });
+    nameEach(daps, "the DAP set ", [&](int i) { return l.dap(i); });
+    nameEach(causes, "the cause ", [&](int i) { return l.cause(i); });
     qint64 others = 0;
     QString first;
-    for (int y = 0; y < l.nYears; ++y)
-        for (int b = 0; b < l.nBpus; ++b)
-            for (int k = 0; k < l.nDaps; ++k)
-                for (int c = 0; c < l.nCauses; ++c)
-                    if (!m_had[combination(y, b, k, c)] && years[size_t(y)] && bpus[size_t(b)] && daps[size_t(k)]
-                        && causes[size_t(c)] && others++ == 0)
-                        first = placeText(y, b, k, vb::CStr(l.cause(c)));
+    eachCombination([&](int y, int b, int k, int c) {
+        if (!m_had[combination(y, b, k, c)] && years[size_t(y)] && bpus[size_t(b)] && daps[size_t(k)]
+            && causes[size_t(c)] && others++ == 0)
+            first = placeText(y, b, k, vb::CStr(l.cause(c)));
+    });
     for (int c = 0; c < l.nCauses; ++c) {
         const SequelaGaps &g = m_sequelaGaps[size_t(c)];
         for (size_t s = 0; s < g.had.size(); ++s) {

@@ -81,6 +81,14 @@ private:
     QString where(int k, const QString &cause) const { return placeText(m_y, m_b, k, cause); }
     QString placeText(int y, int b, int k, const QString &cause) const;
     void nameWholeGaps();
+    template <typename Each> void eachCombination(Each each) const
+    {
+        for (int y = 0; y < m_lists.nYears; ++y)
+            for (int b = 0; b < m_lists.nBpus; ++b)
+                for (int k = 0; k < m_lists.nDaps; ++k)
+                    for (int c = 0; c < m_lists.nCauses; ++c)
+                        each(y, b, k, c);
+    }
     size_t combination(int y, int b, int k, int c) const
     {
         return ((size_t(y) * size_t(m_lists.nBpus) + size_t(b)) * size_t(m_lists.nDaps) + size_t(k))

@@ -4,6 +4,7 @@
 #include "ResultsTestSupport.h"
 #include "results/ResultStore.h"
 #include "results/StoredResultsLoader.h"
+#include <optional>
 
 namespace resultstest {
 
@@ -59,6 +60,27 @@ struct RecordedErrors : vb::ErrorSink {
         return out;
     }
 };
+
+// The small study computed for MtxDAP and stored, its tables changed, then loaded for study (the small study's
+// lists when none is given), every question answered Yes.
+struct ChangedLoad {
+    vorn::ResultArrays computed, loaded;
+    vorn::LoadOutcome out;
+    RecordedErrors errors;
+};
+inline ChangedLoad loadAfterChanges(const VArray &MtxDAP, const QStringList &changes,
+                                    const std::optional<vorn::LabelSources> &study = std::nullopt)
+{
+    StudyDbFixture f;
+    ChangedLoad r;
+    r.computed = computeAndStore(f, MtxDAP);
+    for (const QString &change : changes)
+        f.db().execute(change);
+    r.out = vorn::LoadStroedResults(
+        f.db(), study ? *study : sources(MtxDAP), "S1", r.loaded, nullptr, [](const QString &) { return true; },
+        nullptr, &r.errors);
+    return r;
+}
 
 // The same type and value, in nested arrays cell by cell.
 inline void expectSameCell(const Variant &w, const Variant &g, const std::string &at)

@@ -70,10 +70,6 @@ TEST(LoadStroedResultsGaps, NamesWhatATableLacksAsAWholeAndWhatItHoldsOutsideThe
           outside("RsltDALY", 24, "the BPU B99", "no study of the file has")}},
     };
     for (const auto &c : cases) {
-        StudyDbFixture f;
-        const ResultArrays computed = computeAndStore(f, kDap13);
-        for (const QString &change : c.changes)
-            f.db().execute(change);
         LabelSources study = sources(kDap13);
         if (c.twoYears) {
             VArray years = VArray::make1D(2);
@@ -81,10 +77,9 @@ TEST(LoadStroedResultsGaps, NamesWhatATableLacksAsAWholeAndWhatItHoldsOutsideThe
             years.at({1}) = Variant(int16_t(2021));
             study.VctrYrLst = years;
         }
-        RecordedErrors errors;
-        ResultArrays r;
-        const LoadOutcome out = LoadStroedResults(
-            f.db(), study, "S1", r, nullptr, [](const QString &) { return true; }, nullptr, &errors);
+        const ChangedLoad l = loadAfterChanges(kDap13, c.changes, study);
+        const LoadOutcome &out = l.out;
+        const RecordedErrors &errors = l.errors;
         ASSERT_EQ(out.end, LoadEnd::Loaded) << c.what << ": " << out.errorDescription.toStdString();
         EXPECT_EQ(errors.descriptions(), c.named) << c.what;
         EXPECT_GT(out.notLoaded, 0) << c.what;

@@ -726,13 +726,10 @@ TEST(LoadStroedResults, EachBpuAndYearLoadsItsOwnRowsAlone)
                copies("B02", "BPUID = 'B015'")})},
     };
     for (const auto &c : cases) {
-        StudyDbFixture f;
-        const ResultArrays computed = computeAndStore(f, kDap13);
-        for (const QString &change : c.changes)
-            f.db().execute(change);
-        ResultArrays r;
-        RecordedErrors errors;
-        const LoadOutcome out = LoadStroedResults(f.db(), sources(kDap13), "S1", r, nullptr, {}, nullptr, &errors);
+        const ChangedLoad l = loadAfterChanges(kDap13, QStringList(c.changes.begin(), c.changes.end()));
+        const ResultArrays &computed = l.computed, &r = l.loaded;
+        const LoadOutcome &out = l.out;
+        const RecordedErrors &errors = l.errors;
         ASSERT_EQ(out.end, LoadEnd::Loaded) << c.what << ": " << out.errorDescription.toStdString();
         // The rows outside the study are named, with their count, and nothing else is.
         qint64 named = 0;

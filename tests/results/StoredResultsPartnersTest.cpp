@@ -55,13 +55,10 @@ TEST(LoadStroedResultsPartners, ADalyIsItsYldPlusItsYll)
          false},
     };
     for (const auto &c : cases) {
-        StudyDbFixture f;
-        const ResultArrays computed = computeAndStore(f, kDap1);
-        for (const QString &change : c.changes)
-            f.db().execute(change);
-        RecordedErrors errors;
-        ResultArrays r;
-        const LoadOutcome out = LoadStroedResults(f.db(), sources(kDap1), "S1", r, nullptr, {}, nullptr, &errors);
+        const ChangedLoad l = loadAfterChanges(kDap1, c.changes);
+        const LoadOutcome &out = l.out;
+        const RecordedErrors &errors = l.errors;
+        const ResultArrays &r = l.loaded;
         ASSERT_EQ(out.end, LoadEnd::Loaded) << c.what << ": " << out.errorDescription.toStdString();
         ASSERT_EQ(errors.rows.size(), size_t(c.named.size()))
             << c.what << ": " << errors.descriptions().join('\n').toStdString();
