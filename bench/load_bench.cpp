@@ -1,7 +1,8 @@
 // Load benchmark: the generated study computed and stored, then Load Stored Results timed with the computed results
 // still in memory (as the menu finds them), beside a raw read of the same rows in the same run, the peak memory
 // before and after the load, and the loaded arrays compared bit for bit with the computed ones, every cell of every
-// array and sequela table, in type and bits.
+// array and sequela table, in type and bits; then the same comparison on a smaller study whose YLD groups are finer
+// than its YLL groups (the DALY on the YLL's).
 //
 //   load_bench [--years N] [--bpus N] [--causes N] [--sequelae N] [--groups N] [--dir FOLDER] [--pairs N]
 // --pairs N (default 1): the load side by side and the load of one table after another, N alternated pairs.
