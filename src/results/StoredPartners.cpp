@@ -1,5 +1,6 @@
 // A stored DALY is its YLD and its YLL summed: checked cell by cell after a load.
 #include "results/StoredPartners.h"
+#include "platform/value/Background.h"
 #include "platform/value/CellIndex.h"
 #include "platform/value/Runtime.h"
 #include <algorithm>
@@ -40,15 +41,21 @@ qint64 checkDalyPartners(ResultArrays &loaded, const StudyLists &l, int side, co
     for (int a = 0; a < others && a <= mapping.ubound(1); ++a)
         if (const int g = mapping.value({a, 2}).toInt(); g >= 0 && g < groups)
             joining[size_t(g)].push_back(a);
-    VArray::TypedWriter put(loaded.ArrDaly);
-    qint64 differing = 0;
-    const char *fields[2] = {"IDALY", "PDALY"};
     using Kind = VArray::NumberKind;
-    // In the arrays' storage order: the years and BPUs of one DAP set, cause, group and measure lie side by side
-    // in each array, from the place of the first.
+    // What a scan found: a DALY that differs (to be Null), or one that is its YLD parts alone (to be a Single).
+    struct Finding {
+        size_t at;
+        bool differs;
+        double stored, sum;
+        bool anyPart;
+        int g, c, k;
+        size_t i;
+    };
+    // The cells of measure m, read only. In the arrays' storage order: the years and BPUs of one DAP set, cause,
+    // group and measure lie side by side in each array, from the place of the first.
     const size_t run = size_t(l.nYears) * size_t(l.nBpus);
-    std::vector<size_t> from;
-    for (int m = 0; m < 2; ++m)
+    const auto scan = [&](int m, std::vector<Finding> &found) {
+        std::vector<size_t> from;
         for (int g = 0; g < groups; ++g)
             for (int c = 0; c < l.nCauses; ++c)
                 for (int k = 0; k < l.nDaps; ++k) {
@@ -58,9 +65,8 @@ qint64 checkDalyPartners(ResultArrays &loaded, const StudyLists &l, int side, co
                     for (const int a : joining[size_t(g)])
                         from.push_back(oi.place(0, 0, k, c, a, side == 0 ? 2 : 2 + m));
                     for (size_t i = 0; i < run; ++i) {
-                        const size_t at = dalyFrom + i;
                         double stored = 0;
-                        const Kind dalyKind = loaded.ArrDaly.numberAt(at, stored);
+                        const Kind dalyKind = loaded.ArrDaly.numberAt(dalyFrom + i, stored);
                         if (dalyKind == Kind::Other)
                             continue; // no row, or no value
                         // The parts: the base group's cell, then the other side's that join it; the YLL holds
@@ -85,32 +91,48 @@ qint64 checkDalyPartners(ResultArrays &loaded, const StudyLists &l, int side, co
                         for (const size_t o : from)
                             part(other, o + i, side != 0);
                         const bool same = anyPart && std::fabs(stored - sum) <= kStoredPrecision * size + 1e-300;
-                        if (missing) {
-                            // Not to be checked: no row, or no value (then earlier runs wrote the other parts
-                            // alone, of their type).
-                            if (same && onlyYld && dalyKind != Kind::Single)
-                                put.set(at, Variant(float(stored)));
-                            continue;
-                        }
-                        if (same)
-                            continue;
-                        ++differing;
-                        put.set(at, Variant::null());
-                        if (!errors || differing > kNamedBadValues)
-                            continue;
-                        const int y = int(i % size_t(l.nYears)), b = int(i / size_t(l.nYears));
-                        const QString label = vb::CStr(loaded.ArrDaly.cellAt(di.place(y, b, k, c, g, 1)));
-                        errors->record(
-                            vb::err::InvalidCall,
-                            QStringLiteral("The stored %1 of BPU %2, year %3, DAP %4, cause %5, group %6 in "
-                                           "RsltDALY is %7, where its %8 and YLL give %9: it is loaded as Null")
-                                .arg(QLatin1String(fields[m]), vb::CStr(l.bpu(b)), vb::CStr(l.year(y)),
-                                     vb::CStr(l.dap(k)), vb::CStr(l.cause(c)), label, number(stored),
-                                     QLatin1String(m == 0 ? "IYLD" : "PYLD"),
-                                     anyPart ? number(sum) : QStringLiteral("no value")),
-                            QStringLiteral("LoadStroedResults"));
+                        // Not checked where a part has no row or no value; then earlier runs wrote the other parts
+                        // alone, of their type.
+                        if (missing ? same && onlyYld && dalyKind != Kind::Single : !same)
+                            found.push_back({dalyFrom + i, !missing, stored, sum, anyPart, g, c, k, i});
                     }
                 }
+    };
+    // The two measures side by side.
+    std::vector<Finding> found[2];
+    {
+        vb::BackgroundJobs jobs;
+        jobs.start([&](const std::atomic<bool> &) {
+            const vb::ValueReadsOnly valueReads;
+            scan(1, found[1]);
+        });
+        scan(0, found[0]);
+        jobs.wait(0);
+    }
+    VArray::TypedWriter put(loaded.ArrDaly);
+    qint64 differing = 0;
+    const char *fields[2] = {"IDALY", "PDALY"};
+    for (int m = 0; m < 2; ++m)
+        for (const Finding &f : found[m]) {
+            if (!f.differs) {
+                put.set(f.at, Variant(float(f.stored)));
+                continue;
+            }
+            ++differing;
+            put.set(f.at, Variant::null());
+            if (!errors || differing > kNamedBadValues)
+                continue;
+            const int y = int(f.i % size_t(l.nYears)), b = int(f.i / size_t(l.nYears));
+            const QString label = vb::CStr(loaded.ArrDaly.cellAt(di.place(y, b, f.k, f.c, f.g, 1)));
+            errors->record(vb::err::InvalidCall,
+                           QStringLiteral("The stored %1 of BPU %2, year %3, DAP %4, cause %5, group %6 in RsltDALY "
+                                          "is %7, where its %8 and YLL give %9: it is loaded as Null")
+                               .arg(QLatin1String(fields[m]), vb::CStr(l.bpu(b)), vb::CStr(l.year(y)),
+                                    vb::CStr(l.dap(f.k)), vb::CStr(l.cause(f.c)), label, number(f.stored),
+                                    QLatin1String(m == 0 ? "IYLD" : "PYLD"),
+                                    f.anyPart ? number(f.sum) : QStringLiteral("no value")),
+                           QStringLiteral("LoadStroedResults"));
+        }
     if (errors && differing > kNamedBadValues)
         errors->record(vb::err::InvalidCall,
                        QStringLiteral("%1 more stored DALY values differ from their YLD and YLL and were loaded as "
