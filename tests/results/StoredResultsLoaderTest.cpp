@@ -1,4 +1,5 @@
 #include "LoaderTestSupport.h"
+#include "setup/Bounds.h"
 #include <sqlite3.h>
 
 using namespace vorn;
@@ -544,10 +545,13 @@ TEST(LoadStroedResults, StoredValuesThatCannotBeYearsOfLifeLoadAsNullAndAreNamed
     StudyDbFixture f;
     const ResultArrays computed = computeAndStore(f, kDap1);
     db::Database &db = f.db();
-    // Finite values another program may have written: below 0 or above 1.3e11 years cannot be; the bound and 0 can.
+    // Finite values another program may have written: below 0 or above the bounds table's most years of a result
+    // cell cannot be; the bound and 0 can.
+    const double high = boundOf(Quantity::ResultYears).high;
+    const QString over = QString::number(5 * high, 'g', 17), most = QString::number(high, 'g', 17);
     const struct {
-        const char *sql;
-        const char *named; // what the error says, or nullptr when the value loads as it is
+        QString sql;
+        QString named; // what the error says, or empty when the value loads as it is
     } cases[] = {
         {"UPDATE RsltYLD SET IYLD = -5 WHERE BPUID = 'B01' AND COBCd = 'A0101' AND ASG = 'F0-4'", "IYLD of BPU B01"},
         {"UPDATE RsltYLD SET IYLD = -1e-300 WHERE BPUID = 'B01' AND COBCd = 'A0102' AND SqlaCd = 'S01' "
@@ -555,20 +559,21 @@ TEST(LoadStroedResults, StoredValuesThatCannotBeYearsOfLifeLoadAsNullAndAreNamed
          "sequela S01"},
         {"UPDATE RsltYLL SET IYLL = -1e6 WHERE BPUID = 'B02' AND COBCd = 'A0103' AND ASG = 'F15-w'", "is -1000000"},
         // Past the bounds table's most years of a result cell, as the run's bounds on its inputs keep it.
-        {"UPDATE RsltDALY SET IDALY = 5e11 WHERE BPUID = 'B02' AND COBCd = 'A0103' AND ASG = 'M0-14'",
-         "is 500000000000, which is outside 0 to 130000000000 years"},
+        {"UPDATE RsltDALY SET IDALY = " + over + " WHERE BPUID = 'B02' AND COBCd = 'A0103' AND ASG = 'M0-14'",
+         "is " + vb::CStr(Variant(5 * high)) + ", which is outside 0 to " + boundNumber(high) + " years"},
         {"UPDATE RsltDALY SET PDALY = 1e308 WHERE BPUID = 'B02' AND COBCd = 'A0103' AND ASG = 'M0-14'",
          "PDALY of BPU B02"},
-        {"UPDATE RsltDALY SET IDALY = 1.3e11 WHERE BPUID = 'B01' AND COBCd = 'A0101' AND ASG = 'F0-14'", nullptr},
-        {"UPDATE RsltYLL SET IYLL = 0 WHERE BPUID = 'B01' AND COBCd = 'A0101' AND ASG = 'F0-14'", nullptr},
+        {"UPDATE RsltDALY SET IDALY = " + most + " WHERE BPUID = 'B01' AND COBCd = 'A0101' AND ASG = 'F0-14'", ""},
+        {"UPDATE RsltYLL SET IYLL = 0 WHERE BPUID = 'B01' AND COBCd = 'A0101' AND ASG = 'F0-14'", ""},
     };
     db.close();
     sqlite3 *raw = nullptr;
     ASSERT_EQ(sqlite3_open(f.path.toUtf8().constData(), &raw), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(raw, "PRAGMA ignore_check_constraints = ON", nullptr, nullptr, nullptr), SQLITE_OK);
     for (const auto &c : cases) {
-        ASSERT_EQ(sqlite3_exec(raw, c.sql, nullptr, nullptr, nullptr), SQLITE_OK) << c.sql;
-        ASSERT_EQ(sqlite3_changes(raw), 1) << c.sql;
+        ASSERT_EQ(sqlite3_exec(raw, c.sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK)
+            << c.sql.toStdString();
+        ASSERT_EQ(sqlite3_changes(raw), 1) << c.sql.toStdString();
     }
     sqlite3_close(raw);
     db.open(f.path);
@@ -584,7 +589,7 @@ TEST(LoadStroedResults, StoredValuesThatCannotBeYearsOfLifeLoadAsNullAndAreNamed
                "sum of the other sequela");
     EXPECT_TRUE(r.ArrYll.value(0, 1, 0, 2, 1, 2).isNull());
     EXPECT_TRUE(r.ArrDaly.value(0, 1, 0, 2, 2, 3).isNull());
-    EXPECT_EQ(r.ArrDaly.value(0, 0, 0, 0, 0, 2).toDouble(), 1.3e11);
+    EXPECT_EQ(r.ArrDaly.value(0, 0, 0, 0, 0, 2).toDouble(), high);
     EXPECT_TRUE(r.ArrDaly.value(0, 1, 0, 2, 2, 2).isNull());
     EXPECT_EQ(r.ArrYll.value(0, 0, 0, 0, 0, 2).toDouble(), 0.0);
 
@@ -597,11 +602,10 @@ TEST(LoadStroedResults, StoredValuesThatCannotBeYearsOfLifeLoadAsNullAndAreNamed
     const int numbers[] = {5, 5, 5, 6, 6};
     size_t i = 0;
     for (const auto &c : cases) {
-        if (!c.named)
+        if (c.named.isEmpty())
             continue;
-        EXPECT_EQ(errors.rows[i].number, numbers[i]) << c.sql;
-        EXPECT_TRUE(errors.rows[i].description.contains(QString::fromUtf8(c.named)))
-            << errors.rows[i].description.toStdString();
+        EXPECT_EQ(errors.rows[i].number, numbers[i]) << c.sql.toStdString();
+        EXPECT_TRUE(errors.rows[i].description.contains(c.named)) << errors.rows[i].description.toStdString();
         EXPECT_TRUE(errors.rows[i].description.endsWith("it is loaded as Null")) << i;
         ++i;
     }
