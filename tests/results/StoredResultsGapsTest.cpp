@@ -68,6 +68,16 @@ TEST(LoadStroedResultsGaps, NamesWhatATableLacksAsAWholeAndWhatItHoldsOutsideThe
           outside("RsltYLD", 6, "the DAP id 2.5 (BPU B02, year 2020)", "no DAP set has"),
           outside("RsltYLL", 24, "the year 2019", "the study does not have"),
           outside("RsltDALY", 24, "the BPU B99", "no study of the file has")}},
+        // The same keys found in a table whose key leads with the year.
+        {"rows outside the study, the year first in the key",
+         QStringList{"CREATE TABLE k (BPUID TEXT COLLATE NOCASE, YEAR INTEGER, DAPID INTEGER, COBCd TEXT COLLATE "
+                     "NOCASE, ASG TEXT COLLATE NOCASE, IYLL FLOAT, PYLL FLOAT, PRIMARY KEY (YEAR, BPUID, DAPID, "
+                     "COBCd, ASG)) WITHOUT ROWID",
+                     "INSERT INTO k SELECT BPUID, YEAR, DAPID, COBCd, ASG, IYLL, PYLL FROM RsltYLL",
+                     "DROP TABLE RsltYLL", "ALTER TABLE k RENAME TO RsltYLL"}
+             + copied("RsltYLL", "B01", "YEAR = 2019") + copied("RsltYLL", "B02", "BPUID = 'B99'"),
+         {outside("RsltYLL", 24, "the BPU B99", "no study of the file has"),
+          outside("RsltYLL", 24, "the year 2019", "the study does not have")}},
     };
     for (const auto &c : cases) {
         LabelSources study = sources(kDap13);
