@@ -9,6 +9,8 @@
 #include "results/StoredKeyCensus.h"
 #include "results/StoredPartners.h"
 #include <QElapsedTimer>
+#include <cstring>
+#include <exception>
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -132,6 +134,46 @@ public:
     std::vector<Error> list;
 };
 
+// A table's runs passed from the thread that reads them to the one that places them, a few dozen at a time
+// (a chunk): the reading (mostly SQLite's) and the placing then take their time side by side instead of one after
+// the other.
+// A run copied out of the reader's buffers, or a batch's beginning or end.
+struct RunItem {
+    enum Kind { Begin, Placed, End } kind = Placed;
+    int y = 0, first = 0, count = 0; // Begin and End: the batch
+    stored::Run run;
+    std::vector<stored::Row> rows;
+    std::vector<QByteArray> sqlaKeys;
+    std::vector<int> daps;
+    QByteArray causeKey, causeCode;
+    std::vector<char> seen; // End: whether (slot, DAP set) had rows, slot by slot
+    // The run pointed at this item's own copies (its place may have changed since they were made).
+    const stored::Run &placed()
+    {
+        run.rows = rows;
+        run.sqlaKeys = &sqlaKeys;
+        run.daps = &daps;
+        run.causeKey = &causeKey;
+        run.causeCode = &causeCode;
+        return run;
+    }
+};
+// Items a few dozen at a time; a chunk placed comes back to be filled again, its items' memory with it.
+struct RunChunk {
+    std::vector<RunItem> items;
+    size_t used = 0;
+    RunItem &next(RunItem::Kind kind)
+    {
+        if (used == items.size())
+            items.emplace_back();
+        RunItem &it = items[used++];
+        it.kind = kind;
+        return it;
+    }
+};
+
+constexpr size_t kRunsAChunk = 32, kChunksAhead = 16;
+
 // One table read and placed on one connection: for every year and batch of BPUs one query per BPU in key order,
 // whose rows the filler places as they come. The BPUs of a batch are read side by side, a run at a time:
 // neighbouring BPUs are neighbouring cells, so a run's cells of the batch's BPUs share the memory the processor
@@ -142,8 +184,10 @@ struct TableLoad {
     RecordedErrors values, places;     // the stored values that are no result; the rows left out or lacking
     int badValues = 0;
     std::vector<size_t> partial; // the filler's partialSums
-    qint64 notLoaded = 0;        // values loaded as Null, rows left out, cells without a row
-    std::atomic<int> placed{0};  // causes placed so far
+    // The rows are read on a thread of their own while this one places them (the connection is the table's own).
+    bool pipelined = false;
+    qint64 notLoaded = 0;       // values loaded as Null, rows left out, cells without a row
+    std::atomic<int> placed{0}; // causes placed so far
 
     // tick (if any) after every run; a set stop ends the reading (nothing is returned).
     VArray load(db::Database &db, const stored::StudyLists &l, const std::function<void()> &tick,
@@ -152,25 +196,30 @@ struct TableLoad {
         stored::RowReader rows(db, l, &values);
         stored::ArrayFiller filler(l, &places);
         filler.begin(*table, *groupList);
-        int n = 0;
-        const bool read = readBatches(
-            rows, l, stop, [&](int y, int, int count) { filler.beginBatch(y, count); },
-            [&](const stored::Run &run) {
-                filler.place(run);
-                if (tick)
-                    tick();
-                return true;
-            },
-            [&](int first, int count) {
-                for (int i = 0; i < count; ++i)
-                    for (int k = 0; k < l.nDaps; ++k)
-                        if (rows.seen(i, k))
-                            n += sequelaTablesOfBatch(filler, l, first + i, k);
-                placed.store(n, std::memory_order_relaxed);
-                return true;
-            });
-        if (!read)
-            return VArray();
+        if (pipelined) {
+            if (!placePiped(rows, filler, l, tick, stop))
+                return VArray();
+        } else {
+            int n = 0;
+            const bool read = readBatches(
+                rows, l, stop, [&](int y, int, int count) { filler.beginBatch(y, count); },
+                [&](const stored::Run &run) {
+                    filler.place(run);
+                    if (tick)
+                        tick();
+                    return true;
+                },
+                [&](int first, int count) {
+                    for (int i = 0; i < count; ++i)
+                        for (int k = 0; k < l.nDaps; ++k)
+                            if (rows.seen(i, k))
+                                n += sequelaTablesOfBatch(filler, l, first + i, k);
+                    placed.store(n, std::memory_order_relaxed);
+                    return true;
+                });
+            if (!read)
+                return VArray();
+        }
         badValues = rows.badValues();
         partial = filler.partialSums();
         VArray filled = filler.take();
@@ -210,6 +259,115 @@ private:
             filler.emptySequelaTables(b, k);
         return l.nCauses;
     }
+    // The reading (readBatches) on a thread of its own, the placing here in the same order. False when stopped.
+    bool placePiped(stored::RowReader &rows, stored::ArrayFiller &filler, const stored::StudyLists &l,
+                    const std::function<void()> &tick, const std::atomic<bool> *stop)
+    {
+        vb::BoundedPipe<RunChunk> pipe(kChunksAhead);
+        vb::BackgroundJobs reader;
+        reader.start([&](const std::atomic<bool> &) {
+            const vb::ValueReadsOnly valueReads;
+            std::exception_ptr failure;
+            try {
+                RunChunk chunk;
+                const auto item = [&](RunItem::Kind kind) -> RunItem & { return chunk.next(kind); };
+                const auto send = [&] {
+                    const bool going = pipe.put(std::move(chunk));
+                    chunk = pipe.fresh();
+                    return going;
+                };
+                // Into the item's own buffer, which keeps its memory from one run to the next.
+                const auto copyBytes = [](QByteArray &to, const QByteArray *from) {
+                    if (!from) {
+                        to.clear();
+                        return;
+                    }
+                    to.resize(from->size());
+                    if (!from->isEmpty())
+                        std::memcpy(to.data(), from->constData(), size_t(from->size()));
+                };
+                const bool read = readBatches(
+                    rows, l, stop,
+                    [&](int y, int first, int count) {
+                        RunItem &begin = item(RunItem::Begin);
+                        begin.y = y;
+                        begin.first = first;
+                        begin.count = count;
+                    },
+                    [&](const stored::Run &run) {
+                        RunItem &it = item(RunItem::Placed);
+                        it.run = run;
+                        it.rows.assign(run.rows.begin(), run.rows.end());
+                        const int nSqla = run.sqlaKeys ? run.nSqla : 0;
+                        it.sqlaKeys.resize(size_t(nSqla));
+                        for (int i = 0; i < nSqla; ++i)
+                            copyBytes(it.sqlaKeys[size_t(i)], &(*run.sqlaKeys)[size_t(i)]);
+                        if (run.daps)
+                            it.daps.assign(run.daps->begin(), run.daps->end());
+                        else
+                            it.daps.clear();
+                        copyBytes(it.causeKey, run.causeKey);
+                        copyBytes(it.causeCode, run.causeCode);
+                        return chunk.used < kRunsAChunk || send();
+                    },
+                    [&](int first, int count) {
+                        RunItem &end = item(RunItem::End);
+                        end.first = first;
+                        end.count = count;
+                        end.seen.assign(size_t(count) * size_t(l.nDaps), 0);
+                        for (int i = 0; i < count; ++i)
+                            for (int k = 0; k < l.nDaps; ++k)
+                                end.seen[size_t(i) * size_t(l.nDaps) + size_t(k)] = rows.seen(i, k) ? 1 : 0;
+                        return send();
+                    });
+                if (!read) {
+                    if (stop && stop->load(std::memory_order_relaxed))
+                        throw StopReading();
+                    return; // the placing side gave up
+                }
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            pipe.close(failure);
+        });
+        // The reader is asked to stop however this side ends (and then joined, with the jobs' end).
+        struct Abandon {
+            vb::BoundedPipe<RunChunk> &pipe;
+            ~Abandon() { pipe.abandon(); }
+        } abandon{pipe};
+
+        int n = 0;
+        RunChunk chunk;
+        try {
+            while (pipe.take(chunk, tick)) {
+                for (size_t at = 0; at < chunk.used; ++at) {
+                    RunItem &it = chunk.items[at];
+                    if (it.kind == RunItem::Begin) {
+                        filler.beginBatch(it.y, it.count);
+                    } else if (it.kind == RunItem::Placed) {
+                        // The sequela codes a run names are its first nSqla: here they are all it holds.
+                        filler.place(it.placed());
+                        if (tick)
+                            tick();
+                    } else {
+                        for (int i = 0; i < it.count; ++i)
+                            for (int k = 0; k < l.nDaps; ++k)
+                                if (it.seen[size_t(i) * size_t(l.nDaps) + size_t(k)])
+                                    n += sequelaTablesOfBatch(filler, l, it.first + i, k);
+                        placed.store(n, std::memory_order_relaxed);
+                    }
+                }
+                chunk.used = 0;
+                pipe.giveBack(std::move(chunk));
+            }
+        } catch (const StopReading &) {
+            return false;
+        }
+        return true;
+    }
+
+    struct StopReading {
+    };
 };
 
 // The errors of tables 0 .. last as they are passed on: the first hundred values that are no result named,
@@ -354,6 +512,8 @@ LoadOutcome LoadStroedResults(db::Database &db, const LabelSources &study, const
                 paced.restart();
             }
         };
+        // RsltYLD holds as many rows as the other two together: on its own connection, read beside its placing.
+        load[0].pipelined = sideBySide;
         vb::BackgroundJobs jobs;
         if (sideBySide)
             for (int i = 1; i < 3; ++i)

@@ -50,9 +50,10 @@ inline constexpr const char *kMissingDataQuestion
 // another program) is loaded as Null and named in errors.
 // Everything is read inside one read transaction, each table once per year and BPU in key order; equal labels
 // share one text. The three tables are read side by side when db is a file open for writing and in no
-// transaction, each on a connection of its own, RsltYLD's on this thread and the others' as vb::BackgroundJobs;
-// their read transactions begin while db holds the file's read lock, so no writer can commit in between and
-// all three read the same state of the file. Otherwise they are read one after another on db. Meanwhile
+// transaction, each on a connection of its own: RsltYLD's rows placed on this thread as a job of its own reads
+// them (through a vb::BoundedPipe), the others' read as vb::BackgroundJobs. Their read transactions begin while
+// db holds the file's read lock, so no writer can commit in between and all three read the same state of the
+// file. Otherwise they are read one after another on db. Meanwhile
 // whileWaiting (if any) is called every few hundredths of a second on this thread (the window keeps painting).
 // When the question is declined or a kind has no rows for the study, results stays as it was. Otherwise the
 // arrays in memory are let go before the loaded ones are built (memory holds one set at a time): the loaded

@@ -343,8 +343,8 @@ TEST(LoadStroedResults, MissingOrBrokenResultsLeaveMemoryAsItWas)
         EXPECT_FALSE(r.ArrDaly.isAllocated());
         EXPECT_EQ(loadErrorText("x"), "There is an error in loading the stored Results. The error is: x");
     }
-    // The same when RsltYLD, read beside the other tables, fails: the error reaches the loading, and the reading
-    // of the others ends with it.
+    // The same when RsltYLD, read on a thread of its own while its rows are placed, fails: the error reaches the
+    // loading, and the reading ends with it.
     {
         StudyDbFixture g;
         computeAndStore(g, kDap1);

@@ -1,10 +1,12 @@
 // Background: the program's one home for work on other threads. Jobs run on threads of their own
-// (BackgroundJobs), and the state threads share is guarded by a Monitor (a lock and the change it signals). No
-// other code makes a thread, a mutex or a condition variable: the sources test holds it.
+// (BackgroundJobs), items pass from one thread to another through a BoundedPipe, and the state threads share is
+// guarded by a Monitor (a lock and the change it signals). No other code makes a thread, a mutex or a condition
+// variable: the sources test holds it.
 #pragma once
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <exception>
 #include <functional>
 #include <list>
@@ -42,6 +44,84 @@ public:
 private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
+};
+
+// Items passed from the one thread that makes them to the one that uses them, at most `ahead` waiting: put()
+// waits while the pipe is full, take() while it is empty (calling idle every `interval` milliseconds meanwhile,
+// so a window stays alive). The maker ends with close(), with its failure if any, which take() raises once the
+// items before it are taken; a user that gives up calls abandon(), and the maker's next put() gives false. Items
+// used go back through giveBack() and out again through fresh(), their memory kept.
+template <typename T> class BoundedPipe
+{
+public:
+    explicit BoundedPipe(size_t ahead) : m_ahead(ahead) {}
+
+    bool put(T &&item)
+    {
+        Monitor::Hold hold(m_state);
+        hold.wait([&] { return m_abandoned || m_items.size() < m_ahead; });
+        if (m_abandoned)
+            return false;
+        m_items.push_back(std::move(item));
+        m_state.changed();
+        return true;
+    }
+    void close(std::exception_ptr failure = {})
+    {
+        Monitor::Hold hold(m_state);
+        m_closed = true;
+        m_failure = std::move(failure);
+        m_state.changed();
+    }
+    // The next item; false at the end.
+    bool take(T &item, const std::function<void()> &idle = {}, int interval = 30)
+    {
+        for (;;) {
+            {
+                Monitor::Hold hold(m_state);
+                if (hold.waitFor(interval, [&] { return m_closed || !m_items.empty(); })) {
+                    if (m_items.empty()) {
+                        if (m_failure)
+                            std::rethrow_exception(m_failure);
+                        return false;
+                    }
+                    item = std::move(m_items.front());
+                    m_items.pop_front();
+                    m_state.changed();
+                    return true;
+                }
+            }
+            if (idle)
+                idle();
+        }
+    }
+    void abandon()
+    {
+        Monitor::Hold hold(m_state);
+        m_abandoned = true;
+        m_state.changed();
+    }
+    T fresh()
+    {
+        Monitor::Hold hold(m_state);
+        if (m_free.empty())
+            return T();
+        T item = std::move(m_free.front());
+        m_free.pop_front();
+        return item;
+    }
+    void giveBack(T &&item)
+    {
+        Monitor::Hold hold(m_state);
+        m_free.push_back(std::move(item));
+    }
+
+private:
+    Monitor m_state;
+    std::deque<T> m_items, m_free;
+    const size_t m_ahead;
+    bool m_closed = false, m_abandoned = false;
+    std::exception_ptr m_failure;
 };
 
 // Each job started runs on a thread of its own and is given the group's stop flag, which it reads now and then to

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <chrono>
 #include <stdexcept>
+#include <algorithm>
 #include <vector>
 
 using namespace vb;
@@ -92,6 +93,68 @@ TEST(Monitor, AWaiterSeesEachChangeAnnounced)
     EXPECT_EQ(seen.back(), 100);
     Monitor::Hold hold(m);
     EXPECT_FALSE(hold.waitFor(5, [] { return false; }));
+}
+
+// A bounded pipe passes every item in order with at most `ahead` waiting, keeps the user's window alive while it
+// waits, raises the maker's failure after the items before it, and lets the maker stop once the user gives up.
+TEST(BoundedPipe, PassesItemsInOrderAndEndsEitherWay)
+{
+    {
+        BoundedPipe<std::vector<int>> pipe(4);
+        std::atomic<size_t> mostWaiting{0}, made{0}, taken{0};
+        BackgroundJobs jobs;
+        jobs.start([&](const std::atomic<bool> &) {
+            for (int i = 0; i < 500; ++i) {
+                std::vector<int> item = pipe.fresh();
+                item.assign(3, i);
+                ASSERT_TRUE(pipe.put(std::move(item)));
+                mostWaiting = std::max(mostWaiting.load(), ++made - taken.load());
+            }
+            pipe.close(std::make_exception_ptr(std::runtime_error("broken")));
+        });
+        std::vector<int> item;
+        int expected = 0, idle = 0;
+        try {
+            while (pipe.take(
+                item, [&] { ++idle; }, 1)) {
+                ++taken;
+                EXPECT_EQ(item, std::vector<int>(3, expected++));
+                if (expected % 100 == 0)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                pipe.giveBack(std::move(item));
+            }
+            FAIL() << "no failure raised";
+        } catch (const std::runtime_error &e) {
+            EXPECT_STREQ(e.what(), "broken");
+        }
+        jobs.wait(0);
+        EXPECT_EQ(expected, 500);
+        EXPECT_LE(mostWaiting.load(), 5u); // four in the pipe, one being counted
+    }
+    {
+        BoundedPipe<int> pipe(2);
+        std::atomic<bool> refused{false};
+        BackgroundJobs jobs;
+        jobs.start([&](const std::atomic<bool> &) {
+            for (int i = 0;; ++i)
+                if (!pipe.put(int(i))) {
+                    refused = true;
+                    return;
+                }
+        });
+        int first = -1;
+        ASSERT_TRUE(pipe.take(first));
+        EXPECT_EQ(first, 0);
+        pipe.abandon();
+        jobs.wait(0);
+        EXPECT_TRUE(refused.load());
+    }
+    {
+        BoundedPipe<int> pipe(2);
+        pipe.close();
+        int item = 0;
+        EXPECT_FALSE(pipe.take(item)); // closed without a failure: the end
+    }
 }
 
 namespace {
