@@ -23,7 +23,9 @@ demo::StudyShape benchShape(const StudySize &size)
         starts.push_back(g < 3 ? g : 5 * (g - 2));
     s.pndStarts = starts;
     s.yldStarts = starts;
-    s.yllStarts = starts;
+    s.yllStarts.clear();
+    for (size_t g = 0; g < starts.size(); g += size.coarserYll ? 2 : 1)
+        s.yllStarts.push_back(starts[g]);
     s.generatedCauses = size.causes;
     s.sequelae = size.sequelae;
     return s;

@@ -1,7 +1,8 @@
 // Load benchmark: the generated study computed and stored, then Load Stored Results timed with the computed results
 // still in memory (as the menu finds them), beside a raw read of the same rows in the same run, the peak memory
 // before and after the load, and the loaded arrays compared bit for bit with the computed ones, every cell of every
-// array and sequela table, in type and bits.
+// array and sequela table, in type and bits; then the same comparison on a smaller study whose YLD groups are finer
+// than its YLL groups (the DALY on the YLL's).
 //
 //   load_bench [--years N] [--bpus N] [--causes N] [--sequelae N] [--groups N] [--dir FOLDER] [--pairs N]
 // --pairs N (default 1): the load side by side and the load of one table after another, N alternated pairs.
@@ -10,6 +11,7 @@
 #include "Measure.h"
 #include "StudyGen.h"
 #include "kernel/BurdenKernel.h"
+#include "platform/value/Background.h"
 #include "platform/value/Runtime.h"
 #include "platform/ui/Sounds.h"
 #include "platform/ui/UiServices.h"
@@ -33,7 +35,6 @@
 #include <cstdio>
 #include <sqlite3.h>
 #include <sys/resource.h>
-#include <thread>
 #include <vector>
 
 using namespace vorn;
@@ -221,16 +222,18 @@ double sideBySideRead(const QString &path, const FloorRows &which, qint64 &rows,
         const double cpuAt = cpuSeconds();
         qint64 counts[3] = {};
         double sums[3] = {}, own[3] = {};
-        std::vector<std::thread> threads;
-        for (int i = 0; i < 3; ++i)
-            threads.emplace_back([&, i] {
-                QElapsedTimer clock;
-                clock.start();
-                counts[i] = readTable(db[i], kLoaderReads[i].columns, kLoaderReads[i].table, which, way, sums[i]);
-                own[i] = clock.nsecsElapsed() / 1e9;
-            });
-        for (std::thread &th : threads)
-            th.join();
+        {
+            vb::BackgroundJobs threads;
+            for (int i = 0; i < 3; ++i)
+                threads.start([&, i](const std::atomic<bool> &) {
+                    QElapsedTimer clock;
+                    clock.start();
+                    counts[i] = readTable(db[i], kLoaderReads[i].columns, kLoaderReads[i].table, which, way, sums[i]);
+                    own[i] = clock.nsecsElapsed() / 1e9;
+                });
+            for (int i = 0; i < 3; ++i)
+                threads.wait(i);
+        }
         const double s = t.nsecsElapsed() / 1e9;
         const double used = cpuSeconds() - cpuAt;
         qint64 n = 0;
@@ -331,14 +334,13 @@ void compareArrays(const VArray &computed, const VArray &loaded, const char *nam
     int n[6];
     for (int d = 0; d < 6; ++d) {
         n[d] = computed.ubound(d + 1) + 1;
-        if (d != 4 && loaded.ubound(d + 1) + 1 != n[d]) {
+        if (loaded.ubound(d + 1) + 1 != n[d]) {
             std::printf("  %s: dimension %d differs\n", name, d + 1);
             ++cmp.differing;
             return;
         }
     }
-    // The loaded DALY is laid on the YLD groups; the computed one may have fewer.
-    const int groups = std::min(n[4], loaded.ubound(5) + 1);
+    const int groups = n[4];
     const std::string sequelaWhere = std::string(name) + " sequela table";
     for (int y = 0; y < n[0]; ++y)
         for (int b = 0; b < n[1]; ++b)
@@ -369,6 +371,24 @@ void compareArrays(const VArray &computed, const VArray &loaded, const char *nam
                             for (int f = 0; f <= 3; ++f) // the code and the label are texts
                                 cmp.cell(S.value(s, a, f), T.value(s, a, f), f <= 1, sequelaWhere.c_str());
                 }
+}
+
+// The study's results computed again, compared cell for cell with the loaded ones in memory; the cells that differ.
+qint64 compareWithRun(bench::HeadlessStudy &study, const char *layout)
+{
+    const KernelInputs kin = study.kernelInputs();
+    ResultArrays again;
+    VArray check;
+    BdnKernal(kin, again, check, KernelContext{nullptr, nullptr, nullptr, kModeSensitivity});
+    Comparison cmp;
+    compareArrays(again.ArrYld, study.results.ArrYld, "ArrYld", cmp);
+    compareArrays(again.ArrYll, study.results.ArrYll, "ArrYll", cmp);
+    compareArrays(again.ArrDaly, study.results.ArrDaly, "ArrDaly", cmp);
+    std::printf("loaded against computed%s, type and bits: %lld cells compared, %lld differ (%lld in type alone)\n",
+                layout, static_cast<long long>(cmp.cells), static_cast<long long>(cmp.differing),
+                static_cast<long long>(cmp.typeDiffers));
+    std::printf("sequela tables the load left empty : %lld\n", static_cast<long long>(cmp.emptyTables));
+    return cmp.differing;
 }
 
 } // namespace
@@ -510,21 +530,25 @@ int main(int argc, char **argv)
         OpenStudyDatabase(study.db, path);
     }
 
-    // The same results computed again, compared cell for cell with the loaded ones.
-    const KernelInputs kin = study.kernelInputs();
-    ResultArrays again;
-    VArray check;
-    BdnKernal(kin, again, check, KernelContext{nullptr, nullptr, nullptr, kModeSensitivity});
-    Comparison cmp;
-    compareArrays(again.ArrYld, study.results.ArrYld, "ArrYld", cmp);
-    compareArrays(again.ArrYll, study.results.ArrYll, "ArrYll", cmp);
-    compareArrays(again.ArrDaly, study.results.ArrDaly, "ArrDaly", cmp);
-    std::printf("loaded against computed, type and bits: %lld cells compared, %lld differ (%lld in type alone)\n",
-                static_cast<long long>(cmp.cells), static_cast<long long>(cmp.differing),
-                static_cast<long long>(cmp.typeDiffers));
-    std::printf("sequela tables the load left empty : %lld (the DALY's are not stored: the load shares the YLD's)\n",
-                static_cast<long long>(cmp.emptyTables));
+    const qint64 differing = compareWithRun(study, "");
+    // The same on a study whose YLD groups are finer than its YLL groups (the DALY on the YLL's).
+    bench::StudySize mixed;
+    mixed.bpus = 20;
+    mixed.causes = 20;
+    mixed.coarserYll = true;
+    const QString mixedDir = QDir(dir).filePath(QStringLiteral("mixed"));
+    QDir().mkpath(mixedDir);
+    const std::unique_ptr<bench::HeadlessStudy> other = bench::makeBenchStudy(mixedDir, mixed);
+    if (!other || other->computeYears(1).end != RunEnd::Computed)
+        return 1;
+    ErrList mixedErrors;
+    const LoadOutcome mixedOut = LoadStroedResults(
+        other->db.dbMain, labelSources(other->ctx), other->ctx.sBDSId, other->results, nullptr,
+        [](const QString &) { return true; }, nullptr, &mixedErrors);
+    if (mixedOut.end != LoadEnd::Loaded)
+        return 1;
+    const qint64 mixedDiffering = compareWithRun(*other, " (YLD groups finer than YLL)");
     ui::setPrompter(nullptr);
     ui::setSounds(nullptr);
-    return cmp.differing == 0 ? 0 : 2;
+    return differing == 0 && mixedDiffering == 0 ? 0 : 2;
 }

@@ -362,25 +362,44 @@ VArray dalyOnBase(const VArray &base, const VArray &other, bool baseIsYld, const
 
 } // namespace
 
-Variant FnBuildDaly(const VArray &ArrYld, const VArray &ArrYll, const VArray &ArrAsgYld, const VArray &ArrAsgYll,
-                    ui::NoticeSink *messages, vb::ErrorSink *errors, const CellNames *names)
+int dalyGroupSide(const Variant &yldLabels, const Variant &yllLabels, VArray &mapping, ui::NoticeSink *messages)
 {
-    const Variant yldLabels = FnGetAsgLbls(ArrYld, 1);
-    const Variant yllLabels = FnGetAsgLbls(ArrYll, 1);
     const Variant R = yldLabels.array().ubound(1) == yllLabels.array().ubound(1)
                           ? FnMapAgeGrps(yldLabels, yllLabels, messages)
                           : FnMatchAgeGrps(yldLabels, yllLabels, messages);
     if (!R.isArray())
-        return Variant();
+        return kNoAlignment;
     const VArray &r = R.array();
     if (!(r.at({0}).type() == vb::VarType::Boolean && r.at({0}).toBool()))
-        return Variant::null();
+        return kUnaligned;
     const Variant &base = r.at({1});
     if (!base.isNumberType())
-        return Variant::null();
-    const VArray &mapping = r.at({3}).array();
+        return kUnaligned;
     const double side = base.toDouble();
     if (side != 0 && side != 1)
+        return kUnaligned;
+    mapping = r.at({3}).array();
+    return int(side);
+}
+
+Variant dalySequelaeOnYllGroups(const VArray &yldSequelae, const VArray &ArrAsgYll, const VArray &mapping)
+{
+    DalyOverflows overflows(nullptr, nullptr);
+    Variant sequelae(relabelledSequelae(yldSequelae, ArrAsgYll));
+    mergeSequelae(sequelae, yldSequelae, baseIndexes(mapping, yldSequelae.ubound(2)), false, overflows, Place{});
+    overflows.finish();
+    keepTyped(sequelae);
+    return sequelae;
+}
+
+Variant FnBuildDaly(const VArray &ArrYld, const VArray &ArrYll, const VArray &ArrAsgYld, const VArray &ArrAsgYll,
+                    ui::NoticeSink *messages, vb::ErrorSink *errors, const CellNames *names)
+{
+    VArray mapping;
+    const int side = dalyGroupSide(FnGetAsgLbls(ArrYld, 1), FnGetAsgLbls(ArrYll, 1), mapping, messages);
+    if (side == kNoAlignment)
+        return Variant();
+    if (side < 0)
         return Variant::null();
     DalyOverflows overflows(errors, names);
     VArray daly;

@@ -16,6 +16,18 @@ namespace vorn {
 // Returns the DALY array (year, BPU, DAP set, cause, DALY group, 0..3); Empty when the alignment gave no result;
 // Null when the two schemes could not be aligned. Errors (a result array that holds none) are raised as VbError.
 // A sum beyond the precision of its cell gives Null and names the cell in errors (see FnBuildYld).
+// The groups FnBuildDaly lays the DALY on for the YLD's and the YLL's labels: 0 the YLD's, 1 the YLL's (the
+// coarser; the YLD's when both have as many), with the alignment table in mapping (the finer list's groups into
+// the coarser's); kNoAlignment when the alignment gave no result, kUnaligned when the lists do not align.
+inline constexpr int kNoAlignment = -2, kUnaligned = -1;
+int dalyGroupSide(const vb::Variant &yldLabels, const vb::Variant &yllLabels, vb::VArray &mapping,
+                  ui::NoticeSink *messages = nullptr);
+
+// The DALY's sequela table of one cause on the YLL groups (side 1), as FnBuildDaly makes it from the YLD's table:
+// the YLD table's codes with the YLL labels, each YLD group's values added into the YLL group that holds it.
+vb::Variant dalySequelaeOnYllGroups(const vb::VArray &yldSequelae, const vb::VArray &ArrAsgYll,
+                                    const vb::VArray &mapping);
+
 vb::Variant FnBuildDaly(const vb::VArray &ArrYld, const vb::VArray &ArrYll, const vb::VArray &ArrAsgYld,
                         const vb::VArray &ArrAsgYll, ui::NoticeSink *messages = nullptr,
                         vb::ErrorSink *errors = nullptr, const CellNames *names = nullptr);

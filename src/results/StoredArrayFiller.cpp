@@ -43,8 +43,9 @@ template <bool Single> inline void setValue(VArray::TypedWriter::Field &field, s
 
 } // namespace
 
-void ArrayFiller::begin(const ResultTableDef &t, int groups)
+void ArrayFiller::begin(const ResultTableDef &t, const VArray &groupList)
 {
+    const int groups = groupList.ubound(1) - groupList.lbound(1) + 1;
     const StudyLists &l = m_lists;
     m_arr = VArray::typedEmpty({Dim{0, l.nYears - 1}, Dim{0, l.nBpus - 1}, Dim{0, l.nDaps - 1}, Dim{0, l.nCauses - 1},
                                 Dim{0, groups - 1}, Dim{0, t.lastMeasure()}},
@@ -59,33 +60,36 @@ void ArrayFiller::begin(const ResultTableDef &t, int groups)
     m_groupStep = m_index.stride(5);
     m_measureStep = m_index.stride(6);
     m_lastTables.assign(size_t(l.nCauses), LastTable());
+    m_had.assign(size_t(l.nYears) * size_t(l.nBpus) * size_t(l.nDaps) * size_t(l.nCauses), 0);
+    m_sequelaGaps.assign(size_t(l.nCauses), SequelaGaps());
+    if (t.sequela)
+        for (int c = 0; c < l.nCauses; ++c)
+            if (const int n = l.sequelae[size_t(c)].count; n > 0) {
+                SequelaGaps &g = m_sequelaGaps[size_t(c)];
+                g.had.assign(size_t(n), 0);
+                g.missing.assign(size_t(n), 0);
+                g.first.assign(size_t(n), QString());
+            }
+    m_missingCells = 0;
+    m_partial.clear();
     m_labelKinds.clear();
     m_allFound = 0;
     m_labelField = m_writer->field(m_index.place(0, 0, 0, 0, 0, 1));
     for (int v = 0; v < t.values; ++v)
         m_valueFields[v] = m_writer->field(m_index.place(0, 0, 0, 0, 0, 2 + v));
     m_leftOut = 0;
-    m_onYllGroups = false;
     m_lacking = 0;
     m_firstLacking.clear();
-    // The groups of the table's scheme; the DALY's (laid on the YLD groups) may be on the YLL scheme instead,
-    // whose rows then take the places the YLL groups have.
-    const bool yll = qstrcmp(t.table, kRsltYll.table) == 0, daly = qstrcmp(t.table, kRsltDaly.table) == 0;
-    const VArray *lists[2] = {yll ? &l.study.ArrAsgYll : &l.study.ArrAsgYld, daly ? &l.study.ArrAsgYll : nullptr};
-    m_schemes = daly ? 2 : 1;
-    for (int s = 0; s < m_schemes; ++s) {
-        Scheme &scheme = m_scheme[s];
-        scheme.keys.clear();
-        scheme.ofEntry.clear();
-        scheme.names.clear();
-        const VArray &list = *lists[s];
-        for (int i = 0; i <= list.ubound(1) - list.lbound(1) && i < groups; ++i) {
-            const Variant label = list.value({list.lbound(1) + i});
-            scheme.names.push_back(label);
-            const QByteArray key = foldedKey(label);
-            if (!key.isEmpty() && !scheme.keys.contains(key))
-                scheme.keys.insert(key, i);
-        }
+    // The groups of the table, by their labels.
+    m_scheme.keys.clear();
+    m_scheme.ofEntry.clear();
+    m_scheme.names.clear();
+    for (int i = 0; i < groups; ++i) {
+        const Variant label = groupList.value({groupList.lbound(1) + i});
+        m_scheme.names.push_back(label);
+        const QByteArray key = foldedKey(label);
+        if (!key.isEmpty() && !m_scheme.keys.contains(key))
+            m_scheme.keys.insert(key, i);
     }
 }
 
@@ -103,6 +107,7 @@ VArray ArrayFiller::take()
     m_writer.reset();
     m_lastTables.clear();
     const QString table = QString::fromLatin1(m_table->table);
+    nameWholeGaps();
     if (m_errors && m_leftOut > kNamedBadValues)
         m_errors->record(vb::err::SubscriptOutOfRange,
                          QStringLiteral("%1 more rows of %2 are of groups, causes or sequelae the study does not have "
@@ -119,12 +124,12 @@ VArray ArrayFiller::take()
     return std::move(m_arr);
 }
 
-// The group of a row by its label on a scheme, looked up once per label text.
-int ArrayFiller::findGroup(const LabelTable::Entry &label, int scheme)
+// The group of a row by its label, looked up once per label text.
+int ArrayFiller::findGroup(const LabelTable::Entry &label)
 {
     if (label.id < 0)
         return -1;
-    Scheme &sc = m_scheme[scheme];
+    Scheme &sc = m_scheme;
     if (size_t(label.id) >= sc.ofEntry.size())
         sc.ofEntry.resize(size_t(label.id) + 1, -2);
     int &g = sc.ofEntry[size_t(label.id)];
@@ -133,10 +138,70 @@ int ArrayFiller::findGroup(const LabelTable::Entry &label, int scheme)
     return g;
 }
 
-QString ArrayFiller::where(int k, const QString &cause) const
+QString ArrayFiller::placeText(int y, int b, int k, const QString &cause) const
 {
     return QStringLiteral("BPU %1, year %2, DAP %3, cause %4")
-        .arg(vb::CStr(m_lists.bpu(m_b)), vb::CStr(m_lists.year(m_y)), vb::CStr(m_lists.dap(k)), cause);
+        .arg(vb::CStr(m_lists.bpu(b)), vb::CStr(m_lists.year(y)), vb::CStr(m_lists.dap(k)), cause);
+}
+
+// What the table lacks as a whole is named once: each year, BPU, DAP set and cause of the study without any row,
+// and each listed sequela of a cause with rows that has none. The other (year, BPU, DAP set, cause) combinations
+// without rows, and the runs of a cause that lack one of its sequelae, are counted, the first named.
+void ArrayFiller::nameWholeGaps()
+{
+    const StudyLists &l = m_lists;
+    std::vector<char> years(size_t(l.nYears)), bpus(size_t(l.nBpus)), daps(size_t(l.nDaps)), causes(size_t(l.nCauses));
+    eachCombination([&](int y, int b, int k, int c) {
+        if (m_had[combination(y, b, k, c)])
+            years[size_t(y)] = bpus[size_t(b)] = daps[size_t(k)] = causes[size_t(c)] = 1;
+        else
+            m_missingCells += m_groups;
+    });
+    const QString table = QString::fromLatin1(m_table->table);
+    const auto none = [&](const QString &what) {
+        if (m_errors)
+            m_errors->record(vb::err::NoCurrentRecord,
+                             QStringLiteral("The table %1 has no rows for %2 of the study: its cells are left empty")
+                                 .arg(table, what),
+                             QStringLiteral("LoadStroedResults"));
+    };
+    const auto nameEach = [&](const std::vector<char> &had, const char *what, auto key) {
+        for (size_t i = 0; i < had.size(); ++i)
+            if (!had[i])
+                none(QLatin1String(what) + vb::CStr(key(int(i))));
+    };
+    nameEach(years, "the year ", [&](int i) { return l.year(i); });
+    nameEach(bpus, "the BPU ", [&](int i) { return l.bpu(i); });
+    nameEach(daps, "the DAP set ", [&](int i) { return l.dap(i); });
+    nameEach(causes, "the cause ", [&](int i) { return l.cause(i); });
+    qint64 others = 0;
+    QString first;
+    eachCombination([&](int y, int b, int k, int c) {
+        if (!m_had[combination(y, b, k, c)] && years[size_t(y)] && bpus[size_t(b)] && daps[size_t(k)]
+            && causes[size_t(c)] && others++ == 0)
+            first = placeText(y, b, k, vb::CStr(l.cause(c)));
+    });
+    for (int c = 0; c < l.nCauses; ++c) {
+        const SequelaGaps &g = m_sequelaGaps[size_t(c)];
+        for (size_t s = 0; s < g.had.size(); ++s) {
+            const QString code = vb::CStr(l.sequelae[size_t(c)].codes[s]);
+            if (!g.had[s]) {
+                if (causes[size_t(c)])
+                    none(QStringLiteral("the sequela %1 of the cause %2").arg(code, vb::CStr(l.cause(c))));
+            } else if (g.missing[s] > 0 && others == 0) {
+                first = g.first[s] + QStringLiteral(", sequela ") + code;
+            }
+            m_missingCells += g.missing[s] * m_groups;
+            others += g.had[s] ? g.missing[s] : 0;
+        }
+    }
+    if (m_errors && others > 0)
+        m_errors->record(vb::err::NoCurrentRecord,
+                         QStringLiteral("The table %1 has no rows for %2 more combinations of the study's years, "
+                                        "BPUs, DAP sets and causes or sequelae (the first: %3): their cells are left "
+                                        "empty")
+                             .arg(table, QString::number(others), first),
+                         QStringLiteral("LoadStroedResults"));
 }
 
 // A row (or a run of rows) whose key the study does not have: named, the first hundred of the table.
@@ -157,7 +222,7 @@ void ArrayFiller::lacking(int k, int c, const QByteArray *sqla, int a)
         return;
     m_firstLacking = where(k, vb::CStr(m_lists.cause(c)))
                      + (sqla ? QStringLiteral(", sequela ") + QString::fromUtf8(*sqla) : QString())
-                     + QStringLiteral(", group ") + vb::CStr(m_scheme[m_runScheme].names[size_t(a)]);
+                     + QStringLiteral(", group ") + vb::CStr(m_scheme.names[size_t(a)]);
 }
 
 void ArrayFiller::place(const Run &run)
@@ -175,22 +240,16 @@ void ArrayFiller::place(const Run &run)
         m_run = nullptr;
         return;
     }
-    // Each row's group, and the rows of groups the study does not have named. A DALY run whose groups are all
-    // among the YLL groups and not all among the YLD groups is on the YLL scheme.
+    // Each row's group, and the rows of groups the study does not have named.
     const std::span<const Row> rows = run.rows;
-    // Once every label the reader has met is among the YLD (or YLL) groups, a run's rows are looked up as they
-    // are placed.
-    m_runScheme = 0;
+    // Once every label the reader has met is among the table's groups, a run's rows are looked up as they are
+    // placed.
     m_groupOfEntry = nullptr;
     if (!run.nullLabel && run.labels <= m_allFound) {
-        m_groupOfEntry = m_scheme[0].ofEntry.data();
+        m_groupOfEntry = m_scheme.ofEntry.data();
     } else {
-        if (!groupsOf(rows, 0, m_rowGroups) && m_schemes == 2 && groupsOf(rows, 1, m_otherGroups)) {
-            m_runScheme = 1;
-            m_onYllGroups = true;
-            m_rowGroups.swap(m_otherGroups);
-        }
-        const std::vector<int> &found = m_scheme[0].ofEntry;
+        groupsOf(rows, m_rowGroups);
+        const std::vector<int> &found = m_scheme.ofEntry;
         while (size_t(m_allFound) < found.size() && found[size_t(m_allFound)] >= 0)
             ++m_allFound;
         for (size_t r = 0; r < rows.size(); ++r)
@@ -201,6 +260,7 @@ void ArrayFiller::place(const Run &run)
     }
     for (int c : *found)
         for (int k : *run.daps) {
+            m_had[combination(m_y, m_b, k, c)] = 1;
             char &placed = m_placed[size_t(run.slot)][size_t(k) * size_t(m_lists.nCauses) + size_t(c)];
             const bool again = placed != 0;
             placed = 1;
@@ -213,11 +273,11 @@ void ArrayFiller::place(const Run &run)
 }
 
 // The groups of rows on a scheme into out (-1: none of the study's); true when every row has one.
-bool ArrayFiller::groupsOf(std::span<const Row> rows, int scheme, std::vector<int> &out)
+bool ArrayFiller::groupsOf(std::span<const Row> rows, std::vector<int> &out)
 {
     out.resize(rows.size());
     int *groups = out.data();
-    const std::vector<int> &ofEntry = m_scheme[scheme].ofEntry;
+    const std::vector<int> &ofEntry = m_scheme.ofEntry;
     const int *known = ofEntry.data();
     size_t count = ofEntry.size();
     bool all = true;
@@ -227,7 +287,7 @@ bool ArrayFiller::groupsOf(std::span<const Row> rows, int scheme, std::vector<in
         if (const size_t id = size_t(label.id); id < count && known[id] != -2) [[likely]] {
             a = known[id];
         } else {
-            a = findGroup(label, scheme);
+            a = findGroup(label);
             known = ofEntry.data();
             count = ofEntry.size();
         }
@@ -270,7 +330,7 @@ void ArrayFiller::placeCauseRows(int k, int c)
         m_table->values > 1 ? placeAll(Yes(), Yes()) : placeAll(Yes(), No());
     else
         m_table->values > 1 ? placeAll(No(), Yes()) : placeAll(No(), No());
-    const int names = int(m_scheme[m_runScheme].names.size());
+    const int names = int(m_scheme.names.size());
     if (distinct < names) [[unlikely]]
         for (int a = 0; a < names; ++a)
             if (!have[a])
@@ -293,6 +353,14 @@ void ArrayFiller::placeSequelae(int k, int c, bool again)
         planSequelae(k, c);
         plan = &m_plan;
     }
+    // A listed sequela without rows in a run of its cause (when the cause is placed again the first run may
+    // have had them).
+    SequelaGaps &gaps = m_sequelaGaps[size_t(c)];
+    for (int s = 0; s < count; ++s)
+        if (plan->has[size_t(s)])
+            gaps.had[size_t(s)] = 1;
+        else if (!again && gaps.missing[size_t(s)]++ == 0)
+            gaps.first[size_t(s)] = where(k, vb::CStr(m_lists.cause(c)));
     // The sums of the cause's cells, in the order of the list.
     std::vector<SequelaSum> &sums = m_sums;
     sums.assign(size_t(nYld) * 2, SequelaSum());
@@ -301,17 +369,29 @@ void ArrayFiller::placeSequelae(int k, int c, bool again)
             for (int v = 0; v < 2; ++v)
                 sums[size_t(a) * 2 + size_t(v)].resume(m_arr.cellAt(first + size_t(a) * m_groupStep
                                                                     + size_t(2 + v) * m_measureStep));
+    // A group is summed over all its sequelae when each has a row there, with values.
+    m_whole.assign(size_t(nYld), 1);
     for (int s = 0; s < count; ++s) {
-        if (!plan->has[size_t(s)])
-            continue;
         const int *of = plan->byPlace.data() + size_t(s) * size_t(nYld);
+        if (!plan->has[size_t(s)]) {
+            std::fill(m_whole.begin(), m_whole.end(), 0);
+            continue;
+        }
         SequelaSum *sum = sums.data();
         for (int a = 0; a < nYld; ++a, sum += 2)
             if (const int r = of[a]; r >= 0) {
-                sum[0].add(rows[size_t(r)].v[0]);
-                sum[1].add(rows[size_t(r)].v[1]);
+                const Row &row = rows[size_t(r)];
+                sum[0].add(row.v[0]);
+                sum[1].add(row.v[1]);
+                if (row.v[0].isNull || row.v[1].isNull) [[unlikely]]
+                    m_whole[size_t(a)] = 0;
+            } else {
+                m_whole[size_t(a)] = 0;
             }
     }
+    for (int a = 0; a < nYld; ++a)
+        if (!m_whole[size_t(a)]) [[unlikely]]
+            m_partial.push_back(first + size_t(a) * m_groupStep);
     VArray S = sequelaTable(c, plan == &last.plan); // the run's plan is the cause's last from here
     const bool summed = last.plan.summed;
     const LabelTable::Entry *const *labels = last.plan.causeLabels.data();
@@ -328,6 +408,8 @@ void ArrayFiller::placeSequelae(int k, int c, bool again)
                 const size_t place = cell + size_t(2 + v) * measureStep;
                 if (sum[v].any)
                     values[v].setSingle(place, sum[v].sum);
+                else if (sum[v].rows)
+                    values[v].setNull(place);
                 else
                     values[v].setEmpty(place);
             }
@@ -387,7 +469,7 @@ void ArrayFiller::planSequelae(int k, int c)
     plan.causeLabels.assign(size_t(nYld), nullptr);
     plan.has.assign(size_t(q.count), 0);
     plan.summed = false;
-    const int named = int(m_scheme[0].names.size());
+    const int named = int(m_scheme.names.size());
     for (int s = 0; s < q.count; ++s) {
         const int *of = byPlace + size_t(s) * size_t(nYld);
         bool any = false;

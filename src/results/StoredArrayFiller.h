@@ -9,19 +9,22 @@ namespace vorn::stored {
 
 // A cause's value summed over its sequelae as the computation sums it, so that a load gives back the figure the
 // run showed: in the order of the sequela list and in single precision (the YLD's own), a Null adding nothing;
-// nothing added leaves the cell Empty. (A stored value within the bounds table's range for a result is held by a single.)
+// rows without value leave the cell Null, as the run does, and no row at all leaves it Empty. (A stored value
+// within the bounds table's range for a result is held by a single.)
 struct SequelaSum {
-    bool any = false;
+    bool any = false, rows = false;
     float sum = 0;
 
     // A cell this array holds already (a cause placed again): a number goes on from there.
     void resume(const vb::Variant &cell)
     {
         any = cell.isNumberType();
+        rows = !cell.isEmpty();
         sum = any ? float(cell.toDouble()) : 0.0f;
     }
     void add(const Value &v)
     {
+        rows = true;
         if (v.isNull)
             return;
         sum = any ? sum + float(v.number) : float(v.number);
@@ -42,28 +45,31 @@ public:
     // The runs' labels are read through their entries alone, so the reader may add entries meanwhile.
     ArrayFiller(const StudyLists &lists, vb::ErrorSink *errors) : m_lists(lists), m_errors(errors) {}
 
-    // A new array of the table's kind, every cell Empty: groups age-sex groups, typed as the computation types it.
-    void begin(const ResultTableDef &t, int groups);
+    // A new array of the table's kind, every cell Empty, on the age-sex groups of groupList (the study's list the
+    // run lays the kind on), typed as the computation types it.
+    void begin(const ResultTableDef &t, const vb::VArray &groupList);
     // The runs of year y's BPUs at slots 0 .. count - 1 of a batch follow.
     void beginBatch(int y, int count);
     void place(const Run &run);
     // For a table with sequela rows, after the batch: every cause with a sequela list of (BPU b, DAP set k) with
     // rows gets its table, rows or not.
     void emptySequelaTables(int b, int k);
-    // The array filled; the rows left out and the cells left Empty named.
+    // The array filled; the rows left out and the cells left Empty named: once each year, BPU, DAP set, cause and
+    // sequela of the study without any row of the table, then the combinations without rows among the others.
     vb::VArray take();
+    // The cells (their places, measure 0) of causes summed over their sequelae where a sequela had no row or no
+    // value: their sums are not the run's.
+    const std::vector<size_t> &partialSums() const { return m_partial; }
     // The rows left out and the cells left Empty.
-    qint64 notLoaded() const { return m_leftOut + m_lacking; }
-    // (The DALY) a row was placed by a label of the YLL groups alone.
-    bool onYllGroups() const { return m_onYllGroups; }
+    qint64 notLoaded() const { return m_leftOut + m_lacking + m_missingCells; }
 
 private:
     size_t at(int k, int c, int a, int m) const { return m_index.place(m_y, m_b, k, c, a, m); }
     // The cells of a run, by group and measure from the place of its first: steps of m_groupStep, m_measureStep.
     size_t causeAt(int k, int c) const { return m_bpuAt + size_t(k) * m_dapStep + size_t(c) * m_causeStep; }
-    bool groupsOf(std::span<const Row> rows, int scheme, std::vector<int> &out);
-    // The group of a label on a scheme, looked up once per label text.
-    int findGroup(const LabelTable::Entry &label, int scheme);
+    bool groupsOf(std::span<const Row> rows, std::vector<int> &out);
+    // The group of a label, looked up once per label text.
+    int findGroup(const LabelTable::Entry &label);
     void placeCauseRows(int k, int c);
     void placeSequelae(int k, int c, bool again);
     struct LastTable;
@@ -72,7 +78,23 @@ private:
     vb::VArray sequelaTable(int c, bool lastPlan);
     void notOfTheStudy(int k, const QString &what);
     void lacking(int k, int c, const QByteArray *sqla, int a);
-    QString where(int k, const QString &cause) const;
+    QString where(int k, const QString &cause) const { return placeText(m_y, m_b, k, cause); }
+    QString placeText(int y, int b, int k, const QString &cause) const;
+    void nameWholeGaps();
+    template <typename Each> void eachCombination(Each each) const
+    {
+        for (int y = 0; y < m_lists.nYears; ++y)
+            for (int b = 0; b < m_lists.nBpus; ++b)
+                for (int k = 0; k < m_lists.nDaps; ++k)
+                    for (int c = 0; c < m_lists.nCauses; ++c)
+                        each(y, b, k, c);
+    }
+    size_t combination(int y, int b, int k, int c) const
+    {
+        return ((size_t(y) * size_t(m_lists.nBpus) + size_t(b)) * size_t(m_lists.nDaps) + size_t(k))
+                   * size_t(m_lists.nCauses)
+               + size_t(c);
+    }
 
     const StudyLists &m_lists;
     vb::ErrorSink *m_errors;
@@ -108,30 +130,39 @@ private:
     vb::CellIndex m_index;
     size_t m_bpuAt = 0, m_dapStep = 0, m_causeStep = 0, m_groupStep = 0, m_measureStep = 0;
     bool m_single = false; // values as Singles
-    bool m_onYllGroups = false;
     int m_groups = 0, m_y = 0, m_b = 0;
-    // A scheme of groups: the study's groups by folded label, their names, and by label entry the group found
-    // (-1: none, -2: not looked up yet). The DALY has two, the YLD's and the YLL's.
+    // The table's groups by folded label, their names, and by label entry the group found (-1: none, -2: not
+    // looked up yet).
     struct Scheme {
         QHash<QByteArray, int> keys;
         std::vector<vb::Variant> names;
         std::vector<int> ofEntry;
     };
-    Scheme m_scheme[2];
-    int m_schemes = 1, m_runScheme = 0;
-    int m_allFound = 0; // the label entries 0 .. m_allFound - 1 are all of groups of the YLD (YLL) scheme
+    Scheme m_scheme;
+    int m_allFound = 0;                  // the label entries 0 .. m_allFound - 1 are all of the table's groups
     const int *m_groupOfEntry = nullptr; // while a run is placed: the group by label entry, when all are found
     // Rows left out (the first named, the rest counted) and cells left Empty (counted, the first named).
     int m_leftOut = 0;
-    qint64 m_lacking = 0;
+    qint64 m_lacking = 0, m_missingCells = 0;
     QString m_firstLacking;
     std::vector<std::vector<char>> m_placed; // by slot: the (DAP set, cause) cells placed
+    // By (year, BPU, DAP set, cause): rows were placed. By cause and sequela of its list: some run had its rows,
+    // and the runs of the cause without them (the first named).
+    std::vector<char> m_had;
+    struct SequelaGaps {
+        std::vector<char> had;
+        std::vector<qint64> missing;
+        std::vector<QString> first;
+    };
+    std::vector<SequelaGaps> m_sequelaGaps;
     // The run being placed, and buffers kept from run to run.
     const Run *m_run = nullptr;
     std::vector<SequelaSum> m_sums;
-    std::vector<int> m_rowGroups, m_otherGroups; // by row of the run: its group (-1: none of the study's)
-    std::vector<char> m_have;                    // by group: a row placed
-    std::vector<int> m_listed;                   // by sequela code of the run: its row of the list (-1: none)
+    std::vector<int> m_rowGroups; // by row of the run: its group (-1: none of the study's)
+    std::vector<char> m_have;     // by group: a row placed
+    std::vector<char> m_whole;    // by group: each sequela had a row with values
+    std::vector<size_t> m_partial;
+    std::vector<int> m_listed; // by sequela code of the run: its row of the list (-1: none)
 };
 
 } // namespace vorn::stored

@@ -1,22 +1,20 @@
 // LoadStroedResults: the result tables read back into the three result arrays, each table in one ordered pass
 // (StoredRowReader reads the rows, StoredArrayFiller places them).
 #include "results/StoredResultsLoader.h"
+#include "kernel/DalyBuilder.h"
 #include "platform/db/Transaction.h"
+#include "platform/value/Background.h"
 #include "platform/value/Runtime.h"
-#include "results/SideJobs.h"
 #include "results/StoredArrayFiller.h"
+#include "results/StoredKeyCensus.h"
+#include "results/StoredPartners.h"
 #include <QElapsedTimer>
+#include <cstring>
+#include <exception>
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <cstring>
-#include <deque>
-#include <exception>
 #include <functional>
-#include <mutex>
-#include <thread>
 
 namespace vorn {
 
@@ -136,120 +134,45 @@ public:
     std::vector<Error> list;
 };
 
-// A table's runs passed from the thread that reads them to the one that places them, a few dozen at a time:
-// the reading (mostly SQLite's) and the placing then take their time side by side instead of one after the other.
-class RunPipe
-{
-public:
-    // A run copied out of the reader's buffers, or a batch's beginning or end.
-    struct Item {
-        enum Kind { Begin, Placed, End } kind = Placed;
-        int y = 0, first = 0, count = 0; // Begin and End: the batch
-        stored::Run run;
-        std::vector<stored::Row> rows;
-        std::vector<QByteArray> sqlaKeys;
-        std::vector<int> daps;
-        QByteArray causeKey, causeCode;
-        std::vector<char> seen; // End: whether (slot, DAP set) had rows, slot by slot
-        // The run pointed at this item's own copies (its place may have changed since they were made).
-        const stored::Run &placed()
-        {
-            run.rows = rows;
-            run.sqlaKeys = &sqlaKeys;
-            run.daps = &daps;
-            run.causeKey = &causeKey;
-            run.causeCode = &causeCode;
-            return run;
-        }
-    };
-    // Items a few dozen at a time; a chunk placed comes back to be filled again, its items' memory with it.
-    struct Chunk {
-        std::vector<Item> items;
-        size_t used = 0;
-        Item &next(Item::Kind kind)
-        {
-            if (used == items.size())
-                items.emplace_back();
-            Item &it = items[used++];
-            it.kind = kind;
-            return it;
-        }
-    };
-
-    // False once the placing side has given up: the reader stops.
-    bool put(Chunk &&chunk)
+// A table's runs passed from the thread that reads them to the one that places them, a few dozen at a time
+// (a chunk): the reading (mostly SQLite's) and the placing then take their time side by side instead of one after
+// the other.
+// A run copied out of the reader's buffers, or a batch's beginning or end.
+struct RunItem {
+    enum Kind { Begin, Placed, End } kind = Placed;
+    int y = 0, first = 0, count = 0; // Begin and End: the batch
+    stored::Run run;
+    std::vector<stored::Row> rows;
+    std::vector<QByteArray> sqlaKeys;
+    std::vector<int> daps;
+    QByteArray causeKey, causeCode;
+    std::vector<char> seen; // End: whether (slot, DAP set) had rows, slot by slot
+    // The run pointed at this item's own copies (its place may have changed since they were made).
+    const stored::Run &placed()
     {
-        std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [&] { return m_abandoned || m_chunks.size() < kChunksAhead; });
-        if (m_abandoned)
-            return false;
-        m_chunks.push_back(std::move(chunk));
-        m_changed.notify_all();
-        return true;
+        run.rows = rows;
+        run.sqlaKeys = &sqlaKeys;
+        run.daps = &daps;
+        run.causeKey = &causeKey;
+        run.causeCode = &causeCode;
+        return run;
     }
-    // The reader has read everything, or failed (failure set).
-    void close(std::exception_ptr failure)
-    {
-        std::lock_guard lock(m_mutex);
-        m_closed = true;
-        m_failure = std::move(failure);
-        m_changed.notify_all();
-    }
-    // A chunk to fill: one placed before, or a new one.
-    Chunk fresh()
-    {
-        std::lock_guard lock(m_mutex);
-        if (m_free.empty())
-            return Chunk();
-        Chunk c = std::move(m_free.front());
-        m_free.pop_front();
-        return c;
-    }
-    // A chunk placed, to be filled again.
-    void giveBack(Chunk &&chunk)
-    {
-        chunk.used = 0;
-        std::lock_guard lock(m_mutex);
-        m_free.push_back(std::move(chunk));
-    }
-    // The next chunk; false at the end. A failure of the reader is thrown here. While it waits, idle (if any) is
-    // called every few hundredths of a second.
-    bool take(Chunk &chunk, const std::function<void()> &idle)
-    {
-        std::unique_lock lock(m_mutex);
-        while (!m_changed.wait_for(lock, std::chrono::milliseconds(30), [&] { return m_closed || !m_chunks.empty(); }))
-            if (idle) {
-                lock.unlock();
-                idle();
-                lock.lock();
-            }
-        if (m_chunks.empty()) {
-            if (m_failure)
-                std::rethrow_exception(m_failure);
-            return false;
-        }
-        chunk = std::move(m_chunks.front());
-        m_chunks.pop_front();
-        m_changed.notify_all();
-        return true;
-    }
-    void abandon()
-    {
-        std::lock_guard lock(m_mutex);
-        m_abandoned = true;
-        m_changed.notify_all();
-    }
-
-    static constexpr size_t kRunsAChunk = 32;
-
-private:
-    static constexpr size_t kChunksAhead = 16;
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::deque<Chunk> m_chunks, m_free;
-    bool m_closed = false, m_abandoned = false;
-    std::exception_ptr m_failure;
 };
+// Items a few dozen at a time; a chunk placed comes back to be filled again, its items' memory with it.
+struct RunChunk {
+    std::vector<RunItem> items;
+    size_t used = 0;
+    RunItem &next(RunItem::Kind kind)
+    {
+        if (used == items.size())
+            items.emplace_back();
+        RunItem &it = items[used++];
+        it.kind = kind;
+        return it;
+    }
+};
+
+constexpr size_t kRunsAChunk = 32, kChunksAhead = 16;
 
 // One table read and placed on one connection: for every year and batch of BPUs one query per BPU in key order,
 // whose rows the filler places as they come. The BPUs of a batch are read side by side, a run at a time:
@@ -257,13 +180,13 @@ private:
 // fetches, where one BPU after another would fetch all of the array's memory for each.
 struct TableLoad {
     const ResultTableDef *table = nullptr;
-    int groups = 0;
+    const VArray *groupList = nullptr; // the study's groups the run lays the kind on
+    RecordedErrors values, places;     // the stored values that are no result; the rows left out or lacking
+    int badValues = 0;
+    std::vector<size_t> partial; // the filler's partialSums
     // The rows are read on a thread of their own while this one places them (the connection is the table's own).
     bool pipelined = false;
-    RecordedErrors values, places; // the stored values that are no result; the rows left out or lacking
-    int badValues = 0;
     qint64 notLoaded = 0;       // values loaded as Null, rows left out, cells without a row
-    bool otherScheme = false;   // (the DALY) its rows are on the YLL groups
     std::atomic<int> placed{0}; // causes placed so far
 
     // tick (if any) after every run; a set stop ends the reading (nothing is returned).
@@ -272,7 +195,7 @@ struct TableLoad {
     {
         stored::RowReader rows(db, l, &values);
         stored::ArrayFiller filler(l, &places);
-        filler.begin(*table, groups);
+        filler.begin(*table, *groupList);
         if (pipelined) {
             if (!placePiped(rows, filler, l, tick, stop))
                 return VArray();
@@ -298,9 +221,9 @@ struct TableLoad {
                 return VArray();
         }
         badValues = rows.badValues();
+        partial = filler.partialSums();
         VArray filled = filler.take();
-        notLoaded = badValues + filler.notLoaded();
-        otherScheme = filler.onYllGroups();
+        notLoaded = badValues + filler.notLoaded() + stored::nameKeysOutside(db, *table, l, &places);
         return filled;
     }
 
@@ -336,18 +259,18 @@ private:
             filler.emptySequelaTables(b, k);
         return l.nCauses;
     }
-
     // The reading (readBatches) on a thread of its own, the placing here in the same order. False when stopped.
     bool placePiped(stored::RowReader &rows, stored::ArrayFiller &filler, const stored::StudyLists &l,
                     const std::function<void()> &tick, const std::atomic<bool> *stop)
     {
-        RunPipe pipe;
-        std::thread reader([&] {
+        vb::BoundedPipe<RunChunk> pipe(kChunksAhead);
+        vb::BackgroundJobs reader;
+        reader.start([&](const std::atomic<bool> &) {
             const vb::ValueReadsOnly valueReads;
             std::exception_ptr failure;
             try {
-                RunPipe::Chunk chunk;
-                const auto item = [&](RunPipe::Item::Kind kind) -> RunPipe::Item & { return chunk.next(kind); };
+                RunChunk chunk;
+                const auto item = [&](RunItem::Kind kind) -> RunItem & { return chunk.next(kind); };
                 const auto send = [&] {
                     const bool going = pipe.put(std::move(chunk));
                     chunk = pipe.fresh();
@@ -366,13 +289,13 @@ private:
                 const bool read = readBatches(
                     rows, l, stop,
                     [&](int y, int first, int count) {
-                        RunPipe::Item &begin = item(RunPipe::Item::Begin);
+                        RunItem &begin = item(RunItem::Begin);
                         begin.y = y;
                         begin.first = first;
                         begin.count = count;
                     },
                     [&](const stored::Run &run) {
-                        RunPipe::Item &it = item(RunPipe::Item::Placed);
+                        RunItem &it = item(RunItem::Placed);
                         it.run = run;
                         it.rows.assign(run.rows.begin(), run.rows.end());
                         const int nSqla = run.sqlaKeys ? run.nSqla : 0;
@@ -385,10 +308,10 @@ private:
                             it.daps.clear();
                         copyBytes(it.causeKey, run.causeKey);
                         copyBytes(it.causeCode, run.causeCode);
-                        return chunk.used < RunPipe::kRunsAChunk || send();
+                        return chunk.used < kRunsAChunk || send();
                     },
                     [&](int first, int count) {
-                        RunPipe::Item &end = item(RunPipe::Item::End);
+                        RunItem &end = item(RunItem::End);
                         end.first = first;
                         end.count = count;
                         end.seen.assign(size_t(count) * size_t(l.nDaps), 0);
@@ -407,26 +330,21 @@ private:
             }
             pipe.close(failure);
         });
-        // The reader is asked to stop and waited for however this side ends.
-        struct Join {
-            RunPipe &pipe;
-            std::thread &thread;
-            ~Join()
-            {
-                pipe.abandon();
-                thread.join();
-            }
-        } join{pipe, reader};
+        // The reader is asked to stop however this side ends (and then joined, with the jobs' end).
+        struct Abandon {
+            vb::BoundedPipe<RunChunk> &pipe;
+            ~Abandon() { pipe.abandon(); }
+        } abandon{pipe};
 
         int n = 0;
-        RunPipe::Chunk chunk;
+        RunChunk chunk;
         try {
             while (pipe.take(chunk, tick)) {
                 for (size_t at = 0; at < chunk.used; ++at) {
-                    RunPipe::Item &it = chunk.items[at];
-                    if (it.kind == RunPipe::Item::Begin) {
+                    RunItem &it = chunk.items[at];
+                    if (it.kind == RunItem::Begin) {
                         filler.beginBatch(it.y, it.count);
-                    } else if (it.kind == RunPipe::Item::Placed) {
+                    } else if (it.kind == RunItem::Placed) {
                         // The sequela codes a run names are its first nSqla: here they are all it holds.
                         filler.place(it.placed());
                         if (tick)
@@ -439,6 +357,7 @@ private:
                         placed.store(n, std::memory_order_relaxed);
                     }
                 }
+                chunk.used = 0;
                 pipe.giveBack(std::move(chunk));
             }
         } catch (const StopReading &) {
@@ -491,9 +410,9 @@ bool openSideConnections(db::Database &db, std::array<db::Database, 3> &conns)
     return true;
 }
 
-// The DALY's sequela tables, which are not stored, as the computation makes them on the YLD groups: each cause's
-// the YLD's own table (shared). On the YLL scheme the computation makes others, and they stay Empty.
-void shareYldSequelae(ResultArrays &loaded, const stored::StudyLists &l)
+// The DALY's sequela tables, which are not stored, as the computation makes them: on the YLD groups each cause's
+// the YLD's own table (shared), on the YLL groups the YLD's table laid on them.
+void layDalySequelae(ResultArrays &loaded, const stored::StudyLists &l, int side, const VArray &mapping)
 {
     const vb::CellIndex yld(loaded.ArrYld), daly(loaded.ArrDaly);
     VArray::TypedWriter put(loaded.ArrDaly);
@@ -504,8 +423,11 @@ void shareYldSequelae(ResultArrays &loaded, const stored::StudyLists &l)
             for (int b = 0; b < l.nBpus; ++b)
                 for (int k = 0; k < l.nDaps; ++k) {
                     Variant table = loaded.ArrYld.cellAt(yld.place(y, b, k, c, 0, 0));
-                    if (table.isArray())
-                        put.set(daly.place(y, b, k, c, 0, 0), std::move(table));
+                    if (!table.isArray())
+                        continue;
+                    if (side == 1)
+                        table = dalySequelaeOnYllGroups(table.array(), l.study.ArrAsgYll, mapping);
+                    put.set(daly.place(y, b, k, c, 0, 0), std::move(table));
                 }
     }
 }
@@ -568,18 +490,19 @@ LoadOutcome LoadStroedResults(db::Database &db, const LabelSources &study, const
         // this thread, where the arrays in memory were let go (its many small sequela tables take the room they
         // left), the others' on threads of their own. Otherwise they are read one after another on db.
         const ResultTableDef *tables[3] = {&kRsltYld, &kRsltYll, &kRsltDaly};
-        const int groups[3] = {L.nYld, L.nYll, L.nYld};
+        // The DALY on the groups the run lays it on (the YLL's where they are the coarser).
+        VArray mapping;
+        const int side = dalyGroupSide(Variant(study.ArrAsgYld), Variant(study.ArrAsgYll), mapping);
+        const VArray *groups[3] = {&study.ArrAsgYld, &study.ArrAsgYll, side == 1 ? &study.ArrAsgYll : &study.ArrAsgYld};
         VArray *arrays[3] = {&loaded.ArrYld, &loaded.ArrYll, &loaded.ArrDaly};
         const char *loadedLines[3] = {"YLD results Loaded ", "YLL results Loaded", "DALY results Loaded"};
         TableLoad load[3];
         for (int i = 0; i < 3; ++i) {
             load[i].table = tables[i];
-            load[i].groups = groups[i];
+            load[i].groupList = groups[i];
         }
         std::array<db::Database, 3> conns;
         const bool sideBySide = !nested && openSideConnections(db, conns);
-        // RsltYLD holds as many rows as the other two together: on its own connection, read beside its placing.
-        load[0].pipelined = sideBySide;
         // whileWaiting every few hundredths of a second while this thread loads.
         QElapsedTimer paced;
         paced.start();
@@ -589,7 +512,9 @@ LoadOutcome LoadStroedResults(db::Database &db, const LabelSources &study, const
                 paced.restart();
             }
         };
-        SideJobs jobs;
+        // RsltYLD holds as many rows as the other two together: on its own connection, read beside its placing.
+        load[0].pipelined = sideBySide;
+        vb::BackgroundJobs jobs;
         if (sideBySide)
             for (int i = 1; i < 3; ++i)
                 jobs.start([&, i](const std::atomic<bool> &stop) {
@@ -631,10 +556,11 @@ LoadOutcome LoadStroedResults(db::Database &db, const LabelSources &study, const
         }
         passOn(errors, load, 2, true);
         read.commit();
-        if (!load[2].otherScheme)
-            shareYldSequelae(loaded, L.lists);
+        if (side >= 0)
+            layDalySequelae(loaded, L.lists, side, mapping);
         for (const TableLoad &t : load)
             out.notLoaded += t.notLoaded;
+        out.notLoaded += stored::checkDalyPartners(loaded, L.lists, side, mapping, std::move(load[0].partial), errors);
 
         BuildLabels(loaded, study, messages);
         results = std::move(loaded);

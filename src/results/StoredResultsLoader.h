@@ -41,15 +41,19 @@ inline constexpr const char *kMissingDataQuestion
 // cause with a sequela list gets its sequela array in measure 0 of age-sex index 0 and the sums of its sequelae
 // as its values, summed as the computation sums them (single precision, in list order, a Null adding nothing,
 // Empty when nothing was added), so the loaded figures are the computed ones, of the computed type (a YLD is a
-// Single). The DALY's sequela tables are not stored: on the YLD groups a cause's DALY gets the YLD's sequela table,
-// as the computation gives it. ArrDaly is dimensioned on the YLD groups. A stored value that is no possible
+// Single). ArrDaly is laid on the groups the run lays it on (dalyGroupSide: the coarser of the two lists, the
+// YLD's when they have as many). The DALY's sequela tables are not stored: they are made from the YLD's as the
+// run makes them (on the YLD groups the YLD's own table, on the YLL groups dalySequelaeOnYllGroups).
+// What a table lacks as a whole (a year, BPU, DAP set, cause or sequela of the study without rows) and the rows
+// of a year, BPU or DAP id outside the study (StoredKeyCensus) are named in errors. A stored value that is no possible
 // result (infinite, text, binary data, below 0 or above the bounds table's range for a result, written by
 // another program) is loaded as Null and named in errors.
 // Everything is read inside one read transaction, each table once per year and BPU in key order; equal labels
 // share one text. The three tables are read side by side when db is a file open for writing and in no
-// transaction, each on a connection of its own, RsltYLD's on this thread and the others' on threads of their
-// own; their read transactions begin while db holds the file's read lock, so no writer can commit in between and
-// all three read the same state of the file. Otherwise they are read one after another on db. Meanwhile
+// transaction, each on a connection of its own: RsltYLD's rows placed on this thread as a job of its own reads
+// them (through a vb::BoundedPipe), the others' read as vb::BackgroundJobs. Their read transactions begin while
+// db holds the file's read lock, so no writer can commit in between and all three read the same state of the
+// file. Otherwise they are read one after another on db. Meanwhile
 // whileWaiting (if any) is called every few hundredths of a second on this thread (the window keeps painting).
 // When the question is declined or a kind has no rows for the study, results stays as it was. Otherwise the
 // arrays in memory are let go before the loaded ones are built (memory holds one set at a time): the loaded

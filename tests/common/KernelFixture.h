@@ -39,9 +39,11 @@ inline vb::VArray dapRows(std::initializer_list<std::initializer_list<const char
 }
 
 // Kernel inputs of one year (2020), two BPUs (B01, B02) and three causes, the second with sequelae S01 and S02;
-// the six YLD groups of kYld and the four YLL groups of kYll. No DAP sets: each test chooses its own.
-inline vorn::KernelInputs smallKernelInputs()
+// the six YLD groups of kYld and the four YLL groups of kYll, or the groups given (as many of each sex, the
+// women's first). No DAP sets: each test chooses its own.
+inline vorn::KernelInputs smallKernelInputs(const QStringList &yld = kYld, const QStringList &yll = kYll)
 {
+    const int nYld = int(yld.size()), nYll = int(yll.size());
     using vb::Dim;
     using vb::Variant;
     using vb::VArray;
@@ -53,41 +55,42 @@ inline vorn::KernelInputs smallKernelInputs()
     for (int c = 0; c < 3; ++c)
         in.MtxCobCd.at({c, 0}) = Variant(kCauses[c]);
     in.MtxCobCd.at({1, 1}) = Variant(textList({"S01", "S02"}));
-    in.ArrAsgYld = textList(kYld);
-    in.ArrAsgYll = textList(kYll);
+    in.ArrAsgYld = textList(yld);
+    in.ArrAsgYll = textList(yll);
     in.MtxLTS = lifeTable(100);
     // Epidemiological fields 1 to 7: label, age at onset, duration, weight, incident cases, age of the prevalent
     // cases, prevalent cases.
-    in.ArrADWIP = VArray({Dim{0, 0}, Dim{0, 1}, Dim{0, 0}, Dim{0, 2}, Dim{0, 5}, Dim{0, 7}});
+    in.ArrADWIP = VArray({Dim{0, 0}, Dim{0, 1}, Dim{0, 0}, Dim{0, 2}, Dim{0, nYld - 1}, Dim{0, 7}});
     for (int b = 0; b < 2; ++b) {
         for (int c = 0; c < 3; ++c)
-            for (int m = 0; m < 6; ++m) {
-                const double fields[] = {3.0 + 12 * (m % 3), 4, 0.2 + 0.1 * c, 100.0 + b, 5.0 + 12 * (m % 3), 40};
-                in.ArrADWIP.at({0, b, 0, c, m, 1}) = Variant(kYld[m]);
+            for (int m = 0; m < nYld; ++m) {
+                const int g = m % (nYld / 2);
+                const double fields[] = {3.0 + 12 * g, 4, 0.2 + 0.1 * c, 100.0 + b, 5.0 + 12 * g, 40};
+                in.ArrADWIP.at({0, b, 0, c, m, 1}) = Variant(yld[m]);
                 for (int f = 0; f < 6; ++f)
                     in.ArrADWIP.at({0, b, 0, c, m, 2 + f}) = Variant(float(fields[f]));
             }
-        VArray x({Dim{0, 1}, Dim{0, 5}, Dim{0, 7}});
+        VArray x({Dim{0, 1}, Dim{0, nYld - 1}, Dim{0, 7}});
         for (int s = 0; s < 2; ++s) {
             x.at({s, 0, 0}) = in.MtxCobCd.at({1, 1}).array().at({s});
-            for (int m = 0; m < 6; ++m) {
+            for (int m = 0; m < nYld; ++m) {
                 const double fields[] = {2.0 + m, 1.0 + s, 0.3, 20, 3.0 + m, 10};
-                x.at({s, m, 1}) = Variant(kYld[m]);
+                x.at({s, m, 1}) = Variant(yld[m]);
                 for (int f = 0; f < 6; ++f)
                     x.at({s, m, 2 + f}) = Variant(float(fields[f]));
             }
         }
         in.ArrADWIP.at({0, b, 0, 1, 0, 0}) = Variant(x);
     }
-    in.ArrAGD = VArray({Dim{0, 0}, Dim{0, 1}, Dim{0, 0}, Dim{0, 0}, Dim{0, 3}, Dim{0, 1}});
-    in.ArrDBC = VArray({Dim{0, 0}, Dim{0, 1}, Dim{0, 0}, Dim{0, 2}, Dim{0, 3}, Dim{0, 2}});
+    in.ArrAGD = VArray({Dim{0, 0}, Dim{0, 1}, Dim{0, 0}, Dim{0, 0}, Dim{0, nYll - 1}, Dim{0, 1}});
+    in.ArrDBC = VArray({Dim{0, 0}, Dim{0, 1}, Dim{0, 0}, Dim{0, 2}, Dim{0, nYll - 1}, Dim{0, 2}});
     for (int b = 0; b < 2; ++b)
-        for (int m = 0; m < 4; ++m) {
-            in.ArrAGD.at({0, b, 0, 0, m, 0}) = Variant(kYll[m]);
+        for (int m = 0; m < nYll; ++m) {
+            in.ArrAGD.at({0, b, 0, 0, m, 0}) = Variant(yll[m]);
             in.ArrAGD.at({0, b, 0, 0, m, 1}) = Variant(m % 2 ? 72.5 : 4.25);
             for (int c = 0; c < 3; ++c) {
                 in.ArrDBC.at({0, b, 0, c, m, 0}) = Variant::null();
-                in.ArrDBC.at({0, b, 0, c, m, 1}) = Variant(kYll[m]);
+                in.ArrDBC.at({0, b, 0, c, m, 1}) = Variant(yll[m]);
                 in.ArrDBC.at({0, b, 0, c, m, 2}) = Variant(double(1 + c + m + b));
             }
         }

@@ -55,14 +55,14 @@ struct Program {
 struct ProgramFolder {
     std::unique_ptr<QTemporaryDir> dir = vorntest::makeTempDir();
     QString path = dir->path();
-    ProgramFolder()
+    explicit ProgramFolder(const demo::StudyShape &shape = demo::demoShape())
     {
         // The shipped setup file names demo.mdb in the program folder.
         QFile::copy(vorntest::shippedSetupFile(), QDir(path).filePath("Vorn.stp"));
         QByteArray stp = vorntest::readFileBytes(QDir(path).filePath("Vorn.stp"));
         stp.replace("txtwklocation=.", "txtwklocation=" + path.toUtf8());
         vorntest::writeTextFile(QDir(path).filePath("Vorn.stp"), stp);
-        demo::generateStudy(QDir(path).filePath("demo.mdb"), demo::demoShape());
+        demo::generateStudy(QDir(path).filePath("demo.mdb"), shape);
     }
 };
 
@@ -132,10 +132,14 @@ Views readViews(ui::GTestServices &ui, Program &p)
 
 } // namespace
 
-TEST(DemoStudy, ComputeThenLoadInAFreshSessionShowsTheSameResultGrid)
+namespace {
+
+// The demo study (on shape's groups) computed through its window, then loaded in a fresh session: the result grid
+// shows the same figures and labels.
+void computeThenLoadShowsTheSameResultGrid(const demo::StudyShape &shape)
 {
     ui::GTestServices ui;
-    ProgramFolder folder;
+    ProgramFolder folder(shape);
 
     Views computed;
     {
@@ -212,4 +216,19 @@ TEST(DemoStudy, ComputeThenLoadInAFreshSessionShowsTheSameResultGrid)
     EXPECT_EQ(loaded.sequelae, computed.sequelae);
     ASSERT_EQ(computed.sequelae.size(), 4);
     EXPECT_TRUE(computed.sequelae[1].startsWith("|B0101S1(Acute myocardial infarction)|"));
+}
+
+} // namespace
+
+TEST(DemoStudy, ComputeThenLoadInAFreshSessionShowsTheSameResultGrid)
+{
+    computeThenLoadShowsTheSameResultGrid(demo::demoShape());
+}
+
+// The same where the YLD groups are finer than the YLL groups: the DALY is on the YLL groups, loaded or computed.
+TEST(DemoStudy, ComputeThenLoadShowsTheSameGridWhereYldGroupsAreFiner)
+{
+    demo::StudyShape shape = demo::demoShape();
+    shape.yllStarts = {0, 15, 45, 70};
+    computeThenLoadShowsTheSameResultGrid(shape);
 }

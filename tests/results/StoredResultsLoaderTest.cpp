@@ -1,32 +1,11 @@
-#include "ResultsTestSupport.h"
-#include "results/ResultStore.h"
-#include "results/StoredResultsLoader.h"
+#include "LoaderTestSupport.h"
+#include "setup/Bounds.h"
 #include <sqlite3.h>
 
 using namespace vorn;
 using namespace resultstest;
 
 namespace {
-
-const VArray kDap13 = dapRows({{"1", "0.03", "1", "0.04", "0.1658"}, {"3", "0.03", "0", "", ""}});
-const VArray kDap1 = dapRows({{"1", "0.03", "1", "0.04", "0.1658"}});
-
-LabelSources sources(const VArray &MtxDAP)
-{
-    const KernelInputs in = smallInputs();
-    return LabelSources{in.VctrYrLst, in.VctrBPULst, MtxDAP, in.MtxCobCd, in.ArrAsgYld, in.ArrAsgYll};
-}
-
-ResultArrays computeAndStore(StudyDbFixture &f, const VArray &MtxDAP)
-{
-    KernelInputs in = smallInputs();
-    in.MtxDAP = MtxDAP;
-    ResultArrays r;
-    VArray check;
-    BdnKernal(in, r, check, KernelContext{});
-    EXPECT_TRUE(storeResults(f.db(), r, MtxDAP, sources(MtxDAP), nullptr, nullptr).committed);
-    return r;
-}
 
 struct Progress : ui::Progress {
     QStringList labels, lines;
@@ -102,8 +81,8 @@ TEST(LoadStroedResults, BringsBackWhatWasStoredWithLabelsAndSequelaSums)
                         expectNear(loaded.ArrDaly.at({0, b, k, c, a, m}), computed.ArrDaly.at({0, b, k, c, a, m}),
                                    "DALY");
                 }
-                // DALY is laid on the YLD groups: the two groups beyond the stored rows stay Empty.
-                EXPECT_TRUE(loaded.ArrDaly.at({0, b, k, c, 4, 1}).isEmpty());
+                // The DALY is laid on the groups the run lays it on: the YLL's, the coarser.
+                EXPECT_EQ(loaded.ArrDaly.ubound(5), computed.ArrDaly.ubound(5));
             }
     // The sequela arrays come back with codes, labels and values; the cause holds their sums.
     const VArray &S = loaded.ArrYld.at({0, 1, 1, 1, 0, 0}).array();
@@ -172,6 +151,7 @@ TEST(LoadStroedResults, TextOrderOfLabelsAndSumsOverSequelaeWithNull)
                 {Variant(QString::fromLatin1(c)), label});
         }
     }
+    dalyFromPartners(db);
     VArray cob = VArray::make2D(2, 2);
     cob.at({0, 0}) = Variant("C1");
     cob.at({0, 1}) = Variant(textList({"S1", "S2"}));
@@ -192,7 +172,7 @@ TEST(LoadStroedResults, TextOrderOfLabelsAndSumsOverSequelaeWithNull)
     EXPECT_DOUBLE_EQ(r.ArrYld.at({0, 0, 0, 0, 0, 2}).toDouble(), 1.75);
     EXPECT_TRUE(r.ArrYld.at({0, 0, 0, 1, 2, 2}).isNull()); // a cause without sequelae keeps its Null
     EXPECT_DOUBLE_EQ(r.ArrYll.at({0, 0, 0, 1, 1, 2}).toDouble(), 4);
-    EXPECT_DOUBLE_EQ(r.ArrDaly.at({0, 0, 0, 1, 1, 3}).toDouble(), 6);
+    EXPECT_DOUBLE_EQ(r.ArrDaly.at({0, 0, 0, 1, 1, 3}).toDouble(), 7); // PYLD 3 + YLL 4
     // The types the computation gives: a YLD (and its sequelae) a Single, a YLL and a DALY a Double.
     EXPECT_EQ(r.ArrYld.value(0, 0, 0, 0, 0, 2).type(), vb::VarType::Single);
     EXPECT_EQ(S.value(0, 0, 2).type(), vb::VarType::Single);
@@ -232,6 +212,7 @@ TEST(LoadStroedResults, ACauseTakesTheLabelsOfItsLastListedSequela)
                        "VALUES ('B01', 2020, 1, 'C1', ?, 5, 6)",
                        {Variant(QString::fromLatin1(asg))});
         }
+        dalyFromPartners(db);
         VArray cob = VArray::make2D(1, 2);
         cob.at({0, 0}) = Variant("C1");
         cob.at({0, 1}) = Variant(textList(c.list));
@@ -281,6 +262,7 @@ TEST(LoadStroedResults, EachBpuGetsItsOwnRowsWhenSomeLackCausesOrRows)
                            "VALUES (?, 2020, 1, ?, ?, ?, 0)",
                            keys);
             }
+    dalyFromPartners(db);
     VArray cob = VArray::make2D(2, 2);
     cob.at({0, 0}) = Variant("C1");
     cob.at({1, 0}) = Variant("C2");
@@ -309,7 +291,8 @@ TEST(LoadStroedResults, EachBpuGetsItsOwnRowsWhenSomeLackCausesOrRows)
                         continue;
                     }
                     EXPECT_EQ(label.toString(), groups[a]) << at;
-                    EXPECT_EQ(value.toDouble(), number(b, c, a)) << at;
+                    // (The DALY is its IYLD plus its YLL.)
+                    EXPECT_EQ(value.toDouble(), number(b, c, a) * (arr == &r.ArrDaly ? 2 : 1)) << at;
                 }
 }
 
@@ -375,22 +358,6 @@ TEST(LoadStroedResults, MissingOrBrokenResultsLeaveMemoryAsItWas)
         EXPECT_FALSE(r.ArrDaly.isAllocated());
     }
 }
-
-namespace {
-
-struct RecordedErrors : vb::ErrorSink {
-    struct Entry {
-        int number;
-        QString description, source;
-    };
-    std::vector<Entry> rows;
-    void record(int number, const QString &description, const QString &source) override
-    {
-        rows.push_back({number, description, source});
-    }
-};
-
-} // namespace
 
 // Values another program wrote into the result tables that are no number (infinite, not a number, text, binary
 // data) are loaded as Null, each named with its table, field and place; the rest loads as stored.
@@ -578,10 +545,13 @@ TEST(LoadStroedResults, StoredValuesThatCannotBeYearsOfLifeLoadAsNullAndAreNamed
     StudyDbFixture f;
     const ResultArrays computed = computeAndStore(f, kDap1);
     db::Database &db = f.db();
-    // Finite values another program may have written: below 0 or above 1.3e11 years cannot be; the bound and 0 can.
+    // Finite values another program may have written: below 0 or above the bounds table's most years of a result
+    // cell cannot be; the bound and 0 can.
+    const double high = boundOf(Quantity::ResultYears).high;
+    const QString over = QString::number(5 * high, 'g', 17), most = QString::number(high, 'g', 17);
     const struct {
-        const char *sql;
-        const char *named; // what the error says, or nullptr when the value loads as it is
+        QString sql;
+        QString named; // what the error says, or empty when the value loads as it is
     } cases[] = {
         {"UPDATE RsltYLD SET IYLD = -5 WHERE BPUID = 'B01' AND COBCd = 'A0101' AND ASG = 'F0-4'", "IYLD of BPU B01"},
         {"UPDATE RsltYLD SET IYLD = -1e-300 WHERE BPUID = 'B01' AND COBCd = 'A0102' AND SqlaCd = 'S01' "
@@ -589,20 +559,21 @@ TEST(LoadStroedResults, StoredValuesThatCannotBeYearsOfLifeLoadAsNullAndAreNamed
          "sequela S01"},
         {"UPDATE RsltYLL SET IYLL = -1e6 WHERE BPUID = 'B02' AND COBCd = 'A0103' AND ASG = 'F15-w'", "is -1000000"},
         // Past the bounds table's most years of a result cell, as the run's bounds on its inputs keep it.
-        {"UPDATE RsltDALY SET IDALY = 5e11 WHERE BPUID = 'B02' AND COBCd = 'A0103' AND ASG = 'M0-14'",
-         "is 500000000000, which is outside 0 to 130000000000 years"},
+        {"UPDATE RsltDALY SET IDALY = " + over + " WHERE BPUID = 'B02' AND COBCd = 'A0103' AND ASG = 'M0-14'",
+         "is " + vb::CStr(Variant(5 * high)) + ", which is outside 0 to " + boundNumber(high) + " years"},
         {"UPDATE RsltDALY SET PDALY = 1e308 WHERE BPUID = 'B02' AND COBCd = 'A0103' AND ASG = 'M0-14'",
          "PDALY of BPU B02"},
-        {"UPDATE RsltDALY SET IDALY = 1.3e11 WHERE BPUID = 'B01' AND COBCd = 'A0101' AND ASG = 'F0-14'", nullptr},
-        {"UPDATE RsltYLL SET IYLL = 0 WHERE BPUID = 'B01' AND COBCd = 'A0101' AND ASG = 'F0-14'", nullptr},
+        {"UPDATE RsltDALY SET IDALY = " + most + " WHERE BPUID = 'B01' AND COBCd = 'A0101' AND ASG = 'F0-14'", ""},
+        {"UPDATE RsltYLL SET IYLL = 0 WHERE BPUID = 'B01' AND COBCd = 'A0101' AND ASG = 'F0-14'", ""},
     };
     db.close();
     sqlite3 *raw = nullptr;
     ASSERT_EQ(sqlite3_open(f.path.toUtf8().constData(), &raw), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(raw, "PRAGMA ignore_check_constraints = ON", nullptr, nullptr, nullptr), SQLITE_OK);
     for (const auto &c : cases) {
-        ASSERT_EQ(sqlite3_exec(raw, c.sql, nullptr, nullptr, nullptr), SQLITE_OK) << c.sql;
-        ASSERT_EQ(sqlite3_changes(raw), 1) << c.sql;
+        ASSERT_EQ(sqlite3_exec(raw, c.sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK)
+            << c.sql.toStdString();
+        ASSERT_EQ(sqlite3_changes(raw), 1) << c.sql.toStdString();
     }
     sqlite3_close(raw);
     db.open(f.path);
@@ -618,19 +589,23 @@ TEST(LoadStroedResults, StoredValuesThatCannotBeYearsOfLifeLoadAsNullAndAreNamed
                "sum of the other sequela");
     EXPECT_TRUE(r.ArrYll.value(0, 1, 0, 2, 1, 2).isNull());
     EXPECT_TRUE(r.ArrDaly.value(0, 1, 0, 2, 2, 3).isNull());
-    EXPECT_EQ(r.ArrDaly.value(0, 0, 0, 0, 0, 2).toDouble(), 1.3e11);
+    EXPECT_EQ(r.ArrDaly.value(0, 0, 0, 0, 0, 2).toDouble(), high);
     EXPECT_TRUE(r.ArrDaly.value(0, 1, 0, 2, 2, 2).isNull());
     EXPECT_EQ(r.ArrYll.value(0, 0, 0, 0, 0, 2).toDouble(), 0.0);
 
-    ASSERT_EQ(errors.rows.size(), 5u);
+    // The YLL of 0 no longer adds up with the PDALY stored beside it (the IDALY there has a YLD part loaded as
+    // Null, so it is not checked).
+    ASSERT_EQ(errors.rows.size(), 6u);
+    EXPECT_TRUE(errors.rows[5].description.startsWith(
+        "The stored PDALY of BPU B01, year 2020, DAP 1, cause A0101, group F0-14 in RsltDALY is "))
+        << errors.rows[5].description.toStdString();
     const int numbers[] = {5, 5, 5, 6, 6};
     size_t i = 0;
     for (const auto &c : cases) {
-        if (!c.named)
+        if (c.named.isEmpty())
             continue;
-        EXPECT_EQ(errors.rows[i].number, numbers[i]) << c.sql;
-        EXPECT_TRUE(errors.rows[i].description.contains(QString::fromUtf8(c.named)))
-            << errors.rows[i].description.toStdString();
+        EXPECT_EQ(errors.rows[i].number, numbers[i]) << c.sql.toStdString();
+        EXPECT_TRUE(errors.rows[i].description.contains(c.named)) << errors.rows[i].description.toStdString();
         EXPECT_TRUE(errors.rows[i].description.endsWith("it is loaded as Null")) << i;
         ++i;
     }
@@ -656,12 +631,12 @@ TEST(LoadStroedResults, ACauseSummedOverItsSequelaeComesBackAsTheRunComputedIt)
                 }
     EXPECT_EQ(compared, 48);
 
-    // A group whose sequelae hold no value: nothing is added, the cell stays Empty as the run leaves it.
+    // A group whose sequelae hold no value: nothing is added, the cell has no value (Null) as the run gives it.
     db::Database &db = f.db();
     db.execute("UPDATE RsltYLD SET IYLD = NULL WHERE BPUID = 'B01' AND DAPID = 1 AND COBCd = 'A0102' AND ASG = ?",
                {Variant(kYld[2])});
     ASSERT_EQ(LoadStroedResults(db, sources(kDap13), "S1", loaded, nullptr, {}).end, LoadEnd::Loaded);
-    EXPECT_TRUE(loaded.ArrYld.value(0, 0, 0, 1, 2, 2).isEmpty())
+    EXPECT_TRUE(loaded.ArrYld.value(0, 0, 0, 1, 2, 2).isNull())
         << loaded.ArrYld.value(0, 0, 0, 1, 2, 2).debugText().toStdString();
     EXPECT_EQ(loaded.ArrYld.value(0, 0, 0, 1, 2, 3).toDouble(), computed.ArrYld.value(0, 0, 0, 1, 2, 3).toDouble());
 }
@@ -676,7 +651,7 @@ TEST(LoadStroedResults, TheTablesReadSideBySideSeeOneStateOfTheFile)
     sqlite3 *other = nullptr;
     ASSERT_EQ(sqlite3_open(f.path.toUtf8().constData(), &other), SQLITE_OK);
     sqlite3_busy_timeout(other, 0);
-    const char *change = "UPDATE RsltDALY SET IDALY = 99 WHERE BPUID = 'B02'";
+    const char *change = "UPDATE RsltYLL SET IYLL = 99 WHERE BPUID = 'B02'";
     int whileLoading = SQLITE_OK, calls = 0;
     ResultArrays loaded;
     const LoadOutcome out = LoadStroedResults(f.db(), sources(kDap1), "S1", loaded, nullptr, {}, nullptr, nullptr, [&] {
@@ -686,14 +661,14 @@ TEST(LoadStroedResults, TheTablesReadSideBySideSeeOneStateOfTheFile)
     ASSERT_EQ(out.end, LoadEnd::Loaded) << out.errorDescription.toStdString();
     EXPECT_GE(calls, 1);
     EXPECT_EQ(whileLoading & 0xff, SQLITE_BUSY); // refused while the tables are read
-    EXPECT_EQ(loaded.ArrDaly.value(0, 1, 0, 0, 0, 2).toDouble(), computed.ArrDaly.value(0, 1, 0, 0, 0, 2).toDouble());
+    EXPECT_EQ(loaded.ArrYll.value(0, 1, 0, 0, 0, 2).toDouble(), computed.ArrYll.value(0, 1, 0, 0, 0, 2).toDouble());
     // Once loaded, the file is free again.
     EXPECT_EQ(sqlite3_exec(other, change, nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(other);
 
     // In the caller's transaction: what it changed is loaded (and no side connection waits for its lock).
     f.db().begin();
-    f.db().execute("UPDATE RsltDALY SET IDALY = 7 WHERE BPUID = 'B01'");
+    f.db().execute("UPDATE RsltYLL SET IYLL = 7 WHERE BPUID = 'B01'");
     ResultArrays inside;
     calls = 0;
     const LoadOutcome nested = LoadStroedResults(f.db(), sources(kDap1), "S1", inside, nullptr, {}, nullptr, nullptr,
@@ -701,41 +676,11 @@ TEST(LoadStroedResults, TheTablesReadSideBySideSeeOneStateOfTheFile)
     f.db().rollback();
     ASSERT_EQ(nested.end, LoadEnd::Loaded) << nested.errorDescription.toStdString();
     EXPECT_EQ(calls, 0);
-    EXPECT_EQ(inside.ArrDaly.value(0, 0, 0, 0, 0, 2).toDouble(), 7.0);
-    EXPECT_EQ(inside.ArrDaly.value(0, 1, 0, 0, 0, 2).toDouble(), 99.0);
+    EXPECT_EQ(inside.ArrYll.value(0, 0, 0, 0, 0, 2).toDouble(), 7.0);
+    EXPECT_EQ(inside.ArrYll.value(0, 1, 0, 0, 0, 2).toDouble(), 99.0);
 }
 
 namespace {
-
-// The same type and value, in nested arrays cell by cell.
-void expectSameCell(const Variant &w, const Variant &g, const std::string &at)
-{
-    ASSERT_EQ(w.type(), g.type()) << at;
-    if (w.isArray()) {
-        ASSERT_EQ(w.array().size(), g.array().size()) << at;
-        for (size_t i = 0; i < w.array().size(); ++i)
-            expectSameCell(w.array().cellAt(i), g.array().cellAt(i), at + " " + std::to_string(i));
-    } else if (w.isString()) {
-        EXPECT_EQ(w.toString(), g.toString()) << at;
-    } else if (w.isNumberType()) {
-        EXPECT_EQ(w.toDouble(), g.toDouble()) << at;
-    }
-}
-
-// Every cell of a computed result array in the loaded one (laid over as many groups or more), from measure
-// fromMeasure on.
-void expectSameCells(const VArray &want, const VArray &got, const std::string &where, int fromMeasure = 0)
-{
-    ASSERT_EQ(want.rank(), 6) << where;
-    for (int b = 0; b <= want.ubound(2); ++b)
-        for (int k = 0; k <= want.ubound(3); ++k)
-            for (int c = 0; c <= want.ubound(4); ++c)
-                for (int a = 0; a <= want.ubound(5); ++a)
-                    for (int m = fromMeasure; m <= want.ubound(6); ++m)
-                        expectSameCell(want.value(0, b, k, c, a, m), got.value(0, b, k, c, a, m),
-                                       where + " " + std::to_string(b) + std::to_string(k) + std::to_string(c)
-                                           + std::to_string(a) + std::to_string(m));
-}
 
 // Statements that copy each result table's rows of a BPU in 2020, with set applied and other values.
 std::vector<QString> copies(const char *bpu, const char *set)
@@ -787,19 +732,23 @@ TEST(LoadStroedResults, EachBpuAndYearLoadsItsOwnRowsAlone)
     for (const auto &c : cases)
         for (const Layout layout : {Layout::Today, Layout::KeyedByBpu}) {
             SCOPED_TRACE(layout == Layout::Today ? "keyed by year" : "keyed by BPU");
-            StudyDbFixture f(layout);
-            const ResultArrays computed = computeAndStore(f, kDap13);
-            for (const QString &change : c.changes)
-                f.db().execute(change);
-            ResultArrays r;
-            RecordedErrors errors;
-            const LoadOutcome out = LoadStroedResults(f.db(), sources(kDap13), "S1", r, nullptr, {}, nullptr, &errors);
+            const ChangedLoad l = loadAfterChanges(kDap13, QStringList(c.changes.begin(), c.changes.end()),
+                                                   std::nullopt, layout);
+            const ResultArrays &computed = l.computed, &r = l.loaded;
+            const LoadOutcome &out = l.out;
+            const RecordedErrors &errors = l.errors;
             ASSERT_EQ(out.end, LoadEnd::Loaded) << c.what << ": " << out.errorDescription.toStdString();
-            EXPECT_EQ(out.notLoaded, 0) << c.what;
-            EXPECT_TRUE(errors.rows.empty()) << c.what << ": " << errors.rows.front().description.toStdString();
+            // The rows outside the study are named, with their count, and nothing else is.
+            qint64 named = 0;
+            for (const RecordedErrors::Entry &e : errors.rows) {
+                EXPECT_TRUE(e.description.contains(" rows of ") && e.description.endsWith("they are not loaded"))
+                    << c.what << ": " << e.description.toStdString();
+                named += e.description.section(' ', 4, 4).toLongLong();
+            }
+            EXPECT_EQ(out.notLoaded, named) << c.what;
+            EXPECT_EQ(errors.rows.empty(), QByteArray(c.what) == "codes in another case") << c.what;
             expectSameCells(computed.ArrYld, r.ArrYld, std::string(c.what) + " YLD");
             expectSameCells(computed.ArrYll, r.ArrYll, std::string(c.what) + " YLL");
-            // (This DALY is on the YLL groups: the computation's sequela tables are not stored and load Empty.)
-            expectSameCells(computed.ArrDaly, r.ArrDaly, std::string(c.what) + " DALY", 1);
+            expectSameCells(computed.ArrDaly, r.ArrDaly, std::string(c.what) + " DALY");
         }
 }

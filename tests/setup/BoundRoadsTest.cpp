@@ -256,8 +256,11 @@ QString storedResult(const Hostile &h)
     QStringList said;
     if (out.end != LoadEnd::Loaded)
         said << out.errorDescription;
+    // (A YLL taken changes the sum its DALY is checked against: what is said of that DALY is not this road's.)
     for (const auto &e : errors.errors)
-        said << e.description;
+        if (!e.description.startsWith(QLatin1String("The stored IDALY"))
+            && !e.description.startsWith(QLatin1String("The stored PDALY")))
+            said << e.description;
     return said.join(QStringLiteral(" | "));
 }
 

@@ -2,6 +2,7 @@
 #include "platform/files/SafeSave.h"
 #include "platform/files/LockProbe.h"
 #include "platform/files/StudyLock.h"
+#include "platform/value/Background.h"
 #include "platform/value/VbError.h"
 #include <QDir>
 #include <QFile>
@@ -14,7 +15,6 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -60,7 +60,7 @@ struct ActiveScratch {
 };
 
 struct Registry {
-    std::mutex mutex;
+    vb::Monitor mutex;
     std::vector<ProtectedEntry> protectedFiles;
     std::vector<ActiveScratch> scratches;
     quint64 nextId = 1;
@@ -125,7 +125,7 @@ ProtectedFile::ProtectedFile(const QString &path, const QString &what)
     if (path.isEmpty() || !identityOf(path, dev, ino))
         return;
     Registry &r = registry();
-    const std::lock_guard<std::mutex> hold(r.mutex);
+    const vb::Monitor::Hold hold(r.mutex);
     m_id = r.nextId++;
     r.protectedFiles.push_back({m_id, dev, ino, what});
 }
@@ -155,7 +155,7 @@ void ProtectedFile::release()
     if (m_id == 0)
         return;
     Registry &r = registry();
-    const std::lock_guard<std::mutex> hold(r.mutex);
+    const vb::Monitor::Hold hold(r.mutex);
     std::erase_if(r.protectedFiles, [&](const ProtectedEntry &e) { return e.id == m_id; });
     m_id = 0;
 }
@@ -191,7 +191,7 @@ QString refusalOf(const QString &path, bool askStudyLock)
     ino_t ino{};
     if (identityOf(path, dev, ino)) {
         Registry &r = registry();
-        const std::lock_guard<std::mutex> hold(r.mutex);
+        const vb::Monitor::Hold hold(r.mutex);
         for (const ProtectedEntry &e : r.protectedFiles)
             if (e.dev == dev && e.ino == ino)
                 return QStringLiteral("'%1' is %2: it cannot be replaced or written. Choose another file.")
@@ -249,7 +249,7 @@ QString userPath(const QString &path)
         return path;
     QString abs = QFileInfo(path).absoluteFilePath();
     Registry &r = registry();
-    const std::lock_guard<std::mutex> hold(r.mutex);
+    const vb::Monitor::Hold hold(r.mutex);
     // A save inside another's scratch folder (a table added to a copy) maps to that one's name, then to the user's.
     bool mapped = false;
     for (bool again = true; again;) {
@@ -461,7 +461,7 @@ SafeReplace::SafeReplace(const QString &target)
         return;
     }
     Registry &r = registry();
-    const std::lock_guard<std::mutex> hold(r.mutex);
+    const vb::Monitor::Hold hold(r.mutex);
     r.scratches.push_back({this, m_scratch, writePath(), m_named});
 }
 
@@ -534,7 +534,7 @@ void SafeReplace::dropScratch()
     if (!m_scratch.isEmpty()) {
         QDir(m_scratch).removeRecursively();
         Registry &r = registry();
-        const std::lock_guard<std::mutex> hold(r.mutex);
+        const vb::Monitor::Hold hold(r.mutex);
         std::erase_if(r.scratches, [&](const ActiveScratch &s) { return s.owner == this; });
     }
     m_scratch.clear();

@@ -1,10 +1,9 @@
 // ArrayReserve: blocks for large arrays, and room for many small ones, made ready on a thread of their own.
 #include "platform/value/ArrayReserve.h"
+#include "platform/value/Background.h"
 #include <atomic>
-#include <condition_variable>
-#include <mutex>
 #include <sys/mman.h>
-#include <thread>
+#include <system_error>
 #include <unistd.h>
 
 namespace vb {
@@ -49,10 +48,10 @@ struct ArrayReserve::State {
         Stage stage = Stage::Waiting;
     };
     std::vector<Block> blocks;
-    std::condition_variable changed;
     bool stop = false;
     int taken = 0;
-    std::thread worker;
+    BackgroundJobs worker;
+    bool working = false; // the worker was started
 
     size_t roomBytes = 0;      // the room for small arrays to be made
     std::vector<Room *> rooms; // the parts made, in order
@@ -70,9 +69,9 @@ namespace {
 constexpr size_t kReservedAtLeast = size_t(1) << 20;
 constexpr size_t kRoomPart = size_t(8) << 20;
 
-// The live reserve: the mutex guards it and its blocks. smallestReserved lets every other allocation pass
-// without the lock.
-std::mutex g_reserveMutex;
+// The live reserve: the monitor guards it and its blocks, and tells of a block made ready. smallestReserved lets
+// every other allocation pass without the lock.
+Monitor g_reserveMonitor;
 ArrayReserve::State *g_reserve = nullptr;
 std::atomic<size_t> g_smallestReserved{size_t(-1)};
 // The reserve whose room this thread's small arrays are cut from.
@@ -85,7 +84,7 @@ void touchPages(char *block, size_t bytes, const bool &stop)
     for (size_t off = 0; off < bytes; off += page) {
         p[off] = 0;
         if ((off & ((size_t(1) << 24) - 1)) == 0) {
-            std::lock_guard lock(g_reserveMutex);
+            const Monitor::Hold hold(g_reserveMonitor);
             if (stop)
                 return;
         }
@@ -124,7 +123,7 @@ void prepareRoom(ArrayReserve::State *s)
 {
     for (size_t left = s->roomBytes; left > 0;) {
         {
-            std::lock_guard lock(g_reserveMutex);
+            const Monitor::Hold hold(g_reserveMonitor);
             if (s->stop)
                 break;
         }
@@ -135,13 +134,13 @@ void prepareRoom(ArrayReserve::State *s)
         auto *room = new Room;
         room->memory = memory;
         room->bytes = bytes;
-        std::lock_guard lock(g_reserveMutex);
+        const Monitor::Hold hold(g_reserveMonitor);
         s->rooms.push_back(room);
         left -= bytes;
     }
-    std::lock_guard lock(g_reserveMutex);
+    const Monitor::Hold hold(g_reserveMonitor);
     s->roomReady = true;
-    s->changed.notify_all();
+    g_reserveMonitor.changed();
 }
 
 void prepareBlocks(ArrayReserve::State *s)
@@ -150,7 +149,7 @@ void prepareBlocks(ArrayReserve::State *s)
     for (size_t i = 0; i < s->blocks.size(); ++i) {
         size_t bytes = 0;
         {
-            std::lock_guard lock(g_reserveMutex);
+            const Monitor::Hold hold(g_reserveMonitor);
             if (s->stop)
                 return;
             if (s->blocks[i].stage != Stage::Waiting)
@@ -159,10 +158,10 @@ void prepareBlocks(ArrayReserve::State *s)
             bytes = s->blocks[i].bytes;
         }
         char *memory = readyMemory(bytes, s->stop);
-        std::lock_guard lock(g_reserveMutex);
+        const Monitor::Hold hold(g_reserveMonitor);
         s->blocks[i].memory = memory;
         s->blocks[i].stage = memory ? Stage::Ready : Stage::Skipped;
-        s->changed.notify_all();
+        g_reserveMonitor.changed();
     }
     prepareRoom(s);
 }
@@ -175,7 +174,7 @@ char *takePiece(size_t bytes)
         return nullptr;
     const size_t need = kPieceHeader + roundUp16(bytes);
     if (!s->current || s->used + need > s->current->bytes) {
-        std::lock_guard lock(g_reserveMutex);
+        const Monitor::Hold hold(g_reserveMonitor);
         if (s->nextRoom >= s->rooms.size())
             return nullptr; // not made yet, or used up: the array allocates as always
         s->current = s->rooms[s->nextRoom++];
@@ -206,7 +205,7 @@ char *takeReservedBlock(size_t bytes, bool &piece)
     }
     if (bytes < g_smallestReserved.load(std::memory_order_relaxed))
         return nullptr;
-    std::unique_lock lock(g_reserveMutex);
+    Monitor::Hold hold(g_reserveMonitor);
     ArrayReserve::State *s = g_reserve;
     if (!s)
         return nullptr;
@@ -221,7 +220,7 @@ char *takeReservedBlock(size_t bytes, bool &piece)
             return nullptr;
         }
         if (b.stage == Stage::Touching)
-            s->changed.wait(lock, [&] { return b.stage != Stage::Touching; });
+            hold.wait([&] { return b.stage != Stage::Touching; });
         if (b.stage != Stage::Ready)
             continue;
         b.stage = Stage::Taken;
@@ -276,16 +275,18 @@ ArrayReserve::ArrayReserve(const std::vector<std::vector<Dim>> &shapes, const st
         return;
     }
     {
-        std::lock_guard lock(g_reserveMutex);
+        const Monitor::Hold hold(g_reserveMonitor);
         g_reserve = m_state.get();
         g_smallestReserved.store(smallest, std::memory_order_relaxed);
     }
     t_cutFrom = m_state.get();
     try {
-        m_state->worker = std::thread(prepareBlocks, m_state.get());
+        State *s = m_state.get();
+        m_state->worker.start([s](const std::atomic<bool> &) { prepareBlocks(s); });
+        m_state->working = true;
     } catch (const std::system_error &) {
         // No thread: the arrays allocate as always.
-        std::lock_guard lock(g_reserveMutex);
+        const Monitor::Hold hold(g_reserveMonitor);
         g_reserve = nullptr;
         g_smallestReserved.store(size_t(-1), std::memory_order_relaxed);
         t_cutFrom = nullptr;
@@ -295,7 +296,7 @@ ArrayReserve::ArrayReserve(const std::vector<std::vector<Dim>> &shapes, const st
 ArrayReserve::~ArrayReserve()
 {
     {
-        std::lock_guard lock(g_reserveMutex);
+        const Monitor::Hold hold(g_reserveMonitor);
         m_state->stop = true;
         if (g_reserve == m_state.get()) {
             g_reserve = nullptr;
@@ -304,8 +305,7 @@ ArrayReserve::~ArrayReserve()
     }
     if (t_cutFrom == m_state.get())
         t_cutFrom = nullptr;
-    if (m_state->worker.joinable())
-        m_state->worker.join();
+    m_state->worker.stopAll();
     for (State::Block &b : m_state->blocks)
         ::operator delete(static_cast<void *>(b.memory)); // nullptr for blocks taken or not made
     for (Room *r : m_state->rooms)
@@ -314,7 +314,7 @@ ArrayReserve::~ArrayReserve()
 
 int ArrayReserve::taken() const
 {
-    std::lock_guard lock(g_reserveMutex);
+    const Monitor::Hold hold(g_reserveMonitor);
     return m_state->taken;
 }
 
@@ -325,12 +325,11 @@ size_t ArrayReserve::piecesTaken() const
 
 void ArrayReserve::waitReady() const
 {
-    std::unique_lock lock(g_reserveMutex);
+    Monitor::Hold hold(g_reserveMonitor);
     for (State::Block &b : m_state->blocks)
-        m_state->changed.wait(lock,
-                              [&] { return b.stage != State::Stage::Waiting && b.stage != State::Stage::Touching; });
-    if (m_state->roomBytes > 0 && m_state->worker.joinable())
-        m_state->changed.wait(lock, [&] { return m_state->roomReady; });
+        hold.wait([&] { return b.stage != State::Stage::Waiting && b.stage != State::Stage::Touching; });
+    if (m_state->roomBytes > 0 && m_state->working)
+        hold.wait([&] { return m_state->roomReady; });
 }
 
 } // namespace vb

@@ -1,8 +1,8 @@
 #include "platform/value/ArrayReserve.h"
+#include "platform/value/Background.h"
 #include "platform/value/Variant.h"
 #include <algorithm>
 #include <memory>
-#include <mutex>
 #include <unordered_map>
 
 namespace vb {
@@ -475,8 +475,8 @@ VArray VArray::typedEmpty(const std::vector<Dim> &dims, Layout layout)
 
 Variant *VArray::inflate() const
 {
-    static std::mutex inflating;
-    std::lock_guard lock(inflating);
+    static Monitor inflating;
+    const Monitor::Hold hold(inflating);
     if (Variant *c = m_d->cells)
         return c;
     std::vector<Variant> cells;

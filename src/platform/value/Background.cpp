@@ -1,16 +1,15 @@
-// Jobs side by side on threads of their own.
-#include "results/SideJobs.h"
-#include <chrono>
+// Jobs on threads of their own, waited for by a caller that keeps its window alive.
+#include "platform/value/Background.h"
 #include <iterator>
 
-namespace vorn {
+namespace vb {
 
-SideJobs::~SideJobs()
+BackgroundJobs::~BackgroundJobs()
 {
     stopAll();
 }
 
-int SideJobs::start(Job job)
+int BackgroundJobs::start(Job job)
 {
     Side &s = m_sides.emplace_back();
     s.thread = std::thread([this, &s, job = std::move(job)] {
@@ -20,36 +19,37 @@ int SideJobs::start(Job job)
             s.failure = std::current_exception();
         }
         {
-            const std::lock_guard lock(m_mutex);
+            const Monitor::Hold hold(m_state);
             s.done = true;
         }
-        m_changed.notify_all();
+        m_state.changed();
     });
     return int(m_sides.size()) - 1;
 }
 
-void SideJobs::wait(int job, const std::function<void()> &idle, int interval)
+void BackgroundJobs::wait(int job, const std::function<void()> &idle, int interval)
 {
     Side &s = *std::next(m_sides.begin(), job);
     if (idle)
         idle();
     for (;;) {
         {
-            std::unique_lock lock(m_mutex);
-            if (m_changed.wait_for(lock, std::chrono::milliseconds(interval), [&] { return s.done; }))
+            Monitor::Hold hold(m_state);
+            if (hold.waitFor(interval, [&] { return s.done; }))
                 break;
         }
         if (idle)
             idle();
     }
-    s.thread.join();
+    if (s.thread.joinable())
+        s.thread.join();
     if (s.failure) {
         stopAll();
         std::rethrow_exception(s.failure);
     }
 }
 
-void SideJobs::stopAll()
+void BackgroundJobs::stopAll()
 {
     m_stop.store(true);
     for (Side &s : m_sides)
@@ -57,4 +57,4 @@ void SideJobs::stopAll()
             s.thread.join();
 }
 
-} // namespace vorn
+} // namespace vb
