@@ -207,6 +207,8 @@ private:
     // Age-group tab.
     void clearAgeGrids();
     void showAgeSets(const AgeSets &sets);
+    // The sequela tab's causes mapped to the sequela shown: code and name, read only.
+    static grid::GridColumns sequelaCauseColumns();
     // An age grid's one column: the set it holds (YLL, YLD or PND) and the ages it takes.
     grid::GridColumns ageGridColumns(const grid::FlexGrid &grid) const;
     QString gridHeader(const grid::FlexGrid &grid) const;

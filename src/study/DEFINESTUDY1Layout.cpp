@@ -310,7 +310,7 @@ void DEFINESTUDY1::buildSequelaTab(QWidget *page)
     CmdLastrec = namedButton("CmdLastrec", QStringLiteral(">|"), page);
     grid::FlexGridModel &m = MsflxdtCobcd->model();
     m.setRows(1);
-    m.setCols(2);
+    m.setCols(int(sequelaCauseColumns().size()));
     m.setFixedCols(0);
 
     auto *g = new QGridLayout(page);
