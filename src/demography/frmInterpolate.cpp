@@ -7,6 +7,7 @@
 #include "util/SaveTable.h"
 #include "util/ExportArr.h"
 #include "platform/grid/FlexGrid.h"
+#include "platform/grid/GridColumns.h"
 #include "platform/ui/KeyPreview.h"
 #include "platform/ui/GuardHandler.h"
 #include "platform/ui/Prompter.h"
@@ -63,6 +64,33 @@ grid::FlexGrid *sheet(QWidget *parent, const char *name, int cols, int fixedCols
     return g;
 }
 
+// The source grid's columns: the age groups, then the figures of the series chosen. A new column is one row.
+grid::GridColumns sourceColumns(Series series)
+{
+    grid::GridColumns columns{{QStringLiteral("Age Groups"), 1100}};
+    if (series != Series::Deaths)
+        columns.push_back({QStringLiteral("Population"), 1500, entryRule(Quantity::Population)});
+    if (series != Series::Population)
+        columns.push_back({QStringLiteral("Deaths"), 1500, entryRule(Quantity::Deaths)});
+    return columns;
+}
+
+// The results: the ages asked for, then the series' figures under the source's headings.
+grid::GridColumns destColumns(Series series)
+{
+    grid::GridColumns columns{{QStringLiteral("Agex"), 1000}};
+    const grid::GridColumns source = sourceColumns(series);
+    for (size_t c = 1; c < source.size(); ++c)
+        columns.push_back({source[c].heading, 1400});
+    return columns;
+}
+
+// The output ages typed.
+grid::GridColumns outputColumns()
+{
+    return {{QStringLiteral("Output Age groups"), 1800, entryRule(Quantity::Age)}};
+}
+
 } // namespace
 
 frmInterpolate::frmInterpolate(DemographyEnv env, QWidget *parent) : QWidget(parent), m_env(std::move(env))
@@ -85,14 +113,12 @@ frmInterpolate::frmInterpolate(DemographyEnv env, QWidget *parent) : QWidget(par
     m_source = sheet(this, "flexSource", 2, 1);
     m_output = sheet(this, "FlexOPAgGrps", 1, 0);
     m_dest = sheet(this, "FlexDest", 3, 0);
-    flexSource().setColWidth(0, 1100);
-    flexSource().setColWidth(1, 1500);
-    FlexOPAgGrps().setColWidth(0, 1800);
-    FlexDest().setColWidth(0, 1000);
-    FlexDest().setColWidth(1, 1400);
-    FlexDest().setColWidth(2, 1400);
-    FlexOPAgGrps().setTextMatrix(0, 0, QStringLiteral("Output Age groups"));
-    flexSource().setTextMatrix(0, 0, QStringLiteral("Age Groups"));
+    grid::layOutColumns(flexSource(), sourceColumns(Series::Population));
+    grid::layOutColumns(FlexOPAgGrps(), outputColumns());
+    // The results take their headings once there are results.
+    const grid::GridColumns dest = destColumns(Series::Both);
+    for (int c = 0; c < int(dest.size()); ++c)
+        FlexDest().setColWidth(c, dest[size_t(c)].width);
     m_editor = new GridEditor(this);
     m_editor->attach(*m_source);
     m_editor->attach(*m_output);
@@ -161,15 +187,10 @@ frmInterpolate::frmInterpolate(DemographyEnv env, QWidget *parent) : QWidget(par
     // Typing: figures into the source grid once its age groups exist, ages into the output grid; Delete removes
     // the row. The output age is judged once it is entered: a box raised between two typed digits would take the
     // next key.
-    grid::GridContract figures = grid::GridContract::editable(entryRule(Quantity::Population));
-    figures.deleteRemovesRows = true;
-    figures.closed = [this]() -> QString {
-        return flexSource().textMatrix(1, 0).isEmpty() ? QStringLiteral("Pls. enter the upper age limit") : QString();
-    };
-    m_source->declare(figures);
+    declareSource();
     grid::GridContract ages = grid::GridContract::editable(entryRule(Quantity::Age), true);
     ages.deleteRemovesRows = true;
-    m_output->declare(ages);
+    m_output->declare(grid::declareColumns(ages, outputColumns()));
     connect(m_output, &grid::FlexGrid::editOpened, this, [this] {
         grid::FlexGridModel &src = flexSource();
         // Only an empty last source row goes; rows holding figures are never touched from here.
@@ -230,30 +251,31 @@ Series frmInterpolate::series() const
     return m_both->isChecked() ? Series::Both : m_dths->isChecked() ? Series::Deaths : Series::Population;
 }
 
+void frmInterpolate::declareSource()
+{
+    grid::GridContract figures = grid::GridContract::editable(entryRule(Quantity::Population));
+    figures.deleteRemovesRows = true;
+    figures.closed = [this]() -> QString {
+        return flexSource().textMatrix(1, 0).isEmpty() ? QStringLiteral("Pls. enter the upper age limit") : QString();
+    };
+    m_source->declare(grid::declareColumns(figures, sourceColumns(series())));
+}
+
 void frmInterpolate::Setnames()
 {
     grid::FlexGridModel &g = flexSource();
-    g.setTextMatrix(0, 0, QStringLiteral("Age Groups"));
-    if (m_both->isChecked()) {
-        g.setTextMatrix(0, 1, QStringLiteral("Population"));
-        if (g.cols() > 2)
-            g.setTextMatrix(0, 2, QStringLiteral("Deaths"));
-    } else if (m_dths->isChecked()) {
-        g.setTextMatrix(0, 1, QStringLiteral("Deaths"));
-    } else if (m_pop->isChecked()) {
-        g.setTextMatrix(0, 1, QStringLiteral("Population"));
-    }
+    const grid::GridColumns columns = sourceColumns(series());
+    for (int c = 0; c < std::min(g.cols(), int(columns.size())); ++c)
+        g.setTextMatrix(0, c, columns[size_t(c)].heading);
 }
 
 void frmInterpolate::setSeriesColumns()
 {
     grid::FlexGridModel &g = flexSource();
-    g.setCols(m_both->isChecked() ? 3 : 2);
-    if (m_both->isChecked()) {
-        g.setColWidth(1, 1500);
-        g.setColWidth(2, 1500);
-    }
-    Setnames();
+    const grid::GridColumns columns = sourceColumns(series());
+    g.setCols(int(columns.size()));
+    grid::layOutColumns(g, columns);
+    declareSource();
 }
 
 void frmInterpolate::setOutputCaption()
@@ -393,10 +415,11 @@ bool frmInterpolate::eventFilter(QObject *watched, QEvent *event)
 {
     // The headers are written again whenever their control gets the focus, so a pasted block cannot leave them.
     if (event->type() == QEvent::FocusIn) {
+        const grid::GridColumns population = sourceColumns(Series::Population);
         if (watched == m_source)
-            flexSource().setTextMatrix(0, 0, QStringLiteral("Age Groups"));
+            flexSource().setTextMatrix(0, 0, population[0].heading);
         else if (watched == m_pop)
-            flexSource().setTextMatrix(0, 1, QStringLiteral("Population"));
+            flexSource().setTextMatrix(0, 1, population[1].heading);
     }
     if (watched == m_output && event->type() == QEvent::FocusOut) {
         // The user leaving the grid, not its own edit box, a pop-up menu or a message box taking the focus.
@@ -489,10 +512,9 @@ void frmInterpolate::CmdBuiltSngyr_Click()
             IopnAgintvl = r.openFlag;
             grid::FlexGridModel &d = FlexDest();
             auto headers = [&] {
-                d.setTextMatrix(0, 0, QStringLiteral("Agex"));
-                d.setTextMatrix(0, 1, both ? QStringLiteral("Population") : s.textMatrix(0, 1));
-                if (both && d.cols() > 2)
-                    d.setTextMatrix(0, 2, QStringLiteral("Deaths"));
+                const grid::GridColumns dest = destColumns(series());
+                for (int c = 0; c < std::min(d.cols(), int(dest.size())); ++c)
+                    d.setTextMatrix(0, c, dest[size_t(c)].heading);
             };
             switch (r.status) {
             case InterpolationResult::Status::NoData: ui::prompter().msgBox(r.message); break;

@@ -62,6 +62,8 @@ private:
     // An output age above the source's upper age limit goes at once, with the user told; true when it went.
     bool refuseAboveLimit(int row);
     void setSeriesColumns();
+    // What the source grid takes: the figures of the series chosen, once its age groups exist.
+    void declareSource();
     void setOutputCaption();
     void showErrorChart(const QStringList &figures);
     void keepResultCopy();

@@ -2,6 +2,7 @@
 #include "setup/EntryRule.h"
 #include "demography/frmShowRsltpopdth.h"
 #include "platform/grid/FlexGrid.h"
+#include "platform/grid/GridColumns.h"
 #include "platform/ui/KeyPreview.h"
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/GuardHandler.h"
@@ -22,6 +23,18 @@ namespace vorn {
 using namespace demog;
 using vb::Variant;
 
+namespace {
+
+// The age intervals typed: whole ages, the last interval possibly open ("w" as its EAI). A new column is one row.
+grid::GridColumns intervalColumns()
+{
+    grid::ColumnRule eai = wholeEntryRule(Quantity::Age);
+    eai.word = QStringLiteral("w");
+    return {{QStringLiteral("BAI"), 1200, wholeEntryRule(Quantity::Age)}, {QStringLiteral("EAI"), 1200, eai}};
+}
+
+} // namespace
+
 frmPopDthAS::frmPopDthAS(DemographyEnv env, QWidget *parent) : QWidget(parent), m_env(std::move(env))
 {
     setObjectName(QStringLiteral("frmPopDthAS"));
@@ -37,13 +50,9 @@ frmPopDthAS::frmPopDthAS(DemographyEnv env, QWidget *parent) : QWidget(parent), 
     m_grid->setObjectName(QStringLiteral("msflgAGM"));
     grid::FlexGridModel &g = m_grid->model();
     g.setRows(2);
-    g.setCols(2);
     g.setFixedRows(1);
     g.setFixedCols(0);
-    g.setColWidth(0, 1200);
-    g.setColWidth(1, 1200);
-    g.setTextMatrix(0, 0, QStringLiteral("BAI"));
-    g.setTextMatrix(0, 1, QStringLiteral("EAI"));
+    grid::layOutColumns(g, intervalColumns());
     m_grid->setMinimumWidth(180);
 
     m_lbl3Step = new QLabel(this);
@@ -93,11 +102,10 @@ frmPopDthAS::frmPopDthAS(DemographyEnv env, QWidget *parent) : QWidget(parent), 
 
     connect(m_ok, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(close, &QPushButton::clicked, this, [this] { this->close(); });
-    // Whole ages; the last interval may be open ("w" as its EAI). Enter on a BAI goes on to its EAI; Enter on the
-    // last EAI, when the row is sound, starts the next interval one year above it.
-    grid::ColumnRule eai = wholeEntryRule(Quantity::Age);
-    eai.word = QStringLiteral("w");
-    m_grid->declare(grid::GridContract::editable(wholeEntryRule(Quantity::Age)).column(1, eai));
+    // Enter on a BAI goes on to its EAI; Enter on the last EAI, when the row is sound, starts the next interval one
+    // year above it.
+    grid::GridContract typed = grid::GridContract::editable(wholeEntryRule(Quantity::Age));
+    m_grid->declare(grid::declareColumns(typed, intervalColumns()));
     connect(m_grid, &grid::FlexGrid::cellEntered, this, [this](int row, int col) { onEnter(row, col); });
     connect(&g, &grid::FlexGridModel::mouseDown, this, [this](int button, int, float, float) {
         if (button == grid::flex::RightButton)

@@ -8,6 +8,7 @@
 #include "util/mnupopup.h"
 #include <QCloseEvent>
 #include <algorithm>
+#include <iterator>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMdiArea>
@@ -17,6 +18,19 @@
 #include <QVBoxLayout>
 
 namespace vorn {
+
+namespace {
+
+// The result's columns as wide as the preferences say, never narrower than they are readable: the two ages
+// (BAI, EAI), then each figures column as the last row says. The headings come with the result.
+struct ResultColumn {
+    int32_t VornSettings::*width;
+    int least; // twips
+};
+constexpr ResultColumn kResultColumns[] = {
+    {&VornSettings::vpc1, 600}, {&VornSettings::vpc2, 600}, {&VornSettings::vpc3, 1200}};
+
+} // namespace
 
 frmShowRsltpopdth::frmShowRsltpopdth(DemographyEnv env, QWidget *parent) : QWidget(parent), m_env(std::move(env))
 {
@@ -75,8 +89,10 @@ void frmShowRsltpopdth::showResult(const frmPopDthAS &src)
     grid::FlexGridModel &g = msflgAsgPopDth();
     FnArrToGrid(vb::Variant(src.vArrData), g, 0, 1);
     const VornSettings &s = *m_env.settings;
-    for (int c = 0; c < g.cols(); ++c)
-        g.setColWidth(c, std::max(c == 0 ? s.vpc1 : c == 1 ? s.vpc2 : s.vpc3, c < 2 ? 600 : 1200));
+    for (int c = 0; c < g.cols(); ++c) {
+        const ResultColumn &column = kResultColumns[std::min(c, int(std::size(kResultColumns)) - 1)];
+        g.setColWidth(c, std::max(int(s.*column.width), column.least));
+    }
     SetGridColAlign(g, 7);
     m_bdsid->setText(QStringLiteral("The Current BDSID : ") + m_env.ctx->sBDSId);
     m_year->setText(QStringLiteral("The Current Year :") + QString::number(m_env.ctx->iBDSYear));

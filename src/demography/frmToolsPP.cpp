@@ -4,6 +4,7 @@
 #include "platform/formats/FileKinds.h"
 #include "util/ExportArr.h"
 #include "platform/grid/FlexGrid.h"
+#include "platform/grid/GridColumns.h"
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/GuardHandler.h"
 #include "platform/ui/Notice.h"
@@ -26,6 +27,19 @@ namespace vorn {
 
 using vb::Variant;
 
+namespace {
+
+// The pyramid's figures: the age groups, then the two populations. A new column is one row.
+grid::GridColumns pyramidColumns()
+{
+    const grid::ColumnRule people = entryRule(Quantity::Population);
+    return {{QStringLiteral("BAI"), 900},
+            {QStringLiteral("Males"), 1500, people},
+            {QStringLiteral("Females"), 1500, people}};
+}
+
+} // namespace
+
 frmToolsPP::frmToolsPP(DemographyEnv env, QWidget *parent) : QWidget(parent), m_env(std::move(env))
 {
     setObjectName(QStringLiteral("frmToolsPP"));
@@ -38,14 +52,10 @@ frmToolsPP::frmToolsPP(DemographyEnv env, QWidget *parent) : QWidget(parent), m_
     m_grid = namedGrid("flexSource", this);
     grid::FlexGridModel &g = m_grid->model();
     g.setRows(2);
-    g.setCols(3);
+    grid::layOutColumns(g, pyramidColumns());
     g.setFixedRows(1);
     g.setFixedCols(1);
-    g.setColWidth(0, 900);
-    g.setColWidth(1, 1500);
-    g.setColWidth(2, 1500);
     SetGridColAlign(g, 7);
-    SetPPGridHeaders();
     m_editor = new GridEditor(this);
     m_editor->attach(*m_grid);
 
@@ -71,7 +81,7 @@ frmToolsPP::frmToolsPP(DemographyEnv env, QWidget *parent) : QWidget(parent), m_
     // The two populations by age group; Enter on the last row and a longer paste add rows.
     grid::GridContract typed = grid::GridContract::editable(entryRule(Quantity::Population), true);
     typed.deleteRemovesRows = true;
-    m_grid->declare(typed);
+    m_grid->declare(grid::declareColumns(typed, pyramidColumns()));
     popUpOnRightButton(this, m_grid);
 }
 
@@ -83,9 +93,9 @@ grid::FlexGridModel &frmToolsPP::flexSource()
 void frmToolsPP::SetPPGridHeaders()
 {
     grid::FlexGridModel &g = flexSource();
-    g.setTextMatrix(0, 0, QStringLiteral("BAI"));
-    g.setTextMatrix(0, 1, QStringLiteral("Males"));
-    g.setTextMatrix(0, 2, QStringLiteral("Females"));
+    const grid::GridColumns columns = pyramidColumns();
+    for (int c = 0; c < int(columns.size()); ++c)
+        g.setTextMatrix(0, c, columns[size_t(c)].heading);
 }
 
 void frmToolsPP::agegrps(int16_t upper)
@@ -121,7 +131,7 @@ void frmToolsPP::cmdClearAll_Click()
 {
     grid::FlexGridModel &g = flexSource();
     g.setRows(2);
-    g.setCols(3);
+    g.setCols(int(pyramidColumns().size()));
     g.clear();
     SetPPGridHeaders();
 }

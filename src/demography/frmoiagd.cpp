@@ -4,6 +4,7 @@
 #include "platform/ui/Notice.h"
 #include "demography/FocusChecks.h"
 #include "platform/grid/FlexGrid.h"
+#include "platform/grid/GridColumns.h"
 #include "platform/ui/GuardHandler.h"
 #include "platform/ui/Prompter.h"
 #include "platform/value/Runtime.h"
@@ -23,6 +24,18 @@
 namespace vorn {
 
 using namespace demog;
+
+namespace {
+
+// The open intervals' starting ages, typed one a row, and their ages at death once calculated. The results take
+// what the ages take: a read-only column would stop Delete removing a whole row. A new column is one row.
+grid::GridColumns intervalColumns()
+{
+    const grid::ColumnRule boai = grid::numberIn(kLowestOpenInterval, kHighestOpenInterval);
+    return {{QStringLiteral("             BOAI"), 1500, boai}, {QStringLiteral("Age at Death - BOAI"), 2000, boai}};
+}
+
+} // namespace
 
 frmoiagd::frmoiagd(DemographyEnv env, QWidget *parent) : QWidget(parent), m_env(std::move(env))
 {
@@ -67,8 +80,8 @@ frmoiagd::frmoiagd(DemographyEnv env, QWidget *parent) : QWidget(parent), m_env(
     g.setCols(1);
     g.setFixedRows(1);
     g.setFixedCols(0);
-    g.setColWidth(0, 1500);
-    g.setTextMatrix(0, 0, QStringLiteral("             BOAI"));
+    // The results' column comes with the results.
+    grid::layOutColumns(g, {intervalColumns().front()});
     g.setColAlignment(0, 7);
     m_editor = new GridEditor(this);
     m_editor->attach(*m_grid);
@@ -96,10 +109,9 @@ frmoiagd::frmoiagd(DemographyEnv env, QWidget *parent) : QWidget(parent), m_env(
     connect(m_calculate, &QPushButton::clicked, this, [this] { cmd_calculate_Click(); });
     connect(close, &QPushButton::clicked, this, [this] { this->close(); });
     // The open intervals' starting ages, one a row; Enter on the last row and a longer paste add rows.
-    grid::GridContract ages = grid::GridContract::editable(grid::numberIn(kLowestOpenInterval, kHighestOpenInterval),
-                                                           true);
+    grid::GridContract ages = grid::GridContract::editable(intervalColumns().front().rule, true);
     ages.deleteRemovesRows = true;
-    m_grid->declare(ages);
+    m_grid->declare(grid::declareColumns(ages, intervalColumns()));
     popUpOnRightButton(this, m_grid);
     connect(&g, &grid::FlexGridModel::leaveCell, this, [this] {
         if (!m_checking && MsGrdOiagd().col() == 0)
@@ -249,10 +261,10 @@ void frmoiagd::cmd_calculate_Click()
                 return;
             }
             grid::FlexGridModel &g = MsGrdOiagd();
-            g.setCols(2);
+            const grid::GridColumns columns = intervalColumns();
+            g.setCols(int(columns.size()));
             g.setColAlignment(1, 7);
-            g.setColWidth(1, 2000);
-            g.setTextMatrix(0, 1, QStringLiteral("Age at Death - BOAI"));
+            grid::layOutColumns(g, {columns.begin() + 1, columns.end()}, 1);
             const OpenIntervalResults results = openIntervalResults(m_env.settings->ArrOAIGD, in);
             for (size_t i = 0; i < results.values.size(); ++i)
                 if (!in.starts[int(i)].trimmed().isEmpty())

@@ -233,7 +233,7 @@ std::vector<dict::GridRow> FRMBULDMAINCLDIC::gridRows(FlexGrid *g, Level level) 
 {
     const auto &m = g->model();
     std::vector<dict::GridRow> rows;
-    const int codeCol = level == Level::Cause ? 3 : 1;
+    const int codeCol = dicteditor::codeColumn(level);
     for (int r = 1; r < m.rows(); ++r)
         rows.push_back({m.textMatrix(r, codeCol), m.textMatrix(r, codeCol + 1),
                         level == Level::Cause ? m.textMatrix(r, 2) : QString()});

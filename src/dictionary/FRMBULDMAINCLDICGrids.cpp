@@ -26,12 +26,8 @@ void FRMBULDMAINCLDIC::declareDictionaryGrid(FlexGrid *g)
     // Enter on the last row adds a row (numbered) except on the causes, where it fills the next half; Delete is
     // the window's (it asks, and deletes from the dictionary).
     const Level level = levelOf(g);
-    const int codeCol = level == Level::Cause ? 3 : 1;
     grid::GridContract c = grid::GridContract::editable(grid::textCells(), level != Level::Cause);
-    c.column(codeCol, grid::textCells(dict::codeLength(level)));
-    if (level == Level::Cause)
-        for (int col = 0; col < 3; ++col)
-            c.column(col, grid::readOnlyCells());
+    grid::declareColumns(c, dicteditor::levelColumns(level));
     c.windowDeletes = true;
     c.tabThroughCells = true; // Tab goes from a code to its description, then on to the next control
     g->declare(c);
@@ -113,12 +109,11 @@ void FRMBULDMAINCLDIC::gridKeyDown(FlexGrid *g, int &keyCode, int)
 bool FRMBULDMAINCLDIC::editBoxEnter(FlexGrid *g, const QString &text)
 {
     auto &m = g->model();
-    const Level level = levelOf(g);
-    const int codeCol = level == Level::Cause ? 3 : 1;
-    if (level == Level::Cause && m.col() < 3)
+    const grid::ColumnRule &rule = m.contract().rule(m.col());
+    if (rule.readOnly)
         return true;
-    if (m.col() == codeCol && text.trimmed().size() > dict::codeLength(level)) {
-        ui::prompter().msgBox(QStringLiteral("The code can have at most %1 characters").arg(dict::codeLength(level)),
+    if (rule.maxLength > 0 && text.trimmed().size() > rule.maxLength) {
+        ui::prompter().msgBox(QStringLiteral("The code can have at most %1 characters").arg(rule.maxLength),
                               ui::vbOKOnly + ui::vbInformation);
         return false;
     }

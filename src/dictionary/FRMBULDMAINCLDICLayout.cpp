@@ -55,22 +55,57 @@ QComboBox *makePicker(const char *name, QWidget *parent)
     return c;
 }
 
-void layOut(FlexGrid *g, const QStringList &headers, const std::vector<int> &widths)
+void layOut(FlexGrid *g, const grid::GridColumns &columns)
 {
     auto &m = g->model();
-    m.setCols(int(widths.size()));
+    m.setCols(int(columns.size()));
     m.setFixedRows(1);
-    for (size_t c = 0; c < widths.size(); ++c) {
-        m.setColWidth(int(c), widths[c]);
-        m.setColAlignment(int(c), grid::flex::AlignLeftCenter);
-    }
-    for (int c = 0; c < headers.size(); ++c)
-        m.setTextMatrix(0, int(widths.size()) - int(headers.size()) + c, headers[c]);
+    grid::layOutColumns(m, columns);
+    for (int c = 0; c < m.cols(); ++c)
+        m.setColAlignment(c, grid::flex::AlignLeftCenter);
 }
 
 } // namespace
 
 namespace dicteditor {
+
+grid::GridColumns levelColumns(Level level)
+{
+    // The row number is the window's, in a fixed column.
+    const grid::ColumnRule code = grid::textCells(dict::codeLength(level)), text = grid::textCells();
+    switch (level) {
+    case Level::Group:
+        return {
+            {{}, 480}, {QStringLiteral("Group Code"), 1395, code}, {QStringLiteral("Group Description"), 8500, text}};
+    case Level::Subgroup:
+        return {
+            {{}, 480}, {QStringLiteral(" SubGroup"), 1440, code}, {QStringLiteral("SubGroup Description"), 7990, text}};
+    case Level::Cluster:
+        return {
+            {{}, 480}, {QStringLiteral("Cluster"), 2000, code}, {QStringLiteral("Cluster Description"), 5440, text}};
+    case Level::Cause:
+        return {{QStringLiteral("Group"), 890, grid::readOnlyCells()},
+                {QStringLiteral("SubGroup"), 1360, grid::readOnlyCells()},
+                {QStringLiteral("Cluster"), 1050, grid::readOnlyCells()},
+                {QStringLiteral("CoBCd"), 1000, code},
+                {QStringLiteral("Description"), 6000, text}};
+    case Level::Sequela:
+        return {{{}, 600},
+                {QStringLiteral("Sequela Code"), 1700, code},
+                {QStringLiteral("Sequela Description"), 6310, text}};
+    }
+    return {};
+}
+
+int codeColumn(Level level)
+{
+    return int(levelColumns(level).size()) - 2;
+}
+
+grid::GridColumns causeListColumns()
+{
+    return {{{}, 400}, {QStringLiteral("CoBCd"), 900}, {QStringLiteral("Description"), 3000}};
+}
 
 // Shows rows (code, description) in a grid with a fixed numbering column, and one empty row for new entries.
 void showRows(FlexGrid *g, const dict::DictRows &rows)
@@ -297,14 +332,9 @@ void FRMBULDMAINCLDIC::buildControls()
 
 void FRMBULDMAINCLDIC::FormatDctGrids()
 {
-    layOut(MsbdmGrps, {QStringLiteral("Group Code"), QStringLiteral("Group Description")}, {480, 1395, 8500});
-    layOut(MSFlexsubgrps, {QStringLiteral(" SubGroup"), QStringLiteral("SubGroup Description")}, {480, 1440, 7990});
+    for (FlexGrid *g : {MsbdmGrps, MSFlexsubgrps, MSFlexbdmclstr, MSFlexsgrptab})
+        layOut(g, dicteditor::levelColumns(levelOf(g)));
     MSFlexsubgrps->model().setRowHeight(0, 330);
-    layOut(MSFlexbdmclstr, {QStringLiteral("Cluster"), QStringLiteral("Cluster Description")}, {480, 2000, 5440});
-    layOut(MSFlexsgrptab,
-           {QStringLiteral("Group"), QStringLiteral("SubGroup"), QStringLiteral("Cluster"), QStringLiteral("CoBCd"),
-            QStringLiteral("Description")},
-           {890, 1360, 1050, 1000, 6000});
     for (FlexGrid *g : {MsbdmGrps, MSFlexsubgrps, MSFlexbdmclstr})
         g->model().setFixedCols(1);
     MSFlexsgrptab->model().setFixedCols(0);
@@ -313,9 +343,9 @@ void FRMBULDMAINCLDIC::FormatDctGrids()
 
 void FRMBULDMAINCLDIC::FillSqlaConstants()
 {
-    layOut(MSFlxAntdCob, {QStringLiteral("CoBCd"), QStringLiteral("Description")}, {400, 900, 3000});
-    layOut(MsflxdtCobcd, {QStringLiteral("CoBCd"), QStringLiteral("Description")}, {400, 900, 3000});
-    layOut(MSFlxSequelaDct, {QStringLiteral("Sequela Code"), QStringLiteral("Sequela Description")}, {600, 1700, 6310});
+    layOut(MSFlxAntdCob, dicteditor::causeListColumns());
+    layOut(MsflxdtCobcd, dicteditor::causeListColumns());
+    layOut(MSFlxSequelaDct, dicteditor::levelColumns(Level::Sequela));
     for (FlexGrid *g : {MSFlxAntdCob, MsflxdtCobcd, MSFlxSequelaDct})
         g->model().setFixedCols(1);
 }

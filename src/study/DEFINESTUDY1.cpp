@@ -54,11 +54,7 @@ DEFINESTUDY1::DEFINESTUDY1(StudySetupEnv env, QWidget *parent) : QDialog(parent)
             setupState.iApplyTab = 0;
             SSTabDstudy->setTabEnabled(3, tableHasRows(m_env.db.dbMain, QStringLiteral("_DctBDM")));
             SSTabDstudy->setTabEnabled(4, tableHasRows(m_env.db.dbMain, QStringLiteral("_DctBDMSqla")));
-            grid::FlexGridModel &m = MsflxdtCobcd->model();
-            m.setTextMatrix(0, 0, QStringLiteral("Cobcd"));
-            m.setTextMatrix(0, 1, QStringLiteral("Cobcdname"));
-            m.setColWidth(0, 2000);
-            m.setColWidth(1, 8000);
+            grid::layOutColumns(MsflxdtCobcd->model(), sequelaCauseColumns());
             for (grid::FlexGrid *g : {rptgrid, Rptgrid2, Rptgrid3})
                 layoutAgeGrid(g->model());
             if (m_env.db.bNewDB) {
@@ -156,10 +152,7 @@ void DEFINESTUDY1::SSTabDstudy_Click(int previousTab)
                 grid::FlexGridModel &m = MsflxdtCobcd->model();
                 m.clear();
                 m.setRows(1);
-                m.setTextMatrix(0, 0, QStringLiteral("Cobcd"));
-                m.setTextMatrix(0, 1, QStringLiteral("Cobcdname"));
-                m.setColWidth(0, 2000);
-                m.setColWidth(1, 7000);
+                grid::layOutColumns(m, sequelaCauseColumns());
                 for (QPushButton *b : {CmdMvfst, CmdPrerec, Cmdrec, CmdLastrec})
                     b->setEnabled(true);
                 ListFill();

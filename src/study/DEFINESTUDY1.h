@@ -1,6 +1,7 @@
 // DEFINESTUDY1: the Study Setup window ("Define Study"): studies and the current study, the three age-group sets,
 // the aggregation scheme, the study's causes, the sequela viewer and the DAP grids, on five tabs with one Apply.
 #pragma once
+#include "platform/grid/GridColumns.h"
 #include "platform/ui/GuardHandler.h"
 #include "study/AgeGroupSets.h"
 #include "study/StudyCauses.h"
@@ -206,6 +207,10 @@ private:
     // Age-group tab.
     void clearAgeGrids();
     void showAgeSets(const AgeSets &sets);
+    // The sequela tab's causes mapped to the sequela shown: code and name, read only.
+    static grid::GridColumns sequelaCauseColumns();
+    // An age grid's one column: the set it holds (YLL, YLD or PND) and the ages it takes.
+    grid::GridColumns ageGridColumns(const grid::FlexGrid &grid) const;
     QString gridHeader(const grid::FlexGrid &grid) const;
     bool isAgeGrid(const grid::FlexGrid *grid) const;
     void ageGroupPresetApplied(grid::FlexGrid *grid, const QString &gridName);

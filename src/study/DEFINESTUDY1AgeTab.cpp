@@ -2,6 +2,7 @@
 #include "study/DEFINESTUDY1.h"
 #include "platform/ui/KeyPreview.h"
 #include "platform/grid/FlexGrid.h"
+#include "setup/EntryRule.h"
 #include "platform/ui/GuardHandler.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Prompter.h"
@@ -31,18 +32,21 @@ bool hasBpu(const vb::Variant &list)
 
 void DEFINESTUDY1::SetAgeGrpHeaders()
 {
-    rptgrid->model().setTextMatrix(0, 0, QStringLiteral("YLL"));
-    Rptgrid2->model().setTextMatrix(0, 0, QStringLiteral("YLD"));
-    Rptgrid3->model().setTextMatrix(0, 0, QStringLiteral("PND"));
+    for (grid::FlexGrid *g : {rptgrid, Rptgrid2, Rptgrid3})
+        grid::layOutColumns(g->model(), ageGridColumns(*g));
+}
+
+grid::GridColumns DEFINESTUDY1::ageGridColumns(const grid::FlexGrid &g) const
+{
+    const QString set = &g == rptgrid    ? QStringLiteral("YLL")
+                        : &g == Rptgrid2 ? QStringLiteral("YLD")
+                                         : QStringLiteral("PND");
+    return {{set, 0, entryRule(Quantity::Age)}};
 }
 
 QString DEFINESTUDY1::gridHeader(const grid::FlexGrid &g) const
 {
-    if (&g == rptgrid)
-        return QStringLiteral("YLL");
-    if (&g == Rptgrid2)
-        return QStringLiteral("YLD");
-    return QStringLiteral("PND");
+    return ageGridColumns(g).front().heading;
 }
 
 bool DEFINESTUDY1::isAgeGrid(const grid::FlexGrid *g) const
@@ -59,9 +63,9 @@ void DEFINESTUDY1::clearAgeGrids()
 void DEFINESTUDY1::showAgeSets(const AgeSets &sets)
 {
     clearAgeGrids();
-    fillAgeGrid(rptgrid->model(), sets.yll, QStringLiteral("YLL"));
-    fillAgeGrid(Rptgrid2->model(), sets.yld, QStringLiteral("YLD"));
-    fillAgeGrid(Rptgrid3->model(), sets.pnd, QStringLiteral("PND"));
+    fillAgeGrid(rptgrid->model(), sets.yll, gridHeader(*rptgrid));
+    fillAgeGrid(Rptgrid2->model(), sets.yld, gridHeader(*Rptgrid2));
+    fillAgeGrid(Rptgrid3->model(), sets.pnd, gridHeader(*Rptgrid3));
     SetAgeGrpHeaders();
 }
 
@@ -103,7 +107,7 @@ bool DEFINESTUDY1::ChkRedefineAgeGrps()
     ui::PrompterQuestions questions;
     if (!vorn::ChkRedefineAgeGrps(m_env, questions, setupState.BRemoveRow))
         return false;
-    resetAgeGrid(rptgrid->model(), QStringLiteral("YLL"));
+    resetAgeGrid(rptgrid->model(), gridHeader(*rptgrid));
     return true;
 }
 

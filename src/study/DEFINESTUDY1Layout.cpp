@@ -207,7 +207,7 @@ void DEFINESTUDY1::buildAgeTab(QWidget *page)
         // Ages, one a row; Enter on the last row adds one; Delete asks before a row goes.
         grid::GridContract ages = grid::GridContract::editable(entryRule(Quantity::Age), true);
         ages.windowDeletes = true;
-        gr->declare(ages);
+        gr->declare(grid::declareColumns(ages, ageGridColumns(*gr)));
         connect(gr, &grid::FlexGrid::cellsEdited, this, [this, gr] {
             if (gr != rptgrid)
                 setupState.bPendingChanges = true;
@@ -311,7 +311,7 @@ void DEFINESTUDY1::buildSequelaTab(QWidget *page)
     CmdLastrec = namedButton("CmdLastrec", QStringLiteral(">|"), page);
     grid::FlexGridModel &m = MsflxdtCobcd->model();
     m.setRows(1);
-    m.setCols(2);
+    m.setCols(int(sequelaCauseColumns().size()));
     m.setFixedCols(0);
 
     auto *g = new QGridLayout(page);

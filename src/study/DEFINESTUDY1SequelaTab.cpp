@@ -1,6 +1,7 @@
 // DEFINESTUDY1: the sequela tab: a viewer of the sequela dictionary and the causes each sequela is mapped to.
 #include "study/DEFINESTUDY1.h"
 #include "platform/grid/FlexGrid.h"
+#include "platform/grid/GridColumns.h"
 #include "platform/ui/GuardHandler.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/UiServices.h"
@@ -9,6 +10,11 @@
 #include <QPushButton>
 
 namespace vorn {
+
+grid::GridColumns DEFINESTUDY1::sequelaCauseColumns()
+{
+    return {{QStringLiteral("Cobcd"), 2000}, {QStringLiteral("Cobcdname"), 7000}};
+}
 
 void DEFINESTUDY1::ListFill()
 {
@@ -28,8 +34,7 @@ void DEFINESTUDY1::LstSqlacd_Click()
             grid::FlexGridModel &m = MsflxdtCobcd->model();
             m.clear();
             m.setRows(1);
-            m.setTextMatrix(0, 0, QStringLiteral("Cobcd"));
-            m.setTextMatrix(0, 1, QStringLiteral("Cobcdname"));
+            grid::layOutColumns(m, sequelaCauseColumns());
             const int i = LstSqlacd->currentIndex(), n = LstSqlacd->count();
             if (i <= 0) {
                 CmdPrerec->setEnabled(false);

@@ -2,6 +2,7 @@
 #include "study/DEFINESTUDY1.h"
 #include "platform/db/Database.h"
 #include "platform/grid/FlexGrid.h"
+#include "platform/grid/GridColumns.h"
 #include "platform/grid/GridFit.h"
 #include "platform/ui/GuardHandler.h"
 #include "platform/ui/KeyCodes.h"
@@ -25,11 +26,25 @@ namespace vorn {
 
 namespace {
 
-vb::Variant headerArray(const QStringList &captions)
+// The studies grid's columns: the row's number, then each study's id, year, title, scheme and whether it is
+// current. A new column is one row.
+grid::GridColumns studiesColumns()
 {
-    vb::VArray h = vb::VArray::make1D(int(captions.size()));
-    for (qsizetype i = 0; i < captions.size(); ++i)
-        h(int(i)) = vb::Variant(captions[i]);
+    return {{{}, 400},
+            {QStringLiteral("Study Id"), 750},
+            {QStringLiteral("Year"), 700},
+            {QStringLiteral("Study Title"), 2800},
+            {QStringLiteral("PAG"), 700},
+            {QStringLiteral("Slct"), 600}};
+}
+
+// The headings of the studies' columns, after the row's number.
+vb::Variant headerArray()
+{
+    const grid::GridColumns columns = studiesColumns();
+    vb::VArray h = vb::VArray::make1D(int(columns.size()) - 1);
+    for (size_t c = 1; c < columns.size(); ++c)
+        h(int(c) - 1) = vb::Variant(columns[c].heading);
     return vb::Variant(h);
 }
 
@@ -73,9 +88,9 @@ void DEFINESTUDY1::OpTEXSTD_Click()
             txtstdtitle->setEnabled(false);
             chkcurstud->setEnabled(false);
             showStudiesList(list);
-            const int widths[6] = {400, 750, 700, 2800, 700, 600};
-            for (int c = 0; c < 6 && c < dbgrid2->model().cols(); ++c)
-                dbgrid2->model().setColWidth(c, widths[c]);
+            const grid::GridColumns columns = studiesColumns();
+            for (int c = 0; c < int(columns.size()) && c < dbgrid2->model().cols(); ++c)
+                dbgrid2->model().setColWidth(c, columns[size_t(c)].width);
             dbgrid2->setMinimumWidth(ui::twipsToPixelsX(6400));
             dbgrid2->model().refresh();
         },
@@ -88,15 +103,15 @@ void DEFINESTUDY1::showStudiesList(const vb::Variant &list)
     m.setFixedRows(1);
     m.setFixedCols(1);
     if (list.isArray()) {
-        FnArrToGrid(list, m, 0, 0, headerArray(studiesGridHeaders()));
+        FnArrToGrid(list, m, 0, 0, headerArray());
     } else {
         // No study left: the grid shows its headers only.
         m.clear();
         m.setRows(2);
-        m.setCols(6);
-        const QStringList h = studiesGridHeaders();
-        for (int c = 0; c < h.size(); ++c)
-            m.setTextMatrix(0, c + 1, h[c]);
+        const grid::GridColumns columns = studiesColumns();
+        m.setCols(int(columns.size()));
+        for (int c = 1; c < int(columns.size()); ++c)
+            m.setTextMatrix(0, c, columns[size_t(c)].heading);
     }
     dbgrid2->show();
 }

@@ -82,12 +82,6 @@ bool currentStudyRow(db::Database &db, StudyRow &row)
     return true;
 }
 
-QStringList studiesGridHeaders()
-{
-    return {QStringLiteral("Study Id"), QStringLiteral("Year"), QStringLiteral("Study Title"), QStringLiteral("PAG"),
-            QStringLiteral("Slct")};
-}
-
 vb::Variant studiesGridList(db::Database &db)
 {
     const QList<RawRow> all = readStudies(db, QStringLiteral("SELECT * FROM _DctBDS"));

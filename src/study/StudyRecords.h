@@ -40,8 +40,6 @@ bool currentStudyRow(db::Database &db, StudyRow &row);
 vb::Variant studiesGridList(db::Database &db);
 // Every row of _DctBDS in table order as a 2-D array (row, field in table order); Empty when there is none.
 vb::Variant studiesTable(db::Database &db);
-// The captions of the studies grid's five columns.
-QStringList studiesGridHeaders();
 
 // Moves the current mark to (id, year): every row loses it, then that row gets it, in one transaction so the
 // database never stays without a current study. False (nothing changed) when the row does not exist.

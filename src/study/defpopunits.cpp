@@ -215,27 +215,18 @@ void defpopunits::buildControls()
     m_editor->attach(*MSFGBPU, keep);
     m_editor->attach(*MSFLPAG1);
     m_editor->attach(*MapGrid);
-    // The ids as wide as they are stored, each row's id required; a priority is a whole number; the map pairs a
-    // BPU id with a PAG1 id. Enter on the last row and a longer paste add rows; Delete asks the window; Tab moves
-    // along the row.
-    auto ids = [](int width) {
-        grid::ColumnRule id = grid::textCells(width);
-        id.required = true;
-        return id;
-    };
+    // Enter on the last row and a longer paste add rows; Delete asks the window; Tab moves along the row.
     auto unitGrid = [](grid::ColumnRule other) {
         grid::GridContract c = grid::GridContract::editable(other, true);
         c.windowDeletes = true;
         c.tabThroughCells = true;
         return c;
     };
-    MSFGBPU->declare(unitGrid(grid::textCells(kUnitNameWidth))
-                         .column(0, ids(kBpuIdWidth))
-                         .column(2, grid::wholeIn(-std::numeric_limits<int16_t>::max(),
-                                                  std::numeric_limits<int16_t>::max())));
-    MSFLPAG1->declare(unitGrid(grid::textCells(kUnitNameWidth)).column(0, ids(kPagIdWidth)));
-    grid::GridContract map
-        = unitGrid(grid::textCells()).column(0, grid::textCells(kBpuIdWidth)).column(1, grid::textCells(kPagIdWidth));
+    grid::GridContract bpuGrid = unitGrid(grid::textCells(kUnitNameWidth)), pag1Grid = bpuGrid;
+    MSFGBPU->declare(grid::declareColumns(bpuGrid, bpuColumns()));
+    MSFLPAG1->declare(grid::declareColumns(pag1Grid, pag1Columns()));
+    grid::GridContract map = unitGrid(grid::textCells());
+    grid::declareColumns(map, mapColumns());
     map.check = [this](int row, int col, const QString &text) { return mapCellFault(row, col, text); };
     MapGrid->declare(map);
     for (grid::FlexGrid *g : {MSFGBPU, MSFLPAG1, MapGrid}) {
@@ -292,12 +283,9 @@ void defpopunits::Form_Load()
     SSBPU->setTabText(3, m_caps.pag2);
     layoutPag1Grid();
     grid::FlexGridModel &m = MapGrid->model();
-    m.setCols(2);
+    m.setCols(int(mapColumns().size()));
     m.setRows(2);
-    m.setTextMatrix(0, 0, QStringLiteral("BPU"));
-    m.setTextMatrix(0, 1, QStringLiteral("PAG1"));
-    m.setColWidth(0, 1400);
-    m.setColWidth(1, 1400);
+    grid::layOutColumns(m, mapColumns());
 }
 
 void defpopunits::selectOption(QRadioButton *option, void (defpopunits::*handler)())
@@ -309,28 +297,53 @@ void defpopunits::selectOption(QRadioButton *option, void (defpopunits::*handler
     (this->*handler)();
 }
 
+// The ids as wide as they are stored, each row's id required; a priority is a whole number; the map pairs a BPU
+// id with a PAG1 id.
+namespace {
+
+grid::ColumnRule unitId(int width)
+{
+    grid::ColumnRule id = grid::textCells(width);
+    id.required = true;
+    return id;
+}
+
+} // namespace
+
+grid::GridColumns defpopunits::bpuColumns() const
+{
+    return {{m_caps.bpu + QStringLiteral(" Id"), 2000, unitId(kBpuIdWidth)},
+            {m_caps.bpu + QStringLiteral(" Name"), 5500, grid::textCells(kUnitNameWidth)},
+            {QStringLiteral("Priority"), 1200,
+             grid::wholeIn(-std::numeric_limits<int16_t>::max(), std::numeric_limits<int16_t>::max())}};
+}
+
+grid::GridColumns defpopunits::pag1Columns() const
+{
+    return {{m_caps.pag1 + QStringLiteral(" Id"), 2000, unitId(kPagIdWidth)},
+            {m_caps.pag1 + QStringLiteral(" Name"), 5500, grid::textCells(kUnitNameWidth)}};
+}
+
+grid::GridColumns defpopunits::mapColumns()
+{
+    return {{QStringLiteral("BPU"), 1400, grid::textCells(kBpuIdWidth)},
+            {QStringLiteral("PAG1"), 1400, grid::textCells(kPagIdWidth)}};
+}
+
 void defpopunits::setBpuHeaders()
 {
     grid::FlexGridModel &m = MSFGBPU->model();
-    m.setCols(3);
-    m.setColWidth(0, 2000);
-    m.setColWidth(1, 5500);
-    m.setColWidth(2, 1200);
+    m.setCols(int(bpuColumns().size()));
+    grid::layOutColumns(m, bpuColumns());
     m.setColAlignment(0, grid::flex::AlignLeftBottom);
-    m.setTextMatrix(0, 0, m_caps.bpu + QStringLiteral(" Id"));
-    m.setTextMatrix(0, 1, m_caps.bpu + QStringLiteral(" Name"));
-    m.setTextMatrix(0, 2, QStringLiteral("Priority"));
 }
 
 void defpopunits::layoutPag1Grid()
 {
     grid::FlexGridModel &m = MSFLPAG1->model();
-    m.setCols(2);
-    m.setColWidth(0, 2000);
-    m.setColWidth(1, 5500);
+    m.setCols(int(pag1Columns().size()));
+    grid::layOutColumns(m, pag1Columns());
     m.setColAlignment(0, grid::flex::AlignLeftBottom);
-    m.setTextMatrix(0, 0, m_caps.pag1 + QStringLiteral(" Id"));
-    m.setTextMatrix(0, 1, m_caps.pag1 + QStringLiteral(" Name"));
 }
 
 // ====================================================================== activation

@@ -1,6 +1,7 @@
 // defpopunits: the population units window: the current study's BPUs, PAG1s, BPU-PAG1 map and PAG2 on four
 // tabs, copied from another study or typed, mapped by drag and drop, and written by one Apply.
 #pragma once
+#include "platform/grid/GridColumns.h"
 #include "study/PopUnits.h"
 #include "study/StudySetupEnv.h"
 #include <QDialog>
@@ -137,6 +138,10 @@ private:
     // Fills every tab from the database (what activation used to do each time).
     void reloadFromDatabase();
     void selectOption(QRadioButton *option, void (defpopunits::*handler)());
+    // Each grid's columns, named by the study's unit captions: a new column is one row.
+    grid::GridColumns bpuColumns() const;
+    grid::GridColumns pag1Columns() const;
+    static grid::GridColumns mapColumns();
     void setBpuHeaders();
     void layoutPag1Grid();
     void fillBpuGrid(const QList<BpuRow> &rows);

@@ -137,8 +137,7 @@ void defpopunits::showMap()
     grid::FlexGridModel &m = MapGrid->model();
     m.clear();
     m.setRows(int(units.map.size()) + 1 + (units.map.isEmpty() ? 1 : 0));
-    m.setTextMatrix(0, 0, QStringLiteral("BPU"));
-    m.setTextMatrix(0, 1, QStringLiteral("PAG1"));
+    grid::layOutColumns(m, mapColumns());
     for (int i = 0; i < units.map.size(); ++i) {
         m.setTextMatrix(i + 1, 0, units.map[i].bpu);
         m.setTextMatrix(i + 1, 1, units.map[i].pag1);
@@ -176,7 +175,9 @@ void defpopunits::mapFromGrid()
 void defpopunits::MSFGBPU_LeaveCell()
 {
     grid::FlexGridModel &m = MSFGBPU->model();
-    if (m.row() >= 1 && m.col() == 0 && m.text().size() > kBpuIdWidth)
+    // An id longer than its column takes goes.
+    if (const grid::ColumnRule &rule = m.contract().rule(m.col());
+        m.row() >= 1 && rule.required && m.text().size() > rule.maxLength)
         m.setText(QString());
     if (txtGrid->isVisible() && m_editor->grid() == MSFGBPU) {
         m.setText(txtGrid->text());
@@ -188,7 +189,9 @@ void defpopunits::MSFGBPU_LeaveCell()
 void defpopunits::MSFLPAG1_LeaveCell()
 {
     grid::FlexGridModel &m = MSFLPAG1->model();
-    if (m.row() >= 1 && m.col() == 0 && m.text().size() > kPagIdWidth)
+    // An id longer than its column takes goes.
+    if (const grid::ColumnRule &rule = m.contract().rule(m.col());
+        m.row() >= 1 && rule.required && m.text().size() > rule.maxLength)
         m.setText(QString());
 }
 
