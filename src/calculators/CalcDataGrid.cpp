@@ -44,11 +44,17 @@ grid::ColumnRule rowRule(const QString &label)
 
 } // namespace
 
+grid::GridColumns calcDataColumns()
+{
+    return {{QString(), 2000, grid::readOnlyCells()}};
+}
+
 grid::GridContract CalcDataGridEditor::contract() const
 {
     grid::ColumnRule figures = entryRule(Quantity::Population);
     figures.saysCharacter = m_invalidKey;
-    grid::GridContract c = grid::GridContract::editable(figures).column(0, grid::readOnlyCells());
+    grid::GridContract c = grid::GridContract::editable(figures);
+    grid::declareColumns(c, calcDataColumns());
     c.windowDeletes = true;
     // A finished figure (Enter, a paste) within its row's range.
     c.check = [g = &m_g](int row, int col, const QString &text) {
