@@ -52,7 +52,9 @@ grid::GridColumns calcDataColumns()
 grid::GridContract CalcDataGridEditor::contract() const
 {
     grid::ColumnRule figures = entryRule(Quantity::Population);
+    // A second point is a key the figures cannot take as much as a letter is: both get the window's words.
     figures.saysCharacter = m_invalidKey;
+    figures.saysPoint = m_invalidKey;
     grid::GridContract c = grid::GridContract::editable(figures);
     grid::declareColumns(c, calcDataColumns());
     c.windowDeletes = true;
