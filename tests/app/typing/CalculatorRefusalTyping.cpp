@@ -1,24 +1,33 @@
 // The calculators' data sheets refuse a letter and a second point typed into a figure in each sheet's own words,
 // ahead of the grid's, and the cell keeps the figure typed so far.
-#include "DemoProgram.h"
-#include "ShellFixture.h"
+#include "CalculatorProgram.h"
 #include "TypingWalk.h"
 #include "calculators/frmDALYCal.h"
 #include "calculators/frmYLLCal.h"
 #include "platform/grid/FlexGrid.h"
 #include <QPushButton>
+#include <utility>
+#include <vector>
 
 using namespace vorn;
 
 namespace {
 
-void typeAges(grid::FlexGrid &g, int firstRow, const QStringList &ages)
+// Types the starting ages 0 and 15 into each age grid (from its first data row), builds the groups and opens
+// data entry.
+void enterData(shelltest::ShellRun &run, const std::vector<std::pair<grid::FlexGrid *, int>> &ageGrids,
+               QPushButton *build, QPushButton *input)
 {
-    typing::clickCell(g, firstRow, 0);
-    for (const QString &a : ages) {
-        typing::typeText(a);
-        typing::press(Qt::Key_Return);
+    for (const auto &[g, firstRow] : ageGrids) {
+        typing::clickCell(*g, firstRow, 0);
+        for (const char *age : {"0", "15"}) {
+            typing::typeText(QString::fromLatin1(age));
+            typing::press(Qt::Key_Return);
+        }
     }
+    typing::click(build);
+    typing::click(input);
+    EXPECT_TRUE(run.ui.prompter.boxes().empty()) << run.ui.prompter.texts().join(" | ").toStdString();
 }
 
 // Types a figure into the sheet's cell, then a letter and a second point: each is refused by a box that begins
@@ -47,47 +56,30 @@ void expectRefusedInWords(shelltest::ShellRun &run, grid::FlexGrid &sheet, int r
 
 TYPED_WINDOW_TEST(CalculatorRefusalTyping, YllSheetRefusesALetterAndASecondPointInItsWords, "YLL/YLD Calculator")
 {
-    demotest::DemoFolder folder;
-    shelltest::ShellRun run(folder.path);
-    FRMMAINMENU *w = run.start();
-    ASSERT_NE(w, nullptr);
-    ASSERT_TRUE(typing::trigger(*w, {QStringLiteral("Tools"), QStringLiteral("YLL Calculator")}));
-    auto *f = typing::openWindow<frmYLLCal>(QStringLiteral("frmYLLCal"));
-    ASSERT_NE(f, nullptr);
-    typeAges(*f->AgeDef, 0, {QStringLiteral("0"), QStringLiteral("15")});
-    typing::click(f->ID_BUILD);
-    typing::click(f->CmdInputData);
-    ASSERT_TRUE(run.ui.prompter.boxes().empty()) << run.ui.prompter.texts().join(" | ").toStdString();
-    grid::FlexGrid &sheet = *f->flexData;
+    calculatortyping::CalculatorProgram<frmYLLCal> p("YLL Calculator", "frmYLLCal");
+    ASSERT_NE(p.form, nullptr);
+    enterData(p.run, {{p.form->AgeDef, 0}}, p.form->ID_BUILD, p.form->CmdInputData);
+    grid::FlexGrid &sheet = *p.form->flexData;
     const int m014 = typing::columnOf(sheet.model(), QStringLiteral("M0-14"));
     ASSERT_GT(m014, 0);
     // The deaths row: the age row's own check on leaving the cell stays out of the way.
-    expectRefusedInWords(run, sheet, 2, m014, QStringLiteral("Not a valid Entry"));
+    expectRefusedInWords(p.run, sheet, 2, m014, QStringLiteral("Not a valid Entry"));
 }
 
 TYPED_WINDOW_TEST(CalculatorRefusalTyping, DalySheetsRefuseALetterAndASecondPointInTheirWords, "DALY Calculator")
 {
-    demotest::DemoFolder folder;
-    shelltest::ShellRun run(folder.path);
-    FRMMAINMENU *w = run.start();
-    ASSERT_NE(w, nullptr);
-    ASSERT_TRUE(typing::trigger(*w, {QStringLiteral("Tools"), QStringLiteral("DALY Calculator")}));
-    auto *f = typing::openWindow<frmDALYCal>(QStringLiteral("frmDALYCal"));
+    calculatortyping::CalculatorProgram<frmDALYCal> p("DALY Calculator", "frmDALYCal");
+    frmDALYCal *f = p.form;
     ASSERT_NE(f, nullptr);
-    typeAges(*f->AgeDefYldCal, 1, {QStringLiteral("0"), QStringLiteral("15")});
-    typeAges(*f->AgeDefYllCal, 1, {QStringLiteral("0"), QStringLiteral("15")});
-    typing::click(f->ID_BUILD);
-    typing::click(f->CmdInputData);
-    ASSERT_TRUE(run.ui.prompter.boxes().empty()) << run.ui.prompter.texts().join(" | ").toStdString();
+    enterData(p.run, {{f->AgeDefYldCal, 1}, {f->AgeDefYllCal, 1}}, f->ID_BUILD, f->CmdInputData);
     // Each sheet has words of its own; the cells are rows below the age row.
     const struct {
         grid::FlexGrid *sheet;
-        int row;
         const char *words;
-    } sheets[] = {{f->flexData, 2, "Not a Valid Entry"}, {f->flexYLLData, 2, "Not a valid Entry"}};
+    } sheets[] = {{f->flexData, "Not a Valid Entry"}, {f->flexYLLData, "Not a valid Entry"}};
     for (const auto &s : sheets) {
         const int m014 = typing::columnOf(s.sheet->model(), QStringLiteral("M0-14"));
         ASSERT_GT(m014, 0) << s.sheet->objectName().toStdString();
-        expectRefusedInWords(run, *s.sheet, s.row, m014, QString::fromLatin1(s.words));
+        expectRefusedInWords(p.run, *s.sheet, 2, m014, QString::fromLatin1(s.words));
     }
 }
