@@ -1,4 +1,5 @@
 #include "calculators/CalcCompute.h"
+#include "calculators/CalcDataGrid.h"
 #include "calculators/CalcNumbers.h"
 #include "compinputs/AgeSexGroups.h"
 #include "kernel/BurdenFormulas.h"
@@ -267,13 +268,14 @@ DalyResult computeDalyRows(const grid::FlexGridModel &yldData, const grid::FlexG
 void writeResultRows(grid::FlexGridModel &g, int firstRow, const QString &prefix, const std::vector<CalcDapSet> &sets,
                      const std::vector<std::vector<double>> &values, int d, bool singles, int rowHeight)
 {
+    const int first = int(calcDataColumns().size());
     g.setRows(firstRow + int(values.size()));
     for (size_t k = 0; k < values.size(); ++k) {
         const int row = firstRow + int(k);
         g.setTextMatrix(row, 0, calcHeading(prefix, sets[k]));
-        for (size_t c = 0; c < values[k].size() && int(c) + 1 < g.cols(); ++c) {
+        for (size_t c = 0; c < values[k].size() && first + int(c) < g.cols(); ++c) {
             const double v = values[k][c];
-            g.setTextMatrix(row, int(c) + 1, singles ? calcRoundedText(float(v), d) : calcRoundedText(v, d));
+            g.setTextMatrix(row, first + int(c), singles ? calcRoundedText(float(v), d) : calcRoundedText(v, d));
         }
         if (rowHeight > 0)
             g.setRowHeight(row, rowHeight);

@@ -23,13 +23,12 @@ QString setName(const grid::FlexGridModel &g, int row)
 
 void fillCalcDapGrid(grid::FlexGridModel &g, bool dalyLabels)
 {
+    const grid::GridColumns columns = dapColumns();
     g.setRows(6);
-    g.setCols(6);
+    g.setCols(int(columns.size()));
     g.setFixedRows(1);
     g.setFixedCols(1);
-    const char *const heads[] = {"DAP Id", "r", "K", "Beta", "C", "Select"};
-    for (int c = 0; c < 6; ++c)
-        g.setTextMatrix(0, c, QString::fromLatin1(heads[c]));
+    grid::layOutColumns(g, columns);
     for (int k = 0; k < 4; ++k) {
         g.setTextMatrix(k + 1, 0,
                         (dalyLabels ? QStringLiteral("Built In-") : QStringLiteral("Built In ")) + QString::number(k));
@@ -85,7 +84,8 @@ grid::GridContract CalcDapEditor::contract()
 void CalcDapEditor::LeaveCell()
 {
     const int r = m_g.row(), c = m_g.col();
-    if (r == kCustomRow && c >= 1 && c <= 4 && m_replace) {
+    const grid::GridColumns columns = dapColumns();
+    if (r == kCustomRow && c >= 0 && c < int(columns.size()) && !columns[size_t(c)].rule.readOnly && m_replace) {
         m_saved.clear();
         m_replace = false;
     }

@@ -20,7 +20,7 @@ struct CalcDapSet {
     vb::Variant C;
 };
 
-// Fills the grid as the window loads it: 6 x 6, one fixed row and column, headings "DAP Id" r K Beta C Select,
+// Fills the grid as the window loads it: 6 rows, the DAP grids' columns (dapColumns), one fixed row and column,
 // the built-in rows labelled "Built In 0".. (YLL and YLD window) or "Built In-0".. (DALY window), "Custom",
 // every set "False".
 void fillCalcDapGrid(grid::FlexGridModel &g, bool dalyLabels);

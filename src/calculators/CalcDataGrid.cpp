@@ -44,11 +44,19 @@ grid::ColumnRule rowRule(const QString &label)
 
 } // namespace
 
+grid::GridColumns calcDataColumns()
+{
+    return {{QString(), 2000, grid::readOnlyCells()}};
+}
+
 grid::GridContract CalcDataGridEditor::contract() const
 {
     grid::ColumnRule figures = entryRule(Quantity::Population);
+    // A second point is a key the figures cannot take as much as a letter is: both get the window's words.
     figures.saysCharacter = m_invalidKey;
-    grid::GridContract c = grid::GridContract::editable(figures).column(0, grid::readOnlyCells());
+    figures.saysPoint = m_invalidKey;
+    grid::GridContract c = grid::GridContract::editable(figures);
+    grid::declareColumns(c, calcDataColumns());
     c.windowDeletes = true;
     // A finished figure (Enter, a paste) within its row's range.
     c.check = [g = &m_g](int row, int col, const QString &text) {

@@ -3,11 +3,16 @@
 #pragma once
 #include "platform/ui/Notice.h"
 #include "platform/grid/FlexGridModel.h"
+#include "platform/grid/GridColumns.h"
 #include "platform/grid/GridContract.h"
 #include <QString>
 #include <functional>
 
 namespace vorn {
+
+// The data grids' columns before one per age group: the quantity each row holds, never typed. The result grids
+// lay theirs out the same way.
+grid::GridColumns calcDataColumns();
 
 class CalcDataGridEditor
 {

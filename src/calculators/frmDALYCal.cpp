@@ -3,6 +3,7 @@
 #include "platform/grid/NumberBox.h"
 #include "setup/EntryRule.h"
 #include "calculators/CalcNumbers.h"
+#include "calculators/CalcDataGrid.h"
 #include "calculators/CalcWindowParts.h"
 #include "platform/ui/KeyPreview.h"
 #include "util/GridView.h"
@@ -40,9 +41,11 @@ void setRowLabels(grid::FlexGridModel &g, std::initializer_list<const char *> la
 void setHeadings(grid::FlexGridModel &g, const vb::Variant &labels)
 {
     const vb::VArray &list = labels.array();
-    g.setCols(list.ubound(1) + 2);
+    const grid::GridColumns fixed = calcDataColumns();
+    g.setCols(int(fixed.size()) + list.ubound(1) + 1);
+    grid::layOutColumns(g, fixed);
     for (int i = 0; i <= list.ubound(1); ++i)
-        g.setTextMatrix(0, i + 1, list.at({i}).toString());
+        g.setTextMatrix(0, int(fixed.size()) + i, list.at({i}).toString());
 }
 
 } // namespace
@@ -144,7 +147,7 @@ void frmDALYCal::Form_Activate()
     AgeDefYllCal->model().setTextMatrix(0, 0, QStringLiteral("YLL"));
     AgeDefYldCal->model().setTextMatrix(0, 0, QStringLiteral("YLD"));
     for (grid::FlexGrid *g : {flexData, flexYLLData, flexDALYData})
-        g->model().setColWidth(0, 2000);
+        grid::layOutColumns(g->model(), calcDataColumns());
     if (ID_DecPlcs->text().isEmpty()) {
         const vb::Variant &d = m_env.settings.ToolDecPlcs;
         ID_DecPlcs->setText(d.isEmpty() || d.isNull() ? QStringLiteral("2") : vb::CStr(d));
@@ -207,7 +210,7 @@ void frmDALYCal::ID_BUILD_Click()
             setHeadings(out, map.yldIsTarget ? m_asgYld : m_asgYll);
             out.setRows(1);
             for (grid::FlexGrid *g : {flexData, flexYLLData, flexDALYData}) {
-                g->model().setColWidth(0, 2000);
+                grid::layOutColumns(g->model(), calcDataColumns());
                 grid::widenColsToText(*g);
             }
             layoutSheets();

@@ -3,6 +3,7 @@
 #include "platform/grid/NumberBox.h"
 #include "setup/EntryRule.h"
 #include "calculators/CalcNumbers.h"
+#include "calculators/CalcDataGrid.h"
 #include "calculators/CalcWindowParts.h"
 #include "platform/ui/KeyPreview.h"
 #include "util/GridView.h"
@@ -204,7 +205,8 @@ void frmYLLCal::ID_BUILD_Click()
             const ModeText &mt = kModes[m_mode];
             const vb::VArray &list = labels.array();
             grid::FlexGridModel &d = flexData->model();
-            d.setCols(list.ubound(1) + 2);
+            const grid::GridColumns fixed = calcDataColumns();
+            d.setCols(int(fixed.size()) + list.ubound(1) + 1);
             d.setRows(mt.rowCount + 1);
             flexData->setEnabled(true);
             flexData->show();
@@ -218,8 +220,8 @@ void frmYLLCal::ID_BUILD_Click()
             for (int r = 0; r < mt.rowCount; ++r)
                 d.setTextMatrix(r + 1, 0, QString::fromLatin1(mt.rows[r]));
             for (int i = 0; i <= list.ubound(1); ++i)
-                d.setTextMatrix(0, i + 1, list.at({i}).toString());
-            d.setColWidth(0, 2000);
+                d.setTextMatrix(0, int(fixed.size()) + i, list.at({i}).toString());
+            grid::layOutColumns(d, fixed);
             grid::widenColsToText(*flexData);
             fitSheet();
             CmdInputData->setEnabled(true);
@@ -233,7 +235,7 @@ void frmYLLCal::CmdInputData_Click()
     calcui::setWindowHeightTwips(this, 6220);
     flexData->show();
     flexData->setEnabled(true);
-    flexData->model().setColWidth(0, 2000);
+    grid::layOutColumns(flexData->model(), calcDataColumns());
     for (QWidget *w : std::initializer_list<QWidget *>{cbCOBLst, Label3, Label2, Image4})
         w->show();
     CmdInputData->setEnabled(false);

@@ -7,12 +7,19 @@
 
 namespace vorn {
 
+grid::GridColumns dapColumns()
+{
+    return {{QStringLiteral("DAP Id"), 0, grid::readOnlyCells()},
+            {QStringLiteral("r"), 0, grid::numberIn(0, kDapMaxDiscountRate)},
+            {QStringLiteral("K"), 0, entryRule(Entry::Share)},
+            {QStringLiteral("Beta"), 0, grid::numberIn(0, kDapMaxBeta)},
+            {QStringLiteral("C"), 0, grid::numberIn(0, kDapMaxC)},
+            {QStringLiteral("Select"), 0, grid::readOnlyCells()}};
+}
+
 grid::GridContract &dapValueColumns(grid::GridContract &c)
 {
-    return c.column(1, grid::numberIn(0, kDapMaxDiscountRate))
-        .column(2, entryRule(Entry::Share))
-        .column(3, grid::numberIn(0, kDapMaxBeta))
-        .column(4, grid::numberIn(0, kDapMaxC));
+    return grid::declareColumns(c, dapColumns());
 }
 
 namespace {

@@ -1,6 +1,7 @@
 // DapEntry: the ranges of a DAP set's parameters as a person types them, checked by every window where a set is
 // entered or chosen (the study setup's DAP tab, the calculators' DAP grids, the DALY computation's DAP grid).
 #pragma once
+#include "platform/grid/GridColumns.h"
 #include "platform/grid/GridContract.h"
 #include <QString>
 
@@ -14,7 +15,10 @@ inline constexpr double kDapMaxDiscountRate = 0.1; // r from 0 to this
 inline constexpr double kDapMaxBeta = 0.1;         // Beta above 0, at most this
 inline constexpr double kDapMaxC = 2;              // C above 0, at most this
 
-// What the DAP grids' columns 1 to 4 take (r, K, Beta, C), declared on c by every window where a set is typed.
+// The DAP grids' columns: the set's id, then r, K, Beta and C as typed (each with its range), then whether the
+// set is chosen.
+grid::GridColumns dapColumns();
+// What the DAP grids' columns take, declared on c by every window where a set is typed.
 grid::GridContract &dapValueColumns(grid::GridContract &c);
 
 // A DAP set's four cells (r, K, Beta, C as typed) checked: r and K must be given, K from 0 to 1; Beta and C are

@@ -5,6 +5,7 @@
 #include "lifetable/LifeTableForms.h"
 #include "lifetable/frmLifeTable.h"
 #include "platform/grid/FlexGrid.h"
+#include "platform/grid/GridColumns.h"
 #include "platform/grid/GridFit.h"
 #include "platform/grid/NumberBox.h"
 #include "platform/ui/Clipboard.h"
@@ -67,6 +68,19 @@ QLineEdit *box(QWidget *parent, const QString &text, int widthTwips)
     auto *b = new QLineEdit(text, parent);
     b->setMinimumWidth(ui::twipsToPixelsX(widthTwips));
     return b;
+}
+
+// The data grid's columns: the age at the start of each group, its death rate as typed (per the ASDR
+// denominator, which may be set after the rates are typed, so any denominator the box takes) and, for Keyfitz's
+// method, the population.
+grid::GridColumns dataColumns(bool keyfitz)
+{
+    grid::GridColumns columns = {
+        {QStringLiteral("Agex"), 0, entryRule(Quantity::Age)},
+        {QStringLiteral("ASDR"), 0, entryRulePer(Quantity::DeathRate, entryRule(Entry::Denominator).max)}};
+    if (keyfitz)
+        columns.push_back({QStringLiteral("Pop"), 0, entryRule(Quantity::Population)});
+    return columns;
 }
 
 QString settingText(const vb::Variant &v)
@@ -166,12 +180,12 @@ FrmLifeTableEntry::FrmLifeTableEntry(const LifeTableEnv &env, QWidget *parent) :
     Frame5 = new QFrame(this);
     datas = namedGrid("datas", Frame5);
     // Ages and rates (and the Keyfitz populations), a row each; Enter on the last row and a longer paste add rows.
-    grid::GridContract lifeTable = grid::GridContract::editable(entryRule(Quantity::Population), true);
+    grid::GridContract lifeTable = grid::GridContract::editable(grid::readOnlyCells(), true);
     lifeTable.deleteRemovesRows = true;
-    datas->declare(lifeTable.column(0, entryRule(Quantity::Age)));
+    datas->declare(grid::declareColumns(lifeTable, dataColumns(true)));
     grid::FlexGridModel &g = datas->model();
     g.setRows(2);
-    g.setCols(3);
+    g.setCols(int(dataColumns(true).size()));
     g.setFixedRows(1);
     g.setFixedCols(0);
     auto *f5 = new QVBoxLayout(Frame5);
@@ -297,11 +311,9 @@ void FrmLifeTableEntry::SetDatasHeaders()
         [&] {
             grid::FlexGridModel &g = datas->model();
             const bool keyfitz = m_env.settings->iLtMethod == LtKeyfitz;
-            g.setCols(keyfitz ? 3 : 2);
-            g.setTextMatrix(0, 0, QStringLiteral("Agex"));
-            g.setTextMatrix(0, 1, QStringLiteral("ASDR"));
-            if (keyfitz)
-                g.setTextMatrix(0, 2, QStringLiteral("Pop"));
+            const grid::GridColumns columns = dataColumns(keyfitz);
+            g.setCols(int(columns.size()));
+            grid::layOutColumns(g, columns);
             FnAutoColWidth(g, false, datas);
             // Room for a typed rate or population beside the headings, which show whole in their bold face.
             for (int c = 0; c < g.cols(); ++c)

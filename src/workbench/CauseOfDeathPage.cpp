@@ -3,6 +3,7 @@
 #include "workbench/CauseOfDeathPage.h"
 #include "setup/EntryRule.h"
 #include "platform/grid/FlexGrid.h"
+#include "platform/grid/GridColumns.h"
 #include "platform/ui/Notice.h"
 #include "workbench/NewFrmInputsHelpers.h"
 #include <QHBoxLayout>
@@ -14,6 +15,36 @@
 namespace vorn {
 
 using namespace inputswin;
+
+namespace {
+
+// The sheet's columns: the cause's code and name, then a proportion per YLL age-sex group, then each cause's
+// female and male sums, which the sheet derives. A width the settings give replaces the default.
+int widthOr(int setting, int width)
+{
+    return setting > 0 ? setting : width;
+}
+
+grid::GridColumns causeColumns(const VornSettings &s)
+{
+    return {{QStringLiteral("COBCd"), widthOr(s.sicc1, 900), grid::readOnlyCells()},
+            {QStringLiteral("COBName"), widthOr(s.sicc2, 4000), grid::readOnlyCells()}};
+}
+
+grid::GridColumn groupColumn(const QString &group, const VornSettings &s)
+{
+    grid::ColumnRule proportion = entryRule(Entry::Share);
+    proportion.saysRange = QStringLiteral("Value should be less than or equal to 1 or greater than or equal to 0");
+    return {group, widthOr(s.sicc3, 800), proportion};
+}
+
+grid::GridColumns sumColumns(const VornSettings &s)
+{
+    return {{QStringLiteral("F0-w"), widthOr(s.sicc3, 800), grid::readOnlyCells()},
+            {QStringLiteral("M0-w"), widthOr(s.sicc3, 800), grid::readOnlyCells()}};
+}
+
+} // namespace
 
 CauseOfDeathPage::CauseOfDeathPage(WorkbenchContext &context, SheetPageShared &shared, QWidget *parent)
     : InputSheetPage(context, shared, parent)
@@ -43,10 +74,12 @@ void CauseOfDeathPage::buildControls()
         cl->addLayout(row);
     }
     // The value cells: a proportion per cause and group; the totals row and the two sums are derived.
-    grid::ColumnRule proportion = entryRule(Entry::Share);
-    proportion.saysRange = QStringLiteral("Value should be less than or equal to 1 or greater than or equal to 0");
-    m_cod = addSheet(msflgCOD,
-                     {.firstCol = 2, .colsAfter = 2, .rowsAfter = 1, .values = proportion, .table = "Cause of Death"});
+    m_groupCol = int(causeColumns(wb.settings).size());
+    m_cod = addSheet(msflgCOD, {.firstCol = m_groupCol,
+                                .colsAfter = int(sumColumns(wb.settings).size()),
+                                .rowsAfter = 1,
+                                .values = groupColumn(QString(), wb.settings).rule,
+                                .table = "Cause of Death"});
 
     auto click = [this](QPushButton *b, void (CauseOfDeathPage::*fn)()) {
         connect(b, &QPushButton::clicked, this, [this, fn] { guarded([&] { (this->*fn)(); }); });
@@ -64,11 +97,12 @@ void CauseOfDeathPage::layOut()
     const int m = int(setup.causeCodes.size());
     const int labels = int(setup.codLabels.size());
     g.clear();
+    const VornSettings &s = wb.settings;
+    const grid::GridColumns sums = sumColumns(s);
     g.setRows(m + 2);
-    g.setCols(labels + 4);
-    g.setFixedCols(2);
-    g.setTextMatrix(0, 0, QStringLiteral("COBCd"));
-    g.setTextMatrix(0, 1, QStringLiteral("COBName"));
+    g.setCols(m_groupCol + labels + int(sums.size()));
+    g.setFixedCols(m_groupCol);
+    grid::layOutColumns(g, causeColumns(s));
     for (int i = 0; i < m; ++i) {
         g.setTextMatrix(i + 1, 0, setup.causeCodes[i]);
         g.setTextMatrix(i + 1, 1, setup.causeNames[i]);
@@ -76,19 +110,13 @@ void CauseOfDeathPage::layOut()
     g.setTextMatrix(m + 1, 0, QStringLiteral("Total"));
     g.setTextMatrix(m + 1, 1, QStringLiteral("All"));
     for (int k = 0; k < labels; ++k)
-        g.setTextMatrix(0, k + 2, setup.codLabels[k]);
-    g.setTextMatrix(0, labels + 2, QStringLiteral("F0-w"));
-    g.setTextMatrix(0, labels + 3, QStringLiteral("M0-w"));
-    const VornSettings &s = wb.settings;
-    g.setColWidth(0, s.sicc1 > 0 ? s.sicc1 : 900);
-    g.setColWidth(1, s.sicc2 > 0 ? s.sicc2 : 4000);
-    for (int c = 2; c < g.cols(); ++c) {
-        g.setColWidth(c, s.sicc3 > 0 ? s.sicc3 : 800);
+        grid::layOutColumns(g, {groupColumn(setup.codLabels[k], s)}, m_groupCol + k);
+    grid::layOutColumns(g, sums, m_groupCol + labels);
+    for (int c = m_groupCol; c < g.cols(); ++c)
         g.setColAlignment(c, grid::flex::AlignRightCenter);
-    }
     if (m > 0 && labels > 0) {
         g.setRow(1);
-        g.setCol(2);
+        g.setCol(m_groupCol);
     }
 }
 
@@ -96,11 +124,11 @@ void CauseOfDeathPage::bpuChanged()
 {
     grid::FlexGridModel &g = msflgCOD->model();
     for (int r = 1; r < g.rows(); ++r)
-        for (int c = 2; c < g.cols(); ++c)
+        for (int c = m_groupCol; c < g.cols(); ++c)
             g.setTextMatrix(r, c, QString());
-    if (g.rows() > 2 && g.cols() > 2) {
+    if (g.rows() > 2 && g.cols() > m_groupCol) {
         g.setRow(1);
-        g.setCol(2);
+        g.setCol(m_groupCol);
     }
     m_codStored = false;
     scrollSheetsHome();
@@ -156,7 +184,7 @@ void CauseOfDeathPage::entered()
     grid::FlexGridModel &g = msflgCOD->model();
     for (int r = 0; r < int(s.cells.size()); ++r)
         for (int k = 0; k < s.cells[size_t(r)].size(); ++k)
-            g.setTextMatrix(r + 1, k + 2, s.cells[size_t(r)][k]);
+            g.setTextMatrix(r + 1, m_groupCol + k, s.cells[size_t(r)][k]);
     m_codStored = s.anyStored;
     updateCodTotals();
     fitSheets();
@@ -167,10 +195,10 @@ void CauseOfDeathPage::entered()
 void CauseOfDeathPage::updateCodTotals()
 {
     grid::FlexGridModel &g = msflgCOD->model();
-    const int last = g.rows() - 1, fCol = g.cols() - 2, mCol = g.cols() - 1;
-    if (last < 1 || fCol < 2)
+    const int last = g.rows() - 1, fCol = g.cols() - int(sumColumns(wb.settings).size()), mCol = fCol + 1;
+    if (last < 1 || fCol < m_groupCol)
         return;
-    for (int c = 2; c < fCol; ++c) {
+    for (int c = m_groupCol; c < fCol; ++c) {
         double sum = 0;
         bool any = false;
         for (int r = 1; r < last; ++r)
@@ -184,7 +212,7 @@ void CauseOfDeathPage::updateCodTotals()
     for (int r = 1; r < last; ++r) {
         double f = 0, m = 0;
         bool anyF = false, anyM = false;
-        for (int c = 2; c < fCol; ++c) {
+        for (int c = m_groupCol; c < fCol; ++c) {
             const auto v = sheetNumber(g.textMatrix(r, c));
             if (!v)
                 continue;
@@ -227,7 +255,7 @@ CodSheet CauseOfDeathPage::codSheet() const
     for (int r = 0; r < sheet.causes.size(); ++r) {
         QStringList row;
         for (int k = 0; k < sheet.labels.size(); ++k)
-            row << g.textMatrix(r + 1, k + 2);
+            row << g.textMatrix(r + 1, m_groupCol + k);
         sheet.cells.push_back(row);
     }
     return sheet;
@@ -252,7 +280,7 @@ void CauseOfDeathPage::cmdConfmCOD_Click()
             return ui::prompter().msgBox(overwrite, ui::vbYesNo + ui::vbQuestion) == ui::vbYes;
         });
     if (r.outcome == ConfirmOutcome::Refused) {
-        showFault(m_cod, r.fault->row, r.fault->col + 2, r.fault->message);
+        showFault(m_cod, r.fault->row, m_groupCol + r.fault->col, r.fault->message);
         return;
     }
     if (r.outcome != ConfirmOutcome::Stored)
@@ -302,7 +330,7 @@ void CauseOfDeathPage::cmdCODImprt_Click()
     grid::FlexGridModel &g = msflgCOD->model();
     for (int r = 0; r < int(in.cells.size()); ++r)
         for (int k = 0; k < in.cells[size_t(r)].size(); ++k)
-            g.setTextMatrix(r + 1, k + 2, in.cells[size_t(r)][k]);
+            g.setTextMatrix(r + 1, m_groupCol + k, in.cells[size_t(r)][k]);
     updateCodTotals();
     fitSheets();
     setDirty(m_cod, true);

@@ -45,6 +45,7 @@ private:
     bool codToStore() const;
 
     int m_cod = 0;            // the sheet's index
+    int m_groupCol = 0;       // the first age-sex group's column, after the cause's own columns
     bool m_codReload = true;  // the sheet is read again when the tab is entered
     bool m_codStored = false; // rows of the sheet's causes are stored for the BPU and year
 };

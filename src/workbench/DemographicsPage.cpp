@@ -2,6 +2,7 @@
 // their derived cells, their imports and their Confirms.
 #include "workbench/DemographicsPage.h"
 #include "platform/grid/FlexGrid.h"
+#include "platform/grid/GridColumns.h"
 #include "platform/grid/GridFit.h"
 #include "platform/grid/NumberBox.h"
 #include "platform/ui/KeyCodes.h"
@@ -39,10 +40,15 @@ constexpr const char *kModelRegionHelp
       "Stable Populations. Princeton University Press, 1966; and in its second edition, Coale A.J., Demeny P., "
       "Vaughan B., Academic Press, 1983.";
 
-QString headingOf(int col)
+// The population and death-rate sheets' columns: the age group and its width, the male and female figures (what
+// they take follows the multiplier or the denominator) and the persons the sheet derives from them.
+grid::GridColumns ageSheetColumns(const grid::ColumnRule &figures)
 {
-    static const char *h[] = {"Age-x", "Size", "Male", "Female", "Persons"};
-    return QString::fromLatin1(h[col]);
+    return {{QStringLiteral("Age-x"), 0, grid::readOnlyCells()},
+            {QStringLiteral("Size"), 0, grid::readOnlyCells()},
+            {QStringLiteral("Male"), 0, figures},
+            {QStringLiteral("Female"), 0, figures},
+            {QStringLiteral("Persons"), 0, grid::readOnlyCells()}};
 }
 
 // The demographic-parameter sheet's columns: heading, width, what a cell takes (the region column takes its
@@ -179,11 +185,13 @@ void DemographicsPage::buildControls()
     m_pop = addSheet(msflgPop, {.firstCol = 2,
                                 .colsAfter = 1,
                                 .values = wholeEntryRule(Quantity::Population),
+                                .columnTable = &ageSheetColumns,
                                 .deleteRow = true,
                                 .table = "Population"});
     m_asdr = addSheet(msflgASDR, {.firstCol = 2,
                                   .colsAfter = 1,
                                   .values = entryRule(Quantity::DeathRate),
+                                  .columnTable = &ageSheetColumns,
                                   .deleteRow = true,
                                   .table = "Death Rates"});
     connect(&msflgPop->model(), &grid::FlexGridModel::dblClick, this,
@@ -293,7 +301,7 @@ void DemographicsPage::bpuChanged()
         txtMul->clear();
         txtDmntr->setText(QStringLiteral("1"));
     } else {
-        for (int c = 0; c < 3; ++c)
+        for (int c = 0; c < dp.cols(); ++c)
             dp.setTextMatrix(1, c, QString());
         txtMul->clear();
     }
@@ -306,13 +314,13 @@ void DemographicsPage::bpuChanged()
 void DemographicsPage::layoutAgeSheet(grid::FlexGridModel &g, const std::vector<AgeRow> &rows)
 {
     g.clear();
-    g.setCols(5);
+    const grid::GridColumns columns = columnsOf(&g == &msflgPop->model() ? m_pop : m_asdr);
+    g.setCols(int(columns.size()));
     g.setRows(int(rows.size()) + 1);
     g.setFixedCols(2);
-    for (int c = 0; c < 5; ++c) {
-        g.setTextMatrix(0, c, headingOf(c));
+    grid::layOutColumns(g, columns);
+    for (int c = 0; c < g.cols(); ++c)
         g.setColAlignment(c, grid::flex::AlignRightCenter);
-    }
     for (size_t i = 0; i < rows.size(); ++i) {
         const int r = int(i) + 1;
         g.setTextMatrix(r, 0, rows[i].bai);
@@ -371,7 +379,8 @@ bool DemographicsPage::enterKey(int sheet)
     const int col = g.col();
     // Enter goes down the column as in every grid; a row with no value stops it, and the last row's Enter adds
     // a group.
-    if (col < 2 || col > 3 || r < 1)
+    if (const grid::GridColumns columns = columnsOf(sheet);
+        r < 1 || col < 0 || col >= int(columns.size()) || columns[size_t(col)].rule.readOnly)
         return false;
     // The row of the study's last group ends the sheet: nothing further is added.
     if (r >= int(ageRowsLayout(wb.ctx, false).size()))
@@ -428,7 +437,7 @@ void DemographicsPage::switchLastInterval(int sheet)
 
 std::optional<QString> DemographicsPage::pastedFault(int sheet, int row, int col, const QString &text) const
 {
-    if (sheet == m_dp && (col == 1 || col == 2)) {
+    if (sheet == m_dp && col > 0 && col < int(std::size(kParameterColumns)) && kParameterColumns[col].rule) {
         // Confirm's own check, asked of the one value typed or pasted (the other cells taken as sound).
         DemogParams p{QStringLiteral("West"), QStringLiteral("0"), QStringLiteral("0")};
         (col == 1 ? p.pgr : p.imr) = text;

@@ -83,9 +83,12 @@ void InputSheetPage::declareSheet(int s)
     grid::ColumnRule valueRule = rules.values;
     valueRule.saysPoint = QStringLiteral("Please enter valid input");
     grid::GridContract values = grid::GridContract::editable(valueRule);
-    for (int c = 0; c < rules.firstCol; ++c)
-        values.column(c, c == 0 && !rules.firstColWords.isEmpty() ? grid::oneOf(rules.firstColWords)
-                                                                  : grid::readOnlyCells());
+    if (rules.columnTable)
+        grid::declareColumns(values, rules.columnTable(valueRule));
+    else
+        for (int c = 0; c < rules.firstCol; ++c)
+            values.column(c, c == 0 && !rules.firstColWords.isEmpty() ? grid::oneOf(rules.firstColWords)
+                                                                      : grid::readOnlyCells());
     for (auto [c, rule] : rules.columns) {
         rule.saysPoint = valueRule.saysPoint;
         values.column(c, rule);
@@ -110,6 +113,12 @@ void InputSheetPage::setValueRule(int sheet, const grid::ColumnRule &rule)
 {
     m_sheets[size_t(sheet)].rules.values = rule;
     declareSheet(sheet);
+}
+
+grid::GridColumns InputSheetPage::columnsOf(int sheet) const
+{
+    const Rules &rules = m_sheets[size_t(sheet)].rules;
+    return rules.columnTable ? rules.columnTable(rules.values) : grid::GridColumns{};
 }
 
 void InputSheetPage::popupMenu(int sheet)

@@ -5,6 +5,7 @@
 // grid's pop-up menu) and Delete are block edits: what they put into value cells is checked as the sheet checks
 // it, a refused cell puts the whole block back, and the derived cells follow.
 #pragma once
+#include "platform/grid/GridColumns.h"
 #include "platform/grid/GridContract.h"
 #include "platform/ui/Progress.h"
 #include "workbench/SheetImports.h"
@@ -57,6 +58,9 @@ protected:
         // What the value cells take: the entry rule of the sheet's quantity, and columns of another one.
         grid::ColumnRule values = {};
         std::map<int, grid::ColumnRule> columns = {};
+        // The sheet's columns from column 0 on, given what its figures take: declared in place of the read-only
+        // columns before firstCol, and laid out by columnsOf.
+        grid::GridColumns (*columnTable)(const grid::ColumnRule &values) = nullptr;
         bool deleteKey = true; // Delete empties the selection's value cells
         // Delete on a selection from the first value column to the one before the last removes the current row; a
         // selection from the first value column to the last (either way) changes nothing.
@@ -71,6 +75,8 @@ protected:
     int addSheet(grid::FlexGrid *grid, Rules rules);
     // The sheet's value cells take another rule from now on (the figures are typed per another number).
     void setValueRule(int sheet, const grid::ColumnRule &rule);
+    // The sheet's column table as its figures are typed now (empty when it has none).
+    grid::GridColumns columnsOf(int sheet) const;
     grid::FlexGrid *gridOf(int sheet) const { return m_sheets[size_t(sheet)].grid; }
     bool isValueCell(int sheet, int row, int col) const;
     bool isDirty(int sheet) const { return m_sheets[size_t(sheet)].dirty; }
