@@ -75,13 +75,14 @@ grid::GridColumns sourceColumns(Series series)
     return columns;
 }
 
-// The results: the ages asked for, then the series' figures under the source's headings.
-grid::GridColumns destColumns(Series series)
+// The results: the ages asked for, then the series' figures under the source's headings; once figures are shown,
+// the first series' column is wider for them.
+grid::GridColumns destColumns(Series series, bool withFigures = false)
 {
     grid::GridColumns columns{{QStringLiteral("Agex"), 1000}};
     const grid::GridColumns source = sourceColumns(series);
     for (size_t c = 1; c < source.size(); ++c)
-        columns.push_back({source[c].heading, 1400});
+        columns.push_back({source[c].heading, withFigures && c == 1 ? 1800 : 1400});
     return columns;
 }
 
@@ -283,7 +284,7 @@ void frmInterpolate::setOutputCaption()
     const QString caption = m_exact->isChecked() ? QStringLiteral("Output-Exact Age")
                                                  : QStringLiteral("Output-Age Interval");
     m_label3->setText(caption);
-    FlexOPAgGrps().setTextMatrix(0, 0, caption);
+    grid::layOutColumns(FlexOPAgGrps(), {{caption}});
 }
 
 void frmInterpolate::agegrps(int16_t upper)
@@ -327,7 +328,7 @@ void frmInterpolate::CmdClr_Click()
     FlexDest().clear();
     FlexDest().setRows(2);
     FlexOPAgGrps().clear();
-    FlexOPAgGrps().setTextMatrix(0, 0, QStringLiteral("Output Age Groups"));
+    grid::layOutColumns(FlexOPAgGrps(), {{QStringLiteral("Output Age Groups")}});
     FlexOPAgGrps().setRows(2);
     ArrDestData = Variant();
     Setnames();
@@ -353,7 +354,7 @@ void frmInterpolate::flexSource_DblClick()
     // The output ages and results were made for the other kind of last group.
     FlexOPAgGrps().clear();
     FlexOPAgGrps().setRows(2);
-    FlexOPAgGrps().setTextMatrix(0, 0, QStringLiteral("OutPut AgeIntervals"));
+    grid::layOutColumns(FlexOPAgGrps(), {{QStringLiteral("OutPut AgeIntervals")}});
     FlexDest().clear();
     FlexDest().setRows(2);
     g.setRow(r);
@@ -416,10 +417,10 @@ bool frmInterpolate::eventFilter(QObject *watched, QEvent *event)
     // The headers are written again whenever their control gets the focus, so a pasted block cannot leave them.
     if (event->type() == QEvent::FocusIn) {
         const grid::GridColumns population = sourceColumns(Series::Population);
-        if (watched == m_source)
-            flexSource().setTextMatrix(0, 0, population[0].heading);
-        else if (watched == m_pop)
-            flexSource().setTextMatrix(0, 1, population[1].heading);
+        // The age groups' heading when the grid takes the focus; the population's too when its option does.
+        if (watched == m_source || watched == m_pop)
+            for (size_t c = 0; c < (watched == m_pop ? population.size() : 1) && int(c) < flexSource().cols(); ++c)
+                flexSource().setTextMatrix(0, int(c), population[c].heading);
     }
     if (watched == m_output && event->type() == QEvent::FocusOut) {
         // The user leaving the grid, not its own edit box, a pop-up menu or a message box taking the focus.
@@ -533,8 +534,10 @@ void frmInterpolate::CmdBuiltSngyr_Click()
                 FnFillGrid(r.regrouped.isAllocated() ? Variant(r.regrouped) : Variant(), d);
                 if (!r.regrouped.isAllocated())
                     d.setRows(2);
-                d.setColWidth(1, 1800);
                 headers();
+                // Only the widths of the columns the results fill, as they are shown now.
+                for (int c = 0; c < std::min(d.cols(), int(destColumns(series(), true).size())); ++c)
+                    d.setColWidth(c, destColumns(series(), true)[size_t(c)].width);
                 if (const QString missing = leftOutNotice(r); !missing.isEmpty())
                     ui::prompter().msgBox(missing, ui::vbInformation, QStringLiteral("VORN"));
                 break;

@@ -1,6 +1,7 @@
 // The Disability Weights tab over DwtSheet and DwtImport.
 #include "workbench/DwtPage.h"
 #include "platform/grid/FlexGrid.h"
+#include "platform/grid/GridColumns.h"
 #include "platform/grid/GridFit.h"
 #include "platform/ui/GuardHandler.h"
 #include "platform/ui/Prompter.h"
@@ -15,6 +16,17 @@
 #include <QVBoxLayout>
 
 namespace vorn {
+
+namespace {
+
+// The columns naming each row, a sequela's or a cause's code and name, before one column of weights an age-sex group.
+grid::GridColumns namedColumns(bool sequelae)
+{
+    return {{sequelae ? QStringLiteral("Sequla Code") : QStringLiteral("Cob Code"), 1290, grid::readOnlyCells()},
+            {sequelae ? QStringLiteral("Sequla Name") : QStringLiteral("Cob Name"), 3200, grid::readOnlyCells()}};
+}
+
+} // namespace
 
 DwtPage::DwtPage(WorkbenchContext &context, QWidget *parent) : WorkbenchPage(context, parent)
 {
@@ -43,7 +55,7 @@ DwtPage::DwtPage(WorkbenchContext &context, QWidget *parent) : WorkbenchPage(con
     MSFlgDWT->setObjectName(QStringLiteral("MSFlgDWT"));
     v->addWidget(MSFlgDWT, 1);
     // Every column holds a disability weight, a share of full health lost.
-    m_keys = new EpiGridKeys(*MSFlgDWT, 2, entryRule(Entry::Share), [this] {
+    m_keys = new EpiGridKeys(*MSFlgDWT, int(namedColumns(false).size()), entryRule(Entry::Share), [this] {
         m_dirty = edited();
         updateButtons();
     });
@@ -81,14 +93,12 @@ void DwtPage::entered()
     m_columns = dwtColumns(wb.ctx);
     m_codes = dwtCauseCodes(wb.ctx);
     grid::FlexGridModel &g = MSFlgDWT->model();
-    g.setCols(int(m_columns.size()) + 2);
-    g.setFixedCols(2);
-    for (int c = 0; c < m_columns.size(); ++c) {
-        g.setTextMatrix(0, c + 2, m_columns[c]);
-        g.setColWidth(c + 2, 900);
-    }
-    g.setColWidth(0, 1290);
-    g.setColWidth(1, 3200);
+    const grid::GridColumns named = namedColumns(false);
+    g.setCols(int(m_columns.size() + named.size()));
+    g.setFixedCols(int(named.size()));
+    grid::layOutColumns(g, named);
+    for (int c = 0; c < m_columns.size(); ++c)
+        grid::layOutColumns(g, {{m_columns[c], 900, entryRule(Entry::Share)}}, int(named.size()) + c);
     // The tab shows the first cause, and the buttons go on from there.
     m_cursor.reset(int(m_codes.size()));
     show();
@@ -167,8 +177,7 @@ void DwtPage::show()
     m_shown = c;
     grid::FlexGridModel &g = MSFlgDWT->model();
     g.setRows(int(c.rows.size()) + 1);
-    g.setTextMatrix(0, 0, c.hasSequelae ? QStringLiteral("Sequla Code") : QStringLiteral("Cob Code"));
-    g.setTextMatrix(0, 1, c.hasSequelae ? QStringLiteral("Sequla Name") : QStringLiteral("Cob Name"));
+    grid::layOutColumns(g, namedColumns(c.hasSequelae));
     for (size_t r = 0; r < c.rows.size(); ++r) {
         g.setTextMatrix(int(r) + 1, 0, c.rows[r].code);
         g.setTextMatrix(int(r) + 1, 1, c.rows[r].name);

@@ -2,6 +2,7 @@
 #include "workbench/FrmAGFrctn.h"
 #include "setup/EntryRule.h"
 #include "platform/grid/FlexGrid.h"
+#include "platform/grid/GridColumns.h"
 #include "platform/grid/GridFit.h"
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/GuardHandler.h"
@@ -17,6 +18,17 @@
 #include <QVBoxLayout>
 
 namespace vorn {
+
+namespace {
+
+// The caller's age-sex groups, then the fraction typed for each, from 0 to 1.
+grid::GridColumns fractionColumns()
+{
+    return {{QStringLiteral("Age-sex group"), 1400, grid::readOnlyCells()},
+            {QStringLiteral("Fraction"), 1200, entryRule(Entry::Share)}};
+}
+
+} // namespace
 
 FrmAGFrctn::FrmAGFrctn(QWidget *parent) : QWidget(parent, Qt::Dialog)
 {
@@ -40,7 +52,8 @@ FrmAGFrctn::FrmAGFrctn(QWidget *parent) : QWidget(parent, Qt::Dialog)
     connect(cmdOK, &QPushButton::clicked, this, [this] { ui::guardHandler([&] { cmdOK_Click(); }, ui::plainError()); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
     // The age-sex groups are the caller's; each fraction lies from 0 to 1.
-    grdFrction->declare(grid::GridContract::editable(entryRule(Entry::Share)).column(0, grid::readOnlyCells()));
+    grid::GridContract fractions = grid::GridContract::editable(entryRule(Entry::Share));
+    grdFrction->declare(grid::declareColumns(fractions, fractionColumns()));
     popUpOnRightButton(this, grdFrction);
     // A fraction finished by Enter or left shows as its number ("1." as 1), as the sheet it goes to shows it.
     connect(grdFrction, &grid::FlexGrid::cellEntered, this, [this](int row, int col) { showAsNumber(row, col); });
@@ -54,7 +67,9 @@ FrmAGFrctn::FrmAGFrctn(QWidget *parent) : QWidget(parent, Qt::Dialog)
 void FrmAGFrctn::showAsNumber(int row, int col)
 {
     grid::FlexGridModel &g = grdFrction->model();
-    if (row < g.fixedRows() || col != 1 || row >= g.rows())
+    // Only a column that takes typing holds a fraction.
+    if (row < g.fixedRows() || row >= g.rows() || col < 0 || col >= int(fractionColumns().size())
+        || fractionColumns()[size_t(col)].rule.readOnly)
         return;
     if (const auto f = sheetNumber(g.textMatrix(row, col)))
         g.setTextMatrix(row, col, sheetText(*f));
@@ -66,16 +81,13 @@ void FrmAGFrctn::MakeAgp(grid::FlexGrid &caller, int ageColumn)
     m_ageColumn = ageColumn;
     grid::FlexGridModel &g = grdFrction->model();
     const grid::FlexGridModel &c = caller.model();
-    g.setCols(2);
+    g.setCols(int(fractionColumns().size()));
     g.setRows(std::max(2, c.rows()));
-    g.setTextMatrix(0, 0, QStringLiteral("Age-sex group"));
-    g.setTextMatrix(0, 1, QStringLiteral("Fraction"));
+    grid::layOutColumns(g, fractionColumns());
     for (int i = 1; i < c.rows(); ++i) {
         g.setTextMatrix(i, 0, c.textMatrix(i, 0));
         g.setTextMatrix(i, 1, QString());
     }
-    g.setColWidth(0, 1400);
-    g.setColWidth(1, 1200);
     grid::widenColsToText(*grdFrction);
     g.setRow(1);
     g.setCol(1);
