@@ -1,6 +1,7 @@
 // Compute and Load Stored Results through the menus on a study whose YLD age groups are finer than its YLL
 // groups: the DALY grids show the same age-group headings and figures either way.
 #include "DemoProgram.h"
+#include "GridRows.h"
 #include "ShellFixture.h"
 #include "TypingDriver.h"
 #include "StudyGenerator.h"
@@ -14,20 +15,9 @@
 
 using namespace vorn;
 using shelltest::ShellRun;
+using vorntest::gridRows;
 
 namespace {
-
-QStringList gridRows(const grid::FlexGridModel &g)
-{
-    QStringList rows;
-    for (int r = 0; r < g.rows(); ++r) {
-        QStringList cells;
-        for (int c = 0; c < g.cols(); ++c)
-            cells << g.textMatrix(r, c);
-        rows << cells.join(u'|');
-    }
-    return rows;
-}
 
 // The IDALY and PDALY detail grids of the first district as the menus open them.
 QStringList dalyGrids(ShellRun &run, FRMMAINMENU &w)

@@ -1,5 +1,6 @@
 // The whole road on the demonstration study: Compute > DALYs, the result grid, then Load Stored Results in a fresh
 // session and the same grid again.
+#include "GridRows.h"
 #include "ResultsTestSupport.h"
 #include "StudyGenerator.h"
 #include "compinputs/AgeSexGroups.h"
@@ -16,6 +17,7 @@
 #include <QPushButton>
 
 using namespace vorn;
+using vorntest::gridRows;
 using namespace resultstest;
 using ui::vbOK;
 
@@ -65,18 +67,6 @@ struct ProgramFolder {
         demo::generateStudy(QDir(path).filePath("demo.mdb"), shape);
     }
 };
-
-QStringList gridRows(const grid::FlexGridModel &g)
-{
-    QStringList rows;
-    for (int r = 0; r < g.rows(); ++r) {
-        QStringList cells;
-        for (int c = 0; c < g.cols(); ++c)
-            cells << g.textMatrix(r, c);
-        rows << cells.join('|');
-    }
-    return rows;
-}
 
 frmShowRslt *resultGrid(ui::GTestServices &ui)
 {
