@@ -85,3 +85,35 @@ TEST(ProgramExit, CtrlXAsksAboutTypedWorkBeforeItEnds)
     EXPECT_TRUE(units->isVisible());
     run.ui.prompter.expectNoUnexpected();
 }
+
+// Asked about typed work, No keeps the program; a second File > Exit in the same session asks again, and Yes ends
+// it.
+TEST(ProgramExit, ASecondExitAfterNoAsksAgainAndYesEnds)
+{
+    ProgramFolder pf;
+    pf.writeSetup();
+    ProgramFolder::buildStudy(pf.dbPath());
+    ShellRun run(pf.path);
+    FRMMAINMENU *w = run.start();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(typing::trigger(*w, {QStringLiteral("Study"), QStringLiteral("Population Units")}));
+    QWidget *units = typing::shownWindow(QStringLiteral("defpopunits"));
+    ASSERT_NE(units, nullptr);
+    auto *grid = units->findChild<grid::FlexGrid *>(QStringLiteral("MSFGBPU"));
+    ASSERT_NE(grid, nullptr);
+    typing::typeCell(*grid, 1, 1, QStringLiteral("Typed"));
+    QApplication::setActiveWindow(w);
+    w->setFocus();
+    run.ui.prompter.answerMsg(ui::vbNo, QStringLiteral("lose them"));
+    QTest::keyClick(w, Qt::Key_X, Qt::ControlModifier);
+    typing::settle();
+    ASSERT_EQ(run.programEnded, 0);
+    ASSERT_TRUE(units->isVisible());
+
+    run.ui.prompter.answerMsg(ui::vbYes, QStringLiteral("lose them"));
+    ASSERT_TRUE(typing::trigger(*w, {QStringLiteral("File"), QStringLiteral("Exit")}));
+    typing::settle();
+    EXPECT_EQ(run.ui.prompter.pendingAnswers(), 0) << "the second Exit did not ask";
+    EXPECT_EQ(run.programEnded, 1);
+    run.ui.prompter.expectNoUnexpected();
+}
