@@ -631,3 +631,36 @@ TEST(SaveRoads, AFailedWriteNamesTheUsersFile)
         EXPECT_EQ(QDir(w.dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 0);
     }
 }
+
+// The result grid's Save As on a study kept in a folder of its own: the dialog starts in the study's folder, where
+// the person keeps what belongs to it.
+TEST(SaveRoads, TheGridsSaveAsStartsInTheStudysFolder)
+{
+    demotest::DemoFolder demo;
+    const QString studies = QDir(demo.path).filePath(QStringLiteral("studies"));
+    ASSERT_TRUE(QDir(demo.path).mkpath(QStringLiteral("studies")));
+    ASSERT_TRUE(QFile::rename(demo.database(), QDir(studies).filePath(QStringLiteral("demo.mdb"))));
+    const QString stp = QDir(demo.path).filePath(QStringLiteral("Vorn.stp"));
+    QByteArray setup = vorntest::readFileBytes(stp);
+    setup.replace("txtwklocation=.", "txtwklocation=" + studies.toUtf8());
+    ASSERT_TRUE(vorntest::writeTextFile(stp, setup));
+    shelltest::ShellRun run(demo.path);
+    FRMMAINMENU *w = demotest::startWithDalys(run);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(QFileInfo(run.state.db.dbMain.path()).absolutePath(), QFileInfo(studies).absoluteFilePath());
+
+    QAction *idaly = demotest::menuPath(*w, {"Results", "District", "IDALY", "Detail Tables",
+                                             "IDALY by Age,Sex and Cause"});
+    ASSERT_NE(idaly, nullptr);
+    idaly->trigger();
+    auto *grid = qobject_cast<frmShowRslt *>(run.ui.forms.loaded(QString::fromLatin1(frmShowRslt::kFormName)));
+    ASSERT_NE(grid, nullptr);
+    run.ui.prompter.reset();
+    run.ui.prompter.cancelFile();
+    QTest::mouseClick(grid->cmdSavAs(), Qt::LeftButton);
+    ASSERT_EQ(run.ui.prompter.boxes().size(), 1u) << run.ui.prompter.texts().join(" | ").toStdString();
+    const ui::ScriptedPrompter::Box &dialog = run.ui.prompter.boxes().front();
+    EXPECT_EQ(dialog.kind, ui::ScriptedPrompter::Kind::SaveFile);
+    EXPECT_EQ(QFileInfo(dialog.file.initialDir).absoluteFilePath(), QFileInfo(studies).absoluteFilePath())
+        << dialog.file.initialDir.toStdString();
+}
