@@ -59,7 +59,7 @@ TEST(ProgramExit, EveryWayOutRecordsTheCleanClose)
 }
 
 // Ctrl+X with typed work open in a tool window asks first, as closing that window does; No keeps the program
-// and the window.
+// and the window, and a later File > Exit asks again.
 TEST(ProgramExit, CtrlXAsksAboutTypedWorkBeforeItEnds)
 {
     ProgramFolder pf;
@@ -81,35 +81,10 @@ TEST(ProgramExit, CtrlXAsksAboutTypedWorkBeforeItEnds)
     run.ui.prompter.answerMsg(ui::vbNo, QStringLiteral("lose them"));
     QTest::keyClick(w, Qt::Key_X, Qt::ControlModifier);
     typing::settle();
-    EXPECT_EQ(run.programEnded, 0) << "the program ended with typed work open";
-    EXPECT_TRUE(units->isVisible());
-    run.ui.prompter.expectNoUnexpected();
-}
-
-// Asked about typed work, No keeps the program; a second File > Exit in the same session asks again, and Yes ends
-// it.
-TEST(ProgramExit, ASecondExitAfterNoAsksAgainAndYesEnds)
-{
-    ProgramFolder pf;
-    pf.writeSetup();
-    ProgramFolder::buildStudy(pf.dbPath());
-    ShellRun run(pf.path);
-    FRMMAINMENU *w = run.start();
-    ASSERT_NE(w, nullptr);
-    ASSERT_TRUE(typing::trigger(*w, {QStringLiteral("Study"), QStringLiteral("Population Units")}));
-    QWidget *units = typing::shownWindow(QStringLiteral("defpopunits"));
-    ASSERT_NE(units, nullptr);
-    auto *grid = units->findChild<grid::FlexGrid *>(QStringLiteral("MSFGBPU"));
-    ASSERT_NE(grid, nullptr);
-    typing::typeCell(*grid, 1, 1, QStringLiteral("Typed"));
-    QApplication::setActiveWindow(w);
-    w->setFocus();
-    run.ui.prompter.answerMsg(ui::vbNo, QStringLiteral("lose them"));
-    QTest::keyClick(w, Qt::Key_X, Qt::ControlModifier);
-    typing::settle();
-    ASSERT_EQ(run.programEnded, 0);
+    ASSERT_EQ(run.programEnded, 0) << "the program ended with typed work open";
     ASSERT_TRUE(units->isVisible());
 
+    // A second File > Exit in the same session asks again; Yes ends the program.
     run.ui.prompter.answerMsg(ui::vbYes, QStringLiteral("lose them"));
     ASSERT_TRUE(typing::trigger(*w, {QStringLiteral("File"), QStringLiteral("Exit")}));
     typing::settle();

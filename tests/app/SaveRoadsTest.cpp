@@ -542,6 +542,17 @@ INSTANTIATE_TEST_SUITE_P(Roads, LogRoads, ::testing::ValuesIn(kLogRoads), [](con
     return n;
 });
 
+// Results > District > IDALY > Detail Tables > IDALY by Age,Sex and Cause through its menu item: the grid shown.
+frmShowRslt *idalyGrid(shelltest::ShellRun &run, FRMMAINMENU &w)
+{
+    QAction *idaly = demotest::menuPath(w, {"Results", "District", "IDALY", "Detail Tables",
+                                            "IDALY by Age,Sex and Cause"});
+    if (!idaly)
+        return nullptr;
+    idaly->trigger();
+    return qobject_cast<frmShowRslt *>(run.ui.forms.loaded(QString::fromLatin1(frmShowRslt::kFormName)));
+}
+
 // The user's road, on the demonstration study in the program folder: the result grid's Save As button pointed
 // at the open study (where the dialog starts), and File > Export of the causes to it, which offers only the kinds
 // it writes. The study keeps its tables and stores the next run's results.
@@ -558,11 +569,7 @@ TEST(SaveRoads, TheOpenDemoStudyIsRefusedFromTheGridAndTheExportMenu)
     const QStringList tables = peek.tables();
     peek.close();
 
-    QAction *idaly = demotest::menuPath(*w, {"Results", "District", "IDALY", "Detail Tables",
-                                             "IDALY by Age,Sex and Cause"});
-    ASSERT_NE(idaly, nullptr);
-    idaly->trigger();
-    auto *grid = qobject_cast<frmShowRslt *>(run.ui.forms.loaded(QString::fromLatin1(frmShowRslt::kFormName)));
+    frmShowRslt *grid = idalyGrid(run, *w);
     ASSERT_NE(grid, nullptr);
     run.ui.prompter.reset();
     run.ui.prompter.answerFile(study).answerMsg(ui::vbOK, refused);
@@ -649,11 +656,7 @@ TEST(SaveRoads, TheGridsSaveAsStartsInTheStudysFolder)
     ASSERT_NE(w, nullptr);
     ASSERT_EQ(QFileInfo(run.state.db.dbMain.path()).absolutePath(), QFileInfo(studies).absoluteFilePath());
 
-    QAction *idaly = demotest::menuPath(*w, {"Results", "District", "IDALY", "Detail Tables",
-                                             "IDALY by Age,Sex and Cause"});
-    ASSERT_NE(idaly, nullptr);
-    idaly->trigger();
-    auto *grid = qobject_cast<frmShowRslt *>(run.ui.forms.loaded(QString::fromLatin1(frmShowRslt::kFormName)));
+    frmShowRslt *grid = idalyGrid(run, *w);
     ASSERT_NE(grid, nullptr);
     run.ui.prompter.reset();
     run.ui.prompter.cancelFile();

@@ -111,27 +111,19 @@ TYPED_WINDOW_TEST(InputsPopulationTyping, TypesCountsUndoesOneAndConfirms, "Inpu
 // its rows are stored, not that the study has none.
 TYPED_WINDOW_TEST(InputsPopulationTyping, FirstConfirmsOnAStudyWithNoneSayOnlyStored, "Inputs: Population")
 {
-    demotest::DemoFolder folder;
-    {
+    inputstyping::InputsProgram p([](const QString &database) {
         db::Database db;
-        db.open(folder.database());
+        db.open(database);
         db.execute(QStringLiteral("DELETE FROM DatPOP"));
         db.execute(QStringLiteral("DELETE FROM DatASDR"));
-    }
-    shelltest::ShellRun run(folder.path);
-    FRMMAINMENU *w = run.start();
-    ASSERT_NE(w, nullptr);
-    ui::ScriptedPrompter &prompts = run.ui.prompter;
+    });
+    ASSERT_NE(p.w, nullptr);
+    ui::ScriptedPrompter &prompts = p.prompts();
     prompts.setReportUnusedAnswers(false);
     prompts.reset();
-    bool ran = false;
-    run.ui.forms.setModalHook(QString::fromLatin1(formname::NewFrmInputs), [&](QWidget *form) {
-        auto *in = qobject_cast<NewFrmInputs *>(form);
-        ASSERT_NE(in, nullptr);
-        ran = true;
-        typing::settle();
-        inputstyping::chooseFirstBpu(*in);
-        inputstyping::clickTab(in->SSTabInputs, 1);
+    p.open([&](NewFrmInputs &in) {
+        inputstyping::chooseFirstBpu(in);
+        inputstyping::clickTab(in.SSTabInputs, 1);
         // Each sheet's counts typed down the males' column, then down the females'; Confirm.
         const auto typeAndConfirm = [&](grid::FlexGrid &sheet, QPushButton *confirm, const QString &figure,
                                         const QString &table) {
@@ -154,13 +146,10 @@ TYPED_WINDOW_TEST(InputsPopulationTyping, FirstConfirmsOnAStudyWithNoneSayOnlySt
             EXPECT_EQ(prompts.texts().size(), 1) << prompts.texts().join(" | ").toStdString();
             prompts.expectNoUnexpected();
         };
-        typeAndConfirm(*in->demogPage->msflgPop, in->demogPage->cmdPopConfm, QStringLiteral("1000"),
+        typeAndConfirm(*in.demogPage->msflgPop, in.demogPage->cmdPopConfm, QStringLiteral("1000"),
                        QStringLiteral("DatPop"));
-        inputstyping::clickTab(in->demogPage->DemogphSubtab, 1);
-        typeAndConfirm(*in->demogPage->msflgASDR, in->demogPage->cmdASDRConfm, QStringLiteral("0.05"),
+        inputstyping::clickTab(in.demogPage->DemogphSubtab, 1);
+        typeAndConfirm(*in.demogPage->msflgASDR, in.demogPage->cmdASDRConfm, QStringLiteral("0.05"),
                        QStringLiteral("DatASDR"));
-        in->close();
     });
-    ASSERT_TRUE(typing::trigger(*w, {QStringLiteral("Study"), QStringLiteral("Inputs")}));
-    EXPECT_TRUE(ran);
 }
