@@ -460,7 +460,7 @@ void frmnew::cmdSaveAs_Click()
 {
     ui::FileDialogRequest req;
     req.filter = chart::pictureFileFilter();
-    req.initialDir = m_host.env.session->settings->sStatOutPath;
+    req.initialDir = saveDialogFolder(*m_host.env.session->settings);
     const ui::FileDialogResult chosen = ui::prompter().getSaveFileName(req);
     if (!chosen.cancelled && !chosen.fileName.isEmpty()) {
         if (const QString refusal = chart::pictureNameRefusal(chosen.fileName); !refusal.isEmpty()) {

@@ -438,9 +438,8 @@ StructureCheck ChkDBStructure(const QString &path, VornSettings &settings,
         result.report.say(kNotPresent, ui::Severity::Exclamation);
         return result;
     }
-    // With no output folder chosen, what is saved goes beside the study it comes from.
     if (normaliseFolder(settings.sStatOutPath).isEmpty())
-        settings.sStatOutPath = normaliseFolder(QFileInfo(path).absolutePath());
+        settings.sStatOutPath = normaliseFolder(settings.sCurDir);
 
     if (isAccessDatabaseFile(path)) {
         result.differences << QStringLiteral("The file %1 is a Microsoft Access database, not a VORN study database")

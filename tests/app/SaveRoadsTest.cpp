@@ -4,6 +4,7 @@
 #include "DemoProgram.h"
 #include "SaveRows.h"
 #include "ShellFixture.h"
+#include "SourceScan.h"
 #include "TestDirs.h"
 #include "exchange/DataExport.h"
 #include "exchange/StudyDataExport.h"
@@ -666,4 +667,24 @@ TEST(SaveRoads, TheGridsSaveAsStartsInTheStudysFolder)
     EXPECT_EQ(dialog.kind, ui::ScriptedPrompter::Kind::SaveFile);
     EXPECT_EQ(QFileInfo(dialog.file.initialDir).absoluteFilePath(), QFileInfo(studies).absoluteFilePath())
         << dialog.file.initialDir.toStdString();
+}
+
+// Every save dialog takes its start folder from the one rule: none reads the output folder setting for it itself.
+TEST(SaveRoads, EverySaveDialogStartsWhereTheOneRuleSays)
+{
+    const QRegularExpression own(
+        QStringLiteral(
+            "(initDir|initialDir|initialFolder)\\s*=[^;]*sStatOutPath|(rsltSaveAs|reportSaveAs|ReportSaveAs)\\([^;]*sStatOutPath"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression passed(QStringLiteral(",\\s*[^,;()]*->sStatOutPath\\s*[;)]"));
+    QStringList found;
+    for (const vorntest::SourceFile &f : vorntest::productSources(QStringLiteral(VORN_SOURCE_DIR))) {
+        if (f.rel.startsWith(QLatin1String("setup/")))
+            continue;
+        QString code = f.code;
+        code.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        if (own.match(code).hasMatch() || passed.match(code).hasMatch())
+            found << f.rel;
+    }
+    EXPECT_TRUE(found.isEmpty()) << found.join(", ").toStdString();
 }
