@@ -48,7 +48,7 @@ QString chooseExportFile(AppState &state, const QString &title)
     // Only the kinds an export writes: an Access .accdb file is read, never written.
     dlg.filter = formats::exchangeFileFilter(formats::Use::Write);
     dlg.filterIndex = 0;
-    dlg.initDir = state.settings.sStatOutPath;
+    dlg.initDir = saveDialogFolder(state.settings);
     dlg.flags = 0;
     if (!dlg.showSave())
         return {};

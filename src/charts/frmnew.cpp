@@ -80,6 +80,10 @@ frmnew::frmnew(ChartHost &host, QWidget *parent) : QWidget(parent, Qt::Window), 
     m_save = button("cmdSave", "&Save");
     m_saveAll = button("CmdSaveAll", "Save A&ll");
     m_saveAs = button("cmdSaveAs", "Save &As");
+    top->addStretch(1);
+    // The other buttons on a second row: one row of them all is wider than a small screen holds.
+    auto *const first = top;
+    top = new QHBoxLayout;
     m_chgPrp = button("CmdChgPrp", "Chan&ge Properties");
     m_showData = button("CmbShowData", "Show &Data");
     m_close = button("cmdClose", "Clos&e");
@@ -124,6 +128,7 @@ frmnew::frmnew(ChartHost &host, QWidget *parent) : QWidget(parent, Qt::Window), 
     middle->addWidget(m_grid);
     middle->addLayout(navColumn);
     auto *layout = new QVBoxLayout(this);
+    layout->addLayout(first);
     layout->addLayout(top);
     layout->addLayout(dapRow);
     layout->addLayout(middle, 1);
@@ -455,7 +460,7 @@ void frmnew::cmdSaveAs_Click()
 {
     ui::FileDialogRequest req;
     req.filter = chart::pictureFileFilter();
-    req.initialDir = m_host.env.session->settings->sStatOutPath;
+    req.initialDir = saveDialogFolder(*m_host.env.session->settings);
     const ui::FileDialogResult chosen = ui::prompter().getSaveFileName(req);
     if (!chosen.cancelled && !chosen.fileName.isEmpty()) {
         if (const QString refusal = chart::pictureNameRefusal(chosen.fileName); !refusal.isEmpty()) {

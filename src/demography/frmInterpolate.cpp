@@ -615,7 +615,7 @@ void frmInterpolate::CmdSv_Click()
             d.fileName.clear();
             d.dialogTitle = QStringLiteral("Save As");
             d.filter = formats::exchangeFileFilter(formats::Use::Write);
-            d.initDir = m_env.settings->sStatOutPath;
+            d.initDir = saveDialogFolder(*m_env.settings);
             if (!d.showSave() || d.fileName.isEmpty())
                 return;
             if (QFileInfo::exists(d.fileName)

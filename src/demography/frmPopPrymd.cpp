@@ -269,7 +269,7 @@ void frmPopPrymd::cmdSaveAs_Click()
             ui::CommonDialog &d = *m_env.dialog;
             d.filter = chart::pictureFileFilter();
             d.fileName.clear();
-            d.initDir = m_env.settings->sStatOutPath;
+            d.initDir = saveDialogFolder(*m_env.settings);
             d.dialogTitle = QStringLiteral("Save As");
             if (!d.showSave() || d.fileName.isEmpty())
                 return;

@@ -241,7 +241,7 @@ void frmDale::cmdSave_Click()
             for (int c = 0; c < g.cols(); ++c)
                 names(c) = vb::Variant(g.textMatrix(0, c));
             save.fieldNames = vb::Variant(names);
-            save.initialFolder = m_env.settings->sStatOutPath;
+            save.initialFolder = saveDialogFolder(*m_env.settings);
             save.studyDatabase = m_env.studyDatabase ? m_env.studyDatabase() : QString();
             save.textAppends = true;
             save.labelColumns = 1; // the unit's id stays an id ("007")

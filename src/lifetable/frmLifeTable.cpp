@@ -91,7 +91,7 @@ void frmLifeTable::IDSave_Click()
             // Every figure a number, the age's included; "W" and "NA" stay texts.
             save.labelColumns = 0;
             save.fieldNames = ltFieldNames(m_method);
-            save.initialFolder = m_env.settings->sStatOutPath;
+            save.initialFolder = saveDialogFolder(*m_env.settings);
             save.studyDatabase = m_env.studyDatabase ? m_env.studyDatabase() : QString();
             saveTableAs(save, cdlgSave);
         },

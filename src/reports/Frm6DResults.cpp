@@ -286,7 +286,7 @@ void Frm6DResults::InsSqla6D()
 void Frm6DResults::cmdSavAs_Click()
 {
     reports::saveReportAs(reports::ReportWindow::Detail, m_grid->model(), m_dialog,
-                          m_session.settings ? m_session.settings->sStatOutPath : QString());
+                          m_session.settings ? saveDialogFolder(*m_session.settings) : QString());
 }
 
 } // namespace vorn

@@ -360,7 +360,7 @@ void frmSummaryReport::cmdSaveAs_Click()
     // The BPU reports are the only ones stepped through single units unranked.
     const bool unitWindow = m_reportDef.units == SummaryLayout::Units::One && !m_reportDef.ranked;
     reports::saveReportAs(unitWindow ? reports::ReportWindow::Unit : reports::ReportWindow::Aggregate, m_grid->model(),
-                          m_dialog, m_session.settings->sStatOutPath);
+                          m_dialog, saveDialogFolder(*m_session.settings));
 }
 
 bool printReportGrid(const grid::FlexGridModel &grid, ui::Printer &printer)

@@ -92,7 +92,7 @@ frmShowRslt::~frmShowRslt() = default;
 
 void frmShowRslt::cmdSavAs_Click()
 {
-    rsltSaveAs(msflgADW(), m_export, m_session.settings ? m_session.settings->sStatOutPath : QString());
+    rsltSaveAs(msflgADW(), m_export, m_session.settings ? saveDialogFolder(*m_session.settings) : QString());
 }
 
 void frmShowRslt::print_Click()

@@ -2,6 +2,7 @@
 #include "setup/VornSettings.h"
 #include "platform/value/Runtime.h"
 #include <QDir>
+#include <QFileInfo>
 #include <cmath>
 #include <optional>
 
@@ -140,6 +141,15 @@ QString statOutFilePath(const VornSettings &s, const QString &fileName)
 {
     const QString f = resolveFolder(s, s.sStatOutPath);
     return joinIn(f.isEmpty() ? s.sCurDir : f, fileName);
+}
+
+QString saveDialogFolder(const VornSettings &s)
+{
+    const QString out = resolveFolder(s, s.sStatOutPath);
+    if (!out.isEmpty() && QDir(out) != QDir(s.sCurDir))
+        return out;
+    const QString study = studyDatabasePath(s);
+    return study.isEmpty() ? out : QFileInfo(study).absolutePath();
 }
 
 } // namespace vorn

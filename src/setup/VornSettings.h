@@ -140,6 +140,9 @@ QString setupFilePath(const VornSettings &s);
 QString studyDatabasePath(const VornSettings &s);
 // A file in the statistical-output folder; the program folder when that setting is empty.
 QString statOutFilePath(const VornSettings &s, const QString &fileName);
+// The folder a save dialog starts in: the statistical-output folder when one other than the program folder is set,
+// else the open study's folder, where what is saved from the study belongs.
+QString saveDialogFolder(const VornSettings &s);
 // A folder setting as kept: trimmed, native separators to '/', no trailing separator (a root stays "/").
 QString normaliseFolder(const QString &folder);
 

@@ -43,14 +43,14 @@ void showCellTips(grid::FlexGrid &view)
     });
 }
 
-// A label with a name shows data (a code, a cause or sequela name, a help line): however long its text, it never
-// widens the window, and it is always wide enough for a code.
+// A label with a name shows data (a code, a cause or sequela name, a help line): its minimum is a code's width, not
+// its text's, so however long its text it never widens the window. Its size hint stays: a layout gives a label with
+// none no room, and draws it over the caption beside it.
 QLabel *label(const QString &text, const char *name = nullptr)
 {
     auto *l = new QLabel(text);
     if (name) {
         l->setObjectName(QString::fromLatin1(name));
-        l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         l->setMinimumWidth(l->fontMetrics().horizontalAdvance(QStringLiteral("W")) * 8);
     }
     return l;

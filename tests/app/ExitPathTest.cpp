@@ -59,7 +59,7 @@ TEST(ProgramExit, EveryWayOutRecordsTheCleanClose)
 }
 
 // Ctrl+X with typed work open in a tool window asks first, as closing that window does; No keeps the program
-// and the window.
+// and the window, and a later File > Exit asks again.
 TEST(ProgramExit, CtrlXAsksAboutTypedWorkBeforeItEnds)
 {
     ProgramFolder pf;
@@ -81,7 +81,14 @@ TEST(ProgramExit, CtrlXAsksAboutTypedWorkBeforeItEnds)
     run.ui.prompter.answerMsg(ui::vbNo, QStringLiteral("lose them"));
     QTest::keyClick(w, Qt::Key_X, Qt::ControlModifier);
     typing::settle();
-    EXPECT_EQ(run.programEnded, 0) << "the program ended with typed work open";
-    EXPECT_TRUE(units->isVisible());
+    ASSERT_EQ(run.programEnded, 0) << "the program ended with typed work open";
+    ASSERT_TRUE(units->isVisible());
+
+    // A second File > Exit in the same session asks again; Yes ends the program.
+    run.ui.prompter.answerMsg(ui::vbYes, QStringLiteral("lose them"));
+    ASSERT_TRUE(typing::trigger(*w, {QStringLiteral("File"), QStringLiteral("Exit")}));
+    typing::settle();
+    EXPECT_EQ(run.ui.prompter.pendingAnswers(), 0) << "the second Exit did not ask";
+    EXPECT_EQ(run.programEnded, 1);
     run.ui.prompter.expectNoUnexpected();
 }

@@ -4,6 +4,7 @@
 #include "DemoProgram.h"
 #include "SaveRows.h"
 #include "ShellFixture.h"
+#include "SourceScan.h"
 #include "TestDirs.h"
 #include "exchange/DataExport.h"
 #include "exchange/StudyDataExport.h"
@@ -542,6 +543,17 @@ INSTANTIATE_TEST_SUITE_P(Roads, LogRoads, ::testing::ValuesIn(kLogRoads), [](con
     return n;
 });
 
+// Results > District > IDALY > Detail Tables > IDALY by Age,Sex and Cause through its menu item: the grid shown.
+frmShowRslt *idalyGrid(shelltest::ShellRun &run, FRMMAINMENU &w)
+{
+    QAction *idaly = demotest::menuPath(w, {"Results", "District", "IDALY", "Detail Tables",
+                                            "IDALY by Age,Sex and Cause"});
+    if (!idaly)
+        return nullptr;
+    idaly->trigger();
+    return qobject_cast<frmShowRslt *>(run.ui.forms.loaded(QString::fromLatin1(frmShowRslt::kFormName)));
+}
+
 // The user's road, on the demonstration study in the program folder: the result grid's Save As button pointed
 // at the open study (where the dialog starts), and File > Export of the causes to it, which offers only the kinds
 // it writes. The study keeps its tables and stores the next run's results.
@@ -558,11 +570,7 @@ TEST(SaveRoads, TheOpenDemoStudyIsRefusedFromTheGridAndTheExportMenu)
     const QStringList tables = peek.tables();
     peek.close();
 
-    QAction *idaly = demotest::menuPath(*w, {"Results", "District", "IDALY", "Detail Tables",
-                                             "IDALY by Age,Sex and Cause"});
-    ASSERT_NE(idaly, nullptr);
-    idaly->trigger();
-    auto *grid = qobject_cast<frmShowRslt *>(run.ui.forms.loaded(QString::fromLatin1(frmShowRslt::kFormName)));
+    frmShowRslt *grid = idalyGrid(run, *w);
     ASSERT_NE(grid, nullptr);
     run.ui.prompter.reset();
     run.ui.prompter.answerFile(study).answerMsg(ui::vbOK, refused);
@@ -630,4 +638,53 @@ TEST(SaveRoads, AFailedWriteNamesTheUsersFile)
         EXPECT_FALSE(QFileInfo::exists(target));
         EXPECT_EQ(QDir(w.dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 0);
     }
+}
+
+// The result grid's Save As on a study kept in a folder of its own: the dialog starts in the study's folder, where
+// the person keeps what belongs to it.
+TEST(SaveRoads, TheGridsSaveAsStartsInTheStudysFolder)
+{
+    demotest::DemoFolder demo;
+    const QString studies = QDir(demo.path).filePath(QStringLiteral("studies"));
+    ASSERT_TRUE(QDir(demo.path).mkpath(QStringLiteral("studies")));
+    ASSERT_TRUE(QFile::rename(demo.database(), QDir(studies).filePath(QStringLiteral("demo.mdb"))));
+    const QString stp = QDir(demo.path).filePath(QStringLiteral("Vorn.stp"));
+    QByteArray setup = vorntest::readFileBytes(stp);
+    setup.replace("txtwklocation=.", "txtwklocation=" + studies.toUtf8());
+    ASSERT_TRUE(vorntest::writeTextFile(stp, setup));
+    shelltest::ShellRun run(demo.path);
+    FRMMAINMENU *w = demotest::startWithDalys(run);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(QFileInfo(run.state.db.dbMain.path()).absolutePath(), QFileInfo(studies).absoluteFilePath());
+
+    frmShowRslt *grid = idalyGrid(run, *w);
+    ASSERT_NE(grid, nullptr);
+    run.ui.prompter.reset();
+    run.ui.prompter.cancelFile();
+    QTest::mouseClick(grid->cmdSavAs(), Qt::LeftButton);
+    ASSERT_EQ(run.ui.prompter.boxes().size(), 1u) << run.ui.prompter.texts().join(" | ").toStdString();
+    const ui::ScriptedPrompter::Box &dialog = run.ui.prompter.boxes().front();
+    EXPECT_EQ(dialog.kind, ui::ScriptedPrompter::Kind::SaveFile);
+    EXPECT_EQ(QFileInfo(dialog.file.initialDir).absoluteFilePath(), QFileInfo(studies).absoluteFilePath())
+        << dialog.file.initialDir.toStdString();
+}
+
+// Every save dialog takes its start folder from the one rule: none reads the output folder setting for it itself.
+TEST(SaveRoads, EverySaveDialogStartsWhereTheOneRuleSays)
+{
+    const QRegularExpression own(
+        QStringLiteral(
+            "(initDir|initialDir|initialFolder)\\s*=[^;]*sStatOutPath|(rsltSaveAs|reportSaveAs|ReportSaveAs)\\([^;]*sStatOutPath"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression passed(QStringLiteral(",\\s*[^,;()]*->sStatOutPath\\s*[;)]"));
+    QStringList found;
+    for (const vorntest::SourceFile &f : vorntest::productSources(QStringLiteral(VORN_SOURCE_DIR))) {
+        if (f.rel.startsWith(QLatin1String("setup/")))
+            continue;
+        QString code = f.code;
+        code.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        if (own.match(code).hasMatch() || passed.match(code).hasMatch())
+            found << f.rel;
+    }
+    EXPECT_TRUE(found.isEmpty()) << found.join(", ").toStdString();
 }

@@ -1,8 +1,10 @@
 // Every window on a small screen: the program started on the demo study with its DALYs computed, every menu leaf
 // triggered, and each window the form registry shows (or shows modally) checked as it appears: it lies within the
-// screen's available room, and each of its buttons can be reached there (in view, or in a part that scrolls).
+// screen's available room, each of its buttons can be reached there (in view, or in a part that scrolls), and no
+// label or control lies over another.
 // The test runs on the screens its ctest entries give (the offscreen platform's screen file and a scale factor).
 #include "DemoProgram.h"
+#include "Overlaps.h"
 #include "ShellFixture.h"
 #include "TypingDriver.h"
 #include "app/MenuTree.h"
@@ -138,7 +140,7 @@ TEST(ScreenFit, EveryWindowFitsTheScreenWithItsButtonsInReach)
                 if (!window || !window->isVisible())
                     return;
             }
-            for (const QString &f : faultsOf(window))
+            for (const QString &f : faultsOf(window) + vorntest::overlapsIn(window))
                 if (!faults[name].contains(f))
                     faults[name] << f;
         }

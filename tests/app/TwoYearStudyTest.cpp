@@ -145,16 +145,11 @@ struct TwoYearRun : inputstyping::InputsProgram {
             EXPECT_FALSE(s->txtryear->toolTip().isEmpty()) << "the year box says the forms a year is typed in";
             typing::typeText(years);
             typing::press(Qt::Key_Tab);
-            // Where Tab goes after the year box is the window's Tab order, not this test's subject: the title box
-            // is clicked when Tab went elsewhere.
-            if (typing::focus() != s->txtstdtitle)
-                typing::click(s->txtstdtitle);
+            EXPECT_EQ(typing::focus(), s->txtstdtitle) << "Tab goes down the fields before the grids";
             typing::typeText(QStringLiteral("Two years"));
             typing::press(Qt::Key_Tab);
-            if (typing::focus() != s->chkcurstud)
-                typing::click(s->chkcurstud);
-            else
-                typing::press(Qt::Key_Space);
+            EXPECT_EQ(typing::focus(), s->chkcurstud);
+            typing::press(Qt::Key_Space);
             EXPECT_TRUE(s->chkcurstud->isChecked());
             prompts().answerMsg(ui::vbOK, QStringLiteral("There are no records defined in Population Aggregate"));
             prompts().answerMsg(ui::vbOK, QStringLiteral("It is now the current study."));

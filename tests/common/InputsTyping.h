@@ -28,7 +28,15 @@ inline bool escapeCloses(vorn::NewFrmInputs &in)
 }
 
 struct InputsProgram {
+    InputsProgram() = default;
+    // beforeStart changes the demo study's file before the program opens it.
+    explicit InputsProgram(const std::function<void(const QString &database)> &beforeStart)
+        : prepared((beforeStart(folder.database()), true))
+    {
+    }
+
     demotest::DemoFolder folder;
+    bool prepared = false;
     shelltest::ShellRun run{folder.path};
     vorn::FRMMAINMENU *w = run.start();
 

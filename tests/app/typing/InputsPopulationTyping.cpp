@@ -106,3 +106,50 @@ TYPED_WINDOW_TEST(InputsPopulationTyping, TypesCountsUndoesOneAndConfirms, "Inpu
         EXPECT_EQ(stored[size_t(r - 1)], (QStringList{m, f})) << "group " << r;
     }
 }
+
+// A study opened with no population and no death rates stored: the first Confirm of each sheet says only that
+// its rows are stored, not that the study has none.
+TYPED_WINDOW_TEST(InputsPopulationTyping, FirstConfirmsOnAStudyWithNoneSayOnlyStored, "Inputs: Population")
+{
+    inputstyping::InputsProgram p([](const QString &database) {
+        db::Database db;
+        db.open(database);
+        db.execute(QStringLiteral("DELETE FROM DatPOP"));
+        db.execute(QStringLiteral("DELETE FROM DatASDR"));
+    });
+    ASSERT_NE(p.w, nullptr);
+    ui::ScriptedPrompter &prompts = p.prompts();
+    prompts.setReportUnusedAnswers(false);
+    prompts.reset();
+    p.open([&](NewFrmInputs &in) {
+        inputstyping::chooseFirstBpu(in);
+        inputstyping::clickTab(in.SSTabInputs, 1);
+        // Each sheet's counts typed down the males' column, then down the females'; Confirm.
+        const auto typeAndConfirm = [&](grid::FlexGrid &sheet, QPushButton *confirm, const QString &figure,
+                                        const QString &table) {
+            const int groups = sheet.model().rows() - 1;
+            ASSERT_GT(groups, 5);
+            for (int sex = 0; sex < 2; ++sex) {
+                sheet.model().ensureVisible(1, 2 + sex);
+                typing::settle();
+                typing::clickCell(sheet, 1, 2 + sex);
+                for (int r = 1; r <= groups; ++r) {
+                    if (r > 1)
+                        typing::press(Qt::Key_Return);
+                    typing::typeText(figure);
+                }
+            }
+            prompts.reset();
+            prompts.answerMsg(ui::vbOK, QStringLiteral("successfully stored in the %1 Table").arg(table));
+            typing::click(confirm);
+            typing::settle();
+            EXPECT_EQ(prompts.texts().size(), 1) << prompts.texts().join(" | ").toStdString();
+            prompts.expectNoUnexpected();
+        };
+        typeAndConfirm(*in.demogPage->msflgPop, in.demogPage->cmdPopConfm, QStringLiteral("1000"),
+                       QStringLiteral("DatPop"));
+        inputstyping::clickTab(in.demogPage->DemogphSubtab, 1);
+        typeAndConfirm(*in.demogPage->msflgASDR, in.demogPage->cmdASDRConfm, QStringLiteral("0.05"),
+                       QStringLiteral("DatASDR"));
+    });
+}

@@ -323,3 +323,44 @@ TYPED_WINDOW_TEST(StudySetupTyping, TheKeyboardTicksCausesOpensGridMenusAndChoos
         s->hide();
     });
 }
+
+// A new study typed by Tab, marked current and applied, its other tabs then looked at: what Apply stored leaves
+// nothing for Esc to ask about, so Esc closes the window at once.
+TYPED_WINDOW_TEST(StudySetupTyping, EscAfterApplyingANewStudyClosesWithoutAsking, "Study Setup")
+{
+    typeStudySetup([&](DEFINESTUDY1 *s, shelltest::ShellRun &run) {
+        ui::ScriptedPrompter &prompts = run.ui.prompter;
+        typing::click(s->OPTDEFNSTD);
+        typing::press(Qt::Key_Tab);
+        typing::typeText(QStringLiteral("NEWA"));
+        typing::press(Qt::Key_Tab);
+        typing::typeText(QStringLiteral("2006"));
+        typing::press(Qt::Key_Tab);
+        typing::typeText(QStringLiteral("Applied then left"));
+        typing::press(Qt::Key_Tab);
+        typing::press(Qt::Key_Space);
+        ASSERT_TRUE(s->chkcurstud->isChecked());
+        prompts.answerMsg(ui::vbOK, QStringLiteral("no records defined in Population Aggregate"))
+            .answerMsg(ui::vbOK, QStringLiteral("It is now the current study."));
+        typing::click(s->cmdApply);
+        typing::settle();
+        // Leaving the age and scheme tabs asks "Apply Changes": Yes, and what that Apply says is answered.
+        prompts.answerMsg(ui::vbYes, QStringLiteral("Apply Changes"))
+            .answerMsg(ui::vbOK, QStringLiteral("Please enter Age sex group definitions"))
+            .answerMsg(ui::vbYes, QStringLiteral("Apply Changes"))
+            .answerMsg(ui::vbOK, QStringLiteral("PAGSch is blank"));
+        clickTab(s->SSTabDstudy, 1);
+        clickTab(s->SSTabDstudy, 2);
+        clickTab(s->SSTabDstudy, 3);
+        clickTab(s->SSTabDstudy, 0);
+        prompts.expectNoUnexpected();
+        EXPECT_EQ(prompts.pendingAnswers(), 0);
+        const QPointer<QWidget> window(s);
+        prompts.reset();
+        typing::press(Qt::Key_Escape);
+        EXPECT_EQ(prompts.texts().join(" | "), "") << "Esc asked after Apply";
+        EXPECT_TRUE(!window || !window->isVisible());
+        if (window && window->isVisible())
+            window->hide();
+    });
+}
