@@ -117,7 +117,7 @@ void DwtPage::closing(bool)
         return;
     if (ui::prompter().msgBox(QStringLiteral("The disability weights typed or imported have not been stored. Store "
                                              "them in the database now?"),
-                              ui::vbYesNo + ui::vbQuestion)
+                              ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2) // Esc then Enter keeps nothing
         == ui::vbYes)
         guarded([&] { store(QString()); });
     m_held.clear();

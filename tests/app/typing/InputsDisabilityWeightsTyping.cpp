@@ -5,6 +5,7 @@
 #include "workbench/DwtPage.h"
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 
 using namespace vorn;
 
@@ -65,4 +66,38 @@ TYPED_WINDOW_TEST(InputsDisabilityWeightsTyping, TypesWeightsUndoesOneAndStores,
     };
     EXPECT_NEAR(weight(asg1).toDouble(), 0.4, 1e-6);
     EXPECT_NEAR(weight(asg2).toDouble(), 0.25, 1e-6);
+}
+
+// Weights typed and not stored, then the window closed: the question to store them has No as its default, so Esc
+// then Enter drops them as Esc meant; nothing is stored.
+TYPED_WINDOW_TEST(InputsDisabilityWeightsTyping, TheQuestionOnClosingDefaultsToKeepingNothing,
+                  "Inputs: Disability Weights")
+{
+    inputstyping::InputsProgram p;
+    ASSERT_NE(p.w, nullptr);
+    QString code, asg;
+    p.open([&](NewFrmInputs &in) {
+        DwtPage *dwt = inputstyping::showWeights(in);
+        ASSERT_NE(dwt, nullptr);
+        grid::FlexGrid &grid = *dwt->MSFlgDWT;
+        code = grid.model().textMatrix(1, 0);
+        asg = grid.model().textMatrix(0, 2);
+        typing::clickCell(grid, 1, 2);
+        typing::typeText(QStringLiteral("0.45"));
+        typing::press(Qt::Key_Return);
+        p.prompts().answerMsg(ui::vbNo, QStringLiteral("Store them in the database now?"));
+        grid.setFocus();
+        typing::press(Qt::Key_Escape);
+        typing::settle();
+    });
+    const auto &boxes = p.prompts().boxes();
+    const auto store = std::find_if(boxes.begin(), boxes.end(), [](const auto &b) {
+        return b.text.contains(QStringLiteral("Store them in the database now?"));
+    });
+    ASSERT_NE(store, boxes.end()) << p.prompts().texts().join('\n').toStdString();
+    EXPECT_EQ(store->defaultButton, ui::vbDefaultButton2) << "No is the default";
+    EXPECT_TRUE(p.rows(QStringLiteral("SELECT Dwt FROM DatDwt WHERE BDSId = 'DEMO' AND YEAR = 2021 AND COBCd = '%1' "
+                                      "AND ASG = '%2' AND Dwt = 0.45")
+                           .arg(code, asg))
+                    .empty());
 }
