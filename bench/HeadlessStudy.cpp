@@ -127,7 +127,7 @@ RunResult HeadlessStudy::compute()
     return ID_COMPUTE_Click(session, grid, window, boxes);
 }
 
-RunResult HeadlessStudy::computeYears(int years)
+RunResult HeadlessStudy::computeYears(int years, const std::function<void(int)> &computed)
 {
     RunResult run;
     for (int y = 0; y < years; ++y) {
@@ -140,6 +140,8 @@ RunResult HeadlessStudy::computeYears(int years)
         run = compute();
         if (run.end != RunEnd::Computed)
             return run;
+        if (computed)
+            computed(y + 1);
     }
     return run;
 }

@@ -22,6 +22,7 @@ struct sqlite3_stmt;
 #include "studydb/StudyContext.h"
 #include "studydb/StudyDatabase.h"
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -84,8 +85,9 @@ public:
     RunResult compute();
     // Computes each of the study's first `years` years in turn (loadYear, compute), the last left current: the
     // result tables then hold every year, the arrays in memory the last one's. Stops at a year that does not load
-    // or compute, and returns that run (NotComputed when the year did not load).
-    RunResult computeYears(int years);
+    // or compute, and returns that run (NotComputed when the year did not load). computed, when given, is called
+    // after each year's run with the year's number (1 for the first).
+    RunResult computeYears(int years, const std::function<void(int)> &computed = {});
     // The kernel's inputs as the last run built them, under the study's lists and standard life table.
     KernelInputs kernelInputs();
 

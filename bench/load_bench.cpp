@@ -4,9 +4,11 @@
 // array and sequela table, in type and bits; then the same comparison on a smaller study whose YLD groups are finer
 // than its YLL groups (the DALY on the YLL's).
 //
-//   load_bench [--years N] [--bpus N] [--causes N] [--sequelae N] [--groups N] [--dir FOLDER] [--pairs N]
+//   load_bench [--years N] [--load-year K] [--bpus N] [--causes N] [--sequelae N] [--groups N] [--dir FOLDER]
+//              [--pairs N]
 // --pairs N (default 1): the load side by side and the load of one table after another, N alternated pairs.
 // --years N: every year is computed in turn and the last, left current, is loaded; the floors read its rows alone.
+// --load-year K (1-based, default the last): year K is made current and loaded instead, compared with its own run.
 #include "HeadlessStudy.h"
 #include "Measure.h"
 #include "StudyGen.h"
@@ -373,10 +375,10 @@ void compareArrays(const VArray &computed, const VArray &loaded, const char *nam
                 }
 }
 
-// The study's results computed again, compared cell for cell with the loaded ones in memory; the cells that differ.
-qint64 compareWithRun(bench::HeadlessStudy &study, const char *layout)
+// The study's results computed again from a run's kernel inputs, compared cell for cell with the loaded ones in
+// memory; the cells that differ.
+qint64 compareWithRun(bench::HeadlessStudy &study, const KernelInputs &kin, const char *layout)
 {
-    const KernelInputs kin = study.kernelInputs();
     ResultArrays again;
     VArray check;
     BdnKernal(kin, again, check, KernelContext{nullptr, nullptr, nullptr, kModeSensitivity});
@@ -399,13 +401,16 @@ int main(int argc, char **argv)
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     bench::StudySize size;
     QString folder;
-    int pairs = 1;
+    int pairs = 1, loadYear = 0;
     bench::readStudyOptions(app.arguments(), size, folder, [&](const QString &option, int value) {
         if (option == QLatin1String("--pairs"))
             pairs = std::max(0, value);
         else if (option == QLatin1String("--years"))
             size.years = std::max(1, value);
+        else if (option == QLatin1String("--load-year"))
+            loadYear = value;
     });
+    loadYear = loadYear < 1 || loadYear > size.years ? size.years : loadYear;
     QTemporaryDir temp(bench::scratchPattern(folder, "load_bench"));
     const QString dir = temp.path();
     std::printf("load_bench: %d year x %d BPUs x 4 DAP sets x %d causes (%d sequelae each) x %d age groups x 2 sexes\n",
@@ -416,8 +421,13 @@ int main(int argc, char **argv)
     bench::HeadlessStudy &study = *made;
     QElapsedTimer t;
     t.start();
-    // A study computes its current year: each year is computed in turn, as a user does, the last left current.
-    const RunResult run = study.computeYears(size.years);
+    // A study computes its current year: each year is computed in turn, as a user does, the last left current; the
+    // kernel inputs of the year to load are kept, to compute it again for the comparison.
+    KernelInputs loadedYearInputs;
+    const RunResult run = study.computeYears(size.years, [&](int year) {
+        if (year == loadYear)
+            loadedYearInputs = study.kernelInputs();
+    });
     const double runSeconds = t.nsecsElapsed() / 1e9;
     if (run.end != RunEnd::Computed || !run.store.committed) {
         std::fprintf(stderr, "the computation did not store its results\n");
@@ -427,6 +437,11 @@ int main(int argc, char **argv)
     std::printf("run (computed and stored)          : %8.2f s, %lld rows%s, peak RSS %.2f GiB\n", runSeconds,
                 static_cast<long long>(run.store.rowsWritten()), size.years > 1 ? " (the last year's run)" : "",
                 runPeak);
+    // An earlier year made current, as when the user picks it; the arrays in memory stay the last year's.
+    if (loadYear != size.years)
+        study.ctx.setCurrentYear(int16_t(bench::kFirstYear + loadYear - 1));
+    if (size.years > 1)
+        std::printf("year loaded                        : %8d (%d of %d)\n", study.ctx.iBDSYear, loadYear, size.years);
 
     // The load, as the menu starts it after "overwrite": the computed results are still in memory.
     const QString path = QDir(dir).filePath(QStringLiteral("bench.mdb"));
@@ -530,7 +545,7 @@ int main(int argc, char **argv)
         OpenStudyDatabase(study.db, path);
     }
 
-    const qint64 differing = compareWithRun(study, "");
+    const qint64 differing = compareWithRun(study, loadedYearInputs, "");
     // The same on a study whose YLD groups are finer than its YLL groups (the DALY on the YLL's).
     bench::StudySize mixed;
     mixed.bpus = 20;
@@ -547,7 +562,7 @@ int main(int argc, char **argv)
         [](const QString &) { return true; }, nullptr, &mixedErrors);
     if (mixedOut.end != LoadEnd::Loaded)
         return 1;
-    const qint64 mixedDiffering = compareWithRun(*other, " (YLD groups finer than YLL)");
+    const qint64 mixedDiffering = compareWithRun(*other, other->kernelInputs(), " (YLD groups finer than YLL)");
     ui::setPrompter(nullptr);
     ui::setSounds(nullptr);
     return differing == 0 && mixedDiffering == 0 ? 0 : 2;
