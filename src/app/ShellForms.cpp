@@ -331,7 +331,10 @@ void registerProgramForms()
                     return;
                 if (h.InitPndAgeCode)
                     h.InitPndAgeCode();
-                appState().ctx.ArrPop4D = h.Build4DArrSnglYr(h.Build4DArrPopData(), QStringLiteral("DatPOP"));
+                // No by-group array means the study's lists are not loaded: nothing to convert, nothing to say.
+                const vb::Variant byGroup = h.Build4DArrPopData();
+                appState().ctx.ArrPop4D = byGroup.isArray() ? h.Build4DArrSnglYr(byGroup, QStringLiteral("DatPOP"))
+                                                            : vb::Variant();
             },
             [] {
                 ShellHooks &h = appState().hooks;
@@ -339,7 +342,9 @@ void registerProgramForms()
                     return;
                 if (h.InitPndAgeCode)
                     h.InitPndAgeCode();
-                appState().ctx.ArrDth4D = h.Build4DArrSnglYr(h.Build4DArrDthData(), QStringLiteral("DatASDR"));
+                const vb::Variant byGroup = h.Build4DArrDthData();
+                appState().ctx.ArrDth4D = byGroup.isArray() ? h.Build4DArrSnglYr(byGroup, QStringLiteral("DatASDR"))
+                                                            : vb::Variant();
             },
             &appState().epiMemory, &workbenchProgress};
     });

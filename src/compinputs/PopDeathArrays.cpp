@@ -145,6 +145,9 @@ Variant Build4DArrPopData(db::Database &db, const StudyContext &ctx, vb::ErrorSi
 
 Variant Build4DArrDthData(db::Database &db, const StudyContext &ctx, const InputRun &run)
 {
+    // As for the population: without the study's lists there is nothing to read, which is no type error.
+    if (!ctx.VctrYrLst.isArray() || !ctx.VctrBPULst.isArray())
+        return Variant();
     const QString source = QStringLiteral("Build4DArrDthData");
     const QString table = QStringLiteral("DatASDR");
     try {

@@ -34,10 +34,17 @@ struct InputsProgram {
         : prepared((beforeStart(folder.database()), true))
     {
     }
+    // startBoxes queues the answers to the boxes the program shows as it starts.
+    InputsProgram(const std::function<void(const QString &database)> &beforeStart,
+                  const std::function<void(vorn::ui::ScriptedPrompter &)> &startBoxes)
+        : prepared((beforeStart(folder.database()), true)), answered((startBoxes(run.ui.prompter), true))
+    {
+    }
 
     demotest::DemoFolder folder;
     bool prepared = false;
     shelltest::ShellRun run{folder.path};
+    bool answered = false;
     vorn::FRMMAINMENU *w = run.start();
 
     vorn::db::Database &db() { return run.state.db.dbMain; }

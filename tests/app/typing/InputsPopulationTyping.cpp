@@ -4,7 +4,10 @@
 // Confirm; Esc then closes.
 #include "InputsTyping.h"
 #include "TypingWalk.h"
+#include "study/DEFINESTUDY1.h"
 #include <QLineEdit>
+#include <QTableView>
+#include <QTest>
 #include <QPushButton>
 
 using namespace vorn;
@@ -107,24 +110,18 @@ TYPED_WINDOW_TEST(InputsPopulationTyping, TypesCountsUndoesOneAndConfirms, "Inpu
     }
 }
 
-// A study opened with no population and no death rates stored: the first Confirm of each sheet says only that
-// its rows are stored, not that the study has none.
-TYPED_WINDOW_TEST(InputsPopulationTyping, FirstConfirmsOnAStudyWithNoneSayOnlyStored, "Inputs: Population")
+namespace {
+
+// Study > Inputs on the first BPU: each sheet's counts typed down the males' column, then down the females';
+// Confirm. Each Confirm says only that its rows are stored.
+void typeAndConfirmPopulationThenAsdr(inputstyping::InputsProgram &p)
 {
-    inputstyping::InputsProgram p([](const QString &database) {
-        db::Database db;
-        db.open(database);
-        db.execute(QStringLiteral("DELETE FROM DatPOP"));
-        db.execute(QStringLiteral("DELETE FROM DatASDR"));
-    });
-    ASSERT_NE(p.w, nullptr);
     ui::ScriptedPrompter &prompts = p.prompts();
     prompts.setReportUnusedAnswers(false);
     prompts.reset();
     p.open([&](NewFrmInputs &in) {
         inputstyping::chooseFirstBpu(in);
         inputstyping::clickTab(in.SSTabInputs, 1);
-        // Each sheet's counts typed down the males' column, then down the females'; Confirm.
         const auto typeAndConfirm = [&](grid::FlexGrid &sheet, QPushButton *confirm, const QString &figure,
                                         const QString &table) {
             const int groups = sheet.model().rows() - 1;
@@ -152,4 +149,62 @@ TYPED_WINDOW_TEST(InputsPopulationTyping, FirstConfirmsOnAStudyWithNoneSayOnlySt
         typeAndConfirm(*in.demogPage->msflgASDR, in.demogPage->cmdASDRConfm, QStringLiteral("0.05"),
                        QStringLiteral("DatASDR"));
     });
+}
+
+} // namespace
+
+// A study opened with no population and no death rates stored: the first Confirm of each sheet says only that
+// its rows are stored, not that the study has none.
+TYPED_WINDOW_TEST(InputsPopulationTyping, FirstConfirmsOnAStudyWithNoneSayOnlyStored, "Inputs: Population")
+{
+    inputstyping::InputsProgram p([](const QString &database) {
+        db::Database db;
+        db.open(database);
+        db.execute(QStringLiteral("DELETE FROM DatPOP"));
+        db.execute(QStringLiteral("DELETE FROM DatASDR"));
+    });
+    ASSERT_NE(p.w, nullptr);
+    typeAndConfirmPopulationThenAsdr(p);
+}
+
+// A study opened with no cause ticked, so its loading stopped before its lists of units: one cause ticked in
+// Study > Setup by Space and applied opens Study > Inputs, whose first Confirms say only that the rows are stored.
+TYPED_WINDOW_TEST(InputsPopulationTyping, FirstConfirmsAfterTheFirstCauseIsTickedSayOnlyStored, "Inputs: Population")
+{
+    inputstyping::InputsProgram p(
+        [](const QString &database) {
+            db::Database db;
+            db.open(database);
+            db.execute(QStringLiteral("DELETE FROM DatPOP"));
+            db.execute(QStringLiteral("DELETE FROM DatASDR"));
+            db.execute(QStringLiteral("UPDATE _DctBDM SET DEMO = 0"));
+        },
+        [](ui::ScriptedPrompter &prompts) {
+            prompts.answerMsg(ui::vbOK, QStringLiteral("no Records in the BDM Dictionary"));
+        });
+    ASSERT_NE(p.w, nullptr);
+    ASSERT_FALSE(p.run.state.ctx.VctrBPULst.isArray()) << "the study's loading stopped before its units";
+    bool ticked = false;
+    p.run.ui.forms.setModalHook(QString::fromLatin1(formname::DEFINESTUDY1), [&](QWidget *win) {
+        auto *s = qobject_cast<DEFINESTUDY1 *>(win);
+        ASSERT_NE(s, nullptr);
+        typing::settle();
+        inputstyping::clickTab(s->SSTabDstudy, 3);
+        QTableView *causes = s->DbGridCauseGrps;
+        const QModelIndex name = causes->model()->index(0, 1);
+        QTest::mouseClick(causes->viewport(), Qt::LeftButton, {}, causes->visualRect(name).center());
+        typing::press(Qt::Key_Right);
+        typing::press(Qt::Key_Space);
+        p.prompts().answerMsg(ui::vbOK, QStringLiteral("1 cause is ticked"));
+        typing::click(s->cmdApply);
+        typing::settle();
+        ticked = true;
+        typing::press(Qt::Key_Escape);
+        if (s->isVisible())
+            s->hide();
+    });
+    ASSERT_TRUE(typing::trigger(*p.w, {QStringLiteral("Study"), QStringLiteral("Setup")}));
+    ASSERT_TRUE(ticked);
+    p.prompts().expectNoUnexpected();
+    typeAndConfirmPopulationThenAsdr(p);
 }
