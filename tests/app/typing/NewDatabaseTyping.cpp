@@ -1,6 +1,7 @@
 // A new database made by File > New and its first study typed into Study Setup, as a new user makes them: the
 // window File > New opens is typed through by Tab, applied, and left with Esc.
 #include "DemoProgram.h"
+#include "InputsTyping.h"
 #include "ShellFixture.h"
 #include "TypingWalk.h"
 #include "app/ShellForms.h"
@@ -21,13 +22,6 @@ using namespace vorn;
 
 namespace {
 
-void clickTab(QTabWidget *tabs, int index)
-{
-    QTabBar *bar = tabs->tabBar();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
-    typing::settle();
-}
-
 // An age-group set typed into a grid from its first cell: each age, Enter down the column.
 void typeAges(grid::FlexGrid &g, const QStringList &ages)
 {
@@ -38,15 +32,38 @@ void typeAges(grid::FlexGrid &g, const QStringList &ages)
     }
 }
 
-// The program started on the demo folder, File > New answered with a fresh database file; the Study Setup File >
-// New opens, or null.
-DEFINESTUDY1 *fileNew(shelltest::ShellRun &run, FRMMAINMENU &w, const QString &fresh)
+// The program started on the demo folder, File > New answered with a fresh database file; s is the Study Setup
+// File > New opens, or null.
+struct NewFileRun {
+    demotest::DemoFolder folder;
+    shelltest::ShellRun run{folder.path};
+    FRMMAINMENU *w = run.start();
+    DEFINESTUDY1 *s = nullptr;
+    ui::ScriptedPrompter &prompts = run.ui.prompter;
+
+    NewFileRun()
+    {
+        prompts.setReportUnusedAnswers(false);
+        if (!w)
+            return;
+        prompts.answerFile(QDir(folder.path).filePath(QStringLiteral("fresh.mdb")));
+        if (!typing::trigger(*w, {QStringLiteral("File"), QStringLiteral("New")}))
+            return;
+        typing::settle();
+        s = qobject_cast<DEFINESTUDY1 *>(run.ui.forms.loaded(QString::fromLatin1(formname::DEFINESTUDY1)));
+    }
+};
+
+// "Define new Study" clicked, then its id, year and title typed with Tab from one to the next.
+void typeNewStudy(DEFINESTUDY1 &s, const QString &id, const QString &year, const QString &title)
 {
-    run.ui.prompter.answerFile(fresh);
-    if (!typing::trigger(w, {QStringLiteral("File"), QStringLiteral("New")}))
-        return nullptr;
-    typing::settle();
-    return qobject_cast<DEFINESTUDY1 *>(run.ui.forms.loaded(QString::fromLatin1(formname::DEFINESTUDY1)));
+    typing::click(s.OPTDEFNSTD);
+    typing::press(Qt::Key_Tab);
+    typing::typeText(id);
+    typing::press(Qt::Key_Tab);
+    typing::typeText(year);
+    typing::press(Qt::Key_Tab);
+    typing::typeText(title);
 }
 
 } // namespace
@@ -56,24 +73,15 @@ DEFINESTUDY1 *fileNew(shelltest::ShellRun &run, FRMMAINMENU &w, const QString &f
 // that Apply closes the window without asking.
 TYPED_WINDOW_TEST(NewDatabaseTyping, EscAfterApplyingAStudyInANewDatabaseCloses, "Study Setup")
 {
-    demotest::DemoFolder folder;
-    shelltest::ShellRun run(folder.path);
-    FRMMAINMENU *w = run.start();
-    ASSERT_NE(w, nullptr);
-    ui::ScriptedPrompter &prompts = run.ui.prompter;
-    prompts.setReportUnusedAnswers(false);
-    DEFINESTUDY1 *s = fileNew(run, *w, QDir(folder.path).filePath(QStringLiteral("fresh.mdb")));
-    ASSERT_NE(s, nullptr) << "File > New opens Study Setup";
+    NewFileRun r;
+    ASSERT_NE(r.w, nullptr);
+    ASSERT_NE(r.s, nullptr) << "File > New opens Study Setup";
+    DEFINESTUDY1 *s = r.s;
+    ui::ScriptedPrompter &prompts = r.prompts;
     ASSERT_TRUE(s->isVisible());
     const QPointer<QWidget> first(s);
 
-    typing::click(s->OPTDEFNSTD);
-    typing::press(Qt::Key_Tab);
-    typing::typeText(QStringLiteral("NEW1"));
-    typing::press(Qt::Key_Tab);
-    typing::typeText(QStringLiteral("2010"));
-    typing::press(Qt::Key_Tab);
-    typing::typeText(QStringLiteral("First of a new file"));
+    typeNewStudy(*s, QStringLiteral("NEW1"), QStringLiteral("2010"), QStringLiteral("First of a new file"));
     prompts.answerMsg(ui::vbOK, QString()).answerMsg(ui::vbOK, QString()).answerMsg(ui::vbOK, QString());
     typing::click(s->cmdApply);
     typing::settle();
@@ -81,7 +89,7 @@ TYPED_WINDOW_TEST(NewDatabaseTyping, EscAfterApplyingAStudyInANewDatabaseCloses,
     prompts.reset();
 
     // The age groups: each set typed, Apply; leaving the tab asks nothing more once applied.
-    clickTab(s->SSTabDstudy, 1);
+    inputstyping::clickTab(s->SSTabDstudy, 1);
     typeAges(*s->rptgrid, {"0", "5", "15"});
     typeAges(*s->Rptgrid2, {"0", "5", "15"});
     typeAges(*s->Rptgrid3, {"0", "5", "10", "15", "20", "25"});
@@ -91,7 +99,7 @@ TYPED_WINDOW_TEST(NewDatabaseTyping, EscAfterApplyingAStudyInANewDatabaseCloses,
     ASSERT_TRUE(first && first->isVisible()) << prompts.texts().join(" | ").toStdString();
 
     // The scheme: its id and level names typed by Tab, Apply completes the study and closes the window.
-    clickTab(s->SSTabDstudy, 2);
+    inputstyping::clickTab(s->SSTabDstudy, 2);
     typing::click(s->Txtpagsch);
     typing::typeText(QStringLiteral("RG1"));
     typing::retype(s->txtbpu, QStringLiteral("District"));
@@ -101,23 +109,17 @@ TYPED_WINDOW_TEST(NewDatabaseTyping, EscAfterApplyingAStudyInANewDatabaseCloses,
     typing::click(s->cmdApply);
     typing::settle();
     ASSERT_TRUE(!first || !first->isVisible()) << prompts.texts().join(" | ").toStdString();
-    ASSERT_FALSE(run.state.db.bNewDB);
+    ASSERT_FALSE(r.run.state.db.bNewDB);
     prompts.reset();
 
     // Study > Setup on the new file: a second study defined, marked current with Space, applied, then Esc.
     bool ran = false;
-    run.ui.forms.setModalHook(QString::fromLatin1(formname::DEFINESTUDY1), [&](QWidget *win) {
+    r.run.ui.forms.setModalHook(QString::fromLatin1(formname::DEFINESTUDY1), [&](QWidget *win) {
         auto *d = qobject_cast<DEFINESTUDY1 *>(win);
         ASSERT_NE(d, nullptr);
         ran = true;
         typing::settle();
-        typing::click(d->OPTDEFNSTD);
-        typing::press(Qt::Key_Tab);
-        typing::typeText(QStringLiteral("NEW2"));
-        typing::press(Qt::Key_Tab);
-        typing::typeText(QStringLiteral("2011"));
-        typing::press(Qt::Key_Tab);
-        typing::typeText(QStringLiteral("Second of a new file"));
+        typeNewStudy(*d, QStringLiteral("NEW2"), QStringLiteral("2011"), QStringLiteral("Second of a new file"));
         typing::press(Qt::Key_Tab);
         typing::press(Qt::Key_Space);
         EXPECT_TRUE(d->chkcurstud->isChecked());
@@ -131,10 +133,10 @@ TYPED_WINDOW_TEST(NewDatabaseTyping, EscAfterApplyingAStudyInANewDatabaseCloses,
             .answerMsg(ui::vbOK, QStringLiteral("Please enter Age sex group definitions"))
             .answerMsg(ui::vbYes, QStringLiteral("Apply Changes"))
             .answerMsg(ui::vbOK, QStringLiteral("PAGSch is blank"));
-        clickTab(d->SSTabDstudy, 1);
-        clickTab(d->SSTabDstudy, 2);
-        clickTab(d->SSTabDstudy, 3);
-        clickTab(d->SSTabDstudy, 0);
+        inputstyping::clickTab(d->SSTabDstudy, 1);
+        inputstyping::clickTab(d->SSTabDstudy, 2);
+        inputstyping::clickTab(d->SSTabDstudy, 3);
+        inputstyping::clickTab(d->SSTabDstudy, 0);
         prompts.expectNoUnexpected();
         prompts.reset();
         const QPointer<QWidget> window(d);
@@ -147,7 +149,7 @@ TYPED_WINDOW_TEST(NewDatabaseTyping, EscAfterApplyingAStudyInANewDatabaseCloses,
         if (window && window->isVisible())
             window->hide();
     });
-    ASSERT_TRUE(typing::trigger(*w, {QStringLiteral("Study"), QStringLiteral("Setup")}));
+    ASSERT_TRUE(typing::trigger(*r.w, {QStringLiteral("Study"), QStringLiteral("Setup")}));
     EXPECT_TRUE(ran);
 }
 
@@ -155,22 +157,13 @@ TYPED_WINDOW_TEST(NewDatabaseTyping, EscAfterApplyingAStudyInANewDatabaseCloses,
 // only the window's own question about the missing minimum, whose No abandons the new file and closes.
 TYPED_WINDOW_TEST(NewDatabaseTyping, EscAfterTheFirstApplyAsksOnlyAboutTheMinimum, "Study Setup")
 {
-    demotest::DemoFolder folder;
-    shelltest::ShellRun run(folder.path);
-    FRMMAINMENU *w = run.start();
-    ASSERT_NE(w, nullptr);
-    ui::ScriptedPrompter &prompts = run.ui.prompter;
-    prompts.setReportUnusedAnswers(false);
-    DEFINESTUDY1 *s = fileNew(run, *w, QDir(folder.path).filePath(QStringLiteral("fresh.mdb")));
-    ASSERT_NE(s, nullptr) << "File > New opens Study Setup";
+    NewFileRun r;
+    ASSERT_NE(r.w, nullptr);
+    ASSERT_NE(r.s, nullptr) << "File > New opens Study Setup";
+    DEFINESTUDY1 *s = r.s;
+    ui::ScriptedPrompter &prompts = r.prompts;
     const QPointer<QWidget> window(s);
-    typing::click(s->OPTDEFNSTD);
-    typing::press(Qt::Key_Tab);
-    typing::typeText(QStringLiteral("NEW1"));
-    typing::press(Qt::Key_Tab);
-    typing::typeText(QStringLiteral("2010"));
-    typing::press(Qt::Key_Tab);
-    typing::typeText(QStringLiteral("First of a new file"));
+    typeNewStudy(*s, QStringLiteral("NEW1"), QStringLiteral("2010"), QStringLiteral("First of a new file"));
     prompts.answerMsg(ui::vbOK).answerMsg(ui::vbOK).answerMsg(ui::vbOK);
     typing::click(s->cmdApply);
     typing::settle();
