@@ -9,6 +9,7 @@
 #include "platform/ui/FormRegistry.h"
 #include "study/DEFINESTUDY1.h"
 #include <QCheckBox>
+#include <functional>
 #include <QDir>
 #include <QLineEdit>
 #include <QPointer>
@@ -66,6 +67,95 @@ void typeNewStudy(DEFINESTUDY1 &s, const QString &id, const QString &year, const
     typing::typeText(title);
 }
 
+// The three age-group sets typed, each down its grid.
+void typeAgeGroups(DEFINESTUDY1 &s)
+{
+    typeAges(*s.rptgrid, {"0", "5", "15"});
+    typeAges(*s.Rptgrid2, {"0", "5", "15"});
+    typeAges(*s.Rptgrid3, {"0", "5", "10", "15", "20", "25"});
+}
+
+// A new scheme's id typed, then its level names typed over.
+void typeScheme(DEFINESTUDY1 &s, const QString &id, const QStringList &levels)
+{
+    typing::click(s.Txtpagsch);
+    typing::typeText(id);
+    typing::retype(s.txtbpu, levels.value(0));
+    typing::retype(s.tXTPAG1, levels.value(1));
+    typing::retype(s.TXTPAG2, levels.value(2));
+}
+
+// The first study of the new file typed by Tab and applied, then its age groups and scheme, each applied: the
+// complete study closes the window File > New opened.
+void completeFirstStudy(NewFileRun &r)
+{
+    DEFINESTUDY1 &s = *r.s;
+    const QPointer<QWidget> first(&s);
+    typeNewStudy(s, QStringLiteral("NEW1"), QStringLiteral("2010"), QStringLiteral("First of a new file"));
+    r.prompts.answerMsg(ui::vbOK).answerMsg(ui::vbOK).answerMsg(ui::vbOK);
+    typing::click(s.cmdApply);
+    typing::settle();
+    EXPECT_TRUE(first && first->isVisible());
+    inputstyping::clickTab(s.SSTabDstudy, 1);
+    typeAgeGroups(s);
+    r.prompts.answerMsg(ui::vbOK).answerMsg(ui::vbOK);
+    typing::click(s.cmdApply);
+    typing::settle();
+    EXPECT_TRUE(first && first->isVisible()) << r.prompts.texts().join(" | ").toStdString();
+    inputstyping::clickTab(s.SSTabDstudy, 2);
+    typeScheme(s, QStringLiteral("RG1"), {"District", "Province", "Country"});
+    r.prompts.answerMsg(ui::vbOK).answerMsg(ui::vbOK).answerMsg(ui::vbOK);
+    typing::click(s.cmdApply);
+    typing::settle();
+    EXPECT_TRUE(!first || !first->isVisible()) << r.prompts.texts().join(" | ").toStdString();
+    r.prompts.reset();
+}
+
+// A second study defined in Study Setup: id, year and title typed by Tab, Tab to the mark, Space ticks it, Apply.
+void applySecondStudy(DEFINESTUDY1 &d, ui::ScriptedPrompter &prompts)
+{
+    typeNewStudy(d, QStringLiteral("NEW2"), QStringLiteral("2011"), QStringLiteral("Second of a new file"));
+    typing::press(Qt::Key_Tab);
+    typing::press(Qt::Key_Space);
+    EXPECT_TRUE(d.chkcurstud->isChecked());
+    prompts.answerMsg(ui::vbOK).answerMsg(ui::vbOK);
+    typing::click(d.cmdApply);
+    typing::settle();
+}
+
+// Study > Setup on the new file once its first study is complete; steps run in the window while it is shown
+// modally, a second study applied in it first.
+void secondStudySetup(NewFileRun &r, const std::function<void(DEFINESTUDY1 &)> &steps)
+{
+    completeFirstStudy(r);
+    ASSERT_FALSE(r.run.state.db.bNewDB);
+    bool ran = false;
+    r.run.ui.forms.setModalHook(QString::fromLatin1(formname::DEFINESTUDY1), [&](QWidget *win) {
+        auto *d = qobject_cast<DEFINESTUDY1 *>(win);
+        ASSERT_NE(d, nullptr);
+        ran = true;
+        typing::settle();
+        applySecondStudy(*d, r.prompts);
+        steps(*d);
+    });
+    ASSERT_TRUE(typing::trigger(*r.w, {QStringLiteral("Study"), QStringLiteral("Setup")}));
+    EXPECT_TRUE(ran);
+}
+
+// Esc with no edit open, after what applied said: the window closes and asks nothing.
+void escClosesWithoutAsking(DEFINESTUDY1 &d, ui::ScriptedPrompter &prompts, const QStringList &applied)
+{
+    prompts.reset();
+    const QPointer<QWidget> window(&d);
+    prompts.answerMsg(ui::vbYes);
+    typing::press(Qt::Key_Escape);
+    typing::settle();
+    EXPECT_EQ(prompts.texts().join(" | "), "") << "Esc asked after Apply (" << applied.join(" | ").toStdString() << ")";
+    EXPECT_TRUE(!window || !window->isVisible()) << "Esc (and its Yes) left the window open";
+    if (window && window->isVisible())
+        window->hide();
+}
+
 } // namespace
 
 // The first study of a new database typed by Tab and applied, then its age groups and scheme: the complete study
@@ -76,56 +166,8 @@ TYPED_WINDOW_TEST(NewDatabaseTyping, EscAfterApplyingAStudyInANewDatabaseCloses,
     NewFileRun r;
     ASSERT_NE(r.w, nullptr);
     ASSERT_NE(r.s, nullptr) << "File > New opens Study Setup";
-    DEFINESTUDY1 *s = r.s;
     ui::ScriptedPrompter &prompts = r.prompts;
-    ASSERT_TRUE(s->isVisible());
-    const QPointer<QWidget> first(s);
-
-    typeNewStudy(*s, QStringLiteral("NEW1"), QStringLiteral("2010"), QStringLiteral("First of a new file"));
-    prompts.answerMsg(ui::vbOK, QString()).answerMsg(ui::vbOK, QString()).answerMsg(ui::vbOK, QString());
-    typing::click(s->cmdApply);
-    typing::settle();
-    ASSERT_TRUE(first && first->isVisible());
-    prompts.reset();
-
-    // The age groups: each set typed, Apply; leaving the tab asks nothing more once applied.
-    inputstyping::clickTab(s->SSTabDstudy, 1);
-    typeAges(*s->rptgrid, {"0", "5", "15"});
-    typeAges(*s->Rptgrid2, {"0", "5", "15"});
-    typeAges(*s->Rptgrid3, {"0", "5", "10", "15", "20", "25"});
-    prompts.answerMsg(ui::vbOK, QString()).answerMsg(ui::vbOK, QString());
-    typing::click(s->cmdApply);
-    typing::settle();
-    ASSERT_TRUE(first && first->isVisible()) << prompts.texts().join(" | ").toStdString();
-
-    // The scheme: its id and level names typed by Tab, Apply completes the study and closes the window.
-    inputstyping::clickTab(s->SSTabDstudy, 2);
-    typing::click(s->Txtpagsch);
-    typing::typeText(QStringLiteral("RG1"));
-    typing::retype(s->txtbpu, QStringLiteral("District"));
-    typing::retype(s->tXTPAG1, QStringLiteral("Province"));
-    typing::retype(s->TXTPAG2, QStringLiteral("Country"));
-    prompts.answerMsg(ui::vbOK, QString()).answerMsg(ui::vbOK, QString()).answerMsg(ui::vbOK, QString());
-    typing::click(s->cmdApply);
-    typing::settle();
-    ASSERT_TRUE(!first || !first->isVisible()) << prompts.texts().join(" | ").toStdString();
-    ASSERT_FALSE(r.run.state.db.bNewDB);
-    prompts.reset();
-
-    // Study > Setup on the new file: a second study defined, marked current with Space, applied, then Esc.
-    bool ran = false;
-    r.run.ui.forms.setModalHook(QString::fromLatin1(formname::DEFINESTUDY1), [&](QWidget *win) {
-        auto *d = qobject_cast<DEFINESTUDY1 *>(win);
-        ASSERT_NE(d, nullptr);
-        ran = true;
-        typing::settle();
-        typeNewStudy(*d, QStringLiteral("NEW2"), QStringLiteral("2011"), QStringLiteral("Second of a new file"));
-        typing::press(Qt::Key_Tab);
-        typing::press(Qt::Key_Space);
-        EXPECT_TRUE(d->chkcurstud->isChecked());
-        prompts.answerMsg(ui::vbOK).answerMsg(ui::vbOK);
-        typing::click(d->cmdApply);
-        typing::settle();
+    secondStudySetup(r, [&](DEFINESTUDY1 &d) {
         const QStringList applied = prompts.texts();
         prompts.reset();
         // Leaving the age and scheme tabs asks "Apply Changes": Yes, and what that Apply says is answered.
@@ -133,24 +175,13 @@ TYPED_WINDOW_TEST(NewDatabaseTyping, EscAfterApplyingAStudyInANewDatabaseCloses,
             .answerMsg(ui::vbOK, QStringLiteral("Please enter Age sex group definitions"))
             .answerMsg(ui::vbYes, QStringLiteral("Apply Changes"))
             .answerMsg(ui::vbOK, QStringLiteral("PAGSch is blank"));
-        inputstyping::clickTab(d->SSTabDstudy, 1);
-        inputstyping::clickTab(d->SSTabDstudy, 2);
-        inputstyping::clickTab(d->SSTabDstudy, 3);
-        inputstyping::clickTab(d->SSTabDstudy, 0);
+        inputstyping::clickTab(d.SSTabDstudy, 1);
+        inputstyping::clickTab(d.SSTabDstudy, 2);
+        inputstyping::clickTab(d.SSTabDstudy, 3);
+        inputstyping::clickTab(d.SSTabDstudy, 0);
         prompts.expectNoUnexpected();
-        prompts.reset();
-        const QPointer<QWidget> window(d);
-        prompts.answerMsg(ui::vbYes, QString());
-        typing::press(Qt::Key_Escape);
-        typing::settle();
-        EXPECT_EQ(prompts.texts().join(" | "), "")
-            << "Esc asked after Apply (" << applied.join(" | ").toStdString() << ")";
-        EXPECT_TRUE(!window || !window->isVisible()) << "Esc (and its Yes) left the window open";
-        if (window && window->isVisible())
-            window->hide();
+        escClosesWithoutAsking(d, prompts, applied);
     });
-    ASSERT_TRUE(typing::trigger(*r.w, {QStringLiteral("Study"), QStringLiteral("Setup")}));
-    EXPECT_TRUE(ran);
 }
 
 // The first study of a new database typed by Tab and applied, its age groups and scheme not yet given: Esc asks
@@ -175,4 +206,31 @@ TYPED_WINDOW_TEST(NewDatabaseTyping, EscAfterTheFirstApplyAsksOnlyAboutTheMinimu
     EXPECT_EQ(prompts.texts().size(), 1) << prompts.texts().join(" | ").toStdString();
     prompts.expectNoUnexpected();
     EXPECT_TRUE(!window || !window->isVisible()) << "No to the minimum question left the window open";
+}
+
+// A second study of a new database given its age groups and scheme as the window asks, each applied; Esc then
+// closes the window without asking.
+TYPED_WINDOW_TEST(NewDatabaseTyping, EscAfterApplyingEveryTabOfASecondStudyCloses, "Study Setup")
+{
+    NewFileRun r;
+    ASSERT_NE(r.s, nullptr) << "File > New opens Study Setup";
+    ui::ScriptedPrompter &prompts = r.prompts;
+    secondStudySetup(r, [&](DEFINESTUDY1 &d) {
+        inputstyping::clickTab(d.SSTabDstudy, 1);
+        typeAgeGroups(d);
+        prompts.answerMsg(ui::vbOK).answerMsg(ui::vbOK);
+        typing::click(d.cmdApply);
+        typing::settle();
+        prompts.answerMsg(ui::vbYes).answerMsg(ui::vbOK).answerMsg(ui::vbOK);
+        inputstyping::clickTab(d.SSTabDstudy, 2);
+        typing::click(d.OptPOPDN);
+        typeScheme(d, QStringLiteral("RG2"), {"Ward", "Region", "Nation"});
+        prompts.answerMsg(ui::vbOK).answerMsg(ui::vbOK);
+        typing::click(d.cmdApply);
+        typing::settle();
+        const QStringList applied = prompts.texts();
+        EXPECT_TRUE(!applied.isEmpty() && applied.last().contains("is stored with the level names Ward"))
+            << applied.join(" | ").toStdString();
+        escClosesWithoutAsking(d, prompts, applied);
+    });
 }
