@@ -5,6 +5,7 @@
 #include "InputsTyping.h"
 #include "TypingWalk.h"
 #include "study/DEFINESTUDY1.h"
+#include <QPointer>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
@@ -199,9 +200,11 @@ TYPED_WINDOW_TEST(InputsPopulationTyping, FirstConfirmsAfterTheFirstCauseIsTicke
         typing::click(s->cmdApply);
         typing::settle();
         ticked = true;
+        // Esc closes the window, which may be deleted at once.
+        const QPointer<DEFINESTUDY1> open(s);
         typing::press(Qt::Key_Escape);
-        if (s->isVisible())
-            s->hide();
+        if (open && open->isVisible())
+            open->hide();
     });
     ASSERT_TRUE(typing::trigger(*p.w, {QStringLiteral("Study"), QStringLiteral("Setup")}));
     ASSERT_TRUE(ticked);
