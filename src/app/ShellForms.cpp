@@ -270,6 +270,25 @@ void registerShellForms()
     });
 }
 
+namespace {
+
+// The study's figures by single year made again from its figures by age group (read by byGroup), for the Inputs
+// window after a Confirm. No array by age group means the study's lists are not loaded: nothing to convert, and
+// nothing to say.
+void makeSingleYearsAgain(vb::Variant &singleYears, std::function<vb::Variant()> ShellHooks::*byGroup,
+                          const char *table)
+{
+    ShellHooks &h = appState().hooks;
+    if (!(h.*byGroup) || !h.Build4DArrSnglYr)
+        return;
+    if (h.InitPndAgeCode)
+        h.InitPndAgeCode();
+    const vb::Variant groups = (h.*byGroup)();
+    singleYears = groups.isArray() ? h.Build4DArrSnglYr(groups, QString::fromLatin1(table)) : vb::Variant();
+}
+
+} // namespace
+
 void registerProgramForms()
 {
     // The grids' pop-up menus, sharing the program's local copy buffer; comments go into the open database.
@@ -325,27 +344,8 @@ void registerProgramForms()
             [] { return appState().db.dbMain.isOpen() ? &appState().db.dbMain : nullptr; }, &appState().ctx,
             &appState().settings, [] { return appState().studySetup.sTxtNameforInputs; },
             // The first-interval choice follows the study's age groups before each conversion.
-            [] {
-                ShellHooks &h = appState().hooks;
-                if (!h.Build4DArrPopData || !h.Build4DArrSnglYr)
-                    return;
-                if (h.InitPndAgeCode)
-                    h.InitPndAgeCode();
-                // No by-group array means the study's lists are not loaded: nothing to convert, nothing to say.
-                const vb::Variant byGroup = h.Build4DArrPopData();
-                appState().ctx.ArrPop4D = byGroup.isArray() ? h.Build4DArrSnglYr(byGroup, QStringLiteral("DatPOP"))
-                                                            : vb::Variant();
-            },
-            [] {
-                ShellHooks &h = appState().hooks;
-                if (!h.Build4DArrDthData || !h.Build4DArrSnglYr)
-                    return;
-                if (h.InitPndAgeCode)
-                    h.InitPndAgeCode();
-                const vb::Variant byGroup = h.Build4DArrDthData();
-                appState().ctx.ArrDth4D = byGroup.isArray() ? h.Build4DArrSnglYr(byGroup, QStringLiteral("DatASDR"))
-                                                            : vb::Variant();
-            },
+            [] { makeSingleYearsAgain(appState().ctx.ArrPop4D, &ShellHooks::Build4DArrPopData, "DatPOP"); },
+            [] { makeSingleYearsAgain(appState().ctx.ArrDth4D, &ShellHooks::Build4DArrDthData, "DatASDR"); },
             &appState().epiMemory, &workbenchProgress};
     });
     static HostProgress pyramidProgress;
