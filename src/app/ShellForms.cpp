@@ -29,6 +29,7 @@
 #include "charts/frmnew.h"
 #include "results/frmShowRslt.h"
 #include "platform/ui/UiServices.h"
+#include "platform/ui/YearHeading.h"
 #include "setup/frmVORNSetup.h"
 #include "study/DEFINESTUDY1.h"
 #include "study/PopUnitsForms.h"
@@ -291,6 +292,8 @@ void makeSingleYearsAgain(vb::Variant &singleYears, std::function<vb::Variant()>
 
 void registerProgramForms()
 {
+    // The windows of one year's figures name the study and the year of the figures in memory.
+    ui::setYearHeadingSource([] { return yearHeading(appState().ctx, appState().results); });
     // The grids' pop-up menus, sharing the program's local copy buffer; comments go into the open database.
     ui::forms().registerForm(QString::fromLatin1(kMnupopupForm), [] {
         auto *menus = new mnupopup(appState().clip);

@@ -9,6 +9,7 @@
 #include "platform/ui/UiServices.h"
 #include "platform/value/Runtime.h"
 #include "platform/value/VbError.h"
+#include "results/HeldResults.h"
 
 namespace vorn::charts {
 
@@ -265,6 +266,8 @@ void build(ChartLevel level, const ChartBuildInputs &in, BuildScope &scope, Char
     s.level = level;
     s.MtxDAP = ctx.MtxDAP;
     s.sBDSId = ctx.sBDSId;
+    s.year = heldResults(r).years.join(QLatin1Char(','));
+    s.unitLevel = pag1 ? ctx.sPAG1Dscrptr : ctx.sBPUDscrptr;
 }
 
 } // namespace

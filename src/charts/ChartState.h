@@ -42,8 +42,10 @@ struct ChartState {
     ChartLevel level = ChartLevel::Bpu;
     // The DAP sets of the build (MtxDAP as it was), listed by the window.
     vb::Variant MtxDAP;
-    // The study the build was made for.
+    // The study the build was made for, the year of its figures and the level its units are of ("Gmina").
     QString sBDSId;
+    QString year;
+    QString unitLevel;
     // Serial of the build, so that a window sees that the lists were replaced.
     int buildSerial = 0;
 

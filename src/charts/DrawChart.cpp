@@ -3,6 +3,7 @@
 #include "charts/DrawChart.h"
 #include "platform/value/Runtime.h"
 #include "platform/value/VbError.h"
+#include "results/ResultLookups.h"
 
 namespace vorn::charts {
 
@@ -11,6 +12,9 @@ using vb::Variant;
 using vb::VArray;
 
 namespace {
+
+// The footnote of the shipped chart definitions, true only of a study's first year.
+constexpr const char *kFirstYearWords = "First year of the study";
 
 bool isTrueText(const Variant &v)
 {
@@ -68,18 +72,29 @@ qint64 lackingCells(const ChartState &state)
 
 } // namespace
 
-QString chartCaption(const ChartState &state)
+QString chartSubject(const ChartState &state)
 {
-    QString caption = QStringLiteral("Burden Of Disease with DAP Values for the Current Study  ") + state.sBDSId;
+    QStringList parts;
+    if (!state.sBDSId.isEmpty())
+        parts << QStringLiteral("Study ") + state.sBDSId;
+    if (!state.year.isEmpty())
+        parts << QStringLiteral("year ") + state.year;
+    const QString level = !state.unitLevel.isEmpty()        ? state.unitLevel
+                          : state.level == ChartLevel::Pag1 ? QStringLiteral("PAG1")
+                                                            : QStringLiteral("BPU");
+    parts << QStringLiteral("by ") + level;
     if (state.MtxDAP.isArray()) {
-        // The parameters of the DAP set whose figures are drawn.
         const VArray &dap = state.MtxDAP.array();
         const int d = state.iGphDAP;
         if (dap.rank() == 2 && d >= dap.lbound(1) && d <= dap.ubound(1) && dap.ubound(2) >= 4)
-            caption += QStringLiteral(" R: ") + T(dap(d, 1)) + QStringLiteral(" K: ") + T(dap(d, 2))
-                       + QStringLiteral(" B: ") + T(dap(d, 3)) + QStringLiteral(" C: ") + T(dap(d, 4));
+            parts << QStringLiteral("DAP set ") + GetDap(dap, d);
     }
-    return caption;
+    return parts.join(QStringLiteral(", "));
+}
+
+QString chartCaption(const ChartState &state)
+{
+    return QStringLiteral("Burden Of Disease with DAP Values: ") + chartSubject(state);
 }
 
 DrawOutcome DrawChart(ChartState &state, ChartModel &model)
@@ -134,7 +149,12 @@ DrawOutcome DrawChart(ChartState &state, ChartModel &model)
         model.chartFrameStyle = C(P(prp::PrpChtFrmSty));
         model.plotFrameStyle = C(P(prp::PrpPlotFrmSty));
         model.title.orientation = C(P(prp::PrpChtTitleOrnt));
-        model.footnote.text = T(P(prp::PrpChtFotnotTitle));
+        // The footnote says whose figures these are, on the screen and on every picture and printout; the
+        // definitions' own footnote follows, but for the words that named the first year whatever year is drawn.
+        model.footnote.text = chartSubject(state);
+        if (const QString own = T(P(prp::PrpChtFotnotTitle)).trimmed();
+            !own.isEmpty() && own.compare(QLatin1String(kFirstYearWords), Qt::CaseInsensitive) != 0)
+            model.footnote.text += QStringLiteral("  ") + own;
         // A chart over cells without value says how many its figures lack.
         if (const qint64 n = lackingCells(state); n > 0)
             model.footnote.text += (model.footnote.text.isEmpty() ? QString() : QStringLiteral("  "))

@@ -22,7 +22,10 @@ DrawOutcome DrawChart(ChartState &state, chart::ChartModel &model);
 // A redraw after a change: two drawings in a row, so that series the new figures add get the series settings too.
 DrawOutcome redrawChart(ChartState &state, chart::ChartModel &model);
 
-// The window caption for the state's study and DAP set.
+// Whose figures the chart draws: "Study LODZ, year 2021, by Gmina, DAP set (...)", the study and year of the
+// build, its unit level and the DAP set drawn. It opens the chart's footnote.
+QString chartSubject(const ChartState &state);
+// The window caption: what the chart is of, and chartSubject.
 QString chartCaption(const ChartState &state);
 
 } // namespace vorn::charts

@@ -7,6 +7,7 @@
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/GuardHandler.h"
 #include "platform/ui/Prompter.h"
+#include "platform/ui/YearHeading.h"
 #include "platform/value/Runtime.h"
 #include "util/GridArray.h"
 #include <QGroupBox>
@@ -41,6 +42,7 @@ frmPopDthAS::frmPopDthAS(DemographyEnv env, QWidget *parent) : QWidget(parent), 
     // Esc closes the window from any control, except in an open edit, which it takes back.
     ui::KeyPreview::closeOnEscape(this);
     setWindowTitle(QStringLiteral("[Population] by Age and Sex"));
+    ui::headWithYear(this);
     auto *label2 = new QLabel(
         QStringLiteral("1.(Right-click on the grid to select standard age definitions, or           "
                        "Enter values for Customized age definitions "),

@@ -7,6 +7,7 @@
 #include "platform/ui/KeyPreview.h"
 #include "platform/ui/Printer.h"
 #include "platform/ui/Prompter.h"
+#include "platform/ui/YearHeading.h"
 #include "platform/value/Runtime.h"
 #include <QApplication>
 #include <QDateTime>
@@ -69,6 +70,7 @@ frmPopPrymd::frmPopPrymd(DemographyEnv env, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmPopPrymd"));
     setWindowTitle(QStringLiteral("Population Pyramid"));
+    ui::headWithYear(this);
     m_frameNav = new QFrame(this);
     auto *top = button(m_frameNav, QStringLiteral("<<"), QStringLiteral("First"));
     auto *prev = button(m_frameNav, QStringLiteral("<"), QStringLiteral("Previous"));

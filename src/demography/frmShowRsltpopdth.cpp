@@ -3,6 +3,7 @@
 #include "platform/grid/FlexGrid.h"
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/Twips.h"
+#include "platform/ui/YearHeading.h"
 #include "platform/value/Runtime.h"
 #include "util/GridArray.h"
 #include "util/mnupopup.h"
@@ -35,6 +36,7 @@ constexpr ResultColumn kResultColumns[] = {
 frmShowRsltpopdth::frmShowRsltpopdth(DemographyEnv env, QWidget *parent) : QWidget(parent), m_env(std::move(env))
 {
     setObjectName(QStringLiteral("frmShowRsltpopdth"));
+    ui::headWithYear(this);
     m_grid = new grid::FlexGrid(this);
     m_grid->setReadOnly(true); // results of the regrouping: read and copied only
     m_grid->setObjectName(QStringLiteral("msflgAsgPopDth"));

@@ -12,6 +12,7 @@
 #include "platform/ui/Prompter.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/UiServices.h"
+#include "platform/ui/YearHeading.h"
 #include "platform/value/Runtime.h"
 #include "platform/value/VbError.h"
 #include "util/ArrayManager.h"
@@ -61,6 +62,7 @@ frmDale::frmDale(const LifeTableEnv &env, QWidget *parent) : QWidget(parent, Qt:
 {
     setObjectName(QString::fromLatin1(kFrmDale));
     setWindowTitle(QStringLiteral("DALE Results"));
+    ui::headWithYear(this);
     setAttribute(Qt::WA_DeleteOnClose);
 
     auto *Frame1 = new QGroupBox(this);

@@ -1,5 +1,6 @@
 // The DALY computation run: DAP choice, input builds, kernel, storing, timing log, sounds and the closing message.
 #include "results/ComputeRun.h"
+#include "results/HeldResults.h"
 #include "platform/ui/Notice.h"
 #include "platform/ui/Sounds.h"
 #include "platform/ui/UiServices.h"
@@ -382,7 +383,10 @@ void finishRun(Run &run)
         result.holes = resultHoles(*run.session.results);
         result.message = completionMessage(result.store, result.holes);
         letWindowsPaint();
-        run.notices.notify({result.message});
+        // The box names the study and year the results are of.
+        run.notices.notify({result.message, ui::Severity::Plain,
+                            yearHeading(*run.session.study, *run.session.results) + QStringLiteral(" : ")
+                                + QString::fromLatin1(runmsg::Title)});
         result.end = RunEnd::Computed;
     } else {
         run.sounds.play(QString());

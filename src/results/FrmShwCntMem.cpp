@@ -3,6 +3,7 @@
 #include "platform/grid/GridFit.h"
 #include "platform/ui/KeyPreview.h"
 #include "platform/ui/Twips.h"
+#include "platform/ui/YearHeading.h"
 #include "results/ContentInMemory.h"
 #include "util/GridArray.h"
 #include <QVBoxLayout>
@@ -13,6 +14,7 @@ namespace vorn {
 FrmShwCntMem::FrmShwCntMem(const ComputeSession &session, QWidget *parent) : QWidget(parent)
 {
     setWindowTitle(QStringLiteral("Content In Memory"));
+    ui::headWithYear(this);
     setAttribute(Qt::WA_DeleteOnClose);
     move(ui::twipsToPixelsPoint(0, 10));
     m_grid = new grid::FlexGrid(this);

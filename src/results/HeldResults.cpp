@@ -85,4 +85,15 @@ QString resultsOfAnotherStudy(const ResultArrays &results)
     return QStringLiteral("Another study is now current: the results in memory%1 are put away.").arg(theirs);
 }
 
+QString yearHeading(const StudyContext &ctx, const ResultArrays &results)
+{
+    if (ctx.sBDSId.isEmpty())
+        return {};
+    const QStringList years = heldResults(results).years;
+    const QString year = !years.isEmpty()   ? years.join(QLatin1Char(','))
+                         : ctx.iBDSYear > 0 ? QString::number(ctx.iBDSYear)
+                                            : QString();
+    return year.isEmpty() ? ctx.sBDSId : ctx.sBDSId + QStringLiteral(" - ") + year;
+}
+
 } // namespace vorn

@@ -23,4 +23,8 @@ QString resultsOfAnotherYear(const ResultArrays &results, const StudyContext &ct
 // when none are held.
 QString resultsOfAnotherStudy(const ResultArrays &results);
 
+// Whose figures a window shows or takes: the current study and the year ("LODZ - 2021"), the year the results in
+// memory carry where some are held, else the current year. Empty without a current study.
+QString yearHeading(const StudyContext &ctx, const ResultArrays &results);
+
 } // namespace vorn

@@ -2,6 +2,7 @@
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/KeyPreview.h"
 #include "platform/ui/UiServices.h"
+#include "platform/ui/YearHeading.h"
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -10,6 +11,8 @@ namespace vorn {
 void wireResultGrid(QWidget *window, grid::FlexGrid *grid, ComputeSession &session)
 {
     grid::FlexGridModel &g = grid->model();
+    // A result window names the study and year of its figures.
+    ui::headWithYear(window);
     // Results are read and copied, never cut, pasted over or deleted.
     grid->setReadOnly(true);
     QObject::connect(&g, &grid::FlexGridModel::mouseDown, window, [grid, &session](int button, int, float, float) {

@@ -8,7 +8,8 @@
 
 namespace vorn {
 
-// The shared pop-up menu on the grid's right button, and Escape closing the window from the grid or from
+// The title naming the study and year of the figures (ui::headWithYear), the shared pop-up menu on the grid's
+// right button, and Escape closing the window from the grid or from
 // anywhere else in the window.
 void wireResultGrid(QWidget *window, grid::FlexGrid *grid, ComputeSession &session);
 

@@ -140,10 +140,7 @@ void showBpuDetail(ComputeSession &session, int16_t kind, bool yllUnderIdaly)
                                                    " : YLLs by Age,Sex and Cause", " : IDALYs by Age,Sex and Cause",
                                                    " : PDALYs by Age,Sex and Cause"};
             // The year the figures were made for, as they carry it.
-            const QStringList years = heldResults(*session.results).years;
-            const QString year = years.isEmpty() ? QString::number(session.study->iBDSYear)
-                                                 : years.join(QLatin1Char(','));
-            w->setWindowTitle(session.study->sBDSId + QStringLiteral(" - ") + year
+            w->setWindowTitle(yearHeading(*session.study, *session.results)
                               + name(captions[std::clamp(kind - 3, 0, 4)]));
         },
         ui::plainError());

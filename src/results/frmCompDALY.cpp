@@ -6,6 +6,7 @@
 #include "platform/ui/KeyPreview.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/UiServices.h"
+#include "platform/ui/YearHeading.h"
 #include "results/DapGrid.h"
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -20,6 +21,7 @@ namespace vorn {
 frmCompDALY::frmCompDALY(ComputeSession &session, QWidget *parent) : QWidget(parent), m_session(session)
 {
     setWindowTitle(QStringLiteral("DALY Computation "));
+    ui::headWithYear(this);
     setAttribute(Qt::WA_DeleteOnClose);
     move(ui::twipsToPixelsPoint(0, 10));
 

@@ -7,6 +7,7 @@
 #include "platform/ui/Sounds.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/UiServices.h"
+#include "platform/ui/YearHeading.h"
 #include "results/DapGrid.h"
 #include "util/TextLists.h"
 #include <QCloseEvent>
@@ -22,6 +23,7 @@ namespace vorn {
 frmLoadStatus::frmLoadStatus(ComputeSession &session, QWidget *parent) : QWidget(parent), m_session(session)
 {
     setWindowTitle(QStringLiteral("Loading"));
+    ui::headWithYear(this);
     setAttribute(Qt::WA_DeleteOnClose);
     move(ui::twipsToPixelsPoint(0, 10));
     m_label2 = new QLabel(QStringLiteral("Choose/Define  DAPs  For Loading Desired Results"), this);

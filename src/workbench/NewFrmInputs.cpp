@@ -6,6 +6,7 @@
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/KeyPreview.h"
 #include "platform/ui/Twips.h"
+#include "platform/ui/YearHeading.h"
 #include "study/DEFINESTUDY1.h"
 #include "util/GridView.h"
 #include "workbench/CauseOfDeathPage.h"
@@ -56,6 +57,7 @@ NewFrmInputs::NewFrmInputs(WorkbenchEnv env, QWidget *parent) : QWidget(parent, 
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Inputs"));
+    ui::headWithYear(this);
     // Study Setup and this window do not stand open together: its title goes into the caption as it left it.
     if (ui::forms().isLoaded(QStringLiteral("DEFINESTUDY1")))
         ui::forms().unload(QStringLiteral("DEFINESTUDY1"));

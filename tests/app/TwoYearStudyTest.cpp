@@ -9,6 +9,8 @@
 #include "TestDirs.h"
 #include "TypingDriver.h"
 #include "app/Initialiser.h"
+#include "app/MenuTree.h"
+#include "charts/frmnew.h"
 #include "app/ShellForms.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/FlexGrid.h"
@@ -99,8 +101,9 @@ QMenu *menuOf(FRMMAINMENU &w, const QString &caption)
 }
 
 struct TwoYearRun : inputstyping::InputsProgram {
-    QStringList demoUnits; // the demo's first two units, whose inputs the two Gminas take
-    QString dapId;         // the DAP set computed
+    QStringList demoUnits;   // the demo's first two units, whose inputs the two Gminas take
+    QString dapId;           // the DAP set computed
+    QString completionTitle; // the title of the last computation's closing box
 
     std::vector<QStringList> query(const QString &sql, const db::Params &params)
     {
@@ -261,6 +264,9 @@ struct TwoYearRun : inputstyping::InputsProgram {
         prompts().answerMsg(ui::vbOK, QStringLiteral("DALE Computation is done Succesfully"));
         EXPECT_TRUE(typing::trigger(*w, {QStringLiteral("Compute"), QStringLiteral("DALE")}));
         prompts().expectNoUnexpected();
+        for (const auto &b : prompts().boxes())
+            if (b.text.contains(QStringLiteral("Calculation of DALY is complete")))
+                completionTitle = b.title;
         prompts().reset();
     }
 
@@ -273,7 +279,8 @@ struct TwoYearRun : inputstyping::InputsProgram {
                            bool inputsMissing = false)
     {
         // The armed initialiser may run while the window is still open.
-        prompts().answerMsg(ui::vbOK, putAwayWord);
+        if (!putAwayWord.isEmpty())
+            prompts().answerMsg(ui::vbOK, putAwayWord);
         if (inputsMissing)
             prompts().answerMsg(ui::vbNo, QStringLiteral("An error occured during Initalization of Vorn Data"));
         inStudySetup([&](DEFINESTUDY1 &window) {
@@ -462,6 +469,7 @@ TEST(TwoYearStudy, OneCurrentYearAndEveryFigureUnderItsOwnYear)
                         QStringLiteral("The results in memory are those of 2021"));
     frmLoadStatus *load = demotest::markDapSetToLoad(t.run, *t.w, t.dapId);
     ASSERT_NE(load, nullptr);
+    EXPECT_TRUE(load->windowTitle().startsWith(QStringLiteral("LODZ - 2020 : "))) << load->windowTitle().toStdString();
     t.prompts().reset(); // nothing in memory: no overwrite question
     t.prompts().answerMsg(ui::vbOK, QStringLiteral(" The Results have been loaded"));
     typing::click(load->cmdOK());
@@ -520,4 +528,105 @@ TEST(TwoYearStudy, ResultsOfOtherUnitsArePutAway)
     run.ui.prompter.answerMsg(ui::vbOK, QStringLiteral("This Result cannot be shown as ArrDaly is not Formed"));
     ASSERT_TRUE(typing::trigger(*w, demotest::captionPath(*w, QStringLiteral("mnu_iDalyAgSxCa"))));
     EXPECT_FALSE(ui::forms().isLoaded(QString::fromLatin1(frmShowRslt::kFormName)));
+}
+
+namespace {
+
+// Windows that show or take no figures of a study year: tools over what is typed into them, the settings, the
+// dictionaries, the study's definitions and the error list.
+bool holdsNoYearFigures(const QString &form)
+{
+    static const QStringList none{
+        QStringLiteral("frmVORNSetup"), QStringLiteral("frmAbout"),    QStringLiteral("FRMBULDMAINCLDIC"),
+        QStringLiteral("frmCOB"),       QStringLiteral("defpopunits"), QStringLiteral("DEFINESTUDY1"),
+        QStringLiteral("frmYLLCal"),    QStringLiteral("frmDALYCal"),  QStringLiteral("frmInterpolate"),
+        QStringLiteral("frmoiagd"),     QStringLiteral("frmToolsPP"),  QStringLiteral("FrmLifeTableEntry"),
+        QStringLiteral("frmLifeTable"), QStringLiteral("frmgridtest"), QStringLiteral("frmComments"),
+        QStringLiteral("FiveYrAg"),     QStringLiteral("FrmAGFrctn"),  QStringLiteral("frmSplash")};
+    return none.contains(form);
+}
+
+} // namespace
+
+// A study of two years with 2021 current and computed: every menu leaf triggered, and every window it opens that
+// shows or takes the figures of one year names 2021 (and no other year) in its title or its labels; the
+// computation's closing box names it too.
+TEST(TwoYearStudy, EveryWindowOfOneYearNamesTheYear)
+{
+    TwoYearRun t;
+    ASSERT_NE(t.w, nullptr);
+    t.prompts().reset();
+    t.defineStudy(QStringLiteral("LODZ"), QStringLiteral("2020-2021"));
+    t.prompts().reset();
+    t.defineTheRestLikeTheDemo(QStringLiteral("LODZ"));
+    t.chooseCurrentYear(QStringLiteral("LODZ"), 2021, TwoYearRun::Open::Keys, QString(), true);
+    t.typePopulation(2021, QStringLiteral("LODZ / 2021"));
+    t.compute();
+    ASSERT_TRUE(t.run.state.results.ArrDaly.isAllocated());
+    EXPECT_TRUE(t.completionTitle.contains(QStringLiteral("LODZ - 2021"))) << t.completionTitle.toStdString();
+
+    vorntest::CautiousPrompter walker;
+    ui::Prompter *scripted = ui::setPrompter(&walker);
+    ui::FormRegistry &forms = ui::forms();
+    std::map<std::pair<QString, QString>, QStringList> seen; // (form, leaf) -> the form's texts as the leaf showed it
+    QString leafNow;
+    auto record = [&](const QString &name, QWidget *form) {
+        Shown shown;
+        collect(form, shown);
+        seen[{name, leafNow}] << shown.titles;
+        // A chart's footnote goes with its pictures and printouts: it names the year drawn, never "First year".
+        if (auto *chart = qobject_cast<charts::frmnew *>(form)) {
+            const QString foot = chart->MSChart1().footnote.text;
+            EXPECT_TRUE(foot.contains(QStringLiteral("Study LODZ, year 2021, by "))) << foot.toStdString();
+            EXPECT_FALSE(foot.contains(QStringLiteral("First year"))) << foot.toStdString();
+        }
+    };
+    for (const char *modal :
+         {formname::frmVORNSetup, formname::DEFINESTUDY1, formname::FRMBULDMAINCLDIC, formname::NewFrmInputs}) {
+        const QString n = QString::fromLatin1(modal);
+        t.run.ui.forms.setModalHook(n, [&, n](QWidget *form) {
+            typing::settle();
+            record(n, form);
+            form->hide();
+        });
+    }
+    for (const QString &n : forms.loadedForms())
+        forms.unload(n);
+    for (const QString &leaf : menuLeafNames()) {
+        if (leaf == QLatin1String("Cls") || leaf == QLatin1String("mnu_exit"))
+            continue;
+        QAction *action = t.w->item(leaf);
+        if (!action || !action->isEnabled())
+            continue;
+        leafNow = leaf;
+        action->trigger();
+        typing::settle();
+        for (const QString &n : forms.loadedForms())
+            if (QWidget *form = forms.loaded(n); form && form->isVisible())
+                record(n, form);
+        for (const QString &n : forms.loadedForms())
+            forms.unload(n);
+        typing::settle();
+        ASSERT_TRUE(t.run.state.results.ArrDaly.isAllocated()) << leaf.toStdString() << " put the results away";
+    }
+    ui::setPrompter(scripted);
+    t.run.ui.forms.clearModalHooks();
+
+    static const QRegularExpression years(QStringLiteral("\\b(20[12][0-9])\\b"));
+    QStringList named;
+    for (const auto &[key, texts] : seen) {
+        const auto &[form, leaf] = key;
+        const QString all = texts.join(QLatin1Char('\n'));
+        for (const QRegularExpressionMatch &m : years.globalMatch(all))
+            EXPECT_EQ(m.captured(1), QStringLiteral("2021")) << form.toStdString() << " names another year";
+        if (holdsNoYearFigures(form))
+            continue;
+        if (!named.contains(form))
+            named << form;
+        EXPECT_TRUE(all.contains(QStringLiteral("2021")))
+            << form.toStdString() << " (opened by " << leaf.toStdString() << ") names no year:\n"
+            << all.left(300).toStdString();
+    }
+    std::printf("windows of one year: %s\n", qPrintable(named.join(QStringLiteral(", "))));
+    EXPECT_GE(named.size(), 8);
 }

@@ -429,3 +429,40 @@ TEST(PropertyCodes, ItemsCodesAndNumberBoxes)
     for (const Case &c : cases)
         EXPECT_EQ(checkNumber(QString::fromLatin1(c.text), *c.check), QString::fromLatin1(c.message)) << c.text;
 }
+
+// The chart says whose figures it draws, in its caption and its footnote: the study, the year of the build, the
+// unit level and the DAP set shown. The definitions' words for the first year give way to the year; a footnote
+// of the user's own follows.
+TEST(DrawChart, CaptionAndFootnoteNameStudyYearLevelAndDapSet)
+{
+    VArray dap({{0, 1}, {0, 4}});
+    const double values[2][4] = {{0.03, 1, 0.04, 0.1658}, {0, 0, 0, 0}};
+    for (int d = 0; d < 2; ++d) {
+        dap(d, 0) = Variant(int16_t(d + 1));
+        for (int c = 1; c <= 4; ++c)
+            dap(d, c) = Variant(values[d][c - 1]);
+    }
+    struct Case {
+        const char *footnote;
+        int dapShown;
+        const char *expected;
+    } cases[] = {
+        {"First year of the study", 0, "Study LODZ, year 2021, by Gmina, DAP set (0.03,1,0.04,0.1658)"},
+        {"first year of the study ", 1, "Study LODZ, year 2021, by Gmina, DAP set (0,0,0,0)"},
+        {"Source: registry", 0, "Study LODZ, year 2021, by Gmina, DAP set (0.03,1,0.04,0.1658)  Source: registry"},
+    };
+    for (const Case &c : cases) {
+        ChartState s = drawState(props({{26, c.footnote}}), 2, 3);
+        s.sBDSId = QStringLiteral("LODZ");
+        s.year = QStringLiteral("2021");
+        s.unitLevel = QStringLiteral("Gmina");
+        s.MtxDAP = Variant(dap);
+        s.iGphDAP = int16_t(c.dapShown);
+        vorn::chart::ChartModel m;
+        const DrawOutcome out = DrawChart(s, m);
+        EXPECT_EQ(m.footnote.text, QString::fromLatin1(c.expected)) << c.footnote;
+        EXPECT_FALSE(m.footnote.text.contains(QStringLiteral("First year"), Qt::CaseInsensitive));
+        EXPECT_EQ(out.caption, QStringLiteral("Burden Of Disease with DAP Values: ")
+                                   + QString::fromLatin1(c.expected).section(QStringLiteral("  "), 0, 0));
+    }
+}

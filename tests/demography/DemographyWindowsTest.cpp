@@ -109,7 +109,8 @@ TEST(DemographyWindows, PopulationAndDeathsByCustomIntervalsAndSexesForTwoBpus)
                                      {"View", mode == 1 ? "Population by age and sex" : "Deaths by age and sex"},
                                      demogform::frmPopDthAS);
         ASSERT_NE(iv, nullptr);
-        EXPECT_EQ(iv->windowTitle(), mode == 1 ? "Population by age and Sex" : "Deaths by Age and Sex");
+        EXPECT_EQ(iv->windowTitle(), QStringLiteral("DEMO - 2021 : ")
+                                         + (mode == 1 ? "Population by age and Sex" : "Deaths by Age and Sex"));
         // Custom intervals typed: Enter in the last end age adds the next interval from the age after it.
         grid::FlexGridModel &g = iv->msflgAGM();
         g.setRow(1);

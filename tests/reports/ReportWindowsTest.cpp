@@ -71,7 +71,7 @@ TEST(ReportWindows, TheResultsMenuOpensEachLevelsSummaryReport)
                                   "Percentage Distribution of IDALYs among specific causes"},
                                  frmSummaryReport::kUnitForm);
     ASSERT_NE(bpu, nullptr);
-    EXPECT_EQ(bpu->windowTitle(), QStringLiteral("Percentage Distribution Of DALY By Specific Cause"));
+    EXPECT_EQ(bpu->windowTitle(), QStringLiteral("DEMO - 2021 : Percentage Distribution Of DALY By Specific Cause"));
     EXPECT_EQ(bpu->MSFlexGrid1().textMatrix(0, 3), QStringLiteral("IDALY Percentage"));
     EXPECT_NEAR(shareSum(bpu->MSFlexGrid1()), 100.0, 0.05 * bpu->MSFlexGrid1().rows());
     const QString firstBpu = bpu->lblslcRgn()->text();
@@ -82,7 +82,7 @@ TEST(ReportWindows, TheResultsMenuOpensEachLevelsSummaryReport)
     // A launch on the open window starts again at the first BPU, its figures under its own label.
     open({"Results", "District", "IDALY", "Summary Tables", "N Leading Causes"}, frmSummaryReport::kUnitForm);
     EXPECT_EQ(bpu->lblslcRgn()->text(), firstBpu);
-    EXPECT_EQ(bpu->windowTitle(), QStringLiteral("N Leading Causes"));
+    EXPECT_EQ(bpu->windowTitle(), QStringLiteral("DEMO - 2021 : N Leading Causes"));
     const grid::FlexGridModel &g = bpu->MSFlexGrid1();
     for (int r = 2; r < g.rows(); ++r)
         EXPECT_GE(vb::Val(g.textMatrix(r - 1, 3)), vb::Val(g.textMatrix(r, 3))) << "row " << r;
@@ -100,7 +100,7 @@ TEST(ReportWindows, TheResultsMenuOpensEachLevelsSummaryReport)
                                    "Percentage Distribution of PDALYs among specific causes"},
                                   frmSummaryReport::kAggregateForm);
     ASSERT_NE(pag2, nullptr);
-    EXPECT_EQ(pag2->windowTitle(), QStringLiteral("Percentage Distribution Of PDALYs By Specific Cause"));
+    EXPECT_EQ(pag2->windowTitle(), QStringLiteral("DEMO - 2021 : Percentage Distribution Of PDALYs By Specific Cause"));
     EXPECT_FALSE(pag2->frameNav()->isVisible());
     EXPECT_NEAR(shareSum(pag2->MSFlexGrid1()), 100.0, 0.05 * pag2->MSFlexGrid1().rows());
 
@@ -224,7 +224,7 @@ TEST(ReportWindows, EachProvinceDetailLeafShowsEveryAggregateAsTheSumOfItsDistri
         auto *d = qobject_cast<Frm6DResults *>(run.ui.forms.loaded("Frm6DResults"));
         ASSERT_NE(d, nullptr);
         EXPECT_TRUE(d->isVisible());
-        EXPECT_EQ(d->windowTitle(), QString(leaf.caption));
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("DEMO - 2021 : ") + leaf.caption);
         EXPECT_EQ(run.state.menu.SqlaDblClk, leaf.sequelae);
         EXPECT_EQ(d->cmvorn()->currentIndex(), 0);
         EXPECT_EQ(d->cmvorn()->count(), run.state.ctx.MtxDAP.array().ubound(1) + 1);

@@ -110,7 +110,7 @@ TEST(InputsWindow, TypedSheetsAreConfirmedIntoTheInputTablesExactlyAsTyped)
     auto &prompts = p.run->ui.prompter;
     p.openInputs([&](NewFrmInputs &in) {
         ASSERT_TRUE(in.opened());
-        EXPECT_EQ(in.windowTitle(), "Inputs: Study one (S1)");
+        EXPECT_EQ(in.windowTitle(), "S1 - 2000 : Inputs: Study one (S1)");
         EXPECT_EQ(in.SSTabInputs->tabText(0), "Select Region");
         auto &bpu = in.msflgBPU->model();
         ASSERT_EQ(bpu.rows(), 4); // heading, B1, B2, an empty row
