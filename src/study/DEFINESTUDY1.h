@@ -56,6 +56,9 @@ public:
 
     StudySetupState setupState;
     StudySetupEnv &env() { return m_env; }
+    // False for a double-click's time after the mouse dropped the year list: that click's second press lands on
+    // the list and must choose nothing.
+    bool yearListTakesClicks() const;
 
     // ---- public procedures
     void filbuildandaddldap();

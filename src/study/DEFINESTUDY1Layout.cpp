@@ -80,11 +80,15 @@ void DEFINESTUDY1::buildControls()
         SSTabDstudy_Click(previous);
     });
     connect(lstYear, &QListWidget::itemClicked, this, [this] {
-        if (m_yearListDropped.isValid()
-            && m_yearListDropped.elapsed() < QGuiApplication::styleHints()->mouseDoubleClickInterval())
-            return;
-        lstYear_Click();
+        if (yearListTakesClicks())
+            lstYear_Click();
     });
+}
+
+bool DEFINESTUDY1::yearListTakesClicks() const
+{
+    return !m_yearListDropped.isValid()
+           || m_yearListDropped.elapsed() >= QGuiApplication::styleHints()->mouseDoubleClickInterval();
 }
 
 void DEFINESTUDY1::buildStudyTab(QWidget *page)

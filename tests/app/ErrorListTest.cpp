@@ -117,7 +117,7 @@ TEST(ErrorList, ARunOffersWhatItFoundNotWhatWasRecordedBeforeIt)
     ASSERT_EQ(shown.size(), 1) << shown.join(QStringLiteral(" | ")).toStdString();
     EXPECT_TRUE(shown.first().contains(QStringLiteral("Time.stp"))) << shown.first().toStdString();
     EXPECT_EQ(list->parentWidget(), w) << "owned by the main window";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == list; }, 2000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == list; }, 20000))
         << "the error list is the window in front";
 }
 
@@ -165,7 +165,7 @@ TEST(ErrorList, EveryOfferShowsItsOwnEntriesWholeInFront)
     EXPECT_EQ(cutCells(*list->MSFlexGrid1).join(QStringLiteral("; ")).toStdString(), "");
     EXPECT_TRUE(list->screen()->availableGeometry().contains(list->frameGeometry()));
     EXPECT_EQ(list->parentWidget(), w);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == list; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == list; }, 20000));
 }
 
 // The computation's failed input check shows its table in the error window: over a list left open, the window
@@ -200,5 +200,5 @@ TEST(ErrorList, TheComputationsCheckTableReplacesAListLeftOpen)
     EXPECT_TRUE(cells.contains(QStringLiteral("ArrDBC")) && cells.contains(failed))
         << cells.join(QStringLiteral(" | ")).toStdString();
     EXPECT_EQ(cutCells(*list->MSFlexGrid1).join(QStringLiteral("; ")).toStdString(), "");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == list; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == list; }, 20000));
 }

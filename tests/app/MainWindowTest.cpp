@@ -220,7 +220,7 @@ TEST(FRMMAINMENU, Screenshot)
     ASSERT_NE(w, nullptr);
     w->menuClicked("mnu_avorn");
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
-    QTest::qWait(200);
+    QCoreApplication::processEvents(); // pending layouts and paints, before the grab renders the window
     const QImage shot = w->grab().toImage();
     ASSERT_FALSE(shot.isNull());
     EXPECT_EQ(shot.size(), w->size() * w->devicePixelRatio());

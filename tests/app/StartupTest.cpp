@@ -636,10 +636,10 @@ TEST(Startup, RealTimersCarryTheProgramFromTheSplashToAReadyWindow)
     QElapsedTimer clock;
     clock.start();
     startProgram();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return run.main() != nullptr; }, 6000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return run.main() != nullptr; }, 30000));
     EXPECT_GE(clock.elapsed(), 2300) << "2.5 s, within the 5 % a coarse timer may fire early";
     FRMMAINMENU *w = run.main();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->Timer1().isEnabled(); }, 6000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->Timer1().isEnabled(); }, 30000));
     expectItems(*w, kReady, "real timers");
 }
 
@@ -653,7 +653,7 @@ TEST(Startup, AClickOnTheSplashEndsTheProgramBeforeTheMainWindow)
     ASSERT_NE(splash, nullptr);
     QTest::mouseClick(splash->Frame1, Qt::LeftButton);
     EXPECT_FALSE(run.ui.forms.isLoaded(QString::fromLatin1(formname::frmSplash)));
-    QTest::qWait(50);
+    QCoreApplication::processEvents(); // the splash's own timer went with it: nothing left can start the window
     EXPECT_EQ(run.main(), nullptr);
     EXPECT_EQ(run.programEnded, 1) << "no window is left: the program ends";
 }

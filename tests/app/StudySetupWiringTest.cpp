@@ -234,7 +234,7 @@ TEST(StudySetupInShell, Screenshot)
     DEFINESTUDY1 *s = r.window();
     ASSERT_NE(s, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(s));
-    QTest::qWait(200);
+    QCoreApplication::processEvents(); // pending layouts and paints, before the grab renders the window
     const QImage shot = s->grab().toImage();
     ASSERT_FALSE(shot.isNull());
 

@@ -37,7 +37,6 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QRegularExpression>
-#include <QStyleHints>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <functional>
@@ -317,7 +316,8 @@ struct TwoYearRun : inputstyping::InputsProgram {
                 QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
                 EXPECT_TRUE(list->isVisible());
                 EXPECT_EQ(m.textMatrix(row, 2), before);
-                QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+                // The person's next click comes once the list takes clicks again.
+                ASSERT_TRUE(QTest::qWaitFor([&] { return s->yearListTakesClicks(); }, 30000));
                 const QList<QListWidgetItem *> wanted = list->findItems(QString::number(year), Qt::MatchExactly);
                 ASSERT_EQ(wanted.size(), 1);
                 QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(wanted[0]).center());

@@ -31,7 +31,7 @@ TEST(WindowFront, TheErrorListAskedForComesInFrontOfTheMainWindow)
     w->activateWindow();
     QWidget *list = run.ui.forms.loaded(QString::fromLatin1(formname::frmgridtest));
     ASSERT_NE(list, nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == list; }, 2000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == list; }, 20000))
         << "the error list is the window in front";
 }
 

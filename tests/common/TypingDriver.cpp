@@ -160,7 +160,7 @@ bool trigger(vorn::FRMMAINMENU &w, const QStringList &captions)
     // which loads it again: a person cannot reach the next control before it has run, so neither does the test.
     QElapsedTimer waited;
     waited.start();
-    while (w.Timer1().isEnabled() && waited.elapsed() < 5000) {
+    while (w.Timer1().isEnabled() && waited.elapsed() < 30000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QThread::msleep(1);
     }

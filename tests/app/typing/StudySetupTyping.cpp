@@ -317,8 +317,9 @@ TYPED_WINDOW_TEST(StudySetupTyping, TheKeyboardTicksCausesOpensGridMenusAndChoos
         EXPECT_EQ(s->SSTabDstudy->currentIndex(), 2) << "Alt+D went to another tab";
         EXPECT_TRUE(s->OptPOPDN->isChecked());
         typing::press(Qt::Key_E, Qt::AltModifier);
-        QTest::qWait(200); // a button's Alt key clicks it once its pressed look has shown
-        EXPECT_TRUE(s->Option2->isChecked()) << run.ui.prompter.texts().join(" | ").toStdString();
+        // A button's Alt key clicks it once its pressed look has shown, later and by a timer: wait for the click.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return s->Option2->isChecked(); }, 30000))
+            << run.ui.prompter.texts().join(" | ").toStdString();
         EXPECT_EQ(s->SSTabDstudy->currentIndex(), 2);
         s->hide();
     });

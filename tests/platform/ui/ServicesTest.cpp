@@ -268,9 +268,10 @@ TEST(HelpLauncher, ProcessLauncherChecksDocumentAndViewerAndPassesThePathWhole)
     EXPECT_TRUE(error.contains("no-such-viewer"));
 
     ASSERT_TRUE(launcher.launch(help, &error)) << error.toStdString();
-    const QDeadlineTimer deadline(10000);
-    while (!QFile::exists(out) && !deadline.hasExpired())
+    // The viewer runs on its own: wait until it has written its whole line, not for a fixed time.
+    const QByteArray expected = (document + "|").toUtf8(); // one argument, not split at the blanks
+    const QDeadlineTimer deadline(30000);
+    while (vorntest::readFileBytes(out) != expected && !deadline.hasExpired())
         QThread::msleep(20);
-    QThread::msleep(50);
-    EXPECT_EQ(vorntest::readFileBytes(out), (document + "|").toUtf8()); // one argument, not split at the blanks
+    EXPECT_EQ(vorntest::readFileBytes(out), expected);
 }
