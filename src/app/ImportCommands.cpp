@@ -1,5 +1,6 @@
 // The File > Import, Export and Zap items served by the exchange code.
 #include "app/ImportCommands.h"
+#include "app/ShellForms.h"
 #include "platform/formats/FileKinds.h"
 #include "exchange/DataExport.h"
 #include "exchange/DictionaryImport.h"
@@ -64,14 +65,22 @@ bool confirmFormat(const QString &kind, const QString &layout)
 }
 
 // What the study context was loaded from has changed: nothing of it stays in memory (the initialiser leaves
-// what it does not find as it was), and the initialiser loads it again.
+// what it does not find as it was), and the initialiser loads it again. The results in memory stay with the DAP
+// sets and inputs they were computed with: the initialiser keeps them while they are still of the study's year,
+// units, causes and sequelae, and otherwise puts them away saying why.
 void reloadStudyContext(AppState &state, ShellHost &host)
 {
+    const vb::Variant chosenDap = state.ctx.MtxDAP;
     state.ctx = StudyContext();
-    state.inputs = CompInputs();
-    state.results.clearArrays();
-    state.arrays.ArrDale = vb::Variant();
+    state.ctx.MtxDAP = chosenDap;
     host.setInitialiserArmed(true);
+}
+
+// A zap deleted what the results in memory were computed from: they go, saying so, and the study is loaded again.
+void reloadAfterZap(AppState &state, ShellHost &host, const QString &what)
+{
+    putAwayResultsBecause(state, what);
+    reloadStudyContext(state, host);
 }
 
 void importOneDictionary(const DictionaryMember &m, AppState &state, ShellHost &host)
@@ -149,13 +158,14 @@ void mnu_expUstrLTS_Click(AppState &state)
     ui::showNotices(exportUserLifeTable(state.settings.DatLts, file, state.settings, asks).notices);
 }
 
-void zap(exchange::Outcome (*run)(db::Database &, ui::Questions &), AppState &state, ShellHost &host)
+void zap(exchange::Outcome (*run)(db::Database &, ui::Questions &), const QString &what, AppState &state,
+         ShellHost &host)
 {
     ui::PrompterQuestions asks;
     const exchange::Outcome r = run(state.db.dbMain, asks);
     ui::showNotices(r.notices);
     if (r.ok)
-        reloadStudyContext(state, host);
+        reloadAfterZap(state, host, what);
 }
 
 const std::map<QString, Command> &commands()
@@ -225,8 +235,12 @@ const std::map<QString, Command> &commands()
             if (r.ok)
                 reloadStudyContext(s, h);
         };
-        t[QStringLiteral("Mnu_Submnu_ExtStDt")] = [](S s, H h) { zap(&Mnu_Submnu_ExtStDt, s, h); };
-        t[QStringLiteral("mnu_exStdSetup")] = [](S s, H h) { zap(&mnu_exStdSetup, s, h); };
+        t[QStringLiteral("Mnu_Submnu_ExtStDt")] = [](S s, H h) {
+            zap(&Mnu_Submnu_ExtStDt, QStringLiteral("the study's data they were computed from were deleted"), s, h);
+        };
+        t[QStringLiteral("mnu_exStdSetup")] = [](S s, H h) {
+            zap(&mnu_exStdSetup, QStringLiteral("the study they were computed for was deleted"), s, h);
+        };
         return t;
     }();
     return table;

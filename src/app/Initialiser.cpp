@@ -242,6 +242,7 @@ void Timer1_Timer(AppState &state, ShellHost &host)
             host.setProgressValue(2);
             if (!check.passed) {
                 host.applyPattern(MenuPattern::Failed);
+                putAwayResultsOfAnotherYear(state); // no study is loaded: none of them is its
                 state.ctx.MtxDAP = vb::Variant();
                 host.setInitialiserArmed(false);
                 host.setProgressVisible(false);
@@ -269,12 +270,13 @@ void Timer1_Timer(AppState &state, ShellHost &host)
             // 5.
             if (state.menu.reply) {
                 loadCurrentStudy(state, host);
-                putAwayResultsOfAnotherYear(state);
                 host.setInitialiserArmed(false);
             } else if (!trapini(host)) {
                 return;
             }
         }
+        // Results in memory stay only while they are of the study's current year, units, causes and sequelae.
+        putAwayResultsOfAnotherYear(state);
 
         // 6.
         host.setProgressValue(6);

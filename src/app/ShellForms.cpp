@@ -100,6 +100,14 @@ void putAwayResultsOfAnotherStudy(AppState &state)
     }
 }
 
+void putAwayResultsBecause(AppState &state, const QString &why)
+{
+    if (!putAway(state, resultsPutAway(state.results, why))) {
+        state.arrays.ArrDale = vb::Variant();
+        refreshDaleWindow(ui::forms());
+    }
+}
+
 void openAppliedDatabase(const QString &path)
 {
     StudyDbState &db = appState().db;

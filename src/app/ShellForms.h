@@ -80,6 +80,9 @@ bool putAwayResultsOfAnotherYear(AppState &state);
 // Another study is made current: the results in memory and DALE's figures are put away, saying so when results
 // were held.
 void putAwayResultsOfAnotherStudy(AppState &state);
+// What the results in memory were computed from is gone (a zap): they are put away, with DALE's figures, saying
+// why when results were held.
+void putAwayResultsBecause(AppState &state, const QString &why);
 
 // Opens the study database the Preferences' Apply names as dbMain. Another file than the open one drops the
 // results of the open one first. A failure closes dbMain silently: the

@@ -630,3 +630,64 @@ TEST(TwoYearStudy, EveryWindowOfOneYearNamesTheYear)
     std::printf("windows of one year: %s\n", qPrintable(named.join(QStringLiteral(", "))));
     EXPECT_GE(named.size(), 8);
 }
+
+// Results computed, then dictionaries imported through File > Import: the sequela map brought back as it was
+// leaves the causes and sequelae the results were computed for, and the results stay and are shown; a groups
+// file, whose import empties the dictionaries below it, takes their causes away: the results are put away with a
+// word saying why, as on a change of year.
+TEST(TwoYearStudy, ADictionaryImportKeepsTheResultsItLeavesAndSaysWhyItTakesThem)
+{
+    demotest::DemoFolder folder;
+    shelltest::ShellRun run(folder.path);
+    FRMMAINMENU *w = demotest::startWithDalys(run);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(run.state.results.ArrDaly.isAllocated());
+    auto trigger = [&](const char *item) {
+        QAction *a = w->item(QString::fromLatin1(item));
+        ASSERT_NE(a, nullptr) << item;
+        a->trigger();
+        typing::settle();
+    };
+    auto dir = vorntest::makeTempDir();
+    const QString map = dir->filePath(QStringLiteral("map.txt"));
+    ui::ScriptedPrompter &p = run.ui.prompter;
+    p.answerFile(map).answerMsg(ui::vbOK, QStringLiteral("Cause-Sequela map exported successfully"));
+    trigger("mnu_ExpMapDict");
+    p.expectNoUnexpected();
+    p.reset();
+    p.answerFile(map)
+        .answerMsg(ui::vbYes, QStringLiteral("Are you sure the Data in the Text File is in the Format"))
+        .answerMsg(ui::vbYes, QStringLiteral("already has data"))
+        .answerMsg(ui::vbOK, QStringLiteral("Data for Sequela-Cobcd Map imported Successfully"));
+    trigger("mnu_Sql_Cobcd_map");
+    run.runArmedInitialiser(); // unless its timer ran already
+    typing::settle();
+    p.expectNoUnexpected();
+    EXPECT_EQ(p.pendingAnswers(), 0);
+    EXPECT_TRUE(run.state.results.ArrDaly.isAllocated()) << "the map as it was leaves the results";
+    p.reset();
+    ASSERT_TRUE(typing::trigger(*w, demotest::captionPath(*w, QStringLiteral("mnu_iDalyAgSxCa"))));
+    p.expectNoUnexpected();
+    auto *grid = qobject_cast<frmShowRslt *>(ui::forms().loaded(QString::fromLatin1(frmShowRslt::kFormName)));
+    ASSERT_NE(grid, nullptr);
+    EXPECT_TRUE(grid->isVisible()) << "the results are shown after the import";
+    EXPECT_GT(grid->msflgADW().rows(), 2);
+
+    // Groups replaced: the causes below them go, and so do the results, saying why.
+    ASSERT_TRUE(vorntest::writeTextFile(dir->filePath(QStringLiteral("groups.txt")), "1;Communicable\r\n"));
+    p.reset();
+    p.answerFile(dir->filePath(QStringLiteral("groups.txt")))
+        .answerMsg(ui::vbYes, QStringLiteral("Are you sure the Data in the Text File is in the Format"))
+        .answerMsg(ui::vbYes, QStringLiteral("Deleting the Data in this table effects all the other dictionaries."))
+        .answerMsg(ui::vbOK, QStringLiteral("Data for Groups imported Successfully"))
+        .answerMsg(ui::vbOK, QStringLiteral("There are no Records in the BDM Dictionary"))
+        .answerMsg(ui::vbOK, QStringLiteral("were made for other causes of burden or sequelae than the study's "
+                                            "dictionaries now hold. They are put away."));
+    trigger("mnu_GrpDic");
+    run.runArmedInitialiser(); // unless its timer ran already
+    typing::settle();
+    EXPECT_EQ(p.pendingAnswers(), 0);
+    EXPECT_FALSE(run.state.results.ArrDaly.isAllocated());
+    EXPECT_FALSE(ui::forms().isLoaded(QString::fromLatin1(frmShowRslt::kFormName)))
+        << "the windows showing them go with them";
+}
