@@ -308,6 +308,15 @@ void DEFINESTUDY1::closeEvent(QCloseEvent *event)
             m_env.db.bNewDB = false;
             setupState.bPendingChanges = false;
             setupState.sTxtNameforInputs = abandoned ? QString() : txtstdtitle->text();
+            // A study added here without "Mark as Current" was worked on inside this window only: the program
+            // goes back to the current study, its context loaded again and its title on the inputs.
+            StudyRow current;
+            if (!abandoned && m_env.db.dbMain.isOpen() && currentStudyRow(m_env.db.dbMain, current)
+                && m_env.ctx.sBDSId.compare(current.id, Qt::CaseInsensitive) != 0) {
+                setupState.sTxtNameforInputs = current.title;
+                if (m_env.hooks.armInitialiser)
+                    m_env.hooks.armInitialiser();
+            }
             if (m_env.hooks.setNameForInputs)
                 m_env.hooks.setNameForInputs(setupState.sTxtNameforInputs);
         },

@@ -243,6 +243,20 @@ void DEFINESTUDY1::dropYearList()
     lstYear->show();
     lstYear->raise();
     lstYear->setFocus();
+    // The list opens on the year the cell shows, marked as the current one where the row is the current study's,
+    // so Down moves to the next year.
+    const QString shown = m.textMatrix(m.row(), 2).trimmed();
+    const bool current = m.cols() >= 6 && m.textMatrix(m.row(), 5) == QLatin1String("True");
+    for (int i = 0; i < lstYear->count(); ++i) {
+        QListWidgetItem *item = lstYear->item(i);
+        const bool mark = current && item->text() == shown;
+        QFont f = item->font();
+        f.setBold(mark);
+        item->setFont(f);
+        item->setToolTip(mark ? QStringLiteral("The current year") : QString());
+        if (item->text() == shown)
+            lstYear->setCurrentRow(i);
+    }
     if (!lstYear->currentItem() && lstYear->count() > 0)
         lstYear->setCurrentRow(0);
 }
@@ -328,7 +342,11 @@ void DEFINESTUDY1::lstYear_Click()
             m.setText(QString::number(year));
             lstYear->hide();
             // Ids compare without case in the database, as the upper-cased comparison did.
-            makeStudyCurrent(m_env.db.dbMain, id, year);
+            if (!makeStudyCurrent(m_env.db.dbMain, id, year))
+                return;
+            // The Reference Year box shows the current study's year, as the grid does.
+            txtstdid->setText(id);
+            txtryear->setText(QString::number(year));
             if (m_env.hooks.armInitialiser)
                 m_env.hooks.armInitialiser();
         },

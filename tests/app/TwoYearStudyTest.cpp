@@ -303,12 +303,16 @@ struct TwoYearRun : inputstyping::InputsProgram {
             ASSERT_TRUE(s->lstYear->isVisible()) << "the year list drops over the Year cell";
             ASSERT_EQ(typing::focus(), s->lstYear);
             ASSERT_EQ(s->lstYear->count(), 2) << "both years of the study";
+            EXPECT_EQ(s->txtryear->text(), before) << "the Reference Year box shows the current year";
+            // The list opens on the current year, marked; the other year is the next one up or down.
+            ASSERT_NE(s->lstYear->currentItem(), nullptr);
+            EXPECT_EQ(s->lstYear->currentItem()->text(), before);
+            for (int i = 0; i < s->lstYear->count(); ++i)
+                EXPECT_EQ(s->lstYear->item(i)->font().bold(), s->lstYear->item(i)->text() == before)
+                    << "only the current year is marked";
             if (open == Open::Keys) {
-                typing::press(Qt::Key_Home);
-                for (int i = 0;
-                     i < 3 && s->lstYear->currentItem() && s->lstYear->currentItem()->text() != QString::number(year);
-                     ++i)
-                    typing::press(Qt::Key_Down);
+                typing::press(year > before.toInt() ? Qt::Key_Down : Qt::Key_Up);
+                EXPECT_EQ(s->lstYear->currentItem()->text(), QString::number(year));
                 typing::press(Qt::Key_Return);
             } else {
                 // The double-click's second press lands on the list just dropped under it: it chooses nothing.
@@ -324,6 +328,7 @@ struct TwoYearRun : inputstyping::InputsProgram {
             }
             typing::settle();
             EXPECT_EQ(m.textMatrix(row, 2), QString::number(year));
+            EXPECT_EQ(s->txtryear->text(), QString::number(year)) << "the box and the list show one current year";
         });
         run.runArmedInitialiser(); // unless its timer ran while the window was open
         typing::settle();
@@ -690,4 +695,58 @@ TEST(TwoYearStudy, ADictionaryImportKeepsTheResultsItLeavesAndSaysWhyItTakesThem
     EXPECT_FALSE(run.state.results.ArrDaly.isAllocated());
     EXPECT_FALSE(ui::forms().isLoaded(QString::fromLatin1(frmShowRslt::kFormName)))
         << "the windows showing them go with them";
+}
+
+// A study added in Study Setup without "Mark as Current" is worked on in that window only: once it closes, the
+// inputs, the chart and every window name the current study again, and show its figures.
+TEST(TwoYearStudy, AStudyAddedWithoutMarkingItCurrentLeavesTheCurrentStudyEverywhere)
+{
+    TwoYearRun t;
+    ASSERT_NE(t.w, nullptr);
+    t.prompts().reset();
+    const QString current = t.run.state.ctx.sBDSId;
+    ASSERT_FALSE(current.isEmpty());
+    t.compute();
+    ASSERT_TRUE(t.run.state.results.ArrDaly.isAllocated());
+
+    vorntest::CautiousPrompter quiet;
+    ui::Prompter *scripted = ui::setPrompter(&quiet);
+    t.inStudySetup([&](DEFINESTUDY1 &s) {
+        typing::click(s.OPTDEFNSTD);
+        typing::click(s.txtstdid);
+        typing::typeText(QStringLiteral("ESC1"));
+        typing::press(Qt::Key_Tab);
+        typing::typeText(QStringLiteral("2022"));
+        typing::press(Qt::Key_Tab);
+        typing::typeText(QStringLiteral("Second"));
+        EXPECT_FALSE(s.chkcurstud->isChecked());
+        typing::click(s.cmdApply);
+        typing::settle();
+    });
+    t.run.runArmedInitialiser(); // unless its timer ran already
+    typing::settle();
+    ui::setPrompter(scripted);
+    ASSERT_EQ(t.query(QStringLiteral("SELECT COUNT(*) FROM _DctBDS WHERE BDSId = 'ESC1'"), {})[0][0],
+              QStringLiteral("1"))
+        << "the study was added";
+    EXPECT_EQ(t.run.state.ctx.sBDSId, current);
+    EXPECT_TRUE(t.run.state.results.ArrDaly.isAllocated()) << "the current study's results stay";
+
+    t.prompts().reset();
+    t.open([&](NewFrmInputs &in) {
+        EXPECT_TRUE(in.windowTitle().contains(QStringLiteral("(") + current + QStringLiteral(")")))
+            << in.windowTitle().toStdString();
+        EXPECT_FALSE(in.windowTitle().contains(QStringLiteral("ESC1"))) << in.windowTitle().toStdString();
+        EXPECT_FALSE(in.windowTitle().contains(QStringLiteral("Second"))) << in.windowTitle().toStdString();
+        EXPECT_TRUE(in.lblSTYr->text().startsWith(current)) << in.lblSTYr->text().toStdString();
+    });
+    ui::setPrompter(&quiet);
+    ASSERT_TRUE(typing::trigger(*t.w, demotest::captionPath(*t.w, QStringLiteral("mnu_bpuGraphs"))));
+    typing::settle();
+    auto *chart = qobject_cast<charts::frmnew *>(ui::forms().loaded(QString::fromLatin1(charts::frmnew::kForm)));
+    ASSERT_NE(chart, nullptr);
+    EXPECT_TRUE(chart->windowTitle().contains(QStringLiteral("Study ") + current))
+        << chart->windowTitle().toStdString();
+    EXPECT_FALSE(chart->windowTitle().contains(QStringLiteral("ESC1")));
+    ui::setPrompter(scripted);
 }
