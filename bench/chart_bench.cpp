@@ -4,8 +4,11 @@
 //   chart_bench [--bpus N] [--causes N] [--sequelae N] [--groups N] [--dir FOLDER] [--repeat N] [--only TEXT]
 //
 // --repeat N times each window N times and prints the shortest (the machine may be busy); --only TEXT times only
-// the windows whose line holds TEXT.
+// the windows whose line holds TEXT. The BPU charts are set beside the sum of their parts; under callgrind
+// (--instr-atstart=no) the charts and each part are dumped on their own, named, for figures a busy machine cannot
+// move.
 #include "HeadlessStudy.h"
+#include "Measure.h"
 #include "StudyGen.h"
 #include "charts/ChartBuilders.h"
 #include "compinputs/DictLevels.h"
@@ -39,10 +42,11 @@ struct Timing {
     int repeat = 1;
     QString only;
     bool wanted(const char *what) const { return only.isEmpty() || QString::fromUtf8(what).contains(only); }
-    void line(const char *what, const std::function<bool()> &work)
+    // The shortest time of the work; 0 when it is not wanted.
+    double line(const char *what, const std::function<bool()> &work)
     {
         if (!wanted(what))
-            return;
+            return 0;
         double s = 0;
         bool ok = true;
         for (int i = 0; i < repeat; ++i) {
@@ -55,6 +59,7 @@ struct Timing {
         if (s > kTarget)
             ++over;
         std::printf("  %-44s %7.3f s%s%s\n", what, s, s > kTarget ? "  OVER 1 s" : "", ok ? "" : "  (FAILED)");
+        return s;
     }
 };
 
@@ -77,21 +82,36 @@ void timeWindows(bench::HeadlessStudy &study, const QString &dir, Timing &timing
     in.errors = &errors;
     in.messages = &boxes;
     (void)dir;
+    double bpuCharts = 0;
     for (const auto &[name, level] : {std::pair{"charts by BPU (Graphs)", charts::ChartLevel::Bpu},
                                       std::pair{"charts by PAG1 (Province > Graphs)", charts::ChartLevel::Pag1}}) {
-        timing.line(name, [&, level = level] {
+        const double s = timing.line(name, [&, level = level] {
+            bench::Counted counted(level == charts::ChartLevel::Bpu ? "charts by BPU" : "charts by PAG1");
             charts::ChartState state;
             return !charts::buildGraphs(level, in, state).has_value();
         });
+        if (level == charts::ChartLevel::Bpu)
+            bpuCharts = s;
     }
 
-    // Where the BPU charts' time goes.
-    if (timing.wanted("part:")) {
-        auto part = [](const char *what, const std::function<void()> &work) {
-            QElapsedTimer t;
-            t.start();
-            work();
-            std::printf("    part: %-40s %7.3f s\n", what, t.nsecsElapsed() / 1e9);
+    // Where the BPU charts' time goes: the parts, each the shortest of as many tries as the window had, and the
+    // window against their sum (what it does beyond its parts: labels, headers, the cells without value).
+    if (timing.wanted("part:") || bpuCharts > 0) {
+        double parts = 0;
+        auto part = [&](const char *what, const std::function<void()> &work) {
+            double best = 0;
+            for (int i = 0; i < timing.repeat; ++i) {
+                QElapsedTimer t;
+                t.start();
+                {
+                    bench::Counted counted(what);
+                    work();
+                }
+                const double took = t.nsecsElapsed() / 1e9;
+                best = i == 0 ? took : std::min(best, took);
+            }
+            parts += best;
+            std::printf("    part: %-40s %7.3f s\n", what, best);
         };
         Variant pop;
         part("population by BPU (Build4DArrPopData)",
@@ -119,6 +139,9 @@ void timeWindows(bench::HeadlessStudy &study, const QString &dir, Timing &timing
             FnGrpBDNPnl(db, ctx, r.ArrDaly, 3, 2, 0, levels, &boxes);
             FnGrpBDNPnl(db, ctx, r.ArrDaly, 3, 3, 0, levels, &boxes);
         });
+        std::printf("    parts together %42.3f s\n", parts);
+        if (bpuCharts > 0 && parts > 0)
+            std::printf("    charts by BPU / their parts: %.2fx (target <= 1.25)\n", bpuCharts / parts);
     }
 
     const VArray years = arrayOf(ctx.VctrYrLst);

@@ -140,20 +140,15 @@ ui::Notice failureNotice(const vb::VbError &e)
     }
 }
 
-// The cells without value (Null) of measure m of the year the charts draw (the first), per DAP set; a second
-// array's are added (the charts of two measures).
-std::vector<qint64> lackingByDap(const VArray &a, int m, const VArray *also = nullptr)
+// The cells without value of the year the charts draw (the first), per DAP set, summed over the arrays given
+// (the charts of two measures).
+std::vector<qint64> summed(std::initializer_list<const std::vector<qint64> *> counts)
 {
     std::vector<qint64> out;
-    for (const VArray *arr : {&a, also}) {
-        if (!arr || !arr->isAllocated() || arr->rank() != 6 || m > arr->ubound(6) || arr->ubound(1) < 0)
-            continue;
-        out.resize(std::max(out.size(), size_t(arr->ubound(3) + 1)), 0);
-        for (int d = 0; d <= arr->ubound(3); ++d)
-            for (int b = 0; b <= arr->ubound(2); ++b)
-                for (int c = 0; c <= arr->ubound(4); ++c)
-                    for (int g = 0; g <= arr->ubound(5); ++g)
-                        out[size_t(d)] += arr->value(0, b, d, c, g, m).isNull();
+    for (const std::vector<qint64> *c : counts) {
+        out.resize(std::max(out.size(), c->size()), 0);
+        for (size_t d = 0; d < c->size(); ++d)
+            out[d] += (*c)[d];
     }
     return out;
 }
@@ -252,15 +247,11 @@ void build(ChartLevel level, const ChartBuildInputs &in, BuildScope &scope, Char
         s.ArrGphData[size_t(k)] = data[k];
         s.ArrGphHdrs[size_t(k)] = headers[k];
     }
-    s.lacking = {lackingByDap(r.ArrYld, 2),
-                 lackingByDap(r.ArrYll, 2),
-                 lackingByDap(r.ArrDaly, 2),
-                 lackingByDap(r.ArrDaly, 3),
-                 lackingByDap(r.ArrYld, 2, &r.ArrYll),
-                 lackingByDap(r.ArrDaly, 2),
-                 lackingByDap(r.ArrYld, 2, &r.ArrYll),
-                 lackingByDap(r.ArrDaly, 2),
-                 lackingByDap(r.ArrDaly, 3)};
+    // Each measure counted once, typed: a chart window costs what it draws and little more.
+    const std::vector<qint64> yld = nullsByDap(r.ArrYld, 2), yll = nullsByDap(r.ArrYll, 2),
+                              idaly = nullsByDap(r.ArrDaly, 2), pdaly = nullsByDap(r.ArrDaly, 3),
+                              yldYll = summed({&yld, &yll});
+    s.lacking = {yld, yll, idaly, pdaly, yldYll, idaly, yldYll, idaly, pdaly};
     s.iCrntGph = 0;
     s.iGphDAP = 0;
     s.level = level;

@@ -1,5 +1,6 @@
 #include "kernel/ResultArrays.h"
 #include "kernel/AgeGroupAlign.h"
+#include "platform/value/CellIndex.h"
 #include <algorithm>
 
 namespace vorn {
@@ -7,6 +8,29 @@ namespace vorn {
 using vb::Variant;
 using vb::VArray;
 using vb::VbError;
+
+std::vector<qint64> nullsByDap(const VArray &a, int measure, int year)
+{
+    if (!a.isAllocated() || a.rank() != 6 || measure < a.lbound(6) || measure > a.ubound(6) || year < a.lbound(1)
+        || year > a.ubound(1))
+        return {};
+    const vb::CellIndex at(a);
+    const int units = at.count(2), daps = at.count(3), causes = at.count(4), groups = at.count(5);
+    std::vector<qint64> out(size_t(daps), 0);
+    double number = 0;
+    for (int g = 0; g < groups; ++g)
+        for (int c = 0; c < causes; ++c)
+            for (int d = 0; d < daps; ++d) {
+                const size_t first = at.offset(1, year) + at.offset(6, measure) + at.offset(5, a.lbound(5) + g)
+                                     + at.offset(4, a.lbound(4) + c) + at.offset(3, a.lbound(3) + d);
+                const VArray::NumberRun run(a, first, at.stride(2), size_t(units));
+                for (int b = 0; b < units; ++b)
+                    if (run.at(size_t(b), number) == VArray::NumberKind::Other
+                        && a.cellAt(first + size_t(b) * at.stride(2)).isNull())
+                        ++out[size_t(d)];
+            }
+    return out;
+}
 
 int16_t FnNoOfDims(const VArray &a)
 {

@@ -85,6 +85,11 @@ inline std::vector<vb::VArray::Layout> resultLayouts()
     return {yldLayout(), yllLayout(), dalyLayout()};
 }
 
+// The cells without value (Null) of measure m in one year (index into dimension 1) of a result array, per DAP
+// set (its row of MtxDAP): empty for an array that holds none of that measure. Numbers are read typed, no cell
+// made for them, so a count over millions of cells costs little beside what is drawn of them.
+std::vector<qint64> nullsByDap(const vb::VArray &a, int measure, int year = 0);
+
 // Number of dimensions of the array a value holds, 0 when it holds none.
 int16_t FnNoOfDims(const vb::Variant &v);
 int16_t FnNoOfDims(const vb::VArray &a);

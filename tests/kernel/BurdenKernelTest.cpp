@@ -2,6 +2,7 @@
 #include "kernel/BurdenKernel.h"
 #include "kernel/YldBuilder.h"
 #include "KernelTestHelpers.h"
+#include "platform/value/CellIndex.h"
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstdlib>
@@ -469,4 +470,37 @@ TEST(BdnKernal, AResultBeyondItsPrecisionHasNoValueAndIsNamedOnEveryBranch)
                 EXPECT_EQ(named, expected) << what;
             }
         }
+}
+
+// The cells without value of a year and measure are counted per DAP set, typed as ordinary, and no other year's,
+// measure's or DAP set's: the charts say so under each figure.
+TEST(NullsByDap, CountsTheCellsWithoutValueOfOneYearAndMeasurePerDapSet)
+{
+    const std::vector<vb::Dim> dims = {{0, 1}, {0, 2}, {0, 2}, {0, 1}, {0, 3}, {0, 3}};
+    VArray typed = VArray::typedEmpty(dims, kRsltDaly.layout());
+    const vb::CellIndex at(typed);
+    struct Hole {
+        int year, bpu, dap, cause, group, measure;
+    };
+    const Hole holes[] = {{0, 0, 0, 0, 0, 2}, {0, 2, 0, 1, 3, 2}, {0, 1, 2, 1, 2, 2},
+                          {1, 0, 1, 0, 0, 2}, {0, 0, 1, 0, 0, 3}, {1, 2, 2, 1, 3, 3}};
+    {
+        VArray::TypedWriter w(typed);
+        for (size_t flat = at.offset(6, 2); flat < at.size(); ++flat)
+            w.setDouble(flat, 1.5);
+        for (const Hole &h : holes)
+            w.setNull(at(h.year, h.bpu, h.dap, h.cause, h.group, h.measure));
+    }
+    VArray ordinary = typed;
+    ordinary.makeOrdinary();
+    for (const VArray *a : {&typed, &ordinary}) {
+        SCOPED_TRACE(a == &typed ? "typed" : "ordinary");
+        EXPECT_EQ(nullsByDap(*a, 2), (std::vector<qint64>{2, 0, 1}));
+        EXPECT_EQ(nullsByDap(*a, 3), (std::vector<qint64>{0, 1, 0}));
+        EXPECT_EQ(nullsByDap(*a, 2, 1), (std::vector<qint64>{0, 1, 0}));
+        EXPECT_EQ(nullsByDap(*a, 3, 1), (std::vector<qint64>{0, 0, 1}));
+        EXPECT_TRUE(nullsByDap(*a, 4).empty());
+    }
+    EXPECT_TRUE(typed.isTyped());
+    EXPECT_TRUE(nullsByDap(VArray(), 2).empty());
 }
