@@ -5,6 +5,8 @@
 #include "compinputs/PopDeathArrays.h"
 #include "lifetable/DaleComputation.h"
 #include "platform/ui/UiServices.h"
+#include "platform/value/CellIndex.h"
+#include "platform/value/ValueView.h"
 #include "platform/value/Runtime.h"
 #include "results/DapGrid.h"
 #include "setup/SetupFile.h"
@@ -27,6 +29,29 @@ QString AutoPrompter::inputBox(const QString &, const QString &, const QString &
     if (cancelled)
         *cancelled = true;
     return {};
+}
+
+// Each cell read as its number: a cause's cells of one group lie together for every year, BPU and DAP set.
+double yldSumsOverCauses(const vb::VArray &ArrYld, std::vector<double> &sums)
+{
+    const vb::ValueView yld(ArrYld);
+    const vb::CellIndex at = vb::CellIndex::sixFromZero(ArrYld);
+    const size_t block = at.stride(4), groups = size_t(at.count(5));
+    sums.assign(block * groups, 0.0);
+    for (int g = 0; g < int(groups); ++g)
+        for (int c = 0; c < at.count(4); ++c) {
+            const size_t first = at.place(0, 0, 0, c, g, int(MeasureFirst));
+            double *sum = sums.data() + size_t(g) * block;
+            for (size_t k = 0; k < block; ++k) {
+                double d = 0;
+                if (yld.numberAt(first + k, d) != vb::VArray::NumberKind::Other)
+                    sum[k] += d;
+            }
+        }
+    double total = 0;
+    for (double d : sums)
+        total += d;
+    return total;
 }
 
 std::vector<LtInput> lifeTableInputs(const vb::Variant &asdr)

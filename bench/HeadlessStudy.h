@@ -62,6 +62,10 @@ struct HeadlessWindow : ComputeRunWindow {
 // (F, M, P), with a flat per-capita YLD of 0.1; empty when asdr holds none.
 std::vector<LtInput> lifeTableInputs(const vb::Variant &asdr);
 
+// DALE's sum over the YLD cells as a plain loop (the part of DALE's floor beside the life tables): IYLD of every
+// cause added per year, BPU, DAP set and YLD group, into sums; their total.
+double yldSumsOverCauses(const vb::VArray &ArrYld, std::vector<double> &sums);
+
 // An empty study database laid out as builds before this one made it: every table with row ids, in 4 KiB pages.
 void createEarlierLayoutStudyDatabase(const QString &path);
 

@@ -22,8 +22,14 @@ public:
     explicit Counted(const char *name) : m_name(name)
     {
 #ifdef CALLGRIND_ZERO_STATS
-        if (depth()++ == 0)
+        if (depth()++ == 0) {
             CALLGRIND_START_INSTRUMENTATION;
+            // Callgrind's "summary:" (callgrind_annotate's PROGRAM TOTALS) of a dump subtracts the other threads'
+            // part of the dump before it, which zeroing does not undo: after a piece that ran threads (the loader,
+            // a floor read side by side) the next piece's total would wrap below zero. A dump of its own here
+            // takes that miscount; it holds no work of any piece.
+            CALLGRIND_DUMP_STATS_AT("(between pieces: callgrind's thread carry-over, not a piece)");
+        }
         CALLGRIND_ZERO_STATS;
 #endif
     }
@@ -56,27 +62,50 @@ inline double threadCpuSeconds()
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
-// The peak memory (RSS) since the last resetPeakRss(), from the kernel's high-water mark; the process's lifetime
-// peak where the kernel keeps no such mark.
+// A line of /proc/self/status in GiB ("VmRSS", "VmHWM"); 0 where the system has none.
+inline double statusGiB(const char *name)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray key = QByteArray(name) + ':';
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').value(0).toDouble() / (1024.0 * 1024.0);
+    return 0;
+}
+
+// The peak memory (RSS) since the last resetPeakRss() that set it back, from the kernel's high-water mark; the
+// process's lifetime peak where the kernel keeps no such mark.
 inline double peakRssGiB()
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly))
-        for (const QByteArray &line : status.readAll().split('\n'))
-            if (line.startsWith("VmHWM:"))
-                return line.mid(6).trimmed().split(' ').first().toDouble() / (1024.0 * 1024.0);
+    if (const double hwm = statusGiB("VmHWM"); hwm > 0)
+        return hwm;
     struct rusage u {
     };
     getrusage(RUSAGE_SELF, &u);
     return double(u.ru_maxrss) / (1024.0 * 1024.0);
 }
 
-// Starts a new peak: the high-water mark is set back to the memory held now ("5" to clear_refs).
-inline void resetPeakRss()
+// Starts a new peak: the high-water mark is set back to the memory held now ("5" to clear_refs). False where it
+// cannot be (clear_refs not writable, as in some containers, or a kernel that ignores it), with the reason in why:
+// the next peak is then the process's lifetime peak, and a step's own peak is not measured.
+inline bool resetPeakRss(QByteArray *why = nullptr)
 {
     QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
+    if (!refs.open(QIODevice::WriteOnly) || refs.write("5") != 1 || !refs.flush()) {
+        if (why)
+            *why = "/proc/self/clear_refs cannot be written (" + refs.errorString().toUtf8() + ")";
+        return false;
+    }
+    refs.close();
+    // The mark set back is the memory held now, give or take what the reads themselves touch.
+    if (statusGiB("VmHWM") > statusGiB("VmRSS") + 16.0 / 1024.0) {
+        if (why)
+            *why = "the kernel did not set the high-water mark back";
+        return false;
+    }
+    return true;
 }
 
 inline double median(std::vector<double> v)

@@ -1,5 +1,6 @@
 // DALE benchmark: the DALE computation over the results of a DALY computation on the synthetic study, against
-// one pass of the life-table arithmetic over the same tables (the life tables DALE builds, from the same rows).
+// its floor: one pass of the life-table arithmetic over the same tables (the life tables DALE builds, from the same
+// rows) and its sum over the YLD cells in a plain loop, as pipeline_bench sets it.
 //
 //   dale_bench [--bpus N] [--causes N] [--sequelae N] [--groups N] [--rounds N] [--dir FOLDER]
 // Defaults: 1 year x 200 BPUs x 4 DAP sets x 100 causes (2 sequelae each) x 20 age groups x 2 sexes, 5 rounds.
@@ -201,11 +202,14 @@ int main(int argc, char **argv)
             computeLifeTable(in, LtStandard, LifeTableSettings{}, lt);
             e0 += lt.daleE[0];
         }
+        // DALE's floor: the life-table pass and its sum over the YLD cells, as pipeline_bench sets it.
+        std::vector<double> sums;
+        const double yldTotal = bench::yldSumsOverCauses(results.ArrYld, sums);
         ltTimes.push_back(seconds(t));
-        std::printf("round %d: DALE %8.4f s (%d errors, filled %s), life-table arithmetic %8.4f s (mean DALE %.3f), "
-                    "ratio %6.2f\n",
+        std::printf("round %d: DALE %8.4f s (%d errors, filled %s), its floor (life tables and the YLD summed) "
+                    "%8.4f s (mean DALE %.3f, YLD total %.6g), ratio %6.2f\n",
                     round + 1, daleTimes.back(), daleErrors.count(), dale.isArray() ? "yes" : "no", ltTimes.back(),
-                    e0 / double(std::max<size_t>(tables.size(), 1)), daleTimes.back() / ltTimes.back());
+                    e0 / double(std::max<size_t>(tables.size(), 1)), yldTotal, daleTimes.back() / ltTimes.back());
     }
 
     // Where the time goes, once more step by step, and the builders composed one by one for comparison.
@@ -229,8 +233,8 @@ int main(int argc, char **argv)
     }
     const double dMin = *std::min_element(daleTimes.begin(), daleTimes.end());
     const double lMin = *std::min_element(ltTimes.begin(), ltTimes.end());
-    std::printf("\nbest DALE %8.4f s, best life-table pass %8.4f s\n", dMin, lMin);
-    std::printf("DALE / life-table arithmetic (best of each): %6.2f   (target <= 3)\n", dMin / lMin);
+    std::printf("\nbest DALE %8.4f s, best floor %8.4f s\n", dMin, lMin);
+    std::printf("DALE / its floor (best of each): %6.2f   (target <= 3)\n", dMin / lMin);
     std::printf("results identical in every round: %s\n", identical ? "yes" : "no");
     ui::setPrompter(nullptr);
     ui::setSounds(nullptr);

@@ -57,39 +57,15 @@ double cpuSeconds()
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
-double peakRssGiB()
-{
-    struct rusage u {
-    };
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_maxrss) / (1024.0 * 1024.0);
-}
-
-// A line of /proc/self/status in GiB ("VmRSS", "VmHWM").
-double statusGiB(const char *name)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray key = QByteArray(name) + ':';
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(key.size()).trimmed().split(' ').value(0).toDouble() / (1024.0 * 1024.0);
-    return 0;
-}
-
-// Sets the process's peak memory back to what it holds now, so the next peak is one step's own.
-void resetPeakRss()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
+using vorn::bench::peakRssGiB;
+using vorn::bench::resetPeakRss;
+using vorn::bench::statusGiB;
 
 // One Load Stored Results as the menu starts it; side by side unless the database is in a transaction already
 // (then the three tables are read one after another on it).
 struct TimedLoad {
     double seconds = 0, cpu = 0, peak = 0, after = 0;
+    bool ownPeak = false; // the peak is this load's own (the high-water mark was set back before it)
     int named = 0;
     bool loaded = false;
 };
@@ -98,7 +74,7 @@ TimedLoad timedLoad(bench::HeadlessStudy &study, bool sideBySide)
 {
     TimedLoad r;
     ErrList errors;
-    resetPeakRss();
+    r.ownPeak = resetPeakRss();
     QElapsedTimer t;
     t.start();
     const double cpu = cpuSeconds();
@@ -433,6 +409,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the computation did not store its results\n");
         return 1;
     }
+    // The process's peak so far: the run's, or the study's generation where that took more.
     const double runPeak = peakRssGiB();
     std::printf("run (computed and stored)          : %8.2f s, %lld rows%s, peak RSS %.2f GiB\n", runSeconds,
                 static_cast<long long>(run.store.rowsWritten()), size.years > 1 ? " (the last year's run)" : "",
@@ -446,6 +423,8 @@ int main(int argc, char **argv)
     // The load, as the menu starts it after "overwrite": the computed results are still in memory.
     const QString path = QDir(dir).filePath(QStringLiteral("bench.mdb"));
     ErrList loadErrors;
+    QByteArray peakWhy;
+    const bool ownLoadPeak = resetPeakRss(&peakWhy);
     double cpu = cpuSeconds();
     t.restart();
     LoadOutcome out;
@@ -491,8 +470,11 @@ int main(int argc, char **argv)
     // Every thread's time, the load's reader threads and the floor's three.
     std::printf("processor time: load %.2f s, floor %.2f s, load / floor %.2f (target <= 1.2); raw read %.2f s\n",
                 loadCpu, sideCpu, sideCpu > 0 ? loadCpu / sideCpu : 0.0, rawCpu);
-    std::printf("peak RSS: run %.2f GiB, after the load %.2f GiB (target: no more than the run's)\n", runPeak,
-                loadPeak);
+    if (ownLoadPeak)
+        std::printf("peak RSS: run %.2f GiB, the load's own %.2f GiB (target: no more than the run's)\n", runPeak,
+                    loadPeak);
+    else
+        std::printf("peak RSS: run %.2f GiB; the load's own not measured: %s\n", runPeak, peakWhy.constData());
 
     // The load side by side against the same load reading the tables one after another, in alternated pairs, each
     // with the peak memory of its own load (the loaded arrays of the load before in memory, as after a first load);
@@ -513,13 +495,15 @@ int main(int argc, char **argv)
             floorRead();
         if (!side.loaded || !one.loaded)
             return 1;
+        // A peak the high-water mark was not set back for is the process's lifetime peak: printed as 0.
         std::printf("pair %d: side by side %6.2f s (peak %.2f GiB, after %.2f), one table after another %6.2f s (peak "
                     "%.2f GiB, after %.2f): ratio %.2f; side by side / floor %.2f; processor time side by side %.2f s, "
-                    "floor %.2f s, ratio %.2f\n",
-                    p + 1, side.seconds, side.peak, side.after, one.seconds, one.peak, one.after,
-                    one.seconds > 0 ? side.seconds / one.seconds : 0.0,
+                    "floor %.2f s, ratio %.2f%s\n",
+                    p + 1, side.seconds, side.ownPeak ? side.peak : 0.0, side.after, one.seconds,
+                    one.ownPeak ? one.peak : 0.0, one.after, one.seconds > 0 ? side.seconds / one.seconds : 0.0,
                     sideSeconds > 0 ? side.seconds / sideSeconds : 0.0, side.cpu, floorCpu,
-                    floorCpu > 0 ? side.cpu / floorCpu : 0.0);
+                    floorCpu > 0 ? side.cpu / floorCpu : 0.0,
+                    side.ownPeak && one.ownPeak ? "" : " (peaks not measured: clear_refs cannot be written)");
     }
 
     // The start-up check of the file: read whole the first time, its structure alone once it was found sound.

@@ -166,7 +166,8 @@ bool runYear(Pipeline &p, int yi)
         std::fprintf(stderr, "the study did not load for year %d: %s\n", kFirstYear + yi, qPrintable(why));
         return false;
     }
-    resetPeakRss();
+    QByteArray peakWhy;
+    const bool ownPeak = resetPeakRss(&peakWhy);
     p.t.restart();
     const double cpuAt = threadCpuSeconds();
     {
@@ -208,11 +209,15 @@ bool runYear(Pipeline &p, int yi)
 
     // Floors: each stage's work done straight on SQLite or in a plain loop, in this run, on the same data.
     const double yearFloors = inputFloors(p) + kernelFloor(p) + storingFloor(p, yi);
-    if (p.yearCount > 1)
+    if (p.yearCount > 1) {
+        // Without a mark set back, a later year's peak is the process's lifetime peak, not its own: not printed
+        // as one.
+        const QByteArray peak = ownPeak ? QByteArray::number(yearPeak, 'f', 2) + " GiB" : "not measured: " + peakWhy;
         std::printf("year %d: whole run %.2f s (steps %.2f s), sum of its floors %.2f s: %.2f; storing %.2f s, "
-                    "%.2f x the first year's (target <= 1.2); peak memory (RSS) %.2f GiB\n",
+                    "%.2f x the first year's (target <= 1.2); peak memory (RSS) %s\n",
                     kFirstYear + yi, yearWhole, yearSteps, yearFloors, yearFloors > 0 ? yearWhole / yearFloors : 0.0,
-                    yearStoring, p.firstStoring > 0 ? yearStoring / p.firstStoring : 0.0, yearPeak);
+                    yearStoring, p.firstStoring > 0 ? yearStoring / p.firstStoring : 0.0, peak.constData());
+    }
     return true;
 }
 
@@ -412,30 +417,6 @@ void printWholeRun(const Pipeline &p)
     std::printf("study file after the run           : %.1f MB\n", double(QFileInfo(p.studyPath).size()) / 1e6);
 }
 
-// DALE's sum over the YLD cells as a plain loop: IYLD of every cause added per year, BPU, DAP set and YLD group,
-// each cell read as its number. A cause's cells of one group lie together for every year, BPU and DAP set.
-double yldSumsOverCauses(const VArray &ArrYld, std::vector<double> &sums)
-{
-    const vb::ValueView yld(ArrYld);
-    const vb::CellIndex at = vb::CellIndex::sixFromZero(ArrYld);
-    const size_t block = at.stride(4), groups = size_t(at.count(5));
-    sums.assign(block * groups, 0.0);
-    for (int g = 0; g < int(groups); ++g)
-        for (int c = 0; c < at.count(4); ++c) {
-            const size_t first = at.place(0, 0, 0, c, g, int(MeasureFirst));
-            double *sum = sums.data() + size_t(g) * block;
-            for (size_t k = 0; k < block; ++k) {
-                double d = 0;
-                if (yld.numberAt(first + k, d) != VArray::NumberKind::Other)
-                    sum[k] += d;
-            }
-        }
-    double total = 0;
-    for (double d : sums)
-        total += d;
-    return total;
-}
-
 // DALE over the run's results, against its floor: DALE's sum over the YLD cells in a plain loop and one pass of
 // the life-table arithmetic over the same tables (the life tables DALE builds, from the same rows).
 void daleFigures(Pipeline &p)
@@ -473,15 +454,15 @@ void kernelAgain(Pipeline &p)
 {
     p.study.results = ResultArrays();
     const KernelInputs &kin = p.kin;
+    const auto shapes = resultShapes(kin.VctrYrLst.ubound(1) + 1, kin.VctrBPULst.ubound(1) + 1,
+                                     kin.MtxDAP.ubound(1) + 1, kin.MtxCobCd.ubound(1) + 1, kin.ArrAsgYld.ubound(1) + 1,
+                                     kin.ArrAsgYll.ubound(1) + 1);
+    const auto tables = resultSequelaTables(kin.VctrYrLst.ubound(1) + 1, kin.VctrBPULst.ubound(1) + 1,
+                                            kin.MtxDAP.ubound(1) + 1, kin.MtxCobCd, kin.ArrAsgYld.ubound(1) + 1);
     {
         ResultArrays again;
         VArray check;
-        vb::ArrayReserve reserve(
-            resultShapes(kin.VctrYrLst.ubound(1) + 1, kin.VctrBPULst.ubound(1) + 1, kin.MtxDAP.ubound(1) + 1,
-                         kin.MtxCobCd.ubound(1) + 1, kin.ArrAsgYld.ubound(1) + 1, kin.ArrAsgYll.ubound(1) + 1),
-            resultLayouts(),
-            resultSequelaTables(kin.VctrYrLst.ubound(1) + 1, kin.VctrBPULst.ubound(1) + 1, kin.MtxDAP.ubound(1) + 1,
-                                kin.MtxCobCd, kin.ArrAsgYld.ubound(1) + 1));
+        vb::ArrayReserve reserve(shapes, resultLayouts(), tables);
         reserve.waitReady();
         p.t.restart();
         BdnKernal(kin, again, check, KernelContext{nullptr, nullptr, nullptr, kModeSensitivity});
@@ -498,7 +479,8 @@ void kernelAgain(Pipeline &p)
     std::printf("kernel again, on fresh memory      : %8.2f s (in the %s %.2f s; plain loop %.2f s)\n", kernelFresh,
                 p.yearCount > 1 ? "last year's run" : "run", p.lastKernelStep, p.lastPlainKernel);
 
-    // The kernel on fresh memory, as the run has it, against its plain loop on reused memory.
+    // The kernel on memory made ready by its reserve, as the run has it (the reserve works while the inputs
+    // load), against its plain loop on reused memory.
     PlainKernel plain(kin);
     double sum = plain.run();
     alternatedPairs(
@@ -506,6 +488,8 @@ void kernelAgain(Pipeline &p)
         [&](double &s, double &c) {
             ResultArrays results;
             VArray errors;
+            vb::ArrayReserve reserve(shapes, resultLayouts(), tables);
+            reserve.waitReady();
             timed(
                 [&] {
                     BdnKernal(kin, results, errors, KernelContext{nullptr, nullptr, nullptr, kModeSensitivity});
