@@ -1,6 +1,5 @@
 // The main window: its menus and toolbar built from the tables, the patterns applied by name, load and unload.
 #include "app/FRMMAINMENU.h"
-#include "lifetable/LifeTableForms.h"
 #include "app/AppState.h"
 #include "app/FileCommands.h"
 #include "app/Initialiser.h"
@@ -303,7 +302,7 @@ void FRMMAINMENU::placeForm(const QString &form, double top, double left, double
         frame->resize(g.size());
         frame->move(frameGeometry().topLeft() + g.topLeft());
         ui::placeOverMainWindow(frame);
-        placeOnScreen(*frame, frame->pos());
+        ui::placeOnScreen(*frame, frame->pos());
         return;
     }
     frame->setGeometry(g);

@@ -1,5 +1,6 @@
 // The error window.
 #include "app/frmgridtest.h"
+#include "platform/ui/ScreenFit.h"
 #include "platform/ui/Notice.h"
 #include "app/AppState.h"
 #include "app/ErrorListGrid.h"
@@ -13,9 +14,7 @@
 #include "util/GridEdit.h"
 #include "util/mnupopup.h"
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -106,7 +105,7 @@ void frmgridtest::fitAndPlace()
 {
     grid::FlexGrid &view = *MSFlexGrid1;
     grid::FlexGridModel &g = view.model();
-    const QRect screen = (this->screen() ? this->screen() : QGuiApplication::primaryScreen())->availableGeometry();
+    const QRect screen = ui::freeScreenArea(*this);
     const QSize designGrid = ui::twipsToPixels(7200, 5190);
 
     // Every column as wide as its widest text. When that makes the grid wider than the screen, the widest column
@@ -141,12 +140,7 @@ void frmgridtest::fitAndPlace()
     resize(std::max(width(), gridWidth), height());
 
     // Over the middle of the main window, or of the screen without one; never off the screen.
-    const QWidget *over = parentWidget() && parentWidget()->isVisible() ? parentWidget()->window() : nullptr;
-    QRect place(QPoint(0, 0), frameGeometry().size());
-    place.moveCenter(over ? over->frameGeometry().center() : screen.center());
-    place.moveLeft(std::clamp(place.left(), screen.left(), std::max(screen.left(), screen.right() - place.width())));
-    place.moveTop(std::clamp(place.top(), screen.top(), std::max(screen.top(), screen.bottom() - place.height())));
-    move(place.topLeft());
+    ui::centreOverMainWindow(*this);
 }
 
 void frmgridtest::MSFlexGrid1_KeyDown(int &keyCode, int)

@@ -1,7 +1,6 @@
 // frmnew: the chart window's handlers; the drawing is DrawChart's, the pictures are the picture writer's.
 #include "charts/frmnew.h"
-#include <QGuiApplication>
-#include <QScreen>
+#include "platform/ui/ScreenFit.h"
 #include <QShowEvent>
 #include "charts/ChartFiles.h"
 #include "charts/frmChgPrpty.h"
@@ -168,21 +167,7 @@ void frmnew::showEvent(QShowEvent *event)
     if (event->spontaneous())
         return;
     // Whole on the screen: no larger than its free area, over the middle of the main window, never past an edge.
-    QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect room = screen->availableGeometry();
-    const QMargins frame(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
-                         frameGeometry().right() - geometry().right(), frameGeometry().bottom() - geometry().bottom());
-    const QSize inside = room.size().shrunkBy(frame);
-    if (width() > inside.width() || height() > inside.height())
-        resize(size().boundedTo(inside));
-    QRect place(QPoint(0, 0), frameGeometry().size());
-    const QWidget *over = parentWidget() && parentWidget()->isVisible() ? parentWidget()->window() : nullptr;
-    place.moveCenter(over ? over->frameGeometry().center() : room.center());
-    place.moveLeft(std::clamp(place.left(), room.left(), std::max(room.left(), room.right() + 1 - place.width())));
-    place.moveTop(std::clamp(place.top(), room.top(), std::max(room.top(), room.bottom() + 1 - place.height())));
-    move(place.topLeft());
+    ui::centreOverMainWindow(*this);
 }
 
 QPushButton *frmnew::button(const char *name) const

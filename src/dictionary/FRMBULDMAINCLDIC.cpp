@@ -1,5 +1,6 @@
 // The dictionary editor window: opening and loading, the tabs, Update Memory, Reset, Append, OK and Close.
 #include "dictionary/FRMBULDMAINCLDIC.h"
+#include "platform/ui/ScreenFit.h"
 #include "dictionary/FRMBULDMAINCLDICParts.h"
 #include "dictionary/SequelaMap.h"
 #include "platform/db/Database.h"
@@ -11,9 +12,7 @@
 #include "platform/ui/UiServices.h"
 #include "util/mnupopup.h"
 #include <algorithm>
-#include <QScreen>
 #include <QShowEvent>
-#include <QStyle>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -95,35 +94,9 @@ void FRMBULDMAINCLDIC::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     if (!event->spontaneous())
-        placeOnScreen();
-}
-
-// Centred on the main window, as it opens, but never past the edges of the screen it opens on: a small screen
-// gets a smaller window (down to what its controls need), title bar included.
-void FRMBULDMAINCLDIC::placeOnScreen()
-{
-    QWidget *main = parentWidget() ? parentWidget()->window() : nullptr;
-    QScreen *s = main && main->screen() ? main->screen() : screen();
-    if (!s)
-        return;
-    const QRect room = s->availableGeometry();
-    // The frame is known once the window manager has drawn it; until then allow a title bar's height.
-    int frameW = frameGeometry().width() - width();
-    int frameH = frameGeometry().height() - height();
-    if (frameH <= 0)
-        frameH = style()->pixelMetric(QStyle::PM_TitleBarHeight) + 2 * std::max(frameW / 2, 4);
-    if (frameW < 0)
-        frameW = 0;
-    const QSize fits
-        = size().boundedTo(QSize(room.width() - frameW, room.height() - frameH)).expandedTo(minimumSizeHint());
-    if (fits != size())
-        resize(fits);
-    const QSize outer(width() + frameW, height() + frameH);
-    QPoint at = main ? main->frameGeometry().center() - QPoint(outer.width() / 2, outer.height() / 2)
-                     : room.center() - QPoint(outer.width() / 2, outer.height() / 2);
-    at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() + 1 - outer.width())));
-    at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() + 1 - outer.height())));
-    move(at);
+        // Centred on the main window, as it opens, but never past the edges of the screen: a small screen gets a
+        // smaller window (down to what its controls need), title bar included.
+        ui::centreOverMainWindow(*this);
 }
 
 db::Database *FRMBULDMAINCLDIC::database() const

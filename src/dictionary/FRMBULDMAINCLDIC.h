@@ -73,7 +73,6 @@ protected:
 
 private:
     void buildControls();
-    void placeOnScreen();
     void FormatDctGrids();
     void FillSqlaConstants();
     void SSTab1_Click(int tab);

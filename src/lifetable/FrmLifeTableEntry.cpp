@@ -1,5 +1,6 @@
 // The life-table entry window: its handlers move texts between the controls and LifeTableTool.
 #include "lifetable/FrmLifeTableEntry.h"
+#include "platform/ui/ScreenFit.h"
 #include "setup/EntryRule.h"
 #include "platform/ui/Notice.h"
 #include "lifetable/LifeTableForms.h"
@@ -255,7 +256,7 @@ FrmLifeTableEntry::FrmLifeTableEntry(const LifeTableEnv &env, QWidget *parent) :
 
     // Loading: the stored decimals, 5-year middle groups, the stored method, the first initial pattern.
     resize(ui::twipsToPixels(8520, 7140));
-    placeOnScreen(*this, ui::twipsToPixelsPoint(10, 10));
+    ui::placeOnScreen(*this, ui::twipsToPixelsPoint(10, 10));
     txtlftdec->setText(settingText(m_env.settings->LfTbDecPlcs));
     OptMAge5->setChecked(true);
     optAge4->hide();

@@ -3,11 +3,8 @@
 #include "lifetable/DaleComputation.h"
 #include "setup/VornSettings.h"
 #include "studydb/StudyContext.h"
-#include <QPoint>
 #include <QString>
 #include <functional>
-
-class QWidget;
 
 namespace vorn {
 
@@ -33,13 +30,6 @@ struct LifeTableEnv {
     // The interpolator window (the entry window's "Call Interpolator..." button).
     std::function<void()> showInterpolator;
 };
-
-// Places a window near `wanted` (the top left of its frame) with the whole of it, title bar included, on the
-// screen's free area. Before the window system has framed the window its frame is not known, and a position
-// given then may be taken for the inside's: the title bar's height is then kept free above it.
-void placeOnScreen(QWidget &window, QPoint wanted);
-// The same, centred on the screen.
-void placeOnScreenCentre(QWidget &window);
 
 // Registers FrmLifeTableEntry, frmLifeTable and frmDale over env (kept by copy).
 void registerLifeTableForms(ui::FormRegistry &forms, const LifeTableEnv &env);

@@ -1,5 +1,6 @@
 // The DALE window.
 #include "lifetable/frmDale.h"
+#include "platform/ui/ScreenFit.h"
 #include "platform/grid/NumberBox.h"
 #include "setup/EntryRule.h"
 #include "lifetable/DaleComputation.h"
@@ -108,7 +109,7 @@ frmDale::frmDale(const LifeTableEnv &env, QWidget *parent) : QWidget(parent, Qt:
     layout->addWidget(fmeDale, 1);
     layout->addWidget(fmeSavecnacel);
     resize(ui::twipsToPixels(8400, 4500));
-    placeOnScreenCentre(*this);
+    ui::centreOnScreen(*this);
 
     connect(cmbyr, &QComboBox::activated, this, [this] { cmbyr_Click(); });
     connect(cmvorn, &QComboBox::activated, this, [this] { cmvorn_Click(); });

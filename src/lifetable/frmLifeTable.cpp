@@ -1,5 +1,6 @@
 // The life-table result window.
 #include "lifetable/frmLifeTable.h"
+#include "platform/ui/ScreenFit.h"
 #include "lifetable/LifeTableForms.h"
 #include "lifetable/TableSaveAs.h"
 #include "platform/grid/FlexGrid.h"
@@ -43,7 +44,7 @@ frmLifeTable::frmLifeTable(const LifeTableEnv &env, QWidget *parent) : QWidget(p
     layout->addWidget(grdLTF, 1);
     layout->addLayout(buttons);
     resize(ui::twipsToPixels(11760, 7300));
-    placeOnScreenCentre(*this); // where it returns when it is no longer maximized
+    ui::centreOnScreen(*this); // where it returns when it is no longer maximized
 
     connect(IDSave, &QPushButton::clicked, this, [this] { IDSave_Click(); });
     connect(IdPrn, &QPushButton::clicked, this, [this] { IdPrn_Click(); });

@@ -5,6 +5,7 @@
 #include "platform/ui/NavButton.h"
 #include "platform/ui/Printer.h"
 #include "platform/ui/Prompter.h"
+#include "platform/ui/ScreenFit.h"
 #include "platform/ui/Sounds.h"
 #include "platform/ui/UiServices.h"
 #include "platform/value/Runtime.h"
@@ -12,11 +13,9 @@
 #include "util/GridArray.h"
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -32,8 +31,7 @@ frmShowRslt::frmShowRslt(ComputeSession &session, QWidget *parent) : QWidget(par
 {
     setWindowTitle(QStringLiteral("Age Specific Disability Weights"));
     setAttribute(Qt::WA_DeleteOnClose);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        resize(screen->availableGeometry().size());
+    resize(ui::freeScreenArea(*this).size());
 
     m_grid = new grid::FlexGrid(this);
     grid::FlexGridModel &g = m_grid->model();

@@ -2,15 +2,14 @@
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/KeyPreview.h"
 #include "platform/ui/Prompter.h"
+#include "platform/ui/ScreenFit.h"
 #include "platform/ui/UiServices.h"
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QPointer>
 #include <QProcess>
-#include <QScreen>
 #include <QStandardPaths>
 #include <QTextBrowser>
 #include <QUrl>
@@ -46,14 +45,9 @@ bool showHelpWindow(const QString &document, QString *error)
         window->setOpenExternalLinks(true);
         // Esc closes it, as it closes every window of the program.
         KeyPreview::closeOnEscape(window);
-        const QScreen *screen = QGuiApplication::primaryScreen();
-        const QRect room = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-        QRect place(0, 0, std::min(900, room.width() * 3 / 4), room.height() * 3 / 4);
-        const QWidget *main = mainWindow();
-        place.moveCenter(main && main->isVisible() ? main->frameGeometry().center() : room.center());
-        place.moveTopLeft(QPoint(std::clamp(place.left(), room.left(), room.right() - place.width()),
-                                 std::clamp(place.top(), room.top(), room.bottom() - place.height())));
-        window->setGeometry(place);
+        const QRect room = freeScreenArea(*window);
+        window->resize(std::min(900, room.width() * 3 / 4), room.height() * 3 / 4);
+        centreOverMainWindow(*window);
     }
     window->setSource(QUrl::fromLocalFile(QFileInfo(document).absoluteFilePath()));
     window->show();

@@ -1,12 +1,14 @@
 // ScreenFit: the window's layout moved into a scroll area, its trailing button rows left outside it.
 #include "platform/ui/ScreenFit.h"
 #include <QAbstractButton>
+#include <QGuiApplication>
 #include <QBoxLayout>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLayout>
 #include <QScreen>
 #include <QScrollArea>
+#include <QStyle>
 #include <QWidget>
 #include <algorithm>
 #include <vector>
@@ -118,6 +120,61 @@ void fitOnScreen(QWidget *window)
     place.moveTop(std::max(room.top(), std::min(place.top(), room.bottom() + 1 - place.height())));
     if (place.topLeft() != window->frameGeometry().topLeft())
         window->move(place.topLeft());
+}
+
+QRect freeScreenArea(const QWidget &window)
+{
+    const QScreen *screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+namespace {
+
+// The frame around the window's inside; before the window system has framed it, nothing but a title bar's
+// height kept free above it.
+QMargins frameOf(const QWidget &window, int &keepFree)
+{
+    const QRect in = window.geometry(), out = window.frameGeometry();
+    const QMargins frame(in.left() - out.left(), in.top() - out.top(), out.right() - in.right(),
+                         out.bottom() - in.bottom());
+    keepFree = frame.isNull() ? window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window) : 0;
+    return frame;
+}
+
+QRect keptInside(QRect outer, const QRect &room)
+{
+    outer.moveLeft(std::clamp(outer.left(), room.left(), std::max(room.left(), room.right() + 1 - outer.width())));
+    outer.moveTop(std::clamp(outer.top(), room.top(), std::max(room.top(), room.bottom() + 1 - outer.height())));
+    return outer;
+}
+
+} // namespace
+
+void placeOnScreen(QWidget &window, QPoint wanted)
+{
+    int keepFree = 0;
+    const QMargins frame = frameOf(window, keepFree);
+    const QRect outer = keptInside(QRect(wanted, window.size().grownBy(frame) + QSize(0, keepFree)),
+                                   freeScreenArea(window));
+    window.move(outer.topLeft() + QPoint(0, keepFree));
+}
+
+void centreOnScreen(QWidget &window, const QWidget *over)
+{
+    const QRect room = freeScreenArea(window);
+    int keepFree = 0;
+    const QMargins frame = frameOf(window, keepFree);
+    const QSize inside = room.size().shrunkBy(frame) - QSize(0, keepFree);
+    if (window.width() > inside.width() || window.height() > inside.height())
+        window.resize(window.size().boundedTo(inside).expandedTo(window.minimumSizeHint()));
+    QRect outer(QPoint(0, 0), window.size().grownBy(frame) + QSize(0, keepFree));
+    outer.moveCenter(over && over->isVisible() ? over->frameGeometry().center() : room.center());
+    window.move(keptInside(outer, room).topLeft() + QPoint(0, keepFree));
+}
+
+void centreOverMainWindow(QWidget &window)
+{
+    centreOnScreen(window, window.parentWidget() ? window.parentWidget()->window() : nullptr);
 }
 
 } // namespace vorn::ui
