@@ -1,6 +1,7 @@
 #include "calculators/CalcDap.h"
 #include "calculators/CalcNumbers.h"
-#include "kernel/DapEntry.h"
+#include "kernel/DapSetGrid.h"
+#include "platform/grid/GridColumns.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/value/Runtime.h"
 
@@ -8,38 +9,26 @@ namespace vorn {
 
 namespace {
 
+// The row of the set a person types: after the built-in sets.
 constexpr int kCustomRow = 5;
-constexpr int kSelectCol = 5;
-
-const char *const kBuiltIn[4][4] = {
-    {"0", "0", "", ""}, {"0.03", "1", "0.04", "0.1658"}, {"0", "1", "0.04", "0.1658"}, {"0.03", "0", "", ""}};
 
 QString setName(const grid::FlexGridModel &g, int row)
 {
-    return g.textMatrix(row, 0) + QStringLiteral(" DAP set");
+    return grid::cellOf(g, row, dapkey::id) + QStringLiteral(" DAP set");
 }
 
 } // namespace
 
 void fillCalcDapGrid(grid::FlexGridModel &g, bool dalyLabels)
 {
-    const grid::GridColumns columns = dapColumns();
-    g.setRows(6);
-    g.setCols(int(columns.size()));
-    g.setFixedRows(1);
-    g.setFixedCols(1);
-    grid::layOutColumns(g, columns);
-    for (int k = 0; k < 4; ++k) {
-        g.setTextMatrix(k + 1, 0,
-                        (dalyLabels ? QStringLiteral("Built In-") : QStringLiteral("Built In ")) + QString::number(k));
-        for (int c = 0; c < 4; ++c)
-            g.setTextMatrix(k + 1, c + 1, QString::fromLatin1(kBuiltIn[k][c]));
-    }
-    g.setTextMatrix(kCustomRow, 0, QStringLiteral("Custom"));
-    for (int c = 1; c <= 4; ++c)
-        g.setTextMatrix(kCustomRow, c, QString());
-    for (int r = 1; r <= kCustomRow; ++r)
-        g.setTextMatrix(r, kSelectCol, QStringLiteral("False"));
+    std::vector<DapSetTexts> sets = builtInDapList();
+    sets.push_back({});
+    const int custom = int(sets.size()) - 1;
+    fillDapGrid(g, sets, [&](int i) {
+        return i == custom
+                   ? QStringLiteral("Custom")
+                   : (dalyLabels ? QStringLiteral("Built In-") : QStringLiteral("Built In ")) + QString::number(i);
+    });
 }
 
 CalcDapEditor::CalcDapEditor(grid::FlexGridModel &grid, int &pendingCol, bool dalyWindow, ui::NoticeSink *messages)
@@ -49,13 +38,13 @@ CalcDapEditor::CalcDapEditor(grid::FlexGridModel &grid, int &pendingCol, bool da
 
 void CalcDapEditor::Click()
 {
-    if (m_g.col() != kSelectCol)
+    if (!isDapSelectColumn(m_g, m_g.col()))
         return;
     const int r = m_g.row();
-    if (m_g.textMatrix(r, 1).isEmpty() || m_g.textMatrix(r, 2).isEmpty())
+    const DapSetTexts set = dapSetOfRow(m_g, r);
+    if (set.r.isEmpty() || set.K.isEmpty())
         return;
-    const bool on = m_g.textMatrix(r, kSelectCol) == QLatin1String("False");
-    m_g.setTextMatrix(r, kSelectCol, on ? QStringLiteral("True") : QStringLiteral("False"));
+    toggleDapChosen(m_g, r);
     selectionMade = true;
 }
 
@@ -90,7 +79,7 @@ void CalcDapEditor::LeaveCell()
         m_replace = false;
     }
     const QString t = m_g.textMatrix(r, c);
-    if (r == 0 || t.isEmpty() || m_g.textMatrix(0, c).toUpper() != QLatin1String("R"))
+    if (r == 0 || t.isEmpty() || grid::keyOf(m_g, c) != QLatin1String(dapkey::r))
         return;
     const double v = vb::Val(t);
     if (v < 0 || v >= 1) {
@@ -107,15 +96,15 @@ CalcDapChoice chosenDapSets(const grid::FlexGridModel &g)
 {
     CalcDapChoice chosen;
     for (int row = 1; row < g.rows() && row <= kCustomRow; ++row) {
-        if (g.textMatrix(row, kSelectCol).toUpper() != QLatin1String("TRUE"))
+        if (!dapChosen(g, row))
             continue;
-        const DapEntryCheck check = checkDapEntry(g.textMatrix(row, 1), g.textMatrix(row, 2), g.textMatrix(row, 3),
-                                                  g.textMatrix(row, 4));
+        int col = -1;
+        const DapEntryCheck check = checkDapRow(g, row, &col);
         if (!check.ok()) {
             CalcDapChoice out;
             out.refusal = dapEntryMessage(setName(g, row), check);
             out.row = row;
-            out.col = check.col;
+            out.col = col;
             return out;
         }
         CalcDapSet set;

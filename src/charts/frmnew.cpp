@@ -1,5 +1,6 @@
 // frmnew: the chart window's handlers; the drawing is DrawChart's, the pictures are the picture writer's.
 #include "charts/frmnew.h"
+#include "studydb/DapSetTexts.h"
 #include "platform/ui/ScreenFit.h"
 #include <QShowEvent>
 #include "charts/ChartFiles.h"
@@ -52,13 +53,6 @@ QIcon navigationIcon(bool up, bool bar)
     if (bar)
         p.drawRect(up ? QRectF(4, 2, 24, 4) : QRectF(4, 26, 24, 4));
     return QIcon(pm);
-}
-
-QString dapItem(const vb::VArray &dap, int i)
-{
-    auto t = [&](int c) { return dap(i, c).isNull() ? QString() : vb::CStr(dap(i, c)); };
-    return t(0) + QStringLiteral("[ ") + t(1) + QStringLiteral(",") + t(2) + QStringLiteral(",") + t(3)
-           + QStringLiteral(",") + t(4) + QStringLiteral("]");
 }
 
 } // namespace
@@ -188,7 +182,7 @@ void frmnew::showCharts()
     if (s.MtxDAP.isArray() && s.MtxDAP.array().rank() == 2) {
         const vb::VArray &dap = s.MtxDAP.array();
         for (int i = dap.lbound(1); i <= dap.ubound(1); ++i)
-            m_cmvorn->addItem(dapItem(dap, i));
+            m_cmvorn->addItem(dapSetWords(dapSetOfMatrix(dap, i)));
     }
     m_cmvorn->setCurrentIndex(m_cmvorn->count() > 0 ? 0 : -1);
     m_filling = false;

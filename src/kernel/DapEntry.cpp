@@ -9,12 +9,12 @@ namespace vorn {
 
 grid::GridColumns dapColumns()
 {
-    return {{QStringLiteral("DAP Id"), 0, grid::readOnlyCells()},
-            {QStringLiteral("r"), 0, grid::numberIn(0, kDapMaxDiscountRate)},
-            {QStringLiteral("K"), 0, entryRule(Entry::Share)},
-            {QStringLiteral("Beta"), 0, grid::numberIn(0, kDapMaxBeta)},
-            {QStringLiteral("C"), 0, grid::numberIn(0, kDapMaxC)},
-            {QStringLiteral("Select"), 0, grid::readOnlyCells()}};
+    return {{QStringLiteral("DAP Id"), 0, grid::readOnlyCells(), dapkey::id},
+            {QStringLiteral("r"), 0, grid::numberIn(0, kDapMaxDiscountRate), dapkey::r},
+            {QStringLiteral("K"), 0, entryRule(Entry::Share), dapkey::K},
+            {QStringLiteral("Beta"), 0, grid::numberIn(0, kDapMaxBeta), dapkey::beta},
+            {QStringLiteral("C"), 0, grid::numberIn(0, kDapMaxC), dapkey::C},
+            {QStringLiteral("Select"), 0, grid::readOnlyCells(), dapkey::select}};
 }
 
 grid::GridContract &dapValueColumns(grid::GridContract &c)

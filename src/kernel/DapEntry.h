@@ -15,6 +15,11 @@ inline constexpr double kDapMaxDiscountRate = 0.1; // r from 0 to this
 inline constexpr double kDapMaxBeta = 0.1;         // Beta above 0, at most this
 inline constexpr double kDapMaxC = 2;              // C above 0, at most this
 
+// The keys the DAP grids' cells are read by.
+namespace dapkey {
+inline constexpr char id[] = "id", r[] = "r", K[] = "K", beta[] = "beta", C[] = "C", select[] = "select";
+}
+
 // The DAP grids' columns: the set's id, then r, K, Beta and C as typed (each with its range), then whether the
 // set is chosen.
 grid::GridColumns dapColumns();

@@ -1,5 +1,6 @@
 // The DALE window.
 #include "lifetable/frmDale.h"
+#include "studydb/DapSetTexts.h"
 #include "platform/ui/ScreenFit.h"
 #include "platform/grid/NumberBox.h"
 #include "setup/EntryRule.h"
@@ -51,12 +52,7 @@ int count(const vb::Variant &v)
 
 QString frmDale::dapText(const vb::VArray &MtxDAP, int row)
 {
-    auto text = [&](int c) {
-        const vb::Variant &v = MtxDAP.at({row, c});
-        return v.isEmpty() || v.isNull() ? QString() : vb::CStr(v);
-    };
-    return text(0) + QLatin1Char('[') + text(1) + QLatin1Char(',') + text(2) + QLatin1Char(',') + text(3)
-           + QLatin1Char(',') + text(4) + QLatin1Char(']');
+    return dapSetWords(dapSetOfMatrix(MtxDAP, row));
 }
 
 frmDale::frmDale(const LifeTableEnv &env, QWidget *parent) : QWidget(parent, Qt::Window), m_env(env)

@@ -28,7 +28,7 @@ public:
     void cmdSave_Click();
     void cmdPrint_Click();
 
-    // The DAP set's text in the list: id[r,K,Beta,C].
+    // The DAP set's text in the list: its id and values in words (dapSetWords).
     static QString dapText(const vb::VArray &MtxDAP, int row);
 
     QComboBox *cmbyr, *cmvorn;

@@ -1,5 +1,6 @@
 // The content-in-memory table: the years, BPUs and DAP sets the result arrays were made for.
 #include "results/ContentInMemory.h"
+#include "studydb/DapSetTexts.h"
 #include "platform/value/Runtime.h"
 #include <algorithm>
 
@@ -40,8 +41,7 @@ VArray contentInMemoryTable(const Variant &VctrYrLst, const Variant &VctrBPULst,
         t.at({i + 1, 2}) = Variant(text(bpus.at({i})));
     const VArray &dap = MtxDAP.array();
     for (int i = 0; i <= dap.ubound(1); ++i)
-        t.at({i + 1, 3}) = Variant(text(dap.at({i, 0})) + u'[' + text(dap.at({i, 1})) + u',' + text(dap.at({i, 2}))
-                                   + u',' + text(dap.at({i, 3})) + u',' + text(dap.at({i, 4})) + u']');
+        t.at({i + 1, 3}) = Variant(dapSetWords(dapSetOfMatrix(dap, i)));
     return t;
 }
 

@@ -1,5 +1,5 @@
 // ContentInMemory: what FrmShwCntMem lists, without its window: GetMax and the table of years, BPUs ("Regions")
-// and DAP sets "id[r,K,Beta,C]" of the results in memory.
+// and DAP sets (in words, dapSetWords) of the results in memory.
 #pragma once
 #include "platform/value/Variant.h"
 #include <cstdint>

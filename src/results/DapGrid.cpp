@@ -1,69 +1,39 @@
-// The DAP grid's fill, its selection cells and the DAP matrix read from it.
+// The computation and loader windows' DAP grid: the one DAP grid (kernel/DapSetGrid.h) and how they choose.
 #include "results/DapGrid.h"
-#include "kernel/DapEntry.h"
-#include "util/GridEdit.h"
+#include "kernel/DapSetGrid.h"
+#include "platform/grid/GridColumns.h"
 
 namespace vorn {
 
-namespace {
-
-const QString kTrue = QStringLiteral("True");
-const QString kFalse = QStringLiteral("False");
-
-vb::VArray rowsToMatrix(const grid::FlexGridModel &grid, const std::vector<int> &rows)
-{
-    if (rows.empty())
-        return vb::VArray();
-    vb::VArray m = vb::VArray::make2D(int(rows.size()), 5);
-    for (size_t i = 0; i < rows.size(); ++i)
-        for (int c = 0; c < 5; ++c)
-            m.at({int(i), c}) = vb::Variant(grid.textMatrix(rows[i], c));
-    return m;
-}
-
-std::vector<int> markedRows(const grid::FlexGridModel &grid)
-{
-    std::vector<int> rows;
-    for (int r = 1; r < grid.rows(); ++r)
-        if (grid.textMatrix(r, 5) == kTrue)
-            rows.push_back(r);
-    return rows;
-}
-
-} // namespace
-
 void BuldDapArray(grid::FlexGridModel &grid)
 {
-    static const char *const cells[5][6] = {
-        {"DAP Id", "r", "K", "Beta", "C", "Select"},   {"0", "0", "0", "", "", "False"},
-        {"1", "0.03", "1", "0.04", "0.1658", "False"}, {"2", "0", "1", "0.04", "0.1658", "False"},
-        {"3", "0.03", "0", "", "", "False"},
-    };
-    for (int r = 0; r < 5; ++r)
-        for (int c = 0; c < 6; ++c)
-            grid.setTextMatrix(r, c, QString::fromLatin1(cells[r][c]));
+    fillDapGrid(grid, builtInDapList());
+}
+
+void fillComputeDapGrid(grid::FlexGridModel &grid, const vb::Variant &MtxDAP, int16_t CalChos)
+{
+    std::vector<DapSetTexts> sets = builtInDapList();
+    if (CalChos == kModeSensitivity)
+        for (const DapSetTexts &typed : dapSetsBeyond(sets, MtxDAP))
+            sets.push_back(typed);
+    fillDapGrid(grid, sets);
+    markDapSets(grid, MtxDAP, CalChos == kModeQuick);
 }
 
 void dapGridDblClick(grid::FlexGridModel &grid, int16_t CalChos)
 {
-    if (grid.col() != 5)
+    if (!isDapSelectColumn(grid, grid.col()))
         return;
-    if (CalChos == kModeQuick) {
-        for (int r = 1; r < grid.rows(); ++r)
-            grid.setTextMatrix(r, 5, kFalse);
-        grid.setTextMatrix(grid.row(), 5, kTrue);
-        return;
-    }
-    const int r = grid.row();
-    grid.setTextMatrix(r, 5, grid.textMatrix(r, 5) == kFalse ? kTrue : kFalse);
+    if (CalChos == kModeQuick)
+        chooseOnlyDap(grid, grid.row());
+    else
+        toggleDapChosen(grid, grid.row());
 }
 
 void dapGridClick(grid::FlexGridModel &grid)
 {
-    if (grid.col() != 5)
-        return;
-    const int r = grid.row();
-    grid.setTextMatrix(r, 5, grid.textMatrix(r, 5) == kFalse ? kTrue : kFalse);
+    if (isDapSelectColumn(grid, grid.col()))
+        toggleDapChosen(grid, grid.row());
 }
 
 grid::GridContract dapGridContract(int16_t CalChos)
@@ -77,25 +47,25 @@ grid::GridContract dapGridContract(int16_t CalChos)
 void numberTypedDapSets(grid::FlexGridModel &grid)
 {
     for (int r = 1; r < grid.rows(); ++r)
-        if (grid.textMatrix(r, 0).trimmed().isEmpty()) {
-            grid.setTextMatrix(r, 0, QString::number(r - 1));
-            grid.setTextMatrix(r, 5, kFalse);
+        if (grid::cellOf(grid, r, dapkey::id).trimmed().isEmpty()) {
+            grid::setCellOf(grid, r, dapkey::id, QString::number(r - 1));
+            setDapChosen(grid, r, false);
         }
 }
 
 DapChoice dapChoiceForCompute(const grid::FlexGridModel &grid, int16_t CalChos)
 {
     DapChoice choice;
-    const std::vector<int> marked = markedRows(grid);
+    const std::vector<int> marked = chosenDapRows(grid);
     if (CalChos == kModeQuick) {
         if (!marked.empty())
-            choice.MtxDAP = rowsToMatrix(grid, {marked.back()});
+            choice.MtxDAP = dapMatrixOfRows(grid, {marked.back()});
     } else if (CalChos == kModeSensitivity) {
         if (marked.empty()) {
             choice.message = QStringLiteral("please select atleast one dap for computation to proceed further");
             return choice;
         }
-        choice.MtxDAP = rowsToMatrix(grid, marked);
+        choice.MtxDAP = dapMatrixOfRows(grid, marked);
     }
     if (!choice.MtxDAP.isAllocated()) {
         choice.message = QStringLiteral("Please select DAP ");
@@ -105,14 +75,14 @@ DapChoice dapChoiceForCompute(const grid::FlexGridModel &grid, int16_t CalChos)
     // figures that mean nothing.
     const std::vector<int> chosen = CalChos == kModeQuick ? std::vector<int>{marked.back()} : marked;
     for (int r : chosen) {
-        const DapEntryCheck check = checkDapEntry(grid.textMatrix(r, 1), grid.textMatrix(r, 2), grid.textMatrix(r, 3),
-                                                  grid.textMatrix(r, 4));
+        int col = -1;
+        const DapEntryCheck check = checkDapRow(grid, r, &col);
         if (check.ok())
             continue;
         choice.MtxDAP = vb::VArray();
-        choice.message = dapEntryMessage(QStringLiteral("DAP set ") + grid.textMatrix(r, 0), check);
+        choice.message = dapEntryMessage(QStringLiteral("DAP set ") + grid::cellOf(grid, r, dapkey::id), check);
         choice.row = r;
-        choice.col = check.col;
+        choice.col = col;
         return choice;
     }
     return choice;
@@ -120,7 +90,7 @@ DapChoice dapChoiceForCompute(const grid::FlexGridModel &grid, int16_t CalChos)
 
 vb::VArray dapChoiceForLoad(const grid::FlexGridModel &grid)
 {
-    return rowsToMatrix(grid, markedRows(grid));
+    return dapMatrixOfRows(grid, chosenDapRows(grid));
 }
 
 } // namespace vorn

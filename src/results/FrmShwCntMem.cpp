@@ -28,7 +28,7 @@ FrmShwCntMem::FrmShwCntMem(const ComputeSession &session, QWidget *parent) : QWi
     const int widths[] = {1000, 1000, 1500, 1650};
     for (int c = 0; c < 4; ++c)
         g.setColWidth(c, widths[c]);
-    // The widths above hold where the text fits; a DAP set such as 1[0.03,1,0.04,0.1658] and the headings in
+    // The widths above hold where the text fits; a DAP set in words and the headings in
     // a wide font need more, and the window grows with its columns rather than hiding them behind a scroll bar.
     grid::widenColsToText(*m_grid);
     const QSize gridSize = ui::twipsToPixels(5300, 1400);

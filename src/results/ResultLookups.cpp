@@ -1,5 +1,6 @@
 // The result grid's look-ups of names, DAP texts and cause positions, and the rounding of its tables.
 #include "results/ResultLookups.h"
+#include "studydb/DapSetTexts.h"
 #include "platform/value/Runtime.h"
 
 namespace vorn {
@@ -33,12 +34,7 @@ QString NameLookup::GetSQLAStr(const Variant &code)
 
 QString GetDap(const VArray &MtxDAP, int i)
 {
-    QStringList parts;
-    for (int c = 1; c <= 4; ++c) {
-        const Variant &v = MtxDAP.at({i, c});
-        parts << (v.isEmpty() || v.isNull() ? QString() : vb::CStr(v));
-    }
-    return QStringLiteral("(") + parts.join(u',') + u')';
+    return dapSetWords(dapSetOfMatrix(MtxDAP, i));
 }
 
 int getCobIndex(const Variant &code, const VArray &labels, int vector)

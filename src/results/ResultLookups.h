@@ -25,7 +25,8 @@ private:
     QHash<QString, QString> m_diseases, m_sequelae;
 };
 
-// "(" r "," K "," Beta "," C ")" of row i of MtxDAP (the DAP id is not part of it).
+// Row i of MtxDAP by its id and values, each named (dapSetWords: "DAP 1: discount rate 0.03, K 1, Beta 0.04,
+// C 0.1658").
 QString GetDap(const vb::VArray &MtxDAP, int i);
 // The position of code in label vector `vector` (3: the cause codes) of a label structure; -1 when absent or when
 // the structure holds no array.

@@ -58,8 +58,7 @@ frmCompDALY::frmCompDALY(ComputeSession &session, QWidget *parent) : QWidget(par
     const int16_t mode = *m_session.CalChos;
     if (mode == kModeQuick || mode == kModeSensitivity) {
         m_label->setText(QStringLiteral("Choose\\Define DAPs for Computation Of DALYs "));
-        g.setRows(5);
-        BuldDapArray(g);
+        fillComputeDapGrid(g, m_session.study->MtxDAP, mode);
     }
     // Every column stays in view, also with the vertical scroll bar that rows added in sensitivity mode bring.
     grid::widenColsToText(*m_grid);

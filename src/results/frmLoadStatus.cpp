@@ -47,7 +47,6 @@ frmLoadStatus::frmLoadStatus(ComputeSession &session, QWidget *parent) : QWidget
     // Sized for the DAP grid whole, its Select column included: the grid is filled here as the choice face
     // fills it, so the window has its size before it is first shown.
     grid::FlexGridModel &g = m_grid->model();
-    g.setRows(5);
     BuldDapArray(g);
     grid::widenColsToText(*m_grid);
     m_grid->setMinimumSize(grid::widthToShowAllCols(*m_grid, false), grid::heightToShowRows(*m_grid, g.rows()));
@@ -81,7 +80,6 @@ void frmLoadStatus::showChoiceFace()
     m_list->hide();
     m_close->hide();
     grid::FlexGridModel &g = m_grid->model();
-    g.setRows(5);
     BuldDapArray(g);
 }
 

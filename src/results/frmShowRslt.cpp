@@ -40,7 +40,7 @@ frmShowRslt::frmShowRslt(ComputeSession &session, QWidget *parent) : QWidget(par
     m_label2 = new QLabel(QStringLiteral("DAP ID"), this);
     m_cmvorn = new QComboBox(this);
     m_cmPag2 = new QComboBox(this);
-    // A DAP set reads as (r,K,Beta,C): the boxes follow the longest entry of each refill.
+    // A DAP set reads as its values in words: the boxes follow the longest entry of each refill.
     m_cmvorn->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_cmPag2->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_lblBPU = new QLabel(this);

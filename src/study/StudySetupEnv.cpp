@@ -14,9 +14,13 @@ void switchReportMenus(const StudyReport &report, const StudySetupEnv &env)
 
 void resetStudyArrays(StudySetupEnv &env)
 {
+    // The DAP sets chosen stay chosen: the built-in sets are every study's, and a set chosen in this window as a
+    // study is made is the one its first computation offers.
+    const vb::Variant chosen = env.ctx.MtxDAP;
     ResetStudyArrays(env.ctx);
     if (env.hooks.resetResultArrays)
         env.hooks.resetResultArrays();
+    env.ctx.MtxDAP = chosen;
 }
 
 AsgBuilder studyAsgBuilder(ui::NoticeSink *messages)

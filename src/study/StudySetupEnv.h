@@ -49,7 +49,7 @@ struct ApplyOutcome {
     std::vector<ui::Notice> notices;
 };
 
-// ResetStudyArrays on the study context, and the result arrays through the hook.
+// ResetStudyArrays on the study context, and the result arrays through the hook; the DAP sets chosen (MtxDAP) stay.
 void resetStudyArrays(StudySetupEnv &env);
 
 // The age-sex label builder (ASGDfn) the loaders take; its messages go to messages (none when null).

@@ -1,5 +1,6 @@
 // The study-context loaders and the study-data tests, over the open study database.
 #include "studydb/StudyLoaders.h"
+#include "studydb/DapSetTexts.h"
 #include "platform/db/EngineError.h"
 #include "platform/db/Identifier.h"
 #include "studydb/StudySchema.h"
@@ -129,17 +130,17 @@ QStringList studyMenuItems()
 void InitDAP(StudyContext &ctx)
 {
     // id, r, K, Beta, C as the DAP grids show them; Beta and C are blank for the sets without age weights.
-    static const char *const sets[4][5] = {
-        {"0", "0", "0", nullptr, nullptr},
-        {"1", "0.03", "1", "0.04", "0.1658"},
-        {"2", "0", "1", "0.04", "0.1658"},
-        {"3", "0.03", "0", nullptr, nullptr},
-    };
-    vb::VArray a = vb::VArray::make2D(4, 5);
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 5; ++c)
-            if (sets[r][c])
-                a(r, c) = vb::Variant(QString::fromLatin1(sets[r][c]));
+    const auto &sets = builtInDapSets();
+    vb::VArray a = vb::VArray::make2D(int(sets.size()), 5);
+    for (int r = 0; r < int(sets.size()); ++r) {
+        const DapSetTexts &s = sets[size_t(r)];
+        int c = 0;
+        for (const QString *t : {&s.id, &s.r, &s.K, &s.beta, &s.C}) {
+            if (!t->isEmpty())
+                a(r, c) = vb::Variant(*t);
+            ++c;
+        }
+    }
     ctx.ArrBltInDAP = vb::Variant(a);
 }
 

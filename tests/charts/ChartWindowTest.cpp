@@ -110,7 +110,7 @@ TEST(ChartWindow, PagesThroughTheChartsAndSwitchesTheDapSet)
     EXPECT_EQ(w.windowTitle(),
               QStringLiteral("Burden Of Disease with DAP Values: Study S1, by BPU, DAP set (0.03,1,0.04,0.1658)"));
     ASSERT_EQ(w.cmvorn()->count(), 2);
-    EXPECT_EQ(w.cmvorn()->itemText(0), QStringLiteral("1[ 0.03,1,0.04,0.1658]"));
+    EXPECT_EQ(w.cmvorn()->itemText(0), QStringLiteral("DAP 1: discount rate 0.03, K 1, Beta 0.04, C 0.1658"));
     // Chart 0 has one value column: the units are the points of one row, labelled with their values.
     EXPECT_EQ(w.MSChart1().rowCount(), 1);
     ASSERT_EQ(w.MSChart1().columnCount(), 3);

@@ -613,7 +613,7 @@ TEST(DaleWindow, DaleOfTheComputedStudyIsSullivansByYearDapAndBpu)
     EXPECT_EQ(g.textMatrix(1, 0), vb::CStr(bpus(0)));
     EXPECT_EQ(g.textMatrix(1, 2), vb::CStr(vb::Variant(vb::Round(dale(0, 0, 0, 2).toDouble(), 2))));
     EXPECT_EQ(win->cmvorn->itemText(0), frmDale::dapText(s.ctx.MtxDAP.array(), 0));
-    EXPECT_TRUE(win->cmvorn->itemText(0).contains('[')) << win->cmvorn->itemText(0).toStdString();
+    EXPECT_TRUE(win->cmvorn->itemText(0).startsWith("DAP ")) << win->cmvorn->itemText(0).toStdString();
 
     // 15 decimals are more than shown: the box and the setting say 2. Backspace and Enter: whole numbers.
     win->txtDecimals->clear();

@@ -626,7 +626,7 @@ TEST(ReportWindows, StepButtonsAndTheNBoxAsTheUserPressesThem)
     (s->parentWidget() ? s->parentWidget() : static_cast<QWidget *>(s))->resize(420, 400);
     QCoreApplication::processEvents();
     const QString dapText = s->cmvorn()->currentText();
-    EXPECT_TRUE(dapText.startsWith('(') && dapText.endsWith(')')) << dapText.toStdString();
+    EXPECT_TRUE(dapText.startsWith("DAP ") && dapText.contains("discount rate")) << dapText.toStdString();
     EXPECT_GE(s->cmvorn()->width(), s->cmvorn()->fontMetrics().horizontalAdvance(dapText));
     EXPECT_GE(s->cmvorn()->width(), s->cmvorn()->sizeHint().width());
     QPushButton *next = s->cmdNxtButton(), *prev = s->cmdPrevButton();

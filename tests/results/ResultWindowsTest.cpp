@@ -106,6 +106,8 @@ TEST(frmCompDALY, ChoosingDapSetsInBothModes)
     EXPECT_EQ(row(g, 0), (QStringList{"DAP Id", "r", "K", "Beta", "C", "Select"}));
     EXPECT_EQ(row(g, 2), (QStringList{"1", "0.03", "1", "0.04", "0.1658", "False"}));
     EXPECT_EQ(row(g, 4), (QStringList{"3", "0.03", "0", "", "", "False"}));
+    // The set in memory stays chosen as the window opens.
+    EXPECT_EQ(column(g, 5), (QStringList{"Select", "False", "False", "True", "False"}));
     // Quick mode: one set only; outside the selection column nothing happens.
     dblClickAt(g, 2, 5);
     dblClickAt(g, 3, 5);
@@ -120,7 +122,9 @@ TEST(frmCompDALY, ChoosingDapSetsInBothModes)
     mnu_sens_Click(s.session);
     w = ui.forms.form<frmCompDALY>(frmCompDALY::kFormName);
     grid::FlexGridModel &g2 = w->dapGrid();
+    EXPECT_EQ(column(g2, 5), (QStringList{"Select", "False", "False", "True", "False"}));
     dblClickAt(g2, 2, 5);
+    dblClickAt(g2, 3, 5);
     dblClickAt(g2, 4, 5);
     dblClickAt(g2, 4, 5);
     EXPECT_EQ(column(g2, 5), (QStringList{"Select", "False", "True", "False", "False"}));
@@ -214,7 +218,7 @@ TEST(FrmShwCntMem, ListsYearsRegionsAndDapSets)
     grid::FlexGridModel &g = w->FlxShwCntMem();
     ASSERT_EQ(g.rows(), 4);
     EXPECT_EQ(row(g, 0), (QStringList{"Column No", "Years", "Regions", "Dap Ids"}));
-    EXPECT_EQ(row(g, 1), (QStringList{"1", "2020", "B01", "1[0.03,1,0.04,0.1658]"}));
+    EXPECT_EQ(row(g, 1), (QStringList{"1", "2020", "B01", "DAP 1: discount rate 0.03, K 1, Beta 0.04, C 0.1658"}));
     EXPECT_EQ(row(g, 3), (QStringList{"3", "", "B03", ""}));
     EXPECT_GE(g.colWidth(3), 1650); // wider where its text needs it
 
@@ -285,7 +289,7 @@ TEST(ResultWindows, DapGridsAndTheContentViewShowTheirTextWhole)
     mnu_ShCntMem_Click(s.session);
     auto *content = ui.forms.form<FrmShwCntMem>(FrmShwCntMem::kFormName);
     const grid::FlexGrid &view = shownGrid(content);
-    EXPECT_EQ(view.model().textMatrix(1, 3), QStringLiteral("1[0.03,1,0.04,0.1658]"));
+    EXPECT_EQ(view.model().textMatrix(1, 3), QStringLiteral("DAP 1: discount rate 0.03, K 1, Beta 0.04, C 0.1658"));
     EXPECT_EQ(vorntest::cutTexts(view), "");
     // Columns whose text fits keep their widths.
     EXPECT_EQ(view.model().colWidth(1), 1000);
@@ -312,7 +316,7 @@ TEST(frmShowRslt, BpuViewNavigationAndDecimals)
     EXPECT_EQ(g.textMatrix(3, 7), vb::CStr(Variant(vb::Round(v, 2))));
     EXPECT_EQ(w->lblBPU()->text(), "B01");
     EXPECT_EQ(w->cmvorn()->count(), 2);
-    EXPECT_EQ(w->cmvorn()->itemText(1), "(0.03,0,,)");
+    EXPECT_EQ(w->cmvorn()->itemText(1), "DAP 3: discount rate 0.03, K 0 (no age weights)");
 
     // No wrap at either end; the button pressed at the end disables itself.
     w->cmdNext_Click();
