@@ -87,7 +87,7 @@ QString chartSubject(const ChartState &state)
         const VArray &dap = state.MtxDAP.array();
         const int d = state.iGphDAP;
         if (dap.rank() == 2 && d >= dap.lbound(1) && d <= dap.ubound(1) && dap.ubound(2) >= 4)
-            parts << QStringLiteral("DAP set ") + GetDap(dap, d);
+            parts << GetDap(dap, d);
     }
     return parts.join(QStringLiteral(", "));
 }

@@ -22,8 +22,9 @@ DrawOutcome DrawChart(ChartState &state, chart::ChartModel &model);
 // A redraw after a change: two drawings in a row, so that series the new figures add get the series settings too.
 DrawOutcome redrawChart(ChartState &state, chart::ChartModel &model);
 
-// Whose figures the chart draws: "Study LODZ, year 2021, by Gmina, DAP set (...)", the study and year of the
-// build, its unit level and the DAP set drawn. It opens the chart's footnote.
+// Whose figures the chart draws: "Study LODZ, year 2021, by Gmina, DAP 1: discount rate 0.03, K 1, ..." (the set in
+// dapSetWords), the study and year of the build, its unit level and the DAP set drawn. It opens the chart's
+// footnote.
 QString chartSubject(const ChartState &state);
 // The window caption: what the chart is of, and chartSubject.
 QString chartCaption(const ChartState &state);

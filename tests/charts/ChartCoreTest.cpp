@@ -447,9 +447,12 @@ TEST(DrawChart, CaptionAndFootnoteNameStudyYearLevelAndDapSet)
         int dapShown;
         const char *expected;
     } cases[] = {
-        {"First year of the study", 0, "Study LODZ, year 2021, by Gmina, DAP set (0.03,1,0.04,0.1658)"},
-        {"first year of the study ", 1, "Study LODZ, year 2021, by Gmina, DAP set (0,0,0,0)"},
-        {"Source: registry", 0, "Study LODZ, year 2021, by Gmina, DAP set (0.03,1,0.04,0.1658)  Source: registry"},
+        {"First year of the study", 0,
+         "Study LODZ, year 2021, by Gmina, DAP 1: discount rate 0.03, K 1, Beta 0.04, C 0.1658"},
+        {"first year of the study ", 1,
+         "Study LODZ, year 2021, by Gmina, DAP 2: discount rate 0, K 0 (no age weights)"},
+        {"Source: registry", 0,
+         "Study LODZ, year 2021, by Gmina, DAP 1: discount rate 0.03, K 1, Beta 0.04, C 0.1658  Source: registry"},
     };
     for (const Case &c : cases) {
         ChartState s = drawState(props({{26, c.footnote}}), 2, 3);

@@ -107,8 +107,10 @@ TEST(ChartWindow, PagesThroughTheChartsAndSwitchesTheDapSet)
     EXPECT_TRUE(w.screen()->availableGeometry().contains(w.frameGeometry()))
         << w.frameGeometry().width() << "x" << w.frameGeometry().height() << " on "
         << w.screen()->availableGeometry().width() << "x" << w.screen()->availableGeometry().height();
-    EXPECT_EQ(w.windowTitle(),
-              QStringLiteral("Burden Of Disease with DAP Values: Study S1, by BPU, DAP set (0.03,1,0.04,0.1658)"));
+    EXPECT_EQ(
+        w.windowTitle(),
+        QStringLiteral(
+            "Burden Of Disease with DAP Values: Study S1, by BPU, DAP 1: discount rate 0.03, K 1, Beta 0.04, C 0.1658"));
     ASSERT_EQ(w.cmvorn()->count(), 2);
     EXPECT_EQ(w.cmvorn()->itemText(0), QStringLiteral("DAP 1: discount rate 0.03, K 1, Beta 0.04, C 0.1658"));
     // Chart 0 has one value column: the units are the points of one row, labelled with their values.
@@ -136,7 +138,8 @@ TEST(ChartWindow, PagesThroughTheChartsAndSwitchesTheDapSet)
     w.cmvorn_Click(1);
     EXPECT_EQ(f.state().iGphDAP, 1);
     EXPECT_DOUBLE_EQ(w.MSChart1().data(2, 2), 153.0);
-    EXPECT_TRUE(w.windowTitle().endsWith(QStringLiteral("DAP set (0,0,0,0)"))) << w.windowTitle().toStdString();
+    EXPECT_TRUE(w.windowTitle().endsWith(QStringLiteral("DAP 2: discount rate 0, K 0 (no age weights)")))
+        << w.windowTitle().toStdString();
 
     w.cmdlast_Click();
     EXPECT_EQ(f.state().iCrntGph, 8);
