@@ -24,7 +24,9 @@ endif()
 # home, is not asked.
 function(vorn_boxes_in path out_var)
   list(JOIN VORN_MSGBOX_CODES "|" codes)
-  set(rule "(^|[^A-Za-z0-9_])(prompter[ \t]*\\(|msgBox[ \t]*\\(|inputBox[ \t]*\\(|(${codes})([^A-Za-z0-9_]|$))|^[ \t]*#[ \t]*include[ \t]*\"platform/ui/MsgBoxCodes\\.h\"")
+  # The prompter called or reached through the services (uiServices().prompter->...), or any of its boxes or
+  # dialogs asked by name.
+  set(rule "(^|[^A-Za-z0-9_])(prompter[ \t]*(\\(|->)|(msgBox|inputBox|getOpenFileName|getSaveFileName)[ \t]*\\(|(${codes})([^A-Za-z0-9_]|$))|^[ \t]*#[ \t]*include[ \t]*\"platform/ui/MsgBoxCodes\\.h\"")
   file(STRINGS ${path} lines REGEX "${rule}")
   set(kept)
   foreach(line IN LISTS lines)
