@@ -318,6 +318,14 @@ void FRMBULDMAINCLDIC::buildControls()
     });
     connect(&MSFlxSequelaDct->model(), &grid::FlexGridModel::click, this,
             [this] { ui::guardHandler([&] { MSFlxSequelaDct_Click(); }, ui::plainError()); });
+    // The two cause lists of the sequela tab are chosen from: their refusal says how.
+    auto choices = [](const QString &chooses) {
+        grid::GridContract c = grid::GridContract::figures();
+        c.chooses = chooses;
+        return c;
+    };
+    MsflxdtCobcd->declare(choices(QStringLiteral("maps the cause to the sequela chosen above")));
+    MSFlxAntdCob->declare(choices(QStringLiteral("takes the cause off the sequela's map")));
     connect(&MsflxdtCobcd->model(), &grid::FlexGridModel::dblClick, this,
             [this] { ui::guardHandler([&] { MsflxdtCobcd_DblClick(); }, ui::plainError()); });
     connect(&MSFlxAntdCob->model(), &grid::FlexGridModel::dblClick, this,

@@ -13,19 +13,15 @@ namespace vorn {
 namespace {
 
 // A click on a cause's tick cell toggles it, as Space on the tick that has the focus does; the double-click whose
-// first click toggled it applies only.
+// first click toggled it applies only (the layout's double-click and its keys).
 class TickClicks : public QObject
 {
 public:
-    TickClicks(QTableView *view, std::function<void(int row)> toggle, std::function<void()> apply)
-        : QObject(view), m_view(view), m_toggle(std::move(toggle)), m_apply(std::move(apply))
+    TickClicks(QTableView *view, std::function<void(int row)> toggle)
+        : QObject(view), m_view(view), m_toggle(std::move(toggle))
     {
         view->viewport()->installEventFilter(this);
         view->installEventFilter(this);
-        connect(view, &QTableView::doubleClicked, this, [this](const QModelIndex &i) {
-            if (i.isValid() && i.column() == kTickColumn)
-                m_apply();
-        });
     }
 
 protected:
@@ -63,7 +59,6 @@ private:
     static constexpr int kTickColumn = 2;
     QTableView *m_view;
     std::function<void(int)> m_toggle;
-    std::function<void()> m_apply;
     bool m_inDoubleClick = false;
 };
 
@@ -71,9 +66,7 @@ private:
 
 void DEFINESTUDY1::wireCauseTicks()
 {
-    new TickClicks(
-        DbGridCauseGrps, [this](int row) { ui::guardHandler([&] { Data3->toggle(row); }, handlerError()); },
-        [this] { CmdApply_Click(); });
+    new TickClicks(DbGridCauseGrps, [this](int row) { ui::guardHandler([&] { Data3->toggle(row); }, handlerError()); });
 }
 
 void DEFINESTUDY1::bindCauseGrid()

@@ -2,6 +2,7 @@
 #include "study/DEFINESTUDY1.h"
 #include "setup/EntryRule.h"
 #include "platform/grid/FlexGrid.h"
+#include "platform/ui/ChoiceKeys.h"
 #include "util/ChoiceCombo.h"
 #include "study/StudyIds.h"
 #include "util/NamedControls.h"
@@ -293,10 +294,13 @@ void DEFINESTUDY1::buildCausesTab(QWidget *page)
     connect(CmdSlctCauseGrps, &QPushButton::clicked, this, [this] { CmdSlctCauseGrps_Click(); });
     connect(CmdUnSlctCauseGrps, &QPushButton::clicked, this, [this] { CmdUnSlctCauseGrps_Click(); });
     connect(CmdSwpCauses, &QPushButton::clicked, this, [this] { CmdSwpCauses_Click(); });
-    // The tick column toggles on a click; a double-click elsewhere in a row runs the handler.
-    connect(DbGridCauseGrps, &QTableView::doubleClicked, this, [this](const QModelIndex &i) {
+    // The tick column toggles on a click (its double-click's first click toggled already) and on Space; a
+    // double-click, Space or Return elsewhere in a row, and Return on a tick, runs the handler's Apply.
+    ui::onDoubleClickOrKey(DbGridCauseGrps, [this](const QModelIndex &i) {
         if (i.column() != 2)
             DbGridCauseGrps_DblClick(i);
+        else
+            CmdApply_Click();
     });
     wireCauseTicks();
 }

@@ -1,6 +1,7 @@
 // defpopunits: the population units window's frame: its controls, loading, activation, the options and combo
 // boxes that copy another study's units, and closing.
 #include "study/defpopunits.h"
+#include "platform/ui/ChoiceKeys.h"
 #include "util/ChoiceCombo.h"
 #include "platform/db/Database.h"
 #include "platform/grid/FlexGrid.h"
@@ -253,8 +254,8 @@ void defpopunits::buildControls()
                 ui::plainError());
         });
     }
-    connect(lstbpu, &QListWidget::itemDoubleClicked, this, [this] { lstbpu_DblClick(); });
-    connect(List1, &QListWidget::itemDoubleClicked, this, [this] { List1_DblClick(); });
+    ui::onDoubleClickOrKey(lstbpu, [this](const QModelIndex &) { lstbpu_DblClick(); });
+    ui::onDoubleClickOrKey(List1, [this](const QModelIndex &) { List1_DblClick(); });
     lstbpu->viewport()->installEventFilter(this);
     List1->viewport()->installEventFilter(this);
     txtbpu->onDrop = [this](const QString &s, const QString &id) { return txtbpu_DragDrop(s, id); };

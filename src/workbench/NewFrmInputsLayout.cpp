@@ -39,6 +39,9 @@ void NewFrmInputs::buildControls()
     yr->addWidget(lblSTYr, 1);
     sl->addLayout(yr);
     msflgBPU = sheetGrid(QStringLiteral("msflgBPU"), select);
+    grid::GridContract choices = grid::GridContract::figures();
+    choices.chooses = QStringLiteral("selects or deselects its row");
+    msflgBPU->declare(choices);
     sl->addWidget(msflgBPU, 1);
     lblRunWait = new QLabel(QString::fromLatin1(kSelectNote), select);
     sl->addWidget(lblRunWait);
@@ -81,10 +84,6 @@ void NewFrmInputs::buildControls()
     connect(&msflgBPU->model(), &grid::FlexGridModel::dblClick, this,
             [this] { guarded([&] { msflgBPU_DblClick(); }); });
     connect(SSTabInputs, &QTabWidget::currentChanged, this, [this](int tab) { guarded([&] { tabChanged(tab); }); });
-    connect(&msflgBPU->model(), &grid::FlexGridModel::keyDown, this, [this](int &key, int) {
-        if (key == key::Return)
-            guarded([&] { msflgBPU_DblClick(); });
-    });
 }
 
 } // namespace vorn

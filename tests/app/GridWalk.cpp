@@ -264,6 +264,14 @@ private:
             if (said.size() == saidBefore) {
                 note() << t.what << " on " << cellName(r0, c0) << " was refused without a word";
                 keep();
+            } else if (const QString told = said.mid(saidBefore).join(QLatin1Char(' '));
+                       std::string(t.what) == "typing" && m.hasDoubleClickAction()
+                       && told.contains(QLatin1String("read-only")) && !told.contains(QLatin1String("Space"))) {
+                // A list chosen from says how it is chosen.
+                note() << "typing into " << cellName(r0, c0) << ", which a double-click chooses, was refused without "
+                       << "naming the key that chooses: "
+                       << said.mid(saidBefore).join(QLatin1String(" | ")).toStdString();
+                keep();
             }
         }
     }
@@ -469,8 +477,9 @@ void showPageOf(QWidget *window, QWidget *w)
 }
 
 // Every grid a window shows on any of its pages, typed once each. Pages a person opens by choosing something
-// first are opened as a person opens them: a grid that took no typing is double-clicked on its first row (a row
-// of a list chosen), else a tick box is ticked, and kept when more pages open after it.
+// first are opened as a person at the keyboard opens them: Space on the first row of a grid that took no typing
+// and acts on a double-click (a row of a list chosen), else a tick box is ticked, and kept when more pages open
+// after it.
 class EveryGrid
 {
 public:
@@ -539,7 +548,7 @@ private:
         }
     }
 
-    // A double-click on the first row of each grid that took no typing, until one opens more pages.
+    // Space on the first row of each grid that took no typing, until one opens more pages.
     bool choose()
     {
         const int before = enabledPages(window);
@@ -557,9 +566,12 @@ private:
             for (int col = m.fixedCols(); col < m.cols() && c < 0; ++col)
                 if (cellShown(*g, m.fixedRows(), col))
                     c = col;
-            if (c < 0)
+            // Where the window acts on a double-click, a person at the keyboard chooses with Space.
+            if (c < 0 || !m.hasDoubleClickAction())
                 continue;
-            typing::doubleClickCell(*g, m.fixedRows(), c);
+            typing::clickCell(*g, m.fixedRows(), c);
+            QTest::keyClick(g, Qt::Key_Space);
+            typing::settle();
             if (ok() && enabledPages(window) > before)
                 return true;
         }

@@ -24,7 +24,8 @@ struct GridFindings {
 
 // Runs the contract on every grid the window shows, on any page of its tab strips (nested ones too), each page
 // shown by a click on its tab and each grid typed once; pages a person opens by choosing first are opened as a
-// person opens them (a double-click on the first row of a grid that takes no typing, else a tick box ticked).
+// person at the keyboard opens them (Space on the first row of a grid that takes no typing and acts on a
+// double-click, else a tick box ticked).
 // The contract: Ctrl+A selects every cell; Ctrl+C copies; a grid that takes no typing refuses typing, cut, paste
 // and Delete, saying why; in a cell that takes typing, typing replaces, Enter moves down the same column, a
 // refused key is said naming the cell, a paste is taken only where typing the same text is, and a 5-row paste

@@ -67,7 +67,7 @@ TEST(DictionaryEditor, AHierarchyTypedInTheTabsIsAppendedAndSeenOnReopening)
         EXPECT_EQ(ed.windowTitle(), "Build dictionary of Cause of Burden and their Hierarchy");
         // Groups: the stored one and a new one typed below it; a second character in the code cell is refused,
         // saying so.
-        p.run->ui.prompter.answerMsg(ui::vbOK, "The cell Group Code, 2 takes at most 1 character.");
+        p.run->ui.prompter.answerMsg(ui::vbOK, "The cell Group Code, row 2 takes at most 1 character.");
         type(ed.MsbdmGrps, 2, 1, "XY");
         EXPECT_EQ(ed.MsbdmGrps->model().textMatrix(2, 1), "X");
         type(ed.MsbdmGrps, 2, 2, "Injuries");

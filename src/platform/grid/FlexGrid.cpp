@@ -284,6 +284,20 @@ bool typesIntoCell(const QKeyEvent *e)
     return !t.isEmpty() && t.at(0).unicode() >= 32 && t.at(0).unicode() != 127;
 }
 
+// Whatever the window does on a double-click a key does too: Space on a cell that takes no typed space, and
+// Return in a grid that takes no typing (where it would only move down).
+bool choosesByKey(const FlexGridModel &m, const QKeyEvent *e)
+{
+    if ((e->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || !m.hasDoubleClickAction())
+        return false;
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+        return m.contract().readOnly;
+    if (e->key() != Qt::Key_Space)
+        return false;
+    const ColumnRule &rule = m.contract().rule(m.col());
+    return cellReadOnly(m, m.row(), m.col()) || rule.kind != CellKind::Text || !rule.choices.isEmpty();
+}
+
 } // namespace
 
 bool FlexGrid::hasOpenEdit() const
@@ -466,6 +480,11 @@ bool FlexGrid::contractKey(QKeyEvent *e)
     if (ctrl && e->key() == Qt::Key_V) {
         if (inCells)
             pasteText(ui::clipboard().text());
+        return true;
+    }
+    if (inCells && choosesByKey(m, e)) {
+        m_edit = {};
+        m.userChooseByKey();
         return true;
     }
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {

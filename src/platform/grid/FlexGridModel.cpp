@@ -1,6 +1,7 @@
 // FlexGridModel: cells, selection, geometry and event order of the flexible grid, without widgets.
 #include "platform/grid/FlexGridModel.h"
 #include "platform/value/VbError.h"
+#include <QMetaMethod>
 #include <QStringList>
 
 namespace vorn::grid {
@@ -890,6 +891,18 @@ void FlexGridModel::userDblClick(int button, int shift, double x, double y)
     m_mouseCol = hitCol(x);
     m_afterDblClick = true;
     emit dblClick();
+}
+
+void FlexGridModel::userChooseByKey()
+{
+    m_mouseRow = m_row;
+    m_mouseCol = m_col;
+    emit dblClick();
+}
+
+bool FlexGridModel::hasDoubleClickAction() const
+{
+    return isSignalConnected(QMetaMethod::fromSignal(&FlexGridModel::dblClick));
 }
 
 } // namespace vorn::grid

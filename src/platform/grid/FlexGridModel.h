@@ -200,6 +200,11 @@ public:
     void userMouseMove(int buttons, int shift, double x, double y);
     void userMouseUp(int button, int shift, double x, double y);
     void userDblClick(int button, int shift, double x, double y);
+    // The key that stands for a double-click (Space, or Return in a grid that takes no typing): the double-click's
+    // event on the current cell, which the window's handler finds under MouseRow/MouseCol as after a click.
+    void userChooseByKey();
+    // Whether the window acts on a double-click: then the keys above do the same.
+    bool hasDoubleClickAction() const;
     void userScroll(int topRow, int leftCol); // scroll bars; out-of-range values are clamped
 
 signals:

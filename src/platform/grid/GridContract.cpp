@@ -12,8 +12,10 @@ QString gridCellName(const FlexGridModel &grid, int row, int col)
         heading = QStringLiteral("column %1").arg(col + 1 - grid.fixedCols());
     QString label = grid.fixedCols() > 0 && row < grid.rows() && col > 0 ? grid.textMatrix(row, 0).trimmed()
                                                                          : QString();
-    if (label.isEmpty())
-        label = QStringLiteral("row %1").arg(row + 1 - grid.fixedRows());
+    // A first column that only counts the rows names them as a grid without labels does.
+    const QString counted = QString::number(row + 1 - grid.fixedRows());
+    if (label.isEmpty() || label == counted)
+        label = QStringLiteral("row ") + counted;
     return heading + QStringLiteral(", ") + label;
 }
 
@@ -108,9 +110,16 @@ QString kindRefusal(const FlexGridModel &grid, int row, int col, const QString &
 {
     const QString cell = gridCellName(grid, row, col);
     const GridContract &contract = grid.contract();
-    if (cellReadOnly(grid, row, col))
-        return QStringLiteral("The cell %1 is read-only: it can be copied, not typed, cut, pasted over or deleted.")
-            .arg(cell);
+    if (cellReadOnly(grid, row, col)) {
+        QString why = QStringLiteral(
+                          "The cell %1 is read-only: it can be copied, not typed, cut, pasted over or deleted.")
+                          .arg(cell);
+        if (grid.hasDoubleClickAction())
+            why += QStringLiteral(" Space%1 or a double-click on it %2.")
+                       .arg(contract.readOnly ? QStringLiteral(", Return") : QString(),
+                            contract.chooses.isEmpty() ? QStringLiteral("chooses it") : contract.chooses);
+        return why;
+    }
     if (contract.closed)
         if (const QString why = contract.closed(); !why.isEmpty())
             return why;

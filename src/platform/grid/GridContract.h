@@ -58,6 +58,9 @@ struct GridContract {
     std::function<QString()> place;
     // Why the grid takes no typing or paste yet (a step the window needs first); empty when it does.
     std::function<QString()> closed;
+    // What the window's double-click (and Space, and Return in a grid of figures) does, for a refusal that says
+    // how a cell is chosen ("selects or deselects the district"); "chooses it" when not given.
+    QString chooses;
 
     const ColumnRule &rule(int col) const
     {

@@ -89,3 +89,53 @@ TEST(FlexGridView, ScrollBarFollowsTopRowAndKeepsTheFixedRow)
     EXPECT_EQ(grid.cellRect(50, 1).top(), grid.cellRect(0, 1).bottom() + 1);
     EXPECT_TRUE(grid.cellRect(10, 1).isEmpty());
 }
+
+// Whatever a window does on a double-click a key does: Space on a cell that takes no typed space, Return where it
+// would only move (a grid of figures). Elsewhere the keys keep their meaning, and a grid without a double-click
+// action keeps its Return.
+TEST(FlexGridView, SpaceAndReturnDoWhatTheDoubleClickDoes)
+{
+    struct Case {
+        const char *what;
+        GridContract contract;
+        bool acts; // the window acts on a double-click
+        Qt::Key key;
+        bool chooses;  // the double-click's action ran, on the current cell
+        int rowAfter;  // where the cell is then
+        QString after; // the cell's text then
+    };
+    const GridContract texts = GridContract::editable(textCells());
+    const GridContract numbers = GridContract::editable(numberIn(0, 100));
+    const Case cases[] = {
+        {"figures, Space", GridContract::figures(), true, Qt::Key_Space, true, 2, "2.1"},
+        {"figures, Return", GridContract::figures(), true, Qt::Key_Return, true, 2, "2.1"},
+        {"figures, Enter of the keypad", GridContract::figures(), true, Qt::Key_Enter, true, 2, "2.1"},
+        {"numbers, Space", numbers, true, Qt::Key_Space, true, 2, "2.1"},
+        {"numbers, Return moves", numbers, true, Qt::Key_Return, false, 3, "2.1"},
+        {"texts, Space is typed", texts, true, Qt::Key_Space, false, 2, " "},
+        {"no action, figures, Return moves", GridContract::figures(), false, Qt::Key_Return, false, 3, "2.1"},
+    };
+    for (const Case &k : cases) {
+        FlexGrid grid;
+        grid.resize(600, 300);
+        FlexGridModel &m = grid.model();
+        m.setRows(6);
+        m.setCols(4);
+        for (int r = 0; r < 6; ++r)
+            for (int c = 0; c < 4; ++c)
+                m.setTextMatrix(r, c, QStringLiteral("%1.%2").arg(r).arg(c));
+        grid.declare(k.contract);
+        QStringList chosen;
+        if (k.acts)
+            QObject::connect(&m, &FlexGridModel::dblClick,
+                             [&] { chosen << QStringLiteral("%1,%2").arg(m.mouseRow()).arg(m.mouseCol()); });
+        grid.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+        m.setRow(2);
+        m.setCol(1);
+        QTest::keyClick(&grid, k.key, k.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        EXPECT_EQ(chosen, k.chooses ? QStringList{QStringLiteral("2,1")} : QStringList{}) << k.what;
+        EXPECT_EQ(m.row(), k.rowAfter) << k.what;
+        EXPECT_EQ(m.textMatrix(2, 1), k.after) << k.what;
+    }
+}
