@@ -204,7 +204,7 @@ void frmDALYCal::ID_BUILD_Click()
             }
             flexData->model().setRows(5);
             flexYLLData->model().setRows(3);
-            setRowLabels(flexData->model(), {"Age at onset", "Duration", "Disablity Weight", "Cases"});
+            setRowLabels(flexData->model(), {"Age at onset", "Duration", "Disability Weight", "Cases"});
             setRowLabels(flexYLLData->model(), {"Age at Death", "Deaths"});
             grid::FlexGridModel &out = flexDALYData->model();
             setHeadings(out, map.yldIsTarget ? m_asgYld : m_asgYll);

@@ -42,11 +42,11 @@ const ModeText kModes[3] = {
     {"YLL Calculator", "Data Inputs and Results", {"Age at Death", "Deaths", nullptr, nullptr}, 2},
     {"IYLD Calculator",
      "Epidemiological Data Input Sheet for YLD",
-     {"Age at onset", "Duration", "Disablity Weight", "Incident Cases"},
+     {"Age at onset", "Duration", "Disability Weight", "Incident Cases"},
      4},
     {"PYLD Calculator",
      "Epidemiological Data Input Sheet for YLD",
-     {"Age of Prevelant Cases", "Disablity Weight", "Prevalance Cases", nullptr},
+     {"Age of Prevalent Cases", "Disability Weight", "Prevalence Cases", nullptr},
      3},
 };
 

@@ -48,7 +48,8 @@ void ExpGraphData(ChartHost &host, ChartLevel level)
     const QString folder = chartFolder(settings, host.state.sBDSId, dataFolderWord(level));
     const QString path = QDir(folder).filePath(safeFileName(settings.sGphFlNm) + QStringLiteral(".xlsx"));
     if (QFileInfo::exists(path)
-        && ui::prompter().msgBox(QStringLiteral("File Already Exists! Do you want to replace it?"), ui::vbYesNo)
+        && ui::prompter().msgBox(QStringLiteral("File Already Exists! Do you want to replace it?"),
+                                 ui::vbYesNo + ui::vbDefaultButton2)
                != ui::vbYes)
         return;
     QString error;

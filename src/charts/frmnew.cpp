@@ -385,7 +385,8 @@ bool frmnew::saveCurrent(bool quiet, QString *failure)
     const QString folder = currentFolder();
     const QString path = QDir(folder).filePath(safeFileName(title) + QStringLiteral(".wmf"));
     if (QFileInfo::exists(path)
-        && ui::prompter().msgBox(title + QStringLiteral("Already exists Do You want to replace "), ui::vbOKCancel)
+        && ui::prompter().msgBox(title + QStringLiteral("Already exists Do You want to replace "),
+                                 ui::vbOKCancel + ui::vbDefaultButton2)
                != ui::vbOK)
         return false;
     const QImage img = picture();

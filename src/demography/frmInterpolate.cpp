@@ -305,7 +305,10 @@ void frmInterpolate::Cmdupplmt_Click()
         [this] {
             const QString answer = ui::prompter().inputBox(QStringLiteral("Enter the Upper Age limit"));
             if (!vb::IsNumeric(Variant(answer))) {
-                ui::prompter().msgBox(QStringLiteral("Please enter valid data"), ui::vbExclamation);
+                ui::prompter().msgBox(
+                    QStringLiteral("Please enter valid data: the upper age limit is a whole number of years that 5 "
+                                   "divides, such as 80."),
+                    ui::vbExclamation);
                 return;
             }
             const int16_t u = vb::CInt(Variant(answer));
@@ -619,8 +622,8 @@ void frmInterpolate::CmdSv_Click()
             if (!d.showSave() || d.fileName.isEmpty())
                 return;
             if (QFileInfo::exists(d.fileName)
-                && ui::prompter().msgBox(QStringLiteral("File Already Exists.Do you want to Replace"),
-                                         ui::vbYesNo + ui::vbQuestion)
+                && ui::prompter().msgBox(QStringLiteral("File Already Exists. Do you want to replace it?"),
+                                         ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2)
                        != ui::vbYes)
                 return;
             QString why;
@@ -629,7 +632,7 @@ void frmInterpolate::CmdSv_Click()
             // Row 0 names the columns; the ages and figures below it are numbers, "0-4" and "80-w" texts.
             if (writeInterpolatorResult(util::figuresAsNumbers(ArrDestData, 0, 1), d.fileName, &shown, &why)) {
                 ui::holdTypedWork(this, false);
-                ui::prompter().msgBox(QStringLiteral("Data exported successfully:"), ui::vbInformation);
+                ui::prompter().msgBox(QStringLiteral("Data exported successfully."), ui::vbInformation);
             } else {
                 ui::prompter().msgBox(why.isEmpty() ? QStringLiteral("Unable to save data")
                                                     : QStringLiteral("Unable to save data: ") + why);

@@ -114,7 +114,9 @@ void frmToolsPP::Cmdupplmt_Click()
         [this] {
             const QString answer = ui::prompter().inputBox(QStringLiteral("Enter the Upper Age limit"));
             if (!vb::IsNumeric(Variant(answer))) {
-                ui::prompter().msgBox(QStringLiteral("Please enter valid data"));
+                ui::prompter().msgBox(
+                    QStringLiteral("Please enter valid data: the upper age limit is a whole number of years that 5 "
+                                   "divides, such as 80."));
                 return;
             }
             const int16_t u = vb::CInt(Variant(answer));

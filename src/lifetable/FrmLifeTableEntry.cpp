@@ -243,9 +243,9 @@ FrmLifeTableEntry::FrmLifeTableEntry(const LifeTableEnv &env, QWidget *parent) :
     };
     imrRule();
     connect(txtImrDnmtr, &QLineEdit::textChanged, this, imrRule);
-    grid::takeNumbers(txtImrDnmtr, entryRule(Entry::Denominator), QStringLiteral("IMR per"));
+    grid::takeNumbers(txtImrDnmtr, entryRule(Entry::Denominator), QStringLiteral("IMR per (live births)"));
     grid::takeNumbers(txtPGR, entryRule(Quantity::GrowthRate), QStringLiteral("PGR"));
-    grid::takeNumbers(TxtAsdrDnmtr, entryRule(Entry::Denominator), QStringLiteral("ASDR per"));
+    grid::takeNumbers(TxtAsdrDnmtr, entryRule(Entry::Denominator), QStringLiteral("ASDR per (persons)"));
     grid::takeNumbers(txtlftdec, entryRule(Entry::Decimals), QStringLiteral("Decimals"));
     grid::takeNumbers(txtLage, entryRule(Quantity::Age), QStringLiteral("Last age"));
     connect(&g, &grid::FlexGridModel::mouseDown, this, [this](int button, int, float, float) {

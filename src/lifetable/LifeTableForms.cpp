@@ -24,7 +24,7 @@ void runDaleComputation(DaleEnv &env)
     ui::Prompter &p = ui::prompter();
     if (outcome.errors == 0) {
         if (outcome.computed)
-            p.msgBox(QStringLiteral("DALE Computation is done Succesfully"), ui::vbInformation);
+            p.msgBox(QStringLiteral("DALE Computation is done successfully"), ui::vbInformation);
         return;
     }
     const QString question = outcome.errors > 1

@@ -34,7 +34,7 @@ struct LifeTableEnv {
 // Registers FrmLifeTableEntry, frmLifeTable and frmDale over env (kept by copy).
 void registerLifeTableForms(ui::FormRegistry &forms, const LifeTableEnv &env);
 
-// CompDale, then its closing message ("DALE Computation is done Succesfully"), or, when errors were recorded, the
+// CompDale, then its closing message ("DALE Computation is done successfully"), or, when errors were recorded, the
 // question whether to see them (Yes shows env.showErrorWindow); the error list is then cleared.
 void runDaleComputation(DaleEnv &env);
 

@@ -68,7 +68,7 @@ bool saveTextRows(const TableSave &save, const QString &name, bool exists)
     if (exists)
         append = p.msgBox(QStringLiteral("The file mentioned in the path string already exists. Do you want to replace "
                                          "the existing file?"),
-                          ui::vbYesNo + ui::vbQuestion)
+                          ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2)
                  != ui::vbYes;
     QString text;
     if (append) {

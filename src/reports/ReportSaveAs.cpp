@@ -38,7 +38,7 @@ QString baseToFirstDot(const QString &fileName)
 // The aggregate window's question, asked for every kind about the file to be written.
 bool askReplace()
 {
-    return ui::prompter().msgBox(QStringLiteral("File Already Exists.Do you want to Replace"),
+    return ui::prompter().msgBox(QStringLiteral("File Already Exists. Do you want to replace it?"),
                                  ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2)
            == ui::vbYes;
 }

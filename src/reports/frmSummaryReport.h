@@ -103,7 +103,7 @@ private:
 };
 
 // Prints the grid in the page layout of every grid printout (printGridPages: the code and description begin every
-// page across, the heading rows every page down), then ends the document and says "Printed Succesfully". Any
+// page across, the heading rows every page down), then ends the document and says "Printed successfully". Any
 // failure abandons the document and says "Error while printing " and why.
 bool printReportGrid(const grid::FlexGridModel &grid, ui::Printer &printer);
 

@@ -411,7 +411,7 @@ RunResult ID_COMPUTE_Click(ComputeSession &session, const grid::FlexGridModel &d
     const DapChoice choice = dapChoiceForCompute(dapGrid, *session.CalChos);
     if (!choice.message.isEmpty()) {
         run.notices.notify({choice.message, choice.row >= 0 ? ui::Severity::Exclamation : ui::Severity::Information,
-                            QString::fromLatin1(kSelectDapTitle)});
+                            QStringLiteral("VORN")});
         run.result.message = choice.message;
         run.result.refusedRow = choice.row;
         run.result.refusedCol = choice.col;

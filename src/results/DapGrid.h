@@ -36,7 +36,7 @@ void numberTypedDapSets(grid::FlexGridModel &grid);
 // The DAP sets the run computes, from the marked rows ("True" in the Select column), id, r, K, Beta and C as texts,
 // in grid order. Quick mode: the last marked row. Sensitivity mode: every marked row; none gives message
 // "please select atleast one dap for computation to proceed further". Other modes choose nothing. No set at all:
-// "Please select DAP ". Both messages have the information icon and the title "Select DAP". A chosen set outside
+// "Please select DAP ". Both messages have the information icon and the title "VORN". A chosen set outside
 // the DAP entry ranges (kernel/DapEntry.h) is refused: the message names the set, its cell and the range, and no
 // set is chosen.
 struct DapChoice {
@@ -48,7 +48,5 @@ DapChoice dapChoiceForCompute(const grid::FlexGridModel &grid, int16_t CalChos);
 
 // The loader's choice: every marked row in grid order; unallocated when none is marked.
 vb::VArray dapChoiceForLoad(const grid::FlexGridModel &grid);
-
-inline constexpr const char *kSelectDapTitle = "Select DAP";
 
 } // namespace vorn

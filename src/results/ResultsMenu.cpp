@@ -77,7 +77,7 @@ void mns_lsr_Click(ComputeSession &session)
                 const int answer = ui::prompter().msgBox(
                     QStringLiteral(
                         "Data Already exists for the Following Specifications. \r\n  Do You wish to overwrite "),
-                    ui::vbYesNo);
+                    ui::vbYesNo + ui::vbDefaultButton2);
                 ui::forms().unload(name(FrmShwCntMem::kFormName));
                 if (answer != ui::vbYes)
                     return;

@@ -179,7 +179,9 @@ QStringList checkPopUnits(const PopUnitsInput &in, const PopLevelCaptions &capti
         if (!blankPair(p))
             map << p;
     if (map.isEmpty()) {
-        problems << QStringLiteral(" bpu-pag1 map not set:");
+        problems << QStringLiteral(" bpu-pag1 map not set: no %1 is mapped to a %2 yet. On the map tab choose "
+                                   "each %1 and its %2, then press Set.")
+                        .arg(bpuCap, pag1Cap);
         return problems;
     }
     const QString pag2Id = in.pag2Id.trimmed();
@@ -275,7 +277,7 @@ PopUnitsApplyResult applyPopUnits(db::Database &db, StudyContext &ctx, const Pop
     if (!problems.isEmpty()) {
         // The two checks the window always made keep their own box; the others say that nothing was saved.
         if (problems.size() == 1
-            && (problems.first() == QLatin1String(" bpu-pag1 map not set:")
+            && (problems.first().startsWith(QLatin1String(" bpu-pag1 map not set:"))
                 || problems.first().endsWith(QLatin1String(" Id should not be blank."))))
             result.report.say(problems.first());
         else

@@ -138,8 +138,8 @@ NewDatabaseOutcome CreateNewDatabase(StudyDbState &state, VornSettings &settings
         path += path.endsWith(QLatin1Char('.')) ? QStringLiteral("mdb") : QStringLiteral(".mdb");
     try {
         if (QFileInfo::exists(path)) {
-            if (!questions.yes({QStringLiteral("File Already Exists.Do you want to Replace"), ui::Choices::YesNo, 0,
-                                ui::Severity::Plain, QString()})) {
+            if (!questions.yes({QStringLiteral("File Already Exists. Do you want to replace it?"), ui::Choices::YesNo,
+                                1, ui::Severity::Plain, QString()})) {
                 state.bNewDB = false;
                 return {};
             }

@@ -18,7 +18,7 @@ bool askOverwriteExport()
 bool reportExport(bool ok)
 {
     if (ok)
-        ui::prompter().msgBox(QStringLiteral("Data exported successfully:"), ui::vbInformation);
+        ui::prompter().msgBox(QStringLiteral("Data exported successfully."), ui::vbInformation);
     else
         ui::prompter().msgBox(QStringLiteral("Unable to save data"), ui::vbOKOnly);
     return ok;

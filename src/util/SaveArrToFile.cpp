@@ -113,7 +113,7 @@ bool SaveArrToFile(const vb::Variant &arr, int16_t dims, int16_t kind, const QSt
             const int answer = ui::prompter().msgBox(
                 QStringLiteral("The file mentioned in the path string already exists. Do you want to replace the "
                                "existing file?"),
-                ui::vbYesNo + ui::vbQuestion);
+                ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2);
             if (answer != ui::vbYes)
                 return false;
         }

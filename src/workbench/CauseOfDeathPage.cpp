@@ -268,11 +268,11 @@ void CauseOfDeathPage::cmdConfmCOD_Click()
     const StudyContext &ctx = wb.ctx;
     const CodSheet sheet = codSheet();
     updateCodTotals();
-    const QString totals = QStringLiteral("The sum total for a particular age-sex group should be equal to 1.There "
-                                          "are some columns for which the total is not equal to 1.Do you want to "
+    const QString totals = QStringLiteral("The sum total for a particular age-sex group should be equal to 1. There "
+                                          "are some columns for which the total is not equal to 1. Do you want to "
                                           "confirm the changes anyway?");
     const QString overwrite = QStringLiteral("The data for this ") + ctx.sBPUDscrptr
-                              + QStringLiteral(" is already existing.Do you wish to modify it?");
+                              + QStringLiteral(" is already existing. Do you wish to modify it?");
     const ConfirmResult r = confirmCauseOfDeath(
         wb.db, wb.bpuId, ctx.iBDSYear, sheet, [&] { return yes(totals); },
         [&] {
@@ -283,6 +283,8 @@ void CauseOfDeathPage::cmdConfmCOD_Click()
         showFault(m_cod, r.fault->row, m_groupCol + r.fault->col, r.fault->message);
         return;
     }
+    if (r.outcome == ConfirmOutcome::Declined)
+        declined();
     if (r.outcome != ConfirmOutcome::Stored)
         return;
     stored(m_cod);

@@ -637,7 +637,7 @@ void DemographicsPage::cmdPopConfm_Click()
         return;
     const StudyContext &ctx = wb.ctx;
     const QString overwrite = QStringLiteral("There is data present in the destination table pertaining to the ")
-                              + ctx.sBPUDscrptr + QStringLiteral(" selected.Do you wish to change the existing data?");
+                              + ctx.sBPUDscrptr + QStringLiteral(" selected. Do you wish to change the existing data?");
     ConfirmResult r;
     {
         // The status line stands while the rows are checked and written, and goes whatever the outcome.
@@ -659,6 +659,8 @@ void DemographicsPage::cmdPopConfm_Click()
             txtMul->setFocus();
         return;
     }
+    if (r.outcome == ConfirmOutcome::Declined)
+        declined();
     if (r.outcome != ConfirmOutcome::Stored)
         return;
     stored(m_pop);
@@ -677,7 +679,7 @@ void DemographicsPage::cmdASDRConfm_Click()
         return;
     const StudyContext &ctx = wb.ctx;
     const QString overwrite = QStringLiteral("There is data present in the destination table pertaining to the ")
-                              + ctx.sBPUDscrptr + QStringLiteral(" selected.Do you wish to change the existing data?");
+                              + ctx.sBPUDscrptr + QStringLiteral(" selected. Do you wish to change the existing data?");
     const ConfirmResult r = confirmAsdr(wb.db, wb.bpuId, ctx.iBDSYear, asdrRows(), populationRows(), txtDmntr->text(),
                                         [&] { return yes(overwrite); });
     if (r.outcome == ConfirmOutcome::Refused) {
@@ -686,6 +688,8 @@ void DemographicsPage::cmdASDRConfm_Click()
             txtDmntr->setFocus();
         return;
     }
+    if (r.outcome == ConfirmOutcome::Declined)
+        declined();
     if (r.outcome != ConfirmOutcome::Stored)
         return;
     stored(m_asdr);
@@ -713,6 +717,8 @@ void DemographicsPage::cmdDPConfm_Click()
         msflgDP->setFocus();
         return;
     }
+    if (r.outcome == ConfirmOutcome::Declined)
+        declined();
     if (r.outcome != ConfirmOutcome::Stored)
         return;
     stored(m_dp);

@@ -22,8 +22,8 @@ namespace {
 // The columns naming each row, a sequela's or a cause's code and name, before one column of weights an age-sex group.
 grid::GridColumns namedColumns(bool sequelae)
 {
-    return {{sequelae ? QStringLiteral("Sequla Code") : QStringLiteral("Cob Code"), 1290, grid::readOnlyCells()},
-            {sequelae ? QStringLiteral("Sequla Name") : QStringLiteral("Cob Name"), 3200, grid::readOnlyCells()}};
+    return {{sequelae ? QStringLiteral("Sequela Code") : QStringLiteral("Cob Code"), 1290, grid::readOnlyCells()},
+            {sequelae ? QStringLiteral("Sequela Name") : QStringLiteral("Cob Name"), 3200, grid::readOnlyCells()}};
 }
 
 } // namespace

@@ -207,6 +207,13 @@ void InputSheetPage::stored(int sheet)
     m_sheets[size_t(sheet)].dirty = false;
 }
 
+void InputSheetPage::declined()
+{
+    ui::prompter().msgBox(QStringLiteral("Nothing was stored: the data stored before are kept, and the values on the "
+                                         "sheet stay to be confirmed."),
+                          ui::vbInformation);
+}
+
 void InputSheetPage::scrollSheetsHome()
 {
     for (Sheet &s : m_sheets) {

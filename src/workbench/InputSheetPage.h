@@ -83,6 +83,8 @@ protected:
     void setDirty(int sheet, bool on) { m_sheets[size_t(sheet)].dirty = on; }
     // The sheet's values were stored: nothing is being typed on it any more.
     void stored(int sheet);
+    // Confirm's question answered No: says that nothing was stored and the sheet keeps what it shows.
+    static void declined();
     // Every sheet, as another BPU is chosen: scrolled back to its start, so nothing of the last BPU's place stays.
     void scrollSheetsHome();
     // Shows message and puts the sheet's current cell on the value it is about (row from 0; none when negative).

@@ -130,9 +130,9 @@ TEST(ErrorList, DaleOffersWhatItFoundNotWhatWasRecordedBeforeIt)
     FRMMAINMENU *w = demotest::startWithDalys(run);
     ASSERT_NE(w, nullptr);
     run.state.errors.StoreError(-6, kTypedEntry, QStringLiteral("Build4DArrPopData"));
-    run.ui.prompter.answerMsg(ui::vbOK, QStringLiteral("DALE Computation is done Succesfully"));
+    run.ui.prompter.answerMsg(ui::vbOK, QStringLiteral("DALE Computation is done successfully"));
     ASSERT_TRUE(typing::trigger(*w, demotest::captionPath(*w, QStringLiteral("mnu_CmpDale"))));
-    EXPECT_EQ(boxes(run), "DALE Computation is done Succesfully");
+    EXPECT_EQ(boxes(run), "DALE Computation is done successfully");
     EXPECT_TRUE(run.state.errors.isEmpty());
 }
 

@@ -80,7 +80,7 @@ Demo::Demo()
         return;
     QAction *dale = demotest::menuPath(*w, {"Compute", "DALE"});
     EXPECT_NE(dale, nullptr);
-    run.ui.prompter.answerMsg(ui::vbOK, "DALE Computation is done Succesfully");
+    run.ui.prompter.answerMsg(ui::vbOK, "DALE Computation is done successfully");
     if (dale)
         dale->trigger();
     run.ui.prompter.reset();

@@ -171,13 +171,13 @@ const PrintRoad kPrintRoads[] = {
          auto *win = d.open<frmShowRslt>("mnu_iDalyAgSxCa", frmShowRslt::kFormName);
          return {win, win ? &win->msflgADW() : nullptr, win ? win->print() : nullptr};
      },
-     "Printed Succesfully"},
+     "Printed successfully"},
     {"reports/frmSummaryReport.cpp", "a summary report", 0,
      [](Demo &d) -> Printing {
          auto *win = d.open<frmSummaryReport>("mnu_bpuiDalyPdDalyspcauses", frmSummaryReport::kUnitForm);
          return {win, win ? &win->MSFlexGrid1() : nullptr, win ? win->cmdPrint() : nullptr};
      },
-     "Printed Succesfully"},
+     "Printed successfully"},
     {"lifetable/frmDale.cpp", "DALE Results", 0,
      [](Demo &d) -> Printing {
          auto *win = d.open<frmDale>("mnu_DaleShow", "frmDale");

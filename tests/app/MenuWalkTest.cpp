@@ -265,7 +265,7 @@ TEST(MenuWalk, EveryLeafOpensAWindowShowsAMessageOrDoesItsJob)
         {"Interpolation", formname::frmInterpolate, nullptr},
         {"mnu_FiAGAtDthinOpInt", formname::frmoiagd, nullptr},
         {"mnu_toolsPP", formname::frmToolsPP, nullptr},
-        {"mnu_CmpDale", nullptr, "DALE Computation is done Succesfully"},
+        {"mnu_CmpDale", nullptr, "DALE Computation is done successfully"},
         {"mnu_DaleShow", formname::frmDale, nullptr},
         {"mnu_lt", formname::FrmLifeTableEntry, nullptr},
     };

@@ -42,7 +42,7 @@ Answers computeAndDale(shelltest::ShellRun &run, FRMMAINMENU &w)
 {
     run.ui.prompter.answerMsg(ui::vbOK, QStringLiteral("Calculation of DALY is complete."));
     EXPECT_FALSE(demotest::computeDalysThroughTheWindow(w).isEmpty());
-    run.ui.prompter.answerMsg(ui::vbOK, QStringLiteral("DALE Computation is done Succesfully"));
+    run.ui.prompter.answerMsg(ui::vbOK, QStringLiteral("DALE Computation is done successfully"));
     EXPECT_TRUE(typing::trigger(w, {QStringLiteral("Compute"), QStringLiteral("DALE")}));
     return {figures(vb::Variant(run.state.results.ArrDaly)), figures(run.state.arrays.ArrDale)};
 }

@@ -98,7 +98,7 @@ TEST(ReadmePath, TheResultGridShowsTheStoredIdalyOfTheFirstDistrict)
     const QString text = QString::fromUtf8(vorntest::readFileBytes(saved));
     EXPECT_TRUE(text.contains(g.textMatrix(1, 1))) << "the first cause's row is in the file";
     EXPECT_TRUE(text.contains(g.textMatrix(1, 2)));
-    run.ui.prompter.answerMsg(ui::vbOK, QStringLiteral("Printed Succesfully"));
+    run.ui.prompter.answerMsg(ui::vbOK, QStringLiteral("Printed successfully"));
     QTest::mouseClick(grid->print(), Qt::LeftButton);
     ASSERT_EQ(run.ui.printer.endedDocuments().size(), 1u);
     const QString printed = run.ui.printer.endedDocuments()[0].pages[0].text();

@@ -88,7 +88,7 @@ TEST(ResultReaders, EveryResultWindowReadsTheResultsWithoutUnpackingThem)
         {"reports", "mnu_Pg1PDalyAgSxCa", "Frm6DResults", nullptr},
         {"charts and levels", "mnu_bpuGraphs", "frmnew", nullptr},
         {"charts and levels", "mnu_pag1Graphs", "frmnew", nullptr},
-        {"DALE", "mnu_CmpDale", nullptr, "DALE Computation is done Succesfully"},
+        {"DALE", "mnu_CmpDale", nullptr, "DALE Computation is done successfully"},
     };
     for (const Leaf &leaf : leaves) {
         SCOPED_TRACE(std::string(leaf.family) + ": " + leaf.item);

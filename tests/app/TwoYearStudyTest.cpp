@@ -260,7 +260,7 @@ struct TwoYearRun : inputstyping::InputsProgram {
         prompts().answerMsg(ui::vbOK, QStringLiteral("Calculation of DALY is complete."));
         dapId = demotest::computeDalysThroughTheWindow(*w);
         EXPECT_FALSE(dapId.isEmpty());
-        prompts().answerMsg(ui::vbOK, QStringLiteral("DALE Computation is done Succesfully"));
+        prompts().answerMsg(ui::vbOK, QStringLiteral("DALE Computation is done successfully"));
         EXPECT_TRUE(typing::trigger(*w, {QStringLiteral("Compute"), QStringLiteral("DALE")}));
         prompts().expectNoUnexpected();
         for (const auto &b : prompts().boxes())
@@ -481,7 +481,7 @@ TEST(TwoYearStudy, OneCurrentYearAndEveryFigureUnderItsOwnYear)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !t.prompts().texts().isEmpty(); }, 60000)) << "the loading ends";
     t.prompts().reset();
     ASSERT_TRUE(t.run.state.results.ArrDaly.isAllocated());
-    t.prompts().answerMsg(ui::vbOK, QStringLiteral("DALE Computation is done Succesfully"));
+    t.prompts().answerMsg(ui::vbOK, QStringLiteral("DALE Computation is done successfully"));
     EXPECT_TRUE(typing::trigger(*t.w, {QStringLiteral("Compute"), QStringLiteral("DALE")}));
     const std::map<QString, Shown> loaded2020 = t.walkResults();
     expectOnlyYear(loaded2020, 2020, "2020 loaded");

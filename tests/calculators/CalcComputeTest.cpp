@@ -88,11 +88,11 @@ TEST(CalcCompute, IncidenceAndPrevalenceYldEqualTheIntegralWithFractionalK)
 {
     const std::vector<CalcDapSet> sets = allSets("0.04", "0.5", "0.035", "0.2");
     grid::FlexGridModel inc;
-    layOut(inc, kFive, {"Age at onset", "Duration", "Disablity Weight", "Incident Cases"});
+    layOut(inc, kFive, {"Age at onset", "Duration", "Disability Weight", "Incident Cases"});
     setColumn(inc, "F05-14", {"7.5", "12.25", "0.3", "140"});
     setColumn(inc, "M45-59", {"50", "20", "0.125", "33"});
     grid::FlexGridModel prev;
-    layOut(prev, kFive, {"Age of Prevelant Cases", "Disablity Weight", "Prevalance Cases"});
+    layOut(prev, kFive, {"Age of Prevalent Cases", "Disability Weight", "Prevalence Cases"});
     setColumn(prev, "F05-14", {"9.5", "0.3", "1400"});
     setColumn(prev, "M60-w", {"75", "0.6", "210"});
     Recorder errors;
@@ -137,7 +137,7 @@ TEST(CalcCompute, DalyAddsTheUnroundedPartsOnTheCoarserGroups)
         EXPECT_EQ(map.yldIsTarget, l.yld.size() < l.yll.size());
 
         grid::FlexGridModel yld, yll;
-        layOut(yld, l.yld, {"Age at onset", "Duration", "Disablity Weight", "Cases"});
+        layOut(yld, l.yld, {"Age at onset", "Duration", "Disability Weight", "Cases"});
         layOut(yll, l.yll, {"Age at Death", "Deaths"});
         for (int c = 1; c < yld.cols(); ++c) {
             const double lower = FnGetLwrAge(vb::Variant(yld.textMatrix(0, c)));
@@ -245,10 +245,10 @@ TEST(CalcCompute, BadInputIsRefusedNamingTheCellAndNothingIsComputed)
     EXPECT_EQ(computeCalcRows(g, CalcKind::YLL, sets, {vb::Variant(), nullptr}).refusal,
               "No standard life table is chosen in the Preferences (Life Table page)");
     grid::FlexGridModel inc;
-    layOut(inc, kFive, {"Age at onset", "Duration", "Disablity Weight", "Incident Cases"});
+    layOut(inc, kFive, {"Age at onset", "Duration", "Disability Weight", "Incident Cases"});
     setColumn(inc, "F0-4", {"1", "2", "1.5", "10"});
     EXPECT_EQ(computeCalcRows(inc, CalcKind::IYLD, sets, {vb::Variant(), nullptr}).refusal,
-              "F0-4, Disablity Weight: the value should be from 0 to 1");
+              "F0-4, Disability Weight: the value should be from 0 to 1");
 }
 
 TEST(CalcCompute, ChosenDapSetsAreReadAsShownAndRefusedWhenTheyCannotBeComputed)

@@ -212,7 +212,7 @@ TEST(CalcGrids, EachDataRowTakesTheRangeOfItsQuantity)
     vorntest::ScriptedUi ui;
     TypedGrid t;
     grid::FlexGridModel &g = t.g;
-    layOut(g, labelsOf({"0", "5"}), {"Age at onset", "Duration", "Disablity Weight", "Incident Cases"});
+    layOut(g, labelsOf({"0", "5"}), {"Age at onset", "Duration", "Disability Weight", "Incident Cases"});
     int pending = 0;
     ui::PrompterNotices shown;
     CalcDataGridEditor e(g, pending, true, QStringLiteral("Not a valid Entry"), &shown);
@@ -223,7 +223,7 @@ TEST(CalcGrids, EachDataRowTakesTheRangeOfItsQuantity)
         const char *typed;
         const char *refusal; // "" when taken
     } cases[] = {
-        {3, "5\r", "Disablity Weight takes a number from 0 to 1: 5 is outside"},
+        {3, "5\r", "Disability Weight takes a number from 0 to 1: 5 is outside"},
         {3, "0.5\r", ""},
         {1, "131\r", "Age at onset takes a number from 0 to 130: 131 is outside"},
         {2, "140\r", "Duration takes a number from 0 to 130: 140 is outside"},

@@ -519,7 +519,7 @@ TEST(DemographyWindows, TheInterpolatorRunsChartsImportsAndSaves)
     auto dir = vorntest::makeTempDir();
     for (const char *name : {"r.mdb", "r.wk1", "r.xls", "r.dbf", "r.txt"}) {
         const QString path = QDir(dir->path()).filePath(QString::fromLatin1(name));
-        run.ui.prompter.answerFile(path).answerMsg(ui::vbOK, "Data exported successfully:");
+        run.ui.prompter.answerFile(path).answerMsg(ui::vbOK, "Data exported successfully.");
         ip->CmdSv_Click();
         EXPECT_TRUE(QFile::exists(path)) << name;
     }

@@ -248,7 +248,7 @@ TEST(TableSaveAs, DatabasesGetATableAndTheStudyDatabaseIsRefused)
     auto dir = vorntest::makeTempDir();
     ui::CommonDialog dlg;
     const QString path = dir->filePath("Results.mdb");
-    ui.prompter.answerFile(path).answerMsg(ui::vbOK, "Data exported successfully:");
+    ui.prompter.answerFile(path).answerMsg(ui::vbOK, "Data exported successfully.");
     ASSERT_TRUE(saveTableAs(smallTable(), dlg));
 
     // No: a second table in the same database, named in the input box; an unsafe name or an empty answer

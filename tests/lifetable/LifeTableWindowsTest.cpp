@@ -228,7 +228,7 @@ TEST(LifeTableWindows, ToolsLifeTableComputesEveryMethodAndSavesTheTable)
             entry->Optnewell->click();
             QTemporaryDir dir;
             const QString path = dir.filePath("kf.dbf");
-            run.ui.prompter.answerFile(path).answerMsg(ui::vbOK, "Data exported successfully:");
+            run.ui.prompter.answerFile(path).answerMsg(ui::vbOK, "Data exported successfully.");
             table->IDSave_Click();
             EXPECT_EQ(fieldNames(fmt::Kind::Dbf, dir.path(), "kf.dbf").join(','),
                       "Agex,ASDR,Agen,AX,QX,PX,SLX,Ltdx,Blx,Lmtx,TX,EX,POP");
@@ -251,7 +251,7 @@ TEST(LifeTableWindows, ToolsLifeTableComputesEveryMethodAndSavesTheTable)
     const grid::FlexGridModel &t = table->grdLTF->model();
     for (const Kind &k : kinds) {
         const QString path = dir.filePath(k.file);
-        run.ui.prompter.answerFile(path).answerMsg(ui::vbOK, "Data exported successfully:");
+        run.ui.prompter.answerFile(path).answerMsg(ui::vbOK, "Data exported successfully.");
         table->IDSave_Click();
         const QString location = k.kind == fmt::Kind::Dbf ? dir.path() : path;
         const vb::Variant back = ImportToArr(location, k.table, &programBoxes);
@@ -463,7 +463,7 @@ TEST(DaleWindow, DaleOfTheComputedStudyIsSullivansByYearDapAndBpu)
     ASSERT_NE(w, nullptr);
     QAction *compute = menuPath(*w, {"Compute", "DALE"});
     ASSERT_NE(compute, nullptr);
-    run.ui.prompter.answerMsg(ui::vbOK, "DALE Computation is done Succesfully");
+    run.ui.prompter.answerMsg(ui::vbOK, "DALE Computation is done successfully");
     compute->trigger();
     const AppState &s = run.state;
     ASSERT_TRUE(s.arrays.ArrDale.isArray());
@@ -647,7 +647,7 @@ TEST(DaleWindow, DaleOfTheComputedStudyIsSullivansByYearDapAndBpu)
     QTest::mouseClick(win->cmdSave, Qt::LeftButton);
     EXPECT_EQ(vorntest::readFileBytes(txt), once);
     EXPECT_TRUE(run.ui.prompter.unexpected().empty());
-    run.ui.prompter.answerFile(dir.filePath("dale.xls")).answerMsg(ui::vbOK, "Data exported successfully:");
+    run.ui.prompter.answerFile(dir.filePath("dale.xls")).answerMsg(ui::vbOK, "Data exported successfully.");
     win->cmdSave_Click();
     EXPECT_EQ(fieldNames(fmt::Kind::Xls, dir.filePath("dale.xls"), "dale").mid(1).join(','),
               "E0_F,DALE_F,E0_M,DALE_M,E0_P,DALE_P");
@@ -660,7 +660,7 @@ TEST(DaleWindow, DaleOfTheComputedStudyIsSullivansByYearDapAndBpu)
     win->cmvorn->setCurrentIndex(0);
     const double femaleDale = dale(0, 0, 0, 2).toDouble(); // the array is replaced by the computation
     run.state.settings.LDaleDecPlcs = vb::Variant(int16_t(3));
-    run.ui.prompter.answerMsg(ui::vbOK, "DALE Computation is done Succesfully");
+    run.ui.prompter.answerMsg(ui::vbOK, "DALE Computation is done successfully");
     compute->trigger();
     EXPECT_EQ(g.textMatrix(1, 2), vb::CStr(vb::Variant(vb::Round(femaleDale, 3))));
     run.state.arrays.ArrDale = vb::Variant();

@@ -151,7 +151,8 @@ TEST(ReportExport, ReplacingOrAddingToADatabaseTouchesOnlyTheOneTable)
 
     // The aggregate window's Yes replaces its own table the same way; Enter alone would keep the file.
     ui.prompter.reset();
-    ui.prompter.answerMsg(ui::vbYes, "File Already Exists.Do you want to Replace").answerMsg(ui::vbOK, "Data exported");
+    ui.prompter.answerMsg(ui::vbYes, "File Already Exists. Do you want to replace it?")
+        .answerMsg(ui::vbOK, "Data exported");
     EXPECT_TRUE(writeReportFile(ReportWindow::Aggregate, t, path));
     ASSERT_FALSE(ui.prompter.boxes().empty());
     EXPECT_EQ(ui.prompter.boxes()[0].defaultButton, ui::vbDefaultButton2);

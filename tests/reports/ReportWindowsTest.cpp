@@ -123,7 +123,7 @@ TEST(ReportWindows, ALongReportIsPrintedWithEveryRowAcrossPages)
             g.setTextMatrix(r, c, QStringLiteral("r%1c%2").arg(r).arg(c));
     ui::GTestServices services;
     ui::RecordingPrinter &printer = services.printer;
-    services.prompter.answerMsg(ui::vbOK, QStringLiteral("Printed Succesfully"));
+    services.prompter.answerMsg(ui::vbOK, QStringLiteral("Printed successfully"));
     ASSERT_TRUE(printReportGrid(g, printer));
     ASSERT_EQ(printer.endedDocuments().size(), 1u);
     const auto docs = printer.endedDocuments();
@@ -134,7 +134,7 @@ TEST(ReportWindows, ALongReportIsPrintedWithEveryRowAcrossPages)
         all += p.text() + QLatin1Char('\n');
     for (int r = 0; r < 301; ++r)
         EXPECT_TRUE(all.contains(QStringLiteral("r%1c3\n").arg(r))) << r;
-    EXPECT_EQ(services.prompter.texts().join(QLatin1Char('|')), QStringLiteral("Printed Succesfully"));
+    EXPECT_EQ(services.prompter.texts().join(QLatin1Char('|')), QStringLiteral("Printed successfully"));
 }
 
 namespace {
@@ -293,7 +293,7 @@ TEST(ReportWindows, EachProvinceDetailLeafShowsEveryAggregateAsTheSumOfItsDistri
             QTemporaryDir out;
             for (const char *file : {"p.wk1", "p.xls", "p.mdb", "p.dbf", "p.txt"}) {
                 const QString path = out.filePath(file);
-                run.ui.prompter.answerFile(path).answerMsg(ui::vbOK, "Data exported successfully:");
+                run.ui.prompter.answerFile(path).answerMsg(ui::vbOK, "Data exported successfully.");
                 d->cmdSavAs()->click();
                 const bool dbf = QString(file).endsWith(".dbf"), txt = QString(file).endsWith(".txt");
                 const vb::Variant back = ImportToArr(dbf ? out.path() : path,
@@ -358,7 +358,7 @@ TEST(ReportWindows, ALongReportPrintedToPdfReadsBackWithEveryRow)
     ui::GTestServices services;
     auto dir = std::make_unique<QTemporaryDir>();
     const QString pdf = dir->filePath("report.pdf");
-    services.prompter.answerMsg(ui::vbOK, QStringLiteral("Printed Succesfully"));
+    services.prompter.answerMsg(ui::vbOK, QStringLiteral("Printed successfully"));
     {
         ui::PaperPrinter paper(pdf);
         ASSERT_TRUE(printReportGrid(g, paper));

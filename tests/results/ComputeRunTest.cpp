@@ -132,7 +132,7 @@ TEST(ComputeRun, TheDapChoiceDecidesWhetherTheRunStarts)
             EXPECT_EQ(r.end, RunEnd::NoSelection);
             ASSERT_EQ(ui.prompter.boxes().size(), 1u);
             EXPECT_EQ(ui.prompter.last()->text, c.refusal);
-            EXPECT_EQ(ui.prompter.last()->title, "Select DAP");
+            EXPECT_EQ(ui.prompter.last()->title, "VORN");
             EXPECT_EQ(ui.prompter.last()->icon, vbInformation);
             EXPECT_TRUE(w.calls.isEmpty());
             EXPECT_TRUE(s.study.MtxDAP.array().sameAs(before)); // the selection in memory is kept

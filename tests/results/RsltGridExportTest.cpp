@@ -90,7 +90,7 @@ TEST_P(RsltSaveAsKinds, WritesTheGridAndReadsBack)
     if (k.kind == fmt::Kind::Text)
         ui.prompter.answerMsg(ui::vbOK, "The data is successfully stored in the file");
     else
-        ui.prompter.answerMsg(ui::vbOK, "Data exported successfully:");
+        ui.prompter.answerMsg(ui::vbOK, "Data exported successfully.");
     rsltSaveAs(g, st, "/stat/out");
 
     ASSERT_EQ(ui.prompter.boxes().size(), 2u);
@@ -188,7 +188,7 @@ TEST(RsltGridExport, ExistingDatabaseOverwriteAddTableOrCancel)
     grid::FlexGridModel g;
     fillGrid(g);
     RsltExportState st;
-    ui.prompter.answerFile(path).answerMsg(ui::vbOK, "Data exported successfully:");
+    ui.prompter.answerFile(path).answerMsg(ui::vbOK, "Data exported successfully.");
     rsltSaveAs(g, st, dir->path());
 
     // No: a table of the typed name joins the database.
@@ -197,7 +197,7 @@ TEST(RsltGridExport, ExistingDatabaseOverwriteAddTableOrCancel)
         .answerMsg(ui::vbNo, "The specified Database already exists in the directory. Click \r[Yes] to Overwrite "
                              "it\r[No] to Add a new table in then same Database\r[Cancel] to cancel the operation.")
         .answerInput("Burden2002", "Enter a destination table name")
-        .answerMsg(ui::vbOK, "Data exported successfully:");
+        .answerMsg(ui::vbOK, "Data exported successfully.");
     rsltSaveAs(g, st, dir->path());
     EXPECT_EQ(ui.prompter.boxes()[1].title, "Vorn warning");
     EXPECT_EQ(ui.prompter.boxes()[1].buttons, ui::vbYesNoCancel);
@@ -221,7 +221,7 @@ TEST(RsltGridExport, ExistingDatabaseOverwriteAddTableOrCancel)
 
     // Yes: a new database holding only the results table.
     ui.prompter.reset();
-    ui.prompter.answerFile(path).answerMsg(ui::vbYes).answerMsg(ui::vbOK, "Data exported successfully:");
+    ui.prompter.answerFile(path).answerMsg(ui::vbYes).answerMsg(ui::vbOK, "Data exported successfully.");
     rsltSaveAs(g, st, dir->path());
     EXPECT_EQ(flat(ImportToArr(path, "results", &programBoxes)), kExported);
     QStringList tables = fmt::makeDriver(fmt::Kind::Database)->open(path)->tables();
@@ -281,7 +281,7 @@ TEST(RsltGridPrint, EveryColumnReachesThePaperAndNoneOverprintsAnother)
             g.setTextMatrix(1, 2 + k, QString::number(1234.5678 + k, 'f', 4));
             g.setTextMatrix(2, 2 + k, k == 3 ? QString() : QString::number(k));
         }
-        ui.prompter.answerMsg(ui::vbOK, "Printed Succesfully");
+        ui.prompter.answerMsg(ui::vbOK, "Printed successfully");
         ASSERT_TRUE(rsltPrintGrid(g, ui.printer));
         const auto docs = ui.printer.endedDocuments();
         ASSERT_EQ(docs.size(), 1u);
@@ -330,7 +330,7 @@ TEST(RsltGridPrint, ALargeTableGoesOnToPagesDownAndAcross)
         for (int r = 0; r < c.rows; ++r)
             for (int k = 0; k < c.cols; ++k)
                 g.setTextMatrix(r, k, QString("%1:%2").arg(r).arg(k));
-        ui.prompter.answerMsg(ui::vbOK, "Printed Succesfully");
+        ui.prompter.answerMsg(ui::vbOK, "Printed successfully");
         EXPECT_TRUE(rsltPrintGrid(g, ui.printer));
         const auto docs = ui.printer.endedDocuments();
         ASSERT_EQ(docs.size(), 1u);
@@ -392,7 +392,7 @@ TEST(RsltGridExport, KilledWhileReplacingAFileTheNameHoldsTheOldOrTheWholeNewFil
             ui.prompter.answerFile(path);
             if (QFileInfo::exists(path))
                 ui.prompter.answerMsg(dbf ? ui::vbOK : ui::vbYes);
-            ui.prompter.answerMsg(ui::vbOK, "Data exported successfully:");
+            ui.prompter.answerMsg(ui::vbOK, "Data exported successfully.");
             rsltSaveAs(g, st, dir->path());
         };
         save(small);

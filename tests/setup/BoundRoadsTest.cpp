@@ -133,8 +133,8 @@ QString calculator(CalcKind kind, const char *label, QStringList cells, int row,
     grid::FlexGridModel g;
     const QStringList rows = kind == CalcKind::YLL ? QStringList{"Age at Death", "Deaths"}
                              : kind == CalcKind::IYLD
-                                 ? QStringList{"Age at onset", "Duration", "Disablity Weight", "Incident Cases"}
-                                 : QStringList{"Age of Prevelant Cases", "Disablity Weight", "Prevalance Cases"};
+                                 ? QStringList{"Age at onset", "Duration", "Disability Weight", "Incident Cases"}
+                                 : QStringList{"Age of Prevalent Cases", "Disability Weight", "Prevalence Cases"};
     calctest::layOut(g, calctest::labelsOf({"0", "5", "15", "45", "60"}), rows);
     cells[row] = h.text;
     calctest::setColumn(g, QString::fromLatin1(label), cells);
@@ -427,7 +427,7 @@ const RoadCase kRoads[] = {
          return calculator(CalcKind::IYLD, "M0-4", {"0", "", "0.3", "10"}, 1, h);
      },
      boundsOf(Quantity::Duration)},
-    {"calculators/CalcCompute.cpp", "Population", "PYLD calculator, prevalent cases", "M15-44, Prevalance Cases",
+    {"calculators/CalcCompute.cpp", "Population", "PYLD calculator, prevalent cases", "M15-44, Prevalence Cases",
      [](const Hostile &h) {
          return calculator(CalcKind::PYLD, "M15-44", {"30", "0.3", ""}, 2, h);
      },

@@ -72,7 +72,7 @@ TEST(PopUnits, BadInputIsRefusedWithAMessageAndNothingWritten)
         const char *expected; // contained in the box
     };
     const Case cases[] = {
-        {"no map", [](PopUnitsInput &in) { in.map.clear(); }, " bpu-pag1 map not set:"},
+        {"no map", [](PopUnitsInput &in) { in.map.clear(); }, "map not set: no District is mapped to a Province yet"},
         {"blank PAG2", [](PopUnitsInput &in) { in.pag2Id = " "; }, "Country Id should not be blank."},
         {"PAG2 without name", [](PopUnitsInput &in) { in.pag2Name.clear(); }, "Country Name should not be blank."},
         {"PAG1 id too long", [](PopUnitsInput &in) { in.pag1s[1].id = "P234"; }, "\"P234\" is longer than 3"},

@@ -65,7 +65,7 @@ TEST(CreateNewDatabase, ACancelledOrRefusedChoiceChangesNothing)
         NewDb t;
         const QString path = t.file("kept.mdb");
         ASSERT_TRUE(vorntest::writeTextFile(path, "precious"));
-        t.prompter.answerMsg(ui::vbNo, QStringLiteral("File Already Exists.Do you want to Replace"));
+        t.prompter.answerMsg(ui::vbNo, QStringLiteral("File Already Exists. Do you want to replace it?"));
         EXPECT_FALSE(t.create(path));
         ASSERT_EQ(t.prompter.boxes().size(), 1u);
         EXPECT_EQ(t.prompter.boxes().at(0).buttons, ui::vbYesNo);

@@ -44,6 +44,7 @@ TEST(SaveArrToFile, TextTwoDimensionsAndTheReplaceQuestion)
     EXPECT_FALSE(SaveArrToFile(a, 2, savekind::Text, p, ""));
     EXPECT_EQ(ui.prompter.last()->buttons, ui::vbYesNo);
     EXPECT_EQ(ui.prompter.last()->icon, ui::vbQuestion);
+    EXPECT_EQ(ui.prompter.last()->defaultButton, ui::vbDefaultButton2) << "Enter keeps the file";
     EXPECT_EQ(vorntest::readFileBytes(p), first);
 
     ui.prompter.answerMsg(ui::vbYes, kReplace).answerMsg(ui::vbOK, kDone);

@@ -256,7 +256,7 @@ TEST(EpiWindow, WeightsOfASecondYearAreStoredNextToTheFirstWhateverOtherStudiesH
             type(dwt->MSFlgDWT, 1, 2, a01);
             EXPECT_TRUE(dwt->cmdConfrm->isEnabled());
             dwt->Command2->click();
-            EXPECT_EQ(g.textMatrix(0, 0), "Sequla Code");
+            EXPECT_EQ(g.textMatrix(0, 0), "Sequela Code");
             ASSERT_EQ(g.rows(), 3);
             EXPECT_EQ(g.textMatrix(2, 1), "Chronic");
             type(dwt->MSFlgDWT, 1, 4, acute);

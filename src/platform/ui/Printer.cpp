@@ -288,7 +288,7 @@ double PaperPrinter::measureHeight(const PrinterFont &font) const
 bool printFinished(Printer &printer)
 {
     printer.endDoc();
-    prompter().msgBox(QStringLiteral("Printed Succesfully"), vbOKOnly);
+    prompter().msgBox(QStringLiteral("Printed successfully"), vbOKOnly);
     return true;
 }
 

@@ -139,7 +139,7 @@ private:
 // The printer in use: the one a test installed (setPrinter), else the paper printer.
 Printer &printer();
 
-// The end of a listing printed with the old "Printed Succesfully" box: the document is ended, the box shown, and
+// The end of a listing printed with the old "Printed successfully" box: the document is ended, the box shown, and
 // true returned. printFailed drops a half-printed document (it would come out later on its own), shows "Error while
 // printing " with the error's description and returns false.
 bool printFinished(Printer &printer);

@@ -130,12 +130,14 @@ TYPED_WINDOW_TEST(InputsWindowRulesTyping, AltCOnTheCauseOfDeathTabPressesConfir
         grid::FlexGrid &cod = *in.codPage->msflgCOD;
         typing::typeCell(cod, 1, 2, QStringLiteral("0.125"));
         ASSERT_TRUE(in.codPage->cmdConfmCOD->isEnabled());
-        p.prompts().answerMsg(ui::vbNo, QStringLiteral("The sum total"));
+        // Confirm answered No says that nothing was stored.
+        p.prompts().answerMsg(ui::vbNo, QStringLiteral("The sum total")).answerMsg(ui::vbOK, "Nothing was stored");
         typing::press(Qt::Key_C, Qt::AltModifier);
         typing::settle();
         EXPECT_EQ(in.SSTabInputs->currentIndex(), 2);
         EXPECT_TRUE(p.prompts().texts().join(' ').contains(QStringLiteral("The sum total")))
             << "Alt+C did not press Confirm: " << p.prompts().texts().join(" | ").toStdString();
+        EXPECT_TRUE(p.prompts().texts().join(' ').contains(QStringLiteral("Nothing was stored")));
         p.prompts().answerMsg(ui::vbYes, QStringLiteral("lose them"));
     });
     p.prompts().setReportUnusedAnswers(false);

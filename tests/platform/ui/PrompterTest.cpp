@@ -89,14 +89,15 @@ TEST(ScriptedPrompter, ApplicationTitleFollowsTheSetting)
 TEST(ScriptedPrompter, BoxWithoutAnswerIsAFailureAndGetsTheDefaultButton)
 {
     Collecting c;
-    EXPECT_EQ(c.prompter.msgBox("File Already Exists.Do you want to Replace", vbYesNo + vbDefaultButton2), vbNo);
+    EXPECT_EQ(c.prompter.msgBox("File Already Exists. Do you want to replace it?", vbYesNo + vbDefaultButton2), vbNo);
     bool cancelled = false;
     EXPECT_EQ(c.prompter.inputBox("name?", {}, "d", &cancelled), "");
     EXPECT_TRUE(cancelled);
     EXPECT_TRUE(c.prompter.getSaveFileName({"Save As", {}, 0, {}, {}, 0}).cancelled);
 
     ASSERT_EQ(c.failures.size(), 3);
-    EXPECT_TRUE(c.failures[0].contains("File Already Exists.Do you want to Replace")) << c.failures[0].toStdString();
+    EXPECT_TRUE(c.failures[0].contains("File Already Exists. Do you want to replace it?"))
+        << c.failures[0].toStdString();
     EXPECT_TRUE(c.failures[2].contains("save dialog"));
     ASSERT_EQ(c.prompter.unexpected().size(), 3u);
     EXPECT_FALSE(c.prompter.unexpected()[0].expected);
