@@ -75,7 +75,10 @@ enum class Op { Add, Sub, Mul };
 Variant arith(const Variant &a, const Variant &b, Op op)
 {
     if (a.isNull() || b.isNull()) {
-        kindOf(a.isNull() ? b : a); // an array or error value with Null is still a mismatch
+        // Null with Null is Null (a sum of two values without value has none); an array or error value with Null
+        // is still a mismatch.
+        if (!(a.isNull() && b.isNull()))
+            kindOf(a.isNull() ? b : a);
         return Variant::null();
     }
     const K ka = kindOf(a), kb = kindOf(b);
@@ -128,7 +131,8 @@ Variant mul(const Variant &a, const Variant &b)
 Variant div(const Variant &a, const Variant &b)
 {
     if (a.isNull() || b.isNull()) {
-        kindOf(a.isNull() ? b : a);
+        if (!(a.isNull() && b.isNull()))
+            kindOf(a.isNull() ? b : a);
         return Variant::null();
     }
     const K ka = kindOf(a), kb = kindOf(b);

@@ -55,6 +55,11 @@ TEST(Arith, NullAndErrors)
     EXPECT_TRUE(sub(Variant(1), Variant::null()).isNull());
     EXPECT_TRUE(mul(Variant::null(), Variant()).isNull());
     EXPECT_TRUE(div(Variant::null(), Variant(0)).isNull());
+    // Two values without value: their sum (the persons of two refused sexes) has none, and is no type error.
+    EXPECT_TRUE(add(Variant::null(), Variant::null()).isNull());
+    EXPECT_TRUE(sub(Variant::null(), Variant::null()).isNull());
+    EXPECT_TRUE(mul(Variant::null(), Variant::null()).isNull());
+    EXPECT_TRUE(div(Variant::null(), Variant::null()).isNull());
     const struct {
         std::function<void()> f;
         int error;
