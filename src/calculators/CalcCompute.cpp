@@ -61,8 +61,8 @@ Column readColumn(const grid::FlexGridModel &g, int col, int inputRows, CalcKind
     }
     // The age row names the age it holds: at death for YLL, at onset for the disability kinds.
     if (!ageInGroup(out.v[0], label))
-        throw Refusal{(kind == CalcKind::YLL ? QStringLiteral("Please enter the currect AGD values\r\n")
-                                             : QStringLiteral("Please enter the currect Age at Onset values\r\n"))
+        throw Refusal{(kind == CalcKind::YLL ? QStringLiteral("Please enter the correct AGD values\r\n")
+                                             : QStringLiteral("Please enter the correct Age at Onset values\r\n"))
                           + where(1) + vb::CStr(vb::Variant(out.v[0])) + QStringLiteral(" is outside the age group (")
                           + ageGroupText(label) + QLatin1Char(')'),
                       1, col};
@@ -78,14 +78,15 @@ void checkWeight(const grid::FlexGridModel &g, int col, int row, double w)
                       row, col};
 }
 
-// The figures of a group within the bounds table's ranges: ages (an age at death within the standard life
-// tables), durations, and counts of deaths or cases (no more than a group of its width holds); a disability ends
-// by the last age.
+// The figures of a group within the bounds table's ranges: ages (an age at death past the standard tables' last
+// age loses their last expectancy, as in the run), durations, counts of deaths or prevalent cases (no more than a
+// group of its width holds) and incident episodes (per person-year of those people); a disability ends by the
+// last age.
 void checkBounds(const grid::FlexGridModel &g, int col, CalcKind kind, const std::vector<double> &v)
 {
     using Q = Quantity;
     static const std::vector<std::optional<Q>> yll{Q::Age, Q::Deaths};
-    static const std::vector<std::optional<Q>> iyld{Q::Age, Q::Duration, std::nullopt, Q::Population};
+    static const std::vector<std::optional<Q>> iyld{Q::Age, Q::Duration, std::nullopt, Q::Incidence};
     static const std::vector<std::optional<Q>> pyld{Q::Age, std::nullopt, Q::Population};
     const auto &rows = kind == CalcKind::YLL ? yll : kind == CalcKind::IYLD ? iyld : pyld;
     auto refuse = [&](int row, const QString &why) {
@@ -101,9 +102,9 @@ void checkBounds(const grid::FlexGridModel &g, int col, CalcKind kind, const std
         if (!rows[i])
             continue;
         const Quantity q = *rows[i];
-        const QString why = q == Q::Population || q == Q::Deaths   ? groupCountFault(q, v[i], from, to)
-                            : q == Q::Age && kind == CalcKind::YLL ? deathAgeFault(v[i])
-                                                                   : boundFault(q, v[i]);
+        const QString why = q == Q::Population || q == Q::Deaths ? groupCountFault(q, v[i], from, to)
+                            : q == Q::Incidence                  ? groupEpisodeFault(v[i], from, to)
+                                                                 : boundFault(q, v[i]);
         if (!why.isEmpty())
             refuse(int(i) + 1, why);
     }

@@ -101,14 +101,16 @@ vb::Variant checkedGroupCount(const vb::Variant &v, Quantity q, double from, dou
 }
 
 vb::Variant checkedDeathRate(const vb::Variant &rate, const QString &sex, const vb::Variant &age, double width,
-                             const QString &where, vb::ErrorSink *errors, const QString &source)
+                             const QString &where, vb::ErrorSink *errors, const QString &source, bool closesLifeTable)
 {
     const QString ageText = age.isEmpty() || age.isNull() ? QString() : vb::CStr(age);
     const QString field = sex + QStringLiteral(" at age ") + ageText;
-    const vb::Variant v = checkedValue(rate, Quantity::DeathRate, field, where, errors, source);
+    // A number from 0 to 1; above 1 in the open group deathRateFault words its own reason.
+    const vb::Variant v = checkedValue(rate, 0, width > 0 ? boundOf(Quantity::DeathRate).high : HUGE_VAL, field, where,
+                                       errors, source);
     if (!v.isNumberType())
         return v;
-    const double from = vb::IsNumeric(age) ? vb::CDbl(age) : -1;
+    const double from = closesLifeTable && vb::IsNumeric(age) ? vb::CDbl(age) : -1;
     if (const QString why = deathRateFault(v.toDouble(), width, from); !why.isEmpty()) {
         recordInputError(errors, inputerr::OutOfRange,
                          QStringLiteral("The value %1 of %2 ").arg(vb::CStr(v), field) + why + where, source);

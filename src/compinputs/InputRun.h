@@ -34,19 +34,21 @@ struct CompInputs {
 
 // Numbers of the errors the builders record in the error list (the program's own errors are small negatives).
 namespace inputerr {
-constexpr int NoPopulation = -6;   // no population rows for a BPU and year
-constexpr int CsmpAboveOne = -20;  // cause-of-death proportions of a BPU, year and group add up to more than 1
-constexpr int RowsMismatch = -31;  // stored rows do not match the study's age groups
-constexpr int NotNumeric = -32;    // a stored value that is not a number
-constexpr int OutOfRange = -33;    // a stored value outside its range
-constexpr int NoDeathRates = -34;  // no death-rate rows for a BPU and year
-constexpr int NoSingleYears = -35; // a BPU and year that could not be turned into single years of age
-constexpr int NoAgeAtDeath = -36;  // an average age at death that cannot be estimated
-constexpr int NoWeight = -37;      // disability weights missing for a code
-constexpr int MissingInput = -38;  // an input the computation needs is missing (model family, IMR, a cause's
-                                   // epidemiological inputs)
-constexpr int EvenSpread = -40;    // groups spread evenly over single years where Sprague gives a negative year
-constexpr int OutsideFit = -39;    // a value outside the range its coefficients were fitted on, computed and named
+constexpr int NoPopulation = -6;    // no population rows for a BPU and year
+constexpr int CsmpAboveOne = -20;   // cause-of-death proportions of a BPU, year and group add up to more than 1
+constexpr int RowsMismatch = -31;   // stored rows do not match the study's age groups
+constexpr int NotNumeric = -32;     // a stored value that is not a number
+constexpr int OutOfRange = -33;     // a stored value outside its range
+constexpr int NoDeathRates = -34;   // no death-rate rows for a BPU and year
+constexpr int NoSingleYears = -35;  // a BPU and year that could not be turned into single years of age
+constexpr int NoAgeAtDeath = -36;   // an average age at death that cannot be estimated
+constexpr int NoWeight = -37;       // disability weights missing for a code
+constexpr int MissingInput = -38;   // an input the computation needs is missing (model family, IMR, a cause's
+                                    // epidemiological inputs)
+constexpr int EvenSpread = -40;     // groups spread evenly over single years where Sprague gives a negative year
+constexpr int OutsideFit = -39;     // a value outside the range its coefficients were fitted on, computed and named
+constexpr int ConstantHazard = -41; // a life-table group whose probability of dying took the constant hazard,
+                                    // computed and named
 } // namespace inputerr
 
 // " (BPU B1, year 2001, table DatPOP)": where a recorded error was met. An empty BPU is left out.
@@ -72,10 +74,12 @@ vb::Variant checkedGroupCount(const vb::Variant &v, Quantity q, double from, dou
                               const QString &where, vb::ErrorSink *errors, const QString &source);
 
 // A stored death rate of one sex ("F", "M" or "P") at an age, in a group `width` years wide (0 for the open group):
-// checkedValue from 0 to 1 and then deathRateFault, the field named "F at age 5". Every reader of DatASDR names and
-// refuses the same values the same way.
+// a number (checkedValue) and then deathRateFault, the field named "F at age 5". Every reader of DatASDR names and
+// refuses the same values the same way; one that closes a life table with it (DALE) asks the open group's floor
+// too (closesLifeTable).
 vb::Variant checkedDeathRate(const vb::Variant &rate, const QString &sex, const vb::Variant &age, double width,
-                             const QString &where, vb::ErrorSink *errors, const QString &source);
+                             const QString &where, vb::ErrorSink *errors, const QString &source,
+                             bool closesLifeTable = false);
 
 // x times y as a Double; a product beyond single precision gives Null and records OutOfRange, naming the field.
 vb::Variant checkedProduct(double x, double y, const QString &field, const QString &where, vb::ErrorSink *errors,

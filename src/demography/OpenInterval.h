@@ -2,15 +2,15 @@
 // starting age through FnOIAGD.
 #pragma once
 #include "platform/value/Variant.h"
+#include "setup/Bounds.h"
 #include <QString>
 #include <QStringList>
 #include <vector>
 
 namespace vorn::demog {
 
-// The starting ages of the open intervals the calculator takes.
-inline constexpr double kLowestOpenInterval = 45;
-inline constexpr double kHighestOpenInterval = 95;
+// The starting ages of the open intervals the calculator takes are the bounds table's kLowestOpenInterval and
+// kHighestOpenInterval (setup/Bounds.h).
 
 // The nine starting ages an open interval may have.
 bool isOpenIntervalStart(const QString &text);

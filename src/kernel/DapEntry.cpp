@@ -79,6 +79,10 @@ DapEntryCheck checkDapEntry(const QString &r, const QString &K, const QString &B
     if (!(out.K >= 0 && out.K <= 1))
         return refuse(2, QStringLiteral("the age-weight modulation %1 must be from 0 to 1").arg(typed(1)));
     const bool weighted = out.K > 0;
+    // Without age weighting Beta and C play no part: a 0 there says as much, and is no Beta or C to check.
+    if (!weighted)
+        for (int c : {2, 3})
+            given[c] = given[c] && v[c] != 0;
     if (!given[2] && (weighted || given[3]))
         return refuse(3, weighted ? QStringLiteral("enter Beta (age weighting with K above 0 needs it)")
                                   : QStringLiteral("enter Beta as well: Beta and C go together"));

@@ -3,17 +3,12 @@
 #pragma once
 #include "platform/grid/GridColumns.h"
 #include "platform/grid/GridContract.h"
+#include "setup/Bounds.h"
 #include <QString>
 
 namespace vorn {
 
-// The ranges. The formulas themselves take any r of [0, 1) and any Beta of [0, 1); the entry ranges are those
-// where the formulas' results still mean what burden studies use them for: discount rates of 0 to 10% a year,
-// an age weight C x e^(-Beta x) peaking from age 10 (Beta 0.1) on, and C no larger than what makes such a weight
-// add up to the unweighted years (about 1 for Beta 0.1; the standard set has Beta 0.04 and C 0.1658).
-inline constexpr double kDapMaxDiscountRate = 0.1; // r from 0 to this
-inline constexpr double kDapMaxBeta = 0.1;         // Beta above 0, at most this
-inline constexpr double kDapMaxC = 2;              // C above 0, at most this
+// The ranges are the bounds table's: kDapMaxDiscountRate, kDapMaxBeta and kDapMaxC (setup/Bounds.h).
 
 // The keys the DAP grids' cells are read by.
 namespace dapkey {
@@ -27,8 +22,9 @@ grid::GridColumns dapColumns();
 grid::GridContract &dapValueColumns(grid::GridContract &c);
 
 // A DAP set's four cells (r, K, Beta, C as typed) checked: r and K must be given, K from 0 to 1; Beta and C are
-// needed for age weighting (K above 0) and go together: when one is given, so must be the other. A given
-// Beta or C is checked whatever K is, since the formulas check it too.
+// needed for age weighting (K above 0) and go together: when one is given, so must be the other. With K 0 they
+// play no part (the run does not hand them to the formulas): a 0 there is taken as none, and a given one keeps
+// its range.
 struct DapEntryCheck {
     int col = 0; // the refused cell: 1 r, 2 K, 3 Beta, 4 C (the DAP grids' columns); 0 when the set passes
     QString why; // what is wrong with it ("the discount rate 0.2 must be from 0 to 0.1")

@@ -76,7 +76,10 @@ private:
     {
         m_r = m_dap->at({m_row, 1}).toSingle();
         m_K = m_dap->at({m_row, 2}).toSingle();
-        m_w = AgeWeight::from(m_dap->at({m_row, 3}), m_dap->at({m_row, 4}));
+        // Without age weighting Beta and C play no part, so they are not handed on to be checked (as the
+        // calculators do).
+        m_w = m_K == 0 ? AgeWeight::from(vb::Variant(), vb::Variant())
+                       : AgeWeight::from(m_dap->at({m_row, 3}), m_dap->at({m_row, 4}));
         m_yld = YldParameters::from(m_r, m_K, m_w);
         m_converted = true;
     }

@@ -439,7 +439,7 @@ void readRates(const AsdrRows &a, int year, int bpu, const PerCapitaYld *pc, con
             const vb::Variant &cell = a.at(year, bpu, r, 1 + s);
             if (!cell.isEmpty() && !cell.isNull()) {
                 const vb::Variant rate = checkedDeathRate(cell, sexes[s], a.at(year, bpu, r, 0), width, where, errors,
-                                                          kDaleSource);
+                                                          kDaleSource, true);
                 if (rate.isNull()) {
                     if (out.badRow[s] < 0)
                         out.badRow[s] = r;
@@ -677,6 +677,12 @@ vb::Variant computeDale(db::Database &db, const StudyContext &ctx, const ResultA
                                 in.yldPc.clear();
                                 try {
                                     computeLifeTable(in, LtStandard, settings, t.table);
+                                    if (const QString note = constantHazardNote(t.table); !note.isEmpty())
+                                        errors->record(inputerr::ConstantHazard,
+                                                       QStringLiteral("The life table of %1: ").arg(sexNames[s]) + note
+                                                           + inputWhere(vb::CStr(id), ctx.VctrYrLst.array()(i),
+                                                                        QStringLiteral("DatASDR")),
+                                                       kDaleSource);
                                 } catch (const vb::VbError &e) {
                                     t.failed = true;
                                     const QString text = e.description().isEmpty() ? vb::errorDescription(e)

@@ -4,6 +4,8 @@
 #include "platform/value/Runtime.h"
 #include "platform/value/VbError.h"
 #include "setup/Bounds.h"
+#include <QStringList>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -46,6 +48,18 @@ void refuseAboveOne(double q, double x, double M)
 bool isOpen(const LtTable &t, int i)
 {
     return std::isnan(t.n[size_t(i)]);
+}
+
+// A closed group's probability from its rate at or past 1 (no one left for the groups after it) takes the
+// constant hazard 1 - exp(-n m), 1 the backstop: true when it did, the group noted.
+bool constantHazard(LtTable &t, int i, double x, double M)
+{
+    const size_t k = size_t(i);
+    if (isOpen(t, i) || t.q[k] < 1)
+        return false;
+    t.q[k] = std::min(1.0, -std::expm1(-t.n[k] * M));
+    t.hazardAges.push_back(x);
+    return true;
 }
 
 double shareLivedByDying(double x, double imrPer1000)
@@ -110,7 +124,7 @@ void sumTotals(LtTable &t)
 // The share of the interval that reproduces the row's own probability from its rate. A group without deaths
 // (rate 0, probability 0) takes the formula's limit as the rate goes to 0, which each method gives; a probability
 // above 0 without a rate has no share.
-double impliedShare(double q, double n, double M, double x, double limitAtZero)
+double impliedShare(double q, double n, double M, double x, double limitAtZero, const QString &advice = {})
 {
     if (M == 0) {
         if (q == 0)
@@ -118,7 +132,8 @@ double impliedShare(double q, double n, double M, double x, double limitAtZero)
         throw vb::VbError(vb::err::InvalidCall,
                           QStringLiteral("The age group starting at %1 has a death rate of 0 but a probability of "
                                          "dying of %2; no share of the interval lived by the dying gives both.")
-                              .arg(ageText(x), vb::formatDouble(q)));
+                                  .arg(ageText(x), vb::formatDouble(q))
+                              + advice);
     }
     return 1 - divide(1, q) + divide(1, n * M);
 }
@@ -191,12 +206,24 @@ void standard(const LtInput &in, double q0, const LifeTableSettings &s, LtTable 
             t.q[k] = infantQ(q0, in.pgr);
         else
             t.q[k] = closedStandardQ(n, M, t.ax[k]);
+        const bool hazard = constantHazard(t, i, x, M);
         refuseAboveOne(t.q[k], x, M);
         survive(t, i, s.LtRadix);
-        t.L[k] = isOpen(t, i) ? divide(t.l[k], M) : n * (t.l[k] * t.p[k] + t.ax[k] * t.d[k]);
+        // The open row's deaths are its survivors (q 1): l / M as d / M.
+        t.L[k] = isOpen(t, i) || hazard ? divide(t.d[k], M) : n * (t.l[k] * t.p[k] + t.ax[k] * t.d[k]);
+        if (hazard)
+            t.ax[k] = impliedShare(t.q[k], n, M, x, t.ax[k]);
         t.m[k] = divide(t.d[k], t.L[k]);
     }
     sumTotals(t);
+}
+
+// What to do about a group the Keyfitz correction cannot take.
+QString keyfitzAdvice(const LifeTableSettings &s)
+{
+    return QStringLiteral(" The Standard, Greville and Reed-Merrell methods take this group; or leave it out of the "
+                          "Keyfitz age range (%1 to %2).")
+        .arg(ageText(s.vKFlwrlmt), ageText(s.vKFupprlmt));
 }
 
 void keyfitz(const LtInput &in, double q0, const LifeTableSettings &s, LtTable &t)
@@ -227,11 +254,9 @@ void keyfitz(const LtInput &in, double q0, const LifeTableSettings &s, LtTable &
                 throw vb::VbError(vb::err::InvalidCall,
                                   QStringLiteral("The Keyfitz correction gives the age group starting at %1 (death "
                                                  "rate %2) a probability of dying of %3, below 0: the rates and "
-                                                 "populations of the groups beside it pull it under. The Standard, "
-                                                 "Greville and Reed-Merrell methods take this group; or leave it out "
-                                                 "of the Keyfitz age range (%4 to %5).")
-                                      .arg(ageText(x), vb::formatDouble(M), vb::formatDouble(t.q[k]),
-                                           ageText(s.vKFlwrlmt), ageText(s.vKFupprlmt)));
+                                                 "populations of the groups beside it pull it under.")
+                                          .arg(ageText(x), vb::formatDouble(M), vb::formatDouble(t.q[k]))
+                                      + keyfitzAdvice(s));
         } else if (open) {
             t.q[k] = 1;
         } else if (x == 0 && n == 1 && in.hasImr) {
@@ -239,9 +264,10 @@ void keyfitz(const LtInput &in, double q0, const LifeTableSettings &s, LtTable &
         } else {
             t.q[k] = closedStandardQ(n, M, t.ax[k]);
         }
+        const bool hazard = constantHazard(t, i, x, M);
         refuseAboveOne(t.q[k], x, M);
         survive(t, i, s.LtRadix);
-        t.L[k] = open ? divide(t.l[k], M) : n * (t.l[k] * t.p[k] + t.ax[k] * t.d[k]);
+        t.L[k] = open ? divide(t.l[k], M) : hazard ? divide(t.d[k], M) : n * (t.l[k] * t.p[k] + t.ax[k] * t.d[k]);
         t.m[k] = divide(t.d[k], t.L[k]);
     }
     for (int i = 0; i < R; ++i) {
@@ -250,9 +276,11 @@ void keyfitz(const LtInput &in, double q0, const LifeTableSettings &s, LtTable &
             continue;
         // Without deaths: the standard rows' own share, the corrected rows' 1 - e^(-nM) gives 1/2.
         const bool corrected = !(in.x[k] < s.vKFlwrlmt || in.x[k] > s.vKFupprlmt);
+        // The correction gives a group without deaths a probability of dying from its neighbours' rates.
+        const QString advice = corrected ? keyfitzAdvice(s) : QString();
         t.ax[k] = in.hasImr && firstYear(in, t, i)
                       ? personYearsShare(t, i)
-                      : impliedShare(t.q[k], t.n[k], in.M[k], in.x[k], corrected ? 0.5 : t.ax[k]);
+                      : impliedShare(t.q[k], t.n[k], in.M[k], in.x[k], corrected ? 0.5 : t.ax[k], advice);
     }
     sumTotals(t);
 }
@@ -272,6 +300,7 @@ void greville(const LtInput &in, double q0, const LifeTableSettings &s, LtTable 
             t.q[k] = infantQ(q0, in.pgr);
         else
             t.q[k] = divide(M, divide(1, n) + M * (0.5 + (n / 12) * (M - lnC)));
+        constantHazard(t, i, x, M);
         refuseAboveOne(t.q[k], x, M);
         survive(t, i, s.LtRadix);
     }
@@ -340,12 +369,17 @@ void reedMerrell(const LtInput &in, double q0, const LifeTableSettings &s, LtTab
             // the trapezoid where the table has no such rows.
             const int before = rowOfAge(in, x - n), after = rowOfAge(in, x + 2 * n);
             const int next = rowOfAge(in, x + n);
-            if (before >= 0 && after >= 0 && next == i + 1) {
-                const double c = n / 24.0;
-                t.L[k] = -c * l(before) + (n / 2.0 + c) * l(i) + (n / 2.0 + c) * l(i + 1) - c * l(after);
-            } else {
+            const double c = n / 24.0;
+            const double euler = before >= 0 && after >= 0 && next == i + 1
+                                     ? -c * l(before) + (n / 2.0 + c) * l(i) + (n / 2.0 + c) * l(i + 1) - c * l(after)
+                                     : kUnset;
+            // The interval's person-years lie between those of its survivors at either end: where the survivors
+            // fall steeply around it (a rate at which nearly everyone in a group dies), the correction passes
+            // them and the trapezoid is kept.
+            if (euler >= n * l(i + 1) && euler <= n * l(i))
+                t.L[k] = euler;
+            else
                 t.L[k] = n / 2.0 * (l(i) + l(i + 1));
-            }
         }
     }
     double rs = 0;
@@ -445,6 +479,7 @@ void computeLifeTable(const LtInput &in, int method, const LifeTableSettings &s,
     for (auto *v : {&t.n, &t.ax, &t.q, &t.p, &t.l, &t.d, &t.L, &t.m, &t.T, &t.E})
         v->assign(rows, kUnset);
     t.RS.clear();
+    t.hazardAges.clear();
     t.daleL.clear();
     t.daleT.clear();
     t.daleE.clear();
@@ -474,6 +509,21 @@ void computeLifeTable(const LtInput &in, int method, const LifeTableSettings &s,
     refuseExpectancies(in, t);
     if (!in.yldPc.empty())
         healthAdjustLifeTable(in.yldPc, t);
+}
+
+QString constantHazardNote(const LtTable &t)
+{
+    if (t.hazardAges.empty())
+        return {};
+    QStringList ages;
+    for (double x : t.hazardAges)
+        ages << ageText(x);
+    return QStringLiteral(
+               "The probability of dying of the age group%1 starting at %2 would reach 1 by the method's "
+               "formula at its death rate, leaving no one for the groups after it: %3 the constant-hazard probability "
+               "1 - exp(-n m).")
+        .arg(ages.size() > 1 ? QStringLiteral("s") : QString(), ages.join(QStringLiteral(", ")),
+             ages.size() > 1 ? QStringLiteral("they take") : QStringLiteral("it takes"));
 }
 
 void healthAdjustLifeTable(const std::vector<double> &yldPc, LtTable &t)
@@ -554,6 +604,8 @@ vb::Variant FnLifeTable(const vb::Variant &ArrInput, const vb::Variant &IMR, con
         }
         LtTable t;
         computeLifeTable(in, Method, settings, t);
+        if (const QString note = constantHazardNote(t); !note.isEmpty())
+            ui::notify(messages, ui::Notice(note, ui::Severity::Information));
 
         const int last = ltLastColumn(Method);
         vb::VArray out({{firstRow, lastRow}, {0, last}});

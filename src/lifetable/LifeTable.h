@@ -3,6 +3,7 @@
 #pragma once
 #include "platform/ui/Notice.h"
 #include "platform/value/Variant.h"
+#include <QString>
 #include <vector>
 
 namespace vorn {
@@ -40,12 +41,20 @@ struct LtTable {
     std::vector<double> n, ax, q, p, l, d, L, m, T, E;
     std::vector<double> RS;                  // Reed-Merrell: lx summed from the row to the open row
     std::vector<double> daleL, daleT, daleE; // health-adjusted, when per-capita YLD is given
+    std::vector<double> hazardAges;          // the groups that took the constant-hazard q (see computeLifeTable)
     int rows() const { return int(l.size()); }
 };
 
-// Builds the table by `method` (0 to 3). Throws vb::VbError on a failure: a division by zero, the logarithm of a
-// number that is not positive, a probability of dying above 1 (refused: later survivors would be negative), a
-// Keyfitz range that touches the first or the open row.
+// The word a table that took the constant-hazard q gives once: "The age groups starting at 95 take ..."; empty
+// when no group did.
+QString constantHazardNote(const LtTable &t);
+
+// Builds the table by `method` (0 to 3). A closed group whose probability of dying by the method's formula would
+// pass 1 (the oldest ages' real rates: m 0.42 in a group 5 years wide gives the Standard q 1.03) takes the
+// constant-hazard q = 1 - exp(-n m), as DemoTools' lt_id_ma_q, with 1 as the last backstop, and its person-years
+// are its deaths over its rate; those groups are in out.hazardAges. Throws vb::VbError on a failure: a division
+// by zero, the logarithm of a number that is not positive, a probability of dying below 0, a Keyfitz range that
+// touches the first or the open row.
 void computeLifeTable(const LtInput &in, int method, const LifeTableSettings &settings, LtTable &out);
 
 // Sullivan's health-adjusted columns of a computed table: DaleLx = Lx (1 - yldPc), DaleTx summed from the row to the

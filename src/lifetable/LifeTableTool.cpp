@@ -182,8 +182,8 @@ bool generateLifeTable(const LtEntry &entry, VornSettings &settings, ui::NoticeS
                 if (number && (rate < 0 || rate > 1))
                     return stop(messages, QStringLiteral("The ASDR (") + vb::formatDouble(value)
                                               + QStringLiteral(") for the BAI ") + cell(row, 0)
-                                              + QStringLiteral(" divided by\rthe ASDR denominator should be between "
-                                                               "the range of  0 to 1.\rPlease Check your entry."));
+                                              + QStringLiteral(" divided by the ASDR denominator should be between "
+                                                               "the range of 0 to 1.\rPlease Check your entry."));
                 const QString divided = number && std::isfinite(rate)
                                             ? QStringLiteral(" divided by the ASDR denominator")
                                             : QString();

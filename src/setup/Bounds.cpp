@@ -22,7 +22,7 @@ const Bound kBounds[] = {
     // GrowthRate
     {-0.1, 0.1, "a year",
      "a population growing or shrinking by a tenth a year: no population's natural increase has passed 0.05 a "
-     "year (UN World Population Prospects 2024)"},
+     "year (UN World Population Prospects 2024); enter the rate as a decimal, 0.02 for 2 % a year"},
     // InfantMortality
     {0, 500, "per 1,000 live births",
      "half the births: the highest infant mortality recorded, in 18th- and 19th-century Europe and in the 1950s' "
@@ -80,10 +80,9 @@ QString boundFault(Quantity q, const QString &text, double *value)
     return boundFault(q, v);
 }
 
-double deathRateHigh(double width)
+double deathRateHigh(double)
 {
-    const double high = boundOf(Quantity::DeathRate).high;
-    return width > 0 ? std::min(high, 2 / width) : high;
+    return boundOf(Quantity::DeathRate).high;
 }
 
 double openDeathRateLow(double from)
@@ -93,26 +92,25 @@ double openDeathRateLow(double from)
 
 QString deathRateFault(double rate, double width, double from)
 {
-    if (width <= 0 && std::isfinite(rate) && rate > boundOf(Quantity::DeathRate).high)
+    if (width <= 0 && std::isfinite(rate) && rate > deathRateHigh(width))
         return QStringLiteral("is above %1 in the open age group: those in it would live 1 / rate = %2 years on "
                               "average, less than the oldest of any population expect (about 1.5 years at age 100)")
-            .arg(boundNumber(boundOf(Quantity::DeathRate).high), QString::number(1 / rate, 'g', 4));
+            .arg(boundNumber(deathRateHigh(width)), QString::number(1 / rate, 'g', 4));
     if (const QString f = boundFault(Quantity::DeathRate, rate); !f.isEmpty())
         return f;
     if (width <= 0 && from >= 0) {
+        // What a life table closed there needs; the advice is what makes such a group usable.
+        static const QString advice = QStringLiteral(
+            ": close the life table at a lower age, or pool years or areas so that the group has deaths");
         if (rate == 0)
-            return QStringLiteral("is 0 in the open age group, whose life expectancy would have no end");
+            return QStringLiteral("is 0 in the open age group, whose life expectancy would have no end") + advice;
         if (rate < openDeathRateLow(from))
             return QStringLiteral("is below %1 in the open age group starting at %2: those in it would live 1 / rate "
                                   "= %3 years on average, past age %4")
-                .arg(QString::number(openDeathRateLow(from), 'g', 6), boundNumber(from),
-                     QString::number(1 / rate, 'g', 4), boundNumber(kMaxAge));
+                       .arg(QString::number(openDeathRateLow(from), 'g', 6), boundNumber(from),
+                            QString::number(1 / rate, 'g', 4), boundNumber(kMaxAge))
+                   + advice;
     }
-    const double high = deathRateHigh(width);
-    if (rate > high || (width > 0 && rate * width >= 2))
-        return QStringLiteral("is at or above %1 in a group %2 years wide: at that rate everyone in it dies within "
-                              "the group")
-            .arg(boundNumber(2 / width), boundNumber(width));
     return {};
 }
 
@@ -168,6 +166,11 @@ double groupCountHigh(double from, double to)
     return groupYears(from, to) * kMaxPeoplePerYearOfAge;
 }
 
+double groupResultHigh(double from, double to)
+{
+    return std::min(boundOf(Quantity::ResultYears).high, groupCountHigh(from, to) * (kMaxAge - std::max(from, 0.0)));
+}
+
 QString groupCountFault(Quantity q, double v, double from, double to)
 {
     if (const QString f = boundFault(q, v); !f.isEmpty())
@@ -181,14 +184,23 @@ QString groupCountFault(Quantity q, double v, double from, double to)
     return {};
 }
 
-QString deathAgeFault(double age)
+double groupEpisodeHigh(double from, double to)
 {
-    if (const QString f = boundFault(Quantity::Age, age); !f.isEmpty())
-        return f;
-    if (age > kStandardTableLastAge)
-        return QStringLiteral("is past age %1, where the standard life tables end: no life expectancy is known "
-                              "beyond it")
-            .arg(boundNumber(kStandardTableLastAge));
+    return groupCountHigh(from, to) * kMaxIncidence;
+}
+
+QString groupEpisodeFault(double v, double from, double to)
+{
+    if (std::isnan(v) || !std::isfinite(v))
+        return boundFault(Quantity::Incidence, v);
+    if (v < 0)
+        return QStringLiteral("is below 0 episodes");
+    const double high = groupEpisodeHigh(from, to);
+    if (v > high)
+        return QStringLiteral("is above %1 episodes, more than a group %2 years wide has in a year: at most %3 "
+                              "people of one sex in each year of age, with %4 new cases per person-year each (%5)")
+            .arg(boundNumber(high), boundNumber(groupYears(from, to)), boundNumber(kMaxPeoplePerYearOfAge),
+                 boundNumber(kMaxIncidence), QLatin1String(boundOf(Quantity::Incidence).source));
     return {};
 }
 

@@ -51,6 +51,20 @@ inline constexpr double kStandardTableLastAge = 100;
 // Population Prospects 2024), so no five-year group has held more than about 70 million.
 inline constexpr double kMaxPeoplePerYearOfAge = 15e6;
 
+// A DAP set's entry ranges (kernel/DapEntry.h checks a set by them). The formulas themselves take any r of [0, 1)
+// and any Beta of [0, 1); the entry ranges are those where the formulas' results still mean what burden studies
+// use them for: discount rates of 0 to 10% a year, an age weight C x e^(-Beta x) peaking from age 10 (Beta 0.1)
+// on, and C no larger than what makes such a weight add up to the unweighted years (about 1 for Beta 0.1; the
+// standard set has Beta 0.04 and C 0.1658). Read by the DAP grids of the study setup, the calculators and the DALY
+// computation.
+inline constexpr double kDapMaxDiscountRate = 0.1; // r from 0 to this
+inline constexpr double kDapMaxBeta = 0.1;         // Beta above 0, at most this
+inline constexpr double kDapMaxC = 2;              // C above 0, at most this
+// The starting ages the open-interval tool takes (demography/OpenInterval.h): the open-interval coefficients are
+// fitted for open age groups starting at 45 to 85 in steps of five, and the tool's start cells take 45 to 95.
+inline constexpr double kLowestOpenInterval = 45;
+inline constexpr double kHighestOpenInterval = 95;
+
 const Bound &boundOf(Quantity q);
 
 // "1E+30": a value as the refusals show it.
@@ -63,12 +77,16 @@ QString boundFault(Quantity q, double v);
 // A text as a plausible value: the number it is wholly (spaces around it allowed), or why not ("is not a number").
 QString boundFault(Quantity q, const QString &text, double *value = nullptr);
 
-// The most a death rate may be in a group `width` years wide (0 or less for the open group): 1 per person-year,
-// and in a closed group below 2 / width, where the probability of dying reaches 1 (everyone dies within it when
-// those dying live half the interval). The same for every life-table method, the run and DALE. In the open group
-// starting at age `from` (when given, 0 or more) the rate is also at least 1 / (kMaxAge - from): its survivors
-// live 1 / rate years on average, and no one lives past kMaxAge.
+// The most a death rate may be: 1 per person-year in every group (`width` years wide, 0 or less for the open
+// group), read by the DALY run, DALE, the Life Table tool and the sheets that store rates. A closed group has no
+// lower ceiling: where a life-table method's probability of dying would pass 1 the group takes the constant-hazard
+// q = 1 - exp(-n m) (lifetable/LifeTable.h), and the run's YLL only multiplies the rate by the people.
 double deathRateHigh(double width);
+// The open group's floor, only where the rate closes a life table (DALE, the Life Table tool, the life-table
+// engine; they pass `from`, the group's first age, 0 or more): the rate is above 0 and at least
+// 1 / (kMaxAge - from), since its survivors live 1 / rate years on average and no one lives past kMaxAge. The
+// DALY run and the rate sheets pass no age: no deaths there give no YLL, and the open group's age at death comes
+// from its own formula.
 double openDeathRateLow(double from);
 QString deathRateFault(double rate, double width, double from = -1);
 
@@ -89,9 +107,16 @@ QString standardLifeExpectancyFault(double e, double x);
 double groupCountHigh(double from, double to);
 QString groupCountFault(Quantity q, double v, double from, double to);
 
-// An age at death whose years lost a standard life table gives: an age (boundOf(Age)) at most
-// kStandardTableLastAge.
-QString deathAgeFault(double age);
+// The most years one result cell (YLL, YLD or DALY) of an age-sex group can hold: the most people the group holds
+// (groupCountHigh) times the years a life starting the group can have left (kMaxAge - from), never more than
+// boundOf(ResultYears). Read by the stored-results loader, label by label.
+double groupResultHigh(double from, double to);
+
+// The most incident episodes one age-sex group has in a year: kMaxIncidence per person-year for each of the most
+// people it holds (groupCountHigh). Episodes are not people: childhood diarrhoea recurs several times a year. Why
+// v is more, below 0 or no number; empty when it is plausible. Read by the IYLD calculator's incident cases.
+double groupEpisodeHigh(double from, double to);
+QString groupEpisodeFault(double v, double from, double to);
 
 // An onset age and a duration together: the disability ends by kMaxAge.
 QString onsetDurationFault(double onset, double duration);

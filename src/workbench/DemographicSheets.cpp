@@ -303,11 +303,12 @@ std::optional<CellFault> checkAsdr(const std::vector<AgeRow> &rows, const QStrin
             const auto v = sheetNumber(t);
             if (!v || *v < 0 || *v > d)
                 return CellFault{int(r), c, asdrRateFault(rows[r].bai, c, t, denominator)};
-            // The one rule for a rate: a closed group's rate may not leave no one alive within it.
+            // The one rule for a rate. No open group's floor: the rates serve the run's YLL, which takes a group
+            // without deaths, and DALE names the life tables they cannot close.
             const auto next = r + 1 < rows.size() ? sheetNumber(rows[r + 1].bai) : std::nullopt;
             const auto here = sheetNumber(rows[r].bai);
             const double width = next && here ? *next - *here : 0;
-            if (const QString why = deathRateFault(*v / d, width, here.value_or(-1)); !why.isEmpty())
+            if (const QString why = deathRateFault(*v / d, width); !why.isEmpty())
                 return CellFault{int(r), c,
                                  QStringLiteral("The death rate %1 per person-year ").arg(boundNumber(*v / d)) + why
                                      + QStringLiteral(".") + where};

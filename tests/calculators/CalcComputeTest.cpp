@@ -184,18 +184,18 @@ TEST(CalcCompute, BadInputIsRefusedNamingTheCellAndNothingIsComputed)
         {"M0-4", {"4.6", "3"}, "", -1}, // so does any age before the next group
         {"M0-4",
          {"5", "3"},
-         "Please enter the currect AGD values\r\nM0-4, Age at Death: 5 is outside the age group (0 to under 5)",
+         "Please enter the correct AGD values\r\nM0-4, Age at Death: 5 is outside the age group (0 to under 5)",
          1},
         {"F05-14",
          {"4.9", "1"},
-         "Please enter the currect AGD values\r\nF05-14, Age at Death: 4.9 is outside the age group (5 to under 15)",
+         "Please enter the correct AGD values\r\nF05-14, Age at Death: 4.9 is outside the age group (5 to under 15)",
          1},
-        {"M60-w", {"100", "1"}, "", -1}, // the open group has no upper bound but the standard tables' last age
-        {"M60-w",
-         {"130", "1"},
-         "M60-w, Age at Death: 130 is past age 100, where the standard life tables end: no life expectancy is known "
-         "beyond it",
-         1},
+        {"M60-w", {"100", "1"}, "", -1},
+        // Past the standard tables' last age a death loses their last expectancy, as in the run (a 100+ group's
+        // mean age at death is about 101 to 102); no one lives past 130.
+        {"M60-w", {"101.5", "1"}, "", -1},
+        {"M60-w", {"130", "1"}, "", -1},
+        {"M60-w", {"130.5", "1"}, "M60-w, Age at Death: 130.5 is outside 0 to 130 years", 1},
         {"M60-w", {"1000", "1"}, "M60-w, Age at Death: 1000 is outside 0 to 130 years", 1},
         // Deaths no group of its width holds: five years of the largest cohorts hold 75 million of one sex.
         {"M0-4", {"2", "75000000"}, "", -1},
@@ -216,7 +216,7 @@ TEST(CalcCompute, BadInputIsRefusedNamingTheCellAndNothingIsComputed)
         {"M0-4", {"2", "1e9"}, "M0-4, Deaths: 1000000000 is above 75000000 deaths", 2},
         {"M60-w",
          {"59", "1"},
-         "Please enter the currect AGD values\r\nM60-w, Age at Death: 59 is outside the age group (60 and over)",
+         "Please enter the correct AGD values\r\nM60-w, Age at Death: 59 is outside the age group (60 and over)",
          1},
         {"M0-4", {"1.2.3", "3"}, "M0-4, Age at Death: \"1.2.3\" is not a number", 1},
         {"M0-4", {"2", "a"}, "M0-4, Deaths: \"a\" is not a number", 2},
@@ -289,6 +289,10 @@ TEST(CalcCompute, ChosenDapSetsAreReadAsShownAndRefusedWhenTheyCannotBeComputed)
         {"0.03", "0", "0.04", "", "Custom DAP set, C: enter C as well: Beta and C go together"},
         {"0.03", "0", "", "0.1658", "Custom DAP set, Beta: enter Beta as well: Beta and C go together"},
         {"0.03", "0", "0.04", "5", "Custom DAP set, C: C 5 must be above 0 and at most 2"},
+        // A 0 there says they are not used: taken, with the other left empty or 0.
+        {"0.03", "0", "0", "", ""},
+        {"0.03", "0", "", "0", ""},
+        {"0.03", "0", "0", "0", ""},
         // Age weights no study could mean: one year weighed 228 times.
         {"0", "1", "0.001", "2", "Custom DAP set, C: Beta 0.001 and C 2 with K 1 weigh a year of life up to 228"},
     };

@@ -111,7 +111,8 @@ TEST(PopDeathArrays, DeathsFromRatesAndPopulation)
 {
     InputsFixture f;
     f.exec(QStringLiteral("UPDATE DatASDR SET M = 1.5 WHERE BPUID = 'B2' AND YEAR = 2001 AND Bai = 30"));
-    // The one rule for a rate: within 0 to 1, yet no one alive at the end of a 5-year group.
+    // The one rule for a rate: within 0 to 1. A rate at which a life table's q would pass 1 is the oldest ages'
+    // real rate, and the deaths only multiply it by the people.
     f.exec(QStringLiteral("UPDATE DatASDR SET F = 0.45 WHERE BPUID = 'B1' AND YEAR = 2000 AND Bai = 30"));
     const Variant d = Build4DArrDthData(f.db, f.ctx, f.run);
     ASSERT_TRUE(d.isArray());
@@ -119,9 +120,10 @@ TEST(PopDeathArrays, DeathsFromRatesAndPopulation)
     for (int y = 0; y < 2; ++y) {
         for (int b = 0; b < 2; ++b) {
             for (int r = 0; r < 12; ++r) {
-                if (r == 7 && ((y == 1 && b == 1) || (y == 0 && b == 0)))
+                if (r == 7 && y == 1 && b == 1)
                     continue;
-                const double df = fixtureRate(0, r) * fixturePopulation(0, b, y, r);
+                const double df = (r == 7 && y == 0 && b == 0 ? 0.45 : fixtureRate(0, r))
+                                  * fixturePopulation(0, b, y, r);
                 const double dm = fixtureRate(1, r) * fixturePopulation(1, b, y, r);
                 EXPECT_NEAR(cell(d, y, b, r, 2).toDouble(), df, 1e-9);
                 EXPECT_NEAR(cell(d, y, b, r, 3).toDouble(), dm, 1e-9);
@@ -138,12 +140,8 @@ TEST(PopDeathArrays, DeathsFromRatesAndPopulation)
     EXPECT_EQ(none[0].description,
               QStringLiteral("There are no death rates available for B3 (BPU B3, year 2001, table DatASDR)"));
     const auto range = f.errors.withNumber(inputerr::OutOfRange);
-    ASSERT_EQ(range.size(), 2u);
+    ASSERT_EQ(range.size(), 1u);
     EXPECT_EQ(range[0].description,
-              QStringLiteral("The value 0.45 of F at age 30 is at or above 0.4 in a group 5 years wide: at that rate "
-                             "everyone in it dies within the group (BPU B1, year 2000, table DatASDR)"));
-    EXPECT_TRUE(cell(d, 0, 0, 7, 2).isNull());
-    EXPECT_EQ(range[1].description,
               QStringLiteral("The value 1.5 of M at age 30 is outside 0 to 1 (BPU B2, year 2001, table DatASDR)"));
 
     f.exec(QStringLiteral("DELETE FROM DatASDR"));

@@ -183,12 +183,17 @@ TEST(FnBuildYld, DapProblemsAndSingleMeasureModes)
     EXPECT_FALSE(broken.isAllocated());
     EXPECT_EQ(messages.texts, QStringList({"13Type mismatch"}));
 
-    // Beta and C held as 0 fail the C check of the incidence formula at every call; the list gets it once per set.
+    // Beta and C held as 0 with K 0 play no part: they are not handed to the formulas, which record nothing. With
+    // K above 0 they fail the C check of the incidence formula at every call; the list gets it once per set.
     ErrorRecorder errors;
     const VArray yld = FnBuildYld(adwip, dapMatrix({{"5", "0.03", "0", "0", "0"}, {"6", "0", "0", "0", "0"}}), "b",
                                   &errors);
     ASSERT_TRUE(yld.isAllocated());
-    EXPECT_EQ(errors.numbers(), std::vector<int>({-4, -4}));
+    EXPECT_EQ(errors.numbers(), std::vector<int>());
+    ErrorRecorder weighted;
+    FnBuildYld(adwip, dapMatrix({{"5", "0.03", "0.5", "0", "0"}, {"6", "0", "1", "0", "0"}}), "b", &weighted);
+    ASSERT_FALSE(weighted.numbers().empty());
+    EXPECT_EQ(weighted.numbers().front(), -4);
     // Empty texts for Beta and C reach the formulas and are no error there.
     ErrorRecorder none;
     FnBuildYld(adwip, dapMatrix({{"0", "0", "0", "", ""}}), "B", &none);

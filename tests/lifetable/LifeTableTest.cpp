@@ -164,15 +164,25 @@ TEST(LifeTable, FrameThroughCellArrays)
     twins(1, 0) = vb::Variant(QStringLiteral("0"));
     EXPECT_TRUE(FnLifeTable(vb::Variant(twins), {}, {}, 0, LtStandard, {}, s, &msgs).isEmpty());
     vb::VArray steep = input.array();
-    steep(3, 1) = vb::Variant(0.9); // 5 x 0.9 with a = 0.5 gives q = 4.5 / 3.25 > 1
+    steep(3, 1) = vb::Variant(3.0); // no one alive within the year
     EXPECT_TRUE(FnLifeTable(vb::Variant(steep), {}, {}, 0, LtStandard, {}, s, &msgs).isEmpty());
     ASSERT_EQ(msgs.seen.size(), 2u);
     for (const ui::Notice &n : msgs.seen) {
         EXPECT_EQ(n.title, QStringLiteral("Error generating Life Table"));
         EXPECT_EQ(n.severity, ui::Severity::Critical);
     }
-    EXPECT_TRUE(msgs.seen[1].text.contains(QStringLiteral("above"))
-                || msgs.seen[1].text.contains(QStringLiteral("between 0 and 1")));
+    EXPECT_TRUE(msgs.seen[1].text.contains(QStringLiteral("outside 0 to 1"))) << msgs.seen[1].text.toStdString();
+    // 5 x 0.9 with a = 0.5 gives the Standard q = 4.5 / 3.25, past 1: the group takes the constant hazard, said
+    // once, and the table is made.
+    steep(3, 1) = vb::Variant(0.9);
+    msgs.seen.clear();
+    const vb::Variant hazard = FnLifeTable(vb::Variant(steep), {}, {}, 0, LtStandard, {}, s, &msgs);
+    ASSERT_TRUE(hazard.isArray());
+    EXPECT_NEAR(hazard.array()(3, LtQx).toDouble(), 1 - std::exp(-4.5), 1e-12);
+    ASSERT_EQ(msgs.seen.size(), 1u);
+    EXPECT_EQ(msgs.seen[0].severity, ui::Severity::Information);
+    EXPECT_TRUE(msgs.seen[0].text.contains(QStringLiteral("constant-hazard probability 1 - exp(-n m)")))
+        << msgs.seen[0].text.toStdString();
 }
 
 // Keyfitz: a flat population removes the correction; the open row's ax is "NA" and POP repeats the input.
@@ -414,9 +424,9 @@ TEST(LifeTable, WithoutAnImrA0IsBandedOnTheProbabilityOfDying)
         }
 }
 
-// One rule for a rate, whichever method reads it: a closed group's rate may not exceed 2 / n (the probability of
-// dying reaches 1 there) nor 1; the open group's is above 0; the radix is a number of people. Refusals name the
-// age and the rate.
+// One rule for a rate, whichever method reads it: no rate above 1; a closed group's rate where a method's
+// probability of dying would reach 1 is taken (the constant hazard); the open group's is above 0 and gives no
+// life past 130, with what to do; the radix is a number of people. Refusals name the age and the rate.
 TEST(LifeTable, EveryMethodRefusesTheSameRates)
 {
     struct Case {
@@ -424,18 +434,21 @@ TEST(LifeTable, EveryMethodRefusesTheSameRates)
         double M;
         const char *named; // empty: taken
     } cases[] = {
-        {7, 0.9, "The death rate 0.9 of the age group starting at 30 is at or above 0.4"},
+        {7, 0.9, ""},
         {7, 3, "The death rate 3 of the age group starting at 30 is outside 0 to 1"},
-        {7, 0.4, "The death rate 0.4 of the age group starting at 30 is at or above 0.4"},
+        {7, 0.4, ""},
+        {7, 1, ""},
         {7, 0.39, ""},
         {1, 0.49, ""},
-        {1, 0.51, "The death rate 0.51 of the age group starting at 1 is at or above 0.5"},
+        {1, 0.51, ""},
         {7, -0.01, "The death rate -0.01 of the age group starting at 30 is outside 0 to 1"},
         // The open group's own reasons: its survivors live 1 / rate years.
         {18, 1.5,
          "The death rate 1.5 of the age group starting at 85 is above 1 in the open age group: those in it "
          "would live 1 / rate = 0.6667 years on average"},
-        {18, 0, "The death rate 0 of the age group starting at 85 is 0 in the open age group"},
+        {18, 0,
+         "The death rate 0 of the age group starting at 85 is 0 in the open age group, whose life expectancy would "
+         "have no end: close the life table at a lower age, or pool years or areas so that the group has deaths"},
         {18, 1e-12,
          "The death rate 1E-12 of the age group starting at 85 is below 0.0222222 in the open age group "
          "starting at 85: those in it would live 1 / rate = 1e+12 years on average, past age 130"},
@@ -468,4 +481,101 @@ TEST(LifeTable, EveryMethodRefusesTheSameRates)
         LtTable t;
         EXPECT_THROW(computeLifeTable(austria(true), LtStandard, r, t), vb::VbError) << radix;
     }
+}
+
+// The oldest ages' real rates (Swedish men, 1990 and 2000: m(95-99) 0.403 and 0.424, the open group at 100; a
+// ten-year group at 0.2): every method computes them. Where the Standard formula's q, nm / (1 + (1 - a) nm) with
+// a = 1/2, would reach 1, the group takes the constant hazard 1 - exp(-nm) and lives d / m years, named once;
+// Greville and Reed-Merrell keep their own q below 1 unchanged. Checked against the table worked out here from the
+// rates alone (from age 95 the survivors' lives do not depend on the rows before).
+TEST(LifeTable, TheOldestAgesRealRatesAreComputedByEveryMethod)
+{
+    const std::vector<double> young{0.0037, 0.0002, 0.0001, 0.0001, 0.0004, 0.0007, 0.0007, 0.0008, 0.0011, 0.0017,
+                                    0.0027, 0.0043, 0.0068, 0.0112, 0.0185, 0.0307, 0.0519, 0.0874, 0.148,  0.245};
+    struct Case {
+        double m95, mOpen;
+    } cases[] = {{0.403, 0.55}, {0.424, 0.6}};
+    LifeTableSettings s;
+    s.vKFlwrlmt = 10;
+    s.vKFupprlmt = 20;
+    for (const Case &c : cases) {
+        LtInput in;
+        in.hasImr = false;
+        in.x = {0, 1};
+        for (int a = 5; a <= 100; a += 5)
+            in.x.push_back(a);
+        in.M = young;
+        in.M.push_back(c.m95);
+        in.M.push_back(c.mOpen);
+        for (double x : in.x)
+            in.pop.push_back(1000 + x);
+        const size_t r95 = in.x.size() - 2, open = r95 + 1;
+        const double nm = 5 * c.m95;
+        ASSERT_GE(nm / (1 + 0.5 * nm), 1.0) << "the Standard formula's q passes 1 at " << c.m95;
+        for (int method : {LtStandard, LtKeyfitz, LtGreville, LtReedMerrell}) {
+            const std::string where = "method " + std::to_string(method) + " m " + std::to_string(c.m95);
+            LtTable t;
+            ASSERT_NO_THROW(computeLifeTable(in, method, s, t)) << where;
+            double q = 0;
+            switch (method) {
+            case LtStandard:
+            case LtKeyfitz: q = 1 - std::exp(-nm); break;
+            case LtGreville: q = c.m95 / (1.0 / 5 + c.m95 * (0.5 + 5.0 / 12 * (c.m95 - std::log(s.vGreval)))); break;
+            default: q = 1 - std::exp(-nm - 0.008 * 125 * c.m95 * c.m95); break;
+            }
+            EXPECT_NEAR(t.q[r95], q, 1e-12) << where;
+            EXPECT_LT(t.q[r95], 1) << where;
+            const bool hazard = method == LtStandard || method == LtKeyfitz;
+            EXPECT_EQ(t.hazardAges, hazard ? std::vector<double>{95} : std::vector<double>{}) << where;
+            EXPECT_EQ(constantHazardNote(t).isEmpty(), !hazard) << where;
+            // e(95) from l(95) = 1: the group's years (d / m where the deaths follow the rate) and the open group's.
+            if (method != LtReedMerrell) {
+                const double e95 = q / c.m95 + (1 - q) / c.mOpen;
+                EXPECT_NEAR(t.E[r95], e95, 1e-12) << where;
+            }
+            EXPECT_NEAR(t.E[open], 1 / c.mOpen, 1e-12) << where;
+            for (size_t k = 0; k + 1 < in.x.size(); ++k)
+                EXPECT_TRUE(t.q[k] >= 0 && t.q[k] < 1 && t.l[k + 1] > 0) << where << " row " << k;
+        }
+    }
+    // A group ten years wide at 0.2: the Standard q reaches 1 exactly, and the group takes the constant hazard.
+    LtInput ten;
+    ten.hasImr = false;
+    ten.x = {0, 1, 5, 10, 20, 30, 40, 50, 60, 70, 80, 90};
+    ten.M = {0.004, 0.0002, 0.0001, 0.0003, 0.0008, 0.0015, 0.004, 0.011, 0.03, 0.08, 0.2, 0.5};
+    LtTable t;
+    ASSERT_NO_THROW(computeLifeTable(ten, LtStandard, LifeTableSettings{}, t));
+    EXPECT_NEAR(t.q[10], 1 - std::exp(-2.0), 1e-12);
+    EXPECT_NEAR(t.E[10], (1 - std::exp(-2.0)) / 0.2 + std::exp(-2.0) / 0.5, 1e-12);
+    const QString note = constantHazardNote(t);
+    EXPECT_TRUE(note.startsWith("The probability of dying of the age group starting at 80 would reach 1"))
+        << note.toStdString();
+}
+
+// A group without deaths inside the Keyfitz range takes a probability of dying from its neighbours' rates, which
+// no share of the interval can give: the refusal names the methods that take the group, and the range.
+TEST(LifeTable, KeyfitzAtARateOfZeroNamesTheMethodsThatTakeIt)
+{
+    LifeTableSettings s;
+    s.vKFlwrlmt = 10;
+    s.vKFupprlmt = 20;
+    LtInput in = austria(false);
+    size_t row = 0;
+    while (in.x[row] != 15)
+        ++row;
+    in.M[row] = 0;
+    LtTable t;
+    try {
+        computeLifeTable(in, LtKeyfitz, s, t);
+        ADD_FAILURE() << "taken: q " << t.q[row];
+    } catch (const vb::VbError &e) {
+        EXPECT_TRUE(e.description().startsWith("The age group starting at 15 has a death rate of 0")
+                    || e.description().startsWith("The Keyfitz correction gives the age group starting at 15"))
+            << e.description().toStdString();
+        EXPECT_TRUE(e.description().endsWith(" The Standard, Greville and Reed-Merrell methods take this group; or "
+                                             "leave it out of the Keyfitz age range (10 to 20)."))
+            << e.description().toStdString();
+    }
+    for (int method : {LtStandard, LtGreville, LtReedMerrell})
+        EXPECT_NO_THROW(computeLifeTable(in, method, s, t)) << method;
 }

@@ -96,7 +96,7 @@ TEST(LifeTableTool, EachCheckStopsWithItsMessage)
         {"no rows", [](LtEntry &e) { e.rows.clear(); }, "Make sure that you have entered data on the grid:"},
         {"a rate missing", [](LtEntry &e) { e.rows.back()[1] = ""; }, "Make sure that you have entered data"},
         {"rate above 1 once scaled", [](LtEntry &e) { e.rows[3][1] = "1500", e.asdrDenominator = "1000"; },
-         "The ASDR (1500) for the BAI 10 divided by\rthe ASDR denominator should be between the range of  0 to 1."},
+         "The ASDR (1500) for the BAI 10 divided by the ASDR denominator should be between the range of 0 to 1."},
         {"denominator 0 passes rates as typed", [](LtEntry &e) { e.asdrDenominator = "0"; }, ""},
         // The Keyfitz limits are not asked of the other methods.
         {"Standard from age 5, limits empty", [](LtEntry &e) { e.rows.erase(e.rows.begin(), e.rows.begin() + 2); }, ""},

@@ -401,11 +401,13 @@ TEST(DaleWindow, NoDeathsInTheOpenAgeGroupAreNamedOnce)
     const QString last = vb::CStr(rs.value(0));
     rs.close();
     const QString place = " (BPU " + vb::CStr(bpu) + ", year " + vb::CStr(year) + ", table DatASDR)";
+    const QString advice = ": close the life table at a lower age, or pool years or areas so that the group has deaths";
     const std::pair<const char *, QString> cases[] = {
         {"1e-12", "The value 1E-12 of F at age " + last + " is below 0.0222222 in the open age group starting at "
-                      + last + ": those in it would live 1 / rate = 1e+12 years on average, past age 130" + place},
+                      + last + ": those in it would live 1 / rate = 1e+12 years on average, past age 130" + advice
+                      + place},
         {"0", "The value 0 of F at age " + last + " is 0 in the open age group, whose life expectancy would have no end"
-                  + place},
+                  + advice + place},
     };
     vb::Variant dale;
     for (const auto &[rate, line] : cases) {

@@ -296,7 +296,7 @@ QString openInterval(const Hostile &h)
     return demog::checkOpenIntervalInputs(in).message;
 }
 
-// The ASDR sheet: the value in the first group (0 to 5, per 1), whose rate must leave someone alive in it.
+// The ASDR sheet: the value in the first group (0 to 5, per 1).
 QString asdrSheet(const Hostile &h)
 {
     const std::vector<AgeRow> rows{{"0", "5", h.text, "0.01"}, {"5", "", "0.1", "0.1"}};
@@ -315,11 +315,16 @@ std::vector<QStringList> lifeTableRows(int row, const Hostile &h)
     return rows;
 }
 
-// The life-table tool on rows, with an IMR per 1,000 live births over the denominator 1000 ("0": none).
+// The life-table tool on rows, with an IMR per 1,000 live births over the denominator 1000 ("0": none). Its
+// notes (a group that took the constant hazard) take the value.
 QString lifeTableToolOn(const std::vector<QStringList> &rows, const QString &imr)
 {
     struct Notices : ui::NoticeSink {
-        void notify(const ui::Notice &n) override { texts << n.text; }
+        void notify(const ui::Notice &n) override
+        {
+            if (n.severity != ui::Severity::Information)
+                texts << n.text;
+        }
         QStringList texts;
     } notices;
     LtEntry e;
@@ -416,12 +421,17 @@ const RoadCase kRoads[] = {
      [](const Hostile &h) {
          return calculator(CalcKind::YLL, "M60-w", {"", "3"}, 0, h);
      },
-     Range{60, kStandardTableLastAge}},
+     Range{60, kMaxAge}}, // past the standard tables' last age a death loses their last expectancy
     {"calculators/CalcCompute.cpp", "Deaths", "YLL calculator, deaths", "M60-w, Deaths",
      [](const Hostile &h) {
          return calculator(CalcKind::YLL, "M60-w", {"70", ""}, 1, h);
      },
      Range{0, groupCountHigh(60, -1)}},
+    {"calculators/CalcCompute.cpp", "Incidence", "IYLD calculator, incident episodes", "F0-4, Incident Cases",
+     [](const Hostile &h) {
+         return calculator(CalcKind::IYLD, "F0-4", {"0", "2", "0.3", ""}, 3, h);
+     },
+     Range{0, groupEpisodeHigh(0, 5)}},
     {"calculators/CalcCompute.cpp", "Duration", "IYLD calculator, duration", "M0-4, Duration",
      [](const Hostile &h) {
          return calculator(CalcKind::IYLD, "M0-4", {"0", "", "0.3", "10"}, 1, h);
@@ -445,13 +455,13 @@ const RoadCase kRoads[] = {
          return storedInput(
              "DatASDR", "F", 50, [&f] { Build4DArrDthData(f.db, f.ctx, f.run); }, h);
      },
-     Range{typedAbove(openDeathRateLow(50)), 1}, false}, // the open group: its survivors die by 130
+     Range{0, 1}, false}, // the open group too: no deaths there give no YLL
     {"compinputs/AgeAtDeath.cpp", "GrowthRate", "the run's growth rate", "(BPU B1, year 2000",
      [](const Hostile &h) { return demographicParameter(3, h); }, Range{kFittedGrowthRateMin, kFittedGrowthRateMax}},
     {"compinputs/AgeAtDeath.cpp", "InfantMortality", "the run's infant mortality", "IMR",
      [](const Hostile &h) { return demographicParameter(4, h); }, boundsOf(Quantity::InfantMortality)},
     {"results/StoredRowReader.cpp", "ResultYears", "the stored-results loader", "IYLL of BPU B01", storedResult,
-     boundsOf(Quantity::ResultYears), false},
+     Range{0, groupResultHigh(0, 15)}, false}, // the group F0-14's most
     {"workbench/DemographicSheets.cpp", "Population", "the population sheet", "Age-x 5, Male", populationSheet,
      Range{1, groupCountHigh(5, 10), true}},
     {"workbench/DemographicSheets.cpp", "GrowthRate", "the demographic parameters sheet, PGR", "PGR",
@@ -470,14 +480,13 @@ const RoadCase kRoads[] = {
      [](const Hostile &h) { return epiSheet(EpiAgo, h); }, Range{15, kMaxAge}},
     {"workbench/EpiTables.cpp", "Duration", "the epidemiological sheet, duration", "for F15-w",
      [](const Hostile &h) { return epiSheet(EpiDurn, h); }, boundsOf(Quantity::Duration)},
-    {"workbench/DemographicSheets.cpp", "DeathRate", "the ASDR sheet", "Age-x 0, Male", asdrSheet,
-     Range{0, 0.399999999999999}},
+    {"workbench/DemographicSheets.cpp", "DeathRate", "the ASDR sheet", "Age-x 0, Male", asdrSheet, Range{0, 1}},
     {"lifetable/LifeTableTool.cpp", "DeathRate", "the life-table tool, a closed group's rate", "BAI 5",
-     [](const Hostile &h) { return lifeTableTool(2, h); }, Range{0, 0.399999999999999}},
+     [](const Hostile &h) { return lifeTableTool(2, h); }, Range{0, 1}},
     {"lifetable/LifeTableTool.cpp", "InfantMortality", "the life-table tool, IMR", "IMR", lifeTableToolImr,
      boundsOf(Quantity::InfantMortality)},
     {"lifetable/LifeTable.cpp", "DeathRate", "the life table, a closed group's rate", "starting at 5",
-     [](const Hostile &h) { return lifeTableEngine(2, h); }, Range{0, 0.399999999999999}},
+     [](const Hostile &h) { return lifeTableEngine(2, h); }, Range{0, 1}},
     {"lifetable/LifeTable.cpp", "LifeExpectancy", "the life table, the open group's rate", "85",
      [](const Hostile &h) { return lifeTableEngine(18, h); }, Range{typedAbove(1.0 / 45), 1}, true, false},
     {"setup/StdLifeTable.cpp", "LifeExpectancy", "the standard life table", "the life expectancy of females",
@@ -527,7 +536,9 @@ const std::map<QString, QStringList> kChecks{
     {"standardLifeExpectancyHigh", {"LifeExpectancy"}},
     {"standardLifeExpectancyFault", {"LifeExpectancy"}},
     {"groupCountHigh", {"Population"}},
-    {"deathAgeFault", {"Age"}},
+    {"groupEpisodeHigh", {"Incidence"}},
+    {"groupResultHigh", {"ResultYears"}},
+    {"groupEpisodeFault", {"Incidence"}},
     {"onsetDurationFault", {"Age", "Duration"}},
     {"largestAgeWeight", {"AgeWeight"}},
     {"ageWeightFault", {"AgeWeight"}},

@@ -58,14 +58,24 @@ TEST(Bounds, OneRuleForADeathRateWhateverTheGroup)
         double rate, width;
         bool taken;
     } cases[] = {
-        {0, 5, true}, {0.39, 5, true},  {0.4, 5, false}, {0.9, 5, false}, // q reaches 1 at 2 / n
-        {1, 1, true}, {1.01, 1, false}, {3, 5, false},   {3, 1, false},    {-0.001, 5, false},
-        {1, 0, true}, {1.5, 0, false},  {0, 0, true},    {kNaN, 5, false}, {kInf, 0, false},
+        // A closed group's rate where a life table's q would reach 1 is real at the oldest ages (the life table
+        // takes the constant hazard there): only above 1 is a rate refused.
+        {0, 5, true},    {0.39, 5, true},  {0.424, 5, true}, {0.9, 5, true},   {0.2, 10, true},    {1, 5, true},
+        {1, 1, true},    {1.01, 1, false}, {3, 5, false},    {3, 1, false},    {-0.001, 5, false}, {1, 0, true},
+        {1.5, 0, false}, {0, 0, true},     {kNaN, 5, false}, {kInf, 0, false},
     };
     for (const Case &c : cases)
         EXPECT_EQ(deathRateFault(c.rate, c.width).isEmpty(), c.taken) << c.rate << " in " << c.width;
-    EXPECT_EQ(deathRateHigh(5), 0.4);
+    EXPECT_EQ(deathRateHigh(5), 1);
     EXPECT_EQ(deathRateHigh(0), 1);
+    // The open group's floor only where the rate closes a life table (its first age given), with what to do.
+    EXPECT_EQ(deathRateFault(0, 0), QString());
+    EXPECT_EQ(deathRateFault(1e-12, 0), QString());
+    EXPECT_EQ(deathRateFault(0, 0, 85),
+              "is 0 in the open age group, whose life expectancy would have no end: close the life table at a lower "
+              "age, or pool years or areas so that the group has deaths");
+    EXPECT_TRUE(deathRateFault(1e-12, 0, 85).startsWith("is below 0.0222222 in the open age group starting at 85"));
+    EXPECT_TRUE(deathRateFault(1.5, 0, -1).startsWith("is above 1 in the open age group"));
 }
 
 TEST(Bounds, LifeExpectancyHasAFloorAndACeiling)
@@ -131,9 +141,15 @@ TEST(Bounds, FloorsBesideTheCeilings)
     EXPECT_FALSE(boundFault(Quantity::InfantMortality, 999).isEmpty());
     EXPECT_EQ(boundFault(Quantity::InfantMortality, 300), QString());
 
-    EXPECT_EQ(deathAgeFault(100), QString());
-    EXPECT_FALSE(deathAgeFault(100.5).isEmpty());
-    EXPECT_FALSE(deathAgeFault(130).isEmpty());
+    // Incident episodes are not people: a populous country's childhood diarrhoea, 120 million episodes in F0-4,
+    // is about 1.6 a child a year.
+    EXPECT_EQ(groupEpisodeFault(1.2e8, 0, 5), QString());
+    EXPECT_EQ(groupEpisodeFault(7.5e9, 0, 5), QString());
+    EXPECT_TRUE(groupEpisodeFault(7.6e9, 0, 5)
+                    .startsWith("is above 7500000000 episodes, more than a group 5 years "
+                                "wide has in a year"));
+    EXPECT_FALSE(groupEpisodeFault(-1, 0, 5).isEmpty());
+    EXPECT_FALSE(groupEpisodeFault(kNaN, 0, 5).isEmpty());
 }
 
 TEST(Bounds, OnsetAndDurationEndWithinALife)

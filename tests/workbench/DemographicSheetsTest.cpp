@@ -206,8 +206,8 @@ TEST(AsdrSheet, RefusalsComeBeforeAnyWrite)
                           {"0", -1, -1, nullptr},
                           // A stored rate shown in exponent form once, with one Backspace: not a number any more.
                           {"1", 2, 3, "3.31906859256667E-0"},
-                          // The one rule for a rate: within 0 to 1, yet no one alive at the end of a 15-year group.
-                          {"1", 2, 2, "0.14"}};
+                          // The one rule for a rate: within 0 to 1.
+                          {"1", 2, 2, "1.01"}};
     for (const Case &c : cases) {
         Bed b;
         std::vector<AgeRow> rates = {{"0", "5", "0.01", "0.02"},
