@@ -50,6 +50,7 @@ qint64 checkDalyPartners(ResultArrays &loaded, const StudyLists &l, int side, co
         bool anyPart;
         int g, c, k;
         size_t i;
+        bool yllWithoutValue = false; // its YLL row holds no value
     };
     // The cells of measure m, read only. In the arrays' storage order: the years and BPUs of one DAP set, cause,
     // group and measure lie side by side in each array, from the place of the first.
@@ -72,7 +73,7 @@ qint64 checkDalyPartners(ResultArrays &loaded, const StudyLists &l, int side, co
                         // The parts: the base group's cell, then the other side's that join it; the YLL holds
                         // one value for both measures.
                         double sum = 0, size = 0;
-                        bool missing = false, onlyYld = true, anyPart = false;
+                        bool missing = false, onlyYld = true, anyPart = false, yllWithoutValue = false;
                         const auto part = [&](const VArray &arr, size_t place, bool isYld) {
                             double v = 0;
                             if (arr.numberAt(place, v) == Kind::Other
@@ -80,6 +81,9 @@ qint64 checkDalyPartners(ResultArrays &loaded, const StudyLists &l, int side, co
                                     && std::binary_search(partialYld.begin(), partialYld.end(),
                                                           place - size_t(2 + m) * yldMeasure))) {
                                 missing = true;
+                                // A YLL row without value (not a cause without YLL rows): the run gives its DALY
+                                // none.
+                                yllWithoutValue |= !isYld && arr.cellAt(place).isNull();
                                 return;
                             }
                             sum += v;
@@ -92,8 +96,10 @@ qint64 checkDalyPartners(ResultArrays &loaded, const StudyLists &l, int side, co
                             part(other, o + i, side != 0);
                         const bool same = anyPart && std::fabs(stored - sum) <= kStoredPrecision * size + 1e-300;
                         // Not checked where a part has no row or no value; then earlier runs wrote the other parts
-                        // alone, of their type.
-                        if (missing ? same && onlyYld && dalyKind != Kind::Single : !same)
+                        // alone, of their type. A YLL without value leaves the DALY none.
+                        if (yllWithoutValue)
+                            found.push_back({dalyFrom + i, true, stored, sum, anyPart, g, c, k, i, true});
+                        else if (missing ? same && onlyYld && dalyKind != Kind::Single : !same)
                             found.push_back({dalyFrom + i, !missing, stored, sum, anyPart, g, c, k, i});
                     }
                 }
@@ -124,13 +130,15 @@ qint64 checkDalyPartners(ResultArrays &loaded, const StudyLists &l, int side, co
                 continue;
             const int y = int(f.i % size_t(l.nYears)), b = int(f.i / size_t(l.nYears));
             const QString label = vb::CStr(loaded.ArrDaly.cellAt(di.place(y, b, f.k, f.c, f.g, 1)));
+            const QString parts = f.yllWithoutValue ? QStringLiteral("its YLL has no value")
+                                                    : QStringLiteral("its %1 and YLL give %2")
+                                                          .arg(QLatin1String(m == 0 ? "IYLD" : "PYLD"),
+                                                               f.anyPart ? number(f.sum) : QStringLiteral("no value"));
             errors->record(vb::err::InvalidCall,
                            QStringLiteral("The stored %1 of BPU %2, year %3, DAP %4, cause %5, group %6 in RsltDALY "
-                                          "is %7, where its %8 and YLL give %9: it is loaded as Null")
+                                          "is %7, where %8: it is loaded as Null")
                                .arg(QLatin1String(fields[m]), vb::CStr(l.bpu(b)), vb::CStr(l.year(y)),
-                                    vb::CStr(l.dap(f.k)), vb::CStr(l.cause(f.c)), label, number(f.stored),
-                                    QLatin1String(m == 0 ? "IYLD" : "PYLD"),
-                                    f.anyPart ? number(f.sum) : QStringLiteral("no value")),
+                                    vb::CStr(l.dap(f.k)), vb::CStr(l.cause(f.c)), label, number(f.stored), parts),
                            QStringLiteral("LoadStroedResults"));
         }
     if (errors && differing > kNamedBadValues)

@@ -46,7 +46,7 @@ struct NoResult {
     int number;
     QString why;
 };
-std::optional<NoResult> noPossibleResult(double d)
+std::optional<NoResult> noPossibleResult(double d, double groupHigh)
 {
     if (!std::isfinite(d))
         return NoResult{vb::err::Overflow,
@@ -56,6 +56,12 @@ std::optional<NoResult> noPossibleResult(double d)
                         QStringLiteral("is %1, and no burden is below 0 years").arg(vb::CStr(Variant(d)))};
     if (const QString why = boundFault(Quantity::ResultYears, d); !why.isEmpty())
         return NoResult{vb::err::Overflow, QStringLiteral("is %1, which ").arg(vb::CStr(Variant(d))) + why};
+    if (d > groupHigh)
+        return NoResult{vb::err::Overflow,
+                        QStringLiteral("is %1, more than its group can hold: %2 years (at most %3 people of one sex "
+                                       "in each year of age, each with the years a life can have left, to age %4)")
+                            .arg(vb::CStr(Variant(d)), boundNumber(groupHigh), boundNumber(kMaxPeoplePerYearOfAge),
+                                 boundNumber(kMaxAge))};
     return std::nullopt;
 }
 
@@ -118,8 +124,23 @@ const LabelTable::Entry &LabelTable::find(QByteArrayView bytes, bool isNull, Ent
         if (sameBytes(e.bytes, bytes))
             return take(&e, last);
     m_entries.push_back({QByteArray(bytes.data(), bytes.size()), Variant(QString::fromUtf8(bytes)), nullptr,
-                         int(m_entries.size())});
+                         int(m_entries.size()), resultHighOf(bytes)});
     return take(&m_entries.back(), last);
+}
+
+// "F0-4" holds ages 0 to 5, "M80-w" from 80 on: the group's bound; a label of no such form the table's.
+double LabelTable::resultHighOf(QByteArrayView label)
+{
+    const QString text = QString::fromUtf8(label).trimmed();
+    const qsizetype dash = text.indexOf(QLatin1Char('-'));
+    bool fromOk = false, toOk = false;
+    const double from = dash > 1 ? text.mid(1, dash - 1).toDouble(&fromOk) : 0;
+    const QString end = dash > 1 ? text.mid(dash + 1) : QString();
+    const bool open = end.compare(QLatin1String("w"), Qt::CaseInsensitive) == 0;
+    const double to = open ? -1 : end.toDouble(&toOk) + 1;
+    if (!fromOk || !(open || toOk) || from < 0)
+        return boundOf(Quantity::ResultYears).high;
+    return groupResultHigh(from, to);
 }
 
 const LabelTable::Entry &LabelTable::take(Entry *e, Entry *&last)
@@ -169,7 +190,6 @@ RowReader::RowReader(db::Database &db, const StudyLists &lists, vb::ErrorSink *e
 {
     const Bound &range = boundOf(Quantity::ResultYears);
     m_low = std::max(0.0, range.low);
-    m_high = std::isfinite(range.high) ? range.high : std::numeric_limits<double>::max();
 }
 
 RowReader::~RowReader() = default;
@@ -292,7 +312,7 @@ bool RowReader::seen(int slot, int k) const
 template <bool Sequela, bool TwoValues> void RowReader::readRun(Reader &r, Run &run)
 {
     constexpr int asgCol = Sequela ? 3 : 2, columns = asgCol + (TwoValues ? 3 : 2), keyTexts = Sequela ? 3 : 2;
-    const double low = m_low, high = m_high;
+    const double low = m_low;
     const db::Query::StoredColumn *col = r.col;
     m_b = r.b;
     // The run's DAP id as stored (a change of it or of the cause code ends the run).
@@ -380,12 +400,15 @@ template <bool Sequela, bool TwoValues> void RowReader::readRun(Reader &r, Run &
                                         lastLabel);
             // Nearly every value is a number within the range of a result: taken without a call.
             const db::Query::StoredColumn *stored = col + asgCol + 1;
-            if (stored[0].storage == Storage::Real && stored[0].number >= low && stored[0].number <= high) [[likely]]
+            // Within its group's bound, which is at most the table's.
+            const double groupHigh = row.label->high;
+            if (stored[0].storage == Storage::Real && stored[0].number >= low && stored[0].number <= groupHigh)
+                [[likely]]
                 row.v[0] = {stored[0].number, false};
             else
                 row.v[0] = value(stored[0], row, firstDap, 0);
             if constexpr (TwoValues) {
-                if (stored[1].storage == Storage::Real && stored[1].number >= low && stored[1].number <= high)
+                if (stored[1].storage == Storage::Real && stored[1].number >= low && stored[1].number <= groupHigh)
                     [[likely]]
                     row.v[1] = {stored[1].number, false};
                 else
@@ -433,7 +456,7 @@ Value RowReader::value(const db::Query::StoredColumn &col, const Row &row, int k
     case Storage::Integer:
     case Storage::Real: {
         const double d = col.number;
-        if (const std::optional<NoResult> no = noPossibleResult(d)) {
+        if (const std::optional<NoResult> no = noPossibleResult(d, row.label->high)) {
             badValue(no->number, row, k, v, no->why);
             return {};
         }

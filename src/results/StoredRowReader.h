@@ -80,7 +80,8 @@ public:
         QByteArray bytes;
         vb::Variant value;
         Entry *next = nullptr;
-        int id = -1; // its place in the table; -1 for Null
+        int id = -1;       // its place in the table; -1 for Null
+        double high = 0.0; // the most years a result cell of its group holds (groupResultHigh)
     };
     // last: the label the reader took before (nullptr at its first row), moved on to this one.
     const Entry &label(QByteArrayView bytes, bool isNull, Entry *&last)
@@ -98,7 +99,8 @@ private:
     const Entry &find(QByteArrayView bytes, bool isNull, Entry *&last);
     static const Entry &take(Entry *e, Entry *&last);
     std::deque<Entry> m_entries; // rows point at their entries: a deque keeps them in place as it grows
-    Entry m_null{QByteArray(), vb::Variant::null(), nullptr, -1};
+    Entry m_null{QByteArray(), vb::Variant::null(), nullptr, -1, resultHighOf(QByteArrayView())};
+    static double resultHighOf(QByteArrayView label);
 };
 
 // A stored value as loaded: a finite number, or Null.
@@ -169,7 +171,7 @@ private:
     const StudyLists &m_lists;
     vb::ErrorSink *m_errors;
     int m_badValues = 0;
-    double m_low = 0, m_high = 0; // the range of a stored result
+    double m_low = 0; // the least a stored result may be (each group has its most: LabelTable::Entry::high)
     LabelTable m_labels;
     const ResultTableDef *m_table = nullptr;
     // The queries of a table: its rows of one BPU and year; from a BPU's first row (of the year, when the key

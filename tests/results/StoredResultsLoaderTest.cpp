@@ -399,8 +399,10 @@ TEST(LoadStroedResults, StoredValuesThatAreNoFiniteNumberLoadAsNullAndAreNamed)
     EXPECT_TRUE(r.ArrYll.at({0, 1, 0, 2, 1, 2}).isNull());
     EXPECT_TRUE(r.ArrDaly.at({0, 1, 0, 2, 2, 3}).isNull());
     expectNear(r.ArrDaly.at({0, 1, 0, 2, 2, 2}), computed.ArrDaly.at({0, 1, 0, 2, 2, 2}), "IDALY beside it");
+    // The DALY beside the YLL without value (F15-w) has none either, as the run gives it.
+    EXPECT_TRUE(r.ArrDaly.at({0, 1, 0, 2, 1, 2}).isNull());
 
-    ASSERT_EQ(errors.rows.size(), 4u);
+    ASSERT_EQ(errors.rows.size(), 6u) << errors.descriptions().join(QLatin1Char(10)).toStdString();
     const struct {
         int number;
         const char *parts[4];
@@ -409,8 +411,10 @@ TEST(LoadStroedResults, StoredValuesThatAreNoFiniteNumberLoadAsNullAndAreNamed)
         {13, {"PYLD", "cause A0102, sequela S02, group M15-w", "RsltYLD", "\"n/a\""}},
         {6, {"IYLL", "BPU B02, year 2020, DAP 1, cause A0103, group F15-w", "RsltYLL", "infinite"}},
         {13, {"PDALY", "cause A0103, group M0-14", "RsltDALY", "binary"}},
+        {5, {"IDALY", "BPU B02, year 2020, DAP 1, cause A0103, group F15-w", "RsltDALY", "where its YLL has no value"}},
+        {5, {"PDALY", "BPU B02, year 2020, DAP 1, cause A0103, group F15-w", "RsltDALY", "where its YLL has no value"}},
     };
-    for (size_t i = 0; i < 4; ++i) {
+    for (size_t i = 0; i < std::size(want); ++i) {
         EXPECT_EQ(errors.rows[i].number, want[i].number) << i;
         for (const char *part : want[i].parts)
             EXPECT_TRUE(errors.rows[i].description.contains(QString::fromUtf8(part)))
@@ -547,8 +551,9 @@ TEST(LoadStroedResults, StoredValuesThatCannotBeYearsOfLifeLoadAsNullAndAreNamed
     db::Database &db = f.db();
     // Finite values another program may have written: below 0 or above the bounds table's most years of a result
     // cell cannot be; the bound and 0 can.
-    const double high = boundOf(Quantity::ResultYears).high;
-    const QString over = QString::number(5 * high, 'g', 17), most = QString::number(high, 'g', 17);
+    // A cell's most is its group's: 15 million people a year of width, each with 130 years (F0-14: 2.9e10).
+    const double high = boundOf(Quantity::ResultYears).high, groupHigh = groupResultHigh(0, 15);
+    const QString over = QString::number(5 * high, 'g', 17), most = QString::number(groupHigh, 'g', 17);
     const struct {
         QString sql;
         QString named; // what the error says, or empty when the value loads as it is
@@ -557,6 +562,9 @@ TEST(LoadStroedResults, StoredValuesThatCannotBeYearsOfLifeLoadAsNullAndAreNamed
         {"UPDATE RsltYLD SET IYLD = -1e-300 WHERE BPUID = 'B01' AND COBCd = 'A0102' AND SqlaCd = 'S01' "
          "AND ASG = 'F0-4'",
          "sequela S01"},
+        // Within the table's most, past the group's.
+        {"UPDATE RsltYLL SET IYLL = 1.2e11 WHERE BPUID = 'B02' AND COBCd = 'A0101' AND ASG = 'F0-14'",
+         "is 120000000000, more than its group can hold: " + boundNumber(groupHigh) + " years"},
         {"UPDATE RsltYLL SET IYLL = -1e6 WHERE BPUID = 'B02' AND COBCd = 'A0103' AND ASG = 'F15-w'", "is -1000000"},
         // Past the bounds table's most years of a result cell, as the run's bounds on its inputs keep it.
         {"UPDATE RsltDALY SET IDALY = " + over + " WHERE BPUID = 'B02' AND COBCd = 'A0103' AND ASG = 'M0-14'",
@@ -589,17 +597,21 @@ TEST(LoadStroedResults, StoredValuesThatCannotBeYearsOfLifeLoadAsNullAndAreNamed
                "sum of the other sequela");
     EXPECT_TRUE(r.ArrYll.value(0, 1, 0, 2, 1, 2).isNull());
     EXPECT_TRUE(r.ArrDaly.value(0, 1, 0, 2, 2, 3).isNull());
-    EXPECT_EQ(r.ArrDaly.value(0, 0, 0, 0, 0, 2).toDouble(), high);
+    EXPECT_EQ(r.ArrDaly.value(0, 0, 0, 0, 0, 2).toDouble(), groupHigh);
+    EXPECT_TRUE(r.ArrYll.value(0, 1, 0, 0, 0, 2).isNull());
     EXPECT_TRUE(r.ArrDaly.value(0, 1, 0, 2, 2, 2).isNull());
     EXPECT_EQ(r.ArrYll.value(0, 0, 0, 0, 0, 2).toDouble(), 0.0);
 
     // The YLL of 0 no longer adds up with the PDALY stored beside it (the IDALY there has a YLD part loaded as
-    // Null, so it is not checked).
-    ASSERT_EQ(errors.rows.size(), 6u);
-    EXPECT_TRUE(errors.rows[5].description.startsWith(
+    // Null, so it is not checked); the DALYs beside the YLLs without value have none either.
+    ASSERT_EQ(errors.rows.size(), 11u) << errors.descriptions().join(QLatin1Char(10)).toStdString();
+    EXPECT_TRUE(errors.rows[8].description.startsWith(
         "The stored PDALY of BPU B01, year 2020, DAP 1, cause A0101, group F0-14 in RsltDALY is "))
-        << errors.rows[5].description.toStdString();
-    const int numbers[] = {5, 5, 5, 6, 6};
+        << errors.rows[8].description.toStdString();
+    for (size_t row : {6, 7, 9, 10})
+        EXPECT_TRUE(errors.rows[row].description.contains(", where its YLL has no value: it is loaded as Null"))
+            << errors.rows[row].description.toStdString();
+    const int numbers[] = {5, 5, 6, 5, 6, 6};
     size_t i = 0;
     for (const auto &c : cases) {
         if (c.named.isEmpty())

@@ -16,8 +16,8 @@ QString where(const char *sql)
 } // namespace
 
 // Each stored DALY is its YLD plus its YLL as the run sums them (to the stored single precision): one that is not
-// is named and loaded as Null. A DALY without value where a part has none passes, and so does the other part
-// alone (as earlier runs stored it), of the run's type.
+// is named and loaded as Null. A DALY without value where a part has none passes; a DALY beside a YLL without
+// value, which the run never gives, is named and loaded without value.
 TEST(LoadStroedResultsPartners, ADalyIsItsYldPlusItsYll)
 {
     const struct {
@@ -46,13 +46,15 @@ TEST(LoadStroedResultsPartners, ADalyIsItsYldPlusItsYll)
           where("UPDATE RsltDALY SET IDALY = NULL, PDALY = NULL WHERE %1")},
          {},
          true},
+        // The run gives a DALY no value where its YLL has none: the YLD alone beside it is named.
         {"the other part alone",
          {where("UPDATE RsltYLL SET IYLL = NULL WHERE %1"),
           where("UPDATE RsltDALY SET IDALY = (SELECT IYLD FROM RsltYLD y WHERE y.BPUID = 'B01' AND y.COBCd = 'A0101' "
                 "AND y.ASG = 'F15-w'), PDALY = (SELECT PYLD FROM RsltYLD y WHERE y.BPUID = 'B01' AND y.COBCd = 'A0101' "
                 "AND y.ASG = 'F15-w') WHERE %1")},
-         {},
-         false},
+         {"The stored IDALY of BPU B01, year 2020, DAP 1, cause A0101, group F15-w in RsltDALY is ",
+          "The stored PDALY of BPU B01, year 2020, DAP 1, cause A0101, group F15-w in RsltDALY is "},
+         true},
     };
     for (const auto &c : cases) {
         const ChangedLoad l = loadAfterChanges(kDap1, c.changes);
@@ -72,16 +74,14 @@ TEST(LoadStroedResultsPartners, ADalyIsItsYldPlusItsYll)
         const Variant daly = r.ArrDaly.value(0, 0, 0, 0, 1, 2);
         EXPECT_EQ(daly.isNull(), c.nullDaly) << c.what;
         if (QByteArray(c.what) == "the other part alone") {
-            // As the run made it: the YLD's single alone.
-            EXPECT_EQ(daly.type(), vb::VarType::Single);
-            EXPECT_EQ(daly.toDouble(), r.ArrYld.value(0, 0, 0, 0, 2, 2).toDouble());
+            EXPECT_TRUE(errors.rows[0].description.contains(", where its YLL has no value: "))
+                << errors.rows[0].description.toStdString();
         }
     }
 }
 
 // Where the run gives a cell no value the load does too, of the run's type: a cause whose sequelae have no value in
-// a group (Null, not Empty), a DALY whose YLL part has none (Null, or as earlier runs stored it, the YLD alone as a
-// Single).
+// a group (Null, not Empty), a DALY whose YLL part has none (Null).
 TEST(LoadStroedResultsPartners, CellsWithoutValueLoadAsTheRunGaveThem)
 {
     KernelInputs in = vorntest::smallKernelInputs();
