@@ -144,10 +144,25 @@ VArray FnBuildYll(const VArray &ArrDBC, const VArray &yllPerDeath, ui::NoticeSin
                     RunWriter out(run);
                     switch (field) {
                     case 0: out.putEmpty(count); break;
-                    case 1:
-                        for (size_t b = 0; b < count; ++b)
-                            out.copyOf(ArrDBC, d + b * dStep + inF);
+                    case 1: {
+                        // A cause without cause-of-death rows has no labels in ArrDBC: its groups' own, as
+                        // the YLL of one death (and the stored rows) carry them.
+                        const size_t ownLabel = size_t(p - perDeath) - pF;
+                        for (size_t b = 0; b < count; ++b) {
+                            const size_t at = d + b * dStep + inF;
+                            if (const Variant *cell = ArrDBC.cellRef(at)) {
+                                if (!cell->isEmpty())
+                                    run.copy(*cell);
+                                else
+                                    out.copyOf(yllPerDeath, ownLabel + b * pStep);
+                            } else if (Variant v = ArrDBC.cellAt(at); !v.isEmpty()) {
+                                run.take(std::move(v));
+                            } else {
+                                out.copyOf(yllPerDeath, ownLabel + b * pStep);
+                            }
+                        }
                         break;
+                    }
                     default: {
                         const VArray::NumberRun deathsRun(ArrDBC, d + 2 * inF, dStep, count);
                         for (size_t b = 0; b < count; ++b) {
@@ -195,6 +210,9 @@ VArray FnBuildYll(const VArray &ArrDBC, const VArray &yllPerDeath, ui::NoticeSin
                         p = perDeath + pd(y, b, k, 0, 0, 1);
                     else if (m > pdLast)
                         throw VbError(vb::err::SubscriptOutOfRange);
+                    // A cause without cause-of-death rows: the group's own label, as above.
+                    if (o[oF].isEmpty())
+                        o[oF] = yllPerDeath.cellAt(size_t(p - perDeath) - pd.stride(6) + size_t(m) * pdM);
                     o[2 * oF] = cells.checked(cellProduct(ArrDBC.cellAt(d + 2 * inF), p[size_t(m) * pdM]), d + inF, y,
                                               b, k, c);
                 }

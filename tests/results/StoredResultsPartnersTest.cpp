@@ -92,10 +92,18 @@ TEST(LoadStroedResultsPartners, CellsWithoutValueLoadAsTheRunGaveThem)
         x.at({s, 2, 3}) = Variant::null();
     in.ArrADWIP.at({0, 0, 0, 1, 0, 0}) = Variant(x);
     in.ArrDBC.at({0, 1, 0, 2, 1, 2}) = Variant::null();
+    // A cause without cause-of-death rows in BPU B01 (A0103): ArrDBC holds nothing for it there. Its YLL cells
+    // carry their groups' labels, as the stored rows do.
+    for (int g = in.ArrDBC.lbound(5); g <= in.ArrDBC.ubound(5); ++g)
+        for (int f = 0; f <= 2; ++f)
+            in.ArrDBC.at({0, 0, 0, 2, g, f}) = Variant();
     StudyDbFixture f;
     const ResultArrays computed = computeAndStore(f, kDap1, in);
     ASSERT_TRUE(computed.ArrYld.value(0, 0, 0, 1, 2, 2).isNull());
     ASSERT_TRUE(computed.ArrYll.value(0, 1, 0, 2, 1, 2).isNull());
+    for (int g = computed.ArrYll.lbound(5); g <= computed.ArrYll.ubound(5); ++g)
+        EXPECT_EQ(vb::CStr(computed.ArrYll.value(0, 0, 0, 2, g, 1)), vb::CStr(computed.ArrYll.value(0, 1, 0, 2, g, 1)))
+            << "group " << g;
     ResultArrays loaded;
     RecordedErrors errors;
     const LoadOutcome out = LoadStroedResults(f.db(), sources(kDap1), "S1", loaded, nullptr, {}, nullptr, &errors);
