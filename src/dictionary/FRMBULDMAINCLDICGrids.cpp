@@ -29,7 +29,6 @@ void FRMBULDMAINCLDIC::declareDictionaryGrid(FlexGrid *g)
     grid::GridContract c = grid::GridContract::editable(grid::textCells(), level != Level::Cause);
     grid::declareColumns(c, dicteditor::levelColumns(level));
     c.windowDeletes = true;
-    c.tabThroughCells = true; // Tab goes from a code to its description, then on to the next control
     g->declare(c);
     connect(g, &FlexGrid::cellsEdited, this, [this, g, level] {
         ui::guardHandler(

@@ -55,9 +55,9 @@ frmSummaryReport::frmSummaryReport(ComputeSession &session, QWidget *parent) : Q
     g.setCols(4);
     g.setFixedRows(1);
     g.setFixedCols(0);
-    m_close = button(this, QStringLiteral("Close"), QStringLiteral("Closes the Form"));
-    m_print = button(this, QStringLiteral("Print"), QString());
-    m_saveAs = button(this, QStringLiteral("Save As"), QStringLiteral("To Save As"));
+    m_close = button(this, QStringLiteral("&Close"), QStringLiteral("Closes the Form"));
+    m_print = button(this, QStringLiteral("&Print"), QString());
+    m_saveAs = button(this, QStringLiteral("&Save As"), QStringLiteral("To Save As"));
     m_frameNav = new QFrame(this);
     m_top = button(m_frameNav, QStringLiteral("<<"), QStringLiteral("First"));
     m_prev = button(m_frameNav, QStringLiteral("<"), QStringLiteral("Previous"));

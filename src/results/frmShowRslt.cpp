@@ -50,7 +50,7 @@ frmShowRslt::frmShowRslt(ComputeSession &session, QWidget *parent) : QWidget(par
     m_last = navButton(this, Qt::NoArrow, QStringLiteral("Move Last"), QStringLiteral(">|"));
     m_close = new QPushButton(QStringLiteral("&Close"), this);
     m_savAs = new QPushButton(QStringLiteral("&Save As..."), this);
-    m_print = new QPushButton(QStringLiteral("Print"), this);
+    m_print = new QPushButton(QStringLiteral("&Print"), this);
 
     auto *top = new QHBoxLayout;
     top->addWidget(m_label2);

@@ -216,11 +216,10 @@ void defpopunits::buildControls()
     m_editor->attach(*MSFGBPU, keep);
     m_editor->attach(*MSFLPAG1);
     m_editor->attach(*MapGrid);
-    // Enter on the last row and a longer paste add rows; Delete asks the window; Tab moves along the row.
+    // Enter on the last row and a longer paste add rows; Delete asks the window.
     auto unitGrid = [](grid::ColumnRule other) {
         grid::GridContract c = grid::GridContract::editable(other, true);
         c.windowDeletes = true;
-        c.tabThroughCells = true;
         return c;
     };
     grid::GridContract bpuGrid = unitGrid(grid::textCells(kUnitNameWidth)), pag1Grid = bpuGrid;
@@ -353,6 +352,9 @@ void defpopunits::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     Form_Activate();
+    // The first keys typed go to the units grid the window opens on.
+    if (SSBPU->currentIndex() == 0)
+        MSFGBPU->setFocus(Qt::OtherFocusReason);
 }
 
 void defpopunits::changeEvent(QEvent *event)

@@ -223,10 +223,9 @@ TEST(SharedKeyRules, TabFollowsTheScreenAndCrossesAGridRowWhereAsked)
     EXPECT_EQ(reached.join(','), "middle,bottom,") << "Tab went in the order the boxes were made";
     EXPECT_EQ(QApplication::focusWidget(), win.grid);
 
-    // Tab through the row's cells, then on; Shift+Tab back.
-    grid::GridContract tabbing = grid::GridContract::editable(grid::numberIn(0, 1e6));
-    tabbing.tabThroughCells = true;
-    win.grid->declare(tabbing);
+    // A grid that takes typing: Tab through the row's cells, then on; Shift+Tab back. It asks nothing of the
+    // window: every grid that takes typing has the rule.
+    win.grid->declare(grid::GridContract::editable(grid::numberIn(0, 1e6)));
     win.clickCell(1, 1);
     QTest::keyClick(win.grid, Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), win.grid);
@@ -238,6 +237,18 @@ TEST(SharedKeyRules, TabFollowsTheScreenAndCrossesAGridRowWhereAsked)
     EXPECT_EQ(win.grid->model().col(), 1);
     QTest::keyClick(win.grid, Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(QApplication::focusWidget(), win.bottom);
+
+    // A cell that takes no typing is passed over; a grid of figures is one stop.
+    grid::GridContract firstKept = grid::GridContract::editable(grid::numberIn(0, 1e6));
+    firstKept.column(1, grid::readOnlyCells());
+    win.grid->declare(firstKept);
+    win.clickCell(1, 2);
+    QTest::keyClick(win.grid, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), win.bottom) << "Shift+Tab stopped on a read-only cell";
+    win.grid->declare(grid::GridContract::figures());
+    win.clickCell(1, 1);
+    QTest::keyClick(win.grid, Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), win.grid);
 }
 
 TEST(SharedKeyRules, TabReachesTheChosenOptionOfEachGroup)

@@ -328,7 +328,6 @@ void FlexGrid::setReadOnly(bool on)
 void FlexGrid::declare(const GridContract &contract)
 {
     m_model->setContract(contract);
-    m_tabThroughCells = contract.tabThroughCells;
 }
 
 void FlexGrid::refuse(const QString &why)

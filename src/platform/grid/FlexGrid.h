@@ -114,7 +114,6 @@ private:
         int row = -1, col = -1;
         QString before;
     } m_edit;
-    bool m_tabThroughCells = false;
     QString m_appliedFontName;
     double m_appliedFontSize = 0;
 };

@@ -11,11 +11,15 @@ namespace vorn::grid {
 
 using detail::guarded;
 
+// The one tab rule: in a grid that takes typing, Tab goes along the row to the next cell that takes typing
+// (Shift+Tab back), and leaves the grid from the row's last one; a grid of figures is one stop.
 bool FlexGrid::focusNextPrevChild(bool next)
 {
     FlexGridModel &m = *m_model;
-    if (m_tabThroughCells && hasFocus() && m.row() >= m.fixedRows() && m.row() < m.rows()) {
-        const int col = m.col() + (next ? 1 : -1);
+    if (!m.contract().readOnly && hasFocus() && m.row() >= m.fixedRows() && m.row() < m.rows()) {
+        int col = m.col() + (next ? 1 : -1);
+        while (col >= m.fixedCols() && col < m.cols() && cellReadOnly(m, m.row(), col))
+            col += next ? 1 : -1;
         if (col >= m.fixedCols() && col < m.cols()) {
             bool moved = false;
             guarded("tab", [&] {

@@ -41,7 +41,6 @@ struct GridContract {
     std::map<int, ColumnRule> columns;
     // Options a window may need.
     bool deleteRemovesRows = false; // Delete on whole rows removes them (else it empties their cells)
-    bool tabThroughCells = false;   // Tab moves along the row before it leaves the grid
     bool windowDeletes = false;     // Delete goes to the window's keyDown (it asks, or removes its own way)
     // Columns and rows at the end that the window derives (totals): read-only however many the grid has.
     int derivedCols = 0, derivedRows = 0;

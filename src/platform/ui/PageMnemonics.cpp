@@ -57,10 +57,12 @@ protected:
     }
 
 private:
-    // The one shown button of the window that names the key, when a tab names it too.
+    // The one shown button of the window that names the key, when a tab names it too, or when the window lies
+    // inside the main window, whose menus name the key as well (a document window's Save As before the Study
+    // menu, while the focus is in the window).
     QAbstractButton *buttonFor(const QKeySequence &key) const
     {
-        bool tab = false;
+        bool tab = m_window->window() != m_window;
         for (QTabBar *bar : m_window->findChildren<QTabBar *>())
             if (shown(bar, m_window))
                 for (int i = 0; i < bar->count() && !tab; ++i)
