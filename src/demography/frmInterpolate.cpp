@@ -186,7 +186,7 @@ frmInterpolate::frmInterpolate(DemographyEnv env, QWidget *parent) : QWidget(par
         });
 
     // Typing: figures into the source grid once its age groups exist, ages into the output grid; Delete removes
-    // the row. The output age is judged once it is entered: a box raised between two typed digits would take the
+    // an output row (asking first where it holds an age). The output age is judged once it is entered: a box raised between two typed digits would take the
     // next key.
     declareSource();
     grid::GridContract ages = grid::GridContract::editable(entryRule(Quantity::Age), true);
@@ -254,8 +254,8 @@ Series frmInterpolate::series() const
 
 void frmInterpolate::declareSource()
 {
+    // The age groups come from the upper age limit: Delete empties figures, it takes no group away.
     grid::GridContract figures = grid::GridContract::editable(entryRule(Quantity::Population));
-    figures.deleteRemovesRows = true;
     figures.closed = [this]() -> QString {
         return flexSource().textMatrix(1, 0).isEmpty() ? QStringLiteral("Pls. enter the upper age limit") : QString();
     };

@@ -209,6 +209,42 @@ TEST(GridContract, FiguresAreCopiedNeverChangedAndEveryRefusalSaysSo)
     EXPECT_TRUE(ui.prompter.unexpected().empty());
 }
 
+// Delete on whole rows of a grid whose Delete removes rows asks first where they hold more than one text, No the
+// default: nothing brings them back. A cut keeps them on the clipboard and asks nothing; a row holding one entry
+// goes as Delete on that cell would empty it.
+TEST(GridContract, DeleteAsksBeforeItRemovesRowsThatHoldFigures)
+{
+    ui::GTestServices ui;
+    Window win;
+    FlexGridModel &m = win.grid->model();
+    grid::GridContract rows = grid::GridContract::editable(grid::numberIn(0, 1e6), true);
+    rows.deleteRemovesRows = true;
+    win.grid->declare(rows);
+    auto selectFirstRow = [&] {
+        win.clickCell(1, 1);
+        QTest::keyClick(win.grid, Qt::Key_Right, Qt::ShiftModifier);
+    };
+    selectFirstRow();
+    ui.prompter.answerMsg(ui::vbNo, QStringLiteral("Remove row 1 with what they hold?"));
+    QTest::keyClick(win.grid, Qt::Key_Delete);
+    EXPECT_EQ(ui.prompter.last()->defaultButton, ui::vbDefaultButton2);
+    EXPECT_EQ(m.rows(), 3);
+    EXPECT_EQ(m.textMatrix(1, 1), "12") << "No keeps the row and its figures";
+    selectFirstRow();
+    ui.prompter.answerMsg(ui::vbYes, QStringLiteral("Remove row 1"));
+    QTest::keyClick(win.grid, Qt::Key_Delete);
+    EXPECT_EQ(m.rows(), 2);
+    EXPECT_EQ(m.textMatrix(1, 0), "5-9");
+    // A cut takes the row left without a question, onto the clipboard.
+    m.setTextMatrix(1, 1, QStringLiteral("7"));
+    selectFirstRow();
+    const qsizetype asked = ui.prompter.boxes().size();
+    QTest::keyClick(win.grid, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(ui.prompter.boxes().size(), asked);
+    EXPECT_EQ(ui.clipboard.text(), "7\t\r\n");
+    EXPECT_TRUE(ui.prompter.unexpected().empty());
+}
+
 TEST(SharedKeyRules, TabFollowsTheScreenAndCrossesAGridRowWhereAsked)
 {
     ui::GTestServices ui;

@@ -284,6 +284,16 @@ bool typesIntoCell(const QKeyEvent *e)
     return !t.isEmpty() && t.at(0).unicode() >= 32 && t.at(0).unicode() != 127;
 }
 
+// Whether rows hold more than one text: more than Delete on a single cell would take.
+bool rowsHoldText(const FlexGridModel &m, int top, int bottom)
+{
+    int held = 0;
+    for (int r = top; r <= bottom; ++r)
+        for (int c = 0; c < m.cols(); ++c)
+            held += m.textMatrix(r, c).trimmed().isEmpty() ? 0 : 1;
+    return held > 1;
+}
+
 // Whatever the window does on a double-click a key does too: Space on a cell that takes no typed space, and
 // Return in a grid that takes no typing (where it would only move down).
 bool choosesByKey(const FlexGridModel &m, const QKeyEvent *e)
@@ -389,12 +399,23 @@ QString FlexGrid::removeSelection(bool copyFirst)
         refuse(why);
         return why;
     }
-    if (copyFirst)
-        copySelection();
-    m_edit = {};
     const int top = std::max(m.selTop(), m.fixedRows()), bottom = m.selBottom();
     const int left = std::max(m.selLeft(), m.fixedCols()), right = m.selRight();
     const bool wholeRows = left == m.fixedCols() && right == m.cols() - 1;
+    // Delete takes rows that hold figures away only when asked; a cut keeps them on the clipboard.
+    if (wholeRows && m.contract().deleteRemovesRows && !copyFirst && rowsHoldText(m, top, bottom)) {
+        const QString rows
+            = top == bottom
+                  ? QStringLiteral("row %1").arg(top + 1 - m.fixedRows())
+                  : QStringLiteral("rows %1 to %2").arg(top + 1 - m.fixedRows()).arg(bottom + 1 - m.fixedRows());
+        if (ui::prompter().msgBox(QStringLiteral("Remove %1 with what they hold? Nothing brings them back.").arg(rows),
+                                  ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2, QStringLiteral("Vorn"))
+            != ui::vbYes)
+            return QStringLiteral("kept");
+    }
+    if (copyFirst)
+        copySelection();
+    m_edit = {};
     if (wholeRows && m.contract().deleteRemovesRows) {
         for (int r = bottom; r >= top; --r) {
             try {

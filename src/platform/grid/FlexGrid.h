@@ -45,7 +45,8 @@ public:
     // where typing would add them), Delete empties the selection; what is refused is said, naming the cell.
     void declare(const GridContract &contract);
     // The contract's block edits, for the keys and the pop-up menu alike: each says why it refused (shown
-    // already), empty when it was done. copySelection puts the selection on the clipboard as tabbed text.
+    // already), empty when it was done. Delete on whole rows that hold more than one text asks before it
+    // removes them (deleteRemovesRows); No keeps them. copySelection puts the selection on the clipboard as tabbed text.
     void copySelection();
     QString removeSelection(bool copyFirst);
     QString pasteText(const QString &text);
