@@ -37,6 +37,7 @@ frmCompDALY::frmCompDALY(ComputeSession &session, QWidget *parent) : QWidget(par
     m_bar = new QProgressBar(m_frame);
     m_bar->setRange(0, 13);
     m_bar->setValue(0);
+    m_paced = ui::PacedProgress(m_label, m_bar);
     auto *frameLayout = new QVBoxLayout(m_frame);
     frameLayout->addWidget(m_bar);
     m_frame->hide();
@@ -142,22 +143,22 @@ void frmCompDALY::closeEvent(QCloseEvent *event)
 
 void frmCompDALY::setText(const QString &text)
 {
-    m_label->setText(text);
+    m_paced.setText(text);
 }
 
 void frmCompDALY::setValue(int value)
 {
-    m_bar->setValue(std::clamp(value, m_bar->minimum(), m_bar->maximum()));
+    m_paced.setValue(value);
 }
 
 void frmCompDALY::setMaximum(int max)
 {
-    m_bar->setMaximum(std::max(max, 1));
+    m_paced.setMaximum(max);
 }
 
 void frmCompDALY::repaintText()
 {
-    m_label->repaint();
+    m_paced.flush(true);
 }
 
 } // namespace vorn

@@ -1,6 +1,7 @@
 // frmCompDALY: the DALY computation window: the DAP grid, "Compute DALYs" and the progress of the run.
 #pragma once
 #include "platform/grid/FlexGrid.h"
+#include "platform/ui/PacedProgress.h"
 #include "results/ComputeRun.h"
 #include <QWidget>
 
@@ -50,6 +51,7 @@ private:
     grid::FlexGrid *m_grid;
     QGroupBox *m_frame;
     QProgressBar *m_bar;
+    ui::PacedProgress m_paced; // the run's steps reach m_label and m_bar through it
     QPushButton *m_compute;
     QPushButton *m_close;
     bool m_unloaded = false;
