@@ -7,8 +7,10 @@
 #include "platform/value/ArrayReserve.h"
 #include "platform/value/Runtime.h"
 #include "results/DapGrid.h"
+#include "results/HeldResults.h"
 #include "results/TimeLog.h"
 #include <QCoreApplication>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -309,15 +311,16 @@ KernelInputs kernelInputs(ComputeInputBuilders &in, const StudyContext &study, c
     return kin;
 }
 
-// Step 8: the kernel, on emptied result arrays, under the chosen DAP sets (they become MtxDAP now). True when it
-// completed; a failed input check ends the run with the check table shown.
-bool runKernel(Run &run, const VArray &MtxDAP)
+// Step 8: the kernel, on emptied result arrays (their memory reserved once they are freed, where it was not yet),
+// under the chosen DAP sets (they become MtxDAP now). True when it completed; a failed input check ends the run with the check table shown.
+bool runKernel(Run &run, const VArray &MtxDAP, const std::function<void()> &reserveResults)
 {
     ComputeSession &session = run.session;
     run.p.startStep();
     ResultArrays &results = *session.results;
     session.study->MtxDAP = Variant(MtxDAP);
     results.clearArrays();
+    reserveResults();
     bool done = false;
     recorded(run.errors(), [&] {
         const KernelInputs kin = kernelInputs(*session.builders, *session.study, *session.settings, MtxDAP);
@@ -423,14 +426,23 @@ RunResult ID_COMPUTE_Click(ComputeSession &session, const grid::FlexGridModel &d
     if (session.errors)
         session.errors->clear();
     startRun(run);
-    std::optional<vb::ArrayReserve> reserve(std::in_place, expectedResultShapes(*session.study, choice.MtxDAP),
-                                            resultLayouts(), expectedSequelaTables(*session.study, choice.MtxDAP));
+    // The new results' memory is made ready while the inputs load. Results held from an earlier run stay until
+    // the kernel starts (an input that fails leaves them): made ready beside them, it would double the run's peak,
+    // so then the reserve is made only as the kernel starts, on the memory they free.
+    std::optional<vb::ArrayReserve> reserve;
+    auto reserveResults = [&] {
+        if (!reserve)
+            reserve.emplace(expectedResultShapes(*session.study, choice.MtxDAP), resultLayouts(),
+                            expectedSequelaTables(*session.study, choice.MtxDAP));
+    };
+    if (!heldResults(*session.results).held)
+        reserveResults();
     const int errorsBefore = session.errors ? session.errors->count() : 0;
     if (const InputFailure failure = buildInputs(run); failure != InputFailure::None) {
         inputFailed(run, failure, errorsBefore);
         return run.result;
     }
-    const bool kernelDone = runKernel(run, choice.MtxDAP);
+    const bool kernelDone = runKernel(run, choice.MtxDAP, reserveResults);
     reserve.reset();
     if (run.result.end == RunEnd::CheckFailed)
         return run.result;
