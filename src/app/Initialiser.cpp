@@ -227,8 +227,8 @@ void Timer1_Timer(AppState &state, ShellHost &host)
         if (loadStudy) {
             // 4.
             const QString path = studyDatabasePath(state.settings);
-            const StructureCheck check = ChkDBStructure(path, state.settings,
-                                                        [&](const QString &what) { host.showBusy(what); });
+            const StructureCheck check = ChkDBStructure(
+                path, state.settings, [&](const QString &what) { host.showBusy(what); }, &state.db);
             host.showBusy(QString());
             // Reading every page takes seconds for a national study: the screen says it is over (a damaged file
             // says so in its box).

@@ -431,7 +431,7 @@ QStringList checkCandidate(const QString &path, bool pages)
 } // namespace
 
 StructureCheck ChkDBStructure(const QString &path, VornSettings &settings,
-                              const std::function<void(const QString &)> &status)
+                              const std::function<void(const QString &)> &status, const StudyDbState *open)
 {
     StructureCheck result;
     if (path.trimmed().isEmpty() || !QFileInfo(path).isFile()) {
@@ -446,7 +446,10 @@ StructureCheck ChkDBStructure(const QString &path, VornSettings &settings,
                                   .arg(QDir::toNativeSeparators(path));
     } else {
         const QString list = soundFilesPath(settings);
-        result.pagesChecked = pageCheckNeeded(list, path) != PageCheck::StructureOnly;
+        // The file this program holds, sound when it opened it, has changed only by its own hand since.
+        const bool ours = open && open->openedSound && open->dbMain.isOpen() && !open->sDBFile.isEmpty()
+                          && QFileInfo(open->sDBFile).canonicalFilePath() == QFileInfo(path).canonicalFilePath();
+        result.pagesChecked = !ours && pageCheckNeeded(list, path) != PageCheck::StructureOnly;
         if (status)
             status(result.pagesChecked ? QStringLiteral("Checking every page of the study database...")
                                        : QStringLiteral("Checking the structure of the study database..."));

@@ -134,8 +134,11 @@ QStringList compareWithSchema(const db::Database &db);
 // and each is reported in a box. dbMain is not touched.
 // The pages are checked as pageCheckNeeded decides (with the list in the program folder); a file that passes a
 // check of its pages is put on that list. status, when given, is told what is being done before the file is read.
+// The file `open` holds for changes, found sound when it was opened (openedSound), gets the structure check alone:
+// since then only this program has changed it (its lock keeps every other out), as its clean close records.
 StructureCheck ChkDBStructure(const QString &path, VornSettings &settings,
-                              const std::function<void(const QString &)> &status = {});
+                              const std::function<void(const QString &)> &status = {},
+                              const StudyDbState *open = nullptr);
 
 // True when the file starts with the header of a Microsoft Access (Jet or ACE) database.
 bool isAccessDatabaseFile(const QString &path);

@@ -481,6 +481,45 @@ TEST(StudySchema, CreatingReplacesAnExistingFileOnlyWhenComplete)
     EXPECT_FALSE(QFile::exists(nowhere));
 }
 
+// The file this program holds open for changes, found sound when it opened it, is changed only by its own hand:
+// checking it again (the initialiser after a year is made current) reads its structure alone, though its change
+// counter moved. A file held but not found sound at its opening, or another file, still has every page read.
+TEST(StructureCheck, TheFileThisProgramHoldsSinceItWasFoundSoundIsNotReadAgain)
+{
+    auto dir = vorntest::makeTempDir();
+    VornSettings s = studytest::settingsIn(dir->path());
+    const QString path = studyDatabasePath(s);
+    const QString list = soundFilesPath(s);
+    createStudyDatabase(path);
+    ASSERT_TRUE(ChkDBStructure(path, s).pagesChecked); // found sound
+    StudyDbState state;
+    state.soundList = list;
+    OpenStudyDatabase(state, path);
+    ASSERT_TRUE(state.openedSound);
+    state.dbMain.execute(QStringLiteral("UPDATE _DctBDS SET Slct = 0"));
+    state.dbMain.execute(
+        QStringLiteral("INSERT INTO UserComments (FldName, Comment) VALUES ('x', 'year made current')"));
+    ASSERT_EQ(pageCheckNeeded(list, path), PageCheck::Changed);
+    const StructureCheck held = ChkDBStructure(path, s, {}, &state);
+    EXPECT_TRUE(held.passed);
+    EXPECT_FALSE(held.pagesChecked);
+    // Without the state that holds it, the change is anyone's.
+    EXPECT_TRUE(ChkDBStructure(path, s).pagesChecked);
+
+    // Another file than the one held, and a file held that was not found sound when opened.
+    const QString other = QDir(dir->path()).filePath(QStringLiteral("other.mdb"));
+    ASSERT_TRUE(QFile::copy(path, other));
+    EXPECT_TRUE(ChkDBStructure(other, s, {}, &state).pagesChecked);
+    StudyDbState unchecked;
+    unchecked.soundList = list;
+    CloseStudyDatabase(state);
+    QFile::remove(other);
+    ASSERT_TRUE(QFile::copy(path, other));
+    OpenStudyDatabase(unchecked, other);
+    ASSERT_FALSE(unchecked.openedSound);
+    EXPECT_TRUE(ChkDBStructure(other, s, {}, &unchecked).pagesChecked);
+}
+
 TEST(StudySchema, ANewFileKeepsOnlyTheResultTablesWithoutRowIdsInLargePages)
 {
     auto dir = vorntest::makeTempDir();
