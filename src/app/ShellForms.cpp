@@ -1,5 +1,6 @@
 // The shell's windows in the form registry, the Preferences dialog's wiring, and the program's start.
 #include "app/ShellForms.h"
+#include "platform/formats/CodePageAsk.h"
 #include "dictionary/DictionaryForms.h"
 #include "demography/DemographyForms.h"
 #include "app/AppState.h"
@@ -399,6 +400,8 @@ void watchSessionEnd()
 
 void startProgram()
 {
+    // A code page chosen for a file serves the files of this run only.
+    formats::forgetCodePage();
     watchSessionEnd();
     registerShellForms();
     registerProgramForms();

@@ -346,6 +346,8 @@ TextRows readDictionaryLines(const QString &file, int16_t lastColumn)
         refuseControlCharacters(file, i + 1, line);
         QStringList fields = exchange::splitTextLine(line, lastColumn + 1);
         if (int(fields.size()) <= lastColumn)
+            exchange::refuseOtherSeparator(file, i + 1, line);
+        if (int(fields.size()) <= lastColumn)
             throw vb::VbError(62, QStringLiteral("line %1 of '%2' has fewer than %3 fields separated by \";\".")
                                       .arg(i + 1)
                                       .arg(QFileInfo(file).fileName())
@@ -386,6 +388,8 @@ TextRows readSection(const QString &file, const QString &section, int fieldsWant
         }
         if (blank)
             continue;
+        if (width < 0 && fields.size() == 1)
+            exchange::refuseOtherSeparator(file, i + 1, line);
         if (width < 0) {
             while (fieldsWanted > 0 && int(fields.size()) > fieldsWanted && fields.last().isEmpty())
                 fields.removeLast();
@@ -470,6 +474,11 @@ ImportResult importDictionary(const DictionaryMember &m, const QString &file, db
             rows = ImportToArr(file, setting, &engine);
         }
         result.notices = std::move(engine.items);
+        // A reader that refused the file said why, in one box: nothing is added to it.
+        if (exchange::rowCount(rows) == 0 && exchange::readerRefused(result.notices)) {
+            result.outcome = ImportOutcome::Failed;
+            return result;
+        }
         if (exchange::rowCount(rows) == 0)
             return failed(m.errorText
                           + QStringLiteral("no rows could be read from '%1'. ").arg(QFileInfo(file).fileName())

@@ -10,6 +10,7 @@
 #include "util/ExportArr.h"
 #include "studydb/StudySchema.h"
 #include <QFileInfo>
+#include <algorithm>
 #include "platform/value/VbError.h"
 #include <QDir>
 #include <QFile>
@@ -161,6 +162,29 @@ int afterSeparator(const QString &line, int n)
 }
 
 } // namespace
+
+bool readerRefused(const std::vector<ui::Notice> &notices)
+{
+    return std::any_of(notices.begin(), notices.end(),
+                       [](const ui::Notice &n) { return n.severity == ui::Severity::Plain; });
+}
+
+void refuseOtherSeparator(const QString &file, int lineNo, const QString &line)
+{
+    if (line.contains(QLatin1Char(';')))
+        return;
+    const QString found = line.contains(QLatin1Char('\t'))  ? QStringLiteral("tabs")
+                          : line.contains(QLatin1Char(',')) ? QStringLiteral("commas (\",\")")
+                          : line.contains(QLatin1Char('|')) ? QStringLiteral("\"|\"")
+                                                            : QString();
+    if (found.isEmpty())
+        return;
+    throw vb::VbError(62, QStringLiteral("the fields of '%1' are separated by %2 (line %3), and VORN reads text whose "
+                                         "fields are separated by \";\". Save it as text separated by \";\" (in a "
+                                         "spreadsheet: CSV with the field separator \";\") and import it again.")
+                              .arg(QDir::toNativeSeparators(file), found)
+                              .arg(lineNo));
+}
 
 QStringList splitTextLine(const QString &line, int count)
 {

@@ -51,6 +51,14 @@ QStringList splitTextLine(const QString &line);
 // opening no field. A line of fewer fields comes back as splitTextLine gives it.
 QStringList splitTextLine(const QString &line, int count);
 
+// Whether a reader's notices (ImportToArr's) hold its refusal of the file, an error that says why no rows came:
+// what the import would add ("no rows could be read") is then left out. A missing range is no such refusal.
+bool readerRefused(const std::vector<ui::Notice> &notices);
+
+// A line of too few fields whose fields are separated by something else than ";" (a tab, a comma): error 62 naming
+// the file, the line, the separator found and the one expected. Nothing for a line of another fault.
+void refuseOtherSeparator(const QString &file, int lineNo, const QString &line);
+
 // A line as a spreadsheet saves a cell that stands alone on its row (a title, a section header): without the
 // separators after it and the double quotes around it ("\"[_DctBDM]\";;;" and "[_DctBPU];;;" give "[_DctBDM]"
 // and "[_DctBPU]"). Blanks stay, so that a header with a blank beside it is not taken for one.

@@ -163,6 +163,7 @@ ImpAllDctResult ImpAllDct(const QString &FlImptNm, db::Database &dbMain, const V
         for (size_t i = 0; i < steps.size(); ++i) {
             const DictionaryImportStep &s = steps[i];
             vb::Variant rows = ImportToArr(FlImptNm, s.source, &engine);
+            const bool readerSaidWhy = exchange::readerRefused(engine.items);
             engineSays();
             if (s.target == QLatin1String("_DctBDM"))
                 rows = firstFourColumns(rows);
@@ -175,6 +176,12 @@ ImpAllDctResult ImpAllDct(const QString &FlImptNm, db::Database &dbMain, const V
                                 QStringLiteral("Unable to update the table %1\r\n%2\r\n%3")
                                     .arg(s.target, repeated, kNothingChanged),
                                 ui::Severity::Information);
+            }
+            // A reader that refused the file said why, in one box: nothing is added to it.
+            if (exchange::rowCount(rows) == 0 && readerSaidWhy) {
+                result.outcome = ImpAllDctResult::Outcome::Failed;
+                result.failedTable = s.target;
+                return result;
             }
             if (exchange::rowCount(rows) == 0)
                 return fail(s.target,

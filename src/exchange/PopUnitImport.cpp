@@ -147,6 +147,8 @@ vb::Variant FnImpBPU(const QString &file, const QString &marker, int fields, std
             continue;
         // A spreadsheet ends a narrower section's lines with the empty cells of the widest one.
         const QStringList parts = exchange::splitTextLine(line, fields);
+        if (int(parts.size()) < fields)
+            exchange::refuseOtherSeparator(file, i + 1, line);
         if (int(parts.size()) != fields)
             throw vb::VbError(62, QStringLiteral("line %1 of '%2' has %3 field(s) separated by \";\"; %4 are expected.")
                                       .arg(i + 1)

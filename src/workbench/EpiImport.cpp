@@ -1,6 +1,7 @@
 // The By-Cause and Sequelae imports: reading the five kinds, selecting and checking the BPU's rows.
 #include "workbench/EpiImport.h"
 #include "exchange/ExchangeRows.h"
+#include "platform/formats/DecimalComma.h"
 #include "platform/formats/DriverSupport.h"
 #include "platform/formats/ExchangeDriver.h"
 #include "platform/formats/TextCodec.h"
@@ -34,12 +35,20 @@ std::vector<ImportRow> readImportRows(const QString &path, ImportKind kind, cons
         const QString text = fmt::decodeExchangeText(fmt::detail::readWholeFile(path), path);
         static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
         const QStringList lines = text.split(lineEnd);
+        std::vector<QStringList> records;
+        std::vector<int> lineNos;
         for (int i = 0; i < lines.size(); ++i) {
             if (lines[i].trimmed().isEmpty())
                 continue;
-            ImportRow row{i + 1, {}};
             // Fields as spreadsheets write them: one in quotes may hold ";".
-            for (const QString &f : exchange::splitTextLine(lines[i]))
+            records.push_back(exchange::splitTextLine(lines[i]));
+            lineNos.push_back(i + 1);
+        }
+        if (const QString note = fmt::readDecimalCommas(records, path); !note.isEmpty())
+            ui::notify(notices, ui::Notice(note, ui::Severity::Information));
+        for (size_t i = 0; i < records.size(); ++i) {
+            ImportRow row{lineNos[i], {}};
+            for (const QString &f : records[i])
                 row.fields << vb::Variant(f);
             out.push_back(std::move(row));
         }

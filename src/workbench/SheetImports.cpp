@@ -1,6 +1,7 @@
 // The input sheets' imports from the five exchange kinds.
 #include "workbench/SheetImports.h"
 #include "platform/db/Identifier.h"
+#include "platform/formats/DecimalComma.h"
 #include "platform/formats/ExchangeDriver.h"
 #include "platform/formats/TextCodec.h"
 #include "platform/value/VbError.h"
@@ -24,6 +25,7 @@ struct Source {
     QStringList where;       // "Line 3", "Record 2"
     bool namedTable = false; // the table holds the BPU's rows only (a range, a dBase file, a BPU-named table)
     QString leftNote;        // rows just below a named range, left (ExchangeDatabase::readRows)
+    QString readNote;        // how the file's numbers were read (decimal commas), said after the import
     std::vector<QStringList> left;
 };
 
@@ -57,6 +59,11 @@ std::optional<ui::Notice> readSource(const ImportRequest &r, fmt::Kind kind, Sou
                 continue; // blank lines carry nothing
             out.records.push_back(fields);
             out.where << QStringLiteral("Line %1").arg(i + 1);
+        }
+        try {
+            out.readNote = fmt::readDecimalCommas(out.records, r.path);
+        } catch (const vb::VbError &e) {
+            return ui::Notice(vb::errorDescription(e)); // the meaning of its commas not chosen
         }
         return std::nullopt;
     }
@@ -196,6 +203,8 @@ std::optional<ui::Notice> selectRecords(const ImportRequest &r, fmt::Kind kind, 
 std::optional<ui::Notice> leftRows(const ImportRequest &r, const Source &s, int bpuField,
                                    std::optional<ui::Notice> &note)
 {
+    if (!s.readNote.isEmpty())
+        note = ui::Notice(s.readNote, ui::Severity::Information);
     if (s.leftNote.isEmpty())
         return std::nullopt;
     for (const QStringList &row : s.left)
@@ -205,7 +214,8 @@ std::optional<ui::Notice> leftRows(const ImportRequest &r, const Source &s, int 
                                                    "together: nothing was imported.")
                                         .arg(r.bpuId.trimmed()),
                               ui::Severity::Exclamation);
-    note = ui::Notice(s.leftNote, ui::Severity::Information);
+    note = ui::Notice(s.readNote.isEmpty() ? s.leftNote : s.readNote + QStringLiteral("\r\n") + s.leftNote,
+                      ui::Severity::Information);
     return std::nullopt;
 }
 

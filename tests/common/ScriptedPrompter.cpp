@@ -34,6 +34,7 @@ QString kindName(ScriptedPrompter::Kind kind)
     case ScriptedPrompter::Kind::Input: return QStringLiteral("input box");
     case ScriptedPrompter::Kind::OpenFile: return QStringLiteral("open dialog");
     case ScriptedPrompter::Kind::SaveFile: return QStringLiteral("save dialog");
+    case ScriptedPrompter::Kind::Choice: return QStringLiteral("list");
     }
     return {};
 }
@@ -51,6 +52,9 @@ ScriptedPrompter::~ScriptedPrompter()
                                                 : QStringLiteral(" (expected ") + quoted(a.expect) + QLatin1Char(')')));
     for (const InputAnswer &a : m_input)
         fail(QStringLiteral("input answer %1 was queued but no input box appeared")
+                 .arg(a.cancel ? QStringLiteral("Cancel") : quoted(a.text)));
+    for (const InputAnswer &a : m_choice)
+        fail(QStringLiteral("list answer %1 was queued but no list appeared")
                  .arg(a.cancel ? QStringLiteral("Cancel") : quoted(a.text)));
     for (const FileAnswer &a : m_file)
         fail(QStringLiteral("file answer %1 was queued but no file dialog appeared")
@@ -80,6 +84,18 @@ ScriptedPrompter &ScriptedPrompter::answerInput(const QString &text, const QStri
 ScriptedPrompter &ScriptedPrompter::cancelInput(const QString &expect)
 {
     m_input.push_back({QString(), true, expect});
+    return *this;
+}
+
+ScriptedPrompter &ScriptedPrompter::answerChoice(const QString &choice, const QString &expect)
+{
+    m_choice.push_back({choice, false, expect});
+    return *this;
+}
+
+ScriptedPrompter &ScriptedPrompter::cancelChoice(const QString &expect)
+{
+    m_choice.push_back({QString(), true, expect});
     return *this;
 }
 
@@ -209,9 +225,43 @@ QStringList ScriptedPrompter::texts() const
     return out;
 }
 
+int ScriptedPrompter::chooseItem(const QString &prompt, const QStringList &items, int current, const QString &title)
+{
+    Box b;
+    b.kind = Kind::Choice;
+    b.text = prompt;
+    b.title = effectiveTitle(title);
+    b.items = items;
+    b.defaultText = current >= 0 && current < items.size() ? items[current] : QString();
+    b.result = -1;
+    if (m_choice.empty()) {
+        b.expected = false;
+        b.cancelled = true;
+        fail(QStringLiteral("unexpected list %1 (title %2)").arg(quoted(prompt), quoted(b.title)));
+    } else {
+        const InputAnswer a = m_choice.front();
+        m_choice.pop_front();
+        if (!a.expect.isEmpty() && !prompt.contains(a.expect))
+            fail(QStringLiteral("list %1 does not contain %2").arg(quoted(prompt), quoted(a.expect)));
+        if (!a.cancel) {
+            const auto at = std::find_if(items.begin(), items.end(),
+                                         [&](const QString &i) { return i.startsWith(a.text); });
+            if (at == items.end())
+                fail(QStringLiteral("list %1 offers no %2 (%3)")
+                         .arg(quoted(prompt), quoted(a.text), items.join(u" | ")));
+            else
+                b.result = int(at - items.begin());
+        }
+        b.cancelled = b.result < 0;
+        b.answer = b.cancelled ? QString() : items[b.result];
+    }
+    m_boxes.push_back(b);
+    return b.result;
+}
+
 int ScriptedPrompter::pendingAnswers() const
 {
-    return int(m_msg.size() + m_input.size() + m_file.size());
+    return int(m_msg.size() + m_input.size() + m_file.size() + m_choice.size());
 }
 
 void ScriptedPrompter::reset()
@@ -219,6 +269,7 @@ void ScriptedPrompter::reset()
     m_msg.clear();
     m_input.clear();
     m_file.clear();
+    m_choice.clear();
     m_boxes.clear();
 }
 

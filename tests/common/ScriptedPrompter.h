@@ -10,7 +10,7 @@ namespace vorn::ui {
 class ScriptedPrompter : public Prompter
 {
 public:
-    enum class Kind { Message, Input, OpenFile, SaveFile };
+    enum class Kind { Message, Input, OpenFile, SaveFile, Choice };
 
     // One box as the user would have seen it, with the answer given.
     struct Box {
@@ -21,6 +21,7 @@ public:
         int icon = 0;
         int defaultButton = vbDefaultButton1;
         QString defaultText;    // input boxes
+        QStringList items;      // lists: the choices offered (result: the index chosen, -1 on Cancel)
         FileDialogRequest file; // file dialogs
         int result = 0;         // message boxes
         QString answer;         // input boxes: the text returned; file dialogs: the path returned
@@ -39,12 +40,17 @@ public:
     // A file answer serves the next open or save dialog. filterIndex 0 keeps the request's index.
     ScriptedPrompter &answerFile(const QString &path, int filterIndex = 0);
     ScriptedPrompter &cancelFile();
+    // A list answer: the first item that starts with choice is taken (a failure when none does).
+    ScriptedPrompter &answerChoice(const QString &choice, const QString &expect = {});
+    ScriptedPrompter &cancelChoice(const QString &expect = {});
 
     int msgBox(const QString &prompt, int style = vbOKOnly, const QString &title = {}) override;
     QString inputBox(const QString &prompt, const QString &title = {}, const QString &defaultText = {},
                      bool *cancelled = nullptr) override;
     FileDialogResult getOpenFileName(const FileDialogRequest &request) override;
     FileDialogResult getSaveFileName(const FileDialogRequest &request) override;
+    int chooseItem(const QString &prompt, const QStringList &items, int current = 0,
+                   const QString &title = {}) override;
 
     const std::vector<Box> &boxes() const { return m_boxes; }
     std::vector<Box> unexpected() const;
@@ -81,6 +87,7 @@ private:
     std::deque<MsgAnswer> m_msg;
     std::deque<InputAnswer> m_input;
     std::deque<FileAnswer> m_file;
+    std::deque<InputAnswer> m_choice;
     std::vector<Box> m_boxes;
     bool m_reportUnused = true;
 };

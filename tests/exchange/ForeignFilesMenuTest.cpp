@@ -111,10 +111,10 @@ TEST(ForeignFilesMenu, ARangeNameOnSeveralSheetsIsRefusedAndGnumericNamesAreRead
     EXPECT_EQ(m.rows("SELECT DISTINCT Disease FROM _DctBDM"), QStringList{"Disease"}) << m.said().toStdString();
 }
 
-// A Polish or Russian desktop saves text in Windows-1250 or 1251 without a mark: the import refuses it naming the
-// line and byte, where it stored Windows-1252 letters nobody typed. A dBase table names its code page in its
-// language driver byte (or a .cpg file beside it), and is read in it.
-TEST(ForeignFilesMenu, TextInACodePageIsRefusedAndDbaseIsReadInTheCodePageItNames)
+// A Polish or Russian desktop saves text in Windows-1250 or 1251 without a mark: the import asks the code page,
+// where it stored Windows-1252 letters nobody typed. A dBase table names its code page in its language driver
+// byte (or a .cpg file beside it), and is read in it without a question.
+TEST(ForeignFilesMenu, TextInACodePageIsReadInThePageAskedAndDbaseInTheCodePageItNames)
 {
     ForeignRun m;
     ASSERT_NE(m.w, nullptr);
@@ -123,10 +123,12 @@ TEST(ForeignFilesMenu, TextInACodePageIsRefusedAndDbaseIsReadInTheCodePageItName
     ASSERT_TRUE(vorntest::writeTextFile(polish, "A01;Tuberculosis;1101;No\r\nA02;Gru\x9Flica p\xB3uc;1101;No\r\n"));
     m.run.ui.prompter.answerFile(polish)
         .answerMsg(vbYes, "Are you sure the Data in the Text File is in the Format")
-        .answerMsg(vbOK, "line 2 holds the byte 0x9f at byte 8 of the line");
+        .answerChoice("Windows-1250", "causes.txt' is not UTF-8 text")
+        .answerMsg(vbYes, "already has data")
+        .answerMsg(vbOK, "Data for Cause of burden imported Successfully");
     m.menu(kImport + QStringList{"Cause of Burden codes"});
     EXPECT_TRUE(m.run.ui.prompter.unexpected().empty()) << m.said().toStdString();
-    EXPECT_EQ(m.rows("SELECT CobCd, Disease FROM _DctBDM"), (QStringList{"A01|Disease", "A02|Disease"}));
+    EXPECT_EQ(m.rows("SELECT CobCd, Disease FROM _DctBDM"), (QStringList{"A01|Tuberculosis", "A02|Gruźlica płuc"}));
 
     const QString dir = m.pf.file("dbase");
     ASSERT_TRUE(QDir().mkpath(dir));
@@ -297,7 +299,7 @@ TEST(ForeignFilesMenu, AWorkbookHoldsTheRowsOfItsFormatAndAWideTableIsSentWhereI
 }
 
 // Names outside ASCII: a .wk1 file is written in IBM 437, which LibreOffice and Gnumeric read, and refuses naming
-// the character it does not hold; a .dbf file names the code page it is written in, in its language driver byte
+// the character it does not hold; read back, its code page is asked (the file names none); a .dbf file names the code page it is written in, in its language driver byte
 // and its .cpg file, which Gnumeric and LibreOffice honour.
 TEST(ForeignFilesMenu, NamesOutsideAsciiInLotusAndDbaseFiles)
 {
@@ -316,6 +318,7 @@ TEST(ForeignFilesMenu, NamesOutsideAsciiInLotusAndDbaseFiles)
     m.run.ui.prompter.reset();
     m.run.ui.prompter.answerFile(lotus)
         .answerMsg(vbYes, "Are you sure")
+        .answerChoice("IBM 437", "causes.wk1' is not UTF-8 text")
         .answerMsg(vbYes, "already has data")
         .answerMsg(vbOK, "Data for Cause of burden imported Successfully");
     m.menu(kImport + QStringList{"Cause of Burden codes"});

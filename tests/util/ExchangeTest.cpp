@@ -1,4 +1,5 @@
 // The export engine and the import reader: round trips through every kind, create and append rules, messages.
+#include "platform/formats/CodePageAsk.h"
 #include "TestDirs.h"
 #include "UtilTestSupport.h"
 #include "platform/db/Database.h"
@@ -376,14 +377,18 @@ TEST(ImportToArr, TextFiles)
         vorntest::writeTextFile(p, c.bytes);
         EXPECT_EQ(texts(ImportToArr(p, ";\r\n", &notices)), c.expect);
     }
-    // Text in a code page is refused naming the file, its line and byte.
+    // Text in a code page is read in the one the person chooses; Cancel reads nothing, naming the file.
+    vorn::formats::forgetCodePage();
     const QString cp1252 = dir->filePath("cp1252.txt");
     vorntest::writeTextFile(cp1252, "a;b\r\ncaf\xe9;ok\r\n");
+    ui.prompter.cancelChoice(QStringLiteral("is not UTF-8 text"));
     EXPECT_TRUE(ImportToArr(cp1252, ";\r\n", &notices).isEmpty());
     const QString refused = notices.only().text;
-    EXPECT_TRUE(refused.contains("'" + QDir::toNativeSeparators(cp1252)
-                                 + "' is not UTF-8 text: line 2 holds the byte 0xe9 at byte 4"))
+    EXPECT_TRUE(refused.contains("'" + QDir::toNativeSeparators(cp1252) + "' was not read: no code page was chosen"))
         << refused.toStdString();
+    ui.prompter.answerChoice(QStringLiteral("Windows-1252"));
+    EXPECT_EQ(texts(ImportToArr(cp1252, ";\r\n", &notices)), "a,b/café,ok");
+    vorn::formats::forgetCodePage();
     // An empty file gives the empty text; the clipboard is not read.
     ui.clipboard.setText("from;clipboard\r\n");
     const QString empty = dir->filePath("empty.txt");

@@ -490,6 +490,60 @@ TEST(InputsWindow, ARowTypedBelowTheNamedRangeIsSaidToBeLeft)
     EXPECT_TRUE(prompts.unexpected().empty()) << prompts.texts().join('\n').toStdString();
 }
 
+// Text saved under a German or French desktop writes its decimals with a comma: where a value shows the comma can
+// only be the decimal sign, the ASDR sheet reads every comma so and says it once; where every comma could also
+// group thousands, the population sheet asks with a value of the file (No: thousands), and Cancel imports nothing.
+TEST(InputsWindow, DecimalCommasOfATextFileAreReadAsTheFileShowsOrAsked)
+{
+    Program p;
+    auto &prompts = p.run->ui.prompter;
+    auto dir = vorntest::makeTempDir();
+    const int ages[] = {0, 5, 15, 30, 45, 60};
+    QByteArray asdr, pop;
+    for (int i = 0; i < 6; ++i) {
+        // The open group's rates keep its survivors' lives within 130 years.
+        asdr += "B1;2000;" + QByteArray::number(ages[i]) + ";0,0" + QByteArray::number(i) + "331906859256667;"
+                + (i == 5 ? "0,02" : "0,0005") + "\r\n";
+        pop += "B1;2000;" + QByteArray::number(ages[i]) + ";1," + QByteArray::number(i + 1) + "00;2,345\r\n";
+    }
+    const QString asdrFile = QDir(dir->path()).filePath("asdr.txt"), popFile = QDir(dir->path()).filePath("pop.txt");
+    ASSERT_TRUE(vorntest::writeTextFile(asdrFile, asdr));
+    ASSERT_TRUE(vorntest::writeTextFile(popFile, pop));
+    p.openInputs([&](NewFrmInputs &in) {
+        chooseBpu(in, 1);
+        in.SSTabInputs->setCurrentIndex(1);
+        prompts.answerFile(popFile)
+            .answerMsg(ui::vbYes, "Male Population(M)")
+            .answerMsg(ui::vbCancel, "hold commas, as in \"1,100\". Is the comma the decimal sign")
+            .answerMsg(ui::vbOK, "the meaning of its commas was not chosen. Nothing was imported.");
+        QTest::mouseClick(in.demogPage->cmdPopImprt, Qt::LeftButton);
+        EXPECT_EQ(in.demogPage->msflgPop->model().textMatrix(1, 2), "") << prompts.texts().join('\n').toStdString();
+        prompts.answerFile(popFile)
+            .answerMsg(ui::vbYes, "Male Population(M)")
+            .answerMsg(ui::vbNo, "hold commas, as in \"1,100\"")
+            .answerMsg(ui::vbOK, "were read as grouping thousands (\"1,100\" as 1100)");
+        QTest::mouseClick(in.demogPage->cmdPopImprt, Qt::LeftButton);
+        EXPECT_EQ(in.demogPage->msflgPop->model().textMatrix(1, 2), "1100") << prompts.texts().join('\n').toStdString();
+        EXPECT_EQ(in.demogPage->msflgPop->model().textMatrix(6, 3), "2345");
+        prompts.answerMsg(ui::vbOK, "DatPop Table");
+        QTest::mouseClick(in.demogPage->cmdPopConfm, Qt::LeftButton);
+
+        in.demogPage->DemogphSubtab->setCurrentIndex(1);
+        prompts.answerFile(asdrFile)
+            .answerMsg(ui::vbYes, "Male ASDR(M)")
+            .answerMsg(ui::vbOK, "were read as the decimal sign (\"0,00331906859256667\" as 0.00331906859256667)");
+        QTest::mouseClick(in.demogPage->cmdASDRImprt, Qt::LeftButton);
+        prompts.answerMsg(ui::vbOK, "DatASDR Table");
+        QTest::mouseClick(in.demogPage->cmdASDRConfm, Qt::LeftButton);
+    });
+    EXPECT_TRUE(prompts.unexpected().empty()) << prompts.texts().join('\n').toStdString();
+    db::Recordset r = p.run->state.db.dbMain.openRecordset("SELECT M, F FROM DatASDR WHERE Bai = 15");
+    ASSERT_FALSE(r.eof());
+    EXPECT_EQ(r.value(0).toDouble(), 0.02331906859256667);
+    EXPECT_EQ(r.value(1).toDouble(), 0.0005);
+    EXPECT_EQ(p.rows("SELECT M, F FROM DatPOP WHERE Bai = 60"), (Table{{"1600", "2345"}}));
+}
+
 // Stored values of every digit shown on a sheet and confirmed without an import (one cell typed again as it
 // shows) are stored back as they were, not cut to 15 digits.
 TEST(InputsWindow, ConfirmingStoredValuesKeepsEveryDigit)

@@ -6,6 +6,7 @@
 #include "platform/db/Values.h"
 #include "platform/files/SafeSave.h"
 #include <QDir>
+#include <QFileInfo>
 #include <QUrl>
 #include <sqlite3.h>
 
@@ -105,6 +106,29 @@ Connection::~Connection()
 {
     close();
 }
+
+namespace {
+
+// The engine opens paths of at most 512 bytes, its journal's ("-journal") too: a longer one fails as "cannot
+// open", which would send the person looking for another user or a permission.
+QString pathTooLong(const QString &path)
+{
+    constexpr qsizetype kMax = 512, kJournal = 8;
+    const qsizetype n = QFileInfo(path).absoluteFilePath().toUtf8().size();
+    if (path.isEmpty() || n + kJournal < kMax)
+        return {};
+    const QString named = QDir::toNativeSeparators(vb::userPath(path));
+    return QStringLiteral("The database '%1' cannot be written: the path it is written at is %2 bytes long, and the "
+                          "database engine takes paths of at most %3 bytes (with the %4 bytes its journal adds). "
+                          "Choose a folder or name shorter by %5 bytes or more.")
+        .arg(named)
+        .arg(n)
+        .arg(kMax - 1)
+        .arg(kJournal)
+        .arg(n + kJournal - (kMax - 1));
+}
+
+} // namespace
 
 std::shared_ptr<Connection> Connection::open(const QString &path, bool create, bool readOnly, bool ignoreJournal)
 {
@@ -344,6 +368,9 @@ void Connection::raise(int rc, const QString &sql, const QString &tableHint)
             throw vb::VbError(err::ReadOnly, writeRefusal, source);
         throw engineError(err::ReadOnly, {}, source);
     case SQLITE_CANTOPEN:
+        if (const QString tooLong = pathTooLong(m_path); !tooLong.isEmpty())
+            throw vb::VbError(err::CannotOpenFile, tooLong, source);
+        [[fallthrough]];
     case SQLITE_PERM:
     case SQLITE_AUTH: throw engineError(err::CannotOpenFile, m_path, source);
     case SQLITE_NOTADB: throw engineError(err::NotADatabase, m_path, source);

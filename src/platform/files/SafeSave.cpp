@@ -1,6 +1,7 @@
 // SafeSave and SafeReplace: whole-file saves over QSaveFile, and the replacing of files a library writes itself.
 #include "platform/files/SafeSave.h"
 #include "platform/files/LockProbe.h"
+#include "platform/files/OfficeLock.h"
 #include "platform/files/StudyLock.h"
 #include "platform/value/Background.h"
 #include "platform/value/VbError.h"
@@ -197,6 +198,9 @@ QString refusalOf(const QString &path, bool askStudyLock)
                 return QStringLiteral("'%1' is %2: it cannot be replaced or written. Choose another file.")
                     .arg(shown, e.what);
     }
+    // A workbook or text another office program has open: its next Save would undo this one.
+    if (const std::optional<OfficeLock> lock = officeLockOf(throughLinks(path)))
+        return officeLockRefusal(shown, *lock);
     // Another program's open study (or another opening's in this one), by any of its names.
     if (askStudyLock)
         if (const auto holder = studyLockHolder(path))

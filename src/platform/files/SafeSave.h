@@ -38,7 +38,7 @@ private:
 };
 
 // Why the file at path may not be replaced or written now, naming path as given; empty when it may. Refused are a
-// protected file, and a database whose side files ("-wal", "-shm", "-journal") another connection holds: the file
+// protected file, a file an office program has open (its lock file beside it, OfficeLock.h), and a database whose side files ("-wal", "-shm", "-journal") another connection holds: the file
 // and its side files are one, and a new file beside another program's log would be read through that log.
 QString writeRefusal(const QString &path);
 // The error number of such a refusal (70, permission denied: the file is sound, it may not be written now).

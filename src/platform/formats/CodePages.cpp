@@ -1,6 +1,9 @@
 // The 8-bit code pages exchange files are found in besides Windows-1252: the Windows pages of Central Europe and
-// Cyrillic, and the DOS pages dBase and Lotus files were written in. Bytes 0x00-0x7F are ASCII in all of them.
+// Cyrillic, and the DOS pages dBase and Lotus files were written in, with tables of their own; the other pages
+// dBase language drivers name go through Qt's ICU converters. Bytes 0x00-0x7F are ASCII in the 8-bit ones.
 #include "platform/formats/TextCodec.h"
+#include <QStringDecoder>
+#include <QStringEncoder>
 
 namespace vorn::formats {
 
@@ -97,6 +100,91 @@ const char16_t *codePageHighHalf(TextEncoding encoding)
     case TextEncoding::Cp866: return kCp866;
     default: return nullptr;
     }
+}
+
+namespace {
+
+struct PageName {
+    TextEncoding encoding;
+    const char *name; // as a person reads it
+    const char *icu;  // the converter's, for pages without a table here
+};
+
+constexpr PageName kPageNames[] = {
+    {TextEncoding::Cp1252, "Windows-1252", nullptr},
+    {TextEncoding::Utf8, "UTF-8", nullptr},
+    {TextEncoding::Utf16LE, "UTF-16", nullptr},
+    {TextEncoding::Utf16BE, "UTF-16", nullptr},
+    {TextEncoding::Cp1250, "Windows-1250", nullptr},
+    {TextEncoding::Cp1251, "Windows-1251", nullptr},
+    {TextEncoding::Cp437, "IBM 437", nullptr},
+    {TextEncoding::Cp850, "IBM 850", nullptr},
+    {TextEncoding::Cp852, "IBM 852", nullptr},
+    {TextEncoding::Cp866, "IBM 866", nullptr},
+    {TextEncoding::Cp1253, "Windows-1253", "windows-1253"},
+    {TextEncoding::Cp1254, "Windows-1254", "windows-1254"},
+    {TextEncoding::Cp1255, "Windows-1255", "windows-1255"},
+    {TextEncoding::Cp1256, "Windows-1256", "windows-1256"},
+    {TextEncoding::Cp1257, "Windows-1257", "windows-1257"},
+    {TextEncoding::Cp874, "Windows-874", "windows-874"},
+    {TextEncoding::Cp737, "IBM 737", "IBM737"},
+    {TextEncoding::Cp857, "IBM 857", "IBM857"},
+    {TextEncoding::Cp860, "IBM 860", "IBM860"},
+    {TextEncoding::Cp861, "IBM 861", "IBM861"},
+    {TextEncoding::Cp863, "IBM 863", "IBM863"},
+    {TextEncoding::Cp865, "IBM 865", "IBM865"},
+    {TextEncoding::Cp932, "Windows-932", "windows-31j"},
+    {TextEncoding::Cp936, "Windows-936", "windows-936"},
+    {TextEncoding::Cp949, "Windows-949", "windows-949"},
+    {TextEncoding::Cp950, "Windows-950", "cp950"},
+    {TextEncoding::MacRoman, "Mac Roman", "macintosh"},
+    {TextEncoding::MacCyrillic, "Mac Cyrillic", "x-mac-cyrillic"},
+    {TextEncoding::MacLatin2, "Mac Central European", "x-mac-centraleurroman"},
+    {TextEncoding::MacGreek, "Mac Greek", "x-mac-greek"},
+};
+
+const PageName *pageName(TextEncoding encoding)
+{
+    for (const PageName &p : kPageNames)
+        if (p.encoding == encoding)
+            return &p;
+    return nullptr;
+}
+
+} // namespace
+
+const char *icuCodePageName(TextEncoding encoding)
+{
+    const PageName *p = pageName(encoding);
+    return p ? p->icu : nullptr;
+}
+
+QString encodingName(TextEncoding encoding)
+{
+    const PageName *p = pageName(encoding);
+    return p ? QString::fromLatin1(p->name) : QString();
+}
+
+QString decodeIcu(QByteArrayView bytes, TextEncoding encoding)
+{
+    QStringDecoder decoder(icuCodePageName(encoding));
+    return decoder.isValid() ? QString(decoder(bytes)) : QString::fromLatin1(bytes);
+}
+
+// A character the page has no byte for is written '?' (callers check firstUnheld first where it matters).
+QByteArray encodeIcu(QStringView text, TextEncoding encoding, bool *unheld)
+{
+    QStringEncoder encoder(icuCodePageName(encoding));
+    if (!encoder.isValid()) {
+        if (unheld)
+            *unheld = true;
+        return QByteArray(text.size(), '?');
+    }
+    QByteArray out = encoder(text);
+    if (unheld)
+        *unheld = encoder.hasError();
+    out.replace('\x1A', '?');
+    return out;
 }
 
 } // namespace vorn::formats

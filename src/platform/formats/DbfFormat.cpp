@@ -1,6 +1,7 @@
 // shapelib over in-memory files: a file table of this thread maps the names handed to shapelib to byte buffers.
 #include "platform/formats/DbfFormat.h"
 #include "platform/db/BooleanValue.h"
+#include "platform/formats/CodePageAsk.h"
 #include "platform/formats/DriverSupport.h"
 #include "platform/value/Runtime.h"
 #include <QDate>
@@ -323,30 +324,29 @@ vb::Variant decodeField(const DbfField &f, QByteArrayView raw, TextEncoding enc,
 namespace {
 
 // A table that names no code page and holds bytes that are not UTF-8: they would read as letters nobody typed.
-void refuseUnnamedCodePage(QByteArrayView bytes, const HeaderInfo &info, const QString &path)
+// A table that names no code page: UTF-8 where its names and texts are, else the person says which, shown the
+// first text outside ASCII.
+TextEncoding unnamedCodePage(QByteArrayView bytes, const HeaderInfo &info, const QString &path)
 {
-    auto refuse = [&](const QString &where) {
-        raise(err::ExternalFormat,
-              QStringLiteral("'%1' names no code page (its language driver byte is 0x%2 and no .cpg file lies "
-                             "beside it), and %3 is not UTF-8 text. Save it again naming its code page (Windows-1250, "
-                             "1251, 1252 ...) or as UTF-8, and import it again.")
-                  .arg(detail::nativePath(path))
-                  .arg(info.languageId, 2, 16, QLatin1Char('0'))
-                  .arg(where));
+    QByteArray sample;
+    bool utf8 = true;
+    auto see = [&](QByteArrayView text) {
+        if (isAscii(text))
+            return;
+        utf8 = utf8 && isValidUtf8(text);
+        if (sample.isEmpty())
+            sample = text.trimmed().toByteArray();
     };
-    for (size_t i = 0; i < info.rawNames.size(); ++i)
-        if (!isValidUtf8(info.rawNames[i]))
-            refuse(QStringLiteral("the name of field %1").arg(i + 1));
+    for (const QByteArray &name : info.rawNames)
+        see(name);
     // Text fields only: other fields hold numbers, dates and binary values in their own forms.
     for (int r = 0; r < info.records; ++r) {
         qsizetype at = info.headerLength + qsizetype(r) * info.recordLength + 1;
         for (size_t f = 0; f < info.fields.size(); at += info.fields[f].width, ++f)
-            if (info.fields[f].type == 'C' && !isValidUtf8(bytes.sliced(at, info.fields[f].width)))
-                refuse(QStringLiteral("record %1, field %2 (%3)")
-                           .arg(r + 1)
-                           .arg(f + 1)
-                           .arg(QString::fromLatin1(info.rawNames[f])));
+            if (info.fields[f].type == 'C')
+                see(bytes.sliced(at, info.fields[f].width));
     }
+    return utf8 ? TextEncoding::Utf8 : askCodePage(sample, path);
 }
 
 } // namespace
@@ -375,7 +375,7 @@ DbfTable readDbf(QByteArrayView bytes, const QString &path, std::optional<TextEn
     else if (const std::optional<TextEncoding> named = dbfLanguageEncoding(info.languageId))
         enc = *named;
     else
-        refuseUnnamedCodePage(bytes, info, path);
+        enc = unnamedCodePage(bytes, info, path);
 
     DbfTable table;
     table.records = info.records;

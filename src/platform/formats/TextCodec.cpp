@@ -1,10 +1,15 @@
 // Windows-1252 tables and the exchange-text encoding rule.
 #include "platform/formats/TextCodec.h"
+#include "platform/formats/CodePageAsk.h"
 #include "platform/formats/DriverSupport.h"
 #include <QRegularExpression>
 #include <algorithm>
 
 namespace vorn::formats {
+
+// The pages read through ICU (CodePages.cpp).
+QString decodeIcu(QByteArrayView bytes, TextEncoding encoding);
+QByteArray encodeIcu(QStringView text, TextEncoding encoding, bool *unheld);
 
 namespace {
 
@@ -180,6 +185,8 @@ QString decodeText(QByteArrayView bytes, TextEncoding encoding)
     }
     case TextEncoding::Cp1252: break;
     default:
+        if (icuCodePageName(encoding))
+            return decodeIcu(bytes, encoding);
         if (const char16_t *high = codePageHighHalf(encoding)) {
             QString out(bytes.size(), Qt::Uninitialized);
             QChar *d = out.data();
@@ -213,32 +220,86 @@ std::optional<TextEncoding> detectTextFileEncoding(QByteArrayView bytes)
     return detectEncoding(bytes);
 }
 
-QString decodeExchangeText(QByteArrayView bytes, const QString &path)
+namespace {
+
+QString fileNamed(const QString &path)
+{
+    return path.isEmpty() ? QStringLiteral("The text") : QStringLiteral("'%1'").arg(detail::nativePath(path));
+}
+
+// The line (from 1) and the character in it (from 1) of text's character at.
+std::pair<qsizetype, qsizetype> placeOf(QStringView text, qsizetype at)
+{
+    const QStringView before = text.first(at);
+    qsizetype line = 1, lineStart = 0;
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        const QChar c = before[i];
+        if (c == QLatin1Char('\n')
+            || (c == QLatin1Char('\r') && (i + 1 >= text.size() || text[i + 1] != QLatin1Char('\n')))) {
+            ++line;
+            lineStart = i + 1;
+        }
+    }
+    return {line, at - lineStart + 1};
+}
+
+// UTF-16 text is read only when writing it back gives the same text: whole byte pairs, surrogates in pairs, one
+// byte-order mark at most, at the start.
+void checkUtf16(QByteArrayView bytes, TextEncoding enc, const QString &path)
+{
+    if (bytes.size() % 2 != 0)
+        raise(err::ExternalFormat,
+              QStringLiteral("%1 is UTF-16 text of an odd number of bytes (%2): its last character is cut off after "
+                             "byte %2. Save it again as Unicode text and import it again.")
+                  .arg(fileNamed(path))
+                  .arg(bytes.size()));
+    const QString text = decodeText(bytes, enc);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        QString what;
+        if (u == 0xFEFF)
+            what = QStringLiteral("a second byte-order mark (U+FEFF)");
+        else if (QChar::isHighSurrogate(u) && !(i + 1 < text.size() && text[i + 1].isLowSurrogate()))
+            what = QStringLiteral("half of a character pair (0x%1) without its second half")
+                       .arg(int(u), 4, 16, QLatin1Char('0'));
+        else if (QChar::isLowSurrogate(u) && !(i > 0 && text[i - 1].isHighSurrogate()))
+            what = QStringLiteral("half of a character pair (0x%1) without its first half")
+                       .arg(int(u), 4, 16, QLatin1Char('0'));
+        if (what.isEmpty())
+            continue;
+        const auto [line, col] = placeOf(text, i);
+        raise(err::ExternalFormat,
+              QStringLiteral("%1 is not sound UTF-16 text: line %2 holds %3 at character %4 of the line, which "
+                             "would not be written back the same. Save it again as Unicode or UTF-8 text and import "
+                             "it again.")
+                  .arg(fileNamed(path))
+                  .arg(line)
+                  .arg(what)
+                  .arg(col));
+    }
+}
+
+} // namespace
+
+TextEncoding exchangeTextEncoding(QByteArrayView bytes, const QString &path)
 {
     const std::optional<TextEncoding> enc = detectTextFileEncoding(bytes);
     if (!enc)
         raise(err::ExternalFormat,
-              QStringLiteral("%1 is in no text encoding VORN reads: it holds zero bytes but is not UTF-16. Save it "
-                             "as UTF-8, Unicode (UTF-16) or ANSI text.")
-                  .arg(path.isEmpty() ? QStringLiteral("The text")
-                                      : QStringLiteral("'%1'").arg(detail::nativePath(path))));
-    if (*enc == TextEncoding::Cp1252) {
-        if (const qsizetype at = firstNonUtf8(bytes); at >= 0) {
-            const QByteArrayView before = bytes.first(at);
-            const qsizetype lineStart = std::max(before.lastIndexOf('\n'), before.lastIndexOf('\r')) + 1;
-            const qsizetype line = before.count('\n') + before.count('\r') - before.count("\r\n") + 1;
-            raise(err::ExternalFormat,
-                  QStringLiteral("%1 is not UTF-8 text: line %2 holds the byte 0x%3 at byte %4 of the line, which "
-                                 "is no UTF-8 character. Its code page (Windows-1250, 1251, 1252 ...) cannot be told "
-                                 "from its bytes: save it as UTF-8 or Unicode text and import it again.")
-                      .arg(path.isEmpty() ? QStringLiteral("The text")
-                                          : QStringLiteral("'%1'").arg(detail::nativePath(path)))
-                      .arg(line)
-                      .arg(uchar(bytes[at]), 2, 16, QLatin1Char('0'))
-                      .arg(at - lineStart + 1));
-        }
-    }
-    return decodeText(bytes, *enc);
+              QStringLiteral("%1 is in no text encoding VORN reads: it holds zero bytes but is not UTF-16 (UTF-32 "
+                             "text, say, or a file of another kind). Save it as UTF-8 or Unicode (UTF-16) text and "
+                             "import it again.")
+                  .arg(fileNamed(path)));
+    if (isUtf16(*enc))
+        checkUtf16(bytes, *enc, path);
+    if (*enc == TextEncoding::Cp1252 && !isAscii(bytes))
+        return askCodePage(firstLineOutsideAscii(bytes), path);
+    return *enc;
+}
+
+QString decodeExchangeText(QByteArrayView bytes, const QString &path)
+{
+    return decodeText(bytes, exchangeTextEncoding(bytes, path));
 }
 
 QStringList textLines(const QString &text)
@@ -275,27 +336,23 @@ TextEncoding chooseEncoding(const QStringList &texts)
     return TextEncoding::Cp1252;
 }
 
-QString encodingName(TextEncoding encoding)
-{
-    switch (encoding) {
-    case TextEncoding::Cp1252: return QStringLiteral("Windows-1252");
-    case TextEncoding::Utf8: return QStringLiteral("UTF-8");
-    case TextEncoding::Utf16LE:
-    case TextEncoding::Utf16BE: return QStringLiteral("UTF-16");
-    case TextEncoding::Cp1250: return QStringLiteral("Windows-1250");
-    case TextEncoding::Cp1251: return QStringLiteral("Windows-1251");
-    case TextEncoding::Cp437: return QStringLiteral("IBM 437");
-    case TextEncoding::Cp850: return QStringLiteral("IBM 850");
-    case TextEncoding::Cp852: return QStringLiteral("IBM 852");
-    case TextEncoding::Cp866: return QStringLiteral("IBM 866");
-    }
-    return {};
-}
-
 qsizetype firstUnheld(QStringView text, TextEncoding encoding)
 {
     if (encoding == TextEncoding::Utf8 || isUtf16(encoding))
         return -1;
+    if (icuCodePageName(encoding)) {
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text[i].unicode() < 0x80)
+                continue;
+            const qsizetype n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+            bool unheld = false;
+            encodeIcu(text.sliced(i, n), encoding, &unheld);
+            if (unheld)
+                return i;
+            i += n - 1;
+        }
+        return -1;
+    }
     const char16_t *high = codePageHighHalf(encoding);
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
@@ -319,12 +376,32 @@ struct LanguageId {
     TextEncoding encoding;
 };
 
-// dBase language driver ids; the first of each code page is the one written.
+// dBase language driver ids, the whole table the dBase and Visual FoxPro drivers knew (those of the Kamenicky and
+// Mazovia pages, which no converter here reads, are left out: those files are asked); the first of each code page
+// is the one written.
 constexpr LanguageId kLanguageIds[] = {
-    {0x57, TextEncoding::Cp1252}, {0x03, TextEncoding::Cp1252}, {0x58, TextEncoding::Cp1252},
-    {0x59, TextEncoding::Cp1252}, {0xC8, TextEncoding::Cp1250}, {0xC9, TextEncoding::Cp1251},
-    {0x01, TextEncoding::Cp437},  {0x02, TextEncoding::Cp850},  {0x64, TextEncoding::Cp852},
-    {0x65, TextEncoding::Cp866},  {0x26, TextEncoding::Cp866},
+    {0x57, TextEncoding::Cp1252},    {0x03, TextEncoding::Cp1252},   {0x58, TextEncoding::Cp1252},
+    {0x59, TextEncoding::Cp1252},    {0xC8, TextEncoding::Cp1250},   {0xC9, TextEncoding::Cp1251},
+    {0x01, TextEncoding::Cp437},     {0x02, TextEncoding::Cp850},    {0x64, TextEncoding::Cp852},
+    {0x65, TextEncoding::Cp866},     {0x26, TextEncoding::Cp866},    {0xCB, TextEncoding::Cp1253},
+    {0xCA, TextEncoding::Cp1254},    {0xCC, TextEncoding::Cp1257},   {0x7D, TextEncoding::Cp1255},
+    {0x7E, TextEncoding::Cp1256},    {0x6A, TextEncoding::Cp737},    {0x86, TextEncoding::Cp737},
+    {0x6B, TextEncoding::Cp857},     {0x88, TextEncoding::Cp857},    {0x24, TextEncoding::Cp860},
+    {0x67, TextEncoding::Cp861},     {0x6C, TextEncoding::Cp863},    {0x1C, TextEncoding::Cp863},
+    {0x66, TextEncoding::Cp865},     {0x08, TextEncoding::Cp865},    {0x17, TextEncoding::Cp865},
+    {0x7C, TextEncoding::Cp874},     {0x50, TextEncoding::Cp874},    {0x7B, TextEncoding::Cp932},
+    {0x13, TextEncoding::Cp932},     {0x7A, TextEncoding::Cp936},    {0x4D, TextEncoding::Cp936},
+    {0x79, TextEncoding::Cp949},     {0x4E, TextEncoding::Cp949},    {0x78, TextEncoding::Cp950},
+    {0x4F, TextEncoding::Cp950},     {0x04, TextEncoding::MacRoman}, {0x96, TextEncoding::MacCyrillic},
+    {0x97, TextEncoding::MacLatin2}, {0x98, TextEncoding::MacGreek}, {0x1F, TextEncoding::Cp852},
+    {0x22, TextEncoding::Cp852},     {0x23, TextEncoding::Cp852},    {0x40, TextEncoding::Cp852},
+    {0x87, TextEncoding::Cp852},     {0x09, TextEncoding::Cp437},    {0x0B, TextEncoding::Cp437},
+    {0x0D, TextEncoding::Cp437},     {0x0F, TextEncoding::Cp437},    {0x11, TextEncoding::Cp437},
+    {0x15, TextEncoding::Cp437},     {0x18, TextEncoding::Cp437},    {0x19, TextEncoding::Cp437},
+    {0x1B, TextEncoding::Cp437},     {0x0A, TextEncoding::Cp850},    {0x0E, TextEncoding::Cp850},
+    {0x10, TextEncoding::Cp850},     {0x12, TextEncoding::Cp850},    {0x14, TextEncoding::Cp850},
+    {0x16, TextEncoding::Cp850},     {0x1A, TextEncoding::Cp850},    {0x1D, TextEncoding::Cp850},
+    {0x25, TextEncoding::Cp850},     {0x37, TextEncoding::Cp850},
 };
 
 } // namespace
@@ -353,15 +430,11 @@ std::optional<TextEncoding> cpgEncoding(QByteArrayView text)
     for (const char *prefix : {"ANSI ", "OEM ", "WINDOWS-", "CP", "IBM"})
         if (cp.startsWith(prefix))
             cp = cp.mid(qstrlen(prefix)).trimmed();
-    const struct {
-        const char *number;
-        TextEncoding encoding;
-    } pages[] = {{"1252", TextEncoding::Cp1252}, {"1250", TextEncoding::Cp1250}, {"1251", TextEncoding::Cp1251},
-                 {"437", TextEncoding::Cp437},   {"850", TextEncoding::Cp850},   {"852", TextEncoding::Cp852},
-                 {"866", TextEncoding::Cp866}};
-    for (const auto &p : pages)
-        if (cp == p.number)
-            return p.encoding;
+    for (int e = 0; e <= int(TextEncoding::MacGreek); ++e) {
+        const auto encoding = TextEncoding(e);
+        if (encoding != TextEncoding::Utf16LE && encoding != TextEncoding::Utf16BE && cpgText(encoding) == cp)
+            return encoding;
+    }
     return std::nullopt;
 }
 
@@ -386,6 +459,8 @@ QByteArray encodeText(QStringView text, TextEncoding encoding)
     }
     if (encoding == TextEncoding::Utf8)
         return text.toUtf8();
+    if (icuCodePageName(encoding))
+        return encodeIcu(text, encoding, nullptr);
     if (const char16_t *high = codePageHighHalf(encoding)) {
         QByteArray out(text.size(), Qt::Uninitialized);
         for (qsizetype i = 0; i < text.size(); ++i) {

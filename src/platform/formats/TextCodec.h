@@ -1,6 +1,5 @@
-// The 8-bit code pages and the exchange-text rule: read UTF-16 when it is UTF-16 and UTF-8 when valid, and refuse
-// other text naming where it stops being UTF-8 (its code page cannot be told from its bytes); write ASCII or
-// UTF-8.
+// The code pages and the exchange-text rule: read UTF-16 when it is UTF-16 and UTF-8 when valid, and other text
+// in the code page the person chooses (its code page cannot be told from its bytes); write ASCII or UTF-8.
 #pragma once
 #include <QByteArray>
 #include <QString>
@@ -9,11 +8,45 @@
 
 namespace vorn::formats {
 
-// Cp1252 also stands for plain ASCII, which every encoding here writes the same way.
-enum class TextEncoding { Cp1252, Utf8, Utf16LE, Utf16BE, Cp1250, Cp1251, Cp437, Cp850, Cp852, Cp866 };
+// Cp1252 also stands for plain ASCII, which every encoding here writes the same way. The pages after Cp866 are
+// those dBase language drivers name; they are read and written through Qt's ICU converters.
+enum class TextEncoding {
+    Cp1252,
+    Utf8,
+    Utf16LE,
+    Utf16BE,
+    Cp1250,
+    Cp1251,
+    Cp437,
+    Cp850,
+    Cp852,
+    Cp866,
+    Cp1253,
+    Cp1254,
+    Cp1255,
+    Cp1256,
+    Cp1257,
+    Cp874,
+    Cp737,
+    Cp857,
+    Cp860,
+    Cp861,
+    Cp863,
+    Cp865,
+    Cp932,
+    Cp936,
+    Cp949,
+    Cp950,
+    MacRoman,
+    MacCyrillic,
+    MacLatin2,
+    MacGreek
+};
 
-// The characters of bytes 0x80-0xFF of an 8-bit code page other than Windows-1252 (null for the others).
+// The characters of bytes 0x80-0xFF of an 8-bit code page with a table of its own (null for the others).
 const char16_t *codePageHighHalf(TextEncoding encoding);
+// The ICU converter's name of a code page read through ICU (null for the others).
+const char *icuCodePageName(TextEncoding encoding);
 // "Windows-1250", "IBM 437", "UTF-8" ...
 QString encodingName(TextEncoding encoding);
 // The first character of text the encoding cannot hold, or -1 when it holds them all (UTF-8 and UTF-16 hold all).
@@ -51,10 +84,14 @@ QString decodeText(QByteArrayView bytes, TextEncoding encoding);
 // detectEncoding, a stray zero byte kept as a NUL character. Nothing when more than one byte in eight is a zero
 // byte in no such pattern: no text encoding that is read.
 std::optional<TextEncoding> detectTextFileEncoding(QByteArrayView bytes);
-// Every text import reads its file through this: the text in the encoding detectTextFileEncoding finds. Error
-// 3274 naming the file (path, when given) when there is none, and for 8-bit text that is not UTF-8, naming the
-// line and byte: a Polish or Russian desktop's text would read as Windows-1252 letters that were never typed.
+// Every text import reads its file through this: the text in the encoding detectTextFileEncoding finds, and 8-bit
+// text that is not UTF-8 in the code page the person chooses (askCodePage): a Polish or Russian desktop's text
+// would read as Windows-1252 letters that were never typed. Error 3274 naming the file (path, when given) when
+// there is no encoding, when no code page is chosen, and for UTF-16 that would not come back the same when
+// written (an odd byte count, half a surrogate pair, a second byte-order mark), naming the place.
 QString decodeExchangeText(QByteArrayView bytes, const QString &path = QString());
+// The encoding decodeExchangeText read the bytes in (the code page asked, for 8-bit text that is not UTF-8).
+TextEncoding exchangeTextEncoding(QByteArrayView bytes, const QString &path = QString());
 
 // A text's lines: CR LF, CR or LF end a line, and the end of the last line opens no line.
 QStringList textLines(const QString &text);

@@ -90,9 +90,11 @@ protected:
         QByteArray old;
         QString oldText;
         QStringList header;
+        TextEncoding enc = TextEncoding::Utf8;
         if (QFileInfo(location()).isFile()) {
             old = detail::readWholeFile(location());
-            oldText = decodeExchangeText(old, location());
+            enc = exchangeTextEncoding(old, location());
+            oldText = decodeText(old, enc);
             const vb::VArray existing = TextDriver::parse(oldText, m_sep);
             if (existing.isAllocated())
                 for (int c = 0; c <= existing.ubound(2); ++c)
@@ -115,12 +117,16 @@ protected:
                 cells[map[k]] = detail::cellText(rows(r, lbCol + k));
             added += TextDriver::formatLine(cells, m_sep) + QStringLiteral("\r\n");
         }
-        // Keep the bytes already in the file and its encoding (UTF-16 stays UTF-16; text that is not UTF-8 was
-        // refused as it was read).
-        TextEncoding enc = detectTextFileEncoding(old).value_or(TextEncoding::Utf8);
+        // Keep the bytes already in the file and its encoding (UTF-16 stays UTF-16, a code page its code page):
+        // rows the file's code page cannot hold are refused rather than written in another encoding.
         const bool utf16 = enc == TextEncoding::Utf16LE || enc == TextEncoding::Utf16BE;
         if (!utf16 && isAscii(old))
             enc = chooseEncoding(added);
+        else if (const qsizetype at = firstUnheld(added, enc); at >= 0)
+            raise(err::ConversionError,
+                  QStringLiteral("'%1' is %2 text, which has no character for '%3' of the rows to be added: nothing "
+                                 "was written. Save them to a new file, which is written as UTF-8.")
+                      .arg(detail::nativePath(location()), encodingName(enc), added.mid(at, 1)));
         QByteArray out = old;
         if (!oldText.isEmpty() && !oldText.endsWith(QLatin1Char('\n')) && !oldText.endsWith(QLatin1Char('\r')))
             out += encodeText(u"\r\n", enc);

@@ -1,5 +1,6 @@
 // WK1 records: BOF, EOF, RANGE (dimensions), NAME, BLANK, INTEGER, NUMBER, LABEL, FORMULA and its STRING result.
 #include "platform/formats/Wk1Format.h"
+#include "platform/formats/CodePageAsk.h"
 #include "platform/formats/DriverSupport.h"
 #include "platform/formats/TextCodec.h"
 #include <QtEndian>
@@ -188,14 +189,24 @@ Workbook readWk1(QByteArrayView b, const QString &path, const QString &sheetName
     if (!sawEof)
         detail::raiseDamaged(path, kind, QStringLiteral("it has no end record (truncated)"));
 
-    // One encoding for the whole file: the DOS code page Lotus and the spreadsheets write it in (IBM 437), or
-    // UTF-8 where every label is (as an older build wrote them), never label by label.
+    // One encoding for the whole file, never label by label: UTF-8 where every label is (as an older build wrote
+    // them); otherwise the file names no code page (IBM 437 from Lotus and VORN, Windows-1252 from older builds
+    // and other programs), so the person says which.
     QByteArray all;
-    for (const RawLabel &l : labels)
+    QByteArray sample;
+    for (const RawLabel &l : labels) {
         all += l.bytes;
-    for (const auto &[nm, r] : rawNames)
+        if (sample.isEmpty() && !isAscii(l.bytes))
+            sample = l.bytes;
+    }
+    for (const auto &[nm, r] : rawNames) {
         all += nm;
-    const TextEncoding enc = detectEncoding(all) == TextEncoding::Utf8 ? TextEncoding::Utf8 : TextEncoding::Cp437;
+        if (sample.isEmpty() && !isAscii(nm))
+            sample = nm;
+    }
+    const TextEncoding enc = detectEncoding(all) == TextEncoding::Utf8 ? TextEncoding::Utf8
+                             : isAscii(all)                            ? TextEncoding::Cp437
+                                                                       : askCodePage(sample, path);
     for (const RawLabel &l : labels)
         sheet.set(l.row, l.col, vb::Variant(decodeText(l.bytes, enc)));
     for (const auto &[nm, r] : rawNames)

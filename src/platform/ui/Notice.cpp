@@ -88,4 +88,15 @@ Answer PrompterQuestions::ask(const Question &question)
     return answerOf(use(m_prompter).msgBox(question.text, style, question.title), question.choices);
 }
 
+int PrompterQuestions::choose(const ListQuestion &question)
+{
+    return use(m_prompter).chooseItem(question.text, question.items, question.current, question.title);
+}
+
+Questions &programQuestions()
+{
+    static PrompterQuestions questions;
+    return questions;
+}
+
 } // namespace vorn::ui

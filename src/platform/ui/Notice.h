@@ -4,6 +4,7 @@
 // into the old runtime's button and icon codes.
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <utility>
 #include <vector>
 
@@ -41,6 +42,14 @@ struct Question {
     QString title;
 };
 
+// One choice from a list (a code page, a sheet): text, the items, the one selected first, title.
+struct ListQuestion {
+    QString text;
+    QStringList items;
+    int current = 0;
+    QString title;
+};
+
 // The narrow callback through which core code asks while it works. The program answers through the prompter,
 // tests with scripted answers, and a run without a user with each question's default.
 class Questions
@@ -48,6 +57,9 @@ class Questions
 public:
     virtual ~Questions() = default;
     virtual Answer ask(const Question &question) = 0;
+    // The index chosen, or -1 when nothing is (Cancel; and always where nobody can answer: what only the person
+    // knows is not guessed).
+    virtual int choose(const ListQuestion &) { return -1; }
     bool yes(const Question &question) { return ask(question) == Answer::Yes; }
 };
 
@@ -112,9 +124,14 @@ public:
     PrompterQuestions() = default;
     explicit PrompterQuestions(Prompter &prompter) : m_prompter(&prompter) {}
     Answer ask(const Question &question) override;
+    int choose(const ListQuestion &question) override;
 
 private:
     Prompter *m_prompter = nullptr;
 };
+
+// The questions a file reader asks deep inside any road that reads a file (a code page, a sheet, a decimal sign):
+// through the program's prompter at the moment of asking, so the scripted prompter of a test answers them.
+Questions &programQuestions();
 
 } // namespace vorn::ui

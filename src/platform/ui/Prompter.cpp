@@ -22,6 +22,18 @@ int msgDefaultResult(int style)
     return i < results.size() ? results[i] : results.front();
 }
 
+int Prompter::chooseItem(const QString &prompt, const QStringList &items, int current, const QString &title)
+{
+    QString text = prompt;
+    for (qsizetype i = 0; i < items.size(); ++i)
+        text += QStringLiteral("\r\n%1  %2").arg(i + 1).arg(items[i]);
+    bool cancelled = false;
+    const QString typed = inputBox(text, title, QString::number(current + 1), &cancelled);
+    bool ok = false;
+    const int n = typed.trimmed().toInt(&ok);
+    return cancelled || !ok || n < 1 || n > items.size() ? -1 : n - 1;
+}
+
 QString effectiveTitle(const QString &title)
 {
     // The program's name is written one way on every box, whichever way a caller spelt it.

@@ -2,6 +2,7 @@
 #pragma once
 #include "platform/ui/MsgBoxCodes.h"
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 namespace vorn::ui {
@@ -41,6 +42,10 @@ public:
 
     virtual FileDialogResult getOpenFileName(const FileDialogRequest &request) = 0;
     virtual FileDialogResult getSaveFileName(const FileDialogRequest &request) = 0;
+
+    // One choice from a list (a code page, a sheet): the index chosen, or -1 on Cancel; current is the one
+    // selected when the list opens. The default asks in an input box for the number of the choice.
+    virtual int chooseItem(const QString &prompt, const QStringList &items, int current = 0, const QString &title = {});
 };
 
 // The prompter in use: the one a test installed, else the real one (see UiServices.h).

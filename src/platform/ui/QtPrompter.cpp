@@ -148,6 +148,23 @@ QString QtPrompter::inputBox(const QString &prompt, const QString &title, const 
     return ok ? dlg.textValue() : QString();
 }
 
+int QtPrompter::chooseItem(const QString &prompt, const QStringList &items, int current, const QString &title)
+{
+    const Asking asking;
+    QInputDialog dlg(asking.owner());
+    dlg.setWindowTitle(effectiveTitle(title));
+    dlg.setLabelText(displayText(prompt));
+    dlg.setComboBoxItems(items);
+    dlg.setComboBoxEditable(false);
+    // A list the eye can run down: every choice shows its sample line at once.
+    dlg.setOption(QInputDialog::UseListViewForComboBoxItems);
+    if (current >= 0 && current < items.size())
+        dlg.setTextValue(items[current]);
+    if (dlg.exec() != QDialog::Accepted)
+        return -1;
+    return int(items.indexOf(dlg.textValue()));
+}
+
 void QtPrompter::setUpFileDialog(QFileDialog &dlg, const FileDialogRequest &request, bool save) const
 {
     // Qt's own dialog: it behaves the same on every desktop and under the offscreen platform of the tests.

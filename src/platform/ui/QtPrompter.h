@@ -17,6 +17,8 @@ public:
                      bool *cancelled = nullptr) override;
     FileDialogResult getOpenFileName(const FileDialogRequest &request) override;
     FileDialogResult getSaveFileName(const FileDialogRequest &request) override;
+    int chooseItem(const QString &prompt, const QStringList &items, int current = 0,
+                   const QString &title = {}) override;
 
     // The folder a dialog starts in when its request names none: the last folder chosen in any file dialog.
     QString lastFolder() const { return m_lastFolder; }

@@ -1,4 +1,6 @@
 // dBase specifics: the folder as database, field names of ten characters, widths and code pages.
+#include "ScriptedUi.h"
+#include "platform/formats/CodePageAsk.h"
 #include "FormatsTestSupport.h"
 #include "TestDirs.h"
 #include "platform/formats/FieldInference.h"
@@ -70,9 +72,9 @@ TEST(Dbf, AnEmptyTableTakesACodePageItsFirstRowsFitAndNamesIt)
     EXPECT_EQ(errorNumber([&] { db->appendRows("w.dbf", table({{Variant("Łó")}})); }), err::ConversionError);
 }
 
-// A table that names no code page is read when its texts are UTF-8, and refused naming the record and field
-// when they are not: the code page they were typed in cannot be told.
-TEST(Dbf, ATableNamingNoCodePageIsReadOnlyAsUtf8)
+// A table that names no code page is read when its texts are UTF-8; when they are not, the code page they were
+// typed in cannot be told, and the person is asked.
+TEST(Dbf, ATableNamingNoCodePageIsReadAsUtf8OrInTheCodePageAsked)
 {
     auto dir = vorntest::makeTempDir();
     const QString path = QDir(dir->path()).filePath("u.dbf");
@@ -87,9 +89,19 @@ TEST(Dbf, ATableNamingNoCodePageIsReadOnlyAsUtf8)
     vorntest::writeTextFile(path, QByteArray(bytes).replace(at, 5,
                                                             "\xA3\xF3"
                                                             "d\x9F "));
+    // Nobody to ask: nothing is read. Asked: the page chosen, the list showing the first text outside ASCII.
+    vorn::formats::forgetCodePage();
     const QString text = errorText([&] { readTable(Kind::Dbf, dir->path(), "u.dbf"); });
-    EXPECT_TRUE(text.contains("record 1, field 1 (PLACE)") || text.contains("record 1, field 1 (Place)"))
+    EXPECT_TRUE(text.endsWith("u.dbf' was not read: no code page was chosen for it. Nothing was imported."))
         << text.toStdString();
+    {
+        vorntest::ScriptedUi ui;
+        ui.prompter.answerChoice(QStringLiteral("Windows-1250"), QStringLiteral("u.dbf' is not UTF-8 text"));
+        EXPECT_EQ(readTable(Kind::Dbf, dir->path(), "u.dbf")(1, 0).toString(), QStringLiteral("Łódź"));
+        ASSERT_EQ(ui.prompter.boxes().size(), 1u);
+        EXPECT_TRUE(ui.prompter.boxes()[0].items.contains(QStringLiteral("Windows-1250:  Łódź")));
+        vorn::formats::forgetCodePage();
+    }
     QFile cpg(QDir(dir->path()).filePath("u.cpg"));
     ASSERT_TRUE(cpg.open(QIODevice::WriteOnly));
     cpg.write("1250");

@@ -1,6 +1,8 @@
 // The text of a number in an exchange file: the digits that give the value back, in the runtime's layout; and a
 // dBase field made for a rate below a billionth keeps it.
 #include "FormatsTestSupport.h"
+#include "ScriptedUi.h"
+#include "platform/formats/DecimalComma.h"
 #include "platform/formats/DbfFormat.h"
 #include "platform/formats/FieldInference.h"
 #include "platform/formats/NumberText.h"
@@ -71,4 +73,39 @@ TEST(NumberText, ADbaseFieldMadeForItsColumnKeepsEveryRate)
         EXPECT_NEAR(back.rows(r, 0).toDouble(), rates[r], std::fabs(rates[r]) * 1e-12) << r;
         EXPECT_EQ(float(back.rows(r, 1).toDouble()), singles[r]) << r;
     }
+}
+
+// Which commas are decimal signs: a value that shows it decides for the file; values that could group thousands
+// are asked; labels keep their commas; a file mixing both kinds is left as it is, for each value to be refused.
+TEST(DecimalCommas, TheFileShowsItOrThePersonIsAsked)
+{
+    vorntest::ScriptedUi ui;
+    const struct {
+        std::vector<QStringList> in;
+        std::vector<QStringList> out;
+        bool asked;
+        const char *note;
+    } cases[] = {
+        {{{"B1", "0,0331", "Côte d'Ivoire, Zürich"}, {"B1", "1,234", "12"}},
+         {{"B1", "0.0331", "Côte d'Ivoire, Zürich"}, {"B1", "1.234", "12"}},
+         false,
+         "were read as the decimal sign (\"0,0331\" as 0.0331)"},
+        {{{"12,5", "-1,5E-3"}}, {{"12.5", "-1.5E-3"}}, false, "decimal sign"},
+        {{{"1,234", "2,345,678"}}, {{"1234", "2345678"}}, true, "grouping thousands (\"1,234\" as 1234)"},
+        {{{"0,5", "2,345,678"}}, {{"0,5", "2,345,678"}}, false, ""},
+        {{{"1.5", "a,b"}}, {{"1.5", "a,b"}}, false, ""},
+    };
+    for (const auto &c : cases) {
+        std::vector<QStringList> records = c.in;
+        if (c.asked)
+            ui.prompter.answerMsg(vorn::ui::vbNo, QStringLiteral("as in \"1,234\""));
+        const QString note = vorn::formats::readDecimalCommas(records, QStringLiteral("/d/x.txt"));
+        EXPECT_EQ(records, c.out) << c.note;
+        EXPECT_TRUE(QLatin1String(c.note).isEmpty() ? note.isEmpty() : note.contains(QString::fromUtf8(c.note)))
+            << note.toStdString();
+    }
+    std::vector<QStringList> records{{"1,234"}};
+    ui.prompter.answerMsg(vorn::ui::vbCancel);
+    EXPECT_THROW(vorn::formats::readDecimalCommas(records, QStringLiteral("/d/x.txt")), vb::VbError);
+    EXPECT_EQ(records, (std::vector<QStringList>{{"1,234"}}));
 }

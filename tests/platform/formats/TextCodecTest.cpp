@@ -2,6 +2,8 @@
 #include "FormatsTestSupport.h"
 #include "TestDirs.h"
 #include "platform/files/SafeSave.h"
+#include "ScriptedUi.h"
+#include "platform/formats/CodePageAsk.h"
 #include "platform/formats/TextCodec.h"
 #include <QDir>
 #include <QStringEncoder>
@@ -53,28 +55,89 @@ TEST(ExchangeText, ReadRuleAndWriteRule)
         EXPECT_EQ(detectEncoding(c.bytes), c.enc) << c.bytes.toHex().toStdString();
         EXPECT_EQ(decodeExchangeText(c.bytes), c.text) << c.bytes.toHex().toStdString();
     }
-    // Text in an 8-bit code page is refused naming its line and the byte where it stops being UTF-8: Windows-1250
-    // and 1251 text would otherwise read as Windows-1252 letters nobody typed.
-    const struct {
-        QByteArray bytes;
-        const char *where;
-    } refused[] = {
-        {"A01;Gru\x9Flica p\xB3uc", "line 1 holds the byte 0x9f at byte 8 of the line"},
-        {"1;a\r\n2;b\r\nA02;\xD2\xF3\xE1\xE5\xF0\xEA\xF3\xEB\xB8\xE7", "line 3 holds the byte 0xd2 at byte 5"},
-        {"x\ry\n\nZo\xEB", "line 4 holds the byte 0xeb at byte 3"},
-        {"\xC0\x80", "line 1 holds the byte 0xc0 at byte 1"},         // overlong form
-        {"ok\n\xED\xA0\x80", "line 2 holds the byte 0xed at byte 1"}, // a surrogate
-    };
-    for (const auto &c : refused) {
-        const QString text = formatstest::errorText([&] {
-            (void)decodeExchangeText(c.bytes, QStringLiteral("/tmp/x.txt"));
-        });
-        EXPECT_TRUE(text.contains(QLatin1String(c.where)) && text.contains(QLatin1String("is not UTF-8 text")))
-            << text.toStdString();
-    }
     EXPECT_EQ(chooseEncoding(QStringLiteral("plain")), TextEncoding::Cp1252);
     EXPECT_EQ(chooseEncoding(QStringLiteral("Zoë €")), TextEncoding::Utf8);
     EXPECT_EQ(chooseEncoding(QStringList{QStringLiteral("a"), QStringLiteral("Łódź")}), TextEncoding::Utf8);
+}
+
+// 8-bit text that is not UTF-8 is read in the code page the person chooses from the list, each choice showing the
+// first line outside ASCII as it would read; the choice serves the session's next file; Cancel reads nothing, and
+// so does a run with nobody to ask.
+TEST(ExchangeText, TheCodePageTheBytesCannotTellIsAskedOnceForTheSession)
+{
+    forgetCodePage();
+    vorntest::ScriptedUi ui;
+    const QByteArray polish = "A01;plain\r\nA02;Gru\x9Flica p\xB3uc\r\n";
+    ui.prompter.answerChoice(QStringLiteral("Windows-1250"), QStringLiteral("'/data/pl.txt' is not UTF-8 text"));
+    EXPECT_EQ(decodeExchangeText(polish, QStringLiteral("/data/pl.txt")),
+              QStringLiteral("A01;plain\r\nA02;Gruźlica płuc\r\n"));
+    ASSERT_EQ(ui.prompter.boxes().size(), 1u);
+    const QStringList items = ui.prompter.boxes()[0].items;
+    QStringList names;
+    for (const QString &i : items)
+        names << i.section(QLatin1Char(':'), 0, 0);
+    QStringList expected{encodingName(desktopCodePage())};
+    for (const char *n :
+         {"Windows-1252", "Windows-1250", "Windows-1251", "Windows-1253", "IBM 437", "IBM 850", "IBM 852", "IBM 866"})
+        if (!expected.contains(QLatin1String(n)))
+            expected << QLatin1String(n);
+    EXPECT_EQ(names, expected);
+    EXPECT_TRUE(items.contains(QStringLiteral("Windows-1250:  A02;Gruźlica płuc")));
+    EXPECT_TRUE(items.contains(QStringLiteral("Windows-1252:  A02;Gru\u0178lica p\u00B3uc")));
+    // The next file of the session is read in the same page without a question.
+    EXPECT_EQ(decodeExchangeText("\xA3\xF3"
+                                 "d\x9F",
+                                 QStringLiteral("/data/pl2.txt")),
+              QStringLiteral("Łódź"));
+    EXPECT_EQ(ui.prompter.boxes().size(), 1u);
+
+    forgetCodePage();
+    ui.prompter.cancelChoice();
+    EXPECT_EQ(formatstest::errorText([&] { (void)decodeExchangeText(polish, QStringLiteral("/data/pl.txt")); }),
+              QStringLiteral("'/data/pl.txt' was not read: no code page was chosen for it. Nothing was imported."));
+    EXPECT_EQ(sessionCodePage(), std::nullopt);
+    // Text a code page may hold but UTF-8 cannot is never taken for UTF-8 (an overlong form, a surrogate).
+    for (const QByteArray &b : {QByteArray("\xC0\x80"), QByteArray("ok\n\xED\xA0\x80")}) {
+        ui.prompter.answerChoice(QStringLiteral("IBM 437"));
+        EXPECT_EQ(decodeExchangeText(b), decodeText(b, TextEncoding::Cp437));
+        forgetCodePage();
+    }
+    EXPECT_EQ(ui.prompter.boxes().size(), 4u);
+}
+
+// UTF-16 that would not be written back the same is refused naming the place: an odd byte count (the last byte
+// was dropped), half of a surrogate pair, a byte-order mark repeated.
+TEST(ExchangeText, Utf16ThatWouldChangeWhenWrittenBackIsRefusedNamingThePlace)
+{
+    auto le = [](const QString &t) { return QByteArray(QStringEncoder(QStringConverter::Utf16LE)(t)); };
+    const struct {
+        QByteArray bytes;
+        const char *says;
+    } cases[] = {
+        {"\xFF\xFE" + le(QStringLiteral("1;a\r\n")) + "2", "UTF-16 text of an odd number of bytes (13)"},
+        {"\xFF\xFE" + le(QStringLiteral("1;a\r\n2;b")) + QByteArray("\x3D\xD8", 2) + le(QStringLiteral("c")),
+         "line 2 holds half of a character pair (0xd83d) without its second half at character 4"},
+        {"\xFF\xFE" + le(QStringLiteral("1;a\r\n")) + QByteArray("\x00\xDC", 2),
+         "line 2 holds half of a character pair (0xdc00) without its first half at character 1"},
+        {"\xFF\xFE\xFF\xFE" + le(QStringLiteral("1;a\r\n")),
+         "line 1 holds a second byte-order mark (U+FEFF) at character 1"},
+        {"\xFE\xFF" + QByteArray(QStringEncoder(QStringConverter::Utf16BE)(QStringLiteral("x\uFEFFy"))),
+         "line 1 holds a second byte-order mark (U+FEFF) at character 2"},
+    };
+    for (const auto &c : cases) {
+        const QString text = formatstest::errorText([&] {
+            (void)decodeExchangeText(c.bytes, QStringLiteral("/d/u.txt"));
+        });
+        EXPECT_TRUE(text.contains(QStringLiteral("'/d/u.txt' is")) && text.contains(QLatin1String(c.says)))
+            << text.toStdString();
+    }
+    EXPECT_EQ(decodeExchangeText("\xFF\xFE" + le(QStringLiteral("a\U0001F600b"))), QStringLiteral("a\U0001F600b"));
+    EXPECT_TRUE(formatstest::errorText([&] {
+                    (void)decodeExchangeText(QByteArray("a\0\0\0b\0\0\0", 8));
+                }).contains(QStringLiteral("Save it as UTF-8 or Unicode (UTF-16) text")));
+    EXPECT_FALSE(formatstest::errorText([&] {
+                     (void)decodeExchangeText(QByteArray("a\0\0\0b\0\0\0", 8));
+                 }).contains(QStringLiteral("ANSI")));
 }
 
 // Each 8-bit code page decodes and encodes its own bytes and names the first character it cannot hold.
@@ -103,6 +166,15 @@ TEST(ExchangeText, CodePagesReadAndWriteTheirOwnBytes)
     EXPECT_EQ(dbfLanguageEncoding(0xC8), TextEncoding::Cp1250);
     EXPECT_EQ(dbfLanguageEncoding(0xC9), TextEncoding::Cp1251);
     EXPECT_EQ(dbfLanguageEncoding(0x57), TextEncoding::Cp1252);
+    // The whole language-driver table: Greek, Turkish, Baltic, the DOS pages, the Mac pages.
+    EXPECT_EQ(dbfLanguageEncoding(0xCB), TextEncoding::Cp1253);
+    EXPECT_EQ(decodeText("\xC1\xE8\xDE\xED\xE1", *dbfLanguageEncoding(0xCB)), QStringLiteral("Αθήνα"));
+    EXPECT_EQ(decodeText("\x80\xE0", *dbfLanguageEncoding(0x6A)), QStringLiteral("Αω"));
+    EXPECT_EQ(decodeText("\xDD\xFE", *dbfLanguageEncoding(0xCA)), QStringLiteral("İş"));
+    EXPECT_EQ(encodeText(QStringLiteral("Αθήνα"), TextEncoding::Cp1253), QByteArray("\xC1\xE8\xDE\xED\xE1"));
+    EXPECT_EQ(firstUnheld(QStringLiteral("Αθ Ж"), TextEncoding::Cp1253), 3);
+    EXPECT_EQ(dbfLanguageEncoding(0x00), std::nullopt);
+    EXPECT_EQ(cpgEncoding("1253"), TextEncoding::Cp1253);
     EXPECT_EQ(cpgEncoding("ANSI 1251\r\n"), TextEncoding::Cp1251);
     EXPECT_EQ(cpgEncoding("utf-8"), TextEncoding::Utf8);
     EXPECT_EQ(cpgText(TextEncoding::Cp1250), QByteArray("1250"));
