@@ -146,6 +146,16 @@ QString selectionsNote(int kept, const exchange::CauseSelections &saved)
                  .arg(kept);
 }
 
+QString removedNote(long removed)
+{
+    if (removed == 0)
+        return {};
+    return kCrLf
+           + QStringLiteral("%1 stored input row(s) naming a cause or sequela no longer in the dictionary were "
+                            "removed with it.")
+                 .arg(removed);
+}
+
 // The sequela-cause map rows, saved before a cause or sequela import empties the map.
 using MapRows = std::vector<std::pair<vb::Variant, vb::Variant>>;
 
@@ -625,7 +635,8 @@ ImportResult importAllDictionariesText(const QString &file, db::Database &dbMain
         }
         const DictionaryCodes after{exchange::codesOf(sections[3].array(), 0),
                                     exchange::codesOf(sections[4].array(), 0)};
-        if (anyDictionaryRows(dbMain)) {
+        const bool asked = anyDictionaryRows(dbMain);
+        if (asked) {
             if (!questions.yes(exchange::question(QStringLiteral("Data in the tables already exists. Do You want to "
                                                                  "overwrite the already existing Data ? "),
                                                   ui::Choices::YesNo, 1))) {
@@ -643,8 +654,12 @@ ImportResult importAllDictionariesText(const QString &file, db::Database &dbMain
         }
         exchange::CauseSelections saved;
         int kept = 0;
+        long removed = 0;
         try {
             db::Transaction tx(dbMain);
+            // The inputs the question said would be lost go with the dictionary, in the same step.
+            if (asked)
+                removed = exchange::removeInputsLosingCodes(dbMain, after.causes, after.sequelae);
             saved = exchange::saveCauseSelections(dbMain);
             for (const char *t : kPurgeOrder)
                 deleteAll(dbMain, t);
@@ -663,7 +678,8 @@ ImportResult importAllDictionariesText(const QString &file, db::Database &dbMain
         }
         if (progress)
             progress->setShown(false);
-        result.notices.emplace_back(QStringLiteral("Dictionary imported successfully") + selectionsNote(kept, saved),
+        result.notices.emplace_back(QStringLiteral("Dictionary imported successfully") + selectionsNote(kept, saved)
+                                        + removedNote(removed),
                                     ui::Severity::Information, vorn);
         result.outcome = ImportOutcome::Imported;
         return result;

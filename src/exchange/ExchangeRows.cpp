@@ -280,32 +280,47 @@ CodeSet storedCodes(db::Database &db, const QString &table, const QString &field
     return out;
 }
 
+namespace {
+
+// What a table's rows name: a cause; a cause and one of its sequelae; a cause or sequela that is weighed.
+enum class Names { Cause, CauseAndSequela, CauseOrSequela };
+
+struct InputTable {
+    const char *table;
+    const char *sql; // the codes named and the rows naming them
+    Names names;
+};
+
+constexpr InputTable kInputTables[] = {
+    {"DatCSM", "SELECT COBCd, NULL, COUNT(*) FROM DatCSM GROUP BY COBCd", Names::Cause},
+    {"DatADW", "SELECT COBCd, NULL, COUNT(*) FROM DatADW GROUP BY COBCd", Names::Cause},
+    {"DatADWSqla", "SELECT COBCd, SqlaCd, COUNT(*) FROM DatADWSqla GROUP BY COBCd, SqlaCd", Names::CauseAndSequela},
+    {"DatDwt", "SELECT COBCd, NULL, COUNT(*) FROM DatDwt GROUP BY COBCd", Names::CauseOrSequela},
+};
+
+// Calls lost(cause, sequela, rows) for each code (pair) of an input table the dictionary would no longer hold.
+template <typename Lost>
+void forEachLost(db::Database &db, const InputTable &t, const CodeSet &causes, const CodeSet &sequelae, Lost lost)
+{
+    for (db::Recordset rs = db.openRecordset(QString::fromLatin1(t.sql)); !rs.eof(); rs.moveNext()) {
+        const QString code = codeKey(rs.value(0));
+        const bool gone = t.names == Names::CauseOrSequela
+                              ? !causes.contains(code) && !sequelae.contains(code)
+                              : !causes.contains(code)
+                                    || (t.names == Names::CauseAndSequela && !sequelae.contains(codeKey(rs.value(1))));
+        if (gone)
+            lost(rs.value(0), rs.value(1), rs.value(2).toLong());
+    }
+}
+
+} // namespace
+
 QString inputsLosingCodes(db::Database &db, const CodeSet &causes, const CodeSet &sequelae)
 {
-    // What a table's rows name: a cause; a cause and one of its sequelae; a cause or sequela that is weighed.
-    enum class Names { Cause, CauseAndSequela, CauseOrSequela };
-    const struct {
-        const char *table;
-        const char *sql;
-        Names names;
-    } tables[] = {
-        {"DatCSM", "SELECT COBCd, NULL, COUNT(*) FROM DatCSM GROUP BY COBCd", Names::Cause},
-        {"DatADW", "SELECT COBCd, NULL, COUNT(*) FROM DatADW GROUP BY COBCd", Names::Cause},
-        {"DatADWSqla", "SELECT COBCd, SqlaCd, COUNT(*) FROM DatADWSqla GROUP BY COBCd, SqlaCd", Names::CauseAndSequela},
-        {"DatDwt", "SELECT COBCd, NULL, COUNT(*) FROM DatDwt GROUP BY COBCd", Names::CauseOrSequela},
-    };
     QStringList parts;
-    for (const auto &t : tables) {
+    for (const InputTable &t : kInputTables) {
         long n = 0;
-        for (db::Recordset rs = db.openRecordset(QString::fromLatin1(t.sql)); !rs.eof(); rs.moveNext()) {
-            const QString code = codeKey(rs.value(0));
-            const bool lost = t.names == Names::CauseOrSequela ? !causes.contains(code) && !sequelae.contains(code)
-                                                               : !causes.contains(code)
-                                                                     || (t.names == Names::CauseAndSequela
-                                                                         && !sequelae.contains(codeKey(rs.value(1))));
-            if (lost)
-                n += rs.value(2).toLong();
-        }
+        forEachLost(db, t, causes, sequelae, [&](const vb::Variant &, const vb::Variant &, long rows) { n += rows; });
         if (n > 0)
             parts << QStringLiteral("%1 (%2 row%3)")
                          .arg(QLatin1String(t.table))
@@ -313,6 +328,27 @@ QString inputsLosingCodes(db::Database &db, const CodeSet &causes, const CodeSet
                          .arg(QLatin1String(n == 1 ? "" : "s"));
     }
     return parts.join(QStringLiteral(", "));
+}
+
+long removeInputsLosingCodes(db::Database &db, const CodeSet &causes, const CodeSet &sequelae)
+{
+    long removed = 0;
+    for (const InputTable &t : kInputTables) {
+        std::vector<std::pair<vb::Variant, vb::Variant>> gone;
+        forEachLost(db, t, causes, sequelae, [&](const vb::Variant &cause, const vb::Variant &sequela, long rows) {
+            gone.emplace_back(cause, sequela);
+            removed += rows;
+        });
+        const QString table = QString::fromLatin1(t.table);
+        for (const auto &[cause, sequela] : gone) {
+            if (t.names == Names::CauseAndSequela)
+                db.execute(QStringLiteral("DELETE FROM %1 WHERE COBCd IS ? AND SqlaCd IS ?").arg(table),
+                           {cause, sequela});
+            else
+                db.execute(QStringLiteral("DELETE FROM %1 WHERE COBCd IS ?").arg(table), {cause});
+        }
+    }
+    return removed;
 }
 
 QString rowPlace(const RowSource &source, int row)

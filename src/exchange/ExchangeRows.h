@@ -111,6 +111,8 @@ CodeSet storedCodes(db::Database &db, const QString &table, const QString &field
 // The stored inputs of every study that would name a cause or sequela no longer in the dictionary once it holds
 // just these codes, per table with its rows ("DatCSM (12 rows), DatDwt (1 row)"); empty when none would.
 QString inputsLosingCodes(db::Database &db, const CodeSet &causes, const CodeSet &sequelae);
+// Removes those rows (inside the caller's transaction, with the dictionary's change: all or nothing); the count.
+long removeInputsLosingCodes(db::Database &db, const CodeSet &causes, const CodeSet &sequelae);
 
 // Adds every row to the table: the prefix values, then the row's cells, matched to the table's fields in order
 // (a table with more fields leaves the rest at their defaults). A cell

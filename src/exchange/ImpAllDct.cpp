@@ -221,11 +221,10 @@ ImpAllDctResult ImpAllDct(const QString &FlImptNm, db::Database &dbMain, const V
         }
 
         // What the study's inputs would lose is known only now, from the codes the file holds.
-        if (filled
-            && !acceptLinkedDataLoss(
-                dbMain, sBDSId, questions,
-                {exchange::storedCodes(scratch, QStringLiteral("_DctBDM"), QStringLiteral("CobCd")),
-                 exchange::storedCodes(scratch, QStringLiteral("_DctBDMSqla"), QStringLiteral("SqlaCd"))})) {
+        const DictionaryCodes after{
+            exchange::storedCodes(scratch, QStringLiteral("_DctBDM"), QStringLiteral("CobCd")),
+            exchange::storedCodes(scratch, QStringLiteral("_DctBDMSqla"), QStringLiteral("SqlaCd"))};
+        if (filled && !acceptLinkedDataLoss(dbMain, sBDSId, questions, after)) {
             result.outcome = ImpAllDctResult::Outcome::Declined;
             return result;
         }
@@ -233,6 +232,9 @@ ImpAllDctResult ImpAllDct(const QString &FlImptNm, db::Database &dbMain, const V
         QString current;
         try {
             db::Transaction tx(dbMain);
+            // The inputs the question said would be lost go with the dictionary, in the same step.
+            if (filled)
+                result.inputsRemoved = exchange::removeInputsLosingCodes(dbMain, after.causes, after.sequelae);
             const exchange::CauseSelections saved = exchange::saveCauseSelections(dbMain);
             for (auto it = steps.rbegin(); it != steps.rend(); ++it) {
                 current = it->target;
@@ -262,6 +264,10 @@ ImpAllDctResult ImpAllDct(const QString &FlImptNm, db::Database &dbMain, const V
     }
 
     QString done = QStringLiteral("Updated all the Tables sucessfully ");
+    if (result.inputsRemoved > 0)
+        done += QStringLiteral("\r\n%1 stored input row(s) naming a cause or sequela no longer in the dictionary "
+                               "were removed with it.")
+                    .arg(result.inputsRemoved);
     if (result.studyColumns > 0)
         done += QStringLiteral("\r\nThe studies' cause selections were kept for the %1 selected cause code(s) still in "
                                "the dictionary.")

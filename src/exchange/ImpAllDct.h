@@ -38,6 +38,7 @@ struct ImpAllDctResult {
     std::vector<Table> tables;       // the steps that ran, in order
     int studyColumns = 0;            // study columns of _DctBDM
     int causeSelectionsKept = 0;     // selected cause codes whose selections survived the replacement
+    long inputsRemoved = 0;          // stored input rows naming codes the new dictionary lacks, removed with it
     std::vector<ui::Notice> notices; // what the user is told, in order
 };
 

@@ -75,7 +75,7 @@ bool saveTextRows(const TableSave &save, const QString &name, bool exists)
         QFile old(name);
         if (!old.open(QIODevice::ReadOnly))
             throw vb::VbError(vb::err::PathFileAccess);
-        text = formats::decodeExchangeText(old.readAll());
+        text = formats::decodeExchangeText(old.readAll(), name);
         if (!text.isEmpty() && !text.endsWith(QLatin1Char('\n')))
             text += QStringLiteral("\r\n");
     }

@@ -507,9 +507,26 @@ TEST_F(DictionaryTest, AllDictionariesFromTextReplaceTheSixTables)
         void setMaximum(int x) override { m = x; }
         void setValue(int x) override { v.push_back(x); }
     } bar(maximum, values);
+    // The inputs naming causes the new dictionary lacks: said to be lost, and removed with it.
+    auto losing = [&] {
+        long n = 0;
+        for (const char *t : {"DatCSM", "DatADW", "DatADWSqla", "DatDwt"})
+            for (db::Recordset rs = dbMain.openRecordset(
+                     QStringLiteral("SELECT COUNT(*) FROM %1 WHERE COBCd NOT IN ('A01', 'V01', 'S01')").arg(t));
+                 !rs.eof(); rs.moveNext())
+                n += rs.value(0).toLong();
+        return n;
+    };
+    const long lost = losing();
+    EXPECT_GT(lost, 0);
     ASSERT_EQ(importAllDictionariesText(write("all.txt", allDictionariesLines()), dbMain, settings, "ST1", ui.prompter,
                                         &bar),
               ImportOutcome::Imported)
+        << ui.prompter.texts().toStdString();
+    EXPECT_EQ(losing(), 0);
+    EXPECT_TRUE(ui.prompter.texts().contains(QStringLiteral("%1 stored input row(s) naming a cause or sequela no "
+                                                            "longer in the dictionary were removed with it.")
+                                                 .arg(lost)))
         << ui.prompter.texts().toStdString();
     EXPECT_EQ(maximum, 12);
     EXPECT_EQ(values, (std::vector<int>{2, 4, 6, 8, 10, 12}));

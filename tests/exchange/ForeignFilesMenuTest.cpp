@@ -74,9 +74,9 @@ QByteArray fileBytes(const QString &path)
 } // namespace
 
 // A workbook of VORN's whose sheet was copied in Calc holds each range name twice, once per sheet, neither the
-// workbook's own: the import names the sheets and changes nothing, where it took the copy before. The same
+// workbook's own: the person picks the sheet from a list; Cancel names the sheets and changes nothing. The same
 // workbook saved by Gnumeric, whose names hold an area without a sheet, is read.
-TEST(ForeignFilesMenu, ARangeNameOnSeveralSheetsIsRefusedAndGnumericNamesAreRead)
+TEST(ForeignFilesMenu, ARangeNameOnSeveralSheetsIsAskedAndGnumericNamesAreRead)
 {
     ForeignRun m;
     ASSERT_NE(m.w, nullptr);
@@ -87,6 +87,7 @@ TEST(ForeignFilesMenu, ARangeNameOnSeveralSheetsIsRefusedAndGnumericNamesAreRead
 
     m.run.ui.prompter.answerFile(copied)
         .answerMsg(vbYes, "The Data exists for these tables.")
+        .cancelChoice("is given on 2 sheets. Which sheet holds the table?")
         .answerMsg(vbOK, "is given on 2 sheets ('Draft', 'Sheet1')")
         .answerMsg(vbOK, "The dictionaries of the study database have not been changed.");
     m.menu(kImport + QStringList{"All Dictionaries"});
@@ -94,13 +95,16 @@ TEST(ForeignFilesMenu, ARangeNameOnSeveralSheetsIsRefusedAndGnumericNamesAreRead
     EXPECT_EQ(m.rows("SELECT DISTINCT Disease FROM _DctBDM"), QStringList{"Before"}) << m.said().toStdString();
 
     m.run.ui.prompter.reset();
+    // The sheet picked from the list is read.
     m.run.ui.prompter.answerFile(copied)
         .answerMsg(vbYes, "Are you sure the Worksheet contains a Named range called _DctBDM")
-        .answerMsg(vbOK, "is given on 2 sheets ('Draft', 'Sheet1')")
-        .answerMsg(vbOK, "The dictionaries have not been changed.");
+        .answerChoice("Sheet1", "The range name _DctBDM of")
+        .answerMsg(vbYes, "already has data")
+        .answerMsg(vbOK, "Data for Cause of burden imported Successfully");
     m.menu(kImport + QStringList{"Cause of Burden codes"});
     EXPECT_TRUE(m.run.ui.prompter.unexpected().empty()) << m.said().toStdString();
-    EXPECT_EQ(m.rows("SELECT DISTINCT Disease FROM _DctBDM"), QStringList{"Before"}) << m.said().toStdString();
+    EXPECT_EQ(m.rows("SELECT DISTINCT Disease FROM _DctBDM"), QStringList{"Disease"}) << m.said().toStdString();
+    m.run.state.db.dbMain.execute("UPDATE _DctBDM SET Disease = 'Before'");
 
     m.run.ui.prompter.reset();
     m.run.ui.prompter.answerFile(gnumeric)

@@ -251,7 +251,7 @@ QByteArray globals(const Workbook &book, const QString &name, int &boundSheetAt)
     return out;
 }
 
-constexpr uint32_t kFree = 0xFFFFFFFF, kEndOfChain = 0xFFFFFFFE, kFatSector = 0xFFFFFFFD;
+constexpr uint32_t kFree = 0xFFFFFFFF, kEndOfChain = 0xFFFFFFFE, kFatSector = 0xFFFFFFFD, kDifatSector = 0xFFFFFFFC;
 
 void putName(QByteArray &entry, QStringView name)
 {
@@ -291,13 +291,17 @@ QByteArray compoundDocument(const QString &streamName, QByteArray stream)
     const uint32_t streamSize = uint32_t(stream.size());
     stream.append(QByteArray((kSector - stream.size() % kSector) % kSector, '\0'));
     const uint32_t dataSectors = uint32_t(stream.size() / kSector);
-    uint32_t fatSectors = 1;
-    while ((dataSectors + 1 + fatSectors) > fatSectors * (kSector / 4))
+    // The allocation table covers every sector, its own and the DIFAT's; the header lists its first 109 sectors,
+    // DIFAT sectors the rest (127 each, then the next DIFAT sector), so a workbook of the whole BIFF8 range fits.
+    constexpr uint32_t kPerSector = kSector / 4, kInHeader = 109, kPerDifat = kPerSector - 1;
+    uint32_t fatSectors = 1, difatSectors = 0;
+    for (;;) {
+        difatSectors = fatSectors > kInHeader ? (fatSectors - kInHeader + kPerDifat - 1) / kPerDifat : 0;
+        if (dataSectors + 1 + fatSectors + difatSectors <= fatSectors * kPerSector)
+            break;
         ++fatSectors;
-    if (fatSectors > 109)
-        throw vb::VbError(
-            7, QStringLiteral("The worksheet is too large for one Excel 97 file (%1 bytes).").arg(streamSize));
-    const uint32_t dirSector = dataSectors, firstFat = dataSectors + 1;
+    }
+    const uint32_t dirSector = dataSectors, firstFat = dataSectors + 1, firstDifat = firstFat + fatSectors;
     QByteArray out;
     out.append("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
     out.append(QByteArray(16, '\0'));
@@ -311,9 +315,9 @@ QByteArray compoundDocument(const QString &streamName, QByteArray stream)
     put32(out, 4096);
     put32(out, kEndOfChain); // no mini allocation table
     put32(out, 0);
-    put32(out, kEndOfChain); // no DIFAT sectors
-    put32(out, 0);
-    for (uint32_t i = 0; i < 109; ++i)
+    put32(out, difatSectors > 0 ? firstDifat : kEndOfChain);
+    put32(out, difatSectors);
+    for (uint32_t i = 0; i < kInHeader; ++i)
         put32(out, i < fatSectors ? firstFat + i : kFree);
     out.append(stream);
     out.append(directoryEntry(u"Root Entry", 5, 1, kEndOfChain, 0));
@@ -326,9 +330,18 @@ QByteArray compoundDocument(const QString &streamName, QByteArray stream)
     put32(fat, kEndOfChain); // the directory
     for (uint32_t i = 0; i < fatSectors; ++i)
         put32(fat, kFatSector);
+    for (uint32_t i = 0; i < difatSectors; ++i)
+        put32(fat, kDifatSector);
     while (fat.size() < qsizetype(fatSectors) * kSector)
         put32(fat, kFree);
     out.append(fat);
+    for (uint32_t d = 0; d < difatSectors; ++d) {
+        for (uint32_t k = 0; k < kPerDifat; ++k) {
+            const uint32_t f = kInHeader + d * kPerDifat + k;
+            put32(out, f < fatSectors ? firstFat + f : kFree);
+        }
+        put32(out, d + 1 < difatSectors ? firstDifat + d + 1 : kEndOfChain);
+    }
     return out;
 }
 

@@ -1,5 +1,6 @@
 // Worksheet tables: a named range (or a whole sheet) whose first row holds the field names.
 #include "platform/formats/WorksheetDatabase.h"
+#include "platform/ui/Notice.h"
 #include "platform/formats/DriverSupport.h"
 #include "platform/formats/FileKinds.h"
 #include <QFileInfo>
@@ -62,14 +63,36 @@ std::optional<WorksheetDatabase::TableRef> WorksheetDatabase::resolve(const QStr
                 global.push_back(i);
         if (found.size() == 1 || global.size() == 1)
             return rangeRef(found.size() == 1 ? found.front() : global.front());
+        const QString key = name.toCaseFolded();
+        if (const auto kept = m_picked.find(key); kept != m_picked.end())
+            return rangeRef(kept->second);
         QStringList sheets;
+        std::vector<int> onSheet; // the first name of each sheet, in the order listed
         for (int i : found) {
             const int s = m_book.names[size_t(i)].sheet;
             const QString sheet = s >= 0 && s < int(m_book.sheets.size())
                                       ? QStringLiteral("'%1'").arg(m_book.sheets[size_t(s)].name)
                                       : QStringLiteral("sheet %1").arg(s + 1);
-            if (!sheets.contains(sheet))
+            if (!sheets.contains(sheet)) {
                 sheets << sheet;
+                onSheet.push_back(i);
+            }
+        }
+        // Only the person knows which sheet is meant: asked, never picked here.
+        ui::ListQuestion q;
+        q.title = QStringLiteral("Range name");
+        q.text = QStringLiteral("The range name %1 of '%2' is given on %3 sheets. Which sheet holds the table?")
+                     .arg(m_book.names[size_t(found.front())].name, nativePath(location()))
+                     .arg(sheets.size());
+        for (const QString &sheet : sheets)
+            q.items << sheet.mid(sheet.startsWith(QLatin1Char('\'')) ? 1 : 0)
+                           .chopped(sheet.endsWith(QLatin1Char('\'')) ? 1 : 0);
+        if (sheets.size() > 1) {
+            const int chosen = ui::programQuestions().choose(q);
+            if (chosen >= 0 && chosen < int(onSheet.size())) {
+                m_picked[key] = onSheet[size_t(chosen)];
+                return rangeRef(onSheet[size_t(chosen)]);
+            }
         }
         raise(err::ExternalFormat,
               QStringLiteral("The range name %1 of '%2' is given on %3 sheets (%4), so which one holds the table "
@@ -355,11 +378,12 @@ AppendResult WorksheetDatabase::doAppendRows(const QString &table, const vb::VAr
             if (sheet.cell(row, c))
                 lastUsed = std::max(lastUsed, row);
     if (qint64(lastUsed) + count >= m_codec.maxRows)
-        raise(err::FieldTooSmall, QStringLiteral("%1 holds %2 rows; %3 more rows do not fit below '%4'.")
-                                      .arg(m_codec.kindName)
-                                      .arg(m_codec.maxRows)
-                                      .arg(count)
-                                      .arg(table.trimmed()));
+        raise(err::FieldTooSmall,
+              QStringLiteral("%1 holds %2 rows; %3 more rows do not fit below '%4'. A %5 file holds them.")
+                  .arg(m_codec.kindName)
+                  .arg(m_codec.maxRows)
+                  .arg(count)
+                  .arg(table.trimmed(), kindsHoldingFields(int(names.size()))));
     try {
         for (int i = 0; i < count; ++i) {
             const int target = lastUsed + 1 + i;

@@ -4,6 +4,7 @@
 #include "platform/formats/ExchangeDatabase.h"
 #include "platform/formats/Workbook.h"
 #include <functional>
+#include <map>
 #include <optional>
 
 namespace vorn::formats {
@@ -55,6 +56,8 @@ private:
 
     WorksheetCodec m_codec;
     Workbook m_book;
+    // The range chosen by the person for a name given on several sheets, by the name's folded case.
+    mutable std::map<QString, int> m_picked;
 };
 
 } // namespace vorn::formats

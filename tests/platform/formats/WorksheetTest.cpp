@@ -4,6 +4,7 @@
 #include "TestDirs.h"
 #include "platform/formats/BiffFormat.h"
 #include "platform/formats/Wk1Format.h"
+#include "platform/formats/XlsFormat.h"
 #include "platform/value/Runtime.h"
 #include <QDir>
 #include <QRegularExpression>
@@ -274,4 +275,30 @@ TEST(Worksheets, EveryTableAnImportReadsComesWithItsLeftRows)
     EXPECT_TRUE(silent.isEmpty()) << "drop the left rows: " << silent.join(QStringLiteral(", ")).toStdString();
     // The scan sees the roads (the File > Import items' among them).
     EXPECT_TRUE(readers.contains(QStringLiteral("util/ImportToArr.cpp"))) << readers.join(", ").toStdString();
+}
+
+// The whole Excel 97 range: a table of 65,535 records of 12 fields with its field names (a compound file of some
+// 20 MB, whose allocation table needs DIFAT sectors) is written and read back whole.
+TEST(Xls, TheWholeBiff8RangeIsWrittenAndReadBack)
+{
+    Workbook book;
+    Sheet sheet;
+    for (int c = 0; c < 12; ++c)
+        sheet.set(0, c, vb::Variant(QStringLiteral("F%1").arg(c + 1)));
+    for (int r = 1; r <= 65535; ++r)
+        for (int c = 0; c < 12; ++c)
+            sheet.set(r, c, vb::Variant(r + c / 7.0));
+    book.sheets.push_back(std::move(sheet));
+    book.names.push_back({QStringLiteral("Big"), 0, {0, 0, 65535, 11}});
+    const QByteArray bytes = writeXls(book);
+    EXPECT_GT(bytes.size(), 7 * 1024 * 1024);
+    auto dir = vorntest::makeTempDir();
+    const QString path = QDir(dir->path()).filePath("big.xls");
+    ASSERT_TRUE(vorntest::writeTextFile(path, bytes));
+    const Workbook back = readXls(bytes, path, QString());
+    ASSERT_EQ(back.sheets.size(), 1u);
+    EXPECT_EQ(back.sheets[0].usedArea().row2, 65535);
+    const vb::Variant *last = back.sheets[0].cell(65535, 11);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->toDouble(), 65535 + 11 / 7.0);
 }
