@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <memory>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
@@ -32,6 +33,20 @@ QStringList groups(db::Database &db)
         out << rs.value(0).toString() + QLatin1Char('=') + rs.value(1).toString();
     return out;
 }
+
+// The program started through its splash on a fresh program folder with study S1.
+struct Started {
+    Started()
+    {
+        pf.writeSetup();
+        ProgramFolder::buildStudy(pf.dbPath());
+        run = std::make_unique<ShellRun>(pf.path);
+        w = run->start();
+    }
+    ProgramFolder pf;
+    std::unique_ptr<ShellRun> run;
+    FRMMAINMENU *w = nullptr;
+};
 
 // A one-range worksheet of the groups whose labels are the given bytes, as Lotus and older programs wrote them.
 QByteArray groupsWk1(const QByteArray &first, const QByteArray &second)
@@ -56,11 +71,10 @@ QByteArray groupsWk1(const QByteArray &first, const QByteArray &second)
 
 TEST(CodePageRoads, TextWorksheetAndDbaseAreAskedOnceReadInThePageChosenAndCancelImportsNothing)
 {
-    ProgramFolder pf;
-    pf.writeSetup();
-    ProgramFolder::buildStudy(pf.dbPath());
-    ShellRun run(pf.path);
-    FRMMAINMENU *w = run.start();
+    Started started;
+    ProgramFolder &pf = started.pf;
+    ShellRun &run = *started.run;
+    FRMMAINMENU *w = started.w;
     ASSERT_NE(w, nullptr);
     QAction *item = w->item(QStringLiteral("mnu_GrpDic"));
     ASSERT_NE(item, nullptr);
@@ -163,11 +177,10 @@ TEST(CodePageRoads, TextWorksheetAndDbaseAreAskedOnceReadInThePageChosenAndCance
 // file beside it names the holder; the refusal names them and what to do, and the file keeps its bytes.
 TEST(OfficeLocks, AnExportOverAFileLibreOfficeOrExcelHoldsIsRefusedNamingTheHolder)
 {
-    ProgramFolder pf;
-    pf.writeSetup();
-    ProgramFolder::buildStudy(pf.dbPath());
-    ShellRun run(pf.path);
-    FRMMAINMENU *w = run.start();
+    Started started;
+    ProgramFolder &pf = started.pf;
+    ShellRun &run = *started.run;
+    FRMMAINMENU *w = started.w;
     ASSERT_NE(w, nullptr);
     QAction *exportUnits = w->item(QStringLiteral("mnu_expBPU"));
     ASSERT_NE(exportUnits, nullptr);
@@ -213,11 +226,10 @@ TEST(OfficeLocks, AnExportOverAFileLibreOfficeOrExcelHoldsIsRefusedNamingTheHold
 // on a path the engine cannot open names the path's length, not another user or a permission.
 TEST(OneBox, RefusalsSayWhatIsWrongOnceInTheirOwnWords)
 {
-    ProgramFolder pf;
-    pf.writeSetup();
-    ProgramFolder::buildStudy(pf.dbPath());
-    ShellRun run(pf.path);
-    FRMMAINMENU *w = run.start();
+    Started started;
+    ProgramFolder &pf = started.pf;
+    ShellRun &run = *started.run;
+    FRMMAINMENU *w = started.w;
     ASSERT_NE(w, nullptr);
     QAction *groupsItem = w->item(QStringLiteral("mnu_GrpDic"));
     QAction *exportUnits = w->item(QStringLiteral("mnu_expBPU"));
