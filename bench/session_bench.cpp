@@ -4,11 +4,12 @@
 // and peaks at, against one Compute's peak.
 //
 //   session_bench [--bpus N] [--causes N] [--sequelae N] [--groups N] [--dir FOLDER] [--computes N]
-//                 [--only-compute 1]
+//                 [--only-compute 1] [--in-use 1]
 //
 // --computes N (10 unless given) computes the current year N times in the session; --only-compute 1 starts the
 // program and computes once (for callgrind: the "compute through the window" dump holds the run, its painting
-// included).
+// included); --in-use 1 prints after each step what is left in use once the allocator gives back its free memory
+// (which it then does: the later peaks are lower for it).
 #include "HeadlessStudy.h"
 #include "Measure.h"
 #include "StudyGen.h"
@@ -28,6 +29,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <malloc.h>
 
 using namespace vorn;
 
@@ -46,23 +48,13 @@ public:
     }
 };
 
-// A line of /proc/self/status in GiB ("VmRSS", "VmHWM").
-double statusGiB(const char *name)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray key = QByteArray(name) + ':';
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(key.size()).trimmed().split(' ').value(0).toDouble() / (1024.0 * 1024.0);
-    return 0;
-}
+using bench::statusGiB;
 
 struct Session {
     AppState &state;
     double oneComputePeak = 0, sessionPeak = 0;
     bool peakPerStep = false; // the kernel's high-water mark can be set back: each step's own peak is measured
+    bool showInUse = false;
 
     // The events the step left (windows closing, deferred deletes) handled, as the event loop would.
     static void settle()
@@ -82,7 +74,14 @@ struct Session {
         const double s = t.nsecsElapsed() / 1e9;
         const double peak = statusGiB("VmHWM"), held = statusGiB("VmRSS");
         sessionPeak = std::max(sessionPeak, peak);
-        std::printf("  %-40s %7.2f s  holds %5.2f GiB, peak %s%5.2f GiB%s\n", what, s, held,
+        // What the step's objects keep, apart from free memory the allocator has not given back yet (given back
+        // here, so the later steps start without it).
+        QByteArray inUse;
+        if (showInUse) {
+            malloc_trim(0);
+            inUse = " (" + QByteArray::number(statusGiB("VmRSS"), 'f', 2) + " in use)";
+        }
+        std::printf("  %-40s %7.2f s  holds %5.2f GiB%s, peak %s%5.2f GiB%s\n", what, s, held, inUse.constData(),
                     peakPerStep ? "" : "(lifetime) ", peak, ok ? "" : "  (FAILED)");
         return peak;
     }
@@ -155,12 +154,14 @@ int main(int argc, char **argv)
     size.years = 2;
     QString folder;
     int computes = 10;
-    bool onlyCompute = false;
+    bool onlyCompute = false, inUse = false;
     bench::readStudyOptions(app.arguments(), size, folder, [&](const QString &option, int value) {
         if (option == QLatin1String("--computes"))
             computes = std::max(1, value);
         if (option == QLatin1String("--only-compute"))
             onlyCompute = value != 0;
+        if (option == QLatin1String("--in-use"))
+            inUse = value != 0;
     });
     QTemporaryDir temp(bench::scratchPattern(folder, "session_bench"));
     const QString dir = temp.path();
@@ -182,6 +183,7 @@ int main(int argc, char **argv)
         state.programFolder = dir;
         state.hooks.endProgram = [] {};
         Session s{state};
+        s.showInUse = inUse;
         FRMMAINMENU *w = nullptr;
         s.step("program started", [&] { return (w = openMainWindow()) != nullptr && state.db.dbMain.isOpen(); });
         if (!w)
