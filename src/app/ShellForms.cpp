@@ -13,6 +13,7 @@
 #include "calculators/CalculatorForms.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/ui/FormRegistry.h"
+#include "platform/value/ArrayReserve.h"
 #include "lifetable/DaleComputation.h"
 #include "lifetable/LifeTableForms.h"
 #include "app/MenuCommands.h"
@@ -62,6 +63,7 @@ void dropResultsInMemory(AppState &state)
     if (state.computeHost)
         state.computeHost->MtxKrnlChk = vb::VArray();
     refreshDaleWindow(f);
+    vb::giveBackFreeMemory();
 }
 
 } // namespace

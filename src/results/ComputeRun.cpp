@@ -453,6 +453,8 @@ RunResult ID_COMPUTE_Click(ComputeSession &session, const grid::FlexGridModel &d
     if (kernelDone && results.ArrYld.isAllocated() && results.ArrYll.isAllocated() && results.ArrDaly.isAllocated())
         run.result.store = storeRun(run, choice.MtxDAP);
     run.log.close();
+    // The run's scratch and the results it replaced are freed: their memory goes back, not to the next run's peak.
+    vb::giveBackFreeMemory();
 
     finishRun(run);
     return run.result;

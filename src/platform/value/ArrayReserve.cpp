@@ -1,5 +1,6 @@
 // ArrayReserve: blocks for large arrays, and room for many small ones, made ready on a thread of their own.
 #include "platform/value/ArrayReserve.h"
+#include <malloc.h>
 #include "platform/value/Background.h"
 #include <atomic>
 #include <sys/mman.h>
@@ -330,6 +331,13 @@ void ArrayReserve::waitReady() const
         hold.wait([&] { return b.stage != State::Stage::Waiting && b.stage != State::Stage::Touching; });
     if (m_state->roomBytes > 0 && m_state->working)
         hold.wait([&] { return m_state->roomReady; });
+}
+
+void giveBackFreeMemory() noexcept
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }
 
 } // namespace vb

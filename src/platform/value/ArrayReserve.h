@@ -49,6 +49,11 @@ private:
     std::unique_ptr<State> m_state;
 };
 
+// After work that freed much (a run's inputs and scratch, results put away), the allocator keeps the freed small
+// blocks for later use: a session of several runs held a tenth of a GiB more each time than its arrays. This gives
+// that free memory back to the system; what is in use stays.
+void giveBackFreeMemory() noexcept;
+
 namespace detail {
 // A reserved block of exactly `bytes` for an array being made, or nullptr when there is none to take. piece tells
 // whether the block is a piece of the room for small arrays, to be given back by releasePiece.
