@@ -280,7 +280,7 @@ void CauseOfDeathPage::cmdConfmCOD_Click()
             return ui::prompter().msgBox(overwrite, ui::vbYesNo + ui::vbQuestion) == ui::vbYes;
         });
     if (r.outcome == ConfirmOutcome::Refused) {
-        showFault(m_cod, r.fault->row, m_groupCol + r.fault->col, r.fault->message);
+        showFault(*r.fault, m_groupCol);
         return;
     }
     if (r.outcome == ConfirmOutcome::Declined)

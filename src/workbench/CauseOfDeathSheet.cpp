@@ -115,7 +115,7 @@ ConfirmResult confirmCauseOfDeath(db::Database &db, const QString &bpu, int16_t 
                                   const AskOverwrite &askTotals, const AskOverwrite &askOverwrite)
 {
     ConfirmResult out;
-    if ((out.fault = checkCauseOfDeath(sheet)))
+    if ((out.fault = inSheet(checkCauseOfDeath(sheet), sheetgrid::causeOfDeath)))
         return out;
     if (!totalsAreOne(sheet) && !(askTotals && askTotals())) {
         out.outcome = ConfirmOutcome::Declined;

@@ -179,11 +179,47 @@ namespace {
 
 QString cellNamed(const QString &bai, int col, const QString &text)
 {
-    return QStringLiteral("\rAge-x ") + bai + (col == 2 ? QStringLiteral(", Male: \"") : QStringLiteral(", Female: \""))
+    return QStringLiteral("\rAge-x ") + bai
+           + (col == ageSheetColumn(agekey::male) ? QStringLiteral(", Male: \"") : QStringLiteral(", Female: \""))
            + text + QStringLiteral("\"");
 }
 
+// The figures a row holds, by the column of each.
+struct SexCell {
+    const char *key;
+    QString AgeRow::*text;
+};
+const SexCell kSexCells[] = {{agekey::male, &AgeRow::male}, {agekey::female, &AgeRow::female}};
+
 } // namespace
+
+grid::GridColumns ageSheetColumns(const grid::ColumnRule &figures)
+{
+    return {{QStringLiteral("Age-x"), 0, grid::readOnlyCells(), agekey::bai},
+            {QStringLiteral("Size"), 0, grid::readOnlyCells(), agekey::size},
+            {QStringLiteral("Male"), 0, figures, agekey::male},
+            {QStringLiteral("Female"), 0, figures, agekey::female},
+            {QStringLiteral("Persons"), 0, grid::readOnlyCells(), agekey::persons}};
+}
+
+int ageSheetColumn(const char *key)
+{
+    return grid::columnOfKey(ageSheetColumns(), key);
+}
+
+AgeRow ageRowOf(const grid::FlexGridModel &g, int row)
+{
+    return {grid::cellOf(g, row, agekey::bai), grid::cellOf(g, row, agekey::size), grid::cellOf(g, row, agekey::male),
+            grid::cellOf(g, row, agekey::female)};
+}
+
+void setAgeRow(grid::FlexGridModel &g, int row, const AgeRow &cells)
+{
+    grid::setCellOf(g, row, agekey::bai, cells.bai);
+    grid::setCellOf(g, row, agekey::size, cells.size);
+    grid::setCellOf(g, row, agekey::male, cells.male);
+    grid::setCellOf(g, row, agekey::female, cells.female);
+}
 
 std::optional<CellFault> checkAgeGroups(const std::vector<AgeRow> &rows, const StudyContext &ctx,
                                         const QString &bpuLevel)
@@ -240,8 +276,9 @@ std::optional<CellFault> checkPopulation(const std::vector<AgeRow> &rows, const 
     if (!factor || *factor < 1 || *factor != std::floor(*factor))
         return CellFault{-1, -1, QStringLiteral("The multiplier must be a whole number of at least 1.")};
     for (size_t r = 0; r < rows.size(); ++r) {
-        for (int c : {2, 3}) {
-            const QString &t = c == 2 ? rows[r].male : rows[r].female;
+        for (const SexCell &sex : kSexCells) {
+            const int c = ageSheetColumn(sex.key);
+            const QString &t = rows[r].*sex.text;
             const auto v = sheetNumber(t);
             const double scaled = v ? *v * *factor : 0;
             const QString next = r + 1 < rows.size() ? rows[r + 1].bai : QString();
@@ -258,7 +295,7 @@ ConfirmResult confirmPopulation(db::Database &db, const QString &bpu, int16_t ye
                                 const QString &multiplier, const AskOverwrite &askOverwrite)
 {
     ConfirmResult out;
-    if ((out.fault = checkPopulation(rows, multiplier)))
+    if ((out.fault = inSheet(checkPopulation(rows, multiplier), sheetgrid::population)))
         return out;
     const double factor = multiplier.trimmed().isEmpty() ? 1 : *sheetNumber(multiplier);
     bool anyStored = false;
@@ -289,8 +326,9 @@ std::optional<CellFault> checkAsdr(const std::vector<AgeRow> &rows, const QStrin
     if (d < 1 || d != std::floor(d))
         return CellFault{-1, -1, QStringLiteral("The denominator must be a whole number of at least 1.")};
     for (size_t r = 0; r < rows.size(); ++r) {
-        for (int c : {2, 3}) {
-            const QString &t = c == 2 ? rows[r].male : rows[r].female;
+        for (const SexCell &sex : kSexCells) {
+            const int c = ageSheetColumn(sex.key);
+            const QString &t = rows[r].*sex.text;
             const QString where = cellNamed(rows[r].bai, c, t);
             if (t.trimmed().isEmpty()) {
                 // An empty rate would reach the deaths as 0 or break their build: every row needs both.
@@ -322,7 +360,7 @@ ConfirmResult confirmAsdr(db::Database &db, const QString &bpu, int16_t year, co
                           const AskOverwrite &askOverwrite)
 {
     ConfirmResult out;
-    if ((out.fault = checkAsdr(rows, denominator)))
+    if ((out.fault = inSheet(checkAsdr(rows, denominator), sheetgrid::deathRates)))
         return out;
     const double d = denominatorOf(denominator);
     bool anyStored = false;
@@ -394,7 +432,7 @@ ConfirmResult confirmDemogParams(db::Database &db, StudyContext &ctx, const QStr
                                  const DemogParams &p, const AskOverwrite &askUpdate)
 {
     ConfirmResult out;
-    if ((out.fault = checkDemogParams(p)))
+    if ((out.fault = inSheet(checkDemogParams(p), sheetgrid::parameters)))
         return out;
     const bool stored = loadDemogParams(db, bpu, year).has_value();
     if (stored && !(askUpdate && askUpdate())) {

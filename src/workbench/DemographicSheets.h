@@ -3,6 +3,7 @@
 // typed or imported, and Confirm, each in one transaction with rows matched by key (BPU, year, beginning age).
 #pragma once
 #include "platform/db/Database.h"
+#include "platform/grid/GridColumns.h"
 #include "studydb/StudyContext.h"
 #include "workbench/SheetValues.h"
 #include <QString>
@@ -21,6 +22,18 @@ struct AgeRow {
     QString male;
     QString female;
 };
+
+// The population and death-rate sheets' columns, each with its key: the age group and its width, the male and
+// female figures (what they take follows the multiplier or the denominator) and the persons the sheet derives.
+namespace agekey {
+inline constexpr char bai[] = "bai", size[] = "size", male[] = "male", female[] = "female", persons[] = "persons";
+}
+grid::GridColumns ageSheetColumns(const grid::ColumnRule &figures = {});
+// The sheets' column of the key (a fault names its cell's column by it).
+int ageSheetColumn(const char *key);
+// A sheet's row as its cells read it (row from 1), by the columns' keys.
+AgeRow ageRowOf(const grid::FlexGridModel &grid, int row);
+void setAgeRow(grid::FlexGridModel &grid, int row, const AgeRow &cells);
 
 // The sheet's rows for the study's population-and-deaths groups (VctrPndAge), values empty. The last group's
 // size is "w" when openLast, else the width of the group before it.
@@ -49,7 +62,7 @@ double personsRate(const QString &male, const QString &female, double popMale, d
 std::optional<CellFault> checkAgeGroups(const std::vector<AgeRow> &rows, const StudyContext &ctx,
                                         const QString &bpuLevel);
 
-// What the population and death-rate checks say of one cell (col 2 Male, 3 Female), naming it; a population (the
+// What the population and death-rate checks say of one cell (col: the Male or the Female column), naming it; a population (the
 // typed count times the multiplier) is bounded by what its group holds, the group ending where the next (nextBai;
 // none: open) begins.
 QString populationFault(const QString &bai, int col, const QString &text, const QString &multiplier,

@@ -40,17 +40,6 @@ constexpr const char *kModelRegionHelp
       "Stable Populations. Princeton University Press, 1966; and in its second edition, Coale A.J., Demeny P., "
       "Vaughan B., Academic Press, 1983.";
 
-// The population and death-rate sheets' columns: the age group and its width, the male and female figures (what
-// they take follows the multiplier or the denominator) and the persons the sheet derives from them.
-grid::GridColumns ageSheetColumns(const grid::ColumnRule &figures)
-{
-    return {{QStringLiteral("Age-x"), 0, grid::readOnlyCells()},
-            {QStringLiteral("Size"), 0, grid::readOnlyCells()},
-            {QStringLiteral("Male"), 0, figures},
-            {QStringLiteral("Female"), 0, figures},
-            {QStringLiteral("Persons"), 0, grid::readOnlyCells()}};
-}
-
 // The demographic-parameter sheet's columns: heading, width, what a cell takes (the region column takes its
 // words) and the tip over the heading. A new column is one row.
 struct ParameterColumn {
@@ -194,6 +183,9 @@ void DemographicsPage::buildControls()
                                   .columnTable = &ageSheetColumns,
                                   .deleteRow = true,
                                   .table = "Death Rates"});
+    // The age sheets read their cells by their columns' keys from the start, before a BPU lays their rows out.
+    for (int sheet : {m_pop, m_asdr})
+        grid::layOutColumns(gridOf(sheet)->model(), columnsOf(sheet));
     connect(&msflgPop->model(), &grid::FlexGridModel::dblClick, this,
             [this] { guarded([&] { switchLastInterval(m_pop); }); });
     connect(&msflgASDR->model(), &grid::FlexGridModel::dblClick, this,
@@ -323,12 +315,9 @@ void DemographicsPage::layoutAgeSheet(grid::FlexGridModel &g, const std::vector<
         g.setColAlignment(c, grid::flex::AlignRightCenter);
     for (size_t i = 0; i < rows.size(); ++i) {
         const int r = int(i) + 1;
-        g.setTextMatrix(r, 0, rows[i].bai);
-        g.setTextMatrix(r, 1, rows[i].size);
-        g.setTextMatrix(r, 2, rows[i].male);
-        g.setTextMatrix(r, 3, rows[i].female);
+        setAgeRow(g, r, rows[i]);
         g.setRow(r);
-        g.setCol(4);
+        g.setCol(grid::columnOfKey(g, agekey::persons));
         g.setCellBackColor(kButtonFace);
     }
     if (g.rows() > 1) {
@@ -398,10 +387,11 @@ bool DemographicsPage::enterKey(int sheet)
     if (r < g.rows() - 1)
         return false;
     // The next group after the last one shown: five years from where it ends (an open one counts no width).
-    const double next = sheetNumber(g.textMatrix(r, 0)).value_or(0) + sheetNumber(g.textMatrix(r, 1)).value_or(0);
+    const AgeRow here = ageRowOf(g, r);
+    const double next = sheetNumber(here.bai).value_or(0) + sheetNumber(here.size).value_or(0);
     g.setRows(r + 2);
-    g.setTextMatrix(r + 1, 0, sheetText(next));
-    g.setTextMatrix(r + 1, 1, QStringLiteral("5"));
+    grid::setCellOf(g, r + 1, agekey::bai, sheetText(next));
+    grid::setCellOf(g, r + 1, agekey::size, QStringLiteral("5"));
     g.setRow(r + 1);
     g.setCol(4);
     g.setCellBackColor(kButtonFace);
@@ -421,13 +411,15 @@ void DemographicsPage::switchLastInterval(int sheet)
     if (last < 1)
         return;
     g.setRow(last);
-    g.setCol(2);
-    if (g.textMatrix(last, 2).trimmed().isEmpty()) {
+    g.setCol(grid::columnOfKey(g, agekey::male));
+    if (grid::cellOf(g, last, agekey::male).trimmed().isEmpty()) {
         ui::prompter().msgBox(QStringLiteral("Enter values in the cells before switching to the open age interval"),
                               ui::vbExclamation);
         return;
     }
-    g.setTextMatrix(last, 1, sheetNumber(g.textMatrix(last, 1)) == 5.0 ? QStringLiteral("w") : QStringLiteral("5"));
+    grid::setCellOf(g, last, agekey::size,
+                    sheetNumber(grid::cellOf(g, last, agekey::size)) == 5.0 ? QStringLiteral("w")
+                                                                            : QStringLiteral("5"));
     if (sheet == m_pop)
         updatePersons(last);
     else
@@ -447,11 +439,11 @@ std::optional<QString> DemographicsPage::pastedFault(int sheet, int row, int col
     }
     if ((sheet != m_pop && sheet != m_asdr) || text.trimmed().isEmpty() || typable(sheet, col, text))
         return std::nullopt;
-    const QString bai = gridOf(sheet)->model().textMatrix(row, 0);
+    const grid::FlexGridModel &g = gridOf(sheet)->model();
+    const QString bai = grid::cellOf(g, row, agekey::bai);
     if (sheet == m_pop)
         return populationFault(bai, col, text, txtMul->text(),
-                               row + 1 < gridOf(sheet)->model().rows() ? gridOf(sheet)->model().textMatrix(row + 1, 0)
-                                                                       : QString());
+                               row + 1 < g.rows() ? grid::cellOf(g, row + 1, agekey::bai) : QString());
     return asdrRateFault(bai, col, text, txtDmntr->text());
 }
 
@@ -502,7 +494,7 @@ bool DemographicsPage::ageRowsFault(int sheet)
     const auto f = checkAgeGroups(sheet == m_pop ? populationRows() : asdrRows(), wb.ctx, wb.ctx.sBPUDscrptr);
     if (!f)
         return false;
-    showFault(sheet, -1, -1, f->message);
+    showFault(*f);
     return true;
 }
 
@@ -576,8 +568,9 @@ void DemographicsPage::updatePersons(int row)
     grid::FlexGridModel &g = msflgPop->model();
     if (row < 1 || row >= g.rows())
         return;
-    const auto m = sheetNumber(g.textMatrix(row, 2)), f = sheetNumber(g.textMatrix(row, 3));
-    g.setTextMatrix(row, 4, m || f ? sheetText(m.value_or(0) + f.value_or(0)) : QString());
+    const AgeRow cells = ageRowOf(g, row);
+    const auto m = sheetNumber(cells.male), f = sheetNumber(cells.female);
+    grid::setCellOf(g, row, agekey::persons, m || f ? sheetText(m.value_or(0) + f.value_or(0)) : QString());
 }
 
 void DemographicsPage::updateAsdrPersons()
@@ -585,18 +578,19 @@ void DemographicsPage::updateAsdrPersons()
     grid::FlexGridModel &a = msflgASDR->model();
     const std::vector<AgeRow> pop = populationRows();
     for (int r = 1; r < a.rows(); ++r) {
-        const QString m = a.textMatrix(r, 2), f = a.textMatrix(r, 3);
-        if (m.trimmed().isEmpty() && f.trimmed().isEmpty()) {
-            a.setTextMatrix(r, 4, QString());
+        const AgeRow rate = ageRowOf(a, r);
+        if (rate.male.trimmed().isEmpty() && rate.female.trimmed().isEmpty()) {
+            grid::setCellOf(a, r, agekey::persons, QString());
             continue;
         }
         double pm = 0, pf = 0;
         for (const AgeRow &p : pop)
-            if (sheetNumber(p.bai) && sheetNumber(p.bai) == sheetNumber(a.textMatrix(r, 0))) {
+            if (sheetNumber(p.bai) && sheetNumber(p.bai) == sheetNumber(rate.bai)) {
                 pm = sheetNumber(p.male).value_or(0);
                 pf = sheetNumber(p.female).value_or(0);
             }
-        a.setTextMatrix(r, 4, sheetText(std::nearbyint(personsRate(m, f, pm, pf) * 1e5) / 1e5));
+        grid::setCellOf(a, r, agekey::persons,
+                        sheetText(std::nearbyint(personsRate(rate.male, rate.female, pm, pf) * 1e5) / 1e5));
     }
 }
 
@@ -605,8 +599,10 @@ void DemographicsPage::updateSubtabs()
     // The death rates and parameters follow the population: their sub-tabs open once it holds a value.
     bool any = false;
     const grid::FlexGridModel &g = msflgPop->model();
-    for (int r = 1; r < g.rows() && !any; ++r)
-        any = !g.textMatrix(r, 2).trimmed().isEmpty() || !g.textMatrix(r, 3).trimmed().isEmpty();
+    for (int r = 1; r < g.rows() && !any; ++r) {
+        const AgeRow cells = ageRowOf(g, r);
+        any = !cells.male.trimmed().isEmpty() || !cells.female.trimmed().isEmpty();
+    }
     DemogphSubtab->setTabEnabled(1, any);
     DemogphSubtab->setTabEnabled(2, any);
 }
@@ -618,7 +614,7 @@ std::vector<AgeRow> DemographicsPage::populationRows() const
     std::vector<AgeRow> out;
     const grid::FlexGridModel &g = msflgPop->model();
     for (int r = 1; r < g.rows(); ++r)
-        out.push_back({g.textMatrix(r, 0), g.textMatrix(r, 1), g.textMatrix(r, 2), g.textMatrix(r, 3)});
+        out.push_back(ageRowOf(g, r));
     return out;
 }
 
@@ -627,7 +623,7 @@ std::vector<AgeRow> DemographicsPage::asdrRows() const
     std::vector<AgeRow> out;
     const grid::FlexGridModel &g = msflgASDR->model();
     for (int r = 1; r < g.rows(); ++r)
-        out.push_back({g.textMatrix(r, 0), g.textMatrix(r, 1), g.textMatrix(r, 2), g.textMatrix(r, 3)});
+        out.push_back(ageRowOf(g, r));
     return out;
 }
 
@@ -654,7 +650,7 @@ void DemographicsPage::cmdPopConfm_Click()
                               [&] { return yes(overwrite); });
     }
     if (r.outcome == ConfirmOutcome::Refused) {
-        showFault(m_pop, r.fault->row, r.fault->col, r.fault->message);
+        showFault(*r.fault);
         if (r.fault->row < 0)
             txtMul->setFocus();
         return;
@@ -683,7 +679,7 @@ void DemographicsPage::cmdASDRConfm_Click()
     const ConfirmResult r = confirmAsdr(wb.db, wb.bpuId, ctx.iBDSYear, asdrRows(), populationRows(), txtDmntr->text(),
                                         [&] { return yes(overwrite); });
     if (r.outcome == ConfirmOutcome::Refused) {
-        showFault(m_asdr, r.fault->row, r.fault->col, r.fault->message);
+        showFault(*r.fault);
         if (r.fault->row < 0)
             txtDmntr->setFocus();
         return;
@@ -711,10 +707,7 @@ void DemographicsPage::cmdDPConfm_Click()
     const ConfirmResult r = confirmDemogParams(wb.db, ctx, wb.bpuId, ctx.iBDSYear, p,
                                                [&] { return yes(update, ui::vbInformation); });
     if (r.outcome == ConfirmOutcome::Refused) {
-        ui::prompter().msgBox(r.fault->message, ui::vbExclamation, QStringLiteral("VORN"));
-        msflgDP->model().setRow(1);
-        msflgDP->model().setCol(r.fault->col);
-        msflgDP->setFocus();
+        showFault(*r.fault);
         return;
     }
     if (r.outcome == ConfirmOutcome::Declined)

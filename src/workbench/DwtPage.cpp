@@ -206,7 +206,8 @@ bool DwtPage::store(const QString &success)
     const std::vector<DwtRow> rows = m_held.rows();
     const DwtStoreResult r = storeDwt(wb.db, wb.ctx.sBDSId, wb.year(), m_columns, rows);
     if (r.fault) {
-        ui::prompter().msgBox(r.fault->message, ui::vbExclamation);
+        // The fault is about the rows held for every cause, not the grid's: only its message is shown.
+        showFault(*r.fault);
         return false;
     }
     m_held.clear();

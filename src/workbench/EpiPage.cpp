@@ -396,9 +396,7 @@ bool EpiPage::keepShown(bool sequela)
     const auto fault = m_session->keep(key, cellsOf(g), sequela ? m_sqInc : m_inc, sequela ? m_sqPrv : m_prv,
                                        sequela ? &m_sequelaShown : &m_causeShown);
     if (fault) {
-        ui::prompter().msgBox(fault->message, ui::vbExclamation);
-        g.model().setRow(fault->row + 1);
-        g.model().setCol(fault->col);
+        showFault(*fault);
         return false;
     }
     shownIs(sequela, key);
@@ -515,9 +513,7 @@ void EpiPage::cmdAdd_Click()
     const EpiSession::AddResult r = m_session->addRecords(key, causeCells(), m_inc, m_prv, wb.holdInMem, &m_causeShown);
     if (r.fault) {
         lblhelp->setText(r.fault->message);
-        ui::prompter().msgBox(r.fault->message, ui::vbExclamation);
-        flex1->model().setRow(r.fault->row + 1);
-        flex1->model().setCol(r.fault->col);
+        showFault(*r.fault);
         return;
     }
     shownIs(false, key);
@@ -537,9 +533,7 @@ void EpiPage::cmdSqAdd_Click()
     const EpiSession::AddResult r = m_session->addRecords(key, sequelaCells(), m_sqInc, m_sqPrv, wb.holdInMem,
                                                           &m_sequelaShown);
     if (r.fault) {
-        ui::prompter().msgBox(r.fault->message, ui::vbExclamation);
-        grdSqle->model().setRow(r.fault->row + 1);
-        grdSqle->model().setCol(r.fault->col);
+        showFault(*r.fault);
         return;
     }
     shownIs(true, key);
@@ -563,8 +557,14 @@ void EpiPage::cmdcommit_Click()
     }
     const ConfirmResult r = m_session->confirm();
     if (r.outcome == ConfirmOutcome::Refused) {
-        ui::prompter().msgBox(QStringLiteral("Commiting the tables terminated :\r") + r.fault->message,
-                              ui::vbExclamation, QStringLiteral("VORN"));
+        CellFault fault = *r.fault;
+        fault.message = QStringLiteral("Commiting the tables terminated :\r") + fault.message;
+        showFault(fault);
+        return;
+    }
+    // Nothing was held after all: nothing is said to be stored.
+    if (r.outcome != ConfirmOutcome::Stored) {
+        updateButtons();
         return;
     }
     memory().removeAllOf(wb.bpuId, wb.year());

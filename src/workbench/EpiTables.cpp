@@ -265,9 +265,11 @@ EpiParsed epiTableFromCells(const EpiKey &key, const QStringList &labels, const 
             if (why.isEmpty() && m == EpiAgo && !key.isSequela())
                 why = epiOnsetFault(labels[k], stored);
             if (!why.isEmpty()) {
-                out.fault = CellFault{k, m + 1,
-                                      headings[m + 1] + QStringLiteral(" for ") + labels[k] + QStringLiteral(": \"")
-                                          + text + QStringLiteral("\" ") + why};
+                out.fault = CellFault{
+                    k, m + 1,
+                    headings[m + 1] + QStringLiteral(" for ") + labels[k] + QStringLiteral(": \"") + text
+                        + QStringLiteral("\" ") + why,
+                    QString::fromLatin1(key.isSequela() ? sheetgrid::epiBySequela : sheetgrid::epiByCause)};
                 return out;
             }
             t.rows[size_t(k)][size_t(m)] = stored;

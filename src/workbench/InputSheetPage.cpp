@@ -169,7 +169,7 @@ void InputSheetPage::blockEdit(int sheet, const std::function<void()> &edit)
                     for (int rr = 0; rr < rows; ++rr)
                         for (int cc = 0; cc < cols; ++cc)
                             g.setTextMatrix(rr, cc, was(rr, cc));
-                    showFault(sheet, r - 1, c, *why);
+                    showFault(CellFault{r - 1, c, *why, gridOf(sheet)->objectName()});
                     return;
                 }
             }
@@ -277,17 +277,6 @@ void InputSheetPage::deleteKey(int sheet)
                 if (isValueCell(sheet, r, c))
                     g.setTextMatrix(r, c, QString());
     });
-}
-
-void InputSheetPage::showFault(int sheet, int row, int col, const QString &message)
-{
-    ui::prompter().msgBox(message, ui::vbExclamation, QStringLiteral("VORN"));
-    grid::FlexGrid *grid = gridOf(sheet);
-    if (row >= 0 && col >= 0) {
-        grid->model().setRow(row + 1);
-        grid->model().setCol(col);
-        grid->setFocus();
-    }
 }
 
 std::optional<ImportRequest> InputSheetPage::askImport(const QString &what, const QString &format,

@@ -87,8 +87,6 @@ protected:
     static void declined();
     // Every sheet, as another BPU is chosen: scrolled back to its start, so nothing of the last BPU's place stays.
     void scrollSheetsHome();
-    // Shows message and puts the sheet's current cell on the value it is about (row from 0; none when negative).
-    void showFault(int sheet, int row, int col, const QString &message);
     // The file, format and (for a database) table of an import the user confirms; nothing when they cancel.
     std::optional<ImportRequest> askImport(const QString &what, const QString &format, const QString &tableTitle);
     const WorkbenchSetup &setup() const { return *m_shared.setup; }

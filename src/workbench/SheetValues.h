@@ -4,6 +4,7 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace vorn {
 
@@ -21,12 +22,34 @@ QString exactSheetText(double value);
 // that Confirm stores back what was stored: Null and Empty give the empty text.
 QString storedText(const vb::Variant &value);
 
-// A check that refused a cell: the message names the cell; row and column are the sheet's (data rows from 0).
+// The input sheets' grids, by the names the Inputs window gives them: a fault names the grid it is about.
+namespace sheetgrid {
+inline constexpr char population[] = "msflgPop", deathRates[] = "msflgASDR", parameters[] = "msflgDP",
+                      causeOfDeath[] = "msflgCOD", epiByCause[] = "flex1", epiBySequela[] = "grdSqle";
+}
+
+// A check that refused a cell: the message names the cell; the grid is the sheet's (sheetgrid), row and column
+// its cell (data rows from 0). No grid, or a row or column of -1: the fault is about the whole (a multiplier, a
+// step), and only its message is shown. One showFault (WorkbenchPage) shows every sheet's faults.
 struct CellFault {
     int row = -1;
     int col = -1;
     QString message;
+    QString grid;
+
+    CellFault() = default;
+    CellFault(int r, int c, QString text, QString inGrid = {})
+        : row(r), col(c), message(std::move(text)), grid(std::move(inGrid))
+    {
+    }
 };
+// The fault, if any, as one of the grid's.
+inline std::optional<CellFault> inSheet(std::optional<CellFault> fault, const char *grid)
+{
+    if (fault)
+        fault->grid = QString::fromLatin1(grid);
+    return fault;
+}
 
 // A sheet's Confirm: what it did, for the window to say.
 enum class ConfirmOutcome { Stored, Declined, Refused };

@@ -7,7 +7,10 @@
 #include "platform/ui/Prompter.h"
 #include "platform/value/Runtime.h"
 #include "util/NamedControls.h"
+#include "platform/grid/FlexGrid.h"
 #include <QPushButton>
+#include <QStackedWidget>
+#include <QTabWidget>
 
 namespace vorn {
 
@@ -17,6 +20,22 @@ QPushButton *WorkbenchPage::button(const char *text, const char *tip, const char
     if (tip)
         b->setToolTip(QString::fromLatin1(tip));
     return b;
+}
+
+void WorkbenchPage::showFault(const CellFault &fault, int firstCol)
+{
+    ui::prompter().msgBox(fault.message, ui::vbExclamation, QStringLiteral("VORN"));
+    auto *grid = fault.grid.isEmpty() ? nullptr : window()->findChild<grid::FlexGrid *>(fault.grid);
+    if (!grid || fault.row < 0 || fault.col < 0)
+        return;
+    // The page holding the grid comes to the front: a tab of the window, or of a page's own tabs.
+    for (QWidget *w = grid; w && w != window(); w = w->parentWidget())
+        if (auto *stack = qobject_cast<QStackedWidget *>(w->parentWidget()))
+            if (auto *tabs = qobject_cast<QTabWidget *>(stack->parentWidget()); tabs && tabs->currentWidget() != w)
+                tabs->setCurrentWidget(w);
+    grid->model().setRow(fault.row + 1);
+    grid->model().setCol(firstCol + fault.col);
+    grid->setFocus();
 }
 
 std::optional<QString> WorkbenchPage::chooseImportFile(const QString &title, QString &lastImport)

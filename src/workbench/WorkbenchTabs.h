@@ -59,6 +59,10 @@ protected:
     // The import file the user picks in the open dialog titled title, starting from the settings' import folder
     // and the last file picked (kept in lastImport); nothing when the user cancels.
     std::optional<QString> chooseImportFile(const QString &title, QString &lastImport);
+    // Shows a sheet's fault, on every page: its message, then, when it names a cell, the page holding its grid
+    // brought to the front and the grid's current cell put on it (firstCol: the grid column the fault's columns
+    // count from).
+    void showFault(const CellFault &fault, int firstCol = 0);
     // The records readImportRows reads; nothing, the user told, when the table, range or file does not exist.
     static std::optional<std::vector<ImportRow>>
     readImportRowsOrSay(const QString &path, ImportKind kind, const QString &table, QStringList *fieldNames = nullptr);
