@@ -4,7 +4,6 @@
 #include "QtPrint.h"
 #include "SaveRows.h"
 #include "ShellFixture.h"
-#include "SourceScan.h"
 #include "TestDirs.h"
 #include "lifetable/TableSaveAs.h"
 #include "platform/files/SafeSave.h"
@@ -79,11 +78,7 @@ TEST(SaveBoxes, AnEmptyTableNameSaysNothingWasSaved)
         road(ui, target);
         EXPECT_EQ(vorntest::readFileBytes(target), before);
     }
-    // The name is asked in one place.
-    for (const vorntest::SourceFile &f : vorntest::productSources(QStringLiteral(VORN_SOURCE_DIR)))
-        if (f.rel != "util/ExportBoxes.cpp") {
-            EXPECT_FALSE(f.code.contains("Enter a destination table name")) << f.rel.toStdString();
-        }
+    // The name is asked in one place: tests/common/SourceRules.h holds it.
 }
 
 // A failed Save As shows the error's text and "Operation Terminated:" on a line of its own, on every road that
@@ -107,9 +102,5 @@ TEST(SaveBoxes, OperationTerminatedStandsOnALineOfItsOwn)
     ui.prompter.answerFile(target).answerMsg(ui::vbOK);
     rsltSaveAs(g, st, dir->path());
     EXPECT_EQ(ui.prompter.texts().filter("Operation Terminated"), (QStringList{said, said}));
-
-    for (const vorntest::SourceFile &f : vorntest::productSources(QStringLiteral(VORN_SOURCE_DIR)))
-        if (f.rel != "util/ExportBoxes.cpp") {
-            EXPECT_FALSE(f.code.contains("Operation Terminated:")) << f.rel.toStdString();
-        }
+    // Every road words it in one place: tests/common/SourceRules.h holds it.
 }

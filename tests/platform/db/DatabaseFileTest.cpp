@@ -1,6 +1,5 @@
 // The database file itself: what opens, what is made, what is refused, and what a file cannot make the engine do.
 #include "DbFixture.h"
-#include "SourceScan.h"
 #include "platform/db/Transaction.h"
 #include <QFile>
 #include <QFileInfo>
@@ -138,12 +137,7 @@ TEST(DatabaseFile, ATriggerOrViewTheFileHoldsNeverRuns)
     EXPECT_EQ(db.openRecordset("SELECT Y FROM Rslt").value(0).toDouble(), 1.5);
     EXPECT_NE(errorOf([&] { db.openRecordset("SELECT * FROM Seen"); }), 0);
     db.close();
-
-    const QString source = QStringLiteral(VORN_SOURCE_DIR);
-    for (const vorntest::SourceFile &f : vorntest::productSources(source))
-        if (f.rel != "platform/db/Connection.cpp") {
-            EXPECT_FALSE(f.code.contains("sqlite3_open")) << f.rel.toStdString() << " opens a connection itself";
-        }
+    // No other code opens a connection itself: tests/common/SourceRules.h holds it.
 }
 
 // A database that cannot grow on a full disk names its file: the same connection stores results, zaps and

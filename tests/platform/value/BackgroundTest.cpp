@@ -1,6 +1,4 @@
 #include "platform/value/Background.h"
-#include "SourceScan.h"
-#include <QRegularExpression>
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <chrono>
@@ -155,49 +153,4 @@ TEST(BoundedPipe, PassesItemsInOrderAndEndsEitherWay)
         int item = 0;
         EXPECT_FALSE(pipe.take(item)); // closed without a failure: the end
     }
-}
-
-namespace {
-
-// What makes a thread or a lock of its own, in code with its line comments cut (a #include line is no use).
-QStringList ownThreading(const QString &code)
-{
-    static const QRegularExpression made(QStringLiteral(
-        R"(\bstd::(thread|jthread|async|\w*mutex|condition_variable\w*)\b|\bQtConcurrent\b|\bQThreadPool\b|)"
-        R"(\bpthread_create\b|\bQThread\b(?!::(msleep|usleep|sleep|currentThread|yieldCurrentThread)\b))"));
-    QStringList found;
-    for (const QString &line : code.split(QLatin1Char('\n')))
-        if (!line.trimmed().startsWith(QLatin1String("#include")))
-            for (auto m = made.globalMatch(line); m.hasNext();)
-                found << m.next().captured(0);
-    return found;
-}
-
-} // namespace
-
-// Background work has one home: no program code outside Background.h and .cpp makes a thread, a mutex or a
-// condition variable (the product, the benchmarks, the fuzz targets, the demo study's generator).
-TEST(Background, NoCodeOutsideItsHomeMakesThreadsOrLocks)
-{
-    // The scan finds what it is for, and lets sleeps, comments and includes pass.
-    EXPECT_EQ(ownThreading("std::thread t(f);\nstd::lock_guard<std::mutex> g(m);\nstd::condition_variable_any c;"),
-              QStringList({"std::thread", "std::mutex", "std::condition_variable_any"}));
-    EXPECT_EQ(ownThreading("QThread *t = QThread::create(f);\nauto r = QtConcurrent::run(f);"),
-              QStringList({"QThread", "QThread", "QtConcurrent"}));
-    EXPECT_TRUE(ownThreading("#include <thread>\nQThread::msleep(5);\nstd::this_thread::yield();").isEmpty());
-
-    const QDir root(QStringLiteral(VORN_ROOT_DIR));
-    int files = 0;
-    for (const char *folder : {"src", "bench", "fuzz", "data"})
-        for (const vorntest::SourceFile &f : vorntest::productSources(root.filePath(QLatin1String(folder)))) {
-            ++files;
-            const QString rel = QLatin1String(folder) + QLatin1Char('/') + f.rel;
-            if (rel == QLatin1String("src/platform/value/Background.h")
-                || rel == QLatin1String("src/platform/value/Background.cpp"))
-                continue;
-            const QStringList found = ownThreading(f.code);
-            EXPECT_TRUE(found.isEmpty()) << rel.toStdString() << ": " << found.join(QLatin1String(", ")).toStdString()
-                                         << " (use vb::BackgroundJobs and vb::Monitor, platform/value/Background.h)";
-        }
-    EXPECT_GT(files, 100);
 }
