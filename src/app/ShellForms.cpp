@@ -37,6 +37,7 @@
 #include "study/PopUnitsForms.h"
 #include "study/StudySetupEnv.h"
 #include "util/mnupopup.h"
+#include "workbench/EpiTables.h"
 #include "workbench/WorkbenchForms.h"
 #include <QApplication>
 #include <QSessionManager>

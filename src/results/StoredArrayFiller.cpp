@@ -114,13 +114,13 @@ VArray ArrayFiller::take()
                                         "and were not loaded")
                              .arg(m_leftOut - kNamedBadValues)
                              .arg(table),
-                         QStringLiteral("LoadStroedResults"));
+                         loaderSource());
     if (m_errors && m_lacking > 0)
         m_errors->record(vb::err::NoCurrentRecord,
                          QStringLiteral("The table %1 has no row for %2 of the study's cells (the first: %3): they "
                                         "are left empty")
                              .arg(table, QString::number(m_lacking), m_firstLacking),
-                         QStringLiteral("LoadStroedResults"));
+                         loaderSource());
     return std::move(m_arr);
 }
 
@@ -163,7 +163,7 @@ void ArrayFiller::nameWholeGaps()
             m_errors->record(vb::err::NoCurrentRecord,
                              QStringLiteral("The table %1 has no rows for %2 of the study: its cells are left empty")
                                  .arg(table, what),
-                             QStringLiteral("LoadStroedResults"));
+                             loaderSource());
     };
     const auto nameEach = [&](const std::vector<char> &had, const char *what, auto key) {
         for (size_t i = 0; i < had.size(); ++i)
@@ -201,7 +201,7 @@ void ArrayFiller::nameWholeGaps()
                                         "BPUs, DAP sets and causes or sequelae (the first: %3): their cells are left "
                                         "empty")
                              .arg(table, QString::number(others), first),
-                         QStringLiteral("LoadStroedResults"));
+                         loaderSource());
 }
 
 // A row (or a run of rows) whose key the study does not have: named, the first hundred of the table.
@@ -212,7 +212,7 @@ void ArrayFiller::notOfTheStudy(int k, const QString &what)
     m_errors->record(vb::err::SubscriptOutOfRange,
                      QStringLiteral("The table %1 holds %2 for %3 that the study does not have: it is not loaded")
                          .arg(QString::fromLatin1(m_table->table), what, where(k, m_run->causeText())),
-                     QStringLiteral("LoadStroedResults"));
+                     loaderSource());
 }
 
 // A group the rows of a cause (or of one of its sequelae) lack: its cells stay Empty.

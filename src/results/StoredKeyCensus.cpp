@@ -191,7 +191,7 @@ qint64 nameKeysOutside(db::Database &db, const ResultTableDef &t, const StudyLis
             errors->record(vb::err::SubscriptOutOfRange,
                            QStringLiteral("The table %1 holds %2 rows of %3, which %4: they are not loaded")
                                .arg(table, QString::number(n), what, lbl(whose)),
-                           QStringLiteral("LoadStroedResults"));
+                           loaderSource());
     };
     for (const QByteArray &k : bpuOrder)
         name(bpusOut[k].first, bpusOut[k].second, "no study of the file has");

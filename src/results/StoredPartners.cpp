@@ -139,14 +139,14 @@ qint64 checkDalyPartners(ResultArrays &loaded, const StudyLists &l, int side, co
                                           "is %7, where %8: it is loaded as Null")
                                .arg(QLatin1String(fields[m]), vb::CStr(l.bpu(b)), vb::CStr(l.year(y)),
                                     vb::CStr(l.dap(f.k)), vb::CStr(l.cause(f.c)), label, number(f.stored), parts),
-                           QStringLiteral("LoadStroedResults"));
+                           loaderSource());
         }
     if (errors && differing > kNamedBadValues)
         errors->record(vb::err::InvalidCall,
                        QStringLiteral("%1 more stored DALY values differ from their YLD and YLL and were loaded as "
                                       "Null")
                            .arg(differing - kNamedBadValues),
-                       QStringLiteral("LoadStroedResults"));
+                       loaderSource());
     return differing;
 }
 

@@ -67,7 +67,7 @@ std::optional<NoResult> noPossibleResult(double d, double groupHigh)
 
 QString badValueSource()
 {
-    return QStringLiteral("LoadStroedResults");
+    return loaderSource();
 }
 
 } // namespace

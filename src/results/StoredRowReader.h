@@ -16,6 +16,13 @@
 
 namespace vorn::stored {
 
+// The source every entry the loading puts in the error list names.
+inline constexpr char kLoaderSource[] = "LoadStroedResults";
+inline QString loaderSource()
+{
+    return QString::fromLatin1(kLoaderSource);
+}
+
 // Keys compare as the text columns do: ASCII letters without case.
 QByteArray foldedKey(const vb::Variant &v);
 void foldInto(QByteArray &out, QByteArrayView text); // into a buffer that keeps its memory from one use to the next

@@ -8,6 +8,7 @@
 #include "workbench/DemographicsPage.h"
 #include "workbench/EpiTables.h"
 #include "workbench/InputSheetPage.h"
+#include "workbench/WorkbenchEnv.h"
 #include "workbench/WorkbenchSetup.h"
 #include "workbench/WorkbenchTabs.h"
 #include <QWidget>
@@ -27,21 +28,6 @@ class GridEditor;
 namespace grid {
 class FlexGrid;
 }
-
-// What the window needs of the program.
-struct WorkbenchEnv {
-    std::function<db::Database *()> database; // the open study database (null: none)
-    StudyContext *ctx = nullptr;
-    VornSettings *settings = nullptr;
-    std::function<QString()> studyTitle; // the caption's study title, as Study Setup left it
-    // Rebuild the computation's population and death arrays from the stored rows.
-    std::function<void()> rebuildPopulation;
-    std::function<void()> rebuildDeaths;
-    // The epidemiological rows held in memory that outlive the window (null: they live as long as the window).
-    EpiHeld *epiMemory = nullptr;
-    // The main window's bar, shown while the cause-of-death sheet loads (null: none).
-    ui::Progress *progress = nullptr;
-};
 
 class NewFrmInputs : public QWidget
 {

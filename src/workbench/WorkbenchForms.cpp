@@ -3,6 +3,7 @@
 #include <QApplication>
 #include "platform/ui/FormRegistry.h"
 #include "workbench/FrmAGFrctn.h"
+#include "workbench/NewFrmInputs.h"
 
 namespace vorn {
 

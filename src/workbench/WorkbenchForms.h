@@ -1,6 +1,7 @@
 // WorkbenchForms: registers the inputs window with the form registry.
 #pragma once
-#include "workbench/NewFrmInputs.h"
+#include "workbench/WorkbenchEnv.h"
+#include <functional>
 
 namespace vorn {
 

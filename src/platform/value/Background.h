@@ -144,7 +144,6 @@ public:
     void wait(int job, const std::function<void()> &idle = {}, int interval = 30);
     // Asks every job to stop and waits for all of them.
     void stopAll();
-    const std::atomic<bool> &stopFlag() const { return m_stop; }
 
 private:
     struct Side {
