@@ -215,7 +215,9 @@ void mnu_Open_Click(AppState &state, ShellHost &host)
     } else {
         host.applyPattern(MenuPattern::OpenRefused);
         state.ctx.MtxDAP = vb::Variant();
-        ui::prompter().msgBox(kRefusedOpen, ui::vbOKOnly + ui::vbExclamation);
+        // A study's own refusal says what to do with it; File > New would only replace it.
+        if (!check.isStudy)
+            ui::prompter().msgBox(kRefusedOpen, ui::vbOKOnly + ui::vbExclamation);
         studyOnResultsOff(host);
     }
 }

@@ -5,6 +5,10 @@
 #include "platform/files/SafeSave.h"
 #include "studydb/SchemaObjects.h"
 #include "studydb/StudySchema.h"
+#include "platform/db/TableText.h"
+#include "platform/db/Query.h"
+#include "platform/db/Identifier.h"
+#include "platform/value/Background.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -77,7 +81,7 @@ void compareTable(const SchemaTable &expected, const db::TableDef &actual, QStri
                    .arg(t, joinedOrNone(haveKey), joinedOrNone(wantKeys.front()));
 }
 
-bool writeLog(const QString &path, const QString &checkedFile, const QStringList &lines)
+bool writeLog(const QString &path, const QString &checkedFile, const QStringList &lines, const QStringList &leftAlone)
 {
     QByteArray text = QStringLiteral("Structure check of %1: %2 difference(s)\n")
                           .arg(QDir::toNativeSeparators(checkedFile))
@@ -85,6 +89,8 @@ bool writeLog(const QString &path, const QString &checkedFile, const QStringList
                           .toUtf8();
     for (const QString &l : lines)
         text += l.toUtf8() + '\n';
+    for (const QString &l : leftAlone)
+        text += QStringLiteral("Left alone: %1\n").arg(l).toUtf8();
     return vb::SafeSave::writeFile(path, text);
 }
 
@@ -102,6 +108,45 @@ bool samePath(const QString &a, const QString &b)
 } // namespace
 
 // ---- creating and opening
+
+namespace {
+
+bool isWalModeFile(const QString &path);
+bool holdsStudyTables(const db::Database &d);
+
+} // namespace
+
+QString describeStudyFile(const QString &path)
+{
+    try {
+        const QString abs = QFileInfo(path).absoluteFilePath();
+        db::Database d;
+        d.open(abs, isWalModeFile(abs) ? db::Database::Access::ReadAsStored : db::Database::Access::ReadOnly);
+        if (!holdsStudyTables(d))
+            return {};
+        QStringList studies;
+        if (d.tableExists(QStringLiteral("_DctBDS")))
+            for (db::Query q = d.query(QStringLiteral("SELECT BDSId, BDSTi FROM _DctBDS ORDER BY BDSId")); q.next();)
+                studies << (q.isNull(1) || q.value(1).toString().isEmpty()
+                                ? q.value(0).toString()
+                                : QStringLiteral("%1 %2").arg(q.value(0).toString(), q.value(1).toString()));
+        qint64 rows = 0;
+        for (const SchemaTable &t : studySchema()) {
+            const QString name = QString::fromLatin1(t.name);
+            if (qstrcmp(t.category, "Rslt") == 0 && d.tableExists(name))
+                for (db::Query q = d.query(QStringLiteral("SELECT count(*) FROM ") + db::quoteTableName(name));
+                     q.next();)
+                    rows += q.whole(0);
+        }
+        return QStringLiteral("The file %1 is a VORN study database holding %2 (%3) and %4 result row(s).")
+            .arg(QDir::toNativeSeparators(abs),
+                 studies.size() == 1 ? QStringLiteral("1 study") : QStringLiteral("%1 studies").arg(studies.size()),
+                 studies.isEmpty() ? QStringLiteral("none") : studies.join(QStringLiteral(", ")))
+            .arg(rows);
+    } catch (const vb::VbError &) {
+        return {};
+    }
+}
 
 void createStudyDatabase(const QString &path)
 {
@@ -138,8 +183,17 @@ NewDatabaseOutcome CreateNewDatabase(StudyDbState &state, VornSettings &settings
         path += path.endsWith(QLatin1Char('.')) ? QStringLiteral("mdb") : QStringLiteral(".mdb");
     try {
         if (QFileInfo::exists(path)) {
-            if (!questions.yes({QStringLiteral("File Already Exists. Do you want to replace it?"), ui::Choices::YesNo,
-                                1, ui::Severity::Plain, QString()})) {
+            // No is the default: a study replaced is every study and result in it lost.
+            const QString study = describeStudyFile(path);
+            const ui::Question replace
+                = study.isEmpty()
+                      ? ui::Question{QStringLiteral("File Already Exists. Do you want to replace it?"),
+                                     ui::Choices::YesNo, 1, ui::Severity::Plain, QString()}
+                      : ui::Question{QStringLiteral("%1 File > New replaces it with an empty study database, and all "
+                                                    "of that is lost. Replace it?")
+                                         .arg(study),
+                                     ui::Choices::YesNo, 1, ui::Severity::Exclamation, QString()};
+            if (!questions.yes(replace)) {
                 state.bNewDB = false;
                 return {};
             }
@@ -348,7 +402,15 @@ QStringList compareWithSchema(const db::Database &db)
             out << QStringLiteral("Table %1 is missing").arg(name);
             continue;
         }
+        const qsizetype before = out.size();
         compareTable(t, db.tableDef(name), out);
+        if (out.size() > before) // a table already named different is not taken apart clause by clause
+            continue;
+        // A CHECK, a foreign key, a default or a collation changed in another program shows in no field's type.
+        const db::FieldDef studyColumn(QString(), db::FieldType::Boolean);
+        out << db::definitionDifferences(tableDef(t), studyRelationDefs(), db.tableText(name),
+                                         QLatin1StringView(t.name) == QLatin1StringView("_DctBDM") ? &studyColumn
+                                                                                                   : nullptr);
     }
     return out;
 }
@@ -403,7 +465,20 @@ bool isWalModeFile(const QString &path)
            && head[19] == 2;
 }
 
-QStringList checkCandidate(const QString &path, bool pages)
+struct Candidate {
+    QStringList differences;
+    SchemaObjects objects;
+    bool study = false; // an SQLite file holding tables of the built-in schema
+};
+
+bool holdsStudyTables(const db::Database &d)
+{
+    const std::vector<SchemaTable> &schema = studySchema();
+    return std::any_of(schema.begin(), schema.end(),
+                       [&](const SchemaTable &t) { return d.tableExists(QString::fromLatin1(t.name)); });
+}
+
+Candidate checkCandidate(const QString &path, bool pages)
 {
     const QString abs = QFileInfo(path).absoluteFilePath();
     // The journal of a program that holds the study's lock is that of its change in progress, not one left
@@ -415,17 +490,36 @@ QStringList checkCandidate(const QString &path, bool pages)
     // open for writing: it is read as it stands, leaving nothing beside it.
     db::Database d;
     d.open(abs, leftOver || isWalModeFile(abs) ? db::Database::Access::ReadAsStored : db::Database::Access::ReadOnly);
+    Candidate out;
+    out.study = holdsStudyTables(d);
     if (!leftOver && pages) {
-        const QStringList damaged = damage(abs, pageProblems(d));
-        if (!damaged.isEmpty())
-            return damaged;
+        out.differences = damage(abs, pageProblems(d));
+        if (!out.differences.isEmpty())
+            return out;
     }
-    // A study file runs no code of its own, and no other index is kept beside the result tables.
-    const QStringList differences = compareWithSchema(d) + unknownSchemaObjects(d);
-    if (!differences.isEmpty() || !leftOver)
-        return differences;
+    // Triggers and views never run here and a plain index only speeds reading: they are the user's. What can
+    // change what is stored is refused.
+    out.objects = studySchemaObjects(d);
+    out.differences = compareWithSchema(d) + out.objects.refused;
+    if (!out.differences.isEmpty() || !leftOver)
+        return out;
     d.open(abs);
-    return damage(abs, pageProblems(d));
+    out.differences = damage(abs, pageProblems(d));
+    return out;
+}
+
+// True the first time this run names these objects of this file: File > Open checks the file, and the start
+// that follows checks it again.
+bool firstNaming(const QString &path, const QStringList &objects)
+{
+    static vb::Monitor guard;
+    static QSet<QString> named;
+    const vb::Monitor::Hold hold(guard);
+    const QString key = QFileInfo(path).absoluteFilePath() + QLatin1Char('\n') + objects.join(QLatin1Char('\n'));
+    if (named.contains(key))
+        return false;
+    named.insert(key);
+    return true;
 }
 
 } // namespace
@@ -454,7 +548,11 @@ StructureCheck ChkDBStructure(const QString &path, VornSettings &settings,
             status(result.pagesChecked ? QStringLiteral("Checking every page of the study database...")
                                        : QStringLiteral("Checking the structure of the study database..."));
         try {
-            result.differences = checkCandidate(path, result.pagesChecked);
+            const Candidate c = checkCandidate(path, result.pagesChecked);
+            result.differences = c.differences;
+            result.isStudy = c.study;
+            result.leftAlone = c.objects.leftAlone;
+            result.removal = c.objects.removal;
         } catch (const vb::VbError &e) {
             result.differences << e.description();
         }
@@ -464,10 +562,25 @@ StructureCheck ChkDBStructure(const QString &path, VornSettings &settings,
     result.passed = result.differences.isEmpty();
 
     const QString logPath = statOutFilePath(settings, QString::fromLatin1(kStructureLogName));
-    if (writeLog(logPath, path, result.differences))
+    if (writeLog(logPath, path, result.differences, result.leftAlone))
         result.logPath = logPath;
     for (const QString &d : std::as_const(result.differences))
         result.report.say(d, ui::Severity::Exclamation);
+    const QString file = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    if (!result.passed && result.isStudy)
+        result.report.say(QStringLiteral("The study database %1 was not opened, and nothing in it was changed. Mend "
+                                         "what is named above with a database tool (or use a copy of the study made "
+                                         "before the change), then open it again.")
+                              .arg(file),
+                          ui::Severity::Exclamation);
+    if (result.passed && !result.leftAlone.isEmpty() && firstNaming(path, result.leftAlone))
+        result.report.say(QStringLiteral("The study database %1 holds objects of its own that VORN leaves alone: %2. "
+                                         "Triggers and views never run in VORN and an index only speeds up reading, "
+                                         "so they change nothing it reads or stores. To remove them, run in a "
+                                         "database tool: %3")
+                              .arg(file, result.leftAlone.join(QStringLiteral(", ")),
+                                   result.removal.join(QLatin1Char(' '))),
+                          ui::Severity::Information);
     if (result.logPath.isEmpty())
         result.report.say(QStringLiteral("The log %1 could not be written.").arg(QDir::toNativeSeparators(logPath)),
                           ui::Severity::Exclamation);

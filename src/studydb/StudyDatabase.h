@@ -58,12 +58,17 @@ inline QString studyFileFilter()
 void createStudyDatabase(const QString &path);
 
 // File > New's creation step, on the file the user chose in the window's save dialog (empty: the dialog was
-// cancelled): a name without extension gets ".mdb"; an existing file is replaced only after "File Already
-// Exists.Do you want to Replace" (Yes and No, asked through questions); the database is created, its folder and
+// cancelled): a name without extension gets ".mdb"; an existing file is replaced only after a Yes to "File Already
+// Exists.Do you want to Replace" or, for a study, to a question naming what it holds (describeStudyFile), both
+// with No the default, asked through questions; the database is created, its folder and
 // file name entered in the settings and okClick called (the Preferences' Ok_Click, which rewrites the setup
 // file, opens dbMain and arms the initialiser). A cancelled choice, a refused replacement, the file in use (here
 // or by another program holding its lock) or a failed creation set bNewDB False; a failure comes back as the
 // notice "Error from New Database Creation:" and its description. created: a database was created.
+// "The file <path> is a VORN study database holding 2 studies (B01 Ghana 2019, B02 ...) and 32000 result row(s)."
+// when the file holds a study's tables; empty for any other file (or one that cannot be read).
+QString describeStudyFile(const QString &path);
+
 struct NewDatabaseOutcome {
     bool created = false;
     std::vector<ui::Notice> notices;
@@ -112,22 +117,27 @@ struct StructureCheck {
     bool passed = false;
     bool pagesChecked = false; // every page was read (quick_check); false: the structure check alone
     QStringList differences;   // one line per difference, as written to the log
-    QString logPath;           // the log written; empty when none was
-    StudyReport report;        // the boxes to show: one per difference, or the refusal
+    bool isStudy = false;      // the file holds tables of a VORN study (what File > New would replace)
+    // The user's triggers, views and plain indexes, opened with the study and named once (in the report and the
+    // log), with the statements that remove them.
+    QStringList leftAlone, removal;
+    QString logPath;    // the log written; empty when none was
+    StudyReport report; // the boxes to show: one per difference, or the refusal
 };
 
 // Compares an open database with the built-in schema: missing tables, missing, extra or misplaced fields,
-// types, text widths and primary keys. Extra tables and the per-study Boolean columns of _DctBDM are
-// accepted. Returns one line per difference (empty when the database matches).
+// types, text widths, primary keys and what each table's definition declares besides (CHECKs, foreign keys,
+// defaults, collations). Extra tables and the per-study Boolean columns of _DctBDM are accepted. Returns one line per difference (empty when the database matches).
 QStringList compareWithSchema(const db::Database &db);
 
 // ChkDBStructure(path): a missing file gives "Database not present in the location specified,please check
 // the database path in the File - Setup." and fails. Otherwise the file is read only (never changed, a journal
 // left beside it neither read nor rolled back): a file that is not a study database (not SQLite, an Access
 // file) is refused with its message, a damaged one (SQLite's quick_check) with "The database <path> is damaged
-// and cannot be used (<first finding>)"; a database is compared with the built-in schema, and each trigger,
-// view and index on a schema table that the schema does not make is named (unknownSchemaObjects): such a file is
-// refused. A study database
+// and cannot be used (<first finding>)"; a database is compared with the built-in schema, the built-in tables'
+// definitions included (definitionDifferences). The user's triggers, views and plain indexes pass and are named
+// in one box; an index that can refuse or change what is stored is refused with the statement that removes it
+// (studySchemaObjects). A refused study gets a last box saying nothing was changed and what to do. A study database
 // with an interrupted change of its own is opened for writing only once its structure is accepted, which rolls
 // the change back, and its pages are checked then. The differences, or the refusal, are written to vrnstru.log in the
 // statistical-output folder (rewritten each time; when that setting is empty it becomes the program folder)

@@ -230,8 +230,11 @@ TEST(StructureCheck, ADamagedDatabaseFailsWithOneLogLinePerDifference)
         EXPECT_FALSE(r.passed);
         EXPECT_EQ(r.differences, c.expected);
         EXPECT_EQ(logDifferences(r.logPath), c.expected);
-        ASSERT_EQ(r.report.messages.size(), size_t(c.expected.size()));
-        EXPECT_EQ(r.report.texts(), c.expected);
+        // One box per difference, then what to do; never File > New for a file that is a study.
+        ASSERT_EQ(r.report.messages.size(), size_t(c.expected.size()) + 1);
+        EXPECT_EQ(r.report.texts().mid(0, c.expected.size()), c.expected);
+        EXPECT_TRUE(r.report.texts().last().contains("was not opened, and nothing in it was changed"));
+        EXPECT_FALSE(r.report.texts().join(" ").contains("File->New"));
         EXPECT_EQ(r.report.messages[0].severity, ui::Severity::Exclamation);
         EXPECT_EQ(vorntest::readFileBytes(path), before);
     }
@@ -613,25 +616,132 @@ TEST(StructureCheck, EveryPageIsReadOnlyWhereItProtects)
     EXPECT_EQ(pageCheckNeeded(QString(), path), PageCheck::FirstSeen);
 }
 
-// A study holding a trigger, a view or an index on a schema table that the built-in schema does not make is
-// refused, each named; an index on a table of the user's own is the user's. Before, such a study passed and a
-// trigger on a result table fired at the next store.
-TEST(StructureCheck, ATriggerViewOrForeignIndexIsNamedAndTheStudyRefused)
+// Triggers and views never run here and a plain index only speeds up reading: a study a person gave them in a
+// database tool opens, and they are named once, with the statements that remove them. An index that can refuse or
+// change what is stored is refused, saying how to remove it. Before, the first three refused the whole study.
+TEST(StructureCheck, TheUsersTriggersViewsAndPlainIndexesPassAndAreNamed)
 {
     auto dir = vorntest::makeTempDir();
     VornSettings s = studytest::settingsIn(dir->path());
     const QString path = studyDatabasePath(s);
     createStudyDatabase(path);
-    studytest::run(path, {"CREATE TABLE Mine (X INTEGER)", "CREATE INDEX Mine_X ON Mine (X)"});
-    EXPECT_TRUE(ChkDBStructure(path, s).passed);
-
+    studytest::run(path, {"CREATE TABLE Mine (X INTEGER)", "CREATE INDEX Mine_X ON Mine (X)",
+                          "CREATE TRIGGER Mine_T AFTER INSERT ON Mine BEGIN DELETE FROM Mine; END"});
     studytest::run(path, {"CREATE TRIGGER Wipe AFTER INSERT ON RsltDALY BEGIN DELETE FROM DatPOP; END",
                           "CREATE VIEW Totals AS SELECT * FROM RsltYLL", "CREATE INDEX ByCause ON RsltYLL (IYLL)"});
     const StructureCheck c = ChkDBStructure(path, s);
-    EXPECT_FALSE(c.passed);
-    EXPECT_EQ(c.differences, (QStringList{"Index ByCause on table RsltYLL is not part of a VORN study database",
-                                          "Trigger Wipe on table RsltDALY is not part of a VORN study database",
-                                          "View Totals is not part of a VORN study database"}));
-    EXPECT_EQ(logDifferences(c.logPath), c.differences);
-    ASSERT_EQ(c.report.messages.size(), 3u);
+    EXPECT_TRUE(c.passed) << c.differences.join('\n').toStdString();
+    EXPECT_EQ(c.leftAlone, (QStringList{"index ByCause on table RsltYLL", "trigger Mine_T on table Mine",
+                                        "trigger Wipe on table RsltDALY", "view Totals"}));
+    EXPECT_EQ(logDifferences(c.logPath),
+              (QStringList{"Left alone: index ByCause on table RsltYLL", "Left alone: trigger Mine_T on table Mine",
+                           "Left alone: trigger Wipe on table RsltDALY", "Left alone: view Totals"}));
+    ASSERT_EQ(c.report.messages.size(), 1u);
+    EXPECT_EQ(c.report.messages[0].severity, ui::Severity::Information);
+    EXPECT_TRUE(c.report.texts()[0].contains(
+        "DROP INDEX \"ByCause\"; DROP TRIGGER \"Mine_T\"; DROP TRIGGER \"Wipe\"; DROP VIEW \"Totals\";"))
+        << c.report.texts()[0].toStdString();
+
+    // What can refuse or change a store is refused, one index at a time, each with its removal.
+    const struct {
+        const char *name, *sql, *said;
+    } refused[] = {
+        {"OneYear", "CREATE UNIQUE INDEX OneYear ON RsltDALY (YEAR)",
+         "Index OneYear on table RsltDALY is unique, so it can refuse rows VORN stores. Remove it with a database "
+         "tool (DROP INDEX \"OneYear\";) and open the study again."},
+        {"Some", "CREATE INDEX Some ON RsltDALY (YEAR) WHERE YEAR > 2000",
+         "Index Some on table RsltDALY is partial: its condition is evaluated at every store."},
+        {"Doubled", "CREATE INDEX Doubled ON RsltDALY (YEAR * 2)",
+         "Index Doubled on table RsltDALY is on an expression, evaluated at every store."},
+    };
+    for (const auto &r : refused) {
+        SCOPED_TRACE(r.sql);
+        studytest::run(path, {r.sql});
+        const StructureCheck bad = ChkDBStructure(path, s);
+        EXPECT_FALSE(bad.passed);
+        ASSERT_EQ(bad.differences.size(), 1) << bad.differences.join('\n').toStdString();
+        EXPECT_TRUE(bad.differences[0].startsWith(QString::fromLatin1(r.said))) << bad.differences[0].toStdString();
+        EXPECT_TRUE(bad.report.texts().last().contains("was not opened, and nothing in it was changed"));
+        studytest::run(path, {QStringLiteral("DROP INDEX %1").arg(QString::fromLatin1(r.name))});
+    }
+    EXPECT_TRUE(ChkDBStructure(path, s).passed);
+}
+
+// A built-in table edited in a database tool (a CHECK, a foreign key, a NOT NULL, a default, a collation, a
+// UNIQUE added, or a check of its own taken away) is named, table, field and clause: each changes what storing
+// into it does, and none shows in the fields' names and types. Before, such a study passed and its stores then
+// failed ("3421 Data type conversion error", "foreign key mismatch").
+TEST(StructureCheck, ABuiltInTableWhoseDefinitionWasEditedIsNamed)
+{
+    auto dir = vorntest::makeTempDir();
+    VornSettings s = studytest::settingsIn(dir->path());
+    const QString path = studyDatabasePath(s);
+    createStudyDatabase(path);
+    QString original;
+    {
+        db::Database d;
+        d.open(path);
+        original = d.tableText("RsltDALY");
+    }
+    // The table's text as edited: the last field's clauses, and the table's constraints after the key.
+    const auto edited = [&](const QString &from, const QString &to) {
+        QString t = original;
+        EXPECT_TRUE(t.contains(from)) << from.toStdString();
+        return t.replace(from, to);
+    };
+    const QString key = QStringLiteral("CONSTRAINT \"PrimaryKey\" PRIMARY KEY");
+    const struct {
+        const char *name;
+        QString text;
+        const char *said;
+    } cases[] = {
+        {"a CHECK", edited(key, "CHECK (IDALY > 0),\n  " + key),
+         "Table RsltDALY has CHECK (IDALY > 0), which the built-in definition does not have"},
+        {"a foreign key", edited(key, "FOREIGN KEY (BPUID) REFERENCES _DctBPU (BPUId),\n  " + key),
+         "Table RsltDALY has FOREIGN KEY (BPUID) REFERENCES _DctBPU (BPUId), which the built-in definition does not "
+         "have"},
+        {"a NOT NULL", edited("\"IDALY\" DOUBLE", "\"IDALY\" DOUBLE NOT NULL"),
+         "Table RsltDALY: field IDALY has NOT NULL, which the built-in definition does not have"},
+        {"a unique field", edited("\"IDALY\" DOUBLE", "\"IDALY\" DOUBLE UNIQUE"),
+         "Table RsltDALY: field IDALY has UNIQUE, which the built-in definition does not have"},
+        {"a check taken away", edited("CONSTRAINT \"vorn_num_IDALY\" CHECK (\"IDALY\" < '')", ""),
+         "Table RsltDALY: field IDALY lacks CONSTRAINT \"vorn_num_IDALY\" CHECK (\"IDALY\" < '') of the built-in "
+         "definition"},
+        {"a collation", edited("\"COBCd\" TEXT(5) COLLATE NOCASE", "\"COBCd\" TEXT(5) COLLATE BINARY"),
+         "Table RsltDALY: field COBCd has COLLATE BINARY, which the built-in definition does not have"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // The table rebuilt under its name with the edited text, as a database tool does it.
+        studytest::run(path,
+                       {"PRAGMA foreign_keys = OFF", "ALTER TABLE RsltDALY RENAME TO Old", c.text, "DROP TABLE Old"});
+        const StructureCheck r = ChkDBStructure(path, s);
+        EXPECT_FALSE(r.passed);
+        EXPECT_TRUE(r.differences.contains(QString::fromLatin1(c.said))) << r.differences.join('\n').toStdString();
+        studytest::run(path, {"ALTER TABLE RsltDALY RENAME TO Old", original, "DROP TABLE Old"});
+        EXPECT_TRUE(ChkDBStructure(path, s).passed) << c.name;
+    }
+}
+
+// Files made with the earlier forms of the number check pass as they are.
+TEST(StructureCheck, EarlierFormsOfTheNumberCheckPass)
+{
+    auto dir = vorntest::makeTempDir();
+    VornSettings s = studytest::settingsIn(dir->path());
+    const QString path = studyDatabasePath(s);
+    createStudyDatabase(path);
+    QString original;
+    {
+        db::Database d;
+        d.open(path);
+        original = d.tableText("RsltDALY");
+    }
+    for (const char *form :
+         {"typeof(\"IDALY\") NOT IN ('text', 'blob')", "typeof(\"IDALY\") IN ('integer', 'real', 'null')"}) {
+        QString t = original;
+        t.replace(QStringLiteral("\"IDALY\" < ''"), QString::fromLatin1(form));
+        studytest::run(path, {"ALTER TABLE RsltDALY RENAME TO Old", t, "DROP TABLE Old"});
+        EXPECT_TRUE(ChkDBStructure(path, s).passed) << form;
+        studytest::run(path, {"ALTER TABLE RsltDALY RENAME TO Old", original, "DROP TABLE Old"});
+    }
 }

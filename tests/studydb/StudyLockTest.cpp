@@ -112,7 +112,7 @@ TEST(StudyLock, ASecondProgramOpensAHeldStudyReadOnlyAndChangesNothing)
         const QByteArray held = vorntest::readFileBytes(study.path);
         StudyDbState third;
         ui::ScriptedPrompter prompter{&vorntest::gtestFailure};
-        prompter.answerMsg(ui::vbYes, QStringLiteral("File Already Exists. Do you want to replace it?"))
+        prompter.answerMsg(ui::vbYes, QStringLiteral("is a VORN study database holding"))
             .answerMsg(ui::vbOK, QStringLiteral("Error from New Database Creation:The database %1 is in use by "
                                                 "study_holder (process %2 ")
                                      .arg(QDir::toNativeSeparators(study.path))

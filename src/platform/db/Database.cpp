@@ -287,6 +287,14 @@ void Database::setChecksEvaluated(bool evaluated)
                          : QStringLiteral("PRAGMA ignore_check_constraints = ON"));
 }
 
+QString Database::tableText(const QString &name) const
+{
+    return conn()
+        .strings(QStringLiteral("SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = ? COLLATE NOCASE"),
+                 {vb::Variant(name)})
+        .value(0);
+}
+
 TableDef Database::tableDef(const QString &name) const
 {
     detail::Connection &c = conn();

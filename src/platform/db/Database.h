@@ -90,6 +90,8 @@ public:
     // A table as stored: fields (type, width, required, empty text allowed, default), primary key, further
     // indexes, the validation rule and whether its rows are stored without row ids. Unknown table: 3011.
     TableDef tableDef(const QString &name) const;
+    // The CREATE TABLE text the file holds for a table (empty when there is no such table).
+    QString tableText(const QString &name) const;
     // Every relation (foreign key) in the database.
     std::vector<RelationDef> relations() const;
     // Creates a table with its indexes, and the relations given in which it is the child (SQLite declares a
