@@ -146,10 +146,11 @@ bool writeInterpolatorResult(const Variant &table, const QString &path, ui::Noti
             *message = formats::kindRefusal(path, formats::Use::Write);
         return false;
     }
+    const bool existed = QFileInfo(path.trimmed()).isFile();
     vb::SafeReplace stage(path.trimmed());
     if (!stage.isReady()) {
         if (message)
-            *message = stage.errorString();
+            *message = stage.errorString() + QLatin1Char(' ') + saveAsFate(path, existed);
         return false;
     }
     bool ok = false;
@@ -163,7 +164,7 @@ bool writeInterpolatorResult(const Variant &table, const QString &path, ui::Noti
     }
     if (ok && !stage.commit()) {
         if (message)
-            *message = stage.errorString();
+            *message = stage.errorString() + QLatin1Char(' ') + saveAsFate(path, existed);
         return false;
     }
     return ok;

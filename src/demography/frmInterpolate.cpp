@@ -638,11 +638,8 @@ void frmInterpolate::CmdSv_Click()
                                                     : QStringLiteral("Unable to save data: ") + why);
             }
         },
+        // A file that cannot be written says why, in the words of what refused it.
         [](const vb::VbError &e) {
-            if (e.number() == vb::err::PathFileAccess)
-                return ui::Notice{QStringLiteral("Specified File is already open by some other Application") + QChar(13)
-                                      + QStringLiteral("try to close it and then save the data"),
-                                  ui::Severity::Information, QStringLiteral("Vorn Reports")};
             return ui::Notice{vb::errorDescription(e), ui::Severity::Plain, {}};
         });
 }

@@ -16,6 +16,7 @@
 #include "util/PrintArr.h"
 #include "util/SaveTable.h"
 #include "util/SaveArrToFile.h"
+#include "util/SaveAsByKind.h"
 #include "util/UtilErrors.h"
 #include <QFileInfo>
 #include <cmath>
@@ -23,48 +24,6 @@
 #include <vector>
 
 namespace vorn {
-
-namespace {
-
-const QString kWarningTitle = QStringLiteral("Vorn warning");
-
-bool fileExists(const QString &path)
-{
-    return QFileInfo(path).isFile();
-}
-
-// The new file is written beside the one it replaces and renamed over it once complete: at every moment the
-// name holds the user's old file or the whole new one.
-void exportAndReport(const vb::Variant &arr, const QString &target, const QString &table,
-                     const grid::FlexGridModel &grid)
-{
-    ui::PrompterNotices shown;
-    reportExport(ExportArrOver(arr, target, table, &shown, rsltFieldNames(grid)));
-}
-
-void saveMdb(const vb::Variant &arr, const QString &name, const QString &title, const grid::FlexGridModel &grid)
-{
-    QString table = titleToFirstDot(title);
-    if (fileExists(name)) {
-        const int answer = ui::prompter().msgBox(
-            QStringLiteral("The specified Database already exists in the directory. Click \r[Yes] to Overwrite it\r"
-                           "[No] to Add a new table in then same Database\r[Cancel] to cancel the operation."),
-            ui::vbYesNoCancel + ui::vbDefaultButton3, kWarningTitle);
-        if (answer == ui::vbNo) {
-            table = askNewTableName();
-            if (table.isEmpty())
-                return;
-            ui::PrompterNotices shown;
-            reportExport(ExportArr(arr, name, table, true, &shown, rsltFieldNames(grid)));
-            return;
-        }
-        if (answer != ui::vbYes)
-            return;
-    }
-    exportAndReport(arr, name, table, grid);
-}
-
-} // namespace
 
 vb::Variant rsltSaveArray(const grid::FlexGridModel &grid)
 {
@@ -102,32 +61,17 @@ void rsltSaveAs(const grid::FlexGridModel &grid, RsltExportState &state, const Q
         // A cancelled dialog leaves the empty name.
         if (name.isEmpty())
             return;
-        const std::optional<formats::Kind> kind = formats::kindOfPath(name, formats::Use::Write);
-        if (!kind) {
-            ui::prompter().msgBox(formats::kindRefusal(name, formats::Use::Write), ui::vbExclamation, kWarningTitle);
-            return;
-        }
-        // The open study (or a database another program holds) is refused before any question about it.
-        if (const QString why = vb::writeRefusal(name); !why.isEmpty())
-            throw vb::VbError(vb::kWriteRefused, why);
-        switch (*kind) {
-        case formats::Kind::Text: SaveArrToFile(state.vSaveArr, 2, savekind::Text, name, QString()); return;
-        case formats::Kind::Dbf:
-        case formats::Kind::Wk1:
-        case formats::Kind::Xls:
-            if (fileExists(name) && !askOverwriteExport())
-                return;
-            exportAndReport(state.vSaveArr, name, titleToFirstDot(title), grid);
-            return;
-        case formats::Kind::Database: saveMdb(state.vSaveArr, name, title, grid); return;
-        }
+        SaveAsJob job;
+        job.rows = state.vSaveArr;
+        job.fieldNames = rsltFieldNames(grid);
+        job.path = name;
+        job.table = titleToFirstDot(title);
+        job.writeText = [&](const QString &path) {
+            return SaveArrToFile(state.vSaveArr, 2, formats::Kind::Text, path, QString());
+        };
+        saveAsByKind(job);
     } catch (const std::exception &ex) {
-        const vb::VbError e = vb::asVbError(ex);
-        if (e.number() == vb::err::PathFileAccess)
-            ui::prompter().msgBox(QStringLiteral("Specified File is already open by some other Application\r"
-                                                 "try to close it and then save the data"),
-                                  ui::vbInformation, QStringLiteral("Vorn Reports"));
-        else if (e.number() > 0)
+        if (const vb::VbError e = vb::asVbError(ex); e.number() > 0)
             showSaveTerminated(e);
     }
 }

@@ -277,6 +277,13 @@ bool ExportArr(const vb::Variant &arr, const QString &path, const QString &table
     return true;
 }
 
+QString saveAsFate(const QString &file, bool existed)
+{
+    const QString shown = QDir::toNativeSeparators(QFileInfo(file.trimmed()).absoluteFilePath());
+    return existed ? QStringLiteral("'%1' is as it was.").arg(shown)
+                   : QStringLiteral("No file '%1' was made.").arg(shown);
+}
+
 bool ExportArrOver(const vb::Variant &arr, const QString &file, const QString &table, ui::NoticeSink *notices,
                    const vb::Variant &fieldNames, ExportReport *report)
 {

@@ -35,6 +35,10 @@ QString titleToFirstDot(const QString &title);
 bool ExportArr(const vb::Variant &arr, const QString &path, const QString &table, bool create, ui::NoticeSink *notices,
                const vb::Variant &fieldNames = {}, ExportReport *report = nullptr);
 
+// What a Save As that failed left of its file, for its box: "'<file>' is as it was." when it was there before
+// (existed), "No file '<file>' was made." otherwise.
+QString saveAsFate(const QString &file, bool existed);
+
 // ExportArr in create mode into a new version of file, which takes the name only once it is complete: whatever
 // was at the name (the file the user agreed to replace) stays there until then, and stays as it was when the
 // export fails. A dBase file is written as the table of its own name; table names the table otherwise. False as

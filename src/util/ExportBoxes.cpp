@@ -49,10 +49,12 @@ QString askNewTableName()
     return name;
 }
 
-void showSaveTerminated(const vb::VbError &e)
+void showSaveTerminated(const vb::VbError &e, const QString &fate)
 {
     // A line end the box shows as one, and a text read elsewhere (a log, a terminal) keeps apart.
-    ui::prompter().msgBox(vb::errorDescription(e) + QStringLiteral("\nOperation Terminated:"), ui::vbOKOnly);
+    ui::prompter().msgBox(vb::errorDescription(e) + (fate.isEmpty() ? QString() : QLatin1Char('\n') + fate)
+                              + QStringLiteral("\nOperation Terminated:"),
+                          ui::vbOKOnly);
 }
 
 } // namespace vorn

@@ -19,7 +19,8 @@ bool reportExport(bool ok);
 // the last two said in a box ("nothing was saved").
 QString askNewTableName();
 
-// The box of a Save As that failed: the error's text, then on a line of its own "Operation Terminated:".
-void showSaveTerminated(const vb::VbError &e);
+// The box of a Save As that failed: the error's text, what became of the file (when given) and on a line of its own
+// "Operation Terminated:".
+void showSaveTerminated(const vb::VbError &e, const QString &fate = {});
 
 } // namespace vorn

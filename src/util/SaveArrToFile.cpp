@@ -101,9 +101,9 @@ void writeThroughTemporary(fmt::Kind kind, const vb::VArray &a, int dims, const 
 
 } // namespace
 
-bool SaveArrToFile(const vb::Variant &arr, int16_t dims, int16_t kind, const QString &path, const QString &table)
+bool SaveArrToFile(const vb::Variant &arr, int16_t dims, fmt::Kind kind, const QString &path, const QString &table)
 {
-    if ((dims != 1 && dims != 2) || kind < savekind::Text || kind > savekind::Database)
+    if ((dims != 1 && dims != 2) || kind == fmt::Kind::Xls)
         return false;
     try {
         const vb::VArray &a = arr.array();
@@ -117,12 +117,10 @@ bool SaveArrToFile(const vb::Variant &arr, int16_t dims, int16_t kind, const QSt
             if (answer != ui::vbYes)
                 return false;
         }
-        switch (kind) {
-        case savekind::Text: writeText(a, dims, path); break;
-        case savekind::Lotus: writeThroughTemporary(fmt::Kind::Wk1, a, dims, path, table); break;
-        case savekind::DBase: writeThroughTemporary(fmt::Kind::Dbf, a, dims, path, table); break;
-        default: writeThroughTemporary(fmt::Kind::Database, a, dims, path, table); break;
-        }
+        if (kind == fmt::Kind::Text)
+            writeText(a, dims, path);
+        else
+            writeThroughTemporary(kind, a, dims, path, table);
         ui::prompter().msgBox(QStringLiteral("The data is successfully stored in the file ") + path,
                               ui::vbOKOnly + ui::vbInformation);
         return true;

@@ -13,6 +13,7 @@
 #include "results/frmShowRslt.h"
 #include "util/ImportToArr.h"
 #include "util/SaveTable.h"
+#include "FileSizeLimit.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QPushButton>
@@ -32,7 +33,7 @@ const QStringList kSaveAs{"rsltSaveAs", "saveTableAs", "saveReportAs", "writeRep
 
 // The roads of the table writer: the windows' Save As (below), and the exports of the File menu, whose tables are
 // read from the study with its own types (the exchange tests read them back).
-const std::vector<const char *> kWriterRoads{"results/RsltGridExport.cpp", "lifetable/TableSaveAs.cpp",
+const std::vector<const char *> kWriterRoads{"results/RsltGridExport.cpp", "util/SaveAsByKind.cpp",
                                              "reports/ReportSaveAs.cpp",   "demography/InterpolatorFiles.cpp",
                                              "exchange/DataExport.cpp",    "exchange/StudyDataExport.cpp",
                                              "exchange/UserLifeTable.cpp", "exchange/ExchangeRows.cpp"};
@@ -229,6 +230,41 @@ TEST(FileRoads, EverySaveAsOffersTheRegistrysKindsAndRefusesOthersInItsWords)
             EXPECT_TRUE(d.run.ui.prompter.unexpected().empty())
                 << road.what << " " << name << ": " << d.run.ui.prompter.texts().join(" | ").toStdString();
             EXPECT_FALSE(QFileInfo::exists(path)) << road.what;
+            d.run.ui.prompter.reset();
+        }
+        s.window->close();
+    }
+}
+
+// A new file of every kind into a folder that takes no new file (a full disk, a folder that cannot be written):
+// every window's Save As says so, naming the file, the folder and the system's reason, and that no file was made.
+// Before, the grid, life-table and report windows said "Specified File is already open by some other
+// Application" (every error 75 was that text).
+TEST(FileRoads, ASaveAsIntoAFolderThatTakesNoFileSaysSoNamingTheFile)
+{
+    Demo d;
+    ASSERT_NE(d.w, nullptr);
+    int n = 0;
+    for (const TableRoad &road : kTableRoads) {
+        SCOPED_TRACE(road.what);
+        const Saving s = road.open(d);
+        ASSERT_NE(s.saveAs, nullptr) << road.what;
+        for (const char *ending : {".dbf", ".xls", ".mdb", ".wk1"}) {
+            const QString path = QDir(d.out->path()).filePath(QStringLiteral("n%1%2").arg(++n).arg(ending));
+            const QString file = QDir::toNativeSeparators(path);
+            d.run.ui.prompter.answerFile(path).answerMsg(
+                ui::vbOK,
+                QStringLiteral("'%1' cannot be written: the folder '%2' cannot hold a new file (File too large)")
+                    .arg(file, QDir::toNativeSeparators(d.out->path())));
+            {
+                vorntest::FileSizeLimit full(0);
+                click(s.saveAs);
+            }
+            const QString said = d.run.ui.prompter.texts().join(" | ");
+            EXPECT_TRUE(d.run.ui.prompter.unexpected().empty()) << road.what << ending << ": " << said.toStdString();
+            EXPECT_FALSE(said.contains("already open")) << said.toStdString();
+            EXPECT_TRUE(said.contains(QStringLiteral("No file '%1' was made.").arg(file))) << said.toStdString();
+            EXPECT_FALSE(QFileInfo::exists(path));
             d.run.ui.prompter.reset();
         }
         s.window->close();

@@ -113,7 +113,7 @@ const RoadCase kStudyRoads[] = {
          rsltSaveAs(g, st, w.dir->path());
          return QString();
      },
-     "results/RsltGridExport.cpp"},
+     "util/SaveAsByKind.cpp"},
     {"report Save As, each window",
      [](World &w, const QString &t) {
          for (auto window :
@@ -123,7 +123,7 @@ const RoadCase kStudyRoads[] = {
          }
          return QString();
      },
-     "reports/ReportSaveAs.cpp"},
+     "util/SaveAsByKind.cpp"},
     {"life table Save As",
      [](World &w, const QString &t) {
          ui::CommonDialog dlg;
@@ -135,7 +135,7 @@ const RoadCase kStudyRoads[] = {
     {"SaveArrToFile as a database",
      [](World &w, const QString &t) {
          w.ui.prompter.answerMsg(ui::vbYes, "already exists").answerMsg(ui::vbOK, refused);
-         EXPECT_FALSE(SaveArrToFile(rows2D(), 2, savekind::Database, t, "Grid"));
+         EXPECT_FALSE(SaveArrToFile(rows2D(), 2, formats::Kind::Database, t, "Grid"));
          return QString();
      },
      "util/SaveArrToFile.cpp"},
@@ -611,23 +611,36 @@ TEST(SaveRoads, AFailedWriteNamesTheUsersFile)
         bool grid; // the result grid's Save As, else SaveArrToFile
         const char *said;
         rlim_t limit;
+        bool over = false; // over a database that is there, Yes to overwriting it
     };
-    const Case cases[] = {
-        {"grid.xls", true, "grid.xls", 200}, {"grid.mdb", true, "grid.mdb", 1000}, {"arr.mdb", false, "arr.mdb", 1000}};
+    const Case cases[] = {{"grid.xls", true, "grid.xls", 200},
+                          {"grid.mdb", true, "grid.mdb", 1000},
+                          {"arr.mdb", false, "arr.mdb", 1000},
+                          {"over.mdb", true, "over.mdb", 1000, true}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file);
         World w;
         const QString target = w.path(c.file);
-        if (c.grid)
-            w.ui.prompter.answerFile(target).answerMsg(ui::vbOK, c.said).answerMsg(ui::vbOK, "Unable to save data");
-        else
+        QByteArray before;
+        if (c.over) {
+            w.ui.prompter.answerMsg(ui::vbOK, "successfully stored");
+            ASSERT_TRUE(SaveArrToFile(rows2D(), 2, formats::Kind::Database, target, "Old"));
+            before = vorntest::readFileBytes(target);
+            w.ui.prompter.reset();
+        }
+        if (c.grid) {
+            w.ui.prompter.answerFile(target);
+            if (c.over)
+                w.ui.prompter.answerMsg(ui::vbYes, "already exists in the directory");
+            w.ui.prompter.answerMsg(ui::vbOK, c.said).answerMsg(ui::vbOK, "Unable to save data");
+        } else
             w.ui.prompter.answerMsg(ui::vbOK, c.said);
         {
             FileSizeLimit limit(c.limit);
             if (c.grid)
                 gridSaveAs(w, target);
             else
-                SaveArrToFile(rows2D(), 2, savekind::Database, target, "Grid");
+                SaveArrToFile(rows2D(), 2, formats::Kind::Database, target, "Grid");
         }
         const QString said = w.ui.prompter.texts().join("|");
         EXPECT_TRUE(said.contains(QStringLiteral("'%1'").arg(QDir::toNativeSeparators(w.dir->path())))
@@ -635,8 +648,48 @@ TEST(SaveRoads, AFailedWriteNamesTheUsersFile)
             << said.toStdString();
         EXPECT_TRUE(said.contains(c.file)) << said.toStdString();
         EXPECT_FALSE(said.contains(".vornsave")) << said.toStdString();
+        if (c.over) {
+            EXPECT_EQ(vorntest::readFileBytes(target), before);
+            EXPECT_EQ(QDir(w.dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                      QStringList{c.file});
+            continue;
+        }
         EXPECT_FALSE(QFileInfo::exists(target));
         EXPECT_EQ(QDir(w.dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 0);
+    }
+}
+
+// A report window's overwrite of a database keeps its other tables, through a copy: a disk that fills while the copy
+// is changed or written names the user's file, never the copy, and leaves the database as it was.
+TEST(SaveRoads, AFullDiskOverADatabaseNamesTheUsersFile)
+{
+    for (const rlim_t limit : {rlim_t(30000), rlim_t(60000)}) {
+        SCOPED_TRACE(limit);
+        World w;
+        const QString target = w.path("report.mdb");
+        w.ui.prompter.answerMsg(ui::vbOK, "successfully stored");
+        ASSERT_TRUE(SaveArrToFile(rows2D(), 2, formats::Kind::Database, target, "Old"));
+        {
+            db::Database d;
+            d.open(target);
+            d.execute("CREATE TABLE Big (X TEXT)");
+            for (int i = 0; i < 200; ++i)
+                d.execute("INSERT INTO Big VALUES (?)", {vb::Variant(QString(100, QChar(u'a' + i % 26)))});
+        }
+        const QByteArray before = vorntest::readFileBytes(target);
+        w.ui.prompter.reset();
+        w.ui.prompter.setReportUnusedAnswers(false);
+        w.ui.prompter.answerMsg(ui::vbYes, "already exists in the directory").answerMsg(ui::vbOK).answerMsg(ui::vbOK);
+        {
+            FileSizeLimit full(limit);
+            reports::writeReportFile(reports::ReportWindow::Unit, {rows2D(), names2()}, target);
+        }
+        const QString said = w.ui.prompter.texts().join("|");
+        EXPECT_FALSE(said.contains(".vornsave")) << said.toStdString();
+        if (said.contains("exported successfully"))
+            continue;
+        EXPECT_TRUE(said.contains(QDir::toNativeSeparators(target))) << said.toStdString();
+        EXPECT_EQ(vorntest::readFileBytes(target), before);
     }
 }
 

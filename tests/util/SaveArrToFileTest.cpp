@@ -33,7 +33,7 @@ TEST(SaveArrToFile, TextTwoDimensionsAndTheReplaceQuestion)
     const QString p = dir->filePath("g.txt");
     Variant a = arr({{"a", 1, Variant::null()}, {"b;c", 2.5, "x"}});
     ui.prompter.answerMsg(ui::vbOK, kDone);
-    ASSERT_TRUE(SaveArrToFile(a, 2, savekind::Text, p, ""));
+    ASSERT_TRUE(SaveArrToFile(a, 2, fmt::Kind::Text, p, ""));
     EXPECT_EQ(ui.prompter.last()->text, kDone + p);
     EXPECT_EQ(ui.prompter.last()->icon, ui::vbInformation);
     const QByteArray first = vorntest::readFileBytes(p);
@@ -41,14 +41,14 @@ TEST(SaveArrToFile, TextTwoDimensionsAndTheReplaceQuestion)
 
     // No cancels: nothing is appended and no confirmation follows.
     ui.prompter.answerMsg(ui::vbNo, kReplace);
-    EXPECT_FALSE(SaveArrToFile(a, 2, savekind::Text, p, ""));
+    EXPECT_FALSE(SaveArrToFile(a, 2, fmt::Kind::Text, p, ""));
     EXPECT_EQ(ui.prompter.last()->buttons, ui::vbYesNo);
     EXPECT_EQ(ui.prompter.last()->icon, ui::vbQuestion);
     EXPECT_EQ(ui.prompter.last()->defaultButton, ui::vbDefaultButton2) << "Enter keeps the file";
     EXPECT_EQ(vorntest::readFileBytes(p), first);
 
     ui.prompter.answerMsg(ui::vbYes, kReplace).answerMsg(ui::vbOK, kDone);
-    ASSERT_TRUE(SaveArrToFile(arr({{"z"}}), 2, savekind::Text, p, ""));
+    ASSERT_TRUE(SaveArrToFile(arr({{"z"}}), 2, fmt::Kind::Text, p, ""));
     EXPECT_EQ(vorntest::readFileBytes(p), QByteArray("z\r\n"));
 }
 
@@ -58,11 +58,11 @@ TEST(SaveArrToFile, TextOneDimensionTrimsElements)
     auto dir = vorntest::makeTempDir();
     const QString p = dir->filePath("v.txt");
     ui.prompter.answerMsg(ui::vbOK, kDone);
-    ASSERT_TRUE(SaveArrToFile(vec({"  a ", 5, Variant()}), 1, savekind::Text, p, "ignored"));
+    ASSERT_TRUE(SaveArrToFile(vec({"  a ", 5, Variant()}), 1, fmt::Kind::Text, p, "ignored"));
     EXPECT_EQ(vorntest::readFileBytes(p), QByteArray("a\r\n5\r\n\r\n"));
     // No to the question leaves the file as it was (it used to be replaced anyway).
     ui.prompter.answerMsg(ui::vbNo, kReplace);
-    EXPECT_FALSE(SaveArrToFile(vec({"other"}), 1, savekind::Text, p, ""));
+    EXPECT_FALSE(SaveArrToFile(vec({"other"}), 1, fmt::Kind::Text, p, ""));
     EXPECT_EQ(vorntest::readFileBytes(p), QByteArray("a\r\n5\r\n\r\n"));
 }
 
@@ -72,28 +72,27 @@ TEST(SaveArrToFile, TableKindsNameTheirColumnsAndKeepRowZero)
     auto dir = vorntest::makeTempDir();
     Variant a = arr({{"h1", "h2"}, {1, Variant::null()}});
     struct Case {
-        int16_t dims, kind;
+        int16_t dims;
+        fmt::Kind kind;
         QString file, table, readTable, expect;
     } cases[] = {
-        {2, savekind::Lotus, "a.wk1", "", "ArrFileData", "Field0,Field1/h1,h2/1,#"},
-        {1, savekind::Lotus, "b.wk1", "", "ArrFileData", "ArrData/x/2"},
-        {2, savekind::DBase, "res.dbf", "Unused", "res.dbf", "Field0,Field1/h1,h2/1,#"},
-        {1, savekind::DBase, "one.dbf", "", "one.dbf", "Field0/x/2"},
-        {2, savekind::Database, "c.mdb", "", "ArrFileData", "Field0,Field1/h1,h2/1,#"},
-        {1, savekind::Database, "d.mdb", "Ages", "Ages", "Ages/x/2"},
+        {2, fmt::Kind::Wk1, "a.wk1", "", "ArrFileData", "Field0,Field1/h1,h2/1,#"},
+        {1, fmt::Kind::Wk1, "b.wk1", "", "ArrFileData", "ArrData/x/2"},
+        {2, fmt::Kind::Dbf, "res.dbf", "Unused", "res.dbf", "Field0,Field1/h1,h2/1,#"},
+        {1, fmt::Kind::Dbf, "one.dbf", "", "one.dbf", "Field0/x/2"},
+        {2, fmt::Kind::Database, "c.mdb", "", "ArrFileData", "Field0,Field1/h1,h2/1,#"},
+        {1, fmt::Kind::Database, "d.mdb", "Ages", "Ages", "Ages/x/2"},
     };
     for (const Case &c : cases) {
         const QString p = dir->filePath(c.file);
         ui.prompter.answerMsg(ui::vbOK, kDone);
         ASSERT_TRUE(SaveArrToFile(c.dims == 1 ? vec({"x", 2}) : a, c.dims, c.kind, p, c.table)) << c.file.toStdString();
-        const fmt::Kind kind = c.kind == savekind::Lotus   ? fmt::Kind::Wk1
-                               : c.kind == savekind::DBase ? fmt::Kind::Dbf
-                                                           : fmt::Kind::Database;
-        const vb::VArray t = readBack(kind, c.kind == savekind::DBase ? dir->path() : p, c.readTable);
+        const fmt::Kind kind = c.kind;
+        const vb::VArray t = readBack(kind, c.kind == fmt::Kind::Dbf ? dir->path() : p, c.readTable);
         EXPECT_EQ(texts(Variant(t)), c.expect) << c.file.toStdString();
         // Every column is text.
         for (const fmt::FieldDef &f :
-             fmt::makeDriver(kind)->open(c.kind == savekind::DBase ? dir->path() : p)->fields(c.readTable))
+             fmt::makeDriver(kind)->open(c.kind == fmt::Kind::Dbf ? dir->path() : p)->fields(c.readTable))
             EXPECT_EQ(f.type, fmt::FieldType::String);
     }
     EXPECT_FALSE(QFile::exists(dir->filePath("Unused")));
@@ -105,13 +104,13 @@ TEST(SaveArrToFile, ReplacingATableFileAfterYes)
     auto dir = vorntest::makeTempDir();
     const QString p = dir->filePath("c.mdb");
     ui.prompter.answerMsg(ui::vbOK, kDone);
-    ASSERT_TRUE(SaveArrToFile(arr({{"old"}}), 2, savekind::Database, p, ""));
+    ASSERT_TRUE(SaveArrToFile(arr({{"old"}}), 2, fmt::Kind::Database, p, ""));
     // No: the database stays as it was, and no error.
     ui.prompter.answerMsg(ui::vbNo, kReplace);
-    EXPECT_FALSE(SaveArrToFile(arr({{"new"}}), 2, savekind::Database, p, ""));
+    EXPECT_FALSE(SaveArrToFile(arr({{"new"}}), 2, fmt::Kind::Database, p, ""));
     EXPECT_EQ(texts(Variant(readBack(fmt::Kind::Database, p, "ArrFileData"))), "Field0/old");
     ui.prompter.answerMsg(ui::vbYes, kReplace).answerMsg(ui::vbOK, kDone);
-    ASSERT_TRUE(SaveArrToFile(arr({{"new"}}), 2, savekind::Database, p, ""));
+    ASSERT_TRUE(SaveArrToFile(arr({{"new"}}), 2, fmt::Kind::Database, p, ""));
     EXPECT_EQ(texts(Variant(readBack(fmt::Kind::Database, p, "ArrFileData"))), "Field0/new");
     EXPECT_EQ(QDir(dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).join(","), "c.mdb");
 }
@@ -122,19 +121,19 @@ TEST(SaveArrToFile, BadKindsAndFailures)
     auto dir = vorntest::makeTempDir();
     const QString p = dir->filePath("keep.txt");
     vorntest::writeTextFile(p, "precious");
-    // A kind or dimension count out of range asks nothing and writes nothing; the file is not deleted.
-    EXPECT_FALSE(SaveArrToFile(arr({{"a"}}), 2, 5, p, ""));
-    EXPECT_FALSE(SaveArrToFile(arr({{"a"}}), 3, savekind::Text, p, ""));
+    // A kind it does not write (an Excel workbook) or a dimension count out of range asks nothing and writes nothing; the file is not deleted.
+    EXPECT_FALSE(SaveArrToFile(arr({{"a"}}), 2, fmt::Kind::Xls, p, ""));
+    EXPECT_FALSE(SaveArrToFile(arr({{"a"}}), 3, fmt::Kind::Text, p, ""));
     EXPECT_TRUE(ui.prompter.boxes().empty());
     EXPECT_EQ(vorntest::readFileBytes(p), QByteArray("precious"));
 
     // A failure shows its description and no confirmation.
     ui.prompter.answerMsg(ui::vbOK);
-    EXPECT_FALSE(SaveArrToFile(arr({{"a"}}), 2, savekind::Lotus, dir->filePath("no/such/folder/x.wk1"), ""));
+    EXPECT_FALSE(SaveArrToFile(arr({{"a"}}), 2, fmt::Kind::Wk1, dir->filePath("no/such/folder/x.wk1"), ""));
     ASSERT_EQ(ui.prompter.boxes().size(), 1u);
     EXPECT_FALSE(ui.prompter.last()->text.startsWith("The data is successfully"));
     EXPECT_EQ(ui.prompter.last()->title, "VORN");
     // Dimensions that do not match the array.
     ui.prompter.answerMsg(ui::vbOK, "Subscript out of range");
-    EXPECT_FALSE(SaveArrToFile(vec({"a"}), 2, savekind::Text, dir->filePath("n.txt"), ""));
+    EXPECT_FALSE(SaveArrToFile(vec({"a"}), 2, fmt::Kind::Text, dir->filePath("n.txt"), ""));
 }

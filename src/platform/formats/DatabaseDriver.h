@@ -9,7 +9,7 @@ class DatabaseDriver : public ExchangeDriver
 {
 public:
     Kind kind() const override { return Kind::Database; }
-    Capabilities capabilities() const override { return Capability::Read | Capability::Write; }
+    Capabilities capabilities() const override { return Capability::Read | Capability::Write | Capability::Tables; }
     QString nameFilter() const override { return QStringLiteral("Access Database(*.mdb)|*.mdb"); }
     // Access's newer files are read as its .mdb files are, and never written.
     QString readNameFilter() const override { return QStringLiteral("Access Database(*.mdb;*.accdb)|*.mdb;*.accdb"); }

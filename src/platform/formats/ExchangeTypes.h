@@ -13,7 +13,9 @@ namespace vorn::formats {
 // The five kinds of exchange file. A "database" is a file, except for dBase, where it is a folder of .dbf files.
 enum class Kind { Text, Wk1, Xls, Dbf, Database };
 
-enum class Capability { Read = 1, Write = 2 };
+// Read, Write: what the kind is used for. Tables: one file holds several named tables, so a Save As may add one
+// beside the others. Lines: the rows are lines of plain text, which a window may write in its own form.
+enum class Capability { Read = 1, Write = 2, Tables = 4, Lines = 8 };
 Q_DECLARE_FLAGS(Capabilities, Capability)
 
 // Column types, named as the export's type words are ("Integer", "Long", ..., "Logical", "String").

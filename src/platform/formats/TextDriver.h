@@ -13,7 +13,7 @@ public:
     explicit TextDriver(QChar separator = QLatin1Char(';')) : m_separator(separator) {}
 
     Kind kind() const override { return Kind::Text; }
-    Capabilities capabilities() const override { return Capability::Read | Capability::Write; }
+    Capabilities capabilities() const override { return Capability::Read | Capability::Write | Capability::Lines; }
     QString nameFilter() const override { return QStringLiteral("Text Files(*.txt)|*.txt"); }
     bool supportsFile(const QString &path) const override;
 
