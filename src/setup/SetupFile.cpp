@@ -505,11 +505,17 @@ OpenFileResult openfile(VornSettings &s)
                 if (sectionName(lines.at(k), &within))
                     within = QLatin1Char('[') + within + QLatin1Char(']');
             valuesOk = false;
-            addNotice(res.notices, {kMsgCutShort.arg(in.fileName())
-                                        .arg(last + 1)
-                                        .arg(within.isEmpty() ? QStringLiteral("before its first section") : within,
-                                             shownValue(lines.at(last))),
-                                    kMsgExclamation, kVornTitle});
+            // The cut is the cause, said first and once: the notices that what follows it is missing (the tables,
+            // with no place named) only repeat it.
+            std::erase_if(res.notices, [](const ui::Notice &n) {
+                return n.text == kMsgOAIGDMissing || n.text == kMsgLifeTableMissing;
+            });
+            res.notices.insert(res.notices.begin(),
+                               {kMsgCutShort.arg(in.fileName())
+                                    .arg(last + 1)
+                                    .arg(within.isEmpty() ? QStringLiteral("before its first section") : within,
+                                         shownValue(lines.at(last))),
+                                kMsgExclamation, kVornTitle});
         }
         if (!nGiven && (!nRefused || isBlankValue(s.NleadingCauses)))
             s.NleadingCauses = vb::Variant(int16_t(10));

@@ -59,7 +59,7 @@ void createStudyDatabase(const QString &path);
 
 // File > New's creation step, on the file the user chose in the window's save dialog (empty: the dialog was
 // cancelled): a name without extension gets ".mdb"; an existing file is replaced only after a Yes to "File Already
-// Exists.Do you want to Replace" or, for a study, to a question naming what it holds (describeStudyFile), both
+// Exists. Do you want to replace it?" or, for a study, to a question naming what it holds (describeStudyFile), both
 // with No the default, asked through questions; the database is created, its folder and
 // file name entered in the settings and okClick called (the Preferences' Ok_Click, which rewrites the setup
 // file, opens dbMain and arms the initialiser). A cancelled choice, a refused replacement, the file in use (here

@@ -29,6 +29,14 @@ qint64 rowsOf(const QString &path, const char *table)
     return d.openRecordset(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(table))).value(0).toLong();
 }
 
+// A copy of the demo study beside it, to be changed and opened.
+QString copyOfTheStudy(const demotest::DemoFolder &folder, const char *name)
+{
+    const QString copy = QDir(folder.path).filePath(QString::fromLatin1(name));
+    EXPECT_TRUE(QFile::copy(folder.database(), copy));
+    return copy;
+}
+
 bool menuOn(FRMMAINMENU &w, const QStringList &captions)
 {
     QAction *a = demotest::menuPath(w, captions);
@@ -38,8 +46,8 @@ bool menuOn(FRMMAINMENU &w, const QStringList &captions)
 } // namespace
 
 // An index of the user's own on a result table, a view for a report and a trigger on a table of their own: the
-// program starts on the study with its menus on, names them once with how to remove them, and File > Open of the
-// same file does the same. Before, the study was refused at start and File > Open sent the person to File > New.
+// program starts on the study with its menus on, names them once with how to remove them, and File > Open of a
+// copy does the same. Before, the study was refused at start and File > Open sent the person to File > New.
 TEST(ChangedStudy, TheUsersIndexViewAndTriggerOpenTheStudyAndAreNamedOnce)
 {
     demotest::DemoFolder folder;
@@ -48,8 +56,7 @@ TEST(ChangedStudy, TheUsersIndexViewAndTriggerOpenTheStudyAndAreNamedOnce)
                 "CREATE TABLE MyNotes (Note TEXT)",
                 "CREATE TRIGGER Stamp AFTER INSERT ON MyNotes BEGIN UPDATE MyNotes SET Note = 'x'; END"});
     // A copy to open by File > Open: named once too, though the start that follows checks it again.
-    const QString copy = QDir(folder.path).filePath(QStringLiteral("copy.mdb"));
-    ASSERT_TRUE(QFile::copy(study, copy));
+    const QString copy = copyOfTheStudy(folder, "copy.mdb");
     const QString named = QStringLiteral("holds objects of its own that VORN leaves alone: index MyYears on table "
                                          "RsltDALY, trigger Stamp on table MyNotes, view ForReport.");
     shelltest::ShellRun program{folder.path};
@@ -82,8 +89,7 @@ TEST(ChangedStudy, AnIndexOrCheckThatCanRefuseAStoreIsRefusedSayingWhatToDo)
 {
     demotest::DemoFolder folder;
     const QString study = folder.database();
-    const QString other = QDir(folder.path).filePath(QStringLiteral("other.mdb"));
-    ASSERT_TRUE(QFile::copy(study, other));
+    const QString other = copyOfTheStudy(folder, "other.mdb");
     QString text;
     {
         db::Database d;
@@ -117,9 +123,7 @@ TEST(ChangedStudy, AnIndexOrCheckThatCanRefuseAStoreIsRefusedSayingWhatToDo)
 TEST(ChangedStudy, FileNewOverAStudyNamesWhatItHoldsAndNoKeepsIt)
 {
     demotest::DemoFolder folder;
-    const QString study = folder.database();
-    const QString other = QDir(folder.path).filePath(QStringLiteral("kept.mdb"));
-    ASSERT_TRUE(QFile::copy(study, other));
+    const QString other = copyOfTheStudy(folder, "kept.mdb");
     QStringList rowsStored;
     for (int i = 0; i < 40; ++i)
         rowsStored << QStringLiteral("INSERT INTO RsltDALY (BPUID, YEAR, DAPID, COBCd, ASG, IDALY, PDALY) VALUES "

@@ -457,6 +457,24 @@ TEST(SetupFile, DamagedFileIsReportedAndNotOverwritten)
     }
 }
 
+// A file cut short inside [Prefer] (a full disk, a copy stopped halfway) is said once, first, naming where it ends.
+// Before, the two notices that the tables after it were missing came first, naming no place.
+TEST(SetupFile, AFileCutInPreferIsSaidOnceWhereItEnds)
+{
+    Fixture f;
+    const QString t = f.readStp();
+    f.writeStp(t.left(t.indexOf("RptDecPlcs=") + 5));
+    const OpenFileResult r = openfile(f.s);
+    EXPECT_FALSE(r.complete);
+    QStringList texts;
+    for (const ui::Notice &n : r.notices)
+        texts << n.text;
+    ASSERT_FALSE(texts.isEmpty());
+    EXPECT_TRUE(texts.first().startsWith("The setup file 'Vorn.stp' ends at line 14, in [Prefer], with \"RptDe\""))
+        << texts.join(" / ").toStdString();
+    EXPECT_TRUE(texts.filter("Some Values are miss").isEmpty()) << texts.join(" / ").toStdString();
+}
+
 TEST(SetupFile, ReadErrorKeepsEarlierSettingsAndLeavesLaterOnesAlone)
 {
     Fixture f;

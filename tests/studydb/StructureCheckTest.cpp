@@ -54,6 +54,15 @@ void createDamaged(const QString &path, const std::function<void(std::vector<db:
     d.close();
 }
 
+// A new study database made at path, and the CREATE TABLE text it holds for the table.
+QString newStudyTableText(const QString &path, const char *table)
+{
+    createStudyDatabase(path);
+    db::Database d;
+    d.open(path);
+    return d.tableText(QString::fromLatin1(table));
+}
+
 void removeField(db::TableDef &t, const char *name)
 {
     std::erase_if(t.fields, [&](const db::FieldDef &f) { return f.name == QLatin1StringView(name); });
@@ -676,13 +685,7 @@ TEST(StructureCheck, ABuiltInTableWhoseDefinitionWasEditedIsNamed)
     auto dir = vorntest::makeTempDir();
     VornSettings s = studytest::settingsIn(dir->path());
     const QString path = studyDatabasePath(s);
-    createStudyDatabase(path);
-    QString original;
-    {
-        db::Database d;
-        d.open(path);
-        original = d.tableText("RsltDALY");
-    }
+    const QString original = newStudyTableText(path, "RsltDALY");
     // The table's text as edited: the last field's clauses, and the table's constraints after the key.
     const auto edited = [&](const QString &from, const QString &to) {
         QString t = original;
@@ -729,13 +732,7 @@ TEST(StructureCheck, EarlierFormsOfTheNumberCheckPass)
     auto dir = vorntest::makeTempDir();
     VornSettings s = studytest::settingsIn(dir->path());
     const QString path = studyDatabasePath(s);
-    createStudyDatabase(path);
-    QString original;
-    {
-        db::Database d;
-        d.open(path);
-        original = d.tableText("RsltDALY");
-    }
+    const QString original = newStudyTableText(path, "RsltDALY");
     for (const char *form :
          {"typeof(\"IDALY\") NOT IN ('text', 'blob')", "typeof(\"IDALY\") IN ('integer', 'real', 'null')"}) {
         QString t = original;

@@ -669,6 +669,12 @@ void SafeReplace::removeLeftovers(const QString &folder)
             lock.reset();
         }
     }
+    // A save killed while it held the study lock of the file it replaced leaves that file's lock file.
+    for (const QFileInfo &e : dir.entryInfoList({QStringLiteral("*.lock")}, QDir::Files | QDir::Hidden)) {
+        const QString name = e.fileName();
+        if (!name.startsWith(kScratchPrefix) && QFileInfo(dir.filePath(name.chopped(kLockSuffix.size()))).isFile())
+            removeDeadLockFile(dir.filePath(name.chopped(kLockSuffix.size())));
+    }
     // Older versions moved the old file aside as ".NAME.vornold[N]" while the new one was written.
     for (const QFileInfo &e : dir.entryInfoList({QStringLiteral(".*.vornold*")}, QDir::Files | QDir::Hidden)) {
         const QString name = e.fileName();

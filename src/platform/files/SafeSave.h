@@ -97,8 +97,9 @@ private:
 // An existing database target is held by its study lock (vb::StudyLock) from the constructor until the new version
 // is in place, so no other program changes it in between; one another program holds is refused.
 //
-// A save that was killed leaves its scratch folder behind: the next SafeReplace in that folder, or
-// removeLeftovers() at start, removes it (a folder whose save is still running is held by a lock and kept).
+// A save that was killed leaves its scratch folder behind, and the lock file of the database it held: the next
+// SafeReplace in that folder, or removeLeftovers() at start, removes them (a folder whose save is still running,
+// and a lock a running program holds, are held and kept).
 class SafeReplace
 {
 public:

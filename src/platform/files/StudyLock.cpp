@@ -219,6 +219,18 @@ std::optional<StudyLockHolder> studyLockHolder(const QString &studyPath)
     return std::nullopt;
 }
 
+void removeDeadLockFile(const QString &studyPath)
+{
+    const QString lockPath = studyLockPath(studyPath);
+    const QFileInfo fi(lockPath);
+    if (!fi.isFile() || fi.isSymLink())
+        return;
+    const StudyLockHolder named = recordedHolder(lockPath);
+    if (named.pid == 0 || named.otherHost || studyLockHolder(studyPath))
+        return;
+    QFile::remove(lockPath);
+}
+
 QString describeHolder(const StudyLockHolder &holder)
 {
     if (!holder.unknown.isEmpty())

@@ -63,6 +63,11 @@ private:
 // nothing.
 std::optional<StudyLockHolder> studyLockHolder(const QString &studyPath);
 
+// Removes the lock file beside the study ("<study>.lock") that a program of this host left when it was killed while
+// it held the study (a save into it, an opening): one that no running program holds and that names a program of
+// this host in the lock file's format. Any other file of that name is left alone.
+void removeDeadLockFile(const QString &studyPath);
+
 // The holder as the user reads it: "vorn (process 1234 on host lab-2, since 2026-12-16 14:30)".
 QString describeHolder(const StudyLockHolder &holder);
 

@@ -316,3 +316,49 @@ TEST(StudyLock, ACheckThatCannotStartAProcessFindsTheHolderOrRefuses)
     EXPECT_EQ(probe({study}).join('|'), "holder: none|refusal: |replace: ready|");
     EXPECT_EQ(vorntest::readFileBytes(study), "study");
 }
+
+// A program killed while it held a file's study lock (a save into it, an opening) leaves "<file>.lock" in the
+// person's folder: the next save into that folder, or the start (both clear the folder's leftovers), removes it. A
+// lock a running program holds, one written on another host and a file of that name in another format stay.
+// Before, the lock file stayed until the same file was locked again.
+TEST(StudyLock, ALockFileLeftByAKilledProgramGoesAtTheNextSaveInItsFolder)
+{
+    Folder f;
+    const QString killed = f.file("killed.mdb");
+    {
+        StudyHolder holder(killed);
+        ASSERT_EQ(holder.opened, "held");
+        holder.crash();
+    }
+    ASSERT_TRUE(QFileInfo::exists(vb::studyLockPath(killed)));
+    const QString held = f.file("held.mdb");
+    StudyHolder running(held);
+    ASSERT_EQ(running.opened, "held");
+    const QString elsewhere = f.file("elsewhere.mdb");
+    f.file("elsewhere.mdb.lock", "4242\nvorn\nlab-elsewhere\n");
+    const QString other = f.file("notes.txt");
+    f.file("notes.txt.lock", "an editor's own lock\n");
+
+    // A save of another file into the folder.
+    {
+        vb::SafeReplace save(f.path("new.xls"));
+        ASSERT_TRUE(save.isReady());
+        save.rollback();
+    }
+    EXPECT_FALSE(QFileInfo::exists(vb::studyLockPath(killed)));
+    EXPECT_TRUE(QFileInfo::exists(vb::studyLockPath(held)));
+    EXPECT_TRUE(QFileInfo::exists(vb::studyLockPath(elsewhere)));
+    EXPECT_TRUE(QFileInfo::exists(vb::studyLockPath(other)));
+    EXPECT_EQ(vorntest::readFileBytes(killed), QByteArray("study"));
+
+    // The start clears the same.
+    {
+        StudyHolder again(killed);
+        ASSERT_EQ(again.opened, "held");
+        again.crash();
+    }
+    ASSERT_TRUE(QFileInfo::exists(vb::studyLockPath(killed)));
+    vb::SafeReplace::removeLeftovers(f.dir->path());
+    EXPECT_FALSE(QFileInfo::exists(vb::studyLockPath(killed)));
+    EXPECT_TRUE(QFileInfo::exists(vb::studyLockPath(held)));
+}
