@@ -114,10 +114,16 @@ TEST(SharedKeyRules, ALetterInANumberCellIsRefusedWithAMessageNamingTheCell)
     ui::GTestServices ui;
     Window win;
     win.clickCell(2, 1);
+    const QString before = win.grid->model().textMatrix(2, 1);
     ui.prompter.answerMsg(ui::vbOK, QStringLiteral("The cell Male, 5-9 takes a number: \"e\""));
     QTest::keyClicks(win.grid, QStringLiteral("1e5"));
-    EXPECT_EQ(win.grid->model().textMatrix(2, 1), "15");
+    // Not "15" nor "1": the cell keeps its text while what is typed holds the refused key.
+    EXPECT_EQ(win.grid->model().textMatrix(2, 1), before);
+    EXPECT_TRUE(win.grid->hasOpenEdit());
     EXPECT_EQ(ui.prompter.texts().size(), 1);
+    QTest::keyClick(win.grid, Qt::Key_Backspace);
+    QTest::keyClick(win.grid, Qt::Key_Backspace);
+    EXPECT_EQ(win.grid->model().textMatrix(2, 1), "1"); // mended: the cell holds what is typed
     EXPECT_TRUE(ui.prompter.unexpected().empty());
 }
 
@@ -147,7 +153,7 @@ TEST(GridContract, TypingEnterAndPasteFollowTheDeclaration)
     // Over the range, as typed and as pasted: refused with the cell named, nothing changed.
     ui.prompter.answerMsg(ui::vbOK, QStringLiteral("The cell Male, 0-4 takes a number from 0 to 100: 600"));
     QTest::keyClicks(win.grid, QStringLiteral("0"));
-    EXPECT_EQ(m.textMatrix(1, 1), "60");
+    EXPECT_EQ(m.textMatrix(1, 1), "65");       // the text from before the edit, while "600" is shown
     QTest::keyClick(win.grid, Qt::Key_Escape); // the open edit taken back
     EXPECT_EQ(m.textMatrix(1, 1), "65");
     struct Paste {
