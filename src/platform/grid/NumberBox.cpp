@@ -24,6 +24,24 @@ namespace {
 
 // Every change of a text box's text passes the rule, however it came (a key, a paste from any menu, a drop): a
 // change the rule refuses is undone by the box, and said.
+// The longest text a box takes, said as a refusal: the box itself would cut a paste or a drop short in silence,
+// so the rule holds the length in its place.
+int heldLength(QLineEdit *e)
+{
+    static const char *key = "vornNumberLength";
+    if (e->maxLength() < 32767) {
+        e->setProperty(key, e->maxLength());
+        e->setMaxLength(32767);
+    }
+    return e->property(key).isValid() ? e->property(key).toInt() : 32767;
+}
+
+QString lengthWords(QLineEdit *e, const QString &what, const QString &text)
+{
+    const int most = heldLength(e);
+    return text.size() > most ? QStringLiteral("%1 takes at most %2 characters.").arg(what).arg(most) : QString();
+}
+
 class RuleValidator : public QValidator
 {
 public:
@@ -33,9 +51,11 @@ public:
     }
     State validate(QString &input, int &) const override
     {
-        if (valueRefusal(m_rule, m_what, input, true).isEmpty())
+        QString why = lengthWords(m_edit, m_what, input);
+        if (why.isEmpty() && valueRefusal(m_rule, m_what, input, true).isEmpty())
             return Acceptable;
-        const QString why = valueRefusal(m_rule, m_what, input, false);
+        if (why.isEmpty())
+            why = valueRefusal(m_rule, m_what, input, false);
         if (why.isEmpty())
             return Intermediate;
         say(input, why);
@@ -54,7 +74,7 @@ private:
         if (m_saying)
             return;
         m_saying = true;
-        QTimer::singleShot(0, m_edit, [this, refused, why] {
+        QTimer::singleShot(0, this, [this, refused, why] {
             m_saying = false;
             if (m_edit->text() == refused)
                 return;
@@ -169,14 +189,19 @@ private:
 
     QString what() const { return QStringLiteral("The box ") + m_name; }
 
+    QString lengthRefusal(const QString &text) const
+    {
+        if (auto *e = qobject_cast<QLineEdit *>(m_box))
+            return lengthWords(e, what(), text);
+        return {};
+    }
+
     // Why the box refuses a text being typed: longer than it holds, or what the rule refuses.
     QString typingRefusal(const QString &text) const
     {
         if (const QString why = valueRefusal(m_rule, what(), text, false); !why.isEmpty())
             return why;
-        if (QLineEdit *e = edit(); e && text.size() > e->maxLength())
-            return QStringLiteral("%1 takes at most %2 characters.").arg(what()).arg(e->maxLength());
-        return {};
+        return lengthRefusal(text);
     }
 
     bool refuse(const QString &why)
