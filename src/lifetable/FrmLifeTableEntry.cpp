@@ -248,6 +248,7 @@ FrmLifeTableEntry::FrmLifeTableEntry(const LifeTableEnv &env, QWidget *parent) :
     grid::takeNumbers(TxtAsdrDnmtr, entryRule(Entry::Denominator), QStringLiteral("ASDR per (persons)"));
     grid::takeNumbers(txtlftdec, entryRule(Entry::Decimals), QStringLiteral("Decimals"));
     grid::takeNumbers(txtLage, entryRule(Quantity::Age), QStringLiteral("Last age"));
+    grid::takeNumbers(Rngval, entryRule(Entry::GrevilleC), QStringLiteral("Greville c"));
     connect(&g, &grid::FlexGridModel::mouseDown, this, [this](int button, int, float, float) {
         if (button == grid::flex::RightButton && m_env.doPop)
             m_env.doPop(*datas);

@@ -42,6 +42,7 @@ grid::ColumnRule entryRule(Entry e)
     case Entry::AxisTicks: return grid::wholeIn(0, 1000);
     case Entry::AxisEnd: return grid::wholeIn(0, people);
     case Entry::Radix: return grid::numberIn(0, people);
+    case Entry::GrevilleC: return grid::numberIn(0, std::numeric_limits<double>::infinity());
     }
     return {};
 }

@@ -27,6 +27,7 @@ enum class Entry {
     AxisTicks,     // the major ticks of a chart's axis
     AxisEnd,       // the last value on a chart's axis
     Radix,         // a life table's starting cohort
+    GrevilleC,     // Greville's constant c: not below 0 (the method takes its log, and refuses 0 itself)
 };
 grid::ColumnRule entryRule(Entry e);
 

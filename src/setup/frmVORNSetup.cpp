@@ -234,10 +234,10 @@ void frmVORNSetup::buildMiscPage(QWidget *page)
     ltForm->addRow(QStringLiteral("Keyfitz lower limit"), txtKFlwrlmt = named(new QLineEdit, "txtKFlwrlmt"));
     ltForm->addRow(QStringLiteral("Keyfitz upper limit"), txtKFupprlmt = named(new QLineEdit, "txtKFupprlmt"));
     ltForm->addRow(QStringLiteral("Greville c"), txtGreval = named(new QLineEdit, "txtGreval"));
-    // The Keyfitz limits are ages; Greville's c a number of any size the method's own check judges.
+    // The Keyfitz limits are ages; Greville's c a number from 0, which the method's own check judges.
     grid::takeNumbers(txtKFlwrlmt, entryRule(Quantity::Age), QStringLiteral("Keyfitz lower limit"));
     grid::takeNumbers(txtKFupprlmt, entryRule(Quantity::Age), QStringLiteral("Keyfitz upper limit"));
-    grid::takeNumbers(txtGreval, grid::ColumnRule{}, QStringLiteral("Greville c"));
+    grid::takeNumbers(txtGreval, entryRule(Entry::GrevilleC), QStringLiteral("Greville c"));
     box->addWidget(lt);
     box->addStretch();
     for (QWidget *c : std::initializer_list<QWidget *>{txtMinMaxAge, txtMaxMaxAge, txtScale, txtXMajTicks, txtXMax,

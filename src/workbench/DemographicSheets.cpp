@@ -263,6 +263,17 @@ QString populationFault(const QString &bai, int col, const QString &text, const 
            + cellNamed(bai, col, text);
 }
 
+std::optional<QString> populationCountFault(const QString &bai, int col, const QString &text, const QString &multiplier,
+                                            const QString &nextBai)
+{
+    const QString mul = multiplier.trimmed().isEmpty() ? QStringLiteral("1") : multiplier.trimmed();
+    const auto v = sheetNumber(text), factor = sheetNumber(mul), from = sheetNumber(bai), to = sheetNumber(nextBai);
+    if (!v || !factor || *v <= 0
+        || groupCountFault(Quantity::Population, *v * *factor, from.value_or(0), to.value_or(-1)).isEmpty())
+        return std::nullopt;
+    return populationFault(bai, col, text, mul, nextBai);
+}
+
 QString asdrRateFault(const QString &bai, int col, const QString &text, const QString &denominator)
 {
     return QStringLiteral("A death rate must be a number from 0 to the denominator ")

@@ -65,6 +65,10 @@ std::optional<CellFault> checkAgeGroups(const std::vector<AgeRow> &rows, const S
 // What the population and death-rate checks say of one cell (col: the Male or the Female column), naming it; a population (the
 // typed count times the multiplier) is bounded by what its group holds, the group ending where the next (nextBai;
 // none: open) begins.
+// populationCountFault: the same, of a count typed as a number, said only when the people it stands for are past
+// what the group holds (as Enter and a paste finish it, before Confirm).
+std::optional<QString> populationCountFault(const QString &bai, int col, const QString &text, const QString &multiplier,
+                                            const QString &nextBai);
 QString populationFault(const QString &bai, int col, const QString &text, const QString &multiplier,
                         const QString &nextBai = QString());
 QString asdrRateFault(const QString &bai, int col, const QString &text, const QString &denominator);

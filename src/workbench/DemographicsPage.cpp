@@ -215,7 +215,13 @@ void DemographicsPage::buildControls()
     grid::takeNumbers(txtDmntr, entryRule(Entry::Denominator), QStringLiteral("Denominator"));
     connect(txtMul, &QLineEdit::textChanged, this, [this] {
         const double per = std::max(1.0, sheetNumber(txtMul->text()).value_or(1));
-        setValueRule(m_pop, grid::wholeIn(0, wholeEntryRule(Quantity::Population).max / per));
+        const double most = std::floor(wholeEntryRule(Quantity::Population).max / per);
+        grid::ColumnRule counts = grid::wholeIn(0, most);
+        if (per != 1)
+            counts.saysRange = QStringLiteral("The multiplier is %1: a count typed here stands for %1 times as many "
+                                              "people, so it is at most %2 (%3 people).")
+                                   .arg(boundNumber(per), boundNumber(most), boundNumber(most * per));
+        setValueRule(m_pop, counts);
     });
     connect(txtDmntr, &QLineEdit::textChanged, this, [this] {
         setValueRule(m_asdr,
@@ -437,13 +443,16 @@ std::optional<QString> DemographicsPage::pastedFault(int sheet, int row, int col
             return fault->message;
         return std::nullopt;
     }
-    if ((sheet != m_pop && sheet != m_asdr) || text.trimmed().isEmpty() || typable(sheet, col, text))
+    if ((sheet != m_pop && sheet != m_asdr) || text.trimmed().isEmpty())
         return std::nullopt;
     const grid::FlexGridModel &g = gridOf(sheet)->model();
     const QString bai = grid::cellOf(g, row, agekey::bai);
+    const QString next = row + 1 < g.rows() ? grid::cellOf(g, row + 1, agekey::bai) : QString();
+    // A count is bounded by what its age group holds once multiplied, as it is finished, not first at Confirm.
+    if (typable(sheet, col, text))
+        return sheet == m_pop ? populationCountFault(bai, col, text, txtMul->text(), next) : std::nullopt;
     if (sheet == m_pop)
-        return populationFault(bai, col, text, txtMul->text(),
-                               row + 1 < g.rows() ? grid::cellOf(g, row + 1, agekey::bai) : QString());
+        return populationFault(bai, col, text, txtMul->text(), next);
     return asdrRateFault(bai, col, text, txtDmntr->text());
 }
 

@@ -4,7 +4,14 @@
 #include "platform/grid/NumberBox.h"
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QLineEdit>
 #include <QPointer>
 #include <QSet>
@@ -138,7 +145,10 @@ private:
             const QStringList s = typed(figure(v), true);
             if (!namesBox(s))
                 note("past the end, " + figure(v).toStdString() + " was taken without a word");
+            else if (ok() && shown() == figure(v) && !box->hasFocus())
+                note("past the end, " + figure(v).toStdString() + " was refused but kept as the box was left");
         }
+        doors(r);
         if (!ok())
             return;
         const QString low = std::isfinite(r.min) ? figure(r.min) : QStringLiteral("1");
@@ -147,6 +157,95 @@ private:
         if (!shows(low.toDouble()))
             note("typing over the selection did not replace it (shows \"" + shown().toStdString() + "\")");
         (void)over;
+    }
+
+    // Every other way a text comes into the box passes its rule too: its own menu's Paste, a drop, and a button's
+    // Alt key pressed on what a refused key left.
+    void doors(const grid::ColumnRule &r)
+    {
+        if (!ok() || !qobject_cast<QLineEdit *>(box.data()))
+            return; // a spin box holds its own validator
+        const QString low = std::isfinite(r.min) ? figure(r.min) : QStringLiteral("1");
+        QStringList refused = {low + QStringLiteral("x")};
+        if (std::isfinite(r.max))
+            refused << figure(r.max * 10 + 10);
+        for (const QString &t : refused) {
+            for (const char *door : {"its menu's Paste", "a drop"}) {
+                if (!ok())
+                    return;
+                edit->clear(); // what comes in is the whole text
+                const qsizetype from = said.size();
+                if (door[0] == 'i')
+                    pasteByMenu(t);
+                else
+                    drop(t);
+                (void)QTest::qWaitFor([&] { return !ok() || said.size() > from; }, 2000);
+                if (!ok())
+                    return;
+                if (!edit->text().isEmpty())
+                    note(std::string(door) + " of \"" + t.toStdString() + "\" changed the box to \""
+                         + edit->text().toStdString() + "\"");
+                else if (!namesBox(said.mid(from)))
+                    note(std::string(door) + " of \"" + t.toStdString() + "\" was refused without a word");
+            }
+        }
+        // A command key (a stand-in for a button's Alt key) straight after a refused key: it does not run on what
+        // the box took of what was typed, and the box says why.
+        if (!ok())
+            return;
+        QAction command(box->window());
+        command.setShortcut(QKeySequence(Qt::AltModifier | Qt::Key_F12));
+        command.setShortcutContext(Qt::WindowShortcut);
+        box->window()->addAction(&command);
+        int ran = 0;
+        QObject::connect(&command, &QAction::triggered, [&] { ++ran; });
+        typed(low + QStringLiteral("x"), false);
+        const qsizetype from = said.size();
+        if (ok())
+            QTest::keyClick(box, Qt::Key_F12, Qt::AltModifier);
+        typing::settle();
+        if (ok() && (ran > 0 || !namesBox(said.mid(from))))
+            note("a command key after a refused key ran on \"" + shown().toStdString() + "\""
+                 + (ran > 0 ? "" : " or said nothing"));
+        if (box)
+            box->window()->removeAction(&command);
+    }
+
+    // Paste chosen from the box's own pop-up menu.
+    void pasteByMenu(const QString &t)
+    {
+        QGuiApplication::clipboard()->setText(t); // the one the box's own menu reads
+        const QPoint at = edit->rect().center();
+        QContextMenuEvent menuAt(QContextMenuEvent::Mouse, at, edit->mapToGlobal(at));
+        QApplication::sendEvent(edit, &menuAt);
+        typing::settle();
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction *a : menu->actions())
+            if (QString(a->text()).remove(QLatin1Char('&')).startsWith(QLatin1String("Paste")) && a->isEnabled()) {
+                QTest::keyClick(menu, Qt::Key_P); // its key, as a person chooses it
+                typing::settle();
+                break;
+            }
+        if (auto *still = qobject_cast<QMenu *>(QApplication::activePopupWidget()))
+            still->close();
+        typing::settle();
+    }
+
+    // The text dragged in from elsewhere and dropped on the box.
+    void drop(const QString &t)
+    {
+        QMimeData mime;
+        mime.setText(t);
+        const QPoint at = edit->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(edit, &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(edit, &move);
+        QDropEvent dropped(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(edit, &dropped);
+        typing::settle();
     }
 
     void text()

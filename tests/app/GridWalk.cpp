@@ -11,6 +11,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <functional>
 #include <sstream>
 #include <utility>
 
@@ -335,7 +336,55 @@ private:
                 keep();
             }
         }
+        waysOut(c, value);
         grows(c, value);
+    }
+
+    // A refused key never leaves another figure: typed with a key the cell refuses (a comma for a decimal sign, a
+    // letter inside a figure, more digits than a bound lets), then left each way a person leaves a cell, the cell
+    // holds its text from before or exactly what was typed, never a part of it.
+    void waysOut(int c, const QString &value)
+    {
+        int rr = r0 + 1, cc = c;
+        if (!cellShown(g, rr, cc)) {
+            rr = r0;
+            cc = c == c0 ? c0 + 1 : c0;
+        }
+        struct Way {
+            const char *what;
+            std::function<void()> leave;
+        };
+        const Way ways[] = {
+            {"Enter", [&] { key(Qt::Key_Return); }},
+            {"a click on another cell", [&] { click(rr, cc); }},
+            {"Tab", [&] { key(Qt::Key_Tab); }},
+        };
+        for (const QString &typed :
+             {value + QStringLiteral(",5"), value + QStringLiteral("x") + value, QString(16, QLatin1Char('9'))}) {
+            for (const Way &w : ways) {
+                if (!ok() || (w.what[0] == 'a' && !cellShown(g, rr, cc)))
+                    continue;
+                click(r0, c);
+                const QString before = m.textMatrix(r0, c);
+                const qsizetype saidBefore = said.size();
+                keys(typed);
+                if (!ok())
+                    return;
+                const bool refused = said.size() > saidBefore;
+                w.leave();
+                if (!ok())
+                    return;
+                const QString now = r0 < m.rows() ? m.textMatrix(r0, c) : before;
+                if (refused && now != before && now.trimmed() != typed) {
+                    note() << "\"" << typed.toStdString() << "\" typed into " << cellName(r0, c)
+                           << " (refused), left by " << w.what << ": the cell holds \"" << now.toStdString()
+                           << "\", not \"" << before.toStdString() << "\" as before";
+                    keep();
+                }
+                if (r0 < m.rows())
+                    m.setTextMatrix(r0, c, before);
+            }
+        }
     }
 
     // Where Enter on the last row adds a row, a 5-row paste there adds the rows it needs.

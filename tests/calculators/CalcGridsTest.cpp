@@ -28,6 +28,8 @@ void type(TypedGrid &t, const char *keys)
             QTest::keyClick(&t.view, Qt::Key_Return);
         else if (*k == 27)
             QTest::keyClick(&t.view, Qt::Key_Escape);
+        else if (*k == '\b')
+            QTest::keyClick(&t.view, Qt::Key_Backspace);
         else
             QTest::keyClicks(&t.view, QString(QChar::fromLatin1(*k)));
     }
@@ -69,10 +71,10 @@ TEST(CalcGrids, StartingAgesRiseAndStayWithinTheOldestAgeAndAWrongOneIsTold)
     // Past the bounds table's oldest age is refused as it is typed; the point is no part of an age.
     ui.prompter.answerMsg(ui::vbOK, "from 0 to 130: 131 is outside");
     type(t, "131");
-    EXPECT_EQ(g.textMatrix(2, 0), "13");
+    EXPECT_EQ(g.textMatrix(2, 0), "") << "the cell keeps its text while what is typed holds a refused key";
     type(t, "\x1b");
     ui.prompter.answerMsg(ui::vbOK, "\".\"");
-    type(t, "130.\r");
+    type(t, "130.\b\r");
     EXPECT_EQ(g.textMatrix(2, 0), "130");
     EXPECT_EQ(g.row(), 3);
     // Typing over a filled cell replaces it; Escape gives it back.
@@ -171,9 +173,15 @@ TEST(CalcGrids, DataGridsTakeOneDecimalPointAndNeverLoseARow)
         g.setRow(2);
         ui.prompter.answerMsg(ui::vbOK, "\".\"");
         type(t, "1.2.3");
-        EXPECT_EQ(g.textMatrix(2, 1), "1.23") << "a second point is refused";
+        EXPECT_EQ(g.textMatrix(2, 1), "1.2") << "a second point is refused: 1.23 was never typed";
+        type(t, "\b\b");
+        EXPECT_EQ(g.textMatrix(2, 1), "1.2");
+        type(t, "3");
+        EXPECT_EQ(g.textMatrix(2, 1), "1.23");
         ui.prompter.answerMsg(ui::vbOK, "Not a valid Entry\nInvalid Data. The cell");
         type(t, "x");
+        EXPECT_EQ(g.textMatrix(2, 1), "1.2") << "a wrong key: the cell keeps its text from before the edit";
+        type(t, "\b");
         EXPECT_EQ(g.textMatrix(2, 1), "1.23") << "a wrong key costs no typed figure";
         type(t, "\r");
 

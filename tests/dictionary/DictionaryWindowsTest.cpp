@@ -69,6 +69,8 @@ TEST(DictionaryEditor, AHierarchyTypedInTheTabsIsAppendedAndSeenOnReopening)
         // saying so.
         p.run->ui.prompter.answerMsg(ui::vbOK, "The cell Group Code, row 2 takes at most 1 character.");
         type(ed.MsbdmGrps, 2, 1, "XY");
+        EXPECT_EQ(ed.MsbdmGrps->model().textMatrix(2, 1), "") << "no text cut short that was never typed";
+        QTest::keyClick(ed.MsbdmGrps, Qt::Key_Backspace);
         EXPECT_EQ(ed.MsbdmGrps->model().textMatrix(2, 1), "X");
         type(ed.MsbdmGrps, 2, 2, "Injuries");
         ed.cmd_Commit_Click();

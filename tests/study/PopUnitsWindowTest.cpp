@@ -188,6 +188,8 @@ TEST(PopUnitsWindow, OpensFromTheMenuAndAppliesAUnitMappedByADrop)
     // Typing into the id again replaces it, and stops at five characters, saying so.
     run.ui.prompter.answerMsg(ui::vbOK, QStringLiteral("takes at most 5 characters"));
     type(bpus, 3, 0, "B34567");
+    EXPECT_EQ(bpus.textMatrix(3, 0), "B3") << "no text cut short that was never typed";
+    QTest::keyClick(u->MSFGBPU, Qt::Key_Backspace);
     EXPECT_EQ(bpus.textMatrix(3, 0), "B3456");
     u->Form_Activate();
     EXPECT_EQ(bpus.textMatrix(3, 0), "B3456");

@@ -3,11 +3,19 @@
 // it; a combo that copies data picks on no navigation key; a number cell refuses a letter with a message naming it.
 #include "GTestServices.h"
 #include "platform/grid/FlexGrid.h"
+#include "platform/grid/NumberBox.h"
 #include "platform/ui/KeyPreview.h"
 #include "platform/ui/TabOrder.h"
 #include "util/ChoiceCombo.h"
 #include "util/GridEdit.h"
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -114,10 +122,16 @@ TEST(SharedKeyRules, ALetterInANumberCellIsRefusedWithAMessageNamingTheCell)
     ui::GTestServices ui;
     Window win;
     win.clickCell(2, 1);
+    const QString before = win.grid->model().textMatrix(2, 1);
     ui.prompter.answerMsg(ui::vbOK, QStringLiteral("The cell Male, 5-9 takes a number: \"e\""));
     QTest::keyClicks(win.grid, QStringLiteral("1e5"));
-    EXPECT_EQ(win.grid->model().textMatrix(2, 1), "15");
+    // Not "15" nor "1": the cell keeps its text while what is typed holds the refused key.
+    EXPECT_EQ(win.grid->model().textMatrix(2, 1), before);
+    EXPECT_TRUE(win.grid->hasOpenEdit());
     EXPECT_EQ(ui.prompter.texts().size(), 1);
+    QTest::keyClick(win.grid, Qt::Key_Backspace);
+    QTest::keyClick(win.grid, Qt::Key_Backspace);
+    EXPECT_EQ(win.grid->model().textMatrix(2, 1), "1"); // mended: the cell holds what is typed
     EXPECT_TRUE(ui.prompter.unexpected().empty());
 }
 
@@ -147,7 +161,7 @@ TEST(GridContract, TypingEnterAndPasteFollowTheDeclaration)
     // Over the range, as typed and as pasted: refused with the cell named, nothing changed.
     ui.prompter.answerMsg(ui::vbOK, QStringLiteral("The cell Male, 0-4 takes a number from 0 to 100: 600"));
     QTest::keyClicks(win.grid, QStringLiteral("0"));
-    EXPECT_EQ(m.textMatrix(1, 1), "60");
+    EXPECT_EQ(m.textMatrix(1, 1), "65");       // the text from before the edit, while "600" is shown
     QTest::keyClick(win.grid, Qt::Key_Escape); // the open edit taken back
     EXPECT_EQ(m.textMatrix(1, 1), "65");
     struct Paste {
@@ -375,4 +389,76 @@ TEST(SharedKeyRules, NoNavigationKeyPicksInAComboThatCopiesData)
     selector->setFocus();
     QTest::keyClick(selector, Qt::Key_Down);
     EXPECT_EQ(selector->currentIndex(), 2);
+}
+
+// A number box's rule at every door, by real events: its own menu's Paste and a drop of a figure past its range
+// are refused with a word and change nothing; a shortcut pressed straight after a refused key does not run and
+// says why; the box left after the refused key gives back its value from when it was entered.
+TEST(NumberBoxDoors, PasteDropAndACommandKeyPassTheRule)
+{
+    ui::GTestServices ui;
+    Window win;
+    QLineEdit *box = win.top;
+    box->setText(QStringLiteral("0.5"));
+    grid::takeNumbers(box, grid::numberIn(0, 1), QStringLiteral("Share"));
+
+    // Paste chosen from the box's own pop-up menu, by its key.
+    QGuiApplication::clipboard()->setText(QStringLiteral("7")); // the one the box's own menu reads
+    box->setFocus();
+    box->clear();
+    const QPoint at = box->rect().center();
+    QContextMenuEvent menuAt(QContextMenuEvent::Mouse, at, box->mapToGlobal(at));
+    QApplication::sendEvent(box, &menuAt);
+    settle();
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    QAction *paste = nullptr;
+    for (QAction *a : menu->actions())
+        if (QString(a->text()).remove(QLatin1Char('&')).startsWith(QLatin1String("Paste")))
+            paste = a;
+    ASSERT_NE(paste, nullptr);
+    ui.prompter.answerMsg(ui::vbOK, QStringLiteral("The box Share takes a number from 0 to 1: 7 is outside"));
+    QTest::keyClick(menu, Qt::Key_P);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ui.prompter.texts().size() == 1; }, 2000));
+    EXPECT_EQ(box->text(), "");
+
+    // A drop.
+    QMimeData mime;
+    mime.setText(QStringLiteral("42"));
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box, &move);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    ui.prompter.answerMsg(ui::vbOK, QStringLiteral("42"));
+    QApplication::sendEvent(box, &drop);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ui.prompter.texts().size() == 2; }, 2000));
+    EXPECT_EQ(box->text(), "");
+    box->setText(QStringLiteral("0.5"));
+
+    // A refused key, then a command key: it does not run on the "0." the box took of "0.,".
+    int ran = 0;
+    QAction command(win.w.get());
+    command.setShortcut(QKeySequence(Qt::AltModifier | Qt::Key_F12));
+    win.w->addAction(&command);
+    QObject::connect(&command, &QAction::triggered, [&] { ++ran; });
+    QTest::mouseClick(win.middle, Qt::LeftButton);
+    QTest::mouseClick(box, Qt::LeftButton);
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    ui.prompter.answerMsg(ui::vbOK, QStringLiteral("The decimal is typed with a point"));
+    QTest::keyClicks(box, QStringLiteral("0.,"));
+    EXPECT_EQ(box->text(), "0.");
+    ui.prompter.answerMsg(ui::vbOK, QStringLiteral("holds only part of what was typed"));
+    QTest::keyClick(box, Qt::Key_F12, Qt::AltModifier);
+    EXPECT_EQ(ran, 0);
+    EXPECT_EQ(box->text(), "0.") << "the edit stays open";
+    // Left by Tab: the value from before comes back.
+    ui.prompter.answerMsg(ui::vbOK, QStringLiteral("The box Share keeps 0.5, as before"));
+    QTest::keyClick(box, Qt::Key_Tab);
+    EXPECT_EQ(box->text(), "0.5");
+    // A sound value: the command runs.
+    QTest::mouseClick(box, Qt::LeftButton);
+    QTest::keyClick(box, Qt::Key_F12, Qt::AltModifier);
+    EXPECT_EQ(ran, 1);
+    EXPECT_TRUE(ui.prompter.unexpected().empty()) << ui.prompter.texts().join('\n').toStdString();
 }

@@ -306,10 +306,13 @@ TEST(EpiGridKeys, TheFirstKeyReplacesEscapeRestoresAndLeavingRewritesTheNumber)
         const char *cell;
         bool refused;
     };
-    for (const Step &s : {Step{Qt::Key_5, "5", false}, Step{Qt::Key_5, "55", false}, Step{Qt::Key_Escape, "12", false},
-                          Step{Qt::Key_3, "3", false}, Step{Qt::Key_Minus, "3", true}, Step{Qt::Key_A, "3", true},
-                          Step{Qt::Key_Period, "3.", false}, Step{Qt::Key_Period, "3.", true},
-                          Step{Qt::Key_2, "3.2", false}, Step{Qt::Key_Backspace, "3.", false}}) {
+    // While what is typed holds a refused key, the cell keeps its text from before the edit (12); Backspace mends.
+    for (const Step &s :
+         {Step{Qt::Key_5, "5", false}, Step{Qt::Key_5, "55", false}, Step{Qt::Key_Escape, "12", false},
+          Step{Qt::Key_3, "3", false}, Step{Qt::Key_Minus, "12", true}, Step{Qt::Key_Backspace, "3", false},
+          Step{Qt::Key_A, "12", true}, Step{Qt::Key_Backspace, "3", false}, Step{Qt::Key_Period, "3.", false},
+          Step{Qt::Key_Period, "12", true}, Step{Qt::Key_Backspace, "3.", false}, Step{Qt::Key_2, "3.2", false},
+          Step{Qt::Key_Backspace, "3.", false}}) {
         if (s.refused)
             ui.prompter.answerMsg(ui::vbOK, "cannot be typed into it");
         QTest::keyClick(&view, s.key);

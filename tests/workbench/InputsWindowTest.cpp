@@ -644,6 +644,8 @@ TEST(AgeFractionDialog, OkWritesTheAgesOfTheFractionsGivenAndCloseWritesNothing)
                 QTest::keyClick(d.grdFrction, Qt::Key_Return);
             else if (*k == 27)
                 QTest::keyClick(d.grdFrction, Qt::Key_Escape);
+            else if (*k == '\b')
+                QTest::keyClick(d.grdFrction, Qt::Key_Backspace);
             else
                 QTest::keyClicks(d.grdFrction, QString(QChar::fromLatin1(*k)));
         }
@@ -665,11 +667,16 @@ TEST(AgeFractionDialog, OkWritesTheAgesOfTheFractionsGivenAndCloseWritesNothing)
     });
     EXPECT_EQ(c.textMatrix(1, 5), "old");
 
-    // A refused key leaves a number Enter shows whole ("1." as 1); Esc with a fraction typed asks first, and No
-    // keeps the window and the fraction.
+    // A refused key is never cut off into another number: "1.5" is refused as typed and at Enter, the cell keeps
+    // its text; mended to "1." Enter shows it whole (1). Esc with a fraction typed asks first, and No keeps the
+    // window and the fraction.
     run([&](FrmAGFrctn &d) {
         p.run->ui.prompter.answerMsg(ui::vbOK, QStringLiteral("1.5 is outside"));
+        p.run->ui.prompter.answerMsg(ui::vbOK, QStringLiteral("1.5 is outside"));
         typeKeys(d, 1, "1.5\n");
+        EXPECT_EQ(d.grdFrction->model().textMatrix(1, 1), "");
+        EXPECT_EQ(d.grdFrction->model().row(), 1) << "Enter refused it";
+        typeKeys(d, 1, "\b\n");
         EXPECT_EQ(d.grdFrction->model().textMatrix(1, 1), "1");
         p.run->ui.prompter.answerMsg(ui::vbNo, QStringLiteral("lose them"));
         typeKeys(d, 2, "\x1b");

@@ -4,6 +4,7 @@
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/MsgBoxCodes.h"
+#include "platform/ui/PageMnemonics.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/TabOrder.h"
 #include "platform/value/VbError.h"
@@ -75,7 +76,7 @@ FlexGrid::FlexGrid(QWidget *parent) : QAbstractScrollArea(parent), m_model(new F
     connect(m_model, &FlexGridModel::changed, this, &FlexGrid::scheduleSync);
     connect(m_model, &FlexGridModel::rowColChange, this, [this] {
         if (m_edit.open && (m_model->row() != m_edit.row || m_model->col() != m_edit.col))
-            endEdit();
+            leaveEdit();
     });
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int v) {
         if (!m_syncing)
@@ -249,7 +250,11 @@ void FlexGrid::paintEvent(QPaintEvent *)
             p.setPen(pal.color(fixed ? QPalette::Shadow : QPalette::Mid));
             p.drawLine(rect.topRight(), rect.bottomRight());
             p.drawLine(rect.bottomLeft(), rect.bottomRight());
-            const QString text = m.textMatrix(r, c);
+            // A cell being typed shows what was typed, in red while it holds a key the cell refuses.
+            const bool typedOver = m_edit.refused && r == m_edit.row && c == m_edit.col && editStands();
+            const QString text = typedOver ? m_edit.typed : m.textMatrix(r, c);
+            if (typedOver)
+                fg = QColor(176, 0, 0);
             if (!text.isEmpty()) {
                 p.save();
                 p.setClipRect(rect);
@@ -310,24 +315,6 @@ bool choosesByKey(const FlexGridModel &m, const QKeyEvent *e)
 
 } // namespace
 
-bool FlexGrid::hasOpenEdit() const
-{
-    const FlexGridModel &m = *m_model;
-    return m_edit.open && m.row() == m_edit.row && m.col() == m_edit.col && m_edit.row < m.rows()
-           && m_edit.col < m.cols() && m.textMatrix(m_edit.row, m_edit.col) != m_edit.before;
-}
-
-void FlexGrid::endEdit()
-{
-    m_edit = {};
-    markEdit();
-}
-
-void FlexGrid::markEdit()
-{
-    setProperty(ui::kOpenEditProperty, hasOpenEdit());
-}
-
 void FlexGrid::setReadOnly(bool on)
 {
     GridContract c = m_model->contract();
@@ -346,15 +333,6 @@ void FlexGrid::refuse(const QString &why)
         emit refused(why);
         ui::prompter().msgBox(why, ui::vbOKOnly + ui::vbExclamation, QStringLiteral("Vorn"));
     });
-}
-
-void FlexGrid::openEdit()
-{
-    FlexGridModel &m = *m_model;
-    if (m_edit.open && m_edit.row == m.row() && m_edit.col == m.col())
-        return;
-    m_edit = {true, m.row(), m.col(), m.textMatrix(m.row(), m.col())};
-    guarded("key", [&] { emit editOpened(); });
 }
 
 void FlexGrid::copySelection()
@@ -512,9 +490,9 @@ bool FlexGrid::contractKey(QKeyEvent *e)
             return true;
         const int r = m.row(), c = m.col();
         if (!cellReadOnly(m, r, c)) {
-            const QString why = cellRefusal(m, r, c, m.textMatrix(r, c), true);
+            const QString why = cellRefusal(m, r, c, editText(), true);
             if (!why.isEmpty()) {
-                refuse(why);
+                refuse(why + heldWords());
                 return true;
             }
         }
@@ -542,30 +520,7 @@ bool FlexGrid::contractKey(QKeyEvent *e)
         refuse(cellRefusal(m, r, c, QString(), false));
         return true;
     }
-    const bool continuing = m_edit.open && m_edit.row == r && m_edit.col == c;
-    QString text = continuing ? m.textMatrix(r, c) : QString();
-    if (e->key() == Qt::Key_Backspace) {
-        text = m.textMatrix(r, c);
-        text.chop(1);
-    } else if (const QStringList &words = contract.rule(c).choices; !words.isEmpty()) {
-        // A letter chooses a word whole; one that begins none is refused below.
-        text = e->text();
-        for (const QString &word : words)
-            if (word.startsWith(text, Qt::CaseInsensitive)) {
-                text = word;
-                break;
-            }
-    } else {
-        text += e->text();
-    }
-    const QString why = cellRefusal(m, r, c, text, false);
-    if (!why.isEmpty()) {
-        refuse(why);
-        return true;
-    }
-    openEdit();
-    m.setTextMatrix(r, c, text);
-    emit cellsEdited(r, c, r, c);
+    typeKey(e);
     return true;
 }
 
@@ -613,6 +568,14 @@ bool FlexGrid::event(QEvent *e)
             e->accept();
             return true;
         }
+        // A button's Alt key or a menu's shortcut leaves the cell as a click would, before its action reads it.
+        if (m_edit.open && ui::commandKey(k->key(), k->modifiers()))
+            guarded("key", [&] { leaveEdit(); });
+    }
+    if (e->type() == ui::leaveForButtonEvent()) {
+        if (m_edit.open)
+            guarded("key", [&] { leaveEdit(); });
+        return true;
     }
     return QAbstractScrollArea::event(e);
 }
@@ -693,6 +656,9 @@ int FlexGrid::resizableRowAt(const QPoint &pt) const
 
 void FlexGrid::mousePressEvent(QMouseEvent *e)
 {
+    // A click, on the cell itself too, ends an edit that holds a refused key: the cell keeps its text.
+    if (m_edit.refused)
+        guarded("mouse", [&] { leaveEdit(); });
     const QPoint pt = e->position().toPoint();
     if (e->button() == Qt::LeftButton) {
         m_resizingCol = resizableColAt(pt);

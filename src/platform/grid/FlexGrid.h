@@ -32,7 +32,9 @@ public:
     // The typed edit of a cell: open from the first key typed into a cell (a character or Backspace) while the
     // cell's text differs from what it was then; Enter, another cell or the focus leaving ends it. Esc in an open
     // edit gives the cell its text back before the window's own handlers see the Esc, and the window does not
-    // close on it (ui::kOpenEditProperty is true while an edit is open).
+    // close on it (ui::kOpenEditProperty is true while an edit is open). A key the cell refuses leaves the edit
+    // open showing what was typed while the cell keeps the text from before the edit; leaving the cell, or a
+    // finished value it refuses when it is left, puts that text back: only what was typed is ever kept.
     bool hasOpenEdit() const;
     // A grid that shows figures only: typing, Delete, cut and paste are refused, copy stays.
     void setReadOnly(bool on);
@@ -96,6 +98,11 @@ private:
     void openEdit();
     void endEdit();
     void markEdit();
+    void typeKey(QKeyEvent *event);
+    void leaveEdit();
+    bool editStands() const;
+    QString editText() const;
+    QString heldWords() const;
     void scheduleSync();
     void syncFromModel();
     void reportClientSize();
@@ -114,6 +121,8 @@ private:
         bool open = false;
         int row = -1, col = -1;
         QString before;
+        QString typed;        // what was typed, as the cell shows it
+        bool refused = false; // typed holds a key the cell refuses: the cell itself still holds before
     } m_edit;
     QString m_appliedFontName;
     double m_appliedFontSize = 0;

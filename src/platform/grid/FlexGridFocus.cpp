@@ -82,7 +82,7 @@ void FlexGrid::focusOutEvent(QFocusEvent *e)
 {
     // A box the window shows while the cell is typed (a refusal) leaves the edit open; going elsewhere ends it.
     if (e->reason() != Qt::PopupFocusReason && e->reason() != Qt::ActiveWindowFocusReason)
-        endEdit();
+        guarded("focus", [&] { leaveEdit(); });
     QAbstractScrollArea::focusOutEvent(e);
     viewport()->update();
     guarded("focus", [&] { emit lostFocus(); });

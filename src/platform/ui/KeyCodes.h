@@ -97,4 +97,13 @@ constexpr int shiftStateOf(Qt::KeyboardModifiers mods)
            | (mods & Qt::AltModifier ? AltMask : 0);
 }
 
+// A key that may run a command rather than type (a button's Alt key, a menu's shortcut, a function key): any
+// key but the modifiers themselves, held with Alt, Ctrl or Meta, and F1 to F35.
+constexpr bool commandKey(int k, Qt::KeyboardModifiers mods)
+{
+    if (k == Qt::Key_Alt || k == Qt::Key_Control || k == Qt::Key_Shift || k == Qt::Key_Meta || k == Qt::Key_AltGr)
+        return false;
+    return (mods & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier)) || (k >= Qt::Key_F1 && k <= Qt::Key_F35);
+}
+
 } // namespace vorn::ui

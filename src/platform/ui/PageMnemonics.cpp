@@ -1,6 +1,7 @@
 #include "platform/ui/PageMnemonics.h"
 #include "platform/ui/WindowFilter.h"
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QPointer>
@@ -9,6 +10,12 @@
 #include <QWidget>
 
 namespace vorn::ui {
+
+QEvent::Type leaveForButtonEvent()
+{
+    static const auto type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
 
 namespace {
 
@@ -52,7 +59,13 @@ protected:
             event->accept(); // the key comes as a key press, not as the shortcut Qt finds ambiguous
             return true;
         }
-        button->click();
+        // The control the key was pressed in is left first, as by any shortcut: a cell or a box being typed
+        // keeps only a value it takes, or keeps the key when it refuses the value (it accepts the override).
+        QEvent leaving(leaveForButtonEvent());
+        leaving.ignore();
+        QCoreApplication::sendEvent(target, &leaving);
+        if (!leaving.isAccepted() && m_window && button)
+            button->click();
         return true;
     }
 

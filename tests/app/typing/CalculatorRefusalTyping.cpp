@@ -30,12 +30,13 @@ void enterData(shelltest::ShellRun &run, const std::vector<std::pair<grid::FlexG
     EXPECT_TRUE(run.ui.prompter.boxes().empty()) << run.ui.prompter.texts().join(" | ").toStdString();
 }
 
-// Types a figure into the sheet's cell, then a letter and a second point: each is refused by a box that begins
-// with the sheet's words.
+// Types a figure into the sheet's cell, then a letter and a second point (each taken off again with Backspace):
+// each is refused by a box that begins with the sheet's words.
 void expectRefusedInWords(shelltest::ShellRun &run, grid::FlexGrid &sheet, int row, int col, const QString &words)
 {
     SCOPED_TRACE(sheet.objectName().toStdString());
     typing::clickCell(sheet, row, col);
+    const QString was = sheet.model().textMatrix(row, col);
     typing::typeText(QStringLiteral("1.2"));
     const qsizetype before = run.ui.prompter.texts().size();
     for (const char *key : {"x", "."}) {
@@ -45,6 +46,9 @@ void expectRefusedInWords(shelltest::ShellRun &run, grid::FlexGrid &sheet, int r
             << "no box for " << key;
         EXPECT_TRUE(run.ui.prompter.texts().last().startsWith(words + QLatin1Char('\n')))
             << run.ui.prompter.texts().last().toStdString();
+        // The cell keeps its text from before while the key refused is shown; Backspace mends what is typed.
+        EXPECT_EQ(sheet.model().textMatrix(row, col), was);
+        typing::press(Qt::Key_Backspace);
     }
     EXPECT_EQ(sheet.model().textMatrix(row, col), "1.2");
     EXPECT_TRUE(run.ui.prompter.unexpected().empty()) << run.ui.prompter.texts().join(" | ").toStdString();

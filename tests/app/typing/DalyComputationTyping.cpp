@@ -40,13 +40,15 @@ TYPED_WINDOW_TEST(DalyComputationTyping, ATypedDapSetOutsideItsRangesIsRefusedAn
     }
     // A C outside its range is refused as it is typed, naming the cell and the range; the cell keeps its text.
     typing::clickCell(*grid, 5, cCol);
+    const QString was = g.textMatrix(5, cCol);
     run.ui.prompter.answerMsg(ui::vbOK, QStringLiteral("The cell C, 4 takes a number from 0 to 2: 10 is outside."));
     typing::typeText(QStringLiteral("10"));
-    EXPECT_EQ(g.textMatrix(5, cCol), "1");
+    EXPECT_EQ(g.textMatrix(5, cCol), was);
     EXPECT_TRUE(run.ui.prompter.unexpected().empty());
     EXPECT_FALSE(run.state.results.ArrDaly.isAllocated());
     EXPECT_TRUE(win->isVisible());
 
+    typing::press(Qt::Key_Backspace); // what is typed, "10", loses its refused key
     typing::press(Qt::Key_Backspace);
     typing::typeText(QStringLiteral("0.1658"));
     EXPECT_EQ(g.textMatrix(5, cCol), "0.1658");

@@ -77,9 +77,12 @@ TYPED_WINDOW_TEST(DictionaryEditorTyping, TypesEveryLevelUndoesOneAndStoresWhatW
         grid::FlexGrid &groups = *ed->MsbdmGrps;
         const int newRow = groups.model().rows() - 1;
         typing::clickCell(groups, newRow, 1);
-        // A group code has one character: the Y is refused, saying so.
+        // A group code has one character: the Y is refused, saying so; the cell keeps nothing cut short until
+        // Backspace takes the Y off.
         run.ui.prompter.answerMsg(ui::vbOK, QStringLiteral("takes at most 1 character"));
         typing::typeText(QStringLiteral("ZY"));
+        EXPECT_EQ(groups.model().textMatrix(newRow, 1), "");
+        typing::press(Qt::Key_Backspace);
         typing::clickCell(groups, newRow, 2);
         typing::typeText(QStringLiteral("Zoonosex"));
         typing::press(Qt::Key_Backspace);

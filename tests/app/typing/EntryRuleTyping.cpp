@@ -46,18 +46,18 @@ void selectAllOf(QWidget *box)
 
 } // namespace
 
-// A count that is plausible as typed but not times the multiplier is refused at Confirm by the population bound,
-// naming both numbers, not as "not a positive integer".
+// A count that is plausible as typed (even for a one-year group) but not times the multiplier is refused at Confirm
+// by the population bound, naming both numbers, not as "not a positive integer".
 TYPED_WINDOW_TEST(EntryRuleTyping, AMultipliedPopulationIsRefusedByItsBound, "Inputs: Population")
 {
     inputstyping::InputsProgram p;
     onFirstBpu(p, [&](NewFrmInputs &in) {
         inputstyping::clickTab(in.SSTabInputs, 1);
         grid::FlexGrid &pop = *in.demogPage->msflgPop;
-        typing::typeCell(pop, 1, 2, QStringLiteral("500000000"));
+        typing::typeCell(pop, 1, 2, QStringLiteral("5000000"));
         selectAllOf(in.demogPage->txtMul);
-        typing::typeText(QStringLiteral("3"));
-        ASSERT_EQ(in.demogPage->txtMul->text(), "3");
+        typing::typeText(QStringLiteral("300"));
+        ASSERT_EQ(in.demogPage->txtMul->text(), "300");
         const qsizetype from = p.prompts().texts().size();
         for (int i = 0; i < 4; ++i)
             p.prompts().answerMsg(ui::vbOK);
@@ -65,7 +65,7 @@ TYPED_WINDOW_TEST(EntryRuleTyping, AMultipliedPopulationIsRefusedByItsBound, "In
         typing::settle();
         const QStringList said = p.prompts().texts().mid(from);
         ASSERT_FALSE(said.isEmpty());
-        EXPECT_TRUE(said.first().contains("500000000 times the multiplier 3: 1500000000"))
+        EXPECT_TRUE(said.first().contains("5000000 times the multiplier 300: 1500000000"))
             << said.first().toStdString();
         EXPECT_TRUE(said.first().contains("is outside 0 to 1000000000 people")) << said.first().toStdString();
         EXPECT_FALSE(said.join('\n').contains("positive integer")) << said.join('\n').toStdString();
@@ -88,12 +88,14 @@ TYPED_WINDOW_TEST(EntryRuleTyping, ADisabilityWeightOfFiveIsRefusedAsTyped, "Inp
         const QString heading = g.textMatrix(0, 2);
         p.prompts().answerMsg(ui::vbOK, QStringLiteral("The cell %1, ").arg(heading));
         typing::clickCell(grid, 1, 2);
+        const QString was = g.textMatrix(1, 2);
         typing::typeText(QStringLiteral("5"));
         EXPECT_NE(g.textMatrix(1, 2), "5");
         EXPECT_TRUE(p.prompts().texts().last().contains("from 0 to 1: 5 is outside"));
+        typing::press(Qt::Key_Backspace);
         p.prompts().answerMsg(ui::vbOK, QStringLiteral("Please enter valid input\nInvalid Data. The cell"));
         typing::typeText(QStringLiteral("0.5."));
-        EXPECT_EQ(g.textMatrix(1, 2), "0.5");
+        EXPECT_EQ(g.textMatrix(1, 2), was) << "0.5 was never typed alone";
         typing::press(Qt::Key_Escape);
         grid.setFocus();
         EXPECT_TRUE(inputstyping::escapeCloses(in));
@@ -204,6 +206,7 @@ TYPED_WINDOW_TEST(EntryRuleTyping, PreferencesBoxesSayWhatTheyRefuse, "Preferenc
         typing::settle();
         QSpinBox *pct = dlg->findChild<QSpinBox *>(QStringLiteral("txtSampPct"));
         ASSERT_NE(pct, nullptr);
+        const QString was = pct->text();
         selectAllOf(pct);
         run.ui.prompter.answerMsg(ui::vbOK,
                                   QStringLiteral("The box Sample percentage takes a whole number from 1 to 100: 500"));
@@ -216,7 +219,7 @@ TYPED_WINDOW_TEST(EntryRuleTyping, PreferencesBoxesSayWhatTheyRefuse, "Preferenc
         typing::typeText(QStringLiteral("ab0"));
         typing::press(Qt::Key_Tab);
         typing::settle();
-        EXPECT_EQ(QApplication::focusWidget(), pct) << "the refused value keeps the focus in its box";
+        EXPECT_EQ(pct->text(), was) << "a refused value left gives way to the value from before";
 
         dlg->SSTab1->setCurrentIndex(4);
         typing::settle();

@@ -31,7 +31,7 @@ int boxesNaming(const ui::ScriptedPrompter &p, qsizetype from, const QStringList
 } // namespace
 
 // Two thousand million people in one age-sex group: the key that takes the count past the bound is refused where
-// it is typed, naming the cell and the range, and so is a paste of it; the cell keeps what it took.
+// it is typed, naming the cell and the range, and so is a paste of it; the cell keeps its stored count.
 TYPED_WINDOW_TEST(HostileValuesTyping, APopulationPastItsBoundIsRefusedNamingTheValueAndTheCell, "Inputs: Population")
 {
     inputstyping::InputsProgram p;
@@ -46,16 +46,17 @@ TYPED_WINDOW_TEST(HostileValuesTyping, APopulationPastItsBoundIsRefusedNamingThe
         p.prompts().answerMsg(
             ui::vbOK,
             QStringLiteral("The cell Male, 0 takes a whole number from 0 to 1000000000: 2000000000 is outside"));
+        const QString stored = g.textMatrix(1, 2);
+        p.prompts().answerMsg(ui::vbOK, QStringLiteral("Male: \"2000000000\"")); // Enter, again
         typing::typeCell(pop, 1, 2, QStringLiteral("2000000000"));
-        EXPECT_EQ(g.textMatrix(1, 2), "200000000") << "the refused key is not typed";
+        EXPECT_EQ(g.textMatrix(1, 2), stored) << "200000000 was never typed";
         typing::clickCell(pop, 2, 2);
         const QString kept = g.textMatrix(2, 2);
         ui::clipboard().setText(QStringLiteral("2000000000"));
-        p.prompts().answerMsg(ui::vbOK, QStringLiteral("2000000000 is outside"));
+        p.prompts().answerMsg(ui::vbOK, QStringLiteral("outside 0 to 1000000000 people"));
         typing::press(Qt::Key_V, Qt::ControlModifier);
         EXPECT_EQ(g.textMatrix(2, 2), kept);
-        p.prompts().answerMsg(ui::vbYes, QStringLiteral("lose them"));
-        pop.setFocus();
+        pop.setFocus(); // nothing was taken: Esc closes without a question
         EXPECT_TRUE(inputstyping::escapeCloses(in));
     });
     p.expectNoUnexpectedBoxes();

@@ -28,7 +28,7 @@ TYPED_WINDOW_TEST(InputsDemographicParametersTyping, TypesTheRatesUndoesOneAndCo
         p.prompts().answerMsg(ui::vbOK, QStringLiteral("The cell PGR, row 1 takes a number from -0.1 to 0.1: 0.5 is "
                                                        "outside"));
         typing::typeText(QStringLiteral("0.5"));
-        EXPECT_EQ(g.textMatrix(1, 1), "0.");
+        EXPECT_EQ(g.textMatrix(1, 1), pgr) << "the cell keeps its rate while 0.5 is shown";
         typing::press(Qt::Key_Escape); // the edit taken back; the window stays
         ASSERT_TRUE(in.isVisible());
         EXPECT_EQ(g.textMatrix(1, 1), pgr);

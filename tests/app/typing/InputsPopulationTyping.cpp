@@ -84,10 +84,18 @@ TYPED_WINDOW_TEST(InputsPopulationTyping, TypesCountsUndoesOneAndConfirms, "Inpu
         ASSERT_TRUE(in.isVisible());
         EXPECT_EQ(g.textMatrix(5, 3), QString::number(2005));
 
-        // A point is no part of a count: it is refused as it is typed, naming the cell, and the digits stay.
+        // A point is no part of a count: it is refused as it is typed, naming the cell, and at Enter again; the
+        // cell keeps its count (1.5 is not 15), and mended with Backspace what is typed is taken.
         typing::clickCell(pop, 6, 2);
+        const QString count = g.textMatrix(6, 2);
+        p.prompts().answerMsg(ui::vbOK, QStringLiteral("takes a whole number: \".\" cannot be typed into it"));
         p.prompts().answerMsg(ui::vbOK, QStringLiteral("takes a whole number: \".\" cannot be typed into it"));
         typing::typeText(QStringLiteral("1.5"));
+        typing::press(Qt::Key_Return);
+        EXPECT_EQ(g.textMatrix(6, 2), count);
+        typing::press(Qt::Key_Backspace);
+        typing::press(Qt::Key_Backspace);
+        typing::typeText(QStringLiteral("5"));
         typing::press(Qt::Key_Return);
         EXPECT_EQ(g.textMatrix(6, 2), "15");
 

@@ -54,11 +54,14 @@ TYPED_WINDOW_TEST(OpenIntervalTyping, AGrowthRateBeyondTheFittedRangeIsNamedAndO
                   "Calculator for the Open Age Intervals (OIAGD)")
 {
     Calculator c;
-    // A rate no population has is refused as it is typed, naming the box.
+    // A rate no population has is refused as it is typed, naming the box; the "0." it took is not kept when the
+    // box is left (it was never typed alone): the box is empty again, and says so.
     c.run.ui.prompter.answerMsg(ui::vbOK, QStringLiteral("The box Population Growth Rate (PGR) takes a number from "
                                                          "-0.1 to 0.1: 0.5 is outside"));
+    c.run.ui.prompter.answerMsg(ui::vbOK, QStringLiteral("The box Population Growth Rate (PGR) is empty again"));
+    c.run.ui.prompter.answerMsg(ui::vbOK, QStringLiteral("Enter numeric value")); // the window's own, on empty
     ASSERT_NO_FATAL_FAILURE(c.open(QStringLiteral("0.5")));
-    EXPECT_EQ(c.f->tb_pgr()->text(), "0.");
+    EXPECT_EQ(c.f->tb_pgr()->text(), "");
 
     typing::click(c.f->tb_pgr());
     typing::press(Qt::Key_A, Qt::ControlModifier);
