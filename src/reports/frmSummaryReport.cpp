@@ -355,7 +355,7 @@ void frmSummaryReport::cmdPrint_Click()
 {
     printReportGrid(m_grid->model(), ui::printer(),
                     printoutHeading(windowTitle(), {m_frameNav->isVisible() ? m_lblslcRgn->text() : QString(),
-                                                    QStringLiteral("DAP set ") + m_cmvorn->currentText()}));
+                                                    m_cmvorn->currentText()}));
 }
 
 void frmSummaryReport::cmdSaveAs_Click()

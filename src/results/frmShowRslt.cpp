@@ -99,9 +99,7 @@ void frmShowRslt::print_Click()
 {
     rsltPrintGrid(msflgADW(), ui::printer(),
                   printoutHeading(windowTitle(),
-                                  {m_lblBPU->text(), m_cmvorn->isVisible()
-                                                         ? QStringLiteral("DAP set ") + m_cmvorn->currentText()
-                                                         : QString()}));
+                                  {m_lblBPU->text(), m_cmvorn->isVisible() ? m_cmvorn->currentText() : QString()}));
 }
 
 void frmShowRslt::bar(bool visible, int max)

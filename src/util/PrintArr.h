@@ -31,7 +31,8 @@ struct GridPrintLayout {
 void printGridPages(const grid::FlexGridModel &grid, ui::Printer &printer, const GridPrintLayout &layout);
 
 // A printout's first line: what the window's title says it holds (study, year and table), then what it shows of
-// units and DAP sets ("Gmina 1", "DAP set 1[ 0.03,1,0.04,0.1658]"), the empty ones left out.
+// units and DAP sets ("Gmina 1", "DAP 1: discount rate 0.03, K 1, Beta 0.04, C 0.1658"), the empty ones left
+// out.
 QString printoutHeading(const QString &windowTitle, const QStringList &shown = {});
 
 // printGridPages on the program's printer with this title; an error is shown.
