@@ -271,9 +271,13 @@ void frmPopPrymd::cmdSaveAs_Click()
             ui::CommonDialog &d = *m_env.dialog;
             d.filter = chart::pictureFileFilter();
             d.fileName.clear();
+            // The name offered says whose pyramid it is.
+            d.offeredName = ui::fileNameOfTitle(windowTitle());
             d.initDir = saveDialogFolder(*m_env.settings);
             d.dialogTitle = QStringLiteral("Save As");
-            if (!d.showSave() || d.fileName.isEmpty())
+            const bool chosen = d.showSave();
+            d.offeredName.clear(); // the dialog is shared with other windows
+            if (!chosen || d.fileName.isEmpty())
                 return;
             const QImage img = picture();
             if (img.isNull()) {

@@ -244,6 +244,7 @@ void frmDale::cmdSave_Click()
             save.studyDatabase = m_env.studyDatabase ? m_env.studyDatabase() : QString();
             save.textAppends = true;
             save.labelColumns = 1; // the unit's id stays an id ("007")
+            CommonDialog1.offeredName = ui::fileNameOfTitle(windowTitle());
             saveTableAs(save, CommonDialog1);
         },
         ui::plainError());
@@ -254,7 +255,7 @@ void frmDale::cmdPrint_Click()
     // The unit begins every page across.
     ui::guardHandler(
         [&] {
-            PrintArr(flxdale->model(), QStringLiteral("        DALE Results"), GridPrintLayout{{}, 0, 1, 1});
+            PrintArr(flxdale->model(), printoutHeading(windowTitle()), GridPrintLayout{{}, 0, 1, 1});
         },
         ui::plainError());
 }

@@ -77,7 +77,7 @@ void frmLifeTable::IdPrn_Click()
             // The printer chosen in the dialog; a cancelled dialog prints nothing.
             if (ui::printer().showPrinterDialog())
                 // Column 0 numbers the rows; the age begins every page across.
-                PrintArr(grdLTF->model(), QStringLiteral("        Life Table"), GridPrintLayout{{}, 1, 1, 1});
+                PrintArr(grdLTF->model(), printoutHeading(windowTitle()), GridPrintLayout{{}, 1, 1, 1});
         },
         ui::plainError());
 }
@@ -94,6 +94,7 @@ void frmLifeTable::IDSave_Click()
             save.fieldNames = ltFieldNames(m_method);
             save.initialFolder = saveDialogFolder(*m_env.settings);
             save.studyDatabase = m_env.studyDatabase ? m_env.studyDatabase() : QString();
+            cdlgSave.offeredName = ui::fileNameOfTitle(windowTitle());
             saveTableAs(save, cdlgSave);
         },
         ui::plainError());

@@ -285,6 +285,7 @@ void Frm6DResults::InsSqla6D()
 
 void Frm6DResults::cmdSavAs_Click()
 {
+    m_dialog.offeredName = ui::fileNameOfTitle(windowTitle());
     reports::saveReportAs(reports::ReportWindow::Detail, m_grid->model(), m_dialog,
                           m_session.settings ? saveDialogFolder(*m_session.settings) : QString());
 }

@@ -14,6 +14,7 @@
 #include "reports/SummaryReport.h"
 #include "results/ResultWindowParts.h"
 #include "util/GridArray.h"
+#include "results/RsltGridExport.h"
 #include "util/PrintArr.h"
 #include <QComboBox>
 #include <QEvent>
@@ -352,26 +353,23 @@ void frmSummaryReport::storeN()
 
 void frmSummaryReport::cmdPrint_Click()
 {
-    printReportGrid(m_grid->model(), ui::printer());
+    printReportGrid(m_grid->model(), ui::printer(),
+                    printoutHeading(windowTitle(), {m_frameNav->isVisible() ? m_lblslcRgn->text() : QString(),
+                                                    m_cmvorn->currentText()}));
 }
 
 void frmSummaryReport::cmdSaveAs_Click()
 {
     // The BPU reports are the only ones stepped through single units unranked.
     const bool unitWindow = m_reportDef.units == SummaryLayout::Units::One && !m_reportDef.ranked;
+    m_dialog.offeredName = ui::fileNameOfTitle(windowTitle());
     reports::saveReportAs(unitWindow ? reports::ReportWindow::Unit : reports::ReportWindow::Aggregate, m_grid->model(),
                           m_dialog, saveDialogFolder(*m_session.settings));
 }
 
-bool printReportGrid(const grid::FlexGridModel &grid, ui::Printer &printer)
+bool printReportGrid(const grid::FlexGridModel &grid, ui::Printer &printer, const QString &heading)
 {
-    try {
-        // The cause's code and name begin every page across.
-        printGridPages(grid, printer, GridPrintLayout{{}, 0, 2, std::max(1, grid.fixedRows())});
-        return ui::printFinished(printer);
-    } catch (const std::exception &ex) {
-        return ui::printFailed(printer, ex);
-    }
+    return rsltPrintGrid(grid, printer, heading);
 }
 
 } // namespace vorn

@@ -102,9 +102,9 @@ private:
     ui::CommonDialog m_dialog;
 };
 
-// Prints the grid in the page layout of every grid printout (printGridPages: the code and description begin every
-// page across, the heading rows every page down), then ends the document and says "Printed successfully". Any
-// failure abandons the document and says "Error while printing " and why.
-bool printReportGrid(const grid::FlexGridModel &grid, ui::Printer &printer);
+// Prints the grid as the result grid is printed (rsltPrintGrid: the code and description begin every page across,
+// the heading rows every page down, the heading over them), then ends the document and says "Printed
+// successfully". Any failure abandons the document and says "Error while printing " and why.
+bool printReportGrid(const grid::FlexGridModel &grid, ui::Printer &printer, const QString &heading = {});
 
 } // namespace vorn

@@ -76,11 +76,11 @@ void rsltSaveAs(const grid::FlexGridModel &grid, RsltExportState &state, const Q
     }
 }
 
-bool rsltPrintGrid(const grid::FlexGridModel &grid, ui::Printer &printer)
+bool rsltPrintGrid(const grid::FlexGridModel &grid, ui::Printer &printer, const QString &heading)
 {
     try {
         // The cause code and description begin every page across.
-        printGridPages(grid, printer, GridPrintLayout{{}, 0, 2, std::max(1, grid.fixedRows())});
+        printGridPages(grid, printer, GridPrintLayout{heading, 0, 2, std::max(1, grid.fixedRows())});
         return ui::printFinished(printer);
     } catch (const std::exception &ex) {
         return ui::printFailed(printer, ex);

@@ -32,8 +32,9 @@ vb::Variant rsltFieldNames(const grid::FlexGridModel &grid);
 void rsltSaveAs(const grid::FlexGridModel &grid, RsltExportState &state, const QString &statOutFolder);
 
 // Prints every cell, heading row and cause column included, in the page layout of every grid printout
-// (printGridPages: the code and description begin every page across), then ends the document and says so. Any
-// error is shown and the document begun is abandoned. True when the document was ended.
-bool rsltPrintGrid(const grid::FlexGridModel &grid, ui::Printer &printer);
+// (printGridPages: the code and description begin every page across), under the heading (printoutHeading: what
+// the window shows) on every page, then ends the document and says so. Any error is shown and the document begun
+// is abandoned. True when the document was ended.
+bool rsltPrintGrid(const grid::FlexGridModel &grid, ui::Printer &printer, const QString &heading = {});
 
 } // namespace vorn

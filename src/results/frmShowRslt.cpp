@@ -11,6 +11,7 @@
 #include "platform/value/Runtime.h"
 #include "results/ResultWindowParts.h"
 #include "util/GridArray.h"
+#include "util/PrintArr.h"
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -90,12 +91,15 @@ frmShowRslt::~frmShowRslt() = default;
 
 void frmShowRslt::cmdSavAs_Click()
 {
+    m_export.CDlgRslt.offeredName = ui::fileNameOfTitle(windowTitle());
     rsltSaveAs(msflgADW(), m_export, m_session.settings ? saveDialogFolder(*m_session.settings) : QString());
 }
 
 void frmShowRslt::print_Click()
 {
-    rsltPrintGrid(msflgADW(), ui::printer());
+    rsltPrintGrid(msflgADW(), ui::printer(),
+                  printoutHeading(windowTitle(),
+                                  {m_lblBPU->text(), m_cmvorn->isVisible() ? m_cmvorn->currentText() : QString()}));
 }
 
 void frmShowRslt::bar(bool visible, int max)

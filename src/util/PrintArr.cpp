@@ -204,6 +204,16 @@ void printGridPages(const grid::FlexGridModel &grid, ui::Printer &printer, const
     printer.setScaleTop(oldTop);
 }
 
+QString printoutHeading(const QString &windowTitle, const QStringList &shown)
+{
+    QStringList parts{windowTitle.trimmed()};
+    for (const QString &s : shown)
+        if (!s.trimmed().isEmpty())
+            parts << s.trimmed();
+    parts.removeAll(QString());
+    return parts.join(QStringLiteral("  -  "));
+}
+
 void PrintArr(const grid::FlexGridModel &grid, const QString &title, GridPrintLayout layout)
 {
     layout.title = title;

@@ -3,6 +3,7 @@
 // again, and page numbers.
 #pragma once
 #include <QString>
+#include <QStringList>
 
 namespace vorn::grid {
 class FlexGridModel;
@@ -28,6 +29,11 @@ struct GridPrintLayout {
 // a text wider than the whole page is cut to fit. Pages run down, then across. Ends the document. Errors pass to
 // the caller with the document begun abandoned.
 void printGridPages(const grid::FlexGridModel &grid, ui::Printer &printer, const GridPrintLayout &layout);
+
+// A printout's first line: what the window's title says it holds (study, year and table), then what it shows of
+// units and DAP sets ("Gmina 1", "DAP 1: discount rate 0.03, K 1, Beta 0.04, C 0.1658"), the empty ones left
+// out.
+QString printoutHeading(const QString &windowTitle, const QStringList &shown = {});
 
 // printGridPages on the program's printer with this title; an error is shown.
 void PrintArr(const grid::FlexGridModel &grid, const QString &title, GridPrintLayout layout = {});

@@ -16,6 +16,7 @@
 #include "platform/grid/FlexGrid.h"
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/UiServices.h"
+#include "platform/ui/YearHeading.h"
 #include "results/ComputeRun.h"
 #include "results/frmLoadStatus.h"
 #include "results/frmShowRslt.h"
@@ -41,6 +42,7 @@
 #include <gtest/gtest.h>
 #include <functional>
 #include <map>
+#include <set>
 
 using namespace vorn;
 
@@ -595,6 +597,40 @@ TEST(TwoYearStudy, EveryWindowOfOneYearNamesTheYear)
             form->hide();
         });
     }
+    // A window of one year's figures prints them under a first line naming the study and year, as its title
+    // does, and offers to save them under a name that says so.
+    std::set<QString> printed, saved;
+    auto printAndSave = [&](const QString &name, QWidget *form) {
+        for (QPushButton *b : form->findChildren<QPushButton *>()) {
+            if (!b->isVisible() || !b->isEnabled())
+                continue;
+            const QString caption = b->text().remove(QLatin1Char('&'));
+            if (caption == QLatin1String("Print")) {
+                const size_t docs = t.run.ui.printer.documents().size();
+                typing::click(b);
+                if (t.run.ui.printer.documents().size() == docs)
+                    continue;
+                const auto &doc = t.run.ui.printer.documents().back();
+                const QString text = doc.pages.empty() ? QString() : doc.pages.front().text();
+                if (text.isEmpty())
+                    continue; // a picture: the chart's footnote and the pyramid name it
+                printed.insert(name);
+                EXPECT_TRUE(text.section(QLatin1Char('\n'), 0, 0).startsWith(QStringLiteral("LODZ - 2021 : ")))
+                    << name.toStdString() << " (" << leafNow.toStdString()
+                    << ") prints first: " << text.section(QLatin1Char('\n'), 0, 0).toStdString();
+            } else if (caption.startsWith(QLatin1String("Save"))) {
+                const size_t boxes = walker.boxes.size();
+                typing::click(b);
+                for (size_t i = boxes; i < walker.boxes.size(); ++i)
+                    if (walker.boxes[i].text.startsWith(QLatin1String("[file dialog]"))) {
+                        saved.insert(name);
+                        EXPECT_TRUE(walker.boxes[i].offered.startsWith(QStringLiteral("LODZ 2021 ")))
+                            << name.toStdString() << " (" << leafNow.toStdString() << ") offers \""
+                            << walker.boxes[i].offered.toStdString() << "\"";
+                    }
+            }
+        }
+    };
     for (const QString &n : forms.loadedForms())
         forms.unload(n);
     for (const QString &leaf : menuLeafNames()) {
@@ -607,8 +643,11 @@ TEST(TwoYearStudy, EveryWindowOfOneYearNamesTheYear)
         action->trigger();
         typing::settle();
         for (const QString &n : forms.loadedForms())
-            if (QWidget *form = forms.loaded(n); form && form->isVisible())
+            if (QWidget *form = forms.loaded(n); form && form->isVisible()) {
                 record(n, form);
+                if (ui::headsWithYear(form))
+                    printAndSave(n, form);
+            }
         for (const QString &n : forms.loadedForms())
             forms.unload(n);
         typing::settle();
@@ -633,6 +672,13 @@ TEST(TwoYearStudy, EveryWindowOfOneYearNamesTheYear)
             << all.left(300).toStdString();
     }
     std::printf("windows of one year: %s\n", qPrintable(named.join(QStringLiteral(", "))));
+    auto list = [](const std::set<QString> &s) {
+        QStringList l(s.begin(), s.end());
+        return l.join(QStringLiteral(", ")).toStdString();
+    };
+    std::printf("printed: %s\nsaved: %s\n", list(printed).c_str(), list(saved).c_str());
+    EXPECT_GE(printed.size(), 4u) << list(printed);
+    EXPECT_GE(saved.size(), 4u) << list(saved);
     EXPECT_GE(named.size(), 8);
 }
 

@@ -14,12 +14,13 @@ public:
     struct Box {
         QString text;
         QString title;
+        QString offered; // file dialogs: the name offered
     };
     std::vector<Box> boxes;
 
     int msgBox(const QString &prompt, int style, const QString &title) override
     {
-        boxes.push_back({prompt, title});
+        boxes.push_back({prompt, title, {}});
         switch (style & 7) {
         case vorn::ui::vbOKOnly: return vorn::ui::vbOK;
         case vorn::ui::vbYesNo: return vorn::ui::vbNo;
@@ -29,7 +30,7 @@ public:
     }
     QString inputBox(const QString &prompt, const QString &title, const QString &, bool *cancelled) override
     {
-        boxes.push_back({prompt, title});
+        boxes.push_back({prompt, title, {}});
         if (cancelled)
             *cancelled = true;
         return {};
@@ -40,7 +41,7 @@ public:
 private:
     vorn::ui::FileDialogResult file(const vorn::ui::FileDialogRequest &r)
     {
-        boxes.push_back({QStringLiteral("[file dialog] ") + r.title, r.title});
+        boxes.push_back({QStringLiteral("[file dialog] ") + r.title, r.title, r.fileName});
         return {};
     }
 };

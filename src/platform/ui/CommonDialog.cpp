@@ -33,8 +33,23 @@ bool CommonDialog::showOpen()
 
 bool CommonDialog::showSave()
 {
-    take(prompter().getSaveFileName(request()));
+    // A save dialog without a name of its own offers the one that says what is saved; cancelled, it leaves the
+    // name as it was.
+    FileDialogRequest r = request();
+    if (r.fileName.isEmpty())
+        r.fileName = offeredName;
+    take(prompter().getSaveFileName(r));
     return !cancelled;
+}
+
+QString fileNameOfTitle(const QString &title)
+{
+    QString out;
+    for (const QChar c : title)
+        out += c.isLetterOrNumber() || QStringLiteral(" -_,()&+").contains(c) ? c : QChar(u' ');
+    // " - " between the study and the year, and the blanks the replaced characters left, become one blank.
+    out.replace(QStringLiteral(" - "), QStringLiteral(" "));
+    return out.simplified();
 }
 
 } // namespace vorn::ui

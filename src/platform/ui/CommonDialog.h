@@ -15,6 +15,9 @@ struct CommonDialog {
     QString initDir;
     QString fileName;
     QString fileTitle;
+    // The name a save dialog offers as it opens when fileName is empty (see fileNameOfTitle); a cancelled dialog
+    // leaves fileName empty.
+    QString offeredName;
     int flags = 0;
     bool cancelled = false; // the last show was cancelled
 
@@ -24,5 +27,10 @@ struct CommonDialog {
     FileDialogRequest request() const;
     void take(const FileDialogResult &result);
 };
+
+// A file name saying what a window holds, from its title ("LODZ - 2021 : IDALYs by Age,Sex and Cause" gives
+// "LODZ 2021 IDALYs by Age,Sex and Cause"): the characters a file name cannot hold, and dots, which would read as
+// its ending, become blanks; the dialog adds the ending of the kind chosen.
+QString fileNameOfTitle(const QString &title);
 
 } // namespace vorn::ui

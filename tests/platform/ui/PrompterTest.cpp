@@ -219,3 +219,22 @@ TEST(Prompter, EveryBoxNamesTheProgramOneWay)
     }
     EXPECT_EQ(effectiveTitle(QStringLiteral("Save As")), "Save As");
 }
+
+// The name a save dialog offers says what the window holds, in characters a file name takes, without a dot that
+// would read as its ending.
+TEST(CommonDialog, TheOfferedNameIsTheWindowsTitleAsAFileName)
+{
+    const struct {
+        const char *title, *name;
+    } cases[] = {
+        {"LODZ - 2021 : IDALYs by Age,Sex and Cause", "LODZ 2021 IDALYs by Age,Sex and Cause"},
+        {"DEMO - 2021 : Percentage Distribution Of DALY By Specific Cause",
+         "DEMO 2021 Percentage Distribution Of DALY By Specific Cause"},
+        {"S1 - 2000,2001 : DALE Results", "S1 2000,2001 DALE Results"},
+        {"A/B\\C*?\"<>|:. end.", "A B C end"},
+        {"        Life Table", "Life Table"},
+        {"", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(vorn::ui::fileNameOfTitle(QString::fromUtf8(c.title)), QString::fromUtf8(c.name)) << c.title;
+}
