@@ -1,13 +1,12 @@
 // The By-Cause and Sequelae imports: reading the five kinds, selecting and checking the BPU's rows.
 #include "workbench/EpiImport.h"
 #include "exchange/ExchangeRows.h"
-#include "platform/formats/DecimalComma.h"
+#include "exchange/SheetText.h"
 #include "platform/formats/DriverSupport.h"
 #include "platform/formats/ExchangeDriver.h"
 #include "platform/formats/TextCodec.h"
 #include "platform/value/VbError.h"
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <cmath>
 #include <map>
 #include <set>
@@ -33,19 +32,11 @@ std::vector<ImportRow> readImportRows(const QString &path, ImportKind kind, cons
         if (!QFileInfo(path).isFile())
             throw vb::VbError(fmt::err::TableNotFound);
         const QString text = fmt::decodeExchangeText(fmt::detail::readWholeFile(path), path);
-        static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
-        const QStringList lines = text.split(lineEnd);
-        std::vector<QStringList> records;
-        std::vector<int> lineNos;
-        for (int i = 0; i < lines.size(); ++i) {
-            if (lines[i].trimmed().isEmpty())
-                continue;
-            // Fields as spreadsheets write them: one in quotes may hold ";".
-            records.push_back(exchange::splitTextLine(lines[i]));
-            lineNos.push_back(i + 1);
-        }
-        if (const QString note = fmt::readDecimalCommas(records, path); !note.isEmpty())
-            ui::notify(notices, ui::Notice(note, ui::Severity::Information));
+        const exchange::SheetText sheet = exchange::readSheetText(text, path);
+        if (!sheet.note.isEmpty())
+            ui::notify(notices, ui::Notice(sheet.note, ui::Severity::Information));
+        const std::vector<QStringList> &records = sheet.records;
+        const std::vector<int> &lineNos = sheet.lineNos;
         for (size_t i = 0; i < records.size(); ++i) {
             ImportRow row{lineNos[i], {}};
             for (const QString &f : records[i])

@@ -1,7 +1,7 @@
 // EpiImport: the imports of the By-Cause and Sequelae sheets. Both read the rows of the selected BPU and the
 // study year from a Lotus worksheet or Excel workbook (the range named like the BPU), a dBase table (the table
 // named like the BPU in the chosen file's folder), an Access/database file (a table the user names) or a
-// ";"-separated text file, and give held tables, one per cause (or sequela): nothing is stored before Confirm.
+// text file separated by ";" or tabs, and give held tables, one per cause (or sequela): nothing is stored before Confirm.
 // Every row is checked (numbers, ranges, causes of the study, each cause's age-sex groups exactly the sheet's);
 // the first fault names the line or record, and then nothing is imported.
 #pragma once
@@ -25,8 +25,8 @@ struct ImportRow {
 QString importFieldText(const vb::Variant &v);
 
 // The records of a table kind (table: the range, table or dBase file name without ".dbf"; a dBase table is
-// looked for in the folder of path) or every non-blank line of a text file split at ";" (a field in double quotes
-// may hold ";" and doubled quotes). Throws vb::VbError:
+// looked for in the folder of path) or every non-blank line of a text file split at its separator (exchange::readSheetText: ";" or tabs, as its
+// first line shows; 62 for a file mixing them). Throws vb::VbError:
 // 3011 when the table, range or file does not exist. Rows the reading left (a worksheet's rows just below its
 // named range) are told to notices. fieldNames, when given, receives a table's field names.
 std::vector<ImportRow> readImportRows(const QString &path, ImportKind kind, const QString &table,

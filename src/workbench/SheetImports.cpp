@@ -1,11 +1,10 @@
 // The input sheets' imports from the five exchange kinds.
 #include "workbench/SheetImports.h"
 #include "platform/db/Identifier.h"
-#include "platform/formats/DecimalComma.h"
+#include "exchange/SheetText.h"
 #include "platform/formats/ExchangeDriver.h"
 #include "platform/formats/TextCodec.h"
 #include "platform/value/VbError.h"
-#include "util/DelimitedText.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -51,19 +50,14 @@ std::optional<ui::Notice> readSource(const ImportRequest &r, fmt::Kind kind, Sou
         } catch (const vb::VbError &e) {
             return ui::Notice(vb::errorDescription(e)); // in no encoding that is read
         }
-        const std::vector<QStringList> lines = util::splitDelimited(text, QStringLiteral("\r\n"), QStringLiteral(";"),
-                                                                    false);
-        for (size_t i = 0; i < lines.size(); ++i) {
-            const QStringList &fields = lines[i];
-            if (std::all_of(fields.begin(), fields.end(), [](const QString &s) { return s.trimmed().isEmpty(); }))
-                continue; // blank lines carry nothing
-            out.records.push_back(fields);
-            out.where << QStringLiteral("Line %1").arg(i + 1);
-        }
         try {
-            out.readNote = fmt::readDecimalCommas(out.records, r.path);
+            exchange::SheetText sheet = exchange::readSheetText(text, r.path);
+            out.records = std::move(sheet.records);
+            for (int lineNo : sheet.lineNos)
+                out.where << QStringLiteral("Line %1").arg(lineNo);
+            out.readNote = sheet.note;
         } catch (const vb::VbError &e) {
-            return ui::Notice(vb::errorDescription(e)); // the meaning of its commas not chosen
+            return ui::Notice(vb::errorDescription(e)); // two separators, or the meaning of its commas not chosen
         }
         return std::nullopt;
     }

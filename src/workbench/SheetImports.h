@@ -1,7 +1,7 @@
 // SheetImports: reading the population, death-rate and cause-of-death sheets of one BPU and year from an
-// exchange file of any of the five kinds (";"-separated text, Lotus WK1, Excel XLS, dBase, database). An import
-// changes nothing but the rows it returns; the sheet's Confirm stores them. A refused file leaves the sheet as
-// it was and says why, naming the record or line.
+// exchange file of any of the five kinds (text separated by ";" or tabs, Lotus WK1, Excel XLS, dBase, database).
+// An import changes nothing but the rows it returns; the sheet's Confirm stores them. A refused file leaves the
+// sheet as it was and says why, naming the record or line.
 #pragma once
 #include "platform/formats/FileKinds.h"
 #include "platform/ui/Notice.h"

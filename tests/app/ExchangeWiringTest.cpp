@@ -134,7 +134,7 @@ TEST(ExchangeWiring, AFileTheImportCannotReadGetsAMessageAndChangesNothing)
     ShellRun run(pf.path);
     FRMMAINMENU *w = run.start();
     ASSERT_NE(w, nullptr);
-    const QString dbf = pf.file("_DctBDMGrps.dbf"), csv = pf.file("dictionaries.csv");
+    const QString dbf = pf.file("_DctBDMGrps.dbf"), csv = pf.file("dictionaries.ods");
     ASSERT_TRUE(vorntest::writeTextFile(dbf, "not read"));
     ASSERT_TRUE(vorntest::writeTextFile(csv, "not read"));
     const QByteArray before = vorntest::readFileBytes(pf.dbPath());
@@ -144,11 +144,11 @@ TEST(ExchangeWiring, AFileTheImportCannotReadGetsAMessageAndChangesNothing)
         .answerMsg(vbOK, QStringLiteral("All dictionaries cannot be imported from a dBase file, which holds a single "
                                         "table"))
         .answerFile(csv)
-        .answerMsg(vbOK, QStringLiteral("'dictionaries.csv' is not a kind of file VORN reads: choose a name ending in "
-                                        ".wk1, .xls, .mdb, .accdb, .dbf or .txt."))
+        .answerMsg(vbOK, QStringLiteral("'dictionaries.ods' is not a kind of file VORN reads: choose a name ending in "
+                                        ".wk1, .xls, .mdb, .accdb, .dbf, .txt or .csv."))
         .answerFile(csv)
         .answerMsg(vbOK,
-                   QStringLiteral("The data could not be imported sucessfully because 'dictionaries.csv' is not"));
+                   QStringLiteral("The data could not be imported sucessfully because 'dictionaries.ods' is not"));
     trigger(*w, "mnu_All_Dic");
     trigger(*w, "mnu_All_Dic");
     trigger(*w, "Mnu_SubMnu_UsrStdLftbl");

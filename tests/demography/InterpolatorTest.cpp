@@ -370,7 +370,7 @@ TEST(InterpolatorFiles, TextSourcesAreReadByTheirHeader)
     EXPECT_EQ(two.columns[1][16], "26");
 
     EXPECT_FALSE(
-        readInterpolatorSource(QDir(dir->path()).filePath("pop.csv"), Series::Population, {}, &programBoxes).ok());
+        readInterpolatorSource(QDir(dir->path()).filePath("pop.ods"), Series::Population, {}, &programBoxes).ok());
 }
 
 TEST(InterpolatorFiles, ResultsAreSavedToEachKindAndReadBack)

@@ -381,13 +381,14 @@ TEST_F(DictionaryTest, ReplacingCausesOrSequelaeKeepsTheMapRowsWhoseCodesSurvive
 TEST_F(DictionaryTest, AFileOfNoKnownKindIsRefusedWithAMessage)
 {
     const QByteArray before = vorntest::readFileBytes(study);
-    const QString csv = write("groups.csv", {"1;Communicable"});
+    const QString csv = write("groups.ods", {"1;Communicable"});
     EXPECT_EQ(importItem("mnu_GrpDic", csv), ImportOutcome::Failed);
-    EXPECT_TRUE(ui.prompter.saw("Error while importing Groups Data and the error could be : 'groups.csv' is not a kind "
-                                "of file VORN reads: choose a name ending in .wk1, .xls, .mdb, .accdb, .dbf or .txt."));
+    EXPECT_TRUE(
+        ui.prompter.saw("Error while importing Groups Data and the error could be : 'groups.ods' is not a kind "
+                        "of file VORN reads: choose a name ending in .wk1, .xls, .mdb, .accdb, .dbf, .txt or .csv."));
     ui.prompter.boxes.clear();
     EXPECT_FALSE(FnImpPopUntsAll(PopUnitKind::BPU, csv, dbMain, settings, "ST1", ui.prompter));
-    EXPECT_TRUE(ui.prompter.saw("Error while importing Population Data and the error could be : 'groups.csv' is not"));
+    EXPECT_TRUE(ui.prompter.saw("Error while importing Population Data and the error could be : 'groups.ods' is not"));
     EXPECT_EQ(vorntest::readFileBytes(study), before);
 }
 

@@ -342,7 +342,7 @@ TEST(ImportToArr, KindsBlanksAndMissingThings)
     EXPECT_TRUE(ImportToArr(dir->filePath("none.mdb"), "T", &notices).sameAs(Variant(QString())));
     EXPECT_TRUE(ImportToArr(dir->path(), "none.dbf", &notices).sameAs(Variant(QString())));
     EXPECT_TRUE(ImportToArr(mdb, "  ", &notices).sameAs(Variant(QString())));
-    EXPECT_TRUE(ImportToArr(dir->filePath("x.csv"), "T", &notices).isEmpty()); // no kind: the empty value
+    EXPECT_TRUE(ImportToArr(dir->filePath("x.ods"), "T", &notices).isEmpty()); // no kind: the empty value
     EXPECT_TRUE(notices.seen.empty());
 
     EXPECT_TRUE(ImportToArr(mdb, "NoSuchRange", &notices).sameAs(Variant(QString())));

@@ -287,7 +287,7 @@ TEST(EpiImport, AMissingTableOrRangeIsTheNotFoundError)
     } catch (const vb::VbError &e) {
         EXPECT_EQ(e.number(), 3011);
     }
-    EXPECT_EQ(formats::kindOfPath("data.csv"), std::nullopt);
+    EXPECT_EQ(formats::kindOfPath("data.ods"), std::nullopt);
 }
 
 TEST(DwtImport, EachKindReadsCodeNameAndOneFieldPerWeightColumnForTheStudy)

@@ -544,6 +544,58 @@ TEST(InputsWindow, DecimalCommasOfATextFileAreReadAsTheFileShowsOrAsked)
     EXPECT_EQ(p.rows("SELECT M, F FROM DatPOP WHERE Bai = 60"), (Table{{"1600", "2345"}}));
 }
 
+// A ".csv" a desktop spreadsheet saves as tab-separated text, with decimal commas, is read by its separator; a file
+// mixing tabs and ";" is refused naming the line, and the sheet keeps what it showed.
+TEST(InputsWindow, ATabSeparatedCsvWithDecimalCommasIsReadAndAMixedOneRefusedNamingTheLine)
+{
+    Program p;
+    auto &prompts = p.run->ui.prompter;
+    auto dir = vorntest::makeTempDir();
+    const int ages[] = {0, 5, 15, 30, 45, 60};
+    QByteArray asdr, mixed;
+    for (int i = 0; i < 6; ++i) {
+        const QByteArray age = QByteArray::number(ages[i]);
+        asdr += "B1\t2000\t" + age + "\t0,0" + QByteArray::number(i) + "331906859256667\t"
+                + (i == 5 ? "0,125" : "\"0,0005\"") + "\r\n";
+        mixed += (i == 2 ? "B1;2000;" + age + ";0,5;0,5" : "B1\t2000\t" + age + "\t0,5\t0,5") + "\r\n";
+    }
+    const QString asdrFile = QDir(dir->path()).filePath("asdr.csv"), mixedFile = QDir(dir->path()).filePath("mix.csv");
+    ASSERT_TRUE(vorntest::writeTextFile(asdrFile, asdr));
+    ASSERT_TRUE(vorntest::writeTextFile(mixedFile, mixed));
+    for (int a : ages) // the population the death rates are for
+        p.run->state.db.dbMain.execute("INSERT INTO DatPOP (BPUID, YEAR, Bai, M, F) VALUES ('B1', 2000, ?, 1000, 1100)",
+                                       {vb::Variant(uint8_t(a))});
+    p.openInputs([&](NewFrmInputs &in) {
+        chooseBpu(in, 1);
+        in.SSTabInputs->setCurrentIndex(1);
+        in.demogPage->DemogphSubtab->setCurrentIndex(1);
+        auto &grid = in.demogPage->msflgASDR->model();
+        const QString before = grid.textMatrix(3, 2);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return in.demogPage->cmdASDRImprt->isVisible(); }));
+        prompts.answerFile(mixedFile)
+            .answerMsg(ui::vbYes, "Male ASDR(M)")
+            .answerMsg(ui::vbOK, "mix.csv' are separated by tabs and by \";\" (line 3)");
+        QTest::mouseClick(in.demogPage->cmdASDRImprt, Qt::LeftButton);
+        EXPECT_EQ(grid.textMatrix(3, 2), before);
+        prompts.answerFile(asdrFile)
+            .answerMsg(ui::vbYes, "Male ASDR(M)")
+            .answerMsg(ui::vbOK, "were read as the decimal sign (\"0,00331906859256667\" as 0.00331906859256667)");
+        QTest::mouseClick(in.demogPage->cmdASDRImprt, Qt::LeftButton);
+        prompts.answerMsg(ui::vbOK, "DatASDR Table");
+        QTest::mouseClick(in.demogPage->cmdASDRConfm, Qt::LeftButton);
+    });
+    EXPECT_TRUE(prompts.unexpected().empty()) << prompts.texts().join('\n').toStdString();
+    db::Recordset r = p.run->state.db.dbMain.openRecordset(
+        "SELECT M, F FROM DatASDR WHERE BPUID = 'B1' AND Bai IN (15, 60) ORDER BY Bai");
+    ASSERT_FALSE(r.eof());
+    EXPECT_EQ(r.value(0).toDouble(), 0.02331906859256667);
+    EXPECT_EQ(r.value(1).toDouble(), 0.0005);
+    r.moveNext();
+    ASSERT_FALSE(r.eof());
+    EXPECT_EQ(r.value(0).toDouble(), 0.05331906859256667);
+    EXPECT_EQ(r.value(1).toDouble(), 0.125);
+}
+
 // Stored values of every digit shown on a sheet and confirmed without an import (one cell typed again as it
 // shows) are stored back as they were, not cut to 15 digits.
 TEST(InputsWindow, ConfirmingStoredValuesKeepsEveryDigit)

@@ -34,7 +34,7 @@ QString withEnding(const QString &name, Kind kind);
 QString exchangeFileFilter(Use use = Use::Write);
 
 // The refusal of a name that no kind reads (or writes), naming the file and the endings that are:
-// "'a.csv' is not a kind of file VORN reads: choose a name ending in .wk1, .xls, .mdb, .accdb, .dbf or .txt."
+// "'a.ods' is not a kind of file VORN reads: choose a name ending in .wk1, .xls, .mdb, .accdb, .dbf, .txt or .csv."
 QString kindRefusal(const QString &path, Use use);
 
 // The endings of the kinds written whose tables stand alone (not side by side on one sheet, as a worksheet's

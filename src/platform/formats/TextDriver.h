@@ -15,6 +15,8 @@ public:
     Kind kind() const override { return Kind::Text; }
     Capabilities capabilities() const override { return Capability::Read | Capability::Write | Capability::Lines; }
     QString nameFilter() const override { return QStringLiteral("Text Files(*.txt)|*.txt"); }
+    // A spreadsheet's ".csv" is text of its separator too; VORN writes ".txt".
+    QString readNameFilter() const override { return QStringLiteral("Text Files(*.txt;*.csv)|*.txt;*.csv"); }
     bool supportsFile(const QString &path) const override;
 
     // The rows of a text (no header handling), width of the widest row, short rows padded with Empty.

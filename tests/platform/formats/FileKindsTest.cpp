@@ -27,15 +27,18 @@ TEST(FileKinds, TheRegistryIsBuiltFromTheDriversFilters)
     EXPECT_EQ(exchangeFileFilter(Use::Read), readPairs.join('|'));
     EXPECT_EQ(exchangeFileFilter(Use::Write), writePairs.join('|'));
 
-    // Access's newer files are read as a database and written by no kind; an unknown ending is no kind.
+    // Access's newer files are read as a database and written by no kind; a spreadsheet's ".csv" is read as text
+    // and VORN writes ".txt"; an unknown ending is no kind.
     EXPECT_EQ(kindOfPath("a.accdb", Use::Read), Kind::Database);
     EXPECT_FALSE(kindOfPath("a.accdb", Use::Write));
-    EXPECT_FALSE(kindOfPath("a.csv"));
+    EXPECT_EQ(kindOfPath("a.CSV", Use::Read), Kind::Text);
+    EXPECT_FALSE(kindOfPath("a.csv", Use::Write));
+    EXPECT_FALSE(kindOfPath("a.ods"));
     EXPECT_EQ(withEnding("weights", Kind::Dbf), "weights.dbf");
     EXPECT_EQ(withEnding("weights.DBF", Kind::Dbf), "weights.DBF");
 
     EXPECT_EQ(kindRefusal("a.accdb", Use::Write),
               "'a.accdb' is not a kind of file VORN writes: choose a name ending in .wk1, .xls, .mdb, .dbf or .txt.");
-    EXPECT_EQ(kindRefusal("a.csv", Use::Read), "'a.csv' is not a kind of file VORN reads: choose a name ending in "
-                                               ".wk1, .xls, .mdb, .accdb, .dbf or .txt.");
+    EXPECT_EQ(kindRefusal("a.ods", Use::Read), "'a.ods' is not a kind of file VORN reads: choose a name ending in "
+                                               ".wk1, .xls, .mdb, .accdb, .dbf, .txt or .csv.");
 }
