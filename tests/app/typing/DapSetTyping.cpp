@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -40,10 +41,12 @@ void inStudySetup(shelltest::ShellRun &run, FRMMAINMENU &w, const std::function<
         typing::settle();
         steps(*s);
         run.ui.prompter.answerMsg(ui::vbYes);
+        // Esc may close and delete the window: look at it only while it is still there.
+        QPointer<DEFINESTUDY1> still(s);
         typing::press(Qt::Key_Escape);
         typing::settle();
-        if (s->isVisible())
-            s->hide();
+        if (still && still->isVisible())
+            still->hide();
         run.ui.prompter.reset();
     });
     ASSERT_TRUE(typing::trigger(w, {QStringLiteral("Study"), QStringLiteral("Setup")}));
