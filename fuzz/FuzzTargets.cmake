@@ -5,6 +5,10 @@
 function(vorn_add_fuzz_targets formats_sources)
   set(flags -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
   file(GLOB value_sources ${VORN_ROOT}/src/platform/value/*.cpp ${VORN_ROOT}/src/platform/files/*.cpp)
+  # The readers ask the person through the core prompter layer (a code page, a sheet): its core sources come along.
+  foreach(ui UiServices Prompter Notice FileFilter CommonDialog GuardHandler)
+    list(APPEND value_sources ${VORN_ROOT}/src/platform/ui/${ui}.cpp)
+  endforeach()
   add_library(vorn_value_fuzzing STATIC ${value_sources})
   target_compile_options(vorn_value_fuzzing PRIVATE ${flags})
   target_include_directories(vorn_value_fuzzing PUBLIC ${VORN_ROOT}/src)
